@@ -127,6 +127,11 @@ TKottaOrthoTaszk::TKottaOrthoTaszk(int32_t level) : TGeomTaszk(level) {
 }
 
 TKottaOrthoTaszk::~TKottaOrthoTaszk() {
+  // The cursors go with the base task: the preview must not draw from a
+  // task that is half gone.
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  if (auto* preview = dynamic_cast<TKottaOrthoCursor*>(AuxCursor())) preview->Detach();
   if (TfrmKotta* w = Window()) {
     w->ClearPending();
     w->Chain.clear();

@@ -32,6 +32,8 @@ class TKottaOrthoCursor : public TGrafCspCursor {
  public:
   TKottaOrthoCursor(TKottaOrthoTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // Draws no preview any more (its task is going).
+  void Detach() { owner_ = nullptr; }
 
  private:
   TKottaOrthoTaszk* owner_;

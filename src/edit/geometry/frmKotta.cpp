@@ -11,6 +11,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextMarks.h"
+#include "foundation/background/GeomList.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Buttons.h"
@@ -19,6 +20,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 TfrmKotta* FrmKotta = nullptr;
@@ -84,6 +86,7 @@ TfrmKotta::TfrmKotta(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
   coLayers->SetStyle(TComboBoxStyle::csDropDownList);
   coLayers->SetSorted(true);
   coLayers->SetBounds(x, row2, 110, kButton - 2);
+  coLayers->OnChange = [this](TObject*) { LayerChanged(); };
   x += 110;
   // Opens the layer manager once it exists.
   sbLayers = MakeButton("sbLayers", "L", next(), row2, 0);
@@ -326,14 +329,78 @@ void TfrmKotta::BuildChain() {
   Chain = ChainPieces(Working, nodes);
 }
 
+void TfrmKotta::GetPending(size_t i, TDimensionRec& r) const {
+  r = i >= 1 && i <= Pending.size() ? Pending[i - 1] : TDimensionRec{};
+}
+
+void TfrmKotta::SetPending(size_t i, const TDimensionRec& r) {
+  if (i < 1) return;
+  if (i > Pending.size()) Pending.resize(i);
+  Pending[i - 1] = r;
+}
+
+void TfrmKotta::LoadSelected() {
+  Pending.clear();
+  Texts.clear();
+  TDBDimensionObj* t = DimensionTable();
+  if (!t) return;
+  for (int64_t i = 1; i <= t->Count(); ++i) {
+    if (!t->IsSelected(i)) continue;
+    TDimensionRec r{};
+    t->GetDimension(i, r);
+    Pending.push_back(r);
+    Texts.push_back(t->GetText(i));
+  }
+}
+
+void TfrmKotta::LabelFont(TFontDef& font) const {
+  const TDBDimensionObj* t = DimensionTable();
+  if (!t) return;
+  font = Working.Kind == dkAnnotation ? t->AnnotationFont : t->ResultLabelFont;
+}
+
 void TfrmKotta::SetPendingOffset(size_t i, double value) {
   if (i >= 1 && i <= Pending.size()) Pending[i - 1].Offset = float(value);
 }
 
+TKorvLayers* TfrmKotta::Layers() const {
+  return Desktop && Desktop->Database ? &Desktop->Database->Background().UserLayers() : nullptr;
+}
+
 int32_t TfrmKotta::CurrentLayer() const {
   const int i = coLayers ? coLayers->ItemIndex() : -1;
-  if (i < 0) return 0;
-  return int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(i)));
+  const TKorvLayers* layers = Layers();
+  if (i < 0 || !layers) return 0;
+  const int32_t pos = int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(i)));
+  return pos >= 1 && pos <= layers->Count() ? layers->LayerAt(pos) : 0;
+}
+
+void TfrmKotta::FillLayers() {
+  TKorvLayers* layers = Layers();
+  if (!layers) return;
+  layers->EnsureDefaultLayer();
+  layers->FillCombo(*coLayers->Items());
+  const int i = coLayers->Items()->IndexOfObject(reinterpret_cast<TObject*>(uintptr_t(uint32_t(layers->Current()))));
+  coLayers->SetItemIndex(i);
+  LayerChanged();
+}
+
+void TfrmKotta::LayerChanged() {
+  TKorvLayers* layers = Layers();
+  const int i = coLayers->ItemIndex();
+  if (!layers || i < 0) return;
+  layers->SetCurrent(int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(i))));
+  Working.Layer = layers->CurrentLayer();
+  // A hidden layer shows again in the active view, where the new lines go.
+  TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr;
+  const int32_t layer = Working.Layer;
+  if (v && layer >= 1 && (layer > v->LayerVisible.Count() || !v->LayerVisible.GetValue(layer))) {
+    while (v->LayerVisible.Count() < layer) v->LayerVisible.Add(false);
+    while (v->LayerIdent.Count() < layer) v->LayerIdent.Add(false);
+    v->LayerVisible.SetValue(layer, true);
+    v->LayerIdent.SetValue(layer, true);
+    v->Invalidate({0});
+  }
 }
 
 void TfrmKotta::GetPrefix(std::string& text) const {
@@ -439,6 +506,9 @@ void TfrmKotta::RestoreTextSettings() {
   }
 }
 
+void TfrmKotta::MuteTextChange() { muteText_ = true; }
+void TfrmKotta::UnmuteTextChange() { muteText_ = false; }
+
 void TfrmKotta::TextChanged() {
   if (muteText_) return;
   if (!TextEdited) SaveTextSettings();
@@ -466,6 +536,12 @@ void TfrmKotta::PlaceOverDesktop() {
 void TfrmKotta::FormShow() {
   PlaceOverDesktop();
   if (Desktop && Desktop->Database) Tolerance = Desktop->Database->ModelTolerance();
+  // The dimension lines show in the active view while the tool runs.
+  if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr; v && !v->Switches.On(swOwnLayersShown)) {
+    v->SetSwitch(swOwnLayersShown, 1);
+    v->Invalidate({0});
+  }
+  FillLayers();
   UpdatePlaneButtons({0, 0, 0});
 }
 

@@ -15,6 +15,7 @@
 #include "ui/controls/Floatfrm.h"
 
 class TComboBox;
+class TKorvLayers;
 class TEdit;
 class TModellViewDesktop;
 class TSpeedButton;
@@ -87,8 +88,23 @@ class TfrmKotta : public TFloatingForm {
   // record's points (smart mode only).
   void BuildChain();
   void ClearPending() { Pending.clear(); }
+  size_t PendingCount() const { return Pending.size(); }
+  // Record i (1..count); a zero record outside.
+  void GetPending(size_t i, TDimensionRec& r) const;
+  // Record i := r; i below 1 is ignored, beyond the count the list grows.
+  void SetPending(size_t i, const TDimensionRec& r);
+  // The selected records of the table and their texts become the pending ones.
+  void LoadSelected();
+  // The table's current annotation font for annotations, else its result-label font.
+  void LabelFont(TFontDef& font) const;
   void SetPendingOffset(size_t i, double value);
+  // The layer table index of the layer chosen in the combo, 0 for none.
   int32_t CurrentLayer() const;
+  // The model's own layers into the combo (a first one made when there is
+  // none), the current one chosen.
+  void FillLayers();
+  // The chosen layer becomes the current one and the working record's.
+  void LayerChanged();
 
   void GetPrefix(std::string& text) const;
   void GetLabelText(std::string& text) const;
@@ -107,11 +123,15 @@ class TfrmKotta : public TFloatingForm {
   void PlaceOverDesktop();
   void FormShow();
   void FormHide();
+  // Writing the text field by program without it counting as typing.
+  void MuteTextChange();
+  void UnmuteTextChange();
   // The text field was typed into: its text labels the next placement.
   void TextChanged();
 
  private:
   TSpeedButton* ToolButton(int32_t style) const;
+  TKorvLayers* Layers() const;
   TSpeedButton* MakeButton(const char* name, const std::string& caption, int32_t left, int32_t top, int32_t group);
   void ToolClick(int32_t style);
   struct TSavedText {

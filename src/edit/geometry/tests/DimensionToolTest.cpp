@@ -17,14 +17,17 @@
 #include "edit/geometry/KottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextMarks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tests/ToolDesktop.h"
@@ -98,12 +101,15 @@ TEST_F(DimensionToolTest, TheOrthogonalAxisFollowsTheCursor) {
     ClickAt(tool, c.cursor);
     const std::vector<TDimensionRec> made = Records(Db());
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].Coord, c.coord);
-    EXPECT_EQ(made[0].Plane, 2);  // the front view's depth axis
+    EXPECT_EQ(Val(made[0].Coord), c.coord);
+    EXPECT_EQ(Val(made[0].Plane), 2);  // the front view's depth axis
     EXPECT_NEAR(MeasuredValue(made[0]), c.value, 1e-9);
-    EXPECT_EQ(made[0].Group, 0);
-    EXPECT_EQ(made[0].Ref1, 1);  // the node at the origin
-    EXPECT_EQ(made[0].Ref2, 0);  // a free point
+    EXPECT_EQ(Val(made[0].Group), 0);
+    EXPECT_GT(Val(made[0].Layer), 0) << "the model's first layer, made when the window showed";
+    EXPECT_EQ(Val(made[0].Layer), Db().Background().UserLayers().CurrentLayer());
+    EXPECT_EQ(window->coLayers->Items()->Count(), 1);
+    EXPECT_EQ(Val(made[0].Ref1), 1);  // the node at the origin
+    EXPECT_EQ(Val(made[0].Ref2), 0);  // a free point
     EXPECT_EQ(UndoName().rfind(ProgramText(104) + " (" + (c.coord == 1 ? "X" : "Z") + ")", 0), 0u) << UndoName();
     EXPECT_EQ(tool->State, 0);
     TaskManager->EndTasksFrom(kLevelTool);
@@ -142,8 +148,8 @@ TEST_F(DimensionToolTest, TheDimensionLineLiesWhereItWasPlaced) {
     const TVector3 e = AxisVector(r.Plane);
     const TVector3 side{u.y * e.z - u.z * e.y, u.z * e.x - u.x * e.z, u.x * e.y - u.y * e.x};
     const double sign = side[c.across - 1] < 0 ? -1 : 1;
-    EXPECT_EQ(6 - r.Coord - r.Plane, c.across);
-    EXPECT_NEAR((p1[c.across - 1] + p2[c.across - 1]) / 2 + sign * r.Offset, c.level, 1e-6);
+    EXPECT_EQ(6 - Val(r.Coord) - Val(r.Plane), c.across);
+    EXPECT_NEAR((p1[c.across - 1] + p2[c.across - 1]) / 2 + sign * Val(r.Offset), c.level, 1e-6);
     TaskManager->EndTasksFrom(kLevelTool);
   }
 }
@@ -160,12 +166,12 @@ TEST_F(DimensionToolTest, ASeriesIsOneGroupAndOneStep) {
   ClickAt(tool, {2, 0, -1});
   std::vector<TDimensionRec> made = Records(Db());
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(made[0].Group, made[1].Group);
-  EXPECT_GT(made[0].Group, 0);
+  EXPECT_EQ(Val(made[0].Group), Val(made[1].Group));
+  EXPECT_GT(Val(made[0].Group), 0);
   EXPECT_NEAR(MeasuredValue(made[0]), 1, 1e-9);
   EXPECT_NEAR(MeasuredValue(made[1]), 3, 1e-9);
-  EXPECT_FLOAT_EQ(std::fabs(made[0].Offset), 1.0f);
-  EXPECT_FLOAT_EQ(made[0].Offset, made[1].Offset);
+  EXPECT_FLOAT_EQ(std::fabs(Val(made[0].Offset)), 1.0f);
+  EXPECT_FLOAT_EQ(Val(made[0].Offset), Val(made[1].Offset));
   EXPECT_NE(UndoName().find("2x"), std::string::npos) << UndoName();
   desktop->UndoStep();
   EXPECT_EQ(Db().Dimensions().Count(), 0);
@@ -187,11 +193,11 @@ TEST_F(DimensionToolTest, ASmartChainSplitsAtTheNodesOnTheSegment) {
   const double lengths[] = {1, 1.5, 1.5};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(MeasuredValue(made[i]), lengths[i], 1e-9) << i;
-    EXPECT_EQ(made[i].Group, made[0].Group);
+    EXPECT_EQ(Val(made[i].Group), Val(made[0].Group));
   }
-  EXPECT_EQ(made[0].Ref1, 1);
-  EXPECT_EQ(made[0].Ref2, 2);
-  EXPECT_EQ(made[2].Ref2, 4);
+  EXPECT_EQ(Val(made[0].Ref1), 1);
+  EXPECT_EQ(Val(made[0].Ref2), 2);
+  EXPECT_EQ(Val(made[2].Ref2), 4);
   EXPECT_NE(UndoName().find("3x"), std::string::npos) << UndoName();
 
   // Only the nodes the view shows: with a part shown that holds the ends
@@ -202,7 +208,7 @@ TEST_F(DimensionToolTest, ASmartChainSplitsAtTheNodesOnTheSegment) {
   ClickAt(tool, {0, 0, 0});
   ClickAt(tool, {4, 0, 0});
   ASSERT_EQ(window->Chain.size(), 2u);
-  EXPECT_EQ(window->Chain[0].Ref2, 3);
+  EXPECT_EQ(Val(window->Chain[0].Ref2), 3);
   v->SetSwitch(swPartsDisplay, 0);
   window->tbSmart->SetDown(false);
 }
@@ -249,9 +255,9 @@ TEST_F(DimensionToolTest, AnAlignedDimensionMeasuresTheTrueLength) {
   ClickAt(tool, {3, 0, 0});
   const std::vector<TDimensionRec> made = Records(Db());
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].Kind, dkAligned);
+  EXPECT_EQ(Val(made[0].Kind), dkAligned);
   EXPECT_NEAR(MeasuredValue(made[0]), 5, 1e-9);
-  EXPECT_NEAR(std::fabs(made[0].Offset), 2.4, 1e-5);
+  EXPECT_NEAR(std::fabs(Val(made[0].Offset)), 2.4, 1e-5);
   EXPECT_EQ(UndoName().rfind(ProgramText(TKottaOrthoTaszk::kTextAlignedStep), 0), 0u) << UndoName();
 }
 
@@ -324,14 +330,14 @@ TEST_F(DimensionToolTest, TheParametersFromTheWindow) {
     EXPECT_EQ(window->EditParameters(0), c.changed);
     TDimensionRec after{};
     Db().Dimensions().GetDimension(1, after);
-    EXPECT_EQ(after.Gap < 0, c.changed);
-    EXPECT_EQ(Db().Dimensions().Styles[0].Gap < 0, c.changed);
-    EXPECT_EQ(window->Working.Gap < 0, c.changed);
+    EXPECT_EQ(Val(after.Gap) < 0, c.changed);
+    EXPECT_EQ(Val(Db().Dimensions().Styles[0].Gap) < 0, c.changed);
+    EXPECT_EQ(Val(window->Working.Gap) < 0, c.changed);
     if (!c.changed) {
-      EXPECT_EQ(after.Gap, before.Gap);
-      EXPECT_EQ(Db().Dimensions().Styles[0].TickSize, style.TickSize);
+      EXPECT_EQ(Val(after.Gap), Val(before.Gap));
+      EXPECT_EQ(Val(Db().Dimensions().Styles[0].TickSize), Val(style.TickSize));
     } else {
-      EXPECT_FLOAT_EQ(window->Working.TickSize, 0.003f);
+      EXPECT_FLOAT_EQ(Val(window->Working.TickSize), 0.003f);
     }
   }
 }
@@ -346,14 +352,14 @@ TEST_F(DimensionToolTest, TheParametersDialog) {
   EXPECT_TRUE(dlg->rbSmall->Enabled());
   dlg->cbSeged->SetChecked(false);
   dlg->StoreControls();
-  EXPECT_LT(dlg->Record.Gap, 0);
+  EXPECT_LT(Val(dlg->Record.Gap), 0);
   dlg->LoadControls();
   EXPECT_FALSE(dlg->cbSeged->Checked());
   EXPECT_EQ(dlg->lmd->Text(), "0");
   dlg->Record.Gap = kDimSingleMixed;
   dlg->LoadControls();
   dlg->StoreControls();
-  EXPECT_EQ(dlg->Record.Gap, kDimSingleMixed);
+  EXPECT_EQ(Val(dlg->Record.Gap), kDimSingleMixed);
   EXPECT_EQ(dlg->Invalid(), nullptr);
   dlg->lmh->SetText("");
   EXPECT_EQ(dlg->Invalid(), dlg->lmh);

@@ -16,6 +16,7 @@
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -40,7 +41,8 @@ std::string DimensionToolTables(TKorvDataBase& db) {
     TDimensionRec r{};
     t.GetDimension(i, r);
     char b[256];
-    std::snprintf(b, sizeof b, "%d %d %d (%g %g %g)-(%g %g %g) %g g%d ", int(r.Kind), int(r.Coord), int(r.Plane),
+    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d ", int(r.Kind), int(r.Coord),
+                  int(r.Plane), int(r.Layer),
                   r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X, r.Point2.Y, r.Point2.Z, double(r.Offset),
                   int(r.Group));
     out += b + t.GetText(i) + "\n";
@@ -95,6 +97,9 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   DimensionClick(8, 0, 0);
   DimensionClick(3, 0, -1);
   ASSERT_EQ(Db().Dimensions().Count(), 2);
+  TDimensionRec first{};
+  Db().Dimensions().GetDimension(1, first);
+  EXPECT_GT(Val(first.Layer), 0) << "on the model's own layer";
   stages.push_back(DimensionToolTables(Db()));
   FrmKotta->tbSmart->SetDown(false);
 
@@ -109,7 +114,7 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   ASSERT_EQ(Db().Dimensions().Count(), 3);
   TDimensionRec r{};
   Db().Dimensions().GetDimension(3, r);
-  EXPECT_EQ(r.Kind, dkAligned);
+  EXPECT_EQ(Val(r.Kind), dkAligned);
   EXPECT_NEAR(MeasuredValue(r), 5, 1e-9);
   stages.push_back(DimensionToolTables(Db()));
 
