@@ -107,16 +107,15 @@ void BM_ChainPreviewPerMove(benchmark::State& state) {
   d.window->tbSmart->SetDown(true);
   Click(tool, {0, 0, 0});
   Click(tool, {100, 0, 0});
+  // Each move lays the chain out and draws it at the pointer's point.
   TTaskCursor* aux = tool->AuxCursor();
-  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  aux->PointToPixel({20, 0, -2}, x0, y0);
-  aux->PointToPixel({80, 0, -5}, x1, y1);
-  aux->ShowIfHidden();
   int32_t step = 0;
   for (auto _ : state) {
     const int32_t k = step++ % 2;
-    tool->Cursor()->MoveToPixel(k ? x1 : x0, k ? y1 : y0, true, TShiftState());
+    aux->SetMark(k ? TVector3{80, 0, -5} : TVector3{20, 0, -2});
+    aux->Draw();
   }
+  state.counters["value"] = d.window->LastValue;
   state.counters["pieces"] = double(d.window->Chain.size());
 }
 BENCHMARK(BM_ChainPreviewPerMove)->Arg(10000)->Unit(benchmark::kMillisecond);

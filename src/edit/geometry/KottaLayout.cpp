@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "model/nodes_lines/DBCspObj.h"
 
 namespace {
 
@@ -72,6 +75,35 @@ double MeasuredValue(const TDimensionRec& r) {
   if (r.Kind == dkAligned) return Length(d);
   const int32_t c = r.Coord;
   return c >= 1 && c <= 3 ? std::fabs(d[c - 1]) : 0;
+}
+
+std::vector<TChainNode> NodesOnSegment(const TDBCspObj& nodes, const TVector3& a, const TVector3& b, double tol,
+                                       int32_t skip1, int32_t skip2, const std::function<bool(int32_t)>& shown) {
+  std::vector<TChainNode> out;
+  const TVector3 d = Sub(b, a);
+  const double length = Length(d);
+  if (!(length > 0)) return out;
+  const TVector3 u{d.x / length, d.y / length, d.z / length};
+  const double lo[3] = {std::min(a.x, b.x) - tol, std::min(a.y, b.y) - tol, std::min(a.z, b.z) - tol};
+  const double hi[3] = {std::max(a.x, b.x) + tol, std::max(a.y, b.y) + tol, std::max(a.z, b.z) + tol};
+  std::vector<std::pair<double, int32_t>> found;
+  const int64_t n = nodes.Count();
+  for (int64_t i = 1; i <= n; ++i) {
+    const TCoordRec& p = nodes.Coord(i);
+    if (p.x < lo[0] || p.x > hi[0] || p.y < lo[1] || p.y > hi[1] || p.z < lo[2] || p.z > hi[2]) continue;
+    const TVector3 w = Sub(p, a);
+    const double along = Dot(w, u);
+    const TVector3 across{w.x - u.x * along, w.y - u.y * along, w.z - u.z * along};
+    if (!(Length(across) < tol) || !(Dot(w, Sub(p, b)) < 0)) continue;
+    const int32_t node = int32_t(i);
+    if (node == skip1 || node == skip2 || nodes.HasFlag(i, kNodeSurfaceCorner)) continue;
+    if (shown && !shown(node)) continue;
+    found.emplace_back(Length(w), node);
+  }
+  std::sort(found.begin(), found.end());
+  out.reserve(found.size());
+  for (const auto& [distance, node] : found) out.push_back({node, nodes.Coord(node)});
+  return out;
 }
 
 std::vector<TDimensionRec> ChainPieces(const TDimensionRec& working, const std::vector<TChainNode>& nodes) {

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "model/stores/DBDimensionObj.h"
+
+class TDBCspObj;
 
 // Screen axes of an axis view.
 enum TKottaScreenAxis : int32_t { ksaNone = 0, ksaHorizontal = 1, ksaVertical = 2 };
@@ -49,6 +52,13 @@ struct TChainNode {
   int32_t Node;
   TVector3 Point;
 };
+// The nodes strictly between a and b within tol of the segment (surface
+// corners left out), nearest to a first; skipped are the two given nodes
+// and those shown answers false for. Nodes outside the segment's box grown
+// by tol are passed over at once.
+std::vector<TChainNode> NodesOnSegment(const TDBCspObj& nodes, const TVector3& a, const TVector3& b, double tol,
+                                       int32_t skip1, int32_t skip2, const std::function<bool(int32_t)>& shown);
+
 // The pieces of a chain through the nodes (in order from Point1) as copies
 // of the working record; empty when no node is given.
 std::vector<TDimensionRec> ChainPieces(const TDimensionRec& working, const std::vector<TChainNode>& nodes);

@@ -315,17 +315,9 @@ void TfrmKotta::BuildChain() {
   if (!tbSmart->Down() || !Desktop || !Desktop->Database) return;
   TKorvDataBase& db = *Desktop->Database;
   const TViewPanel* view = Desktop->ActiveView();
-  const TVector3 a = DimPoint(Working, 1), b = DimPoint(Working, 2);
-  std::unique_ptr<TSwapLong> found = db.Nodes().FindNodesOnSegment(a, b);
-  std::vector<TChainNode> nodes;
-  for (int64_t i = 1; found && i <= found->Count(); ++i) {
-    const int32_t n = int32_t(found->GetValue(i));
-    if (n == Working.Ref1 || n == Working.Ref2) continue;
-    if (view && !view->IsNodeShown(n)) continue;
-    TCoordRec p{};
-    db.Nodes().GetCoord(n, p);
-    nodes.push_back({n, p});
-  }
+  const std::vector<TChainNode> nodes =
+      NodesOnSegment(db.Nodes(), DimPoint(Working, 1), DimPoint(Working, 2), db.ModelTolerance(), Working.Ref1,
+                     Working.Ref2, [view](int32_t n) { return !view || view->IsNodeShown(n); });
   Chain = ChainPieces(Working, nodes);
 }
 
