@@ -1,5 +1,6 @@
 #include "edit/geometry/frmKottaPar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -48,7 +49,7 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   DrawBox1->SetVisible(false);
   SetCaption(ProgramText(kTextCaption));
   SetClientWidth(470);
-  SetClientHeight(340);
+  SetClientHeight(370);
   static const char* const kMarkNames[kMarkCount] = {"tbTick", "tbTickStrong", "tbArrow", "tbTriangle",
                                                      "tbTriangleStr", "tbTriangleFilled", "tbCircleStr",
                                                      "tbCircleFilled", "tbPlus"};
@@ -114,34 +115,58 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   lmh = edit("lmh", "h", 8, 144);
   lmz = edit("lmz", "z", 164, 144);
   cbByLayer = check("cbByLayer", ProgramText(kTextByLayer), 320, 146, 140);
-  cbValue = check("cbValue", ProgramText(kTextValue), 8, 174, 140);
-  cbUnit = check("cbUnit", ProgramText(kTextUnit), 164, 174, 140);
-  TGroupBox* prefix = group("gbPrefix", 8, 196, 454, 28);
+  const auto combo = [this](const char* name, int32_t x, int32_t y, int32_t w) {
+    auto* c = new TComboBox(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->SetStyle(TComboBoxStyle::csDropDownList);
+    c->SetBounds(x, y, w, 22);
+    return c;
+  };
+  pscMain = combo("pscMain", 8, 170, 96);
+  pscExt = combo("pscExt", 108, 170, 96);
+  lwcMain = combo("lwcMain", 214, 170, 80);
+  lwcExt = combo("lwcExt", 298, 170, 80);
+  for (TComboBox* c : {pscMain, pscExt}) {
+    c->Items()->Add(ProgramText(kTextByLayer));
+    for (const char* style : {"_______", "_ _ _ _", ". . . .", "_ . _ .", "_ . . _"}) c->Items()->Add(style);
+  }
+  for (TComboBox* c : {lwcMain, lwcExt}) {
+    c->Items()->Add(ProgramText(kTextByLayer));
+    for (double w : kLineWeights) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%.2f", w);
+      c->Items()->Add(b);
+    }
+  }
+  cbValue = check("cbValue", ProgramText(kTextValue), 8, 202, 140);
+  cbUnit = check("cbUnit", ProgramText(kTextUnit), 164, 202, 140);
+  TGroupBox* prefix = group("gbPrefix", 8, 224, 454, 28);
   rbSmall = radio(prefix, "rbSmall", ProgramText(kTextSmall), 4, 4);
   rbCapitals = radio(prefix, "rbCapitals", ProgramText(kTextCapitals), 156, 4);
   rbUser = radio(prefix, "rbUser", ProgramText(kTextUser), 308, 4);
   coPrefix = new TComboBox(this);
   coPrefix->SetName("coPrefix");
   coPrefix->SetParent(this);
-  coPrefix->SetBounds(8, 230, 100, 22);
+  coPrefix->SetBounds(8, 258, 100, 22);
   for (const char* s : {"dX=", "dY=", "dZ=", "dL=", "DX=", "DY=", "DZ=", "DL=", "X=", "Y=", "Z=", "L="})
     coPrefix->Items()->Add(s);
   coPostfix = new TComboBox(this);
   coPostfix->SetName("coPostfix");
   coPostfix->SetParent(this);
-  coPostfix->SetBounds(120, 230, 100, 22);
+  coPostfix->SetBounds(120, 258, 100, 22);
   for (const char* s : {"*", "**", "***", "****"}) coPostfix->Items()->Add(s);
   laText = new TLabel(this);
   laText->SetName("laText");
   laText->SetParent(this);
-  laText->SetBounds(240, 233, 220, 16);
-  cbAll = check("cbAll", ProgramText(kTextAll), 8, 266, 220);
-  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 288, 220);
+  laText->SetBounds(240, 261, 220, 16);
+  cbAll = check("cbAll", ProgramText(kTextAll), 8, 294, 220);
+  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 316, 220);
   btnDef = new TButton(this);
   btnDef->SetName("btnDef");
   btnDef->SetParent(this);
   btnDef->SetCaption(ProgramText(kTextRestore));
-  btnDef->SetBounds(240, 266, 120, 25);
+  btnDef->SetBounds(240, 294, 120, 25);
   btnDef->OnClick = [this](TObject*) { RestoreDefaults(); };
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
@@ -165,6 +190,16 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
       e->SetFocus();
     }
   };
+}
+
+int32_t TfrmKottaPar::WeightItem(float weight) {
+  if (weight == kDimSingleMixed || weight == kDimSingleUnset) return -1;
+  if (weight < 0) return 0;
+  const double mm = double(weight) * 1000;
+  int32_t best = 0;
+  for (int32_t i = 1; i < 24; ++i)
+    if (std::fabs(kLineWeights[i] - mm) < std::fabs(kLineWeights[best] - mm)) best = i;
+  return best + 1;
 }
 
 void TfrmKottaPar::SetPrefixStyle(int32_t style) {
@@ -204,6 +239,14 @@ void TfrmKottaPar::LoadControls() {
   ShowSize(lmh, r.TickSize);
   ShowSize(lmz, r.TextGap);
   cbByLayer->SetChecked(r.Color == -1);
+  const auto penItem = [](int32_t style) {
+    if (style == kDimIntMixed || style == kDimIntUnset) return -1;
+    return style < 0 ? 0 : std::min(style, 4) + 1;
+  };
+  pscMain->SetItemIndex(penItem(r.MainPenStyle));
+  pscExt->SetItemIndex(penItem(r.ExtPenStyle));
+  lwcMain->SetItemIndex(WeightItem(r.MainPenWidth));
+  lwcExt->SetItemIndex(WeightItem(r.ExtPenWidth));
   cbValue->SetChecked(ValueShown);
   cbUnit->SetChecked(r.ShowUnit == 1);
   coPrefix->SetText(PrefixText);
@@ -257,6 +300,13 @@ void TfrmKottaPar::StoreControls() {
   r.EndY = ReadSize(lmy, r.EndY);
   r.TickSize = ReadSize(lmh, r.TickSize);
   r.TextGap = ReadSize(lmz, r.TextGap);
+  // An undecided combo (mixed records) leaves the records' own values.
+  if (pscMain->ItemIndex() >= 0) r.MainPenStyle = pscMain->ItemIndex() - 1;
+  if (pscExt->ItemIndex() >= 0) r.ExtPenStyle = pscExt->ItemIndex() - 1;
+  if (lwcMain->ItemIndex() >= 0)
+    r.MainPenWidth = lwcMain->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcMain->ItemIndex() - 1] / 1000);
+  if (lwcExt->ItemIndex() >= 0)
+    r.ExtPenWidth = lwcExt->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcExt->ItemIndex() - 1] / 1000);
   r.ShowUnit = cbUnit->Checked() && cbUnit->Enabled() ? 1 : 0;
   ValueShown = cbValue->Checked();
   PrefixText = coPrefix->Text();

@@ -45,12 +45,22 @@ class TfrmKottaPar : public TfrmPara {
   TCheckBox* cbSeged = nullptr;
   TEdit *lmd = nullptr, *lmx = nullptr, *lmy = nullptr, *lmh = nullptr, *lmz = nullptr;
   TCheckBox* cbByLayer = nullptr;
+  // Pen styles (by layer, 0..4) and line weights (by layer, then the list) of
+  // the dimension and extension lines.
+  TComboBox *pscMain = nullptr, *pscExt = nullptr, *lwcMain = nullptr, *lwcExt = nullptr;
   TCheckBox *cbValue = nullptr, *cbUnit = nullptr;
   TRadioButton *rbSmall = nullptr, *rbCapitals = nullptr, *rbUser = nullptr;
   TComboBox *coPrefix = nullptr, *coPostfix = nullptr;
   TLabel* laText = nullptr;
   TCheckBox *cbAll = nullptr, *cbDef = nullptr;
   TButton* btnDef = nullptr;
+
+  // The weights offered, in millimetres.
+  static constexpr double kLineWeights[24] = {0.00, 0.05, 0.09, 0.13, 0.15, 0.18, 0.20, 0.25, 0.30, 0.35, 0.40, 0.50,
+                                              0.53, 0.60, 0.70, 0.80, 0.90, 1.00, 1.06, 1.20, 1.40, 1.58, 2.00, 2.11};
+  // The entry of a weight combo for a stored weight (metres): by layer for a
+  // negative one, else the nearest; -1 for the mixed marker.
+  static int32_t WeightItem(float weight);
 
   void SetSampleValue(double v) { sample_ = v; }
   double SampleValue() const { return sample_; }

@@ -363,6 +363,22 @@ TEST_F(DimensionToolTest, TheParametersDialog) {
   EXPECT_EQ(dlg->Invalid(), nullptr);
   dlg->lmh->SetText("");
   EXPECT_EQ(dlg->Invalid(), dlg->lmh);
+  // Pen styles and weights: by layer is -1, a stored weight shows as the
+  // nearest entry, and mixed ones stay unwritten.
+  dlg->Record.MainPenStyle = -1;
+  dlg->Record.ExtPenStyle = 2;
+  dlg->Record.MainPenWidth = 0.00026f;
+  dlg->Record.ExtPenWidth = kDimSingleMixed;
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->pscMain->ItemIndex(), 0);
+  EXPECT_EQ(dlg->pscExt->ItemIndex(), 3);
+  EXPECT_EQ(dlg->lwcMain->ItemIndex(), 8) << "0.25 is the nearest";
+  EXPECT_EQ(dlg->lwcExt->ItemIndex(), -1);
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.MainPenStyle), -1);
+  EXPECT_EQ(Val(dlg->Record.ExtPenStyle), 2);
+  EXPECT_FLOAT_EQ(Val(dlg->Record.MainPenWidth), 0.00025f);
+  EXPECT_EQ(Val(dlg->Record.ExtPenWidth), kDimSingleMixed);
   dlg->Record.Kind = dkAngle;
   dlg->LoadControls();
   EXPECT_FALSE(dlg->rbSmall->Enabled());
