@@ -261,6 +261,30 @@ TEST_F(DimensionToolTest, AnAlignedDimensionMeasuresTheTrueLength) {
   EXPECT_EQ(UndoName().rfind(ProgramText(TKottaOrthoTaszk::kTextAlignedStep), 0), 0u) << UndoName();
 }
 
+// In a general view a skew segment is measured along the pressed plane
+// button's axis; pressing another one re-orients it without new points.
+TEST_F(DimensionToolTest, ASkewSegmentInAGeneralViewFollowsThePlaneButtons) {
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 2, 3});
+  ASSERT_EQ(tool->State, 2);
+  EXPECT_EQ(tool->ComponentCount, 3);
+  EXPECT_TRUE(window->tbPlaneX->Enabled() && window->tbPlaneY->Enabled() && window->tbPlaneZ->Enabled());
+  EXPECT_EQ(window->PlaneButton(), 1);
+  EXPECT_EQ(tool->MeasuredCoord, 1);
+  window->tbPlaneY->SetDown(true);
+  TaskManager->Notify(kNotifyDimensionPlane, nullptr, 0, 0);
+  EXPECT_EQ(tool->MeasuredCoord, 2);
+  ClickAt(tool, {3, 1, 1});
+  const std::vector<TDimensionRec> made = Records(Db());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Val(made[0].Coord), 2);
+  EXPECT_EQ(Val(made[0].Plane), 0) << "a skew segment has no plane axis";
+  EXPECT_NEAR(MeasuredValue(made[0]), 2, 1e-9);
+}
+
 // Esc drops the pending series, a second Esc ends the tool and hides the window.
 TEST_F(DimensionToolTest, EscDropsTheSeriesThenEndsTheTool) {
   TKottaOrthoTaszk* tool = Tool(0);
