@@ -43,6 +43,8 @@
 #include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmVonal.h"
 #include "edit/geometry/frmVonalzo.h"
+#include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
@@ -135,6 +137,7 @@ const std::set<std::string>& BuiltActions() {
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
+      "acKotta",
   };
   return names;
 }
@@ -452,6 +455,7 @@ void TfrmKorv::CreateControls() {
   FrmVonalzo->SetParent(this);
   FrmGeo = new TfrmGeo(this, [this](const std::string& name) { return Action(name); });
   FrmGeo->SetParent(this);
+  (new TfrmKotta(this, Desktop))->SetParent(this);
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -1117,6 +1121,14 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   if (name == "acVonalzo" || name == "acVonalzoBeall") {
     if (name == "acVonalzo" && c.Can(kLevelTool) && c.NotBusy) ShowRulerPalette();
     if (name == "acVonalzoBeall" && c.NotBusy) EditRulers(this, Desktop, 0);
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acKotta") {
+    // With dimension lines selected the action edits them instead.
+    if (c.Can(kLevelTool) && c.NotBusy && FrmKotta && Desktop->Database &&
+        Desktop->Database->Dimensions().FirstSelected() == 0)
+      TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool));
     UpdateAllActions();
     return;
   }

@@ -1,0 +1,463 @@
+#include "edit/geometry/KottaTaszk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/frmKotta.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/vcl/Buttons.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+TVector3 Sub(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+TVector3 Add(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+TVector3 Scale(const TVector3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+TVector3 Cross(const TVector3& a, const TVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+const char kAxisLetters[4][2] = {"", "X", "Y", "Z"};
+
+}  // namespace
+
+// --- frame ---
+
+TKottaTaszk::TKottaTaszk(int32_t level) : TKorvTaszk(level) { Options |= 0x04; }
+
+TKottaTaszk::~TKottaTaszk() {
+  if (TfrmKotta* w = FrmKotta) {
+    if (ProgramSettings) ProgramSettings->SetDimensionTool(w->CurrentTool());
+    if (w->FrameTask == this) w->FrameTask = nullptr;
+    w->SetVisible(false);
+  }
+}
+
+void TKottaTaszk::Start() {
+  TKorvTaszk::Start();
+  TfrmKotta* w = FrmKotta;
+  if (!w) return;
+  w->FrameTask = this;
+  int32_t tool = ProgramSettings ? ProgramSettings->GetDimensionTool() : 0;
+  // Only the linear tools exist in this build.
+  if (tool < 0 || tool > 1) tool = 0;
+  w->SetTool(tool);
+  w->PreviousTool = -1;
+  w->SetVisible(true);
+  w->StartTool();
+}
+
+// --- cursor ---
+
+TKottaOrthoCursor::TKottaOrthoCursor(TKottaOrthoTaszk* task, TCursorViewInfo* viewInfo)
+    : TGrafCspCursor(task, viewInfo), owner_(task) {
+  Buffered = false;
+}
+
+void TKottaOrthoCursor::Draw() {
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView() || !owner_) return;
+  TCanvas* c = GetCanvas();
+  TfrmKotta* w = owner_->Window();
+  if (!c || !w) return;
+  c->Pen.Mode = GetDrawMode();
+  c->Pen.Width = 1;
+  c->Pen.Style = TPenStyle::psSolid;
+  c->Pen.Color = ViewDrawColor(kCursorColorEntry);
+  const auto line = [&](const TVector3& a, const TVector3& b) {
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    if (!PointToPixel(a, ax, ay) || !PointToPixel(b, bx, by)) return;
+    c->MoveTo(ax, ay);
+    c->LineTo(bx, by);
+  };
+  TVector3 o{};
+  const bool has = owner_->PointOfCursor(o);
+  if (owner_->State == 1 && has) {
+    line(DimPoint(w->Working, 1), o);
+  } else if (owner_->State == 2 && has) {
+    if (owner_->AxisView()) owner_->ChooseInAxisView(o);
+    const auto draw = [&](const TDimensionRec& r) {
+      const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
+      TVector3 d1 = p1, d2 = p2;
+      if (w->Working.Kind == dkAligned) {
+        TVector3 u = Cross(Sub(p2, p1), owner_->PlaneNormal);
+        const double l = std::sqrt(Dot(u, u));
+        if (l > 0) u = Scale(u, 1 / l);
+        const double off = AlignedOffset(p1, p2, owner_->PlaneNormal, o);
+        d1 = Add(p1, Scale(u, off));
+        d2 = Add(p2, Scale(u, off));
+      } else if (owner_->OffsetCoord >= 1 && owner_->OffsetCoord <= 3) {
+        d1[owner_->OffsetCoord - 1] = o[owner_->OffsetCoord - 1];
+        d2[owner_->OffsetCoord - 1] = o[owner_->OffsetCoord - 1];
+      }
+      line(p1, d1);
+      line(p2, d2);
+      line(d1, d2);
+    };
+    for (const TDimensionRec& r : w->Pending) draw(r);
+    if (!w->Chain.empty())
+      for (const TDimensionRec& r : w->Chain) draw(r);
+    else
+      draw(w->Working);
+    w->ShowValue(MeasuredValue([&] {
+      TDimensionRec r = w->Working;
+      r.Coord = owner_->MeasuredCoord;
+      return r;
+    }()));
+  }
+  ResetRubberPen(*c);
+}
+
+// --- linear tool ---
+
+TKottaOrthoTaszk::TKottaOrthoTaszk(int32_t level) : TGeomTaszk(level) {
+  if (TKorvDataBase* db = Database()) Tolerance = db->ModelTolerance();
+  SetAuxCursor(std::make_unique<TKottaOrthoCursor>(this, ViewInfo()));
+}
+
+TKottaOrthoTaszk::~TKottaOrthoTaszk() {
+  // The cursors go with the base task: the preview must not draw from a
+  // task that is half gone.
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  if (auto* preview = dynamic_cast<TKottaOrthoCursor*>(AuxCursor())) preview->Detach();
+  if (TfrmKotta* w = Window()) {
+    w->ClearPending();
+    w->Chain.clear();
+  }
+}
+
+TfrmKotta* TKottaOrthoTaszk::Window() const { return FrmKotta; }
+
+bool TKottaOrthoTaszk::AxisView() const {
+  const TViewPanel* v = ActiveView();
+  return v && v->IsOrthoView();
+}
+
+void TKottaOrthoTaszk::ViewAxes(int32_t& h, int32_t& v, int32_t& depth) const {
+  const TViewPanel* view = ActiveView();
+  ViewKindAxes(view ? view->GetViewKind() : kViewXZ, h, v, depth);
+  h = std::clamp(h, 1, 3);
+  v = std::clamp(v, 1, 3);
+  depth = std::clamp(depth, 1, 3);
+}
+
+void TKottaOrthoTaszk::SetState(int32_t s) { State = s; }
+
+void TKottaOrthoTaszk::Start() {
+  TGeomTaszk::Start();
+  if (TfrmKotta* w = Window(); w && w->TextEdited) {
+    w->RestoreTextSettings();
+    w->TextEdited = false;
+  }
+}
+
+void TKottaOrthoTaszk::Activate() { TGeomTaszk::Activate(); }
+
+void TKottaOrthoTaszk::Reset() {
+  if (TfrmKotta* w = Window()) w->ClearPending();
+  SetState(0);
+  ScreenAxis = ksaNone;
+}
+
+void TKottaOrthoTaszk::Cancel() {
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  if (State > 0) {
+    Reset();
+    for (TTaskCursor* c : {Cursor(), AuxCursor()})
+      if (c) c->ShowIfHidden();
+    return;
+  }
+  TfrmKotta* w = Window();
+  Free();
+  if (w) w->CloseTool();
+}
+
+void TKottaOrthoTaszk::Execute() {
+  TGeomTaszk::Execute();
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  TScopeExit show{[this] {
+    if (Ended()) return;
+    for (TTaskCursor* c : {Cursor(), AuxCursor()})
+      if (c) c->ShowIfHidden();
+  }};
+  HandleClick();
+  NotifyHint();
+}
+
+void TKottaOrthoTaszk::CoordinatesEntered(TObject* coordinateWindow) {
+  TakeTypedPoint(coordinateWindow, [this] { HandleClick(); });
+}
+
+int32_t TKottaOrthoTaszk::NodeAt(const TVector3& p) const {
+  TKorvDataBase* db = Database();
+  if (!db || !Finite(p)) return 0;
+  return int32_t(db->Nodes().FindCoord(p, 1, -1, Tolerance));
+}
+
+void TKottaOrthoTaszk::HandleClick() {
+  TfrmKotta* w = Window();
+  TKorvDataBase* db = Database();
+  if (!w || !db) return;
+  TVector3 p{};
+  const bool has = CursorPoint(p) && Finite(p);
+  // The object under the cursor: one hit, or in an axis view the one
+  // nearest the cursor's depth; several in a general view leave the click.
+  int32_t node = 0, line = 0;
+  if (TModellAzonositoObj* id = Identifier(); id && id->Count() > 0) {
+    TAzonositasRec hit{};
+    if (id->Count() == 1) {
+      id->GetHit(1, hit);
+    } else {
+      if (!AxisView()) return;
+      int32_t h = 1, v = 2, depth = 3;
+      ViewAxes(h, v, depth);
+      id->GetHitNearestLevel(depth, hit, has ? p[depth - 1] : 0);
+    }
+    if (hit.Kind == 0) node = hit.Index;
+    if (hit.Kind == 3) line = hit.Index;
+  }
+  if (!node && !line && has) node = NodeAt(p);
+  TDimensionRec& W = w->Working;
+  const auto nodePoint = [&](int32_t n) {
+    TCoordRec q{};
+    db->Nodes().GetCoord(n, q);
+    return TVector3(q);
+  };
+  switch (State) {
+    case 0: {
+      if (!has) return;
+      if (line) {
+        const int32_t n1 = db->Lines().Line(line).N1, n2 = db->Lines().Line(line).N2;
+        W.Ref1 = n1;
+        W.Ref2 = n2;
+        SetDimPoint(W, 1, nodePoint(n1));
+        SetDimPoint(W, 2, nodePoint(n2));
+        ReferencePoint = p;
+        SetState(2);
+        ScreenAxis = ksaNone;
+        UpdateOrientation(true);
+        w->BuildChain();
+        return;
+      }
+      W.Ref1 = node;
+      SetDimPoint(W, 1, node ? nodePoint(node) : p);
+      ReferencePoint = DimPoint(W, 1);
+      ScreenAxis = ksaNone;
+      SetState(1);
+      return;
+    }
+    case 1: {
+      if (!has) return;
+      const TVector3 p1 = DimPoint(W, 1);
+      if (node && std::sqrt(Dot(Sub(nodePoint(node), p1), Sub(nodePoint(node), p1))) > Tolerance) {
+        W.Ref2 = node;
+        SetDimPoint(W, 2, nodePoint(node));
+        SetState(2);
+        w->BuildChain();
+      } else {
+        W.Ref2 = 0;
+        SetDimPoint(W, 2, p);
+        w->Chain.clear();
+        SetState(2);
+      }
+      ReferencePoint = DimPoint(W, 2);
+      UpdateOrientation(true);
+      return;
+    }
+    default: {
+      if (node || line) {
+        TVector3 a = DimPoint(W, 2), b{};
+        int32_t ra = W.Ref2, rb = node;
+        if (line) {
+          ra = db->Lines().Line(line).N1;
+          rb = db->Lines().Line(line).N2;
+          a = nodePoint(ra);
+        }
+        b = nodePoint(rb);
+        // A skew step would leave the plane of the series.
+        if (::ComponentCount(Sub(b, a), Tolerance) == 3) return;
+        if (node && rb == W.Ref2) return;
+        CommitCurrent();
+        W.Ref1 = ra;
+        W.Ref2 = rb;
+        SetDimPoint(W, 1, a);
+        SetDimPoint(W, 2, b);
+        ReferencePoint = a;
+        if (line) UpdateOrientation(true);
+        w->BuildChain();
+        return;
+      }
+      if (!has) return;
+      Store(p);
+      if (w->TextEdited) {
+        w->RestoreTextSettings();
+        w->TextEdited = false;
+      }
+      return;
+    }
+  }
+}
+
+void TKottaOrthoTaszk::UpdateOrientation(bool updateButtons) {
+  TfrmKotta* w = Window();
+  if (!w) return;
+  const TVector3 d = Sub(DimPoint(w->Working, 2), DimPoint(w->Working, 1));
+  if (updateButtons) w->UpdatePlaneButtons(d);
+  ComponentCount = ::ComponentCount(d, Tolerance);
+  int32_t h = 1, v = 2, depth = 3;
+  ViewAxes(h, v, depth);
+  if (w->Working.Kind == dkAligned) {
+    int32_t k = w->PlaneButton();
+    if (AxisView() && ComponentCount < 3) k = std::fabs(d[h - 1]) >= std::fabs(d[v - 1]) ? v : h;
+    if (k == 0) k = depth;
+    ReferenceCoord = k;
+    if (!AlignedPlaneNormal(DimPoint(w->Working, 1), DimPoint(w->Working, 2), k, PlaneNormal))
+      PlaneNormal = AxisVector(depth);
+    return;
+  }
+  if (AxisView()) {
+    NormalCoord = depth;
+    PlaneNormal = AxisVector(depth);
+    MeasuredCoord = ScreenAxis == ksaVertical ? v : h;
+    OffsetCoord = ScreenAxis == ksaVertical ? h : v;
+    return;
+  }
+  // A general view: the axis of a segment along one axis, else the larger
+  // component in a coordinate plane, else the pressed plane button.
+  MeasuredCoord = OffsetCoord = NormalCoord = 0;
+  if (ComponentCount == 0) return;
+  int32_t largest = 1;
+  for (int k = 2; k <= 3; ++k)
+    if (std::fabs(d[k - 1]) > std::fabs(d[largest - 1])) largest = k;
+  if (ComponentCount == 3) {
+    MeasuredCoord = std::max(1, w->PlaneButton());
+    const TVector3 n = Cross(d, AxisVector(MeasuredCoord));
+    const double l = std::sqrt(Dot(n, n));
+    PlaneNormal = l > 0 ? Scale(n, 1 / l) : AxisVector(3);
+    NormalCoord = 0;
+    return;
+  }
+  MeasuredCoord = largest;
+  for (int k = 1; k <= 3; ++k)
+    if (k != largest && (ComponentCount == 1 || std::fabs(d[k - 1]) > Tolerance)) OffsetCoord = k;
+  if (ComponentCount == 1) OffsetCoord = largest == 3 ? 1 : 3;
+  NormalCoord = 6 - MeasuredCoord - OffsetCoord;
+  PlaneNormal = AxisVector(NormalCoord);
+}
+
+void TKottaOrthoTaszk::ChooseInAxisView(const TVector3& o) {
+  TfrmKotta* w = Window();
+  if (!w || w->Working.Kind != dkOrthogonal || !AuxCursor()) return;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, xc = 0, yc = 0;
+  TTaskCursor* c = AuxCursor();
+  if (!c->PointToPixel(DimPoint(w->Working, 1), x1, y1) || !c->PointToPixel(DimPoint(w->Working, 2), x2, y2) ||
+      !c->PointToPixel(o, xc, yc))
+    return;
+  ScreenAxis = ChooseScreenAxis(ScreenAxis, x1, y1, x2, y2, xc, yc);
+  UpdateOrientation(false);
+  w->MeasuredAxis = MeasuredCoord;
+}
+
+double TKottaOrthoTaszk::ComputeOffset(const TVector3& p1, const TVector3& p2, const TVector3& o) const {
+  const TfrmKotta* w = Window();
+  if (w && w->Working.Kind == dkAligned) return AlignedOffset(p1, p2, PlaneNormal, o);
+  const TVector3 m = Scale(Add(p1, p2), 0.5);
+  if (NormalCoord >= 1 && MeasuredCoord >= 1) return OrthogonalOffset(p1, p2, o, MeasuredCoord, NormalCoord);
+  TVector3 q = Sub(o, m);
+  if (MeasuredCoord >= 1) q[MeasuredCoord - 1] = 0;
+  const double off = std::sqrt(Dot(q, q));
+  return Dot(Cross(AxisVector(MeasuredCoord), q), PlaneNormal) < 0 ? -off : off;
+}
+
+void TKottaOrthoTaszk::CommitCurrent() {
+  TfrmKotta* w = Window();
+  if (!w) return;
+  w->CommitCurrent();
+  const bool aligned = w->Working.Kind == dkAligned;
+  const auto axes = [&](TDimensionRec& r) {
+    r.Plane = aligned ? ReferenceCoord : (ComponentCount == 3 && !AxisView() ? 0 : NormalCoord);
+    r.Coord = MeasuredCoord;
+  };
+  for (TDimensionRec& r : w->Pending) axes(r);
+  for (TDimensionRec& r : w->Chain) axes(r);
+}
+
+void TKottaOrthoTaszk::UpdateOffsets(const TVector3& o) {
+  TfrmKotta* w = Window();
+  if (!w) return;
+  for (size_t i = 1; i <= w->Pending.size(); ++i) {
+    const TDimensionRec& r = w->Pending[i - 1];
+    w->SetPendingOffset(i, ComputeOffset(DimPoint(r, 1), DimPoint(r, 2), o));
+  }
+}
+
+int32_t TKottaOrthoTaszk::Store(const TVector3& o) {
+  TfrmKotta* w = Window();
+  TKorvDataBase* db = Database();
+  TModellViewDesktop* d = Desktop();
+  if (!w || !db || !d || !Finite(o)) return 0;
+  if (AxisView()) ChooseInAxisView(o);
+  CommitCurrent();
+  UpdateOffsets(o);
+  const bool aligned = w->Working.Kind == dkAligned;
+  std::string name = aligned ? ProgramText(kTextAlignedStep)
+                             : ProgramText(kTextOrthoStep) + " (" + kAxisLetters[std::clamp(MeasuredCoord, 0, 3)] + ") ";
+  if (d->IsModified()) SaveUndoStep(name, kDimensionUndoMask);
+  d->MarkSaved();
+  std::string text;
+  w->GetLabelText(text);
+  TDBDimensionObj& table = db->Dimensions();
+  const std::vector<int64_t> stored = StoreDimensionSeries(table, w->Pending, {text}, w->CurrentLayer(), Tolerance);
+  if (w->Pending.size() == 1) {
+    std::string shown;
+    if (!stored.empty()) table.GetValueText(table.Count(), shown);
+    d->AppendUndoStepName(shown);
+    for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
+  } else {
+    char count[32];
+    std::snprintf(count, sizeof count, "%dx", int(w->Pending.size()));
+    d->AppendUndoStepName(count);
+  }
+  db->Changed({ckModified});
+  d->MarkModelChanged();
+  if (w->Pending.size() > 1) d->InvalidateAllViews({0});
+  w->ClearPending();
+  SetState(0);
+  ScreenAxis = ksaNone;
+  return int32_t(stored.size());
+}
+
+void TKottaOrthoTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  TGeomTaszk::Notify(code, sender, a, b);
+  if (Ended()) return;
+  switch (code) {
+    case 1:
+      Reset();
+      break;
+    case 2:
+    case kNotifyDimensionKindSwitch:
+      if (State == 2) UpdateOrientation(true);
+      break;
+    case kNotifyDimensionPlane:
+      if (State == 2) UpdateOrientation(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TKottaOrthoTaszk::GetStatusText(std::string& text) { text = ProgramText(kTextStatus[std::clamp(State, 0, 2)]); }

@@ -1,0 +1,95 @@
+// The dimension tool: its frame, which shows the floating dimension window
+// and lets it start the tool of the chosen kind, and the tool of linear
+// dimension lines (orthogonal along one global axis, or aligned with the
+// measured points), single or as a series sharing one dimension line, or as
+// a chain through the nodes on the measured segment. Each placement is one
+// undo step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "edit/geometry/GrafCspTaszk.h"
+#include "edit/geometry/GeomTaszk.h"
+
+class TfrmKotta;
+class TKottaOrthoTaszk;
+
+// The undo mask of the dimension table's group.
+constexpr uint16_t kDimensionUndoMask = 0x1000;
+
+// The frame of the dimension tool (level 2): the floating window and its
+// kind tools live while it runs.
+class TKottaTaszk : public TKorvTaszk {
+ public:
+  explicit TKottaTaszk(int32_t level);
+  ~TKottaTaszk() override;
+  void Start() override;
+};
+
+// The preview of the dimension lines the next click would store.
+class TKottaOrthoCursor : public TGrafCspCursor {
+ public:
+  TKottaOrthoCursor(TKottaOrthoTaszk* task, TCursorViewInfo* viewInfo);
+  void Draw() override;
+  // Draws no preview any more (its task is going).
+  void Detach() { owner_ = nullptr; }
+
+ private:
+  TKottaOrthoTaszk* owner_;
+};
+
+class TKottaOrthoTaszk : public TGeomTaszk {
+ public:
+  static constexpr int32_t kTextStatus[3] = {5371, 5372, 5373};
+  static constexpr int32_t kTextOrthoStep = 104, kTextAlignedStep = 14072;
+
+  explicit TKottaOrthoTaszk(int32_t level);
+  ~TKottaOrthoTaszk() override;
+
+  int32_t State = 0;
+  double Tolerance = 0;
+  // Orientation of the record under construction (axes 1 X, 2 Y, 3 Z).
+  int32_t ComponentCount = 0, MeasuredCoord = 0, OffsetCoord = 0, NormalCoord = 0, ReferenceCoord = 0;
+  TVector3 PlaneNormal{0, 0, 1};
+  TVector3 ReferencePoint{};
+  // The screen axis chosen in an axis view (TKottaScreenAxis).
+  int32_t ScreenAxis = 0;
+
+  void Start() override;
+  void Activate() override;
+  void Cancel() override;
+  void Execute() override;
+  void CoordinatesEntered(TObject* coordinateWindow) override;
+  void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
+  void GetStatusText(std::string& text) override;
+
+  // The click sequence at the cursor's point.
+  void HandleClick();
+  // Back to waiting for the first point; the pending records go.
+  void Reset();
+  // The orientation of the working record; with updateButtons the window
+  // first fits its plane buttons to the segment.
+  void UpdateOrientation(bool updateButtons);
+  // In an axis view: the measured axis from the screen points and the
+  // cursor at o.
+  void ChooseInAxisView(const TVector3& o);
+  // The offset of a record of p1, p2 from the offset point o.
+  double ComputeOffset(const TVector3& p1, const TVector3& p2, const TVector3& o) const;
+  // The pending records and the chain take the axes; every pending record
+  // its offset from o.
+  void CommitCurrent();
+  void UpdateOffsets(const TVector3& o);
+  // Stores the series as one undo step; the number of records stored.
+  int32_t Store(const TVector3& o);
+  // The window of the tool (the program's).
+  TfrmKotta* Window() const;
+  bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
+  bool AxisView() const;
+  void ViewAxes(int32_t& h, int32_t& v, int32_t& depth) const;
+
+ private:
+  void SetState(int32_t s);
+  // The node at p within the tolerance, 0 for none.
+  int32_t NodeAt(const TVector3& p) const;
+};

@@ -1,0 +1,344 @@
+#include "edit/geometry/frmKottaPar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextMarks.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Panels.h"
+
+namespace {
+
+// A size field: empty for the mixed marker, else the value in millimetres.
+void ShowSize(TEdit* e, float v) {
+  if (v == kDimSingleMixed || v == kDimSingleUnset) {
+    e->SetText("");
+    return;
+  }
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", double(v) * 1000);
+  e->SetText(b);
+}
+
+// The size of a field in metres; keep when the field is empty.
+float ReadSize(const TEdit* e, float keep) {
+  const std::string t = e->Text();
+  if (t.empty()) return keep;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || !std::isfinite(v)) return keep;
+  return float(v / 1000);
+}
+
+bool SizeHoldsValue(const TEdit* e) {
+  const float v = ReadSize(e, 0);
+  return v != 0;
+}
+
+}  // namespace
+
+TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
+  SetName("frmKottaPar");
+  DrawBox1->SetVisible(false);
+  SetCaption(ProgramText(kTextCaption));
+  SetClientWidth(470);
+  SetClientHeight(370);
+  static const char* const kMarkNames[kMarkCount] = {"tbTick", "tbTickStrong", "tbArrow", "tbTriangle",
+                                                     "tbTriangleStr", "tbTriangleFilled", "tbCircleStr",
+                                                     "tbCircleFilled", "tbPlus"};
+  static const char* const kMarkCaptions[kMarkCount] = {"/", "//", "->", "|>", "|>|", "#>", "o", "*", "+"};
+  for (int i = 0; i < kMarkCount; ++i) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(kMarkNames[i]);
+    b->SetParent(this);
+    b->SetBounds(8 + i * 28, 8, 26, 26);
+    b->SetGroupIndex(1);
+    b->AllowAllUp = true;
+    b->SetCaption(kMarkCaptions[i]);
+    tbMarks[i] = b;
+  }
+  // Each group of exclusive choices in a frame of its own.
+  const auto group = [this](const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    auto* g = new TGroupBox(this);
+    g->SetName(name);
+    g->SetParent(this);
+    g->SetBounds(x, y, w, h);
+    return g;
+  };
+  const auto radio = [this](TWinControl* parent, const char* name, const std::string& caption, int32_t x,
+                            int32_t y) {
+    auto* r = new TRadioButton(this);
+    r->SetName(name);
+    r->SetParent(parent);
+    r->SetCaption(caption);
+    r->SetBounds(x, y, 150, 20);
+    return r;
+  };
+  const auto check = [this](const char* name, const std::string& caption, int32_t x, int32_t y, int32_t w) {
+    auto* c = new TCheckBox(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->SetCaption(caption);
+    c->SetBounds(x, y, w, 20);
+    return c;
+  };
+  const auto edit = [this](const char* name, const std::string& caption, int32_t x, int32_t y) {
+    auto* l = new TLabel(this);
+    l->SetParent(this);
+    l->SetCaption(caption);
+    l->SetBounds(x, y + 3, 40, 16);
+    auto* e = new TEdit(this);
+    e->SetName(name);
+    e->SetParent(this);
+    e->SetBounds(x + 42, y, 60, 22);
+    return e;
+  };
+  TGroupBox* place = group("gbPlace", 8, 38, 150, 50);
+  rbInside = radio(place, "rbInside", ProgramText(kTextInside), 6, 4);
+  rbOutside = radio(place, "rbOutside", ProgramText(kTextOutside), 6, 26);
+  TGroupBox* orient = group("gbOrientation", 164, 38, 298, 50);
+  rbAuto = radio(orient, "rbAuto", ProgramText(kTextAuto), 6, 4);
+  rbHoriz = radio(orient, "rbHoriz", ProgramText(kTextHorizontal), 6, 26);
+  rbVertik = radio(orient, "rbVertik", ProgramText(kTextVertical), 150, 4);
+  rbAligned = radio(orient, "rbAligned", ProgramText(kTextParallel), 150, 26);
+  cbSeged = check("cbSeged", ProgramText(kTextExtension), 8, 94, 200);
+  lmd = edit("lmd", "d", 8, 118);
+  lmx = edit("lmx", "x", 164, 118);
+  lmy = edit("lmy", "y", 320, 118);
+  lmh = edit("lmh", "h", 8, 144);
+  lmz = edit("lmz", "z", 164, 144);
+  cbByLayer = check("cbByLayer", ProgramText(kTextByLayer), 320, 146, 140);
+  const auto combo = [this](const char* name, int32_t x, int32_t y, int32_t w) {
+    auto* c = new TComboBox(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->SetStyle(TComboBoxStyle::csDropDownList);
+    c->SetBounds(x, y, w, 22);
+    return c;
+  };
+  pscMain = combo("pscMain", 8, 170, 96);
+  pscExt = combo("pscExt", 108, 170, 96);
+  lwcMain = combo("lwcMain", 214, 170, 80);
+  lwcExt = combo("lwcExt", 298, 170, 80);
+  for (TComboBox* c : {pscMain, pscExt}) {
+    c->Items()->Add(ProgramText(kTextByLayer));
+    for (const char* style : {"_______", "_ _ _ _", ". . . .", "_ . _ .", "_ . . _"}) c->Items()->Add(style);
+  }
+  for (TComboBox* c : {lwcMain, lwcExt}) {
+    c->Items()->Add(ProgramText(kTextByLayer));
+    for (double w : kLineWeights) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%.2f", w);
+      c->Items()->Add(b);
+    }
+  }
+  cbValue = check("cbValue", ProgramText(kTextValue), 8, 202, 140);
+  cbUnit = check("cbUnit", ProgramText(kTextUnit), 164, 202, 140);
+  TGroupBox* prefix = group("gbPrefix", 8, 224, 454, 28);
+  rbSmall = radio(prefix, "rbSmall", ProgramText(kTextSmall), 4, 4);
+  rbCapitals = radio(prefix, "rbCapitals", ProgramText(kTextCapitals), 156, 4);
+  rbUser = radio(prefix, "rbUser", ProgramText(kTextUser), 308, 4);
+  coPrefix = new TComboBox(this);
+  coPrefix->SetName("coPrefix");
+  coPrefix->SetParent(this);
+  coPrefix->SetBounds(8, 258, 100, 22);
+  for (const char* s : {"dX=", "dY=", "dZ=", "dL=", "DX=", "DY=", "DZ=", "DL=", "X=", "Y=", "Z=", "L="})
+    coPrefix->Items()->Add(s);
+  coPostfix = new TComboBox(this);
+  coPostfix->SetName("coPostfix");
+  coPostfix->SetParent(this);
+  coPostfix->SetBounds(120, 258, 100, 22);
+  for (const char* s : {"*", "**", "***", "****"}) coPostfix->Items()->Add(s);
+  laText = new TLabel(this);
+  laText->SetName("laText");
+  laText->SetParent(this);
+  laText->SetBounds(240, 261, 220, 16);
+  cbAll = check("cbAll", ProgramText(kTextAll), 8, 294, 220);
+  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 316, 220);
+  btnDef = new TButton(this);
+  btnDef->SetName("btnDef");
+  btnDef->SetParent(this);
+  btnDef->SetCaption(ProgramText(kTextRestore));
+  btnDef->SetBounds(240, 294, 120, 25);
+  btnDef->OnClick = [this](TObject*) { RestoreDefaults(); };
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
+  btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
+  const auto preview = [this](TObject*) { UpdatePreview(); };
+  for (TRadioButton* r : {rbSmall, rbCapitals, rbUser}) r->OnClick = preview;
+  cbValue->OnClick = preview;
+  cbUnit->OnClick = preview;
+  coPrefix->OnChange = preview;
+  coPostfix->OnChange = preview;
+  OnCreate = [this](TObject* s) { TfrmPara::FormCreate(s); };
+  OnShow = [this](TObject* s) {
+    TfrmPara::FormShow(s);
+    LoadControls();
+  };
+  OnCloseQuery = [this](TObject*, bool& canClose) {
+    if (ModalResult() != mrOk || !FloatingWindowShown) return;
+    if (TEdit* e = Invalid()) {
+      canClose = false;
+      e->SetFocus();
+    }
+  };
+}
+
+int32_t TfrmKottaPar::WeightItem(float weight) {
+  if (weight == kDimSingleMixed || weight == kDimSingleUnset) return -1;
+  if (weight < 0) return 0;
+  const double mm = double(weight) * 1000;
+  int32_t best = 0;
+  for (int32_t i = 1; i < 24; ++i)
+    if (std::fabs(kLineWeights[i] - mm) < std::fabs(kLineWeights[best] - mm)) best = i;
+  return best + 1;
+}
+
+void TfrmKottaPar::SetPrefixStyle(int32_t style) {
+  prefixStyle_ = style;
+  if (rbUser) {
+    rbSmall->SetChecked(style == 1);
+    rbCapitals->SetChecked(style == 2);
+    rbUser->SetChecked(style != 1 && style != 2);
+  }
+}
+
+int32_t TfrmKottaPar::GetPrefixStyle() const {
+  if (rbSmall->Checked()) return 1;
+  if (rbCapitals->Checked()) return 2;
+  return 0;
+}
+
+void TfrmKottaPar::LoadControls() {
+  const TDimensionRec& r = Record;
+  for (int i = 0; i < kMarkCount; ++i) tbMarks[i]->SetDown(r.Mark == i);
+  rbInside->SetChecked(r.LabelPos == 0);
+  rbOutside->SetChecked(r.LabelPos == 1);
+  rbAuto->SetChecked(r.LabelOrientation == 0);
+  rbHoriz->SetChecked(r.LabelOrientation == 1);
+  rbVertik->SetChecked(r.LabelOrientation == 2);
+  rbAligned->SetChecked(r.LabelOrientation == 3);
+  if (r.Gap == kDimSingleMixed) {
+    cbSeged->SetAllowGrayed(true);
+    cbSeged->SetState(TCheckBoxState::cbGrayed);
+    lmd->SetText("");
+  } else {
+    cbSeged->SetChecked(r.Gap >= 0);
+    ShowSize(lmd, r.Gap < 0 ? 0.0f : r.Gap);
+  }
+  ShowSize(lmx, r.EndX);
+  ShowSize(lmy, r.EndY);
+  ShowSize(lmh, r.TickSize);
+  ShowSize(lmz, r.TextGap);
+  cbByLayer->SetChecked(r.Color == -1);
+  const auto penItem = [](int32_t style) {
+    if (style == kDimIntMixed || style == kDimIntUnset) return -1;
+    return style < 0 ? 0 : std::min(style, 4) + 1;
+  };
+  pscMain->SetItemIndex(penItem(r.MainPenStyle));
+  pscExt->SetItemIndex(penItem(r.ExtPenStyle));
+  lwcMain->SetItemIndex(WeightItem(r.MainPenWidth));
+  lwcExt->SetItemIndex(WeightItem(r.ExtPenWidth));
+  cbValue->SetChecked(ValueShown);
+  cbUnit->SetChecked(r.ShowUnit == 1);
+  coPrefix->SetText(PrefixText);
+  coPostfix->SetText(PostfixText);
+  // The automatic prefixes are for the linear kinds only.
+  const bool linear = r.Kind == dkOrthogonal || r.Kind == dkAligned;
+  rbSmall->SetEnabled(linear);
+  rbCapitals->SetEnabled(linear);
+  SetPrefixStyle(prefixStyle_);
+  UpdatePreview();
+}
+
+void TfrmKottaPar::UpdatePreview() {
+  coPrefix->SetEnabled(rbUser->Checked());
+  cbUnit->SetEnabled(cbValue->Checked());
+  std::string text;
+  if (rbUser->Checked())
+    text = coPrefix->Text();
+  else
+    text = rbSmall->Checked() ? "dX =" : "DX =";
+  if (cbValue->Checked()) {
+    const bool unit = cbUnit->Checked() && cbUnit->Enabled();
+    if (Record.Kind == dkAngle)
+      text += DimensionAngleQuantity().FormatValue(sample_, unit);
+    else
+      text += DimensionLengthQuantity().FormatValue(sample_, unit);
+  }
+  text += coPostfix->Text();
+  laText->SetCaption(text);
+}
+
+TEdit* TfrmKottaPar::Invalid() const { return SizeHoldsValue(lmh) ? nullptr : lmh; }
+
+void TfrmKottaPar::StoreControls() {
+  TDimensionRec& r = Record;
+  if (!cbByLayer->Checked() && r.Color == -1) r.Color = TDBDimensionObj::kDefaultColor;
+  if (cbByLayer->Checked()) r.Color = -1;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (tbMarks[i]->Down()) r.Mark = uint8_t(i);
+  if (rbInside->Checked()) r.LabelPos = 0;
+  if (rbOutside->Checked()) r.LabelPos = 1;
+  TRadioButton* orient[4] = {rbAuto, rbHoriz, rbVertik, rbAligned};
+  for (int i = 0; i < 4; ++i)
+    if (orient[i]->Checked()) r.LabelOrientation = uint8_t(i);
+  switch (cbSeged->State()) {
+    case TCheckBoxState::cbUnchecked: r.Gap = -1; break;
+    case TCheckBoxState::cbChecked: r.Gap = ReadSize(lmd, r.Gap < 0 ? 0.0f : r.Gap); break;
+    default: break;  // grayed: the records keep their own
+  }
+  r.EndX = ReadSize(lmx, r.EndX);
+  r.EndY = ReadSize(lmy, r.EndY);
+  r.TickSize = ReadSize(lmh, r.TickSize);
+  r.TextGap = ReadSize(lmz, r.TextGap);
+  // An undecided combo (mixed records) leaves the records' own values.
+  if (pscMain->ItemIndex() >= 0) r.MainPenStyle = pscMain->ItemIndex() - 1;
+  if (pscExt->ItemIndex() >= 0) r.ExtPenStyle = pscExt->ItemIndex() - 1;
+  if (lwcMain->ItemIndex() >= 0)
+    r.MainPenWidth = lwcMain->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcMain->ItemIndex() - 1] / 1000);
+  if (lwcExt->ItemIndex() >= 0)
+    r.ExtPenWidth = lwcExt->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcExt->ItemIndex() - 1] / 1000);
+  r.ShowUnit = cbUnit->Checked() && cbUnit->Enabled() ? 1 : 0;
+  ValueShown = cbValue->Checked();
+  PrefixText = coPrefix->Text();
+  PostfixText = coPostfix->Text();
+  prefixStyle_ = GetPrefixStyle();
+  if (Table) {
+    if (cbAll->Checked()) {
+      Table->ApplyStyleToFamily(r);
+      std::string text = GetPrefixStyle() == 0 ? PrefixText : std::string();
+      if (ValueShown) text += kDimensionValueMarkUtf8;
+      text += PostfixText;
+      Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
+    }
+    if (cbDef->Checked()) Table->SaveStyle(StyleIndex, r);
+  }
+}
+
+void TfrmKottaPar::RestoreDefaults() {
+  if (!Table) return;
+  const int32_t layer = Record.Layer;
+  Table->GetDefaultStyle(StyleIndex, Record);
+  Record.Layer = layer;
+  PrefixText.clear();
+  PostfixText.clear();
+  prefixStyle_ = 0;
+  ValueShown = true;
+  LoadControls();
+}
+
+bool TfrmKottaPar::Run() {
+  ShowModal();
+  if (ModalResult() != mrOk) return false;
+  StoreControls();
+  return true;
+}

@@ -1,0 +1,83 @@
+// The parameters of dimension lines: end symbol, text position and
+// orientation, extension lines and sizes, colour by layer, and the text
+// pieces (prefix, value, unit, postfix) with a preview. Made for one use:
+// the caller fills it, shows it modally and reads it back after OK.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/stores/DBDimensionObj.h"
+#include "ui/controls/frPara.h"
+
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TLabel;
+class TRadioButton;
+class TSpeedButton;
+
+class TfrmKottaPar : public TfrmPara {
+ public:
+  static constexpr int32_t kTextCaption = 5339, kTextOK = 220, kTextCancel = 221, kTextAll = 5351,
+                           kTextDefault = 5414, kTextRestore = 5415, kTextValue = 5365, kTextUnit = 5366,
+                           kTextSmall = 5389, kTextCapitals = 5390, kTextUser = 5368, kTextPrefix = 5363,
+                           kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073,
+                           kTextInside = 14074, kTextOutside = 14075, kTextAuto = 14076, kTextHorizontal = 14077,
+                           kTextVertical = 14078, kTextParallel = 14079;
+  static constexpr int32_t kMarkCount = 9;
+
+  explicit TfrmKottaPar(TComponent* AOwner);
+
+  // --- what the caller sets and reads back ---
+  int32_t Page = 0;
+  int32_t StyleIndex = 0;
+  TDimensionRec Record{};
+  std::string PrefixText, PostfixText;
+  bool ValueShown = true;
+  bool FloatingWindowShown = true;
+  TDBDimensionObj* Table = nullptr;
+
+  // --- controls of the linear page and the text options ---
+  TSpeedButton* tbMarks[kMarkCount] = {};
+  TRadioButton *rbInside = nullptr, *rbOutside = nullptr;
+  TRadioButton *rbAuto = nullptr, *rbHoriz = nullptr, *rbVertik = nullptr, *rbAligned = nullptr;
+  TCheckBox* cbSeged = nullptr;
+  TEdit *lmd = nullptr, *lmx = nullptr, *lmy = nullptr, *lmh = nullptr, *lmz = nullptr;
+  TCheckBox* cbByLayer = nullptr;
+  // Pen styles (by layer, 0..4) and line weights (by layer, then the list) of
+  // the dimension and extension lines.
+  TComboBox *pscMain = nullptr, *pscExt = nullptr, *lwcMain = nullptr, *lwcExt = nullptr;
+  TCheckBox *cbValue = nullptr, *cbUnit = nullptr;
+  TRadioButton *rbSmall = nullptr, *rbCapitals = nullptr, *rbUser = nullptr;
+  TComboBox *coPrefix = nullptr, *coPostfix = nullptr;
+  TLabel* laText = nullptr;
+  TCheckBox *cbAll = nullptr, *cbDef = nullptr;
+  TButton* btnDef = nullptr;
+
+  // The weights offered, in millimetres.
+  static constexpr double kLineWeights[24] = {0.00, 0.05, 0.09, 0.13, 0.15, 0.18, 0.20, 0.25, 0.30, 0.35, 0.40, 0.50,
+                                              0.53, 0.60, 0.70, 0.80, 0.90, 1.00, 1.06, 1.20, 1.40, 1.58, 2.00, 2.11};
+  // The entry of a weight combo for a stored weight (metres): by layer for a
+  // negative one, else the nearest; -1 for the mixed marker.
+  static int32_t WeightItem(float weight);
+
+  void SetSampleValue(double v) { sample_ = v; }
+  double SampleValue() const { return sample_; }
+  void SetPrefixStyle(int32_t style);
+  int32_t GetPrefixStyle() const;
+  // Every control from the record.
+  void LoadControls();
+  void UpdatePreview();
+  // The first size that must not be empty or zero, or nullptr when all hold.
+  TEdit* Invalid() const;
+  // The controls into the record (OK).
+  void StoreControls();
+  void RestoreDefaults();
+  // Shows the dialog modally; true on OK (the fields then hold the result).
+  bool Run();
+
+ private:
+  double sample_ = 0;
+  int32_t prefixStyle_ = 0;
+};

@@ -1,0 +1,410 @@
+// The linear dimension tool in a front view: the axis an orthogonal
+// dimension measures follows the cursor; a series of clicks on nodes makes
+// one group on one dimension line and one undo step; a smart chain splits
+// at the nodes on the segment; records shorter than the tolerance, skew
+// continuations and points that are not numbers never reach the table; the
+// floating window's label text; and the parameters dialog's extension-line
+// box and size check. Pictures of the window and the dialog on an X display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/frmKotta.h"
+#include "edit/geometry/frmKottaPar.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextMarks.h"
+#include "foundation/stores/PackedField.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/tests/ToolDesktop.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<TDimensionRec> Records(TKorvDataBase& db) {
+  std::vector<TDimensionRec> out;
+  for (int64_t i = 1; i <= db.Dimensions().Count(); ++i) {
+    TDimensionRec r{};
+    db.Dimensions().GetDimension(i, r);
+    out.push_back(r);
+  }
+  return out;
+}
+
+class DimensionToolTest : public TToolDesktop {
+ protected:
+  void SetUp() override {
+    UseSettingsFile("User_dimensions.ini");
+    CreateQuantityObjects();
+    TToolDesktop::SetUp();
+    desktop->ActiveView()->SetViewKind(kViewXZ);
+    window = new TfrmKotta(form, desktop);
+    window->SetParent(form);
+  }
+  void TearDown() override {
+    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+    window->Free();
+    TToolDesktop::TearDown();
+    FreeQuantityObjects();
+  }
+  void BuildModel() override {
+    for (double x : {0.0, 1.0, 2.5, 4.0}) Db().Nodes().AddNode(TCoordRec{x, 0, 0}, 0, false, 0);
+    Db().Nodes().AddNode(TCoordRec{5, 1, 3}, 0, false, 0);  // 5: skew from (4, 0, 0)
+  }
+  // Starts the dimension tool; the orthogonal (0) or aligned (1) kind runs above it.
+  TKottaOrthoTaszk* Tool(int32_t kind) {
+    ProgramSettings->SetDimensionTool(kind);
+    EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool)));
+    return dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask);
+  }
+  static void ClickAt(TKottaOrthoTaszk* tool, const TVector3& p) {
+    tool->Identifier()->Clear();
+    tool->AuxCursor()->SetMark(p);
+    tool->Execute();
+  }
+  TfrmKotta* window = nullptr;
+};
+
+}  // namespace
+
+// The axis follows the cursor: between the points horizontally and below
+// them X, right of them and vertically between them Z.
+TEST_F(DimensionToolTest, TheOrthogonalAxisFollowsTheCursor) {
+  struct TCase {
+    TVector3 cursor;
+    int32_t coord;
+    double value;
+  };
+  const TCase cases[] = {{{1.5, 0, -1}, 1, 3}, {{4, 0, 1}, 3, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.coord);
+    Db().Dimensions().ClearTable();
+    TKottaOrthoTaszk* tool = Tool(0);
+    ASSERT_NE(tool, nullptr);
+    ClickAt(tool, {0, 0, 0});
+    ClickAt(tool, {3, 0, 2});
+    ClickAt(tool, c.cursor);
+    const std::vector<TDimensionRec> made = Records(Db());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Val(made[0].Coord), c.coord);
+    EXPECT_EQ(Val(made[0].Plane), 2);  // the front view's depth axis
+    EXPECT_NEAR(MeasuredValue(made[0]), c.value, 1e-9);
+    EXPECT_EQ(Val(made[0].Group), 0);
+    EXPECT_GT(Val(made[0].Layer), 0) << "the model's first layer, made when the window showed";
+    EXPECT_EQ(Val(made[0].Layer), Db().Background().UserLayers().CurrentLayer());
+    EXPECT_EQ(window->coLayers->Items()->Count(), 1);
+    EXPECT_EQ(Val(made[0].Ref1), 1);  // the node at the origin
+    EXPECT_EQ(Val(made[0].Ref2), 0);  // a free point
+    EXPECT_EQ(UndoName().rfind(ProgramText(104) + " (" + (c.coord == 1 ? "X" : "Z") + ")", 0), 0u) << UndoName();
+    EXPECT_EQ(tool->State, 0);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
+
+// The dimension line lies where it was placed, on either side of the
+// points and in either direction, as the drawing of stored records puts it:
+// across the measured axis at the middle of the points plus the offset
+// along (p2 - p1) x e_plane.
+TEST_F(DimensionToolTest, TheDimensionLineLiesWhereItWasPlaced) {
+  struct TCase {
+    TVector3 p1, p2, cursor;
+    int32_t across;
+    double level;
+  };
+  const TCase cases[] = {
+      {{0, 0, 0}, {4, 0, 0}, {2, 0, -1}, 3, -1}, {{0, 0, 0}, {4, 0, 0}, {2, 0, 2}, 3, 2},
+      {{4, 0, 0}, {0, 0, 0}, {2, 0, -1}, 3, -1}, {{0, 0, 0}, {0, 0, 3}, {-1, 0, 1}, 1, -1},
+      {{0, 0, 3}, {0, 0, 0}, {2, 0, 1}, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cursor.x * 10 + c.cursor.z);
+    Db().Dimensions().ClearTable();
+    TKottaOrthoTaszk* tool = Tool(0);
+    ASSERT_NE(tool, nullptr);
+    ClickAt(tool, c.p1);
+    ClickAt(tool, c.p2);
+    ClickAt(tool, c.cursor);
+    const std::vector<TDimensionRec> made = Records(Db());
+    ASSERT_EQ(made.size(), 1u);
+    const TDimensionRec& r = made[0];
+    const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
+    TVector3 u{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+    u[r.Plane - 1] = 0;
+    const TVector3 e = AxisVector(r.Plane);
+    const TVector3 side{u.y * e.z - u.z * e.y, u.z * e.x - u.x * e.z, u.x * e.y - u.y * e.x};
+    const double sign = side[c.across - 1] < 0 ? -1 : 1;
+    EXPECT_EQ(6 - Val(r.Coord) - Val(r.Plane), c.across);
+    EXPECT_NEAR((p1[c.across - 1] + p2[c.across - 1]) / 2 + sign * Val(r.Offset), c.level, 1e-6);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
+
+// A series on nodes shares a group and one offset line; one undo takes it
+// all back and redo brings it again; a skew step is ignored.
+TEST_F(DimensionToolTest, ASeriesIsOneGroupAndOneStep) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  ClickAt(tool, {5, 1, 3});  // skew: ignored
+  ClickAt(tool, {2, 0, -1});
+  std::vector<TDimensionRec> made = Records(Db());
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(Val(made[0].Group), Val(made[1].Group));
+  EXPECT_GT(Val(made[0].Group), 0);
+  EXPECT_NEAR(MeasuredValue(made[0]), 1, 1e-9);
+  EXPECT_NEAR(MeasuredValue(made[1]), 3, 1e-9);
+  EXPECT_FLOAT_EQ(std::fabs(Val(made[0].Offset)), 1.0f);
+  EXPECT_FLOAT_EQ(Val(made[0].Offset), Val(made[1].Offset));
+  EXPECT_NE(UndoName().find("2x"), std::string::npos) << UndoName();
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Dimensions().Count(), 0);
+  desktop->RedoStep();
+  EXPECT_EQ(Db().Dimensions().Count(), 2);
+}
+
+// The smart chain splits at the nodes between the points, in order.
+TEST_F(DimensionToolTest, ASmartChainSplitsAtTheNodesOnTheSegment) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  window->tbSmart->SetDown(true);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  ASSERT_EQ(window->Chain.size(), 3u);
+  ClickAt(tool, {2, 0, 1});
+  const std::vector<TDimensionRec> made = Records(Db());
+  ASSERT_EQ(made.size(), 3u);
+  const double lengths[] = {1, 1.5, 1.5};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(MeasuredValue(made[i]), lengths[i], 1e-9) << i;
+    EXPECT_EQ(Val(made[i].Group), Val(made[0].Group));
+  }
+  EXPECT_EQ(Val(made[0].Ref1), 1);
+  EXPECT_EQ(Val(made[0].Ref2), 2);
+  EXPECT_EQ(Val(made[2].Ref2), 4);
+  EXPECT_NE(UndoName().find("3x"), std::string::npos) << UndoName();
+
+  // Only the nodes the view shows: with a part shown that holds the ends
+  // and the node at 2.5, the chain has two pieces.
+  TViewPanel* v = desktop->ActiveView();
+  v->SetSwitch(swPartsDisplay, 1);
+  for (int32_t n : {1, 3, 4}) v->SetNodeInPart(n, true);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  ASSERT_EQ(window->Chain.size(), 2u);
+  EXPECT_EQ(Val(window->Chain[0].Ref2), 3);
+  v->SetSwitch(swPartsDisplay, 0);
+  window->tbSmart->SetDown(false);
+}
+
+// Too short: dropped, though the step is recorded; a point that is not a
+// number never reaches the table.
+TEST_F(DimensionToolTest, ShortAndBrokenRecordsAreNotStored) {
+  TKottaOrthoTaszk* tool = Tool(1);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {7, 0, 7});
+  ClickAt(tool, {7.0001, 0, 7});
+  ClickAt(tool, {8, 0, 9});
+  EXPECT_EQ(Db().Dimensions().Count(), 0);
+  EXPECT_EQ(tool->State, 0);
+  EXPECT_EQ(UndoName().rfind(ProgramText(TKottaOrthoTaszk::kTextAlignedStep), 0), 0u) << "the step all the same";
+
+  // A cursor without a model point does nothing in any state.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TVector3 none{nan, nan, nan};
+  for (int32_t state = 0; state <= 2; ++state) {
+    SCOPED_TRACE(state);
+    ClickAt(tool, none);
+    EXPECT_EQ(tool->State, state);
+    ClickAt(tool, {double(state), 0, 5});
+  }
+  EXPECT_EQ(Db().Dimensions().Count(), 1);
+
+  TDimensionRec r{};
+  r.Kind = dkAligned;
+  SetDimPoint(r, 2, {1, 0, 0});
+  TDimensionRec broken = r;
+  SetDimPoint(broken, 1, {std::numeric_limits<double>::quiet_NaN(), 0, 0});
+  const std::vector<int64_t> stored = StoreDimensionSeries(Db().Dimensions(), {broken, r}, {"a"}, 0, 0.001);
+  ASSERT_EQ(stored.size(), 1u);
+  for (const TDimensionRec& x : Records(Db())) EXPECT_FALSE(HasNaNPoint(x));
+}
+
+// An aligned dimension measures the true length; its offset is signed by side.
+TEST_F(DimensionToolTest, AnAlignedDimensionMeasuresTheTrueLength) {
+  TKottaOrthoTaszk* tool = Tool(1);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {3, 0, 4});
+  ClickAt(tool, {3, 0, 0});
+  const std::vector<TDimensionRec> made = Records(Db());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Val(made[0].Kind), dkAligned);
+  EXPECT_NEAR(MeasuredValue(made[0]), 5, 1e-9);
+  EXPECT_NEAR(std::fabs(Val(made[0].Offset)), 2.4, 1e-5);
+  EXPECT_EQ(UndoName().rfind(ProgramText(TKottaOrthoTaszk::kTextAlignedStep), 0), 0u) << UndoName();
+}
+
+// In a general view a skew segment is measured along the pressed plane
+// button's axis; pressing another one re-orients it without new points.
+TEST_F(DimensionToolTest, ASkewSegmentInAGeneralViewFollowsThePlaneButtons) {
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 2, 3});
+  ASSERT_EQ(tool->State, 2);
+  EXPECT_EQ(tool->ComponentCount, 3);
+  EXPECT_TRUE(window->tbPlaneX->Enabled() && window->tbPlaneY->Enabled() && window->tbPlaneZ->Enabled());
+  EXPECT_EQ(window->PlaneButton(), 1);
+  EXPECT_EQ(tool->MeasuredCoord, 1);
+  window->tbPlaneY->SetDown(true);
+  TaskManager->Notify(kNotifyDimensionPlane, nullptr, 0, 0);
+  EXPECT_EQ(tool->MeasuredCoord, 2);
+  ClickAt(tool, {3, 1, 1});
+  const std::vector<TDimensionRec> made = Records(Db());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Val(made[0].Coord), 2);
+  EXPECT_EQ(Val(made[0].Plane), 0) << "a skew segment has no plane axis";
+  EXPECT_NEAR(MeasuredValue(made[0]), 2, 1e-9);
+}
+
+// Esc drops the pending series, a second Esc ends the tool and hides the window.
+TEST_F(DimensionToolTest, EscDropsTheSeriesThenEndsTheTool) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(window->Visible());
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  EXPECT_EQ(window->Pending.size(), 1u);
+  TaskManager->CancelCurrent();
+  EXPECT_TRUE(window->Pending.empty());
+  EXPECT_EQ(tool->State, 0);
+  TaskManager->CancelCurrent();
+  Application->ProcessMessages();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(Db().Dimensions().Count(), 0);
+}
+
+// The label text: automatic prefixes, the value marker, and a typed text
+// that labels one placement only.
+TEST_F(DimensionToolTest, TheWindowsLabelText) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  window->PrefixStyle = 1;
+  window->MeasuredAxis = 3;
+  std::string text;
+  window->GetLabelText(text);
+  EXPECT_EQ(text, std::string("dZ =") + std::string(kDimensionValueMarkUtf8));
+  window->teDimText->SetText("Hello");
+  window->TextChanged();
+  window->GetLabelText(text);
+  EXPECT_EQ(text, "Hello");
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  ClickAt(tool, {0.5, 0, -1});
+  EXPECT_EQ(Db().Dimensions().GetText(1), "Hello");
+  window->GetLabelText(text);
+  EXPECT_EQ(text, std::string("dX =") + std::string(kDimensionValueMarkUtf8));
+}
+
+// Through the window: Cancel after checking "all" changes nothing; OK
+// with the extension lines off stores the style and the working record.
+TEST_F(DimensionToolTest, TheParametersFromTheWindow) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  ClickAt(tool, {0.5, 0, -1});
+  ASSERT_EQ(Db().Dimensions().Count(), 1);
+  const TDimensionRec style = Db().Dimensions().Styles[0];
+  TDimensionRec before{};
+  Db().Dimensions().GetDimension(1, before);
+  struct TCase {
+    int answer;
+    bool changed;
+  };
+  for (const TCase c : {TCase{mrCancel, false}, TCase{mrOk, true}}) {
+    SCOPED_TRACE(c.answer);
+    TTestResponder responder;
+    responder.OnShowModal = [&](TForm& form) {
+      auto& f = dynamic_cast<TfrmKottaPar&>(form);
+      f.cbAll->SetChecked(true);
+      f.cbSeged->SetChecked(false);
+      f.lmh->SetText("3");
+      return c.answer;
+    };
+    EXPECT_EQ(window->EditParameters(0), c.changed);
+    TDimensionRec after{};
+    Db().Dimensions().GetDimension(1, after);
+    EXPECT_EQ(Val(after.Gap) < 0, c.changed);
+    EXPECT_EQ(Val(Db().Dimensions().Styles[0].Gap) < 0, c.changed);
+    EXPECT_EQ(Val(window->Working.Gap) < 0, c.changed);
+    if (!c.changed) {
+      EXPECT_EQ(Val(after.Gap), Val(before.Gap));
+      EXPECT_EQ(Val(Db().Dimensions().Styles[0].TickSize), Val(style.TickSize));
+    } else {
+      EXPECT_FLOAT_EQ(Val(window->Working.TickSize), 0.003f);
+    }
+  }
+}
+
+// The dialog: the extension-line box off stores a negative gap and shows 0
+// when reopened; an empty tick size is what keeps the dialog open.
+TEST_F(DimensionToolTest, TheParametersDialog) {
+  auto* dlg = NewForm<TfrmKottaPar>(form);
+  dlg->Record = Db().Dimensions().Styles[0];
+  dlg->Record.Kind = dkOrthogonal;
+  dlg->LoadControls();
+  EXPECT_TRUE(dlg->rbSmall->Enabled());
+  dlg->cbSeged->SetChecked(false);
+  dlg->StoreControls();
+  EXPECT_LT(Val(dlg->Record.Gap), 0);
+  dlg->LoadControls();
+  EXPECT_FALSE(dlg->cbSeged->Checked());
+  EXPECT_EQ(dlg->lmd->Text(), "0");
+  dlg->Record.Gap = kDimSingleMixed;
+  dlg->LoadControls();
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.Gap), kDimSingleMixed);
+  EXPECT_EQ(dlg->Invalid(), nullptr);
+  dlg->lmh->SetText("");
+  EXPECT_EQ(dlg->Invalid(), dlg->lmh);
+  // Pen styles and weights: by layer is -1, a stored weight shows as the
+  // nearest entry, and mixed ones stay unwritten.
+  dlg->Record.MainPenStyle = -1;
+  dlg->Record.ExtPenStyle = 2;
+  dlg->Record.MainPenWidth = 0.00026f;
+  dlg->Record.ExtPenWidth = kDimSingleMixed;
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->pscMain->ItemIndex(), 0);
+  EXPECT_EQ(dlg->pscExt->ItemIndex(), 3);
+  EXPECT_EQ(dlg->lwcMain->ItemIndex(), 8) << "0.25 is the nearest";
+  EXPECT_EQ(dlg->lwcExt->ItemIndex(), -1);
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.MainPenStyle), -1);
+  EXPECT_EQ(Val(dlg->Record.ExtPenStyle), 2);
+  EXPECT_FLOAT_EQ(Val(dlg->Record.MainPenWidth), 0.00025f);
+  EXPECT_EQ(Val(dlg->Record.ExtPenWidth), kDimSingleMixed);
+  dlg->Record.Kind = dkAngle;
+  dlg->LoadControls();
+  EXPECT_FALSE(dlg->rbSmall->Enabled());
+  dlg->Free();
+}

@@ -1,0 +1,208 @@
+// An engineer dimensions a portal frame in its front view in the real main
+// window: a smart chain between the two supports splits at the middle
+// column, an aligned dimension measures the brace; undo and redo take the
+// placements back and bring them again, and the model saved and reopened
+// holds every record with its text and group. On the X display pictures of
+// the floating window and the parameters dialog are kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/frmKotta.h"
+#include "edit/geometry/frmKottaPar.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// Every record as kind, points, offset, group and text, one line each.
+std::string DimensionToolTables(TKorvDataBase& db) {
+  std::string out;
+  TDBDimensionObj& t = db.Dimensions();
+  for (int64_t i = 1; i <= t.Count(); ++i) {
+    TDimensionRec r{};
+    t.GetDimension(i, r);
+    char b[256];
+    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d ", int(r.Kind), int(r.Coord),
+                  int(r.Plane), int(r.Layer),
+                  r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X, r.Point2.Y, r.Point2.Z, double(r.Offset),
+                  int(r.Group));
+    out += b + t.GetText(i) + "\n";
+  }
+  return out;
+}
+
+void BuildDimensionPortal(TKorvDataBase& db) {
+  std::vector<int32_t> n;
+  for (const TCoordRec& p : std::vector<TCoordRec>{{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {0, 0, 3}, {4, 0, 3}, {8, 0, 3}})
+    n.push_back(int32_t(db.Nodes().AddNode(p, 0, false, 0)));
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {0, 4}})
+    fixture::AddLine(db, n[a], n[b]);
+  db.Changed({ckModified});
+}
+
+void DimensionClick(double x, double y, double z) {
+  auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(t, nullptr);
+  t->Identifier()->Clear();
+  t->AuxCursor()->SetMark({x, y, z});
+  t->Execute();
+  Application->ProcessMessages();
+}
+
+class DimensionToolUseCase : public ShownMainWindow {
+ protected:
+  void SetUp() override {
+    ShownMainWindow::SetUp();
+    window_->Desktop->ActiveView()->SetViewKind(kViewXZ);
+    BuildDimensionPortal(Db());
+    window_->Desktop->MarkModelChanged();
+    window_->Desktop->ActiveView()->ZoomAll();
+  }
+  std::string SettingsFileName() const override { return "User_dimension_tool.ini"; }
+};
+
+}  // namespace
+
+TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
+  ASSERT_NE(FrmKotta, nullptr) << "made at start-up";
+  EXPECT_FALSE(FrmKotta->Visible());
+  Run("acKotta");
+  ASSERT_NE(dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask), nullptr);
+  EXPECT_TRUE(FrmKotta->Visible());
+  EXPECT_TRUE(FrmKotta->tbOrtho->Down());
+  std::vector<std::string> stages{DimensionToolTables(Db())};
+
+  // The smart chain between the supports: split at the middle column's foot.
+  FrmKotta->tbSmart->SetDown(true);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -1);
+  ASSERT_EQ(Db().Dimensions().Count(), 2);
+  TDimensionRec first{};
+  Db().Dimensions().GetDimension(1, first);
+  EXPECT_GT(Val(first.Layer), 0) << "on the model's own layer";
+  stages.push_back(DimensionToolTables(Db()));
+  FrmKotta->tbSmart->SetDown(false);
+
+  // The aligned kind keeps the running tool; the brace is measured whole.
+  auto* tool = TaskManager->CurrentTask;
+  FrmKotta->tbAligned->Click();
+  Application->ProcessMessages();
+  EXPECT_EQ(TaskManager->CurrentTask, tool);
+  DimensionClick(0, 0, 0);
+  DimensionClick(4, 0, 3);
+  DimensionClick(3, 0, 1);
+  ASSERT_EQ(Db().Dimensions().Count(), 3);
+  TDimensionRec r{};
+  Db().Dimensions().GetDimension(3, r);
+  EXPECT_EQ(Val(r.Kind), dkAligned);
+  EXPECT_NEAR(MeasuredValue(r), 5, 1e-9);
+  stages.push_back(DimensionToolTables(Db()));
+
+  for (size_t i = stages.size() - 1; i > 0; --i) {
+    Run("acUndo");
+    EXPECT_EQ(DimensionToolTables(Db()), stages[i - 1]) << "undo of step " << i;
+  }
+  for (size_t i = 1; i < stages.size(); ++i) {
+    Run("acRedo");
+    EXPECT_EQ(DimensionToolTables(Db()), stages[i]) << "redo of step " << i;
+  }
+  TaskManager->EndTasksFrom(kLevelTool);
+  Application->ProcessMessages();
+  EXPECT_FALSE(FrmKotta->Visible());
+
+  TTestResponder responder;
+  const std::string file = folder_.File("Dimensions.kvs");
+  responder.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  responder.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(DimensionToolTables(Db()), stages.back()) << "the same records after the reopen";
+}
+
+TEST(DimensionToolPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("DimensionToolPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the dimension windows did not show on the X display";
+}
+
+namespace {
+struct DimensionToolPicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The floating window over a frame with a chain placed, and the parameters
+// dialog of the orthogonal kind.
+TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXZ);
+  BuildDimensionPortal(*window->Desktop->Database);
+  window->Desktop->MarkModelChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  window->UpdateAllActions();
+  window->Action("acKotta")->Execute();
+  ASSERT_NE(dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask), nullptr);
+  ASSERT_TRUE(WaitUntilShown(FrmKotta));
+  FrmKotta->tbSmart->SetDown(true);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -0.6);
+  FrmKotta->tbSmart->SetDown(false);
+  DimensionClick(8, 0, 0);
+  DimensionClick(8, 0, 3);
+  // The pointer right of the column: the preview of its height follows it.
+  auto* tool = dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(tool->AuxCursor()->PointToPixel({8.8, 0, 1.5}, px, py));
+  v->FocusPanel();
+  Application->ProcessMessages();
+  SetCursorPos(v->ClientToScreen(Point(px, py)));
+  tool->Cursor()->MoveToPixel(px, py, true, TShiftState());
+  tool->AuxCursor()->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_EQ(tool->MeasuredCoord, 3) << "the column's height";
+  std::filesystem::create_directories("/tmp/k79a-pics");
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79a-pics/dimension-window.png"));
+  EXPECT_TRUE(GrabToPng(FrmKotta, "/tmp/k79a-pics/dimension-window-only.png"));
+  EXPECT_GE(Grab(FrmKotta).ShownPixels(), 50);
+
+  auto* dlg = NewForm<TfrmKottaPar>(window);
+  dlg->Record = FrmKotta->Working;
+  dlg->SetSampleValue(4);
+  dlg->SetPrefixStyle(1);
+  dlg->Show();
+  ASSERT_TRUE(WaitUntilShown(dlg));
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(dlg, "/tmp/k79a-pics/dimension-parameters.png"));
+  EXPECT_GE(Grab(dlg).ShownPixels(), 50);
+  dlg->Free();
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
