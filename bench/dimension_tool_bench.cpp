@@ -53,8 +53,8 @@ struct TDimensionDesktop {
     r.Plane = 2;
     r.Coord = 1;
     for (int32_t i = 0; i < dimensions; ++i) {
-      SetDimPoint(r, 1, {double(i % 100), 0, -1 - i / 100});
-      SetDimPoint(r, 2, {double(i % 100) + 1, 0, -1 - i / 100});
+      SetDimPoint(r, 1, {double(i % 100), 0, -1.0 - i / 100});
+      SetDimPoint(r, 2, {double(i % 100) + 1, 0, -1.0 - i / 100});
       db.Dimensions().AddDimension(r, "x");
     }
     desktop->ActiveView()->SetViewKind(kViewXZ);

@@ -5,3 +5,5 @@
 #include <cstdint>
 
 constexpr uint16_t kGeometryUndoMask = 0x189E;
+// The dimension table's group alone.
+constexpr uint16_t kDimensionUndoMask = 0x1000;

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/GeomTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "model/stores/DBDimensionObj.h"
 
 class TPaintDevice;
-
-// The undo mask of the dimension table's group.
-constexpr uint16_t kDimensionUndoMask = 0x1000;
 
 // One record taken for a drag, as the table held it.
 struct TDimensionDragItem {

@@ -1,5 +1,7 @@
 #include "edit/geometry/KottaModTaszk.h"
 
+#include "edit/geometry/KottaTaszk.h"
+
 #include <cstdio>
 
 #include "edit/geometry/GeomTaszk.h"
@@ -49,7 +51,7 @@ std::function<bool(TDimensionEditValues& values)>& DimensionEditDialog() {
 int32_t DimensionEditStepText(int32_t styleKind) {
   switch (styleKind) {
     case dkOrthogonal: return 105;
-    case dkAligned: return 14101;
+    case dkAligned: return TKottaOrthoTaszk::kTextAlignedStep;
     case dkAngle: return 108;
     case dkPlanLevel: return 110;
     case dkElevationLevel: return 14102;

@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GeomTaszk.h"
 
 class TfrmKotta;
 class TKottaOrthoTaszk;
-
-// The undo mask of the dimension table's group.
-constexpr uint16_t kDimensionUndoMask = 0x1000;
 
 // The frame of the dimension tool (level 2): the floating window and its
 // kind tools live while it runs.

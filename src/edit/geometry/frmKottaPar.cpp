@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "edit/geometry/KottaModTaszk.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextMarks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
+#include "ui/views/ScopeExit.h"
 
 namespace {
 
@@ -340,5 +343,32 @@ bool TfrmKottaPar::Run() {
   ShowModal();
   if (ModalResult() != mrOk) return false;
   StoreControls();
+  return true;
+}
+
+bool TfrmKottaPar::EditValues(TComponent* owner, TDimensionEditValues& v) {
+  // Only the linear styles have their page here.
+  if (v.Page != 0) return false;
+  auto* form = NewForm<TfrmKottaPar>(owner);
+  TScopeExit freed{[form] { form->Free(); }};
+  TfrmKottaPar& dlg = *form;
+  dlg.FloatingWindowShown = false;
+  dlg.Page = v.Page;
+  dlg.StyleIndex = v.StyleKind;
+  dlg.Record = v.Rec;
+  dlg.SetPrefixStyle(v.PrefixChoice);
+  dlg.PrefixText = v.Prefix;
+  dlg.PostfixText = v.Postfix;
+  const bool valueShown = v.ValueShown != 0;
+  dlg.ValueShown = valueShown;
+  dlg.SetSampleValue(v.Sample);
+  if (!dlg.Run()) return false;
+  v.Rec = dlg.Record;
+  v.PrefixChoice = dlg.GetPrefixStyle();
+  v.Prefix = dlg.PrefixText;
+  v.Postfix = dlg.PostfixText;
+  if (v.ValueShown != 3 || dlg.ValueShown != valueShown) v.ValueShown = dlg.ValueShown ? 1 : 0;
+  const uint8_t unit = v.Rec.ShowUnit;
+  v.ShowUnit = unit == 1 ? 1 : unit == kDimBoolMixed ? 3 : 0;
   return true;
 }

@@ -12,6 +12,7 @@
 
 class TCheckBox;
 class TComboBox;
+struct TDimensionEditValues;
 class TEdit;
 class TLabel;
 class TRadioButton;
@@ -76,6 +77,9 @@ class TfrmKottaPar : public TfrmPara {
   void RestoreDefaults();
   // Shows the dialog modally; true on OK (the fields then hold the result).
   bool Run();
+  // The dialog over the common values of selected records (their linear
+  // page); mixed values the user leaves alone stay mixed. True on OK.
+  static bool EditValues(TComponent* owner, TDimensionEditValues& values);
 
  private:
   double sample_ = 0;

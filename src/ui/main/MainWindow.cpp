@@ -38,6 +38,7 @@
 #include "edit/elements/frmRefer.h"
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/GeoMerolegesTaszk.h"
+#include "edit/geometry/KottaModTaszk.h"
 #include "edit/geometry/frmGeo.h"
 #include "edit/geometry/frmHalo.h"
 #include "edit/geometry/frmIv.h"
@@ -1126,9 +1127,13 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acKotta") {
     // With dimension lines selected the action edits them instead.
-    if (c.Can(kLevelTool) && c.NotBusy && FrmKotta && Desktop->Database &&
-        Desktop->Database->Dimensions().FirstSelected() == 0)
-      TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool));
+    if (c.Can(kLevelTool) && c.NotBusy && FrmKotta && Desktop->Database) {
+      const int64_t selected = Desktop->Database->Dimensions().FirstSelected();
+      if (selected > 0)
+        TaskManager->StartTask(std::make_unique<TKottaModTaszk>(kLevelTool, int32_t(selected)));
+      else
+        TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool));
+    }
     UpdateAllActions();
     return;
   }

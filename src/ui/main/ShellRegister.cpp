@@ -36,7 +36,7 @@ THookRegister ShellHookRegister() {
       WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
       WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
-      WaitingHook("DimensionEditDialog", DimensionEditDialog(), "the dimension parameters dialog"),
+      InstalledHook("DimensionEditDialog", DimensionEditDialog()),
       WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
   };
 }

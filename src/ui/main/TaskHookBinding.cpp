@@ -1,6 +1,7 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/frmKottaPar.h"
 #include "edit/geometry/KottaDragTaszk.h"
 #include "edit/geometry/KottaModTaszk.h"
 #include "edit/geometry/VonalzoTaszk.h"
@@ -42,6 +43,7 @@ void BindTaskHooks(TForm* owner) {
   h.CreateDimensionModifyTask = [](int32_t level, int32_t dimension) -> std::unique_ptr<TTaskObj> {
     return std::make_unique<TKottaModTaszk>(level, dimension);
   };
+  DimensionEditDialog() = [owner](TDimensionEditValues& values) { return TfrmKottaPar::EditValues(owner, values); };
   // The drag command moves the selection (rulers and dimensions have their own).
   h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
     return std::make_unique<TDragTaszk>(level, point);
@@ -63,6 +65,7 @@ void UnbindTaskHooks() {
   h.CreateRulerDragTask = nullptr;
   h.CreateDimensionDragTask = nullptr;
   h.CreateDimensionModifyTask = nullptr;
+  DimensionEditDialog() = nullptr;
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;

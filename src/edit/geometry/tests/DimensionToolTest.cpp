@@ -36,7 +36,7 @@
 
 namespace {
 
-std::vector<TDimensionRec> Records(TKorvDataBase& db) {
+std::vector<TDimensionRec> DimensionRecords(TKorvDataBase& db) {
   std::vector<TDimensionRec> out;
   for (int64_t i = 1; i <= db.Dimensions().Count(); ++i) {
     TDimensionRec r{};
@@ -99,7 +99,7 @@ TEST_F(DimensionToolTest, TheOrthogonalAxisFollowsTheCursor) {
     ClickAt(tool, {0, 0, 0});
     ClickAt(tool, {3, 0, 2});
     ClickAt(tool, c.cursor);
-    const std::vector<TDimensionRec> made = Records(Db());
+    const std::vector<TDimensionRec> made = DimensionRecords(Db());
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(Val(made[0].Coord), c.coord);
     EXPECT_EQ(Val(made[0].Plane), 2);  // the front view's depth axis
@@ -139,7 +139,7 @@ TEST_F(DimensionToolTest, TheDimensionLineLiesWhereItWasPlaced) {
     ClickAt(tool, c.p1);
     ClickAt(tool, c.p2);
     ClickAt(tool, c.cursor);
-    const std::vector<TDimensionRec> made = Records(Db());
+    const std::vector<TDimensionRec> made = DimensionRecords(Db());
     ASSERT_EQ(made.size(), 1u);
     const TDimensionRec& r = made[0];
     const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
@@ -164,7 +164,7 @@ TEST_F(DimensionToolTest, ASeriesIsOneGroupAndOneStep) {
   ClickAt(tool, {4, 0, 0});
   ClickAt(tool, {5, 1, 3});  // skew: ignored
   ClickAt(tool, {2, 0, -1});
-  std::vector<TDimensionRec> made = Records(Db());
+  std::vector<TDimensionRec> made = DimensionRecords(Db());
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(Val(made[0].Group), Val(made[1].Group));
   EXPECT_GT(Val(made[0].Group), 0);
@@ -188,7 +188,7 @@ TEST_F(DimensionToolTest, ASmartChainSplitsAtTheNodesOnTheSegment) {
   ClickAt(tool, {4, 0, 0});
   ASSERT_EQ(window->Chain.size(), 3u);
   ClickAt(tool, {2, 0, 1});
-  const std::vector<TDimensionRec> made = Records(Db());
+  const std::vector<TDimensionRec> made = DimensionRecords(Db());
   ASSERT_EQ(made.size(), 3u);
   const double lengths[] = {1, 1.5, 1.5};
   for (size_t i = 0; i < 3; ++i) {
@@ -243,7 +243,7 @@ TEST_F(DimensionToolTest, ShortAndBrokenRecordsAreNotStored) {
   SetDimPoint(broken, 1, {std::numeric_limits<double>::quiet_NaN(), 0, 0});
   const std::vector<int64_t> stored = StoreDimensionSeries(Db().Dimensions(), {broken, r}, {"a"}, 0, 0.001);
   ASSERT_EQ(stored.size(), 1u);
-  for (const TDimensionRec& x : Records(Db())) EXPECT_FALSE(HasNaNPoint(x));
+  for (const TDimensionRec& x : DimensionRecords(Db())) EXPECT_FALSE(HasNaNPoint(x));
 }
 
 // An aligned dimension measures the true length; its offset is signed by side.
@@ -253,7 +253,7 @@ TEST_F(DimensionToolTest, AnAlignedDimensionMeasuresTheTrueLength) {
   ClickAt(tool, {0, 0, 0});
   ClickAt(tool, {3, 0, 4});
   ClickAt(tool, {3, 0, 0});
-  const std::vector<TDimensionRec> made = Records(Db());
+  const std::vector<TDimensionRec> made = DimensionRecords(Db());
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(Val(made[0].Kind), dkAligned);
   EXPECT_NEAR(MeasuredValue(made[0]), 5, 1e-9);
@@ -278,7 +278,7 @@ TEST_F(DimensionToolTest, ASkewSegmentInAGeneralViewFollowsThePlaneButtons) {
   TaskManager->Notify(kNotifyDimensionPlane, nullptr, 0, 0);
   EXPECT_EQ(tool->MeasuredCoord, 2);
   ClickAt(tool, {3, 1, 1});
-  const std::vector<TDimensionRec> made = Records(Db());
+  const std::vector<TDimensionRec> made = DimensionRecords(Db());
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(Val(made[0].Coord), 2);
   EXPECT_EQ(Val(made[0].Plane), 0) << "a skew segment has no plane axis";
