@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "edit/geometry/GeometryUndo.h"
@@ -316,8 +317,13 @@ void TKoriv3PCursor::UpdateArc() {
   }
   TVector3 p{};
   const bool valid = t->ArcCursorPoint(p);
-  if (!Changed(p, valid) || !valid) return;
+  if (!Changed(p, valid)) return;
   Circle.clear();
+  CirclePixels.clear();
+  if (!valid) {
+    UpdateScreenCircle();
+    return;
+  }
   TVector3 m{};
   const TVector3 a = t->Centre, b = t->StartPoint;
   if (!CircleCentre(a, b, p, m)) return;
@@ -327,6 +333,58 @@ void TKoriv3PCursor::UpdateArc() {
   TurnTowardsViewer(v, m, n);
   if (!VecNormalize(n)) return;
   ArcPoints(m, a, n, kTwoPi, PreviewCircleSegments(PointDistance(a, m)), Circle);
+}
+
+void TKoriv3PCursor::UpdateScreenCircle() {
+  const TKorivTask* t = Owner;
+  const TViewPanel* v = t ? t->ActiveView() : nullptr;
+  const TProjector* pr = v && !v->IsOrthoView() ? v->Projector() : nullptr;
+  if (!pr) return;
+  double depth = 0;
+  pr->ProjectToPixel(t->Centre, PixelA.x, depth, PixelA.y);
+  pr->ProjectToPixel(t->StartPoint, PixelB.x, depth, PixelB.y);
+  const TVector3 a{double(PixelA.x), double(PixelA.y), 0}, b{double(PixelB.x), double(PixelB.y), 0};
+  TVector3 m{};
+  if (!CircleCentre(a, b, {double(X), double(Y), 0}, m)) return;
+  // A circle this large is a straight line on any screen: nothing to show.
+  const double r = PointDistance(a, m);
+  constexpr double kLargestPixelRadius = 1e6;
+  if (!(r <= kLargestPixelRadius)) return;
+  TVector3A pts;
+  ArcPoints(m, a, {0, 0, 1}, kTwoPi, PreviewCircleSegments(r), pts);
+  CirclePixels.reserve(pts.size());
+  for (const TVector3& q : pts) CirclePixels.push_back({int32_t(std::lround(q.x)), int32_t(std::lround(q.y))});
+}
+
+void TKoriv3PCursor::GetBoundsRect(TRect& r) {
+  TKorivTask* t = Owner;
+  if (!t || t->Step != 4) {
+    TKorivCursor::GetBoundsRect(r);
+    return;
+  }
+  UpdateArc();
+  std::vector<TPoint> pixels = CirclePixels;
+  if (HasMark)
+    for (const TVector3& p : Circle) {
+      int32_t x = 0, y = 0;
+      if (PointToPixel(p, x, y)) pixels.push_back({x, y});
+    }
+  TRect client;
+  // No circle to show: the lines may go anywhere in the view.
+  if (pixels.empty() || !HasView() || !GetClientRect(client)) {
+    TKorivCursor::GetBoundsRect(r);
+    return;
+  }
+  int32_t l = pixels[0].x, tp = pixels[0].y, rt = l, b = tp;
+  for (const TPoint& p : pixels) {
+    l = std::min(l, p.x);
+    tp = std::min(tp, p.y);
+    rt = std::max(rt, p.x);
+    b = std::max(b, p.y);
+  }
+  r = TRect{std::max(l - 2, client.Left), std::max(tp - 2, client.Top), std::min(rt + 2, client.Right),
+            std::min(b + 2, client.Bottom)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
 }
 
 void TKoriv3PCursor::Draw() {
@@ -339,8 +397,25 @@ void TKoriv3PCursor::Draw() {
   TGrafCspCursor::Draw();
   if (!PaintEnabled || !HasView()) return;
   TCanvas* c = GetCanvas();
+  if (!c) return;
+  if (t->Step == 4 && !HasMark) {
+    // Found on the screen: the circle dotted in the second colour, the
+    // lines from the pixels it was found through.
+    if (CirclePixels.size() < 2) return;
+    SetRubberPen(*c, false);
+    c->Pen.Width = 1;
+    c->Pen.Style = TPenStyle::psDot;
+    c->Polyline(CirclePixels.data(), int32_t(CirclePixels.size()));
+    const TPoint ab[2] = {PixelA, PixelB};
+    c->Polyline(ab, 2);
+    c->Pen.Width = 2;
+    const TPoint bc[2] = {PixelB, {X, Y}};
+    c->Polyline(bc, 2);
+    ResetRubberPen(*c);
+    return;
+  }
   int32_t ax = 0, ay = 0;
-  if (!c || !PointToPixel(t->Centre, ax, ay)) return;
+  if (!PointToPixel(t->Centre, ax, ay)) return;
   if (t->Step == 2) {
     SetRubberPen(*c, HasMark);
     if (!HasMark) c->Pen.Style = TPenStyle::psDot;
@@ -431,13 +506,41 @@ void TKorivTask::CoordinatesEntered(TObject* coordinateWindow) {
 void TKorivTask::QueryCoordInput(int32_t field, TVector3& point, bool& handled, bool& result) {
   handled = false;
   if (Step != 3) return;
-  (void)field;
   handled = true;
+  result = false;
   TVector3 p;
-  result = ArcCursorPoint(p);
-  if (!result) return;
-  point = p;
-  EndPoint = p;
+  if (ArcCursorPoint(p)) {
+    point = p;
+    EndPoint = p;
+    result = true;
+    return;
+  }
+  // Nothing under the cursor: the typed point goes where it shows on the
+  // screen, taken along the line of sight onto the arc's plane.
+  const std::optional<TVector3> typed = CoordWindow ? CoordWindow->ApplyField(field) : std::optional<TVector3>(point);
+  if (typed && TypedPointOnArcPlane(*typed, p)) {
+    point = p;
+    result = true;
+  }
+}
+
+bool TKorivTask::TypedPointOnArcPlane(const TVector3& typed, TVector3& onPlane) const {
+  TViewPanel* v = ActiveView();
+  TProjector* pr = v && !v->IsOrthoView() ? v->Projector() : nullptr;
+  const TKorivCursor* cursor = ArcCursor();
+  if (!pr || !cursor || !std::isfinite(Dot(typed, typed))) return false;
+  // The plane through the centre, the start and the last end; the arc's
+  // own plane while those three give none.
+  TVector3 n = Cross(Sub(StartPoint, Centre), Sub(EndPoint, Centre));
+  if (ArePointsCollinear(Centre, StartPoint, EndPoint) || !VecNormalize(n)) n = cursor->Normal;
+  int32_t px = 0, py = 0;
+  double depth = 0;
+  pr->ProjectToPixel(typed, px, depth, py);
+  const TVector3 keptPoint = pr->PlanePoint, keptNormal = pr->PlaneNormal;
+  pr->SetWorkPlane(Centre, n);
+  const bool hit = pr->PixelToWorkPlane(px, py, onPlane);
+  pr->SetWorkPlane(keptPoint, keptNormal);
+  return hit && std::isfinite(Dot(onPlane, onPlane));
 }
 
 void TKorivTask::TakePoint() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "edit/geometry/GrafCspTaszk.h"
 #include "foundation/geometry/VectorGeom.h"
@@ -96,7 +97,16 @@ class TKoriv3PCursor : public TKorivCursor {
   using TKorivCursor::TKorivCursor;
   void Draw() override;
   void UpdateArc() override;
+  // At the third point, the box of the circle's pixels; else the base's.
+  void GetBoundsRect(TRect& r) override;
   TVector3A Circle;  // the circle through A, B and the cursor
+  // Without a model point under the cursor the circle is found on the
+  // screen: through the pixels of A and B and the cursor's pixel.
+  std::vector<TPoint> CirclePixels;
+  TPoint PixelA{}, PixelB{};
+
+ private:
+  void UpdateScreenCircle();
 };
 
 class TKorivTask : public TGeomTaszk {
@@ -142,6 +152,9 @@ class TKorivTask : public TGeomTaszk {
   void MakeArc(const TVector3A& points);
   // The cursor's point, valid or not.
   bool ArcCursorPoint(TVector3& p) const;
+  // A typed point with nothing under the cursor: where its pixel's line of
+  // sight meets the arc's plane in a general view; false elsewhere.
+  bool TypedPointOnArcPlane(const TVector3& typed, TVector3& onPlane) const;
 
  protected:
   TKorivTask(int32_t level, bool threePoint);

@@ -22,6 +22,7 @@
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/Views.h"
 
@@ -76,6 +77,36 @@ class ArcToolsTest : public TToolDesktop {
       turns.push_back(std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * 180 / kPi);
     }
     return turns;
+  }
+  // The active view in perspective from the given angles, showing the unit
+  // circle some hundred pixels across.
+  const TProjector* LookInPerspective(float alfa, float beta, float gamma) {
+    TViewPanel* view = desktop->ActiveView();
+    view->SetViewKind(kViewPersp);
+    TPerspectiveRec rec = view->PerspectiveSettings;
+    rec.Angles[0] = alfa;
+    rec.Angles[1] = beta;
+    rec.Angles[2] = gamma;
+    rec.Mode = proPersp;
+    rec.Distance = 20;
+    view->SetPerspective(rec);
+    view->Projector()->SetWindow(-0.03, -0.02, 0.03, 0.02);
+    return view->Projector();
+  }
+  static TPoint PixelOf(const TProjector* pr, const TVector3& p) {
+    TPoint q;
+    double depth = 0;
+    pr->ProjectToPixel(p, q.x, depth, q.y);
+    return q;
+  }
+  // The cursor on a pixel with no model point under it.
+  static void HoverUnsnapped(TKorivTask* tool, TPoint pixel) {
+    tool->Identifier()->Clear();
+    tool->AuxCursor()->SetHasMark(false);
+    if (tool->Cursor()) tool->Cursor()->SetHasMark(false);
+    tool->ArcCursor()->X = pixel.x;
+    tool->ArcCursor()->Y = pixel.y;
+    tool->ArcCursor()->UpdateArc();
   }
   int32_t UndoSteps() {
     int32_t n = 0;
@@ -385,6 +416,121 @@ TEST_F(ArcToolsTest, InAGeneralViewTheArcFacesTheViewerAndFollowsAnUnsnappedCurs
       EXPECT_GE(Db().Nodes().Coord(n).y, -1e-9) << "the half by way of (0, 1), node " << n;
   }
   EXPECT_LT(sideSeen[0] * sideSeen[1], 0) << "both sides of the plane were seen";
+  TaskManager->EndTasksFrom(kLevelPage);
+  desktop->ActiveView()->SetViewKind(kViewXY);
+}
+
+// With nothing under the cursor in a general view the three-point preview
+// finds its circle on the screen, through the pixels of the first two points
+// and the cursor's: 32 chords from the first point, repainted within the
+// circle's box.
+TEST_F(ArcToolsTest, InAGeneralViewTheThreePointCircleOfAnUnsnappedCursorIsFoundOnTheScreen) {
+  const TProjector* pr = LookInPerspective(30, 20, 30);
+  TKoriv3PTask* tool = Start(std::make_unique<TKoriv3PTask>());
+  ClickAt(tool, 1, 0);
+  ClickAt(tool, 0, 1);
+  ASSERT_EQ(tool->Step, 4);
+  auto* cursor = dynamic_cast<TKoriv3PCursor*>(tool->ArcCursor());
+  ASSERT_NE(cursor, nullptr);
+  const TPoint a = PixelOf(pr, {1, 0, 0}), b = PixelOf(pr, {0, 1, 0}), c = PixelOf(pr, {-0.6, -0.8, 0});
+  HoverUnsnapped(tool, c);
+  EXPECT_TRUE(cursor->Circle.empty()) << "no model circle without a model point";
+  ASSERT_EQ(cursor->CirclePixels.size(), 33u);
+  const std::vector<TPoint>& px = cursor->CirclePixels;
+  EXPECT_TRUE(px.front().x == a.x && px.front().y == a.y) << "it starts at the first point";
+  EXPECT_TRUE(px.back().x == a.x && px.back().y == a.y) << "and closes there";
+  double mx = 0, my = 0;
+  for (size_t i = 0; i + 1 < px.size(); ++i) mx += px[i].x / 32.0, my += px[i].y / 32.0;
+  const auto from = [&](TPoint q) { return std::hypot(q.x - mx, q.y - my); };
+  const double r = from(a);
+  ASSERT_GT(r, 50) << "a circle some hundred pixels across";
+  for (const TPoint& q : px) EXPECT_NEAR(from(q), r, 1.5);
+  EXPECT_NEAR(from(b), r, 1.5) << "through the second point's pixel";
+  EXPECT_NEAR(from(c), r, 1.5) << "through the cursor";
+
+  TRect client, box;
+  ASSERT_TRUE(cursor->GetClientRect(client));
+  cursor->GetBoundsRect(box);
+  TRect want{px[0].x, px[0].y, px[0].x, px[0].y};
+  for (const TPoint& q : px) {
+    want.Left = std::min(want.Left, q.x - 2), want.Top = std::min(want.Top, q.y - 2);
+    want.Right = std::max(want.Right, q.x + 2), want.Bottom = std::max(want.Bottom, q.y + 2);
+  }
+  EXPECT_EQ(box.Left, std::max(want.Left, client.Left));
+  EXPECT_EQ(box.Top, std::max(want.Top, client.Top));
+  EXPECT_EQ(box.Right, std::min(want.Right, client.Right));
+  EXPECT_EQ(box.Bottom, std::min(want.Bottom, client.Bottom));
+  cursor->Draw();
+
+  // On the screen line through the two points there is no circle.
+  HoverUnsnapped(tool, {2 * b.x - a.x, 2 * b.y - a.y});
+  EXPECT_TRUE(cursor->CirclePixels.empty());
+  // A model point again: the circle in the model.
+  MoveTo(tool, -0.6, -0.8);
+  EXPECT_TRUE(cursor->CirclePixels.empty());
+  EXPECT_EQ(cursor->Circle.size(), 33u);
+  TaskManager->EndTasksFrom(kLevelPage);
+  desktop->ActiveView()->SetViewKind(kViewXY);
+}
+
+// A typed end in a general view: the cursor's model point when it holds one;
+// otherwise the typed point taken along its line of sight onto the arc's
+// plane, where the arc then ends.
+TEST_F(ArcToolsTest, InAGeneralViewATypedEndIsTheCursorsPointOrLiesOnTheArcsPlane) {
+  ini->SetArcDivision(12);
+  const TProjector* pr = LookInPerspective(30, 20, 30);
+  TKoordObj* const keptWindow = CoordWindow;
+  TKenyszerObj* const keptConstraint = ProgramConstraint;
+  struct TCase {
+    const char* what;
+    bool snapped;  // the cursor holds (0, 1, 0)
+  };
+  for (const TCase& c : {TCase{"the cursor's point", true}, TCase{"on the screen only", false}}) {
+    SCOPED_TRACE(c.what);
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    TKorivTask* tool = Start(std::make_unique<TKorivTask>());
+    ClickAt(tool, 0, 0);
+    TVector3 point{};
+    bool handled = false, result = false;
+    tool->QueryCoordInput(TKoordObj::fX, point, handled, result);
+    EXPECT_FALSE(handled) << "nothing typed is taken before the end";
+    ClickAt(tool, 1, 0);
+    ASSERT_EQ(tool->Step, 3);
+    {
+      TKoordObj window;
+      window.SetViewPlane(kViewPersp);
+      window.SetXYZAbsolute(true);
+      // Typed off the plane z = 0 of the arc.
+      const TVector3 typed{-0.3, 0.8, 0.6};
+      window.SetFieldText(TKoordObj::fX, "-0.3");
+      window.SetFieldText(TKoordObj::fY, "0.8");
+      window.SetFieldText(TKoordObj::fZ, "0.6");
+      if (c.snapped) MoveTo(tool, 0, 1);
+      else HoverUnsnapped(tool, PixelOf(pr, {0, 1, 0}));
+      ASSERT_TRUE(window.EnterField(TKoordObj::fZ));
+      const TVector3 q = window.CurrentPoint;
+      if (c.snapped) {
+        EXPECT_NEAR(PointDistance(q, {0, 1, 0}), 0, 1e-12);
+        EXPECT_NEAR(PointDistance(tool->EndPoint, {0, 1, 0}), 0, 1e-12);
+      } else {
+        EXPECT_NEAR(q.z, 0, 1e-9) << "on the arc's plane";
+        const TPoint want = PixelOf(pr, typed), got = PixelOf(pr, q);
+        EXPECT_LE(std::abs(got.x - want.x) + std::abs(got.y - want.y), 1) << "where the typed point shows";
+      }
+      EXPECT_EQ(tool->Step, 1) << "the arc was made";
+      ASSERT_EQ(Db().Lines().Count(), 12);
+      for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) EXPECT_NEAR(Db().Nodes().Coord(n).z, 0, 1e-9);
+      // The arc ends in the direction of the point taken.
+      const double len = std::hypot(q.x, q.y);
+      double nearest = 1e9;
+      for (int64_t n = 1; n <= Db().Nodes().Count(); ++n)
+        nearest = std::min(nearest, PointDistance(Db().Nodes().Coord(n), {q.x / len, q.y / len, 0}));
+      EXPECT_NEAR(nearest, 0, 1e-6);
+    }
+    CoordWindow = keptWindow;
+    ProgramConstraint = keptConstraint;
+  }
   TaskManager->EndTasksFrom(kLevelPage);
   desktop->ActiveView()->SetViewKind(kViewXY);
 }
