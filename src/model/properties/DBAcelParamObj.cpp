@@ -181,8 +181,18 @@ void TDBAcelParamObj::LinesCleared(const TSwapLong& map) {
 
 void TDBAcelParamObj::LinesDeleted(const TSwapLong& map) {
   LinesCleared(map);
-  // A run entry whose line goes becomes 0 (the set of such a line went above
-  // unless the line did not name it).
+  // A set whose chain loses a line goes too, also when the line did not name
+  // it (a damaged file): no set keeps a member that names no line.
+  SelectAll(false);
+  bool loses = false;
+  for (int64_t i = 1; i <= Count(); ++i)
+    for (int32_t line : MemberLines(i))
+      if (line < 1 || line > map.Count() || map.GetValue(line) == 0) {
+        flags_.SetFlags(i, kFlagsSelected);
+        loses = true;
+        break;
+      }
+  if (loses) DeleteParams(0);
   for (int64_t i = 1; i <= members_.Count(); ++i) {
     const int64_t n = members_.GetSubCount(i);
     for (int64_t j = 1; j <= n; ++j) {

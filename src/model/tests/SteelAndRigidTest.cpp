@@ -103,6 +103,15 @@ TEST_F(SteelAndRigidTest, DeletedOrClearedLinesTakeTheirSetsAndTheOtherRunsFollo
   EXPECT_EQ(sets.MemberLines(2), (std::vector<int32_t>{5}));
   EXPECT_EQ(Val(db.Lines().Attr(beam).SteelParams), 0);
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
+
+  // A set whose line does not name it (as a damaged file may hold) goes with
+  // the line all the same, rather than keeping a member that names no line.
+  const int32_t unnamed = 1;
+  ASSERT_EQ(Val(db.Lines().Attr(unnamed).SteelParams), 0);
+  sets.AddParams(Set(5), &unnamed, 1);
+  db.Lines().DeleteLines(unnamed);
+  EXPECT_EQ(sets.Count(), 2);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
 }
 
 TEST_F(SteelAndRigidTest, SelectionFollowsWholeMembers) {
