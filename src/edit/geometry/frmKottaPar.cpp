@@ -347,13 +347,13 @@ bool TfrmKottaPar::Run() {
 }
 
 bool TfrmKottaPar::EditValues(TComponent* owner, TDimensionEditValues& v) {
-  // Only the linear styles have their page here.
-  if (v.Page != 0) return false;
+  // Only the linear styles (orthogonal and aligned) have their page here.
+  if (v.Page != 0 && v.Page != 1) return false;
   auto* form = NewForm<TfrmKottaPar>(owner);
   TScopeExit freed{[form] { form->Free(); }};
   TfrmKottaPar& dlg = *form;
   dlg.FloatingWindowShown = false;
-  dlg.Page = v.Page;
+  dlg.Page = 0;
   dlg.StyleIndex = v.StyleKind;
   dlg.Record = v.Rec;
   dlg.SetPrefixStyle(v.PrefixChoice);

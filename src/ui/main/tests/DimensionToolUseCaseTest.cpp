@@ -137,6 +137,32 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   responder.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(DimensionToolTables(Db()), stages.back()) << "the same records after the reopen";
+
+  // With a dimension selected the action edits it: the parameters dialog
+  // gives the aligned one another end symbol, one undo step takes it back.
+  TDimensionRec before{};
+  Db().Dimensions().GetDimension(3, before);
+  Db().Dimensions().SetSelected(3, true);
+  int32_t shown = 0;
+  responder.OnShowModal = [&shown, &before](TForm& f) {
+    auto* d = dynamic_cast<TfrmKottaPar*>(&f);
+    if (!d) return int(mrCancel);
+    ++shown;
+    d->tbMarks[Val(before.Mark) == 2 ? 3 : 2]->Click();
+    return int(mrOk);
+  };
+  Run("acKotta");
+  Application->ProcessMessages();
+  EXPECT_EQ(shown, 1);
+  TDimensionRec edited{};
+  Db().Dimensions().GetDimension(3, edited);
+  EXPECT_EQ(Val(edited.Mark), Val(before.Mark) == 2 ? 3 : 2);
+  EXPECT_EQ(Val(edited.Kind), dkAligned);
+  TaskManager->EndTasksFrom(kLevelTool);
+  Run("acUndo");
+  TDimensionRec undone{};
+  Db().Dimensions().GetDimension(3, undone);
+  EXPECT_EQ(Val(undone.Mark), Val(before.Mark));
 }
 
 TEST(DimensionToolPictures, OnAnXDisplay) {
