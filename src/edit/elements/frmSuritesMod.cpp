@@ -44,28 +44,15 @@ TfrmSuritesMod::TfrmSuritesMod(TComponent* AOwner, TToolButton* button, TRunActi
   int32_t left = 0;
   for (size_t i = 0; i < std::size(kRows); ++i) {
     const TRefinementPaletteRow& row = kRows[i];
-    auto* a = new TAction(this);
-    a->SetName(row.Action);
-    a->SetActionList(Actions);
-    a->SetHint(ProgramText(row.Hint));
     const int32_t image = row.Image;
-    a->OnExecute = [this, image](TObject*) {
-      GombClick(ButtonOfImage(image));
-      if (run_) run_(ActionName(image));
-    };
-    *actions[i] = a;
-    auto* b = new TSpeedButton(this);
-    b->SetName(row.Button);
-    b->SetParent(this);
-    b->SetBounds(left, 0, kButtonWidth, kButtonHeight);
-    b->SetFlat(true);
-    b->SetShowHint(true);
-    b->SetGroupIndex(1);
-    b->Tag = image;
-    b->SetAction(a);
-    b->SetCaption(ProgramText(row.Caption));
+    *buttons[i] = AddToolButton(Actions, row.Button, row.Action, image, ProgramText(row.Hint),
+                                ProgramText(row.Caption), left, kButtonWidth, kButtonHeight,
+                                [this, image] {
+                                  GombClick(ButtonOfImage(image));
+                                  if (run_) run_(ActionName(image));
+                                },
+                                *actions[i]);
     left += kButtonWidth;
-    *buttons[i] = b;
   }
   SetClientWidth(left);
   SetClientHeight(kButtonHeight);

@@ -52,28 +52,16 @@ TFrmHalo::TFrmHalo(TComponent* AOwner, TToolButton* button) : TFloatingTool(AOwn
   int32_t left = 0;
   for (size_t i = 0; i < std::size(kHaloPaletteRows); ++i) {
     const THaloPaletteRow& row = kHaloPaletteRows[i];
-    auto* a = new TAction(this);
-    a->SetName(row.Action);
-    a->SetActionList(Actions);
-    a->SetHint(ProgramText(row.ShortHint) + "|" + ProgramText(row.LongHint));
     const int32_t image = row.Image;
-    a->OnExecute = [this, image](TObject*) {
-      GombClick(ButtonOfImage(image));
-      StartSubdivisionToolOfImage(image);
-    };
-    *actions[i] = a;
-    auto* b = new TSpeedButton(this);
-    b->SetName(row.Button);
-    b->SetParent(this);
-    b->SetBounds(left, 0, kButtonWidth, kButtonHeight);
-    b->SetFlat(true);
-    b->SetShowHint(true);
-    b->SetGroupIndex(1);
-    b->Tag = image;
-    b->SetAction(a);
-    b->SetCaption(ProgramText(row.Caption));
+    *buttons[i] = AddToolButton(Actions, row.Button, row.Action, image,
+                                ProgramText(row.ShortHint) + "|" + ProgramText(row.LongHint), ProgramText(row.Caption),
+                                left, kButtonWidth, kButtonHeight,
+                                [this, image] {
+                                  GombClick(ButtonOfImage(image));
+                                  StartSubdivisionToolOfImage(image);
+                                },
+                                *actions[i]);
     left += kButtonWidth;
-    *buttons[i] = b;
   }
   SetClientWidth(left);
   SetClientHeight(kButtonHeight);

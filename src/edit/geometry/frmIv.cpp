@@ -37,29 +37,16 @@ TfrmIv::TfrmIv(TComponent* AOwner, TToolButton* arcButton) : TFloatingTool(AOwne
                        {"tb3p", "ac3p", kThreePointImage, kTextThreePointHint, &ac3p, &tb3p}};
   int32_t left = 0;
   for (const TRow& row : rows) {
-    auto* a = new TAction(this);
-    a->SetName(row.Action);
-    a->SetActionList(Actions);
-    a->SetHint(ProgramText(kTextHint) + "|" + ProgramText(row.Hint));
     const int32_t image = row.Image;
     TSpeedButton** slot = row.ButtonSlot;
-    a->OnExecute = [this, image, slot](TObject*) {
-      GombClick(*slot);
-      StartArcTool(image);
-    };
-    *row.ActionSlot = a;
-    auto* b = new TSpeedButton(this);
-    b->SetName(row.Button);
-    b->SetParent(this);
-    b->SetBounds(left, 0, kButtonWidth, kButtonHeight);
-    b->SetFlat(true);
-    b->SetShowHint(true);
-    b->SetGroupIndex(1);
-    b->Tag = image;
-    b->SetAction(a);
-    b->SetCaption(ProgramText(row.Hint));
+    *slot = AddToolButton(Actions, row.Button, row.Action, image, ProgramText(kTextHint) + "|" + ProgramText(row.Hint),
+                          ProgramText(row.Hint), left, kButtonWidth, kButtonHeight,
+                          [this, image, slot] {
+                            GombClick(*slot);
+                            StartArcTool(image);
+                          },
+                          *row.ActionSlot);
     left += kButtonWidth;
-    *row.ButtonSlot = b;
   }
   SetClientWidth(left);
   SetClientHeight(kButtonHeight);

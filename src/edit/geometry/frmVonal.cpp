@@ -55,28 +55,16 @@ TFrmVonal::TFrmVonal(TComponent* AOwner, TToolButton* lineButton) : TFloatingToo
   int32_t left = 0;
   for (size_t i = 0; i < std::size(kLinePaletteRows); ++i) {
     const TLinePaletteRow& row = kLinePaletteRows[i];
-    auto* a = new TAction(this);
-    a->SetName(row.Action);
-    a->SetActionList(Actions);
-    a->SetHint(ProgramText(row.ShortHint) + "|" + ProgramText(row.LongHint));
     const int32_t image = row.Image;
-    a->OnExecute = [this, image](TObject*) {
-      GombClick(ButtonOfImage(image));
-      StartLineTool(image);
-    };
-    *actions[i] = a;
-    auto* b = new TSpeedButton(this);
-    b->SetName(row.Button);
-    b->SetParent(this);
-    b->SetBounds(left, 0, kButtonWidth, kButtonHeight);
-    b->SetFlat(true);
-    b->SetShowHint(true);
-    b->SetGroupIndex(1);
-    b->Tag = image;
-    b->SetAction(a);
-    b->SetCaption(ProgramText(row.ShortHint));
+    *buttons[i] = AddToolButton(Actions, row.Button, row.Action, image,
+                                ProgramText(row.ShortHint) + "|" + ProgramText(row.LongHint),
+                                ProgramText(row.ShortHint), left, kButtonWidth, kButtonHeight,
+                                [this, image] {
+                                  GombClick(ButtonOfImage(image));
+                                  StartLineTool(image);
+                                },
+                                *actions[i]);
     left += kButtonWidth;
-    *buttons[i] = b;
   }
   SetClientWidth(left);
   SetClientHeight(kButtonHeight);

@@ -2,7 +2,9 @@
 
 #include "foundation/gui/UiProcs.h"
 #include "ui/controls/FormHooks.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 
 namespace {
 bool Inside(const TRect& r, int border, TPoint p) {
@@ -119,4 +121,28 @@ void TFloatingTool::WndProc(TMessage& msg) {
     default: break;
   }
   TForm::WndProc(msg);
+}
+
+TSpeedButton* TFloatingTool::AddToolButton(TActionList* list, const char* buttonName, const char* actionName,
+                                           int32_t image, const std::string& hint, const std::string& caption,
+                                           int32_t left, int32_t width, int32_t height,
+                                           std::function<void()> execute, TAction*& action) {
+  action = new TAction(this);
+  action->SetName(actionName);
+  action->SetActionList(list);
+  action->SetHint(hint);
+  action->OnExecute = [execute = std::move(execute)](TObject*) {
+    if (execute) execute();
+  };
+  auto* b = new TSpeedButton(this);
+  b->SetName(buttonName);
+  b->SetParent(this);
+  b->SetBounds(left, 0, width, height);
+  b->SetFlat(true);
+  b->SetShowHint(true);
+  b->SetGroupIndex(1);
+  b->Tag = image;
+  b->SetAction(action);
+  b->SetCaption(caption);
+  return b;
 }

@@ -7,8 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/vcl/Form.h"
+
+class TAction;
+class TActionList;
+class TSpeedButton;
 
 class TFloatingTool : public TForm {
  public:
@@ -40,6 +46,12 @@ class TFloatingTool : public TForm {
   // In auto-hide mode: hides when the mouse lies neither on the palette nor
   // on the roll button.
   void CheckMouse();
+  // One button of the palette's row of tools: a flat speed button of group
+  // 1 at left (width × height), tagged with its tool's picture, showing
+  // caption, with its action (hint, execute) in list.
+  TSpeedButton* AddToolButton(TActionList* list, const char* buttonName, const char* actionName, int32_t image,
+                              const std::string& hint, const std::string& caption, int32_t left, int32_t width,
+                              int32_t height, std::function<void()> execute, TAction*& action);
 
  private:
   TWinControl* nextFocus_ = nullptr;
