@@ -81,31 +81,13 @@ void TEltolTaszk::TakeChoice(const TTransformChoice& choice) {
   // reaches the tool makes no copy, and a tiny one is held to the limit.
   StepDistance = std::isfinite(choice.D) ? choice.D : 0;
   CopyCount = (Mode == emMultiple || Mode == emMove) ? 1 : N;
-  CopyAttached = choice.Elements;
-  CopyLoads = choice.Loads;
-  CopyDimensions = choice.Dimensions;
-  if (!CopyLoads) {
-    GatheredLoads.clear();
-    GatheredLoadIndices.clear();
-  }
+  TakeCopyBoxes(choice.Elements, choice.Loads, choice.Dimensions);
   if (Mode == emMove) {
     CollectAttachedLines();
     ReduceLoadPolygons();
     return;
   }
-  if (choice.Connect == 0) {
-    // "None" chosen over marked nodes found while gathering: none joined.
-    NodesToConnect.clear();
-    PreviousNode.clear();
-    std::fill(ConnectFlag.begin(), ConnectFlag.end(), 0);
-  } else if (choice.Connect == 1) {
-    if (GatherResult == 1) {
-      const bool ok = SelectObjectsModal(TObjKindSet::Of({0}), 1, ProgramText(kTextConnectPrompt), false, false, false);
-      if (ok && !Ended()) CollectMarkedNodes();
-    }
-  } else if (choice.Connect == 2) {
-    MarkAllNodes();
-  }
+  TakeConnectChoice(choice.Connect);
 }
 
 void TEltolTaszk::Start() {

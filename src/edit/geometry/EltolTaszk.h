@@ -39,7 +39,7 @@ std::string TranslateUndoSuffix(int32_t mode, const TVector3& vector, int32_t n,
 
 class TEltolTaszk : public TGrafTrafTaszk {
  public:
-  static constexpr int32_t kTextUndo = 11, kTextPrompt = 1113, kTextConnectPrompt = 1114;
+  static constexpr int32_t kTextUndo = 11, kTextPrompt = 1113;
   static constexpr int32_t kTextProgressCopies = 1115, kTextProgressMultiple = 1116, kTextProgressMove = 1117;
   static constexpr int32_t kTextSecondPoint = 1118, kTextFirstPoint = 1119;
 

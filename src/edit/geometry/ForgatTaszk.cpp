@@ -129,31 +129,13 @@ void TForgatTaszk::TakeChoice(const TTrafChoice& choice) {
   // The multiple mode makes each copy in the plane of the previous one.
   H = Mode == fmMultiple || !std::isfinite(choice.H) ? 0 : choice.H;
   CopyCount = (Mode == fmMultiple || Mode == fmMove) ? 1 : N;
-  CopyAttached = choice.Elements;
-  CopyLoads = choice.Loads;
-  CopyDimensions = choice.Dimensions;
-  if (!CopyLoads) {
-    GatheredLoads.clear();
-    GatheredLoadIndices.clear();
-  }
+  TakeCopyBoxes(choice.Elements, choice.Loads, choice.Dimensions);
   if (Mode == fmMove) {
     CollectAttachedLines();
     ReduceLoadPolygons();
     return;
   }
-  if (choice.Connect == 0) {
-    NodesToConnect.clear();
-    PreviousNode.clear();
-    std::fill(ConnectFlag.begin(), ConnectFlag.end(), 0);
-  } else if (choice.Connect == 1) {
-    if (GatherResult == 1) {
-      const bool ok = SelectObjectsModal(TObjKindSet::Of({0}), 1, ProgramText(TEltolTaszk::kTextConnectPrompt), false,
-                                         false, false);
-      if (ok && !Ended()) CollectMarkedNodes();
-    }
-  } else if (choice.Connect == 2) {
-    MarkAllNodes();
-  }
+  TakeConnectChoice(choice.Connect);
 }
 
 void TForgatTaszk::Start() {

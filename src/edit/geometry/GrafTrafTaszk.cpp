@@ -8,6 +8,7 @@
 
 #include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/GrafTrafCursor.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "graphics/devices/ProjObj.h"
@@ -815,4 +816,29 @@ void TGrafTrafTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t 
 
 bool TGrafTrafTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) {
   return action == 1 || TGeomTaszk::ActionEnabled(action, form, a, b);
+}
+
+void TGrafTrafTaszk::TakeCopyBoxes(bool elements, bool loads, bool dimensions) {
+  CopyAttached = elements;
+  CopyLoads = loads;
+  CopyDimensions = dimensions;
+  if (!CopyLoads) {
+    GatheredLoads.clear();
+    GatheredLoadIndices.clear();
+  }
+}
+
+void TGrafTrafTaszk::TakeConnectChoice(int32_t connect) {
+  if (connect == 0) {
+    NodesToConnect.clear();
+    PreviousNode.clear();
+    std::fill(ConnectFlag.begin(), ConnectFlag.end(), 0);
+  } else if (connect == 1) {
+    if (GatherResult == 1) {
+      const bool ok = SelectObjectsModal(TObjKindSet::Of({0}), 1, ProgramText(kTextConnectPrompt), false, false, false);
+      if (ok && !Ended()) CollectMarkedNodes();
+    }
+  } else if (connect == 2) {
+    MarkAllNodes();
+  }
 }

@@ -115,6 +115,14 @@ class TGrafTrafTaszk : public TGeomTaszk {
   void ExtendSelection();
   int32_t CollectMarkedNodes();
   void MarkAllNodes();
+  // The prompt of the nodes to join when they are picked.
+  static constexpr int32_t kTextConnectPrompt = 1114;
+  // The dialog's copy boxes: what the copies carry.
+  void TakeCopyBoxes(bool elements, bool loads, bool dimensions);
+  // The dialog's choice of nodes joined to their copies: 0 none (also none of
+  // the marked nodes found while gathering), 1 nodes picked now (only when the
+  // selection held lines alone), 2 every node.
+  void TakeConnectChoice(int32_t connect);
   void CollectAttachedLines();
   void ReduceLoadPolygons();
   void ComputeSelectionBox();

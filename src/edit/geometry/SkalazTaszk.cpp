@@ -73,30 +73,12 @@ void TSkalazTaszk::TakeChoice(const TTransformChoice& choice) {
   Mode = uint8_t(std::clamp(choice.Mode, 0, 3));
   N = std::clamp(choice.N, 0, kMaxTransformCopies);
   CopyCount = (Mode == smMultiple || Mode == smResize) ? 1 : N;
-  CopyAttached = choice.Elements;
-  CopyLoads = choice.Loads;
-  CopyDimensions = choice.Dimensions;
-  if (!CopyLoads) {
-    GatheredLoads.clear();
-    GatheredLoadIndices.clear();
-  }
+  TakeCopyBoxes(choice.Elements, choice.Loads, choice.Dimensions);
   if (Mode == smResize) {
     CollectAttachedLines();
     return;
   }
-  if (choice.Connect == 0) {
-    NodesToConnect.clear();
-    PreviousNode.clear();
-    std::fill(ConnectFlag.begin(), ConnectFlag.end(), 0);
-  } else if (choice.Connect == 1) {
-    if (GatherResult == 1) {
-      const bool ok = SelectObjectsModal(TObjKindSet::Of({0}), 1, ProgramText(TEltolTaszk::kTextConnectPrompt), false,
-                                         false, false);
-      if (ok && !Ended()) CollectMarkedNodes();
-    }
-  } else if (choice.Connect == 2) {
-    MarkAllNodes();
-  }
+  TakeConnectChoice(choice.Connect);
 }
 
 void TSkalazTaszk::Start() {
