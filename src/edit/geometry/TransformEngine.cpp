@@ -901,6 +901,19 @@ TCopyAttached::TMadeLoads TCopyAttached::GatheredLoads(const std::vector<TTeherR
       if (db_.Surfaces().GetNormal(covered->Entity, n) && Normalise(n)) planeNormal = Sub(origin, t_(n));
     }
     head.Normal = planeNormal;
+    // A line load drawn on domains is an open polyline: it is laid again from
+    // its own vertices, as the load tool lays it, never chained.
+    if (stored) {
+      std::vector<TVector3> line(size_t(std::max<int64_t>(loads.Polygons().GetSubCount(polygon), 0)));
+      if (!line.empty()) loads.Polygons().GetSubItems(polygon, line.data());
+      if (IsOpenPolylineOf(line, pieces, db_.ModelTolerance())) {
+        for (TVector3& v : line) v = t_(v);
+        head.First = 0;
+        head.Count = 0;
+        placed.AddSubItems(placed.Add(&head), int64_t(line.size()), line.data());
+        continue;
+      }
+    }
     for (std::vector<TVector3>& contour : ChainPolygonPieces(pieces, db_.ModelTolerance())) {
       for (TVector3& v : contour) v = t_(v);
       contour.push_back(contour.front());  // the polygon closes on its first vertex
@@ -1306,6 +1319,23 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
 }
 
 // --- Polygon loads ---
+
+bool IsOpenPolylineOf(const std::vector<TVector3>& vertices, const std::vector<std::pair<TVector3, TVector3>>& pieces,
+                      double tolerance) {
+  if (vertices.size() < 2 || pieces.empty()) return false;
+  for (const TVector3& v : vertices)
+    if (!IsFiniteVector(v)) return false;
+  if (Dist(vertices.front(), vertices.back()) <= tolerance) return false;  // a closed contour
+  // Every piece lies on the polyline; else the entry is not the group's.
+  auto onLine = [&](const TVector3& p) {
+    for (size_t k = 1; k < vertices.size(); ++k)
+      if (PointSegmentDistance(vertices[k - 1], vertices[k], p) <= tolerance) return true;
+    return false;
+  };
+  for (const auto& [a, b] : pieces)
+    if (!onLine(a) || !onLine(b)) return false;
+  return true;
+}
 
 std::vector<std::vector<TVector3>> ChainPolygonPieces(const std::vector<std::pair<TVector3, TVector3>>& pieces,
                                                       double tolerance) {

@@ -90,9 +90,10 @@ class TCopyAttached {
   TReferenceMapper& References() { return refs_; }
   // The loads gathered with the selection onto this copy: point loads in a
   // domain or on a surface element at their mapped position, other single
-  // loads as they are, and polygon loads chained into closed contours,
-  // mapped and laid over what lies under them (a group that never closes
-  // is not placed). Returns what this copy made, as the buffer of the next
+  // loads as they are, line loads drawn on domains (an open stored
+  // polyline) laid from their mapped vertices, and polygon loads chained
+  // into closed contours, mapped and laid over what lies under them (a
+  // group that is neither is not placed). Returns what this copy made, as the buffer of the next
   // copy of a copy: the records and their load numbers.
   struct TMadeLoads {
     std::vector<TTeherRec> Records;
@@ -176,3 +177,9 @@ bool ReorderElementLoad(const TTeherRec& in, const TSurfaceRec& was, const TSurf
 // close are dropped. Ends on any input.
 std::vector<std::vector<TVector3>> ChainPolygonPieces(const std::vector<std::pair<TVector3, TVector3>>& pieces,
                                                       double tolerance);
+
+// Whether a stored polygon entry's vertices are an open polyline (a line load
+// drawn on domains) that holds the given pieces: at least two finite
+// vertices, the last apart from the first, and every piece's ends on it.
+bool IsOpenPolylineOf(const std::vector<TVector3>& vertices, const std::vector<std::pair<TVector3, TVector3>>& pieces,
+                      double tolerance);

@@ -427,9 +427,10 @@ TEST_F(TransformEngineTest, UndoRestoresEveryTableAfterACopyOrAMove) {
 }
 
 // The loads gathered with the selection follow each copy: a point load on an
-// element at its mapped place, a closed polygon load laid over the copied
-// elements as often as over the source, a polygon that never closes not at
-// all; what a copy made is what the next copy of a copy starts from.
+// element at its mapped place, a closed polygon load and an open line load
+// laid over the copied elements as often as over the source, a group that is
+// neither (its stored entry gone or not its own, and its pieces never close)
+// not at all; what a copy made is what the next copy of a copy starts from.
 TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
   fixture::BuildGrid(db, 3, 3, false);  // four plates between x, y = 0 and 2
   for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
@@ -449,12 +450,28 @@ TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
   const int64_t closedPieces = db.Loads().Count();
   ASSERT_GT(closedPieces, 4) << "the square crosses all four plates";
   lay({{0.2, 0.2, 0}, {1.8, 0.2, 0}});
-  ASSERT_GT(db.Loads().Count(), closedPieces);
+  const int64_t openPieces = db.Loads().Count() - closedPieces;
+  ASSERT_GT(openPieces, 1) << "the line crosses two plates";
   TTeherRec point = fixture::MakeLoad(1, 1, 33);
   SetLoadPoint(point, 33, {0.5, 0.5, 0});
   db.Loads().AddLoad(point);
   std::vector<TTeherRec> buffer = fixture::AllLoads(db);
   const int64_t before = db.Loads().Count();
+  // Damaged groups, each behind a point load so that it stands alone: the
+  // open line's pieces with their entry gone, and shifted off their entry.
+  const std::vector<TTeherRec> openGroup(buffer.end() - 1 - openPieces, buffer.end() - 1);
+  for (int damage = 0; damage < 2; ++damage) {
+    for (TTeherRec r : openGroup) {
+      if (damage == 0) SetLoadInt(r, line_piece::kPolygon, 0);
+      for (int end : {line_piece::kStart, line_piece::kEnd}) {
+        TVector3 q = LoadPoint(r, end);
+        q.y += damage == 1 ? 0.5 : 0;
+        SetLoadPoint(r, end, q);
+      }
+      buffer.push_back(r);
+    }
+    buffer.push_back(point);
+  }
   const auto t = Translation(10, 0);
   const auto nodes = AllNodes(), lines = AllLines();
   TCopyMaps m = CopyGeometry(db, t, nodes, lines);
@@ -464,7 +481,8 @@ TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
   copy.Run(m, nodes, lines, options);
   const TCopyAttached::TMadeLoads made = copy.GatheredLoads(buffer);
   ASSERT_EQ(made.Records.size(), made.Indices.size());
-  EXPECT_EQ(int64_t(made.Records.size()), closedPieces + 1) << "the point load and the closed polygon's pieces";
+  EXPECT_EQ(int64_t(made.Records.size()), closedPieces + openPieces + 3)
+      << "the point loads and the closed polygon's and the open line's pieces";
   EXPECT_EQ(db.Loads().Count(), before + int64_t(made.Records.size()));
   for (size_t k = 0; k < made.Records.size(); ++k) {
     SCOPED_TRACE(k);
@@ -483,6 +501,61 @@ TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
   // Nothing gathered, nothing made.
   EXPECT_TRUE(copy.GatheredLoads({}).Records.empty());
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// A line load drawn on a slab in two segments goes with a copy of the slab:
+// one new polyline entry, mapped, split over the copied slab; undo takes the
+// copy and its load back out of every table.
+TEST_F(TransformEngineTest, ACopiedSlabCarriesItsLineLoad) {
+  TRegioPoliDataA outline;
+  const double xs[5] = {0, 4, 4, 0, 0}, ys[5] = {0, 0, 4, 4, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    outline.push_back({line, uint8_t(db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]) ? 1 : 2)});
+  }
+  const int64_t slab = fixture::AddDomain(db, outline, ekPlate);
+  geomtest::SettleDerivedData(db);
+  TTeherRec templ = fixture::MakeLoad(1, 0, kDomainLinePiece);
+  SetLoadSingle(templ, 25, -3);
+  SetLoadSingle(templ, 29, -5);
+  const std::vector<TVector3> drawn{{0.5, 0.5, 0}, {3, 0.5, 0}, {3, 3, 0}};
+  ASSERT_TRUE(SplitDomainLineLoad(db, drawn, {int32_t(slab)}, {}, templ, nullptr, true, false));
+  ASSERT_EQ(db.Loads().Polygons().Count(), 1);
+  const std::vector<TTeherRec> buffer = fixture::AllLoads(db);
+  ASSERT_EQ(buffer.size(), 2u) << "one piece per segment";
+  db.UndoManager().Clear();
+  const std::string before = fixture::TablesImage(db);
+  geomtest::RecordUndoStep(db);
+
+  const auto t = Translation(10, 0);
+  const auto nodes = AllNodes(), lines = AllLines();
+  TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+  TCopyAttached copy(db, t);
+  TCopyOptions options;
+  options.Loads = false;
+  copy.Run(m, nodes, lines, options);
+  ASSERT_EQ(db.Domains().Count(), 2);
+  const TCopyAttached::TMadeLoads made = copy.GatheredLoads(buffer);
+  ASSERT_EQ(db.Loads().Polygons().Count(), 2) << "one polyline entry for the copy";
+  std::vector<TVector3> vertices(size_t(db.Loads().Polygons().GetSubCount(2)));
+  db.Loads().Polygons().GetSubItems(2, vertices.data());
+  ASSERT_EQ(vertices.size(), drawn.size());
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    EXPECT_NEAR(vertices[k].x, drawn[k].x + 10, 1e-12) << k;
+    EXPECT_NEAR(vertices[k].y, drawn[k].y, 1e-12) << k;
+  }
+  ASSERT_EQ(made.Records.size(), 2u);
+  for (const TTeherRec& r : made.Records) {
+    EXPECT_EQ(r.Kind, kDomainLinePiece);
+    EXPECT_EQ(Val(r.Entity), 2) << "on the copied slab";
+    EXPECT_EQ(LoadInt(r, line_piece::kPolygon), 2);
+  }
+  EXPECT_FLOAT_EQ(LoadSingle(made.Records.front(), 25), -3);
+  EXPECT_FLOAT_EQ(LoadSingle(made.Records.back(), 29), -5);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+
+  ASSERT_TRUE(db.UndoManager().UndoStep());
+  EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
 }
 
 // A copy of a rigid body is rigid: its lines carry a body, its nodes join
