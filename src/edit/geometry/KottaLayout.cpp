@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/geometry/LineGeom.h"
 #include "model/nodes_lines/DBCspObj.h"
 
 namespace {
@@ -140,4 +141,112 @@ std::vector<int64_t> StoreDimensionSeries(TDBDimensionObj& table, const std::vec
     stored.push_back(table.AddDimension(r, text));
   }
   return stored;
+}
+
+// --- Angle dimensions ---
+
+namespace {
+
+constexpr double kAnglePi = 3.1415926535897932385;
+// Directions closer than this (the sine of the angle between them) count
+// as parallel.
+constexpr double kParallelSine = 1e-6;
+
+TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+TVector3 Mul(const TVector3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot3(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+TVector3 Cross3(const TVector3& a, const TVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Len(const TVector3& a) { return std::sqrt(Dot3(a, a)); }
+bool Unit(TVector3& a) {
+  const double l = Len(a);
+  if (!(l > 0) || !std::isfinite(l)) return false;
+  a = Mul(a, 1 / l);
+  return true;
+}
+// Signed angle from unit a to b about n.
+double SignedAngle(const TVector3& a, const TVector3& b, const TVector3& n) {
+  TVector3 u = b;
+  if (!Unit(u)) return 0;
+  const double g = std::acos(std::clamp(Dot3(a, u), -1.0, 1.0));
+  return Dot3(Cross3(a, b), n) < 0 ? -g : g;
+}
+
+}  // namespace
+
+bool AreDirectionsParallel(const TVector3& a, const TVector3& b) {
+  const double la = Len(a), lb = Len(b);
+  if (!(la > 0) || !(lb > 0)) return true;
+  return Len(Cross3(a, b)) <= kParallelSine * la * lb;
+}
+
+TAngleSector ChooseAngleSector(double e, double g) {
+  TAngleSector s;
+  const double pi = kAnglePi;
+  if (e >= 0) {
+    if (e < g && g < pi) {
+      s = {2, e - pi, true, false};
+    } else if (g <= e - pi) {
+      s = {4, e - 2 * pi, false, false};
+    } else if (g <= 0) {
+      s = {3, e - pi, false, true};
+    } else {
+      s = {1, e, false, false};
+    }
+  } else if (g >= e || g <= -pi) {
+    if (0 < g && g < e + pi)
+      s = {3, e + pi, false, true};
+    else if (g > e + pi)
+      s = {4, e + 2 * pi, false, false};
+    else
+      s = {1, e, false, false};
+  } else {
+    s = {2, e + pi, true, false};
+  }
+  return s;
+}
+
+int32_t AngleArcSegments(double sweep) {
+  const double n = std::round(std::fabs(sweep) / 0.08726);
+  return int32_t(std::clamp(std::isfinite(n) ? n : 3.0, 3.0, 36.0));
+}
+
+bool LayoutAngle(const TVector3 p[4], const TVector3& n, const TVector3& cursor, double tol, TAngleLayout& out) {
+  const auto inPlane = [&](const TVector3& q) {
+    const TVector3 d = Minus(q, p[0]);
+    return Plus(p[0], Minus(d, Mul(n, Dot3(d, n))));
+  };
+  TAngleLayout l;
+  l.Q3 = inPlane(p[2]);
+  l.Q4 = inPlane(p[3]);
+  const TVector3 c = inPlane(cursor);
+  bool within = false;
+  if (!LineLineIntersect3D(p[0], p[1], l.Q3, l.Q4, tol, l.Vertex, within)) return false;
+  const TVector3& a = l.Vertex;
+  l.Radius = Len(Minus(c, a));
+  if (!(l.Radius > tol)) return false;
+  TVector3 d1 = Minus(p[0], a);
+  if (Len(d1) < tol) d1 = Minus(p[1], a);
+  if (Len(d1) < tol || !Unit(d1)) return false;
+  TVector3 d2 = Minus(l.Q3, a);
+  if (Len(d2) < tol) d2 = Minus(l.Q4, a);
+  if (Len(d2) < tol || !Unit(d2)) return false;
+  const double g = SignedAngle(d1, Minus(c, a), n);
+  const double e = SignedAngle(d1, d2, n);
+  l.Sector = ChooseAngleSector(e, g);
+  if (l.Sector.FlipStart) d1 = Mul(d1, -1);
+  if (l.Sector.FlipEnd) d2 = Mul(d2, -1);
+  l.S1 = Plus(a, Mul(d1, l.Radius));
+  l.S2 = Plus(a, Mul(d2, l.Radius));
+  l.ArcSegments = AngleArcSegments(l.Sector.Sweep);
+  TVector3 b = Plus(d1, d2);
+  if (!Unit(b)) return false;
+  if (std::fabs(l.Sector.Sweep) > kAnglePi) b = Mul(b, -1);
+  l.TextPoint = Plus(a, Mul(b, l.Radius));
+  if (!IsPointOnSegment(p[0], p[1], l.S1, tol)) l.E1 = Len(Minus(p[1], l.S1)) < Len(Minus(p[0], l.S1)) ? 2 : 1;
+  if (!IsPointOnSegment(l.Q3, l.Q4, l.S2, tol)) l.E2 = Len(Minus(l.Q4, l.S2)) < Len(Minus(l.Q3, l.S2)) ? 4 : 3;
+  out = l;
+  return true;
 }

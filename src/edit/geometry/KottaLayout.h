@@ -69,3 +69,39 @@ std::vector<TDimensionRec> ChainPieces(const TDimensionRec& working, const std::
 // tolerance are dropped. The indices of the stored records.
 std::vector<int64_t> StoreDimensionSeries(TDBDimensionObj& table, const std::vector<TDimensionRec>& pending,
                                           const std::vector<std::string>& texts, int32_t layer, double tolerance);
+
+// --- Angle dimensions ---
+
+// Whether two directions are parallel within the angle limit, or one of
+// them has no length.
+bool AreDirectionsParallel(const TVector3& a, const TVector3& b);
+
+// Which of the four angles the cursor chooses, from e (the signed angle
+// from the start leg to the end leg) and g (from the start leg to the
+// cursor), both about the plane's normal: sector 1 between the legs, 2 with
+// the start leg reversed, 3 with the end leg reversed, 4 the reflex angle.
+// The signed sweep of the arc and which legs turn round.
+struct TAngleSector {
+  int32_t Sector = 1;
+  double Sweep = 0;
+  bool FlipStart = false, FlipEnd = false;
+};
+TAngleSector ChooseAngleSector(double e, double g);
+// Straight pieces of an arc of the sweep: about one per 5 degrees, 3 to 36.
+int32_t AngleArcSegments(double sweep);
+
+// The arc of an angle dimension under construction through the cursor.
+struct TAngleLayout {
+  TVector3 Q3{}, Q4{};      // the second leg moved into the first leg's plane
+  TVector3 Vertex{};
+  TVector3 S1{}, S2{};      // the arc's ends
+  TVector3 TextPoint{};     // on the bisector at the radius
+  double Radius = 0;
+  TAngleSector Sector{};
+  int32_t ArcSegments = 3;
+  int32_t E1 = 0, E2 = 0;   // the leg end an extension runs from (1, 2; 3, 4), 0 none
+};
+// The legs p[0]-p[1] and p[2]-p[3] in the plane through p[0] with unit
+// normal n, the cursor c (taken into that plane); false when the legs do
+// not meet, the cursor lies on the vertex or a leg has no direction.
+bool LayoutAngle(const TVector3 p[4], const TVector3& n, const TVector3& c, double tol, TAngleLayout& out);

@@ -50,8 +50,8 @@ void TKottaTaszk::Start() {
   if (!w) return;
   w->FrameTask = this;
   int32_t tool = ProgramSettings ? ProgramSettings->GetDimensionTool() : 0;
-  // Only the linear tools exist in this build.
-  if (tool < 0 || tool > 1) tool = 0;
+  // Only the linear and angle tools exist in this build.
+  if (tool < 0 || tool > 2) tool = 0;
   w->SetTool(tool);
   w->PreviousTool = -1;
   w->SetVisible(true);

@@ -6,6 +6,7 @@
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzogKottaTaszk.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -60,8 +61,8 @@ TfrmKotta::TfrmKotta(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
   tbOrtho->Tag = 0;
   tbAligned->Tag = 1;
   tbAngle->Tag = 2;
-  // The angle, level and label tools are not part of this build yet.
-  for (TSpeedButton* b : {tbAngle, tbLevel, tbAnnotation, tbResult}) b->SetEnabled(false);
+  // The level and label tools are not part of this build yet.
+  for (TSpeedButton* b : {tbLevel, tbAnnotation, tbResult}) b->SetEnabled(false);
   x += kGap;
   tbPar = MakeButton("tbPar", "...", next(), kGap, 0);
   tbPar->SetHint(ProgramText(kHintPar));
@@ -225,6 +226,8 @@ void TfrmKotta::StartTool() {
       b->SetDown(false);
     }
     PreviousTool = t;
+    if (t == 2 && TaskManager && TaskManager->CanStart(kLevelEditor))
+      TaskManager->StartTask(std::make_unique<TSzogKottaTaszk>(kLevelEditor));
   }
   if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr) v->Invalidate({0});
 }

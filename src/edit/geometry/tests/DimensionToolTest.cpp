@@ -10,11 +10,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzogKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/background/GeomList.h"
@@ -72,7 +74,13 @@ class DimensionToolTest : public TToolDesktop {
     EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool)));
     return dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask);
   }
-  static void ClickAt(TKottaOrthoTaszk* tool, const TVector3& p) {
+  // The angle tool, started by the dimension tool as the window's third kind.
+  TSzogKottaTaszk* AngleTool() {
+    ProgramSettings->SetDimensionTool(2);
+    EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool)));
+    return dynamic_cast<TSzogKottaTaszk*>(TaskManager->CurrentTask);
+  }
+  static void ClickAt(TGeomTaszk* tool, const TVector3& p) {
     tool->Identifier()->Clear();
     tool->AuxCursor()->SetMark(p);
     tool->Execute();
@@ -407,4 +415,76 @@ TEST_F(DimensionToolTest, TheParametersDialog) {
   dlg->LoadControls();
   EXPECT_FALSE(dlg->rbSmall->Enabled());
   dlg->Free();
+}
+
+// The legs (2, 0, 0)-(0, 0, 0) and (0, 0, 2)-(0, 0, 0) meet at the origin at a
+// right angle; the cursor in each quarter around it chooses the angle, its
+// two supplements or the reflex angle, stored with the cursor's distance as
+// the radius, as the drawing lays it out, one undo step each. A second leg
+// parallel to the first is refused, and an arc on the vertex stores nothing.
+TEST_F(DimensionToolTest, TheAngleToolsFourSectors) {
+  struct TCase {
+    TVector3 cursor;
+    int32_t sector;
+    double degrees;
+  };
+  const TCase cases[] = {
+      {{1, 0, 1}, 1, 90}, {{-1, 0, 1}, 2, 90}, {{1, 0, -1}, 3, 90}, {{-1, 0, -1}, 4, 270}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.sector);
+    Db().Dimensions().ClearTable();
+    TSzogKottaTaszk* tool = AngleTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(window->tbAngle->Enabled());
+    EXPECT_TRUE(window->tbAngle->Down());
+    ClickAt(tool, {2, 0, 0});
+    ClickAt(tool, {0, 0, 0});
+    ClickAt(tool, {0, 0, 2});
+    ClickAt(tool, {3, 0, 2});  // parallel to the first leg: refused
+    EXPECT_EQ(tool->State, 3);
+    ClickAt(tool, {0, 0, 0});
+    ASSERT_EQ(tool->State, 4);
+    ClickAt(tool, c.cursor);
+    EXPECT_EQ(tool->State, 0);
+    const std::vector<TDimensionRec> made = DimensionRecords(Db());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Val(made[0].Kind), dkAngle);
+    EXPECT_EQ(Val(made[0].Plane), c.sector);
+    EXPECT_NEAR(Val(made[0].Offset), std::sqrt(2.0), 1e-6);
+    EXPECT_EQ(Val(made[0].Ref1), 0);
+    EXPECT_EQ(Val(made[0].Ref2), 1);
+    EXPECT_EQ(Val(made[0].Ref3), 0);
+    EXPECT_EQ(Val(made[0].Ref4), 1);
+    TDimensionAngleGeometry g;
+    Db().Dimensions().GetAngleGeometry(1, g);
+    EXPECT_NEAR(std::fabs(g.Angle) * 180 / std::numbers::pi, c.degrees, 1e-9);
+    // The preview's arc is the one the drawing makes of the record.
+    const TVector3 legs[4] = {{2, 0, 0}, {0, 0, 0}, {0, 0, 2}, {0, 0, 0}};
+    TAngleLayout l;
+    ASSERT_TRUE(LayoutAngle(legs, {0, -1, 0}, c.cursor, 1e-4, l));
+    EXPECT_EQ(l.Sector.Sector, c.sector);
+    EXPECT_NEAR(std::fabs(l.Sector.Sweep), std::fabs(g.Angle), 1e-9);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(l.S1[k], g.A[k], 1e-6);
+      EXPECT_NEAR(l.S2[k], g.B[k], 1e-6);
+    }
+    EXPECT_EQ(UndoName().rfind(ProgramText(TSzogKottaTaszk::kTextStep), 0), 0u) << UndoName();
+    desktop->UndoStep();
+    EXPECT_EQ(Db().Dimensions().Count(), 0);
+    // The cursor on the vertex lays no arc out: nothing is stored.
+    for (const TVector3& p : {TVector3{2, 0, 0}, TVector3{0, 0, 0}, TVector3{0, 0, 2}, TVector3{0, 0, 0}})
+      ClickAt(tool, p);
+    ASSERT_EQ(tool->State, 4);
+    ClickAt(tool, {0, 0, 0});
+    EXPECT_EQ(tool->State, 0);
+    EXPECT_EQ(Db().Dimensions().Count(), 0);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
+
+// About one arc piece per 5 degrees, never fewer than 3 nor more than 36.
+TEST_F(DimensionToolTest, AngleArcPieces) {
+  const std::pair<double, int32_t> cases[] = {
+      {1e-3, 3}, {std::numbers::pi / 2, 18}, {std::numbers::pi, 36}, {-1.5 * std::numbers::pi, 36}};
+  for (const auto& [sweep, pieces] : cases) EXPECT_EQ(AngleArcSegments(sweep), pieces) << sweep;
 }

@@ -1,0 +1,296 @@
+#include "edit/geometry/SzogKottaTaszk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "edit/geometry/GeometryUndo.h"
+#include "edit/geometry/frmKotta.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/geometry/ArcGeom.h"
+#include "foundation/geometry/LineGeom.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "platform/gdi/Canvas.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+constexpr int32_t kRadian = 2;  // the angle quantity's unit of radians
+
+TVector3 Sub(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+TVector3 Cross(const TVector3& a, const TVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+void LegPoints(const TDimensionRec& r, TVector3 p[4]) {
+  for (int j = 1; j <= 4; ++j) p[j - 1] = DimPoint(r, j);
+}
+
+}  // namespace
+
+// --- cursor ---
+
+TSzogKottaCursor::TSzogKottaCursor(TSzogKottaTaszk* task, TCursorViewInfo* viewInfo)
+    : TGrafCspCursor(task, viewInfo), owner_(task) {
+  Buffered = false;
+}
+
+void TSzogKottaCursor::Draw() {
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView() || !owner_) return;
+  TCanvas* c = GetCanvas();
+  TfrmKotta* w = owner_->Window();
+  if (!c || !w) return;
+  c->Pen.Mode = GetDrawMode();
+  c->Pen.Width = 1;
+  c->Pen.Style = TPenStyle::psSolid;
+  c->Pen.Color = ViewDrawColor(kCursorColorEntry);
+  const auto line = [&](const TVector3& a, const TVector3& b) {
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    if (!PointToPixel(a, ax, ay) || !PointToPixel(b, bx, by)) return;
+    c->MoveTo(ax, ay);
+    c->LineTo(bx, by);
+  };
+  TVector3 p[4];
+  LegPoints(w->Working, p);
+  TVector3 o{};
+  const bool has = owner_->PointOfCursor(o) && Finite(o);
+  switch (owner_->State) {
+    case 1:
+      if (has) line(p[0], o);
+      break;
+    case 2:
+      line(p[0], p[1]);
+      break;
+    case 3:
+      line(p[0], p[1]);
+      if (has) line(p[2], o);
+      break;
+    case 4: {
+      if (!owner_->UpdateLayout()) break;
+      const TAngleLayout& l = owner_->Layout;
+      line(p[0], p[1]);
+      line(l.Q3, l.Q4);
+      for (int j : {2, 3}) {
+        const TVector3& q = j == 2 ? l.Q3 : l.Q4;
+        if (std::sqrt(Dot(Sub(p[j], q), Sub(p[j], q))) > owner_->Tolerance) line(p[j], q);
+      }
+      if (l.E1) line(p[l.E1 - 1], l.S1);
+      if (l.E2) line(l.E2 == 3 ? l.Q3 : l.Q4, l.S2);
+      TVector3A arc;
+      ArcPoints(l.Vertex, l.S1, owner_->PlaneNormal, l.Sector.Sweep, l.ArcSegments, arc);
+      for (size_t i = 1; i < arc.size(); ++i) line(arc[i - 1], arc[i]);
+      w->ShowValue(DimensionAngleQuantity().ToInternal(kRadian, std::fabs(l.Sector.Sweep)));
+      break;
+    }
+    default:
+      break;
+  }
+  ResetRubberPen(*c);
+}
+
+// --- tool ---
+
+TSzogKottaTaszk::TSzogKottaTaszk(int32_t level) : TGeomTaszk(level) {
+  if (TKorvDataBase* db = Database()) Tolerance = db->ModelTolerance();
+  SetAuxCursor(std::make_unique<TSzogKottaCursor>(this, ViewInfo()));
+}
+
+TSzogKottaTaszk::~TSzogKottaTaszk() {
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  if (auto* preview = dynamic_cast<TSzogKottaCursor*>(AuxCursor())) preview->Detach();
+  if (TfrmKotta* w = Window()) w->ClearPending();
+}
+
+TfrmKotta* TSzogKottaTaszk::Window() const { return FrmKotta; }
+
+void TSzogKottaTaszk::Start() {
+  TGeomTaszk::Start();
+  if (TfrmKotta* w = Window(); w && w->TextEdited) {
+    w->RestoreTextSettings();
+    w->TextEdited = false;
+  }
+}
+
+void TSzogKottaTaszk::Reset() {
+  if (TfrmKotta* w = Window()) w->ClearPending();
+  State = 0;
+  HasLayout = false;
+}
+
+void TSzogKottaTaszk::Cancel() {
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  if (State > 0) {
+    Reset();
+    for (TTaskCursor* c : {Cursor(), AuxCursor()})
+      if (c) c->ShowIfHidden();
+    return;
+  }
+  TfrmKotta* w = Window();
+  Free();
+  if (w) w->CloseTool();
+}
+
+void TSzogKottaTaszk::Execute() {
+  TGeomTaszk::Execute();
+  for (TTaskCursor* c : {Cursor(), AuxCursor()})
+    if (c) c->HideIfShown();
+  TScopeExit show{[this] {
+    if (Ended()) return;
+    for (TTaskCursor* c : {Cursor(), AuxCursor()})
+      if (c) c->ShowIfHidden();
+  }};
+  HandleClick();
+  NotifyHint();
+}
+
+void TSzogKottaTaszk::CoordinatesEntered(TObject* coordinateWindow) {
+  TakeTypedPoint(coordinateWindow, [this] { HandleClick(); });
+}
+
+void TSzogKottaTaszk::HandleClick() {
+  TfrmKotta* w = Window();
+  TKorvDataBase* db = Database();
+  if (!w || !db) return;
+  if (State >= 4) {
+    if (Store() && w->TextEdited) {
+      w->RestoreTextSettings();
+      w->TextEdited = false;
+    }
+    return;
+  }
+  TVector3 p{};
+  if (!CursorPoint(p) || !Finite(p)) return;
+  // The object under the cursor: one hit, or in an axis view the one
+  // nearest the cursor's depth; several in a general view leave the click.
+  int32_t node = 0, line = 0;
+  if (TModellAzonositoObj* id = Identifier(); id && id->Count() > 0) {
+    TAzonositasRec hit{};
+    if (id->Count() == 1) {
+      id->GetHit(1, hit);
+    } else {
+      const TViewPanel* v = ActiveView();
+      if (!v || !v->IsOrthoView()) return;
+      int32_t h = 1, vert = 2, depth = 3;
+      ViewKindAxes(v->GetViewKind(), h, vert, depth);
+      depth = std::clamp(depth, 1, 3);
+      id->GetHitNearestLevel(depth, hit, p[depth - 1]);
+    }
+    if (hit.Kind == 0) node = hit.Index;
+    if (hit.Kind == 3) line = hit.Index;
+  }
+  if (!node && !line) node = int32_t(db->Nodes().FindCoord(p, 1, -1, Tolerance));
+  TDimensionRec& W = w->Working;
+  const auto nodePoint = [&](int32_t n) {
+    TCoordRec q{};
+    db->Nodes().GetCoord(n, q);
+    return TVector3(q);
+  };
+  const TVector3 leg1 = Sub(DimPoint(W, 2), DimPoint(W, 1));
+  // The second leg, from P3 to q, must not run parallel to the first.
+  const auto secondLegOk = [&](const TVector3& from, const TVector3& to) {
+    return !AreDirectionsParallel(leg1, Sub(to, from));
+  };
+  const auto give = [&](int32_t ref, const TVector3& q) {
+    ++State;
+    SetDimRef(W, State, ref);
+    SetDimPoint(W, State, q);
+  };
+  if (line) {
+    if (State >= 3) return;
+    const int32_t n1 = db->Lines().Line(line).N1, n2 = db->Lines().Line(line).N2;
+    const TVector3 a = nodePoint(n1), b = nodePoint(n2);
+    if (State == 2 && !secondLegOk(a, b)) return;
+    give(n1, a);
+    give(n2, b);
+  } else {
+    const TVector3 q = node ? nodePoint(node) : p;
+    if (State == 3 && !secondLegOk(DimPoint(W, 3), q)) return;
+    give(node, q);
+  }
+  if (State == 4) {
+    TVector3 n = Cross(leg1, Sub(DimPoint(W, 4), DimPoint(W, 3)));
+    const double l = std::sqrt(Dot(n, n));
+    if (l > 0) PlaneNormal = {n.x / l, n.y / l, n.z / l};
+    HasLayout = false;
+  }
+}
+
+bool TSzogKottaTaszk::PlanePoint(TVector3& c) const {
+  TfrmKotta* w = Window();
+  TVector3 o{};
+  if (!w || !CursorPoint(o) || !Finite(o)) return false;
+  const TVector3 p1 = DimPoint(w->Working, 1);
+  TVector3 along = PlaneNormal;
+  if (const TViewPanel* v = ActiveView(); v && v->IsOrthoView()) {
+    int32_t h = 1, vert = 2, depth = 3;
+    ViewKindAxes(v->GetViewKind(), h, vert, depth);
+    along = AxisVector(std::clamp(depth, 1, 3));
+  }
+  const double across = Dot(along, PlaneNormal);
+  if (std::fabs(across) < 1e-9) return false;  // the plane is seen edge-on
+  const double t = Dot(Sub(p1, o), PlaneNormal) / across;
+  c = {o.x + along.x * t, o.y + along.y * t, o.z + along.z * t};
+  return Finite(c);
+}
+
+bool TSzogKottaTaszk::UpdateLayout() {
+  TfrmKotta* w = Window();
+  TVector3 c{};
+  if (!w || State != 4 || !PlanePoint(c)) return false;
+  TVector3 p[4];
+  LegPoints(w->Working, p);
+  TAngleLayout l;
+  if (!LayoutAngle(p, PlaneNormal, c, Tolerance, l)) return false;
+  Layout = l;
+  HasLayout = true;
+  return true;
+}
+
+bool TSzogKottaTaszk::Store() {
+  TfrmKotta* w = Window();
+  TKorvDataBase* db = Database();
+  TModellViewDesktop* d = Desktop();
+  if (!w || !db || !d || State != 4) return false;
+  UpdateLayout();
+  TDimensionRec& W = w->Working;
+  W.Kind = dkAngle;
+  W.Offset = float(HasLayout ? Layout.Radius : 0);
+  W.Plane = HasLayout ? Layout.Sector.Sector : 1;
+  State = 0;
+  // An arc that was never laid out (the legs do not meet) has nothing to show.
+  const double radius = Val(W.Offset);
+  if (!HasLayout || !(radius > Tolerance) || HasNaNPoint(W)) return false;
+  if (d->IsModified()) SaveUndoStep(ProgramText(kTextStep), kDimensionUndoMask);
+  d->MarkSaved();
+  std::string text;
+  w->GetLabelText(text);
+  TDBDimensionObj& table = db->Dimensions();
+  const std::vector<int64_t> stored = StoreDimensionSeries(table, {W}, {text}, w->CurrentLayer(), Tolerance);
+  std::string shown;
+  if (!stored.empty()) table.GetValueText(stored.front(), shown);
+  d->AppendUndoStepName(shown);
+  for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
+  db->Changed({ckModified});
+  d->MarkModelChanged();
+  HasLayout = false;
+  return !stored.empty();
+}
+
+void TSzogKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  TGeomTaszk::Notify(code, sender, a, b);
+  if (Ended()) return;
+  if (code == 1) Reset();
+}
+
+void TSzogKottaTaszk::GetStatusText(std::string& text) { text = ProgramText(kTextStatus[std::clamp(State, 0, 4)]); }
