@@ -1,9 +1,11 @@
 #include "edit/elements/InterfaceElementEdit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "edit/elements/ValueLists.h"
 #include "foundation/settings/ShellHooks.h"
@@ -15,6 +17,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "edit/elements/GapElementEdit.h"
 #include "results/texts/TextContext.h"
 #include "results/texts/TextHelpers.h"
@@ -194,12 +197,13 @@ int32_t InterfaceRuleToDialog(int32_t rule) {
   }
 }
 
-TInterfaceSurvey SurveyInterfaceSelection(TKorvDataBase& db, uint8_t kind) {
+TInterfaceSurvey SurveyInterfaceSelection(TKorvDataBase& db, uint8_t kind, const TSwapFile* candidates) {
   TInterfaceSurvey s;
   TDBVonalObj& lines = db.Lines();
   TDBInterfaceObj& faces = db.Interfaces();
   if (kind == ikLines) {
-    const std::unique_ptr<TSwapFile> found = faces.FindLineCandidates();
+    const std::unique_ptr<TSwapFile> own = candidates ? nullptr : faces.FindLineCandidates();
+    const TSwapFile* found = candidates ? candidates : own.get();
     for (int64_t c = 1; c <= found->Count(); ++c) {
       TInterfaceCandidate cand{};
       found->Get(c, &cand);
@@ -256,7 +260,7 @@ TInterfaceValueLists InterfaceValueLists(TKorvDataBase& db, uint8_t kind) {
   return out;
 }
 
-std::string ZeroStiffnessMessage(TKorvDataBase& db, const TInterfaceTemplate& t) {
+std::string ZeroStiffnessMessage(TKorvDataBase& db, const TInterfaceTemplate& t, const TSwapFile* candidates) {
   TDBInterfaceObj& faces = db.Interfaces();
   TDBVonalObj& lines = db.Lines();
   auto sumOf = [&t](const TInterfaceRec* stored) {
@@ -277,7 +281,8 @@ std::string ZeroStiffnessMessage(TKorvDataBase& db, const TInterfaceTemplate& t)
     if (sumOf(&faces.Interface(e)) == 0) ++zero;
   };
   if (t.Rec.Kind == ikLines) {
-    const std::unique_ptr<TSwapFile> found = faces.FindLineCandidates();
+    const std::unique_ptr<TSwapFile> own = candidates ? nullptr : faces.FindLineCandidates();
+    const TSwapFile* found = candidates ? candidates : own.get();
     for (int64_t c = 1; c <= found->Count(); ++c) {
       TInterfaceCandidate cand{};
       found->Get(c, &cand);
@@ -448,12 +453,13 @@ TElementApplyResult ApplyNodeInterfaces(TKorvDataBase& db, const TInterfaceTempl
   return out;
 }
 
-TElementApplyResult ApplyLineInterfaces(TKorvDataBase& db, const TInterfaceTemplate& t) {
+TElementApplyResult ApplyLineInterfaces(TKorvDataBase& db, const TInterfaceTemplate& t, const TSwapFile* candidates) {
   TElementApplyResult out;
   TDBVonalObj& lines = db.Lines();
   TDBInterfaceObj& faces = db.Interfaces();
   std::vector<bool> differs(13, false);
-  const std::unique_ptr<TSwapFile> found = faces.FindLineCandidates();
+  const std::unique_ptr<TSwapFile> own = candidates ? nullptr : faces.FindLineCandidates();
+  const TSwapFile* found = candidates ? candidates : own.get();
   for (int64_t c = 1; c <= found->Count(); ++c) {
     TInterfaceCandidate cand{};
     found->Get(c, &cand);
@@ -495,4 +501,147 @@ TElementApplyResult ApplyLineInterfaces(TKorvDataBase& db, const TInterfaceTempl
   }
   if (out.Count > 0) out.Summary = Summary(t, out.Count, differs, ikLines);
   return out;
+}
+
+// --- line-to-line selection ---
+
+namespace {
+
+constexpr int32_t kTextFindingLinePairs = 2773;
+
+}  // namespace
+
+std::unique_ptr<TSwapFile> FindLinePairs(TKorvDataBase& db) {
+  auto result = std::make_unique<TSwapFile>();
+  result->Create(int32_t(sizeof(TInterfaceCandidate)));
+  TDBVonalObj& lines = db.Lines();
+  TDBCspObj& nodes = db.Nodes();
+  TDBInterfaceObj& faces = db.Interfaces();
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  const int32_t lineCount = int32_t(lines.Count());
+  const int64_t faceCount = faces.Count();
+  auto validLine = [&](int32_t l) { return l >= 1 && l <= lineCount; };
+  auto validFace = [&](int32_t k) { return k >= 1 && k <= faceCount; };
+  auto selectedNode = [&](int32_t n) { return nodes.HasFlag(n, kFlagsSelected); };
+  auto bothSelected = [&](int32_t l) { return selectedNode(lines.Line(l).N1) && selectedNode(lines.Line(l).N2); };
+  auto farOf = [&](int32_t l, int32_t n) { return lines.Line(l).N1 == n ? lines.Line(l).N2 : lines.Line(l).N1; };
+
+  TChainFile& nodeLines = nodes.GetLineChain();
+  TChainFile& interfaceChain = lines.GetInterfaceChain();
+  TChainFile& domainChain = lines.GetDomainChain();
+  // An end line: a selected plain or end line, no long line of an element
+  // in its chain, not on a domain's edge.
+  std::vector<char> canEnd(size_t(lineCount) + 1, 0), canLong(size_t(lineCount) + 1, 0);
+  for (int32_t l = 1; l <= lineCount; ++l) {
+    if (!lines.HasFlag(l, kFlagsSelected) || lines.Line(l).N1 == lines.Line(l).N2) continue;
+    const uint8_t k = lines.GetKind(l);
+    canLong[size_t(l)] = k == lkRib || k == lkElementEdge || k == lkPlainEdge || k == lkPlain;
+    if (k != lkPlain && k != lkInterface1) continue;
+    if (domainChain.First(l) != 0) continue;
+    bool side = false;
+    for (const int32_t f : interfaceChain.ChainValues(l))
+      if (validFace(f) && faces.Interface(f).Kind == ikLines &&
+          (faces.Interface(f).Side1 == l || faces.Interface(f).Side2 == l))
+        side = true;
+    canEnd[size_t(l)] = !side;
+  }
+  std::vector<char> used(size_t(lineCount) + 1, 0), found(size_t(faceCount) + 1, 0);
+  auto longAt = [&](int32_t n, std::vector<std::array<int32_t, 2>>& out) {
+    out.clear();
+    for (const int32_t l : nodeLines.ChainValues(n))
+      if (validLine(l) && canLong[size_t(l)]) out.push_back({l, farOf(l, n)});
+  };
+  std::vector<std::array<int32_t, 2>> atP, atQ;
+
+  db.ProgressBegin(kTextFindingLinePairs, double(lineCount));
+  for (int32_t x = 1; x <= lineCount; ++x) {
+    db.ProgressStep();
+    if (!canEnd[size_t(x)]) continue;
+    used[size_t(x)] = 1;
+    const int32_t p = lines.Line(x).N1, q = lines.Line(x).N2;
+    longAt(p, atP);
+    if (atP.empty()) continue;
+    longAt(q, atQ);
+    for (const auto& [a, p2] : atP) {
+      if (a == x || p2 == q || p2 == p) continue;
+      for (const int32_t y : nodeLines.ChainValues(p2)) {
+        if (!validLine(y) || y == a || !canEnd[size_t(y)] || used[size_t(y)]) continue;
+        const int32_t q2 = farOf(y, p2);
+        if (q2 == p || q2 == q || q2 == p2) continue;
+        for (const auto& [b, bFar] : atQ) {
+          if (b == x || b == y || b == a || bFar != q2) continue;
+          if (lines.FindLineAt(p, q2) != 0 || lines.FindLineAt(p2, q) != 0) continue;  // a diagonal
+          const bool aFirst = bothSelected(a);
+          const int32_t lineA = aFirst ? a : b, lineB = aFirst ? b : a;
+          // The elements already on line A decide, the first one that applies.
+          bool dropped = false;
+          int32_t existing = 0;
+          auto edgeOf = [&](int32_t surface) {
+            return surface >= 1 && surface <= surfaces.Count() &&
+                   (surfaces.IndexOfEdge(surface, lineA) != 0 || surfaces.IndexOfEdge(surface, lineB) != 0);
+          };
+          for (const int32_t k : interfaceChain.ChainValues(lineA)) {
+            if (!validFace(k)) continue;
+            const TInterfaceRec& f = faces.Interface(k);
+            if (f.Kind == ikNodes && (f.Lines[0] == x || f.Lines[0] == y)) {
+              dropped = true;
+              break;
+            }
+            if (f.Kind == ikLines && ((f.Side1 == lineA && f.Side2 == lineB) || (f.Side1 == lineB && f.Side2 == lineA))) {
+              existing = k;
+              break;
+            }
+            if (f.Kind == ikSurfaces && edgeOf(f.Side1) && edgeOf(f.Side2)) {
+              dropped = true;
+              break;
+            }
+          }
+          if (dropped) continue;
+          TInterfaceCandidate c{};
+          if (existing > 0) {
+            const TInterfaceRec& f = faces.Interface(existing);
+            c = {existing, f.Side1, f.Side2, f.Lines[0], f.Lines[1], {0, 0}};
+            found[size_t(existing)] = 1;
+          } else {
+            const int32_t start = lines.Line(lineA).N1;
+            const bool xAtStart = lines.Line(x).N1 == start || lines.Line(x).N2 == start;
+            c = {0, lineA, lineB, xAtStart ? x : y, xAtStart ? y : x, {0, 0}};
+          }
+          result->Append(&c);
+        }
+      }
+    }
+  }
+  // The selected elements the search did not meet keep their own lines.
+  for (int64_t k = 1; k <= faceCount; ++k) {
+    const TInterfaceRec& f = faces.Interface(k);
+    if (found[size_t(k)] || f.Kind != ikLines || !faces.HasFlag(k, kFlagsSelected)) continue;
+    int32_t lineA = f.Side1, lineB = f.Side2, end1 = f.Lines[0], end2 = f.Lines[1];
+    if (validLine(lineA) && validLine(lineB) && lines.HasFlag2(lineB, kFlagsSelected) &&
+        !lines.HasFlag2(lineA, kFlagsSelected)) {
+      std::swap(lineA, lineB);
+      const int32_t start = lines.Line(lineA).N1;
+      if (validLine(end2) && (lines.Line(end2).N1 == start || lines.Line(end2).N2 == start)) std::swap(end1, end2);
+    }
+    const TInterfaceCandidate c{int32_t(k), lineA, lineB, end1, end2, {0, 0}};
+    result->Append(&c);
+  }
+  db.ChangedAndProcess({1, 2, 3, 4});
+  db.ProgressEnd();
+  return result;
+}
+
+bool CandidatesCoverSelection(TKorvDataBase& db, const TSwapFile& candidates) {
+  if (candidates.Count() == 0) return false;
+  TDBVonalObj& lines = db.Lines();
+  std::vector<char> inOne(size_t(lines.Count()) + 1, 0);
+  for (int64_t c = 1; c <= candidates.Count(); ++c) {
+    TInterfaceCandidate cand{};
+    candidates.Get(c, &cand);
+    for (const int32_t l : {cand.Side1, cand.Side2, cand.StartRung, cand.EndRung})
+      if (l >= 1 && l <= lines.Count()) inOne[size_t(l)] = 1;
+  }
+  for (int64_t i = 1; i <= lines.Count(); ++i)
+    if (lines.HasFlag(i, kFlagsSelected) && !inOne[size_t(i)]) return false;
+  return true;
 }

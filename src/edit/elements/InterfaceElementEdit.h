@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 
 class TKorvDataBase;
+class TSwapFile;
 
 constexpr int32_t kInterfaceComponents = 6;
 
@@ -33,8 +35,9 @@ struct TInterfaceSurvey {
   int32_t Selected = 0;
 };
 // Over the selected lines (kind 0) or the line-to-line interfaces on the
-// selected lines (kind 1).
-TInterfaceSurvey SurveyInterfaceSelection(TKorvDataBase& db, uint8_t kind);
+// selected lines (kind 1): those of the given candidate store, or without
+// one those the node selection orients.
+TInterfaceSurvey SurveyInterfaceSelection(TKorvDataBase& db, uint8_t kind, const TSwapFile* candidates = nullptr);
 
 // Over every interface of the kind, ascending, values within 0.01 listed
 // once: stiffnesses (each list starts with 0), limit forces and moments (above 0).
@@ -56,7 +59,8 @@ struct TInterfaceTemplate {
 
 // The message of the refusal when elements of the kind would be left with
 // no stiffness at all; empty when the apply may go ahead.
-std::string ZeroStiffnessMessage(TKorvDataBase& db, const TInterfaceTemplate& t);
+std::string ZeroStiffnessMessage(TKorvDataBase& db, const TInterfaceTemplate& t,
+                                 const TSwapFile* candidates = nullptr);
 
 // --- node-to-node selection ---
 // Line-to-line interfaces and their end lines unselected, the lines of
@@ -72,6 +76,20 @@ int32_t NodeInterfaceProblem(TKorvDataBase& db);
 bool ReduceNodeInterfaceSelection(TKorvDataBase& db);
 
 TElementApplyResult ApplyNodeInterfaces(TKorvDataBase& db, const TInterfaceTemplate& t);
-// One element per quadrilateral of selected lines, the selected existing
+// One element per quadrilateral of selected lines (the candidate store
+// given, else the one the node selection orients), the selected existing
 // ones changed in modify mode.
-TElementApplyResult ApplyLineInterfaces(TKorvDataBase& db, const TInterfaceTemplate& t);
+TElementApplyResult ApplyLineInterfaces(TKorvDataBase& db, const TInterfaceTemplate& t,
+                                        const TSwapFile* candidates = nullptr);
+
+// --- line-to-line selection ---
+// Every quadrilateral of selected lines (two long lines closed by two end
+// lines, four distinct lines on four distinct corners, no diagonal) as a
+// candidate record, without the node selection: line A is the long line
+// with both end nodes selected, else the one at the far end of the first
+// end line. Existing elements found refer to their record; the selected
+// line-to-line elements not found follow with their stored lines.
+std::unique_ptr<TSwapFile> FindLinePairs(TKorvDataBase& db);
+// True when the store holds a candidate and every selected line is one of
+// the four lines of some candidate.
+bool CandidatesCoverSelection(TKorvDataBase& db, const TSwapFile& candidates);

@@ -31,7 +31,8 @@ constexpr int32_t kTextDefine = 81, kTextModify = 82, kTextZeroTitle = 82, kText
 constexpr int32_t kTextQuestionTitle = 1427, kTextAmbiguous = 1792, kTextSurfaceEdge = 1793, kTextMember = 1794,
                   kTextQuestionEnd = 225, kTextSelectLines = 1787, kTextSelectNodes = 1788, kTextReselect = 1819;
 constexpr int32_t kTextLLTitle = 1816, kTextUnused = 1817, kTextUnused2 = 1818,
-                  kTextLLSelectLines = 1810, kTextLLSelectNodes = 1811;
+                  kTextLLSelectLines = 1810, kTextLLSelectNodes = 1811, kTextWarning = 472, kTextHalfway = 1795,
+                  kTextNodesDoNotTell = 1820;
 const TViewChangeSet kElementViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
 const TAzonKindSet kPickInterfaces = TAzonKindSet::Of({24});
 const char* const kBreak = "\n\r";
@@ -76,7 +77,7 @@ void TInterfaceTaszk::Start() {
   }
   if (!IsLive()) return;
   Skipped = false;
-  Survey = SurveyInterfaceSelection(*db, Kind);
+  Survey = SurveyInterfaceSelection(*db, Kind, Candidates.get());
   Tfrm_Interface* dialog = NewForm<Tfrm_Interface>(nullptr);
   TScopeExit freeDialog{[dialog] { dialog->Free(); }};
   dialog->Model = db;
@@ -92,7 +93,7 @@ void TInterfaceTaszk::Start() {
     dialog->Reshown = true;
     if (action == rcaOk) {
       Template = ReadDialog(*dialog);
-      const std::string zero = ZeroStiffnessMessage(*db, Template);
+      const std::string zero = ZeroStiffnessMessage(*db, Template, Candidates.get());
       if (!zero.empty()) {
         // Refused before any step is opened: the dialog comes back as it was.
         ShowError(ProgramText(kTextZeroTitle) + "|" + zero);
@@ -339,57 +340,94 @@ void SelectCompleteElements(TKorvDataBase& db) {
   }
 }
 
-// The lines of the quadrilaterals found; false when a selected line is in none.
-bool CandidatesUseSelection(TKorvDataBase& db, std::set<int32_t>& used) {
-  used.clear();
-  const std::unique_ptr<TSwapFile> found = db.Interfaces().FindLineCandidates();
-  for (int64_t c = 1; c <= found->Count(); ++c) {
-    TInterfaceCandidate cand{};
-    found->Get(c, &cand);
-    used.insert({cand.Side1, cand.Side2, cand.StartRung, cand.EndRung});
-  }
-  if (used.empty()) return false;
-  TDBVonalObj& lines = db.Lines();
-  for (int64_t i = 1; i <= lines.Count(); ++i)
-    if (lines.HasFlag(i, kFlagsSelected) && !used.count(int32_t(i))) return false;
-  return true;
+}  // namespace
+
+bool TInterfaceTaszk_LL::TryOwnPairs() {
+  Candidates = FindLinePairs(*Model());
+  return CandidatesCoverSelection(*Model(), *Candidates);
 }
 
-}  // namespace
+bool TInterfaceTaszk_LL::TryBySelection() {
+  Candidates = Model()->Interfaces().FindLineCandidates();
+  AmbiguousEnds = false;
+  Problem = 0;
+  if (Candidates->Count() == 0) {
+    const bool own = TryOwnPairs();
+    for (int64_t c = 1; c <= Candidates->Count(); ++c) {
+      TInterfaceCandidate cand{};
+      Candidates->Get(c, &cand);
+      if (cand.Interface == 0) {
+        // The nodes did not orient the new elements: they sit halfway.
+        AmbiguousEnds = true;
+        Problem = 1;
+        break;
+      }
+    }
+    return own;
+  }
+  return CandidatesCoverSelection(*Model(), *Candidates);
+}
+
+void TInterfaceTaszk_LL::UnselectOtherKinds() {
+  TDBInterfaceObj& faces = Model()->Interfaces();
+  for (int64_t i = 1; i <= faces.Count(); ++i)
+    if (faces.Interface(i).Kind != ikLines && faces.HasFlag(i, kFlagsSelected)) faces.SetFlag(i, kFlagsSelected, false);
+}
+
+bool TInterfaceTaszk_LL::ReduceToCandidates() {
+  TDBVonalObj& lines = Model()->Lines();
+  for (int64_t i = 1; i <= lines.Count(); ++i) lines.SetFlag(i, kFlagsSelected, false);
+  UnselectOtherKinds();
+  const int64_t n = Candidates ? Candidates->Count() : 0;
+  for (int64_t c = 1; c <= n; ++c) {
+    TInterfaceCandidate cand{};
+    Candidates->Get(c, &cand);
+    for (const int32_t l : {cand.Side1, cand.Side2, cand.StartRung, cand.EndRung})
+      if (l >= 1 && l <= lines.Count()) lines.SetFlag(l, kFlagsSelected, true);
+  }
+  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({0});
+  return n > 0;
+}
+
+bool TInterfaceTaszk_LL::AcceptHalfway() {
+  return Problem != 1 || Ask(kTextWarning, ProgramText(kTextHalfway) + ProgramText(kTextQuestionEnd) + "?");
+}
 
 bool TInterfaceTaszk_LL::CheckSelection() {
   TKorvDataBase& db = *Model();
   TDBVonalObj& lines = db.Lines();
   const TObjKindSet lineKinds = TObjKindSet::Of({2, 27});
   SelectCompleteElements(db);
-  std::set<int32_t> used;
+  if (TryBySelection()) return AcceptHalfway();
   if (lines.SelectedCount() == 0 && db.Interfaces().CountSelectedOfKinds(2) == 0) {
     if (!SelectObjectsModal(kTextLLSelectLines, lineKinds) || !IsLive()) return false;
-    SelectCompleteElements(db);
   }
-  for (;;) {
-    if (CandidatesUseSelection(db, used)) return true;
-    if (lines.SelectedCount() > 0 && db.Nodes().SelectedCount() == 0) {
-      // The nodes tell line A: both its end nodes are selected.
-      if (!SelectObjectsModal(kTextLLSelectNodes, TObjKindSet::Of({0})) || !IsLive()) return false;
-      if (CandidatesUseSelection(db, used)) return true;
-    }
+  // The lines: every selected one must belong to a quadrilateral.
+  while (!TryOwnPairs()) {
     const std::string question = ProgramText(kTextUnused) + kBreak + ProgramText(kTextUnused2) + kBreak + kBreak +
                                  ProgramText(kTextReselect);
     if (Ask(kTextLLTitle, question)) {
       if (!SelectObjectsModal(kTextLLSelectLines, lineKinds) || !IsLive()) return false;
-      SelectCompleteElements(db);
-      continue;
+    } else if (!ReduceToCandidates()) {
+      return false;
     }
-    if (used.empty()) return false;
-    // The selection shrinks to the lines the quadrilaterals use.
-    for (int64_t i = 1; i <= lines.Count(); ++i)
-      lines.SetFlag(i, kFlagsSelected, used.count(int32_t(i)) != 0);
-    if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({0});
-    return true;
   }
+  // The nodes: they tell line A of each quadrilateral.
+  SelectCompleteElements(db);
+  Candidates = db.Interfaces().FindLineCandidates();
+  if (db.Nodes().SelectedCount() == 0) {
+    if (!SelectObjectsModal(kTextLLSelectNodes, TObjKindSet::Of({0})) || !IsLive()) return false;
+  }
+  while (!TryBySelection()) {
+    if (Ask(kTextLLTitle, ProgramText(kTextNodesDoNotTell) + kBreak + kBreak + ProgramText(kTextReselect))) {
+      if (!SelectObjectsModal(kTextLLSelectNodes, TObjKindSet::Of({0})) || !IsLive()) return false;
+    } else if (!ReduceToCandidates()) {
+      return false;
+    }
+  }
+  return Candidates->Count() > 0 && AcceptHalfway();
 }
 
 TElementApplyResult TInterfaceTaszk_LL::ApplyRecord(TKorvDataBase& db, const TInterfaceTemplate& t) {
-  return ApplyLineInterfaces(db, t);
+  return ApplyLineInterfaces(db, t, Candidates.get());
 }

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "edit/elements/InterfaceElementEdit.h"
 #include "edit/elements/RugoTaszk.h"
 
 class Tfrm_Interface;
+class TSwapFile;
 
 class TInterfaceTaszk : public TRugoTaszk {
  public:
@@ -23,6 +25,8 @@ class TInterfaceTaszk : public TRugoTaszk {
   bool AmbiguousEnds = false;
   TInterfaceSurvey Survey;
   TInterfaceTemplate Template;
+  // The quadrilaterals the line-to-line tool works on; each search replaces it.
+  std::unique_ptr<TSwapFile> Candidates;
 
   // The dialog as the apply reads it.
   TInterfaceTemplate ReadDialog(const Tfrm_Interface& d) const;
@@ -53,7 +57,19 @@ class TInterfaceTaszk_LL : public TInterfaceTaszk {
  public:
   explicit TInterfaceTaszk_LL(int32_t level = kLevelTool) : TInterfaceTaszk(level, ikLines) {}
 
+  // 1: new elements whose line A the node selection did not tell.
+  int32_t Problem = 0;
+
  protected:
   bool CheckSelection() override;
   TElementApplyResult ApplyRecord(TKorvDataBase& db, const TInterfaceTemplate& t) override;
+
+ private:
+  bool TryOwnPairs();
+  bool TryBySelection();
+  // Only the lines of the candidates stay selected; false when none is left.
+  bool ReduceToCandidates();
+  void UnselectOtherKinds();
+  // The question on new elements placed halfway; true: go ahead.
+  bool AcceptHalfway();
 };

@@ -404,3 +404,80 @@ TEST_F(InterfaceToolTest, AFaultInTheMiddleOfTheApplyPutsTheModelBackAndRecordsN
   for (const int32_t l : lines) EXPECT_EQ(Db().Lines().GetKind(l), lkPlain) << l;
   EXPECT_EQ(UndoDepth(), depth);
 }
+
+TEST_F(InterfaceToolTest, WithoutNodesTheToolFindsItsOwnPairsAndAsksBeforePlacingThemHalfway) {
+  struct Case {
+    const char* name;
+    int nodes;     // 0 none selected, 1 line A's of each quadrilateral, 2 line A's of the first, all four of the second
+    bool second;   // a second quadrilateral beside the first
+    bool yes;      // the answer to the question
+    int asked;     // the text of the one question asked
+    int elements;
+    bool halfway;  // the position is fixed at 0.5
+  };
+  const Case cases[] = {
+      {"no nodes, placing halfway accepted", 0, false, true, 1795, 1, true},
+      {"no nodes, placing halfway refused", 0, false, false, 1795, 0, false},
+      {"no nodes, two quadrilaterals", 0, true, true, 1795, 2, true},
+      {"the nodes tell line A of both", 1, true, false, 0, 2, false},
+      {"the nodes leave one open, answered no", 2, true, false, 1820, 1, false},
+      {"the nodes leave one open, reselected and cancelled", 2, true, true, 1820, 0, false},
+  };
+  double x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TInterfaceQuad> quads(c.second ? 2 : 1);
+    for (size_t k = 0; k < quads.size(); ++k) {
+      TInterfaceQuad& q = quads[k];
+      const bool bySide = c.nodes == 1 || (c.nodes == 2 && k == 0), all = c.nodes == 2 && k == 1;
+      q.n[0] = Node(x, 0, bySide || all);
+      q.n[1] = Node(x + 4, 0, bySide || all);
+      q.n[2] = Node(x, 1, all);
+      q.n[3] = Node(x + 4, 1, all);
+      q.a = Line(q.n[0], q.n[1], lkRib);
+      q.b = Line(q.n[2], q.n[3], lkRib);
+      q.r1 = Line(q.n[0], q.n[2]);
+      q.r2 = Line(q.n[1], q.n[3]);
+      x += 10;
+    }
+    const int64_t before = Db().Interfaces().Count();
+    Questions().clear();
+    selections.clear();
+    YesNoAnswers() = {c.yes};
+    bool fixed = false;
+    answers.push_back([&fixed](Tfrm_Interface& d) {
+      fixed = d.FixedPosition;
+      return OkWith(1e6)(d);
+    });
+    RunLL();
+    answers.clear();
+    ASSERT_EQ(int(Questions().size()), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_NE(Questions()[0].find(ProgramText(c.asked)), std::string::npos);
+    }
+    if (c.asked == 1820 && c.yes) {
+      EXPECT_EQ(selections, std::vector<int32_t>{1811}) << "yes chooses the nodes again";
+    }
+    ASSERT_EQ(Db().Interfaces().Count(), before + c.elements);
+    if (c.elements > 0) {
+      EXPECT_EQ(fixed, c.halfway);
+    }
+    for (int e = 0; e < c.elements; ++e) {
+      const TInterfaceQuad& q = quads[size_t(e)];
+      const TInterfaceRec r = Element(before + 1 + e);
+      // Without nodes line A is the long line across from the first end line's first node.
+      const int32_t lineA = c.nodes == 0 ? q.b : q.a, lineB = c.nodes == 0 ? q.a : q.b;
+      EXPECT_EQ(Val(r.Side1), lineA);
+      EXPECT_EQ(Val(r.Side2), lineB);
+      EXPECT_EQ(Val(r.Lines[0]), q.r1) << "the end line at line A's first node";
+      EXPECT_EQ(Val(r.Lines[1]), q.r2);
+      if (c.halfway) {
+        EXPECT_FLOAT_EQ(Val(r.Position), 0.5f);
+      }
+      for (const int32_t rung : {q.r1, q.r2}) EXPECT_EQ(Db().Lines().GetKind(rung), lkInterface1);
+    }
+    for (size_t k = size_t(c.elements); k < quads.size(); ++k) EXPECT_EQ(Db().Lines().GetKind(quads[k].r1), lkPlain);
+    for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) Db().Nodes().SetFlag(n, kFlagsSelected, false);
+    for (int64_t l = 1; l <= Db().Lines().Count(); ++l) Db().Lines().SetFlag(l, kFlagsSelected, false);
+  }
+}
