@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "edit/elements/ValueLists.h"
@@ -552,6 +553,9 @@ std::unique_ptr<TSwapFile> FindLinePairs(TKorvDataBase& db) {
       if (validLine(l) && canLong[size_t(l)]) out.push_back({l, farOf(l, n)});
   };
   std::vector<std::array<int32_t, 2>> atP, atQ;
+  // The four lines of each quadrilateral taken: four plain lines are found
+  // once with either pair as the long lines, and only the first makes one.
+  std::set<std::array<int32_t, 4>> quadrilaterals;
 
   db.ProgressBegin(kTextFindingLinePairs, double(lineCount));
   for (int32_t x = 1; x <= lineCount; ++x) {
@@ -597,6 +601,9 @@ std::unique_ptr<TSwapFile> FindLinePairs(TKorvDataBase& db) {
             }
           }
           if (dropped) continue;
+          std::array<int32_t, 4> four{x, y, a, b};
+          std::sort(four.begin(), four.end());
+          if (!quadrilaterals.insert(four).second) continue;
           TInterfaceCandidate c{};
           if (existing > 0) {
             const TInterfaceRec& f = faces.Interface(existing);

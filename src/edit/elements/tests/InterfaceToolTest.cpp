@@ -481,3 +481,16 @@ TEST_F(InterfaceToolTest, WithoutNodesTheToolFindsItsOwnPairsAndAsksBeforePlacin
     for (int64_t l = 1; l <= Db().Lines().Count(); ++l) Db().Lines().SetFlag(l, kFlagsSelected, false);
   }
 }
+
+// Four plain lines of a quadrilateral can pair either way (each pair the long
+// lines): the search takes them once, so one element is made, not two.
+TEST_F(InterfaceToolTest, FourPlainLinesMakeOneCandidateWhicheverPairIsLong) {
+  const int32_t n0 = Node(0, 0), n1 = Node(4, 0), n2 = Node(0, 1), n3 = Node(4, 1);
+  Line(n0, n1);
+  Line(n2, n3);
+  Line(n0, n2);
+  Line(n1, n3);
+  const std::unique_ptr<TSwapFile> candidates = FindLinePairs(Db());
+  ASSERT_NE(candidates, nullptr);
+  EXPECT_EQ(candidates->Count(), 1);
+}
