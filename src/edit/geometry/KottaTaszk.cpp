@@ -121,7 +121,7 @@ void TKottaOrthoCursor::Draw() {
 
 // --- linear tool ---
 
-TKottaOrthoTaszk::TKottaOrthoTaszk(int32_t level) : TGeomTaszk(level) {
+TKottaOrthoTaszk::TKottaOrthoTaszk(int32_t level) : TKottaKindTaszk(level) {
   if (TKorvDataBase* db = Database()) Tolerance = db->ModelTolerance();
   SetAuxCursor(std::make_unique<TKottaOrthoCursor>(this, ViewInfo()));
 }
@@ -138,7 +138,7 @@ TKottaOrthoTaszk::~TKottaOrthoTaszk() {
   }
 }
 
-TfrmKotta* TKottaOrthoTaszk::Window() const { return FrmKotta; }
+TfrmKotta* TKottaKindTaszk::Window() const { return FrmKotta; }
 
 bool TKottaOrthoTaszk::AxisView() const {
   const TViewPanel* v = ActiveView();
@@ -171,7 +171,7 @@ void TKottaOrthoTaszk::Reset() {
   ScreenAxis = ksaNone;
 }
 
-void TKottaOrthoTaszk::Cancel() {
+void TKottaKindTaszk::Cancel() {
   for (TTaskCursor* c : {Cursor(), AuxCursor()})
     if (c) c->HideIfShown();
   if (State > 0) {
@@ -185,7 +185,7 @@ void TKottaOrthoTaszk::Cancel() {
   if (w) w->CloseTool();
 }
 
-void TKottaOrthoTaszk::Execute() {
+void TKottaKindTaszk::Execute() {
   TGeomTaszk::Execute();
   for (TTaskCursor* c : {Cursor(), AuxCursor()})
     if (c) c->HideIfShown();
@@ -198,7 +198,7 @@ void TKottaOrthoTaszk::Execute() {
   NotifyHint();
 }
 
-void TKottaOrthoTaszk::CoordinatesEntered(TObject* coordinateWindow) {
+void TKottaKindTaszk::CoordinatesEntered(TObject* coordinateWindow) {
   TakeTypedPoint(coordinateWindow, [this] { HandleClick(); });
 }
 

@@ -37,7 +37,31 @@ class TKottaOrthoCursor : public TGrafCspCursor {
   TKottaOrthoTaszk* owner_;
 };
 
-class TKottaOrthoTaszk : public TGeomTaszk {
+// The base of the dimension kind tools: Esc takes back the points given
+// (with none given it ends the tool and its window), a click or typed
+// point goes to the kind's click sequence with the cursors hidden.
+class TKottaKindTaszk : public TGeomTaszk {
+ public:
+  using TGeomTaszk::TGeomTaszk;
+
+  // Points given so far.
+  int32_t State = 0;
+  double Tolerance = 0;
+
+  void Cancel() override;
+  void Execute() override;
+  void CoordinatesEntered(TObject* coordinateWindow) override;
+
+  // The click sequence at the cursor's point.
+  virtual void HandleClick() = 0;
+  // Back to no point given; the pending records go.
+  virtual void Reset() = 0;
+  // The window of the tool (the program's).
+  TfrmKotta* Window() const;
+  bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
+};
+
+class TKottaOrthoTaszk : public TKottaKindTaszk {
  public:
   static constexpr int32_t kTextStatus[3] = {5371, 5372, 5373};
   static constexpr int32_t kTextOrthoStep = 104, kTextAlignedStep = 14072;
@@ -45,8 +69,6 @@ class TKottaOrthoTaszk : public TGeomTaszk {
   explicit TKottaOrthoTaszk(int32_t level);
   ~TKottaOrthoTaszk() override;
 
-  int32_t State = 0;
-  double Tolerance = 0;
   // Orientation of the record under construction (axes 1 X, 2 Y, 3 Z).
   int32_t ComponentCount = 0, MeasuredCoord = 0, OffsetCoord = 0, NormalCoord = 0, ReferenceCoord = 0;
   TVector3 PlaneNormal{0, 0, 1};
@@ -56,16 +78,11 @@ class TKottaOrthoTaszk : public TGeomTaszk {
 
   void Start() override;
   void Activate() override;
-  void Cancel() override;
-  void Execute() override;
-  void CoordinatesEntered(TObject* coordinateWindow) override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;
 
-  // The click sequence at the cursor's point.
-  void HandleClick();
-  // Back to waiting for the first point; the pending records go.
-  void Reset();
+  void HandleClick() override;
+  void Reset() override;
   // The orientation of the working record; with updateButtons the window
   // first fits its plane buttons to the segment.
   void UpdateOrientation(bool updateButtons);
@@ -80,9 +97,6 @@ class TKottaOrthoTaszk : public TGeomTaszk {
   void UpdateOffsets(const TVector3& o);
   // Stores the series as one undo step; the number of records stored.
   int32_t Store(const TVector3& o);
-  // The window of the tool (the program's).
-  TfrmKotta* Window() const;
-  bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
   bool AxisView() const;
   void ViewAxes(int32_t& h, int32_t& v, int32_t& depth) const;
 

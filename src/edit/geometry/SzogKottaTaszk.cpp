@@ -99,7 +99,7 @@ void TSzogKottaCursor::Draw() {
 
 // --- tool ---
 
-TSzogKottaTaszk::TSzogKottaTaszk(int32_t level) : TGeomTaszk(level) {
+TSzogKottaTaszk::TSzogKottaTaszk(int32_t level) : TKottaKindTaszk(level) {
   if (TKorvDataBase* db = Database()) Tolerance = db->ModelTolerance();
   SetAuxCursor(std::make_unique<TSzogKottaCursor>(this, ViewInfo()));
 }
@@ -110,8 +110,6 @@ TSzogKottaTaszk::~TSzogKottaTaszk() {
   if (auto* preview = dynamic_cast<TSzogKottaCursor*>(AuxCursor())) preview->Detach();
   if (TfrmKotta* w = Window()) w->ClearPending();
 }
-
-TfrmKotta* TSzogKottaTaszk::Window() const { return FrmKotta; }
 
 void TSzogKottaTaszk::Start() {
   TGeomTaszk::Start();
@@ -125,37 +123,6 @@ void TSzogKottaTaszk::Reset() {
   if (TfrmKotta* w = Window()) w->ClearPending();
   State = 0;
   HasLayout = false;
-}
-
-void TSzogKottaTaszk::Cancel() {
-  for (TTaskCursor* c : {Cursor(), AuxCursor()})
-    if (c) c->HideIfShown();
-  if (State > 0) {
-    Reset();
-    for (TTaskCursor* c : {Cursor(), AuxCursor()})
-      if (c) c->ShowIfHidden();
-    return;
-  }
-  TfrmKotta* w = Window();
-  Free();
-  if (w) w->CloseTool();
-}
-
-void TSzogKottaTaszk::Execute() {
-  TGeomTaszk::Execute();
-  for (TTaskCursor* c : {Cursor(), AuxCursor()})
-    if (c) c->HideIfShown();
-  TScopeExit show{[this] {
-    if (Ended()) return;
-    for (TTaskCursor* c : {Cursor(), AuxCursor()})
-      if (c) c->ShowIfHidden();
-  }};
-  HandleClick();
-  NotifyHint();
-}
-
-void TSzogKottaTaszk::CoordinatesEntered(TObject* coordinateWindow) {
-  TakeTypedPoint(coordinateWindow, [this] { HandleClick(); });
 }
 
 void TSzogKottaTaszk::HandleClick() {

@@ -10,6 +10,7 @@
 #include "edit/geometry/GeomTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/KottaTaszk.h"
 
 class TfrmKotta;
 class TSzogKottaTaszk;
@@ -25,7 +26,7 @@ class TSzogKottaCursor : public TGrafCspCursor {
   TSzogKottaTaszk* owner_;
 };
 
-class TSzogKottaTaszk : public TGeomTaszk {
+class TSzogKottaTaszk : public TKottaKindTaszk {
  public:
   static constexpr int32_t kTextStatus[5] = {5391, 5392, 5393, 5394, 5395};
   static constexpr int32_t kTextStep = 107;
@@ -33,9 +34,7 @@ class TSzogKottaTaszk : public TGeomTaszk {
   explicit TSzogKottaTaszk(int32_t level);
   ~TSzogKottaTaszk() override;
 
-  // Points given, 0 to 4; 4 waits for the arc's place.
-  int32_t State = 0;
-  double Tolerance = 0;
+  // Points given (State), 0 to 4; 4 waits for the arc's place.
   // Unit normal of the legs' plane, set with the fourth point.
   TVector3 PlaneNormal{0, 0, 1};
   // The last arc laid out through the cursor; storing takes its radius and
@@ -44,22 +43,16 @@ class TSzogKottaTaszk : public TGeomTaszk {
   bool HasLayout = false;
 
   void Start() override;
-  void Cancel() override;
-  void Execute() override;
-  void CoordinatesEntered(TObject* coordinateWindow) override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;
 
-  void HandleClick();
-  // Back to no point given.
-  void Reset();
+  void HandleClick() override;
+  void Reset() override;
   // Lays the arc out through the cursor's point; false (the last layout
   // kept) when there is none.
   bool UpdateLayout();
   // Stores the working record; true when a record was added.
   bool Store();
-  TfrmKotta* Window() const;
-  bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
 
  private:
   // The cursor's point taken into the legs' plane (along the view's depth
