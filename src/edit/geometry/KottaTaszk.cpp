@@ -9,7 +9,9 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/tasks/Azonosit.h"
@@ -163,12 +165,11 @@ void TKottaOrthoTaszk::Start() {
   }
 }
 
-void TKottaOrthoTaszk::Activate() { TGeomTaszk::Activate(); }
-
 void TKottaOrthoTaszk::Reset() {
   if (TfrmKotta* w = Window()) w->ClearPending();
   SetState(0);
   ScreenAxis = ksaNone;
+  UpdatePickKinds();
 }
 
 void TKottaKindTaszk::Cancel() {
@@ -202,6 +203,123 @@ void TKottaKindTaszk::CoordinatesEntered(TObject* coordinateWindow) {
   TakeTypedPoint(coordinateWindow, [this] { HandleClick(); });
 }
 
+void TKottaKindTaszk::Activate() {
+  TGeomTaszk::Activate();
+  UpdatePickKinds();
+}
+
+void TKottaKindTaszk::UpdatePickKinds() {
+  TAzonKindSet kinds = GeometryPickKinds();
+  if (State != PlaceState()) kinds.Exclude(39);
+  SetPickKinds(kinds);
+}
+
+bool TKottaKindTaszk::PickHit(const TVector3* p, bool lineSupports, TKottaHit& out) const {
+  out = TKottaHit{};
+  TKorvDataBase* db = Database();
+  TModellAzonositoObj* id = Identifier();
+  if (!db) return true;
+  const auto nodePoint = [db](int32_t n) {
+    TCoordRec q{};
+    db->Nodes().GetCoord(n, q);
+    return TVector3(q);
+  };
+  if (id && id->Count() > 0) {
+    TAzonositasRec hit{};
+    if (id->Count() == 1) {
+      id->GetHit(1, hit);
+    } else {
+      const TViewPanel* v = ActiveView();
+      if (!v || !v->IsOrthoView()) return false;
+      int32_t h = 1, vert = 2, depth = 3;
+      ViewKindAxes(v->GetViewKind(), h, vert, depth);
+      depth = std::clamp(depth, 1, 3);
+      id->GetHitNearestLevel(depth, hit, p ? (*p)[depth - 1] : 0);
+    }
+    out.Snapped = hit.Point;
+    int32_t line = 0;
+    const int32_t index = hit.Index;
+    switch (hit.Kind) {
+      case 0:
+        if (index >= 1 && index <= db->Nodes().Count()) {
+          out.Kind = TKottaHit::khNode;
+          out.Node = index;
+          return true;
+        }
+        break;
+      case 3:
+        line = index;
+        break;
+      case 8:
+        // A line support stands for its line where the tool takes one.
+        if (lineSupports && index >= 1 && index <= db->Supports().Count()) {
+          TSupportRec r{};
+          db->Supports().GetSupport(index, r);
+          if (IsSupportKind(kLineSupportKinds, r.Kind)) line = r.Ref;
+        }
+        break;
+      case 11:
+        if (hit.Form == kHitSegment) {
+          out.Kind = TKottaHit::khSegment;
+          out.A = hit.EndA;
+          out.B = hit.EndB;
+          if (!Finite(out.A) || !Finite(out.B)) out.Kind = TKottaHit::khOther;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (line >= 1 && line <= db->Lines().Count()) {
+      int32_t n1 = db->Lines().Line(line).N1, n2 = db->Lines().Line(line).N2;
+      // A line of a structural member measures the whole member.
+      if (const int32_t member = db->Lines().GetMember(line); member > 0) {
+        int32_t a = 0, b = 0;
+        db->Members().GetEndNodes(member, a, b);
+        if (a > 0 && b > 0) {
+          n1 = a;
+          n2 = b;
+        }
+      }
+      out.Kind = TKottaHit::khSegment;
+      out.Ref1 = n1;
+      out.Ref2 = n2;
+      out.A = nodePoint(n1);
+      out.B = nodePoint(n2);
+      return true;
+    }
+    out.Kind = TKottaHit::khOther;
+    return true;
+  }
+  // Without an identification pass (a typed point) the node at the point.
+  if (p && Finite(*p))
+    if (const int64_t n = db->Nodes().FindCoord(*p, 1, -1, Tolerance); n > 0) {
+      out.Kind = TKottaHit::khNode;
+      out.Node = int32_t(n);
+      out.Snapped = nodePoint(int32_t(n));
+    }
+  return true;
+}
+
+void TKottaKindTaszk::SetWorkPlane(const TVector3& p, const TVector3& n) const {
+  TViewPanel* v = ActiveView();
+  if (!v || v->IsOrthoView() || !Finite(p) || !Finite(n)) return;
+  if (TProjector* pr = v->Projector()) pr->SetWorkPlane(p, n);
+}
+
+bool TKottaKindTaszk::CursorOnWorkPlane(TVector3& p) const {
+  const TViewPanel* v = ActiveView();
+  const TTaskCursor* c = AuxCursor() ? AuxCursor() : Cursor();
+  TProjector* pr = v && !v->IsOrthoView() ? v->Projector() : nullptr;
+  if (!pr || !c) return false;
+  return pr->PixelToWorkPlane(c->X, c->Y, p) && Finite(p);
+}
+
+void TKottaKindTaszk::ViewEntered(intptr_t view) {
+  TfrmKotta* w = Window();
+  if (w && w->Visible()) w->UpdateLevelTool(int32_t(view));
+}
+
 int32_t TKottaOrthoTaszk::NodeAt(const TVector3& p) const {
   TKorvDataBase* db = Database();
   if (!db || !Finite(p)) return 0;
@@ -209,60 +327,57 @@ int32_t TKottaOrthoTaszk::NodeAt(const TVector3& p) const {
 }
 
 void TKottaOrthoTaszk::HandleClick() {
+  HandleClickAt();
+  UpdatePickKinds();
+}
+
+void TKottaOrthoTaszk::HandleClickAt() {
   TfrmKotta* w = Window();
   TKorvDataBase* db = Database();
   if (!w || !db) return;
   TVector3 p{};
   const bool has = CursorPoint(p) && Finite(p);
-  // The object under the cursor: one hit, or in an axis view the one
-  // nearest the cursor's depth; several in a general view leave the click.
-  int32_t node = 0, line = 0;
-  if (TModellAzonositoObj* id = Identifier(); id && id->Count() > 0) {
-    TAzonositasRec hit{};
-    if (id->Count() == 1) {
-      id->GetHit(1, hit);
-    } else {
-      if (!AxisView()) return;
-      int32_t h = 1, v = 2, depth = 3;
-      ViewAxes(h, v, depth);
-      id->GetHitNearestLevel(depth, hit, has ? p[depth - 1] : 0);
-    }
-    if (hit.Kind == 0) node = hit.Index;
-    if (hit.Kind == 3) line = hit.Index;
-  }
-  if (!node && !line && has) node = NodeAt(p);
+  TKottaHit hit;
+  if (!PickHit(has ? &p : nullptr, State == 0, hit)) return;
   TDimensionRec& W = w->Working;
   const auto nodePoint = [&](int32_t n) {
     TCoordRec q{};
     db->Nodes().GetCoord(n, q);
     return TVector3(q);
   };
+  // A line or a segment: both points at once, the whole of it measured.
+  const auto measureSegment = [&] {
+    W.Ref1 = hit.Ref1;
+    W.Ref2 = hit.Ref2;
+    SetDimPoint(W, 1, hit.A);
+    SetDimPoint(W, 2, hit.B);
+    ReferencePoint = Finite(hit.Snapped) ? hit.Snapped : hit.A;
+  };
   switch (State) {
     case 0: {
       if (!has) return;
-      if (line) {
-        const int32_t n1 = db->Lines().Line(line).N1, n2 = db->Lines().Line(line).N2;
-        W.Ref1 = n1;
-        W.Ref2 = n2;
-        SetDimPoint(W, 1, nodePoint(n1));
-        SetDimPoint(W, 2, nodePoint(n2));
-        ReferencePoint = p;
+      if (hit.Kind == TKottaHit::khSegment) {
+        measureSegment();
         SetState(2);
         ScreenAxis = ksaNone;
         UpdateOrientation(true);
         w->BuildChain();
+        FixSnapPoint(DimPoint(W, 2), true);
         return;
       }
+      const int32_t node = hit.Kind == TKottaHit::khNode ? hit.Node : 0;
       W.Ref1 = node;
       SetDimPoint(W, 1, node ? nodePoint(node) : p);
       ReferencePoint = DimPoint(W, 1);
       ScreenAxis = ksaNone;
       SetState(1);
+      FixSnapPoint(DimPoint(W, 1), true);
       return;
     }
     case 1: {
       if (!has) return;
       const TVector3 p1 = DimPoint(W, 1);
+      const int32_t node = hit.Kind == TKottaHit::khNode ? hit.Node : 0;
       if (node && std::sqrt(Dot(Sub(nodePoint(node), p1), Sub(nodePoint(node), p1))) > Tolerance) {
         W.Ref2 = node;
         SetDimPoint(W, 2, nodePoint(node));
@@ -275,34 +390,39 @@ void TKottaOrthoTaszk::HandleClick() {
         SetState(2);
       }
       ReferencePoint = DimPoint(W, 2);
+      FixSnapPoint(DimPoint(W, 2), false);
       UpdateOrientation(true);
       return;
     }
     default: {
-      if (node || line) {
+      if (hit.Kind == TKottaHit::khNode || hit.Kind == TKottaHit::khSegment) {
         TVector3 a = DimPoint(W, 2), b{};
-        int32_t ra = W.Ref2, rb = node;
-        if (line) {
-          ra = db->Lines().Line(line).N1;
-          rb = db->Lines().Line(line).N2;
-          a = nodePoint(ra);
+        int32_t ra = W.Ref2, rb = 0;
+        if (hit.Kind == TKottaHit::khSegment) {
+          a = hit.A;
+          b = hit.B;
+          ra = hit.Ref1;
+          rb = hit.Ref2;
+        } else {
+          rb = hit.Node;
+          b = nodePoint(rb);
         }
-        b = nodePoint(rb);
         // A skew step would leave the plane of the series.
         if (::ComponentCount(Sub(b, a), Tolerance) == 3) return;
-        if (node && rb == W.Ref2) return;
+        if (hit.Kind == TKottaHit::khNode && rb == W.Ref2) return;
         CommitCurrent();
         W.Ref1 = ra;
         W.Ref2 = rb;
         SetDimPoint(W, 1, a);
         SetDimPoint(W, 2, b);
-        ReferencePoint = a;
-        if (line) UpdateOrientation(true);
+        ReferencePoint = hit.Kind == TKottaHit::khSegment && Finite(hit.Snapped) ? hit.Snapped : a;
+        if (hit.Kind == TKottaHit::khSegment) UpdateOrientation(true);
         w->BuildChain();
         return;
       }
-      if (!has) return;
-      Store(p);
+      TVector3 o{};
+      if (!OffsetPoint(o)) return;
+      Store(o);
       if (w->TextEdited) {
         w->RestoreTextSettings();
         w->TextEdited = false;
@@ -310,6 +430,29 @@ void TKottaOrthoTaszk::HandleClick() {
       return;
     }
   }
+}
+
+bool TKottaOrthoTaszk::OffsetPoint(TVector3& o) const {
+  const TfrmKotta* w = Window();
+  if (!w) return false;
+  TVector3 p{};
+  const bool has = CursorPoint(p) && Finite(p);
+  if (AxisView()) {
+    if (!has) return false;
+    o = p;
+    return true;
+  }
+  if (has) {
+    o = p;
+    // Into the dimension's plane along its normal; a segment in a
+    // coordinate plane takes the model point as it is.
+    const bool project = w->Working.Kind == dkAligned || ComponentCount == 1 || ComponentCount == 3;
+    const TVector3 p1 = DimPoint(w->Working, 1);
+    const TVector3 r = Sub(p, p1);
+    if (project && Dot(r, r) > 0) o = Sub(p, Scale(PlaneNormal, Dot(r, PlaneNormal)));
+    return Finite(o);
+  }
+  return CursorOnWorkPlane(o);
 }
 
 void TKottaOrthoTaszk::UpdateOrientation(bool updateButtons) {
@@ -327,6 +470,7 @@ void TKottaOrthoTaszk::UpdateOrientation(bool updateButtons) {
     ReferenceCoord = k;
     if (!AlignedPlaneNormal(DimPoint(w->Working, 1), DimPoint(w->Working, 2), k, PlaneNormal))
       PlaneNormal = AxisVector(depth);
+    SetWorkPlane(DimPoint(w->Working, 1), PlaneNormal);
     return;
   }
   if (AxisView()) {
@@ -349,6 +493,7 @@ void TKottaOrthoTaszk::UpdateOrientation(bool updateButtons) {
     const double l = std::sqrt(Dot(n, n));
     PlaneNormal = l > 0 ? Scale(n, 1 / l) : AxisVector(3);
     NormalCoord = 0;
+    SetWorkPlane(DimPoint(w->Working, 1), PlaneNormal);
     return;
   }
   MeasuredCoord = largest;
@@ -357,6 +502,8 @@ void TKottaOrthoTaszk::UpdateOrientation(bool updateButtons) {
   if (ComponentCount == 1) OffsetCoord = largest == 3 ? 1 : 3;
   NormalCoord = 6 - MeasuredCoord - OffsetCoord;
   PlaneNormal = AxisVector(NormalCoord);
+  // The cursor is taken on the dimension's plane where it snaps to nothing.
+  SetWorkPlane(DimPoint(w->Working, 1), PlaneNormal);
 }
 
 void TKottaOrthoTaszk::ChooseInAxisView(const TVector3& o) {
@@ -449,6 +596,9 @@ void TKottaOrthoTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_
       Reset();
       break;
     case 2:
+      ViewEntered(a);
+      if (State == 2) UpdateOrientation(true);
+      break;
     case kNotifyDimensionKindSwitch:
       if (State == 2) UpdateOrientation(true);
       break;

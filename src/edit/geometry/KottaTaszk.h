@@ -37,6 +37,20 @@ class TKottaOrthoCursor : public TGrafCspCursor {
   TKottaOrthoTaszk* owner_;
 };
 
+// What a click of a dimension kind tool finds under the cursor.
+struct TKottaHit {
+  enum TKind : int32_t { khNone, khNode, khSegment, khOther };
+  TKind Kind = khNone;
+  // khNode: the node.
+  int32_t Node = 0;
+  // khSegment (a line, a line support's line or a straight background
+  // segment): its end nodes (0 for a background segment) and end points.
+  int32_t Ref1 = 0, Ref2 = 0;
+  TVector3 A{}, B{};
+  // The point the cursor snapped to.
+  TVector3 Snapped{};
+};
+
 // The base of the dimension kind tools: Esc takes back the points given
 // (with none given it ends the tool and its window), a click or typed
 // point goes to the kind's click sequence with the cursors hidden.
@@ -59,6 +73,27 @@ class TKottaKindTaszk : public TGeomTaszk {
   // The window of the tool (the program's).
   TfrmKotta* Window() const;
   bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
+
+  // Dimension lines (pick kind 39) are picked only in the state that waits
+  // for the dimension's place.
+  void Activate() override;
+  virtual int32_t PlaceState() const = 0;
+  void UpdatePickKinds();
+  // The object under the cursor at the model point p (none: nullptr): one
+  // hit, or of several in an axis view the one nearest p's depth; a line
+  // gives the end nodes of its structural member when it belongs to one; a
+  // line support gives its line when lineSupports, else it is another
+  // object. False when the click must be ignored (several objects in a
+  // general view).
+  bool PickHit(const TVector3* p, bool lineSupports, TKottaHit& hit) const;
+  // A general view's work plane through p with normal n; axis views keep theirs.
+  void SetWorkPlane(const TVector3& p, const TVector3& n) const;
+  // The cursor's screen position taken on the general view's work plane;
+  // false in an axis view or where the ray misses the plane.
+  bool CursorOnWorkPlane(TVector3& p) const;
+  // A view took the focus or changed its projection: the window retags its
+  // level-mark button by that view (0: the active one).
+  void ViewEntered(intptr_t view);
 };
 
 class TKottaOrthoTaszk : public TKottaKindTaszk {
@@ -77,12 +112,16 @@ class TKottaOrthoTaszk : public TKottaKindTaszk {
   int32_t ScreenAxis = 0;
 
   void Start() override;
-  void Activate() override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;
 
   void HandleClick() override;
   void Reset() override;
+  int32_t PlaceState() const override { return 2; }
+  // The offset point of the cursor: its model point (in a general view
+  // moved into the dimension's plane), else its screen position on the work
+  // plane; false when it has neither.
+  bool OffsetPoint(TVector3& o) const;
   // The orientation of the working record; with updateButtons the window
   // first fits its plane buttons to the segment.
   void UpdateOrientation(bool updateButtons);
@@ -101,6 +140,7 @@ class TKottaOrthoTaszk : public TKottaKindTaszk {
   void ViewAxes(int32_t& h, int32_t& v, int32_t& depth) const;
 
  private:
+  void HandleClickAt();
   void SetState(int32_t s);
   // The node at p within the tolerance, 0 for none.
   int32_t NodeAt(const TVector3& p) const;

@@ -123,9 +123,15 @@ void TSzogKottaTaszk::Reset() {
   if (TfrmKotta* w = Window()) w->ClearPending();
   State = 0;
   HasLayout = false;
+  UpdatePickKinds();
 }
 
 void TSzogKottaTaszk::HandleClick() {
+  HandleClickAt();
+  UpdatePickKinds();
+}
+
+void TSzogKottaTaszk::HandleClickAt() {
   TfrmKotta* w = Window();
   TKorvDataBase* db = Database();
   if (!w || !db) return;
@@ -138,25 +144,8 @@ void TSzogKottaTaszk::HandleClick() {
   }
   TVector3 p{};
   if (!CursorPoint(p) || !Finite(p)) return;
-  // The object under the cursor: one hit, or in an axis view the one
-  // nearest the cursor's depth; several in a general view leave the click.
-  int32_t node = 0, line = 0;
-  if (TModellAzonositoObj* id = Identifier(); id && id->Count() > 0) {
-    TAzonositasRec hit{};
-    if (id->Count() == 1) {
-      id->GetHit(1, hit);
-    } else {
-      const TViewPanel* v = ActiveView();
-      if (!v || !v->IsOrthoView()) return;
-      int32_t h = 1, vert = 2, depth = 3;
-      ViewKindAxes(v->GetViewKind(), h, vert, depth);
-      depth = std::clamp(depth, 1, 3);
-      id->GetHitNearestLevel(depth, hit, p[depth - 1]);
-    }
-    if (hit.Kind == 0) node = hit.Index;
-    if (hit.Kind == 3) line = hit.Index;
-  }
-  if (!node && !line) node = int32_t(db->Nodes().FindCoord(p, 1, -1, Tolerance));
+  TKottaHit hit;
+  if (!PickHit(&p, false, hit)) return;
   TDimensionRec& W = w->Working;
   const auto nodePoint = [&](int32_t n) {
     TCoordRec q{};
@@ -173,14 +162,14 @@ void TSzogKottaTaszk::HandleClick() {
     SetDimRef(W, State, ref);
     SetDimPoint(W, State, q);
   };
-  if (line) {
+  if (hit.Kind == TKottaHit::khSegment) {
+    // A line or a background segment gives two points at once.
     if (State >= 3) return;
-    const int32_t n1 = db->Lines().Line(line).N1, n2 = db->Lines().Line(line).N2;
-    const TVector3 a = nodePoint(n1), b = nodePoint(n2);
-    if (State == 2 && !secondLegOk(a, b)) return;
-    give(n1, a);
-    give(n2, b);
+    if (State == 2 && !secondLegOk(hit.A, hit.B)) return;
+    give(hit.Ref1, hit.A);
+    give(hit.Ref2, hit.B);
   } else {
+    const int32_t node = hit.Kind == TKottaHit::khNode ? hit.Node : 0;
     const TVector3 q = node ? nodePoint(node) : p;
     if (State == 3 && !secondLegOk(DimPoint(W, 3), q)) return;
     give(node, q);
@@ -188,15 +177,22 @@ void TSzogKottaTaszk::HandleClick() {
   if (State == 4) {
     TVector3 n = Cross(leg1, Sub(DimPoint(W, 4), DimPoint(W, 3)));
     const double l = std::sqrt(Dot(n, n));
-    if (l > 0) PlaneNormal = {n.x / l, n.y / l, n.z / l};
+    if (l > 0) {
+      PlaneNormal = {n.x / l, n.y / l, n.z / l};
+      SetWorkPlane(DimPoint(W, 1), PlaneNormal);
+    }
     HasLayout = false;
   }
+  FixSnapPoint(DimPoint(W, State), true);
 }
 
 bool TSzogKottaTaszk::PlanePoint(TVector3& c) const {
   TfrmKotta* w = Window();
   TVector3 o{};
-  if (!w || !CursorPoint(o) || !Finite(o)) return false;
+  if (!w) return false;
+  // Snapped to nothing in a general view: the cursor's screen position on
+  // the legs' plane.
+  if (!CursorPoint(o) || !Finite(o)) return CursorOnWorkPlane(c);
   const TVector3 p1 = DimPoint(w->Working, 1);
   TVector3 along = PlaneNormal;
   if (const TViewPanel* v = ActiveView(); v && v->IsOrthoView()) {
@@ -258,6 +254,7 @@ void TSzogKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t
   TGeomTaszk::Notify(code, sender, a, b);
   if (Ended()) return;
   if (code == 1) Reset();
+  if (code == 2) ViewEntered(a);
 }
 
 void TSzogKottaTaszk::GetStatusText(std::string& text) { text = ProgramText(kTextStatus[std::clamp(State, 0, 4)]); }

@@ -48,6 +48,7 @@ class TSzogKottaTaszk : public TKottaKindTaszk {
 
   void HandleClick() override;
   void Reset() override;
+  int32_t PlaceState() const override { return 4; }
   // Lays the arc out through the cursor's point; false (the last layout
   // kept) when there is none.
   bool UpdateLayout();
@@ -55,6 +56,7 @@ class TSzogKottaTaszk : public TKottaKindTaszk {
   bool Store();
 
  private:
+  void HandleClickAt();
   // The cursor's point taken into the legs' plane (along the view's depth
   // axis in an axis view, else along the normal).
   bool PlanePoint(TVector3& c) const;

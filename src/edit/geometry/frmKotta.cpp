@@ -484,6 +484,16 @@ void TfrmKotta::UpdatePlaneButtons(const TVector3& d) {
   }
 }
 
+void TfrmKotta::UpdateLevelTool(int32_t view) {
+  if (!Desktop || !Desktop->Database) return;
+  const TViewPanel* v = view > 0 ? Desktop->View(view) : Desktop->ActiveView();
+  if (!v) return;
+  int32_t h = 1, vert = 2, depth = 3;
+  ViewKindAxes(v->GetViewKind(), h, vert, depth);
+  const bool plan = v->IsOrthoView() && depth == std::abs(Desktop->Database->VerticalDirection());
+  tbLevel->Tag = plan ? 3 : 4;
+}
+
 void TfrmKotta::SaveTextSettings() {
   saved_ = {PrefixText, PostfixText, PrefixStyle, ValueShown, Working.ShowUnit};
 }

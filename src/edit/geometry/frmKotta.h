@@ -116,6 +116,11 @@ class TfrmKotta : public TFloatingForm {
   // Enables the plane buttons that fit a dimension along d.
   void UpdatePlaneButtons(const TVector3& d);
 
+  // The level-mark button places plan marks (style 3) in a view that looks
+  // along the model's gravity axis, else elevation marks (4); view is the
+  // view's number, 0 the active view.
+  void UpdateLevelTool(int32_t view);
+
   void SaveTextSettings();
   void RestoreTextSettings();
 

@@ -25,7 +25,11 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextMarks.h"
 #include "foundation/stores/PackedField.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
@@ -487,4 +491,155 @@ TEST_F(DimensionToolTest, AngleArcPieces) {
   const std::pair<double, int32_t> cases[] = {
       {1e-3, 3}, {std::numbers::pi / 2, 18}, {std::numbers::pi, 36}, {-1.5 * std::numbers::pi, 36}};
   for (const auto& [sweep, pieces] : cases) EXPECT_EQ(AngleArcSegments(sweep), pieces) << sweep;
+}
+
+namespace {
+
+TAzonositasRec DimensionToolHit(uint8_t kind, int32_t index, const TVector3& p) {
+  TAzonositasRec h;
+  h.Clear();
+  h.Kind = h.FoundKind = kind;
+  h.Index = index;
+  h.Point = p;
+  return h;
+}
+
+}  // namespace
+
+// What a click takes of the object under it: a line measures its
+// structural member whole, a line support its line (first point only), a
+// straight background segment its two ends; several objects in a general
+// view leave the click alone. Dimension lines are picked only while the
+// tool waits for the dimension's place.
+TEST_F(DimensionToolTest, TheObjectUnderTheClick) {
+  // A member of two lines from (0, 0, 0) over (1, 0, 0) to (2.5, 0, 0), and a
+  // line support on the line (4, 0, 0)-(5, 1, 3).
+  const int32_t first = int32_t(fixture::AddLine(Db(), 1, 2, lkBeam));
+  const int32_t second = int32_t(fixture::AddLine(Db(), 2, 3, lkBeam));
+  const int32_t members[] = {first, second};
+  Db().Members().Add(members, 1);
+  const int32_t skew = int32_t(fixture::AddLine(Db(), 4, 5, lkPlain));
+  TSupportRec s{};
+  s.Kind = skLineGlobal;
+  s.Ref = skew;
+  const int32_t support = int32_t(Db().Supports().AddSupport(s));
+  TAzonositasRec segment = DimensionToolHit(11, 1, {6, 0, 1});
+  segment.Form = kHitSegment;
+  segment.EndA = TVector3{6, 0, 0};
+  segment.EndB = TVector3{6, 0, 2};
+  struct TCase {
+    const char* what;
+    TAzonositasRec hit;
+    int32_t state, ref1, ref2;
+    TVector3 p1, p2;
+  };
+  const TCase cases[] = {
+      {"the member", DimensionToolHit(3, second, {2, 0, 0}), 2, 1, 3, {0, 0, 0}, {2.5, 0, 0}},
+      {"the support's line", DimensionToolHit(8, support, {4.5, 0.5, 1.5}), 2, 4, 5, {4, 0, 0}, {5, 1, 3}},
+      {"the segment", segment, 2, 0, 0, {6, 0, 0}, {6, 0, 2}},
+      {"a free point on a surface", DimensionToolHit(4, 1, {7, 0, 7}), 1, 0, 0, {7, 0, 7}, {}},
+  };
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->Reset();
+    EXPECT_FALSE(tool->Identifier()->Kinds.Has(39));
+    tool->Identifier()->Clear();
+    tool->Identifier()->Append(&c.hit);
+    tool->AuxCursor()->SetMark(c.hit.Point);
+    tool->Execute();
+    ASSERT_EQ(tool->State, c.state);
+    EXPECT_EQ(tool->Identifier()->Kinds.Has(39), c.state == 2);
+    const TDimensionRec& w = window->Working;
+    EXPECT_EQ(Val(w.Ref1), c.ref1);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(DimPoint(w, 1)[k], c.p1[k]);
+    if (c.state == 2) {
+      EXPECT_EQ(Val(w.Ref2), c.ref2);
+      for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(DimPoint(w, 2)[k], c.p2[k]);
+    }
+  }
+  // The offset click on a line support is no continuation: the series is stored.
+  tool->Reset();
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  const TAzonositasRec onSupport = DimensionToolHit(8, support, {1, 0, -1});
+  tool->Identifier()->Clear();
+  tool->Identifier()->Append(&onSupport);
+  tool->AuxCursor()->SetMark({0.5, 0, -1});
+  tool->Execute();
+  EXPECT_EQ(tool->State, 0);
+  EXPECT_EQ(Db().Dimensions().Count(), 1);
+
+  // The angle tool: the segment and the member give two points each.
+  TaskManager->EndTasksFrom(kLevelTool);
+  TSzogKottaTaszk* angle = AngleTool();
+  ASSERT_NE(angle, nullptr);
+  for (const TAzonositasRec& h : {segment, DimensionToolHit(3, first, {0.5, 0, 0})}) {
+    angle->Identifier()->Clear();
+    angle->Identifier()->Append(&h);
+    angle->AuxCursor()->SetMark(h.Point);
+    angle->Execute();
+  }
+  EXPECT_EQ(angle->State, 4);
+  EXPECT_TRUE(angle->Identifier()->Kinds.Has(39));
+  EXPECT_EQ(Val(window->Working.Ref3), 1);
+  EXPECT_EQ(Val(window->Working.Ref4), 3);
+
+  // Two objects under the cursor in a general view: nothing happens.
+  angle->Reset();
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  angle->Identifier()->Clear();
+  for (const TAzonositasRec& h : {DimensionToolHit(0, 1, {0, 0, 0}), DimensionToolHit(3, first, {0, 0, 0})})
+    angle->Identifier()->Append(&h);
+  angle->AuxCursor()->SetMark({0, 0, 0});
+  angle->Execute();
+  EXPECT_EQ(angle->State, 0);
+}
+
+// In a general view the dimension's plane becomes the view's work plane,
+// where a cursor that snaps to nothing places the dimension line; a view
+// entered retags the level-mark button by its look along gravity.
+TEST_F(DimensionToolTest, TheWorkPlaneAndTheViewEntered) {
+  TViewPanel* v = desktop->ActiveView();
+  Db().SetVerticalDirection(-3);
+  TKottaOrthoTaszk* tool = Tool(1);
+  ASSERT_NE(tool, nullptr);
+  struct TCase {
+    uint8_t view;
+    int32_t levelTool;
+  };
+  for (const TCase c : {TCase{kViewXY, 3}, TCase{kViewXZ, 4}, TCase{kViewYZ, 4}, TCase{kViewXY, 3}, TCase{kViewPersp, 4}}) {
+    v->SetViewKind(c.view);
+    TaskManager->Notify(2, nullptr, 0, 0);
+    EXPECT_EQ(window->tbLevel->Tag, c.levelTool) << int(c.view);
+  }
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {3, 0, 4});
+  ASSERT_EQ(tool->State, 2);
+  TProjector* pr = v->Projector();
+  ASSERT_NE(pr, nullptr);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(pr->PlanePoint[k], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(pr->PlaneNormal[k]), std::fabs(tool->PlaneNormal[k]), 1e-12);
+  }
+  // The cursor without a mark, at the pixel of (3, 0, 0) on that plane
+  // (whole pixels: within one pixel's width).
+  int32_t px = 0, py = 0;
+  double depth = 0;
+  pr->ProjectToPixel({3, 0, 0}, px, depth, py);
+  tool->AuxCursor()->SetHasMark(false);
+  tool->AuxCursor()->X = px;
+  tool->AuxCursor()->Y = py;
+  TVector3 o{};
+  ASSERT_TRUE(tool->OffsetPoint(o));
+  EXPECT_NEAR(o.x, 3, 0.15);
+  EXPECT_NEAR(o.y, 0, 1e-9);
+  EXPECT_NEAR(o.z, 0, 0.15);
+  tool->Identifier()->Clear();
+  tool->Execute();
+  ASSERT_EQ(Db().Dimensions().Count(), 1);
+  TDimensionRec r{};
+  Db().Dimensions().GetDimension(1, r);
+  EXPECT_NEAR(std::fabs(Val(r.Offset)), 2.4, 0.15);
 }
