@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/KottaPreview.h"
 #include "edit/geometry/frmKotta.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
@@ -14,6 +15,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -64,31 +66,63 @@ void TKottaTaszk::Start() {
 
 TKottaOrthoCursor::TKottaOrthoCursor(TKottaOrthoTaszk* task, TCursorViewInfo* viewInfo)
     : TGrafCspCursor(task, viewInfo), owner_(task) {
-  Buffered = false;
+  // The label is text: the preview is restored from the view's picture
+  // rather than drawn a second time to erase it.
+  Buffered = true;
 }
 
 void TKottaOrthoCursor::Draw() {
   TTaskCursor::Draw();
   if (!PaintEnabled || !HasView() || !owner_) return;
   TCanvas* c = GetCanvas();
-  TfrmKotta* w = owner_->Window();
-  if (!c || !w) return;
+  if (!c) return;
   c->Pen.Mode = GetDrawMode();
   c->Pen.Width = 1;
   c->Pen.Style = TPenStyle::psSolid;
   c->Pen.Color = ViewDrawColor(kCursorColorEntry);
-  const auto line = [&](const TVector3& a, const TVector3& b) {
-    int32_t ax = 0, ay = 0, bx = 0, by = 0;
-    if (!PointToPixel(a, ax, ay) || !PointToPixel(b, bx, by)) return;
-    c->MoveTo(ax, ay);
-    c->LineTo(bx, by);
-  };
+  UseDimensionPreviewFont(*c);
+  c->Font.Color = c->Pen.Color;
+  const int32_t mode = c->SetBkMode(TRANSPARENT);
+  Render(c);
+  c->SetBkMode(mode);
+  ResetRubberPen(*c);
+}
+
+void TKottaOrthoCursor::GetBoundsRect(TRect& r) {
+  r = TRect{};
+  if (!HasView() || !owner_) return;
+  r = Render(nullptr);
+  // The cursor's own cross-hair and snap mark around the pointer.
+  TRect around{X - 12, Y - 12, X + 13, Y + 13};
+  if (r.Right <= r.Left) r = around;
+  else r = TRect{std::min(r.Left, around.Left), std::min(r.Top, around.Top), std::max(r.Right, around.Right),
+                 std::max(r.Bottom, around.Bottom)};
+  if (HasMark) {
+    int32_t mx = 0, my = 0;
+    if (PointToPixel(MarkPoint, mx, my))
+      r = TRect{std::min(r.Left, mx - 12), std::min(r.Top, my - 12), std::max(r.Right, mx + 13),
+                std::max(r.Bottom, my + 13)};
+  }
+  // Never more than the view.
+  TRect client;
+  if (GetClientRect(client))
+    r = TRect{std::max(r.Left, client.Left), std::max(r.Top, client.Top), std::min(r.Right, client.Right),
+              std::min(r.Bottom, client.Bottom)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
+}
+
+TRect TKottaOrthoCursor::Render(TCanvas* c) {
+  TfrmKotta* w = owner_ ? owner_->Window() : nullptr;
+  TKorvDataBase* db = owner_ ? owner_->Database() : nullptr;
+  if (!w) return TRect{};
+  TKottaPreview preview(*this, c, db ? &db->Background() : nullptr);
   TVector3 o{};
-  const bool has = owner_->PointOfCursor(o);
-  if (owner_->State == 1 && has) {
-    line(DimPoint(w->Working, 1), o);
-  } else if (owner_->State == 2 && has) {
-    if (owner_->AxisView()) owner_->ChooseInAxisView(o);
+  if (owner_->State == 1) {
+    if (owner_->PointOfCursor(o)) preview.Line(DimPoint(w->Working, 1), o);
+  } else if (owner_->State == 2 && owner_->OffsetPoint(o)) {
+    const bool axisView = owner_->AxisView();
+    if (axisView && c) owner_->ChooseInAxisView(o);
+    const int32_t measured = owner_->MeasuredCoord;
     const auto draw = [&](const TDimensionRec& r) {
       const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
       TVector3 d1 = p1, d2 = p2;
@@ -99,26 +133,29 @@ void TKottaOrthoCursor::Draw() {
         const double off = AlignedOffset(p1, p2, owner_->PlaneNormal, o);
         d1 = Add(p1, Scale(u, off));
         d2 = Add(p2, Scale(u, off));
+      } else if (!axisView && owner_->ComponentCount == 3 && measured >= 1 && measured <= 3) {
+        // A skew segment: the line through the offset point along the measured axis.
+        d1 = d2 = o;
+        d1[measured - 1] = p1[measured - 1];
+        d2[measured - 1] = p2[measured - 1];
       } else if (owner_->OffsetCoord >= 1 && owner_->OffsetCoord <= 3) {
         d1[owner_->OffsetCoord - 1] = o[owner_->OffsetCoord - 1];
         d2[owner_->OffsetCoord - 1] = o[owner_->OffsetCoord - 1];
       }
-      line(p1, d1);
-      line(p2, d2);
-      line(d1, d2);
+      TDimensionRec shown = r;
+      shown.Kind = w->Working.Kind;
+      shown.Coord = measured;
+      // The window's field shows the label of the last record laid out.
+      w->ShowValue(MeasuredValue(shown));
+      preview.Linear(shown, d1, d2, w->teDimText ? w->teDimText->Text() : std::string(), axisView);
     };
-    for (const TDimensionRec& r : w->Pending) draw(r);
     if (!w->Chain.empty())
       for (const TDimensionRec& r : w->Chain) draw(r);
     else
       draw(w->Working);
-    w->ShowValue(MeasuredValue([&] {
-      TDimensionRec r = w->Working;
-      r.Coord = owner_->MeasuredCoord;
-      return r;
-    }()));
+    for (const TDimensionRec& r : w->Pending) draw(r);
   }
-  ResetRubberPen(*c);
+  return preview.Bounds();
 }
 
 // --- linear tool ---

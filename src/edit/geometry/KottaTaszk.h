@@ -30,10 +30,14 @@ class TKottaOrthoCursor : public TGrafCspCursor {
  public:
   TKottaOrthoCursor(TKottaOrthoTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // What the preview covers, and the pointer's cross-hair.
+  void GetBoundsRect(TRect& r) override;
   // Draws no preview any more (its task is going).
   void Detach() { owner_ = nullptr; }
 
  private:
+  // Draws the preview (c nullptr: only measures it); the rectangle it covers.
+  TRect Render(TCanvas* c);
   TKottaOrthoTaszk* owner_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/geometry/GeometryUndo.h"
+#include "edit/geometry/KottaPreview.h"
 #include "edit/geometry/frmKotta.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/geometry/ArcGeom.h"
@@ -14,6 +15,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/vcl/Edits.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -40,61 +42,97 @@ void LegPoints(const TDimensionRec& r, TVector3 p[4]) {
 
 TSzogKottaCursor::TSzogKottaCursor(TSzogKottaTaszk* task, TCursorViewInfo* viewInfo)
     : TGrafCspCursor(task, viewInfo), owner_(task) {
-  Buffered = false;
+  // The label is text: the preview is restored from the view's picture.
+  Buffered = true;
 }
 
 void TSzogKottaCursor::Draw() {
   TTaskCursor::Draw();
   if (!PaintEnabled || !HasView() || !owner_) return;
   TCanvas* c = GetCanvas();
-  TfrmKotta* w = owner_->Window();
-  if (!c || !w) return;
+  if (!c) return;
   c->Pen.Mode = GetDrawMode();
   c->Pen.Width = 1;
   c->Pen.Style = TPenStyle::psSolid;
   c->Pen.Color = ViewDrawColor(kCursorColorEntry);
-  const auto line = [&](const TVector3& a, const TVector3& b) {
-    int32_t ax = 0, ay = 0, bx = 0, by = 0;
-    if (!PointToPixel(a, ax, ay) || !PointToPixel(b, bx, by)) return;
-    c->MoveTo(ax, ay);
-    c->LineTo(bx, by);
+  UseDimensionPreviewFont(*c);
+  c->Font.Color = c->Pen.Color;
+  const int32_t mode = c->SetBkMode(TRANSPARENT);
+  Render(c);
+  c->SetBkMode(mode);
+  ResetRubberPen(*c);
+}
+
+void TSzogKottaCursor::GetBoundsRect(TRect& r) {
+  r = TRect{};
+  if (!HasView() || !owner_) return;
+  r = Render(nullptr);
+  const auto grow = [&r](int32_t x, int32_t y) {
+    const TRect around{x - 12, y - 12, x + 13, y + 13};
+    if (r.Right <= r.Left) r = around;
+    else r = TRect{std::min(r.Left, around.Left), std::min(r.Top, around.Top), std::max(r.Right, around.Right),
+                   std::max(r.Bottom, around.Bottom)};
   };
+  grow(X, Y);
+  int32_t mx = 0, my = 0;
+  if (HasMark && PointToPixel(MarkPoint, mx, my)) grow(mx, my);
+  // Never more than the view.
+  TRect client;
+  if (GetClientRect(client))
+    r = TRect{std::max(r.Left, client.Left), std::max(r.Top, client.Top), std::min(r.Right, client.Right),
+              std::min(r.Bottom, client.Bottom)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
+}
+
+TRect TSzogKottaCursor::Render(TCanvas* c) {
+  TfrmKotta* w = owner_ ? owner_->Window() : nullptr;
+  TKorvDataBase* db = owner_ ? owner_->Database() : nullptr;
+  if (!w) return TRect{};
+  TKottaPreview preview(*this, c, db ? &db->Background() : nullptr);
+  const TDimensionRec& W = w->Working;
+  const int32_t layer = W.Layer, main = W.MainPenStyle, ext = W.ExtPenStyle;
   TVector3 p[4];
-  LegPoints(w->Working, p);
+  LegPoints(W, p);
   TVector3 o{};
   const bool has = owner_->PointOfCursor(o) && Finite(o);
   switch (owner_->State) {
     case 1:
-      if (has) line(p[0], o);
+      if (has) preview.Line(p[0], o);
       break;
     case 2:
-      line(p[0], p[1]);
+      preview.Line(p[0], p[1]);
       break;
     case 3:
-      line(p[0], p[1]);
-      if (has) line(p[2], o);
+      preview.Line(p[0], p[1]);
+      if (has) preview.Line(p[2], o);
       break;
     case 4: {
       if (!owner_->UpdateLayout()) break;
       const TAngleLayout& l = owner_->Layout;
-      line(p[0], p[1]);
-      line(l.Q3, l.Q4);
+      // A leg that is no line of the model, the second leg's way into the
+      // first one's plane and the extensions to the arc: extension pen.
+      const auto modelLine = [&](int32_t a, int32_t b) {
+        return db && a > 0 && b > 0 && db->Lines().FindLineAt(a, b) > 0;
+      };
+      if (!modelLine(W.Ref1, W.Ref2)) preview.Line(p[0], p[1], ext, layer);
+      if (!modelLine(W.Ref3, W.Ref4)) preview.Line(l.Q3, l.Q4, ext, layer);
       for (int j : {2, 3}) {
         const TVector3& q = j == 2 ? l.Q3 : l.Q4;
-        if (std::sqrt(Dot(Sub(p[j], q), Sub(p[j], q))) > owner_->Tolerance) line(p[j], q);
+        if (std::sqrt(Dot(Sub(p[j], q), Sub(p[j], q))) > owner_->Tolerance) preview.Line(p[j], q, ext, layer);
       }
-      if (l.E1) line(p[l.E1 - 1], l.S1);
-      if (l.E2) line(l.E2 == 3 ? l.Q3 : l.Q4, l.S2);
+      if (l.E1) preview.Line(p[l.E1 - 1], l.S1, ext, layer);
+      if (l.E2) preview.Line(l.E2 == 3 ? l.Q3 : l.Q4, l.S2, ext, layer);
       TVector3A arc;
       ArcPoints(l.Vertex, l.S1, owner_->PlaneNormal, l.Sector.Sweep, l.ArcSegments, arc);
-      for (size_t i = 1; i < arc.size(); ++i) line(arc[i - 1], arc[i]);
+      for (size_t i = 1; i < arc.size(); ++i) preview.Line(arc[i - 1], arc[i], main, layer);
       w->ShowValue(DimensionAngleQuantity().ToInternal(kRadian, std::fabs(l.Sector.Sweep)));
+      preview.AngleLabel(W, l, w->teDimText ? w->teDimText->Text() : std::string());
       break;
     }
     default:
       break;
   }
-  ResetRubberPen(*c);
+  return preview.Bounds();
 }
 
 // --- tool ---

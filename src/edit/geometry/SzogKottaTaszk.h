@@ -20,9 +20,12 @@ class TSzogKottaCursor : public TGrafCspCursor {
  public:
   TSzogKottaCursor(TSzogKottaTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  void GetBoundsRect(TRect& r) override;
   void Detach() { owner_ = nullptr; }
 
  private:
+  // Draws the preview (c nullptr: only measures it); the rectangle it covers.
+  TRect Render(TCanvas* c);
   TSzogKottaTaszk* owner_;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/KottaPreview.h"
 #include "edit/geometry/KottaTaszk.h"
 #include "edit/geometry/SzogKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
@@ -30,6 +32,8 @@
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
@@ -642,4 +646,77 @@ TEST_F(DimensionToolTest, TheWorkPlaneAndTheViewEntered) {
   TDimensionRec r{};
   Db().Dimensions().GetDimension(1, r);
   EXPECT_NEAR(std::fabs(Val(r.Offset)), 2.4, 0.15);
+}
+
+// The preview shows a record as it will be stored: the extension lines in
+// the record's extension pen (dashed ones with gaps), the dimension line in
+// its main pen, and the label at the middle of the dimension line on the
+// cursor's side, all within what the cursor restores when it moves on.
+TEST_F(DimensionToolTest, ThePreviewShowsTheLabelInsideWhatItCoversAndThePenStyles) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  desktop->ActiveView()->ZoomAll();
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  ASSERT_EQ(tool->State, 2);
+  TTaskCursor* cursor = tool->AuxCursor();
+  cursor->SetMark({2, 0, 1.5});
+  TRect client;
+  ASSERT_TRUE(cursor->GetClientRect(client));
+  int32_t x1 = 0, y1 = 0, xd = 0, yd = 0, xm = 0, ym = 0;
+  ASSERT_TRUE(cursor->PointToPixel({0, 0, 0}, x1, y1));
+  ASSERT_TRUE(cursor->PointToPixel({0, 0, 1.5}, xd, yd));
+  ASSERT_TRUE(cursor->PointToPixel({2, 0, 1.5}, xm, ym));
+  ASSERT_GT(y1 - yd, 40) << "the view shows the points apart";
+  struct TCase {
+    int32_t extStyle;
+    bool gaps;
+  };
+  for (const TCase c : {TCase{0, false}, TCase{1, true}}) {
+    SCOPED_TRACE(c.extStyle);
+    TDimensionRec r = window->Working;
+    r.Coord = 1;
+    r.Plane = 2;
+    r.ExtPenStyle = c.extStyle;
+    r.MainPenStyle = 0;
+    r.Gap = 0.002f;
+    r.EndY = 0.002f;
+    r.TextGap = 0.001f;
+    r.LabelPos = 1;
+    r.LabelOrientation = 0;
+    TBitmap picture(client.Width(), client.Height());
+    TCanvas& canvas = picture.Canvas();
+    canvas.Pen.Color = clBlack;
+    canvas.Font.Color = clBlack;
+    UseDimensionPreviewFont(canvas);
+    canvas.SetBkMode(TRANSPARENT);
+    TKottaPreview preview(*cursor, &canvas, &Db().Background());
+    preview.Linear(r, {0, 0, 1.5}, {4, 0, 1.5}, "1234.5", true);
+    const TRect covered = preview.Bounds();
+    if (c.extStyle == 1) {
+      std::filesystem::create_directories("/tmp/k79e-pics");
+      picture.SaveToPng("/tmp/k79e-pics/linear-preview-dashed.png");
+    }
+    // The extension line at P1 between its gap and its end mark.
+    int32_t white = 0, dark = 0;
+    for (int32_t y = yd + 12; y < y1 - 12; ++y) (picture.Pixel(x1, y) == clWhite ? white : dark)++;
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(white > 0, c.gaps) << white << " white of " << white + dark;
+    // The label above the line (away from the points), centred on its middle;
+    // every dark pixel lies within what the preview covers.
+    int32_t label = 0, outside = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x) {
+        if (picture.Pixel(x, y) == clWhite) continue;
+        if (x < covered.Left || x >= covered.Right || y < covered.Top || y >= covered.Bottom) ++outside;
+        if (y < ym - 1 && std::abs(x - xm) < 40) ++label;
+      }
+    EXPECT_GT(label, 10);
+    EXPECT_EQ(outside, 0);
+  }
+  // The cursor restores at least what the preview covers.
+  TRect bounds;
+  cursor->GetBoundsRect(bounds);
+  EXPECT_LE(bounds.Left, std::min(x1, xm) - 3);
+  EXPECT_LT(bounds.Top, ym - 5);
 }
