@@ -5,12 +5,20 @@
 #include <cstring>
 #include <set>
 
+#include "edit/geometry/KottaLayout.h"
+#include "foundation/geometry/ArcGeom.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/gdi/Canvas.h"
 #include "graphics/devices/DevWPnl.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/views/DesktopUndo.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -154,6 +162,65 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
   }
 }
 
+bool AngleLayoutThrough(const TDimensionRec& r, const TVector3& c, const TVector3* along, double tolerance,
+                        TAngleLayout& l, TVector3& n) {
+  TVector3 p[4];
+  for (int j = 1; j <= 4; ++j) p[j - 1] = DimPoint(r, j);
+  for (const TVector3& q : p)
+    if (!Finite(q)) return false;
+  if (!Finite(c)) return false;
+  n = Cross(Sub(p[1], p[0]), Sub(p[3], p[2]));
+  if (!Unit(n)) return false;
+  // The cursor into the legs' plane.
+  const TVector3 way = along ? *along : n;
+  const double across = Dot(way, n);
+  if (std::fabs(across) < 1e-9) return false;
+  const double t = Dot(Sub(p[0], c), n) / across;
+  const TVector3 onPlane{c.x + way.x * t, c.y + way.y * t, c.z + way.z * t};
+  return LayoutAngle(p, n, onPlane, tolerance, l);
+}
+
+bool DragAngleRecord(TDimensionRec& r, const TVector3& c, const TVector3* along, double tolerance) {
+  TAngleLayout l;
+  TVector3 n{};
+  if (!AngleLayoutThrough(r, c, along, tolerance, l, n)) return false;
+  if (!(l.Radius > tolerance) || !std::isfinite(l.Radius) || l.Radius > 1e30) return false;
+  r.Offset = float(l.Radius);
+  r.Plane = l.Sector.Sector;
+  return true;
+}
+
+void BindLevelMarkHostToDomain(TKorvDataBase& db, TLevelMarkHost& host) {
+  if (host.Index <= 0) return;
+  int32_t domain = 0;
+  switch (host.Kind) {
+    case 0:
+      if (host.Index <= db.Nodes().Count()) domain = db.Nodes().GetDomainOfNode(host.Index);
+      break;
+    case 1:
+    case 2:
+    case 3:
+      if (host.Index <= db.Lines().Count()) domain = db.Lines().GetDomainOfLine(host.Index);
+      break;
+    case 4:
+      if (host.Index <= db.Surfaces().Count()) domain = db.Surfaces().Surface(host.Index).Domain;
+      break;
+    case 41:
+      if (host.Index <= db.Surfaces().Count()) domain = db.Surfaces().Surface(host.Index).Domain;
+      if (domain <= 0) host.Kind = 4;
+      break;
+    case 42:
+      domain = host.Index;
+      break;
+    default:
+      break;
+  }
+  if (domain > 0) {
+    host.Kind = 5;
+    host.Index = domain;
+  }
+}
+
 bool DragSetStillHolds(const TDBDimensionObj& dims, const TDimensionDragSet& set) {
   for (const TDimensionDragItem& item : set.Items) {
     TDimensionRec r{};
@@ -246,6 +313,21 @@ void TKottaDragCursor::Draw() {
   bool drawn = false;
   if (valid) {
     for (const TDimensionRec& r : owner_->MovedRecords(p)) {
+      if (r.Kind == dkAngle) {
+        // The arc through the cursor, as the angle tool lays it out.
+        TAngleLayout l;
+        TVector3 n{};
+        const TVector3 along = owner_->DepthAxis();
+        if (AngleLayoutThrough(r, p, owner_->Frame().GeneralView ? nullptr : &along, owner_->Tolerance(), l, n)) {
+          TVector3A arc;
+          ArcPoints(l.Vertex, l.S1, n, l.Sector.Sweep, l.ArcSegments, arc);
+          for (size_t i = 1; i < arc.size(); ++i) segment(arc[i - 1], arc[i]);
+          segment(l.Vertex, l.S1);
+          segment(l.Vertex, l.S2);
+          drawn = true;
+        }
+        continue;
+      }
       TVector3 a{}, b{};
       if (!DimensionLineEnds(r, a, b)) continue;
       segment(DimPoint(r, 1), a);
@@ -305,34 +387,61 @@ TDimensionDragFrame TKottaDragTaszk::Frame() const {
   return f;
 }
 
+TVector3 TKottaDragTaszk::DepthAxis() const {
+  const TViewPanel* v = ActiveView();
+  int32_t h = 1, vert = 2, depth = 3;
+  ViewKindAxes(v ? v->GetViewKind() : kViewXZ, h, vert, depth);
+  return Axis(std::clamp(depth, 1, 3));
+}
+
+double TKottaDragTaszk::Tolerance() const {
+  const TKorvDataBase* db = Database();
+  return db ? db->ModelTolerance() : 0.001;
+}
+
 void TKottaDragTaszk::Start() {
   TGeomTaszk::Start();
   TKorvDataBase* db = Database();
   prepared_ = db && PrepareDimensionDrag(db->Dimensions(), DragIndex, Set);
-  // A plan mark cannot be dragged in a general view.
-  if (!prepared_ || (Set.Kind == dkPlanLevel && Frame().GeneralView)) {
+  if (!prepared_ || !CanDrag()) {
     Finish();
     return;
   }
+  OnPrepared();
   if (!HasPickPoint) HasPickPoint = CursorPoint(PickPoint);
   if (HasPickPoint) FixSnapPoint(PickPoint, true);
+  DrawOriginals();
   NotifyHint();
+}
+
+void TKottaDragTaszk::DrawOriginals() {
+  TModellViewDesktop* d = Desktop();
+  if (!d) return;
+  // The exchange of the colour tables is undone whatever the drawing does.
+  const bool wasAlt = AltColorsActive;
+  if (!wasAlt) ToggleAltColors();
+  TScopeExit back{[wasAlt] {
+    if (AltColorsActive != wasAlt) ToggleAltColors();
+  }};
+  for (const TDimensionDragItem& item : Set.Items) d->HighlightDimension(int32_t(item.Index), false, true, false, 0);
+}
+
+bool TKottaDragTaszk::MoveRecord(const TDimensionDragItem& item, const TVector3& cursor, TDimensionRec& r) const {
+  TKorvDataBase* db = Database();
+  TDimensionAngleGeometry g;
+  const TDimensionAngleGeometry* angle = nullptr;
+  if (r.Kind == dkAngle && db && item.Index <= db->Dimensions().Count()) {
+    db->Dimensions().GetAngleGeometry(item.Index, g);
+    angle = &g;
+  }
+  return MoveDimensionRecord(r, Sub(cursor, PickPoint), Frame(), angle);
 }
 
 std::vector<TDimensionRec> TKottaDragTaszk::MovedRecords(const TVector3& cursor) const {
   std::vector<TDimensionRec> moved;
-  TKorvDataBase* db = Database();
-  const TVector3 move = Sub(cursor, PickPoint);
-  const TDimensionDragFrame frame = Frame();
   for (const TDimensionDragItem& item : Set.Items) {
     TDimensionRec r = item.Rec;
-    TDimensionAngleGeometry g;
-    const TDimensionAngleGeometry* angle = nullptr;
-    if (r.Kind == dkAngle && db && item.Index <= db->Dimensions().Count()) {
-      db->Dimensions().GetAngleGeometry(item.Index, g);
-      angle = &g;
-    }
-    MoveDimensionRecord(r, move, frame, angle);
+    if (!MoveRecord(item, cursor, r)) r = item.Rec;
     moved.push_back(r);
   }
   return moved;
@@ -397,18 +506,124 @@ void TKottaDragTaszk::Finish() {
   Free();
 }
 
-void TKottaDragTaszk::GetStatusText(std::string& text) {
+int32_t TKottaDragTaszk::StatusText() const {
   switch (Set.Kind) {
     case dkOrthogonal:
-    case dkAligned: text = ProgramText(Set.Items.size() > 1 ? kTextManyStatus : kTextOneStatus); break;
-    case dkAngle: text = ProgramText(kTextAngleStatus); break;
+    case dkAligned: return Set.Items.size() > 1 ? kTextManyStatus : kTextOneStatus;
+    case dkAngle: return kTextAngleStatus;
     case dkPlanLevel:
-    case dkElevationLevel: text = ProgramText(kTextLevelStatus); break;
-    default: text = ProgramText(kTextLabelStatus); break;
+    case dkElevationLevel: return kTextLevelStatus;
+    default: return kTextLabelStatus;
+  }
+}
+
+void TKottaDragTaszk::GetStatusText(std::string& text) { text = ProgramText(StatusText()); }
+
+// --- the four families ---
+
+int32_t TKottaOrthoDragTaszk::StatusText() const {
+  return Set.Items.size() > 1 ? kTextManyStatus : kTextOneStatus;
+}
+
+bool TSzogKottaDragTaszk::MoveRecord(const TDimensionDragItem&, const TVector3& cursor, TDimensionRec& r) const {
+  const TVector3 along = DepthAxis();
+  return DragAngleRecord(r, cursor, Frame().GeneralView ? nullptr : &along, Tolerance());
+}
+
+bool TSzintKottaDragTaszk::CanDrag() const {
+  // A plan mark is placed on what the view shows under it: not in a general view.
+  return !(Set.Kind == dkPlanLevel && Frame().GeneralView);
+}
+
+bool TSzintKottaDragTaszk::HostUnderCursor(const TVector3& point, TLevelMarkHost& host) const {
+  host = TLevelMarkHost{};
+  TKorvDataBase* db = Database();
+  TModellAzonositoObj* id = Identifier();
+  if (!db) return false;
+  if (id && id->Count() > 0) {
+    TAzonositasRec hit{};
+    if (id->Count() == 1) {
+      id->GetHit(1, hit);
+    } else {
+      const TViewPanel* v = ActiveView();
+      int32_t h = 1, vert = 2, depth = 3;
+      ViewKindAxes(v ? v->GetViewKind() : kViewXZ, h, vert, depth);
+      id->GetFrontHit(v && v->IsOrthoView() ? depth : 0, hit);
+    }
+    host.Kind = hit.Kind;
+    host.Index = hit.Index;
+    host.Point = hit.Point;
+  } else {
+    if (!Finite(point)) return false;
+    host.Point = point;
+  }
+  BindLevelMarkHostToDomain(*db, host);
+  return host.Kind < 6 && Finite(host.Point);
+}
+
+bool TSzintKottaDragTaszk::MoveRecord(const TDimensionDragItem& item, const TVector3& cursor,
+                                     TDimensionRec& r) const {
+  if (r.Kind != dkPlanLevel) return TKottaDragTaszk::MoveRecord(item, cursor, r);
+  if (Frame().GeneralView) return false;
+  TLevelMarkHost host;
+  // Over an object that carries no mark the drop puts it back as it was.
+  if (!HostUnderCursor(cursor, host)) return false;
+  r.Ref1 = host.Index;
+  r.Ref2 = host.Kind;
+  SetDimPoint(r, 1, host.Point);
+  // The text runs along the horizontal axis that looks most level on the screen.
+  if (const TTaskCursor* c = AuxCursor()) {
+    const TKorvDataBase* db = Database();
+    const int32_t gravity = db ? std::abs(db->VerticalDirection()) : 3;
+    int32_t x0 = 0, y0 = 0;
+    if (c->PointToPixel(host.Point, x0, y0)) {
+      int32_t best = 0, bestRise = 0;
+      for (int32_t i = 1; i <= 3; ++i) {
+        if (i == gravity) continue;
+        int32_t x = 0, y = 0;
+        TVector3 q = host.Point;
+        q[i - 1] += 1;
+        if (!c->PointToPixel(q, x, y)) continue;
+        if (best == 0 || std::abs(y - y0) < bestRise) {
+          best = i;
+          bestRise = std::abs(y - y0);
+        }
+      }
+      if (best) r.Coord = best;
+    }
+  }
+  return true;
+}
+
+void TTextKottaDragTaszk::OnPrepared() {
+  if (!Set.Items.empty()) SavedRecord = Set.Items.front().Rec;
+}
+
+std::unique_ptr<TKottaDragTaszk> MakeDimensionDragTask(TKorvDataBase* db, int32_t level, int32_t index,
+                                                       const TVector3& pickPoint) {
+  if (!db || index < 1 || index > db->Dimensions().Count()) return nullptr;
+  switch (db->Dimensions().GetKind(index)) {
+    case dkOrthogonal:
+    case dkAligned: return std::make_unique<TKottaOrthoDragTaszk>(level, index, pickPoint);
+    case dkAngle: return std::make_unique<TSzogKottaDragTaszk>(level, index, pickPoint);
+    case dkPlanLevel:
+    case dkElevationLevel: return std::make_unique<TSzintKottaDragTaszk>(level, index, pickPoint);
+    case dkAnnotation:
+    case dkResultLabel: return std::make_unique<TTextKottaDragTaszk>(level, index, pickPoint);
+    default: return nullptr;
   }
 }
 
 std::unique_ptr<TTaskObj> MakeDimensionDragTask(TKorvDataBase* db, int32_t level, int32_t index) {
-  if (!db || !HasDrag(db->Dimensions().GetKind(index))) return nullptr;
-  return std::make_unique<TKottaDragTaszk>(level, index);
+  if (!db || index < 1 || index > db->Dimensions().Count()) return nullptr;
+  switch (db->Dimensions().GetKind(index)) {
+    case dkOrthogonal:
+    case dkAligned: return std::make_unique<TKottaOrthoDragTaszk>(level, index);
+    case dkAngle: return std::make_unique<TSzogKottaDragTaszk>(level, index);
+    case dkPlanLevel:
+    case dkElevationLevel: return std::make_unique<TSzintKottaDragTaszk>(level, index);
+    case dkAnnotation:
+    case dkResultLabel: return std::make_unique<TTextKottaDragTaszk>(level, index);
+    default: return nullptr;
+  }
 }

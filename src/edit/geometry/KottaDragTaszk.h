@@ -79,11 +79,32 @@ int64_t StoreDimensionDrag(TDBDimensionObj& dims, const TDimensionDragSet& set,
 // kinds or a record that gives no line.
 bool DimensionLineEnds(const TDimensionRec& r, TVector3& a, TVector3& b);
 
+// The arc of an angle record laid out through the cursor point c (already
+// in the legs' plane or moved into it along the unit vector along, when
+// given, else along the plane's normal): its radius and sector. False, the
+// record unchanged, when the legs give no plane or no arc.
+bool DragAngleRecord(TDimensionRec& r, const TVector3& c, const TVector3* along, double tolerance);
+struct TAngleLayout;
+// The layout of that arc, and the legs' unit normal n.
+bool AngleLayoutThrough(const TDimensionRec& r, const TVector3& c, const TVector3* along, double tolerance,
+                        TAngleLayout& l, TVector3& n);
+
+// A plan level mark's host: the object under the cursor (identification
+// kind and index, 0 and 0 for a free point) and the point on it.
+struct TLevelMarkHost {
+  int32_t Kind = 0;
+  int32_t Index = 0;
+  TVector3 Point{};
+};
+// The domain rule of level marks: a node, a line or a surface element that
+// belongs to a meshed domain binds the mark to the domain (kind 5).
+void BindLevelMarkHostToDomain(TKorvDataBase& db, TLevelMarkHost& host);
+
 class TKottaDragTaszk;
 
 // The preview of a drag: each linear record's dimension line with its
-// extension lines where the cursor puts it; for other kinds a rubber line
-// from the pressed point.
+// extension lines where the cursor puts it, an angle's arc; for other
+// kinds a rubber line from the pressed point.
 class TKottaDragCursor : public TGrafCspCursor {
  public:
   TKottaDragCursor(TKottaDragTaszk* task, TCursorViewInfo* viewInfo);
@@ -93,10 +114,10 @@ class TKottaDragCursor : public TGrafCspCursor {
   TKottaDragTaszk* owner_;
 };
 
-// The drag of the records under one press: TKottaOrthoDragTaszk (kinds 0
-// and 1), TSzogKottaDragTaszk (2), TSzintKottaDragTaszk (5, 6) and
-// TTextKottaDragTaszk (7, 8) differ only in what a move changes and in
-// their status line.
+// The common base of the drag tasks of the four families (below): the
+// records under one press stay in the table until the drop, which replaces
+// them by their moved copies as one undo step; what a move changes and the
+// status line are the family's.
 class TKottaDragTaszk : public TGeomTaszk {
  public:
   static constexpr int32_t kTextManyStatus = 5374, kTextOneStatus = 5375, kTextAngleStatus = 5376,
@@ -128,11 +149,79 @@ class TKottaDragTaszk : public TGeomTaszk {
   bool Drop(const TVector3& cursor);
   TDimensionDragFrame Frame() const;
   bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
+  // The active view's depth axis as a unit vector.
+  TVector3 DepthAxis() const;
+  double Tolerance() const;
+
+ protected:
+  // What the move to cursor makes of one dragged record (r enters as the
+  // record was); false leaves it as it was.
+  virtual bool MoveRecord(const TDimensionDragItem& item, const TVector3& cursor, TDimensionRec& r) const;
+  // Whether the family drags what the press took (else the drag ends at once).
+  virtual bool CanDrag() const { return true; }
+  // The records are taken.
+  virtual void OnPrepared() {}
+  virtual int32_t StatusText() const;
 
  private:
   void Finish();
+  // The originals drawn once in the alternate colours, so that the view
+  // tells them from the preview.
+  void DrawOriginals();
   bool prepared_ = false;
 };
 
-// The drag task of a pressed dimension record, nullptr for a kind without one.
+// Linear dimensions (kinds 0 and 1): the offset of every selected one, or of
+// the pressed one's chain when nothing is selected.
+class TKottaOrthoDragTaszk : public TKottaDragTaszk {
+ public:
+  using TKottaDragTaszk::TKottaDragTaszk;
+  // The pressed record's group.
+  int32_t DragGroup() const { return Set.DragGroup; }
+
+ protected:
+  int32_t StatusText() const override;
+};
+
+// Angle dimensions: the cursor chooses the radius and the sector of the arc.
+class TSzogKottaDragTaszk : public TKottaDragTaszk {
+ public:
+  using TKottaDragTaszk::TKottaDragTaszk;
+
+ protected:
+  bool MoveRecord(const TDimensionDragItem& item, const TVector3& cursor, TDimensionRec& r) const override;
+  int32_t StatusText() const override { return kTextAngleStatus; }
+};
+
+// Level marks: a plan mark follows the host under the cursor (not in a
+// general view); an elevation mark's symbol moves along the horizontal.
+class TSzintKottaDragTaszk : public TKottaDragTaszk {
+ public:
+  using TKottaDragTaszk::TKottaDragTaszk;
+  // The host under the cursor at point; false when the object there cannot
+  // carry a level mark (a support, a load, a dimension line ...).
+  bool HostUnderCursor(const TVector3& point, TLevelMarkHost& host) const;
+
+ protected:
+  bool MoveRecord(const TDimensionDragItem& item, const TVector3& cursor, TDimensionRec& r) const override;
+  bool CanDrag() const override;
+  int32_t StatusText() const override { return kTextLevelStatus; }
+};
+
+// Annotation and result labels: the text's position relative to its anchor.
+class TTextKottaDragTaszk : public TKottaDragTaszk {
+ public:
+  using TKottaDragTaszk::TKottaDragTaszk;
+  // The label as it was before the drag.
+  TDimensionRec SavedRecord{};
+
+ protected:
+  void OnPrepared() override;
+  int32_t StatusText() const override { return kTextLabelStatus; }
+};
+
+// The drag task of a pressed dimension record by its kind, nullptr for a
+// kind without one.
 std::unique_ptr<TTaskObj> MakeDimensionDragTask(TKorvDataBase* db, int32_t level, int32_t index);
+std::unique_ptr<TKottaDragTaszk> MakeDimensionDragTask(TKorvDataBase* db, int32_t level, int32_t index,
+                                                       const TVector3& pickPoint);

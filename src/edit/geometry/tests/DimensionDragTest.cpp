@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "edit/geometry/KottaDragTaszk.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/FileProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/Views.h"
@@ -90,7 +93,7 @@ class DimensionDragTest : public TToolDesktop {
     Db().UndoManager().Clear();
   }
   TKottaDragTaszk* Drag(int32_t index, const TVector3& pick) {
-    auto task = std::make_unique<TKottaDragTaszk>(kLevelDrag, index, pick);
+    auto task = MakeDimensionDragTask(&Db(), kLevelDrag, index, pick);
     TKottaDragTaszk* raw = task.get();
     EXPECT_TRUE(TaskManager->StartTask(std::move(task)));
     ClickAt(raw, pick);  // the release of the press
@@ -281,4 +284,149 @@ TEST_F(DimensionDragTest, AMoveChangesTheOffsetOfLinesAndThePaperPositionOfMarks
   TDimensionRec r = Ortho(0, 3, -1, 0);
   EXPECT_FALSE(MoveDimensionRecord(r, {0, 0, std::nan("")}, frame, nullptr));
   EXPECT_EQ(float(r.Offset), -1.0f);
+}
+
+namespace {
+
+TDimensionRec AngleRecord() {
+  TDimensionRec r{};
+  TDBDimensionObj::GetBuiltInStyle(2, r);
+  r.Kind = dkAngle;
+  const TVector3 legs[4] = {{2, 0, 0}, {0, 0, 0}, {0, 0, 2}, {0, 0, 0}};
+  for (int j = 1; j <= 4; ++j) {
+    SetDimPoint(r, j, legs[j - 1]);
+    SetDimRef(r, j, 0);
+  }
+  r.Offset = 1;
+  r.Plane = 1;
+  r.Group = 0;
+  r.Selected = 0;
+  return r;
+}
+
+TAzonositasRec DragHit(uint8_t kind, int32_t index, const TVector3& p) {
+  TAzonositasRec h;
+  h.Clear();
+  h.Kind = h.FoundKind = kind;
+  h.Index = index;
+  h.Point = p;
+  return h;
+}
+
+}  // namespace
+
+// Each family has its own drag task and status line; a kind without a drag
+// gets none.
+TEST_F(DimensionDragTest, EachFamilyHasItsOwnDragTask) {
+  struct TCase {
+    uint8_t kind;
+    bool (*is)(TTaskObj*);
+    int32_t status;
+  };
+  const TCase cases[] = {
+      {dkOrthogonal, [](TTaskObj* t) { return dynamic_cast<TKottaOrthoDragTaszk*>(t) != nullptr; }, 5375},
+      {dkAligned, [](TTaskObj* t) { return dynamic_cast<TKottaOrthoDragTaszk*>(t) != nullptr; }, 5375},
+      {dkAngle, [](TTaskObj* t) { return dynamic_cast<TSzogKottaDragTaszk*>(t) != nullptr; }, 5376},
+      {dkPlanLevel, [](TTaskObj* t) { return dynamic_cast<TSzintKottaDragTaszk*>(t) != nullptr; }, 5377},
+      {dkElevationLevel, [](TTaskObj* t) { return dynamic_cast<TSzintKottaDragTaszk*>(t) != nullptr; }, 5377},
+      {dkAnnotation, [](TTaskObj* t) { return dynamic_cast<TTextKottaDragTaszk*>(t) != nullptr; }, 5378},
+      {dkResultLabel, [](TTaskObj* t) { return dynamic_cast<TTextKottaDragTaszk*>(t) != nullptr; }, 5378},
+      {3, nullptr, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    Db().Dimensions().ClearTable();
+    TDimensionRec r = Label({1, 0, 2});
+    r.Kind = c.kind;
+    Db().Dimensions().AddDimension(r, "\r\nx");
+    std::unique_ptr<TTaskObj> task = MakeDimensionDragTask(&Db(), kLevelDrag, 1);
+    ASSERT_EQ(task != nullptr, c.is != nullptr);
+    if (!task) continue;
+    EXPECT_TRUE(c.is(task.get()));
+    auto* drag = static_cast<TKottaDragTaszk*>(task.get());
+    ASSERT_TRUE(PrepareDimensionDrag(Db().Dimensions(), 1, drag->Set));
+    std::string status;
+    drag->GetStatusText(status);
+    EXPECT_EQ(status, ProgramText(c.status));
+  }
+}
+
+// An angle's drag lays the arc out through the cursor: the cursor's quarter
+// around the vertex chooses the sector, its distance the radius; the
+// originals are drawn in the alternate colours and the colours given back.
+TEST_F(DimensionDragTest, AnAngleDragChoosesTheSectorAndTheRadius) {
+  struct TCase {
+    TVector3 release;
+    int32_t sector;
+  };
+  for (const TCase c : {TCase{{1, 0, 1}, 1}, TCase{{-1, 0, 1}, 2}, TCase{{1, 0, -1}, 3}, TCase{{-1, 0, -1}, 4}}) {
+    SCOPED_TRACE(c.sector);
+    Db().Dimensions().ClearTable();
+    Fill();
+    Db().Dimensions().AddDimension(AngleRecord(), "\r\n#");
+    ASSERT_FALSE(AltColorsActive);
+    TKottaDragTaszk* drag = Drag(5, {0.7, 0, 0.7});
+    EXPECT_NE(dynamic_cast<TSzogKottaDragTaszk*>(drag), nullptr);
+    EXPECT_FALSE(AltColorsActive);
+    ClickAt(drag, {c.release.x * 2, 0, c.release.z * 2});
+    EXPECT_FALSE(Running(drag));
+    TDimensionRec r{};
+    Db().Dimensions().GetDimension(Db().Dimensions().Count(), r);
+    EXPECT_EQ(Val(r.Kind), dkAngle);
+    EXPECT_EQ(Val(r.Plane), c.sector);
+    EXPECT_NEAR(Val(r.Offset), 2 * std::sqrt(2.0), 1e-5);
+    const std::string step = ProgramText(108);
+    EXPECT_EQ(UndoName().substr(0, step.size()), step);
+  }
+}
+
+// A plan mark dragged in a front view binds to the host under the release:
+// a line, a node or the domain a surface belongs to; over a support it
+// stays as it was, with no step.
+TEST_F(DimensionDragTest, APlanMarkTakesTheHostUnderTheRelease) {
+  struct TCase {
+    const char* name;
+    TAzonositasRec hit;
+    bool moves;
+    int32_t ref1, ref2;
+  };
+  const TCase cases[] = {
+      {"a line", DragHit(3, 4, {2, 0, 1}), true, 4, 3},
+      {"a free point", DragHit(0, 0, {3, 0, 1}), true, 0, 0},
+      {"a domain by its picked element", DragHit(42, 2, {1, 0, 1}), true, 2, 5},
+      {"a support", DragHit(7, 1, {3, 0, 1}), false, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Db().Dimensions().ClearTable();
+    TDimensionRec mark = Label({0, 0, 3});
+    mark.Kind = dkPlanLevel;
+    Db().Dimensions().AddDimension(mark, "\r\n#");
+    Db().UndoManager().Clear();
+    const std::vector<TStored> before = Records(Db());
+    TKottaDragTaszk* drag = Drag(1, {0, 0, 3});
+    ASSERT_NE(dynamic_cast<TSzintKottaDragTaszk*>(drag), nullptr);
+    drag->Identifier()->Clear();
+    drag->Identifier()->Append(&c.hit);
+    drag->AuxCursor()->SetMark(c.hit.Point);
+    drag->Execute();
+    EXPECT_FALSE(Running(drag));
+    if (!c.moves) {
+      EXPECT_TRUE(Records(Db()) == before);
+      EXPECT_EQ(UndoName(), "");
+      continue;
+    }
+    TDimensionRec r{};
+    Db().Dimensions().GetDimension(1, r);
+    EXPECT_EQ(Val(r.Ref1), c.ref1);
+    EXPECT_EQ(Val(r.Ref2), c.ref2);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(DimPoint(r, 1)[k], TVector3(c.hit.Point)[k]);
+    EXPECT_EQ(Val(r.Coord), 1) << "the text along X, the front view's level axis";
+  }
+  // In a general view a plan mark is not dragged at all.
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  auto task = MakeDimensionDragTask(&Db(), kLevelDrag, 1, {0, 0, 3});
+  TKottaDragTaszk* raw = task.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
+  EXPECT_FALSE(Running(raw));
 }
