@@ -265,8 +265,14 @@ bool TfrmKotta::EditParameters(int32_t page) {
   dlg.Record = Working;
   dlg.SetSampleValue(LastValue);
   dlg.Table = DimensionTable();
+  dlg.Layers = Layers();
+  LabelFont(dlg.LabelFont);
   const bool ok = dlg.Run();
   if (ok) {
+    // The window's layer combo takes the layer the dialog made current.
+    if (Visible()) FillLayers();
+    if (TDBDimensionObj* t = DimensionTable(); t && dlg.FontChosen)
+      (Working.Kind == dkResultLabel ? t->ResultLabelFont : t->AnnotationFont) = dlg.LabelFont;
     Working = dlg.Record;
     if (TDBDimensionObj* t = DimensionTable()) {
       t->Styles[std::clamp(dlg.StyleIndex, 0, 6)] = Working;

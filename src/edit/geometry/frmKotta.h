@@ -134,9 +134,11 @@ class TfrmKotta : public TFloatingForm {
   // The text field was typed into: its text labels the next placement.
   void TextChanged();
 
+  // The model's layers (nullptr without a model).
+  TKorvLayers* Layers() const;
+
  private:
   TSpeedButton* ToolButton(int32_t style) const;
-  TKorvLayers* Layers() const;
   TSpeedButton* MakeButton(const char* name, const std::string& caption, int32_t left, int32_t top, int32_t group);
   void ToolClick(int32_t style);
   struct TSavedText {

@@ -6,15 +6,24 @@
 #include <string>
 
 #include "edit/geometry/KottaModTaszk.h"
+#include "edit/geometry/frmKotta.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/text/TextMarks.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
+#include "results/texts/TextHelpers.h"
+#include "ui/controls/ColorBox.h"
 #include "ui/views/ScopeExit.h"
 
 namespace {
@@ -45,7 +54,35 @@ bool SizeHoldsValue(const TEdit* e) {
   return v != 0;
 }
 
+bool ColorMixed(int32_t c) { return c == kDimIntMixed || c == kDimIntUnset; }
+
+void FontDefToFont(const TFontDef& d, TFont& f) {
+  f.Charset = d.Charset;
+  f.Color = TColor(d.Color);
+  if (d.Height != 0) f.SetHeight(d.Height);
+  else if (d.Size > 0) f.SetSize(d.Size);
+  const std::string name = d.Name.Get();
+  if (!name.empty()) f.Name = name;
+  f.Pitch = d.Pitch <= 2 ? TFontPitch(d.Pitch) : TFontPitch::fpDefault;
+  f.Style = TFontStyles(d.Style & 0x0F);
+}
+
+void FontToFontDef(const TFont& f, TFontDef& d) {
+  d.Charset = f.Charset;
+  d.Color = uint32_t(f.Color);
+  d.Size = f.Size();
+  d.Height = f.Height();
+  d.Name.Set(f.Name);
+  d.Pitch = uint8_t(f.Pitch);
+  d.Style = uint8_t(f.Style & 0x0F);
+}
+
 }  // namespace
+
+std::function<bool()>& DimensionUnitsDialog() {
+  static std::function<bool()> dialog;
+  return dialog;
+}
 
 TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   SetName("frmKottaPar");
@@ -175,6 +212,7 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   btnCancel->SetCaption(ProgramText(kTextCancel));
   btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
+  BuildTabs();
   const auto preview = [this](TObject*) { UpdatePreview(); };
   for (TRadioButton* r : {rbSmall, rbCapitals, rbUser}) r->OnClick = preview;
   cbValue->OnClick = preview;
@@ -184,15 +222,213 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   OnCreate = [this](TObject* s) { TfrmPara::FormCreate(s); };
   OnShow = [this](TObject* s) {
     TfrmPara::FormShow(s);
+    FillLayers();
     LoadControls();
   };
   OnCloseQuery = [this](TObject*, bool& canClose) {
     if (ModalResult() != mrOk || !FloatingWindowShown) return;
     if (TEdit* e = Invalid()) {
       canClose = false;
+      // The size lies on the settings tab.
+      PageControl1->SetActivePage(tsSettings);
       e->SetFocus();
     }
   };
+}
+
+void TfrmKottaPar::BuildTabs() {
+  // The settings of the kind on the first tab, the label's text pieces on
+  // the second; the layer, the scope boxes and the buttons stay below them.
+  SetClientHeight(430);
+  PageControl1 = new TPageControl(this);
+  PageControl1->SetName("PageControl1");
+  PageControl1->SetParent(this);
+  PageControl1->SetBounds(4, 4, ClientWidth() - 8, 300);
+  tsSettings = new TTabSheet(this);
+  tsSettings->SetName("tsSettings");
+  tsSettings->SetPageControl(PageControl1);
+  tsSettings->SetCaption(ProgramText(kTextSettingsTab));
+  tsText = new TTabSheet(this);
+  tsText->SetName("tsText");
+  tsText->SetPageControl(PageControl1);
+  tsText->SetCaption(ProgramText(kTextTextTab));
+  const auto move = [](TControl* c, TWinControl* parent, int32_t x, int32_t y) {
+    c->SetParent(parent);
+    c->SetBounds(x, y, c->Width(), c->Height());
+  };
+  TControl* prefixGroup = rbSmall->Parent();
+  std::vector<TControl*> own;
+  for (int i = 0; i < ControlCount(); ++i) own.push_back(Controls(i));
+  for (TControl* c : own) {
+    if (c == PageControl1 || c == DrawBox1 || c == btnOK || c == btnCancel || c == cbAll || c == cbDef ||
+        c == btnDef)
+      continue;
+    if (c == cbValue) move(c, tsText, 8, 8);
+    else if (c == cbUnit) move(c, tsText, 164, 8);
+    else if (c == prefixGroup) move(c, tsText, 8, 34);
+    else if (c == coPrefix) move(c, tsText, 8, 70);
+    else if (c == coPostfix) move(c, tsText, 120, 70);
+    else if (c == laText) continue;
+    else c->SetParent(tsSettings);
+  }
+  btnUnitsFormats = new TButton(this);
+  btnUnitsFormats->SetName("btnUnitsFormats");
+  btnUnitsFormats->SetParent(tsText);
+  btnUnitsFormats->SetCaption(ProgramText(kTextUnitsFormats));
+  btnUnitsFormats->SetBounds(240, 68, 160, 25);
+  btnUnitsFormats->OnClick = [this](TObject*) { UnitsClick(); };
+  // The preview on a shape of its own colour.
+  shPreview = new TShape(this);
+  shPreview->SetName("shPreview");
+  shPreview->SetParent(tsText);
+  shPreview->SetBounds(8, 110, 436, 40);
+  shPreview->Brush().Color = clWhite;
+  laText->SetParent(tsText);
+  laText->SetBounds(16, 122, 420, 16);
+  // The colour beside the by-layer box; the picture of mixed colours over it.
+  shSzin = new TShape(this);
+  shSzin->SetName("shSzin");
+  shSzin->SetParent(tsSettings);
+  shSzin->SetBounds(390, 170, 50, 22);
+  shSzin->OnClick = [this](TObject*) { ColorClick(); };
+  shSzin->SetHint(ProgramText(kTextColor));
+  shSzin->SetShowHint(true);
+  imMulti = new TPaintBox(this);
+  imMulti->SetName("imMulti");
+  imMulti->SetParent(tsSettings);
+  imMulti->SetBounds(390, 170, 50, 22);
+  imMulti->SetVisible(false);
+  imMulti->OnClick = [this](TObject*) { ColorClick(); };
+  imMulti->OnPaint = [this](TObject*) {
+    TCanvas* c = imMulti->Canvas();
+    if (!c) return;
+    const TColor colors[4] = {clRed, clLime, clBlue, clYellow};
+    const int32_t w = imMulti->Width() / 4;
+    for (int i = 0; i < 4; ++i) {
+      c->Brush.Color = colors[i];
+      c->FillRect(TRect{i * w, 0, i == 3 ? imMulti->Width() : (i + 1) * w, imMulti->Height()});
+    }
+  };
+  cbByLayer->OnClick = [this](TObject*) { ByLayerClick(); };
+  btnFonts = new TButton(this);
+  btnFonts->SetName("btnFonts");
+  btnFonts->SetParent(tsSettings);
+  btnFonts->SetBounds(8, 236, 300, 25);
+  btnFonts->OnClick = [this](TObject*) { FontsClick(); };
+  btnFonts->SetVisible(false);
+  // Below the tabs: the layer, the scope boxes, the defaults.
+  auto* laLayer = new TLabel(this);
+  laLayer->SetParent(this);
+  laLayer->SetCaption(ProgramText(kTextLayer));
+  laLayer->SetBounds(8, 313, 60, 16);
+  coLayers = new TComboBox(this);
+  coLayers->SetName("coLayers");
+  coLayers->SetParent(this);
+  coLayers->SetStyle(TComboBoxStyle::csDropDownList);
+  coLayers->SetBounds(70, 310, 150, 22);
+  coLayers->OnChange = [this](TObject*) { LayerChanged(); };
+  sbLayers = new TSpeedButton(this);
+  sbLayers->SetName("sbLayers");
+  sbLayers->SetParent(this);
+  sbLayers->SetCaption("L");
+  sbLayers->SetHint(ProgramText(kTextLayersHint));
+  sbLayers->SetShowHint(true);
+  sbLayers->SetBounds(224, 310, 22, 22);
+  // The layers dialog is not part of the program yet: the button does nothing.
+  cbAll->SetBounds(8, 340, cbAll->Width(), cbAll->Height());
+  cbDef->SetBounds(8, 362, cbDef->Width(), cbDef->Height());
+  btnDef->SetBounds(260, 340, btnDef->Width(), btnDef->Height());
+  btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
+  btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
+  PageControl1->SetActivePage(tsSettings);
+}
+
+void TfrmKottaPar::ShowColor(TColor color) {
+  shSzin->Brush().Color = color;
+  shSzin->Invalidate();
+  laText->Font().Color = color;
+  laText->Invalidate();
+}
+
+TColor TfrmKottaPar::ShownColor() const { return shSzin->Brush().Color; }
+
+void TfrmKottaPar::ColorClick() {
+  const TColor chosen = PickColor(GetCursorPos(), ShownColor());
+  if (chosen == ShownColor() && !imMulti->Visible()) return;
+  colorChosen_ = true;
+  cbByLayer->SetChecked(false);
+  imMulti->SetVisible(false);
+  shSzin->SetVisible(true);
+  ShowColor(chosen);
+}
+
+void TfrmKottaPar::ByLayerClick() {
+  if (loading_ || !cbByLayer->Checked()) return;
+  // By layer: the current layer's colour shows.
+  TLayerRec layer{};
+  if (Layers && Layers->Current() > 0) {
+    Layers->GetCurrentLayerRecord(layer);
+    ShowColor(TColor(layer.Color));
+  }
+  imMulti->SetVisible(false);
+  shSzin->SetVisible(true);
+}
+
+void TfrmKottaPar::FillLayers() {
+  coLayers->Items()->Clear();
+  if (!Layers) return;
+  // The layer list gets a first layer when it has none.
+  Layers->EnsureDefaultLayer();
+  Layers->FillCombo(*coLayers->Items());
+  int32_t pos = 0;
+  if (FloatingWindowShown) {
+    pos = Layers->Current();
+  } else if (!ColorMixed(Record.Layer)) {
+    const int32_t layer = Record.Layer;
+    for (int32_t i = 1; i <= Layers->Count(); ++i)
+      if (Layers->LayerAt(i) == layer) pos = i;
+  }
+  loading_ = true;
+  coLayers->SetItemIndex(pos > 0 ? coLayers->Items()->IndexOfObject(reinterpret_cast<TObject*>(intptr_t(pos))) : -1);
+  loading_ = false;
+}
+
+void TfrmKottaPar::LayerChanged() {
+  const int i = coLayers->ItemIndex();
+  if (!Layers || i < 0) return;
+  Layers->SetCurrent(int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(i))));
+  if (cbByLayer->Checked()) ByLayerClick();
+}
+
+void TfrmKottaPar::ShowFontButton() {
+  TFont f;
+  FontDefToFont(LabelFont, f);
+  // A size of the mixed marker: the labels' fonts differ.
+  const bool differ = LabelFont.Size == kDimIntMixed || LabelFont.Height == kDimIntMixed;
+  btnFonts->SetCaption((differ ? ProgramText(kTextFontsDiffer) : FontDescription(f)) + "...");
+}
+
+void TfrmKottaPar::FontsClick() {
+  TFontDialog dialog(this);
+  FontDefToFont(LabelFont, dialog.Font);
+  if (!dialog.Execute()) return;
+  FontToFontDef(dialog.Font, LabelFont);
+  FontChosen = true;
+  ShowFontButton();
+  // A font colour of its own becomes the label's colour.
+  if (dialog.Font.Color != ShownColor()) {
+    colorChosen_ = true;
+    cbByLayer->SetChecked(false);
+    imMulti->SetVisible(false);
+    shSzin->SetVisible(true);
+    ShowColor(dialog.Font.Color);
+  }
+}
+
+void TfrmKottaPar::UnitsClick() {
+  auto& dialog = DimensionUnitsDialog();
+  if (dialog) dialog();
+  UpdatePreview();
 }
 
 int32_t TfrmKottaPar::WeightItem(float weight) {
@@ -241,7 +477,26 @@ void TfrmKottaPar::LoadControls() {
   ShowSize(lmy, r.EndY);
   ShowSize(lmh, r.TickSize);
   ShowSize(lmz, r.TextGap);
+  loading_ = true;
   cbByLayer->SetChecked(r.Color == -1);
+  loading_ = false;
+  colorChosen_ = false;
+  // Mixed colours show as the many-coloured picture until one is chosen.
+  const bool mixed = ColorMixed(r.Color);
+  imMulti->SetVisible(mixed);
+  shSzin->SetVisible(!mixed);
+  if (r.Color == -1) {
+    TLayerRec layer{};
+    if (Layers && Layers->Current() > 0) Layers->GetCurrentLayerRecord(layer);
+    ShowColor(Layers && Layers->Current() > 0 ? TColor(layer.Color) : TColor(TDBDimensionObj::kDefaultColor));
+  } else if (!mixed) {
+    ShowColor(TColor(r.Color));
+  }
+  btnFonts->SetVisible(r.Kind == dkAnnotation || r.Kind == dkResultLabel);
+  ShowFontButton();
+  // The text options are no part of a label's settings.
+  tsText->SetTabVisible(r.Kind != dkAnnotation && r.Kind != dkResultLabel);
+  PageControl1->SetActivePage(Page == 1 && tsText->TabVisible() ? tsText : tsSettings);
   const auto penItem = [](int32_t style) {
     if (style == kDimIntMixed || style == kDimIntUnset) return -1;
     return style < 0 ? 0 : std::min(style, 4) + 1;
@@ -285,8 +540,13 @@ TEdit* TfrmKottaPar::Invalid() const { return SizeHoldsValue(lmh) ? nullptr : lm
 
 void TfrmKottaPar::StoreControls() {
   TDimensionRec& r = Record;
-  if (!cbByLayer->Checked() && r.Color == -1) r.Color = TDBDimensionObj::kDefaultColor;
+  // Mixed colours stay unwritten unless a colour (or by layer) was chosen.
   if (cbByLayer->Checked()) r.Color = -1;
+  else if (colorChosen_ || !ColorMixed(r.Color)) r.Color = int32_t(ColorToRGB(ShownColor()) & 0x00FFFFFF);
+  if (Layers && coLayers->ItemIndex() >= 0) {
+    const int32_t pos = int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(coLayers->ItemIndex())));
+    if (pos >= 1 && pos <= Layers->Count()) r.Layer = Layers->LayerAt(pos);
+  }
   for (int i = 0; i < kMarkCount; ++i)
     if (tbMarks[i]->Down()) r.Mark = uint8_t(i);
   if (rbInside->Checked()) r.LabelPos = 0;
@@ -362,7 +622,10 @@ bool TfrmKottaPar::EditValues(TComponent* owner, TDimensionEditValues& v) {
   const bool valueShown = v.ValueShown != 0;
   dlg.ValueShown = valueShown;
   dlg.SetSampleValue(v.Sample);
+  dlg.LabelFont = v.Font;
+  if (FrmKotta) dlg.Layers = FrmKotta->Layers();
   if (!dlg.Run()) return false;
+  if (dlg.FontChosen) v.Font = dlg.LabelFont;
   v.Rec = dlg.Record;
   v.PrefixChoice = dlg.GetPrefixStyle();
   v.Prefix = dlg.PrefixText;

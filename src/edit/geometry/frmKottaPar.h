@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <string>
 
+#include <functional>
+
+#include "foundation/text/FontText.h"
 #include "model/stores/DBDimensionObj.h"
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
 class TComboBox;
+class TKorvLayers;
+class TPageControl;
+class TPaintBox;
+class TShape;
+class TTabSheet;
 struct TDimensionEditValues;
 class TEdit;
 class TLabel;
@@ -25,7 +33,9 @@ class TfrmKottaPar : public TfrmPara {
                            kTextSmall = 5389, kTextCapitals = 5390, kTextUser = 5368, kTextPrefix = 5363,
                            kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073,
                            kTextInside = 14074, kTextOutside = 14075, kTextAuto = 14076, kTextHorizontal = 14077,
-                           kTextVertical = 14078, kTextParallel = 14079;
+                           kTextVertical = 14078, kTextParallel = 14079, kTextSettingsTab = 1361,
+                           kTextTextTab = 5352, kTextUnitsFormats = 5367, kTextFontsDiffer = 5402,
+                           kTextColor = 14231, kTextLayer = 14232, kTextLayersHint = 5426;
   static constexpr int32_t kMarkCount = 9;
 
   explicit TfrmKottaPar(TComponent* AOwner);
@@ -38,6 +48,24 @@ class TfrmKottaPar : public TfrmPara {
   bool ValueShown = true;
   bool FloatingWindowShown = true;
   TDBDimensionObj* Table = nullptr;
+  // The model's layers the layer combo offers (nullptr: none).
+  TKorvLayers* Layers = nullptr;
+  // The label font; FontChosen once the font dialog gave one.
+  TFontDef LabelFont{};
+  bool FontChosen = false;
+
+  // --- tabs: the settings of the kind, and the text options ---
+  TPageControl* PageControl1 = nullptr;
+  TTabSheet *tsSettings = nullptr, *tsText = nullptr;
+  // --- colour: the shape (a click picks a colour), the picture of mixed colours ---
+  TShape* shSzin = nullptr;
+  TPaintBox* imMulti = nullptr;
+  // --- the dialog's own layer list and the layers dialog's button ---
+  TComboBox* coLayers = nullptr;
+  TSpeedButton* sbLayers = nullptr;
+  TButton *btnFonts = nullptr, *btnUnitsFormats = nullptr;
+  // The preview's coloured background.
+  TShape* shPreview = nullptr;
 
   // --- controls of the linear page and the text options ---
   TSpeedButton* tbMarks[kMarkCount] = {};
@@ -77,11 +105,36 @@ class TfrmKottaPar : public TfrmPara {
   void RestoreDefaults();
   // Shows the dialog modally; true on OK (the fields then hold the result).
   bool Run();
+
+  // The colour picker at the mouse; a colour chosen there is the record's.
+  void ColorClick();
+  void ByLayerClick();
+  // The colour the shape shows, and whether the user chose one.
+  TColor ShownColor() const;
+  bool ColorChosen() const { return colorChosen_; }
+  // The model's layers into the combo: with the floating window its current
+  // layer chosen, else the record's (none when the records differ).
+  void FillLayers();
+  // The layer chosen becomes the current one (by layer, its colour shows).
+  void LayerChanged();
+  // The font dialog on the label font; the button names the font chosen.
+  void FontsClick();
+  // The units dialog on its dimension page; the preview follows it.
+  void UnitsClick();
   // The dialog over the common values of selected records (their linear
   // page); mixed values the user leaves alone stay mixed. True on OK.
   static bool EditValues(TComponent* owner, TDimensionEditValues& values);
 
  private:
+  void BuildTabs();
+  void ShowColor(TColor color);
+  void ShowFontButton();
   double sample_ = 0;
   int32_t prefixStyle_ = 0;
+  bool colorChosen_ = false;
+  bool loading_ = false;
 };
+
+// The units dialog on its page of dimension units, shown modally; true
+// when the units changed. Set by the program (unset: nothing is shown).
+std::function<bool()>& DimensionUnitsDialog();

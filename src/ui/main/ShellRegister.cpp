@@ -4,6 +4,7 @@
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "edit/geometry/KottaModTaszk.h"
+#include "edit/geometry/frmKottaPar.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
@@ -37,6 +38,7 @@ THookRegister ShellHookRegister() {
       WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
       InstalledHook("DimensionEditDialog", DimensionEditDialog()),
+      InstalledHook("DimensionUnitsDialog", DimensionUnitsDialog()),
       WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
   };
 }

@@ -1,5 +1,7 @@
 #include "ui/main/TaskHookBinding.h"
 
+#include <algorithm>
+
 #include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "edit/geometry/KottaDragTaszk.h"
@@ -7,9 +9,12 @@
 #include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmTorles.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmPersp.h"
+#include "ui/main/frmUnits.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/tasks/TaskHooks.h"
@@ -44,6 +49,17 @@ void BindTaskHooks(TForm* owner) {
     return std::make_unique<TKottaModTaszk>(level, dimension);
   };
   DimensionEditDialog() = [owner](TDimensionEditValues& values) { return TfrmKottaPar::EditValues(owner, values); };
+  // The dimension parameters open the units dialog on the dimension texts' units.
+  DimensionUnitsDialog() = [owner] {
+    const int32_t kind = QuantityKindOfKey("DIMSIZE");
+    for (int32_t g = 0; g < kUnitGroupCount; ++g)
+      if (const TUnitGroup* group = UnitGroup(g);
+          group && ProgramSettings && std::find(group->Kinds.begin(), group->Kinds.end(), kind) != group->Kinds.end())
+        ProgramSettings->SetUnitGroup(g);
+    TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
+    TScopeExit freed{[dialog] { dialog->Free(); }};
+    return dialog->ShowModal() == mrOk;
+  };
   // The drag command moves the selection (rulers and dimensions have their own).
   h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
     return std::make_unique<TDragTaszk>(level, point);
@@ -66,6 +82,7 @@ void UnbindTaskHooks() {
   h.CreateDimensionDragTask = nullptr;
   h.CreateDimensionModifyTask = nullptr;
   DimensionEditDialog() = nullptr;
+  DimensionUnitsDialog() = nullptr;
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;

@@ -36,6 +36,10 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/ColorBox.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
@@ -719,4 +723,131 @@ TEST_F(DimensionToolTest, ThePreviewShowsTheLabelInsideWhatItCoversAndThePenStyl
   cursor->GetBoundsRect(bounds);
   EXPECT_LE(bounds.Left, std::min(x1, xm) - 3);
   EXPECT_LT(bounds.Top, ym - 5);
+}
+
+// The dialog's colour: by layer shows the current layer's colour and
+// stores -1; records of different colours show the many-coloured picture
+// and stay unwritten unless a colour is picked. Its own layer list offers
+// the model's layers: with the window the current one, without it the
+// record's (none for different layers), and the one chosen is written. The
+// tabs: the text options are no part of a label's settings. The font button
+// names the font chosen, whose own colour becomes the label's; the units
+// button runs the units dialog and the preview follows it.
+TEST_F(DimensionToolTest, TheParametersDialogsColourLayerTabsFontAndUnits) {
+  TKorvLayers& layers = Db().Background().UserLayers();
+  layers.EnsureDefaultLayer();
+  const int32_t red = Db().Background().AddLayer(77, "Red", 0x0000FF, 0, 0.25f, 1);
+  layers.Add(red);
+  layers.SetCurrent(1);
+  TLayerRec first{};
+  layers.GetCurrentLayerRecord(first);
+  auto* dlg = NewForm<TfrmKottaPar>(form);
+  dlg->Layers = &layers;
+  struct TCase {
+    const char* what;
+    int32_t color;
+    TColor picked;  // clNone: no colour picked
+    bool multi;
+    int32_t stored;
+  };
+  const TCase cases[] = {
+      {"by layer", -1, clNone, false, -1},
+      {"its own", 0x123456, clNone, false, 0x123456},
+      {"mixed, left alone", kDimIntMixed, clNone, true, kDimIntMixed},
+      {"mixed, a colour picked", kDimIntMixed, TColor(0x00FF00), true, 0x00FF00},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg->Record = Db().Dimensions().Styles[0];
+    dlg->Record.Kind = dkOrthogonal;
+    dlg->Record.Color = c.color;
+    dlg->FillLayers();
+    dlg->LoadControls();
+    EXPECT_EQ(dlg->cbByLayer->Checked(), c.color == -1);
+    EXPECT_EQ(dlg->imMulti->Visible(), c.multi);
+    if (c.color == -1) {
+      EXPECT_EQ(dlg->ShownColor(), TColor(first.Color));
+    }
+    if (c.picked != clNone) {
+      TTestResponder responder;
+      responder.OnShowModal = [&](TForm& f) {
+        dynamic_cast<TfrmColor&>(f).ColorPanel1->SetColor(c.picked);
+        return int(mrOk);
+      };
+      dlg->ColorClick();
+      EXPECT_FALSE(dlg->imMulti->Visible());
+    }
+    dlg->StoreControls();
+    EXPECT_EQ(Val(dlg->Record.Color), c.stored);
+  }
+
+  // The layer list: the window's current layer; choosing one makes it current.
+  ASSERT_EQ(dlg->coLayers->Items()->Count(), 2);
+  EXPECT_EQ(dlg->coLayers->Text(), first.Name.Get());
+  dlg->coLayers->SetItemIndex(dlg->coLayers->Items()->IndexOf("Red"));
+  dlg->LayerChanged();
+  EXPECT_EQ(layers.CurrentLayer(), red);
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.Layer), red);
+  // Without the window: the record's layer, none for records on several.
+  dlg->FloatingWindowShown = false;
+  for (const int32_t layer : {layers.LayerAt(1), kDimIntMixed}) {
+    dlg->Record.Layer = layer;
+    dlg->FillLayers();
+    EXPECT_EQ(dlg->coLayers->ItemIndex() < 0, layer == kDimIntMixed);
+    dlg->StoreControls();
+    EXPECT_EQ(Val(dlg->Record.Layer), layer);
+  }
+
+  // Tabs: the text options tab opens when asked, except for a label.
+  for (const auto& [kind, textTab] : {std::pair{dkOrthogonal, true}, std::pair{dkAnnotation, false}}) {
+    dlg->Page = 1;
+    dlg->Record.Kind = kind;
+    dlg->LoadControls();
+    EXPECT_EQ(dlg->tsText->TabVisible(), textTab);
+    EXPECT_EQ(dlg->PageControl1->ActivePage(), textTab ? dlg->tsText : dlg->tsSettings);
+    EXPECT_EQ(dlg->btnFonts->Visible(), !textTab);
+  }
+
+  // The font: its description on the button, its colour the label's.
+  dlg->Record.Color = -1;
+  dlg->LoadControls();
+  {
+    TTestResponder responder;
+    responder.DialogAnswers = {true};
+    responder.OnDialog = [](TCommonDialog& d) {
+      auto& f = dynamic_cast<TFontDialog&>(d);
+      f.Font.Name = "DejaVu Serif";
+      f.Font.Color = TColor(0x0000C0);
+    };
+    dlg->FontsClick();
+  }
+  EXPECT_TRUE(dlg->FontChosen);
+  EXPECT_EQ(dlg->LabelFont.Name.Get(), "DejaVu Serif");
+  EXPECT_NE(dlg->btnFonts->Caption().find("DejaVu Serif"), std::string::npos) << dlg->btnFonts->Caption();
+  EXPECT_EQ(dlg->btnFonts->Caption().substr(dlg->btnFonts->Caption().size() - 3), "...");
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.Color), 0x0000C0);
+
+  // The units: the preview shows the value as the units dialog left it.
+  dlg->Record.Kind = dkOrthogonal;
+  dlg->SetSampleValue(1.23456);
+  dlg->LoadControls();
+  dlg->cbValue->SetChecked(true);
+  dlg->UpdatePreview();
+  const std::string before = dlg->laText->Caption();
+  const int32_t decimals = DimensionLengthQuantity().Decimals;
+  int32_t shown = 0;
+  DimensionUnitsDialog() = [&shown] {
+    ++shown;
+    DimensionLengthQuantity().Decimals = 4;
+    return true;
+  };
+  dlg->btnUnitsFormats->Click();
+  DimensionUnitsDialog() = nullptr;
+  DimensionLengthQuantity().Decimals = decimals;
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(dlg->laText->Caption(), before);
+  EXPECT_NE(dlg->laText->Caption().find("1.2346"), std::string::npos) << dlg->laText->Caption();
+  dlg->Free();
 }
