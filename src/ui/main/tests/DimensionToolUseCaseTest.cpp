@@ -6,13 +6,16 @@
 // the floating window and the parameters dialog are kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzogKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -22,6 +25,8 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -165,6 +170,55 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   EXPECT_EQ(Val(undone.Mark), Val(before.Mark));
 }
 
+// An angle between the brace and the top beam of the portal: its legs are
+// clicked as nodes, the arc's place chooses the angle; undo and redo take it
+// back and bring it again, and the model saved and reopened holds it.
+TEST_F(DimensionToolUseCase, AnAngleBetweenABraceAndABeamUndoRedoSaveAndReopen) {
+  Run("acKotta");
+  ASSERT_TRUE(FrmKotta->Visible());
+  FrmKotta->tbAngle->Click();
+  Application->ProcessMessages();
+  auto* tool = dynamic_cast<TSzogKottaTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  const std::string empty = DimensionToolTables(Db());
+  // The brace (0, 0, 0)-(4, 0, 3), the beam (0, 0, 3)-(4, 0, 3): they meet at (4, 0, 3).
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 3}, TVector3{0, 0, 3}, TVector3{4, 0, 3}})
+    DimensionClick(p.x, p.y, p.z);
+  ASSERT_EQ(tool->State, 4);
+  EXPECT_NE(FrmKotta->teDimText->Text(), "");
+  DimensionClick(2.5, 0, 2.6);
+  ASSERT_EQ(Db().Dimensions().Count(), 1);
+  TDimensionRec r{};
+  Db().Dimensions().GetDimension(1, r);
+  EXPECT_EQ(Val(r.Kind), dkAngle);
+  EXPECT_EQ(Val(r.Plane), 1) << "between the two legs";
+  TDimensionAngleGeometry g;
+  Db().Dimensions().GetAngleGeometry(1, g);
+  EXPECT_NEAR(std::fabs(g.Angle) * 180 / std::numbers::pi, std::atan2(3.0, 4.0) * 180 / std::numbers::pi, 1e-6);
+  const std::string placed = DimensionToolTables(Db());
+  const std::string text = Db().Dimensions().GetText(1);
+  Run("acUndo");
+  EXPECT_EQ(DimensionToolTables(Db()), empty);
+  Run("acRedo");
+  EXPECT_EQ(DimensionToolTables(Db()), placed);
+  TaskManager->EndTasksFrom(kLevelTool);
+  Application->ProcessMessages();
+
+  TTestResponder responder;
+  const std::string file = folder_.File("Angle.kvs");
+  responder.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  responder.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(DimensionToolTables(Db()), placed) << "the angle as it was after the reopen";
+  ASSERT_EQ(Db().Dimensions().Count(), 1);
+  EXPECT_EQ(Db().Dimensions().GetText(1), text);
+  TDimensionRec reopened{};
+  Db().Dimensions().GetDimension(1, reopened);
+  EXPECT_EQ(Val(reopened.Ref3), Val(r.Ref3));
+  EXPECT_FLOAT_EQ(Val(reopened.Offset), Val(r.Offset));
+}
+
 TEST(DimensionToolPictures, OnAnXDisplay) {
   if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
   std::string why;
@@ -210,6 +264,7 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   Application->ProcessMessages();
   SetCursorPos(v->ClientToScreen(Point(px, py)));
   tool->Cursor()->MoveToPixel(px, py, true, TShiftState());
+  tool->AuxCursor()->SetMark({8.8, 0, 1.5});
   tool->AuxCursor()->ShowIfHidden();
   Application->ProcessMessages();
   EXPECT_EQ(tool->MeasuredCoord, 3) << "the column's height";
@@ -219,6 +274,7 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   EXPECT_GE(Grab(FrmKotta).ShownPixels(), 50);
 
   auto* dlg = NewForm<TfrmKottaPar>(window);
+  dlg->Layers = FrmKotta->Layers();
   dlg->Record = FrmKotta->Working;
   dlg->SetSampleValue(4);
   dlg->SetPrefixStyle(1);
@@ -227,7 +283,49 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(dlg, "/tmp/k79a-pics/dimension-parameters.png"));
   EXPECT_GE(Grab(dlg).ShownPixels(), 50);
+  std::filesystem::create_directories("/tmp/k79e-pics");
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79e-pics/linear-preview.png"));
+  EXPECT_TRUE(GrabToPng(dlg, "/tmp/k79e-pics/parameters-settings.png"));
+  dlg->PageControl1->SetActivePage(dlg->tsText);
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(dlg, "/tmp/k79e-pics/parameters-text-options.png"));
   dlg->Free();
+
+  // The angle between the brace and the top beam, its arc and label
+  // following the pointer inside the angle.
+  FrmKotta->tbAngle->Click();
+  Application->ProcessMessages();
+  auto* angle = dynamic_cast<TSzogKottaTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(angle, nullptr);
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 3}, TVector3{0, 0, 3}, TVector3{4, 0, 3}})
+    DimensionClick(p.x, p.y, p.z);
+  ASSERT_EQ(angle->State, 4);
+  ASSERT_TRUE(angle->AuxCursor()->PointToPixel({2.2, 0, 2.5}, px, py));
+  // The tool button took the focus: the view takes it back.
+  window->BringToFront();
+  for (int i = 0; i < 50 && !angle->AuxCursor()->IsViewFocused(); ++i) {
+    v->FocusPanel();
+    Application->ProcessMessages();
+  }
+  SetCursorPos(v->ClientToScreen(Point(px, py)));
+  angle->Cursor()->MoveToPixel(px, py, true, TShiftState());
+  angle->AuxCursor()->SetMark({2.2, 0, 2.5});
+  angle->AuxCursor()->ShowIfHidden();
+  Application->ProcessMessages();
+  {
+    TTaskCursor* a = angle->AuxCursor();
+    EXPECT_TRUE(angle->HasLayout) << a->Shown << " mark " << a->HasMark << " " << a->MarkPoint.x << "," << a->MarkPoint.z
+                                  << " point " << a->Point.x << "," << a->Point.z << " layout " << angle->UpdateLayout()
+                                  << " focus " << a->IsViewFocused();
+  }
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79e-pics/angle-preview.png"));
+  const int64_t before = window->Desktop->Database->Dimensions().Count();
+  DimensionClick(2.2, 0, 2.5);
+  EXPECT_EQ(window->Desktop->Database->Dimensions().Count(), before + 1);
+  Application->ProcessMessages();
+  window->Desktop->InvalidateAllViews({0});
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79e-pics/angle-placed.png"));
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
