@@ -121,7 +121,8 @@ TRect TKottaOrthoCursor::Render(TCanvas* c) {
     if (owner_->PointOfCursor(o)) preview.Line(DimPoint(w->Working, 1), o);
   } else if (owner_->State == 2 && owner_->OffsetPoint(o)) {
     const bool axisView = owner_->AxisView();
-    if (axisView && c) owner_->ChooseInAxisView(o);
+    // The measuring pass before each drawing chooses the axis the drawing uses.
+    if (axisView) owner_->ChooseInAxisView(o);
     const int32_t measured = owner_->MeasuredCoord;
     const auto draw = [&](const TDimensionRec& r) {
       const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
