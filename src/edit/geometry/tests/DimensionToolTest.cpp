@@ -809,6 +809,22 @@ TEST_F(DimensionToolTest, TheParametersDialogsColourLayerTabsFontAndUnits) {
     EXPECT_EQ(dlg->btnFonts->Visible(), !textTab);
   }
 
+  // OK with an empty tick size while the text options show: the dialog
+  // stays, on the settings tab.
+  dlg->FloatingWindowShown = true;
+  dlg->Page = 1;
+  dlg->Record.Kind = dkOrthogonal;
+  dlg->LoadControls();
+  ASSERT_EQ(dlg->PageControl1->ActivePage(), dlg->tsText);
+  dlg->lmh->SetText("");
+  dlg->SetModalResult(mrOk);
+  bool canClose = true;
+  dlg->OnCloseQuery(dlg, canClose);
+  EXPECT_FALSE(canClose);
+  EXPECT_EQ(dlg->PageControl1->ActivePage(), dlg->tsSettings);
+  dlg->SetModalResult(mrNone);
+  dlg->Page = 0;
+
   // The font: its description on the button, its colour the label's.
   dlg->Record.Color = -1;
   dlg->LoadControls();
