@@ -390,6 +390,8 @@ void TfrmAnimacio::SetFrame(int32_t i, int32_t n) {
       view_->AnimReversed = i <= n / 2;
     }
   }
+  // The levels follow the frame's factor and the colour order its half.
+  if (view_->UsesColourLegend()) view_->RebuildColourScale();
   if (takar_) view_->Invalidate({12});
   view_->Invalidate({vcRepaint});
 }
@@ -616,6 +618,7 @@ void TfrmAnimacio::RestoreView() {
     view_->ClearRanges();
     view_->UpdateRanges();
   }
+  if (view_->UsesColourLegend()) view_->RebuildColourScale();
   view_->Invalidate({vcRepaint});
   view_->Repaint();
 }
