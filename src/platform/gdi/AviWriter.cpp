@@ -95,11 +95,11 @@ int32_t BytesPerScanline(int32_t pixelsPerLine, int32_t bitsPerPixel, int32_t al
 }
 
 TAviWriter::TAviWriter() {
-  EnsureGuiApplication();
-  if (const QScreen* s = QGuiApplication::primaryScreen()) {
-    FrameWidth = std::max(1, s->geometry().width() / 10);
-    FrameHeight = std::max(1, s->geometry().height() / 10);
-  }
+  // A tenth of the screen when the program shows one; starting the toolkit
+  // only to ask would cost more than the file.
+  const QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  FrameWidth = s ? std::max(1, s->geometry().width() / 10) : 128;
+  FrameHeight = s ? std::max(1, s->geometry().height() / 10) : 96;
 }
 
 const TBitmap* TAviWriter::GetFrame(int32_t i) { return OnGetFrame ? OnGetFrame(this, i) : nullptr; }

@@ -90,13 +90,15 @@ void TPalette8::Quantise(const TBitmap& bmp, int32_t width, int32_t height, uint
                          bool bottomUp) const {
   const QImage& img = RasterOf(bmp).image;
   const uint8_t white = IndexOf(0xFFFFFF);
+  // Held in locals: the rows written might otherwise be taken to alias the table.
+  const uint8_t* const lut = lut_.data();
   const int32_t w = std::min(width, img.width()), h = std::min(height, img.height());
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = bits + size_t(bottomUp ? height - 1 - y : y) * size_t(stride);
     int32_t x = 0;
     if (y < h) {
       const auto* src = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-      for (; x < w; ++x) row[x] = lut_[Key(src[x])];
+      for (; x < w; ++x) row[x] = lut[Key(src[x])];
     }
     if (x < width) std::memset(row + x, white, size_t(width - x));
     if (stride > width) std::memset(row + width, 0, size_t(stride - width));
@@ -107,9 +109,13 @@ void TPalette8::Expand(const uint8_t* bits, int32_t width, int32_t height, TBitm
   bmp.SetSize(width, height);
   QImage& img = RasterOf(bmp).image;
   EndTextPainter(RasterOf(bmp));
+  uint32_t opaque[256];
+  for (size_t i = 0; i < 256; ++i) opaque[i] = 0xFF000000u | colors_[i];
+  const int64_t bpl = img.bytesPerLine();
+  uchar* const first = img.bits();
   for (int32_t y = 0; y < height; ++y) {
-    auto* dst = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    auto* dst = reinterpret_cast<uint32_t*>(first + y * bpl);
     const uint8_t* src = bits + size_t(y) * size_t(width);
-    for (int32_t x = 0; x < width; ++x) dst[x] = 0xFF000000u | colors_[src[x]];
+    for (int32_t x = 0; x < width; ++x) dst[x] = opaque[src[x]];
   }
 }

@@ -206,9 +206,9 @@ TEST(AviWriter, ALargerPictureIsCutAtTheFrame) {
   EXPECT_EQ(bytes.substr(movi + 4, 4), "00db");
   const uint8_t red = TPalette8::Halftone().IndexOf(0xFF0000);
   // 10 pixels padded to 12 bytes a row, 5 rows: every pixel red.
-  for (size_t i = 0; i < 60; ++i) {
-    if (i % 12 < 10) EXPECT_EQ(uint8_t(bytes[movi + 12 + i]), red) << i;
-  }
+  int32_t notRed = 0;
+  for (size_t i = 0; i < 60; ++i) notRed += i % 12 < 10 && uint8_t(bytes[movi + 12 + i]) != red;
+  EXPECT_EQ(notRed, 0);
   EXPECT_NE(bytes.find("idx1"), std::string::npos);
 }
 
