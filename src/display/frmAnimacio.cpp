@@ -42,8 +42,8 @@ constexpr int32_t kKindTexts[5] = {4174, 4175, 4176, 4177, 4178};
 constexpr int32_t kAviExportKind = 7;
 // The level factor that stands for "no levels" at a frame of zero size.
 constexpr float kHugeLevelFactor = 1e8f;
-// Where the load factor lies in an increment record.
-constexpr size_t kLoadFactorOffset = 44;
+// Where the load factor lies in an increment record, as the analysis writes it.
+constexpr size_t kLoadFactorOffset = 8;
 
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {

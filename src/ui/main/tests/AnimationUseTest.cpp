@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Timer.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/main/tests/RunDialogsWindow.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/ScopeExit.h"
@@ -160,4 +162,47 @@ TEST_F(AnimationUse, ModeOneSwingsBackAndForthAndIsSavedAsAvi) {
   EXPECT_EQ(view->GetScaleFactor(7), scale7);
   EXPECT_EQ(view->ScaleMode, scaleMode);
   EXPECT_EQ(view->AnalysisKind, 3);
+  // What the window keeps for next time: for a mode its frame count, the
+  // speed, the page shown and the AVI frame duration.
+  EXPECT_EQ(ProgramSettings->GetFrames(), 3);
+  EXPECT_EQ(ProgramSettings->GetSpeed(), 85);
+  EXPECT_EQ(ProgramSettings->GetAnimationPage(), 0);
+  EXPECT_EQ(ProgramReals[10], 100.0);
+}
+
+// A nonlinear history of ten increments plays as eleven frames, the first
+// unloaded and then increment after increment with their load factors
+// rising (the tip turned further each increment); the increment shown before comes back at close.
+TEST_F(AnimationUse, ANonlinearHistoryPlaysIncrementByIncrement) {
+  const double keptDuration = ProgramReals[10];
+  TScopeExit restoreDuration{[keptDuration] { ProgramReals[10] = keptDuration; }};
+  ProgramReals[10] = 100;
+  int32_t showing = 0;
+  answer_ = AnswerTipRotation(std::numbers::pi / 4, showing);
+  Run("acStatikaII");
+  ASSERT_EQ(showing, 2);
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->AnalysisKind, 2);
+  if (view->DisplayKind == 0) view->SetDisplayKind(1);
+  const int32_t step = view->Step;
+  bool worked = false;
+  answer_ = [&](TForm& f) {
+    auto* a = dynamic_cast<TfrmAnimacio*>(&f);
+    EXPECT_NE(a, nullptr);
+    if (!a) return int(mrCancel);
+    worked = true;
+    EXPECT_EQ(a->IncrementCount(), 10);
+    EXPECT_FALSE(a->Setup->spMovNum->Enabled()) << "the history sets the frame count";
+    a->btnPlay->Click();
+    a->btnStop->Click();
+    EXPECT_EQ(a->FrameTotal(), 11);
+    EXPECT_EQ(a->LoadFactorOf(1), 0.0f);
+    for (int32_t i = 2; i <= 11; ++i) EXPECT_GT(a->LoadFactorOf(i), a->LoadFactorOf(i - 1)) << "frame " << i;
+    return int(mrCancel);
+  };
+  Run("acStatAnim");
+  EXPECT_TRUE(worked);
+  EXPECT_EQ(view->Step, step);
+  EXPECT_FALSE(view->IsAnimating());
 }
