@@ -14,9 +14,12 @@
 
 #include "display/ResultDrawings.h"
 #include "display/frmAnimacio.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/main/tests/RunDialogsWindow.h"
@@ -205,4 +208,69 @@ TEST_F(AnimationUse, ANonlinearHistoryPlaysIncrementByIncrement) {
   EXPECT_TRUE(worked);
   EXPECT_EQ(view->Step, step);
   EXPECT_FALSE(view->IsAnimating());
+}
+
+namespace {
+
+// The use case's window on the virtual X display, with the program's fonts.
+struct AnimationPicturesChild : AnimationUse {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    AnimationUse::SetUp();
+  }
+  void TearDown() override {
+    if (!OnVirtualDisplay()) return;
+    AnimationUse::TearDown();
+    ProgramFonts = fonts;
+  }
+};
+
+}  // namespace
+
+TEST(AnimationPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("AnimationPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the animation window did not show its frames on the X display";
+}
+
+// The animation window at the first and the middle frame of the first mode,
+// written beside the build for a person to look at.
+TEST_F(AnimationPicturesChild, TheFirstModeSwinging) {
+  ASSERT_TRUE(WaitUntilShown(window_));
+  const double keptDuration = ProgramReals[10];
+  TScopeExit restoreDuration{[keptDuration] { ProgramReals[10] = keptDuration; }};
+  answer_ = AnswerFirstOrderVibration(3);
+  Run("acRezgesI");
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  Run("acNezetXY");
+  view->SetComponent(172);
+  view->SetDisplayKind(1);
+  view->SetDeformedMode(1);
+  view->ChooseDrawingKind();
+  view->FitView(true, false);
+  bool shown = false;
+  answer_ = [&](TForm& f) {
+    auto* a = dynamic_cast<TfrmAnimacio*>(&f);
+    if (!a) return int(mrCancel);
+    a->Setup->FrameCount = 9;
+    a->btnPlay->Click();
+    a->btnStop->Click();
+    for (int32_t frame : {1, 5}) {
+      while (a->FrameIndex() < frame) a->btnFwd->Click();
+      for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+      const std::string file = std::string(KORVAN_BIN_DIR) + "/../animation-window-frame" + std::to_string(frame) + ".png";
+      EXPECT_TRUE(GrabToPng(a, file)) << file;
+      EXPECT_GE(Grab(a->pbRajzlap).ShownPixels(), 200) << "frame " << frame << " shows nothing";
+    }
+    shown = true;
+    return int(mrCancel);
+  };
+  Run("acRezgAnim");
+  EXPECT_TRUE(shown);
 }
