@@ -332,15 +332,16 @@ void TfrmAnimacio::DrawViewOn(TBitmap& target) {
   target.Canvas().Brush.Color = DrawColors[kViewBackgroundColorEntry];
   target.Canvas().FillRect({0, 0, w, h});
   if (!view_ || !view_->Drawing) return;
-  device_ = std::make_unique<TPnlPaintDevice>();
-  device_->Create(&target.Canvas(), w, h, false);
-  device_->ClearColor = DrawColors[kViewBackgroundColorEntry];
+  // A device on the target for this one drawing: it goes before the target does.
+  TPnlPaintDevice device;
+  device.Create(&target.Canvas(), w, h, false);
+  device.ClearColor = DrawColors[kViewBackgroundColorEntry];
   double x1 = 0, y1 = 0, x2 = 1, y2 = 1;
   view_->GetGDIDevice()->GetViewportWindow(2, x1, y1, x2, y2);
-  device_->DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
-  device_->SelectViewport(2);
-  device_->SetWindow(x1, y1, x2, y2);
-  view_->Drawing->DrawOn(device_.get(), view_, kAllParts);
+  device.DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
+  device.SelectViewport(2);
+  device.SetWindow(x1, y1, x2, y2);
+  view_->Drawing->DrawOn(&device, view_, kAllParts);
 }
 
 void TfrmAnimacio::SetFrame(int32_t i, int32_t n) {
@@ -392,7 +393,7 @@ void TfrmAnimacio::SetFrame(int32_t i, int32_t n) {
   }
   // The levels follow the frame's factor and the colour order its half.
   if (view_->UsesColourLegend()) view_->RebuildColourScale();
-  if (takar_) view_->Invalidate({12});
+  if (takar_) view_->Invalidate({vcDepthSort});
   view_->Invalidate({vcRepaint});
 }
 

@@ -137,7 +137,6 @@ class TfrmAnimacio : public TfrmDefault {
   bool SeveralIncrements() const;
 
   TViewPanel* view_;
-  std::unique_ptr<TPnlPaintDevice> device_;
   std::unique_ptr<TBitmap> live_;  // the live picture before frames exist
   float keptScale_ = 1, keptScale7_ = 1;
   int32_t keptStep_ = 1;
