@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "display/AnimationFrames.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/tests/ScratchFolder.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST(AnimationFrames, ALongHistoryIsShownInAHundredFrames) {
 // count never sizes the frame store and a speed above 100 never gives a
 // negative interval.
 TEST(AnimationFrames, SettingsTakeTheDialogsRangesWhenRead) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("korvan_anim_" + std::to_string(::getpid()) + ".ini")).string();
+  ScratchFolder folder;
+  const std::string path = folder.File("User_anim.ini");
   struct Row {
     int32_t frames, speed, page;
     double duration;
@@ -125,7 +125,6 @@ TEST(AnimationFrames, SettingsTakeTheDialogsRangesWhenRead) {
     EXPECT_EQ(s.FrameDuration, r.eDuration);
     EXPECT_GE(AnimationInterval(s.Speed), 1);
   }
-  std::filesystem::remove(path);
   EXPECT_EQ(AnimationInterval(0), 501);
   EXPECT_EQ(AnimationInterval(100), 1);
   EXPECT_EQ(AnimationInterval(1000), 1);
