@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "display/AnimationFrames.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "graphics/devices/DevWPnl.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "graphics/drawing/tests/FakeResults.h"
 #include "platform/gdi/AviWriter.h"
 #include "platform/gdi/Bitmap.h"
 
@@ -105,6 +110,86 @@ void FfmpegMux100Frames(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 BENCHMARK(FfmpegMux100Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A plate of 10^5 quadrilaterals in colour bands of 15 levels, drawn on the
+// paint device into a frame of 1280 x 800 as the animation window draws its
+// frames: one frame, and 100 frames whose levels follow the frame's factor,
+// each kept in the frame store.
+struct TBandedPlate {
+  static constexpr int n = 316;  // 316 x 316 quadrilaterals
+  TBitmap frame{kW, kH};
+  TPnlPaintDevice device;
+  TResultFakeView view;
+  std::unique_ptr<TStdDrawing> d;
+  std::vector<float> grid, centres;
+  TBandedPlate() {
+    ApplyColorScheme(0, 0);
+    device.Create(&frame.Canvas(), kW, kH, false);
+    device.SetWindow(0, 0, 100, 62.5);
+    view.displayKind = 3;
+    view.results = TFakeResults(-7, 1, 15);
+    d = std::make_unique<TStdDrawing>(&device, nullptr, 0);
+    d->View = &view;
+    const double h = 100.0 / n;
+    const int side = 2 * n + 1;
+    grid.resize(size_t(side) * side);
+    centres.resize(size_t(n) * n);
+    for (int i = 0; i < side; ++i)
+      for (int j = 0; j < side; ++j) grid[size_t(i) * side + j] = float(7 * std::sin(i * h / 2 / 13) * std::cos(j * h / 2 / 17));
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) centres[size_t(i) * n + j] = float(7 * std::sin((i + 0.5) * h / 13) * std::cos((j + 0.5) * h / 17));
+  }
+  void Draw(double factor) {
+    for (size_t i = 1; i < view.results.levels.size(); ++i) view.results.levels[i] = (-7 + double(i - 1)) * factor;
+    frame.Canvas().Brush.Color = clWhite;
+    frame.Canvas().FillRect({0, 0, kW, kH});
+    const double h = 100.0 / n;
+    const int side = 2 * n + 1;
+    const int half[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    device.BeginPaint();
+    d->Parts = kPartFaces;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const TVector3 c[4] = {{i * h, j * h, 0}, {(i + 1) * h, j * h, 0}, {(i + 1) * h, (j + 1) * h, 0},
+                               {i * h, (j + 1) * h, 0}};
+        std::array<float, 9> values{};
+        for (int k = 0; k < 4; ++k) {
+          const TVector3 a = c[k], b = c[(k + 1) % 4];
+          d->WorldPts[size_t(2 * k + 1)] = a;
+          d->WorldPts[size_t(2 * k + 2)] = {(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+        }
+        for (int k = 0; k < 8; ++k) values[size_t(k)] = grid[size_t(2 * i + half[k][0]) * side + size_t(2 * j + half[k][1])];
+        d->WorldPts[9] = {(i + 0.5) * h, (j + 0.5) * h, 0};
+        values[8] = centres[size_t(i) * n + j];
+        d->ScreenPts = d->WorldPts;
+        d->CornerCount = 8;
+        d->CurSurface[0] = 4;
+        d->DrawSurfaceMap(values, 0, 1);
+      }
+    device.EndPaint();
+  }
+};
+
+void BandedFrame(benchmark::State& state) {
+  TBandedPlate p;
+  for (auto _ : state) p.Draw(1);
+  state.counters["elements"] = double(TBandedPlate::n) * TBandedPlate::n;
+}
+BENCHMARK(BandedFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BandedAnimation100Frames(benchmark::State& state) {
+  TBandedPlate p;
+  TPictureRecorder r(kFrames, kH, kW, TPalette8::Halftone().Colors());
+  for (auto _ : state)
+    for (int32_t i = 1; i <= kFrames; ++i) {
+      const float f = ModeSwing(i, kFrames);
+      p.Draw(std::fabs(f) < 1e-8f ? 1e8 : 1.0 / std::fabs(f));
+      r.WorkBitmap().Canvas().Draw(0, 0, p.frame);
+      r.StoreFrame(i);
+    }
+  state.counters["frames"] = kFrames;
+}
+BENCHMARK(BandedAnimation100Frames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
