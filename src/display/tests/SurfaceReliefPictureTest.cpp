@@ -15,6 +15,7 @@
 #include "foundation/settings/StringTable.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/ResultLabels.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"

@@ -64,6 +64,7 @@
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
+#include "ui/main/AnimationActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -137,6 +138,7 @@ const std::set<std::string>& BuiltActions() {
       "acTest", "acCspSurit", "acElSurit", "acTartSurit", "acAltSurit",
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
+      "acStatAnim", "acRezgAnim", "acStabAnim", "acVasAnim",
       "acVonalzo", "acVonalzoBeall",
       "acKotta",
   };
@@ -1188,6 +1190,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsResultDisplayAction(name)) {
     if (c.NotBusy) ExecuteResultDisplayAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
+  if (IsAnimationAction(name)) {
+    if (c.NotBusy) ExecuteAnimationAction(name, Desktop);
     UpdateAllActions();
     return;
   }
