@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "display/frmMetsz.h"
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
 #include "foundation/background/GeomList.h"
@@ -138,7 +139,7 @@ const std::set<std::string>& BuiltActions() {
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
-      "acKotta",
+      "acKotta", "acMetszet",
   };
   return names;
 }
@@ -281,6 +282,10 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
+  SectionDialogOpenProc() = [this](bool open) {
+    SectionDialogOpen = open;
+    UpdateAllActions();
+  };
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
@@ -301,6 +306,7 @@ TfrmKorv::~TfrmKorv() {
   if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
   if (ProgramSettings && btnRef) ProgramSettings->SetReferenceTool(btnRef->ImageIndex());
   SelectionToolButtonProc = nullptr;
+  SectionDialogOpenProc() = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -1134,6 +1140,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       else
         TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool));
     }
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acMetszet") {
+    // The sections run ends the tools itself; its button stays down while it lasts.
+    if (c.Can(kLevelTool) && c.NotBusy) RunSectionsEditing(Desktop);
     UpdateAllActions();
     return;
   }
