@@ -14,12 +14,15 @@
 #include "display/MetszoSikTaszk.h"
 #include "display/SectionEdits.h"
 #include "display/frmMetsz.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/TextProcs.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
@@ -460,4 +463,47 @@ TEST_F(ResultSectionsTest, RowChecksMarkTheViewsAndTheLastUncheckEndsTheSections
   Run();
   EXPECT_EQ(LineNames(), std::vector<std::string>{});
   EXPECT_EQ(PlaneNames(), std::vector<std::string>{"Deck"});
+}
+
+namespace {
+
+std::string SectionsPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../dialog-" + name; }
+
+class ResultSectionsPicturesChild : public ResultSectionsTest {};
+
+}  // namespace
+
+TEST(ResultSectionsPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ResultSectionsPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the sections dialog's picture is not as it should be on the X display";
+}
+
+TEST_F(ResultSectionsPicturesChild, TheSectionsDialog) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  const TFontSettings fonts = ProgramFonts;
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  AddSections();
+  for (const int32_t l : {8, 9, 10}) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  MakeSectionLine(Db(), "Row 2");
+  Db().SelectAll(false);
+  desktop->ActiveView()->SectLinesShown.SetValue(1, false);
+  TSectionRunState run;
+  run.ViewPending.assign(size_t(desktop->ViewCount()), false);
+  auto* form = NewForm<TfrmMetsz>(nullptr, desktop, run);
+  form->Show();
+  Application->ProcessMessages();
+  ASSERT_TRUE(WaitUntilShown(form));
+  Application->ProcessMessages();
+  EXPECT_EQ(form->chlMetszetek->Items()->Count(), 3);
+  EXPECT_EQ(form->chlMetszetek->CheckCount(), 2);
+  EXPECT_TRUE(form->cbMetszetek->Enabled()) << "rows are checked";
+  EXPECT_TRUE(form->cbMindenhol->Enabled());
+  EXPECT_TRUE(GrabToPng(form, SectionsPicture("sections.png")));
+  EXPECT_GT(Grab(form).ShownPixels(), 1000);
+  form->Hide();
+  form->Free();
+  ProgramFonts = fonts;
 }
