@@ -133,8 +133,8 @@ TfrmMetsz::TfrmMetsz(TComponent* AOwner, TModellViewDesktop* desktop, TSectionRu
   chlMetszetek->SetBounds(8, 8, 200, 254);
   chlMetszetek->SetImages(checks_.get());
   chlMetszetek->Loaded();
+  // Grayed only by the program (some rows checked): a click checks or unchecks all.
   cbOsszes = check("cbOsszes", 10, 266, 196);
-  cbOsszes->SetAllowGrayed(true);
   laKij = new TLabel(this);
   laKij->SetName("laKij");
   laKij->SetParent(this);
@@ -584,7 +584,7 @@ void TfrmMetsz::cbMindenholClick(TObject*) {
 }
 
 void TfrmMetsz::cbOsszesClick(TObject*) {
-  const bool on = cbOsszes->State() != TCheckBoxState::cbUnchecked;
+  const bool on = cbOsszes->Checked();
   for (int r = 0; r < chlMetszetek->Items()->Count(); ++r)
     if (chlMetszetek->IsChecked(r) != on) chlMetszetek->SetChecked(r, on);
   UpdateCounts();

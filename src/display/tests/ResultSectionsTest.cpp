@@ -445,6 +445,17 @@ TEST_F(ResultSectionsTest, RowChecksMarkTheViewsAndTheLastUncheckEndsTheSections
     EXPECT_TRUE(f.cbMetszetek->Checked());
     EXPECT_EQ(f.chlMetszetek->CheckCount(), 2);
     EXPECT_EQ(f.laKij->Caption(), FormatTextArgs(ProgramText(1017), {"2", "2"}));
+    // The check-all box: every row off, then on again.
+    EXPECT_EQ(f.cbOsszes->State(), TCheckBoxState::cbChecked);
+    f.cbOsszes->SetChecked(false);
+    EXPECT_EQ(f.chlMetszetek->CheckCount(), 0);
+    EXPECT_FALSE(v->SectLinesShown.GetValue(1));
+    f.cbOsszes->SetChecked(true);
+    EXPECT_EQ(f.chlMetszetek->CheckCount(), 2);
+    EXPECT_TRUE(v->SectLinesShown.GetValue(1) && v->SectPlanesShown.GetValue(1));
+    f.chlMetszetek->SetChecked(1, false);
+    EXPECT_EQ(f.cbOsszes->State(), TCheckBoxState::cbGrayed);
+    f.chlMetszetek->SetChecked(1, true);
     // Deleting the section line renumbers the plane's row.
     f.chlMetszetek->SetItemIndex(f.chlMetszetek->FindName("A"));
     responder.MessageBoxAnswers.push_back(mrOk);
