@@ -69,10 +69,9 @@ bool AskOkCancel(const std::string& text) {
   std::string title, message;
   if (!SplitAtFirst(text, "|", title, message)) {
     message = title;
-    title.clear();
+    title = Application->Title;
   }
-  (void)title;
-  return MessageDlg(message, TMsgDlgType::mtConfirmation, mbOKCancel, 0) == mrOk;
+  return ShowMessageBox(message, title, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 }  // namespace
