@@ -518,3 +518,28 @@ TEST_F(ResultSectionsPicturesChild, TheSectionsDialog) {
   form->Free();
   ProgramFonts = fonts;
 }
+
+TEST_F(ResultSectionsTest, RowChecksGoToTheActiveViewOrToEveryView) {
+  AddSections();
+  desktop->SplitVertical(1, 0.5);
+  ASSERT_EQ(desktop->ViewCount(), 2);
+  TViewPanel* active = desktop->ActiveView();
+  TViewPanel* other = desktop->View(1) == active ? desktop->View(2) : desktop->View(1);
+  const auto lineShown = [](TViewPanel* v) { return v->SectLinesShown.Count() >= 1 && v->SectLinesShown.GetValue(1); };
+  ASSERT_TRUE(lineShown(active) && lineShown(other));
+  showings = {[&](TfrmMetsz& f) {
+    const int row = f.chlMetszetek->FindName("A");
+    EXPECT_FALSE(f.cbMindenhol->Checked());
+    f.chlMetszetek->SetChecked(row, false);
+    EXPECT_FALSE(lineShown(active));
+    EXPECT_TRUE(lineShown(other)) << "only the active view changes";
+    f.cbMindenhol->SetChecked(true);
+    EXPECT_FALSE(lineShown(other)) << "every row's state goes to every view";
+    f.chlMetszetek->SetChecked(row, true);
+    EXPECT_TRUE(lineShown(active) && lineShown(other));
+    f.chlMetszetek->SetChecked(row, false);
+    return int(mrOk);
+  }};
+  Run();
+  EXPECT_FALSE(lineShown(active) || lineShown(other));
+}
