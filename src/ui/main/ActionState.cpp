@@ -100,6 +100,8 @@ const std::unordered_map<std::string, TRule>& Rules() {
       // The ruler palette opens while a tool may start; the ruler settings always.
       {"acVonalzo", [](C c, M) { return c.Can(2); }},
       {"acKotta", [](C c, M) { return c.Can(2); }},
+      // The result sections run starts its own tools at level 2.
+      {"acMetszet", [](C c, M) { return Tool(c); }},
       {"acfelkereso", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
       {"acGeoMeroleg", Perpendicular},
       {"acGeoParh", Perpendicular},

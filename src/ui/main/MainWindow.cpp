@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "display/frmMetsz.h"
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
 #include "foundation/background/GeomList.h"
@@ -140,7 +141,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acStatAnim", "acRezgAnim", "acStabAnim", "acVasAnim",
       "acVonalzo", "acVonalzoBeall",
-      "acKotta",
+      "acKotta", "acMetszet",
   };
   return names;
 }
@@ -283,6 +284,10 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
+  SectionDialogOpenProc() = [this](bool open) {
+    SectionDialogOpen = open;
+    UpdateAllActions();
+  };
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
@@ -303,6 +308,7 @@ TfrmKorv::~TfrmKorv() {
   if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
   if (ProgramSettings && btnRef) ProgramSettings->SetReferenceTool(btnRef->ImageIndex());
   SelectionToolButtonProc = nullptr;
+  SectionDialogOpenProc() = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -1136,6 +1142,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       else
         TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool));
     }
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acMetszet") {
+    // The sections run ends the tools itself; its button stays down while it lasts.
+    if (c.Can(kLevelTool) && c.NotBusy) RunSectionsEditing(Desktop);
     UpdateAllActions();
     return;
   }
