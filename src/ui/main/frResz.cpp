@@ -57,7 +57,7 @@ TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& ru
   HelpContext = kHelpContext;
   Position = TPosition::poScreenCenter;
   SetClientWidth(372);
-  SetClientHeight(330);
+  SetClientHeight(350);
   SetCaption(ProgramText(kTextParts));
   chlReszletek = Make<TCheckListBox>(this, this, "chlReszletek", 8, 8, 240, 230);
   chlReszletek->Font().SetHeight(-11);
@@ -70,15 +70,15 @@ TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& ru
   cbOsszes->SetCaption(ProgramText(kTextAllParts));
   cbOsszes->SetAllowGrayed(true);
   cbOsszes->OnClick = [this](TObject*) { cbOsszesClick(); };
-  cbReszletek = Make<TCheckBox>(this, this, "cbReszletek", 8, 282, 170, 18);
+  cbReszletek = Make<TCheckBox>(this, this, "cbReszletek", 8, 282, 240, 18);
   cbReszletek->SetCaption(ProgramText(kTextParts));
   cbReszletek->OnClick = [this](TObject*) { cbReszletekClick(); };
-  cbFrissites = Make<TCheckBox>(this, this, "cbFrissites", 180, 282, 180, 18);
+  cbFrissites = Make<TCheckBox>(this, this, "cbFrissites", 8, 304, 240, 18);
   cbFrissites->SetCaption(ProgramText(kTextRefresh));
   cbFrissites->OnClick = [this](TObject*) {
     if (!loading_ && cbFrissites->Checked()) cbReszletekClick();
   };
-  cbMindenhol = Make<TCheckBox>(this, this, "cbMindenhol", 8, 304, 240, 18);
+  cbMindenhol = Make<TCheckBox>(this, this, "cbMindenhol", 8, 326, 240, 18);
   cbMindenhol->SetCaption(ProgramText(kTextAllWindows));
   cbMindenhol->OnClick = [this](TObject*) { cbMindenholClick(); };
   struct TSpec {
@@ -89,8 +89,8 @@ TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& ru
   };
   const TSpec specs[] = {{&btnUj, "btnUj", kTextNew, 8},           {&btnMod, "btnMod", kTextModify, 38},
                          {&btnTor, "btnTor", kTextDelete, 68},     {&btnOsszesTorlese, "btnOsszesTorlese", kTextDeleteAll, 98},
-                         {&btnLogical, "btnLogical", kTextLogical, 138}, {&btnOK, "btnOK", kTextOK, 240},
-                         {&btnCancel, "btnCancel", kTextCancel, 270}};
+                         {&btnLogical, "btnLogical", kTextLogical, 138}, {&btnOK, "btnOK", kTextOK, 286},
+                         {&btnCancel, "btnCancel", kTextCancel, 318}};
   for (const TSpec& s : specs) {
     *s.slot = Make<TButton>(this, this, s.name, 258, s.top, 106, 25);
     (*s.slot)->SetCaption(ProgramText(s.text));
