@@ -21,7 +21,7 @@
 #include "ui/views/Views.h"
 
 namespace {
-constexpr int32_t kTextCancel = 221, kTextPerspective = 903, kTextNoPerspective = 1242, kTextParts = 1243;
+constexpr int32_t kTextCancel = 221, kTextPerspectivePicture = 903, kTextNoPerspective = 1242, kTextParts = 1243;
 constexpr int32_t kHints[4] = {1372, 1374, 1376, 903};
 constexpr const char* kViews[4] = {"XZ", "YZ", "XY", "XYZ"};
 constexpr TColor kGrey = 0x808080;
@@ -149,7 +149,7 @@ void TfrmN3::BuildPictures() {
 
 void TfrmN3::PictureMouseMove(int32_t tag) {
   std::string hint = Pictures[size_t(tag - 1)]->Hint();
-  if (tag == kPerspective) hint = ProgramText(kTextPerspective) + " " + PerspectiveName;
+  if (tag == kPerspective) hint = ProgramText(kTextPerspectivePicture) + " " + PerspectiveName;
   if (Hot == tag && lblNezetek->Caption() == hint) return;
   lblNezetek->SetCaption(hint);
   Hot = tag;
