@@ -261,3 +261,88 @@ TEST_F(PartsUseCase, PartBySelectionThenByFormulaPickTheTopViewUndoSaveAndReopen
   EXPECT_EQ(Members(db, "Floor 1", pmSurface), (std::set<int32_t>{1}));
   EXPECT_EQ(Members(db, "Rest", pmSurface), (std::set<int32_t>{2, 3, 4}));
 }
+
+TEST_F(PartsUseCase, CancelledRunLeavesNoPartAndTheDialogRefusesDuplicatesAndKeepsItsSwitchesHonest) {
+  TTestResponder r;
+  OpenSlab(r);
+  TKorvDataBase& db = *window_->Desktop->Database;
+  db.Parts().AddNamedPart("Roof", {{pmNode, 9}});
+  db.SelectAll(false);
+  db.Nodes().Flags().SetFlagState(1, kFlagsSelected, true);
+  window_->UpdateAllActions();
+  const std::string undoBefore = window_->Action("acUndo")->Caption();
+  constexpr UINT kOkMessage = WM_USER + 734;
+  TForm poster(nullptr);
+  poster.SetMessageHandler(kOkMessage, [&](TMessage&) {
+    if (!dynamic_cast<TJelolTaszk*>(TaskManager->CurrentTask)) {
+      PostMessage(poster.Handle(), kOkMessage, 0, 0);
+      return;
+    }
+    SelectionPalette->ClickOK();
+  });
+  std::vector<std::string> typed = {"Roof", "Wall"};
+  int errors = 0, showings = 0;
+  int64_t partsWhileShown = 0;
+  r.OnShowModal = [&](TForm& f) -> int {
+    if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      if (typed.empty()) return mrCancel;
+      // A name taken already is refused with an error box and asked again.
+      if (box->Fields.empty()) {
+        ++errors;
+        return mrOk;
+      }
+      static_cast<TEdit*>(box->Fields[0])->SetCaption(typed.front());
+      typed.erase(typed.begin());
+      return mrOk;
+    }
+    auto* parts = dynamic_cast<TfrmResz*>(&f);
+    if (!parts) return mrCancel;
+    if (++showings == 1) {
+      PostMessage(poster.Handle(), kOkMessage, 0, 0);
+      parts->btnUjClick();
+      return mrNone;
+    }
+    partsWhileShown = db.Parts().Count();
+    // Deleting every checked part leaves the display switch off and disabled.
+    for (int i = 0; i < parts->chlReszletek->Items()->Count(); ++i) parts->chlReszletek->SetChecked(i, false);
+    parts->chlReszletek->SetChecked(0, true);
+    parts->chlRCheckChange(0);
+    EXPECT_TRUE(parts->cbReszletek->Enabled());
+    parts->DeleteItem(0, false);
+    parts->chlRCheckChange(0);
+    EXPECT_FALSE(parts->cbReszletek->Checked());
+    EXPECT_FALSE(parts->cbReszletek->Enabled());
+    return mrCancel;
+  };
+  window_->Action("acReszlet")->Execute();
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(showings, 2);
+  EXPECT_EQ(partsWhileShown, 2) << "Wall was made";
+  // Cancel rolls the whole run back: Roof and no Wall, no undo step.
+  ASSERT_EQ(db.Parts().Count(), 1);
+  EXPECT_EQ(db.Parts().GetPartName(1), "Roof");
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_GE(view->PartsShown.Count(), 1);
+  EXPECT_TRUE(view->PartsShown.GetValue(1)) << "the view's checks come back with the parts";
+  window_->UpdateAllActions();
+  EXPECT_EQ(window_->Action("acUndo")->Caption(), undoBefore);
+}
+
+TEST_F(PartsUseCase, TheViewPickerCancelledChangesNothing) {
+  TTestResponder r;
+  OpenSlab(r);
+  TViewPanel* view = window_->Desktop->ActiveView();
+  const uint8_t kind = view->GetViewKind();
+  r.OnShowModal = [](TForm& f) -> int {
+    auto* picker = dynamic_cast<TfrmN3*>(&f);
+    EXPECT_NE(picker, nullptr);
+    EXPECT_EQ(ViewKindOfPick(TfrmN3::kCancel), -1);
+    return TfrmN3::kCancel;
+  };
+  window_->FrmNezet->UpdateActions();
+  window_->FrmNezet->ac3Nezet->Execute();
+  EXPECT_EQ(view->GetViewKind(), kind);
+  EXPECT_FALSE(window_->Desktop->Busy);
+  window_->FrmNezet->UpdateActions();
+  EXPECT_TRUE(window_->FrmNezet->ac3Nezet->Enabled());
+}
