@@ -14,6 +14,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -45,7 +46,7 @@ std::set<int32_t> Members(TKorvDataBase& db, const std::string& part, uint8_t ki
   db.Parts().GetMembers(db.Parts().IndexOfName(part), m);
   std::set<int32_t> s;
   for (const TReszletAdat& a : m)
-    if (a.Kind == kind) s.insert(a.Index);
+    if (a.Kind == kind) s.insert(Val(a.Index));
   return s;
 }
 
@@ -215,7 +216,11 @@ TEST_F(PartsUseCase, PartBySelectionThenByFormulaPickTheTopViewUndoSaveAndReopen
   ASSERT_EQ(db.Parts().Count(), 2);
   TSurfaceRec s1{};
   db.Surfaces().GetSurface(1, s1);
-  const std::set<int32_t> corners(s1.Corners, s1.Corners + 4), edges(s1.Edges, s1.Edges + 4);
+  std::set<int32_t> corners, edges;
+  for (int c = 0; c < 4; ++c) {
+    corners.insert(Val(s1.Corners[c]));  // packed fields: read by value
+    edges.insert(Val(s1.Edges[c]));
+  }
   EXPECT_EQ(Members(db, "Floor 1", pmNode), corners);
   EXPECT_EQ(Members(db, "Floor 1", pmLine), edges);
   EXPECT_EQ(Members(db, "Floor 1", pmSurface), (std::set<int32_t>{1}));

@@ -17,6 +17,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -486,10 +487,14 @@ TEST_F(ModelDesktop, APartMadeFromTheSelectionTakesWhatItsObjectsStandOn) {
   TReszletAdatA m;
   db.Parts().GetMembers(p, m);
   std::map<int, std::vector<int32_t>> byKind;
-  for (const TReszletAdat& a : m) byKind[a.Kind].push_back(a.Index);
+  for (const TReszletAdat& a : m) byKind[a.Kind].push_back(Val(a.Index));
   TSurfaceRec r{};
   db.Surfaces().GetSurface(1, r);
-  std::vector<int32_t> edges(r.Edges, r.Edges + 4), corners(r.Corners, r.Corners + 4);
+  std::vector<int32_t> edges, corners;
+  for (int c = 0; c < 4; ++c) {
+    edges.push_back(Val(r.Edges[c]));  // packed fields: read by value
+    corners.push_back(Val(r.Corners[c]));
+  }
   edges.push_back(1);  // the supported line
   corners.push_back(6);  // the supported node
   for (auto* v : {&edges, &corners}) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -40,7 +41,7 @@ class PartFormula : public ::testing::Test {
     db.Parts().GetMembers(db.Parts().IndexOfName(name), m);
     TNodes s;
     for (const TReszletAdat& a : m)
-      if (a.Kind == pmNode) s.insert(a.Index);
+      if (a.Kind == pmNode) s.insert(Val(a.Index));
     return s;
   }
   TKorvDataBase db;
@@ -95,7 +96,7 @@ TEST_F(PartFormula, APartMadeFromItselfUsesTheOldMembersAndIsReplaced) {
   // Members come by kind and ascending index.
   TReszletAdatA m;
   db.Parts().GetMembers(db.Parts().IndexOfName("A"), m);
-  for (size_t i = 1; i < m.size(); ++i) EXPECT_LT(m[i - 1].Index, m[i].Index);
+  for (size_t i = 1; i < m.size(); ++i) EXPECT_LT(Val(m[i - 1].Index), Val(m[i].Index));
 }
 
 TEST_F(PartFormula, NestingBeyondTheOperatorStackIsRefusedNotCut) {
