@@ -10,6 +10,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
@@ -26,6 +27,7 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   m.Domains = db.Domains().Count();
   m.Supports = db.Supports().Count();
   m.References = db.References().Count();
+  m.Parts = db.Parts().Count();
   db.Lines().GetKindCounts(m.LineKinds);
   for (uint8_t k = 0; k < 5; ++k) m.SurfaceKinds[k] = db.Surfaces().KindCount(k);
   m.Modified = db.PendingChanges.Has(ckModified);
@@ -76,6 +78,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acJelol", [](C c, M m) { return c.NotBusy && c.Can(2) && (m.Nodes > 0 || m.References > 0 || m.DimensionLines > 0); }},
       {"acKeres", [](C c, M m) { return c.Can(20) && m.Nodes > 0; }},
       {"acTablak", [](C c, M) { return c.Can(2); }},
+      {"acReszlet", [](C c, M m) { return Tool(c) && !c.SubsetCommandRuns && (m.Nodes > 0 || m.Parts > 0); }},
       {"acSulyelem", [](C c, M m) { return c.Can(2) && (m.Bars() > 0 || m.LoadableSurfaces() > 0 || m.Domains > 0); }},
       // Window
       {"acAblVizsz", IconPanel},

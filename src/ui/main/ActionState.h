@@ -21,6 +21,7 @@ struct TModelContents {
   int64_t Domains = 0;
   int64_t Supports = 0;
   int64_t References = 0;
+  int64_t Parts = 0;
   int64_t DimensionLines = 0;  // no dimension-line table yet: 0
   int64_t ArchObjects = 0;     // no architectural model yet: 0
   std::array<int32_t, 10> LineKinds{};    // 0 truss, 1 beam, 2 rib, ...
@@ -68,6 +69,8 @@ struct TActionConditions {
   bool VibrationResults = false;
   // The runs that take parameters can ask for them.
   bool RunParameters = false;
+  // The parts or the section planes command runs.
+  bool SubsetCommandRuns = false;
 
   bool Can(int32_t level) const { return CanStart && CanStart(level); }
   bool Task(int32_t action) const { return ActionEnabled && ActionEnabled(action); }

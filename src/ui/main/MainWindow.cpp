@@ -82,6 +82,8 @@
 #include "ui/main/ResultPages.h"
 #include "ui/main/StartUp.h"
 #include "ui/main/StatusButtons.h"
+#include "ui/main/PartsCommand.h"
+#include "ui/main/frGyResz.h"
 #include "ui/main/TaskHookBinding.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
@@ -142,6 +144,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatAnim", "acRezgAnim", "acStabAnim", "acVasAnim",
       "acVonalzo", "acVonalzoBeall",
       "acKotta", "acMetszet",
+      "acReszlet",
   };
   return names;
 }
@@ -458,6 +461,12 @@ void TfrmKorv::CreateControls() {
   StatusButtons->DataBase = Desktop->Database.get();
   FrmNezet = new TFrmNezet(this, Desktop);
   FrmNezet->SetParent(this);
+  FrmGyResz = new TfrmGyResz(this, Desktop);
+  FrmGyResz->SetParent(this);
+  if (auto* parts = dynamic_cast<TSpeedTrig*>(StatusButtons->Button(qbParts))) {
+    parts->SetTrigMeret(8);
+    parts->OnRoll = [this, parts](TObject*) { ShowPartsPalette(TfrmGyResz::kParts, parts); };
+  }
   FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
   FrmNagyit->SetParent(this);
   FrmVonalzo = new TfrmVonalzo(this, Desktop, nullptr);
@@ -753,6 +762,27 @@ void TfrmKorv::ShowSubdivisionPalette() {
   FrmHalo->SetFocus();
 }
 
+void TfrmKorv::ShowPartsPalette(int32_t kind, TControl* button) {
+  if (!FrmGyResz || !button || !Desktop->ActiveView()) return;
+  // Above the button, no higher than the bottom of the top panel, no wider
+  // than the window beside the icon column.
+  const TPoint at = ScreenToClient(button->ClientToScreen(TPoint{0, 0}));
+  const int32_t topPanel = pnlfelso ? pnlfelso->Height() : 0;
+  const TControl* icons = dynamic_cast<TControl*>(FindComponent("pnlIkon"));
+  FrmGyResz->MaxHeight = at.y - topPanel - 4;
+  FrmGyResz->MaxWidth = ClientWidth() - (icons ? icons->Width() : 0) - 4;
+  FrmGyResz->AnchorY = at.y;
+  FrmGyResz->AnchorLeft = at.x;
+  FrmGyResz->Above = true;
+  FrmGyResz->LabelMode = false;
+  FrmGyResz->AllEnabled = true;
+  FrmGyResz->SetRollButton(button);
+  FrmGyResz->SetKind(kind);
+  FrmGyResz->Build();
+  FrmGyResz->Show();
+  FrmGyResz->SetFocus();
+}
+
 void TfrmKorv::ShowLinePalette() {
   if (!FrmVonal || !btnVonalak || !btnVonalak->Enabled()) return;
   FrmVonal->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
@@ -1019,6 +1049,7 @@ TActionConditions TfrmKorv::Conditions() const {
   c.RedoRange = canRedo;
   c.UndoEnabled = Desktop->UndoEnabled();
   c.RunParameters = bool(AnalysisParamsDialog);
+  c.SubsetCommandRuns = PartsDialogOpen || SectionDialogOpen;
   // The load tools follow the type of the case the active view shows.
   const TViewPanel* view = Desktop->ActiveView();
   const int32_t shownCase = view && view->CaseId > 0 ? view->CaseId : 1;
@@ -1131,6 +1162,19 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     if (name == "acVonalzo" && c.Can(kLevelTool) && c.NotBusy) ShowRulerPalette();
     if (name == "acVonalzoBeall" && c.NotBusy) EditRulers(this, Desktop, 0);
     UpdateAllActions();
+    return;
+  }
+  if (name == "acReszlet") {
+    if (!ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) return;
+    PartsDialogOpen = true;
+    UpdateAllActions();
+    autoSave_->Suspend();
+    TScopeExit done{[this] {
+      autoSave_->Resume();
+      UpdateAllActions();
+      PartsDialogOpen = false;
+    }};
+    EditParts(this, *Desktop);
     return;
   }
   if (name == "acKotta") {

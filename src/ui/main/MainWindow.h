@@ -134,6 +134,8 @@ class TfrmKorv : public TfrmDefault {
   // The subdivision palette and its button on the geometry bar, made with the window.
   class TFrmHalo* FrmHalo = nullptr;
   class TToolTrigButton* btnPolFelo = nullptr;
+  // The quick parts palette the parts button of the status bar rolls out.
+  class TfrmGyResz* FrmGyResz = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -142,6 +144,8 @@ class TfrmKorv : public TfrmDefault {
   bool SectionDialogOpen = false;
 
   TAction* Action(const std::string& name) const;
+  // The quick parts palette of kind 7 (parts) or 8 (sections) above a quick button.
+  void ShowPartsPalette(int32_t kind, TControl* button);
   TMenuItem* MenuItem(const std::string& name) const;
   TAutoSaveTimer& AutoSave() const { return *autoSave_; }
 

@@ -7,7 +7,9 @@
 #include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
+#include "ui/main/frN3.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewKindChange.h"
 #include "ui/views/Views.h"
@@ -65,12 +67,11 @@ TFrmNezet::TFrmNezet(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
     *actions[i] = a;
     *buttons[i] = button(r.Button, a, r.Glyph);
   }
-  // The view picker comes with its own window: disabled until then.
   ac3Nezet = new TAction(this);
   ac3Nezet->SetName("ac3Nezet");
   ac3Nezet->SetActionList(Actions);
   ac3Nezet->SetHint(ProgramText(kTextPickerHint));
-  ac3Nezet->SetEnabled(false);
+  ac3Nezet->OnExecute = [this](TObject*) { PickView(); };
   btn3Nezet = button("btn3Nezet", ac3Nezet, "VIEW_PICK");
   btnMunkasik = button("btnMunkasik", nullptr, nullptr);
   btnMunkasik->SetVisible(false);
@@ -88,4 +89,28 @@ void TFrmNezet::UpdateActions() {
     actions[i]->SetEnabled(may);
     actions[i]->SetChecked(view && view->GetViewKind() == kViewActions[i].Kind);
   }
+  ac3Nezet->SetEnabled(may && !desktop_->Busy);
+}
+
+void TFrmNezet::PickView() {
+  TViewPanel* view = desktop_ ? desktop_->ActiveView() : nullptr;
+  if (!view || desktop_->Busy || !TaskManager || !TaskManager->CanStart(kLevelZoom)) return;
+  TaskManager->EndTasksFrom(kLevelZoom);
+  TaskManager->DeactivateCurrent();
+  auto* button = dynamic_cast<TSpeedButton*>(RollButton());
+  const bool wasDown = button && button->Down();
+  TScopeExit back{[button, wasDown] {
+    if (button) button->SetDown(wasDown);
+    if (TaskManager) TaskManager->ActivateCurrent();
+  }};
+  if (button) button->SetDown(true);
+  int32_t pick = TfrmN3::kCancel;
+  desktop_->SetBusy(true);
+  {
+    TScopeExit idle{[this] { desktop_->SetBusy(false); }};
+    TfrmN3 picker(Owner(), *desktop_);
+    pick = picker.ShowModal();
+  }
+  TAction* actions[] = {nullptr, acNezetXZ, acNezetYZ, acNezetXY, acPersp};
+  if (pick >= TfrmN3::kFront && pick <= TfrmN3::kPerspective) actions[pick]->Execute();
 }

@@ -31,6 +31,8 @@ class TFrmNezet : public TFloatingTool {
 
   // Checks and enables the actions by the active view and the task stack.
   void UpdateActions();
+  // The view picker: the chosen direction's action runs on the active view.
+  void PickView();
 
  private:
   TModellViewDesktop* desktop_;

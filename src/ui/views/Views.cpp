@@ -511,8 +511,9 @@ void TViewPanel::UpdatePartFlags() {
       LineFlags.SetFlags(l, kViewInPart);
       TLineInfoRec info{};
       db.Lines().GetLineInfo(l, info);
-      NodeFlags.SetFlags(info.StartNode, kViewInPart);
-      NodeFlags.SetFlags(info.EndNode, kViewInPart);
+      // SetFlags would grow the store up to a damaged index.
+      for (const int32_t n : {info.StartNode, info.EndNode})
+        if (n >= 1 && n <= NodeFlags.Count()) NodeFlags.SetFlags(n, kViewInPart);
     };
     auto showSurface = [&](int64_t s) {
       if (s < 1 || s > db.Surfaces().Count()) return;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/stores/BooleanAStack.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/tests/StoreFixture.h"
@@ -290,4 +291,31 @@ TEST_F(IndexedFileTest, FilesTravelThroughPackedBlocks) {
   const int32_t v = 5;
   h.PutSubItem(1, 3, &v);
   EXPECT_EQ(h.SubItemTotal(), 3);
+}
+
+// The boolean stack: runs come back last in, first out with their own
+// lengths; popping an empty stack answers false and leaves the target alone.
+TEST(BooleanAStack, PopsRunsInReverseOrderWithTheirLengths) {
+  TBooleanAStack s;
+  s.Create();
+  s.Push(std::vector<uint8_t>{1, 0, 1});
+  s.Push(std::vector<uint8_t>{});
+  s.Push(std::vector<uint8_t>{0, 1});
+  EXPECT_EQ(s.Count(), 3);
+  std::vector<uint8_t> v{9};
+  ASSERT_TRUE(s.Pop(v));
+  EXPECT_EQ(v, (std::vector<uint8_t>{0, 1}));
+  ASSERT_TRUE(s.Pop(v));
+  EXPECT_TRUE(v.empty());
+  TSwapBool b;
+  b.Create();
+  ASSERT_TRUE(s.Pop(b));
+  ASSERT_EQ(b.Count(), 3);
+  EXPECT_TRUE(b.GetValue(1) && !b.GetValue(2) && b.GetValue(3));
+  EXPECT_FALSE(s.Pop(b));
+  EXPECT_EQ(b.Count(), 3);
+  std::vector<uint8_t> kept{7, 7};
+  EXPECT_FALSE(s.Pop(kept));
+  EXPECT_EQ(kept, (std::vector<uint8_t>{7, 7}));
+  EXPECT_EQ(s.SubItemTotal(), 0);
 }

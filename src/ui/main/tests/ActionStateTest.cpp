@@ -124,6 +124,17 @@ TEST(ActionStateTest, ModelToolsFollowTheContents) {
     k.VibrationResults = r.vibration;
     EXPECT_EQ(Enabled(loads, k, frame), r.expected) << r.kind;
   }
+
+  // The parts command: nodes or named parts, and not while it (or the
+  // section planes command) runs.
+  TModelContents partsOnly;
+  partsOnly.Parts = 1;
+  TActionConditions running = c;
+  running.SubsetCommandRuns = true;
+  EXPECT_FALSE(ActionEnabledByRule("acReszlet", c, empty));
+  EXPECT_TRUE(ActionEnabledByRule("acReszlet", c, twoLines));
+  EXPECT_TRUE(ActionEnabledByRule("acReszlet", c, partsOnly));
+  EXPECT_FALSE(ActionEnabledByRule("acReszlet", running, twoLines));
 }
 
 TEST(ActionStateTest, LocksBusyStateAndTaskOptions) {

@@ -510,7 +510,8 @@ TEST_F(MainWindowTest, QuickButtonsFollowTheModelAndSwitchTheActiveViewBesideThe
   TIconPanel& icons = *window_->IconPanel;
   EXPECT_TRUE(icons.Button("btnInfo")->Enabled());
   EXPECT_EQ(icons.Button("btnInfo")->Action(), window_->Action("acInfo"));
-  EXPECT_FALSE(icons.Button("btnreszlet")->Enabled());
+  EXPECT_FALSE(icons.Button("btnMetszet")->Enabled());
+  EXPECT_TRUE(icons.Button("btnreszlet")->Enabled()) << "the parts command runs once the model has nodes";
   EXPECT_TRUE(icons.Button("btnKotta")->Enabled()) << "the dimension tool may start";
   EXPECT_TRUE(icons.Button("btnkeres")->Enabled()) << "find works once the model has nodes";
   EXPECT_FALSE(icons.Button("SpeedTrig2")->Visible());

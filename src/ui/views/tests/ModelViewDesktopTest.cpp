@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -25,6 +28,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/PartEdits.h"
 #include "ui/views/tests/ResultFileFixture.h"
 #include "platform/gl/GlContext.h"
 #include "ui/views/InfoList.h"
@@ -437,6 +441,82 @@ TEST_F(ModelDesktop, DeletingTheLastPartSwitchesThePartsDisplayOff) {
   Db().Parts().DeletePart(1);
   EXPECT_EQ(desktop->View(1)->GetSwitch(swPartsDisplay), 0);
   EXPECT_EQ(desktop->View(2)->GetSwitch(swPartsDisplay), 0);
+}
+
+TEST_F(ModelDesktop, SortingPartsByNameKeepsEachViewsCheckedParts) {
+  for (const char* name : {"delta", "Alpha", "charlie", "Bravo"}) Db().Parts().AddNamedPart(name, {});
+  desktop->SplitVertical(1, 0.5);
+  auto checked = [&](int32_t view) {
+    std::set<std::string> names;
+    for (int64_t p = 1; p <= Db().Parts().Count(); ++p)
+      if (desktop->View(view)->PartsShown.GetValue(p)) names.insert(Db().Parts().GetPartName(p));
+    return names;
+  };
+  const bool first[] = {true, false, true, false}, second[] = {false, false, true, true};
+  for (int64_t p = 1; p <= 4; ++p) {
+    desktop->View(1)->PartsShown.SetValue(p, first[p - 1]);
+    desktop->View(2)->PartsShown.SetValue(p, second[p - 1]);
+  }
+  const std::set<std::string> before1 = checked(1), before2 = checked(2);
+  const std::vector<int64_t> order = SortPartsByName(*desktop);
+  EXPECT_EQ(order, (std::vector<int64_t>{2, 4, 3, 1}));
+  EXPECT_EQ(Db().Parts().GetPartName(1), "Alpha");
+  EXPECT_EQ(Db().Parts().GetPartName(4), "delta");
+  EXPECT_EQ(checked(1), before1);
+  EXPECT_EQ(checked(2), before2);
+}
+
+TEST_F(ModelDesktop, APartMadeFromTheSelectionTakesWhatItsObjectsStandOn) {
+  TKorvDataBase& db = Db();
+  fixture::BuildGrid(db, 3, 2);  // nodes 1-6, two quadrilaterals, one domain
+  TSupportRec line{};
+  line.Kind = skLineGlobal;
+  line.Ref = 1;
+  db.Supports().AddSupport(line);
+  TSupportRec node{};
+  node.Node = 6;
+  db.Supports().AddSupport(node);
+  desktop->SplitVertical(1, 0.5);
+  desktop->View(2)->SetSwitch(swPartsDisplay, 1);
+  db.SelectAll(false);
+  db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, true);
+  db.Supports().SetFlag(1, kFlagsSelected, true);
+  db.Supports().SetFlag(2, kFlagsSelected, true);
+  const int64_t p = MakePartFromSelection(*desktop, "Floor 1 of a building with a long name");
+  EXPECT_EQ(Db().Parts().GetPartName(p), "Floor 1 of a building with a lon");
+  TReszletAdatA m;
+  db.Parts().GetMembers(p, m);
+  std::map<int, std::vector<int32_t>> byKind;
+  for (const TReszletAdat& a : m) byKind[a.Kind].push_back(Val(a.Index));
+  TSurfaceRec r{};
+  db.Surfaces().GetSurface(1, r);
+  std::vector<int32_t> edges, corners;
+  for (int c = 0; c < 4; ++c) {
+    edges.push_back(Val(r.Edges[c]));  // packed fields: read by value
+    corners.push_back(Val(r.Corners[c]));
+  }
+  edges.push_back(1);  // the supported line
+  corners.push_back(6);  // the supported node
+  for (auto* v : {&edges, &corners}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  EXPECT_EQ(byKind[pmNode], corners);
+  EXPECT_EQ(byKind[pmLine], edges);
+  EXPECT_EQ(byKind[pmSurface], (std::vector<int32_t>{1}));
+  EXPECT_TRUE(byKind[pmDomain].empty());
+  EXPECT_FALSE(db.HasSelection());
+  EXPECT_TRUE(db.Parts().Shown(p));
+  for (int32_t v = 1; v <= 2; ++v) EXPECT_TRUE(desktop->View(v)->PartsShown.GetValue(p));
+  // The view in parts mode shows the part at once, the other everything.
+  EXPECT_TRUE(desktop->View(2)->IsSurfaceShown(1));
+  EXPECT_FALSE(desktop->View(2)->IsSurfaceShown(2));
+  EXPECT_TRUE(desktop->View(1)->IsSurfaceShown(2));
+  // Selecting the members again gives the part's objects back as the selection.
+  SelectPartMembers(*desktop, p);
+  EXPECT_TRUE(db.Surfaces().Flags().HasFlag(1, kFlagsSelected));
+  EXPECT_FALSE(db.Surfaces().Flags().HasFlag(2, kFlagsSelected));
+  EXPECT_EQ(db.Nodes().SelectedCount(), int64_t(corners.size()));
 }
 
 TEST_F(ModelDesktop, PictureOfTheDesktopOrOfTheActiveView) {

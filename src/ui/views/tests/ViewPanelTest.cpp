@@ -992,3 +992,19 @@ TEST(ViewPanelDesktop, AnAbortedPaintFreezesTheOtherWaitingViews) {
   FreeTaskManager();
   Application->ProcessMessages();
 }
+
+// A damaged line naming a node beyond the node table must not grow the
+// view's node flags up to that index when its part is shown.
+TEST_F(ViewPanel, PartFlagsKeepToTheTablesWhateverAPartsLinesName) {
+  for (int i = 0; i < 3; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  fixture::AddLine(db, 2, 1000000);
+  db.Parts().AddNamedPart("P", {{pmLine, 1}, {pmLine, 2}, {pmNode, 7}});
+  view->PartsShown.SetValue(1, true);
+  view->SetSwitch(swPartsDisplay, 1);
+  view->UpdateChanges({vcFlagSizes, vcPartFlags});
+  EXPECT_EQ(view->NodeFlags.Count(), 3);
+  EXPECT_TRUE(view->IsLineShown(2));
+  EXPECT_TRUE(view->IsNodeShown(2));
+  EXPECT_FALSE(view->IsNodeShown(3));
+}
