@@ -100,6 +100,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       // The ruler palette opens while a tool may start; the ruler settings always.
       {"acVonalzo", [](C c, M) { return c.Can(2); }},
       {"acKotta", [](C c, M) { return c.Can(2); }},
+      {"acFoliak", [](C c, M) { return c.Can(2); }},
       {"acfelkereso", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
       {"acGeoMeroleg", Perpendicular},
       {"acGeoParh", Perpendicular},

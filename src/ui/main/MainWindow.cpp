@@ -85,6 +85,7 @@
 #include "ui/main/frInfo.h"
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmLayers.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frOperList.h"
@@ -138,7 +139,7 @@ const std::set<std::string>& BuiltActions() {
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
-      "acKotta",
+      "acKotta", "acFoliak",
   };
   return names;
 }
@@ -1122,6 +1123,15 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   if (name == "acVonalzo" || name == "acVonalzoBeall") {
     if (name == "acVonalzo" && c.Can(kLevelTool) && c.NotBusy) ShowRulerPalette();
     if (name == "acVonalzoBeall" && c.NotBusy) EditRulers(this, Desktop, 0);
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acFoliak") {
+    if (c.Can(kLevelTool))
+      BusyBracket(true, [&] {
+        TaskManager->EndTasksFrom(kLevelTool);
+        ShowLayerManager(this, Desktop);
+      });
     UpdateAllActions();
     return;
   }
