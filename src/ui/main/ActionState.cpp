@@ -85,6 +85,8 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acBeall", [](C c, M) { return Tool(c); }},
       {"acMertek", [](C c, M) { return Tool(c); }},
       {"acSzerviz", IconPanel},
+      {"acSzimbolum", IconPanel},
+      {"acAbrModPnl", [](C c, M) { return c.HasActiveView; }},
       // Geometry page
       {"acGrafCsp", [](C c, M) { return Tool(c); }},
       {"acHaloPnl", [](C c, M) { return Tool(c); }},

@@ -140,6 +140,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
       "acKotta", "acFoliak",
+      "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
   };
   return names;
 }
@@ -458,6 +459,7 @@ void TfrmKorv::CreateControls() {
   FrmGeo = new TfrmGeo(this, [this](const std::string& name) { return Action(name); });
   FrmGeo->SetParent(this);
   (new TfrmKotta(this, Desktop))->SetParent(this);
+  BuildDisplayPalettes();
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -1281,6 +1283,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TScopeExit freed{[dialog] { dialog->Free(); }};
       dialog->ShowModal();
     });
+  } else if (name == "acSzimbolum") {
+    ShowDisplaySettings();
+  } else if (name == "acSzimbolumok" || name == "acFeliratozas" || name == "acMegjelenites") {
+    // The dialog opens on the page it finds in the settings.
+    if (ProgramSettings) ProgramSettings->SetSymbolsPage(name == "acSzimbolumok" ? 0 : name == "acFeliratozas" ? 1 : 2);
+    Action("acSzimbolum")->Execute();
+  } else if (name == "acAbrModPnl") {
+    ShowDisplayModePalette();
+  } else if (name == "acAbout") {
+    ShowAbout();
   } else if (name == "acKeres") {
     RunPaletteDialog("btnkeres", [this] {
       auto* dialog = NewForm<TfrmFindElement>(this, Desktop);
