@@ -1045,6 +1045,7 @@ void TfrmKorv::UpdateAllActions() {
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
   StatusButtons->Update();
+  UpdateDisplayModeButton();
   if (btnVonalak) {
     const bool lines = c.NotBusy && c.Can(kLevelTool);
     if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);

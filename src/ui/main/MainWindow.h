@@ -258,6 +258,8 @@ class TfrmKorv : public TfrmDefault {
   // The palette of a quick button standing on top of it, focused.
   void ShowSwitchPalette(int32_t quickButton);
   void ShowDisplayModePalette();
+  // The icon column's display mode button shows the active view's mode.
+  void UpdateDisplayModeButton();
   // The display settings dialog, frame P on its icon button.
   void ShowDisplaySettings();
   void ShowAbout();

@@ -5,6 +5,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/gdi/PictureStore.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
@@ -96,6 +97,15 @@ void TfrmKorv::ShowDisplayModePalette() {
   FrmAbrMod->UpdateActions();
   ShowPalette(FrmAbrMod, "btnAbrMod");
   if (TViewPanel* v = Desktop->ActiveView()) FrmAbrMod->PrevFocus = v->Handle();
+}
+
+void TfrmKorv::UpdateDisplayModeButton() {
+  TSpeedButton* b = IconPanel ? IconPanel->Button("btnAbrMod") : nullptr;
+  const TViewPanel* v = Desktop->ActiveView();
+  if (!b || !v) return;
+  const std::string glyph = PictureFolder() + DisplayModeGlyph(v->RenderMode) + ".bmp";
+  // Drawn again only when the picture changes.
+  if (b->GlyphFile() != glyph) b->SetGlyphFile(glyph);
 }
 
 void TfrmKorv::ShowDisplaySettings() {

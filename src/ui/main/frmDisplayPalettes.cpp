@@ -7,6 +7,7 @@
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -92,6 +93,11 @@ void TfrmSwitchPalette::CheckClick(TCheckBox* box) {
 
 // ---- the display-mode palette ----
 
+std::string DisplayModeGlyph(int32_t mode) {
+  static const char* const names[] = {"MODE_DROTVAZ", "MODE_TAKART", "MODE_TEST", "MODE_LATVANY"};
+  return names[mode >= 0 && mode <= 3 ? mode : 3];
+}
+
 TfrmAbrMod::TfrmAbrMod(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatingTool(AOwner), desktop_(desktop) {
   HelpContext = kHelpContext;
   AutoHide = true;
@@ -120,6 +126,7 @@ TfrmAbrMod::TfrmAbrMod(TComponent* AOwner, TModellViewDesktop* desktop) : TFloat
                                     },
                                     action);
     b->AllowAllUp = true;
+    b->SetGlyphFile(PictureFolder() + DisplayModeGlyph(mode) + ".bmp");
     *r.Field = b;
     *r.ActionField = action;
     // Solid display has no button of its own; its action still follows the mode.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/controls/FloatPnl.h"
@@ -63,6 +64,10 @@ class TfrmLayerAzon : public TfrmSwitchPalette {
  public:
   TfrmLayerAzon(TComponent* o, TModellViewDesktop* d) : TfrmSwitchPalette(o, spLayersIdent, d) {}
 };
+
+// The picture of a render mode (0 wireframe, 1 hidden lines, 2 solid, 3
+// and others rendered), on its palette button and on the icon column's.
+std::string DisplayModeGlyph(int32_t mode);
 
 // The render modes as toggle buttons; solid has no button of its own shown.
 class TfrmAbrMod : public TFloatingTool {
