@@ -110,6 +110,7 @@ void TSpeedButton::SetFlat(bool v) {
 }
 
 void TSpeedButton::SetGlyphFile(const std::string& fileName) {
+  glyphFile_ = fileName;
   static_cast<QToolButton*>(widget_)->setIcon(QIcon(QString::fromStdString(fileName)));
 }
 

@@ -45,6 +45,7 @@ class TSpeedButton : public TControl {
   bool Flat() const { return flat_; }
   void SetFlat(bool v);
   void SetGlyphFile(const std::string& fileName);
+  const std::string& GlyphFile() const { return glyphFile_; }
   void Click() override;
   // Held down by the mouse at the moment.
   bool Pressed() const;
@@ -60,6 +61,7 @@ class TSpeedButton : public TControl {
   int groupIndex_ = 0;
   bool flat_ = false;
   bool mouseInControl_ = false;
+  std::string glyphFile_;
 };
 
 enum class TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };

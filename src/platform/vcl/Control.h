@@ -140,8 +140,8 @@ class TControl : public TComponent {
   int ClientHeight() const { return ClientRect().Height(); }
   void SetClientWidth(int v) { SetWidth(v + width_ - ClientWidth()); }
   void SetClientHeight(int v) { SetHeight(v + height_ - ClientHeight()); }
-  TPoint ClientToScreen(TPoint p) const;
-  TPoint ScreenToClient(TPoint p) const;
+  virtual TPoint ClientToScreen(TPoint p) const;
+  virtual TPoint ScreenToClient(TPoint p) const;
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign a);

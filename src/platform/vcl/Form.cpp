@@ -335,6 +335,15 @@ void TForm::SetIconFile(const std::string& fileName) {
   widget_->setWindowIcon(QIcon(QString::fromStdString(fileName)));
 }
 
+TPoint TForm::ClientToScreen(TPoint p) const {
+  return TControl::ClientToScreen(Point(p.x, p.y + menuHeight_));
+}
+
+TPoint TForm::ScreenToClient(TPoint p) const {
+  const TPoint q = TControl::ScreenToClient(p);
+  return Point(q.x, q.y - menuHeight_);
+}
+
 TRect TForm::ClientRect() const { return Rect(0, 0, width_, std::max(0, height_ - menuHeight_)); }
 
 void TForm::AlignControls(int oldWidth, int oldHeight) {

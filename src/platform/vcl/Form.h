@@ -119,6 +119,9 @@ class TForm : public TWinControl {
 
  TRect ClientRect() const override;
   QWidget* ContainerWidget() const override { return client_; }
+  // Client coordinates start below the menu bar, where the controls lie.
+  TPoint ClientToScreen(TPoint p) const override;
+  TPoint ScreenToClient(TPoint p) const override;
 
  protected:
   void Notification(TComponent* c, TOperation op) override;

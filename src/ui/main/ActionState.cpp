@@ -88,6 +88,8 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acBeall", [](C c, M) { return Tool(c); }},
       {"acMertek", [](C c, M) { return Tool(c); }},
       {"acSzerviz", IconPanel},
+      {"acSzimbolum", IconPanel},
+      {"acAbrModPnl", [](C c, M) { return c.HasActiveView; }},
       // Geometry page
       {"acGrafCsp", [](C c, M) { return Tool(c); }},
       {"acHaloPnl", [](C c, M) { return Tool(c); }},
@@ -105,6 +107,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acKotta", [](C c, M) { return c.Can(2); }},
       // The result sections run starts its own tools at level 2.
       {"acMetszet", [](C c, M) { return Tool(c); }},
+      {"acFoliak", [](C c, M) { return c.Can(2); }},
       {"acfelkereso", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
       {"acGeoMeroleg", Perpendicular},
       {"acGeoParh", Perpendicular},

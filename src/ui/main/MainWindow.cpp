@@ -89,6 +89,7 @@
 #include "ui/main/frInfo.h"
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmLayers.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frOperList.h"
@@ -143,8 +144,9 @@ const std::set<std::string>& BuiltActions() {
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acStatAnim", "acRezgAnim", "acStabAnim", "acVasAnim",
       "acVonalzo", "acVonalzoBeall",
-      "acKotta", "acMetszet",
+      "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
+      "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
   };
   return names;
 }
@@ -474,6 +476,7 @@ void TfrmKorv::CreateControls() {
   FrmGeo = new TfrmGeo(this, [this](const std::string& name) { return Action(name); });
   FrmGeo->SetParent(this);
   (new TfrmKotta(this, Desktop))->SetParent(this);
+  BuildDisplayPalettes();
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -1081,6 +1084,7 @@ void TfrmKorv::UpdateAllActions() {
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
   StatusButtons->Update();
+  UpdateDisplayModeButton();
   if (btnVonalak) {
     const bool lines = c.NotBusy && c.Can(kLevelTool);
     if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
@@ -1175,6 +1179,15 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       PartsDialogOpen = false;
     }};
     EditParts(this, *Desktop);
+    return;
+  }
+  if (name == "acFoliak") {
+    if (c.Can(kLevelTool))
+      BusyBracket(true, [&] {
+        TaskManager->EndTasksFrom(kLevelTool);
+        ShowLayerManager(this, Desktop);
+      });
+    UpdateAllActions();
     return;
   }
   if (name == "acKotta") {
@@ -1334,6 +1347,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TScopeExit freed{[dialog] { dialog->Free(); }};
       dialog->ShowModal();
     });
+  } else if (name == "acSzimbolum") {
+    ShowDisplaySettings();
+  } else if (name == "acSzimbolumok" || name == "acFeliratozas" || name == "acMegjelenites") {
+    // The dialog opens on the page it finds in the settings.
+    if (ProgramSettings) ProgramSettings->SetSymbolsPage(name == "acSzimbolumok" ? 0 : name == "acFeliratozas" ? 1 : 2);
+    Action("acSzimbolum")->Execute();
+  } else if (name == "acAbrModPnl") {
+    ShowDisplayModePalette();
+  } else if (name == "acAbout") {
+    ShowAbout();
   } else if (name == "acKeres") {
     RunPaletteDialog("btnkeres", [this] {
       auto* dialog = NewForm<TfrmFindElement>(this, Desktop);

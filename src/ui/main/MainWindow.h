@@ -136,6 +136,12 @@ class TfrmKorv : public TfrmDefault {
   class TToolTrigButton* btnPolFelo = nullptr;
   // The quick parts palette the parts button of the status bar rolls out.
   class TfrmGyResz* FrmGyResz = nullptr;
+  // The quick buttons' palettes of what the active view shows, the display
+  // mode palette of the icon column and the load-case pop-up of the loads
+  // page's tool bar, made with the window.
+  std::array<class TfrmSwitchPalette*, 5> SwitchPalettes{};
+  class TfrmAbrMod* FrmAbrMod = nullptr;
+  class TPopupMenu* pmTeheresetek = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -252,6 +258,16 @@ class TfrmKorv : public TfrmDefault {
   void BuildReferenceButton(TToolBar* bar);
   void BuildSubdivisionButton(TToolBar* bar);
   void ShowSubdivisionPalette();
+  void BuildDisplayPalettes();
+  // The palette of a quick button standing on top of it, focused.
+  void ShowSwitchPalette(int32_t quickButton);
+  void ShowDisplayModePalette();
+  // The icon column's display mode button shows the active view's mode.
+  void UpdateDisplayModeButton();
+  // The display settings dialog, frame P on its icon button.
+  void ShowDisplaySettings();
+  void ShowAbout();
+  void pmTeheresetekPopup();
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

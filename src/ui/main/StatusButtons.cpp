@@ -86,8 +86,12 @@ TStatusButtons::TStatusButtons(TWinControl* owner, TWinControl* parent) {
     TSpeedButton* b = nullptr;
     if (kButtons[i].Roll) {
       auto* t = new TSpeedTrig(owner);
-      // The palettes that the buttons roll out come with their own windows.
-      t->SetTrigMeret(0);
+      const auto id = TQuickButtonId(i);
+      // The parts and sections palettes come with their own windows.
+      t->SetTrigMeret(id == qbParts || id == qbSections ? 0 : 6);
+      t->OnRoll = [this, id](TObject*) {
+        if (OnRoll) OnRoll(id);
+      };
       b = t;
     } else {
       b = new TSpeedButton(owner);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/types/GraphicsTypes.h"
@@ -75,6 +76,8 @@ class TStatusButtons {
   void Update();
   // A button's click: the model flag or view switches it stands for.
   void Clicked(TQuickButtonId id);
+  // A button rolled out its palette.
+  std::function<void(TQuickButtonId id)> OnRoll;
   // The hints; auto intersection names the key that flips it.
   void ApplyTexts(const std::string& autoIntersectKey);
 
