@@ -248,7 +248,6 @@ void TSzintKottaTaszk::HandleClick() {
   if (State == 0) {
     bind(host);
     W.Kind = dkElevationLevel;
-    W.Coord = 0;
     Anchor = host.Point;
     AnchorHost = host;
     State = 1;
@@ -266,7 +265,9 @@ void TSzintKottaTaszk::HandleClick() {
   const double dpi = dev && dev->DpiX > 0 ? dev->DpiX : 96;
   bind(AnchorHost);
   W.Kind = dkElevationLevel;
-  W.Coord = 0;
+  // Not shown by an elevation mark, but a stored level mark names a
+  // horizontal axis.
+  W.Coord = ChooseTextCoord(Anchor);
   W.LabelDX = float((cx - ax) * 25.4 / dpi);
   Store(kTextElevationStep);
 }

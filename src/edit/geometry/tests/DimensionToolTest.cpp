@@ -541,9 +541,9 @@ TEST_F(DimensionToolTest, LevelMarksByView) {
     int32_t ref1, ref2, coord, step;
   };
   const TCase cases[] = {
-      {kViewXZ, {4, 0, 0}, {5, 0, 2}, dkElevationLevel, 4, daNode, 0, 111},
-      {kViewXZ, {3, 0, 2}, {1, 0, 7}, dkElevationLevel, 0, daNode, 0, 111},
-      {kViewXZ, {6, 0, 3}, {5, 0, 3}, dkElevationLevel, 1, daDomain, 0, 111},
+      {kViewXZ, {4, 0, 0}, {5, 0, 2}, dkElevationLevel, 4, daNode, 1, 111},
+      {kViewXZ, {3, 0, 2}, {1, 0, 7}, dkElevationLevel, 0, daNode, 1, 111},
+      {kViewXZ, {6, 0, 3}, {5, 0, 3}, dkElevationLevel, 1, daDomain, 1, 111},
       {kViewXY, {2.5, 0, 0}, {}, dkPlanLevel, 3, daNode, 1, 109},
       {kViewPersp, {1, 0, 0}, {2, 0, 0}, dkElevationLevel, 2, daNode, 0, 111},
   };
@@ -575,7 +575,11 @@ TEST_F(DimensionToolTest, LevelMarksByView) {
     EXPECT_EQ(Val(r.Plane), 3);
     EXPECT_EQ(Val(r.Ref1), c.ref1);
     EXPECT_EQ(Val(r.Ref2), c.ref2);
-    EXPECT_EQ(Val(r.Coord), c.coord);
+    // The horizontal axis that looks most horizontal (any in a general view).
+    if (c.coord) {
+      EXPECT_EQ(Val(r.Coord), c.coord);
+    }
+    EXPECT_TRUE(Val(r.Coord) == 1 || Val(r.Coord) == 2) << Val(r.Coord);
     EXPECT_EQ(DimPoint(r, 1).z, c.point.z) << "the level is the first point's";
     EXPECT_FALSE(HasNaNPoint(r));
     EXPECT_EQ(Val(r.LabelDY), 0.0f);

@@ -1,7 +1,8 @@
 // An engineer dimensions a portal frame in its front view in the real main
 // window: a smart chain between the two supports splits at the middle
-// column, an aligned dimension measures the brace; undo and redo take the
-// placements back and bring them again, and the model saved and reopened
+// column, an aligned dimension measures the brace, elevation marks label
+// each storey and an annotation with a leader names a column; undo and redo
+// take the placements back and bring them again, and the model saved and reopened
 // holds every record with its text and group. On the X display pictures of
 // the floating window and the parameters dialog are kept.
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzintKottaTaszk.h"
+#include "edit/geometry/TextKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -41,10 +44,10 @@ std::string DimensionToolTables(TKorvDataBase& db) {
     TDimensionRec r{};
     t.GetDimension(i, r);
     char b[256];
-    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d ", int(r.Kind), int(r.Coord),
-                  int(r.Plane), int(r.Layer),
-                  r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X, r.Point2.Y, r.Point2.Z, double(r.Offset),
-                  int(r.Group));
+    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d r%d/%d m%d (%g %g) ", int(r.Kind),
+                  int(r.Coord), int(r.Plane), int(r.Layer), r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X,
+                  r.Point2.Y, r.Point2.Z, double(r.Offset), int(r.Group), int(r.Ref1), int(r.Ref2), int(r.Mark),
+                  double(r.LabelDX), double(r.LabelDY));
     out += b + t.GetText(i) + "\n";
   }
   return out;
@@ -57,6 +60,23 @@ void BuildDimensionPortal(TKorvDataBase& db) {
   for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {0, 4}})
     fixture::AddLine(db, n[a], n[b]);
   db.Changed({ckModified});
+}
+
+// A click with the identification on node (0: nothing under the cursor).
+void DimensionClickOn(int32_t node, double x, double y, double z) {
+  auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(t, nullptr);
+  t->Identifier()->Clear();
+  if (node > 0) {
+    TAzonositasRec hit = EmptyHit();
+    hit.Index = node;
+    hit.Point = TVector3{x, y, z};
+    t->Identifier()->PutHit(1, hit);
+  }
+  t->IdentificationChanged();
+  t->AuxCursor()->SetMark({x, y, z});
+  t->Execute();
+  Application->ProcessMessages();
 }
 
 void DimensionClick(double x, double y, double z) {
@@ -82,7 +102,7 @@ class DimensionToolUseCase : public ShownMainWindow {
 
 }  // namespace
 
-TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
+TEST_F(DimensionToolUseCase, AChainAnAlignedDimensionLevelMarksAndALabelUndoRedoSaveAndReopen) {
   ASSERT_NE(FrmKotta, nullptr) << "made at start-up";
   EXPECT_FALSE(FrmKotta->Visible());
   Run("acKotta");
@@ -116,6 +136,32 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   Db().Dimensions().GetDimension(3, r);
   EXPECT_EQ(Val(r.Kind), dkAligned);
   EXPECT_NEAR(MeasuredValue(r), 5, 1e-9);
+  stages.push_back(DimensionToolTables(Db()));
+
+  // Level marks on each storey of the left column, then a label on the
+  // middle column: one step each.
+  Db().SetVerticalDirection(-3);
+  FrmKotta->tbLevel->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  EXPECT_EQ(FrmKotta->tbLevel->Tag, 4) << "a front view takes elevation marks";
+  for (auto [node, z] : {std::pair{1, 0.0}, std::pair{4, 3.0}}) {
+    DimensionClickOn(node, 0, 0, z);
+    DimensionClickOn(0, -1, 0, z);
+    stages.push_back(DimensionToolTables(Db()));
+  }
+  ASSERT_EQ(Db().Dimensions().Count(), 5);
+  FrmKotta->tbAnnotation->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TTextKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  FrmKotta->SetLabelLines("Column C2\r\nHEA 200");
+  DimensionClickOn(2, 4, 0, 0);
+  DimensionClickOn(0, 5, 0, 1.5);
+  ASSERT_EQ(Db().Dimensions().Count(), 6);
+  TDimensionRec label{};
+  Db().Dimensions().GetDimension(6, label);
+  EXPECT_EQ(Val(label.Kind), dkAnnotation);
+  EXPECT_EQ(Val(label.Ref1), 2);
   stages.push_back(DimensionToolTables(Db()));
 
   for (size_t i = stages.size() - 1; i > 0; --i) {
