@@ -272,12 +272,20 @@ bool TfrmKotta::EditParameters(int32_t page) {
   dlg.Record = Working;
   dlg.SetSampleValue(LastValue);
   dlg.Table = DimensionTable();
+  if (dlg.Table) {
+    dlg.PlanLevel = dlg.Table->Styles[3];
+    dlg.ElevationLevel = dlg.Table->Styles[4];
+  }
+  dlg.TextLines = Texts;
   const bool ok = dlg.Run();
   if (ok) {
     Working = dlg.Record;
     if (TDBDimensionObj* t = DimensionTable()) {
       t->Styles[std::clamp(dlg.StyleIndex, 0, 6)] = Working;
       t->PrefixStyles[std::clamp(dlg.StyleIndex, 0, 6)] = dlg.GetPrefixStyle();
+      // The level page edits both level styles.
+      if (dlg.StyleIndex == 3) t->Styles[4] = dlg.ElevationLevel;
+      if (dlg.StyleIndex == 4) t->Styles[3] = dlg.PlanLevel;
     }
     PrefixStyle = dlg.GetPrefixStyle();
     PrefixText = dlg.PrefixText;
@@ -285,7 +293,13 @@ bool TfrmKotta::EditParameters(int32_t page) {
     ValueShown = dlg.ValueShown;
     LoadStyle(dlg.StyleIndex);
     TextEdited = false;
-    ShowValue(dlg.SampleValue());
+    if (dlg.KindPage() == 3) {
+      std::string lines;
+      for (size_t i = 0; i < dlg.TextLines.size(); ++i) lines += (i ? "\r\n" : "") + dlg.TextLines[i];
+      SetLabelLines(lines);
+    } else {
+      ShowValue(dlg.SampleValue());
+    }
     ApplyStyleToPending();
   }
   if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr) v->Invalidate({0});

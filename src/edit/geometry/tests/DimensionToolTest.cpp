@@ -35,6 +35,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tests/ToolDesktop.h"
@@ -739,4 +740,118 @@ TEST_F(DimensionToolTest, AResultLabelTakesTheResultText) {
   TaskManager->EndTasksFrom(kLevelTool);
   v->Component = component;
   owners::ResultLabelTextProc = kept;
+}
+
+// The dialog's angle, level and label pages: each shows by the record's
+// kind over the linear page's own controls and writes only its own fields
+// (an angle keeps its orientation codes, a label its texts when "all" is
+// checked); the level page edits both level symbols and keeps the other one
+// with the default; the required sizes keep the dialog open.
+TEST_F(DimensionToolTest, TheParametersDialogsKindPages) {
+  auto* dlg = NewForm<TfrmKottaPar>(form);
+  dlg->Table = &Db().Dimensions();
+  struct TCase {
+    uint8_t kind;
+    int32_t page;
+    TPanel* shown;
+  };
+  const TCase cases[] = {{dkOrthogonal, 0, nullptr},
+                         {dkAngle, 1, dlg->pnAngle},
+                         {dkElevationLevel, 2, dlg->pnLevel},
+                         {dkAnnotation, 3, dlg->pnLabel}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    dlg->Record = Db().Dimensions().Styles[TDBDimensionObj::StyleOfKind(c.kind)];
+    dlg->Record.Kind = c.kind;
+    dlg->LoadControls();
+    EXPECT_EQ(dlg->KindPage(), c.page);
+    for (TPanel* p : {dlg->pnAngle, dlg->pnLevel, dlg->pnLabel}) EXPECT_EQ(p->Visible(), p == c.shown);
+    EXPECT_EQ(dlg->lmh->Visible(), c.page == 0);
+    EXPECT_EQ(dlg->tbMarks[0]->Visible(), c.page <= 1);
+    EXPECT_EQ(dlg->pscMain->Visible(), c.page <= 1);
+    EXPECT_EQ(dlg->cbValue->Visible(), c.page != 3);
+    EXPECT_EQ(dlg->Memo1->Visible(), c.page == 3);
+  }
+
+  // Angle: radial text, a new tick size; an empty gap stays as it was.
+  dlg->Record = Db().Dimensions().Styles[2];
+  dlg->Record.Kind = dkAngle;
+  dlg->Record.Gap = kDimSingleMixed;
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->lmdsz->Text(), "");
+  dlg->rbRadialSz->SetChecked(true);
+  dlg->lmhsz->SetText("4");
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.LabelOrientation), 4);
+  EXPECT_FLOAT_EQ(Val(dlg->Record.TickSize), 0.004f);
+  EXPECT_EQ(Val(dlg->Record.Gap), kDimSingleMixed);
+  dlg->lmhsz->SetText("0");
+  EXPECT_EQ(dlg->Invalid(), dlg->lmhsz);
+
+  // Level: the plan mark's page shows the elevation symbol of its style;
+  // both are edited, the default keeps the other one too.
+  TDimensionRec keptDefault{};
+  Db().Dimensions().GetDefaultStyle(4, keptDefault);
+  Db().Dimensions().Styles[4].Mark = 15;
+  dlg->Record = Db().Dimensions().Styles[3];
+  dlg->Record.Kind = dkPlanLevel;
+  dlg->Record.Mark = 10;
+  dlg->LoadControls();
+  EXPECT_TRUE(dlg->tbPlanMarks[1]->Down());
+  EXPECT_TRUE(dlg->tbElevationMarks[1]->Down());
+  dlg->tbElevationMarks[3]->SetDown(true);
+  dlg->rbMagasPlusz->SetChecked(true);
+  dlg->lmMagash->SetText("");
+  EXPECT_EQ(dlg->Invalid(), dlg->lmMagash);
+  dlg->lmMagash->SetText("5");
+  EXPECT_EQ(dlg->Invalid(), nullptr);
+  dlg->cbDef->SetChecked(true);
+  dlg->StoreControls();
+  dlg->cbDef->SetChecked(false);
+  EXPECT_EQ(Val(dlg->Record.Kind), dkPlanLevel);
+  EXPECT_EQ(Val(dlg->Record.Mark), 10);
+  EXPECT_EQ(Val(dlg->ElevationLevel.Kind), dkElevationLevel);
+  EXPECT_EQ(Val(dlg->ElevationLevel.Mark), 17);
+  EXPECT_EQ(Val(dlg->ElevationLevel.LabelPos), 1);
+  EXPECT_FLOAT_EQ(Val(dlg->ElevationLevel.TickSize), 0.005f);
+  TDimensionRec saved{};
+  Db().Dimensions().GetDefaultStyle(4, saved);
+  EXPECT_EQ(Val(saved.Mark), 17) << "the other symbol saved with the default";
+  Db().Dimensions().SaveLevelSymbol(4, keptDefault);
+
+  // Label: frame, alignment, background and lines; "all" restyles every
+  // annotation but leaves their texts.
+  TDimensionRec other = Db().Dimensions().Styles[5];
+  other.Kind = dkAnnotation;
+  other.Mark = 21;
+  Db().Dimensions().AddDimension(other, "Font\r\nKept text");
+  dlg->Record = other;
+  dlg->Record.LabelOrientation = 7;
+  dlg->Record.ShowUnit = 1;
+  dlg->TextLines = {"First", "Second"};
+  dlg->LoadControls();
+  EXPECT_TRUE(dlg->tbBox->Down());
+  EXPECT_TRUE(dlg->btnCenter->Down());
+  EXPECT_TRUE(dlg->tbTransparent->Down());
+  EXPECT_EQ(dlg->Memo1->Lines()->Count(), 2);
+  dlg->tbNone->SetDown(true);
+  dlg->btnLR->SetDown(true);
+  dlg->tbOpaque->SetDown(true);
+  dlg->Memo1->Lines()->Clear();
+  dlg->Memo1->Lines()->Add("Only");
+  dlg->cbAll->SetChecked(true);
+  dlg->StoreControls();
+  dlg->cbAll->SetChecked(false);
+  EXPECT_EQ(Val(dlg->Record.Mark), 19);
+  EXPECT_EQ(Val(dlg->Record.LabelOrientation), 0);
+  EXPECT_EQ(Val(dlg->Record.ShowUnit), 0);
+  EXPECT_EQ(dlg->TextLines, std::vector<std::string>{"Only"});
+  TDimensionRec applied{};
+  Db().Dimensions().GetDimension(1, applied);
+  EXPECT_EQ(Val(applied.Mark), 19);
+  EXPECT_EQ(Db().Dimensions().GetText(1), "Font\r\nKept text");
+  dlg->TextLines = {""};
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->Memo1->Lines()->Count(), 0) << "a bare line break shows empty";
+  dlg->Free();
 }
