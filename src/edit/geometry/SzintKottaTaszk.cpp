@@ -303,10 +303,11 @@ void TSzintKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_
   if (Ended() || code != 2) return;
   TfrmKotta* w = Window();
   if (!w || !w->Visible()) return;
-  // Another view: the level tool that fits it starts afresh.
+  // A view that wants the other level mark starts that tool afresh; the
+  // focus passing between views of the same kind keeps a half-placed mark.
   const intptr_t before = w->tbLevel->Tag;
   w->UpdateLevelTool(ActiveView());
-  if (w->tbLevel->Tag == before && State == 0) return;
+  if (w->tbLevel->Tag == before) return;
   State = 0;
   w->StartTool();
   if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({0});

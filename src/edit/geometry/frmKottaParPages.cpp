@@ -19,7 +19,7 @@ namespace {
 
 // Captions and hints.
 constexpr int32_t kTextInsideArc = 14191, kTextOutsideArc = 14192, kTextHorizontal = 14077, kTextRadial = 14193,
-                  kTextTangential = 14194, kTextValue = 14195, kTextSignedValue = 14196, kTextGap = 14197,
+                  kTextTangential = 14194, kTextLevelValue = 14195, kTextSignedValue = 14196, kTextGap = 14197,
                   kTextPlanLevel = 5387, kTextElevationLevel = 5388, kTextLabelCaption = 5353,
                   kTextDimensionCaption = 5339;
 constexpr int32_t kTextAllByPage[4] = {5351, 5354, 5355, 5358};
@@ -131,10 +131,10 @@ void TfrmKottaPar::BuildKindPages() {
     tbPlanMarks[i] = button(plan, kPlanNames[i], kPlanCaptions[i], 6 + i * 28, 18, 11, 0);
     tbElevationMarks[i] = button(elevation, kElevationNames[i], kElevationCaptions[i], 6 + i * 28, 18, 12, 0);
   }
-  rbSzint = radio(plan, "rbSzint", ProgramText(kTextValue), 6, 48, 200);
+  rbSzint = radio(plan, "rbSzint", ProgramText(kTextLevelValue), 6, 48, 200);
   rbSzintPlusz = radio(plan, "rbSzintPlusz", ProgramText(kTextSignedValue), 6, 70, 200);
   lmSzinth = edit(plan, "lmSzinth", "h", 6, 96);
-  rbMagas = radio(elevation, "rbMagas", ProgramText(kTextValue), 6, 48, 200);
+  rbMagas = radio(elevation, "rbMagas", ProgramText(kTextLevelValue), 6, 48, 200);
   rbMagasPlusz = radio(elevation, "rbMagasPlusz", ProgramText(kTextSignedValue), 6, 70, 200);
   lmMagash = edit(elevation, "lmMagash", "h", 6, 96);
   for (TRadioButton* r : {rbSzint, rbSzintPlusz, rbMagas, rbMagasPlusz}) r->OnClick = [this](TObject*) {

@@ -660,6 +660,7 @@ TEST_F(DimensionToolTest, AnAnnotationWithALeader) {
   auto* tool = KindTool<TTextKottaTaszk>(5);
   ASSERT_NE(tool, nullptr);
   EXPECT_TRUE(window->tbAnnotation->Enabled() && window->tbAnnotation->Down());
+  EXPECT_FALSE(window->tbResult->Enabled()) << "no results in the model";
   EXPECT_EQ(window->LabelText(), ProgramText(TTextKottaTaszk::kTextDefault)) << "a first text to place";
   window->SetLabelLines("");
   ClickOn(tool, 4, {4, 0, 0});

@@ -62,14 +62,16 @@ void BuildDimensionPortal(TKorvDataBase& db) {
   db.Changed({ckModified});
 }
 
-// A click with the identification on node (0: nothing under the cursor).
-void DimensionClickOn(int32_t node, double x, double y, double z) {
+// A click with the identification on an object (a node unless the kind is
+// given; index 0: nothing under the cursor).
+void DimensionClickOn(int32_t index, double x, double y, double z, uint8_t kind = 0) {
   auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
   ASSERT_NE(t, nullptr);
   t->Identifier()->Clear();
-  if (node > 0) {
+  if (index > 0) {
     TAzonositasRec hit = EmptyHit();
-    hit.Index = node;
+    hit.Kind = kind;
+    hit.Index = index;
     hit.Point = TVector3{x, y, z};
     t->Identifier()->PutHit(1, hit);
   }
@@ -274,6 +276,75 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   EXPECT_TRUE(GrabToPng(dlg, "/tmp/k79a-pics/dimension-parameters.png"));
   EXPECT_GE(Grab(dlg).ShownPixels(), 50);
   dlg->Free();
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+// A front view of the frame with a chain, elevation marks on both storeys
+// and a label on the middle column, and the parameters dialog's level and
+// label pages.
+TEST_F(DimensionToolPicturesChild, LevelMarksLabelsAndTheirPages) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXZ);
+  TKorvDataBase& db = *window->Desktop->Database;
+  BuildDimensionPortal(db);
+  db.SetVerticalDirection(-3);
+  window->Desktop->MarkModelChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  window->UpdateAllActions();
+  window->Action("acKotta")->Execute();
+  ASSERT_TRUE(WaitUntilShown(FrmKotta));
+  FrmKotta->tbSmart->SetDown(true);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -0.6);
+  FrmKotta->tbSmart->SetDown(false);
+  FrmKotta->tbLevel->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  for (auto [node, z] : {std::pair{1, 0.0}, std::pair{4, 3.0}}) {
+    DimensionClickOn(node, 0, 0, z);
+    DimensionClickOn(0, 1, 0, z);
+  }
+  FrmKotta->tbAnnotation->Click();
+  Application->ProcessMessages();
+  FrmKotta->SetLabelLines("Column C2\r\nHEA 200");
+  DimensionClickOn(2, 4, 0, 1.5, 3);  // on the middle column
+  DimensionClickOn(0, 5.5, 0, 2.2);
+  ASSERT_EQ(db.Dimensions().Count(), 5);
+  v->Invalidate({0});
+  Application->ProcessMessages();
+  std::filesystem::create_directories("/tmp/k79d-pics");
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/level-marks-and-label.png"));
+
+  // The dialog on the level page, then on the label page.
+  struct TPage {
+    uint8_t kind;
+    int32_t style;
+    const char* file;
+  };
+  for (const TPage& p : {TPage{dkElevationLevel, 4, "/tmp/k79d-pics/parameters-level.png"},
+                         TPage{dkAnnotation, 5, "/tmp/k79d-pics/parameters-label.png"}}) {
+    auto* dlg = NewForm<TfrmKottaPar>(window);
+    dlg->Table = &db.Dimensions();
+    dlg->Record = db.Dimensions().Styles[p.style];
+    dlg->Record.Kind = p.kind;
+    dlg->StyleIndex = p.style;
+    dlg->TextLines = {"Column C2", "HEA 200"};
+    dlg->SetSampleValue(3);
+    dlg->Show();
+    ASSERT_TRUE(WaitUntilShown(dlg));
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(dlg, p.file));
+    EXPECT_GE(Grab(dlg).ShownPixels(), 50);
+    dlg->Free();
+  }
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
