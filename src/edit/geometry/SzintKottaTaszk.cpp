@@ -129,6 +129,11 @@ void TSzintKottaTaszk::Activate() {
 
 void TSzintKottaTaszk::Reset() { State = 0; }
 
+void TSzintKottaTaszk::Cancel() {
+  State = 0;
+  TKottaKindTaszk::Cancel();
+}
+
 int32_t TSzintKottaTaszk::ToolKind() const {
   const TViewPanel* v = ActiveView();
   if (!v || !v->IsOrthoView()) return 4;

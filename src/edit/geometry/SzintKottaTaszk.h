@@ -60,6 +60,8 @@ class TSzintKottaTaszk : public TKottaKindTaszk {
 
   void HandleClick() override;
   void Reset() override;
+  // Esc ends the dimension tool in every phase (a half-placed mark goes).
+  void Cancel() override;
 
   // The object under the cursor of task: the single hit or the front one of
   // several, a free point without hits (when the cursor has a model point);

@@ -605,8 +605,8 @@ TEST_F(DimensionToolTest, LevelMarksByView) {
 }
 
 // Switching the active view between top and front switches the level
-// button and restarts the tool; Esc with the point given drops it, a second
-// Esc ends the dimension tool.
+// button and restarts the tool; Esc with the point given drops it and ends
+// the dimension tool.
 TEST_F(DimensionToolTest, TheLevelToolFollowsTheView) {
   Db().SetVerticalDirection(-3);
   desktop->ActiveView()->SetViewKind(kViewXY);
@@ -625,8 +625,6 @@ TEST_F(DimensionToolTest, TheLevelToolFollowsTheView) {
   EXPECT_EQ(status, ProgramText(TSzintKottaTaszk::kTextElevationStatus));
   ClickAt(next, {4, 0, 0});
   EXPECT_EQ(next->State, 1);
-  TaskManager->CancelCurrent();
-  EXPECT_EQ(next->State, 0);
   TaskManager->CancelCurrent();
   Application->ProcessMessages();
   EXPECT_FALSE(window->Visible());
