@@ -36,48 +36,82 @@ bool IsPlanView(const TViewPanel* view, int32_t verticalCoord) {
 
 // --- cursor ---
 
+void ClipToView(const TTaskCursor& cursor, TRect& r) {
+  TRect client;
+  if (!cursor.GetClientRect(client)) {
+    r = TRect{};
+    return;
+  }
+  r.Left = std::max(r.Left, client.Left);
+  r.Top = std::max(r.Top, client.Top);
+  r.Right = std::min(r.Right, client.Right);
+  r.Bottom = std::min(r.Bottom, client.Bottom);
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
+}
+
 TSzintKottaCursor::TSzintKottaCursor(TSzintKottaTaszk* task, TCursorViewInfo* viewInfo)
     : TGrafCspCursor(task, viewInfo), owner_(task) {
-  Buffered = false;
+  // The preview writes text, which only a saved background takes away again.
+  Buffered = true;
+}
+
+bool TSzintKottaCursor::Layout(TPreview& l) {
+  if (!HasView() || !owner_ || !owner_->Window()) return false;
+  l.Phase = owner_->State;
+  Found = TSzintKottaTaszk::IdentifyHost(*owner_, Host);
+  if (l.Phase == 0 && (!Found || Host.Kind >= 6)) return false;
+  const TVector3 p = l.Phase == 0 ? Host.Point : owner_->Anchor;
+  if (!PointToPixel(p, l.X, l.Y)) return false;
+  l.AX = l.X;
+  l.AY = l.Y;
+  if (l.Phase == 1) {
+    TVector3 o{};
+    int32_t cy = 0;
+    if (!owner_->PointOfCursor(o) || !Finite(o) || !PointToPixel(o, l.X, cy)) return false;
+  }
+  l.Plan = owner_->ToolKind() == 3;
+  l.Label = owner_->Window()->ValueLabel(p[std::clamp(VerticalCoord, 1, 3) - 1]);
+  return true;
+}
+
+void TSzintKottaCursor::GetBoundsRect(TRect& r) {
+  r = TRect{};
+  TPreview l;
+  TCanvas* c = GetCanvas();
+  if (!c || !Layout(l)) return;
+  // The symbol and its label, the symbol's size on every side, in the
+  // second phase reaching back to the point; 5 pixels to spare.
+  const int32_t s = l.Plan ? kPlanSize : kElevationSize;
+  const int32_t th = c->TextHeight("X"), tw = c->TextWidth(l.Label);
+  r = TRect{std::min(l.X, l.AX) - s - 5, l.AY - s - th - 5, std::max(l.X, l.AX) + 2 * s + tw + 5, l.AY + s + 6};
+  ClipToView(*this, r);
 }
 
 void TSzintKottaCursor::Draw() {
   TTaskCursor::Draw();
-  if (!PaintEnabled || !HasView() || !owner_) return;
+  if (!PaintEnabled) return;
   TCanvas* c = GetCanvas();
-  TfrmKotta* w = owner_->Window();
-  if (!c || !w) return;
-  const int32_t phase = owner_->State;
-  Found = TSzintKottaTaszk::IdentifyHost(*owner_, Host);
-  if (phase == 0 && (!Found || Host.Kind >= 6)) return;
-  const TVector3 p = phase == 0 ? Host.Point : owner_->Anchor;
-  int32_t x = 0, y = 0;
-  if (!PointToPixel(p, x, y)) return;
-  int32_t ax = x, ay = y;
-  if (phase == 1) {
-    TVector3 o{};
-    int32_t cy = 0;
-    if (!owner_->PointOfCursor(o) || !Finite(o) || !PointToPixel(o, x, cy)) return;
-  }
+  TPreview l;
+  if (!c || !Layout(l)) return;
+  const int32_t x = l.X, y = l.Y, ax = l.AX, ay = l.AY;
   c->Pen.Mode = GetDrawMode();
   c->Pen.Width = 1;
   c->Pen.Style = TPenStyle::psSolid;
   c->Pen.Color = ViewDrawColor(kCursorColorEntry);
   c->Brush.Style = TBrushStyle::bsClear;
   c->Font.Color = c->Pen.Color;
-  const std::string label = w->ValueLabel(p[std::clamp(VerticalCoord, 1, 3) - 1]);
   const int32_t th = c->TextHeight("X");
-  if (owner_->ToolKind() == 3) {
+  if (l.Plan) {
     constexpr int32_t r = kPlanSize;
     c->Ellipse(x - r, y - r, x + r + 1, y + r + 1);
     c->MoveTo(x - r, y);
     c->LineTo(x + r + 1, y);
     c->MoveTo(x, y - r);
     c->LineTo(x, y + r + 1);
-    c->TextOut(x + r, y - r - th, label);
+    c->TextOut(x + r, y - r - th, l.Label);
   } else {
     constexpr int32_t s = kElevationSize;
-    if (phase == 1) {
+    if (l.Phase == 1) {
       c->Pen.Style = TPenStyle::psDot;
       c->MoveTo(ax, ay);
       c->LineTo(x + (x >= ax ? s : -s), ay);
@@ -85,7 +119,7 @@ void TSzintKottaCursor::Draw() {
     }
     const TPoint t[4] = {{x, ay}, {x - s, ay - s}, {x + s, ay - s}, {x, ay}};
     c->Polyline(t, 4);
-    c->TextOut(x + s, ay - s - th, label);
+    c->TextOut(x + s, ay - s - th, l.Label);
   }
   c->Brush.Style = TBrushStyle::bsSolid;
   ResetRubberPen(*c);

@@ -23,6 +23,9 @@ struct TDimensionHost {
   TVector3 Point{};
 };
 
+// r cut to the cursor's view (empty outside it).
+void ClipToView(const TTaskCursor& cursor, TRect& r);
+
 // The preview of the mark the next click would place.
 class TSzintKottaCursor : public TGrafCspCursor {
  public:
@@ -30,6 +33,7 @@ class TSzintKottaCursor : public TGrafCspCursor {
 
   TSzintKottaCursor(TSzintKottaTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  void GetBoundsRect(TRect& r) override;
   void Detach() { owner_ = nullptr; }
 
   TDimensionHost Host;
@@ -37,6 +41,13 @@ class TSzintKottaCursor : public TGrafCspCursor {
   int32_t VerticalCoord = 3;
 
  private:
+  // Where the preview goes: the symbol at (X, Y), the point at (AX, AY).
+  struct TPreview {
+    int32_t Phase = 0, X = 0, Y = 0, AX = 0, AY = 0;
+    bool Plan = false;
+    std::string Label;
+  };
+  bool Layout(TPreview& l);
   TSzintKottaTaszk* owner_;
 };
 

@@ -55,71 +55,97 @@ TLabelPlacement PlaceLabelBlock(int32_t phase, int32_t xc, int32_t yc, int32_t x
 
 TTextKottaCursor::TTextKottaCursor(TTextKottaTaszk* task, TCursorViewInfo* viewInfo)
     : TGrafCspCursor(task, viewInfo), owner_(task) {
-  Buffered = false;
+  // The preview writes text, which only a saved background takes away again.
+  Buffered = true;
+}
+
+bool TTextKottaCursor::Layout(TCanvas& c, TPreview& l) {
+  TfrmKotta* w = owner_ ? owner_->Window() : nullptr;
+  if (!HasView() || !w) return false;
+  l.Phase = owner_->State;
+  const bool found = TSzintKottaTaszk::IdentifyHost(*owner_, Host);
+  if (l.Phase == 0 && !found) return false;
+  TVector3 o{};
+  if (!owner_->PointOfCursor(o) || !Finite(o) || !PointToPixel(o, l.XC, l.YC)) return false;
+  l.XA = l.XC;
+  l.YA = l.YC;
+  if (l.Phase == 1 && !PointToPixel(owner_->AnchorHost.Point, l.XA, l.YA)) return false;
+  if (w->LabelText().empty()) w->TextsFromField();
+  if (w->LabelText().empty()) return false;
+  // The label font of the kind, in the pen colour.
+  TFontDef f{};
+  w->LabelFont(f);
+  c.Font.Charset = f.Charset;
+  if (f.Size >= 1 && f.Size <= 500) c.Font.SetSize(f.Size);
+  if (!f.Name.Get().empty()) c.Font.Name = f.Name.Get();
+  c.Font.Style = TFontStyles(f.Style & 15);
+  TStringList lines;
+  for (const std::string& s : w->Texts) lines.Add(s);
+  l.LineHeight = c.TextHeight("X");
+  // Without a line height nothing is placed.
+  if (!MeasureTextBlock(c, lines, l.Extent, l.Height) || l.LineHeight <= 0) return false;
+  l.Width = l.Extent.LeftOverhang + l.Extent.Width + l.Extent.RightOverhang;
+  l.Place = PlaceLabelBlock(l.Phase, l.XC, l.YC, l.XA, l.YA, l.Width, l.Height);
+  Attach = l.Place.Attach;
+  return true;
+}
+
+void TTextKottaCursor::GetBoundsRect(TRect& r) {
+  r = TRect{};
+  TCanvas* c = GetCanvas();
+  if (!c) return;
+  TFont kept;
+  kept.Assign(c->Font);
+  TPreview l;
+  const bool laid = Layout(*c, l);
+  c->Font.Assign(kept);
+  if (!laid) return;
+  // The block grown by 1, joined with the anchor, 4 pixels to spare.
+  r = TRect{std::min(l.Place.Left - 1, l.XA) - 4, std::min(l.Place.Top - 1, l.YA) - 4,
+            std::max(l.Place.Left + l.Width + 2, l.XA + 1) + 4, std::max(l.Place.Top + l.Height + 2, l.YA + 1) + 4};
+  ClipToView(*this, r);
 }
 
 void TTextKottaCursor::Draw() {
   TTaskCursor::Draw();
   Shown = false;
-  if (!PaintEnabled || !HasView() || !owner_) return;
+  if (!PaintEnabled) return;
   TCanvas* c = GetCanvas();
-  TfrmKotta* w = owner_->Window();
+  TfrmKotta* w = owner_ ? owner_->Window() : nullptr;
   if (!c || !w) return;
-  const int32_t phase = owner_->State;
-  const bool found = TSzintKottaTaszk::IdentifyHost(*owner_, Host);
-  if (phase == 0 && !found) return;
-  TVector3 o{};
-  int32_t xc = 0, yc = 0, xa = 0, ya = 0;
-  if (!owner_->PointOfCursor(o) || !Finite(o) || !PointToPixel(o, xc, yc)) return;
-  if (phase == 1 && !PointToPixel(owner_->AnchorHost.Point, xa, ya)) return;
-  if (w->LabelText().empty()) w->TextsFromField();
-  if (w->LabelText().empty()) return;
-  TFontDef f{};
-  w->LabelFont(f);
-  c->Font.Charset = f.Charset;
-  if (f.Size >= 1 && f.Size <= 500) c->Font.SetSize(f.Size);
-  if (!f.Name.Get().empty()) c->Font.Name = f.Name.Get();
-  c->Font.Style = TFontStyles(f.Style & 15);
+  TFont kept;
+  kept.Assign(c->Font);
+  TPreview l;
+  if (!Layout(*c, l)) {
+    c->Font.Assign(kept);
+    return;
+  }
   c->Pen.Mode = GetDrawMode();
   c->Pen.Width = 1;
   c->Pen.Style = TPenStyle::psSolid;
   c->Pen.Color = ViewDrawColor(kCursorColorEntry);
   c->Font.Color = c->Pen.Color;
   c->Brush.Style = TBrushStyle::bsClear;
-  TStringList lines;
-  for (const std::string& s : w->Texts) lines.Add(s);
-  TTextBlockExtent e;
-  int32_t h = 0;
-  const int32_t lh = c->TextHeight("X");
-  if (!MeasureTextBlock(*c, lines, e, h) || lh <= 0) {
-    c->Brush.Style = TBrushStyle::bsSolid;
-    ResetRubberPen(*c);
-    return;
-  }
-  const int32_t bw = e.LeftOverhang + e.Width + e.RightOverhang;
-  const TLabelPlacement place = PlaceLabelBlock(phase, xc, yc, xa, ya, bw, h);
-  Attach = place.Attach;
-  const uint8_t orientation = w->Working.LabelOrientation;
-  uint8_t align = orientation;
-  if (align < 6 || align > 8) align = phase == 1 && xc < xa ? 8 : 6;
-  const int32_t x0 = place.Left + e.LeftOverhang;
+  // The alignment of the style, else away from the anchor.
+  uint8_t align = w->Working.LabelOrientation;
+  if (align < 6 || align > 8) align = l.Phase == 1 && l.XC < l.XA ? 8 : 6;
+  const int32_t x0 = l.Place.Left + l.Extent.LeftOverhang;
   for (int32_t i = 0; i < int32_t(w->Texts.size()); ++i) {
     const std::string& line = w->Texts[size_t(i)];
     const int32_t lw = c->TextWidth(line);
-    const int32_t x = align == 6 ? x0 : align == 7 ? x0 + (e.Width - lw) / 2 : x0 + e.Width - lw;
-    c->TextOut(x, place.Top + i * lh, line);
+    const int32_t x = align == 6 ? x0 : align == 7 ? x0 + (l.Extent.Width - lw) / 2 : x0 + l.Extent.Width - lw;
+    c->TextOut(x, l.Place.Top + i * l.LineHeight, line);
   }
   const bool boxed = w->Working.Mark == 21;
-  if (boxed) {
-    c->Rectangle(place.Left, place.Top, place.Left + bw + 1, place.Top + h + 1);
-  }
-  if (phase == 1) {
+  if (boxed) c->Rectangle(l.Place.Left, l.Place.Top, l.Place.Left + l.Width + 1, l.Place.Top + l.Height + 1);
+  if (l.Phase == 1) {
     if (!boxed) c->Pen.Style = TPenStyle::psDot;
-    c->MoveTo(xa, ya);
-    c->LineTo(xc, yc);
+    c->MoveTo(l.XA, l.YA);
+    c->LineTo(l.XC, l.YC);
   }
   Shown = true;
   c->Brush.Style = TBrushStyle::bsSolid;
+  c->Font.Assign(kept);
   ResetRubberPen(*c);
 }
 

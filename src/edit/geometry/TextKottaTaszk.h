@@ -13,6 +13,7 @@
 #include "edit/geometry/KottaTaszk.h"
 #include "edit/geometry/SzintKottaTaszk.h"
 #include "foundation/geometry/AzonositasRec.h"
+#include "foundation/gui/DrawProcs.h"
 
 class TTextKottaTaszk;
 
@@ -35,13 +36,24 @@ class TTextKottaCursor : public TGrafCspCursor {
  public:
   TTextKottaCursor(TTextKottaTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  void GetBoundsRect(TRect& r) override;
   void Detach() { owner_ = nullptr; }
 
   TDimensionHost Host;
+  // The block was drawn; Attach is then its placement code.
   bool Shown = false;
   int32_t Attach = 1;
 
  private:
+  // The cursor (XC, YC), the anchor (XA, YA), the block measured in the
+  // label font (which Layout sets on c) and its place.
+  struct TPreview {
+    int32_t Phase = 0, XC = 0, YC = 0, XA = 0, YA = 0;
+    TTextBlockExtent Extent;
+    int32_t Width = 0, Height = 0, LineHeight = 0;
+    TLabelPlacement Place;
+  };
+  bool Layout(TCanvas& c, TPreview& l);
   TTextKottaTaszk* owner_;
 };
 

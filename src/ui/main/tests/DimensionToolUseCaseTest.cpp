@@ -308,16 +308,46 @@ TEST_F(DimensionToolPicturesChild, LevelMarksLabelsAndTheirPages) {
   FrmKotta->tbLevel->Click();
   Application->ProcessMessages();
   ASSERT_NE(dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  std::filesystem::create_directories("/tmp/k79d-pics");
   for (auto [node, z] : {std::pair{1, 0.0}, std::pair{4, 3.0}}) {
     DimensionClickOn(node, 0, 0, z);
+    if (node == 4) {
+      // The elevation mark's preview beside the pointer before its second click.
+      auto* level = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+      ASSERT_NE(level, nullptr);
+      int32_t lx = 0, ly = 0;
+      ASSERT_TRUE(level->AuxCursor()->PointToPixel({1, 0, 2.5}, lx, ly));
+      v->FocusPanel();
+      Application->ProcessMessages();
+      SetCursorPos(v->ClientToScreen(Point(lx, ly)));
+      level->Cursor()->MoveToPixel(lx, ly, true, TShiftState());
+      level->AuxCursor()->ShowIfHidden();
+      Application->ProcessMessages();
+      EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/level-preview.png"));
+    }
     DimensionClickOn(0, 1, 0, z);
   }
+  ASSERT_EQ(db.Dimensions().Count(), 4);
   FrmKotta->tbAnnotation->Click();
   Application->ProcessMessages();
   FrmKotta->SetLabelLines("Column C2\r\nHEA 200");
   DimensionClickOn(2, 4, 0, 1.5, 3);  // on the middle column
+  // The preview follows the pointer: the block and its dotted leader.
+  auto* tool = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(tool->AuxCursor()->PointToPixel({5.5, 0, 2.2}, px, py));
+  v->FocusPanel();
+  Application->ProcessMessages();
+  SetCursorPos(v->ClientToScreen(Point(px, py)));
+  tool->Cursor()->MoveToPixel(px, py, true, TShiftState());
+  tool->AuxCursor()->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/label-preview.png"));
   DimensionClickOn(0, 5.5, 0, 2.2);
   ASSERT_EQ(db.Dimensions().Count(), 5);
+  // The stored records alone: the next label's preview out of the way.
+  tool->AuxCursor()->HideIfShown();
   v->Invalidate({0});
   Application->ProcessMessages();
   std::filesystem::create_directories("/tmp/k79d-pics");
