@@ -605,8 +605,8 @@ TEST_F(DimensionToolTest, LevelMarksByView) {
 }
 
 // Switching the active view between top and front switches the level
-// button and restarts the tool; Esc with the point given drops it and ends
-// the dimension tool.
+// button and restarts the tool, a view of the same kind keeps a half-placed
+// mark; Esc with the point given drops it and ends the dimension tool.
 TEST_F(DimensionToolTest, TheLevelToolFollowsTheView) {
   Db().SetVerticalDirection(-3);
   desktop->ActiveView()->SetViewKind(kViewXY);
@@ -624,6 +624,11 @@ TEST_F(DimensionToolTest, TheLevelToolFollowsTheView) {
   next->GetStatusText(status);
   EXPECT_EQ(status, ProgramText(TSzintKottaTaszk::kTextElevationStatus));
   ClickAt(next, {4, 0, 0});
+  EXPECT_EQ(next->State, 1);
+  // The focus passing to a view of the same kind keeps the point given.
+  TaskManager->Notify(2, nullptr, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(TaskManager->CurrentTask, next);
   EXPECT_EQ(next->State, 1);
   TaskManager->CancelCurrent();
   Application->ProcessMessages();
