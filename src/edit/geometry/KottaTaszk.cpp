@@ -54,8 +54,10 @@ void TKottaTaszk::Start() {
   if (!w) return;
   w->FrameTask = this;
   int32_t tool = ProgramSettings ? ProgramSettings->GetDimensionTool() : 0;
-  // Only the linear and angle tools exist in this build.
-  if (tool < 0 || tool > 2) tool = 0;
+  if (tool < 0 || tool > 6) tool = 0;
+  // Result labels need results.
+  w->UpdateResultButton();
+  if (tool == 6 && !w->tbResult->Enabled()) tool = 5;
   w->SetTool(tool);
   w->PreviousTool = -1;
   w->SetVisible(true);

@@ -6,7 +6,9 @@
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzintKottaTaszk.h"
 #include "edit/geometry/SzogKottaTaszk.h"
+#include "edit/geometry/TextKottaTaszk.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -61,8 +63,7 @@ TfrmKotta::TfrmKotta(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
   tbOrtho->Tag = 0;
   tbAligned->Tag = 1;
   tbAngle->Tag = 2;
-  // The level and label tools are not part of this build yet.
-  for (TSpeedButton* b : {tbLevel, tbAnnotation, tbResult}) b->SetEnabled(false);
+  tbResult->SetEnabled(false);
   x += kGap;
   tbPar = MakeButton("tbPar", "...", next(), kGap, 0);
   tbPar->SetHint(ProgramText(kHintPar));
@@ -152,6 +153,7 @@ TSpeedButton* TfrmKotta::ToolButton(int32_t style) const {
 }
 
 int32_t TfrmKotta::CurrentTool() {
+  if (tbLevel->Down()) UpdateLevelTool(nullptr);
   for (TSpeedButton* b : {tbOrtho, tbAligned, tbAngle, tbLevel, tbAnnotation})
     if (b->Down()) return int32_t(b->Tag);
   if (tbResult->Enabled() && tbResult->Down()) return int32_t(tbResult->Tag);
@@ -190,6 +192,7 @@ void TfrmKotta::LoadStyle(int32_t style) {
   if (Working.Decimals < 0) {
     if (style <= 1) Working.Decimals = DimensionLengthQuantity().Decimals;
     else if (style == 2) Working.Decimals = DimensionAngleQuantity().Decimals;
+    else if (style <= 4) Working.Decimals = LevelQuantity().Decimals;
     else if (style == 5) Working.Decimals = 2;
     else Working.Decimals = 0;
   }
@@ -226,8 +229,12 @@ void TfrmKotta::StartTool() {
       b->SetDown(false);
     }
     PreviousTool = t;
-    if (t == 2 && TaskManager && TaskManager->CanStart(kLevelEditor))
-      TaskManager->StartTask(std::make_unique<TSzogKottaTaszk>(kLevelEditor));
+    if (t == 5 || t == 6) TextsFromField();
+    if (TaskManager && TaskManager->CanStart(kLevelEditor)) {
+      if (t == 2) TaskManager->StartTask(std::make_unique<TSzogKottaTaszk>(kLevelEditor));
+      else if (t == 3 || t == 4) TaskManager->StartTask(std::make_unique<TSzintKottaTaszk>(kLevelEditor));
+      else TaskManager->StartTask(std::make_unique<TTextKottaTaszk>(kLevelEditor, t == 6));
+    }
   }
   if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr) v->Invalidate({0});
 }
@@ -267,6 +274,11 @@ bool TfrmKotta::EditParameters(int32_t page) {
   dlg.Table = DimensionTable();
   dlg.Layers = Layers();
   LabelFont(dlg.LabelFont);
+  if (dlg.Table) {
+    dlg.PlanLevel = dlg.Table->Styles[3];
+    dlg.ElevationLevel = dlg.Table->Styles[4];
+  }
+  dlg.TextLines = Texts;
   const bool ok = dlg.Run();
   if (ok) {
     // The window's layer combo takes the layer the dialog made current.
@@ -277,6 +289,9 @@ bool TfrmKotta::EditParameters(int32_t page) {
     if (TDBDimensionObj* t = DimensionTable()) {
       t->Styles[std::clamp(dlg.StyleIndex, 0, 6)] = Working;
       t->PrefixStyles[std::clamp(dlg.StyleIndex, 0, 6)] = dlg.GetPrefixStyle();
+      // The level page edits both level styles.
+      if (dlg.StyleIndex == 3) t->Styles[4] = dlg.ElevationLevel;
+      if (dlg.StyleIndex == 4) t->Styles[3] = dlg.PlanLevel;
     }
     PrefixStyle = dlg.GetPrefixStyle();
     PrefixText = dlg.PrefixText;
@@ -284,7 +299,13 @@ bool TfrmKotta::EditParameters(int32_t page) {
     ValueShown = dlg.ValueShown;
     LoadStyle(dlg.StyleIndex);
     TextEdited = false;
-    ShowValue(dlg.SampleValue());
+    if (dlg.KindPage() == 3) {
+      std::string lines;
+      for (size_t i = 0; i < dlg.TextLines.size(); ++i) lines += (i ? "\r\n" : "") + dlg.TextLines[i];
+      SetLabelLines(lines);
+    } else {
+      ShowValue(dlg.SampleValue());
+    }
     ApplyStyleToPending();
   }
   if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr) v->Invalidate({0});
@@ -418,17 +439,28 @@ void TfrmKotta::GetLabelText(std::string& text) const {
   text += PostfixText;
 }
 
-void TfrmKotta::ShowValue(double value) {
-  LastValue = value;
+std::string TfrmKotta::ValueLabel(double value) const {
   std::string text;
   GetPrefix(text);
   if (ValueShown) {
-    if (Working.Kind == dkOrthogonal || Working.Kind == dkAligned)
+    if (Working.Kind == dkOrthogonal || Working.Kind == dkAligned) {
       text += DimensionLengthQuantity().FormatValue(value, Working.ShowUnit == 1, true);
-    else if (Working.Kind == dkAngle)
+    } else if (Working.Kind == dkAngle) {
       text += DimensionAngleQuantity().FormatValue(value, Working.ShowUnit == 1, true);
+    } else if (Working.Kind == dkPlanLevel || Working.Kind == dkElevationLevel) {
+      if (Working.LabelPos == 1) {
+        if (std::fabs(value) < Tolerance) text += "\xC2\xB1";
+        else if (value > 0) text += "+";
+      }
+      text += LevelQuantity().FormatValue(value, Working.ShowUnit == 1, false, false);
+    }
   }
-  text += PostfixText;
+  return text + PostfixText;
+}
+
+void TfrmKotta::ShowValue(double value) {
+  LastValue = value;
+  const std::string text = ValueLabel(value);
   muteText_ = true;
   if (teDimText) teDimText->SetText(text);
   muteText_ = false;
@@ -492,12 +524,7 @@ void TfrmKotta::UpdatePlaneButtons(const TVector3& d) {
 
 void TfrmKotta::UpdateLevelTool(int32_t view) {
   if (!Desktop || !Desktop->Database) return;
-  const TViewPanel* v = view > 0 ? Desktop->View(view) : Desktop->ActiveView();
-  if (!v) return;
-  int32_t h = 1, vert = 2, depth = 3;
-  ViewKindAxes(v->GetViewKind(), h, vert, depth);
-  const bool plan = v->IsOrthoView() && depth == std::abs(Desktop->Database->VerticalDirection());
-  tbLevel->Tag = plan ? 3 : 4;
+  if (TViewPanel* v = view > 0 ? Desktop->View(view) : Desktop->ActiveView()) UpdateLevelTool(v);
 }
 
 void TfrmKotta::SaveTextSettings() {
@@ -544,8 +571,51 @@ void TfrmKotta::PlaceOverDesktop() {
   SetBounds(at.x + std::max(0, (Desktop->Width() - Width()) / 2), at.y + 3, Width(), Height());
 }
 
+void TfrmKotta::UpdateLevelTool(TViewPanel* view) {
+  if (!view && Desktop) view = Desktop->ActiveView();
+  const TKorvDataBase* db = Desktop ? Desktop->Database.get() : nullptr;
+  tbLevel->Tag = IsPlanView(view, GravityAxis(db)) ? 3 : 4;
+}
+
+void TfrmKotta::UpdateResultButton() {
+  const TKorvDataBase* db = Desktop ? Desktop->Database.get() : nullptr;
+  const bool results = db && db->ResultSetTotal() >= 1;
+  tbResult->SetEnabled(results);
+  if (!results) tbResult->SetDown(false);
+}
+
+std::string TfrmKotta::LabelText() const {
+  if (Texts.empty() || (Texts.size() == 1 && Texts[0].empty())) return std::string();
+  std::string text;
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    if (i) text += "\r\n";
+    text += Texts[i];
+  }
+  return text;
+}
+
+void TfrmKotta::TextsFromField() { Texts.assign(1, teDimText->Text()); }
+
+void TfrmKotta::SetLabelLines(const std::string& text) {
+  Texts.clear();
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t lf = text.find('\n', from);
+    if (lf == std::string::npos) lf = text.size();
+    std::string line = text.substr(from, lf - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Texts.push_back(line);
+    from = lf + 1;
+  }
+  muteText_ = true;
+  teDimText->SetText(Texts.size() > 1 ? Texts[0] + "..." : Texts[0]);
+  muteText_ = false;
+}
+
 void TfrmKotta::FormShow() {
   PlaceOverDesktop();
+  UpdateLevelTool(nullptr);
+  UpdateResultButton();
   if (Desktop && Desktop->Database) Tolerance = Desktop->Database->ModelTolerance();
   // The dimension lines show in the active view while the tool runs.
   if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr; v && !v->Switches.On(swOwnLayersShown)) {

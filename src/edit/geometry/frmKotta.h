@@ -110,15 +110,30 @@ class TfrmKotta : public TFloatingForm {
   void GetLabelText(std::string& text) const;
   // The label of a measured value written into the text field.
   void ShowValue(double value);
+  // The text ShowValue writes for value (a level: the coordinate along the
+  // gravity axis).
+  std::string ValueLabel(double value) const;
+
+  // --- level marks and labels ---
+  // tbLevel means the plan mark (3) in a view along the gravity axis, else
+  // the elevation mark (4); nullptr: the active view.
+  void UpdateLevelTool(TViewPanel* view);
+  // The result label button is enabled only while the model has results.
+  void UpdateResultButton();
+  // The label lines joined with CR LF; empty when they hold no text.
+  std::string LabelText() const;
+  // The text list from the text field (one line).
+  void TextsFromField();
+  // A text of several lines into the text list, its first line (with "..."
+  // after it when more follow) into the field without counting as typing.
+  void SetLabelLines(const std::string& text);
 
   int32_t PlaneButton() const;
   void PressPlaneButton(int32_t axis);
   // Enables the plane buttons that fit a dimension along d.
   void UpdatePlaneButtons(const TVector3& d);
 
-  // The level-mark button places plan marks (style 3) in a view that looks
-  // along the model's gravity axis, else elevation marks (4); view is the
-  // view's number, 0 the active view.
+  // The same for view number view, 0 the active view.
   void UpdateLevelTool(int32_t view);
 
   void SaveTextSettings();

@@ -26,10 +26,7 @@
 #include "ui/controls/ColorBox.h"
 #include "ui/views/ScopeExit.h"
 
-namespace {
-
-// A size field: empty for the mixed marker, else the value in millimetres.
-void ShowSize(TEdit* e, float v) {
+void TfrmKottaPar::ShowSize(TEdit* e, float v) {
   if (v == kDimSingleMixed || v == kDimSingleUnset) {
     e->SetText("");
     return;
@@ -39,8 +36,7 @@ void ShowSize(TEdit* e, float v) {
   e->SetText(b);
 }
 
-// The size of a field in metres; keep when the field is empty.
-float ReadSize(const TEdit* e, float keep) {
+float TfrmKottaPar::ReadSize(const TEdit* e, float keep) {
   const std::string t = e->Text();
   if (t.empty()) return keep;
   char* end = nullptr;
@@ -49,10 +45,12 @@ float ReadSize(const TEdit* e, float keep) {
   return float(v / 1000);
 }
 
-bool SizeHoldsValue(const TEdit* e) {
+bool TfrmKottaPar::SizeHoldsValue(const TEdit* e) {
   const float v = ReadSize(e, 0);
   return v != 0;
 }
+
+namespace {
 
 bool ColorMixed(int32_t c) { return c == kDimIntMixed || c == kDimIntUnset; }
 
@@ -219,6 +217,7 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   cbUnit->OnClick = preview;
   coPrefix->OnChange = preview;
   coPostfix->OnChange = preview;
+  BuildKindPages();
   OnCreate = [this](TObject* s) { TfrmPara::FormCreate(s); };
   OnShow = [this](TObject* s) {
     TfrmPara::FormShow(s);
@@ -514,6 +513,8 @@ void TfrmKottaPar::LoadControls() {
   rbSmall->SetEnabled(linear);
   rbCapitals->SetEnabled(linear);
   SetPrefixStyle(prefixStyle_);
+  ShowKindPage();
+  LoadKindPage();
   UpdatePreview();
 }
 
@@ -527,16 +528,23 @@ void TfrmKottaPar::UpdatePreview() {
     text = rbSmall->Checked() ? "dX =" : "DX =";
   if (cbValue->Checked()) {
     const bool unit = cbUnit->Checked() && cbUnit->Enabled();
-    if (Record.Kind == dkAngle)
+    if (Record.Kind == dkAngle) {
       text += DimensionAngleQuantity().FormatValue(sample_, unit);
-    else
+    } else if (Record.Kind == dkPlanLevel || Record.Kind == dkElevationLevel) {
+      const bool sign = (Record.Kind == dkPlanLevel ? rbSzintPlusz : rbMagasPlusz)->Checked();
+      text += (sign && sample_ > 0 ? "+" : "") + LevelQuantity().FormatValue(sample_, unit, false, false);
+    } else {
       text += DimensionLengthQuantity().FormatValue(sample_, unit);
+    }
   }
   text += coPostfix->Text();
   laText->SetCaption(text);
 }
 
-TEdit* TfrmKottaPar::Invalid() const { return SizeHoldsValue(lmh) ? nullptr : lmh; }
+TEdit* TfrmKottaPar::Invalid() const {
+  if (KindPage() != 0) return InvalidKindPage();
+  return SizeHoldsValue(lmh) ? nullptr : lmh;
+}
 
 void TfrmKottaPar::StoreControls() {
   TDimensionRec& r = Record;
@@ -547,30 +555,38 @@ void TfrmKottaPar::StoreControls() {
     const int32_t pos = int32_t(reinterpret_cast<intptr_t>(coLayers->Items()->Objects(coLayers->ItemIndex())));
     if (pos >= 1 && pos <= Layers->Count()) r.Layer = Layers->LayerAt(pos);
   }
-  for (int i = 0; i < kMarkCount; ++i)
-    if (tbMarks[i]->Down()) r.Mark = uint8_t(i);
-  if (rbInside->Checked()) r.LabelPos = 0;
-  if (rbOutside->Checked()) r.LabelPos = 1;
-  TRadioButton* orient[4] = {rbAuto, rbHoriz, rbVertik, rbAligned};
-  for (int i = 0; i < 4; ++i)
-    if (orient[i]->Checked()) r.LabelOrientation = uint8_t(i);
-  switch (cbSeged->State()) {
-    case TCheckBoxState::cbUnchecked: r.Gap = -1; break;
-    case TCheckBoxState::cbChecked: r.Gap = ReadSize(lmd, r.Gap < 0 ? 0.0f : r.Gap); break;
-    default: break;  // grayed: the records keep their own
+  const int32_t page = KindPage();
+  if (page <= 1)
+    for (int i = 0; i < kMarkCount; ++i)
+      if (tbMarks[i]->Down()) r.Mark = uint8_t(i);
+  // The linear page's own controls; the other pages store theirs below.
+  if (page == 0) {
+    if (rbInside->Checked()) r.LabelPos = 0;
+    if (rbOutside->Checked()) r.LabelPos = 1;
+    TRadioButton* orient[4] = {rbAuto, rbHoriz, rbVertik, rbAligned};
+    for (int i = 0; i < 4; ++i)
+      if (orient[i]->Checked()) r.LabelOrientation = uint8_t(i);
+    switch (cbSeged->State()) {
+      case TCheckBoxState::cbUnchecked: r.Gap = -1; break;
+      case TCheckBoxState::cbChecked: r.Gap = ReadSize(lmd, r.Gap < 0 ? 0.0f : r.Gap); break;
+      default: break;  // grayed: the records keep their own
+    }
+    r.EndX = ReadSize(lmx, r.EndX);
+    r.EndY = ReadSize(lmy, r.EndY);
+    r.TickSize = ReadSize(lmh, r.TickSize);
+    r.TextGap = ReadSize(lmz, r.TextGap);
   }
-  r.EndX = ReadSize(lmx, r.EndX);
-  r.EndY = ReadSize(lmy, r.EndY);
-  r.TickSize = ReadSize(lmh, r.TickSize);
-  r.TextGap = ReadSize(lmz, r.TextGap);
-  // An undecided combo (mixed records) leaves the records' own values.
-  if (pscMain->ItemIndex() >= 0) r.MainPenStyle = pscMain->ItemIndex() - 1;
-  if (pscExt->ItemIndex() >= 0) r.ExtPenStyle = pscExt->ItemIndex() - 1;
-  if (lwcMain->ItemIndex() >= 0)
-    r.MainPenWidth = lwcMain->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcMain->ItemIndex() - 1] / 1000);
-  if (lwcExt->ItemIndex() >= 0)
-    r.ExtPenWidth = lwcExt->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcExt->ItemIndex() - 1] / 1000);
-  r.ShowUnit = cbUnit->Checked() && cbUnit->Enabled() ? 1 : 0;
+  if (page <= 1) {
+    // An undecided combo (mixed records) leaves the records' own values.
+    if (pscMain->ItemIndex() >= 0) r.MainPenStyle = pscMain->ItemIndex() - 1;
+    if (pscExt->ItemIndex() >= 0) r.ExtPenStyle = pscExt->ItemIndex() - 1;
+    if (lwcMain->ItemIndex() >= 0)
+      r.MainPenWidth = lwcMain->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcMain->ItemIndex() - 1] / 1000);
+    if (lwcExt->ItemIndex() >= 0)
+      r.ExtPenWidth = lwcExt->ItemIndex() == 0 ? -1.0f : float(kLineWeights[lwcExt->ItemIndex() - 1] / 1000);
+  }
+  if (page != 3) r.ShowUnit = cbUnit->Checked() && cbUnit->Enabled() ? 1 : 0;
+  StoreKindPage();
   ValueShown = cbValue->Checked();
   PrefixText = coPrefix->Text();
   PostfixText = coPostfix->Text();
@@ -581,9 +597,15 @@ void TfrmKottaPar::StoreControls() {
       std::string text = GetPrefixStyle() == 0 ? PrefixText : std::string();
       if (ValueShown) text += kDimensionValueMarkUtf8;
       text += PostfixText;
-      Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
+      // Level marks and labels keep their own texts.
+      if (page <= 1) Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
     }
-    if (cbDef->Checked()) Table->SaveStyle(StyleIndex, r);
+    if (cbDef->Checked()) {
+      Table->SaveStyle(StyleIndex, r);
+      // The level page's other symbol is kept with it.
+      if (r.Kind == dkPlanLevel) Table->SaveLevelSymbol(4, ElevationLevel);
+      if (r.Kind == dkElevationLevel) Table->SaveLevelSymbol(3, PlanLevel);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ class TTabSheet;
 struct TDimensionEditValues;
 class TEdit;
 class TLabel;
+class TMemo;
+class TPanel;
 class TRadioButton;
 class TSpeedButton;
 
@@ -84,12 +87,44 @@ class TfrmKottaPar : public TfrmPara {
   TCheckBox *cbAll = nullptr, *cbDef = nullptr;
   TButton* btnDef = nullptr;
 
+  // --- the angle, level and label pages (a panel each over the linear
+  // page's place) ---
+  TPanel *pnAngle = nullptr, *pnLevel = nullptr, *pnLabel = nullptr;
+  TRadioButton *rbInsideSz = nullptr, *rbOutsideSz = nullptr;
+  TRadioButton *rbHorizSz = nullptr, *rbRadialSz = nullptr, *rbTangentSz = nullptr;
+  TEdit *lmdsz = nullptr, *lmhsz = nullptr, *lmzsz = nullptr;
+  static constexpr int32_t kLevelMarkCount = 5, kFirstPlanMark = 9, kFirstElevationMark = 14;
+  // Plan symbols (marks 9..13) and elevation symbols (14..18).
+  TSpeedButton* tbPlanMarks[kLevelMarkCount] = {};
+  TSpeedButton* tbElevationMarks[kLevelMarkCount] = {};
+  TRadioButton *rbSzint = nullptr, *rbSzintPlusz = nullptr, *rbMagas = nullptr, *rbMagasPlusz = nullptr;
+  TEdit *lmSzinth = nullptr, *lmMagash = nullptr;
+  // Label frames (marks 19..21), alignments (6, 7, 8 and 0) and background.
+  TSpeedButton *tbNone = nullptr, *tbExt = nullptr, *tbBox = nullptr;
+  TSpeedButton *btnLeft = nullptr, *btnCenter = nullptr, *btnRight = nullptr, *btnLR = nullptr;
+  TSpeedButton *tbOpaque = nullptr, *tbTransparent = nullptr;
+  TEdit* lmGap = nullptr;
+  TMemo* Memo1 = nullptr;
+  // The level marks as the level page edits them: plan (kind 5) and
+  // elevation (6); the one of the record's kind goes back into the record.
+  TDimensionRec PlanLevel{}, ElevationLevel{};
+  // The label lines, the memo's.
+  std::vector<std::string> TextLines;
+  // The page of the record's kind: 0 linear, 1 angle, 2 level, 3 label.
+  int32_t KindPage() const;
+
   // The weights offered, in millimetres.
   static constexpr double kLineWeights[24] = {0.00, 0.05, 0.09, 0.13, 0.15, 0.18, 0.20, 0.25, 0.30, 0.35, 0.40, 0.50,
                                               0.53, 0.60, 0.70, 0.80, 0.90, 1.00, 1.06, 1.20, 1.40, 1.58, 2.00, 2.11};
   // The entry of a weight combo for a stored weight (metres): by layer for a
   // negative one, else the nearest; -1 for the mixed marker.
   static int32_t WeightItem(float weight);
+
+  // A size field: empty for the mixed marker, else the value in millimetres.
+  static void ShowSize(TEdit* e, float v);
+  // The size of a field in metres; keep when the field is empty.
+  static float ReadSize(const TEdit* e, float keep);
+  static bool SizeHoldsValue(const TEdit* e);
 
   void SetSampleValue(double v) { sample_ = v; }
   double SampleValue() const { return sample_; }
@@ -129,6 +164,13 @@ class TfrmKottaPar : public TfrmPara {
   void BuildTabs();
   void ShowColor(TColor color);
   void ShowFontButton();
+  // The angle, level and label pages: made once, shown by the record's
+  // kind, loaded from and stored into the record.
+  void BuildKindPages();
+  void ShowKindPage();
+  void LoadKindPage();
+  void StoreKindPage();
+  TEdit* InvalidKindPage() const;
   double sample_ = 0;
   int32_t prefixStyle_ = 0;
   bool colorChosen_ = false;

@@ -18,7 +18,9 @@
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaPreview.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzintKottaTaszk.h"
 #include "edit/geometry/SzogKottaTaszk.h"
+#include "edit/geometry/TextKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/background/GeomList.h"
@@ -29,8 +31,10 @@
 #include "foundation/stores/PackedField.h"
 #include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -42,6 +46,7 @@
 #include "ui/controls/ColorBox.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tests/ToolDesktop.h"
@@ -91,6 +96,28 @@ class DimensionToolTest : public TToolDesktop {
     ProgramSettings->SetDimensionTool(2);
     EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool)));
     return dynamic_cast<TSzogKottaTaszk*>(TaskManager->CurrentTask);
+  }
+  // The level-mark (3, 4) or label (5) tool, started by the dimension tool.
+  template <class T>
+  T* KindTool(int32_t style) {
+    ProgramSettings->SetDimensionTool(style);
+    EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TKottaTaszk>(kLevelTool)));
+    return dynamic_cast<T*>(TaskManager->CurrentTask);
+  }
+  // A click with the identification holding one hit (a node when the
+  // index is given, else a free point).
+  static void ClickOn(TKorvTaszk* tool, int32_t node, const TVector3& p, uint8_t kind = 0) {
+    tool->Identifier()->Clear();
+    if (node > 0) {
+      TAzonositasRec hit = EmptyHit();
+      hit.Kind = kind;
+      hit.Index = node;
+      hit.Point = p;
+      tool->Identifier()->PutHit(1, hit);
+    }
+    tool->IdentificationChanged();
+    tool->AuxCursor()->SetMark(p);
+    tool->Execute();
   }
   static void ClickAt(TGeomTaszk* tool, const TVector3& p) {
     tool->Identifier()->Clear();
@@ -865,5 +892,345 @@ TEST_F(DimensionToolTest, TheParametersDialogsColourLayerTabsFontAndUnits) {
   EXPECT_EQ(shown, 1);
   EXPECT_NE(dlg->laText->Caption(), before);
   EXPECT_NE(dlg->laText->Caption().find("1.2346"), std::string::npos) << dlg->laText->Caption();
+// Level marks with gravity along -Z: a front view places elevation marks
+// (the point, then the symbol's place along the screen's horizontal, which
+// leaves the level alone), a top view plan marks in one click, a general
+// view elevation marks; a node of a meshed domain binds the mark to the
+// domain, a free node to itself, a point off the model to nothing. Each
+// mark is one undo step named by its kind and its value.
+TEST_F(DimensionToolTest, LevelMarksByView) {
+  Db().SetVerticalDirection(-3);
+  // A meshed square at height 3 whose elements belong to domain 1.
+  std::vector<int32_t> n;
+  for (const TCoordRec& p : std::vector<TCoordRec>{{6, 0, 3}, {7, 0, 3}, {7, 0, 4}, {6, 0, 4}})
+    n.push_back(int32_t(Db().Nodes().AddNode(p, 0, true, 0)));
+  const int64_t s = fixture::AddSurface(Db(), n, {});
+  TSurfaceRec sr{};
+  Db().Surfaces().GetSurface(s, sr);
+  sr.Domain = 1;
+  Db().Surfaces().PutSurface(s, sr);
+  Db().Changed({ckSurfaceElements, ckSurfacesAtNodes});
+  struct TCase {
+    uint8_t view;
+    TVector3 point, place;
+    uint8_t kind;
+    int32_t ref1, ref2, coord, step;
+  };
+  const TCase cases[] = {
+      {kViewXZ, {4, 0, 0}, {5, 0, 2}, dkElevationLevel, 4, daNode, 1, 111},
+      {kViewXZ, {3, 0, 2}, {1, 0, 7}, dkElevationLevel, 0, daNode, 1, 111},
+      {kViewXZ, {6, 0, 3}, {5, 0, 3}, dkElevationLevel, 1, daDomain, 1, 111},
+      {kViewXY, {2.5, 0, 0}, {}, dkPlanLevel, 3, daNode, 1, 109},
+      {kViewPersp, {1, 0, 0}, {2, 0, 0}, dkElevationLevel, 2, daNode, 0, 111},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.view) * 100 + c.ref1);
+    Db().Dimensions().ClearTable();
+    desktop->ActiveView()->SetViewKind(c.view);
+    auto* tool = KindTool<TSzintKottaTaszk>(4);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(window->tbLevel->Enabled() && window->tbLevel->Down());
+    EXPECT_EQ(window->tbLevel->Tag, c.kind == dkPlanLevel ? 3 : 4);
+    // A cursor without a model point does nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ClickAt(tool, {nan, nan, nan});
+    EXPECT_EQ(tool->State, 0);
+    ClickOn(tool, c.ref2 == daDomain ? n[0] : c.ref1, c.point);
+    if (c.kind == dkElevationLevel) {
+      EXPECT_EQ(tool->State, 1);
+      EXPECT_EQ(Db().Dimensions().Count(), 0) << "nothing stored before the symbol's place";
+      ClickAt(tool, {nan, nan, nan});
+      EXPECT_EQ(tool->State, 1);
+      ClickAt(tool, c.place);
+    }
+    EXPECT_EQ(tool->State, 0);
+    const std::vector<TDimensionRec> made = DimensionRecords(Db());
+    ASSERT_EQ(made.size(), 1u);
+    const TDimensionRec& r = made[0];
+    EXPECT_EQ(Val(r.Kind), c.kind);
+    EXPECT_EQ(Val(r.Plane), 3);
+    EXPECT_EQ(Val(r.Ref1), c.ref1);
+    EXPECT_EQ(Val(r.Ref2), c.ref2);
+    // The horizontal axis that looks most horizontal (any in a general view).
+    if (c.coord) {
+      EXPECT_EQ(Val(r.Coord), c.coord);
+    }
+    EXPECT_TRUE(Val(r.Coord) == 1 || Val(r.Coord) == 2) << Val(r.Coord);
+    EXPECT_EQ(DimPoint(r, 1).z, c.point.z) << "the level is the first point's";
+    EXPECT_FALSE(HasNaNPoint(r));
+    EXPECT_EQ(Val(r.LabelDY), 0.0f);
+    if (c.kind == dkElevationLevel) {
+      EXPECT_EQ(Val(r.LabelDX) > 0, c.place.x > c.point.x) << Val(r.LabelDX);
+      EXPECT_NE(Val(r.LabelDX), 0.0f);
+    }
+    const TDimensionRec& style = Db().Dimensions().Styles[c.kind == dkPlanLevel ? 3 : 4];
+    EXPECT_EQ(Val(r.Mark), Val(style.Mark));
+    std::string shown;
+    Db().Dimensions().GetValueText(1, shown);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(UndoName().rfind(ProgramText(c.step), 0), 0u) << UndoName();
+    EXPECT_NE(UndoName().find(shown), std::string::npos) << UndoName();
+    desktop->UndoStep();
+    EXPECT_EQ(Db().Dimensions().Count(), 0);
+    desktop->RedoStep();
+    EXPECT_EQ(Db().Dimensions().Count(), 1);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+  desktop->ActiveView()->SetViewKind(kViewXZ);
+}
+
+// Switching the active view between top and front switches the level
+// button and restarts the tool, a view of the same kind keeps a half-placed
+// mark; Esc with the point given drops it and ends the dimension tool.
+TEST_F(DimensionToolTest, TheLevelToolFollowsTheView) {
+  Db().SetVerticalDirection(-3);
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  auto* tool = KindTool<TSzintKottaTaszk>(3);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(window->tbLevel->Tag, 3);
+  EXPECT_EQ(window->CurrentTool(), 3);
+  desktop->ActiveView()->SetViewKind(kViewXZ);
+  TaskManager->Notify(2, nullptr, 0, 0);
+  Application->ProcessMessages();
+  auto* next = dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(window->tbLevel->Tag, 4);
+  std::string status;
+  next->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TSzintKottaTaszk::kTextElevationStatus));
+  ClickAt(next, {4, 0, 0});
+  EXPECT_EQ(next->State, 1);
+  // The focus passing to a view of the same kind keeps the point given.
+  TaskManager->Notify(2, nullptr, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(TaskManager->CurrentTask, next);
+  EXPECT_EQ(next->State, 1);
+  TaskManager->CancelCurrent();
+  Application->ProcessMessages();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(Db().Dimensions().Count(), 0);
+}
+
+// The text block's six placements about the cursor by the quarter rule
+// (anchor at (100, 100), a block of 40 x 20 pixels).
+TEST_F(DimensionToolTest, LabelBlockPlacement) {
+  struct TCase {
+    int32_t phase, xc, yc, attach, left, top;
+  };
+  const TCase cases[] = {
+      {0, 200, 60, 1, 200, 60},   {1, 200, 105, 0, 200, 95}, {1, 200, 60, -1, 200, 40},
+      {1, 200, 150, 1, 200, 150}, {1, 0, 150, 1, -40, 150},  {1, 105, 200, 3, 85, 200},
+      {1, 60, 200, -2, 20, 200},  {1, 150, 0, 2, 150, -20},  {1, 95, 0, 3, 75, -20},
+  };
+  for (const TCase& c : cases) {
+    const TLabelPlacement p = PlaceLabelBlock(c.phase, c.xc, c.yc, 100, 100, 40, 20);
+    EXPECT_EQ(p.Attach, c.attach) << c.xc << "," << c.yc;
+    EXPECT_EQ(p.Left, c.left) << c.xc << "," << c.yc;
+    EXPECT_EQ(p.Top, c.top) << c.xc << "," << c.yc;
+  }
+}
+
+// An annotation: the anchor on a node, the text up and right of it; the
+// stored text is the font line and the lines, the step is named by the
+// first line and "..."; an empty text makes both clicks do nothing; Esc
+// drops the anchor, then ends the tool.
+TEST_F(DimensionToolTest, AnAnnotationWithALeader) {
+  auto* tool = KindTool<TTextKottaTaszk>(5);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(window->tbAnnotation->Enabled() && window->tbAnnotation->Down());
+  EXPECT_FALSE(window->tbResult->Enabled()) << "no results in the model";
+  EXPECT_EQ(window->LabelText(), ProgramText(TTextKottaTaszk::kTextDefault)) << "a first text to place";
+  window->SetLabelLines("");
+  ClickOn(tool, 4, {4, 0, 0});
+  EXPECT_EQ(tool->State, 0) << "no text, no anchor";
+  window->SetLabelLines("Column C1\r\nHEA 200");
+  EXPECT_EQ(window->teDimText->Text(), "Column C1...");
+  ClickOn(tool, 4, {4, 0, 0});
+  ASSERT_EQ(tool->State, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ClickAt(tool, {nan, nan, nan});
+  EXPECT_EQ(tool->State, 1);
+  ClickAt(tool, {6, 0, 1});
+  EXPECT_EQ(tool->State, 0);
+  const std::vector<TDimensionRec> made = DimensionRecords(Db());
+  ASSERT_EQ(made.size(), 1u);
+  const TDimensionRec& r = made[0];
+  EXPECT_EQ(Val(r.Kind), dkAnnotation);
+  EXPECT_EQ(Val(r.Ref1), 4);
+  EXPECT_EQ(Val(r.Ref2), daNode);
+  EXPECT_EQ(Val(r.Decimals), 0);
+  EXPECT_EQ(Val(r.Coord), -1) << "above the cursor, the leader running mostly across";
+  EXPECT_GT(Val(r.LabelDX), 1.5 * Val(r.LabelDY)) << "two metres across, one up";
+  EXPECT_GT(Val(r.LabelDY), 0);
+  TFontDef font{};
+  window->LabelFont(font);
+  std::string fontLine;
+  FontDefToText(font, fontLine);
+  EXPECT_EQ(Db().Dimensions().GetText(1), fontLine + "\r\nColumn C1\r\nHEA 200");
+  std::string shown;
+  Db().Dimensions().GetValueText(1, shown);
+  EXPECT_EQ(shown, "Column C1\r\nHEA 200");
+  EXPECT_EQ(UndoName().rfind(ProgramText(TTextKottaTaszk::kTextAnnotationStep), 0), 0u) << UndoName();
+  EXPECT_NE(UndoName().find("Column C1..."), std::string::npos) << UndoName();
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Dimensions().Count(), 0);
+  desktop->RedoStep();
+  EXPECT_EQ(Db().Dimensions().Count(), 1);
+
+  ClickAt(tool, {1, 0, 0});
+  ASSERT_EQ(tool->State, 1);
+  TaskManager->CancelCurrent();
+  EXPECT_EQ(tool->State, 0);
+  TaskManager->CancelCurrent();
+  Application->ProcessMessages();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(Db().Dimensions().Count(), 1);
+}
+
+// A result label takes the result text of the single object under the
+// cursor at the anchor click, with its lines, and the view's component; over
+// an object without a result text nothing is placed.
+TEST_F(DimensionToolTest, AResultLabelTakesTheResultText) {
+  const owners::TResultLabelTextProc kept = owners::ResultLabelTextProc;
+  owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t) {
+    return hit.Index == 4 ? std::string("N = -12.5 kN|M = 3.2 kNm") : std::string();
+  };
+  TViewPanel* v = desktop->ActiveView();
+  const int32_t component = v->Component;
+  v->Component = 9;
+  ASSERT_NE(KindTool<TTextKottaTaszk>(5), nullptr);
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TTextKottaTaszk>(kLevelEditor, true)));
+  auto* tool = dynamic_cast<TTextKottaTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  ClickOn(tool, 2, {1, 0, 0});
+  EXPECT_EQ(tool->State, 0) << "no result text there";
+  ClickOn(tool, 4, {4, 0, 0});
+  ASSERT_EQ(tool->State, 1);
+  ClickAt(tool, {4.5, 0, -1});
+  const std::vector<TDimensionRec> made = DimensionRecords(Db());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Val(made[0].Kind), dkResultLabel);
+  EXPECT_EQ(Val(made[0].Decimals), 9);
+  EXPECT_EQ(Val(made[0].Ref1), 4);
+  const std::string text = Db().Dimensions().GetText(1);
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2), "N = -12.5 kN\r\nM = 3.2 kNm");
+  EXPECT_EQ(UndoName().rfind(ProgramText(TTextKottaTaszk::kTextResultStep), 0), 0u) << UndoName();
+  EXPECT_NE(UndoName().find("N = -12.5 kN..."), std::string::npos) << UndoName();
+  TaskManager->EndTasksFrom(kLevelTool);
+  v->Component = component;
+  owners::ResultLabelTextProc = kept;
+}
+
+// The dialog's angle, level and label pages: each shows by the record's
+// kind over the linear page's own controls and writes only its own fields
+// (an angle keeps its orientation codes, a label its texts when "all" is
+// checked); the level page edits both level symbols and keeps the other one
+// with the default; the required sizes keep the dialog open.
+TEST_F(DimensionToolTest, TheParametersDialogsKindPages) {
+  auto* dlg = NewForm<TfrmKottaPar>(form);
+  dlg->Table = &Db().Dimensions();
+  struct TCase {
+    uint8_t kind;
+    int32_t page;
+    TPanel* shown;
+  };
+  const TCase cases[] = {{dkOrthogonal, 0, nullptr},
+                         {dkAngle, 1, dlg->pnAngle},
+                         {dkElevationLevel, 2, dlg->pnLevel},
+                         {dkAnnotation, 3, dlg->pnLabel}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    dlg->Record = Db().Dimensions().Styles[TDBDimensionObj::StyleOfKind(c.kind)];
+    dlg->Record.Kind = c.kind;
+    dlg->LoadControls();
+    EXPECT_EQ(dlg->KindPage(), c.page);
+    for (TPanel* p : {dlg->pnAngle, dlg->pnLevel, dlg->pnLabel}) EXPECT_EQ(p->Visible(), p == c.shown);
+    EXPECT_EQ(dlg->lmh->Visible(), c.page == 0);
+    EXPECT_EQ(dlg->tbMarks[0]->Visible(), c.page <= 1);
+    EXPECT_EQ(dlg->pscMain->Visible(), c.page <= 1);
+    EXPECT_EQ(dlg->cbValue->Visible(), c.page != 3);
+    EXPECT_EQ(dlg->Memo1->Visible(), c.page == 3);
+  }
+
+  // Angle: radial text, a new tick size; an empty gap stays as it was.
+  dlg->Record = Db().Dimensions().Styles[2];
+  dlg->Record.Kind = dkAngle;
+  dlg->Record.Gap = kDimSingleMixed;
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->lmdsz->Text(), "");
+  dlg->rbRadialSz->SetChecked(true);
+  dlg->lmhsz->SetText("4");
+  dlg->StoreControls();
+  EXPECT_EQ(Val(dlg->Record.LabelOrientation), 4);
+  EXPECT_FLOAT_EQ(Val(dlg->Record.TickSize), 0.004f);
+  EXPECT_EQ(Val(dlg->Record.Gap), kDimSingleMixed);
+  dlg->lmhsz->SetText("0");
+  EXPECT_EQ(dlg->Invalid(), dlg->lmhsz);
+
+  // Level: the plan mark's page shows the elevation symbol of its style;
+  // both are edited, the default keeps the other one too.
+  TDimensionRec keptDefault{};
+  Db().Dimensions().GetDefaultStyle(4, keptDefault);
+  Db().Dimensions().Styles[4].Mark = 15;
+  dlg->Record = Db().Dimensions().Styles[3];
+  dlg->Record.Kind = dkPlanLevel;
+  dlg->Record.Mark = 10;
+  dlg->LoadControls();
+  EXPECT_TRUE(dlg->tbPlanMarks[1]->Down());
+  EXPECT_TRUE(dlg->tbElevationMarks[1]->Down());
+  dlg->tbElevationMarks[3]->SetDown(true);
+  dlg->rbMagasPlusz->SetChecked(true);
+  dlg->lmMagash->SetText("");
+  EXPECT_EQ(dlg->Invalid(), dlg->lmMagash);
+  dlg->lmMagash->SetText("5");
+  EXPECT_EQ(dlg->Invalid(), nullptr);
+  dlg->cbDef->SetChecked(true);
+  dlg->StoreControls();
+  dlg->cbDef->SetChecked(false);
+  EXPECT_EQ(Val(dlg->Record.Kind), dkPlanLevel);
+  EXPECT_EQ(Val(dlg->Record.Mark), 10);
+  EXPECT_EQ(Val(dlg->ElevationLevel.Kind), dkElevationLevel);
+  EXPECT_EQ(Val(dlg->ElevationLevel.Mark), 17);
+  EXPECT_EQ(Val(dlg->ElevationLevel.LabelPos), 1);
+  EXPECT_FLOAT_EQ(Val(dlg->ElevationLevel.TickSize), 0.005f);
+  TDimensionRec saved{};
+  Db().Dimensions().GetDefaultStyle(4, saved);
+  EXPECT_EQ(Val(saved.Mark), 17) << "the other symbol saved with the default";
+  Db().Dimensions().SaveLevelSymbol(4, keptDefault);
+
+  // Label: frame, alignment, background and lines; "all" restyles every
+  // annotation but leaves their texts.
+  TDimensionRec other = Db().Dimensions().Styles[5];
+  other.Kind = dkAnnotation;
+  other.Mark = 21;
+  Db().Dimensions().AddDimension(other, "Font\r\nKept text");
+  dlg->Record = other;
+  dlg->Record.LabelOrientation = 7;
+  dlg->Record.ShowUnit = 1;
+  dlg->TextLines = {"First", "Second"};
+  dlg->LoadControls();
+  EXPECT_TRUE(dlg->tbBox->Down());
+  EXPECT_TRUE(dlg->btnCenter->Down());
+  EXPECT_TRUE(dlg->tbTransparent->Down());
+  EXPECT_EQ(dlg->Memo1->Lines()->Count(), 2);
+  dlg->tbNone->SetDown(true);
+  dlg->btnLR->SetDown(true);
+  dlg->tbOpaque->SetDown(true);
+  dlg->Memo1->Lines()->Clear();
+  dlg->Memo1->Lines()->Add("Only");
+  dlg->cbAll->SetChecked(true);
+  dlg->StoreControls();
+  dlg->cbAll->SetChecked(false);
+  EXPECT_EQ(Val(dlg->Record.Mark), 19);
+  EXPECT_EQ(Val(dlg->Record.LabelOrientation), 0);
+  EXPECT_EQ(Val(dlg->Record.ShowUnit), 0);
+  EXPECT_EQ(dlg->TextLines, std::vector<std::string>{"Only"});
+  TDimensionRec applied{};
+  Db().Dimensions().GetDimension(1, applied);
+  EXPECT_EQ(Val(applied.Mark), 19);
+  EXPECT_EQ(Db().Dimensions().GetText(1), "Font\r\nKept text");
+  dlg->TextLines = {""};
+  dlg->LoadControls();
+  EXPECT_EQ(dlg->Memo1->Lines()->Count(), 0) << "a bare line break shows empty";
   dlg->Free();
 }

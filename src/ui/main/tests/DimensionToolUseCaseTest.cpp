@@ -1,7 +1,8 @@
 // An engineer dimensions a portal frame in its front view in the real main
 // window: a smart chain between the two supports splits at the middle
-// column, an aligned dimension measures the brace; undo and redo take the
-// placements back and bring them again, and the model saved and reopened
+// column, an aligned dimension measures the brace, elevation marks label
+// each storey and an annotation with a leader names a column; undo and redo
+// take the placements back and bring them again, and the model saved and reopened
 // holds every record with its text and group. On the X display pictures of
 // the floating window and the parameters dialog are kept.
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 
 #include "edit/geometry/KottaLayout.h"
 #include "edit/geometry/KottaTaszk.h"
+#include "edit/geometry/SzintKottaTaszk.h"
 #include "edit/geometry/SzogKottaTaszk.h"
+#include "edit/geometry/TextKottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -46,10 +49,10 @@ std::string DimensionToolTables(TKorvDataBase& db) {
     TDimensionRec r{};
     t.GetDimension(i, r);
     char b[256];
-    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d ", int(r.Kind), int(r.Coord),
-                  int(r.Plane), int(r.Layer),
-                  r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X, r.Point2.Y, r.Point2.Z, double(r.Offset),
-                  int(r.Group));
+    std::snprintf(b, sizeof b, "%d %d %d L%d (%g %g %g)-(%g %g %g) %g g%d r%d/%d m%d (%g %g) ", int(r.Kind),
+                  int(r.Coord), int(r.Plane), int(r.Layer), r.Point1.X, r.Point1.Y, r.Point1.Z, r.Point2.X,
+                  r.Point2.Y, r.Point2.Z, double(r.Offset), int(r.Group), int(r.Ref1), int(r.Ref2), int(r.Mark),
+                  double(r.LabelDX), double(r.LabelDY));
     out += b + t.GetText(i) + "\n";
   }
   return out;
@@ -62,6 +65,25 @@ void BuildDimensionPortal(TKorvDataBase& db) {
   for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {0, 4}})
     fixture::AddLine(db, n[a], n[b]);
   db.Changed({ckModified});
+}
+
+// A click with the identification on an object (a node unless the kind is
+// given; index 0: nothing under the cursor).
+void DimensionClickOn(int32_t index, double x, double y, double z, uint8_t kind = 0) {
+  auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(t, nullptr);
+  t->Identifier()->Clear();
+  if (index > 0) {
+    TAzonositasRec hit = EmptyHit();
+    hit.Kind = kind;
+    hit.Index = index;
+    hit.Point = TVector3{x, y, z};
+    t->Identifier()->PutHit(1, hit);
+  }
+  t->IdentificationChanged();
+  t->AuxCursor()->SetMark({x, y, z});
+  t->Execute();
+  Application->ProcessMessages();
 }
 
 void DimensionClick(double x, double y, double z) {
@@ -87,7 +109,7 @@ class DimensionToolUseCase : public ShownMainWindow {
 
 }  // namespace
 
-TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
+TEST_F(DimensionToolUseCase, AChainAnAlignedDimensionLevelMarksAndALabelUndoRedoSaveAndReopen) {
   ASSERT_NE(FrmKotta, nullptr) << "made at start-up";
   EXPECT_FALSE(FrmKotta->Visible());
   Run("acKotta");
@@ -121,6 +143,32 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   Db().Dimensions().GetDimension(3, r);
   EXPECT_EQ(Val(r.Kind), dkAligned);
   EXPECT_NEAR(MeasuredValue(r), 5, 1e-9);
+  stages.push_back(DimensionToolTables(Db()));
+
+  // Level marks on each storey of the left column, then a label on the
+  // middle column: one step each.
+  Db().SetVerticalDirection(-3);
+  FrmKotta->tbLevel->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  EXPECT_EQ(FrmKotta->tbLevel->Tag, 4) << "a front view takes elevation marks";
+  for (auto [node, z] : {std::pair{1, 0.0}, std::pair{4, 3.0}}) {
+    DimensionClickOn(node, 0, 0, z);
+    DimensionClickOn(0, -1, 0, z);
+    stages.push_back(DimensionToolTables(Db()));
+  }
+  ASSERT_EQ(Db().Dimensions().Count(), 5);
+  FrmKotta->tbAnnotation->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TTextKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  FrmKotta->SetLabelLines("Column C2\r\nHEA 200");
+  DimensionClickOn(2, 4, 0, 0);
+  DimensionClickOn(0, 5, 0, 1.5);
+  ASSERT_EQ(Db().Dimensions().Count(), 6);
+  TDimensionRec label{};
+  Db().Dimensions().GetDimension(6, label);
+  EXPECT_EQ(Val(label.Kind), dkAnnotation);
+  EXPECT_EQ(Val(label.Ref1), 2);
   stages.push_back(DimensionToolTables(Db()));
 
   for (size_t i = stages.size() - 1; i > 0; --i) {
@@ -326,6 +374,105 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   window->Desktop->InvalidateAllViews({0});
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(window, "/tmp/k79e-pics/angle-placed.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+// A front view of the frame with a chain, elevation marks on both storeys
+// and a label on the middle column, and the parameters dialog's level and
+// label pages.
+TEST_F(DimensionToolPicturesChild, LevelMarksLabelsAndTheirPages) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXZ);
+  TKorvDataBase& db = *window->Desktop->Database;
+  BuildDimensionPortal(db);
+  db.SetVerticalDirection(-3);
+  window->Desktop->MarkModelChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  window->UpdateAllActions();
+  window->Action("acKotta")->Execute();
+  ASSERT_TRUE(WaitUntilShown(FrmKotta));
+  FrmKotta->tbSmart->SetDown(true);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -0.6);
+  FrmKotta->tbSmart->SetDown(false);
+  FrmKotta->tbLevel->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TSzintKottaTaszk*>(TaskManager->CurrentTask), nullptr);
+  std::filesystem::create_directories("/tmp/k79d-pics");
+  for (auto [node, z] : {std::pair{1, 0.0}, std::pair{4, 3.0}}) {
+    DimensionClickOn(node, 0, 0, z);
+    if (node == 4) {
+      // The elevation mark's preview beside the pointer before its second click.
+      auto* level = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+      ASSERT_NE(level, nullptr);
+      int32_t lx = 0, ly = 0;
+      ASSERT_TRUE(level->AuxCursor()->PointToPixel({1, 0, 2.5}, lx, ly));
+      v->FocusPanel();
+      Application->ProcessMessages();
+      SetCursorPos(v->ClientToScreen(Point(lx, ly)));
+      level->Cursor()->MoveToPixel(lx, ly, true, TShiftState());
+      level->AuxCursor()->ShowIfHidden();
+      Application->ProcessMessages();
+      EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/level-preview.png"));
+    }
+    DimensionClickOn(0, 1, 0, z);
+  }
+  ASSERT_EQ(db.Dimensions().Count(), 4);
+  FrmKotta->tbAnnotation->Click();
+  Application->ProcessMessages();
+  FrmKotta->SetLabelLines("Column C2\r\nHEA 200");
+  DimensionClickOn(2, 4, 0, 1.5, 3);  // on the middle column
+  // The preview follows the pointer: the block and its dotted leader.
+  auto* tool = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(tool->AuxCursor()->PointToPixel({5.5, 0, 2.2}, px, py));
+  v->FocusPanel();
+  Application->ProcessMessages();
+  SetCursorPos(v->ClientToScreen(Point(px, py)));
+  tool->Cursor()->MoveToPixel(px, py, true, TShiftState());
+  tool->AuxCursor()->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/label-preview.png"));
+  DimensionClickOn(0, 5.5, 0, 2.2);
+  ASSERT_EQ(db.Dimensions().Count(), 5);
+  // The stored records alone: the next label's preview out of the way.
+  tool->AuxCursor()->HideIfShown();
+  v->Invalidate({0});
+  Application->ProcessMessages();
+  std::filesystem::create_directories("/tmp/k79d-pics");
+  EXPECT_TRUE(GrabToPng(window, "/tmp/k79d-pics/level-marks-and-label.png"));
+
+  // The dialog on the level page, then on the label page.
+  struct TPage {
+    uint8_t kind;
+    int32_t style;
+    const char* file;
+  };
+  for (const TPage& p : {TPage{dkElevationLevel, 4, "/tmp/k79d-pics/parameters-level.png"},
+                         TPage{dkAnnotation, 5, "/tmp/k79d-pics/parameters-label.png"}}) {
+    auto* dlg = NewForm<TfrmKottaPar>(window);
+    dlg->Table = &db.Dimensions();
+    dlg->Record = db.Dimensions().Styles[p.style];
+    dlg->Record.Kind = p.kind;
+    dlg->StyleIndex = p.style;
+    dlg->TextLines = {"Column C2", "HEA 200"};
+    dlg->SetSampleValue(3);
+    dlg->Show();
+    ASSERT_TRUE(WaitUntilShown(dlg));
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(dlg, p.file));
+    EXPECT_GE(Grab(dlg).ShownPixels(), 50);
+    dlg->Free();
+  }
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
