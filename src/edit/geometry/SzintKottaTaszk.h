@@ -71,6 +71,8 @@ class TSzintKottaTaszk : public TKottaKindTaszk {
 
   void HandleClick() override;
   void Reset() override;
+  // Dimension lines are never picked for a mark or a label.
+  int32_t PlaceState() const override { return -1; }
   // Esc ends the dimension tool in every phase (a half-placed mark goes).
   void Cancel() override;
 

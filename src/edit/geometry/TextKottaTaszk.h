@@ -84,6 +84,8 @@ class TTextKottaTaszk : public TKottaKindTaszk {
 
   void HandleClick() override;
   void Reset() override;
+  // Dimension lines are never picked for a mark or a label.
+  int32_t PlaceState() const override { return -1; }
 
  private:
   bool Store(int32_t attach, float dx, float dy);

@@ -892,6 +892,9 @@ TEST_F(DimensionToolTest, TheParametersDialogsColourLayerTabsFontAndUnits) {
   EXPECT_EQ(shown, 1);
   EXPECT_NE(dlg->laText->Caption(), before);
   EXPECT_NE(dlg->laText->Caption().find("1.2346"), std::string::npos) << dlg->laText->Caption();
+  dlg->Free();
+}
+
 // Level marks with gravity along -Z: a front view places elevation marks
 // (the point, then the symbol's place along the screen's horizontal, which
 // leaves the level alone), a top view plan marks in one click, a general
