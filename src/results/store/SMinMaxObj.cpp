@@ -43,7 +43,10 @@ void TSMinMaxObj::Offer(std::vector<TRow>& run, int32_t side, float v, int32_t e
     run.front().Head.Unambiguous = 0;
     return;
   }
+  // Without matching no kept row can be the same one: a field of equal
+  // values appends without walking the run.
   for (TRow& kept : run) {
+    if (!matchEntity_ && !matchPosition_) break;
     const bool same = (matchEntity_ && kept.Head.EntityB == entityB) || (matchPosition_ && kept.Head.PositionB == positionB);
     if (same && kept.Head.Case == caseNo) {
       kept.Head.Unambiguous = 0;
