@@ -137,6 +137,7 @@ const std::set<std::string>& BuiltActions() {
       "acTest", "acCspSurit", "acElSurit", "acTartSurit", "acAltSurit",
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
+      "acStatMinMax", "acRezgMinMax", "acStabMinMax", "acVasMinMax", "acAcelMinMax",
       "acVonalzo", "acVonalzoBeall",
       "acKotta",
   };
@@ -1188,6 +1189,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsResultDisplayAction(name)) {
     if (c.NotBusy) ExecuteResultDisplayAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
+  if (IsMinMaxAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(false, [this, &name] { ExecuteMinMaxAction(name, Desktop); });
     UpdateAllActions();
     return;
   }
