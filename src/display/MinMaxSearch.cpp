@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -50,11 +51,15 @@ struct TSearchProgress {
   }
 };
 
-TMinMaxModelFacts ModelFacts(TKorvDataBase& db) {
+}  // namespace
+
+TMinMaxModelFacts MinMaxModelFacts(TKorvDataBase& db) {
   TMinMaxModelFacts f;
+  // The element counts are brought up to date first.
+  db.ProcessChanges({ckSurfaceElements});
   const TDBFeluletObj& s = db.Surfaces();
-  f.Plates = s.KindCount(3) + s.KindCount(4) > 0;
-  f.Membranes = s.KindCount(1) + s.KindCount(2) + s.KindCount(4) > 0;
+  f.Plates = s.KindCount(ekPlate) + s.KindCount(ekShell) > 0;
+  f.Membranes = s.KindCount(ekPlaneStress) + s.KindCount(ekPlaneStrain) + s.KindCount(ekShell) > 0;
   if (TResultSets* sets = db.ResultSets(); sets && sets->StatikaI) {
     std::array<bool, 8> flags{};
     if (sets->StatikaI->GetNodeSupportComponents(flags)) f.NodalSupport = flags;
@@ -64,6 +69,8 @@ TMinMaxModelFacts ModelFacts(TKorvDataBase& db) {
   }
   return f;
 }
+
+namespace {
 
 void NotifyViews(TModellViewDesktop* desktop, TViewPanel& view, int32_t bit, bool activeOnly) {
   if (bit < 0) return;
@@ -189,7 +196,7 @@ void ExecuteMinMaxSearchOnView(TViewPanel& viewRef, TModellViewDesktop* desktop)
   if (shownGroup == 0) return;
 
   const int32_t influenceKind = db.LoadCases().GetInfluenceComponent(view->CaseId);
-  auto* dialog = NewForm<TfrmMinMax>(Application->MainForm(), shown, view->EnvelopeKind, ModelFacts(db), steel,
+  auto* dialog = NewForm<TfrmMinMax>(Application->MainForm(), shown, view->EnvelopeKind, MinMaxModelFacts(db), steel,
                                      influenceKind);
   const bool ok = dialog->ShowModal() == mrOk;
   const int32_t slot = dialog->GetSelection(false), id = dialog->GetSelection(true);

@@ -10,6 +10,7 @@
 #include "display/MinMaxSearchers.h"
 #include "foundation/geometry/AzonositasRec.h"
 
+class TKorvDataBase;
 class TModellViewDesktop;
 class TSMinMaxObj;
 class TViewPanel;
@@ -23,6 +24,10 @@ void ExecuteMinMaxSearchOnView(TViewPanel& view, TModellViewDesktop* desktop);
 // The view's side of a search for the group (the smoothing groups are
 // brought in only for the groups that need them).
 TMinMaxScan MinMaxScanOfView(TViewPanel& view, int32_t group);
+
+// What the model holds that leaves buttons of the choice without values.
+struct TMinMaxModelFacts;
+TMinMaxModelFacts MinMaxModelFacts(TKorvDataBase& db);
 
 // The hits of the kept rows of a slot and side (0 minimum, 1 maximum), in
 // the order they were kept; for the surface groups a node or line hit is
