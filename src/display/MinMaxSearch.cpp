@@ -83,7 +83,8 @@ void NotifyViews(TModellViewDesktop* desktop, TViewPanel& view, int32_t bit, boo
 void DirectSearch(TModellViewDesktop* desktop, TViewPanel& view, int32_t group) {
   const int32_t component = group == 10 ? 68 : 155;
   NotifyViews(desktop, view, group == 10 ? 23 : 36, false);
-  TSMinMaxObj store(1, sizeof(int32_t), kTolerance, kThreshold, true, false, false);
+  const std::unique_ptr<TSMinMaxObj> kept = MakeMinMaxStore(1, 1, false);
+  TSMinMaxObj& store = *kept;
   {
     TSearchProgress progress;
     RunMinMaxSearcher(MinMaxScanOfView(view, group), store, group, component, 1);
@@ -114,6 +115,14 @@ void DirectSearch(TModellViewDesktop* desktop, TViewPanel& view, int32_t group) 
 }
 
 }  // namespace
+
+std::unique_ptr<TSMinMaxObj> MakeMinMaxStore(int32_t storeSize, int32_t slot, bool pair) {
+  auto store = std::make_unique<TSMinMaxObj>(storeSize, int32_t(sizeof(int32_t)), kTolerance, kThreshold, true, false,
+                                             false);
+  for (int32_t k = 1; k <= storeSize; ++k)
+    store->Enabled[size_t(k - 1)] = k == slot || (pair && k == slot + 1);
+  return store;
+}
 
 TMinMaxScan MinMaxScanOfView(TViewPanel& view, int32_t group) {
   TMinMaxScan s;
@@ -208,10 +217,13 @@ void ExecuteMinMaxSearchOnView(TViewPanel& viewRef, TModellViewDesktop* desktop)
   const int32_t group = info.Group;
 
   NotifyViews(desktop, *view, info.ChangeBit, info.ActiveViewOnly);
-  TSMinMaxObj store(info.StoreSize, sizeof(int32_t), kTolerance, kThreshold, true, false, false);
-  TMinMaxScan scan = MinMaxScanOfView(*view, group);
   // The stress button with the pair of stresses shown searches both.
   const bool pair = group == 5 && shown == 39 && button == 1;
+  // Groups that keep one component read slot 1 whatever was chosen.
+  const bool single = group == 3 || group == 15 || group == 24;
+  const std::unique_ptr<TSMinMaxObj> kept = MakeMinMaxStore(info.StoreSize, single ? 1 : slot, pair);
+  TSMinMaxObj& store = *kept;
+  TMinMaxScan scan = MinMaxScanOfView(*view, group);
   scan.StressPair = pair;
   {
     TSearchProgress progress;
@@ -220,7 +232,7 @@ void ExecuteMinMaxSearchOnView(TViewPanel& viewRef, TModellViewDesktop* desktop)
   const bool twoBranches = view->EnvelopeKind == 3 || view->EnvelopeKind == 6;
   for (int32_t side = ShowsMaximumOnly(group, id) ? 1 : 0; side <= 1; ++side) {
     int32_t readSlot = slot + (pair ? side : 0);
-    if (group == 3 || group == 15 || group == 24) readSlot = 1;
+    if (single) readSlot = 1;
     TMinMaxShow s;
     s.Hits = MinMaxHits(store, readSlot, side, group);
     if (s.Hits.empty()) continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/MinMaxSearchers.h"
@@ -28,6 +29,11 @@ TMinMaxScan MinMaxScanOfView(TViewPanel& view, int32_t group);
 // What the model holds that leaves buttons of the choice without values.
 struct TMinMaxModelFacts;
 TMinMaxModelFacts MinMaxModelFacts(TKorvDataBase& db);
+
+// The store of a search of the group: only the slots that are read back
+// (the chosen one, and the one after it for the pair of stresses) compare
+// their values.
+std::unique_ptr<TSMinMaxObj> MakeMinMaxStore(int32_t storeSize, int32_t slot, bool pair);
 
 // The hits of the kept rows of a slot and side (0 minimum, 1 maximum), in
 // the order they were kept; for the surface groups a node or line hit is

@@ -50,10 +50,17 @@ TAzonositasRec Hit(uint8_t kind, int32_t index, int32_t second) {
 
 // One feed: the entity as both identities, the second index as both
 // positions, the row kind as the row's data; mask null takes every component.
+// The store's own enable flags hold as well where a mask is given.
 void Feed(TSMinMaxObj& store, int32_t entity, int32_t rowKind, const float* values, const bool* mask, int32_t entry,
           int32_t second) {
-  if (mask) store.AddMasked(entity, entity, &rowKind, mask, values, entry, second, second);
-  else store.Add(entity, entity, &rowKind, values, entry, second, second);
+  if (!mask) {
+    store.Add(entity, entity, &rowKind, values, entry, second, second);
+    return;
+  }
+  bool both[kMaxRowValues];
+  const int32_t n = std::min<int32_t>(store.ComponentCount(), int32_t(kMaxRowValues));
+  for (int32_t k = 0; k < n; ++k) both[k] = mask[k] && store.Enabled[size_t(k)];
+  store.AddMasked(entity, entity, &rowKind, both, values, entry, second, second);
 }
 
 // The queries of one place by the case-selection mode: both branches of an
