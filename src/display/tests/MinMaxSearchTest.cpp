@@ -23,6 +23,7 @@
 #include "display/frMinMax.h"
 #include "display/tests/AnalysedViewFixture.h"
 #include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -131,15 +132,17 @@ std::vector<TPlace> PlainPass(TKorvDataBase& db, int32_t group, int32_t componen
             TRudFeszRec r{};
             db.GetBeamStresses(At(3, l, p), 1, mode, entry, component, r, name);
             const std::vector<float> all = FloatsOf(r, 12);  // x, nine stress points, two shears
-            out.push_back({4, l, p, entry, {all[size_t(r.MinPoint)], all[size_t(r.MaxPoint)], all[10], all[11]}});
+            // A section without stress points marks none: its stresses read 0.
+            const float a = r.MinPoint ? all[size_t(r.MinPoint)] : 0.0f, b = r.MaxPoint ? all[size_t(r.MaxPoint)] : 0.0f;
+            out.push_back({4, l, p, entry, {a, b, all[10], all[11]}});
           }
         } else if (k == lkRib) {
           TBordaFeszRec r{};
           db.GetRibStresses(At(3, l, 1), 1, mode, entry, component, r, name);
           for (int32_t p = 1; p <= 3; ++p) {
             const std::vector<float> b = FloatsOf(r, 11, size_t(p - 1) * 44);
-            out.push_back({6, l, p, entry,
-                           {b[size_t(r.MinPoint[p - 1] - 1)], b[size_t(r.MaxPoint[p - 1] - 1)], b[9], b[10]}});
+            const int32_t lo = r.MinPoint[p - 1], hi = r.MaxPoint[p - 1];
+            out.push_back({6, l, p, entry, {lo ? b[size_t(lo - 1)] : 0.0f, hi ? b[size_t(hi - 1)] : 0.0f, b[9], b[10]}});
           }
         }
       }
@@ -166,7 +169,7 @@ std::vector<TPlace> PlainPass(TKorvDataBase& db, int32_t group, int32_t componen
         const uint8_t k = db.Lines().GetKind(l);
         if (k != lkBeam && k != lkRib) continue;
         const TLineAttrRec a = db.Lines().Attr(l);
-        if ((k == lkBeam ? a.Beam.Bed[0] : a.Rib.Bed[0]) <= 0) continue;
+        if ((k == lkBeam ? Val(a.Beam.Bed[0]) : Val(a.Rib.Bed[0])) <= 0) continue;
         for (int32_t p = 1; p <= (k == lkBeam ? 2 : 3); ++p) {
           TResultValues8 v{};
           db.GetLineSupportForces(At(3, l, p), 1, mode, entry, component, v, name);
@@ -517,7 +520,28 @@ TEST_F(MinMaxCommand, ShowsTheExtremesInTurn) {
   ASSERT_EQ(minimum.Hits.size(), expected.size());
   ASSERT_EQ(std::get<0>(expected[0]), 4);
   EXPECT_EQ(+minimum.Hits[0].Kind, +qoBarPoint3);
-  EXPECT_EQ(minimum.Hits[0].Index, std::get<1>(expected[0]));
-  EXPECT_EQ(minimum.Hits[0].Hole, std::get<2>(expected[0]));
+  EXPECT_EQ(Val(minimum.Hits[0].Index), std::get<1>(expected[0]));
+  EXPECT_EQ(Val(minimum.Hits[0].Hole), std::get<2>(expected[0]));
   EXPECT_EQ(minimum.ShowAll, expected.size() == 1);
+}
+
+// With the parts display on only the shown entities are searched: with no
+// part shown nothing is found and no window opens; with node 2 alone shown
+// it is both the minimum and the maximum.
+TEST_F(MinMaxCommand, OnlyTheShownPartIsSearched) {
+  view->DispatchChanges({vcFlagSizes});
+  view->SetSwitch(swPartsDisplay, 1);
+  Run(kCaseSingle, 3, mrOk);
+  EXPECT_EQ(dialogs, 1u);
+  EXPECT_TRUE(Shows().empty());
+  view->SetNodeInPart(2, true);
+  Run(kCaseSingle, 3, mrOk);
+  ASSERT_EQ(Shows().size(), 2u);
+  for (const TMinMaxShow& s : Shows()) {
+    ASSERT_EQ(s.Hits.size(), 1u);
+    EXPECT_EQ(+s.Hits[0].Kind, +qoNode);
+    EXPECT_EQ(Val(s.Hits[0].Index), 2);
+  }
+  view->SetNodeInPart(2, false);
+  view->SetSwitch(swPartsDisplay, 0);
 }

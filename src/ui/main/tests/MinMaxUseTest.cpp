@@ -14,6 +14,7 @@
 #include "display/frMinMax.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Actions.h"
@@ -133,8 +134,8 @@ TEST_F(MinMaxUse, TheStaticPageShowsTheMinimumThenTheMaximumOfADisplacement) {
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(windows_[i].Caption, before[i].Caption);
     EXPECT_EQ(+windows_[i].Hit.Kind, +before[i].Hit.Kind);
-    EXPECT_EQ(windows_[i].Hit.Index, before[i].Hit.Index);
-    EXPECT_EQ(windows_[i].Hit.Hole, before[i].Hit.Hole);
+    EXPECT_EQ(Val(windows_[i].Hit.Index), Val(before[i].Hit.Index));
+    EXPECT_EQ(Val(windows_[i].Hit.Hole), Val(before[i].Hit.Hole));
   }
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
