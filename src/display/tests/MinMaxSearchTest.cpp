@@ -443,15 +443,21 @@ std::vector<TMinMaxShow>& Shows() {
   static std::vector<TMinMaxShow> shows;
   return shows;
 }
+// The value window's answer: false as if closed with Esc.
+bool& GoOn() {
+  static bool goOn = true;
+  return goOn;
+}
 
 class MinMaxCommand : public TAnalysedViewTest {
  protected:
   void SetUp() override {
     TAnalysedViewTest::SetUp();
     Shows().clear();
+    GoOn() = true;
     MinMaxShowProc = [](TViewPanel&, const TMinMaxShow& s) {
       Shows().push_back(s);
-      return true;
+      return GoOn();
     };
     analysed::BuildFrame(model.db);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
@@ -544,4 +550,24 @@ TEST_F(MinMaxCommand, OnlyTheShownPartIsSearched) {
   }
   view->SetNodeInPart(2, false);
   view->SetSwitch(swPartsDisplay, 0);
+}
+
+// The gap force is searched without a choice; Esc on its minimum's window
+// leaves the maximum unshown, while elsewhere both windows come in turn.
+TEST_F(MinMaxCommand, EscOnTheGapForceMinimumEndsTheCommand) {
+  // The frame's truss taken for a gap: it has no gap force, a value at zero
+  // that keeps the gap as the one place of both extremes.
+  model.db.Lines().SetKind(3, lkGap);
+  Run(kCaseSingle, 68, mrOk);
+  EXPECT_EQ(dialogs, 0u);
+  ASSERT_EQ(Shows().size(), 2u);
+  EXPECT_EQ(Shows()[0].Component, 68);
+  EXPECT_EQ(Val(Shows()[0].Hits[0].Index), 3);
+  EXPECT_EQ(Shows()[1].Extreme, 2);
+  GoOn() = false;
+  Run(kCaseSingle, 68, mrOk);
+  ASSERT_EQ(Shows().size(), 1u);
+  EXPECT_EQ(Shows()[0].Extreme, 1);
+  Run(kCaseSingle, 3, mrOk);
+  EXPECT_EQ(Shows().size(), 2u) << "other searches show both windows whatever the first answers";
 }
