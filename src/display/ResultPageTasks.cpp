@@ -114,19 +114,7 @@ std::vector<int32_t> SmoothingFamilies(int32_t c) {
   return {1, 2};
 }
 
-// The change kind that brings the static surface forces in, and with them
-// their smoothing groups.
-constexpr int kSurfaceForceResults = 42;
-
-// The smoothing groups of the shown static result set.
-TSimitObj* StaticSmoothing(TKorvDataBase& db, uint8_t analysisKind) {
-  db.ProcessChanges({kSurfaceForceResults});
-  TResultSets* sets = db.ResultSets();
-  if (!sets) return nullptr;
-  TStatikaIEredmObj* set = analysisKind == 2 ? static_cast<TStatikaIEredmObj*>(sets->StatikaII.get())
-                                             : sets->StatikaI.get();
-  return set && set->SurfaceForces ? set->SurfaceForces->Smoothing() : nullptr;
-}
+TSimitObj* StaticSmoothing(TKorvDataBase& db, uint8_t analysisKind) { return ResultSetSmoothing(db, analysisKind); }
 
 }  // namespace
 

@@ -1,10 +1,15 @@
 #include "display/SmoothingWalk.h"
 
+#include "model/core/KorvDataBase.h"
+#include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"
 
 namespace {
 
 constexpr uint8_t kSurfaceHit = 4;
+// The change kind that brings the static surface forces in, and with them
+// their smoothing groups.
+constexpr int kSurfaceForceResults = 42;
 
 bool ShowGroup(const std::vector<int32_t>& counted,
                const std::function<int32_t(const std::vector<int32_t>&)>& representative,
@@ -48,4 +53,13 @@ bool WalkSmoothingGroups(TSimitObj& groups, int32_t place, int32_t result, const
     }
   }
   return true;
+}
+
+TSimitObj* ResultSetSmoothing(TKorvDataBase& db, uint8_t analysisKind) {
+  db.ProcessChanges({kSurfaceForceResults});
+  TResultSets* sets = db.ResultSets();
+  if (!sets) return nullptr;
+  TStatikaIEredmObj* set = analysisKind == 2 ? static_cast<TStatikaIEredmObj*>(sets->StatikaII.get())
+                                             : sets->StatikaI.get();
+  return set && set->SurfaceForces ? set->SurfaceForces->Smoothing() : nullptr;
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/geometry/AzonositasRec.h"
 
+class TKorvDataBase;
 class TSimitObj;
 
 // place: the node index, or the node count plus the line index; result: the
@@ -23,3 +24,8 @@ bool WalkSmoothingGroups(TSimitObj& groups, int32_t place, int32_t result, const
                          const std::function<int32_t(const std::vector<int32_t>& counted)>& representative,
                          const std::function<bool(std::vector<TAzonositasRec>& hits)>& show,
                          const TAzonositasRec& hit);
+
+// The smoothing groups of the static result set of the analysis kind (2
+// nonlinear, else linear), its surface forces brought in first; none
+// without them.
+TSimitObj* ResultSetSmoothing(TKorvDataBase& db, uint8_t analysisKind);

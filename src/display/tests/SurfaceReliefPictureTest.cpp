@@ -19,6 +19,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/texts/ResultLabels.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskCursor.h"

@@ -45,15 +45,18 @@ class TSMinMaxObj {
   int32_t ComponentCount() const { return n_; }
 
  private:
-  struct TRow {
-    TSMinMaxHead Head;
+  // The kept rows of one component and side: their headers, and their row
+  // records one after another.
+  struct TRun {
+    std::vector<TSMinMaxHead> Heads;
     std::vector<uint8_t> Data;
   };
-  void Offer(std::vector<TRow>& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row,
-             int32_t caseNo, int32_t positionB, int32_t positionC);
+  void Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row, int32_t caseNo,
+             int32_t positionB, int32_t positionC);
+  void Append(TRun& run, const TSMinMaxHead& head, const void* row);
   int32_t n_;
   int32_t rowSize_;
   float tolerance_, threshold_;
   bool keepEqual_, matchEntity_, matchPosition_;
-  std::vector<std::vector<TRow>> runs_;  // entry 2k - 2 + side
+  std::vector<TRun> runs_;  // entry 2k - 2 + side
 };

@@ -143,6 +143,7 @@ const std::set<std::string>& BuiltActions() {
       "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acStatAnim", "acRezgAnim", "acStabAnim", "acVasAnim",
+      "acStatMinMax", "acRezgMinMax", "acStabMinMax", "acVasMinMax", "acAcelMinMax",
       "acVonalzo", "acVonalzoBeall",
       "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
@@ -1264,6 +1265,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsAnimationAction(name)) {
     if (c.NotBusy) ExecuteAnimationAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
+  if (IsMinMaxAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(false, [this, &name] { ExecuteMinMaxAction(name, Desktop); });
     UpdateAllActions();
     return;
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "display/MinMaxSearch.h"
 #include "display/frmAbrazolasJ.h"
 #include "display/frmRezgAb.h"
 #include "platform/vcl/Application.h"
@@ -14,6 +15,8 @@
 
 namespace {
 constexpr std::array<const char*, 5> kActions{"acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz"};
+constexpr std::array<const char*, 5> kMinMaxActions{"acStatMinMax", "acRezgMinMax", "acStabMinMax", "acVasMinMax",
+                                                   "acAcelMinMax"};
 TResultPageControls* pageControls = nullptr;
 }  // namespace
 
@@ -67,5 +70,19 @@ bool ExecuteResultDisplayAction(const std::string& name, TModellViewDesktop* des
   else dialog = NewForm<TfrmAbrazolasJ>(Application->MainForm(), db, views, page);
   dialog->ShowModal();
   dialog->Free();
+  return true;
+}
+
+bool IsMinMaxAction(const std::string& name) {
+  for (const char* a : kMinMaxActions)
+    if (name == a) return true;
+  return false;
+}
+
+bool ExecuteMinMaxAction(const std::string& name, TModellViewDesktop* desktop) {
+  if (!IsMinMaxAction(name)) return false;
+  if (!desktop || !desktop->Database || !desktop->ActiveView()) return true;
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+  ExecuteMinMaxSearch(desktop);
   return true;
 }

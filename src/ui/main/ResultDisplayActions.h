@@ -14,6 +14,11 @@ int32_t ResultDisplayActionPage(const std::string& name);
 // Runs the dialog modally; false for another action.
 bool ExecuteResultDisplayAction(const std::string& name, TModellViewDesktop* desktop);
 
+// The min / max actions of the result pages: each ends the tools and runs
+// the min / max search of the active view's result.
+bool IsMinMaxAction(const std::string& name);
+bool ExecuteMinMaxAction(const std::string& name, TModellViewDesktop* desktop);
+
 // The result dialogs reach the window's result page controls through these
 // from now on (their fill, sync and case records); null takes them away.
 void InstallResultPageHooks(TResultPageControls* controls);

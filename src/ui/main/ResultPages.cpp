@@ -43,7 +43,7 @@ const std::vector<const char*>& ResultPageActions(int32_t kind) {
       {"acRezgesI", "acRezgAbraz", "acRezgMinMax", "acRezgAnim"},
       {"acStabilitas", "acStabAbraz", "acStabMinMax", "acStabAnim"},
       {"acVasParam", "acVasAbraz", "acVasMinMax", "acVasAnim", "acVBO", "acVaskiosztas", "acGerenda"},
-      {"acAcelParam", "acAcelAbraz"},
+      {"acAcelParam", "acAcelAbraz", "acAcelMinMax"},
   };
   static const std::vector<const char*> none;
   return kind >= 0 && kind < kResultPageKindCount ? pages[kind] : none;
@@ -54,7 +54,7 @@ int32_t ResultPageCaption(const std::string& action) {
       {"acStatikaI", 13130},   {"acStatikaII", 13131},  {"acRezgesI", 13132},    {"acStabilitas", 13133},
       {"acStatAbraz", 13134},  {"acRezgAbraz", 13134},  {"acStabAbraz", 13134},  {"acVasAbraz", 13134},
       {"acAcelAbraz", 13134},  {"acStatMinMax", 13135}, {"acRezgMinMax", 13135}, {"acStabMinMax", 13135},
-      {"acVasMinMax", 13135},  {"acStatAnim", 13136},   {"acRezgAnim", 13136},   {"acStabAnim", 13136},
+      {"acVasMinMax", 13135},  {"acAcelMinMax", 13135}, {"acStatAnim", 13136},   {"acRezgAnim", 13136},   {"acStabAnim", 13136},
       {"acVasAnim", 13136},    {"acFuggvAbr", 13137},   {"acVasParam", 13138},   {"acVBO", 13139},
       {"acVaskiosztas", 13140}, {"acGerenda", 13141},   {"acAcelParam", 13142},
   };

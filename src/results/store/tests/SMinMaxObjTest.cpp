@@ -3,6 +3,7 @@
 // being kept, matching of the same entity, and masked components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "results/store/SMinMaxObj.h"
@@ -85,4 +86,19 @@ TEST(SMinMaxObjTest, WithoutKeepingEqualsOneRowLosesItsMarkAndMasksSkipComponent
   ASSERT_TRUE(m.GetEntry(2, 0, &out, head, 1));
   EXPECT_EQ(head.EntityB, 3);
   EXPECT_EQ(m.Count(3, 0), 0);
+}
+
+// Without matching (the min / max search) an entity offered twice is kept
+// twice, and a field of equal values keeps every row in the order offered,
+// each still unambiguous.
+TEST(SMinMaxObjTest, WithoutMatchingEveryEqualRowIsKeptInOrder) {
+  TSMinMaxObj m(1, 4, 0.001f, 1e-8f, true, false, false);
+  std::vector<uint8_t> flags;
+  EXPECT_EQ(KeptEntities(m, {{7, 3.0f}, {7, 3.0f}, {8, 3.002f}, {9, 2.0f}}, 1, &flags), (std::vector<int32_t>{7, 7, 8}));
+  EXPECT_EQ(flags, (std::vector<uint8_t>{1, 1, 1}));
+  std::vector<TMinMaxRow> field;
+  for (int32_t i = 1; i <= 1000; ++i) field.push_back({i, -4.5f});
+  const std::vector<int32_t> kept = KeptEntities(m, field, 0);
+  ASSERT_EQ(kept.size(), 1000u);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }

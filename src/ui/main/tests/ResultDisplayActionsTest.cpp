@@ -16,6 +16,11 @@ TEST(ResultDisplayActions, EachResultPageHasItsDisplayAction) {
     EXPECT_EQ(ResultDisplayActionPage(r.name), r.page) << r.name;
     EXPECT_EQ(IsResultDisplayAction(r.name), r.page >= 0) << r.name;
   }
+  // Every result page has its min / max action, the steel page too.
+  for (const char* name : {"acStatMinMax", "acRezgMinMax", "acStabMinMax", "acVasMinMax", "acAcelMinMax"})
+    EXPECT_TRUE(IsMinMaxAction(name)) << name;
+  EXPECT_FALSE(IsMinMaxAction("acStatAbraz"));
+  EXPECT_FALSE(IsMinMaxAction(""));
 }
 
 TEST(ResultDisplayActions, TheDialogsReadTheCaseRecordsOfThePage) {
