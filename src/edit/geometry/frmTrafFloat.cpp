@@ -29,15 +29,15 @@ double ReadNumber(const std::string& text) {
   return std::isfinite(v) ? v : 0;
 }
 
-// While it lives, the main window's commands keep no Delete shortcut (its
-// actions, the delete one and the popup's, and menu items with a shortcut
-// of their own): a Delete typed into a field then edits the field. Every
-// shortcut taken is given back when it goes.
+// While it lives, the commands of the window that holds a field (the main
+// window, for a window floating in it) keep no Delete shortcut: its actions,
+// the delete one and the popup's, and menu items with a shortcut of their
+// own. A Delete typed into the field then edits the field. Every shortcut
+// taken is given back when it goes.
 class TDeleteShortcutsAside {
  public:
-  TDeleteShortcutsAside() {
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    if (main) Walk(main);
+  explicit TDeleteShortcutsAside(const TControl* field) {
+    if (TForm* form = GetParentForm(field)) Walk(form);
   }
   ~TDeleteShortcutsAside() {
     for (TAction* a : actions_) a->SetShortCut(kDelete);
@@ -229,9 +229,9 @@ TfrmSkSzorzo::TfrmSkSzorzo(TComponent* AOwner) : TfrmTrafFloat(AOwner) {
 
 void TfrmSkSzorzo::WireKeys(TTmrEdit* e) {
   TWndMethod inner = e->WindowProc;
-  e->WindowProc = [inner](TMessage& m) {
+  e->WindowProc = [e, inner](TMessage& m) {
     if (m.Msg == WM_KEYDOWN && m.WParam == VK_DELETE) {
-      const TDeleteShortcutsAside aside;
+      const TDeleteShortcutsAside aside(e);
       inner(m);
       return;
     }
