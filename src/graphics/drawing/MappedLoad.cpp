@@ -243,9 +243,10 @@ bool DrawMappedLoad(TCanvas& c, const TTeherRec& r, TColor pen, TColor head, con
     if (s.Valid && screen.Ok()) {
       c.Pen.Style = TPenStyle::psSolid;
       const int32_t x = screen.X(), y = screen.Y();
-      if (!hasAxes || s.Vectors.empty()) {
+      if (!hasAxes) {
         // Nothing known of its way: straight down the screen onto the point.
         Arrow(c, x, y, 0, 1, kArrowLength, false, pen, head);
+        drawn = true;
       }
       for (const TPointLoadVector& v : s.Vectors) {
         double sx, sy;
@@ -256,12 +257,13 @@ bool DrawMappedLoad(TCanvas& c, const TTeherRec& r, TColor pen, TColor head, con
         if (std::fabs(dx) <= least && std::fabs(dy) <= least) {
           if (v.Moment) EndOnMoment(c, x, y, v.Value > 0, pen, head);
           else EndOnForce(c, x, y, pen);
+          drawn = true;
           continue;
         }
         const double l = std::hypot(dx, dy);
         Arrow(c, x, y, sign * dx / l, sign * dy / l, l, v.Moment, pen, head);
+        drawn = true;
       }
-      drawn = true;
     }
   }
   c.Pen.Style = style;
