@@ -14,6 +14,7 @@
 #include "platform/gdi/Canvas.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -102,6 +103,7 @@ TForgatTaszk::TForgatTaszk(int32_t level) : TGrafTrafTaszk(level) {
 }
 
 TForgatTaszk::~TForgatTaszk() {
+  UnlockRadiusField();
   if (AngleWindow) {
     AngleWindow->OnGone = nullptr;
     AngleWindow->Free();
@@ -225,13 +227,16 @@ void TForgatTaszk::Execute() {
     Sweep = TRotationSweep{};
     AngleTyped = false;
     if (cursor) cursor->GridSnap = false;
+    if (TModellViewDesktop* d = Desktop()) d->SetCursorPoint(q);
     NotifyHint();
+    LockRadiusField();
     if (AngleWindow) AngleWindow->SetAngle(0);
     ShowFloating(AngleWindow, true);
     return;
   }
   if (cursor) cursor->HideIfShown();
   ShowFloating(AngleWindow, false);
+  UnlockRadiusField();
   CurrentPoint = p;
   Apply();
   Applied = true;
@@ -254,6 +259,7 @@ void TForgatTaszk::Execute() {
 }
 
 void TForgatTaszk::Cancel() {
+  UnlockRadiusField();
   if (Mode == fmMultiple && Applied) {
     ClosingWork();
     Free();
@@ -262,6 +268,24 @@ void TForgatTaszk::Cancel() {
   if (auto* cursor = dynamic_cast<TGrafTrafCursor*>(AuxCursor())) cursor->GridSnap = true;
   ShowFloating(AngleWindow, false);
   TGrafTrafTaszk::Cancel();
+}
+
+void TForgatTaszk::LockRadiusField() {
+  TKoordObj* k = CoordWindow;
+  UnlockRadiusField();
+  // Only while the tool lets the cursor be held; the window would refuse it.
+  if (!k || !k->Constraint.Enabled) return;
+  const int32_t field = k->CoordKind == 1 ? TKoordObj::fGombR : TKoordObj::fHengR;
+  // The window reads the radius from its field: it shows the reference point first.
+  k->SetCurrentPoint(Reference);
+  k->SetLock(field, true);
+  if (k->IsLocked(field)) LockedRadiusField = field;
+}
+
+void TForgatTaszk::UnlockRadiusField() {
+  const int32_t field = LockedRadiusField;
+  LockedRadiusField = 0;
+  if (field != 0 && CoordWindow && CoordWindow->IsLocked(field)) CoordWindow->SetLock(field, false);
 }
 
 void TForgatTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {

@@ -82,6 +82,9 @@ class TForgatTaszk : public TGrafTrafTaszk {
   TRotationSweep Sweep;
   // The floating angle window, shown while the target is asked.
   TfrmForgSzog* AngleWindow = nullptr;
+  // The coordinate window's radius field the tool locked while the target
+  // is asked (the cursor then keeps to the circle); 0 when none.
+  int32_t LockedRadiusField = 0;
 
   void Start() override;
   void Execute() override;
@@ -98,6 +101,10 @@ class TForgatTaszk : public TGrafTrafTaszk {
   void UpdateAngle(const TVector3& point);
   // An angle typed in the angle window (radians), as its Enter gives it.
   void TypeAngle(double radians);
+  // Locks the coordinate window's radius field (R of the spherical set, else
+  // r) at the reference radius; given back on every way out of the target.
+  void LockRadiusField();
+  void UnlockRadiusField();
 };
 
 class TForgatCursor : public TGrafTrafCursor {

@@ -123,7 +123,13 @@ void TGrafTrafCursor::DrawLoads(TCanvas& c, int32_t n) {
   };
   const TPixelOfPoint toPixel = [this](const TVector3& p, int32_t& x, int32_t& y) { return PointToPixel(p, x, y); };
   const TColor keep = c.Pen.Color;
-  for (const TTeherRec& r : tool_->GatheredLoads) DrawMappedLoad(c, r, pen, pen, map, toPixel);
+  TKorvDataBase* db = tool_->Database();
+  for (const TTeherRec& r : tool_->GatheredLoads) {
+    // A concentrated load shows its forces and moments along its own axes.
+    TLoadAxes axes{};
+    const bool own = db && PointLoadAxes(*db, r, axes);
+    DrawMappedLoad(c, r, pen, pen, map, toPixel, own ? &axes : nullptr);
+  }
   c.Pen.Color = keep;
 }
 

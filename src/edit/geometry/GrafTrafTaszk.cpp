@@ -129,6 +129,13 @@ void TGrafTrafTaszk::ExtendSelection() {
   TDBVonalObj& lines = db->Lines();
   TFlagsObj& nf = nodes.Flags();
   TFlagsObj& lf = lines.Flags();
+  // What was selected before: what the completion adds is drawn highlighted.
+  std::vector<uint8_t> nodeWas(size_t(nodes.Count()) + 1, 0), lineWas(size_t(lines.Count()) + 1, 0),
+      surfaceWas(size_t(db->Surfaces().Count()) + 1, 0);
+  for (int64_t n = 1; n <= nodes.Count(); ++n) nodeWas[size_t(n)] = nf.HasFlag(n, kFlagsSelected);
+  for (int64_t l = 1; l <= lines.Count(); ++l) lineWas[size_t(l)] = lf.HasFlag(l, kFlagsSelected);
+  for (int64_t s = 1; s <= db->Surfaces().Count(); ++s)
+    surfaceWas[size_t(s)] = db->Surfaces().Flags().HasFlag(s, kFlagsSelected);
   auto selectLine = [&](int64_t l) {
     if (l < 1 || l > lines.Count()) return;
     lf.SetFlags(l, kFlagsSelected);
@@ -257,6 +264,22 @@ void TGrafTrafTaszk::ExtendSelection() {
   // The contour lines just selected bring their end nodes.
   for (int64_t l = 1; l <= lines.Count(); ++l)
     if (lf.HasFlag(l, kFlagsSelected)) selectLine(l);
+  std::vector<int32_t> addedNodes, addedLines;
+  for (int64_t n = 1; n <= nodes.Count(); ++n)
+    if (!nodeWas[size_t(n)] && nf.HasFlag(n, kFlagsSelected)) addedNodes.push_back(int32_t(n));
+  for (int64_t l = 1; l <= lines.Count(); ++l)
+    if (!lineWas[size_t(l)] && lf.HasFlag(l, kFlagsSelected)) addedLines.push_back(int32_t(l));
+  HighlightAdded(addedNodes, addedLines);
+  if (TModellViewDesktop* d = Desktop())
+    for (int64_t s = 1; s <= surf.Count(); ++s)
+      if (!surfaceWas[size_t(s)] && surf.Flags().HasFlag(s, kFlagsSelected)) d->HighlightSurface(int32_t(s), true, true, 0);
+}
+
+void TGrafTrafTaszk::HighlightAdded(const std::vector<int32_t>& addedNodes, const std::vector<int32_t>& addedLines) {
+  TModellViewDesktop* d = Desktop();
+  if (!d) return;
+  DrawLines(addedLines);
+  if (!addedNodes.empty()) d->HighlightNodes(addedNodes.data(), int32_t(addedNodes.size()) - 1, true, true, 0);
 }
 
 int32_t TGrafTrafTaszk::CollectSelection() {
@@ -314,6 +337,7 @@ int32_t TGrafTrafTaszk::CollectSelection() {
   CopiedWithLine.assign(1, 0);
   LineOfLocal.assign(1, 0);
   LocalLines.assign(1, {0, 0});
+  std::vector<int32_t> newlySelected;
   auto local = [&](int32_t n, uint8_t withLine) {
     if (n < 1 || n > nodes.Count()) return 0;
     if (LocalOfNode[size_t(n)] == 0) {
@@ -321,6 +345,7 @@ int32_t TGrafTrafTaszk::CollectSelection() {
       NodeOfLocal.push_back(n);
       LocalCoords.push_back(nodes.Coord(n));
       CopiedWithLine.push_back(withLine);
+      if (!nodes.Flags().HasFlag(n, kFlagsSelected)) newlySelected.push_back(n);
       nodes.Flags().SetFlags(n, kFlagsSelected);
     }
     return LocalOfNode[size_t(n)];
@@ -335,6 +360,7 @@ int32_t TGrafTrafTaszk::CollectSelection() {
   }
   for (int64_t n = 1; n <= nodes.Count(); ++n)
     if (nodes.Flags().HasFlag(n, kFlagsSelected)) local(int32_t(n), 0);
+  HighlightAdded(newlySelected, {});
   GatheredNodeCount = int32_t(NodeOfLocal.size()) - 1;
   GatheredLineCount = int32_t(LineOfLocal.size()) - 1;
   CopyNodeOfLocal.assign(NodeOfLocal.size(), 0);
@@ -361,14 +387,20 @@ int32_t TGrafTrafTaszk::CollectMarkedNodes() {
 
 void TGrafTrafTaszk::MarkAllNodes() {
   TKorvDataBase* db = Database();
+  std::vector<int32_t> newlyMarked;
   NodesToConnect.clear();
   PreviousNode.clear();
   for (int32_t i = 1; i <= GatheredNodeCount; ++i) {
     NodesToConnect.push_back(i);
     PreviousNode.push_back(NodeOfLocal[size_t(i)]);
     ConnectFlag[size_t(i)] = 1;
-    if (db) db->Nodes().Flags().SetFlags(NodeOfLocal[size_t(i)], kFlagsMarked);
+    const int32_t n = NodeOfLocal[size_t(i)];
+    if (!db || db->Nodes().Flags().HasFlag(n, kFlagsMarked)) continue;
+    db->Nodes().Flags().SetFlags(n, kFlagsMarked);
+    newlyMarked.push_back(n);
   }
+  // A node newly marked shows as doubly selected.
+  HighlightAdded(newlyMarked, {});
 }
 
 void TGrafTrafTaszk::CollectAttachedLines() {

@@ -161,6 +161,9 @@ class TGrafTrafTaszk : public TGeomTaszk {
   // Records the tool's undo step (one per apply, through the undo mark).
   void BeginApplyStep();
   void EndApplyStep();
+  // Nodes and lines the gathering added to the selection (or marked) drawn
+  // highlighted in every view.
+  void HighlightAdded(const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines);
   // The gathered model nodes, in local order.
   std::vector<int32_t> GatheredNodes() const;
   std::vector<int32_t> GatheredLines() const;

@@ -1,6 +1,7 @@
 #include "edit/geometry/frmEltol.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "edit/geometry/TransformSettings.h"
 #include "foundation/settings/IniFile.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/views/ScopeExit.h"
@@ -96,6 +98,11 @@ TfrmEltol::TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherRes
   lm_d->SetSister(te_d);
   lm_d->SetEditType(edtFloatP);
 
+  fbAbrak = new TFrameBox(this);
+  fbAbrak->SetName("fbAbrak");
+  fbAbrak->SetParent(this);
+  fbAbrak->SetBounds(270, 192, 100, 74);
+
   btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, 274, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 90 - 6, 274, 82, 25);
   OnCreate = [this](TObject* s) {
@@ -114,6 +121,7 @@ void TfrmEltol::FormCreate() {
   for (int32_t t : kTextModes) rgModszer->Items()->Add(ProgramText(t));
   rgOssze->Items()->Clear();
   for (int32_t t : kTextConnect) rgOssze->Items()->Add(ProgramText(t));
+  fbAbrak->LoadBitmaps({std::begin(kModePictures), std::end(kModePictures)});
   cbElemek->SetCaption(ProgramText(kTextElements));
   cbTerhek->SetCaption(ProgramText(kTextLoads));
   cbKottak->SetCaption(ProgramText(kTextDimensions));
@@ -142,6 +150,7 @@ void TfrmEltol::FormCreate() {
 void TfrmEltol::ModeChanged() {
   const int32_t mode = rgModszer->ItemIndex();
   const bool move = mode == emMove;
+  if (mode >= 0 && mode < fbAbrak->Count()) fbAbrak->SetImageIndex(mode);
   tesp_N->SetEnabled(mode == emIncrement || mode == emDivision);
   lm_N->SetEnabled(tesp_N->Enabled());
   te_d->SetEnabled(mode == emDistance);

@@ -11,6 +11,7 @@
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TFrameBox;
 class TLabel;
 class TLabelMertek;
 class TRadioGroup;
@@ -26,10 +27,14 @@ class TfrmEltol : public TfrmPara {
                            kTextDTooSmall = 992, kTextErrorTitle = 470;
   static constexpr int32_t kTextModes[5] = {975, 976, 977, 978, 979};
   static constexpr int32_t kTextConnect[3] = {984, 985, 986};
+  // The pictures of the modes, in mode order.
+  static constexpr const char* kModePictures[5] = {"ELTOLNOV", "ELTOLFEL", "ELTOLTAV", "ELTOLPOLI", "ELTOLMOZG"};
 
   // editTolerance: the least distance d (metres).
   TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherResult);
 
+  // The picture of the chosen mode.
+  TFrameBox* fbAbrak = nullptr;
   TLabel* laEltolas = nullptr;
   TRadioGroup* rgModszer = nullptr;
   TLabel* laOssze = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/views/ScopeExit.h"
@@ -106,12 +107,17 @@ TfrmTrafPara::TfrmTrafPara(TComponent* AOwner, int32_t gatherResult, bool backgr
   tesp_N->SetVisible(withN);
   lm_N->SetVisible(withN);
 
+  fbAbrak = new TFrameBox(this);
+  fbAbrak->SetName("fbAbrak");
+  fbAbrak->SetParent(this);
+  fbAbrak->SetBounds(270, 214, 100, 74);
+
   btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, 304, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 90 - 6, 304, 82, 25);
 }
 
-void TfrmTrafPara::FillCommon(int32_t caption, int32_t help, int32_t title, const int32_t* modes, int32_t modeCount,
-                              const TTrafChoice& read) {
+void TfrmTrafPara::FillCommon(int32_t caption, int32_t help, int32_t title, const int32_t* modes,
+                              const char* const* pictures, int32_t modeCount, const TTrafChoice& read) {
   HelpContext = help;
   SetFormNumber(kTransformDialogPlace);
   SetCaption(ProgramText(caption));
@@ -119,6 +125,7 @@ void TfrmTrafPara::FillCommon(int32_t caption, int32_t help, int32_t title, cons
   laOssze->SetCaption(ProgramText(kTextConnectTitle));
   rgModszer->Items()->Clear();
   for (int32_t i = 0; i < modeCount; ++i) rgModszer->Items()->Add(ProgramText(modes[i]));
+  fbAbrak->LoadBitmaps({pictures, pictures + modeCount});
   rgOssze->Items()->Clear();
   for (int32_t t : kTextConnect) rgOssze->Items()->Add(ProgramText(t));
   cbElemek->SetCaption(ProgramText(kTextElements));
@@ -146,6 +153,7 @@ void TfrmTrafPara::FillCommon(int32_t caption, int32_t help, int32_t title, cons
 void TfrmTrafPara::ModeChanged() {
   const int32_t mode = rgModszer->ItemIndex();
   const bool move = MovesInPlace(mode);
+  if (mode >= 0 && mode < fbAbrak->Count()) fbAbrak->SetImageIndex(mode);
   tesp_N->SetEnabled(CopiesEnabled(mode));
   lm_N->SetEnabled(tesp_N->Enabled());
   ModeFields(mode);
@@ -210,12 +218,13 @@ TfrmForgat::TfrmForgat(TComponent* AOwner, int32_t gatherResult, bool background
   KeepSmallN = true;
   RealField(this, "te_alfa", "lm_alfa", 250, 1, te_alfa, lm_alfa);
   RealField(this, "te_h", "lm_h", 278, 2, te_h, lm_h);
+  te_alfa->OnExit = [this](TObject* s) { AngleExit(s); };
   te_h->SetEditType(edtFloat);
   lm_h->SetEditType(edtFloat);
   OnCreate = [this](TObject* s) {
     TfrmPara::FormCreate(s);
     const TTrafChoice c = ReadRotateChoice(ProgramSettings);
-    FillCommon(kTextCaption, kRotateHelp, kTextTitle, kTextModes, 5, c);
+    FillCommon(kTextCaption, kRotateHelp, kTextTitle, kTextModes, kModePictures, 5, c);
     degrees_.BaseUnit = kDegreeUnit;
     if (const TMertekObj* angle = GetQuantityObject(kAngleQuantity)) {
       degrees_.DisplayUnit = angle->DisplayUnit;
@@ -275,6 +284,13 @@ void TfrmForgat::Underflow(TObject* Sender) {
   TfrmTrafPara::Underflow(Sender);
 }
 
+void TfrmForgat::AngleExit(TObject* Sender) {
+  // The field's limits let 0 through; a step of 0 would make nothing.
+  if (!te_alfa->Enabled() || te_alfa->Text().empty() || lm_alfa->ValueExt() > 0) return;
+  if (ActiveControl() == btnCancel) return;
+  Underflow(Sender);
+}
+
 TTrafChoice TfrmForgat::Choice() const {
   TTrafChoice c = TfrmTrafPara::Choice();
   c.Mode = std::clamp(c.Mode, 0, 4);
@@ -300,7 +316,7 @@ TfrmTukroz::TfrmTukroz(TComponent* AOwner, int32_t gatherResult, bool background
   laTitle->SetName("laTukr");
   OnCreate = [this](TObject* s) {
     TfrmPara::FormCreate(s);
-    FillCommon(kTextCaption, kMirrorHelp, kTextTitle, kTextModes, 3, ReadMirrorChoice(ProgramSettings));
+    FillCommon(kTextCaption, kMirrorHelp, kTextTitle, kTextModes, kModePictures, 3, ReadMirrorChoice(ProgramSettings));
     ModeChanged();
   };
 }
@@ -320,7 +336,7 @@ TfrmSkalaz::TfrmSkalaz(TComponent* AOwner, int32_t gatherResult, bool background
   LoadsFollowElements = false;
   OnCreate = [this](TObject* s) {
     TfrmPara::FormCreate(s);
-    FillCommon(kTextCaption, kScaleHelp, kTextTitle, kTextModes, 4, ReadScaleChoice(ProgramSettings));
+    FillCommon(kTextCaption, kScaleHelp, kTextTitle, kTextModes, kModePictures, 4, ReadScaleChoice(ProgramSettings));
     lm_N->SetCaption("N");
     ModeChanged();
   };

@@ -13,6 +13,7 @@
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TFrameBox;
 class TLabel;
 class TLabelMertek;
 class TRadioGroup;
@@ -28,6 +29,8 @@ class TfrmTrafPara : public TfrmPara {
 
   TfrmTrafPara(TComponent* AOwner, int32_t gatherResult, bool background, bool withN);
 
+  // The picture of the chosen mode.
+  TFrameBox* fbAbrak = nullptr;
   TLabel* laTitle = nullptr;
   TRadioGroup* rgModszer = nullptr;
   TLabel* laOssze = nullptr;
@@ -49,9 +52,9 @@ class TfrmTrafPara : public TfrmPara {
 
  protected:
   // Fills the common controls from a choice (the connect choice following
-  // what was gathered) and sets up the texts.
-  void FillCommon(int32_t caption, int32_t help, int32_t title, const int32_t* modes, int32_t modeCount,
-                  const TTrafChoice& c);
+  // what was gathered) and sets up the texts and the modes' pictures.
+  void FillCommon(int32_t caption, int32_t help, int32_t title, const int32_t* modes, const char* const* pictures,
+                  int32_t modeCount, const TTrafChoice& c);
   virtual bool CopiesEnabled(int32_t mode) const = 0;
   virtual bool MovesInPlace(int32_t mode) const = 0;
   virtual void ModeFields(int32_t) {}
@@ -68,6 +71,7 @@ class TfrmForgat : public TfrmTrafPara {
   static constexpr int32_t kTextCaption = 12, kTextTitle = 994, kTextAlpha = 996, kTextH = 997,
                            kTextAlphaTooLarge = 998, kTextAlphaTooSmall = 999;
   static constexpr int32_t kTextModes[5] = {975, 976, 995, 978, 979};
+  static constexpr const char* kModePictures[5] = {"FORGATNOV", "FORGATFEL", "FORGATSZOG", "FORGATTOBB", "FORGATMOZG"};
 
   TfrmForgat(TComponent* AOwner, int32_t gatherResult, bool background);
 
@@ -79,6 +83,9 @@ class TfrmForgat : public TfrmTrafPara {
   TTrafChoice Choice() const override;
   void Overflow(TObject* Sender) override;
   void Underflow(TObject* Sender) override;
+  // Leaving the angle field: an angle of 0 is too small, unless the focus
+  // went to Cancel.
+  void AngleExit(TObject* Sender);
   void StoreChoice() override;
 
  protected:
@@ -94,6 +101,7 @@ class TfrmTukroz : public TfrmTrafPara {
  public:
   static constexpr int32_t kTextCaption = 13, kTextTitle = 1000;
   static constexpr int32_t kTextModes[3] = {1001, 1002, 1003};
+  static constexpr const char* kModePictures[3] = {"TUKROZ", "TUKROZTOBB", "TUKROZMOZG"};
 
   TfrmTukroz(TComponent* AOwner, int32_t gatherResult, bool background);
   void StoreChoice() override;
@@ -107,6 +115,7 @@ class TfrmSkalaz : public TfrmTrafPara {
  public:
   static constexpr int32_t kTextCaption = 14, kTextTitle = 1005;
   static constexpr int32_t kTextModes[4] = {975, 976, 978, 1004};
+  static constexpr const char* kModePictures[4] = {"SKALAZNOV", "SKALAZFEL", "SKALAZTOBB", "SKALAZMOZG"};
 
   TfrmSkalaz(TComponent* AOwner, int32_t gatherResult, bool background);
   void StoreChoice() override;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/text/FloatText.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/InputState.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/tasks/KoordObj.h"
@@ -24,6 +29,55 @@ double ReadNumber(const std::string& text) {
   return std::isfinite(v) ? v : 0;
 }
 
+// While it lives, the commands of the window that holds a field (the main
+// window, for a window floating in it) keep no Delete shortcut: its actions,
+// the delete one and the popup's, and menu items with a shortcut of their
+// own. A Delete typed into the field then edits the field. Every shortcut
+// taken is given back when it goes.
+class TDeleteShortcutsAside {
+ public:
+  explicit TDeleteShortcutsAside(const TControl* field) {
+    if (TForm* form = GetParentForm(field)) Walk(form);
+  }
+  ~TDeleteShortcutsAside() {
+    for (TAction* a : actions_) a->SetShortCut(kDelete);
+    for (TMenuItem* i : items_) i->SetShortCut(kDelete);
+  }
+  TDeleteShortcutsAside(const TDeleteShortcutsAside&) = delete;
+  TDeleteShortcutsAside& operator=(const TDeleteShortcutsAside&) = delete;
+
+ private:
+  static constexpr TShortCut kDelete = VK_DELETE;
+  void Walk(TComponent* owner) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      TComponent* c = owner->Components(i);
+      if (auto* list = dynamic_cast<TActionList*>(c)) {
+        for (int k = 0; k < list->ActionCount(); ++k)
+          if (TAction* a = list->Actions(k); a->GetShortCut() == kDelete) {
+            actions_.push_back(a);
+            a->SetShortCut(scNone);
+          }
+      } else if (auto* menu = dynamic_cast<TMenu*>(c)) {
+        Items(menu->Items());
+      }
+      Walk(c);
+    }
+  }
+  // Items that follow an action lost the shortcut with it already.
+  void Items(TMenuItem* item) {
+    for (int k = 0; k < item->Count(); ++k) {
+      TMenuItem* i = item->Items(k);
+      if (i->GetShortCut() == kDelete) {
+        items_.push_back(i);
+        i->SetShortCut(scNone);
+      }
+      Items(i);
+    }
+  }
+  std::vector<TAction*> actions_;
+  std::vector<TMenuItem*> items_;
+};
+
 }  // namespace
 
 TRect PlaceBesideCoordWindow(const TRect& coord, int32_t parentHeight, int32_t h) {
@@ -35,6 +89,34 @@ TRect PlaceBesideCoordWindow(const TRect& coord, int32_t parentHeight, int32_t h
 TfrmTrafFloat::TfrmTrafFloat(TComponent* AOwner) : TFloatingForm(AOwner) {
   AutoAnchors = false;
   OnCreate = [this](TObject* s) { TFloatingForm::FormCreate(s); };
+  OnShow = [this](TObject* s) {
+    TfrmDefault::FormShow(s);
+    ApplyWindowFont();
+  };
+}
+
+void TfrmTrafFloat::ApplyWindowFont() {
+  const TFontSetting& font = ProgramFonts[feCoordinateWindow];
+  TFont f = Font();
+  if (!font.name.empty()) f.Name = font.name;
+  f.Color = font.color;
+  if (font.height != 0) f.SetHeight(font.height);
+  f.Style = TFontStyles(font.style & 0x0F);
+  f.Charset = font.charset;
+  f.Pitch = TFontPitch(std::min<uint8_t>(font.pitch, 2));
+  Font().Assign(f);
+  Rearrange();
+}
+
+void TfrmTrafFloat::FontChanged() {
+  TFloatingForm::FontChanged();
+  Rearrange();
+}
+
+void TfrmTrafFloat::Rearrange() {
+  if (!ready_) return;
+  const int32_t x0 = Header ? Header->Width() : 0;
+  Arrange(ClientWidth() - x0);
 }
 
 TfrmTrafFloat::~TfrmTrafFloat() {
@@ -60,6 +142,9 @@ void TfrmTrafFloat::PlaceBesideCoordinates() {
     const TPoint a = parent->ScreenToClient(k->Parent()->ClientToScreen(TPoint{coord.Left, coord.Top}));
     coord = TRect{a.x, a.y, a.x + k->Width(), a.y + k->Height()};
   }
+  // The panel as wide as the coordinate window less the header; the height
+  // follows the font, so the place is found after the layout.
+  if (ready_) Arrange(k->Width() - (Header ? Header->Width() : 0));
   const TRect r = PlaceBesideCoordWindow(coord, parent->ClientHeight(), Height());
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -83,21 +168,22 @@ TfrmForgSzog::TfrmForgSzog(TComponent* AOwner) : TfrmTrafFloat(AOwner) {
     degrees_.DisplayUnit = angle->DisplayUnit;
     degrees_.Decimals = angle->Decimals;
   }
-  OnShow = [this](TObject* s) {
-    TfrmDefault::FormShow(s);
-    Arrange();
-  };
-  Arrange();
+  lmAlfa->SetCaption("\xCE\xB1 [" + degrees_.GetUnitName() + "]");
+  ready_ = true;
+  ApplyWindowFont();
 }
 
-void TfrmForgSzog::Arrange() {
+void TfrmForgSzog::Arrange(int32_t panelWidth) {
   const int32_t x0 = Header ? Header->Width() : 0;
-  lmAlfa->SetCaption("\xCE\xB1 [" + degrees_.GetUnitName() + "]");
-  const int32_t h = std::max(lmAlfa->Height(), 16) + 2;
-  lmAlfa->SetBounds(x0 + 6, 4, 50, h);
-  teAlfa->SetBounds(x0 + 60, 3, 100, h + 2);
-  SetClientHeight(h + 8);
-  SetClientWidth(x0 + 170);
+  constexpr int32_t kGap = 6;
+  // The field as high as the label's text and 2 pixels, twice as wide as the label.
+  const int32_t lw = std::max(lmAlfa->Width(), 1), h = std::max(lmAlfa->Height(), 1) + 2;
+  const int32_t fw = 2 * lw;
+  const int32_t width = std::max(panelWidth, kGap + lw + kGap + fw + kGap);
+  lmAlfa->SetBounds(x0 + kGap, kGap / 2 + 1, lw, lmAlfa->Height());
+  teAlfa->SetBounds(x0 + kGap + lw + kGap, kGap / 2, fw, h);
+  SetClientHeight(h + kGap);
+  SetClientWidth(x0 + width);
 }
 
 double TfrmForgSzog::Angle() const {
@@ -136,27 +222,41 @@ TfrmSkSzorzo::TfrmSkSzorzo(TComponent* AOwner) : TfrmTrafFloat(AOwner) {
   teY = field("teY");
   laZ = label("laZ", "Z %");
   teZ = field("teZ");
-  OnShow = [this](TObject* s) {
-    TfrmDefault::FormShow(s);
-    Arrange();
-  };
-  Arrange();
+  for (TTmrEdit* e : {teX, teY, teZ}) WireKeys(e);
+  ready_ = true;
+  ApplyWindowFont();
 }
 
-void TfrmSkSzorzo::Arrange() {
+void TfrmSkSzorzo::WireKeys(TTmrEdit* e) {
+  TWndMethod inner = e->WindowProc;
+  e->WindowProc = [e, inner](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN && m.WParam == VK_DELETE) {
+      const TDeleteShortcutsAside aside(e);
+      inner(m);
+      return;
+    }
+    inner(m);
+  };
+}
+
+void TfrmSkSzorzo::Arrange(int32_t panelWidth) {
   const int32_t x0 = Header ? Header->Width() : 0;
-  const int32_t h = std::max(laX->Height(), 18);
-  const int32_t lw = 30, fw = 2 * lw;
-  const int32_t gap = 6;
+  constexpr int32_t kLeastGap = 4, kTop = 3;
+  // Fields as high as a label and twice as wide as the first one; the six
+  // controls spread over the panel with seven equal gaps.
+  const int32_t h = std::max(laX->Height(), 1), fw = 2 * std::max(laX->Width(), 1);
+  const int32_t used = laX->Width() + laY->Width() + laZ->Width() + 3 * fw;
+  const int32_t width = std::max(panelWidth, used + 7 * kLeastGap);
+  const int32_t gap = (width - used) / 7;
   int32_t x = x0 + gap;
   for (auto [l, e] : {std::pair{laX, teX}, std::pair{laY, teY}, std::pair{laZ, teZ}}) {
-    l->SetBounds(x, 5, lw, h);
-    x += lw;
-    e->SetBounds(x, 3, fw, h + 2);
+    l->SetBounds(x, kTop + 1, l->Width(), l->Height());
+    x += l->Width() + gap;
+    e->SetBounds(x, kTop, fw, h);
     x += fw + gap;
   }
-  SetClientHeight(h + 8);
-  SetClientWidth(x);
+  SetClientHeight(h + 2 * kTop);
+  SetClientWidth(x0 + width);
 }
 
 std::array<double, 3> TfrmSkSzorzo::Percent() const {

@@ -2,8 +2,10 @@
 // scale is typed: the rotation angle (in the model's angle unit) and the
 // three scale factors (in percent). Enter in a field tells the current task
 // (code 10); the tool reads the values. They lie beside the coordinate
-// window: below it when it sits in the upper half of the main window, else
-// above it.
+// window, as wide as it: below it when it sits in the upper half of the main
+// window, else above it. They write in the program's floating-window font,
+// taken anew on every show; Delete in a factor field edits the field and
+// never reaches the main window's delete commands.
 #pragma once
 
 #include <array>
@@ -31,13 +33,23 @@ class TfrmTrafFloat : public TFloatingForm {
   ~TfrmTrafFloat() override;
   // The window goes (also with its owner): the tool forgets it.
   std::function<void()> OnGone;
-  // Lays the window beside the coordinate window of the program, when one shows.
+  // Lays the window beside the coordinate window of the program, when one
+  // shows, and its controls over the new width.
   void PlaceBesideCoordinates();
+  // The program's floating-window font to the window and its controls.
+  void ApplyWindowFont();
 
  protected:
   // Enter in a field: the current task takes the values.
   void FieldKeyDown(WORD& key);
   void WireField(TTmrEdit* e);
+  // The controls over the panel right of the header, panelWidth wide.
+  virtual void Arrange(int32_t panelWidth) = 0;
+  void Rearrange();
+  // A new font passes to the controls and the window is laid out again.
+  void FontChanged() override;
+  // Set once the subclass's controls exist.
+  bool ready_ = false;
 };
 
 class TfrmForgSzog : public TfrmTrafFloat {
@@ -51,8 +63,10 @@ class TfrmForgSzog : public TfrmTrafFloat {
   double Angle() const;
   void SetAngle(double radians);
 
+ protected:
+  void Arrange(int32_t panelWidth) override;
+
  private:
-  void Arrange();
   TKvSzogMertek degrees_;
 };
 
@@ -70,6 +84,10 @@ class TfrmSkSzorzo : public TfrmTrafFloat {
   // Focuses the field of axis 'X', 'Y' or 'Z' (either case); false for other keys.
   bool FocusAxis(char32_t key);
 
+ protected:
+  void Arrange(int32_t panelWidth) override;
+
  private:
-  void Arrange();
+  // Delete is the field's alone; Tab in Z goes round to X.
+  void WireKeys(TTmrEdit* e);
 };

@@ -3,7 +3,8 @@
 // turn keeping its sense), the copies of each mode with their positions, the
 // helical rise, the mirror image in a plan view, the scale factors per copy,
 // and that every apply with its closing merge is one undo step restoring
-// every table.
+// every table; the radius lock while a rotation's target is asked, the
+// dialogs' mode pictures and angle check, and the value windows' font.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,14 +22,18 @@
 #include "edit/geometry/TransformSettings.h"
 #include "edit/geometry/TrafToolSettings.h"
 #include "edit/geometry/TukrozTaszk.h"
+#include "edit/geometry/frmEltol.h"
 #include "edit/geometry/frmTrafDialogs.h"
 #include "edit/geometry/frmTrafFloat.h"
 #include "platform/vcl/Messages.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
@@ -39,6 +44,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "platform/vcl/Application.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
@@ -619,4 +625,172 @@ TEST_F(TrafDialogTest, TheDialogsFollowTheModeAndRememberOnCancel) {
   EXPECT_EQ(c.Mode, int32_t(smDivision));
   EXPECT_EQ(ini->GetScalingCopies(), 4);
   Application->ProcessMessages();
+}
+
+// Each dialog shows the picture of the mode chosen, every mode's picture
+// being one of the program's pictures.
+TEST_F(TrafDialogTest, EachDialogShowsThePictureOfItsMode) {
+  struct TDialog {
+    TForm* form;
+    TRadioGroup* modes;
+    TFrameBox* picture;
+    std::vector<std::string> names;
+  };
+  auto eltol = NewForm<TfrmEltol>(nullptr, 0.001, 1);
+  auto forgat = NewForm<TfrmForgat>(nullptr, 1, false);
+  auto tukroz = NewForm<TfrmTukroz>(nullptr, 1, false);
+  auto skalaz = NewForm<TfrmSkalaz>(nullptr, 1, false);
+  const TDialog dialogs[] = {
+      {eltol, eltol->rgModszer, eltol->fbAbrak, {"ELTOLNOV", "ELTOLFEL", "ELTOLTAV", "ELTOLPOLI", "ELTOLMOZG"}},
+      {forgat, forgat->rgModszer, forgat->fbAbrak, {"FORGATNOV", "FORGATFEL", "FORGATSZOG", "FORGATTOBB", "FORGATMOZG"}},
+      {tukroz, tukroz->rgModszer, tukroz->fbAbrak, {"TUKROZ", "TUKROZTOBB", "TUKROZMOZG"}},
+      {skalaz, skalaz->rgModszer, skalaz->fbAbrak, {"SKALAZNOV", "SKALAZFEL", "SKALAZTOBB", "SKALAZMOZG"}},
+  };
+  for (const TDialog& d : dialogs) {
+    SCOPED_TRACE(d.form->Name());
+    ASSERT_EQ(d.picture->Count(), int(d.names.size()));
+    for (int i = int(d.names.size()) - 1; i >= 0; --i) {
+      SCOPED_TRACE(d.names[size_t(i)]);
+      ChooseItem(d.modes, i);
+      EXPECT_EQ(d.picture->ImageIndex(), i);
+      TBitmap expected;
+      ASSERT_TRUE(LoadPicture(d.names[size_t(i)], expected)) << "the program has the picture";
+      const TBitmap& shown = d.picture->Bitmap(i);
+      ASSERT_EQ(shown.Width(), expected.Width());
+      ASSERT_EQ(shown.Height(), expected.Height());
+      int differing = 0;
+      for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) differing += shown.Pixel(x, y) != expected.Pixel(x, y);
+      EXPECT_EQ(differing, 0);
+    }
+    d.form->Free();
+  }
+}
+
+// An angle of 0 left in the rotate dialog's angle field is too small unless
+// the focus went to Cancel: the message, and the field keeps the focus.
+TEST_F(TrafDialogTest, AnAngleOfZeroIsRefusedUnlessTheFocusGoesToCancel) {
+  struct TCase {
+    const char* what;
+    const char* angle;
+    bool toCancel;
+    bool refused;
+  } cases[] = {
+      {"0 and on to OK", "0", false, true},
+      {"0 and on to Cancel", "0", true, false},
+      {"15 and on to OK", "15", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmForgat* f = NewForm<TfrmForgat>(nullptr, 1, false);
+    f->Show();
+    ChooseItem(f->rgModszer, fmAngle);
+    f->te_alfa->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(f->ActiveControl(), f->te_alfa);
+    f->te_alfa->SetText(c.angle);
+    Boxes().clear();
+    // The focus moves on as the toolkit reports a click on the button.
+    TButton* next = c.toCancel ? f->btnCancel : f->btnOK;
+    f->FocusChanged(next);
+    Application->ProcessMessages();
+    if (c.refused) {
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0], ProgramText(470) + "|" + ProgramText(999));
+      EXPECT_EQ(f->ActiveControl(), f->te_alfa) << "the field keeps the focus";
+    } else {
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_EQ(f->ActiveControl(), next);
+    }
+    f->Free();
+    Application->ProcessMessages();
+  }
+}
+
+// While the target of a rotation is asked the coordinate window's radius
+// field (r, or R in the spherical set) is locked, so that the cursor keeps
+// to the circle; every way out of that state gives the lock back.
+TEST_F(TrafToolTest, TheRadiusFieldIsLockedWhileTheTargetIsAsked) {
+  enum TEnd { kApply, kCancel, kEnded, kMultipleApply };
+  struct TCase {
+    const char* what;
+    uint8_t coordKind;
+    int32_t field;
+    int32_t mode;
+    TEnd end;
+  } cases[] = {
+      {"cylindrical, applied", 0, TKoordObj::fHengR, fmIncrement, kApply},
+      {"spherical, cancelled", 1, TKoordObj::fGombR, fmIncrement, kCancel},
+      {"the tool ended by another", 0, TKoordObj::fHengR, fmMove, kEnded},
+      {"the multiple mode asks a new reference", 0, TKoordObj::fHengR, fmMultiple, kMultipleApply},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto koord = std::make_unique<TKoordObj>();
+    koord->SetViewPlane(kViewXY);
+    koord->SetCoordKind(c.coordKind);
+    Beam({1, 0, 0}, {2, 0, 0});
+    auto* tool = StartTool<TForgatTaszk>(RotateDialogProc, RotChoice(c.mode, 2));
+    ClickAt(tool, {0, 0, 0});
+    EXPECT_EQ(koord->LockedField(), 0) << "the reference is asked freely";
+    ClickAt(tool, {2, 0, 0});
+    ASSERT_EQ(tool->ClickCount, 2);
+    EXPECT_EQ(koord->LockedField(), c.field);
+    EXPECT_TRUE(koord->Constraint.Defined);
+    switch (c.end) {
+      case kApply: ClickAt(tool, {0, 2, 0}); break;
+      case kCancel:
+        tool->Cancel();
+        EXPECT_EQ(tool->ClickCount, 0);
+        break;
+      case kEnded: TaskManager->EndTasksFrom(kLevelTool); break;
+      case kMultipleApply:
+        ClickAt(tool, {0, 2, 0});
+        EXPECT_EQ(tool->ClickCount, 1);
+        break;
+    }
+    EXPECT_EQ(koord->LockedField(), 0);
+    EXPECT_FALSE(koord->Constraint.Defined);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
+
+// The value windows write in the program's floating-window font, taken anew
+// on every show; the scale window's fields are as high as its labels and
+// twice as wide as the first, spread with equal gaps; the angle field is as
+// high as its label and 2 pixels.
+TEST_F(TrafToolTest, TheValueWindowsTakeTheFloatingWindowFontOnEveryShow) {
+  const TFontSettings saved = ProgramFonts;
+  for (int32_t height : {-20, -11}) {
+    SCOPED_TRACE(height);
+    ProgramFonts[feCoordinateWindow].height = height;
+    ProgramFonts[feCoordinateWindow].name = "DejaVu Sans";
+    ProgramFonts[feCoordinateWindow].style = 1;
+    auto* scale = NewForm<TfrmSkSzorzo>(desktop);
+    scale->SetParent(desktop);
+    auto* angle = NewForm<TfrmForgSzog>(desktop);
+    angle->SetParent(desktop);
+    // Shown once with another font: the setting holds again at the next show.
+    scale->Font().SetHeight(-40);
+    for (TfrmTrafFloat* w : {static_cast<TfrmTrafFloat*>(scale), static_cast<TfrmTrafFloat*>(angle)}) {
+      w->Show();
+      EXPECT_EQ(w->Font().Height(), height);
+      EXPECT_EQ(w->Font().Name, "DejaVu Sans");
+      EXPECT_TRUE(w->Font().Style & fsBold);
+    }
+    EXPECT_EQ(scale->teZ->Font().Height(), height) << "the controls follow the window";
+    const int32_t x0 = scale->Header->Width();
+    EXPECT_EQ(scale->teX->Height(), scale->laX->Height());
+    for (TTmrEdit* e : {scale->teX, scale->teY, scale->teZ}) EXPECT_EQ(e->Width(), 2 * scale->laX->Width());
+    const int32_t gap = scale->laX->Left() - x0;
+    EXPECT_GT(gap, 0);
+    const std::vector<TControl*> row{scale->laX, scale->teX, scale->laY, scale->teY, scale->laZ, scale->teZ};
+    for (size_t i = 1; i < row.size(); ++i) EXPECT_EQ(row[i]->Left() - (row[i - 1]->Left() + row[i - 1]->Width()), gap);
+    EXPECT_NEAR(scale->ClientWidth() - (scale->teZ->Left() + scale->teZ->Width()), gap, 6) << "the seventh gap";
+    EXPECT_EQ(angle->teAlfa->Height(), angle->lmAlfa->Height() + 2);
+    EXPECT_EQ(angle->teAlfa->Width(), 2 * angle->lmAlfa->Width());
+    scale->Free();
+    angle->Free();
+  }
+  ProgramFonts = saved;
 }

@@ -27,7 +27,9 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -589,4 +591,43 @@ TEST_F(TranslateToolTest, TheBackgroundOutlineHoldsTheMarkedDrawingOnly) {
   EXPECT_DOUBLE_EQ(points[1].x, 3);
   tool->UseBackground = false;
   tool->Cancel();
+}
+
+// Records the lines and nodes a view redraws one by one, with their highlight.
+struct TRecordingDrawing : TStdDrawing {
+  explicit TRecordingDrawing(TViewPanel* v) : TStdDrawing(v->GdiDevice(), v, 0) {}
+  std::set<int32_t> lines, nodes;
+  void DrawLine(int32_t line, bool highlight) override {
+    if (highlight) lines.insert(line);
+  }
+  void DrawNode(int32_t node, bool highlight) override {
+    if (highlight) nodes.insert(node);
+  }
+};
+
+// What the gathering adds to the selection (the edges of a selected surface
+// element and their nodes) is drawn highlighted in the view at once; what
+// was selected already is not drawn again.
+TEST_F(TranslateToolTest, WhatTheGatheringAddsIsDrawnHighlighted) {
+  Db().Clear();
+  Db().ModelSettings.EditTolerance = 0.001;
+  const int32_t a = NodeAt(Db(), 0, 0), b = NodeAt(Db(), 4, 0), c = NodeAt(Db(), 4, 4), d = NodeAt(Db(), 0, 4);
+  std::vector<int32_t> edges;
+  for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}})
+    edges.push_back(int32_t(fixture::AddLine(Db(), p, q)));
+  fixture::AddSurface(Db(), {a, b, c, d}, edges);
+  geomtest::SettleDerivedData(Db());
+  TViewPanel* v = desktop->ActiveView();
+  auto recording = std::make_unique<TRecordingDrawing>(v);
+  TRecordingDrawing* drawn = recording.get();
+  std::unique_ptr<TStdDrawing> own = std::move(v->Drawing);
+  v->Drawing = std::move(recording);
+  Db().Surfaces().Flags().SetFlags(1, kFlagsSelected);
+  Db().Lines().Flags().SetFlags(edges[0], kFlagsSelected);
+  StartTranslate(Choice(emIncrement, 1));
+  ASSERT_TRUE(ToolRuns());
+  EXPECT_EQ(drawn->lines, (std::set<int32_t>{edges[1], edges[2], edges[3]}));
+  EXPECT_EQ(drawn->nodes, (std::set<int32_t>{a, b, c, d}));
+  TaskManager->EndTasksFrom(kLevelTool);
+  v->Drawing = std::move(own);
 }

@@ -27,6 +27,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
+#include "graphics/drawing/MappedLoad.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -35,6 +36,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/main/KoordBinding.h"
@@ -204,8 +206,18 @@ TEST_F(TranslateUseCase, AHelicalStairAMirroredAndScaledFrameUndoRedoSaveAndReop
   TypeStoreyPoint(0, 0);
   TypeStoreyPoint(1, 0);
   ASSERT_EQ(rotate->ClickCount, 2);
-  TypeStoreyPoint(1, 1);
+  // The cursor keeps to the circle now: the target's angle is typed in the angle window.
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->Koord().LockedField(), TKoordObj::fHengR) << "the radius is locked";
+  ASSERT_NE(rotate->AngleWindow, nullptr);
+  ASSERT_TRUE(rotate->AngleWindow->Visible());
+  rotate->AngleWindow->teAlfa->SetFocus();
+  rotate->AngleWindow->teAlfa->SelectAll();
+  SendText(rotate->AngleWindow->teAlfa, "45");
+  SendKey(rotate->AngleWindow->teAlfa, VK_RETURN);
   EXPECT_EQ(dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask), nullptr) << "the tool ended after its apply";
+  EXPECT_EQ(k->Koord().LockedField(), 0) << "and gave the radius back";
   EXPECT_EQ(Db().NodeCount(), 10);
   EXPECT_EQ(Db().LineCount(), 5 + 8) << "five treads, two rails of four links";
   std::set<double> zs;
@@ -276,6 +288,61 @@ TEST_F(TranslateUseCase, AHelicalStairAMirroredAndScaledFrameUndoRedoSaveAndReop
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(fixture::Difference(scaled, StoreyTables(Db())), "") << "the same tables after the reopen";
+}
+
+// While the scale tool asks its target the factor window lies beside the
+// coordinate window, as wide as it; Delete typed into a factor field edits
+// the field, deletes nothing of the model, and the delete commands have
+// their shortcut again afterwards.
+TEST_F(TranslateUseCase, DeleteInAFactorFieldEditsTheFieldAndNotTheModel) {
+  TwoBayFrame(Db());
+  window_->Desktop->GeometryChanged();
+  Db().SelectAll(true);
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmSkalaz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(smIncrement))->SetChecked(true);
+    d->tesp_N->SetText("1");
+    return mrOk;
+  };
+  Run("acSkalaz");
+  auto* scale = dynamic_cast<TSkalazTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(scale, nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(10, 3);
+  ASSERT_EQ(scale->ClickCount, 2);
+  TfrmSkSzorzo* w = scale->FactorWindow;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Visible());
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(w->Left(), k->Left());
+  EXPECT_EQ(w->Width(), k->Width()) << "as wide as the coordinate window";
+
+  const int64_t nodes = Db().NodeCount(), lines = Db().LineCount(), selected = Db().Nodes().Flags().SelectedCount();
+  TAction* del = window_->Action("acDelete");
+  ASSERT_EQ(del->GetShortCut(), ShortCut(VK_DELETE, 0));
+  // What the delete commands answer to while the field handles the key.
+  TShortCut during = del->GetShortCut();
+  const auto own = w->teX->OnKeyDown;
+  w->teX->OnKeyDown = [&](TObject* sender, WORD& key, TShiftState shift) {
+    if (key == VK_DELETE) during = del->GetShortCut();
+    if (own) own(sender, key, shift);
+  };
+  w->teX->SetFocus();
+  w->teX->SelectAll();
+  SendKey(w->teX, VK_DELETE);
+  w->teX->OnKeyDown = own;
+  EXPECT_EQ(during, scNone) << "no Delete shortcut while the field takes the key";
+  Application->ProcessMessages();
+  EXPECT_EQ(w->teX->Text(), "") << "Delete edited the field";
+  EXPECT_EQ(Db().NodeCount(), nodes);
+  EXPECT_EQ(Db().LineCount(), lines);
+  EXPECT_EQ(Db().Nodes().Flags().SelectedCount(), selected);
+  EXPECT_EQ(TaskManager->CurrentTask, scale) << "the tool still asks its target";
+  EXPECT_EQ(del->GetShortCut(), ShortCut(VK_DELETE, 0)) << "the shortcut is back";
+  TaskManager->EndTasksFrom(kLevelTool);
 }
 
 TEST(TranslatePictures, OnAnXDisplay) {
@@ -446,6 +513,105 @@ TEST_F(RotateMirrorPicturesChild, TheAngleWindowAndTheMirrorPlaneInPerspective) 
   mc->ShowIfHidden();
   EXPECT_TRUE(GrabToPng(window, folder + "/mirror-plane-perspective.png"));
   TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+TEST(TransformDialogAndLoadPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("TransformDialogAndLoadPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the transformation pictures did not show on the X display";
+}
+
+namespace {
+struct TransformDialogAndLoadPicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The four dialogs, each in a mode with its picture; a slab with two
+// concentrated loads (one in the slab's local axes with a moment, one
+// global) selected by its domain: the contour the gathering adds drawn
+// highlighted, then the preview of two copies with the loads' symbols.
+TEST_F(TransformDialogAndLoadPicturesChild, TheModePicturesAndThePreviewOfConcentratedLoads) {
+  const std::string folder = "/tmp/t76e-pics";
+  std::filesystem::create_directories(folder);
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  TKorvDataBase& db = *window->Desktop->Database;
+  db.ModelSettings.EditTolerance = 0.001;
+  fixture::AddLoadCases(db, 1);
+  fixture::BuildGrid(db, 4, 3);
+  TTeherRec local = fixture::MakeLoad(1, 1, 31), global = fixture::MakeLoad(1, 1, 31);
+  SetLoadPoint(local, kLoadPointOffset, {1.5, 1, 0});
+  SetLoadSingle(local, 17, -10);  // Fz: across the slab, seen end-on
+  SetLoadSingle(local, 21, 5);    // Mx about the slab's local x
+  SetLoadByte(local, 61, 1);
+  SetLoadPoint(global, kLoadPointOffset, {2.5, 1.5, 0});
+  SetLoadSingle(global, 9, 8);  // Fx
+  db.Loads().AddLoad(local);
+  db.Loads().AddLoad(global);
+  db.Nodes().AddNode({0, 8, 0}, 0, false, 0);  // room above for the copies
+  window->Desktop->GeometryChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.Domains().Flags().SetFlags(1, kFlagsSelected);
+
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmEltol*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(emIncrement))->SetChecked(true);
+    d->tesp_N->SetText("2");
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acEltol")->Execute();
+  auto* tool = dynamic_cast<TEltolTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GatheredLoads.size(), 2u);
+  EXPECT_TRUE(GrabToPng(window, folder + "/gathered-highlighted.png"));
+  TypeStoreyPoint(0, 0);
+  auto* cursor = dynamic_cast<TEltolCursor*>(tool->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  cursor->SetMark({0.5, 2.5, 0});
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(cursor->PointToPixel({0.5, 2.5, 0}, px, py));
+  cursor->SetPos(TPoint{px, py});
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  TRect bounds;
+  cursor->GetBoundsRect(bounds);
+  EXPECT_EQ(tool->CopyCount, 2);
+  cursor->HideIfShown();
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, folder + "/preview-concentrated-loads.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  // The dialogs last: a form shown takes the activity from the main window.
+  int shots = 0;
+  auto shoot = [&](TForm& form, TRadioGroup* modes, TFrameBox* picture, int mode, const std::string& name) {
+    static_cast<TRadioButton*>(modes->Buttons(mode))->SetChecked(true);
+    form.Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(picture->ImageIndex(), mode);
+    shots += GrabToPng(&form, folder + "/" + name + ".png");
+    form.Free();
+  };
+  auto* t = NewForm<TfrmEltol>(window, 0.001, 1);
+  shoot(*t, t->rgModszer, t->fbAbrak, emDivision, "translate-dialog-division");
+  auto* f = NewForm<TfrmForgat>(window, 1, false);
+  shoot(*f, f->rgModszer, f->fbAbrak, fmAngle, "rotate-dialog-angle");
+  auto* m = NewForm<TfrmTukroz>(window, 1, false);
+  shoot(*m, m->rgModszer, m->fbAbrak, tmCopy, "mirror-dialog-copy");
+  auto* s = NewForm<TfrmSkalaz>(window, 1, false);
+  shoot(*s, s->rgModszer, s->fbAbrak, smIncrement, "scale-dialog-increment");
+  EXPECT_EQ(shots, 4);
   window->Free();
   Application->ProcessMessages();
 }
