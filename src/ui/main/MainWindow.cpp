@@ -470,6 +470,11 @@ void TfrmKorv::CreateControls() {
     parts->SetTrigMeret(8);
     parts->OnRoll = [this, parts](TObject*) { ShowPartsPalette(TfrmGyResz::kParts, parts); };
   }
+  // The sections button rolls out the same palette over section lines and planes.
+  if (auto* sections = dynamic_cast<TSpeedTrig*>(StatusButtons->Button(qbSections))) {
+    sections->SetTrigMeret(8);
+    sections->OnRoll = [this, sections](TObject*) { ShowPartsPalette(TfrmGyResz::kSections, sections); };
+  }
   FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
   FrmNagyit->SetParent(this);
   FrmVonalzo = new TfrmVonalzo(this, Desktop, nullptr);

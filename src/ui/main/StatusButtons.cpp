@@ -87,8 +87,7 @@ TStatusButtons::TStatusButtons(TWinControl* owner, TWinControl* parent) {
     if (kButtons[i].Roll) {
       auto* t = new TSpeedTrig(owner);
       const auto id = TQuickButtonId(i);
-      // The parts and sections palettes come with their own windows.
-      t->SetTrigMeret(id == qbParts || id == qbSections ? 0 : 6);
+      t->SetTrigMeret(6);
       t->OnRoll = [this, id](TObject*) {
         if (OnRoll) OnRoll(id);
       };

@@ -1,5 +1,11 @@
 #include "ui/main/frResz.h"
 
+#include "platform/vcl/Application.h"
+
+#include "ui/controls/KvHint.h"
+
+#include "results/texts/ListItemTexts.h"
+
 #include <algorithm>
 
 #include "foundation/settings/IniFile.h"
@@ -50,6 +56,10 @@ TCheckBoxState TriState(int checked, int total) {
 }  // namespace
 
 // ---- TfrmResz ----------------------------------------------------------------
+
+namespace {
+constexpr int kItemHintPause = 1200, kItemHintWidth = 400, kItemHintHide = 60000;
+}  // namespace
 
 TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& run)
     : TfrmDefault(AOwner), desktop_(desktop), run_(run) {
@@ -119,6 +129,10 @@ TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& ru
   pmiDelete = item("pmiDelete", kTextDelete, [this] { btnTorClick(); });
   chlReszletek->SetPopupMenu(pmResz);
   SetFormNumber(kPlacement);
+  savedHintEvent_ = Application->OnShowHint;
+  savedHintPause_ = Application->HintShortPause;
+  Application->HintShortPause = kItemHintPause;
+  Application->OnShowHint = [this](std::string& s, bool& can, THintInfo& info) { ShowItemHint(s, can, info); };
   OnShow = [this](TObject* s) {
     TfrmDefault::FormShow(s);
     FormShowOwn();
@@ -129,7 +143,31 @@ TfrmResz::TfrmResz(TComponent* AOwner, TModellViewDesktop& desktop, TReszRun& ru
   };
 }
 
-TfrmResz::~TfrmResz() = default;
+TfrmResz::~TfrmResz() {
+  Application->OnShowHint = savedHintEvent_;
+  Application->HintShortPause = savedHintPause_;
+}
+
+void TfrmResz::ShowItemHint(std::string& hint, bool& canShow, THintInfo& info) {
+  if (info.HintControl != chlReszletek) {
+    if (savedHintEvent_) savedHintEvent_(hint, canShow, info);
+    return;
+  }
+  const int row = chlReszletek->ItemAtPos(info.CursorPos, true);
+  const int64_t part = PartOfItem(row);
+  if (part <= 0) {
+    canShow = false;
+    return;
+  }
+  // The item's rectangle: another item asks for its hint again.
+  info.CursorRect = chlReszletek->ItemRect(row);
+  hint.clear();
+  PartDescription(part, "|", hint);
+  info.HintWindowClass = THintWindowClassOf<TKvHint>();
+  info.HintMaxWidth = kItemHintWidth;
+  info.HideTimeout = kItemHintHide;
+  canShow = !hint.empty();
+}
 
 int64_t TfrmResz::PartOfItem(int i) const {
   if (i < 0 || i >= chlReszletek->Items()->Count()) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Application.h"
 #include "ui/controls/frDefaul.h"
 
 class TButton;
@@ -60,6 +61,8 @@ class TfrmResz : public TfrmDefault {
   void btnOsszesTorleseClick();
   void pmiRenameClick();
   void btnLogicalClick();
+  // Over a list item: the part's description in the program's hint window.
+  void ShowItemHint(std::string& hint, bool& canShow, THintInfo& info);
 
  private:
   void FormShowOwn();
@@ -70,6 +73,9 @@ class TfrmResz : public TfrmDefault {
   std::vector<bool> initial_;
   bool loading_ = false;
   bool deletingAll_ = false;
+  // The application's hint handler and pause while the dialog exists.
+  TShowHintEvent savedHintEvent_;
+  int savedHintPause_ = 0;
 };
 
 class TfrmReszSzamito : public TfrmDefault {

@@ -25,7 +25,9 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/KorvPageCtrl.h"
 #include "ui/main/MainWindow.h"
+#include "ui/controls/SpdTrig.h"
 #include "ui/main/StatusButtons.h"
+#include "ui/main/frGyResz.h"
 #include "ui/main/frmDisplayPalettes.h"
 #include "ui/main/frmSzimbolum.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -223,6 +225,15 @@ TEST_F(DisplaySettings, DisplayModePaletteFollowsTheViewAndLoadCasePopupPicksThe
   ASSERT_EQ(window_->pmTeheresetek->Items()->Count(), Db().LoadCaseCount());
   window_->pmTeheresetek->Items()->Items(1)->Click();
   for (int32_t v = 1; v <= window_->Desktop->ViewCount(); ++v) EXPECT_EQ(window_->Desktop->View(v)->CaseId, 2);
+
+  // The sections button rolls out the parts palette over section lines and planes.
+  auto* sections = dynamic_cast<TSpeedTrig*>(window_->StatusButtons->Button(qbSections));
+  ASSERT_NE(sections, nullptr);
+  ASSERT_TRUE(sections->OnRoll);
+  sections->OnRoll(sections);
+  Application->ProcessMessages();
+  EXPECT_EQ(window_->FrmGyResz->Kind(), TfrmGyResz::kSections);
+  window_->FrmGyResz->HidePalette();
 }
 
 TEST(DisplaySettingsPictures, OnAnXDisplay) {

@@ -4,6 +4,8 @@
 // palette's columns and checks; the view picker turning the active view.
 #include <gtest/gtest.h>
 
+#include "results/texts/ListItemTexts.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -308,6 +310,21 @@ TEST_F(PartsUseCase, CancelledRunLeavesNoPartAndTheDialogRefusesDuplicatesAndKee
       return mrNone;
     }
     partsWhileShown = db.Parts().Count();
+    // An item's hint is its part's description, over the item's rectangle.
+    EXPECT_EQ(Application->HintShortPause, 1200);
+    THintInfo info;
+    info.HintControl = parts->chlReszletek;
+    const TRect first = parts->chlReszletek->ItemRect(0);
+    info.CursorPos = Point(first.Left + 4, (first.Top + first.Bottom) / 2);
+    std::string hint, expected;
+    bool can = false;
+    parts->ShowItemHint(hint, can, info);
+    PartDescription(db.Parts().IndexOfName(parts->chlReszletek->Items()->Strings(0)), "|", expected);
+    EXPECT_TRUE(can);
+    EXPECT_EQ(hint, expected);
+    EXPECT_FALSE(hint.empty());
+    EXPECT_EQ(info.CursorRect, first);
+    EXPECT_EQ(info.HintMaxWidth, 400);
     // Deleting every checked part leaves the display switch off and disabled.
     for (int i = 0; i < parts->chlReszletek->Items()->Count(); ++i) parts->chlReszletek->SetChecked(i, false);
     parts->chlReszletek->SetChecked(0, true);
@@ -319,7 +336,9 @@ TEST_F(PartsUseCase, CancelledRunLeavesNoPartAndTheDialogRefusesDuplicatesAndKee
     EXPECT_FALSE(parts->cbReszletek->Enabled());
     return mrCancel;
   };
+  const int pause = Application->HintShortPause;
   window_->Action("acReszlet")->Execute();
+  EXPECT_EQ(Application->HintShortPause, pause) << "the hint pause given back";
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(showings, 2);
   EXPECT_EQ(partsWhileShown, 2) << "Wall was made";
