@@ -505,12 +505,13 @@ TEST_F(MainWindowTest, QuickButtonsFollowTheModelAndSwitchTheActiveViewBesideThe
   SendClick(symbols, 5, 5);
   EXPECT_EQ(v->Switches, switches);
 
-  // The icon column: the information button runs its command, the buttons
-  // of windows not built yet stay disabled, and the views lie beside it.
+  // The icon column: the information button runs its command, a button
+  // without a command stays disabled, and the views lie beside it.
   TIconPanel& icons = *window_->IconPanel;
   EXPECT_TRUE(icons.Button("btnInfo")->Enabled());
   EXPECT_EQ(icons.Button("btnInfo")->Action(), window_->Action("acInfo"));
-  EXPECT_FALSE(icons.Button("btnMetszet")->Enabled());
+  EXPECT_TRUE(icons.Button("btnMetszet")->Enabled()) << "the sections command may start";
+  EXPECT_FALSE(icons.Button("SpeedTrig2")->Enabled());
   EXPECT_TRUE(icons.Button("btnreszlet")->Enabled()) << "the parts command runs once the model has nodes";
   EXPECT_TRUE(icons.Button("btnKotta")->Enabled()) << "the dimension tool may start";
   EXPECT_TRUE(icons.Button("btnkeres")->Enabled()) << "find works once the model has nodes";
