@@ -190,7 +190,9 @@ TEST_F(DisplaySettings, DialogAppliesAtOnceOrAtOkAndCancelPutsTheActiveViewBack)
   // The numbering item opens the labels page.
   ini_->SetSymbolsPage(0);
   responder.OnShowModal = [&](TForm& f) {
-    if (auto* d = dynamic_cast<TfrmSzimbolum*>(&f)) EXPECT_EQ(d->pcMegj->ActivePageIndex(), 1);
+    if (auto* d = dynamic_cast<TfrmSzimbolum*>(&f)) {
+      EXPECT_EQ(d->pcMegj->ActivePageIndex(), 1);
+    }
     return int(mrCancel);
   };
   window_->Action("acFeliratozas")->Execute();
