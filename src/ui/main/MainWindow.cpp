@@ -490,6 +490,7 @@ void TfrmKorv::CreateControls() {
     TTaskManager::TDispatch dispatch(TaskManager);
     if (auto* t = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask)) t->SelectAllObjects();
   };
+  Kijelolo->OnPartsButton = [this](TSpeedButton* b) { ShowSelectionPartsPalette(b); };
   Kijelolo->SetVisible(false);
   JelTip = new TfrmJelTip(this, Kijelolo);
   JelTip->SetParent(this);

@@ -152,6 +152,9 @@ class TfrmKorv : public TfrmDefault {
   TAction* Action(const std::string& name) const;
   // The quick parts palette of kind 7 (parts) or 8 (sections) above a quick button.
   void ShowPartsPalette(int32_t kind, TControl* button);
+  // The selection palette's parts button: the parts as labels beside it,
+  // a click choosing one for the selection.
+  void ShowSelectionPartsPalette(TSpeedButton* button);
   TMenuItem* MenuItem(const std::string& name) const;
   TAutoSaveTimer& AutoSave() const { return *autoSave_; }
 

@@ -21,6 +21,9 @@
 #include "ui/main/frmDisplayPalettes.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzimbolum.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/tasks/frmKijelolo.h"
+#include "ui/main/frGyResz.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -61,6 +64,33 @@ void TfrmKorv::BuildDisplayPalettes() {
   pmTeheresetek->SetName("pmTeheresetek");
   pmTeheresetek->OnPopup = [this](TObject*) { pmTeheresetekPopup(); };
   if (PageTools[2]) PageTools[2]->SetPopupMenu(pmTeheresetek);
+}
+
+void TfrmKorv::ShowSelectionPartsPalette(TSpeedButton* button) {
+  TViewPanel* v = Desktop->ActiveView();
+  if (!FrmGyResz || !button || !v || !Kijelolo) return;
+  const TPoint centre = ScreenToClient(button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2}));
+  const TControl* icons = dynamic_cast<TControl*>(FindComponent("pnlIkon"));
+  const int32_t topPanel = pnlfelso ? pnlfelso->Height() : 0;
+  const int32_t bottomPanel = pnlAlso ? pnlAlso->Top() : ClientHeight();
+  // Upward from a button in the lower half of the window, else downward.
+  FrmGyResz->Above = centre.y > ClientHeight() / 2;
+  FrmGyResz->MaxHeight = FrmGyResz->Above ? centre.y - topPanel - 4 : bottomPanel - centre.y - 4;
+  FrmGyResz->MaxWidth = ClientWidth() - (icons ? icons->Width() : 0) - 4;
+  FrmGyResz->AnchorY = centre.y;
+  FrmGyResz->AnchorLeft = centre.x;
+  FrmGyResz->LabelMode = true;
+  // With the parts display off every part may be chosen.
+  FrmGyResz->AllEnabled = !v->Switches.On(swPartsDisplay);
+  FrmGyResz->OnItemClick = [this](TObject*, int32_t part) {
+    if (Kijelolo) Kijelolo->PartChosen(part);
+  };
+  FrmGyResz->SetRollButton(button);
+  FrmGyResz->SetKind(TfrmGyResz::kParts);
+  FrmGyResz->Build();
+  FrmGyResz->Show();
+  FrmGyResz->BringToFront();
+  FrmGyResz->SetFocus();
 }
 
 void TfrmKorv::ShowSwitchPalette(int32_t quickButton) {

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
@@ -81,12 +82,19 @@ void TJelolTaszk::Start() {
   };
   p->OnPreviousSelection = [this] { PreviousClicked(); };
   p->OnKindsChanged = [this] { ApplyKindFilter(); };
+  // A part chosen on the palette: the palette's mode applies to its objects.
+  p->OnPartChosen = [this](int32_t part) {
+    TKorvDataBase* db = Database();
+    TKijeloloState* q = Palette();
+    if (!db || !q || part < 1 || part > db->Parts().Count()) return;
+    db->Parts().SelectPartMembers(part, q->GetMode());
+    if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({vcRepaint, vcRedrawGL});
+  };
   p->SetModal(true);
   p->Show(true);
   p->SetMode(TKijeloloState::kSelect);
   p->FilterEnabled = p->PreviousEnabled = true;
-  // Parts are offered once choosing one selects its objects here.
-  p->PartsEnabled = false;
+  p->PartsEnabled = Database() && Database()->Parts().Count() > 0;
   if (p->OnShown) p->OnShown();
   SaveUndoState();
   if (AllowedKinds == TObjKindSet::None()) {

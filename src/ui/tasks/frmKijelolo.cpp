@@ -69,6 +69,9 @@ TfrmKijelolo::TfrmKijelolo(TComponent* AOwner) : TFloatingForm(AOwner) {
   };
   btnTipus->OnClick = [this](TObject*) { btnTipusRoll(); };
   btnSzuro->OnClick = [this](TObject*) { EditPaletteFilter(this); };
+  btnReszlet->OnClick = [this](TObject*) {
+    if (OnPartsButton) OnPartsButton(btnReszlet);
+  };
 
   btnOK = new TButton(this);
   btnOK->SetName("btnOK");

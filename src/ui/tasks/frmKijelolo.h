@@ -5,6 +5,8 @@
 // which it owns and binds as the program's palette.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +34,9 @@ class TfrmKijelolo : public TFloatingForm {
   TButton *btnOK = nullptr, *btnCancel = nullptr;
   // The shape palette that the shape button rolls out; not owned.
   TfrmJelTip* ShapePalette = nullptr;
+  // The parts button: the program opens its parts palette beside it, whose
+  // choice comes back through PartChosen.
+  std::function<void(TSpeedButton* button)> OnPartsButton;
 
   // --- operations of the palette ---
   void SetAllowedKinds(const TObjKindSet& kinds) { state_.SetAllowedKinds(kinds); }

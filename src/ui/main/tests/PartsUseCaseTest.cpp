@@ -4,8 +4,6 @@
 // palette's columns and checks; the view picker turning the active view.
 #include <gtest/gtest.h>
 
-#include "results/texts/ListItemTexts.h"
-
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +24,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/texts/ListItemTexts.h"
 #include "ui/controls/SpdTrig.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StatusButtons.h"
@@ -35,6 +34,8 @@
 #include "ui/main/frResz.h"
 #include "ui/main/frmNezet.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -369,4 +370,33 @@ TEST_F(PartsUseCase, TheViewPickerCancelledChangesNothing) {
   EXPECT_FALSE(window_->Desktop->Busy);
   window_->FrmNezet->UpdateActions();
   EXPECT_TRUE(window_->FrmNezet->ac3Nezet->Enabled());
+}
+
+// The selection tool's parts button lists the parts as labels beside it; a
+// click selects the chosen part's objects in the palette's mode.
+TEST_F(PartsUseCase, TheSelectionPalettesPartsButtonSelectsAPartsObjects) {
+  TTestResponder r;
+  OpenSlab(r);
+  TKorvDataBase& db = *window_->Desktop->Database;
+  db.Parts().AddNamedPart("Corner", {{pmNode, 1}, {pmNode, 9}});
+  db.SelectAll(false);
+  window_->UpdateAllActions();
+  window_->Action("acJelol")->Execute();
+  Application->ProcessMessages();
+  ASSERT_NE(dynamic_cast<TJelolTaszk*>(TaskManager->CurrentTask), nullptr);
+  ASSERT_TRUE(window_->Kijelolo->btnReszlet->Enabled()) << "the model has a part";
+  window_->Kijelolo->btnReszlet->Click();
+  Application->ProcessMessages();
+  TfrmGyResz& palette = *window_->FrmGyResz;
+  EXPECT_TRUE(palette.Visible());
+  EXPECT_TRUE(palette.LabelMode);
+  ASSERT_EQ(palette.Labels.size(), 1u);
+  palette.LabelClicked(0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(db.Nodes().HasFlag(1, kFlagsSelected));
+  EXPECT_TRUE(db.Nodes().HasFlag(9, kFlagsSelected));
+  EXPECT_FALSE(db.Nodes().HasFlag(5, kFlagsSelected));
+  palette.HidePalette();
+  SelectionPalette->ClickOK();
+  Application->ProcessMessages();
 }
