@@ -7,6 +7,7 @@
 
 #include "edit/geometry/KottaModTaszk.h"
 #include "edit/geometry/frmKotta.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -53,6 +54,18 @@ bool TfrmKottaPar::SizeHoldsValue(const TEdit* e) {
 namespace {
 
 bool ColorMixed(int32_t c) { return c == kDimIntMixed || c == kDimIntUnset; }
+
+TFontSetting FontSettingOf(const TFontDef& d) {
+  TFontSetting f;
+  f.charset = d.Charset;
+  f.color = TColor(d.Color);
+  f.size = d.Size;
+  f.height = d.Height;
+  f.name = d.Name.Get();
+  f.pitch = d.Pitch;
+  f.style = uint8_t(d.Style & 0x0F);
+  return f;
+}
 
 void FontDefToFont(const TFontDef& d, TFont& f) {
   f.Charset = d.Charset;
@@ -600,8 +613,15 @@ void TfrmKottaPar::StoreControls() {
       // Level marks and labels keep their own texts.
       if (page <= 1) Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
     }
+    if (cbFontAll->Visible() && cbFontAll->Checked()) Table->ApplyFontAndColor(LabelFont, r);
     if (cbDef->Checked()) {
       Table->SaveStyle(StyleIndex, r);
+      // A label's font is its kind's default font from now on.
+      if (ProgramSettings && (r.Kind == dkAnnotation || r.Kind == dkResultLabel)) {
+        const TFontSetting font = FontSettingOf(LabelFont);
+        if (r.Kind == dkAnnotation) ProgramSettings->SetAnnotationFont(font);
+        else ProgramSettings->SetResultFont(font);
+      }
       // The level page's other symbol is kept with it.
       if (r.Kind == dkPlanLevel) Table->SaveLevelSymbol(4, ElevationLevel);
       if (r.Kind == dkElevationLevel) Table->SaveLevelSymbol(3, PlanLevel);
@@ -614,6 +634,10 @@ void TfrmKottaPar::RestoreDefaults() {
   const int32_t layer = Record.Layer;
   Table->GetDefaultStyle(StyleIndex, Record);
   Record.Layer = layer;
+  if (Record.Kind == dkAnnotation || Record.Kind == dkResultLabel) {
+    LabelFont = Table->DefaultLabelFont;
+    FontChosen = true;
+  }
   PrefixText.clear();
   PostfixText.clear();
   prefixStyle_ = 0;
@@ -629,14 +653,28 @@ bool TfrmKottaPar::Run() {
 }
 
 bool TfrmKottaPar::EditValues(TComponent* owner, TDimensionEditValues& v) {
-  // Only the linear styles (orthogonal and aligned) have their page here.
-  if (v.Page != 0 && v.Page != 1) return false;
+  if (TDBDimensionObj::StyleOfKind(v.StyleKind) < 0) return false;
   auto* form = NewForm<TfrmKottaPar>(owner);
   TScopeExit freed{[form] { form->Free(); }};
   TfrmKottaPar& dlg = *form;
   dlg.FloatingWindowShown = false;
   dlg.Page = 0;
-  dlg.StyleIndex = v.StyleKind;
+  dlg.StyleIndex = TDBDimensionObj::StyleOfKind(v.StyleKind);
+  // The edit applies the result itself: the family and default boxes are the window's.
+  for (TCheckBox* c : {dlg.cbAll, dlg.cbDef, dlg.cbFontAll}) c->SetVisible(false);
+  const bool label = v.StyleKind == dkAnnotation || v.StyleKind == dkResultLabel;
+  if (label) {
+    dlg.TextLines.clear();
+    size_t from = 0;
+    while (from <= v.Texts.size()) {
+      size_t lf = v.Texts.find('\n', from);
+      if (lf == std::string::npos) lf = v.Texts.size();
+      std::string line = v.Texts.substr(from, lf - from);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      dlg.TextLines.push_back(line);
+      from = lf + 1;
+    }
+  }
   dlg.Record = v.Rec;
   dlg.SetPrefixStyle(v.PrefixChoice);
   dlg.PrefixText = v.Prefix;
@@ -648,6 +686,12 @@ bool TfrmKottaPar::EditValues(TComponent* owner, TDimensionEditValues& v) {
   if (FrmKotta) dlg.Layers = FrmKotta->Layers();
   if (!dlg.Run()) return false;
   if (dlg.FontChosen) v.Font = dlg.LabelFont;
+  if (label) {
+    v.Texts.clear();
+    for (size_t i = 0; i < dlg.TextLines.size(); ++i) v.Texts += (i ? "\r\n" : "") + dlg.TextLines[i];
+    v.Rec = dlg.Record;
+    return true;
+  }
   v.Rec = dlg.Record;
   v.PrefixChoice = dlg.GetPrefixStyle();
   v.Prefix = dlg.PrefixText;

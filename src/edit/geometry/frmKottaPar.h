@@ -37,7 +37,7 @@ class TfrmKottaPar : public TfrmPara {
                            kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073,
                            kTextInside = 14074, kTextOutside = 14075, kTextAuto = 14076, kTextHorizontal = 14077,
                            kTextVertical = 14078, kTextParallel = 14079, kTextSettingsTab = 1361,
-                           kTextTextTab = 5352, kTextUnitsFormats = 5367, kTextFontsDiffer = 5402,
+                           kTextTextTab = 5352, kTextUnitsFormats = 5367, kTextFontsDiffer = 5402, kTextFontAll = 5356,
                            kTextColor = 14231, kTextLayer = 14232, kTextLayersHint = 5426;
   static constexpr int32_t kMarkCount = 9;
 
@@ -85,6 +85,8 @@ class TfrmKottaPar : public TfrmPara {
   TComboBox *coPrefix = nullptr, *coPostfix = nullptr;
   TLabel* laText = nullptr;
   TCheckBox *cbAll = nullptr, *cbDef = nullptr;
+  // Labels: apply the font and colour to every label of the kind.
+  TCheckBox* cbFontAll = nullptr;
   TButton* btnDef = nullptr;
 
   // --- the angle, level and label pages (a panel each over the linear

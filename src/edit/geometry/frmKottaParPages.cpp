@@ -13,6 +13,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 
 namespace {
@@ -31,7 +32,9 @@ constexpr uint8_t kAlignments[4] = {6, 7, 8, 0};
 
 // The page area the linear page's own controls take (between the symbol
 // row and the pens); the level and label pages take the symbol row too.
-constexpr int32_t kPageLeft = 8, kPageTop = 38, kPageWidth = 454, kPageHeight = 104, kSymbolTop = 8;
+constexpr int32_t kPageLeft = 8, kPageTop = 38, kPageWidth = 444, kPageHeight = 104, kSymbolTop = 8;
+// The label lines: below the page, left of the colour controls.
+constexpr int32_t kMemoTop = 146, kMemoWidth = 310, kMemoHeight = 80;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void TfrmKottaPar::BuildKindPages() {
   const auto panel = [this](const char* name, int32_t top, int32_t height) {
     auto* p = new TPanel(this);
     p->SetName(name);
-    p->SetParent(this);
+    p->SetParent(tsSettings ? static_cast<TWinControl*>(tsSettings) : this);
     p->SetBevelOuter(TBevelCut::bvNone);
     p->SetCaption("");
     p->SetBounds(kPageLeft, top, kPageWidth, height);
@@ -108,7 +111,7 @@ void TfrmKottaPar::BuildKindPages() {
   TGroupBox* place = group(pnAngle, "gbPlaceSz", "", 0, 0, 150, 50);
   rbInsideSz = radio(place, "rbInsideSz", ProgramText(kTextInsideArc), 6, 4);
   rbOutsideSz = radio(place, "rbOutsideSz", ProgramText(kTextOutsideArc), 6, 26);
-  TGroupBox* orient = group(pnAngle, "gbOrientationSz", "", 156, 0, 298, 50);
+  TGroupBox* orient = group(pnAngle, "gbOrientationSz", "", 156, 0, 288, 50);
   rbHorizSz = radio(orient, "rbHorizSz", ProgramText(kTextHorizontal), 6, 4);
   rbRadialSz = radio(orient, "rbRadialSz", ProgramText(kTextRadial), 6, 26);
   rbTangentSz = radio(orient, "rbTangentSz", ProgramText(kTextTangential), 150, 4);
@@ -125,8 +128,8 @@ void TfrmKottaPar::BuildKindPages() {
   static const char* const kElevationNames[kLevelMarkCount] = {"tbCorner", "tbTriangleExt", "tbTriangleRight",
                                                                "tbTriangleTop", "tbTriangleTopRight"};
   static const char* const kElevationCaptions[kLevelMarkCount] = {"|_", "V_", "V>", "V^", "V^>"};
-  TGroupBox* plan = group(pnLevel, "gbPlanLevel", ProgramText(kTextPlanLevel), 0, 0, 224, 130);
-  TGroupBox* elevation = group(pnLevel, "gbElevationLevel", ProgramText(kTextElevationLevel), 230, 0, 224, 130);
+  TGroupBox* plan = group(pnLevel, "gbPlanLevel", ProgramText(kTextPlanLevel), 0, 0, 219, 130);
+  TGroupBox* elevation = group(pnLevel, "gbElevationLevel", ProgramText(kTextElevationLevel), 225, 0, 219, 130);
   for (int i = 0; i < kLevelMarkCount; ++i) {
     tbPlanMarks[i] = button(plan, kPlanNames[i], kPlanCaptions[i], 6 + i * 28, 18, 11, 0);
     tbElevationMarks[i] = button(elevation, kElevationNames[i], kElevationCaptions[i], 6 + i * 28, 18, 12, 0);
@@ -154,11 +157,20 @@ void TfrmKottaPar::BuildKindPages() {
   tbOpaque = button(pnLabel, "tbOpaque", "#", 248, 0, 23, kBackgroundHints[0]);
   tbTransparent = button(pnLabel, "tbTransparent", ".", 276, 0, 23, kBackgroundHints[1]);
   lmGap = edit(pnLabel, "lmGap", ProgramText(kTextGap), 0, 36);
+  // The lines below the page, left of the colour; the font button under them.
+  TWinControl* host = tsSettings ? static_cast<TWinControl*>(tsSettings) : this;
   Memo1 = new TMemo(this);
   Memo1->SetName("Memo1");
-  Memo1->SetParent(this);
-  Memo1->SetBounds(kPageLeft, 202, kPageWidth, 84);
+  Memo1->SetParent(host);
+  Memo1->SetBounds(kPageLeft, kMemoTop, kMemoWidth, kMemoHeight);
   Memo1->SetVisible(false);
+  if (btnFonts) btnFonts->SetBounds(kPageLeft, kMemoTop + kMemoHeight + 6, kMemoWidth, 25);
+  cbFontAll = new TCheckBox(this);
+  cbFontAll->SetName("cbFontAll");
+  cbFontAll->SetParent(this);
+  cbFontAll->SetCaption(ProgramText(kTextFontAll));
+  cbFontAll->SetBounds(8, 384, 250, 20);
+  cbFontAll->SetVisible(false);
 }
 
 void TfrmKottaPar::ShowKindPage() {
@@ -168,8 +180,9 @@ void TfrmKottaPar::ShowKindPage() {
   std::vector<TControl*> own{rbInside->Parent(), rbAuto->Parent(), cbSeged};
   for (TEdit* e : {lmd, lmx, lmy, lmh, lmz}) {
     own.push_back(e);
-    for (int i = 0; i < ControlCount(); ++i)
-      if (auto* l = dynamic_cast<TLabel*>(Controls(i)); l && l->Top() == e->Top() + 3 && l->Left() == e->Left() - 42)
+    TWinControl* host = e->Parent();
+    for (int i = 0; host && i < host->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(host->Controls(i)); l && l->Top() == e->Top() + 3 && l->Left() == e->Left() - 42)
         own.push_back(l);
   }
   for (TControl* c : own) c->SetVisible(page == 0);
@@ -182,6 +195,8 @@ void TfrmKottaPar::ShowKindPage() {
   for (TControl* c : std::initializer_list<TControl*>{cbValue, cbUnit, rbSmall->Parent(), coPrefix, coPostfix, laText})
     c->SetVisible(page != 3);
   Memo1->SetVisible(page == 3);
+  // Applying the font to every label is the floating window's choice, not the edit's.
+  cbFontAll->SetVisible(page == 3 && cbAll->Visible());
   SetCaption(ProgramText(page == 3 ? kTextLabelCaption : kTextDimensionCaption));
   cbAll->SetCaption(ProgramText(kTextAllByPage[std::clamp(page, 0, 3)]));
 }

@@ -39,6 +39,8 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
+#include "foundation/settings/IniFile.h"
+#include "edit/geometry/KottaModTaszk.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
@@ -1236,4 +1238,73 @@ TEST_F(DimensionToolTest, TheParametersDialogsKindPages) {
   dlg->LoadControls();
   EXPECT_EQ(dlg->Memo1->Lines()->Count(), 0) << "a bare line break shows empty";
   dlg->Free();
+}
+
+// The label page: the font box applies the font and colour to every label of
+// the kind, the default box keeps the font under the kind's settings key and
+// the defaults button brings the default label font back; the edit of
+// selected labels shows the lines without the window's scope boxes.
+TEST_F(DimensionToolTest, TheLabelPagesFontAndTheEditOfLabels) {
+  TDBDimensionObj& dims = Db().Dimensions();
+  for (const char* text : {"First", "Second"}) {
+    TDimensionRec r = dims.Styles[5];
+    r.Kind = dkAnnotation;
+    dims.AddDimension(r, std::string("Font\r\n") + text);
+  }
+  auto* dlg = NewForm<TfrmKottaPar>(form);
+  dlg->Table = &dims;
+  dlg->StyleIndex = 5;
+  dlg->Record = dims.Styles[5];
+  dlg->Record.Kind = dkAnnotation;
+  dlg->Record.Color = 0x0000FF;
+  dlg->LoadControls();
+  ASSERT_TRUE(dlg->cbFontAll->Visible());
+  dlg->LabelFont.Size = 14;
+  dlg->LabelFont.Name.Set("DejaVu Serif");
+  dlg->FontChosen = true;
+  dlg->cbFontAll->SetChecked(true);
+  dlg->cbDef->SetChecked(true);
+  dlg->StoreControls();
+  for (int64_t i = 1; i <= 2; ++i) {
+    TFontDef f{};
+    dims.GetLabelFont(i, f);
+    EXPECT_EQ(f.Size, 14) << i;
+    EXPECT_EQ(f.Name.Get(), "DejaVu Serif") << i;
+    TDimensionRec r{};
+    dims.GetDimension(i, r);
+    EXPECT_EQ(Val(r.Color), 0x0000FF) << i;
+  }
+  TFontSetting kept;
+  ProgramSettings->ReadFont("DimensionSymbols", "AnnotationFont", kept);
+  EXPECT_EQ(kept.name, "DejaVu Serif");
+  EXPECT_EQ(kept.size, 14);
+  dlg->FontChosen = false;
+  dlg->RestoreDefaults();
+  EXPECT_EQ(dlg->LabelFont.Size, dims.DefaultLabelFont.Size);
+  EXPECT_TRUE(dlg->FontChosen);
+  dlg->Free();
+
+  // The edit of the selected labels: the common lines in the memo, the
+  // window's boxes hidden, the changed lines handed back.
+  std::vector<bool> boxes;
+  std::vector<std::string> lines;
+  TDimensionEditValues v;
+  v.StyleKind = dkAnnotation;
+  v.Rec = dims.Styles[5];
+  v.Rec.Kind = dkAnnotation;
+  v.Texts = "Line one\r\nLine two";
+  TTestResponder responder;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmKottaPar*>(&f);
+    if (!d) return int(mrCancel);
+    boxes = {d->cbAll->Visible(), d->cbDef->Visible(), d->cbFontAll->Visible()};
+    for (int i = 0; i < d->Memo1->Lines()->Count(); ++i) lines.push_back(d->Memo1->Lines()->Strings(i));
+    d->Memo1->Lines()->Clear();
+    d->Memo1->Lines()->Add("Changed");
+    return int(mrOk);
+  };
+  EXPECT_TRUE(TfrmKottaPar::EditValues(form, v));
+  EXPECT_EQ(boxes, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Line one", "Line two"}));
+  EXPECT_EQ(v.Texts, "Changed");
 }
