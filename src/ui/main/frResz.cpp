@@ -313,14 +313,50 @@ void TfrmResz::btnOsszesTorleseClick() {
 
 void TfrmResz::pmiRenameClick() {
   const int i = chlReszletek->ItemIndex();
+  if (PartOfItem(i) == 0) return;
+  if (!edRename_) {
+    edRename_ = new TEdit(this);
+    edRename_->SetName("edRename");
+    edRename_->SetParent(chlReszletek);
+    edRename_->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+      if (key == VK_RETURN) {
+        key = 0;
+        chlRWrite();
+      } else if (key == VK_ESCAPE) {
+        key = 0;
+        chlREndEdit();
+      }
+    };
+    edRename_->OnExit = [this](TObject*) { chlRWrite(); };
+  }
+  renameRow_ = i;
+  // Over the item's text, right of its check box.
+  const TRect r = chlReszletek->ItemRect(i);
+  constexpr int kCheckRoom = 20;
+  edRename_->SetBounds(r.Left + kCheckRoom, r.Top, std::max(40, r.Width() - kCheckRoom), std::max(18, r.Height() + 2));
+  edRename_->SetText(chlReszletek->Items()->Strings(i));
+  // Enter writes the name here, not closes the dialog.
+  btnOK->Default = false;
+  edRename_->SetVisible(true);
+  if (edRename_->CanFocus()) edRename_->SetFocus();
+  edRename_->SelectAll();
+}
+
+void TfrmResz::chlREndEdit() {
+  if (!edRename_ || renameRow_ < 0) return;
+  renameRow_ = -1;
+  edRename_->SetVisible(false);
+  btnOK->Default = true;
+  if (chlReszletek->CanFocus()) chlReszletek->SetFocus();
+}
+
+void TfrmResz::chlRWrite() {
+  if (!edRename_ || renameRow_ < 0) return;
+  const int i = renameRow_;
+  const std::string name = edRename_->Text();
   const int64_t p = PartOfItem(i);
-  if (p == 0) return;
-  const std::string old = chlReszletek->Items()->Strings(i);
-  TInputResult r;
-  shell::InputFieldsDlg(ProgramText(kTextRename) + "|", {"e" + ProgramText(kTextNewName) + "|" + old}, kBtnOK | kBtnCancel,
-                        false, 1, 32, r);
-  if (r.ModalResult != mrOk || r.Values.empty() || r.Values[0].empty() || r.Values[0] == old) return;
-  const std::string name = r.Values[0];
+  chlREndEdit();
+  if (p == 0 || name.empty() || name == chlReszletek->Items()->Strings(i)) return;
   for (int k = 0; k < chlReszletek->Items()->Count(); ++k)
     if (k != i && chlReszletek->Items()->Strings(k) == name) {
       shell::ShowWarning(FormatTextArgs(ProgramText(kTextDuplicate), {name}), 1);

@@ -59,7 +59,12 @@ class TfrmResz : public TfrmDefault {
   void DeleteItem(int i, bool ask);
   void btnTorClick();
   void btnOsszesTorleseClick();
+  // Renaming edits the selected item in place; Enter or leaving the field
+  // writes the name, Esc keeps the old one.
   void pmiRenameClick();
+  void chlRWrite();
+  void chlREndEdit();
+  TEdit* RenameEdit() const { return edRename_; }
   void btnLogicalClick();
   // Over a list item: the part's description in the program's hint window.
   void ShowItemHint(std::string& hint, bool& canShow, THintInfo& info);
@@ -76,6 +81,8 @@ class TfrmResz : public TfrmDefault {
   // The application's hint handler and pause while the dialog exists.
   TShowHintEvent savedHintEvent_;
   int savedHintPause_ = 0;
+  TEdit* edRename_ = nullptr;
+  int renameRow_ = -1;
 };
 
 class TfrmReszSzamito : public TfrmDefault {

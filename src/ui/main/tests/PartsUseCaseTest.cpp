@@ -289,10 +289,11 @@ TEST_F(PartsUseCase, CancelledRunLeavesNoPartAndTheDialogRefusesDuplicatesAndKee
     SelectionPalette->ClickOK();
   });
   std::vector<std::string> typed = {"Roof", "Wall"};
-  int errors = 0, showings = 0;
+  int errors = 0, showings = 0, boxesShown = 0;
   int64_t partsWhileShown = 0;
   r.OnShowModal = [&](TForm& f) -> int {
     if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      ++boxesShown;
       if (typed.empty()) return mrCancel;
       // A name taken already is refused with an error box and asked again.
       if (box->Fields.empty()) {
@@ -326,6 +327,36 @@ TEST_F(PartsUseCase, CancelledRunLeavesNoPartAndTheDialogRefusesDuplicatesAndKee
     EXPECT_FALSE(hint.empty());
     EXPECT_EQ(info.CursorRect, first);
     EXPECT_EQ(info.HintMaxWidth, 400);
+    // Renaming in place: Enter writes the new name; a taken one warns and
+    // the old name stays; Esc keeps it too.
+    const int roof = parts->chlReszletek->Items()->IndexOf("Roof");
+    EXPECT_GE(roof, 0);
+    parts->chlReszletek->SetItemIndex(roof);
+    parts->pmiRenameClick();
+    if (!parts->RenameEdit()) {
+      ADD_FAILURE() << "no in-place editor";
+      return mrCancel;
+    }
+    EXPECT_TRUE(parts->RenameEdit()->Visible());
+    EXPECT_EQ(parts->RenameEdit()->Text(), "Roof");
+    EXPECT_FALSE(parts->btnOK->Default) << "Enter belongs to the name";
+    parts->RenameEdit()->SetText("Attic");
+    SendKey(parts->RenameEdit(), VK_RETURN);
+    EXPECT_FALSE(parts->RenameEdit()->Visible());
+    EXPECT_TRUE(parts->btnOK->Default);
+    EXPECT_GT(db.Parts().IndexOfName("Attic"), 0);
+    const int boxesBefore = boxesShown;
+    parts->chlReszletek->SetItemIndex(parts->chlReszletek->Items()->IndexOf("Attic"));
+    parts->pmiRenameClick();
+    parts->RenameEdit()->SetText("Wall");
+    SendKey(parts->RenameEdit(), VK_RETURN);
+    EXPECT_EQ(boxesShown, boxesBefore + 1) << "the taken name's warning";
+    EXPECT_GT(db.Parts().IndexOfName("Attic"), 0);
+    parts->pmiRenameClick();
+    parts->RenameEdit()->SetText("Gone");
+    SendKey(parts->RenameEdit(), VK_ESCAPE);
+    EXPECT_GT(db.Parts().IndexOfName("Attic"), 0);
+    EXPECT_EQ(db.Parts().IndexOfName("Gone"), 0);
     // Deleting every checked part leaves the display switch off and disabled.
     for (int i = 0; i < parts->chlReszletek->Items()->Count(); ++i) parts->chlReszletek->SetChecked(i, false);
     parts->chlReszletek->SetChecked(0, true);
