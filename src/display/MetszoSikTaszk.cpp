@@ -18,28 +18,6 @@ constexpr const char* kPickedName = "TEMP";
 
 TRect Square(const TPoint& p) { return TRect{p.x - 1, p.y - 1, p.x + 2, p.y + 2}; }
 
-TRect UnionOf(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
-}
-
-// Hides the cursor for the duration of an event and shows it again.
-class THiddenCursor {
- public:
-  explicit THiddenCursor(TTaskCursor* c) : c_(c), shown_(c && c->Shown) {
-    if (c_) c_->HideIfShown();
-  }
-  ~THiddenCursor() {
-    if (c_ && shown_) c_->ShowIfHidden();
-  }
-  THiddenCursor(const THiddenCursor&) = delete;
-  THiddenCursor& operator=(const THiddenCursor&) = delete;
-
- private:
-  TTaskCursor* c_;
-  bool shown_;
-};
-
 }  // namespace
 
 // ---- cursor ----------------------------------------------------------------------------------
@@ -123,7 +101,7 @@ void TMetszoSikCursor::GetBoundsRect(TRect& r) {
   TPoint p[5];
   const int32_t n = FigurePoints(p);
   r = Square(p[0]);
-  for (int32_t k = 1; k < n; ++k) r = UnionOf(r, Square(p[k]));
+  for (int32_t k = 1; k < n; ++k) r = SpanOf(r, Square(p[k]));
   r = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
   TRect client;
   if (!GetClientRect(client)) {

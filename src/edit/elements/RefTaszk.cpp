@@ -21,29 +21,7 @@
 
 namespace {
 
-TRect UnionOf(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
-}
-
 TRect Inflated(const TRect& r, int32_t d) { return TRect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
-
-// Hides the tool's cursor for the duration of an event and shows it again.
-class THiddenCursor {
- public:
-  explicit THiddenCursor(TTaskCursor* c) : c_(c), shown_(c && c->Shown) {
-    if (c_) c_->HideIfShown();
-  }
-  ~THiddenCursor() {
-    if (c_ && shown_) c_->ShowIfHidden();
-  }
-  THiddenCursor(const THiddenCursor&) = delete;
-  THiddenCursor& operator=(const THiddenCursor&) = delete;
-
- private:
-  TTaskCursor* c_;
-  bool shown_;
-};
 
 }  // namespace
 
@@ -122,7 +100,7 @@ void TRefVektorCursor::DrawTaken(TCanvas& c) {
 void TRefVektorCursor::TakenBounds(TRect& r) {
   int32_t fx = X, fy = Y;
   PointToPixel(FirstPoint, fx, fy);
-  r = Inflated(UnionOf(SquareAround(X, Y, 0), SquareAround(fx, fy, 0)), 5);
+  r = Inflated(SpanOf(SquareAround(X, Y, 0), SquareAround(fx, fy, 0)), 5);
 }
 
 void TRefTengelyCursor::ClipLine(TPoint a, TPoint b, int32_t w, int32_t h, TPoint& first, TPoint& second) {
@@ -187,10 +165,10 @@ void TRefSikCursor::DrawTaken(TCanvas& c) {
 void TRefSikCursor::TakenBounds(TRect& r) {
   int32_t fx = X, fy = Y, sx = X, sy = Y;
   PointToPixel(FirstPoint, fx, fy);
-  TRect u = UnionOf(SquareAround(X, Y, 0), SquareAround(fx, fy, 0));
+  TRect u = SpanOf(SquareAround(X, Y, 0), SquareAround(fx, fy, 0));
   if (PointsTaken >= 2) {
     PointToPixel(SecondPoint, sx, sy);
-    u = UnionOf(u, SquareAround(sx, sy, 0));
+    u = SpanOf(u, SquareAround(sx, sy, 0));
   }
   r = Inflated(u, 2);
 }

@@ -107,6 +107,19 @@ void KeepInsideWindow(TPaintDevice* dev, const TSnapSteps& s, TVector3& p) {
 
 }  // namespace
 
+TRect SpanOf(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+THiddenCursor::THiddenCursor(TTaskCursor* c) : c_(c), shown_(c && c->Shown) {
+  if (c_) c_->HideIfShown();
+}
+
+THiddenCursor::~THiddenCursor() {
+  if (c_ && shown_) c_->ShowIfHidden();
+}
+
 void ViewKindAxes(uint8_t kind, int32_t& horz, int32_t& vert, int32_t& depth) {
   switch (kind) {
     case kViewXY: horz = 1, vert = 2, depth = 3; break;

@@ -150,6 +150,23 @@ class TOwnerDrawCursor {
   std::unique_ptr<TBitmap> saveBitmap_;
 };
 
+// The rectangle spanning both (empty ones counted like any other).
+TRect SpanOf(const TRect& a, const TRect& b);
+
+// Hides a cursor for the duration of an event and shows it again when it
+// was shown.
+class THiddenCursor {
+ public:
+  explicit THiddenCursor(class TTaskCursor* c);
+  ~THiddenCursor();
+  THiddenCursor(const THiddenCursor&) = delete;
+  THiddenCursor& operator=(const THiddenCursor&) = delete;
+
+ private:
+  class TTaskCursor* c_;
+  bool shown_;
+};
+
 class TTaskCursor : public TOwnerDrawCursor {
  public:
   TTaskCursor(TTaskObj* task, TCursorViewInfo* viewInfo);
