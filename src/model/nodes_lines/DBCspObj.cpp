@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
@@ -157,7 +158,7 @@ TChainFile& TDBCspObj::GetSurfaceChain() {
     if (r.CornerCount != 3 && r.CornerCount != 4) continue;
     for (int k = 0; k < r.CornerCount; ++k)
       if (r.Corners[k] >= 1 && r.Corners[k] <= n) {
-        corners.push_back(r.Corners[k]);
+        corners.push_back(Val(r.Corners[k]));
         atCorner.push_back(s);
       }
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -23,7 +24,7 @@ TChainFile& TDBVonalObj::GetSurfaceChain() {
     const TSurfaceRec& r = surfaces.Surface(s);
     for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
       if (r.Edges[k] >= 1 && r.Edges[k] <= n) {
-        edges.push_back(r.Edges[k]);
+        edges.push_back(Val(r.Edges[k]));
         onEdge.push_back(s);
       }
   }
