@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ void RemoveReplaced(TKorvDataBase& db, bool anyElement, bool anyLine, const std:
     if (anyElement) {
       db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
       db.Nodes().ClearUnusedSurfaceFlags();
-      lines.ClearUnusedEdgeFlags();
+      // The line deletion cleared the edge flags of the lines no element
+      // names after the elements went.
       db.Interfaces().Validate();
     }
   }
@@ -61,12 +63,28 @@ class TRefinementRun {
     split_.assign(size_t(lineCount_) + 1, TSplitEntry{});
     // The lines at each node as they stand now: lines added by the run are
     // never visited.
-    atNode_.assign(size_t(nodes_.Count()) + 1, {});
+    // In one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
+    const int64_t nodeCount = nodes_.Count();
+    firstAt_.assign(size_t(nodeCount) + 2, 0);
+    auto valid = [nodeCount](int32_t n) { return n >= 1 && n <= nodeCount; };
     for (int64_t l = 1; l <= lineCount_; ++l) {
       const TLineNodeRec r = lines_.Line(l);
-      atNode_[size_t(r.N1)].push_back(int32_t(l));
-      if (r.N2 != r.N1) atNode_[size_t(r.N2)].push_back(int32_t(l));
+      if (valid(r.N1)) ++firstAt_[size_t(r.N1) + 1];
+      if (r.N2 != r.N1 && valid(r.N2)) ++firstAt_[size_t(r.N2) + 1];
     }
+    for (size_t n = 1; n < firstAt_.size(); ++n) firstAt_[n] += firstAt_[n - 1];
+    atNode_.resize(size_t(firstAt_.back()));
+    std::vector<int64_t> next(firstAt_.begin(), firstAt_.end() - 1);
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      if (valid(r.N1)) atNode_[size_t(next[size_t(r.N1)]++)] = int32_t(l);
+      if (r.N2 != r.N1 && valid(r.N2)) atNode_[size_t(next[size_t(r.N2)]++)] = int32_t(l);
+    }
+  }
+  // The lines at node n when the run started, in their order.
+  std::span<const int32_t> LinesAt(int32_t n) const {
+    if (n < 1 || n >= int32_t(firstAt_.size()) - 1) return {};
+    return {atNode_.data() + firstAt_[size_t(n)], size_t(firstAt_[size_t(n) + 1] - firstAt_[size_t(n)])};
   }
 
   // Line l split at fraction f of the way from its first node; the new node
@@ -113,7 +131,7 @@ class TRefinementRun {
   // The lines at every marked node split at t from it.
   void SplitLinesAtNodes(const std::vector<int32_t>& marked) {
     for (const int32_t n : marked)
-      for (const int32_t l : atNode_[size_t(n)]) {
+      for (const int32_t l : LinesAt(n)) {
         if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
         if (variant_ == TVariant::Lines && LineSelected(l)) continue;
         SplitFrom(l, n);
@@ -180,8 +198,7 @@ class TRefinementRun {
     int32_t x = 0;
     if (NodeSelected(ru.N1)) x = same ? rm.N1 : rm.N2;
     else if (NodeSelected(ru.N2)) x = same ? rm.N2 : rm.N1;
-    if (x == 0 || x >= int32_t(atNode_.size())) return;
-    for (const int32_t l : atNode_[size_t(x)]) {
+    for (const int32_t l : LinesAt(x)) {
       if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
       if (variant_ == TVariant::Lines && LineSelected(l)) continue;
       SplitFrom(l, x);
@@ -253,7 +270,7 @@ class TRefinementRun {
     });
   }
 
-  int64_t NodeCount() const { return int64_t(atNode_.size()) - 1; }
+  int64_t NodeCount() const { return int64_t(firstAt_.size()) - 2; }
   TRefinementResult Result() const { return result_; }
   int64_t LineCount() const { return lineCount_; }
   int64_t SurfaceCount() const { return surfaceCount_; }
@@ -280,7 +297,8 @@ class TRefinementRun {
   double t_;
   int64_t lineCount_ = 0, surfaceCount_ = 0;
   std::vector<TSplitEntry> split_;
-  std::vector<std::vector<int32_t>> atNode_;
+  std::vector<int64_t> firstAt_;
+  std::vector<int32_t> atNode_;
   TRefinementResult result_;
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/stores/ChainFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -73,6 +74,48 @@ void TChainFile::Append(int64_t i, const void* payload) {
   std::memset(rec2_.get(), 0, 4);
   std::memcpy(rec2_.get() + 4, payload, size_t(PayloadSize()));
   AppendRecord(i, rec2_.get());
+}
+
+void TChainFile::AppendEach(const std::vector<int32_t>& heads, const std::vector<int32_t>& values) {
+  const size_t m = std::min(heads.size(), values.size());
+  if (PayloadSize() != 4 || !Writable()) {
+    for (size_t k = 0; k < m; ++k) Append(heads[k], &values[k]);
+    return;
+  }
+  const int64_t n = Count(), base = data_->Count();
+  std::vector<ChainHeader> header(size_t(n) + 1);
+  std::vector<uint8_t> read(size_t(n) + 1, 0);
+  std::vector<int32_t> records;  // link and payload of each new record
+  records.reserve(2 * m);
+  for (size_t k = 0; k < m; ++k) {
+    const int64_t i = heads[k];
+    if (i < 1 || i > n) continue;
+    const int64_t d = base + int64_t(records.size() / 2) + 1;
+    if (d > INT32_MAX) break;
+    records.push_back(0);
+    records.push_back(values[k]);
+    if (!read[size_t(i)]) {
+      header[size_t(i)] = ReadHeader(i);
+      read[size_t(i)] = 1;
+    }
+    ChainHeader& h = header[size_t(i)];
+    if (h.count == 0) {
+      h = ChainHeader{int32_t(d), int32_t(d), 1};
+      continue;
+    }
+    // A damaged last link is not followed outside the data.
+    if (h.last >= 1 && h.last <= base) {
+      const int32_t link = int32_t(d);
+      data_->PutPart(h.last, 0, &link, 4);
+    } else if (h.last > base && h.last < d) {
+      records[size_t(2 * (h.last - base - 1))] = int32_t(d);
+    }
+    h.last = int32_t(d);
+    ++h.count;
+  }
+  if (!records.empty()) data_->PutRange(base + 1, int64_t(records.size() / 2), records.data());
+  for (int64_t i = 1; i <= n; ++i)
+    if (read[size_t(i)]) WriteHeader(i, header[size_t(i)]);
 }
 
 bool TChainFile::RemoveFullRecord(int64_t i, const void* record) {

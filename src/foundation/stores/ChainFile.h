@@ -37,6 +37,10 @@ class TChainFile : public TIndexedFile {
   void ClearChain(int64_t i);
   void AppendRecord(int64_t i, const void* record);
   void Append(int64_t i, const void* payload);
+  // Chains of 4-byte payloads: values[k] appended to chain heads[k] for
+  // each k in turn, leaving the records, links and headers that Append
+  // leaves, with the new records written in one step.
+  void AppendEach(const std::vector<int32_t>& heads, const std::vector<int32_t>& values);
   bool RemoveFullRecord(int64_t i, const void* record);
   bool RemoveRecord(int64_t i, const void* payload);
   int32_t GetChainCount(int64_t i) const;

@@ -949,6 +949,36 @@ int64_t TSwapFile::DeleteWhere(void* param, const TRecordPredicate& predicate) {
   return removed;
 }
 
+int64_t TSwapFile::DeleteMarked(const std::vector<uint8_t>& gone) {
+  if (count_ == 0 || readOnly_) return 0;
+  const int64_t n = std::min<int64_t>(count_, int64_t(gone.size()) - 1);
+  int64_t removed = 0, kept = 0, run = 0;  // run: the first kept record not moved yet
+  auto moveRun = [&](int64_t end) {        // the kept records run .. end - 1
+    if (run == 0) return;
+    const int64_t length = end - run;
+    if (kept + 1 != run) CopyFrom(*this, run, kept + 1, length);
+    kept += length;
+    run = 0;
+  };
+  for (int64_t i = 1; i <= n; ++i) {
+    if (!gone[size_t(i)]) {
+      if (run == 0) run = i;
+      continue;
+    }
+    moveRun(i);
+    // Record i is still in its place: the runs move only to lower places.
+    Get(i, buf1_.get());
+    RecordRemoved(i, buf1_.get(), nullptr);
+    ++removed;
+  }
+  if (removed == 0) return 0;
+  if (run == 0 && n < count_) run = n + 1;
+  moveRun(count_ + 1);
+  if (kept == 0) Clear();
+  else TruncateAt(kept + 1);
+  return removed;
+}
+
 void TSwapFile::Sort(TRecordLess less, void* context) {
   if (readOnly_) return;
   auto f = [less, context](const void* a, const void* b) { return less(context, a, b); };

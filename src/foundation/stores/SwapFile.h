@@ -161,6 +161,11 @@ class TSwapFile {
   // --- Whole-store work ---
   // Calls RecordRemoved for each removed record; the number removed.
   virtual int64_t DeleteWhere(void* param, const TRecordPredicate& predicate);
+  // The records i with gone[i] != 0 (i from 1; gone at least Count() + 1
+  // long) removed as DeleteWhere with a test that reads only the index
+  // removes them, RecordRemoved included; the kept records move down in
+  // runs instead of one by one. The number removed.
+  int64_t DeleteMarked(const std::vector<uint8_t>& gone);
   // Non-recursive quicksort (not stable); works alike on paged stores.
   void Sort(TRecordLess less, void* context);
   template <class Less>  // Less(const void* a, const void* b) -> bool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/stores/SwapFile.h"
 
@@ -17,4 +18,12 @@ template <class Goes>
 void BuildDeletionMap(TSwapLong& map, int64_t n, Goes goes) {
   map.Clear();
   for (int64_t i = 1, k = 0; i <= n; ++i) map.SetValue(i, goes(i) ? 0 : int32_t(++k));
+}
+
+// For i from 1 to n: 1 where map sends entry i to 0 (an entry past the map
+// too), as TSwapFile::DeleteMarked takes it.
+inline std::vector<uint8_t> GoneEntries(const TSwapLong& map, int64_t n) {
+  std::vector<uint8_t> gone(size_t(n) + 1, 0);
+  for (int64_t i = 1; i <= n; ++i) gone[size_t(i)] = map.GetValue(i) == 0;
+  return gone;
 }

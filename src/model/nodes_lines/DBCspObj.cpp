@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
@@ -149,12 +150,19 @@ TChainFile& TDBCspObj::GetSurfaceChain() {
   ResetChain(surfaceChain_);
   const TDBFeluletObj& surfaces = owner_->Surfaces();
   const int64_t n = Count();
+  std::vector<int32_t> corners, atCorner;
+  corners.reserve(size_t(4 * surfaces.Count()));
+  atCorner.reserve(corners.capacity());
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
     if (r.CornerCount != 3 && r.CornerCount != 4) continue;
     for (int k = 0; k < r.CornerCount; ++k)
-      if (r.Corners[k] >= 1 && r.Corners[k] <= n) surfaceChain_.Append(r.Corners[k], &s);
+      if (r.Corners[k] >= 1 && r.Corners[k] <= n) {
+        corners.push_back(Val(r.Corners[k]));
+        atCorner.push_back(s);
+      }
   }
+  surfaceChain_.AppendEach(corners, atCorner);
   return surfaceChain_;
 }
 
@@ -181,9 +189,24 @@ std::unique_ptr<TChainFile> TDBCspObj::BuildLoadChain(int32_t c, const uint8_t (
 }
 
 void TDBCspObj::ClearUnusedSurfaceFlags() {
-  TChainFile& chain = GetSurfaceChain();
-  for (int64_t i = 1; i <= Count(); ++i)
-    if (chain.GetChainCount(i) == 0) flags_.ClearFlags(i, kNodeSurfaceCorner);
+  const int64_t n = Count();
+  if (!Stale(surfaceChain_, n)) {
+    for (int64_t i = 1; i <= n; ++i)
+      if (surfaceChain_.GetChainCount(i) == 0) flags_.ClearFlags(i, kNodeSurfaceCorner);
+    return;
+  }
+  // The corners the chain would hold, marked without building it: after a
+  // deletion its next reader may be far off, or never come.
+  const TDBFeluletObj& surfaces = owner_->Surfaces();
+  std::vector<uint8_t> used(size_t(n) + 1, 0);
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    const TSurfaceRec& r = surfaces.Surface(s);
+    if (r.CornerCount != 3 && r.CornerCount != 4) continue;
+    for (int k = 0; k < r.CornerCount; ++k)
+      if (r.Corners[k] >= 1 && r.Corners[k] <= n) used[size_t(r.Corners[k])] = 1;
+  }
+  for (int64_t i = 1; i <= n; ++i)
+    if (!used[size_t(i)]) flags_.ClearFlags(i, kNodeSurfaceCorner);
 }
 
 void TDBCspObj::UpdateBreakNodeFlags() {

@@ -28,11 +28,12 @@ constexpr TDBChangeSet kDerived{ckLineElements, ckLineFlags, ckSupports};
 }  // namespace
 
 void TDBVonalObj::CompactStores(const TSwapLong& map) {
-  auto gone = [&map](int64_t i, void*, void*) { return map.GetValue(i) == 0; };
-  for (TSwapFile* s : std::initializer_list<TSwapFile*>{this, &flags_, &flags2_, &attrs_, &fpAttrs_,
-                                                        &archRefs_, &rcParams_, &beamDesignIdx_,
-                                                        &joints_})
-    s->DeleteWhere(nullptr, gone);
+  const std::initializer_list<TSwapFile*> stores{this,     &flags_,    &flags2_,        &attrs_, &fpAttrs_,
+                                                 &archRefs_, &rcParams_, &beamDesignIdx_, &joints_};
+  int64_t longest = 0;
+  for (TSwapFile* s : stores) longest = std::max(longest, s->Count());
+  const std::vector<uint8_t> gone = GoneEntries(map, longest);
+  for (TSwapFile* s : stores) s->DeleteMarked(gone);
 }
 
 void TDBVonalObj::DeleteLines(int64_t d) {

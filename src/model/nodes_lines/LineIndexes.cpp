@@ -1,6 +1,8 @@
 // Indexes from a line to the records of other tables that refer to it.
 #include <algorithm>
+#include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -15,11 +17,18 @@ TChainFile& TDBVonalObj::GetSurfaceChain() {
   if (n == 0) return surfaceChain_;
   surfaceChain_.ZeroRange(1, n);
   const TDBFeluletObj& surfaces = owner_->Surfaces();
+  std::vector<int32_t> edges, onEdge;
+  edges.reserve(size_t(4 * surfaces.Count()));
+  onEdge.reserve(edges.capacity());
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
     for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
-      if (r.Edges[k] >= 1 && r.Edges[k] <= n) surfaceChain_.Append(r.Edges[k], &s);
+      if (r.Edges[k] >= 1 && r.Edges[k] <= n) {
+        edges.push_back(Val(r.Edges[k]));
+        onEdge.push_back(s);
+      }
   }
+  surfaceChain_.AppendEach(edges, onEdge);
   return surfaceChain_;
 }
 

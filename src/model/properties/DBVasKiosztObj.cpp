@@ -12,6 +12,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -87,7 +88,12 @@ int64_t TDBVasKiosztObj::DeleteWhere(const std::function<bool(int64_t element)>&
 }
 
 void TDBVasKiosztObj::Compact(const TSwapLong& map) {
-  DeleteWhere([&](int64_t i) { return i <= map.Count() && map.GetValue(i) == 0; });
+  // Entries past the map stay.
+  const std::vector<uint8_t> gone = GoneEntries(map, map.Count());
+  for (TChainFile& c : chains_) c.IndexStore().DeleteMarked(gone);
+  summaries_.DeleteMarked(gone);
+  stale_ = true;
+  Changed();
 }
 
 int64_t TDBVasKiosztObj::GetItems(int64_t e, int layer, TVasKiosztAdatA& items) const {

@@ -76,13 +76,14 @@ void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDom
 }  // namespace
 
 void TDBFeluletObj::CompactStores(const TSwapLong& map) {
-  auto gone = [&map](int64_t i, void*, void*) { return map.GetValue(i) == 0; };
-  DeleteWhere(nullptr, gone);
+  const std::vector<uint8_t> gone =
+      GoneEntries(map, std::max({Count(), flags_.Count(), params_.Count(), foundationNumbers_.Count()}));
+  DeleteMarked(gone);
   elementIndexCount_ = -1;
-  flags_.DeleteWhere(nullptr, gone);
-  params_.DeleteWhere(nullptr, gone);
+  flags_.DeleteMarked(gone);
+  params_.DeleteMarked(gone);
   distribution_.Compact(map);
-  if (foundationNumbers_.Count() == map.Count()) foundationNumbers_.DeleteWhere(nullptr, gone);
+  if (foundationNumbers_.Count() == map.Count()) foundationNumbers_.DeleteMarked(gone);
   else foundationNumbers_.Clear();
 }
 

@@ -131,6 +131,9 @@ TSpeedButton* TFloatingTool::AddToolButton(TActionList* list, const char* button
   action->SetName(actionName);
   action->SetActionList(list);
   action->SetHint(hint);
+  // The action carries the caption too: every change of the action (its
+  // enabled state) gives the button the action's caption anew.
+  action->SetCaption(caption);
   action->OnExecute = [execute = std::move(execute)](TObject*) {
     if (execute) execute();
   };

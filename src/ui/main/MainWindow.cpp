@@ -20,6 +20,7 @@
 #include "model/AutoSaveTimer.h"
 #include "results/store/ResultSets.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/core/UnitDefaults.h"
 #include "platform/vcl/Actions.h"
@@ -36,6 +37,7 @@
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/ElemMerolegesTaszk.h"
 #include "edit/elements/RefTaszk.h"
+#include "edit/elements/frmInterfacePalette.h"
 #include "edit/elements/frmRefer.h"
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/GeoMerolegesTaszk.h"
@@ -189,7 +191,7 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
      "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
-     "acKontakt", "acInterfaceP", "acInterfaceL", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas",
+     "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas",
      "acElemMeroleg", "acElemParh"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
@@ -313,6 +315,7 @@ TfrmKorv::~TfrmKorv() {
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
   if (ProgramSettings && btnRef) ProgramSettings->SetReferenceTool(btnRef->ImageIndex());
+  if (ProgramSettings && btnInterface) ProgramSettings->SetInterfaceTool(btnInterface->ImageIndex());
   SelectionToolButtonProc = nullptr;
   SectionDialogOpenProc() = nullptr;
   Application->OnHint = nullptr;
@@ -371,6 +374,9 @@ void TfrmKorv::CreateActions() {
   names.insert("acHaloPnl");
   // The reference palette's roll-out.
   names.insert("acRefPnl");
+  // The interface palette's two tools, which its button repeats.
+  names.insert("acInterfaceP");
+  names.insert("acInterfaceL");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
   for (const std::string& name : names) {
@@ -659,7 +665,10 @@ void TfrmKorv::BuildPageTools() {
         BuildSubdivisionButton(PageTools[p]);
       }
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
-      if (std::string(name) == "acInterfaceL") BuildReferenceButton(PageTools[p]);
+      if (std::string(name) == "acKontakt") {
+        BuildInterfaceButton(PageTools[p]);
+        BuildReferenceButton(PageTools[p]);
+      }
     }
     PageTools[p]->ArrangeButtons();
   }
@@ -720,6 +729,31 @@ void TfrmKorv::ShowRefinementPalette() {
   FrmSuritesMod->SetRollButton(btnSur);
   FrmSuritesMod->Show();
   FrmSuritesMod->SetFocus();
+}
+
+void TfrmKorv::BuildInterfaceButton(TToolBar* bar) {
+  btnInterface = new TToolTrigButton(this);
+  btnInterface->SetName("btnInterface");
+  btnInterface->SetParent(bar);
+  btnInterface->SetImageIndex(ProgramSettings ? ProgramSettings->GetInterfaceTool() : kInterfacePointImage);
+  btnInterface->OnRoll = [this](TObject*) { ShowInterfacePalette(); };
+  // The palette gives the button its tool, caption and hint; a click runs
+  // the window's action of the tool it shows.
+  FrmInterface = new TfrmInterface(this, btnInterface, [this](const std::string& action) { ExecuteAction(action); });
+  FrmInterface->SetParent(this);
+}
+
+void TfrmKorv::ShowInterfacePalette() {
+  if (!FrmInterface || !btnInterface || !btnInterface->Enabled()) return;
+  FrmInterface->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy,
+                              Desktop && Desktop->Database && Desktop->Database->Lines().Count() > 0);
+  // Under the top panel, at the interface button's left edge plus 2 pixels.
+  const int32_t left = ScreenToClient(btnInterface->ClientToScreen(TPoint{2, 0})).x;
+  const int32_t top = pnlfelso ? pnlfelso->Top() + pnlfelso->Height() : 0;
+  FrmInterface->SetBounds(left, top, FrmInterface->Width(), FrmInterface->Height());
+  FrmInterface->SetRollButton(btnInterface);
+  FrmInterface->Show();
+  FrmInterface->SetFocus();
 }
 
 void TfrmKorv::BuildReferenceButton(TToolBar* bar) {
@@ -1104,6 +1138,11 @@ void TfrmKorv::UpdateAllActions() {
     const bool tools = c.NotBusy && c.Can(kLevelTool);
     if (btnPolFelo->Enabled() != tools) btnPolFelo->SetEnabled(tools);
   }
+  if (btnInterface) {
+    // As the interface actions: a tool may start and the model has lines.
+    const bool tools = Action("acInterfaceP")->Enabled();
+    if (btnInterface->Enabled() != tools) btnInterface->SetEnabled(tools);
+  }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
@@ -1240,6 +1279,15 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       const auto named = ToolButtonNames().find(name);
       ExecuteGeometryAction(name, Desktop,
                             named == ToolButtonNames().end() ? nullptr : dynamic_cast<TControl*>(FindComponent(named->second)));
+    }
+    UpdateAllActions();
+    return;
+  }
+  if ((name == "acInterfaceP" || name == "acInterfaceL") && FrmInterface) {
+    // The palette chooses the tool, hands it to the interface button and starts it.
+    if (c.Can(kLevelTool) && c.NotBusy) {
+      if (name == "acInterfaceP") FrmInterface->acPointExecute();
+      else FrmInterface->acLineExecute();
     }
     UpdateAllActions();
     return;

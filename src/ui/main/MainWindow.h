@@ -131,6 +131,9 @@ class TfrmKorv : public TfrmDefault {
   // The reference palette and its button on the elements bar, made with the window.
   class TfrmRefer* FrmRefer = nullptr;
   class TToolTrigButton* btnRef = nullptr;
+  // The interface palette and its button on the elements bar, made with the window.
+  class TfrmInterface* FrmInterface = nullptr;
+  class TToolTrigButton* btnInterface = nullptr;
   // The subdivision palette and its button on the geometry bar, made with the window.
   class TFrmHalo* FrmHalo = nullptr;
   class TToolTrigButton* btnPolFelo = nullptr;
@@ -258,6 +261,8 @@ class TfrmKorv : public TfrmDefault {
   void ShowRefinementPalette();
   void BuildRefinementButton(TToolBar* bar);
   void ShowReferencePalette();
+  void ShowInterfacePalette();
+  void BuildInterfaceButton(TToolBar* bar);
   void BuildReferenceButton(TToolBar* bar);
   void BuildSubdivisionButton(TToolBar* bar);
   void ShowSubdivisionPalette();

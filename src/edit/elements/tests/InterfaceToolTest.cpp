@@ -15,6 +15,7 @@
 
 #include "edit/elements/InterfaceTaszk.h"
 #include "edit/elements/frmInterface.h"
+#include "edit/elements/frmInterfacePalette.h"
 #include "edit/elements/tests/ElemToolFixture.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -23,6 +24,8 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/TestResponder.h"
@@ -493,4 +496,66 @@ TEST_F(InterfaceToolTest, FourPlainLinesMakeOneCandidateWhicheverPairIsLong) {
   const std::unique_ptr<TSwapFile> candidates = FindLinePairs(Db());
   ASSERT_NE(candidates, nullptr);
   EXPECT_EQ(candidates->Count(), 1);
+}
+
+TEST_F(InterfaceToolTest, ThePaletteStartsItsToolAndHandsItToTheInterfaceButton) {
+  const int32_t a = Node(0, 0, true), b = Node(0, 1);
+  const int32_t bearing = Line(a, b);
+  struct TCase {
+    int32_t stored;  // the button's picture when the palette is made
+    int32_t pressed;
+  };
+  for (const TCase c : {TCase{kInterfacePointImage, kInterfacePointImage},
+                        TCase{kInterfaceLineImage, kInterfaceLineImage}, TCase{0, kInterfacePointImage}}) {
+    SCOPED_TRACE(c.stored);
+    auto* button = new TToolButton(form);
+    button->SetImageIndex(c.stored);
+    std::vector<std::string> ran;
+    auto* palette = new TfrmInterface(form, button, [&ran](const std::string& action) { ran.push_back(action); });
+    EXPECT_EQ(button->ImageIndex(), c.pressed);
+    EXPECT_TRUE(palette->ButtonOfImage(c.pressed)->Down());
+    EXPECT_EQ(button->Hint(), ProgramText(1502) + "|" + ProgramText(1503));
+    EXPECT_EQ(palette->acLine->Hint(), button->Hint());
+    // The button repeats the tool it shows through the window's action.
+    button->OnClick(button);
+    EXPECT_EQ(ran, std::vector<std::string>{TfrmInterface::ActionName(c.pressed)});
+    palette->UpdateActions(true, false);
+    EXPECT_FALSE(palette->acPoint->Enabled()) << "no lines, no tool";
+    EXPECT_FALSE(palette->acLine->Enabled());
+    palette->UpdateActions(true, true);
+    ASSERT_TRUE(palette->acPoint->Enabled());
+
+    // The node-to-node tool from the palette: its dialog comes while the
+    // button shows it pressed, and the bearing becomes an element.
+    bool downWhileRunning = false;
+    answers.push_back([&](Tfrm_Interface& d) {
+      downWhileRunning = button->Down();
+      return OkWith(1e6)(d);
+    });
+    Db().Lines().SetFlag(bearing, kFlagsSelected, true);
+    palette->acPoint->Execute();
+    EXPECT_TRUE(answers.empty()) << "the tool ran its dialog";
+    EXPECT_TRUE(downWhileRunning);
+    EXPECT_EQ(button->ImageIndex(), kInterfacePointImage);
+    EXPECT_EQ(button->Caption(), ProgramText(1807));
+    EXPECT_TRUE(palette->btnPoint->Down());
+    EXPECT_FALSE(palette->btnLine->Down());
+    EXPECT_EQ(Db().Lines().GetKind(bearing), lkInterface0);
+    EXPECT_EQ(dynamic_cast<TInterfaceTaszk*>(TaskManager->CurrentTask), nullptr) << "the tool ended";
+
+    // The line-to-line tool chosen: the button takes it (the bearing alone
+    // makes no quadrilateral: nothing is asked or written).
+    const int64_t elements = Db().Interfaces().Count();
+    palette->acLine->Execute();
+    EXPECT_EQ(button->ImageIndex(), kInterfaceLineImage);
+    EXPECT_EQ(button->Caption(), ProgramText(1808));
+    EXPECT_TRUE(palette->btnLine->Down());
+    EXPECT_FALSE(palette->btnPoint->Down());
+    EXPECT_EQ(Db().Interfaces().Count(), elements);
+    ran.clear();
+    button->OnClick(button);
+    EXPECT_EQ(ran, std::vector<std::string>{"acInterfaceL"});
+    palette->Free();
+    delete button;
+  }
 }

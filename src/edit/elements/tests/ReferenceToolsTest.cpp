@@ -262,6 +262,7 @@ TEST_F(ReferenceToolsTest, ThePaletteHandsItsToolToTheReferenceButton) {
     palette->acRefVekt->Execute();
     EXPECT_EQ(button->ImageIndex(), kRefVectorImage);
     EXPECT_EQ(button->Hint(), ProgramText(548) + "|" + ProgramText(320));
+    EXPECT_EQ(button->Caption(), ProgramText(548)) << "the palette's captions outlive a change of its actions";
     EXPECT_TRUE(palette->btnRefVekt->Down());
     EXPECT_FALSE(palette->ButtonOfImage(kRefPointImage)->Down());
     EXPECT_NE(dynamic_cast<TRefVektorTaszk*>(TaskManager->CurrentTask), nullptr);

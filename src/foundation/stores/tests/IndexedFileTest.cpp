@@ -237,6 +237,31 @@ TEST_F(IndexedFileTest, ChainsLinkUnlinkWalkAndCompact) {
   EXPECT_LE(Chain(c, 1).size(), size_t(c.SubItemTotal()));
 }
 
+// Appending many at once leaves the bytes one Append after another leaves:
+// on empty and on started chains, heads outside the table skipped.
+TEST_F(IndexedFileTest, AppendEachLeavesWhatAppendsInTurnLeave) {
+  const std::vector<int32_t> heads = {2, 1, 2, 0, 4, 3, 2, 9, 1, 2};
+  std::vector<int32_t> values(heads.size());
+  for (size_t k = 0; k < values.size(); ++k) values[k] = int32_t(100 + k);
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "started chains" : "empty chains");
+    TChainFile a, b;
+    for (TChainFile* c : {&a, &b}) {
+      c->CreateDefault();
+      uint8_t head[12] = {};
+      for (int k = 0; k < 4; ++k) c->Add(head);
+      if (started)
+        for (int32_t v = 1; v <= 3; ++v) c->Append(v, &v);
+    }
+    for (size_t k = 0; k < heads.size(); ++k) a.Append(heads[k], &values[k]);
+    b.AppendEach(heads, values);
+    EXPECT_TRUE(b.IndexStore().SameAs(a.IndexStore()));
+    EXPECT_TRUE(b.DataStore().SameAs(a.DataStore()));
+    EXPECT_EQ(Chain(b, 1), started ? (V{1, 101, 108}) : (V{101, 108}));
+    EXPECT_EQ(Chain(b, 4), V{104});
+  }
+}
+
 TEST_F(IndexedFileTest, FilesTravelThroughPackedBlocks) {
   struct Remove {  // after the container, whose last save would make it again
     std::string name;

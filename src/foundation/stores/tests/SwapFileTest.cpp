@@ -546,6 +546,47 @@ TEST_F(SwapFileTest, DeleteWhereAsksOverTheStoreAsItWas) {
   }
 }
 
+// Removing by marks leaves what DeleteWhere with the same index test
+// leaves, RecordRemoved told alike, on stores in memory, paged and swapped;
+// records past the marks stay.
+TEST_F(SwapFileTest, DeleteMarkedLeavesWhatDeleteWhereLeaves) {
+  struct Counting : TSwapFile {
+    std::vector<int64_t> removed;
+    void RecordRemoved(int64_t index, void* record, void*) override {
+      removed.push_back(index);
+      EXPECT_EQ(Key(record), uint64_t(index)) << "told before anything moved over it";
+    }
+  };
+  const std::vector<std::function<bool(int64_t)>> marks = {
+      [](int64_t) { return false; },        [](int64_t i) { return i % 3 == 0; },
+      [](int64_t i) { return i == 1 || i == 50; }, [](int64_t i) { return i > 10 && i < 40; },
+      [](int64_t) { return true; },
+  };
+  for (const int mode : {0, 1, 2}) {
+    for (size_t c = 0; c < marks.size(); ++c) {
+      for (const int64_t marked : {50, 45}) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", case " + std::to_string(c) + ", marks " +
+                     std::to_string(marked));
+        Counting a, b;
+        for (Counting* s : {&a, &b}) {
+          if (mode == 0) s->Create(4);
+          else if (mode == 1) s->CreatePaged(4, 4);
+          else s->CreateSwapped(4, 4, 3, 0);
+          for (int32_t i = 1; i <= 50; ++i) s->Append(&i);
+        }
+        std::vector<uint8_t> gone(size_t(marked) + 1, 0);
+        for (int64_t i = 1; i <= marked; ++i) gone[size_t(i)] = marks[c](i);
+        const int64_t removed =
+            a.DeleteWhere(nullptr, [&](int64_t i, void*, void*) { return i <= marked && gone[size_t(i)]; });
+        EXPECT_EQ(b.DeleteMarked(gone), removed);
+        EXPECT_EQ(b.removed, a.removed);
+        ASSERT_EQ(b.Count(), a.Count());
+        EXPECT_TRUE(b.SameAs(a));
+      }
+    }
+  }
+}
+
 TEST_F(SwapFileTest, SortLeavesShortStoresAndSortsTypedOnes) {
   TSwapLong l;
   l.Create();
