@@ -57,6 +57,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/LibraryDialogs.h"
 #include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
@@ -280,6 +281,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
+  BindLibraryDialogs();
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
@@ -296,6 +298,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
+  UnbindLibraryDialogs();
   UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();
