@@ -2,8 +2,6 @@
 // passes, which group a library joins, and the points a section is placed by.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 
 #include "sections/dialogs/SectionLibraryBrowse.h"

@@ -3,8 +3,6 @@
 // variant places a section.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <memory>
 

@@ -3,29 +3,16 @@
 // rectangles, in two family groups.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "sections/SzelvenyDBFile.h"
 
 class TScratchLibraries {
  public:
-  TScratchLibraries() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("korvan-seclib-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(folder_);
-  }
-  ~TScratchLibraries() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  TScratchLibraries(const TScratchLibraries&) = delete;
-  TScratchLibraries& operator=(const TScratchLibraries&) = delete;
-
-  std::string Folder() const { return folder_.string() + "/"; }
-  std::string File(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Folder() const { return folder_.Path(); }
+  std::string File(const std::string& name) const { return folder_.File(name); }
 
   // Composed (walled) I sections named I1..In, the last one's geometry taken away when asked.
   void WriteComposed(const std::string& file, const std::string& title, int16_t family, int n,
@@ -71,6 +58,5 @@ class TScratchLibraries {
     }
     f.Save();
   }
-  std::filesystem::path folder_;
-  static inline int counter_ = 0;
+  ScratchFolder folder_;
 };
