@@ -98,8 +98,8 @@ TfrmAnyagJellemzok::TfrmAnyagJellemzok(TComponent* AOwner, const TMaterialRec& m
   gbAnyagPar = Make<TGroupBox>(this, this, "gbAnyagPar", 8, 148, 544, 230);
   laSzamPar = Make<TLabel>(this, gbAnyagPar, "laSzamPar", 8, 14, 250, 16);
   laAModell = Make<TLabel>(this, gbAnyagPar, "laAModell", 8, 36, 100, 16);
-  rbIzo = Make<TRadioButton>(this, gbAnyagPar, "rbIzo", 110, 34, 90, 18);
-  rbAnizo = Make<TRadioButton>(this, gbAnyagPar, "rbAnizo", 200, 34, 90, 18);
+  rbIzo = Make<TRadioButton>(this, gbAnyagPar, "rbIzo", 100, 34, 82, 18);
+  rbAnizo = Make<TRadioButton>(this, gbAnyagPar, "rbAnizo", 182, 34, 90, 18);
   rbIzo->OnClick = [this](TObject*) { rbIzoClick(); };
   rbAnizo->OnClick = [this](TObject*) { rbIzoClick(); };
   const struct {

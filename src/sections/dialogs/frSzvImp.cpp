@@ -74,7 +74,7 @@ TfrmSzelvenyImport::TfrmSzelvenyImport(TComponent* AOwner, std::string folder)
   TabList1->OnMouseMove = [this](TObject*, TShiftState, int, int) { propertyTopRow_ = TabList1->TopIndex(); };
 
   DrawBox1->SetVisible(true);
-  DrawBox1->SetBounds(354, 180, 258, 170);
+  DrawBox1->SetBounds(354, 180, 258, 166);
   DrawBox1->OnDraw = [this](TObject*) { DrawBox1Paint(); };
 
   TLabel** labels[] = {&LbSzlvTbl, &LbSzlv, &LbParam};
@@ -91,15 +91,15 @@ TfrmSzelvenyImport::TfrmSzelvenyImport(TComponent* AOwner, std::string folder)
   RGBetMod = new TGroupBox(this);
   RGBetMod->SetName("RGBetMod");
   RGBetMod->SetParent(this);
-  RGBetMod->SetBounds(354, 354, 258, 26);
+  RGBetMod->SetBounds(354, 354, 258, 22 + 14);
   RBHozzaad = new TRadioButton(this);
   RBHozzaad->SetName("RBHozzaad");
   RBHozzaad->SetParent(RGBetMod);
-  RBHozzaad->SetBounds(8, 6, 110, 18);
+  RBHozzaad->SetBounds(8, 15, 110, 18);
   RBFelulir = new TRadioButton(this);
   RBFelulir->SetName("RBFelulir");
   RBFelulir->SetParent(RGBetMod);
-  RBFelulir->SetBounds(126, 6, 120, 18);
+  RBFelulir->SetBounds(126, 15, 126, 18);
 
   btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
