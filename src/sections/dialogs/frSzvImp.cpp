@@ -38,7 +38,7 @@ TfrmSzelvenyImport::TfrmSzelvenyImport(TComponent* AOwner, std::string folder)
   TreeView1->SetBounds(8, 24, 200, 388);
   TreeView1->ReadOnly = true;
   TreeView1->OnChange = [this](TObject*, TTreeNode*) { TreeView1Change(); };
-  TreeView1->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { TreeKeyDown(key); };
+  TreeView1->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { TreeView1KeyDown(key); };
   TreeView1->OnCustomDrawItem = [this](TObject*, TTreeNode* n, TOwnerDrawState state, bool& defaultDraw) {
     defaultDraw = true;
     TCanvas* c = TreeView1->Canvas();
@@ -104,7 +104,7 @@ TfrmSzelvenyImport::TfrmSzelvenyImport(TComponent* AOwner, std::string folder)
   btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
   KeyPreview = true;
-  OnKeyPress = [this](TObject*, char32_t& key) { FormKey(key); };
+  OnKeyPress = [this](TObject*, char32_t& key) { FormKeyPress(key); };
   OnCreate = [this](TObject* s) {
     TfrmPara::FormCreate(s);
     FormCreateOwn();
@@ -163,15 +163,17 @@ TTreeNode* TfrmSzelvenyImport::GroupOfNode(TTreeNode* n) const {
 
 void TfrmSzelvenyImport::FormShowOwn() {
   EnableGroups();
-  if (NoLibrary()) return;
+  if (NoLibrary()) {
+    // Shown all the same: it closes as cancelled.
+    SetModalResult(mrCancel);
+    return;
+  }
   TSectionBrowseMemory& memory = SectionBrowseMemory();
   groupNodes_.fill(nullptr);
-  std::vector<std::string> groupTitles;
   TreeView1->Items()->BeginUpdate();
   for (int32_t g = 0; g < kFamilyGroupCount; ++g) {
     if (!groupEnabled_[size_t(g)]) continue;
     groupNodes_[size_t(g)] = TreeView1->Items()->Add(nullptr, ProgramText(kTextFamilyGroupFirst + g));
-    groupTitles.push_back(groupNodes_[size_t(g)]->Text());
   }
   for (int32_t i = 1; i <= LibraryFiles.Count(); ++i) {
     TSzelvLibHeader header{};
@@ -181,12 +183,6 @@ void TfrmSzelvenyImport::FormShowOwn() {
     if (!LibraryHasAcceptedSection(LibraryFiles.GetFileName(i), filterMode_)) continue;
     TreeView1->Items()->AddChild(groupNodes_[size_t(g)], LibraryFiles.GetTitle(i));
   }
-  // Groups that show no library are left out.
-  for (TTreeNode*& n : groupNodes_)
-    if (n && !n->HasChildren()) {
-      n->Delete();
-      n = nullptr;
-    }
   TreeView1->Items()->EndUpdate();
 
   SetCaption(ProgramText(kTextCaption));
@@ -337,7 +333,7 @@ void TfrmSzelvenyImport::RememberTree() {
       memory.GroupExpanded[size_t(g)] = groupNodes_[size_t(g)]->Expanded();
 }
 
-void TfrmSzelvenyImport::TreeKeyDown(WORD& key) {
+void TfrmSzelvenyImport::TreeView1KeyDown(WORD& key) {
   TTreeNode* n = TreeView1->Selected();
   if (!n) return;
   if ((key == VK_RETURN || key == VK_SPACE) && IsGroupNode(n)) {
@@ -358,7 +354,7 @@ void TfrmSzelvenyImport::TreeKeyDown(WORD& key) {
   }
 }
 
-void TfrmSzelvenyImport::FormKey(char32_t& key) {
+void TfrmSzelvenyImport::FormKeyPress(char32_t& key) {
   if (key != U'+' && key != U'-') return;
   TTreeNode* g = GroupOfNode(TreeView1->Selected());
   if (!g) return;

@@ -64,6 +64,11 @@ class TfrmSzelvenyImport : public TfrmPara {
   void TreeView1Change();
   void ListBox1Click();
   void ListBox1DblClick();
+  // Enter or Space toggle a group; the keypad's plus and minus expand and
+  // collapse the groups.
+  void TreeView1KeyDown(WORD& key);
+  // "+" and "-" typed anywhere in the dialog, for the selected node's group.
+  void FormKeyPress(char32_t& key);
   // The group node g, nullptr when the group is not shown.
   TTreeNode* GroupNode(int32_t g) const { return groupNodes_[size_t(g)]; }
   // The open library's title; empty when none is open.
@@ -87,8 +92,6 @@ class TfrmSzelvenyImport : public TfrmPara {
   void FormCloseOwn();
   void RememberTree();
   void SelectRememberedSection();
-  void TreeKeyDown(WORD& key);
-  void FormKey(char32_t& key);
   bool IsGroupNode(const TTreeNode* n) const;
   TTreeNode* GroupOfNode(TTreeNode* n) const;
 

@@ -13,6 +13,7 @@
 #include "graphics/devices/DevWPnl.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
 #include "sections/dialogs/frSzvSze.h"
@@ -191,6 +192,44 @@ TEST_F(SectionLibraryDialog, ReopeningRestoresLibrarySectionAndGroups) {
   second->Free();
   // Nothing of it reached a file: the libraries are as written.
   EXPECT_TRUE(TSzelvenyDBFile::IsSoundLibraryFile(dir.File("SOLID.SEC")));
+}
+
+TEST_F(SectionLibraryDialog, KeysExpandAndCollapseTheGroups) {
+  // Groups: 0 holds Walls and Walls two, 5 holds Solid.
+  const struct {
+    const char* selected;
+    bool expanded0, expanded5;
+    char32_t key;
+    bool after0, after5;
+    const char* browsed;
+  } cases[] = {
+      {"Walls", true, false, U'+', true, true, "Walls"},   // its group open: every group opens
+      {"Solid", false, false, U'+', false, true, "Solid"},  // its group closed: it opens
+      {"Walls", true, true, U'-', false, true, "Walls"},   // its group open: it closes
+      {"Walls", false, true, U'-', false, false, "Walls"}, // its group closed: every group closes
+  };
+  for (const auto& c : cases) {
+    TfrmSzelvenyImport* d = Dialog();
+    d->Show();
+    ChooseLibrary(*d, c.selected);
+    d->GroupNode(0)->SetExpanded(c.expanded0);
+    d->GroupNode(5)->SetExpanded(c.expanded5);
+    char32_t key = c.key;
+    d->FormKeyPress(key);
+    EXPECT_EQ(d->GroupNode(0)->Expanded(), c.after0) << c.selected << char(c.key);
+    EXPECT_EQ(d->GroupNode(5)->Expanded(), c.after5) << c.selected << char(c.key);
+    EXPECT_EQ(d->BrowsedTitle(), c.browsed);
+    d->Free();
+  }
+  // Enter on a group node toggles it.
+  TfrmSzelvenyImport* d = Dialog();
+  d->Show();
+  d->TreeView1->SetSelected(d->GroupNode(5));
+  const bool was = d->GroupNode(5)->Expanded();
+  WORD enter = VK_RETURN;
+  d->TreeView1KeyDown(enter);
+  EXPECT_NE(d->GroupNode(5)->Expanded(), was);
+  d->Free();
 }
 
 TEST_F(SectionLibraryDialog, PropertiesAndPreviewOfTheFocusedSection) {
