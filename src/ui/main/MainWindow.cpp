@@ -60,6 +60,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/LibraryDialogs.h"
 #include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
@@ -289,6 +290,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
+  BindLibraryDialogs();
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
@@ -309,6 +311,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
+  UnbindLibraryDialogs();
   UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();
