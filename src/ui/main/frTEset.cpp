@@ -22,6 +22,7 @@
 namespace {
 
 constexpr UINT WM_KV_RESELECT = WM_USER + 601;
+constexpr UINT WM_KV_STARTRENAME = WM_USER + 602;
 constexpr int32_t kRatioQuantity = 63;
 constexpr int32_t kTextStep = 38;
 constexpr int32_t kTextRename = 14421;
@@ -422,7 +423,7 @@ void TfrmTehereset::NewCase(uint8_t type) {
   }
   BuildTree();
   SelectCase(created);
-  if (tvTeher->Selected() && Showing()) tvTeher->Selected()->EditText();
+  PostMessage(Handle(), WM_KV_STARTRENAME, 0, 0);
 }
 
 void TfrmTehereset::NewGroup(uint8_t kind) {
@@ -434,7 +435,7 @@ void TfrmTehereset::NewGroup(uint8_t kind) {
   }
   BuildTree();
   SelectGroup(created);
-  if (tvTeher->Selected() && Showing()) tvTeher->Selected()->EditText();
+  PostMessage(Handle(), WM_KV_STARTRENAME, 0, 0);
 }
 
 void TfrmTehereset::btnRenameClick(TObject*) {
@@ -480,6 +481,11 @@ void TfrmTehereset::tvTeherEdited(TObject*, TTreeNode* Node, std::string& S) {
 }
 
 void TfrmTehereset::WndProc(TMessage& msg) {
+  if (msg.Msg == WM_KV_STARTRENAME) {
+    // The new node's rename, once the click that made it is over.
+    if (tvTeher->Selected() && Showing() && !tvTeher->IsEditing()) btnRenameClick(this);
+    return;
+  }
   if (msg.Msg == WM_KV_RESELECT) {
     BuildTree();
     if (reselect_ > 0)
@@ -575,7 +581,7 @@ void TfrmTehereset::coCsopChange(TObject*) {
 void TfrmTehereset::coClassChange(TObject*) {
   if (showing_ || coClass->ItemIndex() < 0) return;
   const int32_t cls = ObjectInt(coClass->Items()->Objects(coClass->ItemIndex()));
-  if (db_.LoadGroups().HasVariableGroup()) {
+  if (db_.LoadGroups().CountGroupsOfKinds(uint8_t(1u << gkVariable)) > 0) {
     if (!shell::AskYesNo(ProgramText(kTextWarning) + "|" + ProgramText(3033) + "\n" + ProgramText(3034), 1)) {
       const int32_t current = db_.DesignCode().GetCodeClass();
       showing_ = true;
