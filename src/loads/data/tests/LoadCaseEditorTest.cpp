@@ -48,8 +48,10 @@ void AddLoad(TKorvDataBase& db, int32_t c, float value) {
   db.Loads().AddLoad(r);
 }
 
-// Every load names an existing case and every case counts its loads.
+// Every load names an existing case and every case counts its loads, and
+// the model's own consistency check finds nothing.
 void ExpectTablesAgree(TKorvDataBase& db) {
+  EXPECT_EQ(fixture::Inconsistency(db), "");
   std::vector<int32_t> counts(size_t(db.LoadCases().Count() + 1), 0);
   TTeherRec l;
   for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
@@ -68,6 +70,8 @@ class LoadCaseEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db.Create();
+    // The node the loads stand on.
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
   }
   void UseCode(uint8_t code) { db.AttachDesignCode(db.CreateDesignCode(code)); }
   // The linear results the seismic buttons wait for.

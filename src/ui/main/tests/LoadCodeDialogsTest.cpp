@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -458,4 +459,76 @@ TEST_F(LoadCodeDialogs, AnEngineersSessionFromTheCodeToTheReopenedModel) {
   EXPECT_EQ(fixture::Bytes(Db().Loads()), loads);
   EXPECT_EQ(Db().VerticalDirection(), -2);
   EXPECT_EQ(Db().GetDesignCode(), dcHungarian);
+}
+
+TEST(LoadCodePictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("LoadCodePicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
+}
+
+namespace {
+struct LoadCodePicturesChild : SettingsPicturesChild {};
+
+std::string PictureFile(const std::string& name) {
+  const std::string folder = "/tmp/d84a-pics";
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name + ".png";
+}
+}  // namespace
+
+// The design code list, the load cases dialog with its groups under the
+// Hungarian code, the Eurocode and the Dutch code, the copy dialog over it,
+// and the gravity dialog.
+TEST_F(LoadCodePicturesChild, EachDialog) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TKorvDataBase& db = *window->Desktop->Database;
+  TTestResponder r;
+  auto grab = [&](const std::string& name) {
+    return [&r, name](TForm& f) -> int {
+      EXPECT_TRUE(WaitUntilShown(&f));
+      Application->ProcessMessages();
+      EXPECT_TRUE(GrabToPng(&f, PictureFile(name)));
+      EXPECT_GE(Grab(&f).ShownPixels(), 50) << name;
+      return mrCancel;
+    };
+  };
+  r.OnShowModal = [&](TForm& f) -> int {
+    if (auto* d = dynamic_cast<TfrmSzabvany*>(&f)) {
+      d->SelectCode(dcEurocode);
+      d->lbSzabvanyClick(d);
+    }
+    return grab("design-code")(f);
+  };
+  window->UpdateAllActions();
+  window->Action("acSzabvany")->Execute();
+  for (const uint8_t code : {dcHungarian, dcEurocode, dcDutch}) {
+    ChangeModelDesignCode(db, code);
+    r.OnShowModal = [&](TForm& f) -> int {
+      auto* d = dynamic_cast<TfrmTehereset*>(&f);
+      if (!d) return grab("load-case-copy")(f);
+      d->btnAll->Click();
+      d->btnEsetleg->Click();
+      d->btnStatikus->Click();
+      d->btnStatikus->Click();
+      if (code == dcHungarian) d->btnCopyClick(d);
+      d->SelectGroup(2);
+      Application->ProcessMessages();
+      const int result = grab("load-cases-code" + std::to_string(code))(f);
+      d->btnCancelClick(d);
+      return result;
+    };
+    window->UpdateAllActions();
+    window->Action("acTehereset")->Execute();
+  }
+  db.Gravity.Direction[2] = -1;
+  r.OnShowModal = grab("gravity");
+  window->Action("acGravitacio")->Execute();
+  window->Free();
+  Application->ProcessMessages();
 }
