@@ -1,10 +1,11 @@
 #include "ui/main/frGrav.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 
 namespace {
@@ -95,8 +96,13 @@ void TfrmGrav::FormClose(TObject* Sender, TCloseAction& Action) {
     const double g = la_g->ValueExt();
     const TRadioButton* b = Checked();
     const int32_t axis = b ? int32_t(b->Tag) : 0;
-    if (g != db_.Gravity.Acceleration || (axis != 0 && axis != db_.VerticalDirection()) ||
-        (axis != 0 && std::fabs(std::fabs(db_.Gravity.Direction[std::abs(axis) - 1]) - 1) > 0)) {
+    // The direction becomes the unit vector of the checked axis.
+    bool changed = g != Val(db_.Gravity.Acceleration);
+    for (int k = 0; k < 3 && axis != 0; ++k) {
+      const double unit = std::abs(axis) == k + 1 ? (axis > 0 ? 1.0 : -1.0) : 0.0;
+      changed = changed || Val(db_.Gravity.Direction[k]) != unit;
+    }
+    if (changed) {
       db_.UndoManager().AddStepDefault(ProgramText(4352));
       db_.Gravity.Acceleration = g;
       db_.SetVerticalDirection(axis);

@@ -1,6 +1,7 @@
 #include "ui/main/frTEset.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ TfrmTehereset::TfrmTehereset(TComponent* AOwner, TKorvDataBase& db, TLoadCaseVie
   MakeControls();
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject*, TCloseAction&) {
+  OnClose = [this](TObject* s, TCloseAction& a) {
+    TfrmDefault::FormClose(s, a);
     // Whatever closed the dialog but OK takes the changes back.
     if (ModalResult() != mrOk) btnCancelClick(this);
   };
@@ -97,10 +99,17 @@ void TfrmTehereset::MakeControls() {
       else
         btnCsopTorClick(this);
       key = 0;
-    } else if (key == VK_F2) {
+    } else if ((key == VK_F2 || key == VK_RETURN || key == VK_SPACE) && !tvTeher->IsEditing()) {
       btnRenameClick(this);
       key = 0;
     }
+  };
+  tvTeher->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    tvTeherMouseDown(s, b, sh, x, y);
+  };
+  tvTeher->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { tvTeherMouseMove(s, sh, x, y); };
+  tvTeher->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    tvTeherMouseUp(s, b, sh, x, y);
   };
   laUjEset = Make<TLabel>(gbEset, this, "laUjEset", 216, 20, 106, 16);
   btnStatikus = Make<TButton>(gbEset, this, "btnStatikus", 216, 40, 106, 25);
@@ -478,6 +487,36 @@ void TfrmTehereset::tvTeherEdited(TObject*, TTreeNode* Node, std::string& S) {
   S = c > 0 ? db_.LoadCases().CaseName(c) : db_.LoadGroups().GroupName(DataOf(Node));
   // The tree is rebuilt after the tree's own edit handling completes.
   PostMessage(Handle(), WM_KV_RESELECT, 0, 0);
+}
+
+void TfrmTehereset::tvTeherMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  dragging_ = false;
+  dragCase_ = 0;
+  if (Button != TMouseButton::mbLeft || tvTeher->IsEditing()) return;
+  const TTreeNode* n = tvTeher->GetNodeAt(X, Y);
+  if (!n || n->Level() != 1 || editor_->CaseType(DataOf(n)) == ctInfluence) return;
+  dragCase_ = DataOf(n);
+  dragFrom_ = Point(X, Y);
+}
+
+void TfrmTehereset::tvTeherMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (dragCase_ > 0 && !dragging_ && (std::abs(X - dragFrom_.x) > 3 || std::abs(Y - dragFrom_.y) > 4))
+    dragging_ = true;
+}
+
+void TfrmTehereset::tvTeherMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
+  const int32_t c = dragCase_;
+  const bool dropped = dragging_;
+  dragCase_ = 0;
+  dragging_ = false;
+  if (!dropped || c <= 0) return;
+  const TTreeNode* n = tvTeher->GetNodeAt(X, Y);
+  // Empty space: the last group; a case: the group it is in.
+  int32_t group = int32_t(db_.LoadGroups().Count());
+  if (n) group = n->Level() == 0 ? DataOf(n) : editor_->CaseGroup(DataOf(n));
+  if (group == editor_->CaseGroup(c) || !editor_->MoveCase(c, group)) return;
+  BuildTree();
+  SelectCase(c);
 }
 
 void TfrmTehereset::WndProc(TMessage& msg) {

@@ -88,6 +88,10 @@ class TfrmTehereset : public TfrmDefault {
   void coClassChange(TObject* Sender);
   void tvTeherChange(TObject* Sender, TTreeNode* Node);
   void tvTeherEdited(TObject* Sender, TTreeNode* Node, std::string& S);
+  // Dragging a case onto a group node or one of its cases moves it there.
+  void tvTeherMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void tvTeherMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void tvTeherMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   // What an accepted in-place edit of the node does; false (the old text
   // kept, the message shown) when the rules refuse the text.
@@ -120,6 +124,9 @@ class TfrmTehereset : public TfrmDefault {
   std::array<int32_t, 4> factorOffsets_{};
   int32_t panelGroup_ = 0;
   int32_t reselect_ = 0;
+  int32_t dragCase_ = 0;
+  bool dragging_ = false;
+  TPoint dragFrom_{};
 };
 
 // Opens the dialog over the main window; true when it closed with OK.

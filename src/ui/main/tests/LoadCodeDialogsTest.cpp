@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -263,6 +264,47 @@ TEST_F(LoadCodeDialogs, DeletingAGroupAsksWhetherItsCasesGoToo) {
   EXPECT_EQ(Db().LoadCases().Count(), 2);
 }
 
+// A case dragged onto a group node or a case of it goes to that group; an
+// influence-line case does not move, nor a static case into a seismic group
+// under the Eurocode.
+TEST_F(LoadCodeDialogs, DraggingACaseMovesItToTheGroupUnderTheRelease) {
+  ChangeModelDesignCode(Db(), dcEurocode);
+  fixture::AddLoadCases(Db(), 2);
+  TTeherEsetRec line{};
+  TDBTeherEsetObj::SetCaseName(line, "Line");
+  line.Type = ctInfluence;
+  Db().LoadCases().AddCase(line);
+  TTeherCsoportRec seismic{};
+  TDBTeherCsoportObj::SetGroupName(seismic, "Quake");
+  seismic.Kind = gkSeismic;
+  WithCasesDialog([&](TfrmTehereset& d) {
+    Press(d, d.btnAll);
+    Db().LoadGroups().AddGroup(seismic);
+    d.BuildTree();
+    auto centre = [&](int32_t c, int32_t g) {
+      c > 0 ? d.SelectCase(c) : d.SelectGroup(g);
+      const TRect r = d.tvTeher->Selected()->DisplayRect(true);
+      return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    auto drag = [&](TPoint from, TPoint to) {
+      d.tvTeherMouseDown(d.tvTeher, TMouseButton::mbLeft, 0, from.x, from.y);
+      d.tvTeherMouseMove(d.tvTeher, 0, from.x, from.y + 6);
+      d.tvTeherMouseUp(d.tvTeher, TMouseButton::mbLeft, 0, to.x, to.y);
+    };
+    drag(centre(2, 0), centre(0, 1));
+    EXPECT_EQ(CaseRec(Db(), 2).Group, 1);
+    drag(centre(1, 0), centre(2, 0));  // onto a case of the group
+    EXPECT_EQ(CaseRec(Db(), 1).Group, 1);
+    drag(centre(3, 0), centre(0, 1));
+    EXPECT_EQ(CaseRec(Db(), 3).Group, 0) << "influence-line cases stay";
+    drag(centre(1, 0), centre(0, 2));
+    EXPECT_EQ(CaseRec(Db(), 1).Group, 1) << "no static case in a seismic group";
+    drag(centre(1, 0), centre(0, 0));
+    EXPECT_EQ(CaseRec(Db(), 1).Group, 0);
+    Press(d, d.btnOK);
+  });
+}
+
 TEST_F(LoadCodeDialogs, TheCopyDialogChecksItsTarget) {
   TTeherEsetRec line{};
   TDBTeherEsetObj::SetCaseName(line, "Line");
@@ -311,7 +353,9 @@ TEST_F(LoadCodeDialogs, TheCopyDialogChecksItsTarget) {
       } else {
         EXPECT_EQ(boxes.size(), shownBefore) << row.target;
       }
-      if (row.closes) EXPECT_DOUBLE_EQ(d->Factor(), std::stod(row.factor));
+      if (row.closes) {
+        EXPECT_DOUBLE_EQ(d->Factor(), std::stod(row.factor));
+      }
     }
     d->Free();
   }
@@ -324,7 +368,6 @@ TEST_F(LoadCodeDialogs, GravityShowsTheNearestAxisAndSetsOneOnOk) {
   Db().Gravity.Direction[2] = 0;
   Db().Gravity.Acceleration = 9.81;
   const TGravityRec before = Db().Gravity;
-  int refreshed = 0;
   for (const bool ok : {false, true}) {
     forms = [&](TForm& f) -> int {
       auto& d = dynamic_cast<TfrmGrav&>(f);
@@ -335,18 +378,15 @@ TEST_F(LoadCodeDialogs, GravityShowsTheNearestAxisAndSetsOneOnOk) {
       d.la_g->SetValueExt(10.0);
       return mrOk;
     };
-    const int32_t views = 0;
-    (void)views;
     Run("acGravitacio");
-    ++refreshed;
     if (!ok) {
       EXPECT_EQ(std::memcmp(&Db().Gravity, &before, sizeof before), 0) << "Cancel leaves gravity";
     }
   }
-  EXPECT_EQ(Db().Gravity.Direction[0], 0);
-  EXPECT_EQ(Db().Gravity.Direction[1], 0);
-  EXPECT_EQ(Db().Gravity.Direction[2], 1);
-  EXPECT_DOUBLE_EQ(Db().Gravity.Acceleration, 10.0);
+  EXPECT_EQ(Val(Db().Gravity.Direction[0]), 0);
+  EXPECT_EQ(Val(Db().Gravity.Direction[1]), 0);
+  EXPECT_EQ(Val(Db().Gravity.Direction[2]), 1);
+  EXPECT_DOUBLE_EQ(Val(Db().Gravity.Acceleration), 10.0);
   Run("acUndo");
   EXPECT_EQ(std::memcmp(&Db().Gravity, &before, sizeof before), 0) << "the change is one undo step";
 }
