@@ -9,6 +9,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "loads/data/LoadCaseEditor.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Exception.h"
 #include "model/stores/DBErrorList.h"
@@ -136,6 +137,17 @@ TEST_F(ModelChecksTest, RefusalsAndQuestionsInTheirOrder) {
       {"vibration without masses", [](TKorvDataBase&) {}, 2, text(462), {}},
       {"a hundred load cases", [](TKorvDataBase& d) { fixture::AddLoadCases(d, 100); }, 0,
        FormatTextArgs(text(454), {"99"}), {}},
+      // The load cases dialog limits static cases only: an influence-line
+      // case beyond 99 static ones reaches the analysis, which refuses it.
+      {"99 static cases and an influence line",
+       [](TKorvDataBase& d) {
+         fixture::AddLoadCases(d, 99);
+         TLoadCaseEditor e(d, "cases");
+         int32_t c = 0;
+         e.NewCase(ctInfluence, 0, c);
+         e.Commit();
+       },
+       0, FormatTextArgs(text(454), {"99"}), {}},
       {"no supports",
        [](TKorvDataBase& d) {
          d.Supports().Delete(2);

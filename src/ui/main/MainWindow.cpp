@@ -151,6 +151,7 @@ const std::set<std::string>& BuiltActions() {
       "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
+      "acSzabvany", "acGravitacio", "acTehereset",
   };
   return names;
 }
@@ -1355,6 +1356,14 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(uint8_t(run));
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acSzabvany") {
+    ShowDesignCodeDialog();
+    UpdateAllActions();
+  } else if (name == "acGravitacio") {
+    ShowGravityDialog();
+  } else if (name == "acTehereset") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) BusyBracket(true, [this] { ShowLoadCaseDialog(); });
+    UpdateAllActions();
   } else if (name == "acRMTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TRMTeherTaszk>(kLevelTool));
     UpdateAllActions();

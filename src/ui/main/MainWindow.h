@@ -314,6 +314,10 @@ class TfrmKorv : public TfrmDefault {
   void RunPaletteDialog(const char* button, const std::function<void()>& body);
   void SaveAs();
   void ShowInfo();
+  // The design code, load case and gravity dialogs (LoadCodeCommands.cpp).
+  void ShowDesignCodeDialog();
+  void ShowLoadCaseDialog();
+  void ShowGravityDialog();
   void SplitView(bool vertical);
   void RemoveView();
   void FitAllViews();

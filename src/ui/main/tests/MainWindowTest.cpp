@@ -149,7 +149,8 @@ TEST_F(MainWindowTest, MenusShowEveryActionWithItsTextAndOnlyExistingCommandsAre
       {"acUj", true},     {"acBetolt", true},  {"acMentesNevvel", true}, {"acKilep", true}, {"acInfo", true},
       {"acMent", false},  // nothing to save in an empty model
       {"acUndo", false},  {"acRedo", false},   {"acAblTorles", false},    // one view only
-      {"acExport", false}, {"acPrint", false}, {"acRud", false},           {"acTehereset", false},
+      {"acExport", false}, {"acPrint", false}, {"acRud", false},           {"acTeherKomb", false},
+      {"acTehereset", true},  {"acSzabvany", true}, {"acGravitacio", true},
   };
   for (const auto& c : cases) {
     TAction* a = window_->Action(c.action);
