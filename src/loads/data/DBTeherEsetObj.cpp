@@ -232,14 +232,14 @@ void TDBTeherEsetObj::SetDesignCode(int32_t oldId, int32_t newId) {
     if (GetLoadCase(i, r) && (r.Type == ctSeismic || r.Type == ctModalSeismic)) DeleteCase(int32_t(i));
 }
 
-void TDBTeherEsetObj::CopyCaseLoads(int32_t s, int32_t t, double factor) {
+void TDBTeherEsetObj::CopyCaseLoads(int32_t s, int32_t t, double factor, bool keepTargetLoads) {
   if (!db_ || s < 1 || s > Count() || t <= 0 || t == s) return;
   TDBTeherObj& loads = db_->Loads();
   if (t > Count()) {
     TTeherEsetRec n{};
     SetCaseName(n, ProgramText(kTextLoadCaseName) + std::to_string(Count()));
     t = int32_t(AddCase(n));
-  } else {
+  } else if (!keepTargetLoads) {
     TTeherEsetRec c;
     GetLoadCase(t, c);
     if (c.LoadCount > 0 || loads.CaseHasLoadOfKinds(t, ~TLoadKinds(0))) {

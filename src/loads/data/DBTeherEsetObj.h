@@ -55,7 +55,9 @@ class TDBTeherEsetObj : public TSwapFile {
   // Every case's load count from the load table.
   void RecountLoads();
   void SetDesignCode(int32_t oldId, int32_t newId);
-  void CopyCaseLoads(int32_t source, int32_t target, double factor);
+  // The source's loads times factor into target (a new case past the last);
+  // an existing target's own loads go first unless they are to be kept.
+  void CopyCaseLoads(int32_t source, int32_t target, double factor, bool keepTargetLoads = false);
 
   // --- Drawing scales ---
   void GetDrawingScale(int64_t i, TLoadDrawingScaleRec& r) const;

@@ -499,7 +499,8 @@ int32_t TLoadCaseEditor::CopyCase(int32_t source, const std::string& target, dou
       t = int32_t(cases.AddCase(r));
       Written();
     }
-    cases.CopyCaseLoads(source, t, factor);
+    // The user was asked to add the loads to an existing case: its own stay.
+    cases.CopyCaseLoads(source, t, factor, true);
   });
   return t;
 }

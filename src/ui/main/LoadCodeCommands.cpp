@@ -19,16 +19,16 @@ namespace {
 
 // The task cursor is hidden while a dialog is open, and shown again after
 // it, also after an exception.
-class THiddenCursor {
+class TTaskCursorHidden {
  public:
-  THiddenCursor() {
+  TTaskCursorHidden() {
     if (TaskManager) TaskManager->ShowCursor(false);
   }
-  ~THiddenCursor() {
+  ~TTaskCursorHidden() {
     if (TaskManager) TaskManager->ShowCursor(true);
   }
-  THiddenCursor(const THiddenCursor&) = delete;
-  THiddenCursor& operator=(const THiddenCursor&) = delete;
+  TTaskCursorHidden(const TTaskCursorHidden&) = delete;
+  TTaskCursorHidden& operator=(const TTaskCursorHidden&) = delete;
 };
 
 // The model pages: geometry, elements, loads.
@@ -38,7 +38,7 @@ constexpr int32_t kLastModelPage = 2;
 
 void TfrmKorv::ShowDesignCodeDialog() {
   if (!Desktop || !Desktop->Database) return;
-  const THiddenCursor hidden;
+  const TTaskCursorHidden hidden;
   TDesignCodeChangeHooks hooks;
   hooks.Before = [] {
     if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
@@ -86,7 +86,7 @@ void TfrmKorv::ShowLoadCaseDialog() {
 
 void TfrmKorv::ShowGravityDialog() {
   if (!Desktop || !Desktop->Database) return;
-  const THiddenCursor hidden;
+  const TTaskCursorHidden hidden;
   auto* dialog = NewForm<TfrmGrav>(this, *Desktop->Database, [this] { Desktop->InvalidateAllViews({0}); });
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->ShowModal();

@@ -5,6 +5,8 @@
 // even when it fails half way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -338,6 +340,16 @@ TEST_F(LoadCaseEditorTest, CopyChecksAndCopies) {
   EXPECT_EQ(l.Case, 4);
   EXPECT_FLOAT_EQ(LoadSingle(l, 9), -6.0f);
   EXPECT_EQ(e.CopyName(4), "Copied_1");
+  // Into an existing case the loads are added: its own load stays beside the copy.
+  AddLoad(db, 2, 7);
+  const int64_t before = db.Loads().Count();
+  EXPECT_EQ(e.CopyCase(1, "Wind", 2), 2);
+  EXPECT_EQ(db.Loads().Count(), before + 1);
+  std::vector<float> wind;
+  for (int64_t i = 1; i <= db.Loads().Count(); ++i)
+    if (db.Loads().GetLoad(i, l) && l.Case == 2) wind.push_back(LoadSingle(l, 9));
+  std::sort(wind.begin(), wind.end());
+  EXPECT_EQ(wind, (std::vector<float>{7.0f, 8.0f}));
   ExpectTablesAgree(db);
   e.Commit();
 }
