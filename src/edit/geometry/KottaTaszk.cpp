@@ -182,6 +182,29 @@ TKottaOrthoTaszk::~TKottaOrthoTaszk() {
 
 TfrmKotta* TKottaKindTaszk::Window() const { return FrmKotta; }
 
+std::vector<int64_t> TKottaKindTaszk::StoreRecord(const TDimensionRec& r, const std::string& text,
+                                                  const std::string& stepName, const std::string& shown) {
+  TfrmKotta* w = Window();
+  TKorvDataBase* db = Database();
+  TModellViewDesktop* d = Desktop();
+  if (!w || !db || !d) return {};
+  if (d->IsModified()) SaveUndoStep(stepName, kDimensionUndoMask);
+  d->MarkSaved();
+  TDBDimensionObj& table = db->Dimensions();
+  const std::vector<int64_t> stored = StoreDimensionSeries(table, {r}, {text}, w->CurrentLayer(), Tolerance);
+  std::string name = shown;
+  if (name.empty() && !stored.empty()) table.GetValueText(stored.front(), name);
+  d->AppendUndoStepName(name);
+  for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
+  db->Changed({ckModified});
+  d->MarkModelChanged();
+  if (w->TextEdited) {
+    w->RestoreTextSettings();
+    w->TextEdited = false;
+  }
+  return stored;
+}
+
 bool TKottaOrthoTaszk::AxisView() const {
   const TViewPanel* v = ActiveView();
   return v && v->IsOrthoView();

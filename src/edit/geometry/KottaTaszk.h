@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GeomTaszk.h"
 
 class TfrmKotta;
+struct TDimensionRec;
 class TKottaOrthoTaszk;
 
 // The frame of the dimension tool (level 2): the floating window and its
@@ -98,6 +100,12 @@ class TKottaKindTaszk : public TGeomTaszk {
   // A view took the focus or changed its projection: the window retags its
   // level-mark button by that view (0: the active one).
   void ViewEntered(intptr_t view);
+  // One record with its text stored as one undo step named stepName and
+  // then shown (empty: the stored record's value text), drawn highlighted,
+  // the model changed; a typed text gives the window's text settings back.
+  // The records stored (none for a record under the tolerance).
+  std::vector<int64_t> StoreRecord(const TDimensionRec& r, const std::string& text, const std::string& stepName,
+                                   const std::string& shown);
 };
 
 class TKottaOrthoTaszk : public TKottaKindTaszk {

@@ -317,24 +317,9 @@ bool TSzintKottaTaszk::Store(int32_t stepText) {
   TModellViewDesktop* d = Desktop();
   State = 0;
   if (!w || !db || !d || HasNaNPoint(w->Working)) return false;
-  if (d->IsModified()) SaveUndoStep(ProgramText(stepText) + " ", kDimensionUndoMask);
-  d->MarkSaved();
   std::string text;
   w->GetLabelText(text);
-  TDBDimensionObj& table = db->Dimensions();
-  const std::vector<int64_t> stored =
-      StoreDimensionSeries(table, {w->Working}, {text}, w->CurrentLayer(), Tolerance);
-  std::string shown;
-  if (!stored.empty()) table.GetValueText(stored.front(), shown);
-  d->AppendUndoStepName(shown);
-  for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
-  db->Changed({ckModified});
-  d->MarkModelChanged();
-  if (w->TextEdited) {
-    w->RestoreTextSettings();
-    w->TextEdited = false;
-  }
-  return !stored.empty();
+  return !StoreRecord(w->Working, text, ProgramText(stepText) + " ", "").empty();
 }
 
 void TSzintKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {

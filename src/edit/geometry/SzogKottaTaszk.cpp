@@ -272,20 +272,10 @@ bool TSzogKottaTaszk::Store() {
   // An arc that was never laid out (the legs do not meet) has nothing to show.
   const double radius = Val(W.Offset);
   if (!HasLayout || !(radius > Tolerance) || HasNaNPoint(W)) return false;
-  if (d->IsModified()) SaveUndoStep(ProgramText(kTextStep), kDimensionUndoMask);
-  d->MarkSaved();
   std::string text;
   w->GetLabelText(text);
-  TDBDimensionObj& table = db->Dimensions();
-  const std::vector<int64_t> stored = StoreDimensionSeries(table, {W}, {text}, w->CurrentLayer(), Tolerance);
-  std::string shown;
-  if (!stored.empty()) table.GetValueText(stored.front(), shown);
-  d->AppendUndoStepName(shown);
-  for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
-  db->Changed({ckModified});
-  d->MarkModelChanged();
   HasLayout = false;
-  return !stored.empty();
+  return !StoreRecord(W, text, ProgramText(kTextStep), "").empty();
 }
 
 void TSzogKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {

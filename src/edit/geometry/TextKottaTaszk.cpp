@@ -271,20 +271,10 @@ bool TTextKottaTaszk::Store(int32_t attach, float dx, float dy) {
   std::string text;
   FontDefToText(font, text);
   text += "\r\n" + label;
-  if (d->IsModified()) SaveUndoStep(ProgramText(ResultMode ? kTextResultStep : kTextAnnotationStep) + " ",
-                                    kDimensionUndoMask);
-  d->MarkSaved();
-  TDBDimensionObj& table = db->Dimensions();
-  const std::vector<int64_t> stored = StoreDimensionSeries(table, {W}, {text}, w->CurrentLayer(), Tolerance);
-  d->AppendUndoStepName(w->Texts.size() > 1 ? w->Texts.front() + "..." : w->Texts.front());
-  for (int64_t i : stored) d->HighlightDimension(int32_t(i), false, true, false, 0);
-  db->Changed({ckModified});
-  d->MarkModelChanged();
-  if (w->TextEdited) {
-    w->RestoreTextSettings();
-    w->TextEdited = false;
-  }
-  return !stored.empty();
+  const std::string first = w->Texts.empty() ? std::string() : w->Texts.front();
+  return !StoreRecord(W, text, ProgramText(ResultMode ? kTextResultStep : kTextAnnotationStep) + " ",
+                      w->Texts.size() > 1 ? first + "..." : first)
+              .empty();
 }
 
 void TTextKottaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
