@@ -123,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (db.Open(name, false)) {
       Check(fixture::Inconsistency(db, false).empty(), fixture::Inconsistency(db, false));
+      TViewSettingsRec editor = db.ViewSettingsA;
+      Check(!RepairSectionEditorSettings(editor, 1.0), "section editor settings outside their limits");
       Walk(db);
 
       TPackedFile first;

@@ -170,6 +170,7 @@ class TSzelvenyList : public TObject {
   std::unique_ptr<TAzonPoliListObj> GraphPolylines(int32_t i);
 
   TSzelvListUndo& Undo() { return undo_; }
+  const TSzelvListUndo& Undo() const { return undo_; }
   TFlagsObj& SegmentFlags() { return segFlags_; }
 
  protected:

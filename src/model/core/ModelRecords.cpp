@@ -97,3 +97,28 @@ bool RepairEditTolerance(TModelSettingsRec& s, double lengthFactor) {
 void FixReadViewSettings(TViewSettingsRec& s) {
   if (s.SnapRadius < 1) s.SnapRadius = 3;
 }
+
+bool RepairSectionEditorSettings(TViewSettingsRec& s, double f) {
+  bool repaired = false;
+  auto keep = [&](double v, double lo, double hi, double def) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return v;
+    repaired = true;
+    return def;
+  };
+  // The section plane uses the y and z components. The run at offset 5 is the
+  // editor's cursor step, the one at 29 its grid step.
+  for (int k = 1; k < 3; ++k) {
+    s.GridSpacing[k] = keep(s.GridSpacing[k], 0.00001, 100, 0.01 * f);
+    s.CursorStep[k] = keep(s.CursorStep[k], 0.00001, 100, 0.1 * f);
+  }
+  s.CtrlMultiplier = keep(s.CtrlMultiplier, 0.001, 1000, 0.1);
+  s.EditTolerance = keep(s.EditTolerance, 0.000001, 1, 0.0001 * f);
+  s.AngleStep = keep(s.AngleStep, 1, 360, 15);
+  s.CustomAngle = keep(s.CustomAngle, 0, 360, 0);
+  const int32_t aura = s.SnapRadius;
+  if (aura < 1 || aura > 20) {
+    s.SnapRadius = 3;
+    repaired = true;
+  }
+  return repaired;
+}

@@ -182,3 +182,10 @@ void FixReadModelSettings(TModelSettingsRec& settings);
 // True when it was replaced.
 bool RepairEditTolerance(TModelSettingsRec& settings, double lengthFactor);
 void FixReadViewSettings(TViewSettingsRec& settings);
+// The cross-section editor's settings (record A) keep only values its
+// settings dialog accepts: a zero, negative or non-finite step, Ctrl
+// multiplier, precision or angle would make cursor snapping divide by zero
+// and put NaN coordinates into a section, so every field outside the
+// dialog's limits becomes its default (lengths times lengthFactor). True when
+// anything was replaced.
+bool RepairSectionEditorSettings(TViewSettingsRec& settings, double lengthFactor);

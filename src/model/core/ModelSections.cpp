@@ -238,7 +238,10 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     AttachDesignCode(CreateDesignCode(ModelSettings.DesignCode));
     designCode_->ReadParams(file, kDesignParamBlock);
     ReadRecord(file, kGravityBlock, Gravity);
-    if (ReadRecord(file, kViewSettingsABlock, ViewSettingsA)) FixReadViewSettings(ViewSettingsA);
+    if (ReadRecord(file, kViewSettingsABlock, ViewSettingsA)) {
+      FixReadViewSettings(ViewSettingsA);
+      RepairSectionEditorSettings(ViewSettingsA, LengthUnitIsMetric(UnitSettings) ? 1.0 : kFootFactor);
+    }
     if (ReadRecord(file, kViewSettingsBBlock, ViewSettingsB)) FixReadViewSettings(ViewSettingsB);
     kept_.Take(file, kTableLayoutBlocks);
   }

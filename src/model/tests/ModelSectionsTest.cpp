@@ -4,6 +4,8 @@
 // keep their defaults.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
@@ -111,6 +113,59 @@ TEST(ModelSectionsTest, StoredDefaultsAndFixedRecordSizes) {
   EXPECT_FLOAT_EQ(+(b.ModelSettings.ZoomFactor), 1.3f);
   EXPECT_EQ(+(b.ViewSettingsA.SnapRadius), 3);
   EXPECT_EQ(+(b.Gravity.Acceleration), 1);  // a block of the wrong size is not read
+}
+
+// A damaged section editor record must not reach the editor's cursor: every
+// step, multiplier, precision, angle or aura outside the settings dialog's
+// limits reads as its default, values inside them are kept.
+TEST(ModelSectionsTest, SectionEditorSettingsOutsideTheLimitsReadAsDefaults) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct {
+    double step, ctrl, precision, angle, custom;
+    int32_t aura;
+    bool kept;
+  } cases[] = {
+      {0.05, 2, 0.001, 30, 45, 7, true},
+      {0.00001, 0.001, 0.000001, 1, 0, 1, true},
+      {100, 1000, 1, 360, 360, 20, true},
+      {0, 0, 0, 0, -1, 0, false},
+      {-0.1, -0.1, -0.1, -15, -0.5, -3, false},
+      {nan, nan, nan, nan, nan, 21, false},
+      {inf, inf, inf, inf, inf, 1000, false},
+      {100.5, 1001, 1.5, 361, 361, INT32_MIN, false},
+  };
+  for (const auto& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    db.ViewSettingsA.GridSpacing[1] = c.step;  // cursor steps
+    db.ViewSettingsA.GridSpacing[2] = c.step;
+    db.ViewSettingsA.CursorStep[1] = c.step;  // grid steps
+    db.ViewSettingsA.CursorStep[2] = c.step;
+    db.ViewSettingsA.CtrlMultiplier = c.ctrl;
+    db.ViewSettingsA.EditTolerance = c.precision;
+    db.ViewSettingsA.AngleStep = c.angle;
+    db.ViewSettingsA.CustomAngle = c.custom;
+    db.ViewSettingsA.SnapRadius = c.aura;
+    db.ViewSettingsA.Flag91 = 1;
+    Written f;
+    db.WriteSections(f.file, nullptr, kWholeModelMask, false);
+    TKorvDataBase b;
+    b.Create();
+    bool fixed;
+    b.ReadSections(f.file, nullptr, kWholeModelMask, fixed, false);
+    const TViewSettingsRec& r = b.ViewSettingsA;
+    SCOPED_TRACE(c.step);
+    EXPECT_EQ(+(r.GridSpacing[1]), c.kept ? c.step : 0.01);
+    EXPECT_EQ(+(r.GridSpacing[2]), c.kept ? c.step : 0.01);
+    EXPECT_EQ(+(r.CursorStep[1]), c.kept ? c.step : 0.1);
+    EXPECT_EQ(+(r.CursorStep[2]), c.kept ? c.step : 0.1);
+    EXPECT_EQ(+(r.CtrlMultiplier), c.kept ? c.ctrl : 0.1);
+    EXPECT_EQ(+(r.EditTolerance), c.kept ? c.precision : 0.0001);
+    EXPECT_EQ(+(r.AngleStep), c.kept ? c.angle : 15);
+    EXPECT_EQ(+(r.CustomAngle), c.kept ? c.custom : 0);
+    EXPECT_EQ(+(r.SnapRadius), c.kept ? c.aura : 3);
+    EXPECT_EQ(+(r.Flag91), 1);  // the overlap check switch is not a number to repair
+  }
 }
 
 TEST(ModelSectionsTest, ChangedTimeOnlyWhenAsked) {

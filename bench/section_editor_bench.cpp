@@ -1,0 +1,163 @@
+// The section editor on a plate girder web with 500 round holes (10^4
+// outline edges): one mouse move of a placing tool with the overlap and
+// containment check, one undo step of an edit, and Clipper intersecting the
+// moving shape with the same outlines.
+#include <benchmark/benchmark.h>
+
+#include <clipper.hpp>
+
+#include <cmath>
+#include <vector>
+
+#include "edit/sections/OutlineOverlap.h"
+#include "edit/sections/SzelvSzerkState.h"
+#include "foundation/stores/PackedFile.h"
+#include "sections/tests/SectionFixture.h"
+
+namespace {
+
+constexpr int kHoles = 500, kHoleEdges = 20, kMovingEdges = 48;
+constexpr double kPitch = 0.2, kHoleRadius = 0.05, kHeight = 1.0;
+
+std::vector<TVector3> Ring(double cy, double cz, double r, int n) {
+  std::vector<TVector3> p;
+  for (int k = 0; k <= n; ++k)
+    p.push_back({0, cy + r * std::cos(2 * M_PI * k / n), cz + r * std::sin(2 * M_PI * k / n)});
+  return p;
+}
+
+// The web: one outline and 500 holes in two rows.
+struct Girder {
+  TAzonPoliListObj fixed, moving;
+  TVector3 fixedMin, fixedMax, movingMin, movingMax;
+  std::vector<std::vector<TVector3>> rings;
+  Girder() {
+    fixed.Create();
+    moving.Create();
+    const double length = kPitch * kHoles / 2;
+    int64_t e = fixed.AddPolyline(1, 0, 0);
+    for (TVector3 p : std::vector<TVector3>{{0, 0, 0}, {0, length, 0}, {0, length, kHeight}, {0, 0, kHeight}, {0, 0, 0}})
+      fixed.AddVertex(e, p);
+    rings.push_back({{0, 0, 0}, {0, length, 0}, {0, length, kHeight}, {0, 0, kHeight}, {0, 0, 0}});
+    for (int h = 0; h < kHoles; ++h) {
+      const double cy = kPitch / 2 + kPitch * (h / 2), cz = h % 2 ? 0.75 : 0.25;
+      e = fixed.AddPolyline(h + 2, 1, 1);
+      rings.push_back(Ring(cy, cz, kHoleRadius, kHoleEdges));
+      for (const TVector3& p : rings.back()) fixed.AddVertex(e, p);
+    }
+    fixed.UpdateBounds(0);
+    fixedMin = {0, 0, 0};
+    fixedMax = {0, length, kHeight};
+    // The shape on the cursor: a round hole of 48 edges about the origin.
+    e = moving.AddPolyline(1, 1, 1);
+    for (const TVector3& p : Ring(0, 0, 0.03, kMovingEdges)) moving.AddVertex(e, p);
+    moving.UpdateBounds(0);
+    movingMin = {0, -0.03, -0.03};
+    movingMax = {0, 0.03, 0.03};
+  }
+};
+
+Girder& TheGirder() {
+  static Girder g;
+  return g;
+}
+
+void BM_PlacingMove(benchmark::State& state) {
+  Girder& g = TheGirder();
+  TOverlapQuery q;
+  q.Moving = &g.moving;
+  q.Fixed = &g.fixed;
+  q.MovingMin = g.movingMin, q.MovingMax = g.movingMax;
+  q.FixedMin = g.fixedMin, q.FixedMax = g.fixedMax;
+  q.Containment = true;
+  std::vector<int32_t> crossing, notInside;
+  int step = 0;
+  for (auto _ : state) {
+    // Walks along the web's middle, between and across the holes.
+    q.Dx = 0.5 + 0.013 * (step++ % 3000);
+    q.Dy = 0.5 + 0.2 * std::sin(step * 0.1);
+    benchmark::DoNotOptimize(TestOutlineOverlap(q, crossing, notInside));
+  }
+  state.counters["edges"] = kHoles * kHoleEdges + 4;
+}
+BENCHMARK(BM_PlacingMove)->Unit(benchmark::kMicrosecond);
+
+ClipperLib::Path ToPath(const std::vector<TVector3>& v, double dx, double dy) {
+  ClipperLib::Path path;
+  for (const TVector3& p : v)
+    path.emplace_back(ClipperLib::cInt(std::llround((p.y + dx) * 1e5)),
+                      ClipperLib::cInt(std::llround((p.z + dy) * 1e5)));
+  return path;
+}
+
+void BM_ClipperIntersect(benchmark::State& state) {
+  Girder& g = TheGirder();
+  ClipperLib::Paths web;
+  for (const auto& r : g.rings) web.push_back(ToPath(r, 0, 0));
+  const std::vector<TVector3> shape = Ring(0, 0, 0.03, kMovingEdges);
+  int step = 0;
+  for (auto _ : state) {
+    const double dx = 0.5 + 0.013 * (step++ % 3000), dy = 0.5 + 0.2 * std::sin(step * 0.1);
+    ClipperLib::Clipper c;
+    c.AddPaths(web, ClipperLib::ptSubject, true);
+    c.AddPath(ToPath(shape, dx, dy), ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(out.size());
+  }
+}
+BENCHMARK(BM_ClipperIntersect)->Unit(benchmark::kMicrosecond);
+
+TSzelvSzerkState* GirderEditor() {
+  static TSzelvSzerkState* editor = [] {
+    auto* e = new TSzelvSzerkState;
+    TViewSettingsRec s{};
+    e->Create(s);
+    // The girder's web straight from its stores: outline and 500 holes of
+    // 20 straight segments.
+    std::vector<TSzelvSzakaszRec> segs;
+    std::vector<TestContour> contours;
+    const Girder& g = TheGirder();
+    for (size_t r = 0; r < g.rings.size(); ++r) {
+      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
+      std::vector<std::pair<float, float>> pts;
+      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
+        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
+      AddEdges(segs, c, pts);
+      contours.push_back(c);
+    }
+    for (auto& sg : segs) sg.Part = 1;
+    LoadOneSection(e->Sections, TestRecord("Girder"), kGeomSolid, segs, contours);
+    return e;
+  }();
+  return editor;
+}
+
+// One tool edit of the girder section (a shift) as an undo step, with the
+// check for holes outside the solid parts, and its undo.
+void BM_UndoStep(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  for (auto _ : state) {
+    editor->RunEdit("Move", [editor] { editor->Sections.MoveSection(1, 0.001, 0); });
+    editor->Sections.Undo().UndoStep();
+  }
+  state.counters["segments"] = editor->Sections.SegmentCount(1);
+}
+BENCHMARK(BM_UndoStep)->Unit(benchmark::kMillisecond);
+
+// The same step without the check for holes outside the solid parts: the
+// snapshot, the change and the restore alone.
+void BM_UndoSnapshotOnly(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  for (auto _ : state) {
+    editor->AddUndoStep("Move");
+    editor->Sections.MoveSection(1, 0.001, 0);
+    editor->Sections.Undo().UndoStep();
+  }
+}
+BENCHMARK(BM_UndoSnapshotOnly)->Unit(benchmark::kMillisecond);
+
+
+}  // namespace
+
+BENCHMARK_MAIN();
