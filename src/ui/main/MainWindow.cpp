@@ -95,6 +95,8 @@
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
+#include "ui/main/OpenKorv.h"
+#include "ui/main/SaveKorv.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/frmFindElement.h"
@@ -878,8 +880,7 @@ void TfrmKorv::HookFileCommands() {
     return sets && sets->StatikaI ? sets->StatikaI->EntryCount() : 0;
   };
   s.OpenDialog = [](const std::string& preset, const std::string& folder, std::string& chosen) {
-    TOpenDialog d;
-    d.Filter = ProgramText(kTextFileFilter);
+    TOpenKorvDialog d;
     d.DefaultExt = "kvs";
     d.FileName = preset;
     d.InitialDir = folder;
@@ -889,16 +890,15 @@ void TfrmKorv::HookFileCommands() {
   };
   s.SaveDialog = [](const std::string& folder, const std::string& fileName, std::string& chosen, int32_t& version,
                     bool& withResults) {
-    TSaveDialog d;
-    d.Filter = ProgramText(kTextFileFilter);
+    TSaveKorvDialog d;
     d.DefaultExt = "kvs";
     d.FileName = fileName;
     d.InitialDir = folder;
     d.Options |= ofOverwritePrompt;
     if (!d.Execute()) return false;
     chosen = d.FileName;
-    version = kCurrentVersionCode;
-    withResults = true;
+    version = d.VersionCode();
+    withResults = d.WithResults;
     return true;
   };
   s.AskYesNoCancel = [](const std::string& t) { return shell::AskYesNoCancel(t, 0); };
