@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 struct BoxButtons {
@@ -195,11 +197,19 @@ void TOpenDialog::TypeChanged(int filterIndex) {
   if (OnTypeChange) OnTypeChange(this);
 }
 
+void TOpenDialog::EndDialog(bool accept) {
+  if (!running_) return;
+  QDialog* d = running_;
+  if (accept) d->accept();
+  else d->reject();
+}
+
 bool TOpenDialog::Run(bool save) {
   if (OnShow) OnShow(this);
   bool ok;
   files_->Clear();
   if (TTestResponder::Active()) {
+    if (OnAfterShow) OnAfterShow(this);
     std::string name;
     ok = ResponderAnswer(*this, &name);
     if (ok) {
@@ -247,8 +257,15 @@ bool TOpenDialog::Run(bool save) {
       panel->setMinimumSize(Panel->Width(), Panel->Height());
       grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
       panel->show();
+      // The file list keeps room of its own above the panel.
+      const int room = d.screen() ? d.screen()->availableGeometry().height() * 9 / 10 : 0;
+      const QSize hint = d.sizeHint();
+      d.resize(hint.width(), std::max(hint.height(), std::min(hint.height() + 160, room)));
     }
+    if (OnAfterShow) QTimer::singleShot(0, &d, [this] { OnAfterShow(this); });
+    running_ = &d;
     ok = d.exec() == QDialog::Accepted;
+    running_ = nullptr;
     if (grid) {
       grid->removeWidget(panel);
       panel->hide();

@@ -80,6 +80,7 @@ using TOpenOptions = uint32_t;
 
 class TStringList;
 class TWinControl;
+class QFileDialog;
 
 class TOpenDialog : public TCommonDialog {
  public:
@@ -110,11 +111,16 @@ class TOpenDialog : public TCommonDialog {
   TNotifyEvent OnTypeChange;
   void SelectionChanged(const std::string& fileName);
   void TypeChanged(int filterIndex);
+  // Runs once the dialog is on the screen (after OnShow).
+  TNotifyEvent OnAfterShow;
+  // Ends the dialog while it runs, as its accept or cancel button does.
+  void EndDialog(bool accept);
 
  protected:
   bool Run(bool save);
   TStringList* files_;
   std::vector<std::pair<int, std::string>> controlTexts_;
+  QFileDialog* running_ = nullptr;
 };
 
 class TSaveDialog : public TOpenDialog {

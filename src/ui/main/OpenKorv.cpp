@@ -124,10 +124,9 @@ void TOpenKorvDialog::LayoutPanel() {
 bool TOpenKorvDialog::Execute() {
   previewReady_ = false;
   Panel = PicturePanel;
-  const TNotifyEvent callerShow = OnShow;
-  OnShow = [this, callerShow](TObject* sender) {
-    LayoutPanel();
-    if (callerShow) callerShow(sender);
+  LayoutPanel();
+  // The picture is first drawn once the dialog has appeared.
+  OnAfterShow = [this](TObject*) {
     previewReady_ = true;
     PaintBox->Invalidate();
   };
@@ -135,11 +134,9 @@ bool TOpenKorvDialog::Execute() {
   try {
     ok = TTransOpenDialog::Execute();
   } catch (...) {
-    OnShow = callerShow;
     CloseHeld();
     throw;
   }
-  OnShow = callerShow;
   CloseHeld();
   Application->CancelHint();
   return ok;
