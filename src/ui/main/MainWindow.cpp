@@ -96,6 +96,7 @@
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
 #include "ui/main/OpenKorv.h"
+#include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -118,7 +119,7 @@ namespace {
 // tool bars is shown disabled until its window or tool exists.
 const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
-      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
+      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
@@ -1281,6 +1282,8 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     BusyBracket(false, [] { SaveModelCommand(); });
   } else if (name == "acMentesNevvel") {
     BusyBracket(false, [this] { SaveAs(); });
+  } else if (name == "acModellTar") {
+    if (c.Can(0)) BusyBracket(false, [this] { ShowModelLibrary(); });
   } else if (name == "acKilep") {
     Close();
   } else if (name == "acUndo" || name == "acRedo") {
@@ -1462,6 +1465,14 @@ void TfrmKorv::SaveAs() {
   if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
   SaveModelAsCommand();
   UpdateCaption();
+}
+
+void TfrmKorv::ShowModelLibrary() {
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+  auto* library = NewForm<TfrmAdattar>(this, Desktop->Database.get());
+  // Freeing the window opens the model chosen in it.
+  TScopeExit freed{[library] { library->Free(); }};
+  library->ShowModal();
 }
 
 void TfrmKorv::ShowInfo() {

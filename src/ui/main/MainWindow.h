@@ -306,6 +306,8 @@ class TfrmKorv : public TfrmDefault {
   void RunPaletteDialog(const char* button, const std::function<void()>& body);
   void SaveAs();
   void ShowInfo();
+  // The model library window, modal.
+  void ShowModelLibrary();
   void SplitView(bool vertical);
   void RemoveView();
   void FitAllViews();
