@@ -272,7 +272,10 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
   nl->SetColumnCaption(0, T(kTextNameColumn));
   nl->SetColumnCaption(1, T(kTextSizeColumn));
   nl->SetColumnCaption(2, T(kTextDateColumn));
-  if (dateColumn_[pane] < 0) dateColumn_[pane] = nl->AddColumn(T(kTextSaved), dckTime, nl->DateFormatString, 72);
+  if (dateColumn_[pane] < 0) {
+    nl->AddColumn(T(kTextSaved), dckTime, nl->DateFormatString, 72);
+    dateColumn_[pane] = nl->CCount() - 1;
+  }
   nl->SetDirectory(start);
   dc->AddDirectory(start, false);
   UpdateFree(pane);

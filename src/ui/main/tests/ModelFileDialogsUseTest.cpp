@@ -5,6 +5,9 @@
 // dialog with its version list, are written as pictures to look at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "platform/vcl/Timer.h"
 #include "ui/main/OpenKorv.h"
 #include "ui/main/SaveKorv.h"
+#include "ui/main/frAT.h"
+#include "ui/controls/DuopanList.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
 
@@ -133,6 +138,86 @@ TEST_F(ModelFileDialogsUse, BrowseOpenSaveAsOlderAndReopen) {
 
 namespace {
 
+// Keeps an environment variable and gives it back.
+struct EnvValue {
+  std::string name, old;
+  bool had = false;
+  EnvValue(const char* n, const std::string& value) : name(n) {
+    if (const char* v = std::getenv(n)) had = true, old = v;
+    ::setenv(n, value.c_str(), 1);
+  }
+  ~EnvValue() {
+    if (had)
+      ::setenv(name.c_str(), old.c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+};
+
+// The library's panes start in the models' folder and in an empty one.
+void LibraryFolders(const ScratchFolder& scratch, const std::string& left, const std::string& right) {
+  std::filesystem::create_directories(scratch.Path() + "config/korvan");
+  std::ofstream(scratch.Path() + "config/korvan/korv.re1") << left << "\r\n";
+  std::ofstream(scratch.Path() + "config/korvan/korv.re2") << right << "\r\n";
+}
+
+void SelectModel(TDuopanList* l, const std::string& caption) {
+  for (int i = 0; i < l->Items()->Count(); ++i) l->Items()->Item(i)->SetSelected(false);
+  for (int i = 0; i < l->Items()->Count(); ++i)
+    if (l->Items()->Item(i)->Caption() == caption) l->SetSelected(l->Items()->Item(i));
+}
+
+}  // namespace
+
+// File, Model library: a model copied with its results to another folder,
+// the copy renamed and deleted, and the original opened from the window.
+TEST_F(ModelFileDialogsUse, ModelLibraryCopiesRenamesDeletesAndOpens) {
+  EnvValue config("XDG_CONFIG_HOME", models_.Path() + "config");
+  EnvValue data("XDG_DATA_HOME", models_.Path() + "data");
+  const std::vector<std::string> files = BrowsedModels(models_);
+  // The slab with results: it was analysed.
+  std::ofstream(models_.File("Slab.kve"), std::ios::binary | std::ios::trunc) << std::string(600, 'r');
+  const std::string copies = models_.Path() + "copies";
+  std::filesystem::create_directories(copies);
+  LibraryFolders(models_, models_.Path().substr(0, models_.Path().size() - 1), copies);
+  TTestResponder r;
+  int shown = 0;
+  r.OnShowModal = [&](TForm& form) {
+    auto* f = dynamic_cast<TfrmAdattar*>(&form);
+    if (!f) return int(mrCancel);
+    ++shown;
+    std::vector<TInputResult> answers = {{mrOk, {copies, "Slab", "1", "0"}}, {mrOk, {"Slab2"}}, {mrOk, {"0"}}};
+    f->AskFields = [&answers](const std::string&, const TControlArray&, TInputResult& result) {
+      result = answers.front();
+      answers.erase(answers.begin());
+    };
+    f->Warn = [](const std::string& t) { ADD_FAILURE() << t; };
+    SelectModel(f->NL1, "Slab");
+    f->btnCopyClick(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(copies + "/Slab.kvs"));
+    EXPECT_EQ(std::filesystem::file_size(copies + "/Slab.kve"), 600u);
+    f->PaneEnter(1);
+    SelectModel(f->NL2, "Slab");
+    f->btnRenameClick(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(copies + "/Slab2.kvs") && std::filesystem::exists(copies + "/Slab2.kve"));
+    SelectModel(f->NL2, "Slab2");
+    f->btnDeleteClick(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(copies + "/Slab2.kvs") || std::filesystem::exists(copies + "/Slab2.kve"));
+    f->PaneEnter(0);
+    SelectModel(f->NL1, "Slab");
+    f->btnOpenClick(nullptr);
+    EXPECT_EQ(f->ModelToOpen(), files[1]);
+    return f->ModalResult();
+  };
+  Run("acModellTar");
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Db().GetFileName(), files[1]);
+  EXPECT_EQ(Db().NodeCount(), 20);
+  EXPECT_EQ(std::filesystem::file_size(files[1].substr(0, files[1].size() - 1) + "e"), 600u);
+}
+
+namespace {
+
 std::string FileDialogPicture(const std::string& name) {
   return std::string(KORVAN_BIN_DIR) + "/../filedialogs-" + name + ".png";
 }
@@ -181,6 +266,24 @@ TEST_F(ModelFileDialogsPicturesChild, OpenAndSaveDialogs) {
       EXPECT_TRUE(WaitUntilShown(d.PaintBox));
       EXPECT_GE(Grab(d.PaintPanel).ShownPixels(), 20) << "no picture of " << f;
     });
+  }
+  {
+    EnvValue config("XDG_CONFIG_HOME", folder.Path() + "config");
+    LibraryFolders(folder, folder.Path().substr(0, folder.Path().size() - 1), "/");
+    TTestResponder r;
+    r.OnShowModal = [](TForm& form) {
+      auto* f = dynamic_cast<TfrmAdattar*>(&form);
+      if (!f) return int(mrCancel);
+      SelectModel(f->NL1, "Slab");
+      f->cbMegj->SetChecked(true);
+      EXPECT_TRUE(WaitUntilShown(f));
+      Application->ProcessMessages();
+      EXPECT_TRUE(GrabToPng(f, FileDialogPicture("library")));
+      EXPECT_GT(f->lbInfo2->Items()->Count(), 0);
+      return int(mrCancel);
+    };
+    std::unique_ptr<TfrmAdattar> f(NewForm<TfrmAdattar>(nullptr, nullptr));
+    f->ShowModal();
   }
   TSaveKorvDialog s;
   s.InitialDir = folder.Path();

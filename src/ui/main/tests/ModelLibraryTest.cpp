@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,18 @@ TEST_F(ModelLibraryTest, DatesOfModelFiles) {
   f.DeleteBlock(kTimeStampBlock);
   vfix::WriteFile(a + "/Unstamped.kvs", vfix::Bytes(f));
   const double now = double(UndoTimeNow());
+  // In the window's fourth column: the stamp, or today.
+  {
+    auto w = Show();
+    const std::string today = TDuopanList::FormatPackedTime(DateTimeToPackedTime(now), w->NL1->DateFormatString);
+    std::map<std::string, std::string> saved;
+    for (int i = 0; i < w->NL1->Items()->Count(); ++i) {
+      TListItem* it = w->NL1->Items()->Item(i);
+      if (it->SubItems()->Count() >= 3) saved[it->Caption()] = it->SubItems()->Strings(2);
+    }
+    EXPECT_EQ(saved["Stamped"], TDuopanList::FormatPackedTime(DateTimeToPackedTime(45000.5), w->NL1->DateFormatString));
+    EXPECT_EQ(saved["Unstamped"], today);
+  }
   EXPECT_EQ(ModelSavedPackedTime(a + "/Stamped.kvs", now), DateTimeToPackedTime(45000.5));
   EXPECT_EQ(ModelSavedPackedTime(a + "/Unstamped.kvs", now), DateTimeToPackedTime(now));
   EXPECT_EQ(ModelSavedPackedTime(a + "/Missing.kvs", now), DateTimeToPackedTime(now));
