@@ -430,7 +430,8 @@ void TfrmAdattar::ClearFacts() {
 
 void TfrmAdattar::FillFacts() {
   const TModelInfoFacts f = CollectModelInfo(*preview_);
-  laDir->SetCaption(FolderOf(selected_));
+  TCanvas* c = laDir->Canvas();
+  laDir->SetCaption(c ? TDirCombo::MinimizeName(FolderOf(selected_), *c, laDir->Width()) : FolderOf(selected_));
   laName->SetCaption(NameOf(selected_) + ".kvs");
   laFeladat->SetCaption(f.Header1 + "\r\n" + f.Header2);
   lbInfo->Items()->Clear();
