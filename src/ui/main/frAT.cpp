@@ -65,6 +65,7 @@ enum : int32_t {
   kTextProtectedRename = 945,
   kTextRenameTo = 946,
   kTextCaption = 947,
+  kTextOperationFailed = 14501,
 };
 
 constexpr int32_t kClientWidth = 712, kClientHeight = 560;
@@ -324,7 +325,7 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
   };
   nl->OnDeleteFailed = [this, pane](TObject*) { Warn(F(kTextDeleteFailed, {List(pane)->FailedFile})); };
   nl->OnOperationFailed = [this, pane](TObject*) {
-    Warn(F(kTextDeleteFailed, {List(pane)->FailedFile}) + "\n" + List(pane)->FailureText);
+    Warn(F(kTextOperationFailed, {List(pane)->FailedFile, List(pane)->FailureText}));
   };
   nl->OnRenaming = [this, pane](TObject*) { Renaming(pane); };
   nl->OnFalseRename = [this, pane](TObject*) {

@@ -207,6 +207,34 @@ TEST_F(ModelLibraryTest, TheOpenModelIsNeitherDeletedNorOpenedAgain) {
   ModelFileShell.DataBase = shellModel;
 }
 
+// A copy onto an existing pair that the user does not let overwrite, and
+// one that fails on the way: both pairs stay as they were, the failure is
+// shown.
+TEST_F(ModelLibraryTest, RefusedOrFailedCopiesLeaveBothPairs) {
+  vfix::WriteFile(b + "/Slab.kvs", "other model");
+  vfix::WriteFile(b + "/Slab.kve", "other results");
+  const std::string model = vfix::ReadFile(a + "/Slab.kvs"), results = vfix::ReadFile(a + "/Slab.kve");
+  auto f = Show();
+  Select(f->NL1, {"Slab"});
+  answers = {Answer({b, "Slab", "1", "0"})};
+  f->btnCopyClick(nullptr);  // the overwrite question answers no
+  EXPECT_EQ(vfix::ReadFile(b + "/Slab.kvs"), "other model");
+  EXPECT_EQ(vfix::ReadFile(b + "/Slab.kve"), "other results");
+  // Let overwrite, the target's result file is a folder: that part fails
+  // and is reported, the folder stays.
+  f->AskYesNo = [](const std::string&) { return true; };
+  fs::create_directories(b + "/Plain.kve");
+  Select(f->NL1, {"Plain"});
+  answers = {Answer({b, "Plain", "1", "0"})};
+  f->btnCopyClick(nullptr);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().find("Plain.kve"), std::string::npos) << warnings.back();
+  EXPECT_TRUE(fs::is_directory(b + "/Plain.kve"));
+  EXPECT_EQ(vfix::ReadFile(a + "/Slab.kvs"), model);
+  EXPECT_EQ(vfix::ReadFile(a + "/Slab.kve"), results);
+  EXPECT_TRUE(Exists(a + "/Plain.kvs") && Exists(a + "/Plain.kve"));
+}
+
 TEST_F(ModelLibraryTest, DatesOfModelFiles) {
   struct {
     double dateTime;
