@@ -439,15 +439,7 @@ void TfrmAdattar::FillFacts() {
   for (const std::string& r : LibraryGeneralRows(f)) lbInfo->Items()->Add(r);
   lbInfo2->Items()->Clear();
   for (const std::string& r : LibraryCountRows(f)) lbInfo2->Items()->Add(r);
-  std::string extent;
-  for (int a = 0; a < 3; ++a) {
-    if (f.Extent[size_t(a)] < 0) continue;
-    if (!extent.empty()) extent += "\xC3\x97";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3g", f.Extent[size_t(a)]);
-    extent += buf;
-  }
-  laMeret->SetCaption(T(kTextSize) + ": " + extent + " m");
+  laMeret->SetCaption(T(kTextSize) + ": " + ModelSizeText(f));
 }
 
 void TfrmAdattar::PaintPreview() {
