@@ -9,10 +9,13 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 struct BoxButtons {
@@ -184,11 +187,29 @@ std::string TOpenDialog::ControlText(int controlId) const {
   return {};
 }
 
+void TOpenDialog::SelectionChanged(const std::string& fileName) {
+  FileName = fileName;
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TOpenDialog::TypeChanged(int filterIndex) {
+  FilterIndex = filterIndex;
+  if (OnTypeChange) OnTypeChange(this);
+}
+
+void TOpenDialog::EndDialog(bool accept) {
+  if (!running_) return;
+  QDialog* d = running_;
+  if (accept) d->accept();
+  else d->reject();
+}
+
 bool TOpenDialog::Run(bool save) {
   if (OnShow) OnShow(this);
   bool ok;
   files_->Clear();
   if (TTestResponder::Active()) {
+    if (OnAfterShow) OnAfterShow(this);
     std::string name;
     ok = ResponderAnswer(*this, &name);
     if (ok) {
@@ -213,7 +234,43 @@ bool TOpenDialog::Run(bool save) {
     if (!FileName.empty()) d.selectFile(QString::fromStdString(FileName));
     if (!DefaultExt.empty()) d.setDefaultSuffix(QString::fromStdString(DefaultExt));
     if (!(Options & ofOverwritePrompt)) d.setOption(QFileDialog::DontConfirmOverwrite);
+    // A panel, own captions and the selection events need the dialog whose
+    // controls are ours to reach.
+    if (Panel || !controlTexts_.empty() || OnSelectionChange || OnTypeChange) {
+      d.setOption(QFileDialog::DontUseNativeDialog);
+      static const std::pair<int, QFileDialog::DialogLabel> kLabels[] = {
+          {1, QFileDialog::Accept}, {2, QFileDialog::Reject}, {1089, QFileDialog::FileType},
+          {1090, QFileDialog::FileName}, {1091, QFileDialog::LookIn}};
+      for (const auto& [id, label] : kLabels)
+        for (const auto& [cid, text] : controlTexts_)
+          if (cid == id) d.setLabelText(label, QString::fromStdString(text));
+      QObject::connect(&d, &QFileDialog::currentChanged, &d,
+                       [this](const QString& path) { SelectionChanged(path.toStdString()); });
+      QObject::connect(&d, &QFileDialog::filterSelected, &d, [this, &d](const QString& f) {
+        TypeChanged(int(d.nameFilters().indexOf(f)) + 1);
+      });
+    }
+    QWidget* panel = Panel ? Panel->Widget() : nullptr;
+    QWidget* panelParent = panel ? panel->parentWidget() : nullptr;
+    QGridLayout* grid = panel ? qobject_cast<QGridLayout*>(d.layout()) : nullptr;
+    if (grid) {
+      panel->setMinimumSize(Panel->Width(), Panel->Height());
+      grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
+      panel->show();
+      // The file list keeps room of its own above the panel.
+      const int room = d.screen() ? d.screen()->availableGeometry().height() * 9 / 10 : 0;
+      const QSize hint = d.sizeHint();
+      d.resize(hint.width(), std::max(hint.height(), std::min(hint.height() + 160, room)));
+    }
+    if (OnAfterShow) QTimer::singleShot(0, &d, [this] { OnAfterShow(this); });
+    running_ = &d;
     ok = d.exec() == QDialog::Accepted;
+    running_ = nullptr;
+    if (grid) {
+      grid->removeWidget(panel);
+      panel->hide();
+      panel->setParent(panelParent);
+    }
     if (ok) {
       for (const QString& f : d.selectedFiles()) files_->Add(f.toStdString());
       FileName = files_->Count() ? files_->Strings(0) : std::string();

@@ -79,6 +79,8 @@ enum TOpenOption : uint32_t {
 using TOpenOptions = uint32_t;
 
 class TStringList;
+class TWinControl;
+class QFileDialog;
 
 class TOpenDialog : public TCommonDialog {
  public:
@@ -94,14 +96,31 @@ class TOpenDialog : public TCommonDialog {
   std::string DefaultExt;
   TOpenOptions Options = ofHideReadOnly | ofEnableSizing;
   TStringList* Files() const { return files_; }
-  // Texts of the dialog's own controls set by number while it is open.
+  // Texts of the dialog's own controls set by number while it is open: 1
+  // the accept button, 2 cancel, 1089 the file type label, 1090 the file
+  // name label, 1091 the folder label (1038 help and 1040 read-only are
+  // kept, the dialog has no such controls).
   void SetControlText(int controlId, const std::string& text);
   std::string ControlText(int controlId) const;
+  // A control of the caller's, shown below the standard controls across the
+  // dialog's width while it is open; it stays the caller's.
+  TWinControl* Panel = nullptr;
+  // The selected file changed (FileName holds it), or the file type
+  // (FilterIndex holds it, 1-based). The dialog calls these; a test may too.
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnTypeChange;
+  void SelectionChanged(const std::string& fileName);
+  void TypeChanged(int filterIndex);
+  // Runs once the dialog is on the screen (after OnShow).
+  TNotifyEvent OnAfterShow;
+  // Ends the dialog while it runs, as its accept or cancel button does.
+  void EndDialog(bool accept);
 
  protected:
   bool Run(bool save);
   TStringList* files_;
   std::vector<std::pair<int, std::string>> controlTexts_;
+  QFileDialog* running_ = nullptr;
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -98,6 +98,9 @@
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
+#include "ui/main/OpenKorv.h"
+#include "ui/main/frAT.h"
+#include "ui/main/SaveKorv.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/frmFindElement.h"
@@ -119,7 +122,7 @@ namespace {
 // tool bars is shown disabled until its window or tool exists.
 const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
-      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
+      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
@@ -922,8 +925,7 @@ void TfrmKorv::HookFileCommands() {
     return sets && sets->StatikaI ? sets->StatikaI->EntryCount() : 0;
   };
   s.OpenDialog = [](const std::string& preset, const std::string& folder, std::string& chosen) {
-    TOpenDialog d;
-    d.Filter = ProgramText(kTextFileFilter);
+    TOpenKorvDialog d;
     d.DefaultExt = "kvs";
     d.FileName = preset;
     d.InitialDir = folder;
@@ -933,16 +935,15 @@ void TfrmKorv::HookFileCommands() {
   };
   s.SaveDialog = [](const std::string& folder, const std::string& fileName, std::string& chosen, int32_t& version,
                     bool& withResults) {
-    TSaveDialog d;
-    d.Filter = ProgramText(kTextFileFilter);
+    TSaveKorvDialog d;
     d.DefaultExt = "kvs";
     d.FileName = fileName;
     d.InitialDir = folder;
     d.Options |= ofOverwritePrompt;
     if (!d.Execute()) return false;
     chosen = d.FileName;
-    version = kCurrentVersionCode;
-    withResults = true;
+    version = d.VersionCode();
+    withResults = d.WithResults;
     return true;
   };
   s.AskYesNoCancel = [](const std::string& t) { return shell::AskYesNoCancel(t, 0); };
@@ -1339,6 +1340,8 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     BusyBracket(false, [] { SaveModelCommand(); });
   } else if (name == "acMentesNevvel") {
     BusyBracket(false, [this] { SaveAs(); });
+  } else if (name == "acModellTar") {
+    if (c.Can(0)) BusyBracket(false, [this] { ShowModelLibrary(); });
   } else if (name == "acKilep") {
     Close();
   } else if (name == "acUndo" || name == "acRedo") {
@@ -1528,6 +1531,14 @@ void TfrmKorv::SaveAs() {
   if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
   SaveModelAsCommand();
   UpdateCaption();
+}
+
+void TfrmKorv::ShowModelLibrary() {
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+  auto* library = NewForm<TfrmAdattar>(this, Desktop->Database.get());
+  // Freeing the window opens the model chosen in it.
+  TScopeExit freed{[library] { library->Free(); }};
+  library->ShowModal();
 }
 
 void TfrmKorv::ShowInfo() {

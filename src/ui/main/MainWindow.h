@@ -318,6 +318,8 @@ class TfrmKorv : public TfrmDefault {
   void ShowDesignCodeDialog();
   void ShowLoadCaseDialog();
   void ShowGravityDialog();
+  // The model library window, modal.
+  void ShowModelLibrary();
   void SplitView(bool vertical);
   void RemoveView();
   void FitAllViews();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+
 namespace {
 // A dialog with an edit, an OK (default) and a Cancel button.
 struct Dialog : TForm {
@@ -257,4 +260,42 @@ TEST(Form, CommonDialogsTakeTheQueuedAnswers) {
   EXPECT_TRUE(font.Execute());
   EXPECT_EQ(font.Font.Name, "DejaVu Sans Mono");
   EXPECT_EQ(r.ShownOf("SaveDialog").size(), 2u);
+}
+
+// A file dialog run for real hosts the caller's panel below its own controls
+// while it is up, with the captions set by number, runs its after-show step
+// once up and ends when told; the panel is the caller's again afterwards.
+TEST(Form, FileDialogHostsThePanelAndTakesCaptions) {
+  TPanel panel(nullptr);
+  panel.SetBounds(0, 0, 300, 60);
+  TOpenDialog d(nullptr);
+  d.Panel = &panel;
+  d.SetControlText(1, "Take it");
+  d.SetControlText(1091, "Folder:");
+  int selections = 0;
+  d.OnSelectionChange = [&](TObject*) { ++selections; };
+  bool seen = false;
+  d.OnAfterShow = [&](TObject*) {
+    auto* q = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->labelText(QFileDialog::Accept), "Take it");
+    EXPECT_EQ(q->labelText(QFileDialog::LookIn), "Folder:");
+    EXPECT_TRUE(q->isAncestorOf(panel.Widget()));
+    EXPECT_TRUE(panel.Widget()->isVisible());
+    d.SelectionChanged("/tmp/a.kvs");
+    seen = true;
+    d.EndDialog(false);
+  };
+  EXPECT_FALSE(d.Execute());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(d.FileName, "/tmp/a.kvs");
+  EXPECT_EQ(panel.Widget()->parentWidget(), nullptr);
+  // Under a test responder the after-show step runs before the answer.
+  TTestResponder r;
+  r.FileNames = {"/tmp/b.kvs"};
+  seen = false;
+  d.OnAfterShow = [&](TObject*) { seen = true; };
+  EXPECT_TRUE(d.Execute());
+  EXPECT_TRUE(seen);
 }
