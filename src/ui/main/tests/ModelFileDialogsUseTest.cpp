@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ModelCommands.h"
 #include "files/VersionCheck.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/tests/ModelFixture.h"
