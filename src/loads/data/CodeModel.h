@@ -50,6 +50,16 @@ class TCodeModel {
   virtual bool AnyCaseInGroup() const = 0;
   // Load cases whose case type is 0, in case order.
   virtual int32_t PlainLoadCaseCount() const = 0;
+  // Load group i (1-based) as stored; false (record zero) outside the table.
+  // Writing a group back stores the record with the table's own notices.
+  virtual bool GetLoadGroup(int32_t, TLoadGroupRec& group) const {
+    group = TLoadGroupRec{};
+    return false;
+  }
+  virtual void SetLoadGroup(int32_t, const TLoadGroupRec&) {}
+  // The load cases in table order and the group byte of case c (0: none).
+  virtual int32_t LoadCaseCount() const { return 0; }
+  virtual int32_t LoadCaseGroup(int32_t) const { return 0; }
   // The critical combination list; none when the model has no list.
   virtual TDBMertKombListObj* CriticalCombinations() = 0;
   // The model file's name (for the combination exchange file).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBZelKomb.h"
@@ -92,6 +93,26 @@ int32_t TModelCodeAccess::PlainLoadCaseCount() const {
   for (int64_t i = 1; i <= db_.LoadCases().Count(); ++i)
     if (db_.LoadCases().IsStandardCase(i)) ++n;
   return n;
+}
+bool TModelCodeAccess::GetLoadGroup(int32_t i, TLoadGroupRec& group) const {
+  group = TLoadGroupRec{};
+  TTeherCsoportRec r;
+  if (i < 1 || i > db_.LoadGroups().Count() || !db_.LoadGroups().GetGroup(i, r)) return false;
+  static_assert(sizeof r == sizeof group);
+  std::memcpy(&group, &r, sizeof group);
+  return true;
+}
+void TModelCodeAccess::SetLoadGroup(int32_t i, const TLoadGroupRec& group) {
+  if (i < 1 || i > db_.LoadGroups().Count()) return;
+  TTeherCsoportRec r;
+  std::memcpy(&r, &group, sizeof r);
+  db_.LoadGroups().SetGroup(i, r);
+}
+int32_t TModelCodeAccess::LoadCaseCount() const { return int32_t(db_.LoadCases().Count()); }
+int32_t TModelCodeAccess::LoadCaseGroup(int32_t c) const {
+  TTeherEsetRec r;
+  if (c < 1 || c > LoadCaseCount() || !db_.LoadCases().GetLoadCase(c, r)) return 0;
+  return r.Group;
 }
 std::string TModelCodeAccess::ModelFileName() const { return db_.GetFileName(); }
 

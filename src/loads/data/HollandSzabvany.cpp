@@ -1,0 +1,215 @@
+#include "loads/data/HollandSzabvany.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
+#include "loads/data/HollandKombGen.h"
+#include "loads/data/MertKombListObj.h"
+#include "platform/system/OutsideLibrary.h"
+
+namespace {
+
+constexpr int32_t kForceKind = 30;
+constexpr int32_t kMomentKind = 31;
+constexpr int32_t kSafetyClassOffset = 1;
+constexpr int32_t kDefaultSafetyClass = 3;
+
+std::string TextOf(const int32_t* ids, int32_t count, int32_t value, bool document) {
+  if (value < 0 || value >= count) return std::string();
+  return document ? DocumentText(ids[value]) : ProgramText(ids[value]);
+}
+
+}  // namespace
+
+double HollandPsiT(int32_t safetyClass, double psi) {
+  const double t = safetyClass == 1 || safetyClass == 2 ? 15.0 : 50.0;
+  return 1.0 + (1.0 - psi) / 9.0 * std::log(t / 50.0);
+}
+
+THollandSzabvany::THollandSzabvany(TCodeModel* owner) : TDBSzabvanyObj(owner, dcDutch) {}
+
+// Unloads the outside steel library with the object.
+THollandSzabvany::~THollandSzabvany() = default;
+
+void THollandSzabvany::Create() {
+  TDBSzabvanyObj::Create();
+  steelParamCount_ = 10;
+  group1_ = 5;
+  group2_ = 4;
+  group3_ = 5;
+}
+
+void THollandSzabvany::GetDefaultParams(TDesignParams& params) const {
+  TDBSzabvanyObj::GetDefaultParams(params);
+  SetField<int32_t>(params.data(), kSafetyClassOffset, kDefaultSafetyClass);
+}
+
+int32_t THollandSzabvany::GetCodeClass() const { return Field<int32_t>(params_.data(), kSafetyClassOffset); }
+
+void THollandSzabvany::SetCodeClass(int32_t codeClass) {
+  if (codeClass == GetCodeClass()) return;
+  SetField<int32_t>(params_.data(), kSafetyClassOffset, codeClass);
+  if (!owner_) return;
+  // Variable groups take the factors of the new class; user values of
+  // permanent groups stay.
+  for (int32_t g = 1; g <= owner_->LoadGroupCount(); ++g) {
+    TLoadGroupRec r;
+    if (!owner_->GetLoadGroup(g, r) || r.Kind != 1) continue;
+    GetGroupDefaults(r);
+    owner_->SetLoadGroup(g, r);
+  }
+  owner_->Modified();
+}
+
+void THollandSzabvany::GetGroupDefaults(TLoadGroupRec& group) const {
+  if (group.Kind == 0) {
+    group.Factors[1] = 0.9;
+    group.Factors[0] = 1.2;
+    group.Factors[4] = 1.35;
+  } else if (group.Kind == 1) {
+    const int32_t c = GetCodeClass();
+    if (c == 1) {
+      group.Factors[0] = 1.2;
+      group.Factors[2] = 0.4;
+    } else if (c == 2) {
+      group.Factors[0] = 1.3;
+      group.Factors[2] = 0.8;
+    } else if (c == 3) {
+      group.Factors[0] = 1.5;
+      group.Factors[2] = 0.4;
+    }
+    group.Factors[3] = HollandPsiT(c, Val(group.Factors[2]));
+    group.Factors[5] = 0.6;
+  }
+}
+
+void THollandSzabvany::FillRebarDiameters(TValueList& list) const {
+  const bool wasEmpty = list.Values.empty();
+  FillDiameters(list, {0.005, 0.006, 0.008, 0.010, 0.012, 0.016, 0.020, 0.025, 0.032}, 6);
+  if (!wasEmpty) list.DefaultEntry = 0;
+}
+
+void THollandSzabvany::GetReinfParamText1(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {5188, 5190, 5193, 5194, 5196};
+  text = TextOf(ids, 5, value, false);
+}
+void THollandSzabvany::GetReinfParamText2(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {5198, 5200, 5202};
+  text = TextOf(ids, 3, value, false);
+}
+void THollandSzabvany::GetPlateInputText1(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {5189, 5191, 5192, 5195, 5197};
+  text = TextOf(ids, 5, value, false);
+}
+void THollandSzabvany::GetPlateInputText2(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {878, 879, 880, 881, 882};
+  text = TextOf(ids, 5, value, true);
+}
+void THollandSzabvany::GetPlateInputText3(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {5199, 5201, 5203};
+  text = TextOf(ids, 3, value, false);
+}
+void THollandSzabvany::GetPlateInputText4(int32_t value, std::string& text) const {
+  static const int32_t ids[] = {883, 884, 885};
+  text = TextOf(ids, 3, value, true);
+}
+
+bool THollandSzabvany::IsCriticalCombinationId(int32_t caseId) const {
+  return (caseId >= hcAdditional && caseId <= hcPermanent) || TDBSzabvanyObj::IsCriticalCombinationId(caseId);
+}
+
+void THollandSzabvany::CriticalCombinationLongName(int32_t caseId, std::string& text) {
+  if (caseId >= hcAdditional && caseId <= hcPermanent) text = ProgramText(2107 - 100 - caseId);
+  else TDBSzabvanyObj::CriticalCombinationLongName(caseId, text);
+}
+
+void THollandSzabvany::CriticalCombinationShortName(int32_t caseId, std::string& text) {
+  if (caseId >= hcAdditional && caseId <= hcPermanent) text = DocumentText(236 - 100 - caseId);
+  else TDBSzabvanyObj::CriticalCombinationShortName(caseId, text);
+}
+
+bool THollandSzabvany::IsEnvelopePair(int32_t selected, int32_t caseId) const {
+  if (TDBSzabvanyObj::IsEnvelopePair(selected, caseId)) return true;
+  return selected >= -6 && selected <= -4 && IsCriticalCombinationId(caseId);
+}
+
+int32_t THollandSzabvany::GenerateCriticalCombinations(bool force, uint8_t flags) {
+  TDBMertKombListObj* list = owner_ ? owner_->CriticalCombinations() : nullptr;
+  if (!list || (!force && list->Count() != 0)) return 0;
+  list->Clear();
+  THollandKombGen generator(owner_);
+  generator.Generate(flags);
+  return 0;
+}
+
+bool THollandSzabvany::IsComponentAvailable(int32_t position) const { return position != 139 && position != 140; }
+
+int32_t THollandSzabvany::LinearPassCount(const void*) const { return 1; }
+bool THollandSzabvany::HasExtraResultPass(const void*) const { return true; }
+int32_t THollandSzabvany::ExtraResultCount() const { return 3; }
+
+int32_t THollandSzabvany::ExtraOption(int32_t extra) const {
+  switch (extra) {
+    case 1: return hcAdditional;
+    case 2: return -4;
+    case 3: return -5;
+    default: return 0;
+  }
+}
+
+int32_t THollandSzabvany::IsCaseKindAllowed(int32_t caseKind) const { return caseKind == 6 ? 0 : heCaseKind; }
+
+int32_t THollandSzabvany::PrepareSteelDesign(std::string& message) {
+  message.clear();
+  if (!steel_ || !steel_->Loaded()) {
+    steel_ = std::make_unique<sys::SteelDesignLibrary>(kSteelLibrary, kSteelEntry);
+    if (!steel_->Loaded()) {
+      steel_.reset();
+      message = kSteelLibrary;
+      return steelError_ = heLibraryMissing;
+    }
+  }
+  if (!steel_->HasEntry()) {
+    message = std::string(kSteelLibrary) + "|" + kSteelEntry;
+    return steelError_ = heEntryMissing;
+  }
+  steelError_ = 0;
+  return 0;
+}
+
+int32_t THollandSzabvany::CheckSteelMember(TMemberDesignRec& member, void*& handle) {
+  // Without the bound entry no member is checked: the binding's error says
+  // why, so that the member never counts as checked.
+  if (!steel_ || !steel_->HasEntry()) return steelError_ != 0 ? steelError_ : heLibraryMissing;
+  const double factor = member.Kind == 2 ? 0.0 : Field<double>(member.Params.b, 57);
+  member.Factors.assign(size_t(std::max(member.CaseCount, 0)), factor);
+  uint32_t word = 0;
+  if (handle) std::memcpy(&word, handle, sizeof word);
+  return steel_->Call(&member, word) ? 0 : deSteelCheckRaised;
+}
+
+void THollandSzabvany::ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const {
+  ComponentNameRule(778 + 2 * k, false, k, addUnit, text, nameOnly);
+}
+
+void THollandSzabvany::ComponentShortName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const {
+  ComponentNameRule(1204 + 2 * k, true, k, addUnit, text, nameOnly);
+}
+
+const TMertekObj* THollandSzabvany::ComponentUnit(int32_t k) const {
+  const int32_t kind = k >= 5 && k <= 7 ? kForceKind : k == 8 || k == 9 ? kMomentKind : 0;
+  if (kind != 0)
+    if (const TMertekObj* q = GetQuantityObject(kind)) return q;
+  return TDBSzabvanyObj::ComponentUnit(k);
+}
+
+void THollandSzabvany::Group1Title(std::string& text) const { text = ProgramText(3255); }
+void THollandSzabvany::ComponentsTitle(std::string& text) const { text = ProgramText(3256); }
+void THollandSzabvany::Group2Title(std::string& text) const { text = ProgramText(3248); }
+void THollandSzabvany::Group3Title(std::string& text) const { text = ProgramText(3265); }
+
+int32_t THollandSzabvany::IsSteelCheckable(int32_t bar) const { return NationalSteelCheck(bar, {173, 181, 189, 197}); }

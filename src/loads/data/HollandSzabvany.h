@@ -1,0 +1,79 @@
+// The Dutch NEN design code: load group factors by safety class, the
+// combinations it generates itself, its own serviceability case ids, the
+// pass protocol of the calculation window and the outside steel library.
+#pragma once
+
+#include <memory>
+
+#include "loads/data/DBSzabvanyObj.h"
+
+namespace sys {
+class SteelDesignLibrary;
+}
+
+// The Dutch code's own serviceability entries.
+enum THollandCaseId : int32_t {
+  hcPermanent = -100,
+  hcReducedOnePass = -101,
+  hcReducedTwoPasses = -102,
+  hcAdditional = -103,
+};
+
+enum THollandError : int32_t {
+  heNoLoadGroup = 1055,
+  heNoStaticResults = 1057,
+  heCaseKind = 2000,
+  heLibraryMissing = 10003,
+  heEntryMissing = 10004,
+};
+
+// psi_t = 1 + (1 - psi) / 9 ln(t / 50), t = 15 for safety classes 1 and 2,
+// 50 (so psi_t = 1) for every other class.
+double HollandPsiT(int32_t safetyClass, double psi);
+
+class THollandSzabvany : public TDBSzabvanyObj {
+ public:
+  static constexpr const char* kSteelLibrary = "NENSTEEL.DLL";
+  static constexpr const char* kSteelEntry = "_QZD_NEN_func@8";
+
+  explicit THollandSzabvany(TCodeModel* owner);
+  ~THollandSzabvany() override;
+  void Create() override;
+
+  void GetDefaultParams(TDesignParams& params) const override;
+  void SetCodeClass(int32_t codeClass) override;
+  int32_t GetCodeClass() const override;
+  void FillRebarDiameters(TValueList& list) const override;
+  void GetReinfParamText1(int32_t value, std::string& text) const override;
+  void GetReinfParamText2(int32_t value, std::string& text) const override;
+  void GetPlateInputText1(int32_t value, std::string& text) const override;
+  void GetPlateInputText2(int32_t value, std::string& text) const override;
+  void GetPlateInputText3(int32_t value, std::string& text) const override;
+  void GetPlateInputText4(int32_t value, std::string& text) const override;
+  void GetGroupDefaults(TLoadGroupRec& group) const override;
+  bool IsCriticalCombinationId(int32_t caseId) const override;
+  void CriticalCombinationLongName(int32_t caseId, std::string& text) override;
+  void CriticalCombinationShortName(int32_t caseId, std::string& text) override;
+  bool IsEnvelopePair(int32_t selectedCaseId, int32_t caseId) const override;
+  int32_t GenerateCriticalCombinations(bool force, uint8_t flags) override;
+  bool IsComponentAvailable(int32_t position) const override;
+  int32_t LinearPassCount(const void* analysis) const override;
+  bool HasExtraResultPass(const void* analysis) const override;
+  int32_t ExtraResultCount() const override;
+  int32_t ExtraOption(int32_t extra) const override;
+  int32_t IsCaseKindAllowed(int32_t caseKind) const override;
+  int32_t PrepareSteelDesign(std::string& message) override;
+  int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;
+  void ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
+  void ComponentShortName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
+  const TMertekObj* ComponentUnit(int32_t k) const override;
+  void Group1Title(std::string& text) const override;
+  void ComponentsTitle(std::string& text) const override;
+  void Group2Title(std::string& text) const override;
+  void Group3Title(std::string& text) const override;
+  int32_t IsSteelCheckable(int32_t bar) const override;
+
+ private:
+  std::unique_ptr<sys::SteelDesignLibrary> steel_;
+  int32_t steelError_ = heLibraryMissing;  // why no member can be checked
+};
