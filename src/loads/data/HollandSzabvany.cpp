@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
@@ -21,6 +22,33 @@ constexpr int32_t kDefaultSafetyClass = 3;
 std::string TextOf(const int32_t* ids, int32_t count, int32_t value, bool document) {
   if (value < 0 || value >= count) return std::string();
   return document ? DocumentText(ids[value]) : ProgramText(ids[value]);
+}
+
+float ParamSingle(const TSurfaceParamBytes& p, int32_t offset) { return Field<float>(p.b, offset); }
+
+// The design point as the plate library reads it, from the surface's
+// reinforcement parameters: face 1 reads the second and face 2 the first byte
+// of each pair of face values; layers a and c are the x direction, b and d
+// the y direction.
+TRcplatePoint DutchPoint(const TSurfaceDesignData& data) {
+  TRcplatePoint p;
+  const TSurfaceParamBytes& r = data.Params;
+  p.Thickness = ParamSingle(r, 1);
+  p.Aggregate = ParamSingle(r, 13);
+  p.Strength = MaterialValue(data.Concrete, 173);
+  p.Second = MaterialValue(data.Concrete, 181);
+  p.Steel = data.Steel.Name.Get();
+  p.Moments[0] = data.Values[0];
+  p.Forces[0] = data.Values[1];
+  p.Moments[1] = data.Values[2];
+  p.Forces[1] = data.Values[3];
+  for (int32_t face = 0; face < 2; ++face) {
+    const int32_t second = face == 0 ? 1 : 0;
+    p.Faces[face] = {r.b[17 + second], r.b[19 + second], r.b[55 + second], r.b[57 + second]};
+  }
+  const int32_t depths[4] = {23, 31, 27, 35}, diameters[4] = {39, 43, 47, 51};
+  for (int32_t l = 0; l < 4; ++l) p.Layers[l] = {ParamSingle(r, depths[l]), ParamSingle(r, diameters[l])};
+  return p;
 }
 
 }  // namespace
@@ -148,6 +176,84 @@ int32_t THollandSzabvany::GenerateCriticalCombinations(bool force, uint8_t flags
 
 bool THollandSzabvany::IsComponentAvailable(int32_t position) const { return position != 139 && position != 140; }
 
+// --- Surfaces through the plate design library ---------------------------------
+
+int32_t THollandSzabvany::PrepareSurfaceDesign(std::string& message) {
+  return rcplate_.Prepare(libraryFolder_.empty() ? ProgramFolder() : libraryFolder_, message);
+}
+
+void THollandSzabvany::ReleaseSurfaceDesign() { rcplate_.Release(); }
+
+bool THollandSzabvany::UsesSurfaceFormulas() const { return false; }
+
+void THollandSzabvany::DesignMomentQuad(double& o1, double& o2, double a, double b, double c, double& o3,
+                                        double& o4) const {
+  o1 = o2 = o3 = o4 = 0;
+  const double e = std::fabs(a);
+  if (c >= 0) o4 = c + e;
+  else o1 = e - c;
+  if (b >= 0) o3 = e + b;
+  else o2 = e - b;
+}
+
+void THollandSzabvany::DesignForcePair(double& o1, double& o2, double a, double b, double c) const {
+  const double e = std::fabs(a);
+  o1 = c >= 0 ? c + e : c - e;
+  o2 = b >= 0 ? b + e : b - e;
+}
+
+int32_t THollandSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
+                                                       int32_t& error, const std::vector<double>& values,
+                                                       int32_t direction) {
+  auto v = [&values](size_t i) { return i < values.size() ? values[i] : 0.0; };
+  const double actions[4] = {v(7), v(6), v(3), v(2)};
+  return rcplate_.DesignPoint(DutchPoint(data), actions, direction, 0, result, error);
+}
+
+int32_t THollandSzabvany::DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
+                                               int32_t& error, int32_t direction) {
+  const TRcplatePoint p = DutchPoint(data);
+  const double actions[4] = {p.Moments[0], 0, p.Moments[1], 0};
+  return rcplate_.DesignPoint(p, actions, direction, 0, result, error);
+}
+
+int32_t THollandSzabvany::DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
+                                               int32_t& error, int32_t direction) {
+  const TRcplatePoint p = DutchPoint(data);
+  const double actions[4] = {0, p.Forces[0], 0, p.Forces[1]};
+  return rcplate_.DesignPoint(p, actions, direction, 0, result, error);
+}
+
+int32_t THollandSzabvany::DesignSurfaceSupplement(const TMaterialRec&, const TSurfaceDesignData& data,
+                                                  TSurfaceDesignResult& result, int32_t& error, int32_t direction) {
+  const double actions[4] = {0, 0, 0, 0};
+  return rcplate_.DesignPoint(DutchPoint(data), actions, direction, -1, result, error);
+}
+
+int32_t THollandSzabvany::ComputeCrackWidths(const TSurfaceDesignData& data, int32_t face, int32_t& status,
+                                             double widths[4], const TBarDistribution dists[4]) {
+  return rcplate_.CrackWidths(DutchPoint(data), face != 0, status, widths, dists);
+}
+
+int32_t THollandSzabvany::CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) {
+  return rcplate_.MKappa(DutchPoint(data), second, dists, mkappa_);
+}
+
+void THollandSzabvany::TakeDesignValue(const TSurfaceDesignResult& result, int32_t part, int32_t target,
+                                       float* values) const {
+  for (int32_t i = 0; i < 3; ++i) {
+    const float v = part == 2 ? result.Part2[i] : result.Part1[i];
+    values[target - 1 + (i == 0 ? 0 : i == 1 ? 20 : 24)] = v;
+  }
+}
+
+void THollandSzabvany::CopyPointValue(const TSurfaceDesignPoint& source, TSurfaceDesignPoint& target,
+                                      int32_t position) const {
+  TDBSzabvanyObj::CopyPointValue(source, target, position);
+  for (int32_t extra : {position + 20, position + 24})
+    if (extra >= 1 && extra <= 28) target.SetValue(extra, source.Value(extra));
+}
+
 int32_t THollandSzabvany::LinearPassCount(const void*) const { return 1; }
 bool THollandSzabvany::HasExtraResultPass(const void*) const { return true; }
 int32_t THollandSzabvany::ExtraResultCount() const { return 3; }
@@ -174,7 +280,8 @@ int32_t THollandSzabvany::PrepareSteelDesign(std::string& message) {
     }
   }
   if (!steel_->HasEntry()) {
-    message = std::string(kSteelLibrary) + "|" + kSteelEntry;
+    message = kSteelLibrary;
+    message.append("|").append(kSteelEntry);
     return steelError_ = heEntryMissing;
   }
   steelError_ = 0;

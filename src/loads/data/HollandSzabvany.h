@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/RcplateBinding.h"
 
 namespace sys {
 class SteelDesignLibrary;
@@ -57,6 +58,26 @@ class THollandSzabvany : public TDBSzabvanyObj {
   bool IsEnvelopePair(int32_t selectedCaseId, int32_t caseId) const override;
   int32_t GenerateCriticalCombinations(bool force, uint8_t flags) override;
   bool IsComponentAvailable(int32_t position) const override;
+  int32_t PrepareSurfaceDesign(std::string& message) override;
+  void ReleaseSurfaceDesign() override;
+  bool UsesSurfaceFormulas() const override;
+  void DesignMomentQuad(double& o1, double& o2, double a, double b, double c, double& o3, double& o4) const override;
+  void DesignForcePair(double& o1, double& o2, double a, double b, double c) const override;
+  int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
+                                       const std::vector<double>& values, int32_t direction) override;
+  int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
+                               int32_t direction) override;
+  int32_t DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
+                               int32_t direction) override;
+  int32_t ComputeCrackWidths(const TSurfaceDesignData& data, int32_t face, int32_t& status, double widths[4],
+                             const TBarDistribution dists[4]) override;
+  int32_t CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) override;
+  int32_t DesignSurfaceSupplement(const TMaterialRec& material, const TSurfaceDesignData& data,
+                                  TSurfaceDesignResult& result, int32_t& error, int32_t direction) override;
+  void TakeDesignValue(const TSurfaceDesignResult& result, int32_t part, int32_t target,
+                       float* values) const override;
+  void CopyPointValue(const TSurfaceDesignPoint& source, TSurfaceDesignPoint& target,
+                      int32_t position) const override;
   int32_t LinearPassCount(const void* analysis) const override;
   bool HasExtraResultPass(const void* analysis) const override;
   int32_t ExtraResultCount() const override;
@@ -73,7 +94,13 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void Group3Title(std::string& text) const override;
   int32_t IsSteelCheckable(int32_t bar) const override;
 
+  // Where the plate design library is looked for; empty: the program folder.
+  void SetLibraryFolder(const std::string& folder) { libraryFolder_ = folder; }
+  const TRcplateBinding& PlateLibrary() const { return rcplate_; }
+
  private:
+  TRcplateBinding rcplate_;
+  std::string libraryFolder_;
   std::unique_ptr<sys::SteelDesignLibrary> steel_;
   int32_t steelError_ = heLibraryMissing;  // why no member can be checked
 };
