@@ -8,7 +8,9 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/HollandKombGen.h"
+#include "loads/data/LoadRecords.h"
 #include "loads/data/MertKombListObj.h"
 #include "platform/system/OutsideLibrary.h"
 
@@ -252,6 +254,268 @@ void THollandSzabvany::CopyPointValue(const TSurfaceDesignPoint& source, TSurfac
   TDBSzabvanyObj::CopyPointValue(source, target, position);
   for (int32_t extra : {position + 20, position + 24})
     if (extra >= 1 && extra <= 28) target.SetValue(extra, source.Value(extra));
+}
+
+// --- The additional-displacement passes -------------------------------------------
+
+namespace {
+
+int32_t PassOf(const void* analysis) {
+  int32_t pass = 0;
+  if (analysis) std::memcpy(&pass, analysis, sizeof pass);
+  return pass;
+}
+
+bool IsOwnCritical(int32_t id) { return id <= kFirstCriticalCombinationId && id >= kLastCriticalCombinationId; }
+
+struct TSix {
+  float v[6];
+};
+static_assert(sizeof(TSix) == 24);
+
+}  // namespace
+
+int32_t THollandSzabvany::OwnCaseId(int32_t i) const {
+  return i >= 1 && size_t(i) < ownIds_.size() ? ownIds_[size_t(i)] : 0;
+}
+
+int32_t THollandSzabvany::OwnCaseMap(int32_t i) const { return i >= 1 && size_t(i) < map_.size() ? map_[size_t(i)] : 0; }
+
+bool THollandSzabvany::CheckVibrationInput(int32_t& error) const {
+  error = 0;
+  if (!owner_ || owner_->LoadGroupCount() == 0) error = heNoLoadGroup;
+  else if (!owner_->HasStaticDisplacements()) error = heNoStaticResults;
+  if (error != 0) return false;
+  own_.Clear();
+  ownIds_.assign(1, 0);
+  auto groupKind = [this](int32_t c) {
+    TLoadGroupRec g;
+    return owner_->GetLoadGroup(owner_->LoadCaseGroup(c), g) ? int32_t(g.Kind) : -1;
+  };
+  const int32_t cases = owner_->LoadCaseCount();
+  // All permanent load cases with factor 1.0.
+  TAutoKombA permanent;
+  bool noVariableGroup = true;
+  for (int32_t c = 1; c <= cases; ++c) {
+    const int32_t kind = groupKind(c);
+    if (kind == 0) permanent.push_back({c, 1.0});
+    if (kind == 1) noVariableGroup = false;
+  }
+  if (!permanent.empty()) {
+    own_.AddList(0, 0, false, permanent);
+    ownIds_.push_back(hcPermanent);
+  }
+  // The combinations that govern displacements, each once.
+  std::vector<TGoverningCombination> governing;
+  owner_->GoverningDisplacementCombinations(governing);
+  TDBMertKombListObj found;
+  for (const TGoverningCombination& g : governing) {
+    bool variable = false;
+    for (const TAutoKombItem& t : g.Terms) variable = variable || groupKind(Val(t.Case)) == 1;
+    if (variable || noVariableGroup) found.AddList(0, g.Leading, true, g.Terms);
+  }
+  TAutoKombA terms;
+  for (int64_t d = 1; d <= found.Count(); ++d) {
+    found.GetPairs(d, terms);
+    own_.AddList(found.GetKind(d), found.GetLeadingCase(d), false, terms);
+    ownIds_.push_back(int32_t(-9999 - d));
+  }
+  // The reduced load state, analysed in one and in two passes.
+  own_.AddList(0, 0, false, {});
+  ownIds_.push_back(hcReducedOnePass);
+  own_.AddList(0, 0, false, {});
+  ownIds_.push_back(hcReducedTwoPasses);
+  // The model's list is made anew; the own critical entries find their
+  // equals there (or are added) so that the pass results name them.
+  TDBMertKombListObj* list = owner_->CriticalCombinations();
+  if (list) {
+    list->Clear();
+    TDBMertKombListObj::Generate(const_cast<THollandSzabvany&>(*this), owner_, true, 3);
+  }
+  map_.assign(ownIds_.size(), 0);
+  for (size_t i = 1; i < ownIds_.size(); ++i) {
+    if (!IsOwnCritical(ownIds_[i]) || !list) continue;
+    own_.GetPairs(int64_t(i), terms);
+    map_[i] = int32_t(list->AddList(own_.GetKind(int64_t(i)), own_.GetLeadingCase(int64_t(i)), true, terms));
+  }
+  if (own_.Count() == 0) error = deNoCriticalCombinations;
+  return error == 0;
+}
+
+int32_t THollandSzabvany::VibrationOption() const { return int32_t(own_.Count()); }
+
+int32_t THollandSzabvany::ResultPassOption(const void* analysis) const {
+  const int32_t i = PassOf(analysis);
+  const int32_t id = OwnCaseId(i);
+  return IsOwnCritical(id) ? -9999 - OwnCaseMap(i) : id;
+}
+
+int32_t THollandSzabvany::NonlinearPassCount(const void* analysis) const {
+  return OwnCaseId(PassOf(analysis)) == hcReducedTwoPasses ? 2 : 1;
+}
+
+void THollandSzabvany::CreateAuxStores() {
+  TDBSzabvanyObj::CreateAuxStores();
+  const int64_t counts[3] = {owner_ ? owner_->NodeCount() : 0, owner_ ? owner_->LineCount() : 0,
+                             owner_ ? owner_->SurfaceCount() : 0};
+  for (int32_t k = 0; k < 3; ++k) {
+    envelope_[k] = std::make_unique<TSwapFile>();
+    envelope_[k]->Create(24);
+    if (counts[k] > 0) envelope_[k]->ZeroRange(1, 2 * counts[k]);
+    permanent_[k] = std::make_unique<TSwapFile>();
+    permanent_[k]->Create(24);
+  }
+}
+
+void THollandSzabvany::FreeAuxStores() {
+  for (int32_t k = 0; k < 3; ++k) {
+    envelope_[k].reset();
+    permanent_[k].reset();
+  }
+  TDBSzabvanyObj::FreeAuxStores();
+}
+
+void THollandSzabvany::PrepareExtraAnalysis(const void* analysis, const void* numbering, TSwapFile* work) {
+  if (!work || !owner_) return;
+  const int32_t i = PassOf(analysis), id = OwnCaseId(i);
+  int32_t number = 0;
+  if (numbering) std::memcpy(&number, numbering, sizeof number);
+  const int64_t n = work->Count();
+  std::vector<TTeherRec> added;
+  if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
+    std::vector<int32_t> addedGroup;  // the group of each added variable load, 0 for a permanent one
+    std::vector<int32_t> addedCase;
+    for (int64_t k = 1; k <= n; ++k) {
+      TTeherRec r{};
+      work->Get(k, &r);
+      const int32_t c = r.Case, g = owner_->LoadCaseGroup(c);
+      TLoadGroupRec group;
+      if (g == 0 || !owner_->GetLoadGroup(g, group)) continue;
+      double factor = 0;
+      if (group.Kind == 0) factor = 1.0;
+      else if (group.Kind == 1 && Val(group.Factors[5]) > 0) factor = Val(group.Factors[5]) * Val(group.Factors[2]);
+      else continue;
+      TTeherRec scaled{};
+      TDBTeherObj::ScaleLoad(r, scaled, factor);
+      scaled.Case = number;
+      if (group.Kind == 1) {
+        // One load of a kind per element and group: loads of other cases of
+        // the group on the same element give way to the greater one (the
+        // first of kinds 3, 4 and 23, which may lie side by side).
+        const TLoadEntity entity = LoadEntityOf(r.Kind);
+        size_t earlier = added.size();
+        for (size_t a = 0; a < added.size() && earlier == added.size(); ++a)
+          if (addedGroup[a] == g && addedCase[a] != c && added[a].Kind == r.Kind && entity != TLoadEntity::None &&
+              added[a].Entity == r.Entity)
+            earlier = a;
+        if (earlier < added.size()) {
+          const uint8_t kind = r.Kind;
+          if (kind == 3 || kind == 4 || kind == 23 || !TDBTeherObj::LoadGreater(scaled, added[earlier])) continue;
+          added.erase(added.begin() + std::ptrdiff_t(earlier));
+          addedGroup.erase(addedGroup.begin() + std::ptrdiff_t(earlier));
+          addedCase.erase(addedCase.begin() + std::ptrdiff_t(earlier));
+        }
+      }
+      added.push_back(scaled);
+      addedGroup.push_back(group.Kind == 1 ? g : 0);
+      addedCase.push_back(c);
+    }
+  } else if (i >= 1 && i <= own_.Count()) {
+    TAutoKombA terms;
+    own_.GetPairs(i, terms);
+    for (int64_t k = 1; k <= n; ++k) {
+      TTeherRec r{};
+      work->Get(k, &r);
+      double factor = 0;
+      for (const TAutoKombItem& t : terms)
+        if (Val(t.Case) == r.Case) factor = Val(t.Factor);
+      if (factor == 0) continue;
+      TTeherRec scaled{};
+      TDBTeherObj::ScaleLoad(r, scaled, factor);
+      scaled.Case = number;
+      added.push_back(scaled);
+    }
+  }
+  for (const TTeherRec& r : added) work->Append(&r);
+}
+
+bool THollandSzabvany::ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines,
+                                           TSwapFile* surfaces) {
+  const int32_t i = PassOf(analysis), id = OwnCaseId(i), which = OwnCaseMap(i);
+  const bool last = i == int32_t(own_.Count());
+  TSwapFile* stores[3] = {nodes, lines, surfaces};
+  for (int32_t k = 0; k < 3; ++k) {
+    TSwapFile* pass = stores[k];
+    TSwapFile* env = envelope_[k].get();
+    TSwapFile* perm = permanent_[k].get();
+    TSwapFile* governing = AuxStore(k);
+    if (!pass || !env || !perm) continue;
+    const int64_t n = pass->Count();
+    if (env->Count() < 2 * n) env->ZeroRange(env->Count() + 1, 2 * n - env->Count());
+    if (governing && governing->Count() < 2 * n)
+      governing->ZeroRange(governing->Count() + 1, 2 * n - governing->Count());
+    TSix value, low, high;
+    for (int64_t r = 1; r <= n; ++r) {
+      pass->Get(r, &value);
+      if (id == kFirstCriticalCombinationId) {
+        env->Put(r, &value);
+        env->Put(n + r, &value);
+        if (governing) {
+          const int32_t all[6] = {which, which, which, which, which, which};
+          governing->Put(r, all);
+          governing->Put(n + r, all);
+        }
+      } else if (IsOwnCritical(id)) {
+        env->Get(r, &low);
+        env->Get(n + r, &high);
+        int32_t whichLow[6] = {}, whichHigh[6] = {};
+        if (governing) {
+          governing->Get(r, whichLow);
+          governing->Get(n + r, whichHigh);
+        }
+        for (int32_t c = 0; c < 6; ++c) {
+          if (value.v[c] < low.v[c]) {
+            low.v[c] = value.v[c];
+            whichLow[c] = which;
+          } else if (value.v[c] > high.v[c]) {
+            high.v[c] = value.v[c];
+            whichHigh[c] = which;
+          }
+        }
+        env->Put(r, &low);
+        env->Put(n + r, &high);
+        if (governing) {
+          governing->Put(r, whichLow);
+          governing->Put(n + r, whichHigh);
+        }
+      } else if (id == hcPermanent) {
+        perm->Put(r, &value);
+      } else if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
+        const float sign = id == hcReducedOnePass ? -1.0f : 1.0f;
+        for (int64_t e : {r, n + r}) {
+          env->Get(e, &low);
+          for (int32_t c = 0; c < 6; ++c) low.v[c] += sign * value.v[c];
+          env->Put(e, &low);
+        }
+      }
+    }
+    if (!last) continue;
+    // The additional displacements (minimum minus permanent state), then the
+    // envelope's minima and maxima.
+    pass->Clear();
+    for (int64_t r = 1; r <= n; ++r) {
+      env->Get(r, &low);
+      TSix base{};
+      if (r <= perm->Count()) perm->Get(r, &base);
+      for (int32_t c = 0; c < 6; ++c) low.v[c] -= base.v[c];
+      pass->Append(&low);
+    }
+    for (int64_t r = 1; r <= 2 * n; ++r) {
+      env->Get(r, &low);
+      pass->Append(&low);
+    }
+  }
+  return last;
 }
 
 int32_t THollandSzabvany::LinearPassCount(const void*) const { return 1; }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "loads/data/RcplateBinding.h"
 
 namespace sys {
@@ -79,6 +81,14 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void CopyPointValue(const TSurfaceDesignPoint& source, TSurfaceDesignPoint& target,
                       int32_t position) const override;
   int32_t LinearPassCount(const void* analysis) const override;
+  bool CheckVibrationInput(int32_t& error) const override;
+  int32_t VibrationOption() const override;
+  int32_t ResultPassOption(const void* analysis) const override;
+  int32_t NonlinearPassCount(const void* analysis) const override;
+  bool ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines, TSwapFile* surfaces) override;
+  void CreateAuxStores() override;
+  void FreeAuxStores() override;
+  void PrepareExtraAnalysis(const void* analysis, const void* numbering, TSwapFile* work) override;
   bool HasExtraResultPass(const void* analysis) const override;
   int32_t ExtraResultCount() const override;
   int32_t ExtraOption(int32_t extra) const override;
@@ -98,9 +108,23 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void SetLibraryFolder(const std::string& folder) { libraryFolder_ = folder; }
   const TRcplateBinding& PlateLibrary() const { return rcplate_; }
 
+  // The own serviceability cases: entry i (from 1) with its case id and, for
+  // a critical entry, the index of the same combination in the model's list.
+  const TDBMertKombListObj& OwnCases() const { return own_; }
+  int32_t OwnCaseId(int32_t i) const;
+  int32_t OwnCaseMap(int32_t i) const;
+
  private:
   TRcplateBinding rcplate_;
   std::string libraryFolder_;
   std::unique_ptr<sys::SteelDesignLibrary> steel_;
+  // The own case list lives from one input check to the next.
+  mutable TDBMertKombListObj own_;
+  mutable std::vector<int32_t> ownIds_{0};  // index 0 unused
+  mutable std::vector<int32_t> map_{0};
+  // The work stores of the additional-displacement passes: per result store
+  // (nodes, lines, surfaces) its envelope (minima, then maxima) and its
+  // permanent state.
+  std::unique_ptr<TSwapFile> envelope_[3], permanent_[3];
   int32_t steelError_ = heLibraryMissing;  // why no member can be checked
 };

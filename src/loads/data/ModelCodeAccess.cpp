@@ -14,6 +14,8 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/ElmozdulasObj.h"
+#include "results/store/ResultSets.h"
 
 int32_t TModelCodeAccess::MaterialCount() const { return int32_t(db_.Materials().Count()); }
 
@@ -114,6 +116,35 @@ int32_t TModelCodeAccess::LoadCaseGroup(int32_t c) const {
   if (c < 1 || c > LoadCaseCount() || !db_.LoadCases().GetLoadCase(c, r)) return 0;
   return r.Group;
 }
+bool TModelCodeAccess::HasStaticDisplacements() const {
+  const TResultSets* sets = db_.ResultSets();
+  return sets && sets->StatikaI && sets->StatikaI->Displacements[0] && sets->StatikaI->Displacements[0]->Count() > 0;
+}
+
+void TModelCodeAccess::GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) {
+  list.clear();
+  TResultSets* sets = db_.ResultSets();
+  if (!sets || !sets->StatikaI) return;
+  auto* governing = dynamic_cast<TMertElmozdulasI*>(sets->StatikaI->GoverningDisplacements[0].get());
+  if (!governing || !governing->Build()) return;
+  const int32_t n = governing->EntityCount();
+  // The store keeps the minima first, then the maxima: maxima are asked first.
+  for (int32_t side : {2, 1})
+    for (int32_t node = 1; node <= n; ++node) {
+      const int64_t record = int64_t(side - 1) * n + node;
+      TElmozdulasRec value{};
+      TGoverningDispCombRec comb{};
+      if (!governing->Get(record, &value) || !governing->GetCombinationRecord(record, comb)) continue;
+      for (int32_t component = 1; component <= 3; ++component) {
+        if (value.v[component - 1] == 0) continue;
+        TGoverningCombination entry;
+        governing->GetMembers(node, component, entry.Terms, side);
+        entry.Leading = comb.Leading[component - 1];
+        list.push_back(std::move(entry));
+      }
+    }
+}
+
 std::string TModelCodeAccess::ModelFileName() const { return db_.GetFileName(); }
 
 bool TModelCodeAccess::ExchangeHasData() const { return db_.CombinationExchange().HasData == 1; }

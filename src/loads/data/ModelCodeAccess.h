@@ -29,6 +29,8 @@ class TModelCodeAccess : public TCodeModel {
   void SetLoadGroup(int32_t i, const TLoadGroupRec& group) override;
   int32_t LoadCaseCount() const override;
   int32_t LoadCaseGroup(int32_t c) const override;
+  bool HasStaticDisplacements() const override;
+  void GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) override;
   TDBMertKombListObj* CriticalCombinations() override;
   std::string ModelFileName() const override;
   bool ExchangeHasData() const override;

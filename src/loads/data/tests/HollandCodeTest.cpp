@@ -11,7 +11,7 @@
 
 namespace {
 
-TLoadGroupRec Group(uint8_t kind, double f) {
+TLoadGroupRec ClassGroup(uint8_t kind, double f) {
   TLoadGroupRec g{};
   g.Kind = kind;
   for (int32_t i = 0; i < 6; ++i) g.Factors[i] = f;
@@ -30,7 +30,7 @@ TEST_P(HollandClassTest, VariableGroupsTakeTheFactorsOfTheClass) {
   TFakeCodeModel model;
   auto code = CreateDesignCode(&model, dcDutch);
   ASSERT_EQ(code->GetCodeClass(), 3);
-  model.groupRecs = {Group(0, 7), Group(1, 7), Group(2, 7)};
+  model.groupRecs = {ClassGroup(0, 7), ClassGroup(1, 7), ClassGroup(2, 7)};
   code->SetCodeClass(c.safetyClass);
   const TLoadGroupRec perm = model.groupRecs[0], var = model.groupRecs[1], other = model.groupRecs[2];
   EXPECT_EQ(code->GetCodeClass(), c.safetyClass);
@@ -60,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(Classes, HollandClassTest,
 TEST(HollandCodeTest, DefaultsOfNewGroupsAndPsiT) {
   TFakeCodeModel model;
   auto code = CreateDesignCode(&model, dcDutch);
-  TLoadGroupRec g = Group(0, 0);
+  TLoadGroupRec g = ClassGroup(0, 0);
   code->GetGroupDefaults(g);
   EXPECT_DOUBLE_EQ(Val(g.Factors[0]), 1.2);
   EXPECT_DOUBLE_EQ(Val(g.Factors[1]), 0.9);
   EXPECT_DOUBLE_EQ(Val(g.Factors[4]), 1.35);
-  g = Group(1, 0);
+  g = ClassGroup(1, 0);
   code->GetGroupDefaults(g);  // class 3
   EXPECT_DOUBLE_EQ(Val(g.Factors[0]), 1.5);
   EXPECT_DOUBLE_EQ(Val(g.Factors[2]), 0.4);
