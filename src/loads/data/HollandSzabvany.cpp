@@ -162,6 +162,13 @@ void THollandSzabvany::CriticalCombinationShortName(int32_t caseId, std::string&
   else TDBSzabvanyObj::CriticalCombinationShortName(caseId, text);
 }
 
+bool THollandSzabvany::CriticalResultsOutdated(const uint8_t* analysisParams, uint64_t modelState) const {
+  if (!analysisParams || !IsCriticalCombinationId(Field<int32_t>(analysisParams, 1))) return false;
+  for (int32_t kind : {20, 21, 23, 25, 26})
+    if ((modelState >> kind) & 1) return true;
+  return false;
+}
+
 bool THollandSzabvany::IsEnvelopePair(int32_t selected, int32_t caseId) const {
   if (TDBSzabvanyObj::IsEnvelopePair(selected, caseId)) return true;
   return selected >= -6 && selected <= -4 && IsCriticalCombinationId(caseId);
@@ -529,6 +536,31 @@ int32_t THollandSzabvany::ExtraOption(int32_t extra) const {
     case 3: return -5;
     default: return 0;
   }
+}
+
+void THollandSzabvany::InitParamDifference(std::vector<bool>& flags) const { flags.assign(18, false); }
+
+bool THollandSzabvany::CompareParams(const TSurfaceParamBytes& a, const TSurfaceParamBytes& b,
+                                     std::vector<bool>& flags) const {
+  if (flags.size() < 18) flags.resize(18, false);
+  if (a.b[0] != b.b[0]) {
+    std::fill(flags.begin(), flags.end(), true);
+    return true;
+  }
+  // Singles are compared exactly, as stored.
+  auto single = [&](int32_t offset) { return Field<float>(a.b, offset) != Field<float>(b.b, offset); };
+  auto byte = [&](int32_t offset) { return a.b[offset] != b.b[offset]; };
+  const bool differs[18] = {Field<int32_t>(a.b, 5) != Field<int32_t>(b.b, 5),
+                            Field<int32_t>(a.b, 9) != Field<int32_t>(b.b, 9),
+                            single(1), single(13), byte(17), byte(18), byte(19), byte(20),
+                            single(39), single(47), single(43), single(51),
+                            byte(55), byte(56), byte(57), byte(58), single(59), single(63)};
+  bool any = false;
+  for (size_t i = 0; i < 18; ++i) {
+    if (differs[i]) flags[i] = true;
+    any = any || flags[i];
+  }
+  return any;
 }
 
 int32_t THollandSzabvany::IsCaseKindAllowed(int32_t caseKind) const { return caseKind == 6 ? 0 : heCaseKind; }

@@ -57,6 +57,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   bool IsCriticalCombinationId(int32_t caseId) const override;
   void CriticalCombinationLongName(int32_t caseId, std::string& text) override;
   void CriticalCombinationShortName(int32_t caseId, std::string& text) override;
+  bool CriticalResultsOutdated(const uint8_t* analysisParams, uint64_t modelState) const override;
   bool IsEnvelopePair(int32_t selectedCaseId, int32_t caseId) const override;
   int32_t GenerateCriticalCombinations(bool force, uint8_t flags) override;
   bool IsComponentAvailable(int32_t position) const override;
@@ -92,6 +93,9 @@ class THollandSzabvany : public TDBSzabvanyObj {
   bool HasExtraResultPass(const void* analysis) const override;
   int32_t ExtraResultCount() const override;
   int32_t ExtraOption(int32_t extra) const override;
+  void InitParamDifference(std::vector<bool>& flags) const override;
+  bool CompareParams(const TSurfaceParamBytes& r1, const TSurfaceParamBytes& r2,
+                     std::vector<bool>& flags) const override;
   int32_t IsCaseKindAllowed(int32_t caseKind) const override;
   int32_t PrepareSteelDesign(std::string& message) override;
   int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;

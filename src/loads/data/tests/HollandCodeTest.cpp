@@ -126,3 +126,48 @@ TEST(HollandCodeTest, TheAbsentSteelLibraryChecksNoMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reinforcement parameters: each field the Dutch comparison tests sets
+// its own flag; another record kind sets them all.
+TEST(HollandCodeTest, ParameterComparisonFlagsTheFieldThatDiffers) {
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  const struct {
+    int32_t offset, width, flag;
+  } fields[] = {{5, 4, 0},   {9, 4, 1},   {1, 4, 2},   {13, 4, 3},  {17, 1, 4},  {18, 1, 5},
+                {19, 1, 6},  {20, 1, 7},  {39, 4, 8},  {47, 4, 9},  {43, 4, 10}, {51, 4, 11},
+                {55, 1, 12}, {56, 1, 13}, {57, 1, 14}, {58, 1, 15}, {59, 4, 16}, {63, 4, 17}};
+  TSurfaceParamBytes a{}, b{};
+  a.b[0] = b.b[0] = 1;
+  std::vector<bool> flags;
+  code->InitParamDifference(flags);
+  ASSERT_EQ(flags, std::vector<bool>(18, false));
+  EXPECT_FALSE(code->CompareParams(a, b, flags));
+  for (const auto& f : fields) {
+    TSurfaceParamBytes c = a;
+    if (f.width == 4) SetField<float>(c.b, f.offset, 0.25f);
+    else c.b[f.offset] = 2;
+    code->InitParamDifference(flags);
+    EXPECT_TRUE(code->CompareParams(a, c, flags)) << f.offset;
+    for (int32_t i = 0; i < 18; ++i) EXPECT_EQ(flags[size_t(i)], i == f.flag) << f.offset << " " << i;
+  }
+  // Bytes the comparison does not read change nothing.
+  TSurfaceParamBytes c = a;
+  c.b[23] = 9;
+  code->InitParamDifference(flags);
+  EXPECT_FALSE(code->CompareParams(a, c, flags));
+  c.b[0] = 0;
+  EXPECT_TRUE(code->CompareParams(a, c, flags));
+  EXPECT_EQ(flags, std::vector<bool>(18, true));
+  // Critical results are outdated by the change kinds of loads and results.
+  uint8_t params[129] = {};
+  SetField<int32_t>(params, 1, -101);
+  EXPECT_TRUE(code->CriticalResultsOutdated(params, uint64_t(1) << 21));
+  EXPECT_FALSE(code->CriticalResultsOutdated(params, uint64_t(1) << 22));
+  SetField<int32_t>(params, 1, 3);
+  EXPECT_FALSE(code->CriticalResultsOutdated(params, uint64_t(1) << 21));
+}
+
+}  // namespace
