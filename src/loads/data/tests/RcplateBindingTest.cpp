@@ -67,7 +67,7 @@ TRcplatePoint Point() {
   return p;
 }
 
-TVasItemRec Bar(float diameter, float spacing, uint8_t flag, float depth) {
+TVasItemRec PlateBar(float diameter, float spacing, uint8_t flag, float depth) {
   TVasItemRec e{};
   e.Diameter = diameter;
   e.Spacing = spacing;
@@ -276,7 +276,7 @@ TEST(RcplateBindingTest, WhatDoesNotFitItsFieldIsRefusedBeforeTheLibrarySeesIt) 
   EXPECT_EQ(binding.DesignPoint(p, actions, 1, 0, r, error), 2);
   EXPECT_EQ(error, reSteelNameTooLong);
   TBarDistribution dists[4];
-  dists[3].assign(6, Bar(0.010f, 0.15f, 0, 0.04f));  // six entries for sub-record A
+  dists[3].assign(6, PlateBar(0.010f, 0.15f, 0, 0.04f));  // six entries for sub-record A
   EXPECT_EQ(binding.CrackWidths(Point(), false, status, widths, dists), 2);
   EXPECT_EQ(status, reTooManyBars);
   EXPECT_EQ(binding.MKappa(Point(), false, dists, lines), reTooManyBars);
@@ -301,10 +301,10 @@ TEST(RcplateBindingTest, BarDistributionsFillTheSubRecordsOfTheirFaces) {
   std::string message;
   ASSERT_EQ(binding.Prepare(kWhole, message), 0);
   TBarDistribution dists[4];
-  dists[0] = {Bar(0.012f, 0.2f, 0, 0.05f)};                               // kind 2
-  dists[1] = {Bar(0.010f, 0.1f, 1, 0.04f), Bar(0.008f, 0.15f, 0, 0.03f)};  // kind 4
+  dists[0] = {PlateBar(0.012f, 0.2f, 0, 0.05f)};                               // kind 2
+  dists[1] = {PlateBar(0.010f, 0.1f, 1, 0.04f), PlateBar(0.008f, 0.15f, 0, 0.03f)};  // kind 4
   dists[2] = {};                                                          // kind 1
-  dists[3] = {Bar(0.016f, 0.25f, 0, 0.06f)};                              // kind 3
+  dists[3] = {PlateBar(0.016f, 0.25f, 0, 0.06f)};                              // kind 3
   int32_t status;
   double widths[4];
   // Flag false: A from 4 then 2 (positions), B from 3 then 1.
