@@ -7,6 +7,8 @@
 #include "files/ModelCommands.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/KorvError.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -41,6 +43,23 @@ void CommitModelSettings(TKorvDataBase& db) {
 
 }  // namespace
 
+bool PrepareCodePasses(TKorvDataBase& db, const TSzamParamRec& params) {
+  constexpr int kParamReinforcement = 63;
+  const int32_t caseId = params.CaseId;
+  if (params.Type != 1 || caseId < -6 || caseId > -4 ||
+      reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] == 0)
+    return true;
+  int32_t error = 0;
+  if (db.DesignCode().CheckVibrationInput(error)) return true;
+  switch (error) {
+    case 1054: throw EKorvError(ProgramText(1231));
+    case 1055: throw EKorvError(ProgramText(1232));
+    case 1056: throw EKorvError(ProgramText(1233) + "\n\r" + ProgramText(1234));
+    case 1057: throw EKorvError(ProgramText(1235));
+    default: return false;
+  }
+}
+
 void DeleteUnassignedModalCases(TKorvDataBase& db) { db.LoadCases().DeleteUnassignedModalCases(); }
 
 bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& params) {
@@ -56,6 +75,7 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
   params.Type = kind;
   // Only the linear static run takes no parameters.
   if (kind != 0 && !(AnalysisParamsDialog && AnalysisParamsDialog(db, params))) return false;
+  if (!PrepareCodePasses(db, params)) return false;
   if (!db.ReopenForWrite()) return false;
   started = true;
   std::unique_ptr<TCalcWindow> window;

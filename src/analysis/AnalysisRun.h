@@ -32,6 +32,12 @@ extern TAnalysisParamsDialog AnalysisParamsDialog;
 // was closed with OK.
 bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& params);
 
+// A nonlinear run of an envelope with placed reinforcement runs the design
+// code's own passes: the code prepares them (its case list, the critical
+// combinations) first. False when it refused without a message; a refusal
+// with a message raises EKorvError.
+bool PrepareCodePasses(TKorvDataBase& db, const TSzamParamRec& params);
+
 // Deletes the load cases that a run made for the modes of a seismic case
 // and that no case refers to any more.
 void DeleteUnassignedModalCases(TKorvDataBase& db);

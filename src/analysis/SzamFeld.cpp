@@ -210,8 +210,10 @@ void TSzamFeldObj::StoreNonlinearIndex() {
   for (int32_t i = 0; i < c; ++i) {
     TSzamParamRec params = w.Params();
     if (w.MultiPass) {
+      // In the last pass the kept pass result comes first, then the extra
+      // results 1, 2, ... each under the case id the code gives it.
       int32_t caseId = code.ResultPassOption(&pass);
-      if (last && (!kept || i >= 1)) caseId = code.ExtraOption();
+      if (last && (!kept || i >= 1)) caseId = code.ExtraOption(kept ? i : i + 1);
       params.CaseId = caseId;
     }
     file.AppendBytes(rblk::kNonlinearParams, &params, rblk::kParamBytes);

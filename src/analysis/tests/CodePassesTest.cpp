@@ -74,7 +74,7 @@ class TPassingCode : public TDBSzabvanyObj {
     return pass == passes_;
   }
   int32_t ExtraResultCount() const override { return 1; }
-  int32_t ExtraOption() const override { return -199; }
+  int32_t ExtraOption(int32_t extra) const override { return extra == 1 ? -199 : 0; }
 
   std::string log;
   bool keepsPasses = true;

@@ -6,10 +6,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loads/data/CodeRecords.h"
+#include "loads/data/MertKombListObj.h"
 
 class TDBMertKombListObj;
+
+// A combination that governs a displacement component of a node, with the
+// leading-case byte the governing store keeps for it.
+struct TGoverningCombination {
+  std::vector<TAutoKombItem> Terms;
+  int32_t Leading = 0;
+};
 
 // A truss, beam or rib as the bar design defaults need it.
 struct TCodeBar {
@@ -50,6 +59,22 @@ class TCodeModel {
   virtual bool AnyCaseInGroup() const = 0;
   // Load cases whose case type is 0, in case order.
   virtual int32_t PlainLoadCaseCount() const = 0;
+  // Load group i (1-based) as stored; false (record zero) outside the table.
+  // Writing a group back stores the record with the table's own notices.
+  virtual bool GetLoadGroup(int32_t, TLoadGroupRec& group) const {
+    group = TLoadGroupRec{};
+    return false;
+  }
+  virtual void SetLoadGroup(int32_t, const TLoadGroupRec&) {}
+  // The load cases in table order and the group byte of case c (0: none).
+  virtual int32_t LoadCaseCount() const { return 0; }
+  virtual int32_t LoadCaseGroup(int32_t) const { return 0; }
+  // Whether the model holds linear static displacement results.
+  virtual bool HasStaticDisplacements() const { return false; }
+  // The combinations governing the nodes' displacements: maxima, then
+  // minima; nodes in order; the three translations in order; only where the
+  // governing value is not zero.
+  virtual void GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) { list.clear(); }
   // The critical combination list; none when the model has no list.
   virtual TDBMertKombListObj* CriticalCombinations() = 0;
   // The model file's name (for the combination exchange file).

@@ -546,7 +546,7 @@ bool TDBSzabvanyObj::HasExtraResultPass(const void*) const { return false; }
 bool TDBSzabvanyObj::ProcessExtraResults(const void*, TSwapFile*, TSwapFile*, TSwapFile*) { return false; }
 bool TDBSzabvanyObj::ProcessExtraCase(const void*, TSwapFile*, int32_t) { return false; }
 int32_t TDBSzabvanyObj::ExtraResultCount() const { return 0; }
-int32_t TDBSzabvanyObj::ExtraOption() const { return 0; }
+int32_t TDBSzabvanyObj::ExtraOption(int32_t) const { return 0; }
 
 void TDBSzabvanyObj::CreateAuxStores() {
   const int64_t sizes[3] = {owner_ ? 2 * owner_->NodeCount() : 0, owner_ ? 2 * owner_->LineCount() : 0,

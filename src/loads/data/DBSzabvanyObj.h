@@ -191,7 +191,8 @@ class TDBSzabvanyObj {
                                    TSwapFile* surfaces);                          // 51
   virtual bool ProcessExtraCase(const void* analysis, TSwapFile* store, int32_t index);  // 52
   virtual int32_t ExtraResultCount() const;                                      // 53
-  virtual int32_t ExtraOption() const;                                           // 54
+  // The case id under which extra result i (from 1) is filed.
+  virtual int32_t ExtraOption(int32_t extra) const;                              // 54
   virtual void CreateAuxStores();                                                // 55
   virtual void FreeAuxStores();                                                  // 56
   virtual void PrepareExtraAnalysis(const void* analysis, const void* numbering, TSwapFile* work);  // 57
@@ -301,6 +302,6 @@ class TDBSzabvanyObj {
 
 // The design-code object of a code id: 0 Hungarian, 1 Romanian, 2 Eurocode,
 // 3 DIN 1045, 6 DIN 1045-1, 7 SIA 162, 8 the Eurocode variant; the id is
-// taken modulo 128 and every other id gives the base object of id 5 (the
-// Dutch code, 4, keeps its id on the base object until its class exists).
+// taken modulo 128, 4 gives the Dutch code, and every other id gives the
+// base object of id 5.
 std::unique_ptr<TDBSzabvanyObj> CreateDesignCode(TCodeModel* owner, int32_t codeId);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBZelKomb.h"
@@ -13,6 +14,8 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/ElmozdulasObj.h"
+#include "results/store/ResultSets.h"
 
 int32_t TModelCodeAccess::MaterialCount() const { return int32_t(db_.Materials().Count()); }
 
@@ -93,6 +96,55 @@ int32_t TModelCodeAccess::PlainLoadCaseCount() const {
     if (db_.LoadCases().IsStandardCase(i)) ++n;
   return n;
 }
+bool TModelCodeAccess::GetLoadGroup(int32_t i, TLoadGroupRec& group) const {
+  group = TLoadGroupRec{};
+  TTeherCsoportRec r;
+  if (i < 1 || i > db_.LoadGroups().Count() || !db_.LoadGroups().GetGroup(i, r)) return false;
+  static_assert(sizeof r == sizeof group);
+  std::memcpy(&group, &r, sizeof group);
+  return true;
+}
+void TModelCodeAccess::SetLoadGroup(int32_t i, const TLoadGroupRec& group) {
+  if (i < 1 || i > db_.LoadGroups().Count()) return;
+  TTeherCsoportRec r;
+  std::memcpy(&r, &group, sizeof r);
+  db_.LoadGroups().SetGroup(i, r);
+}
+int32_t TModelCodeAccess::LoadCaseCount() const { return int32_t(db_.LoadCases().Count()); }
+int32_t TModelCodeAccess::LoadCaseGroup(int32_t c) const {
+  TTeherEsetRec r;
+  if (c < 1 || c > LoadCaseCount() || !db_.LoadCases().GetLoadCase(c, r)) return 0;
+  return r.Group;
+}
+bool TModelCodeAccess::HasStaticDisplacements() const {
+  const TResultSets* sets = db_.ResultSets();
+  return sets && sets->StatikaI && sets->StatikaI->Displacements[0] && sets->StatikaI->Displacements[0]->Count() > 0;
+}
+
+void TModelCodeAccess::GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) {
+  list.clear();
+  TResultSets* sets = db_.ResultSets();
+  if (!sets || !sets->StatikaI) return;
+  auto* governing = dynamic_cast<TMertElmozdulasI*>(sets->StatikaI->GoverningDisplacements[0].get());
+  if (!governing || !governing->Build()) return;
+  const int32_t n = governing->EntityCount();
+  // The store keeps the minima first, then the maxima: maxima are asked first.
+  for (int32_t side : {2, 1})
+    for (int32_t node = 1; node <= n; ++node) {
+      const int64_t record = int64_t(side - 1) * n + node;
+      TElmozdulasRec value{};
+      TGoverningDispCombRec comb{};
+      if (!governing->Get(record, &value) || !governing->GetCombinationRecord(record, comb)) continue;
+      for (int32_t component = 1; component <= 3; ++component) {
+        if (value.v[component - 1] == 0) continue;
+        TGoverningCombination entry;
+        governing->GetMembers(node, component, entry.Terms, side);
+        entry.Leading = comb.Leading[component - 1];
+        list.push_back(std::move(entry));
+      }
+    }
+}
+
 std::string TModelCodeAccess::ModelFileName() const { return db_.GetFileName(); }
 
 bool TModelCodeAccess::ExchangeHasData() const { return db_.CombinationExchange().HasData == 1; }

@@ -25,6 +25,12 @@ class TModelCodeAccess : public TCodeModel {
   int32_t LoadGroupCount() const override;
   bool AnyCaseInGroup() const override;
   int32_t PlainLoadCaseCount() const override;
+  bool GetLoadGroup(int32_t i, TLoadGroupRec& group) const override;
+  void SetLoadGroup(int32_t i, const TLoadGroupRec& group) override;
+  int32_t LoadCaseCount() const override;
+  int32_t LoadCaseGroup(int32_t c) const override;
+  bool HasStaticDisplacements() const override;
+  void GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) override;
   TDBMertKombListObj* CriticalCombinations() override;
   std::string ModelFileName() const override;
   bool ExchangeHasData() const override;

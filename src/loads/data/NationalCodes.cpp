@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DesignFormulas.h"
+#include "loads/data/HollandSzabvany.h"
 
 namespace {
 
@@ -886,7 +887,7 @@ std::unique_ptr<TDBSzabvanyObj> CreateDesignCode(TCodeModel* owner, int32_t code
     case dcRomanian: code = std::make_unique<TRomanSzabvany>(owner); break;
     case dcEurocode: code = std::make_unique<TEuroSzabvany>(owner, dcEurocode); break;
     case dcDIN1045: code = std::make_unique<TDIN1045Szabvany>(owner); break;
-    case dcDutch: code = std::make_unique<TDBSzabvanyObj>(owner, dcDutch); break;
+    case dcDutch: code = std::make_unique<THollandSzabvany>(owner); break;
     case dcDIN1045_1: code = std::make_unique<TDIN1045_1Szabvany>(owner); break;
     case dcSIA162: code = std::make_unique<TSIA162Szabvany>(owner); break;
     case dcEurocodeD: code = std::make_unique<TEuro_DSzabvany>(owner); break;

@@ -26,4 +26,20 @@ class CombinationLibrary {
   bool hasEntry_ = false;
 };
 
+// The outside steel design library of the Dutch code: likewise built for
+// another platform only, so it is never loaded and its entry never bound.
+class SteelDesignLibrary {
+ public:
+  SteelDesignLibrary(const std::string& library, const std::string& entry);
+  bool Loaded() const { return loaded_; }
+  bool HasEntry() const { return hasEntry_; }
+  // The check of one member (argument record, handle word); false when the
+  // library raised or is not bound.
+  bool Call(void* arguments, uint32_t handle);
+
+ private:
+  bool loaded_ = false;
+  bool hasEntry_ = false;
+};
+
 }  // namespace sys

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, FactoryTest,
     testing::Values(TFactoryCase{0, 0, 8, 8, 0, 8, 1}, TFactoryCase{1, 1, 5, 0, 7, 1, 4},
                     TFactoryCase{2, 2, 6, 9, 0, 4, 2}, TFactoryCase{3, 3, 0, 0, 0, 0, 3},
-                    TFactoryCase{4, 4, 0, 0, 0, 0, 5}, TFactoryCase{5, 5, 0, 0, 0, 0, 0},
+                    TFactoryCase{4, 4, 5, 4, 5, 0, 5}, TFactoryCase{5, 5, 0, 0, 0, 0, 0},
                     TFactoryCase{6, 6, 0, 0, 0, 0, 6}, TFactoryCase{7, 7, 0, 0, 0, 0, 7},
                     TFactoryCase{8, 8, 6, 9, 0, 4, 8},
                     // Ids beyond the table: taken modulo 128, others the base code 5.

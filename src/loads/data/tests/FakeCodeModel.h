@@ -17,6 +17,10 @@ struct TFakeCodeModel : TCodeModel {
   std::vector<TSectionBytes> sections;
   int32_t groups = 0;
   bool caseInGroup = false;
+  // Load groups as records and the group byte of each load case; they stand
+  // beside the plain counts above for the codes that read the tables.
+  std::vector<TLoadGroupRec> groupRecs;
+  std::vector<int32_t> caseGroups;
   int32_t plainCases = 0;
   TDBMertKombListObj list;
   bool hasList = true;
@@ -63,8 +67,25 @@ struct TFakeCodeModel : TCodeModel {
   int64_t NodeCount() const override { return 3; }
   int64_t LineCount() const override { return int64_t(bars.size()); }
   int64_t SurfaceCount() const override { return 1; }
-  int32_t LoadGroupCount() const override { return groups; }
-  bool AnyCaseInGroup() const override { return caseInGroup; }
+  int32_t LoadGroupCount() const override { return groupRecs.empty() ? groups : int32_t(groupRecs.size()); }
+  bool AnyCaseInGroup() const override {
+    for (int32_t g : caseGroups)
+      if (g != 0) return true;
+    return caseInGroup;
+  }
+  bool GetLoadGroup(int32_t i, TLoadGroupRec& r) const override {
+    r = TLoadGroupRec{};
+    if (i < 1 || i > int32_t(groupRecs.size())) return false;
+    r = groupRecs[size_t(i - 1)];
+    return true;
+  }
+  void SetLoadGroup(int32_t i, const TLoadGroupRec& r) override {
+    if (i >= 1 && i <= int32_t(groupRecs.size())) groupRecs[size_t(i - 1)] = r;
+  }
+  int32_t LoadCaseCount() const override { return int32_t(caseGroups.size()); }
+  int32_t LoadCaseGroup(int32_t c) const override {
+    return c >= 1 && c <= int32_t(caseGroups.size()) ? caseGroups[size_t(c - 1)] : 0;
+  }
   int32_t PlainLoadCaseCount() const override { return plainCases; }
   TDBMertKombListObj* CriticalCombinations() override { return hasList ? &list : nullptr; }
   std::string ModelFileName() const override { return fileName; }

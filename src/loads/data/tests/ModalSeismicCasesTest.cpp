@@ -75,6 +75,8 @@ class ModalSeismicCasesTest : public ::testing::Test {
   void TearDown() override {
     ShowErrorProc = nullptr;
     AskYesNoProc = nullptr;
+    // Tests that run later expect no text tables unless they open them.
+    CloseTextTables();
   }
   static std::string& Shown() {
     static std::string s;
