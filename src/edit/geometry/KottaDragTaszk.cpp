@@ -1,11 +1,14 @@
 #include "edit/geometry/KottaDragTaszk.h"
 
+#include "edit/geometry/SzintKottaTaszk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 
 #include "edit/geometry/KottaLayout.h"
+#include "edit/geometry/SzintKottaTaszk.h"
 #include "foundation/geometry/ArcGeom.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
@@ -191,34 +194,14 @@ bool DragAngleRecord(TDimensionRec& r, const TVector3& c, const TVector3* along,
 }
 
 void BindLevelMarkHostToDomain(TKorvDataBase& db, TLevelMarkHost& host) {
-  if (host.Index <= 0) return;
-  int32_t domain = 0;
-  switch (host.Kind) {
-    case 0:
-      if (host.Index <= db.Nodes().Count()) domain = db.Nodes().GetDomainOfNode(host.Index);
-      break;
-    case 1:
-    case 2:
-    case 3:
-      if (host.Index <= db.Lines().Count()) domain = db.Lines().GetDomainOfLine(host.Index);
-      break;
-    case 4:
-      if (host.Index <= db.Surfaces().Count()) domain = db.Surfaces().Surface(host.Index).Domain;
-      break;
-    case 41:
-      if (host.Index <= db.Surfaces().Count()) domain = db.Surfaces().Surface(host.Index).Domain;
-      if (domain <= 0) host.Kind = 4;
-      break;
-    case 42:
-      domain = host.Index;
-      break;
-    default:
-      break;
-  }
-  if (domain > 0) {
-    host.Kind = 5;
-    host.Index = domain;
-  }
+  // The placing tool's rule, so that a dragged mark binds as a placed one.
+  TDimensionHost h;
+  h.Kind = uint8_t(std::clamp(host.Kind, 0, 255));
+  h.Index = host.Index;
+  h.Point = host.Point;
+  TSzintKottaTaszk::PreferDomain(db, h);
+  host.Kind = h.Kind;
+  host.Index = h.Index;
 }
 
 bool DragSetStillHolds(const TDBDimensionObj& dims, const TDimensionDragSet& set) {
