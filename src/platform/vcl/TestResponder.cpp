@@ -306,8 +306,10 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   for (auto& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
   // A child that cannot reach its new server ends as the toolkit aborts it
-  // (134); with several servers starting at once that was seen now and then,
-  // so such a run is tried again, a few times at most.
+  // (134), or now and then with a fault as the server goes away under it
+  // (139); with several servers starting at once that was seen now and then,
+  // so such a run is tried again, a few times at most (a child that fails so
+  // every time still fails).
   int code = 255;
   for (int attempt = 0; attempt < 3; ++attempt) {
     pid_t pid;
@@ -318,7 +320,7 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 255;
     code = WEXITSTATUS(status);
-    if (code != 134) break;
+    if (code != 134 && code != 139) break;
   }
   return code;
 }
