@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/ModelRunTest.h"
@@ -96,7 +97,7 @@ TEST_F(DutchPassesTest, ThePassesFileTheEnvelopesAndThePermanentStateOfTheirResu
   for (int32_t k = 0; k < passes + 3; ++k) {
     TSzamParamRec stored{};
     ASSERT_TRUE(results.ReadBlockPart(rblk::kNonlinearParams, k * rblk::kParamBytes + 1, rblk::kParamBytes, &stored));
-    ids.push_back(stored.CaseId);
+    ids.push_back(Val(stored.CaseId));
   }
   for (int32_t p = 1; p <= passes; ++p) {
     const int32_t own = dutch.OwnCaseId(p);

@@ -1268,7 +1268,7 @@ TEST_F(DimensionToolTest, TheLabelPagesFontAndTheEditOfLabels) {
   for (int64_t i = 1; i <= 2; ++i) {
     TFontDef f{};
     dims.GetLabelFont(i, f);
-    EXPECT_EQ(f.Size, 14) << i;
+    EXPECT_EQ(Val(f.Size), 14) << i;
     EXPECT_EQ(f.Name.Get(), "DejaVu Serif") << i;
     TDimensionRec r{};
     dims.GetDimension(i, r);
@@ -1280,7 +1280,7 @@ TEST_F(DimensionToolTest, TheLabelPagesFontAndTheEditOfLabels) {
   EXPECT_EQ(kept.size, 14);
   dlg->FontChosen = false;
   dlg->RestoreDefaults();
-  EXPECT_EQ(dlg->LabelFont.Size, dims.DefaultLabelFont.Size);
+  EXPECT_EQ(Val(dlg->LabelFont.Size), Val(dims.DefaultLabelFont.Size));
   EXPECT_TRUE(dlg->FontChosen);
   dlg->Free();
 
