@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/DrawBox.h"
@@ -35,7 +36,8 @@ void Bold(TControl* c) {
 
 }  // namespace
 
-TSzelvShapeDialog::TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayout& layout) : TForm(AOwner) {
+TSzelvShapeDialog::TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayout& layout)
+    : TForm(AOwner), picture_(std::make_unique<TBitmap>()) {
   SetBorderStyle(TFormBorderStyle::bsDialog);
   Position = TPosition::poScreenCenter;
   const int32_t sizesHeight = 28 + 26 * layout.SizeRows;
@@ -60,6 +62,11 @@ TSzelvShapeDialog::TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayou
   Kep->SetBounds(kImageLeft, kImageTop, kImageWidth, kImageHeight);
   Kep->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { PanelMouseDown(s, b, sh, x, y); };
   Kep->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { KepMouseMove(s, sh, x, y); };
+  // The image shows the picture drawn by the last redraw.
+  Kep->OnDraw = [this](TObject*) {
+    Kep->ClearCanvas();
+    Kep->DrCanvas().Draw(0, 0, *picture_);
+  };
 
   GroupBox1 = new TGroupBox(this);
   GroupBox1->SetName("GroupBox1");
@@ -100,6 +107,7 @@ TSzelvShapeDialog::TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayou
   lmSzog->SetEditType(edtFloat);
   teSzog->SetWaitingTime(kCommitWait);
   teSzog->OnUpdate = [this](TObject* s) { Redraw(s); };
+  teSzog->OnEmpty = [this](TObject* s) { Redraw(s); };
 
   btnOK = new TButton(this);
   btnOK->SetName("btnOK");
@@ -144,6 +152,8 @@ TSzelvShapeDialog::TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayou
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
+TSzelvShapeDialog::~TSzelvShapeDialog() = default;
+
 TLabelMertek* TSzelvShapeDialog::AddSize(const char* labelName, const char* editName, int32_t row, TTmrEdit*& edit) {
   const int32_t top = 22 + 26 * row;
   edit = new TTmrEdit(GroupBox1);
@@ -159,6 +169,8 @@ TLabelMertek* TSzelvShapeDialog::AddSize(const char* labelName, const char* edit
   l->SetEditType(edtFloatP);
   edit->SetWaitingTime(kCommitWait);
   edit->OnUpdate = [this](TObject* s) { Redraw(s); };
+  // An emptied size reads as 0: it is checked and mended like any other.
+  edit->OnEmpty = [this](TObject* s) { Redraw(s); };
   return l;
 }
 
@@ -209,12 +221,12 @@ void TSzelvShapeDialog::FormCreate(TObject*) {
 }
 
 void TSzelvShapeDialog::DrawOnce() {
-  Kep->ClearCanvas();
-  TCanvas& c = Kep->DrCanvas();
+  picture_->SetSize(Kep->Width(), Kep->Height());
+  TCanvas& c = picture_->Canvas();
   c.Brush.Color = SchemeColor(kBackground);
   c.Brush.Style = TBrushStyle::bsSolid;
   c.FillRect(Rect(-1, -1, Kep->Width() + 1, Kep->Height() + 1));
-  Kep->Flush();
+  Kep->Invalidate();
 }
 
 void TSzelvShapeDialog::FormShow(TObject*) {
@@ -236,8 +248,8 @@ void TSzelvShapeDialog::Redraw(TObject*) {
   if (redrawing_) return;
   redrawing_ = true;
   for (int32_t round = 0; round < kMaxRepairs; ++round) {
-    Kep->ClearCanvas();
-    TCanvas& c = Kep->DrCanvas();
+    picture_->SetSize(Kep->Width(), Kep->Height());
+    TCanvas& c = picture_->Canvas();
     c.Pen.Color = SchemeColor(kBackground);
     c.Pen.Style = TPenStyle::psSolid;
     c.Pen.Width = 1;
@@ -248,14 +260,14 @@ void TSzelvShapeDialog::Redraw(TObject*) {
       btnOK->SetEnabled(true);
       DrawShape(c, AngleRadians());
       PlaceRing();
-      Kep->Flush();
+      Kep->Invalidate();
       break;
     }
     btnOK->SetEnabled(false);
     for (int32_t k = 1; k < MarkerCount(); ++k) PlaceMarker(k, MarkerPoint(0));
     PlaceRing();
     HideLetters();
-    Kep->Flush();
+    Kep->Invalidate();
     ShowError(ProgramText(kTextInvalidSizesTitle) + "|" + ProgramText(kTextInvalidSizes));
     Repair();
   }

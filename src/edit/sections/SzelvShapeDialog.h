@@ -10,12 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "edit/sections/SzelvShapeGeometry.h"
 #include "platform/vcl/Form.h"
 
+class TBitmap;
 class TButton;
 class TDrawBox;
 class TGroupBox;
@@ -35,6 +37,7 @@ struct TShapeDialogLayout {
 class TSzelvShapeDialog : public TForm {
  public:
   TSzelvShapeDialog(TComponent* AOwner, const TShapeDialogLayout& layout);
+  ~TSzelvShapeDialog() override;
 
   TGroupBox* gbElem = nullptr;
   TLabel* lblElem = nullptr;
@@ -68,6 +71,8 @@ class TSzelvShapeDialog : public TForm {
   TPoint MarkerPoint(int32_t k) const { return spots_.at(size_t(k)).At; }
   bool MarkerShown(int32_t k) const { return spots_.at(size_t(k)).Shown; }
   int32_t MarkerCount() const { return int32_t(spots_.size()); }
+  // The picture as last drawn, which the image shows.
+  const TBitmap& Picture() const { return *picture_; }
   // The picture point of the picture's centre.
   TPoint PictureCentre() const;
 
@@ -113,6 +118,7 @@ class TSzelvShapeDialog : public TForm {
   void PlaceRing();
   void DrawOnce();
 
+  std::unique_ptr<TBitmap> picture_;
   std::vector<TMarkerSpot> spots_;
   int32_t selected_ = 0;
   bool redrawing_ = false;
