@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/sections/SzelvShapeAsk.h"
 #include "edit/sections/frSZ_I.h"
 #include "edit/sections/frSZ_Kor.h"
 #include "edit/sections/frSZ_gyu.h"
@@ -317,6 +318,11 @@ TEST_F(ShapeDialogs, MarkersStandOnTheTurnedShape) {
     EXPECT_NEAR(p8.y - p1.y, 6, 1);
     SendMouseDown(f->Kep, TMouseButton::mbLeft, p1.x, (p1.y + p8.y) / 2);
     EXPECT_EQ(f->Selected(), 8);
+    // The hand pointer within reach of a marker, the default one elsewhere.
+    SendMouseMove(f->Kep, p1.x + 5, p1.y - 5);
+    EXPECT_EQ(f->Kep->Cursor(), crHandPoint);
+    SendMouseMove(f->Kep, 3, 3);
+    EXPECT_EQ(f->Kep->Cursor(), crDefault);
     TCloseAction action = TCloseAction::caHide;
     f->FormClose(f, action);
     EXPECT_EQ(f->InsertPoint, 8);
@@ -411,4 +417,72 @@ TEST_F(ShapeDialogs, WallThicknessOfTheThinPolygonRefusesZeroOrLess) {
     EXPECT_EQ(f->Caption(), ProgramText(4647));
     f->Free();
   }
+}
+
+// The editor remembers what a dialog accepted and shows it at the next
+// opening; Cancel after changes leaves the remembered values as they were.
+TEST_F(ShapeDialogs, OnlyAnAcceptedDialogChangesWhatTheEditorRemembers) {
+  struct Case {
+    const char* what;
+    bool (*ask)(TSzerkShapeMemory&);
+    std::function<std::pair<double, int32_t>(const TSzerkShapeMemory&)> angleAndPoint;
+  };
+  const Case cases[] = {
+      {"circle", AskCircle, [](const TSzerkShapeMemory& m) { return std::pair{m.circle.Angle, m.circle.Index}; }},
+      {"rectangle", AskRectangle, [](const TSzerkShapeMemory& m) { return std::pair{m.rect.Angle, m.rect.Index}; }},
+      {"ring", AskRing, [](const TSzerkShapeMemory& m) { return std::pair{m.ring.Angle, m.ring.Index}; }},
+      {"strip", AskStrip, [](const TSzerkShapeMemory& m) { return std::pair{m.strip.Angle, m.strip.Index}; }},
+      {"I-shape", AskIShape, [](const TSzerkShapeMemory& m) { return std::pair{m.ishape.Angle, m.ishape.Index}; }},
+  };
+  TTestResponder responder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSzerkShapeMemory memory;
+    const auto first = c.angleAndPoint(memory);
+    double shownAngle = -1;
+    auto work = [&](TModalResult answer) {
+      responder.OnShowModal = [&, answer](TForm& form) {
+        auto& d = dynamic_cast<TSzelvShapeDialog&>(form);
+        shownAngle = d.lmSzog->ValueExt();
+        d.lmSzog->SetValueExt(45);
+        d.Redraw(&d);
+        d.BClick(d.Markers[1], TMouseButton::mbLeft, 0, 0, 0);
+        return answer;
+      };
+    };
+    work(mrCancel);
+    EXPECT_FALSE(c.ask(memory));
+    EXPECT_EQ(c.angleAndPoint(memory), first);
+    work(mrOk);
+    EXPECT_TRUE(c.ask(memory));
+    EXPECT_EQ(shownAngle, first.first);
+    EXPECT_EQ(c.angleAndPoint(memory), (std::pair<double, int32_t>{45, 1}));
+    work(mrCancel);
+    EXPECT_FALSE(c.ask(memory));
+    EXPECT_EQ(shownAngle, 45) << "the next opening shows what was accepted";
+    EXPECT_EQ(c.angleAndPoint(memory), (std::pair<double, int32_t>{45, 1}));
+  }
+  // The I-shape's first opening offers its centroid.
+  TSzerkShapeMemory memory;
+  responder.OnShowModal = [](TForm& form) {
+    EXPECT_EQ(dynamic_cast<TfrmIkmt&>(form).Selected(), kIShapeCentroidPoint);
+    return mrOk;
+  };
+  EXPECT_TRUE(AskIShape(memory));
+  EXPECT_EQ(memory.ishape.Index, -1);
+  EXPECT_DOUBLE_EQ(memory.ishape.B2, 0.2);
+  // The thin polygon's thickness.
+  responder.OnShowModal = [](TForm& form) {
+    dynamic_cast<TfrmSzelvVPoliVast&>(form).lmVastagsag->SetValueExt(0.003);
+    return mrCancel;
+  };
+  EXPECT_FALSE(AskThinPolygonThickness(memory));
+  EXPECT_DOUBLE_EQ(memory.ThinPolygonT, 0.01);
+  responder.OnShowModal = [](TForm& form) {
+    dynamic_cast<TfrmSzelvVPoliVast&>(form).lmVastagsag->SetValueExt(0.003);
+    return mrOk;
+  };
+  EXPECT_TRUE(AskThinPolygonThickness(memory));
+  EXPECT_DOUBLE_EQ(memory.ThinPolygonT, 0.003);
+  EXPECT_TRUE(shapeErrors.empty());
 }
