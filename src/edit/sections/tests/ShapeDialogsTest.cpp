@@ -72,7 +72,7 @@ struct ShapeDialogs : ::testing::Test {
 };
 
 // Types a size as a user does and commits it with Enter.
-void Type(TTmrEdit* e, const std::string& text) {
+void TypeSize(TTmrEdit* e, const std::string& text) {
   e->SetFocus();
   e->SelectAll();
   SendText(e, text);
@@ -96,7 +96,7 @@ TEST_F(ShapeDialogs, ValuesAndInsertionPointGoInAndComeBack) {
       auto& d = static_cast<TfrmGyuru&>(form);
       EXPECT_EQ(d.Selected(), 3);
       EXPECT_TRUE(d.btnOK->Enabled());
-      Type(d.teVast, "20");  // mm
+      TypeSize(d.teVast, "20");  // mm
       SendMouseDown(d.Markers[2], TMouseButton::mbLeft, 2, 2);
       return mrOk;
     };
@@ -118,7 +118,7 @@ TEST_F(ShapeDialogs, ValuesAndInsertionPointGoInAndComeBack) {
     responder.OnShowModal = [](TForm& form) {
       auto& d = static_cast<TfrmIkmt&>(form);
       EXPECT_EQ(d.Selected(), kIShapeCentroidPoint);
-      Type(d.teA3, "0");
+      TypeSize(d.teA3, "0");
       SendMouseDown(d.Markers[12], TMouseButton::mbLeft, 2, 2);
       return mrCancel;
     };
@@ -250,7 +250,7 @@ TEST_F(ShapeDialogs, InvalidSizesAreReportedAndMendedAtOnce) {
     f->Show();
     TTmrEdit* e = static_cast<TfrmKor*>(f)->teAtm;
     if (*typed) {
-      Type(e, typed);
+      TypeSize(e, typed);
     } else {
       e->SetFocus();
       e->SelectAll();
@@ -275,7 +275,7 @@ TEST_F(ShapeDialogs, MarkersStandOnTheTurnedShape) {
     EXPECT_EQ(f->MarkerPoint(0), c);
     EXPECT_EQ(f->MarkerPoint(2).x, c.x);
     EXPECT_NEAR(f->MarkerPoint(2).y, c.y - 62, 1);  // the diameter spans about 125 px
-    Type(f->teSzog, "90");
+    TypeSize(f->teSzog, "90");
     EXPECT_NEAR(f->MarkerPoint(2).x, c.x - 62, 1);
     EXPECT_EQ(f->MarkerPoint(2).y, c.y);
     f->Free();

@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kShapeNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kShapeInf = std::numeric_limits<double>::infinity();
 
-double Deg(double d) { return d * std::numbers::pi / 180; }
+double ShapeRadians(double d) { return d * std::numbers::pi / 180; }
 
 // Shape point turned by the angle, in shape units (y up), read back from the
 // picture transform at a fine scale.
-TShapeXY Turned(TShapeXY p, double degrees) {
-  const TPoint q = ShapeToPixel(0, 0, 1e6, Deg(degrees), p);
+TShapeXY TurnedShapePoint(TShapeXY p, double degrees) {
+  const TPoint q = ShapeToPixel(0, 0, 1e6, ShapeRadians(degrees), p);
   return {q.x / 1e6, -q.y / 1e6};
 }
 
@@ -54,7 +54,7 @@ TEST(SzelvShapeGeometry, InsertionPointsLandWhereThePlacingToolPutsTheCursor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TShapeXY got = Turned(c.point, c.degrees);
+    const TShapeXY got = TurnedShapePoint(c.point, c.degrees);
     EXPECT_NEAR(got.x, c.expected.x, 1e-6);
     EXPECT_NEAR(got.y, c.expected.y, 1e-6);
   }
@@ -134,8 +134,8 @@ TEST(SzelvShapeGeometry, RepairsGiveAValidShapeInOneStep) {
     double wantA, wantB;
   };
   const double one = 0.001;  // 1 mm
-  for (const Two& c : {Two{"circle 0", 0, 0, one, 0}, Two{"circle NaN", kNaN, 0, one, 0},
-                       Two{"circle infinite", kInf, 0, one, 0}}) {
+  for (const Two& c : {Two{"circle 0", 0, 0, one, 0}, Two{"circle NaN", kShapeNaN, 0, one, 0},
+                       Two{"circle infinite", kShapeInf, 0, one, 0}}) {
     SCOPED_TRACE(c.what);
     double d = c.a;
     EXPECT_FALSE(CircleValid(d));
@@ -144,7 +144,7 @@ TEST(SzelvShapeGeometry, RepairsGiveAValidShapeInOneStep) {
     EXPECT_TRUE(CircleValid(d));
   }
   for (const Two& c : {Two{"rectangle h 0", 0.4, 0, 0.4, one}, Two{"rectangle b 0", 0, 0.3, one, 0.3},
-                       Two{"rectangle both 0", 0, 0, one, 0}, Two{"rectangle b infinite", kInf, 0.2, one, 0.2}}) {
+                       Two{"rectangle both 0", 0, 0, one, 0}, Two{"rectangle b infinite", kShapeInf, 0.2, one, 0.2}}) {
     SCOPED_TRACE(c.what);
     double b = c.a, h = c.b;
     RepairRectangle(b, h, one);
@@ -156,7 +156,7 @@ TEST(SzelvShapeGeometry, RepairsGiveAValidShapeInOneStep) {
   }
   for (const Two& c : {Two{"ring D = 2v", 0.1, 0.05, 0.1, 0.1 / 2.2}, Two{"ring v 0", 0.1, 0, 0.1, 0.1 / 2.2},
                        Two{"ring D 0", 0, 0.01, 0.022, 0.01}, Two{"ring both 0 take the first values", 0, 0, 0.1, 0.01},
-                       Two{"ring NaN", kNaN, kNaN, 0.1, 0.01}}) {
+                       Two{"ring NaN", kShapeNaN, kShapeNaN, 0.1, 0.01}}) {
     SCOPED_TRACE(c.what);
     double d = c.a, v = c.b;
     EXPECT_FALSE(RingValid(d, v));
@@ -176,7 +176,7 @@ TEST(SzelvShapeGeometry, RepairsGiveAValidShapeInOneStep) {
     EXPECT_NEAR(v, c.wantB, 1e-15);
     EXPECT_TRUE(StripValid(b, v));
   }
-  for (double t : {0.0, -0.01, kNaN, kInf}) EXPECT_FALSE(WallThicknessValid(t)) << t;
+  for (double t : {0.0, -0.01, kShapeNaN, kShapeInf}) EXPECT_FALSE(WallThicknessValid(t)) << t;
   EXPECT_TRUE(WallThicknessValid(1e-6));
 }
 
@@ -193,7 +193,7 @@ TEST(SzelvShapeGeometry, IShapeRepairSetsEachOffendingSizeOnly) {
       {"web thickness 0", {0.1, 0, 0.1, 0.1, 0.2, 0.1}, {0.1, L, 0.1, 0.1, 0.2, 0.1}},
       {"negative flange and overhang", {-1, 0.1, 0.1, 0.1, 0.2, -2}, {L, 0.1, 0.1, 0.1, 0.2, L}},
       {"everything 0", {0, 0, 0, 0, 0, 0}, {L, L, 0, L, Hw, 0}},
-      {"not a number", {kNaN, 0.1, 0.1, 0.1, kNaN, 0.1}, {L, 0.1, 0.1, 0.1, Hw, 0.1}},
+      {"not a number", {kShapeNaN, 0.1, 0.1, 0.1, kShapeNaN, 0.1}, {L, 0.1, 0.1, 0.1, Hw, 0.1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
