@@ -15,26 +15,26 @@
 
 namespace {
 
-using TPtList = std::vector<std::pair<float, float>>;
+using TShapePoints = std::vector<std::pair<float, float>>;
 
 struct TShape {
   uint8_t kind;
-  TPtList pts;  // a polygon; empty with r > 0: a circle of two arcs
+  TShapePoints pts;  // a polygon; empty with r > 0: a circle of two arcs
   float cy = 0, cz = 0, r = 0;
 };
 
-TShape Rect(uint8_t kind, float y0, float z0, float y1, float z1) {
+TShape ShapeRect(uint8_t kind, float y0, float z0, float y1, float z1) {
   return {kind, {{y0, z0}, {y1, z0}, {y1, z1}, {y0, z1}}};
 }
-TShape Circle(uint8_t kind, float cy, float cz, float r) { return {kind, {}, cy, cz, r}; }
-TShape Polygon(uint8_t kind, float cy, float cz, float r, int n) {
+TShape ShapeCircle(uint8_t kind, float cy, float cz, float r) { return {kind, {}, cy, cz, r}; }
+TShape ShapePolygon(uint8_t kind, float cy, float cz, float r, int n) {
   TShape s{kind, {}};
   for (int k = 0; k < n; ++k)
     s.pts.push_back({float(cy + r * std::cos(2 * M_PI * k / n)), float(cz + r * std::sin(2 * M_PI * k / n))});
   return s;
 }
 
-void Load(TSzelvenyList& list, const std::vector<TShape>& shapes) {
+void LoadShapes(TSzelvenyList& list, const std::vector<TShape>& shapes) {
   std::vector<TSzelvSzakaszRec> segs;
   std::vector<TestContour> contours;
   for (const TShape& s : shapes) {
@@ -74,36 +74,36 @@ TEST(HoleCheck, QuickAnswersAreTheRegionsAnswers) {
     bool invalid;
     bool quick;  // the quick check answers
   } cases[] = {
-      {"hole inside", {Rect(O, 0, 0, 1, 1), Rect(H, 0.2, 0.2, 0.4, 0.4)}, false, true},
-      {"round hole inside", {Rect(O, 0, 0, 1, 1), Circle(H, 0.5, 0.5, 0.2)}, false, true},
-      {"hole outside", {Rect(O, 0, 0, 1, 1), Rect(H, 2, 2, 3, 3)}, true, true},
-      {"hole around the outline", {Rect(O, 0, 0, 1, 1), Rect(H, -1, -1, 2, 2)}, true, true},
-      {"hole in a hole", {Rect(O, 0, 0, 1, 1), Rect(H, 0.1, 0.1, 0.6, 0.6), Rect(H, 0.2, 0.2, 0.3, 0.3)}, true, true},
-      {"hole alone", {Rect(H, 0, 0, 1, 1)}, true, true},
-      {"no hole", {Rect(O, 0, 0, 1, 1), Rect(O, 0.5, 0.5, 2, 2)}, false, true},
-      {"one of two parts taken", {Rect(O, 0, 0, 1, 1), Rect(O, 3, 0, 4, 1), Rect(H, 2.5, -1, 4.5, 2)}, false, true},
+      {"hole inside", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0.2, 0.2, 0.4, 0.4)}, false, true},
+      {"round hole inside", {ShapeRect(O, 0, 0, 1, 1), ShapeCircle(H, 0.5, 0.5, 0.2)}, false, true},
+      {"hole outside", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 2, 2, 3, 3)}, true, true},
+      {"hole around the outline", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, -1, -1, 2, 2)}, true, true},
+      {"hole in a hole", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0.1, 0.1, 0.6, 0.6), ShapeRect(H, 0.2, 0.2, 0.3, 0.3)}, true, true},
+      {"hole alone", {ShapeRect(H, 0, 0, 1, 1)}, true, true},
+      {"no hole", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(O, 0.5, 0.5, 2, 2)}, false, true},
+      {"one of two parts taken", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(O, 3, 0, 4, 1), ShapeRect(H, 2.5, -1, 4.5, 2)}, false, true},
       {"island with a hole in a hole",
-       {Rect(O, 0, 0, 4, 4), Rect(H, 1, 1, 3, 3), Rect(O, 1.5, 1.5, 2.5, 2.5), Rect(H, 1.8, 1.8, 2.2, 2.2)},
+       {ShapeRect(O, 0, 0, 4, 4), ShapeRect(H, 1, 1, 3, 3), ShapeRect(O, 1.5, 1.5, 2.5, 2.5), ShapeRect(H, 1.8, 1.8, 2.2, 2.2)},
        true,
        true},
       {"holes in a many-sided outline",
-       {Polygon(O, 0, 0, 10, 400), Polygon(H, 3, 0, 1, 60), Polygon(H, -3, 0, 1, 60), Polygon(H, 0, 9.5, 0.3, 40)},
+       {ShapePolygon(O, 0, 0, 10, 400), ShapePolygon(H, 3, 0, 1, 60), ShapePolygon(H, -3, 0, 1, 60), ShapePolygon(H, 0, 9.5, 0.3, 40)},
        false,
        true},
-      {"hole beyond a many-sided outline", {Polygon(O, 0, 0, 10, 400), Rect(H, 10.5, -0.5, 11, 0.5)}, true, true},
+      {"hole beyond a many-sided outline", {ShapePolygon(O, 0, 0, 10, 400), ShapeRect(H, 10.5, -0.5, 11, 0.5)}, true, true},
       // Boundaries that meet are the region's to judge.
-      {"notch across an edge", {Rect(O, 0, 0, 1, 1), Rect(H, 0.8, 0.4, 1.2, 0.6)}, false, false},
-      {"holes side by side", {Rect(O, 0, 0, 1, 1), Rect(H, 0.2, 0.2, 0.4, 0.4), Rect(H, 0.4, 0.2, 0.6, 0.4)}, false,
+      {"notch across an edge", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0.8, 0.4, 1.2, 0.6)}, false, false},
+      {"holes side by side", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0.2, 0.2, 0.4, 0.4), ShapeRect(H, 0.4, 0.2, 0.6, 0.4)}, false,
        false},
-      {"the whole outline cut away", {Rect(O, 0, 0, 1, 1), Rect(H, 0, 0, 1, 1)}, true, false},
-      {"hole crossing itself", {Rect(O, 0, 0, 1, 1), {H, {{0.2f, 0.2f}, {0.6f, 0.6f}, {0.6f, 0.2f}, {0.2f, 0.6f}}}},
+      {"the whole outline cut away", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0, 0, 1, 1)}, true, false},
+      {"hole crossing itself", {ShapeRect(O, 0, 0, 1, 1), {H, {{0.2f, 0.2f}, {0.6f, 0.6f}, {0.6f, 0.2f}, {0.2f, 0.6f}}}},
        false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TSzelvenyList list;
     list.CreatePlain();
-    Load(list, c.shapes);
+    LoadShapes(list, c.shapes);
     std::vector<TGraphContour> contours;
     list.GraphContours(1, contours);
     const std::optional<bool> quick = QuickInvalidHoles(contours);
@@ -123,10 +123,10 @@ TEST(HoleCheck, AWebOfManyHolesIsCheckedQuickly) {
   TViewSettingsRec s;
   DefaultViewSettingsA(s);
   editor.Create(s);
-  std::vector<TShape> shapes{Rect(kContourOutline, 0, 0, 50, 1)};
+  std::vector<TShape> shapes{ShapeRect(kContourOutline, 0, 0, 50, 1)};
   for (int h = 0; h < 500; ++h)
-    shapes.push_back(Polygon(kContourHole, 0.1f + 0.2f * (h / 2), h % 2 ? 0.75f : 0.25f, 0.05f, 20));
-  Load(editor.Sections, shapes);
+    shapes.push_back(ShapePolygon(kContourHole, 0.1f + 0.2f * (h / 2), h % 2 ? 0.75f : 0.25f, 0.05f, 20));
+  LoadShapes(editor.Sections, shapes);
   std::vector<TGraphContour> contours;
   editor.Sections.GraphContours(1, contours);
   ASSERT_EQ(contours.size(), 501u);

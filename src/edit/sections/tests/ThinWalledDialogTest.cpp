@@ -33,7 +33,7 @@
 
 namespace {
 
-std::vector<std::string>& Errors() {
+std::vector<std::string>& ThinErrors() {
   static std::vector<std::string> shown;
   return shown;
 }
@@ -43,8 +43,8 @@ struct ThinWalledDialogTest : ::testing::Test {
   TErrorBoxProc savedError = ShowErrorProc;
   void SetUp() override {
     CreateQuantityObjects();
-    Errors().clear();
-    ShowErrorProc = [](const std::string& text) { Errors().push_back(text); };
+    ThinErrors().clear();
+    ShowErrorProc = [](const std::string& text) { ThinErrors().push_back(text); };
   }
   void TearDown() override {
     ShowErrorProc = savedError;
@@ -109,8 +109,8 @@ TEST_F(ThinWalledDialogTest, OkTakesOnlyDimensionsTheBuildersTake) {
   EXPECT_EQ(d->ShowModal(), mrOk);
   EXPECT_EQ(rounds, 2);
   EXPECT_EQ(focused, d->teTF);
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], ProgramText(470) + "|" + ProgramText(TfrmVFI_Zart::kTextInvalid));
+  ASSERT_EQ(ThinErrors().size(), 1u);
+  EXPECT_EQ(ThinErrors()[0], ProgramText(470) + "|" + ProgramText(TfrmVFI_Zart::kTextInvalid));
   EXPECT_DOUBLE_EQ(d->Tf, 0.006);
   d->Free();
 }
