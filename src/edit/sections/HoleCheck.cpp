@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/geometry/PlaneGeometry.h"
-#include "foundation/geometry/PolygonGeom.h"
 
 namespace {
 
@@ -89,8 +87,15 @@ struct TEdge {
   double y1, z1, y2, z2;
   TBox box;  // widened by the gap
   uint32_t contour;
+  uint32_t index, count;  // the edge's place in its contour and the contour's edges
   bool hole;
 };
+
+// Edges of one contour that share a corner.
+bool Neighbours(const TEdge& a, const TEdge& b) {
+  const uint32_t lo = std::min(a.index, b.index), hi = std::max(a.index, b.index);
+  return hi - lo == 1 || (lo == 0 && hi + 1 == a.count);
+}
 
 double PointSegmentDistance(double py, double pz, const TEdge& e) {
   const double dy = e.y2 - e.y1, dz = e.z2 - e.z1, len2 = dy * dy + dz * dz;
@@ -113,15 +118,22 @@ bool EdgesMeet(const TEdge& a, const TEdge& b, double gap) {
          PointSegmentDistance(b.y1, b.z1, a) <= gap || PointSegmentDistance(b.y2, b.z2, a) <= gap;
 }
 
-// Does the boundary of a hole come within the gap of another contour's? Edges
-// sorted by their left end meet only the ones that start before they end.
+// Does a boundary come within the gap of a hole's boundary, or of another
+// part of its own (a contour that crosses or touches itself)? Edges sorted by
+// their left end meet only the ones that start before they end. Outlines may
+// overlap each other: the drawing unites them.
 bool BoundariesMeet(const std::vector<TGraphContour>& contours, const std::vector<uint32_t>& used, double gap) {
   std::vector<TEdge> edges;
+  TPts q;
   for (uint32_t k : used) {
-    const TPts& p = contours[k].Points;
+    // Repeated points make no edge.
+    q.clear();
+    for (const TStressPoint& p : contours[k].Points)
+      if (q.empty() || p.y != q.back().y || p.z != q.back().z) q.push_back(p);
     const bool hole = contours[k].Kind == kContourHole;
-    for (size_t m = 0; m + 1 < p.size(); ++m) {
-      TEdge e{p[m].y, p[m].z, p[m + 1].y, p[m + 1].z, {}, k, hole};
+    const uint32_t count = uint32_t(q.size() - 1);
+    for (uint32_t m = 0; m < count; ++m) {
+      TEdge e{q[m].y, q[m].z, q[m + 1].y, q[m + 1].z, {}, k, m, count, hole};
       e.box = {std::min(e.y1, e.y2) - gap, std::min(e.z1, e.z2) - gap, std::max(e.y1, e.y2) + gap,
                std::max(e.z1, e.z2) + gap};
       edges.push_back(e);
@@ -132,8 +144,8 @@ bool BoundariesMeet(const std::vector<TGraphContour>& contours, const std::vecto
     const TEdge& a = edges[i];
     for (size_t j = i + 1; j < edges.size() && edges[j].box.ymin <= a.box.ymax; ++j) {
       const TEdge& b = edges[j];
-      if (b.contour == a.contour || (!a.hole && !b.hole)) continue;  // outlines may overlap each other
       if (b.box.zmin > a.box.zmax || b.box.zmax < a.box.zmin) continue;
+      if (b.contour == a.contour ? Neighbours(a, b) : !a.hole && !b.hole) continue;
       if (EdgesMeet(a, b, gap)) return true;
     }
   }
@@ -186,16 +198,13 @@ std::optional<bool> QuickInvalidHoles(const std::vector<TGraphContour>& contours
     const TGraphContour& c = contours[k];
     if (c.Kind != kContourOutline && c.Kind != kContourHole) continue;
     if (c.Points.size() < 4 || !(std::fabs(SignedArea(c.Points)) >= kLeastArea)) return std::nullopt;
-    TVector3A v;
-    v.reserve(c.Points.size());
-    for (const TStressPoint& p : c.Points) v.push_back({p.y, p.z, 0});
-    // A contour that crosses itself has no inside of its own: the drawing
-    // takes such contours as they stand.
-    if (IsPolygonSelfIntersectingXY(v, PlaneTolerance)) return std::nullopt;
     used.push_back(uint32_t(k));
     (c.Kind == kContourHole ? anyHole : anyOutline) = true;
   }
   if (!anyHole) return false;
+  // A contour that crosses itself has no inside of its own (the drawing takes
+  // such contours as they stand); every contour the drawing's test finds
+  // crossing itself comes within the gap of itself here.
   if (BoundariesMeet(contours, used, kHoleCheckGap)) return std::nullopt;
   if (!anyOutline) return true;
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ TEST(HoleCheck, QuickAnswersAreTheRegionsAnswers) {
       {"holes side by side", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0.2, 0.2, 0.4, 0.4), ShapeRect(H, 0.4, 0.2, 0.6, 0.4)}, false,
        false},
       {"the whole outline cut away", {ShapeRect(O, 0, 0, 1, 1), ShapeRect(H, 0, 0, 1, 1)}, true, false},
+      {"outline crossing itself", {{O, {{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, ShapeRect(H, 0.8f, 0.4f, 0.9f, 0.6f)}, false,
+       false},
       {"hole crossing itself", {ShapeRect(O, 0, 0, 1, 1), {H, {{0.2f, 0.2f}, {0.6f, 0.6f}, {0.6f, 0.2f}, {0.2f, 0.6f}}}},
        false, false},
   };
@@ -113,6 +116,41 @@ TEST(HoleCheck, QuickAnswersAreTheRegionsAnswers) {
       EXPECT_EQ(*quick, c.invalid);
     }
   }
+}
+
+// Sections of random rectangles and polygons, holes and outlines that miss,
+// hold, cross and touch each other: wherever the quick check answers, it
+// answers as the region does, and it answers for most of them.
+TEST(HoleCheck, RandomSectionsGetTheRegionsAnswers) {
+  std::mt19937 random(87);
+  std::uniform_real_distribution<float> at(0, 4), size(0.05f, 2);
+  std::uniform_int_distribution<int> count(1, 5), sides(3, 12);
+  int quick = 0, invalid = 0;
+  const int sections = 60;
+  for (int n = 0; n < sections; ++n) {
+    std::vector<TShape> shapes{ShapeRect(kContourOutline, 0, 0, 4, 4)};
+    if (n % 3 == 0) shapes.push_back(ShapePolygon(kContourOutline, at(random), at(random), size(random), sides(random)));
+    for (int h = count(random); h > 0; --h) {
+      const float y = at(random), z = at(random), r = size(random) / 2;
+      shapes.push_back(h % 2 ? ShapeRect(kContourHole, y, z, y + r, z + r)
+                             : ShapePolygon(kContourHole, y, z, r, sides(random)));
+    }
+    SCOPED_TRACE(n);
+    TSzelvenyList list;
+    list.CreatePlain();
+    LoadShapes(list, shapes);
+    std::vector<TGraphContour> contours;
+    list.GraphContours(1, contours);
+    const bool region = RegionAnswer(list);
+    invalid += region;
+    if (const std::optional<bool> answer = QuickInvalidHoles(contours)) {
+      ++quick;
+      EXPECT_EQ(*answer, region);
+    }
+  }
+  EXPECT_GT(quick, sections / 4) << "the quick check answers for holes apart";
+  EXPECT_GT(invalid, 0);
+  EXPECT_LT(invalid, sections);
 }
 
 // The editor's step check on a web with 500 holes apart from each other (the
