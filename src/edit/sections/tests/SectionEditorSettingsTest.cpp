@@ -14,6 +14,7 @@
 #include "edit/sections/frmSzelvSzrv.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
@@ -108,11 +109,11 @@ TEST_F(SettingsTest, ImmediateRefreshShowsAndCancelRestores) {
   TSzelvSzrvEdit e = BoundEdit();
   e.RefreshAtOnce = true;
   e.GridStepsUpdated(0.05, 0.02);
-  EXPECT_DOUBLE_EQ(state.Settings().CursorStep[1], 0.05) << "shown in the editor";
+  EXPECT_DOUBLE_EQ(Val(state.Settings().CursorStep[1]), 0.05) << "shown in the editor";
   EXPECT_TRUE(e.Previewed);
   const int before = redraws;
   e.Close(false, SzrvValuesOf(e.Working));
-  EXPECT_DOUBLE_EQ(state.Settings().CursorStep[1], 0.1) << "Cancel restores";
+  EXPECT_DOUBLE_EQ(Val(state.Settings().CursorStep[1]), 0.1) << "Cancel restores";
   EXPECT_GT(redraws, before);
   EXPECT_EQ(modelChanges, 0);
 
@@ -120,18 +121,18 @@ TEST_F(SettingsTest, ImmediateRefreshShowsAndCancelRestores) {
   e = BoundEdit();
   e.RefreshAtOnce = false;
   e.GridKindChosen(0);
-  EXPECT_EQ(state.Settings().Switches[4], 1) << "not shown yet";
+  EXPECT_EQ(Val(state.Settings().Switches[4]), 1) << "not shown yet";
   EXPECT_TRUE(e.RedrawPending);
   TSzrvValues shown = SzrvValuesOf(e.Working);
   shown.GridY = 0.2;
   shown.Aura = 7;
   e.Close(true, shown);
   EXPECT_EQ(modelChanges, 1);
-  EXPECT_EQ(e.Working.CursorStep[0], 0) << "the grid's x step";
-  EXPECT_DOUBLE_EQ(e.Working.CursorStep[1], 0.2);
-  EXPECT_DOUBLE_EQ(e.Working.GridSpacing[0], 0.07) << "the cursor's x step is kept";
-  EXPECT_EQ(e.Working.SnapRadius, 7);
-  EXPECT_EQ(e.Working.Switches[4], 0);
+  EXPECT_EQ(Val(e.Working.CursorStep[0]), 0) << "the grid's x step";
+  EXPECT_DOUBLE_EQ(Val(e.Working.CursorStep[1]), 0.2);
+  EXPECT_DOUBLE_EQ(Val(e.Working.GridSpacing[0]), 0.07) << "the cursor's x step is kept";
+  EXPECT_EQ(Val(e.Working.SnapRadius), 7);
+  EXPECT_EQ(Val(e.Working.Switches[4]), 0);
 
   // OK without changes tells the model nothing; boxes count only when they
   // differ from where they started.
@@ -174,13 +175,13 @@ TEST_F(SettingsTest, TheDialogOnTheEditorsSettings) {
   ASSERT_EQ(SettingsErrors().size(), 2u);
   EXPECT_NE(SettingsErrors()[0].find(ProgramText(2328)), std::string::npos);
   const TViewSettingsRec& now = state.Settings();
-  EXPECT_EQ(now.Switches[3], 1);
-  EXPECT_EQ(now.Switches[4], 0);
-  EXPECT_EQ(now.SnapRadius, 1);
-  EXPECT_DOUBLE_EQ(now.AngleStep, 1);
-  EXPECT_DOUBLE_EQ(now.GridSpacing[2], 0.004);
-  EXPECT_EQ(now.Flag91, 1);
-  EXPECT_EQ(now.CursorStep[0], 0);
+  EXPECT_EQ(Val(now.Switches[3]), 1);
+  EXPECT_EQ(Val(now.Switches[4]), 0);
+  EXPECT_EQ(Val(now.SnapRadius), 1);
+  EXPECT_DOUBLE_EQ(Val(now.AngleStep), 1);
+  EXPECT_DOUBLE_EQ(Val(now.GridSpacing[2]), 0.004);
+  EXPECT_EQ(Val(now.Flag91), 1);
+  EXPECT_EQ(Val(now.CursorStep[0]), 0);
   EXPECT_EQ(modelChanges, 1);
 
   // Cancel keeps the editor's settings.
@@ -191,6 +192,6 @@ TEST_F(SettingsTest, TheDialogOnTheEditorsSettings) {
     return mrCancel;
   };
   EXPECT_FALSE(RunSectionEditorSettings(editor));
-  EXPECT_DOUBLE_EQ(state.Settings().GridSpacing[2], 0.004);
+  EXPECT_DOUBLE_EQ(Val(state.Settings().GridSpacing[2]), 0.004);
   EXPECT_EQ(modelChanges, 1);
 }
