@@ -23,6 +23,8 @@ struct TSzelvSzerkEditor {
   std::function<void()> UpdateInfo;
   // Re-enables the window's actions after the selection or the content changed.
   std::function<void()> UpdateActions;
+  // Tells the model database that its settings changed (the model is modified).
+  std::function<void()> ModelSettingsChanged;
 };
 
 // The open editor, or null while none is open.
