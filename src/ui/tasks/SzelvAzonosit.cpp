@@ -26,7 +26,9 @@ bool Near(const TVector3& a, const TVector3& b, double tol) { return PointDistan
 
 // --- the view ---
 
-bool TSzelvenyAzonView::HasView() { return Outlines && Info && Info->IsValid(); }
+bool TSzelvenyAzonView::HasView() {
+  return Info && Info->IsValid() && (Outlines || BarCount || FindRebar);
+}
 
 void TSzelvenyAzonView::Axes(int32_t& horz, int32_t& vert, int32_t& depth) {
   horz = 2;
@@ -125,6 +127,12 @@ bool TSzelvenyAzonositoObj::MakeHit(uint8_t kind, int64_t index, TAzonositasRec&
       if (index < 1 || index > kMaxStressPoints) return false;
       const TStressPoint sp = rec.StressPoints[index - 1];
       hit.Point = {0, double(sp.y), double(sp.z)};
+      break;
+    }
+    case kSzelvHitBar: {
+      double x = 0, y = 0;
+      if (!host_->BarPoint || !host_->BarPoint(index, x, y)) return false;
+      hit.Point = {0, x, y};
       break;
     }
     default:
@@ -337,4 +345,41 @@ void TSzelvenyAzonositoObj::AddIntersections() {
     a.ViewPoint = view;
     Append(&a);
   }
+}
+
+// --- the reinforced-concrete windows ---
+
+void TVBOAzonositoObj::Search() {
+  if (!BeginPass()) return;
+  TSzelvenyAzonView* host = Host();
+  const int64_t bars = host->BarCount ? host->BarCount() : 0;
+  if (Searching() && Kinds.Has(kSzelvHitBar) && host->BarPoint && Finite(Cursor) && std::isfinite(Tolerance)) {
+    for (int64_t i = 1; i <= bars; ++i) {
+      if (i % kAbortInterval == 1 && CheckAbort()) break;
+      double x = 0, y = 0;
+      if (host->BarPoint(i, x, y)) PointTest2D(kSzelvHitBar, i, 0, float(x), float(y));
+    }
+  }
+  if (Count() == 0 && Searching()) ScanSection();
+  Complete();
+}
+
+void TGERVasAzonositoObj::Search() {
+  State = kRequested;
+  TAzonView& view = *ViewInfo;
+  if (!view.HasView()) {
+    State = kDone;
+    return;
+  }
+  view.Axes(horz_, vert_, DepthCoord);
+  State = kSearching;
+  Clear();
+  Cursor = UseExplicitPoint ? ExplicitPoint : view.CursorPoint(false);
+  CursorH = Cursor[horz_ - 1];
+  CursorV = Cursor[vert_ - 1];
+  if (Kinds.Has(kSzelvHitRebar) && Host()->FindRebar && std::isfinite(CursorH) && std::isfinite(CursorV)) {
+    const int32_t r = Host()->FindRebar(CursorH, CursorV);
+    if (r >= 0) AddHit(kSzelvHitRebar, r, true, false, 0);
+  }
+  Complete();
 }

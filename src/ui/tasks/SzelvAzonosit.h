@@ -26,7 +26,9 @@ enum : uint8_t {
   kSzelvHitEdge = 33,
   kSzelvHitStressPoint = 34,
   kSzelvHitCrossing = 35,
-  kSzelvHitFoot = 36
+  kSzelvHitFoot = 36,
+  kSzelvHitBar = 37,
+  kSzelvHitRebar = 38
 };
 
 // What the editor's identification reads: the outlines and the section list
@@ -43,6 +45,11 @@ class TSzelvenyAzonView : public TAzonView {
   std::function<bool(TVector3& origin)> Origin;
   // The current task's cursor point; the program's task manager's by default.
   std::function<bool(TVector3& point)> CursorOf;
+  // The column section window: the bars of its bar list's first entry.
+  std::function<int64_t()> BarCount;
+  std::function<bool(int64_t bar, double& x, double& y)> BarPoint;
+  // The beam check window: the rebar under a point of the window, -1 for none.
+  std::function<int32_t(double h, double v)> FindRebar;
 
   bool HasView() override;
   uint8_t ViewKind() override { return 2; }
@@ -115,4 +122,20 @@ class TSzelvenyAzonositoObj : public TModellAzonositoObj {
   std::unique_ptr<TSzelvenyAzonView> owned_;
   // Reused between passes; only grows.
   std::vector<TVector3> vertices_;
+};
+
+// The column section window of the reinforced-concrete column design: its
+// bars first, the section's outlines and points when no bar is hit.
+class TVBOAzonositoObj : public TSzelvenyAzonositoObj {
+ public:
+  using TSzelvenyAzonositoObj::TSzelvenyAzonositoObj;
+  void Search() override;
+};
+
+// The beam check window of the reinforced-concrete beam design: the window
+// itself says which rebar lies under the cursor.
+class TGERVasAzonositoObj : public TSzelvenyAzonositoObj {
+ public:
+  using TSzelvenyAzonositoObj::TSzelvenyAzonositoObj;
+  void Search() override;
 };
