@@ -246,7 +246,9 @@ namespace {
 // Does hole j lie in contour i: no edge of one crosses an edge of the other
 // and every end of j's edges lies inside i? edgesOfI: the positions in i's
 // walk whose edge may reach j (all of them in the every-pair form).
-bool HoleInside(const TOutline& i, const TOutline& j, const std::vector<size_t>& edgesOfI) {
+// inside: the containment test of a point in i.
+template <class Inside>
+bool HoleInside(const TOutline& i, const TOutline& j, const std::vector<size_t>& edgesOfI, Inside inside) {
   for (size_t m = 0; m + 1 < j.Walk.size(); ++m) {
     const TVector3& c = j.Snapped[size_t(j.Walk[m])];
     const TVector3& d = j.Snapped[size_t(j.Walk[m + 1])];
@@ -254,9 +256,7 @@ bool HoleInside(const TOutline& i, const TOutline& j, const std::vector<size_t>&
       if (EdgesCross(i.Snapped[size_t(i.Walk[k])], i.Snapped[size_t(i.Walk[k + 1])], c, d)) return false;
   }
   for (size_t m = 0; m + 1 < j.Walk.size(); ++m)
-    if (!PointInPolygon(j.Points[size_t(j.Walk[m])], i.Points, i.Arc) ||
-        !PointInPolygon(j.Points[size_t(j.Walk[m + 1])], i.Points, i.Arc))
-      return false;
+    if (!inside(j.Points[size_t(j.Walk[m])]) || !inside(j.Points[size_t(j.Walk[m + 1])])) return false;
   return true;
 }
 
@@ -272,7 +272,9 @@ void BuildContourHoleListEveryPair(const TSzelvenyList& list, const TAzonPoliLis
     for (size_t k = 0; k + 1 < i.Walk.size(); ++k) edges.push_back(k);
     for (const TOutline& j : all) {
       if (&j == &i || !j.Hole || !BoxesOverlap(i.Min, i.Max, j.Min, j.Max, 0, 0)) continue;
-      if (HoleInside(i, j, edges)) AddHole(out, i.Part, j.Part);
+      // Each end asks the outline list, restricted to polygon i.
+      auto inside = [&](const TVector3& p) { return PointInOutlines(p, outlines, -1, i.Index); };
+      if (HoleInside(i, j, edges, inside)) AddHole(out, i.Part, j.Part);
     }
   }
 }
@@ -309,7 +311,8 @@ void BuildContourHoleList(const TSzelvenyList& list, const TAzonPoliListObj& out
           continue;
         edges.push_back(k);
       }
-      if (HoleInside(i, j, edges)) found.push_back(&j);
+      auto inside = [&](const TVector3& p) { return PointInPolygon(p, i.Points, i.Arc); };
+      if (HoleInside(i, j, edges, inside)) found.push_back(&j);
     }
     // In the order of the outlines, as the every-pair walk finds them.
     std::sort(found.begin(), found.end(), [](const TOutline* a, const TOutline* b) { return a->Index < b->Index; });
