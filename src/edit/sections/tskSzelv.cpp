@@ -79,6 +79,17 @@ TAzonKindSet SzelvEditorKinds() { return kEditorKinds; }
 
 TObjKindSet SzelvPaletteKinds() { return kEditorPaletteKinds; }
 
+namespace {
+// The editor's kinds as they stand: the model views' background kinds have
+// nothing to find here.
+void UseEditorKinds(TKorvTaszk& task) {
+  if (TModellAzonositoObj* id = task.Identifier()) {
+    id->Kinds = SzelvEditorKinds();
+    id->KindsSet = 1;
+  }
+}
+}  // namespace
+
 void InstallEditorViewInfo(TKorvTaszk& task) {
   task.SetViewInfo(std::make_unique<TSzelvSzerkViewInfo>());
   auto id = std::make_unique<TSzelvenyAzonositoObj>(std::make_unique<TSzelvSzerkAzonView>(task.ViewInfo()));
@@ -338,7 +349,8 @@ void TSzelvenyDefaultCommandProcessor::StartDrag(TKorvTaszk*, const TAzonositasR
 void TSzelvenyDefaultCommandProcessor::Delete(TKorvTaszk* task) {
   TSzelvSzerkEditor* ed = Editor();
   if (!ed) return;
-  if (task && task->Manager) task->Manager->EndTasksFrom(kSzelvToolLevel);
+  // The editor's tools end; a selection task asking for this keeps running.
+  if (task && task->Manager) task->Manager->EndTasksFrom(std::max(kSzelvToolLevel, task->Level + 1));
   if (!HasSelection(task)) {
     const std::string prompt = ProgramText(kTextSzelvSelectToDelete);
     const bool ok = SelectModal ? SelectModal(prompt) : SelectInEditorModal(prompt);
@@ -409,7 +421,12 @@ TSzelvenyTaszk::~TSzelvenyTaszk() {
 void TSzelvenyTaszk::Activate() {
   TKorvTaszk::Activate();
   if (WindowAction) WindowAction->SetChecked(true);
-  SetPickKinds(SzelvEditorKinds());
+  UseEditorKinds(*this);
+}
+
+void TSzelvenyTaszk::InitCursor() {
+  TKorvTaszk::InitCursor();
+  if (CoordWindow && Cursor()) Cursor()->Point = CoordWindow->CurrentPoint;
 }
 
 // --- the idle task ---
@@ -423,7 +440,7 @@ TSzelvenyDefaultTaszk::TSzelvenyDefaultTaszk(int32_t level) : TDefaultTaszk(leve
 
 void TSzelvenyDefaultTaszk::Activate() {
   TDefaultTaszk::Activate();
-  SetPickKinds(SzelvEditorKinds());
+  UseEditorKinds(*this);
 }
 
 // --- stress points ---

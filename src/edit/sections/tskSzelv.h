@@ -95,6 +95,8 @@ class TSzelvenyTaszk : public TKorvTaszk {
   // The window's action of the tool, checked while it runs (not owned).
   TAction* WindowAction = nullptr;
   void Activate() override;
+  // The main cursor starts at the coordinate window's point.
+  void InitCursor() override;
 };
 
 // The editor's idle task (level 3), for as long as the window is open.

@@ -6,12 +6,14 @@
 // to 9 and stops at the limit, and the modal selection answers OK or Cancel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <typeinfo>
 #include <string>
 #include <vector>
 
+#include "edit/sections/SzelvSzerkViewInfo.h"
 #include "edit/sections/tests/SzelvToolDesk.h"
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/text/TextProcs.h"
@@ -83,6 +85,55 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"SolidContour", true, true, kSzelvToggle, kSzelvHitEdge, 1, "111100000000", "00"},
         PickCase{"StressPoint", true, true, kSzelvDeselect, kSzelvHitStressPoint, 3, "000000000000", "01"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The idle task's identification reads the state's outlines: a point on an
+// outline edge of a wall names the wall, and a pick of it takes its part.
+TEST_F(SzelvTools, TheEditorsIdentificationFindsTheStatesOutlines) {
+  LoadThin();
+  TDefaultTaszk* idle = StartIdle();
+  auto* id = dynamic_cast<TSzelvenyAzonositoObj*>(idle->Identifier());
+  ASSERT_NE(id, nullptr);
+  EXPECT_TRUE(id->Kinds == SzelvEditorKinds());
+  EXPECT_TRUE(id->Kinds.Has(31) && id->Kinds.Has(27) && id->Kinds.Has(36) && !id->Kinds.Has(37));
+  id->UseExplicitPoint = 1;
+  id->AbortOnMouseMove = 0;
+  id->ExplicitPoint = {0, 0.3, -1.05};  // the lower face of the bottom wall
+  id->ExplicitTolerance = 0.02;
+  id->Search();
+  ASSERT_EQ(id->Count(), 1);
+  TAzonositasRec hit;
+  id->GetHit(1, hit);
+  EXPECT_EQ(hit.Kind, kSzelvHitEdge);
+  EXPECT_EQ(PolygonElement(state.Sections, state.OutlinePolygons, hit.Index), 1);
+  idle->PickObject(hit, true);
+  EXPECT_EQ(Elements(), "11110");
+}
+
+TEST(SzelvSzerkViewInfo, SettingsOutOfRangeReadAsTheEditorsDefaults) {
+  TViewSettingsRec d;
+  DefaultViewSettingsA(d);
+  TViewSettingsRec bad = d;
+  bad.CursorStep[1] = 0;
+  bad.GridSpacing[2] = -1;
+  bad.CtrlMultiplier = std::nan("");
+  bad.EditTolerance = -0.1;
+  bad.SnapRadius = 0;
+  bad.AngleStep = INFINITY;
+  bad.CustomAngle = std::nan("");
+  TCursorViewRec good, fixed;
+  FillEditorCursorSettings(d, good);
+  FillEditorCursorSettings(bad, fixed);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(fixed.GridSteps[k], good.GridSteps[k]);
+    EXPECT_EQ(fixed.GridSettings[k], good.GridSettings[k]);
+  }
+  EXPECT_EQ(fixed.FineFactor, good.FineFactor);
+  EXPECT_EQ(fixed.CursorStep, good.CursorStep);
+  EXPECT_EQ(fixed.Aura, good.Aura);
+  EXPECT_EQ(fixed.AngleStep, good.AngleStep);
+  EXPECT_EQ(fixed.CustomAngle, 0);
+  EXPECT_GT(good.CursorStep, 0);
+}
 
 TEST_F(SzelvTools, SelectAllFollowsThePaletteModeAndFilter) {
   LoadSolid();
@@ -259,6 +310,37 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"BothTakeBoth", true, true, true, true, true, true, 1, 0},
                       DeleteCase{"Cancelled", true, true, false, true, true, true, 5, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tube as a closed cell: its walls offer the cell beside themselves.
+TEST_F(SzelvTools, AClosedCellIsOfferedWithItsWalls) {
+  std::vector<TSzelvSzakaszRec> segs;
+  SzelvDeskWall(segs, 1, -1, -1, 1, -1);
+  SzelvDeskWall(segs, 1, 1, -1, 1, 1);
+  SzelvDeskWall(segs, 1, 1, 1, -1, 1);
+  SzelvDeskWall(segs, 1, -1, 1, -1, -1);
+  SzelvDeskWall(segs, 2, 2, 0, 3, 0);
+  Load(kGeomComposed, segs, {TestContour{kContourCell, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}}});
+  TDefaultTaszk* idle = StartIdle();
+  idle->PickObject(SzelvHit(kSzelvHitEdge, int32_t(PolygonOf(3))), true);
+  bool offered[3] = {false, false, false};
+  editor.AskDelete = [&](bool& e, bool& cells, bool& p) {
+    offered[0] = e, offered[1] = cells, offered[2] = p;
+    e = false;  // the cell only
+    return true;
+  };
+  idle->DeleteKey();
+  EXPECT_TRUE(offered[0] && offered[1] && !offered[2]);
+  TSzelvenyRec rec;
+  TSzelvGeomRec g;
+  ASSERT_TRUE(state.Sections.GetSection(1, rec));
+  ASSERT_TRUE(state.Sections.GetGeometryHeader(rec.GeomIndex, g));
+  EXPECT_EQ(g.ContourCount, 0);
+  EXPECT_EQ(g.SegmentCount, 5);
+  ASSERT_TRUE(state.Sections.Undo().UndoStep());
+  ASSERT_TRUE(state.Sections.GetSection(1, rec));
+  ASSERT_TRUE(state.Sections.GetGeometryHeader(rec.GeomIndex, g));
+  EXPECT_EQ(g.ContourCount, 1);
+}
 
 TEST_F(SzelvTools, DeletingTheLastOfASectionEmptiesIt) {
   // Thin-walled: every element and every stress point.
