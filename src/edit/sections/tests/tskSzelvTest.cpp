@@ -110,6 +110,31 @@ TEST_F(SzelvTools, TheEditorsIdentificationFindsTheStatesOutlines) {
   EXPECT_EQ(Elements(), "11110");
 }
 
+// The pick radius is the aura of the editor's settings in the panel's pixels.
+TEST_F(SzelvTools, ThePickRadiusIsTheAuraOnTheEditorsPanel) {
+  LoadThin();
+  TSzelvSzerkViewInfo info;
+  ASSERT_TRUE(info.IsValid());
+  TCursorViewRec rec;
+  info.Fill(rec);
+  EXPECT_EQ(rec.ViewControl, panel);
+  EXPECT_EQ(rec.HorzAxis, 2);
+  EXPECT_EQ(rec.VertAxis, 3);
+  TSzelvSzerkAzonView view(&info);
+  ASSERT_TRUE(view.HasView());
+  EXPECT_EQ(view.Outlines, &state.OutlinePolygons);
+  const double three = view.PickTolerance();
+  EXPECT_GT(three, 0);
+  TViewSettingsRec s = state.Settings();
+  s.SnapRadius = 6;
+  state.SetSettings(s);
+  EXPECT_NEAR(view.PickTolerance(), 2 * three, 1e-12 * three);
+  SetSzelvSzerkEditor(nullptr);
+  EXPECT_FALSE(info.IsValid()) << "no editor, no view";
+  EXPECT_FALSE(view.HasView());
+  SetSzelvSzerkEditor(&editor);
+}
+
 TEST(SzelvSzerkViewInfo, SettingsOutOfRangeReadAsTheEditorsDefaults) {
   TViewSettingsRec d;
   DefaultViewSettingsA(d);
