@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <queue>
 #include <utility>
 
 #include "analysis/CalcWindow.h"
@@ -23,18 +25,148 @@ constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
 constexpr int32_t kImproveRange = 4000;
 constexpr int32_t kMaxIterations = 4000;
 constexpr double kSmallProfileMB = 4;
-// The improvement ends after so many measures in a row without a smaller
-// profile: at least kLeastIdle, more for smaller models, as many as
-// kIdleWork node-measures allow. After a strategy has scattered the order,
-// its re-sorts creep back for thousands of steps; on frames they never reach
-// the best order kept, on meshes they pass it within a few dozen.
+// The improvement ends after so many measures in a row without a profile
+// at least kLeastGain smaller than at the last gain: at least kLeastIdle,
+// more for smaller models, as many as kIdleWork node-measures allow. After a
+// strategy has scattered the order, its re-sorts creep back for thousands of
+// steps, a fraction of a per cent a hundred steps; the front start is mostly
+// past all they reach. However long they keep creeping, the improvement
+// makes at most kLeastMeasures measures, or as many as kMeasureWork
+// node-measures allow: its work grows with the model, never with its
+// diameter, and counting measures (not time) gives one order everywhere.
 constexpr int32_t kLeastIdle = 120;
 constexpr double kIdleWork = 1.5e6;
+constexpr double kLeastGain = 0.01;
+constexpr int32_t kLeastMeasures = 4 * kLeastIdle;
+constexpr double kMeasureWork = 6e6;
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;
   for (int d = 0; d < 6; ++d) n += (restraint >> d & 1) == 0;
   return n;
+}
+
+// The node graph both ways, without self-edges or repeats: a centre node
+// points at its element's nodes, none of them back at it.
+void BothWays(int32_t n, const std::vector<int64_t>& firstOut, const std::vector<int32_t>& out,
+              std::vector<int64_t>& first, std::vector<int32_t>& next) {
+  first.assign(size_t(n) + 2, 0);
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t k = firstOut[size_t(a)]; k < firstOut[size_t(a) + 1]; ++k)
+      if (const int32_t b = out[size_t(k)]; b != a) ++first[size_t(a) + 1], ++first[size_t(b) + 1];
+  for (int32_t a = 1; a <= n; ++a) first[size_t(a) + 1] += first[size_t(a)];
+  next.assign(size_t(first[size_t(n) + 1]), 0);
+  std::vector<int64_t> fill(first.begin(), first.end() - 1);
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t k = firstOut[size_t(a)]; k < firstOut[size_t(a) + 1]; ++k)
+      if (const int32_t b = out[size_t(k)]; b != a) next[size_t(fill[size_t(a)]++)] = b, next[size_t(fill[size_t(b)]++)] = a;
+  // Each list sorted, its repeats dropped, and the lists packed.
+  int64_t kept = 0;
+  for (int32_t a = 1; a <= n; ++a) {
+    const int64_t from = first[size_t(a)], to = first[size_t(a) + 1];
+    std::sort(next.begin() + from, next.begin() + to);
+    first[size_t(a)] = kept;
+    for (int64_t k = from; k < to; ++k)
+      if (k == from || next[size_t(k)] != next[size_t(k - 1)]) next[size_t(kept++)] = next[size_t(k)];
+  }
+  first[size_t(n) + 1] = kept;
+  next.resize(size_t(kept));
+}
+
+// A start order that keeps the front of numbered nodes narrow: each part of
+// the graph from a pseudo-peripheral node towards the node farthest from it,
+// always taking the waiting node that is farthest from that end and adds
+// the fewest new nodes to the front; the whole sequence reversed, since the
+// profile counts each node's reach to its later neighbours. Nodes without
+// neighbours come last in node order. Ties go to the lower node, so a model
+// gives the same order everywhere. False when stopped.
+bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vector<int32_t>& out,
+                const std::function<bool()>& stopped, std::vector<int32_t>& order) {
+  constexpr int64_t kDistanceWeight = 1, kFrontWeight = 2;
+  std::vector<int64_t> first;
+  std::vector<int32_t> next;
+  BothWays(n, firstOut, out, first, next);
+  auto degree = [&](int32_t a) { return int32_t(first[size_t(a) + 1] - first[size_t(a)]); };
+  // Breadth-first levels from a node (1 at the node); the nodes reached in
+  // level order. The caller clears the levels.
+  std::vector<int32_t> level(size_t(n) + 1, 0), reached;
+  reached.reserve(size_t(n));
+  auto search = [&](int32_t start) {
+    for (const int32_t a : reached) level[size_t(a)] = 0;
+    reached.assign(1, start);
+    level[size_t(start)] = 1;
+    for (size_t h = 0; h < reached.size(); ++h) {
+      const int32_t a = reached[h];
+      for (int64_t k = first[size_t(a)]; k < first[size_t(a) + 1]; ++k)
+        if (const int32_t b = next[size_t(k)]; level[size_t(b)] == 0) {
+          level[size_t(b)] = level[size_t(a)] + 1;
+          reached.push_back(b);
+        }
+    }
+    return level[size_t(reached.back())];
+  };
+  // The last level's node of fewest neighbours, the lowest of those.
+  auto farEnd = [&](int32_t depth) {
+    int32_t best = 0;
+    for (auto it = reached.rbegin(); it != reached.rend() && level[size_t(*it)] == depth; ++it)
+      if (best == 0 || degree(*it) < degree(best) || (degree(*it) == degree(best) && *it < best)) best = *it;
+    return best;
+  };
+  enum : uint8_t { kWaiting, kNear, kInFront, kNumbered };
+  std::vector<uint8_t> state(size_t(n) + 1, kWaiting);
+  std::vector<int64_t> priority(size_t(n) + 1, 0);
+  std::vector<int32_t> numbered;
+  numbered.reserve(size_t(n));
+  using Entry = std::pair<int64_t, int32_t>;  // priority, minus the node
+  std::priority_queue<Entry> queue;
+  for (int32_t root = 1; root <= n; ++root) {
+    if (state[size_t(root)] != kWaiting || degree(root) == 0) continue;
+    if (stopped()) return false;
+    int32_t start = root, depth = search(start), end = 0;
+    for (;;) {
+      end = farEnd(depth);
+      const int32_t back = search(end);
+      if (back <= depth) break;
+      start = end;
+      depth = search(start);
+    }
+    // The levels are now those from the end.
+    for (const int32_t a : reached)
+      priority[size_t(a)] = kDistanceWeight * (level[size_t(a)] - 1) - kFrontWeight * (degree(a) + 1);
+    auto raise = [&](int32_t j) {
+      priority[size_t(j)] += kFrontWeight;
+      if (state[size_t(j)] == kWaiting) state[size_t(j)] = kNear;
+      queue.push({priority[size_t(j)], -j});
+    };
+    state[size_t(start)] = kNear;
+    queue.push({priority[size_t(start)], -start});
+    while (!queue.empty()) {
+      const auto [p, minus] = queue.top();
+      queue.pop();
+      const int32_t i = -minus;
+      if (state[size_t(i)] == kNumbered || p != priority[size_t(i)]) continue;  // an older entry
+      if (numbered.size() % 1024 == 1023 && stopped()) return false;
+      if (state[size_t(i)] == kNear)
+        for (int64_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k)
+          if (const int32_t j = next[size_t(k)]; state[size_t(j)] != kNumbered) raise(j);
+      state[size_t(i)] = kNumbered;
+      numbered.push_back(i);
+      for (int64_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+        const int32_t j = next[size_t(k)];
+        if (state[size_t(j)] != kNear) continue;
+        state[size_t(j)] = kInFront;
+        priority[size_t(j)] += kFrontWeight;
+        queue.push({priority[size_t(j)], -j});
+        for (int64_t m = first[size_t(j)]; m < first[size_t(j) + 1]; ++m)
+          if (const int32_t l = next[size_t(m)]; state[size_t(l)] != kNumbered) raise(l);
+      }
+    }
+  }
+  order.assign(1, 0);
+  order.insert(order.end(), numbered.rbegin(), numbered.rend());
+  for (int32_t a = 1; a <= n; ++a)
+    if (degree(a) == 0) order.push_back(a);
+  return true;
 }
 
 }  // namespace
@@ -77,7 +209,7 @@ bool TOptimObj::Run() {
       if (ok) {
         window_.ShowMessageRange(ProgramText(151), kImproveRange);
         window_.SetStopped(!TOptRCMKObj(window_).Run());
-        ok = !window_.IsStopped() && Measure();
+        ok = !window_.IsStopped() && FrontStart();
         if (ok) {
           window_.SetIteration(1);
           ok = !window_.IsStopped() && Improve() && !window_.IsStopped();
@@ -87,6 +219,22 @@ bool TOptimObj::Run() {
   }
   window_.ShowMessage(std::string());
   return ok && !window_.IsStopped();
+}
+
+bool TOptimObj::FrontStart() {
+  TCalcModelStores& c = window_.Calc;
+  const int32_t n = c.NodeCount();
+  int32_t bandwidth = 0;
+  double levelMB = 0, frontMB = 0;
+  if (!Measure(n, bandwidth, levelMB)) return false;
+  std::vector<int32_t> level = c.Order;
+  if (!FrontOrder(n, firstNeighbour_, neighbours_, [&] { return window_.IsStopped(); }, c.Order) ||
+      !Measure(n, bandwidth, frontMB))
+    return false;
+  // The improvement goes on from the smaller of the two.
+  if (frontMB < levelMB) return true;
+  c.Order = std::move(level);
+  return Measure();
 }
 
 bool TOptimObj::BuildGraph() {
@@ -385,9 +533,10 @@ double TOptimObj::Step(int strategy, int32_t range) {
 bool TOptimObj::StopRule(double budget) {
   const int32_t it = window_.Iteration();
   const double stored = window_.EquationSize();
-  if (stored < lastGainMeasure_) lastGainMeasure_ = stored, lastGainIteration_ = it;
+  if (stored <= lastGainMeasure_ * (1 - kLeastGain)) lastGainMeasure_ = stored, lastGainIteration_ = it;
   return window_.IsStopped() || (stored <= kSmallProfileMB && it >= 30) || it > kMaxIterations ||
-         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_;
+         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_ ||
+         it - firstIteration_ >= measureLimit_;
 }
 
 bool TOptimObj::Improve() {
@@ -398,7 +547,9 @@ bool TOptimObj::Improve() {
   const int32_t n = c.NodeCount();
   lastGainMeasure_ = window_.EquationSize();
   lastGainIteration_ = window_.Iteration();
+  firstIteration_ = window_.Iteration();
   idleLimit_ = int32_t(std::max(double(kLeastIdle), kIdleWork / std::max(n, 1)));
+  measureLimit_ = int32_t(std::min(double(kMaxIterations), std::max(double(kLeastMeasures), kMeasureWork / std::max(n, 1))));
   int32_t range = n;
   bool rangeSet = false;
   bool stop = false;

@@ -8,6 +8,7 @@
 #include "analysis/OptimObj.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
@@ -276,44 +277,70 @@ void AddShellMesh(TKorvDataBase& db, int32_t n) {
   db.Changed({ckSurfaceElements, ckLineFlags, ckModified});
 }
 
-// The re-sorts scatter the order and creep back towards it: on meshes they
-// soon pass the best order kept, on frames never. The improvement keeps the
-// best order it met and ends after the measures that the model's size
-// allows without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
+// A slab of nine-node plates (or of triangles), n by n elements; `split`
+// holds the middle line of nodes in every freedom, which parts the node
+// graph in two while the lines still join the slab.
+void AddPlateSlab(TKorvDataBase& db, int32_t n, bool triangles, bool split) {
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, ekPlate, triangles);
+  HoldSlabEdges(db, g);
+  if (!split) return;
+  auto onMiddle = [&](int32_t node) { return (node - 1) % (n + 1) == n / 2; };
+  for (int32_t j = 0; j <= n; ++j) db.Nodes().PutDofMask(g.Node(n / 2, j), kDofAll);
+  for (const int32_t l : g.lines) {
+    TLineNodeRec r{};
+    db.Lines().GetLine(l, r);
+    if (onMiddle(r.N1) && onMiddle(r.N2)) db.Lines().PutFpAttrByte(l, kDofAll);
+  }
+}
+
+// The renumbering starts from the smaller of the level order and an order
+// that keeps the front of numbered nodes narrow; its re-sorts then scatter
+// the order and creep back towards it, on frames never reaching the level
+// order, on meshes never the front order. The improvement keeps the best
+// order it met and ends after the measures that the model's size allows
+// without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
 TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsShrinking) {
   const struct {
     const char* what;
     std::function<void(TKorvDataBase&)> build;
     int32_t measures;  // at most
-    bool beatsLevelOrder;
+    double ofLevelOrder;  // the profile kept, at most this share of the level order's
   } cases[] = {
-      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, false},
-      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, false},
-      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, false},
-      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, true},
+      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, 1},
+      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, 1},
+      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, 1},
+      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, 0.7},
+      {"plates 30 x 30", [](TKorvDataBase& d) { AddPlateSlab(d, 30, false, false); }, 500, 0.7},
+      {"triangles 30 x 30", [](TKorvDataBase& d) { AddPlateSlab(d, 30, true, false); }, 500, 0.7},
+      {"plates 30 x 30 held across", [](TKorvDataBase& d) { AddPlateSlab(d, 30, false, true); }, 500, 0.7},
   };
   for (const auto& m : cases) {
-    TKorvDataBase model;
-    model.Create();
-    m.build(model);
-    // Memory enough for any profile: the budget stops it at 500 measures.
-    MemoryWindow w(model, params, 1e7, 1e7);
-    w.FillModelCopies();
-    TSzamElokObj prep(w);
-    prep.CollectEntities();
-    ASSERT_TRUE(prep.BuildCalcModel()) << m.what;
-    prep.CompleteDegreesOfFreedom();
-    TOptimObj optim(w);
-    ASSERT_TRUE(optim.Run()) << m.what;
-    ExpectMapsAgree(w);
-    const double best = w.EquationSize();
-    EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
-    EXPECT_LE(w.Iteration(), m.measures) << m.what;
-    // Never worse than the level order it started from.
-    ASSERT_TRUE(TOptRCMKObj(w).Run());
-    const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
-    EXPECT_LE(best, levelOrder) << m.what;
-    EXPECT_EQ(best < levelOrder, m.beatsLevelOrder) << m.what;
+    std::vector<std::vector<int32_t>> orders;
+    for (int run = 0; run < 2; ++run) {
+      TKorvDataBase model;
+      model.Create();
+      m.build(model);
+      // Memory enough for any profile: the budget stops it at 500 measures.
+      MemoryWindow w(model, params, 1e7, 1e7);
+      w.FillModelCopies();
+      TSzamElokObj prep(w);
+      prep.CollectEntities();
+      ASSERT_TRUE(prep.BuildCalcModel()) << m.what;
+      prep.CompleteDegreesOfFreedom();
+      TOptimObj optim(w);
+      ASSERT_TRUE(optim.Run()) << m.what;
+      ExpectMapsAgree(w);
+      orders.push_back(w.Calc.Order);
+      const double best = w.EquationSize();
+      EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
+      EXPECT_LE(w.Iteration(), m.measures) << m.what;
+      // Never worse than the level order.
+      ASSERT_TRUE(TOptRCMKObj(w).Run());
+      const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
+      EXPECT_LE(best, m.ofLevelOrder * levelOrder) << m.what;
+    }
+    // A model gives one order.
+    EXPECT_EQ(orders[0], orders[1]) << m.what;
   }
 }
 
