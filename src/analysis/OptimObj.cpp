@@ -73,13 +73,13 @@ void BothWays(int32_t n, const std::vector<int64_t>& firstOut, const std::vector
   next.resize(size_t(kept));
 }
 
-// A start order that keeps the front of numbered nodes narrow: each part of
-// the graph from a pseudo-peripheral node towards the node farthest from it,
+// A start order that keeps the front of numbered nodes narrow, and so each
+// column's reach back to its earliest neighbour short: each part of the
+// graph from a pseudo-peripheral node towards the node farthest from it,
 // always taking the waiting node that is farthest from that end and adds
-// the fewest new nodes to the front; the whole sequence reversed, since the
-// profile counts each node's reach to its later neighbours. Nodes without
-// neighbours come last in node order. Ties go to the lower node, so a model
-// gives the same order everywhere. False when stopped.
+// the fewest new nodes to the front. Nodes without neighbours come last in
+// node order. Ties go to the lower node, so a model gives the same order
+// everywhere. False when stopped.
 bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vector<int32_t>& out,
                 const std::function<bool()>& stopped, std::vector<int32_t>& order) {
   constexpr int64_t kDistanceWeight = 1, kFrontWeight = 2;
@@ -163,7 +163,7 @@ bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vect
     }
   }
   order.assign(1, 0);
-  order.insert(order.end(), numbered.rbegin(), numbered.rend());
+  order.insert(order.end(), numbered.begin(), numbered.end());
   for (int32_t a = 1; a <= n; ++a)
     if (degree(a) == 0) order.push_back(a);
   return true;
@@ -194,6 +194,7 @@ bool TOptimObj::Run() {
   first_.assign(size_t(n) + 1, 0);
   last_.assign(size_t(n) + 1, 0);
   placed_.assign(size_t(n) + 1, {0, 0});
+  reach_.assign(size_t(n) + 1, 0);
 
   bool ok = !window_.IsStopped() && BuildGraph() && !window_.IsStopped();
   if (ok) {
@@ -383,7 +384,7 @@ void TOptimObj::NumberEquations() {
     } else {
       first_[size_t(i)] = last_[size_t(i)] = 0;
     }
-    placed_[size_t(node)] = {i, last_[size_t(i)]};
+    placed_[size_t(node)] = {i, first_[size_t(i)]};
   }
 }
 
@@ -397,16 +398,19 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   TCalcModelStores& c = window_.Calc;
   if (window_.IsStopped()) return false;
   NumberEquations();
-  int64_t profile = 0;
-  bandwidth = 0;
-  // Each position's share depends on its own node alone: walking the nodes in
+  const int32_t n = c.NodeCount();
+  // The solver keeps each equation's column from the first equation of the
+  // earliest node an element joins to it: per node, its reach is that first
+  // equation. Joined counts both ways (a centre node lists its element's
+  // nodes, none of them lists it).
+  for (int32_t node = 1; node <= n; ++node) reach_[size_t(node)] = placed_[size_t(node)].First;
+  // Each position's keys depend on its own node alone: walking the nodes in
   // their own order reads the neighbour lists front to back and finds the
   // neighbours' places near each other, where walking the positions of a
   // scattered order jumps about the whole graph at every node.
-  const int32_t n = c.NodeCount();
   for (int32_t node = 1; node <= n; ++node) {
     if (node % 100 == 0) window_.IsStopped();
-    const auto [s, lastOwn] = placed_[size_t(node)];
+    const auto [s, f] = placed_[size_t(node)];
     if (s > count) continue;
     const int32_t* from = neighbours_.data() + firstNeighbour_[size_t(node)];
     const int32_t* to = neighbours_.data() + firstNeighbour_[size_t(node) + 1];
@@ -416,24 +420,33 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
       continue;
     }
     int64_t sum = 0;
-    int32_t low = INT32_MAX, high = 0, farthest = 0;
+    int32_t low = INT32_MAX, high = 0;
     for (const int32_t* b = from; b != to; ++b) {
-      const auto [p, last] = placed_[size_t(*b)];
+      const auto [p, first] = placed_[size_t(*b)];
       sum += p;
       low = std::min(low, p);
       high = std::max(high, p);
-      if (p > s) farthest = std::max(farthest, last);
+      if (f > 0 && first > 0) {
+        if (first < reach_[size_t(node)]) reach_[size_t(node)] = first;
+        if (f < reach_[size_t(*b)]) reach_[size_t(*b)] = f;
+      }
     }
     key.Sum = int32_t(std::min<int64_t>(sum, INT32_MAX));
     key.Average = float(double(sum) / double(to - from));
     key.MinMax = low + high;
     key.Count = int32_t(to - from);
-    const int32_t k = equations_[size_t(node)];
-    const int32_t f = lastOwn - k + 1;
-    if (k > 0 && farthest > 0) {
-      profile += int64_t(k) * (farthest - f + 1);
-      bandwidth = std::max(bandwidth, farthest - f + 1);
-    }
+  }
+  // The columns of a node's k equations from f on reach up to its reach r:
+  // k (f - r + 1) + k (k - 1) / 2 terms; the last one is the tallest.
+  int64_t profile = 0;
+  bandwidth = 0;
+  for (int32_t node = 1; node <= n; ++node) {
+    const auto [s, f] = placed_[size_t(node)];
+    const int64_t k = equations_[size_t(node)];
+    if (s > count || k == 0) continue;
+    const int64_t height = f - reach_[size_t(node)] + 1;
+    profile += k * height + k * (k - 1) / 2;
+    bandwidth = std::max(bandwidth, int32_t(height + k - 1));
   }
   megabytes = double(profile) * 8 / 1024 / 1024;
   if (window_.StoredBandwidth() == 0 || window_.EquationSize() > megabytes) {

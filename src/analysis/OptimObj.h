@@ -53,12 +53,14 @@ class TOptimObj {
   std::vector<TGrafParRec> keys_;
   std::vector<uint8_t> equations_;
   std::vector<int32_t> first_, last_;  // per position
-  // Per node: its position and its last equation, side by side for the
-  // measure's walk over the neighbours.
+  // Per node: its position and its first equation (0 for none), side by
+  // side for the measure's walk over the neighbours.
   struct TPlaced {
-    int32_t Position, Last;
+    int32_t Position, First;
   };
   std::vector<TPlaced> placed_;
+  // Per node: the first equation of the earliest node joined to it.
+  std::vector<int32_t> reach_;
   std::vector<std::vector<int32_t>> chains_;
   std::vector<std::vector<int32_t>> adjacency_;
   // The same lists flat: node a's neighbours from firstNeighbour_[a] on.

@@ -11,12 +11,15 @@
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Exception.h"
 #include "results/store/KvEredmFile.h"
+#include "solver/Equilibrium.h"
+#include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
@@ -189,71 +192,30 @@ TEST_F(RenumberTest, ASeparateStructureIsRefusedNamingANodeItCannotReach) {
   }
 }
 
-// The profile of the window's order counted directly: per node with
-// equations, its rows up to the last equation of its farthest later neighbour.
-TEST_F(RenumberTest, TheMeasureCountsTheProfileOfTheOrder) {
-  Grid(5, 4);
-  for (const bool renumber : {false, true}) {
-    TCalcWindow w(db, params);
-    w.Renumbering = renumber;
-    w.FillModelCopies();
-    TSzamElokObj prep(w);
-    prep.CollectEntities();
-    ASSERT_TRUE(prep.BuildCalcModel());
-    prep.CompleteDegreesOfFreedom();
-    TOptimObj optim(w);
-    ASSERT_TRUE(optim.Run());
-    const TCalcModelStores& c = w.Calc;
-    const int32_t n = c.NodeCount();
-    std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
-    int32_t next = 1;
-    for (int32_t s = 1; s <= n; ++s) {
-      const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
-      firstOf[size_t(s)] = k ? next : 0;
-      lastOf[size_t(s)] = k ? next + k - 1 : 0;
-      next += k;
-    }
-    int64_t profile = 0;
-    for (int32_t s = 1; s <= n; ++s) {
-      int32_t far = 0;
-      for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
-        if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
-      if (firstOf[size_t(s)] > 0 && far > 0)
-        profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
-    }
-    EXPECT_DOUBLE_EQ(w.EquationSize(), double(profile) * 8 / 1024 / 1024) << renumber;
-    // Each beam joins its nodes both ways.
-    for (int32_t a = 1; a <= n; ++a)
-      for (const int32_t b : optim.Adjacency()[size_t(a)]) {
-        const auto& back = optim.Adjacency()[size_t(b)];
-        EXPECT_NE(std::find(back.begin(), back.end(), a), back.end()) << a << " " << b;
-      }
-  }
-}
-
-// The profile of the window's current order, counted from the graph: per
-// node with equations, its rows up to the last equation of its farthest
-// later neighbour. Every equation is numbered once, in position order.
+// The profile of the window's current order, counted from the graph as the
+// solver lays out its matrix: each equation's column reaches up to the first
+// equation of the earliest node joined to its own, either way round.
 int64_t CountedProfile(const TOptimObj& optim, const TCalcWindow& w) {
   const TCalcModelStores& c = w.Calc;
   const int32_t n = c.NodeCount();
-  std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
-  int32_t next = 1;
+  const auto& k = optim.EquationCounts();
+  std::vector<int64_t> firstOf(size_t(n) + 1, 0);  // per node
+  int64_t next = 1;
   for (int32_t s = 1; s <= n; ++s) {
-    const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
-    firstOf[size_t(s)] = k ? next : 0;
-    lastOf[size_t(s)] = k ? next + k - 1 : 0;
-    next += k;
+    firstOf[size_t(c.Order[size_t(s)])] = next;
+    next += k[size_t(c.Order[size_t(s)])];
   }
   EXPECT_EQ(next - 1, w.EquationCount());
+  std::vector<int64_t> reach(firstOf);
+  for (int32_t a = 1; a <= n; ++a)
+    for (const int32_t b : optim.Adjacency()[size_t(a)])
+      if (k[size_t(a)] > 0 && k[size_t(b)] > 0) {
+        reach[size_t(a)] = std::min(reach[size_t(a)], firstOf[size_t(b)]);
+        reach[size_t(b)] = std::min(reach[size_t(b)], firstOf[size_t(a)]);
+      }
   int64_t profile = 0;
-  for (int32_t s = 1; s <= n; ++s) {
-    int32_t far = 0;
-    for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
-      if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
-    if (firstOf[size_t(s)] > 0 && far > 0)
-      profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
-  }
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t e = firstOf[size_t(a)]; e < firstOf[size_t(a)] + k[size_t(a)]; ++e) profile += e - reach[size_t(a)] + 1;
   return profile;
 }
 
@@ -291,6 +253,47 @@ void AddPlateSlab(TKorvDataBase& db, int32_t n, bool triangles, bool split) {
     db.Lines().GetLine(l, r);
     if (onMiddle(r.N1) && onMiddle(r.N2)) db.Lines().PutFpAttrByte(l, kDofAll);
   }
+}
+
+// The measure is the profile the solver lays out for the order written:
+// with and without the renumbering, on beams, on plates whose centre nodes
+// only their own lists name, and on shells.
+TEST_F(RenumberTest, TheMeasureIsTheProfileTheSolverLaysOut) {
+  const struct {
+    const char* what;
+    std::function<void(TKorvDataBase&)> build;
+  } cases[] = {
+      {"building 2 x 2 x 3", [](TKorvDataBase& d) { BuildBuildingFrame(d, 2, 3); }},
+      {"plates 4 x 4", [](TKorvDataBase& d) { AddPlateSlab(d, 4, false, false); }},
+      {"shell mesh 5 x 5", [](TKorvDataBase& d) { AddShellMesh(d, 5); }},
+  };
+  for (const auto& m : cases)
+    for (const bool renumber : {false, true}) {
+      const std::string what = std::string(m.what) + (renumber ? ", renumbered" : "");
+      TKorvDataBase model;
+      model.Create();
+      m.build(model);
+      TCalcWindow w(model, params);
+      w.Renumbering = renumber;
+      w.FillModelCopies();
+      TSzamElokObj prep(w);
+      prep.CollectEntities();
+      ASSERT_TRUE(prep.BuildCalcModel()) << what;
+      prep.CompleteDegreesOfFreedom();
+      TOptimObj optim(w);
+      ASSERT_TRUE(optim.Run()) << what;
+      EXPECT_DOUBLE_EQ(w.EquationSize(), ProfileMegabytes(CountedProfile(optim, w))) << what;
+      ASSERT_TRUE(prep.WriteSolverInput()) << what;
+      ScratchFolder folder;
+      std::string error;
+      ASSERT_TRUE(prep.File1.Save(folder.File("model.in"), error)) << error;
+      solver::test::RecordingModel solved;
+      solved.Create(folder.File("model"));
+      solved.Run();
+      ASSERT_TRUE(solved.Equilibrium->ProfileBuilt) << what;
+      EXPECT_EQ(w.EquationCount(), solved.Equilibrium->EquationCount) << what;
+      EXPECT_DOUBLE_EQ(w.EquationSize(), ProfileMegabytes(solved.Equilibrium->ProfileSize())) << what;
+    }
 }
 
 // The renumbering starts from the smaller of the level order and an order
