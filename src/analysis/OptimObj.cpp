@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <queue>
 #include <utility>
 
 #include "analysis/CalcWindow.h"
@@ -29,12 +28,13 @@ constexpr double kSmallProfileMB = 4;
 // at least kLeastGain smaller than at the last gain: at least kLeastIdle,
 // more for smaller models, as many as kIdleWork node-measures allow. After a
 // strategy has scattered the order, its re-sorts creep back for thousands of
-// steps, a fraction of a per cent a hundred steps; the front start is mostly
-// past all they reach. However long they keep creeping, the improvement
-// makes at most kLeastMeasures measures, or as many as kMeasureWork
-// node-measures allow: its work grows with the model, never with its
-// diameter, and counting measures (not time) gives one order everywhere.
-constexpr int32_t kLeastIdle = 120;
+// steps, a fraction of a per cent a hundred steps; on the frames and meshes
+// measured they did not reach the level or the front order. However long they
+// keep creeping, the improvement makes at most kLeastMeasures measures, or
+// as many as kMeasureWork node-measures allow: its work grows with the
+// model, never with its diameter, and counting measures (not time) gives
+// one order everywhere.
+constexpr int32_t kLeastIdle = 30;
 constexpr double kIdleWork = 1.5e6;
 constexpr double kLeastGain = 0.01;
 constexpr int32_t kLeastMeasures = 4 * kLeastIdle;
@@ -117,8 +117,49 @@ bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vect
   std::vector<int64_t> priority(size_t(n) + 1, 0);
   std::vector<int32_t> numbered;
   numbered.reserve(size_t(n));
-  using Entry = std::pair<int64_t, int32_t>;  // priority, minus the node
-  std::priority_queue<Entry> queue;
+  // The waiting nodes of the front, highest priority on top (on equal
+  // priorities the lower node); each node once, raised in place.
+  std::vector<int32_t> heap, slot(size_t(n) + 1, -1);
+  auto above = [&](int32_t a, int32_t b) {
+    return priority[size_t(a)] > priority[size_t(b)] || (priority[size_t(a)] == priority[size_t(b)] && a < b);
+  };
+  auto siftUp = [&](size_t h) {
+    const int32_t a = heap[h];
+    while (h > 0 && above(a, heap[(h - 1) / 2])) {
+      heap[h] = heap[(h - 1) / 2];
+      slot[size_t(heap[h])] = int32_t(h);
+      h = (h - 1) / 2;
+    }
+    heap[h] = a;
+    slot[size_t(a)] = int32_t(h);
+  };
+  auto push = [&](int32_t a) {  // or raise where it is
+    if (slot[size_t(a)] < 0) {
+      heap.push_back(a);
+      siftUp(heap.size() - 1);
+    } else {
+      siftUp(size_t(slot[size_t(a)]));
+    }
+  };
+  auto pop = [&] {
+    const int32_t top = heap.front(), last = heap.back();
+    heap.pop_back();
+    slot[size_t(top)] = -1;
+    if (heap.empty()) return top;
+    size_t h = 0;
+    for (;;) {
+      size_t child = 2 * h + 1;
+      if (child >= heap.size()) break;
+      if (child + 1 < heap.size() && above(heap[child + 1], heap[child])) ++child;
+      if (!above(heap[child], last)) break;
+      heap[h] = heap[child];
+      slot[size_t(heap[h])] = int32_t(h);
+      h = child;
+    }
+    heap[h] = last;
+    slot[size_t(last)] = int32_t(h);
+    return top;
+  };
   for (int32_t root = 1; root <= n; ++root) {
     if (state[size_t(root)] != kWaiting || degree(root) == 0) continue;
     if (stopped()) return false;
@@ -136,15 +177,12 @@ bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vect
     auto raise = [&](int32_t j) {
       priority[size_t(j)] += kFrontWeight;
       if (state[size_t(j)] == kWaiting) state[size_t(j)] = kNear;
-      queue.push({priority[size_t(j)], -j});
+      push(j);
     };
     state[size_t(start)] = kNear;
-    queue.push({priority[size_t(start)], -start});
-    while (!queue.empty()) {
-      const auto [p, minus] = queue.top();
-      queue.pop();
-      const int32_t i = -minus;
-      if (state[size_t(i)] == kNumbered || p != priority[size_t(i)]) continue;  // an older entry
+    push(start);
+    while (!heap.empty()) {
+      const int32_t i = pop();
       if (numbered.size() % 1024 == 1023 && stopped()) return false;
       if (state[size_t(i)] == kNear)
         for (int64_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k)
@@ -156,7 +194,7 @@ bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vect
         if (state[size_t(j)] != kNear) continue;
         state[size_t(j)] = kInFront;
         priority[size_t(j)] += kFrontWeight;
-        queue.push({priority[size_t(j)], -j});
+        push(j);
         for (int64_t m = first[size_t(j)]; m < first[size_t(j) + 1]; ++m)
           if (const int32_t l = next[size_t(m)]; state[size_t(l)] != kNumbered) raise(l);
       }
