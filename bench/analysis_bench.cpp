@@ -8,8 +8,9 @@
 // is Boost Graph's reverse Cuthill-McKee on the same graph: its time, and
 // the node envelopes of both orders (the sum over the nodes of the distance
 // to their lowest-numbered neighbour). A square slab of plates goes
-// through the preparation and the writing alone: each phase, the size of
-// the input and the rate it is written at. The smoothing of a slab's surface
+// through the preparation and the writing: each phase, the size of the
+// input and the rate it is written at, beside the solver alone on that
+// input and Boost's reverse Cuthill-McKee on the renumbering's graph. The smoothing of a slab's surface
 // forces: building the groups, then smoothing every result. The
 // superposition of user combinations on a slab's result file held on disk:
 // its time and the peak memory of the process while it runs. The modal cases
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -503,7 +505,7 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   fixture::AddLoadCases(db, 1);
   LoadSlabUniformly(db, g, 1, -10);
   const std::string file = sys::CreateUniqueTempFile(sys::TempFolder(), "slab");
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
   double megabytes = 0;
   int32_t equations = 0;
   int32_t measures = 0;
@@ -516,8 +518,10 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     TSzamElokObj prep(w);
     auto timed = [&](const char* phase, auto step) {
       const auto start = Clock::now();
+      const std::clock_t cpuStart = std::clock();
       const bool ok = step();
       seconds[phase] += std::chrono::duration<double>(Clock::now() - start).count();
+      cpuSeconds[phase] += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
       return ok;
     };
     if (!timed("prepare", [&] {
@@ -543,11 +547,13 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     profileMB = w.EquationSize();
     ++runs;
   }
-  double solve = 0;
+  double solve = 0, solveCpu = 0;
   if (runs > 0) {
     // The solver reads <base>.in.
     std::filesystem::rename(file, file + ".in");
+    const std::clock_t cpuStart = std::clock();
     solve = BareSolveSeconds(file);
+    solveCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     // A solver's error shows as its code beside the other figures (15: the
     // profile has more terms than its 32-bit addresses reach).
     if (solve < 0) state.counters["solver_error"] = solver::ErrorMessage.Code;
@@ -567,6 +573,16 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   if (solve > 0) {
     state.counters["bare_solve_ms"] = 1000 * solve;
     state.counters["outside_solve_pct"] = 100 * outside / solve;
+    // The same in processor time: on a busy machine, with the process held
+    // to one core, the shares as an idle core would give them.
+    double outsideCpu = 0;
+    for (const auto& [phase, s] : cpuSeconds) outsideCpu += s / std::max(runs, 1);
+    state.counters["bare_solve_cpu_ms"] = 1000 * solveCpu;
+    state.counters["renumber_cpu_ms"] = 1000 * cpuSeconds["renumber"] / std::max(runs, 1);
+    if (solveCpu > 0) {
+      state.counters["renumber_cpu_pct"] = 100 * cpuSeconds["renumber"] / std::max(runs, 1) / solveCpu;
+      state.counters["outside_solve_cpu_pct"] = 100 * outsideCpu / solveCpu;
+    }
   }
   if (runs > 0) {
     TSzamParamRec params{};
@@ -882,9 +898,9 @@ BENCHMARK(BM_CombinationSuperposition)
     ->Iterations(1);
 // 90 x 90 plates: about 10^5 equations, 288 x 288: 10^6; 72 x 72 shells:
 // 10^5, 224 x 224: 10^6. The solver's profile addresses are 32-bit: at
-// 10^6 equations these slabs' profiles pass them, and 280 x 280 plates
-// (9.4 * 10^5 equations) and 206 x 206 shells (7.6 * 10^5) are the largest
-// it solves.
+// 10^6 equations these slabs' profiles pass them (its error 15), so
+// 280 x 280 plates (9.4 * 10^5 equations) and 206 x 206 shells (7.6 * 10^5)
+// give the phases beside the solve.
 BENCHMARK(BM_SlabPrepareAndWrite)
     ->Args({30, 0})
     ->Args({90, 0})

@@ -34,7 +34,7 @@ constexpr double kSmallProfileMB = 4;
 // as many as kMeasureWork node-measures allow: its work grows with the
 // model, never with its diameter, and counting measures (not time) gives
 // one order everywhere.
-constexpr int32_t kLeastIdle = 30;
+constexpr int32_t kLeastIdle = 10;
 constexpr double kIdleWork = 1.5e6;
 constexpr double kLeastGain = 0.01;
 constexpr int32_t kLeastMeasures = 4 * kLeastIdle;
@@ -60,14 +60,18 @@ void BothWays(int32_t n, const std::vector<int64_t>& firstOut, const std::vector
   for (int32_t a = 1; a <= n; ++a)
     for (int64_t k = firstOut[size_t(a)]; k < firstOut[size_t(a) + 1]; ++k)
       if (const int32_t b = out[size_t(k)]; b != a) next[size_t(fill[size_t(a)]++)] = b, next[size_t(fill[size_t(b)]++)] = a;
-  // Each list sorted, its repeats dropped, and the lists packed.
+  // Each list's repeats dropped (the order within a list changes nothing
+  // of what the front order makes of it), and the lists packed.
+  std::vector<int32_t> seen(size_t(n) + 1, 0);
   int64_t kept = 0;
   for (int32_t a = 1; a <= n; ++a) {
     const int64_t from = first[size_t(a)], to = first[size_t(a) + 1];
-    std::sort(next.begin() + from, next.begin() + to);
     first[size_t(a)] = kept;
     for (int64_t k = from; k < to; ++k)
-      if (k == from || next[size_t(k)] != next[size_t(k - 1)]) next[size_t(kept++)] = next[size_t(k)];
+      if (const int32_t b = next[size_t(k)]; seen[size_t(b)] != a) {
+        seen[size_t(b)] = a;
+        next[size_t(kept++)] = b;
+      }
   }
   first[size_t(n) + 1] = kept;
   next.resize(size_t(kept));
@@ -168,8 +172,9 @@ bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vect
       end = farEnd(depth);
       const int32_t back = search(end);
       if (back <= depth) break;
+      // The far end is the new start; its levels are the ones just made.
       start = end;
-      depth = search(start);
+      depth = back;
     }
     // The levels are now those from the end.
     for (const int32_t a : reached)
