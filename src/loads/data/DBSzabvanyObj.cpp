@@ -544,7 +544,7 @@ int32_t TDBSzabvanyObj::NonlinearPassCount(const void*) const { return 2; }
 int32_t TDBSzabvanyObj::NonlinearAxialValue(const void*, int32_t, int32_t) const { return 0; }
 bool TDBSzabvanyObj::HasExtraResultPass(const void*) const { return false; }
 bool TDBSzabvanyObj::ProcessExtraResults(const void*, TSwapFile*, TSwapFile*, TSwapFile*) { return false; }
-bool TDBSzabvanyObj::ProcessExtraCase(const void*, TSwapFile*, int32_t) { return false; }
+bool TDBSzabvanyObj::ProcessExtraCase(const void*, TSwapFile*, TSwapFile*) { return false; }
 int32_t TDBSzabvanyObj::ExtraResultCount() const { return 0; }
 int32_t TDBSzabvanyObj::ExtraOption(int32_t) const { return 0; }
 

@@ -189,7 +189,7 @@ class TDBSzabvanyObj {
   virtual bool HasExtraResultPass(const void* analysis) const;                   // 50
   virtual bool ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines,
                                    TSwapFile* surfaces);                          // 51
-  virtual bool ProcessExtraCase(const void* analysis, TSwapFile* store, int32_t index);  // 52
+  virtual bool ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values);  // 52
   virtual int32_t ExtraResultCount() const;                                      // 53
   // The case id under which extra result i (from 1) is filed.
   virtual int32_t ExtraOption(int32_t extra) const;                              // 54

@@ -372,6 +372,10 @@ void THollandSzabvany::CreateAuxStores() {
     permanent_[k] = std::make_unique<TSwapFile>();
     permanent_[k]->Create(24);
   }
+  keyedEnvelope_ = std::make_unique<TSwapFile>();
+  keyedEnvelope_->Create(28);
+  keyedPermanent_ = std::make_unique<TSwapFile>();
+  keyedPermanent_->Create(28);
 }
 
 void THollandSzabvany::FreeAuxStores() {
@@ -379,6 +383,8 @@ void THollandSzabvany::FreeAuxStores() {
     envelope_[k].reset();
     permanent_[k].reset();
   }
+  keyedEnvelope_.reset();
+  keyedPermanent_.reset();
   TDBSzabvanyObj::FreeAuxStores();
 }
 
@@ -446,6 +452,99 @@ void THollandSzabvany::PrepareExtraAnalysis(const void* analysis, const void* nu
   for (const TTeherRec& r : added) work->Append(&r);
 }
 
+namespace {
+
+// One record of a pass store: six singles from byte `at` (0 in plain
+// records, 4 in keyed ones whose leading int32 key is carried along).
+struct TPassRec {
+  uint8_t b[28] = {};
+  float Value(int32_t at, int32_t c) const { return Field<float>(b, at + 4 * c); }
+  void SetValue(int32_t at, int32_t c, float v) { SetField<float>(b, at + 4 * c, v); }
+};
+
+// Folds one pass into the envelope (records 1..n the minima, n+1..2n the
+// maxima), its which-combination store and the permanent state.
+void FoldPass(int32_t id, int32_t which, TSwapFile& pass, TSwapFile& env, TSwapFile& perm, TSwapFile* governing,
+              int32_t at) {
+  const int64_t n = pass.Count();
+  if (env.Count() < 2 * n) env.ZeroRange(env.Count() + 1, 2 * n - env.Count());
+  if (governing && governing->Count() < 2 * n) governing->ZeroRange(governing->Count() + 1, 2 * n - governing->Count());
+  TPassRec value, low, high;
+  auto keyed = [&](TPassRec& r) {
+    if (at > 0) std::memcpy(r.b, value.b, size_t(at));
+  };
+  for (int64_t r = 1; r <= n; ++r) {
+    pass.Get(r, value.b);
+    if (id == kFirstCriticalCombinationId) {
+      env.Put(r, value.b);
+      env.Put(n + r, value.b);
+      if (governing) {
+        const int32_t all[6] = {which, which, which, which, which, which};
+        governing->Put(r, all);
+        governing->Put(n + r, all);
+      }
+    } else if (IsOwnCritical(id)) {
+      env.Get(r, low.b);
+      env.Get(n + r, high.b);
+      keyed(low);
+      keyed(high);
+      int32_t whichLow[6] = {}, whichHigh[6] = {};
+      if (governing) {
+        governing->Get(r, whichLow);
+        governing->Get(n + r, whichHigh);
+      }
+      for (int32_t c = 0; c < 6; ++c) {
+        const float v = value.Value(at, c);
+        if (v < low.Value(at, c)) {
+          low.SetValue(at, c, v);
+          whichLow[c] = which;
+        } else if (v > high.Value(at, c)) {
+          high.SetValue(at, c, v);
+          whichHigh[c] = which;
+        }
+      }
+      env.Put(r, low.b);
+      env.Put(n + r, high.b);
+      if (governing) {
+        governing->Put(r, whichLow);
+        governing->Put(n + r, whichHigh);
+      }
+    } else if (id == hcPermanent) {
+      perm.Put(r, value.b);
+    } else if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
+      const float sign = id == hcReducedOnePass ? -1.0f : 1.0f;
+      for (int64_t e : {r, n + r}) {
+        env.Get(e, low.b);
+        keyed(low);
+        for (int32_t c = 0; c < 6; ++c) low.SetValue(at, c, low.Value(at, c) + sign * value.Value(at, c));
+        env.Put(e, low.b);
+      }
+    }
+  }
+}
+
+// Refills a pass store with the additional values (minimum minus permanent
+// state, one record per pass record even where no permanent state was
+// taken), then the envelope's minima and maxima.
+void FinishPass(TSwapFile& pass, TSwapFile& env, TSwapFile& perm, int32_t at) {
+  const int64_t n = pass.Count();
+  pass.Clear();
+  TPassRec low, base;
+  for (int64_t r = 1; r <= n; ++r) {
+    env.Get(r, low.b);
+    base = TPassRec{};
+    if (r <= perm.Count()) perm.Get(r, base.b);
+    for (int32_t c = 0; c < 6; ++c) low.SetValue(at, c, low.Value(at, c) - base.Value(at, c));
+    pass.Append(low.b);
+  }
+  for (int64_t r = 1; r <= 2 * n; ++r) {
+    env.Get(r, low.b);
+    pass.Append(low.b);
+  }
+}
+
+}  // namespace
+
 bool THollandSzabvany::ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines,
                                            TSwapFile* surfaces) {
   const int32_t i = PassOf(analysis), id = OwnCaseId(i), which = OwnCaseMap(i);
@@ -455,74 +554,34 @@ bool THollandSzabvany::ProcessExtraResults(const void* analysis, TSwapFile* node
     TSwapFile* pass = stores[k];
     TSwapFile* env = envelope_[k].get();
     TSwapFile* perm = permanent_[k].get();
-    TSwapFile* governing = AuxStore(k);
-    if (!pass || !env || !perm) continue;
-    const int64_t n = pass->Count();
-    if (env->Count() < 2 * n) env->ZeroRange(env->Count() + 1, 2 * n - env->Count());
-    if (governing && governing->Count() < 2 * n)
-      governing->ZeroRange(governing->Count() + 1, 2 * n - governing->Count());
-    TSix value, low, high;
-    for (int64_t r = 1; r <= n; ++r) {
-      pass->Get(r, &value);
-      if (id == kFirstCriticalCombinationId) {
-        env->Put(r, &value);
-        env->Put(n + r, &value);
-        if (governing) {
-          const int32_t all[6] = {which, which, which, which, which, which};
-          governing->Put(r, all);
-          governing->Put(n + r, all);
-        }
-      } else if (IsOwnCritical(id)) {
-        env->Get(r, &low);
-        env->Get(n + r, &high);
-        int32_t whichLow[6] = {}, whichHigh[6] = {};
-        if (governing) {
-          governing->Get(r, whichLow);
-          governing->Get(n + r, whichHigh);
-        }
-        for (int32_t c = 0; c < 6; ++c) {
-          if (value.v[c] < low.v[c]) {
-            low.v[c] = value.v[c];
-            whichLow[c] = which;
-          } else if (value.v[c] > high.v[c]) {
-            high.v[c] = value.v[c];
-            whichHigh[c] = which;
-          }
-        }
-        env->Put(r, &low);
-        env->Put(n + r, &high);
-        if (governing) {
-          governing->Put(r, whichLow);
-          governing->Put(n + r, whichHigh);
-        }
-      } else if (id == hcPermanent) {
-        perm->Put(r, &value);
-      } else if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
-        const float sign = id == hcReducedOnePass ? -1.0f : 1.0f;
-        for (int64_t e : {r, n + r}) {
-          env->Get(e, &low);
-          for (int32_t c = 0; c < 6; ++c) low.v[c] += sign * value.v[c];
-          env->Put(e, &low);
-        }
-      }
-    }
-    if (!last) continue;
-    // The additional displacements (minimum minus permanent state), then the
-    // envelope's minima and maxima.
-    pass->Clear();
-    for (int64_t r = 1; r <= n; ++r) {
-      env->Get(r, &low);
-      TSix base{};
-      if (r <= perm->Count()) perm->Get(r, &base);
-      for (int32_t c = 0; c < 6; ++c) low.v[c] -= base.v[c];
-      pass->Append(&low);
-    }
-    for (int64_t r = 1; r <= 2 * n; ++r) {
-      env->Get(r, &low);
-      pass->Append(&low);
-    }
+    if (!pass || !env || !perm || pass->RecordSize() != 24) continue;
+    FoldPass(id, which, *pass, *env, *perm, AuxStore(k), 0);
+    if (last) FinishPass(*pass, *env, *perm, 0);
   }
   return last;
+}
+
+bool THollandSzabvany::ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values) {
+  const int32_t i = PassOf(analysis), id = OwnCaseId(i);
+  TSwapFile* env = keyedEnvelope_.get();
+  TSwapFile* perm = keyedPermanent_.get();
+  if (!values || !env || !perm || values->RecordSize() != 28) return false;
+  FoldPass(id, OwnCaseMap(i), *values, *env, *perm, AuxStore(3), 4);
+  if (i != int32_t(own_.Count())) return false;
+  const int64_t n = values->Count();
+  FinishPass(*values, *env, *perm, 4);
+  // The references point at the three blocks of values in turn.
+  if (reference && reference->RecordSize() >= 4) {
+    const int64_t count = reference->Count();
+    std::vector<uint8_t> rec(size_t(reference->RecordSize()));
+    for (int64_t block = 1; block <= 2; ++block)
+      for (int64_t r = 1; r <= count; ++r) {
+        reference->Get(r, rec.data());
+        SetField<int32_t>(rec.data(), 0, int32_t(Field<int32_t>(rec.data(), 0) + block * n));
+        reference->Append(rec.data());
+      }
+  }
+  return true;
 }
 
 int32_t THollandSzabvany::LinearPassCount(const void*) const { return 1; }

@@ -87,6 +87,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   int32_t ResultPassOption(const void* analysis) const override;
   int32_t NonlinearPassCount(const void* analysis) const override;
   bool ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines, TSwapFile* surfaces) override;
+  bool ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values) override;
   void CreateAuxStores() override;
   void FreeAuxStores() override;
   void PrepareExtraAnalysis(const void* analysis, const void* numbering, TSwapFile* work) override;
@@ -130,5 +131,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   // (nodes, lines, surfaces) its envelope (minima, then maxima) and its
   // permanent state.
   std::unique_ptr<TSwapFile> envelope_[3], permanent_[3];
+  // The same for keyed records (an int32 key, then six singles).
+  std::unique_ptr<TSwapFile> keyedEnvelope_, keyedPermanent_;
   int32_t steelError_ = heLibraryMissing;  // why no member can be checked
 };
