@@ -357,7 +357,7 @@ void TDBSzabvanyObj::GetPlateInputText2(int32_t, std::string& text) const { text
 void TDBSzabvanyObj::GetPlateInputText3(int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetPlateInputText4(int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetPlacedRebarText(int32_t, int32_t, std::string& text) const { text.clear(); }
-void TDBSzabvanyObj::GetExtraParamText(std::string& text) const { text.clear(); }
+void TDBSzabvanyObj::GetExtraParamText(int32_t, int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetGroupDefaults(TLoadGroupRec&) const {}
 
 bool TDBSzabvanyObj::IsCriticalCombinationId(int32_t id) const {

@@ -146,7 +146,7 @@ class TDBSzabvanyObj {
   virtual void GetPlateInputText3(int32_t value, std::string& text) const;       // 15
   virtual void GetPlateInputText4(int32_t value, std::string& text) const;       // 16
   virtual void GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const;  // 17
-  virtual void GetExtraParamText(std::string& text) const;                       // 18
+  virtual void GetExtraParamText(int32_t value, int32_t item, std::string& text) const;  // 18
   virtual void GetGroupDefaults(TLoadGroupRec& group) const;                     // 19
   virtual bool IsCriticalCombinationId(int32_t caseId) const;                    // 20
   virtual void CriticalCombinationLongName(int32_t caseId, std::string& text);   // 21

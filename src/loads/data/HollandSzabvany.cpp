@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/text/TextMarks.h"
+#include "loads/data/LabelText.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/HollandKombGen.h"
 #include "loads/data/LoadRecords.h"
@@ -20,6 +23,25 @@ constexpr int32_t kForceKind = 30;
 constexpr int32_t kMomentKind = 31;
 constexpr int32_t kSafetyClassOffset = 1;
 constexpr int32_t kDefaultSafetyClass = 3;
+// Quantity kinds of the values in the code's texts.
+constexpr int32_t kThicknessKind = 4;
+constexpr int32_t kDiameterKind = 52;
+constexpr int32_t kRebarDistanceKind = 53;
+// The dash of a surface without reinforcement parameters.
+constexpr const char* kNoParams = "\xE2\x80\x94";
+
+std::string Printf(const char* picture, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, picture, v);
+  return buf;
+}
+
+// x (internal unit) in the display unit of quantity kind, with or without
+// the unit's name; a plain number before the quantities exist.
+std::string QuantityText(int32_t kind, double x, bool unit) {
+  if (const TMertekObj* q = GetQuantityObject(kind)) return q->FormatValue(x, unit);
+  return Printf("%g", x);
+}
 
 std::string TextOf(const int32_t* ids, int32_t count, int32_t value, bool document) {
   if (value < 0 || value >= count) return std::string();
@@ -146,6 +168,81 @@ void THollandSzabvany::GetPlateInputText3(int32_t value, std::string& text) cons
 void THollandSzabvany::GetPlateInputText4(int32_t value, std::string& text) const {
   static const int32_t ids[] = {883, 884, 885};
   text = TextOf(ids, 3, value, true);
+}
+
+namespace {
+
+// The face's environment class, surface condition and, with its 5-mm
+// reduction, text 5185; face 1 reads the second byte of each pair.
+std::string FaceParamText(const TSurfaceParamBytes& r, int32_t face, const std::string& env,
+                          const std::string& surface) {
+  std::string text = env + ", " + surface;
+  if (r.b[55 + (face == 1 ? 1 : 0)] != 0) text += ", " + ProgramText(5185);
+  return text;
+}
+
+}  // namespace
+
+void THollandSzabvany::GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const {
+  TSurfaceParamBytes r{};
+  if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
+    text = kNoParams;
+    return;
+  }
+  const int32_t second = item == 1 ? 1 : 0;
+  std::string env, surface;
+  GetPlateInputText1(r.b[17 + second], env);
+  GetPlateInputText3(r.b[19 + second], surface);
+  text = FaceParamText(r, item, env, surface);
+}
+
+void THollandSzabvany::GetExtraParamText(int32_t value, int32_t item, std::string& text) const {
+  TSurfaceParamBytes r{};
+  if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
+    text = kNoParams;
+    return;
+  }
+  const int32_t second = item == 1 ? 1 : 0;
+  std::string env, surface;
+  GetPlateInputText2(r.b[17 + second], env);
+  GetPlateInputText4(r.b[19 + second], surface);
+  text = FaceParamText(r, item, env, surface);
+}
+
+std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::EnvironmentClassCombo() const {
+  std::vector<TComboEntry> combo;
+  for (int32_t c = 0; c < 5; ++c) {
+    combo.push_back({std::string(), c});
+    GetReinfParamText1(c, combo.back().Name);
+  }
+  return combo;
+}
+
+std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::SurfaceConditionCombo() const {
+  std::vector<TComboEntry> combo;
+  for (int32_t c = 0; c < 3; ++c) {
+    combo.push_back({std::string(), c});
+    GetReinfParamText2(c, combo.back().Name);
+  }
+  return combo;
+}
+
+void THollandSzabvany::NenConcreteValues(const TMaterialRec& material, double h, double values[12]) const {
+  std::fill(values, values + 12, 0.0);
+  if (Val(material.Standard) != OwnMaterialCodeNumber() || Val(material.Kind) != 2) return;
+  const double fck = MaterialValue(material, 173), e = fck / 1000.0;
+  values[0] = 1.2;
+  values[1] = 1.4;
+  values[11] = h;
+  values[2] = fck;
+  values[4] = 0.72 * fck;
+  values[3] = 0.72 * fck / 1.2;
+  // In N/mm2, stored in kN/m2.
+  const double fbrep = 0.7 * (1.05 + 0.05 * e);
+  const double bond[4] = {fbrep, fbrep / 1.4, 1.4 * fbrep, std::max((1.6 - h) * 1.4 * fbrep, 1.4 * fbrep)};
+  for (int32_t k = 0; k < 4; ++k) values[5 + k] = bond[k] * 1000.0;
+  values[9] = 0.72 * e / 1.2 / 0.00175 * 1000.0;
+  values[10] = (22250.0 + 250.0 * e) * 1000.0;
 }
 
 bool THollandSzabvany::IsCriticalCombinationId(int32_t caseId) const {
@@ -622,6 +719,68 @@ bool THollandSzabvany::CompareParams(const TSurfaceParamBytes& a, const TSurface
   return any;
 }
 
+void THollandSzabvany::DescribeParams(const TSurfaceParamBytes& r, const std::vector<bool>& flags,
+                                      std::string& text) const {
+  text.clear();
+  if (flags.size() <= 15) return;
+  auto on = [&flags](size_t i) { return bool(flags[i]); };
+  auto pair = [&r](const char* head, int32_t kind, int32_t a, int32_t b) {
+    return std::string(head) + QuantityText(kind, ParamSingle(r, a), false) + "/" +
+           QuantityText(kind, ParamSingle(r, b), true);
+  };
+  std::vector<std::string> parts;
+  if (on(0)) {
+    TMaterialRec m{};
+    if (owner_) owner_->GetMaterial(Field<int32_t>(r.b, 5), m);
+    parts.push_back(m.Name.Get());
+  }
+  if (on(1)) {
+    TRebarSteelRec s{};
+    if (owner_) owner_->GetRebarSteel(Field<int32_t>(r.b, 9), s);
+    parts.push_back(s.Name.Get());
+  }
+  if (on(2)) parts.push_back(QuantityText(kThicknessKind, ParamSingle(r, 1), true));
+  if (on(3)) parts.push_back(Printf("%g", ParamSingle(r, 13)));
+  if (on(4) || on(5)) {
+    std::string a, b;
+    GetReinfParamText1(r.b[17], a);
+    GetReinfParamText1(r.b[18], b);
+    parts.push_back(a + "/" + b);
+  }
+  if (on(6) || on(7)) {
+    std::string a, b;
+    GetReinfParamText2(r.b[19], a);
+    GetReinfParamText2(r.b[20], b);
+    parts.push_back(a + "/" + b);
+  }
+  if (on(8) || on(9)) parts.push_back(pair("x: ", kRebarDistanceKind, 23, 27));
+  if (on(10) || on(11)) parts.push_back(pair("y: ", kRebarDistanceKind, 31, 35));
+  if (on(12) || on(13)) parts.push_back(pair("dx: ", kDiameterKind, 39, 47));
+  if (on(14) || on(15)) parts.push_back(pair("dy: ", kDiameterKind, 43, 51));
+  text = JoinParts(parts);
+}
+
+void THollandSzabvany::RebarLabel(const TVasItemRec& e, std::string& text) const {
+  text = std::string(kDiameterLabelUtf8) + QuantityText(kDiameterKind, Val(e.Diameter), false) + "-" +
+         QuantityText(kRebarDistanceKind, Val(e.Spacing), false);
+}
+
+void THollandSzabvany::RebarDescription(const TVasItemRec& e, std::string& text) const {
+  text = "o" + QuantityText(kDiameterKind, Val(e.Diameter), false) + "-" +
+         QuantityText(kRebarDistanceKind, Val(e.Spacing), false);
+}
+
+void THollandSzabvany::DefaultRebarPosition(const TSurfaceParamBytes& params, uint8_t result[34]) const {
+  TDBSzabvanyObj::DefaultRebarPosition(params, result);
+  if (params.b[0] == 0) return;
+  // Which layer lies outside at each face, then the two covers as the faces'
+  // distances (each single whole).
+  result[0] = params.b[57];
+  result[1] = params.b[58];
+  std::memcpy(result + 2, params.b + 59, 4);
+  std::memcpy(result + 6, params.b + 63, 4);
+}
+
 int32_t THollandSzabvany::IsCaseKindAllowed(int32_t caseKind) const { return caseKind == 6 ? 0 : heCaseKind; }
 
 int32_t THollandSzabvany::PrepareSteelDesign(std::string& message) {
@@ -675,3 +834,31 @@ void THollandSzabvany::Group2Title(std::string& text) const { text = ProgramText
 void THollandSzabvany::Group3Title(std::string& text) const { text = ProgramText(3265); }
 
 int32_t THollandSzabvany::IsSteelCheckable(int32_t bar) const { return NationalSteelCheck(bar, {173, 181, 189, 197}); }
+
+void THollandSzabvany::SteelParamText(const TSteelParamBytes& r, std::string& text) const {
+  // The texts are joined to their values, never used as a format: a text
+  // with a '%' in it stays a text.
+  auto value = [this, &r](int32_t offset) {
+    const double v = Field<double>(r.b, offset);
+    const TMertekObj* unit = TDBSzabvanyObj::ComponentUnit(0);
+    return unit ? unit->FormatValue(v, false) : Printf("%g", v);
+  };
+  text = "[" + ProgramText(4970) + "=" + value(57) + "; ";
+  const int32_t texts[7] = {5006, 5007, 5008, 5011, 5012, 5013, 5014};
+  const int32_t offsets[7] = {1, 9, 17, 25, 41, 33, 49};
+  for (int32_t i = 0; i < 7; ++i) text += ProgramText(texts[i]) + "=" + value(offsets[i]) + "; ";
+  switch (Field<int32_t>(r.b, 83)) {
+    case 0: text += ProgramText(5026); break;
+    case 1: text += ProgramText(5025); break;
+    case 2: text += ProgramText(5024); break;
+    default: break;
+  }
+  for (const auto& [id, offset] : {std::pair{5015, 65}, std::pair{5016, 73}}) {
+    const double v = Field<double>(r.b, offset);
+    if (v > 0) text += "; " + ProgramText(id) + "=" + QuantityText(kForceKind, v, false);
+  }
+  if (r.b[81] != 0) text += "; " + ProgramText(5020);
+  if (r.b[82] != 0) text += "; " + ProgramText(5021);
+  text += "]";
+  text = ConvertLabelText(text);
+}
