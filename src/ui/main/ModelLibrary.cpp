@@ -5,6 +5,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/FloatText.h"
 #include "model/core/ModelRecords.h"
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DuopanList.h"
@@ -136,6 +137,17 @@ uint32_t ModelSavedPackedTime(const std::string& modelFile, double now) {
     read = false;
   }
   return DateTimeToPackedTime(read ? stamp[1] : now);
+}
+
+std::string LibrarySizeText(int64_t bytes) {
+  constexpr int64_t kKi = 1024, kMi = kKi * kKi, kGi = kMi * kKi;
+  if (bytes < 0) return "";
+  if (bytes == 0) return "---";
+  if (bytes < kMi) return std::to_string(bytes / kKi + 1) + " k";
+  const double mi = double(bytes) / double(kMi);
+  if (bytes < 1024000 * kKi) return FloatToStrF(mi, TFloatFormat::ffGeneral, 3, 0) + " M";
+  if (bytes < kGi) return FloatToStrF(mi, TFloatFormat::ffGeneral, 4, 0) + " M";
+  return FloatToStrF(double(bytes) / double(kGi), TFloatFormat::ffGeneral, 3, 0) + " G";
 }
 
 TCopyTarget CheckCopyTarget(const std::string& folder) {

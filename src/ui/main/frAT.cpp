@@ -399,8 +399,8 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
   nl->OnNoSpace = [this, pane](TObject*) {
     TDuopanList* l = List(pane);
     Warn(F(kTextNoSpace, {TDuopanList::DriveOf(l->TargetDirectory),
-                          TDuopanList::SizeText(l->SelectedSize() + l->Selected2Size()),
-                          TDuopanList::SizeText(TDuopanList::DriveFree(TDuopanList::DriveOf(l->TargetDirectory)))}));
+                          LibrarySizeText(l->SelectedSize() + l->Selected2Size()),
+                          LibrarySizeText(TDuopanList::DriveFree(TDuopanList::DriveOf(l->TargetDirectory)))}));
     l->AllowCopy = false;
   };
   nl->OnNoSpaceSingle = nl->OnNoSpace;
@@ -456,7 +456,7 @@ void TfrmAdattar::Refresh(int32_t pane) { List(pane)->Reload(); }
 void TfrmAdattar::UpdateFree(int32_t pane) {
   TDuopanList* nl = List(pane);
   const int64_t free = TDuopanList::DriveFree(TDuopanList::DriveOf(nl->Directory()));
-  (pane == 0 ? laFree1 : laFree2)->SetCaption(F(kTextFree, {TDuopanList::SizeText(std::max<int64_t>(free, 0))}));
+  (pane == 0 ? laFree1 : laFree2)->SetCaption(F(kTextFree, {LibrarySizeText(free)}));
 }
 
 void TfrmAdattar::PaneEnter(int32_t pane) {
@@ -491,8 +491,8 @@ void TfrmAdattar::Selecting(int32_t pane) {
     sel->SetCaption(F(kTextSelectedOf, {std::to_string(count), std::to_string(nl->FileCount())}));
   else
     sel->SetCaption(nl->FileCount() > 0 ? F(kTextModelCount, {std::to_string(nl->FileCount())}) : "");
-  std::string sizes = count > 0 ? TDuopanList::SizeText(nl->SelectedSize()) : "";
-  if (count > 0 && nl->Selected2Size() > 0) sizes += "/" + TDuopanList::SizeText(nl->Selected2Size());
+  std::string sizes = count > 0 ? LibrarySizeText(nl->SelectedSize()) : "";
+  if (count > 0 && nl->Selected2Size() > 0) sizes += "/" + LibrarySizeText(nl->Selected2Size());
   size->SetCaption(sizes);
   (pane == 0 ? Label4 : Label5)->Font().Color = count > 0 ? clWindowText : clGray;
   (pane == 0 ? Label2 : Label3)->Font().Color = count > 0 && nl->Selected2Size() > 0 ? clWindowText : clGray;
@@ -809,7 +809,7 @@ void TfrmAdattar::MouseDownOnList(int32_t pane, TMouseButton button, TShiftState
   TDuopanList* nl = List(pane);
   if (button != TMouseButton::mbLeft || (shift & ssDouble) || nl->FileSelCount() == 0) return;
   const int32_t count = nl->FileSelCount();
-  const std::string size = TDuopanList::SizeText(nl->SelectedSize());
+  const std::string size = LibrarySizeText(nl->SelectedSize());
   std::string name;
   for (int i = 0; i < nl->Items()->Count() && name.empty(); ++i) {
     TListItem* item = nl->Items()->Item(i);
