@@ -376,6 +376,12 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
     TDirCombo* c = pane == 0 ? DC1 : DC2;
     c->AddDirectory(List(pane)->Directory(), false);
     List(other)->SetTargetDirectory(List(pane)->Directory());
+    // Entering a folder may cross onto another file system.
+    const std::string drive = TDuopanList::DriveOf(List(pane)->Directory());
+    if (drive != ComboDrive(pane)) {
+      SelectDrive(pane, drive);
+      UpdateFree(pane);
+    }
   };
   nl->OnAddingSubItems = [this, pane](TObject*) { AddSubItems(pane); };
   nl->OnSelecting = [this, pane](TObject*) { Selecting(pane); };

@@ -132,6 +132,10 @@ struct ModelLibraryTest : ::testing::Test {
 
 bool Exists(const std::string& p) { return fs::exists(p); }
 
+std::string LibraryPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../library-" + name + ".png";
+}
+
 }  // namespace
 
 TEST_F(ModelLibraryTest, CopyRenameAndDeleteKeepPairsTogether) {
@@ -337,6 +341,11 @@ TEST_F(ModelLibraryTest, DrivesAndFolderCombosMoveThePanes) {
   EXPECT_EQ(f->NL2->FileCount(), 1);
   EXPECT_EQ(f->DC2->CurrentDir(), home);
   EXPECT_EQ(f->NL1->TargetDirectory, home);
+  // Leaving the drive by the list's folders: the drive combo follows.
+  f->NL2->SetDirectory(b);
+  EXPECT_EQ(f->ComboDrive(1), TDuopanList::DriveOf(b));
+  f->NL2->SetDirectory(home + "/");
+  EXPECT_EQ(f->ComboDrive(1), home);
 
   // A drive that is not ready: warning 939, nothing moves, the combo shows
   // the pane's drive again.
@@ -416,6 +425,19 @@ TEST_F(ModelLibraryTest, ActivePaneMenuHelpAndProgress) {
     EXPECT_EQ(f->btnRename->Enabled(), s.rename) << n;
     EXPECT_EQ(f->pmiOpen->Enabled(), s.open) << n;
   }
+  // Shown over the right pane with one model selected, for a picture.
+  f->PaneEnter(1);
+  Select(f->NL2, {});
+  Select(f->NL1, {"Slab"});
+  f->NL1->OnSelecting(f->NL1);
+  f->cbMegj->SetChecked(true);
+  EXPECT_TRUE(GrabToPng(f.get(), LibraryPicture("right-pane")));
+  const TPoint at = f->NL1->ClientToScreen(Point(60, 60));
+  // The menu of the left list makes that pane the active one.
+  f->pmFiles->PopupComponent = f->NL1;
+  EXPECT_TRUE(GrabMenuToPng(f->pmFiles, at.x, at.y, LibraryPicture("menu")));
+  EXPECT_EQ(f->ActivePane(), 0);
+  EXPECT_TRUE(f->pmiRename->Enabled());
   // The menu's copy asks and copies as the button does.
   Select(f->NL1, {"Plain"});
   answers = {Answer({b, "Plain", "1", "0"})};
@@ -462,7 +484,7 @@ TEST_F(ModelLibraryTest, FilesDraggedOntoTheOtherPaneAreCopiedThere) {
   EXPECT_TRUE(f->stDragText->Visible());
   EXPECT_EQ(f->stDragText->Caption(), " Slab, " + LibrarySizeText(int64_t(fs::file_size(a + "/Slab.kvs"))));
   EXPECT_EQ(f->stDragText->Top() + f->stDragText->Height(), f->NL1->Top() + y + 30);
-  EXPECT_TRUE(GrabToPng(f.get(), "/tmp/lib85-pics/library-drag.png"));
+  EXPECT_TRUE(GrabToPng(f.get(), LibraryPicture("drag")));
   answers = {Answer({b, "Slab", "1", "0"})};
   SendMouseUp(f->NL1, TMouseButton::mbLeft, over, y + 30);
   ASSERT_EQ(askedFields.size(), 1u);
