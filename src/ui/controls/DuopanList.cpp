@@ -9,6 +9,7 @@
 #include "foundation/text/FloatText.h"
 #include "platform/system/SysDirScan.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysMounts.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "ui/controls/USD.h"
@@ -129,10 +130,19 @@ void TDuopanList::SetSortColumn(int c) {
 
 // --- folders and drives ---
 
+std::vector<std::string> TDuopanList::Drives() {
+  std::vector<std::string> drives = sys::FileSystemRoots();
+  const std::string home = HomeRoot();
+  if (!home.empty() && std::find(drives.begin(), drives.end(), home) == drives.end())
+    drives.insert(drives.begin() + 1, home);
+  return drives;
+}
+
 std::string TDuopanList::DriveOf(const std::string& dir) {
-  std::string home = HomeRoot();
-  if (!home.empty() && (dir == home || dir.compare(0, home.size() + 1, home + "/") == 0)) return home;
-  return "/";
+  std::string best = "/";
+  for (const std::string& d : Drives())
+    if (d.size() > best.size() && (dir == d || dir.compare(0, d.size() + 1, d + "/") == 0)) best = d;
+  return best;
 }
 
 int64_t TDuopanList::DriveFree(const std::string& root) {
@@ -497,6 +507,7 @@ void TDuopanList::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
   }
   if (IsFileItem(Selected()) && PopupMenu()) {
     popupPoint_ = ClientToScreen(Point(x, y));
+    PopupMenu()->PopupComponent = this;
     PopupMenu()->Popup(popupPoint_.x, popupPoint_.y);
   }
 }

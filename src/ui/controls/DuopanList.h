@@ -98,8 +98,11 @@ class TDuopanList : public TListView {
   void SetColumnValue(int column, int64_t value);
   void SetColumnCaption(int index, const std::string& caption);
 
-  // The "drives": "/" and the user's home folder; each keeps its folder.
+  // The "drives": "/", the user's home folder and the mounted file systems
+  // for files; each keeps its folder.
   void ChangeDrive(const std::string& root);
+  static std::vector<std::string> Drives();
+  // The drive a folder lies on: the longest drive that holds it.
   static std::string DriveOf(const std::string& dir);
   static int64_t DriveFree(const std::string& root);
   void EnterDirectory();

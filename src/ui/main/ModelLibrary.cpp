@@ -5,106 +5,23 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/FloatText.h"
 #include "model/core/ModelRecords.h"
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DuopanList.h"
-#include "ui/main/DateTimeText.h"
+#include "ui/main/ModelFactRows.h"
 #include "ui/main/ModelInfo.h"
 
 namespace {
-
-enum : int32_t {
-  kTextVersion = 843,
-  kTextNoResults = 840,
-  kTextResults = 839,
-  kTextModelFileSize = 841,
-  kTextResultFileSize = 842,
-  kTextCreated = 844,
-  kTextSaved = 845,
-  kTextDateFormat = 832,
-  kTextTimeFormat = 833,
-  kTextNodes = 485,
-  kTextLineElements = 486,
-  kTextLines = 487,
-  kTextTrusses = 488,
-  kTextBeams = 489,
-  kTextRibs = 490,
-  kTextSurfaces = 491,
-  kTextMembranes = 492,
-  kTextPlates = 495,
-  kTextShells = 496,
-  kTextDomains = 392,
-  kTextSupports = 497,
-  kTextRigidBodies = 498,
-  kTextSprings = 499,
-  kTextGaps = 500,
-  kTextMasses = 507,
-  kTextMaterials = 505,
-  kTextSections = 506,
-  kTextParts = 510,
-  kTextSectionLines = 508,
-  kTextPerspectives = 509,
-  kTextLoadCases = 502,
-  kTextLoadGroups = 503,
-  kTextCombinations = 504,
-};
-
-std::string Dated(double time) {
-  return datetext::FormatDateTime(ProgramText(kTextDateFormat), time) + "-" +
-         datetext::FormatDateTime(ProgramText(kTextTimeFormat), time);
-}
 
 // The page size a model file is read with for its time stamp.
 constexpr int32_t kStampPageBytes = 4096, kStampPages = 4;
 
 }  // namespace
 
-std::vector<std::string> LibraryGeneralRows(const TModelInfoFacts& f) {
-  std::vector<std::string> rows;
-  rows.push_back(ProgramText(kTextVersion) + ": " + std::to_string(f.FileMajor) + "." + std::to_string(f.FileMinor));
-  rows.push_back(f.HasResults ? ProgramText(kTextResults) : "x" + ProgramText(kTextNoResults));
-  rows.push_back("x" + ProgramText(kTextModelFileSize) + ":@" + FormatByteSize(f.ModelFileSize));
-  rows.push_back(ProgramText(kTextCreated) + ":@" + Dated(f.CreatedTime));
-  rows.push_back(ProgramText(kTextSaved) + ":@" + Dated(f.ChangedTime));
-  if (f.HasResults) rows.push_back("x" + ProgramText(kTextResultFileSize) + ":@" + FormatByteSize(f.ResultFileSize));
-  return rows;
-}
+std::vector<std::string> LibraryGeneralRows(const TModelInfoFacts& f) { return ModelGeneralRows(f, TFactList::Library); }
 
-std::vector<std::string> LibraryCountRows(const TModelInfoFacts& f) {
-  std::vector<std::string> rows;
-  auto count = [&rows](const std::string& prefix, int32_t label, int64_t n) {
-    if (n > 0) rows.push_back(prefix + ProgramText(label) + ":@" + std::to_string(n));
-  };
-  auto always = [&rows](const std::string& prefix, int32_t label, int64_t n) {
-    rows.push_back(prefix + ProgramText(label) + ":@" + (n > 0 ? std::to_string(n) : std::string("---")));
-  };
-  always("", kTextNodes, f.Nodes);
-  count("", kTextLineElements, int64_t(f.LineKinds[2]) + f.LineKinds[5]);
-  count("#", kTextLines, f.Lines);
-  count("    ", kTextTrusses, f.LineKinds[0]);
-  count("    ", kTextBeams, f.LineKinds[1]);
-  count("    ", kTextRibs, f.LineKinds[2]);
-  count("#", kTextSurfaces, f.SurfaceElements);
-  count("    ", kTextMembranes, f.Membranes);
-  count("    ", kTextPlates, f.Plates);
-  count("    ", kTextShells, f.Shells);
-  count("", kTextDomains, f.Domains);
-  count("", kTextSupports, f.Supports);
-  count("", kTextRigidBodies, f.RigidBodies);
-  count("", kTextSprings, f.LineKinds[3]);
-  count("", kTextGaps, f.LineKinds[4]);
-  count("", kTextMasses, f.Masses);
-  always("x", kTextMaterials, int64_t(f.Materials.size()));
-  for (const std::string& m : f.Materials) rows.push_back("   " + m.substr(0, 18));
-  count("", kTextSections, int64_t(f.Sections.size()));
-  count("", kTextParts, int64_t(f.Parts.size()));
-  count("", kTextSectionLines, int64_t(f.SectionLines.size()));
-  count("", kTextPerspectives, int64_t(f.Perspectives.size()));
-  always("x", kTextLoadCases, f.LoadCases);
-  count("", kTextLoadGroups, f.LoadGroups);
-  count("", kTextCombinations, f.Combinations);
-  return rows;
-}
+std::vector<std::string> LibraryCountRows(const TModelInfoFacts& f) { return ModelCountRows(f, TFactList::Library); }
 
 uint32_t DateTimeToPackedTime(double dt) {
   if (!std::isfinite(dt) || dt < 29221 || dt >= 73051) return 0;  // 1980-01-01 .. 2100-01-01
@@ -136,6 +53,17 @@ uint32_t ModelSavedPackedTime(const std::string& modelFile, double now) {
     read = false;
   }
   return DateTimeToPackedTime(read ? stamp[1] : now);
+}
+
+std::string LibrarySizeText(int64_t bytes) {
+  constexpr int64_t kKi = 1024, kMi = kKi * kKi, kGi = kMi * kKi;
+  if (bytes < 0) return "";
+  if (bytes == 0) return "---";
+  if (bytes < kMi) return std::to_string(bytes / kKi + 1) + " k";
+  const double mi = double(bytes) / double(kMi);
+  if (bytes < 1024000 * kKi) return FloatToStrF(mi, TFloatFormat::ffGeneral, 3, 0) + " M";
+  if (bytes < kGi) return FloatToStrF(mi, TFloatFormat::ffGeneral, 4, 0) + " M";
+  return FloatToStrF(double(bytes) / double(kGi), TFloatFormat::ffGeneral, 3, 0) + " G";
 }
 
 TCopyTarget CheckCopyTarget(const std::string& folder) {

@@ -22,6 +22,11 @@ uint32_t DateTimeToPackedTime(double dateTime);
 // cannot be read.
 uint32_t ModelSavedPackedTime(const std::string& modelFile, double now);
 
+// A file or disk size as the window shows it: "" for a negative size, "---"
+// for none, kilobytes below a megabyte, megabytes to three (from 1000 M, four)
+// significant digits below a gigabyte, gigabytes to three above.
+std::string LibrarySizeText(int64_t bytes);
+
 enum class TCopyTarget : uint8_t {
   Incomplete,  // not a full path
   NoDrive,     // its file system cannot be read

@@ -11,7 +11,9 @@
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/system/SysFiles.h"
+#include "ui/controls/KvComp00.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/DirCombo.h"
 #include "ui/controls/DuopanList.h"
@@ -65,11 +67,17 @@ enum : int32_t {
   kTextProtectedRename = 945,
   kTextRenameTo = 946,
   kTextCaption = 947,
+  kTextReadingLibrary = 912,
   kTextOperationFailed = 14501,
 };
 
+constexpr int32_t kHelpContext = 144;
+
 constexpr int32_t kClientWidth = 712, kClientHeight = 560;
-constexpr int32_t kListWidth = 330, kListTop = 56, kListHeight = 260;
+constexpr int32_t kListWidth = 330, kListTop = 56, kListHeight = 260, kDriveWidth = 90;
+constexpr int32_t kButtonColumn = 8 + kListWidth + 5, kButtonSize = 26;
+// The copy button's pictures: towards the left pane, towards the right one.
+const char* const kCopyGlyphs[2] = {"LIB_COPYLEFT", "LIB_COPYRIGHT"};
 constexpr TColor kNavy = 0x800000;
 
 std::string T(int32_t id) { return ProgramText(id); }
@@ -78,15 +86,38 @@ std::string F(int32_t id, const std::vector<std::string>& args) { return FormatT
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-TButton* MakeButton(TfrmAdattar* f, const char* name, int32_t text, int x, int y) {
-  TButton* b = new TButton(f);
+std::string Glyph(const char* name) { return PictureFolder() + name + ".bmp"; }
+
+TSpeedButton* MakeButton(TfrmAdattar* f, const char* name, int32_t text, const char* glyph, int y) {
+  TSpeedButton* b = new TSpeedButton(f);
   b->SetName(name);
   b->SetParent(f);
-  b->SetCaption(T(text));
+  b->SetFlat(true);
+  b->SetGlyphFile(Glyph(glyph));
   b->SetHint(T(text));
   b->SetShowHint(true);
-  b->SetBounds(x, y, 90, 26);
+  b->SetBounds(kButtonColumn, y, kButtonSize, kButtonSize);
   return b;
+}
+
+TMenuItem* MakeItem(TPopupMenu* menu, const char* name, const TSpeedButton* button, std::function<void()> click) {
+  TMenuItem* item = new TMenuItem(menu);
+  item->SetName(name);
+  item->SetCaption(button->Hint());
+  item->OnClick = [click = std::move(click)](TObject*) { click(); };
+  menu->Items()->Add(item);
+  return item;
+}
+
+// The folder a parent entry or a folder entry of a pane stands for.
+std::string DropFolder(TDuopanList* list, const TListItem* item) {
+  if (item && item->ImageIndex() == kPaneParentImage) {
+    const std::string dir = list->Directory();
+    const size_t slash = dir.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : dir.substr(0, slash);
+  }
+  const std::string folder = list->FolderPath(item);
+  return folder.empty() ? list->Directory() : folder;
 }
 
 TLabel* MakeLabel(TWinControl* parent, TComponent* owner, const char* name, int x, int y, int w) {
@@ -117,24 +148,46 @@ TfrmAdattar::TfrmAdattar(TComponent* AOwner, TKorvDataBase* openModel)
   AskOkCancel = [](const std::string& text) { return shell::AskOkCancel(text, 0); };
   AskYesNo = [](const std::string& text) { return shell::AskYesNo(text, 0); };
 
+  HelpContext = kHelpContext;
   for (int32_t pane = 0; pane < 2; ++pane) {
     const int x = 8 + pane * (kListWidth + 36);
+    TComboBox* dr = new TComboBox(this);
+    dr->SetName(pane == 0 ? "dr1" : "dr2");
+    dr->SetParent(this);
+    dr->Tag = pane + 1;
+    dr->SetStyle(TComboBoxStyle::csDropDownList);
+    dr->SetBounds(x, 8, kDriveWidth, 22);
+    dr->OnChange = [this, pane](TObject*) {
+      if (!selectingDrive_) DriveChange(pane);
+    };
+    dr->OnEnter = [this, pane](TObject*) { PaneEnter(pane); };
+    (pane == 0 ? dr1 : dr2) = dr;
     TDirCombo* dc = new TDirCombo(this);
     dc->SetName(pane == 0 ? "DC1" : "DC2");
     dc->SetParent(this);
     dc->Tag = pane + 1;
     dc->DirFileName = pane == 0 ? "korv.re1" : "korv.re2";
-    dc->SetBounds(x, 8, kListWidth, 22);
-    dc->OnChangeDirectory = [this, pane](TObject*) {
-      TDirCombo* c = pane == 0 ? DC1 : DC2;
-      List(pane)->SetDirectory(c->CurrentDir());
-      Refresh(pane);
-    };
+    dc->SetBounds(x + kDriveWidth + 4, 8, kListWidth - kDriveWidth - 4, 22);
+    dc->OnChangeDirectory = [this, pane](TObject*) { DirComboChange(pane); };
+    dc->OnEnter = [this, pane](TObject*) { PaneEnter(pane); };
+    TLabel* marker = MakeLabel(this, this, pane == 0 ? "laD1" : "laD2", x, kListTop - 4, kListWidth);
+    marker->SetHeight(3);
+    marker->SetTransparent(false);
+    (pane == 0 ? laD1 : laD2) = marker;
     TDuopanList* nl = new TDuopanList(this);
     nl->SetName(pane == 0 ? "NL1" : "NL2");
     nl->SetParent(this);
     nl->Tag = pane + 1;
     nl->SetBounds(x, kListTop, kListWidth, kListHeight);
+    nl->OnMouseDown = [this, pane](TObject*, TMouseButton b, TShiftState s, int, int) { MouseDownOnList(pane, b, s); };
+    nl->OnDragOver = [this, pane](TObject*, TObject* source, int x, int y, TDragState state, bool& accept) {
+      DragOverList(pane, source, x, y, state, accept);
+    };
+    nl->OnDragDrop = [this, pane](TObject*, TObject* source, int x, int y) { DropOnList(pane, source, x, y); };
+    nl->OnEndDrag = [this](TObject*, TObject*, int, int) {
+      dragging_ = false;
+      stDragText->SetVisible(false);
+    };
     (pane == 0 ? DC1 : DC2) = dc;
     (pane == 0 ? NL1 : NL2) = nl;
     (pane == 0 ? Label4 : Label5) = MakeLabel(this, this, pane == 0 ? "Label4" : "Label5", x, 36, 60);
@@ -151,12 +204,16 @@ TfrmAdattar::TfrmAdattar(TComponent* AOwner, TKorvDataBase* openModel)
   Label3->SetCaption("/ " + T(kTextResults));
 
   const int by = kListTop + kListHeight + 26;
-  btnMkDir = MakeButton(this, "btnMkDir", kTextMakeDir, 8, by);
-  btnCopy = MakeButton(this, "btnCopy", kTextCopy, 104, by);
-  btnRename = MakeButton(this, "btnRename", kTextRename, 200, by);
-  btnDelete = MakeButton(this, "btnDelete", kTextDelete, 296, by);
-  btnOpen = MakeButton(this, "btnOpen", kTextOpen, 392, by);
-  btnOK = MakeButton(this, "btnOK", kTextOK, kClientWidth - 98, by);
+  btnMkDir = MakeButton(this, "btnMkDir", kTextMakeDir, "LIB_MKDIR", kListTop);
+  btnCopy = MakeButton(this, "btnCopy", kTextCopy, kCopyGlyphs[1], kListTop + 40);
+  btnRename = MakeButton(this, "btnRename", kTextRename, "LIB_RENAME", kListTop + 80);
+  btnDelete = MakeButton(this, "btnDelete", kTextDelete, "LIB_DELETE", kListTop + 120);
+  btnOpen = MakeButton(this, "btnOpen", kTextOpen, "LIB_OPEN", kListTop + 160);
+  btnOK = new TButton(this);
+  btnOK->SetName("btnOK");
+  btnOK->SetParent(this);
+  btnOK->SetCaption(T(kTextOK));
+  btnOK->SetBounds(kClientWidth - 98, by, 90, 26);
   btnOK->ModalResult = mrOk;
   btnOK->Cancel = true;
   btnMkDir->OnClick = [this](TObject* s) { btnMkDirClick(s); };
@@ -164,6 +221,18 @@ TfrmAdattar::TfrmAdattar(TComponent* AOwner, TKorvDataBase* openModel)
   btnRename->OnClick = [this](TObject* s) { btnRenameClick(s); };
   btnDelete->OnClick = [this](TObject* s) { btnDeleteClick(s); };
   btnOpen->OnClick = [this](TObject* s) { btnOpenClick(s); };
+  // The menu of both lists: the buttons' hints as captions.
+  pmFiles = new TPopupMenu(this);
+  pmFiles->SetName("pmFiles");
+  pmiCopy = MakeItem(pmFiles, "pmiCopy", btnCopy, [this] { btnCopyClick(pmiCopy); });
+  pmiRename = MakeItem(pmFiles, "pmiRename", btnRename, [this] { btnRenameClick(pmiRename); });
+  pmiDelete = MakeItem(pmFiles, "pmiDelete", btnDelete, [this] { btnDeleteClick(pmiDelete); });
+  pmiOpen = MakeItem(pmFiles, "pmiOpen", btnOpen, [this] { btnOpenClick(pmiOpen); });
+  pmFiles->OnPopup = [this](TObject*) {
+    if (pmFiles->PopupComponent == NL1 || pmFiles->PopupComponent == NL2) PaneEnter(pmFiles->PopupComponent == NL1 ? 0 : 1);
+  };
+  NL1->SetPopupMenu(pmFiles);
+  NL2->SetPopupMenu(pmFiles);
 
   const int py = by + 34;
   cbMegj = new TCheckBox(this);
@@ -213,6 +282,14 @@ TfrmAdattar::TfrmAdattar(TComponent* AOwner, TKorvDataBase* openModel)
   lbInfo2->SetBounds(0, 68, 220, Panel2->Height() - 88);
   Panel2->SetVisible(false);
   laMeret->SetVisible(false);
+  stDragText = new TLabel(this);
+  stDragText->SetName("stDragText");
+  stDragText->SetParent(this);
+  stDragText->SetAutoSize(true);
+  stDragText->SetTransparent(false);
+  stDragText->SetColor(clInfoBk);
+  stDragText->Font().Color = clInfoText;
+  stDragText->SetVisible(false);
 
   // The defaults the open dialog shares.
   settings_.Margin = 12;
@@ -239,6 +316,17 @@ TfrmAdattar::~TfrmAdattar() {
 
 void TfrmAdattar::FormShow(TObject* Sender) {
   TfrmDefault::FormShow(Sender);
+  // Reading both folders may take a while: the progress bar says so.
+  struct Progress {
+    TProcessBar* bar = ProcessBar;
+    explicit Progress(const std::string& text) {
+      if (bar) bar->Start(text, false, 0);
+    }
+    ~Progress() {
+      if (bar) bar->Finish();
+    }
+  } progress(T(kTextReadingLibrary));
+  creating_ = true;
   protected_.clear();
   if (openModel_ && openModel_->HasModelFile()) protected_.push_back(openModel_->GetFileName());
   if (openModel_ && openModel_->FromStream && !openModel_->StreamName.empty())
@@ -252,6 +340,7 @@ void TfrmAdattar::FormShow(TObject* Sender) {
   active_ = -1;
   PaneEnter(0);
   UpdateButtons(0);
+  stDragText->SetVisible(false);
   creating_ = false;
   previewReady_ = true;
   pbPreview->Invalidate();
@@ -280,11 +369,19 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
   nl->SetDirectory(start);
   dc->AddDirectory(start, false);
   UpdateFree(pane);
+  FillDrives(pane);
+  SelectDrive(pane, TDuopanList::DriveOf(start));
   const int32_t other = 1 - pane;
   nl->OnDirectoryChange = [this, pane, other](TObject*) {
     TDirCombo* c = pane == 0 ? DC1 : DC2;
     c->AddDirectory(List(pane)->Directory(), false);
     List(other)->SetTargetDirectory(List(pane)->Directory());
+    // Entering a folder may cross onto another file system.
+    const std::string drive = TDuopanList::DriveOf(List(pane)->Directory());
+    if (drive != ComboDrive(pane)) {
+      SelectDrive(pane, drive);
+      UpdateFree(pane);
+    }
   };
   nl->OnAddingSubItems = [this, pane](TObject*) { AddSubItems(pane); };
   nl->OnSelecting = [this, pane](TObject*) { Selecting(pane); };
@@ -308,8 +405,8 @@ void TfrmAdattar::SetUpPane(int32_t pane) {
   nl->OnNoSpace = [this, pane](TObject*) {
     TDuopanList* l = List(pane);
     Warn(F(kTextNoSpace, {TDuopanList::DriveOf(l->TargetDirectory),
-                          TDuopanList::SizeText(l->SelectedSize() + l->Selected2Size()),
-                          TDuopanList::SizeText(TDuopanList::DriveFree(TDuopanList::DriveOf(l->TargetDirectory)))}));
+                          LibrarySizeText(l->SelectedSize() + l->Selected2Size()),
+                          LibrarySizeText(TDuopanList::DriveFree(TDuopanList::DriveOf(l->TargetDirectory)))}));
     l->AllowCopy = false;
   };
   nl->OnNoSpaceSingle = nl->OnNoSpace;
@@ -365,15 +462,18 @@ void TfrmAdattar::Refresh(int32_t pane) { List(pane)->Reload(); }
 void TfrmAdattar::UpdateFree(int32_t pane) {
   TDuopanList* nl = List(pane);
   const int64_t free = TDuopanList::DriveFree(TDuopanList::DriveOf(nl->Directory()));
-  (pane == 0 ? laFree1 : laFree2)->SetCaption(F(kTextFree, {TDuopanList::SizeText(std::max<int64_t>(free, 0))}));
+  (pane == 0 ? laFree1 : laFree2)->SetCaption(F(kTextFree, {LibrarySizeText(free)}));
 }
 
 void TfrmAdattar::PaneEnter(int32_t pane) {
   if (pane == active_) return;
   active_ = pane;
+  btnCopy->SetGlyphFile(Glyph(kCopyGlyphs[pane == 0 ? 1 : 0]));
   for (int32_t p = 0; p < 2; ++p) {
     const TColor c = p == pane ? clWindow : clBtnFace;
     (p == 0 ? DC1 : DC2)->SetColor(c);
+    DriveCombo(p)->SetColor(c);
+    (p == 0 ? laD1 : laD2)->SetColor(p == pane ? clHighlight : clBtnFace);
   }
   Selecting(pane);
 }
@@ -382,6 +482,10 @@ void TfrmAdattar::UpdateButtons(int32_t count) {
   btnCopy->SetEnabled(count >= 1);
   btnDelete->SetEnabled(count >= 1);
   btnRename->SetEnabled(count == 1);
+  pmiCopy->SetEnabled(count >= 1);
+  pmiDelete->SetEnabled(count >= 1);
+  pmiRename->SetEnabled(count == 1);
+  pmiOpen->SetEnabled(count == 1);
 }
 
 void TfrmAdattar::Selecting(int32_t pane) {
@@ -393,12 +497,13 @@ void TfrmAdattar::Selecting(int32_t pane) {
     sel->SetCaption(F(kTextSelectedOf, {std::to_string(count), std::to_string(nl->FileCount())}));
   else
     sel->SetCaption(nl->FileCount() > 0 ? F(kTextModelCount, {std::to_string(nl->FileCount())}) : "");
-  std::string sizes = count > 0 ? TDuopanList::SizeText(nl->SelectedSize()) : "";
-  if (count > 0 && nl->Selected2Size() > 0) sizes += "/" + TDuopanList::SizeText(nl->Selected2Size());
+  std::string sizes = count > 0 ? LibrarySizeText(nl->SelectedSize()) : "";
+  if (count > 0 && nl->Selected2Size() > 0) sizes += "/" + LibrarySizeText(nl->Selected2Size());
   size->SetCaption(sizes);
   (pane == 0 ? Label4 : Label5)->Font().Color = count > 0 ? clWindowText : clGray;
   (pane == 0 ? Label2 : Label3)->Font().Color = count > 0 && nl->Selected2Size() > 0 ? clWindowText : clGray;
   if (pane == active_) UpdateButtons(count);
+  if (dragging_) return;
   if (count == 1 || (count > 0 && nl->Selected() && nl->IsFileItem(nl->Selected()))) {
     std::string full = nl->SelectedFileFullName();
     if (!full.empty() && full.size() > 4 && full.compare(full.size() - 4, 4, ".kvs") == 0) full.resize(full.size() - 4);
@@ -644,4 +749,109 @@ void TfrmAdattar::Renaming(int32_t pane) {
   TInputResult r;
   AskFields(T(kTextRename) + "|" + F(kTextRenameTo, {name}), {"e" + T(kTextNameColumn) + ":|" + name}, r);
   nl->NewName = r.ModalResult == mrOk && !r.Values.empty() ? r.Values[0] : std::string();
+}
+
+// --- drives and folders ---
+
+void TfrmAdattar::FillDrives(int32_t pane) {
+  TComboBox* dr = DriveCombo(pane);
+  selectingDrive_ = true;
+  dr->Items()->Clear();
+  for (const std::string& d : TDuopanList::Drives()) dr->Items()->Add(d);
+  selectingDrive_ = false;
+}
+
+void TfrmAdattar::SelectDrive(int32_t pane, const std::string& drive) {
+  TComboBox* dr = DriveCombo(pane);
+  int index = dr->Items()->IndexOf(drive);
+  if (index < 0) index = dr->Items()->Add(drive);
+  selectingDrive_ = true;
+  dr->SetItemIndex(index);
+  selectingDrive_ = false;
+}
+
+std::string TfrmAdattar::ComboDrive(int32_t pane) const {
+  const TComboBox* dr = DriveCombo(pane);
+  const int i = dr->ItemIndex();
+  return i >= 0 && i < dr->Items()->Count() ? dr->Items()->Strings(i) : std::string();
+}
+
+void TfrmAdattar::DriveChange(int32_t pane) {
+  TDuopanList* nl = List(pane);
+  const std::string drive = ComboDrive(pane);
+  if (drive.empty()) return;
+  if (TDuopanList::DriveFree(drive) < 0) {
+    // Not ready: said so, and the combo shows the list's drive again.
+    nl->InvalidDrive = drive;
+    Warn(F(kTextInvalidDrive, {drive}));
+    SelectDrive(pane, TDuopanList::DriveOf(nl->Directory()));
+    return;
+  }
+  TDirCombo* dc = pane == 0 ? DC1 : DC2;
+  TNotifyEvent keep = dc->OnChangeDirectory;
+  dc->OnChangeDirectory = nullptr;
+  nl->ChangeDrive(drive);
+  dc->OnChangeDirectory = keep;
+  UpdateFree(pane);
+  if (!creating_) Refresh(pane);
+}
+
+void TfrmAdattar::DirComboChange(int32_t pane) {
+  TDirCombo* dc = pane == 0 ? DC1 : DC2;
+  const std::string dir = dc->CurrentDir();
+  if (dir.empty()) return;
+  List(pane)->SetDirectory(dir);
+  const std::string drive = TDuopanList::DriveOf(dir);
+  if (drive != ComboDrive(pane)) {
+    SelectDrive(pane, drive);
+    UpdateFree(pane);
+  }
+  Refresh(pane);
+}
+
+// --- dragging files onto the other pane ---
+
+void TfrmAdattar::MouseDownOnList(int32_t pane, TMouseButton button, TShiftState shift) {
+  TDuopanList* nl = List(pane);
+  if (button != TMouseButton::mbLeft || (shift & ssDouble) || nl->FileSelCount() == 0) return;
+  const int32_t count = nl->FileSelCount();
+  const std::string size = LibrarySizeText(nl->SelectedSize());
+  std::string name;
+  for (int i = 0; i < nl->Items()->Count() && name.empty(); ++i) {
+    TListItem* item = nl->Items()->Item(i);
+    if (item->Selected() && nl->IsFileItem(item)) name = item->Caption();
+  }
+  nl->DragCursor = count == 1 ? crDrag : crMultiDrag;
+  stDragText->SetCaption(" " + (count == 1 ? name : F(kTextModelCount, {std::to_string(count)})) + ", " + size);
+  nl->BeginDrag(false);
+}
+
+void TfrmAdattar::DragOverList(int32_t pane, TObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = source == List(1 - pane);
+  if (!accept) return;
+  dragging_ = true;
+  if (state == TDragState::dsDragLeave) {
+    stDragText->SetVisible(false);
+    return;
+  }
+  TDuopanList* nl = List(pane);
+  stDragText->SetLeft(nl->Left() + x);
+  stDragText->SetTop(nl->Top() + y - stDragText->Height());
+  stDragText->SetVisible(true);
+  stDragText->BringToFront();
+}
+
+void TfrmAdattar::DropOnList(int32_t pane, TObject* source, int x, int y) {
+  const int32_t from = 1 - pane;
+  if (source != List(from)) return;
+  stDragText->SetVisible(false);
+  TDuopanList* target = List(pane);
+  TListItem* item = target->GetItemAt(x, y);
+  const std::string folder = target->IsDirectoryItem(item) ? DropFolder(target, item) : target->Directory();
+  PaneEnter(from);
+  List(from)->SetTargetDirectory(folder);
+  List(from)->CopySelected();
+  List(from)->SetTargetDirectory(target->Directory());
+  UpdateFree(0);
+  UpdateFree(1);
 }

@@ -13,6 +13,7 @@
 #include "graphics/drawing/ModelPreview.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/frDefaul.h"
 #include "ui/main/MessageBoxes.h"
@@ -30,6 +31,8 @@ class TfrmAdattar : public TfrmDefault {
   TfrmAdattar(TComponent* AOwner, TKorvDataBase* openModel);
   ~TfrmAdattar() override;
 
+  TComboBox* dr1;
+  TComboBox* dr2;
   TDirCombo* DC1;
   TDirCombo* DC2;
   TDuopanList* NL1;
@@ -40,16 +43,23 @@ class TfrmAdattar : public TfrmDefault {
   TLabel* laKVSS2;
   TLabel* laFree1;
   TLabel* laFree2;
+  TLabel* laD1;
+  TLabel* laD2;
   TLabel* Label4;
   TLabel* Label5;
   TLabel* Label2;
   TLabel* Label3;
-  TButton* btnMkDir;
-  TButton* btnCopy;
-  TButton* btnRename;
-  TButton* btnDelete;
-  TButton* btnOpen;
+  TSpeedButton* btnMkDir;
+  TSpeedButton* btnCopy;
+  TSpeedButton* btnRename;
+  TSpeedButton* btnDelete;
+  TSpeedButton* btnOpen;
   TButton* btnOK;
+  TPopupMenu* pmFiles;
+  TMenuItem* pmiCopy;
+  TMenuItem* pmiRename;
+  TMenuItem* pmiDelete;
+  TMenuItem* pmiOpen;
   TCheckBox* cbMegj;
   TPanel* Panel1;
   TPaintBox* pbPreview;
@@ -60,6 +70,8 @@ class TfrmAdattar : public TfrmDefault {
   TListBox* lbInfo;
   TListBox* lbInfo2;
   TLabel* laMeret;
+  // Follows the mouse while files are dragged.
+  TLabel* stDragText;
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -70,6 +82,10 @@ class TfrmAdattar : public TfrmDefault {
   void btnOpenClick(TObject* Sender);
   void cbMegjClick(TObject* Sender);
   void PaneEnter(int32_t pane);
+  // The pane's drive combo changed (dr1Change, dr2Change), and its folder
+  // combo (DCChange).
+  void DriveChange(int32_t pane);
+  void DirComboChange(int32_t pane);
 
   // The pane of a list (0 left, 1 right) and its list.
   TDuopanList* List(int32_t pane) const { return pane == 0 ? NL1 : NL2; }
@@ -78,6 +94,9 @@ class TfrmAdattar : public TfrmDefault {
   const std::string& ModelToOpen() const { return toOpen_; }
   const std::string& SelectedModel() const { return selected_; }
   bool PreviewReady() const { return previewReady_; }
+  bool DraggingFiles() const { return dragging_; }
+  // The drive a pane's drive combo shows.
+  std::string ComboDrive(int32_t pane) const;
 
   // The questions and warnings of the window; the shell's boxes unless a
   // caller sets its own.
@@ -103,6 +122,12 @@ class TfrmAdattar : public TfrmDefault {
   void MakeDir(int32_t pane);
   void AddSubItems(int32_t pane);
   bool IsProtectedName(const std::string& file) const;
+  TComboBox* DriveCombo(int32_t pane) const { return pane == 0 ? dr1 : dr2; }
+  void FillDrives(int32_t pane);
+  void SelectDrive(int32_t pane, const std::string& drive);
+  void MouseDownOnList(int32_t pane, TMouseButton button, TShiftState shift);
+  void DragOverList(int32_t pane, TObject* source, int x, int y, TDragState state, bool& accept);
+  void DropOnList(int32_t pane, TObject* source, int x, int y);
 
   TKorvDataBase* openModel_;
   std::unique_ptr<TKorvDataBase> preview_;
@@ -114,6 +139,8 @@ class TfrmAdattar : public TfrmDefault {
   std::string lastDrawn_;
   bool creating_ = true;
   bool previewReady_ = false;
+  bool dragging_ = false;
+  bool selectingDrive_ = false;
   std::string toOpen_;
   std::vector<std::string> protected_;
   int32_t dateColumn_[2] = {-1, -1};

@@ -168,7 +168,7 @@ TEST_F(PaneFixture, NavigationAndDrives) {
   EXPECT_EQ(TDuopanList::DriveOf(root + "/beta/sub"), root + "/beta");
   pane->ChangeDrive(root + "/beta");
   EXPECT_EQ(pane->Directory(), root + "/beta/sub");
-  pane->ChangeDrive("/");
+  pane->ChangeDrive(TDuopanList::DriveOf(root + "/Alpha"));
   EXPECT_EQ(pane->Directory(), root + "/Alpha");
   EXPECT_EQ(TDuopanList::DriveFree(root + "/missing"), -1);
   EXPECT_GT(TDuopanList::DriveFree("/"), 0);

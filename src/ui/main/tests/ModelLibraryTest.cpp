@@ -2,7 +2,12 @@
 // it copies, renames and deletes, as the user ticks it; refuses a target that
 // is no full path and asks again; never deletes or opens over the open model;
 // shows only history folders that exist; dates models without a time stamp
-// by now; and shows the grey cross and no facts with the preview off.
+// by now; and shows the grey cross and no facts with the preview off. Its
+// drive combos go between the system's drives and refuse one that is not
+// ready; files dragged onto the other pane, or onto a folder there, are
+// copied through the copy question, with a label following the mouse; the
+// menu of the lists does what the buttons do; the active pane is marked; F1
+// asks for the window's help; the progress bar speaks while it reads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DirCombo.h"
 #include "ui/controls/DuopanList.h"
+#include "ui/controls/KvComp00.h"
 #include "ui/main/ModelInfo.h"
 #include "ui/main/ModelLibrary.h"
 #include "ui/main/frAT.h"
@@ -36,14 +42,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Keeps an environment variable and gives it back.
-struct EnvGuard {
+struct LibraryEnv {
   std::string name, old;
   bool had = false;
-  EnvGuard(const char* n, const std::string& value) : name(n) {
+  LibraryEnv(const char* n, const std::string& value) : name(n) {
     if (const char* v = std::getenv(n)) had = true, old = v;
     ::setenv(n, value.c_str(), 1);
   }
-  ~EnvGuard() {
+  ~LibraryEnv() {
     if (had)
       ::setenv(name.c_str(), old.c_str(), 1);
     else
@@ -102,15 +108,22 @@ struct ModelLibraryTest : ::testing::Test {
   }
   static void Select(TDuopanList* l, std::initializer_list<const char*> captions) {
     for (int i = 0; i < l->Items()->Count(); ++i) l->Items()->Item(i)->SetSelected(false);
+    bool first = true;
     for (const char* c : captions)
       for (int i = 0; i < l->Items()->Count(); ++i)
-        if (l->Items()->Item(i)->Caption() == c) l->SetSelected(l->Items()->Item(i));
+        if (l->Items()->Item(i)->Caption() == c) {
+          if (first)
+            l->SetSelected(l->Items()->Item(i));
+          else
+            l->Items()->Item(i)->SetSelected(true);
+          first = false;
+        }
   }
   static TInputResult Answer(std::vector<std::string> values) { return {mrOk, std::move(values)}; }
 
   ScratchFolder scratch;
-  EnvGuard config{"XDG_CONFIG_HOME", scratch.Path() + "config"};
-  EnvGuard data{"XDG_DATA_HOME", scratch.Path() + "data"};
+  LibraryEnv config{"XDG_CONFIG_HOME", scratch.Path() + "config"};
+  LibraryEnv data{"XDG_DATA_HOME", scratch.Path() + "data"};
   std::string a, b;
   std::vector<TInputResult> answers;
   std::vector<std::string> asked, warnings;
@@ -118,6 +131,10 @@ struct ModelLibraryTest : ::testing::Test {
 };
 
 bool Exists(const std::string& p) { return fs::exists(p); }
+
+std::string LibraryPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../library-" + name + ".png";
+}
 
 }  // namespace
 
@@ -300,6 +317,226 @@ TEST_F(ModelLibraryTest, PreviewOffShowsTheCrossAndNoFacts) {
   EXPECT_EQ(f->laName->Caption(), "Slab.kvs");
   // Previewed, never written.
   EXPECT_EQ(vfix::ReadFile(a + "/Slab.kvs"), slab);
+}
+
+TEST_F(ModelLibraryTest, DrivesAndFolderCombosMoveThePanes) {
+  const std::string home = scratch.Path() + "home";
+  fs::create_directories(home);
+  Model(home + "/House.kvs", 2);
+  LibraryEnv homeEnv("HOME", home);
+  auto f = Show();
+  for (TComboBox* dr : {f->dr1, f->dr2}) {
+    ASSERT_GE(dr->Items()->Count(), 2);
+    EXPECT_EQ(dr->Items()->Strings(0), "/");
+    EXPECT_GE(dr->Items()->IndexOf(home), 0);
+  }
+  EXPECT_EQ(f->ComboDrive(0), TDuopanList::DriveOf(a));
+  EXPECT_EQ(f->ComboDrive(1), TDuopanList::DriveOf(b));
+
+  // The home drive in the right pane: the pane, its folder combo and the
+  // left pane's target go there.
+  f->dr2->SetItemIndex(f->dr2->Items()->IndexOf(home));
+  f->DriveChange(1);
+  EXPECT_EQ(f->NL2->Directory(), home);
+  EXPECT_EQ(f->NL2->FileCount(), 1);
+  EXPECT_EQ(f->DC2->CurrentDir(), home);
+  EXPECT_EQ(f->NL1->TargetDirectory, home);
+  // Leaving the drive by the list's folders: the drive combo follows.
+  f->NL2->SetDirectory(b);
+  EXPECT_EQ(f->ComboDrive(1), TDuopanList::DriveOf(b));
+  f->NL2->SetDirectory(home + "/");
+  EXPECT_EQ(f->ComboDrive(1), home);
+
+  // A drive that is not ready: warning 939, nothing moves, the combo shows
+  // the pane's drive again.
+  const std::string gone = scratch.Path() + "unmounted";
+  f->dr1->Items()->Add(gone);
+  f->dr1->SetItemIndex(f->dr1->Items()->Count() - 1);
+  f->DriveChange(0);
+  EXPECT_EQ(warnings, std::vector<std::string>{FormatTextArgs(ProgramText(939), {gone})});
+  EXPECT_EQ(f->NL1->InvalidDrive, gone);
+  EXPECT_EQ(f->NL1->Directory(), a);
+  EXPECT_EQ(f->ComboDrive(0), TDuopanList::DriveOf(a));
+
+  // A folder from the right pane's history: the list goes there and the
+  // drive combo follows.
+  f->DC2->AddDirectory(b, false);
+  f->DirComboChange(1);
+  EXPECT_EQ(f->NL2->Directory(), b);
+  EXPECT_EQ(f->ComboDrive(1), TDuopanList::DriveOf(b));
+  EXPECT_FALSE(Exists(gone));
+}
+
+TEST_F(ModelLibraryTest, ActivePaneMenuHelpAndProgress) {
+  struct RecordingBar : TProcessBar {
+    using TProcessBar::TProcessBar;
+    std::vector<std::string> captions;
+    void SetCaption(const std::string& c) override {
+      captions.push_back(c);
+      TProcessBar::SetCaption(c);
+    }
+  };
+  TForm host(nullptr);
+  RecordingBar bar(&host);
+  TProcessBar* const oldBar = ProcessBar;
+  ProcessBar = &bar;
+  auto f = Show();
+  ProcessBar = oldBar;
+  ASSERT_FALSE(bar.captions.empty());
+  EXPECT_EQ(bar.captions.front(), ProgramText(912));
+  EXPECT_EQ(bar.Depth(), 0);
+
+  // The active pane: its combos in the window colour, its marker in the
+  // highlight colour, the copy button's picture pointing at the other pane.
+  struct {
+    int32_t pane;
+    const char* glyph;
+  } const panes[] = {{1, "LIB_COPYLEFT.bmp"}, {0, "LIB_COPYRIGHT.bmp"}};
+  for (const auto& p : panes) {
+    f->PaneEnter(p.pane);
+    EXPECT_EQ(f->ActivePane(), p.pane);
+    const std::string glyph = f->btnCopy->GlyphFile();
+    EXPECT_EQ(glyph.substr(glyph.rfind('/') + 1), p.glyph);
+    EXPECT_EQ((p.pane == 0 ? f->laD1 : f->laD2)->Color(), clHighlight);
+    EXPECT_EQ((p.pane == 0 ? f->laD2 : f->laD1)->Color(), clBtnFace);
+    EXPECT_EQ((p.pane == 0 ? f->DC1 : f->DC2)->Color(), clWindow);
+    EXPECT_EQ((p.pane == 0 ? f->dr2 : f->dr1)->Color(), clBtnFace);
+  }
+
+  // The menu of both lists: the buttons' hints, enabled by the selection.
+  EXPECT_EQ(f->NL1->PopupMenu(), f->pmFiles);
+  EXPECT_EQ(f->NL2->PopupMenu(), f->pmFiles);
+  EXPECT_EQ(f->pmiCopy->Caption(), ProgramText(920));
+  EXPECT_EQ(f->pmiRename->Caption(), ProgramText(919));
+  EXPECT_EQ(f->pmiDelete->Caption(), ProgramText(222));
+  EXPECT_EQ(f->pmiOpen->Caption(), ProgramText(921));
+  struct {
+    std::initializer_list<const char*> selected;
+    bool copy, rename, open;
+  } const selections[] = {{{}, false, false, false}, {{"Slab"}, true, true, true}, {{"Slab", "Plain"}, true, false, false}};
+  for (const auto& s : selections) {
+    Select(f->NL1, s.selected);
+    f->NL1->OnSelecting(f->NL1);
+    const size_t n = s.selected.size();
+    EXPECT_EQ(f->pmiCopy->Enabled(), s.copy) << n;
+    EXPECT_EQ(f->pmiDelete->Enabled(), s.copy) << n;
+    EXPECT_EQ(f->btnCopy->Enabled(), s.copy) << n;
+    EXPECT_EQ(f->pmiRename->Enabled(), s.rename) << n;
+    EXPECT_EQ(f->btnRename->Enabled(), s.rename) << n;
+    EXPECT_EQ(f->pmiOpen->Enabled(), s.open) << n;
+  }
+  // Shown over the right pane with one model selected, for a picture.
+  f->PaneEnter(1);
+  Select(f->NL2, {});
+  Select(f->NL1, {"Slab"});
+  f->NL1->OnSelecting(f->NL1);
+  f->cbMegj->SetChecked(true);
+  EXPECT_TRUE(GrabToPng(f.get(), LibraryPicture("right-pane")));
+  const TPoint at = f->NL1->ClientToScreen(Point(60, 60));
+  // The menu of the left list makes that pane the active one.
+  f->pmFiles->PopupComponent = f->NL1;
+  EXPECT_TRUE(GrabMenuToPng(f->pmFiles, at.x, at.y, LibraryPicture("menu")));
+  EXPECT_EQ(f->ActivePane(), 0);
+  EXPECT_TRUE(f->pmiRename->Enabled());
+  // The menu's copy asks and copies as the button does.
+  Select(f->NL1, {"Plain"});
+  answers = {Answer({b, "Plain", "1", "0"})};
+  f->pmiCopy->Click();
+  EXPECT_TRUE(Exists(b + "/Plain.kvs") && Exists(b + "/Plain.kve"));
+  Select(f->NL1, {"Plain"});
+  f->pmiOpen->Click();
+  EXPECT_EQ(f->ModelToOpen(), a + "/Plain.kvs");
+  TKorvDataBase* const shellModel = ModelFileShell.DataBase;
+  ModelFileShell.DataBase = nullptr;
+
+  // F1 asks for the window's help topic.
+  const size_t asked = Application->HelpRequests.size();
+  SendKey(f->NL1, VK_F1);
+  ASSERT_EQ(Application->HelpRequests.size(), asked + 1);
+  const std::string request = Application->HelpRequests.back();
+  Application->HelpRequests.pop_back();
+  EXPECT_EQ(request.substr(request.find('#')), "#1:144");
+  f.reset();
+  ModelFileShell.DataBase = shellModel;
+}
+
+// Finds the first row of a list at a column whose item passes a test.
+template <class Test>
+int RowOf(TDuopanList* l, int x, Test test) {
+  for (int y = 0; y < l->Height(); ++y)
+    if (test(l->GetItemAt(x, y))) return y;
+  return -1;
+}
+
+TEST_F(ModelLibraryTest, FilesDraggedOntoTheOtherPaneAreCopiedThere) {
+  fs::create_directories(b + "/sub");
+  auto f = Show();
+  f->SetBounds(40, 40, f->Width(), f->Height());
+  Application->ProcessMessages();
+  Select(f->NL1, {"Slab"});
+  const int y = RowOf(f->NL1, 60, [&](TListItem* i) { return i && i->Caption() == "Slab"; });
+  ASSERT_GE(y, 0);
+  // Over the other pane: the label follows the mouse with the model and its size.
+  const int over = f->NL2->Left() - f->NL1->Left() + 60;
+  SendMouseDown(f->NL1, TMouseButton::mbLeft, 60, y);
+  SendMouseMove(f->NL1, over, y + 30, ssLeft);
+  EXPECT_TRUE(f->DraggingFiles());
+  EXPECT_TRUE(f->stDragText->Visible());
+  EXPECT_EQ(f->stDragText->Caption(), " Slab, " + LibrarySizeText(int64_t(fs::file_size(a + "/Slab.kvs"))));
+  EXPECT_EQ(f->stDragText->Top() + f->stDragText->Height(), f->NL1->Top() + y + 30);
+  EXPECT_TRUE(GrabToPng(f.get(), LibraryPicture("drag")));
+  answers = {Answer({b, "Slab", "1", "0"})};
+  SendMouseUp(f->NL1, TMouseButton::mbLeft, over, y + 30);
+  ASSERT_EQ(askedFields.size(), 1u);
+  EXPECT_EQ(askedFields[0][0], "e" + ProgramText(923) + "|" + b);
+  EXPECT_TRUE(Exists(b + "/Slab.kvs") && Exists(b + "/Slab.kve"));
+  EXPECT_FALSE(f->stDragText->Visible());
+  EXPECT_FALSE(f->DraggingFiles());
+  EXPECT_EQ(f->NL2->FileCount(), 1);
+
+  // Two models dropped on a folder of the other pane go into that folder.
+  f->NL2->Reload();
+  Select(f->NL1, {"Slab", "Plain"});
+  const int sub = RowOf(f->NL2, 60, [&](TListItem* i) { return i && i->Caption() == "sub"; });
+  ASSERT_GE(sub, 0);
+  SendMouseDown(f->NL1, TMouseButton::mbLeft, 60, y);
+  SendMouseMove(f->NL1, over, sub, ssLeft);
+  EXPECT_EQ(f->stDragText->Caption().substr(0, 1 + FormatTextArgs(ProgramText(915), {"2"}).size()),
+            " " + FormatTextArgs(ProgramText(915), {"2"}));
+  answers = {Answer({b + "/sub", "1", "0"})};
+  SendMouseUp(f->NL1, TMouseButton::mbLeft, over, sub);
+  ASSERT_EQ(askedFields.size(), 2u);
+  EXPECT_EQ(askedFields[1][0], "e" + ProgramText(923) + "|" + b + "/sub");
+  EXPECT_TRUE(Exists(b + "/sub/Slab.kvs") && Exists(b + "/sub/Plain.kvs") && Exists(b + "/sub/Plain.kve"));
+  EXPECT_EQ(f->NL1->TargetDirectory, b);
+
+  // Dropped back on its own pane: nothing is asked or copied.
+  SendMouseDown(f->NL1, TMouseButton::mbLeft, 60, y);
+  SendMouseMove(f->NL1, 60, y + 40, ssLeft);
+  EXPECT_FALSE(f->stDragText->Visible());
+  SendMouseUp(f->NL1, TMouseButton::mbLeft, 60, y + 40);
+  EXPECT_EQ(askedFields.size(), 2u);
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST(ModelLibraryRows, SizesAsTheWindowShowsThem) {
+  struct {
+    int64_t bytes;
+    const char* shown;
+  } const sizes[] = {
+      {-1, ""},
+      {0, "---"},
+      {1, "1 k"},
+      {1048575, "1024 k"},
+      {1048576, "1 M"},
+      {1572864, "1.5 M"},
+      {int64_t(123.456 * 1048576), "123 M"},
+      {1024000LL * 1024, "1000 M"},
+      {1073741823LL, "1024 M"},
+      {1073741824LL, "1 G"},
+      {69688092672LL, "64.9 G"},
+  };
+  for (const auto& s : sizes) EXPECT_EQ(LibrarySizeText(s.bytes), s.shown) << s.bytes;
 }
 
 TEST(ModelLibraryRows, MaterialsAndAlwaysShownCounts) {
