@@ -264,7 +264,10 @@ void TTreeNodes::Forget(QTreeWidgetItem* item) {
   for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
   auto it = nodes_.find(item);
   if (it == nodes_.end()) return;
-  if (view_->OnDeletion && !view_->Destroying()) view_->OnDeletion(view_, it->second.get());
+  if (!view_->Destroying()) {
+    if (view_->OnDeletion) view_->OnDeletion(view_, it->second.get());
+    view_->NodeDeleted(it->second.get());
+  }
   if (view_->shown_ == it->second.get()) view_->shown_ = nullptr;
   nodes_.erase(it);
 }

@@ -175,6 +175,9 @@ class TTreeView : public TWinControl {
   virtual bool CanCollapse(TTreeNode* n);
   // Draws a whole row when the program draws rows: fires OnCustomDrawItem.
   virtual void CustomDrawRow(TTreeNode* n, TOwnerDrawState state);
+  // A node leaves the tree (deleted or cleared; not while the tree itself
+  // goes): after OnDeletion, for a tree that owns what its nodes hold.
+  virtual void NodeDeleted(TTreeNode*) {}
   // Row height when the program draws rows: the node-image list's height
   // and the font's, with a margin.
   int OwnerRowHeight() const;

@@ -21,6 +21,11 @@ TIconTreeView::~TIconTreeView() {
   SetImages(nullptr);
 }
 
+void TIconTreeView::NodeDeleted(TTreeNode* n) {
+  std::free(n->Data);
+  n->Data = nullptr;
+}
+
 void* TIconTreeView::NewNodeData(size_t size, bool cells) {
   void* p = std::calloc(size ? size : 1, 1);
   if (!p) throw std::bad_alloc();

@@ -48,6 +48,8 @@ class TIconTreeView : public TTreeView {
   bool ImageClicked() const { return imageClick_; }
 
   void CustomDrawRow(TTreeNode* n, TOwnerDrawState state) override;
+  // A deleted node's data block goes with it.
+  void NodeDeleted(TTreeNode* n) override;
 
  protected:
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;

@@ -289,6 +289,35 @@ TEST_F(Controls, StringGridMovesEditsAndCommits) {
   EXPECT_EQ(g->Cells(2, 3), "x");
 }
 
+namespace {
+// A tree that owns its nodes' data counts the nodes handed back to it.
+class TCountingTree : public TTreeView {
+ public:
+  using TTreeView::TTreeView;
+  int* deleted = nullptr;
+  void NodeDeleted(TTreeNode* n) override {
+    if (deleted) ++*deleted;
+    n->Data = nullptr;
+  }
+};
+}  // namespace
+
+TEST_F(Controls, ATreeHearsOfEveryNodeDeletedOrClearedButNotOfItsOwnEnd) {
+  auto* t = Add<TCountingTree>(0, 0, 200, 200);
+  int deleted = 0;
+  t->deleted = &deleted;
+  TTreeNode* root = t->Items()->AddChild(nullptr, "root");
+  t->Items()->AddChild(root, "a");
+  t->Items()->AddChild(t->Items()->AddChild(root, "b"), "b1");
+  t->Items()->Delete(t->Items()->Item(3));
+  EXPECT_EQ(deleted, 1);
+  t->Items()->Clear();
+  EXPECT_EQ(deleted, 4);
+  t->Items()->AddChild(nullptr, "left at the end");
+  delete t;
+  EXPECT_EQ(deleted, 4);
+}
+
 TEST_F(Controls, TreeNodesKeepDataAndOrder) {
   auto* t = Add<TTreeView>(0, 0, 200, 200);
   int data = 7;
