@@ -560,7 +560,10 @@ void TfrmSzelvenySzerk::UndoRedo(bool redo) {
 
 void TfrmSzelvenySzerk::AfterStepChange() {
   State.Sections.ClearGraphs();
-  if (TaskManager) TaskManager->Notify(1, this, 0, 0);
+  // Only the editor's own tasks hear of it: a tool of the window below
+  // (the bar dialog's) must not take it for the end of its own work.
+  if (TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level >= kLevelEditor)
+    TaskManager->Notify(1, this, 0, 0);
   UpdateInfo();
   State.NotifyChange(SzerkContentChange());
   if (SzelvSzerkTools().RefreshContourHoleList) SzelvSzerkTools().RefreshContourHoleList();
