@@ -190,7 +190,7 @@ void TSzelvSzerkRajz::PaintGrid() {
 
 void TSzelvSzerkRajz::PaintAxesSymbol() {
   const int32_t scroll = ProgramSettings ? ProgramSettings->GetScrollButtonSize() : 13;
-  DrawAxesSymbol(kAxesStyle, kViewYZ, scroll + 12, 8, true);
+  DrawAxesSymbol(kAxesStyle, kViewYZ, 8, scroll + 12, true);
 }
 
 void TSzelvSzerkRajz::PaintOriginMarker() {
@@ -327,6 +327,7 @@ void TFrmSzelvInfo::DrawInfoTable(TPaintDevice& d, int32_t dpiX, int32_t dpiY) {
     d.Brush.Changed();
     d.Pen.Color = clBlack;
     d.Pen.Width = 1;
+    d.Pen.Style = TPenStyle::psSolid;
     d.Pen.Changed();
     d.FillRect(left, top - th, left + tw, top);
     d.Line(left, top - th, left + tw, top - th);

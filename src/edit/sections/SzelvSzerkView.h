@@ -100,7 +100,7 @@ class TFrmSzelvInfo : public TfrmSzvInf {
 
 class TSzelvGenerator : public TMetafileGenerator {
  public:
-  explicit TSzelvGenerator(TfrmSzelvenySzerk* editor) : Editor(editor) {}
+  explicit TSzelvGenerator(TfrmSzelvenySzerk* editor) : Editor(editor) { UseViewport1 = false; }
 
   TfrmSzelvenySzerk* Editor;
   // The page in pixels; 0: the panel's size.

@@ -171,7 +171,7 @@ void TfrmSzelvenySzerk::BuildControls() {
   ToolPanel->SetName("ToolPanel");
   ToolPanel->SetParent(this);
   ToolPanel->SetAlign(TAlign::alTop);
-  ToolPanel->SetHeight(kToolBarHeight);
+  ToolPanel->SetHeight(2 * kToolBarHeight);
   ToolPanel->SetBevelOuter(TBevelCut::bvNone);
   ToolPanel->SetCaption("");
 
@@ -179,6 +179,7 @@ void TfrmSzelvenySzerk::BuildControls() {
     auto* b = new TToolBar(this);
     b->SetName(name);
     b->SetParent(ToolPanel);
+    b->SetAlign(TAlign::alNone);
     b->SetShowCaptions(true);
     b->SetButtonHeight(kToolBarHeight - 4);
     b->SetBounds(0, 2, 10, kToolBarHeight - 4);
@@ -267,10 +268,22 @@ void TfrmSzelvenySzerk::BuildControls() {
   btnTeljes->OnClick = [this](TObject*) { ZoomAll(); };
   btnViewUndo->OnClick = [this](TObject*) { Panel->UndoView(); };
   btnViewRedo->OnClick = [this](TObject*) { Panel->RedoView(); };
-  btnUndoList = viewButton("btnUndoList", "\xE2\x96\xBE", ProgramText(1357));
-  btnRedoList = viewButton("btnRedoList", "\xE2\x96\xBE", ProgramText(1358));
-  btnUndoList->SetWidth(20);
-  btnRedoList->SetWidth(20);
+  // Undo and redo of the section with their step lists, and the copied picture.
+  left += 10;
+  auto sized = [&](const char* name, const std::string& caption, const std::string& hint, int32_t width) {
+    TSpeedButton* b = viewButton(name, caption, hint);
+    b->SetWidth(width);
+    left += width - 62;
+    return b;
+  };
+  btnUndo = sized("btnUndo", NoMarks(ProgramText(1357)), ProgramText(1357), 60);
+  btnUndoList = sized("btnUndoList", "\xE2\x96\xBE", ProgramText(1357), 18);
+  btnRedo = sized("btnRedo", NoMarks(ProgramText(1358)), ProgramText(1358), 60);
+  btnRedoList = sized("btnRedoList", "\xE2\x96\xBE", ProgramText(1358), 18);
+  btnCopy = sized("btnCopy", NoMarks(ProgramText(1479)), ProgramText(1480), 60);
+  btnUndo->OnClick = [this](TObject*) { Action("acUndo")->Execute(); };
+  btnRedo->OnClick = [this](TObject*) { Action("acRedo")->Execute(); };
+  btnCopy->OnClick = [this](TObject*) { Action("acCopy")->Execute(); };
   btnUndoList->OnClick = [this](TObject*) {
     if (SzelvSzerkTools().ShowStepList) SzelvSzerkTools().ShowStepList(false, btnUndoList);
   };
@@ -353,11 +366,11 @@ void TfrmSzelvenySzerk::BuildActions() {
     if (TaskManager) TaskManager->CancelCurrent();
     UpdateActions();
   };
-  a = make("acUndo", ProgramText(1357), ProgramText(1357), toolJobb);
+  a = make("acUndo", ProgramText(1357), ProgramText(1357), nullptr);
   a->OnExecute = [this](TObject*) { UndoRedo(false); };
-  a = make("acRedo", ProgramText(1358), ProgramText(1358), toolJobb);
+  a = make("acRedo", ProgramText(1358), ProgramText(1358), nullptr);
   a->OnExecute = [this](TObject*) { UndoRedo(true); };
-  a = make("acCopy", NoMarks(ProgramText(1479)), NoMarks(ProgramText(1479)) + "|" + ProgramText(1480), toolJobb);
+  a = make("acCopy", NoMarks(ProgramText(1479)), NoMarks(ProgramText(1479)) + "|" + ProgramText(1480), nullptr);
   a->SetImageIndex(7);
   a->OnExecute = [this](TObject*) { CopyPicture(); };
   // Printing and the document picture wait for the print dialog and the report.
@@ -375,7 +388,6 @@ void TfrmSzelvenySzerk::BuildActions() {
 void TfrmSzelvenySzerk::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
-  SetMenu(MainMenu);
   auto item = [this](TMenuItem* parent, const std::string& caption, TAction* action) {
     auto* m = new TMenuItem(this);
     if (action) m->SetAction(action);
@@ -394,7 +406,8 @@ void TfrmSzelvenySzerk::BuildMenus() {
   item(edit, NoMarks(ProgramText(1479)), Action("acCopy"));
   separator(edit);
   item(edit, "", Action("acDeleteSelected"));
-  TMenuItem* view = item(MainMenu->Items(), ProgramText(2294), nullptr);
+  // The View menu of the program (2294 is the grid switch's text in the settings).
+  TMenuItem* view = item(MainMenu->Items(), ProgramText(1366), nullptr);
   struct TViewItem {
     int32_t Text;
     TSpeedButton* Button;
@@ -422,6 +435,8 @@ void TfrmSzelvenySzerk::BuildMenus() {
   }
   SzelvenyPopup->OnPopup = [this](TObject*) { HideRedundantSeparators(SzelvenyPopup); };
   Panel->SetPopupMenu(SzelvenyPopup);
+  // Set once it has its items, so that the bar takes its height.
+  SetMenu(MainMenu);
 }
 
 void TfrmSzelvenySzerk::RunToolAction(TAction* action) {
@@ -493,6 +508,8 @@ void TfrmSzelvenySzerk::UpdateActions() {
     a->SetCaption(State.UndoCaption(redo));
     a->SetHint(State.UndoHint(redo));
     (redo ? btnRedoList : btnUndoList)->SetEnabled(enabled && SzelvSzerkTools().ShowStepList);
+    (redo ? btnRedo : btnUndo)->SetEnabled(enabled);
+    (redo ? btnRedo : btnUndo)->SetHint(a->Caption());
   }
   Action("acNyomtat")->SetEnabled(false);
   Action("acDokFoto")->SetEnabled(false);
@@ -523,11 +540,12 @@ void TfrmSzelvenySzerk::ApplyTypeBars() {
     right = std::max(right, toolJobb->Buttons(i)->Left() + toolJobb->Buttons(i)->Width());
   // The right bar stands directly right of the shown one.
   toolJobb->SetBounds(shown->Left() + shown->Width(), 2, right + 2, kToolBarHeight - 4);
-  int32_t x = toolJobb->Left() + toolJobb->Width() + 8;
-  lblmSzelvTip->SetBounds(x, 8, lblmSzelvTip->Width(), 16);
-  x += lblmSzelvTip->Width() + 4;
-  tmrcmbSzelvTip->SetBounds(x, 4, tmrcmbSzelvTip->Width(), 22);
-  cbLyuk->SetBounds(x + tmrcmbSzelvTip->Width() + 8, 5, cbLyuk->Width(), 20);
+  // The type and the hole switch on the second row.
+  const int32_t y = kToolBarHeight;
+  lblmSzelvTip->SetBounds(8, y + 6, lblmSzelvTip->Width(), 16);
+  const int32_t x = 8 + lblmSzelvTip->Width() + 6;
+  tmrcmbSzelvTip->SetBounds(x, y + 2, tmrcmbSzelvTip->Width(), 22);
+  cbLyuk->SetBounds(x + tmrcmbSzelvTip->Width() + 12, y + 3, cbLyuk->Width(), 20);
 }
 
 void TfrmSzelvenySzerk::SetSectionType(uint8_t type) {

@@ -78,7 +78,7 @@ class TfrmSzelvenySzerk : public TfrmDefault {
   TCheckBox* cbLyuk = nullptr;
   TSpeedButton *btnNagyit = nullptr, *btnKicsinyit = nullptr, *btnTeljes = nullptr, *btnEltol = nullptr,
                *btnViewUndo = nullptr, *btnViewRedo = nullptr, *btnUndoList = nullptr, *btnRedoList = nullptr,
-               *btnKijelol = nullptr;
+               *btnUndo = nullptr, *btnRedo = nullptr, *btnCopy = nullptr;
   TButton *btnOK = nullptr, *btnCancel = nullptr;
   TMainMenu* MainMenu = nullptr;
   TPopupMenu* SzelvenyPopup = nullptr;
