@@ -22,6 +22,9 @@ struct TSzelvSzerkTools {
   // and hole groups of a solid section (rebuilt after an edit).
   std::function<void()> StartIdleTask;
   std::function<void()> RefreshContourHoleList;
+  // The editor's modal selection with a prompt (program text); singleWalls
+  // picks single walls instead of whole parts. True when it ended with OK.
+  std::function<bool(int32_t prompt, bool singleWalls)> SelectInEditorModal;
   // Select all and delete through the current task's command processor.
   std::function<void()> SelectAll;
   std::function<void()> DeleteSelected;

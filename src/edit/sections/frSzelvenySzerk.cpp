@@ -335,7 +335,7 @@ void TfrmSzelvenySzerk::BuildActions() {
       {"acTomorKor", 4472, toolTomor},      {"acTomorTeglalap", 4473, toolTomor}, {"acTomorIkmt", 4474, toolTomor},
       {"acTomorPoligon", 4475, toolTomor},  {"acVekonyGyuru", 4476, toolVekony},  {"acVekonyTeglalap", 4473, toolVekony},
       {"acVekonyPoligon", 4475, toolVekony}, {"acVekonyIKmt", 4474, toolVekony},  {"acVekonyZart", 5162, toolVekony},
-      {"acVekonyZartTart", 4477, toolVekony}, {"acBetolt", 3277, toolJobb},       {"acFeszPont", 4470, toolJobb},
+      {"acBetolt", 3277, toolJobb},         {"acFeszPont", 4470, toolJobb},
       {"acEltol", 11, toolJobb},            {"acForgat", 12, toolJobb},           {"acTukroz", 13, toolJobb},
       {"acSzerviz", 342, toolJobb},
   };
@@ -345,8 +345,11 @@ void TfrmSzelvenySzerk::BuildActions() {
     a->OnExecute = [this, a](TObject*) { RunToolAction(a); };
   }
   Action("acSzerviz")->SetHint(ProgramText(342) + "|" + ProgramText(343));
+  const std::string cells = ProgramText(4477);
+  TAction* a = make("acVekonyZartTart", BeforeBar(cells), cells, toolVekony);
+  a->OnExecute = [this](TObject*) { MakeClosedCells(); };
 
-  TAction* a = make("acKijeloles", ProgramText(1513).empty() ? std::string("Select") : NoMarks(ProgramText(1513)),
+  a = make("acKijeloles", ProgramText(1513).empty() ? std::string("Select") : NoMarks(ProgramText(1513)),
                     ProgramText(1513), toolJobb);
   a->OnExecute = [this](TObject*) { RunToolAction(Action("acKijeloles")); };
   a = make("acSelectAll", NoMarks(ProgramText(1513)), NoMarks(ProgramText(1513)), nullptr);
@@ -484,7 +487,7 @@ void TfrmSzelvenySzerk::UpdateActions() {
   set("acTomorIkmt", mayStart && !hole);
   set("acVekonyIKmt", true);
   set("acVekonyZart", true);
-  set("acVekonyZartTart", mayStart && State.HasElements);
+  if (TAction* a = Action("acVekonyZartTart")) a->SetEnabled(mayStart && State.HasElements);
   set("acBetolt", mayStart && !(State.SectionType == kSzerkSolid && hole));
   for (const char* n : {"acEltol", "acForgat", "acTukroz"}) set(n, mayStart && content);
   set("acSzerviz", true);
@@ -568,6 +571,25 @@ void TfrmSzelvenySzerk::SetHoleMode(bool on) {
   State.HoleMode = on ? 1 : 0;
   if (cbLyuk->Checked() != on) cbLyuk->SetChecked(on);
   UpdateActions();
+}
+
+void TfrmSzelvenySzerk::MakeClosedCells() {
+  State.UpdateStateFlags();
+  if (!State.ElementsSelected) {
+    // Single walls are picked, not whole parts.
+    auto& select = SzelvSzerkTools().SelectInEditorModal;
+    if (!select || !select(kTextPickWalls, true)) return;
+    State.UpdateStateFlags();
+    if (!State.ElementsSelected) return;
+  }
+  State.AddUndoStep(ProgramText(kTextClosedCellsStep));
+  State.Sections.MakeClosedCell(1);
+  State.Sections.SelectAllSegments(false);
+  State.Sections.SelectAllStressPoints(1, false);
+  State.NotifyChange(SzerkContentChange());
+  UpdateInfo();
+  UpdateActions();
+  if (Panel && Panel->CanFocus()) Panel->SetFocus();
 }
 
 void TfrmSzelvenySzerk::UndoRedo(bool redo) {

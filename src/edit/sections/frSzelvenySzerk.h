@@ -47,7 +47,8 @@ class TfrmSzelvenySzerk : public TfrmDefault {
                            kTextCloseTitle = 4488, kTextCloseNew = 4489, kTextCloseExisting = 4490,
                            kTextSaveNewTitle = 4484, kTextSaveExistingTitle = 4485, kTextSaveName = 4486,
                            kTextKeepChoice = 4493, kTextNewChoice = 4494, kTextPointsFullTitle = 4480,
-                           kTextPointsFull = 4481, kTextZeroTorsionTitle = 472, kTextCopying = 3996;
+                           kTextPointsFull = 4481, kTextZeroTorsionTitle = 472, kTextCopying = 3996,
+                           kTextPickWalls = 4491, kTextClosedCellsStep = 84;
   static constexpr int32_t kDocTextDefaultName = 1039;
   // The parts of an editor drawing.
   static constexpr uint32_t kAllDrawingParts = 0x3FFFF;
@@ -98,6 +99,8 @@ class TfrmSzelvenySzerk : public TfrmDefault {
   // A new section type; asks first when a section would be lost.
   void SetSectionType(uint8_t type);
   void SetHoleMode(bool on);
+  // Closed cells of the selected walls (selected first when none is).
+  void MakeClosedCells();
   // Undo or redo one step of the section.
   void UndoRedo(bool redo);
   // The refresh after the section went back or forward in its history.

@@ -438,3 +438,30 @@ TEST_F(SzelvSzerkWindow, ThePreviousCoordinateWindowReturnsOnClose) {
   }
   host->Free();
 }
+
+TEST_F(SzelvSzerkWindow, ClosedCellsAskForWallsWhenNoneIsSelected) {
+  w->SetSectionType(kSzerkThinWalled);
+  Show();
+  ASSERT_TRUE(w->State.RunEdit("Box", [&] { w->State.Sections.AddThinBox(true, 3, 0.005, 0.005, 0.1, 0.05); }));
+  w->UpdateActions();
+  TAction* cells = w->Action("acVekonyZartTart");
+  ASSERT_TRUE(cells->Enabled());
+  // Nothing selected and the selection cancelled: nothing changes.
+  std::vector<std::pair<int32_t, bool>> asked;
+  bool pick = false;
+  SzelvSzerkTools().SelectInEditorModal = [&](int32_t prompt, bool singleWalls) {
+    asked.emplace_back(prompt, singleWalls);
+    if (pick) w->State.Sections.SelectAllSegments(true);
+    return pick;
+  };
+  cells->Execute();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(int32_t(4491), true)) << "single walls are picked";
+  EXPECT_EQ(w->State.UndoHint(false), "Box");
+
+  // Walls picked: one named step, the selection cleared.
+  pick = true;
+  cells->Execute();
+  EXPECT_EQ(w->State.Sections.SelectedSegmentCount(1), 0);
+  EXPECT_EQ(w->State.UndoHint(false), ProgramText(84));
+}
