@@ -508,11 +508,12 @@ void TfrmSzelvenySzerk::UpdateActions() {
     TAction* a = Action(redo ? "acRedo" : "acUndo");
     const bool enabled = (redo ? undo.CanRedo() : undo.CanUndo()) && (options & kOptUndo);
     a->SetEnabled(enabled);
-    a->SetCaption(State.UndoCaption(redo));
-    a->SetHint(State.UndoHint(redo));
+    // Set only when changed: every change is told to the menus and buttons.
+    if (const std::string c = State.UndoCaption(redo); c != a->Caption()) a->SetCaption(c);
+    if (const std::string h = State.UndoHint(redo); h != a->Hint()) a->SetHint(h);
     (redo ? btnRedoList : btnUndoList)->SetEnabled(enabled && SzelvSzerkTools().ShowStepList);
     (redo ? btnRedo : btnUndo)->SetEnabled(enabled);
-    (redo ? btnRedo : btnUndo)->SetHint(a->Caption());
+    if ((redo ? btnRedo : btnUndo)->Hint() != a->Caption()) (redo ? btnRedo : btnUndo)->SetHint(a->Caption());
   }
   Action("acNyomtat")->SetEnabled(false);
   Action("acDokFoto")->SetEnabled(false);

@@ -28,7 +28,7 @@
 
 namespace {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../sections-" + name + ".png"; }
+std::string EditorPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../sections-" + name + ".png"; }
 
 struct SzelvSzerkPicturesChild : ::testing::Test {
   TFontSettings fonts = ProgramFonts;
@@ -85,7 +85,7 @@ TEST_F(SzelvSzerkPicturesChild, TheEditorWithASectionAndItsProperties) {
   w->ZoomAll();
   w->UpdateActions();
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(w, Picture("editor"))) << Picture("editor");
+  EXPECT_TRUE(GrabToPng(w, EditorPicture("editor"))) << EditorPicture("editor");
   const TGrab g = Grab(w->Panel);
   EXPECT_GT(g.ShownPixels(), 2000) << "the section and the table show";
 
@@ -95,6 +95,6 @@ TEST_F(SzelvSzerkPicturesChild, TheEditorWithASectionAndItsProperties) {
   b.Canvas().Brush.Color = clWhite;
   b.Canvas().FillRect(TRect{0, 0, b.Width(), b.Height()});
   m->Play(b.Canvas(), TRect{0, 0, b.Width(), b.Height()});
-  b.SaveToPng(Picture("editor-copied"));
+  b.SaveToPng(EditorPicture("editor-copied"));
   w->Free();
 }

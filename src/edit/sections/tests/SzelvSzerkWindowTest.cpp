@@ -1,6 +1,6 @@
 // The section editor window: full view and the properties table, the tool
 // actions and their conditions, the section type and hole switches, undo
-// and redo with their captions, closing with the discard and save questions
+// and redo with their captions, closing with the discard and save windowQuestions
 // (a torsion constant that is no number or negative is asked again), the
 // copied picture with and without the properties table, the delete choice
 // dialog and the coordinate window that returns when the editor goes.
@@ -39,20 +39,20 @@
 
 namespace {
 
-// The answers of the shell's questions while a test runs.
-std::deque<bool> yesNoAnswers;
-std::vector<std::string> questions, errors;
+// The answers of the shell's windowQuestions while a test runs.
+std::deque<bool> windowYesNoAnswers;
+std::vector<std::string> windowQuestions, windowErrors;
 
-bool AnswerYesNo(const std::string& text, int32_t) {
-  questions.push_back(text);
-  if (yesNoAnswers.empty()) return false;
-  const bool a = yesNoAnswers.front();
-  yesNoAnswers.pop_front();
+bool WindowAnswerYesNo(const std::string& text, int32_t) {
+  windowQuestions.push_back(text);
+  if (windowYesNoAnswers.empty()) return false;
+  const bool a = windowYesNoAnswers.front();
+  windowYesNoAnswers.pop_front();
   return a;
 }
-void RecordError(const std::string& text) { errors.push_back(text); }
+void WindowRecordError(const std::string& text) { windowErrors.push_back(text); }
 
-TMertekObj* Inertia() {
+TMertekObj* WindowInertia() {
   for (int32_t k = 1; k <= kQuantityKindCount; ++k)
     if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == "INERTIA") return GetQuantityObject(k);
   return nullptr;
@@ -64,13 +64,13 @@ class SzelvSzerkWindow : public ::testing::Test {
     CreateQuantityObjects();
     CreateTaskManager();
     ApplyColorScheme(0, 0);
-    yesNoAnswers.clear();
-    questions.clear();
-    errors.clear();
+    windowYesNoAnswers.clear();
+    windowQuestions.clear();
+    windowErrors.clear();
     savedYesNo_ = AskYesNoProc;
     savedError_ = ShowErrorProc;
-    AskYesNoProc = AnswerYesNo;
-    ShowErrorProc = RecordError;
+    AskYesNoProc = WindowAnswerYesNo;
+    ShowErrorProc = WindowRecordError;
     w = NewForm<TfrmSzelvenySzerk>(nullptr, nullptr);
   }
   void TearDown() override {
@@ -242,8 +242,8 @@ TEST_F(SzelvSzerkWindow, ToolActionsFollowTheirToolsAndConditions) {
   runs = 0;
   w->Action("acFeszPont")->Execute();
   EXPECT_EQ(runs, 0);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find('9'), std::string::npos) << errors[0];
+  ASSERT_EQ(windowErrors.size(), 1u);
+  EXPECT_NE(windowErrors[0].find('9'), std::string::npos) << windowErrors[0];
 }
 
 TEST_F(SzelvSzerkWindow, SectionTypeChangeAsksAndUndoCaptionsAreCut) {
@@ -266,15 +266,15 @@ TEST_F(SzelvSzerkWindow, SectionTypeChangeAsksAndUndoCaptionsAreCut) {
   EXPECT_TRUE(w->State.HasElements);
 
   // A new type with a section present asks; No keeps everything.
-  yesNoAnswers = {false};
+  windowYesNoAnswers = {false};
   w->tmrcmbSzelvTip->SetItemIndex(0);
   w->tmrcmbSzelvTip->OnChange(w->tmrcmbSzelvTip);
-  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(windowQuestions.size(), 1u);
   EXPECT_EQ(w->State.SectionType, kSzerkSolid);
   EXPECT_EQ(w->tmrcmbSzelvTip->ItemIndex(), 1);
   EXPECT_TRUE(w->State.HasElements);
   // Yes empties the section and its history.
-  yesNoAnswers = {true};
+  windowYesNoAnswers = {true};
   w->tmrcmbSzelvTip->SetItemIndex(0);
   w->tmrcmbSzelvTip->OnChange(w->tmrcmbSzelvTip);
   EXPECT_EQ(w->State.SectionType, kSzerkThinWalled);
@@ -286,7 +286,7 @@ TEST_F(SzelvSzerkWindow, SectionTypeChangeAsksAndUndoCaptionsAreCut) {
 
 TEST_F(SzelvSzerkWindow, ClosingAsksToDiscardOrToSave) {
   // An untouched new editor closed with Cancel asks; No keeps it open, Yes closes.
-  yesNoAnswers = {false, true};
+  windowYesNoAnswers = {false, true};
   int shows = 0;
   responder.OnShowModal = [&](TForm&) {
     ++shows;
@@ -294,8 +294,8 @@ TEST_F(SzelvSzerkWindow, ClosingAsksToDiscardOrToSave) {
   };
   EXPECT_EQ(w->ShowModal(), mrCancel);
   EXPECT_EQ(shows, 2);
-  EXPECT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[0], ProgramText(4488) + "|" + ProgramText(4489));
+  EXPECT_EQ(windowQuestions.size(), 2u);
+  EXPECT_EQ(windowQuestions[0], ProgramText(4488) + "|" + ProgramText(4489));
 }
 
 TEST_F(SzelvSzerkWindow, SaveQuestionRefusesATorsionConstantThatIsNoNumber) {
@@ -337,11 +337,11 @@ TEST_F(SzelvSzerkWindow, SaveQuestionRefusesATorsionConstantThatIsNoNumber) {
   EXPECT_EQ(asked[0][3], "r" + ProgramText(4494) + "0");
   // What was typed is offered again.
   EXPECT_EQ(asked[1][1].substr(asked[1][1].find('|') + 1), "abc");
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(windowErrors.size(), 2u);
   EXPECT_TRUE(w->State.SaveAsNew) << "the second choice";
   ASSERT_TRUE(w->State.Sections.GetSection(1, rec));
   EXPECT_EQ(rec.Name.Get(), "A name longer than");
-  EXPECT_NEAR(Val(rec.It), Inertia()->DisplayToBase(2.5), 1e-12);
+  EXPECT_NEAR(Val(rec.It), WindowInertia()->DisplayToBase(2.5), 1e-12);
   // Centred on its centroid.
   const std::array<double, 10> values = SzelvInfoValues(w->State.Sections);
   EXPECT_NEAR(values[5], 0, 1e-6);
@@ -358,8 +358,8 @@ TEST_F(SzelvSzerkWindow, ZeroTorsionIsWarnedAndAnUnchangedSectionClosesWithoutQu
   };
   responder.OnShowModal = [](TForm&) { return mrOk; };
   EXPECT_EQ(w->ShowModal(), mrOk);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], ProgramText(472) + "|On 0 Inerciat irt be. A szamitas elott ezt majd modositania kell!");
+  ASSERT_EQ(windowErrors.size(), 1u);
+  EXPECT_EQ(windowErrors[0], ProgramText(472) + "|On 0 Inerciat irt be. A szamitas elott ezt majd modositania kell!");
   EXPECT_TRUE(w->State.SaveAsNew);
 
   // Shown again as an existing section without a change: no question, replaced.

@@ -31,14 +31,14 @@
 
 namespace {
 
-TMertekObj* InertiaUnit() {
+TMertekObj* EditorInertiaUnit() {
   for (int32_t k = 1; k <= kQuantityKindCount; ++k)
     if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == "INERTIA") return GetQuantityObject(k);
   return nullptr;
 }
 
 // The material library with the steel chosen.
-struct TSteelLibrary : TMaterialLibraryView {
+struct TEditorSteelLibrary : TMaterialLibraryView {
   bool Empty() const override { return false; }
   int32_t ShowModal() override { return mrOk; }
   std::vector<TMaterialRec> Chosen() const override {
@@ -62,7 +62,7 @@ class SectionEditorUseCase : public ProgramUnitsWindow {
 
 // The editor's work: a 0.3 x 0.2 plate with a hole, a stress point placed,
 // undone and placed again, and a grid of 0.05.
-void DrawSection(TfrmSzelvenySzerk& e) {
+void DrawPlateWithHole(TfrmSzelvenySzerk& e) {
   TSzelvSzerkState& s = e.State;
   ASSERT_TRUE(s.RunEdit("Rectangle", [&] { s.Sections.AddRectangle(0, true, 0.2, 0.3); }));
   TSzelvenyList hole;
@@ -97,7 +97,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
   const int32_t n2 = int32_t(Db().Nodes().AddNode({4, 0, 0}, 0, false, 0));
   const int32_t beam = int32_t(fixture::AddLine(Db(), n1, n2));
   // The steel comes from the material library, through the bar dialog's button.
-  CreateMaterialLibraryView = [] { return std::make_unique<TSteelLibrary>(); };
+  CreateMaterialLibraryView = [] { return std::make_unique<TEditorSteelLibrary>(); };
   ShowPage(1);
   SelectOnly({beam});
 
@@ -118,7 +118,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
     }
     if (auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f)) {
       ++editors;
-      DrawSection(*e);
+      DrawPlateWithHole(*e);
       return int(mrOk);
     }
     if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
@@ -141,7 +141,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
   ASSERT_GT(index, 0);
   TSzelvenyRec rec;
   ASSERT_TRUE(Db().Sections().GetSection(index, rec));
-  EXPECT_NEAR(Val(rec.It), InertiaUnit()->DisplayToBase(3.5), 1e-12);
+  EXPECT_NEAR(Val(rec.It), EditorInertiaUnit()->DisplayToBase(3.5), 1e-12);
   EXPECT_NEAR(Val(rec.A), 0.3 * 0.2 - 0.04 * 0.04 / 4, 0.01);
   EXPECT_EQ(Val(rec.StressPointCount), 2);
   EXPECT_GT(Val(rec.GeomIndex), 0) << "the geometry goes with it";
