@@ -41,7 +41,10 @@ int32_t InputFields(const std::string& text, const std::vector<std::string>& fie
 void ShowStepList(bool redo, TControl* button) {
   auto* editor = button ? dynamic_cast<TfrmSzelvenySzerk*>(button->Owner()) : nullptr;
   if (!editor) return;
-  auto* list = NewForm<TfrmOperList>(editor);
+  // One list per editor, made on first use.
+  TfrmOperList* list = nullptr;
+  for (int i = 0; i < editor->ComponentCount() && !list; ++i) list = dynamic_cast<TfrmOperList*>(editor->Components(i));
+  if (!list) list = NewForm<TfrmOperList>(editor);
   const TPoint corner = editor->ScreenToClient(button->ClientToScreen(Point(button->Width() - 1, 1)));
   auto refresh = [editor](TObject*) { editor->AfterStepChange(); };
   list->ShowForHistory(redo, editor->State.Sections.Undo(), editor, corner, button, refresh, refresh);

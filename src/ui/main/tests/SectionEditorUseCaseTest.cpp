@@ -27,6 +27,7 @@
 #include "ui/controls/SajatCombo.h"
 #include "ui/main/LibraryImports.h"
 #include "ui/main/frKvMeN.h"
+#include "ui/main/frOperList.h"
 #include "ui/main/tests/ShownMainWindow.h"
 
 namespace {
@@ -84,6 +85,17 @@ void DrawPlateWithHole(TfrmSzelvenySzerk& e) {
   EXPECT_FALSE(s.HasPoints);
   e.Action("acRedo")->Execute();
   EXPECT_TRUE(s.HasPoints);
+  // The same through the step lists: the first row of each.
+  for (const bool redo : {false, true}) {
+    (redo ? e.btnRedoList : e.btnUndoList)->Click();
+    TfrmOperList* list = nullptr;
+    for (int i = 0; i < e.ComponentCount() && !list; ++i) list = dynamic_cast<TfrmOperList*>(e.Components(i));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Visible());
+    ASSERT_GE(list->lbOper->Items()->Count(), 1);
+    SendClick(list->lbOper, 5, 3);
+    EXPECT_EQ(s.HasPoints, redo) << "the step list's " << (redo ? "redo" : "undo");
+  }
   TViewSettingsRec settings;
   e.GetSettings(settings);
   settings.CursorStep[1] = settings.CursorStep[2] = 0.05;  // the grid steps of the section plane
