@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "edit/sections/OutlineOverlap.h"
+#include "edit/sections/SzelvSelection.h"
+#include "edit/sections/SzelvSzerkEditor.h"
 #include "edit/sections/SzelvSzerkState.h"
 #include "foundation/stores/PackedFile.h"
 #include "sections/tests/SectionFixture.h"
@@ -157,6 +159,58 @@ void BM_UndoSnapshotOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshotOnly)->Unit(benchmark::kMillisecond);
 
+// The girder's web with every hole a part of its own, its outlines built:
+// the editor's contour-hole list of 10^4 outline edges.
+TSzelvSzerkEditor* HoleListEditor() {
+  static TSzelvSzerkEditor* editor = [] {
+    auto* st = new TSzelvSzerkState;
+    TViewSettingsRec s{};
+    st->Create(s);
+    std::vector<TSzelvSzakaszRec> segs;
+    std::vector<TestContour> contours;
+    const Girder& g = TheGirder();
+    for (size_t r = 0; r < g.rings.size(); ++r) {
+      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
+      std::vector<std::pair<float, float>> pts;
+      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
+        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
+      const size_t first = segs.size();
+      AddEdges(segs, c, pts);
+      for (size_t k = first; k < segs.size(); ++k) segs[k].Part = uint16_t(r + 1);
+      contours.push_back(c);
+    }
+    LoadOneSection(st->Sections, TestRecord("Girder"), kGeomSolid, segs, contours);
+    st->SectionType = kSzerkSolid;
+    st->NotifyChange(SzerkContentChange());
+    st->RefreshOutlines(SzerkContentChange());
+    auto* ed = new TSzelvSzerkEditor;
+    ed->State = st;
+    return ed;
+  }();
+  return editor;
+}
+
+void BM_RefreshContourHoleList(benchmark::State& state) {
+  TSzelvSzerkEditor* ed = HoleListEditor();
+  TKonturLyukRecList pairs;
+  BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
+  for (auto _ : state) RefreshContourHoleList(*ed);
+  // The same answers as the test of every pair, or no figure.
+  bool same = ed->ContourHoles.size() == pairs.size();
+  for (size_t k = 0; same && k < pairs.size(); ++k)
+    same = ed->ContourHoles[k].Contour == pairs[k].Contour && ed->ContourHoles[k].Holes == pairs[k].Holes;
+  if (!same || pairs.empty() || pairs[0].Holes.size() != size_t(kHoles)) state.SkipWithError("answers differ");
+  state.counters["edges"] = double(ed->State->Sections.SegmentCount(1));
+}
+BENCHMARK(BM_RefreshContourHoleList)->Unit(benchmark::kMillisecond);
+
+// The list as the form that tries every pair of edges builds it.
+void BM_ContourHoleListEveryPair(benchmark::State& state) {
+  TSzelvSzerkEditor* ed = HoleListEditor();
+  TKonturLyukRecList pairs;
+  for (auto _ : state) BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
+}
+BENCHMARK(BM_ContourHoleListEveryPair)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

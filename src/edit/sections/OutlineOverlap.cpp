@@ -190,6 +190,16 @@ bool PointInOutlines(const TVector3& point, const TAzonPoliListObj& outlines, in
   return PointIn(point, polys, skipped, only);
 }
 
+bool PointInPolygon(const TVector3& point, const std::vector<TVector3>& vertices, bool arc) {
+  const TGridPoint p = ToGrid(point);
+  std::vector<int64_t> s;
+  SampleVertices(int64_t(vertices.size()), arc, s);
+  int64_t crossings = 0;
+  for (size_t k = 0; k + 1 < s.size(); ++k)
+    if (RayCrosses(p, ToGrid(vertices[size_t(s[k])]), ToGrid(vertices[size_t(s[k + 1])]))) ++crossings;
+  return crossings % 2 == 1;
+}
+
 int32_t TestOutlineOverlap(const TOverlapQuery& q, std::vector<int32_t>& crossingParts,
                            std::vector<int32_t>& partsNotInside) {
   crossingParts.clear();

@@ -42,6 +42,10 @@ bool SegmentCrossesOutlines(const TVector3& p1, const TVector3& p2,
 bool PointInOutlines(const TVector3& point, const TAzonPoliListObj& outlines, int64_t skipped,
                      int64_t only);
 
+// The same ray cast on the vertices of one polygon (an arc outline walked in
+// steps as everywhere): the answer PointInOutlines gives restricted to it.
+bool PointInPolygon(const TVector3& point, const std::vector<TVector3>& vertices, bool arc);
+
 // The moving outlines shifted by (dx, dy) against the fixed ones: 0, 1 when
 // an edge crosses, 2 when containment was asked, nothing crosses and every
 // moving hole lies inside the fixed set. The lists receive part numbers of

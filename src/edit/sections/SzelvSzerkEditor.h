@@ -11,9 +11,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class TAction;
 class TKorvTaskPanel;
 class TSzelvSzerkState;
+
+// A solid contour (its part number) and the parts of the holes inside it.
+struct TKonturLyukRec {
+  int32_t Contour = 0;
+  std::vector<int32_t> Holes;
+};
+using TKonturLyukRecList = std::vector<TKonturLyukRec>;
 
 struct TSzelvSzerkEditor {
   TSzelvSzerkState* State = nullptr;  // the section list, outlines, settings, undo protocol
@@ -23,6 +32,25 @@ struct TSzelvSzerkEditor {
   std::function<void()> UpdateInfo;
   // Re-enables the window's actions after the selection or the content changed.
   std::function<void()> UpdateActions;
+
+  // Holes kept selected together with their contour; rebuilt by the tools.
+  TKonturLyukRecList ContourHoles;
+  // Whole parts (on) or single elements (off) for picks and shapes; the
+  // window turns it off while the walls of a closed cell are picked.
+  bool WholePart = true;
+  // Draws one element of section 1 (0: all) straight onto the panel, in the
+  // highlight of its flag or, with normal, in the plain colour.
+  std::function<void(int32_t element, bool normal)> PaintElement;
+  // The window's action of a name ("acFeszPont"), nullptr when none.
+  std::function<TAction*(const std::string& name)> FindAction;
+  // The delete choice dialog: the offers in, the choice out; false on Cancel.
+  std::function<bool(bool& elements, bool& cells, bool& points)> AskDelete;
+  // The selection button of the window shown down or up.
+  std::function<void(bool down)> SelectButtonDown;
+  // The palettes lent to the window (true) or given back to the main window.
+  std::function<void(bool toEditor)> LendPalettes;
+  // The editor panel takes the focus.
+  std::function<void()> FocusPanel;
 };
 
 // The open editor, or null while none is open.

@@ -114,6 +114,32 @@ class TModellAzonositoObj : public TSwapFile {
   bool FindPlaneUnderCursor(TPlaneUnderCursor& plane, bool world);
 
  protected:
+  // The pass's view axes, view kind and model tolerance, set at its start.
+  int32_t horz_ = 1, vert_ = 2;
+  uint8_t viewKind_ = 1;
+  double modelTol_ = 0;
+  // The end of a pass: the snapped points, the saved hits, the change callback.
+  void Complete();
+  TVector3 ProjectOf(const TVector3& p);
+  // The point of line a-b under the cursor.
+  TVector3 FootOnLine(const TVector3& a, const TVector3& b);
+
+  // Drops every hit that repeats an earlier one (same(earlier, later)).
+  template <class Same>
+  void DropRepeatedHits(Same same) {
+    TAzonositasRec hi, hj;
+    for (int64_t j = 2; j <= Count(); ++j) {
+      GetHit(j, hj);
+      for (int64_t i = 1; i < j; ++i) {
+        GetHit(i, hi);
+        if (same(hi, hj)) {
+          Delete(j--);
+          break;
+        }
+      }
+    }
+  }
+
   // --- candidate tests; true when the candidate was added ---
   bool PointTest2D(uint8_t kind, int64_t index, int32_t subIndex, double h, double v);
   bool SegmentTest2D(uint8_t kind, int64_t index, int32_t subIndex, const TVector3& a, const TVector3& b);
@@ -124,9 +150,6 @@ class TModellAzonositoObj : public TSwapFile {
   bool Searching() const { return State == kSearching; }
 
  private:
-  int32_t horz_ = 1, vert_ = 2;
-  uint8_t viewKind_ = 1;
-  double modelTol_ = 0;
 
   void ScanDimensionsWhole();
   void ScanDimensionParts();
@@ -156,11 +179,6 @@ class TModellAzonositoObj : public TSwapFile {
   void DeriveIntersections();
   void DeriveOrigin();
   void PointsFirst();
-  void Complete();
-
-  TVector3 ProjectOf(const TVector3& p);
-  // The point of line a-b under the cursor.
-  TVector3 FootOnLine(const TVector3& a, const TVector3& b);
   // X within the tolerance of the cursor: in 3D in world mode, else its
   // projection in the view plane.
   bool NearCursor(const TVector3& x);
@@ -168,21 +186,6 @@ class TModellAzonositoObj : public TSwapFile {
   bool MeetArc(const TAzonositasRec& p, const TAzonositasRec& q, TVector3& x);
   int64_t FindDimensionAt(const TVector3& p);
   void DeleteHit(int64_t i) { Delete(i); }
-  // Drops every hit that repeats an earlier one (same(earlier, later)).
-  template <class Same>
-  void DropRepeatedHits(Same same) {
-    TAzonositasRec hi, hj;
-    for (int64_t j = 2; j <= Count(); ++j) {
-      GetHit(j, hj);
-      for (int64_t i = 1; i < j; ++i) {
-        GetHit(i, hi);
-        if (same(hi, hj)) {
-          Delete(j--);
-          break;
-        }
-      }
-    }
-  }
   // Whether a scan may add to the hits: none yet, or the first is a line or
   // one of the kinds given.
   bool FirstHitAllows(std::initializer_list<uint8_t> kinds);

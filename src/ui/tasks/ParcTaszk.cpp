@@ -94,6 +94,7 @@ TVector3 TParcTeglaTaszk::CurrentPoint() const {
 }
 
 TVector3 TParcTeglaTaszk::ToView(const TVector3& world) const {
+  if (PlanePoint) return PlanePoint(world);
   TVector3 p = world;
   if (const TViewPanel* view = Owner ? Owner->ActiveView() : nullptr) view->ProjectPoint(world, p);
   p.z = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TParcTeglaTaszk : public TKorvTaszk {
   bool CancelOnDblClick = true;
   // The completed shape, in the view plane; nullptr until then.
   std::unique_ptr<TSelectionShape> Shape;
+  // Maps a world point into the plane the shape is drawn in, for hosts
+  // that are no model view (the section editor); empty: the active view's.
+  std::function<TVector3(const TVector3& world)> PlanePoint;
 
   virtual bool IsPointInside(const TVector3& p) const { return Shape && Shape->IsPointInside(p); }
   virtual bool IsSegmentInside(const TVector3& a, const TVector3& b) const {
