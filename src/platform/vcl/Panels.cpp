@@ -402,6 +402,9 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner) {
   height_ = 105;
   auto* w = new TPaintedWidget;
   w->control = this;
+  // A paint box hears the pointer move without a button held, as every
+  // control does (a picture shows a hand over the places it answers to).
+  w->setMouseTracking(true);
   clickOnMouseUp_ = true;
   AttachWidget(w);
   EnsureControlCanvas(this);
