@@ -1,7 +1,8 @@
 // The section editor on a plate girder web with 500 round holes (10^4
 // outline edges): one mouse move of a placing tool with the overlap and
 // containment check, one undo step of an edit, and Clipper intersecting the
-// moving shape with the same outlines.
+// moving shape with the same outlines; the step's check for idle holes
+// beside the drawing region it spares.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "edit/sections/HoleCheck.h"
 #include "edit/sections/OutlineOverlap.h"
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvSzerkEditor.h"
@@ -211,6 +213,29 @@ void BM_ContourHoleListEveryPair(benchmark::State& state) {
   for (auto _ : state) BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
 }
 BENCHMARK(BM_ContourHoleListEveryPair)->Unit(benchmark::kMillisecond);
+
+// The check for holes that cut nothing alone: the quick test on the girder's
+// contours (holes apart from everything), and the drawing region it spares,
+// which unites all 500 holes (run once).
+void BM_InvalidHoleCheck(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  std::vector<TGraphContour> contours;
+  for (auto _ : state) {
+    editor->Sections.GraphContours(1, contours);
+    benchmark::DoNotOptimize(QuickInvalidHoles(contours));
+  }
+}
+BENCHMARK(BM_InvalidHoleCheck)->Unit(benchmark::kMillisecond);
+
+void BM_RegionHoleFlags(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  for (auto _ : state) {
+    editor->Sections.ClearGraphs();
+    benchmark::DoNotOptimize(editor->Sections.GetGraph(1).HoleFlags.size());
+  }
+}
+BENCHMARK(BM_RegionHoleFlags)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 }  // namespace
 

@@ -487,14 +487,10 @@ int32_t TSzelvenyList::SelectedStressPointCount(int32_t section) const {
 
 // --- Drawing outline cache ---
 
-const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
-  if (i >= 1 && i <= graphBuilt_.Count() && graphBuilt_.GetValue(i) && size_t(i) <= graphs_.size() &&
-      graphs_[i - 1])
-    return *graphs_[i - 1];
-  auto g = std::make_unique<TSzelvenyGraph>();
+void TSzelvenyList::GraphContours(int32_t i, std::vector<TGraphContour>& contours) const {
+  contours.clear();
   TSzelvenyRec rec;
   TSzelvGeomRec geo;
-  std::vector<TGraphContour> contours;
   if (GetSection(i, rec) && GetGeometryHeader(rec.GeomIndex, geo)) {
     for (int32_t k = 0; k < geo.ContourCount; ++k) {
       TSzelvKonturRec c;
@@ -533,6 +529,15 @@ const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
         pts.push_back(pts.front());
     }
   }
+}
+
+const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
+  if (i >= 1 && i <= graphBuilt_.Count() && graphBuilt_.GetValue(i) && size_t(i) <= graphs_.size() &&
+      graphs_[i - 1])
+    return *graphs_[i - 1];
+  auto g = std::make_unique<TSzelvenyGraph>();
+  std::vector<TGraphContour> contours;
+  GraphContours(i, contours);
   BuildDrawingRegion(contours, *g);
   if (i < 1) {
     static TSzelvenyGraph empty;

@@ -92,6 +92,10 @@ class TSzelvenyList : public TObject {
 
   // --- Drawing outline cache ---
   const TSzelvenyGraph& GetGraph(int32_t i);
+  // The contours the drawing outline is built from, one per contour of the
+  // section in contour order (arcs divided as for drawing); empty for a
+  // section that does not exist.
+  void GraphContours(int32_t i, std::vector<TGraphContour>& contours) const;
   void InvalidateGraph(int32_t i);
   void ClearGraphs();
   // Bounding box of the geometry; all 0 without segments.

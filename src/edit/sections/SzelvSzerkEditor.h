@@ -51,6 +51,8 @@ struct TSzelvSzerkEditor {
   std::function<void(bool toEditor)> LendPalettes;
   // The editor panel takes the focus.
   std::function<void()> FocusPanel;
+  // Tells the model database that its settings changed (the model is modified).
+  std::function<void()> ModelSettingsChanged;
 };
 
 // The open editor, or null while none is open.

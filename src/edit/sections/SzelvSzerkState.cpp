@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "edit/sections/HoleCheck.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 
@@ -81,6 +82,10 @@ bool TSzelvSzerkState::RunEdit(const std::string& stepName, const std::function<
 
 bool TSzelvSzerkState::HasInvalidHoles() {
   if (!HasSection()) return false;
+  // Holes apart from every other contour are answered without the region.
+  std::vector<TGraphContour> contours;
+  Sections.GraphContours(1, contours);
+  if (const std::optional<bool> quick = QuickInvalidHoles(contours)) return *quick;
   for (bool flagged : Sections.GetGraph(1).HoleFlags)
     if (flagged) return true;
   return false;
