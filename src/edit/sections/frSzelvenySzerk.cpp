@@ -126,6 +126,29 @@ TfrmSzelvenySzerk::TfrmSzelvenySzerk(TComponent* AOwner, TKorvDataBase* model) :
   editorRef_.Panel = Panel;
   editorRef_.UpdateInfo = [this] { UpdateInfo(); };
   editorRef_.UpdateActions = [this] { UpdateActions(); };
+  // The tools draw their highlights with the section: a repaint shows them.
+  editorRef_.PaintElement = [this](int32_t, bool) { State.NotifyChange(SzerkChanges({kSzerkChangePaint})); };
+  editorRef_.FindAction = [this](const std::string& name) { return Action(name); };
+  editorRef_.AskDelete = [this](bool& elements, bool& cells, bool& points) {
+    if (!DeleteDialog) return false;
+    DeleteDialog->DeleteElements = elements;
+    DeleteDialog->DeleteClosedCells = cells;
+    DeleteDialog->DeleteStressPoints = points;
+    if (DeleteDialog->ShowModal() != mrOk) return false;
+    elements = DeleteDialog->DeleteElements;
+    cells = DeleteDialog->DeleteClosedCells;
+    points = DeleteDialog->DeleteStressPoints;
+    return true;
+  };
+  editorRef_.SelectButtonDown = [this](bool down) {
+    if (TAction* a = Action("acKijeloles")) a->SetChecked(down);
+  };
+  editorRef_.FocusPanel = [this] {
+    if (Panel && Panel->CanFocus()) Panel->SetFocus();
+  };
+  editorRef_.ModelSettingsChanged = [this] {
+    if (Model) Model->Changed({ckModified});
+  };
   SetSzelvSzerkEditor(&editorRef_);
 
   // The program's coordinate window steps aside while the editor is open.

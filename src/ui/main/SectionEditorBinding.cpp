@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "edit/sections/SzelvSzerkTools.h"
+#include "edit/sections/SzelvSzerkToolsInstall.h"
 #include "edit/sections/frSzelvenySzerk.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -57,12 +58,14 @@ void BindSectionEditor() {
   CreateNewSectionsView = []() -> std::unique_ptr<TSectionSourceView> {
     return std::make_unique<TNewSectionEditorView>();
   };
+  InstallSzelvSzerkTools();
   SzelvSzerkTools().InputFields = InputFields;
   SzelvSzerkTools().ShowStepList = ShowStepList;
 }
 
 void UnbindSectionEditor() {
   CreateNewSectionsView = nullptr;
+  UninstallSzelvSzerkTools();
   SzelvSzerkTools().InputFields = nullptr;
   SzelvSzerkTools().ShowStepList = nullptr;
 }

@@ -1,7 +1,8 @@
 // An engineer draws a new cross-section in the real main window: from the
 // bar dialog's new-section button the section editor opens; a section with a
-// hole goes in, a stress point is placed, undone and placed again, the
-// grid is made coarser; OK asks the name and the torsion constant (a text
+// hole goes in, a stress point is placed, undone and placed again (by the
+// actions and by the step lists), the grid is made coarser in the settings
+// dialog; OK asks the name and the torsion constant (a text
 // that is no number is asked again); the model's section table holds the
 // section centred on its centroid; the model saved and reopened keeps the
 // section and the editor's settings, and the editor opened again shows them.
@@ -13,6 +14,8 @@
 
 #include "edit/elements/frmRud.h"
 #include "edit/sections/frSzelvenySzerk.h"
+#include "edit/sections/frmSzelvSzrv.h"
+#include "ui/controls/LabelMertek.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/PackedField.h"
@@ -96,10 +99,10 @@ void DrawPlateWithHole(TfrmSzelvenySzerk& e) {
     SendClick(list->lbOper, 5, 3);
     EXPECT_EQ(s.HasPoints, redo) << "the step list's " << (redo ? "redo" : "undo");
   }
-  TViewSettingsRec settings;
-  e.GetSettings(settings);
-  settings.CursorStep[1] = settings.CursorStep[2] = 0.05;  // the grid steps of the section plane
-  e.SetSettings(settings);
+  // The grid made coarser in the settings dialog.
+  e.UpdateActions();
+  ASSERT_TRUE(e.Action("acSzerviz")->Enabled());
+  e.Action("acSzerviz")->Execute();
 }
 
 }  // namespace
@@ -126,6 +129,11 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
       bar->btnAnyagtar->Click();
       bar->coLokx->SetItemIndex(0);
       bar->CloseAction = bcaOk;
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmSzelvSzrv*>(&f)) {
+      d->lmGdY->SetValueExt(0.05);
+      d->lmGdZ->SetValueExt(0.05);
       return int(mrOk);
     }
     if (auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f)) {
