@@ -8,8 +8,9 @@
 // is Boost Graph's reverse Cuthill-McKee on the same graph: its time, and
 // the node envelopes of both orders (the sum over the nodes of the distance
 // to their lowest-numbered neighbour). A square slab of plates goes
-// through the preparation and the writing alone: each phase, the size of
-// the input and the rate it is written at. The smoothing of a slab's surface
+// through the preparation and the writing: each phase, the size of the
+// input and the rate it is written at, beside the solver alone on that
+// input and Boost's reverse Cuthill-McKee on the renumbering's graph. The smoothing of a slab's surface
 // forces: building the groups, then smoothing every result. The
 // superposition of user combinations on a slab's result file held on disk:
 // its time and the peak memory of the process while it runs. The modal cases
@@ -20,9 +21,11 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +38,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/OptimObj.h"
 #include "analysis/RunParamRecords.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/SzamFeld.h"
@@ -386,6 +390,34 @@ void BM_EigenRun(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// Boost's reverse Cuthill-McKee on the renumbering's own node graph (both
+// directions of every edge): its time, and the profile of its order by the
+// renumbering's measure. The window's order is left as Boost's.
+void BoostOnNodeGraph(benchmark::State& state, TCalcWindow& w) {
+  TOptimObj optim(w);
+  w.Renumbering = false;
+  if (!optim.Run()) return;
+  const int32_t n = w.Calc.NodeCount();
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  for (int32_t a = 1; a <= n; ++a)
+    for (const int32_t b : optim.Adjacency()[size_t(a)])
+      if (b != a) edges.emplace_back(std::min(a, b), std::max(a, b));
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
+  const auto start = Clock::now();
+  Graph g(static_cast<size_t>(n));
+  for (const auto& [a, b] : edges) boost::add_edge(size_t(a - 1), size_t(b - 1), g);
+  std::vector<size_t> order(static_cast<size_t>(n));
+  boost::cuthill_mckee_ordering(g, order.rbegin());
+  state.counters["boost_rcm_ms"] = 1000 * std::chrono::duration<double>(Clock::now() - start).count();
+  for (size_t k = 0; k < order.size(); ++k) w.Calc.Order[k + 1] = int32_t(order[k]) + 1;
+  int32_t bandwidth = 0;
+  double megabytes = 0;
+  optim.Measure(n, bandwidth, megabytes);
+  state.counters["boost_profile_MB"] = megabytes;
+}
+
 // The renumbering alone on frames up to 10^6 equations, beside Boost's
 // reverse Cuthill-McKee on the same graph: the time, the measures of the
 // improvement and the stored profile.
@@ -423,6 +455,17 @@ void BM_Renumber(benchmark::State& state) {
     megabytes = w.EquationSize();
     position = w.Calc.Position;
   }
+  if (runs > 0) {
+    // Boost's order on the renumbering's graph, measured alike.
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    if (prep.BuildCalcModel()) {
+      prep.CompleteDegreesOfFreedom();
+      BoostOnNodeGraph(state, w);
+    }
+  }
   state.counters["renumber_ms"] = 1000 * seconds / std::max(runs, 1);
   state.counters["measures"] = measures;
   state.counters["profile_MB"] = megabytes;
@@ -434,8 +477,10 @@ void BM_Renumber(benchmark::State& state) {
 }
 
 // A simply supported square slab of n x n nine-node plates (or shells)
-// under a uniform load: the preparation's phases, the input text made in memory and then
-// written to a file.
+// under a uniform load: the preparation's phases, the input text made in
+// memory and then written to a file; the solver alone on that input, and
+// what the phases take beside it; Boost's reverse Cuthill-McKee on the same
+// node graph as the renumbering's peer.
 void BM_SlabPrepareAndWrite(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));
   ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
@@ -460,7 +505,7 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   fixture::AddLoadCases(db, 1);
   LoadSlabUniformly(db, g, 1, -10);
   const std::string file = sys::CreateUniqueTempFile(sys::TempFolder(), "slab");
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
   double megabytes = 0;
   int32_t equations = 0;
   int32_t measures = 0;
@@ -473,8 +518,10 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     TSzamElokObj prep(w);
     auto timed = [&](const char* phase, auto step) {
       const auto start = Clock::now();
+      const std::clock_t cpuStart = std::clock();
       const bool ok = step();
       seconds[phase] += std::chrono::duration<double>(Clock::now() - start).count();
+      cpuSeconds[phase] += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
       return ok;
     };
     if (!timed("prepare", [&] {
@@ -500,8 +547,51 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     profileMB = w.EquationSize();
     ++runs;
   }
+  double solve = 0, solveCpu = 0;
+  if (runs > 0) {
+    // The solver reads <base>.in.
+    std::filesystem::rename(file, file + ".in");
+    const std::clock_t cpuStart = std::clock();
+    solve = BareSolveSeconds(file);
+    solveCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    // A solver's error shows as its code beside the other figures (15: the
+    // profile has more terms than its 32-bit addresses reach).
+    if (solve < 0) state.counters["solver_error"] = solver::ErrorMessage.Code;
+    // The input and whatever the solver made beside it.
+    std::vector<std::filesystem::path> made;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      if (entry.path().string().rfind(file, 0) == 0) made.push_back(entry.path());
+    for (const auto& path : made) std::filesystem::remove_all(path);
+  }
   sys::RemoveFile(file);
-  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  double outside = 0;
+  for (const auto& [phase, s] : seconds) {
+    state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+    outside += s / std::max(runs, 1);
+    if (solve > 0) state.counters[phase + "_pct"] = 100 * s / std::max(runs, 1) / solve;
+  }
+  if (solve > 0) {
+    state.counters["bare_solve_ms"] = 1000 * solve;
+    state.counters["outside_solve_pct"] = 100 * outside / solve;
+    // The same in processor time: on a busy machine, with the process held
+    // to one core, the shares as an idle core would give them.
+    double outsideCpu = 0;
+    for (const auto& [phase, s] : cpuSeconds) outsideCpu += s / std::max(runs, 1);
+    state.counters["bare_solve_cpu_ms"] = 1000 * solveCpu;
+    state.counters["renumber_cpu_ms"] = 1000 * cpuSeconds["renumber"] / std::max(runs, 1);
+    if (solveCpu > 0) {
+      state.counters["renumber_cpu_pct"] = 100 * cpuSeconds["renumber"] / std::max(runs, 1) / solveCpu;
+      state.counters["outside_solve_cpu_pct"] = 100 * outsideCpu / solveCpu;
+    }
+  }
+  if (runs > 0) {
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    if (prep.CheckModel() && prep.BuildCalcModel()) BoostOnNodeGraph(state, w);
+  }
   state.counters["input_MB"] = megabytes;
   state.counters["measures"] = measures;
   state.counters["profile_MB"] = profileMB;
@@ -807,12 +897,17 @@ BENCHMARK(BM_CombinationSuperposition)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 // 90 x 90 plates: about 10^5 equations, 288 x 288: 10^6; 72 x 72 shells:
-// 10^5, 224 x 224: 10^6.
+// 10^5, 224 x 224: 10^6. The solver's profile addresses are 32-bit: at
+// 10^6 equations these slabs' profiles pass them (its error 15), so
+// 280 x 280 plates (9.4 * 10^5 equations) and 206 x 206 shells (7.6 * 10^5)
+// give the phases beside the solve.
 BENCHMARK(BM_SlabPrepareAndWrite)
     ->Args({30, 0})
     ->Args({90, 0})
+    ->Args({280, 0})
     ->Args({288, 0})
     ->Args({72, 1})
+    ->Args({206, 1})
     ->Args({224, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 // Building frames of 5.9k, 43k and 1.1 * 10^5 equations; space girders of

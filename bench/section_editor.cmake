@@ -4,5 +4,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 korvan_bench(section_editor_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/section_editor_bench.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/section_polygon_bench.cpp
   DEPS korvan_edit_sections PkgConfig::POLYCLIPPING)
 target_compile_definitions(section_editor_bench PRIVATE KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")

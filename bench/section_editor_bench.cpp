@@ -161,6 +161,29 @@ void BM_UndoSnapshotOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshotOnly)->Unit(benchmark::kMillisecond);
 
+// The check for holes that cut nothing alone: the quick test on the girder's
+// contours (holes apart from everything), and the drawing region it spares,
+// which unites all 500 holes (run once).
+void BM_InvalidHoleCheck(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  std::vector<TGraphContour> contours;
+  for (auto _ : state) {
+    editor->Sections.GraphContours(1, contours);
+    benchmark::DoNotOptimize(QuickInvalidHoles(contours));
+  }
+}
+BENCHMARK(BM_InvalidHoleCheck)->Unit(benchmark::kMillisecond);
+
+void BM_RegionHoleFlags(benchmark::State& state) {
+  TSzelvSzerkState* editor = GirderEditor();
+  for (auto _ : state) {
+    editor->Sections.ClearGraphs();
+    benchmark::DoNotOptimize(editor->Sections.GetGraph(1).HoleFlags.size());
+  }
+}
+BENCHMARK(BM_RegionHoleFlags)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+
 // The girder's web with every hole a part of its own, its outlines built:
 // the editor's contour-hole list of 10^4 outline edges.
 TSzelvSzerkEditor* HoleListEditor() {
@@ -213,29 +236,6 @@ void BM_ContourHoleListEveryPair(benchmark::State& state) {
   for (auto _ : state) BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
 }
 BENCHMARK(BM_ContourHoleListEveryPair)->Unit(benchmark::kMillisecond);
-
-// The check for holes that cut nothing alone: the quick test on the girder's
-// contours (holes apart from everything), and the drawing region it spares,
-// which unites all 500 holes (run once).
-void BM_InvalidHoleCheck(benchmark::State& state) {
-  TSzelvSzerkState* editor = GirderEditor();
-  std::vector<TGraphContour> contours;
-  for (auto _ : state) {
-    editor->Sections.GraphContours(1, contours);
-    benchmark::DoNotOptimize(QuickInvalidHoles(contours));
-  }
-}
-BENCHMARK(BM_InvalidHoleCheck)->Unit(benchmark::kMillisecond);
-
-void BM_RegionHoleFlags(benchmark::State& state) {
-  TSzelvSzerkState* editor = GirderEditor();
-  for (auto _ : state) {
-    editor->Sections.ClearGraphs();
-    benchmark::DoNotOptimize(editor->Sections.GetGraph(1).HoleFlags.size());
-  }
-}
-BENCHMARK(BM_RegionHoleFlags)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ModelRecords.h"
@@ -24,21 +25,29 @@ namespace {
 constexpr int32_t kAnswerGoOn = 6, kAnswerRefused = 7;
 constexpr int32_t kTextRunTitle = 1180, kTextNeedsSavedModel = 1174;
 
-// The display scales the run renewed go to the model file: the file is
-// never written in place, so a whole new image takes its place.
-void CommitModelSettings(TKorvDataBase& db) {
+// Blocks of the model file written by `write`: the file is never written in
+// place, so a whole new image takes its place.
+template <class TWrite>
+void CommitModelBlocks(TKorvDataBase& db, TWrite write) {
   TPackedFile* model = db.ModelFile();
   if (!model) return;
   if (db.FromStream) {
-    model->WriteBlock(kModelSettingsBlock, &db.ModelSettings, int32_t(sizeof db.ModelSettings));
+    write(*model);
     return;
   }
   const std::string name = db.GetFileName();
   TPackedFile image;
   image.Create();
   image.LoadFromFile(name);
-  image.WriteBlock(kModelSettingsBlock, &db.ModelSettings, int32_t(sizeof db.ModelSettings));
+  write(image);
   CommitFile(name, image);
+}
+
+// The display scales the run renewed go to the model file.
+void CommitModelSettings(TKorvDataBase& db) {
+  CommitModelBlocks(db, [&db](TPackedFile& file) {
+    file.WriteBlock(kModelSettingsBlock, &db.ModelSettings, int32_t(sizeof db.ModelSettings));
+  });
 }
 
 }  // namespace
@@ -49,8 +58,21 @@ bool PrepareCodePasses(TKorvDataBase& db, const TSzamParamRec& params) {
   if (params.Type != 1 || caseId < -6 || caseId > -4 ||
       reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] == 0)
     return true;
+  // The main progress bar while the code prepares, finished however the
+  // preparation ends.
+  constexpr int32_t kTextPreparingPasses = 1230;
+  db.ProgressBegin(kTextPreparingPasses, 0);
+  struct TFinish {
+    TKorvDataBase& db;
+    ~TFinish() { db.ProgressEnd(); }
+  } finish{db};
   int32_t error = 0;
-  if (db.DesignCode().CheckVibrationInput(error)) return true;
+  if (db.DesignCode().CheckVibrationInput(error)) {
+    // The passes' results name the combinations of the list just made: the
+    // model file holds the same list.
+    CommitModelBlocks(db, [&db](TPackedFile& file) { db.CriticalCombinations().WriteToModelFile(file); });
+    return true;
+  }
   switch (error) {
     case 1054: throw EKorvError(ProgramText(1231));
     case 1055: throw EKorvError(ProgramText(1232));

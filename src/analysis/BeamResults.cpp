@@ -17,6 +17,7 @@
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -287,13 +288,52 @@ void TSzamFeldObj::StoreBeamResults() {
     CombineSeismicCases(sections, displacements);
     sections.SaveToPacked(file, rblk::kBeamIndex, rblk::kBeamForces);
     displacements.SaveToPacked(file, rblk::kBeamDisplacements);
-  } else {
+  } else if (!w.MultiPass) {
     AppendIndexed(sections, rblk::kBeamIndexII, rblk::kBeamForcesII, kSectionBytes);
     file.AppendSwapFile(rblk::kBeamDisplacementsII, displacements);
+  } else {
+    StoreBeamPass(sections, displacements);
   }
   db.ResetResultScales(9, 14);
   db.ResetResultScales(1, 8);
   w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::StoreBeamPass(TByteIndexFile& sections, TSwapFile& displacements) {
+  TCalcWindow& w = window_;
+  TPackedFile& file = *w.Database().ResultFile();
+  TDBSzabvanyObj& code = w.Database().DesignCode();
+  TSwapFile& index = sections.IndexStore();
+  // Storing shifts the index's first records; the code reads them as the
+  // pass made them.
+  auto append = [&] {
+    TSwapFile copy;
+    copy.Create(index.RecordSize());
+    copy.AppendFrom(index, 1, index.Count());
+    AppendIndexed(sections, rblk::kBeamIndexII, rblk::kBeamForcesII, kSectionBytes);
+    file.AppendSwapFile(rblk::kBeamDisplacementsII, displacements);
+    index.Clear();
+    index.AppendFrom(copy, 1, copy.Count());
+  };
+  if (w.KeepsPassResult()) append();
+  const bool last = w.Pass == w.PassCount;
+  // The code may put results of its own into the stores: displacements
+  // only, so their forces are zero and the index reaches both blocks alike.
+  int32_t pass = w.Pass;
+  if (code.ProcessExtraCase(&pass, &index, &displacements)) {
+    TSwapFile& forces = sections.DataStore();
+    forces.Clear();
+    if (displacements.Count() > 0) forces.ZeroRange(1, displacements.Count());
+    AppendIndexed(sections, rblk::kBeamIndexII, rblk::kBeamForcesII, kSectionBytes);
+    file.AppendSwapFile(rblk::kBeamDisplacementsII, displacements);
+  } else if (last) {
+    // A code without section results of its own: the last pass's sections
+    // stand for each of its extra results, so that every stored result has
+    // its beams.
+    for (int32_t i = 0; i < code.ExtraResultCount(); ++i) append();
+  }
+  if (last)
+    if (TSwapFile* which = code.AuxStore(3)) which->SaveToPacked(file, rblk::kGoverningBeamsII);
 }
 
 void TSzamFeldObj::StraightenBeamShapes(const TByteIndexFile& sections, TSwapFile& displacements) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "analysis/CalcWindow.h"
@@ -23,18 +24,192 @@ constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
 constexpr int32_t kImproveRange = 4000;
 constexpr int32_t kMaxIterations = 4000;
 constexpr double kSmallProfileMB = 4;
-// The improvement ends after so many measures in a row without a smaller
-// profile: at least kLeastIdle, more for smaller models, as many as
-// kIdleWork node-measures allow. After a strategy has scattered the order,
-// its re-sorts creep back for thousands of steps; on frames they never reach
-// the best order kept, on meshes they pass it within a few dozen.
-constexpr int32_t kLeastIdle = 120;
+// The improvement ends after so many measures in a row without a profile
+// at least kLeastGain smaller than at the last gain: at least kLeastIdle,
+// more for smaller models, as many as kIdleWork node-measures allow. After a
+// strategy has scattered the order, its re-sorts creep back for thousands of
+// steps, a fraction of a per cent a hundred steps; on the frames and meshes
+// measured they did not reach the level or the front order. However long they
+// keep creeping, the improvement makes at most kLeastMeasures measures, or
+// as many as kMeasureWork node-measures allow: its work grows with the
+// model, never with its diameter, and counting measures (not time) gives
+// one order everywhere.
+constexpr int32_t kLeastIdle = 10;
 constexpr double kIdleWork = 1.5e6;
+constexpr double kLeastGain = 0.01;
+constexpr int32_t kLeastMeasures = 4 * kLeastIdle;
+constexpr double kMeasureWork = 6e6;
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;
   for (int d = 0; d < 6; ++d) n += (restraint >> d & 1) == 0;
   return n;
+}
+
+// The node graph both ways, without self-edges or repeats: a centre node
+// points at its element's nodes, none of them back at it.
+void BothWays(int32_t n, const std::vector<int64_t>& firstOut, const std::vector<int32_t>& out,
+              std::vector<int64_t>& first, std::vector<int32_t>& next) {
+  first.assign(size_t(n) + 2, 0);
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t k = firstOut[size_t(a)]; k < firstOut[size_t(a) + 1]; ++k)
+      if (const int32_t b = out[size_t(k)]; b != a) ++first[size_t(a) + 1], ++first[size_t(b) + 1];
+  for (int32_t a = 1; a <= n; ++a) first[size_t(a) + 1] += first[size_t(a)];
+  next.assign(size_t(first[size_t(n) + 1]), 0);
+  std::vector<int64_t> fill(first.begin(), first.end() - 1);
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t k = firstOut[size_t(a)]; k < firstOut[size_t(a) + 1]; ++k)
+      if (const int32_t b = out[size_t(k)]; b != a) next[size_t(fill[size_t(a)]++)] = b, next[size_t(fill[size_t(b)]++)] = a;
+  // Each list's repeats dropped (the order within a list changes nothing
+  // of what the front order makes of it), and the lists packed.
+  std::vector<int32_t> seen(size_t(n) + 1, 0);
+  int64_t kept = 0;
+  for (int32_t a = 1; a <= n; ++a) {
+    const int64_t from = first[size_t(a)], to = first[size_t(a) + 1];
+    first[size_t(a)] = kept;
+    for (int64_t k = from; k < to; ++k)
+      if (const int32_t b = next[size_t(k)]; seen[size_t(b)] != a) {
+        seen[size_t(b)] = a;
+        next[size_t(kept++)] = b;
+      }
+  }
+  first[size_t(n) + 1] = kept;
+  next.resize(size_t(kept));
+}
+
+// A start order that keeps the front of numbered nodes narrow, and so each
+// column's reach back to its earliest neighbour short: each part of the
+// graph from a pseudo-peripheral node towards the node farthest from it,
+// always taking the waiting node that is farthest from that end and adds
+// the fewest new nodes to the front. Nodes without neighbours come last in
+// node order. Ties go to the lower node, so a model gives the same order
+// everywhere. False when stopped.
+bool FrontOrder(int32_t n, const std::vector<int64_t>& firstOut, const std::vector<int32_t>& out,
+                const std::function<bool()>& stopped, std::vector<int32_t>& order) {
+  constexpr int64_t kDistanceWeight = 1, kFrontWeight = 2;
+  std::vector<int64_t> first;
+  std::vector<int32_t> next;
+  BothWays(n, firstOut, out, first, next);
+  auto degree = [&](int32_t a) { return int32_t(first[size_t(a) + 1] - first[size_t(a)]); };
+  // Breadth-first levels from a node (1 at the node); the nodes reached in
+  // level order. The caller clears the levels.
+  std::vector<int32_t> level(size_t(n) + 1, 0), reached;
+  reached.reserve(size_t(n));
+  auto search = [&](int32_t start) {
+    for (const int32_t a : reached) level[size_t(a)] = 0;
+    reached.assign(1, start);
+    level[size_t(start)] = 1;
+    for (size_t h = 0; h < reached.size(); ++h) {
+      const int32_t a = reached[h];
+      for (int64_t k = first[size_t(a)]; k < first[size_t(a) + 1]; ++k)
+        if (const int32_t b = next[size_t(k)]; level[size_t(b)] == 0) {
+          level[size_t(b)] = level[size_t(a)] + 1;
+          reached.push_back(b);
+        }
+    }
+    return level[size_t(reached.back())];
+  };
+  // The last level's node of fewest neighbours, the lowest of those.
+  auto farEnd = [&](int32_t depth) {
+    int32_t best = 0;
+    for (auto it = reached.rbegin(); it != reached.rend() && level[size_t(*it)] == depth; ++it)
+      if (best == 0 || degree(*it) < degree(best) || (degree(*it) == degree(best) && *it < best)) best = *it;
+    return best;
+  };
+  enum : uint8_t { kWaiting, kNear, kInFront, kNumbered };
+  std::vector<uint8_t> state(size_t(n) + 1, kWaiting);
+  std::vector<int64_t> priority(size_t(n) + 1, 0);
+  std::vector<int32_t> numbered;
+  numbered.reserve(size_t(n));
+  // The waiting nodes of the front, highest priority on top (on equal
+  // priorities the lower node); each node once, raised in place.
+  std::vector<int32_t> heap, slot(size_t(n) + 1, -1);
+  auto above = [&](int32_t a, int32_t b) {
+    return priority[size_t(a)] > priority[size_t(b)] || (priority[size_t(a)] == priority[size_t(b)] && a < b);
+  };
+  auto siftUp = [&](size_t h) {
+    const int32_t a = heap[h];
+    while (h > 0 && above(a, heap[(h - 1) / 2])) {
+      heap[h] = heap[(h - 1) / 2];
+      slot[size_t(heap[h])] = int32_t(h);
+      h = (h - 1) / 2;
+    }
+    heap[h] = a;
+    slot[size_t(a)] = int32_t(h);
+  };
+  auto push = [&](int32_t a) {  // or raise where it is
+    if (slot[size_t(a)] < 0) {
+      heap.push_back(a);
+      siftUp(heap.size() - 1);
+    } else {
+      siftUp(size_t(slot[size_t(a)]));
+    }
+  };
+  auto pop = [&] {
+    const int32_t top = heap.front(), last = heap.back();
+    heap.pop_back();
+    slot[size_t(top)] = -1;
+    if (heap.empty()) return top;
+    size_t h = 0;
+    for (;;) {
+      size_t child = 2 * h + 1;
+      if (child >= heap.size()) break;
+      if (child + 1 < heap.size() && above(heap[child + 1], heap[child])) ++child;
+      if (!above(heap[child], last)) break;
+      heap[h] = heap[child];
+      slot[size_t(heap[h])] = int32_t(h);
+      h = child;
+    }
+    heap[h] = last;
+    slot[size_t(last)] = int32_t(h);
+    return top;
+  };
+  for (int32_t root = 1; root <= n; ++root) {
+    if (state[size_t(root)] != kWaiting || degree(root) == 0) continue;
+    if (stopped()) return false;
+    int32_t start = root, depth = search(start), end = 0;
+    for (;;) {
+      end = farEnd(depth);
+      const int32_t back = search(end);
+      if (back <= depth) break;
+      // The far end is the new start; its levels are the ones just made.
+      start = end;
+      depth = back;
+    }
+    // The levels are now those from the end.
+    for (const int32_t a : reached)
+      priority[size_t(a)] = kDistanceWeight * (level[size_t(a)] - 1) - kFrontWeight * (degree(a) + 1);
+    auto raise = [&](int32_t j) {
+      priority[size_t(j)] += kFrontWeight;
+      if (state[size_t(j)] == kWaiting) state[size_t(j)] = kNear;
+      push(j);
+    };
+    state[size_t(start)] = kNear;
+    push(start);
+    while (!heap.empty()) {
+      const int32_t i = pop();
+      if (numbered.size() % 1024 == 1023 && stopped()) return false;
+      if (state[size_t(i)] == kNear)
+        for (int64_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k)
+          if (const int32_t j = next[size_t(k)]; state[size_t(j)] != kNumbered) raise(j);
+      state[size_t(i)] = kNumbered;
+      numbered.push_back(i);
+      for (int64_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+        const int32_t j = next[size_t(k)];
+        if (state[size_t(j)] != kNear) continue;
+        state[size_t(j)] = kInFront;
+        priority[size_t(j)] += kFrontWeight;
+        push(j);
+        for (int64_t m = first[size_t(j)]; m < first[size_t(j) + 1]; ++m)
+          if (const int32_t l = next[size_t(m)]; state[size_t(l)] != kNumbered) raise(l);
+      }
+    }
+  }
+  order.assign(1, 0);
+  order.insert(order.end(), numbered.begin(), numbered.end());
+  for (int32_t a = 1; a <= n; ++a)
+    if (degree(a) == 0) order.push_back(a);
+  return true;
 }
 
 }  // namespace
@@ -62,6 +237,7 @@ bool TOptimObj::Run() {
   first_.assign(size_t(n) + 1, 0);
   last_.assign(size_t(n) + 1, 0);
   placed_.assign(size_t(n) + 1, {0, 0});
+  reach_.assign(size_t(n) + 1, 0);
 
   bool ok = !window_.IsStopped() && BuildGraph() && !window_.IsStopped();
   if (ok) {
@@ -77,7 +253,7 @@ bool TOptimObj::Run() {
       if (ok) {
         window_.ShowMessageRange(ProgramText(151), kImproveRange);
         window_.SetStopped(!TOptRCMKObj(window_).Run());
-        ok = !window_.IsStopped() && Measure();
+        ok = !window_.IsStopped() && FrontStart();
         if (ok) {
           window_.SetIteration(1);
           ok = !window_.IsStopped() && Improve() && !window_.IsStopped();
@@ -87,6 +263,22 @@ bool TOptimObj::Run() {
   }
   window_.ShowMessage(std::string());
   return ok && !window_.IsStopped();
+}
+
+bool TOptimObj::FrontStart() {
+  TCalcModelStores& c = window_.Calc;
+  const int32_t n = c.NodeCount();
+  int32_t bandwidth = 0;
+  double levelMB = 0, frontMB = 0;
+  if (!Measure(n, bandwidth, levelMB)) return false;
+  std::vector<int32_t> level = c.Order;
+  if (!FrontOrder(n, firstNeighbour_, neighbours_, [&] { return window_.IsStopped(); }, c.Order) ||
+      !Measure(n, bandwidth, frontMB))
+    return false;
+  // The improvement goes on from the smaller of the two.
+  if (frontMB < levelMB) return true;
+  c.Order = std::move(level);
+  return Measure();
 }
 
 bool TOptimObj::BuildGraph() {
@@ -235,7 +427,7 @@ void TOptimObj::NumberEquations() {
     } else {
       first_[size_t(i)] = last_[size_t(i)] = 0;
     }
-    placed_[size_t(node)] = {i, last_[size_t(i)]};
+    placed_[size_t(node)] = {i, first_[size_t(i)]};
   }
 }
 
@@ -249,16 +441,19 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   TCalcModelStores& c = window_.Calc;
   if (window_.IsStopped()) return false;
   NumberEquations();
-  int64_t profile = 0;
-  bandwidth = 0;
-  // Each position's share depends on its own node alone: walking the nodes in
+  const int32_t n = c.NodeCount();
+  // The solver keeps each equation's column from the first equation of the
+  // earliest node an element joins to it: per node, its reach is that first
+  // equation. Joined counts both ways (a centre node lists its element's
+  // nodes, none of them lists it).
+  for (int32_t node = 1; node <= n; ++node) reach_[size_t(node)] = placed_[size_t(node)].First;
+  // Each position's keys depend on its own node alone: walking the nodes in
   // their own order reads the neighbour lists front to back and finds the
   // neighbours' places near each other, where walking the positions of a
   // scattered order jumps about the whole graph at every node.
-  const int32_t n = c.NodeCount();
   for (int32_t node = 1; node <= n; ++node) {
     if (node % 100 == 0) window_.IsStopped();
-    const auto [s, lastOwn] = placed_[size_t(node)];
+    const auto [s, f] = placed_[size_t(node)];
     if (s > count) continue;
     const int32_t* from = neighbours_.data() + firstNeighbour_[size_t(node)];
     const int32_t* to = neighbours_.data() + firstNeighbour_[size_t(node) + 1];
@@ -268,24 +463,33 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
       continue;
     }
     int64_t sum = 0;
-    int32_t low = INT32_MAX, high = 0, farthest = 0;
+    int32_t low = INT32_MAX, high = 0;
     for (const int32_t* b = from; b != to; ++b) {
-      const auto [p, last] = placed_[size_t(*b)];
+      const auto [p, first] = placed_[size_t(*b)];
       sum += p;
       low = std::min(low, p);
       high = std::max(high, p);
-      if (p > s) farthest = std::max(farthest, last);
+      if (f > 0 && first > 0) {
+        if (first < reach_[size_t(node)]) reach_[size_t(node)] = first;
+        if (f < reach_[size_t(*b)]) reach_[size_t(*b)] = f;
+      }
     }
     key.Sum = int32_t(std::min<int64_t>(sum, INT32_MAX));
     key.Average = float(double(sum) / double(to - from));
     key.MinMax = low + high;
     key.Count = int32_t(to - from);
-    const int32_t k = equations_[size_t(node)];
-    const int32_t f = lastOwn - k + 1;
-    if (k > 0 && farthest > 0) {
-      profile += int64_t(k) * (farthest - f + 1);
-      bandwidth = std::max(bandwidth, farthest - f + 1);
-    }
+  }
+  // The columns of a node's k equations from f on reach up to its reach r:
+  // k (f - r + 1) + k (k - 1) / 2 terms; the last one is the tallest.
+  int64_t profile = 0;
+  bandwidth = 0;
+  for (int32_t node = 1; node <= n; ++node) {
+    const auto [s, f] = placed_[size_t(node)];
+    const int64_t k = equations_[size_t(node)];
+    if (s > count || k == 0) continue;
+    const int64_t height = f - reach_[size_t(node)] + 1;
+    profile += k * height + k * (k - 1) / 2;
+    bandwidth = std::max(bandwidth, int32_t(height + k - 1));
   }
   megabytes = double(profile) * 8 / 1024 / 1024;
   if (window_.StoredBandwidth() == 0 || window_.EquationSize() > megabytes) {
@@ -385,9 +589,10 @@ double TOptimObj::Step(int strategy, int32_t range) {
 bool TOptimObj::StopRule(double budget) {
   const int32_t it = window_.Iteration();
   const double stored = window_.EquationSize();
-  if (stored < lastGainMeasure_) lastGainMeasure_ = stored, lastGainIteration_ = it;
+  if (stored <= lastGainMeasure_ * (1 - kLeastGain)) lastGainMeasure_ = stored, lastGainIteration_ = it;
   return window_.IsStopped() || (stored <= kSmallProfileMB && it >= 30) || it > kMaxIterations ||
-         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_;
+         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_ ||
+         it - firstIteration_ >= measureLimit_;
 }
 
 bool TOptimObj::Improve() {
@@ -398,7 +603,9 @@ bool TOptimObj::Improve() {
   const int32_t n = c.NodeCount();
   lastGainMeasure_ = window_.EquationSize();
   lastGainIteration_ = window_.Iteration();
+  firstIteration_ = window_.Iteration();
   idleLimit_ = int32_t(std::max(double(kLeastIdle), kIdleWork / std::max(n, 1)));
+  measureLimit_ = int32_t(std::min(double(kMaxIterations), std::max(double(kLeastMeasures), kMeasureWork / std::max(n, 1))));
   int32_t range = n;
   bool rangeSet = false;
   bool stop = false;

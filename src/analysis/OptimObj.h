@@ -1,6 +1,7 @@
-// Node renumbering for a small profile of the solver's system matrix: a
-// reverse Cuthill-McKee start, then re-sorts by the neighbours' positions
-// while the profile shrinks. The result is the window's pair of maps.
+// Node renumbering for a small profile of the solver's system matrix: the
+// smaller of a reverse Cuthill-McKee order and a front-keeping order as the
+// start, then re-sorts by the neighbours' positions while the profile
+// shrinks. The result is the window's pair of maps.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ class TOptimObj {
 
  private:
   bool Measure();
+  // Measures the level order in the window and a front order, and leaves
+  // the smaller of the two as the current order. False when stopped.
+  bool FrontStart();
   // One sort of the positions 1..range by the keys of strategy 1-3, then a
   // measure; the measured megabytes.
   double Step(int strategy, int32_t range);
@@ -49,21 +53,25 @@ class TOptimObj {
   std::vector<TGrafParRec> keys_;
   std::vector<uint8_t> equations_;
   std::vector<int32_t> first_, last_;  // per position
-  // Per node: its position and its last equation, side by side for the
-  // measure's walk over the neighbours.
+  // Per node: its position and its first equation (0 for none), side by
+  // side for the measure's walk over the neighbours.
   struct TPlaced {
-    int32_t Position, Last;
+    int32_t Position, First;
   };
   std::vector<TPlaced> placed_;
+  // Per node: the first equation of the earliest node joined to it.
+  std::vector<int32_t> reach_;
   std::vector<std::vector<int32_t>> chains_;
   std::vector<std::vector<int32_t>> adjacency_;
   // The same lists flat: node a's neighbours from firstNeighbour_[a] on.
   std::vector<int64_t> firstNeighbour_;
   std::vector<int32_t> neighbours_;
   std::vector<int32_t> best_;
-  // The stop rule's count of measures since the profile last shrank.
+  // The stop rule's count of measures since the profile last shrank by
+  // enough, and of measures in all.
   double lastGainMeasure_ = 0;
   int32_t lastGainIteration_ = 0, idleLimit_ = 0;
+  int32_t firstIteration_ = 0, measureLimit_ = 0;
 };
 
 // The starting order: a reverse Cuthill-McKee level ordering over the

@@ -81,6 +81,10 @@ class TSzamFeldObj {
   // A second-order bending line that no longer meets its nodes becomes the
   // chord between them, in every result.
   void StraightenBeamShapes(const TByteIndexFile& sections, TSwapFile& displacements);
+  // A pass of a design code's multi-pass run: its beam results when the code
+  // keeps them, then what the code makes of them, and in the last pass the
+  // code's record of which combination governs each section value.
+  void StoreBeamPass(TByteIndexFile& sections, TSwapFile& displacements);
   // An indexed store after the records of earlier runs in its two blocks.
   void AppendIndexed(TIndexedFile& store, uint16_t indexBlock, uint16_t dataBlock, int32_t dataBytes);
   // A plain store: the linear block replaced, or the second-order block

@@ -132,6 +132,8 @@ TEST_F(CodePassesTest, TwoPassesRunTheRoadTwiceWithTheLoadsOfEach) {
   const int32_t nodes = int32_t(db.Nodes().Count());
   ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), 3 * nodes * 24);
   ASSERT_EQ(results.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 3);
+  // The beams have their sections in every stored result.
+  EXPECT_EQ(results.GetBlockSize(rblk::kBeamIndexII), 3 * int32_t(db.Lines().Count()) * 5);
   const int32_t expected[3][3] = {{1, 1, -101}, {2, 1, -102}, {3, 1, -199}};
   for (int32_t k = 0; k < 3; ++k) {
     int32_t entry[2] = {};

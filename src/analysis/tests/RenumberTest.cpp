@@ -8,14 +8,18 @@
 #include "analysis/OptimObj.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Exception.h"
 #include "results/store/KvEredmFile.h"
+#include "solver/Equilibrium.h"
+#include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
@@ -188,71 +192,30 @@ TEST_F(RenumberTest, ASeparateStructureIsRefusedNamingANodeItCannotReach) {
   }
 }
 
-// The profile of the window's order counted directly: per node with
-// equations, its rows up to the last equation of its farthest later neighbour.
-TEST_F(RenumberTest, TheMeasureCountsTheProfileOfTheOrder) {
-  Grid(5, 4);
-  for (const bool renumber : {false, true}) {
-    TCalcWindow w(db, params);
-    w.Renumbering = renumber;
-    w.FillModelCopies();
-    TSzamElokObj prep(w);
-    prep.CollectEntities();
-    ASSERT_TRUE(prep.BuildCalcModel());
-    prep.CompleteDegreesOfFreedom();
-    TOptimObj optim(w);
-    ASSERT_TRUE(optim.Run());
-    const TCalcModelStores& c = w.Calc;
-    const int32_t n = c.NodeCount();
-    std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
-    int32_t next = 1;
-    for (int32_t s = 1; s <= n; ++s) {
-      const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
-      firstOf[size_t(s)] = k ? next : 0;
-      lastOf[size_t(s)] = k ? next + k - 1 : 0;
-      next += k;
-    }
-    int64_t profile = 0;
-    for (int32_t s = 1; s <= n; ++s) {
-      int32_t far = 0;
-      for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
-        if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
-      if (firstOf[size_t(s)] > 0 && far > 0)
-        profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
-    }
-    EXPECT_DOUBLE_EQ(w.EquationSize(), double(profile) * 8 / 1024 / 1024) << renumber;
-    // Each beam joins its nodes both ways.
-    for (int32_t a = 1; a <= n; ++a)
-      for (const int32_t b : optim.Adjacency()[size_t(a)]) {
-        const auto& back = optim.Adjacency()[size_t(b)];
-        EXPECT_NE(std::find(back.begin(), back.end(), a), back.end()) << a << " " << b;
-      }
-  }
-}
-
-// The profile of the window's current order, counted from the graph: per
-// node with equations, its rows up to the last equation of its farthest
-// later neighbour. Every equation is numbered once, in position order.
+// The profile of the window's current order, counted from the graph as the
+// solver lays out its matrix: each equation's column reaches up to the first
+// equation of the earliest node joined to its own, either way round.
 int64_t CountedProfile(const TOptimObj& optim, const TCalcWindow& w) {
   const TCalcModelStores& c = w.Calc;
   const int32_t n = c.NodeCount();
-  std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
-  int32_t next = 1;
+  const auto& k = optim.EquationCounts();
+  std::vector<int64_t> firstOf(size_t(n) + 1, 0);  // per node
+  int64_t next = 1;
   for (int32_t s = 1; s <= n; ++s) {
-    const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
-    firstOf[size_t(s)] = k ? next : 0;
-    lastOf[size_t(s)] = k ? next + k - 1 : 0;
-    next += k;
+    firstOf[size_t(c.Order[size_t(s)])] = next;
+    next += k[size_t(c.Order[size_t(s)])];
   }
   EXPECT_EQ(next - 1, w.EquationCount());
+  std::vector<int64_t> reach(firstOf);
+  for (int32_t a = 1; a <= n; ++a)
+    for (const int32_t b : optim.Adjacency()[size_t(a)])
+      if (k[size_t(a)] > 0 && k[size_t(b)] > 0) {
+        reach[size_t(a)] = std::min(reach[size_t(a)], firstOf[size_t(b)]);
+        reach[size_t(b)] = std::min(reach[size_t(b)], firstOf[size_t(a)]);
+      }
   int64_t profile = 0;
-  for (int32_t s = 1; s <= n; ++s) {
-    int32_t far = 0;
-    for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
-      if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
-    if (firstOf[size_t(s)] > 0 && far > 0)
-      profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
-  }
+  for (int32_t a = 1; a <= n; ++a)
+    for (int64_t e = firstOf[size_t(a)]; e < firstOf[size_t(a)] + k[size_t(a)]; ++e) profile += e - reach[size_t(a)] + 1;
   return profile;
 }
 
@@ -276,44 +239,111 @@ void AddShellMesh(TKorvDataBase& db, int32_t n) {
   db.Changed({ckSurfaceElements, ckLineFlags, ckModified});
 }
 
-// The re-sorts scatter the order and creep back towards it: on meshes they
-// soon pass the best order kept, on frames never. The improvement keeps the
-// best order it met and ends after the measures that the model's size
-// allows without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
+// A slab of nine-node plates (or of triangles), n by n elements; `split`
+// holds the middle line of nodes in every freedom, which parts the node
+// graph in two while the lines still join the slab.
+void AddPlateSlab(TKorvDataBase& db, int32_t n, bool triangles, bool split) {
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, ekPlate, triangles);
+  HoldSlabEdges(db, g);
+  if (!split) return;
+  auto onMiddle = [&](int32_t node) { return (node - 1) % (n + 1) == n / 2; };
+  for (int32_t j = 0; j <= n; ++j) db.Nodes().PutDofMask(g.Node(n / 2, j), kDofAll);
+  for (const int32_t l : g.lines) {
+    TLineNodeRec r{};
+    db.Lines().GetLine(l, r);
+    if (onMiddle(r.N1) && onMiddle(r.N2)) db.Lines().PutFpAttrByte(l, kDofAll);
+  }
+}
+
+// The measure is the profile the solver lays out for the order written:
+// with and without the renumbering, on beams, on plates whose centre nodes
+// only their own lists name, and on shells.
+TEST_F(RenumberTest, TheMeasureIsTheProfileTheSolverLaysOut) {
+  const struct {
+    const char* what;
+    std::function<void(TKorvDataBase&)> build;
+  } cases[] = {
+      {"building 2 x 2 x 3", [](TKorvDataBase& d) { BuildBuildingFrame(d, 2, 3); }},
+      {"plates 4 x 4", [](TKorvDataBase& d) { AddPlateSlab(d, 4, false, false); }},
+      {"shell mesh 5 x 5", [](TKorvDataBase& d) { AddShellMesh(d, 5); }},
+  };
+  for (const auto& m : cases)
+    for (const bool renumber : {false, true}) {
+      const std::string what = std::string(m.what) + (renumber ? ", renumbered" : "");
+      TKorvDataBase model;
+      model.Create();
+      m.build(model);
+      TCalcWindow w(model, params);
+      w.Renumbering = renumber;
+      w.FillModelCopies();
+      TSzamElokObj prep(w);
+      prep.CollectEntities();
+      ASSERT_TRUE(prep.BuildCalcModel()) << what;
+      prep.CompleteDegreesOfFreedom();
+      TOptimObj optim(w);
+      ASSERT_TRUE(optim.Run()) << what;
+      EXPECT_DOUBLE_EQ(w.EquationSize(), ProfileMegabytes(CountedProfile(optim, w))) << what;
+      ASSERT_TRUE(prep.WriteSolverInput()) << what;
+      ScratchFolder folder;
+      std::string error;
+      ASSERT_TRUE(prep.File1.Save(folder.File("model.in"), error)) << error;
+      solver::test::RecordingModel solved;
+      solved.Create(folder.File("model"));
+      solved.Run();
+      ASSERT_TRUE(solved.Equilibrium->ProfileBuilt) << what;
+      EXPECT_EQ(w.EquationCount(), solved.Equilibrium->EquationCount) << what;
+      EXPECT_DOUBLE_EQ(w.EquationSize(), ProfileMegabytes(solved.Equilibrium->ProfileSize())) << what;
+    }
+}
+
+// The renumbering starts from the smaller of the level order and an order
+// that keeps the front of numbered nodes narrow; its re-sorts then scatter
+// the order and creep back towards it, on frames never reaching the level
+// order, on meshes never the front order. The improvement keeps the best
+// order it met and ends after the measures that the model's size allows
+// without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
 TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsShrinking) {
   const struct {
     const char* what;
     std::function<void(TKorvDataBase&)> build;
     int32_t measures;  // at most
-    bool beatsLevelOrder;
+    double ofLevelOrder;  // the profile kept, at most this share of the level order's
   } cases[] = {
-      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, false},
-      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, false},
-      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, false},
-      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, true},
+      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, 1},
+      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, 1},
+      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, 1},
+      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, 0.7},
+      {"plates 30 x 30", [](TKorvDataBase& d) { AddPlateSlab(d, 30, false, false); }, 500, 0.7},
+      {"triangles 30 x 30", [](TKorvDataBase& d) { AddPlateSlab(d, 30, true, false); }, 500, 0.7},
+      {"plates 30 x 30 held across", [](TKorvDataBase& d) { AddPlateSlab(d, 30, false, true); }, 500, 0.7},
   };
   for (const auto& m : cases) {
-    TKorvDataBase model;
-    model.Create();
-    m.build(model);
-    // Memory enough for any profile: the budget stops it at 500 measures.
-    MemoryWindow w(model, params, 1e7, 1e7);
-    w.FillModelCopies();
-    TSzamElokObj prep(w);
-    prep.CollectEntities();
-    ASSERT_TRUE(prep.BuildCalcModel()) << m.what;
-    prep.CompleteDegreesOfFreedom();
-    TOptimObj optim(w);
-    ASSERT_TRUE(optim.Run()) << m.what;
-    ExpectMapsAgree(w);
-    const double best = w.EquationSize();
-    EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
-    EXPECT_LE(w.Iteration(), m.measures) << m.what;
-    // Never worse than the level order it started from.
-    ASSERT_TRUE(TOptRCMKObj(w).Run());
-    const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
-    EXPECT_LE(best, levelOrder) << m.what;
-    EXPECT_EQ(best < levelOrder, m.beatsLevelOrder) << m.what;
+    std::vector<std::vector<int32_t>> orders;
+    for (int run = 0; run < 2; ++run) {
+      TKorvDataBase model;
+      model.Create();
+      m.build(model);
+      // Memory enough for any profile: the budget stops it at 500 measures.
+      MemoryWindow w(model, params, 1e7, 1e7);
+      w.FillModelCopies();
+      TSzamElokObj prep(w);
+      prep.CollectEntities();
+      ASSERT_TRUE(prep.BuildCalcModel()) << m.what;
+      prep.CompleteDegreesOfFreedom();
+      TOptimObj optim(w);
+      ASSERT_TRUE(optim.Run()) << m.what;
+      ExpectMapsAgree(w);
+      orders.push_back(w.Calc.Order);
+      const double best = w.EquationSize();
+      EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
+      EXPECT_LE(w.Iteration(), m.measures) << m.what;
+      // Never worse than the level order.
+      ASSERT_TRUE(TOptRCMKObj(w).Run());
+      const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
+      EXPECT_LE(best, m.ofLevelOrder * levelOrder) << m.what;
+    }
+    // A model gives one order.
+    EXPECT_EQ(orders[0], orders[1]) << m.what;
   }
 }
 

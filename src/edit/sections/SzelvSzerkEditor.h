@@ -32,6 +32,8 @@ struct TSzelvSzerkEditor {
   std::function<void()> UpdateInfo;
   // Re-enables the window's actions after the selection or the content changed.
   std::function<void()> UpdateActions;
+  // Tells the model database that its settings changed (the model is modified).
+  std::function<void()> ModelSettingsChanged;
 
   // Holes kept selected together with their contour; rebuilt by the tools.
   TKonturLyukRecList ContourHoles;
@@ -51,8 +53,6 @@ struct TSzelvSzerkEditor {
   std::function<void(bool toEditor)> LendPalettes;
   // The editor panel takes the focus.
   std::function<void()> FocusPanel;
-  // Tells the model database that its settings changed (the model is modified).
-  std::function<void()> ModelSettingsChanged;
 };
 
 // The open editor, or null while none is open.

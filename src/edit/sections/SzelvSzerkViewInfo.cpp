@@ -4,6 +4,7 @@
 
 #include "edit/sections/SzelvSzerkEditor.h"
 #include "edit/sections/SzelvSzerkState.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/ModelRecords.h"
 #include "graphics/devices/DevWPnl.h"
 #include "ui/tasks/KoordObj.h"
@@ -26,9 +27,9 @@ void FillEditorCursorSettings(const TViewSettingsRec& s, TCursorViewRec& rec) {
   rec.GridFlag2 = s.Flag62;
   rec.FineFactor = Positive(s.CtrlMultiplier, d.CtrlMultiplier);
   rec.CursorStep = Positive(s.EditTolerance, d.EditTolerance);
-  rec.Aura = s.SnapRadius > 0 ? s.SnapRadius : d.SnapRadius;
+  rec.Aura = Val(s.SnapRadius) > 0 ? Val(s.SnapRadius) : Val(d.SnapRadius);
   rec.AngleStep = Positive(s.AngleStep, d.AngleStep);
-  rec.CustomAngle = std::isfinite(s.CustomAngle) ? s.CustomAngle : 0.0;
+  rec.CustomAngle = std::isfinite(Val(s.CustomAngle)) ? Val(s.CustomAngle) : 0.0;
 }
 
 bool TSzelvSzerkViewInfo::IsValid() {

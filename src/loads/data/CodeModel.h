@@ -71,6 +71,9 @@ class TCodeModel {
   virtual int32_t LoadCaseGroup(int32_t) const { return 0; }
   // Whether the model holds linear static displacement results.
   virtual bool HasStaticDisplacements() const { return false; }
+  // The reinforcement parameter record of surface element i (1-based);
+  // false when the element has none.
+  virtual bool GetSurfaceParams(int32_t, TSurfaceParamBytes&) const { return false; }
   // The combinations governing the nodes' displacements: maxima, then
   // minima; nodes in order; the three translations in order; only where the
   // governing value is not zero.

@@ -357,7 +357,7 @@ void TDBSzabvanyObj::GetPlateInputText2(int32_t, std::string& text) const { text
 void TDBSzabvanyObj::GetPlateInputText3(int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetPlateInputText4(int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetPlacedRebarText(int32_t, int32_t, std::string& text) const { text.clear(); }
-void TDBSzabvanyObj::GetExtraParamText(std::string& text) const { text.clear(); }
+void TDBSzabvanyObj::GetExtraParamText(int32_t, int32_t, std::string& text) const { text.clear(); }
 void TDBSzabvanyObj::GetGroupDefaults(TLoadGroupRec&) const {}
 
 bool TDBSzabvanyObj::IsCriticalCombinationId(int32_t id) const {
@@ -544,7 +544,7 @@ int32_t TDBSzabvanyObj::NonlinearPassCount(const void*) const { return 2; }
 int32_t TDBSzabvanyObj::NonlinearAxialValue(const void*, int32_t, int32_t) const { return 0; }
 bool TDBSzabvanyObj::HasExtraResultPass(const void*) const { return false; }
 bool TDBSzabvanyObj::ProcessExtraResults(const void*, TSwapFile*, TSwapFile*, TSwapFile*) { return false; }
-bool TDBSzabvanyObj::ProcessExtraCase(const void*, TSwapFile*, int32_t) { return false; }
+bool TDBSzabvanyObj::ProcessExtraCase(const void*, TSwapFile*, TSwapFile*) { return false; }
 int32_t TDBSzabvanyObj::ExtraResultCount() const { return 0; }
 int32_t TDBSzabvanyObj::ExtraOption(int32_t) const { return 0; }
 

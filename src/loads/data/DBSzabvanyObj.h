@@ -146,7 +146,7 @@ class TDBSzabvanyObj {
   virtual void GetPlateInputText3(int32_t value, std::string& text) const;       // 15
   virtual void GetPlateInputText4(int32_t value, std::string& text) const;       // 16
   virtual void GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const;  // 17
-  virtual void GetExtraParamText(std::string& text) const;                       // 18
+  virtual void GetExtraParamText(int32_t value, int32_t item, std::string& text) const;  // 18
   virtual void GetGroupDefaults(TLoadGroupRec& group) const;                     // 19
   virtual bool IsCriticalCombinationId(int32_t caseId) const;                    // 20
   virtual void CriticalCombinationLongName(int32_t caseId, std::string& text);   // 21
@@ -189,7 +189,7 @@ class TDBSzabvanyObj {
   virtual bool HasExtraResultPass(const void* analysis) const;                   // 50
   virtual bool ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines,
                                    TSwapFile* surfaces);                          // 51
-  virtual bool ProcessExtraCase(const void* analysis, TSwapFile* store, int32_t index);  // 52
+  virtual bool ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values);  // 52
   virtual int32_t ExtraResultCount() const;                                      // 53
   // The case id under which extra result i (from 1) is filed.
   virtual int32_t ExtraOption(int32_t extra) const;                              // 54

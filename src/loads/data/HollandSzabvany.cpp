@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/text/TextMarks.h"
+#include "loads/data/LabelText.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/HollandKombGen.h"
 #include "loads/data/LoadRecords.h"
@@ -20,6 +23,25 @@ constexpr int32_t kForceKind = 30;
 constexpr int32_t kMomentKind = 31;
 constexpr int32_t kSafetyClassOffset = 1;
 constexpr int32_t kDefaultSafetyClass = 3;
+// Quantity kinds of the values in the code's texts.
+constexpr int32_t kThicknessKind = 4;
+constexpr int32_t kDiameterKind = 52;
+constexpr int32_t kRebarDistanceKind = 53;
+// The dash of a surface without reinforcement parameters.
+constexpr const char* kNoParams = "\xE2\x80\x94";
+
+std::string Printf(const char* picture, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, picture, v);
+  return buf;
+}
+
+// x (internal unit) in the display unit of quantity kind, with or without
+// the unit's name; a plain number before the quantities exist.
+std::string QuantityText(int32_t kind, double x, bool unit) {
+  if (const TMertekObj* q = GetQuantityObject(kind)) return q->FormatValue(x, unit);
+  return Printf("%g", x);
+}
 
 std::string TextOf(const int32_t* ids, int32_t count, int32_t value, bool document) {
   if (value < 0 || value >= count) return std::string();
@@ -146,6 +168,81 @@ void THollandSzabvany::GetPlateInputText3(int32_t value, std::string& text) cons
 void THollandSzabvany::GetPlateInputText4(int32_t value, std::string& text) const {
   static const int32_t ids[] = {883, 884, 885};
   text = TextOf(ids, 3, value, true);
+}
+
+namespace {
+
+// The face's environment class, surface condition and, with its 5-mm
+// reduction, text 5185; face 1 reads the second byte of each pair.
+std::string FaceParamText(const TSurfaceParamBytes& r, int32_t face, const std::string& env,
+                          const std::string& surface) {
+  std::string text = env + ", " + surface;
+  if (r.b[55 + (face == 1 ? 1 : 0)] != 0) text += ", " + ProgramText(5185);
+  return text;
+}
+
+}  // namespace
+
+void THollandSzabvany::GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const {
+  TSurfaceParamBytes r{};
+  if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
+    text = kNoParams;
+    return;
+  }
+  const int32_t second = item == 1 ? 1 : 0;
+  std::string env, surface;
+  GetPlateInputText1(r.b[17 + second], env);
+  GetPlateInputText3(r.b[19 + second], surface);
+  text = FaceParamText(r, item, env, surface);
+}
+
+void THollandSzabvany::GetExtraParamText(int32_t value, int32_t item, std::string& text) const {
+  TSurfaceParamBytes r{};
+  if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
+    text = kNoParams;
+    return;
+  }
+  const int32_t second = item == 1 ? 1 : 0;
+  std::string env, surface;
+  GetPlateInputText2(r.b[17 + second], env);
+  GetPlateInputText4(r.b[19 + second], surface);
+  text = FaceParamText(r, item, env, surface);
+}
+
+std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::EnvironmentClassCombo() const {
+  std::vector<TComboEntry> combo;
+  for (int32_t c = 0; c < 5; ++c) {
+    combo.push_back({std::string(), c});
+    GetReinfParamText1(c, combo.back().Name);
+  }
+  return combo;
+}
+
+std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::SurfaceConditionCombo() const {
+  std::vector<TComboEntry> combo;
+  for (int32_t c = 0; c < 3; ++c) {
+    combo.push_back({std::string(), c});
+    GetReinfParamText2(c, combo.back().Name);
+  }
+  return combo;
+}
+
+void THollandSzabvany::NenConcreteValues(const TMaterialRec& material, double h, double values[12]) const {
+  std::fill(values, values + 12, 0.0);
+  if (Val(material.Standard) != OwnMaterialCodeNumber() || Val(material.Kind) != 2) return;
+  const double fck = MaterialValue(material, 173), e = fck / 1000.0;
+  values[0] = 1.2;
+  values[1] = 1.4;
+  values[11] = h;
+  values[2] = fck;
+  values[4] = 0.72 * fck;
+  values[3] = 0.72 * fck / 1.2;
+  // In N/mm2, stored in kN/m2.
+  const double fbrep = 0.7 * (1.05 + 0.05 * e);
+  const double bond[4] = {fbrep, fbrep / 1.4, 1.4 * fbrep, std::max((1.6 - h) * 1.4 * fbrep, 1.4 * fbrep)};
+  for (int32_t k = 0; k < 4; ++k) values[5 + k] = bond[k] * 1000.0;
+  values[9] = 0.72 * e / 1.2 / 0.00175 * 1000.0;
+  values[10] = (22250.0 + 250.0 * e) * 1000.0;
 }
 
 bool THollandSzabvany::IsCriticalCombinationId(int32_t caseId) const {
@@ -372,6 +469,10 @@ void THollandSzabvany::CreateAuxStores() {
     permanent_[k] = std::make_unique<TSwapFile>();
     permanent_[k]->Create(24);
   }
+  keyedEnvelope_ = std::make_unique<TSwapFile>();
+  keyedEnvelope_->Create(28);
+  keyedPermanent_ = std::make_unique<TSwapFile>();
+  keyedPermanent_->Create(28);
 }
 
 void THollandSzabvany::FreeAuxStores() {
@@ -379,6 +480,8 @@ void THollandSzabvany::FreeAuxStores() {
     envelope_[k].reset();
     permanent_[k].reset();
   }
+  keyedEnvelope_.reset();
+  keyedPermanent_.reset();
   TDBSzabvanyObj::FreeAuxStores();
 }
 
@@ -446,6 +549,99 @@ void THollandSzabvany::PrepareExtraAnalysis(const void* analysis, const void* nu
   for (const TTeherRec& r : added) work->Append(&r);
 }
 
+namespace {
+
+// One record of a pass store: six singles from byte `at` (0 in plain
+// records, 4 in keyed ones whose leading int32 key is carried along).
+struct TPassRec {
+  uint8_t b[28] = {};
+  float Value(int32_t at, int32_t c) const { return Field<float>(b, at + 4 * c); }
+  void SetValue(int32_t at, int32_t c, float v) { SetField<float>(b, at + 4 * c, v); }
+};
+
+// Folds one pass into the envelope (records 1..n the minima, n+1..2n the
+// maxima), its which-combination store and the permanent state.
+void FoldPass(int32_t id, int32_t which, TSwapFile& pass, TSwapFile& env, TSwapFile& perm, TSwapFile* governing,
+              int32_t at) {
+  const int64_t n = pass.Count();
+  if (env.Count() < 2 * n) env.ZeroRange(env.Count() + 1, 2 * n - env.Count());
+  if (governing && governing->Count() < 2 * n) governing->ZeroRange(governing->Count() + 1, 2 * n - governing->Count());
+  TPassRec value, low, high;
+  auto keyed = [&](TPassRec& r) {
+    if (at > 0) std::memcpy(r.b, value.b, size_t(at));
+  };
+  for (int64_t r = 1; r <= n; ++r) {
+    pass.Get(r, value.b);
+    if (id == kFirstCriticalCombinationId) {
+      env.Put(r, value.b);
+      env.Put(n + r, value.b);
+      if (governing) {
+        const int32_t all[6] = {which, which, which, which, which, which};
+        governing->Put(r, all);
+        governing->Put(n + r, all);
+      }
+    } else if (IsOwnCritical(id)) {
+      env.Get(r, low.b);
+      env.Get(n + r, high.b);
+      keyed(low);
+      keyed(high);
+      int32_t whichLow[6] = {}, whichHigh[6] = {};
+      if (governing) {
+        governing->Get(r, whichLow);
+        governing->Get(n + r, whichHigh);
+      }
+      for (int32_t c = 0; c < 6; ++c) {
+        const float v = value.Value(at, c);
+        if (v < low.Value(at, c)) {
+          low.SetValue(at, c, v);
+          whichLow[c] = which;
+        } else if (v > high.Value(at, c)) {
+          high.SetValue(at, c, v);
+          whichHigh[c] = which;
+        }
+      }
+      env.Put(r, low.b);
+      env.Put(n + r, high.b);
+      if (governing) {
+        governing->Put(r, whichLow);
+        governing->Put(n + r, whichHigh);
+      }
+    } else if (id == hcPermanent) {
+      perm.Put(r, value.b);
+    } else if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
+      const float sign = id == hcReducedOnePass ? -1.0f : 1.0f;
+      for (int64_t e : {r, n + r}) {
+        env.Get(e, low.b);
+        keyed(low);
+        for (int32_t c = 0; c < 6; ++c) low.SetValue(at, c, low.Value(at, c) + sign * value.Value(at, c));
+        env.Put(e, low.b);
+      }
+    }
+  }
+}
+
+// Refills a pass store with the additional values (minimum minus permanent
+// state, one record per pass record even where no permanent state was
+// taken), then the envelope's minima and maxima.
+void FinishPass(TSwapFile& pass, TSwapFile& env, TSwapFile& perm, int32_t at) {
+  const int64_t n = pass.Count();
+  pass.Clear();
+  TPassRec low, base;
+  for (int64_t r = 1; r <= n; ++r) {
+    env.Get(r, low.b);
+    base = TPassRec{};
+    if (r <= perm.Count()) perm.Get(r, base.b);
+    for (int32_t c = 0; c < 6; ++c) low.SetValue(at, c, low.Value(at, c) - base.Value(at, c));
+    pass.Append(low.b);
+  }
+  for (int64_t r = 1; r <= 2 * n; ++r) {
+    env.Get(r, low.b);
+    pass.Append(low.b);
+  }
+}
+
+}  // namespace
+
 bool THollandSzabvany::ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines,
                                            TSwapFile* surfaces) {
   const int32_t i = PassOf(analysis), id = OwnCaseId(i), which = OwnCaseMap(i);
@@ -455,74 +651,34 @@ bool THollandSzabvany::ProcessExtraResults(const void* analysis, TSwapFile* node
     TSwapFile* pass = stores[k];
     TSwapFile* env = envelope_[k].get();
     TSwapFile* perm = permanent_[k].get();
-    TSwapFile* governing = AuxStore(k);
-    if (!pass || !env || !perm) continue;
-    const int64_t n = pass->Count();
-    if (env->Count() < 2 * n) env->ZeroRange(env->Count() + 1, 2 * n - env->Count());
-    if (governing && governing->Count() < 2 * n)
-      governing->ZeroRange(governing->Count() + 1, 2 * n - governing->Count());
-    TSix value, low, high;
-    for (int64_t r = 1; r <= n; ++r) {
-      pass->Get(r, &value);
-      if (id == kFirstCriticalCombinationId) {
-        env->Put(r, &value);
-        env->Put(n + r, &value);
-        if (governing) {
-          const int32_t all[6] = {which, which, which, which, which, which};
-          governing->Put(r, all);
-          governing->Put(n + r, all);
-        }
-      } else if (IsOwnCritical(id)) {
-        env->Get(r, &low);
-        env->Get(n + r, &high);
-        int32_t whichLow[6] = {}, whichHigh[6] = {};
-        if (governing) {
-          governing->Get(r, whichLow);
-          governing->Get(n + r, whichHigh);
-        }
-        for (int32_t c = 0; c < 6; ++c) {
-          if (value.v[c] < low.v[c]) {
-            low.v[c] = value.v[c];
-            whichLow[c] = which;
-          } else if (value.v[c] > high.v[c]) {
-            high.v[c] = value.v[c];
-            whichHigh[c] = which;
-          }
-        }
-        env->Put(r, &low);
-        env->Put(n + r, &high);
-        if (governing) {
-          governing->Put(r, whichLow);
-          governing->Put(n + r, whichHigh);
-        }
-      } else if (id == hcPermanent) {
-        perm->Put(r, &value);
-      } else if (id == hcReducedOnePass || id == hcReducedTwoPasses) {
-        const float sign = id == hcReducedOnePass ? -1.0f : 1.0f;
-        for (int64_t e : {r, n + r}) {
-          env->Get(e, &low);
-          for (int32_t c = 0; c < 6; ++c) low.v[c] += sign * value.v[c];
-          env->Put(e, &low);
-        }
-      }
-    }
-    if (!last) continue;
-    // The additional displacements (minimum minus permanent state), then the
-    // envelope's minima and maxima.
-    pass->Clear();
-    for (int64_t r = 1; r <= n; ++r) {
-      env->Get(r, &low);
-      TSix base{};
-      if (r <= perm->Count()) perm->Get(r, &base);
-      for (int32_t c = 0; c < 6; ++c) low.v[c] -= base.v[c];
-      pass->Append(&low);
-    }
-    for (int64_t r = 1; r <= 2 * n; ++r) {
-      env->Get(r, &low);
-      pass->Append(&low);
-    }
+    if (!pass || !env || !perm || pass->RecordSize() != 24) continue;
+    FoldPass(id, which, *pass, *env, *perm, AuxStore(k), 0);
+    if (last) FinishPass(*pass, *env, *perm, 0);
   }
   return last;
+}
+
+bool THollandSzabvany::ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values) {
+  const int32_t i = PassOf(analysis), id = OwnCaseId(i);
+  TSwapFile* env = keyedEnvelope_.get();
+  TSwapFile* perm = keyedPermanent_.get();
+  if (!values || !env || !perm || values->RecordSize() != 28) return false;
+  FoldPass(id, OwnCaseMap(i), *values, *env, *perm, AuxStore(3), 4);
+  if (i != int32_t(own_.Count())) return false;
+  const int64_t n = values->Count();
+  FinishPass(*values, *env, *perm, 4);
+  // The references point at the three blocks of values in turn.
+  if (reference && reference->RecordSize() >= 4) {
+    const int64_t count = reference->Count();
+    std::vector<uint8_t> rec(size_t(reference->RecordSize()));
+    for (int64_t block = 1; block <= 2; ++block)
+      for (int64_t r = 1; r <= count; ++r) {
+        reference->Get(r, rec.data());
+        SetField<int32_t>(rec.data(), 0, int32_t(Field<int32_t>(rec.data(), 0) + block * n));
+        reference->Append(rec.data());
+      }
+  }
+  return true;
 }
 
 int32_t THollandSzabvany::LinearPassCount(const void*) const { return 1; }
@@ -561,6 +717,68 @@ bool THollandSzabvany::CompareParams(const TSurfaceParamBytes& a, const TSurface
     any = any || flags[i];
   }
   return any;
+}
+
+void THollandSzabvany::DescribeParams(const TSurfaceParamBytes& r, const std::vector<bool>& flags,
+                                      std::string& text) const {
+  text.clear();
+  if (flags.size() <= 15) return;
+  auto on = [&flags](size_t i) { return bool(flags[i]); };
+  auto pair = [&r](const char* head, int32_t kind, int32_t a, int32_t b) {
+    return std::string(head) + QuantityText(kind, ParamSingle(r, a), false) + "/" +
+           QuantityText(kind, ParamSingle(r, b), true);
+  };
+  std::vector<std::string> parts;
+  if (on(0)) {
+    TMaterialRec m{};
+    if (owner_) owner_->GetMaterial(Field<int32_t>(r.b, 5), m);
+    parts.push_back(m.Name.Get());
+  }
+  if (on(1)) {
+    TRebarSteelRec s{};
+    if (owner_) owner_->GetRebarSteel(Field<int32_t>(r.b, 9), s);
+    parts.push_back(s.Name.Get());
+  }
+  if (on(2)) parts.push_back(QuantityText(kThicknessKind, ParamSingle(r, 1), true));
+  if (on(3)) parts.push_back(Printf("%g", ParamSingle(r, 13)));
+  if (on(4) || on(5)) {
+    std::string a, b;
+    GetReinfParamText1(r.b[17], a);
+    GetReinfParamText1(r.b[18], b);
+    parts.push_back(a + "/" + b);
+  }
+  if (on(6) || on(7)) {
+    std::string a, b;
+    GetReinfParamText2(r.b[19], a);
+    GetReinfParamText2(r.b[20], b);
+    parts.push_back(a + "/" + b);
+  }
+  if (on(8) || on(9)) parts.push_back(pair("x: ", kRebarDistanceKind, 23, 27));
+  if (on(10) || on(11)) parts.push_back(pair("y: ", kRebarDistanceKind, 31, 35));
+  if (on(12) || on(13)) parts.push_back(pair("dx: ", kDiameterKind, 39, 47));
+  if (on(14) || on(15)) parts.push_back(pair("dy: ", kDiameterKind, 43, 51));
+  text = JoinParts(parts);
+}
+
+void THollandSzabvany::RebarLabel(const TVasItemRec& e, std::string& text) const {
+  text = std::string(kDiameterLabelUtf8) + QuantityText(kDiameterKind, Val(e.Diameter), false) + "-" +
+         QuantityText(kRebarDistanceKind, Val(e.Spacing), false);
+}
+
+void THollandSzabvany::RebarDescription(const TVasItemRec& e, std::string& text) const {
+  text = "o" + QuantityText(kDiameterKind, Val(e.Diameter), false) + "-" +
+         QuantityText(kRebarDistanceKind, Val(e.Spacing), false);
+}
+
+void THollandSzabvany::DefaultRebarPosition(const TSurfaceParamBytes& params, uint8_t result[34]) const {
+  TDBSzabvanyObj::DefaultRebarPosition(params, result);
+  if (params.b[0] == 0) return;
+  // Which layer lies outside at each face, then the two covers as the faces'
+  // distances (each single whole).
+  result[0] = params.b[57];
+  result[1] = params.b[58];
+  std::memcpy(result + 2, params.b + 59, 4);
+  std::memcpy(result + 6, params.b + 63, 4);
 }
 
 int32_t THollandSzabvany::IsCaseKindAllowed(int32_t caseKind) const { return caseKind == 6 ? 0 : heCaseKind; }
@@ -616,3 +834,31 @@ void THollandSzabvany::Group2Title(std::string& text) const { text = ProgramText
 void THollandSzabvany::Group3Title(std::string& text) const { text = ProgramText(3265); }
 
 int32_t THollandSzabvany::IsSteelCheckable(int32_t bar) const { return NationalSteelCheck(bar, {173, 181, 189, 197}); }
+
+void THollandSzabvany::SteelParamText(const TSteelParamBytes& r, std::string& text) const {
+  // The texts are joined to their values, never used as a format: a text
+  // with a '%' in it stays a text.
+  auto value = [this, &r](int32_t offset) {
+    const double v = Field<double>(r.b, offset);
+    const TMertekObj* unit = TDBSzabvanyObj::ComponentUnit(0);
+    return unit ? unit->FormatValue(v, false) : Printf("%g", v);
+  };
+  text = "[" + ProgramText(4970) + "=" + value(57) + "; ";
+  const int32_t texts[7] = {5006, 5007, 5008, 5011, 5012, 5013, 5014};
+  const int32_t offsets[7] = {1, 9, 17, 25, 41, 33, 49};
+  for (int32_t i = 0; i < 7; ++i) text += ProgramText(texts[i]) + "=" + value(offsets[i]) + "; ";
+  switch (Field<int32_t>(r.b, 83)) {
+    case 0: text += ProgramText(5026); break;
+    case 1: text += ProgramText(5025); break;
+    case 2: text += ProgramText(5024); break;
+    default: break;
+  }
+  for (const auto& [id, offset] : {std::pair{5015, 65}, std::pair{5016, 73}}) {
+    const double v = Field<double>(r.b, offset);
+    if (v > 0) text += "; " + ProgramText(id) + "=" + QuantityText(kForceKind, v, false);
+  }
+  if (r.b[81] != 0) text += "; " + ProgramText(5020);
+  if (r.b[82] != 0) text += "; " + ProgramText(5021);
+  text += "]";
+  text = ConvertLabelText(text);
+}

@@ -53,6 +53,8 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void GetPlateInputText2(int32_t value, std::string& text) const override;
   void GetPlateInputText3(int32_t value, std::string& text) const override;
   void GetPlateInputText4(int32_t value, std::string& text) const override;
+  void GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const override;
+  void GetExtraParamText(int32_t value, int32_t item, std::string& text) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   bool IsCriticalCombinationId(int32_t caseId) const override;
   void CriticalCombinationLongName(int32_t caseId, std::string& text) override;
@@ -87,6 +89,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   int32_t ResultPassOption(const void* analysis) const override;
   int32_t NonlinearPassCount(const void* analysis) const override;
   bool ProcessExtraResults(const void* analysis, TSwapFile* nodes, TSwapFile* lines, TSwapFile* surfaces) override;
+  bool ProcessExtraCase(const void* analysis, TSwapFile* reference, TSwapFile* values) override;
   void CreateAuxStores() override;
   void FreeAuxStores() override;
   void PrepareExtraAnalysis(const void* analysis, const void* numbering, TSwapFile* work) override;
@@ -96,7 +99,12 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void InitParamDifference(std::vector<bool>& flags) const override;
   bool CompareParams(const TSurfaceParamBytes& r1, const TSurfaceParamBytes& r2,
                      std::vector<bool>& flags) const override;
+  void DescribeParams(const TSurfaceParamBytes& record, const std::vector<bool>& flags,
+                      std::string& text) const override;
   int32_t IsCaseKindAllowed(int32_t caseKind) const override;
+  void RebarLabel(const TVasItemRec& entry, std::string& text) const override;
+  void RebarDescription(const TVasItemRec& entry, std::string& text) const override;
+  void DefaultRebarPosition(const TSurfaceParamBytes& params, uint8_t result[34]) const override;
   int32_t PrepareSteelDesign(std::string& message) override;
   int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;
   void ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
@@ -107,6 +115,17 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void Group2Title(std::string& text) const override;
   void Group3Title(std::string& text) const override;
   int32_t IsSteelCheckable(int32_t bar) const override;
+  void SteelParamText(const TSteelParamBytes& record, std::string& text) const override;
+
+  // The choices of the reinforcement parameter dialog: the five environment
+  // classes (objects 0 to 4) and the three surface conditions (0 to 2).
+  std::vector<TComboEntry> EnvironmentClassCombo() const;
+  std::vector<TComboEntry> SurfaceConditionCombo() const;
+  // The concrete values of the column interaction drawing for a concrete of
+  // this code and a thickness h (m): material factors 0, 1; fck 2; design
+  // strengths 3, 4; bond strengths 5 to 8; moduli 9, 10; h 11. Stresses in
+  // kN/m2; all zero for any other material.
+  void NenConcreteValues(const TMaterialRec& material, double h, double values[12]) const;
 
   // Where the plate design library is looked for; empty: the program folder.
   void SetLibraryFolder(const std::string& folder) { libraryFolder_ = folder; }
@@ -130,5 +149,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   // (nodes, lines, surfaces) its envelope (minima, then maxima) and its
   // permanent state.
   std::unique_ptr<TSwapFile> envelope_[3], permanent_[3];
+  // The same for keyed records (an int32 key, then six singles).
+  std::unique_ptr<TSwapFile> keyedEnvelope_, keyedPermanent_;
   int32_t steelError_ = heLibraryMissing;  // why no member can be checked
 };

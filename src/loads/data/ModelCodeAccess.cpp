@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
@@ -119,6 +120,12 @@ int32_t TModelCodeAccess::LoadCaseGroup(int32_t c) const {
 bool TModelCodeAccess::HasStaticDisplacements() const {
   const TResultSets* sets = db_.ResultSets();
   return sets && sets->StatikaI && sets->StatikaI->Displacements[0] && sets->StatikaI->Displacements[0]->Count() > 0;
+}
+
+bool TModelCodeAccess::GetSurfaceParams(int32_t i, TSurfaceParamBytes& record) const {
+  const TDBVasParObj& params = db_.Surfaces().Params();
+  if (i < 1 || i > params.Count() || !params.Get(i, record.b)) return false;
+  return record.b[0] != 0;
 }
 
 void TModelCodeAccess::GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) {

@@ -30,6 +30,7 @@ class TModelCodeAccess : public TCodeModel {
   int32_t LoadCaseCount() const override;
   int32_t LoadCaseGroup(int32_t c) const override;
   bool HasStaticDisplacements() const override;
+  bool GetSurfaceParams(int32_t i, TSurfaceParamBytes& record) const override;
   void GoverningDisplacementCombinations(std::vector<TGoverningCombination>& list) override;
   TDBMertKombListObj* CriticalCombinations() override;
   std::string ModelFileName() const override;

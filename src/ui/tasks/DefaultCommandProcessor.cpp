@@ -636,11 +636,7 @@ void TDefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest& se
   TDefaultTaszk& t = *task_;
   const TViewPanel* view = t.ActiveView();
   const TShownIn shown{view};
-  auto project = [view](const TVector3& w) {
-    TVector3 p = w;
-    if (view) view->ProjectPoint(w, p);
-    return p;
-  };
+  auto project = [view](const TVector3& w) { return ShapePlanePoint(view, w); };
   auto nodeAt = [&](int32_t n) {
     TCoordRec p;
     db->Nodes().GetCoord(n, p);

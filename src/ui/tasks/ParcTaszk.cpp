@@ -93,12 +93,17 @@ TVector3 TParcTeglaTaszk::CurrentPoint() const {
   return Cursor() ? Cursor()->Point : Points.back();
 }
 
-TVector3 TParcTeglaTaszk::ToView(const TVector3& world) const {
-  if (PlanePoint) return PlanePoint(world);
+TVector3 ShapePlanePoint(const TViewPanel* view, const TVector3& world) {
+  if (view && view->IsOrthoView()) return {world[view->HorzDir - 1], world[view->VertDir - 1], 0};
   TVector3 p = world;
-  if (const TViewPanel* view = Owner ? Owner->ActiveView() : nullptr) view->ProjectPoint(world, p);
+  if (view) view->ProjectPoint(world, p);
   p.z = 0;
   return p;
+}
+
+TVector3 TParcTeglaTaszk::ToView(const TVector3& world) const {
+  if (PlanePoint) return PlanePoint(world);
+  return ShapePlanePoint(Owner ? Owner->ActiveView() : nullptr, world);
 }
 
 double TParcTeglaTaszk::Tolerance() const {

@@ -18,6 +18,12 @@
 
 class TDefaultTaszk;
 class TKenyszerObj;
+class TViewPanel;
+
+// A world point in the plane a model view shows, as the selection shapes test
+// it: the view's horizontal and vertical axes of an axis view, the projected
+// point of a perspective view; depth 0.
+TVector3 ShapePlanePoint(const TViewPanel* view, const TVector3& world);
 
 class TParcTeglaTaszk : public TKorvTaszk {
  public:

@@ -18,27 +18,27 @@ namespace {
 
 using TShapePoints = std::vector<std::pair<float, float>>;
 
-struct TShape {
+struct THoleTestShape {
   uint8_t kind;
   TShapePoints pts;  // a polygon; empty with r > 0: a circle of two arcs
   float cy = 0, cz = 0, r = 0;
 };
 
-TShape ShapeRect(uint8_t kind, float y0, float z0, float y1, float z1) {
+THoleTestShape ShapeRect(uint8_t kind, float y0, float z0, float y1, float z1) {
   return {kind, {{y0, z0}, {y1, z0}, {y1, z1}, {y0, z1}}};
 }
-TShape ShapeCircle(uint8_t kind, float cy, float cz, float r) { return {kind, {}, cy, cz, r}; }
-TShape ShapePolygon(uint8_t kind, float cy, float cz, float r, int n) {
-  TShape s{kind, {}};
+THoleTestShape ShapeCircle(uint8_t kind, float cy, float cz, float r) { return {kind, {}, cy, cz, r}; }
+THoleTestShape ShapePolygon(uint8_t kind, float cy, float cz, float r, int n) {
+  THoleTestShape s{kind, {}};
   for (int k = 0; k < n; ++k)
     s.pts.push_back({float(cy + r * std::cos(2 * M_PI * k / n)), float(cz + r * std::sin(2 * M_PI * k / n))});
   return s;
 }
 
-void LoadShapes(TSzelvenyList& list, const std::vector<TShape>& shapes) {
+void LoadShapes(TSzelvenyList& list, const std::vector<THoleTestShape>& shapes) {
   std::vector<TSzelvSzakaszRec> segs;
   std::vector<TestContour> contours;
-  for (const TShape& s : shapes) {
+  for (const THoleTestShape& s : shapes) {
     TestContour c{s.kind, {}};
     if (s.pts.empty()) {
       for (int half = 0; half < 2; ++half) {
@@ -71,7 +71,7 @@ TEST(HoleCheck, QuickAnswersAreTheRegionsAnswers) {
   const uint8_t O = kContourOutline, H = kContourHole;
   struct TCase {
     std::string name;
-    std::vector<TShape> shapes;
+    std::vector<THoleTestShape> shapes;
     bool invalid;
     bool quick;  // the quick check answers
   } cases[] = {
@@ -128,7 +128,7 @@ TEST(HoleCheck, RandomSectionsGetTheRegionsAnswers) {
   int quick = 0, invalid = 0;
   const int sections = 60;
   for (int n = 0; n < sections; ++n) {
-    std::vector<TShape> shapes{ShapeRect(kContourOutline, 0, 0, 4, 4)};
+    std::vector<THoleTestShape> shapes{ShapeRect(kContourOutline, 0, 0, 4, 4)};
     if (n % 3 == 0) shapes.push_back(ShapePolygon(kContourOutline, at(random), at(random), size(random), sides(random)));
     for (int h = count(random); h > 0; --h) {
       const float y = at(random), z = at(random), r = size(random) / 2;
@@ -161,7 +161,7 @@ TEST(HoleCheck, AWebOfManyHolesIsCheckedQuickly) {
   TViewSettingsRec s;
   DefaultViewSettingsA(s);
   editor.Create(s);
-  std::vector<TShape> shapes{ShapeRect(kContourOutline, 0, 0, 50, 1)};
+  std::vector<THoleTestShape> shapes{ShapeRect(kContourOutline, 0, 0, 50, 1)};
   for (int h = 0; h < 500; ++h)
     shapes.push_back(ShapePolygon(kContourHole, 0.1f + 0.2f * (h / 2), h % 2 ? 0.75f : 0.25f, 0.05f, 20));
   LoadShapes(editor.Sections, shapes);

@@ -13,6 +13,7 @@
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvSzerkState.h"
 #include "foundation/geometry/AzonPoliList.h"
+#include "foundation/stores/PackedField.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 
@@ -186,9 +187,9 @@ TEST(StressPointSlots, DeletingMovesTheLaterPointsDown) {
   DeleteSelectedStressPoints(list, 1);
   ASSERT_TRUE(list.GetSection(1, rec));
   ASSERT_EQ(rec.StressPointCount, 4);
-  EXPECT_EQ(rec.StressPoints[1].y, 2);
-  EXPECT_EQ(rec.StressPoints[2].y, 4);
-  EXPECT_EQ(rec.StressPoints[3].y, 6);
+  EXPECT_EQ(Val(rec.StressPoints[1].y), 2);
+  EXPECT_EQ(Val(rec.StressPoints[2].y), 4);
+  EXPECT_EQ(Val(rec.StressPoints[3].y), 6);
   EXPECT_EQ(list.SelectedStressPointCount(1), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "edit/sections/SzelvSzerkViewInfo.h"
 #include "edit/sections/tests/SzelvToolDesk.h"
 #include "foundation/geometry/AzonPoliList.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Messages.h"
@@ -109,6 +110,31 @@ TEST_F(SzelvTools, TheEditorsIdentificationFindsTheStatesOutlines) {
   EXPECT_EQ(Elements(), "11110");
 }
 
+// The pick radius is the aura of the editor's settings in the panel's pixels.
+TEST_F(SzelvTools, ThePickRadiusIsTheAuraOnTheEditorsPanel) {
+  LoadThin();
+  TSzelvSzerkViewInfo info;
+  ASSERT_TRUE(info.IsValid());
+  TCursorViewRec rec;
+  info.Fill(rec);
+  EXPECT_EQ(rec.ViewControl, panel);
+  EXPECT_EQ(rec.HorzAxis, 2);
+  EXPECT_EQ(rec.VertAxis, 3);
+  TSzelvSzerkAzonView view(&info);
+  ASSERT_TRUE(view.HasView());
+  EXPECT_EQ(view.Outlines, &state.OutlinePolygons);
+  const double three = view.PickTolerance();
+  EXPECT_GT(three, 0);
+  TViewSettingsRec s = state.Settings();
+  s.SnapRadius = 6;
+  state.SetSettings(s);
+  EXPECT_NEAR(view.PickTolerance(), 2 * three, 1e-12 * three);
+  SetSzelvSzerkEditor(nullptr);
+  EXPECT_FALSE(info.IsValid()) << "no editor, no view";
+  EXPECT_FALSE(view.HasView());
+  SetSzelvSzerkEditor(&editor);
+}
+
 TEST(SzelvSzerkViewInfo, SettingsOutOfRangeReadAsTheEditorsDefaults) {
   TViewSettingsRec d;
   DefaultViewSettingsA(d);
@@ -133,6 +159,31 @@ TEST(SzelvSzerkViewInfo, SettingsOutOfRangeReadAsTheEditorsDefaults) {
   EXPECT_EQ(fixed.AngleStep, good.AngleStep);
   EXPECT_EQ(fixed.CustomAngle, 0);
   EXPECT_GT(good.CursorStep, 0);
+}
+
+// The idle task's click: with Shift the identified wall's part is picked,
+// with the palette in deselect mode; without a modifier nothing changes.
+TEST_F(SzelvTools, AShiftClickOnTheIdleTaskTogglesTheIdentifiedPart) {
+  LoadThin();
+  TDefaultTaszk* idle = StartIdle();
+  palette.SetMode(kSzelvDeselect);
+  TModellAzonositoObj* id = idle->Identifier();
+  ASSERT_NE(id, nullptr);
+  auto click = [&](uint8_t shift) {
+    const TAzonositasRec hit = SzelvHit(kSzelvHitEdge, int32_t(PolygonOf(4)));
+    id->Clear();
+    id->Append(&hit);
+    idle->Shift = shift;
+    idle->Execute();
+    idle->Shift = 0;
+  };
+  click(0);
+  EXPECT_EQ(Elements(), "00000") << "a plain click edits, it does not select";
+  click(kTaskShift);
+  EXPECT_EQ(Elements(), "11110");
+  EXPECT_EQ(palette.GetMode(), kSzelvDeselect);
+  click(kTaskShift);
+  EXPECT_EQ(Elements(), "00000");
 }
 
 TEST_F(SzelvTools, SelectAllFollowsThePaletteModeAndFilter) {
@@ -334,12 +385,12 @@ TEST_F(SzelvTools, AClosedCellIsOfferedWithItsWalls) {
   TSzelvGeomRec g;
   ASSERT_TRUE(state.Sections.GetSection(1, rec));
   ASSERT_TRUE(state.Sections.GetGeometryHeader(rec.GeomIndex, g));
-  EXPECT_EQ(g.ContourCount, 0);
-  EXPECT_EQ(g.SegmentCount, 5);
+  EXPECT_EQ(Val(g.ContourCount), 0);
+  EXPECT_EQ(Val(g.SegmentCount), 5);
   ASSERT_TRUE(state.Sections.Undo().UndoStep());
   ASSERT_TRUE(state.Sections.GetSection(1, rec));
   ASSERT_TRUE(state.Sections.GetGeometryHeader(rec.GeomIndex, g));
-  EXPECT_EQ(g.ContourCount, 1);
+  EXPECT_EQ(Val(g.ContourCount), 1);
 }
 
 TEST_F(SzelvTools, DeletingTheLastOfASectionEmptiesIt) {
@@ -398,8 +449,8 @@ TEST_F(SzelvTools, TheStressPointToolFillsSlotsTwoToNineThenStops) {
   TSzelvenyRec rec;
   ASSERT_TRUE(state.Sections.GetSection(1, rec));
   EXPECT_EQ(rec.StressPointCount, 9);
-  EXPECT_FLOAT_EQ(rec.StressPoints[8].y, 0.9f);
-  EXPECT_FLOAT_EQ(rec.StressPoints[8].z, -0.9f);
+  EXPECT_FLOAT_EQ(Val(rec.StressPoints[8].y), 0.9f);
+  EXPECT_FLOAT_EQ(Val(rec.StressPoints[8].z), -0.9f);
   // Undo takes back the last point only.
   ASSERT_TRUE(state.Sections.Undo().UndoStep());
   ASSERT_TRUE(state.Sections.GetSection(1, rec));

@@ -15,6 +15,7 @@ struct TFakeCodeModel : TCodeModel {
   std::vector<TRebarSteelRec> steels;
   std::vector<TCodeBar> bars;
   std::vector<TSectionBytes> sections;
+  std::vector<TSurfaceParamBytes> surfaceParams;  // of the surface elements; byte 0 = 0: none
   int32_t groups = 0;
   bool caseInGroup = false;
   // Load groups as records and the group byte of each load case; they stand
@@ -87,6 +88,11 @@ struct TFakeCodeModel : TCodeModel {
     return c >= 1 && c <= int32_t(caseGroups.size()) ? caseGroups[size_t(c - 1)] : 0;
   }
   int32_t PlainLoadCaseCount() const override { return plainCases; }
+  bool GetSurfaceParams(int32_t i, TSurfaceParamBytes& r) const override {
+    if (i < 1 || i > int32_t(surfaceParams.size())) return false;
+    r = surfaceParams[size_t(i - 1)];
+    return r.b[0] != 0;
+  }
   TDBMertKombListObj* CriticalCombinations() override { return hasList ? &list : nullptr; }
   std::string ModelFileName() const override { return fileName; }
   bool ExchangeHasData() const override { return false; }

@@ -3,9 +3,18 @@
 // member count as checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/text/TextMarks.h"
 #include "loads/data/HollandSzabvany.h"
 #include "loads/data/tests/FakeCodeModel.h"
 
@@ -168,6 +177,207 @@ TEST(HollandCodeTest, ParameterComparisonFlagsTheFieldThatDiffers) {
   EXPECT_FALSE(code->CriticalResultsOutdated(params, uint64_t(1) << 22));
   SetField<int32_t>(params, 1, 3);
   EXPECT_FALSE(code->CriticalResultsOutdated(params, uint64_t(1) << 21));
+}
+
+TSurfaceParamBytes DutchParams() {
+  TSurfaceParamBytes r{};
+  r.b[0] = 1;
+  r.b[17] = 0, r.b[18] = 2;  // environment classes: face 2, face 1
+  r.b[19] = 1, r.b[20] = 0;  // surface conditions
+  r.b[55] = 0, r.b[56] = 1;  // face 1 is reduced by 5 mm
+  return r;
+}
+
+std::string Prg(int32_t id) { return ProgramText(id); }
+std::string Doc(int32_t id) { return DocumentText(id); }
+
+// The program's text tables open for one test, closed again after it.
+struct TOpenTexts {
+  std::string before = ProgramDir;
+  TOpenTexts() {
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
+  }
+  ~TOpenTexts() {
+    CloseTextTables();
+    ProgramDir = before;
+  }
+};
+
+TEST(HollandCodeTest, PlacedReinforcementTextsNameEachFacesClassConditionAndReduction) {
+  TOpenTexts texts;
+  TFakeCodeModel model;
+  model.surfaceParams = {DutchParams(), TSurfaceParamBytes{}};
+  auto code = CreateDesignCode(&model, dcDutch);
+  for (int32_t id : {2107, 2110, 5185, 5188, 5197, 5203})
+    EXPECT_FALSE(Prg(id).empty()) << id;
+  for (int32_t id : {236, 239, 878, 885}) EXPECT_FALSE(Doc(id).empty()) << id;
+  struct TCase {
+    int32_t index, face;
+    bool extra;
+    std::string expected;
+  };
+  const std::string dash = "\xE2\x80\x94";
+  const std::vector<TCase> cases = {
+      {1, 1, false, Prg(5192) + ", " + Prg(5199) + ", " + Prg(5185)},
+      {1, 2, false, Prg(5189) + ", " + Prg(5201)},
+      {1, 1, true, Doc(880) + ", " + Doc(883) + ", " + Prg(5185)},
+      {1, 2, true, Doc(878) + ", " + Doc(884)},
+      {2, 1, false, dash},  // a surface without parameters
+      {3, 1, true, dash},   // beyond the surfaces
+  };
+  for (const TCase& c : cases) {
+    std::string text = "old";
+    if (c.extra) code->GetExtraParamText(c.index, c.face, text);
+    else code->GetPlacedRebarText(c.index, c.face, text);
+    EXPECT_EQ(text, c.expected) << c.index << " " << c.face << " " << c.extra;
+  }
+  // The dialog's choices.
+  const auto& dutch = static_cast<THollandSzabvany&>(*code);
+  const auto classes = dutch.EnvironmentClassCombo(), surfaces = dutch.SurfaceConditionCombo();
+  ASSERT_EQ(classes.size(), 5u);
+  ASSERT_EQ(surfaces.size(), 3u);
+  const int32_t classTexts[5] = {5188, 5190, 5193, 5194, 5196}, surfaceTexts[3] = {5198, 5200, 5202};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(classes[size_t(i)].Name, Prg(classTexts[i]));
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(classes[size_t(i)].Object, i);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(surfaces[size_t(i)].Name, Prg(surfaceTexts[i]));
+  // The own case names.
+  std::string name;
+  code->CriticalCombinationLongName(-102, name);
+  EXPECT_EQ(name, Prg(2109));
+  code->CriticalCombinationShortName(-103, name);
+  EXPECT_EQ(name, Doc(239));
+}
+
+std::string InUnit(int32_t kind, double v, bool unit) {
+  const TMertekObj* q = GetQuantityObject(kind);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return q ? q->FormatValue(v, unit) : std::string(buf);
+}
+
+TEST(HollandCodeTest, ParameterDescriptionsAndRebarLabels) {
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  TSurfaceParamBytes r = DutchParams();
+  SetField<float>(r.b, 23, 0.03f);
+  SetField<float>(r.b, 27, 0.04f);
+  SetField<float>(r.b, 39, 0.012f);
+  SetField<float>(r.b, 47, 0.016f);
+  struct TCase {
+    std::vector<int32_t> on;
+    size_t size;
+    std::string expected;
+  };
+  const std::string classes = Prg(5188) + "/" + Prg(5193);
+  const std::string x = "x: " + InUnit(53, 0.03f, false) + "/" + InUnit(53, 0.04f, true);
+  const std::string dx = "dx: " + InUnit(52, 0.012f, false) + "/" + InUnit(52, 0.016f, true);
+  const std::vector<TCase> cases = {
+      {{5}, 18, classes},
+      {{4, 9, 13}, 18, classes + "; " + x + "; " + dx},
+      {{7}, 16, Prg(5200) + "/" + Prg(5198)},
+      {{4}, 15, ""},  // too few flags: nothing is described
+  };
+  for (const TCase& c : cases) {
+    std::vector<bool> flags(c.size, false);
+    for (int32_t i : c.on) flags[size_t(i)] = true;
+    std::string text = "old";
+    code->DescribeParams(r, flags, text);
+    EXPECT_EQ(text, c.expected);
+  }
+  TVasItemRec bar{};
+  bar.Diameter = 0.012f;
+  bar.Spacing = 0.15f;
+  const std::string values = InUnit(52, 0.012f, false) + "-" + InUnit(53, 0.15f, false);
+  std::string text;
+  code->RebarLabel(bar, text);
+  EXPECT_EQ(text, std::string(kDiameterLabelUtf8) + values);
+  code->RebarDescription(bar, text);
+  EXPECT_EQ(text, "o" + values);
+}
+
+TEST(HollandCodeTest, TheDefaultRebarPositionTakesTheOrderAndTheWholeCovers) {
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  TSurfaceParamBytes r = DutchParams();
+  r.b[57] = 1, r.b[58] = 0;
+  SetField<float>(r.b, 59, 0.035f);
+  SetField<float>(r.b, 63, 0.04f);
+  uint8_t result[34];
+  std::memset(result, 0xAB, sizeof result);
+  code->DefaultRebarPosition(r, result);
+  EXPECT_EQ(result[0], 1);
+  EXPECT_EQ(result[1], 0);
+  EXPECT_FLOAT_EQ(Field<float>(result, 2), 0.035f);
+  EXPECT_FLOAT_EQ(Field<float>(result, 6), 0.04f);
+  EXPECT_EQ(result[10], 0);
+  // No parameters: the base position.
+  r.b[0] = 0;
+  code->DefaultRebarPosition(r, result);
+  EXPECT_EQ(result[0], 0);
+  EXPECT_FLOAT_EQ(Field<float>(result, 2), 0.02f);
+  EXPECT_FLOAT_EQ(Field<float>(result, 6), 0.02f);
+}
+
+TEST(HollandCodeTest, TheSteelParameterTextListsTheSetValues) {
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  TSteelParamBytes r{};
+  SetField<double>(r.b, 57, 1.0);
+  SetField<int32_t>(r.b, 83, 1);
+  SetField<double>(r.b, 65, 12.5);
+  r.b[81] = 1;
+  std::string text;
+  code->SteelParamText(r, text);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.front(), '[');
+  EXPECT_EQ(text.back(), ']');
+  EXPECT_EQ(std::count(text.begin(), text.end(), ';'), 10) << text;  // 4970 + 7 pairs, the variant, 5015, 5020
+  // Nothing optional: the eight values and the variant only.
+  SetField<double>(r.b, 65, 0.0);
+  SetField<int32_t>(r.b, 83, 7);
+  r.b[81] = 0;
+  code->SteelParamText(r, text);
+  EXPECT_EQ(std::count(text.begin(), text.end(), ';'), 8) << text;
+}
+
+struct TNenCase {
+  const char* name;
+  bool ownConcrete;
+  double fck, h;
+  double values[12];
+};
+
+TEST(HollandCodeTest, NenConcreteValuesOfTheColumnDrawing) {
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  const auto& dutch = static_cast<THollandSzabvany&>(*code);
+  // fck 30 N/mm2: fbrep = 0.7 (1.05 + 1.5) = 1.785 N/mm2.
+  const TNenCase cases[] = {
+      {"thin", true, 30000, 0.3,
+       {1.2, 1.4, 30000, 18000, 21600, 1785, 1275, 2499, 1.3 * 2499, 18000 / 1.75, 29750000, 0.3}},
+      {"thick: the factor 1.6 - h below 1", true, 30000, 2.0,
+       {1.2, 1.4, 30000, 18000, 21600, 1785, 1275, 2499, 2499, 18000 / 1.75, 29750000, 2.0}},
+      {"another code's concrete", false, 30000, 0.3, {}},
+  };
+  for (const TNenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMaterialRec m{};
+    m.Standard = c.ownConcrete ? code->OwnMaterialCodeNumber() : code->OwnMaterialCodeNumber() + 1;
+    m.Kind = 2;
+    SetMaterialValue(m, 173, c.fck);
+    double v[12];
+    std::fill(v, v + 12, -1.0);
+    dutch.NenConcreteValues(m, c.h, v);
+    for (int32_t i = 0; i < 12; ++i) EXPECT_NEAR(v[i], c.values[i] * (i == 9 ? 1000 : 1), 1e-6 * (1 + std::fabs(v[i]))) << i;
+  }
+  TMaterialRec steel{};
+  steel.Standard = code->OwnMaterialCodeNumber();
+  steel.Kind = 1;
+  SetMaterialValue(steel, 173, 30000);
+  double v[12];
+  dutch.NenConcreteValues(steel, 0.3, v);
+  for (double x : v) EXPECT_EQ(x, 0.0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // and the envelopes and permanent state that become its three extra results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
@@ -232,6 +234,132 @@ TEST(HollandPassesTest, ThePassesEndInTheEnvelopesAndThePermanentState) {
   EXPECT_EQ(code->AuxStore(0), nullptr);
   const std::array<int32_t, 3> extraIds = {-103, -4, -5};
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(code->ExtraOption(i), extraIds[size_t(i - 1)]);
+}
+
+// Keyed records (beam sections): an int32 key, then six singles. The key is
+// carried; the references end pointing at the three blocks of values.
+struct TKeyed {
+  int32_t key;
+  float v[6];
+};
+static_assert(sizeof(TKeyed) == 28);
+
+TEST(HollandPassesTest, KeyedPassesEndInTheEnvelopesAndTheirReferencesPointAtEachBlock) {
+  struct TCase {
+    const char* name;
+    std::vector<TLoadGroupRec> groups;
+    std::vector<int32_t> caseGroups;
+    std::vector<int32_t> ids;
+  };
+  const std::vector<TCase> cases = {
+      {"with a permanent state", {PassGroup(0), PassGroup(1)}, {1, 2, 2}, {-100, -10000, -10001, -101, -102}},
+      // Without permanent cases the first block still holds one record per
+      // section, so that the references keep pointing at their own values.
+      {"without one", {PassGroup(1)}, {1, 1, 1}, {-10000, -10001, -101, -102}},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    TPassModel model;
+    model.groupRecs = t.groups;
+    model.caseGroups = t.caseGroups;
+    model.governing = {{{{1, 1.0}, {2, 1.0}}, 2}, {{{1, 1.0}, {3, 1.0}}, 3}};
+    auto code = CreateDesignCode(&model, dcDutch);
+    int32_t error;
+    ASSERT_TRUE(code->CheckVibrationInput(error));
+    const std::vector<int32_t> ids = OwnIds(AsDutch(code));
+    ASSERT_EQ(ids, t.ids);
+    code->CreateAuxStores();
+    const int64_t n = 4;  // two beams of two sections
+    std::vector<std::array<float, 6>> low(n), high(n), perm(n);
+    TSwapFile values, reference;
+    values.Create(28);
+    reference.Create(5);
+    const int32_t passes = int32_t(ids.size());
+    for (int32_t pass = 1; pass <= passes; ++pass) {
+      const int32_t id = ids[size_t(pass - 1)];
+      values.Clear();
+      reference.Clear();
+      for (int32_t beam = 0; beam < 2; ++beam) {
+        uint8_t entry[5] = {};
+        const int32_t first = 1 + 2 * beam;
+        std::memcpy(entry, &first, 4);
+        entry[4] = 2;
+        reference.Append(entry);
+      }
+      for (int64_t i = 1; i <= n; ++i) {
+        TKeyed r{int32_t(100 + i), {}};
+        for (int32_t c = 0; c < 6; ++c) {
+          const float sign = (id == -10001 && c % 2 == 0) ? -1.0f : 1.0f;
+          r.v[c] = sign * float(pass * 10 + i + c);
+        }
+        values.Append(&r);
+        auto& lo = low[size_t(i - 1)];
+        auto& hi = high[size_t(i - 1)];
+        for (size_t c = 0; c < 6; ++c) {
+          const float v = r.v[c];
+          if (id == -100) perm[size_t(i - 1)][c] = v;
+          if (id == -10000) lo[c] = hi[c] = v;
+          if (id == -10001) lo[c] = std::min(lo[c], v), hi[c] = std::max(hi[c], v);
+          if (id == -101) lo[c] -= v, hi[c] -= v;
+          if (id == -102) lo[c] += v, hi[c] += v;
+        }
+      }
+      EXPECT_EQ(code->ProcessExtraCase(&pass, &reference, &values), pass == passes) << pass;
+      if (pass < passes) {
+        EXPECT_EQ(values.Count(), n) << "a pass before the last leaves its stores alone";
+      }
+    }
+    ASSERT_EQ(values.Count(), 3 * n);
+    for (int64_t i = 1; i <= n; ++i) {
+      TKeyed extra{}, mn{}, mx{};
+      values.Get(i, &extra);
+      values.Get(n + i, &mn);
+      values.Get(2 * n + i, &mx);
+      for (const TKeyed* r : {&extra, &mn, &mx}) EXPECT_EQ(r->key, 100 + i);
+      for (size_t c = 0; c < 6; ++c) {
+        EXPECT_FLOAT_EQ(mn.v[c], low[size_t(i - 1)][c]);
+        EXPECT_FLOAT_EQ(mx.v[c], high[size_t(i - 1)][c]);
+        EXPECT_FLOAT_EQ(extra.v[c], low[size_t(i - 1)][c] - perm[size_t(i - 1)][c]);
+      }
+    }
+    ASSERT_EQ(reference.Count(), 6);
+    for (int64_t e = 1; e <= 6; ++e) {
+      uint8_t entry[5];
+      reference.Get(e, entry);
+      int32_t first;
+      std::memcpy(&first, entry, 4);
+      EXPECT_EQ(first, 1 + 2 * ((e - 1) % 2) + n * ((e - 1) / 2)) << e;
+      EXPECT_EQ(entry[4], 2);
+    }
+    // The fourth which-combination store names the entry of each extreme.
+    int32_t which[6];
+    ASSERT_TRUE(code->AuxStore(3)->Get(1, which));
+    const int32_t at = ids[0] == -100 ? 2 : 1;
+    EXPECT_EQ(which[0], AsDutch(code).OwnCaseMap(at + 1));
+    EXPECT_EQ(which[1], AsDutch(code).OwnCaseMap(at));
+    code->FreeAuxStores();
+  }
+}
+
+TEST(HollandPassesTest, KeyedPassesRefuseStoresOfTheWrongShape) {
+  TPassModel model;
+  model.groupRecs = {PassGroup(0), PassGroup(1)};
+  model.caseGroups = {1, 2};
+  auto code = CreateDesignCode(&model, dcDutch);
+  int32_t error;
+  ASSERT_TRUE(code->CheckVibrationInput(error));
+  TSwapFile plain, reference;
+  plain.Create(24);
+  reference.Create(5);
+  plain.Append(std::array<float, 6>{}.data());
+  const int32_t last = code->VibrationOption();
+  // Before the work stores exist, and with 24-byte records: nothing is done.
+  EXPECT_FALSE(code->ProcessExtraCase(&last, &reference, &plain));
+  code->CreateAuxStores();
+  EXPECT_FALSE(code->ProcessExtraCase(&last, &reference, &plain));
+  EXPECT_FALSE(code->ProcessExtraCase(&last, &reference, nullptr));
+  EXPECT_EQ(plain.Count(), 1);
+  code->FreeAuxStores();
 }
 
 }  // namespace

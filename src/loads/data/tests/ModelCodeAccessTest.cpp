@@ -10,6 +10,8 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -80,4 +82,27 @@ TEST(ModelCodeAccessTest, TheDesignCodesReadTheModelsOwnSections) {
   EXPECT_DOUBLE_EQ(Field<double>(r.b, 13), 0.3);
   EXPECT_DOUBLE_EQ(Field<double>(r.b, 29), 0.5);
   EXPECT_EQ(r.b[90], 1);
+}
+
+// The Dutch code reads the reinforcement parameters of the model's own
+// surface elements: an element with parameters names them, one without, or
+// an index beyond the elements, gets the dash.
+TEST(ModelCodeAccessTest, TheDutchCodeReadsTheSurfacesReinforcementParameters) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 3, 2, false);  // two surface elements
+  ASSERT_EQ(db.Surfaces().Params().Count(), 2);
+  TReinforcementParamRec r{};
+  r.Defined = 1;
+  r.SetByteAt(18, 2);
+  db.Surfaces().Params().PutParams(1, r);
+  db.AttachDesignCode(db.CreateDesignCode(dcDutch));
+  const std::string dash = "\xE2\x80\x94";
+  std::string text;
+  db.DesignCode().GetPlacedRebarText(1, 1, text);
+  EXPECT_NE(text, dash);
+  for (int32_t index : {0, 2, 3}) {
+    db.DesignCode().GetPlacedRebarText(index, 1, text);
+    EXPECT_EQ(text, dash) << index;
+  }
 }

@@ -43,6 +43,7 @@ class ShapeTaskTest : public ::testing::Test {
     for (int i = 0; i < 6; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
     for (int i = 1; i <= 5; ++i) fixture::AddLine(db, i, i + 1, lkBeam);
     desktop->GeometryChanged();
+    desktop->ActiveView()->SetViewKind(kViewXY);  // the clicks below lie in the ground plane
     desktop->ActiveView()->FitView();
     Application->ProcessMessages();
     auto t = std::make_unique<TDefaultTaszk>(1);
@@ -269,4 +270,19 @@ TEST_F(ShapeTaskTest, TheSkewBoxTakesTheWidthGuideAndTypedValuesAlongTheCursorLi
   EXPECT_FALSE(window.Constraint.Defined);
   TaskManager->EndTasksFrom(12);
   EXPECT_EQ(window.Constraint.ShiftAllowed, 1);
+}
+
+TEST_F(ShapeTaskTest, InASideViewTheBoxTestsTheViewsOwnAxes) {
+  // Nodes 1-6 at x = 0..5 on the ground; lift nodes 4-6 by 3 along z and view
+  // them from the side (x across, z up): a box round the ground takes 1-3.
+  TKorvDataBase& db = *desktop->Database;
+  for (int32_t i = 4; i <= 6; ++i) db.Nodes().SetCoord(i, {double(i - 1), 0, 3});
+  desktop->GeometryChanged();
+  desktop->ActiveView()->SetViewKind(kViewXZ);
+  desktop->ActiveView()->FitView();
+  TParcTeglaTaszk* s = StartShape(0, {-0.5, 0, -1});
+  ASSERT_NE(s, nullptr);
+  ShapeClick(s, {5.5, 0, 1});
+  EXPECT_EQ(Nodes(), "111000");
+  EXPECT_EQ(Lines(), "11000");
 }

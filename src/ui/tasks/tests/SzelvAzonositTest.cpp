@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/geometry/AzonPoliList.h"
+#include "foundation/stores/PackedField.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 #include "ui/views/TaskCursor.h"
@@ -104,7 +105,7 @@ TEST_P(SzelvAzonosit, FindsWhatTheEditorDraws) {
   id.GetHit(1, hit);
   EXPECT_NEAR(hit.Point.y, c.pointH, 1e-9);
   EXPECT_NEAR(hit.Point.z, c.pointV, 1e-9);
-  EXPECT_EQ(hit.ViewPoint.y, hit.Point.y) << "section points are view points";
+  EXPECT_EQ(Val(hit.ViewPoint.y), Val(hit.Point.y)) << "section points are view points";
 }
 
 const std::vector<int> kAllSzelvKinds{27, 31, 32, 33, 34, 35, 36};
