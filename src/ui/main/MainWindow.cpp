@@ -61,6 +61,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/LibraryDialogs.h"
+#include "ui/main/SectionEditorBinding.h"
 #include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
@@ -295,6 +296,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindGeometryPage();
   BindElementsPage(this);
   BindLibraryDialogs();
+  BindSectionEditor();
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
@@ -316,6 +318,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindGeometryPage();
   UnbindElementsPage();
   UnbindLibraryDialogs();
+  UnbindSectionEditor();
   UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();

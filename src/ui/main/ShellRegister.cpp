@@ -34,7 +34,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("CreateErrorListView", CreateErrorListView),
       InstalledHook("CreateMaterialLibraryView", CreateMaterialLibraryView),
       InstalledHook("CreateSectionLibraryView", CreateSectionLibraryView),
-      WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
+      InstalledHook("CreateNewSectionsView", CreateNewSectionsView),
       WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
       InstalledHook("DimensionEditDialog", DimensionEditDialog()),
