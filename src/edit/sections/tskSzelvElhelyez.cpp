@@ -69,6 +69,14 @@ std::unique_ptr<TSzelvenyList> RotatedCopy(TSzelvenyList& list, double angle) {
   return copy;
 }
 
+// A solid shape of holes only.
+bool IsHoleShape(const TSzelvenyList& list) {
+  TSzelvenyRec rec;
+  TSzelvGeomRec g;
+  return list.GetSection(1, rec) && list.GetGeometryHeader(Val(rec.GeomIndex), g) && Val(g.Kind) == kGeomSolid &&
+         list.HasOnlyHoles(1);
+}
+
 }  // namespace
 
 // --- the cursor ---
@@ -127,6 +135,42 @@ int32_t TSzelvElhelyezCursor::CheckPlacement() {
   return result;
 }
 
+void TSzelvElhelyezCursor::DrawPreview(TCanvas& c, int32_t width, int32_t height, const TViewportRec& vp) {
+  // The cursor's own device in the panel's current projection.
+  TPnlPaintDevice dev;
+  dev.Create(&c, width, height, false);
+  const int32_t n = dev.AddViewport(vp.Left, vp.Top, vp.Right, vp.Bottom, vp.XMin, vp.YMin, vp.XMax, vp.YMax);
+  dev.PutViewport(n, vp);
+  dev.SelectViewport(n);
+  // A wrong position: the lines and the fill in the error colour, the
+  // program's section colours put back afterwards whatever happens.
+  TSectionDrawColors& pal = SectionDrawColors();
+  const TSectionDrawColors saved = pal;
+  struct TRestore {
+    TSectionDrawColors& pal;
+    const TSectionDrawColors& saved;
+    ~TRestore() { pal = saved; }
+  } restore{pal, saved};
+  if (Wrong) pal.Outline = pal.Fill = pal.WallFill = pal.CellLine = ErrorColor;
+  owner_->Shapes.DrawSection(dev, 1, 0, 0, nullptr, 0, pal.CellLine, 0, kDrawFill | kDrawStressPoints, Point.y,
+                             Point.z, owner_->Place.Angle, owner_->Place.RefY, owner_->Place.RefZ);
+  // A hole alone has no part to be drawn in: its outline is drawn as it is.
+  if (IsHoleShape(owner_->Shapes)) {
+    if (!Prepared) Prepare();
+    dev.Pen.Color = pal.Outline;
+    dev.Pen.Width = 1;
+    dev.Pen.Style = TPenStyle::psSolid;
+    dev.Pen.Changed();
+    const double dy = Point.y - OffsetY, dz = Point.z - OffsetZ;
+    std::vector<TVector3> pts;
+    for (int64_t i = 1; i <= PreviewOutlines->Count(); ++i) {
+      PreviewOutlines->GetPolygon(i, pts);
+      for (size_t k = 0; k + 1 < pts.size(); ++k)
+        dev.Line(pts[k].y + dy, pts[k].z + dz, pts[k + 1].y + dy, pts[k + 1].z + dz);
+    }
+  }
+}
+
 void TSzelvElhelyezCursor::Draw() {
   TTaskCursor::Draw();
   if (!PaintEnabled || !HasView()) return;
@@ -139,16 +183,7 @@ void TSzelvElhelyezCursor::Draw() {
   TRect client;
   TViewportRec vp{};
   if (!c || !view || !GetClientRect(client) || !view->GetViewport(2, vp)) return;
-  // The cursor's own device in the panel's current projection.
-  TPnlPaintDevice dev;
-  dev.Create(c, client.Width(), client.Height(), false);
-  const int32_t n = dev.AddViewport(vp.Left, vp.Top, vp.Right, vp.Bottom, vp.XMin, vp.YMin, vp.XMax, vp.YMax);
-  dev.PutViewport(n, vp);
-  dev.SelectViewport(n);
-  const TColor color = Wrong ? ErrorColor : ShapeColor;
-  dev.Pen.Color = color;
-  owner_->Shapes.DrawSection(dev, 1, 0, 0, nullptr, 0, color, 0, kDrawFill | kDrawStressPoints, Point.y, Point.z,
-                             owner_->Place.Angle, owner_->Place.RefY, owner_->Place.RefZ);
+  DrawPreview(*c, client.Width(), client.Height(), vp);
 }
 
 void TSzelvElhelyezCursor::GetBoundsRect(TRect& r) {

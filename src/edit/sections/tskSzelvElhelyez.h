@@ -13,9 +13,11 @@
 
 #include "edit/sections/tskSzelv.h"
 #include "foundation/geometry/AzonPoliList.h"
+#include "graphics/devices/DevStd.h"
 #include "sections/SzelvenyList.h"
 #include "ui/tasks/tskKorv.h"
 
+class TCanvas;
 struct TSzerkShapeMemory;
 
 // Shape kinds of the placing tools.
@@ -68,9 +70,8 @@ class TSzelvElhelyezCursor : public TViewCursor {
   bool Blocked = false;
   // The last position checked was wrong: the preview shows the error colour.
   bool Wrong = false;
-  // The editor's error colour and the preview's own colour.
-  TColor ErrorColor = 0x0000FF;
-  TColor ShapeColor = 0x800000;
+  // The editor's error colour (a pure red unless the window gives its own).
+  TColor ErrorColor = clRed;
 
   // Builds the preview list, its outlines and the two boxes.
   void Prepare();
@@ -83,6 +84,9 @@ class TSzelvElhelyezCursor : public TViewCursor {
 
   void Draw() override;
   void GetBoundsRect(TRect& r) override;
+  // The shape at the cursor's point on a canvas of the size, in the
+  // viewport's projection, in the error colour when the position is wrong.
+  void DrawPreview(TCanvas& c, int32_t width, int32_t height, const TViewportRec& vp);
 
  private:
   TSzelvElhelyezTaszk* owner_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 #include "edit/sections/tskSzelvElhelyez.h"
 #include "foundation/stores/PackedField.h"
 #include "graphics/devices/ProjObj.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "sections/drawing/SectionDrawing.h"
 #include "platform/vcl/Actions.h"
 
 namespace {
@@ -227,6 +231,20 @@ TEST_F(SzelvPlacing, AHoleInTheVoidIsRolledBack) {
   EXPECT_EQ(Val(after.StressPointCount), Val(before.StressPointCount));
 }
 
+// Sizes the builder refuses leave nothing to place: the error box says so,
+// the section and its history stay as they were, and the tool ends.
+TEST_F(SzelvPlacing, ARefusedShapeAddsNothing) {
+  LoadSolid();
+  const int32_t segs = Segments(), steps = state.Sections.Undo().StepCount();
+  TSzelvElhelyezTaszk* tool = Start(std::make_unique<TSzelvTomorKorTaszk>(kSzelvToolLevel, 0, 0, 0.0), 5, 0);
+  tool->Execute();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "The geometry of the cross-section is damaged and cannot be copied.");
+  EXPECT_FALSE(Running(tool));
+  EXPECT_EQ(Segments(), segs);
+  EXPECT_EQ(state.Sections.Undo().StepCount(), steps);
+}
+
 TEST_F(SzelvPlacing, EscLeavesTheSectionAndTheHistory) {
   LoadSolid();
   const int32_t segs = Segments(), steps = state.Sections.Undo().StepCount();
@@ -261,6 +279,43 @@ TEST_F(SzelvPlacing, ANewProjectionRebuildsThePreview) {
   ASSERT_TRUE(c->PointToPixel(TVector3{0, 5.2, 0.2}, x1, y1));
   EXPECT_EQ(r.Left, std::min(x0, x1) - 2);
   EXPECT_EQ(r.Right, std::max(x0, x1) + 3);
+}
+
+// The preview at the cursor over the section: a hole across the part's
+// outline shows in the error colour, one wholly inside in the section's own
+// colours, and the program's section colours stay as they were.
+TEST_F(SzelvPlacing, AWrongPositionIsDrawnInTheErrorColour) {
+  LoadSolid();
+  SetCheck(true, true);
+  TSzelvElhelyezTaszk* tool = Start(std::make_unique<TSzelvTomorKorTaszk>(kSzelvToolLevel, 0, 0, 0.4), 1, 0);
+  TSzelvElhelyezCursor* c = tool->PlaceCursor();
+  const TSectionDrawColors before = SectionDrawColors();
+  const TViewportRec vp{0, 0, 599, 399, -1.5, -1.0, 1.5, 1.0};
+  auto picture = [&](double y, double z, const char* name) {
+    MoveTo(tool, y, z);
+    c->CheckPlacement();
+    TBitmap bmp(600, 400);
+    c->DrawPreview(bmp.Canvas(), 600, 400, vp);
+    int32_t red = 0, shape = 0;
+    for (int32_t py = 0; py < 400; ++py)
+      for (int32_t px = 0; px < 600; ++px) {
+        const TColor p = bmp.Pixel(px, py);
+        red += p == c->ErrorColor;
+        shape += p == before.Fill || p == before.Outline;
+      }
+    if (const char* dir = std::getenv("KORVAN_PICTURES_DIR")) bmp.SaveToPng(std::string(dir) + "/" + name + ".png");
+    return std::pair{red, shape};
+  };
+  const auto [wrongRed, wrongShape] = picture(1, 0, "placing-hole-across");
+  EXPECT_TRUE(c->Wrong);
+  EXPECT_GT(wrongRed, 50);
+  EXPECT_EQ(wrongShape, 0);
+  const auto [rightRed, rightShape] = picture(0.6, 0.5, "placing-hole-inside");
+  EXPECT_FALSE(c->Wrong);
+  EXPECT_EQ(rightRed, 0);
+  EXPECT_GT(rightShape, 50);
+  EXPECT_EQ(SectionDrawColors().Fill, before.Fill);
+  EXPECT_EQ(SectionDrawColors().Outline, before.Outline);
 }
 
 // The window's start: the dialog's remembered values make the tool, which
