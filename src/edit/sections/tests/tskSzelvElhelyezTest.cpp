@@ -32,7 +32,15 @@ class SzelvPlacing : public SzelvToolDesk {
   void SetUp() override {
     SzelvToolDesk::SetUp();
     editor.EnableHoleSwitch = [this](bool on) { holeSwitch.push_back(on); };
+    // The test body runs as one event of the panel: a tool that frees itself
+    // stays readable until it returns.
+    event = std::make_unique<TTaskManager::TDispatch>(TaskManager);
   }
+  void TearDown() override {
+    event.reset();
+    SzelvToolDesk::TearDown();
+  }
+  std::unique_ptr<TTaskManager::TDispatch> event;
   void SetCheck(bool automatic, bool holeMode) {
     TViewSettingsRec s = state.Settings();
     s.Flag91 = automatic ? 1 : 0;
@@ -146,6 +154,7 @@ TEST_F(SzelvPlacing, OnePlacementIsOnePartAndOneUndoStep) {
   TSzelvElhelyezTaszk* tool = Start(std::make_unique<TSzelvTomorKorTaszk>(kSzelvToolLevel, 0, 0, 0.4), 5, 0);
   EXPECT_EQ(holeSwitch, std::vector<bool>{false}) << "the hole switch waits while the tool runs";
   tool->Execute();
+  event.reset();  // the event ends and the tool goes
   EXPECT_EQ(holeSwitch, (std::vector<bool>{false, true}));
   EXPECT_EQ(Segments(), before + 4);
   EXPECT_EQ(Parts(), parts + 1) << "the circle is one new part";
