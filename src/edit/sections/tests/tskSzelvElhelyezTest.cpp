@@ -139,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"ThinIOrigin", kPlaceThinI, 1, 0, 1, 1, {0.925, 0.85, 1.075, 1.15}},
         PlaceCase{"ThinITopRightTurned", kPlaceThinI, 3, 90, 1, 1, {1.0, 0.85, 1.3, 1.0}},
         PlaceCase{"ThinITopLeftTurned", kPlaceThinI, 2, -90, 1, 1, {0.7, 0.85, 1.0, 1.0}},
+        PlaceCase{"ThinIBottomRight", kPlaceThinI, 4, 0, 1, 1, {0.85, 1.0, 1.0, 1.3}},
+        PlaceCase{"ThinIBottomLeftTurned", kPlaceThinI, 5, 270, 1, 1, {1.0, 0.85, 1.3, 1.0}},
+        PlaceCase{"BoxOriginAt45", kPlaceBox, 1, 45, 1, 1, {0.94697, 0.94697, 1.05303, 1.05303}},
+        PlaceCase{"BoxTopLeftTurnedHalf", kPlaceBox, 2, 180, 1, 1, {0.95, 1.0, 1.0, 1.1}},
+        PlaceCase{"BoxTopRight", kPlaceBox, 3, 0, 1, 1, {0.95, 0.9, 1.0, 1.0}},
         PlaceCase{"BoxBottomLeft", kPlaceBox, 5, 0, 1, 1, {1.0, 1.0, 1.05, 1.1}},
         PlaceCase{"BoxBottomRightTurned", kPlaceBox, 4, 90, 1, 1, {0.9, 0.95, 1.0, 1.0}},
         PlaceCase{"LibraryBottomLeft", kPlaceLibrary, 0, 0, 1, 1, {1.0, 1.0, 1.4, 1.2}}),
@@ -331,9 +336,21 @@ TEST_F(SzelvPlacing, AWrongPositionIsDrawnInTheErrorColour) {
 // replaces a tool already running.
 TEST_F(SzelvPlacing, TheActionStartsTheToolFromTheRememberedValues) {
   StartIdle();
+  TAction ring, rectangle;
+  std::vector<std::string> asked;
+  editor.FindAction = [&](const std::string& name) {
+    asked.push_back(name);
+    return name == "acVekonyGyuru" ? &ring : name == "acTomorTeglalap" ? &rectangle : nullptr;
+  };
   state.Shapes.rect = {5, 0.4, 0.2, 0};
   ASSERT_TRUE(StartSzelvPlacingTool(kPlaceRing));
+  EXPECT_TRUE(ring.Checked());
   ASSERT_TRUE(StartSzelvPlacingTool(kPlaceRectangle));
+  event.reset();  // the ring tool goes
+  EXPECT_FALSE(ring.Checked()) << "the ring tool ended";
+  EXPECT_TRUE(rectangle.Checked());
+  EXPECT_EQ(asked, (std::vector<std::string>{"acVekonyGyuru", "acTomorTeglalap"}));
+  editor.FindAction = nullptr;
   auto* tool = dynamic_cast<TSzelvTeglaTaszk*>(TaskManager->CurrentTask);
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Index, 5);
@@ -343,6 +360,9 @@ TEST_F(SzelvPlacing, TheActionStartsTheToolFromTheRememberedValues) {
   std::string status;
   tool->GetStatusText(status);
   EXPECT_EQ(status, "Click where the shape goes (Esc: cancel)");
+  TaskManager->EndTasksFrom(kSzelvToolLevel);
+  event.reset();
+  EXPECT_FALSE(rectangle.Checked());
 }
 
 }  // namespace
