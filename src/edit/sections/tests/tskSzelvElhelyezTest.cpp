@@ -149,6 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"LibraryBottomLeft", kPlaceLibrary, 0, 0, 1, 1, {1.0, 1.0, 1.4, 1.2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The I-shape's preview stands where the click puts the shape: the cursor
+// offsets by the chosen corner measured from the centroid the builder puts at
+// the origin, not from the web centre the corners are listed by.
+TEST_F(SzelvPlacing, TheIShapePreviewStandsWhereTheClickPlacesIt) {
+  // The T of the table above: the top right corner 0.15 right of and 0.11
+  // above the centroid (0.2 above the web centre).
+  TSzelvElhelyezTaszk* tool = Start(
+      std::make_unique<TSzelvTomorIkmtTaszk>(kSzelvToolLevel, 2, 0, 0.1, 0.1, 0.1, 0.1, 0.2, 0.0), 1, 1);
+  TSzelvElhelyezCursor* c = tool->PlaceCursor();
+  c->Prepare();
+  EXPECT_NEAR(c->OffsetY, 0.15, 1e-9);
+  EXPECT_NEAR(c->OffsetZ, 0.11, 1e-9);
+  TRect r;
+  c->GetBoundsRect(r);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(c->PointToPixel(TVector3{0, 1, 1}, x, y));
+  EXPECT_EQ(r.Right, x + 3) << "the corner on the cursor is the preview's right edge";
+  EXPECT_EQ(r.Top, y - 2) << "and its top";
+}
+
 // Placing into a section adds one part and keeps what was there; undo takes
 // the shape back in one step.
 TEST_F(SzelvPlacing, OnePlacementIsOnePartAndOneUndoStep) {
