@@ -296,13 +296,7 @@ void TSzelvElhelyezTaszk::Execute() {
   } else {
     bool kept = false;
     try {
-      kept = st.RunEdit(ProgramText(kTextSzelvPlaceStep), [&] {
-        if (!st.HasSection()) {
-          TSzelvenyRec empty{};
-          st.Sections.PutSection(1, empty);
-        }
-        st.Sections.MergeSection(1, Shapes, 1, Place.Angle, at.y - Place.OffsetY, at.z - Place.OffsetZ, true);
-      });
+      kept = st.RunEdit(ProgramText(kTextSzelvPlaceStep), [&] { InsertShape(st, at); });
       if (!kept) ShowError(ProgramText(kTextSzelvHoleErrorTitle) + "|" + kSzelvNoHoleHere);
     } catch (const std::exception& e) {
       // RunEdit has put the section back.
@@ -316,6 +310,14 @@ void TSzelvElhelyezTaszk::Execute() {
   }
   NotifyHint();
   Free();
+}
+
+void TSzelvElhelyezTaszk::InsertShape(TSzelvSzerkState& st, const TVector3& at) {
+  if (!st.HasSection()) {
+    TSzelvenyRec empty{};
+    st.Sections.PutSection(1, empty);
+  }
+  st.Sections.MergeSection(1, Shapes, 1, Place.Angle, at.y - Place.OffsetY, at.z - Place.OffsetZ, true);
 }
 
 // --- the shapes ---

@@ -18,6 +18,7 @@
 #include "ui/tasks/tskKorv.h"
 
 class TCanvas;
+class TSzelvSzerkState;
 struct TSzerkShapeMemory;
 
 // Shape kinds of the placing tools.
@@ -120,6 +121,9 @@ class TSzelvElhelyezTaszk : public TSzelvenyTaszk {
   void Finish(double angle, double refY, double refZ, bool holeCheck);
   // The window's action of the tool.
   void UseAction(const char* name);
+  // The shape into section 1 with its reference point at `at`, as one part
+  // (a section is begun when there is none); runs inside the undo step.
+  virtual void InsertShape(TSzelvSzerkState& st, const TVector3& at);
   // Hole switch on in a solid section.
   static bool HoleModeOn();
 };

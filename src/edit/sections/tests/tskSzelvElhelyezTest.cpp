@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "edit/sections/OutlineOverlap.h"
@@ -276,6 +277,30 @@ TEST_F(SzelvPlacing, ARefusedShapeAddsNothing) {
   EXPECT_EQ(Boxes()[0], "The geometry of the cross-section is damaged and cannot be copied.");
   EXPECT_FALSE(Running(tool));
   EXPECT_EQ(Segments(), segs);
+  EXPECT_EQ(state.Sections.Undo().StepCount(), steps);
+}
+
+// An insertion that fails half way is rolled back: the section and its
+// history are as before, the error is shown and the tool ends.
+class TFailingCircle : public TSzelvTomorKorTaszk {
+ public:
+  using TSzelvTomorKorTaszk::TSzelvTomorKorTaszk;
+  void InsertShape(TSzelvSzerkState& st, const TVector3& at) override {
+    TSzelvTomorKorTaszk::InsertShape(st, at);
+    throw std::runtime_error("out of memory");
+  }
+};
+
+TEST_F(SzelvPlacing, AFailedInsertionLeavesNothing) {
+  LoadSolid();
+  SetCheck(false, false);
+  const int32_t segs = Segments(), steps = state.Sections.Undo().StepCount();
+  TSzelvElhelyezTaszk* tool = Start(std::make_unique<TFailingCircle>(kSzelvToolLevel, 0, 0, 0.4), 5, 0);
+  tool->Execute();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"out of memory"});
+  EXPECT_FALSE(Running(tool));
+  EXPECT_EQ(Segments(), segs);
+  EXPECT_EQ(Outline().y1, 3.0) << "the outlines are the section's as it was";
   EXPECT_EQ(state.Sections.Undo().StepCount(), steps);
 }
 
