@@ -7,7 +7,10 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "edit/sections/HoleCheck.h"
@@ -15,6 +18,11 @@
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvSzerkEditor.h"
 #include "edit/sections/SzelvSzerkState.h"
+#include "edit/sections/tskSzelvElhelyez.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/KorvTaskPanel.h"
+#include "ui/views/TaskObj.h"
 #include "foundation/stores/PackedFile.h"
 #include "sections/tests/SectionFixture.h"
 
@@ -236,6 +244,49 @@ void BM_ContourHoleListEveryPair(benchmark::State& state) {
   for (auto _ : state) BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
 }
 BENCHMARK(BM_ContourHoleListEveryPair)->Unit(benchmark::kMillisecond);
+
+// The circle tool's own mouse move in hole mode with the automatic check on
+// the same girder (holes as parts): where the click would land is judged
+// against 10^4 outline edges, as every move does before the preview is drawn.
+void BM_PlacingToolMove(benchmark::State& state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  EnsureApplication();
+  if (!TaskManager) CreateTaskManager();
+  TSzelvSzerkEditor* ed = HoleListEditor();
+  TViewSettingsRec s = ed->State->Settings();
+  s.Flag91 = 1;
+  ed->State->SetSettings(s);
+  ed->State->HoleMode = 1;
+  ed->State->PixelSize = [] { return 0.001; };
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 800, 600);
+  auto* panel = new TKorvTaskPanel(form, nullptr, 0, 0, 0, 1, 1);
+  panel->SetParent(form);
+  panel->Create();
+  form->Show();
+  ed->Panel = panel;
+  SetSzelvSzerkEditor(ed);
+  auto tool = std::make_unique<TSzelvTomorKorTaszk>(kSzelvToolLevel, 0, 0, 2 * 0.03);
+  TSzelvElhelyezTaszk* t = tool.get();
+  TaskManager->StartTask(std::move(tool));
+  TSzelvElhelyezCursor* c = t->PlaceCursor();
+  c->Prepare();
+  int step = 0, blocked = 0;
+  for (auto _ : state) {
+    c->Point = TVector3{0, 0.5 + 0.013 * (step % 3000), 0.5 + 0.2 * std::sin(step * 0.1)};
+    ++step;
+    benchmark::DoNotOptimize(c->CheckPlacement());
+    blocked += c->Blocked;
+  }
+  state.counters["edges"] = double(ed->State->Sections.SegmentCount(1));
+  state.counters["blocked"] = double(blocked) / std::max(step, 1);
+  TaskManager->EndTasksFrom(kLevelNone);
+  SetSzelvSzerkEditor(nullptr);
+  ed->Panel = nullptr;
+  form->Free();
+  Application->ProcessMessages();
+}
+BENCHMARK(BM_PlacingToolMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

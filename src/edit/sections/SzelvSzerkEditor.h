@@ -53,6 +53,8 @@ struct TSzelvSzerkEditor {
   std::function<void(bool toEditor)> LendPalettes;
   // The editor panel takes the focus.
   std::function<void()> FocusPanel;
+  // The window's hole switch enabled or disabled (a placing tool runs).
+  std::function<void(bool enabled)> EnableHoleSwitch;
 };
 
 // The open editor, or null while none is open.
