@@ -143,6 +143,9 @@ TfrmSzelvenySzerk::TfrmSzelvenySzerk(TComponent* AOwner, TKorvDataBase* model) :
   editorRef_.SelectButtonDown = [this](bool down) {
     if (TAction* a = Action("acKijeloles")) a->SetChecked(down);
   };
+  editorRef_.EnableHoleSwitch = [this](bool enabled) {
+    if (cbLyuk) cbLyuk->SetEnabled(enabled);
+  };
   editorRef_.FocusPanel = [this] {
     if (Panel && Panel->CanFocus()) Panel->SetFocus();
   };

@@ -1,6 +1,7 @@
 // An engineer draws a new cross-section in the real main window: from the
-// bar dialog's new-section button the section editor opens; a section with a
-// hole goes in, a stress point is placed, undone and placed again (by the
+// bar dialog's new-section button the section editor opens; a channel from
+// the I-shape dialog is placed at its centroid and a round hole in hole mode
+// inside it, a stress point is placed, undone and placed again (by the
 // actions and by the step lists), the grid is made coarser in the settings
 // dialog; OK asks the name and the torsion constant (a text
 // that is no number is asked again); the model's section table holds the
@@ -8,12 +9,16 @@
 // section and the editor's settings, and the editor opened again shows them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edit/elements/frmRud.h"
+#include "edit/sections/frSZ_I.h"
+#include "edit/sections/frSZ_Kor.h"
 #include "edit/sections/frSzelvenySzerk.h"
+#include "edit/sections/tskSzelvElhelyez.h"
 #include "edit/sections/frmSzelvSzrv.h"
 #include "ui/controls/LabelMertek.h"
 #include "foundation/settings/Mertek.h"
@@ -27,6 +32,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/views/TaskObj.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/main/LibraryImports.h"
 #include "ui/main/frKvMeN.h"
@@ -64,15 +70,31 @@ class SectionEditorUseCase : public ProgramUnitsWindow {
   std::string SettingsFileName() const override { return "User_section_editor.ini"; }
 };
 
-// The editor's work: a 0.3 x 0.2 plate with a hole, a stress point placed,
-// undone and placed again, and a grid of 0.05.
-void DrawPlateWithHole(TfrmSzelvenySzerk& e) {
+// A click of the running placing tool at a section point.
+void ClickPlacingTool(double x, double y) {
+  auto* tool = TaskManager ? dynamic_cast<TSzelvElhelyezTaszk*>(TaskManager->CurrentTask) : nullptr;
+  ASSERT_NE(tool, nullptr) << "the placing tool runs";
+  tool->AuxCursor()->Point = TVector3{0, x, y};
+  tool->Execute();
+}
+
+// The editor's work: a solid channel from the I-shape dialog placed at its
+// centroid, a round hole in hole mode, a stress point placed, undone and
+// placed again, and a grid of 0.05.
+void DrawChannelWithHole(TfrmSzelvenySzerk& e) {
   TSzelvSzerkState& s = e.State;
-  ASSERT_TRUE(s.RunEdit("Rectangle", [&] { s.Sections.AddRectangle(0, true, 0.2, 0.3); }));
-  TSzelvenyList hole;
-  hole.CreatePlain();
-  hole.AddRectangle(1, true, 0.04, 0.04);
-  ASSERT_TRUE(s.RunEdit("Hole", [&] { s.Sections.MergeSection(1, hole, 1, 0, 0.05, 0.05, true); }));
+  e.UpdateActions();
+  ASSERT_TRUE(e.Action("acTomorIkmt")->Enabled());
+  e.Action("acTomorIkmt")->Execute();  // the responder answers the dialog
+  ClickPlacingTool(0, 0);
+  ASSERT_TRUE(s.HasElements) << "the channel is placed";
+  e.cbLyuk->SetChecked(true);
+  ASSERT_EQ(s.HoleMode, 1);
+  e.UpdateActions();
+  ASSERT_TRUE(e.Action("acTomorKor")->Enabled());
+  e.Action("acTomorKor")->Execute();
+  ClickPlacingTool(0, 0);
+  e.cbLyuk->SetChecked(false);
   auto placePoint = [&] {
     ASSERT_TRUE(s.RunEdit("Stress point", [&] {
       TSzelvenyRec rec;
@@ -118,7 +140,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
 
   TTestResponder r;
   std::vector<std::string> torsions = {"many", "3.5"};
-  int editors = 0, boxes = 0;
+  int editors = 0, boxes = 0, shapes = 0;
   std::string sectionOffered;
   r.OnShowModal = [&](TForm& f) {
     if (auto* bar = dynamic_cast<TfrmRud*>(&f)) {
@@ -131,6 +153,16 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
       bar->CloseAction = bcaOk;
       return int(mrOk);
     }
+    if (auto* d = dynamic_cast<TfrmIkmt*>(&f)) {
+      d->lmA3->SetValueExt(0);  // no overhang on one side: a channel
+      ++shapes;
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmKor*>(&f)) {
+      d->lmAtm->SetValueExt(0.02);
+      ++shapes;
+      return int(mrOk);
+    }
     if (auto* d = dynamic_cast<TfrmSzelvSzrv*>(&f)) {
       d->lmGdY->SetValueExt(0.05);
       d->lmGdZ->SetValueExt(0.05);
@@ -138,7 +170,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
     }
     if (auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f)) {
       ++editors;
-      DrawPlateWithHole(*e);
+      DrawChannelWithHole(*e);
       return int(mrOk);
     }
     if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
@@ -154,6 +186,7 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
   };
   Run("acRud");
   EXPECT_EQ(editors, 1);
+  EXPECT_EQ(shapes, 2);
   EXPECT_EQ(boxes, 2) << "the torsion constant that is no number is asked again";
   EXPECT_EQ(sectionOffered, "Plate 300x200") << "the bar dialog offers the new section";
 
@@ -162,7 +195,8 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
   TSzelvenyRec rec;
   ASSERT_TRUE(Db().Sections().GetSection(index, rec));
   EXPECT_NEAR(Val(rec.It), EditorInertiaUnit()->DisplayToBase(3.5), 1e-12);
-  EXPECT_NEAR(Val(rec.A), 0.3 * 0.2 - 0.04 * 0.04 / 4, 0.01);
+  // The channel (web 0.1 x 0.4, flanges 0.1 x 0.1) less the round hole.
+  EXPECT_NEAR(Val(rec.A), 0.04 + 2 * 0.01 - M_PI * 0.01 * 0.01, 2e-5);
   EXPECT_EQ(Val(rec.StressPointCount), 2);
   EXPECT_GT(Val(rec.GeomIndex), 0) << "the geometry goes with it";
   EXPECT_EQ(Db().Lines().Attr(beam).Section, index) << "the beam takes it";
