@@ -10,8 +10,8 @@
 // of n vectors keeps the value of vector v at equation e at (e - 1) n + v.
 #pragma once
 
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
