@@ -555,7 +555,8 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     solve = BareSolveSeconds(file);
     solveCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     // A solver's error shows as its code beside the other figures (15: the
-    // profile has more terms than its 32-bit addresses reach).
+    // profile has more terms than its 32-bit addresses reach and the
+    // supernodal path did not take it).
     if (solve < 0) state.counters["solver_error"] = solver::ErrorMessage.Code;
     // The input and whatever the solver made beside it.
     std::vector<std::filesystem::path> made;
@@ -897,10 +898,10 @@ BENCHMARK(BM_CombinationSuperposition)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 // 90 x 90 plates: about 10^5 equations, 288 x 288: 10^6; 72 x 72 shells:
-// 10^5, 224 x 224: 10^6. The solver's profile addresses are 32-bit: at
-// 10^6 equations these slabs' profiles pass them (its error 15), so
-// 280 x 280 plates (9.4 * 10^5 equations) and 206 x 206 shells (7.6 * 10^5)
-// give the phases beside the solve.
+// 10^5, 224 x 224: 10^6. At 10^6 equations these slabs' profiles pass the
+// solver's 32-bit profile addresses: they run on the supernodal path alone
+// (error 15 where its factor does not fit the memory). 280 x 280 plates
+// (9.4 * 10^5 equations) and 206 x 206 shells (7.6 * 10^5) stay under them.
 BENCHMARK(BM_SlabPrepareAndWrite)
     ->Args({30, 0})
     ->Args({90, 0})

@@ -75,6 +75,9 @@ void TBuckling::Run() {
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
   if (!MemoryFits(caseBytes)) return close();
+  // Off the supernodal path the matrices are profiles, which need their
+  // addresses.
+  if (!sparse && !eq.RequireProfile()) return close();
   X.assign(size_t(neq) * size_t(q), 0.0);
   if (inMemory) {
     eq.NewMatrix(K);

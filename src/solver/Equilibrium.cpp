@@ -74,8 +74,17 @@ void TEquilibrium::BuildProfile() {
   // column being left without storage.
   int64_t address = 1;
   for (int32_t j = 1; j <= neq; ++j) address += std::max(1, ColumnAddress[j]);
-  if (address - 1 > INT32_MAX - 1) {
-    ErrorMessage.Code = kErrInvalidTopology;  // more terms than the 32-bit addresses reach
+  if (address - 1 > std::min(ProfileTermLimit, kMaxProfileTerms)) {
+    // More terms than the 32-bit addresses reach.
+    if (!Model) {
+      ErrorMessage.Code = kErrInvalidTopology;
+      return;
+    }
+    unaddressedTerms_ = address - 1;
+    std::vector<int32_t>().swap(ColumnAddress);
+    ProfileBuilt = true;
+    WindowFirst = 1;
+    WindowLast = unaddressedTerms_;
     return;
   }
   address = 1;
@@ -89,6 +98,12 @@ void TEquilibrium::BuildProfile() {
   WindowFirst = 1;
   WindowLast = address - 1;
   ListProfile();
+}
+
+bool TEquilibrium::RequireProfile() {
+  if (ProfileAddressed()) return true;
+  ErrorMessage.Code = kErrInvalidTopology;
+  return false;
 }
 
 std::unique_ptr<TSymmetricMatrix> TEquilibrium::ElementPattern() const {
@@ -349,6 +364,7 @@ bool TEquilibrium::PathForced() {
 int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
   supernodalMatrix_ = nullptr;
   if (matrix && sparse_) return DecomposeSparse(matrix);
+  if (!RequireProfile()) return 0;
   if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal &&
       (PathForced() || !supernodalDeclined_)) {
     const int32_t code = DecomposeSupernodal(matrix);
@@ -430,6 +446,7 @@ void TEquilibrium::Solve(double* matrix, TScratchFile* file, double* vectors, in
     Hooks.EndStep();
     return;
   }
+  if (!RequireProfile()) return;
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   solver.Solve(matrix, file, vectors, n);
 }
@@ -533,7 +550,7 @@ int32_t TEquilibrium::MarkVanishedPivots(double* matrix, TScratchFile* file) {
       // A sparse matrix is spread into a profile of its own for that, when
       // the profile fits beside it; else its own supernodal order names them.
       target = nullptr;
-      if (BytesInUse + 8.0 * double(ProfileSize()) <= double(MemoryLimitBytes())) {
+      if (ProfileAddressed() && BytesInUse + 8.0 * double(ProfileSize()) <= double(MemoryLimitBytes())) {
         profile.assign(size_t(ProfileSize()), 0.0);
         for (int32_t c = 0; c < EquationCount; ++c)
           for (int64_t p = sparse_->Start[size_t(c)]; p < sparse_->Start[size_t(c) + 1]; ++p) {

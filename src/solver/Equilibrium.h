@@ -10,6 +10,7 @@
 // of n vectors keeps the value of vector v at equation e at (e - 1) n + v.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -46,10 +47,29 @@ class TEquilibrium {
   void NumberEquations();
   void ListEquations() {}  // the solver writes no listing
   // Turns the column heights left in ColumnAddress into addresses; sets
-  // error 15 for a topology that gives no profile.
+  // error 15 for a topology that gives no profile. A profile of more terms
+  // than its 32-bit addresses reach (ProfileTermLimit) gets no addresses:
+  // with a model its size is kept and ColumnAddress released, since the
+  // supernodal path may still run it in its own sparse layout; an analysis
+  // that needs the profile asks RequireProfile. Without a model there is no
+  // other layout, and such a profile is refused with error 15 at once.
   void BuildProfile();
   void ListProfile() {}
-  int64_t ProfileSize() const { return int64_t(ColumnAddress[size_t(EquationCount) + 1]) - 1; }
+  // Terms of the profile, also of one beyond its addresses.
+  int64_t ProfileSize() const {
+    return unaddressedTerms_ > 0 ? unaddressedTerms_ : int64_t(ColumnAddress[size_t(EquationCount) + 1]) - 1;
+  }
+  // Whether ColumnAddress holds the profile's addresses.
+  bool ProfileAddressed() const { return unaddressedTerms_ == 0; }
+  // For a run that holds a matrix in the profile layout (on a file, or in
+  // memory off the supernodal path): false, with error 15 set, when the
+  // profile has no addresses.
+  bool RequireProfile();
+  // The most terms a profile may have: its addresses, one past the last
+  // term included, are 32-bit. Tests lower it (never above the default) so
+  // that a small model passes it, and restore it.
+  static constexpr int64_t kMaxProfileTerms = INT32_MAX - 1;
+  static inline int64_t ProfileTermLimit = kMaxProfileTerms;
 
   // Equation of (node, dof), both 1-based; 0 = none.
   int32_t Equation(int32_t node, int32_t dof) const {
@@ -190,6 +210,8 @@ class TEquilibrium {
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.
   bool supernodalDeclined_ = false;
+  // The size of a profile beyond its addresses; 0 when it has them.
+  int64_t unaddressedTerms_ = 0;
 };
 
 }  // namespace solver

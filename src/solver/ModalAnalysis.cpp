@@ -81,6 +81,9 @@ void TModal::Run() {
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
   if (!MemoryFits(caseBytes)) return close();
+  // Off the supernodal path the matrices are profiles, which need their
+  // addresses.
+  if (!sparse && !eq.RequireProfile()) return close();
   double* Km = nullptr;
   double* Mm = nullptr;
   TScratchFile* kf = nullptr;

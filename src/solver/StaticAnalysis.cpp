@@ -177,6 +177,8 @@ bool TStatic::SetUp() {
   // The supernodal path holds the stiffness in the elements' sparse pattern
   // and no profile beside it.
   const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes);
+  // Off that path the matrix is a profile, which needs its addresses.
+  if (!sparse && !eq.RequireProfile()) return false;
   inMemory_ = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
                          caseBytes + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
   if (inMemory_) {

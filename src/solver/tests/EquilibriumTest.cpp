@@ -263,6 +263,61 @@ TEST_F(NodesTest, InvalidTopologiesSetCode15) {
   ErrorMessage.Clear();
 }
 
+TEST_F(NodesTest, AProfileBeyondItsAddressesKeepsItsSizeButNoAddresses) {
+  // Three equations of heights 1, 2 and 3: six terms. With a model the
+  // profile is only refused where an analysis needs its addresses; without
+  // one there is no other layout and it is refused at once.
+  struct Case {
+    const char* name;
+    int64_t limit;
+    bool withModel;
+    bool addressed;
+    int32_t code;
+  } cases[] = {
+      {"limit at the profile's size", 6, true, true, 0},
+      {"limit one term short, with a model", 5, true, false, 0},
+      {"limit one term short, without a model", 5, false, false, kErrInvalidTopology},
+  };
+  auto m = Read(Input(1, {"1 0 0 0 1 1 1 0 0 0 0"}, {}));
+  ASSERT_EQ(m->Equilibrium->EquationCount, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMessage.Clear();
+    TSolverHooks& hooks = *m;
+    auto eq = c.withModel ? std::make_unique<TEquilibrium>(*m) : std::make_unique<TEquilibrium>(hooks, 3, 1);
+    eq->ColumnAddress = {0, 1, 2, 3, 0};
+    TEquilibrium::ProfileTermLimit = c.limit;
+    eq->BuildProfile();
+    TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+    EXPECT_EQ(ErrorMessage.Code, c.code);
+    if (c.code != 0) {
+      EXPECT_FALSE(eq->ProfileBuilt);
+      EXPECT_EQ(eq->ColumnAddress[3], 3);  // left as heights
+      continue;
+    }
+    EXPECT_EQ(eq->ProfileAddressed(), c.addressed);
+    EXPECT_TRUE(eq->ProfileBuilt);
+    EXPECT_EQ(eq->ProfileSize(), 6);
+    EXPECT_EQ(eq->RequireProfile(), c.addressed);
+    if (c.addressed) {
+      EXPECT_EQ(eq->ColumnAddress, (std::vector<int32_t>{0, 1, 2, 4, 7}));
+      continue;
+    }
+    EXPECT_EQ(ErrorMessage.Code, 15);
+    // The profile path refuses to factor or solve without addresses.
+    ErrorMessage.Clear();
+    std::vector<double> K(6, 1.0), x(3, 1.0);
+    EXPECT_EQ(eq->Decompose(K.data(), nullptr), 0);
+    EXPECT_EQ(ErrorMessage.Code, 15);
+    ErrorMessage.Clear();
+    eq->Solve(K.data(), nullptr, x.data(), 1);
+    EXPECT_EQ(ErrorMessage.Code, 15);
+    EXPECT_EQ(K, std::vector<double>(6, 1.0));
+    EXPECT_EQ(x, std::vector<double>(3, 1.0));
+  }
+  ErrorMessage.Clear();
+}
+
 TEST_F(NodesTest, ExpandsSolutionsAndKeepsTheDisplacementFile) {
   // Two members of a body around the centre (1, 0, 0) and a free node.
   auto m = Read(Input(2, {"1 0 0 0 0 0 0 0 0 0 1", "2 0 0 0 0 0 0 2 0 0 1", "3 0 0 1 1 1 1 0 0 0 0"}, {}));

@@ -53,6 +53,7 @@ class FactorPathTest : public test::SolverTest {
   void TearDown() override {
     TEquilibrium::ForcedPath = nullptr;
     TStatic::ForceMatrixFile = false;
+    TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
     ForcedMemoryLimit = 0;
     ForcedThreadCount = 0;
     if (savedPath_) setenv("KORVAN_SOLVER_PATH", savedPath_->c_str(), 1);
@@ -304,6 +305,117 @@ TEST_F(FactorPathTest, AMatrixOnItsFileStaysOnTheProfilePath) {
   ASSERT_EQ(file.error.Code, 0);
   EXPECT_EQ(file.model->Equilibrium->Supernodal(), nullptr);
   EXPECT_EQ(file.model->displacements, memory.model->displacements);
+}
+
+TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
+  // The term limit lowered one under a grillage's profile: the supernodal
+  // path, which lays out its own sparse matrix, runs it to the displacements
+  // of a run under the limit; every run that would hold the profile itself
+  // is refused with error 15 before it hands over any result.
+  const std::string text = Grillage(14).Text();
+  const Run under = On(TFactorPath::Profile, text);
+  const Run sparse = On(std::nullopt, text);
+  ASSERT_EQ(under.error.Code, 0);
+  ASSERT_EQ(sparse.error.Code, 0);
+  ASSERT_NE(sparse.model->Equilibrium->Supernodal(), nullptr);
+  const int64_t terms = under.model->Equilibrium->ProfileSize();
+  const uint64_t noRoom = uint64_t(sparse.model->Equilibrium->BytesInUse) +
+                          uint64_t(sparse.model->Equilibrium->Supernodal()->WorkingBytes()) / 2;
+  struct Case {
+    const char* name;
+    int64_t limit;
+    std::optional<TFactorPath> forced;
+    bool file;
+    uint64_t memory;
+    int32_t code;
+  } cases[] = {
+      {"profile path at the limit", terms, TFactorPath::Profile, false, 0, 0},
+      {"unforced beyond the limit", terms - 1, std::nullopt, false, 0, 0},
+      {"supernodal forced beyond the limit", terms - 1, TFactorPath::Supernodal, false, 0, 0},
+      {"profile path forced beyond the limit", terms - 1, TFactorPath::Profile, false, 0, kErrInvalidTopology},
+      {"matrix on its file beyond the limit", terms - 1, TFactorPath::Supernodal, true, 0, kErrInvalidTopology},
+      {"supernodal factor without room", terms - 1, std::nullopt, false, noRoom, kErrInvalidTopology},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEquilibrium::ProfileTermLimit = c.limit;
+    TStatic::ForceMatrixFile = c.file;
+    ForcedMemoryLimit = c.memory;
+    const Run r = On(c.forced, text);
+    TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+    TStatic::ForceMatrixFile = false;
+    ForcedMemoryLimit = 0;
+    EXPECT_EQ(r.error.Code, c.code);
+    const TEquilibrium& eq = *r.model->Equilibrium;
+    EXPECT_EQ(eq.ProfileAddressed(), c.limit >= terms);
+    EXPECT_EQ(eq.ProfileSize(), terms);
+    if (c.code != 0) {
+      EXPECT_TRUE(r.model->displacements.empty());
+      EXPECT_TRUE(r.model->increments.empty());
+      EXPECT_TRUE(r.model->beam.empty());
+      continue;
+    }
+    if (c.forced == TFactorPath::Profile)
+      EXPECT_EQ(r.model->displacements, under.model->displacements);
+    else
+      EXPECT_EQ(r.model->displacements, sparse.model->displacements);
+    EXPECT_LE(PathDifference(under.model->displacements, r.model->displacements), 1e-10);
+    EXPECT_EQ(r.model->beam, c.forced == TFactorPath::Profile ? under.model->beam : sparse.model->beam);
+    EXPECT_EQ(r.model->increments.size(), 1u);
+  }
+
+  // A mechanism beyond the limit: its equations are named from the
+  // supernodal order, as no profile exists to name them.
+  InputWriter loose = Grillage(9);
+  for (auto& node : loose.Nodes)
+    if (&node != &loose.Nodes.back()) std::fill(std::begin(node.Codes), std::end(node.Codes), 0);
+  const Run named = On(std::nullopt, loose.Text());
+  ASSERT_EQ(named.error.Code, kErrSingularStiffness);
+  TEquilibrium::ProfileTermLimit = named.model->Equilibrium->ProfileSize() - 1;
+  const Run failed = On(std::nullopt, loose.Text());
+  TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+  EXPECT_FALSE(failed.model->Equilibrium->ProfileAddressed());
+  EXPECT_EQ(failed.error.Code, kErrSingularStiffness);
+  EXPECT_GE(failed.error.Element, 1);
+  EXPECT_TRUE(failed.model->increments.empty());
+  const std::vector<int32_t>& marks = failed.model->Equilibrium->ZeroPivotTable;
+  EXPECT_EQ(int32_t(marks.size() - size_t(std::count(marks.begin(), marks.end(), 0))), failed.error.Element);
+}
+
+TEST_F(FactorPathTest, ModalAndBucklingBeyondTheProfilesAddressesRunOnlyOnTheSupernodalPath) {
+  // Beyond the lowered term limit the eigenvalues of the supernodal path
+  // are those of a run under it; the profile path forced is refused with
+  // error 15 and no eigenvalues.
+  InputWriter grillage = Grillage(10);
+  InputWriter pressed = Tower(6, 8);
+  pressed.Restart = 1;
+  const std::string saved = pressed.Text();
+  const std::pair<const char*, std::string> models[] = {
+      {"lumped masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 60 6 12 1e-10 1e-10")},
+      {"consistent masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 2 0 60 6 12 1e-10 1e-10")},
+      {"buckling", AsAnalysis(pressed, 3, "BUCKLING ANALYSIS CONTROL", "0 1 60 4 10 1e-10 1e-10")},
+  };
+  for (const auto& [name, text] : models) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "buckling") {
+      ASSERT_EQ(On(TFactorPath::Profile, saved).error.Code, 0);
+    }
+    const Run under = On(TFactorPath::Supernodal, text);
+    ASSERT_EQ(under.error.Code, 0);
+    ASSERT_FALSE(under.model->eigenvalues.empty());
+    TEquilibrium::ProfileTermLimit = under.model->Equilibrium->ProfileSize() - 1;
+    const Run beyond = On(std::nullopt, text);
+    const Run profile = On(TFactorPath::Profile, text);
+    TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+    EXPECT_EQ(beyond.error.Code, 0);
+    EXPECT_FALSE(beyond.model->Equilibrium->ProfileAddressed());
+    EXPECT_NE(beyond.model->Equilibrium->Supernodal(), nullptr);
+    EXPECT_EQ(beyond.model->eigenvalues, under.model->eigenvalues);
+    EXPECT_EQ(beyond.model->iterations, under.model->iterations);
+    EXPECT_EQ(profile.error.Code, kErrInvalidTopology);
+    EXPECT_TRUE(profile.model->eigenvalues.empty());
+    EXPECT_TRUE(profile.model->displacements.empty());
+  }
 }
 
 TEST_F(FactorPathTest, FailuresEndWithTheSameErrorRecordOnBothPaths) {
