@@ -113,6 +113,12 @@ bool SzelvSectionOutlines(const TAzonPoliListObj*& outlines, TVector3& min, TVec
   TSzelvSzerkState& st = *ed->State;
   st.RefreshOutlines(SzerkChanges({kSzerkChangeBounds, kSzerkChangeOutlines}));
   const TAzonPoliListObj& list = st.OutlinePolygons;
+  if (!SzelvOutlineBox(list, min, max)) return false;
+  outlines = &list;
+  return true;
+}
+
+bool SzelvOutlineBox(const TAzonPoliListObj& list, TVector3& min, TVector3& max) {
   if (list.Count() == 0) return false;
   for (int64_t i = 1; i <= list.Count(); ++i) {
     TAzonPoliRec e;
@@ -125,7 +131,6 @@ bool SzelvSectionOutlines(const TAzonPoliListObj*& outlines, TVector3& min, TVec
       max[c] = i == 1 ? b[c] : std::max(max[c], b[c]);
     }
   }
-  outlines = &list;
   return true;
 }
 

@@ -47,6 +47,8 @@ void SzelvSetRelativeOrigin(const TVector3& p);
 // The outlines of section 1 as the editor holds them, brought up to date,
 // and their box; false without outlines.
 bool SzelvSectionOutlines(const TAzonPoliListObj*& outlines, TVector3& min, TVector3& max);
+// The box of every polygon of the list; false for an empty list.
+bool SzelvOutlineBox(const TAzonPoliListObj& list, TVector3& min, TVector3& max);
 // The automatic overlap check of the editor's settings.
 bool SzelvAutoOverlap();
 // The editor's pixel aura.
