@@ -341,16 +341,12 @@ void TSzelvTomorPoligonCursor::Check() {
     const TAzonPoliListObj* outlines = nullptr;
     TVector3 mn, mx;
     if (SzelvSectionOutlines(outlines, mn, mx)) {
-      for (size_t k = 0; !Invalid && k + 1 < chain.size() && !SectionCrossing; ++k)
-        SectionCrossing = SegmentCrossesOutlines(PolyWorld(chain[k].x, chain[k].y), PolyWorld(chain[k + 1].x, chain[k + 1].y),
-                                                 *outlines, mn, mx);
+      std::vector<TVector3> points;
+      for (const TPoint2d& p : chain) points.push_back(PolyWorld(p.x, p.y));
+      if (!Invalid) SectionCrossing = ChainCrossesOutlines(points, *outlines, mn, mx) >= 0;
       TSzelvSzerkEditor* ed = PolyEditor();
       if (!Invalid && !SectionCrossing && tool_->HoleMode() && ed && ed->State->SectionType == kSzerkSolid)
-        for (const TPoint2d& p : chain)
-          if (!PointInOutlines(PolyWorld(p.x, p.y), *outlines, -1, -1)) {
-            holeOutside = true;
-            break;
-          }
+        holeOutside = !AllPointsInOutlines(points, *outlines);
     } else if (tool_->HoleMode()) {
       holeOutside = true;  // no solid part to hold a hole
     }
