@@ -216,7 +216,9 @@ TEST_P(SzelvThinPolyline, WallsAndClosing) {
   for (auto [h, v] : c.clicks) Click(t, h, v);
   EXPECT_EQ(Segments(), c.walls);
   EXPECT_EQ(!Live(t), c.ends);
-  if (!c.ends) EXPECT_EQ(t->Walls, c.walls);
+  if (!c.ends) {
+    EXPECT_EQ(t->Walls, c.walls);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
