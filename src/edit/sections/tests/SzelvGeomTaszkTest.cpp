@@ -5,6 +5,7 @@
 // not only the last one checked), all as one undo step.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,13 @@ class SzelvGeomTools : public SzelvToolDesk {
     SzelvToolDesk::TearDown();
     coord.reset();
   }
-  bool Live(TTaskObj* t) { return TaskManager->IsLive(t, TTaskManager::SerialOf(t)); }
+  // Whether a started tool still runs (its serial taken while it surely did).
+  bool Live(TTaskObj* t) { return serials.count(t) && TaskManager->IsLive(t, serials[t]); }
+  TTaskObj* Started(TTaskObj* t) {
+    serials[t] = TTaskManager::SerialOf(t);
+    return t;
+  }
+  std::map<TTaskObj*, uint64_t> serials;
   void Click(TTaskObj* t, double h, double v) {
     coord->CurrentPoint = TVector3{0, h, v};
     t->Execute();
@@ -42,6 +49,7 @@ class SzelvGeomTools : public SzelvToolDesk {
     auto t = std::make_unique<TSzelvenyGeomTaszk>(kSzelvToolLevel, n, points, copy, kind);
     TSzelvenyGeomTaszk* p = t.get();
     EXPECT_TRUE(TaskManager->StartTask(std::move(t)));
+    Started(p);
     return p;
   }
   void SelectPart(int32_t part) { ApplyModeToPart(state.Sections, part, kSzelvSelect); }
@@ -161,9 +169,12 @@ TEST_F(SzelvGeomTools, TheStressPointOptionMovesExactlyTheSelectedPoints) {
 TEST_F(SzelvGeomTools, ADragIgnoresTheReleaseAndDropsOnTheClick) {
   LoadSolid();
   SelectPart(3);
+  coord->SetOrigin({0, 9, 9});
+  coord->SetXYZAbsolute(true);
   auto t = std::make_unique<szelv::TDragTaszk>(kSzelvToolLevel, TVector3{0, 2, 0.5});
   szelv::TDragTaszk* d = t.get();
   ASSERT_TRUE(TaskManager->StartTask(std::move(t)));
+  Started(d);
   EXPECT_DOUBLE_EQ(coord->Origin.y, 2) << "the pressed point is the relative origin";
   Click(d, 2.2, 0.6);  // the release of the pressing button
   ASSERT_TRUE(Live(d));
@@ -171,6 +182,8 @@ TEST_F(SzelvGeomTools, ADragIgnoresTheReleaseAndDropsOnTheClick) {
   Click(d, 2.5, 1.5);
   EXPECT_FALSE(Live(d));
   ExpectBox(Box(), {-1, -1, 3.5, 1.5});
+  EXPECT_DOUBLE_EQ(coord->Origin.y, 9) << "the coordinate window is put back";
+  EXPECT_TRUE(coord->XYZAbsolute);
 }
 
 // A hole alone copied three times by quarter turns about (1.5, 1.5): the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,16 @@ class SzelvPolygonTools : public SzelvToolDesk {
     auto t = std::make_unique<T>(kSzelvToolLevel, args...);
     T* p = t.get();
     EXPECT_TRUE(TaskManager->StartTask(std::move(t)));
+    Started(p);
     return p;
   }
-  bool Live(TTaskObj* t) { return TaskManager->IsLive(t, TTaskManager::SerialOf(t)); }
+  // Whether a started tool still runs (its serial taken while it surely did).
+  bool Live(TTaskObj* t) { return serials.count(t) && TaskManager->IsLive(t, serials[t]); }
+  TTaskObj* Started(TTaskObj* t) {
+    serials[t] = TTaskManager::SerialOf(t);
+    return t;
+  }
+  std::map<TTaskObj*, uint64_t> serials;
   void At(double h, double v) {
     coord->CurrentPoint = TVector3{0, h, v};
   }
