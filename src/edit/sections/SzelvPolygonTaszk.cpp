@@ -545,12 +545,14 @@ bool TSzelvTomorPoligonTaszk::Finish(const TVector3& final) {
 
 // --- the factory ---
 
-TTaskObj* StartSzelvPolygonTool(bool solid) {
+TTaskObj* StartSzelvPolygonTool(bool solid, TControl* holeSwitch) {
   TSzelvSzerkEditor* ed = PolyEditor();
   if (!ed || !TaskManager) return nullptr;
   std::unique_ptr<TSzelvenyTaszk> t;
   if (solid) {
-    t = std::make_unique<TSzelvTomorPoligonTaszk>(kSzelvToolLevel);
+    auto s = std::make_unique<TSzelvTomorPoligonTaszk>(kSzelvToolLevel);
+    s->HoleSwitch = holeSwitch;
+    t = std::move(s);
   } else {
     if (!AskThinPolygonThickness(ed->State->Shapes)) return nullptr;
     t = std::make_unique<TSzelvVekonyPoligonTaszk>(kSzelvToolLevel, ed->State->Shapes.ThinPolygonT);

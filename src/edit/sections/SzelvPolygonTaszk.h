@@ -157,7 +157,7 @@ class TSzelvTomorPoligonTaszk : public TSzelvenyTaszk {
   void DropLastPoint();
 };
 
-// The factory the window's actions call: acTomorPoligon (solid) and
-// acVekonyPoligon (thin; asks the wall thickness first). nullptr when the
-// tool did not start.
-TTaskObj* StartSzelvPolygonTool(bool solid);
+// The factory the window's actions call: acTomorPoligon (solid; the window's
+// hole switch, disabled while the tool runs) and acVekonyPoligon (thin; asks
+// the wall thickness first). nullptr when the tool did not start.
+TTaskObj* StartSzelvPolygonTool(bool solid, TControl* holeSwitch = nullptr);
