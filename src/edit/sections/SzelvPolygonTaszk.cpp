@@ -23,6 +23,7 @@
 #include "sections/SzelvenyList.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/SzelvAzonosit.h"
+#include "ui/views/KorvTaskPanel.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/TaskObj.h"
 
@@ -395,6 +396,7 @@ TSzelvTomorPoligonTaszk::TSzelvTomorPoligonTaszk(int32_t level) : TSzelvenyTaszk
 }
 
 TSzelvTomorPoligonTaszk::~TSzelvTomorPoligonTaszk() {
+  ShowClosingPointer(false);
   if (HoleSwitch) HoleSwitch->SetEnabled(true);
   saved_.Restore();
 }
@@ -449,12 +451,29 @@ void TSzelvTomorPoligonTaszk::Cancel() {
   if (TSzelvSzerkEditor* ed = PolyEditor()) ed->State->NotifyChange(SzerkChanges({kSzerkChangeView}));
 }
 
+void TSzelvTomorPoligonTaszk::ShowClosingPointer(bool on) {
+  TSzelvSzerkEditor* ed = PolyEditor();
+  TControl* panel = ed ? ed->Panel : nullptr;
+  if (on == Closing || !panel) {
+    Closing = on;
+    return;
+  }
+  // Switched once on entering the aura; the pointer it replaced comes back.
+  if (on) {
+    savedPointer_ = panel->Cursor();
+    panel->SetCursor(kClosingPointer);
+  } else {
+    panel->SetCursor(savedPointer_);
+  }
+  Closing = on;
+}
+
 void TSzelvTomorPoligonTaszk::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) {
   TSzelvenyTaszk::MouseMove(panel, shift, x, y);
   const bool closing = Count() >= 3 && WithinAura(SzelvCurrentPoint(*this), 0);
   if (closing && !Closing)
     if (TTaskCursor* c = AuxCursor()) c->SetPointAndMouse(PolyWorld(X[0], Y[0]));
-  Closing = closing;
+  ShowClosingPointer(closing);
 }
 
 void TSzelvTomorPoligonTaszk::CoordinatesEntered(TObject* coordinateWindow) {

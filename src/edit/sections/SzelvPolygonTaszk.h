@@ -15,6 +15,7 @@
 #include "edit/sections/tskSzelv.h"
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "platform/vcl/Control.h"
 
 class TTaskPanel;
 
@@ -130,8 +131,10 @@ class TSzelvTomorPoligonTaszk : public TSzelvenyTaszk {
   int32_t Count() const { return int32_t(X.size()); }
   // The cursor's invalid flag at the last click.
   bool LastInvalid = false;
-  // The cursor sits on the first point, where a click closes the polygon.
+  // The cursor sits on the first point, where a click closes the polygon;
+  // the panel then shows the closing pointer.
   bool Closing = false;
+  static constexpr TCursor kClosingPointer = crHandPoint;
   // The window's hole switch control (disabled while the tool runs).
   TControl* HoleSwitch = nullptr;
 
@@ -154,7 +157,9 @@ class TSzelvTomorPoligonTaszk : public TSzelvenyTaszk {
 
  private:
   TSzelvCoordSave saved_;
+  TCursor savedPointer_ = crDefault;
   void DropLastPoint();
+  void ShowClosingPointer(bool on);
 };
 
 // The factory the window's actions call: acTomorPoligon (solid; the window's

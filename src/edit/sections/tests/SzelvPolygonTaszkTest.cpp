@@ -148,6 +148,36 @@ TEST_F(SzelvPolygonTools, ADoubleClickFinishesWithItsPointAndEscDropsPoints) {
   EXPECT_TRUE(coord->XYZAbsolute);
 }
 
+// Within the aura of the first point the panel shows the closing pointer
+// and the rubber polygon snaps there; outside it the old pointer comes back.
+TEST_F(SzelvPolygonTools, TheClosingPointerShowsOnTheFirstPoint) {
+  auto* t = Start<TSzelvTomorPoligonTaszk>();
+  panel->SetCursor(crCross);
+  Click(t, 0, 0);
+  Click(t, 1, 0);
+  Click(t, 1, 1);
+  auto moveTo = [&](double h, double v) {
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(t->AuxCursor()->PointToPixel({0, h, v}, px, py));
+    coord->CurrentPoint = TVector3{0, h, v};
+    t->MouseMove(panel, TShiftState(), px, py);
+    coord->CurrentPoint = TVector3{0, h, v};
+  };
+  moveTo(0.005, 0.005);
+  EXPECT_TRUE(t->Closing);
+  EXPECT_EQ(panel->Cursor(), TSzelvTomorPoligonTaszk::kClosingPointer);
+  moveTo(0.5, 0.8);
+  EXPECT_FALSE(t->Closing);
+  EXPECT_EQ(panel->Cursor(), crCross);
+  moveTo(0.005, 0.005);
+  t->Cancel();
+  t->Cancel();
+  t->Cancel();
+  t->Cancel();
+  EXPECT_FALSE(Live(t));
+  EXPECT_EQ(panel->Cursor(), crCross) << "the tool's end gives the pointer back";
+}
+
 TEST_F(SzelvPolygonTools, TheFinishRefusesASelfCrossingPolygon) {
   auto* t = Start<TSzelvTomorPoligonTaszk>();
   t->X = {0, 1, 1, 0};
