@@ -15,16 +15,19 @@
 
 #include "edit/sections/HoleCheck.h"
 #include "edit/sections/OutlineOverlap.h"
+#include "edit/sections/SzelvGeomTaszk.h"
+#include "edit/sections/SzelvPolygonTaszk.h"
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvSzerkEditor.h"
 #include "edit/sections/SzelvSzerkState.h"
 #include "edit/sections/tskSzelvElhelyez.h"
+#include "foundation/stores/PackedFile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "sections/tests/SectionFixture.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/TaskObj.h"
-#include "foundation/stores/PackedFile.h"
-#include "sections/tests/SectionFixture.h"
 
 namespace {
 
@@ -244,6 +247,131 @@ void BM_ContourHoleListEveryPair(benchmark::State& state) {
   for (auto _ : state) BuildContourHoleListEveryPair(ed->State->Sections, ed->State->OutlinePolygons, pairs);
 }
 BENCHMARK(BM_ContourHoleListEveryPair)->Unit(benchmark::kMillisecond);
+
+
+// The girder's web (10^4 outline edges) beside a solid part of 2,000 edges
+// (a wavy disc left of the web), that part selected: the state of the
+// geometry tools.
+constexpr int kSelectionEdges = 2000, kCopies = 10;
+
+TSzelvSzerkEditor* CopiesEditor() {
+  static TSzelvSzerkEditor* editor = [] {
+    auto* st = new TSzelvSzerkState;
+    TViewSettingsRec s{};
+    DefaultViewSettingsA(s);
+    s.Flag91 = 1;
+    st->Create(s);
+    std::vector<TSzelvSzakaszRec> segs;
+    std::vector<TestContour> contours;
+    const Girder& g = TheGirder();
+    for (size_t r = 0; r < g.rings.size(); ++r) {
+      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
+      std::vector<std::pair<float, float>> pts;
+      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
+        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
+      AddEdges(segs, c, pts);
+      contours.push_back(c);
+    }
+    for (auto& sg : segs) sg.Part = 1;
+    const size_t first = segs.size();
+    TestContour disc{kContourOutline, {}};
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k < kSelectionEdges; ++k) {
+      const double a = 2 * M_PI * k / kSelectionEdges, r = 0.2 + 0.01 * std::sin(40 * a);
+      pts.push_back({float(-0.5 + r * std::cos(a)), float(0.5 + r * std::sin(a))});
+    }
+    AddEdges(segs, disc, pts);
+    for (size_t k = first; k < segs.size(); ++k) segs[k].Part = 2;
+    contours.push_back(disc);
+    LoadOneSection(st->Sections, TestRecord("Girder"), kGeomSolid, segs, contours);
+    st->SectionType = kSzerkSolid;
+    st->PixelSize = [] { return 0.001; };
+    for (int32_t e = int32_t(first) + 1; e <= int32_t(segs.size()); ++e) st->Sections.SetSegmentFlag(e, kFlagSelected, true);
+    st->NotifyChange(SzerkContentChange());
+    st->RefreshOutlines(SzerkContentChange());
+    auto* ed = new TSzelvSzerkEditor;
+    ed->State = st;
+    return ed;
+  }();
+  return editor;
+}
+
+// One mouse move of the move tool with ten copies: the copies rebuilt with
+// their outlines and checked against the web and each other (the drawing of
+// the preview is not part of it). range(0): the cursor's step as a share of
+// the disc's width (copies apart above 1, overlapping below).
+void BM_TenCopiesMouseMove(benchmark::State& state) {
+  TSzelvSzerkEditor* ed = CopiesEditor();
+  TSzelvGeomCopies copies(ed->State->Sections, kSzelvGeomMove, kCopies, false, true, 0.001);
+  const double share = double(state.range(0)) / 10;
+  int step = 0;
+  for (auto _ : state) {
+    const double wobble = 0.01 * (step++ % 7);
+    copies.Compute({{0, -0.5, 0.5}, {0, -0.5 + share * 0.42 + wobble, 0.5 + 0.3 + wobble}});
+    copies.Check();
+    benchmark::DoNotOptimize(copies.Blocked);
+  }
+  state.counters["fixed_edges"] = double(ed->State->Sections.SegmentCount(1) - kSelectionEdges);
+  state.counters["copy_edges"] = kSelectionEdges;
+}
+BENCHMARK(BM_TenCopiesMouseMove)->Arg(12)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Clipper intersecting the ten moved copies with the web in the same move.
+void BM_ClipperTenCopies(benchmark::State& state) {
+  Girder& g = TheGirder();
+  ClipperLib::Paths web;
+  for (const auto& r : g.rings) web.push_back(ToPath(r, 0, 0));
+  std::vector<TVector3> disc;
+  for (int k = 0; k <= kSelectionEdges; ++k) {
+    const double a = 2 * M_PI * k / kSelectionEdges, r = 0.2 + 0.01 * std::sin(40 * a);
+    disc.push_back({0, -0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
+  }
+  int step = 0;
+  for (auto _ : state) {
+    const double wobble = 0.01 * (step++ % 7);
+    ClipperLib::Clipper c;
+    c.AddPaths(web, ClipperLib::ptSubject, true);
+    for (int k = 1; k <= kCopies; ++k)
+      c.AddPath(ToPath(disc, k * (0.5 + wobble), k * (0.3 + wobble)), ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(out.size());
+  }
+}
+BENCHMARK(BM_ClipperTenCopies)->Unit(benchmark::kMillisecond);
+
+// The solid polygon's rubber check of one mouse move on the web: 200 counted
+// points (a wavy ring inside the web, in hole mode) and the cursor, each
+// side tested against the 10^4 outline edges and each point for lying in a
+// solid part.
+void BM_SolidPolygonRubberCheck(benchmark::State& state) {
+  TSzelvSzerkEditor* ed = HoleListEditor();
+  TViewSettingsRec s = ed->State->Settings();
+  s.Flag91 = 1;
+  ed->State->SetSettings(s);
+  ed->State->RefreshOutlines(SzerkContentChange());
+  ed->State->HoleMode = 1;
+  SetSzelvSzerkEditor(ed);
+  TKoordObj coord;
+  auto tool = std::make_unique<TSzelvTomorPoligonTaszk>(kSzelvToolLevel);
+  for (int k = 0; k < 200; ++k) {
+    const double a = 1.9 * M_PI * k / 200, r = 0.3 + 0.01 * std::sin(12 * a);
+    tool->X.push_back(25 + r * std::cos(a) * 3);
+    tool->Y.push_back(0.5 + 0.5 * r * std::sin(a));
+  }
+  TSzelvTomorPoligonCursor* cursor = tool->RubberCursor();
+  int step = 0;
+  for (auto _ : state) {
+    coord.CurrentPoint = TVector3{0, 25.85 + 0.001 * (step++ % 50), 0.45};
+    cursor->Check();
+    benchmark::DoNotOptimize(cursor->Invalid);
+  }
+  state.SetLabel(cursor->Invalid || cursor->SectionCrossing ? "invalid" : "valid");
+  tool.reset();
+  ed->State->HoleMode = 0;
+  SetSzelvSzerkEditor(nullptr);
+}
+BENCHMARK(BM_SolidPolygonRubberCheck)->Unit(benchmark::kMicrosecond);
 
 // The circle tool's own mouse move in hole mode with the automatic check on
 // the same girder (holes as parts): where the click would land is judged

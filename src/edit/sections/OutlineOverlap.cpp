@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "foundation/geometry/EditPrecision.h"
 #include "foundation/geometry/LineGeom.h"
@@ -54,6 +55,26 @@ class TPolygons {
   const TAzonPoliRec& Entry(int64_t i) const { return entries_[size_t(i - 1)]; }
   TVector3 Min(int64_t i) const { return BoxCorner(Entry(i), false); }
   TVector3 Max(int64_t i) const { return BoxCorner(Entry(i), true); }
+  // The boxes on the editing precision and on the ray cast's grid, made once
+  // for the many tests of a chain of sides or points.
+  struct TSnappedBox {
+    TVector3 Min, Max;
+    int64_t GridMaxY, GridMinZ, GridMaxZ;
+  };
+  const TSnappedBox& Snapped(int64_t i) {
+    if (snapped_.empty()) {
+      snapped_.resize(entries_.size());
+      for (int64_t k = 1; k <= Count(); ++k) {
+        TSnappedBox& b = snapped_[size_t(k - 1)];
+        b.Min = SnapToPrecision(Min(k));
+        b.Max = SnapToPrecision(Max(k));
+        b.GridMaxY = RoundToInt64(b.Max.y * kGridScale);
+        b.GridMinZ = RoundToInt64(b.Min.z * kGridScale);
+        b.GridMaxZ = RoundToInt64(b.Max.z * kGridScale);
+      }
+    }
+    return snapped_[size_t(i - 1)];
+  }
   const std::vector<TVector3>& Points(int64_t i) {
     Load(i);
     return points_[size_t(i - 1)];
@@ -62,6 +83,36 @@ class TPolygons {
   const std::vector<int64_t>& Samples(int64_t i) {
     Load(i);
     return samples_[size_t(i - 1)];
+  }
+  // The sampled edges of polygon i on the editing precision, ordered by
+  // their lowest horizontal coordinate: an edge test looks only at the run
+  // of edges whose boxes can reach it.
+  struct TEdge {
+    TVector3 A, B;
+    double MinY, MaxY, MinZ, MaxZ;
+  };
+  struct TEdgeIndex {
+    std::vector<TEdge> Edges;
+    std::vector<double> MinY;  // of Edges, ascending
+    double MaxSpan = 0;        // the widest edge along the horizontal
+  };
+  const TEdgeIndex& Edges(int64_t i) {
+    const size_t k = size_t(i - 1);
+    if (index_.size() < entries_.size()) index_.resize(entries_.size());
+    if (!index_[k]) {
+      auto ix = std::make_unique<TEdgeIndex>();
+      const std::vector<TVector3>& pts = Points(i);
+      const std::vector<int64_t>& s = Samples(i);
+      for (size_t m = 0; m + 1 < s.size(); ++m) {
+        const TVector3 a = SnapToPrecision(pts[size_t(s[m])]), b = SnapToPrecision(pts[size_t(s[m + 1])]);
+        ix->Edges.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y), std::min(a.z, b.z), std::max(a.z, b.z)});
+        ix->MaxSpan = std::max(ix->MaxSpan, ix->Edges.back().MaxY - ix->Edges.back().MinY);
+      }
+      std::sort(ix->Edges.begin(), ix->Edges.end(), [](const TEdge& x, const TEdge& y) { return x.MinY < y.MinY; });
+      for (const TEdge& e : ix->Edges) ix->MinY.push_back(e.MinY);
+      index_[k] = std::move(ix);
+    }
+    return *index_[k];
   }
 
  private:
@@ -77,6 +128,8 @@ class TPolygons {
   std::vector<std::vector<TVector3>> points_;
   std::vector<std::vector<int64_t>> samples_;
   std::vector<char> loaded_;
+  std::vector<std::unique_ptr<TEdgeIndex>> index_;
+  std::vector<TSnappedBox> snapped_;
 };
 
 struct TGridPoint {
@@ -88,7 +141,6 @@ TGridPoint ToGrid(const TVector3& p) {
   return {RoundToInt64(s.y * kGridScale), RoundToInt64(s.z * kGridScale)};
 }
 
-int64_t GridOf(double v) { return RoundToInt64(Snap(v) * kGridScale); }
 
 // Does the edge a-b count a crossing of the ray from p toward increasing x?
 bool RayCrosses(TGridPoint p, TGridPoint a, TGridPoint b) {
@@ -115,8 +167,8 @@ bool PointIn(const TVector3& point, TPolygons& polys, int64_t skipped, int64_t o
     if (i == skipped) continue;
     // Box rejection on the same rounding as the edges: a polygon wholly left
     // of the point, or wholly above or below its height, counts nothing.
-    const TVector3 mn = polys.Min(i), mx = polys.Max(i);
-    if (GridOf(mx.y) < p.x || GridOf(mx.z) < p.y || GridOf(mn.z) > p.y + 1) continue;
+    const TPolygons::TSnappedBox& b = polys.Snapped(i);
+    if (b.GridMaxY < p.x || b.GridMaxZ < p.y || b.GridMinZ > p.y + 1) continue;
     const std::vector<TVector3>& pts = polys.Points(i);
     const std::vector<int64_t>& s = polys.Samples(i);
     for (size_t k = 0; k + 1 < s.size(); ++k)
@@ -163,18 +215,20 @@ bool BoxesOverlap(const TVector3& aMin, const TVector3& aMax, const TVector3& bM
   return !apartX && !apartY;
 }
 
-bool SegmentCrossesOutlines(const TVector3& p1, const TVector3& p2,
-                            const TAzonPoliListObj& outlines, const TVector3& setMin,
-                            const TVector3& setMax, int32_t skipSource) {
+namespace {
+
+bool SegmentCrosses(const TVector3& p1, const TVector3& p2, TPolygons& polys, const TVector3& setMin,
+                    const TVector3& setMax, int32_t skipSource) {
   const TVector3 a = SnapToPrecision(p1), b = SnapToPrecision(p2);
   const TVector3 sMin{0, std::min(a.y, b.y), std::min(a.z, b.z)};
   const TVector3 sMax{0, std::max(a.y, b.y), std::max(a.z, b.z)};
   if (!BoxesOverlap(sMin, sMax, setMin, setMax, 0, 0)) return false;
-  TPolygons polys(outlines);
   TVector3 out;
   for (int64_t i = 1; i <= polys.Count(); ++i) {
     if (skipSource != 0 && polys.Entry(i).ItemNumber == skipSource) continue;
-    if (!BoxesOverlap(sMin, sMax, polys.Min(i), polys.Max(i), 0, 0)) continue;
+    // Both boxes on the editing precision already; touching is apart.
+    const TPolygons::TSnappedBox& pb = polys.Snapped(i);
+    if (sMax.y <= pb.Min.y || pb.Max.y <= sMin.y || sMax.z <= pb.Min.z || pb.Max.z <= sMin.z) continue;
     const std::vector<TVector3>& pts = polys.Points(i);
     for (size_t k = 0; k + 1 < pts.size(); ++k)
       if (SegmentsIntersect3D(a, b, SnapToPrecision(pts[k]), SnapToPrecision(pts[k + 1]),
@@ -182,6 +236,30 @@ bool SegmentCrossesOutlines(const TVector3& p1, const TVector3& p2,
         return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool SegmentCrossesOutlines(const TVector3& p1, const TVector3& p2,
+                            const TAzonPoliListObj& outlines, const TVector3& setMin,
+                            const TVector3& setMax, int32_t skipSource) {
+  TPolygons polys(outlines);
+  return SegmentCrosses(p1, p2, polys, setMin, setMax, skipSource);
+}
+
+int64_t ChainCrossesOutlines(const std::vector<TVector3>& chain, const TAzonPoliListObj& outlines,
+                             const TVector3& setMin, const TVector3& setMax) {
+  TPolygons polys(outlines);
+  for (size_t k = 0; k + 1 < chain.size(); ++k)
+    if (SegmentCrosses(chain[k], chain[k + 1], polys, setMin, setMax, 0)) return int64_t(k);
+  return -1;
+}
+
+bool AllPointsInOutlines(const std::vector<TVector3>& points, const TAzonPoliListObj& outlines) {
+  TPolygons polys(outlines);
+  for (const TVector3& p : points)
+    if (!PointIn(p, polys, -1, -1)) return false;
+  return true;
 }
 
 bool PointInOutlines(const TVector3& point, const TAzonPoliListObj& outlines, int64_t skipped,
@@ -215,8 +293,16 @@ int32_t TestOutlineOverlap(const TOverlapQuery& q, std::vector<int32_t>& crossin
   int32_t result = kOutlinesApart;
   bool allInside = true;
   TVector3 out;
+  std::vector<int64_t> near;
   for (int64_t i = 1; i <= moving.Count(); ++i) {
     const TVector3 pMin = moving.Min(i), pMax = moving.Max(i);
+    // The fixed polygons whose boxes meet this one's, once per polygon
+    // rather than once per edge.
+    near.clear();
+    for (int64_t j = 1; j <= fixed.Count(); ++j) {
+      if (q.SkipSameIndex && j == i) continue;
+      if (BoxesOverlap(pMin, pMax, fixed.Min(j), fixed.Max(j), q.Dx, q.Dy)) near.push_back(j);
+    }
     const std::vector<TVector3>& pts = moving.Points(i);
     const std::vector<int64_t>& s = moving.Samples(i);
     for (size_t k = 0; k + 1 < s.size(); ++k) {
@@ -228,17 +314,18 @@ int32_t TestOutlineOverlap(const TOverlapQuery& q, std::vector<int32_t>& crossin
       const double eyMin = std::min(e1.y, e2.y) - g, eyMax = std::max(e1.y, e2.y) + g;
       const double ezMin = std::min(e1.z, e2.z) - g, ezMax = std::max(e1.z, e2.z) + g;
       bool crossed = false;
-      for (int64_t j = 1; j <= fixed.Count(); ++j) {
-        if (q.SkipSameIndex && j == i) continue;
+      for (const int64_t j : near) {
         const TVector3 qMin = fixed.Min(j), qMax = fixed.Max(j);
-        if (!BoxesOverlap(pMin, pMax, qMin, qMax, q.Dx, q.Dy)) continue;
         if (qMax.y < eyMin || qMin.y > eyMax || qMax.z < ezMin || qMin.z > ezMax) continue;
-        const std::vector<TVector3>& fp = fixed.Points(j);
-        const std::vector<int64_t>& fs = fixed.Samples(j);
+        const TPolygons::TEdgeIndex& ix = fixed.Edges(j);
+        const auto from = std::lower_bound(ix.MinY.begin(), ix.MinY.end(), eyMin - ix.MaxSpan);
+        const auto to = std::upper_bound(from, ix.MinY.end(), eyMax);
         bool hit = false;
-        for (size_t m = 0; m + 1 < fs.size() && !hit; ++m)
-          hit = SegmentsIntersect3D(e1, e2, SnapToPrecision(fp[size_t(fs[m])]),
-                                    SnapToPrecision(fp[size_t(fs[m + 1])]), kCrossTolerance, out);
+        for (auto m = size_t(from - ix.MinY.begin()); m < size_t(to - ix.MinY.begin()) && !hit; ++m) {
+          const TPolygons::TEdge& f = ix.Edges[m];
+          if (f.MaxY < eyMin || f.MinZ > ezMax || f.MaxZ < ezMin) continue;
+          hit = SegmentsIntersect3D(e1, e2, f.A, f.B, kCrossTolerance, out);
+        }
         if (!hit) continue;
         result = kOutlinesCross;
         crossed = true;

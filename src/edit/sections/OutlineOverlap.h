@@ -36,6 +36,14 @@ bool SegmentCrossesOutlines(const TVector3& p1, const TVector3& p2,
                             const TAzonPoliListObj& outlines, const TVector3& setMin,
                             const TVector3& setMax, int32_t skipSource = 0);
 
+// The same test for each side of an open chain of points, the outlines read
+// once: the index of the first side that crosses, -1 when none does.
+int64_t ChainCrossesOutlines(const std::vector<TVector3>& chain, const TAzonPoliListObj& outlines,
+                             const TVector3& setMin, const TVector3& setMax);
+// Does every point lie inside the outlines (as PointInOutlines with nothing
+// skipped)? The outlines are read once.
+bool AllPointsInOutlines(const std::vector<TVector3>& points, const TAzonPoliListObj& outlines);
+
 // Ray cast toward increasing x on a grid of 0.00001: is the point inside?
 // skipped: a polygon left out, -1 for none; only: the one polygon tested, -1
 // for all.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
+
 class TControl;
 
 struct TSzelvSzerkTools {
@@ -21,6 +23,9 @@ struct TSzelvSzerkTools {
   // The editor's idle task (started when the window shows) and the contour
   // and hole groups of a solid section (rebuilt after an edit).
   std::function<void()> StartIdleTask;
+  // The drag of the selection from the pressed point (the idle task's press
+  // on a selected part).
+  std::function<void(const TVector3& pressed)> StartDrag;
   std::function<void()> RefreshContourHoleList;
   // The editor's modal selection with a prompt (program text); singleWalls
   // picks single walls instead of whole parts. True when it ended with OK.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "edit/sections/SzelvGeomTaszk.h"
+#include "edit/sections/SzelvPolygonTaszk.h"
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvShapeAsk.h"
 #include "edit/sections/SzelvSzerkState.h"
@@ -87,6 +89,12 @@ void InstallSzelvSzerkTools() {
     };
   }
   t.Actions["acBetolt"] = PlaceLibrarySection;
+  t.Actions["acTomorPoligon"] = [] { return StartSzelvPolygonTool(true) != nullptr; };
+  t.Actions["acVekonyPoligon"] = [] { return StartSzelvPolygonTool(false) != nullptr; };
+  t.Actions["acEltol"] = [] { return StartSzelvGeomTool(kSzelvGeomMove) != nullptr; };
+  t.Actions["acForgat"] = [] { return StartSzelvGeomTool(kSzelvGeomRotate) != nullptr; };
+  t.Actions["acTukroz"] = [] { return StartSzelvGeomTool(kSzelvGeomMirror) != nullptr; };
+  t.StartDrag = [](const TVector3& pressed) { StartSzelvDrag(pressed); };
   t.Actions["acSzerviz"] = [] {
     TSzelvSzerkEditor* ed = SzelvSzerkEditor();
     return ed && RunSectionEditorSettings(*ed);
@@ -103,5 +111,7 @@ void UninstallSzelvSzerkTools() {
   t.Actions.erase("acFeszPont");
   t.Actions.erase("acSzerviz");
   t.Actions.erase("acBetolt");
+  for (const char* n : {"acTomorPoligon", "acVekonyPoligon", "acEltol", "acForgat", "acTukroz"}) t.Actions.erase(n);
+  t.StartDrag = nullptr;
   for (const auto& a : kShapeActions) t.Actions.erase(a.action);
 }

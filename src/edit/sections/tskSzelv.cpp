@@ -1,5 +1,7 @@
 #include "edit/sections/tskSzelv.h"
 
+#include "edit/sections/SzelvSzerkTools.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -344,7 +346,9 @@ void TSzelvenyDefaultCommandProcessor::IsUnselected(TKorvTaszk* task, const TAzo
   PickObject(task, hit, 1);
 }
 
-void TSzelvenyDefaultCommandProcessor::StartDrag(TKorvTaszk*, const TAzonositasRec&) {}
+void TSzelvenyDefaultCommandProcessor::StartDrag(TKorvTaszk*, const TAzonositasRec& hit) {
+  if (SzelvSzerkTools().StartDrag) SzelvSzerkTools().StartDrag(TVector3(hit.Point));
+}
 
 void TSzelvenyDefaultCommandProcessor::Delete(TKorvTaszk* task) {
   TSzelvSzerkEditor* ed = Editor();

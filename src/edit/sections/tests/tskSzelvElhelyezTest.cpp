@@ -203,7 +203,7 @@ TEST_F(SzelvPlacing, AHoleAcrossAnOutlineIsRefusedInsideItIsPlaced) {
   EXPECT_TRUE(tool->PlaceCursor()->Blocked);
   EXPECT_TRUE(tool->PlaceCursor()->Wrong) << "drawn in the error colour";
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "Warning|A hole must lie wholly inside a solid part.");
+  EXPECT_EQ(Boxes()[0], "Warning|A hole must lie inside a solid part.");
   EXPECT_TRUE(Running(tool));
   EXPECT_EQ(Segments(), before);
   EXPECT_EQ(state.Sections.Undo().StepCount(), steps);
