@@ -9,6 +9,7 @@
 // section and the editor's settings, and the editor opened again shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@
 #include "edit/sections/frSZ_Kor.h"
 #include "edit/sections/frSzelvenySzerk.h"
 #include "edit/sections/tskSzelvElhelyez.h"
+#include "edit/sections/SzelvPolygonTaszk.h"
+#include "edit/sections/SzelvSelection.h"
+#include "edit/sections/SzelvSzerkTools.h"
+#include "edit/sections/frmVBOmozgmas.h"
+#include "ui/tasks/KoordObj.h"
 #include "edit/sections/frmSzelvSzrv.h"
 #include "ui/controls/LabelMertek.h"
 #include "foundation/settings/Mertek.h"
@@ -234,4 +240,137 @@ TEST_F(SectionEditorUseCase, ANewSectionDrawnInTheEditorIsStoredSavedAndReopened
   EXPECT_EQ(ShownWindowBoxes().back(), ProgramText(4488) + "|" + ProgramText(4489));
   EXPECT_NEAR(shownGrid, 0.05, 1e-12);
   EXPECT_EQ(Db().Sections().Count(), count);
+}
+
+namespace {
+
+// A click of the running editor tool at a section point, through the
+// coordinate window as the mouse gives it.
+void ClickTool(double x, double y) {
+  ASSERT_NE(CoordWindow, nullptr);
+  CoordWindow->CurrentPoint = TVector3{0, x, y};
+  ASSERT_NE(TaskManager->CurrentTask, nullptr);
+  TaskManager->CurrentTask->Execute();
+}
+
+// Closed polygons drawn point by point; the last click on the first point closes.
+void DrawPolygon(TfrmSzelvenySzerk& e, const std::vector<std::pair<double, double>>& points) {
+  e.UpdateActions();
+  ASSERT_TRUE(e.Action("acTomorPoligon")->Enabled());
+  e.Action("acTomorPoligon")->Execute();
+  ASSERT_NE(dynamic_cast<TSzelvTomorPoligonTaszk*>(TaskManager->CurrentTask), nullptr);
+  for (auto [x, y] : points) ClickTool(x, y);
+  ClickTool(points.front().first, points.front().second);
+}
+
+double SectionArea(TSzelvSzerkState& s) {
+  TSzelvenyRec rec;
+  return s.Sections.GetSection(1, rec) ? double(Val(rec.A)) : 0;
+}
+
+}  // namespace
+
+// Free outlines and transformed parts: an L-shaped outline and a hole in it
+// drawn point by point (a 15 degree spike refused on the way), a square part
+// copied three times by rotation about a point and mirrored, the L dragged,
+// two steps undone; OK into the model; saved and reopened.
+TEST_F(SectionEditorUseCase, FreeOutlinesAndTransformedPartsAreStoredSavedAndReopened) {
+  TTestResponder r;
+  double area = 0;
+  int32_t segments = 0;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmVBOmozgmas*>(&f)) {
+      const bool rotating = d->Caption() == ProgramText(76) || d->Caption().find(ProgramText(76)) != std::string::npos;
+      d->rbCopy->SetChecked(true);
+      d->rbMove->SetChecked(false);
+      d->tseN->SetValueExt(rotating ? 3 : 1);
+      return int(mrOk);
+    }
+    if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      if (box->Fields.size() != 2) return int(mrCancel);
+      dynamic_cast<TEdit*>(box->Fields[0])->SetText("Free outline");
+      dynamic_cast<TEdit*>(box->Fields[1])->SetText("1");
+      return int(mrOk);
+    }
+    auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f);
+    if (!e) return int(mrCancel);
+    TSzelvSzerkState& s = e->State;
+    // The L: its last corner first tried as a spike of 15 degrees.
+    e->UpdateActions();
+    e->Action("acTomorPoligon")->Execute();
+    auto* poly = dynamic_cast<TSzelvTomorPoligonTaszk*>(TaskManager->CurrentTask);
+    if (!poly) return int(mrCancel);
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0.4, 0}, {0.4, 0.2}, {0.2, 0.2}, {0.2, 0.4}})
+      ClickTool(x, y);
+    const size_t counted = poly->X.size();
+    ClickTool(0.2 - 0.4 * std::tan(15 * M_PI / 180), 0.0);  // back down at 15 degrees to the last side
+    EXPECT_EQ(poly->X.size(), counted) << "a 15 degree spike is refused: the click on the invalid rubber counts nothing";
+    ClickTool(0, 0.4);
+    ClickTool(0, 0);
+    EXPECT_NEAR(SectionArea(s), 0.4 * 0.2 + 0.2 * 0.2, 1e-6) << "the L";
+    // A hole in its foot.
+    e->cbLyuk->SetChecked(true);
+    DrawPolygon(*e, {{0.05, 0.05}, {0.15, 0.05}, {0.15, 0.15}, {0.05, 0.15}});
+    e->cbLyuk->SetChecked(false);
+    EXPECT_NEAR(SectionArea(s), 0.12 - 0.01, 1e-6) << "the hole";
+    // A square part apart, copied three times by a quarter turn about (1, 0.1).
+    DrawPolygon(*e, {{0.8, 0}, {0.9, 0}, {0.9, 0.1}, {0.8, 0.1}});
+    EXPECT_NEAR(SectionArea(s), 0.12, 1e-6);
+    const int32_t squarePart = 3;  // after the L and its hole
+    ApplyModeToPart(s.Sections, squarePart, kSzelvSelect);
+    e->UpdateActions();
+    e->Action("acForgat")->Execute();
+    ClickTool(1.0, 0.1);
+    ClickTool(1.1, 0.1);
+    ClickTool(1.0, 0.2);
+    EXPECT_NEAR(SectionArea(s), 0.12 + 3 * 0.01, 1e-6) << "three rotated copies";
+    // The square mirrored across x = 1.5.
+    ApplyModeToPart(s.Sections, squarePart, kSzelvSelect);
+    e->UpdateActions();
+    e->Action("acTukroz")->Execute();
+    ClickTool(1.5, 0);
+    ClickTool(1.5, 1);
+    EXPECT_NEAR(SectionArea(s), 0.12 + 4 * 0.01, 1e-6) << "a mirrored copy";
+    // The L dragged by (0, -1): pressed on it, then clicked.
+    const int32_t lPart = 1;
+    ApplyModeToPart(s.Sections, lPart, kSzelvSelect);
+    if (!SzelvSzerkTools().StartDrag) return int(mrCancel);
+    SzelvSzerkTools().StartDrag(TVector3{0, 0.3, 0.1});
+    ClickTool(0.3, 0.1);   // the release of the press, ignored
+    ClickTool(0.3, -0.9);  // the click that drops it
+    double b[4];
+    s.Sections.GetBounds(1, b[0], b[1], b[2], b[3]);
+    EXPECT_NEAR(b[1], -1.0, 1e-4) << "the L moved down by one metre";
+    // Two steps undone: the drag and the mirror.
+    e->UpdateActions();
+    e->Action("acUndo")->Execute();
+    e->Action("acUndo")->Execute();
+    s.Sections.GetBounds(1, b[0], b[1], b[2], b[3]);
+    EXPECT_NEAR(b[1], -0.1, 1e-4) << "the drag undone: the lowest is a turned copy's foot again";
+    EXPECT_NEAR(SectionArea(s), 0.12 + 3 * 0.01, 1e-6) << "the mirror undone";
+    area = SectionArea(s);
+    segments = s.Sections.SegmentCount(1);
+    return int(mrOk);
+  };
+  const int32_t index = shell::EditNewSections();
+  ASSERT_GT(index, 0);
+  TSzelvenyRec rec;
+  ASSERT_TRUE(Db().Sections().GetSection(index, rec));
+  EXPECT_NEAR(Val(rec.A), area, 1e-9);
+  EXPECT_NEAR(area, 0.15, 1e-6);
+
+  const std::string file = folder_.File("FreeOutline.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  const int32_t back = Db().Sections().IndexOfName("Free outline");
+  ASSERT_GT(back, 0);
+  TSzelvenyRec again;
+  ASSERT_TRUE(Db().Sections().GetSection(back, again));
+  EXPECT_NEAR(Val(again.A), area, 1e-9);
+  EXPECT_NEAR(Val(again.Iy), Val(rec.Iy), 1e-12);
+  EXPECT_GT(Val(again.GeomIndex), 0);
+  EXPECT_GT(segments, 0);
 }
