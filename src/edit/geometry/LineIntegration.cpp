@@ -140,9 +140,10 @@ void TLineIntegration::Grow() {
     index_.Append(box);
   }
   const size_t size = size_t(n) + 1;
-  for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_})
+  for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_, &splitStamp_, &keepWholeStamp_})
     if (v->size() < size) v->resize(size, 0);
   if (entryOf_.size() < size) entryOf_.resize(size, 0);
+  if (splitCount_.size() < size) splitCount_.resize(size, 0);
 }
 
 bool TLineIntegration::Active(int32_t line) const {
@@ -164,14 +165,36 @@ void TLineIntegration::SetActive(int32_t line, bool on) {
 
 bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int32_t& second) {
   TDBVonalObj& lines = db_.Lines();
-  const int64_t piece = lines.SplitAtNode(line, node, false);
-  if (piece <= 0) return false;
-  first = int32_t(piece);
-  second = int32_t(piece + 1);
+  const int64_t added = keepWholeStamp_[size_t(line)] == run_ ? 0 : lines.SplitAtNodeInPlace(line, node);
+  const bool inPlace = added > 0;
+  if (inPlace) {
+    first = line;
+    second = int32_t(added);
+  } else {
+    const int64_t piece = lines.SplitAtNode(line, node, false);
+    if (piece <= 0) return false;
+    first = int32_t(piece);
+    second = int32_t(piece + 1);
+  }
   Grow();
-  toDelete_.push_back(line);
+  if (inPlace) {
+    TBox3 box;
+    lines.GetBox(line, box);
+    index_.Update(line, box);
+    reshaped_.push_back(line);
+    // The line as it was is replaced by its pieces.
+    result_ = true;
+  } else {
+    toDelete_.push_back(line);
+    deleteStamp_[size_t(line)] = run_;
+    keepWholeStamp_[size_t(first)] = keepWholeStamp_[size_t(second)] = run_;
+  }
   splits_.push_back({line, first, second});
-  deleteStamp_[size_t(line)] = run_;
+  if (splitStamp_[size_t(line)] != run_) {
+    splitStamp_[size_t(line)] = run_;
+    splitCount_[size_t(line)] = 0;
+  }
+  ++splitCount_[size_t(line)];
   SetActive(line, false);
   // Pieces of other lines take their parts from the line; pieces of listed
   // lines join the parts shown.
@@ -180,10 +203,11 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
     SetActive(p, true);
     newStamp_[size_t(p)] = 0;
     if (SetLineShown) SetLineShown(p);
-    if (listed && options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
+    if (listed && p != line && options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
   }
   if (const int32_t e = entryOf_[size_t(line)]) {
     entries_[size_t(e - 1)].Points.clear();
+    entries_[size_t(e - 1)].Superseded = true;
     for (const int32_t p : {first, second}) {
       entries_.push_back({p, false, {}});
       entryOf_[size_t(p)] = int32_t(entries_.size());
@@ -230,7 +254,7 @@ void TLineIntegration::ScanEntry(size_t k) {
   index_.Query(Grown(index_.Box(e), tol_), candidates_);
   const std::vector<int32_t> near = candidates_;
   auto record = [&](int32_t node, int32_t split, int32_t first, int32_t second) {
-    entries_[k].Points.push_back({Point(node), node, split, 0, first, second});
+    entries_[k].Points.push_back({Point(node), node, split, 0, first, second, Splits(first)});
   };
   // Splits the entry line itself at node (keeping its attributes): its
   // pieces are scanned as entries of their own.
@@ -405,22 +429,24 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
       if (s > 0 && !isReplaced(s) && surfaces.ContainsPoint(s, Point(b))) replaced[size_t(s)] = 1;
     }
   };
+  // The elements on the line a point split. A line split in place had none
+  // (elements made since on its first piece are not on the line it was).
+  auto onSplitLine = [&](const TSplitPointRec& p) {
+    return SplitInPlace(p) ? std::vector<int32_t>() : surfacesOnLine(p.SplitLine);
+  };
   auto registerPoint = [&](const TSplitPointRec& p) {
     if (p.SplitLine == 0 || p.FirstPiece == 0) return;
-    for (const int32_t s : surfacesOnLine(p.SplitLine)) {
+    for (const int32_t s : onSplitLine(p)) {
       if (isReplaced(s)) continue;
       auto& list = registered[size_t(s)];
       if (std::find(list.begin(), list.end(), &p) == list.end()) list.push_back(&p);
     }
   };
-  auto doomed = [&](const TSplitPointRec& p) {
-    return p.FirstPiece != 0 &&
-           (deleteStamp_[size_t(p.FirstPiece)] == run_ || deleteStamp_[size_t(p.SecondPiece)] == run_);
-  };
+  auto doomed = [&](const TSplitPointRec& p) { return PiecesSplit(p); };
 
   for (const TLineListEntry& entry : entries_) {
     if (!cutAlongLines) break;
-    if (deleteStamp_[size_t(entry.Line)] == run_ && entry.Points.empty()) continue;
+    if (entry.Superseded && entry.Points.empty()) continue;
     if (entry.Points.size() < 2) {
       const TLineNodeRec r = lines.Line(entry.Line);
       applyWhole(r.N1, r.N2, entry.Line);
@@ -441,14 +467,14 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
         if (stretch != P.FirstPiece && stretch != P.SecondPiece) {
           const int32_t pieces[2] = {P.FirstPiece, P.SecondPiece};
           bool done = false;
-          for (const int32_t s : surfacesOnLine(P.SplitLine))
+          for (const int32_t s : onSplitLine(P))
             if (!isReplaced(s) && surfaces.IndexOfCorner(s, q) > 0) {
               cut(s, [&] { surfaces.SplitFromCorner(s, q, false, pieces, stretch, P.SplitLine); });
               done = true;
               break;
             }
           if (!done)
-            for (const int32_t s : surfacesOnLine(P.SplitLine))
+            for (const int32_t s : onSplitLine(P))
               if (!isReplaced(s) && surfaces.ContainsPoint(s, Point(q))) {
                 cut(s, [&] { surfaces.SplitFanFromEdgeNode(s, false, pieces, stretch, P.SplitLine); });
                 break;
@@ -456,7 +482,7 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
         }
       } else {
         const int32_t s = A.SplitLine, t = B.SplitLine;
-        const int64_t el = surfaces.FindByEdges(s, t, 0, 0);
+        const int64_t el = SplitInPlace(A) || SplitInPlace(B) ? 0 : surfaces.FindByEdges(s, t, 0, 0);
         const bool isPiece = stretch == A.FirstPiece || stretch == A.SecondPiece || stretch == B.FirstPiece ||
                              stretch == B.SecondPiece;
         if (el > 0 && !isReplaced(el) && !isPiece) {
@@ -519,7 +545,7 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
   for (int round = 0, changed = 1; changed && round < 64; ++round) {
     changed = 0;
     for (const std::array<int32_t, 3>& split : splits_)
-      for (const int32_t s : surfacesOnLine(split[0])) {
+      for (const int32_t s : split[0] == split[1] ? std::vector<int32_t>() : surfacesOnLine(split[0])) {
         if (isReplaced(s) || surfaces.IndexOfEdge(s, split[0]) == 0) continue;
         cut(s, [&] { surfaces.RefineOneEdge(s, split[0], false, split[1], split[2]); });
         changed |= isReplaced(s);
@@ -613,7 +639,6 @@ void TLineIntegration::InterfacePhase() {
   if (interfaces.Count() == 0) return;
   const int64_t count = interfaces.Count();
   std::vector<uint8_t> replaced(size_t(count) + 1, 0);
-  auto doomed = [&](int32_t piece) { return deleteStamp_[size_t(piece)] == run_; };
   for (const TLineListEntry& entry : entries_)
     for (size_t k = 0; k + 1 < entry.Points.size(); ++k) {
       const TSplitPointRec& A = entry.Points[k];
@@ -621,7 +646,7 @@ void TLineIntegration::InterfacePhase() {
       const int32_t m = A.JoiningLine;
       if (m == 0 || A.FirstPiece == 0 || B.FirstPiece == 0) continue;
       const int32_t pieces[4] = {A.FirstPiece, A.SecondPiece, B.FirstPiece, B.SecondPiece};
-      if (std::any_of(pieces, pieces + 4, doomed) || std::find(pieces, pieces + 4, m) != pieces + 4) continue;
+      if (PiecesSplit(A) || PiecesSplit(B) || std::find(pieces, pieces + 4, m) != pieces + 4) continue;
       for (int64_t i = 1; i <= count; ++i) {
         const TInterfaceRec r = interfaces.Interface(i);
         if (replaced[size_t(i)] || r.Kind != ikLines) continue;
@@ -646,8 +671,10 @@ void TLineIntegration::InterfacePhase() {
 void TLineIntegration::DeleteAndMerge() {
   TDBVonalObj& lines = db_.Lines();
   std::vector<int32_t> doomed = toDelete_;
+  // A replaced entry whose line was split lives on in its pieces' entries
+  // (as the first piece, when split in place).
   for (const TLineListEntry& entry : entries_)
-    if (entry.Replaced) doomed.push_back(entry.Line);
+    if (entry.Replaced && !entry.Superseded) doomed.push_back(entry.Line);
   std::sort(doomed.begin(), doomed.end());
   doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   if (!doomed.empty()) {
@@ -670,12 +697,14 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   options_ = options;
   tol_ = db_.ModelTolerance();
   if (++run_ == 0) {
-    for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_}) std::fill(v->begin(), v->end(), 0);
+    for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_, &splitStamp_, &keepWholeStamp_})
+      std::fill(v->begin(), v->end(), 0);
     run_ = 1;
   }
   entries_.clear();
   toDelete_.clear();
   splits_.clear();
+  reshaped_.clear();
   duplicates_.clear();
   mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = linesDeleted_ = false;
   db_.ProgressBegin(kTextIntegratingLines, 3);
@@ -725,7 +754,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   }
   // A line drawn exactly over another records no split point; the merge
   // still takes the pair.
-  if (anyPoints || !toDelete_.empty() || !duplicates_.empty()) {
+  if (anyPoints || !splits_.empty() || !duplicates_.empty()) {
     InterfacePhase();
     if (db_.Surfaces().Count() > 0) db_.Surfaces().CheckSurfaceLoads();
     if (db_.Dimensions().Count() > 0) db_.Dimensions().RebindAnchors();
@@ -735,7 +764,15 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   db_.SelectAll(false);
   indexValid_ = !mergeRan_ && index_.Count() == int32_t(lines.Count());
   // Without deletions the stores only grew since they were checked.
-  if (indexValid_) KeepStores(keptCurrent_ && !linesDeleted_ && keptPairs_.size() <= size_t(lines.Count()));
+  if (indexValid_) {
+    const size_t kept = keptPairs_.size();
+    const bool appendedOnly = keptCurrent_ && !linesDeleted_ && kept <= size_t(lines.Count());
+    KeepStores(appendedOnly);
+    // Lines split in place changed their node pairs among the kept ones.
+    if (appendedOnly)
+      for (const int32_t l : reshaped_)
+        if (size_t(l) <= kept) keptPairs_[size_t(l - 1)] = lines.Line(l);
+  }
   indexSerial_ = db_.ChangeSerial();
   return result_;
 }
