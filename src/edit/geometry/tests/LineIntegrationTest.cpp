@@ -302,6 +302,57 @@ TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
   EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
 }
 
+// A crossed line keeps its number as the piece at its first node; no other
+// line moves, so whatever refers to the others stays as it was. Undo and
+// redo bring back each state table for table.
+TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreTheTables) {
+  const int32_t left = LineBetween(db, 0, 0, 0, 10, lkBeam), beam = LineBetween(db, 1, 5, 9, 5, lkBeam);
+  const int32_t right = LineBetween(db, 10, 0, 10, 10, lkBeam), top = LineBetween(db, 0, 10, 10, 10);
+  for (const int32_t l : {left, beam, right}) db.Loads().AddLoad(fixture::MakeLoad(1, l, 5));
+  TSupportRec support{};
+  support.Kind = skByLine;
+  support.Ref = right;
+  support.Node = NodeAt(db, 10, 0);
+  db.Supports().AddSupport(support);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 15);
+  db.UndoManager().Clear();
+  geomtest::SettleDerivedData(db);
+  const std::string before = fixture::TablesImage(db);
+  const int64_t count = db.Lines().Count();
+  std::vector<TLineNodeRec> pairs;
+  for (int64_t l = 1; l <= count; ++l) pairs.push_back(db.Lines().Line(l));
+  geomtest::RecordUndoStep(db);
+  EXPECT_TRUE(Integrate({drawn}));
+  // The beam and the top line were split, the drawn line replaced by three pieces.
+  for (const int32_t l : {left, right}) {
+    EXPECT_EQ(db.Lines().Line(l).N1, pairs[size_t(l - 1)].N1) << l;
+    EXPECT_EQ(db.Lines().Line(l).N2, pairs[size_t(l - 1)].N2) << l;
+  }
+  const int32_t middle = NodeAt(db, 5, 5);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 1, 5), middle), beam);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 0, 10), NodeAt(db, 5, 10)), top);
+  EXPECT_EQ(db.Lines().GetKind(beam), lkBeam);
+  EXPECT_EQ(db.Supports().Support(1).Ref, right);
+  int onLeft = 0, onRight = 0, onBeams = 0;
+  for (const TTeherRec& load : fixture::AllLoads(db)) {
+    onLeft += Val(load.Entity) == left;
+    onRight += Val(load.Entity) == right;
+    onBeams += db.Lines().GetKind(Val(load.Entity)) == lkBeam;
+  }
+  EXPECT_EQ(onLeft, 1);
+  EXPECT_EQ(onRight, 1);
+  EXPECT_EQ(onBeams, 4);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+  geomtest::SettleDerivedData(db);
+  const std::string after = fixture::TablesImage(db);
+  ASSERT_TRUE(db.UndoManager().UndoStep());
+  EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
+  ASSERT_TRUE(db.UndoManager().RedoStep());
+  geomtest::SettleDerivedData(db);
+  EXPECT_EQ(fixture::Difference(after, fixture::TablesImage(db)), "");
+}
+
 TEST_F(LineIntegrationTest, AnInterfaceBetweenTwoCrossedLinesIsSplitAlongTheNewLine) {
   const int32_t first = LineBetween(db, 0, 0, 10, 0, lkRib), second = LineBetween(db, 0, 1, 10, 1, lkRib);
   const int32_t rungStart = LineBetween(db, 0, 0, 0, 1), rungEnd = LineBetween(db, 10, 0, 10, 1);
