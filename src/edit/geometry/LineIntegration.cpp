@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 
 #include "foundation/geometry/LineGeom.h"
 #include "model/core/KorvDataBase.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -178,12 +183,7 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
   }
   Grow();
   if (inPlace) {
-    TBox3 box;
-    lines.GetBox(line, box);
-    index_.Update(line, box);
-    reshaped_.push_back(line);
-    // The line as it was is replaced by its pieces.
-    result_ = true;
+    Reshaped(line);
   } else {
     toDelete_.push_back(line);
     deleteStamp_[size_t(line)] = run_;
@@ -343,6 +343,82 @@ void TLineIntegration::ScanEntry(size_t k) {
   }
 }
 
+void TLineIntegration::Reshaped(int32_t line) {
+  TBox3 box;
+  db_.Lines().GetBox(line, box);
+  index_.Update(line, box);
+  reshaped_.push_back(line);
+  // The line as it was is replaced by its pieces.
+  result_ = true;
+}
+
+bool TLineIntegration::BareLine(int32_t line) {
+  TDBVonalObj& lines = db_.Lines();
+  if (lines.GetKind(line) != lkPlain || lines.HasFlag2(line, kLine2SurfaceEdge | kLine2MeshLine)) return false;
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp, cleared;
+  TDBVonalObj::InitFpAttr(cleared);
+  lines.GetFpAttr(line, fp);
+  fp.EdgeNumber = 0;
+  if (std::memcmp(&attr, &lines.Attr(line), sizeof attr) != 0 || std::memcmp(&fp, &cleared, sizeof fp) != 0)
+    return false;
+  if (!lines.CanSplitInPlace(line)) return false;
+  if (db_.Supports().Count() > 0 && lines.GetSupportChain().GetChainCount(line) > 0) return false;
+  if (db_.Domains().Count() > 0 && lines.GetDomainChain().GetChainCount(line) > 0) return false;
+  std::vector<int32_t> members;
+  for (int64_t i = 1; i <= db_.SectionLines().Count(); ++i) {
+    db_.SectionLines().GetLines(i, members);
+    if (std::find(members.begin(), members.end(), line) != members.end()) return false;
+  }
+  // Loads on lines name the line in the record's entity field.
+  const TDBTeherObj& loads = db_.Loads();
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    const uint8_t* stored = loads.GetRecordPtr(i);
+    int32_t entity = 0;
+    if (stored) std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
+    if (entity != line) continue;
+    const int kind = stored[offsetof(TTeherRec, Kind)];
+    if ((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24)) return false;
+  }
+  return true;
+}
+
+bool TLineIntegration::SplitIntoStretches(size_t k) {
+  TDBVonalObj& lines = db_.Lines();
+  const int32_t e = entries_[k].Line;
+  const TLineNodeRec er = lines.Line(e);
+  std::vector<TSplitPointRec>& points = entries_[k].Points;
+  if (points.size() < 3 || points.front().Node != er.N1 || points.back().Node != er.N2) return false;
+  for (size_t p = 0; p + 1 < points.size(); ++p)
+    if (points[p].Node != points[p + 1].Node && lines.FindLineAt(points[p].Node, points[p + 1].Node) != 0)
+      return false;
+  if (!BareLine(e)) return false;
+  // Cut from the first node on: the piece still reaching the last node is
+  // cut next.
+  int32_t rest = e;
+  for (size_t p = 1; p + 1 < points.size(); ++p) {
+    const int32_t node = points[p].Node;
+    if (node == points[p - 1].Node) continue;
+    const int64_t added = lines.SplitAtNodeInPlace(rest, node);
+    if (added <= 0) return false;
+    Grow();
+    Reshaped(rest);
+    const TLineNodeRec r = lines.Line(rest);
+    if (r.N1 != er.N2 && r.N2 != er.N2) rest = int32_t(added);
+  }
+  for (size_t p = 0; p + 1 < points.size(); ++p) {
+    TSplitPointRec& A = points[p];
+    if (A.Node == points[p + 1].Node) continue;
+    A.JoiningLine = lines.FindLineAt(A.Node, points[p + 1].Node);
+    if (A.JoiningLine == 0) continue;
+    if (SetLineShown) SetLineShown(A.JoiningLine);
+    if (options_.AddToShownParts && AddToShownParts && A.JoiningLine != e) AddToShownParts(A.JoiningLine);
+  }
+  anyPieceBuilt_ = true;
+  return true;
+}
+
 void TLineIntegration::SortAndBuildPieces() {
   TDBVonalObj& lines = db_.Lines();
   for (size_t k = 0; k < entries_.size(); ++k) {
@@ -356,6 +432,13 @@ void TLineIntegration::SortAndBuildPieces() {
     });
     if (PointDistance(points.front().Point, start) > tol_) points.insert(points.begin(), {start, er.N1});
     if (PointDistance(points.back().Point, end) > tol_) points.push_back({end, er.N2});
+    // A bare listed line becomes its own pieces: nothing to delete after.
+    bool reusing = false;
+    if (!entries_[k].Replaced) {
+      const size_t before = reshaped_.size();
+      if (SplitIntoStretches(k)) continue;
+      reusing = reshaped_.size() > before;
+    }
     for (size_t p = 0; p + 1 < points.size(); ++p) {
       TSplitPointRec& A = points[p];
       const TSplitPointRec& B = points[p + 1];
@@ -377,7 +460,8 @@ void TLineIntegration::SortAndBuildPieces() {
                                                    false, fp, attr));
         Grow();
         A.JoiningLine = line;
-        entries_[k].Replaced = true;
+        // A line cut part of the way is kept: it is one of the pieces now.
+        if (!reusing) entries_[k].Replaced = true;
         anyPieceBuilt_ = true;
         if (SetLineShown) SetLineShown(line);
         if (options_.AddToShownParts && AddToShownParts) AddToShownParts(line);
@@ -570,7 +654,14 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
       if (!VecNormalize(u) || !VecNormalize(v)) return 0.0;
       return std::acos(std::clamp(VecDot(u, v), -1.0, 1.0));
     };
-    for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) {
+    // The lines made in this run: the new ones and those split in place,
+    // which are their own first pieces.
+    std::vector<int32_t> made(reshaped_.begin(), reshaped_.end());
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    made.erase(std::remove_if(made.begin(), made.end(), [&](int32_t l) { return l > startLines_; }), made.end());
+    for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) made.push_back(l);
+    for (const int32_t l : made) {
       if (deleteStamp_[size_t(l)] == run_ ||
           std::find(keptFromMerge.begin(), keptFromMerge.end(), l) != keptFromMerge.end())
         continue;

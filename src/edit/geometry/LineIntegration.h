@@ -102,6 +102,13 @@ class TLineIntegration {
   void SplitFreeNodes();
   void ScanEntry(size_t k);
   void SortAndBuildPieces();
+  // A plain line with cleared attributes that nothing but line tables
+  // refers to: its pieces are what plain new lines would be.
+  bool BareLine(int32_t line);
+  // The listed line of entry k split in place at its split points into the
+  // pieces that join them; false when it is to be rebuilt from new lines.
+  bool SplitIntoStretches(size_t k);
+  void Reshaped(int32_t line);
   // cutAlongLines off: only the elements whose edges were split are rebuilt.
   void SurfacePhase(bool cutAlongLines);
   void InterfacePhase();

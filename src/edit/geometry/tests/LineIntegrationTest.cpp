@@ -323,7 +323,8 @@ TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreThe
   for (int64_t l = 1; l <= count; ++l) pairs.push_back(db.Lines().Line(l));
   geomtest::RecordUndoStep(db);
   EXPECT_TRUE(Integrate({drawn}));
-  // The beam and the top line were split, the drawn line replaced by three pieces.
+  // The beam and the top line were split, the drawn line cut into three
+  // pieces, the first of them on its own record.
   for (const int32_t l : {left, right}) {
     EXPECT_EQ(db.Lines().Line(l).N1, pairs[size_t(l - 1)].N1) << l;
     EXPECT_EQ(db.Lines().Line(l).N2, pairs[size_t(l - 1)].N2) << l;
@@ -331,6 +332,8 @@ TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreThe
   const int32_t middle = NodeAt(db, 5, 5);
   EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 1, 5), middle), beam);
   EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 0, 10), NodeAt(db, 5, 10)), top);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 5, -5), middle), drawn);
+  EXPECT_EQ(db.Lines().Count(), count + 4);
   EXPECT_EQ(db.Lines().GetKind(beam), lkBeam);
   EXPECT_EQ(db.Supports().Support(1).Ref, right);
   int onLeft = 0, onRight = 0, onBeams = 0;
@@ -540,9 +543,14 @@ TEST_F(LineIntegrationTest, OnlyTheDrawnLinesPiecesJoinTheShownParts) {
   o.SplitSurfaces = true;
   o.AddToShownParts = true;
   engine.IntegrateLines({drawn}, o);
-  // Indices of the time: the two plain pieces made for the drawn line.
-  ASSERT_EQ(joined.size(), 2u);
+  // The drawn line is its own first piece, in the parts already (a tool
+  // adds what it draws before integrating it): only its other piece joins.
+  ASSERT_EQ(joined.size(), 1u);
   const int32_t middle = NodeAt(db, 5, 0);
+  const TLineNodeRec other = db.Lines().Line(joined[0]);
+  EXPECT_TRUE(other.N1 == middle || other.N2 == middle);
+  EXPECT_NEAR(db.Nodes().Coord(other.N1).x + db.Nodes().Coord(other.N2).x, 10, 1e-9);
+  EXPECT_EQ(db.Lines().Line(drawn).N1 == middle || db.Lines().Line(drawn).N2 == middle, true);
   int plainAtMiddle = 0;
   for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
     const TLineNodeRec r = db.Lines().Line(i);
