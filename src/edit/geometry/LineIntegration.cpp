@@ -109,6 +109,8 @@ void TLineIntegration::PrepareIndex() {
     indexValid_ = true;
     keptCurrent_ = false;
   }
+  // The free nodes of the last run hold only while the stores only grew.
+  if (!keptCurrent_) freeValid_ = false;
   Grow();
 }
 
@@ -218,16 +220,40 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
 
 void TLineIntegration::SplitFreeNodes() {
   TDBVonalObj& lines = db_.Lines();
-  const int32_t nodeCount = int32_t(db_.Nodes().Count());
-  std::vector<uint8_t> hasLine(size_t(nodeCount) + 1, 0);
-  for (int32_t i = 1; i <= int32_t(lines.Count()); ++i) {
-    const TLineNodeRec r = lines.Line(i);
-    if (r.N1 >= 1 && r.N1 <= nodeCount) hasLine[size_t(r.N1)] = 1;
-    if (r.N2 >= 1 && r.N2 <= nodeCount) hasLine[size_t(r.N2)] = 1;
+  const int32_t nodeCount = int32_t(db_.Nodes().Count()), lineCount = int32_t(lines.Count());
+  std::vector<int32_t> free;
+  if (freeValid_ && keptCurrent_ && freeNodesUpTo_ <= nodeCount && freeLinesUpTo_ <= lineCount) {
+    // Only lines added or split in place since can have taken a free node.
+    std::vector<int32_t> used;
+    auto use = [&](int32_t l) {
+      const TLineNodeRec r = lines.Line(l);
+      used.push_back(r.N1);
+      used.push_back(r.N2);
+    };
+    for (int32_t l = freeLinesUpTo_ + 1; l <= lineCount; ++l) use(l);
+    for (const int32_t l : lastReshaped_)
+      if (l >= 1 && l <= lineCount) use(l);
+    std::sort(used.begin(), used.end());
+    auto take = [&](int32_t node) {
+      if (!std::binary_search(used.begin(), used.end(), node)) free.push_back(node);
+    };
+    for (const int32_t node : freeNodes_) take(node);
+    for (int32_t node = freeNodesUpTo_ + 1; node <= nodeCount; ++node) take(node);
+  } else {
+    std::vector<uint8_t> hasLine(size_t(nodeCount) + 1, 0);
+    for (int32_t i = 1; i <= lineCount; ++i) {
+      const TLineNodeRec r = lines.Line(i);
+      if (r.N1 >= 1 && r.N1 <= nodeCount) hasLine[size_t(r.N1)] = 1;
+      if (r.N2 >= 1 && r.N2 <= nodeCount) hasLine[size_t(r.N2)] = 1;
+    }
+    for (int32_t node = 1; node <= nodeCount; ++node)
+      if (!hasLine[size_t(node)]) free.push_back(node);
   }
+  freeNodes_ = free;
+  freeNodesUpTo_ = nodeCount;
+  freeLinesUpTo_ = lineCount;
   std::vector<int32_t> near;
-  for (int32_t node = 1; node <= nodeCount; ++node) {
-    if (hasLine[size_t(node)]) continue;
+  for (const int32_t node : free) {
     const TVector3 p = Point(node);
     index_.Query(Grown({p, p}, tol_), near);
     const std::vector<int32_t> found = near;
@@ -792,6 +818,9 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
       std::fill(v->begin(), v->end(), 0);
     run_ = 1;
   }
+  // Only the lines listed last time have an entry number to clear.
+  for (const TLineListEntry& e : entries_)
+    if (size_t(e.Line) < entryOf_.size()) entryOf_[size_t(e.Line)] = 0;
   entries_.clear();
   toDelete_.clear();
   splits_.clear();
@@ -804,7 +833,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   PrepareIndex();
   // A run that does not finish leaves the index to be built again.
   indexValid_ = false;
-  std::fill(entryOf_.begin(), entryOf_.end(), 0);
+  freeValid_ = false;
   startLines_ = int32_t(lines.Count());
   startSurfaces_ = int32_t(db_.Surfaces().Count());
   auto addEntry = [&](int32_t l) {
@@ -854,6 +883,8 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   db_.ProgressStep();
   db_.SelectAll(false);
   indexValid_ = !mergeRan_ && index_.Count() == int32_t(lines.Count());
+  freeValid_ = indexValid_ && !linesDeleted_;
+  lastReshaped_ = reshaped_;
   // Without deletions the stores only grew since they were checked.
   if (indexValid_) {
     const size_t kept = keptPairs_.size();

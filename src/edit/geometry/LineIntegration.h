@@ -141,6 +141,12 @@ class TLineIntegration {
   bool mergeRan_ = false;
   bool linesDeleted_ = false;
   bool keptCurrent_ = false;  // the kept copies describe the stores as the run began
+  // The nodes no line ended at when the last run began, and what has been
+  // added or split in place since, so that a run that follows one without
+  // deletions looks only at those.
+  std::vector<int32_t> freeNodes_, lastReshaped_;
+  int32_t freeNodesUpTo_ = 0, freeLinesUpTo_ = 0;
+  bool freeValid_ = false;
   std::vector<TLineNodeRec> keptPairs_;
   std::vector<TVector3> keptPoints_;
 };

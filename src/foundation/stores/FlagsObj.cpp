@@ -26,7 +26,19 @@ void TFlagsObj::ClearFlags(int64_t i, uint16_t mask) {
 
 void TFlagsObj::SetBitAll(uint16_t mask, bool on) {
   if (inMemory_ && typed_) {
-    for (int64_t k = 0; k < count_; ++k) typed_[k] = on ? uint16_t(typed_[k] | mask) : uint16_t(typed_[k] & ~mask);
+    // Read before writing: clearing a selection that is empty already (the
+    // usual case on a large model) touches no page.
+    const uint16_t want = on ? mask : 0;
+    constexpr int64_t kBlock = 512;
+    int64_t k = 0;
+    for (; k < count_; k += kBlock) {
+      const int64_t end = std::min(count_, k + kBlock);
+      uint16_t differ = 0;
+      for (int64_t j = k; j < end; ++j) differ |= uint16_t((typed_[j] ^ want) & mask);
+      if (differ != 0) break;
+    }
+    if (k >= count_) return;
+    for (; k < count_; ++k) typed_[k] = on ? uint16_t(typed_[k] | mask) : uint16_t(typed_[k] & ~mask);
     MarkDirty();
     return;
   }

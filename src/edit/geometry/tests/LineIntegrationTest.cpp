@@ -483,6 +483,38 @@ TEST_F(LineIntegrationTest, LinesDeletedBetweenRunsLeaveNoStaleBoxes) {
                                                        "(5,0)-(5,5)"}));
 }
 
+// A run that follows another looks only at what changed since for free
+// nodes; a node that became free or was added meanwhile is still taken in.
+TEST_F(LineIntegrationTest, NodesFreedOrAddedBetweenRunsAreTakenIn) {
+  struct Case {
+    const char* name;
+    bool deleteLine;  // else a free node is added on the line
+  };
+  for (const Case c : {Case{"a node added on a line", false}, Case{"a node left free by a deletion", true}}) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    LineBetween(db, 0, 0, 10, 0);
+    const int32_t spoke = LineBetween(db, 4, 0.0004, 4, 5);
+    Integrate({LineBetween(db, 20, 0, 30, 0)});
+    Integrate({LineBetween(db, 20, 5, 30, 5)});  // a second run on the kept free nodes
+    if (c.deleteLine) {
+      db.Lines().DeleteLines(spoke);
+    } else {
+      db.Nodes().AddNode(TVector3{7, 0.0003, 0}, 0, false, 0);
+    }
+    Integrate({LineBetween(db, 20, 10, 30, 10)});
+    const double x = c.deleteLine ? 4 : 7, y = c.deleteLine ? 0.0004 : 0.0003;
+    const int32_t node = NodeAt(db, x, y);
+    int at = 0;
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l)
+      at += db.Lines().Line(l).N1 == node || db.Lines().Line(l).N2 == node;
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+  }
+}
+
 // Elements whose edges are split but that no new line cuts through are
 // rebuilt on the pieces, also where an edge is split twice, where two
 // facing edges are split, and where surfaces are not to be cut at all.
