@@ -252,6 +252,8 @@ void TLineIntegration::SplitFreeNodes() {
   freeNodes_ = free;
   freeNodesUpTo_ = nodeCount;
   freeLinesUpTo_ = lineCount;
+  // Until the run ends whole.
+  freeValid_ = false;
   std::vector<int32_t> near;
   for (const int32_t node : free) {
     const TVector3 p = Point(node);
@@ -833,7 +835,6 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   PrepareIndex();
   // A run that does not finish leaves the index to be built again.
   indexValid_ = false;
-  freeValid_ = false;
   startLines_ = int32_t(lines.Count());
   startSurfaces_ = int32_t(db_.Surfaces().Count());
   auto addEntry = [&](int32_t l) {
