@@ -613,7 +613,7 @@ TEST(LineSplitInPlaceTest, OnlyLinesNothingElseUsesAreSplitInPlace) {
   EXPECT_EQ(db.Lines().SplitAtNodeInPlace(free, n[0]), 0);
   EXPECT_EQ(db.Lines().Count(), count);
   EXPECT_EQ(db.Lines().SplitAtNodeInPlace(free, mid), count + 1);
-  EXPECT_EQ(db.Lines().Line(free).N2, mid);
+  EXPECT_EQ(Val(db.Lines().Line(free).N2), mid);
   EXPECT_EQ(db.Lines().FindLineAt(n[0], mid), free);
   EXPECT_EQ(db.Lines().FindLineAt(mid, n[2]), count + 1);
   EXPECT_EQ(db.Lines().FindLineAt(n[0], n[2]), 0);

@@ -326,8 +326,8 @@ TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreThe
   // The beam and the top line were split, the drawn line cut into three
   // pieces, the first of them on its own record.
   for (const int32_t l : {left, right}) {
-    EXPECT_EQ(db.Lines().Line(l).N1, pairs[size_t(l - 1)].N1) << l;
-    EXPECT_EQ(db.Lines().Line(l).N2, pairs[size_t(l - 1)].N2) << l;
+    EXPECT_EQ(Val(db.Lines().Line(l).N1), Val(pairs[size_t(l - 1)].N1)) << l;
+    EXPECT_EQ(Val(db.Lines().Line(l).N2), Val(pairs[size_t(l - 1)].N2)) << l;
   }
   const int32_t middle = NodeAt(db, 5, 5);
   EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 1, 5), middle), beam);
@@ -335,7 +335,7 @@ TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreThe
   EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 5, -5), middle), drawn);
   EXPECT_EQ(db.Lines().Count(), count + 4);
   EXPECT_EQ(db.Lines().GetKind(beam), lkBeam);
-  EXPECT_EQ(db.Supports().Support(1).Ref, right);
+  EXPECT_EQ(Val(db.Supports().Support(1).Ref), right);
   int onLeft = 0, onRight = 0, onBeams = 0;
   for (const TTeherRec& load : fixture::AllLoads(db)) {
     onLeft += Val(load.Entity) == left;
