@@ -14,6 +14,7 @@
 
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -84,25 +85,40 @@ std::unique_ptr<TKorvDataBase> Frame(int32_t m) {
 int32_t PlateSide(int64_t lines) { return int32_t(std::sqrt(double(lines) / 2)); }
 int32_t FrameSide(int64_t lines) { return int32_t(std::cbrt(double(lines) / 3)) + 1; }
 
-// One short line per iteration, drawn across a cell corner so that it
-// crosses two lines of the model (in the frame: a diagonal of a floor).
-// apart: the line lies beside the model and crosses nothing, which leaves
-// the engine's own work without the model's deletion of split lines.
+// One short line per iteration, added as the line tool adds it, drawn
+// across a cell corner so that it passes through a node of the model (in
+// the frame: along a diagonal of a floor). apart: the line lies beside the
+// model and crosses nothing, which leaves the engine's own work. midway:
+// the line crosses two lines of the model a quarter from their ends,
+// splitting both and itself into three.
 void IntegrateOneLine(benchmark::State& state, bool frame, bool coldIndex, bool apart = false,
-                      bool elements = false) {
+                      bool elements = false, bool midway = false) {
   const int64_t lines = state.range(0);
   const int32_t side = frame ? FrameSide(lines) : PlateSide(lines);
   auto db = frame ? Frame(side) : PlateMesh(side, elements);
   TLineIntegration engine(*db);
   TLineIntegrationOptions options;
   options.SplitSurfaces = true;
-  std::mt19937 rng(57);
-  std::uniform_int_distribution<int32_t> cell(1, side - 3);
+  // Each line in a cell of its own, the cells in a scattered order; once
+  // every cell has one, the next round is shifted beside the last, so that
+  // no line is drawn twice (which would hand the pair to the merge).
+  const int64_t m = side - 3, cells = frame ? m * m * m : m * m;
+  int64_t drawn = 0;
   auto drawLine = [&] {
-    const double x = cell(rng) + 0.5, y = cell(rng) + 0.5 + (apart ? side + 10 : 0), z = frame ? double(cell(rng)) : 0.0;
+    const int64_t k = drawn++, at = (k % cells) * 1000003 % cells;
+    const double shift = 0.05 * double(k / cells % 8);
+    // 0.8 long along both axes: it stops short of the line of the next cell
+    // along the diagonal.
+    const double x = double(1 + at % m) + 0.6 + shift,
+                 y = double(1 + at / m % m) + (midway ? 0.35 : 0.6) + (apart ? side + 10 : 0),
+                 z = frame ? double(1 + at / (m * m)) : 0.0;
     const int32_t a = int32_t(db->Nodes().AddNode({x, y, z}, 0, false, 0));
-    const int32_t b = int32_t(db->Nodes().AddNode({x + 1, y + 1, z}, 0, false, 0));
-    return int32_t(fixture::AddLine(*db, a, b));
+    const int32_t b = int32_t(db->Nodes().AddNode({x + 0.8, y + 0.8, z}, 0, false, 0));
+    TLineAttrRec attr;
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitAttr(attr);
+    TDBVonalObj::InitFpAttr(fp);
+    return int32_t(db->Lines().AddLine(TLineNodeRec{std::min(a, b), std::max(a, b)}, lkPlain, false, fp, attr));
   };
   engine.IntegrateLines({drawLine()}, options);  // the index is built once
   for (auto _ : state) {
@@ -120,6 +136,10 @@ void BM_IntegrateOneLine_Frame(benchmark::State& state) { IntegrateOneLine(state
 void BM_IntegrateOneLine_PlateColdIndex(benchmark::State& state) { IntegrateOneLine(state, false, true); }
 void BM_IntegrateOneLine_PlateApart(benchmark::State& state) { IntegrateOneLine(state, false, false, true); }
 void BM_IntegrateOneLine_PlateElements(benchmark::State& state) { IntegrateOneLine(state, false, false, false, true); }
+void BM_IntegrateOneLine_PlateMidway(benchmark::State& state) { IntegrateOneLine(state, false, false, false, false, true); }
+void BM_IntegrateOneLine_FrameMidway(benchmark::State& state) { IntegrateOneLine(state, true, false, false, false, true); }
+BENCHMARK(BM_IntegrateOneLine_PlateMidway)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateOneLine_FrameMidway)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_PlateElements)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_PlateApart)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_Plate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

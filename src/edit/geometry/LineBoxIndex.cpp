@@ -55,6 +55,17 @@ void TLineBoxIndex::Append(const TBox3& box) {
   InsertSlot(slot);
 }
 
+void TLineBoxIndex::Update(int32_t line, const TBox3& box) {
+  if (line < 1 || line > Count()) return;
+  slotLine_[size_t(lineSlot_[size_t(line)])] = 0;
+  const int32_t slot = int32_t(boxes_.size());
+  boxes_.push_back(box);
+  slotLine_.push_back(line);
+  seen_.push_back(0);
+  lineSlot_[size_t(line)] = slot;
+  InsertSlot(slot);
+}
+
 void TLineBoxIndex::InsertSlot(int32_t slot) {
   const TBox3& b = boxes_[size_t(slot)];
   const int64_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), y0 = CellOf(b.min.y), y1 = CellOf(b.max.y),

@@ -23,6 +23,8 @@ class TLineBoxIndex {
   double Cell() const { return cell_; }
   // The lines whose boxes overlap box, each once, ascending.
   void Query(const TBox3& box, std::vector<int32_t>& lines);
+  // Line (up to Count()) has a new box; its old slot stays empty.
+  void Update(int32_t line, const TBox3& box);
   // The lines listed (ascending, each once) leave; the others move down.
   void Delete(const std::vector<int32_t>& deleted);
   // An edge for the cells of lines of these boxes: about the typical

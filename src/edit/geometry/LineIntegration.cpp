@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 
 #include "foundation/geometry/LineGeom.h"
 #include "model/core/KorvDataBase.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -104,6 +109,8 @@ void TLineIntegration::PrepareIndex() {
     indexValid_ = true;
     keptCurrent_ = false;
   }
+  // The free nodes of the last run hold only while the stores only grew.
+  if (!keptCurrent_) freeValid_ = false;
   Grow();
 }
 
@@ -140,9 +147,10 @@ void TLineIntegration::Grow() {
     index_.Append(box);
   }
   const size_t size = size_t(n) + 1;
-  for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_})
+  for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_, &splitStamp_, &keepWholeStamp_})
     if (v->size() < size) v->resize(size, 0);
   if (entryOf_.size() < size) entryOf_.resize(size, 0);
+  if (splitCount_.size() < size) splitCount_.resize(size, 0);
 }
 
 bool TLineIntegration::Active(int32_t line) const {
@@ -164,14 +172,31 @@ void TLineIntegration::SetActive(int32_t line, bool on) {
 
 bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int32_t& second) {
   TDBVonalObj& lines = db_.Lines();
-  const int64_t piece = lines.SplitAtNode(line, node, false);
-  if (piece <= 0) return false;
-  first = int32_t(piece);
-  second = int32_t(piece + 1);
+  const int64_t added = keepWholeStamp_[size_t(line)] == run_ ? 0 : lines.SplitAtNodeInPlace(line, node);
+  const bool inPlace = added > 0;
+  if (inPlace) {
+    first = line;
+    second = int32_t(added);
+  } else {
+    const int64_t piece = lines.SplitAtNode(line, node, false);
+    if (piece <= 0) return false;
+    first = int32_t(piece);
+    second = int32_t(piece + 1);
+  }
   Grow();
-  toDelete_.push_back(line);
+  if (inPlace) {
+    Reshaped(line);
+  } else {
+    toDelete_.push_back(line);
+    deleteStamp_[size_t(line)] = run_;
+    keepWholeStamp_[size_t(first)] = keepWholeStamp_[size_t(second)] = run_;
+  }
   splits_.push_back({line, first, second});
-  deleteStamp_[size_t(line)] = run_;
+  if (splitStamp_[size_t(line)] != run_) {
+    splitStamp_[size_t(line)] = run_;
+    splitCount_[size_t(line)] = 0;
+  }
+  ++splitCount_[size_t(line)];
   SetActive(line, false);
   // Pieces of other lines take their parts from the line; pieces of listed
   // lines join the parts shown.
@@ -180,10 +205,11 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
     SetActive(p, true);
     newStamp_[size_t(p)] = 0;
     if (SetLineShown) SetLineShown(p);
-    if (listed && options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
+    if (listed && p != line && options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
   }
   if (const int32_t e = entryOf_[size_t(line)]) {
     entries_[size_t(e - 1)].Points.clear();
+    entries_[size_t(e - 1)].Superseded = true;
     for (const int32_t p : {first, second}) {
       entries_.push_back({p, false, {}});
       entryOf_[size_t(p)] = int32_t(entries_.size());
@@ -194,16 +220,42 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
 
 void TLineIntegration::SplitFreeNodes() {
   TDBVonalObj& lines = db_.Lines();
-  const int32_t nodeCount = int32_t(db_.Nodes().Count());
-  std::vector<uint8_t> hasLine(size_t(nodeCount) + 1, 0);
-  for (int32_t i = 1; i <= int32_t(lines.Count()); ++i) {
-    const TLineNodeRec r = lines.Line(i);
-    if (r.N1 >= 1 && r.N1 <= nodeCount) hasLine[size_t(r.N1)] = 1;
-    if (r.N2 >= 1 && r.N2 <= nodeCount) hasLine[size_t(r.N2)] = 1;
+  const int32_t nodeCount = int32_t(db_.Nodes().Count()), lineCount = int32_t(lines.Count());
+  std::vector<int32_t> free;
+  if (freeValid_ && keptCurrent_ && freeNodesUpTo_ <= nodeCount && freeLinesUpTo_ <= lineCount) {
+    // Only lines added or split in place since can have taken a free node.
+    std::vector<int32_t> used;
+    auto use = [&](int32_t l) {
+      const TLineNodeRec r = lines.Line(l);
+      used.push_back(r.N1);
+      used.push_back(r.N2);
+    };
+    for (int32_t l = freeLinesUpTo_ + 1; l <= lineCount; ++l) use(l);
+    for (const int32_t l : lastReshaped_)
+      if (l >= 1 && l <= lineCount) use(l);
+    std::sort(used.begin(), used.end());
+    auto take = [&](int32_t node) {
+      if (!std::binary_search(used.begin(), used.end(), node)) free.push_back(node);
+    };
+    for (const int32_t node : freeNodes_) take(node);
+    for (int32_t node = freeNodesUpTo_ + 1; node <= nodeCount; ++node) take(node);
+  } else {
+    std::vector<uint8_t> hasLine(size_t(nodeCount) + 1, 0);
+    for (int32_t i = 1; i <= lineCount; ++i) {
+      const TLineNodeRec r = lines.Line(i);
+      if (r.N1 >= 1 && r.N1 <= nodeCount) hasLine[size_t(r.N1)] = 1;
+      if (r.N2 >= 1 && r.N2 <= nodeCount) hasLine[size_t(r.N2)] = 1;
+    }
+    for (int32_t node = 1; node <= nodeCount; ++node)
+      if (!hasLine[size_t(node)]) free.push_back(node);
   }
+  freeNodes_ = free;
+  freeNodesUpTo_ = nodeCount;
+  freeLinesUpTo_ = lineCount;
+  // Until the run ends whole.
+  freeValid_ = false;
   std::vector<int32_t> near;
-  for (int32_t node = 1; node <= nodeCount; ++node) {
-    if (hasLine[size_t(node)]) continue;
+  for (const int32_t node : free) {
     const TVector3 p = Point(node);
     index_.Query(Grown({p, p}, tol_), near);
     const std::vector<int32_t> found = near;
@@ -230,7 +282,7 @@ void TLineIntegration::ScanEntry(size_t k) {
   index_.Query(Grown(index_.Box(e), tol_), candidates_);
   const std::vector<int32_t> near = candidates_;
   auto record = [&](int32_t node, int32_t split, int32_t first, int32_t second) {
-    entries_[k].Points.push_back({Point(node), node, split, 0, first, second});
+    entries_[k].Points.push_back({Point(node), node, split, 0, first, second, Splits(first)});
   };
   // Splits the entry line itself at node (keeping its attributes): its
   // pieces are scanned as entries of their own.
@@ -319,6 +371,82 @@ void TLineIntegration::ScanEntry(size_t k) {
   }
 }
 
+void TLineIntegration::Reshaped(int32_t line) {
+  TBox3 box;
+  db_.Lines().GetBox(line, box);
+  index_.Update(line, box);
+  reshaped_.push_back(line);
+  // The line as it was is replaced by its pieces.
+  result_ = true;
+}
+
+bool TLineIntegration::BareLine(int32_t line) {
+  TDBVonalObj& lines = db_.Lines();
+  if (lines.GetKind(line) != lkPlain || lines.HasFlag2(line, kLine2SurfaceEdge | kLine2MeshLine)) return false;
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp, cleared;
+  TDBVonalObj::InitFpAttr(cleared);
+  lines.GetFpAttr(line, fp);
+  fp.EdgeNumber = 0;
+  if (std::memcmp(&attr, &lines.Attr(line), sizeof attr) != 0 || std::memcmp(&fp, &cleared, sizeof fp) != 0)
+    return false;
+  if (!lines.CanSplitInPlace(line)) return false;
+  if (db_.Supports().Count() > 0 && lines.GetSupportChain().GetChainCount(line) > 0) return false;
+  if (db_.Domains().Count() > 0 && lines.GetDomainChain().GetChainCount(line) > 0) return false;
+  std::vector<int32_t> members;
+  for (int64_t i = 1; i <= db_.SectionLines().Count(); ++i) {
+    db_.SectionLines().GetLines(i, members);
+    if (std::find(members.begin(), members.end(), line) != members.end()) return false;
+  }
+  // Loads on lines name the line in the record's entity field.
+  const TDBTeherObj& loads = db_.Loads();
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    const uint8_t* stored = loads.GetRecordPtr(i);
+    int32_t entity = 0;
+    if (stored) std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
+    if (entity != line) continue;
+    const int kind = stored[offsetof(TTeherRec, Kind)];
+    if ((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24)) return false;
+  }
+  return true;
+}
+
+bool TLineIntegration::SplitIntoStretches(size_t k) {
+  TDBVonalObj& lines = db_.Lines();
+  const int32_t e = entries_[k].Line;
+  const TLineNodeRec er = lines.Line(e);
+  std::vector<TSplitPointRec>& points = entries_[k].Points;
+  if (points.size() < 3 || points.front().Node != er.N1 || points.back().Node != er.N2) return false;
+  for (size_t p = 0; p + 1 < points.size(); ++p)
+    if (points[p].Node != points[p + 1].Node && lines.FindLineAt(points[p].Node, points[p + 1].Node) != 0)
+      return false;
+  if (!BareLine(e)) return false;
+  // Cut from the first node on: the piece still reaching the last node is
+  // cut next.
+  int32_t rest = e;
+  for (size_t p = 1; p + 1 < points.size(); ++p) {
+    const int32_t node = points[p].Node;
+    if (node == points[p - 1].Node) continue;
+    const int64_t added = lines.SplitAtNodeInPlace(rest, node);
+    if (added <= 0) return false;
+    Grow();
+    Reshaped(rest);
+    const TLineNodeRec r = lines.Line(rest);
+    if (r.N1 != er.N2 && r.N2 != er.N2) rest = int32_t(added);
+  }
+  for (size_t p = 0; p + 1 < points.size(); ++p) {
+    TSplitPointRec& A = points[p];
+    if (A.Node == points[p + 1].Node) continue;
+    A.JoiningLine = lines.FindLineAt(A.Node, points[p + 1].Node);
+    if (A.JoiningLine == 0) continue;
+    if (SetLineShown) SetLineShown(A.JoiningLine);
+    if (options_.AddToShownParts && AddToShownParts && A.JoiningLine != e) AddToShownParts(A.JoiningLine);
+  }
+  anyPieceBuilt_ = true;
+  return true;
+}
+
 void TLineIntegration::SortAndBuildPieces() {
   TDBVonalObj& lines = db_.Lines();
   for (size_t k = 0; k < entries_.size(); ++k) {
@@ -332,6 +460,13 @@ void TLineIntegration::SortAndBuildPieces() {
     });
     if (PointDistance(points.front().Point, start) > tol_) points.insert(points.begin(), {start, er.N1});
     if (PointDistance(points.back().Point, end) > tol_) points.push_back({end, er.N2});
+    // A bare listed line becomes its own pieces: nothing to delete after.
+    bool reusing = false;
+    if (!entries_[k].Replaced) {
+      const size_t before = reshaped_.size();
+      if (SplitIntoStretches(k)) continue;
+      reusing = reshaped_.size() > before;
+    }
     for (size_t p = 0; p + 1 < points.size(); ++p) {
       TSplitPointRec& A = points[p];
       const TSplitPointRec& B = points[p + 1];
@@ -353,7 +488,8 @@ void TLineIntegration::SortAndBuildPieces() {
                                                    false, fp, attr));
         Grow();
         A.JoiningLine = line;
-        entries_[k].Replaced = true;
+        // A line cut part of the way is kept: it is one of the pieces now.
+        if (!reusing) entries_[k].Replaced = true;
         anyPieceBuilt_ = true;
         if (SetLineShown) SetLineShown(line);
         if (options_.AddToShownParts && AddToShownParts) AddToShownParts(line);
@@ -405,22 +541,24 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
       if (s > 0 && !isReplaced(s) && surfaces.ContainsPoint(s, Point(b))) replaced[size_t(s)] = 1;
     }
   };
+  // The elements on the line a point split. A line split in place had none
+  // (elements made since on its first piece are not on the line it was).
+  auto onSplitLine = [&](const TSplitPointRec& p) {
+    return SplitInPlace(p) ? std::vector<int32_t>() : surfacesOnLine(p.SplitLine);
+  };
   auto registerPoint = [&](const TSplitPointRec& p) {
     if (p.SplitLine == 0 || p.FirstPiece == 0) return;
-    for (const int32_t s : surfacesOnLine(p.SplitLine)) {
+    for (const int32_t s : onSplitLine(p)) {
       if (isReplaced(s)) continue;
       auto& list = registered[size_t(s)];
       if (std::find(list.begin(), list.end(), &p) == list.end()) list.push_back(&p);
     }
   };
-  auto doomed = [&](const TSplitPointRec& p) {
-    return p.FirstPiece != 0 &&
-           (deleteStamp_[size_t(p.FirstPiece)] == run_ || deleteStamp_[size_t(p.SecondPiece)] == run_);
-  };
+  auto doomed = [&](const TSplitPointRec& p) { return PiecesSplit(p); };
 
   for (const TLineListEntry& entry : entries_) {
     if (!cutAlongLines) break;
-    if (deleteStamp_[size_t(entry.Line)] == run_ && entry.Points.empty()) continue;
+    if (entry.Superseded && entry.Points.empty()) continue;
     if (entry.Points.size() < 2) {
       const TLineNodeRec r = lines.Line(entry.Line);
       applyWhole(r.N1, r.N2, entry.Line);
@@ -441,14 +579,14 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
         if (stretch != P.FirstPiece && stretch != P.SecondPiece) {
           const int32_t pieces[2] = {P.FirstPiece, P.SecondPiece};
           bool done = false;
-          for (const int32_t s : surfacesOnLine(P.SplitLine))
+          for (const int32_t s : onSplitLine(P))
             if (!isReplaced(s) && surfaces.IndexOfCorner(s, q) > 0) {
               cut(s, [&] { surfaces.SplitFromCorner(s, q, false, pieces, stretch, P.SplitLine); });
               done = true;
               break;
             }
           if (!done)
-            for (const int32_t s : surfacesOnLine(P.SplitLine))
+            for (const int32_t s : onSplitLine(P))
               if (!isReplaced(s) && surfaces.ContainsPoint(s, Point(q))) {
                 cut(s, [&] { surfaces.SplitFanFromEdgeNode(s, false, pieces, stretch, P.SplitLine); });
                 break;
@@ -456,7 +594,7 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
         }
       } else {
         const int32_t s = A.SplitLine, t = B.SplitLine;
-        const int64_t el = surfaces.FindByEdges(s, t, 0, 0);
+        const int64_t el = SplitInPlace(A) || SplitInPlace(B) ? 0 : surfaces.FindByEdges(s, t, 0, 0);
         const bool isPiece = stretch == A.FirstPiece || stretch == A.SecondPiece || stretch == B.FirstPiece ||
                              stretch == B.SecondPiece;
         if (el > 0 && !isReplaced(el) && !isPiece) {
@@ -519,7 +657,7 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
   for (int round = 0, changed = 1; changed && round < 64; ++round) {
     changed = 0;
     for (const std::array<int32_t, 3>& split : splits_)
-      for (const int32_t s : surfacesOnLine(split[0])) {
+      for (const int32_t s : split[0] == split[1] ? std::vector<int32_t>() : surfacesOnLine(split[0])) {
         if (isReplaced(s) || surfaces.IndexOfEdge(s, split[0]) == 0) continue;
         cut(s, [&] { surfaces.RefineOneEdge(s, split[0], false, split[1], split[2]); });
         changed |= isReplaced(s);
@@ -544,7 +682,14 @@ void TLineIntegration::SurfacePhase(bool cutAlongLines) {
       if (!VecNormalize(u) || !VecNormalize(v)) return 0.0;
       return std::acos(std::clamp(VecDot(u, v), -1.0, 1.0));
     };
-    for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) {
+    // The lines made in this run: the new ones and those split in place,
+    // which are their own first pieces.
+    std::vector<int32_t> made(reshaped_.begin(), reshaped_.end());
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    made.erase(std::remove_if(made.begin(), made.end(), [&](int32_t l) { return l > startLines_; }), made.end());
+    for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) made.push_back(l);
+    for (const int32_t l : made) {
       if (deleteStamp_[size_t(l)] == run_ ||
           std::find(keptFromMerge.begin(), keptFromMerge.end(), l) != keptFromMerge.end())
         continue;
@@ -613,7 +758,6 @@ void TLineIntegration::InterfacePhase() {
   if (interfaces.Count() == 0) return;
   const int64_t count = interfaces.Count();
   std::vector<uint8_t> replaced(size_t(count) + 1, 0);
-  auto doomed = [&](int32_t piece) { return deleteStamp_[size_t(piece)] == run_; };
   for (const TLineListEntry& entry : entries_)
     for (size_t k = 0; k + 1 < entry.Points.size(); ++k) {
       const TSplitPointRec& A = entry.Points[k];
@@ -621,7 +765,7 @@ void TLineIntegration::InterfacePhase() {
       const int32_t m = A.JoiningLine;
       if (m == 0 || A.FirstPiece == 0 || B.FirstPiece == 0) continue;
       const int32_t pieces[4] = {A.FirstPiece, A.SecondPiece, B.FirstPiece, B.SecondPiece};
-      if (std::any_of(pieces, pieces + 4, doomed) || std::find(pieces, pieces + 4, m) != pieces + 4) continue;
+      if (PiecesSplit(A) || PiecesSplit(B) || std::find(pieces, pieces + 4, m) != pieces + 4) continue;
       for (int64_t i = 1; i <= count; ++i) {
         const TInterfaceRec r = interfaces.Interface(i);
         if (replaced[size_t(i)] || r.Kind != ikLines) continue;
@@ -646,8 +790,10 @@ void TLineIntegration::InterfacePhase() {
 void TLineIntegration::DeleteAndMerge() {
   TDBVonalObj& lines = db_.Lines();
   std::vector<int32_t> doomed = toDelete_;
+  // A replaced entry whose line was split lives on in its pieces' entries
+  // (as the first piece, when split in place).
   for (const TLineListEntry& entry : entries_)
-    if (entry.Replaced) doomed.push_back(entry.Line);
+    if (entry.Replaced && !entry.Superseded) doomed.push_back(entry.Line);
   std::sort(doomed.begin(), doomed.end());
   doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   if (!doomed.empty()) {
@@ -670,12 +816,17 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   options_ = options;
   tol_ = db_.ModelTolerance();
   if (++run_ == 0) {
-    for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_}) std::fill(v->begin(), v->end(), 0);
+    for (auto* v : {&inactiveStamp_, &newStamp_, &allowedStamp_, &deleteStamp_, &splitStamp_, &keepWholeStamp_})
+      std::fill(v->begin(), v->end(), 0);
     run_ = 1;
   }
+  // Only the lines listed last time have an entry number to clear.
+  for (const TLineListEntry& e : entries_)
+    if (size_t(e.Line) < entryOf_.size()) entryOf_[size_t(e.Line)] = 0;
   entries_.clear();
   toDelete_.clear();
   splits_.clear();
+  reshaped_.clear();
   duplicates_.clear();
   mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = linesDeleted_ = false;
   db_.ProgressBegin(kTextIntegratingLines, 3);
@@ -684,7 +835,6 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   PrepareIndex();
   // A run that does not finish leaves the index to be built again.
   indexValid_ = false;
-  std::fill(entryOf_.begin(), entryOf_.end(), 0);
   startLines_ = int32_t(lines.Count());
   startSurfaces_ = int32_t(db_.Surfaces().Count());
   auto addEntry = [&](int32_t l) {
@@ -725,7 +875,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   }
   // A line drawn exactly over another records no split point; the merge
   // still takes the pair.
-  if (anyPoints || !toDelete_.empty() || !duplicates_.empty()) {
+  if (anyPoints || !splits_.empty() || !duplicates_.empty()) {
     InterfacePhase();
     if (db_.Surfaces().Count() > 0) db_.Surfaces().CheckSurfaceLoads();
     if (db_.Dimensions().Count() > 0) db_.Dimensions().RebindAnchors();
@@ -734,8 +884,18 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   db_.ProgressStep();
   db_.SelectAll(false);
   indexValid_ = !mergeRan_ && index_.Count() == int32_t(lines.Count());
+  freeValid_ = indexValid_ && !linesDeleted_;
+  lastReshaped_ = reshaped_;
   // Without deletions the stores only grew since they were checked.
-  if (indexValid_) KeepStores(keptCurrent_ && !linesDeleted_ && keptPairs_.size() <= size_t(lines.Count()));
+  if (indexValid_) {
+    const size_t kept = keptPairs_.size();
+    const bool appendedOnly = keptCurrent_ && !linesDeleted_ && kept <= size_t(lines.Count());
+    KeepStores(appendedOnly);
+    // Lines split in place changed their node pairs among the kept ones.
+    if (appendedOnly)
+      for (const int32_t l : reshaped_)
+        if (size_t(l) <= kept) keptPairs_[size_t(l - 1)] = lines.Line(l);
+  }
   indexSerial_ = db_.ChangeSerial();
   return result_;
 }

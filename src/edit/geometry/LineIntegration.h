@@ -67,11 +67,15 @@ class TLineIntegration {
     int32_t JoiningLine = 0;
     int32_t FirstPiece = 0;
     int32_t SecondPiece = 0;
+    // How often the first piece had been split when the point was recorded
+    // (a line split in place is its own first piece).
+    int32_t FirstSplits = 0;
   };
   struct TLineListEntry {
     int32_t Line = 0;
     bool Replaced = false;
     std::vector<TSplitPointRec> Points;
+    bool Superseded = false;  // its line was split; its pieces have entries of their own
   };
 
  private:
@@ -85,11 +89,26 @@ class TLineIntegration {
   void SetActive(int32_t line, bool on);
   TVector3 Point(int32_t node) const;
   int32_t FindNode(const TVector3& p) const;
-  // Splits line at node keeping it until the end; false when nothing was split.
+  // Splits line at node; false when nothing was split. A line that nothing
+  // but line tables refers to becomes its own first piece, which renumbers
+  // nothing; any other is kept until the end beside its two new pieces.
   bool SplitLine(int32_t line, int32_t node, int32_t& first, int32_t& second);
+  int32_t Splits(int32_t line) const { return splitStamp_[size_t(line)] == run_ ? splitCount_[size_t(line)] : 0; }
+  // A piece of the point's split line was split again since.
+  bool PiecesSplit(const TSplitPointRec& p) const {
+    return p.FirstPiece != 0 && (Splits(p.FirstPiece) != p.FirstSplits || Splits(p.SecondPiece) != 0);
+  }
+  static bool SplitInPlace(const TSplitPointRec& p) { return p.FirstPiece != 0 && p.FirstPiece == p.SplitLine; }
   void SplitFreeNodes();
   void ScanEntry(size_t k);
   void SortAndBuildPieces();
+  // A plain line with cleared attributes that nothing but line tables
+  // refers to: its pieces are what plain new lines would be.
+  bool BareLine(int32_t line);
+  // The listed line of entry k split in place at its split points into the
+  // pieces that join them; false when it is to be rebuilt from new lines.
+  bool SplitIntoStretches(size_t k);
+  void Reshaped(int32_t line);
   // cutAlongLines off: only the elements whose edges were split are rebuilt.
   void SurfacePhase(bool cutAlongLines);
   void InterfacePhase();
@@ -104,7 +123,12 @@ class TLineIntegration {
   uint64_t indexSerial_ = 0;
   int32_t startLines_ = 0;
   int32_t startSurfaces_ = 0;
-  std::vector<uint32_t> inactiveStamp_, newStamp_, allowedStamp_, deleteStamp_;
+  std::vector<uint32_t> inactiveStamp_, newStamp_, allowedStamp_, deleteStamp_, splitStamp_;
+  // Pieces of a line kept beside them: what used that line (elements
+  // rebuilt at the end of the run) counts on their extent as made.
+  std::vector<uint32_t> keepWholeStamp_;
+  std::vector<int32_t> splitCount_;  // by line, valid where splitStamp_ is this run
+  std::vector<int32_t> reshaped_;    // lines split in place in this run
   std::vector<int32_t> entryOf_;  // by line: list entry + 1
   std::vector<TLineListEntry> entries_;
   std::vector<int32_t> toDelete_;
@@ -117,6 +141,12 @@ class TLineIntegration {
   bool mergeRan_ = false;
   bool linesDeleted_ = false;
   bool keptCurrent_ = false;  // the kept copies describe the stores as the run began
+  // The nodes no line ended at when the last run began, and what has been
+  // added or split in place since, so that a run that follows one without
+  // deletions looks only at those.
+  std::vector<int32_t> freeNodes_, lastReshaped_;
+  int32_t freeNodesUpTo_ = 0, freeLinesUpTo_ = 0;
+  bool freeValid_ = false;
   std::vector<TLineNodeRec> keptPairs_;
   std::vector<TVector3> keptPoints_;
 };

@@ -1,6 +1,7 @@
 #include "foundation/stores/FlagsObj.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 uint16_t DefaultNewRecordFlags = 0;
@@ -26,7 +27,27 @@ void TFlagsObj::ClearFlags(int64_t i, uint16_t mask) {
 
 void TFlagsObj::SetBitAll(uint16_t mask, bool on) {
   if (inMemory_ && typed_) {
-    for (int64_t k = 0; k < count_; ++k) typed_[k] = on ? uint16_t(typed_[k] | mask) : uint16_t(typed_[k] & ~mask);
+    // Read before writing, four words at a time: clearing a selection that
+    // is empty already (the usual case on a large model) touches no page.
+    constexpr uint64_t kSpread = 0x0001000100010001ull;
+    const uint16_t want = on ? mask : 0;
+    const uint64_t mask4 = mask * kSpread, want4 = want * kSpread;
+    constexpr int64_t kBlock = 512;
+    int64_t k = 0;
+    for (; k + kBlock <= count_; k += kBlock) {
+      uint64_t differ = 0;
+      for (int64_t j = k; j < k + kBlock; j += 4) {
+        uint64_t w;
+        std::memcpy(&w, typed_ + j, sizeof w);
+        differ |= (w ^ want4) & mask4;
+      }
+      if (differ != 0) break;
+    }
+    if (k + kBlock > count_) {
+      while (k < count_ && (typed_[k] & mask) == want) ++k;
+      if (k == count_) return;
+    }
+    for (; k < count_; ++k) typed_[k] = on ? uint16_t(typed_[k] | mask) : uint16_t(typed_[k] & ~mask);
     MarkDirty();
     return;
   }

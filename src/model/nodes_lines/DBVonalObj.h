@@ -272,6 +272,15 @@ class TDBVonalObj : public TVonalObj {
   // referred to the line; new joints are rigid. The first piece; 0 when
   // nothing was divided.
   int64_t SplitAtNode(int64_t line, int32_t node, bool deleteLine);
+  // SplitAtNode in which the line's own record becomes the piece at its
+  // first node and only the piece at its second node is added, so that no
+  // line is renumbered: every table that referred to the line keeps its
+  // number. The pieces are what SplitAtNode makes of them. Only for a line
+  // that no surface element, interface or rigid body uses (their own
+  // operations rebuild them on new lines); otherwise, and when nothing was
+  // split, 0; else the added piece.
+  int64_t SplitAtNodeInPlace(int64_t line, int32_t node);
+  bool CanSplitInPlace(int64_t line);
   // n equal pieces with n - 1 new nodes (nothing when n < 2).
   int64_t DivideEqual(int64_t line, int32_t n, bool deleteLine);
   // DivideEqual keeping the line, the new nodes and pieces marked as mesh items.
@@ -287,6 +296,14 @@ class TDBVonalObj : public TVonalObj {
   void SplitSectionLines(int64_t line, int64_t first, int32_t k);
   void SplitDomainEdges(int64_t line, int64_t first, int32_t k);
   void SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k);
+  // The same for any pieces: pieces in order from the line's first node
+  // (the first may be the line itself, which then takes the first share of
+  // what it had), the inner nodes between them, the line's ends before it
+  // was divided.
+  void HandOverSupports(int64_t line, const std::vector<int64_t>& pieces);
+  void HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces);
+  void HandOverLoads(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces,
+                     const std::vector<int32_t>& inner);
 
   // --- Collinear runs and merging ---
   // Whether the far ends of i and j and their common node n lie on a line.

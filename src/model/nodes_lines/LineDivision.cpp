@@ -11,6 +11,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBMerevTestObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 namespace {
 
@@ -154,6 +155,77 @@ int64_t TDBVonalObj::SplitAtNode(int64_t line, int32_t node, bool deleteLine) {
   if (deleteLine) DeleteLines(line);
   owner_->Changed(kModelChanged);
   return deleteLine ? first - 1 : first;
+}
+
+bool TDBVonalObj::CanSplitInPlace(int64_t line) {
+  if (line < 1 || line > Count()) return false;
+  const uint8_t kind = GetKind(line);
+  if (kind == lkInterface0 || kind == lkInterface1 || GetFpAttrValue(line) > 0) return false;
+  if (owner_->Surfaces().Count() > 0 && GetSurfaceChain().GetChainCount(line) > 0) return false;
+  return owner_->Interfaces().Count() == 0 || GetInterfaceChain().GetChainCount(line) == 0;
+}
+
+int64_t TDBVonalObj::SplitAtNodeInPlace(int64_t line, int32_t node) {
+  TDBCspObj& nodes = owner_->Nodes();
+  if (line < 1 || line > Count() || node < 1 || node > nodes.Count()) return 0;
+  const TLineNodeRec ends = Line(line);
+  if (node == ends.N1 || node == ends.N2 || !CanSplitInPlace(line)) return 0;
+  const TLineAttrRec attr = Attr(line);
+  TLineFpAttrRec fp;
+  GetFpAttr(line, fp);
+  const uint8_t kind = GetKind(line);
+  const uint8_t working = PieceKind(kind);
+  const bool surfaceEdge = flags2_.HasFlag(line, kLine2SurfaceEdge);
+
+  // As SplitAtNode makes the piece from the line's end in slot (0 at N1).
+  auto pieceAttr = [&](const TLineNodeRec& pair, int32_t end, int slot) {
+    TLineAttrRec a = attr;
+    if (kind == lkBeam) {
+      const int at = pair.N1 == end ? 0 : 1;
+      CopyEnd(a, at, attr, slot);
+      ClearEnd(a, 1 - at);
+    }
+    if (a.Direction != 0 && (pair.N1 == end) != (slot == 0)) FlipDirection(a);
+    return a;
+  };
+  const TLineNodeRec secondPair{std::min(node, ends.N2), std::max(node, ends.N2)};
+  const int64_t second = AddLine(secondPair, working, surfaceEdge, fp, pieceAttr(secondPair, ends.N2, 1));
+  CopyLineProperties(line, second, true, false);
+
+  // The line becomes the piece at N1 as a new line would be made: the
+  // flags of a new line, no joints, no link to the architectural model, no
+  // prescribed displacements; its design records stay its own.
+  const TLineNodeRec firstPair{std::min(node, ends.N1), std::max(node, ends.N1)};
+  const bool nodeIndex = nodes.IsLineChainValid();
+  PutLine(line, firstPair);
+  if (nodeIndex) {
+    TChainFile& chain = nodes.GetLineChain();
+    const int32_t l = int32_t(line);
+    chain.RemoveRecord(ends.N2, &l);
+    chain.Append(node, &l);
+  }
+  constexpr uint16_t kEdgeBits = kLine2SurfaceEdge | kLine2MeshLine;
+  flags_.SetValue(line, uint16_t(KindFlag(working) | kLineBreak | flags_.GetFlags(line, kFlagsSavedSelection)));
+  flags2_.SetValue(line, flags2_.GetFlags(line, kEdgeBits | kFlagsSavedSelection));
+  if (working != kind) {
+    if (kind < kindCounts_.size() && kindCounts_[kind] > 0) --kindCounts_[kind];
+    ++kindCounts_[working];
+  }
+  PutAttr(line, pieceAttr(firstPair, ends.N1, 0));
+  std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+  PutFpAttr(line, fp);
+  archRefs_.SetValue(line, 0);
+  PutJoints(line, TLineJointRec{});
+
+  const std::vector<int64_t> pieces{line, second};
+  HandOverSupports(line, pieces);
+  SplitParts(line, second, 1, node, 1);
+  SplitSectionLines(line, second, 1);
+  HandOverDomainEdges(line, ends, pieces);
+  if (kind <= lkRib) HandOverLoads(line, ends, pieces, {node});
+  owner_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckMemberLines, ckJointLookup} |
+                  kModelChanged);
+  return second;
 }
 
 int64_t TDBVonalObj::DivideEqual(int64_t line, int32_t n, bool deleteLine) {

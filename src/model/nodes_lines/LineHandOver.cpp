@@ -26,9 +26,18 @@ std::vector<int32_t> ChainOf(TChainFile& chain, int64_t i) {
   return out;
 }
 
+std::vector<int64_t> PieceRange(int64_t first, int32_t k) {
+  std::vector<int64_t> pieces;
+  for (int64_t p = first; p < first + k; ++p) pieces.push_back(p);
+  return pieces;
+}
+
 }  // namespace
 
-void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) {
+void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) { HandOverSupports(line, PieceRange(first, k)); }
+
+void TDBVonalObj::HandOverSupports(int64_t line, const std::vector<int64_t>& pieces) {
+  if (pieces.empty()) return;
   TDBTamaszObj& supports = owner_->Supports();
   const std::vector<int32_t> listed = ChainOf(GetSupportChain(), line);
   for (const int32_t i : listed) {
@@ -39,9 +48,10 @@ void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) {
     const bool free = r.Surface[0] == 0 && r.Surface[1] == 0;
     if (r.Kind == skByLine || (r.Kind == skEdgeNodal && free)) {
       int64_t to = 0;
-      for (int64_t p = first; p < first + k; ++p)
+      for (const int64_t p : pieces)
         if (Line(p).N1 == r.Node || Line(p).N2 == r.Node) to = p;
-      if (to == 0) continue;
+      // The line itself as a piece keeps what stands at its end.
+      if (to == 0 || to == line) continue;
       // The index entry moves with the reference; no index is dropped.
       const bool indexed = supportChain_.Count() == Count();
       r.Ref = int32_t(to);
@@ -55,10 +65,11 @@ void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) {
       // Displacement loads follow each copy of the support.
       const std::vector<int32_t> displacements = ChainOf(supports.GetDisplacementLoadChain(), i);
       const bool saved = supports.HasFlag(i, kFlagsSavedSelection);
-      r.Ref = int32_t(first);
-      supports.PutSupport(i, r);
+      r.Ref = int32_t(pieces.front());
+      if (pieces.front() != line) supports.PutSupport(i, r);
       TDBTeherObj& loads = owner_->Loads();
-      for (int64_t p = first + 1; p < first + k; ++p) {
+      for (size_t q = 1; q < pieces.size(); ++q) {
+        const int64_t p = pieces[q];
         TSupportRec copy = r;
         copy.Ref = int32_t(p);
         const int64_t added = supports.AddSupport(copy);
@@ -99,6 +110,11 @@ void TDBVonalObj::SplitSectionLines(int64_t line, int64_t first, int32_t k) {
 }
 
 void TDBVonalObj::SplitDomainEdges(int64_t line, int64_t first, int32_t k) {
+  HandOverDomainEdges(line, Line(line), PieceRange(first, k));
+}
+
+void TDBVonalObj::HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces) {
+  const int32_t k = int32_t(pieces.size());
   TDBRegioObj& domains = owner_->Domains();
   std::vector<TLineDomainRef> refs;
   {
@@ -110,11 +126,10 @@ void TDBVonalObj::SplitDomainEdges(int64_t line, int64_t first, int32_t k) {
   }
   // The pieces at each node, to walk the chain from end to end.
   std::unordered_multimap<int32_t, int32_t> at;
-  for (int64_t p = first; p < first + k; ++p) {
+  for (const int64_t p : pieces) {
     at.emplace(Line(p).N1, int32_t(p));
     at.emplace(Line(p).N2, int32_t(p));
   }
-  const TLineNodeRec ends = Line(line);
   TRegioPoliDataA edges;
   for (const TLineDomainRef& ref : refs) {
     domains.GetOutline(ref.Domain, ref.Contour, edges);
@@ -146,21 +161,40 @@ void TDBVonalObj::SplitDomainEdges(int64_t line, int64_t first, int32_t k) {
     edges.insert(edges.begin() + std::ptrdiff_t(pos), chain.begin(), chain.end());
     domains.SetContourEx(ref.Domain, ref.Contour, false, edges);
     if (domainChain_.Count() == Count())
-      for (int64_t p = first; p < first + k; ++p) domainChain_.Append(p, &ref);
+      for (const int64_t p : pieces)
+        if (p != line) domainChain_.Append(p, &ref);
     owner_->Changed(kModelChanged);
   }
 }
 
 void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) {
+  std::vector<int32_t> inner;
+  for (int32_t j = 0; j + 1 < k; ++j) inner.push_back(m + j);
+  HandOverLoads(line, Line(line), PieceRange(first, k), inner);
+}
+
+void TDBVonalObj::HandOverLoads(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces,
+                                const std::vector<int32_t>& inner) {
+  if (pieces.empty()) return;
   TDBTeherObj& loads = owner_->Loads();
   const TDBCspObj& nodes = owner_->Nodes();
   TVector3 A, B;
-  GetEndPoints(line, A, B);
+  nodes.GetCoord(ends.N1, A);
+  nodes.GetCoord(ends.N2, B);
   const double L = PointDistance(A, B);
   const double T = owner_->ModelTolerance();
-  const int64_t last = first + k - 1;
-  const TLineNodeRec ends = Line(line);
+  const int64_t first = pieces.front(), last = pieces.back();
+  const int32_t k = int32_t(pieces.size());
+  // The line as its own first piece: its load takes the first share in
+  // place, further shares are added, and a load with no share goes.
+  const bool inPlace = first == line;
+  std::vector<TTeherRec> shares;
+  std::vector<int64_t> gone;
 
+  auto emit = [&](const TTeherRec& r) {
+    if (inPlace) shares.push_back(r);
+    else loads.AddLoad(r);
+  };
   auto add = [&](TTeherRec r, int64_t piece, bool mirror) {
     r.Entity = int32_t(piece);
     if (mirror) {
@@ -168,7 +202,7 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
       ReverseLoadRecord(r, mirrored);
       r = mirrored;
     }
-    loads.AddLoad(r);
+    emit(r);
   };
   auto pieceEnds = [&](int64_t p, TVector3& q1, TVector3& q2) { GetEndPoints(p, q1, q2); };
 
@@ -183,6 +217,7 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
     if (entity != line || !loads.GetLoad(i, r)) continue;
     const int kind = r.Kind;
     if (!((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24))) continue;
+    shares.clear();
     switch (kind) {
       case 3:
       case 20:
@@ -193,9 +228,9 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
         int64_t piece = last;
         for (int32_t j = 1; j < k; ++j) {
           TVector3 q;
-          nodes.GetCoord(m + j - 1, q);
+          nodes.GetCoord(inner[size_t(j - 1)], q);
           if (PointDistance(A, q) >= P) {
-            piece = first + j - 1;
+            piece = pieces[size_t(j - 1)];
             break;
           }
         }
@@ -242,7 +277,7 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
           add(copy, piece, reversed);
         };
         auto within = [](double x, double a, double b) { return (x - a) * (x - b) <= 0; };
-        for (int64_t piece = first; piece <= last; ++piece) {
+        for (const int64_t piece : pieces) {
           TVector3 q1, q2;
           pieceEnds(piece, q1, q2);
           double d1 = PointDistance(A, q1), d2 = PointDistance(A, q2);
@@ -311,7 +346,7 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
           const int slot = Line(piece).N1 == node ? 9 : 33;
           std::memcpy(out + slot, bytes + from, 24);
           copy.Entity = int32_t(piece);
-          loads.AddLoad(copy);
+          emit(copy);
         };
         if (!zero(9)) place(9, first, ends.N1);
         if (!zero(33)) place(33, last, ends.N2);
@@ -319,9 +354,17 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
       }
       default: {
         TTeherRec copy = r;
-        for (int64_t piece = first; piece <= last; ++piece) add(copy, piece, false);
+        for (const int64_t piece : pieces) add(copy, piece, false);
         break;
       }
     }
+    if (!inPlace) continue;
+    if (shares.empty()) {
+      gone.push_back(i);
+      continue;
+    }
+    loads.PutLoad(i, shares.front());
+    for (size_t s = 1; s < shares.size(); ++s) loads.AddLoad(shares[s]);
   }
+  if (!gone.empty()) loads.DeleteLoads(gone);
 }

@@ -4,8 +4,12 @@
 // operations on attributes and line loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/stores/PackedField.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -445,4 +449,172 @@ TEST_F(LineDivisionTest, InterfacesDivideAlongTheirLines) {
     EXPECT_EQ(db.Interfaces().Interface(2).Lines[0], r0);
     EXPECT_EQ(db.Interfaces().Interface(3).Lines[1], r1);
   }
+}
+
+// A line split in place becomes the piece at its first node and only the
+// other piece is added: what the two pieces carry (element, ends, loads,
+// supports, parts, section lines, contours) is what the split that keeps
+// the line beside two new pieces gives them, and no other line moves.
+TEST(LineSplitInPlaceTest, ThePiecesCarryWhatASplitBesideTheLineGivesThem) {
+  struct TModel {
+    TKorvDataBase db;
+    int64_t beam = 0, after = 0;
+    int32_t a = 0, b = 0, node = 0;
+  };
+  auto build = [](TModel& m) {
+    TKorvDataBase& db = m.db;
+    db.Create();
+    auto node = [&](double x, double y) { return int32_t(db.Nodes().AddNode(TVector3{x, y, 0}, 0, false, 0)); };
+    m.a = node(0, 0);
+    m.b = node(9, 0);
+    const int32_t c = node(9, 6), d = node(0, 6);
+    fixture::AddLine(db, d, m.a);
+    m.beam = fixture::AddLine(db, m.a, m.b, lkBeam);
+    TLineAttrRec r = db.Lines().Attr(m.beam);
+    r.Direction = 2;
+    r.Beam.Ends[0][5].Connection = 1;
+    r.Beam.Ends[1][3].Connection = 2;
+    db.Lines().PutAttr(m.beam, r);
+    m.after = fixture::AddLine(db, m.b, c, lkBeam);
+    fixture::AddLine(db, c, d);
+    fixture::AddDomain(db, {{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    fixture::AddLoadCases(db, 1);
+    const int32_t beam = int32_t(m.beam);
+    db.Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
+    for (const float p : {3.0f, 7.5f, -0.5f}) {
+      TTeherRec point = fixture::MakeLoad(1, beam, 3);
+      SetLoadSingle(point, 33, p);
+      db.Loads().AddLoad(point);
+    }
+    TTeherRec partial = fixture::MakeLoad(1, beam, 4);
+    SetLoadSingle(partial, 58, 2.0f);
+    SetLoadSingle(partial, 62, 6.0f);
+    SetLoadSingle(partial, 9, 1.0f);
+    SetLoadSingle(partial, 33, 3.0f);
+    db.Loads().AddLoad(partial);
+    TTeherRec ends = fixture::MakeLoad(1, beam, 8);
+    SetLoadSingle(ends, 9, 1.0f);
+    SetLoadSingle(ends, 33, 2.0f);
+    db.Loads().AddLoad(ends);
+    db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(m.after), 5));
+    TSupportRec line{};
+    line.Kind = skLineGlobal;
+    line.Ref = beam;
+    line.Domain[0] = 1;
+    const int64_t lineSupport = db.Supports().AddSupport(line);
+    db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(lineSupport), 30));
+    for (const int32_t at : {m.a, m.b}) {
+      TSupportRec nodal{};
+      nodal.Kind = skByLine;
+      nodal.Node = at;
+      nodal.Ref = beam;
+      db.Supports().AddSupport(nodal);
+    }
+    db.Parts().AddNamedPart("P", {{pmLine, beam}, {pmLine, int32_t(m.after)}});
+    TSectionLineRec section{};
+    db.SectionLines().AddLineRange(db.SectionLines().AddSection(section), 1, beam);
+    m.node = node(4, 0);
+  };
+  TModel beside, inPlace;
+  build(beside);
+  build(inPlace);
+  const int64_t count = inPlace.db.Lines().Count();
+  const int64_t first = beside.db.Lines().SplitAtNode(beside.beam, beside.node, true);
+  const int64_t second = inPlace.db.Lines().SplitAtNodeInPlace(inPlace.beam, inPlace.node);
+  ASSERT_EQ(first, count);
+  ASSERT_EQ(second, count + 1);
+  EXPECT_EQ(fixture::Inconsistency(inPlace.db), "");
+  // The line numbers of the split beside the line, as the split in place numbers them.
+  auto mapped = [&](int32_t l) -> int32_t {
+    if (l == first) return int32_t(inPlace.beam);
+    if (l == first + 1) return int32_t(second);
+    return l >= inPlace.beam ? l + 1 : l;
+  };
+  auto lineImage = [](TKorvDataBase& db, int64_t l) {
+    TLineAttrRec a = db.Lines().Attr(l);
+    a.ElementNumber = 0;  // numbered by position among the elements
+    TLineFpAttrRec fp;
+    db.Lines().GetFpAttr(l, fp);
+    fp.EdgeNumber = 0;
+    const TLineNodeRec pair = db.Lines().Line(l);
+    std::string s(reinterpret_cast<const char*>(&a), sizeof a);
+    s.append(reinterpret_cast<const char*>(&fp), sizeof fp);
+    return s + std::to_string(pair.N1) + "-" + std::to_string(pair.N2) + "k" + std::to_string(db.Lines().GetKind(l)) +
+           "f" + std::to_string(db.Lines().Flags().GetValue(l) & ~kFlagsSelected) + "g" +
+           std::to_string(db.Lines().Flags2().GetValue(l));
+  };
+  for (TModel* m : {&beside, &inPlace}) m->db.ProcessChanges(TDBChangeSet::Range(0, 127));
+  ASSERT_EQ(beside.db.Lines().Count(), inPlace.db.Lines().Count());
+  for (int32_t l = 1; l <= int32_t(beside.db.Lines().Count()); ++l)
+    EXPECT_EQ(lineImage(beside.db, l), lineImage(inPlace.db, mapped(l))) << l;
+  // Loads and supports as sorted images with the beside-split's lines renumbered.
+  auto loads = [](TKorvDataBase& db, const std::function<int32_t(int32_t)>& map) {
+    std::vector<std::string> out;
+    for (TTeherRec r : fixture::AllLoads(db)) {
+      if (r.Kind != 30) r.Entity = map(r.Entity);
+      out.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto same = [](int32_t l) { return l; };
+  EXPECT_EQ(loads(beside.db, mapped), loads(inPlace.db, same));
+  EXPECT_EQ(fixture::AllLoads(inPlace.db).size(), 2u + 3 + 2 + 2 + 1 + 2);
+  auto supports = [](TKorvDataBase& db, const std::function<int32_t(int32_t)>& map) {
+    std::vector<std::string> out;
+    for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
+      TSupportRec r = db.Supports().Support(i);
+      r.Ref = map(r.Ref);
+      out.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(supports(beside.db, mapped), supports(inPlace.db, same));
+  auto members = [](TKorvDataBase& db, const std::function<int32_t(int32_t)>& map) {
+    TReszletAdatA list;
+    db.Parts().GetMembers(1, list);
+    std::vector<std::string> out;
+    for (const TReszletAdat& m : list)
+      out.push_back(std::to_string(m.Kind) + ":" + std::to_string(m.Kind == pmLine ? map(m.Index) : m.Index));
+    std::vector<int32_t> section;
+    db.SectionLines().GetLines(1, section);
+    for (const int32_t l : section) out.push_back("s" + std::to_string(map(l)));
+    TRegioPoliDataA edges;
+    db.Domains().GetOutline(1, 0, edges);
+    for (const TRegioPoliData& e : edges) out.push_back("d" + std::to_string(map(e.Line)) + "/" + std::to_string(e.Direction));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(members(beside.db, mapped), members(inPlace.db, same));
+}
+
+// Lines that elements, interfaces or rigid bodies use are not split in
+// place (their own operations rebuild them on new lines), nor is a line at
+// one of its own ends.
+TEST(LineSplitInPlaceTest, OnlyLinesNothingElseUsesAreSplitInPlace) {
+  TKorvDataBase db;
+  db.Create();
+  auto node = [&](double x, double y) { return int32_t(db.Nodes().AddNode(TVector3{x, y, 0}, 0, false, 0)); };
+  const int32_t n[4] = {node(0, 0), node(4, 0), node(4, 4), node(0, 4)};
+  int32_t edges[4];
+  for (int k = 0; k < 4; ++k) edges[k] = int32_t(fixture::AddLine(db, n[k], n[(k + 1) % 4], lkPlainEdge));
+  fixture::AddSurface(db, {n[0], n[1], n[2], n[3]}, {edges[0], edges[1], edges[2], edges[3]});
+  const int32_t free = int32_t(fixture::AddLine(db, n[0], n[2]));
+  const int32_t body = int32_t(fixture::AddLine(db, n[1], n[3]));
+  TLineFpAttrRec fp;
+  db.Lines().GetFpAttr(body, fp);
+  fp.RigidBody = 1;
+  db.Lines().PutFpAttr(body, fp);
+  const int32_t mid = node(2, 2), onEdge = node(2, 0);
+  const int64_t count = db.Lines().Count();
+  EXPECT_EQ(db.Lines().SplitAtNodeInPlace(edges[0], onEdge), 0);
+  EXPECT_EQ(db.Lines().SplitAtNodeInPlace(body, mid), 0);
+  EXPECT_EQ(db.Lines().SplitAtNodeInPlace(free, n[0]), 0);
+  EXPECT_EQ(db.Lines().Count(), count);
+  EXPECT_EQ(db.Lines().SplitAtNodeInPlace(free, mid), count + 1);
+  EXPECT_EQ(Val(db.Lines().Line(free).N2), mid);
+  EXPECT_EQ(db.Lines().FindLineAt(n[0], mid), free);
+  EXPECT_EQ(db.Lines().FindLineAt(mid, n[2]), count + 1);
+  EXPECT_EQ(db.Lines().FindLineAt(n[0], n[2]), 0);
 }

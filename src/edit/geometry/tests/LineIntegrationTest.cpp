@@ -302,6 +302,60 @@ TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
   EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
 }
 
+// A crossed line keeps its number as the piece at its first node; no other
+// line moves, so whatever refers to the others stays as it was. Undo and
+// redo bring back each state table for table.
+TEST_F(LineIntegrationTest, ASplitKeepsEveryOtherLineNumberAndUndoRedoRestoreTheTables) {
+  const int32_t left = LineBetween(db, 0, 0, 0, 10, lkBeam), beam = LineBetween(db, 1, 5, 9, 5, lkBeam);
+  const int32_t right = LineBetween(db, 10, 0, 10, 10, lkBeam), top = LineBetween(db, 0, 10, 10, 10);
+  for (const int32_t l : {left, beam, right}) db.Loads().AddLoad(fixture::MakeLoad(1, l, 5));
+  TSupportRec support{};
+  support.Kind = skByLine;
+  support.Ref = right;
+  support.Node = NodeAt(db, 10, 0);
+  db.Supports().AddSupport(support);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 15);
+  db.UndoManager().Clear();
+  geomtest::SettleDerivedData(db);
+  const std::string before = fixture::TablesImage(db);
+  const int64_t count = db.Lines().Count();
+  std::vector<TLineNodeRec> pairs;
+  for (int64_t l = 1; l <= count; ++l) pairs.push_back(db.Lines().Line(l));
+  geomtest::RecordUndoStep(db);
+  EXPECT_TRUE(Integrate({drawn}));
+  // The beam and the top line were split, the drawn line cut into three
+  // pieces, the first of them on its own record.
+  for (const int32_t l : {left, right}) {
+    EXPECT_EQ(Val(db.Lines().Line(l).N1), Val(pairs[size_t(l - 1)].N1)) << l;
+    EXPECT_EQ(Val(db.Lines().Line(l).N2), Val(pairs[size_t(l - 1)].N2)) << l;
+  }
+  const int32_t middle = NodeAt(db, 5, 5);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 1, 5), middle), beam);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 0, 10), NodeAt(db, 5, 10)), top);
+  EXPECT_EQ(db.Lines().FindLineAt(NodeAt(db, 5, -5), middle), drawn);
+  EXPECT_EQ(db.Lines().Count(), count + 4);
+  EXPECT_EQ(db.Lines().GetKind(beam), lkBeam);
+  EXPECT_EQ(Val(db.Supports().Support(1).Ref), right);
+  int onLeft = 0, onRight = 0, onBeams = 0;
+  for (const TTeherRec& load : fixture::AllLoads(db)) {
+    onLeft += Val(load.Entity) == left;
+    onRight += Val(load.Entity) == right;
+    onBeams += db.Lines().GetKind(Val(load.Entity)) == lkBeam;
+  }
+  EXPECT_EQ(onLeft, 1);
+  EXPECT_EQ(onRight, 1);
+  EXPECT_EQ(onBeams, 4);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+  geomtest::SettleDerivedData(db);
+  const std::string after = fixture::TablesImage(db);
+  ASSERT_TRUE(db.UndoManager().UndoStep());
+  EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
+  ASSERT_TRUE(db.UndoManager().RedoStep());
+  geomtest::SettleDerivedData(db);
+  EXPECT_EQ(fixture::Difference(after, fixture::TablesImage(db)), "");
+}
+
 TEST_F(LineIntegrationTest, AnInterfaceBetweenTwoCrossedLinesIsSplitAlongTheNewLine) {
   const int32_t first = LineBetween(db, 0, 0, 10, 0, lkRib), second = LineBetween(db, 0, 1, 10, 1, lkRib);
   const int32_t rungStart = LineBetween(db, 0, 0, 0, 1), rungEnd = LineBetween(db, 10, 0, 10, 1);
@@ -429,6 +483,38 @@ TEST_F(LineIntegrationTest, LinesDeletedBetweenRunsLeaveNoStaleBoxes) {
                                                        "(5,0)-(5,5)"}));
 }
 
+// A run that follows another looks only at what changed since for free
+// nodes; a node that became free or was added meanwhile is still taken in.
+TEST_F(LineIntegrationTest, NodesFreedOrAddedBetweenRunsAreTakenIn) {
+  struct Case {
+    const char* name;
+    bool deleteLine;  // else a free node is added on the line
+  };
+  for (const Case c : {Case{"a node added on a line", false}, Case{"a node left free by a deletion", true}}) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    LineBetween(db, 0, 0, 10, 0);
+    const int32_t spoke = LineBetween(db, 4, 0.0004, 4, 5);
+    Integrate({LineBetween(db, 20, 0, 30, 0)});
+    Integrate({LineBetween(db, 20, 5, 30, 5)});  // a second run on the kept free nodes
+    if (c.deleteLine) {
+      db.Lines().DeleteLines(spoke);
+    } else {
+      db.Nodes().AddNode(TVector3{7, 0.0003, 0}, 0, false, 0);
+    }
+    Integrate({LineBetween(db, 20, 10, 30, 10)});
+    const double x = c.deleteLine ? 4 : 7, y = c.deleteLine ? 0.0004 : 0.0003;
+    const int32_t node = NodeAt(db, x, y);
+    int at = 0;
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l)
+      at += db.Lines().Line(l).N1 == node || db.Lines().Line(l).N2 == node;
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+  }
+}
+
 // Elements whose edges are split but that no new line cuts through are
 // rebuilt on the pieces, also where an edge is split twice, where two
 // facing edges are split, and where surfaces are not to be cut at all.
@@ -489,9 +575,14 @@ TEST_F(LineIntegrationTest, OnlyTheDrawnLinesPiecesJoinTheShownParts) {
   o.SplitSurfaces = true;
   o.AddToShownParts = true;
   engine.IntegrateLines({drawn}, o);
-  // Indices of the time: the two plain pieces made for the drawn line.
-  ASSERT_EQ(joined.size(), 2u);
+  // The drawn line is its own first piece, in the parts already (a tool
+  // adds what it draws before integrating it): only its other piece joins.
+  ASSERT_EQ(joined.size(), 1u);
   const int32_t middle = NodeAt(db, 5, 0);
+  const TLineNodeRec other = db.Lines().Line(joined[0]);
+  EXPECT_TRUE(other.N1 == middle || other.N2 == middle);
+  EXPECT_NEAR(db.Nodes().Coord(other.N1).x + db.Nodes().Coord(other.N2).x, 10, 1e-9);
+  EXPECT_EQ(db.Lines().Line(drawn).N1 == middle || db.Lines().Line(drawn).N2 == middle, true);
   int plainAtMiddle = 0;
   for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
     const TLineNodeRec r = db.Lines().Line(i);

@@ -105,3 +105,22 @@ TEST(FlagsObjTest, SelectionAndMarksAreSavedWordByWordAcrossLongTables) {
   a.RestoreSelectionAndMarks();
   for (int64_t i = 1; i <= kWords; ++i) ASSERT_EQ(a.GetValue(i), b.GetValue(i)) << i;
 }
+
+// Selecting or clearing every record reaches a word however far into a
+// long table it lies, and leaves the other bits alone.
+TEST(FlagsObjTest, SelectAllReachesEveryWordOfALongTable) {
+  for (const int64_t at : {int64_t(1), int64_t(511), int64_t(513), int64_t(1800), int64_t(2000)}) {
+    SCOPED_TRACE(at);
+    TFlagsObj f;
+    Fill(f, std::vector<uint16_t>(2000, 0x0003));
+    f.SetFlags(at, kFlagsSelected);
+    f.SelectAll(false);
+    EXPECT_EQ(f.SelectedCount(), 0);
+    EXPECT_EQ(f.GetValue(at), 0x0003);
+    f.ClearFlags(at, 0x0001);
+    f.SelectAll(true);
+    EXPECT_EQ(f.SelectedCount(), 2000);
+    EXPECT_EQ(f.GetValue(at), 0x8002);
+    EXPECT_EQ(f.GetValue(at == 1 ? 2 : 1), 0x8003);
+  }
+}
