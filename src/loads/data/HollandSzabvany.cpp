@@ -183,30 +183,26 @@ std::string FaceParamText(const TSurfaceParamBytes& r, int32_t face, const std::
 
 }  // namespace
 
-void THollandSzabvany::GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const {
+void THollandSzabvany::FaceText(int32_t value, int32_t item, TInputText environment, TInputText surface,
+                                std::string& text) const {
   TSurfaceParamBytes r{};
   if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
     text = kNoParams;
     return;
   }
   const int32_t second = item == 1 ? 1 : 0;
-  std::string env, surface;
-  GetPlateInputText1(r.b[17 + second], env);
-  GetPlateInputText3(r.b[19 + second], surface);
-  text = FaceParamText(r, item, env, surface);
+  std::string env, surf;
+  (this->*environment)(r.b[17 + second], env);
+  (this->*surface)(r.b[19 + second], surf);
+  text = FaceParamText(r, item, env, surf);
+}
+
+void THollandSzabvany::GetPlacedRebarText(int32_t value, int32_t item, std::string& text) const {
+  FaceText(value, item, &THollandSzabvany::GetPlateInputText1, &THollandSzabvany::GetPlateInputText3, text);
 }
 
 void THollandSzabvany::GetExtraParamText(int32_t value, int32_t item, std::string& text) const {
-  TSurfaceParamBytes r{};
-  if (!owner_ || !owner_->GetSurfaceParams(value, r)) {
-    text = kNoParams;
-    return;
-  }
-  const int32_t second = item == 1 ? 1 : 0;
-  std::string env, surface;
-  GetPlateInputText2(r.b[17 + second], env);
-  GetPlateInputText4(r.b[19 + second], surface);
-  text = FaceParamText(r, item, env, surface);
+  FaceText(value, item, &THollandSzabvany::GetPlateInputText2, &THollandSzabvany::GetPlateInputText4, text);
 }
 
 std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::EnvironmentClassCombo() const {

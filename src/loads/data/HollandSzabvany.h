@@ -138,6 +138,10 @@ class THollandSzabvany : public TDBSzabvanyObj {
   int32_t OwnCaseMap(int32_t i) const;
 
  private:
+  using TInputText = void (THollandSzabvany::*)(int32_t value, std::string& text) const;
+  // One face's plate parameters as text, the environment and surface words
+  // by the two given texts.
+  void FaceText(int32_t value, int32_t item, TInputText environment, TInputText surface, std::string& text) const;
   TRcplateBinding rcplate_;
   std::string libraryFolder_;
   std::unique_ptr<sys::SteelDesignLibrary> steel_;
