@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -29,7 +30,11 @@ std::string Folder() {
     std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-modelfile-fuzz-%d/", int(::getpid()));
     if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
     ::setenv("TMPDIR", folderPath, 1);
-    std::atexit([] { ::rmdir(folderPath); });
+    // The program makes its own temporary folder inside; both go.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folderPath, ignored);
+    });
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};

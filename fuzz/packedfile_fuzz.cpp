@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@ std::string Folder() {
     std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-packedfile-fuzz-%d/", int(::getpid()));
     if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
     ::setenv("TMPDIR", folderPath, 1);  // swap files of the stores go here too
-    std::atexit([] { ::rmdir(folderPath); });  // empty by then
+    // The program makes its own temporary folder inside; both go.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folderPath, ignored);
+    });  // empty by then
   }
   return folderPath;
 }

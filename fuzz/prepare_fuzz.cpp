@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -32,10 +33,10 @@ std::string Folder() {
     std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-prepare-fuzz-%d/", int(::getpid()));
     if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
     ::setenv("TMPDIR", folderPath, 1);
+    // The inputs and the program's own temporary folder inside go with it.
     std::atexit([] {
-      for (const char* name : {"input.kvs", "input.kve", "input.in", "input.in2", "input.~kv"})
-        ::unlink((std::string(folderPath) + name).c_str());
-      ::rmdir(folderPath);
+      std::error_code ignored;
+      std::filesystem::remove_all(folderPath, ignored);
     });
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
