@@ -18,6 +18,7 @@
 #include "edit/elements/frmRud.h"
 #include "edit/sections/frSZ_I.h"
 #include "edit/sections/frSZ_Kor.h"
+#include "edit/sections/frSZ_vpv.h"
 #include "edit/sections/frSzelvenySzerk.h"
 #include "edit/sections/tskSzelvElhelyez.h"
 #include "edit/sections/SzelvPolygonTaszk.h"
@@ -373,4 +374,52 @@ TEST_F(SectionEditorUseCase, FreeOutlinesAndTransformedPartsAreStoredSavedAndReo
   EXPECT_NEAR(Val(again.Iy), Val(rec.Iy), 1e-12);
   EXPECT_GT(Val(again.GeomIndex), 0);
   EXPECT_GT(segments, 0);
+}
+
+// A thin-walled polyline drawn wall by wall and closed on its first point
+// becomes a closed cell through the closed-cell action: its torsion constant
+// is then the closed section's (Bredt), not the open walls'.
+TEST_F(SectionEditorUseCase, AThinWalledPolylineClosedOnItsFirstPointBecomesAClosedCell) {
+  TTestResponder r;
+  double openIt = 0, closedIt = 0;
+  std::string lastStep;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmSzelvVPoliVast*>(&f)) {
+      d->lmVastagsag->SetValueExt(0.01);
+      return int(mrOk);
+    }
+    auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f);
+    if (!e) return int(mrCancel);
+    TSzelvSzerkState& s = e->State;
+    e->SetSectionType(kSzerkThinWalled);
+    e->UpdateActions();
+    if (!e->Action("acVekonyPoligon")->Enabled()) return int(mrCancel);
+    e->Action("acVekonyPoligon")->Execute();
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0.2, 0}, {0.2, 0.1}, {0, 0.1}, {0, 0}})
+      ClickTool(x, y);
+    EXPECT_EQ(s.Sections.SegmentCount(1), 4) << "four walls";
+    EXPECT_EQ(dynamic_cast<TSzelvVekonyPoligonTaszk*>(TaskManager->CurrentTask), nullptr)
+        << "closing on the first point ends the polyline";
+    auto torsion = [&] {
+      float yc, zc, i1, i2, alpha;
+      s.Sections.ComputeProperties(1, yc, zc, i1, i2, alpha);
+      TSzelvenyRec rec;
+      s.Sections.GetSection(1, rec);
+      return double(Val(rec.It));
+    };
+    openIt = torsion();
+    s.Sections.SelectAllSegments(true);
+    e->UpdateActions();
+    e->Action("acVekonyZartTart")->Execute();
+    closedIt = torsion();
+    lastStep = s.UndoHint(false);
+    return int(mrCancel);
+  };
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  EXPECT_EQ(shell::EditNewSections(), -1);
+  AskYesNoProc = nullptr;
+  EXPECT_EQ(lastStep, ProgramText(84));
+  // Open walls: the sum of b t^3 / 3; the cell: 4 A^2 t / perimeter.
+  EXPECT_NEAR(openIt, 0.6 * 1e-6 / 3, 2e-8);
+  EXPECT_NEAR(closedIt, 4 * 0.02 * 0.02 * 0.01 / 0.6, 3e-6);
 }
