@@ -123,26 +123,35 @@ void BM_ClipperIntersect(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipperIntersect)->Unit(benchmark::kMicrosecond);
 
+// The girder's web as store records: outline and 500 holes of 20 straight
+// segments, as one part or with every ring a part of its own.
+void GirderSegments(bool partPerRing, std::vector<TSzelvSzakaszRec>& segs, std::vector<TestContour>& contours) {
+  const Girder& g = TheGirder();
+  for (size_t r = 0; r < g.rings.size(); ++r) {
+    TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
+    std::vector<std::pair<float, float>> pts;
+    for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
+      pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
+    const size_t first = segs.size();
+    AddEdges(segs, c, pts);
+    for (size_t k = first; k < segs.size(); ++k) segs[k].Part = uint16_t(partPerRing ? r + 1 : 1);
+    contours.push_back(c);
+  }
+}
+
+void LoadGirder(TSzelvenyList& list, bool partPerRing) {
+  std::vector<TSzelvSzakaszRec> segs;
+  std::vector<TestContour> contours;
+  GirderSegments(partPerRing, segs, contours);
+  LoadOneSection(list, TestRecord("Girder"), kGeomSolid, segs, contours);
+}
+
 TSzelvSzerkState* GirderEditor() {
   static TSzelvSzerkState* editor = [] {
     auto* e = new TSzelvSzerkState;
     TViewSettingsRec s{};
     e->Create(s);
-    // The girder's web straight from its stores: outline and 500 holes of
-    // 20 straight segments.
-    std::vector<TSzelvSzakaszRec> segs;
-    std::vector<TestContour> contours;
-    const Girder& g = TheGirder();
-    for (size_t r = 0; r < g.rings.size(); ++r) {
-      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
-      std::vector<std::pair<float, float>> pts;
-      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
-        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
-      AddEdges(segs, c, pts);
-      contours.push_back(c);
-    }
-    for (auto& sg : segs) sg.Part = 1;
-    LoadOneSection(e->Sections, TestRecord("Girder"), kGeomSolid, segs, contours);
+    LoadGirder(e->Sections, false);
     return e;
   }();
   return editor;
@@ -202,20 +211,7 @@ TSzelvSzerkEditor* HoleListEditor() {
     auto* st = new TSzelvSzerkState;
     TViewSettingsRec s{};
     st->Create(s);
-    std::vector<TSzelvSzakaszRec> segs;
-    std::vector<TestContour> contours;
-    const Girder& g = TheGirder();
-    for (size_t r = 0; r < g.rings.size(); ++r) {
-      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
-      std::vector<std::pair<float, float>> pts;
-      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
-        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
-      const size_t first = segs.size();
-      AddEdges(segs, c, pts);
-      for (size_t k = first; k < segs.size(); ++k) segs[k].Part = uint16_t(r + 1);
-      contours.push_back(c);
-    }
-    LoadOneSection(st->Sections, TestRecord("Girder"), kGeomSolid, segs, contours);
+    LoadGirder(st->Sections, true);
     st->SectionType = kSzerkSolid;
     st->NotifyChange(SzerkContentChange());
     st->RefreshOutlines(SzerkContentChange());
@@ -263,16 +259,7 @@ TSzelvSzerkEditor* CopiesEditor() {
     st->Create(s);
     std::vector<TSzelvSzakaszRec> segs;
     std::vector<TestContour> contours;
-    const Girder& g = TheGirder();
-    for (size_t r = 0; r < g.rings.size(); ++r) {
-      TestContour c{uint8_t(r == 0 ? kContourOutline : kContourHole), {}};
-      std::vector<std::pair<float, float>> pts;
-      for (size_t k = 0; k + 1 < g.rings[r].size(); ++k)
-        pts.push_back({float(g.rings[r][k].y), float(g.rings[r][k].z)});
-      AddEdges(segs, c, pts);
-      contours.push_back(c);
-    }
-    for (auto& sg : segs) sg.Part = 1;
+    GirderSegments(false, segs, contours);
     const size_t first = segs.size();
     TestContour disc{kContourOutline, {}};
     std::vector<std::pair<float, float>> pts;
