@@ -28,17 +28,6 @@ TVector3 BoxCorner(const TAzonPoliRec& e, bool max) {
 
 bool IsHole(const TAzonPoliRec& e) { return e.Kind == kContourHole; }
 
-// Vertex positions (0-based) that the walk over a polygon visits: every
-// vertex, or for an arc outline of many vertices every (n div 48)-th, the last
-// step shortened so that the walk ends on the last vertex.
-void SampleVertices(int64_t n, bool arc, std::vector<int64_t>& out) {
-  out.clear();
-  if (n <= 0) return;
-  const int64_t step = arc && n > kArcSampleEdges ? n / kArcSampleEdges : 1;
-  for (int64_t k = 0; k < n; k += step) out.push_back(k);
-  if (out.back() != n - 1) out.push_back(n - 1);
-}
-
 // The polygons of one list, their vertices read only when a box test lets
 // them through: a mouse move touches few of them.
 class TPolygons {
@@ -202,6 +191,14 @@ int32_t PartOf(const TOverlapQuery& q, const TAzonPoliRec& e) {
 }
 
 }  // namespace
+
+void SampleVertices(int64_t n, bool arc, std::vector<int64_t>& out) {
+  out.clear();
+  if (n <= 0) return;
+  const int64_t step = arc && n > kArcSampleEdges ? n / kArcSampleEdges : 1;
+  for (int64_t k = 0; k < n; k += step) out.push_back(k);
+  if (out.back() != n - 1) out.push_back(n - 1);
+}
 
 TVector3 SnapToPrecision(const TVector3& p) { return TVector3{Snap(p.x), Snap(p.y), Snap(p.z)}; }
 

@@ -21,6 +21,11 @@ enum : int32_t { kOutlinesApart = 0, kOutlinesCross = 1, kOutlinesInside = 2 };
 // edges.
 inline constexpr int64_t kArcSampleEdges = 48;
 
+// Vertex positions (0-based) that the walk over a polygon visits: every
+// vertex, or for an arc outline of many vertices every (n div 48)-th, the last
+// step shortened so that the walk ends on the last vertex.
+void SampleVertices(int64_t n, bool arc, std::vector<int64_t>& out);
+
 // Rounds both plane coordinates of p to the editing precision.
 TVector3 SnapToPrecision(const TVector3& p);
 

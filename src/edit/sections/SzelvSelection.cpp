@@ -34,14 +34,6 @@ struct TOutline {
   TVector3 Min, Max;
 };
 
-void Walk(int64_t n, bool arc, std::vector<int64_t>& out) {
-  out.clear();
-  if (n <= 0) return;
-  const int64_t step = arc && n > kArcSampleEdges ? n / kArcSampleEdges : 1;
-  for (int64_t k = 0; k < n; k += step) out.push_back(k);
-  if (out.back() != n - 1) out.push_back(n - 1);
-}
-
 std::vector<TOutline> ReadOutlines(const TSzelvenyList& list, const TAzonPoliListObj& outlines) {
   std::vector<TOutline> all(size_t(outlines.Count()));
   TAzonPoliRec e;
@@ -57,7 +49,7 @@ std::vector<TOutline> ReadOutlines(const TSzelvenyList& list, const TAzonPoliLis
     outlines.GetPolygon(i, o.Points);
     o.Snapped.resize(o.Points.size());
     std::transform(o.Points.begin(), o.Points.end(), o.Snapped.begin(), SnapToPrecision);
-    Walk(int64_t(o.Points.size()), o.Arc, o.Walk);
+    SampleVertices(int64_t(o.Points.size()), o.Arc, o.Walk);
   }
   return all;
 }
