@@ -1,12 +1,25 @@
-// A test program that ends before GoogleTest has finished its run (code
-// under test calling exit on some path) would end with code 0 and pass in
-// ctest with its remaining tests never run. Linked into every test program:
-// such an end now fails with a message.
+// Guards every test program's run, linked into each of them:
+// - A program that ends before GoogleTest has finished its run (code under
+//   test calling exit on some path) would end with code 0 and pass in ctest
+//   with its remaining tests never run: such an end now fails with a message.
+// - A test that has run far longer than any test should (a wait that is never
+//   satisfied, a loop that does not end) stops the program with the test's
+//   name, instead of holding the whole run until an outside time limit ends
+//   it without saying where, and with the stacks of its threads where gdb
+//   is at hand. KORVAN_TEST_STALL sets the limit in seconds (600 when not
+//   set; 0 turns the watch off).
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -25,9 +38,76 @@ void FailUnfinishedRun() {
   std::_Exit(1);
 }
 
+long StallLimitSeconds() {
+  const char* text = std::getenv("KORVAN_TEST_STALL");
+  if (text == nullptr || *text == '\0') return 600;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return *end == '\0' && n >= 0 ? n : 600;
+}
+
+// The running test, as the watch reads it. Plain storage under a mutex with
+// a trivial destructor: the watch thread may still read it while the
+// program ends.
+std::mutex watchMutex;
+char watchedName[512];
+long watchedSince = 0;  // seconds on the steady clock, 0: no test running
+
+long Now() {
+  return long(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count()) +
+         1;
+}
+
+class TStallWatch : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo& info) override {
+    std::lock_guard<std::mutex> lock(watchMutex);
+    std::snprintf(watchedName, sizeof watchedName, "%s.%s", info.test_suite_name(), info.name());
+    watchedSince = Now();
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::lock_guard<std::mutex> lock(watchMutex);
+    watchedSince = 0;
+  }
+};
+
+// The stacks of every thread of this process, by gdb attached from outside,
+// to the standard error.
+void PrintThreadStacks() {
+  ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "%d", int(::getpid()));
+  char* argv[] = {const_cast<char*>("gdb"), const_cast<char*>("-p"), pid, const_cast<char*>("-batch"),
+                  const_cast<char*>("-nx"), const_cast<char*>("-ex"), const_cast<char*>("thread apply all bt"),
+                  nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "gdb", &actions, nullptr, argv, environ) == 0) ::waitpid(child, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void Watch(long limit, pid_t owner) {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::lock_guard<std::mutex> lock(watchMutex);
+    if (watchedSince == 0 || Now() - watchedSince <= limit || ::getpid() != owner) continue;
+    std::fprintf(stderr, "\n%s has run for more than %ld s: the test program stops here.\n", watchedName, limit);
+    std::fflush(stderr);
+    PrintThreadStacks();
+    std::abort();
+  }
+}
+
 const bool installed = [] {
   testing::AddGlobalTestEnvironment(new TExitGuard);
   std::atexit(FailUnfinishedRun);
+  if (const long limit = StallLimitSeconds(); limit > 0) {
+    testing::UnitTest::GetInstance()->listeners().Append(new TStallWatch);
+    std::thread(Watch, limit, ::getpid()).detach();
+  }
   return true;
 }();
 
