@@ -94,8 +94,10 @@ class TWorkerPool {
   void Work(int32_t index) {
     insideBody = 1;
     uint64_t seen = 0;
-    std::condition_variable& wake = *wake_[size_t(index - 1)];
+    // The caller may still be adding workers, and the list of wake-up
+    // signals moves as it grows: it is read under the lock.
     std::unique_lock<std::mutex> lock(mutex_);
+    std::condition_variable& wake = *wake_[size_t(index - 1)];
     for (;;) {
       wake.wait(lock, [&] { return quit_ || generation_ != seen; });
       if (quit_) return;
