@@ -72,7 +72,11 @@ double DiagonalTerm(const double* matrix, TScratchFile* file, bool diagonal,
 
 // Column i of a profile product for n vectors: y(i) is assigned, the rows
 // above it receive their share of x(i).
+// The thread sanitizer's runtime starts after the loader has resolved the
+// clones, too late for their chooser: that build takes the plain one.
+#if !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 void ColumnProduct(const double* col, int32_t h, int32_t n, const double* xi, double* yi) {
   const double d = col[0];
   for (int32_t v = 0; v < n; ++v) yi[v] = d * xi[v];
