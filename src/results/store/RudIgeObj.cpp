@@ -44,9 +44,11 @@ bool ConsistentPair(const TPackedFile& file, uint16_t indexBlock, uint16_t dataB
 // One result's values into a beam's envelope rows: a strictly smaller value
 // replaces the minimum, a strictly larger one the maximum, with its result.
 // GCC vectorises at -O2 only when asked; clang does by itself.
+// The thread sanitizer's runtime starts after the loader has resolved the
+// clones, too late for their chooser: that build takes the plain one.
 #if defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
-#else
+#elif !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
 #endif
 void FoldRun(const float* __restrict v, int32_t n, float* __restrict mn, float* __restrict mx, int32_t* __restrict smn,
