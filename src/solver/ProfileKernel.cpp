@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "solver/KernelVector.h"
@@ -221,6 +222,7 @@ class TFactorRun {
       slot->diag.resize(size_t(kPanel));
     }
     for (int32_t P = 0; P < int32_t(slots.size()); ++P) ResetSlot(P);
+    panelDone_.assign(panels.size(), 0);
     zeros.assign(size_t(maxLen) + 1, 0.0);
     finalRows.store(p, std::memory_order_relaxed);
     reported_ = p;
@@ -242,9 +244,22 @@ class TFactorRun {
     slot.reduced.fetch_or(uint64_t(1) << strip, std::memory_order_acq_rel);
     signal.Signal();
   }
+  // A panel none of whose columns reaches above it (a part of the matrix
+  // not coupled to the rows before it) may finish while panels ahead of it
+  // are still at work: the rows count as final only up to the first panel
+  // not yet done, so that finalRows never runs ahead of a panel at work nor
+  // falls back.
   void PanelDone(int32_t P) {
     ResetSlot(P + int32_t(slots.size()));
-    finalRows.store(panels[size_t(P)].e + 1, std::memory_order_release);
+    {
+      std::lock_guard<std::mutex> lock(publish_);
+      panelDone_[size_t(P)] = 1;
+      int32_t next = published_;
+      while (next < int32_t(panels.size()) && panelDone_[size_t(next)]) ++next;
+      if (next == published_) return;
+      published_ = next;
+      finalRows.store(panels[size_t(next - 1)].e + 1, std::memory_order_release);
+    }
     signal.Signal();
   }
 
@@ -293,6 +308,9 @@ class TFactorRun {
     slot.left.store(panels[size_t(P)].strips, std::memory_order_relaxed);
   }
   int32_t reported_ = 0;
+  std::mutex publish_;
+  std::vector<uint8_t> panelDone_;  // under publish_
+  int32_t published_ = 0;           // panels before it are done, under publish_
 };
 
 // One strip of a panel: its terms above the panel, its share of the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -246,6 +247,57 @@ TEST(ThreadsStop, AStopRequestEndsAThreadedFactorisationWithTheColumnsInOrder) {
     EXPECT_EQ(model.steps.back(), "");
   }
   ForcedThreadCount = 0;
+}
+
+TEST(ThreadsOrder, ColumnsAreHandedOverOnlyWhenEveryColumnBeforeThemIsFinished) {
+  // Dense parts of 200 columns, each followed by 48 columns coupled to
+  // nothing before them: the uncoupled panels finish at once while the
+  // dense part's last panel is still at work. Every column handed over holds
+  // its final pivot, the columns come in order, and the factors are those
+  // of one thread.
+  constexpr int32_t kDense = 200, kLoose = 48, kParts = 3;
+  const int32_t neq = kParts * (kDense + kLoose);
+  std::vector<int32_t> address(size_t(neq) + 2, 0);
+  std::vector<int32_t> height(size_t(neq) + 1, 1);
+  for (int32_t part = 0; part < kParts; ++part)
+    for (int32_t i = 0; i < kDense; ++i) height[size_t(part * (kDense + kLoose) + i + 1)] = i + 1;
+  address[1] = 1;
+  for (int32_t j = 1; j <= neq; ++j) address[size_t(j) + 1] = address[size_t(j)] + height[size_t(j)];
+  std::vector<double> K(size_t(address[size_t(neq) + 1] - 1));
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int32_t j = 1; j <= neq; ++j)
+    for (int32_t k = 0; k < height[size_t(j)]; ++k) K[size_t(address[size_t(j)] - 1 + k)] = k == 0 ? 2.0 * kDense : u(rng);
+  const auto factor = [&](int32_t threads, bool check, const std::vector<double>* final) {
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    std::vector<double> S = K;
+    std::vector<double> pivots(size_t(neq) + 1, std::nan(""));
+    int32_t next = 1;
+    bool inOrder = true, finished = true;
+    FactorColumns(TColumnView{S.data(), address.data(), 0}, 1, neq, pivots.data(), [&](int32_t first, int32_t last) {
+      inOrder = inOrder && first == next;
+      next = last + 1;
+      if (check)
+        for (int32_t k = first; k <= last; ++k)
+          finished = finished && std::memcmp(&pivots[size_t(k)], &(*final)[size_t(k)], sizeof(double)) == 0;
+      return true;
+    });
+    ForcedThreadCount = 0;
+    ForcedSharing = false;
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(next, neq + 1);
+    return pivots;
+  };
+  const std::vector<double> one = factor(1, false, nullptr);
+  for (int32_t threads : {2, 3, 8})
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, round " << round);
+      const std::vector<double> pivots = factor(threads, true, &one);
+      EXPECT_EQ(std::memcmp(pivots.data() + 1, one.data() + 1, size_t(neq) * sizeof(double)), 0);
+      if (HasFailure()) return;
+    }
 }
 
 TEST(ThreadsCount, FollowsTheForcedCountAndTheEnvironmentLimit) {
