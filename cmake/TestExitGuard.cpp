@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -89,11 +88,11 @@ void PrintThreadStacks() {
   posix_spawn_file_actions_destroy(&actions);
 }
 
-void Watch(long limit, pid_t owner) {
+void Watch(long limit) {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::lock_guard<std::mutex> lock(watchMutex);
-    if (watchedSince == 0 || Now() - watchedSince <= limit || ::getpid() != owner) continue;
+    if (watchedSince == 0 || Now() - watchedSince <= limit) continue;
     std::fprintf(stderr, "\n%s has run for more than %ld s: the test program stops here.\n", watchedName, limit);
     std::fflush(stderr);
     PrintThreadStacks();
@@ -106,7 +105,7 @@ const bool installed = [] {
   std::atexit(FailUnfinishedRun);
   if (const long limit = StallLimitSeconds(); limit > 0) {
     testing::UnitTest::GetInstance()->listeners().Append(new TStallWatch);
-    std::thread(Watch, limit, ::getpid()).detach();
+    std::thread(Watch, limit).detach();
   }
   return true;
 }();

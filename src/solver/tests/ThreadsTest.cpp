@@ -268,7 +268,8 @@ TEST(ThreadsOrder, ColumnsAreHandedOverOnlyWhenEveryColumnBeforeThemIsFinished) 
   std::uniform_real_distribution<double> u(-1, 1);
   for (int32_t j = 1; j <= neq; ++j)
     for (int32_t k = 0; k < height[size_t(j)]; ++k) K[size_t(address[size_t(j)] - 1 + k)] = k == 0 ? 2.0 * kDense : u(rng);
-  const auto factor = [&](int32_t threads, bool check, const std::vector<double>* final) {
+  // With final given, each pivot handed over is checked against it.
+  const auto factor = [&](int32_t threads, const std::vector<double>* final) {
     ForcedThreadCount = threads;
     ForcedSharing = true;
     std::vector<double> S = K;
@@ -278,7 +279,7 @@ TEST(ThreadsOrder, ColumnsAreHandedOverOnlyWhenEveryColumnBeforeThemIsFinished) 
     FactorColumns(TColumnView{S.data(), address.data(), 0}, 1, neq, pivots.data(), [&](int32_t first, int32_t last) {
       inOrder = inOrder && first == next;
       next = last + 1;
-      if (check)
+      if (final)
         for (int32_t k = first; k <= last; ++k)
           finished = finished && std::memcmp(&pivots[size_t(k)], &(*final)[size_t(k)], sizeof(double)) == 0;
       return true;
@@ -290,11 +291,11 @@ TEST(ThreadsOrder, ColumnsAreHandedOverOnlyWhenEveryColumnBeforeThemIsFinished) 
     EXPECT_EQ(next, neq + 1);
     return pivots;
   };
-  const std::vector<double> one = factor(1, false, nullptr);
+  const std::vector<double> one = factor(1, nullptr);
   for (int32_t threads : {2, 3, 8})
     for (int round = 0; round < 10; ++round) {
       SCOPED_TRACE(testing::Message() << threads << " threads, round " << round);
-      const std::vector<double> pivots = factor(threads, true, &one);
+      const std::vector<double> pivots = factor(threads, &one);
       EXPECT_EQ(std::memcmp(pivots.data() + 1, one.data() + 1, size_t(neq) * sizeof(double)), 0);
       if (HasFailure()) return;
     }
