@@ -1,5 +1,7 @@
 #include "files/ModelCommands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -86,6 +88,38 @@ bool LinearStaticResultsExist() {
 
 void RebuildDerived(TKorvDataBase& db) { db.ProcessChanges({ckLineElements, ckSurfaceElements}); }
 
+// The sample models that ship beside the program.
+bool IsShippedSample(const std::string& name) {
+  const std::string samples = sys::ExpandFileName(ProgramFolder() + "samples") + "/";
+  const std::string full = sys::ExpandFileName(sys::FollowLinks(name));
+  return full.size() > samples.size() && full.compare(0, samples.size(), samples) == 0;
+}
+
+// A shipped sample is read from a private copy, so that neither opening it
+// nor a run writes beside the program, and stays in memory as an untitled
+// model: the first save asks for a name. False when it could not be read.
+bool OpenShippedSample(TKorvDataBase& db, const std::string& name) {
+  const std::string folder = sys::CreatePrivateTempFolder("sample");
+  if (folder.empty()) {
+    ShowExceptionMessage(kTextOpenFailed, sys::TempFolder() + ": " + std::strerror(errno));
+    return false;
+  }
+  struct TRemoved {
+    std::string folder;
+    ~TRemoved() { sys::RemoveFolderTree(folder); }
+  } removed{folder};
+  const std::string copy = folder + NameAfterLastBackslash(name);
+  std::error_code ec;
+  fs::copy_file(name, copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    ShowExceptionMessage(kTextOpenFailed, NameAfterLastBackslash(name) + ": " + ec.message());
+    return false;
+  }
+  if (!db.Open(copy, false)) return false;
+  db.DetachFromFile();
+  return true;
+}
+
 }  // namespace
 
 std::string ModelFileToOpen(const std::string& name) {
@@ -149,6 +183,22 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     Run(ModelFileShell.UpdateCaption);
     Run(ModelFileShell.RefreshAfterLoad);
   };
+  if (IsShippedSample(name)) {
+    Run(s.HidePerspective);
+    RestartAutoSave();
+    if (s.EndTasksFrom) s.EndTasksFrom(0);
+    Run(s.ValidateAllViews);
+    if (!OpenShippedSample(db, name)) {
+      if (!db.OpenRefused) NewModelCommand();
+      finish();
+      return;
+    }
+    DeleteAutoSave();
+    RebuildDerived(db);
+    AddRecentFile(name);
+    finish();
+    return;
+  }
   uint8_t access = GetFileAccessState(name);
   if (access == kAccessInUse) {
     ShowError(Text(kTextFileInUseOnLoad));
@@ -301,6 +351,12 @@ int32_t AskSaveChanges(bool beforeAnalysis, uint8_t analysisKind) {
   TModelFileShell& s = ModelFileShell;
   if (!s.DataBase) return kAnswerYes;
   TKorvDataBase& db = *s.DataBase;
+  // A run keeps its results beside the model file: a model without one (a new
+  // model, a sample's copy) is named first, or the run is refused.
+  if (beforeAnalysis && !db.HasModelFile()) {
+    const int32_t saved = SaveModelAsCommand();
+    return saved == kAnswerYes && db.HasModelFile() ? saved : int32_t(kAnswerNo);
+  }
   const bool linearResults = analysisKind == 0 && LinearStaticResultsExist();
   auto askAnalysis = [&] {
     const int32_t a = AskWith(s.AskSaveModel, Text(kTextAnalysisTitle) + "|" + Text(kTextResultsReplaced) +

@@ -1,8 +1,11 @@
 // Geometric properties of a section, from its parts or its solid contours.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "foundation/geometry/EngineeringProcs.h"
+#include "sections/SectionTorsion.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -68,10 +71,60 @@ TSzelvenyList::TPolygonProps TSzelvenyList::PolygonProperties(std::vector<TStres
 
 void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1, float& i2,
                                       float& alpha) {
-  yc = zc = i1 = i2 = alpha = 0;
+  TSzelvenyRec rec, stored;
+  if (!PropertiesOf(i, rec, yc, zc, i1, i2, alpha) || !GetSection(i, stored)) return;
+  if (std::memcmp(&rec, &stored, sizeof rec) != 0) PutSection(i, rec);
+}
+
+std::vector<TSolidPiece> TSzelvenyList::SolidPieces(int32_t i) const {
+  std::vector<TSolidPiece> pieces;
   TSzelvenyRec rec;
   TSzelvGeomRec g;
-  if (!GetSection(i, rec) || !GetGeometryHeader(rec.GeomIndex, g)) return;
+  if (!GetSection(i, rec) || !GetGeometryHeader(rec.GeomIndex, g)) return pieces;
+  for (int32_t k = 0; k < g.ContourCount; ++k) {
+    TSzelvKonturRec c;
+    if (!GetContour(g.FirstContour + k, c) || (c.Kind != kContourOutline && c.Kind != kContourHole)) continue;
+    TSolidPiece piece;
+    piece.Hole = c.Kind == kContourHole;
+    int arcs = 0;
+    bool oneCircle = true;
+    for (int32_t m = 0; m < c.ItemCount; ++m) {
+      TSzelvKonturElemRec e;
+      TSzelvSzakaszRec s;
+      if (!GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
+          !GetSegment(g.FirstSegment + e.Segment - 1, s))
+        return {};
+      const TStressPoint start = e.Direction == 2 ? TStressPoint{s.Y2, s.Z2} : TStressPoint{s.Y1, s.Z1};
+      if (s.Arc) {
+        const double r = std::hypot(double(start.y) - s.CY, double(start.z) - s.CZ);
+        if (arcs == 0) {
+          piece.CentreY = s.CY, piece.CentreZ = s.CZ, piece.Radius = r;
+        } else if (std::fabs(s.CY - piece.CentreY) > 1e-6 * r || std::fabs(s.CZ - piece.CentreZ) > 1e-6 * r ||
+                   std::fabs(r - piece.Radius) > 1e-5 * r) {
+          oneCircle = false;
+        }
+        ++arcs;
+      }
+      piece.Points.push_back(start);
+    }
+    if (arcs > 0) {
+      // A contour of arcs about one centre is a circle; arcs mixed with
+      // straight sides are beyond the rules.
+      piece.Arcs = true;
+      if (arcs != c.ItemCount || !oneCircle) piece.Radius = 0;
+      piece.Points.clear();
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float& zc, float& i1, float& i2,
+                                 float& alpha) {
+  yc = zc = i1 = i2 = alpha = 0;
+  TSzelvGeomRec g;
+  if (!GetSection(i, rec)) return false;
+  if (!GetGeometryHeader(rec.GeomIndex, g)) return true;  // nothing to compute from: as stored
   double ymin, zmin, ymax, zmax;
   GetBounds(i, ymin, zmin, ymax, zmax);
 
@@ -82,9 +135,8 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     if (rec.StressPointCount == 0) {
       std::memset(rec.StressPoints, 0, sizeof rec.StressPoints);
       rec.StressPointCount = 1;
-      PutSection(i, rec);
     }
-    return;
+    return true;
   }
 
   double sA = 0, sIt = 0, sIy = 0, sIz = 0, sIyz = 0, sAz = 0, sAy = 0;
@@ -178,7 +230,9 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     }
     rec.It = it;
   } else if (g.Kind == kGeomSolid) {
-    rec.It = (outlineCount == 1 && holeCount == 0) ? sIt : 0;
+    rec.It = SolidTorsionConstant(SolidPieces(i), sA);
+    // Beyond the rules, a single convex outline keeps its estimate.
+    if (rec.It == 0 && outlineCount == 1 && holeCount == 0) rec.It = sIt;
   } else {
     rec.It = sIt;
   }
@@ -186,5 +240,5 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     std::memset(rec.StressPoints, 0, sizeof rec.StressPoints);
     rec.StressPointCount = 1;
   }
-  PutSection(i, rec);
+  return true;
 }
