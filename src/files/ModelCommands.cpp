@@ -88,17 +88,15 @@ bool LinearStaticResultsExist() {
 
 void RebuildDerived(TKorvDataBase& db) { db.ProcessChanges({ckLineElements, ckSurfaceElements}); }
 
-// The sample models that ship beside the program.
+}  // namespace
+
 bool IsShippedSample(const std::string& name) {
   const std::string samples = sys::ExpandFileName(ProgramFolder() + "samples") + "/";
   const std::string full = sys::ExpandFileName(sys::FollowLinks(name));
   return full.size() > samples.size() && full.compare(0, samples.size(), samples) == 0;
 }
 
-// A shipped sample is read from a private copy, so that neither opening it
-// nor a run writes beside the program, and stays in memory as an untitled
-// model: the first save asks for a name. False when it could not be read.
-bool OpenShippedSample(TKorvDataBase& db, const std::string& name) {
+bool OpenSampleCopy(TKorvDataBase& db, const std::string& name) {
   const std::string folder = sys::CreatePrivateTempFolder("sample");
   if (folder.empty()) {
     ShowExceptionMessage(kTextOpenFailed, sys::TempFolder() + ": " + std::strerror(errno));
@@ -120,7 +118,6 @@ bool OpenShippedSample(TKorvDataBase& db, const std::string& name) {
   return true;
 }
 
-}  // namespace
 
 std::string ModelFileToOpen(const std::string& name) {
   if (LowerExtension(name) == ".kvd") return name;
@@ -188,7 +185,7 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     RestartAutoSave();
     if (s.EndTasksFrom) s.EndTasksFrom(0);
     Run(s.ValidateAllViews);
-    if (!OpenShippedSample(db, name)) {
+    if (!OpenSampleCopy(db, name)) {
       if (!db.OpenRefused) NewModelCommand();
       finish();
       return;

@@ -1,5 +1,6 @@
 // A new user's first hour with the shipped plane frame, in the main window:
-// File > Open on the sample gives an untitled copy; Linear static first asks
+// the open dialog's preview and File > Open on the sample read a copy, and
+// the model opens untitled; Linear static first asks
 // where to keep the model, then runs without a question about the plane
 // model's restraints; the vibration dialog offers as many modes as the frame
 // has (two) and the run finds them; nothing beside the program is written;
@@ -18,6 +19,7 @@
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/ResultSets.h"
+#include "ui/main/OpenKorv.h"
 #include "ui/main/frRezges.h"
 #include "ui/main/tests/RunDialogsWindow.h"
 
@@ -55,7 +57,16 @@ class SampleModelsUse : public RunDialogsWindow {
 TEST_F(SampleModelsUse, TheShippedPlaneFrameOpensAsACopyRunsWithoutAQuestionAndIsNeverWritten) {
   const auto shipped = ShippedSampleFiles();
   ASSERT_FALSE(shipped.empty());
-  responder_.FileNames = {sys::ExecutableFolder() + "samples/PlaneFrame.kvs"};
+  const std::string sample = sys::ExecutableFolder() + "samples/PlaneFrame.kvs";
+  {
+    // The open dialog's preview shows it, from a copy as well.
+    TOpenKorvDialog d;
+    d.PreviewCheck->SetChecked(true);
+    d.SelectionChanged(sample);
+    EXPECT_EQ(d.PreviewDataBase().Nodes().Count(), 6);
+  }
+  EXPECT_EQ(ShippedSampleFiles(), shipped);
+  responder_.FileNames = {sample};
   Run("acBetolt");
   EXPECT_FALSE(Db().HasModelFile()) << "an untitled copy";
   EXPECT_EQ(Db().ModelName, ProgramText(kTextUntitledModel));
