@@ -139,8 +139,7 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
     return true;
   }
 
-  double sA = 0, sIt = 0, sIy = 0, sIz = 0, sIyz = 0, sAz = 0, sAy = 0;
-  int outlineCount = 0, holeCount = 0;
+  double sA = 0, sIt = 0, sIy = 0, sIz = 0, sIyz = 0, sAz = 0, sAy = 0, solidIt = 0;
   if (g.Kind == kGeomComposed) {
     for (int32_t k = 0; k < g.PartCount; ++k) {
       TSzelvReszRec p;
@@ -174,8 +173,21 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
     };
     for (auto& poly : graph.Outlines) add(poly, 1);
     for (auto& poly : graph.Holes) add(poly, -1);
-    outlineCount = int(graph.Outlines.size());
-    holeCount = int(graph.Holes.size());
+    solidIt = SolidTorsionConstant(SolidPieces(i), sA);
+    if (solidIt == 0) {
+      // Pieces that merge into one (plates laid side by side make a thicker
+      // plate) are taken as the region they make.
+      std::vector<TSolidPiece> region;
+      auto piece = [&region](const std::vector<TStressPoint>& poly, bool hole) {
+        TSolidPiece p;
+        p.Hole = hole;
+        p.Points.assign(poly.begin(), poly.size() > 1 ? poly.end() - 1 : poly.end());  // not closed
+        region.push_back(std::move(p));
+      };
+      for (const auto& poly : graph.Outlines) piece(poly, false);
+      for (const auto& poly : graph.Holes) piece(poly, true);
+      solidIt = SolidTorsionConstant(region, sA);
+    }
   }
 
   const double cy = sA != 0 ? sAy / sA : 0;
@@ -230,9 +242,7 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
     }
     rec.It = it;
   } else if (g.Kind == kGeomSolid) {
-    rec.It = SolidTorsionConstant(SolidPieces(i), sA);
-    // Beyond the rules, a single convex outline keeps its estimate.
-    if (rec.It == 0 && outlineCount == 1 && holeCount == 0) rec.It = sIt;
+    rec.It = solidIt;
   } else {
     rec.It = sIt;
   }

@@ -198,8 +198,8 @@ TEST_F(SectionProperties, RectangleAndCircleByIntegration) {
   EXPECT_LT(Val(general.A), Val(closed.A));
   EXPECT_LT(Val(general.Iy), Val(closed.Iy));
   ExpectNear(general, closed, 5e-3, "circle");
-  EXPECT_NEAR(general.It, std::pow(general.A, 4) / (4 * pi * pi * (general.Iy + general.Iz)),
-              1e-9 * general.It);
+  // The torsion constant of a circle is the closed form's, not an estimate from the chords.
+  EXPECT_NEAR(general.It, closed.It, 1e-6 * closed.It);
   TSzelvenyRec r;
   list.GetSection(2, r);
   EXPECT_NEAR(r.Width, d, 1e-6);
@@ -389,8 +389,9 @@ TEST_F(SectionProperties, SolidPartsJoinedAtTheirEndsClosedCellsAndWhatTheRulesL
       // A 0.2 x 0.3 box of 0.01 walls: Bredt over the 0.19 x 0.29 mid-line,
       // 4 Am^2 t / s = 1.26500e-4, and the walls' 2 (0.19 + 0.29) 0.01^3 / 3.
       {"box", {box(-0.1f, -0.15f, 0.1f, 0.15f)}, {box(-0.09f, -0.14f, 0.09f, 0.14f)}, 1.2682042e-4},
-      // Two plates side by side are one thicker plate, not two thin ones.
-      {"plates side by side", {box(0, 0, 0.2f, 0.01f), box(0, 0.01f, 0.2f, 0.02f)}, {}, 0},
+      // Two plates side by side are one plate twice as thick, not two thin ones:
+      // 0.2 0.02^3 (1/3 - 0.21 0.1 (1 - 0.1^4/12)).
+      {"plates side by side", {box(0, 0, 0.2f, 0.01f), box(0, 0.01f, 0.2f, 0.02f)}, {}, 4.997336e-7},
       // A hole off the box's pattern.
       {"L-shaped hole", {box(0, 0, 0.3f, 0.3f)}, {Pts{{0.05f, 0.05f}, {0.2f, 0.05f}, {0.2f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.2f}, {0.05f, 0.2f}}}, 0},
   };
