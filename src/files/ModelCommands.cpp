@@ -114,7 +114,15 @@ bool OpenSampleCopy(TKorvDataBase& db, const std::string& name) {
     return false;
   }
   if (!db.Open(copy, false)) return false;
-  db.DetachFromFile();
+  // The model read stays; the copy's files go, and nothing leads back to them.
+  db.NewFiles();
+  db.LastHadFile = false;
+  db.LastFileName.clear();
+  db.LastWasStream = false;
+  db.LastStreamName.clear();
+  db.FromStream = false;
+  db.StreamName.clear();
+  db.ReadOnly = false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/geometry/EngineeringProcs.h"
 #include "sections/SectionTorsion.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -72,18 +73,18 @@ TSzelvenyList::TPolygonProps TSzelvenyList::PolygonProperties(std::vector<TStres
 void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1, float& i2,
                                       float& alpha) {
   TSzelvenyRec rec, stored;
-  if (!PropertiesOf(i, rec, yc, zc, i1, i2, alpha) || !GetSection(i, stored)) return;
+  if (!SectionPropertiesOf(*this, i, rec, yc, zc, i1, i2, alpha) || !GetSection(i, stored)) return;
   if (std::memcmp(&rec, &stored, sizeof rec) != 0) PutSection(i, rec);
 }
 
-std::vector<TSolidPiece> TSzelvenyList::SolidPieces(int32_t i) const {
+std::vector<TSolidPiece> SolidPiecesOf(const TSzelvenyList& list, int32_t i) {
   std::vector<TSolidPiece> pieces;
   TSzelvenyRec rec;
   TSzelvGeomRec g;
-  if (!GetSection(i, rec) || !GetGeometryHeader(rec.GeomIndex, g)) return pieces;
+  if (!list.GetSection(i, rec) || !list.GetGeometryHeader(rec.GeomIndex, g)) return pieces;
   for (int32_t k = 0; k < g.ContourCount; ++k) {
     TSzelvKonturRec c;
-    if (!GetContour(g.FirstContour + k, c) || (c.Kind != kContourOutline && c.Kind != kContourHole)) continue;
+    if (!list.GetContour(g.FirstContour + k, c) || (c.Kind != kContourOutline && c.Kind != kContourHole)) continue;
     TSolidPiece piece;
     piece.Hole = c.Kind == kContourHole;
     int arcs = 0;
@@ -91,8 +92,8 @@ std::vector<TSolidPiece> TSzelvenyList::SolidPieces(int32_t i) const {
     for (int32_t m = 0; m < c.ItemCount; ++m) {
       TSzelvKonturElemRec e;
       TSzelvSzakaszRec s;
-      if (!GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
-          !GetSegment(g.FirstSegment + e.Segment - 1, s))
+      if (!list.GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
+          !list.GetSegment(g.FirstSegment + e.Segment - 1, s))
         return {};
       const TStressPoint start = e.Direction == 2 ? TStressPoint{s.Y2, s.Z2} : TStressPoint{s.Y1, s.Z1};
       if (s.Arc) {
@@ -119,14 +120,14 @@ std::vector<TSolidPiece> TSzelvenyList::SolidPieces(int32_t i) const {
   return pieces;
 }
 
-bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float& zc, float& i1, float& i2,
-                                 float& alpha) {
+bool SectionPropertiesOf(TSzelvenyList& list, int32_t i, TSzelvenyRec& rec, float& yc, float& zc, float& i1,
+                         float& i2, float& alpha) {
   yc = zc = i1 = i2 = alpha = 0;
   TSzelvGeomRec g;
-  if (!GetSection(i, rec)) return false;
-  if (!GetGeometryHeader(rec.GeomIndex, g)) return true;  // nothing to compute from: as stored
+  if (!list.GetSection(i, rec)) return false;
+  if (!list.GetGeometryHeader(rec.GeomIndex, g)) return true;  // nothing to compute from: as stored
   double ymin, zmin, ymax, zmax;
-  GetBounds(i, ymin, zmin, ymax, zmax);
+  list.GetBounds(i, ymin, zmin, ymax, zmax);
 
   if (g.PartCount == 0) {
     yc = float(rec.CentroidLeft);
@@ -143,9 +144,9 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
   if (g.Kind == kGeomComposed) {
     for (int32_t k = 0; k < g.PartCount; ++k) {
       TSzelvReszRec p;
-      if (!GetPart(g.FirstPart + k, p)) continue;
+      if (!list.GetPart(g.FirstPart + k, p)) continue;
       double iy, iz, iyz;
-      RotatePartInertia(p.Iy, p.Iz, p.Iyz, p.Rotation, iy, iz, iyz);
+      TSzelvenyList::RotatePartInertia(p.Iy, p.Iz, p.Iyz, p.Rotation, iy, iz, iyz);
       const double y = p.Y, z = p.Z;
       sA += p.A;
       sIt += p.It;
@@ -156,13 +157,13 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
       sAy += p.A * y;
     }
   } else if (g.Kind == kGeomSolid) {
-    InvalidateGraph(i);
+    list.InvalidateGraph(i);
     SetArcDivisionAngle(5.0);
-    TSzelvenyGraph graph = GetGraph(i);
+    TSzelvenyGraph graph = list.GetGraph(i);
     RestoreArcDivisionAngle();
-    InvalidateGraph(i);  // the next drawing rebuilds it with the normal division
+    list.InvalidateGraph(i);  // the next drawing rebuilds it with the normal division
     auto add = [&](std::vector<TStressPoint>& poly, double sign) {
-      const TPolygonProps r = PolygonProperties(poly);
+      const TSzelvenyList::TPolygonProps r = TSzelvenyList::PolygonProperties(poly);
       sA += sign * r.A;
       sIt += sign * r.It;
       sIy += sign * (r.Iy + r.A * r.zc * r.zc);
@@ -173,7 +174,7 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
     };
     for (auto& poly : graph.Outlines) add(poly, 1);
     for (auto& poly : graph.Holes) add(poly, -1);
-    solidIt = SolidTorsionConstant(SolidPieces(i), sA);
+    solidIt = SolidTorsionConstant(SolidPiecesOf(list, i), sA);
     if (solidIt == 0) {
       // Pieces that merge into one (plates laid side by side make a thicker
       // plate) are taken as the region they make.
@@ -209,7 +210,7 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
     double it = sIt;
     for (int32_t k = 0; k < g.ContourCount; ++k) {
       TSzelvKonturRec c;
-      if (!GetContour(g.FirstContour + k, c) || c.Kind != kContourCell) continue;
+      if (!list.GetContour(g.FirstContour + k, c) || c.Kind != kContourCell) continue;
       if (2 * c.ItemCount + 1 > kMaxCellPoints) continue;  // beyond the cell size the sum is made for
       std::vector<TStressPoint> pts;
       double sOverT = 0;
@@ -217,8 +218,8 @@ bool TSzelvenyList::PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float&
       for (int32_t m = 0; m < c.ItemCount; ++m) {
         TSzelvKonturElemRec e;
         TSzelvSzakaszRec s;
-        if (!GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
-            !GetSegment(g.FirstSegment + e.Segment - 1, s)) {
+        if (!list.GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
+            !list.GetSegment(g.FirstSegment + e.Segment - 1, s)) {
           usable = false;
           break;
         }

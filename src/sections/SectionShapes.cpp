@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sections/SectionTorsion.h"
 #include "sections/SzelvenyList.h"
 
 namespace {

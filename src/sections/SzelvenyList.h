@@ -17,7 +17,6 @@
 #include "platform/types/GraphicsTypes.h"
 #include "platform/system/Object.h"
 #include "sections/SectionGraph.h"
-#include "sections/SectionTorsion.h"
 #include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyRec.h"
 
@@ -127,12 +126,7 @@ class TSzelvenyList : public TObject {
                             double& a1, double& a2, int32_t& pieces);
 
   // --- Section properties ---
-  // Computes the properties of section i from its geometry and stores them.
   void ComputeProperties(int32_t i, float& yc, float& zc, float& i1, float& i2, float& alpha);
-  // The same into rec without storing them: drawing and showing a section
-  // never change it (a torsion constant the engineer typed stays). False
-  // when there is no section i.
-  bool PropertiesOf(int32_t i, TSzelvenyRec& rec, float& yc, float& zc, float& i1, float& i2, float& alpha);
   static void RotatePartInertia(double iy, double iz, double iyz, double theta, double& iy2,
                                 double& iz2, double& iyz2);
   struct TPolygonProps {
@@ -140,8 +134,6 @@ class TSzelvenyList : public TObject {
   };
   // points: closed (last equals first); may be reversed in place.
   static TPolygonProps PolygonProperties(std::vector<TStressPoint>& points);
-  // The outline and hole contours of section i as the torsion rules take them.
-  std::vector<TSolidPiece> SolidPieces(int32_t i) const;
 
   // --- Parametric shapes (appended at Count+1; bad sizes append nothing) ---
   void AddThinPlate(bool singlePart, uint8_t classCode, double t, double l);

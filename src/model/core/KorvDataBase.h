@@ -481,9 +481,6 @@ class TKorvDataBase {
   bool HasModelFile() const;
   void CloseFiles();
   void NewFiles();
-  // The model read stays as it is, without a file of its own: an untitled
-  // copy that the first save names. Its results go with the file.
-  void DetachFromFile();
   bool OpenPair(const std::string& name, bool createResultSets);
   bool OpenPairForWrite(const std::string& name, bool createResultSets, bool resultsInPlace = true);
   void ReopenPrevious();

@@ -151,19 +151,6 @@ void TKorvDataBase::NewFiles() {
   CreateResultSets();
 }
 
-void TKorvDataBase::DetachFromFile() {
-  NewFiles();
-  // Nothing to go back to: the file let go is not the model's any more.
-  LastHadFile = false;
-  LastFileName.clear();
-  LastWasStream = false;
-  LastStreamName.clear();
-  FromStream = false;
-  StreamName.clear();
-  ReadOnly = false;
-  damagedFile_.clear();
-}
-
 bool TKorvDataBase::OpenPair(const std::string& name, bool createResultSets) {
   CloseFiles();
   std::string kvs, kve;

@@ -9,6 +9,7 @@
 #include "foundation/geometry/ArcGeom.h"
 #include "graphics/devices/DevStd.h"
 #include "sections/drawing/SectionDrawing.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -305,7 +306,7 @@ void TSzelvenyList::DrawSection(TPaintDevice& d, int32_t i, int32_t /*option1*/,
 
   if ((flags & kDrawPrincipalAxes) && GetGeometryHeader(rec.GeomIndex, geo)) {
     float yc, zc, i1, i2, alpha;
-    PropertiesOf(i, rec, yc, zc, i1, i2, alpha);  // the width and height as the geometry gives them
+    SectionPropertiesOf(*this, i, rec, yc, zc, i1, i2, alpha);  // the width and height as the geometry gives them
     const double k = 0.6 * std::max(double(rec.Width), double(rec.Height));  // copies: packed fields
     const TPoint2D c = place(yc, zc);
     SetPen(d, pal.PrincipalAxis, 1, TPenStyle::psDot);

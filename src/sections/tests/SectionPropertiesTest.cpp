@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sections/SectionTorsion.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 
@@ -428,7 +429,7 @@ TEST_F(SectionProperties, ATypedTorsionConstantStaysWhenThePropertiesAreShown) {
   list.PutSection(1, rec);
   TSzelvenyRec shown;
   float yc, zc, i1, i2, alpha;
-  ASSERT_TRUE(list.PropertiesOf(1, shown, yc, zc, i1, i2, alpha));
+  ASSERT_TRUE(SectionPropertiesOf(list, 1, shown, yc, zc, i1, i2, alpha));
   EXPECT_EQ(shown.It, 0) << "what the geometry gives";
   EXPECT_NEAR(shown.A, rec.A, 1e-12);
   ASSERT_TRUE(list.GetSection(1, rec));
