@@ -16,6 +16,7 @@ constexpr double kRelativeTolerance = 1e-5;
 // 0.13 % of a circle's area: pieces whose areas add up to the region's within
 // this share do not overlap.
 constexpr double kAreaTolerance = 0.005;
+constexpr double kThinWallShare = 0.2;
 
 struct TVec {
   double y, z;
@@ -104,6 +105,9 @@ double BoxTorsion(const std::vector<TStressPoint>& outer, const std::vector<TStr
   const double left = u0, right = Lu - u1, bottom = v0, top = Lv - v1;
   if (left <= tol || right <= tol || bottom <= tol || top <= tol) return 0;
   const double Bm = Lu - (left + right) / 2, Hm = Lv - (bottom + top) / 2;
+  // Bredt's formula is a thin wall's: walls thicker than a fifth of the cell's
+  // width are beyond it.
+  if (std::max({left, right, bottom, top}) > kThinWallShare * std::min(Bm, Hm)) return 0;
   const double Am = Bm * Hm;
   const double sOverT = Hm / left + Hm / right + Bm / bottom + Bm / top;
   const double open = (Hm * (std::pow(left, 3) + std::pow(right, 3)) + Bm * (std::pow(bottom, 3) + std::pow(top, 3))) / 3;

@@ -3,7 +3,8 @@
 // fillets: open parts as sums of walls b t^3 / 3, less 0.105 t^4 for every
 // free end of a wall (a whole rectangle, free at both ends, by its closed form
 // b t^3 (1/3 - 0.21 t/b (1 - (t/b)^4 / 12))); a closed part by Bredt's formula
-// over its mid-line, 4 Am^2 / (sum of s / t), plus its walls' open part; a
+// over its mid-line, 4 Am^2 / (sum of s / t), plus its walls' open part, for
+// walls no thicker than a fifth of the cell's width; a
 // circle or a concentric ring exactly. 0 where these rules do not reach the
 // geometry: the engineer is then asked for the value.
 #pragma once

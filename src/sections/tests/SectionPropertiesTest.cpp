@@ -390,6 +390,8 @@ TEST_F(SectionProperties, SolidPartsJoinedAtTheirEndsClosedCellsAndWhatTheRulesL
       // A 0.2 x 0.3 box of 0.01 walls: Bredt over the 0.19 x 0.29 mid-line,
       // 4 Am^2 t / s = 1.26500e-4, and the walls' 2 (0.19 + 0.29) 0.01^3 / 3.
       {"box", {box(-0.1f, -0.15f, 0.1f, 0.15f)}, {box(-0.09f, -0.14f, 0.09f, 0.14f)}, 1.2682042e-4},
+      // Walls thicker than a fifth of the cell are not thin: beyond Bredt.
+      {"thick box", {box(0, 0, 0.2f, 0.4f)}, {box(0.075f, 0.175f, 0.125f, 0.225f)}, 0},
       // Two plates side by side are one plate twice as thick, not two thin ones:
       // 0.2 0.02^3 (1/3 - 0.21 0.1 (1 - 0.1^4/12)).
       {"plates side by side", {box(0, 0, 0.2f, 0.01f), box(0, 0.01f, 0.2f, 0.02f)}, {}, 4.997336e-7},
