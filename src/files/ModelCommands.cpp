@@ -200,7 +200,6 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     }
     DeleteAutoSave();
     RebuildDerived(db);
-    AddRecentFile(name);
     finish();
     return;
   }
@@ -304,6 +303,11 @@ int32_t SaveModelAsCommand() {
   const std::string full = name.empty() ? std::string() : sys::ExpandFileName(name);
   if (chosen.empty() || full.empty()) {
     ShowError(Titled(kTextNoNameTitle, kTextNoName));
+    return kAnswerCancel;
+  }
+  // The samples beside the program stay as shipped.
+  if (IsShippedSample(full)) {
+    ShowError(Text(kTextTargetNotWritable));
     return kAnswerCancel;
   }
   const bool ownFile = db.HasModelFile() && SameName(full, db.GetFileName());

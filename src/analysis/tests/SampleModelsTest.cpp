@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -97,6 +98,14 @@ TEST_F(SampleModelsTest, EachSampleRunsWithoutAQuestionAndItsSupportsCarryItsOwn
 // modes, which a run finds. The six modes offered before are refused with a
 // message that says how many there can be and what to change.
 TEST_F(SampleModelsTest, TheVibrationDialogsFirstOfferFitsThePlaneFrame) {
+  // The slab's 62 nodes less the 28 held on its edges move in z only; the
+  // space frame's 18 nodes above the ground move in x, y and z.
+  const std::pair<const char*, int64_t> counts[] = {{"Slab.kvs", 34}, {"SpaceFrame.kvs", 54}};
+  for (const auto& [name, translations] : counts) {
+    OpenSample(name);
+    EXPECT_EQ(FreeMassTranslations(db), translations) << name;
+    EXPECT_EQ(DefaultVibrationModes(db), 6) << name;
+  }
   OpenSample("PlaneFrame.kvs");
   EXPECT_EQ(FreeMassTranslations(db), 6);
   ASSERT_EQ(DefaultVibrationModes(db), 2);

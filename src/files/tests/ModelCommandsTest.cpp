@@ -376,12 +376,19 @@ TEST_F(ModelCommandsTest, AShippedSampleOpensAsAnUntitledCopyAndIsNeverWritten) 
   EXPECT_FALSE(db_.ReadOnly);
   EXPECT_GT(db_.NodeCount(), 0);
   EXPECT_EQ(db_.ModelName, ProgramText(kTextUntitledModel));
+  // Not a recent file: the next save does not start in the samples' folder.
+  EXPECT_NE(ProgramSettings->GetRecentFile(1), sample);
   for (const auto& e : sys::ListFolder(sys::TempFolder()))
     EXPECT_NE(e.name.rfind("sample", 0), 0u) << "the private copy stays: " << e.name;
   // A run names the model first; without a name it is refused.
   EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
   EXPECT_EQ(saveDialogs_, 1);
   EXPECT_FALSE(db_.HasModelFile());
+  // Not even on purpose: a save over a shipped sample is refused.
+  saveAsName_ = sample;
+  shownMessages.clear();
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{ProgramText(kTextTargetNotWritable)});
   saveAsName_ = File("MyFrame");
   EXPECT_EQ(AskSaveChanges(true, 0), kAnswerYes);
   EXPECT_EQ(db_.GetFileName(), File("MyFrame.kvs"));
