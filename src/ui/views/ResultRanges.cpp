@@ -34,8 +34,9 @@ bool ZeroBytes(const TResultRange& r) {
 // The walk of one group computation: widens both tables by each value.
 class TRangeWalk {
  public:
-  TRangeWalk(TViewData& view, TKorvDataBase& db)
-      : v(view), db(db), results(view.ResultObjects), design(view.DesignResults ? *view.DesignResults : NoDesignResults()) {}
+  TRangeWalk(TViewData& view, TKorvDataBase& db, const TResultLines& lines)
+      : v(view), db(db), results(view.ResultObjects),
+        design(view.DesignResults ? *view.DesignResults : NoDesignResults()), lines(lines) {}
 
   void Put(int32_t id, double value, bool shown) {
     if (!FiniteValue(value) || id < 1 || id > kViewResultIdCount) return;
@@ -81,7 +82,7 @@ class TRangeWalk {
   TKorvDataBase& db;
   const TViewResultObjects* results;
   const TViewDesignResults& design;
-  std::vector<TResultLine> lines;
+  const TResultLines& lines;
 
  private:
   int32_t CornerCount(int64_t s) const {
@@ -518,8 +519,8 @@ void TViewData::UpdateRanges() {
   TScopeExit finish{[bar] {
     if (bar) bar->Finish();
   }};
-  TRangeWalk w(*this, db);
-  GatherResultLines(db, w.lines);
+  TWalkScope scope(*this);
+  TRangeWalk w(*this, db, scope.Topology().Lines());
   const bool designGroup = group == 81 || group == 156 || group == 163 || group == 114 || group == 130 || group == 179;
   const int32_t layers = designGroup ? 1 : group == 37 && Component == 39 ? 2 : std::max(LayerCount, 1);
   bool steelModel = false, steelPart = false;
