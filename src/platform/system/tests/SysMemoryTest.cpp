@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -58,6 +59,25 @@ TEST(SysMemory, LargeBlocksAreAlignedZeroedAndWritableToTheEnd) {
     EXPECT_EQ(p[bytes - 1], 0);
     p[0] = p[bytes - 1] = 1;
     sys::FreeLargeBlock(p, bytes);
+  }
+}
+
+// Blocks given back are handed out again: whatever the last holder wrote,
+// the next one gets zeros to its end, whether it asks for the same span, a
+// little less (the larger block lent whole) or far less.
+TEST(SysMemory, LargeBlocksGivenBackComeBackZeroed) {
+  const size_t large = 3 * sys::kLargePageBytes, small = sys::kLargePageBytes + 1;
+  for (size_t second : {large, small, size_t(1)}) {
+    auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(large));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xA5, large);
+    sys::FreeLargeBlock(p, large);
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlock(second));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % sys::kLargePageBytes, 0u);
+    EXPECT_EQ(std::count(q, q + second, 0), std::ptrdiff_t(second));
+    std::memset(q, 1, second);
+    sys::FreeLargeBlock(q, second);
   }
 }
 
