@@ -31,7 +31,7 @@ class TBufferWalk {
 
   TBufferWalk(TViewData& view, TKorvDataBase& db, TResultTopology& topology)
       : v(view), db(db), results(view.ResultObjects),
-        design(view.DesignResults ? *view.DesignResults : NoDesignResults()), lines(topology.Lines()) {
+        design(view.DesignResults ? *view.DesignResults : NoDesignResults()), topology(topology) {
     nodes = db.Nodes().Count();
     surfaces = db.SurfaceCount();
     nodeValues.reserve(kChunk);
@@ -43,7 +43,7 @@ class TBufferWalk {
   // also for groups that fill all three) for every layer at once, so that
   // the buffers are never copied while they grow.
   void Reserve(int32_t buffer, int32_t layers) {
-    const int64_t lineCount = int64_t(lines.size()) - 1;
+    const int64_t lineCount = db.Lines().Count();
     if (buffer == 0) v.NodeValues.Reserve(nodes * layers);
     if (buffer <= 1) {
       v.LineValues.IndexStore().Reserve(lineCount * layers);
@@ -123,7 +123,8 @@ class TBufferWalk {
   TKorvDataBase& db;
   const TViewResultObjects* results;
   const TViewDesignResults& design;
-  const TResultLines& lines;
+  // The line table is gathered only by the walks over lines.
+  TResultTopology& topology;
   int64_t nodes = 0, surfaces = 0;
   std::vector<float> nodeValues;
   std::vector<TLineValueEntry> lineEntries;
@@ -133,6 +134,7 @@ class TBufferWalk {
 };
 
 void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t base = group == 15 ? 15 : group == 69 ? 69 : group == 171 ? 171 : 1;
   const int32_t c = id - base;  // 0..5 a component, 6 and 7 the resultant pair
   auto pick = [c](const TDisplacementValues& d) { return c < 6 ? d.v[c] : d.Resultant[c - 6]; };
@@ -206,6 +208,7 @@ void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::BarForces(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t c = id - 9;
   std::vector<TBeamSectionValues> sections;
   std::vector<TLineValuePoint> points;
@@ -236,6 +239,7 @@ void TBufferWalk::BarForces(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::BarStresses(int32_t id) {
+  const TResultLines& lines = topology.Lines();
   const int32_t layers = id == 39 ? 2 : std::max(v.LayerCount, 1);
   std::vector<TRudFeszRec> sections;
   std::vector<TLineValuePoint> points;
@@ -380,6 +384,7 @@ void TBufferWalk::NodeSupports(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::LineSupportsAndBeds(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t c = id - 50;
   const size_t lineCount = lines.size() - 1;
   std::vector<std::vector<TLineValuePoint>> runs(lines.size());
@@ -435,6 +440,7 @@ void TBufferWalk::SurfaceBeds(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::TwoPointLines(uint8_t kind, int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (size_t l = 1; l < lines.size(); ++l) {
@@ -585,6 +591,7 @@ void TBufferWalk::Cracks(int32_t id) {
 }
 
 void TBufferWalk::SteelDesign(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   std::vector<TLineValuePoint> points;
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t side = design.ShowsSecondValue(id) && v.LayerCount == 1 ? 1 : layer;

@@ -64,6 +64,10 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
   }
 }
 
+TResultTopology::TResultTopology(TKorvDataBase& db) : db_(db) {
+  if (db.Lines().Count() > 0) db.Lines().GetResultIndex(1);
+}
+
 const TResultLines& TResultTopology::Lines() {
   if (!lines_) GatherResultLines(db_, lineTable_);
   lines_ = true;

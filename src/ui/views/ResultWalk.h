@@ -63,7 +63,9 @@ struct TResultSurface {
 // label passes of that build.
 class TResultTopology {
  public:
-  explicit TResultTopology(TKorvDataBase& db) : db_(db) {}
+  // Brings the model's derived data (element numbers, edge flags) up to
+  // date, as every walk reads them, whether or not it reads the line table.
+  explicit TResultTopology(TKorvDataBase& db);
   const TResultLines& Lines();
   // The lines ending in each node, in line order.
   const TCsr& NodeLines();
