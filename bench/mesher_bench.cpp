@@ -1,6 +1,7 @@
 // Triangles per second and shape quality of the mesher against Gmsh and
-// Triangle on a square with holes (domain 0), a circle (1) and a plate with
-// 40 small openings (2), from 1e3 to 1e6 triangles;
+// Triangle on a square with holes (domain 0), a circle (1), a plate with
+// 40 small openings (2) and a slab with an opening (3), from 1e3 to 1e6
+// triangles;
 // the rate per processor second beside the rate per wall-clock second.
 // Run: build/bench/mesher_bench [--benchmark_filter=...]; the 1e6 rows take
 // minutes.
@@ -27,6 +28,7 @@ struct TDomain {
   std::vector<TMeshPolygon> polygons;  // outer counterclockwise, holes clockwise
   std::vector<TTopoPoint> holeCentres;
   double area = 0;
+  double tolerance = 1e-6;
 };
 
 TMeshPolygon Divided(const std::vector<TTopoPoint>& corners, double h, bool hole) {
@@ -109,6 +111,19 @@ TDomain PlateWithOpenings(double n) {
   return d;
 }
 
+// A 10 x 6 slab with a 2 x 2 opening, at the model's default tolerance, as
+// the element tools mesh it.
+TDomain SlabWithOpening(double n) {
+  const double area = 60 - 4;
+  const double h = SizeFor(area, n);
+  TDomain d;
+  d.polygons = {Divided({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, h, false), Divided({{4, 2}, {6, 2}, {6, 4}, {4, 4}}, h, true)};
+  d.holeCentres = {{5, 3}};
+  d.area = area;
+  d.tolerance = 1e-3;
+  return d;
+}
+
 struct TStats {
   size_t triangles = 0;
   double minAngle = 180, meanQuality = 0, worstQuality = 1;
@@ -144,7 +159,12 @@ void Report(benchmark::State& state, const TStats& s, double seconds, double cpu
 }
 
 TDomain MakeDomain(int which, double n) {
-  return which == 0 ? SquareWithHoles(n) : which == 1 ? Disc(n) : PlateWithOpenings(n);
+  switch (which) {
+    case 0: return SquareWithHoles(n);
+    case 1: return Disc(n);
+    case 2: return PlateWithOpenings(n);
+    default: return SlabWithOpening(n);
+  }
 }
 
 void BM_Korvan(benchmark::State& state) {
@@ -156,7 +176,7 @@ void BM_Korvan(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
-    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, 1e-6, 1, nullptr);
+    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, d.tolerance, 1, nullptr);
     cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
@@ -355,7 +375,7 @@ void BM_Triangle(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int domain : {0, 1, 2})
+  for (int domain : {0, 1, 2, 3})
     for (int64_t n : {1000, 10000, 100000, 1000000}) b->Args({domain, n});
   b->ArgNames({"domain", "n"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
