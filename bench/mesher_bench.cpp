@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "mesher/DomainMeshing.h"
+#include "mesher/ParallelMeshing.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -191,6 +193,62 @@ void BM_Korvan(benchmark::State& state) {
   }
   Report(state, stats, seconds, cpu);
 }
+
+// The domains of a model side by side: `count` slabs with an opening of
+// about `n` triangles each, on 1 thread and on `threads`; the meshes must
+// be the same bit for bit.
+void BM_KorvanDomains(benchmark::State& state) {
+  const int32_t threads = static_cast<int32_t>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  const double n = static_cast<double>(state.range(2));
+  const TDomain d = SlabWithOpening(n);
+  const double h = SizeFor(d.area, n);
+  std::vector<TMeshJob> jobs, reference;
+  for (int k = 0; k < count; ++k) {
+    // Each slab a little apart from the others, as floors of a building.
+    TMeshJob job;
+    for (TMeshPolygon p : d.polygons) {
+      for (TTopoPoint& q : p) q.X += 0.001 * k;
+      job.input.polygons.push_back(p);
+    }
+    jobs.push_back(job);
+  }
+  reference = jobs;
+  MeshJobsInParallel(reference, h, d.tolerance, 1, nullptr);
+  double seconds = 0, cpu = 0;
+  size_t triangles = 0;
+  bool same = true;
+  for (auto _ : state) {
+    std::vector<TMeshJob> run = jobs;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    MeshJobsInParallel(run, h, d.tolerance, threads, nullptr);
+    cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    triangles = 0;
+    for (size_t k = 0; k < run.size(); ++k) {
+      const TMeshOutput& a = run[k].result.mesh;
+      const TMeshOutput& b = reference[k].result.mesh;
+      triangles += a.triangles.size();
+      same = same && run[k].result.code == 0 && a.points.size() == b.points.size() &&
+             a.triangles.size() == b.triangles.size() &&
+             std::memcmp(a.points.data(), b.points.data(), a.points.size() * sizeof(TTopoPoint)) == 0 &&
+             std::memcmp(a.triangles.data(), b.triangles.data(), a.triangles.size() * sizeof(TMeshOutputTriangle)) == 0;
+    }
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["tri_per_s"] = seconds > 0 ? triangles / seconds : 0;
+  state.counters["cpu_s"] = cpu;
+  state.counters["same_as_1_thread"] = same ? 1 : 0;
+}
+BENCHMARK(BM_KorvanDomains)
+    ->ArgNames({"threads", "domains", "n"})
+    ->Args({1, 32, 30000})
+    ->Args({8, 32, 30000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";

@@ -55,7 +55,11 @@ struct TState {
   size_t live = 0;  // bytes handed out
 };
 
+// The arena of the calling thread's scope, if it is in one.
+thread_local TState* tScoped = nullptr;
+
 TState& State() {
+  if (tScoped) return *tScoped;
   static TState* state = new TState;  // outlives every static store
   return *state;
 }
@@ -236,6 +240,18 @@ void Free(void* block, size_t bytes) noexcept {
     s.free[c] = f;
   }
   if (s.live == 0) ReleaseAll(s);
+}
+
+TThreadScope::TThreadScope() : fOuter(tScoped), fOwn(new TState) { tScoped = static_cast<TState*>(fOwn); }
+
+TThreadScope::~TThreadScope() {
+  TState* own = static_cast<TState*>(fOwn);
+  tScoped = static_cast<TState*>(fOuter);
+  // A block still handed out would be left without its memory: the arena
+  // then stays, unused, rather than free what is in use.
+  if (own->live != 0) return;
+  ReleaseAll(*own);
+  delete own;
 }
 
 size_t LiveBytes() {

@@ -29,8 +29,11 @@ using TTopoProgressEvent = std::function<void(int32_t code, double fraction)>;
 // Lets pending window messages run; the program's shell fills it in.
 using TTopoMessagesProc = void (*)();
 extern TTopoMessagesProc TopoProcessMessagesProc;
+// Off on the worker threads of a parallel meshing run: only the GUI thread
+// processes messages.
+inline thread_local bool TopoMessagesOnThisThread = true;
 inline void TopoProcessMessages() {
-  if (TopoProcessMessagesProc) TopoProcessMessagesProc();
+  if (TopoProcessMessagesProc && TopoMessagesOnThisThread) TopoProcessMessagesProc();
 }
 
 [[noreturn]] void RaiseIntegerListIndexError(const TTopoErrorEvent* onError, int32_t index);
