@@ -250,6 +250,42 @@ BENCHMARK(BM_KorvanDomains)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The domain with a window to keep alive, as in the program: looking at
+// the window's messages costs a few microseconds; the run asks at every
+// step and at every point it smooths, and the messages are looked at when
+// a few milliseconds have passed.
+int64_t gPumps = 0;
+void BM_KorvanWithWindow(benchmark::State& state) {
+  const TDomain d = MakeDomain(3, static_cast<double>(state.range(0)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
+  TMeshExchangeFolder folder;
+  TopoProcessMessagesProc = [] {
+    ++gPumps;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  double seconds = 0, cpu = 0;
+  size_t triangles = 0;
+  const uint32_t asked0 = TopoMessagesAsked;
+  gPumps = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, d.tolerance, 1, nullptr);
+    cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    triangles = r.mesh.triangles.size();
+  }
+  TopoProcessMessagesProc = nullptr;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["tri_per_cpu_s"] = cpu > 0 ? triangles / cpu : 0;
+  state.counters["asked"] = static_cast<double>(TopoMessagesAsked - asked0);
+  state.counters["looked"] = static_cast<double>(gPumps);
+}
+BENCHMARK(BM_KorvanWithWindow)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
