@@ -284,7 +284,7 @@ void BM_KorvanWithWindow(benchmark::State& state) {
   state.counters["asked"] = static_cast<double>(TopoMessagesAsked - asked0);
   state.counters["looked"] = static_cast<double>(gPumps);
 }
-BENCHMARK(BM_KorvanWithWindow)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KorvanWithWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
