@@ -1,5 +1,6 @@
 #include "mesher/DomainMeshDriver.h"
 
+#include "mesher/MeshArena.h"
 #include "mesher/ParallelMeshing.h"
 
 #include <algorithm>
@@ -204,6 +205,8 @@ int32_t TDomainMeshDriver::MeshDomains(int64_t domain, double elementSize, int32
   };
   try {
     const TMeshExchangeFolder folder;
+    // Each domain's run reuses the memory of the run before it.
+    const MeshArena::TThreadScope arena;
     // Several domains are meshed side by side ahead of their turn; in table
     // order each then takes its mesh made ahead when its boundary is still
     // the one the mesh was made from (a domain before it may have divided

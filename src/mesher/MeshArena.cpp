@@ -53,6 +53,9 @@ struct TState {
   std::map<char*, size_t> roomAt;               // free room above kSmall by place
   std::set<std::pair<size_t, char*>> roomBySize;  // the same room by size
   size_t live = 0;  // bytes handed out
+  // A thread's arena keeps its memory for the thread's next run until its
+  // scope ends.
+  bool keep = false;
 };
 
 // The arena of the calling thread's scope, if it is in one.
@@ -239,10 +242,13 @@ void Free(void* block, size_t bytes) noexcept {
     ARENA_POISON(f, size);
     s.free[c] = f;
   }
-  if (s.live == 0) ReleaseAll(s);
+  if (s.live == 0 && !s.keep) ReleaseAll(s);
 }
 
-TThreadScope::TThreadScope() : fOuter(tScoped), fOwn(new TState) { tScoped = static_cast<TState*>(fOwn); }
+TThreadScope::TThreadScope() : fOuter(tScoped), fOwn(new TState) {
+  static_cast<TState*>(fOwn)->keep = true;
+  tScoped = static_cast<TState*>(fOwn);
+}
 
 TThreadScope::~TThreadScope() {
   TState* own = static_cast<TState*>(fOwn);

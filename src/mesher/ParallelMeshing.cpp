@@ -123,13 +123,14 @@ void MeshJobsInParallel(std::vector<TMeshJob>& jobs, double elementSize, double 
     const bool onGui = std::this_thread::get_id() == gui;
     const bool messages = TopoMessagesOnThisThread;
     TopoMessagesOnThisThread = onGui && messages;
+    // The thread's runs take their memory from an arena of its own, given
+    // back when the thread has no more runs to do.
+    std::unique_ptr<MeshArena::TThreadScope> arena;
     for (size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
       TMeshJob& job = jobs[j];
       if (!shared.Stopped()) {
         try {
-          // Each run's memory in an arena of the thread's own, given back
-          // when the run ends.
-          const MeshArena::TThreadScope arena;
+          if (!arena) arena = std::make_unique<MeshArena::TThreadScope>();
           TJobSink sink(shared, j, onGui);
           job.result = MeshDomain(*folders[static_cast<size_t>(worker)], job.input, elementSize, modelTolerance,
                                   static_cast<int32_t>(j) + 1, window ? &sink : nullptr);
@@ -140,6 +141,7 @@ void MeshJobsInParallel(std::vector<TMeshJob>& jobs, double elementSize, double 
       }
       shared.Finished(j);
     }
+    arena.reset();
     TopoMessagesOnThisThread = messages;
     if (onGui) shared.WaitForAll();
   });

@@ -390,20 +390,27 @@ TEST_F(DomainMeshDriverTest, StopKeepsEarlierDomainsAndLeavesTheRestAsTheyWere) 
 
 // A window that records what it is shown and asks to stop from the given
 // report on (never for -1).
+struct TShown {
+  int shown = 0;
+  bool sane = true;
+};
 class RecordingWindow : public TMeshProgressSink {
  public:
-  RecordingWindow(int32_t count, int stopAt) : fCount(count), fStopAt(stopAt) {}
+  RecordingWindow(int32_t count, int stopAt, TShown* record = nullptr)
+      : fCount(count), fStopAt(stopAt), fRecord(record) {}
   void ShowProgress(int32_t domainNumber, int32_t, double fraction) override {
-    ++shown;
-    sane = sane && domainNumber >= 1 && domainNumber <= fCount && fraction >= 0 && fraction <= 1;
+    if (!fRecord) return;
+    ++fRecord->shown;
+    // The meshed share of a domain may pass 1 by up to 2 % (the mesher's limit).
+    fRecord->sane = fRecord->sane && domainNumber >= 1 && domainNumber <= fCount && fraction >= 0 && fraction <= 1.02;
   }
-  bool StopRequested() override { return fStopAt >= 0 && asked++ >= fStopAt; }
-  int shown = 0, asked = 0;
-  bool sane = true;
+  bool StopRequested() override { return fStopAt >= 0 && fAsked++ >= fStopAt; }
 
  private:
   int32_t fCount;
   int fStopAt;
+  TShown* fRecord;
+  int fAsked = 0;
 };
 
 // Domains meshed side by side give the model a run in turn gives it, byte
@@ -440,13 +447,12 @@ TEST_F(DomainMeshDriverTest, DomainsMeshedSideBySideGiveTheModelOfARunInTurn) {
     SCOPED_TRACE(threads);
     solver::ForcedThreadCount = threads;
     build();
-    RecordingWindow* window = nullptr;
-    CreateMeshWindow = [&](double, int32_t count) {
-      auto w = std::make_unique<RecordingWindow>(count, -1);
-      window = w.get();
-      return w;
-    };
+    TShown shown;
+    CreateMeshWindow = [&](double, int32_t count) { return std::make_unique<RecordingWindow>(count, -1, &shown); };
     ASSERT_EQ(Mesh(0, 0.4), 0);
+    // The window follows the run, on whatever number of threads.
+    EXPECT_GT(shown.shown, 0);
+    EXPECT_TRUE(shown.sane);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(fixture::Inconsistency(db), "");
     for (int64_t d = 1; d <= db.Domains().Count(); ++d) EXPECT_GT(MeshArea(d), 29.9) << d;
