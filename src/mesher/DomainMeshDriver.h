@@ -1,9 +1,12 @@
-// The domain meshing driver: meshes the chosen domains of a model one by one
-// into triangular surface elements. Per domain it prepares the boundary in
-// the domain's plane, runs the mesher through the exchange files and turns
-// the mesh into model nodes, lines and surfaces; the meshing window, made
-// through a factory the interface installs, shows the progress and can stop
-// the run.
+// The domain meshing driver: meshes the chosen domains of a model into
+// triangular surface elements, in table order. Per domain it prepares the
+// boundary in the domain's plane, runs the mesher through the exchange files
+// and turns the mesh into model nodes, lines and surfaces; the meshes of
+// several domains are made side by side on worker threads ahead of their
+// turn, and taken where they are the ones the turn would make. The meshing
+// window, made through a factory the interface installs, shows the progress
+// and can stop the run; only the calling thread touches the model and the
+// window.
 #pragma once
 
 #include <cstdint>
