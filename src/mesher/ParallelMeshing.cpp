@@ -68,7 +68,8 @@ class TSharedProgress {
         std::unique_lock<std::mutex> lock(fMutex);
         if (fChanged.wait_for(lock, std::chrono::milliseconds(10), [&] { return fFinished == fDone; })) return;
       }
-      TopoProcessMessages();
+      // Every wake-up is a few milliseconds after the last.
+      if (TopoMessagesOnThisThread) TopoProcessMessagesWhenDue();
       PollWindow();
       Show();
     }
