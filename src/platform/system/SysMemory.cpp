@@ -95,6 +95,12 @@ namespace {
 // hundred times the writing itself, and a view or a solve that rebuilds its
 // arrays of tens of megabytes would otherwise pay that on every rebuild.
 // Bounded, so that what is kept stays small beside what the arrays hold.
+bool MemoryLimited() {
+  struct rlimit as {}, data {};
+  return (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) ||
+         (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
+}
+
 class TBlockCache {
  public:
   // A kept block of at least `span` bytes and at most twice that, its first
@@ -155,10 +161,11 @@ class TBlockCache {
     void* at;
     size_t span;
   };
-  // A sixteenth of the memory, at most 1 GiB.
+  // A sixteenth of the memory, at most 1 GiB; nothing under a limit on the
+  // process's memory, where kept blocks would count against what it may use.
   static size_t Bound() {
     static const size_t bound = size_t(std::min<uint64_t>(PhysicalMemoryBytes() / 16, uint64_t(1) << 30));
-    return bound;
+    return MemoryLimited() ? 0 : bound;
   }
   std::mutex mutex_;
   std::vector<TBlock> blocks_;

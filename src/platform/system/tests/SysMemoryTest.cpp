@@ -81,6 +81,43 @@ TEST(SysMemory, LargeBlocksGivenBackComeBackZeroed) {
   }
 }
 
+// Blocks kept for reuse give way when a limit on the process's memory leaves
+// no room for a large block, and none are kept under the limit.
+TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr size_t kBlock = size_t(64) << 20;
+    void* kept[3] = {};
+    for (void*& p : kept) {
+      p = sys::AllocateLargeBlock(kBlock);
+      if (!p) ::_exit(2);
+      std::memset(p, 1, kBlock);
+    }
+    for (void* p : kept) sys::FreeLargeBlock(p, kBlock);
+    unsigned long long size = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    const bool read = f && std::fscanf(f, "%llu", &size) == 1;
+    if (f) std::fclose(f);
+    const uint64_t used = size * uint64_t(::sysconf(_SC_PAGESIZE));
+    constexpr uint64_t kRoom = uint64_t(32) << 20;
+    struct rlimit rl {};
+    if (!read || ::getrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+    if (rl.rlim_max != RLIM_INFINITY && rl.rlim_max < used + kRoom) ::_exit(0);  // cannot be set here
+    rl.rlim_cur = used + kRoom;
+    if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(4);
+    // Twice the free room: only there when the kept blocks give way.
+    void* large = sys::AllocateLargeBlock(size_t(3) * kRoom);
+    if (!large) ::_exit(5);
+    sys::FreeLargeBlock(large, size_t(3) * kRoom);
+    ::_exit(sys::ProcessMemoryHeadroom() > 4 * kRoom ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(SysMemory, OfferingLargePagesKeepsABuffersContents) {
   sys::OfferLargePages(nullptr, 0);
   for (size_t bytes : {size_t(100), 3 * sys::kLargePageBytes + 5}) {
