@@ -3,7 +3,8 @@
 //   the program (suites named ...Child: on a virtual display, as a second
 //   program, as a copy that exits), and the writers of fuzz seeds (suites
 //   named ...Seeds, run when asked for) run only when a filter names them:
-//   unfiltered, the program leaves them out instead of skipping them.
+//   under any other filter (none, or one that only leaves tests out), the
+//   program leaves them out instead of skipping them.
 // - With KORVAN_TEST_NO_SKIP set (./test sets it), a test that skips fails
 //   the program: a skip is not a pass. Each skip is listed with its reason.
 // - A program that ends before GoogleTest has finished its run (code under
@@ -126,11 +127,20 @@ class TSkipList : public testing::EmptyTestEventListener {
   std::string reasons_;
 };
 
+// The filter with the children and seed writers left out, unless its
+// positive part names them.
+std::string LeaveOutUnnamedChildren(const std::string& filter) {
+  const size_t dash = filter.find('-');
+  const std::string positive = filter.substr(0, dash);
+  if (positive.find("Child") != std::string::npos || positive.find("Seeds") != std::string::npos) return filter;
+  return filter + (dash == std::string::npos ? "-" : ":") + "*Child.*:*Child/*:*Seeds.*";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, "-*Child.*:*Child/*:*Seeds.*");
+  GTEST_FLAG_SET(filter, LeaveOutUnnamedChildren(GTEST_FLAG_GET(filter)));
   testing::AddGlobalTestEnvironment(new TExitGuard);
   std::atexit(FailUnfinishedRun);
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
