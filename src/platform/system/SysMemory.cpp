@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace sys {
 
@@ -86,9 +88,100 @@ namespace {
 size_t LargeBlockSpan(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
 }  // namespace
 
-void* AllocateLargeBlock(size_t bytes) {
-  if (bytes == 0 || bytes > SIZE_MAX - 2 * kLargePageBytes) return nullptr;
-  const size_t span = LargeBlockSpan(bytes);
+namespace {
+
+// Blocks given back lately, kept mapped for the next request: on some
+// machines (virtual ones above all) the first touch of fresh memory costs a
+// hundred times the writing itself, and a view or a solve that rebuilds its
+// arrays of tens of megabytes would otherwise pay that on every rebuild.
+// Bounded, so that what is kept stays small beside what the arrays hold.
+bool MemoryLimited() {
+  struct rlimit as {}, data {};
+  return (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) ||
+         (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
+}
+
+class TBlockCache {
+ public:
+  // A kept block of at least `span` bytes and at most twice that, its first
+  // span bytes zero-filled; nullptr when none fits. A larger block is left
+  // for a larger request: the same arrays are made again at the same sizes.
+  void* Take(size_t span) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    size_t best = blocks_.size();
+    for (size_t k = 0; k < blocks_.size(); ++k)
+      if (blocks_[k].span >= span && blocks_[k].span / 2 <= span &&
+          (best == blocks_.size() || blocks_[k].span < blocks_[best].span))
+        best = k;
+    if (best == blocks_.size()) return nullptr;
+    const TBlock b = blocks_[best];
+    blocks_.erase(blocks_.begin() + std::ptrdiff_t(best));
+    held_ -= b.span;
+    // Its holder gives it back by the size it asked for.
+    if (b.span > span) lent_.push_back(b);
+    lock.unlock();
+    std::memset(b.at, 0, span);
+    return b.at;
+  }
+  // Keeps a block given back, or unmaps it when it is too large to keep;
+  // gives back the oldest kept ones beyond the bound.
+  void Give(void* at, size_t span) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (size_t k = 0; k < lent_.size(); ++k)
+      if (lent_[k].at == at) {
+        span = lent_[k].span;
+        lent_.erase(lent_.begin() + std::ptrdiff_t(k));
+        break;
+      }
+    if (span > Bound()) {
+      lock.unlock();
+      ::munmap(at, span);
+      return;
+    }
+    blocks_.push_back({at, span});
+    held_ += span;
+    while (held_ > Bound()) {
+      ::munmap(blocks_.front().at, blocks_.front().span);
+      held_ -= blocks_.front().span;
+      blocks_.erase(blocks_.begin());
+    }
+  }
+  // Gives every kept block back (when the system refuses memory).
+  bool Drop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool any = !blocks_.empty();
+    for (const TBlock& b : blocks_) ::munmap(b.at, b.span);
+    blocks_.clear();
+    held_ = 0;
+    return any;
+  }
+
+ private:
+  struct TBlock {
+    void* at;
+    size_t span;
+  };
+  // A sixteenth of the memory, at most 1 GiB; nothing under a limit on the
+  // process's memory, where kept blocks would count against what it may use.
+  static size_t Bound() {
+    static const size_t bound = size_t(std::min<uint64_t>(PhysicalMemoryBytes() / 16, uint64_t(1) << 30));
+    return MemoryLimited() ? 0 : bound;
+  }
+  std::mutex mutex_;
+  std::vector<TBlock> blocks_;
+  // Blocks handed out larger than asked for, by their whole span.
+  std::vector<TBlock> lent_;
+  size_t held_ = 0;
+};
+
+// Never destroyed: stores freed while the program ends still give their
+// blocks back through it.
+TBlockCache& BlockCache() {
+  static TBlockCache* cache = new TBlockCache;
+  return *cache;
+}
+
+void* MapLargeBlock(size_t span) {
   // Map one large page more than needed and cut the ends off, so that the
   // block starts on a large page boundary.
   const size_t mapped = span + kLargePageBytes;
@@ -103,6 +196,17 @@ void* AllocateLargeBlock(size_t bytes) {
   ::madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
 #endif
   return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+void* AllocateLargeBlock(size_t bytes) {
+  if (bytes == 0 || bytes > SIZE_MAX - 2 * kLargePageBytes) return nullptr;
+  const size_t span = LargeBlockSpan(bytes);
+  if (void* p = BlockCache().Take(span)) return p;
+  if (void* p = MapLargeBlock(span)) return p;
+  // Refused: what the cache keeps may be what is missing.
+  return BlockCache().Drop() ? MapLargeBlock(span) : nullptr;
 }
 
 void OfferLargePages(void* block, size_t bytes) {
@@ -129,7 +233,8 @@ void PopulatePages(void* block, size_t bytes) {
 }
 
 void FreeLargeBlock(void* block, size_t bytes) {
-  if (block != nullptr && bytes > 0) ::munmap(block, LargeBlockSpan(bytes));
+  if (block == nullptr || bytes == 0) return;
+  BlockCache().Give(block, LargeBlockSpan(bytes));
 }
 
 }  // namespace sys

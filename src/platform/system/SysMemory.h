@@ -32,7 +32,9 @@ int OpenFileLimit();
 // large page size and offered to the kernel for large pages, so that the first
 // touch of a matrix of hundreds of megabytes takes a few hundred page faults
 // instead of tens of thousands. nullptr when the system refuses the memory.
-// Give it back with FreeLargeBlock and the same size.
+// Give it back with FreeLargeBlock and the same size: blocks given back are
+// kept mapped, up to a bound, and handed out again zero-filled, since the
+// first touch of fresh memory is what costs.
 void* AllocateLargeBlock(size_t bytes);
 void FreeLargeBlock(void* block, size_t bytes);
 

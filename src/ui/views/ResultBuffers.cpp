@@ -25,45 +25,54 @@ float TinyOrEqual(float v) { return std::fabs(v) <= 1e-16f ? 0.0f : v; }
 
 class TBufferWalk {
  public:
-  TBufferWalk(TViewData& view, TKorvDataBase& db)
+  // Records gathered before they are written: a few hundred kilobytes that
+  // stay in the cache, rather than a copy of a whole layer.
+  static constexpr size_t kChunk = 16384;
+
+  TBufferWalk(TViewData& view, TKorvDataBase& db, TResultTopology& topology)
       : v(view), db(db), results(view.ResultObjects),
-        design(view.DesignResults ? *view.DesignResults : NoDesignResults()) {
-    GatherResultLines(db, lines);
+        design(view.DesignResults ? *view.DesignResults : NoDesignResults()), topology(topology) {
     nodes = db.Nodes().Count();
     surfaces = db.SurfaceCount();
+    nodeValues.reserve(kChunk);
+    lineEntries.reserve(kChunk);
+    linePoints.reserve(kChunk * 3);
+    surfaceRecords.reserve(kChunk);
   }
-  // Room for one layer of the buffer the group fills (0 nodes, 1 lines, 2
-  // surfaces; nodes also for groups that fill all three).
-  void Reserve(int32_t buffer) {
-    if (buffer == 0) {
-      nodeValues.reserve(size_t(nodes));
-      lineEntries.reserve(lines.size());
-      linePoints.reserve(lines.size() * 3);
-      surfaceRecords.reserve(size_t(surfaces));
-    } else if (buffer == 1) {
-      lineEntries.reserve(lines.size());
-      linePoints.reserve(lines.size() * 3);
-    } else {
-      surfaceRecords.reserve(size_t(surfaces));
+  // Room in the buffer the group fills (0 nodes, 1 lines, 2 surfaces; nodes
+  // also for groups that fill all three) for every layer at once, so that
+  // the buffers are never copied while they grow.
+  void Reserve(int32_t buffer, int32_t layers) {
+    const int64_t lineCount = db.Lines().Count();
+    if (buffer == 0) v.NodeValues.Reserve(nodes * layers);
+    if (buffer <= 1) {
+      v.LineValues.IndexStore().Reserve(lineCount * layers);
+      v.LineValues.DataStore().Reserve(lineCount * layers * 3);
     }
+    if (buffer == 0 || buffer == 2) v.SurfaceValues.Reserve(surfaces * layers);
   }
 
-  // One line entry of the current layer, its points appended in order; the
-  // layer's entries and points are written at once by Flush.
+  // One line entry, its points appended in order; entries and points are
+  // written a chunk at a time by Flush.
   void AddLine(const TLineValuePoint* points, size_t n) {
     n = points ? std::min(n, kLineValueMaxPoints) : 0;
     if (lineEntries.empty()) lineBase = v.LineValues.SubItemTotal();
     lineEntries.push_back({int32_t(lineBase + int64_t(linePoints.size()) + 1), uint8_t(n), 0, 0});
     if (n > 0) linePoints.insert(linePoints.end(), points, points + n);
+    if (lineEntries.size() >= kChunk) Flush();
   }
   void AddLine(const std::vector<TLineValuePoint>& p) { AddLine(p.data(), p.size()); }
   void AddSurface(const float (&values)[9], bool tiny) {
     TFelRajzRec r{};
     for (int k = 0; k < 9; ++k) r.Values[k] = tiny ? Tiny(values[k]) : values[k];
     surfaceRecords.push_back(r);
+    if (surfaceRecords.size() >= kChunk) Flush();
   }
-  void AddNode(float x) { nodeValues.push_back(x); }
-  // Writes what the layer gathered after what the buffers hold.
+  void AddNode(float x) {
+    nodeValues.push_back(x);
+    if (nodeValues.size() >= kChunk) Flush();
+  }
+  // Writes what was gathered after what the buffers hold.
   void Flush() {
     if (!nodeValues.empty())
       v.NodeValues.PutRange(v.NodeValues.Count() + 1, int64_t(nodeValues.size()), nodeValues.data());
@@ -114,7 +123,8 @@ class TBufferWalk {
   TKorvDataBase& db;
   const TViewResultObjects* results;
   const TViewDesignResults& design;
-  std::vector<TResultLine> lines;
+  // The line table is gathered only by the walks over lines.
+  TResultTopology& topology;
   int64_t nodes = 0, surfaces = 0;
   std::vector<float> nodeValues;
   std::vector<TLineValueEntry> lineEntries;
@@ -124,6 +134,7 @@ class TBufferWalk {
 };
 
 void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t base = group == 15 ? 15 : group == 69 ? 69 : group == 171 ? 171 : 1;
   const int32_t c = id - base;  // 0..5 a component, 6 and 7 the resultant pair
   auto pick = [c](const TDisplacementValues& d) { return c < 6 ? d.v[c] : d.Resultant[c - 6]; };
@@ -133,7 +144,7 @@ void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
   std::vector<TLineValuePoint> points;
   // The layer's node values, and the second point of each line's list (what
   // a surface edge on the line shows).
-  std::vector<float> at(size_t(nodes + 1)), second(lineCount + 1);
+  sys::TLargeVector<float> at(size_t(nodes + 1)), second(lineCount + 1);
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (int64_t n = 1; n <= nodes; ++n) {
@@ -197,6 +208,7 @@ void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::BarForces(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t c = id - 9;
   std::vector<TBeamSectionValues> sections;
   std::vector<TLineValuePoint> points;
@@ -227,6 +239,7 @@ void TBufferWalk::BarForces(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::BarStresses(int32_t id) {
+  const TResultLines& lines = topology.Lines();
   const int32_t layers = id == 39 ? 2 : std::max(v.LayerCount, 1);
   std::vector<TRudFeszRec> sections;
   std::vector<TLineValuePoint> points;
@@ -371,6 +384,7 @@ void TBufferWalk::NodeSupports(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::LineSupportsAndBeds(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   const int32_t c = id - 50;
   const size_t lineCount = lines.size() - 1;
   std::vector<std::vector<TLineValuePoint>> runs(lines.size());
@@ -426,6 +440,7 @@ void TBufferWalk::SurfaceBeds(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::TwoPointLines(uint8_t kind, int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (size_t l = 1; l < lines.size(); ++l) {
@@ -576,6 +591,7 @@ void TBufferWalk::Cracks(int32_t id) {
 }
 
 void TBufferWalk::SteelDesign(int32_t id, int32_t layers) {
+  const TResultLines& lines = topology.Lines();
   std::vector<TLineValuePoint> points;
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t side = design.ShowsSecondValue(id) && v.LayerCount == 1 ? 1 : layer;
@@ -624,6 +640,7 @@ int32_t BufferOfGroup(int32_t group) {
 }  // namespace
 
 void TViewData::BuildResultBuffers() {
+  TWalkScope scope(*this);
   const int32_t id = Component;
   // Ids 61, 77 to 80, 120 and 121 name no stored value: nothing to show.
   const bool valued = id == 162 || FilledGroupOfId(id) != 0;
@@ -640,9 +657,9 @@ void TViewData::BuildResultBuffers() {
       TKorvDataBase& db = *DataBase;
       if (group == 1) db.ProcessChanges({1});
       RequestViewResults(db, AnalysisKind, EnvelopeKind, group);
-      TBufferWalk w(*this, db);
-      w.Reserve(buffer);
+      TBufferWalk w(*this, db, scope.Topology());
       const int32_t layers = std::max(LayerCount, 1);
+      w.Reserve(buffer, group == 162 || group == 114 ? 1 : group == 37 && id == 39 ? 2 : layers);
       switch (group) {
         case 1: case 15: case 69: case 171: w.Displacements(group, id, layers); break;
         case 9: w.BarForces(id, layers); break;

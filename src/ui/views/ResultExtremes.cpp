@@ -26,58 +26,20 @@ constexpr double kCornerTolerance = 1e-5, kNeighbourTolerance = 1e-4;
 // b is 0).
 bool Same(double a, double b, double t) { return SameValueRel(b, a, t); }
 
-// A chain of the model as offsets and values: the values of entry i (from
-// 1) are values[offsets[i - 1] .. offsets[i]).
-struct TCsr {
-  std::vector<int64_t> offsets;
-  std::vector<int32_t> values;
-  const int32_t* begin(int64_t i) const { return values.data() + offsets[size_t(i - 1)]; }
-  const int32_t* end(int64_t i) const { return values.data() + offsets[size_t(i)]; }
-};
-
-// Entry -> values from (entry, value) pairs given in value order, so that
-// each entry lists its values in the order they came (a counting sort).
-template <class ForEachPair>
-void BuildCsr(int64_t count, TCsr& csr, const ForEachPair& forEach) {
-  csr.offsets.assign(size_t(count + 1), 0);
-  forEach([&](int64_t entry, int32_t) {
-    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry)];
-  });
-  for (size_t k = 1; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
-  csr.values.assign(size_t(csr.offsets.back()), 0);
-  std::vector<int64_t> next(csr.offsets.begin(), csr.offsets.end() - 1);
-  forEach([&](int64_t entry, int32_t value) {
-    if (entry >= 1 && entry <= count) csr.values[size_t(next[size_t(entry - 1)]++)] = value;
-  });
-}
-
-// The lines ending in each node, in line order (as the model's chain of
-// the lines at a node lists them).
-void NodeLinesCsr(TKorvDataBase& db, TCsr& csr) {
-  const TDBVonalObj& lines = db.Lines();
-  BuildCsr(db.Nodes().Count(), csr, [&](const auto& put) {
-    for (int32_t l = 1; l <= lines.Count(); ++l) {
-      const TLineNodeRec& r = lines.Line(l);
-      put(Val(r.N1), l);
-      put(Val(r.N2), l);
-    }
-  });
-}
-
-// The surface elements with a corner at each node, and those with each line
-// as an edge, in element order.
-void SurfaceCsrs(TKorvDataBase& db, TCsr& atNodes, TCsr& onLines) {
-  const TDBFeluletObj& surfaces = db.Surfaces();
-  auto each = [&](bool edges, const auto& put) {
-    for (int32_t s = 1; s <= surfaces.Count(); ++s) {
-      const TSurfaceRec& r = surfaces.Surface(s);
-      const uint8_t n = r.CornerCount;
-      if (n != 3 && n != 4) continue;
-      for (int k = 0; k < n; ++k) put(edges ? Val(r.Edges[k]) : Val(r.Corners[k]), s);
-    }
-  };
-  BuildCsr(db.Nodes().Count(), atNodes, [&](const auto& put) { each(false, put); });
-  BuildCsr(db.Lines().Count(), onLines, [&](const auto& put) { each(true, put); });
+// The records of an in-memory store as one array, read in place; copied
+// into `copy` when the store keeps them in pages of its own.
+template <class T>
+const T* StoreRecords(const TSwapFile& store, sys::TLargeVector<T>& copy) {
+  const int64_t n = store.Count();
+  if (n <= 0 || store.RecordSize() != int32_t(sizeof(T))) return nullptr;
+  const uint8_t* first = store.GetRecordPtr(1);
+  const uint8_t* last = store.GetRecordPtr(n);
+  if (store.InMemory() && first && last == first + (n - 1) * int64_t(sizeof(T)) &&
+      store.GetRecordPtr(1) == first)
+    return reinterpret_cast<const T*>(first);
+  copy.resize(size_t(n));
+  store.GetRange(1, n, copy.data());
+  return copy.data();
 }
 
 // How many layers a label pass computes: two when the buffer holds exactly
@@ -87,17 +49,15 @@ int32_t LabelLayers(int64_t records, int64_t elements) { return elements > 0 && 
 // The line lists of the view read into memory for the label passes.
 class TLineLabels {
  public:
-  TLineLabels(TViewData& view, TKorvDataBase& db) : v(view), db(db) {
-    GatherResultLines(db, lines);
+  TLineLabels(TViewData& view, TKorvDataBase& db, TResultTopology& topology)
+      : v(view), db(db), lines(topology.Lines()), nodeLines(topology.NodeLines()) {
     lineCount = int64_t(lines.size()) - 1;
     const int64_t n = v.LineValues.Count();
     entries.resize(size_t(n));
     if (n > 0) v.LineValues.IndexStore().GetRange(1, n, entries.data());
-    const int64_t m = v.LineValues.SubItemTotal();
-    points.resize(size_t(m));
-    if (m > 0) v.LineValues.DataStore().GetRange(1, m, points.data());
+    pointCount = size_t(v.LineValues.SubItemTotal());
+    points = StoreRecords(v.LineValues.DataStore(), pointCopy);
     for (TLineValueEntry& e : entries) e.StartLabel = e.EndLabel = 0;
-    NodeLinesCsr(db, nodeLines);
   }
   void Write() {
     if (!entries.empty()) v.LineValues.IndexStore().PutRange(1, int64_t(entries.size()), entries.data());
@@ -111,8 +71,8 @@ class TLineLabels {
   // The points of an entry that lie inside the data.
   size_t PointCount(const TLineValueEntry& e) const {
     const int64_t first = Val(e.First);
-    if (first < 1 || first > int64_t(points.size())) return 0;
-    return std::min(size_t(e.Count), points.size() - size_t(first - 1));
+    if (first < 1 || first > int64_t(pointCount)) return 0;
+    return std::min(size_t(e.Count), pointCount - size_t(first - 1));
   }
   float Point(const TLineValueEntry& e, size_t k) const { return points[size_t(Val(e.First) - 1) + k].Value; }
   bool AtStart(int64_t l, int32_t node) const { return lines[size_t(l)].StartNode == node; }
@@ -209,11 +169,13 @@ class TLineLabels {
 
   TViewData& v;
   TKorvDataBase& db;
-  std::vector<TResultLine> lines;
+  const TResultLines& lines;
+  const TCsr& nodeLines;
   int64_t lineCount = 0;
-  std::vector<TLineValueEntry> entries;
-  std::vector<TLineValuePoint> points;
-  TCsr nodeLines;
+  sys::TLargeVector<TLineValueEntry> entries;
+  const TLineValuePoint* points = nullptr;
+  size_t pointCount = 0;
+  sys::TLargeVector<TLineValuePoint> pointCopy;
 };
 
 }  // namespace
@@ -221,14 +183,14 @@ class TLineLabels {
 void TViewData::BuildNodeExtremes() {
   if (NodeExtremesDone || NodeValues.Count() == 0 || !DataBase) return;
   TKorvDataBase& db = *DataBase;
+  TWalkScope scope(*this);
   const int64_t nodes = db.Nodes().Count(), records = NodeValues.Count();
-  std::vector<uint8_t> flags(size_t(records), 0);
-  TCsr nodeLines;
-  NodeLinesCsr(db, nodeLines);
-  std::vector<TLineNodeRec> ends(size_t(db.Lines().Count() + 1));
-  for (int64_t l = 1; l < int64_t(ends.size()); ++l) db.Lines().GetLine(l, ends[size_t(l)]);
-  std::vector<float> values(static_cast<size_t>(records));
-  NodeValues.GetRange(1, records, values.data());
+  sys::TLargeVector<uint8_t> flags(size_t(records), 0);
+  const TCsr& nodeLines = scope.Topology().NodeLines();
+  // The two nodes of each line (either end first: only the far one is asked for).
+  const TResultLines& ends = scope.Topology().Lines();
+  sys::TLargeVector<float> copy;
+  const float* values = StoreRecords(NodeValues, copy);
   const int32_t layers = LabelLayers(records, nodes);
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int64_t base = int64_t(layer) * nodes;
@@ -237,8 +199,8 @@ void TViewData::BuildNodeExtremes() {
       bool any = false, allHigher = true, allLower = true;
       for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
         if (*l < 1 || *l >= int64_t(ends.size())) continue;
-        const TLineNodeRec& e = ends[size_t(*l)];
-        const int64_t far = Val(e.N1) == n ? Val(e.N2) : Val(e.N1);
+        const TResultLine& e = ends[size_t(*l)];
+        const int64_t far = e.StartNode == n ? e.EndNode : e.StartNode;
         if (far < 1 || far > nodes) continue;
         const float y = values[size_t(base + far - 1)];
         any = true;
@@ -255,7 +217,8 @@ void TViewData::BuildNodeExtremes() {
 
 void TViewData::BuildLineLabels() {
   if (LineLabelsDone || LineValues.Count() == 0 || !DataBase) return;
-  TLineLabels w(*this, *DataBase);
+  TWalkScope scope(*this);
+  TLineLabels w(*this, *DataBase, scope.Topology());
   const int32_t layers = LabelLayers(LineValues.Count(), w.lineCount);
   const int64_t nodes = DataBase->Nodes().Count();
   auto any = [](int32_t) { return true; };
@@ -276,7 +239,8 @@ void TViewData::BuildLineLabels() {
 void TViewData::BuildSupportLineLabels() {
   if (LineLabelsDone || LineValues.Count() == 0 || !DataBase) return;
   TKorvDataBase& db = *DataBase;
-  TLineLabels w(*this, db);
+  TWalkScope scope(*this);
+  TLineLabels w(*this, db, scope.Topology());
   const int32_t layers = LabelLayers(LineValues.Count(), w.lineCount);
   const int64_t nodes = db.Nodes().Count();
   TCsr lineSupports;
@@ -390,38 +354,28 @@ void TViewData::BuildSupportLineLabels() {
 void TViewData::BuildSurfaceExtremes() {
   if (SurfaceExtremesDone || SurfaceValues.Count() == 0 || !DataBase) return;
   TKorvDataBase& db = *DataBase;
+  TWalkScope scope(*this);
   const int64_t records = SurfaceValues.Count(), surfaces = db.SurfaceCount();
-  std::vector<TFelRajzRec> values(static_cast<size_t>(records));
-  SurfaceValues.GetRange(1, records, values.data());
-  std::vector<TFelSzelsoRec> flags(static_cast<size_t>(records), TFelSzelsoRec{});
-  std::vector<uint8_t> visit(size_t(records) * 8, 1);
+  sys::TLargeVector<TFelRajzRec> copy;
+  const TFelRajzRec* values = StoreRecords(SurfaceValues, copy);
+  sys::TLargeVector<TFelSzelsoRec> flags(static_cast<size_t>(records), TFelSzelsoRec{});
+  sys::TLargeVector<uint8_t> visit(size_t(records) * 8, 1);
   // Corners and edges of every element, read once.
-  struct TElement {
-    int32_t corners[4], edges[4];
-    uint8_t n, kind;
-  };
-  std::vector<TElement> table(size_t(surfaces + 1));
-  for (int64_t s = 1; s <= surfaces; ++s) {
-    const TSurfaceRec& r = db.Surfaces().Surface(s);
-    TElement& e = table[size_t(s)];
-    e.n = r.CornerCount == 3 ? 3 : 4;
-    e.kind = r.Kind;
-    for (int k = 0; k < 4; ++k) e.corners[k] = Val(r.Corners[k]), e.edges[k] = Val(r.Edges[k]);
-  }
-  auto corners = [&](int64_t s) { return int32_t(table[size_t(s)].n); };
+  const sys::TLargeVector<TResultSurface>& table = scope.Topology().Surfaces();
+  auto corners = [&](int64_t s) { return table[size_t(s)].N == 3 ? 3 : 4; };
   const int64_t nodeCount = db.Nodes().Count();
-  TCsr nodeSurfaces, lineSurfaces;
-  SurfaceCsrs(db, nodeSurfaces, lineSurfaces);
+  const TCsr& nodeSurfaces = scope.Topology().NodeSurfaces();
+  const TCsr& lineSurfaces = scope.Topology().LineSurfaces();
   auto cornerOf = [&](int64_t h, int32_t node) {
-    const TElement& r = table[size_t(h)];
-    for (int32_t k = 0; k < r.n; ++k)
-      if (r.corners[k] == node) return k + 1;
+    const TResultSurface& r = table[size_t(h)];
+    for (int32_t k = 0, n = corners(h); k < n; ++k)
+      if (r.Corners[k] == node) return k + 1;
     return 0;
   };
   auto edgeOf = [&](int64_t h, int32_t line) {
-    const TElement& r = table[size_t(h)];
-    for (int32_t k = 0; k < r.n; ++k)
-      if (r.edges[k] == line) return k + 1;
+    const TResultSurface& r = table[size_t(h)];
+    for (int32_t k = 0, n = corners(h); k < n; ++k)
+      if (r.Edges[k] == line) return k + 1;
     return 0;
   };
   const int32_t layers = LabelLayers(records, surfaces);
@@ -442,14 +396,14 @@ void TViewData::BuildSurfaceExtremes() {
     auto at = [&](int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
     auto visited = [&](int64_t h, int32_t point) -> uint8_t& { return visit[size_t(base + h - 1) * 8 + size_t(point - 1)]; };
     for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
-      const TElement& r = table[size_t(m)];
-      if (r.kind == 0) continue;
+      const TResultSurface& r = table[size_t(m)];
+      if (r.Kind == 0) continue;
       const int32_t n = corners(m);
       TFelSzelsoRec& out = flags[size_t(base + m - 1)];
       for (int32_t i = 1; i <= n; ++i) {
         // Corner i: every element meeting at its node whose corner value is x.
         const float x = at(m, 2 * i - 1);
-        const int32_t node = r.corners[i - 1];
+        const int32_t node = r.Corners[i - 1];
         TCount count;
         // The elements on the lines ending in the node are those with a
         // corner there; each is compared once.
@@ -468,7 +422,7 @@ void TViewData::BuildSurfaceExtremes() {
         out.Bytes[2 * i - 2] = count.Decision();
         // Edge i: the elements on its line.
         const float y = at(m, 2 * i);
-        const int32_t line = r.edges[i - 1];
+        const int32_t line = r.Edges[i - 1];
         TCount edge;
         if (line >= 1 && line <= db.Lines().Count())
           for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {

@@ -34,8 +34,9 @@ bool ZeroBytes(const TResultRange& r) {
 // The walk of one group computation: widens both tables by each value.
 class TRangeWalk {
  public:
-  TRangeWalk(TViewData& view, TKorvDataBase& db)
-      : v(view), db(db), results(view.ResultObjects), design(view.DesignResults ? *view.DesignResults : NoDesignResults()) {}
+  TRangeWalk(TViewData& view, TKorvDataBase& db, TResultTopology& topology)
+      : v(view), db(db), results(view.ResultObjects),
+        design(view.DesignResults ? *view.DesignResults : NoDesignResults()), topology(topology) {}
 
   void Put(int32_t id, double value, bool shown) {
     if (!FiniteValue(value) || id < 1 || id > kViewResultIdCount) return;
@@ -81,7 +82,8 @@ class TRangeWalk {
   TKorvDataBase& db;
   const TViewResultObjects* results;
   const TViewDesignResults& design;
-  std::vector<TResultLine> lines;
+  // The line table is gathered only by the walks over lines.
+  TResultTopology& topology;
 
  private:
   int32_t CornerCount(int64_t s) const {
@@ -92,6 +94,7 @@ class TRangeWalk {
 };
 
 void TRangeWalk::Displacements(int32_t group, int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   // Ids of the translations, rotations and resultants of the group.
   const int32_t base = group == 15 ? 15 : group == 69 ? 69 : group == 171 ? 171 : 1;
@@ -140,6 +143,7 @@ void TRangeWalk::Displacements(int32_t group, int32_t result) {
 }
 
 void TRangeWalk::BarForces(int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   std::vector<TBeamSectionValues> sections;
   for (size_t l = 1; l < lines.size(); ++l) {
@@ -162,6 +166,7 @@ void TRangeWalk::BarForces(int32_t result) {
 }
 
 void TRangeWalk::BarStresses(int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   std::vector<TRudFeszRec> sections;
   auto stressAt = [](const float* stresses, uint8_t point, float& out) {
@@ -271,6 +276,7 @@ void TRangeWalk::NodeSupports(int32_t result) {
 }
 
 void TRangeWalk::LineSupportsAndBeds(int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   const int64_t supports = db.Supports().Count();
   std::vector<TSupportForceValues> f;
@@ -316,6 +322,7 @@ void TRangeWalk::SurfaceBeds(int32_t result) {
 }
 
 void TRangeWalk::Springs(int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   TRugoIgeRec r{};
   for (size_t l = 1; l < lines.size(); ++l)
@@ -324,6 +331,7 @@ void TRangeWalk::Springs(int32_t result) {
 }
 
 void TRangeWalk::Gaps(int32_t result) {
+  const TResultLines& lines = topology.Lines();
   if (!results) return;
   float f = 0;
   for (size_t l = 1; l < lines.size(); ++l)
@@ -407,6 +415,7 @@ void TRangeWalk::Cracks() {
 }
 
 void TRangeWalk::SteelDesign(bool& modelSeen, bool& partSeen) {
+  const TResultLines& lines = topology.Lines();
   modelSeen = partSeen = false;
   // Both values of each pair: first every line's first values, then the second.
   for (int pass = 0; pass < 2; ++pass)
@@ -518,8 +527,8 @@ void TViewData::UpdateRanges() {
   TScopeExit finish{[bar] {
     if (bar) bar->Finish();
   }};
-  TRangeWalk w(*this, db);
-  GatherResultLines(db, w.lines);
+  TWalkScope scope(*this);
+  TRangeWalk w(*this, db, scope.Topology());
   const bool designGroup = group == 81 || group == 156 || group == 163 || group == 114 || group == 130 || group == 179;
   const int32_t layers = designGroup ? 1 : group == 37 && Component == 39 ? 2 : std::max(LayerCount, 1);
   bool steelModel = false, steelPart = false;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -10,9 +12,10 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "foundation/stores/PackedField.h"
 
-void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
+void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
   TDBVonalObj& l = db.Lines();
   const int64_t n = l.Count();
   lines.assign(size_t(n + 1), TResultLine{});
@@ -20,7 +23,7 @@ void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
   int32_t beams = 0, ribs = 0;
   // Node coordinates read once; each line's attribute read in place.
   const int64_t nodes = db.Nodes().Count();
-  std::vector<TVector3> at(size_t(nodes + 1));
+  sys::TLargeVector<TVector3> at(size_t(nodes + 1));
   for (int64_t k = 1; k <= nodes; ++k) db.Nodes().GetCoord(k, at[size_t(k)]);
   for (int64_t i = 1; i <= n; ++i) {
     const TLineNodeRec& ends = l.Line(i);
@@ -59,6 +62,72 @@ void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
       r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
     }
   }
+}
+
+TResultTopology::TResultTopology(TKorvDataBase& db) : db_(db) {
+  if (db.Lines().Count() > 0) db.Lines().GetResultIndex(1);
+}
+
+const TResultLines& TResultTopology::Lines() {
+  if (!lines_) GatherResultLines(db_, lineTable_);
+  lines_ = true;
+  return lineTable_;
+}
+
+const TCsr& TResultTopology::NodeLines() {
+  if (!nodeLines_) {
+    const TDBVonalObj& lines = db_.Lines();
+    const int32_t count = int32_t(std::min<int64_t>(lines.Count(), INT32_MAX));
+    BuildCsr(db_.Nodes().Count(), nodeLineCsr_, [&](const auto& put) {
+      for (int32_t l = 1; l <= count; ++l) {
+        const TLineNodeRec& r = lines.Line(l);
+        put(Val(r.N1), l);
+        put(Val(r.N2), l);
+      }
+    });
+  }
+  nodeLines_ = true;
+  return nodeLineCsr_;
+}
+
+const sys::TLargeVector<TResultSurface>& TResultTopology::Surfaces() {
+  if (!surfaces_) {
+    const TDBFeluletObj& surfaces = db_.Surfaces();
+    const int64_t count = surfaces.Count();
+    surfaceTable_.assign(size_t(count + 1), TResultSurface{});
+    for (int64_t s = 1; s <= count; ++s) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      TResultSurface& e = surfaceTable_[size_t(s)];
+      e.N = r.CornerCount;
+      e.Kind = r.Kind;
+      for (int k = 0; k < 4; ++k) e.Corners[k] = Val(r.Corners[k]), e.Edges[k] = Val(r.Edges[k]);
+    }
+  }
+  surfaces_ = true;
+  return surfaceTable_;
+}
+
+const TCsr& TResultTopology::NodeSurfaces() {
+  if (!surfaceCsrs_) {
+    const sys::TLargeVector<TResultSurface>& table = Surfaces();
+    const int32_t count = int32_t(std::min<size_t>(table.size() - 1, INT32_MAX));
+    auto each = [&](bool edges, const auto& put) {
+      for (int32_t s = 1; s <= count; ++s) {
+        const TResultSurface& r = table[size_t(s)];
+        if (r.N != 3 && r.N != 4) continue;
+        for (int k = 0; k < r.N; ++k) put(edges ? r.Edges[k] : r.Corners[k], s);
+      }
+    };
+    BuildCsr(db_.Nodes().Count(), nodeSurfaceCsr_, [&](const auto& put) { each(false, put); });
+    BuildCsr(db_.Lines().Count(), lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
+  }
+  surfaceCsrs_ = true;
+  return nodeSurfaceCsr_;
+}
+
+const TCsr& TResultTopology::LineSurfaces() {
+  NodeSurfaces();
+  return lineSurfaceCsr_;
 }
 
 bool GroupIdSpan(int32_t group, int32_t& first, int32_t& last) {

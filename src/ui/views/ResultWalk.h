@@ -4,22 +4,85 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/system/LargePageAllocator.h"
 
 class TKorvDataBase;
 
 struct TResultLine {
-  uint8_t Kind = 0;  // 0 truss, 1 beam, 2 rib, 3 spring, 4 gap, 5 domain edge
+  uint8_t Kind = 0;                    // 0 truss, 1 beam, 2 rib, 3 spring, 4 gap, 5 domain edge
+  bool Bed = false;                    // a beam or rib on an elastic bed
   int32_t StartNode = 0, EndNode = 0;  // the element's start end first
   int32_t ResultIndex = 0;             // the element's number among its kind
   int32_t Ordinal = 0;                 // among the beams (ribs), for bed records
-  bool Bed = false;                    // a beam or rib on an elastic bed
   int32_t Material = 0, Section = 0;
   double Length = 0;
 };
 
+using TResultLines = sys::TLargeVector<TResultLine>;
+
 // Lines 1..count at [1..count].
-void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines);
+void GatherResultLines(TKorvDataBase& db, TResultLines& lines);
+
+// A chain of the model as offsets and values: the values of entry i (from
+// 1) are values[offsets[i - 1] .. offsets[i]).
+struct TCsr {
+  sys::TLargeVector<int64_t> offsets;
+  sys::TLargeVector<int32_t> values;
+  const int32_t* begin(int64_t i) const { return values.data() + offsets[size_t(i - 1)]; }
+  const int32_t* end(int64_t i) const { return values.data() + offsets[size_t(i)]; }
+};
+
+// Entry -> values from (entry, value) pairs given in value order, so that
+// each entry lists its values in the order they came (a counting sort).
+template <class ForEachPair>
+void BuildCsr(int64_t count, TCsr& csr, const ForEachPair& forEach) {
+  csr.offsets.assign(size_t(count + 1), 0);
+  forEach([&](int64_t entry, int32_t) {
+    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry)];
+  });
+  for (size_t k = 1; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
+  csr.values.assign(size_t(csr.offsets.back()), 0);
+  sys::TLargeVector<int64_t> next(csr.offsets.begin(), csr.offsets.end() - 1);
+  forEach([&](int64_t entry, int32_t value) {
+    if (entry >= 1 && entry <= count) csr.values[size_t(next[size_t(entry - 1)]++)] = value;
+  });
+}
+
+// A surface element's corners and edges as the walks read them.
+struct TResultSurface {
+  int32_t Corners[4], Edges[4];
+  uint8_t N;     // 3 or 4
+  uint8_t Kind;  // the element type, 0 plain
+};
+
+// What the walks of one build read of the model's connectivity, gathered
+// once on first need and shared by the buffer walk, the range walk and the
+// label passes of that build.
+class TResultTopology {
+ public:
+  // Brings the model's derived data (element numbers, edge flags) up to
+  // date, as every walk reads them, whether or not it reads the line table.
+  explicit TResultTopology(TKorvDataBase& db);
+  const TResultLines& Lines();
+  // The lines ending in each node, in line order.
+  const TCsr& NodeLines();
+  // Surface elements 1..count at [1..count].
+  const sys::TLargeVector<TResultSurface>& Surfaces();
+  // The surface elements with a corner at each node, and those with each
+  // line as an edge, in element order.
+  const TCsr& NodeSurfaces();
+  const TCsr& LineSurfaces();
+
+ private:
+  TKorvDataBase& db_;
+  bool lines_ = false, nodeLines_ = false, surfaces_ = false, surfaceCsrs_ = false;
+  TResultLines lineTable_;
+  TCsr nodeLineCsr_, nodeSurfaceCsr_, lineSurfaceCsr_;
+  sys::TLargeVector<TResultSurface> surfaceTable_;
+};
 
 // The result group that fills each id (a group's first id), 0 for an id
 // that no range entry or buffer is computed for.

@@ -22,6 +22,7 @@
 #include "results/texts/TextHelpers.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "ui/views/ResultWalk.h"
 #include "ui/views/TaskObj.h"
 
 TResultPageTypeProc ResultPageTypeProc = nullptr;
@@ -98,6 +99,17 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
 }
 
 TViewData::~TViewData() = default;
+
+TViewData::TWalkScope::TWalkScope(TViewData& view) : view_(view) { ++view_.walkDepth_; }
+
+TViewData::TWalkScope::~TWalkScope() {
+  if (--view_.walkDepth_ == 0) view_.walkTopology_.reset();
+}
+
+TResultTopology& TViewData::TWalkScope::Topology() {
+  if (!view_.walkTopology_) view_.walkTopology_ = std::make_unique<TResultTopology>(*view_.DataBase);
+  return *view_.walkTopology_;
+}
 
 void TViewData::SetDrawingKind(uint8_t kind) {
   if (kind == DrawingKind) return;

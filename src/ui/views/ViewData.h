@@ -172,6 +172,7 @@ struct TSupportAxes {
 };
 
 class TPaintDevice;
+class TResultTopology;
 
 // Architectural object kinds 1 to 6 per storey.
 using TArchKinds = std::array<uint8_t, 6>;
@@ -257,6 +258,20 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void BuildLineLabels();
   void BuildSupportLineLabels();
   void BuildSurfaceExtremes();
+  // The model's connectivity shared by the walks of one build (the range
+  // walk, the buffer walk and the label passes): made by the first walk
+  // inside the outermost scope that needs it, dropped when that scope ends.
+  class TWalkScope {
+   public:
+    explicit TWalkScope(TViewData& view);
+    ~TWalkScope();
+    TWalkScope(const TWalkScope&) = delete;
+    TWalkScope& operator=(const TWalkScope&) = delete;
+    TResultTopology& Topology();
+
+   private:
+    TViewData& view_;
+  };
 
   // --- invalid set ---
   void Invalidate(const TViewChangeSet& set);
@@ -425,6 +440,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void GetLayerVisibility(std::vector<bool>& visible) const;
 
  private:
+  std::unique_ptr<TResultTopology> walkTopology_;
+  int32_t walkDepth_ = 0;
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);
   TAzonPoliListObj& PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr);

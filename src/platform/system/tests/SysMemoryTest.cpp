@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -59,6 +60,62 @@ TEST(SysMemory, LargeBlocksAreAlignedZeroedAndWritableToTheEnd) {
     p[0] = p[bytes - 1] = 1;
     sys::FreeLargeBlock(p, bytes);
   }
+}
+
+// Blocks given back are handed out again: whatever the last holder wrote,
+// the next one gets zeros to its end, whether it asks for the same span, a
+// little less (the larger block lent whole) or far less.
+TEST(SysMemory, LargeBlocksGivenBackComeBackZeroed) {
+  const size_t large = 3 * sys::kLargePageBytes, small = sys::kLargePageBytes + 1;
+  for (size_t second : {large, small, size_t(1)}) {
+    auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(large));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xA5, large);
+    sys::FreeLargeBlock(p, large);
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlock(second));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % sys::kLargePageBytes, 0u);
+    EXPECT_EQ(std::count(q, q + second, 0), std::ptrdiff_t(second));
+    std::memset(q, 1, second);
+    sys::FreeLargeBlock(q, second);
+  }
+}
+
+// Blocks kept for reuse give way when a limit on the process's memory leaves
+// no room for a large block, and none are kept under the limit.
+TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr size_t kBlock = size_t(64) << 20;
+    void* kept[3] = {};
+    for (void*& p : kept) {
+      p = sys::AllocateLargeBlock(kBlock);
+      if (!p) ::_exit(2);
+      std::memset(p, 1, kBlock);
+    }
+    for (void* p : kept) sys::FreeLargeBlock(p, kBlock);
+    unsigned long long size = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    const bool read = f && std::fscanf(f, "%llu", &size) == 1;
+    if (f) std::fclose(f);
+    const uint64_t used = size * uint64_t(::sysconf(_SC_PAGESIZE));
+    constexpr uint64_t kRoom = uint64_t(32) << 20;
+    struct rlimit rl {};
+    if (!read || ::getrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+    if (rl.rlim_max != RLIM_INFINITY && rl.rlim_max < used + kRoom) ::_exit(0);  // cannot be set here
+    rl.rlim_cur = used + kRoom;
+    if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(4);
+    // Twice the free room: only there when the kept blocks give way.
+    void* large = sys::AllocateLargeBlock(size_t(3) * kRoom);
+    if (!large) ::_exit(5);
+    sys::FreeLargeBlock(large, size_t(3) * kRoom);
+    ::_exit(sys::ProcessMemoryHeadroom() > 4 * kRoom ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SysMemory, OfferingLargePagesKeepsABuffersContents) {
