@@ -19,6 +19,9 @@ namespace {
 
 // Columns eliminated before the trailing part takes their update.
 constexpr int32_t kPanel = 48;
+// Columns of L taken into one pass over the terms they reduce: the rows of
+// a register tile stay in the first-level cache while they are swept.
+constexpr int32_t kStoreDepth = 256;
 
 // y[i] -= a x[i], i < n.
 template <class V, int W>
@@ -38,7 +41,7 @@ KORVAN_INLINE void SubtractScaled(double* y, const double* x, double a, int64_t 
 // before k0 has updated them: each column reduces the later ones of the
 // panel, then is divided by its pivot.
 template <class V, int W>
-KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
+KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
   for (int32_t k = k0; k < k1; ++k) {
     double* fk = F + k * m;
     const double d = fk[k];
@@ -59,7 +62,7 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, dou
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own are left
 // alone.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Store>
 KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0) {
   V acc[R][C];
@@ -79,83 +82,180 @@ KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, co
     if (i0 >= j0 + C) {
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
         V uv;
-        std::memcpy(&uv, u + r * W, sizeof(V));
-        uv -= acc[r][c];
+        if constexpr (Store) {
+          uv = -acc[r][c];
+        } else {
+          std::memcpy(&uv, u + r * W, sizeof(V));
+          uv -= acc[r][c];
+        }
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
       for (int q = 0; q < R * W; ++q)
-        if (i0 + q >= j0 + c) u[q] -= acc[q / W][c][q % W];
+        if (i0 + q >= j0 + c) {
+          if constexpr (Store)
+            u[q] = -acc[q / W][c][q % W];
+          else
+            u[q] -= acc[q / W][c][q % W];
+        }
     }
   }
 }
 
 // The same for any rows and columns, term by term.
+template <bool Store>
 KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
                          int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
   for (int32_t j = j0; j < j1; ++j)
     for (int32_t i = std::max(i0, j); i < i1; ++i) {
       double s = 0;
       for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j + k * ldw];
-      U[i + j * ldu] -= s;
+      if constexpr (Store)
+        U[i + j * ldu] = -s;
+      else
+        U[i + j * ldu] -= s;
     }
 }
 
-// The rows j0 .. m2 - 1 of C columns from j0: whole tiles of R vectors,
-// then of two and of one vector, and the last rows term by term.
-template <class V, int W, int C, int R = 2>
-KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
-                           int64_t ldw, int32_t kc, int32_t j0) {
-  int32_t i0 = j0;
+// The rows i0 .. i1 - 1 (i0 >= j0) of C columns from j0: whole tiles of R
+// vectors, then of two and of one vector, and the last rows term by term.
+template <class V, int W, int C, bool Store, int R = 2>
+KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t i0, int32_t i1, const double* L, int64_t ldl,
+                           const double* Wt, int64_t ldw, int32_t kc, int32_t j0) {
   if constexpr (R > 2)
-    for (; i0 + R * W <= m2; i0 += R * W) Tile<V, W, R, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-  for (; i0 + 2 * W <= m2; i0 += 2 * W) Tile<V, W, 2, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-  if (i0 + W <= m2) {
-    Tile<V, W, 1, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+  if (i0 + W <= i1) {
+    Tile<V, W, 1, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
+  Terms<Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
+
+// Rows of L swept by every group of columns before the next rows: L's rows
+// of one block stay in the second-level cache while the columns pass.
+constexpr int32_t kRowBlock = 480;
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i < m2, for the
 // columns jFirst .. jLast - 1 (jFirst a multiple of kSchurGroup): groups of
 // C columns from column 0 in tiles of R vectors of rows, single columns
-// after the last whole group. Every term's sum runs over k in increasing
-// order, whichever columns a call takes.
-template <class V, int W, int C, int R>
+// after the last whole group; with Store, U(i, j) = -(the sum). Every
+// term's sum runs over k in increasing order, whichever columns and rows a
+// call takes.
+template <class V, int W, int C, int R, bool Store>
 KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
                                  int64_t ldw, int32_t kc, int32_t jFirst, int32_t jLast) {
-  int32_t j0 = jFirst;
-  for (; j0 + C <= std::min(m2, jLast); j0 += C) Columns<V, W, C, R>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
-  for (; j0 < jLast; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+  const int32_t whole = std::min(m2, jLast);  // whole groups end before it
+  for (int32_t ib = jFirst; ib < m2; ib += kRowBlock) {
+    const int32_t ie = std::min(m2, ib + kRowBlock);
+    int32_t j0 = jFirst;
+    for (; j0 + C <= whole && j0 < ie; j0 += C)
+      Columns<V, W, C, Store, R>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+    if (j0 + C > whole)
+      for (; j0 < std::min(jLast, ie); ++j0) Columns<V, W, 1, Store>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+  }
 }
 
 // Runs of the update's columns begin at multiples of this.
 constexpr int32_t kSchurGroup = 8;
 
-using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*);
+// Columns of a panel factored one by one before the panel's later columns
+// take their update in registers.
+constexpr int32_t kNarrow = 8;
+
+// The panel k0 .. k1 - 1 in runs of kNarrow columns: each run factored
+// column by column, then the later columns of the panel reduced by it at
+// once (w: scratch of kNarrow (k1 - k0) doubles).
+template <class V, int W, int C, int R>
+KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots, double* w) {
+  for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
+    const int32_t s1 = std::min(k1, s0 + kNarrow);
+    NarrowPanel<V, W>(F, m, s0, s1, pivots);
+    if (s1 >= k1) break;
+    const int32_t columns = k1 - s1, kc = s1 - s0;
+    for (int32_t k = 0; k < kc; ++k) {
+      const double dd = PivotDivisor(pivots[s0 + k]);
+      const double* l = F + (s0 + k) * m + s1;
+      for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
+    }
+    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(m - s1), F + s1 + s0 * m, m, w, columns, kc, 0,
+                                     columns);
+  }
+}
+
+using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*, double*);
 using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
-__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
-  FactorPanel<V8, 8>(F, m, k0, k1, p);
+__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
+  FactorPanel<V8, 8, 8, 3>(F, m, k0, k1, p, w);
 }
 __attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   // 24 accumulators of the 32 vector registers.
-  SchurColumnsT<V8, 8, 8, 3>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
-  FactorPanel<V4, 4>(F, m, k0, k1, p);
+__attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                 const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
+  FactorPanel<V4, 4, 4, 2>(F, m, k0, k1, p, w);
 }
 __attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p) { FactorPanel<V2, 2>(F, m, k0, k1, p); }
+__attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V4, 4, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
+  FactorPanel<V2, 2, 4, 2>(F, m, k0, k1, p, w);
+}
 void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+void Store128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+              int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V2, 2, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+
+// target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
+// column, run by run: the rows i .. runEnd[i] - 1 go to places that follow
+// one another.
+template <class V, int W>
+KORVAN_INLINE void AddRunsT(double* target, const double* u, const int32_t* place, const int32_t* runEnd,
+                            int64_t first, int64_t count) {
+  for (int64_t i = first; i < count;) {
+    const int64_t end = runEnd[i];
+    double* t = target + place[i];
+    const double* x = u + i;
+    const int64_t n = end - i;
+    int64_t q = 0;
+    for (; q + W <= n; q += W) {
+      V a, b;
+      std::memcpy(&a, t + q, sizeof(V));
+      std::memcpy(&b, x + q, sizeof(V));
+      a += b;
+      std::memcpy(t + q, &a, sizeof(V));
+    }
+    for (; q < n; ++q) t[q] += x[q];
+    i = end;
+  }
+}
+
+__attribute__((target("avx512f"))) void AddRuns512(double* t, const double* u, const int32_t* p, const int32_t* e,
+                                                   int64_t first, int64_t count) {
+  AddRunsT<V8, 8>(t, u, p, e, first, count);
+}
+__attribute__((target("avx2,fma"))) void AddRuns256(double* t, const double* u, const int32_t* p, const int32_t* e,
+                                                    int64_t first, int64_t count) {
+  AddRunsT<V4, 4>(t, u, p, e, first, count);
+}
+void AddRuns128(double* t, const double* u, const int32_t* p, const int32_t* e, int64_t first, int64_t count) {
+  AddRunsT<V2, 2>(t, u, p, e, first, count);
 }
 
 // y[i] += a x[i], i < n.
@@ -354,47 +454,106 @@ constexpr int64_t kTaskWork = int64_t(1) << 18;
 
 }  // namespace
 
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
+namespace {
+
+// W = L D for the rows of L (rows x kc, leading dimension ldl) and the
+// pivots of its columns, each taken as it divides.
+void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const double* pivots, double* W) {
+  for (int32_t k = 0; k < kc; ++k) {
+    const double dd = PivotDivisor(pivots[k]);
+    const double* l = L + k * ldl;
+    double* wk = W + k * rows;
+    for (int64_t j = 0; j < rows; ++j) wk[j] = l[j] * dd;
+  }
+}
+
+// U(i, j) -= (or, stored, =  -) sum over k < kc of L(i, k) W(j, k) for
+// i >= j, i < rows, j < columns, in runs of whole groups of columns of
+// about equal work on the worker threads; the runs depend on the sizes
+// alone, so every term is reckoned alike on any number of threads.
+void UpdateColumns(SchurFn fn, double* U, int64_t ldu, int32_t rows, int32_t columns, const double* L, int64_t ldl,
+                   const double* W, int64_t ldw, int32_t kc, std::vector<int32_t>& cuts) {
+  cuts.assign(1, 0);
+  int64_t work = 0, total = 0;
+  for (int32_t j = 0; j < columns; ++j) {
+    work += int64_t(rows - j) * kc;
+    if (work >= kTaskWork && (j + 1) % kSchurGroup == 0 && j + 1 < columns) {
+      cuts.push_back(j + 1);
+      total += work;
+      work = 0;
+    }
+  }
+  total += work;
+  cuts.push_back(columns);
+  const int64_t runs = int64_t(cuts.size()) - 1;
+  if (runs == 1) {
+    fn(U, ldu, rows, L, ldl, W, ldw, kc, 0, columns);
+    return;
+  }
+  ParallelFor(runs, [&](int64_t t) { fn(U, ldu, rows, L, ldl, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
+              ThreadsForWork(total));
+}
+
+
+}  // namespace
+
+namespace {
+
+// Columns a .. b - 1 of a block (their rows from a on), every column before
+// a having updated them: the first half factored, the second reduced by it
+// in passes of up to kStoreDepth columns, then factored; so the largest
+// reductions take many columns at once. The halves depend on a and b alone.
+void FactorColumns(PanelFn panel, SchurFn schur, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
+                   TFrontScratch& scratch) {
+  if (b - a <= kPanel) {
+    scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
+    panel(F, m, a, b, pivots, scratch.w.data());
+    return;
+  }
+  const int32_t h = a + ((b - a) / 2 + kSchurGroup - 1) / kSchurGroup * kSchurGroup;
+  FactorColumns(panel, schur, F, m, a, h, pivots, scratch);
+  const int32_t rows = int32_t(m - h), columns = b - h;
+  for (int32_t k0 = a; k0 < h; k0 += kStoreDepth) {
+    const int32_t kc = std::min(h - k0, kStoreDepth);
+    scratch.w.resize(std::max(scratch.w.size(), size_t(columns) * size_t(kc)));
+    ScaledRows(F + h + k0 * m, m, columns, kc, pivots + k0, scratch.w.data());
+    UpdateColumns(schur, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(), columns, kc,
+                  scratch.cuts);
+  }
+  FactorColumns(panel, schur, F, m, h, b, pivots, scratch);
+}
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
   // The vector unit the profile kernels use, so that one choice (and the
   // tests' SelectKernel) holds for both solvers.
   const std::string_view unit = KernelName();
   const PanelFn panel = unit == "avx512f" ? Panel512 : unit == "avx2" ? Panel256 : Panel128;
   const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
-  std::vector<double> w;
-  std::vector<int32_t> cuts;
-  for (int32_t k0 = 0; k0 < nc; k0 += kPanel) {
-    const int32_t k1 = std::min(nc, k0 + kPanel), kc = k1 - k0;
-    panel(F, m, k0, k1, pivots);
-    const int32_t m2 = int32_t(m - k1);
-    if (m2 <= 0) continue;
-    // W = L D of the panel's rows below it, the pivots taken as they divide.
-    w.resize(size_t(m2) * size_t(kc));
-    for (int32_t k = 0; k < kc; ++k) {
-      const double dd = PivotDivisor(pivots[k0 + k]);
-      const double* l = F + (k0 + k) * m + k1;
-      double* wk = w.data() + int64_t(k) * m2;
-      for (int32_t j = 0; j < m2; ++j) wk[j] = l[j] * dd;
-    }
-    // The update in runs of whole groups of columns, of about equal work;
-    // the runs depend on the front alone.
-    cuts.assign(1, 0);
-    int64_t work = 0, total = 0;
-    for (int32_t j = 0; j < m2; ++j) {
-      work += int64_t(m2 - j) * kc;
-      if (work >= kTaskWork && (j + 1) % kSchurGroup == 0) {
-        cuts.push_back(j + 1);
-        total += work;
-        work = 0;
-      }
-    }
-    total += work;
-    if (cuts.back() < m2) cuts.push_back(m2);
-    double* U = F + k1 + k1 * m;
-    const double* L = F + k1 + k0 * m;
-    ParallelFor(int64_t(cuts.size()) - 1,
-                [&](int64_t t) { schur(U, m, m2, L, m, w.data(), m2, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
-                ThreadsForWork(total));
+  if (nc > 0) FactorColumns(panel, schur, F, m, 0, nc, pivots, scratch);
+}
+
+void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
+                 TFrontScratch& scratch) {
+  if (m2 <= 0) return;
+  if (nc <= 0)
+    for (int64_t j = 0; j < m2; ++j) std::fill(U + j * m2 + j, U + (j + 1) * m2, 0.0);
+  const std::string_view unit = KernelName();
+  const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
+  const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
+  for (int32_t k0 = 0; k0 < nc; k0 += kStoreDepth) {
+    const int32_t kc = std::min(nc - k0, kStoreDepth);
+    scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(kc)));
+    ScaledRows(L + k0 * ldl, ldl, m2, kc, pivots + k0, scratch.w.data());
+    UpdateColumns(k0 == 0 ? store : schur, U, m2, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
+                  scratch.cuts);
   }
+}
+
+AddRunsFn AddRunsKernel() {
+  const std::string_view unit = KernelName();
+  return unit == "avx512f" ? AddRuns512 : unit == "avx2" ? AddRuns256 : AddRuns128;
 }
 
 void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,

@@ -238,9 +238,10 @@ TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSo
 }
 
 TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
-  // Sizes around the panel width and the register tiles' rows and columns.
-  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},
-                              {130, 48}, {130, 49}, {131, 100}, {200, 200}, {97, 0}};
+  // Sizes around the panel width, the register tiles' rows and columns and
+  // the depth of one pass of the stored update.
+  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},  {130, 48},
+                              {130, 49}, {131, 100}, {200, 200}, {97, 0},   {300, 257}, {700, 300}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
     unsigned seed = 11;
@@ -260,8 +261,16 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
             ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
         for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
       }
+      // The columns factored in place, the update of the rest stored apart
+      // and added to it.
       std::vector<double> pivots(size_t(std::max(1, nc)));
-      FactorFront(front.data(), m, nc, pivots.data());
+      TFrontScratch scratch;
+      FactorFront(front.data(), m, nc, pivots.data(), scratch);
+      const int32_t m2 = m - nc;
+      std::vector<double> update(size_t(m2) * size_t(m2), std::nan(""));
+      StoreUpdate(update.data(), m2, front.data() + nc, m, nc, pivots.data(), scratch);
+      for (int32_t j = nc; j < m; ++j)
+        for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] += update[size_t(i - nc + (j - nc) * m2)];
       double worst = 0;
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = j; i < m; ++i)
