@@ -62,8 +62,10 @@ class TEquilibrium {
   // Whether ColumnAddress holds the profile's addresses.
   bool ProfileAddressed() const { return unaddressedTerms_ == 0; }
   // For a run that holds a matrix in the profile layout (on a file, or in
-  // memory off the supernodal path): false, with error 15 set, when the
-  // profile has no addresses.
+  // memory off the supernodal path): false when the profile has no
+  // addresses, with the out-of-memory error (the megabytes the supernodal
+  // factor needs in Item, those there are in Element) where the plan
+  // declined that factor for memory, else error 15.
   bool RequireProfile();
   // The most terms a profile may have: its addresses, one past the last
   // term included, are 32-bit. Tests lower it (never above the default) so
@@ -79,13 +81,20 @@ class TEquilibrium {
   // The stiffness of a run on the supernodal path is held in the sparse
   // pattern of the elements' couplings instead of the profile: PlanSparseMatrix
   // makes the pattern and its supernodal analysis when that path is forced,
-  // or is chosen and its matrix and factor fit beside bytesBeside within
-  // MemoryLimitBytes (with room for that many matrices of the pattern), and
-  // says whether it did. Until DropSparseMatrix, every
-  // matrix in memory (NewMatrix, the operations below) has that layout; a
-  // matrix on a file always has the profile's. The supernodal analysis and
-  // factor stay after DropSparseMatrix until the next plan or decomposition.
-  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1);
+  // or, unforced, when its matrix and factor fit beside bytesBeside within
+  // MemoryLimitBytes (with room for that many matrices of the pattern) and
+  // its estimated cost (ordering, factorisation and solvePasses passes of
+  // solutions) is clearly below the profile path's in memory, and says
+  // whether it did. Where the profile path is the cheaper no ordering is
+  // made, and Decompose keeps to the profile too. Until DropSparseMatrix,
+  // every matrix in memory (NewMatrix, the operations below) has that
+  // layout; a matrix on a file always has the profile's. The supernodal
+  // analysis and factor stay after DropSparseMatrix until the next plan or
+  // decomposition.
+  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
+  // The estimated cost of the profile factorisation, in the units of the
+  // plan's comparison.
+  double ProfileFactorCost() const;
   void DropSparseMatrix();
   bool SparseLayout() const { return sparse_ != nullptr; }
   // Terms of a matrix in memory.
@@ -210,6 +219,8 @@ class TEquilibrium {
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.
   bool supernodalDeclined_ = false;
+  double declinedBytes_ = 0;     // what the declined supernodal run needed
+  bool profileByCost_ = false;   // the plan found the profile path the cheaper
   // The size of a profile beyond its addresses; 0 when it has them.
   int64_t unaddressedTerms_ = 0;
 };
