@@ -37,25 +37,31 @@ KORVAN_INLINE void SubtractScaled(double* y, const double* x, double a, int64_t 
   for (; i < n; ++i) y[i] -= x[i] * a;
 }
 
-// The columns k0 .. k1 - 1 (rows k0 .. m - 1), given that every column
-// before k0 has updated them: each column reduces the later ones of the
-// panel, then is divided by its pivot.
+// x[i] /= d, i < n.
 template <class V, int W>
-KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
+KORVAN_INLINE void Divide(double* x, double d, int64_t n) {
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V v;
+    std::memcpy(&v, x + i, sizeof(V));
+    v /= d;
+    std::memcpy(x + i, &v, sizeof(V));
+  }
+  for (; i < n; ++i) x[i] /= d;
+}
+
+// The columns k0 .. k1 - 1 (rows k0 .. rows - 1, leading dimension m),
+// given that every column before k0 has updated them: each column reduces
+// the later ones of the panel, then is divided by its pivot.
+template <class V, int W>
+KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* pivots) {
   for (int32_t k = k0; k < k1; ++k) {
     double* fk = F + k * m;
     const double d = fk[k];
     pivots[k] = d;
     const double dd = PivotDivisor(d);
-    for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, m - j);
-    int64_t i = k + 1;
-    for (; i + W <= m; i += W) {
-      V x;
-      std::memcpy(&x, fk + i, sizeof(V));
-      x /= dd;
-      std::memcpy(fk + i, &x, sizeof(V));
-    }
-    for (; i < m; ++i) fk[i] /= dd;
+    for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, rows - j);
+    Divide<V, W>(fk + k + 1, dd, rows - k - 1);
   }
 }
 
@@ -163,14 +169,15 @@ constexpr int32_t kSchurGroup = 8;
 // take their update in registers.
 constexpr int32_t kNarrow = 8;
 
-// The panel k0 .. k1 - 1 in runs of kNarrow columns: each run factored
-// column by column, then the later columns of the panel reduced by it at
-// once (w: scratch of kNarrow (k1 - k0) doubles).
+// The panel k0 .. k1 - 1 (rows k0 .. rows - 1) in runs of kNarrow columns:
+// each run factored column by column, then the later columns of the panel
+// reduced by it at once (w: scratch of kNarrow (k1 - k0) doubles).
 template <class V, int W, int C, int R>
-KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots, double* w) {
+KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* pivots,
+                               double* w) {
   for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
     const int32_t s1 = std::min(k1, s0 + kNarrow);
-    NarrowPanel<V, W>(F, m, s0, s1, pivots);
+    NarrowPanel<V, W>(F, m, rows, s0, s1, pivots);
     if (s1 >= k1) break;
     const int32_t columns = k1 - s1, kc = s1 - s0;
     for (int32_t k = 0; k < kc; ++k) {
@@ -178,17 +185,56 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, dou
       const double* l = F + (s0 + k) * m + s1;
       for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
     }
-    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(m - s1), F + s1 + s0 * m, m, w, columns, kc, 0,
+    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(rows - s1), F + s1 + s0 * m, m, w, columns, kc, 0,
                                      columns);
   }
 }
 
-using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*, double*);
+// The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k1 - 1
+// once its own rows are factored: each term reckoned as FactorPanel
+// reckons it (a multiplier of the narrow runs is the panel's factor, which
+// FactorPanel divides as it takes it), so that the rows below a panel may
+// be shared out among threads.
+template <class V, int W, int C, int R>
+KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1,
+                             const double* pivots) {
+  double w[kNarrow * kPanel];
+  for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
+    const int32_t s1 = std::min(k1, s0 + kNarrow);
+    for (int32_t k = s0; k < s1; ++k) {
+      double* fk = F + k * m;
+      const double dd = PivotDivisor(pivots[k]);
+      for (int32_t j = k + 1; j < s1; ++j) SubtractScaled<V, W>(F + j * m + r0, fk + r0, fk[j], r1 - r0);
+      Divide<V, W>(fk + r0, dd, r1 - r0);
+    }
+    if (s1 >= k1) break;
+    const int32_t columns = k1 - s1, kc = s1 - s0;
+    for (int32_t k = 0; k < kc; ++k) {
+      const double dd = PivotDivisor(pivots[s0 + k]);
+      const double* l = F + (s0 + k) * m + s1;
+      for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
+    }
+    double* U = F + s1 + s1 * m;
+    const double* L = F + s1 + s0 * m;
+    const int32_t i0 = int32_t(r0 - s1), i1 = int32_t(r1 - s1);
+    int32_t j0 = 0;
+    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, m, i0, i1, L, m, w, columns, kc, j0);
+    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, m, i0, i1, L, m, w, columns, kc, j0);
+  }
+}
+
+using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
+using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*);
 using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
-__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
-  FactorPanel<V8, 8, 8, 3>(F, m, k0, k1, p, w);
+__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
+                                                 double* p, double* w) {
+  FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
+}
+__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
+                                                     int64_t r1, const double* p) {
+  PanelRows<V8, 8, 8, 3>(F, m, k0, k1, r0, r1, p);
 }
 __attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -199,8 +245,13 @@ __attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
-  FactorPanel<V4, 4, 4, 2>(F, m, k0, k1, p, w);
+__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
+                                                  double* p, double* w) {
+  FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
+}
+__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
+                                                      int64_t r1, const double* p) {
+  PanelRows<V4, 4, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
 __attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -210,8 +261,11 @@ __attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   SchurColumnsT<V4, 4, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p, double* w) {
-  FactorPanel<V2, 2, 4, 2>(F, m, k0, k1, p, w);
+void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* p, double* w) {
+  FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
+}
+void PanelRows128(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1, const double* p) {
+  PanelRows<V2, 2, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
 void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
@@ -503,24 +557,44 @@ namespace {
 // a having updated them: the first half factored, the second reduced by it
 // in passes of up to kStoreDepth columns, then factored; so the largest
 // reductions take many columns at once. The halves depend on a and b alone.
-void FactorColumns(PanelFn panel, SchurFn schur, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
+struct TPanelKernels {
+  PanelFn panel;
+  PanelRowsFn rows;
+  SchurFn schur;
+};
+
+// Rows below a panel taken by one thread at a time.
+constexpr int64_t kPanelRowRun = 256;
+
+void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
                    TFrontScratch& scratch) {
   if (b - a <= kPanel) {
     scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
-    panel(F, m, a, b, pivots, scratch.w.data());
+    // A tall panel: its own rows first, then the rows below it in runs on
+    // the worker threads.
+    const int64_t below = m - b, runs = (below + kPanelRowRun - 1) / kPanelRowRun;
+    const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(b - a) * (b - a) / 2) : 1;
+    if (threads <= 1) {
+      k.panel(F, m, m, a, b, pivots, scratch.w.data());
+      return;
+    }
+    k.panel(F, m, b, a, b, pivots, scratch.w.data());
+    ParallelFor(runs, [&](int64_t r) {
+      k.rows(F, m, a, b, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), pivots);
+    }, threads);
     return;
   }
   const int32_t h = a + ((b - a) / 2 + kSchurGroup - 1) / kSchurGroup * kSchurGroup;
-  FactorColumns(panel, schur, F, m, a, h, pivots, scratch);
+  FactorColumns(k, F, m, a, h, pivots, scratch);
   const int32_t rows = int32_t(m - h), columns = b - h;
   for (int32_t k0 = a; k0 < h; k0 += kStoreDepth) {
     const int32_t kc = std::min(h - k0, kStoreDepth);
     scratch.w.resize(std::max(scratch.w.size(), size_t(columns) * size_t(kc)));
     ScaledRows(F + h + k0 * m, m, columns, kc, pivots + k0, scratch.w.data());
-    UpdateColumns(schur, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(), columns, kc,
+    UpdateColumns(k.schur, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(), columns, kc,
                   scratch.cuts);
   }
-  FactorColumns(panel, schur, F, m, h, b, pivots, scratch);
+  FactorColumns(k, F, m, h, b, pivots, scratch);
 }
 
 }  // namespace
@@ -529,9 +603,10 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch
   // The vector unit the profile kernels use, so that one choice (and the
   // tests' SelectKernel) holds for both solvers.
   const std::string_view unit = KernelName();
-  const PanelFn panel = unit == "avx512f" ? Panel512 : unit == "avx2" ? Panel256 : Panel128;
-  const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
-  if (nc > 0) FactorColumns(panel, schur, F, m, 0, nc, pivots, scratch);
+  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512}
+                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256}
+                                                  : TPanelKernels{Panel128, PanelRows128, Schur128};
+  if (nc > 0) FactorColumns(kernels, F, m, 0, nc, pivots, scratch);
 }
 
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
