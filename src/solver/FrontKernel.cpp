@@ -326,32 +326,115 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
   for (; i < n; ++i) y[i] += x[i] * a;
 }
 
+// work(i, v) += sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
+// and the C vectors of W values from v, in registers; each term's sum runs
+// over k in increasing order, as the rank-one form below reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                              int64_t i, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], work + (i + r) * n + v + c * W, sizeof(V));
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    const double* yk = yf + k * n + v;
+    V yv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] += yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
+}
+
 // work(i) += sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
-// below a supernode's columns (block: its rows x columns by columns).
+// below a supernode's columns (block: its rows x columns by columns):
+// several vectors in register tiles of rows and vectors, the rest (and a
+// single vector) a column at a time; every term alike.
 template <class V, int W>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
+  constexpr int R = 4, C = 3;
+  int64_t tiledRows = i0, tiledVectors = 0;
+  if (n >= W) {
+    const double* l = block + nc;
+    tiledVectors = n / W * W;
+    for (; tiledRows + R <= i1; tiledRows += R) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, tiledRows, v);
+      for (; v < tiledVectors; v += W) GatherTile<V, W, R, 1>(l, m, nc, yf, n, work, tiledRows, v);
+    }
+  }
   for (int32_t k = 0; k < nc; ++k) {
     const double* l = block + int64_t(k) * m + nc;
     const double* yk = yf + k * n;
-    if (n == 1)
+    if (n == 1) {
       AddScaled<V, W>(work + i0, l + i0, yk[0], i1 - i0);
-    else
-      for (int64_t i = i0; i < i1; ++i) AddScaled<V, W>(work + i * n, yk, l[i], n);
+      continue;
+    }
+    for (int64_t i = i0; i < i1; ++i) {
+      // The tiles took the vectors up to tiledVectors of the rows before tiledRows.
+      const int64_t from = i < tiledRows ? tiledVectors : 0;
+      double* wi = work + i * n;
+      for (int64_t v = from; v < n; ++v) wi[v] += yk[v] * l[i];
+    }
   }
 }
 
-// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1.
+// y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
+// from k and the C vectors of W values from v, in registers, the sum over
+// i in increasing order as the rank-one form reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
+                              int32_t k, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
+  for (int64_t i = 0; i < m2; ++i) {
+    V wv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = l[int64_t(k + r) * m + i];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(yf + (k + r) * n + v + c * W, &acc[r][c], sizeof(V));
+}
+
+// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
+// several vectors in register tiles of columns and vectors, the rest a row
+// at a time; every term alike.
 template <class V, int W>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* work, int64_t m2, int32_t k0, int32_t k1) {
+  constexpr int R = 4, C = 3;
+  int32_t tiledColumns = k0;
+  int64_t tiledVectors = 0;
+  if (n >= W) {
+    const double* l = block + nc;
+    tiledVectors = n / W * W;
+    for (; tiledColumns + R <= k1; tiledColumns += R) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, tiledColumns, v);
+      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, tiledColumns, v);
+    }
+  }
   for (int32_t k = k0; k < k1; ++k) {
     const double* l = block + int64_t(k) * m + nc;
     double* yk = yf + k * n;
-    if (n == 1)
+    if (n == 1) {
       yk[0] -= DotRunT<V, W>(l, work, m2);
-    else
-      for (int64_t i = 0; i < m2; ++i) SubtractScaled<V, W>(yk, work + i * n, l[i], n);
+      continue;
+    }
+    const int64_t from = k < tiledColumns ? tiledVectors : 0;
+    for (int64_t i = 0; i < m2; ++i) {
+      const double a = l[i];
+      const double* wi = work + i * n;
+      for (int64_t v = from; v < n; ++v) yk[v] -= wi[v] * a;
+    }
   }
 }
 

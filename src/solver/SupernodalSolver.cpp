@@ -361,9 +361,12 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   const TSupernodalStructure& s = structure_;
   const int32_t neq = s.N;
   if (neq <= 0 || n <= 0) return;
-  std::vector<double> y(size_t(neq) * size_t(n));
+  // The vectors in the factor's order, in memory kept from one solution to
+  // the next (a subspace iteration solves for its vectors at every step).
+  solveVectors_.Reserve(size_t(neq) * size_t(n));
+  double* const y = solveVectors_.get();
   for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y.begin() + int64_t(k) * n);
+    std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
   // The subtrees side by side, forward each sending its updates of the rows
   // above it to a buffer of its own, which are then added in their fixed
   // order; backward after the part above them. The sums do not depend on
@@ -392,14 +395,14 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     range.Outside = s.SuperFirst[size_t(root) + 1];
     range.Local = local.data();
     range.Buffer = buffers[size_t(i)].data();
-    ForwardPass(s, factor_.get(), blockStart_.data(), y.data(), n, work, range);
+    ForwardPass(s, factor_.get(), blockStart_.data(), y, n, work, range);
   });
   for (int32_t i = 0; i < subtrees; ++i) {
     const int32_t root = subtrees_[size_t(i)], nc = s.Columns(root), m2 = s.Height(root) - nc;
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(root)] + nc;
     const double* b = buffers[size_t(i)].data();
     for (int32_t k = 0; k < m2; ++k) {
-      double* yr = y.data() + int64_t(rows[k]) * n;
+      double* yr = y + int64_t(rows[k]) * n;
       for (int32_t v = 0; v < n; ++v) yr[v] += b[int64_t(k) * n + v];
     }
   }
@@ -407,22 +410,22 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   TPassRange top;
   top.Skip = inSubtree_.data();
   std::vector<double> work;
-  ForwardPass(s, factor_.get(), blockStart_.data(), y.data(), n, work, top);
+  ForwardPass(s, factor_.get(), blockStart_.data(), y, n, work, top);
   for (int32_t k = 0; k < neq; ++k) {
     const double d = PivotDivisor(pivots_[size_t(k)]);
-    double* yk = y.data() + int64_t(k) * n;
+    double* yk = y + int64_t(k) * n;
     for (int32_t v = 0; v < n; ++v) yk[v] /= d;
   }
-  BackwardPass(s, factor_.get(), blockStart_.data(), y.data(), n, work, top);
+  BackwardPass(s, factor_.get(), blockStart_.data(), y, n, work, top);
   eachSubtree([&](int32_t i, std::vector<double>& w, std::vector<int32_t>&) {
     const int32_t root = subtrees_[size_t(i)];
     TPassRange range;
     range.First = subtreeFirst_[size_t(root)];
     range.Last = root;
-    BackwardPass(s, factor_.get(), blockStart_.data(), y.data(), n, w, range);
+    BackwardPass(s, factor_.get(), blockStart_.data(), y, n, w, range);
   });
   for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(y.begin() + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
+    std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
 }
 
 }  // namespace solver

@@ -76,6 +76,7 @@ class TSupernodalSolver {
   std::vector<int64_t> rootOffset_;              // of each subtree root's update in rootArena_
   TWorkArray rootArena_;
   std::vector<TFrontWork> works_;               // per thread, kept between decompositions
+  mutable TWorkArray solveVectors_;             // of Solve, kept between solutions
   double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
   // Doubles of the peaks: the subtrees' updates waiting for the part
   // above, that part's stack and front, one subtree's stack and front.
