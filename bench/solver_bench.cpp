@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
@@ -893,7 +894,9 @@ void BM_FamilyCholmod(benchmark::State& state) {
 
 // Both paths on one family and size: the best of a few factorisations of
 // each after one to touch their memory, the supernodal ordering and
-// analysis apart. Profiles beyond 60 million terms are not factorised.
+// analysis apart, and the path the analyses would take by the estimated
+// costs (chosen_supernodal). Profiles beyond 60 million terms are not
+// factorised.
 // Arguments: family, size, bays (frames), threads.
 void BM_Family(benchmark::State& state) {
   const std::string family = kFamilies[state.range(0)];
@@ -913,6 +916,15 @@ void BM_Family(benchmark::State& state) {
       superBest = std::min(superBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     const solver::TSupernodalStructure& s = solver.Structure();
+    // The analyses' choice by the estimated costs (a static run: two passes
+    // of solutions): 1 the supernodal path, 0 the profile path.
+    if (m.profileTerms < INT32_MAX) {
+      const double profileCost = solver::EstimatedProfileCost(m.address.data(), m.a.N, 2);
+      const double supernodalCost = solver::EstimatedSupernodalCost(s, 2);
+      state.counters["chosen_supernodal"] = profileCost > solver::EstimatedAnalysisCost(m.a.N) &&
+                                            solver::SupernodalClearlyCheaper(profileCost, supernodalCost);
+      state.counters["estimate_super_vs_profile"] = supernodalCost / profileCost;
+    }
     state.counters["supernodes"] = s.SuperCount;
     state.counters["columns_per_supernode"] = double(s.N) / std::max(1, s.SuperCount);
     state.counters["fill"] = double(s.FactorNonzeros);

@@ -207,15 +207,25 @@ constexpr double kSupernodalMargin = 0.8;
 
 }  // namespace
 
-double TEquilibrium::ProfileFactorCost() const {
+double EstimatedProfileCost(const int32_t* columnAddress, int32_t neq, int32_t solvePasses) {
   // A column of height h reduced against the columns above it: about h^2 / 2
   // multiply-adds where the columns' tops do not fall back.
   double flops = 0;
-  for (int32_t j = 1; j <= EquationCount; ++j) {
-    const double h = double(ColumnAddress[size_t(j) + 1] - ColumnAddress[size_t(j)]);
+  for (int32_t j = 1; j <= neq; ++j) {
+    const double h = double(columnAddress[size_t(j) + 1] - columnAddress[size_t(j)]);
     flops += h * (h - 1);
   }
-  return kProfilePace * flops;
+  return kProfilePace * flops + kSolveTermCost * solvePasses * double(columnAddress[size_t(neq) + 1] - 1);
+}
+
+double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasses) {
+  return s.FactorFlops + kFrontTermCost * s.FrontTerms + kSolveTermCost * solvePasses * double(s.FactorStored);
+}
+
+double EstimatedAnalysisCost(int32_t neq) { return kAnalysisCost * neq; }
+
+bool SupernodalClearlyCheaper(double profileCost, double supernodalCost) {
+  return supernodalCost < profileCost * kSupernodalMargin;
 }
 
 bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_t solvePasses) {
@@ -230,9 +240,8 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
   // against the ordering alone, then against the supernodal factor.
   const bool profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
                                bytesBeside + 8.0 * double(ProfileSize()) * matrices <= limit;
-  const double profileCost =
-      profileInMemory ? ProfileFactorCost() + kSolveTermCost * solvePasses * double(ProfileSize()) : 0;
-  if (!forced && profileInMemory && profileCost <= kAnalysisCost * EquationCount) {
+  const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
+  if (!forced && profileInMemory && profileCost <= EstimatedAnalysisCost(EquationCount)) {
     profileByCost_ = true;
     return false;
   }
@@ -246,10 +255,8 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
     declinedBytes_ = bytes;
     return false;
   }
-  const TSupernodalStructure& st = analysis->Structure();
-  const double supernodalCost = st.FactorFlops + kFrontTermCost * st.FrontTerms +
-                                kSolveTermCost * solvePasses * double(st.FactorStored);
-  if (!forced && profileInMemory && profileCost * kSupernodalMargin <= supernodalCost) {
+  if (!forced && profileInMemory &&
+      !SupernodalClearlyCheaper(profileCost, EstimatedSupernodalCost(analysis->Structure(), solvePasses))) {
     profileByCost_ = true;
     return false;
   }

@@ -31,6 +31,19 @@ struct TSymmetricMatrix;
 // The factorisation behind Decompose and Solve for a matrix in memory.
 enum class TFactorPath { Profile, Supernodal };
 
+struct TSupernodalStructure;
+
+// The estimated costs by which the plan chooses the path, in multiply-adds
+// (times two) at the supernodal kernels' pace: the factorisation and
+// solvePasses passes of solutions on the profile of these addresses
+// (1-based, [1 .. neq + 1]) or on the supernodal factor of this analysis,
+// and the ordering and analysis of neq equations; and whether the
+// supernodal cost is clearly (not just) below the profile's.
+double EstimatedProfileCost(const int32_t* columnAddress, int32_t neq, int32_t solvePasses);
+double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasses);
+double EstimatedAnalysisCost(int32_t neq);
+bool SupernodalClearlyCheaper(double profileCost, double supernodalCost);
+
 class TEquilibrium {
  public:
   // Numbers the equations of the model's nodes; progress and texts go to
@@ -92,9 +105,6 @@ class TEquilibrium {
   // analysis and factor stay after DropSparseMatrix until the next plan or
   // decomposition.
   bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
-  // The estimated cost of the profile factorisation, in the units of the
-  // plan's comparison.
-  double ProfileFactorCost() const;
   void DropSparseMatrix();
   bool SparseLayout() const { return sparse_ != nullptr; }
   // Terms of a matrix in memory.
