@@ -895,7 +895,7 @@ void BM_FamilyCholmod(benchmark::State& state) {
 // Both paths on one family and size: the best of a few factorisations of
 // each after one to touch their memory, the supernodal ordering and
 // analysis apart, and the path the analyses would take by the estimated
-// costs (chosen_supernodal). Profiles beyond 60 million terms are not
+// costs (chosen_supernodal). Profiles beyond 80 million terms are not
 // factorised.
 // Arguments: family, size, bays (frames), threads.
 void BM_Family(benchmark::State& state) {
@@ -929,7 +929,7 @@ void BM_Family(benchmark::State& state) {
     state.counters["columns_per_supernode"] = double(s.N) / std::max(1, s.SuperCount);
     state.counters["fill"] = double(s.FactorNonzeros);
     state.counters["super_GFLOP"] = s.FactorFlops * 1e-9;
-    if (m.profileTerms <= 60'000'000) {
+    if (m.profileTerms <= 80'000'000) {
       const std::vector<double> terms = FamilyProfile(m);
       std::vector<double> work = terms;
       profileBest = 1e30;
@@ -1052,7 +1052,7 @@ BENCHMARK(BM_PeakMemory)
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--cholmod-child")
     return CholmodChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
-  if (argc == 8 && std::string(argv[1]) == "--cholmod-family-child")
+  if (argc == 7 && std::string(argv[1]) == "--cholmod-family-child")
     return CholmodFamilyChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
   if (argc == 6 && std::string(argv[1]) == "--memory-child")
     return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);

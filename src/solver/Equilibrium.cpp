@@ -199,7 +199,7 @@ namespace {
 // frames, grillages, slabs, shells and solids (solver_bench's families).
 constexpr double kProfilePace = 2;
 constexpr double kFrontTermCost = 100;
-constexpr double kAnalysisCost = 2e5;
+constexpr double kAnalysisCost = 5e5;
 constexpr double kSolveTermCost = 75;
 // The supernodal path is taken only where it is clearly the cheaper: near
 // equal costs the profile path, which needs no ordering, keeps the run.

@@ -107,25 +107,32 @@ std::string AsAnalysis(InputWriter in, int analysis, const std::string& title, c
 
 // A grillage of beams on a square of nx x nx nodes, its edge clamped, with
 // three load cases: large enough for the dissection of the node graph.
-InputWriter Grillage(int nx) {
+// Numbered row by row, or with halves, every other column first: a profile
+// of half the grillage's width in every column.
+InputWriter Grillage(int nx, bool halves = false) {
   InputWriter in;
+  auto number = [&](int i, int j) {
+    if (!halves) return j * nx + i + 1;
+    const int even = (nx + 1) / 2 * nx;
+    return i % 2 == 0 ? j * ((nx + 1) / 2) + i / 2 + 1 : even + j * (nx / 2) + i / 2 + 1;
+  };
+  std::vector<std::pair<int, int>> at(size_t(nx) * nx);
   for (int j = 0; j < nx; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const bool edge = i == 0 || j == 0 || i == nx - 1 || j == nx - 1;
-      in.AddNode(i, j, 0.01 * i * j, edge ? kFixed : kFree);
-    }
+    for (int i = 0; i < nx; ++i) at[size_t(number(i, j) - 1)] = {i, j};
+  for (const auto& [i, j] : at) {
+    const bool edge = i == 0 || j == 0 || i == nx - 1 || j == nx - 1;
+    in.AddNode(i, j, 0.01 * i * j, edge ? kFixed : kFree);
+  }
   const int ref = in.AddNode(-5, -5, 10, kFixed);
   for (int j = 0; j < nx; ++j)
     for (int i = 0; i < nx; ++i) {
-      const int k = j * nx + i + 1;
-      if (i + 1 < nx) in.Element("BEAM", k, k + 1, ref);
-      if (j + 1 < nx) in.Element("BEAM", k, k + nx, ref);
+      if (i + 1 < nx) in.Element("BEAM", number(i, j), number(i + 1, j), ref);
+      if (j + 1 < nx) in.Element("BEAM", number(i, j), number(i, j + 1), ref);
     }
   in.Cases = 3;
-  const int mid = nx / 2 * nx + nx / 2 + 1;
-  in.Load(mid, 1, {0, 0, -10, 0, 0, 0});
-  in.Load(mid + 1, 2, {3, 2, 0, 0.5, 0, 0});
-  in.Load(nx + 2, 3, {0, 0, 4, 0, 0, 1});
+  in.Load(number(nx / 2, nx / 2), 1, {0, 0, -10, 0, 0, 0});
+  in.Load(number(nx / 2 + 1, nx / 2), 2, {3, 2, 0, 0.5, 0, 0});
+  in.Load(number(1, 1), 3, {0, 0, 4, 0, 0, 1});
   return in;
 }
 
@@ -230,11 +237,12 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
 }
 
 TEST_F(FactorPathTest, UnforcedThePathOfTheLowerCostIsTakenWhereItsFactorFits) {
-  // A small grillage factors on its profile sooner than its equations
-  // could be ordered; a large one has a supernodal factor of a fraction of
-  // its profile's work, and takes it while it fits the memory bound. A run
-  // gives to the bit the displacements of its path forced.
-  const std::string small = Grillage(14).Text(), large = Grillage(56).Text();
+  // A small grillage numbered row by row factors on its profile sooner than
+  // its equations could be ordered; numbered by halves, its profile is many
+  // times its supernodal factor's work, and it takes that path while the
+  // factor fits the memory bound. A run gives to the bit the displacements
+  // of its path forced.
+  const std::string small = Grillage(14).Text(), large = Grillage(24, true).Text();
   const Run forced[2][2] = {{On(TFactorPath::Profile, small), On(TFactorPath::Supernodal, small)},
                             {On(TFactorPath::Profile, large), On(TFactorPath::Supernodal, large)}};
   const TEquilibrium& eq = *forced[1][1].model->Equilibrium;
@@ -264,8 +272,8 @@ TEST_F(FactorPathTest, UnforcedThePathOfTheLowerCostIsTakenWhereItsFactorFits) {
     const Run& reference = forced[c.large][c.supernodal];
     if (c.limit == 0)
       EXPECT_EQ(r.model->displacements, reference.model->displacements);
-    else  // in blocks on its file
-      EXPECT_LE(PathDifference(reference.model->displacements, r.model->displacements), 1e-10);
+    else  // in blocks on its file, its sums in another order
+      EXPECT_LE(PathDifference(reference.model->displacements, r.model->displacements), 1e-9);
   }
   // Forced, the supernodal path is taken despite the cost and the bound.
   ForcedMemoryLimit = tight;
