@@ -15,6 +15,10 @@
 // CHOLMOD, each in a copy of its own that assembles the grid straight into
 // a sparse matrix (no profile: n = 320 has no room for one), analyses and
 // factorises it twice.
+// BM_Family sets the two paths side by side on the model families an
+// engineer builds (frames, grillages, slabs, shells, a brick of solids, the
+// plate-like grid), with the path the analyses would choose by their
+// estimated costs; BM_FamilyCholmod times CHOLMOD on the same matrices.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
