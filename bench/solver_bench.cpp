@@ -11,8 +11,8 @@
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
 // BM_PeakMemory measures the peak resident memory and the warm
-// factorisation time of the supernodal solver (on 1 and 8 threads) and of
-// CHOLMOD, each in a copy of its own that assembles the grid straight into
+// factorisation time of the supernodal solver and of CHOLMOD, each on 1 and
+// 8 threads in a copy of its own that assembles the grid straight into
 // a sparse matrix (no profile: n = 320 has no room for one), analyses and
 // factorises it twice.
 // BM_Family sets the two paths side by side on the model families an
@@ -557,14 +557,18 @@ std::map<int, std::map<int, double>>& WarmSeconds() {
   return m;
 }
 
-// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (the
-// supernodal solver's; CHOLMOD keeps the one core this program gives it).
+// Per grid: CHOLMOD's peak memory and warm seconds are kept under the
+// negated thread count, the supernodal solver's under its own.
+// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (CHOLMOD's
+// reach its OpenMP and BLAS through the copy's environment).
 void BM_PeakMemory(benchmark::State& state) {
   const int n = int(state.range(0)), which = int(state.range(1)), threads = int(state.range(2));
   const std::string out =
       (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
   double mb = 0, fill = 0, seconds = 0;
   int status = -1;
+  const std::string t = std::to_string(which == 1 ? threads : 1);
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, t.c_str(), 1);
   for (auto _ : state) {
     const int code = sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which),
                                       std::to_string(threads), out});
@@ -575,19 +579,33 @@ void BM_PeakMemory(benchmark::State& state) {
     }
   }
   std::remove(out.c_str());
-  const int key = which == 1 ? 0 : threads;
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, "1", 1);
+  const int key = which == 1 ? -threads : threads;
   PeakMemory()[n][key] = mb;
   WarmSeconds()[n][key] = seconds;
   state.counters["peak_MB"] = mb;
   state.counters["fill"] = fill;
   state.counters["factor_s"] = seconds;
-  state.counters["threads"] = which == 1 ? 1 : threads;
-  if (which == 1 && mb > 0 && seconds > 0)
-    for (const auto& [t, own] : PeakMemory()[n])
-      if (t > 0) {
-        state.counters["memory_" + std::to_string(t) + "_vs_cholmod"] = own / mb;
-        state.counters["time_" + std::to_string(t) + "_vs_cholmod"] = WarmSeconds()[n][t] / seconds;
+  state.counters["threads"] = threads;
+  if (which == 1 && mb > 0 && seconds > 0) {
+    // The supernodal runs against CHOLMOD on as many threads and against
+    // its best on any.
+    double best = 1e30;
+    for (const auto& [k, s] : WarmSeconds()[n])
+      if (k < 0 && s > 0) best = std::min(best, s);
+    for (const auto& [k, own] : PeakMemory()[n])
+      if (k > 0) {
+        const std::string name = std::to_string(k);
+        const double s = WarmSeconds()[n][k];
+        if (k == threads) {
+          state.counters["memory_" + name + "_vs_cholmod"] = own / mb;
+          state.counters["time_" + name + "_vs_cholmod"] = s / seconds;
+        }
+        state.counters["time_" + name + "_vs_cholmod_best"] = s / best;
       }
+    if (const auto& w = WarmSeconds()[n]; w.count(1) && w.count(8) && w.at(8) > 0)
+      state.counters["speedup_8"] = w.at(1) / w.at(8);
+  }
 }
 
 // Arguments: grid, threads. Each iteration is one copy of the program with
@@ -1043,7 +1061,7 @@ BENCHMARK(BM_Family)
 BENCHMARK(BM_PeakMemory)
     ->ArgNames({"n", "cholmod", "threads"})
     ->ArgsProduct({{160, 320}, {0}, {1, 8}})
-    ->ArgsProduct({{160, 320}, {1}, {1}})
+    ->ArgsProduct({{160, 320}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
