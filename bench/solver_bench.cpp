@@ -943,7 +943,7 @@ void BM_Family(benchmark::State& state) {
     if (m.profileTerms < INT32_MAX) {
       const double profileCost = solver::EstimatedProfileCost(m.address.data(), m.a.N, 2);
       const double supernodalCost = solver::EstimatedSupernodalCost(s, 2);
-      state.counters["chosen_supernodal"] = profileCost > solver::EstimatedAnalysisCost(m.a.N) &&
+      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, m.a.N) &&
                                             solver::SupernodalClearlyCheaper(profileCost, supernodalCost);
       state.counters["estimate_super_vs_profile"] = supernodalCost / profileCost;
     }

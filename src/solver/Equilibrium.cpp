@@ -204,6 +204,13 @@ constexpr double kSolveTermCost = 75;
 // The supernodal path is taken only where it is clearly the cheaper: near
 // equal costs the profile path, which needs no ordering, keeps the run.
 constexpr double kSupernodalMargin = 0.8;
+// The ordering is paid before the supernodal factor's cost is known, and
+// where the profile costs little more than the ordering that factor costs
+// a third of the profile or more (solver_bench's small families: 0.3-0.8;
+// a brick of 6,591 equations took 1.1 times its profile to order and 0.6
+// to factor): ordering and factor then stay below the margin only where the
+// profile costs more than twice the ordering.
+constexpr double kOrderingBreakEven = 2;
 
 }  // namespace
 
@@ -224,6 +231,10 @@ double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasse
 
 double EstimatedAnalysisCost(int32_t neq) { return kAnalysisCost * neq; }
 
+bool OrderingMayPay(double profileCost, int32_t neq) {
+  return profileCost > kOrderingBreakEven * EstimatedAnalysisCost(neq);
+}
+
 bool SupernodalClearlyCheaper(double profileCost, double supernodalCost) {
   return supernodalCost < profileCost * kSupernodalMargin;
 }
@@ -237,11 +248,11 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
   const bool forced = PathForced();
   const double limit = double(MemoryLimitBytes());
   // Unforced, the path of the lower estimated cost: first the profile's
-  // against the ordering alone, then against the supernodal factor.
+  // against the ordering's, then against the supernodal factor's.
   const bool profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
                                bytesBeside + 8.0 * double(ProfileSize()) * matrices <= limit;
   const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
-  if (!forced && profileInMemory && profileCost <= EstimatedAnalysisCost(EquationCount)) {
+  if (!forced && profileInMemory && !OrderingMayPay(profileCost, EquationCount)) {
     profileByCost_ = true;
     return false;
   }
