@@ -11,10 +11,14 @@
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
 // BM_PeakMemory measures the peak resident memory and the warm
-// factorisation time of the supernodal solver (on 1 and 8 threads) and of
-// CHOLMOD, each in a copy of its own that assembles the grid straight into
+// factorisation time of the supernodal solver and of CHOLMOD, each on 1 and
+// 8 threads in a copy of its own that assembles the grid straight into
 // a sparse matrix (no profile: n = 320 has no room for one), analyses and
 // factorises it twice.
+// BM_Family sets the two paths side by side on the model families an
+// engineer builds (frames, grillages, slabs, shells, a brick of solids, the
+// plate-like grid), with the path the analyses would choose by their
+// estimated costs; BM_FamilyCholmod times CHOLMOD on the same matrices.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
@@ -36,10 +40,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
@@ -551,14 +557,18 @@ std::map<int, std::map<int, double>>& WarmSeconds() {
   return m;
 }
 
-// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (the
-// supernodal solver's; CHOLMOD keeps the one core this program gives it).
+// Per grid: CHOLMOD's peak memory and warm seconds are kept under the
+// negated thread count, the supernodal solver's under its own.
+// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (CHOLMOD's
+// reach its OpenMP and BLAS through the copy's environment).
 void BM_PeakMemory(benchmark::State& state) {
   const int n = int(state.range(0)), which = int(state.range(1)), threads = int(state.range(2));
   const std::string out =
       (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
   double mb = 0, fill = 0, seconds = 0;
   int status = -1;
+  const std::string t = std::to_string(which == 1 ? threads : 1);
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, t.c_str(), 1);
   for (auto _ : state) {
     const int code = sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which),
                                       std::to_string(threads), out});
@@ -569,19 +579,33 @@ void BM_PeakMemory(benchmark::State& state) {
     }
   }
   std::remove(out.c_str());
-  const int key = which == 1 ? 0 : threads;
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, "1", 1);
+  const int key = which == 1 ? -threads : threads;
   PeakMemory()[n][key] = mb;
   WarmSeconds()[n][key] = seconds;
   state.counters["peak_MB"] = mb;
   state.counters["fill"] = fill;
   state.counters["factor_s"] = seconds;
-  state.counters["threads"] = which == 1 ? 1 : threads;
-  if (which == 1 && mb > 0 && seconds > 0)
-    for (const auto& [t, own] : PeakMemory()[n])
-      if (t > 0) {
-        state.counters["memory_" + std::to_string(t) + "_vs_cholmod"] = own / mb;
-        state.counters["time_" + std::to_string(t) + "_vs_cholmod"] = WarmSeconds()[n][t] / seconds;
+  state.counters["threads"] = threads;
+  if (which == 1 && mb > 0 && seconds > 0) {
+    // The supernodal runs against CHOLMOD on as many threads and against
+    // its best on any.
+    double best = 1e30;
+    for (const auto& [k, s] : WarmSeconds()[n])
+      if (k < 0 && s > 0) best = std::min(best, s);
+    for (const auto& [k, own] : PeakMemory()[n])
+      if (k > 0) {
+        const std::string name = std::to_string(k);
+        const double s = WarmSeconds()[n][k];
+        if (k == threads) {
+          state.counters["memory_" + name + "_vs_cholmod"] = own / mb;
+          state.counters["time_" + name + "_vs_cholmod"] = s / seconds;
+        }
+        state.counters["time_" + name + "_vs_cholmod_best"] = s / best;
       }
+    if (const auto& w = WarmSeconds()[n]; w.count(1) && w.count(8) && w.at(8) > 0)
+      state.counters["speedup_8"] = w.at(1) / w.at(8);
+  }
 }
 
 // Arguments: grid, threads. Each iteration is one copy of the program with
@@ -640,6 +664,328 @@ void BM_Compare(benchmark::State& state) {
   }
 }
 
+// ---- Model families: the profile path and the supernodal path side by side ----
+
+// A model as its elements join its nodes: element e joins the nodes
+// nodes[start[e]] .. nodes[start[e + 1] - 1]; every node carries `dofs`
+// freedoms, numbered node by node in the order the generator gives (the
+// order a model's own numbering would give: floor by floor, row by row).
+struct FamilyModel {
+  int dofs = 6;
+  int32_t nodes = 0;
+  std::vector<int32_t> start{0}, nodesOf;
+  void Element(std::initializer_list<int32_t> ns) {
+    nodesOf.insert(nodesOf.end(), ns.begin(), ns.end());
+    start.push_back(int32_t(nodesOf.size()));
+  }
+};
+
+// grid: the plate-like grid above, size x size nodes of six freedoms
+// joined by four-node cells; frame: a space frame of bays x bays x size storeys of beams, floor by
+// floor (static_bench's frame, its ground nodes held); grillage: size x
+// size nodes joined by beams; slab: size x size nine-node plates, three
+// freedoms a node; shell: the same with five; brick: size^3 eight-node
+// solids, three freedoms a node.
+FamilyModel MakeFamily(const std::string& family, int size, int bays) {
+  FamilyModel f;
+  if (family == "frame") {
+    const int side = bays + 1, perFloor = side * side;
+    f.nodes = perFloor * size;
+    auto node = [&](int floor, int i, int j) { return (floor - 1) * perFloor + j * side + i; };
+    for (int fl = 1; fl <= size; ++fl)
+      for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+          if (fl > 1) f.Element({node(fl - 1, i, j), node(fl, i, j)});
+          if (i + 1 < side) f.Element({node(fl, i, j), node(fl, i + 1, j)});
+          if (j + 1 < side) f.Element({node(fl, i, j), node(fl, i, j + 1)});
+        }
+  } else if (family == "grillage") {
+    f.nodes = size * size;
+    for (int j = 0; j < size; ++j)
+      for (int i = 0; i < size; ++i) {
+        if (i + 1 < size) f.Element({j * size + i, j * size + i + 1});
+        if (j + 1 < size) f.Element({j * size + i, (j + 1) * size + i});
+      }
+  } else if (family == "grid") {
+    f.nodes = size * size;
+    for (int j = 0; j + 1 < size; ++j)
+      for (int i = 0; i + 1 < size; ++i) {
+        const int32_t k = j * size + i;
+        f.Element({k, k + 1, k + size, k + size + 1});
+      }
+  } else if (family == "slab" || family == "shell") {
+    f.dofs = family == "slab" ? 3 : 5;
+    const int side = 2 * size + 1;
+    f.nodes = side * side;
+    for (int j = 0; j < size; ++j)
+      for (int i = 0; i < size; ++i) {
+        const int32_t k = 2 * j * side + 2 * i;
+        f.Element({k, k + 1, k + 2, k + side, k + side + 1, k + side + 2, k + 2 * side, k + 2 * side + 1,
+                   k + 2 * side + 2});
+      }
+  } else if (family == "brick") {
+    f.dofs = 3;
+    const int side = size + 1;
+    f.nodes = side * side * side;
+    for (int k = 0; k < size; ++k)
+      for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) {
+          const int32_t c = (k * side + j) * side + i, up = side * side;
+          f.Element({c, c + 1, c + side, c + side + 1, c + up, c + up + 1, c + up + side, c + up + side + 1});
+        }
+  }
+  return f;
+}
+
+// The family's stiffness-shaped matrix: each element adds B^T B + I for a
+// fixed random B of its size, so that the sum is positive definite.
+struct FamilyMatrix {
+  solver::TSymmetricMatrix a;    // lower triangle by columns
+  std::vector<int32_t> group;    // node of each equation
+  std::vector<int32_t> address;  // profile addresses [1 .. neq + 1]
+  int64_t profileTerms = 0;
+  double profileFlops = 0;       // multiply-adds of the profile factorisation, times 2
+};
+
+const FamilyMatrix& MakeFamilyMatrix(const std::string& family, int size, int bays) {
+  static std::map<std::tuple<std::string, int, int>, std::unique_ptr<FamilyMatrix>> cache;
+  auto& slot = cache[{family, size, bays}];
+  if (slot) return *slot;
+  slot = std::make_unique<FamilyMatrix>();
+  FamilyMatrix& m = *slot;
+  const FamilyModel f = MakeFamily(family, size, bays);
+  const int d = f.dofs;
+  const int32_t neq = f.nodes * d;
+  std::vector<std::vector<int32_t>> later(static_cast<size_t>(f.nodes));
+  std::vector<int32_t> first(static_cast<size_t>(f.nodes));
+  for (int32_t v = 0; v < f.nodes; ++v) first[size_t(v)] = v;
+  for (size_t e = 0; e + 1 < f.start.size(); ++e)
+    for (int32_t p = f.start[e]; p < f.start[e + 1]; ++p)
+      for (int32_t q = f.start[e]; q < f.start[e + 1]; ++q) {
+        const int32_t u = f.nodesOf[size_t(p)], w = f.nodesOf[size_t(q)];
+        if (w > u) later[size_t(u)].push_back(w);
+        if (w < u) first[size_t(u)] = std::min(first[size_t(u)], w);
+      }
+  solver::TSymmetricMatrix& a = m.a;
+  a.N = neq;
+  a.Start.assign(size_t(neq) + 1, 0);
+  for (int32_t v = 0; v < f.nodes; ++v) {
+    auto& l = later[size_t(v)];
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    for (int i = 0; i < d; ++i) {
+      const int32_t e = d * v + i;
+      for (int32_t g = e; g < d * v + d; ++g) a.Row.push_back(g);
+      for (const int32_t w : l)
+        for (int j = 0; j < d; ++j) a.Row.push_back(d * w + j);
+      a.Start[size_t(e) + 1] = int64_t(a.Row.size());
+      m.group.push_back(v);
+    }
+  }
+  a.Value.assign(a.Row.size(), 0.0);
+  std::map<int, std::vector<double>> matrices;
+  for (size_t e = 0; e + 1 < f.start.size(); ++e) {
+    const int k = (f.start[e + 1] - f.start[e]) * d;
+    std::vector<double>& K = matrices[k];
+    if (K.empty()) {
+      std::mt19937 rng{uint32_t(k)};
+      std::uniform_real_distribution<double> u(-1, 1);
+      std::vector<double> B(size_t(k) * k);
+      for (double& b : B) b = u(rng);
+      K.assign(size_t(k) * k, 0.0);
+      for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+          double s = i == j ? 1.0 : 0.0;
+          for (int t = 0; t < k; ++t) s += B[size_t(k) * t + i] * B[size_t(k) * t + j];
+          K[size_t(k) * i + j] = s;
+        }
+    }
+    const int32_t* ns = f.nodesOf.data() + f.start[e];
+    for (int p = 0; p < k; ++p)
+      for (int q = 0; q < k; ++q) {
+        const int32_t row = d * ns[p / d] + p % d, col = d * ns[q / d] + q % d;
+        if (row < col) continue;
+        const auto b = a.Row.begin() + a.Start[size_t(col)], end = a.Row.begin() + a.Start[size_t(col) + 1];
+        a.Value[size_t(std::lower_bound(b, end, row) - a.Row.begin())] += K[size_t(k) * p + q];
+      }
+  }
+  // The profile: each column reaches up to the first freedom of the
+  // earliest node joined to its own.
+  m.address.assign(size_t(neq) + 2, 0);
+  m.address[1] = 1;
+  std::vector<int64_t> top(static_cast<size_t>(neq));
+  for (int32_t e = 0; e < neq; ++e) {
+    top[size_t(e)] = int64_t(d) * first[size_t(e / d)];
+    m.profileTerms += e - top[size_t(e)] + 1;
+  }
+  if (m.profileTerms < INT32_MAX)
+    for (int32_t e = 0; e < neq; ++e) m.address[size_t(e) + 2] = m.address[size_t(e) + 1] + int32_t(e - top[size_t(e)] + 1);
+  // Multiply-adds of the column reduction, counted as two operations each.
+  for (int32_t j = 0; j < neq; ++j)
+    for (int64_t r = top[size_t(j)]; r < j; ++r) m.profileFlops += 2.0 * double(r - std::max(top[size_t(r)], top[size_t(j)])) + 3.0;
+  return m;
+}
+
+// The profile, spread from the sparse matrix.
+std::vector<double> FamilyProfile(const FamilyMatrix& m) {
+  std::vector<double> terms(size_t(m.profileTerms), 0.0);
+  for (int32_t c = 0; c < m.a.N; ++c)
+    for (int64_t p = m.a.Start[size_t(c)]; p < m.a.Start[size_t(c) + 1]; ++p) {
+      const int32_t r = m.a.Row[size_t(p)];
+      terms[size_t(m.address[size_t(r) + 1] - 1 + (r - c))] = m.a.Value[size_t(p)];
+    }
+  return terms;
+}
+
+// CHOLMOD's supernodal Cholesky of a family's matrix (its lower triangle
+// as it stands, CHOLMOD's own ordering, analysis outside the timing): one
+// factorisation to warm up, then the best of `repeats` seconds; also its
+// flops and terms.
+struct CholmodFigures {
+  double seconds = 1e30, flops = 0, fill = 0;
+  int status = -1;
+};
+CholmodFigures CholmodFactorise(const solver::TSymmetricMatrix& a, int repeats) {
+  CholmodFigures r;
+  cholmod_common c;
+  cholmod_start(&c);
+  c.supernodal = CHOLMOD_SUPERNODAL;
+  cholmod_sparse* A = cholmod_allocate_sparse(size_t(a.N), size_t(a.N), a.Row.size(), 1, 1, -1, CHOLMOD_REAL, &c);
+  auto* p = static_cast<int*>(A->p);
+  for (int32_t j = 0; j <= a.N; ++j) p[j] = int(a.Start[size_t(j)]);
+  std::copy(a.Row.begin(), a.Row.end(), static_cast<int*>(A->i));
+  std::copy(a.Value.begin(), a.Value.end(), static_cast<double*>(A->x));
+  cholmod_factor* L = cholmod_analyze(A, &c);
+  cholmod_factorize(A, L, &c);
+  for (int k = 0; k < repeats; ++k) {
+    const auto t0 = std::chrono::steady_clock::now();
+    cholmod_factorize(A, L, &c);
+    r.seconds = std::min(r.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  r.flops = c.fl, r.fill = c.lnz, r.status = c.status;
+  cholmod_free_factor(&L, &c);
+  cholmod_free_sparse(&A, &c);
+  cholmod_finish(&c);
+  return r;
+}
+
+// Families by index, for the benchmark's arguments.
+const char* const kFamilies[] = {"frame", "grillage", "slab", "shell", "brick", "grid"};
+
+// CHOLMOD's best time per family row and thread count, for BM_Family.
+std::map<std::tuple<int, int, int>, std::map<int, double>>& FamilyCholmodTimes() {
+  static std::map<std::tuple<int, int, int>, std::map<int, double>> t;
+  return t;
+}
+
+int CholmodFamilyChild(int family, int size, int bays, int repeats, const char* out) {
+  const CholmodFigures r = CholmodFactorise(MakeFamilyMatrix(kFamilies[family], size, bays).a, repeats);
+  std::ofstream(out) << r.seconds << ' ' << r.flops << ' ' << r.fill << ' ' << r.status << '\n';
+  return 0;
+}
+
+// CHOLMOD on a family row in a copy of the program with its thread count
+// in the environment. Arguments: family, size, bays, threads.
+void BM_FamilyCholmod(benchmark::State& state) {
+  const int family = int(state.range(0)), size = int(state.range(1)), bays = int(state.range(2));
+  const int threads = int(state.range(3));
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("korvan_cholmod_" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string t = std::to_string(threads);
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, t.c_str(), 1);
+  double seconds = 0, flops = 0, fill = 0;
+  for (auto _ : state) {
+    const int code = sys::RunProgram({"/proc/self/exe", "--cholmod-family-child", std::to_string(family),
+                                      std::to_string(size), std::to_string(bays), "2", out});
+    int status = -1;
+    std::ifstream(out) >> seconds >> flops >> fill >> status;
+    if (code != 0 || status != 0) {
+      state.SkipWithError("CHOLMOD failed");
+      break;
+    }
+  }
+  std::remove(out.c_str());
+  for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, "1", 1);
+  FamilyCholmodTimes()[{family, size, bays}][threads] = seconds;
+  state.SetLabel(kFamilies[family]);
+  state.counters["cholmod_ms"] = 1e3 * seconds;
+  state.counters["cholmod_GFLOP"] = flops * 1e-9;
+  state.counters["fill"] = fill;
+  state.counters["threads"] = threads;
+}
+
+// Both paths on one family and size: the best of a few factorisations of
+// each after one to touch their memory, the supernodal ordering and
+// analysis apart, and the path the analyses would take by the estimated
+// costs (chosen_supernodal). Profiles beyond 80 million terms are not
+// factorised.
+// Arguments: family, size, bays (frames), threads.
+void BM_Family(benchmark::State& state) {
+  const std::string family = kFamilies[state.range(0)];
+  const int size = int(state.range(1)), bays = int(state.range(2)), threads = int(state.range(3));
+  const FamilyMatrix& m = MakeFamilyMatrix(family, size, bays);
+  solver::ForcedThreadCount = threads;
+  QuietHooks hooks;
+  double profileBest = 0, analyseBest = 1e30, superBest = 1e30;
+  for (auto _ : state) {
+    const auto a0 = std::chrono::steady_clock::now();
+    solver::TSupernodalSolver solver(m.a, m.group, false);
+    analyseBest = std::min(analyseBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - a0).count());
+    solver.Decompose(m.a);
+    for (int r = 0; r < 3; ++r) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(solver.Decompose(m.a));
+      superBest = std::min(superBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const solver::TSupernodalStructure& s = solver.Structure();
+    // The analyses' choice by the estimated costs (a static run: two passes
+    // of solutions): 1 the supernodal path, 0 the profile path.
+    if (m.profileTerms < INT32_MAX) {
+      const double profileCost = solver::EstimatedProfileCost(m.address.data(), m.a.N, 2);
+      const double supernodalCost = solver::EstimatedSupernodalCost(s, 2);
+      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, m.a.N) &&
+                                            solver::SupernodalClearlyCheaper(profileCost, supernodalCost);
+      state.counters["estimate_super_vs_profile"] = supernodalCost / profileCost;
+    }
+    state.counters["supernodes"] = s.SuperCount;
+    state.counters["columns_per_supernode"] = double(s.N) / std::max(1, s.SuperCount);
+    state.counters["fill"] = double(s.FactorNonzeros);
+    state.counters["super_GFLOP"] = s.FactorFlops * 1e-9;
+    if (m.profileTerms <= 80'000'000) {
+      const std::vector<double> terms = FamilyProfile(m);
+      std::vector<double> work = terms;
+      profileBest = 1e30;
+      for (int r = 0; r < 2; ++r) {
+        std::copy(terms.begin(), terms.end(), work.begin());
+        const auto t0 = std::chrono::steady_clock::now();
+        TBlockSolver solver(hooks, m.address.data(), m.a.N, work.data());
+        benchmark::DoNotOptimize(solver.Decompose(work.data(), nullptr));
+        profileBest = std::min(profileBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+    }
+  }
+  solver::ForcedThreadCount = 0;
+  state.SetLabel(family);
+  state.counters["equations"] = m.a.N;
+  state.counters["threads"] = threads;
+  state.counters["profile_terms"] = double(m.profileTerms);
+  state.counters["profile_GFLOP"] = m.profileFlops * 1e-9;
+  state.counters["analyse_ms"] = 1e3 * analyseBest;
+  state.counters["super_ms"] = 1e3 * superBest;
+  const auto& chol = FamilyCholmodTimes()[{int(state.range(0)), size, bays}];
+  double cholBest = 1e30;
+  for (const auto& [t, seconds] : chol) cholBest = std::min(cholBest, seconds);
+  if (cholBest < 1e30) {
+    state.counters["super_vs_cholmod_best"] = superBest / cholBest;
+    if (chol.count(threads)) state.counters["super_vs_cholmod_same_threads"] = superBest / chol.at(threads);
+  }
+  if (profileBest > 0) {
+    state.counters["profile_ms"] = 1e3 * profileBest;
+    state.counters["super_vs_profile"] = superBest / profileBest;
+    state.counters["super_with_analysis_vs_profile"] = (superBest + analyseBest) / profileBest;
+  }
+}
+
 #define KORVAN_GRIDS ->Arg(30)->Arg(60)->Arg(100)->Arg(140)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime()
 #define KORVAN_THREADS(n) ->Args({n, 1})->Args({n, 2})->Args({n, 4})->Args({n, 8})
 BENCHMARK(BM_FactorMemory)
@@ -690,10 +1036,32 @@ BENCHMARK(BM_Cholmod)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1);
+// CHOLMOD first on the rows its figures stand beside: the frame and the
+// brick of about 10^5 equations, and a frame of 20,280.
+BENCHMARK(BM_FamilyCholmod)
+    ->ArgNames({"family", "size", "bays", "threads"})
+    ->ArgsProduct({{0}, {20}, {12}, {1, 8}})
+    ->ArgsProduct({{0}, {26}, {26}, {1, 8}})
+    ->ArgsProduct({{4}, {32}, {0}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// Family, size, bays, threads: frames of 4,860 to 113,724 equations,
+// grillages, slabs, shells and bricks from about 10^4 to 10^5.
+BENCHMARK(BM_Family)
+    ->ArgNames({"family", "size", "bays", "threads"})
+    ->ArgsProduct({{0}, {20}, {6, 12}, {1, 8}})
+    ->ArgsProduct({{0}, {25}, {16}, {1, 8}})
+    ->ArgsProduct({{0}, {26}, {26}, {1, 8}})
+    ->ArgsProduct({{1}, {60, 130}, {0}, {1, 8}})
+    ->ArgsProduct({{2}, {30, 90}, {0}, {1, 8}})
+    ->ArgsProduct({{3}, {25, 70}, {0}, {1, 8}})
+    ->ArgsProduct({{4}, {12, 20, 32}, {0}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PeakMemory)
     ->ArgNames({"n", "cholmod", "threads"})
     ->ArgsProduct({{160, 320}, {0}, {1, 8}})
-    ->ArgsProduct({{160, 320}, {1}, {1}})
+    ->ArgsProduct({{160, 320}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -706,6 +1074,8 @@ BENCHMARK(BM_PeakMemory)
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--cholmod-child")
     return CholmodChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+  if (argc == 7 && std::string(argv[1]) == "--cholmod-family-child")
+    return CholmodFamilyChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
   if (argc == 6 && std::string(argv[1]) == "--memory-child")
     return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (!std::getenv("KORVAN_BENCH_ONE_CORE")) {

@@ -30,7 +30,8 @@
 namespace {
 
 constexpr int32_t kTextAnalysisContext = 1173, kTextFinished = 1183, kTextSolverErrorTitle = 1186,
-                  kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSecondInput = 1215, kTextSingularCaption = 12620;
+                  kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSecondInput = 1215, kTextSingularCaption = 12620,
+                  kTextMemoryNeeded = 12650;
 constexpr int32_t kErrorSingularDof = 1011;
 
 std::string FileNameOnly(const std::string& path) {
@@ -226,7 +227,12 @@ bool TCalcWindow::ReportSolverError() {
   };
   std::string message;
   switch (err.Code) {
-    case 1: message = text(1187); break;
+    case 1:
+      // The megabytes the run needs and those there are, where known.
+      message = err.Item > 0
+                    ? FormatTextArgs(text(kTextMemoryNeeded), {std::to_string(err.Item), std::to_string(err.Element)})
+                    : text(1187);
+      break;
     case 11: case 12: case 13: message = text(1188 + err.Code - 11); break;
     case 15: message = text(1212); break;
     case 101: case 102: message = text(1191 + err.Code - 101); break;
@@ -270,6 +276,7 @@ void TCalcWindow::RunProcessing() {
     TCalcWindow& w;
     ~TEnd() { w.EndPhase(); }
   } end{*this};
+  if (Pass == 1) TSzamElokObj(*this).ClearReplacedResults();
   TSzamFeldObj processing(*this);
   processing.Run();
 }

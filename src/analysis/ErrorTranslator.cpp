@@ -170,6 +170,10 @@ void TErrorTranslator::Translate(const TErrorRec& r, bool keepSuffix, std::strin
       case 1001: image = imNote; message = Fill(Joined(5108, " ", 5110), {p1}); break;
       case 1002: image = imNote; message = Fill(Joined(5109, " ", 5110), {p1}); break;
       case 1008: image = imNote; message = Fill(ProgramText(5116), {r.Text, p1}); break;
+      case 12651: case 12652:  // modes stored of those asked
+        image = imNote;
+        message = Fill(ProgramText(code), {p1, std::to_string(r.SecondValue), p1});
+        break;
       case 1010: image = imNote; message = Fill(ProgramText(5120), {r.Text, p1}); break;
       case 1011:
         image = imError;

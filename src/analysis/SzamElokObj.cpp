@@ -68,7 +68,9 @@ bool TSzamElokObj::Run() {
   if (!Renumber() || w.IsStopped()) return false;
   if (!WriteSolverInput() || w.IsStopped()) return false;
   w.SetOverallPosition(kPhaseWrite);
-  if (w.Pass == 1) ClearReplacedResults();
+  // The results this run replaces go only once it has results to store
+  // (TCalcWindow::RunProcessing): a run stopped or refused before that
+  // leaves the earlier ones.
   // The order of this pass, for the next preparation of the same model.
   if (TPackedFile* results = w.Database().ResultFile()) {
     const std::vector<int32_t>& position = w.Calc.Position;

@@ -4,16 +4,19 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "foundation/text/ValueProcs.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBErrorList.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "solver/IOFile.h"
@@ -465,7 +468,16 @@ void TSzamModel::EigenResults(int32_t iterations, int32_t modeCount, const doubl
   std::memcpy(&asked, p + 9, 4);
   std::memcpy(&eigenTolerance, p + 13, 8);
   std::memcpy(&vectorTolerance, p + 21, 8);
-  const int32_t count = std::max(0, std::min(modeCount, asked));
+  // Only the eigenpairs that converged are stored (the solver leaves their
+  // count in its error record); fewer than asked is said in the window's
+  // list and in the error list.
+  const int32_t converged = solver::ErrorMessage.Element;
+  const int32_t count = std::max(0, std::min({modeCount, asked, converged}));
+  if (count < asked) {
+    const int32_t code = kind == 4 ? kErrorFewerFactors : kErrorFewerModes;
+    window_.AddListLine(FormatTextArgs(ProgramText(code), {std::to_string(count), std::to_string(asked), std::to_string(count)}));
+    window_.Database().Errors().Add(code, count, {}, {}, std::string(), asked);
+  }
   TCalcWorkStores& work = *window_.Work;
   std::memset(window_.ModeEntry, 0, sizeof window_.ModeEntry);
   for (int32_t i = 0; i < count; ++i) {

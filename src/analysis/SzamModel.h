@@ -11,6 +11,11 @@
 
 class TCalcWindow;
 
+// Error-list codes, and texts, of a vibration or buckling run whose
+// subspace iteration converged fewer modes than asked: the modes stored in
+// the record's Value, those asked in its SecondValue.
+constexpr int32_t kErrorFewerModes = 12651, kErrorFewerFactors = 12652;
+
 class TSzamModel : public solver::TModel {
  public:
   // baseName: the input's path without extension.

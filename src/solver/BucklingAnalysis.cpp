@@ -41,7 +41,7 @@ void TBuckling::Run() {
   const double caseBytes = CaseArrayBytes(0, 0, false, 1) + 8.0 * double(q) * (4.0 * neq + 6.0 * m.Nodes->Count);
   // On the supernodal path both matrices are held in the elements' sparse
   // pattern, with no profile beside them.
-  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, 2);
+  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, 2, c.MaxIterations + 2);
   const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
                                    caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
   eq.SupernodalAllowed = true;

@@ -18,6 +18,12 @@
 
 namespace solver {
 
+namespace {
+
+double Megabytes(double bytes) { return std::min(std::ceil(bytes / 1048576.0), double(INT32_MAX)); }
+
+}  // namespace
+
 TEquilibrium::TEquilibrium(TModel& model) : Model(&model), Hooks(model) {
   NumberEquations();
   ListEquations();
@@ -102,6 +108,14 @@ void TEquilibrium::BuildProfile() {
 
 bool TEquilibrium::RequireProfile() {
   if (ProfileAddressed()) return true;
+  if (declinedBytes_ > 0) {
+    // Neither path holds the run: the supernodal factor does not fit, and
+    // the profile has no addresses to run on its file.
+    ErrorMessage.Code = kErrOutOfMemory;
+    ErrorMessage.Item = int32_t(Megabytes(declinedBytes_));
+    ErrorMessage.Element = int32_t(std::min(std::floor(double(MemoryLimitBytes()) / 1048576.0), double(INT32_MAX)));
+    return false;
+  }
   ErrorMessage.Code = kErrInvalidTopology;
   return false;
 }
@@ -174,17 +188,87 @@ std::vector<int32_t> TEquilibrium::EquationGroups() const {
   return group;
 }
 
-bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices) {
+namespace {
+
+// The estimated costs of the two factorisations, in the supernodal
+// kernels' multiply-adds (times two): the profile's column reduction runs
+// at about half their pace; a supernodal front costs besides its
+// arithmetic about kFrontTermCost per term to assemble and hand on; the
+// ordering and the analysis about kAnalysisCost per equation; a pass of
+// solutions about kSolveTermCost per term of the factor. Measured on
+// frames, grillages, slabs, shells and solids (solver_bench's families).
+constexpr double kProfilePace = 2;
+constexpr double kFrontTermCost = 100;
+constexpr double kAnalysisCost = 5e5;
+constexpr double kSolveTermCost = 75;
+// The supernodal path is taken only where it is clearly the cheaper: near
+// equal costs the profile path, which needs no ordering, keeps the run.
+constexpr double kSupernodalMargin = 0.8;
+// The ordering is paid before the supernodal factor's cost is known, and
+// where the profile costs little more than the ordering that factor costs
+// a third of the profile or more (solver_bench's small families: 0.3-0.8;
+// a brick of 6,591 equations took 1.1 times its profile to order and 0.6
+// to factor): ordering and factor then stay below the margin only where the
+// profile costs more than twice the ordering.
+constexpr double kOrderingBreakEven = 2;
+
+}  // namespace
+
+double EstimatedProfileCost(const int32_t* columnAddress, int32_t neq, int32_t solvePasses) {
+  // A column of height h reduced against the columns above it: about h^2 / 2
+  // multiply-adds where the columns' tops do not fall back.
+  double flops = 0;
+  for (int32_t j = 1; j <= neq; ++j) {
+    const double h = double(columnAddress[size_t(j) + 1] - columnAddress[size_t(j)]);
+    flops += h * (h - 1);
+  }
+  return kProfilePace * flops + kSolveTermCost * solvePasses * double(columnAddress[size_t(neq) + 1] - 1);
+}
+
+double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasses) {
+  return s.FactorFlops + kFrontTermCost * s.FrontTerms + kSolveTermCost * solvePasses * double(s.FactorStored);
+}
+
+double EstimatedAnalysisCost(int32_t neq) { return kAnalysisCost * neq; }
+
+bool OrderingMayPay(double profileCost, int32_t neq) {
+  return profileCost > kOrderingBreakEven * EstimatedAnalysisCost(neq);
+}
+
+bool SupernodalClearlyCheaper(double profileCost, double supernodalCost) {
+  return supernodalCost < profileCost * kSupernodalMargin;
+}
+
+bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_t solvePasses) {
   DropSparseMatrix();
   supernodal_.reset();
+  profileByCost_ = false;
+  declinedBytes_ = 0;
   if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
+  const bool forced = PathForced();
+  const double limit = double(MemoryLimitBytes());
+  // Unforced, the path of the lower estimated cost: first the profile's
+  // against the ordering's, then against the supernodal factor's.
+  const bool profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
+                               bytesBeside + 8.0 * double(ProfileSize()) * matrices <= limit;
+  const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
+  if (!forced && profileInMemory && !OrderingMayPay(profileCost, EquationCount)) {
+    profileByCost_ = true;
+    return false;
+  }
   std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
   // The pattern is fixed for the run: no copy of it is kept to compare.
   auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups(), false);
   const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
                        8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
-  if (!PathForced() && bytes > double(MemoryLimitBytes())) {
+  if (!forced && bytes > limit) {
     supernodalDeclined_ = true;
+    declinedBytes_ = bytes;
+    return false;
+  }
+  if (!forced && profileInMemory &&
+      !SupernodalClearlyCheaper(profileCost, EstimatedSupernodalCost(analysis->Structure(), solvePasses))) {
+    profileByCost_ = true;
     return false;
   }
   sparse_ = std::move(pattern);
@@ -366,7 +450,7 @@ int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
   if (matrix && sparse_) return DecomposeSparse(matrix);
   if (!RequireProfile()) return 0;
   if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal &&
-      (PathForced() || !supernodalDeclined_)) {
+      (PathForced() || (!supernodalDeclined_ && !profileByCost_))) {
     const int32_t code = DecomposeSupernodal(matrix);
     if (supernodalMatrix_ || Hooks.Stopped() || EquationCount <= 0) return code;
   }

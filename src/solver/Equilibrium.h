@@ -31,6 +31,21 @@ struct TSymmetricMatrix;
 // The factorisation behind Decompose and Solve for a matrix in memory.
 enum class TFactorPath { Profile, Supernodal };
 
+struct TSupernodalStructure;
+
+// The estimated costs by which the plan chooses the path, in multiply-adds
+// (times two) at the supernodal kernels' pace: the factorisation and
+// solvePasses passes of solutions on the profile of these addresses
+// (1-based, [1 .. neq + 1]) or on the supernodal factor of this analysis,
+// and the ordering and analysis of neq equations; whether a profile of
+// this cost is worth an ordering of neq equations at all; and whether the
+// supernodal cost is clearly (not just) below the profile's.
+double EstimatedProfileCost(const int32_t* columnAddress, int32_t neq, int32_t solvePasses);
+double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasses);
+double EstimatedAnalysisCost(int32_t neq);
+bool OrderingMayPay(double profileCost, int32_t neq);
+bool SupernodalClearlyCheaper(double profileCost, double supernodalCost);
+
 class TEquilibrium {
  public:
   // Numbers the equations of the model's nodes; progress and texts go to
@@ -62,8 +77,10 @@ class TEquilibrium {
   // Whether ColumnAddress holds the profile's addresses.
   bool ProfileAddressed() const { return unaddressedTerms_ == 0; }
   // For a run that holds a matrix in the profile layout (on a file, or in
-  // memory off the supernodal path): false, with error 15 set, when the
-  // profile has no addresses.
+  // memory off the supernodal path): false when the profile has no
+  // addresses, with the out-of-memory error (the megabytes the supernodal
+  // factor needs in Item, those there are in Element) where the plan
+  // declined that factor for memory, else error 15.
   bool RequireProfile();
   // The most terms a profile may have: its addresses, one past the last
   // term included, are 32-bit. Tests lower it (never above the default) so
@@ -79,13 +96,17 @@ class TEquilibrium {
   // The stiffness of a run on the supernodal path is held in the sparse
   // pattern of the elements' couplings instead of the profile: PlanSparseMatrix
   // makes the pattern and its supernodal analysis when that path is forced,
-  // or is chosen and its matrix and factor fit beside bytesBeside within
-  // MemoryLimitBytes (with room for that many matrices of the pattern), and
-  // says whether it did. Until DropSparseMatrix, every
-  // matrix in memory (NewMatrix, the operations below) has that layout; a
-  // matrix on a file always has the profile's. The supernodal analysis and
-  // factor stay after DropSparseMatrix until the next plan or decomposition.
-  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1);
+  // or, unforced, when its matrix and factor fit beside bytesBeside within
+  // MemoryLimitBytes (with room for that many matrices of the pattern) and
+  // its estimated cost (ordering, factorisation and solvePasses passes of
+  // solutions) is clearly below the profile path's in memory, and says
+  // whether it did. Where the profile path is the cheaper no ordering is
+  // made, and Decompose keeps to the profile too. Until DropSparseMatrix,
+  // every matrix in memory (NewMatrix, the operations below) has that
+  // layout; a matrix on a file always has the profile's. The supernodal
+  // analysis and factor stay after DropSparseMatrix until the next plan or
+  // decomposition.
+  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
   void DropSparseMatrix();
   bool SparseLayout() const { return sparse_ != nullptr; }
   // Terms of a matrix in memory.
@@ -210,6 +231,8 @@ class TEquilibrium {
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.
   bool supernodalDeclined_ = false;
+  double declinedBytes_ = 0;     // what the declined supernodal run needed
+  bool profileByCost_ = false;   // the plan found the profile path the cheaper
   // The size of a profile beyond its addresses; 0 when it has them.
   int64_t unaddressedTerms_ = 0;
 };

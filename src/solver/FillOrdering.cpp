@@ -122,15 +122,24 @@ std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vec
     std::vector<int32_t> next(eqStart.begin(), eqStart.end() - 1);
     for (int32_t e = 0; e < neq; ++e) eqs[size_t(next[size_t(vertexOf[size_t(e)])]++)] = e;
   }
-  // The node graph, each edge once in each direction.
+  // The node graph, each edge once in each direction: a node's equations
+  // share most of their couplings, so each neighbour is taken once per
+  // node by a mark.
   std::vector<std::vector<int32_t>> nb(static_cast<size_t>(nv));
-  for (int32_t j = 0; j < neq; ++j)
-    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-      const int32_t u = vertexOf[size_t(a.Row[size_t(p)])], v = vertexOf[size_t(j)];
-      if (u == v) continue;
-      nb[size_t(u)].push_back(v);
-      nb[size_t(v)].push_back(u);
-    }
+  {
+    std::vector<int32_t> seen(size_t(nv), -1);
+    for (int32_t v = 0; v < nv; ++v)
+      for (int32_t k = eqStart[size_t(v)]; k < eqStart[size_t(v) + 1]; ++k) {
+        const int32_t j = eqs[size_t(k)];
+        for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+          const int32_t u = vertexOf[size_t(a.Row[size_t(p)])];
+          if (u == v || seen[size_t(u)] == v) continue;
+          seen[size_t(u)] = v;
+          nb[size_t(u)].push_back(v);
+          nb[size_t(v)].push_back(u);
+        }
+      }
+  }
   for (auto& l : nb) {
     std::sort(l.begin(), l.end());
     l.erase(std::unique(l.begin(), l.end()), l.end());

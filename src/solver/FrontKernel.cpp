@@ -19,6 +19,9 @@ namespace {
 
 // Columns eliminated before the trailing part takes their update.
 constexpr int32_t kPanel = 48;
+// Columns of L taken into one pass over the terms they reduce: the rows of
+// a register tile stay in the first-level cache while they are swept.
+constexpr int32_t kStoreDepth = 256;
 
 // y[i] -= a x[i], i < n.
 template <class V, int W>
@@ -34,32 +37,38 @@ KORVAN_INLINE void SubtractScaled(double* y, const double* x, double a, int64_t 
   for (; i < n; ++i) y[i] -= x[i] * a;
 }
 
-// The columns k0 .. k1 - 1 (rows k0 .. m - 1), given that every column
-// before k0 has updated them: each column reduces the later ones of the
-// panel, then is divided by its pivot.
+// x[i] /= d, i < n.
 template <class V, int W>
-KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
+KORVAN_INLINE void Divide(double* x, double d, int64_t n) {
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V v;
+    std::memcpy(&v, x + i, sizeof(V));
+    v /= d;
+    std::memcpy(x + i, &v, sizeof(V));
+  }
+  for (; i < n; ++i) x[i] /= d;
+}
+
+// The columns k0 .. k1 - 1 (rows k0 .. rows - 1, leading dimension m),
+// given that every column before k0 has updated them: each column reduces
+// the later ones of the panel, then is divided by its pivot.
+template <class V, int W>
+KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* pivots) {
   for (int32_t k = k0; k < k1; ++k) {
     double* fk = F + k * m;
     const double d = fk[k];
     pivots[k] = d;
     const double dd = PivotDivisor(d);
-    for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, m - j);
-    int64_t i = k + 1;
-    for (; i + W <= m; i += W) {
-      V x;
-      std::memcpy(&x, fk + i, sizeof(V));
-      x /= dd;
-      std::memcpy(fk + i, &x, sizeof(V));
-    }
-    for (; i < m; ++i) fk[i] /= dd;
+    for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, rows - j);
+    Divide<V, W>(fk + k + 1, dd, rows - k - 1);
   }
 }
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own are left
 // alone.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Store>
 KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0) {
   V acc[R][C];
@@ -79,83 +88,228 @@ KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, co
     if (i0 >= j0 + C) {
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
         V uv;
-        std::memcpy(&uv, u + r * W, sizeof(V));
-        uv -= acc[r][c];
+        if constexpr (Store) {
+          uv = -acc[r][c];
+        } else {
+          std::memcpy(&uv, u + r * W, sizeof(V));
+          uv -= acc[r][c];
+        }
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
       for (int q = 0; q < R * W; ++q)
-        if (i0 + q >= j0 + c) u[q] -= acc[q / W][c][q % W];
+        if (i0 + q >= j0 + c) {
+          if constexpr (Store)
+            u[q] = -acc[q / W][c][q % W];
+          else
+            u[q] -= acc[q / W][c][q % W];
+        }
     }
   }
 }
 
 // The same for any rows and columns, term by term.
+template <bool Store>
 KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
                          int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
   for (int32_t j = j0; j < j1; ++j)
     for (int32_t i = std::max(i0, j); i < i1; ++i) {
       double s = 0;
       for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j + k * ldw];
-      U[i + j * ldu] -= s;
+      if constexpr (Store)
+        U[i + j * ldu] = -s;
+      else
+        U[i + j * ldu] -= s;
     }
 }
 
-// The rows j0 .. m2 - 1 of C columns from j0: whole tiles of R vectors,
-// then of two and of one vector, and the last rows term by term.
-template <class V, int W, int C, int R = 2>
-KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
-                           int64_t ldw, int32_t kc, int32_t j0) {
-  int32_t i0 = j0;
+// The rows i0 .. i1 - 1 (i0 >= j0) of C columns from j0: whole tiles of R
+// vectors, then of two and of one vector, and the last rows term by term.
+template <class V, int W, int C, bool Store, int R = 2>
+KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t i0, int32_t i1, const double* L, int64_t ldl,
+                           const double* Wt, int64_t ldw, int32_t kc, int32_t j0) {
   if constexpr (R > 2)
-    for (; i0 + R * W <= m2; i0 += R * W) Tile<V, W, R, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-  for (; i0 + 2 * W <= m2; i0 += 2 * W) Tile<V, W, 2, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-  if (i0 + W <= m2) {
-    Tile<V, W, 1, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+  if (i0 + W <= i1) {
+    Tile<V, W, 1, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
+  Terms<Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
+
+// Rows of L swept by every group of columns before the next rows: L's rows
+// of one block stay in the second-level cache while the columns pass.
+constexpr int32_t kRowBlock = 480;
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i < m2, for the
 // columns jFirst .. jLast - 1 (jFirst a multiple of kSchurGroup): groups of
 // C columns from column 0 in tiles of R vectors of rows, single columns
-// after the last whole group. Every term's sum runs over k in increasing
-// order, whichever columns a call takes.
-template <class V, int W, int C, int R>
+// after the last whole group; with Store, U(i, j) = -(the sum). Every
+// term's sum runs over k in increasing order, whichever columns and rows a
+// call takes.
+template <class V, int W, int C, int R, bool Store>
 KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
                                  int64_t ldw, int32_t kc, int32_t jFirst, int32_t jLast) {
-  int32_t j0 = jFirst;
-  for (; j0 + C <= std::min(m2, jLast); j0 += C) Columns<V, W, C, R>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
-  for (; j0 < jLast; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+  const int32_t whole = std::min(m2, jLast);  // whole groups end before it
+  for (int32_t ib = jFirst; ib < m2; ib += kRowBlock) {
+    const int32_t ie = std::min(m2, ib + kRowBlock);
+    int32_t j0 = jFirst;
+    for (; j0 + C <= whole && j0 < ie; j0 += C)
+      Columns<V, W, C, Store, R>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+    if (j0 + C > whole)
+      for (; j0 < std::min(jLast, ie); ++j0) Columns<V, W, 1, Store>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+  }
 }
 
 // Runs of the update's columns begin at multiples of this.
 constexpr int32_t kSchurGroup = 8;
 
-using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*);
+// Columns of a panel factored one by one before the panel's later columns
+// take their update in registers.
+constexpr int32_t kNarrow = 8;
+
+// The panel k0 .. k1 - 1 (rows k0 .. rows - 1) in runs of kNarrow columns:
+// each run factored column by column, then the later columns of the panel
+// reduced by it at once (w: scratch of kNarrow (k1 - k0) doubles).
+template <class V, int W, int C, int R>
+KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* pivots,
+                               double* w) {
+  for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
+    const int32_t s1 = std::min(k1, s0 + kNarrow);
+    NarrowPanel<V, W>(F, m, rows, s0, s1, pivots);
+    if (s1 >= k1) break;
+    const int32_t columns = k1 - s1, kc = s1 - s0;
+    for (int32_t k = 0; k < kc; ++k) {
+      const double dd = PivotDivisor(pivots[s0 + k]);
+      const double* l = F + (s0 + k) * m + s1;
+      for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
+    }
+    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(rows - s1), F + s1 + s0 * m, m, w, columns, kc, 0,
+                                     columns);
+  }
+}
+
+// The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k1 - 1
+// once its own rows are factored: each term reckoned as FactorPanel
+// reckons it (a multiplier of the narrow runs is the panel's factor, which
+// FactorPanel divides as it takes it), so that the rows below a panel may
+// be shared out among threads.
+template <class V, int W, int C, int R>
+KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1,
+                             const double* pivots) {
+  double w[kNarrow * kPanel];
+  for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
+    const int32_t s1 = std::min(k1, s0 + kNarrow);
+    for (int32_t k = s0; k < s1; ++k) {
+      double* fk = F + k * m;
+      const double dd = PivotDivisor(pivots[k]);
+      for (int32_t j = k + 1; j < s1; ++j) SubtractScaled<V, W>(F + j * m + r0, fk + r0, fk[j], r1 - r0);
+      Divide<V, W>(fk + r0, dd, r1 - r0);
+    }
+    if (s1 >= k1) break;
+    const int32_t columns = k1 - s1, kc = s1 - s0;
+    for (int32_t k = 0; k < kc; ++k) {
+      const double dd = PivotDivisor(pivots[s0 + k]);
+      const double* l = F + (s0 + k) * m + s1;
+      for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
+    }
+    double* U = F + s1 + s1 * m;
+    const double* L = F + s1 + s0 * m;
+    const int32_t i0 = int32_t(r0 - s1), i1 = int32_t(r1 - s1);
+    int32_t j0 = 0;
+    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, m, i0, i1, L, m, w, columns, kc, j0);
+    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, m, i0, i1, L, m, w, columns, kc, j0);
+  }
+}
+
+using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
+using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*);
 using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
-__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
-  FactorPanel<V8, 8>(F, m, k0, k1, p);
+__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
+                                                 double* p, double* w) {
+  FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
+}
+__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
+                                                     int64_t r1, const double* p) {
+  PanelRows<V8, 8, 8, 3>(F, m, k0, k1, r0, r1, p);
 }
 __attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   // 24 accumulators of the 32 vector registers.
-  SchurColumnsT<V8, 8, 8, 3>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
-  FactorPanel<V4, 4>(F, m, k0, k1, p);
+__attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                 const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
+                                                  double* p, double* w) {
+  FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
+}
+__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
+                                                      int64_t r1, const double* p) {
+  PanelRows<V4, 4, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
 __attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
-void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p) { FactorPanel<V2, 2>(F, m, k0, k1, p); }
+__attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V4, 4, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* p, double* w) {
+  FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
+}
+void PanelRows128(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1, const double* p) {
+  PanelRows<V2, 2, 4, 2>(F, m, k0, k1, r0, r1, p);
+}
 void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+void Store128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+              int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V2, 2, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+
+// target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
+// column, run by run: the rows i .. runEnd[i] - 1 go to places that follow
+// one another.
+template <class V, int W>
+KORVAN_INLINE void AddRunsT(double* target, const double* u, const int32_t* place, const int32_t* runEnd,
+                            int64_t first, int64_t count) {
+  for (int64_t i = first; i < count;) {
+    const int64_t end = runEnd[i];
+    double* t = target + place[i];
+    const double* x = u + i;
+    const int64_t n = end - i;
+    int64_t q = 0;
+    for (; q + W <= n; q += W) {
+      V a, b;
+      std::memcpy(&a, t + q, sizeof(V));
+      std::memcpy(&b, x + q, sizeof(V));
+      a += b;
+      std::memcpy(t + q, &a, sizeof(V));
+    }
+    for (; q < n; ++q) t[q] += x[q];
+    i = end;
+  }
+}
+
+__attribute__((target("avx512f"))) void AddRuns512(double* t, const double* u, const int32_t* p, const int32_t* e,
+                                                   int64_t first, int64_t count) {
+  AddRunsT<V8, 8>(t, u, p, e, first, count);
+}
+__attribute__((target("avx2,fma"))) void AddRuns256(double* t, const double* u, const int32_t* p, const int32_t* e,
+                                                    int64_t first, int64_t count) {
+  AddRunsT<V4, 4>(t, u, p, e, first, count);
+}
+void AddRuns128(double* t, const double* u, const int32_t* p, const int32_t* e, int64_t first, int64_t count) {
+  AddRunsT<V2, 2>(t, u, p, e, first, count);
 }
 
 // y[i] += a x[i], i < n.
@@ -172,32 +326,115 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
   for (; i < n; ++i) y[i] += x[i] * a;
 }
 
+// work(i, v) += sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
+// and the C vectors of W values from v, in registers; each term's sum runs
+// over k in increasing order, as the rank-one form below reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                              int64_t i, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], work + (i + r) * n + v + c * W, sizeof(V));
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    const double* yk = yf + k * n + v;
+    V yv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] += yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
+}
+
 // work(i) += sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
-// below a supernode's columns (block: its rows x columns by columns).
+// below a supernode's columns (block: its rows x columns by columns):
+// several vectors in register tiles of rows and vectors, the rest (and a
+// single vector) a column at a time; every term alike.
 template <class V, int W>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
+  constexpr int R = 4, C = 3;
+  int64_t tiledRows = i0, tiledVectors = 0;
+  if (n >= W) {
+    const double* l = block + nc;
+    tiledVectors = n / W * W;
+    for (; tiledRows + R <= i1; tiledRows += R) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, tiledRows, v);
+      for (; v < tiledVectors; v += W) GatherTile<V, W, R, 1>(l, m, nc, yf, n, work, tiledRows, v);
+    }
+  }
   for (int32_t k = 0; k < nc; ++k) {
     const double* l = block + int64_t(k) * m + nc;
     const double* yk = yf + k * n;
-    if (n == 1)
+    if (n == 1) {
       AddScaled<V, W>(work + i0, l + i0, yk[0], i1 - i0);
-    else
-      for (int64_t i = i0; i < i1; ++i) AddScaled<V, W>(work + i * n, yk, l[i], n);
+      continue;
+    }
+    for (int64_t i = i0; i < i1; ++i) {
+      // The tiles took the vectors up to tiledVectors of the rows before tiledRows.
+      const int64_t from = i < tiledRows ? tiledVectors : 0;
+      double* wi = work + i * n;
+      for (int64_t v = from; v < n; ++v) wi[v] += yk[v] * l[i];
+    }
   }
 }
 
-// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1.
+// y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
+// from k and the C vectors of W values from v, in registers, the sum over
+// i in increasing order as the rank-one form reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
+                              int32_t k, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
+  for (int64_t i = 0; i < m2; ++i) {
+    V wv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = l[int64_t(k + r) * m + i];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(yf + (k + r) * n + v + c * W, &acc[r][c], sizeof(V));
+}
+
+// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
+// several vectors in register tiles of columns and vectors, the rest a row
+// at a time; every term alike.
 template <class V, int W>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* work, int64_t m2, int32_t k0, int32_t k1) {
+  constexpr int R = 4, C = 3;
+  int32_t tiledColumns = k0;
+  int64_t tiledVectors = 0;
+  if (n >= W) {
+    const double* l = block + nc;
+    tiledVectors = n / W * W;
+    for (; tiledColumns + R <= k1; tiledColumns += R) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, tiledColumns, v);
+      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, tiledColumns, v);
+    }
+  }
   for (int32_t k = k0; k < k1; ++k) {
     const double* l = block + int64_t(k) * m + nc;
     double* yk = yf + k * n;
-    if (n == 1)
+    if (n == 1) {
       yk[0] -= DotRunT<V, W>(l, work, m2);
-    else
-      for (int64_t i = 0; i < m2; ++i) SubtractScaled<V, W>(yk, work + i * n, l[i], n);
+      continue;
+    }
+    const int64_t from = k < tiledColumns ? tiledVectors : 0;
+    for (int64_t i = 0; i < m2; ++i) {
+      const double a = l[i];
+      const double* wi = work + i * n;
+      for (int64_t v = from; v < n; ++v) yk[v] -= wi[v] * a;
+    }
   }
 }
 
@@ -354,47 +591,127 @@ constexpr int64_t kTaskWork = int64_t(1) << 18;
 
 }  // namespace
 
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
+namespace {
+
+// W = L D for the rows of L (rows x kc, leading dimension ldl) and the
+// pivots of its columns, each taken as it divides.
+void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const double* pivots, double* W) {
+  for (int32_t k = 0; k < kc; ++k) {
+    const double dd = PivotDivisor(pivots[k]);
+    const double* l = L + k * ldl;
+    double* wk = W + k * rows;
+    for (int64_t j = 0; j < rows; ++j) wk[j] = l[j] * dd;
+  }
+}
+
+// U(i, j) -= (or, stored, =  -) sum over k < kc of L(i, k) W(j, k) for
+// i >= j, i < rows, j < columns, in runs of whole groups of columns of
+// about equal work on the worker threads; the runs depend on the sizes
+// alone, so every term is reckoned alike on any number of threads.
+void UpdateColumns(SchurFn fn, double* U, int64_t ldu, int32_t rows, int32_t columns, const double* L, int64_t ldl,
+                   const double* W, int64_t ldw, int32_t kc, std::vector<int32_t>& cuts) {
+  cuts.assign(1, 0);
+  int64_t work = 0, total = 0;
+  for (int32_t j = 0; j < columns; ++j) {
+    work += int64_t(rows - j) * kc;
+    if (work >= kTaskWork && (j + 1) % kSchurGroup == 0 && j + 1 < columns) {
+      cuts.push_back(j + 1);
+      total += work;
+      work = 0;
+    }
+  }
+  total += work;
+  cuts.push_back(columns);
+  const int64_t runs = int64_t(cuts.size()) - 1;
+  if (runs == 1) {
+    fn(U, ldu, rows, L, ldl, W, ldw, kc, 0, columns);
+    return;
+  }
+  ParallelFor(runs, [&](int64_t t) { fn(U, ldu, rows, L, ldl, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
+              ThreadsForWork(total));
+}
+
+
+}  // namespace
+
+namespace {
+
+// Columns a .. b - 1 of a block (their rows from a on), every column before
+// a having updated them: the first half factored, the second reduced by it
+// in passes of up to kStoreDepth columns, then factored; so the largest
+// reductions take many columns at once. The halves depend on a and b alone.
+struct TPanelKernels {
+  PanelFn panel;
+  PanelRowsFn rows;
+  SchurFn schur;
+};
+
+// Rows below a panel taken by one thread at a time.
+constexpr int64_t kPanelRowRun = 256;
+
+void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
+                   TFrontScratch& scratch) {
+  if (b - a <= kPanel) {
+    scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
+    // A tall panel: its own rows first, then the rows below it in runs on
+    // the worker threads.
+    const int64_t below = m - b, runs = (below + kPanelRowRun - 1) / kPanelRowRun;
+    const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(b - a) * (b - a) / 2) : 1;
+    if (threads <= 1) {
+      k.panel(F, m, m, a, b, pivots, scratch.w.data());
+      return;
+    }
+    k.panel(F, m, b, a, b, pivots, scratch.w.data());
+    ParallelFor(runs, [&](int64_t r) {
+      k.rows(F, m, a, b, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), pivots);
+    }, threads);
+    return;
+  }
+  const int32_t h = a + ((b - a) / 2 + kSchurGroup - 1) / kSchurGroup * kSchurGroup;
+  FactorColumns(k, F, m, a, h, pivots, scratch);
+  const int32_t rows = int32_t(m - h), columns = b - h;
+  for (int32_t k0 = a; k0 < h; k0 += kStoreDepth) {
+    const int32_t kc = std::min(h - k0, kStoreDepth);
+    scratch.w.resize(std::max(scratch.w.size(), size_t(columns) * size_t(kc)));
+    ScaledRows(F + h + k0 * m, m, columns, kc, pivots + k0, scratch.w.data());
+    UpdateColumns(k.schur, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(), columns, kc,
+                  scratch.cuts);
+  }
+  FactorColumns(k, F, m, h, b, pivots, scratch);
+}
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
   // The vector unit the profile kernels use, so that one choice (and the
   // tests' SelectKernel) holds for both solvers.
   const std::string_view unit = KernelName();
-  const PanelFn panel = unit == "avx512f" ? Panel512 : unit == "avx2" ? Panel256 : Panel128;
+  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512}
+                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256}
+                                                  : TPanelKernels{Panel128, PanelRows128, Schur128};
+  if (nc > 0) FactorColumns(kernels, F, m, 0, nc, pivots, scratch);
+}
+
+void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
+                 TFrontScratch& scratch) {
+  if (m2 <= 0) return;
+  if (nc <= 0)
+    for (int64_t j = 0; j < m2; ++j) std::fill(U + j * m2 + j, U + (j + 1) * m2, 0.0);
+  const std::string_view unit = KernelName();
+  const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
   const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
-  std::vector<double> w;
-  std::vector<int32_t> cuts;
-  for (int32_t k0 = 0; k0 < nc; k0 += kPanel) {
-    const int32_t k1 = std::min(nc, k0 + kPanel), kc = k1 - k0;
-    panel(F, m, k0, k1, pivots);
-    const int32_t m2 = int32_t(m - k1);
-    if (m2 <= 0) continue;
-    // W = L D of the panel's rows below it, the pivots taken as they divide.
-    w.resize(size_t(m2) * size_t(kc));
-    for (int32_t k = 0; k < kc; ++k) {
-      const double dd = PivotDivisor(pivots[k0 + k]);
-      const double* l = F + (k0 + k) * m + k1;
-      double* wk = w.data() + int64_t(k) * m2;
-      for (int32_t j = 0; j < m2; ++j) wk[j] = l[j] * dd;
-    }
-    // The update in runs of whole groups of columns, of about equal work;
-    // the runs depend on the front alone.
-    cuts.assign(1, 0);
-    int64_t work = 0, total = 0;
-    for (int32_t j = 0; j < m2; ++j) {
-      work += int64_t(m2 - j) * kc;
-      if (work >= kTaskWork && (j + 1) % kSchurGroup == 0) {
-        cuts.push_back(j + 1);
-        total += work;
-        work = 0;
-      }
-    }
-    total += work;
-    if (cuts.back() < m2) cuts.push_back(m2);
-    double* U = F + k1 + k1 * m;
-    const double* L = F + k1 + k0 * m;
-    ParallelFor(int64_t(cuts.size()) - 1,
-                [&](int64_t t) { schur(U, m, m2, L, m, w.data(), m2, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
-                ThreadsForWork(total));
+  for (int32_t k0 = 0; k0 < nc; k0 += kStoreDepth) {
+    const int32_t kc = std::min(nc - k0, kStoreDepth);
+    scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(kc)));
+    ScaledRows(L + k0 * ldl, ldl, m2, kc, pivots + k0, scratch.w.data());
+    UpdateColumns(k0 == 0 ? store : schur, U, m2, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
+                  scratch.cuts);
   }
+}
+
+AddRunsFn AddRunsKernel() {
+  const std::string_view unit = KernelName();
+  return unit == "avx512f" ? AddRuns512 : unit == "avx2" ? AddRuns256 : AddRuns128;
 }
 
 void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,

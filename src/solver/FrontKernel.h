@@ -11,13 +11,34 @@
 
 namespace solver {
 
-// F is an m x m frontal matrix by columns (leading dimension m), its lower
-// triangle used. Decomposes its first nc columns in place into factors L
-// below the diagonal and pivots on it (also in pivots[0 .. nc - 1]), and
-// leaves the Schur complement of the rest in the trailing lower triangle.
-// Pivots of absolute value below 1e-30 divide as 1e-30, as in the profile
-// solver. Runs on the vector unit that KernelName() names.
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots);
+// Scratch memory of the dense kernels, kept by the caller between calls so
+// that no call allocates.
+struct TFrontScratch {
+  std::vector<double> w;
+  std::vector<int32_t> cuts;
+};
+
+// F is the m x nc block of a supernode's columns (leading dimension m), its
+// lower part used: the columns as assembled, with every update of the
+// supernodes below. Decomposes them in place into factors L below the
+// diagonal and pivots on it (also in pivots[0 .. nc - 1]). Pivots of
+// absolute value below 1e-30 divide as 1e-30, as in the profile solver.
+// Runs on the vector unit that KernelName() names.
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch);
+
+// The update the supernode sends up: U (m2 x m2, leading dimension m2, its
+// lower triangle) = -L D L^T, L the m2 x nc factors of its rows below its
+// columns (leading dimension ldl), D their pivots. U is written, not read.
+void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
+                 TFrontScratch& scratch);
+
+// Adds the rows first .. count - 1 of a column u of a child's update into a
+// column of its parent's front: row i's term to target[place[i]], the rows
+// i .. runEnd[i] - 1 going to places that follow one another.
+using AddRunsFn = void (*)(double* target, const double* u, const int32_t* place, const int32_t* runEnd,
+                           int64_t first, int64_t count);
+// The one for the vector unit that KernelName() names.
+AddRunsFn AddRunsKernel();
 
 // The supernodes a pass of a solution takes: First .. Last (Last < 0: to
 // the last), without those marked in Skip when it is given. In a forward

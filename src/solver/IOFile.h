@@ -98,7 +98,7 @@ class TIOFile {
 // Codes of the error record (0 = no error); the fields each one fills are
 // given where it is set.
 enum : int32_t {
-  kErrOutOfMemory = 1,             // Item: megabytes the arrays needed, 0 unknown
+  kErrOutOfMemory = 1,             // Item: megabytes the run needs (0 unknown), Element: those there are
   kErrFrameRotation = 11,          // Element, KindName (and Node)
   kErrDegenerateFrame = 12,        // three points give no frame
   kErrSingularMatrix = 13,         // small dense inversion

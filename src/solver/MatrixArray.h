@@ -60,4 +60,57 @@ struct TMatrixAllocator {
 // A profile or diagonal matrix held in memory.
 using TMatrixArray = std::vector<double, TMatrixAllocator<double>>;
 
+// A working array of doubles, uninitialised: large ones in whole large pages
+// of their own (a factor of hundreds of megabytes then takes a few hundred
+// page faults instead of tens of thousands), smaller ones from the heap.
+class TWorkArray {
+ public:
+  TWorkArray() = default;
+  ~TWorkArray() { Release(); }
+  TWorkArray(const TWorkArray&) = delete;
+  TWorkArray& operator=(const TWorkArray&) = delete;
+  TWorkArray(TWorkArray&& o) noexcept : data_(o.data_), size_(o.size_), large_(o.large_) { o.data_ = nullptr, o.size_ = 0; }
+  TWorkArray& operator=(TWorkArray&& o) noexcept {
+    if (this != &o) {
+      Release();
+      data_ = o.data_, size_ = o.size_, large_ = o.large_;
+      o.data_ = nullptr, o.size_ = 0;
+    }
+    return *this;
+  }
+  // At least n doubles; what they held is lost when it grows. With
+  // touched, the pages of a large block are first touched on the worker
+  // threads together, for an array that one thread fills alone.
+  void Reserve(size_t n, bool touched = false) {
+    if (n <= size_) return;
+    Release();
+    large_ = n * sizeof(double) >= TMatrixAllocator<double>::kLargeBytes;
+    if (large_) {
+      data_ = static_cast<double*>(sys::AllocateLargeBlock(n * sizeof(double)));
+      if (data_ == nullptr) throw std::bad_alloc();
+      if (touched) TMatrixAllocator<double>::TouchPages(reinterpret_cast<unsigned char*>(data_), n * sizeof(double));
+    } else {
+      data_ = new double[n];
+    }
+    size_ = n;
+  }
+  void Release() {
+    if (data_ != nullptr) {
+      if (large_)
+        sys::FreeLargeBlock(data_, size_ * sizeof(double));
+      else
+        delete[] data_;
+    }
+    data_ = nullptr, size_ = 0;
+  }
+  double* get() const { return data_; }
+  size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  double* data_ = nullptr;
+  size_t size_ = 0;
+  bool large_ = false;
+};
+
 }  // namespace solver

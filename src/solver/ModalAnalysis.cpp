@@ -55,7 +55,7 @@ void TModal::Run() {
       8.0 * double(q) * (4.0 * neq + 6.0 * nodes.Count) + 8.0 * neq;
   // On the supernodal path the stiffness and a consistent mass are held in
   // the elements' sparse pattern, with no profile beside them.
-  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, profiles);
+  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, profiles, c.MaxIterations + 2);
   const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
                                    caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes()));
   eq.SupernodalAllowed = true;

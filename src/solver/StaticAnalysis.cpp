@@ -62,9 +62,11 @@ double TAnalysis::CaseArrayBytes(int32_t vectorSets, int32_t nodeArrays, bool no
 }
 
 bool TAnalysis::MemoryFits(double bytes) {
-  if (bytes <= double(MemoryLimitBytes())) return true;
+  const double limit = double(MemoryLimitBytes());
+  if (bytes <= limit) return true;
   ErrorMessage.Code = kErrOutOfMemory;
   ErrorMessage.Item = int32_t(std::min(std::ceil(bytes / 1048576.0), double(INT32_MAX)));
+  ErrorMessage.Element = int32_t(std::min(std::floor(limit / 1048576.0), double(INT32_MAX)));
   return false;
 }
 

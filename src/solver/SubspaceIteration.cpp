@@ -131,6 +131,27 @@ void Rotate(double* A, int32_t q, int32_t j, int32_t k, double alpha, double bet
   at(j, k) = at(k, j) = 0;
 }
 
+// Beyond the given limit the iteration goes on only where its pace reaches
+// the tolerance within this many times that limit.
+constexpr int32_t kIterationGuard = 100;
+// Measures of one eigenvalue taken for its pace, and the pace (the share of
+// its measure left by an iteration) at which it counts as stalled.
+constexpr size_t kPaceWindow = 8;
+constexpr double kStalledPace = 0.995;
+
+// Iterations one more eigenvalue still needs at the pace its last measures
+// (first to last, one per iteration) show; 0 when they show none or a
+// stall, or too few of them to tell.
+int32_t IterationsStillNeeded(const std::vector<double>& measures, double tolerance) {
+  if (measures.size() < 3) return measures.empty() ? 0 : 1;
+  const size_t span = std::min(measures.size() - 1, kPaceWindow);
+  const double last = measures.back(), before = measures[measures.size() - 1 - span];
+  if (!(tolerance > 0) || !(last > 0) || !(before > last)) return 0;
+  const double pace = std::pow(last / before, 1.0 / double(span));
+  if (!(pace < kStalledPace)) return 0;
+  return int32_t(std::min(1e6, std::ceil(std::log(tolerance / last) / std::log(pace)))) + 1;
+}
+
 }  // namespace
 
 void MultiplyVectorSet(const double* A, TScratchFile* file, bool diagonal, int32_t neq,
@@ -313,7 +334,12 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   const size_t qs = size_t(q);
   std::vector<double> Kr, Br, Q(qs * qs), Qt(qs * qs), lambda(qs);
   std::vector<std::pair<double, int32_t>> pairs(qs);
-  const int32_t limit = std::max(iterationLimit, 1);
+  const int32_t given = std::max(iterationLimit, 1);
+  int32_t limit = given;
+  // The measures of the first wanted eigenvalue not yet converged, from the
+  // iteration it became the first on: how fast it converges.
+  std::vector<double> history;
+  int32_t watched = -1;
 
   for (int32_t r = 1;; ++r) {
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
@@ -364,19 +390,36 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     // At convergence the projected vectors are lambda times unit vectors:
     // the squares of each component summed over the vectors give lambda^2.
     int32_t count = 0;
+    double firstOpen = 0;  // the measure of the first eigenvalue that failed
     if (r > 1) {
       for (int32_t k = 0; k < q; ++k) {
         double s = 0;
         for (int32_t i = 0; i < q; ++i) s += Qt[size_t(k) * q + i] * Qt[size_t(k) * q + i];
         const double lk = lambda[size_t(k)];
         const double err = s <= kTiny ? 0.0 : std::fabs(s - lk * lk) / s;
-        if (!(err < tolerance)) break;
+        if (!(err < tolerance)) {
+          firstOpen = err;
+          break;
+        }
         ++count;
       }
     }
     std::copy(lambda.begin(), lambda.end(), eigenvalues);
     iterations = r;
     converged = count;
+    if (count < p && r > 1) {
+      if (count != watched) history.clear(), watched = count;
+      history.push_back(firstOpen);
+    }
+    // The given limit holds while it is enough; beyond it the iteration
+    // goes on while the wanted eigenvalues converge at a pace that reaches
+    // the tolerance within a hundred times that limit, so that the limit
+    // follows the problem's spacing of eigenvalues (close ones converge
+    // slowly) instead of a fixed count; a stalled or hopeless pace ends it.
+    if (count < p && r >= limit) {
+      const int32_t needed = IterationsStillNeeded(history, tolerance);
+      if (needed > 0 && int64_t(r) + needed <= int64_t(kIterationGuard) * given) limit = r + needed;
+    }
     hooks.OverallProgress(int32_t(std::lround(20 + 60.0 * r / limit)));
     if (count >= p || r >= limit) break;
   }

@@ -40,7 +40,11 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // matrices in memory have the system's layout (sparse or profile).
 
 // Iterates the subspace with the decomposed K until the first p eigenvalues
-// meet the tolerance or the iteration limit is reached. On return X holds
+// meet the tolerance or the iteration limit is reached; the limit grows
+// past the given one while the first wanted eigenvalue not yet converged
+// converges at a pace that meets the tolerance within a hundred times the
+// given limit (close eigenvalues converge slowly), and the iteration ends
+// when that pace stalls. On return X holds
 // the q eigenvector estimates in the order of the eigenvalues (increasing
 // absolute value, exact zeros last); iterations and converged give the
 // iterations done and the number of leading converged eigenvalues. A stop

@@ -11,7 +11,7 @@ namespace {
 // The pattern of a in an order: the upper triangle by columns (rows below
 // the column's own, for the tree) and the lower one with the sources.
 void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position, std::vector<int64_t>& upStart,
-                     std::vector<int32_t>& upRow, TSupernodalStructure& s) {
+                     std::vector<int32_t>& upRow, TSupernodalStructure& s, bool lower = true) {
   const int32_t n = a.N;
   if (a.Row.size() > size_t(UINT32_MAX)) throw std::length_error("too many terms for the supernodal analysis");
   upStart.assign(size_t(n) + 1, 0);
@@ -22,6 +22,18 @@ void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& posi
       ++s.MatrixStart[size_t(std::min(x, y)) + 1];
       if (x != y) ++upStart[size_t(std::max(x, y)) + 1];
     }
+  if (!lower) {
+    // The upper triangle alone, for the elimination tree.
+    for (int32_t k = 0; k < n; ++k) upStart[size_t(k) + 1] += upStart[size_t(k)];
+    upRow.resize(size_t(upStart[size_t(n)]));
+    std::vector<int64_t> next(upStart.begin(), upStart.end() - 1);
+    for (int32_t j = 0; j < n; ++j)
+      for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+        const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
+        if (x != y) upRow[size_t(next[size_t(std::max(x, y))]++)] = std::min(x, y);
+      }
+    return;
+  }
   for (int32_t k = 0; k < n; ++k) {
     upStart[size_t(k) + 1] += upStart[size_t(k)];
     s.MatrixStart[size_t(k) + 1] += s.MatrixStart[size_t(k)];
@@ -98,6 +110,56 @@ std::vector<int32_t> Postorder(const std::vector<int32_t>& parent) {
   return post;
 }
 
+// The least common ancestor step of the column counts: whether column j
+// is a leaf of row i's subtree (jleaf 1 the first, 2 a later one), and for
+// a later leaf the least common ancestor of it and the leaf before.
+int32_t RowSubtreeLeaf(int32_t i, int32_t j, const std::vector<int32_t>& first, std::vector<int32_t>& maxFirst,
+                       std::vector<int32_t>& prevLeaf, std::vector<int32_t>& ancestor, int32_t& jleaf) {
+  jleaf = 0;
+  if (i <= j || first[size_t(j)] <= maxFirst[size_t(i)]) return -1;
+  maxFirst[size_t(i)] = first[size_t(j)];
+  const int32_t jprev = prevLeaf[size_t(i)];
+  prevLeaf[size_t(i)] = j;
+  jleaf = jprev == -1 ? 1 : 2;
+  if (jleaf == 1) return i;
+  int32_t q = jprev;
+  while (q != ancestor[size_t(q)]) q = ancestor[size_t(q)];
+  for (int32_t k = jprev; k != q;) {
+    const int32_t up = ancestor[size_t(k)];
+    ancestor[size_t(k)] = q;
+    k = up;
+  }
+  return q;
+}
+
+// Column counts of L, diagonal included, of the lower triangle of s in a
+// postorder of its elimination tree: each row's subtree counted by its
+// leaves, in time about that of the matrix's terms (Gilbert, Ng and Peyton).
+std::vector<int32_t> ColumnCounts(const TSupernodalStructure& s) {
+  const int32_t n = s.N;
+  std::vector<int32_t> first(size_t(n), -1), maxFirst(size_t(n), -1), prevLeaf(size_t(n), -1), delta(size_t(n), 0);
+  std::vector<int32_t> ancestor(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    delta[size_t(k)] = first[size_t(k)] == -1 ? 1 : 0;
+    for (int32_t j = k; j != -1 && first[size_t(j)] == -1; j = s.Parent[size_t(j)]) first[size_t(j)] = k;
+    ancestor[size_t(k)] = k;
+  }
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t parent = s.Parent[size_t(j)];
+    if (parent != -1) --delta[size_t(parent)];
+    for (int64_t p = s.MatrixStart[size_t(j)]; p < s.MatrixStart[size_t(j) + 1]; ++p) {
+      int32_t jleaf = 0;
+      const int32_t q = RowSubtreeLeaf(s.MatrixRow[size_t(p)], j, first, maxFirst, prevLeaf, ancestor, jleaf);
+      if (jleaf >= 1) ++delta[size_t(j)];
+      if (jleaf == 2) --delta[size_t(q)];
+    }
+    if (parent != -1) ancestor[size_t(j)] = parent;
+  }
+  for (int32_t j = 0; j < n; ++j)
+    if (s.Parent[size_t(j)] != -1) delta[size_t(s.Parent[size_t(j)])] += delta[size_t(j)];
+  return delta;
+}
+
 int64_t Trapezoid(int64_t columns, int64_t firstCount) { return columns * firstCount - columns * (columns - 1) / 2; }
 
 // Whether a merged supernode of that many columns and share of zeros is
@@ -109,6 +171,21 @@ bool WorthMerging(int64_t columns, int64_t zeros, int64_t total) {
   if (columns <= 48) return share < 0.1;
   return share < 0.05;
 }
+
+// Multiply-adds, times two, of the partial factorisation of a front of m
+// rows and its first nc columns (as FactorFlops counts them).
+double FrontFlops(double nc, double m) {
+  // Sum over r = m - nc .. m - 1 of r (r + 1) + r.
+  auto squares = [](double x) { return x * (x + 1) * (2 * x + 1) / 6; };
+  const double a = m - nc, b = m - 1;
+  return squares(b) - squares(a - 1) + 2 * (a + b) * nc / 2;
+}
+
+// The cost of a supernode in the units of its arithmetic: its flops and,
+// for each term of its front, the passes of memory that clear, assemble
+// and hand on a front whatever its columns.
+constexpr double kFrontTermCost = 16;
+double SupernodeCost(double nc, double m) { return FrontFlops(nc, m) + kFrontTermCost * m * m; }
 
 }  // namespace
 
@@ -122,7 +199,7 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
   // subtree is a run of columns.
   s.Position.assign(size_t(n), 0);
   for (int32_t k = 0; k < n; ++k) s.Position[size_t(order[size_t(k)])] = k;
-  PermutedPattern(a, s.Position, upStart, upRow, s);
+  PermutedPattern(a, s.Position, upStart, upRow, s, false);
   const std::vector<int32_t> post = Postorder(EliminationTree(n, upStart, upRow));
   s.Order.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) s.Order[size_t(k)] = order[size_t(post[size_t(k)])];
@@ -130,18 +207,8 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
   PermutedPattern(a, s.Position, upStart, upRow, s);
   s.Parent = EliminationTree(n, upStart, upRow);
 
-  // Column counts from the row subtrees: row k of L reaches, from each term
-  // of row k of A, up the tree to the first column already marked.
-  s.ColumnCount.assign(size_t(n), 1);
+  s.ColumnCount = ColumnCounts(s);
   std::vector<int32_t> mark(size_t(n), -1);
-  for (int32_t k = 0; k < n; ++k) {
-    mark[size_t(k)] = k;
-    for (int64_t p = upStart[size_t(k)]; p < upStart[size_t(k) + 1]; ++p)
-      for (int32_t i = upRow[size_t(p)]; mark[size_t(i)] != k; i = s.Parent[size_t(i)]) {
-        ++s.ColumnCount[size_t(i)];
-        mark[size_t(i)] = k;
-      }
-  }
   for (int32_t c : s.ColumnCount) s.FactorNonzeros += c;
 
   // Fundamental supernodes: column j joins j - 1 when it is its parent and
@@ -190,7 +257,11 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
       const int64_t mcount = int64_t(cols[size_t(c)]) + count[size_t(f)];
       const int64_t total = Trapezoid(mc, mcount);
       const int64_t zeros = total - nonzeros[size_t(c)] - nonzeros[size_t(f)];
-      if (!WorthMerging(mc, zeros, total)) break;
+      // Merged where the zeros it brings in cost less than a front of its own.
+      const bool cheaper = SupernodeCost(double(mc), double(mcount)) <=
+                           SupernodeCost(cols[size_t(c)], count[size_t(c)]) +
+                               SupernodeCost(cols[size_t(f)], count[size_t(f)]);
+      if (!WorthMerging(mc, zeros, total) && !cheaper) break;
       rep[size_t(c)] = f;
       start[size_t(f)] = start[size_t(c)];
       cols[size_t(f)] = int32_t(mc);
@@ -239,6 +310,7 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
     }
     const double m = s.Height(t), c = s.Columns(t);
     s.FactorStored += int64_t(m * c);
+    s.FrontTerms += m * m;
     // Column k of the block: (m - k - 1) terms, each updating the terms
     // below and right of it.
     for (int32_t k = 0; k < int32_t(c); ++k) {

@@ -41,6 +41,7 @@ struct TSupernodalStructure {
   int64_t FactorNonzeros = 0;  // terms of L counted by column counts
   int64_t FactorStored = 0;    // doubles of the dense supernode blocks
   double FactorFlops = 0;      // multiply-adds of the factorisation, times 2
+  double FrontTerms = 0;       // terms of the supernodes' fronts (height squared)
 
   int32_t Columns(int32_t s) const { return SuperFirst[size_t(s) + 1] - SuperFirst[size_t(s)]; }
   int32_t Height(int32_t s) const { return int32_t(RowStart[size_t(s) + 1] - RowStart[size_t(s)]); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solver/FillOrdering.h"
+#include "solver/MatrixArray.h"
 #include "solver/SupernodalAnalysis.h"
 
 namespace solver {
@@ -21,6 +22,9 @@ class TSupernodalSolver {
   // equation e (0-based), empty for none. A copy of the pattern is kept for
   // SamePattern only when asked for.
   TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern = true);
+  ~TSupernodalSolver();
+  TSupernodalSolver(const TSupernodalSolver&) = delete;
+  TSupernodalSolver& operator=(const TSupernodalSolver&) = delete;
 
   // Decomposes a matrix of the analysed pattern. Returns, as the profile
   // solver, neq + 1 when every pivot is positive, minus the number of
@@ -51,9 +55,8 @@ class TSupernodalSolver {
   std::vector<int64_t> start_;  // the analysed pattern, when kept
   std::vector<int32_t> row_;
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
-  // Per supernode its rows x columns, by columns; left uninitialised, so
-  // that its pages are first touched by the threads that fill them.
-  std::unique_ptr<double[]> factor_;
+  // Per supernode its rows x columns, by columns.
+  TWorkArray factor_;
   std::vector<double> pivots_;       // by column of the factor
 
   // The elimination tree falls into independent subtrees, each small
@@ -69,11 +72,16 @@ class TSupernodalSolver {
   std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
   std::vector<int32_t> rootSlot_;               // per subtree root the slot of its update, else -1
   std::vector<char> inSubtree_;                 // per supernode
-  std::vector<std::unique_ptr<double[]>> rootUpdates_;
+  std::vector<int32_t> place_, runEnd_;         // per row of an update (as in Rows): see the constructor
+  std::vector<int64_t> rootOffset_;              // of each subtree root's update in rootArena_
+  TWorkArray rootArena_;
+  std::vector<TFrontWork> works_;               // per thread, kept between decompositions
+  mutable TWorkArray solveVectors_;             // of Solve, kept between solutions
   double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
   // Doubles of the peaks: the subtrees' updates waiting for the part
   // above, that part's stack and front, one subtree's stack and front.
   int64_t rootUpdateDoubles_ = 0, topStackPeak_ = 0, topFrontPeak_ = 0, subtreeStackPeak_ = 0, subtreeFrontPeak_ = 0;
+  int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -31,7 +33,9 @@
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
 #include "sections/SzelvenyRec.h"
+#include "solver/Equilibrium.h"
 #include "solver/IOFile.h"
+#include "solver/SolverMath.h"
 #include "solver/tests/SolverTestSupport.h"
 
 namespace {
@@ -422,15 +426,16 @@ TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
   EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
 }
 
-// A stop before the input is written keeps the results of the last run;
-// once the run has begun to replace them, none stay, and never half a run.
+// A run stopped or refused before it stores results keeps the results of
+// the last run; once it has begun to replace them, none stay, and never
+// half a run.
 TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
   struct Case {
     const char* what;
     int32_t stopAtPhase, failAt;
     bool keepsOld;
   };
-  for (const Case c : {Case{"stop in the preparation", 1, 0, true}, Case{"stop in the solver", 2, 0, false},
+  for (const Case c : {Case{"stop in the preparation", 1, 0, true}, Case{"stop in the solver", 2, 0, true},
                        Case{"failure after the displacements were stored", 0, 98, false}}) {
     BuildCantilever(db, kDofAll);
     Save();
@@ -455,6 +460,42 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
   }
 }
 
+// A model whose factor does not fit the machine is refused before the
+// solver assembles anything, with the megabytes it needs and those there
+// are; the model and the results of the run before stay as they were.
+TEST_F(AnalysisRoadTest, ARunRefusedForMemoryKeepsTheEarlierResults) {
+  // The path is the solver's own choice here.
+  const char* forced = std::getenv("KORVAN_SOLVER_PATH");
+  const std::string saved = forced ? forced : "";
+  unsetenv("KORVAN_SOLVER_PATH");
+  BuildBuildingFrame(db, 6, 8);
+  Save();
+  ASSERT_TRUE(Run());
+  const int32_t lines = int32_t(db.Lines().Count());
+  const auto before = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1);
+  const int32_t size = db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements);
+  // A machine of 1 MB, and a profile beyond its addresses: neither the
+  // supernodal factor of some megabytes nor the profile can hold the run.
+  solver::ForcedMemoryLimit = uint64_t(1) << 20;
+  solver::TEquilibrium::ProfileTermLimit = 1000;
+  RunMessage().clear();
+  EXPECT_FALSE(Run());
+  solver::ForcedMemoryLimit = 0;
+  solver::TEquilibrium::ProfileTermLimit = solver::TEquilibrium::kMaxProfileTerms;
+  if (forced) setenv("KORVAN_SOLVER_PATH", saved.c_str(), 1);
+  const std::string message = RunMessage();
+  EXPECT_EQ(message.find(ProgramText(1186) + "|"), 0u) << message;
+  const size_t needs = message.find("needs "), mb = message.find(" MB of memory");
+  ASSERT_NE(needs, std::string::npos) << message;
+  ASSERT_NE(mb, std::string::npos) << message;
+  EXPECT_GT(std::stoi(message.substr(needs + 6, mb - needs - 6)), 1) << message;
+  EXPECT_NE(message.find("there are 1 MB"), std::string::npos) << message;
+  EXPECT_EQ(db.Lines().Count(), lines);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), size);
+  EXPECT_EQ(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1), before);
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+}
+
 // Each solver error shows its message, naming elements and nodes by the
 // numbers the user knows; none selects anything.
 TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
@@ -471,9 +512,13 @@ TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
     const char* kind;
     int32_t element, node;
     std::string message;
+    int32_t item = 0;
   };
   const Case cases[] = {
       {1, "", 0, 0, ProgramText(1187)},
+      // The megabytes the run needs and those there are, when the solver
+      // knows them.
+      {1, "", 1024, 0, FormatTextArgs(ProgramText(12650), {"1500", "1024"}), 1500},
       {12, "", 0, 0, ProgramText(1189)},
       {15, "", 0, 0, ProgramText(1212)},
       {102, "", 0, 0, ProgramText(1192)},
@@ -491,6 +536,7 @@ TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
     solver::ErrorMessage.KindName = c.kind;
     solver::ErrorMessage.Element = c.element;
     solver::ErrorMessage.Node = c.node;
+    solver::ErrorMessage.Item = c.item;
     RunMessage().clear();
     EXPECT_TRUE(w.ReportSolverError()) << c.code;
     EXPECT_EQ(RunMessage(), ProgramText(1186) + "|" + c.message) << c.code;

@@ -4,9 +4,14 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "analysis/CalcWindow.h"
+#include "solver/IOFile.h"
+#include "foundation/text/TextProcs.h"
+#include "model/stores/DBErrorList.h"
+#include "analysis/ErrorTranslator.h"
 #include "analysis/SzamFeld.h"
 #include "analysis/SzamModel.h"
 #include "analysis/WorkStores.h"
@@ -154,7 +159,9 @@ TEST_F(SzamModelTest, AVibrationRunStoresTheModesItFoundAndTellsTheCount) {
   TSzamModel model(w, "unused");
   const double eigenvalues[4] = {4 * 9.869604401089358, 16 * 9.869604401089358, 100, 400};
   const double errors[4] = {1e-9, 2e-9, 3e-9, 4e-9};
+  solver::ErrorMessage.Element = 4;  // the solver's count of converged modes
   model.EigenResults(12, 4, eigenvalues, errors);
+  solver::ErrorMessage.Clear();
   ASSERT_EQ(w.Work->VibrationModes.Count(), 4);
   EXPECT_EQ(LinkAskedModes(w), 4);
   uint8_t r[kVibrationModeBytes] = {};
@@ -177,6 +184,56 @@ TEST_F(SzamModelTest, AVibrationRunStoresTheModesItFoundAndTellsTheCount) {
   EXPECT_EQ(w.Work->NodeDisplacements.Count(), 4 * 2);
 }
 
+// A run whose subspace converged fewer modes than asked stores only those
+// and says so in the window's list and in the error list; one that found
+// all says nothing.
+TEST_F(SzamModelTest, AnEigenRunStoresOnlyItsConvergedModesAndSaysWhenTheyAreFewerThanAsked) {
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    int32_t asked, subspace, converged, stored;
+    int32_t code;  // of the error list; 0 none
+  } cases[] = {
+      {"vibration, all found", 2, 4, 8, 5, 4, 0},
+      {"vibration, two of four", 2, 4, 8, 2, 2, kErrorFewerModes},
+      {"buckling, one of three", 4, 3, 8, 1, 1, kErrorFewerFactors},
+  };
+  const double eigenvalues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const double errors[8] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Errors().Clear();
+    TCalcWindow w(db, LinkEigenParams(c.kind, c.asked));
+    w.OpenWorkStores();
+    w.Calc.Position = {0, 2, 1};
+    w.SolverPass = c.kind == 4 ? 2 : 1;
+    TSzamModel model(w, "unused");
+    solver::ErrorMessage.Element = c.converged;
+    model.EigenResults(30, c.subspace, eigenvalues, errors);
+    solver::ErrorMessage.Clear();
+    EXPECT_EQ((c.kind == 4 ? w.Work->BucklingModes : w.Work->VibrationModes).Count(), c.stored);
+    EXPECT_EQ(LinkAskedModes(w), c.stored);
+    if (c.code == 0) {
+      EXPECT_TRUE(w.ListLines().empty());
+      EXPECT_EQ(db.Errors().Count(), 0);
+      continue;
+    }
+    const std::string said = FormatTextArgs(
+        ProgramText(c.code), {std::to_string(c.stored), std::to_string(c.asked), std::to_string(c.stored)});
+    ASSERT_EQ(w.ListLines().size(), 1u);
+    EXPECT_EQ(w.ListLines()[0], said);
+    ASSERT_EQ(db.Errors().Count(), 1);
+    TErrorRec e{};
+    db.Errors().GetError(1, e);
+    EXPECT_EQ(e.Id, c.code);
+    EXPECT_EQ(e.Value, c.stored);
+    EXPECT_EQ(e.SecondValue, c.asked);
+    std::string listed;
+    TErrorTranslator(&db).Translate(e, true, listed);
+    EXPECT_EQ(listed, said + "|1");
+  }
+}
+
 TEST_F(SzamModelTest, TheStaticRunBeforeABucklingRunStoresNoDisplacements) {
   TCalcWindow w(db, LinkEigenParams(4, 2));
   w.OpenWorkStores();
@@ -189,7 +246,9 @@ TEST_F(SzamModelTest, TheStaticRunBeforeABucklingRunStoresNoDisplacements) {
   const double eigenvalues[2] = {7.5, 30};
   const double errors[2] = {0, 0};
   w.SolverPass = 2;
+  solver::ErrorMessage.Element = 2;
   model.EigenResults(5, 2, eigenvalues, errors);
+  solver::ErrorMessage.Clear();
   model.CaseCount = 2;
   model.NodalDisplacements(LinkDisplacements(2, 2).data());
   EXPECT_EQ(w.Work->NodeDisplacements.Count(), 2 * 2);

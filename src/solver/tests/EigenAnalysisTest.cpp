@@ -19,10 +19,12 @@ using test::TempDir;
 
 class EigenModel : public ResultModel {
  public:
-  void EigenResults(int32_t, int32_t count, const double* values, const double* errs) override {
+  void EigenResults(int32_t done, int32_t count, const double* values, const double* errs) override {
+    iterations = done;
     eigenvalues.assign(values, values + count);
     errors.assign(errs, errs + count);
   }
+  int32_t iterations = 0;
   std::vector<double> eigenvalues, errors;
 };
 
@@ -139,6 +141,53 @@ TEST_F(EigenAnalysisTest, ColumnsBuckleAtTheEulerLoadOfTheirSavedState) {
     ASSERT_FALSE(b->eigenvalues.empty());
     EXPECT_NEAR(b->eigenvalues[0], exact, 1e-3 * exact);
   }
+}
+
+// A space frame of bays x bays x storeys of beams, held at the ground, its
+// top nodes pressed down: its columns buckle in many modes of close load
+// factors, which converge slowly in a subspace iteration.
+InputWriter PressedSpaceFrame(int bays, int storeys) {
+  InputWriter in;
+  const int side = bays + 1;
+  auto node = [&](int i, int j, int k) { return k * side * side + j * side + i + 1; };
+  for (int k = 0; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) in.AddNode(5.0 * i, 5.0 * j, 3.5 * k, k == 0 ? test::kFixed : test::kFree);
+  const int ref = in.AddNode(-1000, -777, -500, test::kFixed);
+  for (int k = 1; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        in.Element("BEAM", node(i, j, k - 1), node(i, j, k), ref);
+        if (i + 1 < side) in.Element("BEAM", node(i, j, k), node(i + 1, j, k), ref);
+        if (j + 1 < side) in.Element("BEAM", node(i, j, k), node(i, j + 1, k), ref);
+      }
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) in.Load(node(i, j, storeys), 1, {0, 0, -100, 0, 0, 0});
+  return in;
+}
+
+TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) {
+  // At the dialog's defaults (6 factors, a subspace of 12, 20 iterations,
+  // 1e-10) the frame's first 6 factors did not all meet the tolerance: the
+  // run stored 6 factors of which 3 had converged. Its limit now follows the
+  // pace of convergence: it finds every factor as a run given 400 iterations.
+  InputWriter frame = PressedSpaceFrame(2, 8);
+  frame.Restart = 1;
+  RunAs(dir, frame, 1, "", "");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  auto ample = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 400 6 12 1e-10 1e-5");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_GE(ErrorMessage.Element, 6);
+  const int32_t needed = ample->iterations;
+  auto defaults = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 6 12 1e-10 1e-5");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_GE(ErrorMessage.Element, 6);
+  EXPECT_GT(defaults->iterations, 20);
+  EXPECT_EQ(defaults->iterations, needed);
+  ASSERT_EQ(defaults->eigenvalues.size(), ample->eigenvalues.size());
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(defaults->eigenvalues[k], ample->eigenvalues[k]) << k;
+  // The old fixed limit stopped it short.
+  EXPECT_GT(needed, 20);
 }
 
 TEST_F(EigenAnalysisTest, MalformedControlIsRefused) {

@@ -3,8 +3,10 @@
 // of the largest), the same eigenvalues of modal and buckling runs, and the
 // same error records for a mechanism, a freedom without stiffness and a
 // modulus that is not a number; a matrix on its scratch file keeps to the
-// profile path; unforced, the supernodal path is taken where its factor
-// fits the memory bound.
+// profile path; unforced, the path of the lower estimated cost is taken
+// where its factor fits the memory bound; a run neither path can hold is
+// refused before it starts, with the memory it needs and the memory there
+// is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,25 +107,32 @@ std::string AsAnalysis(InputWriter in, int analysis, const std::string& title, c
 
 // A grillage of beams on a square of nx x nx nodes, its edge clamped, with
 // three load cases: large enough for the dissection of the node graph.
-InputWriter Grillage(int nx) {
+// Numbered row by row, or with halves, every other column first: a profile
+// of half the grillage's width in every column.
+InputWriter Grillage(int nx, bool halves = false) {
   InputWriter in;
+  auto number = [&](int i, int j) {
+    if (!halves) return j * nx + i + 1;
+    const int even = (nx + 1) / 2 * nx;
+    return i % 2 == 0 ? j * ((nx + 1) / 2) + i / 2 + 1 : even + j * (nx / 2) + i / 2 + 1;
+  };
+  std::vector<std::pair<int, int>> at(size_t(nx) * nx);
   for (int j = 0; j < nx; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const bool edge = i == 0 || j == 0 || i == nx - 1 || j == nx - 1;
-      in.AddNode(i, j, 0.01 * i * j, edge ? kFixed : kFree);
-    }
+    for (int i = 0; i < nx; ++i) at[size_t(number(i, j) - 1)] = {i, j};
+  for (const auto& [i, j] : at) {
+    const bool edge = i == 0 || j == 0 || i == nx - 1 || j == nx - 1;
+    in.AddNode(i, j, 0.01 * i * j, edge ? kFixed : kFree);
+  }
   const int ref = in.AddNode(-5, -5, 10, kFixed);
   for (int j = 0; j < nx; ++j)
     for (int i = 0; i < nx; ++i) {
-      const int k = j * nx + i + 1;
-      if (i + 1 < nx) in.Element("BEAM", k, k + 1, ref);
-      if (j + 1 < nx) in.Element("BEAM", k, k + nx, ref);
+      if (i + 1 < nx) in.Element("BEAM", number(i, j), number(i + 1, j), ref);
+      if (j + 1 < nx) in.Element("BEAM", number(i, j), number(i, j + 1), ref);
     }
   in.Cases = 3;
-  const int mid = nx / 2 * nx + nx / 2 + 1;
-  in.Load(mid, 1, {0, 0, -10, 0, 0, 0});
-  in.Load(mid + 1, 2, {3, 2, 0, 0.5, 0, 0});
-  in.Load(nx + 2, 3, {0, 0, 4, 0, 0, 1});
+  in.Load(number(nx / 2, nx / 2), 1, {0, 0, -10, 0, 0, 0});
+  in.Load(number(nx / 2 + 1, nx / 2), 2, {3, 2, 0, 0.5, 0, 0});
+  in.Load(number(1, 1), 3, {0, 0, 4, 0, 0, 1});
   return in;
 }
 
@@ -227,39 +236,52 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
   }
 }
 
-TEST_F(FactorPathTest, UnforcedTheSupernodalPathIsTakenWhereItsFactorFits) {
-  const std::string text = Grillage(14).Text();
-  const Run profile = On(TFactorPath::Profile, text);
-  const Run roomy = On(std::nullopt, text);
-  ASSERT_EQ(roomy.error.Code, 0);
-  const TEquilibrium& eq = *roomy.model->Equilibrium;
+TEST_F(FactorPathTest, UnforcedThePathOfTheLowerCostIsTakenWhereItsFactorFits) {
+  // A small grillage numbered row by row factors on its profile sooner than
+  // its equations could be ordered; numbered by halves, its profile is many
+  // times its supernodal factor's work, and it takes that path while the
+  // factor fits the memory bound. A run gives to the bit the displacements
+  // of its path forced.
+  const std::string small = Grillage(14).Text(), large = Grillage(24, true).Text();
+  const Run forced[2][2] = {{On(TFactorPath::Profile, small), On(TFactorPath::Supernodal, small)},
+                            {On(TFactorPath::Profile, large), On(TFactorPath::Supernodal, large)}};
+  const TEquilibrium& eq = *forced[1][1].model->Equilibrium;
   ASSERT_NE(eq.Supernodal(), nullptr);
-  // A machine with room for the run's arrays and its profile matrix, but
-  // not for the supernodal factor beside them.
-  const uint64_t beside = uint64_t(eq.BytesInUse);
+  // A machine with room for the run's arrays, but neither for the
+  // supernodal factor nor for the profile beside them: the profile goes to
+  // its file.
+  const uint64_t tight = uint64_t(eq.BytesInUse) + uint64_t(eq.Supernodal()->WorkingBytes()) / 2;
+  ASSERT_LT(tight, uint64_t(forced[1][0].model->Equilibrium->BytesInUse));
   struct Case {
     const char* name;
+    int large;
     uint64_t limit;
-    std::optional<TFactorPath> forced;
     bool supernodal;
   } cases[] = {
-      {"ample memory", 0, std::nullopt, true},
-      {"a factor that does not fit", beside + uint64_t(eq.Supernodal()->WorkingBytes()) / 2, std::nullopt, false},
-      {"forced despite the bound", beside + uint64_t(eq.Supernodal()->WorkingBytes()) / 2, TFactorPath::Supernodal,
-       true},
+      {"small, ample memory", 0, 0, false},
+      {"large, ample memory", 1, 0, true},
+      {"large, a factor that does not fit", 1, tight, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForcedMemoryLimit = c.limit;
-    const Run r = On(c.forced, text);
+    const Run r = On(std::nullopt, c.large ? large : small);
     ForcedMemoryLimit = 0;
     ASSERT_EQ(r.error.Code, 0);
     EXPECT_EQ(r.model->Equilibrium->Supernodal() != nullptr, c.supernodal);
-    if (c.supernodal)
-      EXPECT_LE(PathDifference(profile.model->displacements, r.model->displacements), 1e-10);
-    else
-      EXPECT_EQ(r.model->displacements, profile.model->displacements);
+    const Run& reference = forced[c.large][c.supernodal];
+    if (c.limit == 0)
+      EXPECT_EQ(r.model->displacements, reference.model->displacements);
+    else  // in blocks on its file, its sums in another order
+      EXPECT_LE(PathDifference(reference.model->displacements, r.model->displacements), 1e-9);
   }
+  // Forced, the supernodal path is taken despite the cost and the bound.
+  ForcedMemoryLimit = tight;
+  const Run pressed = On(TFactorPath::Supernodal, large);
+  ForcedMemoryLimit = 0;
+  EXPECT_NE(pressed.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_NE(forced[0][1].model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_EQ(pressed.model->displacements, forced[1][1].model->displacements);
 }
 
 TEST_F(FactorPathTest, TheSupernodalPathNeedsNoRoomForTheProfile) {
@@ -314,7 +336,7 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
   // is refused with error 15 before it hands over any result.
   const std::string text = Grillage(14).Text();
   const Run under = On(TFactorPath::Profile, text);
-  const Run sparse = On(std::nullopt, text);
+  const Run sparse = On(TFactorPath::Supernodal, text);
   ASSERT_EQ(under.error.Code, 0);
   ASSERT_EQ(sparse.error.Code, 0);
   ASSERT_NE(sparse.model->Equilibrium->Supernodal(), nullptr);
@@ -334,7 +356,7 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
       {"supernodal forced beyond the limit", terms - 1, TFactorPath::Supernodal, false, 0, 0},
       {"profile path forced beyond the limit", terms - 1, TFactorPath::Profile, false, 0, kErrInvalidTopology},
       {"matrix on its file beyond the limit", terms - 1, TFactorPath::Supernodal, true, 0, kErrInvalidTopology},
-      {"supernodal factor without room", terms - 1, std::nullopt, false, noRoom, kErrInvalidTopology},
+      {"supernodal factor without room", terms - 1, std::nullopt, false, noRoom, kErrOutOfMemory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +375,13 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
       EXPECT_TRUE(r.model->displacements.empty());
       EXPECT_TRUE(r.model->increments.empty());
       EXPECT_TRUE(r.model->beam.empty());
+      if (c.code == kErrOutOfMemory) {
+        // Refused before any matrix was assembled, with the megabytes the
+        // factor needed and those the machine has.
+        EXPECT_EQ(r.error.Element, int32_t(c.memory / 1048576));
+        EXPECT_GT(int64_t(r.error.Item) * 1048576, int64_t(c.memory));
+        for (const std::string& step : r.model->steps) EXPECT_EQ(step.find("stiffness"), std::string::npos) << step;
+      }
       continue;
     }
     if (c.forced == TFactorPath::Profile)

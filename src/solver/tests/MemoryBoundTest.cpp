@@ -67,6 +67,7 @@ TEST_F(MemoryBoundTest, CaseArraysBeyondTheMachineEndTheRunWithTheErrorRecord) {
     m->Run();
     EXPECT_EQ(ErrorMessage.Code, kErrOutOfMemory);
     EXPECT_GT(ErrorMessage.Item, 8);  // the megabytes it would have needed
+    EXPECT_EQ(ErrorMessage.Element, 8);  // and those there are
     EXPECT_TRUE(m->displacements.empty());
     m.reset();
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"m.IN"});

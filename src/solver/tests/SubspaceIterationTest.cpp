@@ -38,6 +38,33 @@ Problem Diagonal(const std::vector<double>& k, const std::vector<double>& b) {
   return p;
 }
 
+// K = H diag(lambda) H for the reflection H = I - 2 v v^T / v^T v, v_i = i
+// (a full matrix of those eigenvalues), and B = I.
+Problem Reflected(const std::vector<double>& lambda) {
+  Problem p;
+  p.neq = int32_t(lambda.size());
+  const int32_t n = p.neq;
+  std::vector<double> v(static_cast<size_t>(n)), H(size_t(n) * size_t(n));
+  double vv = 0;
+  for (int32_t i = 0; i < n; ++i) v[size_t(i)] = i + 1, vv += double(i + 1) * (i + 1);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) H[size_t(i) * n + j] = (i == j ? 1.0 : 0.0) - 2 * v[size_t(i)] * v[size_t(j)] / vv;
+  // Column j (1-based) holds rows j, j - 1, ..., 1.
+  p.address.assign(size_t(n) + 2, 0);
+  p.address[1] = 1;
+  for (int32_t j = 1; j <= n; ++j) p.address[j + 1] = p.address[j] + j;
+  p.K.assign(size_t(p.address[n + 1] - 1), 0.0);
+  for (int32_t j = 1; j <= n; ++j)
+    for (int32_t t = 0; t < j; ++t) {
+      const int32_t r = j - t;
+      double sum = 0;
+      for (int32_t k = 0; k < n; ++k) sum += H[size_t(r - 1) * n + k] * lambda[size_t(k)] * H[size_t(j - 1) * n + k];
+      p.K[size_t(p.address[j] - 1 + t)] = sum;
+    }
+  p.B.assign(size_t(n), 1.0);
+  return p;
+}
+
 // n masses between two walls, springs k: K = k tridiag(-1, 2, -1); the mass
 // is m on the diagonal (lumped) or m tridiag(1, 4, 1) / 6 (consistent).
 Problem Chain(int32_t n, double k, double m, bool consistent) {
@@ -269,6 +296,36 @@ TEST(SubspaceIteration, OneIterationConvergesNothingAndTheCheckSaysSo) {
   EXPECT_EQ(o.converged, 0);
   EXPECT_EQ(o.balance, 0);
   EXPECT_EQ(o.code, kErrNoEigenvalue);
+}
+
+TEST(SubspaceIteration, TheLimitFollowsThePaceOfConvergence) {
+  // Four eigenvalues wanted of a subspace of five, given three iterations.
+  // Where the sixth eigenvalue lies well above the fourth they converge
+  // beyond the given limit; where it lies a hair above, the fourth would
+  // need thousands: the run ends once its pace shows that, with the three
+  // that converged.
+  struct Case {
+    const char* name;
+    double sixth;
+    bool all;
+  } cases[] = {{"well apart", 14.0, true}, {"a hair apart", 10.001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> lambda = {1, 2, 3, 10, 10.0005, c.sixth};
+    for (int32_t i = 1; i <= 34; ++i) lambda.push_back(c.sixth + i);
+    const Problem pr = Reflected(lambda);
+    test::RecordingModel model;
+    const Outcome o = Solve(pr, 5, 4, 1e-10, 3, false, model);
+    ASSERT_EQ(o.code, 0);
+    EXPECT_GT(o.iterations, 3);
+    if (c.all) {
+      EXPECT_GE(o.converged, 4);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
+    } else {
+      EXPECT_EQ(o.converged, 3);
+      EXPECT_LT(o.iterations, 100);  // far from the hundredfold of the given limit
+    }
+  }
 }
 
 TEST(SubspaceIteration, SturmBalanceCountsMissedEigenvalues) {

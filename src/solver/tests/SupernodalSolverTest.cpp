@@ -238,9 +238,11 @@ TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSo
 }
 
 TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
-  // Sizes around the panel width and the register tiles' rows and columns.
-  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},
-                              {130, 48}, {130, 49}, {131, 100}, {200, 200}, {97, 0}};
+  // Sizes around the panel width, the register tiles' rows and columns,
+  // the depth of one pass of the stored update and the rows below a panel
+  // that one thread takes.
+  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},  {130, 48},
+                              {130, 49}, {131, 100}, {200, 200}, {97, 0},   {300, 257}, {700, 300}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
     unsigned seed = 11;
@@ -260,8 +262,29 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
             ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
         for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
       }
-      std::vector<double> pivots(size_t(std::max(1, nc)));
-      FactorFront(front.data(), m, nc, pivots.data());
+      // The columns factored in place, the update of the rest stored apart
+      // and added to it; on eight threads (every pass shared out, the rows
+      // below a panel too) to the same bits.
+      const int32_t m2 = m - nc;
+      std::vector<double> pivots(size_t(std::max(1, nc))), update(size_t(m2) * size_t(m2), std::nan(""));
+      const std::vector<double> assembled = front;
+      for (const int32_t threads : {8, 1}) {
+        ForcedThreadCount = threads;
+        ForcedSharing = threads > 1;
+        std::vector<double> f = assembled, p(pivots.size()), u(update.size(), std::nan(""));
+        TFrontScratch scratch;
+        FactorFront(f.data(), m, nc, p.data(), scratch);
+        StoreUpdate(u.data(), m2, f.data() + nc, m, nc, p.data(), scratch);
+        if (threads == 1) {
+          EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0);
+          EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0);
+        }
+        front = f, pivots = p, update = u;
+      }
+      ForcedThreadCount = 0;
+      ForcedSharing = false;
+      for (int32_t j = nc; j < m; ++j)
+        for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] += update[size_t(i - nc + (j - nc) * m2)];
       double worst = 0;
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = j; i < m; ++i)
