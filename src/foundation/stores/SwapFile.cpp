@@ -293,6 +293,7 @@ void TSwapFile::LoadPage(int64_t s) {
     if (mode_ == sfmBlockView)
       want = std::min<int64_t>(pageRecs_, std::max<int64_t>(count_ - s + 1, 0)) * recSize_;
     int64_t got = file_.ReadAt(slot.mem, want, baseOffset_ + (s - 1) * recSize_);
+    ++pageReads_;
     if (got < 0) got = 0;
     // Records past the end of the file read as zeros, never as an old page.
     if (got < pageBytes_) std::memset(slot.mem + got, 0, size_t(pageBytes_ - got));
@@ -318,6 +319,7 @@ void TSwapFile::WriteBack(uint16_t k) {
   const int64_t bytes = n * recSize_;
   if (file_.WriteAt(slot.mem, bytes, baseOffset_ + (slot.first - 1) * recSize_) < bytes)
     Fail(sweWrite);
+  ++pageWrites_;
   slot.dirty = false;
 }
 

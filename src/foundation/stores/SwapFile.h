@@ -201,6 +201,9 @@ class TSwapFile {
   uint16_t SlotCount() const { return slotCount_; }
   // The page memory (all records of an in-memory store, from record 1).
   uint8_t* PageMemory() const { return pages_; }
+  // Pages read from and written to the store's file since it was made.
+  int64_t PageReads() const { return pageReads_; }
+  int64_t PageWrites() const { return pageWrites_; }
 
   // Records per row for PutCell; set directly by its user.
   int32_t RowLength = 1;
@@ -377,6 +380,8 @@ class TSwapFile {
   std::unique_ptr<uint8_t[]> buf1_, buf2_, buf3_;
   TSwapFileMode mode_ = sfmTemp;
   TSwapMngr* mngr_ = nullptr;
+  int64_t pageReads_ = 0;
+  int64_t pageWrites_ = 0;
 };
 
 // The quicksort's stack of (low, high) index pairs.
