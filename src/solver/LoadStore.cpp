@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/system/SysMemory.h"
+#include "foundation/stores/SwapMngr.h"
 
 namespace solver {
 
@@ -26,7 +26,7 @@ void MakeStore(TSwapFile& store, int32_t recordSize, int64_t count) {
 bool StoreFitsInMemory(int64_t bytes) {
   if (StoreMemoryLimit > 0) return bytes <= StoreMemoryLimit;
   if (bytes < kInMemoryStoreBytes) return true;
-  return uint64_t(bytes) <= sys::AvailableMemoryBytes() / 4;
+  return SwapMngr().FitsInMemory(bytes, 25);
 }
 
 void TSwapLoadV::Create(int32_t count) { MakeStore(*this, int32_t(sizeof(TLoadRecord)), count); }

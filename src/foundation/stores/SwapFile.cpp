@@ -355,6 +355,17 @@ void TSwapFile::GrowPage(int64_t d) {
   SetCurrent(1);
 }
 
+uint8_t* TSwapFile::AppendRun(int64_t n) {
+  if (!made_ || !inMemory_ || readOnly_ || n < 0) return nullptr;
+  const int64_t first = count_ + 1;
+  if (n == 0) return nullptr;
+  Reserve(count_ + n);
+  Locate(first + n - 1);
+  MarkDirty();
+  SetCount(first + n - 1);
+  return pages_ + (first - 1) * recSize_;
+}
+
 void TSwapFile::Reserve(int64_t records) {
   if (!made_ || !inMemory_ || readOnly_ || records <= pageRecs_) return;
   GrowPage(records - pageRecs_);

@@ -113,6 +113,11 @@ class TSwapFile {
   }
   // Put, zero-filling the records between the old count and i.
   void PutZeroGap(int64_t i, const void* buffer);
+  // An in-memory store made n records longer in one step: the address of the
+  // first new record, the n of them one after the other, for the caller to
+  // fill (their bytes are undefined until then). nullptr, changing nothing,
+  // for a paged or read-only store.
+  uint8_t* AppendRun(int64_t n);
   // Room for records records in one step, so that appending up to that many
   // moves the in-memory page no more; the count and the records stay. A store
   // paged on a file has room anyway.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/stores/SwapMngr.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/EnvelopedResults.h"
@@ -105,37 +106,47 @@ void TFelFeszObj::Build() {
   const int32_t R = count_ > 0 && forces_.SurfaceCount() == count_
                         ? std::min(set_.ResultCount(), forces_.ResultCount())
                         : 0;
-  // One result's records to a page; past the memory share the pages go to
-  // a swap file.
+  const int64_t total = int64_t(std::max(R, 0)) * count_;
+  // Kept in memory whole while the records take at most their share of the
+  // memory free now; past it one result's records to a page, the pages past
+  // the share on a swap file.
+  const bool whole = total > 0 && total <= INT32_MAX &&
+                     SwapMngr().FitsInMemory(total * int64_t(sizeof(TFelFeszRec)), kStressMemoryShare);
   auto store = std::make_unique<TSwapFile>();
-  store->CreateSwapped(int32_t(sizeof(TFelFeszRec)), std::max(count_, 1), std::max(R, kStressPages),
-                       kStressMemoryShare);
+  if (whole)
+    store->CreatePaged(int32_t(sizeof(TFelFeszRec)), int32_t(total));
+  else
+    store->CreateSwapped(int32_t(sizeof(TFelFeszRec)), std::max(count_, 1), std::max(R, kStressPages),
+                         kStressMemoryShare);
   store_ = std::move(store);
   if (R <= 0) return;
   const std::vector<TStressSurfaceInfo> info = SurfaceInfo();
-  // Blocks of records: read in order here, worked out on the kernels'
-  // threads (each record on its own, so the result does not depend on how
-  // many), then appended in order.
-  constexpr int64_t kBlock = 8192, kPiece = 128;
-  const int64_t total = int64_t(R) * count_;
+  // Blocks of records: the forces read in runs here, the stresses worked out
+  // on the kernels' threads (each record on its own, so the result does not
+  // depend on how many) straight into the store's memory, or into a buffer
+  // that is added in one piece.
+  constexpr int64_t kBlock = 16384, kPiece = 64;
   std::vector<TFelIgeRec> in(size_t(std::min(total, kBlock)));
-  std::vector<TFelFeszRec> out(in.size());
+  std::vector<TFelFeszRec> buffer(whole ? 0 : in.size());
   for (int64_t first = 0; first < total; first += kBlock) {
     const int64_t n = std::min(kBlock, total - first);
-    for (int64_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n;) {
       const int64_t at = first + i;
       const int32_t s = int32_t(at % count_) + 1;
-      if (info[size_t(s - 1)].StressPoints > 0) forces_.GetForces(int32_t(at / count_) + 1, s, in[size_t(i)]);
+      const int32_t run = int32_t(std::min<int64_t>(n - i, count_ - s + 1));
+      forces_.GetForcesRun(int32_t(at / count_) + 1, s, run, &in[size_t(i)]);
+      i += run;
     }
+    TFelFeszRec* out = whole ? reinterpret_cast<TFelFeszRec*>(store_->AppendRun(n)) : buffer.data();
     solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
       for (int64_t i = piece * kPiece; i < std::min(n, (piece + 1) * kPiece); ++i) {
         const TStressSurfaceInfo& surface = info[size_t((first + i) % count_)];
         if (surface.StressPoints > 0)
-          SurfaceStresses(in[size_t(i)], surface.Thickness, surface.StressPoints, out[size_t(i)]);
-        else std::memset(&out[size_t(i)], 0, sizeof out[size_t(i)]);
+          SurfaceStresses(in[size_t(i)], surface.Thickness, surface.StressPoints, out[i]);
+        else std::memset(&out[i], 0, sizeof out[i]);
       }
     });
-    for (int64_t i = 0; i < n; ++i) store_->Append(&out[size_t(i)]);
+    if (!whole) store_->PutRange(store_->Count() + 1, n, buffer.data());
   }
 }
 
