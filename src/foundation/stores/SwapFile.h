@@ -113,11 +113,6 @@ class TSwapFile {
   }
   // Put, zero-filling the records between the old count and i.
   void PutZeroGap(int64_t i, const void* buffer);
-  // An in-memory store made n records longer in one step: the address of the
-  // first new record, the n of them one after the other, for the caller to
-  // fill (their bytes are undefined until then). nullptr, changing nothing,
-  // for a paged or read-only store.
-  uint8_t* AppendRun(int64_t n);
   // Room for records records in one step, so that appending up to that many
   // moves the in-memory page no more; the count and the records stay. A store
   // paged on a file has room anyway.
@@ -154,7 +149,7 @@ class TSwapFile {
   // Writes the dirty pages; a named read-write store then commits its file
   // (ESwapFileError code 1 or 2 when that fails: the file stays as it was,
   // the changes stay in the store and a later Flush tries again).
-  void Flush();
+  virtual void Flush();
   // Brackets many changes of a named read-write store (a whole model written
   // block by block): inside them Flush only writes the pages, and the last
   // EndUpdate commits the file once, as Flush would (and raises as Flush).
@@ -293,11 +288,15 @@ class TSwapFile {
             int32_t pageCount, float memoryPercent, int64_t expected);
   void CheckNotMade() const;
   uint8_t* LocateSlow(int64_t i);
+  // Whether a slot holds record i's page.
+  bool PageInSlot(int64_t i) const;
   bool GetSlow(int64_t i, void* buffer);
   void PutSlow(int64_t i, const void* buffer);
   void SetCurrent(uint16_t slot);
   void ResetSlots();
-  void LoadPage(int64_t s);
+  // Page s into a slot; read from the file unless the caller overwrites
+  // all of it.
+  void LoadPage(int64_t s, bool read = true);
   void WriteBack(uint16_t slot);
   void WriteAllBack();
   void GrowPage(int64_t d);
@@ -385,6 +384,9 @@ class TSwapFile {
   std::unique_ptr<uint8_t[]> buf1_, buf2_, buf3_;
   TSwapFileMode mode_ = sfmTemp;
   TSwapMngr* mngr_ = nullptr;
+  // A named read-write store whose owner (a packed file of the directory
+  // layout) writes the file itself safely: no working copy, no whole commit.
+  bool inPlace_ = false;
   int64_t pageReads_ = 0;
   int64_t pageWrites_ = 0;
 };
