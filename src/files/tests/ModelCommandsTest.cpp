@@ -4,7 +4,11 @@
 #include "files/ModelCommands.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,12 +25,36 @@
 #include "foundation/text/TextProcs.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/FileFaults.h"
+#include "platform/system/SysFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::vector<std::string> shownMessages;
+
+// The superuser writes a file whatever its mode says: while this lives, the
+// calling thread does without that right (its effective capabilities to
+// override file modes), so that a write-protected file is one to it as well.
+class TFileModesHold {
+ public:
+  TFileModesHold() {
+    if (::geteuid() != 0 || ::syscall(SYS_capget, &head_, saved_) != 0) return;
+    __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
+    less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = ::syscall(SYS_capset, &head_, less) == 0;
+  }
+  ~TFileModesHold() {
+    if (dropped_) ::syscall(SYS_capset, &head_, saved_);
+  }
+  TFileModesHold(const TFileModesHold&) = delete;
+  TFileModesHold& operator=(const TFileModesHold&) = delete;
+
+ private:
+  __user_cap_header_struct head_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
 
 class ModelCommandsTest : public ::testing::Test {
  protected:
@@ -327,6 +355,7 @@ TEST_F(ModelCommandsTest, AWriteProtectedFileOpensReadOnlyUnlessTheUserLiftsTheP
                     fs::perm_options::remove);
   };
   protect();
+  const TFileModesHold modesHold;
   if (GetFileAccessState(File("Locked.kvs")) == kAccessWritable) {
     fs::permissions(File("Locked.kvs"), fs::perms::owner_write, fs::perm_options::add);
     GTEST_SKIP() << "this user may write write-protected files";
@@ -349,4 +378,46 @@ TEST_F(ModelCommandsTest, AWriteProtectedFileOpensReadOnlyUnlessTheUserLiftsTheP
   LoadModelFile(File("Locked.kvs"), false);
   EXPECT_FALSE(other.ReadOnly);
   EXPECT_NE(fs::status(File("Locked.kvs")).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// A sample that ships beside the program opens as an untitled copy: neither
+// opening it nor the save a run asks for first writes beside the program,
+// and the private copy it was read from is gone.
+TEST_F(ModelCommandsTest, AShippedSampleOpensAsAnUntitledCopyAndIsNeverWritten) {
+  const std::string samples = sys::ExecutableFolder() + "samples/";
+  const std::string sample = samples + "PlaneFrame.kvs";
+  ASSERT_TRUE(sys::FileExists(sample)) << sample;
+  auto shipped = [&samples] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::directory_iterator(samples)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = shipped();
+  LoadModelFile(sample, false);
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+  EXPECT_FALSE(db_.HasModelFile());
+  EXPECT_FALSE(db_.ReadOnly);
+  EXPECT_GT(db_.NodeCount(), 0);
+  EXPECT_EQ(db_.ModelName, ProgramText(kTextUntitledModel));
+  // Not a recent file: the next save does not start in the samples' folder.
+  EXPECT_NE(ProgramSettings->GetRecentFile(1), sample);
+  for (const auto& e : sys::ListFolder(sys::TempFolder()))
+    EXPECT_NE(e.name.rfind("sample", 0), 0u) << "the private copy stays: " << e.name;
+  // A run names the model first; without a name it is refused.
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
+  EXPECT_EQ(saveDialogs_, 1);
+  EXPECT_FALSE(db_.HasModelFile());
+  // Not even on purpose: a save over a shipped sample is refused.
+  saveAsName_ = sample;
+  shownMessages.clear();
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{ProgramText(kTextTargetNotWritable)});
+  saveAsName_ = File("MyFrame");
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerYes);
+  EXPECT_EQ(db_.GetFileName(), File("MyFrame.kvs"));
+  EXPECT_EQ(shipped(), before);
 }
