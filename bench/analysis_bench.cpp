@@ -390,6 +390,126 @@ void BM_EigenRun(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// Slabs through the whole road, as the main window runs them: a strip of
+// plates ten elements wide (shape 0), a square slab of plates (1) or of flat
+// shells (2), a strip of shells (3); n elements along x. Kind 0: the linear
+// run of two cases (plates: two pressures; shells: a compression along x
+// and a pressure); 2: a vibration of 10 modes under the elements' own
+// masses; 4: 5 buckling factors of the compression (shells). Beside each
+// phase the solver alone on the same input; outside_solve_pct is every
+// phase but the solve over the solve; stored values per second over the
+// storing phase.
+void BuildRoadSlab(TKorvDataBase& db, int32_t shape, int32_t n) {
+  const bool shell = shape >= 2, strip = shape == 0 || shape == 3;
+  const int32_t rows = strip ? 10 : n;
+  const TSlabGrid g = BuildSlab(db, n, rows, 0.5 * n, 0.2f, shell ? ekShell : ekPlate, false);
+  fixture::AddLoadCases(db, 2);
+  if (!shell) {
+    HoldSlabEdges(db, g);
+    LoadSlabUniformly(db, g, 1, -10);
+    LoadSlabUniformly(db, g, 2, -5);
+    return;
+  }
+  // Every edge held out of the plane, the edge at x = 0 along x too, one
+  // corner along y; the edge at x = a pushed along x: a compression.
+  constexpr uint8_t kTurnZ = 0x20, kX = 0x01, kY = 0x02, kZ = 0x04;
+  HoldUnusedFreedoms(db, g, kTurnZ);
+  for (int32_t j = 0; j <= g.rows; ++j)
+    for (int32_t i = 0; i <= g.n; ++i) {
+      if (i != 0 && j != 0 && i != g.n && j != g.rows) continue;
+      db.Nodes().PutDofMask(g.Node(i, j), uint8_t(kTurnZ | kZ | (i == 0 ? kX : 0) | (i == 0 && j == 0 ? kY : 0)));
+    }
+  for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kTurnZ | kZ);
+  for (const int32_t l : g.leftLines) db.Lines().PutFpAttrByte(l, kTurnZ | kZ | kX);
+  for (int32_t j = 0; j <= g.rows; ++j) {
+    TTeherRec push = fixture::MakeLoad(1, g.Node(g.n, j), 1);
+    SetLoadSingle(push, 9, j == 0 || j == g.rows ? -50.0f : -100.0f);
+    db.Loads().Append(&push);
+  }
+  LoadSlabUniformly(db, g, 2, -5);
+}
+
+void BM_SlabRoad(benchmark::State& state) {
+  const int32_t shape = int32_t(state.range(0)), n = int32_t(state.range(1));
+  const uint8_t kind = uint8_t(state.range(2));
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+  OpenProgramTexts();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "sbn");
+  const std::string folder = marker + ".d/";
+  std::filesystem::create_directories(folder);
+  sys::RemoveFile(marker);
+  TKorvDataBase db;
+  db.Create();
+  BuildRoadSlab(db, shape, n);
+  static TSzamParamRec given;
+  given = TSzamParamRec{};
+  if (kind == atBuckling) {
+    TBucklingValues v;
+    v.Modes = 5;
+    FillBucklingRecord(v, 1, given);
+  } else if (kind != 0) {
+    TVibrationChoice c;
+    c.FirstEntry = true;
+    c.Modes = 10;
+    FillVibrationRecord(c, 0, given);
+  }
+  if (!db.Save(folder + "slab.kvs", false)) {
+    state.SkipWithError("the model cannot be saved");
+    return;
+  }
+  AnalysisParamsDialog = [](TKorvDataBase& d, TSzamParamRec& p) {
+    p = given;
+    d.AnalysisParams().StoreParams(p);
+    return true;
+  };
+  std::map<std::string, double> seconds;
+  int32_t equations = 0;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
+    w->keepInput = folder + "bare.in";
+    w->equations = &equations;
+    return w;
+  };
+  double road = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    bool started = false;
+    TSzamParamRec params{};
+    const auto start = Clock::now();
+    if (!RunAnalysis(db, kind == 0 ? 0 : kind == atBuckling ? atBuckling : atVibration1, started, params)) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    road += std::chrono::duration<double>(Clock::now() - start).count();
+    ++runs;
+  }
+  if (runs > 0) {
+    road /= runs;
+    const double solve = seconds["solve"] / runs;
+    const double values = StoredValues(*db.ResultFile());
+    const double bare = kind == 0 ? BareSolveSeconds(folder + "bare") : BareEigenSolveSeconds(folder + "bare");
+    state.counters["road_ms"] = 1000 * road;
+    state.counters["bare_solve_ms"] = 1000 * bare;
+    if (bare > 0) state.counters["solve_over_bare_pct"] = 100 * (solve - bare) / bare;
+    if (bare > 0) state.counters["road_over_bare_pct"] = 100 * (road - bare) / bare;
+    if (solve > 0) state.counters["outside_solve_pct"] = 100 * (road - solve) / solve;
+    state.counters["stored_values"] = values;
+    if (seconds["store"] > 0) state.counters["stored_Mvalues_per_s"] = values / 1e6 / (seconds["store"] / runs);
+  }
+  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  state.counters["equations"] = equations;
+  state.counters["elements"] = double(db.Surfaces().Count());
+  AnalysisParamsDialog = nullptr;
+  CreateCalcWindow = nullptr;
+  AskYesNoProc = nullptr;
+  ShowExceptionMessageProc = nullptr;
+  ShowErrorProc = nullptr;
+  std::filesystem::remove_all(folder);
+}
+
 // Boost's reverse Cuthill-McKee on the renumbering's own node graph (both
 // directions of every edge): its time, and the profile of its order by the
 // renumbering's measure. The window's order is left as Boost's.
@@ -924,6 +1044,19 @@ BENCHMARK(BM_LinearStaticRun)
     ->Iterations(1);
 // 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.
 BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The plate strip by decade of equations (10^4, 10^5, 6.3 * 10^5 at 50,000
+// plates, 10^6) through the linear run and the vibration; square slabs of
+// 10^6 equations of plates and of shells; shell strips through the
+// buckling.
+BENCHMARK(BM_SlabRoad)
+    ->Args({0, 80, 0})->Args({0, 800, 0})->Args({0, 5000, 0})->Args({0, 8000, 0})
+    ->Args({0, 80, 2})->Args({0, 800, 2})->Args({0, 5000, 2})->Args({0, 8000, 2})
+    ->Args({1, 288, 0})->Args({1, 288, 2})
+    ->Args({2, 224, 0})->Args({2, 224, 2})->Args({2, 224, 4})
+    ->Args({3, 50, 4})->Args({3, 500, 4})->Args({3, 3300, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Vibration of 10 and 50 modes of a slab of 91 x 91 plates and buckling of
 // 10 modes of a frame of 26 x 26 bays by 26 storeys: about 10^5 equations.

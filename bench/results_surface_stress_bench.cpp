@@ -5,6 +5,7 @@
 // governing values of the bed reactions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,27 @@ void BM_SurfaceStressesPerCase(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kCases) * s.set->SurfaceStresses->SurfaceCount());
 }
 BENCHMARK(BM_SurfaceStressesPerCase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The stresses of one result read for every surface, as a view or a table
+// reads them: worked out from the forces as they are read.
+void BM_ReadSurfaceStressesOfOneResult(benchmark::State& state) {
+  TSlab& s = Slab();
+  if (!s.set->SurfaceStresses->Built()) s.set->SurfaceStresses->Build();
+  TFelFeszObj& stresses = *s.set->SurfaceStresses;
+  const int32_t n = stresses.SurfaceCount();
+  std::vector<TFelFeszRec> run(8192);
+  int32_t result = 0;
+  for (auto _ : state) {
+    result = result % kCases + 1;
+    for (int32_t first = 1; first <= n; first += 8192) {
+      const int32_t k = std::min(8192, n - first + 1);
+      stresses.GetStressesRun(result, first, k, run.data());
+    }
+    benchmark::DoNotOptimize(run.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
+BENCHMARK(BM_ReadSurfaceStressesOfOneResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EnvelopeOfSurfaceStresses(benchmark::State& state) {
   TSlab& s = Slab();

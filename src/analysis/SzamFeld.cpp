@@ -60,6 +60,8 @@ void TSzamFeldObj::Run() {
   if (!file) return;
   w.EnableStop(false);
   ProcessMessages();
+  // The results reach the file in one commit, at the end.
+  TSwapFileUpdate update(*file);
   std::map<uint16_t, int32_t> before;
   for (const uint16_t id : kAppendedBlocks) before[id] = file->GetBlockSize(id);
   try {

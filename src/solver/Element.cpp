@@ -204,7 +204,8 @@ void TElement::AssembleEquilibratedLoads(double* F) {
 
 void TElement::DoneAnalysis() { EndLoads.reset(); }
 
-void TElement::NewStateStore(std::unique_ptr<TSwapDouble>& store) const {
+void TElement::NewStateStore(std::unique_ptr<TSwapDouble>& store) {
+  StateCases = std::max(Model->CaseCount, 1);
   store = std::make_unique<TSwapDouble>();
   CreateStateStore(*store, int64_t(std::max(0, Model->CaseCount)) * Count * StatePoints * StateValues);
 }
@@ -223,12 +224,37 @@ std::string TElement::StateFileName() const { return Model->IOFile->WorkFileName
 void TElement::SaveState() {
   if (!Stresses) return;
   const int64_t n = std::min<int64_t>(Stresses->Count(), int64_t(Count) * StatePoints * StateValues);
-  Stresses->SaveRangeToFile(StateFileName(), 1, n);
+  if (StateCases == 1) {
+    Stresses->SaveRangeToFile(StateFileName(), 1, n);
+    return;
+  }
+  // The file holds the first case of every element, element after element.
+  TSwapDouble first;
+  CreateStateStore(first, n);
+  const int64_t per = int64_t(StatePoints) * StateValues;
+  std::vector<double> values(size_t(std::max<int64_t>(per, 0)));
+  for (int32_t e = 1; e <= Count && per > 0; ++e) {
+    Stresses->GetRange(StateIndex(e, 1, 1, 1), per, values.data());
+    first.PutRange(int64_t(e - 1) * per + 1, per, values.data());
+  }
+  first.SaveRangeToFile(StateFileName(), 1, n);
 }
 
 void TElement::LoadState() {
   if (!Stresses) NewStateStore(Stresses);
-  Stresses->LoadFromFileAt(StateFileName(), 1);
+  if (StateCases == 1) {
+    Stresses->LoadFromFileAt(StateFileName(), 1);
+    return;
+  }
+  TSwapDouble first;
+  CreateStateStore(first, 0);
+  first.LoadFromFileAt(StateFileName(), 1);
+  const int64_t per = int64_t(StatePoints) * StateValues;
+  std::vector<double> values(size_t(std::max<int64_t>(per, 0)));
+  for (int32_t e = 1; e <= Count && per > 0 && int64_t(e) * per <= first.Count(); ++e) {
+    first.GetRange(int64_t(e - 1) * per + 1, per, values.data());
+    Stresses->PutRange(StateIndex(e, 1, 1, 1), per, values.data());
+  }
 }
 
 void TElement::NegateState() {

@@ -118,9 +118,11 @@ class TElement {
   // The 6 values of element node a, case c of a node array, in element axes.
   void LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
                        double* out) const;
-  // Value v (1-based) of state point p of element index and case c.
+  // Value v (1-based) of state point p of element index and case c. The
+  // values of one element lie together, every case of it: the element loops
+  // of the steps then run through a paged store page after page.
   int64_t StateIndex(int32_t index, int32_t c, int32_t p, int32_t v) const {
-    return (int64_t(c - 1) * Count + (index - 1)) * StatePoints * StateValues + int64_t(p - 1) * StateValues + v;
+    return (int64_t(index - 1) * StateCases + (c - 1)) * StatePoints * StateValues + int64_t(p - 1) * StateValues + v;
   }
   // The 6 nodal forces of element node a, case c.
   double* NodalForcesAt(int32_t index, int32_t a, int32_t c);
@@ -140,8 +142,8 @@ class TElement {
   // characters and the type letter; records the element's load range.
   void ReadLoadHeader(int32_t r, TLoadRecord& rec);
 
-  // Integration-point stores of CaseCount x Count x StatePoints x StateValues values.
-  void NewStateStore(std::unique_ptr<TSwapDouble>& store) const;
+  // Integration-point stores of Count x CaseCount x StatePoints x StateValues values.
+  void NewStateStore(std::unique_ptr<TSwapDouble>& store);
   static void ClearStateStore(TSwapDouble& store);
   static void FreeStateStore(std::unique_ptr<TSwapDouble>& store) { store.reset(); }
   // target := b A + a B over the whole store.
@@ -292,6 +294,8 @@ class TElement {
   bool HasGeometricStiffness = false;
   int32_t StateValues = 0;
   int32_t StatePoints = 0;
+  // The cases of the state stores: the model's, set when a store is made.
+  int32_t StateCases = 1;
   bool GeometricNonlinear = false;
   bool MaterialNonlinear = false;
   bool HasThermalLoads = false;

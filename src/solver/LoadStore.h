@@ -20,8 +20,16 @@ struct TLoadRecord {
   double X, Y;    // position of a "P" load
 };
 
-// Stores below this size stay in memory in one page.
+// Stores below this size stay in memory in one page, whatever the memory.
 constexpr int64_t kInMemoryStoreBytes = 2 * 1024 * 1024;
+// Larger ones too while they take at most a quarter of the memory the
+// machine has free when they are made; past it they are paged on a file, in
+// pages of StorePageBytes. Tests set a limit in bytes here (0: the machine's)
+// and smaller pages.
+inline int64_t StoreMemoryLimit = 0;
+inline int32_t StorePageBytes = 1 << 20;
+// Whether a store of that many bytes is kept in memory.
+bool StoreFitsInMemory(int64_t bytes);
 
 class TSwapLoadV : public TSwapFile {
  public:

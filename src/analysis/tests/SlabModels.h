@@ -21,7 +21,8 @@
 constexpr double kSlabE = 3e7, kSlabPoisson = 0.3;
 
 struct TSlabGrid {
-  int32_t n = 0;
+  int32_t n = 0;     // elements along x
+  int32_t rows = 0;  // along y
   std::vector<int32_t> surfaces;
   std::vector<int32_t> boundaryLines, leftLines;  // leftLines: along x = 0
   std::vector<int32_t> lines;
@@ -29,12 +30,14 @@ struct TSlabGrid {
   int32_t Node(int32_t i, int32_t j) const { return j * (n + 1) + i + 1; }
 };
 
-// Elements of the kind, material 1 of modulus kSlabE; bed: the elastic
-// foundation of every element along local z (0 = none).
-inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t, uint8_t kind, bool triangles,
-                                 float bed = 0) {
+// n x rows elements of side a / n, of the kind, material 1 of modulus
+// kSlabE; bed: the elastic foundation of every element along local z (0 =
+// none).
+inline TSlabGrid BuildSlab(TKorvDataBase& db, int32_t n, int32_t rows, double a, float t, uint8_t kind,
+                           bool triangles, float bed = 0) {
   TSlabGrid g;
   g.n = n;
+  g.rows = rows;
   TMaterialRec m{};
   m.Name.Set("C30");
   m.Ex = kSlabE;
@@ -42,18 +45,18 @@ inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t
   m.Density = 2500;
   db.Materials().AddMaterial(m);
   const double h = a / n;
-  for (int32_t j = 0; j <= n; ++j)
+  for (int32_t j = 0; j <= rows; ++j)
     for (int32_t i = 0; i <= n; ++i) db.Nodes().AddNode({i * h, j * h, 0}, 0, false, 0);
-  std::vector<int32_t> xLine(size_t((n + 1) * (n + 1))), yLine(xLine.size());
-  for (int32_t j = 0; j <= n; ++j)
+  std::vector<int32_t> xLine(size_t(n + 1) * size_t(rows + 1)), yLine(xLine.size());
+  for (int32_t j = 0; j <= rows; ++j)
     for (int32_t i = 0; i <= n; ++i) {
       const size_t at = size_t(j * (n + 1) + i);
       if (i < n) {
         xLine[at] = int32_t(fixture::AddLine(db, g.Node(i, j), g.Node(i + 1, j)));
         g.lines.push_back(xLine[at]);
-        if (j == 0 || j == n) g.boundaryLines.push_back(xLine[at]);
+        if (j == 0 || j == rows) g.boundaryLines.push_back(xLine[at]);
       }
-      if (j < n) {
+      if (j < rows) {
         yLine[at] = int32_t(fixture::AddLine(db, g.Node(i, j), g.Node(i, j + 1)));
         g.lines.push_back(yLine[at]);
         if (i == 0 || i == n) g.boundaryLines.push_back(yLine[at]);
@@ -69,7 +72,7 @@ inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t
     }
     g.surfaces.push_back(int32_t(s));
   };
-  for (int32_t j = 0; j < n; ++j)
+  for (int32_t j = 0; j < rows; ++j)
     for (int32_t i = 0; i < n; ++i) {
       const size_t at = size_t(j * (n + 1) + i);
       const int32_t bottom = xLine[at], right = yLine[at + 1], top = xLine[at + size_t(n + 1)], left = yLine[at];
@@ -87,17 +90,22 @@ inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t
       }
       if (j == 0) g.edges.push_back({bottom, first});
       if (i == n - 1) g.edges.push_back({right, first});
-      if (j == n - 1) g.edges.push_back({top, second});
+      if (j == rows - 1) g.edges.push_back({top, second});
       if (i == 0) g.edges.push_back({left, second});
     }
   return g;
+}
+
+inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t, uint8_t kind, bool triangles,
+                                 float bed = 0) {
+  return BuildSlab(db, n, n, a, t, kind, triangles, bed);
 }
 
 // Every node, and every edge's middle node, held in the freedoms the
 // element kind leaves unused (a plate in X-Y: x, y and the turn about z; a
 // wall: z and the turns), as a user holds a plane model.
 inline void HoldUnusedFreedoms(TKorvDataBase& db, const TSlabGrid& g, uint8_t mask) {
-  for (int32_t n = 1; n <= (g.n + 1) * (g.n + 1); ++n) db.Nodes().PutDofMask(n, mask);
+  for (int32_t n = 1; n <= (g.n + 1) * (g.rows + 1); ++n) db.Nodes().PutDofMask(n, mask);
   for (const int32_t l : g.lines) db.Lines().PutFpAttrByte(l, mask);
 }
 constexpr uint8_t kPlateUnused = 0x23, kWallUnused = 0x3C;
@@ -106,9 +114,9 @@ constexpr uint8_t kPlateUnused = 0x23, kWallUnused = 0x3C;
 // as well.
 inline void HoldSlabEdges(TKorvDataBase& db, const TSlabGrid& g) {
   HoldUnusedFreedoms(db, g, kPlateUnused);
-  for (int32_t j = 0; j <= g.n; ++j)
+  for (int32_t j = 0; j <= g.rows; ++j)
     for (int32_t i = 0; i <= g.n; ++i)
-      if (i == 0 || j == 0 || i == g.n || j == g.n) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
+      if (i == 0 || j == 0 || i == g.n || j == g.rows) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
   for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kPlateUnused | 0x04);
 }
 

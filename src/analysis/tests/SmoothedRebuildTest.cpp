@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,48 @@ TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettings
   EXPECT_TRUE(Shown().empty());
   // The raw case records are the analysis's own throughout.
   EXPECT_EQ(ResultBlocks(*db.ResultFile())[rblk::kSurfaceForces], before.at(rblk::kSurfaceForces));
+}
+
+// A result file of the plain layout (blocks one after the other, as files
+// written before the directory layout are) opens and reads as it was
+// stored, is rebuilt like any other and reads back after reopening.
+TEST_F(SmoothedRebuildTest, AResultFileOfThePlainLayoutReadsAndIsRebuilt) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  TBlockImage before;
+  {
+    TKorvDataBase db;
+    Analyse(db, 30, "old.kvs");
+    if (HasFatalFailure()) return;
+    before = ResultBlocks(*db.ResultFile());
+  }
+  {
+    // The same blocks written in the plain layout.
+    TPackedFile current, plain;
+    current.CreateOpenRead(folder.File("old.kve"), 0, 0);
+    ASSERT_TRUE(current.DirectoryLayout());
+    plain.Create();
+    plain.Assign(current);
+    ASSERT_FALSE(plain.DirectoryLayout());
+    plain.SaveToFile(folder.File("plain.kve"));
+  }
+  std::filesystem::rename(folder.File("plain.kve"), folder.File("old.kve"));
+  TKorvDataBase db;
+  db.Create();
+  ASSERT_TRUE(db.Open(folder.File("old.kvs"), false));
+  ASSERT_FALSE(db.ResultFile()->DirectoryLayout());
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_TRUE(db.ResultFile()->DirectoryLayout());
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), expected), "");
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("old.kvs"), true));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), expected), "");
 }
 
 // Without combinations nothing is cut and nothing recombined.

@@ -1,7 +1,9 @@
 #include "foundation/stores/PackedFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -12,8 +14,35 @@ namespace {
 
 constexpr int64_t kHead = int64_t(sizeof(TPackedBlockHead));
 constexpr int64_t kMaxBlock = std::numeric_limits<int32_t>::max();
+constexpr char kLayoutMagic[8] = {'K', 'V', 'B', 'L', 'O', 'C', 'K', 'S'};
+constexpr uint32_t kLayoutVersion = 1;
+// Where the header's data ends (1-based, exclusive): nothing else stands
+// before it.
+constexpr int64_t kHeaderEnd = 1 + kHead + TPackedFile::kHeaderBytes;
+
+uint64_t CheckSum(const void* data, size_t n) {
+  // 64-bit FNV-1a: enough to tell a slot or a directory written whole from
+  // one torn or overwritten.
+  uint64_t h = 14695981039346656037ull;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+bool SlotHolds(const TPackedHeaderSlot& s) {
+  return std::memcmp(s.Magic, kLayoutMagic, sizeof s.Magic) == 0 && s.Version == kLayoutVersion &&
+         s.Check == CheckSum(&s, offsetof(TPackedHeaderSlot, Check));
+}
 
 }  // namespace
+
+TPackedFile::~TPackedFile() {
+  try {
+    Commit();
+  } catch (...) {
+    // The file keeps its last commit: nothing listed then was written over.
+  }
+}
 
 // --- Making the container ---
 
@@ -36,6 +65,7 @@ void TPackedFile::CreateSwapped(int32_t pageBytes, int32_t pageCount) {
 void TPackedFile::CreateOpenRead(const std::string& name, int32_t pageBytes, int32_t pageCount) {
   TSwapFile::CreateOpenRead(name, 1, pageBytes, pageCount, 0);
   MakeScratch();
+  ReadLayout();
 }
 
 void TPackedFile::CreateOpen(const std::string& name, int32_t pageBytes, int32_t pageCount) {
@@ -55,6 +85,16 @@ void TPackedFile::CreateOpen(const std::string& name, int32_t pageBytes, int32_t
     TSwapFile::CreateOpen(name, 1, pageBytes, pageCount);
   }
   MakeScratch();
+  ReadLayout();
+}
+
+void TPackedFile::CreateOpenDirect(const std::string& name, int32_t pageBytes, int32_t pageCount) {
+  CreateOpen(name, pageBytes, pageCount);
+  if (ReadOnly()) return;
+  direct_ = true;
+  // A file of the directory layout, or an empty one, is written in place;
+  // one of the plain layout through a working copy until its first commit.
+  inPlace_ = directory_ || count_ == 0;
 }
 
 void TPackedFile::Repair() {
@@ -64,14 +104,17 @@ void TPackedFile::Repair() {
   // Everything from the damaged head on is unreadable; the blocks before it
   // stay. The cut lives in the working copy until the commit.
   const int64_t cut = damagedAt_;
+  inPlace_ = false;
   PrepareWrite(cut - 1);
   TruncateAt(cut);
   damagedAt_ = 0;
+  ReadLayout();
 }
 
 // --- Finding blocks ---
 
 int64_t TPackedFile::DamagedTailPosition() const {
+  if (directory_) return layoutDamaged_ ? 1 : 0;
   int64_t pos = 1;
   TPackedBlockHead head;
   while (pos <= count_) {
@@ -85,6 +128,13 @@ int64_t TPackedFile::DamagedTailPosition() const {
 }
 
 int64_t TPackedFile::FindBlock(uint16_t id, int32_t& length) const {
+  length = 0;
+  if (directory_) {
+    const TEntry* e = layoutDamaged_ ? nullptr : Entry(id);
+    if (!e) return 0;
+    length = int32_t(e->len);
+    return e->pos;
+  }
   // A block whose data would run past the end belongs to a damaged tail: it
   // is never found, so nobody reads what is not there.
   int64_t pos = 1;
@@ -99,7 +149,6 @@ int64_t TPackedFile::FindBlock(uint16_t id, int32_t& length) const {
     }
     pos += kHead + head.length;
   }
-  length = 0;
   return 0;
 }
 
@@ -128,6 +177,289 @@ bool TPackedFile::ReadBlockPart(uint16_t id, int32_t offset, int32_t n, void* bu
   return n == 0 || GetRange(pos + offset - 1, n, buffer);
 }
 
+int64_t TPackedFile::ContentBytes() const {
+  if (!directory_) return count_;
+  int64_t bytes = 0;
+  for (const TEntry& e : dir_) bytes += kHead + e.len;
+  return bytes;
+}
+
+std::vector<uint16_t> TPackedFile::BlockIds() const {
+  std::vector<uint16_t> ids;
+  if (directory_) {
+    if (!layoutDamaged_)
+      for (const TEntry& e : dir_) ids.push_back(e.id);
+    return ids;
+  }
+  int64_t pos = 1;
+  TPackedBlockHead head;
+  while (pos <= count_ && count_ - pos + 1 >= kHead) {
+    GetRange(pos, kHead, &head);
+    if (head.length < 0 || head.length > count_ - (pos + kHead - 1)) break;
+    ids.push_back(head.id);
+    pos += kHead + head.length;
+  }
+  return ids;
+}
+
+// --- The directory layout ---
+
+TPackedFile::TEntry* TPackedFile::Entry(uint16_t id) {
+  for (TEntry& e : dir_)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const TPackedFile::TEntry* TPackedFile::Entry(uint16_t id) const {
+  return const_cast<TPackedFile*>(this)->Entry(id);
+}
+
+void TPackedFile::ReadLayout() {
+  directory_ = false;
+  layoutDamaged_ = false;
+  changed_ = false;
+  generation_ = 0;
+  dir_.clear();
+  retired_.clear();
+  if (count_ < kHeaderEnd - 1) return;
+  TPackedBlockHead head{};
+  GetRange(1, kHead, &head);
+  if (head.id != kHeaderBlockId || head.length != kHeaderBytes) return;
+  directory_ = true;
+  layoutDamaged_ = true;
+  TPackedHeaderSlot slots[2];
+  GetRange(1 + kHead, kHeaderBytes, slots);
+  const TPackedHeaderSlot* slot = nullptr;
+  for (const TPackedHeaderSlot& s : slots)
+    if (SlotHolds(s) && (!slot || s.Generation > slot->Generation)) slot = &s;
+  if (!slot) return;
+  // Everything read below is outside data: each number is checked before
+  // anything is sized or placed by it.
+  std::vector<TEntry> entries;
+  std::vector<TRange> used{{1, kHeaderEnd}};
+  if (slot->DirectoryPos != 0) {
+    const int64_t pos = slot->DirectoryPos, bytes = slot->DirectoryBytes;
+    if (pos < kHeaderEnd + kHead || bytes < 12 || bytes > count_ || pos > count_ - bytes + 1) return;
+    TPackedBlockHead dh{};
+    GetRange(pos - kHead, kHead, &dh);
+    if (dh.id != kDirectoryBlockId || dh.length != bytes) return;
+    std::vector<uint8_t> data(static_cast<size_t>(bytes));
+    GetRange(pos, bytes, data.data());
+    int32_t n = 0;
+    std::memcpy(&n, data.data(), 4);
+    if (n < 0 || int64_t(n) * int64_t(sizeof(TPackedDirEntry)) + 12 != bytes) return;
+    uint64_t check = 0;
+    std::memcpy(&check, data.data() + bytes - 8, 8);
+    if (check != CheckSum(data.data(), size_t(bytes - 8))) return;
+    used.push_back({pos - kHead, pos + bytes});
+    for (int32_t k = 0; k < n; ++k) {
+      TPackedDirEntry d;
+      std::memcpy(&d, data.data() + 4 + int64_t(k) * int64_t(sizeof d), sizeof d);
+      if (d.Length < 0 || d.Room < d.Length || d.Pos < kHeaderEnd + kHead || d.Room > count_ ||
+          d.Pos > count_ - d.Room + 1)
+        return;
+      entries.push_back({d.Id, d.Pos, d.Length, d.Room, d.Length});
+      used.push_back({d.Pos - kHead, d.Pos + d.Room});
+    }
+    // Regions that overlap would write into each other.
+    std::sort(used.begin(), used.end(), [](const TRange& a, const TRange& b) { return a.first < b.first; });
+    for (size_t k = 1; k < used.size(); ++k)
+      if (used[k].first < used[k - 1].end) return;
+    retired_.push_back({pos - kHead, pos + bytes});
+  }
+  dir_ = std::move(entries);
+  generation_ = slot->Generation;
+  layoutDamaged_ = false;
+}
+
+void TPackedFile::BeginDirectory() {
+  if (directory_ || !direct_ || ReadOnly()) return;
+  if (count_ == 0) {
+    // A new file: a header whose first slot holds an empty directory, on
+    // disk before anything else, so the file is whole from its first byte.
+    WriteHead(1, kHeaderBlockId, kHeaderBytes);
+    // Generation g lives in slot g mod 2: each commit writes the slot the
+    // file does not stand on.
+    TPackedHeaderSlot slots[2] = {};
+    TPackedHeaderSlot& first = slots[1];
+    std::memcpy(first.Magic, kLayoutMagic, sizeof first.Magic);
+    first.Version = kLayoutVersion;
+    first.Generation = 1;
+    first.Check = CheckSum(&first, offsetof(TPackedHeaderSlot, Check));
+    PutRange(1 + kHead, kHeaderBytes, slots);
+    FlushPages();
+    if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+    generation_ = 1;
+    directory_ = true;
+    return;
+  }
+  // A file of the plain layout (being written through its working copy):
+  // its blocks move behind a header once, and stay where they are after.
+  std::vector<TEntry> entries;
+  int64_t pos = 1;
+  TPackedBlockHead head;
+  while (pos <= count_ && count_ - pos + 1 >= kHead) {
+    GetRange(pos, kHead, &head);
+    if (head.length < 0 || head.length > count_ - (pos + kHead - 1)) break;
+    entries.push_back({head.id, pos + kHead + (kHeaderEnd - 1), head.length, head.length, 0});
+    pos += kHead + head.length;
+  }
+  InsertGap(1, kHeaderEnd - 1);
+  WriteHead(1, kHeaderBlockId, kHeaderBytes);
+  const std::vector<uint8_t> zeros(size_t(kHeaderBytes), 0);
+  PutRange(1 + kHead, kHeaderBytes, zeros.data());
+  dir_ = std::move(entries);
+  retired_.clear();
+  generation_ = 0;
+  directory_ = true;
+  changed_ = true;
+}
+
+int64_t TPackedFile::Allocate(int64_t room) {
+  std::vector<TRange> used{{1, kHeaderEnd}};
+  for (const TEntry& e : dir_) used.push_back({e.pos - kHead, e.pos + e.room});
+  used.insert(used.end(), retired_.begin(), retired_.end());
+  std::sort(used.begin(), used.end(), [](const TRange& a, const TRange& b) { return a.first < b.first; });
+  const int64_t need = kHead + room;
+  int64_t at = 1;
+  for (const TRange& r : used) {
+    if (r.first - at >= need) break;
+    at = std::max(at, r.end);
+  }
+  // Past the end the file grows; the bytes there are the caller's to fill.
+  if (at + need - 1 > count_) InsertGap(count_ + 1, at + need - 1 - count_);
+  return at + kHead;
+}
+
+void TPackedFile::WriteEntryHead(const TEntry& e) {
+  // The head of a region the last commit lists stays as it was.
+  if (e.kept == 0) WriteHead(e.pos - kHead, e.id, e.len);
+}
+
+void TPackedFile::Retire(const TEntry& e) {
+  if (e.kept > 0) retired_.push_back({e.pos - kHead, e.pos + e.kept});
+}
+
+void TPackedFile::CopyBytes(int64_t from, int64_t to, int64_t n) {
+  // Downwards or into another region: ascending chunks never overwrite what
+  // is still to be read.
+  const int64_t c = std::min<int64_t>(std::max<int64_t>(n, 1), kTransferBytes);
+  auto buf = std::make_unique<uint8_t[]>(size_t(c));
+  for (int64_t done = 0; done < n; done += c) {
+    const int64_t k = std::min(c, n - done);
+    GetRange(from + done, k, buf.get());
+    PutRange(to + done, k, buf.get());
+  }
+}
+
+void TPackedFile::Relocate(TEntry& e, int64_t room, int64_t keep) {
+  const int64_t to = Allocate(room);
+  if (keep > 0) CopyBytes(e.pos, to, keep);
+  Retire(e);
+  e.pos = to;
+  e.room = room;
+  e.kept = 0;
+  changed_ = true;
+}
+
+void TPackedFile::Commit() {
+  if (!directory_ || ReadOnly() || !made_ || layoutDamaged_) return;
+  if (!changed_ && !uncommitted_) return;
+  if (dir_.empty()) {
+    // Nothing left: the file becomes empty, a file of no block.
+    retired_.clear();
+    directory_ = false;
+    changed_ = false;
+    TSwapFile::Clear();
+    if (inPlace_) FlushPages();
+    uncommitted_ = !inPlace_;
+    return;
+  }
+  const int32_t n = int32_t(dir_.size());
+  const int64_t bytes = 12 + int64_t(n) * int64_t(sizeof(TPackedDirEntry));
+  std::vector<uint8_t> data(static_cast<size_t>(bytes));
+  std::memcpy(data.data(), &n, 4);
+  for (int32_t k = 0; k < n; ++k) {
+    const TEntry& e = dir_[size_t(k)];
+    const TPackedDirEntry d{e.id, e.pos, int32_t(e.len), e.room};
+    std::memcpy(data.data() + 4 + int64_t(k) * int64_t(sizeof d), &d, sizeof d);
+  }
+  const uint64_t check = CheckSum(data.data(), size_t(bytes - 8));
+  std::memcpy(data.data() + bytes - 8, &check, 8);
+  const int64_t pos = Allocate(bytes);
+  WriteHead(pos - kHead, kDirectoryBlockId, bytes);
+  PutRange(pos, bytes, data.data());
+  // The blocks and the directory on disk before the header names them.
+  FlushPages();
+  if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+  TPackedHeaderSlot slot{};
+  std::memcpy(slot.Magic, kLayoutMagic, sizeof slot.Magic);
+  slot.Version = kLayoutVersion;
+  slot.Generation = generation_ + 1;
+  slot.DirectoryPos = pos;
+  slot.DirectoryBytes = int32_t(bytes);
+  slot.Check = CheckSum(&slot, offsetof(TPackedHeaderSlot, Check));
+  PutRange(1 + kHead + int64_t(slot.Generation % 2) * int64_t(sizeof slot), int64_t(sizeof slot), &slot);
+  FlushPages();
+  if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+  generation_ = slot.Generation;
+  retired_.assign(1, {pos - kHead, pos + bytes});
+  for (TEntry& e : dir_) e.kept = e.len;
+  changed_ = false;
+  // Free space at the end goes.
+  int64_t end = pos + bytes;
+  for (const TEntry& e : dir_) end = std::max(end, e.pos + e.room);
+  if (end <= count_) TruncateAt(end);
+  if (inPlace_) uncommitted_ = false;
+}
+
+void TPackedFile::Flush() {
+  if (directory_ && !Updating()) Commit();
+  TSwapFile::Flush();
+}
+
+void TPackedFile::Clear() {
+  if (ReadOnly()) return;
+  if (direct_ && !directory_ && count_ > 0) BeginDirectory();
+  if (directory_) {
+    for (const TEntry& e : dir_) Retire(e);
+    dir_.clear();
+    changed_ = true;
+    return;
+  }
+  TSwapFile::Clear();
+}
+
+void TPackedFile::Assign(TPackedFile& source) {
+  if (ReadOnly() || &source == this) return;
+  if (!source.directory_) {
+    TSwapFile::Assign(source);
+    ReadLayout();
+    return;
+  }
+  if (direct_) {
+    Clear();
+  } else {
+    TSwapFile::Clear();
+    ReadLayout();
+  }
+  for (const TEntry& e : source.dir_) {
+    const int64_t pos = ResizeBlock(e.id, e.len);
+    constexpr int64_t kChunk = kTransferBytes;
+    std::vector<uint8_t> buf(size_t(std::min<int64_t>(std::max<int64_t>(e.len, 1), kChunk)));
+    for (int64_t done = 0; done < e.len; done += kChunk) {
+      const int64_t k = std::min(kChunk, e.len - done);
+      source.GetRange(e.pos + done, k, buf.data());
+      PutRange(pos + done, k, buf.data());
+    }
+  }
+}
+
+void TPackedFile::LoadFromFile(const std::string& fileName) {
+  TSwapFile::LoadFromFile(fileName);
+  ReadLayout();
+}
+
 // --- Writing blocks ---
 
 void TPackedFile::WriteHead(int64_t headPos, uint16_t id, int64_t length) {
@@ -137,6 +469,26 @@ void TPackedFile::WriteHead(int64_t headPos, uint16_t id, int64_t length) {
 
 int64_t TPackedFile::ResizeBlock(uint16_t id, int64_t n) {
   if (n > kMaxBlock) throw ESwapFileError(sweWrite);  // a block holds at most 2 GiB
+  BeginDirectory();
+  if (directory_) {
+    TEntry* e = Entry(id);
+    if (!e) {
+      const int64_t pos = Allocate(n);
+      dir_.push_back({id, pos, n, n, 0});
+      WriteEntryHead(dir_.back());
+      changed_ = true;
+      return pos;
+    }
+    // The old data goes: a region the last commit lists is not written
+    // over, and a block too long for its room moves; the new place keeps
+    // room for the length the block had at the last commit, which a block
+    // rewritten and then appended to takes again.
+    if (e->kept > 0 || n > e->room) Relocate(*e, std::max(n, e->kept), 0);
+    e->len = n;
+    WriteEntryHead(*e);
+    changed_ = true;
+    return e->pos;
+  }
   int32_t m;
   int64_t pos = FindBlock(id, m);
   if (pos > 0) {
@@ -152,14 +504,41 @@ int64_t TPackedFile::ResizeBlock(uint16_t id, int64_t n) {
   return pos + kHead;
 }
 
-int64_t TPackedFile::GrowBlockAtEnd(uint16_t id, int64_t n) {
+int64_t TPackedFile::WritableAt(uint16_t id, int64_t offset, int64_t n) {
+  const int64_t end = offset + n;
+  if (end > kMaxBlock || offset < 0 || n < 0) throw ESwapFileError(sweWrite);
+  BeginDirectory();
+  if (directory_) {
+    TEntry* e = Entry(id);
+    if (!e) return ResizeBlock(id, end) + offset;
+    if (end > e->room) {
+      // Grown past its room: the block alone moves, with a quarter more
+      // room so that a block appended to again and again moves seldom.
+      Relocate(*e, end + end / 4, e->len);
+    } else if (offset < e->kept) {
+      // Bytes the last commit lists would be written over: a copy first.
+      Relocate(*e, e->room, e->len);
+    }
+    if (offset > e->len) ZeroRange(e->pos + e->len, offset - e->len);
+    if (end > e->len) {
+      e->len = end;
+      WriteEntryHead(*e);
+      changed_ = true;
+    }
+    return e->pos + offset;
+  }
   int32_t m;
   const int64_t pos = FindBlock(id, m);
-  if (pos == 0) return ResizeBlock(id, n);
-  if (m + n > kMaxBlock) throw ESwapFileError(sweWrite);
-  if (n > 0) InsertGap(pos + m, n);
-  WriteHead(pos - kHead, id, m + n);
-  return pos + m;
+  if (pos == 0) return ResizeBlock(id, end) + offset;
+  if (end > m) {
+    InsertGap(pos + m, end - m);
+    WriteHead(pos - kHead, id, end);
+  }
+  return pos + offset;
+}
+
+int64_t TPackedFile::GrowBlockAtEnd(uint16_t id, int64_t n) {
+  return WritableAt(id, GetBlockSize(id), n);
 }
 
 void TPackedFile::WriteBlock(uint16_t id, const void* buffer, int32_t n) {
@@ -170,6 +549,17 @@ void TPackedFile::WriteBlock(uint16_t id, const void* buffer, int32_t n) {
 
 void TPackedFile::DeleteBlock(uint16_t id) {
   if (ReadOnly()) return;
+  BeginDirectory();
+  if (directory_) {
+    for (auto it = dir_.begin(); it != dir_.end(); ++it)
+      if (it->id == id) {
+        Retire(*it);
+        dir_.erase(it);
+        changed_ = true;
+        return;
+      }
+    return;
+  }
   int32_t len;
   const int64_t pos = FindBlock(id, len);
   if (pos > 0) DeleteRange(pos - kHead, kHead + len);
@@ -177,6 +567,15 @@ void TPackedFile::DeleteBlock(uint16_t id) {
 
 void TPackedFile::RenameBlock(uint16_t id, uint16_t newId) {
   if (ReadOnly()) return;
+  BeginDirectory();
+  if (directory_) {
+    if (TEntry* e = Entry(id)) {
+      e->id = newId;
+      WriteEntryHead(*e);
+      changed_ = true;
+    }
+    return;
+  }
   int32_t len;
   const int64_t pos = FindBlock(id, len);
   if (pos > 0) PutRange(pos - kHead, 2, &newId);
@@ -184,12 +583,28 @@ void TPackedFile::RenameBlock(uint16_t id, uint16_t newId) {
 
 void TPackedFile::DeleteBlockBytes(uint16_t id, int32_t offset, int32_t n) {
   if (ReadOnly() || offset < 1 || n < 1) return;
+  BeginDirectory();
   int32_t len;
   const int64_t pos = FindBlock(id, len);
   if (pos == 0 || offset > len) return;
   const int32_t k = std::min(n, len - offset + 1);
   if (k == len) {
-    DeleteRange(pos - kHead, kHead + len);
+    DeleteBlock(id);
+    return;
+  }
+  if (directory_) {
+    TEntry& e = *Entry(id);
+    const int64_t tail = int64_t(offset - 1) + k, rest = len - tail;
+    if (rest > 0) {
+      // The bytes after the cut move down inside the block; where that
+      // would write over what the last commit lists, the block moves first.
+      const int64_t from = e.pos;
+      if (offset - 1 < e.kept) Relocate(e, e.room, offset - 1);
+      CopyBytes(from + tail, e.pos + offset - 1, rest);
+    }
+    e.len -= k;
+    WriteEntryHead(e);
+    changed_ = true;
     return;
   }
   DeleteRange(pos + offset - 1, k);
@@ -379,17 +794,11 @@ void TSwapFile::LoadFromPacked(TPackedFile& container, uint16_t blockId) {
 void TSwapFile::SaveToPackedAt(TPackedFile& container, uint16_t blockId, int64_t j) {
   if (static_cast<TSwapFile*>(&container) == this || container.ReadOnly() || j < 1) return;
   int32_t m;
-  const int64_t pos = container.FindBlock(blockId, m);
-  if (pos == 0) {
+  if (container.FindBlock(blockId, m) == 0) {
     SaveToPacked(container, blockId);
   } else {
-    const int64_t end = (j - 1 + count_) * recSize_;
-    if (end > m) {
-      if (end > kMaxBlock) throw ESwapFileError(sweWrite);
-      container.InsertGap(pos + m, end - m);
-      container.WriteHead(pos - kHead, blockId, end);
-    }
-    if (count_ > 0) CopyRecordsToBytes(container, pos + (j - 1) * recSize_, 1, count_);
+    const int64_t at = container.WritableAt(blockId, (j - 1) * recSize_, count_ * recSize_);
+    if (count_ > 0) CopyRecordsToBytes(container, at, 1, count_);
   }
   container.Flush();
 }
@@ -444,6 +853,10 @@ bool TPackedFileBlock::GetRecord(int32_t i, void* buffer) const {
 
 bool TPackedFileBlock::PutRecord(int32_t i, const void* buffer) {
   if (i < 1 || i > count_ || container_->ReadOnly()) return false;
-  container_->PutRange(dataPos_ + int64_t(i - 1) * recSize_, recSize_, buffer);
+  // A block of the directory layout may move to be written.
+  const int64_t offset = int64_t(i - 1) * recSize_;
+  const int64_t at = container_->WritableAt(id_, offset, recSize_);
+  dataPos_ = at - offset;
+  container_->PutRange(at, recSize_, buffer);
   return true;
 }

@@ -252,6 +252,13 @@ void TSwapFile::SetCurrent(uint16_t slot) {
   SetCount(count_);
 }
 
+bool TSwapFile::PageInSlot(int64_t i) const {
+  const int64_t s = i - ((i - 1) % pageRecs_);
+  for (uint16_t k = 1; k <= slotsInUse_; ++k)
+    if (slots_[k - 1].first == s) return true;
+  return false;
+}
+
 uint8_t* TSwapFile::LocateSlow(int64_t i) {
   if (!made_) throw std::logic_error("record store used before it was made");
   const int64_t s = i - ((i - 1) % pageRecs_);
@@ -278,7 +285,7 @@ uint8_t* TSwapFile::LocateSlow(int64_t i) {
   return curMem_ + (i - curFirst_) * recSize_;
 }
 
-void TSwapFile::LoadPage(int64_t s) {
+void TSwapFile::LoadPage(int64_t s, bool read) {
   uint16_t k;
   if (inMemory_) k = 1;
   else if (slotsInUse_ < slotCount_) k = uint16_t(slotsInUse_ + 1);
@@ -287,12 +294,13 @@ void TSwapFile::LoadPage(int64_t s) {
     WriteBack(k);
   }
   Slot& slot = slots_[k - 1];
-  if (fileNamed_) {
+  if (fileNamed_ && read) {
     EnsureOpen();
     int64_t want = pageBytes_;
     if (mode_ == sfmBlockView)
       want = std::min<int64_t>(pageRecs_, std::max<int64_t>(count_ - s + 1, 0)) * recSize_;
     int64_t got = file_.ReadAt(slot.mem, want, baseOffset_ + (s - 1) * recSize_);
+    ++pageReads_;
     if (got < 0) got = 0;
     // Records past the end of the file read as zeros, never as an old page.
     if (got < pageBytes_) std::memset(slot.mem + got, 0, size_t(pageBytes_ - got));
@@ -318,6 +326,7 @@ void TSwapFile::WriteBack(uint16_t k) {
   const int64_t bytes = n * recSize_;
   if (file_.WriteAt(slot.mem, bytes, baseOffset_ + (slot.first - 1) * recSize_) < bytes)
     Fail(sweWrite);
+  ++pageWrites_;
   slot.dirty = false;
 }
 
@@ -406,7 +415,7 @@ bool TSwapFile::UsesFile(const std::string& path) const {
 void TSwapFile::PrepareWrite(int64_t keepBytes) {
   if (mode_ != sfmFile) return;
   uncommitted_ = true;
-  if (!workName_.empty()) return;
+  if (inPlace_ || !workName_.empty()) return;
   EnsureOpen();
   const std::string name = MakeSwapName();
   if (name.empty()) Fail(sweOpen);
@@ -595,6 +604,10 @@ void TSwapFile::CopyOut(int64_t i, int64_t n, uint8_t* buffer) {
 void TSwapFile::CopyIn(int64_t i, int64_t n, const uint8_t* buffer) {
   if (inMemory_) Locate(i + n - 1);  // grow once, not page by page
   while (n > 0) {
+    // A page written whole is not read from the file first.
+    if (!inMemory_ && (i - 1) % pageRecs_ == 0 && n >= pageRecs_ && !(i >= curFirst_ && i <= curLast_) &&
+        !PageInSlot(i))
+      LoadPage(i, false);
     uint8_t* p = Locate(i);
     const int64_t k = std::min(n, curLast_ - i + 1);
     std::memcpy(p, buffer, size_t(k * recSize_));
@@ -882,7 +895,7 @@ void TSwapFile::FlushPages() {
 
 void TSwapFile::Flush() {
   FlushPages();
-  if (made_ && mode_ == sfmFile && uncommitted_ && updating_ == 0) Commit();
+  if (made_ && mode_ == sfmFile && uncommitted_ && updating_ == 0 && !inPlace_) Commit();
 }
 
 void TSwapFile::EndUpdate(bool commit) {

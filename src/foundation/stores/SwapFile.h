@@ -149,7 +149,7 @@ class TSwapFile {
   // Writes the dirty pages; a named read-write store then commits its file
   // (ESwapFileError code 1 or 2 when that fails: the file stays as it was,
   // the changes stay in the store and a later Flush tries again).
-  void Flush();
+  virtual void Flush();
   // Brackets many changes of a named read-write store (a whole model written
   // block by block): inside them Flush only writes the pages, and the last
   // EndUpdate commits the file once, as Flush would (and raises as Flush).
@@ -201,6 +201,9 @@ class TSwapFile {
   uint16_t SlotCount() const { return slotCount_; }
   // The page memory (all records of an in-memory store, from record 1).
   uint8_t* PageMemory() const { return pages_; }
+  // Pages read from and written to the store's file since it was made.
+  int64_t PageReads() const { return pageReads_; }
+  int64_t PageWrites() const { return pageWrites_; }
 
   // Records per row for PutCell; set directly by its user.
   int32_t RowLength = 1;
@@ -285,11 +288,15 @@ class TSwapFile {
             int32_t pageCount, float memoryPercent, int64_t expected);
   void CheckNotMade() const;
   uint8_t* LocateSlow(int64_t i);
+  // Whether a slot holds record i's page.
+  bool PageInSlot(int64_t i) const;
   bool GetSlow(int64_t i, void* buffer);
   void PutSlow(int64_t i, const void* buffer);
   void SetCurrent(uint16_t slot);
   void ResetSlots();
-  void LoadPage(int64_t s);
+  // Page s into a slot; read from the file unless the caller overwrites
+  // all of it.
+  void LoadPage(int64_t s, bool read = true);
   void WriteBack(uint16_t slot);
   void WriteAllBack();
   void GrowPage(int64_t d);
@@ -377,6 +384,11 @@ class TSwapFile {
   std::unique_ptr<uint8_t[]> buf1_, buf2_, buf3_;
   TSwapFileMode mode_ = sfmTemp;
   TSwapMngr* mngr_ = nullptr;
+  // A named read-write store whose owner (a packed file of the directory
+  // layout) writes the file itself safely: no working copy, no whole commit.
+  bool inPlace_ = false;
+  int64_t pageReads_ = 0;
+  int64_t pageWrites_ = 0;
 };
 
 // The quicksort's stack of (low, high) index pairs.

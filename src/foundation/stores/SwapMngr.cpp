@@ -1,6 +1,7 @@
 #include "foundation/stores/SwapMngr.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/stores/SwapFile.h"
 #include "foundation/stores/SwapFileError.h"
@@ -45,6 +46,16 @@ int64_t TSwapMngr::BudgetFor(uint64_t physicalBytes) {
   constexpr uint64_t kReported = uint64_t(2) << 30;
   const int64_t physical = int64_t(std::min(physicalBytes, kReported));
   return std::max(kFloor, physical - kReserve);
+}
+
+int64_t TSwapMngr::FreeMemory() const {
+  if (freeMemory_ > 0) return freeMemory_;
+  const uint64_t free = std::min(sys::AvailableMemoryBytes(), sys::ProcessMemoryHeadroom());
+  return int64_t(std::min<uint64_t>(free, uint64_t(INT64_MAX)));
+}
+
+bool TSwapMngr::FitsInMemory(int64_t bytes, double percent) const {
+  return bytes >= 0 && double(bytes) <= percent / 100.0 * double(FreeMemory());
 }
 
 void TSwapMngr::Register(TSwapFile* store) {

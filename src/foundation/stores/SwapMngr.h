@@ -32,6 +32,15 @@ class TSwapMngr {
   int64_t Budget() const { return budget_; }
   void SetBudget(int64_t bytes) { budget_ = bytes; }
 
+  // The memory free for stores now: what the machine has available (and the
+  // process may still map), or what a test set (0: the machine's again).
+  int64_t FreeMemory() const;
+  void SetFreeMemory(int64_t bytes) { freeMemory_ = bytes; }
+  // Whether a store of that many bytes may stay in memory whole: it takes at
+  // most `percent` per cent of the free memory. The budget above sizes the
+  // paged stores by the old 2 GiB rule; this asks what the machine has.
+  bool FitsInMemory(int64_t bytes, double percent) const;
+
   void Register(TSwapFile* store);
   void Unregister(TSwapFile* store);
   void AddOpen(TSwapFile* store);
@@ -52,6 +61,7 @@ class TSwapMngr {
   std::vector<TSwapFile*> stores_;
   std::vector<TSwapFile*> open_;
   int64_t budget_ = 0;
+  int64_t freeMemory_ = 0;
 };
 
 // The one instance; made on first use, so before any store exists.

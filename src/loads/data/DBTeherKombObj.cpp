@@ -272,10 +272,17 @@ bool FamilyTaken(const TFamily& family, bool surfacesOnly) {
   return !surfacesOnly || family.text == kSurfaceFamily;
 }
 
+// The blocks of the surface family the smoothing remakes: its copies. The
+// raw forces and bed reactions keep their combinations.
+bool BlockTaken(const TValueBlock& b, bool surfacesOnly) {
+  return !surfacesOnly || b.id == 364 || b.id == 423;
+}
+
 void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly) {
   for (const TFamily& family : Families()) {
     if (!FamilyTaken(family, surfacesOnly)) continue;
-    for (const TValueBlock& b : family.blocks) CheckRuns(file, b.id, b.bytes, N);
+    for (const TValueBlock& b : family.blocks)
+      if (BlockTaken(b, surfacesOnly)) CheckRuns(file, b.id, b.bytes, N);
     if (family.index != 0) CheckIndex(file, family.index, 5, 1, family.indexed, family.indexedBytes, N);
     if (family.sectionFlags) CheckRuns(file, 360, 11, N);
     if (family.smoothing)
@@ -429,6 +436,7 @@ void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, cons
     if (!FamilyTaken(family, surfacesOnly)) continue;
     if (family.index != 0) growth.Add(family.index, M * runs(family.index, 5) * 5);
     for (const TValueBlock& b : family.blocks) {
+      if (!BlockTaken(b, surfacesOnly)) continue;
       const int64_t R = runs(b.id, b.bytes);
       growth.Add(b.id, M * R * b.bytes);
       any = any || R > 0;
@@ -472,6 +480,7 @@ void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, cons
       }
     }
     for (const TValueBlock& b : family.blocks) {
+      if (!BlockTaken(b, surfacesOnly)) continue;
       const int64_t R = runs(b.id, b.bytes);
       if (R == 0) continue;
       const int32_t values = (b.bytes - b.first) / 4;

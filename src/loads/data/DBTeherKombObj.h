@@ -67,9 +67,10 @@ class TDBTeherKombObj : public TSwapFile {
   // A result file whose blocks do not hold whole runs per case is refused
   // (EResultFileDamaged) before anything is appended.
   void SuperposeResults(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress = {}) const;
-  // The same for the surface forces, bed reactions, their smoothed copies
-  // and smoothing groups alone, whose blocks hold the caseCount case results
-  // only (the other blocks and the result index keep their combinations).
+  // The same for the smoothed copies of the surface forces and bed reactions
+  // and the smoothing groups alone, whose blocks hold the caseCount case
+  // results only (the raw forces and bed reactions, the other blocks and the
+  // result index keep their combinations).
   void RecombineSurfaceResults(TPackedFile& resultFile, int32_t caseCount) const;
   // The stored combination results are made anew from the case results, and
   // the nonlinear, vibration and buckling results of deleted and changed

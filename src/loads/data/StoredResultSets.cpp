@@ -77,5 +77,5 @@ int32_t TrimStoredResultSets(TPackedFile& file, bool testOnly,
 void EmptyResultFileWithoutResults(TPackedFile& file) {
   // A header block alone (6 bytes of head, 20 of record) holds no result.
   constexpr int64_t kHeaderOnly = 26;
-  if (file.Count() > 0 && file.Count() <= kHeaderOnly && !file.ReadOnly()) file.Clear();
+  if (file.ContentBytes() > 0 && file.ContentBytes() <= kHeaderOnly && !file.ReadOnly()) file.Clear();
 }

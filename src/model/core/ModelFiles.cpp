@@ -35,6 +35,10 @@ namespace {
 
 constexpr int32_t kResultPage = 32768;
 constexpr int32_t kResultPages = 10;
+// The result file written in place pages in larger pieces: its blocks are
+// written and copied in runs of many megabytes.
+constexpr int32_t kDirectPage = 1 << 20;
+constexpr int32_t kDirectPages = 16;
 
 std::unique_ptr<TPackedFile> NewMemoryFile() {
   auto f = std::make_unique<TPackedFile>();
@@ -179,7 +183,7 @@ bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultS
   modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
   if (resultsInPlace) {
     resultFile_ = std::make_unique<TPackedFile>();
-    resultFile_->CreateOpen(kve, kResultPage, kResultPages);
+    resultFile_->CreateOpenDirect(kve, kDirectPage, kDirectPages);
   } else {
     resultFile_ = NewMemoryFile();
   }

@@ -4,10 +4,13 @@
 // user combinations superposed again from them.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "foundation/stores/PackedFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -22,10 +25,12 @@ constexpr int32_t kForceRecordBytes = kSurfacePoints * kSurfaceForceValues * 4; 
 constexpr int32_t kBedRecordBytes = kSurfacePoints * 3 * 4;                     // 108
 
 // The surface blocks of the linear results that hold a run per case and
-// per combination, in the order they are cut (the smoothed copies and the
-// groups are written anew afterwards).
-constexpr uint16_t kCutBlocks[] = {rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSurfaceBeds,
-                                   rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178, 179};
+// per combination and are made anew, in the order they are cut (the
+// smoothed copies and the groups are written anew afterwards). The raw
+// forces and bed reactions, the combinations' too, do not depend on the
+// smoothing: they stay as the analysis stored them.
+constexpr uint16_t kCutBlocks[] = {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178,
+                                   179};
 
 // One smoothed copy: the smoothing fills a scratch store from the raw block,
 // which replaces the copy's block; no raw block, no copy.
@@ -52,15 +57,36 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
   }
 }
 
-// The store keeps a page per result of the surfaces, in memory while five
-// of them fit in its share of the memory.
+// Result after result into the copy's block: the first takes the block's
+// place (with the room the copy had, which the combinations fill again), the
+// others follow it; one result's records are in memory at a time.
+// results: how many of the source's results are smoothed (the rest, the
+// combinations', follow from them).
 template <typename Smooth>
-void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes, uint16_t target, Smooth&& smooth) {
-  TSwapFile scratch;
-  scratch.CreateSwapped(recordBytes, std::max(surfaces, 1), 5, 28);
-  smooth(scratch);
-  if (scratch.Count() > 0) scratch.SaveToPacked(file, target);
-  else file.DeleteBlock(target);
+void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes, uint16_t source, uint16_t target,
+                       int64_t results, Smooth&& smooth) {
+  const int64_t per = int64_t(std::max(surfaces, 0)) * recordBytes;
+  if (per > 0) results = std::min<int64_t>(results, std::max(file.GetBlockSize(source), 0) / per);
+  if (per == 0 || results <= 0) {
+    file.DeleteBlock(target);
+    return;
+  }
+  std::vector<float> records;
+  TSwapFile run;
+  run.CreatePaged(recordBytes, surfaces);
+  for (int32_t r = 1; r <= results; ++r) {
+    if (!smooth(r, records)) {
+      file.DeleteBlock(target);
+      return;
+    }
+    if (r == 1) {
+      file.WriteBlock(target, records.data(), int32_t(per));
+    } else {
+      run.PutRange(1, surfaces, records.data());
+      run.SaveToPackedAt(file, target, int64_t(r - 1) * surfaces + 1);
+    }
+    ProcessMessages();
+  }
 }
 
 }  // namespace
@@ -97,6 +123,8 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   ProgressBarStart(kTextSmoothingRun, 0);
 
   TPackedFile& file = *resultFile_;
+  // One commit for the whole rebuild, before the file is given back.
+  TSwapFileUpdate update(file);
   const int32_t caseCount = int32_t(LoadCaseCount());
   const bool combinations = CombinationCount() > 0;
   // Cut before the groups are saved: the fresh groups hold the load cases
@@ -109,11 +137,16 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
                   double(ModelSettings.AngleLimit1), true);
   smoothing.SaveGroups(file);
   const int32_t surfaces = int32_t(SurfaceCount());
-  WriteSmoothedCopy(file, surfaces, kForceRecordBytes, rblk::kSmoothedSurfaceForces, [&](TSwapFile& scratch) {
-    smoothing.SmoothSurfaceForces(1, file, true, 0, scratch, rblk::kSurfaceForces);
-  });
-  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, rblk::kSmoothedSurfaceBeds, [&](TSwapFile& scratch) {
-    smoothing.SmoothBedReactions(1, file, true, scratch, rblk::kSurfaceBeds);
-  });
+  // The raw blocks hold the combinations too: only the cases' results are
+  // smoothed; the combinations' follow from them.
+  const int64_t smoothed = combinations ? caseCount : std::numeric_limits<int64_t>::max();
+  WriteSmoothedCopy(file, surfaces, kForceRecordBytes, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, smoothed,
+                    [&](int32_t r, std::vector<float>& records) {
+                      return smoothing.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, records);
+                    });
+  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, rblk::kSurfaceBeds, rblk::kSmoothedSurfaceBeds, smoothed,
+                    [&](int32_t r, std::vector<float>& records) {
+                      return smoothing.SmoothedBedReactions(1, file, rblk::kSurfaceBeds, r, records);
+                    });
   if (combinations) combinations_->RecombineSurfaceResults(file, caseCount);
 }

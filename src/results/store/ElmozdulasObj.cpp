@@ -84,6 +84,15 @@ void TMertElmozdulasI::Clear() {
   combinations_.Clear();
   buildError_.clear();
   failed_ = false;
+  model_.reset();
+}
+
+const TGoverningModel& TMertElmozdulasI::Model() {
+  if (!model_) {
+    model_ = std::make_shared<TGoverningModel>();
+    model_->Load(db_);
+  }
+  return *model_;
 }
 
 bool TBurkElmozdulasObj::GetSource(int64_t record, TEnvelopeSourceRec& s) const {
@@ -173,15 +182,11 @@ bool TMertElmozdulasI::GetCombinationRecord(int64_t record, TGoverningDispCombRe
 
 bool TMertElmozdulasI::Build() {
   db_.ProcessChanges({29});
-  TSwapFile::Clear();
-  source_.Clear();
-  combinations_.Clear();
-  buildError_.clear();
-  failed_ = false;
+  Clear();
   const int32_t n = entityCount_;
   if (n < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  const TGoverningModel& model = Model();
+  if (!model.Valid) {
     buildError_ = model.Error;
     failed_ = true;
     return false;
@@ -224,11 +229,9 @@ void TMertElmozdulasI::GetGoverning(int32_t entity, int32_t component, TElmozdul
   if (side < 1 || side > 2 || entity < 1 || entity > entityCount_ ||
       !GetCombinationRecord((int64_t(side) - 1) * entityCount_ + entity, comb))
     return;
-  TGoverningModel model;
-  model.Load(db_);
   TExplained out;
   TElmozdulasRec rec;
-  ExplainDisplacements(model, comb, side, component, set_.ResultCount(),
+  ExplainDisplacements(Model(), comb, side, component, set_.ResultCount(),
                        [&](int32_t c, float (&v)[6]) {
                          perCase_.GetDisplacement(c, entity, rec);
                          std::memcpy(v, rec.v, sizeof v);

@@ -14,6 +14,7 @@
 #include "results/store/EredmBlokk.h"
 #include "results/store/FamilyRecords.h"
 
+class TGoverningModel;
 class TKorvDataBase;
 class TPackedFile;
 class TStatikaIEredmObj;
@@ -103,7 +104,11 @@ class TMertElmozdulasI : public TMertElmozdulasObj {
   bool GetCombinationRecord(int64_t record, TGoverningDispCombRec& c) const;
 
  private:
+  // The load groups of the build, read once until the next clear: a query
+  // reads its record, not the model.
+  const TGoverningModel& Model();
   TSwapFile combinations_;
+  std::shared_ptr<TGoverningModel> model_;
 };
 
 class TMertElmozdulasII : public TMertElmozdulasObj {

@@ -22,8 +22,6 @@ namespace {
 
 // Progress phase codes of the model database (not text ids).
 constexpr int32_t kStressPhaseEnvelope = 11036, kStressPhaseGoverning = 11037;
-constexpr float kStressMemoryShare = 28;
-constexpr int32_t kStressPages = 5;
 // The largest magnitude a stored single takes.
 constexpr double kStressLimit = 3e37;
 
@@ -86,57 +84,61 @@ void TFelFeszObj::MakeMemoryStore() {
   store_->Create(int32_t(sizeof(TFelFeszRec)));
 }
 
-void TFelFeszObj::Clear() { store_.reset(); }
+void TFelFeszObj::Clear() {
+  store_.reset();
+  worked_ = false;
+  results_ = 0;
+  info_.clear();
+}
 
 int32_t TFelFeszObj::ResultCount() const {
+  if (worked_) return results_;
   return count_ > 0 && store_ ? int32_t(std::min<int64_t>(store_->Count() / count_, INT32_MAX)) : 0;
 }
 
 bool TFelFeszObj::GetStresses(int32_t result, int32_t surface, TFelFeszRec& r) const {
-  if (store_ && result >= 1 && surface >= 1 && surface <= count_ &&
-      store_->Get(int64_t(result - 1) * count_ + surface, &r))
+  if (worked_) {
+    if (result >= 1 && result <= results_ && surface >= 1 && surface <= count_) {
+      const TStressSurfaceInfo& s = info_[size_t(surface - 1)];
+      TFelIgeRec f;
+      if (s.StressPoints > 0 && forces_.GetForces(result, surface, f))
+        SurfaceStresses(f, s.Thickness, s.StressPoints, r);
+      else
+        std::memset(&r, 0, sizeof r);
+      return true;
+    }
+  } else if (store_ && result >= 1 && surface >= 1 && surface <= count_ &&
+             store_->Get(int64_t(result - 1) * count_ + surface, &r)) {
     return true;
+  }
   std::memset(&r, 0, sizeof r);
   return false;
 }
 
-void TFelFeszObj::Build() {
-  store_.reset();
-  const int32_t R = count_ > 0 && forces_.SurfaceCount() == count_
-                        ? std::min(set_.ResultCount(), forces_.ResultCount())
-                        : 0;
-  // One result's records to a page; past the memory share the pages go to
-  // a swap file.
-  auto store = std::make_unique<TSwapFile>();
-  store->CreateSwapped(int32_t(sizeof(TFelFeszRec)), std::max(count_, 1), std::max(R, kStressPages),
-                       kStressMemoryShare);
-  store_ = std::move(store);
-  if (R <= 0) return;
-  const std::vector<TStressSurfaceInfo> info = SurfaceInfo();
-  // Blocks of records: read in order here, worked out on the kernels'
-  // threads (each record on its own, so the result does not depend on how
-  // many), then appended in order.
-  constexpr int64_t kBlock = 8192, kPiece = 128;
-  const int64_t total = int64_t(R) * count_;
-  std::vector<TFelIgeRec> in(size_t(std::min(total, kBlock)));
-  std::vector<TFelFeszRec> out(in.size());
-  for (int64_t first = 0; first < total; first += kBlock) {
-    const int64_t n = std::min(kBlock, total - first);
-    for (int64_t i = 0; i < n; ++i) {
-      const int64_t at = first + i;
-      const int32_t s = int32_t(at % count_) + 1;
-      if (info[size_t(s - 1)].StressPoints > 0) forces_.GetForces(int32_t(at / count_) + 1, s, in[size_t(i)]);
-    }
-    solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
-      for (int64_t i = piece * kPiece; i < std::min(n, (piece + 1) * kPiece); ++i) {
-        const TStressSurfaceInfo& surface = info[size_t((first + i) % count_)];
-        if (surface.StressPoints > 0)
-          SurfaceStresses(in[size_t(i)], surface.Thickness, surface.StressPoints, out[size_t(i)]);
-        else std::memset(&out[size_t(i)], 0, sizeof out[size_t(i)]);
-      }
-    });
-    for (int64_t i = 0; i < n; ++i) store_->Append(&out[size_t(i)]);
+void TFelFeszObj::GetStressesRun(int32_t result, int32_t first, int32_t n, TFelFeszRec* out) const {
+  if (n <= 0) return;
+  if (!worked_ || result < 1 || result > results_ || first < 1 || int64_t(first) + n - 1 > count_) {
+    for (int32_t i = 0; i < n; ++i) GetStresses(result, first + i, out[i]);
+    return;
   }
+  std::vector<TFelIgeRec> in(static_cast<size_t>(n));
+  forces_.GetForcesRun(result, first, n, in.data());
+  constexpr int32_t kPiece = 64;
+  solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
+    for (int64_t i = piece * kPiece; i < std::min<int64_t>(n, (piece + 1) * kPiece); ++i) {
+      const TStressSurfaceInfo& s = info_[size_t(first - 1 + i)];
+      if (s.StressPoints > 0) SurfaceStresses(in[size_t(i)], s.Thickness, s.StressPoints, out[i]);
+      else std::memset(&out[i], 0, sizeof out[i]);
+    }
+  });
+}
+
+void TFelFeszObj::Build() {
+  Clear();
+  results_ = count_ > 0 && forces_.SurfaceCount() == count_ ? std::max(std::min(set_.ResultCount(), forces_.ResultCount()), 0)
+                                                            : 0;
+  info_ = SurfaceInfo();
+  worked_ = true;
 }
 
 // --- Envelope ---
@@ -172,40 +174,49 @@ void TBurkFelFeszObj::Prepare() {
   TFelFeszSourceRec seed;
   for (auto& point : seed.Result)
     for (int16_t& v : point) v = int16_t(first);
-  TFelFeszRec r;
+  // Runs of surfaces: worked out and folded on the kernels' threads, each
+  // surface by one thread in result order, so ties keep the earlier result
+  // whatever the threads.
+  constexpr int32_t kRun = 8192, kPiece = 64;
+  std::vector<TFelFeszRec> run(static_cast<size_t>(std::min(count_, kRun)));
   for (int half = 0; half < 2; ++half)
-    for (int32_t s = 1; s <= count_; ++s) {
-      perCase_.GetStresses(first, s, r);
-      store_->Append(&r);
-      source_->Append(&seed);
+    for (int32_t s = 1; s <= count_; s += kRun) {
+      const int32_t n = std::min(kRun, count_ - s + 1);
+      perCase_.GetStressesRun(first, s, n, run.data());
+      for (int32_t i = 0; i < n; ++i) {
+        store_->Append(&run[size_t(i)]);
+        source_->Append(&seed);
+      }
     }
   db_.ProgressStep();
-  TFelFeszRec in, out;
-  TFelFeszSourceRec src;
+  // Both stores are in memory, each in one page.
+  auto* env = reinterpret_cast<TFelFeszRec*>(store_->PageMemory());
+  auto* src = reinterpret_cast<TFelFeszSourceRec*>(source_->PageMemory());
   for (size_t k = 1; k < included.size(); ++k) {
     const int32_t res = included[k];
-    for (int32_t s = 1; s <= count_; ++s) {
-      perCase_.GetStresses(res, s, in);
-      for (int half = 0; half < 2; ++half) {
-        const int64_t at = int64_t(half) * count_ + s;
-        store_->Get(at, &out);
-        source_->Get(at, &src);
-        bool changed = false;
-        for (int32_t p = 0; p < points[size_t(s - 1)]; ++p)
-          for (int32_t l = 0; l < kStressLayers; ++l)
-            for (int32_t c = 0; c < kLayerStresses; ++c) {
-              const float v = in.p[p][l].v[c];
-              float& e = out.p[p][l].v[c];
-              if (half == 0 ? v < e : v > e) {
-                e = v;
-                src.Result[p][l * kLayerStresses + c] = int16_t(res);
-                changed = true;
-              }
-            }
-        if (!changed) continue;
-        store_->Put(at, &out);
-        source_->Put(at, &src);
-      }
+    for (int32_t s = 1; s <= count_; s += kRun) {
+      const int32_t n = std::min(kRun, count_ - s + 1);
+      perCase_.GetStressesRun(res, s, n, run.data());
+      solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
+        for (int64_t i = piece * kPiece; i < std::min<int64_t>(n, (piece + 1) * kPiece); ++i) {
+          const int32_t surface = s + int32_t(i);
+          const TFelFeszRec& in = run[size_t(i)];
+          for (int half = 0; half < 2; ++half) {
+            TFelFeszRec& out = env[int64_t(half) * count_ + surface - 1];
+            TFelFeszSourceRec& from = src[int64_t(half) * count_ + surface - 1];
+            for (int32_t p = 0; p < points[size_t(surface - 1)]; ++p)
+              for (int32_t l = 0; l < kStressLayers; ++l)
+                for (int32_t c = 0; c < kLayerStresses; ++c) {
+                  const float v = in.p[p][l].v[c];
+                  float& e = out.p[p][l].v[c];
+                  if (half == 0 ? v < e : v > e) {
+                    e = v;
+                    from.Result[p][l * kLayerStresses + c] = int16_t(res);
+                  }
+                }
+          }
+        }
+      });
     }
     db_.ProgressStep();
   }

@@ -79,16 +79,22 @@ class TFelFeszObj {
   TFelFeszObj(const TFelFeszObj&) = delete;
   TFelFeszObj& operator=(const TFelFeszObj&) = delete;
 
-  // The stresses of every result of the opened surface force object.
+  // The stresses of every result of the opened surface force object: each
+  // record is worked out from its forces when it is read (a few hundred
+  // nanoseconds), so nothing of the size of every result is made or kept;
+  // what is kept is each surface's thickness and points.
   void Build();
   void Clear();
-  bool Empty() const { return !store_ || store_->Count() == 0; }
-  bool Built() const { return store_ != nullptr; }
+  bool Empty() const { return worked_ ? results_ == 0 : !store_ || store_->Count() == 0; }
+  bool Built() const { return worked_ || store_ != nullptr; }
   int32_t SurfaceCount() const { return count_; }
   int32_t ResultCount() const;
   // Record (result - 1) * surfaces + surface (envelope and governing: the
   // extreme kind in place of the result); zeros and false outside.
   bool GetStresses(int32_t result, int32_t surface, TFelFeszRec& r) const;
+  // The records of surfaces first .. first + n - 1 of one result, worked out
+  // on the kernels' threads (each on its own: the same for any number).
+  void GetStressesRun(int32_t result, int32_t first, int32_t n, TFelFeszRec* out) const;
 
  protected:
   void MakeMemoryStore();
@@ -98,6 +104,10 @@ class TFelFeszObj {
   TFeluletIgeObj& forces_;
   int32_t count_;
   std::unique_ptr<TSwapFile> store_;
+  // The per-result stresses once built: the results and the surfaces.
+  bool worked_ = false;
+  int32_t results_ = 0;
+  std::vector<TStressSurfaceInfo> info_;
 };
 
 // Minima as extreme kind 1, maxima as 2, each of the 27 values of a point

@@ -414,6 +414,38 @@ void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, i
 
 }  // namespace
 
+namespace {
+
+// Result r's records of the source block, whole or none.
+bool ReadResult(const TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, int32_t r,
+                std::vector<float>& records) {
+  records.clear();
+  const int64_t bytes = int64_t(surfaces) * recordBytes;
+  if (surfaces < 1 || r < 1 || bytes * r > std::max(file.GetBlockSize(sourceBlock), 0)) return false;
+  records.resize(size_t(bytes / 4));
+  if (file.ReadBlockPart(sourceBlock, int32_t(bytes * (r - 1) + 1), int32_t(bytes), records.data())) return true;
+  records.clear();
+  return false;
+}
+
+}  // namespace
+
+bool TSimitObj::SmoothedSurfaceForces(int32_t mode, const TPackedFile& file, uint16_t sourceBlock, int32_t r,
+                                      std::vector<float>& records) const {
+  const int32_t S = int32_t(db_.Surfaces().Count());
+  if (!ReadResult(file, sourceBlock, kSurfacePoints * kSurfaceForceValues * 4, S, r, records)) return false;
+  if (mode != 0) SmoothResult(mode, r, records, kSurfaceForceValues, false);
+  return true;
+}
+
+bool TSimitObj::SmoothedBedReactions(int32_t mode, const TPackedFile& file, uint16_t sourceBlock, int32_t r,
+                                     std::vector<float>& records) const {
+  const int32_t S = int32_t(db_.Surfaces().Count());
+  if (!ReadResult(file, sourceBlock, kSurfacePoints * 3 * 4, S, r, records)) return false;
+  if (mode != 0) SmoothResult(mode, r, records, 3, true);
+  return true;
+}
+
 void TSimitObj::SmoothSurfaceForces(int32_t mode, TPackedFile& file, bool pump, int32_t result, TSwapFile& target,
                                     uint16_t sourceBlock) const {
   const int32_t S = int32_t(db_.Surfaces().Count());

@@ -57,6 +57,13 @@ class TSimitObj {
   void SmoothSurfaceForces(int32_t mode, TPackedFile& file, bool pump, int32_t result, TSwapFile& target,
                            uint16_t sourceBlock) const;
   void SmoothBedReactions(int32_t mode, TPackedFile& file, bool pump, TSwapFile& target, uint16_t sourceBlock) const;
+  // Result r (from 1) of the source block alone, as the two above give it to
+  // their target: its records, smoothed in mode 1 or 2. False, with nothing
+  // in records, when the block does not hold the whole result.
+  bool SmoothedSurfaceForces(int32_t mode, const TPackedFile& file, uint16_t sourceBlock, int32_t r,
+                             std::vector<float>& records) const;
+  bool SmoothedBedReactions(int32_t mode, const TPackedFile& file, uint16_t sourceBlock, int32_t r,
+                            std::vector<float>& records) const;
 
   // The group reader of the result display and texts: the value of a place
   // as the mean over a group. The surfaces of every item of an entry

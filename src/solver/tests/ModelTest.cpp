@@ -251,20 +251,24 @@ TEST_F(ModelTest, ReadsElementLoadsAndKeepsStateFiles) {
   EXPECT_EQ(r.Type, 'G');  // the fifth character after the case, whatever the four before
   EXPECT_DOUBLE_EQ(r.Factor, 3.0);
 
-  // Stresses to the state file beside the input and back, one case.
+  // Stresses to the state file beside the input and back, one case: the
+  // first case of every element (value k of the first case numbered k).
   bars.NewStateStore(bars.Stresses);
   ASSERT_EQ(bars.Stresses->Count(), 2 * 2 * 1 * 2);  // cases x elements x points x values
-  for (int64_t i = 1; i <= 4; ++i) bars.Stresses->SetValue(i, double(i));
+  auto first = [&](int64_t k) { return bars.StateIndex(int32_t((k - 1) / 2 + 1), 1, 1, int32_t((k - 1) % 2 + 1)); };
+  for (int64_t k = 1; k <= 4; ++k) bars.Stresses->SetValue(first(k), double(k));
+  bars.Stresses->SetValue(bars.StateIndex(1, 2, 1, 1), 7.0);
   bars.SaveState();
   EXPECT_EQ(std::filesystem::file_size(dir.Path("m_Truss.str")), 4u * 8);
   bars.NegateState();
-  EXPECT_EQ(bars.Stresses->GetValue(2), -2.0);
+  EXPECT_EQ(bars.Stresses->GetValue(first(2)), -2.0);
   bars.LoadState();
-  EXPECT_EQ(bars.Stresses->GetValue(2), 2.0);
+  EXPECT_EQ(bars.Stresses->GetValue(first(2)), 2.0);
+  EXPECT_EQ(bars.Stresses->GetValue(first(4)), 4.0);
   std::unique_ptr<TSwapDouble> sum;
   bars.NewStateStore(sum);
   TElement::CombineStores(*bars.Stresses, *bars.Stresses, *sum, 1.0, 2.0);
-  EXPECT_EQ(sum->GetValue(3), 9.0);
+  EXPECT_EQ(sum->GetValue(first(3)), 9.0);
 }
 
 TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {

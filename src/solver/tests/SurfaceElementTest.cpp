@@ -324,6 +324,81 @@ TEST_F(SurfaceElementTest, SquarePlatesConvergeToTimoshenkosCoefficients) {
   }
 }
 
+// A plate kind whose state stores page on a file: what each page moved
+// when the last element's forces were handed over.
+class PagedPlateModel : public SurfaceModel {
+ public:
+  void PlateQ9Results(const double* v, int32_t i) override {
+    SurfaceModel::PlateQ9Results(v, i);
+    for (int32_t k = 1; k <= Elements->Count(); ++k) {
+      const TElement& kind = Elements->Items(k);
+      if (i != kind.Count || !kind.Stresses || kind.KindName != "PlateQ9") continue;
+      stressPages = kind.Stresses->PageReads() + kind.Stresses->PageWrites();
+      strainPages = kind.Strains ? kind.Strains->PageReads() + kind.Strains->PageWrites() : 0;
+      storeBytes = kind.Stresses->Count() * 8;
+      paged = !kind.Stresses->InMemory();
+    }
+  }
+  int64_t stressPages = 0, strainPages = 0, storeBytes = 0;
+  bool paged = false;
+};
+
+TEST_F(SurfaceElementTest, PagedStressStoresMoveEachPageAFewTimesAndGiveTheInMemoryForces) {
+  // 12 x 12 nine-node plates under four cases: the stresses of one element
+  // for every case lie together, so a store paged in 4 KiB pages is read and
+  // written page after page (the element loop once went through the cases
+  // of each element a page apart: thousands of page moves).
+  const int n = 12, cases = 4;
+  auto input = [&] {
+    InputWriter in;
+    Isotropic(in, 1e4, 0.3);
+    in.Cases = cases;
+    Mesh m{Shape::Q9, n, n, 1, 1};
+    AddMesh(in, m, "PLATE_Q9", 0.05, 3, [&](int i, int j) {
+      const bool ex = i == 0 || i == 2 * n, ey = j == 0 || j == 2 * n;
+      return std::array<int, 6>{1, 1, ex || ey || m.Centre(i, j), ex, ey, 1};
+    }, kNoMove);
+    // An element's loads follow each other.
+    char b[96];
+    for (int e = 1; e <= n * n; ++e)
+      for (int c = 1; c <= cases; ++c) {
+        std::snprintf(b, sizeof b, "1 0 0 %d", -c);
+        std::string rest;
+        for (int k = 1; k <= 9; ++k) rest += (k > 1 ? "\n" : "") + std::string(b);
+        in.ElementLoad("PLATE_Q9", e, c, 'V', rest);
+      }
+    return in.Text();
+  };
+  auto run = [&](int64_t limit) {
+    const int64_t keepLimit = StoreMemoryLimit;
+    const int32_t keepPage = StorePageBytes;
+    StoreMemoryLimit = limit;
+    StorePageBytes = 4096;
+    dir.Write("m.IN", input());
+    auto m = std::make_unique<PagedPlateModel>();
+    m->Create(dir.Path("m"));
+    m->Run();
+    StoreMemoryLimit = keepLimit;
+    StorePageBytes = keepPage;
+    EXPECT_EQ(ErrorMessage.Code, 0);
+    return m;
+  };
+  const auto inMemory = run(0);
+  const auto paged = run(1);
+  ASSERT_TRUE(paged->paged);
+  EXPECT_FALSE(inMemory->paged);
+  ASSERT_EQ(paged->forces.size(), size_t(n * n));
+  EXPECT_EQ(paged->forces, inMemory->forces);
+  // The case loads scale the forces: the third case is three times the first.
+  const std::vector<double>& f = paged->forces[0];
+  const size_t node5 = 4 * cases;  // the element's inner corner: a moment there
+  ASSERT_GT(std::fabs(f[node5 * 6]), 0.0);
+  EXPECT_NEAR(f[(node5 + 2) * 6], 3 * f[node5 * 6], 1e-9 * std::fabs(f[node5 * 6]));
+  const int64_t pages = (paged->storeBytes + 4095) / 4096;
+  EXPECT_LE(paged->stressPages, 6 * pages);
+  EXPECT_LE(paged->strainPages, 6 * pages);
+}
+
 TEST_F(SurfaceElementTest, TriangularPlatesConvergeOnAThickSimplySupportedSquare) {
   // PlateT6, t / a = 0.1: the thin-plate coefficient plus the shear
   // deflection of the centre's Marcus moment 2 beta q a^2 / (1 + nu), beta =

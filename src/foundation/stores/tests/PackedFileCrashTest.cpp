@@ -50,6 +50,13 @@ void Save(TPackedFile& f, int v) {
   f.Flush();
 }
 
+// The two layouts: plain, committed whole through a working copy, and the
+// directory layout of result files, committed in place.
+void Open(TPackedFile& f, const std::string& name, bool direct) {
+  if (direct) f.CreateOpenDirect(name, 256, 8);
+  else f.CreateOpen(name, 256, 8);
+}
+
 // The save the file holds, after checking that it holds exactly that save.
 int CheckWhole(const std::string& name) {
   TPackedFile f;
@@ -64,28 +71,39 @@ int CheckWhole(const std::string& name) {
     EXPECT_EQ(d, Expected(v, id)) << "block " << id << " of save " << v;
     bytes += 6 + int64_t(d.size());
   }
-  EXPECT_EQ(f.Count(), bytes);  // nothing else in the file
+  EXPECT_EQ(f.ContentBytes(), bytes);  // no other block
   return v;
 }
 
-// The stamp block is the last one: the last 4 bytes of the file.
+// The stamp of the save on disk, read from a copy (the file itself is held
+// by the writer).
 int StampOnDisk(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  const std::string peek = name + ".peek";
+  {
+    std::ifstream in(name, std::ios::binary);
+    std::ofstream out(peek, std::ios::binary);
+    out << in.rdbuf();
+  }
   int v = -1;
-  in.seekg(-4, std::ios::end);
-  in.read(reinterpret_cast<char*>(&v), 4);
-  return in ? v : -1;
+  {
+    TPackedFile f;
+    f.CreateOpenRead(peek, 0, 0);
+    if (!f.ReadBlock(kStampBlock, &v, 4)) v = -1;
+  }
+  std::filesystem::remove(peek);
+  return v;
 }
 
 }  // namespace
 
-using PackedFileCrashTest = StoreTest;
+class PackedFileCrashTest : public StoreTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(PackedFileCrashTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
+TEST_P(PackedFileCrashTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
+  const bool direct = GetParam();
   const std::string name = Path("library.sec");
   {
     TPackedFile f;
-    f.CreateOpen(name, 256, 8);
+    Open(f, name, direct);
     Save(f, 0);
   }
   std::mt19937 rng(2024);
@@ -94,7 +112,7 @@ TEST_F(PackedFileCrashTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
     const int child = sys::ForkChild([&] {
       // Paged in small pages, so that pages are written back all the time.
       TPackedFile f;
-      f.CreateOpen(name, 256, 8);
+      Open(f, name, direct);
       int v = 0;
       f.ReadBlock(kStampBlock, &v, 4);
       for (;;) Save(f, ++v);
@@ -121,7 +139,7 @@ TEST_F(PackedFileCrashTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
   // save left beside the file.
   {
     TPackedFile f;
-    f.CreateOpen(name, 256, 8);
+    Open(f, name, direct);
     Save(f, last + 1);
   }
   EXPECT_EQ(CheckWhole(name), last + 1);
@@ -137,3 +155,6 @@ TEST_F(PackedFileCrashTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
   }
   std::filesystem::remove(name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PackedFileCrashTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InPlace" : "WholeCopy"; });

@@ -552,3 +552,246 @@ TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
     ASSERT_EQ(got, expected) << step;
   }
 }
+
+// --- The directory layout of result files ---
+
+namespace {
+
+// Reads every block of a file the way a later session does.
+std::vector<std::pair<uint16_t, std::string>> Blocks(const std::string& name) {
+  TPackedFile f;
+  f.CreateOpenRead(name, 4096, 4);
+  std::vector<std::pair<uint16_t, std::string>> out;
+  for (const uint16_t id : f.BlockIds()) out.emplace_back(id, BlockData(f, id));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
+  // Random block work on a file written in place, committed and reopened
+  // now and then: every block reads as a list of blocks says, in the list's
+  // order, and no block other than the one worked on changes its place.
+  const std::string name = Path("results.kve");
+  auto f = std::make_unique<TPackedFile>();
+  f->CreateOpenDirect(name, 64, 4);
+  std::vector<std::pair<uint16_t, std::string>> model;
+  std::mt19937 rng(11);
+  auto find = [&](uint16_t id) {
+    for (size_t k = 0; k < model.size(); ++k)
+      if (model[k].first == id) return int(k);
+    return -1;
+  };
+  auto bytes = [&](size_t n) {
+    std::string s(n, '\0');
+    for (auto& c : s) c = char('a' + rng() % 26);
+    return s;
+  };
+  for (int step = 0; step < 800; ++step) {
+    const uint16_t id = uint16_t(1 + rng() % 6);
+    const int k = find(id);
+    std::vector<std::pair<uint16_t, int64_t>> places;
+    for (const auto& [other, data] : model) {
+      int32_t len;
+      if (other != id) places.emplace_back(other, f->FindBlock(other, len));
+    }
+    switch (rng() % 7) {
+      case 0: {
+        const std::string d = bytes(rng() % 300);
+        f->WriteBlock(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second = d;
+        break;
+      }
+      case 1:
+        f->DeleteBlock(id);
+        if (k >= 0) model.erase(model.begin() + k);
+        break;
+      case 2: {
+        const std::string d = bytes(rng() % 200);
+        f->AppendBytes(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second += d;
+        break;
+      }
+      case 3:
+        if (k >= 0) {
+          std::string& d = model[size_t(k)].second;
+          // Cuts inside and at the end alike.
+          const int32_t off = int32_t(1 + rng() % (d.size() + 1)), n = int32_t(1 + rng() % 40);
+          f->DeleteBlockBytes(id, off, n);
+          if (off <= int32_t(d.size())) {
+            d.erase(size_t(off - 1), size_t(n));
+            if (d.empty()) model.erase(model.begin() + k);
+          }
+        }
+        break;
+      case 4: {
+        const uint16_t to = uint16_t(1 + rng() % 6);
+        if (k >= 0 && find(to) < 0) {
+          f->RenameBlock(id, to);
+          model[size_t(k)].first = to;
+        }
+        break;
+      }
+      case 5:
+        if (k >= 0 && model[size_t(k)].second.size() >= 4) {
+          TPackedFileBlock block(*f, 4, id);
+          const int32_t i = int32_t(1 + rng() % (model[size_t(k)].second.size() / 4));
+          f->Flush();  // the record written over is listed by a commit
+          block.PutRecord(i, "ABCD");
+          model[size_t(k)].second.replace(size_t(i - 1) * 4, 4, "ABCD");
+        }
+        break;
+      case 6:
+        if (rng() % 2) {
+          f->Flush();
+        } else {
+          f.reset();
+          ASSERT_EQ(Blocks(name), model) << step;
+          f = std::make_unique<TPackedFile>();
+          f->CreateOpenDirect(name, 64, 4);
+        }
+        break;
+    }
+    ASSERT_TRUE(f->DirectoryLayout() || model.empty()) << step;
+    for (const auto& [other, at] : places) {
+      int32_t len;
+      if (find(other) >= 0) {
+        ASSERT_EQ(f->FindBlock(other, len), at) << "block " << other << " moved at " << step;
+      }
+    }
+    std::vector<std::pair<uint16_t, std::string>> got;
+    for (const uint16_t b : f->BlockIds()) got.emplace_back(b, BlockData(*f, b));
+    ASSERT_EQ(got, model) << step;
+  }
+  f.reset();
+  EXPECT_EQ(Blocks(name), model);
+  std::filesystem::remove(name);
+}
+
+TEST_F(PackedFileTest, AFileOfThePlainLayoutReadsAndTakesTheDirectoryAtItsFirstCommit) {
+  const std::string name = Path("old.kve");
+  const std::string plain = Block(317, std::string(5000, 'd')) + Block(340, "index") + Block(364, "forces");
+  WriteAll(name, plain);
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 256, 4);
+    EXPECT_FALSE(f.DirectoryLayout());
+    EXPECT_EQ(BlockData(f, 340), "index");
+    EXPECT_EQ(f.ContentBytes(), int64_t(plain.size()));
+  }
+  // Read, not changed: the file stays byte for byte.
+  EXPECT_EQ(ReadAll(name), plain);
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 256, 4);
+    f.AppendBytes(364, "+more", 5);
+    EXPECT_EQ(BlockData(f, 317), std::string(5000, 'd'));
+  }
+  const std::string after = ReadAll(name);
+  uint16_t first = 0;
+  std::memcpy(&first, after.data(), 2);
+  EXPECT_EQ(first, TPackedFile::kHeaderBlockId);
+  EXPECT_EQ(Blocks(name), (std::vector<std::pair<uint16_t, std::string>>{
+                              {317, std::string(5000, 'd')}, {340, "index"}, {364, "forces+more"}}));
+  // From then on it is written in place: a block grown moves alone.
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 256, 4);
+    int32_t len;
+    const int64_t index = f.FindBlock(340, len);
+    f.AppendBytes(317, "e", 1);
+    EXPECT_EQ(f.FindBlock(340, len), index);
+  }
+  EXPECT_EQ(Blocks(name)[0].second, std::string(5000, 'd') + "e");
+  std::filesystem::remove(name);
+}
+
+TEST_F(PackedFileTest, AStopBeforeTheCommitLeavesTheLastCommitWhole) {
+  // What stands on disk between two commits, or with the newer header slot
+  // torn, reads as the commit before: the blocks it lists are never written
+  // over until the next header names other ones.
+  const std::string name = Path("results.kve");
+  const std::vector<std::pair<uint16_t, std::string>> first = {
+      {1, std::string(3000, 'a')}, {2, std::string(2000, 'b')}, {3, "c"}};
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 512, 4);
+    for (const auto& [id, d] : first) f.WriteBlock(id, d.data(), int32_t(d.size()));
+  }
+  const std::string committed = ReadAll(name);
+  std::string between;
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 512, 4);
+    TSwapFileUpdate update(f);
+    f.WriteBlock(1, std::string(3000, 'x').data(), 3000);
+    f.DeleteBlockBytes(2, 1, 1000);
+    f.AppendBytes(3, std::string(4000, 'y').data(), 4000);
+    f.DeleteBlock(3);
+    f.WriteBlock(4, "new", 3);
+    f.Flush();  // inside the bracket: the pages go to the file, nothing is committed
+    between = ReadAll(name);
+  }
+  WriteAll(Path("between.kve"), between);
+  EXPECT_EQ(Blocks(Path("between.kve")), first);
+  const std::vector<std::pair<uint16_t, std::string>> second = {
+      {1, std::string(3000, 'x')}, {2, std::string(1000, 'b')}, {4, "new"}};
+  EXPECT_EQ(Blocks(name), second);
+  // The slot the commit writes, torn: the other still names the first commit.
+  const std::string after = ReadAll(name);
+  const size_t slot = 6 + (after.substr(6, 64) == committed.substr(6, 64) ? 64 : 0);
+  std::string torn = between;
+  torn.replace(slot, 40, after.substr(slot, 40));
+  WriteAll(Path("torn.kve"), torn);
+  EXPECT_EQ(Blocks(Path("torn.kve")), first);
+  for (const char* n : {"between.kve", "torn.kve", "results.kve"}) std::filesystem::remove(Path(n));
+}
+
+TEST_F(PackedFileTest, ADamagedHeaderOrDirectoryOpensReadOnlyAndIsKept) {
+  const std::string name = Path("results.kve");
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 512, 4);
+    f.WriteBlock(7, "seven", 5);
+  }
+  const std::string good = ReadAll(name);
+  struct Case {
+    const char* what;
+    size_t at;
+  };
+  // Both header slots, and the directory (the last bytes of the file).
+  for (const Case c : {Case{"header", 6}, Case{"directory", good.size() - 20}}) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    for (size_t k = c.at; k < std::min(bad.size(), c.at + 128); ++k) bad[k] = char(~bad[k]);
+    WriteAll(name, bad);
+    TPackedFile f;
+    f.CreateOpenDirect(name, 512, 4);
+    EXPECT_TRUE(f.ReadOnly());
+    EXPECT_EQ(f.OpenedDamagedAt(), 1);
+    EXPECT_EQ(f.GetBlockSize(7), 0);
+    f.WriteBlock(8, "eight", 5);
+    EXPECT_EQ(ReadAll(name), bad);
+  }
+  std::filesystem::remove(name);
+}
+
+TEST_F(PackedFileTest, ABlockRewrittenAgainAndAgainReusesTheSpaceTheLastCommitFreed) {
+  const std::string name = Path("results.kve");
+  constexpr int32_t kBytes = 1 << 20;
+  const std::string a(kBytes, 'a'), b(kBytes, 'b');
+  for (int round = 0; round < 12; ++round) {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 65536, 4);
+    // A run's pattern: cut the tail, rewrite, append it again.
+    if (round > 0) f.DeleteBlockBytes(1, kBytes / 2 + 1, kBytes / 2);
+    f.WriteBlock(1, a.data(), kBytes / 2);
+    f.AppendBytes(1, a.data(), kBytes / 2);
+    if (round == 0) f.WriteBlock(2, b.data(), kBytes);
+  }
+  EXPECT_EQ(Blocks(name), (std::vector<std::pair<uint16_t, std::string>>{{1, a}, {2, b}}));
+  EXPECT_LE(std::filesystem::file_size(name), uint64_t(4) * kBytes);
+  std::filesystem::remove(name);
+}

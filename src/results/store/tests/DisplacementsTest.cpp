@@ -175,6 +175,26 @@ TEST_F(DisplacementsTest, GoverningDisplacementsByRuleSetWithTheirLabels) {
     EXPECT_EQ(text, "[G]");
     EXPECT_FLOAT_EQ(rebuilt.v[0], 1.0f);
   }
+  {
+    // The groups and the rule are read once per build: queries between two
+    // builds share them, a rebuild reads them anew.
+    db.ModelSettings.DesignCode = 2;
+    db.ModelSettings.Reserved1096 = 1;
+    TStatikaIEredmObj& s = Open();
+    ASSERT_TRUE(s.Prepare({31}));
+    TMertElmozdulasObj& g = *s.GoverningDisplacements[deNodes];
+    TElmozdulasRec rebuilt;
+    std::string text;
+    for (int k = 0; k < 2; ++k) {
+      g.GetGoverning(1, 3, rebuilt, text, 1);
+      EXPECT_EQ(text, "[G] {Q1} (0.6*W)");
+    }
+    db.ModelSettings.Reserved1096 = 2;
+    ASSERT_TRUE(g.Build());
+    g.GetGoverning(1, 3, rebuilt, text, 1);
+    EXPECT_EQ(text, "[G] {0.5*Q1} (0.1*W)");
+    EXPECT_FLOAT_EQ(rebuilt.v[2], -2 - 0.5f * 3 - 0.1f);
+  }
   // A seismic member is added last, with the seismic rule.
   beamfix::SetCase(db, 5, "E", 2, 2);
   beamfix::WriteNodeDisplacements(results, 3, 5, [](int32_t r, int32_t n, int32_t, int32_t k) {
