@@ -1,8 +1,8 @@
-// What a model file brings back and what opening it reports: bars and
-// domains the engineer has not given a material, section or thickness yet
-// come back with their loads however often the model is saved, the list
-// shown on opening names them, and what the tables repaired while they were
-// read is in that list before the checks' own findings.
+// What a model file brings back and what opening it reports: bars, surface
+// elements and domains the engineer has not given a material, section or
+// thickness yet come back with their loads however often the model is
+// saved, the list shown on opening names them, and what the tables repaired
+// while they were read is in that list before the checks' own findings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,12 @@ TEST_F(OpenReportTest, IncompleteBarsAndDomainsComeBackWithTheirLoadsAndAreNamed
   Domain(20, ekPlate, 1, 0.2f);       // complete
   Domain(22, ekPlate, 0, 0.2f);       // no material
   Domain(24, ekShell, 1, 0.0f);       // no thickness
+  // A plate element without a material, loaded.
+  const int32_t c[4] = {Node(30, 0), Node(31, 0), Node(31, 1), Node(30, 1)};
+  std::vector<int32_t> edges;
+  for (int k = 0; k < 4; ++k) edges.push_back(int32_t(fixture::AddLine(written, c[k], c[(k + 1) % 4])));
+  const int64_t plate = fixture::AddSurface(written, {c[0], c[1], c[2], c[3]}, edges, ekPlate, 0, 0.2f);
+  written.Loads().AddLoad(fixture::MakeLoad(1, int32_t(plate), 15));
   const int64_t loads = written.Loads().Count();
 
   std::string name = folder.File("incomplete.kvs");
@@ -99,6 +105,8 @@ TEST_F(OpenReportTest, IncompleteBarsAndDomainsComeBackWithTheirLoadsAndAreNamed
     EXPECT_EQ(Named(shown, 101), std::vector<int32_t>{read.Lines().Attr(beam).ElementNumber}) << round;
     EXPECT_EQ(Named(shown, 100), std::vector<int32_t>{read.Lines().Attr(truss).ElementNumber}) << round;
     EXPECT_EQ(Named(shown, 104), (std::vector<int32_t>{2, 3})) << round;
+    EXPECT_EQ(+(read.Surfaces().Surface(plate).Kind), ekPlate) << round;
+    EXPECT_EQ(Named(shown, 103), std::vector<int32_t>{read.Surfaces().Surface(plate).ElementNumber}) << round;
     name = folder.File("incomplete" + std::to_string(round) + ".kvs");
     ASSERT_TRUE(read.Save(name, false));
   }
