@@ -2,9 +2,11 @@
 // opened, analysed, saved, reopened and analysed again; a model without
 // supports asks first, and a mechanism lists its nodes; a model with a bar
 // and a slab still missing their properties keeps them and is refused by
-// name; a slab is analysed and its displacements kept.
+// name; a damaged model file shows what its tables repaired on opening; a
+// slab is analysed and its displacements kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +282,53 @@ TEST_F(AnalysisUseTest, AnIncompleteModelIsNamedOnOpeningKeptBySavingAndRefusedB
   EXPECT_TRUE(listed(braceNumbers)) << "the run names the brace it refuses";
   EXPECT_EQ(StoredDisplacements(), 0);
   EXPECT_TRUE(Db().Lines().HasFlag(brace, kFlagsSelected));
+}
+
+// A model file whose first domain names an outline past its store: opened
+// from the main window, the list shows the domain the table dropped while it
+// was read, first, and then the checks' own finding, a beam still without
+// its section.
+TEST_F(AnalysisUseTest, OpeningShowsWhatTheTablesRepairedBeforeTheChecksFindings) {
+  const std::string source = folder_.File("Source.kvs"), file = folder_.File("Damaged.kvs");
+  int32_t beam = 0;
+  {
+    TKorvDataBase db;
+    db.Create();
+    for (const double x0 : {0.0, 2.0}) {
+      std::vector<int32_t> n;
+      for (const auto& [x, y] : {std::pair{x0, 0.0}, {x0 + 1, 0.0}, {x0 + 1, 1.0}, {x0, 1.0}})
+        n.push_back(int32_t(db.Nodes().AddNode({x, y, 0}, 0, false, 0)));
+      TRegioPoliDataA edges;
+      for (size_t k = 0; k < 4; ++k) edges.push_back({int32_t(fixture::AddLine(db, n[k], n[(k + 1) % 4])), 1});
+      db.Domains().AddDomain(edges, TDomainProps{}, {0, 0, 1});
+    }
+    beam = int32_t(fixture::AddLine(db, 1, 3, lkBeam));
+    ASSERT_TRUE(db.Save(source, false));
+  }
+  TPackedFile packed;
+  packed.Create();
+  packed.LoadFromFile(source);
+  std::vector<TDomainRec> records(2);
+  ASSERT_TRUE(packed.ReadBlock(kDomainBlock, records.data(), int32_t(2 * sizeof(TDomainRec))));
+  records[0].EdgeCount = 0x7FFFFFF0;
+  packed.WriteBlock(kDomainBlock, records.data(), int32_t(2 * sizeof(TDomainRec)));
+  packed.SaveToFile(file);
+
+  TTestResponder r;
+  std::vector<std::string> lines;
+  r.OnShowModal = [&lines](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f))
+      for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) lines.push_back(d->ListBox1->Items()->Strings(i));
+    return mrOk;
+  };
+  Open(r, file);
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find(FormatTextArgs(ProgramText(5091), {"1"})), std::string::npos)
+      << "the domain dropped while the table was read comes first: " << lines[0];
+  const std::string named = FormatTextArgs(ProgramText(15100), {std::to_string(Db().Lines().Attr(beam).ElementNumber)});
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(named) != std::string::npos; }))
+      << "and the beam the checks found";
 }
 
 // A slab of 6 x 6 plates on line supports along its edges under a uniform
