@@ -336,21 +336,24 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     // they were read goes first, the repair of the settings after them.
     TErrorRecA reading;
     errors_->GetAll(reading);
-    bool errors = CheckModel();
+    CheckModel();
     if (!reading.empty()) {
       TErrorRecA checked;
       errors_->GetAll(checked);
       reading.insert(reading.end(), checked.begin(), checked.end());
       errors_->SetAll(reading);
-      errors = true;
     }
     if (toleranceRepaired) {
       char text[32];
       std::snprintf(text, sizeof text, "%g", double(ModelSettings.EditTolerance));
       errors_->Add(kErrorBadEditTolerance, 0, {}, {double(ModelSettings.EditTolerance)}, text, 0);
     }
-    if (errors || toleranceRepaired) {
-      fixed = true;
+    // Elements only named as still incomplete leave the model as it was
+    // saved: it is not marked changed for them.
+    TErrorRecA found;
+    errors_->GetAll(found);
+    if (!found.empty() || toleranceRepaired) {
+      if (toleranceRepaired || HasRepairs(found)) fixed = true;
       ProcessMessages();
       ShowErrors(kErrorListOnOpen);
     }

@@ -190,6 +190,7 @@ bool TDBRegioObj::CheckProperties() {
   // A domain without a material or thickness stays with its loads and
   // openings: the engineer gives it what it lacks, the list names it.
   std::vector<int32_t> incomplete;
+  bool incompleteReset = false;
   for (int64_t d = 1; d <= Count(); ++d) {
     TDomainRec r;
     GetDomain(d, r);
@@ -204,8 +205,9 @@ bool TDBRegioObj::CheckProperties() {
       incomplete.push_back(int32_t(d));
       // What names nothing is forgotten, so that a material added later
       // cannot slip into it unseen; a thickness that is no number reads 0.
-      if (r.Props.Material < 0 || r.Props.Material > materials) r.Props.Material = 0, changed = true;
-      if (!std::isfinite(r.Props.Thickness)) r.Props.Thickness = 0, changed = true;
+      if (r.Props.Material < 0 || r.Props.Material > materials)
+        r.Props.Material = 0, changed = true, incompleteReset = true;
+      if (!std::isfinite(r.Props.Thickness)) r.Props.Thickness = 0, changed = true, incompleteReset = true;
     }
     auto check = [&](int32_t ref) {
       if (ref >= 0 && ref <= references) return ref;
@@ -231,7 +233,8 @@ bool TDBRegioObj::CheckProperties() {
     }
   }
   if (!incomplete.empty())
-    db.Errors().Add(kErrorBadDomainProperties, int32_t(incomplete.size()), incomplete, {}, std::string(), 0);
+    db.Errors().Add(kErrorBadDomainProperties, int32_t(incomplete.size()), incomplete, {}, std::string(),
+                    incompleteReset ? 0 : kErrorNamesOnly);
   // Selected as the list says, once the degenerate ones are gone.
   for (const int32_t d : incomplete) flags_.SetFlags(d, kFlagsSelected);
   return sound;

@@ -76,6 +76,7 @@ bool TDBVonalObj::ValidateAttributes() {
   // attachment names what does not exist.
   std::vector<int32_t> incomplete[3], detached[3];
   std::vector<int64_t> incompleteLines;
+  bool incompleteReset[3] = {false, false, false};
   const int64_t materials = db.Materials().Count(), sections = db.Sections().Count();
   const int64_t surfaceCount = db.Surfaces().Count(), domainCount = db.Domains().Count();
   const int64_t references = db.References().Count(), members = db.Members().Count();
@@ -107,8 +108,8 @@ bool TDBVonalObj::ValidateAttributes() {
     if (a.Material <= 0 || a.Material > materials || a.Section <= 0 || a.Section > sections) {
       incomplete[kind].push_back(a.ElementNumber);
       incompleteLines.push_back(i);
-      if (a.Material < 0 || a.Material > materials) a.Material = 0, fixed = true;
-      if (a.Section < 0 || a.Section > sections) a.Section = 0, fixed = true;
+      if (a.Material < 0 || a.Material > materials) a.Material = 0, fixed = true, incompleteReset[kind] = true;
+      if (a.Section < 0 || a.Section > sections) a.Section = 0, fixed = true, incompleteReset[kind] = true;
     }
     if (a.ZReference < 0 || a.ZReference > references) a.ZReference = 0, fixed = true;
     if (a.Direction == 0 || a.Direction > 2) a.Direction = 1, fixed = true;
@@ -123,7 +124,8 @@ bool TDBVonalObj::ValidateAttributes() {
   // Beams, ribs, trusses: the order the list has always had.
   for (const uint8_t kind : {uint8_t(lkBeam), uint8_t(lkRib), uint8_t(lkTruss)}) {
     if (!incomplete[kind].empty())
-      errors.Add(kErrorBadTrusses + kind, int32_t(incomplete[kind].size()), incomplete[kind], {}, std::string(), 0);
+      errors.Add(kErrorBadTrusses + kind, int32_t(incomplete[kind].size()), incomplete[kind], {}, std::string(),
+                 incompleteReset[kind] ? 0 : kErrorNamesOnly);
     if (!detached[kind].empty())
       errors.Add(kErrorBadTrusses + kind, int32_t(detached[kind].size()), detached[kind], {}, std::string(), 0);
   }

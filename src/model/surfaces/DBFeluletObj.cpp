@@ -439,6 +439,7 @@ bool TDBFeluletObj::CheckElementProperties() {
   // the engineer gives it what it lacks, the list names it.
   std::vector<int64_t> incomplete;
   std::vector<int32_t> numbers;
+  bool incompleteReset = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSurfaceRec& r = SurfaceRef(i);
     if (r.Kind == ekPlain) continue;
@@ -453,8 +454,8 @@ bool TDBFeluletObj::CheckElementProperties() {
       numbers.push_back(r.ElementNumber);
       // What names nothing is forgotten, so that a material added later
       // cannot slip into it unseen; a thickness that is no number reads 0.
-      if (r.Material < 0 || r.Material > materials) r.Material = 0, ok = false;
-      if (!std::isfinite(r.Thickness)) r.Thickness = 0, ok = false;
+      if (r.Material < 0 || r.Material > materials) r.Material = 0, ok = false, incompleteReset = true;
+      if (!std::isfinite(r.Thickness)) r.Thickness = 0, ok = false, incompleteReset = true;
     }
     // The fields of the packed record are read and written by value.
     if (r.ZReference < 0 || r.ZReference > references) {
@@ -467,7 +468,8 @@ bool TDBFeluletObj::CheckElementProperties() {
     }
   }
   if (!incomplete.empty())
-    database_->Errors().Add(kErrorBadSurfaceProperties, int32_t(incomplete.size()), numbers, {}, std::string(), 0);
+    database_->Errors().Add(kErrorBadSurfaceProperties, int32_t(incomplete.size()), numbers, {}, std::string(),
+                            incompleteReset ? 0 : kErrorNamesOnly);
   if (bad > 0) {
     database_->Errors().Add(kErrorBadSurfaceProperties, bad, {}, {}, std::string(), 0);
     ClearElementProperties(0);

@@ -107,6 +107,7 @@ TEST_F(OpenReportTest, IncompleteBarsAndDomainsComeBackWithTheirLoadsAndAreNamed
     EXPECT_EQ(Named(shown, 104), (std::vector<int32_t>{2, 3})) << round;
     EXPECT_EQ(+(read.Surfaces().Surface(plate).Kind), ekPlate) << round;
     EXPECT_EQ(Named(shown, 103), std::vector<int32_t>{read.Surfaces().Surface(plate).ElementNumber}) << round;
+    EXPECT_FALSE(read.PendingChanges.Has(ckModified)) << round << ": only named, nothing repaired";
     name = folder.File("incomplete" + std::to_string(round) + ".kvs");
     ASSERT_TRUE(read.Save(name, false));
   }
