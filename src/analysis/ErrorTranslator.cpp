@@ -45,6 +45,21 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {10005, 5224, 't', imError}, {12850, 12850, 'p', imNote}, {12851, 12851, 'p', imNote}, {12950, 12950, 't', imNote},
 };
 
+// The numbers a record names, on a line of their own: the first ones, then
+// an ellipsis, so that a model of thousands keeps a readable list.
+constexpr int32_t kTextNumbers = 15100;
+constexpr size_t kNumbersShown = 20;
+std::string NumbersLine(const std::vector<int32_t>& numbers) {
+  std::string list;
+  for (size_t k = 0; k < numbers.size() && k < kNumbersShown; ++k)
+    list += (k > 0 ? ", " : "") + std::to_string(numbers[k]);
+  if (numbers.size() > kNumbersShown) list += ", ...";
+  return FormatTextArgs(ProgramText(kTextNumbers), {list});
+}
+
+// Codes whose records may name the elements they count.
+bool NamesNumbers(int32_t code) { return code >= 100 && code <= 104; }
+
 std::string Fill(const std::string& format, const std::vector<std::string>& args) {
   return args.empty() ? format : FormatTextArgs(format, args);
 }
@@ -148,6 +163,7 @@ void TErrorTranslator::Translate(const TErrorRec& r, bool keepSuffix, std::strin
     if (simple->args == 'p') message = Fill(format, {p1});
     else if (simple->args == 't') message = Fill(format, {r.Text});
     else message = format;
+    if (NamesNumbers(code) && !r.Integers.empty()) message += std::string(kCrLf) + NumbersLine(r.Integers);
   } else if (code >= 2002 && code <= 2010) {
     image = imNote;
     message = WithPosition(r, 5139 + (code - 2002), 5130 + (code - 2002));

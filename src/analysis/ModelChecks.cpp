@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/LoadCounting.h"
@@ -76,7 +77,8 @@ bool TSzamElokObj::CheckModel() {
   {
     const int64_t materials = db.Materials().Count(), sections = db.Sections().Count(),
                   references = db.References().Count();
-    int32_t bad[3] = {0, 0, 0};
+    // The element numbers by kind, so that the list names each bar.
+    std::vector<int32_t> bad[3];
     lines.SelectAll(false);
     for (int64_t i = 1; i <= lines.Count(); ++i) {
       const uint8_t kind = lines.GetKind(i);
@@ -86,11 +88,11 @@ bool TSzamElokObj::CheckModel() {
       if (a.Material < 1 || a.Material > materials || a.Section < 1 || a.Section > sections || a.ZReference < 0 ||
           a.ZReference > references) {
         lines.Flags().SetFlags(i, kFlagsSelected);
-        ++bad[kind];
+        bad[kind].push_back(a.ElementNumber);
       }
     }
     for (int k = 0; k < 3; ++k)
-      if (bad[k] > 0) errors.Add(kErrorBadTrusses + k, bad[k], {}, {}, std::string(), 0);
+      if (!bad[k].empty()) errors.Add(kErrorBadTrusses + k, int32_t(bad[k].size()), bad[k], {}, std::string(), 0);
     int32_t badSurfaces = 0;
     surfaces.Flags().SelectAll(false);
     for (int64_t i = 1; i <= surfaces.Count(); ++i) {

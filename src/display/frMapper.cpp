@@ -443,7 +443,7 @@ void TfrmMapper::FormClose(TObject* Sender, TCloseAction& Action) {
   if (ModalResult() == mrOk) {
     if (!Immediate()) ApplyToViews();
     try {
-      sets_.SaveColorMaps();
+      SaveSets();
     } catch (const std::exception& e) {
       ShowError(ErrorText(kTextScaleFileNotWritten, {e.what()}));
     }
@@ -455,6 +455,20 @@ void TfrmMapper::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 // ---- named sets ----
+
+void TfrmMapper::SaveSets() {
+  // Another running copy may have saved sets since this dialog read the
+  // file: the dialog's changes are made on the file as it is now, by name.
+  TSkalaObj now, merged;
+  now.Create();
+  merged.Create();
+  now.LoadColorMaps();  // a damaged file is kept beside it by the save
+  MergeScaleSets(untouched_, sets_, now, merged, [](const std::string& name, bool deleted) {
+    return AskYesNo(FormatTextArgs(ProgramText(deleted ? kTextDeleteChangedSet : kTextReplaceChangedSet), {name}), 0);
+  });
+  now.Assign(merged);
+  now.SaveColorMaps();
+}
 
 void TfrmMapper::FillSetCombo() {
   coSet->Items()->Clear();

@@ -33,7 +33,7 @@ class TfrmMapper : public TfrmDefault {
                            kTextOrderError = 1833, kTextRebarButton = 1834, kTextSaveTitle = 1835,
                            kTextSaveMessage = 1836, kTextSaveLabel = 1837, kTextReplaceSet = 1838,
                            kTextSaveButton = 1839, kTextSetupHint = 1841, kTextRefreshAtOnce = 1014,
-                           kTextShowLegend = 255;
+                           kTextShowLegend = 255, kTextReplaceChangedSet = 15101, kTextDeleteChangedSet = 15102;
 
   TfrmMapper(TComponent* AOwner, TfrmColorMap* legend);
   ~TfrmMapper() override;
@@ -98,6 +98,8 @@ class TfrmMapper : public TfrmDefault {
   const TMertekObj* Unit() const;
   void RecomputeColours();
   void TakeLevelEdit(int32_t item, float x);
+  // Writes the sets as OK leaves them, merged into what the file holds now.
+  void SaveSets();
 
   TfrmColorMap* legend_;
   bool lineDisplay_ = false;

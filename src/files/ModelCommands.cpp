@@ -327,6 +327,12 @@ int32_t SaveModelAsCommand() {
     ShowError(Text(kTextOlderOverOwnFile));
     return kAnswerYes;
   }
+  // The model only, over its own pair, leaves none of its results: every
+  // kind of them, vibration modes and buckling included, goes only when
+  // the user says so.
+  if (!withResults && ownFile && db.ResultSetTotal() > 0 &&
+      !AskYesNo(Text(kTextSaveTitle) + "|" + Text(kTextResultsLeftBehind), 0))
+    return kAnswerCancel;
   int32_t result = kAnswerYes;
   if (sys::FileExists(full)) {
     result = AskWith(s.AskYesNoCancel, FormatTextArgs(Text(kTextOverwriteQuestion), {full}));

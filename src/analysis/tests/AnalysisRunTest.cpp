@@ -13,6 +13,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/ErrorTranslator.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/AnalysedModels.h"
 #include "analysis/tests/FrameModels.h"
@@ -424,6 +425,43 @@ TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
   EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
   EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), 0);
   EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+}
+
+TEST_F(AnalysisRoadTest, ABarWithoutASectionIsRefusedByItsNumberAndKeepsItsLoad) {
+  BuildCantilever(db, kDofAll);
+  // A fourth beam the engineer has not given its section yet, loaded.
+  const int64_t extra = fixture::AddLine(db, 1, int32_t(db.Nodes().AddNode({kCantileverLength, 0, 2}, 0, false, 0)),
+                                         lkBeam, 1);
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(extra), 5));
+  Save();
+  ASSERT_EQ(db.Lines().GetKind(extra), lkBeam) << "the save keeps it";
+  const int64_t loads = db.Loads().Count();
+  std::string caption;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
+    struct Listing : RoadWindow {
+      using RoadWindow::RoadWindow;
+      std::string* caption = nullptr;
+      void ShowErrorList(const std::string& c) override { *caption = c; }
+    };
+    auto w = std::make_unique<Listing>(d, p);
+    w->caption = &caption;
+    return std::unique_ptr<TCalcWindow>(std::move(w));
+  };
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(caption.empty());
+  ASSERT_EQ(db.Errors().Count(), 1);
+  TErrorRec e{};
+  db.Errors().GetError(1, e);
+  const int32_t number = db.Lines().Attr(extra).ElementNumber;
+  EXPECT_EQ(e.Id, 101);
+  EXPECT_EQ(e.Integers, std::vector<int32_t>{number});
+  std::string shown;
+  TErrorTranslator(&db).Translate(e, false, shown);
+  EXPECT_NE(shown.find(FormatTextArgs(ProgramText(15100), {std::to_string(number)})), std::string::npos) << shown;
+  EXPECT_TRUE(db.Lines().HasFlag(extra, kFlagsSelected));
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
+  EXPECT_EQ(db.Lines().GetKind(extra), lkBeam);
+  EXPECT_EQ(db.Loads().Count(), loads);
 }
 
 // A run stopped or refused before it stores results keeps the results of

@@ -95,6 +95,37 @@ TEST_F(ErrorTranslatorTest, CodesFillTheirTextsWithTheEntitiesAndMarkTheirWeight
   }
 }
 
+TEST_F(ErrorTranslatorTest, ACountOfElementsNamesTheirNumbersOnALineOfItsOwn) {
+  std::vector<int32_t> many;
+  for (int32_t k = 1; k <= 25; ++k) many.push_back(k);
+  std::string first20;
+  for (int32_t k = 1; k <= 20; ++k) first20 += (k > 1 ? ", " : "") + std::to_string(k);
+  const struct {
+    int32_t code;
+    std::vector<int32_t> numbers;
+    int32_t text;
+    std::string listed;  // empty: no line of numbers
+  } cases[] = {
+      {101, {3, 7}, 5087, "3, 7"},
+      {100, {12}, 5088, "12"},
+      {103, many, 5090, first20 + ", ..."},
+      {104, {2}, 5091, "2"},
+      {101, {}, 5087, ""},
+  };
+  ASSERT_FALSE(ProgramText(15100).empty());
+  for (const auto& c : cases) {
+    TErrorRec r;
+    r.Id = c.code;
+    r.Value = int32_t(c.numbers.size());
+    r.Integers = c.numbers;
+    std::string message;
+    TErrorTranslator(&db).Translate(r, true, message);
+    std::string expected = FormatTextArgs(ProgramText(c.text), {std::to_string(c.numbers.size())});
+    if (!c.listed.empty()) expected += "\r\n" + FormatTextArgs(ProgramText(15100), {c.listed});
+    EXPECT_EQ(message, expected + "|1") << c.code;
+  }
+}
+
 TEST_F(ErrorTranslatorTest, WithoutSuffixTheMessageEndsBeforeItsFirstBar) {
   EXPECT_EQ(Message(10000, 0, 0, "left|right", false), "left");
   EXPECT_EQ(Message(101, 3, 0, "", false), FormatTextArgs(ProgramText(5087), {"3"}));

@@ -29,6 +29,7 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/text/TextProcs.h"
 #include "graphics/devices/devWMF.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/SkalaObj.h"
@@ -283,6 +284,62 @@ TEST_F(ColourLegend, CancelWritesNothingAndBringsBackTheViewsLevels) {
   EXPECT_EQ(after.Count(), 2);
   EXPECT_EQ(after.IndexOfName("other copy"), 2);
   EXPECT_EQ(after.IndexOfName("mine"), 0);
+}
+
+TEST_F(ColourLegend, OkKeepsTheSetsAnotherCopySavedMeanwhileAndAsksWhereBothChangedOne) {
+  TSkalaObj sets;
+  sets.Create();
+  TColorScaleRec r{};
+  r.Name.Set("shared");
+  r.Component = 1;
+  sets.AddScale(r, {30, 20, 10});
+  sets.SaveColorMapsTo(folder.Path());
+  static bool keepMine = false;
+  for (const bool answer : {false, true}) {
+    keepMine = answer;
+    sets.SaveColorMapsTo(folder.Path());
+    AskYesNoProc = [](const std::string& text, int32_t) {
+      // Saving over its own set of that name is what the dialog is asked first.
+      if (text == FormatTextArgs(ProgramText(TfrmMapper::kTextReplaceSet), {"shared"})) return true;
+      legendErrors.push_back(text);  // the question, kept to be read
+      return keepMine;
+    };
+    const std::string path = folder.Path();
+    legendErrors.clear();
+    WithSettings([&path](TfrmMapper& d) {
+      d.SetCustomLevels(LegendLevels({-5, 0, 5}), 3);
+      // Saved over the set of the same name, and as a new one.
+      TTestResponder::Active()->InputTexts.push_back("shared");
+      TTestResponder::Active()->InputTexts.push_back("mine");
+      d.btnSave->Click();
+      d.btnSave->Click();
+      // Meanwhile another copy of the program changes the shared set and
+      // saves one of its own.
+      TSkalaObj other;
+      other.Create();
+      other.LoadColorMapsFrom(path);
+      TColorScaleRec o{};
+      o.Name.Set("shared");
+      o.Component = 1;
+      other.Delete(1);
+      other.AddScale(o, {3, 2, 1});
+      o.Name.Set("other copy");
+      other.AddScale(o, {1});
+      other.SaveColorMapsTo(path);
+      return mrOk;
+    });
+    AskYesNoProc = nullptr;
+    TSkalaObj after;
+    after.Create();
+    ASSERT_EQ(after.LoadColorMapsFrom(folder.Path()), TSkalaObj::lrRead);
+    EXPECT_GT(after.IndexOfName("other copy"), 0) << "the other copy's new set stays";
+    EXPECT_GT(after.IndexOfName("mine"), 0) << "and the dialog's";
+    TSkalaAdatA shared;
+    after.GetValues(after.IndexOfName("shared"), shared);
+    EXPECT_EQ(shared, keepMine ? (TSkalaAdatA{5, 0, -5}) : (TSkalaAdatA{3, 2, 1}));
+    ASSERT_EQ(legendErrors.size(), 1u) << "one question, for the set both changed";
+    EXPECT_NE(legendErrors[0].find("shared"), std::string::npos);
+  }
 }
 
 TEST_F(ColourLegend, ABarLayoutOfNoSpacingOrDiameterKeepsTheDialogOpen) {

@@ -339,7 +339,10 @@ TElementApplyResult ApplyBarValues(TKorvDataBase& db, const TBarValues& v, const
         }
         break;
       case lkRib:
-        if (flags & bfEccentricity) a.Rib.EccentricityZ = rec.Rib.EccentricityZ;
+        // A rib keeps its own eccentricity unless one was given: ribs of
+        // different ones leave the field empty, which is no value to write.
+        if ((flags & bfEccentricity) && (v.EccentricityGiven || present != lkRib))
+          a.Rib.EccentricityZ = rec.Rib.EccentricityZ;
         if (flags & (bfEccentricity | bfZReference)) {
           const float ecc = a.Rib.EccentricityZ;
           if (a.ZReference == 0 || ecc != 0) {

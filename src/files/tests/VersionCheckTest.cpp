@@ -883,8 +883,10 @@ TEST_F(VersionCheckTest, EveryOlderVersionOpensToItsModel) {
   } fixtures[] = {
       {"2.0", ofix::Pair2x, 2, 0, 1, 0, 2, 2}, {"2.5", ofix::Pair25, 2, 0, 1, 0, 1, 1},
       {"3.0", ofix::Pair30, 2, 0, 1, 0, 0, 0}, {"3.5", ofix::Pair35, 2, 0, 2, 0, 0, 0},
-      {"3.6", ofix::Pair36, 2, 0, 2, 0, 0, 6}, {"4.0", ofix::Pair40, 2, 2, 3, 1, 1, 3},
-      {"5.0", ofix::Pair50, 2, 2, 3, 1, 1, 1}, {"6.0", ofix::Pair60, 1, 0, 1, 0, 1, 0},
+      // 4.0 and 5.0: the nodal load, and the edge load of the membrane
+      // that has no material yet (it stays a membrane, named on opening).
+      {"3.6", ofix::Pair36, 2, 0, 2, 0, 0, 6}, {"4.0", ofix::Pair40, 2, 2, 3, 2, 1, 3},
+      {"5.0", ofix::Pair50, 2, 2, 3, 2, 1, 1}, {"6.0", ofix::Pair60, 1, 0, 1, 0, 1, 0},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.name);

@@ -125,7 +125,9 @@ void TDataBaseUndo::AddStep(const std::string& name, uint16_t mask) {
 }
 
 void TDataBaseUndo::BeginStep(const std::string& name, uint16_t mask) {
-  if (Depth() <= 0 || !Recording) return;
+  // The snapshot is taken whatever the levels: without it an apply that
+  // fails half way could not be rolled back. Only the history is optional.
+  if (!Recording) return;
   // A pending step that was never dropped would otherwise be lost with its
   // snapshot.
   FreeSnapshot(Pending);
@@ -136,7 +138,12 @@ void TDataBaseUndo::BeginStep(const std::string& name, uint16_t mask) {
 }
 
 void TDataBaseUndo::CommitStep(const std::string& newName) {
-  if (Depth() <= 0 || !Recording) return;
+  if (!Recording) return;
+  // Without levels the step is not kept: its snapshot served the apply only.
+  if (Depth() <= 0) {
+    FreeSnapshot(Pending);
+    return;
+  }
   // Without a pending snapshot a stored step could never be restored.
   if (!Pending.Snapshot) return;
   CurrentMask = PendingMask;
@@ -147,7 +154,7 @@ void TDataBaseUndo::CommitStep(const std::string& newName) {
 }
 
 void TDataBaseUndo::CancelPending() {
-  if (!Recording || Depth() <= 0) return;
+  if (!Recording) return;
   if (Pending.Snapshot && OnRestore) OnRestore(this, Pending);
   DropPending();
 }

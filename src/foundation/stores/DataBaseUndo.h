@@ -78,8 +78,10 @@ class TDataBaseUndo : public TUndoManager {
   // Records the present state as a step; call it before changing the data.
   void AddStep(const std::string& name, uint16_t mask);
   void AddStepDefault(const std::string& name) { AddStep(name, kAllGroups); }
-  // Takes the snapshot now and decides later: CommitStep stores it,
-  // CancelPending restores it, DropPending forgets it.
+  // Takes the snapshot now and decides later: CommitStep stores it (without
+  // levels it forgets it), CancelPending restores it, DropPending forgets it.
+  // The snapshot is taken also without levels, so that a failed apply can
+  // always be rolled back.
   void BeginStep(const std::string& name, uint16_t mask);
   void BeginStepDefault(const std::string& name) { BeginStep(name, kAllGroups); }
   void CommitStep(const std::string& newName);

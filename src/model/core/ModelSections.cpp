@@ -214,6 +214,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
                                  bool check) {
   ++changeSerial_;
   fixed = false;
+  // A read that is checked reports what it repaired, and only that.
+  if (check) errors_->Clear();
   const bool whole = Selects(mask, kHeaderGroup);
   ProgressBarStart(whole ? kTextReadingModel : kTextReadingSections, 7);
   TProgressRun run([this] { ProgressBarFinish(); });
@@ -330,15 +332,28 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (whole) CreateResultSets();
   if (check) {
     if (owners::RepairBackground(*this)) fixed = true;
-    // The checks start a fresh error list: the repair of the settings joins it after them.
-    const bool errors = CheckModel();
+    // The checks start a fresh error list: what the tables repaired while
+    // they were read goes first, the repair of the settings after them.
+    TErrorRecA reading;
+    errors_->GetAll(reading);
+    CheckModel();
+    if (!reading.empty()) {
+      TErrorRecA checked;
+      errors_->GetAll(checked);
+      reading.insert(reading.end(), checked.begin(), checked.end());
+      errors_->SetAll(reading);
+    }
     if (toleranceRepaired) {
       char text[32];
       std::snprintf(text, sizeof text, "%g", double(ModelSettings.EditTolerance));
       errors_->Add(kErrorBadEditTolerance, 0, {}, {double(ModelSettings.EditTolerance)}, text, 0);
     }
-    if (errors || toleranceRepaired) {
-      fixed = true;
+    // Elements only named as still incomplete leave the model as it was
+    // saved: it is not marked changed for them.
+    TErrorRecA found;
+    errors_->GetAll(found);
+    if (!found.empty() || toleranceRepaired) {
+      if (toleranceRepaired || HasRepairs(found)) fixed = true;
       ProcessMessages();
       ShowErrors(kErrorListOnOpen);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
@@ -185,18 +186,29 @@ bool TDBRegioObj::CheckProperties() {
   const int64_t materials = db.Materials().Count();
   const int64_t references = db.References().Count();
   bool sound = true;
-  int32_t bad = 0;
+  std::vector<int32_t> degenerate;
+  // A domain without a material or thickness stays with its loads and
+  // openings: the engineer gives it what it lacks, the list names it.
+  std::vector<int32_t> incomplete;
+  bool incompleteReset = false;
   for (int64_t d = 1; d <= Count(); ++d) {
     TDomainRec r;
     GetDomain(d, r);
     if (r.Props.Kind == 0) continue;
-    if (r.Props.Material < 1 || r.Props.Material > materials || !(r.Props.Thickness > 0) ||
-        GetArea(d) < kMinDomainArea) {
+    if (GetArea(d) < kMinDomainArea) {
       flags_.SetFlags(d, kFlagsSelected);
-      ++bad;
+      degenerate.push_back(int32_t(d));
       continue;
     }
     bool changed = false;
+    if (r.Props.Material < 1 || r.Props.Material > materials || !(r.Props.Thickness > 0)) {
+      incomplete.push_back(int32_t(d));
+      // What names nothing is forgotten, so that a material added later
+      // cannot slip into it unseen; a thickness that is no number reads 0.
+      if (r.Props.Material < 0 || r.Props.Material > materials)
+        r.Props.Material = 0, changed = true, incompleteReset = true;
+      if (!std::isfinite(r.Props.Thickness)) r.Props.Thickness = 0, changed = true, incompleteReset = true;
+    }
     auto check = [&](int32_t ref) {
       if (ref >= 0 && ref <= references) return ref;
       changed = true;
@@ -209,11 +221,22 @@ bool TDBRegioObj::CheckProperties() {
       sound = false;
     }
   }
-  if (bad > 0) {
-    db.Errors().Add(kErrorBadDomainProperties, bad, {}, {}, std::string(), 0);
+  if (!degenerate.empty()) {
+    db.Errors().Add(kErrorBadDomainProperties, int32_t(degenerate.size()), {}, {}, std::string(), 0);
     DeleteDomains(0);
     sound = false;
+    // The incomplete ones by the numbers they have after the deletion.
+    size_t gone = 0;
+    for (int32_t& d : incomplete) {
+      while (gone < degenerate.size() && degenerate[gone] < d) ++gone;
+      d -= int32_t(gone);
+    }
   }
+  if (!incomplete.empty())
+    db.Errors().Add(kErrorBadDomainProperties, int32_t(incomplete.size()), incomplete, {}, std::string(),
+                    incompleteReset ? 0 : kErrorNamesOnly);
+  // Selected as the list says, once the degenerate ones are gone.
+  for (const int32_t d : incomplete) flags_.SetFlags(d, kFlagsSelected);
   return sound;
 }
 

@@ -27,9 +27,8 @@
 
 namespace {
 
+// 100 trusses, 101 beams, 102 ribs.
 constexpr int32_t kErrorBadTrusses = 100;
-constexpr int32_t kErrorBadBeams = 101;
-constexpr int32_t kErrorBadRibs = 102;
 
 constexpr int32_t kTextRebuildingElements = 157;
 constexpr int32_t kTextCheckingLineLoads = 2762;
@@ -72,7 +71,12 @@ bool TDBVonalObj::ValidateAttributes() {
   db.ProcessChanges({ckLineElements});
   SelectAll(false);
   bool clean = true;
-  int32_t bad[3] = {0, 0, 0};  // trusses, beams, ribs
+  // By kind (trusses, beams, ribs): the element numbers of the bars that
+  // stay bars without a material or section, and of the ribs whose
+  // attachment names what does not exist.
+  std::vector<int32_t> incomplete[3], detached[3];
+  std::vector<int64_t> incompleteLines;
+  bool incompleteReset[3] = {false, false, false};
   const int64_t materials = db.Materials().Count(), sections = db.Sections().Count();
   const int64_t surfaceCount = db.Surfaces().Count(), domainCount = db.Domains().Count();
   const int64_t references = db.References().Count(), members = db.Members().Count();
@@ -83,24 +87,30 @@ bool TDBVonalObj::ValidateAttributes() {
     const uint8_t kind = GetKind(i);
     if (kind > lkRib) continue;
     TLineAttrRec a = Attr(i);
-    if (a.Material <= 0 || a.Material > materials || a.Section <= 0 || a.Section > sections) {
-      flags_.SetFlags(i, kFlagsSelected);
-      ++bad[kind];
-      continue;
-    }
     bool attachmentBad = false;
     if (kind == lkRib) {
       for (int k = 0; k < 2; ++k) {
         const int32_t s = a.Rib.Surface[k], d = a.Rib.Domain[k];
-        if (s < 0 || s > surfaceCount || d < 0 || d > domainCount || (s > 0 && surfaces.IndexOfEdge(s, int32_t(i)) == 0)) {
-          flags_.SetFlags(i, kFlagsSelected);
-          ++bad[lkRib];
+        if (s < 0 || s > surfaceCount || d < 0 || d > domainCount || (s > 0 && surfaces.IndexOfEdge(s, int32_t(i)) == 0))
           attachmentBad = true;
-        }
       }
     }
-    if (attachmentBad) continue;
+    if (attachmentBad) {
+      flags_.SetFlags(i, kFlagsSelected);
+      detached[kind].push_back(a.ElementNumber);
+      continue;
+    }
     bool fixed = false;
+    // A bar without a material or section stays a bar with its loads: the
+    // engineer gives it what it lacks, and the analysis refuses it until
+    // then. An index past the table is forgotten, so that a material added
+    // later cannot slip into it unseen.
+    if (a.Material <= 0 || a.Material > materials || a.Section <= 0 || a.Section > sections) {
+      incomplete[kind].push_back(a.ElementNumber);
+      incompleteLines.push_back(i);
+      if (a.Material < 0 || a.Material > materials) a.Material = 0, fixed = true, incompleteReset[kind] = true;
+      if (a.Section < 0 || a.Section > sections) a.Section = 0, fixed = true, incompleteReset[kind] = true;
+    }
     if (a.ZReference < 0 || a.ZReference > references) a.ZReference = 0, fixed = true;
     if (a.Direction == 0 || a.Direction > 2) a.Direction = 1, fixed = true;
     if (a.Member < 0 || a.Member > members) a.Member = 0, fixed = true;
@@ -110,14 +120,21 @@ bool TDBVonalObj::ValidateAttributes() {
       clean = false;
     }
   }
-  if (bad[0] + bad[1] + bad[2] > 0) {
-    TDBErrorList& errors = db.Errors();
-    if (bad[lkBeam] > 0) errors.Add(kErrorBadBeams, bad[lkBeam], {}, {}, std::string(), 0);
-    if (bad[lkRib] > 0) errors.Add(kErrorBadRibs, bad[lkRib], {}, {}, std::string(), 0);
-    if (bad[lkTruss] > 0) errors.Add(kErrorBadTrusses, bad[lkTruss], {}, {}, std::string(), 0);
-    ClearElements(0, uint16_t((1u << lkTruss) | (1u << lkBeam) | (1u << lkRib)));
+  TDBErrorList& errors = db.Errors();
+  // Beams, ribs, trusses: the order the list has always had.
+  for (const uint8_t kind : {uint8_t(lkBeam), uint8_t(lkRib), uint8_t(lkTruss)}) {
+    if (!incomplete[kind].empty())
+      errors.Add(kErrorBadTrusses + kind, int32_t(incomplete[kind].size()), incomplete[kind], {}, std::string(),
+                 incompleteReset[kind] ? 0 : kErrorNamesOnly);
+    if (!detached[kind].empty())
+      errors.Add(kErrorBadTrusses + kind, int32_t(detached[kind].size()), detached[kind], {}, std::string(), 0);
+  }
+  if (!detached[lkRib].empty()) {
+    ClearElements(0, uint16_t(1u << lkRib));
     clean = false;
   }
+  // Selected as the list says, once the detached ribs are plain lines.
+  for (const int64_t i : incompleteLines) flags_.SetFlags(i, kFlagsSelected);
   return clean;
 }
 

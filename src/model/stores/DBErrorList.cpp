@@ -29,3 +29,9 @@ bool TDBErrorList::ContainsText(const std::string& text) const {
     if (r.Text == text) return true;
   return false;
 }
+
+bool HasRepairs(const TErrorRecA& list) {
+  for (const TErrorRec& r : list)
+    if (!(r.Id >= 100 && r.Id <= 104 && r.SecondValue == kErrorNamesOnly)) return true;
+  return false;
+}

@@ -18,6 +18,14 @@ struct TErrorRec {
 };
 using TErrorRecA = std::vector<TErrorRec>;
 
+// The second value of a record that only names elements kept as they are
+// (bars, surface elements and domains still without a material, section or
+// thickness): nothing was repaired, so the model has not changed.
+constexpr int32_t kErrorNamesOnly = 1;
+
+// Whether a list holds a record of a repair, not only names.
+bool HasRepairs(const TErrorRecA& list);
+
 class TDBErrorList {
  public:
   explicit TDBErrorList(TKorvDataBase* database) : database_(database) {}

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
@@ -184,4 +187,70 @@ int64_t TSkalaObj::FindScale(int32_t component, const TSkalaAdatA& values) const
     result = i;
   }
   return result;
+}
+
+namespace {
+
+// One named set as a dialog compares it.
+struct TNamedSet {
+  TColorScaleRec rec{};
+  TSkalaAdatA values;
+  bool operator==(const TNamedSet& o) const {
+    return rec.Name.Get() == o.rec.Name.Get() && rec.Component == o.rec.Component &&
+           rec.ComponentName.Get() == o.rec.ComponentName.Get() && values == o.values;
+  }
+};
+
+// The sets by upper-case name, the first of a name only (as IndexOfName
+// finds them); the names in list order.
+struct TSetsByName {
+  std::map<std::string, TNamedSet> sets;
+  std::vector<std::string> order;
+  explicit TSetsByName(const TSkalaObj& list) {
+    for (int64_t i = 1; i <= list.Count(); ++i) {
+      TNamedSet s;
+      if (!list.GetScale(i, s.rec)) continue;
+      list.GetValues(i, s.values);
+      const std::string key = sys::UpperCase(s.rec.Name.Get());
+      if (sets.emplace(key, std::move(s)).second) order.push_back(key);
+    }
+  }
+  const TNamedSet* Find(const std::string& key) const {
+    const auto it = sets.find(key);
+    return it == sets.end() ? nullptr : &it->second;
+  }
+};
+
+}  // namespace
+
+void MergeScaleSets(const TSkalaObj& base, const TSkalaObj& mine, const TSkalaObj& theirs, TSkalaObj& out,
+                    const std::function<bool(const std::string& name, bool deleted)>& keepMine) {
+  const TSetsByName b(base), m(mine), t(theirs);
+  out.Clear();
+  auto add = [&out](const TNamedSet& s) { out.AddScale(s.rec, s.values); };
+  for (const std::string& key : t.order) {
+    const TNamedSet& other = *t.Find(key);
+    const TNamedSet* before = b.Find(key);
+    const TNamedSet* own = m.Find(key);
+    const bool otherChanged = !before || !(*before == other);
+    const bool ownChanged = !own || !before || !(*own == *before);
+    if (!otherChanged) {
+      // Only the dialog may have changed it: its form wins, deleted or not.
+      if (own) add(*own);
+    } else if (!ownChanged || (own && *own == other) || (!own && !before)) {
+      add(other);
+    } else if (keepMine && keepMine(other.rec.Name.Get(), own == nullptr)) {
+      if (own) add(*own);
+    } else {
+      add(other);
+    }
+  }
+  for (const std::string& key : m.order) {
+    if (t.Find(key)) continue;
+    const TNamedSet& own = *m.Find(key);
+    const TNamedSet* before = b.Find(key);
+    // Gone from the file: the dialog's new sets and its changes stay; what
+    // it left as it was goes with the other copy's deletion.
+    if (!before || !(own == *before)) add(own);
+  }
 }

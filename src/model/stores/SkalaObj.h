@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ static_assert(offsetof(TColorScaleRec, ComponentName) == 31);
 
 // A scale's values in memory.
 using TSkalaAdatA = std::vector<double>;
+
+class TSkalaObj;
+// What a dialog that read the sets as base and leaves them as mine writes
+// over the file as another running copy may have left it since (theirs):
+// theirs, with the dialog's additions, changes, renames and deletions made
+// on it by name (letter case ignored), so that nothing another copy saved
+// is overwritten unseen. Where both changed one set differently, or the
+// dialog deleted a set the other copy changed, keepMine(name, deleted)
+// decides: true takes the dialog's (or deletes it). A set the other copy
+// deleted and the dialog changed stays as the dialog has it. Order: theirs,
+// then the dialog's new sets in its order.
+void MergeScaleSets(const TSkalaObj& base, const TSkalaObj& mine, const TSkalaObj& theirs, TSkalaObj& out,
+                    const std::function<bool(const std::string& name, bool deleted)>& keepMine);
 
 class TSkalaObj : public TLongIndexFile {
  public:

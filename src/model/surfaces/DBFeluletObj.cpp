@@ -435,14 +435,27 @@ bool TDBFeluletObj::CheckElementProperties() {
   const int64_t materials = database_->Materials().Count();
   const int64_t references = database_->References().Count();
   int32_t bad = 0;
+  // An element without a material or thickness stays one with its loads:
+  // the engineer gives it what it lacks, the list names it.
+  std::vector<int64_t> incomplete;
+  std::vector<int32_t> numbers;
+  bool incompleteReset = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSurfaceRec& r = SurfaceRef(i);
     if (r.Kind == ekPlain) continue;
-    // A kind byte that names no element kind is as bad as a missing material.
-    if (r.Kind > ekShell || r.Material < 1 || r.Material > materials || !(r.Thickness > 0)) {
+    // A kind byte that names no element kind leaves nothing to keep.
+    if (r.Kind > ekShell) {
       flags_.SetFlags(i, kFlagsSelected);
       ++bad;
       continue;
+    }
+    if (r.Material < 1 || r.Material > materials || !(r.Thickness > 0)) {
+      incomplete.push_back(i);
+      numbers.push_back(r.ElementNumber);
+      // What names nothing is forgotten, so that a material added later
+      // cannot slip into it unseen; a thickness that is no number reads 0.
+      if (r.Material < 0 || r.Material > materials) r.Material = 0, ok = false, incompleteReset = true;
+      if (!std::isfinite(r.Thickness)) r.Thickness = 0, ok = false, incompleteReset = true;
     }
     // The fields of the packed record are read and written by value.
     if (r.ZReference < 0 || r.ZReference > references) {
@@ -454,10 +467,15 @@ bool TDBFeluletObj::CheckElementProperties() {
       ok = false;
     }
   }
+  if (!incomplete.empty())
+    database_->Errors().Add(kErrorBadSurfaceProperties, int32_t(incomplete.size()), numbers, {}, std::string(),
+                            incompleteReset ? 0 : kErrorNamesOnly);
   if (bad > 0) {
     database_->Errors().Add(kErrorBadSurfaceProperties, bad, {}, {}, std::string(), 0);
     ClearElementProperties(0);
     ok = false;
   }
+  // Selected as the list says; clearing kinds renumbers nothing.
+  for (const int64_t i : incomplete) flags_.SetFlags(i, kFlagsSelected);
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../foundation/tests/ScratchFolder.h"
@@ -183,4 +184,71 @@ TEST_F(ColorScaleTest, UnwritableProgramFolderSavesInTheUserFolder) {
   back.Create();
   EXPECT_EQ(back.LoadColorMapsFrom(program), TSkalaObj::lrRead);
   EXPECT_EQ(back.Count(), 1);
+}
+
+namespace {
+
+// A list of sets each holding the one value given (name, value).
+using TSetList = std::vector<std::pair<std::string, double>>;
+
+void Fill(TSkalaObj& l, const TSetList& sets) {
+  l.Create();
+  for (const auto& [name, value] : sets) l.AddScale(Scale(name.c_str(), 1), {value});
+}
+
+TSetList Listed(const TSkalaObj& l) {
+  TSetList out;
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    TColorScaleRec r{};
+    l.GetScale(i, r);
+    TSkalaAdatA v;
+    l.GetValues(i, v);
+    out.emplace_back(r.Name.Get(), v.empty() ? -1 : v[0]);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A dialog read base and leaves mine; meanwhile another copy of the program
+// saved theirs. What the dialog writes keeps both copies' work by name, and
+// asks only where both changed one set.
+TEST(ColorScaleMerge, BothCopiesWorkIsKeptByNameAndOnlyAClashIsAsked) {
+  struct Case {
+    const char* what;
+    TSetList base, mine, theirs;
+    bool answer;  // what a question is answered
+    TSetList expected;
+    std::vector<std::string> asked;  // name, with "-" before it for a deletion
+  } const cases[] = {
+      {"nothing changed", {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {{"a", 1}}, {}},
+      {"each adds its own", {{"a", 1}}, {{"a", 1}, {"mine", 2}}, {{"a", 1}, {"theirs", 3}}, false,
+       {{"a", 1}, {"theirs", 3}, {"mine", 2}}, {}},
+      {"only the dialog changes", {{"a", 1}, {"b", 2}}, {{"b", 5}}, {{"a", 1}, {"b", 2}}, false, {{"b", 5}}, {}},
+      {"only the other copy changes", {{"a", 1}}, {{"a", 1}}, {{"a", 9}}, true, {{"a", 9}}, {}},
+      {"the other copy deletes what the dialog left", {{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}, {{"b", 2}}, true,
+       {{"b", 2}}, {}},
+      {"the other copy deletes what the dialog changed", {{"a", 1}}, {{"a", 4}}, {}, false, {{"a", 4}}, {}},
+      {"a rename of a set the other copy left", {{"a", 1}}, {{"z", 1}}, {{"a", 1}}, false, {{"z", 1}}, {}},
+      {"both change alike", {{"a", 1}}, {{"a", 7}}, {{"a", 7}}, false, {{"a", 7}}, {}},
+      {"both change, the other copy's kept", {{"a", 1}}, {{"a", 4}}, {{"a", 9}}, false, {{"a", 9}}, {"a"}},
+      {"both change, the dialog's taken", {{"a", 1}}, {{"a", 4}}, {{"a", 9}}, true, {{"a", 4}}, {"a"}},
+      {"both add one name", {}, {{"n", 4}}, {{"N", 9}}, false, {{"N", 9}}, {"N"}},
+      {"deleted here, changed there: kept", {{"a", 1}}, {}, {{"a", 9}}, false, {{"a", 9}}, {"-a"}},
+      {"deleted here, changed there: deleted", {{"a", 1}}, {}, {{"a", 9}}, true, {}, {"-a"}},
+  };
+  for (const Case& c : cases) {
+    TSkalaObj base, mine, theirs, out;
+    Fill(base, c.base);
+    Fill(mine, c.mine);
+    Fill(theirs, c.theirs);
+    out.Create();
+    std::vector<std::string> asked;
+    MergeScaleSets(base, mine, theirs, out, [&](const std::string& name, bool deleted) {
+      asked.push_back((deleted ? "-" : "") + name);
+      return c.answer;
+    });
+    EXPECT_EQ(Listed(out), c.expected) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
+  }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
@@ -115,25 +116,53 @@ TEST_F(DomainValidationTest, DuplicateBentAndDegenerateDomainsGoAndSpoiltHolesWi
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
-TEST_F(DomainValidationTest, PropertyCheckDeletesOnlyElementDomainsThatCannotBeAnalysed) {
+TEST_F(DomainValidationTest, PropertyCheckKeepsIncompleteDomainsAndDeletesOnlyDegenerateOnes) {
   TMaterialRec m{};
   m.Kind = mkConcrete;
   m.Name.Set("C25");
   db.Materials().AddMaterial(m);
   TDomainProps none = Props(ekPlain, 0);
+  TDomainProps sliver = Props(ekPlate);
+  sliver.Material = 1;
   TDomainProps noMaterial = Props(ekPlate);
+  noMaterial.Material = 5;  // past the table
   TDomainProps badReference = Props(ekPlate);
   badReference.Material = 1;
   badReference.XReference = 7;
+  TDomainProps noThickness = Props(ekShell, 0);
+  noThickness.Material = 1;
   domains().AddDomain(Square(0, 1), none, {0, 0, 1});
-  domains().AddDomain(Square(2, 3), noMaterial, {0, 0, 1});
-  domains().AddDomain(Square(4, 5), badReference, {0, 0, 1});
+  domains().AddDomain(Square(2, 2.000001), sliver, {0, 0, 1});  // no area to carry anything
+  domains().AddDomain(Square(3, 4), noMaterial, {0, 0, 1});
+  domains().AddDomain(Square(5, 6), badReference, {0, 0, 1});
+  domains().AddDomain(Square(7, 8), noThickness, {0, 0, 1});
+  fixture::AddLoadCases(db, 1);
+  db.Loads().AddLoad(fixture::MakeLoad(1, 3, 26));
   EXPECT_FALSE(domains().CheckProperties());
-  ASSERT_EQ(domains().Count(), 2);
+  ASSERT_EQ(domains().Count(), 4) << "only the sliver goes";
   EXPECT_EQ(Record(1).Props.Kind, ekPlain);
-  EXPECT_EQ(Val(Record(2).Props.XReference), 0);
-  ASSERT_EQ(db.Errors().Count(), 1);
+  EXPECT_EQ(Record(2).Props.Kind, ekPlate);
+  EXPECT_EQ(Val(Record(2).Props.Material), 0) << "a material past the table is forgotten";
+  EXPECT_EQ(Val(Record(3).Props.XReference), 0);
+  EXPECT_EQ(Record(4).Props.Kind, ekShell);
+  ASSERT_EQ(db.Loads().Count(), 1);
+  TTeherRec load;
+  db.Loads().GetLoad(1, load);
+  EXPECT_EQ(load.Entity, 2) << "the load stays on its domain, renumbered";
+  // The incomplete ones are named by their numbers now, and selected.
+  TErrorRecA errors;
+  db.Errors().GetAll(errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].Value, 1);
+  EXPECT_TRUE(errors[0].Integers.empty());
+  EXPECT_EQ(errors[1].Integers, (std::vector<int32_t>{2, 4}));
+  EXPECT_TRUE(domains().HasFlag(2, kFlagsSelected));
+  EXPECT_TRUE(domains().HasFlag(4, kFlagsSelected));
+  EXPECT_FALSE(domains().HasFlag(3, kFlagsSelected));
+  // Nothing left to repair; they are named again.
+  db.Errors().Clear();
   EXPECT_TRUE(domains().CheckProperties());
+  EXPECT_EQ(db.Errors().Count(), 1);
 }
 
 TEST_F(DomainValidationTest, DeletingADomainRenumbersWhatNamesTheOthers) {

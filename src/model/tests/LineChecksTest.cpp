@@ -1,9 +1,12 @@
-// The checks of the line elements: bars that name what does not exist become
-// plain lines with their error, loads are fitted to their line or removed,
-// and a bed that cannot be measured is refused instead of divided.
+// The checks of the line elements: bars without a material or section stay
+// bars with their loads and are named in the error list, ribs attached to
+// what does not exist become plain lines with their error, loads are fitted
+// to their line or removed, and a bed that cannot be measured is refused
+// instead of divided.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
@@ -56,11 +59,14 @@ class LineChecksTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LineChecksTest, BarsNamingWhatDoesNotExistBecomePlainLines) {
+TEST_F(LineChecksTest, BarsWithoutMaterialOrSectionStayBarsWithTheirLoadsAndAreNamed) {
   const int64_t beam = Bar(lkBeam, 2);  // one section above the count
   const int64_t truss = Bar(lkTruss, 0);
+  TLineAttrRec r = db.Lines().Attr(truss);
+  r.Material = 0;
+  db.Lines().PutAttr(truss, r);
   const int64_t rib = Bar(lkRib);
-  TLineAttrRec r = db.Lines().Attr(rib);
+  r = db.Lines().Attr(rib);
   r.Rib.Surface[1] = 1;  // there is no surface 1
   db.Lines().PutAttr(rib, r);
   const int64_t good = Bar(lkBeam);
@@ -68,10 +74,20 @@ TEST_F(LineChecksTest, BarsNamingWhatDoesNotExistBecomePlainLines) {
   r.ZReference = 4;  // no such reference: reset, the bar stays
   r.Direction = 0;
   db.Lines().PutAttr(good, r);
+  AddLoad(5, int32_t(beam), 9, 0.0f);  // a zero-valued beam load counts too
+  AddLoad(10, int32_t(truss), 9, 3.0f);
 
   EXPECT_FALSE(db.Lines().ValidateAttributes());
-  EXPECT_EQ(db.Lines().GetKind(beam), lkPlain);
-  EXPECT_EQ(db.Lines().GetKind(truss), lkPlain);
+  db.Lines().ValidateLineLoads();
+  EXPECT_EQ(db.Lines().GetKind(beam), lkBeam);
+  EXPECT_EQ(db.Lines().GetKind(truss), lkTruss);
+  EXPECT_EQ(db.Lines().Attr(beam).Section, 0) << "a section past the table is forgotten";
+  EXPECT_EQ(db.Lines().Attr(beam).Material, 1);
+  EXPECT_EQ(db.Loads().Count(), 2) << "the incomplete bars keep their loads";
+  EXPECT_TRUE(db.Lines().HasFlag(beam, kFlagsSelected));
+  EXPECT_TRUE(db.Lines().HasFlag(truss, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().HasFlag(good, kFlagsSelected));
+  // A rib attached to what does not exist cannot be one.
   EXPECT_EQ(db.Lines().GetKind(rib), lkPlain);
   EXPECT_EQ(db.Lines().GetKind(good), lkBeam);
   EXPECT_EQ(db.Lines().Attr(good).ZReference, 0);
@@ -79,7 +95,21 @@ TEST_F(LineChecksTest, BarsNamingWhatDoesNotExistBecomePlainLines) {
   EXPECT_EQ(ErrorCount(101), 1);
   EXPECT_EQ(ErrorCount(100), 1);
   EXPECT_EQ(ErrorCount(102), 1);
+  // The list names each bar by its element number.
+  TErrorRecA all;
+  db.Errors().GetAll(all);
+  for (const TErrorRec& e : all) {
+    if (e.Id == 101) {
+      EXPECT_EQ(e.Integers, std::vector<int32_t>{db.Lines().Attr(beam).ElementNumber});
+    } else if (e.Id == 100) {
+      EXPECT_EQ(e.Integers, std::vector<int32_t>{db.Lines().Attr(truss).ElementNumber});
+    }
+  }
+  // Nothing left to repair; the incomplete bars are named again.
+  db.Errors().Clear();
   EXPECT_TRUE(db.Lines().ValidateAttributes());
+  EXPECT_EQ(ErrorCount(101), 1);
+  EXPECT_EQ(ErrorCount(102), 0);
 }
 
 TEST_F(LineChecksTest, LinesWithoutNodesGoBeforeAttributesAreChecked) {

@@ -335,6 +335,18 @@ TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
   EXPECT_EQ(got, expected);
 }
 
+TEST_F(MergeCoincidentTest, ABeamOfAFreshModelKeepsItsLoadThoughItHasNoMaterialYet) {
+  // A new model has no materials or sections: its beams still carry what
+  // the engineer put on them, a zero value included.
+  const int32_t beam = int32_t(fixture::AddLine(db, int32_t(Node(0)), int32_t(Node(5)), lkBeam));
+  db.Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
+  for (const uint16_t parts : {uint16_t(0x002), uint16_t(0x0FF)}) {
+    db.MergeCoincident(parts, true, 0.001);
+    EXPECT_EQ(db.Lines().GetKind(beam), lkBeam) << parts;
+    EXPECT_EQ(db.Loads().Count(), 1) << parts;
+  }
+}
+
 TEST_F(MergeCoincidentTest, EdgeLoadsOfOneElementJoin) {
   fixture::BuildGrid(db, 3, 3);
   db.Surfaces().SurfaceRef(1).Kind = ekShell;

@@ -1,7 +1,10 @@
 // The surface table: centres, normals and local systems by the default
 // rules, point containment, and the repairs after reading: structurally bad
-// surfaces go with error 1004, bad element properties are cleared (103).
+// surfaces go with error 1004, elements without a material or thickness stay
+// with their loads and are named (103), an unknown kind is cleared.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -90,18 +93,32 @@ TEST_F(SurfaceTableTest, StructurallyBadSurfacesAreDeletedAfterReading) {
   EXPECT_EQ(e.Value, 5);
 }
 
-TEST_F(SurfaceTableTest, BadElementPropertiesAreCleared) {
+TEST_F(SurfaceTableTest, ElementsWithoutMaterialStayAndOnlyAnUnknownKindIsCleared) {
   const int64_t plate = Quad({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, ekPlate);
   const int64_t plain = Quad({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
-  // No material table holds material 1: the plate loses its properties.
+  const int64_t unknown = Quad({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}}, ekShell);
+  surfaces().SurfaceRef(unknown).Kind = 9;
+  fixture::AddLoadCases(db, 1);
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(plate), 15));
+  // No material table holds material 1: the plate waits for one, with its load.
   EXPECT_FALSE(surfaces().CheckElementProperties());
-  EXPECT_EQ(+(surfaces().Surface(plate).Kind), ekPlain);
-  EXPECT_EQ(+(surfaces().Surface(plate).Thickness), 0);
+  EXPECT_EQ(+(surfaces().Surface(plate).Kind), ekPlate);
+  EXPECT_EQ(+(surfaces().Surface(plate).Material), 0) << "a material past the table is forgotten";
+  EXPECT_GT(+(surfaces().Surface(plate).Thickness), 0);
+  EXPECT_EQ(db.Loads().Count(), 1);
+  EXPECT_TRUE(surfaces().HasFlag(plate, kFlagsSelected));
   EXPECT_EQ(+(surfaces().Surface(plain).Kind), ekPlain);
-  TErrorRec e;
-  db.Errors().GetError(1, e);
-  EXPECT_EQ(e.Id, 103);
-  EXPECT_EQ(e.Value, 1);
+  EXPECT_EQ(+(surfaces().Surface(unknown).Kind), ekPlain);
+  TErrorRecA errors;
+  db.Errors().GetAll(errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].Id, 103);
+  EXPECT_EQ(errors[0].Integers, std::vector<int32_t>{surfaces().Surface(plate).ElementNumber});
+  EXPECT_EQ(errors[1].Id, 103);
+  EXPECT_EQ(errors[1].Value, 1);
+  db.Errors().Clear();
+  EXPECT_TRUE(surfaces().CheckElementProperties()) << "nothing left to repair";
+  EXPECT_EQ(db.Errors().Count(), 1) << "named again";
 }
 
 TEST_F(SurfaceTableTest, KindsAreCountedAndNumbered) {

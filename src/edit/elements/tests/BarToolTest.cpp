@@ -1,12 +1,15 @@
 // The bar tool on a model view desktop: the picked beam's end
 // releases reach the dialog and the lines it defines, stiffnesses and limit
-// moments with the codes; ribs attach only to the plates the view shows.
+// moments with the codes; ribs attach only to the plates the view shows,
+// and ribs of different eccentricities keep each their own unless one is
+// typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/elements/RudTaszk.h"
@@ -18,6 +21,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -218,4 +222,101 @@ TEST_F(BarToolTest, DefiningLinesOfARigidBodyWarnsOnceWithTheirNumber) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("2 selected lines"), std::string::npos) << warnings[0];
   EXPECT_EQ(Db().Lines().GetKind(rigid), lkPlain);
+}
+
+namespace {
+
+// Two plates side by side, a rib on the outer edge of each with its own
+// eccentricity; both ribs selected.
+struct TwoRibs {
+  int32_t ribs[2] = {0, 0};
+  explicit TwoRibs(TKorvDataBase& db, float first, float second) {
+    std::vector<int32_t> n;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {4.0, 0.0}, {0.0, 2.0}, {2.0, 2.0}, {4.0, 2.0}})
+      n.push_back(int32_t(db.Nodes().AddNode({x, y, 0}, 0, false, 0)));
+    auto line = [&](int a, int b) { return int32_t(fixture::AddLine(db, n[size_t(a)], n[size_t(b)], lkPlain)); };
+    const int32_t l01 = line(0, 1), l12 = line(1, 2), l14 = line(1, 4);
+    const int64_t left = fixture::AddSurface(db, {n[0], n[1], n[4], n[3]}, {l01, l14, line(4, 3), line(3, 0)}, ekPlate, 1, 0.2f);
+    const int64_t right = fixture::AddSurface(db, {n[1], n[2], n[5], n[4]}, {l12, line(2, 5), line(5, 4), l14}, ekPlate, 1, 0.2f);
+    ribs[0] = l01;
+    ribs[1] = l12;
+    const float ecc[2] = {first, second};
+    const int64_t plate[2] = {left, right};
+    for (int k = 0; k < 2; ++k) {
+      db.Lines().SetKind(ribs[k], lkRib);
+      TLineAttrRec a = db.Lines().Attr(ribs[k]);
+      a.Material = 1;
+      a.Section = 1;
+      a.Direction = 1;
+      a.Rib.Surface[0] = int32_t(plate[k]);
+      a.Rib.EccentricityZ = ecc[k];
+      db.Lines().PutAttr(ribs[k], a);
+    }
+    db.UpdateGeometry();
+    db.SelectAll(false);
+    for (const int32_t r : ribs) db.Lines().SetFlag(r, kFlagsSelected, true);
+  }
+};
+
+}  // namespace
+
+TEST_F(BarToolTest, RibsOfDifferentEccentricitiesKeepEachTheirOwnUnlessOneIsTyped) {
+  struct Case {
+    const char* what;
+    float first, second;
+    bool withPlainLine;  // selected too: the dialog defines, the field cannot be used
+    double typed;        // 0: nothing typed
+    float after[2];
+  } const cases[] = {
+      {"modified, nothing typed", 0.1f, 0.3f, false, 0, {0.1f, 0.3f}},
+      {"modified, a value typed", 0.1f, 0.3f, false, 0.2, {0.2f, 0.2f}},
+      {"modified, alike", 0.1f, 0.1f, false, 0, {0.1f, 0.1f}},
+      {"defined with a plain line", 0.1f, 0.3f, true, 0, {0.1f, 0.3f}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    const TwoRibs model(Db(), c.first, c.second);
+    ASSERT_EQ(Db().Lines().GetKind(model.ribs[0]), lkRib) << c.what;
+    if (c.withPlainLine) Db().Lines().SetFlag(Line(10, lkPlain), kFlagsSelected, true);
+    TTestResponder r;
+    bool shownEmpty = false;
+    double shownValue = -1;
+    int32_t mode = -1;
+    r.OnShowModal = [&](TForm& f) {
+      auto* d = dynamic_cast<TfrmRud*>(&f);
+      if (!d) return int(mrCancel);
+      mode = d->Mode;
+      d->SetElementKind(2);
+      d->ShowKindPanel();
+      shownEmpty = !d->lmExc->HasSisterText();
+      if (!shownEmpty) shownValue = d->lmExc->ValueExt();
+      if (d->Mode == 0) {
+        d->coAnyag->SetItemIndex(0);
+        d->coSzelv->SetItemIndex(0);
+      } else {
+        // The engineer ticks the eccentricity box, and types or not.
+        d->cbMore->SetChecked(true);
+        d->cbMore->OnClick(d->cbMore);
+      }
+      if (c.typed > 0) {
+        auto* combo = dynamic_cast<TComboBox*>(d->lmExc->Sister());
+        d->lmExc->SetValueExt(c.typed);
+        combo->OnChange(combo);
+      }
+      d->CloseAction = bcaOk;
+      return int(mrOk);
+    };
+    TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+    EXPECT_EQ(mode, c.withPlainLine ? 0 : 1) << c.what;
+    EXPECT_EQ(shownEmpty, c.first != c.second) << c.what << ": different eccentricities show none";
+    if (!shownEmpty) {
+      EXPECT_NEAR(shownValue, c.first, 1e-6) << c.what;
+    }
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(Db().Lines().GetKind(model.ribs[k]), lkRib) << c.what;
+      const float e = Db().Lines().Attr(model.ribs[k]).Rib.EccentricityZ;
+      EXPECT_FLOAT_EQ(e, c.after[k]) << c.what << " rib " << k;
+    }
+  }
 }

@@ -87,6 +87,24 @@ TEST_F(UndoOwner, NoLevelsRecordNothing) {
   EXPECT_FALSE(undo_->UndoStep());
 }
 
+TEST_F(UndoOwner, WithoutLevelsAPendingStepStillRollsBackAndLeavesNoHistory) {
+  Make(0);
+  undo_->BeginStepDefault("apply");
+  state_ = "half done";
+  undo_->CancelPending();
+  EXPECT_EQ(state_, "s0") << "a failed apply comes back whatever the levels";
+  EXPECT_FALSE(undo_->HasPending());
+
+  undo_->BeginStepDefault("apply");
+  state_ = "s1";
+  undo_->CommitStep("done");
+  undo_->DropPending();
+  EXPECT_FALSE(undo_->HasPending());
+  EXPECT_EQ(undo_->StepCount(), 0);
+  EXPECT_FALSE(undo_->CanUndo());
+  EXPECT_EQ(state_, "s1");
+}
+
 TEST_F(UndoOwner, OneLevelStillUndoesAndRedoes) {
   Make(1);
   Do("s1");

@@ -2,7 +2,8 @@
 // its own dialog: a first-order vibration of six modes, the seismic command
 // on the load page answered with OK, the linear run, a nonlinear run
 // controlled at a node picked in the view; saved and reopened, the modal
-// cases and every run's results are there.
+// cases and every run's results are there. Saved as the model only, the
+// modes go only when the engineer says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "files/ModelCommands.h"
+#include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/data/SeismicBlock.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"
+#include "ui/main/SaveKorv.h"
+#include "ui/main/frKvMeN.h"
 #include "ui/main/tests/RunDialogsWindow.h"
 #include "ui/main/tests/SeismicCaseUse.h"
 
@@ -120,4 +125,44 @@ TEST_F(AnalysisKindsUse, VibrationSeismicLinearAndNonlinearRunsAreSavedAndReopen
   EXPECT_NEAR(std::fabs(TipOfLastIncrement()[2]), R, 5e-3 * R);
   EXPECT_GT(Db().AnalysisParams().FindParams(atNonlinearStatic, 1), 0);
   EXPECT_GT(Db().AnalysisParams().FindParams(atVibration1, 0), 0);
+}
+
+namespace {
+
+// The question asked before the results are left behind, and its answer.
+std::vector<std::string> askedBeforeSaving;
+bool saveWithoutResults = false;
+
+}  // namespace
+
+// Saved as the model only over its own file, a vibrated model would keep no
+// modes: the engineer is asked first, a No keeps file and modes, a Yes saves
+// the model without them.
+TEST_F(AnalysisKindsUse, SavingAVibratedModelAsTheModelOnlyAsksBeforeItsModesGo) {
+  answer_ = AnswerFirstOrderVibration(3);
+  Run("acRezgesI");
+  ASSERT_EQ(Db().ResultSets()->RezgesI->GetModeCount(1), 3);
+  const std::string file = Db().GetFileName();
+  AskYesNoProc = [](const std::string& text, int32_t) {
+    askedBeforeSaving.push_back(text);
+    return saveWithoutResults;
+  };
+  // The save dialog's second file type is the model only; the box asking
+  // to replace the file is answered Yes.
+  answer_ = [](TForm& f) { return dynamic_cast<TfrmKvMeN*>(&f) ? int(mrYes) : int(mrCancel); };
+  responder_.OnDialog = [](TCommonDialog& d) {
+    if (auto* save = dynamic_cast<TSaveKorvDialog*>(&d)) save->TypeChanged(2);
+  };
+  for (const bool yes : {false, true}) {
+    askedBeforeSaving.clear();
+    saveWithoutResults = yes;
+    responder_.FileNames = {file};
+    Run("acMentesNevvel");
+    ASSERT_EQ(askedBeforeSaving.size(), 1u) << yes;
+    EXPECT_EQ(askedBeforeSaving[0], ProgramText(kTextSaveTitle) + "|" + ProgramText(kTextResultsLeftBehind));
+    Open(file);
+    ASSERT_NE(Db().ResultSets(), nullptr);
+    EXPECT_EQ(Db().ResultSets()->RezgesI->GetModeCount(1), yes ? 0 : 3) << yes;
+  }
+  responder_.OnDialog = nullptr;
 }

@@ -1,9 +1,12 @@
 // An engineer's linear static run from the main window: a saved frame is
 // opened, analysed, saved, reopened and analysed again; a model without
-// supports asks first, and a mechanism lists its nodes; a slab is analysed
-// and its displacements kept.
+// supports asks first, and a mechanism lists its nodes; a model with a bar
+// and a slab still missing their properties keeps them and is refused by
+// name; a damaged model file shows what its tables repaired on opening; a
+// slab is analysed and its displacements kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/TextProcs.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -203,6 +208,127 @@ TEST_F(AnalysisUseTest, TheModelsErrorsReachTheErrorListDialogWithTheirRows) {
   ModelDesktopShell.ShowErrorList("Check", Db().Errors(), 3, 1, "Read this");
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(intro, "Read this");
+}
+
+// A frame whose new brace has no section yet and whose slab has no material
+// yet, both loaded, opened from its file: the list shown on opening names
+// them, the model saved and reopened keeps them with their loads, and the
+// run refuses the brace by its number.
+TEST_F(AnalysisUseTest, AnIncompleteModelIsNamedOnOpeningKeptBySavingAndRefusedByTheRun) {
+  const std::string file = folder_.File("Incomplete.kvs");
+  int32_t brace = 0;
+  {
+    TKorvDataBase db;
+    db.Create();
+    AddUsePortalFrame(db);
+    for (const int32_t foot : {1, 4}) {
+      TSupportRec r{};
+      r.Node = foot;
+      for (double& k : r.Stiffness) k = 1e12;
+      db.Supports().AddSupport(r);
+    }
+    fixture::AddLoadCases(db, 1);
+    brace = int32_t(fixture::AddLine(db, 1, 3, lkBeam, 1));  // its section still to be chosen
+    db.Loads().AddLoad(fixture::MakeLoad(1, brace, 5));
+    std::vector<int32_t> n;
+    for (const auto& [x, y] : {std::pair{10.0, 0.0}, {14.0, 0.0}, {14.0, 4.0}, {10.0, 4.0}})
+      n.push_back(int32_t(db.Nodes().AddNode({x, y, 3}, 0, false, 0)));
+    TRegioPoliDataA edges;
+    for (size_t k = 0; k < 4; ++k) edges.push_back({int32_t(fixture::AddLine(db, n[k], n[(k + 1) % 4])), 1});
+    TDomainProps slab{};
+    slab.Kind = ekPlate;
+    slab.Thickness = 0.2f;  // its material still to be chosen
+    db.Domains().AddDomain(edges, slab, {0, 0, 1});
+    db.Loads().AddLoad(fixture::MakeLoad(1, 1, 26));
+    ASSERT_TRUE(db.Save(file, false));
+  }
+  TTestResponder r;
+  std::vector<std::string> lines;
+  std::string caption;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f)) {
+      caption = d->Caption();
+      for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) lines.push_back(d->ListBox1->Items()->Strings(i));
+    }
+    return mrOk;
+  };
+  const auto listed = [&lines](const std::string& text) {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  Open(r, file);
+  const int32_t number = Db().Lines().Attr(brace).ElementNumber;
+  const std::string braceNumbers = FormatTextArgs(ProgramText(15100), {std::to_string(number)});
+  EXPECT_TRUE(listed(braceNumbers)) << "the brace named on opening";
+  EXPECT_TRUE(listed(FormatTextArgs(ProgramText(15100), {"1"}))) << "the slab named on opening";
+  const int64_t loads = Db().Loads().Count();
+  ASSERT_EQ(loads, 2);
+
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+  lines.clear();
+  Open(r, file);
+  EXPECT_EQ(Db().Lines().GetKind(brace), lkBeam);
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(Db().Loads().Count(), loads) << "saved and reopened with their loads";
+  EXPECT_TRUE(listed(braceNumbers)) << "named again";
+
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  lines.clear();
+  caption.clear();
+  RunLinear();
+  EXPECT_FALSE(caption.empty()) << "the run's list of errors";
+  EXPECT_TRUE(listed(braceNumbers)) << "the run names the brace it refuses";
+  EXPECT_EQ(StoredDisplacements(), 0);
+  EXPECT_TRUE(Db().Lines().HasFlag(brace, kFlagsSelected));
+}
+
+// A model file whose first domain names an outline past its store: opened
+// from the main window, the list shows the domain the table dropped while it
+// was read, first, and then the checks' own finding, a beam still without
+// its section.
+TEST_F(AnalysisUseTest, OpeningShowsWhatTheTablesRepairedBeforeTheChecksFindings) {
+  const std::string source = folder_.File("Source.kvs"), file = folder_.File("Damaged.kvs");
+  int32_t beam = 0;
+  {
+    TKorvDataBase db;
+    db.Create();
+    for (const double x0 : {0.0, 2.0}) {
+      std::vector<int32_t> n;
+      for (const auto& [x, y] : {std::pair{x0, 0.0}, {x0 + 1, 0.0}, {x0 + 1, 1.0}, {x0, 1.0}})
+        n.push_back(int32_t(db.Nodes().AddNode({x, y, 0}, 0, false, 0)));
+      TRegioPoliDataA edges;
+      for (size_t k = 0; k < 4; ++k) edges.push_back({int32_t(fixture::AddLine(db, n[k], n[(k + 1) % 4])), 1});
+      db.Domains().AddDomain(edges, TDomainProps{}, {0, 0, 1});
+    }
+    beam = int32_t(fixture::AddLine(db, 1, 3, lkBeam));
+    ASSERT_TRUE(db.Save(source, false));
+  }
+  TPackedFile packed;
+  packed.Create();
+  packed.LoadFromFile(source);
+  std::vector<TDomainRec> records(2);
+  ASSERT_TRUE(packed.ReadBlock(kDomainBlock, records.data(), int32_t(2 * sizeof(TDomainRec))));
+  records[0].EdgeCount = 0x7FFFFFF0;
+  packed.WriteBlock(kDomainBlock, records.data(), int32_t(2 * sizeof(TDomainRec)));
+  packed.SaveToFile(file);
+
+  TTestResponder r;
+  std::vector<std::string> lines;
+  r.OnShowModal = [&lines](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f))
+      for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) lines.push_back(d->ListBox1->Items()->Strings(i));
+    return mrOk;
+  };
+  Open(r, file);
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find(FormatTextArgs(ProgramText(5091), {"1"})), std::string::npos)
+      << "the domain dropped while the table was read comes first: " << lines[0];
+  const std::string named = FormatTextArgs(ProgramText(15100), {std::to_string(Db().Lines().Attr(beam).ElementNumber)});
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(named) != std::string::npos; }))
+      << "and the beam the checks found";
 }
 
 // A slab of 6 x 6 plates on line supports along its edges under a uniform

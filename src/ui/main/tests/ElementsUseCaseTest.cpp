@@ -5,7 +5,9 @@
 // loop inside it becomes an opening; the domain is meshed at 0.5; a domain
 // that cannot be meshed shows its places selected and changes nothing;
 // undo takes the mesh back and redo brings it again; the model saved and
-// reopened holds the same domains, attributes and mesh.
+// reopened holds the same domains, attributes and mesh. Two ribs of
+// different eccentricities, modified together or selected with a line the
+// dialog makes a rib, keep each their own through a save and reopen.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -229,6 +231,91 @@ TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReo
   ASSERT_EQ(ShownWindowBoxes().size(), 1u);
   EXPECT_EQ(ShownWindowBoxes()[0].rfind(ProgramText(1697) + "|", 0), 0u);
   EXPECT_GT(Db().Nodes().SelectedCount(), 0) << "the places the mesher names are selected";
+}
+
+// Two plates side by side, a rib on the outer edge of each with its own
+// eccentricity: both ribs modified at once with the eccentricity box ticked
+// and its field left empty, then selected again with the shared edge that
+// the dialog makes a rib, keep each their own, saved and reopened.
+TEST_F(ElementsUseCase, RibsOfDifferentEccentricitiesKeepTheirOwnThroughTheBarDialog) {
+  TSzelvenyRec section{};
+  section.Name.Set("R 30x50");
+  section.A = 0.15;
+  section.Width = 0.3;
+  section.Height = 0.5;
+  Db().Sections().AddSection(section);
+  std::vector<int32_t> n;
+  for (const auto& [x, y] : std::vector<std::array<double, 2>>{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}})
+    n.push_back(int32_t(Db().Nodes().AddNode({x, y, 0}, 0, false, 0)));
+  auto line = [&](size_t a, size_t b) { return int32_t(fixture::AddLine(Db(), n[a], n[b])); };
+  const int32_t l01 = line(0, 1), l12 = line(1, 2), l14 = line(1, 4);
+  const int64_t plates[2] = {fixture::AddSurface(Db(), {n[0], n[1], n[4], n[3]}, {l01, l14, line(4, 3), line(3, 0)},
+                                                 ekPlate, 1, 0.2f),
+                             fixture::AddSurface(Db(), {n[1], n[2], n[5], n[4]}, {l12, line(2, 5), line(5, 4), l14},
+                                                 ekPlate, 1, 0.2f)};
+  const int32_t ribs[2] = {l01, l12};
+  const float own[2] = {0.1f, 0.3f};
+  for (int k = 0; k < 2; ++k) {
+    Db().Lines().SetKind(ribs[k], lkRib);
+    TLineAttrRec a = Db().Lines().Attr(ribs[k]);
+    a.Material = 1;
+    a.Section = 1;
+    a.Direction = 1;
+    a.Rib.Surface[0] = int32_t(plates[k]);
+    a.Rib.EccentricityZ = own[k];
+    Db().Lines().PutAttr(ribs[k], a);
+  }
+  Db().UpdateGeometry();
+  Db().Changed({ckModified});
+
+  TTestResponder r;
+  bool shownEmpty = false;
+  r.OnShowModal = [&shownEmpty](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d || d->Mode != 1) return int(mrCancel);
+    d->SetElementKind(2);
+    d->ShowKindPanel();
+    shownEmpty = !d->lmExc->HasSisterText();
+    d->cbMore->SetChecked(true);
+    d->cbMore->OnClick(d->cbMore);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  SelectOnly({ribs[0], ribs[1]});
+  Run("acRud");
+  EXPECT_TRUE(shownEmpty) << "different eccentricities show none";
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(Db().Lines().GetKind(ribs[k]), lkRib);
+    EXPECT_FLOAT_EQ(Db().Lines().Attr(ribs[k]).Rib.EccentricityZ, own[k]) << "rib " << k;
+  }
+
+  // The shared edge made a rib too, with both ribs still selected: the
+  // dialog defines, and its empty field is no eccentricity for the ribs.
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d || d->Mode != 0) return int(mrCancel);
+    d->SetElementKind(2);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(0);
+    d->coSzelv->SetItemIndex(0);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  SelectOnly({ribs[0], ribs[1], l14});
+  Run("acRud");
+  ASSERT_EQ(Db().Lines().GetKind(l14), lkRib) << "the shared edge is a rib now";
+  for (int k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(Db().Lines().Attr(ribs[k]).Rib.EccentricityZ, own[k]) << "rib " << k;
+
+  const std::string file = folder_.File("Ribs.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(Db().Lines().GetKind(ribs[k]), lkRib) << "after the reopen";
+    EXPECT_FLOAT_EQ(Db().Lines().Attr(ribs[k]).Rib.EccentricityZ, own[k]) << "rib " << k << " after the reopen";
+  }
 }
 
 // Several slabs selected in the window are meshed with one use of the mesh

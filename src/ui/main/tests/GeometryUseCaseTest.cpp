@@ -4,8 +4,9 @@
 // surface finder makes the four triangles, the geometry check takes a
 // duplicated node and selects a lonely one, a side of the square goes through the delete dialog;
 // undo and redo walk the steps, and the model saved and
-// reopened holds the same tables. The line palette chooses the tool that the
-// line button repeats. On the X display a picture of the freshly drawn frame
+// reopened holds the same tables. The geometry check of a fresh model keeps a
+// beam still without its material and the zero-valued load on it, and names
+// the beam. The line palette chooses the tool that the line button repeats. On the X display a picture of the freshly drawn frame
 // with the palette is kept beside the build.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/TextProcs.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -37,7 +39,9 @@
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/ToolTrigButton.h"
 #include "ui/main/KoordBinding.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frErrorList.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
@@ -218,6 +222,56 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(GeometryUseTables(Db()), found) << "the same tables after the reopen";
   EXPECT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr) << "opening starts the idle task";
+}
+
+// A beam of a fresh model, not yet given a material or section, carries a
+// load the engineer has not given a value yet: the geometry check keeps
+// both, names the beam in its list, and the model saved and reopened still
+// holds them.
+TEST_F(GeometryUseCase, TheCheckKeepsABeamWithoutMaterialAndItsZeroLoad) {
+  ASSERT_EQ(Db().Materials().Count(), 0) << "a fresh model";
+  const int32_t a = int32_t(Db().Nodes().AddNode({0, 0, 0}, 0, false, 0));
+  const int32_t b = int32_t(Db().Nodes().AddNode({5, 0, 0}, 0, false, 0));
+  Db().Nodes().AddNode({5, 0, 0}, 0, false, 0);  // on top of the beam's end: the check's work
+  const int32_t beam = int32_t(fixture::AddLine(Db(), a, b, lkBeam));
+  Db().Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
+  Db().Changed({ckModified});
+  ASSERT_EQ(Db().Loads().Count(), 1);
+
+  // The program's own list dialog, as the program installs it at start.
+  InstallErrorListDialog();
+  struct Uninstall {
+    ~Uninstall() { CreateErrorListView = nullptr; }
+  } uninstall;
+  TTestResponder r;
+  std::vector<std::string> listed;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f))
+      for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) listed.push_back(d->ListBox1->Items()->Strings(i));
+    return mrOk;
+  };
+  Run("acGeomEll");
+  EXPECT_EQ(Db().NodeCount(), 2) << "the check ran";
+  ASSERT_EQ(Db().Lines().GetKind(beam), lkBeam);
+  EXPECT_EQ(Db().Loads().Count(), 1) << "the zero-valued load stays";
+  const std::string named =
+      FormatTextArgs(ProgramText(15100), {std::to_string(Db().Lines().Attr(beam).ElementNumber)});
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                          [&](const std::string& l) { return l.find(named) != std::string::npos; }))
+      << "the list names the beam";
+
+  const std::string file = folder_.File("FreshBeam.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(Db().Lines().GetKind(beam), lkBeam);
+  ASSERT_EQ(Db().Loads().Count(), 1);
+  TTeherRec load;
+  Db().Loads().GetLoad(1, load);
+  EXPECT_EQ(load.Entity, beam);
+  EXPECT_EQ(load.Kind, 5);
 }
 
 TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {

@@ -3,7 +3,9 @@
 // more levels, a scale mode is picked from the legend's menu, a click opens
 // the scale settings, custom levels are typed and kept as a named set. The
 // model saved and opened again keeps the legend's place and the component's
-// scale, and the set is in the colour scale file.
+// scale, and the set is in the colour scale file. A set another running
+// copy of the program saves while the settings are open stays in the file
+// beside the engineer's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "display/frColorMap.h"
 #include "display/frMapper.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "model/stores/SkalaObj.h"
 #include "model/tests/ModelFixture.h"
@@ -158,4 +161,56 @@ TEST_F(LegendUse, TheEngineerStretchesTheLegendPicksAModeTypesLevelsAndKeepsThem
   EXPECT_EQ(r.Name.Get(), "Slab my");
   EXPECT_EQ(Val(r.Component), 22);
   EXPECT_EQ(sets.GetSubCount(1), 3);
+}
+
+// While the scale settings are open, another running copy of the program
+// saves a set of its own: OK writes the engineer's new set beside it, and
+// asks nothing, since no set was changed by both.
+TEST_F(LegendUse, OkInTheScaleSettingsKeepsTheSetAnotherCopySavedMeanwhile) {
+  const std::string file = folder_.File("Slab.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    ASSERT_TRUE(db.Save(file, false));
+  }
+  Open(file);
+  ShowBands();
+  ASSERT_NE(View().Legend, nullptr);
+  TfrmColorMap& legend = Legend();
+  const std::string folder = folder_.Path();
+  responder_.InputTexts.push_back("Slab my");
+  responder_.OnShowModal = [&folder](TForm& f) {
+    auto* dialog = dynamic_cast<TfrmMapper*>(&f);
+    if (!dialog) return int(mrCancel);
+    TfrmMapper& d = *dialog;
+    d.teSzint->SetValueInt(3);
+    d.teSzintUpdate(d.teSzint);
+    d.btnSave->Click();
+    TSkalaObj other;
+    other.Create();
+    other.LoadColorMapsFrom(folder);
+    TColorScaleRec r{};
+    r.Name.Set("Other copy");
+    r.Component = 22;
+    other.AddScale(r, {5, 0, -5});
+    other.SaveColorMapsTo(folder);
+    return int(mrOk);
+  };
+  static int questions = 0;
+  questions = 0;
+  AskYesNoProc = [](const std::string&, int32_t) { return ++questions, false; };
+  SendClick(legend.Scale, legend.Scale->Width() / 2, 5);
+  Application->ProcessMessages();
+  AskYesNoProc = nullptr;
+  ASSERT_EQ(responder_.ShownOf("ShowModal").size(), 1u);
+  responder_.OnShowModal = nullptr;
+  EXPECT_EQ(questions, 0);
+
+  TSkalaObj sets;
+  sets.Create();
+  ASSERT_EQ(sets.LoadColorMapsFrom(folder), TSkalaObj::lrRead);
+  EXPECT_GT(sets.IndexOfName("Other copy"), 0) << "the other copy's set stays";
+  EXPECT_GT(sets.IndexOfName("Slab my"), 0) << "beside the engineer's";
+  EXPECT_EQ(sets.Count(), 2);
 }

@@ -3,7 +3,8 @@
 // ruler, a line is drawn to the point where they cross (the cursor snaps to
 // the crossing), each step is undone and redone, the ruler settings opened
 // by Ctrl+G's command and cancelled leave the rulers and the history as
-// they were, and the model saved and reopened holds the same ruler table.
+// they were (also when no undo levels are kept), and the model saved and
+// reopened holds the same ruler table.
 // On the X display the palette and the settings tree are kept as pictures.
 #include <gtest/gtest.h>
 
@@ -24,9 +25,11 @@
 #include "platform/vcl/TreeView.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmPref.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewSwitches.h"
@@ -180,6 +183,52 @@ TEST_F(RulerUseCase, AHorizontalAndASlopeRulerALineToTheirCrossingUndoRedoSaveAn
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(RulerTables(Db()), drawn) << "the same tables after the reopen";
+}
+
+// An engineer who keeps no undo levels cancels the ruler settings after a
+// delete: the rulers come back all the same, and no step is left behind.
+TEST_F(RulerUseCase, WithoutUndoLevelsCancelledSettingsStillLeaveTheRulersAsTheyWere) {
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmPref*>(&f);
+    if (!d) return int(mrCancel);
+    d->seUndoSz->SetValue(0);
+    return int(mrOk);
+  };
+  Run("acAdatbiztonsag");
+  ASSERT_EQ(window_->Desktop->Undo().History().Depth(), 0);
+  Palette()->acH->Execute();
+  auto* tool = dynamic_cast<TVonalzoTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  for (const double z : {1.0, 2.0}) {
+    tool->AuxCursor()->SetMark({0, 0, z});
+    tool->Execute();
+  }
+  TaskManager->EndTasksFrom(kLevelTool);
+  ASSERT_EQ(Db().Rulers().Count(), 2);
+  const std::string laid = RulerTables(Db());
+
+  bool deleted = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmVonalzoBeallito*>(&f);
+    if (!d) return int(mrCancel);
+    d->SelectTag(1);
+    d->btnDeleteClick();
+    deleted = Db().Rulers().Count() == 1;
+    return int(mrCancel);
+  };
+  Run("acVonalzoBeall");
+  EXPECT_TRUE(deleted) << "the dialog deletes at once";
+  EXPECT_EQ(RulerTables(Db()), laid);
+  EXPECT_FALSE(window_->Desktop->Undo().History().CanUndo());
+
+  const std::string file = folder_.File("NoLevels.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(RulerTables(Db()), laid);
 }
 
 TEST(RulerPictures, OnAnXDisplay) {
