@@ -32,6 +32,21 @@ namespace {
 constexpr int32_t kTextAnalysisContext = 1173, kTextFinished = 1183, kTextSolverErrorTitle = 1186,
                   kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSecondInput = 1215, kTextSingularCaption = 12620;
 constexpr int32_t kErrorSingularDof = 1011;
+constexpr int32_t kTextRunTitle = 1180, kTextResultsNotStored = 12725, kTextMemoryNeeded = 12726;
+
+// Whether the result file took the results a run of the kind stores first:
+// the node displacements of a static run, the entry of a mode run.
+bool RunStoredResults(const TPackedFile* file, uint8_t kind) {
+  if (!file || file->ReadOnly()) return false;
+  switch (kind) {
+    case 0: return file->GetBlockSize(rblk::kNodeDisplacements) > 0;
+    case 1: return file->GetBlockSize(rblk::kNodeDisplacementsII) > 0;
+    case 2: return file->GetBlockSize(rblk::kVibrationIEntries) > 0;
+    case 3: return file->GetBlockSize(rblk::kVibrationIIEntries) > 0;
+    case 4: return file->GetBlockSize(rblk::kBucklingEntries) > 0;
+    default: return true;
+  }
+}
 
 std::string FileNameOnly(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -101,18 +116,33 @@ bool TCalcWindow::Execute() {
       }
     } catch (...) {
       if (MultiPass) code.FreeAuxStores();
-      DeleteWorkFiles();
+      RemoveWorkFolder();
       throw;
     }
     if (MultiPass) code.FreeAuxStores();
-    DeleteWorkFiles();
+    RemoveWorkFolder();
     if (IsStopped()) return false;
+    // A run whose results are not in the result file has not succeeded,
+    // whatever the solver said.
+    if (!RunStoredResults(db.ResultFile(), AnalysisType())) {
+      const TPackedFile* file = db.ResultFile();
+      ShowError(ProgramText(kTextRunTitle) + "|" +
+                FormatTextArgs(ProgramText(kTextResultsNotStored), {file && !file->GetFileName().empty()
+                                                                        ? file->GetFileName()
+                                                                        : db.GetFileName()}));
+      return false;
+    }
     ShowMessage(std::string());
     SetOverallRange(0);
     ShowFinished(FormatTextArgs(ProgramText(kTextFinished), {FileNameOnly(db.GetFileName())}));
     return true;
   } catch (const EAbort&) {
     if (db.Errors().Count() > 0) ShowErrorList(ProgramText(kTextErrorListCaption));
+  } catch (const EKorvError& e) {
+    // The program's own error says what went wrong in its words: under the
+    // analysis's title unless it brings a title of its own.
+    const std::string text = e.what();
+    ShowError(text.find('|') == std::string::npos ? ProgramText(kTextAnalysisContext) + "|" + text : text);
   } catch (const std::exception& e) {
     ShowExceptionMessage(kTextAnalysisContext, e.what());
   }
@@ -226,7 +256,12 @@ bool TCalcWindow::ReportSolverError() {
   };
   std::string message;
   switch (err.Code) {
-    case 1: message = text(1187); break;
+    case 1:
+      // How much the step needed, where the solver knows: never a fault of
+      // the model.
+      message = text(1187);
+      if (err.Item > 0) message += "\r\n" + with(kTextMemoryNeeded, err.Item);
+      break;
     case 11: case 12: case 13: message = text(1188 + err.Code - 11); break;
     case 15: message = text(1212); break;
     case 101: case 102: message = text(1191 + err.Code - 101); break;
@@ -281,6 +316,14 @@ void TCalcWindow::DeleteWorkFiles() {
   for (const char* kind : {"Truss", "Beam", "TBeam", "Gap", "L3Load", "MembraneQ8", "MembraneT6", "PlateQ9", "PlateT6",
                            "Spring", "SpringLine3", "Winkler_Beam", "Winkler_TBeam", "WinklerQ8", "WinklerT6"})
     sys::RemoveFile(WorkBase + "_" + kind + ".str");
+}
+
+void TCalcWindow::RemoveWorkFolder() {
+  if (WorkFolder.empty()) return;
+  DeleteWorkFiles();
+  sys::RemoveFolderTree(WorkFolder);
+  WorkFolder.clear();
+  WorkBase.clear();
 }
 
 void TCalcWindow::ShowErrorList(const std::string& caption) { errorListCaption_ = caption; }

@@ -50,6 +50,7 @@ enum TModelFileText : int32_t {
   kTextSaveBeforeAnalysis = 965,
   kTextNoNameTitle = 966,
   kTextNoName = 967,
+  kTextResultsInUse = 12728,
 };
 
 struct TModelFileShell {

@@ -102,7 +102,15 @@ void TEquilibrium::BuildProfile() {
 
 bool TEquilibrium::RequireProfile() {
   if (ProfileAddressed()) return true;
-  ErrorMessage.Code = kErrInvalidTopology;
+  // Beyond its addresses only the supernodal path holds the matrix: when
+  // that path was declined for want of memory, memory is what the run
+  // lacks, and the message says how much the path needed.
+  if (supernodalDeclined_ && declinedBytes_ > 0) {
+    ErrorMessage.Code = kErrOutOfMemory;
+    ErrorMessage.Item = int32_t(std::min(std::ceil(declinedBytes_ / 1048576.0), double(INT_MAX)));
+  } else {
+    ErrorMessage.Code = kErrInvalidTopology;
+  }
   return false;
 }
 
@@ -185,6 +193,7 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices) {
                        8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
   if (!PathForced() && bytes > double(MemoryLimitBytes())) {
     supernodalDeclined_ = true;
+    declinedBytes_ = bytes;
     return false;
   }
   sparse_ = std::move(pattern);
@@ -382,9 +391,11 @@ bool TEquilibrium::PrepareSupernodal(const TSymmetricMatrix& a) {
   }
   if (PathForced()) return true;
   const double matrixCopy = 8.0 * double(a.Start.size()) + 12.0 * double(a.Row.size());
-  if (BytesInUse + matrixCopy + double(supernodal_->WorkingBytes()) <= double(MemoryLimitBytes())) return true;
+  const double bytes = BytesInUse + matrixCopy + double(supernodal_->WorkingBytes());
+  if (bytes <= double(MemoryLimitBytes())) return true;
   supernodal_.reset();
   supernodalDeclined_ = true;
+  declinedBytes_ = bytes;
   return false;
 }
 

@@ -210,6 +210,7 @@ class TEquilibrium {
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.
   bool supernodalDeclined_ = false;
+  double declinedBytes_ = 0;  // what the declined supernodal path needed
   // The size of a profile beyond its addresses; 0 when it has them.
   int64_t unaddressedTerms_ = 0;
 };
