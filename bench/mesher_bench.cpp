@@ -1,6 +1,7 @@
 // Triangles per second and shape quality of the mesher against Gmsh and
-// Triangle on a square with holes (domain 0), a circle (1) and a plate with
-// 40 small openings (2), from 1e3 to 1e6 triangles;
+// Triangle on a square with holes (domain 0), a circle (1), a plate with
+// 40 small openings (2) and a slab with an opening (3), from 1e3 to 1e6
+// triangles;
 // the rate per processor second beside the rate per wall-clock second.
 // Run: build/bench/mesher_bench [--benchmark_filter=...]; the 1e6 rows take
 // minutes.
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "mesher/DomainMeshing.h"
+#include "mesher/ParallelMeshing.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -27,6 +30,7 @@ struct TDomain {
   std::vector<TMeshPolygon> polygons;  // outer counterclockwise, holes clockwise
   std::vector<TTopoPoint> holeCentres;
   double area = 0;
+  double tolerance = 1e-6;
 };
 
 TMeshPolygon Divided(const std::vector<TTopoPoint>& corners, double h, bool hole) {
@@ -109,6 +113,19 @@ TDomain PlateWithOpenings(double n) {
   return d;
 }
 
+// A 10 x 6 slab with a 2 x 2 opening, at the model's default tolerance, as
+// the element tools mesh it.
+TDomain SlabWithOpening(double n) {
+  const double area = 60 - 4;
+  const double h = SizeFor(area, n);
+  TDomain d;
+  d.polygons = {Divided({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, h, false), Divided({{4, 2}, {6, 2}, {6, 4}, {4, 4}}, h, true)};
+  d.holeCentres = {{5, 3}};
+  d.area = area;
+  d.tolerance = 1e-3;
+  return d;
+}
+
 struct TStats {
   size_t triangles = 0;
   double minAngle = 180, meanQuality = 0, worstQuality = 1;
@@ -144,7 +161,12 @@ void Report(benchmark::State& state, const TStats& s, double seconds, double cpu
 }
 
 TDomain MakeDomain(int which, double n) {
-  return which == 0 ? SquareWithHoles(n) : which == 1 ? Disc(n) : PlateWithOpenings(n);
+  switch (which) {
+    case 0: return SquareWithHoles(n);
+    case 1: return Disc(n);
+    case 2: return PlateWithOpenings(n);
+    default: return SlabWithOpening(n);
+  }
 }
 
 void BM_Korvan(benchmark::State& state) {
@@ -156,7 +178,7 @@ void BM_Korvan(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
-    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, 1e-6, 1, nullptr);
+    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, d.tolerance, 1, nullptr);
     cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
@@ -171,6 +193,98 @@ void BM_Korvan(benchmark::State& state) {
   }
   Report(state, stats, seconds, cpu);
 }
+
+// The domains of a model side by side: `count` slabs with an opening of
+// about `n` triangles each, on 1 thread and on `threads`; the meshes must
+// be the same bit for bit.
+void BM_KorvanDomains(benchmark::State& state) {
+  const int32_t threads = static_cast<int32_t>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  const double n = static_cast<double>(state.range(2));
+  const TDomain d = SlabWithOpening(n);
+  const double h = SizeFor(d.area, n);
+  std::vector<TMeshJob> jobs, reference;
+  for (int k = 0; k < count; ++k) {
+    // Each slab a little apart from the others, as floors of a building.
+    TMeshJob job;
+    for (TMeshPolygon p : d.polygons) {
+      for (TTopoPoint& q : p) q.X += 0.001 * k;
+      job.input.polygons.push_back(p);
+    }
+    jobs.push_back(job);
+  }
+  reference = jobs;
+  MeshJobsInParallel(reference, h, d.tolerance, 1, nullptr);
+  double seconds = 0, cpu = 0;
+  size_t triangles = 0;
+  bool same = true;
+  for (auto _ : state) {
+    std::vector<TMeshJob> run = jobs;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    MeshJobsInParallel(run, h, d.tolerance, threads, nullptr);
+    cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    triangles = 0;
+    for (size_t k = 0; k < run.size(); ++k) {
+      const TMeshOutput& a = run[k].result.mesh;
+      const TMeshOutput& b = reference[k].result.mesh;
+      triangles += a.triangles.size();
+      same = same && run[k].result.code == 0 && a.points.size() == b.points.size() &&
+             a.triangles.size() == b.triangles.size() &&
+             std::memcmp(a.points.data(), b.points.data(), a.points.size() * sizeof(TTopoPoint)) == 0 &&
+             std::memcmp(a.triangles.data(), b.triangles.data(), a.triangles.size() * sizeof(TMeshOutputTriangle)) == 0;
+    }
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["tri_per_s"] = seconds > 0 ? triangles / seconds : 0;
+  state.counters["cpu_s"] = cpu;
+  state.counters["same_as_1_thread"] = same ? 1 : 0;
+}
+BENCHMARK(BM_KorvanDomains)
+    ->ArgNames({"threads", "domains", "n"})
+    ->Args({1, 32, 30000})
+    ->Args({8, 32, 30000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The domain with a window to keep alive, as in the program: looking at
+// the window's messages costs a few microseconds; the run asks at every
+// step and at every point it smooths, and the messages are looked at when
+// a few milliseconds have passed.
+int64_t gPumps = 0;
+void BM_KorvanWithWindow(benchmark::State& state) {
+  const TDomain d = MakeDomain(3, static_cast<double>(state.range(0)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
+  TMeshExchangeFolder folder;
+  TopoProcessMessagesProc = [] {
+    ++gPumps;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  double seconds = 0, cpu = 0;
+  size_t triangles = 0;
+  const uint32_t asked0 = TopoMessagesAsked;
+  gPumps = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, d.tolerance, 1, nullptr);
+    cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    triangles = r.mesh.triangles.size();
+  }
+  TopoProcessMessagesProc = nullptr;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["tri_per_cpu_s"] = cpu > 0 ? triangles / cpu : 0;
+  state.counters["asked"] = static_cast<double>(TopoMessagesAsked - asked0);
+  state.counters["looked"] = static_cast<double>(gPumps);
+}
+BENCHMARK(BM_KorvanWithWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
@@ -355,7 +469,7 @@ void BM_Triangle(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int domain : {0, 1, 2})
+  for (int domain : {0, 1, 2, 3})
     for (int64_t n : {1000, 10000, 100000, 1000000}) b->Args({domain, n});
   b->ArgNames({"domain", "n"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -1,5 +1,7 @@
 #include "files/ModelCommands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -95,6 +97,43 @@ void RebuildDerived(TKorvDataBase& db) { db.ProcessChanges({ckLineElements, ckSu
 
 }  // namespace
 
+bool IsShippedSample(const std::string& name) {
+  const std::string samples = sys::ExpandFileName(ProgramFolder() + "samples") + "/";
+  const std::string full = sys::ExpandFileName(sys::FollowLinks(name));
+  return full.size() > samples.size() && full.compare(0, samples.size(), samples) == 0;
+}
+
+bool OpenSampleCopy(TKorvDataBase& db, const std::string& name) {
+  const std::string folder = sys::CreatePrivateTempFolder("sample");
+  if (folder.empty()) {
+    ShowExceptionMessage(kTextOpenFailed, sys::TempFolder() + ": " + std::strerror(errno));
+    return false;
+  }
+  struct TRemoved {
+    std::string folder;
+    ~TRemoved() { sys::RemoveFolderTree(folder); }
+  } removed{folder};
+  const std::string copy = folder + NameAfterLastBackslash(name);
+  std::error_code ec;
+  fs::copy_file(name, copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    ShowExceptionMessage(kTextOpenFailed, NameAfterLastBackslash(name) + ": " + ec.message());
+    return false;
+  }
+  if (!db.Open(copy, false)) return false;
+  // The model read stays; the copy's files go, and nothing leads back to them.
+  db.NewFiles();
+  db.LastHadFile = false;
+  db.LastFileName.clear();
+  db.LastWasStream = false;
+  db.LastStreamName.clear();
+  db.FromStream = false;
+  db.StreamName.clear();
+  db.ReadOnly = false;
+  return true;
+}
+
+
 std::string ModelFileToOpen(const std::string& name) {
   if (LowerExtension(name) == ".kvd") return name;
   return WithExtension(name, "kvs");
@@ -156,6 +195,21 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     Run(ModelFileShell.UpdateCaption);
     Run(ModelFileShell.RefreshAfterLoad);
   };
+  if (IsShippedSample(name)) {
+    Run(s.HidePerspective);
+    RestartAutoSave();
+    if (s.EndTasksFrom) s.EndTasksFrom(0);
+    Run(s.ValidateAllViews);
+    if (!OpenSampleCopy(db, name)) {
+      if (!db.OpenRefused) NewModelCommand();
+      finish();
+      return;
+    }
+    DeleteAutoSave();
+    RebuildDerived(db);
+    finish();
+    return;
+  }
   uint8_t access = GetFileAccessState(name);
   if (access == kAccessInUse) {
     ShowError(Text(kTextFileInUseOnLoad));
@@ -267,6 +321,11 @@ int32_t SaveModelAsCommand() {
     ShowError(Titled(kTextNoNameTitle, kTextNoName));
     return kAnswerCancel;
   }
+  // The samples beside the program stay as shipped.
+  if (IsShippedSample(full)) {
+    ShowError(Text(kTextTargetNotWritable));
+    return kAnswerCancel;
+  }
   const bool ownFile = db.HasModelFile() && SameName(full, db.GetFileName());
   // A name that cannot take a file (a folder the user may not write, a
   // folder that is none) is refused before anything is tried.
@@ -317,6 +376,12 @@ int32_t AskSaveChanges(bool beforeAnalysis, uint8_t analysisKind) {
   TModelFileShell& s = ModelFileShell;
   if (!s.DataBase) return kAnswerYes;
   TKorvDataBase& db = *s.DataBase;
+  // A run keeps its results beside the model file: a model without one (a new
+  // model, a sample's copy) is named first, or the run is refused.
+  if (beforeAnalysis && !db.HasModelFile()) {
+    const int32_t saved = SaveModelAsCommand();
+    return saved == kAnswerYes && db.HasModelFile() ? saved : int32_t(kAnswerNo);
+  }
   const bool linearResults = analysisKind == 0 && LinearStaticResultsExist();
   auto askAnalysis = [&] {
     const int32_t a = AskWith(s.AskSaveModel, Text(kTextAnalysisTitle) + "|" + Text(kTextResultsReplaced) +

@@ -98,6 +98,13 @@ extern TModelFileShell ModelFileShell;
 // file of that name (so a ".kve" name or one without extension).
 std::string ModelFileToOpen(const std::string& name);
 
+// The sample models that ship beside the program (its samples folder).
+bool IsShippedSample(const std::string& name);
+// A sample is read from a private copy, so that neither opening it nor a run
+// writes beside the program, and stays in memory as an untitled model: the
+// first save asks for a name. False when it could not be read.
+bool OpenSampleCopy(TKorvDataBase& db, const std::string& name);
+
 void NewModelCommand();
 void OpenModelCommand();
 void LoadModelFile(const std::string& name, bool askFirst);

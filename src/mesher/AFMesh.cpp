@@ -397,8 +397,12 @@ class TTextOut {
 
 void TAFMesh::WriteOutput(const std::string& fileName) {
   const TTopoClass& t = *rTopoData;
-  TArenaVector<char> usedPoint(static_cast<size_t>(t.rPoints.Count()), 0);
-  TArenaVector<char> usedLine(static_cast<size_t>(t.rLines.Count()), 0);
+  // Each list is numbered 0, 1, 2, ... in the store's order: the mending of
+  // thin triangles after the last compaction leaves unused lines and
+  // emptied polygons between the used ones, and a reader may take an
+  // item's index for its place in the list.
+  TArenaVector<int32_t> pointNo(static_cast<size_t>(t.rPoints.Count()), -1);
+  TArenaVector<int32_t> lineNo(static_cast<size_t>(t.rLines.Count()), -1);
   TArenaVector<int32_t> triangles;
   for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
     const TTopoPolygonRec& p = t.rPolygons[k];
@@ -406,32 +410,40 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     triangles.push_back(k);
     for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
       const int32_t l = p.rLineIdList[i];
-      usedLine[static_cast<size_t>(l)] = 1;
-      usedPoint[static_cast<size_t>(t.rLines[l].rP1id)] = 1;
-      usedPoint[static_cast<size_t>(t.rLines[l].rP2id)] = 1;
+      lineNo[static_cast<size_t>(l)] = 0;
+      pointNo[static_cast<size_t>(t.rLines[l].rP1id)] = 0;
+      pointNo[static_cast<size_t>(t.rLines[l].rP2id)] = 0;
     }
   }
-  const int64_t points = std::count(usedPoint.begin(), usedPoint.end(), 1);
-  const int64_t lines = std::count(usedLine.begin(), usedLine.end(), 1);
+  int32_t points = 0, lines = 0;
+  for (int32_t& n : pointNo)
+    if (n == 0) n = points++;
+  for (int32_t& n : lineNo)
+    if (n == 0) n = lines++;
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
   TTextOut s(out);
   s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
-    if (!usedPoint[static_cast<size_t>(p)]) continue;
-    s.Room(80).Int(p).Char(' ').Fixed(t.rPoints[p].X).Room(40).Char(' ').Fixed(t.rPoints[p].Y).Room(2).Eol();
+    const int32_t n = pointNo[static_cast<size_t>(p)];
+    if (n < 0) continue;
+    s.Room(80).Int(n).Char(' ').Fixed(t.rPoints[p].X).Room(40).Char(' ').Fixed(t.rPoints[p].Y).Room(2).Eol();
   }
   s.Room(24).Int(lines).Eol();
   for (int32_t l = 0; l < t.rLines.Count(); ++l) {
-    if (!usedLine[static_cast<size_t>(l)]) continue;
-    s.Room(40).Int(l).Char(' ').Int(t.rLines[l].rP1id).Char(' ').Int(t.rLines[l].rP2id).Eol();
+    const int32_t n = lineNo[static_cast<size_t>(l)];
+    if (n < 0) continue;
+    s.Room(40).Int(n).Char(' ').Int(pointNo[static_cast<size_t>(t.rLines[l].rP1id)]).Char(' ');
+    s.Int(pointNo[static_cast<size_t>(t.rLines[l].rP2id)]).Eol();
   }
   s.Room(24).Int(static_cast<int64_t>(triangles.size())).Eol();
-  for (int32_t k : triangles) {
-    const TTopoPolygonRec& p = t.rPolygons[k];
-    s.Room(16).Int(k);
-    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s.Room(16).Char(' ').Int(p.rPointIdList[i]);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s.Room(16).Char(' ').Int(p.rLineIdList[i]);
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const TTopoPolygonRec& p = t.rPolygons[triangles[i]];
+    s.Room(16).Int(static_cast<int64_t>(i));
+    for (int32_t j = 0; j < p.rPointIdList.Count(); ++j)
+      s.Room(16).Char(' ').Int(pointNo[static_cast<size_t>(p.rPointIdList[j])]);
+    for (int32_t j = 0; j < p.rLineIdList.Count(); ++j)
+      s.Room(16).Char(' ').Int(lineNo[static_cast<size_t>(p.rLineIdList[j])]);
     s.Room(2).Eol();
   }
   s.Flush();

@@ -145,7 +145,20 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
   d.keyKnown.assign(entries.size(), 0);
   for (size_t i = 0; i < entries.size(); ++i) {
     const TTopoLineRec& l = nt.rLines[entries[i].line];
-    const int32_t far = SamePoint(nt.Pt(l.rP1id), E) ? l.rP2id : l.rP1id;
+    const bool fromE = SamePoint(nt.Pt(l.rP1id), E);
+    int32_t far = fromE ? l.rP2id : l.rP1id;
+    // Fronts are joined by place: a polygon may go on from a line's end at
+    // another point at the same place (within the tolerance), and the far
+    // point is the one of the polygon's own point order.
+    if (fromE) {
+      const int32_t Q = entries[i].polygon;
+      const bool listed = fSearch ? fSearch->Lists(Q, far) : nt.rPolygons[Q].rPointIdList.IndexOf(far) >= 0;
+      if (!listed) {
+        const int32_t pos = nt.LinePosition(Q, entries[i].line);
+        const auto& pts = nt.rPolygons[Q].rPointIdList;
+        if (pos >= 0) far = pts[(pos + 1) % pts.Count()];
+      }
+    }
     const TTopoPoint Np = nt.Pt(far);
     d.base[i] = end == 0 ? AngleBetween(P2, P1, Np) : AngleBetween(Np, P2, P1);
     d.far[i] = far;

@@ -1,8 +1,12 @@
 #include "mesher/DomainMeshDriver.h"
 
+#include "mesher/MeshArena.h"
+#include "mesher/ParallelMeshing.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -153,6 +157,18 @@ class TNodeGrid {
   std::unordered_map<uint64_t, std::vector<int32_t>> fCells;
 };
 
+bool SamePoints(const std::vector<TTopoPoint>& a, const std::vector<TTopoPoint>& b) {
+  // Bit for bit: the mesh of a boundary is that boundary's only.
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TTopoPoint)) == 0);
+}
+
+bool SameInput(const TMeshDomainInput& a, const TMeshDomainInput& b) {
+  if (a.polygons.size() != b.polygons.size() || !SamePoints(a.singlePoints, b.singlePoints)) return false;
+  for (size_t k = 0; k < a.polygons.size(); ++k)
+    if (!SamePoints(a.polygons[k], b.polygons[k])) return false;
+  return true;
+}
+
 bool IsElementLine(uint8_t kind) {
   return kind == lkTruss || kind == lkBeam || kind == lkSpring || kind == lkGap;
 }
@@ -189,11 +205,27 @@ int32_t TDomainMeshDriver::MeshDomains(int64_t domain, double elementSize, int32
   };
   try {
     const TMeshExchangeFolder folder;
+    // Each domain's run reuses the memory of the run before it.
+    const MeshArena::TThreadScope arena;
+    // Several domains are meshed side by side ahead of their turn; in table
+    // order each then takes its mesh made ahead when its boundary is still
+    // the one the mesh was made from (a domain before it may have divided
+    // a shared edge), else it is meshed at its turn: the model ends as a
+    // run on one thread leaves it.
+    const int32_t threads = chosen.size() > 1 ? std::min<int32_t>(MeshThreadCount(), int32_t(chosen.size())) : 1;
+    std::vector<std::unique_ptr<TMeshJob>> ahead(chosen.size());
     for (size_t i = 0; i < chosen.size(); ++i) {
+      if (threads > 1 && !ahead[i] && i + 1 < chosen.size()) MeshAhead(chosen, i, elementSize, threads, window.get(), ahead);
       fDomainNumber = int32_t(i + 1);
       fCurrent = chosen[i];
       bool ran = false;
-      result = MeshOne(fCurrent, elementSize, folder, window.get(), ran);
+      bool taken = false;
+      result = MeshOne(fCurrent, elementSize, folder, window.get(), ran, ahead[i].get(), taken);
+      // A mesh made ahead from another boundary: the wave's later ones are
+      // likely made from outdated boundaries too, and a new wave begins.
+      if (ahead[i] && !taken)
+        for (size_t j = i + 1; j < ahead.size(); ++j) ahead[j].reset();
+      ahead[i].reset();
       if (result != 0) {
         if (ran) failedDomain = int32_t(fCurrent);
         break;
@@ -207,9 +239,52 @@ int32_t TDomainMeshDriver::MeshDomains(int64_t domain, double elementSize, int32
   return result;
 }
 
+void TDomainMeshDriver::MeshAhead(const std::vector<int64_t>& chosen, size_t first, double elementSize,
+                                  int32_t threads, TMeshProgressSink* window,
+                                  std::vector<std::unique_ptr<TMeshJob>>& ahead) {
+  // A few domains per thread: enough to keep the threads busy when the
+  // domains differ in size, few when the boundaries turn out outdated.
+  const size_t last = std::min(chosen.size(), first + 4 * size_t(threads));
+  TDBRegioObj& domains = fDb.Domains();
+  std::vector<TMeshJob> jobs;
+  std::vector<size_t> of;
+  {
+    const double planeOffset = fPlaneOffset;
+    // The boundaries as they are without the wave's old meshes, which are
+    // put back at once.
+    std::unique_ptr<TModelSnapshot> before;
+    struct TQuiet {
+      TDomainMeshDriver& driver;
+      std::unique_ptr<TModelSnapshot>& before;
+      double planeOffset;
+      ~TQuiet() {
+        driver.fQuiet = false;
+        driver.fPlaneOffset = planeOffset;
+        if (before) before->Restore();
+      }
+    } quiet{*this, before, planeOffset};
+    fQuiet = true;
+    for (size_t i = first; i < last; ++i)
+      if (domains.HasSurfaces(chosen[i])) {
+        if (!before) before = std::make_unique<TModelSnapshot>(fDb);
+        domains.RemoveMesh(chosen[i]);
+      }
+    for (size_t i = first; i < last; ++i) {
+      TMeshBoundary boundary;
+      if (!BuildMeshBoundary(chosen[i], elementSize, boundary)) continue;
+      jobs.push_back(TMeshJob{std::move(boundary.input), false, {}, nullptr});
+      of.push_back(i);
+    }
+  }
+  if (jobs.empty()) return;
+  MeshJobsInParallel(jobs, elementSize, fDb.ModelTolerance(), threads, window);
+  for (size_t k = 0; k < jobs.size(); ++k) ahead[of[k]] = std::make_unique<TMeshJob>(std::move(jobs[k]));
+}
+
 int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExchangeFolder& folder,
-                                   TMeshProgressSink* window, bool& ran) {
+                                   TMeshProgressSink* window, bool& ran, TMeshJob* ahead, bool& tookAhead) {
   ran = false;
+  tookAhead = false;
   TDBRegioObj& domains = fDb.Domains();
   // The old mesh goes before the boundary is read (its lines would stand in
   // the way); a domain that then cannot be meshed gets it back.
@@ -239,8 +314,18 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
       restore();
       return -1;
     }
-    const TMeshDomainResult r =
-        MeshDomain(folder, boundary.input, elementSize, fDb.ModelTolerance(), fDomainNumber, window);
+    TMeshDomainResult r;
+    // Made ahead from this very boundary, the mesh is the one this run
+    // would make; a job that a stop kept from starting is stopped here.
+    if (ahead && !ahead->error && (!ahead->ran || SameInput(ahead->input, boundary.input))) {
+      tookAhead = true;
+      if (ahead->ran)
+        r = std::move(ahead->result);
+      else
+        r.code = -1;
+    } else {
+      r = MeshDomain(folder, boundary.input, elementSize, fDb.ModelTolerance(), fDomainNumber, window);
+    }
     ran = r.code != 0 || r.meshed;
     if (r.code != 0) {
       restore();
@@ -309,6 +394,7 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
 // --- The boundary ---
 
 void TDomainMeshDriver::MarkLine(int32_t line) {
+  if (fQuiet) return;
   const TLineNodeRec& r = fDb.Lines().Line(line);
   const TMeshLineEnds ends{r.N1, r.N2};
   if (std::find(fMarkedLines.begin(), fMarkedLines.end(), ends) == fMarkedLines.end()) fMarkedLines.push_back(ends);
@@ -464,6 +550,7 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
   }
 
   if (faultA + faultB + faultC + faultD == 0) return true;
+  if (fQuiet) return false;
   std::vector<std::string> parts;
   if (faultA == 1) parts.push_back(ProgramText(kTextLongElementLine));
   else if (faultA > 1) parts.push_back(CountText(kTextLongElementLines, faultA));

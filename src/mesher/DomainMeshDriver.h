@@ -1,9 +1,12 @@
-// The domain meshing driver: meshes the chosen domains of a model one by one
-// into triangular surface elements. Per domain it prepares the boundary in
-// the domain's plane, runs the mesher through the exchange files and turns
-// the mesh into model nodes, lines and surfaces; the meshing window, made
-// through a factory the interface installs, shows the progress and can stop
-// the run.
+// The domain meshing driver: meshes the chosen domains of a model into
+// triangular surface elements, in table order. Per domain it prepares the
+// boundary in the domain's plane, runs the mesher through the exchange files
+// and turns the mesh into model nodes, lines and surfaces; the meshes of
+// several domains are made side by side on worker threads ahead of their
+// turn, and taken where they are the ones the turn would make. The meshing
+// window, made through a factory the interface installs, shows the progress
+// and can stop the run; only the calling thread touches the model and the
+// window.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "mesher/DomainMeshing.h"
 
 class TKorvDataBase;
+struct TMeshJob;
 
 // The node pair of a line found in the way of meshing.
 struct TMeshLineEnds {
@@ -62,9 +66,17 @@ class TDomainMeshDriver {
   const std::vector<int32_t>& MarkedNodes() const { return fMarkedNodes; }
 
  private:
-  // Meshes one domain; its result code. ran: the mesher ran on it.
+  // Meshes one domain; its result code. ran: the mesher ran on it. A mesh
+  // made ahead of time (may be null) is taken when it was made from the
+  // very boundary the domain has now.
   int32_t MeshOne(int64_t d, double elementSize, const TMeshExchangeFolder& folder, TMeshProgressSink* window,
-                  bool& ran);
+                  bool& ran, TMeshJob* ahead, bool& tookAhead);
+  // Meshes the domains chosen[first ...] of a wave side by side, each from
+  // the boundary it has in the model as it stands (the old meshes of the
+  // wave left out): the meshes that the run in table order then finds made
+  // from the same boundary need not be made again.
+  void MeshAhead(const std::vector<int64_t>& chosen, size_t first, double elementSize, int32_t threads,
+                 TMeshProgressSink* window, std::vector<std::unique_ptr<TMeshJob>>& ahead);
   void MarkLine(int32_t line);
 
   TKorvDataBase& fDb;
@@ -74,4 +86,6 @@ class TDomainMeshDriver {
   double fPlaneOffset = 0;
   std::vector<TMeshLineEnds> fMarkedLines;
   std::vector<int32_t> fMarkedNodes;
+  // While boundaries are read ahead of time: no message, no marks.
+  bool fQuiet = false;
 };

@@ -1,9 +1,51 @@
 #include "mesher/DomainMeshing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mesher/AFMesh.h"
 #include "platform/system/SysFiles.h"
+
+double MesherTolerance(const TMeshDomainInput& input, double elementSize, double modelTolerance) {
+  const double model = static_cast<float>(std::max(1e-10, modelTolerance));
+  // The front places points about a triangle's side apart and tells same
+  // places, crossings and collinear points by the tolerance: near the sides
+  // it goes wrong (a point 1 mm off a side of 11 mm counts as on it). So it
+  // stays a hundredth of the element size and of the shortest boundary
+  // piece longer than the model's tolerance (shorter ones are one node in
+  // the model and one point for the mesher, as before).
+  double shortest = std::fabs(elementSize);
+  for (const TMeshPolygon& p : input.polygons)
+    for (size_t k = 0; k + 1 < p.size(); ++k) {
+      const double l = std::hypot(p[k + 1].X - p[k].X, p[k + 1].Y - p[k].Y);
+      if (l > model) shortest = std::min(shortest, l);
+    }
+  return std::max(1e-10, std::min(model, shortest / 100));
+}
+
+namespace {
+
+// Single points at a boundary point's place within the model's tolerance,
+// which the mesher drops while reading at that tolerance; at its own finer
+// one it would keep them beside the boundary point, and the model would
+// make one node of the two.
+std::vector<TTopoPoint> SinglePointsOffBoundary(const TMeshDomainInput& input, double modelTolerance) {
+  const double t = static_cast<float>(std::max(1e-10, modelTolerance));
+  std::vector<TTopoPoint> boundary;
+  for (const TMeshPolygon& p : input.polygons)
+    if (p.size() > 1) boundary.insert(boundary.end(), p.begin(), p.end() - 1);
+  std::sort(boundary.begin(), boundary.end(), [](TTopoPoint a, TTopoPoint b) { return a.X < b.X; });
+  std::vector<TTopoPoint> kept;
+  for (const TTopoPoint& s : input.singlePoints) {
+    auto it = std::lower_bound(boundary.begin(), boundary.end(), s.X - t, [](TTopoPoint a, double x) { return a.X < x; });
+    bool same = false;
+    for (; it != boundary.end() && it->X <= s.X + t && !same; ++it) same = std::fabs(it->Y - s.Y) <= t;
+    if (!same) kept.push_back(s);
+  }
+  return kept;
+}
+
+}  // namespace
 
 TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomainInput& input, double elementSize,
                              double modelTolerance, int32_t domainNumber, TMeshProgressSink* sink) {
@@ -16,7 +58,8 @@ TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomai
   bool any = false;
   for (const TMeshPolygon& p : input.polygons) any = any || p.size() > 1;
   if (!any && input.singlePoints.empty()) return result;
-  WriteMeshInput(folder.InputFile(), input.polygons, input.singlePoints);
+  const std::vector<TTopoPoint> singlePoints = SinglePointsOffBoundary(input, modelTolerance);
+  WriteMeshInput(folder.InputFile(), input.polygons, singlePoints);
   TAFMesh* running = nullptr;
   auto onError = [&](int32_t code, const std::string&, const std::vector<TTopoPoint>& points) {
     result.errorPoints.insert(result.errorPoints.end(), points.begin(), points.end());
@@ -32,7 +75,10 @@ TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomai
     }
     sink->ShowProgress(domainNumber, code, fraction);
   };
-  const double tolerance = static_cast<float>(std::max(1e-10, modelTolerance));
+  const double tolerance = MesherTolerance(input, elementSize, modelTolerance);
+  // The run's own tolerance from its first step on: the mesh of a domain
+  // never depends on what was meshed before it.
+  TopoMath::SetTolerance(tolerance);
   auto run = [&](bool grade) {
     TAFMesh mesher("Korvan_Mesh", 30 * TopoMath::kPi / 180, 0.5, elementSize, onError, onProgress, true);
     mesher.rGradeToShortEdges = grade;
@@ -48,7 +94,7 @@ TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomai
     result.code = 0;
     result.errorPoints.clear();
     folder.DeleteFiles();
-    WriteMeshInput(folder.InputFile(), input.polygons, input.singlePoints);
+    WriteMeshInput(folder.InputFile(), input.polygons, singlePoints);
     run(false);
   }
   if (result.code == 0 && sys::FileExists(folder.OutputFile())) {

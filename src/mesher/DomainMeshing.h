@@ -34,10 +34,14 @@ struct TMeshDomainResult {
   TMeshOutput mesh;
 };
 
+// The mesher's point tolerance for a domain: max(1e-10, model tolerance) in
+// single precision, but no more than a hundredth of the element size and of
+// the shortest boundary piece that is longer than the model's tolerance.
+double MesherTolerance(const TMeshDomainInput& input, double elementSize, double modelTolerance);
+
 // Meshes one domain with the driver's settings: minimum angle 30 degrees,
 // minimum distance factor 0.5, the element size in use, 100 improvement
-// steps of Laplacian smoothing and the tolerance max(1e-10, model tolerance)
-// in single precision. The files live in the exchange folder and are gone
+// steps of Laplacian smoothing and the tolerance of MesherTolerance. The files live in the exchange folder and are gone
 // afterwards, whatever the outcome. Nothing is meshed for an empty boundary.
 TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomainInput& input, double elementSize,
                              double modelTolerance, int32_t domainNumber, TMeshProgressSink* sink);

@@ -53,9 +53,16 @@ struct TState {
   std::map<char*, size_t> roomAt;               // free room above kSmall by place
   std::set<std::pair<size_t, char*>> roomBySize;  // the same room by size
   size_t live = 0;  // bytes handed out
+  // A thread's arena keeps its memory for the thread's next run until its
+  // scope ends.
+  bool keep = false;
 };
 
+// The arena of the calling thread's scope, if it is in one.
+thread_local TState* tScoped = nullptr;
+
 TState& State() {
+  if (tScoped) return *tScoped;
   static TState* state = new TState;  // outlives every static store
   return *state;
 }
@@ -235,7 +242,22 @@ void Free(void* block, size_t bytes) noexcept {
     ARENA_POISON(f, size);
     s.free[c] = f;
   }
-  if (s.live == 0) ReleaseAll(s);
+  if (s.live == 0 && !s.keep) ReleaseAll(s);
+}
+
+TThreadScope::TThreadScope() : fOuter(tScoped), fOwn(new TState) {
+  static_cast<TState*>(fOwn)->keep = true;
+  tScoped = static_cast<TState*>(fOwn);
+}
+
+TThreadScope::~TThreadScope() {
+  TState* own = static_cast<TState*>(fOwn);
+  tScoped = static_cast<TState*>(fOuter);
+  // A block still handed out would be left without its memory: the arena
+  // then stays, unused, rather than free what is in use.
+  if (own->live != 0) return;
+  ReleaseAll(*own);
+  delete own;
 }
 
 size_t LiveBytes() {

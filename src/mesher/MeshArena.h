@@ -22,6 +22,25 @@ void Free(void* block, size_t bytes) noexcept;
 // Bytes handed out and not freed yet (for the tests).
 size_t LiveBytes();
 
+// While a scope lives, the blocks the calling thread takes come from an
+// arena of its own, so that threads meshing side by side never wait for one
+// another's lock, and a run reuses the memory of the thread's run before it
+// instead of taking fresh pages from the system (their clearing costs more
+// than the work done in them). Every block taken in the scope is freed in
+// it, on that thread; the arena's memory goes back to the system with the
+// scope.
+class TThreadScope {
+ public:
+  TThreadScope();
+  ~TThreadScope();
+  TThreadScope(const TThreadScope&) = delete;
+  TThreadScope& operator=(const TThreadScope&) = delete;
+
+ private:
+  void* fOuter;
+  void* fOwn;
+};
+
 }  // namespace MeshArena
 
 // A standard allocator over the arena, for the indexes' arrays.

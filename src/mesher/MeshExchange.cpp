@@ -166,8 +166,10 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   r.Line(1, f);
   const int32_t np = r.Count(f[0]);
   // Counts are held to the file's size, so the room asked for is bounded.
-  out.points.reserve(static_cast<size_t>(np));
-  out.hasPoint.reserve(static_cast<size_t>(np));
+  // np different indices reach np - 1 at least, and the mesher numbers them
+  // 0 .. np - 1.
+  out.points.resize(static_cast<size_t>(np));
+  out.hasPoint.assign(static_cast<size_t>(np), 0);
   for (int32_t i = 0; i < np; ++i) {
     r.Line(3, f);
     const int32_t k = r.Int(f[0], 0, INT32_MAX - 1);
@@ -188,8 +190,8 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   };
   r.Line(1, f);
   const int32_t nl = r.Count(f[0]);
-  out.lines.reserve(static_cast<size_t>(nl));
-  out.hasLine.reserve(static_cast<size_t>(nl));
+  out.lines.resize(static_cast<size_t>(nl));
+  out.hasLine.assign(static_cast<size_t>(nl), 0);
   for (int32_t i = 0; i < nl; ++i) {
     r.Line(3, f);
     const int32_t k = r.Int(f[0], 0, INT32_MAX - 1);

@@ -341,6 +341,12 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
   return any;
 }
 
+bool TMeshSearch::Lists(int32_t poly, int32_t point) const {
+  const TFrontPoint* f = FrontPointOf(point);
+  if (FrontPosition(poly) >= 0 && f) return std::find(f->polys.begin(), f->polys.end(), poly) != f->polys.end();
+  return fStore.rPolygons[poly].rPointIdList.IndexOf(point) >= 0;
+}
+
 int32_t TMeshSearch::PointPosition(int32_t poly, int32_t point) const {
   const auto& points = fStore.rPolygons[poly].rPointIdList;
   const TFrontPoint* f = FrontPointOf(point);

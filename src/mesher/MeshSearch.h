@@ -42,6 +42,8 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
                          TNearbyPoint& nearest);
   // The first position of a point in a polygon's point list, or -1.
   int32_t PointPosition(int32_t poly, int32_t point) const;
+  // Whether a polygon's point list holds the point.
+  bool Lists(int32_t poly, int32_t point) const;
   int32_t FrontPosition(int32_t poly) const {
     return poly >= 0 && poly < static_cast<int32_t>(fFrontPos.size()) ? fFrontPos[static_cast<size_t>(poly)] : -1;
   }

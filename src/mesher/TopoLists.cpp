@@ -1,11 +1,21 @@
 #include "mesher/TopoLists.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include <charconv>
 
 TTopoMessagesProc TopoProcessMessagesProc = nullptr;
+
+void TopoProcessMessagesWhenDue() {
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point last;
+  const Clock::time_point now = Clock::now();
+  if (now - last < std::chrono::milliseconds(5)) return;
+  last = now;
+  if (TopoProcessMessagesProc) TopoProcessMessagesProc();
+}
 
 
 namespace {

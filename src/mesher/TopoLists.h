@@ -29,8 +29,18 @@ using TTopoProgressEvent = std::function<void(int32_t code, double fraction)>;
 // Lets pending window messages run; the program's shell fills it in.
 using TTopoMessagesProc = void (*)();
 extern TTopoMessagesProc TopoProcessMessagesProc;
+// Off on the worker threads of a parallel meshing run: only the GUI thread
+// processes messages.
+inline thread_local bool TopoMessagesOnThisThread = true;
+// The mesher asks at every step and at every point it smooths, tens of
+// millions of times in a large mesh, while a look at the window's messages
+// costs microseconds: they are processed when a few milliseconds have
+// passed since the last time, which keeps the window just as alive.
+inline thread_local uint32_t TopoMessagesAsked = 0;
+void TopoProcessMessagesWhenDue();
 inline void TopoProcessMessages() {
-  if (TopoProcessMessagesProc) TopoProcessMessagesProc();
+  if (TopoProcessMessagesProc && TopoMessagesOnThisThread && (++TopoMessagesAsked & 15) == 0)
+    TopoProcessMessagesWhenDue();
 }
 
 [[noreturn]] void RaiseIntegerListIndexError(const TTopoErrorEvent* onError, int32_t index);

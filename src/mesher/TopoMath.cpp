@@ -106,21 +106,24 @@ bool LineIntersection(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S, TT
   return true;
 }
 
-namespace {
-// True when X is so far from the line PQ that the projection cannot find it
-// within the tolerance: a cheap test that saves the projection.
-bool ClearlyOffLine(TTopoPoint P, TTopoPoint Q, TTopoPoint X) {
-  const double dx = Q.X - P.X, dy = Q.Y - P.Y;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  if (len <= 1e-6) return false;
-  const double rx = X.X - P.X, ry = X.Y - P.Y;
-  const double off = std::fabs(dx * ry - dy * rx) / len;
-  return off > 2 * gTolerance + 1e-9 * (len + std::fabs(rx) + std::fabs(ry));
-}
-}  // namespace
 
 bool Collinear(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S) {
-  if (ClearlyOffLine(P, Q, R) || ClearlyOffLine(P, Q, S)) return false;
+  const double dx = Q.X - P.X, dy = Q.Y - P.Y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  // Too short for a direction: the distance counts as 0.
+  if (len <= 1e-6) return true;
+  // Each point's distance from the line by the cross product. Far beyond
+  // the tolerance or well within it, rounding cannot turn the projection's
+  // answer; only near the tolerance is the projection asked.
+  bool near = false;
+  for (const TTopoPoint X : {R, S}) {
+    const double rx = X.X - P.X, ry = X.Y - P.Y;
+    const double off = std::fabs(dx * ry - dy * rx) / len;
+    const double slack = 1e-9 * (len + std::fabs(rx) + std::fabs(ry));
+    if (off > 2 * gTolerance + slack) return false;
+    near = near || !(off < gTolerance - 1e-9 * (len + std::fabs(rx) + std::fabs(ry) + std::fabs(P.X) + std::fabs(P.Y)));
+  }
+  if (!near) return true;
   return DistanceToLine(P, Q, R) < gTolerance && DistanceToLine(P, Q, S) < gTolerance;
 }
 

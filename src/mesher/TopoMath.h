@@ -1,6 +1,7 @@
 // Plane geometry of the mesher. It keeps a point tolerance of its own, set by
-// every mesher run and independent of the rest of the program's geometry; the
-// mesher is therefore not reentrant: one run at a time.
+// every mesher run and independent of the rest of the program's geometry:
+// one per thread, so that threads mesh domains side by side, and one run at
+// a time on each thread.
 #pragma once
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr double kAreaLimit = 1e-10;   // smaller triangles are degenerate
 constexpr double kPi = 3.14159265358979323846;
 
 namespace detail {
-inline double gTolerance = 1e-5;
+inline thread_local double gTolerance = 1e-5;
 }
 inline double Tolerance() { return detail::gTolerance; }
 inline void SetTolerance(double t) { detail::gTolerance = t; }

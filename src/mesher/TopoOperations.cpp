@@ -836,11 +836,18 @@ bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint mi
   // which needs them on one line.
   const bool shared = ShareEndpoint(A, B, C, D);
   if (shared && (SurelyOffLine(A, B, C) || SurelyOffLine(A, B, D) || !Collinear(A, B, C, D))) return false;
+  if (!shared) {
+    // SegmentsIntersect without the collinearity where the lines meet
+    // inside both boxes: it decides only where they do not (the boxes
+    // overlap, as tested above).
+    TTopoPoint X;
+    if (LineIntersection(A, B, C, D, X) && BoxesOverlap(minAB, maxAB, X, X) && BoxesOverlap(mn, mx, X, X)) return true;
+    return Collinear(A, B, C, D);
+  }
   bool collinear;
   TTopoPoint X;
   const bool i = SegmentsIntersect(A, B, C, D, collinear, X);
   if (!i) return false;
-  if (!shared) return true;
   if (collinear && !SameSegment(A, B, C, D))
     if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) return true;
   return false;

@@ -1,8 +1,12 @@
 // Geometric properties of a section, from its parts or its solid contours.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "foundation/geometry/EngineeringProcs.h"
+#include "sections/SectionTorsion.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -68,12 +72,62 @@ TSzelvenyList::TPolygonProps TSzelvenyList::PolygonProperties(std::vector<TStres
 
 void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1, float& i2,
                                       float& alpha) {
-  yc = zc = i1 = i2 = alpha = 0;
+  TSzelvenyRec rec, stored;
+  if (!SectionPropertiesOf(*this, i, rec, yc, zc, i1, i2, alpha) || !GetSection(i, stored)) return;
+  if (std::memcmp(&rec, &stored, sizeof rec) != 0) PutSection(i, rec);
+}
+
+std::vector<TSolidPiece> SolidPiecesOf(const TSzelvenyList& list, int32_t i) {
+  std::vector<TSolidPiece> pieces;
   TSzelvenyRec rec;
   TSzelvGeomRec g;
-  if (!GetSection(i, rec) || !GetGeometryHeader(rec.GeomIndex, g)) return;
+  if (!list.GetSection(i, rec) || !list.GetGeometryHeader(rec.GeomIndex, g)) return pieces;
+  for (int32_t k = 0; k < g.ContourCount; ++k) {
+    TSzelvKonturRec c;
+    if (!list.GetContour(g.FirstContour + k, c) || (c.Kind != kContourOutline && c.Kind != kContourHole)) continue;
+    TSolidPiece piece;
+    piece.Hole = c.Kind == kContourHole;
+    int arcs = 0;
+    bool oneCircle = true;
+    for (int32_t m = 0; m < c.ItemCount; ++m) {
+      TSzelvKonturElemRec e;
+      TSzelvSzakaszRec s;
+      if (!list.GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
+          !list.GetSegment(g.FirstSegment + e.Segment - 1, s))
+        return {};
+      const TStressPoint start = e.Direction == 2 ? TStressPoint{s.Y2, s.Z2} : TStressPoint{s.Y1, s.Z1};
+      if (s.Arc) {
+        const double r = std::hypot(double(start.y) - s.CY, double(start.z) - s.CZ);
+        if (arcs == 0) {
+          piece.CentreY = s.CY, piece.CentreZ = s.CZ, piece.Radius = r;
+        } else if (std::fabs(s.CY - piece.CentreY) > 1e-6 * r || std::fabs(s.CZ - piece.CentreZ) > 1e-6 * r ||
+                   std::fabs(r - piece.Radius) > 1e-5 * r) {
+          oneCircle = false;
+        }
+        ++arcs;
+      }
+      piece.Points.push_back(start);
+    }
+    if (arcs > 0) {
+      // A contour of arcs about one centre is a circle; arcs mixed with
+      // straight sides are beyond the rules.
+      piece.Arcs = true;
+      if (arcs != c.ItemCount || !oneCircle) piece.Radius = 0;
+      piece.Points.clear();
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+bool SectionPropertiesOf(TSzelvenyList& list, int32_t i, TSzelvenyRec& rec, float& yc, float& zc, float& i1,
+                         float& i2, float& alpha) {
+  yc = zc = i1 = i2 = alpha = 0;
+  TSzelvGeomRec g;
+  if (!list.GetSection(i, rec)) return false;
+  if (!list.GetGeometryHeader(rec.GeomIndex, g)) return true;  // nothing to compute from: as stored
   double ymin, zmin, ymax, zmax;
-  GetBounds(i, ymin, zmin, ymax, zmax);
+  list.GetBounds(i, ymin, zmin, ymax, zmax);
 
   if (g.PartCount == 0) {
     yc = float(rec.CentroidLeft);
@@ -82,19 +136,17 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     if (rec.StressPointCount == 0) {
       std::memset(rec.StressPoints, 0, sizeof rec.StressPoints);
       rec.StressPointCount = 1;
-      PutSection(i, rec);
     }
-    return;
+    return true;
   }
 
-  double sA = 0, sIt = 0, sIy = 0, sIz = 0, sIyz = 0, sAz = 0, sAy = 0;
-  int outlineCount = 0, holeCount = 0;
+  double sA = 0, sIt = 0, sIy = 0, sIz = 0, sIyz = 0, sAz = 0, sAy = 0, solidIt = 0;
   if (g.Kind == kGeomComposed) {
     for (int32_t k = 0; k < g.PartCount; ++k) {
       TSzelvReszRec p;
-      if (!GetPart(g.FirstPart + k, p)) continue;
+      if (!list.GetPart(g.FirstPart + k, p)) continue;
       double iy, iz, iyz;
-      RotatePartInertia(p.Iy, p.Iz, p.Iyz, p.Rotation, iy, iz, iyz);
+      TSzelvenyList::RotatePartInertia(p.Iy, p.Iz, p.Iyz, p.Rotation, iy, iz, iyz);
       const double y = p.Y, z = p.Z;
       sA += p.A;
       sIt += p.It;
@@ -105,13 +157,13 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
       sAy += p.A * y;
     }
   } else if (g.Kind == kGeomSolid) {
-    InvalidateGraph(i);
+    list.InvalidateGraph(i);
     SetArcDivisionAngle(5.0);
-    TSzelvenyGraph graph = GetGraph(i);
+    TSzelvenyGraph graph = list.GetGraph(i);
     RestoreArcDivisionAngle();
-    InvalidateGraph(i);  // the next drawing rebuilds it with the normal division
+    list.InvalidateGraph(i);  // the next drawing rebuilds it with the normal division
     auto add = [&](std::vector<TStressPoint>& poly, double sign) {
-      const TPolygonProps r = PolygonProperties(poly);
+      const TSzelvenyList::TPolygonProps r = TSzelvenyList::PolygonProperties(poly);
       sA += sign * r.A;
       sIt += sign * r.It;
       sIy += sign * (r.Iy + r.A * r.zc * r.zc);
@@ -122,8 +174,21 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     };
     for (auto& poly : graph.Outlines) add(poly, 1);
     for (auto& poly : graph.Holes) add(poly, -1);
-    outlineCount = int(graph.Outlines.size());
-    holeCount = int(graph.Holes.size());
+    solidIt = SolidTorsionConstant(SolidPiecesOf(list, i), sA);
+    if (solidIt == 0) {
+      // Pieces that merge into one (plates laid side by side make a thicker
+      // plate) are taken as the region they make.
+      std::vector<TSolidPiece> region;
+      auto piece = [&region](const std::vector<TStressPoint>& poly, bool hole) {
+        TSolidPiece p;
+        p.Hole = hole;
+        p.Points.assign(poly.begin(), poly.size() > 1 ? poly.end() - 1 : poly.end());  // not closed
+        region.push_back(std::move(p));
+      };
+      for (const auto& poly : graph.Outlines) piece(poly, false);
+      for (const auto& poly : graph.Holes) piece(poly, true);
+      solidIt = SolidTorsionConstant(region, sA);
+    }
   }
 
   const double cy = sA != 0 ? sAy / sA : 0;
@@ -145,7 +210,7 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     double it = sIt;
     for (int32_t k = 0; k < g.ContourCount; ++k) {
       TSzelvKonturRec c;
-      if (!GetContour(g.FirstContour + k, c) || c.Kind != kContourCell) continue;
+      if (!list.GetContour(g.FirstContour + k, c) || c.Kind != kContourCell) continue;
       if (2 * c.ItemCount + 1 > kMaxCellPoints) continue;  // beyond the cell size the sum is made for
       std::vector<TStressPoint> pts;
       double sOverT = 0;
@@ -153,8 +218,8 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
       for (int32_t m = 0; m < c.ItemCount; ++m) {
         TSzelvKonturElemRec e;
         TSzelvSzakaszRec s;
-        if (!GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
-            !GetSegment(g.FirstSegment + e.Segment - 1, s)) {
+        if (!list.GetContourItem(c.FirstItem + m, e) || e.Segment < 1 || e.Segment > g.SegmentCount ||
+            !list.GetSegment(g.FirstSegment + e.Segment - 1, s)) {
           usable = false;
           break;
         }
@@ -178,7 +243,7 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     }
     rec.It = it;
   } else if (g.Kind == kGeomSolid) {
-    rec.It = (outlineCount == 1 && holeCount == 0) ? sIt : 0;
+    rec.It = solidIt;
   } else {
     rec.It = sIt;
   }
@@ -186,5 +251,5 @@ void TSzelvenyList::ComputeProperties(int32_t i, float& yc, float& zc, float& i1
     std::memset(rec.StressPoints, 0, sizeof rec.StressPoints);
     rec.StressPointCount = 1;
   }
-  PutSection(i, rec);
+  return true;
 }

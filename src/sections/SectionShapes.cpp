@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sections/SectionTorsion.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -130,6 +131,10 @@ void SetRectStressPoints(TSzelvenyRec& rec) {
 void TSzelvenyList::WallProperties(const TGrSzelvSzakaszA& segs, double& A, double& It, double& Iy,
                                    double& Iz, double& Iyz) const {
   A = It = Iy = Iz = Iyz = 0;
+  std::vector<TThinWall> walls;
+  for (const TSzelvSzakaszRec& s : segs)
+    if (s.T1 > 0 && s.T2 > 0) walls.push_back({s.Y1, s.Z1, s.Y2, s.Z2, s.T1});
+  It = ThinWallsTorsion(walls);
   for (const TSzelvSzakaszRec& s : segs) {
     if (!(s.T1 > 0 && s.T2 > 0)) continue;
     const double dy = double(s.Y2) - s.Y1, dz = double(s.Z2) - s.Z1;
@@ -140,7 +145,6 @@ void TSzelvenyList::WallProperties(const TGrSzelvSzakaszA& segs, double& A, doub
     const double phi = std::atan2(dz, dy);
     if (phi != 0) RotatePartInertia(k.Iy, k.Iz, 0, phi, iy, iz, iyz);
     A += k.A;
-    It += k.It;
     Iy += iy + k.A * zm * zm;
     Iz += iz + k.A * ym * ym;
     Iyz += iyz + k.A * ym * zm;

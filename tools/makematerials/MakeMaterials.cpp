@@ -192,7 +192,7 @@ int Build(const std::string& folder, const std::string& suffixList, const std::v
   return 0;
 }
 
-// Class name "C20/25" -> fck 20.
+// Class name "C20/25" -> fck 20; "B 25" -> 25.
 double FckOfName(const std::string& name) { return name.size() > 1 ? std::atof(name.c_str() + 1) : 0; }
 
 int Check(const std::vector<std::string>& files) {
@@ -208,6 +208,11 @@ int Check(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     const Table t = ReadTable(file);
     for (const Row& r : t.rows) {
+      if (r.kind == "rebar") {
+        // The end of the elastic range: the strength over the modulus.
+        const double e = Get(r, "E");
+        expect(t, r, "e1", Get(r, "e1"), e > 0 ? Get(r, "fy") / e : 0, 5e-7);
+      }
       if (r.kind != "concrete") continue;
       const double fck = FckOfName(r.name);
       if (t.check == "ec2") {
@@ -229,6 +234,13 @@ int Check(const std::vector<std::string>& files) {
         expect(t, r, "eps_cu1", Get(r, "197"), ecu1, 0.000051);
         expect(t, r, "eps_c2", Get(r, "205"), ec2, 0.000051);
         expect(t, r, "eps_cu2", Get(r, "213"), ecu2, 0.000051);
+      } else if (t.check == "nen6720") {
+        // NEN 6720, art. 6.1.1 and 6.1.3 with B the class number: f'ck =
+        // 0.72 B, Eb = 22250 + 250 B; the bilinear diagram's strains of 6.1.4.
+        expect(t, r, "f'ck", Get(r, "221") / 1000, 0.72 * fck, 1e-9);
+        expect(t, r, "Eb", Get(r, "E"), 22250 + 250 * fck, 1e-9);
+        expect(t, r, "eps'bpl", Get(r, "197"), 0.00175, 1e-12);
+        expect(t, r, "eps'bu", Get(r, "213"), 0.0035, 1e-12);
       } else if (t.check == "din1045-1") {
         // DIN 1045-1, Table 9: Ecm = 9500 (fck + 8)^(1/3), rounded to 100.
         expect(t, r, "Ecm", Get(r, "E"), 9500 * std::cbrt(fck + 8), 50.1);

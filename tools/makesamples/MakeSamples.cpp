@@ -1,12 +1,14 @@
 // makesamples FOLDER: writes the sample models that ship with the program
 // into FOLDER, made through the model database so that they are always in
 // the file format of this build:
-//   PlaneFrame.kvs  a two-bay plane frame with its supports, a dead load on
-//                   the beams and a wind load at the eaves;
-//   Slab.kvs        a plate with an opening, supported at its edges, under a
-//                   surface load;
+//   PlaneFrame.kvs  a two-bay plane frame with its supports, its own weight
+//                   and a dead load on the beams, and a wind load at the
+//                   eaves; held out of its plane as a plane frame needs;
+//   Slab.kvs        a plate with an opening, supported at its edges, under
+//                   its own weight and a surface load; held in its plane as
+//                   a plate needs;
 //   SpaceFrame.kvs  a two-storey frame of two by two bays in space, under
-//                   loads on its beams.
+//                   its own weight and loads on its beams.
 // makesamples --check FILE...: opens each model and says whether it reads
 // back whole (exit 1 when one does not).
 #include <algorithm>
@@ -37,12 +39,28 @@ namespace {
 // A support that holds every direction and rotation.
 constexpr double kRigid = 1e10;
 
+// Densities in kg/m3: the weight per volume follows from the gravity.
+constexpr double kSteelDensity = 7850, kConcreteDensity = 2500;
+
+// The freedoms a plane model cannot use, held at every node: a frame in the
+// X-Z plane moves in x and z and turns about y; a plate in the X-Y plane
+// moves in z and turns about x and y. Bits: x, y, z, rx, ry, rz.
+constexpr uint8_t kFrameXZHeld = 0x02 | 0x08 | 0x20;
+constexpr uint8_t kPlateXYHeld = 0x01 | 0x02 | 0x20;
+
 class TSample {
  public:
   TSample() { db_.Create(); }
   TKorvDataBase& Db() { return db_; }
 
-  int32_t Node(double x, double y, double z) { return int32_t(db_.Nodes().AddNode({x, y, z}, 0, false, 0)); }
+  int32_t Node(double x, double y, double z) {
+    const int32_t n = int32_t(db_.Nodes().AddNode({x, y, z}, 0, false, 0));
+    if (held_) db_.Nodes().PutDofMask(n, held_);
+    return n;
+  }
+
+  // Freedoms held at the nodes and surface edges made from now on.
+  void HoldFreedoms(uint8_t held) { held_ = held; }
 
   int32_t Material(const std::string& name, int32_t kind, double e, double poisson, double density) {
     TMaterialRec m{};
@@ -81,6 +99,7 @@ class TSample {
     attr.Section = section;
     TLineFpAttrRec fp;
     TDBVonalObj::InitFpAttr(fp);
+    if (held_) fp.DofMask = held_;
     const int32_t i = int32_t(db_.Lines().AddLine(TLineNodeRec{a, b}, kind, kind == lkElementEdge, fp, attr));
     db_.Changed({ckLineElements, ckLineFlags, ckLinesAtNodes, ckSurfacesOnLines, ckModified});
     return i;
@@ -186,24 +205,28 @@ class TSample {
   TKorvDataBase db_;
   std::map<std::pair<int32_t, int32_t>, int32_t> edges_;
   bool firstCaseNamed_ = false;
+  uint8_t held_ = 0;
 };
 
 bool PlaneFrame(const std::string& file) {
   TSample s;
-  const int32_t steel = s.Material("S235", mkSteel, 2.1e8, 0.3, 78.5);
+  s.HoldFreedoms(kFrameXZHeld);
+  const int32_t steel = s.Material("S235", mkSteel, 2.1e8, 0.3, kSteelDensity);
   const int32_t column = s.Rectangle("R300x300", 0.3, 0.3), beam = s.Rectangle("R300x500", 0.3, 0.5);
   std::vector<int32_t> foot, top;
   for (int k = 0; k < 3; ++k) {
     foot.push_back(s.Node(6.0 * k, 0, 0));
     top.push_back(s.Node(6.0 * k, 0, 4));
   }
+  std::vector<int32_t> bars, beams;
   for (int k = 0; k < 3; ++k) {
-    s.Line(foot[size_t(k)], top[size_t(k)], lkBeam, steel, column);
+    bars.push_back(s.Line(foot[size_t(k)], top[size_t(k)], lkBeam, steel, column));
     s.Support(foot[size_t(k)], true);
   }
-  std::vector<int32_t> beams;
   for (int k = 0; k < 2; ++k) beams.push_back(s.Line(top[size_t(k)], top[size_t(k) + 1], lkBeam, steel, beam));
+  bars.insert(bars.end(), beams.begin(), beams.end());
   const int32_t dead = s.Case("Dead"), wind = s.Case("Wind");
+  for (int32_t b : bars) s.SelfWeight(dead, b, 9);
   for (int32_t b : beams) s.BeamLoad(dead, b, -20);
   s.NodalForce(wind, top[0], 15, 0, 0);
   return s.Save(file);
@@ -211,7 +234,8 @@ bool PlaneFrame(const std::string& file) {
 
 bool Slab(const std::string& file) {
   TSample s;
-  const int32_t concrete = s.Material("C25/30", mkConcrete, 3.1e7, 0.2, 25);
+  s.HoldFreedoms(kPlateXYHeld);
+  const int32_t concrete = s.Material("C25/30", mkConcrete, 3.1e7, 0.2, kConcreteDensity);
   // An 8 m by 6 m plate of 1 m elements with a 2 m by 2 m opening.
   constexpr int nx = 8, ny = 6;
   // Nodes as the elements need them: none inside the opening.
@@ -241,7 +265,7 @@ bool Slab(const std::string& file) {
 
 bool SpaceFrame(const std::string& file) {
   TSample s;
-  const int32_t concrete = s.Material("C30/37", mkConcrete, 3.3e7, 0.2, 25);
+  const int32_t concrete = s.Material("C30/37", mkConcrete, 3.3e7, 0.2, kConcreteDensity);
   const int32_t column = s.Rectangle("R400x400", 0.4, 0.4), beam = s.Rectangle("R300x600", 0.3, 0.6);
   constexpr int bays = 2, storeys = 2;
   constexpr double span = 5, height = 3.5;
@@ -249,17 +273,18 @@ bool SpaceFrame(const std::string& file) {
   for (int k = 0; k <= storeys; ++k)
     for (int j = 0; j <= bays; ++j)
       for (int i = 0; i <= bays; ++i) node[{i, j, k}] = s.Node(span * i, span * j, height * k);
-  std::vector<int32_t> beams;
+  std::vector<int32_t> columns, beams;
   for (int k = 0; k <= storeys; ++k)
     for (int j = 0; j <= bays; ++j)
       for (int i = 0; i <= bays; ++i) {
         if (k == 0) s.Support(node[{i, j, k}], true);
-        if (k < storeys) s.Line(node[{i, j, k}], node[{i, j, k + 1}], lkBeam, concrete, column);
+        if (k < storeys) columns.push_back(s.Line(node[{i, j, k}], node[{i, j, k + 1}], lkBeam, concrete, column));
         if (k == 0) continue;
         if (i < bays) beams.push_back(s.Line(node[{i, j, k}], node[{i + 1, j, k}], lkBeam, concrete, beam));
         if (j < bays) beams.push_back(s.Line(node[{i, j, k}], node[{i, j + 1, k}], lkBeam, concrete, beam));
       }
   const int32_t dead = s.Case("Dead"), wind = s.Case("Wind");
+  for (int32_t c : columns) s.SelfWeight(dead, c, 9);
   for (int32_t b : beams) {
     s.SelfWeight(dead, b, 9);
     s.BeamLoad(dead, b, -15);

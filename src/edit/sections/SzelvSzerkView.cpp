@@ -17,6 +17,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Buttons.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 #include "sections/drawing/SectionDrawing.h"
 #include "ui/controls/TabList.h"
@@ -71,9 +72,8 @@ std::array<double, 10> SzelvInfoValues(TSzelvenyList& sections) {
   std::array<double, 10> v{};
   if (sections.Count() < 1) return v;
   float yc = 0, zc = 0, i1 = 0, i2 = 0, alpha = 0;
-  sections.ComputeProperties(1, yc, zc, i1, i2, alpha);
   TSzelvenyRec rec;
-  if (!sections.GetSection(1, rec)) return v;
+  if (!SectionPropertiesOf(sections, 1, rec, yc, zc, i1, i2, alpha)) return v;
   v = {Val(rec.A), Val(rec.It), Val(rec.Iy), Val(rec.Iz), Val(rec.Iyz), yc, zc, i1, i2, alpha};
   return v;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/FileFaults.h"
+#include "platform/system/SysFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -349,4 +351,46 @@ TEST_F(ModelCommandsTest, AWriteProtectedFileOpensReadOnlyUnlessTheUserLiftsTheP
   LoadModelFile(File("Locked.kvs"), false);
   EXPECT_FALSE(other.ReadOnly);
   EXPECT_NE(fs::status(File("Locked.kvs")).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// A sample that ships beside the program opens as an untitled copy: neither
+// opening it nor the save a run asks for first writes beside the program,
+// and the private copy it was read from is gone.
+TEST_F(ModelCommandsTest, AShippedSampleOpensAsAnUntitledCopyAndIsNeverWritten) {
+  const std::string samples = sys::ExecutableFolder() + "samples/";
+  const std::string sample = samples + "PlaneFrame.kvs";
+  ASSERT_TRUE(sys::FileExists(sample)) << sample;
+  auto shipped = [&samples] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::directory_iterator(samples)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = shipped();
+  LoadModelFile(sample, false);
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+  EXPECT_FALSE(db_.HasModelFile());
+  EXPECT_FALSE(db_.ReadOnly);
+  EXPECT_GT(db_.NodeCount(), 0);
+  EXPECT_EQ(db_.ModelName, ProgramText(kTextUntitledModel));
+  // Not a recent file: the next save does not start in the samples' folder.
+  EXPECT_NE(ProgramSettings->GetRecentFile(1), sample);
+  for (const auto& e : sys::ListFolder(sys::TempFolder()))
+    EXPECT_NE(e.name.rfind("sample", 0), 0u) << "the private copy stays: " << e.name;
+  // A run names the model first; without a name it is refused.
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
+  EXPECT_EQ(saveDialogs_, 1);
+  EXPECT_FALSE(db_.HasModelFile());
+  // Not even on purpose: a save over a shipped sample is refused.
+  saveAsName_ = sample;
+  shownMessages.clear();
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerNo);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{ProgramText(kTextTargetNotWritable)});
+  saveAsName_ = File("MyFrame");
+  EXPECT_EQ(AskSaveChanges(true, 0), kAnswerYes);
+  EXPECT_EQ(db_.GetFileName(), File("MyFrame.kvs"));
+  EXPECT_EQ(shipped(), before);
 }

@@ -11,6 +11,7 @@
 #include "foundation/stores/PackedField.h"
 #include "mesher/DomainMeshDriver.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -361,6 +362,11 @@ TEST_F(DomainMeshDriverTest, MesherErrorMarksTheNodesThereAndTheModelStays) {
 }
 
 TEST_F(DomainMeshDriverTest, StopKeepsEarlierDomainsAndLeavesTheRestAsTheyWere) {
+  // In turn, on one thread: which domain a stop meets is then fixed.
+  solver::ForcedThreadCount = 1;
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } threads;
   const int64_t first = Slab(0), second = Slab(20), third = Slab(40);
   ASSERT_EQ(Mesh(second, 1.0), 0);
   const size_t oldSecond = db.Domains().SurfacesOf(second).size();
@@ -380,6 +386,119 @@ TEST_F(DomainMeshDriverTest, StopKeepsEarlierDomainsAndLeavesTheRestAsTheyWere) 
   EXPECT_EQ(Mesh(first, 0.25), -1);
   EXPECT_EQ(failed, first);
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), before), "");
+}
+
+// A window that records what it is shown and asks to stop from the given
+// report on (never for -1).
+struct TShown {
+  int shown = 0;
+  bool sane = true;
+};
+class RecordingWindow : public TMeshProgressSink {
+ public:
+  RecordingWindow(int32_t count, int stopAt, TShown* record = nullptr)
+      : fCount(count), fStopAt(stopAt), fRecord(record) {}
+  void ShowProgress(int32_t domainNumber, int32_t, double fraction) override {
+    if (!fRecord) return;
+    ++fRecord->shown;
+    // The meshed share of a domain may pass 1 by up to 2 % (the mesher's limit).
+    fRecord->sane = fRecord->sane && domainNumber >= 1 && domainNumber <= fCount && fraction >= 0 && fraction <= 1.02;
+  }
+  bool StopRequested() override { return fStopAt >= 0 && fAsked++ >= fStopAt; }
+
+ private:
+  int32_t fCount;
+  int fStopAt;
+  TShown* fRecord;
+  int fAsked = 0;
+};
+
+// Domains meshed side by side give the model a run in turn gives it, byte
+// for byte: separate slabs, two domains sharing an edge (the second's
+// boundary changes when the first divides the edge) and a domain meshed
+// before, whose old mesh goes.
+TEST_F(DomainMeshDriverTest, DomainsMeshedSideBySideGiveTheModelOfARunInTurn) {
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  auto build = [&] {
+    db.Clear();
+    db.Create();
+    Slab(0);
+    Slab(20);
+    const int64_t meshed = Slab(40);
+    // Two halves of a plate on one edge line.
+    const std::vector<int32_t> n = {int32_t(db.Nodes().AddNode({0, 10, 0}, 0, false, 0)),
+                                    int32_t(db.Nodes().AddNode({6, 10, 0}, 0, false, 0)),
+                                    int32_t(db.Nodes().AddNode({12, 10, 0}, 0, false, 0)),
+                                    int32_t(db.Nodes().AddNode({12, 15, 0}, 0, false, 0)),
+                                    int32_t(db.Nodes().AddNode({6, 15, 0}, 0, false, 0)),
+                                    int32_t(db.Nodes().AddNode({0, 15, 0}, 0, false, 0))};
+    auto line = [&](int a, int b) { return int32_t(fixture::AddLine(db, n[size_t(a)], n[size_t(b)], lkPlain)); };
+    const int32_t shared = line(1, 4);
+    fixture::AddDomain(db, {{line(0, 1), 1}, {shared, 1}, {line(4, 5), 1}, {line(5, 0), 1}}, ekPlate);
+    fixture::AddDomain(db, {{line(1, 2), 1}, {line(2, 3), 1}, {line(3, 4), 1}, {shared, 2}}, ekPlate);
+    db.Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+    EXPECT_EQ(Mesh(meshed, 1.0), 0);
+    db.Domains().SelectAll(true);
+  };
+  std::string inTurn;
+  for (const int32_t threads : {1, 4, 3}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    build();
+    TShown shown;
+    CreateMeshWindow = [&](double, int32_t count) { return std::make_unique<RecordingWindow>(count, -1, &shown); };
+    ASSERT_EQ(Mesh(0, 0.4), 0);
+    // The window follows the run, on whatever number of threads.
+    EXPECT_GT(shown.shown, 0);
+    EXPECT_TRUE(shown.sane);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) EXPECT_GT(MeshArea(d), 29.9) << d;
+    const std::string image = Image();
+    if (threads == 1)
+      inTurn = image;
+    else
+      EXPECT_EQ(fixture::Difference(image, inTurn), "");
+    CreateMeshWindow = nullptr;
+  }
+}
+
+// A stop asked for before the threads take any domain leaves every domain
+// as it was; one asked for later keeps the meshes of the domains before the
+// one it stopped and leaves that one and the rest as they were.
+TEST_F(DomainMeshDriverTest, StopOfDomainsMeshedSideBySide) {
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  solver::ForcedThreadCount = 4;
+  for (const int stopAt : {0, 40}) {
+    SCOPED_TRACE(stopAt);
+    db.Clear();
+    db.Create();
+    const int64_t old = Slab(0);
+    ASSERT_EQ(Mesh(old, 1.0), 0);
+    for (int k = 1; k < 6; ++k) Slab(20.0 * k);
+    db.Domains().SelectAll(true);
+    std::vector<size_t> before;
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) before.push_back(db.Domains().SurfacesOf(d).size());
+    CreateMeshWindow = [&](double, int32_t count) { return std::make_unique<RecordingWindow>(count, stopAt); };
+    EXPECT_EQ(Mesh(0, 0.25), -1);
+    if (stopAt == 0) {
+      EXPECT_EQ(failed, old);
+    }
+    ASSERT_GE(failed, 1);
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) {
+      if (d < failed) {
+        EXPECT_GT(db.Domains().SurfacesOf(d).size(), 1500u) << d;
+      } else {
+        EXPECT_EQ(db.Domains().SurfacesOf(d).size(), before[size_t(d - 1)]) << d;
+      }
+    }
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+    CreateMeshWindow = nullptr;
+  }
 }
 
 }  // namespace

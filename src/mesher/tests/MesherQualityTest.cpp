@@ -214,3 +214,28 @@ TEST(MesherBadBoundary, HoleOutsideOrAroundTheOutlineEndsWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 10 x 6 slab with a 2 x 2 opening whose elements are small against the
+// model's tolerance, as at 10^6 triangles with a tolerance of 1 mm
+// (elements of 11 mm): the mesher's own tolerance ended such runs with
+// errors 1002, 1005 and 1006 when it was the model's.
+TEST(MesherFineSize, SlabWithOpeningMeshesWhateverTheModelTolerance) {
+  struct TCase {
+    double triangles, modelTolerance;
+  };
+  for (const TCase c : {TCase{3e4, 0.01}, TCase{1e4, 0.02}, TCase{3e4, 0.02}}) {
+    const double size = std::sqrt(4 * 56 / (std::sqrt(3.0) * c.triangles));
+    const TMeshDomainInput in{{Box(0, 0, 10, 6, size, false), Box(4, 2, 6, 4, size, true)}, {}};
+    TMeshExchangeFolder folder;
+    const TMeshDomainResult r = MeshDomain(folder, in, size, c.modelTolerance, 1, nullptr);
+    ASSERT_EQ(r.code, 0) << c.triangles << " at " << c.modelTolerance;
+    const TMeshCheck check = CheckMesh(in, r.mesh);
+    EXPECT_TRUE(check.valid) << c.triangles << ": " << check.fault;
+    EXPECT_GE(check.minAngle, 30) << c.triangles;
+    EXPECT_GT(check.triangles, 0.9 * c.triangles);
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "platform/system/SysFiles.h"
@@ -72,8 +73,10 @@ std::vector<TDesignRow> DesignRows(int32_t code, int32_t type) {
 
 bool LibraryFileUsable(int32_t code, const std::string& fileName) {
   if (FileSize(fileName) >= kMaterialRecordSize) return true;
+  // The file's name says which library; the folder it was looked for in is the program's.
   if (code != 0)
-    ShowError(ProgramText(kTextMaterialLibraryTitle) + "|" + Format(ProgramText(kTextMaterialLibraryMissing), fileName));
+    ShowError(ProgramText(kTextMaterialLibraryTitle) + "|" +
+              Format(ProgramText(kTextMaterialLibraryMissing), NameAfterLastBackslash(fileName)));
   return false;
 }
 
@@ -93,7 +96,7 @@ bool ReadMaterialLibrary(const std::string& fileName, int32_t code, TMaterialLib
   }
   if (const int64_t tail = size - count * kMaterialRecordSize; tail != 0)
     ShowError(ProgramText(kTextMaterialLibraryTitle) + "|" +
-              Format(ProgramText(kTextMaterialLibraryTail), fileName, int32_t(tail)));
+              Format(ProgramText(kTextMaterialLibraryTail), NameAfterLastBackslash(fileName), int32_t(tail)));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/geometry/ArcGeom.h"
 #include "graphics/devices/DevStd.h"
 #include "sections/drawing/SectionDrawing.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 
 namespace {
@@ -305,8 +306,7 @@ void TSzelvenyList::DrawSection(TPaintDevice& d, int32_t i, int32_t /*option1*/,
 
   if ((flags & kDrawPrincipalAxes) && GetGeometryHeader(rec.GeomIndex, geo)) {
     float yc, zc, i1, i2, alpha;
-    ComputeProperties(i, yc, zc, i1, i2, alpha);
-    GetSection(i, rec);  // the calculation brings the width and height up to date
+    SectionPropertiesOf(*this, i, rec, yc, zc, i1, i2, alpha);  // the width and height as the geometry gives them
     const double k = 0.6 * std::max(double(rec.Width), double(rec.Height));  // copies: packed fields
     const TPoint2D c = place(yc, zc);
     SetPen(d, pal.PrincipalAxis, 1, TPenStyle::psDot);

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "sections/SectionTorsion.h"
+#include "sections/SectionValues.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 
@@ -99,7 +101,9 @@ TEST_F(SectionProperties, BuilderClosedFormsMatchTextbookValues) {
                     2 * (w * tf * tf * tf / 12 + w * tf * std::pow(hi / 2 - tf / 2, 2)) + s * hw * hw * hw / 12,
                     tf * w * w * w / 6 + hw * s * s * s / 12, 0, 0};
   ExpectNear(Of(list, 4), iWant, 1e-6, "thin I");
-  EXPECT_NEAR(Of(list, 4).It, 4 * (w / 2) * std::pow(tf, 3) / 3 + hw * std::pow(s, 3) / 3, 1e-12);
+  // Open walls b t^3 / 3, less 0.105 t^4 at each of the four free flange tips.
+  EXPECT_NEAR(Of(list, 4).It, 4 * (w / 2) * std::pow(tf, 3) / 3 + hw * std::pow(s, 3) / 3 - 4 * 0.105 * std::pow(tf, 4),
+              1e-12);
   TSzelvenyRec r;
   list.GetSection(4, r);
   EXPECT_NEAR(r.Iw, (hi - tf) * (hi - tf) * iWant.Iz / 4, 1e-12);
@@ -195,8 +199,8 @@ TEST_F(SectionProperties, RectangleAndCircleByIntegration) {
   EXPECT_LT(Val(general.A), Val(closed.A));
   EXPECT_LT(Val(general.Iy), Val(closed.Iy));
   ExpectNear(general, closed, 5e-3, "circle");
-  EXPECT_NEAR(general.It, std::pow(general.A, 4) / (4 * pi * pi * (general.Iy + general.Iz)),
-              1e-9 * general.It);
+  // The torsion constant of a circle is the closed form's, not an estimate from the chords.
+  EXPECT_NEAR(general.It, closed.It, 1e-6 * closed.It);
   TSzelvenyRec r;
   list.GetSection(2, r);
   EXPECT_NEAR(r.Width, d, 1e-6);
@@ -324,4 +328,112 @@ TEST_F(SectionProperties, NoGeometryGivesZerosAndLeavesTheRecord) {
   list.ComputeProperties(9, yc, zc, i1, i2, al);
   list.GetSection(1, r);
   EXPECT_EQ(Val(r.A), 7);
+}
+
+// Saint-Venant's rectangle b x t: It = beta b t^3 with beta from the exact
+// series (Timoshenko and Goodier, Theory of Elasticity, torsion of
+// rectangular bars): 0.141, 0.229, 0.281, 0.312 for b/t = 1, 2, 4, 10.
+TEST(SectionTorsionRules, ARectangleFollowsTheExactSolution) {
+  const std::array<std::pair<double, double>, 4> betas = {{{1, 0.141}, {2, 0.229}, {4, 0.281}, {10, 0.312}}};
+  for (const auto& [ratio, beta] : betas) EXPECT_NEAR(RectangleTorsion(ratio, 1, 2) / ratio, beta, 0.001) << ratio;
+  // A wall joined at both ends keeps b t^3 / 3.
+  EXPECT_DOUBLE_EQ(RectangleTorsion(10, 1, 0), 10.0 / 3);
+}
+
+// Rolled I sections drawn with the editor's solid I, which has no root
+// fillets: flanges b tf^3 (1/3 - 0.21 tf/b (1 - (tf/b)^4 / 12)) with their
+// two free tips, the web between the flanges (h - 2 tf) tw^3 / 3, worked by
+// hand in mm4. The steel tables add the fillets' share, 2 alpha D^4 with
+// alpha = tw/tf (0.145 + 0.1 r/tf) and D the diameter of the circle
+// inscribed at the junction (also worked by hand); the sum meets the
+// published It of ArcelorMittal's "Sections and merchant bars" tables (IPE,
+// HE) within 0.5 %.
+TEST_F(SectionProperties, TheSolidIShapeGivesTheTorsionConstantOfThinWalledTheory) {
+  struct Rolled {
+    const char* name;
+    double h, b, tw, tf;           // mm
+    double withoutFillets, fillets;  // mm4, by hand
+    double published;              // cm4
+  };
+  const Rolled rolled[] = {
+      {"IPE 200", 200, 100, 5.6, 8.5, 49461.83, 20339.38, 6.98},
+      {"HE 200 A", 190, 200, 6.5, 10, 144695.42, 65154.02, 20.98},
+      {"IPE 300", 300, 150, 7.1, 10.7, 150236.97, 50948.00, 20.12},
+      {"HE 300 B", 300, 300, 11, 19, 1433305.92, 417148.25, 185.0},
+  };
+  int32_t i = 0;
+  for (const Rolled& r : rolled) {
+    SCOPED_TRACE(r.name);
+    const double m = 0.001, overhang = (r.b - r.tw) / 2 * m;
+    list.AddSolidI(true, r.tf * m, (r.h - 2 * r.tf) * m, r.tf * m, overhang, r.tw * m, overhang);
+    ASSERT_EQ(list.Count(), ++i);
+    const double it = General(list, i).It / 1e-12;  // mm4
+    EXPECT_NEAR(it, r.withoutFillets, 1e-5 * r.withoutFillets);
+    EXPECT_NEAR((it + r.fillets) / 1e4, r.published, 0.005 * r.published);
+  }
+}
+
+// Open and closed solid sections by the same rules, each worked by hand;
+// beyond them the constant is 0 and the engineer is asked for it.
+TEST_F(SectionProperties, SolidPartsJoinedAtTheirEndsClosedCellsAndWhatTheRulesLeaveOpen) {
+  using Pts = std::vector<std::pair<float, float>>;
+  auto box = [](float y0, float z0, float y1, float z1) { return Pts{{y0, z0}, {y1, z0}, {y1, z1}, {y0, z1}}; };
+  struct Case {
+    const char* name;
+    std::vector<Pts> outlines, holes;
+    double it;  // m4, 0 = not given by the rules
+  };
+  const Case cases[] = {
+      // Flange 0.2 x 0.01 free at both tips, web 0.008 x 0.19 under it free at its foot:
+      // 0.2 0.01^3 (1/3 - 0.21 0.05 (1 - 0.05^4/12)) + 0.19 0.008^3 (1/3 - 0.105 (0.008/0.19) (...)).
+      {"T", {box(-0.1f, 0.19f, 0.1f, 0.2f), box(-0.004f, 0, 0.004f, 0.19f)}, {}, 9.6563254e-8},
+      // A 0.2 x 0.3 box of 0.01 walls: Bredt over the 0.19 x 0.29 mid-line,
+      // 4 Am^2 t / s = 1.26500e-4, and the walls' 2 (0.19 + 0.29) 0.01^3 / 3.
+      {"box", {box(-0.1f, -0.15f, 0.1f, 0.15f)}, {box(-0.09f, -0.14f, 0.09f, 0.14f)}, 1.2682042e-4},
+      // Walls thicker than a fifth of the cell are not thin: beyond Bredt.
+      {"thick box", {box(0, 0, 0.2f, 0.4f)}, {box(0.075f, 0.175f, 0.125f, 0.225f)}, 0},
+      // Two plates side by side are one plate twice as thick, not two thin ones:
+      // 0.2 0.02^3 (1/3 - 0.21 0.1 (1 - 0.1^4/12)).
+      {"plates side by side", {box(0, 0, 0.2f, 0.01f), box(0, 0.01f, 0.2f, 0.02f)}, {}, 4.997336e-7},
+      // A hole off the box's pattern.
+      {"L-shaped hole", {box(0, 0, 0.3f, 0.3f)}, {Pts{{0.05f, 0.05f}, {0.2f, 0.05f}, {0.2f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.2f}, {0.05f, 0.2f}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TSzelvSzakaszRec> segs;
+    std::vector<TestContour> contours;
+    for (const Pts& p : c.outlines) {
+      contours.push_back({kContourOutline, {}});
+      AddEdges(segs, contours.back(), p);
+    }
+    for (const Pts& p : c.holes) {
+      contours.push_back({kContourHole, {}});
+      AddEdges(segs, contours.back(), p);
+    }
+    LoadOneSection(list, TestRecord(c.name), kGeomSolid, segs, contours, {TSzelvReszRec{}});
+    EXPECT_NEAR(General(list, 1).It, c.it, 2e-5 * std::max(c.it, 1e-12));
+  }
+}
+
+// A torsion constant typed for a section the rules leave open stays when the
+// section's properties are shown (and when it is drawn, which asks the same):
+// only an edit of the geometry computes them again.
+TEST_F(SectionProperties, ATypedTorsionConstantStaysWhenThePropertiesAreShown) {
+  std::vector<TSzelvSzakaszRec> segs;
+  std::vector<TestContour> contours{{kContourOutline, {}}, {kContourHole, {}}};
+  AddEdges(segs, contours[0], {{0, 0}, {0.3f, 0}, {0.3f, 0.3f}, {0.15f, 0.3f}, {0.15f, 0.15f}, {0, 0.15f}});
+  AddEdges(segs, contours[1], {{0.05f, 0.05f}, {0.1f, 0.05f}, {0.1f, 0.1f}, {0.05f, 0.1f}});
+  LoadOneSection(list, TestRecord("L with hole"), kGeomSolid, segs, contours, {TSzelvReszRec{}});
+  EXPECT_EQ(General(list, 1).It, 0) << "beyond the rules";
+  TSzelvenyRec rec;
+  ASSERT_TRUE(list.GetSection(1, rec));
+  rec.It = 3.5e-6;
+  list.PutSection(1, rec);
+  TSzelvenyRec shown;
+  float yc, zc, i1, i2, alpha;
+  ASSERT_TRUE(SectionPropertiesOf(list, 1, shown, yc, zc, i1, i2, alpha));
+  EXPECT_EQ(shown.It, 0) << "what the geometry gives";
+  EXPECT_NEAR(shown.A, rec.A, 1e-12);
+  ASSERT_TRUE(list.GetSection(1, rec));
+  EXPECT_EQ(rec.It, 3.5e-6);
 }

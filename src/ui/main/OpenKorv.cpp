@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/settings/ShellHooks.h"
+#include "files/ModelCommands.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
@@ -155,8 +156,10 @@ void TOpenKorvDialog::SelectionChange() {
     hasPicture_ = false;
     bool opened = false;
     try {
-      // A file read only as far as it is whole is no model to show.
-      opened = preview_->OpenSilently(name) && preview_->ModelFile() &&
+      // A file read only as far as it is whole is no model to show; a
+      // shipped sample is shown from a copy, so nothing is written beside it.
+      opened = (IsShippedSample(name) ? OpenSampleCopy(*preview_, name) : preview_->OpenSilently(name)) &&
+               preview_->ModelFile() &&
                preview_->ModelFile()->DamagedTailPosition() <= 0;
     } catch (...) {
       opened = false;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <string>
 
+#include "analysis/VibrationModes.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
@@ -77,6 +78,7 @@ void TfrmRezges::FormCreate(TObject*) {
   ListCases(VibrationRunCases(db_), VibrationCaseName);
 
   TVibrationChoice c;
+  c.Modes = DefaultVibrationModes(db_);
   suppress_ = true;
   ShowChoice(c);
   suppress_ = false;

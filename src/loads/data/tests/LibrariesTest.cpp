@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -88,6 +90,47 @@ TEST_F(LibrariesTest, EurocodeConcreteAgreesWithTheStandardsFormulas) {
   ASSERT_TRUE(ec->RebarLibraryHas("b500b", b500b));
   EXPECT_DOUBLE_EQ(b500b.Strength, 500000);
   EXPECT_DOUBLE_EQ(b500b.Strain2, 0.05);
+}
+
+// The Dutch libraries hold the classes and grades of their standards, values
+// worked by hand: NEN 6720's B 15 to B 65 (B 25: Eb = 22250 + 250 25 = 28500
+// N/mm2, f'ck = 0.72 25 = 18 N/mm2, the bilinear strains 1.75 and 3.5 per
+// mille, creep bound 2.7), NEN 6770's Fe 360 to Fe 510 (Fe 510: 355 N/mm2 up
+// to 40 mm, 335 above, 510 and 490 tensile) and table 12's reinforcing steels
+// (FeB 500 HK: 500 N/mm2, Es 200000, eps_su 3.25 %).
+TEST_F(LibrariesTest, DutchLibrariesHoldTheClassesAndGradesOfTheirStandards) {
+  auto lib = OpenMaterialLibrary(dcDutch);
+  std::vector<std::string> names;
+  TMaterialRec m{}, b25{}, fe510{};
+  for (int64_t i = 1; i <= lib->Count(); ++i) {
+    ASSERT_TRUE(lib->Get(i, &m));
+    EXPECT_EQ(m.Standard, MaterialCodeNumber(dcDutch));
+    names.push_back(m.Name.Get());
+    if (names.back() == "B 25") b25 = m;
+    if (names.back() == "Fe 510") fe510 = m;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"B 15", "B 25", "B 35", "B 45", "B 55", "B 65", "Fe 360", "Fe 430",
+                                             "Fe 510"}));
+  EXPECT_EQ(+b25.Kind, kMaterialConcrete);
+  EXPECT_DOUBLE_EQ(b25.Ex, 28500e3);  // kN/m2
+  EXPECT_DOUBLE_EQ(b25.Density, 2400);
+  EXPECT_NEAR(MaterialValue(b25, 221), 18000, 1e-9);
+  EXPECT_DOUBLE_EQ(MaterialValue(b25, 197), 0.00175);
+  EXPECT_DOUBLE_EQ(MaterialValue(b25, 213), 0.0035);
+  EXPECT_DOUBLE_EQ(MaterialValue(b25, 245), 2.7);
+  EXPECT_EQ(+fe510.Kind, kMaterialSteel);
+  EXPECT_DOUBLE_EQ(MaterialValue(fe510, 173), 355000);
+  EXPECT_DOUBLE_EQ(MaterialValue(fe510, 181), 510000);
+  EXPECT_DOUBLE_EQ(MaterialValue(fe510, 189), 335000);
+  EXPECT_DOUBLE_EQ(MaterialValue(fe510, 197), 490000);
+  auto model = std::make_unique<TFakeCodeModel>();
+  auto nen = CreateDesignCode(model.get(), dcDutch);
+  TRebarSteelRec feb{};
+  ASSERT_TRUE(nen->RebarLibraryHas("FeB 500 HK", feb));
+  EXPECT_DOUBLE_EQ(feb.E, 2e8);
+  EXPECT_DOUBLE_EQ(feb.Strength, 500000);
+  EXPECT_DOUBLE_EQ(feb.Strain2, 0.0325);
+  EXPECT_EQ(OpenRebarLibrary(dcDutch)->Count(), 7);
 }
 
 TEST_F(LibrariesTest, ADamagedLibraryIsRefusedWithAMessage) {

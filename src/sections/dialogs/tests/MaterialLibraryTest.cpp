@@ -14,6 +14,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/stores/FileProcs.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
@@ -128,6 +130,21 @@ TEST_F(MaterialLibraryDialog, OnlyTheEurocodeLibraryIsShownAndSelected) {
   // Nothing the dialog did wrote the library.
   std::ifstream in(MaterialLibraryPath(dcEurocode), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ec);
+}
+
+// A missing library is named by its file; where the program looked for it
+// is the program's folder, which the message does not spell out.
+TEST_F(MaterialLibraryDialog, AMissingLibraryIsNamedWithoutItsFolder) {
+  TfrmAnyagImport* d = Dialog(dcHungarian);
+  d->Free();
+  ASSERT_FALSE(materialErrors.empty());
+  const std::string folder = dir.Path();
+  for (const std::string& e : materialErrors) EXPECT_EQ(e.find(folder), std::string::npos) << e;
+  const std::string msz = NameAfterLastBackslash(MaterialLibraryPath(dcHungarian));
+  EXPECT_EQ(std::count(materialErrors.begin(), materialErrors.end(),
+                       ProgramText(kTextMaterialLibraryTitle) + "|" +
+                           FormatTextArgs(ProgramText(kTextMaterialLibraryMissing), {msz})),
+            1);
 }
 
 TEST_F(MaterialLibraryDialog, SelectionDecidesOverwriteAndWhatIsHandedBack) {

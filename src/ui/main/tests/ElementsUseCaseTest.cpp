@@ -28,6 +28,7 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 #include "sections/SzelvenyList.h"
+#include "solver/WorkerPool.h"
 #include "ui/main/LibraryImports.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/TaskObj.h"
@@ -228,4 +229,43 @@ TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReo
   ASSERT_EQ(ShownWindowBoxes().size(), 1u);
   EXPECT_EQ(ShownWindowBoxes()[0].rfind(ProgramText(1697) + "|", 0), 0u);
   EXPECT_GT(Db().Nodes().SelectedCount(), 0) << "the places the mesher names are selected";
+}
+
+// Several slabs selected in the window are meshed with one use of the mesh
+// tool, side by side on the worker threads: the model is the one a run on
+// one thread gives, byte for byte, and one undo takes all the meshes back.
+TEST_F(ElementsUseCase, SeveralSlabsAreMeshedSideBySideAsInTurn) {
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  for (int k = 0; k < 4; ++k) {
+    const double x = 12.0 * k;
+    const int64_t d = fixture::AddDomain(Db(), Edges(Loop({{x, 0}, {x + 10, 0}, {x + 10, 6}, {x, 6}})), ekPlate);
+    fixture::AddHole(Db(), d, Edges(Loop({{x + 4, 2}, {x + 6, 2}, {x + 6, 4}, {x + 4, 4}})));
+  }
+  Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+  const std::string unmeshed = ElementUseTables(Db());
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmMesh*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetMeshSize(0.4);
+    return int(mrOk);
+  };
+  std::string inTurn;
+  for (const int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    Db().SelectAll(false);
+    for (int64_t d = 1; d <= Db().Domains().Count(); ++d) Db().Domains().SetFlag(d, kFlagsSelected, true);
+    Run("acHaloGeneralas");
+    for (int64_t d = 1; d <= Db().Domains().Count(); ++d) EXPECT_GT(Db().Domains().SurfacesOf(d).size(), 300u) << d;
+    const std::string meshed = ElementUseTables(Db());
+    if (threads == 1)
+      inTurn = meshed;
+    else
+      EXPECT_TRUE(meshed == inTurn) << "the meshes made side by side are the ones made in turn";
+    Run("acUndo");
+    EXPECT_TRUE(ElementUseTables(Db()) == unmeshed);
+  }
 }

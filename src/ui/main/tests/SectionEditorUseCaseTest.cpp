@@ -423,3 +423,52 @@ TEST_F(SectionEditorUseCase, AThinWalledPolylineClosedOnItsFirstPointBecomesAClo
   EXPECT_NEAR(openIt, 0.6 * 1e-6 / 3, 2e-8);
   EXPECT_NEAR(closedIt, 4 * 0.02 * 0.02 * 0.01 / 0.6, 3e-6);
 }
+
+// A solid I from the I-shape dialog as it first opens (flanges 0.3 x 0.1, web
+// 0.1 x 0.2 between them) gets its torsion constant from the open walls: the
+// save question asks only the name, and the model keeps the constant through
+// a save and a reopening. By hand: each flange, free at both tips,
+// 0.3 0.1^3 (1/3 - 0.21 (1/3) (1 - (1/3)^4 / 12)) = 7.90216e-5, the web,
+// joined at both ends, 0.2 0.1^3 / 3 = 6.66667e-5: 2.24710e-4 m4.
+TEST_F(SectionEditorUseCase, ASolidIShapeGetsItsTorsionConstantWithoutBeingAsked) {
+  TTestResponder r;
+  std::vector<size_t> questionFields;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmIkmt*>(&f)) {
+      for (TLabelMertek* size : {d->lmA1, d->lmA2, d->lmA3, d->lmB1, d->lmB3}) size->SetValueExt(0.1);
+      d->lmB2->SetValueExt(0.2);
+      return int(mrOk);
+    }
+    if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      questionFields.push_back(box->Fields.size());
+      dynamic_cast<TEdit*>(box->Fields[0])->SetText("Solid I");
+      if (box->Fields.size() > 1) dynamic_cast<TEdit*>(box->Fields[1])->SetText("1");
+      return int(mrOk);
+    }
+    auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f);
+    if (!e) return int(mrCancel);
+    e->UpdateActions();
+    if (!e->Action("acTomorIkmt")->Enabled()) return int(mrCancel);
+    e->Action("acTomorIkmt")->Execute();
+    ClickPlacingTool(0, 0);
+    return int(mrOk);
+  };
+  const int32_t index = shell::EditNewSections();
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(questionFields, std::vector<size_t>{1}) << "the name only";
+  TSzelvenyRec rec;
+  ASSERT_TRUE(Db().Sections().GetSection(index, rec));
+  EXPECT_NEAR(Val(rec.It), 2.24710e-4, 1e-8);
+
+  const std::string file = folder_.File("SolidI.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  const int32_t back = Db().Sections().IndexOfName("Solid I");
+  ASSERT_GT(back, 0);
+  TSzelvenyRec again;
+  ASSERT_TRUE(Db().Sections().GetSection(back, again));
+  EXPECT_EQ(Val(again.It), Val(rec.It));
+}

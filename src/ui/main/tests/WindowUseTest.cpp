@@ -585,7 +585,7 @@ TEST_F(WindowUseChild, StatusBarHintsGoWhenTheMouseLeaves) {
 
 namespace {
 // The sample models beside the program open through File, Open without a
-// word, framed; pictures of each on the X display.
+// word, framed, each as an untitled copy; pictures of each on the X display.
 void SamplesOpen(TfrmKorv* window_, bool pictures) {
   for (const char* name : {"PlaneFrame", "Slab", "SpaceFrame"}) {
     const std::string file = std::string(KORVAN_BIN_DIR) + "/samples/" + name + ".kvs";
@@ -596,7 +596,7 @@ void SamplesOpen(TfrmKorv* window_, bool pictures) {
     r.MessageBoxAnswers = {IDNO, IDNO};
     window_->Action("acBetolt")->Execute();
     TKorvDataBase& db = *window_->Desktop->Database;
-    EXPECT_EQ(db.GetFileName(), file);
+    EXPECT_FALSE(db.HasModelFile()) << name;
     EXPECT_GT(db.NodeCount(), 0) << name;
     EXPECT_GE(db.LoadCases().Count(), 2) << name;
     EXPECT_TRUE(boxes_.empty()) << name << ": " << (boxes_.empty() ? "" : boxes_[0]);
