@@ -29,6 +29,7 @@
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ModelRecords.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/SysFiles.h"
 
 TVersionStepTable VersionSteps = [] {
@@ -107,6 +108,8 @@ std::unique_ptr<TPackedFile> LoadImage(const std::string& name, bool derived = f
   auto image = std::make_unique<TPackedFile>();
   if (derived) image->NeverFollowLinks();
   image->Create();
+  // A link at a derived file's name reads as no file, as in the stores.
+  if (derived && sys::IsSymbolicLink(name)) return image;
   const int64_t size = sys::FileSize(name);
   if (size <= 0) return image;
   image->LoadFromFile(name);

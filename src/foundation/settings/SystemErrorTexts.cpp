@@ -52,7 +52,9 @@ std::string FileErrorText(const std::string& path, int error) {
 }
 
 std::string SwapErrorMessage(uint8_t code, int error, const std::string& path) {
-  std::string text = ProgramText(code < 7 ? kSwapErrorTextIds[code] : kSwapErrorTextIds[5]);
+  // A code of no known kind: the stores' error as such.
+  constexpr int32_t kTextStoresError = 431;
+  std::string text = ProgramText(code < 7 ? kSwapErrorTextIds[code] : kTextStoresError);
   const std::string where = FileErrorText(path, error);
   if (!where.empty()) text += "\r\n" + where;
   return text;

@@ -18,16 +18,19 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/LoadRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/FileFaults.h"
 #include "platform/system/SharedFile.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/store/KvEredmFile.h"
 #include "solver/Equilibrium.h"
 #include "solver/SolverMath.h"
+#include "ui/main/BoxHooks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frKvMeN.h"
 #include "ui/main/frSzamitas.h"
@@ -69,6 +72,7 @@ class ResultFileUseTest : public ::testing::Test {
     window_->Show();
     Application->ProcessMessages();
     InstallCalcWindow();
+    InstallMessageBoxes();
     ClickCalcOkWhenShown(clickOK_);
     // The portal stands in a plane with all six freedoms free: go on.
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
@@ -85,7 +89,12 @@ class ResultFileUseTest : public ::testing::Test {
     Application->ProcessMessages();
     CreateCalcWindow = nullptr;
     ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowInfoProc = nullptr;
+    ShowErrorProc = nullptr;
     AskYesNoProc = nullptr;
+    AskQuestionProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
   }
   TKorvDataBase& Db() const { return *window_->Desktop->Database; }
   std::string File(const std::string& name) const { return folder_.File(name); }
@@ -191,7 +200,8 @@ TEST_F(ResultFileUseTest, AModelAnotherCopyAnalysesIsSaidToBeInUse) {
   // written.
   sys::SharedFile model, running;
   ASSERT_TRUE(model.Open(file, sys::FileAccess::Read, sys::FileShare::DenyWrite));
-  ASSERT_TRUE(running.Open(File("Portal.kve"), sys::FileAccess::ReadWrite, sys::FileShare::DenyWrite));
+  ASSERT_TRUE(running.Open(File("Portal.kve"), sys::FileAccess::ReadWrite, sys::FileShare::DenyWrite,
+                           sys::FileCreate::OpenOrCreate));
   Open(file);
   EXPECT_TRUE(questions.empty()) << questions.front();
   EXPECT_NE(Box("cannot be opened now, not even read-only"), "");
@@ -214,7 +224,8 @@ TEST_F(ResultFileUseTest, ADamagedViewLayoutIsAModelFileWarning) {
     // Every stored layout's views begin past the view records.
     constexpr uint16_t kLayoutsBlock = 303;
     TPackedFile f;
-    f.CreateOpen(file, 0, 0);
+    f.Create();
+    f.LoadFromFile(file);
     std::string layouts(size_t(f.GetBlockSize(kLayoutsBlock)), '\0');
     ASSERT_GE(layouts.size(), sizeof(TLayoutRec));
     ASSERT_TRUE(f.ReadBlock(kLayoutsBlock, layouts.data(), int32_t(layouts.size())));
@@ -225,7 +236,9 @@ TEST_F(ResultFileUseTest, ADamagedViewLayoutIsAModelFileWarning) {
       std::memcpy(layouts.data() + at, &r, sizeof r);
     }
     f.WriteBlock(kLayoutsBlock, layouts.data(), int32_t(layouts.size()));
-    f.Flush();
+    std::string bytes(size_t(f.Count()), '\0');
+    f.GetRange(1, f.Count(), bytes.data());
+    folder_.Write("Portal.kvs", bytes);
   }
   Open(file);
   ASSERT_EQ(Db().GetFileName(), file);
@@ -242,10 +255,10 @@ TEST_F(ResultFileUseTest, ARunShortOfMemorySaysSoWithWhatItNeeded) {
   Open(file);
   // The profile beyond its addresses, and too little memory for the path
   // that would hold the matrix without them.
-  TEquilibrium::ProfileTermLimit = 1;
+  solver::TEquilibrium::ProfileTermLimit = 1;
   solver::ForcedMemoryLimit = 1;
   RunLinear();
-  TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+  solver::TEquilibrium::ProfileTermLimit = solver::TEquilibrium::kMaxProfileTerms;
   solver::ForcedMemoryLimit = 0;
   const std::string said = Box(ProgramText(1187));
   EXPECT_NE(said, "") << (boxes_.empty() ? std::string() : boxes_.front());
