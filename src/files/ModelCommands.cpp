@@ -216,16 +216,16 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     finish();
     return;
   }
-  // While another copy writes the results (an analysis, a save), the pair
-  // cannot be opened at all, not even read-only: it is said so, rather than
-  // offered and then refused.
-  if (GetFileAccessState(ResultFileOf(name)) == kAccessInUse) {
+  const bool readOnlyAttr = HasReadOnlyAttribute(name);
+  const bool isOpenModel = db.HasModelFile() && SameName(name, db.GetFileName());
+  // While another copy analyses the model (its model file held, its results
+  // written), the pair cannot be opened at all, not even read-only: it is
+  // said so, rather than offered read-only and then refused.
+  if (access != kAccessWritable && !isOpenModel && GetFileAccessState(ResultFileOf(name)) == kAccessInUse) {
     ShowError(Text(kTextResultsInUse));
     finish();
     return;
   }
-  const bool readOnlyAttr = HasReadOnlyAttribute(name);
-  const bool isOpenModel = db.HasModelFile() && SameName(name, db.GetFileName());
   bool readOnly = false;
   if (access == kAccessWritable && !(isOpenModel && readOnlyAttr)) {
     readOnly = false;

@@ -256,8 +256,8 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
       {"cut short", cut, false, ProgramText(kTextNotModelFile)},
       {"4.0 with a dangling reference", vfix::Bytes(dangling), false,
        "exception " + std::to_string(kTextModelFileTitle)},
-      // Said before anything is read: another copy writes the results.
-      {"result file in use", Headed(6, 0), true, ProgramText(kTextResultsInUse)},
+      {"result file in use", Headed(6, 0), true,
+       ProgramText(kTextModelFileTitle) + "|" + ProgramText(kTextPairCannotOpen)},
       {"model file in use", "", false, ProgramText(432)},
   };
   for (const TRefusal& c : cases) {
@@ -282,7 +282,7 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
     EXPECT_EQ(vfix::ReadFile(AutoSaveFileName()), "the open model's autosave");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], c.message);
-    EXPECT_TRUE(db_.OpenRefused || c.modelBytes.empty() || c.holdResult);
+    EXPECT_TRUE(db_.OpenRefused || c.modelBytes.empty());
     EXPECT_EQ(db_.GetFileName(), openName);
     EXPECT_EQ(db_.ModelName, "Open model");
     EXPECT_EQ(fixture::Difference(fixture::TablesImage(db_), tables), "");
