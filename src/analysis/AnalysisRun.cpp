@@ -107,6 +107,8 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
     const bool settings = window && window->ModelSettingsChanged;
     CurrentCalcWindow = nullptr;
     window.reset();
+    // What the run stored belongs to the model file as it is saved.
+    db.MarkResultsOwner();
     if (settings) CommitModelSettings(db);
     db.ReopenCurrent();
     const TDBChangeSet pending = db.PendingChanges;

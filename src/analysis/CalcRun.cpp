@@ -33,6 +33,21 @@ constexpr int32_t kTextAnalysisContext = 1173, kTextFinished = 1183, kTextSolver
                   kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSecondInput = 1215, kTextSingularCaption = 12620,
                   kTextMemoryNeeded = 12650;
 constexpr int32_t kErrorSingularDof = 1011;
+constexpr int32_t kTextRunTitle = 1180, kTextResultsNotStored = 12725, kTextStepMemoryNeeded = 12726;
+
+// Whether the result file took the results a run of the kind stores first:
+// the node displacements of a static run, the entry of a mode run.
+bool RunStoredResults(const TPackedFile* file, uint8_t kind) {
+  if (!file || file->ReadOnly()) return false;
+  switch (kind) {
+    case 0: return file->GetBlockSize(rblk::kNodeDisplacements) > 0;
+    case 1: return file->GetBlockSize(rblk::kNodeDisplacementsII) > 0;
+    case 2: return file->GetBlockSize(rblk::kVibrationIEntries) > 0;
+    case 3: return file->GetBlockSize(rblk::kVibrationIIEntries) > 0;
+    case 4: return file->GetBlockSize(rblk::kBucklingEntries) > 0;
+    default: return true;
+  }
+}
 
 std::string FileNameOnly(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -102,18 +117,33 @@ bool TCalcWindow::Execute() {
       }
     } catch (...) {
       if (MultiPass) code.FreeAuxStores();
-      DeleteWorkFiles();
+      RemoveWorkFolder();
       throw;
     }
     if (MultiPass) code.FreeAuxStores();
-    DeleteWorkFiles();
+    RemoveWorkFolder();
     if (IsStopped()) return false;
+    // A run whose results are not in the result file has not succeeded,
+    // whatever the solver said.
+    if (!RunStoredResults(db.ResultFile(), AnalysisType())) {
+      const TPackedFile* file = db.ResultFile();
+      ShowError(ProgramText(kTextRunTitle) + "|" +
+                FormatTextArgs(ProgramText(kTextResultsNotStored), {file && !file->GetFileName().empty()
+                                                                        ? file->GetFileName()
+                                                                        : db.GetFileName()}));
+      return false;
+    }
     ShowMessage(std::string());
     SetOverallRange(0);
     ShowFinished(FormatTextArgs(ProgramText(kTextFinished), {FileNameOnly(db.GetFileName())}));
     return true;
   } catch (const EAbort&) {
     if (db.Errors().Count() > 0) ShowErrorList(ProgramText(kTextErrorListCaption));
+  } catch (const EKorvError& e) {
+    // The program's own error says what went wrong in its words: under the
+    // analysis's title unless it brings a title of its own.
+    const std::string text = e.what();
+    ShowError(text.find('|') == std::string::npos ? ProgramText(kTextAnalysisContext) + "|" + text : text);
   } catch (const std::exception& e) {
     ShowExceptionMessage(kTextAnalysisContext, e.what());
   }
@@ -228,10 +258,15 @@ bool TCalcWindow::ReportSolverError() {
   std::string message;
   switch (err.Code) {
     case 1:
-      // The megabytes the run needs and those there are, where known.
-      message = err.Item > 0
-                    ? FormatTextArgs(text(kTextMemoryNeeded), {std::to_string(err.Item), std::to_string(err.Element)})
-                    : text(1187);
+      // The megabytes the run needs and those there are, where the solver
+      // knows both; else how much the step needed, where known: never a
+      // fault of the model.
+      if (err.Item > 0 && err.Element > 0) {
+        message = FormatTextArgs(text(kTextMemoryNeeded), {std::to_string(err.Item), std::to_string(err.Element)});
+      } else {
+        message = text(1187);
+        if (err.Item > 0) message += "\r\n" + with(kTextStepMemoryNeeded, err.Item);
+      }
       break;
     case 11: case 12: case 13: message = text(1188 + err.Code - 11); break;
     case 15: message = text(1212); break;
@@ -288,6 +323,14 @@ void TCalcWindow::DeleteWorkFiles() {
   for (const char* kind : {"Truss", "Beam", "TBeam", "Gap", "L3Load", "MembraneQ8", "MembraneT6", "PlateQ9", "PlateT6",
                            "Spring", "SpringLine3", "Winkler_Beam", "Winkler_TBeam", "WinklerQ8", "WinklerT6"})
     sys::RemoveFile(WorkBase + "_" + kind + ".str");
+}
+
+void TCalcWindow::RemoveWorkFolder() {
+  if (WorkFolder.empty()) return;
+  DeleteWorkFiles();
+  sys::RemoveFolderTree(WorkFolder);
+  WorkFolder.clear();
+  WorkBase.clear();
 }
 
 void TCalcWindow::ShowErrorList(const std::string& caption) { errorListCaption_ = caption; }

@@ -51,7 +51,7 @@ int32_t TCalcWindow::PassRepeats() {
   return database_.DesignCode().ExtraResultCount() + (KeepsPassResult() ? 1 : 0);
 }
 
-TCalcWindow::~TCalcWindow() = default;
+TCalcWindow::~TCalcWindow() { RemoveWorkFolder(); }
 
 void TCalcWindow::OpenWorkStores() {
   FillModelCopies();

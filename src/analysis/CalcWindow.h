@@ -143,6 +143,8 @@ class TCalcWindow {
   void RunProcessing();
   // The solver's input and work files of this model.
   void DeleteWorkFiles();
+  // Removes the run's folder of work files (made by the first preparation).
+  void RemoveWorkFolder();
   // The design code keeps the results of the pass under way (always in a
   // run of one pass).
   bool KeepsPassResult();
@@ -269,6 +271,8 @@ class TCalcWindow {
   bool ModelSettingsChanged = false;
   // The input's path without extension, named by the preparation.
   std::string WorkBase;
+  // The run's own folder of work files in the private temporary folder.
+  std::string WorkFolder;
   std::vector<TSingularDof> Singular;
   std::unique_ptr<TCalcWorkStores> Work;
 

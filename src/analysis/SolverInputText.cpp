@@ -97,13 +97,12 @@ TSolverInputFile& TSolverInputFile::EndLine() {
 
 TSolverInputFile& TSolverInputFile::Keyword(std::string_view keyword) { return Text(keyword).EndLine(); }
 
-bool TSolverInputFile::Save(const std::string& path, std::string& error) const {
-  // A link left at the work file's name goes first, so the new file is made
-  // in its place instead of written where the link leads.
-  sys::RemoveFile(path);
+bool TSolverInputFile::Save(const std::string& path, int& error) const {
+  // A link left at the work file's name is replaced by the file, never
+  // written through.
   sys::AtomicFile out;
-  if (!out.Open(path) || !out.Write(text_.data(), int64_t(text_.size())) || !out.Commit()) {
-    error = out.ErrorText();
+  if (!out.OpenDerived(path, std::string()) || !out.Write(text_.data(), int64_t(text_.size())) || !out.Commit()) {
+    error = out.Error();
     return false;
   }
   return true;

@@ -30,8 +30,9 @@ class TSolverInputFile {
   const std::string& Content() const { return text_; }
   int64_t LineCount() const { return lines_; }
   // Writes the text as the file's new content: a link at the path is
-  // replaced by the file, never written through. False when it fails.
-  bool Save(const std::string& path, std::string& error) const;
+  // replaced by the file, never written through. False, with the system's
+  // error number, when it fails.
+  bool Save(const std::string& path, int& error) const;
 
  private:
   std::string text_;

@@ -1,9 +1,12 @@
 #include "analysis/SzamElokObj.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "analysis/CalcWindow.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/SystemErrorTexts.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -15,11 +18,20 @@
 
 namespace {
 
-std::string WithExtension(const std::string& name, const std::string& extension) {
-  const size_t slash = name.find_last_of('/');
+// The model's name without folder and extension, short enough that every
+// work file's name beside it fits (cut on a character boundary).
+std::string WorkName(const std::string& model) {
+  const size_t slash = model.find_last_of('/');
+  std::string name = slash == std::string::npos ? model : model.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
-  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
-  return base + extension;
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  constexpr size_t kMost = 64;
+  if (name.size() > kMost) {
+    size_t keep = kMost;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return name.empty() ? std::string("model") : name;
 }
 
 // The progress positions of a pass's phases.
@@ -32,29 +44,35 @@ TSzamElokObj::TSzamElokObj(TCalcWindow& window) : window_(window) {
 }
 
 void TSzamElokObj::Open() {
-  std::string base;
-  if (window_.NamedWorkFiles) {
-    base = window_.Database().GetFileName();
-  } else {
-    // A name of this run's own in the private temporary folder.
-    base = sys::CreateUniqueTempFile(sys::TempFolder(), "noname");
-    sys::RemoveFile(base);
-  }
-  inputName_ = WithExtension(base, ".in");
-  secondInputName_ = WithExtension(base, ".in2");
-  std::string error;
-  if (!SaveFiles(error))
-    throw EKorvError(FormatTextArgs(ProgramText(4003) + "\r\n" + ProgramText(4004), {inputName_}));
+  // The solver's input and work files are the whole model as text: they
+  // live in a folder of the run's own in the private temporary folder, never
+  // beside the model, and what a copy that was killed left there goes at
+  // the next start.
+  std::string& folder = window_.WorkFolder;
+  if (folder.empty()) folder = sys::CreateProcessFolder(kRunFolderPrefix);
+  if (folder.empty())
+    throw EKorvError(ProgramText(4003) + "\r\n" + FileErrorText(sys::TempFolder(), errno));
+  const std::string base = folder + (window_.NamedWorkFiles ? WorkName(window_.Database().GetFileName()) : "noname");
+  inputName_ = base + ".in";
+  secondInputName_ = base + ".in2";
+  window_.WorkBase = base;
+  int error = 0;
+  std::string failed;
+  if (!SaveFiles(error, failed)) throw EKorvError(ProgramText(4003) + "\r\n" + FileErrorText(failed, error));
   opened_ = true;
 }
 
 TSzamElokObj::~TSzamElokObj() {
-  std::string error;
-  if (opened_) SaveFiles(error);
+  int error = 0;
+  std::string failed;
+  if (opened_) SaveFiles(error, failed);
 }
 
-bool TSzamElokObj::SaveFiles(std::string& error) {
-  return File1.Save(inputName_, error) && File2.Save(secondInputName_, error);
+bool TSzamElokObj::SaveFiles(int& error, std::string& failed) {
+  failed = inputName_;
+  if (!File1.Save(inputName_, error)) return false;
+  failed = secondInputName_;
+  return File2.Save(secondInputName_, error);
 }
 
 bool TSzamElokObj::Run() {
@@ -77,9 +95,9 @@ bool TSzamElokObj::Run() {
     results->WriteBlock(rblk::kNodeOrder, position.data() + 1, int32_t(position.size() - 1) * 4);
   }
   if (w.IsStopped()) return false;
-  std::string error;
-  if (opened_ && !SaveFiles(error))
-    throw EKorvError(FormatTextArgs(ProgramText(4003) + "\r\n" + ProgramText(4004), {inputName_}));
+  int error = 0;
+  std::string failed;
+  if (opened_ && !SaveFiles(error, failed)) throw EKorvError(ProgramText(4003) + "\r\n" + FileErrorText(failed, error));
   w.SetOverallPosition(kPhaseDone);
   return true;
 }

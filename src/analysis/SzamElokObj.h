@@ -250,8 +250,9 @@ class TSzamElokObj {
   // middle node.
   std::vector<uint8_t> EdgeMiddleUse();
 
-  // Writes both files out; false, with the reason, when one fails.
-  bool SaveFiles(std::string& error);
+  // Writes both input files; false, with the system's error number and the
+  // file that failed, when one fails.
+  bool SaveFiles(int& error, std::string& failed);
 
   TCalcWindow& window_;
   std::string inputName_, secondInputName_;

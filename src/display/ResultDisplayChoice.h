@@ -99,7 +99,7 @@ bool CaseDiffersFromView(const TDisplayChoice& choice, const TViewData& view, co
                          const TSwapBool& linearFlags, const TSwapBool& nonlinearFlags);
 
 // The check at OK: an empty text when the choice can be shown, else the
-// message ("Hiba|" and the text) that keeps the dialog open.
+// message (the error title and the text) that keeps the dialog open.
 std::string CheckDisplayChoice(const TDisplayChoice& choice, const std::string& componentCaption,
                                const std::string& displayCaption);
 

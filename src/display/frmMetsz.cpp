@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kTextUndoStep = 10;
 constexpr uint16_t kUndoMask = 1280;
 constexpr int32_t kTextSelectPrompt = 1039;
-constexpr const char* kErrorTitle = "Hiba|";
 // The kinds the line selection offers.
 const TObjKindSet kLineKinds = TObjKindSet::Of({2, 3, 4, 5, 8, 9, 10, 11, 12, 27});
 // Drawing parts: the whole view, and the section flags of nodes and lines.
@@ -434,7 +433,7 @@ bool TfrmMetsz::AskNewName(int32_t title, int32_t label, bool plane, std::string
     const bool planeRow = Database() && IsPlaneRow(*Database(), chlMetszetek->RowValue(row));
     const int32_t text = plane && planeRow ? kTextPlaneNameTaken : kTextNameTaken;
     // The name is the user's: an argument, never part of the format.
-    ShowError(kErrorTitle + FormatTextArgs(ProgramText(text), {typed}));
+    ShowError(ProgramText(kTextErrorTitle) + "|" + FormatTextArgs(ProgramText(text), {typed}));
   }
 }
 
@@ -546,7 +545,7 @@ void TfrmMetsz::chlMWrite(TObject*) {
 }
 
 void TfrmMetsz::chlMDuplication(TObject*) {
-  ShowWarning(kErrorTitle + FormatTextArgs(ProgramText(kTextNameTaken), {chlMetszetek->EditText()}), 0);
+  ShowWarning(ProgramText(kTextErrorTitle) + "|" + FormatTextArgs(ProgramText(kTextNameTaken), {chlMetszetek->EditText()}), 0);
 }
 
 void TfrmMetsz::chlMCheckChange(TObject*) {

@@ -13,6 +13,7 @@
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
 
@@ -49,6 +50,12 @@ std::string LowerExtension(const std::string& name) {
 std::string WithExtension(std::string name, const std::string& extension) {
   SetExtension(name, extension);
   return name;
+}
+
+// The result file of a model file: beside the file a link leads to, with
+// the extension of its version (".kvr" beside an old ".kvd").
+std::string ResultFileOf(const std::string& model) {
+  return WithExtension(sys::FollowLinks(model), LowerExtension(model) == ".kvd" ? "kvr" : "kve");
 }
 
 // A file nobody may write counts as carrying the read-only attribute.
@@ -211,6 +218,14 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
   }
   const bool readOnlyAttr = HasReadOnlyAttribute(name);
   const bool isOpenModel = db.HasModelFile() && SameName(name, db.GetFileName());
+  // While another copy analyses the model (its model file held, its results
+  // written), the pair cannot be opened at all, not even read-only: it is
+  // said so, rather than offered read-only and then refused.
+  if (access != kAccessWritable && !isOpenModel && GetFileAccessState(ResultFileOf(name)) == kAccessInUse) {
+    ShowError(Text(kTextResultsInUse));
+    finish();
+    return;
+  }
   bool readOnly = false;
   if (access == kAccessWritable && !(isOpenModel && readOnlyAttr)) {
     readOnly = false;
@@ -219,8 +234,9 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
   } else if (readOnlyAttr) {
     if (AskYesNo(Text(kTextClearReadOnlyQuestion), 0)) {
       ClearReadOnlyAttribute(name);
-      const std::string result = WithExtension(name, LowerExtension(name) == ".kvd" ? "kvr" : "kve");
-      if (HasReadOnlyAttribute(result)) ClearReadOnlyAttribute(result);
+      // Never through a link someone planted at the result file's name.
+      const std::string result = ResultFileOf(name);
+      if (!sys::IsSymbolicLink(result) && HasReadOnlyAttribute(result)) ClearReadOnlyAttribute(result);
       access = GetFileAccessState(name);
       if (access == kAccessReadOnly) {
         if (!AskYesNo(Text(kTextStillReadOnly) + "\r\n" + Text(kTextOpenReadOnlyInstead), 0)) {

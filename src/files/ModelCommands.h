@@ -51,6 +51,7 @@ enum TModelFileText : int32_t {
   kTextNoNameTitle = 966,
   kTextNoName = 967,
   kTextResultsLeftBehind = 15103,
+  kTextResultsInUse = 12728,
 };
 
 struct TModelFileShell {

@@ -28,6 +28,8 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ModelRecords.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/SysFiles.h"
 
 TVersionStepTable VersionSteps = [] {
@@ -100,10 +102,14 @@ class TStepProgress {
 };
 
 // The whole file as an in-memory packed file; a file that is not there is
-// an empty one.
-std::unique_ptr<TPackedFile> LoadImage(const std::string& name) {
+// an empty one. A derived file (the result file) is never read through a
+// link at its name.
+std::unique_ptr<TPackedFile> LoadImage(const std::string& name, bool derived = false) {
   auto image = std::make_unique<TPackedFile>();
+  if (derived) image->NeverFollowLinks();
   image->Create();
+  // A link at a derived file's name reads as no file, as in the stores.
+  if (derived && sys::IsSymbolicLink(name)) return image;
   const int64_t size = sys::FileSize(name);
   if (size <= 0) return image;
   image->LoadFromFile(name);
@@ -177,9 +183,10 @@ void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, i
   }
 }
 
-bool Damaged(const std::string& name) {
+bool Damaged(const std::string& name, bool derived = false) {
   if (sys::FileSize(name) <= 0) return false;
   TPackedFile file;
+  if (derived) file.NeverFollowLinks();
   file.CreateOpenRead(name, kDiskPage, kDiskPages);
   return file.DamagedTailPosition() > 0;
 }
@@ -214,10 +221,11 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
   oldMinor = kCurrentMinor;
   const bool kvd = IsKvdFileName(fileName);
   const std::string modelName = sys::ExpandFileName(fileName);
-  const std::string resultName = WithExtension(modelName, kvd ? "kvr" : "kve");
+  // The result file lies beside the model file a link leads to.
+  const std::string resultName = WithExtension(sys::FollowLinks(modelName), kvd ? "kvr" : "kve");
   if (sys::FileSize(modelName) <= kEmptyPairSize && sys::FileSize(resultName) <= kEmptyPairSize) {
     // An empty or header-only pair; one cut inside its header is neither.
-    if (!Damaged(modelName) && !Damaged(resultName)) return true;
+    if (!Damaged(modelName) && !Damaged(resultName, true)) return true;
     ShowError(Text(kTextNotModelFile));
     return false;
   }
@@ -246,10 +254,10 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
 
   if (current && !kvd) {
     // A damaged file opens read-only through the database, unconverted.
-    if (!writable || !holdsStage3 || Damaged(modelName) || Damaged(resultName)) return true;
+    if (!writable || !holdsStage3 || Damaged(modelName) || Damaged(resultName, true)) return true;
     try {
       auto m = LoadImage(modelName);
-      auto r = LoadImage(resultName);
+      auto r = LoadImage(resultName, true);
       Upgrade60Stage3(*m, *r);
       model = std::move(m);
       result = std::move(r);
@@ -265,13 +273,13 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
   }
   // A conversion reads what the blocks hold: a file cut short is refused
   // rather than half converted.
-  if (Damaged(modelName) || Damaged(resultName)) {
+  if (Damaged(modelName) || Damaged(resultName, true)) {
     ShowError(Text(kTextNotModelFile));
     return false;
   }
   try {
     auto m = LoadImage(modelName);
-    auto r = LoadImage(resultName);
+    auto r = LoadImage(resultName, true);
     if (kvd) RenumberKvdBlocks(*m);
     Upgrade(NameAfterLastBackslash(modelName), *m, *r, major, minor);
     WriteHeader(*m, kCurrentMajor, kCurrentMinor);
@@ -312,7 +320,7 @@ std::vector<std::string> DroppedDataNames(uint8_t dropped, const std::vector<uin
 
 void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   const std::string modelName = sys::ExpandFileName(fileName);
-  const std::string resultName = WithExtension(modelName, "kve");
+  const std::string resultName = WithExtension(sys::FollowLinks(modelName), "kve");
   if (sys::FileSize(modelName) <= kEmptyPairSize && sys::FileSize(resultName) <= kEmptyPairSize) return;
   // Only an older version is a conversion.
   if (targetVersion >= kCurrentMajor * 1000) return;
@@ -348,6 +356,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   std::vector<uint16_t> textBlocks;
   try {
     TPackedFile m, r;
+    r.NeverFollowLinks();
     m.CreateOpen(modelName, kDiskPage, kDiskPages);
     r.CreateOpen(resultName, kDiskPage, kDiskPages);
     if (m.ReadOnly() || r.ReadOnly()) throw EKorvError(modelName);

@@ -466,9 +466,11 @@ bool TEquilibrium::PrepareSupernodal(const TSymmetricMatrix& a) {
   }
   if (PathForced()) return true;
   const double matrixCopy = 8.0 * double(a.Start.size()) + 12.0 * double(a.Row.size());
-  if (BytesInUse + matrixCopy + double(supernodal_->WorkingBytes()) <= double(MemoryLimitBytes())) return true;
+  const double bytes = BytesInUse + matrixCopy + double(supernodal_->WorkingBytes());
+  if (bytes <= double(MemoryLimitBytes())) return true;
   supernodal_.reset();
   supernodalDeclined_ = true;
+  declinedBytes_ = bytes;
   return false;
 }
 

@@ -3,6 +3,7 @@
 //   maketexts <source.txt> <TABLE.TXT> <program|document>
 //   maketexts --check <source.txt>...
 //   maketexts --uses <source folder> <program source.txt> <document source.txt>
+//   maketexts --literals <source folder>
 //
 // The source has one text per line, "id<TAB>text"; blank lines and lines that
 // begin with '#' are skipped. The table is a packed block file holding, for
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "TextLiterals.h"
 #include "TextUses.h"
 
 namespace {
@@ -95,10 +97,12 @@ int main(int argc, char** argv) {
     if (!ReadSource(argv[3], program) || !ReadSource(argv[4], document)) return 1;
     return ReportMissingTextIds(argv[2], program, document) == 0 ? 0 : 1;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--literals") == 0) return ReportLiteralMessages(argv[2]) == 0 ? 0 : 1;
   if (argc != 4) {
     std::fprintf(stderr, "usage: maketexts <source.txt> <TABLE.TXT> <program|document>\n"
                          "       maketexts --check <source.txt>...\n"
-                         "       maketexts --uses <source folder> <program source.txt> <document source.txt>\n");
+                         "       maketexts --uses <source folder> <program source.txt> <document source.txt>\n"
+                         "       maketexts --literals <source folder>\n");
     return 2;
   }
   const bool program = std::strcmp(argv[3], "program") == 0;

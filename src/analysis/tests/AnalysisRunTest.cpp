@@ -54,7 +54,7 @@ std::array<float, 6> RoadRecord(const TPackedFile& file, uint16_t block, int32_t
 // The solver's own hand-over on the input a preparation of the same model
 // writes: every stored displacement is the solver's value as a single, and
 // every equilibrium record the solver's totals.
-void ExpectStoredAsSolved(TKorvDataBase& db, const std::string& base, int32_t cases) {
+void ExpectStoredAsSolved(TKorvDataBase& db, int32_t cases) {
   TSzamParamRec params{};
   TCalcWindow w(db, params);
   w.FillModelCopies();
@@ -64,7 +64,7 @@ void ExpectStoredAsSolved(TKorvDataBase& db, const std::string& base, int32_t ca
     ASSERT_TRUE(p.Run());
   }
   solver::test::RecordingModel model;
-  model.Create(base);
+  model.Create(w.WorkBase);
   model.Run();
   ASSERT_EQ(solver::ErrorMessage.Code, 0);
   ASSERT_EQ(model.CaseCount, cases + 1);
@@ -154,7 +154,7 @@ TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) 
   EXPECT_NEAR(std::fabs(uniform[4]), std::fabs(kRoadUniform * L * L * L / (6 * EI)), 1e-5 * std::fabs(q));
   for (const float v : RoadRecord(results, rblk::kNodeDisplacements, 2)) EXPECT_EQ(v, 0);  // the held node
 
-  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+  ExpectStoredAsSolved(db, 2);
   // The tip load is in equilibrium with what the held node takes.
   double eq1[12] = {};
   results.ReadBlockPart(rblk::kEquilibrium, 1, 96, eq1);
@@ -179,7 +179,7 @@ TEST_F(AnalysisRoadTest, APortalSwaysAsTheoryHasIt) {
     EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, top)[0], sway, sway * 0.002) << top;
   for (const int32_t foot : {1, 4})
     EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, foot)[0], 0, sway * 1e-6) << foot;
-  ExpectStoredAsSolved(db, folder.File("frame"), 1);
+  ExpectStoredAsSolved(db, 1);
 }
 
 // A frame in space: a bar from a fixed support, a second bar at right
@@ -235,7 +235,7 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   // line, far softer, takes a little of it).
   const double stretch = 5.0 * 3 / (kRoadE * 0.01);
   EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 4 + 2)[0], stretch, stretch * 0.005);
-  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+  ExpectStoredAsSolved(db, 2);
   // The spring's force read back through the result set is k times the
   // shift of its ends, whatever its local axes (equal stiffnesses), in
   // both cases; its envelope spans the two.
@@ -316,7 +316,7 @@ TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
   EXPECT_LT(reactions[1][2], 0);
   EXPECT_GT(reactions[0][2], 0);
   CreateCalcWindow = nullptr;
-  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+  ExpectStoredAsSolved(db, 2);
 }
 
 // A model the user will not let be saved is not analysed: an information
@@ -534,6 +534,32 @@ TEST_F(AnalysisRoadTest, ARunRefusedForMemoryKeepsTheEarlierResults) {
   EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
 }
 
+// A run whose results did not reach the result file (here it takes nothing
+// from the processing on) is a failure that says so, never a success; the
+// results of the run before stay as they were.
+TEST_F(AnalysisRoadTest, ARunThatStoredNothingIsNoSuccess) {
+  BuildCantilever(db, kDofAll);
+  Save();
+  ASSERT_TRUE(Run()) << RunMessage();
+  const std::string before = folder.Read("frame.kve");
+  class Refusing : public TCalcWindow {
+   public:
+    using TCalcWindow::TCalcWindow;
+    void SetPhase(int32_t phase) override {
+      if (phase == 3) Database().ResultFile()->Abandon();
+      TCalcWindow::SetPhase(phase);
+    }
+  };
+  CreateCalcWindow = [](TKorvDataBase& d, const TSzamParamRec& p) {
+    return std::unique_ptr<TCalcWindow>(std::make_unique<Refusing>(d, p));
+  };
+  EXPECT_FALSE(Run());
+  CreateCalcWindow = nullptr;
+  EXPECT_EQ(RunMessage(), ProgramText(1180) + "|" + FormatTextArgs(ProgramText(12725), {folder.File("frame.kve")}));
+  EXPECT_EQ(folder.Read("frame.kve"), before);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 2 * 4 * 24);
+}
+
 // Each solver error shows its message, naming elements and nodes by the
 // numbers the user knows; none selects anything.
 TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
@@ -557,6 +583,8 @@ TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
       // The megabytes the run needs and those there are, when the solver
       // knows them.
       {1, "", 1024, 0, FormatTextArgs(ProgramText(12650), {"1500", "1024"}), 1500},
+      // Memory a step needed and did not get: said with how much.
+      {1, "", 0, 0, ProgramText(1187) + "\r\n" + with(12726, 3072), 3072},
       {12, "", 0, 0, ProgramText(1189)},
       {15, "", 0, 0, ProgramText(1212)},
       {102, "", 0, 0, ProgramText(1192)},

@@ -932,7 +932,7 @@ TEST_F(BeamResultRoadTest, StoredEndsAndReactionsAreTheSolversOwn) {
   BeamRecordingModel model;
   model.beamCount = w.BeamCount();
   model.springCount = int32_t(w.Calc.SpringOrigins.size());
-  model.Create(folder.File("beams"));
+  model.Create(w.WorkBase);
   model.Run();
   ASSERT_EQ(solver::ErrorMessage.Code, 0);
   ASSERT_FALSE(model.beams.empty());

@@ -285,7 +285,7 @@ TEST_F(RenumberTest, TheMeasureIsTheProfileTheSolverLaysOut) {
       EXPECT_DOUBLE_EQ(w.EquationSize(), ProfileMegabytes(CountedProfile(optim, w))) << what;
       ASSERT_TRUE(prep.WriteSolverInput()) << what;
       ScratchFolder folder;
-      std::string error;
+      int error = 0;
       ASSERT_TRUE(prep.File1.Save(folder.File("model.in"), error)) << error;
       solver::test::RecordingModel solved;
       solved.Create(folder.File("model"));

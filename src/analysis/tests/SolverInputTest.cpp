@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 
@@ -12,9 +14,13 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/KorvError.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/FileFaults.h"
+#include "platform/system/SysFiles.h"
 #include "sections/SzelvenyRec.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
@@ -75,7 +81,7 @@ void ExpectGolden(const std::string& input, const std::string& name) {
 void Solve(const ScratchFolder& folder, const std::string& input, solver::test::RecordingModel& model) {
   TSolverInputFile out;
   out.Text(input);
-  std::string error;
+  int error = 0;
   ASSERT_TRUE(out.Save(folder.File("frame.in"), error)) << error;
   model.Create(folder.File("frame"));
   model.Run();
@@ -126,26 +132,37 @@ TEST_F(CantileverInputTest, TheSolverReadsTheInputAndBendsTheBarAsTheoryDoes) {
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(at(1, 2)[k], 0, 1e-12) << k;
 }
 
-TEST_F(CantileverInputTest, ARunWritesTheInputBesideTheModelAndKeepsItsOrder) {
+// The input is the whole model as text: it is written in a folder of the
+// run's own inside the private temporary folder, never beside the model
+// (which may be another user's to read), and goes with the run.
+TEST_F(CantileverInputTest, ARunWritesTheInputInAPrivateFolderAndKeepsItsOrder) {
+  namespace fs = std::filesystem;
   db.FromStream = true;
   db.StreamName = folder.File("beam.kvs");
-  TCalcWindow w(db, params);
-  w.FillModelCopies();
+  std::string workFolder;
+  auto w = std::make_unique<TCalcWindow>(db, params);
+  w->FillModelCopies();
   {
-    TSzamElokObj p(w);
+    TSzamElokObj p(*w);
     p.Open();
-    EXPECT_EQ(p.InputName(), folder.File("beam.in"));
+    workFolder = w->WorkFolder;
+    ASSERT_FALSE(workFolder.empty());
+    EXPECT_EQ(workFolder.rfind(sys::TempFolder() + kRunFolderPrefix, 0), 0u) << workFolder;
+    EXPECT_EQ(fs::status(workFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(p.InputName(), workFolder + "beam.in");
+    EXPECT_EQ(w->WorkBase, workFolder + "beam");
     ASSERT_TRUE(p.Run());
   }
-  EXPECT_GT(w.Iteration(), 0);
-  EXPECT_EQ(w.OverallPosition(), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 0);
+  EXPECT_GT(w->Iteration(), 0);
+  EXPECT_EQ(w->OverallPosition(), 5);
   // A linear run writes no second file.
-  EXPECT_EQ(sys::FileSize(folder.File("beam.in2")), 0);
+  EXPECT_EQ(sys::FileSize(workFolder + "beam.in2"), 0);
   solver::test::RecordingModel model;
-  model.Create(folder.File("beam"));
+  model.Create(w->WorkBase);
   model.Run();
   ASSERT_EQ(model.CaseCount, 3);
-  const double* d = &model.displacements[size_t((w.Calc.Position[1] - 1) * 3 * 6)];
+  const double* d = &model.displacements[size_t((w->Calc.Position[1] - 1) * 3 * 6)];
   EXPECT_NEAR(d[2], kLoad * kLength * kLength * kLength / (3 * kE * kI), 1e-9);
 
   // The next run of the same model takes the order it left.
@@ -154,20 +171,33 @@ TEST_F(CantileverInputTest, ARunWritesTheInputBesideTheModelAndKeepsItsOrder) {
   TSzamElokObj q(again);
   ASSERT_TRUE(q.Run());
   EXPECT_EQ(again.Iteration(), 0);
-  EXPECT_EQ(again.Calc.Position, w.Calc.Position);
+  EXPECT_EQ(again.Calc.Position, w->Calc.Position);
+  // The run's folder goes with its window.
+  w.reset();
+  EXPECT_FALSE(fs::exists(workFolder));
 }
 
-TEST_F(CantileverInputTest, WorkFilesThatCannotBeMadeAreReportedByName) {
+// A full disk (or any failed write) is said with its reason and the file,
+// in the words of the text table.
+TEST_F(CantileverInputTest, InputThatCannotBeWrittenIsReportedWithItsReasonAndName) {
+  const TProgramTextsOpen texts;
   db.FromStream = true;
-  db.StreamName = folder.File("missing/beam.kvs");
+  db.StreamName = folder.File("beam.kvs");
   TCalcWindow w(db, params);
+  w.FillModelCopies();
   TSzamElokObj p(w);
+  p.Open();
+  sys::ClearFileFaults();
+  sys::InjectFileFault(sys::FileFault::WriteFails, 1);
   try {
-    p.Open();
-    ADD_FAILURE() << "opened";
+    p.Run();
+    ADD_FAILURE() << "written";
   } catch (const EKorvError& e) {
-    EXPECT_NE(std::string(e.what()).find(folder.File("missing/beam.in")), std::string::npos) << e.what();
+    const std::string text = e.what();
+    EXPECT_NE(text.find(ProgramText(4003)), std::string::npos) << text;
+    EXPECT_NE(text.find(w.WorkFolder + "beam.in: no space is left on the disk"), std::string::npos) << text;
   }
+  sys::ClearFileFaults();
 }
 
 TEST_F(CantileverInputTest, ASurfaceWithoutThicknessIsRefusedBeforeAnythingIsWritten) {

@@ -516,7 +516,7 @@ TEST_F(SurfaceBlocksTest, EveryKindOfSurfaceLoadAndBedCountsWhatItWrites) {
   ScratchFolder folder;
   TSolverInputFile out;
   out.Text(input);
-  std::string error;
+  int error = 0;
   ASSERT_TRUE(out.Save(folder.File("every.in"), error)) << error;
   ASSERT_TRUE(TSolverInputFile().Save(folder.File("every.in2"), error)) << error;
   solver::test::RecordingModel model;

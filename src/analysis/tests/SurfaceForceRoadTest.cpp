@@ -185,7 +185,7 @@ TEST_F(SurfaceForceRoadTest, StoredPlateForcesAreTheSolversHandOver) {
     ASSERT_TRUE(prep.Run());
   }
   PlateRecordingModel model;
-  model.Create(folder.File("slab"));
+  model.Create(w.WorkBase);
   model.Run();
   ASSERT_EQ(solver::ErrorMessage.Code, 0);
   const std::vector<int32_t>& order = w.Elements.PlateQuads;

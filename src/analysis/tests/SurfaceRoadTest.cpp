@@ -41,7 +41,7 @@ class SurfaceRoadTest : public ModelRunTest {
       p.Open();
       ASSERT_TRUE(p.Run());
     }
-    model.Create(folder.File("slab"));
+    model.Create(w.WorkBase);
     model.Run();
     ASSERT_EQ(solver::ErrorMessage.Code, 0) << solver::ErrorMessage.KindName << " " << solver::ErrorMessage.Element;
   }

@@ -305,7 +305,7 @@ TEST_F(ResultSectionsTest, NamesCompareAsTheTablesKeepThem) {
   selections = {{8, 9}};
   Run();
   std::vector<std::string> errors;
-  for (const TTyped& t : refused) errors.push_back("Hiba|" + PickText(t.error, t.typed));
+  for (const TTyped& t : refused) errors.push_back(ProgramText(kTextErrorTitle) + "|" + PickText(t.error, t.typed));
   EXPECT_EQ(Boxes(), errors);
   EXPECT_EQ(LineNames(), (std::vector<std::string>{"A", nineCapital, "B"})) << "nothing was replaced";
   std::vector<int32_t> members;
@@ -318,7 +318,7 @@ TEST_F(ResultSectionsTest, NamesCompareAsTheTablesKeepThem) {
   responder.InputTexts = {"deck"};
   showings = {Press(&TfrmMetsz::btnUjSik)};
   Run();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Hiba|" + PickText(TfrmMetsz::kTextPlaneNameTaken, "deck")});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{ProgramText(kTextErrorTitle) + "|" + PickText(TfrmMetsz::kTextPlaneNameTaken, "deck")});
 
   // Renaming in the list: a taken name is refused with a warning and
   // nothing written; a long name is kept cut on a character's boundary.
@@ -338,7 +338,7 @@ TEST_F(ResultSectionsTest, NamesCompareAsTheTablesKeepThem) {
     return int(mrOk);
   }};
   Run();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Hiba|" + PickText(TfrmMetsz::kTextNameTaken, "deck")});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{ProgramText(kTextErrorTitle) + "|" + PickText(TfrmMetsz::kTextNameTaken, "deck")});
   EXPECT_EQ(LineNames()[2], std::string(17, 'r'));
 }
 

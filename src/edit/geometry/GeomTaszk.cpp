@@ -403,7 +403,7 @@ int32_t TGeomTaszk::AddPointAt(const TVector3& p, bool useHits, bool acceptExist
   };
   auto existing = [&](int32_t node) {
     if (acceptExisting) return node;
-    ShowMessage("Hiba|" + ProgramText(kTextNodeExists));
+    ShowMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNodeExists));
     return 0;
   };
   auto onLine = [&](int32_t line) {

@@ -77,7 +77,7 @@ void TGrafTeglaTaszk::AddCorner(bool useHits) {
   const TViewPanel* v = ActiveView();
   if (!db || !d) return;
   if (InPerspective()) {
-    ShowMessage("Hiba|" + ProgramText(kTextAxisViewsOnly));
+    ShowMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextAxisViewsOnly));
     return;
   }
   if (d->IsModified()) SaveUndoStep(ProgramText(kTextStep), kGeometryUndoMask);

@@ -118,7 +118,7 @@ void TOsztoTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) 
   const bool depthLock = k.Kind <= TKenyszerObj::kFixZ && int32_t(k.Kind) + 1 == depth;
   if (depthLock) return;
   k.Release();
-  ShowMessage("Hiba|" + ProgramText(kTextDepthLockOnly));
+  ShowMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextDepthLockOnly));
 }
 
 void TOsztoTaszk::GetStatusText(std::string& text) {

@@ -380,7 +380,7 @@ void TVonalzoTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b
   releasing_ = true;
   TScopeExit done{[this] { releasing_ = false; }};
   k->Release();
-  ShowMessage("Hiba|" + ProgramText(kTextDepthConstraintOnly));
+  ShowMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextDepthConstraintOnly));
 }
 
 bool TVonalzoTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) {

@@ -560,7 +560,7 @@ bool TSzelvTomorPoligonTaszk::Finish(const TVector3& final) {
     st.Sections.MergeSection(1, polygon, 1, 0, yc, zc, true);
   });
   if (!kept)
-    ShowError(ProgramText(kTextSzelvNoHoleHere) + "|" + "Itt nem lehet lyuk.");
+    ShowError(ProgramText(kTextSzelvNoHoleHere) + "|" + ProgramText(kTextSzelvPolygonNoHole));
   else
     PolyAfterChange(*ed);
   // Either way the polygon is done with.

@@ -28,7 +28,8 @@ enum : int32_t {
   kTextSzelvPolygonCrossing = 4659,
   kTextSzelvPolygonAngle = 4660,
   kTextSzelvHolePointOutside = 4662,
-  kTextSzelvNoHoleHere = 1427
+  kTextSzelvNoHoleHere = 1427,
+  kTextSzelvPolygonNoHole = 12729
 };
 
 // The coordinate window's relative origin and its two absolute-mode flags,

@@ -297,7 +297,7 @@ void TSzelvElhelyezTaszk::Execute() {
     bool kept = false;
     try {
       kept = st.RunEdit(ProgramText(kTextSzelvPlaceStep), [&] { InsertShape(st, at); });
-      if (!kept) ShowError(ProgramText(kTextSzelvHoleErrorTitle) + "|" + kSzelvNoHoleHere);
+      if (!kept) ShowError(ProgramText(kTextSzelvHoleErrorTitle) + "|" + ProgramText(kTextSzelvNoHoleHereMessage));
     } catch (const std::exception& e) {
       // RunEdit has put the section back.
       ShowError(e.what());

@@ -38,10 +38,10 @@ enum : int32_t {
   kTextSzelvPlaceStep = 74,
   kTextSzelvPlaceStatus = 4649,
   kTextSzelvHoleNotInside = 4662,
-  kTextSzelvHoleErrorTitle = 1427
+  kTextSzelvHoleErrorTitle = 1427,
+  // The error box's message when a placed hole lies in no solid part.
+  kTextSzelvNoHoleHereMessage = 12729
 };
-// The error box's message when a placed hole lies in no solid part.
-inline constexpr const char* kSzelvNoHoleHere = "Itt nem lehet lyuk.";
 
 // The placement a shape gives: the rotated shape goes to cursor − Offset.
 struct TSzelvPlacement {

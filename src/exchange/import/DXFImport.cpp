@@ -200,7 +200,10 @@ int32_t TDXFImportObj::ColorOfIndex(int32_t index) {
 // ---- the file ---------------------------------------------------------------------
 
 bool TDXFImportObj::OpenFile() {
-  file_ = std::fopen(fileName_.c_str(), "rb");
+  // A drawing is someone else's file: a pipe or a device at its name is
+  // refused at once, never waited on.
+  int error = 0;
+  file_ = sys::OpenFileForReading(fileName_, error);
   if (!file_) return false;
   // No larger than the file: small drawings are read often (the background
   // geometry rereads them), and the buffer need not be cleared.

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -527,6 +529,16 @@ TEST(DXFImport, AChangedDrawingIsReadAgainIntoTheBackground) {
   EXPECT_FALSE(model.ReloadChangedDXFFiles());
   EXPECT_EQ(model.Lines().Count(), 2);
   EXPECT_EQ(model.Points().Count(), 1);
+
+  // A pipe in the drawing's place is refused at once, never waited on for a
+  // writer that does not come; nothing changes.
+  std::filesystem::remove(name);
+  ASSERT_EQ(std::system(("mkfifo '" + name + "'").c_str()), 0);
+  EXPECT_FALSE(model.ReloadChangedDXFFiles());
+  EXPECT_EQ(model.Lines().Count(), 2);
+  EXPECT_EQ(model.Points().Count(), 1);
+  TDXFImportObj pipe(name, 4, 0.001, 0.01);
+  EXPECT_EQ(pipe.Read(false), kDXFCannotOpen);
   DXFReadProc = nullptr;
   AskYesNoProc = nullptr;
   ShowErrorProc = nullptr;

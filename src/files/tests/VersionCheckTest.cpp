@@ -393,6 +393,31 @@ TEST_F(VersionCheckTest, AKvdFileHasItsBlocksRenumberedAndNoStepRuns) {
   EXPECT_FALSE(fs::exists(File("Old.kvr")));
 }
 
+// Someone planted a link at the result file's name of an old model: the
+// conversion reads nothing through it, and what it leads to stays as it was.
+TEST_F(VersionCheckTest, AKvdFilesResultFileIsNeverReadThroughALink) {
+  TPackedFile f;
+  f.Create();
+  vfix::SetHeader(f, 7, 0);
+  vfix::WriteBlock(f, 307, "kvd 307");
+  vfix::WriteFile(File("Old.kvd"), vfix::Bytes(f));
+  TPackedFile other;
+  other.Create();
+  vfix::SetHeader(other, 7, 0);
+  vfix::WriteBlock(other, 5, "someone else's");
+  const std::string victim = vfix::Bytes(other);
+  vfix::WriteFile(File("victim.bin"), victim);
+  fs::create_symlink(File("victim.bin"), File("Old.kvr"));
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 0;
+  ASSERT_TRUE(Check(File("Old.kvd"), m, r, major, minor));
+  ASSERT_TRUE(m && r);
+  EXPECT_EQ(vfix::Block(*m, 1), "kvd 307");
+  EXPECT_FALSE(vsteps::HasBlock(*r, 5));
+  EXPECT_EQ(vfix::ReadFile(File("victim.bin")), victim);
+  EXPECT_TRUE(fs::is_symlink(File("Old.kvr")));
+}
+
 TEST_F(VersionCheckTest, DowngradeRowsRunDownToTheTargetAndTheHeaderTakesIt) {
   RecordEveryStep();
   const std::vector<std::string> all = {"Downgrade70To6004",   "Downgrade70Stage2", "Downgrade6004To6003",

@@ -4,6 +4,7 @@
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/text/Debug.h"
 
 THookRegister FoundationHookRegister() {
@@ -25,6 +26,7 @@ THookRegister FoundationHookRegister() {
       WaitingHook("FreeCellListProc", FreeCellListProc,
                   "nothing: the controls make their cell list on first use and keep it to the end"),
       InstalledHook("DXFReadProc", DXFReadProc),
+      InstalledHook("SwapErrorWords", SwapErrorWords),
       WaitingHook("MouseSettingReader", MouseSettingReader, "a desktop whose mouse settings can be read"),
   };
 }

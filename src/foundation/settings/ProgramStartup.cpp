@@ -102,6 +102,8 @@ void DeleteStaleSwapFiles() {
     if (maker == sys::ProcessId() ? SwapMngr().UsesFile(file) : sys::ProcessRunning(maker)) continue;
     sys::RemoveFile(file);
   }
+  // The solver's input of a copy that was killed holds the whole model.
+  sys::RemoveEndedProcessFolders(kRunFolderPrefix);
 }
 
 void SortPaletteColors() {

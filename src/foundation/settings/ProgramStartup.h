@@ -78,8 +78,12 @@ extern std::function<void()> FreeCellListProc;
 
 // Deletes the files in the temporary folder named with the swap prefix. A
 // file another opener holds (the live swap file of a second running copy of
-// the program) stays, as does one that cannot be deleted.
+// the program) stays, as does one that cannot be deleted. The folders of an
+// analysis's work files that a copy no longer running left go too.
 void DeleteStaleSwapFiles();
+// The name with which an analysis's folder of work files begins (in the
+// private temporary folder, one per run, named with the process's number).
+inline constexpr const char* kRunFolderPrefix = "korvan-run-";
 
 // A palette screen's pixel format, as the system describes it.
 struct TPixelFormatInfo {

@@ -4,6 +4,8 @@
 
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/SystemErrorTexts.h"
+#include "foundation/stores/SwapFileError.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -92,7 +94,11 @@ void OpenTextTables() {
   DocumentTexts = OpenTable(kDocumentTableName, DocumentBlocks());
 }
 
-void OpenProgramTexts() { ProgramTexts = OpenTable(kProgramTableName, LanguageEntry(ProgramLanguage).Program); }
+void OpenProgramTexts() {
+  ProgramTexts = OpenTable(kProgramTableName, LanguageEntry(ProgramLanguage).Program);
+  // The stores' failures say what happened and where in the user's words.
+  SwapErrorWords = SwapErrorMessage;
+}
 
 void ReloadDocumentTexts() {
   std::unique_ptr<TStringTable> table = OpenTable(kDocumentTableName, DocumentBlocks());
@@ -100,6 +106,7 @@ void ReloadDocumentTexts() {
 }
 
 void CloseTextTables() {
+  SwapErrorWords = nullptr;
   ProgramTexts.reset();
   DocumentTexts.reset();
 }

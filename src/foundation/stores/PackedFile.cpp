@@ -75,6 +75,7 @@ void TPackedFile::CreateOpen(const std::string& name, int32_t pageBytes, int32_t
     // Looked at read-only first: what a crash or a copy cut short left is
     // the user's to decide on, never cut away by opening the file.
     TPackedFile probe;
+    if (!FollowsLinks()) probe.NeverFollowLinks();
     probe.CreateOpenRead(name, pageBytes, pageCount);
     damaged = probe.DamagedTailPosition();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,28 @@
 #include "platform/system/SysLocale.h"
 #include "platform/system/SysMemory.h"
 
+TSwapErrorWords SwapErrorWords = nullptr;
+
+std::string SwapErrorWhat(uint8_t code, int error, const std::string& path) {
+  static thread_local bool busy = false;
+  if (!SwapErrorWords || busy) return "SWAPERROR";
+  busy = true;
+  std::string text;
+  try {
+    text = SwapErrorWords(code, error, path);
+  } catch (...) {
+    text.clear();
+  }
+  busy = false;
+  return text.empty() ? std::string("SWAPERROR") : text;
+}
+
 namespace {
 
 [[noreturn]] void Fail(uint8_t code) { throw ESwapFileError(code); }
+// A failure of a file: the system's reason (errno as the failing call left
+// it) and the file, so that the message can say what happened and where.
+[[noreturn]] void Fail(uint8_t code, int error, const std::string& path) { throw ESwapFileError(code, error, path); }
 
 std::unique_ptr<uint8_t[]> NewBuffer(int64_t bytes) {
   auto* p = new (std::nothrow) uint8_t[size_t(bytes)];
@@ -154,7 +174,7 @@ void TSwapFile::CreateSwapped(int32_t recordSize, int32_t pageRecords, int32_t p
   std::string name;
   if (pageRecords > 0 && pageCount > 0) {
     name = MakeSwapName();
-    if (name.empty()) Fail(sweOpen);
+    if (name.empty()) Fail(sweOpen, errno, SwapFolder());
   }
   try {
     CreateTemp(name, recordSize, pageRecords, pageCount, memoryPercent);
@@ -206,7 +226,7 @@ void TSwapFile::CreateOpenRead(const std::string& name, int32_t recordSize, int3
   mngr_->MakeRoom();
   int64_t expected = 0;
   mode_ = sfmReadOnly;
-  if (file_.Open(name, Access(), Share(), sys::FileCreate::OpenExisting)) {
+  if (file_.Open(name, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) {
     fileName_ = name;
     fileNamed_ = true;
     fileOpen_ = true;
@@ -325,7 +345,7 @@ void TSwapFile::WriteBack(uint16_t k) {
   const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count_ - slot.first + 1, pageRecs_));
   const int64_t bytes = n * recSize_;
   if (file_.WriteAt(slot.mem, bytes, baseOffset_ + (slot.first - 1) * recSize_) < bytes)
-    Fail(sweWrite);
+    Fail(sweWrite, errno, file_.Path());
   ++pageWrites_;
   slot.dirty = false;
 }
@@ -387,18 +407,19 @@ sys::FileShare TSwapFile::Share() const {
   return mode_ == sfmBlockView ? sys::FileShare::DenyNone : sys::FileShare::DenyWrite;
 }
 
-std::string TSwapFile::MakeSwapName() {
+std::string TSwapFile::SwapFolder() {
   if (!mngr_) mngr_ = &SwapMngr();
-  const std::string folder = mngr_->SwapInCurrentFolder ? sys::CurrentFolder() : sys::TempFolder();
-  return sys::CreateUniqueTempFile(folder, SwapFilePrefix());
+  return mngr_->SwapInCurrentFolder ? sys::CurrentFolder() : sys::TempFolder();
 }
+
+std::string TSwapFile::MakeSwapName() { return sys::CreateUniqueTempFile(SwapFolder(), SwapFilePrefix()); }
 
 void TSwapFile::OpenNamed(sys::FileCreate create) {
   // A working copy that went missing must not come back empty.
   const bool working = !workName_.empty();
-  if (!file_.Open(working ? workName_ : fileName_, Access(), Share(),
-                  working ? sys::FileCreate::OpenExisting : create))
-    Fail(mode_ == sfmBlockView ? sweBlockView : sweOpen);
+  const std::string& name = working ? workName_ : fileName_;
+  if (!file_.Open(name, Access(), Share(), working ? sys::FileCreate::OpenExisting : create, followLinks_))
+    Fail(mode_ == sfmBlockView ? sweBlockView : sweOpen, file_.LastError(), name);
   fileOpen_ = true;
   mngr_->AddOpen(this);
 }
@@ -418,11 +439,12 @@ void TSwapFile::PrepareWrite(int64_t keepBytes) {
   if (inPlace_ || !workName_.empty()) return;
   EnsureOpen();
   const std::string name = MakeSwapName();
-  if (name.empty()) Fail(sweOpen);
+  if (name.empty()) Fail(sweOpen, errno, SwapFolder());
   sys::SharedFile work;
   if (!work.Open(name, sys::FileAccess::ReadWrite, Share(), sys::FileCreate::CreateAlways)) {
+    const int error = work.LastError();
     sys::RemoveFile(name);
-    Fail(sweOpen);
+    Fail(sweOpen, error, name);
   }
   const int64_t size = std::max<int64_t>(file_.Size(), 0);
   const int64_t n = keepBytes < 0 ? size : std::min(size, keepBytes);
@@ -430,9 +452,10 @@ void TSwapFile::PrepareWrite(int64_t keepBytes) {
   for (int64_t done = 0; done < n;) {
     const int64_t k = std::min<int64_t>(n - done, kTransferBytes);
     if (file_.ReadAt(buf.get(), k, done) != k || work.WriteAt(buf.get(), k, done) != k) {
+      const int error = errno;
       work.Close();
       sys::RemoveFile(name);
-      Fail(sweWrite);
+      Fail(sweWrite, error, name);
     }
     done += k;
   }
@@ -449,8 +472,9 @@ void TSwapFile::TakeForWriting() {
   CloseFile();
   mngr_->MakeRoom();
   sys::SharedFile held;
-  if (!held.Open(fileName_, sys::FileAccess::ReadWrite, sys::FileShare::DenyWrite, sys::FileCreate::OpenExisting))
-    Fail(sweOpen);
+  if (!held.Open(fileName_, sys::FileAccess::ReadWrite, sys::FileShare::DenyWrite, sys::FileCreate::OpenExisting,
+                 followLinks_))
+    Fail(sweOpen, held.LastError(), fileName_);
   // As CreateOpen would have left it: the file is the page file until the
   // first change makes the working copy.
   file_ = std::move(held);
@@ -463,28 +487,30 @@ void TSwapFile::TakeForWriting() {
 void TSwapFile::Commit() {
   EnsureOpen();
   sys::AtomicFile out;
-  if (!out.Open(fileName_)) Fail(sweOpen);
+  // A derived file: a link at its name is replaced, never written through.
+  if (!(followLinks_ ? out.Open(fileName_) : out.OpenDerived(fileName_, std::string())))
+    Fail(sweOpen, out.Error(), fileName_);
   const int64_t bytes = count_ * recSize_;
   auto buf = NewBuffer(kTransferBytes);
   for (int64_t done = 0; done < bytes;) {
     const int64_t k = std::min<int64_t>(bytes - done, kTransferBytes);
     int64_t got = file_.ReadAt(buf.get(), k, done);
-    if (got < 0) Fail(sweWrite);
+    if (got < 0) Fail(sweWrite, errno, file_.Path());
     // Records never written (a gap beyond the old count) are zeros.
     if (got < k) std::memset(buf.get() + got, 0, size_t(k - got));
-    if (!out.Write(buf.get(), k)) Fail(sweWrite);
+    if (!out.Write(buf.get(), k)) Fail(sweWrite, out.Error(), fileName_);
     done += k;
   }
   if (!keepSuffix_.empty()) {
     keptAs_ = sys::KeepFileBeside(out.Target(), keepSuffix_);
-    if (keptAs_.empty()) Fail(sweWrite);
+    if (keptAs_.empty()) Fail(sweWrite, errno, out.Target() + keepSuffix_);
     keepSuffix_.clear();
   }
-  if (!out.Commit()) Fail(sweWrite);
+  if (!out.Commit()) Fail(sweWrite, out.Error(), fileName_);
   uncommitted_ = false;
   // The new file is held as the old one was.
   sys::SharedFile held;
-  if (held.Open(fileName_, Access(), Share(), sys::FileCreate::OpenExisting)) target_ = std::move(held);
+  if (held.Open(fileName_, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) target_ = std::move(held);
 }
 
 void TSwapFile::EnsureOpen() {
@@ -492,7 +518,7 @@ void TSwapFile::EnsureOpen() {
   mngr_->MakeRoom();
   if (!fileNamed_) {
     std::string name = MakeSwapName();
-    if (name.empty()) Fail(sweOpen);
+    if (name.empty()) Fail(sweOpen, errno, SwapFolder());
     fileName_ = name;
     fileNamed_ = true;
   }
@@ -506,8 +532,15 @@ void TSwapFile::CloseFile() {
   if (mngr_) mngr_->RemoveOpen(this);
 }
 
+void TSwapFile::Abandon() {
+  if (!made_ || mode_ != sfmFile) return;
+  abandoned_ = true;
+  readOnly_ = true;
+  uncommitted_ = false;
+}
+
 void TSwapFile::Release(bool destroying) noexcept {
-  if (made_ && mode_ == sfmFile && fileNamed_) {
+  if (made_ && mode_ == sfmFile && fileNamed_ && !abandoned_) {
     try {
       Flush();
     } catch (...) {
@@ -524,7 +557,8 @@ void TSwapFile::Release(bool destroying) noexcept {
     CloseFile();
     // An empty named file goes, but not one whose last commit failed: it
     // still holds what the user had.
-    if (mode_ == sfmTemp || (mode_ == sfmFile && count_ == 0 && !uncommitted_)) sys::RemoveFile(fileName_);
+    if (mode_ == sfmTemp || (mode_ == sfmFile && count_ == 0 && !uncommitted_ && !abandoned_))
+      sys::RemoveFile(fileName_);
   }
   CloseFile();
   target_.Close();
@@ -540,6 +574,7 @@ void TSwapFile::Release(bool destroying) noexcept {
   fileNamed_ = false;
   readOnly_ = true;  // what remains of a released store accepts nothing
   made_ = false;
+  abandoned_ = false;
   // A live store tells its users that its memory is gone; a dying one may
   // no longer reach them.
   if (!destroying) MemoryMoved();
@@ -780,7 +815,7 @@ void TSwapFile::MoveTailInFile(int64_t src, int64_t dst) {
     if (got < 0) got = 0;
     // Records never written read as zeros, as a page load gives them.
     if (got < k) std::memset(buf.get() + got, 0, size_t(k - got));
-    if (file_.WriteAt(buf.get(), k, to + offset) != k) Fail(sweWrite);
+    if (file_.WriteAt(buf.get(), k, to + offset) != k) Fail(sweWrite, errno, file_.Path());
   };
   if (dst < src) {
     for (int64_t done = 0; done < bytes; done += c) move(done, std::min(c, bytes - done));
@@ -1056,7 +1091,8 @@ void TSwapFile::MakeUniqueName(const std::string& name, int64_t skipIndex,
 void TSwapFile::LoadFromFileAt(const std::string& fileName, int64_t i) {
   if (readOnly_ || i < 1 || !made_) return;
   sys::SharedFile f;
-  if (!f.Open(fileName, sys::FileAccess::Read, sys::FileShare::DenyNone)) return;
+  if (!f.Open(fileName, sys::FileAccess::Read, sys::FileShare::DenyNone, sys::FileCreate::OpenExisting, followLinks_))
+    return;
   const int64_t records = std::max<int64_t>(f.Size(), 0) / recSize_;
   if (records == 0) return;
   if (inMemory_) Locate(i + records - 1);  // one growth for the whole file
@@ -1085,23 +1121,23 @@ void TSwapFile::SaveRangeToFile(const std::string& fileName, int64_t i, int64_t 
   const std::string full = sys::ExpandFileName(fileName);
   const int64_t freeBytes = sys::FreeDiskBytes(full);
   if (freeBytes >= 0 && std::llround(double(records) * recSize_ / 1024.0) > freeBytes / 1024)
-    Fail(sweWrite);
+    Fail(sweWrite, ENOSPC, full);
   // An existing file is held under the share rule while its new content is
   // written beside it: a file another opener keeps from writers is refused.
   sys::SharedFile held;
   if (sys::FileExists(full) &&
       !held.Open(full, sys::FileAccess::Write, sys::FileShare::DenyWrite, sys::FileCreate::OpenExisting))
-    Fail(sweOpen);
+    Fail(sweOpen, held.LastError(), full);
   sys::AtomicFile out;
-  if (!out.Open(full)) Fail(sweOpen);
+  if (!out.Open(full)) Fail(sweOpen, out.Error(), full);
   int64_t pos = i;
   while (pos <= last) {
     uint8_t* p = Locate(pos);
     const int64_t k = std::min(last - pos + 1, curLast_ - pos + 1);
-    if (!out.Write(p, k * recSize_)) Fail(sweWrite);
+    if (!out.Write(p, k * recSize_)) Fail(sweWrite, out.Error(), full);
     pos += k;
   }
-  if (!out.Commit()) Fail(sweWrite);
+  if (!out.Commit()) Fail(sweWrite, out.Error(), full);
 }
 
 // --- Clipboard ---

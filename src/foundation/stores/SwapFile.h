@@ -190,6 +190,17 @@ class TSwapFile {
   void LoadFromPacked(TPackedFile& container, uint16_t blockId);
   void SaveToPackedAt(TPackedFile& container, uint16_t blockId, int64_t j);
 
+  // A named file derived from another file's name (a model's result file): a
+  // symbolic link standing at its name is never followed; opening refuses
+  // it and a commit replaces the link itself. Called before the store is
+  // made.
+  void NeverFollowLinks() { followLinks_ = false; }
+  bool FollowsLinks() const { return followLinks_; }
+  // A named read-write store gives up the changes not yet committed: its
+  // file keeps what its last commit left, and the store accepts nothing
+  // more (as after an error it cannot recover from).
+  void Abandon();
+
   void SetMemoryCallback(TMemoryMovedEvent code, void* data);
   std::string GetFileName() const { return fileNamed_ ? fileName_ : std::string(); }
   // Whether the store keeps its pages in that file: its own file, or the
@@ -330,6 +341,7 @@ class TSwapFile {
   void CopyRecordsToBytes(TSwapFile& bytes, int64_t bytePos, int64_t i, int64_t n);
   void CopyRecordsFromBytes(TSwapFile& bytes, int64_t bytePos, int64_t j, int64_t n);
   std::string MakeSwapName();
+  std::string SwapFolder();
   // Frees pages and the file as destruction does; the manager calls it at
   // program end for stores still registered.
   void Release(bool destroying) noexcept;
@@ -341,6 +353,8 @@ class TSwapFile {
 
   bool readOnly_ = false;
   bool made_ = false;
+  bool followLinks_ = true;
+  bool abandoned_ = false;
   TMemoryMovedEvent onMoved_ = nullptr;
   void* onMovedData_ = nullptr;
   sys::SharedFile file_;

@@ -1,8 +1,11 @@
 // The exception of the record stores and block files. Its code picks the text
-// that the application's error handler shows; the message itself is fixed.
+// that the application's error handler shows; the system's reason and the file
+// it concerns, where known, say what happened and where.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/system/Exception.h"
 
@@ -21,10 +24,26 @@ enum TSwapErrorCode : uint8_t {
 constexpr int kSwapErrorTextIds[7] = {414, 426, 427, 428, 429, 430, 473};
 constexpr int kSwapErrorTitleTextId = 2608;
 
+// The message of a failure in the user's words: the text of its code, the
+// system's reason and the file. Installed once the program's text tables are
+// open; without it the message is the fixed "SWAPERROR".
+using TSwapErrorWords = std::string (*)(uint8_t code, int error, const std::string& path);
+extern TSwapErrorWords SwapErrorWords;
+// The message through SwapErrorWords: "SWAPERROR" without it, and when the
+// words themselves fail (a failure while reading the text table).
+std::string SwapErrorWhat(uint8_t code, int error, const std::string& path);
+
 class ESwapFileError : public Exception {
  public:
-  explicit ESwapFileError(uint8_t code) : Exception("SWAPERROR"), Code(code) {}
+  // error: the system's error number (0 unknown); path: the file concerned.
+  explicit ESwapFileError(uint8_t code, int error = 0, std::string path = std::string())
+      : Exception(SwapErrorWhat(code, error, path)),
+        Code(code),
+        Error(error),
+        Path(std::move(path)) {}
   int TextId() const { return Code < 7 ? kSwapErrorTextIds[Code] : kSwapErrorTextIds[5]; }
 
   uint8_t Code;
+  int Error;
+  std::string Path;
 };

@@ -13,6 +13,7 @@
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysLocale.h"
+#include "platform/system/SysFiles.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ bool TDBZelKomb::WriteCmbFile(const std::string& fileName) const {
 }
 
 int32_t TDBZelKomb::ReadCmbFile(const std::string& fileName) {
+  // Only a plain file is read: opening a pipe would wait for a writer.
+  if (!sys::FileExists(fileName)) return kReadFailed;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return kReadFailed;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

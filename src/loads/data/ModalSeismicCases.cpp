@@ -33,7 +33,7 @@ std::string Numbered(int32_t v) { return std::to_string(v); }
 
 // A refusal: the reason and that the modal cases made before are gone.
 bool Refuse(const std::string& reason) {
-  std::string text = "Hiba|";
+  std::string text = ProgramText(kTextErrorTitle) + "|";
   if (!reason.empty()) text += reason + "\n\r";
   ShowError(text + ProgramText(kTextCasesDeleted));
   return false;
@@ -152,7 +152,7 @@ bool TDBTeherEsetObj::GenerateModalSeismicCases() {
     for (int32_t i = 0; i < n; ++i) {
       const double t = 1 / frequencies[size_t(i)];
       if (lc / ve / t >= 1.0 / 3) {
-        if (!AskYesNo("Hiba|" + ProgramText(kTextCheckQuestion) + "\n\r" + ProgramText(kTextCheckGoOn), 0))
+        if (!AskYesNo(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextCheckQuestion) + "\n\r" + ProgramText(kTextCheckGoOn), 0))
           return Refuse(std::string());
         break;
       }

@@ -7,6 +7,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultOwner.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int32_t TrimStoredResultSets(TPackedFile& file, bool testOnly,
 }
 
 void EmptyResultFileWithoutResults(TPackedFile& file) {
-  // A header block alone (6 bytes of head, 20 of record) holds no result.
-  constexpr int64_t kHeaderOnly = 26;
-  if (file.ContentBytes() > 0 && file.ContentBytes() <= kHeaderOnly && !file.ReadOnly()) file.Clear();
+  // A header block and the mark of the model the results belong to hold no
+  // result.
+  if (file.ContentBytes() > 0 && !HoldsResults(file) && !file.ReadOnly()) file.Clear();
 }

@@ -22,5 +22,6 @@ struct TStoredSetVerdict {
 int32_t TrimStoredResultSets(TPackedFile& file, bool testOnly,
                              const std::function<TStoredSetVerdict(int32_t id)>& decide);
 
-// The result file is emptied when nothing but its header is left in it.
+// The result file is emptied when nothing but its header (and the mark of its
+// model) is left in it.
 void EmptyResultFileWithoutResults(TPackedFile& file);

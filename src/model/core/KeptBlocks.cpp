@@ -3,6 +3,8 @@
 #include <bitset>
 #include <vector>
 
+#include "results/store/ResultOwner.h"
+
 namespace {
 
 // Every block id that an owner of the model file has.
@@ -16,6 +18,7 @@ const std::bitset<65536>& KnownIds() {
       for (int id = first; id <= last; ++id) b.set(size_t(id));
     };
     add({0, 342, 346, 561, 411, 414, 349, 229, 551, 366, 173});  // database, code, layouts
+    add({rblk::kPairMark});                                      // written by each save
     add({1, 301, 427});                                          // nodes
     add({307, 309, 348, 428, 308, 523, 524, 579, 580, 666, 512, 558, 559, 560});  // lines
     range(497, 501);

@@ -115,6 +115,22 @@ enum TModelText : int32_t {
   kTextMergingCoincident = 2912,
   kTextFileInUseTitle = 2919,
   kTextFileInUse = 2920,
+  kTextResultsRefusedTitle = 12718,
+  kTextResultsDamaged = 12719,
+  kTextResultsForeign = 12720,
+  kTextResultsKeptAside = 12721,
+  kTextResultsNotSavedTitle = 12722,
+  kTextResultsNotSaved = 12723,
+  kTextResultsNotSetAside = 12724,
+};
+
+// A result file that did not open with its model: damaged, or holding the
+// results of another model or of another saved state of this one.
+enum TResultRefusalKind : uint8_t { rrNone = 0, rrDamaged = 1, rrForeign = 2 };
+struct TResultRefusal {
+  TResultRefusalKind Kind = rrNone;
+  std::string File;
+  int64_t DamagedAt = 0;  // 1-based position of the first damaged head
 };
 
 // Codes of error records and of the error list.
@@ -483,6 +499,14 @@ class TKorvDataBase {
   void NewFiles();
   bool OpenPair(const std::string& name, bool createResultSets);
   bool OpenPairForWrite(const std::string& name, bool createResultSets, bool resultsInPlace = true);
+  // The result file the last opening of the pair refused; its Kind is rrNone
+  // when the results opened. A refused file is never read and stays on disk
+  // until a save or a run puts new results in its place, which keeps it
+  // beside under a name of its own first.
+  const TResultRefusal& RefusedResults() const { return refusedResults_; }
+  // The open result file, when it holds results, is marked as the open model
+  // file's own (after a run has stored into it).
+  void MarkResultsOwner();
   void ReopenPrevious();
   bool ReopenForWrite();
   void ReopenCurrent();
@@ -604,6 +628,8 @@ class TKorvDataBase {
   // The model file's whole image into a fresh file of that name, committed
   // only when complete.
   void CommitModelImage(TPackedFile& image, const std::string& fileName);
+  // Commits the own pair's result file after the model file of a save.
+  void CommitResultsInPlace(const std::string& kve);
 
   std::unique_ptr<TDataBaseUndo> undo_;
   std::unique_ptr<TDBErrorList> errors_;
@@ -649,6 +675,15 @@ class TKorvDataBase {
   // The model file the model was read from when that file was damaged: a
   // save over it keeps the damaged original beside it.
   std::string damagedFile_;
+  TResultRefusal refusedResults_;
+  // Sets refusedResults_ from the open pair; a refused result file is let go
+  // and an empty one stands in its place.
+  void RefuseForeignResults(const std::string& kve);
+  void ShowRefusedResults() const;
+  // The refused result file kve, looked at afresh against the model file
+  // kvs, is kept beside and emptied, so that new results never go into it.
+  // False (with a message) when it cannot be kept.
+  bool SetAsideRefusedResults(const std::string& kvs, const std::string& kve);
   int32_t progressSteps_ = 0;
   int32_t progressMax_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/SystemErrorTexts.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"
@@ -84,11 +85,11 @@ sys::FileWriteResult WriteImage(const TPackedFile& image, Write write) {
 void CommitFile(const std::string& path, const TPackedFile& image) {
   const sys::FileWriteResult written =
       WriteImage(image, [&](const void* data, int64_t n) { return sys::WriteFileWhole(path, data, n); });
-  if (!written.ok) throw EKorvError(path + ": " + written.error);
+  if (!written.ok) throw EKorvError(FileErrorText(path, written.code));
 }
 
 void CommitDerivedFile(const std::string& path, const std::string& model, const TPackedFile& image) {
   const sys::FileWriteResult written = WriteImage(
       image, [&](const void* data, int64_t n) { return sys::WriteDerivedFileWhole(path, model, data, n); });
-  if (!written.ok) throw EKorvError(path + ": " + written.error);
+  if (!written.ok) throw EKorvError(FileErrorText(path, written.code));
 }

@@ -8,9 +8,12 @@
 // that nothing of the file saved over goes before the new one is complete.
 // Files derived from the model file's name (result file, backup copy) lie
 // beside the file a link leads to, take its permission bits, and are never
-// written through a link of their own.
+// read or written through a link of their own. A result file opens only with
+// the model file it belongs to: one that is damaged, or marked as another
+// model's (or another saved state's), is refused with a message and kept.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -29,7 +32,10 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/MertKombListObj.h"
+#include "foundation/settings/SystemErrorTexts.h"
+#include "foundation/text/TextProcs.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultOwner.h"
 
 namespace {
 
@@ -98,10 +104,40 @@ void CommitResults(const std::string& kve, const std::string& kvs, const TPacked
   }
 }
 
-std::unique_ptr<TPackedFile> OpenRead(const std::string& name, int32_t page, int32_t pages) {
+std::unique_ptr<TPackedFile> OpenRead(const std::string& name, int32_t page, int32_t pages, bool derived = false) {
   auto f = std::make_unique<TPackedFile>();
+  if (derived) f->NeverFollowLinks();
   f->CreateOpenRead(name, page, pages);
   return f;
+}
+
+// Why results cannot be the model's: the file is damaged, or it is marked as
+// another's. A file without a mark (written before the mark existed) is
+// taken, as it always was.
+TResultRefusal CheckResults(const TPackedFile& model, const TPackedFile& results) {
+  TResultRefusal r;
+  if (const int64_t at = results.DamagedTailPosition(); at > 0) {
+    r.Kind = rrDamaged;
+    r.DamagedAt = at;
+    return r;
+  }
+  TPairMark owner, mark;
+  if (!HoldsResults(results) || !ReadPairMark(results, owner)) return r;
+  if (!ReadPairMark(model, mark) || !(owner == mark)) r.Kind = rrForeign;
+  return r;
+}
+
+const char* KeepSuffix(TResultRefusalKind kind) {
+  return kind == rrDamaged ? TPackedFile::kDamagedSuffix : ".other";
+}
+
+// The name KeepFileBeside will take: the suffix, numbered when taken.
+std::string KeptName(const std::string& path, const std::string& suffix) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = path + suffix + (n > 1 ? std::to_string(n) : std::string());
+    if (!sys::FileExists(name) && !sys::IsSymbolicLink(name)) return name;
+  }
+  return path + suffix;
 }
 
 // A name read from a file may name a model file only when it could have
@@ -125,6 +161,7 @@ bool TKorvDataBase::HasModelFile() const {
 
 void TKorvDataBase::CloseFiles() {
   FreeResultSets();
+  refusedResults_ = TResultRefusal();
   if (modelFile_) {
     LastHadFile = HasModelFile();
     LastFileName = GetFileName();
@@ -164,11 +201,63 @@ bool TKorvDataBase::OpenPair(const std::string& name, bool createResultSets) {
   bool ok = false;
   if (GetFileAccessState(kvs) != kAccessInUse && GetFileAccessState(kve) != kAccessInUse) {
     modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
-    resultFile_ = OpenRead(kve, kResultPage, kResultPages);
+    resultFile_ = OpenRead(kve, kResultPage, kResultPages, true);
+    RefuseForeignResults(kve);
     ok = true;
   }
   if (createResultSets) CreateResultSets();
   return ok;
+}
+
+void TKorvDataBase::RefuseForeignResults(const std::string& kve) {
+  refusedResults_ = TResultRefusal();
+  if (!modelFile_ || !resultFile_) return;
+  TResultRefusal r = CheckResults(*modelFile_, *resultFile_);
+  if (r.Kind == rrNone) return;
+  r.File = kve;
+  refusedResults_ = r;
+  // Nothing of the refused file is shown or changed: an empty result file
+  // stands in for it, and the file itself is let go.
+  resultFile_ = NewMemoryFile();
+}
+
+void TKorvDataBase::ShowRefusedResults() const {
+  const TResultRefusal& r = refusedResults_;
+  if (r.Kind == rrNone) return;
+  std::string text = ProgramText(kTextResultsRefusedTitle) + "|";
+  if (r.Kind == rrDamaged)
+    text += FormatTextArgs(ProgramText(kTextResultsDamaged), {r.File, std::to_string(r.DamagedAt - 1)});
+  else
+    text += FormatTextArgs(ProgramText(kTextResultsForeign), {r.File});
+  text += "\r\n" + FormatTextArgs(ProgramText(kTextResultsKeptAside), {KeptName(r.File, KeepSuffix(r.Kind))});
+  ShowWarning(text, 1);
+}
+
+bool TKorvDataBase::SetAsideRefusedResults(const std::string& kvs, const std::string& kve) {
+  TResultRefusal r;
+  {
+    // Looked at afresh: the files may have changed since the model opened.
+    const std::unique_ptr<TPackedFile> model = OpenRead(kvs, 4096, 2);
+    const std::unique_ptr<TPackedFile> results = OpenRead(kve, 4096, 2, true);
+    r = CheckResults(*model, *results);
+  }
+  if (r.Kind == rrNone) return true;
+  std::string why;
+  if (sys::KeepFileBeside(kve, KeepSuffix(r.Kind)).empty()) {
+    why = FileErrorText(kve, errno);
+  } else {
+    const sys::FileWriteResult emptied = sys::WriteDerivedFileWhole(kve, kvs, nullptr, 0);
+    if (emptied.ok) return true;
+    why = FileErrorText(kve, emptied.code);
+  }
+  ShowError(ProgramText(kTextResultsRefusedTitle) + "|" + FormatTextArgs(ProgramText(kTextResultsNotSetAside), {why}));
+  return false;
+}
+
+void TKorvDataBase::MarkResultsOwner() {
+  TPairMark mark;
+  if (!modelFile_ || !resultFile_ || resultFile_->ReadOnly() || !HoldsResults(*resultFile_)) return;
+  if (ReadPairMark(*modelFile_, mark)) WritePairMark(*resultFile_, mark);
 }
 
 bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultSets, bool resultsInPlace) {
@@ -177,13 +266,23 @@ bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultS
   ModelPairNames(name, kvs, kve);
   if (resultsInPlace) sys::EnsureDerivedFile(kve, kvs);
   if (GetFileAccessState(kvs) != kAccessWritable || !ResultFileWritable(kve)) return false;
+  // New results never go into a file that cannot be the model's: it is kept
+  // beside and they start afresh.
+  if (resultsInPlace && !SetAsideRefusedResults(kvs, kve)) return false;
   // The model file itself is only ever replaced whole (CommitModelImage);
   // the result file is changed in place, or made in memory to be written
   // whole after the model file.
   modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
   if (resultsInPlace) {
     resultFile_ = std::make_unique<TPackedFile>();
+    resultFile_->NeverFollowLinks();
     resultFile_->CreateOpenDirect(kve, kDirectPage, kDirectPages);
+    // A file that opened read-only would take nothing it is given.
+    if (resultFile_->ReadOnly()) {
+      resultFile_.reset();
+      modelFile_.reset();
+      return false;
+    }
   } else {
     resultFile_ = NewMemoryFile();
   }
@@ -200,9 +299,11 @@ void TKorvDataBase::ReopenPrevious() {
     StreamName = streamName;
     modelFile_ = NewMemoryFile();
     modelFile_->LoadFromFile(streamName);
-    std::string kve = streamName;
-    SetExtension(kve, "kve");
+    // Beside the file a link leads to, of the stream's own version.
+    std::string kve = sys::FollowLinks(streamName);
+    SetExtension(kve, LowerExtension(streamName) == ".kvd" ? "kvr" : "kve");
     resultFile_ = NewMemoryFile();
+    resultFile_->NeverFollowLinks();
     resultFile_->LoadFromFile(kve);
     CreateResultSets();
   } else if (hadFile) {
@@ -277,6 +378,9 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
       resultFile_ = std::move(upgradedResult);
       FromStream = true;
       StreamName = sys::ExpandFileName(name);
+      // A file of this version tidied in memory carries the mark of its
+      // results; older files were written before the mark existed.
+      if (oldMajor == 7 && oldMinor == 0) RefuseForeignResults(kve);
       CreateResultSets();
     } else {
       FromStream = false;
@@ -303,6 +407,7 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
       damagedFile_ = modelFile_->GetFileName();
       ShowWarning(ProgramText(kTextFileInUseTitle) + "|" + ProgramText(kTextDamagedModel), 1);
     }
+    ShowRefusedResults();
     return true;
   } catch (...) {
     ShowExceptionMessage(kTextOpenFailed, ExceptionText(std::current_exception()));
@@ -339,14 +444,22 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     ShowError(ProgramText(kTextPairNotWritable) + "\r\n" + notWritable);
     return false;
   }
+  // A refused result file of the pair is kept, and the results the model has
+  // (none) take its place once the model file has taken its own.
+  const TResultRefusal refused = refusedResults_.Kind != rrNone && refusedResults_.File == kve ? refusedResults_
+                                                                                               : TResultRefusal();
   // The own pair's results stay in place; results saved under another name,
   // or none, replace the old result file only after the model file.
-  const bool resultsInPlace = keepResults && HasModelFile() && !FromStream && kvs == GetFileName();
+  const bool resultsInPlace =
+      keepResults && HasModelFile() && !FromStream && kvs == GetFileName() && refused.Kind == rrNone;
   std::unique_ptr<TPackedFile> results;
   if (keepResults && resultFile_ && !resultsInPlace) {
     results = NewMemoryFile();
     results->Assign(*resultFile_);
   }
+  // The mark of the model as it stands, kept while its results stay valid.
+  TPairMark mark;
+  const bool marked = HasModelFile() && modelFile_ && ReadPairMark(*modelFile_, mark);
   if (!OpenPairForWrite(kvs, true, resultsInPlace)) {
     ReopenPrevious();
     ShowError(ProgramText(kTextPairNotWritable));
@@ -355,12 +468,14 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
   try {
     ReadOnly = false;
     if (results) resultFile_->Assign(*results);
+    // Until the new model file is in place, the result file changes only in
+    // its working copy: a save that fails removes none of its results.
+    resultFile_->BeginUpdate();
     const bool stale = PendingChanges.Meets(kResultsStale);
     bool changed = false;
-    // Stale results go before the new model file takes the old one's place,
-    // so the result file never claims to match a model it does not match.
+    // Stale results go in the same step, so the result file never claims to
+    // match a model it does not match.
     PurgeStaleResults(*resultFile_, false, false, changed);
-    resultFile_->Flush();
     ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports, ckLoadData});
     TPackedFile image;
     image.Create();
@@ -369,12 +484,26 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     PrepareSave();
     WriteSections(image, resultFile_.get(), kWholeModelMask, stale);
     if (OnAfterWrite) OnAfterWrite(&image, resultFile_.get(), kWholeModelMask);
+    // A save that made results stale marks the pair anew: results made
+    // before it are no longer taken with it.
+    if (stale || !marked) mark = ImageMark(image);
+    WritePairMark(image, mark);
+    if (HoldsResults(*resultFile_)) WritePairMark(*resultFile_, mark);
     if (!damagedFile_.empty() && sys::SameFile(damagedFile_, kvs) &&
         sys::KeepFileBeside(kvs, TPackedFile::kDamagedSuffix).empty())
       throw EKorvError(kvs);
     CommitModelImage(image, kvs);
     damagedFile_.clear();
-    if (!resultsInPlace) CommitResults(kve, kvs, *resultFile_);
+    if (resultsInPlace) {
+      CommitResultsInPlace(kve);
+    } else {
+      resultFile_->EndUpdate(false);
+      if (refused.Kind != rrNone && sys::KeepFileBeside(kve, KeepSuffix(refused.Kind)).empty())
+        ShowError(ProgramText(kTextResultsRefusedTitle) + "|" +
+                  FormatTextArgs(ProgramText(kTextResultsNotSetAside), {FileErrorText(kve, errno)}));
+      else
+        CommitResults(kve, kvs, *resultFile_);
+    }
     if (!OpenPair(kvs, true)) throw std::runtime_error(kvs);
     ClearChanges(kResultsStale);
     undo_->Clear();
@@ -387,11 +516,24 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     return true;
   } catch (...) {
     ShowExceptionMessage(kTextOpenFailed, ExceptionText(std::current_exception()));
-    // The old files are as they were; the model stays in memory to be saved
-    // elsewhere.
+    // The old files are as they were: the result file's changes are given up
+    // with the model file's; the model stays in memory to be saved elsewhere.
+    if (resultFile_) resultFile_->Abandon();
     FreeFile(resultFile_);
     ReopenPrevious();
     return false;
+  }
+}
+
+void TKorvDataBase::CommitResultsInPlace(const std::string& kve) {
+  // The model file is saved from here on: results that cannot follow it are
+  // said, and the result file keeps what it held.
+  try {
+    resultFile_->EndUpdate(true);
+  } catch (const ESwapFileError& e) {
+    resultFile_->Abandon();
+    ShowError(ProgramText(kTextResultsNotSavedTitle) + "|" +
+              FormatTextArgs(ProgramText(kTextResultsNotSaved), {FileErrorText(e.Path.empty() ? kve : e.Path, e.Error)}));
   }
 }
 
@@ -414,6 +556,10 @@ bool TKorvDataBase::SaveAs(const std::string& fileName, int32_t targetVersion, b
     PrepareSave();
     WriteSections(image, &results, kWholeModelMask, true);
     if (OnAfterWrite) OnAfterWrite(&image, &results, kWholeModelMask);
+    // A pair of its own.
+    const TPairMark mark = ImageMark(image);
+    WritePairMark(image, mark);
+    if (HoldsResults(results)) WritePairMark(results, mark);
     // The model file first: what is saved over stays whole until the new
     // model file is; its results then give way to the new ones.
     CommitFile(kvs, image);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/DeletionMap.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr uint16_t kRibAndSpring = (1u << lkRib) | (1u << lkSpring);
+constexpr int32_t kTextEdgeLoadsDropped = 12730;
 
 constexpr uint8_t kEdgeLoadKind = 17, kPointLoadKind = 33, kPolygonLoadKind = 34;
 constexpr size_t kEdgeSystem = 105, kEdgeFlag = 109, kEdgeThird = 113;
@@ -319,14 +321,7 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
     }
     loads.PutLoad(i, rec);
   }
-  if (dropped > 0) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Edge loads|%lld edge loads were dropped: the neighbouring edge already carries "
-                  "an edge load of the same load case.",
-                  static_cast<long long>(dropped));
-    ShowWarning(text, 0);
-  }
+  if (dropped > 0) ShowWarning(FormatTextArgs(ProgramText(kTextEdgeLoadsDropped), {std::to_string(dropped)}), 0);
   return dropped;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/system/FileFaults.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
+#include "results/store/ResultOwner.h"
 
 namespace {
 
@@ -57,13 +58,18 @@ class ModelFilesTest : public ::testing::Test {
   TKorvDataBase db;
 };
 
-// The bytes of a saved file with its time stamp blanked, as one number.
+// The bytes of a saved file with its time stamp blanked, and the mark of its
+// results (a fingerprint of the file, stamp and all), as one number.
 uint64_t SavedFileDigest(std::string bytes, const TKorvDataBase& db) {
   const double stamp[2] = {db.CreatedTime, db.ChangedTime};
   const std::string pattern(reinterpret_cast<const char*>(stamp), sizeof stamp);
   const size_t at = bytes.find(pattern);
   if (at == std::string::npos) return 0;
   std::fill_n(bytes.begin() + std::ptrdiff_t(at), sizeof stamp, '\0');
+  const TPackedBlockHead head{rblk::kPairMark, int32_t(sizeof(TPairMark))};
+  const size_t mark = bytes.find(std::string(reinterpret_cast<const char*>(&head), sizeof head));
+  if (mark == std::string::npos) return 0;
+  std::fill_n(bytes.begin() + std::ptrdiff_t(mark + sizeof head), sizeof(TPairMark), '\0');
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
   return h;
@@ -71,8 +77,8 @@ uint64_t SavedFileDigest(std::string bytes, const TKorvDataBase& db) {
 
 // The file of FillEveryTable as saved before the saving was made faster; a
 // deliberate change of the format changes them.
-constexpr size_t kEveryTableFileSize = 71431;
-constexpr uint64_t kEveryTableFileDigest = 3997998868903502438ull;
+constexpr size_t kEveryTableFileSize = 71431 + 22;  // and the mark of its results
+constexpr uint64_t kEveryTableFileDigest = 3778507101119463207ull;
 
 }  // namespace
 

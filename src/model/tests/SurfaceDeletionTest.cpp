@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -93,13 +94,14 @@ TEST_F(SurfaceDeletionTest, ANewEdgeLoadIsMadeWhenTheNeighbourHasNoneOfTheCase) 
 }
 
 TEST_F(SurfaceDeletionTest, AnEdgeLoadThatFindsTheSlotTakenIsReported) {
+  const TProgramTextsOpen texts;  // the warning's words come from the table
   Add(EdgeLoad(1, a, 2, 'G', 3.5f));
   Add(EdgeLoad(1, b, 4, 'G', 1.0f));
   s().DeleteSurfaces(a, true, false, true);
   ASSERT_EQ(Loads().size(), 1u);
   EXPECT_EQ(EdgeValue(Loads()[0], 4), 1.0f);
   ASSERT_EQ(deletionWarnings.size(), 1u);
-  EXPECT_NE(deletionWarnings[0].find("1 edge load"), std::string::npos) << deletionWarnings[0];
+  EXPECT_EQ(deletionWarnings[0].rfind("Edge loads|1 edge loads were dropped", 0), 0u) << deletionWarnings[0];
 }
 
 TEST_F(SurfaceDeletionTest, DeletingALineHandsTheEdgeLoadsOfItsSurfacesOn) {

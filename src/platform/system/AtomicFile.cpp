@@ -274,6 +274,7 @@ FileWriteResult WriteFileWhole(const std::string& path, const void* data, int64_
   r.ok = false;
   r.createFailed = out.CreateFailed();
   r.error = out.ErrorText();
+  r.code = out.Error();
   return r;
 }
 
@@ -285,6 +286,7 @@ FileWriteResult WriteDerivedFileWhole(const std::string& path, const std::string
   r.ok = false;
   r.createFailed = out.CreateFailed();
   r.error = out.ErrorText();
+  r.code = out.Error();
   return r;
 }
 

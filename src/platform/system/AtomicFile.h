@@ -45,8 +45,9 @@ class AtomicFile {
   bool Failed() const { return error_ != 0; }
   // The failure came before anything could be written (Open).
   bool CreateFailed() const { return createFailed_; }
-  // The system's words for the failure.
+  // The system's words for the failure, and its error number (0 none).
   std::string ErrorText() const;
+  int Error() const { return error_; }
   // The file that is replaced: the path with its symbolic links followed.
   const std::string& Target() const { return target_; }
 
@@ -66,6 +67,7 @@ struct FileWriteResult {
   bool ok = true;
   bool createFailed = false;  // the file could not even be begun
   std::string error;          // the system's words for the failure
+  int code = 0;               // and its error number
 };
 
 // One AtomicFile commit of the whole content.

@@ -58,24 +58,33 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 }
 
 bool SharedFile::Open(const std::string& path, FileAccess access, FileShare share,
-                      FileCreate create) {
+                      FileCreate create, bool followLinks) {
   Close();
+  lastError_ = 0;
   const bool wantsWrite = access != FileAccess::Read;
   const bool wantsRead = access != FileAccess::Write;
 
   // Locks need a readable descriptor, so a write-only opener still opens the
   // file for reading when it may; the access it asked for is what it records.
-  int flags = O_CLOEXEC | (wantsWrite ? O_RDWR : O_RDONLY);
+  // Without blocking: opening a pipe for reading would wait for a writer.
+  int flags = O_CLOEXEC | O_NONBLOCK | (wantsWrite ? O_RDWR : O_RDONLY) | (followLinks ? 0 : O_NOFOLLOW);
   if (create != FileCreate::OpenExisting) flags |= O_CREAT;
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0 && access == FileAccess::Write && errno == EACCES)
-    fd = ::open(path.c_str(), O_CLOEXEC | O_WRONLY | (flags & O_CREAT), 0644);
-  if (fd < 0) return false;
+    fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0644);
+  if (fd < 0) {
+    lastError_ = errno;
+    return false;
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    lastError_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return false;
   }
+  // A regular file never blocks; the flag goes so that reads and writes
+  // behave as on any file.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
   const bool denyWrite = share != FileShare::DenyNone;
   const bool denyRead = share == FileShare::DenyReadWrite;
@@ -96,6 +105,7 @@ bool SharedFile::Open(const std::string& path, FileAccess access, FileShare shar
     return false;
   }
   if (create == FileCreate::CreateAlways && ::ftruncate(fd, 0) != 0) {
+    lastError_ = errno;
     ::close(fd);
     return false;
   }

@@ -34,9 +34,12 @@ class SharedFile {
   SharedFile& operator=(SharedFile&& other) noexcept;
 
   // False when the file cannot be opened or another opener's share mode
-  // (or ours) forbids it.
+  // (or ours) forbids it. Only a regular file opens: a pipe, a device or a
+  // folder at the path is refused without waiting for a writer. Without
+  // followLinks a symbolic link at the path is refused too (files derived
+  // from a model's name are never reached through someone's link).
   bool Open(const std::string& path, FileAccess access, FileShare share,
-            FileCreate create = FileCreate::OpenExisting);
+            FileCreate create = FileCreate::OpenExisting, bool followLinks = true);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -48,9 +51,13 @@ class SharedFile {
   bool Sync();
 
   const std::string& Path() const { return path_; }
+  // The system's error number of the last Open that failed (0 when the
+  // clash was another opener's share mode).
+  int LastError() const { return lastError_; }
 
  private:
   int fd_ = -1;
+  int lastError_ = 0;
   std::string path_;
 };
 

@@ -1,11 +1,14 @@
 #include "platform/system/SysFiles.h"
 
+#include "platform/system/SysProcess.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -150,10 +153,62 @@ std::string CreatePrivateTempFolder(const std::string& prefix) {
   return WithSlash(name);
 }
 
+std::string CreateProcessFolder(const std::string& prefix) {
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%08X-", unsigned(::getpid()));
+  std::string name = TempFolder() + prefix + pid + "XXXXXX";
+  if (!::mkdtemp(name.data())) return {};  // mode 0700
+  return WithSlash(name);
+}
+
+void RemoveEndedProcessFolders(const std::string& prefix) {
+  const std::string folder = TempFolder();
+  std::vector<std::string> ended;
+  for (const FolderEntry& e : ListFolder(folder)) {
+    const std::string& name = e.name;
+    if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name[prefix.size() + 8] != '-')
+      continue;
+    const std::string digits = name.substr(prefix.size(), 8);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+      continue;
+    const unsigned long pid = std::strtoul(digits.c_str(), nullptr, 16);
+    if (pid == 0 || pid > 0x7FFFFFFFul || int(pid) == ProcessId() || ProcessRunning(int(pid))) continue;
+    ended.push_back(folder + name);
+  }
+  for (const std::string& path : ended) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) RemoveFolderTree(path);
+  }
+}
+
 bool RemoveFolderTree(const std::string& folder) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return !ec && !std::filesystem::exists(std::filesystem::symlink_status(folder, ec));
+}
+
+std::FILE* OpenFileForReading(const std::string& path, int& error) {
+  error = 0;
+  // Without blocking: opening a pipe for reading waits for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    error = errno;
+    ::close(fd);
+  }
+  return f;
 }
 
 int64_t FreeDiskBytes(const std::string& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,26 @@ int TempFileProcess(const std::string& fileName, const std::string& prefix);
 // with a trailing '/'; the empty string when it cannot be made.
 std::string CreatePrivateTempFolder(const std::string& prefix);
 
+// Creates a folder of the user's own (mode 0700) in the temporary folder for
+// this process's work files: prefix, the process number (8 hexadecimal
+// digits), "-" and random characters; with a trailing '/'. Empty when it
+// cannot be made. What a process that ended left in such folders goes with
+// RemoveEndedProcessFolders.
+std::string CreateProcessFolder(const std::string& prefix);
+// Removes the folders of CreateProcessFolder with that prefix whose process
+// no longer runs (only real folders of the user's own, never through a link).
+void RemoveEndedProcessFolders(const std::string& prefix);
+
 // Removes a folder with everything in it (links are removed, not followed);
 // false when something stayed.
 bool RemoveFolderTree(const std::string& folder);
+
+// Opens a file from outside (a drawing, a library, an exchange file) for
+// reading, binary, without waiting: only a regular file opens, and a pipe, a
+// device or a folder at the path is refused at once (error EINVAL, EISDIR
+// for a folder) instead of blocking the program. Null, with the system's
+// error number, when it cannot be opened.
+std::FILE* OpenFileForReading(const std::string& path, int& error);
 
 // Free bytes for an unprivileged user on the file system that holds path (or
 // its nearest existing parent); -1 when it cannot be found out.

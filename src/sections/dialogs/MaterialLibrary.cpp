@@ -12,6 +12,7 @@
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
+#include "platform/system/SysFiles.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ bool ReadMaterialLibrary(const std::string& fileName, int32_t code, TMaterialLib
   library.Code = code;
   library.Records.clear();
   const int64_t size = FileSize(fileName);
+  // Only a plain file is read: opening a pipe would wait for a writer.
+  if (!sys::FileExists(fileName)) return false;
   std::ifstream in(fileName, std::ios::binary);
   if (size < 0 || !in) return false;
   const int64_t count = size / kMaterialRecordSize;

@@ -356,6 +356,7 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
       {"supernodal forced beyond the limit", terms - 1, TFactorPath::Supernodal, false, 0, 0},
       {"profile path forced beyond the limit", terms - 1, TFactorPath::Profile, false, 0, kErrInvalidTopology},
       {"matrix on its file beyond the limit", terms - 1, TFactorPath::Supernodal, true, 0, kErrInvalidTopology},
+      // Memory is what the run lacks then, not anything of the model.
       {"supernodal factor without room", terms - 1, std::nullopt, false, noRoom, kErrOutOfMemory},
   };
   for (const Case& c : cases) {
@@ -368,6 +369,8 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
     TStatic::ForceMatrixFile = false;
     ForcedMemoryLimit = 0;
     EXPECT_EQ(r.error.Code, c.code);
+    // How much the declined path needed: more than the memory it was given.
+    if (c.code == kErrOutOfMemory) EXPECT_GT(uint64_t(r.error.Item) * 1048576u, c.memory - 1048576u);
     const TEquilibrium& eq = *r.model->Equilibrium;
     EXPECT_EQ(eq.ProfileAddressed(), c.limit >= terms);
     EXPECT_EQ(eq.ProfileSize(), terms);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/SystemErrorTexts.h"
 #include "foundation/stores/SwapFileError.h"
 #include "foundation/text/KorvError.h"
 #include "platform/system/Exception.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int32_t kStorageErrorTitle = 2608;
 constexpr int32_t kProgramErrorTitle = 2609;
+constexpr int32_t kOutOfMemoryTitle = 12717;
+constexpr int32_t kOutOfMemoryKind = 19;
 
 // The classes of the table by index, and their texts. Run-time failures the
 // program has no class of its own for stand where the standard library's
@@ -45,7 +48,7 @@ const TKindEntry kKinds[26] = {
     {&typeid(std::underflow_error), 421},  // 16
     {nullptr, 421},                        // 17 floating overflow
     {nullptr, 421},                        // 18 math error
-    {&typeid(std::bad_alloc), 414},        // 19 out of memory
+    {&typeid(std::bad_alloc), 12716},      // 19 out of memory
     {nullptr, 416},                        // 20 privilege
     {nullptr, 422},                        // 21 read-only property
     {nullptr, 423},                        // 22 write-only property
@@ -82,10 +85,16 @@ void ShowExceptionMessage(const std::string& context) {
     switch (index) {
       case 0: {
         const auto& swap = static_cast<const ESwapFileError&>(e);
-        ShowError(ProgramText(kStorageErrorTitle) + "|" + ProgramText(SwapErrorTextId(swap.Code)), 1);
+        ShowError(ProgramText(kStorageErrorTitle) + "|" + SwapErrorMessage(swap.Code, swap.Error, swap.Path), 1);
         return;
       }
-      case 1:
+      case 1: {
+        // The program's own error carries its words, a title with them or
+        // not: a failure it describes (a full disk) is no program error.
+        const std::string text = e.what();
+        ShowError(text.find('|') != std::string::npos ? text : context + "|" + text, 1);
+        return;
+      }
       case kUnknownExceptionKind: ShowError(ProgramText(kProgramErrorTitle) + "|" + e.what(), 1); return;
       case 2:
       case 3: return;
@@ -104,11 +113,17 @@ void ShowExceptionMessage(const std::string& context) {
 std::string AppExceptionText(const std::exception& e) {
   if (typeid(e) == typeid(ESwapFileError)) {
     // An unknown code gives the title alone.
-    const auto code = static_cast<const ESwapFileError&>(e).Code;
+    const auto& swap = static_cast<const ESwapFileError&>(e);
     std::string text = ProgramText(kStorageErrorTitle);
-    if (code < 7) text += "|" + ProgramText(kSwapErrorTextIds[code]);
+    if (swap.Code < 7) text += "|" + SwapErrorMessage(swap.Code, swap.Error, swap.Path);
     return text;
   }
+  // A failure the table has words for (memory ran out) is said in them, not
+  // by the library's name for it.
+  const int32_t index = ExceptionKindIndex(typeid(e));
+  if (index != 1 && index != kUnknownExceptionKind && ExceptionKindTextId(index) > 0)
+    return ProgramText(index == kOutOfMemoryKind ? kOutOfMemoryTitle : kProgramErrorTitle) + "|" +
+           ProgramText(ExceptionKindTextId(index));
   return ProgramText(kProgramErrorTitle) + "|" + e.what();
 }
 

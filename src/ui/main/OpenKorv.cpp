@@ -14,6 +14,7 @@
 #include "ui/controls/DirCombo.h"
 #include "ui/main/ModelInfo.h"
 #include "ui/main/OpenKorvFacts.h"
+#include "platform/system/SysFiles.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ void TOpenKorvDialog::SelectionChange() {
     PaintBox->Invalidate();
   }
   CloseHeld();
+  // Only a plain file is held: opening a pipe would wait for a writer.
+  if (!sys::FileExists(name)) return;
   auto f = std::make_unique<std::ifstream>(name, std::ios::binary);
   if (f->is_open()) held_ = std::move(f);
 }

@@ -56,7 +56,7 @@ bool RunBucklingDialog(TKorvDataBase& db, TSzamParamRec& params) {
   TfrmStabilitas* dialog = NewForm<TfrmStabilitas>(frmKorv, db, viewCase);
   TScopeExit freed{[dialog] { dialog->Free(); }};
   if (dialog->Cases().empty()) {
-    ShowError("Hiba|" + ProgramText(kTextNoBucklingCase));
+    ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNoBucklingCase));
     return false;
   }
   if (dialog->ShowModal() != mrOk) return false;

@@ -385,7 +385,7 @@ bool EditNonlinearStaticParams(TKorvDataBase& db, TSzamParamRec& params) {
   TScopeExit freed{[dialog] { dialog->Free(); }};
   const int32_t refusal = NonlinearDialogRefusal(db, dialog->Cases().empty());
   if (refusal != 0) {
-    ShowError("Hiba|" + ProgramText(refusal));
+    ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(refusal));
     return false;
   }
   bool ok = false;

@@ -795,7 +795,7 @@ std::optional<TVector3> TKoordObj::ApplyTypedField(int32_t field) {
 bool TKoordObj::EnterField(int32_t field) {
   if (IsLocked(field)) SetLock(field, true);
   if (!ApplyTypedField(field)) {
-    if (TaskManager) TaskManager->ShowTaskMessage("Hiba|" + ProgramText(kNoPointText));
+    if (TaskManager) TaskManager->ShowTaskMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kNoPointText));
     if (Display) Display->FocusActiveView();
     return false;
   }
@@ -877,14 +877,14 @@ void TKoordObj::SetLock(int32_t field, bool on) {
     return;
   }
   if (!Constraint.Enabled) {
-    if (TaskManager) TaskManager->ShowTaskMessage("Hiba|" + ProgramText(kNoLockText));
+    if (TaskManager) TaskManager->ShowTaskMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kNoLockText));
     return;
   }
   if (const int32_t previous = LockedField()) SetLock(previous, false);
   BuildLockConstraint(field);
   if (!Constraint.Defined) {
     // A value that does not read fixes no surface.
-    if (TaskManager) TaskManager->ShowTaskMessage("Hiba|" + ProgramText(kNoPointText));
+    if (TaskManager) TaskManager->ShowTaskMessage(ProgramText(kTextErrorTitle) + "|" + ProgramText(kNoPointText));
     return;
   }
   Locks = uint16_t(Locks | (1u << field));

@@ -55,7 +55,7 @@ class TKoordObj {
  public:
   // Field numbers.
   enum TField : int32_t { fX = 1, fY, fZ, fL, fHengR, fAlfa, fh, fGombR, fBeta, kFieldCount = 9 };
-  // "Hiba|" with these: a typed value that gives no point; a lock while the tool allows no constraint.
+  // The error title with these: a typed value that gives no point; a lock while the tool allows no constraint.
   static constexpr int32_t kNoPointText = 466, kNoLockText = 465;
   // The holder the coordinate window gives its locks.
   static constexpr uint8_t kLockHolder = 1;
@@ -129,7 +129,7 @@ class TKoordObj {
   void Redisplay();
 
   // --- typing ---
-  // Enter in field n: the point is taken, or "Hiba|" text 466 goes to the
+  // Enter in field n: the point is taken, or the error title with text 466 goes to the
   // current task and nothing changes. True when a point was taken.
   bool EnterField(int32_t field);
   // Leaving field n: the depth coordinate follows the fields, the lock is renewed.

@@ -495,6 +495,12 @@ void TModellViewDesktop::UnitsChanged() {
 bool TModellViewDesktop::DoAfterOpen() {
   try {
     RestoreLayout(GetLayoutIndex());
+  } catch (const ELayoutDamaged&) {
+    // A fault of the model file, in the engineer's words: the model is
+    // whole, only its arrangement of views is lost.
+    ShowWarning(ProgramText(kTextLayoutNotRestored) + "|" + ProgramText(kTextLayoutDamaged), 1);
+    ClearPanels();
+    Reset();
   } catch (...) {
     // The model stays open; only its arrangement of views is lost.
     ShowExceptionMessage(kTextLayoutNotRestored, ExceptionText(std::current_exception()));

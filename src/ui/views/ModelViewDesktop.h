@@ -51,6 +51,7 @@ enum TDesktopText : int32_t {
   kTextMoveSplitterStep = 4,
   kTextLayoutNotRestored = 2841,
   kTextLayoutNotStored = 2842,
+  kTextLayoutDamaged = 12727,
 };
 
 // What the desktop needs of the main window and of the windows around the

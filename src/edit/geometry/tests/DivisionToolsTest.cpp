@@ -314,7 +314,7 @@ TEST_F(DivisionToolsTest, OnlyTheLockOfTheViewsDepthHolds) {
     const bool depthLock = kind + 1 == depth;
     EXPECT_EQ(bool(k.Defined), depthLock);
     EXPECT_EQ(Boxes(), depthLock ? std::vector<std::string>{}
-                                 : std::vector<std::string>{"Hiba|" + ProgramText(TOsztoTaszk::kTextDepthLockOnly)});
+                                 : std::vector<std::string>{ProgramText(kTextErrorTitle) + "|" + ProgramText(TOsztoTaszk::kTextDepthLockOnly)});
     k.Release();
   }
   TaskManager->EndTasksFrom(kLevelTool);

@@ -115,7 +115,7 @@ TEST_F(GeomToolsTest, APointBecomesANodeByWhatLiesThere) {
   behind[std::clamp(depth, 1, 3) - 1] += 5;
   const std::vector<TCase> cases = {
       {"empty space", {9, 9, 0}, {}, false, true, -1, 6, 4, 1, ""},
-      {"a node, not accepted", {0, 0, 0}, {}, false, true, 0, 5, 4, 1, "Hiba|"},
+      {"a node, not accepted", {0, 0, 0}, {}, false, true, 0, 5, 4, 1, "Error|"},
       {"a node, accepted", {0, 0, 0}, {}, true, true, 1, 5, 4, 1, ""},
       {"a nodal support: its node", {0, 0, 0}, {GeomToolHit(7, 2, {0, 0, 0})}, true, true, 1, 5, 4, 1, ""},
       {"a line, split", onBeam, {}, false, true, -1, 6, 5, 1, ""},
@@ -225,7 +225,7 @@ TEST_F(GeomToolsTest, ClickingTwiceOnOneSpotMakesOneNodeAndSaysSo) {
   ClickAt(tool, 1, 1);
   EXPECT_EQ(Db().Nodes().Count(), 1);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "Hiba|" + ProgramText(TGeomTaszk::kTextNodeExists));
+  EXPECT_EQ(Boxes()[0], ProgramText(kTextErrorTitle) + "|" + ProgramText(TGeomTaszk::kTextNodeExists));
 }
 
 TEST_F(GeomToolsTest, SingleLinesAndChains) {
@@ -484,7 +484,7 @@ TEST_F(GeomToolsTest, TheRectangleKeepsASecondClickOnItsCornerAndRefusesPerspect
   ClickAt(tool, 3, 3);
   EXPECT_EQ(Db().Nodes().Count(), 1);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "Hiba|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
+  EXPECT_EQ(Boxes()[0], ProgramText(kTextErrorTitle) + "|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
 }
 
 // ---- the tools' cursor pens ----

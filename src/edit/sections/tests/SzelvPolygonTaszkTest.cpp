@@ -234,7 +234,7 @@ TEST_F(SzelvPolygonTools, AHoleOutsideEverySolidPartIsTakenBack) {
   EXPECT_FALSE(Live(t));
   EXPECT_EQ(Segments(), 0);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("Itt nem lehet lyuk."), std::string::npos);
+  EXPECT_NE(Boxes()[0].find("No hole can be placed here."), std::string::npos);
   EXPECT_FALSE(state.Sections.Undo().CanUndo()) << "the step was cancelled";
 }
 

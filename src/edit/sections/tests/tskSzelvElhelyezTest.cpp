@@ -256,7 +256,7 @@ TEST_F(SzelvPlacing, AHoleInTheVoidIsRolledBack) {
   EXPECT_FALSE(tool->PlaceCursor()->Blocked);
   tool->Execute();
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "Help|Itt nem lehet lyuk.");
+  EXPECT_EQ(Boxes()[0], "Help|No hole can be placed here.");
   EXPECT_FALSE(Running(tool));
   EXPECT_EQ(Segments(), segs);
   EXPECT_EQ(state.Sections.Undo().StepCount(), steps);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -371,6 +372,10 @@ TEST_F(PackedFileTest, AFailedSaveLeavesTheFileByteIdentical) {
       } catch (const ESwapFileError& e) {
         ++failures;
         EXPECT_TRUE(e.Code == sweWrite || e.Code == sweOpen) << int(e.Code);
+        // What happened and where, for the message.
+        EXPECT_EQ(e.Error, fault == sys::FileFault::WriteFails || fault == sys::FileFault::ShortWrite ? ENOSPC : EIO)
+            << "fault at " << k;
+        EXPECT_FALSE(e.Path.empty()) << "fault at " << k;
         ASSERT_EQ(ReadAll(name), before) << "fault at " << k;
         ASSERT_EQ(FilesIn(dir_), std::vector<std::string>{"library.sec"});
       }
@@ -435,6 +440,75 @@ TEST_F(PackedFileTest, ASavedFileKeepsItsModeItsLinkAndItsShareRule) {
   EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   fs::remove(Path("link.sec"));
   fs::remove(name);
+}
+
+// A store given up keeps its file as the last commit left it, also when it
+// is freed (which otherwise commits).
+TEST_F(PackedFileTest, AnAbandonedStoreLeavesItsFileAsCommitted) {
+  const std::string name = Path("results.kve");
+  WriteAll(name, Block(1, "old"));
+  {
+    TPackedFile f;
+    f.CreateOpen(name, 64, 4);
+    f.BeginUpdate();
+    f.DeleteBlock(1);
+    f.WriteBlock(2, "new", 3);
+    f.Flush();
+    f.Abandon();
+    EXPECT_TRUE(f.ReadOnly());
+  }
+  EXPECT_EQ(ReadAll(name), Block(1, "old"));
+  // Emptied and given up: the file is not taken for an empty one and stays.
+  {
+    TPackedFile f;
+    f.CreateOpen(name, 64, 4);
+    f.Clear();
+    f.Abandon();
+  }
+  EXPECT_EQ(ReadAll(name), Block(1, "old"));
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"results.kve"});
+  std::filesystem::remove(name);
+}
+
+// A file derived from a model's name is never read or written through a
+// link: one standing there reads as no file, and a commit replaces the link
+// itself, leaving what it led to as it was.
+TEST_F(PackedFileTest, ADerivedFileNeverReachesThroughALink) {
+  namespace fs = std::filesystem;
+  const std::string target = Path("victim.txt"), name = Path("m.kve");
+  WriteAll(target, Block(7, "secret"));
+  fs::create_symlink(target, name);
+  {
+    TPackedFile read;
+    read.NeverFollowLinks();
+    read.CreateOpenRead(name, 64, 4);
+    EXPECT_EQ(read.Count(), 0);
+    TPackedFile whole;
+    whole.NeverFollowLinks();
+    whole.Create();
+    whole.LoadFromFile(name);
+    EXPECT_EQ(whole.Count(), 0);
+    TPackedFile write;
+    write.NeverFollowLinks();
+    EXPECT_THROW(write.CreateOpen(name, 64, 4), ESwapFileError);
+  }
+  // Opened while it was a plain file, the link planted before the commit.
+  fs::remove(name);
+  WriteAll(name, Block(1, "old"));
+  {
+    TPackedFile f;
+    f.NeverFollowLinks();
+    f.CreateOpen(name, 64, 4);
+    f.WriteBlock(1, "new", 3);
+    fs::remove(name);
+    fs::create_symlink(target, name);
+    f.Flush();
+  }
+  EXPECT_FALSE(fs::is_symlink(name));
+  EXPECT_EQ(ReadAll(name), Block(1, "new"));
+  EXPECT_EQ(ReadAll(target), Block(7, "secret"));
+  fs::remove(name);
+  fs::remove(target);
 }
 
 TEST_F(PackedFileTest, AbsurdCountsReadNothing) {

@@ -297,7 +297,7 @@ TEST_F(ModalSeismicCasesTest, ARefusalSaysSoAndLeavesNoModalCase) {
     EXPECT_FALSE(db.LoadCases().GenerateModalSeismicCases());
     EXPECT_NE(Shown().find(row.message), std::string::npos) << Shown();
     EXPECT_NE(Shown().find(ProgramText(13503)), std::string::npos) << Shown();
-    EXPECT_EQ(Shown().rfind("Hiba|", 0), 0u) << Shown();
+    EXPECT_EQ(Shown().rfind(ProgramText(kTextErrorTitle) + "|", 0), 0u) << Shown();
     EXPECT_EQ(db.LoadCases().ModalCaseCount(), 0);
     EXPECT_EQ(db.LoadCases().Count(), 3);
     EXPECT_EQ(db.Loads().Count(), 0);

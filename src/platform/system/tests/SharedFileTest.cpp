@@ -4,6 +4,13 @@
 #include "platform/system/SharedFile.h"
 #include "platform/system/SysFiles.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using sys::FileAccess;
@@ -78,6 +85,86 @@ TEST_F(SharedFileTest, MissingFileOpensOnlyWhenAskedToCreate) {
   EXPECT_TRUE(f.Open(missing, FileAccess::ReadWrite, FileShare::DenyWrite, FileCreate::OpenOrCreate));
   f.Close();
   EXPECT_TRUE(sys::RemoveFile(missing));
+}
+
+// Someone made a pipe, or planted a link, where a file is looked for: each
+// opening says no at once instead of waiting for a writer, and a file
+// derived from a model's name is never reached through a link.
+TEST_F(SharedFileTest, PipesAndForbiddenLinksAreRefusedAtOnce) {
+  const std::string pipe = path_ + ".fifo", link = path_ + ".link";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(path_.c_str(), link.c_str()), 0);
+  const struct {
+    const char* what;
+    std::string path;
+    FileAccess access;
+    bool followLinks;
+    bool opens;
+    int error;
+    bool readable;  // an outside file to read, links followed
+  } cases[] = {
+      {"a pipe read", pipe, FileAccess::Read, true, false, EINVAL, false},
+      {"a pipe written", pipe, FileAccess::ReadWrite, true, false, EINVAL, false},
+      {"a folder", sys::TempFolder(), FileAccess::Read, true, false, EISDIR, false},
+      {"a link followed", link, FileAccess::Read, true, true, 0, true},
+      {"a link not followed", link, FileAccess::Read, false, false, ELOOP, true},
+      {"a plain file not followed", path_, FileAccess::ReadWrite, false, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SharedFile f;
+    EXPECT_EQ(f.Open(c.path, c.access, FileShare::DenyNone, FileCreate::OpenExisting, c.followLinks), c.opens)
+        << c.what;
+    EXPECT_EQ(f.LastError(), c.error) << c.what;
+    int error = -1;
+    std::FILE* read = sys::OpenFileForReading(c.path, error);
+    EXPECT_EQ(read != nullptr, c.readable) << c.what;
+    if (read) std::fclose(read);
+  }
+  int error = 0;
+  EXPECT_EQ(sys::OpenFileForReading(pipe, error), nullptr);
+  EXPECT_EQ(error, EINVAL);
+  sys::RemoveFile(pipe);
+  sys::RemoveFile(link);
+}
+
+// A copy that was killed leaves its work folder behind; the next start
+// clears what copies no longer running left, and nothing of a running one.
+TEST(SysFiles, WorkFoldersOfEndedCopiesAreRemoved) {
+  const std::string mine = sys::CreateProcessFolder("korvan-test-");
+  ASSERT_FALSE(mine.empty());
+  EXPECT_EQ(mine.rfind(sys::TempFolder() + "korvan-test-", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A process that has ended: a child reaped.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  char name[64];
+  std::snprintf(name, sizeof name, "korvan-test-%08X-abcdef", unsigned(child));
+  const std::string ended = sys::TempFolder() + name;
+  ASSERT_EQ(::mkdir(ended.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((ended + "/inner").c_str(), 0700), 0);
+  std::FILE* f = std::fopen((ended + "/inner/m.in").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("the whole model as text", f);
+  std::fclose(f);
+  // Another name, and a link in the form of an ended copy's folder.
+  const std::string other = sys::TempFolder() + "korvan-other-" + std::string(name).substr(12);
+  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+  std::snprintf(name, sizeof name, "korvan-test-%08X-linked", unsigned(child));
+  const std::string linked = sys::TempFolder() + name;
+  ASSERT_EQ(::symlink(other.c_str(), linked.c_str()), 0);
+
+  sys::RemoveEndedProcessFolders("korvan-test-");
+  EXPECT_FALSE(sys::FolderExists(ended));
+  EXPECT_TRUE(sys::FolderExists(mine));
+  EXPECT_TRUE(sys::FolderExists(other));
+  EXPECT_TRUE(sys::FolderExists(linked));
+  ::unlink(linked.c_str());
+  sys::RemoveFolderTree(other);
+  sys::RemoveFolderTree(mine);
 }
 
 TEST(SysFiles, TempNamesAreUniqueAndCarryPrefixAndExtension) {

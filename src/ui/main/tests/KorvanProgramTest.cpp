@@ -1,4 +1,4 @@
-// The program itself: it starts on a real X display with a model named on its command line, shows its window, shuts down with status 0 leaving its settings and no swap file; where no display or window system can be opened it says so and fails cleanly; where no folder takes its settings it runs on them in memory and says so once.
+// The program itself: it starts on a real X display with a model named on its command line, shows its window, shuts down with status 0 leaving its settings and no swap file; where no display or window system can be opened it says so and fails cleanly; where no folder takes its settings it runs on them in memory and says so once; a start removes the work files a killed copy's run left.
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -199,4 +203,31 @@ TEST_F(KorvanProgramTest, WhereNoFolderTakesTheSettingsItRunsOnThemInMemoryAndSa
   for (const ScratchFolder* f : {&program_, &home})
     for (const auto& e : fs::recursive_directory_iterator(f->Path()))
       EXPECT_EQ(e.path().filename().string().rfind("User_", 0), std::string::npos) << e.path();
+}
+
+// A copy that was killed during an analysis left its run's work files (the
+// whole model as text) in the private temporary folder: the next start
+// removes them, and nothing of a copy still running.
+TEST_F(KorvanProgramTest, AStartRemovesTheWorkFilesOfAKilledCopysRun) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  std::string ended, running;
+  {
+    EnvGuard tmp("TMPDIR", temp_.Path());
+    char name[64];
+    std::snprintf(name, sizeof name, "korvan-run-%08X-abcdef", unsigned(child));
+    ended = sys::TempFolder() + name;
+    std::snprintf(name, sizeof name, "korvan-run-%08X-abcdef", unsigned(::getpid()));
+    running = sys::TempFolder() + name;
+  }
+  for (const std::string& folder : {ended, running}) {
+    fs::create_directories(folder);
+    std::ofstream(folder + "/m.in") << "the whole model as text";
+  }
+  std::string said;
+  EXPECT_EQ(RunKorvan({"QT_QPA_PLATFORM=offscreen"}, {program_.File("korvan"), "--smoke-test"}, &said), 0) << said;
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running + "/m.in"));
 }

@@ -1,6 +1,8 @@
 // The program's boxes show the asked buttons in their places and answer as the user chose (Enter, a button, the corner cross), the input box returns its fields, the views pause while a box is open, and exceptions are named by their kind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -329,11 +331,17 @@ TEST_F(MessageBoxesTest, ExceptionMessagesByKind) {
       {std::make_exception_ptr(EConvertError("'x' is no number")),
        "Reading|A value is not valid: a number or a date could not be read."},
       {std::make_exception_ptr(EConvertSubError("sub")), "Program error|sub"},
-      {std::make_exception_ptr(EKorvError("The model is locked.")), "Program error|The model is locked."},
+      {std::make_exception_ptr(EKorvError("The model is locked.")), "Reading|The model is locked."},
+      {std::make_exception_ptr(EKorvError("Model file|It is cut short.")), "Model file|It is cut short."},
       {std::make_exception_ptr(std::runtime_error("plain")), "Program error|plain"},
-      {std::make_exception_ptr(std::bad_alloc()), "Reading|Not enough memory for a record store."},
+      {std::make_exception_ptr(std::bad_alloc()),
+       "Reading|The program could not get the memory this step needs. Close other programs and try again."},
       {std::make_exception_ptr(ESwapFileError(sweWrite)),
        "Storage error|A record store file could not be written completely: the disk may be full."},
+      // What happened and where, in the table's words.
+      {std::make_exception_ptr(ESwapFileError(sweWrite, ENOSPC, "/tmp/korvan-1/KV1.TMP")),
+       "Storage error|A record store file could not be written completely: the disk may be full.\r\n"
+       "/tmp/korvan-1/KV1.TMP: no space is left on the disk"},
       {std::make_exception_ptr(ESwapFileError(9)), "Storage error|Error of the record stores."},
   };
   for (const auto& c : cases) {
@@ -403,6 +411,12 @@ TEST_F(MessageBoxesTest, UnhandledExceptionsOfferExitOrContinue) {
             "Storage error|A record store file could not be written completely: the disk may be full.");
   EXPECT_EQ(AppExceptionText(ESwapFileError(9)), "Storage error");
   EXPECT_EQ(AppExceptionText(std::runtime_error("index")), "Program error|index");
+  // Memory that ran out is said in words, never by the library's name for it.
+  EXPECT_EQ(AppExceptionText(std::bad_alloc()),
+            "Not enough memory|The program could not get the memory this step needs. Close other programs and try "
+            "again.");
+  EXPECT_EQ(AppExceptionText(ESwapFileError(sweOpen, ENOSPC, "/tmp/x")),
+            "Storage error|A record store file cannot be created or opened.\r\n/tmp/x: no space is left on the disk");
 
   static int saved = 0;
   saved = 0;

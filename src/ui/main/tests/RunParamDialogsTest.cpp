@@ -268,8 +268,8 @@ TEST_F(RunParamDialogs, WithoutACaseTheBucklingAndNonlinearRunsOpenNoDialog) {
   }
   EXPECT_EQ(shown_, 0);
   ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0], "Hiba|" + ProgramText(kTextNoBucklingCase));
-  EXPECT_EQ(Boxes()[1], "Hiba|" + ProgramText(kTextNoNonlinearCase));
+  EXPECT_EQ(Boxes()[0], ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNoBucklingCase));
+  EXPECT_EQ(Boxes()[1], ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNoNonlinearCase));
   EXPECT_EQ(window_->ActivePageIndex(), 0) << "no run started";
 }
 

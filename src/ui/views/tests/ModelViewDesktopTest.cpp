@@ -385,8 +385,18 @@ TEST_F(ModelDesktop, ModelFileKeepsTwoLayoutsAndADamagedOneLosesNothingElse) {
     f.WriteBlock(304, splitters.data(), int32_t(splitters.size()));
     f.Flush();
   }
+  // A fault of the file, said as one in the engineer's words: never as an
+  // error of the program.
+  const TProgramTextsOpen texts;
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  ShowWarningProc = [](const std::string& text, int32_t) { warnings.push_back(text); };
   ASSERT_TRUE(reader->Database->Open(folder.File("three.kvs"), false));
-  EXPECT_EQ(exceptionTexts, std::vector<int32_t>{kTextLayoutNotRestored});
+  ShowWarningProc = [](const std::string&, int32_t) {};
+  EXPECT_TRUE(exceptionTexts.empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], ProgramText(kTextLayoutNotRestored) + "|" + ProgramText(kTextLayoutDamaged));
+  EXPECT_NE(warnings[0].find("views stored in the model file is damaged"), std::string::npos) << warnings[0];
   EXPECT_EQ(reader->ViewCount(), 1);
   EXPECT_EQ(reader->Database->NodeCount(), nodes);
   EXPECT_EQ(reader->GetStoredViewCount(1), 3);
