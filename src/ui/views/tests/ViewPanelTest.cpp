@@ -234,16 +234,23 @@ TEST_F(ViewPanel, EnsurePointVisibleMovesTheWindowOnlyForAPointOutside) {
   EXPECT_NEAR(p.WinRight - p.WinLeft, 40, 1e-9);
 }
 
-TEST_F(ViewPanel, ProjectionChangeRaisesTheModelsNoticeOnlyAfterTheFirstPaint) {
+// Turning, panning or zooming a view is no change of the model: before and
+// after the first paint it marks the view's pictures stale and the model
+// neither modified nor its results stale.
+TEST_F(ViewPanel, ProjectionChangeMarksThePicturesNotTheModel) {
   int notices = 0;
   db.OnChanged = [&](TKorvDataBase*) { ++notices; };
-  view->FirstPaint = true;
-  view->ProjectorChanged(view->Projector(), pcRotation);
+  db.ClearChanges({ckModified});
+  for (const bool firstPaint : {true, false}) {
+    view->FirstPaint = firstPaint;
+    view->Validate({vcDepthSort, vcPositions});
+    view->ProjectorChanged(view->Projector(), pcRotation);
+    EXPECT_TRUE(view->Invalid.Has(vcDepthSort)) << firstPaint;
+    EXPECT_TRUE(view->Invalid.Has(vcPositions)) << firstPaint;
+    view->ProjectorChanged(view->Projector(), pcWindowPos);
+  }
   EXPECT_EQ(notices, 0);
-  EXPECT_TRUE(view->Invalid.Has(vcDepthSort));
-  view->FirstPaint = false;
-  view->ProjectorChanged(view->Projector(), pcWindowPos);
-  EXPECT_GT(notices, 0);
+  EXPECT_FALSE(db.PendingChanges.Has(ckModified));
   db.OnChanged = nullptr;
 }
 
