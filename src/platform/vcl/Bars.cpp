@@ -7,6 +7,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RasterTarget.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
 #include <QProgressBar>
@@ -327,8 +328,12 @@ void TToolBar::ArrangeButtons() {
     if (!b || !b->Visible()) continue;
     bool sep = b->Style() == TToolButtonStyle::tbsSeparator || b->Style() == TToolButtonStyle::tbsDivider;
     int w = sep ? 8 : b->Style() == TToolButtonStyle::tbsDropDown ? buttonWidth_ + 12 : buttonWidth_;
-    if (showCaptions_ && !sep) w = std::max(w, b->Widget()->sizeHint().width());
+    if (!b->AutoSize() && !sep)
+      w = b->Width();
+    else if (showCaptions_ && !sep)
+      w = std::max(w, b->Widget()->sizeHint().width());
     b->SetBounds(x, 2, w, buttonHeight_);
+    if (!b->AutoSize()) b->UpdateLook();
     x += w;
   }
   --alignDisabled_;
@@ -358,7 +363,14 @@ void TToolButton::UpdateLook() {
   bool captions = bar && bar->ShowCaptions();
   w->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
   if (w->icon().isNull()) w->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  w->setText(QString::fromStdString(StripHotkey(caption_)));
+  QString text = QString::fromStdString(StripHotkey(caption_));
+  w->setText(text);
+  if (!autoSize_ && !text.isEmpty()) {
+    // The room the caption has is the width less what the button adds to it.
+    const QFontMetrics metrics(w->font());
+    const int margins = w->sizeHint().width() - metrics.horizontalAdvance(text);
+    w->setText(metrics.elidedText(text, Qt::ElideRight, std::max(0, width_ - margins)));
+  }
   bool sep = style_ == TToolButtonStyle::tbsSeparator || style_ == TToolButtonStyle::tbsDivider;
   w->setEnabled(enabled_ && !sep);
   if (sep) w->setText(QString());
@@ -390,6 +402,12 @@ void TToolButton::SetDown(bool v) {
     for (auto it = me; it != list.end() && clear(it); ++it) {}
     for (auto it = me; it != list.begin() && clear(it - 1); --it) {}
   }
+}
+
+void TToolButton::SetAutoSize(bool v) {
+  autoSize_ = v;
+  UpdateLook();
+  if (auto* bar = dynamic_cast<TToolBar*>(parent_)) bar->ArrangeButtons();
 }
 
 void TToolButton::SetImageIndex(int i) {

@@ -181,8 +181,14 @@ class TToolButton : public TControl {
   void Click() override;
   void ActionChanged() override;
   void UpdateLook();
+  // On a tool bar that shows captions a button is as wide as its caption;
+  // without AutoSize it keeps its own width, and a caption too long for it
+  // ends in an ellipsis, so that the buttons after it keep their places.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
 
  private:
+  bool autoSize_ = true;
   TToolButtonStyle style_ = TToolButtonStyle::tbsButton;
   bool down_ = false;
   int imageIndex_ = -1;

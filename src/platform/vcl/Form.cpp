@@ -45,6 +45,23 @@ class TFormWidget : public TBridged<QWidget> {
     edge(1, QPalette::Light, QPalette::Dark);
   }
 };
+// A window of its own opens whole inside the screen's work area, its frame
+// included, wherever the code that shows it placed it; one larger than the
+// area keeps its top left corner inside. The frame is known only once the
+// window is on the screen (none before, or without a window manager).
+void KeepInWorkArea(TForm& f, QWidget* w) {
+  if (f.Parent() || f.WindowState() != TWindowState::wsNormal) return;
+  const TRect area = Screen->WorkAreaRect();
+  const QRect inner = w->geometry(), outer = w->frameGeometry();
+  const int left = inner.left() - outer.left(), top = inner.top() - outer.top();
+  const int right = outer.right() - inner.right(), bottom = outer.bottom() - inner.bottom();
+  int x = std::min(f.Left(), area.Right - right - f.Width());
+  int y = std::min(f.Top(), area.Bottom - bottom - f.Height());
+  x = std::max(x, area.Left + left);
+  y = std::max(y, area.Top + top);
+  if (x != f.Left() || y != f.Top()) f.SetBounds(x, y, f.Width(), f.Height());
+}
+
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -132,6 +149,7 @@ void TForm::SetVisible(bool v) {
       shownOnce_ = true;
       PlaceOnScreen();
     }
+    KeepInWorkArea(*this, widget_);
     switch (windowState_) {
       case TWindowState::wsMaximized: widget_->showMaximized(); break;
       case TWindowState::wsMinimized: widget_->showMinimized(); break;
@@ -142,6 +160,8 @@ void TForm::SetVisible(bool v) {
     // the active one: its controls count as focused through it.
     if (!parent_) Screen->SetActiveForm(this);
     DoShow();
+    // The form's own show handler may have placed it anew.
+    KeepInWorkArea(*this, widget_);
     // The active control (else the first in tab order) takes the focus and
     // hears OnEnter.
     TWinControl* first = activeControl_;

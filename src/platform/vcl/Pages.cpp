@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +22,7 @@ QTabWidget* TW(QWidget* w) { return static_cast<QTabWidget*>(w); }
 class TPageWidget : public TBridged<QTabWidget> {
  public:
   using TBridged<QTabWidget>::TBridged;
+  using QTabWidget::initStyleOption;
   using QTabWidget::setTabBar;
 };
 }  // namespace
@@ -202,6 +204,17 @@ TRect TPageControl::TabRect(int i) const {
   QTabBar* bar = TW(widget_)->tabBar();
   if (i < 0 || i >= bar->count() || !bar->isTabVisible(i)) return TRect{};
   QRect r = bar->tabRect(i).translated(bar->mapTo(widget_, QPoint(0, 0)));
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+TRect TPageControl::DisplayRect() const {
+  // From the style, as the widget lays its pages out: a hidden control has
+  // not laid them out yet.
+  auto* w = static_cast<TPageWidget*>(widget_);
+  QStyleOptionTabWidgetFrame opt;
+  w->initStyleOption(&opt);
+  opt.rect = QRect(0, 0, width_, height_);
+  const QRect r = w->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, w);
   return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 

@@ -57,6 +57,8 @@ class TPageControl : public TWinControl {
   TDrawTabEvent OnDrawTab;
   // Tab i's rectangle in client coordinates; empty for a hidden tab.
   TRect TabRect(int i) const;
+  // Where the pages lie, in client coordinates, at the control's present size.
+  TRect DisplayRect() const;
   // Paints the tabs again.
   void InvalidateTabs();
 

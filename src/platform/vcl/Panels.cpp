@@ -447,6 +447,8 @@ void TScrollBox::SetVerticalOnly(bool v) {
   area->setHorizontalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
+int TScrollBox::FrameWidth() const { return static_cast<QScrollArea*>(widget_)->frameWidth(); }
+
 void TScrollBox::ScrollInView(TControl* c) {
   if (c && c->Widget()) static_cast<QScrollArea*>(widget_)->ensureWidgetVisible(c->Widget());
 }

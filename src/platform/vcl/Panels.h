@@ -163,4 +163,6 @@ class TScrollBox : public TWinControl {
   void ScrollInView(TControl* c);
   // A column that scrolls only up and down: no frame, no horizontal bar.
   void SetVerticalOnly(bool v);
+  // The frame's width on each side of the scrolled area.
+  int FrameWidth() const;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/MainWindow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -28,6 +29,7 @@
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
@@ -253,6 +255,7 @@ constexpr const char* kPageDisplayActions[kMainPageCount - kFirstResultPage] = {
 // The symbols item's own picture.
 constexpr int32_t kPopupSymbolsImage = 32;
 constexpr const char* kFileTools[] = {"acUj", "acBetolt", "acMent", "acUndo", "acRedo", "acRedraw", "acInfo"};
+constexpr int32_t kUndoButtonWidth = 170;
 
 // The undo history's step that names the window's own layout steps.
 constexpr int32_t kTextSplitStep = 3;
@@ -523,6 +526,8 @@ void TfrmKorv::CreateControls() {
   PageControl1->Font().Style |= 1;
   PageControl1->Font().Changed();
   for (TTabSheet* t : Tabs) ApplyDialogFont(t);
+  // The bars follow the panel's width once it has taken the window's.
+  pnlfelso->OnResize = [this](TObject*) { LayoutBars(); };
   LayoutBars();
 }
 
@@ -538,15 +543,27 @@ void TfrmKorv::LayoutIconPanel() {
 
 void TfrmKorv::LayoutBars() {
   const int32_t toolHeight = ToolFile->ButtonHeight() + 4;
-  const int32_t pageHeight = ToolFile->ButtonHeight() + 34;
-  pnlfelso->SetHeight(toolHeight + pageHeight + 3);
   ToolFile->SetBounds(0, 0, pnlfelso->Width(), toolHeight);
-  PageControl1->SetBounds(0, toolHeight, pnlfelso->Width(), pageHeight + 1);
+  PageControl1->SetBounds(0, toolHeight, pnlfelso->Width(), PageControl1->Height());
+  // Every page shows its row of tools whole: the pages are as tall as the
+  // tallest row, with room for the scroll bar below a result page's row when
+  // the window is narrower than the row.
+  const TRect pages = PageControl1->DisplayRect();
+  int32_t row = ToolFile->ButtonHeight() + 4;
+  if (ResultPages)
+    for (const TResultPagePanel& p : ResultPages->Pages) {
+      const int32_t frame = 2 * p.Scroller->FrameWidth();
+      int32_t height = p.Panel->Height() + frame;
+      if (p.Panel->Width() + frame > pages.Width()) height += VerticalScrollBarWidth();
+      row = std::max(row, height);
+    }
+  const int32_t pageHeight = PageControl1->Height() - pages.Height() + row;
+  pnlfelso->SetHeight(toolHeight + pageHeight + 2);
+  PageControl1->SetBounds(0, toolHeight, pnlfelso->Width(), pageHeight);
 }
 
 void TfrmKorv::Resize() {
   TfrmDefault::Resize();
-  if (pnlfelso) LayoutBars();
   if (sb1 && sb1->PanelCount() > 0) sb1->Panels(0)->SetWidth(sb1->Width());
   if (ProgressBar) ProgressBar->SetBounds(3, 4, std::max(0, sb1->Width() - 6), std::max(0, sb1->Height() - 6));
 }
@@ -648,6 +665,10 @@ void TfrmKorv::BuildPageTools() {
     b->SetAction(Action(name));
     const std::string action = name;
     if (action != "acUndo" && action != "acRedo") continue;
+    // Undo and redo name their step: they keep one width, so that a longer
+    // name never moves the buttons after them under the pointer.
+    b->SetWidth(kUndoButtonWidth);
+    b->SetAutoSize(false);
     // The arrow beside undo (redo) lists the steps it would walk.
     const bool redo = action == "acRedo";
     auto* list = new TToolButton(this);
@@ -890,6 +911,7 @@ void TfrmKorv::ApplyTexts() {
   ToolFile->ArrangeButtons();
   for (TToolBar* bar : PageTools) bar->ArrangeButtons();
   for (int32_t k = 0; k < kResultPageKindCount; ++k) ResultPages->Layout(k);
+  LayoutBars();
 }
 
 void TfrmKorv::HookFileCommands() {

@@ -17,8 +17,9 @@
 
 // Placement number of the window in the settings.
 constexpr int32_t kCalcWindowFormNumber = 13;
-// Heights without and with the details.
-constexpr int32_t kCalcWindowShortHeight = 149, kCalcWindowTallHeight = 426;
+// Client heights without the details (under the buttons) and with them
+// (under the message list).
+constexpr int32_t kCalcWindowShortHeight = 117, kCalcWindowTallHeight = 396;
 
 class TfrmSzamitas : public TfrmDefault {
  public:

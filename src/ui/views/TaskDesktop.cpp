@@ -366,6 +366,9 @@ void TTaskDesktop::ClearPanels() {
 
 void TTaskDesktop::AddPanel(TTaskPanel* panel) {
   if (!panel || IndexOf(panel) != 0) return;
+  // Under the windows that float over the views (the coordinate window),
+  // which a view made for a new or opened model would cover.
+  panel->SendToBack();
   panels_.push_back(panel);
   NotifyLayoutChanged();
 }
@@ -393,6 +396,7 @@ void TTaskDesktop::AddSplitter(bool vertical, int32_t parentSplitter, float posi
   s->Position = position;
   s->Start = start;
   s->Length = length;
+  s->SendToBack();
   splitters_.push_back(s);
   s->Place();
   NotifyLayoutChanged();

@@ -1,4 +1,4 @@
-// Forms: modal loops answered by the test responder, closing with a query, key preview, Esc and Enter for the cancel and default buttons, focus events, alignment.
+// Forms: modal loops answered by the test responder, closing with a query, key preview, Esc and Enter for the cancel and default buttons, focus events, alignment, and windows opening inside the screen's work area.
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+
+#include <string>
 
 namespace {
 // A dialog with an edit, an OK (default) and a Cancel button.
@@ -40,6 +42,55 @@ struct Dialog : TForm {
   TButton* cancel;
 };
 }  // namespace
+
+// Wherever the code that shows a window places it (beside a point near the
+// screen's edge, above a palette), it opens whole on the screen.
+TEST(Form, WindowsOpenInsideTheWorkArea) {
+  const TRect area = Screen->WorkAreaRect();
+  struct TCase {
+    const char* Where;
+    int Left, Top;
+  };
+  const TCase cases[] = {
+      {"above the screen", 40, area.Top - 55},
+      {"left of it", area.Left - 300, 40},
+      {"past its right edge", area.Right - 100, 40},
+      {"past its bottom", 40, area.Bottom - 30},
+      {"past a corner", area.Right + 500, area.Bottom + 500},
+  };
+  for (const bool modal : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Where) + (modal ? ", modal" : ""));
+      Dialog d(nullptr);
+      d.SetBounds(c.Left, c.Top, 300, 120);
+      TRect shown{};
+      TTestResponder r;
+      r.OnShowModal = [&](TForm& f) {
+        shown = f.BoundsRect();
+        return mrOk;
+      };
+      if (modal) {
+        d.ShowModal();
+      } else {
+        d.Show();
+        shown = d.BoundsRect();
+      }
+      EXPECT_GE(shown.Left, area.Left);
+      EXPECT_GE(shown.Top, area.Top);
+      EXPECT_LE(shown.Right, area.Right);
+      EXPECT_LE(shown.Bottom, area.Bottom);
+      EXPECT_EQ(shown.Width(), 300) << "the size is kept";
+    }
+  // One larger than the area keeps its top left corner inside, at the
+  // area's corner but for its frame.
+  Dialog big(nullptr);
+  big.SetBounds(area.Left - 20, area.Top - 20, area.Width() + 100, area.Height() + 100);
+  big.Show();
+  EXPECT_GE(big.Left(), area.Left);
+  EXPECT_GE(big.Top(), area.Top);
+  EXPECT_LT(big.Left(), area.Left + 40);
+  EXPECT_LT(big.Top(), area.Top + 40);
+}
 
 TEST(Form, EscAndEnterReachTheCancelAndDefaultButtons) {
   struct Case {

@@ -1,5 +1,5 @@
-// The calculation window: the run's counts and bars show in its labels, the
-// main window is hidden while it is up, the stop button and the close box
+// The calculation window: the run's counts and bars show in its labels, its
+// details show whole or not at all, the main window is hidden while it is up, the stop button and the close box
 // ask before a stop, and a whole run ends in the finished state, closed
 // with OK.
 #include <gtest/gtest.h>
@@ -96,11 +96,15 @@ TEST_F(CalcWindowTest, CountsShowInTheLabelsAndTheMainWindowComesBack) {
     w->SetPhase(2);
     EXPECT_EQ(f->lbMessage->Caption(), ProgramText(1180) + "...");
     w->EndPhase();
-    // The details open and close the window's lower part.
+    // The details open and close the window's lower part: shown whole, or
+    // nothing of them.
     f->btnLe->Click();
     EXPECT_EQ(f->Height(), kCalcWindowTallHeight);
+    EXPECT_LE(f->ListBox1->Top() + f->ListBox1->Height(), f->ClientHeight()) << "the details are cut off";
     f->btnFel->Click();
     EXPECT_EQ(f->Height(), kCalcWindowShortHeight);
+    EXPECT_LE(f->btnLe->Top() + f->btnLe->Height(), f->ClientHeight());
+    EXPECT_GE(f->Panel1->Top(), f->ClientHeight()) << "a strip of the details shows";
     f->btnLe->Click();
   }
   // The details were shown when the window went: the settings keep it.

@@ -1,8 +1,9 @@
 // The coordinate window in the main window, as an engineer uses it: it stands at the lower right of
 // the views; with a tool that allows constraints, L locked by Alt+L and X typed with Enter gives
 // the point on the sphere, and a value too large for it is refused with text 466 and moves nothing;
-// Delete edits a field instead of deleting; the window menu hides and shows it; the model keeps its origin, kind and place over a save and
-// a reopen. On the X display its pictures in both polar modes with a lock are kept beside the build.
+// Delete edits a field instead of deleting; the window menu hides and shows it; after File, New it stays
+// in front of the new model's view, and x typed in the view goes to it; the model keeps its origin, kind and
+// place over a save and a reopen. On the X display its pictures in both polar modes with a lock are kept beside the build.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,13 @@
 #include "ui/main/KoordBinding.h"
 #include "ui/main/Preferences.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/main/frmNew.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/tasks/tskKorv.h"
+#include "edit/geometry/frmVonal.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 #include "ui/views/TaskObj.h"
@@ -134,6 +138,51 @@ TEST_F(KoordWindowUse, LockLThenTypeX) {
   window_->mnAblakokClick(window_);
   entry->Execute();
   EXPECT_TRUE(k->Visible());
+}
+
+// A new model's view must not cover the window: the points of a first frame
+// are typed into it.
+TEST_F(KoordWindowUse, AfterFileNewItStaysInFrontAndTakesWhatIsTyped) {
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) { return dynamic_cast<TfrmUjModell*>(&f) ? int(mrOk) : int(mrCancel); };
+  window_->Action("acUj")->Execute();
+  Application->ProcessMessages();
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  // What the pointer finds in the middle of the window: the window or one of its fields.
+  auto inFront = [k] {
+    const TPoint middle = k->ClientToScreen(Point(k->Width() / 2, k->Height() / 2));
+    for (TControl* c = ControlAtScreenPoint(middle); c; c = c->Parent())
+      if (c == k) return true;
+    return false;
+  };
+  EXPECT_TRUE(k->Visible());
+  EXPECT_TRUE(inFront()) << "the new model's view covers the window";
+  TAction* entry = window_->Action("acAblKoord");
+  for (const bool shown : {false, true}) {
+    window_->mnAblakokClick(window_);
+    EXPECT_NE(entry->Checked(), shown);
+    entry->Execute();
+    EXPECT_EQ(k->Visible(), shown);
+  }
+  EXPECT_TRUE(inFront()) << "shown again from the window menu";
+
+  // The line tool: x typed in the view goes to the X field, and two typed points make a line.
+  ASSERT_TRUE(StartLineTool(TFrmVonal::kLineImage));
+  TViewPanel* view = window_->Desktop->ActiveView();
+  k->Koord().SetXYZAbsolute(true);
+  for (const int x : {0, 4}) {
+    view->SetFocus();
+    SendText(view, "x");
+    EXPECT_TRUE(k->edX->Focused()) << "x in the view";
+    Type(k->edX, std::to_string(x));
+    Type(k->edY, "0");
+    Type(k->edZ, "0");
+    SendKey(k->edZ, VK_RETURN);
+  }
+  EXPECT_EQ(window_->Desktop->Database->LineCount(), 1);
+  TaskManager->EndTasksFrom(kLevelTool);
+  for (const std::string& box : koordBoxes) ADD_FAILURE() << box;
 }
 
 TEST_F(KoordWindowUse, TheModelKeepsTheWindowsState) {

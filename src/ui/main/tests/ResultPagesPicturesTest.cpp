@@ -1,7 +1,9 @@
 // The static and vibration pages of a frame with a slab after their runs,
 // on an X display: each page with its case list open, and with its list of
-// components open, written beside the build as pictures for a person to
-// look at; the test checks that each list shows more than its background.
+// components open, and each of the five result pages with its row of tools
+// in a window of 1280 x 800, written beside the build as pictures for a
+// person to look at; the test checks that each list shows more than its
+// background and that each row of tools shows whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/tests/ResultComboProbe.h"
+#include "ui/main/tests/ResultPageRows.h"
 #include "ui/main/tests/SlabFrameWindow.h"
 
 namespace {
@@ -76,4 +79,19 @@ TEST_F(ResultPagesPicturesChild, TheStaticAndVibrationPagesWithTheirLists) {
   Run("acRezgesI");
   Picture("cmbRezgEset", "vibration-modes");
   Picture("cmbRezgKomp", "vibration-components");
+}
+
+TEST_F(ResultPagesPicturesChild, EveryPageWithItsRowOfToolsAt1280x800) {
+  window_->SetBounds(0, 0, 1280, 800);
+  ASSERT_TRUE(WaitUntilShown(window_));
+  Run("acStatikaI");
+  Run("acRezgesI");
+  const char* names[kResultPageKindCount] = {"static", "vibration", "buckling", "rc-design", "steel-design"};
+  for (int32_t kind = 0; kind < kResultPageKindCount; ++kind) {
+    ShowPage(kFirstResultPage + kind);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    const std::string name = std::string("tools-") + names[kind];
+    EXPECT_TRUE(GrabToPng(window_, ResultPagePicture(name))) << name;
+    EXPECT_EQ(ResultRowCut(*window_, kind), "") << name;
+  }
 }

@@ -1,4 +1,5 @@
-// The result pages inside the main window: their controls follow a view
+// The result pages inside the main window: each shows its row of tools whole
+// at the window sizes engineers work at; their controls follow a view
 // changed from elsewhere and a change of units, a closed list hands the
 // keyboard back to the view, and the page actions left to later tools stay
 // disabled while the run actions follow the run rule.
@@ -10,6 +11,7 @@
 #include "platform/vcl/Pages.h"
 #include "ui/main/ResultPages.h"
 #include "ui/main/tests/ResultComboProbe.h"
+#include "ui/main/tests/ResultPageRows.h"
 #include "ui/main/tests/SlabFrameWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 
@@ -21,6 +23,17 @@ class ResultPagesWindow : public SlabFrameWindow {
 };
 
 }  // namespace
+
+TEST_F(ResultPagesWindow, EveryPageShowsItsRowOfToolsWhole) {
+  for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1600, 990}}) {
+    window_->SetBounds(0, 0, width, height);
+    for (int32_t kind = 0; kind < kResultPageKindCount; ++kind) {
+      ShowPage(kFirstResultPage + kind);
+      Application->ProcessMessages();
+      EXPECT_EQ(ResultRowCut(*window_, kind), "") << width << " x " << height << ", page " << kind;
+    }
+  }
+}
 
 TEST_F(ResultPagesWindow, TheControlsFollowTheActiveViewChangedFromElsewhere) {
   Run("acStatikaI");

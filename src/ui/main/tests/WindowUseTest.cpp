@@ -60,6 +60,7 @@
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewSwitches.h"
@@ -673,3 +674,26 @@ void SamplesOpen(TfrmKorv* window_, bool pictures) {
 
 TEST_F(WindowUseTest, TheSampleModelsOpenFramedAndWithoutAWord) { SamplesOpen(window_, false); }
 TEST_F(WindowUseChild, TheSampleModelsOpenFramedAndWithoutAWord) { SamplesOpen(window_, true); }
+
+// The undo button names its step but keeps its width, so that Redraw after
+// it stays where the pointer found it.
+TEST_F(WindowUseTest, RedrawKeepsItsPlaceWhateverStepUndoNames) {
+  TToolButton* undo = nullptr;
+  TToolButton* redraw = nullptr;
+  for (int i = 0; i < window_->ToolFile->ButtonCount(); ++i) {
+    TToolButton* b = window_->ToolFile->Buttons(i);
+    if (b->Action() == window_->Action("acUndo")) undo = b;
+    if (b->Action() == window_->Action("acRedraw")) redraw = b;
+  }
+  ASSERT_TRUE(undo && redraw);
+  window_->UpdateAllActions();
+  const int32_t undoWidth = undo->Width(), redrawLeft = redraw->Left();
+  window_->Desktop->SaveUndoStep("a node placed where the engineer typed it", TDataBaseUndo::kAllGroups);
+  Db().Nodes().AddNode({1, 2, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  Application->ProcessMessages();
+  ASSERT_NE(window_->Action("acUndo")->Caption().find("a node placed"), std::string::npos);
+  EXPECT_EQ(undo->Width(), undoWidth);
+  EXPECT_EQ(redraw->Left(), redrawLeft) << "Redraw moved from under the pointer";
+}
