@@ -30,11 +30,13 @@ function(korvan_use_test_pch target)
   endif()
 endfunction()
 
-# Every test program fails when it ends before its run has finished.
+# The main of every test program: it fails a run that ends before it has
+# finished or that skips a test under ./test, stops a test that stalls, and
+# runs the tests that are children of other tests only when asked.
 if(NOT KORVAN_FUZZ)
-  add_library(korvan_test_exit_guard OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestExitGuard.cpp)
-  target_link_libraries(korvan_test_exit_guard PRIVATE GTest::gtest)
-  target_compile_options(korvan_test_exit_guard PRIVATE -fPIC ${KORVAN_TEST_OPT})
+  add_library(korvan_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp)
+  target_link_libraries(korvan_test_main PRIVATE GTest::gtest)
+  target_compile_options(korvan_test_main PRIVATE -fPIC ${KORVAN_TEST_OPT})
 endif()
 
 option(KORVAN_STD_PCH "Libraries share a precompiled header of the standard library" ON)
@@ -108,7 +110,7 @@ function(korvan_folder name)
   if(test_sources AND NOT KORVAN_FUZZ)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE korvan_${name} ${KF_TEST_DEPS}
-                          GTest::gtest GTest::gtest_main GTest::gmock korvan_test_exit_guard)
+                          GTest::gtest GTest::gmock korvan_test_main)
     target_compile_definitions(${name}_tests PRIVATE
       KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")

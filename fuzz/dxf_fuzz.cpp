@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(code >= 0 && code <= 10 && code != 6);
     std::string text;
     r.GetErrorText(text);
-    Check(code == 0 ? text.empty() : text.rfind("Hiba|", 0) == 0);
+    // A refusal always says why (its wording comes from the text tables).
+    Check(code == 0 ? text.empty() : !text.empty());
     if (code == 0) {
       CheckRead(r);
       TDXFFileRec rec;

@@ -56,7 +56,8 @@ void BeamSectionsWithoutLoads(std::vector<TBeamPoint>& work, double L) {
 void BeamPointLoadEffect(std::vector<TBeamPoint>& work, const std::array<double, 6>& load, double a, double L,
                          const TBeamBed& bed) {
   if (!(L > 0)) return;
-  const auto [Fx, Fy, Fz, Mx, My, Mz] = load;
+  // Plain names, not a structured binding: the lambda below captures them.
+  const double Fx = load[0], Fy = load[1], Fz = load[2], Mx = load[3], My = load[4], Mz = load[5];
   ForInner(work, [&](TBeamPoint& p) {
     const double x = p.x;
     const bool before = x <= a;

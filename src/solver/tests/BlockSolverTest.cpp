@@ -172,13 +172,13 @@ TEST_P(ProfileSolver, MatchesADenseFactorisationInMemoryAndInBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProfileSolver,
-                         ::testing::Values(Size{1, 1, 1, "avx512f"}, Size{2, 2, 2, "avx512f"},
-                                           Size{9, 3, 3, "avx512f"}, Size{40, 1, 4, "avx512f"},
-                                           Size{60, 60, 5, "avx512f"}, Size{150, 12, 6, "avx512f"},
-                                           Size{300, 45, 7, "avx512f"}, Size{257, 130, 8, "avx512f"},
-                                           Size{500, 9, 9, "avx512f"}, Size{300, 45, 7, "avx2"},
-                                           Size{257, 130, 8, "avx2"}, Size{300, 45, 7, "sse2"},
-                                           Size{257, 130, 8, "sse2"}, Size{60, 60, 5, "sse2"}));
+                         ::testing::ValuesIn(test::OnThisProcessor<Size>(
+                             {Size{1, 1, 1, "avx512f"}, Size{2, 2, 2, "avx512f"}, Size{9, 3, 3, "avx512f"},
+                              Size{40, 1, 4, "avx512f"}, Size{60, 60, 5, "avx512f"}, Size{150, 12, 6, "avx512f"},
+                              Size{300, 45, 7, "avx512f"}, Size{257, 130, 8, "avx512f"}, Size{500, 9, 9, "avx512f"},
+                              Size{300, 45, 7, "avx2"}, Size{257, 130, 8, "avx2"}, Size{300, 45, 7, "sse2"},
+                              Size{257, 130, 8, "sse2"}, Size{60, 60, 5, "sse2"}},
+                             [](const Size& s) { return s.unit; })));
 
 TEST(ProfileSolverPivots, CountsNegativePivots) {
   test::RecordingModel model;

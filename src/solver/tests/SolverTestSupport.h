@@ -15,6 +15,7 @@
 #include "solver/Equilibrium.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
+#include "solver/ProfileKernel.h"
 #include "platform/system/SysProcess.h"
 
 namespace solver::test {
@@ -145,6 +146,17 @@ class TempDir {
   static inline int counter_ = 0;
   std::filesystem::path path_, saved_;
 };
+
+// The cases whose vector unit this processor has: a kernel it lacks cannot
+// be tested here, so its cases are not listed (rather than skipped).
+template <typename Case, typename Unit>
+std::vector<Case> OnThisProcessor(std::vector<Case> cases, Unit unitOf) {
+  std::vector<Case> here;
+  for (const Case& c : cases)
+    if (SelectKernel(unitOf(c))) here.push_back(c);
+  SelectKernel("");
+  return here;
+}
 
 inline std::string ReadFixture(const std::string& name) {
   std::ifstream in(std::string(KORVAN_TEST_DATA) + "/" + name, std::ios::binary);

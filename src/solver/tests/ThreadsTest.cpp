@@ -218,7 +218,9 @@ TEST_P(Threads, ResultsAreBitIdenticalForAnyNumberOfThreads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, Threads, ::testing::Values("avx512f", "avx2", "sse2"));
+INSTANTIATE_TEST_SUITE_P(Units, Threads,
+                         ::testing::ValuesIn(test::OnThisProcessor<const char*>({"avx512f", "avx2", "sse2"},
+                                                                                 [](const char* u) { return u; })));
 
 TEST(ThreadsStop, AStopRequestEndsAThreadedFactorisationWithTheColumnsInOrder) {
   const Grid g = MakeGrid(30, 3, 3);

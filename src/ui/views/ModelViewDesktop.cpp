@@ -260,11 +260,6 @@ void TModellViewDesktop::BeforeMoveSplitter(int32_t index) {
   SaveUndoStep(ProgramText(kTextMoveSplitterStep), kLayoutStepMask);
 }
 
-void TModellViewDesktop::NotifyLayoutChanged() {
-  TKorvTaskDesktop::NotifyLayoutChanged();
-  if (!NotPainted && Database) Database->Changed({ckModified});
-}
-
 TViewPanel* TModellViewDesktop::AddViewFromRecord(const TViewStateRec& r, int32_t splitIndex, float left, float top,
                                                   float width, float height) {
   TViewPanel* p = TViewPanel::CreateFromRecord(Owner() ? Owner() : this, this, r, splitIndex, left, top, width, height,
@@ -296,10 +291,7 @@ void TModellViewDesktop::CreateSplitPanel(TTaskPanel* source, float left, float 
 }
 
 void TModellViewDesktop::FitAllViews() {
-  // Framing is no change of the model.
-  const bool modified = Database && Database->PendingChanges.Has(ckModified);
   ForEachView([](TViewPanel& v) { v.ZoomAll(); });
-  if (Database && !modified) Database->PendingChanges.Exclude(ckModified);
 }
 
 // ---- views --------------------------------------------------------------------------------

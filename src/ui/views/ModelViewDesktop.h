@@ -109,7 +109,6 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void CreateContents() override;
   void BeforeClosePanel(int32_t index) override;
   void BeforeMoveSplitter(int32_t index) override;
-  void NotifyLayoutChanged() override;
   void CreateFirstPanel() override;
   void CreateSplitPanel(TTaskPanel* source, float left, float top, float width, float height) override;
 

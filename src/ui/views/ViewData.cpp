@@ -29,8 +29,6 @@ TRefreshResultPageProc RefreshResultPageProc = nullptr;
 TBindResultObjectsProc BindResultObjectsProc = nullptr;
 
 namespace {
-// View states are saved with the model: changing one modifies the model.
-constexpr int kViewStateChange = 19;
 
 // The entries of a result set of an analysis kind, and its numbering.
 int32_t EntryCount(const TResultSets* sets, uint8_t kind) {
@@ -518,7 +516,6 @@ void TViewData::ChooseDrawingKind() {
 }
 
 void TViewData::SetRenderMode(uint8_t mode) {
-  if (mode != RenderMode && DataBase) DataBase->Changed({kViewStateChange});
   RenderMode = mode;
   const TGLOptionSet kept = TGLOptionSet(GLOptions() & ~(opglDepthTest | opglMaterialColors | opglLight));
   const TGLOptionSet plain = TGLOptionSet(kept | opglDepthTest | opglMaterialColors);
@@ -595,7 +592,6 @@ void TViewData::SavePageState() {
   r.DeformedMode = DeformedMode;
   r.Component = Component;
   if (RefreshResultPageProc) RefreshResultPageProc(this);
-  if (DataBase) DataBase->Changed({kViewStateChange});
 }
 
 // ---- layers ------------------------------------------------------------------------

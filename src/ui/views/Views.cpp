@@ -48,9 +48,6 @@ constexpr std::array<TPageRecord, 5> kDefaultPages = {{
 
 const TViewChangeSet kNewPanelInvalid = {0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38};
 
-// View states are saved with the model: changing one modifies the model.
-constexpr int kViewStateChange = 19;
-
 // Load kind of a support displacement.
 constexpr uint8_t kSupportDisplacementLoad = 30;
 
@@ -226,12 +223,10 @@ bool TViewPanel::InfoPanelVisible() { return InfoPanel && InfoPanel->Visible(); 
 
 void TViewPanel::InfoPanelClosed() {
   SetSwitch(swInfoPanel, 0);
-  if (DataBase) DataBase->Changed({kViewStateChange});
 }
 
 void TViewPanel::LegendClosed() {
   SetSwitch(swLegend, 0);
-  if (DataBase) DataBase->Changed({kViewStateChange});
 }
 
 void TViewPanel::SetLegendVisible(bool on) {
@@ -1155,9 +1150,6 @@ void TViewPanel::ProjectorChanged(TProjector* projector, TProjChangedParamSet ch
   if (changed & (pcWindowPos | pcViewport)) Invalidate({vcWindowIndex});
   if (changed & pcWindowSize) Invalidate({vcPositions, vcWindowIndex});
   if (changed & (pcRotation | pcProjection)) Invalidate({vcPositions, vcWindowIndex, vcDepthSort});
-  // Moving about with the mouse's own functions (the middle-button pan, the
-  // wheel) changes nothing of the model.
-  if (!FirstPaint && DataBase && ActiveAutoFunctions() == 0) DataBase->Changed({kViewStateChange});
 }
 
 // ---- result pages ----

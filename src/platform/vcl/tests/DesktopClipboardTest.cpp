@@ -86,7 +86,7 @@ TEST(DesktopClipboard, CopiesLeaveTheProcessAndPastesComeFromOtherPrograms) {
   if (std::getenv(kRole)) GTEST_SKIP() << "running as a child";
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) GTEST_SKIP() << "no X display can be made here";
   std::vector<std::string> args = XvfbRunArgs("-screen 0 640x480x24");
-  args.insert(args.end(), {Self(), "--gtest_filter=DesktopClipboardOwner.*", "--gtest_brief=1"});
+  args.insert(args.end(), {Self(), "--gtest_filter=DesktopClipboardOwnerChild.*", "--gtest_brief=1"});
   pid_t pid = Spawn(args,
                     {"QT_QPA_PLATFORM=xcb", std::string(kRole) + "=owner"}, {"QT_QPA_PLATFORM", "DISPLAY"});
   ASSERT_GT(pid, 0);
@@ -98,7 +98,7 @@ TEST(DesktopClipboard, CopiesLeaveTheProcessAndPastesComeFromOtherPrograms) {
 
 // This program on the X display: copies, lets the other program read, then
 // reads what the other copied.
-TEST(DesktopClipboardOwner, CopiesAndReads) {
+TEST(DesktopClipboardOwnerChild, CopiesAndReads) {
   if (!Role("owner")) GTEST_SKIP() << "only on the X display";
   EnsureApplication();
   ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
@@ -113,7 +113,7 @@ TEST(DesktopClipboardOwner, CopiesAndReads) {
   ASSERT_TRUE(picture.save(&buffer, "PNG"));
   ASSERT_TRUE(sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), std::vector<uint8_t>(png.begin(), png.end())));
   ASSERT_TRUE(sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), {1, 2, 3}));
-  pid_t other = Spawn({Self(), "--gtest_filter=DesktopClipboardOther.*", "--gtest_brief=1"},
+  pid_t other = Spawn({Self(), "--gtest_filter=DesktopClipboardOtherChild.*", "--gtest_brief=1"},
                       {std::string(kRole) + "=other"}, {kRole});
   ASSERT_GT(other, 0);
   std::string text;
@@ -128,7 +128,7 @@ TEST(DesktopClipboardOwner, CopiesAndReads) {
 }
 
 // The other program: a plain toolkit program that reads and copies text.
-TEST(DesktopClipboardOther, ReadsAndCopies) {
+TEST(DesktopClipboardOtherChild, ReadsAndCopies) {
   if (!Role("other")) GTEST_SKIP() << "only as the other program";
   EnsureApplication();
   QClipboard* cb = QGuiApplication::clipboard();

@@ -63,7 +63,7 @@ TEST(GridDesktopClipboardChild, Grid) {
   int otherCode = -1;
   std::thread other([&] {
     otherCode = sys::RunProgram({std::string(KORVAN_BIN_DIR) + "/ui_controls_tests",
-                                 "--gtest_filter=GridClipboardOtherProgram.*", "--gtest_brief=1"});
+                                 "--gtest_filter=GridClipboardOtherChild.*", "--gtest_brief=1"});
     ended = true;
   });
   std::string text;
@@ -90,7 +90,7 @@ TEST(GridDesktopClipboardChild, Grid) {
 
 // The other program: reads what the grid copied and copies two lines of
 // text ended by LF alone, as this desktop's programs write them.
-TEST(GridClipboardOtherProgram, ReadsTheTableAndCopiesText) {
+TEST(GridClipboardOtherChild, ReadsTheTableAndCopiesText) {
   if (!OnVirtualDisplay()) GTEST_SKIP() << "only as the other program";
   EnsureApplication();
   std::string text;

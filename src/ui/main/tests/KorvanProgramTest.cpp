@@ -169,7 +169,8 @@ TEST_F(KorvanProgramTest, AnUnattendedRunOfAModelChangedOnOpeningEndsWithoutSavi
 TEST_F(KorvanProgramTest, WhereNoFolderTakesTheSettingsItRunsOnThemInMemoryAndSaysSoOnce) {
   ScratchFolder home;
   // Folders the program may read but not write: by their mode, and for the
-  // superuser, whom modes do not stop, by running the program as nobody.
+  // superuser, whom modes do not stop, by running the program without the
+  // rights that pass over them.
   fs::permissions(temp_.Path(), fs::perms::all | fs::perms::sticky_bit);
   for (const ScratchFolder* f : {&program_, &home}) {
     fs::permissions(f->Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -179,12 +180,12 @@ TEST_F(KorvanProgramTest, WhereNoFolderTakesTheSettingsItRunsOnThemInMemoryAndSa
   std::vector<std::string> runner;
   if (!modesBind) {
     if (sys::RunProgram({"sh", "-c", "command -v setpriv >/dev/null"}) != 0)
-      GTEST_SKIP() << "running as the superuser, and setpriv (util-linux) is not there to run the program as nobody";
+      GTEST_SKIP() << "running as the superuser, and setpriv (util-linux) is not there to run the program with less";
     fs::remove(program_.File("probe"));
-    runner = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    std::vector<std::string> reach = runner;
-    reach.insert(reach.end(), {"test", "-x", program_.File("korvan")});
-    if (sys::RunProgram(reach) != 0) GTEST_SKIP() << "nobody cannot reach " << program_.Path();
+    // Still the owner of the folders, whose modes now hold (running it as
+    // another user would not even reach them inside the private temporary
+    // folder).
+    runner = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-dac_override,-dac_read_search"};
   }
 
   std::string said;

@@ -8,7 +8,9 @@
 // Copy puts the view on the clipboard also as a standard image; the grid
 // shows under the model when it is switched on; in the preferences a click on
 // a colour picture chooses it and Escape on an open list closes only the list;
-// moving about with the mouse leaves the model unchanged; the status bar's
+// moving about with the mouse leaves the model unchanged, and so do resizing
+// the window, the page tabs, a perspective turned by the rotate button and
+// Redraw, so that File, New asks nothing; the status bar's
 // hint goes when the pointer leaves its button; the sample models beside the
 // program open framed and without a word.
 #include "ui/main/MainWindow.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <thread>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -43,6 +47,9 @@
 #include "ui/main/IconPanel.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/frInfo.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/frmNew.h"
+#include "ui/main/frmNezet.h"
 #include "ui/main/frmPref.h"
 #include "ui/controls/KorvPageCtrl.h"
 #include "platform/vcl/Dialogs.h"
@@ -54,6 +61,7 @@
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
@@ -553,6 +561,56 @@ TEST_F(WindowUseTest, MovingAboutWithTheMouseLeavesTheModelUnchanged) {
   // Closing asks nothing.
   window_->UpdateAllActions();
   EXPECT_FALSE(window_->Action("acMent")->Enabled());
+}
+
+// Only a change of the model asks for a save: what an engineer does first
+// with a new model (the window made larger, a look at every page, the view
+// turned in perspective, Redraw) changes nothing, and the next File, New
+// asks nothing.
+TEST_F(WindowUseTest, LookingAroundANewModelAsksNoSave) {
+  TTestResponder r;
+  int asked = 0;
+  r.OnShowModal = [&asked](TForm& f) {
+    if (dynamic_cast<TfrmUjModell*>(&f)) return int(mrOk);
+    if (dynamic_cast<TfrmMentes*>(&f)) ++asked;
+    return int(mrCancel);
+  };
+  window_->Action("acUj")->Execute();
+  auto untouched = [this](const char* after) {
+    Application->ProcessMessages();
+    window_->UpdateAllActions();
+    EXPECT_FALSE(Db().PendingChanges.Has(ckModified)) << after;
+    EXPECT_FALSE(window_->Action("acMent")->Enabled()) << after;
+  };
+  untouched("a new model");
+  window_->SetBounds(0, 0, 1280, 800);
+  untouched("the window resized");
+  for (int32_t page = 0; page < window_->PageControl1->PageCount(); ++page) ShowPage(page);
+  ShowPage(0);
+  untouched("the tabs");
+  // The view palette's perspective, then the view turned by the mouse.
+  window_->UpdateAllActions();
+  window_->FrmNezet->acPersp->Execute();
+  untouched("perspective");
+  TViewPanel* v = window_->Desktop->ActiveView();
+  const TMatrix3 facing = v->Projector()->Rotation;
+  v->Buttons[pbKind5]->Click();
+  for (const auto& [x, y, shift] : {std::tuple{200, 150, TShiftState(0)}, std::tuple{260, 180, TShiftState(ssLeft)}}) {
+    const TPoint screen = v->ClientToScreen(Point(x, y));
+    SetCursorPos(screen);
+    SetLastMessageCursorPos(screen);
+    TaskManager->MouseMove(v, shift, x, y);
+    if (shift == 0) TaskManager->MouseDown(v, TMouseButton::mbLeft, ssLeft, x, y);
+  }
+  TaskManager->MouseUp(v, TMouseButton::mbLeft, 0, 260, 180);
+  TaskManager->CancelCurrent();
+  EXPECT_NE(v->Projector()->Rotation, facing) << "the view did not turn";
+  untouched("the view turned");
+  window_->Action("acRedraw")->Execute();
+  untouched("redraw");
+  window_->Action("acUj")->Execute();
+  EXPECT_EQ(asked, 0) << "File, New asked to save";
+  EXPECT_TRUE(r.ShownOf("MessageBox").empty());
 }
 
 // The real pointer on the X display: the status bar shows the hint of the

@@ -1,4 +1,12 @@
-// Guards every test program's run, linked into each of them:
+// The main of every test program, which guards its run:
+// - Tests that run in a process of their own, started by another test of
+//   the program (suites named ...Child: on a virtual display, as a second
+//   program, as a copy that exits), and the writers of fuzz seeds (suites
+//   named ...Seeds, run when asked for) run only when a filter names them:
+//   under any other filter (none, or one that only leaves tests out), the
+//   program leaves them out instead of skipping them.
+// - With KORVAN_TEST_NO_SKIP set (./test sets it), a test that skips fails
+//   the program: a skip is not a pass. Each skip is listed with its reason.
 // - A program that ends before GoogleTest has finished its run (code under
 //   test calling exit on some path) would end with code 0 and pass in ctest
 //   with its remaining tests never run: such an end now fails with a message.
@@ -18,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -100,14 +110,52 @@ void Watch(long limit) {
   }
 }
 
-const bool installed = [] {
-  testing::AddGlobalTestEnvironment(new TExitGuard);
-  std::atexit(FailUnfinishedRun);
-  if (const long limit = StallLimitSeconds(); limit > 0) {
-    testing::UnitTest::GetInstance()->listeners().Append(new TStallWatch);
-    std::thread(Watch, limit).detach();
+// The skipped tests with their reasons.
+class TSkipList : public testing::EmptyTestEventListener {
+ public:
+  void OnTestPartResult(const testing::TestPartResult& r) override {
+    if (r.skipped()) reasons_ = r.message();
   }
-  return true;
-}();
+  void OnTestEnd(const testing::TestInfo& info) override {
+    if (info.result()->Skipped())
+      skipped_.push_back(std::string(info.test_suite_name()) + "." + info.name() + ": " + reasons_);
+    reasons_.clear();
+  }
+  std::vector<std::string> skipped_;
+
+ private:
+  std::string reasons_;
+};
+
+// The filter with the children and seed writers left out, unless its
+// positive part names them.
+std::string LeaveOutUnnamedChildren(const std::string& filter) {
+  const size_t dash = filter.find('-');
+  const std::string positive = filter.substr(0, dash);
+  if (positive.find("Child") != std::string::npos || positive.find("Seeds") != std::string::npos) return filter;
+  return filter + (dash == std::string::npos ? "-" : ":") + "*Child.*:*Child/*:*Seeds.*";
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  GTEST_FLAG_SET(filter, LeaveOutUnnamedChildren(GTEST_FLAG_GET(filter)));
+  testing::AddGlobalTestEnvironment(new TExitGuard);
+  std::atexit(FailUnfinishedRun);
+  testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  if (const long limit = StallLimitSeconds(); limit > 0) {
+    listeners.Append(new TStallWatch);
+    std::thread(Watch, limit).detach();
+  }
+  auto* skips = new TSkipList;
+  listeners.Append(skips);
+  const int result = RUN_ALL_TESTS();
+  const char* noSkip = std::getenv("KORVAN_TEST_NO_SKIP");
+  if (result == 0 && noSkip && *noSkip && !skips->skipped_.empty()) {
+    std::fprintf(stderr, "%zu test(s) skipped, which fails this run (KORVAN_TEST_NO_SKIP):\n", skips->skipped_.size());
+    for (const std::string& s : skips->skipped_) std::fprintf(stderr, "  %s\n", s.c_str());
+    return 1;
+  }
+  return result;
+}
