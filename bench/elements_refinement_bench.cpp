@@ -2,7 +2,7 @@
 // 1e6 quadrilaterals, halving 1e5 selected quadrilaterals and refining them
 // to half their side beside Gmsh's uniform refinement of the same mesh
 // (where libgmsh is linked), and the
-// rigid bodies rebuilt from 1e3, 1e4 and 1e5 selected plain lines.
+// rigid bodies rebuilt from 1e5 selected plain lines.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -156,6 +156,6 @@ void BM_RigidBodiesFromLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_RigidBodiesFromLines)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RigidBodiesFromLines)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

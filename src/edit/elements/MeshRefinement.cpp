@@ -735,18 +735,6 @@ TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
   TDBFeluletObj& surfaces = db.Surfaces();
   db.Nodes().SelectAll(false);
   TRefinementRun run(db, TVariant::Halving, 0.5);
-  // The stores take what the run adds at most in one step each: a node and
-  // two pieces per edge, a centre, four inner edges and four pieces per
-  // element.
-  int64_t elements = 0, edges = 0;
-  for (int64_t s = 1; s <= run.SurfaceCount(); ++s)
-    if (surfaces.Flags().HasFlag(s, kFlagsSelected)) {
-      ++elements;
-      edges += TDBFeluletObj::CornersOf(surfaces.Surface(s));
-    }
-  db.Nodes().Reserve(db.Nodes().Count() + edges + elements);
-  db.Lines().Reserve(db.Lines().Count() + 2 * edges + 4 * elements);
-  surfaces.Reserve(surfaces.Count() + 4 * elements);
   for (int64_t s = 1; s <= run.SurfaceCount(); ++s) {
     if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
     const TSurfaceRec r = surfaces.Surface(s);

@@ -241,16 +241,6 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   return Count();
 }
 
-void TDBCspObj::Reserve(int64_t count) {
-  const int64_t n = Count();
-  if (count <= n) return;
-  TSwapFile::Reserve(count);
-  attrs_.Reserve(count);
-  flags_.Reserve(count);
-  if (!Stale(lineChain_, n)) lineChain_.IndexStore().Reserve(count);
-  if (!Stale(surfaceChain_, n)) surfaceChain_.IndexStore().Reserve(count);
-}
-
 int64_t TDBCspObj::DeleteNodalLoads(int64_t d, int32_t loadCase) { return owner_->Loads().DeleteNodalLoads(d, loadCase); }
 
 int64_t TDBCspObj::DeleteNodalMasses(int64_t d) { return owner_->Masses().DeleteNodalMasses(d); }

@@ -118,8 +118,6 @@ class TDBCspObj : public TCspKoordObj {
   // --- Editing ---
   // The new node's index.
   int64_t AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner, int32_t rigidBody);
-  // Room for count nodes in every store a new node appends to.
-  void Reserve(int64_t count);
   // Node d, or every selected node when d = 0, with every table renumbered.
   void DeleteNodes(int64_t d);
   int64_t DeleteNodalLoads(int64_t d, int32_t loadCase);

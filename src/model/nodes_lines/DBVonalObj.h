@@ -265,9 +265,6 @@ class TDBVonalObj : public TVonalObj {
   // are up to date stay so. Its index.
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
-  // Room for count lines in every store a new line appends to, so that a
-  // tool adding many lines has them copied to fresh memory once.
-  void Reserve(int64_t count);
 
   // --- Dividing and reversing ---
   // The pieces take the line's element, with its end connections at the

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -45,18 +44,6 @@ int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshL
   }
   owner_->Changed(TDBChangeSet{ckLineElements, ckNodeTopology, ckMemberLines, ckJointLookup} | kModelChanged);
   return n;
-}
-
-void TDBVonalObj::Reserve(int64_t count) {
-  const int64_t n = Count();
-  if (count <= n) return;
-  TSwapFile::Reserve(count);
-  for (TSwapFile* store : std::initializer_list<TSwapFile*>{&flags_, &flags2_, &attrs_, &fpAttrs_, &rcParams_,
-                                                            &archRefs_, &beamDesignIdx_, &bedNumbers_, &joints_})
-    store->Reserve(count);
-  // Only the indexes that are up to date grow with the lines.
-  for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
-    if (chain->Count() == n) chain->IndexStore().Reserve(count);
 }
 
 // --- Changing and copying line properties ---

@@ -107,8 +107,6 @@ class TDBFeluletObj : public TSwapFile {
   // Appends surface r, numbered and counted, with the node and line
   // indexes kept valid when they are; its index.
   int64_t AddSurface(const TSurfaceRec& r);
-  // Room for count surfaces in every store a new surface appends to.
-  void Reserve(int64_t count);
   // Stores r over surface i; false when nothing changed.
   bool SetSurface(int64_t i, const TSurfaceRec& r);
   // Element properties, domain, flags and reinforcement of source to target.

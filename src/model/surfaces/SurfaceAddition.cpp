@@ -14,16 +14,6 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
-void TDBFeluletObj::Reserve(int64_t count) {
-  const int64_t n = Count();
-  if (count <= n) return;
-  TSwapFile::Reserve(count);
-  flags_.Reserve(count);
-  params_.Reserve(count);
-  distribution_.Reserve(count);
-  if (foundationNumbers_.Count() == n) foundationNumbers_.Reserve(count);
-}
-
 int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
   TKorvDataBase& db = *database_;
   TSurfaceRec r = rec;
