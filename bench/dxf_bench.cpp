@@ -1,7 +1,8 @@
 // Reading a 50 MB drawing (about a million lines, arcs, circles, points and
 // bulged light-weight polylines, made by the fixture script) into the
 // wireframe and the geometry list, without and with the merge of coincident
-// points; and an outside reader (ezdxf) on the same file in the same run.
+// points, and drawings of 0.5 and 5 MB made the same way to show how the
+// time grows; and an outside reader (ezdxf) on the 50 MB file in the same run.
 // Counters: the items read, and the peak memory of the process over the
 // file's size (the goal is under 10).
 #include <benchmark/benchmark.h>
@@ -17,15 +18,19 @@
 
 namespace {
 
+// A drawing of about tenths / 10 MB, made once.
+std::string Drawing(int64_t tenths) {
+  const std::string n = sys::TempFolder() + "korvan-bench-" + std::to_string(tenths) + "-tenths-mb.dxf";
+  if (sys::FileSize(n) < tenths * 100000) {
+    const std::string cmd = std::string("/usr/bin/python3 ") + KORVAN_DXF_SCRIPT + " --big " + n + " " +
+                            std::to_string(double(tenths) / 10) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "dxf_bench: the fixture script failed\n");
+  }
+  return n;
+}
+
 const std::string& BigDrawing() {
-  static const std::string name = [] {
-    const std::string n = sys::TempFolder() + "korvan-bench-50mb.dxf";
-    if (sys::FileSize(n) < 50000000) {
-      const std::string cmd = std::string("/usr/bin/python3 ") + KORVAN_DXF_SCRIPT + " --big " + n + " 50 >/dev/null";
-      if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "dxf_bench: the fixture script failed\n");
-    }
-    return n;
-  }();
+  static const std::string name = Drawing(500);
   return name;
 }
 
@@ -38,8 +43,9 @@ double PeakMemory() {
   return 0;
 }
 
+// Arguments: merge or not, and the drawing's size in tenths of a megabyte.
 void DXFRead(benchmark::State& state) {
-  const std::string& name = BigDrawing();
+  const std::string name = state.range(1) == 500 ? BigDrawing() : Drawing(state.range(1));
   const bool merge = state.range(0) != 0;
   int64_t points = 0, lines = 0, items = 0;
   for (auto _ : state) {
@@ -56,7 +62,7 @@ void DXFRead(benchmark::State& state) {
   state.counters["items"] = double(items);
   state.counters["peak/file"] = PeakMemory() / size;
 }
-BENCHMARK(DXFRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DXFRead)->ArgsProduct({{0, 1}, {5, 50, 500}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void EzdxfRead(benchmark::State& state) {
   const std::string cmd = "/usr/bin/python3 -c \"import ezdxf; ezdxf.readfile('" + BigDrawing() + "')\"";

@@ -7,6 +7,7 @@
 
 #include "exchange/import/ParallelStableSort.h"
 #include "foundation/settings/LengthFactors.h"
+#include "foundation/stores/LargeArray.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
@@ -1200,108 +1201,184 @@ void TDXFImportObj::Translate(const TVector3& v) {
   geometry_->TransformAll([&v](TVector3& p) { p = Add(p, v); });
 }
 
+namespace {
+
+// A point's x in whole tolerances, so that most comparisons of the merge's
+// order are decided without reading the points: cells three or more apart
+// hold x values more than a tolerance apart, in the cells' order. kNoCell
+// (no positive finite tolerance, or x not a number) always asks the points.
+constexpr int32_t kNoCell = INT32_MIN;
+
+struct TCellIndex {
+  int32_t cell;
+  int32_t index;
+};
+
+int32_t XCell(double x, double tol) {
+  if (!(tol > 0) || !std::isfinite(tol) || std::isnan(x)) return kNoCell;
+  const double c = std::floor(x / tol);
+  // Clamped cells stay at the ends of the order, which is all the test needs.
+  if (!(c > double(INT32_MIN + 1))) return INT32_MIN + 1;
+  if (!(c < double(INT32_MAX))) return INT32_MAX;
+  return int32_t(c);
+}
+
+// -1 when a lies more than a tolerance below b in x, 1 when above, 0 when the
+// cells cannot tell.
+int CellOrder(int32_t a, int32_t b) {
+  if (a == kNoCell || b == kNoCell) return 0;
+  const int64_t d = int64_t(b) - int64_t(a);
+  return d >= 3 ? -1 : d <= -3 ? 1 : 0;
+}
+
+}  // namespace
+
 void TDXFImportObj::MergeWireframe() {
   const int64_t n = points_.Count();
   if (n == 0) return;
   const double tol = tolerance_;
   // The points where they lie when the store is in memory, else a copy.
-  std::vector<TVector3> copy;
+  TLargeVector<TVector3> copy;
   if (!points_.InMemory()) {
     copy.resize(size_t(n));
     for (int64_t i = 1; i <= n; ++i) points_.GetCoord(i, copy[size_t(i - 1)]);
   }
   const TVector3* pts = copy.empty() ? &points_.Coord(1) : copy.data();
   if (OnProgress) OnProgress(kTextSorting);
-  std::vector<int32_t> order(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) order[size_t(i)] = int32_t(i);
+  TLargeVector<TCellIndex> order(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) order[size_t(i)] = {XCell(pts[size_t(i)].x, tol), int32_t(i)};
   // Coordinates within the tolerance count as equal. That order is not
-  // transitive, so only a merge sort, which never leaves its ranges, may use it.
-  auto less = [pts, tol](int32_t a, int32_t b) {
-    const TVector3& p = pts[size_t(a)];
-    const TVector3& q = pts[size_t(b)];
+  // transitive, so only a merge sort, which never leaves its ranges, may use
+  // it; the cells answer each comparison as the coordinates would.
+  auto less = [pts, tol](const TCellIndex& a, const TCellIndex& b) {
+    if (const int o = CellOrder(a.cell, b.cell)) return o < 0;
+    const TVector3& p = pts[size_t(a.index)];
+    const TVector3& q = pts[size_t(b.index)];
     if (std::fabs(p.x - q.x) > tol) return p.x < q.x;
     if (std::fabs(p.y - q.y) > tol) return p.y < q.y;
     if (std::fabs(p.z - q.z) > tol) return p.z < q.z;
     return false;
   };
-  // The points lie in no useful order: the merges ask for those they compare
-  // next ahead of time.
-  ParallelStableSort(order, less, 0, [pts](int32_t a) { __builtin_prefetch(&pts[size_t(a)]); });
+  ParallelStableSort(order, less, 0);
   if (OnProgress) OnProgress(kTextMerging);
-  std::vector<int32_t> root(static_cast<size_t>(n), -1);
+  TLargeVector<int32_t> root(static_cast<size_t>(n), -1);
   std::vector<std::pair<int32_t, TVector3>> average;  // a run's first point and the run's mean
   bool any = false;
   for (size_t i = 0; i < order.size();) {
-    const int32_t r = order[i];
-    const TVector3 R = pts[size_t(r)];
-    TVector3 sum = R;
+    const TCellIndex r = order[i];
     size_t j = i + 1;
+    // A point whose next one lies cells away starts and ends its run alone.
+    if (j < order.size() && CellOrder(r.cell, order[j].cell) != 0) {
+      i = j;
+      continue;
+    }
+    const TVector3 R = pts[size_t(r.index)];
+    TVector3 sum = R;
     for (; j < order.size(); ++j) {
-      if (j + 16 < order.size()) __builtin_prefetch(&pts[size_t(order[j + 16])]);
-      const TVector3& q = pts[size_t(order[j])];
+      if (CellOrder(r.cell, order[j].cell) != 0) break;
+      const TVector3& q = pts[size_t(order[j].index)];
       if (std::fabs(q.x - R.x) > tol || std::fabs(q.y - R.y) > tol || std::fabs(q.z - R.z) > tol) break;
-      root[size_t(order[j])] = r;
+      root[size_t(order[j].index)] = r.index;
       sum = Add(sum, q);
     }
     if (j - i > 1) {
       any = true;
-      average.push_back({r, Mul(sum, 1.0 / double(j - i))});
+      average.push_back({r.index, Mul(sum, 1.0 / double(j - i))});
     }
     i = j;
   }
-  order = std::vector<int32_t>();
+  order = TLargeVector<TCellIndex>();
   if (OnProgress) OnProgress(kTextRenumbering);
+  // Merged points take their run's number; then every line runs from its
+  // lower end to its higher one. Lines are written only where they change.
+  TLargeVector<int32_t> number;
   if (any) {
-    std::vector<int32_t> number(static_cast<size_t>(n), 0);
+    number.assign(static_cast<size_t>(n), 0);
     int32_t next = 0;
     for (int64_t i = 0; i < n; ++i)
       if (root[size_t(i)] < 0) number[size_t(i)] = ++next;
     for (int64_t i = 0; i < n; ++i)
       if (root[size_t(i)] >= 0) number[size_t(i)] = number[size_t(root[size_t(i)])];
     for (const auto& [r, p] : average) points_.SetCoord(r + 1, p);
-    for (int64_t k = 1; k <= lines_.Count(); ++k) {
-      TLineNodeRec l;
-      lines_.GetLine(k, l);
-      if (l.N1 >= 1 && l.N1 <= n) l.N1 = number[size_t(l.N1 - 1)];
-      if (l.N2 >= 1 && l.N2 <= n) l.N2 = number[size_t(l.N2 - 1)];
-      lines_.PutLine(k, l);
-    }
     points_.DeleteWhere(nullptr, [&root](int64_t i, void*, void*) { return root[size_t(i - 1)] >= 0; });
   }
-  root = std::vector<int32_t>();
-  if (OnProgress) OnProgress(kTextRepeatedLines);
+  root = TLargeVector<int32_t>();
   const int64_t m = lines_.Count();
-  std::vector<TLineNodeRec> ls(static_cast<size_t>(m));
+  int64_t highest = 0;
   for (int64_t k = 1; k <= m; ++k) {
     TLineNodeRec l;
     lines_.GetLine(k, l);
+    const TLineNodeRec old = l;
+    if (any) {
+      if (l.N1 >= 1 && l.N1 <= n) l.N1 = number[size_t(l.N1 - 1)];
+      if (l.N2 >= 1 && l.N2 <= n) l.N2 = number[size_t(l.N2 - 1)];
+    }
     if (l.N1 > l.N2) std::swap(l.N1, l.N2);
-    ls[size_t(k - 1)] = l;
-    lines_.PutLine(k, l);
+    if (l.N1 != old.N1 || l.N2 != old.N2) lines_.PutLine(k, l);
+    if (l.N1 >= 1 && l.N2 <= n) highest = std::max<int64_t>(highest, l.N2);
   }
-  std::vector<int32_t> lo(static_cast<size_t>(m));
-  for (int64_t k = 0; k < m; ++k) lo[size_t(k)] = int32_t(k);
-  // A total order: every sort ends in the same sequence.
-  ParallelStableSort(
-      lo,
-      [&ls](int32_t a, int32_t b) {
-        const TLineNodeRec& p = ls[size_t(a)];
-        const TLineNodeRec& q = ls[size_t(b)];
-        if (p.N1 != q.N1) return p.N1 < q.N1;
-        if (p.N2 != q.N2) return p.N2 < q.N2;
-        return a < b;
-      },
-      0, [&ls](int32_t a) { __builtin_prefetch(&ls[size_t(a)]); });
-  std::vector<uint8_t> gone(static_cast<size_t>(m), 0);
+  number = TLargeVector<int32_t>();
+  if (OnProgress) OnProgress(kTextRepeatedLines);
+  // A line whose ends are equal goes, and of the lines with the same ends
+  // only the lowest index stays: what walking them sorted by first end,
+  // second end and index gives. The lines are taken by first end in index
+  // order, and each group marks the second ends it has met.
+  TLargeVector<uint8_t> gone(static_cast<size_t>(m), 0);
   bool drop = false;
-  const TLineNodeRec* kept = nullptr;
-  for (int32_t k : lo) {
-    const TLineNodeRec& l = ls[size_t(k)];
-    if (l.N1 == l.N2 || (kept && kept->N1 == l.N1 && kept->N2 == l.N2)) {
-      gone[size_t(k)] = 1;
-      drop = true;
-    } else {
-      kept = &l;
+  auto mark = [&gone, &drop](int32_t k) {
+    gone[size_t(k)] = 1;
+    drop = true;
+  };
+  if (m > 0) {
+    // Lines with an end outside the points (only in a damaged drawing) are
+    // sorted apart, as they were; the rest are grouped by first end.
+    auto inside = [highest](const TLineNodeRec& l) { return l.N1 >= 1 && l.N2 <= highest; };
+    TLargeVector<int32_t> start(size_t(highest) + 2, 0);
+    std::vector<std::pair<TLineNodeRec, int32_t>> odd;
+    for (int64_t k = 1; k <= m; ++k) {
+      TLineNodeRec l;
+      lines_.GetLine(k, l);
+      if (inside(l)) ++start[size_t(l.N1)];
+      else odd.push_back({l, int32_t(k - 1)});
+    }
+    for (size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    // Filled from the last line back, so that each group keeps index order
+    // and start[g] ends as where group g begins.
+    TLargeVector<int32_t> byFirst(size_t(start.back()));
+    for (int64_t k = m; k >= 1; --k) {
+      TLineNodeRec l;
+      lines_.GetLine(k, l);
+      if (inside(l)) byFirst[size_t(--start[size_t(l.N1)])] = int32_t(k - 1);
+    }
+    // The second ends met in the current group, cleared after it.
+    TLargeVector<uint8_t> met(size_t(highest) + 1, 0);
+    for (size_t g = 1; g + 1 < start.size(); ++g) {
+      const int32_t* first = byFirst.data() + start[g];
+      const int32_t* last = byFirst.data() + start[g + 1];
+      for (const int32_t* k = first; k != last; ++k) {
+        TLineNodeRec l;
+        lines_.GetLine(*k + 1, l);
+        if (l.N1 == l.N2 || met[size_t(l.N2)]) mark(*k);
+        else met[size_t(l.N2)] = 1;
+      }
+      for (const int32_t* k = first; k != last; ++k) {
+        TLineNodeRec l;
+        lines_.GetLine(*k + 1, l);
+        met[size_t(l.N2)] = 0;
+      }
+    }
+    std::sort(odd.begin(), odd.end(), [](const auto& a, const auto& b) {
+      if (a.first.N1 != b.first.N1) return a.first.N1 < b.first.N1;
+      if (a.first.N2 != b.first.N2) return a.first.N2 < b.first.N2;
+      return a.second < b.second;
+    });
+    const TLineNodeRec* kept = nullptr;
+    for (const auto& [l, k] : odd) {
+      if (l.N1 == l.N2 || (kept && kept->N1 == l.N1 && kept->N2 == l.N2)) {
+        mark(k);
+      } else {
+        kept = &l;
+      }
     }
   }
   if (drop) lines_.DeleteWhere(nullptr, [&gone](int64_t i, void*, void*) { return gone[size_t(i - 1)] != 0; });

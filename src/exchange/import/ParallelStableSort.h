@@ -114,8 +114,8 @@ void MergeSortWithBuffer(T* first, T* last, T* buffer, const Less& less, const A
 // `threads` threads (0: as many as the machine has). less must be safe to
 // call from several threads at once. ahead(item) is told of the items the
 // merges will compare soon (to prefetch what less reads of them).
-template <class T, class Less, class Ahead = parallel_sort_detail::TNoAhead>
-void ParallelStableSort(std::vector<T>& v, const Less& less, unsigned threads = 0, const Ahead& ahead = {}) {
+template <class T, class A, class Less, class Ahead = parallel_sort_detail::TNoAhead>
+void ParallelStableSort(std::vector<T, A>& v, const Less& less, unsigned threads = 0, const Ahead& ahead = {}) {
   using namespace parallel_sort_detail;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const int64_t n = int64_t(v.size());
@@ -127,7 +127,7 @@ void ParallelStableSort(std::vector<T>& v, const Less& less, unsigned threads = 
   // standard sort does, then merged through it from the side the shorter
   // half's length calls for.
   const int64_t len1 = (n + 1) / 2, len2 = n - len1;
-  std::vector<T> buffer(static_cast<size_t>(len1));
+  std::vector<T, A> buffer(static_cast<size_t>(len1));
   T* first = v.data();
   T* middle = first + len1;
   T* last = first + n;

@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/geometry/ArcGeom.h"
@@ -388,6 +391,138 @@ TEST(DXFImport, MergeOfAManyPointDrawingKeepsItsResult) {
   EXPECT_EQ(d->Points().Count(), 49590);
   EXPECT_EQ(d->Lines().Count(), 40000);
   EXPECT_EQ(h, 2187217561790945284ull);
+}
+
+// The merge as its rule reads, done plainly on the unmerged wireframe: a
+// stable sort of the point indices by the tolerance order, runs from their
+// first point, lines renumbered and turned, then sorted to drop repeats.
+void PlainMerge(std::vector<TVector3>& pts, std::vector<TLineNodeRec>& lines, double tol) {
+  const size_t n = pts.size();
+  std::vector<int32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = int32_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const TVector3 &p = pts[size_t(a)], &q = pts[size_t(b)];
+    if (std::fabs(p.x - q.x) > tol) return p.x < q.x;
+    if (std::fabs(p.y - q.y) > tol) return p.y < q.y;
+    if (std::fabs(p.z - q.z) > tol) return p.z < q.z;
+    return false;
+  });
+  std::vector<int32_t> root(n, -1);
+  std::vector<TVector3> moved = pts;
+  for (size_t i = 0; i < n;) {
+    const TVector3 R = pts[size_t(order[i])];
+    TVector3 sum = R;
+    size_t j = i + 1;
+    for (; j < n; ++j) {
+      const TVector3& q = pts[size_t(order[j])];
+      if (std::fabs(q.x - R.x) > tol || std::fabs(q.y - R.y) > tol || std::fabs(q.z - R.z) > tol) break;
+      root[size_t(order[j])] = order[i];
+      sum = {sum.x + q.x, sum.y + q.y, sum.z + q.z};
+    }
+    const double share = 1.0 / double(j - i);
+    if (j - i > 1) moved[size_t(order[i])] = {sum.x * share, sum.y * share, sum.z * share};
+    i = j;
+  }
+  std::vector<int32_t> number(n);
+  std::vector<TVector3> kept;
+  for (size_t i = 0; i < n; ++i)
+    if (root[i] < 0) {
+      kept.push_back(moved[i]);
+      number[i] = int32_t(kept.size());
+    }
+  for (size_t i = 0; i < n; ++i)
+    if (root[i] >= 0) number[i] = number[size_t(root[i])];
+  pts = kept;
+  for (TLineNodeRec& l : lines) {
+    l = {number[size_t(l.N1 - 1)], number[size_t(l.N2 - 1)]};
+    if (l.N1 > l.N2) std::swap(l.N1, l.N2);
+  }
+  std::vector<int32_t> lo(lines.size());
+  for (size_t k = 0; k < lo.size(); ++k) lo[k] = int32_t(k);
+  std::sort(lo.begin(), lo.end(), [&](int32_t a, int32_t b) {
+    const TLineNodeRec &p = lines[size_t(a)], &q = lines[size_t(b)];
+    return std::tie(p.N1, p.N2, a) < std::tie(q.N1, q.N2, b);
+  });
+  std::vector<char> gone(lines.size(), 0);
+  const TLineNodeRec* last = nullptr;
+  for (int32_t k : lo) {
+    const TLineNodeRec& l = lines[size_t(k)];
+    if (l.N1 == l.N2 || (last && last->N1 == l.N1 && last->N2 == l.N2)) gone[size_t(k)] = 1;
+    else last = &l;
+  }
+  std::vector<TLineNodeRec> left;
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (!gone[k]) left.push_back(lines[k]);
+  lines = left;
+}
+
+// The reader's merge gives what the plain form of its rule gives, point for
+// point and line for line: on ends in chains of clusters wider than the
+// tolerance, repeated and reversed lines, lines that shrink to a point,
+// coordinates far beyond the tolerance's reach, and tolerances of nothing.
+TEST(DXFImport, MergeGivesWhatThePlainRuleGives) {
+  struct TCase {
+    int lines;
+    double tol;
+    double scale;  // of the far coordinates
+  };
+  const TCase cases[] = {{300, 0.005, 1e3}, {40000, 0.005, 1e12}, {2000, 0, 1e3}, {2000, 1e-300, 1e6}, {2000, 0.5, 1e300}};
+  for (const TCase& c : cases) {
+    std::mt19937_64 random(uint64_t(c.lines) + 7);
+    std::uniform_int_distribution<int> grid(0, 40), kind(0, 9);
+    std::uniform_real_distribution<double> jitter(-1.2, 1.2), far(-1, 1);
+    auto coordinate = [&] {
+      const int k = kind(random);
+      if (k == 0) return far(random) * c.scale;
+      if (k == 1) return std::round(far(random) * 4) * c.scale;
+      return grid(random) * 0.5 + jitter(random) * (c.tol > 0 && c.tol < 1 ? c.tol : 0.004);
+    };
+    std::string body;
+    char buf[64];
+    for (int k = 0; k < c.lines; ++k) {
+      double v[4];
+      for (double& x : v) x = coordinate();
+      if (k % 17 == 5) v[2] = v[0], v[3] = v[1];  // shrinks to a point
+      body += "0\nLINE\n";
+      const int codes[] = {10, 20, 11, 21};
+      for (int e = 0; e < 4; ++e) {
+        std::snprintf(buf, sizeof buf, "%d\n%.17g\n", codes[e], v[e]);
+        body += buf;
+      }
+      if (k % 13 == 3) {  // the same line again, reversed
+        body += "0\nLINE\n";
+        const int back[] = {10, 20, 11, 21};
+        const double r[] = {v[2], v[3], v[0], v[1]};
+        for (int e = 0; e < 4; ++e) {
+          std::snprintf(buf, sizeof buf, "%d\n%.17g\n", back[e], r[e]);
+          body += buf;
+        }
+      }
+    }
+    Drawing plain, merged;
+    ASSERT_EQ(plain.Read(Entities(body), 4, c.tol, 0.05, false), 0);
+    ASSERT_EQ(merged.Read(Entities(body), 4, c.tol, 0.05, true), 0);
+    std::vector<TVector3> pts(size_t(plain->Points().Count()));
+    for (size_t i = 0; i < pts.size(); ++i) plain->Points().GetCoord(int64_t(i + 1), pts[i]);
+    std::vector<TLineNodeRec> lines(size_t(plain->Lines().Count()));
+    for (size_t k = 0; k < lines.size(); ++k) plain->Lines().GetLine(int64_t(k + 1), lines[k]);
+    PlainMerge(pts, lines, c.tol);
+    ASSERT_EQ(merged->Points().Count(), int64_t(pts.size())) << "case " << c.lines;
+    ASSERT_EQ(merged->Lines().Count(), int64_t(lines.size())) << "case " << c.lines;
+    int differences = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      TVector3 p;
+      merged->Points().GetCoord(int64_t(i + 1), p);
+      differences += std::memcmp(&p, &pts[i], sizeof p) != 0;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+      TLineNodeRec l;
+      merged->Lines().GetLine(int64_t(k + 1), l);
+      differences += l.N1 != lines[k].N1 || l.N2 != lines[k].N2;
+    }
+    EXPECT_EQ(differences, 0) << "case " << c.lines;
+    EXPECT_LT(merged->Points().Count(), plain->Points().Count()) << "case " << c.lines;
+  }
 }
 
 TEST(DXFImport, BlocksExpandNestedRepeatedAndReferredToBeforeTheirDefinition) {

@@ -479,6 +479,9 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports, ckLoadData});
     TPackedFile image;
     image.Create();
+    // Saved over, the file is about as large as it was: the image takes its
+    // room once instead of doubling into fresh memory as it fills.
+    if (const int64_t was = sys::FileSize(kvs); was > 0) image.Reserve(std::min<int64_t>(was + was / 8, INT32_MAX));
     if (OnBeforeWrite) OnBeforeWrite(&image, resultFile_.get(), kWholeModelMask);
     CheckModel();
     PrepareSave();
@@ -492,6 +495,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     if (!damagedFile_.empty() && sys::SameFile(damagedFile_, kvs) &&
         sys::KeepFileBeside(kvs, TPackedFile::kDamagedSuffix).empty())
       throw EKorvError(kvs);
+    sys::DropCachedPages(sys::FollowLinks(kvs));
     CommitModelImage(image, kvs);
     damagedFile_.clear();
     if (resultsInPlace) {

@@ -265,6 +265,14 @@ bool TruncateFile(const std::string& path, int64_t size) {
   return ::truncate(path.c_str(), off_t(size)) == 0;
 }
 
+void DropCachedPages(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<FolderEntry> entries;

@@ -94,6 +94,11 @@ int64_t FileSize(const std::string& path);      // -1 when there is no such file
 bool FileModifiedTime(const std::string& path, double& dateTime);
 bool RemoveFile(const std::string& path);
 bool TruncateFile(const std::string& path, int64_t size);
+// Lets the system drop the cached pages of a file about to be replaced
+// (only advice; the file is untouched), so that writing its successor reuses
+// memory just given back instead of growing the cache: saving a large model
+// over itself measured markedly slower without it.
+void DropCachedPages(const std::string& path);
 
 // One entry of a folder listing.
 struct FolderEntry {
