@@ -653,9 +653,9 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
       state.SkipWithError("the preparation stopped");
       break;
     }
-    std::string error;
+    int error = 0;
     if (!timed("save", [&] { return prep.File1.Save(file, error); })) {
-      state.SkipWithError(error.c_str());
+      state.SkipWithError(std::strerror(error));
       break;
     }
     megabytes = double(prep.File1.Content().size()) / 1e6;

@@ -370,7 +370,9 @@ TEST_F(FactorPathTest, AProfileBeyondItsAddressesRunsOnlyOnTheSupernodalPath) {
     ForcedMemoryLimit = 0;
     EXPECT_EQ(r.error.Code, c.code);
     // How much the declined path needed: more than the memory it was given.
-    if (c.code == kErrOutOfMemory) EXPECT_GT(uint64_t(r.error.Item) * 1048576u, c.memory - 1048576u);
+    if (c.code == kErrOutOfMemory) {
+      EXPECT_GT(uint64_t(r.error.Item) * 1048576u, c.memory - 1048576u);
+    }
     const TEquilibrium& eq = *r.model->Equilibrium;
     EXPECT_EQ(eq.ProfileAddressed(), c.limit >= terms);
     EXPECT_EQ(eq.ProfileSize(), terms);
