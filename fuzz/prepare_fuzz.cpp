@@ -70,29 +70,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   if (!db.Open(name, false) || db.ReadOnly) return 0;
   const std::string here = sys::CurrentFolder();
-  bool written = false;
-  std::string base;
   try {
     TSzamParamRec params{};
+    // The window owns the run's work folder: the input is read back while
+    // it lives.
     TCalcWindow w(db, params);
     w.FillModelCopies();
-    TSzamElokObj p(w);
-    p.Open();
-    base = p.InputName().substr(0, p.InputName().size() - 3);
-    written = p.Run();
+    bool written = false;
+    std::string base;
+    {
+      TSzamElokObj p(w);
+      p.Open();
+      base = p.InputName().substr(0, p.InputName().size() - 3);
+      written = p.Run();
+    }
+    if (std::getenv("KORVAN_PREPARE_TRACE")) std::fprintf(stderr, "prepare_fuzz: %s\n", written ? "written" : "refused");
+    if (written) {
+      try {
+        ReaderModel model;
+        model.Create(base);
+      } catch (const solver::EInOutError& e) {
+        std::fprintf(stderr, "prepare_fuzz: the solver cannot read the input written: %s\n", e.what());
+        std::abort();
+      }
+    }
   } catch (const std::exception& e) {
     // Refused with its message (an error list, the program's error).
     if (std::getenv("KORVAN_PREPARE_TRACE")) std::fprintf(stderr, "prepare_fuzz: refused: %s\n", e.what());
-    return 0;
-  }
-  if (std::getenv("KORVAN_PREPARE_TRACE")) std::fprintf(stderr, "prepare_fuzz: %s\n", written ? "written" : "refused");
-  if (!written) return 0;
-  try {
-    ReaderModel model;
-    model.Create(base);
-  } catch (const solver::EInOutError& e) {
-    std::fprintf(stderr, "prepare_fuzz: the solver cannot read the input written: %s\n", e.what());
-    std::abort();
   }
   sys::SetCurrentFolder(here);
   return 0;

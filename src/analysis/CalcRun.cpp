@@ -311,7 +311,11 @@ void TCalcWindow::RunProcessing() {
     TCalcWindow& w;
     ~TEnd() { w.EndPhase(); }
   } end{*this};
-  if (Pass == 1) TSzamElokObj(*this).ClearReplacedResults();
+  {
+    TSzamElokObj preparation(*this);
+    if (Pass == 1) preparation.ClearReplacedResults();
+    preparation.StoreNodeOrder();
+  }
   TSzamFeldObj processing(*this);
   processing.Run();
 }

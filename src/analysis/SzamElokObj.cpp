@@ -88,12 +88,7 @@ bool TSzamElokObj::Run() {
   w.SetOverallPosition(kPhaseWrite);
   // The results this run replaces go only once it has results to store
   // (TCalcWindow::RunProcessing): a run stopped or refused before that
-  // leaves the earlier ones.
-  // The order of this pass, for the next preparation of the same model.
-  if (TPackedFile* results = w.Database().ResultFile()) {
-    const std::vector<int32_t>& position = w.Calc.Position;
-    results->WriteBlock(rblk::kNodeOrder, position.data() + 1, int32_t(position.size() - 1) * 4);
-  }
+  // leaves the earlier ones; the order of this pass is stored with them.
   if (w.IsStopped()) return false;
   int error = 0;
   std::string failed;
@@ -211,6 +206,15 @@ bool TSzamElokObj::WriteSolverInput() {
   if (stop()) return false;
   w.ShowMessage(std::string());
   return true;
+}
+
+void TSzamElokObj::StoreNodeOrder() {
+  // The order of this pass, for the next preparation of the same model.
+  if (TPackedFile* results = window_.Database().ResultFile()) {
+    const std::vector<int32_t>& position = window_.Calc.Position;
+    if (position.size() > 1)
+      results->WriteBlock(rblk::kNodeOrder, position.data() + 1, int32_t(position.size() - 1) * 4);
+  }
 }
 
 void TSzamElokObj::ClearReplacedResults() {

@@ -56,6 +56,8 @@ class TSzamElokObj {
   bool WriteSolverInput();
   // Results that this run replaces go from the result file.
   void ClearReplacedResults();
+  // The order of this pass goes to the result file with its results.
+  void StoreNodeOrder();
   const std::string& InputName() const { return inputName_; }
   const std::string& SecondInputName() const { return secondInputName_; }
 

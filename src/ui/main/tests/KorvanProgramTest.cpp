@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -209,17 +207,16 @@ TEST_F(KorvanProgramTest, WhereNoFolderTakesTheSettingsItRunsOnThemInMemoryAndSa
 // whole model as text) in the private temporary folder: the next start
 // removes them, and nothing of a copy still running.
 TEST_F(KorvanProgramTest, AStartRemovesTheWorkFilesOfAKilledCopysRun) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
+  const int child = sys::ForkChild([] { return 0; });
   ASSERT_GT(child, 0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ASSERT_EQ(sys::WaitChild(child), 0);
   std::string ended, running;
   {
     EnvGuard tmp("TMPDIR", temp_.Path());
     char name[64];
     std::snprintf(name, sizeof name, "korvan-run-%08X-abcdef", unsigned(child));
     ended = sys::TempFolder() + name;
-    std::snprintf(name, sizeof name, "korvan-run-%08X-abcdef", unsigned(::getpid()));
+    std::snprintf(name, sizeof name, "korvan-run-%08X-abcdef", unsigned(sys::ProcessId()));
     running = sys::TempFolder() + name;
   }
   for (const std::string& folder : {ended, running}) {
