@@ -74,6 +74,12 @@ TEST_F(AnimationUse, ModeOneSwingsBackAndForthAndIsSavedAsAvi) {
   const double keptDuration = ProgramReals[10];
   TScopeExit restoreDuration{[keptDuration] { ProgramReals[10] = keptDuration; }};
   ProgramReals[10] = 100;
+  // Softer sideways: the first mode is the sideways one, not any mix of two
+  // bending modes of one frequency, which the iteration may give as well.
+  TSzelvenyRec section;
+  ASSERT_TRUE(Db().Sections().GetSection(1, section));
+  section.Iz = kDialogBeamI / 2;
+  Db().Sections().PutSection(1, section);
   answer_ = AnswerFirstOrderVibration(3);
   Run("acRezgesI");
   ASSERT_EQ(window_->ActivePageIndex(), 4);
