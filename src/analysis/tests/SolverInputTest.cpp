@@ -165,7 +165,9 @@ TEST_F(CantileverInputTest, ARunWritesTheInputInAPrivateFolderAndKeepsItsOrder) 
   const double* d = &model.displacements[size_t((w->Calc.Position[1] - 1) * 3 * 6)];
   EXPECT_NEAR(d[2], kLoad * kLength * kLength * kLength / (3 * kE * kI), 1e-9);
 
-  // The next run of the same model takes the order it left.
+  // The next run of the same model takes the order the run left with its
+  // results.
+  TSzamElokObj(*w).StoreNodeOrder();
   TCalcWindow again(db, params);
   again.FillModelCopies();
   TSzamElokObj q(again);
