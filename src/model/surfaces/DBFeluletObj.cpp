@@ -451,7 +451,7 @@ bool TDBFeluletObj::CheckElementProperties() {
     }
     if (r.Material < 1 || r.Material > materials || !(r.Thickness > 0)) {
       incomplete.push_back(i);
-      numbers.push_back(r.ElementNumber);
+      numbers.push_back(int32_t(r.ElementNumber));
       // What names nothing is forgotten, so that a material added later
       // cannot slip into it unseen; a thickness that is no number reads 0.
       if (r.Material < 0 || r.Material > materials) r.Material = 0, ok = false, incompleteReset = true;

@@ -432,8 +432,8 @@ TEST_F(SectionProperties, ATypedTorsionConstantStaysWhenThePropertiesAreShown) {
   TSzelvenyRec shown;
   float yc, zc, i1, i2, alpha;
   ASSERT_TRUE(SectionPropertiesOf(list, 1, shown, yc, zc, i1, i2, alpha));
-  EXPECT_EQ(shown.It, 0) << "what the geometry gives";
+  EXPECT_EQ(double(shown.It), 0.0) << "what the geometry gives";
   EXPECT_NEAR(shown.A, rec.A, 1e-12);
   ASSERT_TRUE(list.GetSection(1, rec));
-  EXPECT_EQ(rec.It, 3.5e-6);
+  EXPECT_EQ(double(rec.It), 3.5e-6);
 }

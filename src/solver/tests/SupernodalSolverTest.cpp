@@ -277,7 +277,9 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
         StoreUpdate(u.data(), m2, f.data() + nc, m, nc, p.data(), scratch);
         if (threads == 1) {
           EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0);
-          EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0);
+          if (!u.empty()) {
+            EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0);
+          }
         }
         front = f, pivots = p, update = u;
       }
