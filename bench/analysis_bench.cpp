@@ -129,6 +129,62 @@ class TimedCalcWindow : public TCalcWindow {
   Clock::time_point since_ = Clock::now();
 };
 
+// What a bench of the main window's road needs around its runs: the text
+// tables beside the program, the questions answered and failures printed, a
+// scratch folder, and the runs' windows timing their phases into seconds,
+// the solver's input kept in the folder as bare.in for the bare solver's run.
+// Everything goes again with it.
+struct RoadBenchSetting {
+  explicit RoadBenchSetting(const char* prefix) {
+    ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    // A failed run says why.
+    ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+    ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+    const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), prefix);
+    folder = marker + ".d/";
+    std::filesystem::create_directories(folder);
+    sys::RemoveFile(marker);
+    CreateCalcWindow = [this](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+      auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
+      w->keepInput = folder + "bare.in";
+      w->inputBytes = &inputBytes;
+      w->equations = &equations;
+      return w;
+    };
+  }
+  ~RoadBenchSetting() {
+    AnalysisParamsDialog = nullptr;
+    CreateCalcWindow = nullptr;
+    AskYesNoProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    ShowErrorProc = nullptr;
+    std::filesystem::remove_all(folder);
+  }
+  RoadBenchSetting(const RoadBenchSetting&) = delete;
+  RoadBenchSetting& operator=(const RoadBenchSetting&) = delete;
+  // The analysis dialog gives the record the bench chose.
+  static void GiveParams(const TSzamParamRec& chosen) {
+    static TSzamParamRec given;
+    given = chosen;
+    AnalysisParamsDialog = [](TKorvDataBase& d, TSzamParamRec& p) {
+      p = given;
+      d.AnalysisParams().StoreParams(p);
+      return true;
+    };
+  }
+  // Per phase, per run.
+  void PhaseCounters(benchmark::State& state, int runs) {
+    for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  }
+
+  std::string folder;
+  std::map<std::string, double> seconds;
+  int32_t equations = 0;
+  double inputBytes = 0;
+};
+
 // The frame's nodes joined by its bars, as the renumbering sees them.
 std::vector<std::pair<int32_t, int32_t>> FrameEdges(const TKorvDataBase& db) {
   std::vector<std::pair<int32_t, int32_t>> edges;
@@ -223,17 +279,9 @@ void BoostAnchor(benchmark::State& state, const TKorvDataBase& db, bool stored =
 
 void BM_LinearStaticRun(benchmark::State& state) {
   const int bays = int(state.range(0)), storeys = int(state.range(1)), every = int(state.range(2));
-  // The text tables lie beside the program, in the build's bin folder.
-  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
-  OpenProgramTexts();
-  AskYesNoProc = [](const std::string&, int32_t) { return true; };
-  // A failed run says why.
-  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "abn");
-  const std::string folder = marker + ".d/";
-  std::filesystem::create_directories(folder);
-  sys::RemoveFile(marker);
+  RoadBenchSetting setting("abn");
+  const std::string& folder = setting.folder;
+  std::map<std::string, double>& seconds = setting.seconds;
   TKorvDataBase db;
   db.Create();
   BuildBuildingFrame(db, bays, storeys);
@@ -249,16 +297,6 @@ void BM_LinearStaticRun(benchmark::State& state) {
     state.SkipWithError("the frame cannot be saved");
     return;
   }
-  std::map<std::string, double> seconds;
-  int32_t equations = 0;
-  double inputBytes = 0;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
-    w->keepInput = folder + "bare.in";
-    w->inputBytes = &inputBytes;
-    w->equations = &equations;
-    return w;
-  };
   int runs = 0;
   for (auto _ : state) {
     bool started = false;
@@ -275,21 +313,16 @@ void BM_LinearStaticRun(benchmark::State& state) {
     ++runs;
   }
   if (runs > 0) {
-    state.counters["input_MB"] = inputBytes / 1e6;
-    if (seconds["write"] > 0) state.counters["input_MB_per_s"] = inputBytes / 1e6 / (seconds["write"] / runs);
+    state.counters["input_MB"] = setting.inputBytes / 1e6;
+    if (seconds["write"] > 0) state.counters["input_MB_per_s"] = setting.inputBytes / 1e6 / (seconds["write"] / runs);
     const double values = StoredValues(*db.ResultFile());
     state.counters["stored_values"] = values;
     if (seconds["store"] > 0) state.counters["stored_Mvalues_per_s"] = values / 1e6 / (seconds["store"] / runs);
     state.counters["bare_solve_ms"] = 1000 * BareSolveSeconds(folder + "bare");
   }
-  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  setting.PhaseCounters(state, runs);
   if (runs > 0) BoostAnchor(state, db);
-  state.counters["equations"] = equations;
-  CreateCalcWindow = nullptr;
-  AskYesNoProc = nullptr;
-  ShowExceptionMessageProc = nullptr;
-  ShowErrorProc = nullptr;
-  std::filesystem::remove_all(folder);
+  state.counters["equations"] = setting.equations;
 }
 
 // A vibration or buckling run from the main window's road: the record its
@@ -305,19 +338,12 @@ void BM_EigenRun(benchmark::State& state) {
   const uint8_t kind = uint8_t(state.range(0));
   const int n = int(state.range(1));
   const int32_t modes = int32_t(state.range(2));
-  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
-  OpenProgramTexts();
-  AskYesNoProc = [](const std::string&, int32_t) { return true; };
-  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "ebn");
-  const std::string folder = marker + ".d/";
-  std::filesystem::create_directories(folder);
-  sys::RemoveFile(marker);
+  RoadBenchSetting setting("ebn");
+  const std::string& folder = setting.folder;
+  std::map<std::string, double>& seconds = setting.seconds;
   TKorvDataBase db;
   db.Create();
-  static TSzamParamRec given;
-  given = TSzamParamRec{};
+  TSzamParamRec given{};
   if (kind == atBuckling) {
     BuildBuildingFrame(db, n, n);
     const int side = n + 1;
@@ -344,19 +370,7 @@ void BM_EigenRun(benchmark::State& state) {
     state.SkipWithError("the model cannot be saved");
     return;
   }
-  AnalysisParamsDialog = [](TKorvDataBase& d, TSzamParamRec& p) {
-    p = given;
-    d.AnalysisParams().StoreParams(p);
-    return true;
-  };
-  std::map<std::string, double> seconds;
-  int32_t equations = 0;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
-    w->keepInput = folder + "bare.in";
-    w->equations = &equations;
-    return w;
-  };
+  RoadBenchSetting::GiveParams(given);
   double road = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -379,15 +393,9 @@ void BM_EigenRun(benchmark::State& state) {
     // What the road does besides solving, less sensitive to a busy machine.
     if (bare > 0) state.counters["outside_solve_pct"] = 100 * (road - seconds["solve"] / runs) / bare;
   }
-  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
-  state.counters["equations"] = equations;
+  setting.PhaseCounters(state, runs);
+  state.counters["equations"] = setting.equations;
   state.counters["modes"] = modes;
-  AnalysisParamsDialog = nullptr;
-  CreateCalcWindow = nullptr;
-  AskYesNoProc = nullptr;
-  ShowExceptionMessageProc = nullptr;
-  ShowErrorProc = nullptr;
-  std::filesystem::remove_all(folder);
 }
 
 // Slabs through the whole road, as the main window runs them: a strip of
@@ -432,20 +440,13 @@ void BuildRoadSlab(TKorvDataBase& db, int32_t shape, int32_t n) {
 void BM_SlabRoad(benchmark::State& state) {
   const int32_t shape = int32_t(state.range(0)), n = int32_t(state.range(1));
   const uint8_t kind = uint8_t(state.range(2));
-  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
-  OpenProgramTexts();
-  AskYesNoProc = [](const std::string&, int32_t) { return true; };
-  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
-  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "sbn");
-  const std::string folder = marker + ".d/";
-  std::filesystem::create_directories(folder);
-  sys::RemoveFile(marker);
+  RoadBenchSetting setting("sbn");
+  const std::string& folder = setting.folder;
+  std::map<std::string, double>& seconds = setting.seconds;
   TKorvDataBase db;
   db.Create();
   BuildRoadSlab(db, shape, n);
-  static TSzamParamRec given;
-  given = TSzamParamRec{};
+  TSzamParamRec given{};
   if (kind == atBuckling) {
     TBucklingValues v;
     v.Modes = 5;
@@ -460,19 +461,7 @@ void BM_SlabRoad(benchmark::State& state) {
     state.SkipWithError("the model cannot be saved");
     return;
   }
-  AnalysisParamsDialog = [](TKorvDataBase& d, TSzamParamRec& p) {
-    p = given;
-    d.AnalysisParams().StoreParams(p);
-    return true;
-  };
-  std::map<std::string, double> seconds;
-  int32_t equations = 0;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
-    w->keepInput = folder + "bare.in";
-    w->equations = &equations;
-    return w;
-  };
+  RoadBenchSetting::GiveParams(given);
   double road = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -499,15 +488,9 @@ void BM_SlabRoad(benchmark::State& state) {
     state.counters["stored_values"] = values;
     if (seconds["store"] > 0) state.counters["stored_Mvalues_per_s"] = values / 1e6 / (seconds["store"] / runs);
   }
-  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
-  state.counters["equations"] = equations;
+  setting.PhaseCounters(state, runs);
+  state.counters["equations"] = setting.equations;
   state.counters["elements"] = double(db.Surfaces().Count());
-  AnalysisParamsDialog = nullptr;
-  CreateCalcWindow = nullptr;
-  AskYesNoProc = nullptr;
-  ShowExceptionMessageProc = nullptr;
-  ShowErrorProc = nullptr;
-  std::filesystem::remove_all(folder);
 }
 
 // Boost's reverse Cuthill-McKee on the renumbering's own node graph (both

@@ -119,6 +119,20 @@ class AnalysisRoadTest : public ModelRunMessagesTest {
     return ok;
   }
 
+  // The runs' windows put the caption of the error list they show in caption.
+  void CaptionOfErrorList(std::string& caption) {
+    CreateCalcWindow = [&caption](TKorvDataBase& d, const TSzamParamRec& p) {
+      struct Listing : RoadWindow {
+        using RoadWindow::RoadWindow;
+        std::string* caption = nullptr;
+        void ShowErrorList(const std::string& c) override { *caption = c; }
+      };
+      auto w = std::make_unique<Listing>(d, p);
+      w->caption = &caption;
+      return std::unique_ptr<TCalcWindow>(std::move(w));
+    };
+  }
+
   ScratchFolder folder;
 };
 
@@ -399,16 +413,7 @@ TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
   BuildCantilever(db, kDofTranslations);
   Save();
   std::string caption;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
-    struct Listing : RoadWindow {
-      using RoadWindow::RoadWindow;
-      std::string* caption = nullptr;
-      void ShowErrorList(const std::string& c) override { *caption = c; }
-    };
-    auto w = std::make_unique<Listing>(d, p);
-    w->caption = &caption;
-    return std::unique_ptr<TCalcWindow>(std::move(w));
-  };
+  CaptionOfErrorList(caption);
   EXPECT_FALSE(Run());
   EXPECT_EQ(caption, ProgramText(12620));
   ASSERT_GT(db.Errors().Count(), 0);
@@ -437,16 +442,7 @@ TEST_F(AnalysisRoadTest, ABarWithoutASectionIsRefusedByItsNumberAndKeepsItsLoad)
   ASSERT_EQ(db.Lines().GetKind(extra), lkBeam) << "the save keeps it";
   const int64_t loads = db.Loads().Count();
   std::string caption;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
-    struct Listing : RoadWindow {
-      using RoadWindow::RoadWindow;
-      std::string* caption = nullptr;
-      void ShowErrorList(const std::string& c) override { *caption = c; }
-    };
-    auto w = std::make_unique<Listing>(d, p);
-    w->caption = &caption;
-    return std::unique_ptr<TCalcWindow>(std::move(w));
-  };
+  CaptionOfErrorList(caption);
   EXPECT_FALSE(Run());
   EXPECT_FALSE(caption.empty());
   ASSERT_EQ(db.Errors().Count(), 1);

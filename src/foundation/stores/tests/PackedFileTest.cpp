@@ -33,6 +33,21 @@ std::string BlockData(TPackedFile& f, uint16_t id) {
   return s;
 }
 
+// The blocks a container should hold, in their order: where the list holds
+// the block of an id, -1 where it holds none.
+int Find(const std::vector<std::pair<uint16_t, std::string>>& list, uint16_t id) {
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k].first == id) return int(k);
+  return -1;
+}
+
+// n random letters.
+std::string Letters(std::mt19937& rng, size_t n) {
+  std::string s(n, '\0');
+  for (auto& c : s) c = char('a' + rng() % 26);
+  return s;
+}
+
 }  // namespace
 
 using PackedFileTest = StoreTest;
@@ -566,22 +581,12 @@ TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
   f.CreateSwapped(16, 3);
   std::vector<std::pair<uint16_t, std::string>> model;
   std::mt19937 rng(5);
-  auto find = [&](uint16_t id) {
-    for (size_t k = 0; k < model.size(); ++k)
-      if (model[k].first == id) return int(k);
-    return -1;
-  };
-  auto bytes = [&](size_t n) {
-    std::string s(n, '\0');
-    for (auto& c : s) c = char('a' + rng() % 26);
-    return s;
-  };
   for (int step = 0; step < 600; ++step) {
     const uint16_t id = uint16_t(1 + rng() % 6);
-    const int k = find(id);
+    const int k = Find(model, id);
     switch (rng() % 5) {
       case 0: {
-        const std::string d = bytes(rng() % 40);
+        const std::string d = Letters(rng, rng() % 40);
         f.WriteBlock(id, d.data(), int32_t(d.size()));
         if (k < 0) model.emplace_back(id, d);
         else model[size_t(k)].second = d;
@@ -592,7 +597,7 @@ TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
         if (k >= 0) model.erase(model.begin() + k);
         break;
       case 2: {
-        const std::string d = bytes(rng() % 20);
+        const std::string d = Letters(rng, rng() % 20);
         f.AppendBytes(id, d.data(), int32_t(d.size()));
         if (k < 0) model.emplace_back(id, d);
         else model[size_t(k)].second += d;
@@ -611,7 +616,7 @@ TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
         break;
       case 4: {
         const uint16_t to = uint16_t(1 + rng() % 6);
-        if (k >= 0 && find(to) < 0) {
+        if (k >= 0 && Find(model, to) < 0) {
           f.RenameBlock(id, to);
           model[size_t(k)].first = to;
         }
@@ -651,19 +656,9 @@ TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
   f->CreateOpenDirect(name, 64, 4);
   std::vector<std::pair<uint16_t, std::string>> model;
   std::mt19937 rng(11);
-  auto find = [&](uint16_t id) {
-    for (size_t k = 0; k < model.size(); ++k)
-      if (model[k].first == id) return int(k);
-    return -1;
-  };
-  auto bytes = [&](size_t n) {
-    std::string s(n, '\0');
-    for (auto& c : s) c = char('a' + rng() % 26);
-    return s;
-  };
   for (int step = 0; step < 800; ++step) {
     const uint16_t id = uint16_t(1 + rng() % 6);
-    const int k = find(id);
+    const int k = Find(model, id);
     std::vector<std::pair<uint16_t, int64_t>> places;
     for (const auto& [other, data] : model) {
       int32_t len;
@@ -671,7 +666,7 @@ TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
     }
     switch (rng() % 7) {
       case 0: {
-        const std::string d = bytes(rng() % 300);
+        const std::string d = Letters(rng, rng() % 300);
         f->WriteBlock(id, d.data(), int32_t(d.size()));
         if (k < 0) model.emplace_back(id, d);
         else model[size_t(k)].second = d;
@@ -682,7 +677,7 @@ TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
         if (k >= 0) model.erase(model.begin() + k);
         break;
       case 2: {
-        const std::string d = bytes(rng() % 200);
+        const std::string d = Letters(rng, rng() % 200);
         f->AppendBytes(id, d.data(), int32_t(d.size()));
         if (k < 0) model.emplace_back(id, d);
         else model[size_t(k)].second += d;
@@ -702,7 +697,7 @@ TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
         break;
       case 4: {
         const uint16_t to = uint16_t(1 + rng() % 6);
-        if (k >= 0 && find(to) < 0) {
+        if (k >= 0 && Find(model, to) < 0) {
           f->RenameBlock(id, to);
           model[size_t(k)].first = to;
         }
@@ -731,7 +726,7 @@ TEST_F(PackedFileTest, DirectoryLayoutMatchesAListAndMovesOnlyTheBlockChanged) {
     ASSERT_TRUE(f->DirectoryLayout() || model.empty()) << step;
     for (const auto& [other, at] : places) {
       int32_t len;
-      if (find(other) >= 0) {
+      if (Find(model, other) >= 0) {
         ASSERT_EQ(f->FindBlock(other, len), at) << "block " << other << " moved at " << step;
       }
     }
