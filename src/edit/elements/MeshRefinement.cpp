@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/stores/FlagsObj.h"
@@ -60,7 +61,9 @@ class TRefinementRun {
       : db_(db), nodes_(db.Nodes()), lines_(db.Lines()), variant_(variant), t_(t) {
     lineCount_ = lines_.Count();
     surfaceCount_ = db.Surfaces().Count();
-    split_.assign(size_t(lineCount_) + 1, TSplitEntry{});
+    // A bit per line and an entry per split one: a run splits few of the
+    // lines of a large mesh.
+    isSplit_.assign(size_t(lineCount_) + 1, false);
     // The lines at each node as they stand now: lines added by the run are
     // never visited.
     // In one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
@@ -90,8 +93,7 @@ class TRefinementRun {
   // Line l split at fraction f of the way from its first node; the new node
   // takes the kind byte and rigid body of from (a line's own when 0).
   void SplitLine(int32_t l, double f, int32_t fromNode = 0) {
-    TSplitEntry& e = split_[size_t(l)];
-    if (e.Split) return;
+    if (IsSplit(l)) return;
     const TLineNodeRec r = lines_.Line(l);
     TVector3 p, q;
     nodes_.GetCoord(r.N1, p);
@@ -113,6 +115,8 @@ class TRefinementRun {
     nodes_.Flags().SetFlagState(node, kFlagsSelected, true);
     const int64_t first = lines_.SplitAtNode(l, node, false);
     if (first == 0) return;
+    if (l >= 1 && l <= lineCount_) isSplit_[size_t(l)] = true;
+    TSplitEntry& e = split_[l];
     e.Split = true;
     e.Node = node;
     e.Pieces[0] = int32_t(first);
@@ -124,7 +128,12 @@ class TRefinementRun {
     const TLineNodeRec r = lines_.Line(l);
     SplitLine(l, n == r.N1 ? t_ : 1 - t_);
   }
-  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && split_[size_t(l)].Split; }
+  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && isSplit_[size_t(l)]; }
+  const TSplitEntry& Entry(int32_t l) const {
+    static const TSplitEntry kNone{};
+    const auto it = split_.find(l);
+    return it == split_.end() ? kNone : it->second;
+  }
   bool NodeSelected(int32_t n) const { return nodes_.Flags().HasFlag(n, kFlagsSelected); }
   bool LineSelected(int32_t l) const { return lines_.HasFlag(l, kFlagsSelected); }
 
@@ -168,15 +177,15 @@ class TRefinementRun {
         TVector3 p, q, x;
         nodes_.GetCoord(ru.N1, p);
         nodes_.GetCoord(ru.N2, q);
-        nodes_.GetCoord(split_[size_t(u)].Node, x);
+        nodes_.GetCoord(Entry(u).Node, x);
         const double length = Distance(p, q);
         const double f = length > 0 ? Distance(p, x) / length : 0.5;
         SplitLine(m, same ? f : 1 - f, same ? rm.N1 : rm.N2);
         if (!IsSplit(m)) continue;
         if (variant_ != TVariant::Halving && kind != lkRib && kind != lkPlain) Mirror(ru, rm, same, ra, rb);
       }
-      const TSplitEntry& ea = split_[size_t(a)];
-      const TSplitEntry& eb = split_[size_t(b)];
+      const TSplitEntry& ea = Entry(a);
+      const TSplitEntry& eb = Entry(b);
       const int32_t rung =
           int32_t(lines_.AddLine({std::min(ea.Node, eb.Node), std::max(ea.Node, eb.Node)}, lkInterface1, false,
                                  DefaultFp(), DefaultAttr()));
@@ -227,8 +236,9 @@ class TRefinementRun {
         if (!IsSplit(l)) continue;
         edge[d] = l;
         position[d] = k;
-        piece[d][0] = split_[size_t(l)].Pieces[0];
-        piece[d][1] = split_[size_t(l)].Pieces[1];
+        const TSplitEntry& e = Entry(l);
+        piece[d][0] = e.Pieces[0];
+        piece[d][1] = e.Pieces[1];
         ++d;
       }
       if (d == 0) continue;
@@ -262,11 +272,10 @@ class TRefinementRun {
     surfaces.SelectAll(false);
     for (int64_t s = 1; s <= surfaceCount_; ++s)
       if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    bool any = false;
-    for (int64_t l = 1; l <= lineCount_; ++l) any |= split_[size_t(l)].Split;
+    const bool any = !split_.empty();
     RemoveReplaced(db_, result_.Replaced > 0, any, [&] {
       for (int64_t l = 1; l <= lineCount_; ++l)
-        if (split_[size_t(l)].Split) lines_.SetFlag(l, kFlagsSelected, true);
+        if (isSplit_[size_t(l)]) lines_.SetFlag(l, kFlagsSelected, true);
     });
   }
 
@@ -296,7 +305,8 @@ class TRefinementRun {
   TVariant variant_;
   double t_;
   int64_t lineCount_ = 0, surfaceCount_ = 0;
-  std::vector<TSplitEntry> split_;
+  std::vector<bool> isSplit_;
+  std::unordered_map<int32_t, TSplitEntry> split_;
   std::vector<int64_t> firstAt_;
   std::vector<int32_t> atNode_;
   TRefinementResult result_;
