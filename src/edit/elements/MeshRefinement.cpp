@@ -64,29 +64,44 @@ class TRefinementRun {
     // A bit per line and an entry per split one: a run splits few of the
     // lines of a large mesh.
     isSplit_.assign(size_t(lineCount_) + 1, false);
-    // The lines at each node as they stand now: lines added by the run are
-    // never visited.
-    // In one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
-    const int64_t nodeCount = nodes_.Count();
-    firstAt_.assign(size_t(nodeCount) + 2, 0);
-    auto valid = [nodeCount](int32_t n) { return n >= 1 && n <= nodeCount; };
+    nodeCount_ = nodes_.Count();
+  }
+  // The lines at the given nodes (ascending) as they stand now, found in one
+  // pass: the lines added by the run are never visited, and a run that
+  // starts from few nodes does not index every node of a large mesh.
+  void IndexLinesAt(const std::vector<int32_t>& nodes) {
+    keys_.clear();
+    wanted_.assign(size_t(nodeCount_) + 1, 0);
+    for (const int32_t n : nodes)
+      if (ValidNode(n) && !wanted_[size_t(n)]) {
+        wanted_[size_t(n)] = 1;
+        keys_.push_back(n);
+      }
+    std::sort(keys_.begin(), keys_.end());
+    std::vector<std::pair<int32_t, int32_t>> at;  // node, line
     for (int64_t l = 1; l <= lineCount_; ++l) {
       const TLineNodeRec r = lines_.Line(l);
-      if (valid(r.N1)) ++firstAt_[size_t(r.N1) + 1];
-      if (r.N2 != r.N1 && valid(r.N2)) ++firstAt_[size_t(r.N2) + 1];
+      if (ValidNode(r.N1) && wanted_[size_t(r.N1)]) at.push_back({r.N1, int32_t(l)});
+      if (r.N2 != r.N1 && ValidNode(r.N2) && wanted_[size_t(r.N2)]) at.push_back({r.N2, int32_t(l)});
     }
-    for (size_t n = 1; n < firstAt_.size(); ++n) firstAt_[n] += firstAt_[n - 1];
-    atNode_.resize(size_t(firstAt_.back()));
-    std::vector<int64_t> next(firstAt_.begin(), firstAt_.end() - 1);
-    for (int64_t l = 1; l <= lineCount_; ++l) {
-      const TLineNodeRec r = lines_.Line(l);
-      if (valid(r.N1)) atNode_[size_t(next[size_t(r.N1)]++)] = int32_t(l);
-      if (r.N2 != r.N1 && valid(r.N2)) atNode_[size_t(next[size_t(r.N2)]++)] = int32_t(l);
+    std::stable_sort(at.begin(), at.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    keyFirst_.assign(keys_.size() + 1, 0);
+    keyAt_.clear();
+    size_t k = 0;
+    for (const auto& [n, l] : at) {
+      while (keys_[k] != n) keyFirst_[++k] = int64_t(keyAt_.size());
+      keyAt_.push_back(l);
     }
+    while (k < keys_.size()) keyFirst_[++k] = int64_t(keyAt_.size());
   }
   // The lines at node n when the run started, in their order.
-  std::span<const int32_t> LinesAt(int32_t n) const {
-    if (n < 1 || n >= int32_t(firstAt_.size()) - 1) return {};
+  std::span<const int32_t> LinesAt(int32_t n) {
+    if (!ValidNode(n)) return {};
+    if (size_t(n) < wanted_.size() && wanted_[size_t(n)]) {
+      const size_t k = size_t(std::lower_bound(keys_.begin(), keys_.end(), n) - keys_.begin());
+      return {keyAt_.data() + keyFirst_[k], size_t(keyFirst_[k + 1] - keyFirst_[k])};
+    }
+    if (firstAt_.empty()) IndexAllNodes();
     return {atNode_.data() + firstAt_[size_t(n)], size_t(firstAt_[size_t(n) + 1] - firstAt_[size_t(n)])};
   }
 
@@ -139,6 +154,7 @@ class TRefinementRun {
 
   // The lines at every marked node split at t from it.
   void SplitLinesAtNodes(const std::vector<int32_t>& marked) {
+    IndexLinesAt(marked);
     for (const int32_t n : marked)
       for (const int32_t l : LinesAt(n)) {
         if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
@@ -279,7 +295,7 @@ class TRefinementRun {
     });
   }
 
-  int64_t NodeCount() const { return int64_t(firstAt_.size()) - 2; }
+  int64_t NodeCount() const { return nodeCount_; }
   TRefinementResult Result() const { return result_; }
   int64_t LineCount() const { return lineCount_; }
   int64_t SurfaceCount() const { return surfaceCount_; }
@@ -307,6 +323,30 @@ class TRefinementRun {
   int64_t lineCount_ = 0, surfaceCount_ = 0;
   std::vector<bool> isSplit_;
   std::unordered_map<int32_t, TSplitEntry> split_;
+  bool ValidNode(int32_t n) const { return n >= 1 && n <= nodeCount_; }
+  // The index of every node, for the nodes IndexLinesAt was not given; in
+  // one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
+  void IndexAllNodes() {
+    firstAt_.assign(size_t(nodeCount_) + 2, 0);
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      if (ValidNode(r.N1)) ++firstAt_[size_t(r.N1) + 1];
+      if (r.N2 != r.N1 && ValidNode(r.N2)) ++firstAt_[size_t(r.N2) + 1];
+    }
+    for (size_t n = 1; n < firstAt_.size(); ++n) firstAt_[n] += firstAt_[n - 1];
+    atNode_.resize(size_t(firstAt_.back()));
+    std::vector<int64_t> next(firstAt_.begin(), firstAt_.end() - 1);
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      if (ValidNode(r.N1)) atNode_[size_t(next[size_t(r.N1)]++)] = int32_t(l);
+      if (r.N2 != r.N1 && ValidNode(r.N2)) atNode_[size_t(next[size_t(r.N2)]++)] = int32_t(l);
+    }
+  }
+
+  int64_t nodeCount_ = 0;
+  std::vector<uint8_t> wanted_;
+  std::vector<int32_t> keys_, keyAt_;
+  std::vector<int64_t> keyFirst_;
   std::vector<int64_t> firstAt_;
   std::vector<int32_t> atNode_;
   TRefinementResult result_;

@@ -136,12 +136,20 @@ TChainFile& TDBCspObj::GetLineChain() {
   ResetChain(lineChain_);
   const TDBVonalObj& lines = owner_->Lines();
   const int64_t n = Count();
+  // Written in one step: appended one by one, the chain's data grew by a
+  // page at a time.
+  std::vector<int32_t> ends, ofLine;
+  ends.reserve(size_t(2 * lines.Count()));
+  ofLine.reserve(ends.capacity());
   for (int32_t l = 1; l <= lines.Count(); ++l) {
     const TLineNodeRec& r = lines.Line(l);
     if (r.N1 < 1 || r.N1 > n || r.N2 < 1 || r.N2 > n) continue;
-    lineChain_.Append(r.N1, &l);
-    lineChain_.Append(r.N2, &l);
+    ends.push_back(r.N1);
+    ofLine.push_back(l);
+    ends.push_back(r.N2);
+    ofLine.push_back(l);
   }
+  lineChain_.AppendEach(ends, ofLine);
   return lineChain_;
 }
 

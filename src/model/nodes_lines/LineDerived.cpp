@@ -87,12 +87,14 @@ void TDBVonalObj::UpdateEdgeFlags() {
   // A surface is asked for its plane from each of its inner edges: each
   // plane is found once (state 0 not yet, 1 found, 2 none).
   std::vector<uint8_t> planeState(static_cast<size_t>(surfaceCount + 1), 0);
-  std::vector<std::array<double, 3>> normals(planeState.size());
+  // Left unwritten until asked for: most meshes ask for few planes or none.
+  std::unique_ptr<std::array<double, 3>[]> normals;
   auto plane = [&](int32_t s, double (&normal)[3]) {
     if (s < 1 || s > surfaces.Count()) {
       double d = 0;
       return surfaces.GetPlane(s, normal[0], normal[1], normal[2], d);
     }
+    if (!normals) normals.reset(new std::array<double, 3>[planeState.size()]);
     std::array<double, 3>& cached = normals[size_t(s)];
     uint8_t& ps = planeState[size_t(s)];
     if (ps == 0) {
