@@ -137,19 +137,12 @@ TChainFile& TDBCspObj::GetLineChain() {
   const TDBVonalObj& lines = owner_->Lines();
   const int64_t n = Count();
   // Written in one step: appended one by one, the chain's data grew by a
-  // page at a time.
-  std::vector<int32_t> ends, ofLine;
-  ends.reserve(size_t(2 * lines.Count()));
-  ofLine.reserve(ends.capacity());
-  for (int32_t l = 1; l <= lines.Count(); ++l) {
-    const TLineNodeRec& r = lines.Line(l);
-    if (r.N1 < 1 || r.N1 > n || r.N2 < 1 || r.N2 > n) continue;
-    ends.push_back(r.N1);
-    ofLine.push_back(l);
-    ends.push_back(r.N2);
-    ofLine.push_back(l);
-  }
-  lineChain_.AppendEach(ends, ofLine);
+  // page at a time. Each line gives its first end, then its second.
+  lineChain_.AppendEach(size_t(2 * lines.Count()), [&](size_t k, int32_t& end, int32_t& line) {
+    line = int32_t(k / 2 + 1);
+    const TLineNodeRec& r = lines.Line(line);
+    end = r.N1 < 1 || r.N1 > n || r.N2 < 1 || r.N2 > n ? 0 : k % 2 == 0 ? r.N1 : r.N2;
+  });
   return lineChain_;
 }
 
