@@ -21,7 +21,12 @@ namespace {
 // Doubles read from a scratch file at a time when a pass goes over a profile.
 constexpr int64_t kReadChunk = 1 << 22;
 constexpr double kTiny = 1e-50;
-constexpr double kJacobiTolerance = 1e-7;
+// A pair term of the projected matrices counts as zero below this share of
+// the geometric mean of its two diagonal terms. The projections scale as
+// the inverse eigenvalues (K) and their squares (B): a bound in absolute
+// terms ended the sweeps before any rotation at stiff models, whose
+// eigenvalues then came out wrong.
+constexpr double kJacobiTolerance = 1e-12;
 constexpr int32_t kJacobiSweeps = 50;
 // Equations of X := X̄ Q between polls of the stop request.
 constexpr int32_t kTransformRun = 4096;
@@ -108,11 +113,22 @@ struct TRandom {
   }
 };
 
-double OffDiagonalSum(const double* A, int32_t q) {
-  double s = 0;
+// Whether every pair term of the symmetric A is negligible against its
+// diagonal terms (or against the largest one, where a diagonal term is
+// zero). Not a number never passes.
+bool Diagonal(const double* A, int32_t q) {
+  double largest = 0;
+  for (int32_t i = 0; i < q; ++i) largest = std::max(largest, std::fabs(A[size_t(i) * q + i]));
+  const double t2 = kJacobiTolerance * kJacobiTolerance;
   for (int32_t i = 0; i < q; ++i)
-    for (int32_t j = i + 1; j < q; ++j) s += std::fabs(A[size_t(i) * q + j]);
-  return s;
+    for (int32_t j = i + 1; j < q; ++j) {
+      const double a = A[size_t(i) * q + j];
+      const double a2 = a * a;
+      if (!(a2 <= t2 * std::fabs(A[size_t(i) * q + i] * A[size_t(j) * q + j]) ||
+            std::fabs(a) <= t2 * largest))
+        return false;
+    }
+  return true;
 }
 
 // Columns j and k of the symmetric A become A e_j + alpha A e_k and
@@ -273,7 +289,7 @@ void GeneralizedJacobi(TSolverHooks& hooks, double* A, double* C, int32_t sweepL
   bool exceeded = false;
   for (int32_t t = 1;; ++t) {
     // Not a number never passes, so a damaged pair ends on the sweep limit.
-    if (OffDiagonalSum(A, q) < kJacobiTolerance && OffDiagonalSum(C, q) < kJacobiTolerance) break;
+    if (Diagonal(A, q) && Diagonal(C, q)) break;
     if (t > sweepLimit) {
       exceeded = true;
       break;
