@@ -177,37 +177,51 @@ void TModal::Run() {
     }
     eq.EstimateConditioning(Km, kf, 1.0);
   }
-  if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq))
-    return close();
-  if (eq.Decompose(Km, kf) <= 0) {
-    ErrorMessage.Code = kErrNotPositiveDefinite;
-    return close();
-  }
-  m.OverallProgress(20);
-  if (stopped()) return close();
-  if (!c.SecondOrder) eq.SolveConditionVector(Km, kf);
-
+  // A start whose vectors leave out a whole group of freedoms that K and B
+  // do not couple (the membrane of a flat shell beside its bending) finds
+  // only as many of that group's modes as vectors reach it, which the Sturm
+  // check tells: a second start then spreads every vector over all of them.
   int32_t iterations = 0, converged = 0;
-  SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
-  if (stopped()) return close();
-  ErrorMessage.Element = converged;
-  m.OverallProgress(60);
+  for (bool spread = false;; spread = true) {
+    if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq, spread))
+      return close();
+    if (eq.Decompose(Km, kf) <= 0) {
+      ErrorMessage.Code = kErrNotPositiveDefinite;
+      return close();
+    }
+    m.OverallProgress(20);
+    if (stopped()) return close();
+    if (!c.SecondOrder && !spread) eq.SolveConditionVector(Km, kf);
 
-  assembleK();
-  m.OverallProgress(85);
+    SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p,
+                      neq, eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
+    if (stopped()) return close();
+    ErrorMessage.Element = converged;
+    m.OverallProgress(60);
+
+    assembleK();
+    m.OverallProgress(85);
+    if (stopped()) return close();
+    const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind,
+                                            q, p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm,
+                                            mf, &eq);
+    if (ErrorMessage.Code != 0) return close();
+    if (balance < 0 && !spread) {
+      // The check left K shifted and decomposed.
+      assembleK();
+      if (stopped()) return close();
+      continue;
+    }
+    if (balance < 0) {
+      ErrorMessage.Code = kErrMissingEigenvalues;
+      ErrorMessage.Element = ErrorMessage.Item = balance;
+      return close();
+    }
+    break;
+  }
   if (c.SecondOrder) {
     TNode::FreeNodeArray(nodes.TotalDisplacements);
     for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
-  }
-  if (stopped()) return close();
-  const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind, q,
-                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
-  if (ErrorMessage.Code != 0) return close();
-  if (balance < 0) {
-    ErrorMessage.Code = kErrMissingEigenvalues;
-    ErrorMessage.Element = ErrorMessage.Item = balance;
-    return close();
   }
   HandOverEigenResults(m, iterations, q, eigenvalues.data(), errors.data(), X.data());
   close();

@@ -216,7 +216,7 @@ void MultiplySet(const TEquilibrium* sparse, const double* A, TScratchFile* file
 
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile, const TEquilibrium* system) {
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system, bool spread) {
   const TEquilibrium* sparse = SparseOf(system);
   (void)hooks;
   const bool diagonal = bKind <= kDiagonalMassKind;
@@ -275,6 +275,12 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
     double& x = X[int64_t(i - 1) * q + (q - 1)];
     x += SignOf(x) * double(random.Next(1000)) / 1000.0;
   }
+  if (spread)
+    for (int32_t i = 1; i <= neq; ++i)
+      for (int32_t j = 2; j < q; ++j) {
+        double& x = X[int64_t(i - 1) * q + (j - 1)];
+        x += SignOf(x) * double(random.Next(1000)) / 1000.0;
+      }
   return true;
 }
 

@@ -30,10 +30,13 @@ constexpr int32_t kDiagonalMassKind = 1;
 // Starting vectors after the ratios of the diagonals of B and K (K not yet
 // decomposed). False, with error 2001 and the largest feasible number of
 // eigenvalues in Element and Item, when B has too few non-zero diagonal
-// terms for q vectors and p eigenvalues.
+// terms for q vectors and p eigenvalues. The last vector carries a fixed
+// perturbation; spread gives it to every vector but the first, so that
+// each reaches every group of freedoms that K and B do not couple.
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr);
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr,
+                  bool spread = false);
 
 // The operations below decompose and solve with K through system when it is
 // given (the factorisation its analysis chose), else on the profile path;
