@@ -13,6 +13,12 @@ namespace solver {
 
 bool TModal::ForceMatrixFile = false;
 
+namespace {
+// The share of the lowest eigenvalue found that a stalled iteration is
+// shifted by.
+constexpr double kShiftShare = 0.9;
+}  // namespace
+
 void CheckEigenCounts(TIOFile& f, int32_t& p, int32_t& q, int32_t& iterations) {
   // The subspace needs at least one vector beyond the wanted eigenvalues.
   f.CheckRange(p, 1, 10000, "Number of eigenvalues");
@@ -196,6 +202,29 @@ void TModal::Run() {
     SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p,
                       neq, eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
     if (stopped()) return close();
+    // Close eigenvalues (a long strip's modes lie within a few per cent of
+    // each other) converge at the ratio of each to the first one beyond
+    // the subspace, near 1, so that the iteration stalls before any meets
+    // the tolerance. Shifted below the lowest found, K - mu M has the same
+    // vectors and eigenvalues lambda - mu, far apart in ratio: the
+    // iteration goes on from its vectors with that shift. The lowest found
+    // is not below the lowest eigenvalue; a shift that still lies above one
+    // (a pivot below zero) is not taken.
+    if (converged < p && eigenvalues[0] > 0) {
+      const double mu = kShiftShare * eigenvalues[0];
+      assembleK();
+      if (stopped()) return close();
+      ShiftStiffness(Km, kf, mu, massKind, neq, eq.ColumnAddress.data(), Mm, mf, &eq);
+      if (eq.Decompose(Km, kf) > neq) {
+        int32_t more = 0;
+        SubspaceIteration(m, Km, kf, more, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
+                          eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
+        if (stopped()) return close();
+        iterations += more;
+        for (double& l : eigenvalues) l += mu;
+      }
+      if (stopped()) return close();
+    }
     ErrorMessage.Element = converged;
     m.OverallProgress(60);
 

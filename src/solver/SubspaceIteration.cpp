@@ -447,6 +447,66 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   }
 }
 
+void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,
+                    const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                    const TEquilibrium* system) {
+  const bool diagonal = bKind <= kDiagonalMassKind;
+  const TEquilibrium* sparse = SparseOf(system);
+  if (diagonal) {
+    std::vector<double> diag(static_cast<size_t>(neq));
+    if (B) {
+      std::copy(B, B + neq, diag.begin());
+    } else {
+      SeekReal(*bFile, 0);
+      ReadReals(*bFile, diag.data(), neq);
+    }
+    for (int32_t i = 1; i <= neq; ++i) {
+      const int64_t at = sparse && K ? sparse->DiagonalAddress(i) - 1 : int64_t(columnAddress[i]) - 1;
+      if (K) {
+        K[at] -= sigma * diag[size_t(i - 1)];
+      } else {
+        double d = 0;
+        SeekReal(*kFile, at);
+        ReadReals(*kFile, &d, 1);
+        d -= sigma * diag[size_t(i - 1)];
+        SeekReal(*kFile, at);
+        WriteReals(*kFile, &d, 1);
+      }
+    }
+  } else if (K && sparse && B) {
+    // One layout: term by term.
+    for (int64_t t = 0; t < sparse->MatrixSize(); ++t) K[t] -= sigma * B[t];
+  } else if (K) {
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    for (int32_t j = 1; j <= neq; ++j) {
+      const double* b = bColumns.Column(j);
+      double* k = K + (columnAddress[j] - 1);
+      for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+    }
+  } else {
+    // Runs of whole columns of K read, shifted and written back in place.
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    std::vector<double> run;
+    for (int32_t first = 1; first <= neq;) {
+      int32_t last = first;
+      while (last < neq && int64_t(columnAddress[last + 2]) - columnAddress[first] <= kReadChunk)
+        ++last;
+      const int64_t n = int64_t(columnAddress[last + 1]) - columnAddress[first];
+      run.resize(size_t(n));
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      ReadReals(*kFile, run.data(), n);
+      for (int32_t j = first; j <= last; ++j) {
+        const double* b = bColumns.Column(j);
+        double* k = run.data() + (columnAddress[j] - columnAddress[first]);
+        for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+      }
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      WriteReals(*kFile, run.data(), n);
+      first = last + 1;
+    }
+  }
+}
+
 int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t converged,
                         double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
                         int32_t neq, const double* X, double* eigenvalues,
@@ -505,59 +565,7 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
   const int32_t found = np > 0 ? np : nn;
 
   // K - sigma B counts by its negative pivots the eigenvalues below sigma.
-  if (diagonal) {
-    std::vector<double> diag(static_cast<size_t>(neq));
-    if (B) {
-      std::copy(B, B + neq, diag.begin());
-    } else {
-      SeekReal(*bFile, 0);
-      ReadReals(*bFile, diag.data(), neq);
-    }
-    for (int32_t i = 1; i <= neq; ++i) {
-      const int64_t at = sparse && K ? sparse->DiagonalAddress(i) - 1 : int64_t(columnAddress[i]) - 1;
-      if (K) {
-        K[at] -= sigma * diag[size_t(i - 1)];
-      } else {
-        double d = 0;
-        SeekReal(*kFile, at);
-        ReadReals(*kFile, &d, 1);
-        d -= sigma * diag[size_t(i - 1)];
-        SeekReal(*kFile, at);
-        WriteReals(*kFile, &d, 1);
-      }
-    }
-  } else if (K && sparse && B) {
-    // One layout: term by term.
-    for (int64_t t = 0; t < sparse->MatrixSize(); ++t) K[t] -= sigma * B[t];
-  } else if (K) {
-    TColumnReader bColumns(B, bFile, columnAddress, neq);
-    for (int32_t j = 1; j <= neq; ++j) {
-      const double* b = bColumns.Column(j);
-      double* k = K + (columnAddress[j] - 1);
-      for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
-    }
-  } else {
-    // Runs of whole columns of K read, shifted and written back in place.
-    TColumnReader bColumns(B, bFile, columnAddress, neq);
-    std::vector<double> run;
-    for (int32_t first = 1; first <= neq;) {
-      int32_t last = first;
-      while (last < neq && int64_t(columnAddress[last + 2]) - columnAddress[first] <= kReadChunk)
-        ++last;
-      const int64_t n = int64_t(columnAddress[last + 1]) - columnAddress[first];
-      run.resize(size_t(n));
-      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
-      ReadReals(*kFile, run.data(), n);
-      for (int32_t j = first; j <= last; ++j) {
-        const double* b = bColumns.Column(j);
-        double* k = run.data() + (columnAddress[j] - columnAddress[first]);
-        for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
-      }
-      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
-      WriteReals(*kFile, run.data(), n);
-      first = last + 1;
-    }
-  }
+  ShiftStiffness(K, kFile, sigma, bKind, neq, columnAddress, B, bFile, system);
   const int32_t pivots =
       system ? system->Decompose(K, kFile) : TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
   return found + pivots;

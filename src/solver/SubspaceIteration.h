@@ -78,6 +78,12 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
                         const int32_t* columnAddress, const double* B, TScratchFile* bFile,
                         TEquilibrium* system = nullptr);
 
+// K := K - sigma B on K assembled (not decomposed), in the layout of system
+// when given.
+void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,
+                    const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                    const TEquilibrium* system = nullptr);
+
 // Y = A X for all n vectors of the set X at once (one pass over A); A is
 // diagonal when diagonal is true. Y must not overlap X.
 void MultiplyVectorSet(const double* A, TScratchFile* file, bool diagonal, int32_t neq,
