@@ -7,6 +7,7 @@
 
 #include "solver/Curve.h"
 #include "solver/ElementKinds.h"
+#include "solver/ModalAnalysis.h"
 #include "solver/Plate.h"
 #include "solver/tests/InputWriter.h"
 
@@ -463,16 +464,22 @@ TEST_F(SurfaceElementTest, LongPlateStripFindsItsCloseModesAtTheirClosedFormFreq
   const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
   text.replace(text.find(old), old.size(), "MODAL ANALYSIS CONTROL\n0 1 1 0 30 10 20 1e-10 1e-5\n");
   dir.Write("m.IN", text);
-  auto r = std::make_unique<SurfaceModel>();
-  r->Create(dir.Path("m"));
-  r->Run();
-  ASSERT_EQ(ErrorMessage.Code, 0);
-  EXPECT_GE(ErrorMessage.Element, 10);
-  ASSERT_GE(r->eigenvalues.size(), 10u);
   const double D = E * t * t * t / (12 * (1 - nu * nu));
-  for (int k = 1; k <= 10; ++k) {
-    const double omega = M_PI * M_PI * (k * k / (a * a) + 1 / (b * b)) * std::sqrt(D / (rho * t));
-    EXPECT_NEAR(std::sqrt(r->eigenvalues[size_t(k - 1)]), omega, 0.01 * omega) << k;
+  // The matrices in memory and in scratch files.
+  for (const bool inFiles : {false, true}) {
+    SCOPED_TRACE(inFiles ? "files" : "memory");
+    TModal::ForceMatrixFile = inFiles;
+    auto r = std::make_unique<SurfaceModel>();
+    r->Create(dir.Path("m"));
+    r->Run();
+    TModal::ForceMatrixFile = false;
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_GE(ErrorMessage.Element, 10);
+    ASSERT_GE(r->eigenvalues.size(), 10u);
+    for (int k = 1; k <= 10; ++k) {
+      const double omega = M_PI * M_PI * (k * k / (a * a) + 1 / (b * b)) * std::sqrt(D / (rho * t));
+      EXPECT_NEAR(std::sqrt(r->eigenvalues[size_t(k - 1)]), omega, 0.01 * omega) << k;
+    }
   }
 }
 
