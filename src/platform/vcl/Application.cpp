@@ -6,7 +6,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/HintWindow.h"
-#include "platform/vcl/TestResponder.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -88,7 +87,6 @@ void EnsureApplication() {
     qtApp = new QApplication(qtArgc, qtArgv);
     QApplication::setStyle(new THintStyle);
   }
-  MarkVirtualDisplayReached();  // tells a parent running this on a virtual display that it got there
   pump = new TPump;
   qApp->installEventFilter(new TPointerWatch);
   theApplication = new TApplication;

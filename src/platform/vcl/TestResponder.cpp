@@ -308,8 +308,10 @@ std::string Ending(int code) {
 bool RunAgain(int code, bool reachedDisplay) {
   return !reachedDisplay && (code == 128 + SIGABRT || code == 128 + SIGSEGV);
 }
-}  // namespace
 
+// Inside a child, once the toolkit has connected to its display (the toolkit
+// calls this after its platform has started, for whichever kind of
+// application is made first): notes that for the parent.
 void MarkVirtualDisplayReached() {
   const char* file = std::getenv(kReachedDisplayFile);
   if (!file || !*file) return;
@@ -318,7 +320,12 @@ void MarkVirtualDisplayReached() {
     std::fclose(f);
   }
 }
+Q_COREAPP_STARTUP_FUNCTION(MarkVirtualDisplayReached)
+}  // namespace
 
+// Runs the filtered tests of this program in a child on a virtual display.
+// Only a child that never reached its display is started again (a few times
+// at most); a crash is reported on stderr with the filter and the signal.
 int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) {
     whyNot = "Xvfb, xvfb-run or xauth is not installed";

@@ -87,13 +87,8 @@ bool GrabMenuToPng(TMenuItem* item, int x, int y, const std::string& fileName);
 bool GrabMenuToPng(TPopupMenu* menu, int x, int y, const std::string& fileName);
 // Tests that need a real X display run a part of themselves again in a child
 // process on a virtual display (Xvfb, 1024 x 768). Answers the child's exit
-// code, or -1 with the reason when no virtual display can be made here. Only a
-// child that never reached its display is started again (a few times at
-// most); a crash is reported on stderr with the filter and the signal.
+// code, or -1 with the reason when no virtual display can be made here.
 int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot);
-// Inside such a child, once the toolkit is connected to its display: notes
-// that for the parent (the application's start calls it).
-void MarkVirtualDisplayReached();
 // True inside such a child.
 bool OnVirtualDisplay();
 // The start of an xvfb-run command for a screen of "-screen 0 WxHxD", to
