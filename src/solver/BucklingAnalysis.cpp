@@ -114,30 +114,44 @@ void TBuckling::Run() {
   for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
   if (stopped()) return close();
 
-  if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq)) return close();
-  if (eq.Decompose(Km, kf) <= 0) {
-    ErrorMessage.Code = kErrNotPositiveDefinite;
-    return close();
-  }
-  m.OverallProgress(20);
-  if (stopped()) return close();
+  // A start that leaves out a group of freedoms K and B do not couple is
+  // started once more with every vector spread over all of them (see the
+  // modal analysis).
   int32_t iterations = 0, converged = 0;
-  SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, 2, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
-  if (stopped()) return close();
-  ErrorMessage.Element = converged;
+  for (bool spread = false;; spread = true) {
+    if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, spread))
+      return close();
+    if (eq.Decompose(Km, kf) <= 0) {
+      ErrorMessage.Code = kErrNotPositiveDefinite;
+      return close();
+    }
+    m.OverallProgress(20);
+    if (stopped()) return close();
+    SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, 2, q, p, neq,
+                      eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
+    if (stopped()) return close();
+    ErrorMessage.Element = converged;
 
-  assemble(true, K, kFile);
-  if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
-  m.OverallProgress(85);
-  if (stopped()) return close();
-  const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p, neq,
-                                          X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
-  if (ErrorMessage.Code != 0) return close();
-  if (balance < 0) {
-    ErrorMessage.Code = kErrMissingEigenvalues;
-    ErrorMessage.Item = balance;
-    return close();
+    assemble(true, K, kFile);
+    if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
+    m.OverallProgress(85);
+    if (stopped()) return close();
+    const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p,
+                                            neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
+    if (ErrorMessage.Code != 0) return close();
+    if (balance < 0 && !spread) {
+      // The check left K shifted and decomposed.
+      assemble(true, K, kFile);
+      if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
+      if (stopped()) return close();
+      continue;
+    }
+    if (balance < 0) {
+      ErrorMessage.Code = kErrMissingEigenvalues;
+      ErrorMessage.Item = balance;
+      return close();
+    }
+    break;
   }
   HandOverEigenResults(m, iterations, q, eigenvalues.data(), errors.data(), X.data());
   close();

@@ -13,6 +13,12 @@ namespace solver {
 
 bool TModal::ForceMatrixFile = false;
 
+namespace {
+// The share of the lowest eigenvalue found that a stalled iteration is
+// shifted by.
+constexpr double kShiftShare = 0.9;
+}  // namespace
+
 void CheckEigenCounts(TIOFile& f, int32_t& p, int32_t& q, int32_t& iterations) {
   // The subspace needs at least one vector beyond the wanted eigenvalues.
   f.CheckRange(p, 1, 10000, "Number of eigenvalues");
@@ -177,37 +183,74 @@ void TModal::Run() {
     }
     eq.EstimateConditioning(Km, kf, 1.0);
   }
-  if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq))
-    return close();
-  if (eq.Decompose(Km, kf) <= 0) {
-    ErrorMessage.Code = kErrNotPositiveDefinite;
-    return close();
-  }
-  m.OverallProgress(20);
-  if (stopped()) return close();
-  if (!c.SecondOrder) eq.SolveConditionVector(Km, kf);
-
+  // A start whose vectors leave out a whole group of freedoms that K and B
+  // do not couple (the membrane of a flat shell beside its bending) finds
+  // only as many of that group's modes as vectors reach it, which the Sturm
+  // check tells: a second start then spreads every vector over all of them.
   int32_t iterations = 0, converged = 0;
-  SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
-  if (stopped()) return close();
-  ErrorMessage.Element = converged;
-  m.OverallProgress(60);
+  for (bool spread = false;; spread = true) {
+    if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq, spread))
+      return close();
+    if (eq.Decompose(Km, kf) <= 0) {
+      ErrorMessage.Code = kErrNotPositiveDefinite;
+      return close();
+    }
+    m.OverallProgress(20);
+    if (stopped()) return close();
+    if (!c.SecondOrder && !spread) eq.SolveConditionVector(Km, kf);
 
-  assembleK();
-  m.OverallProgress(85);
+    SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p,
+                      neq, eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
+    if (stopped()) return close();
+    // Close eigenvalues (a long strip's modes lie within a few per cent of
+    // each other) converge at the ratio of each to the first one beyond
+    // the subspace, near 1, so that the iteration stalls before any meets
+    // the tolerance. Shifted below the lowest found, K - mu M has the same
+    // vectors and eigenvalues lambda - mu, far apart in ratio: the
+    // iteration goes on from its vectors with that shift. The lowest found
+    // is not below the lowest eigenvalue; a shift that still lies above one
+    // (a pivot below zero) is not taken.
+    if (converged < p && eigenvalues[0] > 0) {
+      const double mu = kShiftShare * eigenvalues[0];
+      assembleK();
+      if (stopped()) return close();
+      ShiftStiffness(Km, kf, mu, massKind, neq, eq.ColumnAddress.data(), Mm, mf, &eq);
+      if (eq.Decompose(Km, kf) > neq) {
+        int32_t more = 0;
+        SubspaceIteration(m, Km, kf, more, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
+                          eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
+        if (stopped()) return close();
+        iterations += more;
+        for (double& l : eigenvalues) l += mu;
+      }
+      if (stopped()) return close();
+    }
+    ErrorMessage.Element = converged;
+    m.OverallProgress(60);
+
+    assembleK();
+    m.OverallProgress(85);
+    if (stopped()) return close();
+    const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind,
+                                            q, p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm,
+                                            mf, &eq);
+    if (ErrorMessage.Code != 0) return close();
+    if (balance < 0 && !spread) {
+      // The check left K shifted and decomposed.
+      assembleK();
+      if (stopped()) return close();
+      continue;
+    }
+    if (balance < 0) {
+      ErrorMessage.Code = kErrMissingEigenvalues;
+      ErrorMessage.Element = ErrorMessage.Item = balance;
+      return close();
+    }
+    break;
+  }
   if (c.SecondOrder) {
     TNode::FreeNodeArray(nodes.TotalDisplacements);
     for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
-  }
-  if (stopped()) return close();
-  const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind, q,
-                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
-  if (ErrorMessage.Code != 0) return close();
-  if (balance < 0) {
-    ErrorMessage.Code = kErrMissingEigenvalues;
-    ErrorMessage.Element = ErrorMessage.Item = balance;
-    return close();
   }
   HandOverEigenResults(m, iterations, q, eigenvalues.data(), errors.data(), X.data());
   close();

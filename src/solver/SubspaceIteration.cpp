@@ -21,7 +21,12 @@ namespace {
 // Doubles read from a scratch file at a time when a pass goes over a profile.
 constexpr int64_t kReadChunk = 1 << 22;
 constexpr double kTiny = 1e-50;
-constexpr double kJacobiTolerance = 1e-7;
+// A pair term of the projected matrices counts as zero below this share of
+// the geometric mean of its two diagonal terms. The projections scale as
+// the inverse eigenvalues (K) and their squares (B): a bound in absolute
+// terms ended the sweeps before any rotation at stiff models, whose
+// eigenvalues then came out wrong.
+constexpr double kJacobiTolerance = 1e-12;
 constexpr int32_t kJacobiSweeps = 50;
 // Equations of X := X̄ Q between polls of the stop request.
 constexpr int32_t kTransformRun = 4096;
@@ -108,11 +113,22 @@ struct TRandom {
   }
 };
 
-double OffDiagonalSum(const double* A, int32_t q) {
-  double s = 0;
+// Whether every pair term of the symmetric A is negligible against its
+// diagonal terms (or against the largest one, where a diagonal term is
+// zero). Not a number never passes.
+bool Diagonal(const double* A, int32_t q) {
+  double largest = 0;
+  for (int32_t i = 0; i < q; ++i) largest = std::max(largest, std::fabs(A[size_t(i) * q + i]));
+  const double t2 = kJacobiTolerance * kJacobiTolerance;
   for (int32_t i = 0; i < q; ++i)
-    for (int32_t j = i + 1; j < q; ++j) s += std::fabs(A[size_t(i) * q + j]);
-  return s;
+    for (int32_t j = i + 1; j < q; ++j) {
+      const double a = A[size_t(i) * q + j];
+      const double a2 = a * a;
+      if (!(a2 <= t2 * std::fabs(A[size_t(i) * q + i] * A[size_t(j) * q + j]) ||
+            std::fabs(a) <= t2 * largest))
+        return false;
+    }
+  return true;
 }
 
 // Columns j and k of the symmetric A become A e_j + alpha A e_k and
@@ -200,7 +216,7 @@ void MultiplySet(const TEquilibrium* sparse, const double* A, TScratchFile* file
 
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile, const TEquilibrium* system) {
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system, bool spread) {
   const TEquilibrium* sparse = SparseOf(system);
   (void)hooks;
   const bool diagonal = bKind <= kDiagonalMassKind;
@@ -259,6 +275,12 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
     double& x = X[int64_t(i - 1) * q + (q - 1)];
     x += SignOf(x) * double(random.Next(1000)) / 1000.0;
   }
+  if (spread)
+    for (int32_t i = 1; i <= neq; ++i)
+      for (int32_t j = 2; j < q; ++j) {
+        double& x = X[int64_t(i - 1) * q + (j - 1)];
+        x += SignOf(x) * double(random.Next(1000)) / 1000.0;
+      }
   return true;
 }
 
@@ -273,7 +295,7 @@ void GeneralizedJacobi(TSolverHooks& hooks, double* A, double* C, int32_t sweepL
   bool exceeded = false;
   for (int32_t t = 1;; ++t) {
     // Not a number never passes, so a damaged pair ends on the sweep limit.
-    if (OffDiagonalSum(A, q) < kJacobiTolerance && OffDiagonalSum(C, q) < kJacobiTolerance) break;
+    if (Diagonal(A, q) && Diagonal(C, q)) break;
     if (t > sweepLimit) {
       exceeded = true;
       break;
@@ -425,6 +447,66 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   }
 }
 
+void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,
+                    const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                    const TEquilibrium* system) {
+  const bool diagonal = bKind <= kDiagonalMassKind;
+  const TEquilibrium* sparse = SparseOf(system);
+  if (diagonal) {
+    std::vector<double> diag(static_cast<size_t>(neq));
+    if (B) {
+      std::copy(B, B + neq, diag.begin());
+    } else {
+      SeekReal(*bFile, 0);
+      ReadReals(*bFile, diag.data(), neq);
+    }
+    for (int32_t i = 1; i <= neq; ++i) {
+      const int64_t at = sparse && K ? sparse->DiagonalAddress(i) - 1 : int64_t(columnAddress[i]) - 1;
+      if (K) {
+        K[at] -= sigma * diag[size_t(i - 1)];
+      } else {
+        double d = 0;
+        SeekReal(*kFile, at);
+        ReadReals(*kFile, &d, 1);
+        d -= sigma * diag[size_t(i - 1)];
+        SeekReal(*kFile, at);
+        WriteReals(*kFile, &d, 1);
+      }
+    }
+  } else if (K && sparse && B) {
+    // One layout: term by term.
+    for (int64_t t = 0; t < sparse->MatrixSize(); ++t) K[t] -= sigma * B[t];
+  } else if (K) {
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    for (int32_t j = 1; j <= neq; ++j) {
+      const double* b = bColumns.Column(j);
+      double* k = K + (columnAddress[j] - 1);
+      for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+    }
+  } else {
+    // Runs of whole columns of K read, shifted and written back in place.
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    std::vector<double> run;
+    for (int32_t first = 1; first <= neq;) {
+      int32_t last = first;
+      while (last < neq && int64_t(columnAddress[last + 2]) - columnAddress[first] <= kReadChunk)
+        ++last;
+      const int64_t n = int64_t(columnAddress[last + 1]) - columnAddress[first];
+      run.resize(size_t(n));
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      ReadReals(*kFile, run.data(), n);
+      for (int32_t j = first; j <= last; ++j) {
+        const double* b = bColumns.Column(j);
+        double* k = run.data() + (columnAddress[j] - columnAddress[first]);
+        for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+      }
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      WriteReals(*kFile, run.data(), n);
+      first = last + 1;
+    }
+  }
+}
+
 int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t converged,
                         double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
                         int32_t neq, const double* X, double* eigenvalues,
@@ -483,59 +565,7 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
   const int32_t found = np > 0 ? np : nn;
 
   // K - sigma B counts by its negative pivots the eigenvalues below sigma.
-  if (diagonal) {
-    std::vector<double> diag(static_cast<size_t>(neq));
-    if (B) {
-      std::copy(B, B + neq, diag.begin());
-    } else {
-      SeekReal(*bFile, 0);
-      ReadReals(*bFile, diag.data(), neq);
-    }
-    for (int32_t i = 1; i <= neq; ++i) {
-      const int64_t at = sparse && K ? sparse->DiagonalAddress(i) - 1 : int64_t(columnAddress[i]) - 1;
-      if (K) {
-        K[at] -= sigma * diag[size_t(i - 1)];
-      } else {
-        double d = 0;
-        SeekReal(*kFile, at);
-        ReadReals(*kFile, &d, 1);
-        d -= sigma * diag[size_t(i - 1)];
-        SeekReal(*kFile, at);
-        WriteReals(*kFile, &d, 1);
-      }
-    }
-  } else if (K && sparse && B) {
-    // One layout: term by term.
-    for (int64_t t = 0; t < sparse->MatrixSize(); ++t) K[t] -= sigma * B[t];
-  } else if (K) {
-    TColumnReader bColumns(B, bFile, columnAddress, neq);
-    for (int32_t j = 1; j <= neq; ++j) {
-      const double* b = bColumns.Column(j);
-      double* k = K + (columnAddress[j] - 1);
-      for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
-    }
-  } else {
-    // Runs of whole columns of K read, shifted and written back in place.
-    TColumnReader bColumns(B, bFile, columnAddress, neq);
-    std::vector<double> run;
-    for (int32_t first = 1; first <= neq;) {
-      int32_t last = first;
-      while (last < neq && int64_t(columnAddress[last + 2]) - columnAddress[first] <= kReadChunk)
-        ++last;
-      const int64_t n = int64_t(columnAddress[last + 1]) - columnAddress[first];
-      run.resize(size_t(n));
-      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
-      ReadReals(*kFile, run.data(), n);
-      for (int32_t j = first; j <= last; ++j) {
-        const double* b = bColumns.Column(j);
-        double* k = run.data() + (columnAddress[j] - columnAddress[first]);
-        for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
-      }
-      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
-      WriteReals(*kFile, run.data(), n);
-      first = last + 1;
-    }
-  }
+  ShiftStiffness(K, kFile, sigma, bKind, neq, columnAddress, B, bFile, system);
   const int32_t pivots =
       system ? system->Decompose(K, kFile) : TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
   return found + pivots;

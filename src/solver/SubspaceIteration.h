@@ -30,10 +30,13 @@ constexpr int32_t kDiagonalMassKind = 1;
 // Starting vectors after the ratios of the diagonals of B and K (K not yet
 // decomposed). False, with error 2001 and the largest feasible number of
 // eigenvalues in Element and Item, when B has too few non-zero diagonal
-// terms for q vectors and p eigenvalues.
+// terms for q vectors and p eigenvalues. The last vector carries a fixed
+// perturbation; spread gives it to every vector but the first, so that
+// each reaches every group of freedoms that K and B do not couple.
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr);
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr,
+                  bool spread = false);
 
 // The operations below decompose and solve with K through system when it is
 // given (the factorisation its analysis chose), else on the profile path;
@@ -74,6 +77,12 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
                         int32_t neq, const double* X, double* eigenvalues,
                         const int32_t* columnAddress, const double* B, TScratchFile* bFile,
                         TEquilibrium* system = nullptr);
+
+// K := K - sigma B on K assembled (not decomposed), in the layout of system
+// when given.
+void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,
+                    const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                    const TEquilibrium* system = nullptr);
 
 // Y = A X for all n vectors of the set X at once (one pass over A); A is
 // diagonal when diagonal is true. Y must not overlap X.

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/stores/FlagsObj.h"
@@ -60,38 +61,54 @@ class TRefinementRun {
       : db_(db), nodes_(db.Nodes()), lines_(db.Lines()), variant_(variant), t_(t) {
     lineCount_ = lines_.Count();
     surfaceCount_ = db.Surfaces().Count();
-    split_.assign(size_t(lineCount_) + 1, TSplitEntry{});
-    // The lines at each node as they stand now: lines added by the run are
-    // never visited.
-    // In one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
-    const int64_t nodeCount = nodes_.Count();
-    firstAt_.assign(size_t(nodeCount) + 2, 0);
-    auto valid = [nodeCount](int32_t n) { return n >= 1 && n <= nodeCount; };
+    // A bit per line and an entry per split one: a run splits few of the
+    // lines of a large mesh.
+    isSplit_.assign(size_t(lineCount_) + 1, false);
+    nodeCount_ = nodes_.Count();
+  }
+  // The lines at the given nodes (ascending) as they stand now, found in one
+  // pass: the lines added by the run are never visited, and a run that
+  // starts from few nodes does not index every node of a large mesh.
+  void IndexLinesAt(const std::vector<int32_t>& nodes) {
+    keys_.clear();
+    wanted_.assign(size_t(nodeCount_) + 1, 0);
+    for (const int32_t n : nodes)
+      if (ValidNode(n) && !wanted_[size_t(n)]) {
+        wanted_[size_t(n)] = 1;
+        keys_.push_back(n);
+      }
+    std::sort(keys_.begin(), keys_.end());
+    std::vector<std::pair<int32_t, int32_t>> at;  // node, line
     for (int64_t l = 1; l <= lineCount_; ++l) {
       const TLineNodeRec r = lines_.Line(l);
-      if (valid(r.N1)) ++firstAt_[size_t(r.N1) + 1];
-      if (r.N2 != r.N1 && valid(r.N2)) ++firstAt_[size_t(r.N2) + 1];
+      if (ValidNode(r.N1) && wanted_[size_t(r.N1)]) at.push_back({r.N1, int32_t(l)});
+      if (r.N2 != r.N1 && ValidNode(r.N2) && wanted_[size_t(r.N2)]) at.push_back({r.N2, int32_t(l)});
     }
-    for (size_t n = 1; n < firstAt_.size(); ++n) firstAt_[n] += firstAt_[n - 1];
-    atNode_.resize(size_t(firstAt_.back()));
-    std::vector<int64_t> next(firstAt_.begin(), firstAt_.end() - 1);
-    for (int64_t l = 1; l <= lineCount_; ++l) {
-      const TLineNodeRec r = lines_.Line(l);
-      if (valid(r.N1)) atNode_[size_t(next[size_t(r.N1)]++)] = int32_t(l);
-      if (r.N2 != r.N1 && valid(r.N2)) atNode_[size_t(next[size_t(r.N2)]++)] = int32_t(l);
+    std::stable_sort(at.begin(), at.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    keyFirst_.assign(keys_.size() + 1, 0);
+    keyAt_.clear();
+    size_t k = 0;
+    for (const auto& [n, l] : at) {
+      while (keys_[k] != n) keyFirst_[++k] = int64_t(keyAt_.size());
+      keyAt_.push_back(l);
     }
+    while (k < keys_.size()) keyFirst_[++k] = int64_t(keyAt_.size());
   }
   // The lines at node n when the run started, in their order.
-  std::span<const int32_t> LinesAt(int32_t n) const {
-    if (n < 1 || n >= int32_t(firstAt_.size()) - 1) return {};
+  std::span<const int32_t> LinesAt(int32_t n) {
+    if (!ValidNode(n)) return {};
+    if (size_t(n) < wanted_.size() && wanted_[size_t(n)]) {
+      const size_t k = size_t(std::lower_bound(keys_.begin(), keys_.end(), n) - keys_.begin());
+      return {keyAt_.data() + keyFirst_[k], size_t(keyFirst_[k + 1] - keyFirst_[k])};
+    }
+    if (firstAt_.empty()) IndexAllNodes();
     return {atNode_.data() + firstAt_[size_t(n)], size_t(firstAt_[size_t(n) + 1] - firstAt_[size_t(n)])};
   }
 
   // Line l split at fraction f of the way from its first node; the new node
   // takes the kind byte and rigid body of from (a line's own when 0).
   void SplitLine(int32_t l, double f, int32_t fromNode = 0) {
-    TSplitEntry& e = split_[size_t(l)];
-    if (e.Split) return;
+    if (IsSplit(l)) return;
     const TLineNodeRec r = lines_.Line(l);
     TVector3 p, q;
     nodes_.GetCoord(r.N1, p);
@@ -113,6 +130,8 @@ class TRefinementRun {
     nodes_.Flags().SetFlagState(node, kFlagsSelected, true);
     const int64_t first = lines_.SplitAtNode(l, node, false);
     if (first == 0) return;
+    if (l >= 1 && l <= lineCount_) isSplit_[size_t(l)] = true;
+    TSplitEntry& e = split_[l];
     e.Split = true;
     e.Node = node;
     e.Pieces[0] = int32_t(first);
@@ -124,12 +143,18 @@ class TRefinementRun {
     const TLineNodeRec r = lines_.Line(l);
     SplitLine(l, n == r.N1 ? t_ : 1 - t_);
   }
-  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && split_[size_t(l)].Split; }
+  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && isSplit_[size_t(l)]; }
+  const TSplitEntry& Entry(int32_t l) const {
+    static const TSplitEntry kNone{};
+    const auto it = split_.find(l);
+    return it == split_.end() ? kNone : it->second;
+  }
   bool NodeSelected(int32_t n) const { return nodes_.Flags().HasFlag(n, kFlagsSelected); }
   bool LineSelected(int32_t l) const { return lines_.HasFlag(l, kFlagsSelected); }
 
   // The lines at every marked node split at t from it.
   void SplitLinesAtNodes(const std::vector<int32_t>& marked) {
+    IndexLinesAt(marked);
     for (const int32_t n : marked)
       for (const int32_t l : LinesAt(n)) {
         if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
@@ -168,15 +193,15 @@ class TRefinementRun {
         TVector3 p, q, x;
         nodes_.GetCoord(ru.N1, p);
         nodes_.GetCoord(ru.N2, q);
-        nodes_.GetCoord(split_[size_t(u)].Node, x);
+        nodes_.GetCoord(Entry(u).Node, x);
         const double length = Distance(p, q);
         const double f = length > 0 ? Distance(p, x) / length : 0.5;
         SplitLine(m, same ? f : 1 - f, same ? rm.N1 : rm.N2);
         if (!IsSplit(m)) continue;
         if (variant_ != TVariant::Halving && kind != lkRib && kind != lkPlain) Mirror(ru, rm, same, ra, rb);
       }
-      const TSplitEntry& ea = split_[size_t(a)];
-      const TSplitEntry& eb = split_[size_t(b)];
+      const TSplitEntry& ea = Entry(a);
+      const TSplitEntry& eb = Entry(b);
       const int32_t rung =
           int32_t(lines_.AddLine({std::min(ea.Node, eb.Node), std::max(ea.Node, eb.Node)}, lkInterface1, false,
                                  DefaultFp(), DefaultAttr()));
@@ -227,8 +252,9 @@ class TRefinementRun {
         if (!IsSplit(l)) continue;
         edge[d] = l;
         position[d] = k;
-        piece[d][0] = split_[size_t(l)].Pieces[0];
-        piece[d][1] = split_[size_t(l)].Pieces[1];
+        const TSplitEntry& e = Entry(l);
+        piece[d][0] = e.Pieces[0];
+        piece[d][1] = e.Pieces[1];
         ++d;
       }
       if (d == 0) continue;
@@ -262,15 +288,14 @@ class TRefinementRun {
     surfaces.SelectAll(false);
     for (int64_t s = 1; s <= surfaceCount_; ++s)
       if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    bool any = false;
-    for (int64_t l = 1; l <= lineCount_; ++l) any |= split_[size_t(l)].Split;
+    const bool any = !split_.empty();
     RemoveReplaced(db_, result_.Replaced > 0, any, [&] {
       for (int64_t l = 1; l <= lineCount_; ++l)
-        if (split_[size_t(l)].Split) lines_.SetFlag(l, kFlagsSelected, true);
+        if (isSplit_[size_t(l)]) lines_.SetFlag(l, kFlagsSelected, true);
     });
   }
 
-  int64_t NodeCount() const { return int64_t(firstAt_.size()) - 2; }
+  int64_t NodeCount() const { return nodeCount_; }
   TRefinementResult Result() const { return result_; }
   int64_t LineCount() const { return lineCount_; }
   int64_t SurfaceCount() const { return surfaceCount_; }
@@ -296,7 +321,32 @@ class TRefinementRun {
   TVariant variant_;
   double t_;
   int64_t lineCount_ = 0, surfaceCount_ = 0;
-  std::vector<TSplitEntry> split_;
+  std::vector<bool> isSplit_;
+  std::unordered_map<int32_t, TSplitEntry> split_;
+  bool ValidNode(int32_t n) const { return n >= 1 && n <= nodeCount_; }
+  // The index of every node, for the nodes IndexLinesAt was not given; in
+  // one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).
+  void IndexAllNodes() {
+    firstAt_.assign(size_t(nodeCount_) + 2, 0);
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      if (ValidNode(r.N1)) ++firstAt_[size_t(r.N1) + 1];
+      if (r.N2 != r.N1 && ValidNode(r.N2)) ++firstAt_[size_t(r.N2) + 1];
+    }
+    for (size_t n = 1; n < firstAt_.size(); ++n) firstAt_[n] += firstAt_[n - 1];
+    atNode_.resize(size_t(firstAt_.back()));
+    std::vector<int64_t> next(firstAt_.begin(), firstAt_.end() - 1);
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      if (ValidNode(r.N1)) atNode_[size_t(next[size_t(r.N1)]++)] = int32_t(l);
+      if (r.N2 != r.N1 && ValidNode(r.N2)) atNode_[size_t(next[size_t(r.N2)]++)] = int32_t(l);
+    }
+  }
+
+  int64_t nodeCount_ = 0;
+  std::vector<uint8_t> wanted_;
+  std::vector<int32_t> keys_, keyAt_;
+  std::vector<int64_t> keyFirst_;
   std::vector<int64_t> firstAt_;
   std::vector<int32_t> atNode_;
   TRefinementResult result_;

@@ -77,9 +77,19 @@ void TChainFile::Append(int64_t i, const void* payload) {
 }
 
 void TChainFile::AppendEach(const std::vector<int32_t>& heads, const std::vector<int32_t>& values) {
-  const size_t m = std::min(heads.size(), values.size());
+  AppendEach(std::min(heads.size(), values.size()), [&](size_t k, int32_t& head, int32_t& value) {
+    head = heads[k];
+    value = values[k];
+  });
+}
+
+void TChainFile::AppendEach(size_t m, const std::function<void(size_t k, int32_t& head, int32_t& value)>& pair) {
   if (PayloadSize() != 4 || !Writable()) {
-    for (size_t k = 0; k < m; ++k) Append(heads[k], &values[k]);
+    for (size_t k = 0; k < m; ++k) {
+      int32_t head = 0, value = 0;
+      pair(k, head, value);
+      Append(head, &value);
+    }
     return;
   }
   const int64_t n = Count(), base = data_->Count();
@@ -88,12 +98,14 @@ void TChainFile::AppendEach(const std::vector<int32_t>& heads, const std::vector
   std::vector<int32_t> records;  // link and payload of each new record
   records.reserve(2 * m);
   for (size_t k = 0; k < m; ++k) {
-    const int64_t i = heads[k];
+    int32_t head = 0, value = 0;
+    pair(k, head, value);
+    const int64_t i = head;
     if (i < 1 || i > n) continue;
     const int64_t d = base + int64_t(records.size() / 2) + 1;
     if (d > INT32_MAX) break;
     records.push_back(0);
-    records.push_back(values[k]);
+    records.push_back(value);
     if (!read[size_t(i)]) {
       header[size_t(i)] = ReadHeader(i);
       read[size_t(i)] = 1;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ class TChainFile : public TIndexedFile {
   // each k in turn, leaving the records, links and headers that Append
   // leaves, with the new records written in one step.
   void AppendEach(const std::vector<int32_t>& heads, const std::vector<int32_t>& values);
+  // The same for m pairs that pair(k, head, value) gives in turn, so that a
+  // caller with millions of them need not hold them in arrays first.
+  void AppendEach(size_t m, const std::function<void(size_t k, int32_t& head, int32_t& value)>& pair);
   bool RemoveFullRecord(int64_t i, const void* record);
   bool RemoveRecord(int64_t i, const void* payload);
   int32_t GetChainCount(int64_t i) const;

@@ -136,12 +136,13 @@ TChainFile& TDBCspObj::GetLineChain() {
   ResetChain(lineChain_);
   const TDBVonalObj& lines = owner_->Lines();
   const int64_t n = Count();
-  for (int32_t l = 1; l <= lines.Count(); ++l) {
-    const TLineNodeRec& r = lines.Line(l);
-    if (r.N1 < 1 || r.N1 > n || r.N2 < 1 || r.N2 > n) continue;
-    lineChain_.Append(r.N1, &l);
-    lineChain_.Append(r.N2, &l);
-  }
+  // Written in one step: appended one by one, the chain's data grew by a
+  // page at a time. Each line gives its first end, then its second.
+  lineChain_.AppendEach(size_t(2 * lines.Count()), [&](size_t k, int32_t& end, int32_t& line) {
+    line = int32_t(k / 2 + 1);
+    const TLineNodeRec& r = lines.Line(line);
+    end = r.N1 < 1 || r.N1 > n || r.N2 < 1 || r.N2 > n ? 0 : k % 2 == 0 ? r.N1 : r.N2;
+  });
   return lineChain_;
 }
 

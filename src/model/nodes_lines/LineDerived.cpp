@@ -10,6 +10,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -49,56 +50,91 @@ void TDBVonalObj::UpdateEdgeFlags() {
   }
   owner_->Interfaces().SetLineKinds(0);
   const double c = std::cos(owner_->ModelSettings.ContourAngle * M_PI / 180.0);
-  TChainFile& onSurfaces = GetSurfaceChain();
-  TChainFile& lineSupports = GetLineSupportChain();
-  TChainFile& domains = GetDomainChain();
+  // What the line-to-surface, line-support and domain indexes would answer
+  // here, found from the tables in a few passes instead: after an edit that
+  // dropped those indexes, building them for this alone cost most of the
+  // edit on a large mesh. state: the surfaces met (0, 1, 2 = more), then
+  // whether the first one was passed and whether the line is a break.
+  constexpr uint8_t kCount = 3, kPassed = 4, kBreak = 8;
+  std::vector<uint8_t> state(size_t(n + 1), 0);
+  std::vector<int32_t> firstOn(size_t(n + 1), 0);
+  const TDBTamaszObj& supports = owner_->Supports();
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    const TSupportRec& r = supports.Support(i);
+    if ((r.Kind == skLineGlobal || r.Kind == skLineEdge) && r.Ref >= 1 && r.Ref <= n) state[size_t(r.Ref)] |= kBreak;
+  }
+  const TDBRegioObj& domainTable = owner_->Domains();
+  TRegioPoliDataA outline;
+  for (int64_t d = 1; d <= domainTable.Count(); ++d)
+    for (int64_t h = 0; h <= domainTable.HoleCount(d); ++h) {
+      domainTable.GetOutline(d, h, outline);
+      for (const TRegioPoliData& e : outline)
+        if (e.Line >= 1 && e.Line <= n) state[size_t(e.Line)] |= kBreak;
+    }
+  for (int64_t l = 1; l <= n; ++l)
+    if (Attr(l).Member != 0) state[size_t(l)] |= kBreak;
+  const int64_t surfaceCount = surfaces.Count();
+  for (int32_t s = 1; s <= surfaceCount; ++s) {
+    const TSurfaceRec& r = surfaces.Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+      const int32_t l = r.Edges[k];
+      if (l < 1 || l > n) continue;
+      uint8_t& st = state[size_t(l)];
+      if ((st & kCount) == 0) firstOn[size_t(l)] = s;
+      if ((st & kCount) < 2) ++st;
+    }
+  }
   // A surface is asked for its plane from each of its inner edges: each
   // plane is found once (state 0 not yet, 1 found, 2 none).
-  std::vector<uint8_t> planeState(static_cast<size_t>(surfaces.Count() + 1), 0);
-  std::vector<std::array<double, 3>> normals(planeState.size());
+  std::vector<uint8_t> planeState(static_cast<size_t>(surfaceCount + 1), 0);
+  // Left unwritten until asked for: most meshes ask for few planes or none.
+  std::unique_ptr<std::array<double, 3>[]> normals;
   auto plane = [&](int32_t s, double (&normal)[3]) {
     if (s < 1 || s > surfaces.Count()) {
       double d = 0;
       return surfaces.GetPlane(s, normal[0], normal[1], normal[2], d);
     }
+    if (!normals) normals.reset(new std::array<double, 3>[planeState.size()]);
     std::array<double, 3>& cached = normals[size_t(s)];
-    uint8_t& state = planeState[size_t(s)];
-    if (state == 0) {
+    uint8_t& ps = planeState[size_t(s)];
+    if (ps == 0) {
       double d = 0;
-      state = surfaces.GetPlane(s, cached[0], cached[1], cached[2], d) ? 1 : 2;
+      ps = surfaces.GetPlane(s, cached[0], cached[1], cached[2], d) ? 1 : 2;
     }
     std::copy(cached.begin(), cached.end(), normal);
-    return state == 1;
+    return ps == 1;
   };
-  for (int64_t l = 1; l <= n; ++l) {
-    bool edge = lineSupports.GetChainCount(l) > 0 || domains.GetChainCount(l) > 0 || Attr(l).Member != 0 ||
-                onSurfaces.GetChainCount(l) < 2;
-    if (!edge) {
-      int32_t first = 0, t = 0;
-      onSurfaces.First(l);
-      onSurfaces.NextPayload(&first);
-      const TSurfaceRec& a = surfaces.Surface(first);
-      double na[3] = {};
-      bool haveA = false;
-      while (!edge && onSurfaces.NextPayload(&t) != 0) {
-        const TSurfaceRec& b = surfaces.Surface(t);
-        if (!SameElement(a, b)) {
-          edge = true;
-          break;
-        }
-        if (a.Kind == 0) continue;
-        if (!haveA) {
-          haveA = true;
-          if (!plane(first, na)) na[0] = na[1] = na[2] = 0;
-        }
-        double nb[3];
-        double cosine = 1;
-        const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && plane(t, nb);
-        if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
-        if (!(cosine > c)) edge = true;
+  // Each later surface on a line of two or more against the line's first,
+  // in the order the surfaces name the line.
+  for (int32_t t = 1; t <= surfaceCount; ++t) {
+    const TSurfaceRec& b = surfaces.Surface(t);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(b); ++k) {
+      const int32_t l = b.Edges[k];
+      if (l < 1 || l > n) continue;
+      uint8_t& st = state[size_t(l)];
+      if ((st & kCount) < 2 || (st & kBreak)) continue;
+      if (!(st & kPassed)) {
+        st |= kPassed;
+        continue;
       }
+      const int32_t first = firstOn[size_t(l)];
+      const TSurfaceRec& a = surfaces.Surface(first);
+      if (!SameElement(a, b)) {
+        st |= kBreak;
+        continue;
+      }
+      if (a.Kind == 0) continue;
+      double na[3] = {}, nb[3];
+      if (!plane(first, na)) na[0] = na[1] = na[2] = 0;
+      double cosine = 1;
+      const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && plane(t, nb);
+      if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+      if (!(cosine > c)) st |= kBreak;
     }
-    if (edge) flags_.SetFlags(l, kLineBreak);
+  }
+  for (int64_t l = 1; l <= n; ++l) {
+    const uint8_t st = state[size_t(l)];
+    if ((st & kBreak) || (st & kCount) < 2) flags_.SetFlags(l, kLineBreak);
   }
   owner_->ClearChanges({ckLineFlags});
   owner_->Nodes().UpdateBreakNodeFlags();

@@ -37,8 +37,9 @@ std::vector<int64_t> PieceRange(int64_t first, int32_t k) {
 void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) { HandOverSupports(line, PieceRange(first, k)); }
 
 void TDBVonalObj::HandOverSupports(int64_t line, const std::vector<int64_t>& pieces) {
-  if (pieces.empty()) return;
   TDBTamaszObj& supports = owner_->Supports();
+  // Without supports the index, built for nothing, would cost more than the split.
+  if (pieces.empty() || supports.Count() == 0) return;
   const std::vector<int32_t> listed = ChainOf(GetSupportChain(), line);
   for (const int32_t i : listed) {
     if (i < 1 || i > supports.Count()) continue;
@@ -116,6 +117,7 @@ void TDBVonalObj::SplitDomainEdges(int64_t line, int64_t first, int32_t k) {
 void TDBVonalObj::HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces) {
   const int32_t k = int32_t(pieces.size());
   TDBRegioObj& domains = owner_->Domains();
+  if (domains.Count() == 0) return;  // as above, no index built for nothing
   std::vector<TLineDomainRef> refs;
   {
     TChainFile& chain = GetDomainChain();

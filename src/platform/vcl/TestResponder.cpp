@@ -20,12 +20,18 @@
 #include <utility>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -278,6 +284,48 @@ std::vector<std::string> XvfbRunArgs(const std::string& screen) {
   return {"xvfb-run", "-a", "-n", std::to_string(first), "-s", screen, "sh", "-c", kAwaitServer, "sh"};
 }
 
+namespace {
+// The child's note that it reached its display: the path of a file it writes
+// once the toolkit is connected.
+const char* kReachedDisplayFile = "KORVAN_VIRTUAL_DISPLAY_REACHED";
+const char* kReachedDisplaySetting = "KORVAN_VIRTUAL_DISPLAY_REACHED=";
+
+bool Reached(const std::string& file) {
+  struct stat st {};
+  return stat(file.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// "exit status 134 (signal 6: Aborted)": a shell reports a command ended by a
+// signal as 128 + its number.
+std::string Ending(int code) {
+  std::string s = "exit status " + std::to_string(code);
+  if (code > 128 && code < 128 + NSIG) s += " (signal " + std::to_string(code - 128) + ": " + strsignal(code - 128) + ")";
+  return s;
+}
+
+// Only a child that never reached its display and ended as a failed
+// connection ends is started again.
+bool RunAgain(int code, bool reachedDisplay) {
+  return !reachedDisplay && (code == 128 + SIGABRT || code == 128 + SIGSEGV);
+}
+
+// Inside a child, once the toolkit has connected to its display (the toolkit
+// calls this after its platform has started, for whichever kind of
+// application is made first): notes that for the parent.
+void MarkVirtualDisplayReached() {
+  const char* file = std::getenv(kReachedDisplayFile);
+  if (!file || !*file) return;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fputs("reached\n", f);
+    std::fclose(f);
+  }
+}
+Q_COREAPP_STARTUP_FUNCTION(MarkVirtualDisplayReached)
+}  // namespace
+
+// Runs the filtered tests of this program in a child on a virtual display.
+// Only a child that never reached its display is started again (a few times
+// at most); a crash is reported on stderr with the filter and the signal.
 int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) {
     whyNot = "Xvfb, xvfb-run or xauth is not installed";
@@ -290,38 +338,76 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
     return -1;
   }
   self[n] = 0;
+  std::string reachedFile = (std::filesystem::temp_directory_path() / "korvan-display-XXXXXX").string();
+  const int fd = mkstemp(reachedFile.data());
+  if (fd < 0) {
+    whyNot = "no scratch file for the child's start can be made";
+    return -1;
+  }
+  close(fd);
   std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24");
   args.insert(args.end(), {self, "--gtest_filter=" + gtestFilter, "--gtest_brief=1"});
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
-    if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0) continue;
+    if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
+        v.rfind(kReachedDisplaySetting, 0) == 0)
+      continue;
     env.push_back(v);
   }
   static const char* const kChildSettings[] = {"QT_QPA_PLATFORM=xcb", "KORVAN_VIRTUAL_DISPLAY=1"};
   for (const char* setting : kChildSettings) env.emplace_back(setting);
+  std::string reachedSetting = kReachedDisplaySetting;
+  reachedSetting += reachedFile;
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(reachedSetting.data());
   envp.push_back(nullptr);
-  // A child that cannot reach its new server ends as the toolkit aborts it
-  // (134), or now and then with a fault as the server goes away under it
-  // (139); with several servers starting at once that was seen now and then,
-  // so such a run is tried again, a few times at most (a child that fails so
-  // every time still fails).
+  // With several servers starting at once a child now and then could not
+  // reach its new server: the toolkit then aborts it (134), or it faults as
+  // the server goes away under it (139). Only such a child, which never
+  // reached its display, is started again, a few times at most; one that
+  // crashed after it had its display is reported at once.
+  const int kRuns = 3;
   int code = 255;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int run = 1; run <= kRuns; ++run) {
+    truncate(reachedFile.c_str(), 0);
     pid_t pid;
     if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0) {
       whyNot = "xvfb-run could not be started";
-      return -1;
+      code = -1;
+      break;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 255;
+    pid_t waited;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != pid) {
+      std::fprintf(stderr, "The run of %s on a virtual display was lost: %s\n", gtestFilter.c_str(), strerror(errno));
+      code = 255;
+      break;
+    }
+    if (WIFSIGNALED(status)) {
+      code = 128 + WTERMSIG(status);
+      std::fprintf(stderr, "The run of %s on a virtual display was ended by signal %d: %s\n", gtestFilter.c_str(),
+                   WTERMSIG(status), strsignal(WTERMSIG(status)));
+      break;
+    }
     code = WEXITSTATUS(status);
-    if (code != 134 && code != 139) break;
+    const bool reached = Reached(reachedFile);
+    if (RunAgain(code, reached) && run < kRuns) {
+      std::fprintf(stderr, "The run of %s did not reach its virtual display (%s); it is started again.\n",
+                   gtestFilter.c_str(), Ending(code).c_str());
+      continue;
+    }
+    if (code > 128 && code < 128 + NSIG)
+      std::fprintf(stderr, "The run of %s on a virtual display crashed %s: %s.\n", gtestFilter.c_str(),
+                   reached ? "after it had reached its display" : "and never reached its display", Ending(code).c_str());
+    break;
   }
+  std::remove(reachedFile.c_str());
   return code;
 }
 

@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"ConsistentFiles", 40, 1000, 2, true, true, 8, 4},
                       // Engineering units: stiff springs, heavy masses.
                       ChainCase{"Newtons", 60, 2e8, 500, false, false, 12, 6},
-                      ChainCase{"SoftAndLight", 60, 1e-3, 1e-2, true, false, 12, 6}),
+                      ChainCase{"SoftAndLight", 60, 1e-3, 1e-2, true, false, 12, 6},
+                      // Eigenvalues far from 1 either way: the projected
+                      // problem is solved at its own scale.
+                      ChainCase{"Stiff", 60, 1e12, 1e-3, false, false, 12, 6},
+                      ChainCase{"VerySoft", 60, 1e-6, 1e3, true, false, 12, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SubspaceIteration, MemoryAndFilesGiveTheSameModes) {

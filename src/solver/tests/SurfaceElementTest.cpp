@@ -7,6 +7,7 @@
 
 #include "solver/Curve.h"
 #include "solver/ElementKinds.h"
+#include "solver/ModalAnalysis.h"
 #include "solver/Plate.h"
 #include "solver/tests/InputWriter.h"
 
@@ -439,6 +440,47 @@ TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency)
   const double D = E * t * t * t / (12 * (1 - nu * nu));
   const double omega = 2 * M_PI * M_PI * std::sqrt(D / (rho * t));
   EXPECT_NEAR(std::sqrt(r->eigenvalues[0]), omega, 0.01 * omega);
+}
+
+TEST_F(SurfaceElementTest, LongPlateStripFindsItsCloseModesAtTheirClosedFormFrequencies) {
+  // A thin concrete strip of 80 x 1 m, 0.02 m thick, simply supported on
+  // every edge, 160 x 2 PlateQ9 under lumped masses, ten modes asked as the
+  // vibration dialog asks them (a subspace of 20, 30 iterations, 1e-10).
+  // Its modes (m, 1), omega = pi^2 (m^2 / a^2 + 1 / b^2) sqrt(D / (rho t)),
+  // lie within about 3 % of each other in omega^2, the twenty-first within
+  // 15 %: the iteration stalled before any met the tolerance and the run
+  // found no eigenvalue.
+  const double E = 3e7, nu = 0.3, t = 0.02, rho = 2.5, a = 80, b = 1;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  in.Materials[0].Density = rho * 1000;
+  Mesh m{Shape::Q9, 160, 2, a, b};
+  AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 2 * m.nx, ey = j == 0 || j == 2 * m.ny;
+    return std::array<int, 6>{1, 1, ex || ey || m.Centre(i, j), ex, ey, 1};
+  }, kNoMove);
+  in.Analysis = 2;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), "MODAL ANALYSIS CONTROL\n0 1 1 0 30 10 20 1e-10 1e-5\n");
+  dir.Write("m.IN", text);
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  // The matrices in memory and in scratch files.
+  for (const bool inFiles : {false, true}) {
+    SCOPED_TRACE(inFiles ? "files" : "memory");
+    TModal::ForceMatrixFile = inFiles;
+    auto r = std::make_unique<SurfaceModel>();
+    r->Create(dir.Path("m"));
+    r->Run();
+    TModal::ForceMatrixFile = false;
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_GE(ErrorMessage.Element, 10);
+    ASSERT_GE(r->eigenvalues.size(), 10u);
+    for (int k = 1; k <= 10; ++k) {
+      const double omega = M_PI * M_PI * (k * k / (a * a) + 1 / (b * b)) * std::sqrt(D / (rho * t));
+      EXPECT_NEAR(std::sqrt(r->eigenvalues[size_t(k - 1)]), omega, 0.01 * omega) << k;
+    }
+  }
 }
 
 TEST_F(SurfaceElementTest, SelfWeightTurnedIntoMassesVibratesAsTheDensity) {

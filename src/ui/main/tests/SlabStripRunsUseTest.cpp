@@ -1,8 +1,9 @@
 // An engineer analyses slabs from the main window, at a size the suite
 // affords (the bench runs the same road up to 10^6 equations): a strip of
 // plates through the linear run of two cases and a vibration of ten modes,
-// a strip of shells compressed along its length through the linear run and
-// five buckling factors. Each run lands on its result page with its cases
+// a strip of shells compressed along its length through the linear run, a
+// vibration of ten modes (of its membrane and of its bending, which nothing
+// couples) and five buckling factors. Each run lands on its result page with its cases
 // or modes listed and the view draws its values; saved and reopened, every
 // run's results read as they were stored.
 #include <gtest/gtest.h>
@@ -188,8 +189,9 @@ TEST_F(SlabStripRunsUse, PlateAndShellStripsAreAnalysedShownSavedAndReopened) {
     EXPECT_EQ(forces.size(), size_t(2 * kStripLength * kStripWidth * 72));
 
     std::vector<double> frequencies;
-    if (!shells) {
+    {
       Run("acRezgesI");
+      for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
       EXPECT_EQ(window_->ActivePageIndex(), 4);
       EXPECT_EQ(Leaves("cmbRezgEset"), kModes);
       ExpectViewShows(3);
@@ -227,10 +229,7 @@ TEST_F(SlabStripRunsUse, PlateAndShellStripsAreAnalysedShownSavedAndReopened) {
     EXPECT_EQ(Block(rblk::kNodeDisplacements), displacements);
     EXPECT_EQ(Block(rblk::kSurfaceForces), forces);
     ASSERT_NE(Db().ResultSets(), nullptr);
-    if (shells) {
-      EXPECT_EQ(Firsts(*Db().ResultSets()->Stabilitas), factors);
-    } else {
-      EXPECT_EQ(Firsts(*Db().ResultSets()->RezgesI), frequencies);
-    }
+    if (shells) EXPECT_EQ(Firsts(*Db().ResultSets()->Stabilitas), factors);
+    EXPECT_EQ(Firsts(*Db().ResultSets()->RezgesI), frequencies);
   }
 }
