@@ -127,7 +127,7 @@ class PickedValues : public TAnalysedViewTest {
 };
 
 // Each family of components reaches its own fill, with the object's
-// description as caption, the component's row and the line or case kind.
+// description as caption (a beam's section with its place along the bar), the component's row and the line or case kind.
 TEST_F(PickedValues, APickCallsTheFillOfTheComponentsFamily) {
   struct TCase {
     int32_t component;
@@ -139,7 +139,8 @@ TEST_F(PickedValues, APickCallsTheFillOfTheComponentsFamily) {
   };
   const TCase cases[] = {
       {3, PickedHit(0, 2), "ShowDisplacement", "Node 2", 3, 0, 8},
-      {11, PickedHit(2, 1, 1), "ShowBarForces", "Beam 1", 3, 1, 7},
+      // The beam's first section lies at its first end.
+      {11, PickedHit(2, 1, 1), "ShowBarForces", "Beam 1, x = 0 mm", 3, 1, 7},
       {9, PickedHit(2, 3), "ShowBarForces", "Truss 1", 1, 0, 2},
       {64, PickedHit(3, 4), "ShowSpringForces", "Spring 1", 3, 0, 6},
       {44, PickedHit(7, 2), "ShowNodalSupportForces", "Nodal support 2", 3, 0, 8},

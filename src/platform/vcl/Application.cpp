@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/HintWindow.h"
+#include "platform/vcl/ModalBegin.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -443,8 +444,15 @@ void TApplication::ShowException(const std::exception& e) {
   MessageBox(text, Title, MB_OK | MB_ICONSTOP);
 }
 
+TModalBeginProc ModalBeginProc = nullptr;
+
+void NotifyModalBegin(TObject* sender) {
+  if (Application && Application->OnModalBegin) Application->OnModalBegin(sender);
+  if (ModalBeginProc) ModalBeginProc();
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
-  if (OnModalBegin) OnModalBegin(this);
+  NotifyModalBegin(this);
   return ShowMessageBox(text, caption, flags);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/vcl/Bridge.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ModalBegin.h"
 #include "platform/vcl/TestResponder.h"
 
 #include <QApplication>
@@ -400,7 +401,7 @@ void TForm::Close() {
 
 TModalResult TForm::ShowModal() {
   if (modal_) throw std::logic_error("Cannot make a visible window modal");
-  if (Application->OnModalBegin) Application->OnModalBegin(this);
+  NotifyModalBegin(this);
   TForm* previous = Screen->ActiveForm();
   modal_ = true;
   modalResult_ = mrNone;

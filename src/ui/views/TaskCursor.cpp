@@ -231,6 +231,8 @@ void TOwnerDrawCursor::CloseHint() {
   BeforeHintChange();
   TfrmCursorHint* w = HintWindow;
   HintWindow = nullptr;
+  // Freed from the event loop; off the screen at once.
+  w->SetVisible(false);
   w->Release();
   AfterHintChange();
 }
@@ -610,7 +612,9 @@ void TTaskCursor::CloseHint() {
   Application->CancelHint();
   TfrmCursorHint* w = HintWindow;
   HintWindow = nullptr;
-  // The main window closes the hint later, outside the handler that drops it.
+  // The main window closes the hint later, outside the handler that drops it;
+  // it leaves the screen at once, before a dialog that comes up draws.
+  w->SetVisible(false);
   if (TForm* main = MainWindow()) {
     w->SetParent(main);
     Application->Post(main->Handle(), WM_USER + 101, WPARAM(w->Handle()), 0);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "graphics/devices/DevStd.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/ModalBegin.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskCursor.h"
@@ -47,6 +49,9 @@ void TTaskObj::Leave() {
   if (left_) return;
   left_ = true;
   if (Active) Deactivate();
+  // A task that leaves takes its hint along, also when it is freed later.
+  for (TTaskCursor* c : {cursor_.get(), auxCursor_.get()})
+    if (c) c->DropHint();
   if (Manager) {
     Manager->EndTasksFrom(Level + 1);
     if (Manager->CurrentTask == this) Manager->Pop();
@@ -588,9 +593,21 @@ void CreateTaskManager() {
   ExitMenuLoopProc = [] {
     if (TaskManager) TaskManager->ExitMenuLoop();
   };
+  // The hover hint names what lies under the pointer in a view: a dialog or
+  // a box that comes up takes the pointer's place, and the hint goes.
+  ModalBeginProc = [] {
+    if (!TaskManager) return;
+    std::vector<TTaskObj*> tasks = TaskManager->Stack;
+    tasks.push_back(TaskManager->CurrentTask);
+    for (TTaskObj* t : tasks)
+      if (t)
+        for (TTaskCursor* c : {t->Cursor(), t->AuxCursor()})
+          if (c) c->DropHint();
+  };
 }
 
 void FreeTaskManager() {
+  ModalBeginProc = nullptr;
   EnterMenuLoopProc = nullptr;
   ExitMenuLoopProc = nullptr;
   delete TaskManager;

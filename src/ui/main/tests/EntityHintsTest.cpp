@@ -2,12 +2,15 @@
 // what lies under the cursor (a beam with a pinned end, a node on a spring
 // support, a plate); on the loads page a node shows its force and its mass;
 // the model saved and opened again through the window's commands gives the
-// same texts.
+// same texts. A hint shown over the view goes when a dialog or a box comes
+// up over it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/settings/IniFile.h"
@@ -16,11 +19,14 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/Timer.h"
 #include "results/texts/LineTexts.h"
 #include "results/texts/LoadTexts.h"
 #include "results/texts/SurfaceTexts.h"
@@ -29,8 +35,11 @@
 #include "ui/main/frmNew.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tskKorv.h"
+#include "ui/views/CursorHint.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -124,6 +133,61 @@ class EntityHintsTest : public ::testing::Test {
     TaskManager->EndTasksFrom(kLevelTool);
     return text;
   }
+  // The pointer rests on the beam until a tool's hint shows; then open()
+  // brings up windows, over which the hint must be gone. The windows seen.
+  int WindowsOverTheHint(const std::function<void()>& open) {
+    auto owned = std::make_unique<THintTool>();
+    THintTool* tool = owned.get();
+    EXPECT_TRUE(TaskManager->StartTask(std::move(owned)));
+    TViewPanel* v = window_->Desktop->ActiveView();
+    int32_t x = 0, y = 0;
+    double depth = 0;
+    v->Projector()->ProjectToPixel({2, 0, 0}, x, depth, y);
+    SetCursorPos(v->ClientToScreen(Point(x, y)));
+    TaskManager->MouseMove(v, 0, x + 30, y + 30);
+    TaskManager->MouseMove(v, 0, x, y);
+    TTaskCursor* c = tool->Cursor();
+    if (!c || !c->HoverTimer()->Enabled()) {
+      ADD_FAILURE() << "no hover timer";
+      return 0;
+    }
+    TAzonositasRec hit = EmptyHit();
+    hit.Kind = 1;
+    hit.Index = 1;
+    tool->Identifier()->Clear();
+    tool->Identifier()->PutHit(1, hit);
+    c->HoverTimer()->Timer();
+    EXPECT_TRUE(HintShown()) << "the hint shows";
+
+    TTestResponder r;
+    int seen = 0;
+    auto noHint = [&] {
+      ++seen;
+      EXPECT_FALSE(HintShown()) << "the hint stays over the window";
+    };
+    r.OnShowModal = [&](TForm&) {
+      noHint();
+      return int(mrCancel);
+    };
+    r.OnShown = [&](const TShownRecord& record) {
+      if (record.Kind == "MessageBox") noHint();
+    };
+    open();
+    Application->ProcessMessages();
+    TaskManager->EndTasksFrom(kLevelTool);
+    return seen;
+  }
+  // A cursor's hint window on the screen, on the main window or on its own.
+  bool HintShown() const {
+    auto shownIn = [](const TWinControl* w) {
+      for (int i = 0; i < w->ControlCount(); ++i)
+        if (auto* h = dynamic_cast<TfrmCursorHint*>(w->Controls(i)); h && h->Visible()) return true;
+      return false;
+    };
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* h = dynamic_cast<TfrmCursorHint*>(Screen->Forms(i)); h && h->Visible()) return true;
+    return shownIn(window_);
+  }
   // The page's texts of the beam, the node on the spring, the plate and the loaded node.
   std::vector<std::string> Texts() {
     ShowPage(1);
@@ -176,6 +240,21 @@ TEST_F(EntityHintsTest, ElementsAndLoadsPagesDescribeWhatLiesUnderTheCursor) {
   window_->Action("acBetolt")->Execute();
   ASSERT_EQ(Db().NodeCount(), 4) << (messages_.empty() ? "" : messages_.back());
   EXPECT_EQ(Texts(), texts);
+}
+
+
+// A hint shown over the beam goes when a dialog or a box comes up over it.
+TEST_F(EntityHintsTest, TheHoverHintGoesWhenADialogComesUp) {
+  BuildModel();
+  ShowPage(1);
+  Db().Lines().SetFlag(1, kFlagsSelected, true);
+  EXPECT_EQ(WindowsOverTheHint([&] { window_->Action("acRud")->Execute(); }), 1);
+}
+
+TEST_F(EntityHintsTest, TheHoverHintGoesWhenABoxComesUp) {
+  BuildModel();
+  ShowPage(1);
+  EXPECT_EQ(WindowsOverTheHint([] { Application->MessageBox("?", "Korvan", MB_OK); }), 1);
 }
 
 }  // namespace
