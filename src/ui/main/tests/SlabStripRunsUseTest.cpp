@@ -229,7 +229,9 @@ TEST_F(SlabStripRunsUse, PlateAndShellStripsAreAnalysedShownSavedAndReopened) {
     EXPECT_EQ(Block(rblk::kNodeDisplacements), displacements);
     EXPECT_EQ(Block(rblk::kSurfaceForces), forces);
     ASSERT_NE(Db().ResultSets(), nullptr);
-    if (shells) EXPECT_EQ(Firsts(*Db().ResultSets()->Stabilitas), factors);
+    if (shells) {
+      EXPECT_EQ(Firsts(*Db().ResultSets()->Stabilitas), factors);
+    }
     EXPECT_EQ(Firsts(*Db().ResultSets()->RezgesI), frequencies);
   }
 }
