@@ -934,5 +934,3 @@ BENCHMARK(BM_EigenRun)
     ->Args({4, 26, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-BENCHMARK_MAIN();

@@ -365,5 +365,3 @@ BENCHMARK(BM_Gmsh)->Apply(Sizes);
 BENCHMARK(BM_Triangle)->Apply(Sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();
