@@ -1,6 +1,7 @@
 #include "mesher/TopoMath.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace TopoMath {
 
