@@ -21,6 +21,7 @@
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/FamilyRecords.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -301,7 +302,7 @@ void TStatEredDefaultTaszk::PickStatic(TViewPanel& view, int32_t c, const TAzono
   if (In(c, 1, 8)) {
     PrepareAllViews(14);
     if (node || midpoint || surfaceShown) ShowOne(view, hit);
-    else if (line && beamOrRib) OpenBarResultDiagram(index);
+    else if (line && beamOrRib) ShowBeamResults(view, hit);
   } else if (In(c, 9, 14) || In(c, 37, 41)) {
     PrepareAllViews(In(c, 9, 14) ? 15 : 17);
     if (midpoint && ValidLine(db, index)) {
@@ -309,7 +310,7 @@ void TStatEredDefaultTaszk::PickStatic(TViewPanel& view, int32_t c, const TAzono
       return;
     }
     if (!line) return;
-    if (beamOrRib) OpenBarResultDiagram(index);
+    if (beamOrRib) ShowBeamResults(view, hit);
     else if (lineKind == lkTruss && (c == 9 || In(c, 37, 39))) ShowOne(view, hit);
   } else if (In(c, 15, 17)) {
     PrepareAllViews(18);
@@ -422,16 +423,42 @@ void TStatEredDefaultTaszk::ShowSmoothingGroups(TViewPanel& view, const TAzonosi
                       [&](std::vector<TAzonositasRec>& list) { return Show(view, list); }, hit);
 }
 
-void TStatEredDefaultTaszk::OpenBarResultDiagram(int32_t line) {
+bool TStatEredDefaultTaszk::OpenBarResultDiagram(int32_t line) {
   TKorvDataBase* db = Database();
-  if (!db || !ValidLine(*db, line)) return;
+  const auto& diagram = ResultPageTaskHooks().ShowBarResultDiagram;
+  if (!db || !ValidLine(*db, line) || !diagram) return false;
   const bool selected = db->Lines().Flags().HasFlag(line, kFlagsSelected);
   // The diagram works on the selection: the line is its selection while it is open.
   if (!selected) SelectLine(line, true, false);
   TScopeExit undo{[&] {
     if (!selected) SelectLine(line, false, false);
   }};
-  if (const auto& diagram = ResultPageTaskHooks().ShowBarResultDiagram) diagram(line);
+  diagram(line);
+  return true;
+}
+
+void TStatEredDefaultTaszk::ShowBeamResults(TViewPanel& view, const TAzonositasRec& hit) {
+  const int32_t line = hit.Index;
+  if (OpenBarResultDiagram(line)) return;
+  TKorvDataBase& db = *Database();
+  if (!ValidLine(db, line) || db.Lines().GetKind(line) != lkBeam) return;
+  // The clicked point's distance from the first end, against each section's.
+  const TLineNodeRec ln = db.Lines().Line(line);
+  const TVector3 a = NodeAt(db, ln.N1), b = NodeAt(db, ln.N2);
+  const double length = Distance(a, b);
+  const TVector3 p = hit.Point;
+  const double along =
+      length > 0 ? ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y) + (p.z - a.z) * (b.z - a.z)) / length : 0;
+  const uint8_t set = view.AnalysisKind == 2 ? 2 : 1;
+  int32_t best = 0;
+  double gap = 0;
+  for (int32_t s = 1, n = db.GetBeamResultPointCount(line, set); s <= n; ++s) {
+    TRudIgeRec section{};
+    std::string name;
+    db.GetBeamForces(KindHit(kHitLine, line, s), set, 0, 1, 9, section, name);
+    if (best == 0 || std::fabs(section.x - along) < gap) best = s, gap = std::fabs(section.x - along);
+  }
+  if (best > 0) ShowOne(view, KindHit(kHitLine, line, best));
 }
 
 // ---- vibration and buckling ----

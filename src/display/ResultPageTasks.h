@@ -75,7 +75,8 @@ class TStatEredDefaultTaszk : public TResultPageTaszk {
   explicit TStatEredDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, ptStatic) {}
   // The bar result diagram of a beam or rib; the line is selected for the
   // duration when it was not selected.
-  void OpenBarResultDiagram(int32_t line);
+  // False when there is no diagram window to open it in.
+  bool OpenBarResultDiagram(int32_t line);
   void StartPage() override;
 
  protected:
@@ -89,6 +90,9 @@ class TStatEredDefaultTaszk : public TResultPageTaszk {
                            bool beds);
   // The hit of a click that one of the static rules turns into a shown one.
   void PickStatic(TViewPanel& view, int32_t component, const TAzonositasRec& hit);
+  // A beam's result diagram; without a diagram window, the values of the
+  // beam's section nearest to the clicked point.
+  void ShowBeamResults(TViewPanel& view, const TAzonositasRec& hit);
 };
 
 class TRezgEredDefaultTaszk : public TResultPageTaszk {

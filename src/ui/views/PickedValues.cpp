@@ -3,10 +3,13 @@
 // object marked while the value window is open.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/TextProcs.h"
@@ -42,6 +45,8 @@ enum : int32_t {
   kTextNode = 2217, kTextSteelMember = 3687, kTextSupport = 1729, kTextTruss = 1135, kTextBeam = 1136,
   kTextRib = 1137, kTextSpring = 1676, kTextGap = 1677, kTextSurface = 1631,
 };
+// The quantity of lengths along a bar.
+constexpr int32_t kPlaceQuantity = 2;
 // The document text of the bar stresses 37 to 39.
 constexpr int32_t kDocTextBarStress = 50;
 
@@ -433,7 +438,23 @@ bool TViewPanel::ShowResultValue(const TAzonositasRec* hits, int32_t high, bool 
   auto titled = [&name](int32_t text) { return name.empty() ? ProgramText(text) : ProgramText(text) + " " + name; };
 
   TVector3 point{};
-  const std::string description = PickedObjectText(hit, component, point);
+  std::string description = PickedObjectText(hit, component, point);
+  // A beam's values belong to one of its sections: where it lies along the
+  // bar, and the window opens there.
+  const bool barPoint = hit.Kind == qoBarPoint || hit.Kind == qoBarPoint3;
+  if (barPoint && (fill == TValueFill::BarForces || fill == TValueFill::BarStresses) && !request.Values1.empty() &&
+      hit.Index >= 1 && hit.Index <= DataBase->Lines().Count() && DataBase->Lines().GetKind(hit.Index) == lkBeam) {
+    const double along = request.Values1[0];
+    TVector3 a, b;
+    DataBase->Lines().GetEndPoints(hit.Index, a, b);
+    const double length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    if (length > 0 && along >= 0 && along <= length * (1 + 1e-6)) {
+      const double t = along / length;
+      ProjectPoint(TVector3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)}, point);
+      if (const TMertekObj* unit = GetQuantityObject(kPlaceQuantity))
+        description += ", x = " + unit->FormatValue(along, true);
+    }
+  }
   if (stepType == 1 || stepType == 2) {
     request.Caption = ProgramText(stepType == 1 ? kTextMinimumSearch : kTextMaximumSearch) + " " + name;
     request.Title1 = description;

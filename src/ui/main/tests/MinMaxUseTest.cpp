@@ -3,7 +3,9 @@
 // the choice offers the eight displacements with the shown one checked, the
 // minimum window and then the maximum window open on their places, each
 // place marked while its window is open and unmarked after; saved and
-// reopened, the command finds the same places again.
+// reopened, the command finds the same places again. A click on a beam
+// opens the values of its section nearest to the click and says where that
+// lies along the bar, as the search of a bar moment does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,16 +14,22 @@
 #include "display/ResultPageTasks.h"
 #include "display/frErtek.h"
 #include "display/frMinMax.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
+#include "graphics/devices/ProjObj.h"
+#include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/ResultLabels.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/tskKorv.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 #include "ui/views/tests/AnalysedModels.h"
@@ -30,7 +38,7 @@ namespace {
 
 // What a value window of the search showed.
 struct TSearchWindow {
-  std::string Caption;
+  std::string Caption, Title;
   TAzonositasRec Hit;
   bool Marked = false;
 };
@@ -53,7 +61,11 @@ class MinMaxUse : public AnalysedWindowUse {
       const bool node = h.Kind == 0;
       const bool marked = node ? Db().Nodes().Flags().HasFlag(h.Index, kFlagsSelected)
                                : Db().Lines().Flags().HasFlag(h.Index, kFlagsSelected);
-      windows_.push_back({w->Caption(), h, marked});
+      std::string title;
+      for (int i = 0; i < f.ComponentCount(); ++i)
+        if (auto* l = dynamic_cast<TLabel*>(f.Components(i)); l && l->Visible() && l->Font().Color == clNavy)
+          title += l->Caption();
+      windows_.push_back({w->Caption(), title, h, marked});
       return int(mrOk);
     };
   }
@@ -82,6 +94,7 @@ class MinMaxUse : public AnalysedWindowUse {
   TTestResponder responder_;
   std::vector<TSearchWindow> windows_;
   int32_t choices_ = 0, checked_ = 0, offered_ = 0;
+  static constexpr int32_t kMy = 13, kLength = 2;
 };
 
 TEST_F(MinMaxUse, TheStaticPageShowsTheMinimumThenTheMaximumOfADisplacement) {
@@ -136,6 +149,69 @@ TEST_F(MinMaxUse, TheStaticPageShowsTheMinimumThenTheMaximumOfADisplacement) {
     EXPECT_EQ(+windows_[i].Hit.Kind, +before[i].Hit.Kind);
     EXPECT_EQ(Val(windows_[i].Hit.Index), Val(before[i].Hit.Index));
     EXPECT_EQ(Val(windows_[i].Hit.Hole), Val(before[i].Hit.Hole));
+  }
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+}
+
+
+TEST_F(MinMaxUse, AClickOnABeamAndTheSearchOfItsMomentSayWhereAlongTheBar) {
+  // The units the program starts with: places along a bar are lengths.
+  const bool ownUnits = GetQuantityObject(kLength) == nullptr;
+  if (ownUnits) CreateQuantityObjects();
+  struct TUnits {
+    bool own;
+    ~TUnits() {
+      if (own) FreeQuantityObjects();
+    }
+  } units{ownUnits};
+  analysed::BuildFrame(Db());
+  responder_.FileNames = {folder_.File("MinMaxBeam.kvs")};
+  window_->Action("acMentesNevvel")->Execute();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  window_->UpdateAllActions();
+  window_->Action("acStatikaI")->Execute();
+  Application->ProcessMessages();
+  ASSERT_EQ(window_->ActivePageIndex(), kFirstResultPage);
+  TViewPanel* view = window_->Desktop->ActiveView();
+  view->SetViewKind(kViewXZ);
+  view->FitView(true, false);
+  view->SetResultCase(1, 1, true, 0, 1);
+  view->SetComponent(kMy);
+  Application->ProcessMessages();
+
+  // Beam 1 runs from x = 0 to 3: a click at a third of it, where the page's
+  // tool has found it under the pointer.
+  int32_t px = 0, py = 0;
+  double depth = 0;
+  view->Projector()->ProjectToPixel({1, 0, 0}, px, depth, py);
+  ASSERT_TRUE(px > 0 && py > 0 && px < view->Width() && py < view->Height()) << px << ", " << py;
+  const TPoint screen = view->ClientToScreen(Point(px, py));
+  SetCursorPos(screen);
+  SetLastMessageCursorPos(screen);
+  window_->BringToFront();
+  view->FocusPanel();
+  Application->ProcessMessages();
+  auto* page = dynamic_cast<TStatEredDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(page, nullptr);
+  TAzonositasRec hit = EmptyHit();
+  hit.Kind = qoLine;
+  hit.Index = 1;
+  hit.Point = TVector3{1, 0, 0};
+  page->Identifier()->Clear();
+  page->Identifier()->PutHit(1, hit);
+  windows_.clear();
+  TaskManager->Click(view);
+  Application->ProcessMessages();
+  ASSERT_EQ(windows_.size(), 1u) << "a click on the beam opens no value window";
+  EXPECT_EQ(+windows_[0].Hit.Kind, +qoBarPoint);
+  EXPECT_EQ(Val(windows_[0].Hit.Index), 1);
+  EXPECT_NE(windows_[0].Caption.find(", x = "), std::string::npos) << windows_[0].Caption;
+
+  RunMinMax();
+  ASSERT_EQ(windows_.size(), 2u);
+  for (const TSearchWindow& w : windows_) {
+    EXPECT_TRUE(w.Hit.Kind == qoBarPoint || w.Hit.Kind == qoBarPoint3) << w.Caption;
+    EXPECT_NE(w.Title.find(", x = "), std::string::npos) << w.Title;
   }
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
