@@ -439,7 +439,11 @@ class TDBFeluletObj : public TSwapFile {
   // edit). A cut after one that scanned builds the index: one cut alone
   // after another edit scans, as building costs more than one scan.
   uint64_t namingSerial_ = 0;
+  // The line, support and load counts then: a deletion that tells no one
+  // still makes the index stale.
+  int64_t namingCounts_[3] = {};
   bool namingHeld_ = false;
+  void MarkNamingCurrent();
   bool NamingWatched() const;
   bool NamingIndexCurrent() const;
   void BuildNamingIndex();

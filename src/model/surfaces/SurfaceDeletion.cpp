@@ -144,7 +144,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   }
   if (keepIndex && lines.Count() == lineCount && supports.Count() == supportCount &&
       loads.Count() == transferred - int64_t(goneLoads.size()))
-    namingSerial_ = db.ChangeSerial();
+    MarkNamingCurrent();
   else if (namingHeld_)
     naming_.reset();
 }

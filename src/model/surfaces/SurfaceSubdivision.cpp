@@ -377,14 +377,14 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
 
   ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
   // What this cut wrote is in the index; the deletion keeps it so itself.
-  if (index) namingSerial_ = db.ChangeSerial();
+  if (index) MarkNamingCurrent();
   // Every edge of the old surface went to a piece with its edge load
   // already; handing the same loads on to the neighbours as well would
   // count them twice.
   if (deleteOld) DeleteSurfaces(s, false, false, true);
   // After a scan the model is watched: the next cut builds the index when
   // only cuts and edits that keep it come between.
-  if (!index) namingSerial_ = db.ChangeSerial();
+  if (!index) MarkNamingCurrent();
 }
 
 void TDBFeluletObj::BeginNamingIndex() {
@@ -392,8 +392,18 @@ void TDBFeluletObj::BeginNamingIndex() {
   namingHeld_ = true;
 }
 
+void TDBFeluletObj::MarkNamingCurrent() {
+  TKorvDataBase& db = *database_;
+  namingSerial_ = db.ChangeSerial();
+  namingCounts_[0] = db.Lines().Count();
+  namingCounts_[1] = db.Supports().Count();
+  namingCounts_[2] = db.Loads().Count();
+}
+
 bool TDBFeluletObj::NamingWatched() const {
-  return namingSerial_ != 0 && namingSerial_ == database_->ChangeSerial();
+  TKorvDataBase& db = *database_;
+  return namingSerial_ != 0 && namingSerial_ == db.ChangeSerial() && namingCounts_[0] == db.Lines().Count() &&
+         namingCounts_[1] == db.Supports().Count() && namingCounts_[2] == db.Loads().Count();
 }
 
 bool TDBFeluletObj::NamingIndexCurrent() const { return naming_ && (namingHeld_ || NamingWatched()); }
@@ -401,7 +411,7 @@ bool TDBFeluletObj::NamingIndexCurrent() const { return naming_ && (namingHeld_ 
 void TDBFeluletObj::NamingIndexKept(uint64_t before) {
   // Edits that keep the index nest (a cut appends lines): the serial only
   // grows, so the model was watched at `before` when the mark is not older.
-  if (namingSerial_ != 0 && namingSerial_ >= before) namingSerial_ = database_->ChangeSerial();
+  if (namingSerial_ != 0 && namingSerial_ >= before) MarkNamingCurrent();
 }
 
 TDBFeluletObj::TNamingIndex* TDBFeluletObj::NamingIndexForUse() {
@@ -443,7 +453,7 @@ void TDBFeluletObj::RenumberNamingIndex(const TSwapLong& map, const std::vector<
 void TDBFeluletObj::BuildNamingIndex() {
   TKorvDataBase& db = *database_;
   naming_ = std::make_unique<TNamingIndex>();
-  namingSerial_ = db.ChangeSerial();
+  MarkNamingCurrent();
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     if (!IsRib(lines, l)) continue;
