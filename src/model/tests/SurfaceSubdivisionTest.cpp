@@ -282,8 +282,7 @@ void BuildRow(TKorvDataBase& db) {
 
 // Surface i cut across its first and third edges at their middles, as a
 // tool does it: the nodes and lines first, the old surface deleted. With
-// rescan the model is told of a change first, so that the cut cannot use
-// an index kept from before.
+// rescan any index kept from before is dropped first: the cut scans.
 void CutAcross(TKorvDataBase& db, int64_t i, bool rescan) {
   TDBFeluletObj& surfaces = db.Surfaces();
   const TSurfaceRec r = surfaces.Surface(i);
@@ -305,7 +304,7 @@ void CutAcross(TKorvDataBase& db, int64_t i, bool rescan) {
   const int32_t m1 = cut(r.Corners[0], r.Corners[1], first);
   const int32_t m2 = cut(r.Corners[2], r.Corners[3], second);
   const int32_t across = line(m1, m2);
-  if (rescan) db.Changed({ckModified});
+  if (rescan) surfaces.EndNamingIndex();
   surfaces.SplitAcross(i, r.Edges[0], true, false, second, first, across, r.Edges[2]);
 }
 
@@ -321,8 +320,8 @@ void RibOnSecondEdge(TKorvDataBase& db, int64_t i) {
 }  // namespace
 
 // The index of what names each surface is kept from cut to cut. Model 0
-// keeps it; model 1 is told of a change before every cut, so none of its
-// cuts can use an index from before. After an edit that does not keep the index,
+// keeps it; model 1 drops it before every cut, so each of its cuts scans
+// the whole model. After an edit that does not keep the index,
 // a deletion and an undo, the next cut must still find every rib, support
 // and load of its surface: the two models stay byte for byte the same.
 TEST(SurfaceNamingIndexTest, AKeptIndexFollowsOtherEditsDeletionsAndUndo) {
