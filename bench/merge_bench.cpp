@@ -21,6 +21,7 @@
 #include <gmsh.h>
 #endif
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/CoincidentPoints.h"
 #include "model/tests/ModelFixture.h"
 
@@ -256,10 +257,44 @@ std::unique_ptr<TKorvDataBase> FullModel(int64_t n) {
   return db;
 }
 
+// A fingerprint of what the merge leaves: every load record, node, line and
+// surface element, to compare the merge's result across versions.
+double TablesHash(TKorvDataBase& db) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
+  };
+  TTeherRec r;
+  for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+    db.Loads().GetLoad(i, r);
+    add(&r, sizeof r);
+  }
+  for (int64_t i = 1; i <= db.Nodes().Count(); ++i) {
+    TVector3 p;
+    db.Nodes().GetCoord(i, p);
+    add(&p.x, sizeof p.x);
+    add(&p.y, sizeof p.y);
+    add(&p.z, sizeof p.z);
+  }
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    const TLineNodeRec l = db.Lines().Line(i);
+    const int32_t ends[3] = {Val(l.N1), Val(l.N2), int32_t(db.Lines().GetKind(i))};
+    add(ends, sizeof ends);
+  }
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    const TSurfaceRec& e = db.Surfaces().Surface(i);
+    const int32_t v[10] = {e.CornerCount, e.Corners[0], e.Corners[1], e.Corners[2], e.Corners[3],
+                           e.Edges[0],     e.Edges[1],   e.Edges[2],   e.Edges[3],   int32_t(e.Kind)};
+    add(v, sizeof v);
+  }
+  return double(h >> 16);
+}
+
 // Arguments: N and the part mask (0x1FF everything, 0x1F7 all but the
 // domain pass and its checks).
 void BM_MergeEverything(benchmark::State& state) {
-  double model = 0, peak = 0;
+  double model = 0, peak = 0, hash = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = FullModel(state.range(0));
@@ -271,10 +306,12 @@ void BM_MergeEverything(benchmark::State& state) {
     state.PauseTiming();
     peak = StatusMB("VmHWM");
     if (db->Lines().Count() >= before) state.SkipWithError("nothing merged");
+    hash = TablesHash(*db);
     db.reset();
     state.ResumeTiming();
   }
   CountMemory(state, model, peak);
+  state.counters["tables_hash"] = hash;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MergeEverything)

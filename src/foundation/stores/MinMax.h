@@ -40,8 +40,17 @@ class TSwapMinMax : public TSwapFile {
 };
 
 // The container of the column layouts of the open model's tables, one block
-// per table.
-class TTablaParam : public TPackedFile {};
+// per table. It travels whole as one block of the model file.
+class TTablaParam : public TPackedFile {
+ public:
+  // Takes the image kept as block id of container (empty when there is
+  // none). Blocks after a damaged head could never be found again, and one
+  // written later would land behind them: the tail is cut and the answer is
+  // false. Blocks of tables the program does not know stay as they are.
+  bool LoadFromBlock(const TPackedFile& container, uint16_t id);
+  // Writes the whole image as block id of container; no block when empty.
+  void SaveToBlock(TPackedFile& container, uint16_t id) const;
+};
 
 // The records of block id, at most n of them (fewer when the block is shorter
 // or missing).

@@ -194,6 +194,7 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
   if (!point && !line) return 0;
   uint8_t type = 0;
   TVector3 n = ZeroVector;
+  bool haveNormal = true;
   if (r.Kind == 31 || r.Kind == 32) {
     TDBRegioObj& domains = db_->Domains();
     if (r.Entity < 1 || r.Entity > domains.Count()) return point ? -5466 : 0;
@@ -205,8 +206,16 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
     const TDBFeluletObj& s = db_->Surfaces();
     if (r.Entity < 1 || r.Entity > s.Count()) return point ? -5466 : 0;
     type = s.Surface(r.Entity).Kind;
-    s.GetNormal(r.Entity, n);
+    haveNormal = false;
   }
+  // An element's normal is worked out only for a rule that needs it.
+  auto normal = [&]() -> const TVector3& {
+    if (!haveNormal) {
+      db_->Surfaces().GetNormal(r.Entity, n);
+      haveNormal = true;
+    }
+    return n;
+  };
   const bool membrane = type == 1 || type == 2, plate = type == 3, shell = type == 4;
   if (point) {
     if (type == 0) return -5466;
@@ -227,27 +236,27 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
     }
     if (membrane) {
       if (mode == 0) {
-        if (!Zero(F) && AlongNormal(F, n)) return 5457;
+        if (!Zero(F) && AlongNormal(F, normal())) return 5457;
         return Groups(r, {9, 13, 17}, {21, 25, 29});
       }
       if (mode == 1) return Groups(r, {9, 13}, {17, 21, 25, 29});
-      if (AlongNormal(d, n)) return 5457;
+      if (AlongNormal(d, normal())) return 5457;
       return Groups(r, {9}, {13, 17, 21, 25, 29});
     }
     if (plate) {
       if (mode == 2) return 5461;
       if (mode == 1) return Groups(r, {17, 21, 25}, {9, 13, 29});
-      if (!Zero(F) && !HasNormalPart(F, n)) return 5460;
-      if (!Zero(M) && AlongNormal(M, n)) return 5462;
+      if (!Zero(F) && !HasNormalPart(F, normal())) return 5460;
+      if (!Zero(M) && AlongNormal(M, normal())) return 5462;
       return Zero(F) && Zero(M) ? 5456 : 0;
     }
     if (shell) {
       if (mode == 2) {
-        if (LoadSingle(r, 21) != 0 && NormalCosine(d, n) >= 0.01) return -5467;
+        if (LoadSingle(r, 21) != 0 && NormalCosine(d, normal()) >= 0.01) return -5467;
         return Groups(r, {9, 21}, {13, 17, 25, 29});
       }
-      const TVector3 normal = mode == 1 ? ZUnitVector : n;
-      if (!Zero(M) && NormalCosine(M, normal) >= 0.01) return -5467;
+      const TVector3 axis = mode == 1 ? ZUnitVector : normal();
+      if (!Zero(M) && NormalCosine(M, axis) >= 0.01) return -5467;
       return Zero(F) && Zero(M) ? 5456 : 0;
     }
     return Groups(r, {9, 13, 17, 21, 25, 29}, {});
@@ -260,7 +269,7 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
       if (pair(2)) return 5457;
     } else {
       for (int c = 0; c < 3; ++c)
-        if (pair(c) && AlongNormal(AxisOf(c), n)) return 5457;
+        if (pair(c) && AlongNormal(AxisOf(c), normal())) return 5457;
     }
     if (pair(3)) return 5468;
     return pair(0) || pair(1) || pair(2) ? 0 : 5456;
@@ -273,7 +282,7 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
     bool acting = pair(3);
     for (int c = 0; c < 3; ++c) {
       if (!pair(c)) continue;
-      if (!HasNormalPart(AxisOf(c), n)) return 5460;
+      if (!HasNormalPart(AxisOf(c), normal())) return 5460;
       acting = true;
     }
     return acting ? 0 : 5456;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -35,28 +35,38 @@ struct TCellHash {
 void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance, std::vector<int32_t>& map) {
   const size_t n = points.size();
   map.assign(n, 0);
-  std::vector<int32_t> order;
-  order.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    if (Finite(points[i])) order.push_back(int32_t(i));
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    const TVector3& p = points[size_t(a)];
-    const TVector3& q = points[size_t(b)];
-    if (p.x != q.x) return p.x < q.x;
-    if (p.y != q.y) return p.y < q.y;
-    if (p.z != q.z) return p.z < q.z;
-    return a < b;
-  });
+  // Points in the order of their exact coordinates, then index; sorted by
+  // value, since an order of indices reads the points at random.
+  struct TKeyed {
+    TVector3 p;
+    int32_t index;
+  };
+  auto byCoordinates = [](const TKeyed& a, const TKeyed& b) {
+    if (a.p.x != b.p.x) return a.p.x < b.p.x;
+    if (a.p.y != b.p.y) return a.p.y < b.p.y;
+    if (a.p.z != b.p.z) return a.p.z < b.p.z;
+    return a.index < b.index;
+  };
+  auto sortedOrder = [&](auto take) {
+    std::vector<TKeyed> keyed;
+    for (size_t i = 0; i < n; ++i)
+      if (take(i)) keyed.push_back({points[i], int32_t(i)});
+    std::sort(keyed.begin(), keyed.end(), byCoordinates);
+    std::vector<int32_t> order(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].index;
+    return order;
+  };
   const double t = std::isnan(tolerance) ? 0.0 : std::max(tolerance, 0.0);
   auto near = [&](const TVector3& p, const TVector3& q) {
     return std::fabs(p.x - q.x) <= t && std::fabs(p.y - q.y) <= t && std::fabs(p.z - q.z) <= t;
   };
-  if (order.empty()) return;
-  if (std::isinf(t)) {
-    for (size_t k = 1; k < order.size(); ++k) map[size_t(order[k])] = order[0] + 1;
-    return;
-  }
-  if (t == 0) {
+  if (std::isinf(t) || t == 0) {
+    const std::vector<int32_t> order = sortedOrder([&](size_t i) { return Finite(points[i]); });
+    if (order.empty()) return;
+    if (std::isinf(t)) {
+      for (size_t k = 1; k < order.size(); ++k) map[size_t(order[k])] = order[0] + 1;
+      return;
+    }
     // Only equal points: they stand side by side in the order.
     size_t open = 0;
     for (size_t k = 1; k < order.size(); ++k) {
@@ -72,15 +82,12 @@ void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance
     TCell cell;
     int32_t index;
   };
+  auto cellOf = [&](const TVector3& p) { return TCell{CellOf(p.x, t), CellOf(p.y, t), CellOf(p.z, t)}; };
   std::vector<TEntry> byCell;
-  byCell.reserve(order.size());
-  std::vector<TCell> cellOf(n);
-  for (int32_t i : order) {
-    const TVector3& p = points[size_t(i)];
-    const TCell c{CellOf(p.x, t), CellOf(p.y, t), CellOf(p.z, t)};
-    cellOf[size_t(i)] = c;
-    byCell.push_back({c, i});
-  }
+  byCell.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (Finite(points[i])) byCell.push_back({cellOf(points[i]), int32_t(i)});
+  if (byCell.empty()) return;
   std::sort(byCell.begin(), byCell.end(), [](const TEntry& a, const TEntry& b) {
     if (a.cell.x != b.cell.x) return a.cell.x < b.cell.x;
     if (a.cell.y != b.cell.y) return a.cell.y < b.cell.y;
@@ -89,7 +96,8 @@ void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance
   });
   // Most points have no other point in their own or a neighbouring cell;
   // they are found by walking the sorted runs against themselves shifted by
-  // each forward neighbour offset, and skip the lookups.
+  // each forward neighbour offset. Such a point neither joins nor gathers a
+  // group, so only the others are ordered and looked up.
   auto less = [](const TCell& a, const TCell& b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
@@ -123,56 +131,61 @@ void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance
           }
         }
       }
-  struct TSlot {
-    TCell cell;
+  // The columns of cells (same x and y) that hold a crowded run, by an
+  // open hash table: a point's candidates lie in nine columns, each a
+  // stretch of the sorted entries in which its three cells follow on.
+  struct TColumn {
+    int64_t x, y;
     int32_t begin;  // -1: empty
     int32_t end;
   };
   size_t slots = 16;
   size_t crowdedCount = 0;
   for (uint8_t c : crowded) crowdedCount += c;
+  if (crowdedCount == 0) return;
   while (slots < 2 * crowdedCount) slots *= 2;
-  std::vector<TSlot> table(slots, TSlot{{0, 0, 0}, -1, -1});
+  std::vector<TColumn> table(slots, TColumn{0, 0, -1, -1});
   const TCellHash hash;
   for (size_t k = 0; k < byCell.size();) {
+    const TCell& c = byCell[k].cell;
+    bool any = crowded[size_t(byCell[k].index)] != 0;
     size_t e = k + 1;
-    while (e < byCell.size() && byCell[e].cell == byCell[k].cell) ++e;
-    // Only crowded runs are ever looked up.
-    if (!crowded[size_t(byCell[k].index)]) {
-      k = e;
-      continue;
+    for (; e < byCell.size() && byCell[e].cell.x == c.x && byCell[e].cell.y == c.y; ++e)
+      any |= crowded[size_t(byCell[e].index)] != 0;
+    if (any) {
+      size_t h = hash(TCell{c.x, c.y, 0}) & (slots - 1);
+      while (table[h].begin >= 0) h = (h + 1) & (slots - 1);
+      table[h] = {c.x, c.y, int32_t(k), int32_t(e)};
     }
-    size_t h = hash(byCell[k].cell) & (slots - 1);
-    while (table[h].begin >= 0) h = (h + 1) & (slots - 1);
-    table[h] = {byCell[k].cell, int32_t(k), int32_t(e)};
     k = e;
   }
-  auto find = [&](const TCell& c) -> const TSlot* {
-    size_t h = hash(c) & (slots - 1);
+  auto find = [&](int64_t x, int64_t y) -> const TColumn* {
+    size_t h = hash(TCell{x, y, 0}) & (slots - 1);
     while (table[h].begin >= 0) {
-      if (table[h].cell == c) return &table[h];
+      if (table[h].x == x && table[h].y == y) return &table[h];
       h = (h + 1) & (slots - 1);
     }
     return nullptr;
   };
   std::vector<uint8_t> grouped(n, 0);
-  for (int32_t i : order) {
+  for (int32_t i : sortedOrder([&](size_t i) { return crowded[i] != 0; })) {
     if (grouped[size_t(i)]) continue;
     grouped[size_t(i)] = 1;
-    if (!crowded[size_t(i)]) continue;
     const TVector3& base = points[size_t(i)];
-    const TCell c = cellOf[size_t(i)];
+    const TCell c = cellOf(base);
     for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          const TSlot* s = find(TCell{c.x + dx, c.y + dy, c.z + dz});
-          if (!s) continue;
-          for (int32_t k = s->begin; k < s->end; ++k) {
-            const int32_t j = byCell[size_t(k)].index;
-            if (grouped[size_t(j)] || !near(base, points[size_t(j)])) continue;
-            grouped[size_t(j)] = 1;
-            map[size_t(j)] = i + 1;
-          }
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const TColumn* column = find(c.x + dx, c.y + dy);
+        if (!column) continue;
+        const auto end = byCell.begin() + column->end;
+        auto it = std::lower_bound(byCell.begin() + column->begin, end, c.z - 1,
+                                   [](const TEntry& e, int64_t z) { return e.cell.z < z; });
+        for (; it != end && it->cell.z <= c.z + 1; ++it) {
+          const int32_t j = it->index;
+          if (grouped[size_t(j)] || !near(base, points[size_t(j)])) continue;
+          grouped[size_t(j)] = 1;
+          map[size_t(j)] = i + 1;
         }
+      }
   }
 }

@@ -16,6 +16,7 @@
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
+#include "model/core/ElementFilter.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
@@ -40,6 +41,7 @@
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
+#include "foundation/stores/MinMax.h"
 
 namespace {
 
@@ -56,7 +58,12 @@ constexpr TViewStoreShape kViewStoreShapes[TKorvDataBase::vsCount] = {
 
 TKorvDataBase::TKorvDataBase() = default;
 
+void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { elementFilter_ = std::move(filter); }
+
+std::unique_ptr<TElementFilter> TKorvDataBase::TakeElementFilter() { return std::move(elementFilter_); }
+
 TKorvDataBase::~TKorvDataBase() {
+  elementFilter_.reset();
   designCode_.reset();
   loads_.reset();
   loadCases_.reset();
@@ -79,6 +86,7 @@ TKorvDataBase::~TKorvDataBase() {
   sectionPlanes_.reset();
   dimensions_.reset();
   background_.reset();
+  tablaParam_.reset();
   for (auto& s : viewStores_) s.reset();
   undo_.reset();
   try {
@@ -163,6 +171,8 @@ void TKorvDataBase::Create() {
   // Every drawing brings its own layers, so removing one drawing never
   // takes a layer (and its items) that another drawing or the model uses.
   background_->Layers().DuplicateCheck = false;
+  tablaParam_ = std::make_unique<TTablaParam>();
+  tablaParam_->Create();
   for (int k = 0; k < vsCount; ++k) {
     viewStores_[k] = std::make_unique<TSwapFile>();
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
@@ -209,6 +219,8 @@ void TKorvDataBase::ClearTables() {
   background_->DefaultColor =
       ProgramSettings ? int32_t(ProgramSettings->GetBackgroundLayerColor() & 0xFFFFFF) : 0;
   kept_.Clear();
+  tablaParam_->Clear();
+  tablaParamRepaired_ = false;
 }
 
 void TKorvDataBase::Clear() {

@@ -29,6 +29,7 @@ class TDBCspObj;
 class TFlagsObj;
 class TDBSzabvanyObj;
 class TCodeModel;
+class TTablaParam;
 class TDBMertKombListObj;
 class TDBTeherObj;
 class TDBTeherEsetObj;
@@ -62,6 +63,7 @@ class TDBInterfaceObj;
 class TDBSzerkVonalElemObj;
 class TDBDimensionObj;
 class TLayerListFile;
+class TElementFilter;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
@@ -198,6 +200,18 @@ class TKorvDataBase {
   // Blocks of owners whose code is still to come, kept as they were read.
   TKeptBlocks& Kept() { return kept_; }
   const TKeptBlocks& Kept() const { return kept_; }
+  // The column layouts of the model's tables, one block per layout number
+  // (block 366 of the model file).
+  TTablaParam& TablaParam() const { return *tablaParam_; }
+  // Block 366 was read with a damaged tail: what could be read is kept.
+  bool TablaParamRepaired() const { return tablaParamRepaired_; }
+
+  // The element filter of the tables, owned; null until an owner installs
+  // one. Installing frees the one held before; null frees it.
+  TElementFilter* ElementFilter() const { return elementFilter_.get(); }
+  void SetElementFilter(std::unique_ptr<TElementFilter> filter);
+  // The held filter handed back to the caller (null when none).
+  std::unique_ptr<TElementFilter> TakeElementFilter();
 
   // The ten view-related stores of the desktop (saved layouts, panel
   // arrangements, view states, and per saved view the visibility of parts,
@@ -632,6 +646,7 @@ class TKorvDataBase {
   void CommitResultsInPlace(const std::string& kve);
 
   std::unique_ptr<TDataBaseUndo> undo_;
+  std::unique_ptr<TElementFilter> elementFilter_;
   std::unique_ptr<TDBErrorList> errors_;
   std::unique_ptr<TCodeModel> codeAccess_;
   std::unique_ptr<TDBSzabvanyObj> designCode_;
@@ -668,6 +683,8 @@ class TKorvDataBase {
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
+  std::unique_ptr<TTablaParam> tablaParam_;
+  bool tablaParamRepaired_ = false;
   std::unique_ptr<TPackedFile> modelFile_;
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;

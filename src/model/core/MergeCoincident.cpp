@@ -68,6 +68,9 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   if (partMask & 0x002) MergeLines(work);
   position(3);
   if (partMask & 0x004) MergeSurfaces(work);
+  if (work.linesMerged || work.surfacesMerged)
+    FollowMergedLoads(*this, work.linesMerged ? &work.lineMap : nullptr,
+                      work.surfacesMerged ? &work.surfaceMap : nullptr);
   position(4);
   if (partMask & 0x008) MergeDomains(work);
   position(5);
@@ -211,14 +214,20 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
           }
         if (turned) domains.SetContour(d, c, edges);
       }
-    TDBTeherObj& loads = *loads_;
-    TTeherRec r, mirrored;
-    for (int64_t k = 1; k <= loads.Count(); ++k) {
-      loads.GetLoad(k, r);
-      if (!IsMirroredLineLoad(r.Kind) || r.Entity < 1 || r.Entity > lines.Count() ||
-          !lines.HasFlag(r.Entity, kFlagsSelected))
-        continue;
-      lines.ReverseLoadRecord(r, mirrored);
+  }
+  // Loads in one pass: nodal loads follow their node, and the loads of a
+  // turned line are mirrored with it.
+  TDBTeherObj& loads = *loads_;
+  TTeherRec lr, mirrored;
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, lr);
+    if (lr.Kind == 1) {
+      if (lr.Entity < 1 || map.GetValue(lr.Entity) == 0) continue;
+      lr.Entity = map.GetValue(lr.Entity);
+      loads.PutLoad(k, lr);
+    } else if (reversed && IsMirroredLineLoad(lr.Kind) && lr.Entity >= 1 && lr.Entity <= lines.Count() &&
+               lines.HasFlag(lr.Entity, kFlagsSelected)) {
+      lines.ReverseLoadRecord(lr, mirrored);
       loads.PutLoad(k, mirrored);
     }
   }
@@ -254,14 +263,6 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
     if (kind == 5 || kind == 6 || sr.Node < 1 || map.GetValue(sr.Node) == 0) continue;
     sr.Node = map.GetValue(sr.Node);
     supports.PutSupportRaw(k, sr);
-  }
-  TDBTeherObj& loads = *loads_;
-  TTeherRec lr;
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, lr);
-    if (lr.Kind != 1 || lr.Entity < 1 || map.GetValue(lr.Entity) == 0) continue;
-    lr.Entity = map.GetValue(lr.Entity);
-    loads.PutLoad(k, lr);
   }
   TDBTomegObj& masses = *masses_;
   TTomegRec mr;

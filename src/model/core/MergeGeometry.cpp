@@ -133,21 +133,10 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
   TDBVonalObj& lines = *lines_;
   const int64_t n = lines.Count();
   if (n == 0) return;
-  TDBTeherObj& loads = *loads_;
   TSwapLong& map = work.lineMap;
 
-  // 1. Which line's loads of kinds 3, 4, 23, 24 a line holds per case.
-  auto slotKey = [](int32_t loadCase, int32_t line, uint8_t kind) {
-    return (uint64_t(uint32_t(loadCase)) << 40) ^ (uint64_t(uint32_t(line)) << 8) ^ kind;
-  };
-  std::unordered_map<uint64_t, int32_t> slots;
-  TTeherRec r;
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, r);
-    if (IsOneLineLoadKind(r.Kind) && r.Entity >= 1 && r.Entity <= n) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
-  }
-
-  // 2. Lines by their node pair, then index.
+  // 1, 2. Lines by their node pair, then index. (The loads follow later,
+  // with those of the surface elements.)
   std::vector<TLineNodeRec> pairs(static_cast<size_t>(n));
   for (int64_t i = 1; i <= n; ++i) pairs[size_t(i - 1)] = lines.Line(i);
   auto low = [&](int64_t i) { return std::min(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
@@ -298,19 +287,7 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
     supports.PutSupportRaw(k, sr);
   }
 
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, r);
-    if (!IsBarLoadKind(r.Kind) || r.Entity < 1) continue;
-    const int32_t to = MergeSurvivor(map, r.Entity);
-    if (to == r.Entity) continue;
-    if (IsOneLineLoadKind(r.Kind)) {
-      int32_t& slot = slots[slotKey(r.Case, to, r.Kind)];
-      if (slot != 0 && slot != r.Entity) continue;
-      slot = r.Entity;
-    }
-    r.Entity = to;
-    loads.PutLoad(k, r);
-  }
+  work.linesMerged = true;
   dimensions_->RenumberLinesMerged(map);
   Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckLinesAtNodes, ckSurfacesOnLines, ckSupports, ckMemberLines,
                        ckLineInterfaces, ckLineDomains} |
@@ -380,19 +357,58 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
     supports.PutSupportRaw(k, sr);
   }
   FollowPartMembers(*parts_, pmSurface, map);
-  TDBTeherObj& loads = *loads_;
-  TTeherRec r;
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, r);
-    if (!IsSurfaceLoadKind(r.Kind) || r.Entity < 1 || r.Entity > n || map.GetValue(r.Entity) == 0) continue;
-    const int32_t to = map.GetValue(r.Entity);
-    FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
-    r.Entity = to;
-    loads.PutLoad(k, r);
-  }
+  work.surfacesMerged = true;
   dimensions_->RenumberSurfacesMerged(map);
   Changed(TDBChangeSet{ckSurfaceElements, ckSurfacesAtNodes, ckSurfacesOnLines, ckSupports, ckLineElements} |
           kModelChanged);
+}
+
+void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapLong* surfaceMap) {
+  TDBTeherObj& loads = db.Loads();
+  const int64_t lineCount = db.Lines().Count();
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  const int64_t surfaceCount = surfaces.Count();
+  // Which line's loads of kinds 3, 4, 23, 24 a line holds per case: its
+  // own, else those of the first duplicate whose loads come to it. The
+  // loads that come wait for the end of the pass, when every line's own
+  // loads have been seen.
+  auto slotKey = [](int32_t loadCase, int32_t line, uint8_t kind) {
+    return (uint64_t(uint32_t(loadCase)) << 40) ^ (uint64_t(uint32_t(line)) << 8) ^ kind;
+  };
+  std::unordered_map<uint64_t, int32_t> slots;
+  std::vector<int64_t> coming;
+  TTeherRec r;
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, r);
+    if (lineMap && IsBarLoadKind(r.Kind)) {
+      const bool oneLine = IsOneLineLoadKind(r.Kind);
+      if (oneLine && r.Entity >= 1 && r.Entity <= lineCount) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
+      if (r.Entity < 1) continue;
+      const int32_t to = MergeSurvivor(*lineMap, r.Entity);
+      if (to == r.Entity) continue;
+      if (oneLine) {
+        coming.push_back(k);
+        continue;
+      }
+      r.Entity = to;
+      loads.PutLoad(k, r);
+    } else if (surfaceMap && IsSurfaceLoadKind(r.Kind)) {
+      if (r.Entity < 1 || r.Entity > surfaceCount || surfaceMap->GetValue(r.Entity) == 0) continue;
+      const int32_t to = surfaceMap->GetValue(r.Entity);
+      FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
+      r.Entity = to;
+      loads.PutLoad(k, r);
+    }
+  }
+  for (const int64_t k : coming) {
+    loads.GetLoad(k, r);
+    const int32_t to = MergeSurvivor(*lineMap, r.Entity);
+    int32_t& slot = slots[slotKey(r.Case, to, r.Kind)];
+    if (slot != 0 && slot != r.Entity) continue;
+    slot = r.Entity;
+    r.Entity = to;
+    loads.PutLoad(k, r);
+  }
 }
 
 void TKorvDataBase::MergeDomains(TMergeWork& work) {

@@ -6,7 +6,6 @@
 // of every entity times every case.
 #include <cstring>
 #include <map>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -44,11 +43,25 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   const TDBFeluletObj& surfaces = *surfaces_;
 
   // 1. Edge loads: the first of an element and case collects the edges the
-  // later ones load and it does not.
+  // later ones load and it does not. The same pass gathers the concentrated
+  // loads for step 2 (an edge load's change touches none of them).
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
+  struct TPointLoads {
+    std::vector<int64_t> loads;
+    std::vector<TVector3> points;
+  };
+  std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
+  size_t keyed = 0;                           // loads step 3 may look up
   TTeherRec r, c;
   for (int64_t i = 1; i <= n; ++i) {
     loads.GetLoad(i, r);
+    const uint8_t k = r.Kind;
+    if (k == 31 || k == 33) {
+      TPointLoads& inCase = pointLoads[r.Case];
+      inCase.loads.push_back(i);
+      inCase.points.push_back(LoadPoint(r, 33));
+    }
+    if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
     if (r.Kind != kEdgeLoad || r.Entity < 1 || r.Entity > surfaces.Count()) continue;
     const uint64_t key = (uint64_t(uint32_t(r.Entity)) << 32) | uint32_t(r.Case);
     const auto found = collector.find(key);
@@ -69,24 +82,12 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
-  std::map<int32_t, std::vector<int64_t>> pointLoads;  // case -> loads
-  size_t keyed = 0;                                    // loads step 3 may look up
-  for (int64_t i = 1; i <= n; ++i) {
-    loads.GetLoad(i, r);
-    if (r.Kind == 31 || r.Kind == 33) pointLoads[r.Case].push_back(i);
-    const uint8_t k = r.Kind;
-    if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
-  }
-  std::set<int64_t> flagged;
+  std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
-  std::vector<TVector3> points;
   std::vector<int32_t> opener;
-  for (const auto& [loadCase, inCase] : pointLoads) {
-    points.clear();
-    for (const int64_t i : inCase) {
-      loads.GetLoad(i, r);
-      points.push_back(LoadPoint(r, 33));
-    }
+  for (auto& [loadCase, gathered] : pointLoads) {
+    const std::vector<int64_t>& inCase = gathered.loads;
+    const std::vector<TVector3>& points = gathered.points;
     GroupCoincidentPoints(points, work.tolerance, opener);
     for (size_t k = 0; k < inCase.size(); ++k) {
       if (opener[k] == 0) continue;
@@ -97,9 +98,10 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
         loads.SetLoad(inCase[k], reduced);
         work.changed = true;
       } else {
-        flagged.insert(inCase[k]);
+        flagged[size_t(inCase[k])] = 1;
       }
     }
+    gathered = TPointLoads{};
   }
 
   // 3. What goes: each load is decided by one look at what was kept before
@@ -119,12 +121,15 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   while (slots / 4 * 3 < keyed) slots *= 2;
   std::vector<TSeen> table(slots, TSeen{kEmpty, 0, 0, 0});
   size_t used = 0;
-  auto slotOf = [](const std::vector<TSeen>& t, const TSeen& k) {
+  auto firstSlot = [](const std::vector<TSeen>& t, const TSeen& k) {
     uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
     h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
     h *= 0xBF58476D1CE4E5B9ull;
+    return size_t(h ^ (h >> 31)) & (t.size() - 1);
+  };
+  auto slotOf = [&firstSlot](const std::vector<TSeen>& t, const TSeen& k) {
     const size_t mask = t.size() - 1;
-    size_t at = size_t(h ^ (h >> 31)) & mask;
+    size_t at = firstSlot(t, k);
     while (t[at].kind != kEmpty && !(t[at] == k)) at = (at + 1) & mask;
     return at;
   };
@@ -144,30 +149,43 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     return false;
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
+  // The table is far larger than the caches: the loads are read a block
+  // ahead and their slots fetched meanwhile, so that the misses overlap.
+  // (The reference a kind may be kept by is guessed alike for all kinds.)
+  constexpr int64_t kAhead = 16;
+  TTeherRec ahead[kAhead];
   for (int64_t i = 1; i <= n; ++i) {
-    loads.GetLoad(i, r);
+    const int64_t at = (i - 1) % kAhead;
+    if (at == 0)
+      for (int64_t j = 0; j < kAhead && i + j <= n; ++j) {
+        TTeherRec& x = ahead[j];
+        loads.GetLoad(i + j, x);
+        const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), x.Kind == 1 ? LoadInt(x, 33) : 0};
+        __builtin_prefetch(&table[firstSlot(table, key)]);
+      }
+    const TTeherRec& load = ahead[at];
     bool go = false;
-    const uint8_t k = r.Kind;
-    if (r.Case < 1 || r.Case > cases) {
+    const uint8_t k = load.Kind;
+    if (load.Case < 1 || load.Case > cases) {
       go = true;
     } else if (k == 1) {
-      go = keepFirst(r, LoadInt(r, 33));
+      go = keepFirst(load, LoadInt(load, 33));
     } else if ((k >= 3 && k <= 13) || k == 20) {
-      const int kind = lineKind(r.Entity);
+      const int kind = lineKind(load.Entity);
       if (kind == lkBeam) go = !((k >= 3 && k <= 9) || k == 20);
       else if (kind == lkTruss) go = !((k >= 10 && k <= 13) || k == 20);
       else go = true;
-      if (!go && k != 3 && k != 4) go = keepFirst(r, 0);
+      if (!go && k != 3 && k != 4) go = keepFirst(load, 0);
     } else if (k >= 21 && k <= 24) {
-      go = lineKind(r.Entity) != lkRib;
-      if (!go && (k == 21 || k == 22)) go = keepFirst(r, 0);
+      go = lineKind(load.Entity) != lkRib;
+      if (!go && (k == 21 || k == 22)) go = keepFirst(load, 0);
     } else if (k >= 15 && k <= 19) {
-      go = r.Entity < 1 || r.Entity > surfaces.Count() || surfaces.Surface(r.Entity).Kind == ekPlain;
-      if (!go) go = keepFirst(r, 0);
+      go = load.Entity < 1 || load.Entity > surfaces.Count() || surfaces.Surface(load.Entity).Kind == ekPlain;
+      if (!go) go = keepFirst(load, 0);
     } else if (k == 30) {
-      go = keepFirst(r, 0);
+      go = keepFirst(load, 0);
     } else if (k == 31 || k == 33) {
-      go = flagged.count(i) > 0;
+      go = flagged[size_t(i)] != 0;
     }
     if (go) drop.push_back(i);
   }

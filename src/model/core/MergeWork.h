@@ -17,7 +17,14 @@ struct TKorvDataBase::TMergeWork {
   TSwapLong lineMap;
   TSwapLong surfaceMap;
   TSwapLong domainMap;
+  // Merges whose loads are still to follow their survivors.
+  bool linesMerged = false;
+  bool surfacesMerged = false;
 };
+
+// The loads on merged lines and surface elements follow their survivors,
+// in one pass over the loads; a map left out merged nothing.
+void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapLong* surfaceMap);
 
 // The survivor of a reference, or the reference itself when it was not
 // merged (or names no record).

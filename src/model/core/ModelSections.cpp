@@ -7,6 +7,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/MinMax.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
@@ -69,7 +70,8 @@ constexpr uint16_t kViewStateCopyBlock = 456;
 
 // Blocks kept for their owners, group by group, in writing order.
 constexpr uint16_t kDesignParamBlock = 551;
-constexpr std::initializer_list<uint16_t> kTableLayoutBlocks = {366};
+// The column layouts of the tables: one block holding the whole layout store.
+constexpr uint16_t kTableLayoutBlock = 366;
 constexpr uint16_t kBackgroundBlock = 606;
 // Placed reinforcement: the first index block, the summaries, the first data
 // block (the four layers' blocks follow two apart).
@@ -132,7 +134,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     WriteRecord(file, kProjectDataBlock, ProjectData);
     designCode_->WriteParams(file, kDesignParamBlock);
     WriteRecord(file, kGravityBlock, Gravity);
-    kept_.Write(file, kTableLayoutBlocks);
+    tablaParam_->SaveToBlock(file, kTableLayoutBlock);
   }
   if (Selects(mask, kNodeGroup)) nodes_->SaveToPacked(file);
   if (Selects(mask, kLineGroup)) {
@@ -245,7 +247,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
       RepairSectionEditorSettings(ViewSettingsA, LengthUnitIsMetric(UnitSettings) ? 1.0 : kFootFactor);
     }
     if (ReadRecord(file, kViewSettingsBBlock, ViewSettingsB)) FixReadViewSettings(ViewSettingsB);
-    kept_.Take(file, kTableLayoutBlocks);
+    tablaParamRepaired_ = !tablaParam_->LoadFromBlock(file, kTableLayoutBlock);
+    if (tablaParamRepaired_) fixed = true;
   }
   if (Selects(mask, kNodeGroup)) nodes_->LoadFromPacked(file);
   if (Selects(mask, kLineGroup)) {

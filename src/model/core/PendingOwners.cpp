@@ -5,6 +5,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DomainLineSplit.h"
+#include "model/core/ElementFilter.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/stores/DBDimensionObj.h"
@@ -64,7 +65,9 @@ void MarkColumnRebarSteels(TKorvDataBase&, TSwapBool&) {}
 void DeleteColumnSectionsOf(TKorvDataBase&, int32_t) {}
 void ColumnSectionsSectionDeleted(TKorvDataBase&, int32_t) {}
 
-void ResetElementFilter(TKorvDataBase&) {}
+void ResetElementFilter(TKorvDataBase& db) {
+  if (TElementFilter* f = db.ElementFilter()) f->SelectAll();
+}
 void ReportMaterialDeleted(TKorvDataBase&, int32_t) {}
 void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
@@ -133,7 +136,6 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::MarkColumnRebarSteels", kColumns),
       PendingCall("owners::DeleteColumnSectionsOf", kColumns),
       PendingCall("owners::ColumnSectionsSectionDeleted", kColumns),
-      PendingCall("owners::ResetElementFilter", "the table browser"),
       PendingCall("owners::ReportMaterialDeleted", kReport),
       PendingCall("owners::ReportSectionDeleted", kReport),
       PendingCall("owners::ReportPartDeleted", kReport),

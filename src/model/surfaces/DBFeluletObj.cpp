@@ -127,9 +127,15 @@ void TDBFeluletObj::GetCentre(int64_t i, TVector3& c) const {
 
 bool TDBFeluletObj::GetNormal(int64_t i, TVector3& n) const {
   const TSurfaceRec& r = Surface(i);
-  TVector3 p[4], c;
+  TVector3 p[4];
   CornerPoints(r, p);
-  GetCentre(i, c);
+  // The centre as GetCentre gives it, from the corners already read.
+  const int count = CornersOf(r);
+  TVector3 c{};
+  if (count > 0) {
+    for (int k = 0; k < count; ++k) VecAdd(c, p[k], c);
+    VecScale(c, c, 1.0 / count);
+  }
   n = Cross(Sub(p[1], p[0]), Sub(c, p[0]));
   return VecNormalize(n);
 }

@@ -335,6 +335,26 @@ TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
   EXPECT_EQ(got, expected);
 }
 
+// Many loads, so that repeats lie far from their first and the table ends
+// part way through the merge's reading: nodal loads on nodes 1-5 in cases
+// 1, 2 take ten keys with the first ten loads; later repeats go, a new key
+// late in the table stays, and a last load of no case goes.
+TEST_F(MergeCoincidentTest, AManyLoadTableKeepsTheFirstOfEachKey) {
+  fixture::BuildGrid(db, 3, 3);
+  fixture::AddLoadCases(db, 2);
+  std::vector<std::tuple<int32_t, int32_t>> expected, got;
+  for (int i = 0; i < 41; ++i) {
+    int32_t node = 1 + i % 5, loadCase = 1 + i / 5 % 2;
+    if (i == 33) node = 6;
+    if (i == 40) loadCase = 3;
+    db.Loads().AddLoad(fixture::MakeLoad(loadCase, node, 1));
+    if (i < 10 || i == 33) expected.emplace_back(loadCase, node);
+  }
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  for (const TTeherRec& r : fixture::AllLoads(db)) got.emplace_back(int32_t(r.Case), int32_t(r.Entity));
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(MergeCoincidentTest, ABeamOfAFreshModelKeepsItsLoadThoughItHasNoMaterialYet) {
   // A new model has no materials or sections: its beams still carry what
   // the engineer put on them, a zero value included.

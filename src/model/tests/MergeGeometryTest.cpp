@@ -140,6 +140,8 @@ TEST_F(MergeGeometryTest, ASurvivorKeepsTheLoadsOfOneLinePerCaseAndKind) {
       {1, d1, 4, 6, true},      // kind 4 is counted apart from kind 3
       {1, d2, 5, 7, true},      // other kinds all move
       {1, other, 3, 8, true},   // a line that is not merged keeps its loads
+      {2, d1, 4, 9, false},     // the survivor's own kind 4 in case 2 comes later in the table
+      {2, s, 4, 10, true},
   };
   for (const auto& l : loads) db.Loads().AddLoad(TaggedLoad(l.loadCase, l.line, l.kind, l.tag));
   EXPECT_TRUE(db.MergeCoincident(0x002, true, 0.001));

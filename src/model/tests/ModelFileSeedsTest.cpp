@@ -55,4 +55,20 @@ TEST(ModelFileSeedsTest, SeedsAreWhatThisCodeWrites) {
   // domains, and free.
   fixture::AddEveryDimension(model);
   CheckSeed("dimensions.kvs", Image(model));
+
+  // Table layouts, among them one of a table still to come; then a layout
+  // block whose records lie outside every range (a length that is no
+  // multiple of 14, huge widths, an unknown alignment) and whose tail is cut.
+  TKorvDataBase layouts;
+  layouts.Create();
+  layouts.UnitSettings = TUnitSystem{};
+  fixture::FillTableLayouts(layouts.TablaParam());
+  CheckSeed("table-layouts.kvs", Image(layouts));
+  std::vector<TColumnLayoutRec> bad = {{7, 9999, -5, 7, 2000000000}, {1, -3, 400, 2, -77}, {0, 256, 3, 255, 0}};
+  std::string records(reinterpret_cast<const char*>(bad.data()), bad.size() * sizeof(TColumnLayoutRec));
+  records += "\x01\x02\x03\x04\x05";
+  layouts.TablaParam().WriteBlock(7, records.data(), int32_t(records.size()));
+  const TPackedBlockHead cut{8, 4000};
+  layouts.TablaParam().PutRange(layouts.TablaParam().Count() + 1, int64_t(sizeof cut), &cut);
+  CheckSeed("damaged-table-layouts.kvs", Image(layouts));
 }

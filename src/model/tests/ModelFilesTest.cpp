@@ -76,9 +76,10 @@ uint64_t SavedFileDigest(std::string bytes, const TKorvDataBase& db) {
 }
 
 // The file of FillEveryTable as saved before the saving was made faster; a
-// deliberate change of the format changes them.
-constexpr size_t kEveryTableFileSize = 71431 + 22;  // and the mark of its results
-constexpr uint64_t kEveryTableFileDigest = 3778507101119463207ull;
+// deliberate change of the format changes them. The table layout block
+// holds a layout store of 127 bytes in place of 9 bytes kept for an owner.
+constexpr size_t kEveryTableFileSize = 71431 + 22 - 9 + 127;  // and the mark of its results
+constexpr uint64_t kEveryTableFileDigest = 2404619078072670879ull;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/MinMax.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -397,8 +398,19 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 555, 463, 620, 662, 9999};
+  static const std::vector<uint16_t> ids = {555, 463, 620, 662, 9999};
   return ids;
+}
+
+// Column layouts of two tables: one of seven columns, and one of a layout
+// number no table has yet, whose odd length must travel as it is.
+inline void FillTableLayouts(TTablaParam& layouts) {
+  std::vector<TColumnLayoutRec> columns;
+  for (int32_t k = 0; k < 7; ++k)
+    columns.push_back(TColumnLayoutRec{uint8_t(k % 2), 8 + k, k % 4, uint8_t(k % 3), k == 3 ? 120 : -1});
+  WriteColumnLayout(layouts, 7, columns);
+  const char odd[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11";
+  layouts.WriteBlock(200, odd, int32_t(sizeof odd - 1));
 }
 
 inline std::string ForeignBlock(uint16_t id) {
@@ -662,6 +674,7 @@ inline void FillEveryTable(TKorvDataBase& db) {
     foreign.WriteBlock(id, data.data(), int32_t(data.size()));
   }
   for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+  FillTableLayouts(db.TablaParam());
   for (bool flag : {true, false, true}) db.EnvelopeFlags(false).Add(flag);
   for (bool flag : {false, true}) db.EnvelopeFlags(true).Add(flag);
   AddEveryDimension(db);
@@ -813,6 +826,9 @@ inline std::string TablesImage(TKorvDataBase& db) {
   std::string bg(size_t(background.Count()), '\0');
   background.GetRange(1, background.Count(), bg.data());
   image += bg + "|";
+  std::string layouts(size_t(db.TablaParam().Count()), '\0');
+  if (!layouts.empty()) db.TablaParam().GetRange(1, int64_t(layouts.size()), layouts.data());
+  image += "366:" + layouts + "|";
   for (uint16_t id : ForeignBlockIds()) {
     std::string b(size_t(db.Kept().Size(id)), '\0');
     db.Kept().Read(id, 0, int32_t(b.size()), b.data());

@@ -262,3 +262,76 @@ TEST(ModelSectionsTest, ConcreteBarsKeepTheirMaterialInTheColumnRecord) {
   EXPECT_EQ(fixture::Bytes(b.Lines().BeamDesign()), fixture::Bytes(l.BeamDesign()));
   EXPECT_EQ(b.Lines().RCParams().Records()[beam - 1].Material, 2);
 }
+
+namespace {
+
+// A layout store image: whole blocks, then bytes that a damaged head claims.
+std::string DamagedLayoutImage() {
+  TTablaParam layouts;
+  layouts.Create();
+  fixture::FillTableLayouts(layouts);
+  std::string image(size_t(layouts.Count()), '\0');
+  layouts.GetRange(1, layouts.Count(), image.data());
+  const TPackedBlockHead head{9, 5000};  // claims far more than follows
+  image.append(reinterpret_cast<const char*>(&head), sizeof head);
+  image += "cut short";
+  return image;
+}
+
+}  // namespace
+
+// The table layouts are the model's own store: saved as one block, read back
+// whole, emptied with the model.
+TEST(ModelSectionsTest, TableLayoutsTravelWithTheModelAndGoWithIt) {
+  TKorvDataBase a;
+  a.Create();
+  fixture::FillTableLayouts(a.TablaParam());
+  Written f;
+  a.WriteSections(f.file, nullptr, kWholeModelMask, false);
+  TKorvDataBase b;
+  b.Create();
+  bool fixed = true;
+  b.ReadSections(f.file, nullptr, kWholeModelMask, fixed, false);
+  EXPECT_FALSE(fixed);
+  EXPECT_EQ(FileBytes(b.TablaParam()), FileBytes(a.TablaParam()));
+  EXPECT_EQ(ReadColumnLayout(b.TablaParam(), 7, 99).size(), 7u);
+  EXPECT_EQ(b.TablaParam().GetBlockSize(200), 17);  // no table of its own yet
+
+  b.Clear();
+  EXPECT_EQ(b.TablaParam().Count(), 0);
+  Written empty;
+  b.WriteSections(empty.file, nullptr, kWholeModelMask, false);
+  EXPECT_EQ(empty.file.GetBlockSize(366), 0);
+}
+
+// A damaged tail of the layout block keeps the whole blocks before it, is
+// reported as a repair, and leaves a store in which a layout written later
+// is found again after saving.
+TEST(ModelSectionsTest, DamagedTableLayoutsKeepTheirWholeBlocks) {
+  TKorvDataBase a;
+  a.Create();
+  Written f;
+  a.WriteSections(f.file, nullptr, kWholeModelMask, false);
+  const std::string damaged = DamagedLayoutImage();
+  f.file.WriteBlock(366, damaged.data(), int32_t(damaged.size()));
+
+  TKorvDataBase b;
+  b.Create();
+  bool fixed = false;
+  b.ReadSections(f.file, nullptr, kWholeModelMask, fixed, false);
+  EXPECT_TRUE(fixed);
+  EXPECT_TRUE(b.TablaParamRepaired());
+  EXPECT_EQ(ReadColumnLayout(b.TablaParam(), 7, 99).size(), 7u);
+  EXPECT_EQ(b.TablaParam().GetBlockSize(200), 17);
+  WriteColumnLayout(b.TablaParam(), 9, {TColumnLayoutRec{1, 12, 3, 1, -1}});
+
+  Written saved;
+  b.WriteSections(saved.file, nullptr, kWholeModelMask, false);
+  TKorvDataBase c;
+  c.Create();
+  c.ReadSections(saved.file, nullptr, kWholeModelMask, fixed, false);
+  EXPECT_FALSE(fixed);
+  const std::vector<TColumnLayoutRec> nine = ReadColumnLayout(c.TablaParam(), 9, 5);
+  ASSERT_EQ(nine.size(), 1u);
+  EXPECT_EQ(nine[0].width, 12);
+}

@@ -11,6 +11,8 @@
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "tables/model/FilterHooks.h"
+#include "tables/model/frTul2.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmPersp.h"
@@ -66,6 +68,8 @@ void BindTaskHooks(TForm* owner) {
   };
   InstallModalSelection();
   InstallZoomTask();
+  BindFilterHooks(owner);
+  CreateStartingSetDialogs(owner);
   // A rotation by the view button shows its angles in an open perspective window.
   RefreshPerspectiveWindowProc = [owner] {
     auto* main = dynamic_cast<TfrmKorv*>(owner);
@@ -86,4 +90,5 @@ void UnbindTaskHooks() {
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
+  UnbindFilterHooks();
 }

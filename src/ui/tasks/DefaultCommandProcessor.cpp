@@ -8,6 +8,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ElementFilter.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -139,6 +140,7 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
   if (!db) return;
   // Without the model's element filter every line, surface and domain is
   // included.
+  const TElementFilter* filter = db->ElementFilter();
   const TObjKindSet f = task_->GetPaletteFilter();
   TDBCspObj& nodes = db->Nodes();
   nodes.Flags().SetBitAll(kFlagsCandidate, f.Has(0));
@@ -151,16 +153,20 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
   }
   if (f.Has(2)) {
     lines.Flags().SetBitAll(kFlagsCandidate, true);
+    if (filter)
+      for (int64_t j = 1; j <= nl; ++j)
+        if (!filter->LineIncluded(j)) lines.Flags().ClearFlags(j, kFlagsCandidate);
   } else {
     lines.Flags().SetBitAll(kFlagsCandidate, false);
     if (AnyOf(f, 3, 12))
       for (int64_t j = 1; j <= nl; ++j) {
         const uint8_t kind = lines.GetKind(j);
+        const bool e = !filter || filter->LineIncluded(j);
         bool on = false;
         switch (kind) {
-          case 0: on = f.Has(3); break;
-          case 1: on = f.Has(4); break;
-          case 2: on = f.Has(5) || (f.Has(6) && lines.Flags().HasFlag(j, 0x20)); break;
+          case 0: on = f.Has(3) && e; break;
+          case 1: on = f.Has(4) && e; break;
+          case 2: on = (f.Has(5) || (f.Has(6) && lines.Flags().HasFlag(j, 0x20))) && e; break;
           case 3: on = f.Has(11); break;
           case 4: on = f.Has(10); break;
           case 5: on = f.Has(6); break;
@@ -178,10 +184,17 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
 
   TDBFeluletObj& surfaces = db->Surfaces();
   surfaces.Flags().SetBitAll(kFlagsCandidate, f.Has(13));
+  if (f.Has(13) && filter)
+    for (int64_t j = 1; j <= surfaces.Count(); ++j)
+      if (!filter->SurfaceIncluded(j)) surfaces.Flags().ClearFlags(j, kFlagsCandidate);
   if (!f.Has(13) && AnyOf(f, 14, 17))
     for (int64_t j = 1; j <= surfaces.Count(); ++j) {
       const uint8_t kind = SurfaceKind(surfaces, j);
-      const bool on = kind == 0 ? f.Has(17) : kind <= 2 ? f.Has(14) : kind == 3 ? f.Has(15) : kind == 4 && f.Has(16);
+      const bool e = !filter || filter->SurfaceIncluded(j);
+      const bool on = kind == 0   ? f.Has(17)
+                      : kind <= 2 ? f.Has(14) && e
+                      : kind == 3 ? f.Has(15) && e
+                                  : kind == 4 && f.Has(16) && e;
       if (on) surfaces.Flags().SetFlags(j, kFlagsCandidate);
     }
 
@@ -192,10 +205,14 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
 
   TDBRegioObj& domains = db->Domains();
   domains.Flags().SetBitAll(kFlagsCandidate, f.Has(18));
+  if (f.Has(18) && filter)
+    for (int64_t j = 1; j <= domains.Count(); ++j)
+      if (!filter->DomainIncluded(j)) domains.Flags().ClearFlags(j, kFlagsCandidate);
   if (!f.Has(18) && AnyOf(f, 19, 21))
     for (int64_t j = 1; j <= domains.Count(); ++j) {
       const uint8_t kind = DomainKind(domains, j);
-      const bool on = (kind == 1 || kind == 2) ? f.Has(19) : kind == 3 ? f.Has(20) : kind == 4 && f.Has(21);
+      const bool e = !filter || filter->DomainIncluded(j);
+      const bool on = ((kind == 1 || kind == 2) ? f.Has(19) : kind == 3 ? f.Has(20) : kind == 4 && f.Has(21)) && e;
       if (on) domains.Flags().SetFlags(j, kFlagsCandidate);
     }
   domains.HoleFlags().SetBitAll(kFlagsCandidate, f.Has(22));

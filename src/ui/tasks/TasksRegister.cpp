@@ -2,6 +2,7 @@
 
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/views/TaskObj.h"
 
 THookRegister TasksHookRegister() {
@@ -15,8 +16,9 @@ THookRegister TasksHookRegister() {
       InstalledHook("TaskHooks.CreateElementTool", h.CreateElementTool),
       InstalledHook("TaskHooks.EditRuler", h.EditRuler),
       WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
-      WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
-      WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
+      InstalledHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter),
+      InstalledHook("TaskHooks.ResetElementFilter", h.ResetElementFilter),
+      InstalledHook("PropertyFilterProc", PropertyFilterProc),
       InstalledHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal),
       InstalledHook("RefreshPerspectiveWindowProc", RefreshPerspectiveWindowProc),
   };

@@ -1,16 +1,24 @@
 #include "ui/tasks/frmTreeSzuro.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ImageList.h"
 #include "platform/vcl/TreeView.h"
 #include "ui/controls/CheckTree.h"
 #include "ui/tasks/frmKijelolo.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+
+std::function<void(TfrmTreeSzuro& beside, const TObjKindSet& kinds)> PropertyFilterProc;
 
 namespace {
 
@@ -32,6 +40,19 @@ void DrawStateImages(TImageList& images) {
         if (mark == 3 || (mark == 2 && (x + y) % 2 == 0)) px[size_t(y * kBoxSize + x)] = ink;
     images.AddPixels(kBoxSize, kBoxSize, px.data());
   }
+}
+
+// Bars, surface elements of an element kind, or domains.
+bool ModelHasFilterableElements() {
+  TModellViewDesktop* desktop = TModellViewDesktop::Current();
+  TKorvDataBase* db = desktop ? desktop->Database.get() : nullptr;
+  if (!db) return false;
+  std::array<int32_t, 10> lines{};
+  db->Lines().CountByKind(lines, false);
+  if (lines[lkTruss] + lines[lkBeam] + lines[lkRib] > 0) return true;
+  for (int64_t i = 1; i <= db->Surfaces().Count(); ++i)
+    if (db->Surfaces().Surface(i).Kind != 0) return true;
+  return db->Domains().Count() > 0;
 }
 
 // Node i of the tree, in the order of the kinds' table.
@@ -67,6 +88,7 @@ TfrmTreeSzuro::TfrmTreeSzuro(TComponent* AOwner) : TfrmPara(AOwner) {
   btnTulaj->SetParent(this);
   btnTulaj->SetBounds(8, 220, 82, 25);
   btnTulaj->SetEnabled(false);
+  btnTulaj->OnClick = [this](TObject*) { btnTulajClick(); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -127,6 +149,11 @@ void TfrmTreeSzuro::FormShow(TObject* Sender) {
     SetTop(std::max(0, top));
   }
   SetActiveControl(ctSzuro);
+  btnTulaj->SetEnabled(PropertyFilterProc && ModelHasFilterableElements());
+}
+
+void TfrmTreeSzuro::btnTulajClick() {
+  if (PropertyFilterProc) PropertyFilterProc(*this, ReadFilter());
 }
 
 void TfrmTreeSzuro::SizeToTree() {

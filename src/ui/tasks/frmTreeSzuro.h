@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ui/controls/frPara.h"
@@ -23,8 +24,10 @@ class TfrmTreeSzuro : public TfrmPara {
   ~TfrmTreeSzuro() override;
 
   TCheckTree* ctSzuro;
-  // The property filter waits for the table browser's filter window.
+  // Opens the property filter over the tree's kinds; enabled when the model
+  // has bars, surface elements or domains to filter.
   TButton* btnTulaj;
+  void btnTulajClick();
 
   // The tree shows the states of the palette's kinds.
   void LoadKinds(const TObjKindSet& allowed, const TObjKindSet& filter);
@@ -46,3 +49,7 @@ class TfrmTreeSzuro : public TfrmPara {
 // The palette's filter button: the window over the palette's kinds; on OK
 // the palette's filter becomes the tree's. False when cancelled.
 bool EditPaletteFilter(TComponent* owner);
+
+// The property filter dialog of the model tables, shown modally beside the
+// element-type filter for the given kinds; set at start-up.
+extern std::function<void(TfrmTreeSzuro& beside, const TObjKindSet& kinds)> PropertyFilterProc;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/AutoSaveTimer.h"
+#include "model/core/ElementFilter.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
@@ -236,6 +238,48 @@ TEST_F(DefaultTaskTest, BeddedBeamsAreSupportsToTheFilter) {
     EXPECT_EQ(Db().Lines().Flags().HasFlag(1, kFlagsCandidate), c.candidate) << c.filter[0];
     EXPECT_FALSE(Db().Lines().Flags().HasFlag(2, kFlagsCandidate)) << "a plain line has no bed";
   }
+}
+
+// The model's element filter as the table browser leaves it: only the
+// lines it names are included.
+class TLinesOnlyFilter : public TElementFilter {
+ public:
+  explicit TLinesOnlyFilter(std::vector<int64_t> lines) : lines_(std::move(lines)) {}
+  void SelectAll() override {}
+  void SetObjectKinds(const TObjKindSet&) override {}
+  bool LineIncluded(int64_t i) const override { return std::find(lines_.begin(), lines_.end(), i) != lines_.end(); }
+  bool SurfaceIncluded(int64_t) const override { return false; }
+  bool DomainIncluded(int64_t) const override { return false; }
+  bool MemberIncluded(int64_t) const override { return false; }
+
+ private:
+  std::vector<int64_t> lines_;
+};
+
+TEST_F(DefaultTaskTest, LineCandidatesFollowTheModelsElementFilter) {
+  // Lines: 1 beam, 2 and 3 plain, 4 truss, 5 spring; the filter holds the
+  // beam and a plain line. Springs and plain lines are outside its reach.
+  struct TCase {
+    std::vector<int> palette;
+    bool withFilter;
+    std::string candidates;
+  };
+  const TCase cases[] = {
+      {{2}, true, "11000"},  {{2}, false, "11111"}, {{3, 4}, true, "10000"}, {{3, 4}, false, "10010"},
+      {{11}, true, "00001"}, {{9}, true, "01100"},
+  };
+  for (const TCase& c : cases) {
+    Db().SetElementFilter(c.withFilter ? std::make_unique<TLinesOnlyFilter>(std::vector<int64_t>{1, 2}) : nullptr);
+    palette.SetFilter(TObjKindSet::None());
+    TObjKindSet f = TObjKindSet::None();
+    for (int k : c.palette) f.Include(k);
+    palette.SetAllowedKinds(f);
+    task->ApplyFilter();
+    std::string got;
+    for (int64_t i = 1; i <= 5; ++i) got += Db().Lines().Flags().HasFlag(i, kFlagsCandidate) ? '1' : '0';
+    EXPECT_EQ(got, c.candidates) << c.palette[0] << " " << c.withFilter;
+  }
+  Db().SetElementFilter(nullptr);
 }
 
 TEST_F(DefaultTaskTest, SelectAllAlternatesWithThePaletteShown) {

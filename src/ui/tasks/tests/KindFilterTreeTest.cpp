@@ -177,3 +177,24 @@ TEST_F(KindFilterWindow, TheFilterButtonNarrowsThePalettesKindsOnOKOnly) {
   EXPECT_EQ(kindsChanged, 1);
   EXPECT_EQ(KindMembers(palette.AllowedKinds()), KindMembers(TKijeloloState::DefaultAllowedKinds()));
 }
+
+TEST_F(KindFilterWindow, ThePropertyButtonOpensThePropertyFilterOverTheTreesKinds) {
+  auto* d = NewForm<TfrmTreeSzuro>(nullptr);
+  d->LoadKinds(TKijeloloState::DefaultAllowedKinds(), TKijeloloState::DefaultFilter());
+  std::vector<TObjKindSet> asked;
+  PropertyFilterProc = [&](TfrmTreeSzuro& beside, const TObjKindSet& kinds) {
+    EXPECT_EQ(&beside, d);
+    asked.push_back(kinds);
+  };
+  d->Show();
+  Application->ProcessMessages();
+  // No model view, so nothing to filter: the button stays off.
+  EXPECT_FALSE(d->btnTulaj->Enabled());
+  d->btnTulajClick();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], d->ReadFilter());
+  PropertyFilterProc = nullptr;
+  d->btnTulajClick();
+  EXPECT_EQ(asked.size(), 1u);
+  d->Free();
+}

@@ -1,0 +1,83 @@
+// The element filter over 10^6 bars (beams of two materials and sections,
+// lengths 1 to 10): the starting set rebuilt, the criteria applied and the
+// row list of the beam table made, as a table does when it lists its rows.
+// Goal: at most 0.15 s for the three.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "foundation/stores/SwapFile.h"
+#include "model/tests/ModelFixture.h"
+#include "tables/model/KorvFilter.h"
+
+namespace {
+
+constexpr int32_t kLines = 1000000;
+
+// Everything shown, nothing in parts.
+class TAllShown : public TFilterView {
+ public:
+  bool PartsDisplay() const override { return false; }
+  bool NodeShown(int64_t) const override { return true; }
+  bool LineShown(int64_t) const override { return true; }
+  bool SurfaceShown(int64_t) const override { return true; }
+  bool DomainShown(int64_t) const override { return true; }
+  void UpdatePartFlags() override {}
+};
+
+struct TBars {
+  TKorvDataBase db;
+  TBars() {
+    db.Create();
+    for (int32_t k = 1; k <= 2; ++k) {
+      TMaterialRec m{};
+      m.Name.Set("M" + std::to_string(k));
+      db.Materials().AddMaterial(m);
+      TSzelvenyRec s{};
+      s.Name.Set("S" + std::to_string(k));
+      db.Sections().AddSection(s);
+    }
+    double x = 0;
+    for (int32_t i = 0; i <= kLines; ++i) {
+      db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+      x += 1 + i % 10;
+    }
+    for (int32_t i = 1; i <= kLines; ++i) {
+      fixture::AddLine(db, i, i + 1, lkBeam);
+      TLineAttrRec& a = db.Lines().Attrs().Records()[i - 1];
+      a.Material = i % 2 + 1;
+      a.Section = i % 3 == 0 ? 2 : 1;
+    }
+  }
+};
+
+TBars& Bars() {
+  static TBars bars;
+  return bars;
+}
+
+void BM_FilterRebuildCriteriaRows(benchmark::State& state) {
+  TBars& bars = Bars();
+  TAllShown view;
+  TKorvFilter filter(&bars.db, &view);
+  filter.SelectAll();
+  filter.SetObjectKinds(TObjKindSet::Of({2}));
+  TSwapLong rows;
+  rows.Create();
+  std::string note;
+  uint8_t set = 0;
+  for (auto _ : state) {
+    filter.Rebuild(true);
+    filter.MaterialChecked = {true, false};
+    filter.LengthCriterion = true;
+    filter.RangeLow = 2;
+    filter.RangeHigh = 8;
+    filter.ApplyCriteria(kFamilyLines);
+    filter.GetLineRows(rows, 1u << lkBeam, note, set);
+    benchmark::DoNotOptimize(rows.Count());
+  }
+  state.counters["rows"] = double(rows.Count());
+}
+BENCHMARK(BM_FilterRebuildCriteriaRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "tables/model/ColumnLayout.h"
+
+#include <algorithm>
+
+void ApplyLayoutRecord(const TColumnLayoutRec& record, TOszlop& column) {
+  column.Visible = record.shown != 0;
+  column.MaxLength = std::clamp(record.width, 0, kMaxLayoutChars);
+  column.Decimals = std::clamp(record.decimals, 0, kMaxLayoutDecimals);
+  if (record.alignment <= 2) column.Alignment = record.alignment;
+  const bool pixels = record.pixelWidth == -1 || (record.pixelWidth >= 0 && record.pixelWidth <= kMaxLayoutPixels);
+  column.Width = pixels ? record.pixelWidth : -1;
+}
+
+TColumnLayoutRec LayoutRecordOf(const TOszlop& column) {
+  return TColumnLayoutRec{uint8_t(column.Visible ? 1 : 0), column.MaxLength, column.Decimals, column.Alignment,
+                          column.Width};
+}

@@ -1,0 +1,227 @@
+#include "tables/model/frTul2.h"
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
+#include "tables/model/KorvFilter.h"
+#include "ui/views/ModelViewDesktop.h"
+
+TfrmTul2* frmTul2 = nullptr;
+TfrmTul2U* frmTul2U = nullptr;
+TfrmTulSzCsTam* frmTulSzCsTam = nullptr;
+TfrmTulSzVTam* frmTulSzVTam = nullptr;
+TfrmTulSzFE* frmTulSzFE = nullptr;
+TfrmTulSzFTam* frmTulSzFTam = nullptr;
+
+namespace {
+
+constexpr int32_t kCaption = 1298;
+constexpr int32_t kClientWidth = 260, kClientHeight = 140;
+
+}  // namespace
+
+TfrmTul2A::TfrmTul2A(TComponent* AOwner, int32_t groupText) : TfrmPara(AOwner) {
+  SetClientWidth(kClientWidth);
+  SetClientHeight(kClientHeight);
+  DrawBox1->SetVisible(false);
+  gbHalmaz = new TGroupBox(this);
+  gbHalmaz->SetName("gbHalmaz");
+  gbHalmaz->SetParent(this);
+  gbHalmaz->SetBounds(8, 8, kClientWidth - 16, 88);
+  laHalmaz = new TLabel(this);
+  laHalmaz->SetName("laHalmaz");
+  laHalmaz->SetParent(gbHalmaz);
+  laHalmaz->SetBounds(10, 4, kClientWidth - 40, 16);
+  laHalmaz->Font().Style |= 1;  // bold
+  TRadioButton** buttons[3] = {&rbTeljes, &rbReszlet, &rbJelolt};
+  const char* names[3] = {"rbTeljes", "rbReszlet", "rbJelolt"};
+  for (uint8_t k = 0; k < 3; ++k) {
+    TRadioButton* rb = new TRadioButton(this);
+    rb->SetName(names[k]);
+    rb->SetParent(gbHalmaz);
+    rb->SetBounds(10, 24 + 20 * k, kClientWidth - 40, 18);
+    rb->SetCaption(ProgramText(3108 + k));
+    rb->OnClick = [this, k](TObject*) {
+      if (Visible()) RadioClick(k);
+    };
+    *buttons[k] = rb;
+  }
+  SetCaption(ProgramText(kCaption));
+  laHalmaz->SetCaption(ProgramText(groupText));
+  rbTeljes->SetChecked(true);
+  btnOK->SetTop(kClientHeight - 33);
+  btnCancel->SetTop(kClientHeight - 33);
+  btnOK->SetLeft(kClientWidth - 2 * 90);
+  btnCancel->SetLeft(kClientWidth - 90);
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+}
+
+TKorvDataBase* TfrmTul2A::Model() {
+  TModellViewDesktop* d = TModellViewDesktop::Current();
+  return d ? d->Database.get() : nullptr;
+}
+
+void TfrmTul2A::ShowButtons() {
+  rbReszlet->SetEnabled(choice_.PartEnabled);
+  rbJelolt->SetEnabled(choice_.SelectedEnabled);
+  TRadioButton* checked = choice_.Checked == ssSelected      ? rbJelolt
+                          : choice_.Checked == ssCurrentPart ? rbReszlet
+                                                             : rbTeljes;
+  checked->SetChecked(true);
+}
+
+void TfrmTul2A::EnableChoices() {
+  choice_.EnableChoices(ActiveFilterView().PartsDisplay(), HasSelection());
+  ShowButtons();
+}
+
+uint8_t TfrmTul2A::GetChoice() {
+  const uint8_t c = choice_.GetChoice();
+  ShowButtons();
+  return c;
+}
+
+void TfrmTul2A::SetChoice(uint8_t choice) {
+  choice_.SetChoice(choice);
+  ShowButtons();
+}
+
+void TfrmTul2A::RadioClick(uint8_t choice) { choice_.Click(choice); }
+
+void TfrmTul2A::FormShow(TObject* Sender) {
+  TfrmPara::FormShow(Sender);
+  choice_.Show(ActiveFilterView().PartsDisplay(), HasSelection());
+  ShowButtons();
+}
+
+void TfrmTul2A::FormClose(TObject* Sender, TCloseAction& Action) {
+  choice_.Close(ModalResult() == mrOk);
+  ShowButtons();
+  TfrmPara::FormClose(Sender, Action);
+}
+
+// --- the members ---
+
+TfrmTul2::TfrmTul2(TComponent* AOwner) : TfrmTul2A(AOwner, 3135) { SetName("frmTul2"); }
+TfrmTul2::~TfrmTul2() {
+  if (frmTul2 == this) frmTul2 = nullptr;
+}
+bool TfrmTul2::HasSelection() {
+  TKorvDataBase* db = Model();
+  return db && db->Nodes().SelectedCount() > 0;
+}
+
+TfrmTul2U::TfrmTul2U(TComponent* AOwner) : TfrmTul2A(AOwner, 3135), groupText_(3135) {
+  SetName("frmTul2U");
+  choices_.ClearChoices();
+  choices_.LayoutNumber = 35;
+}
+TfrmTul2U::~TfrmTul2U() {
+  if (frmTul2U == this) frmTul2U = nullptr;
+}
+
+void TfrmTul2U::SetTable(int32_t layout) {
+  groupText_ = LayoutGroupText(layout, groupText_);
+  laHalmaz->SetCaption(ProgramText(groupText_));
+  choices_.SetTable(layout, ActiveFilterView().PartsDisplay(), HasSelection());
+  // The base's buttons show the table's choice.
+  Choice() = choices_;
+  ShowButtons();
+}
+
+uint8_t TfrmTul2U::GetChoice() {
+  const uint8_t c = choices_.GetTableChoice();
+  Choice() = choices_;
+  ShowButtons();
+  return c;
+}
+
+void TfrmTul2U::RadioClick(uint8_t choice) {
+  choices_.ClickTable(choice);
+  Choice() = choices_;
+}
+
+void TfrmTul2U::FormShow(TObject* Sender) {
+  TfrmPara::FormShow(Sender);
+  choices_.ShowTable(ActiveFilterView().PartsDisplay(), HasSelection());
+  Choice() = choices_;
+  ShowButtons();
+}
+
+void TfrmTul2U::FormClose(TObject* Sender, TCloseAction& Action) {
+  choices_.CloseTable(ModalResult() == mrOk);
+  Choice() = choices_;
+  ShowButtons();
+  TfrmPara::FormClose(Sender, Action);
+}
+
+bool TfrmTul2U::HasSelection() {
+  TKorvDataBase* db = Model();
+  if (!db) return false;
+  // Springs and gaps by their line kinds; the load and mass tables ask the
+  // model for loads on selected entities.
+  switch (choices_.LayoutNumber) {
+    case 35:
+    case 43: return db->Lines().CountSelectedOfKinds(1u << lkSpring) > 0;
+    case 36:
+    case 44: return db->Lines().CountSelectedOfKinds(1u << lkGap) > 0;
+    default: return false;
+  }
+}
+
+TfrmTulSzCsTam::TfrmTulSzCsTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3136) { SetName("frmTulSzCsTam"); }
+TfrmTulSzCsTam::~TfrmTulSzCsTam() {
+  if (frmTulSzCsTam == this) frmTulSzCsTam = nullptr;
+}
+bool TfrmTulSzCsTam::HasSelection() {
+  TKorvDataBase* db = Model();
+  return db && db->Supports().CountSelectedOfKinds(kNodalSupportKinds) > 0;
+}
+
+TfrmTulSzVTam::TfrmTulSzVTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3136) { SetName("frmTulSzVTam"); }
+TfrmTulSzVTam::~TfrmTulSzVTam() {
+  if (frmTulSzVTam == this) frmTulSzVTam = nullptr;
+}
+bool TfrmTulSzVTam::HasSelection() {
+  TKorvDataBase* db = Model();
+  if (!db) return false;
+  int64_t bedded = 0;
+  TDBVonalObj& lines = db->Lines();
+  for (int64_t i = 1; i <= lines.Count(); ++i)
+    if (lines.HasFlag(i, kFlagsSelected) && lines.GetBedNumber(i) > 0) ++bedded;
+  return db->Supports().CountSelectedOfKinds(kLineSupportKinds) + bedded > 0;
+}
+
+TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFE"); }
+TfrmTulSzFE::~TfrmTulSzFE() {
+  if (frmTulSzFE == this) frmTulSzFE = nullptr;
+}
+bool TfrmTulSzFE::HasSelection() {
+  TKorvDataBase* db = Model();
+  return db && db->Surfaces().SelectedCount() > 0;
+}
+
+TfrmTulSzFTam::TfrmTulSzFTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFTam"); }
+TfrmTulSzFTam::~TfrmTulSzFTam() {
+  if (frmTulSzFTam == this) frmTulSzFTam = nullptr;
+}
+bool TfrmTulSzFTam::HasSelection() {
+  TKorvDataBase* db = Model();
+  return db && db->Surfaces().SelectedSupportedCount() > 0;
+}
+
+void CreateStartingSetDialogs(TComponent* owner) {
+  if (!frmTul2) frmTul2 = NewForm<TfrmTul2>(owner);
+  if (!frmTul2U) frmTul2U = NewForm<TfrmTul2U>(owner);
+  if (!frmTulSzCsTam) frmTulSzCsTam = NewForm<TfrmTulSzCsTam>(owner);
+  if (!frmTulSzVTam) frmTulSzVTam = NewForm<TfrmTulSzVTam>(owner);
+  if (!frmTulSzFE) frmTulSzFE = NewForm<TfrmTulSzFE>(owner);
+  if (!frmTulSzFTam) frmTulSzFTam = NewForm<TfrmTulSzFTam>(owner);
+}
