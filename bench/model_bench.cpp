@@ -451,7 +451,7 @@ void BM_SplitAcrossOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SplitAcrossOneByOne)->Args({2500, 1})->Args({10000, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SplitAcrossOneByOne)->Args({1000, 1})->Args({2500, 1})->Args({10000, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A mesh refinement halving every edge of n quadrilaterals one by one
 // (four quarters round a middle node each), the old ones deleted at once
@@ -501,7 +501,7 @@ void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A tool dividing n lines one by one into four, keeping them (the meshing
 // driver's use): the grid's lines are surface and domain edges; with

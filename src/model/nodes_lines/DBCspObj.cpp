@@ -226,6 +226,7 @@ void TDBCspObj::UpdateBreakNodeFlags() {
 
 int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner,
                           int32_t rigidBody) {
+  const uint64_t serial = owner_->ChangeSerial();
   const int64_t n = Count();
   if (!Stale(lineChain_, n)) lineChain_.ZeroRange(n + 1, 1);
   if (!Stale(surfaceChain_, n)) surfaceChain_.ZeroRange(n + 1, 1);
@@ -239,6 +240,7 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   flags_.Add(surfaceCorner ? uint16_t(DefaultNewRecordFlags | kNodeSurfaceCorner)
                            : uint16_t(DefaultNewRecordFlags & ~kNodeSurfaceCorner));
   owner_->Changed(kNodeAdded);
+  owner_->Surfaces().NamingIndexKept(serial);
   return Count();
 }
 

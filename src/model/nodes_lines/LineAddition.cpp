@@ -9,9 +9,11 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                              const TLineAttrRec& attr) {
+  const uint64_t serial = owner_->ChangeSerial();
   const int64_t before = Count();
   for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
     if (chain->Count() == before) chain->ZeroRange(before + 1, 1);
@@ -43,6 +45,8 @@ int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshL
     }
   }
   owner_->Changed(TDBChangeSet{ckLineElements, ckNodeTopology, ckMemberLines, ckJointLookup} | kModelChanged);
+  // Only a rib names surfaces.
+  if (kind != lkRib) owner_->Surfaces().NamingIndexKept(serial);
   return n;
 }
 

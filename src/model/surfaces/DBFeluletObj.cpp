@@ -55,6 +55,7 @@ void TDBFeluletObj::MemoryMoved() {
 
 void TDBFeluletObj::Clear() {
   TSwapFile::Clear();
+  naming_.reset();
   params_.Clear();
   distribution_.Clear();
   flags_.Clear();
@@ -77,6 +78,7 @@ void TDBFeluletObj::SyncStores() {
 
 void TDBFeluletObj::LoadFromPacked(TPackedFile& file) {
   TSwapFile::LoadFromPacked(file, kSurfaceBlock);
+  naming_.reset();
   elementIndexCount_ = -1;
   flags_.LoadFromPacked(file, kSurfaceFlagBlock);
   params_.LoadFromPacked(file, kSurfaceParamBlock);

@@ -331,13 +331,25 @@ class TDBFeluletObj : public TSwapFile {
   void RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
                              const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
                              int32_t secondEdge);
-  // While a run of many element operations goes on (a mesh refinement), the
-  // ribs, edge supports and surface loads that name each surface are looked
-  // up in an index built once instead of scanned for every element; the
-  // operations give the same results either way. End frees the index.
+  // The ribs, edge supports and surface loads that name each surface are
+  // looked up in an index instead of scanned for every cut: built on first
+  // use and kept across calls while every change of the model since was
+  // one that keeps it (the cuts, the surface deletion, appending nodes,
+  // lines and surfaces); any other change makes the next cut build it
+  // again. The operations give the same results either way. While a run of
+  // many element operations goes on (a mesh refinement) Begin holds the
+  // index whatever the run changes; End frees it.
   void BeginNamingIndex();
-  void EndNamingIndex() { naming_.reset(); }
+  void EndNamingIndex() {
+    namingHeld_ = false;
+    naming_.reset();
+    namingSerial_ = 0;
+  }
   bool HasNamingIndex() const { return naming_ != nullptr; }
+  // An edit that changed nothing a rib, an edge support or a surface load
+  // names a surface by reports here with the model's change serial from
+  // before it: an index that was current then stays current.
+  void NamingIndexKept(uint64_t before);
 
   // What the last subdivision made.
   const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
@@ -388,8 +400,11 @@ class TDBFeluletObj : public TSwapFile {
   // from firstInner on and the refined lines, and the pieces replace s.
   void FinishRefinement(int64_t s, const std::vector<TPiece>& pieces, std::vector<TCut>& cuts, int32_t firstInner,
                         int fallback, bool deleteOld);
-  // Loads on the surfaces follow the map; kind 33 only with points.
-  void RenumberLoads(const TSwapLong& map, bool points);
+  // Loads on the surfaces follow the map; kind 33 only with points. gone
+  // (when given) receives the indexes of the deleted loads in order;
+  // polygons: whether a polygon piece lost its surface.
+  void RenumberLoads(const TSwapLong& map, bool points, std::vector<int32_t>* gone = nullptr,
+                     bool* polygons = nullptr);
 
   TSurfaceRec* surfaces_ = nullptr;
   TDBVasParObj params_;
@@ -419,4 +434,23 @@ class TDBFeluletObj : public TSwapFile {
     std::unordered_map<int32_t, std::vector<int32_t>> Ribs, Supports, Loads;
   };
   std::unique_ptr<TNamingIndex> naming_;
+  // The change serial up to which only the cuts and the edits that keep
+  // the index changed the model (0: not watched since the last other
+  // edit). A cut after one that scanned builds the index: one cut alone
+  // after another edit scans, as building costs more than one scan.
+  uint64_t namingSerial_ = 0;
+  // The line, support and load counts then: a deletion that tells no one
+  // still makes the index stale.
+  int64_t namingCounts_[3] = {};
+  bool namingHeld_ = false;
+  void MarkNamingCurrent();
+  bool NamingWatched() const;
+  bool NamingIndexCurrent() const;
+  void BuildNamingIndex();
+  // The index when current or worth building; null: scan.
+  TNamingIndex* NamingIndexForUse();
+  // After a deletion by map whose deleted supports and loads are gone (in
+  // order).
+  void RenumberNamingIndex(const TSwapLong& map, const std::vector<int32_t>& goneSupports,
+                           const std::vector<int32_t>& goneLoads);
 };

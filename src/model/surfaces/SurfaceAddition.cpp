@@ -16,6 +16,7 @@
 
 int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
   TKorvDataBase& db = *database_;
+  const uint64_t serial = db.ChangeSerial();
   TSurfaceRec r = rec;
   // Numbered as the next recount will number it: after every element
   // already counted (the recount numbers all element kinds in one run).
@@ -57,6 +58,7 @@ int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
   db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckDomainSurfaces,
                           ckTriangulations} |
              kModelChanged);
+  NamingIndexKept(serial);  // nothing names the new surface yet
   return s;
 }
 

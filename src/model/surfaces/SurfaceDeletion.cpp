@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
 
 #include "loads/data/DBTeherObj.h"
@@ -93,26 +94,59 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
                                    bool dimensions) {
   TKorvDataBase& db = *database_;
   TSwapLong& map = surfaceMap_;
+  // The naming index follows the renumbering when it is current, kind-33
+  // loads are renumbered too and nothing else deletes or appends what it
+  // lists; otherwise it goes stale. Without an index the watch for the
+  // next cut goes on the same way.
+  bool keepIndex = dimensions && (NamingIndexCurrent() || (!naming_ && NamingWatched()));
+  TDBVonalObj& lines = db.Lines();
+  TDBTeherObj& loads = db.Loads();
+  TDBTamaszObj& supports = db.Supports();
+  const int64_t lineCount = lines.Count(), loadCount = loads.Count();
   BuildDeletionMap(map, Count(), [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
   if (transferEdgeLoads) TransferEdgeLoads(map);
-  TDBVonalObj& lines = db.Lines();
+  if (keepIndex && naming_)
+    for (int64_t i = loadCount + 1; i <= loads.Count(); ++i) {
+      // Edge loads handed on to a neighbour.
+      TTeherRec r;
+      loads.GetLoad(i, r);
+      naming_->Loads[Val(r.Entity)].push_back(int32_t(i));
+    }
+  const int64_t transferred = loads.Count();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
   db.Interfaces().SurfacesRenumbered(map);
   db.Parts().Renumber(pmSurface, map);
-  if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
+  std::vector<int32_t> goneSupports, goneLoads;
+  if (supports.SurfacesRenumbered(map)) {
+    for (int64_t i = 1; i <= supports.Count(); ++i)
+      if (supports.Flags().HasFlag(i, kFlagsSelected)) goneSupports.push_back(int32_t(i));
+    supports.DeleteSupports(0);
+  }
+  const int64_t supportCount = supports.Count();
+  keepIndex = keepIndex && loads.Count() == transferred;
   CompactStores(map);
-  RenumberLoads(map, dimensions);
+  bool polygons = false;
+  RenumberLoads(map, dimensions, keepIndex ? &goneLoads : nullptr, &polygons);
+  keepIndex = keepIndex && !polygons && lines.Count() == lineCount &&
+              loads.Count() == transferred - int64_t(goneLoads.size());
+  if (keepIndex && naming_) RenumberNamingIndex(map, goneSupports, goneLoads);
   map.Clear();
   if (lines.SelectedCount() > 0) lines.ClearElements(0, kRibAndSpring);
   db.Changed(TDBChangeSet{ckLineFlags, ckSurfaceElements, ckSupports, ckNodeTopology, ckSurfacesAtNodes,
                           ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations} |
              kModelChanged);
-  if (skipProcessing) return;
-  db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
-  db.Nodes().ClearUnusedSurfaceFlags();
-  lines.ClearUnusedEdgeFlags();
-  db.Interfaces().Validate();
+  if (!skipProcessing) {
+    db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
+    db.Nodes().ClearUnusedSurfaceFlags();
+    lines.ClearUnusedEdgeFlags();
+    db.Interfaces().Validate();
+  }
+  if (keepIndex && lines.Count() == lineCount && supports.Count() == supportCount &&
+      loads.Count() == transferred - int64_t(goneLoads.size()))
+    MarkNamingCurrent();
+  else if (namingHeld_)
+    naming_.reset();
 }
 
 void TDBFeluletObj::ClearElementProperties(int64_t d) {
@@ -160,15 +194,19 @@ void TDBFeluletObj::ClearFoundations(int64_t d) {
   SelectAll(false);
 }
 
-void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points) {
+void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector<int32_t>* gone, bool* polygons) {
   TDBTeherObj& loads = database_->Loads();
-  loads.DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& r, void*) {
+  loads.DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
     if (!IsSurfaceLoad(r.Kind) || (r.Kind == kPointLoadKind && !points)) return false;
     r.Entity = Renumbered(map, r.Entity);
     if (r.Entity != 0) return false;
-    if (r.Kind != kPolygonLoadKind) return true;
+    if (r.Kind != kPolygonLoadKind) {
+      if (gone) gone->push_back(int32_t(i));
+      return true;
+    }
     // The piece stays; the table lays its whole polygon again over what remains.
     loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+    if (polygons) *polygons = true;
     return false;
   });
 }

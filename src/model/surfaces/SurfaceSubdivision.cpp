@@ -12,6 +12,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -81,6 +82,7 @@ bool IsSupportOnEdge(uint8_t kind) { return kind == skEdgeNodal || kind == skLin
 }  // namespace
 
 int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q) {
+  const uint64_t before = database_->ChangeSerial();
   TDBVonalObj& lines = database_->Lines();
   if (line == 0) {
     line = LineBetween(p, q);
@@ -110,10 +112,13 @@ int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t
     }
   }
   database_->Changed({ckLineElements, ckLineFlags});
+  // A rib stays a rib: nothing that names a surface changed.
+  NamingIndexKept(before);
   return line;
 }
 
 int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
+  const uint64_t before = database_->ChangeSerial();
   const int32_t node = int32_t(nodes_->AddNode(p, CommonDofMask(s), true, 0));
   nodes_->Flags().SetFlags(node, kFlagsSelected);
   TDBReszletObj& parts = database_->Parts();
@@ -124,6 +129,7 @@ int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
                     [s](const TReszletAdat& m) { return m.Kind == pmSurface && m.Index == s; }))
       parts.AddMembers(k, 1, &node, pmNode);
   }
+  NamingIndexKept(before);
   return node;
 }
 
@@ -153,6 +159,9 @@ bool TDBFeluletObj::OrderPieces(int64_t s, int pos, TCut& cut) const {
 void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts,
                                int fallback, bool deleteOld) {
   TKorvDataBase& db = *database_;
+  // Taken before the pieces are appended: that and copying the properties
+  // change nothing the index lists.
+  TNamingIndex* index = NamingIndexForUse();
   const TSurfaceRec old = Surface(s);
   const int n = CornersOf(old);
   std::vector<int32_t> made;
@@ -189,7 +198,6 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // or, while the naming index is up, only those it lists for s. A record
   // written on the way that names s and is still to come is visited too,
   // as the full scan would.
-  TNamingIndex* index = naming_.get();
   auto listed = [&](std::unordered_map<int32_t, std::vector<int32_t>>& map, int64_t bound) {
     std::set<int32_t> pending;
     if (const auto hit = map.find(int32_t(s)); hit != map.end())
@@ -368,15 +376,84 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   }
 
   ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
+  // What this cut wrote is in the index; the deletion keeps it so itself.
+  if (index) MarkNamingCurrent();
   // Every edge of the old surface went to a piece with its edge load
   // already; handing the same loads on to the neighbours as well would
   // count them twice.
   if (deleteOld) DeleteSurfaces(s, false, false, true);
+  // After a scan the model is watched: the next cut builds the index when
+  // only cuts and edits that keep it come between.
+  if (!index) MarkNamingCurrent();
 }
 
 void TDBFeluletObj::BeginNamingIndex() {
+  if (!NamingIndexCurrent()) BuildNamingIndex();
+  namingHeld_ = true;
+}
+
+void TDBFeluletObj::MarkNamingCurrent() {
+  TKorvDataBase& db = *database_;
+  namingSerial_ = db.ChangeSerial();
+  namingCounts_[0] = db.Lines().Count();
+  namingCounts_[1] = db.Supports().Count();
+  namingCounts_[2] = db.Loads().Count();
+}
+
+bool TDBFeluletObj::NamingWatched() const {
+  TKorvDataBase& db = *database_;
+  return namingSerial_ != 0 && namingSerial_ == db.ChangeSerial() && namingCounts_[0] == db.Lines().Count() &&
+         namingCounts_[1] == db.Supports().Count() && namingCounts_[2] == db.Loads().Count();
+}
+
+bool TDBFeluletObj::NamingIndexCurrent() const { return naming_ && (namingHeld_ || NamingWatched()); }
+
+void TDBFeluletObj::NamingIndexKept(uint64_t before) {
+  // Edits that keep the index nest (a cut appends lines): the serial only
+  // grows, so the model was watched at `before` when the mark is not older.
+  if (namingSerial_ != 0 && namingSerial_ >= before) MarkNamingCurrent();
+}
+
+TDBFeluletObj::TNamingIndex* TDBFeluletObj::NamingIndexForUse() {
+  if (NamingIndexCurrent()) return naming_.get();
+  if (NamingWatched()) {
+    BuildNamingIndex();
+    return naming_.get();
+  }
+  naming_.reset();
+  return nullptr;
+}
+
+void TDBFeluletObj::RenumberNamingIndex(const TSwapLong& map, const std::vector<int32_t>& goneSupports,
+                                        const std::vector<int32_t>& goneLoads) {
+  auto rekey = [&](std::unordered_map<int32_t, std::vector<int32_t>>& named, const std::vector<int32_t>& gone) {
+    std::unordered_map<int32_t, std::vector<int32_t>> renumbered;
+    renumbered.reserve(named.size());
+    for (auto& [surface, records] : named) {
+      const int32_t t = Renumbered(map, surface);
+      if (t <= 0) continue;
+      if (!gone.empty()) {
+        size_t kept = 0;
+        for (const int32_t k : records) {
+          const auto below = std::lower_bound(gone.begin(), gone.end(), k);
+          if (below != gone.end() && *below == k) continue;
+          records[kept++] = k - int32_t(below - gone.begin());
+        }
+        records.resize(kept);
+      }
+      renumbered.emplace(t, std::move(records));
+    }
+    named.swap(renumbered);
+  };
+  rekey(naming_->Ribs, {});
+  rekey(naming_->Supports, goneSupports);
+  rekey(naming_->Loads, goneLoads);
+}
+
+void TDBFeluletObj::BuildNamingIndex() {
   TKorvDataBase& db = *database_;
   naming_ = std::make_unique<TNamingIndex>();
+  MarkNamingCurrent();
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     if (!IsRib(lines, l)) continue;

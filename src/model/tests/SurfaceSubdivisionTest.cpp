@@ -257,3 +257,122 @@ TEST_F(SurfaceSubdivisionTest, DiagonalOrderAndMergingBack) {
       for (int e = 0; e < 4; ++e) combined += LoadByte(r, 109 + e);
   EXPECT_EQ(combined, 4);
 }
+
+namespace {
+
+// Four plate quadrilaterals in a row, each with a surface load; the loads
+// of surface 1 come first, so that deleting it moves every later load.
+void BuildRow(TKorvDataBase& db) {
+  db.Create();
+  fixture::BuildGrid(db, 5, 2, false);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(i);
+    r.Kind = ekPlate;
+    r.Thickness = 0.2f;
+  }
+  db.Loads().AddLoad(fixture::MakeLoad(1, 1, 15));
+  db.Loads().AddLoad(fixture::MakeLoad(1, 1, 16));
+  for (int32_t i = 1; i <= 4; ++i) db.Loads().AddLoad(fixture::MakeLoad(1, i, 15));
+  TSupportRec sup{};
+  sup.Kind = skLineEdge;
+  sup.Ref = db.Surfaces().Surface(3).Edges[0];
+  sup.Surface[0] = 3;
+  db.Supports().AddSupport(sup);
+}
+
+// Surface i cut across its first and third edges at their middles, as a
+// tool does it: the nodes and lines first, the old surface deleted. With
+// rescan any index kept from before is dropped first: the cut scans.
+void CutAcross(TKorvDataBase& db, int64_t i, bool rescan) {
+  TDBFeluletObj& surfaces = db.Surfaces();
+  const TSurfaceRec r = surfaces.Surface(i);
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp;
+  TDBVonalObj::InitFpAttr(fp);
+  auto line = [&](int32_t a, int32_t b) { return int32_t(db.Lines().AddLine({a, b}, lkPlain, false, fp, attr)); };
+  auto cut = [&](int32_t a, int32_t b, int32_t (&pieces)[2]) {
+    TVector3 p, q;
+    db.Nodes().GetCoord(a, p);
+    db.Nodes().GetCoord(b, q);
+    const int32_t m = int32_t(db.Nodes().AddNode({(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, 0, true, 0));
+    pieces[0] = line(a, m);
+    pieces[1] = line(m, b);
+    return m;
+  };
+  int32_t first[2], second[2];
+  const int32_t m1 = cut(r.Corners[0], r.Corners[1], first);
+  const int32_t m2 = cut(r.Corners[2], r.Corners[3], second);
+  const int32_t across = line(m1, m2);
+  if (rescan) surfaces.EndNamingIndex();
+  surfaces.SplitAcross(i, r.Edges[0], true, false, second, first, across, r.Edges[2]);
+}
+
+// The second edge of surface i (one the cuts keep) made a rib of it.
+void RibOnSecondEdge(TKorvDataBase& db, int64_t i) {
+  const int32_t l = db.Surfaces().Surface(i).Edges[1];
+  db.Lines().SetKind(l, lkRib);
+  TLineAttrRec rib = db.Lines().Attr(l);
+  rib.Rib.Surface[0] = int32_t(i);
+  db.Lines().PutAttr(l, rib);
+}
+
+}  // namespace
+
+// The index of what names each surface is kept from cut to cut. Model 0
+// keeps it; model 1 drops it before every cut, so each of its cuts scans
+// the whole model. After an edit that does not keep the index,
+// a deletion and an undo, the next cut must still find every rib, support
+// and load of its surface: the two models stay byte for byte the same.
+TEST(SurfaceNamingIndexTest, AKeptIndexFollowsOtherEditsDeletionsAndUndo) {
+  struct TStep {
+    const char* name;
+    std::function<void(TKorvDataBase&, bool)> apply;
+  };
+  const TStep steps[] = {
+      {"first cuts", [](TKorvDataBase& db, bool rescan) {
+         CutAcross(db, 3, rescan);
+         CutAcross(db, 1, rescan);
+       }},
+      {"a rib made by another edit, then its surface cut", [](TKorvDataBase& db, bool rescan) {
+         RibOnSecondEdge(db, 2);
+         CutAcross(db, 2, rescan);
+         CutAcross(db, 1, rescan);
+       }},
+      {"a deletion moving surfaces and loads, then cuts", [](TKorvDataBase& db, bool rescan) {
+         db.Surfaces().DeleteSurfaces(1, true, false, true);
+         CutAcross(db, 1, rescan);
+         CutAcross(db, 2, rescan);
+       }},
+      {"a cut undone, then the same surface cut", [](TKorvDataBase& db, bool rescan) {
+         RibOnSecondEdge(db, 1);
+         CutAcross(db, 2, rescan);
+         db.UndoManager().AddStepDefault("cut");
+         CutAcross(db, 1, rescan);
+         ASSERT_TRUE(db.UndoManager().UndoStep());
+         CutAcross(db, 1, rescan);
+         CutAcross(db, 3, rescan);
+       }},
+  };
+  TKorvDataBase models[2];
+  for (TKorvDataBase& db : models) BuildRow(db);
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (int m = 0; m < 2; ++m) step.apply(models[m], m == 1);
+    // Each step ends with two cuts: the second builds the index at the
+    // latest, and the next step's edit must make it stale.
+    EXPECT_TRUE(models[0].Surfaces().HasNamingIndex());
+    EXPECT_EQ(fixture::Inconsistency(models[0], false), "");
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(models[0]), fixture::TablesImage(models[1])), "");
+  }
+  // The ribs made went to the pieces holding their lines.
+  int ribs = 0;
+  for (int64_t l = 1; l <= models[0].Lines().Count(); ++l) {
+    if (models[0].Lines().GetKind(l) != lkRib) continue;
+    const int32_t t = models[0].Lines().Attr(l).Rib.Surface[0];
+    ASSERT_GE(t, 1);
+    EXPECT_GT(models[0].Surfaces().IndexOfEdge(t, int32_t(l)), 0);
+    ++ribs;
+  }
+  EXPECT_EQ(ribs, 2);
+}
