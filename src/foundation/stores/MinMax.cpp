@@ -16,7 +16,7 @@ void WriteColumnLayout(TPackedFile& file, uint16_t id, const std::vector<TColumn
 
 bool TTablaParam::LoadFromBlock(const TPackedFile& container, uint16_t id) {
   Clear();
-  int32_t length = 0;
+  int64_t length = 0;
   if (container.FindBlock(id, length) == 0 || length <= 0) return true;
   std::vector<uint8_t> image(static_cast<size_t>(length));
   if (!container.ReadBlock(id, image.data(), length)) return true;
@@ -35,5 +35,5 @@ void TTablaParam::SaveToBlock(TPackedFile& container, uint16_t id) const {
   }
   std::vector<uint8_t> image(static_cast<size_t>(n));
   GetRange(1, n, image.data());
-  container.WriteBlock(id, image.data(), int32_t(n));
+  container.WriteBlock(id, image.data(), n);
 }
