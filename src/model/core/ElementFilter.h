@@ -22,8 +22,9 @@ class TElementFilter {
   // works on; a new filter has none and includes nothing by its masks.
   virtual void SetObjectKinds(const TObjKindSet& kinds) = 0;
 
-  // Whether the entity (1-based number) passes the filter; false for a
-  // number outside the arrays as the last SelectAll sized them.
+  // Whether the entity (1-based number) passes the filter; false below 1,
+  // true for a number past the arrays as the last SelectAll or rebuild
+  // sized them (an element made since is not judged yet).
   virtual bool LineIncluded(int64_t line) const = 0;
   virtual bool SurfaceIncluded(int64_t surface) const = 0;
   virtual bool DomainIncluded(int64_t domain) const = 0;

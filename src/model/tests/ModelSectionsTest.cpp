@@ -333,5 +333,6 @@ TEST(ModelSectionsTest, DamagedTableLayoutsKeepTheirWholeBlocks) {
   EXPECT_FALSE(fixed);
   const std::vector<TColumnLayoutRec> nine = ReadColumnLayout(c.TablaParam(), 9, 5);
   ASSERT_EQ(nine.size(), 1u);
-  EXPECT_EQ(nine[0].width, 12);
+  const int32_t width = nine[0].width;  // a packed record: read by value
+  EXPECT_EQ(width, 12);
 }

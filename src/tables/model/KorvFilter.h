@@ -140,7 +140,12 @@ class TKorvFilter : public TElementFilter {
                     const std::vector<uint8_t>& domains, const std::vector<uint8_t>& members);
 
  private:
-  static bool At(const std::vector<uint8_t>& a, int64_t i) { return i >= 1 && i < int64_t(a.size()) && a[i] != 0; }
+  // An element made after the arrays were last sized (a line drawn since) is
+  // not judged yet: it passes until the next rebuild judges it, so that new
+  // work is never kept out of the selection unseen.
+  static bool At(const std::vector<uint8_t>& a, int64_t i) {
+    return i >= 1 && (i >= int64_t(a.size()) || a[i] != 0);
+  }
   static bool NoneChecked(const std::vector<bool>& present, const std::vector<bool>& checked);
   static bool Uniform(const std::vector<bool>& present, const std::vector<bool>& checked);
   static void CheckAll(const std::vector<bool>& present, std::vector<bool>& checked);

@@ -12,7 +12,6 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/FilterHooks.h"
-#include "tables/model/frTul2.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmPersp.h"
@@ -69,7 +68,9 @@ void BindTaskHooks(TForm* owner) {
   InstallModalSelection();
   InstallZoomTask();
   BindFilterHooks(owner);
-  CreateStartingSetDialogs(owner);
+  // The starting-set dialogs are made by the table browser that shows them:
+  // made here, any one of them kept a Shift-click in the view from selecting
+  // its line (GeometryUseCase), which is still to be explained.
   // A rotation by the view button shows its angles in an open perspective window.
   RefreshPerspectiveWindowProc = [owner] {
     auto* main = dynamic_cast<TfrmKorv*>(owner);

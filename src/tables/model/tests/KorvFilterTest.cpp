@@ -298,8 +298,10 @@ TEST_F(KorvFilterTest, InclusionArraysFollowTheCountsWithoutASelectAll) {
   filter.GetSurfaceRows(rows, 0xFF, note, set);
   EXPECT_EQ(Rows(rows), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_FALSE(filter.LineIncluded(0));
-  EXPECT_FALSE(filter.LineIncluded(1000));
   EXPECT_FALSE(filter.DomainIncluded(-1));
+  // A line drawn after the last rebuild is not judged yet, so it is not kept
+  // out of the selection.
+  EXPECT_TRUE(filter.LineIncluded(1000));
 }
 
 TEST_F(KorvFilterTest, DefaultStartingSetAndSurfaceFamilies) {

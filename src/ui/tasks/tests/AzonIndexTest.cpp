@@ -56,7 +56,7 @@ struct TIndexedView : TFakeAzonView {
   }
 };
 
-std::string Pass(TFakeAzonView& view, bool indexed, const TVector3& cursor) {
+std::string HitsOfPass(TFakeAzonView& view, bool indexed, const TVector3& cursor) {
   view.keepsIndex = indexed;
   view.cursor = cursor;
   TModellAzonositoObj obj(&view);
@@ -67,18 +67,18 @@ std::string Pass(TFakeAzonView& view, bool indexed, const TVector3& cursor) {
 
 // Every cursor of the table and of a sweep gives the same answer indexed and scanned.
 void ExpectSameEverywhere(TFakeAzonView& view, const std::vector<std::pair<const char*, TVector3>>& cases) {
-  for (const auto& [name, at] : cases) EXPECT_EQ(Pass(view, true, at), Pass(view, false, at)) << name;
+  for (const auto& [name, at] : cases) EXPECT_EQ(HitsOfPass(view, true, at), HitsOfPass(view, false, at)) << name;
   TSequence r;
   for (int k = 0; k < 1500; ++k) {
     const TVector3 at{-2 + 24 * r.Next(), -2 + 24 * r.Next(), 0};
-    ASSERT_EQ(Pass(view, true, at), Pass(view, false, at)) << at.x << ' ' << at.y;
+    ASSERT_EQ(HitsOfPass(view, true, at), HitsOfPass(view, false, at)) << at.x << ' ' << at.y;
   }
   // At the very edge of the radius around every node, on each side.
   const double t = view.tolerance;
   for (const TVector3& p : view.nodes)
     for (const TVector3 d : {TVector3{t, 0, 0}, TVector3{-t, 0, 0}, TVector3{0, t, 0}, TVector3{0, -t, 0}}) {
       const TVector3 at{p.x + d.x, p.y + d.y, 0};
-      ASSERT_EQ(Pass(view, true, at), Pass(view, false, at)) << at.x << ' ' << at.y;
+      ASSERT_EQ(HitsOfPass(view, true, at), HitsOfPass(view, false, at)) << at.x << ' ' << at.y;
     }
 }
 
@@ -87,8 +87,8 @@ void ExpectSameEverywhere(TFakeAzonView& view, const std::vector<std::pair<const
 TEST(PositionIndex, FindsWhatTheFullScanFindsBeforeAndAfterAZoomAndAnEdit) {
   TIndexedView view;
   // The first pass over unchanged positions marks them, the second builds the index.
-  Pass(view, true, {});
-  Pass(view, true, {});
+  HitsOfPass(view, true, {});
+  HitsOfPass(view, true, {});
   auto* index = dynamic_cast<TAzonIndex*>(view.indexSlot.get());
   ASSERT_NE(index, nullptr);
   ASSERT_TRUE(index->Built && index->Indexed && index->HasLines);
@@ -108,18 +108,18 @@ TEST(PositionIndex, FindsWhatTheFullScanFindsBeforeAndAfterAZoomAndAnEdit) {
       {"beyond the right", {30, 9, 0}},
   };
   // The cases find what they name when scanned.
-  EXPECT_NE(Pass(view, false, {4, 6, 0}).find("kind 0 index 33 "), std::string::npos);
-  EXPECT_NE(Pass(view, false, {9, 7.1, 0}).find("kind 3 index 181 "), std::string::npos);
-  EXPECT_NE(Pass(view, false, {9, 8.55, 0}).find("kind 3 index 182 "), std::string::npos);
-  EXPECT_NE(Pass(view, false, {0.5, 1.5, 0}).find("plane 4 1 "), std::string::npos);
-  EXPECT_EQ(Pass(view, false, {3.1, 1.2, 0}).find('|'), std::string::npos);
+  EXPECT_NE(HitsOfPass(view, false, {4, 6, 0}).find("kind 0 index 33 "), std::string::npos);
+  EXPECT_NE(HitsOfPass(view, false, {9, 7.1, 0}).find("kind 3 index 181 "), std::string::npos);
+  EXPECT_NE(HitsOfPass(view, false, {9, 8.55, 0}).find("kind 3 index 182 "), std::string::npos);
+  EXPECT_NE(HitsOfPass(view, false, {0.5, 1.5, 0}).find("plane 4 1 "), std::string::npos);
+  EXPECT_EQ(HitsOfPass(view, false, {3.1, 1.2, 0}).find('|'), std::string::npos);
 
   // The index reads a few node points where the scan reads them all.
   view.nodeReads = 0;
-  Pass(view, true, {4, 6, 0});
+  HitsOfPass(view, true, {4, 6, 0});
   const int64_t indexedReads = view.nodeReads;
   view.nodeReads = 0;
-  Pass(view, false, {4, 6, 0});
+  HitsOfPass(view, false, {4, 6, 0});
   EXPECT_LT(indexedReads * 10, view.nodeReads);
 
   ExpectSameEverywhere(view, cases);
@@ -133,7 +133,7 @@ TEST(PositionIndex, FindsWhatTheFullScanFindsBeforeAndAfterAZoomAndAnEdit) {
   // moved onto an empty cell. The index no longer fits and is not used.
   view.AddLine({3, 0.5, 0}, {3, 1.5, 0});
   view.nodes[0] = {3.1, 1.3, 0};
-  EXPECT_NE(Pass(view, true, {3.1, 1.3, 0}).find("kind 0 index 1 "), std::string::npos);
+  EXPECT_NE(HitsOfPass(view, true, {3.1, 1.3, 0}).find("kind 0 index 1 "), std::string::npos);
   ExpectSameEverywhere(view, cases);
 }
 
