@@ -60,7 +60,7 @@ TKorvDataBase::TKorvDataBase() = default;
 
 void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { elementFilter_ = std::move(filter); }
 
-std::unique_ptr<TElementFilter> TKorvDataBase::TakeElementFilter() { return std::move(elementFilter_); }
+std::unique_ptr<TElementFilter> TKorvDataBase::TakeElementFilter() { return elementFilter_.take(); }
 
 TKorvDataBase::~TKorvDataBase() {
   elementFilter_.reset();

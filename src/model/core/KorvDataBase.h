@@ -19,6 +19,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/OwnedPtr.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"
@@ -645,50 +646,51 @@ class TKorvDataBase {
   // Commits the own pair's result file after the model file of a save.
   void CommitResultsInPlace(const std::string& kve);
 
-  std::unique_ptr<TDataBaseUndo> undo_;
-  std::unique_ptr<TElementFilter> elementFilter_;
-  std::unique_ptr<TDBErrorList> errors_;
-  std::unique_ptr<TCodeModel> codeAccess_;
-  std::unique_ptr<TDBSzabvanyObj> designCode_;
-  std::unique_ptr<TDBMertKombListObj> critical_;
-  std::unique_ptr<TDBTeherObj> loads_;
-  std::unique_ptr<TDBTeherEsetObj> loadCases_;
-  std::unique_ptr<TDBTeherCsoportObj> loadGroups_;
-  std::unique_ptr<TDBTeherKombObj> combinations_;
-  std::unique_ptr<TDBZelKomb> exchange_;
-  std::unique_ptr<TDBTomegObj> masses_;
-  std::unique_ptr<TDBSzamParamList> analysisParams_;
-  std::array<std::unique_ptr<TTeherKapcsObj>, 2> envelopeFlags_;
-  std::unique_ptr<TDBCspObj> nodes_;
-  std::unique_ptr<TDBVonalObj> lines_;
-  std::unique_ptr<TDBFeluletObj> surfaces_;
-  std::unique_ptr<TDBRegioObj> domains_;
-  std::unique_ptr<TDBJointObj> joints_;
-  std::unique_ptr<TPerspObj> perspectives_;
-  std::unique_ptr<TDBVonalzokObj> rulers_;
-  std::unique_ptr<TDBAnyagObj> materials_;
-  std::unique_ptr<TDBBetonacelObj> rebarSteels_;
-  std::unique_ptr<TDBSzelvenyObj> sections_;
-  std::unique_ptr<TDBReferenciaObj> references_;
-  std::unique_ptr<TDBTamaszObj> supports_;
-  std::unique_ptr<TDBReszletObj> parts_;
-  std::unique_ptr<TDBMetszetObj> sectionLines_;
-  std::unique_ptr<TDBMetszoSikObj> sectionPlanes_;
-  std::unique_ptr<TDBAcelParamObj> steelParams_;
-  std::unique_ptr<TDBFuggvenyObj> functions_;
-  std::unique_ptr<TDBMerevTestObj> rigidBodies_;
-  std::unique_ptr<TDBInterfaceObj> interfaces_;
-  std::unique_ptr<TDBSzerkVonalElemObj> members_;
-  std::unique_ptr<TDBDimensionObj> dimensions_;
-  std::unique_ptr<TGeomList> background_;
-  std::unique_ptr<TSwapFile> viewStores_[vsCount];
+  TOwnedPtr<TDataBaseUndo> undo_;
+  TOwnedPtr<TElementFilter> elementFilter_;
+  TOwnedPtr<TDBErrorList> errors_;
+  TOwnedPtr<TCodeModel> codeAccess_;
+  TOwnedPtr<TDBSzabvanyObj> designCode_;
+  TOwnedPtr<TDBMertKombListObj> critical_;
+  TOwnedPtr<TDBTeherObj> loads_;
+  TOwnedPtr<TDBTeherEsetObj> loadCases_;
+  TOwnedPtr<TDBTeherCsoportObj> loadGroups_;
+  TOwnedPtr<TDBTeherKombObj> combinations_;
+  TOwnedPtr<TDBZelKomb> exchange_;
+  TOwnedPtr<TDBTomegObj> masses_;
+  TOwnedPtr<TDBSzamParamList> analysisParams_;
+  std::array<TOwnedPtr<TTeherKapcsObj>, 2> envelopeFlags_;
+  TOwnedPtr<TDBCspObj> nodes_;
+  TOwnedPtr<TDBVonalObj> lines_;
+  TOwnedPtr<TDBFeluletObj> surfaces_;
+  TOwnedPtr<TDBRegioObj> domains_;
+  TOwnedPtr<TDBJointObj> joints_;
+  TOwnedPtr<TPerspObj> perspectives_;
+  TOwnedPtr<TDBVonalzokObj> rulers_;
+  TOwnedPtr<TDBAnyagObj> materials_;
+  TOwnedPtr<TDBBetonacelObj> rebarSteels_;
+  TOwnedPtr<TDBSzelvenyObj> sections_;
+  TOwnedPtr<TDBReferenciaObj> references_;
+  TOwnedPtr<TDBTamaszObj> supports_;
+  TOwnedPtr<TDBReszletObj> parts_;
+  TOwnedPtr<TDBMetszetObj> sectionLines_;
+  TOwnedPtr<TDBMetszoSikObj> sectionPlanes_;
+  TOwnedPtr<TDBAcelParamObj> steelParams_;
+  TOwnedPtr<TDBFuggvenyObj> functions_;
+  TOwnedPtr<TDBMerevTestObj> rigidBodies_;
+  TOwnedPtr<TDBInterfaceObj> interfaces_;
+  TOwnedPtr<TDBSzerkVonalElemObj> members_;
+  TOwnedPtr<TDBDimensionObj> dimensions_;
+  TOwnedPtr<TGeomList> background_;
+  TOwnedPtr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
-  std::unique_ptr<TTablaParam> tablaParam_;
+  TOwnedPtr<TTablaParam> tablaParam_;
   bool tablaParamRepaired_ = false;
+  // The file-version check takes these two by reference as unique_ptrs.
   std::unique_ptr<TPackedFile> modelFile_;
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;
-  std::unique_ptr<TResultSets> resultSetObjects_;
+  TOwnedPtr<TResultSets> resultSetObjects_;
   // The model file the model was read from when that file was damaged: a
   // save over it keeps the damaged original beside it.
   std::string damagedFile_;
