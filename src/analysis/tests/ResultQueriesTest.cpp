@@ -928,7 +928,7 @@ TEST_F(ResultQueriesTest, NonlinearGoverningValuesAreLoadedOnce) {
   ASSERT_TRUE(second.Displacements[deNodes]);
   auto counting = std::make_unique<TCountingNonlinearGoverning>(db(), *second.Displacements[deNodes], second);
   TCountingNonlinearGoverning* g = counting.get();
-  std::unique_ptr<TMertElmozdulasObj> kept = std::move(second.GoverningDisplacements[deNodes]);
+  std::unique_ptr<TMertElmozdulasObj> kept = second.GoverningDisplacements[deNodes].take();
   second.GoverningDisplacements[deNodes] = std::move(counting);
   TResultValues8 v;
   float position = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/OwnedPtr.h"
 #include "model/core/ChangeSet.h"
 #include "results/store/BordaFeszObj.h"
 #include "results/store/BordaIgeObj.h"
@@ -125,81 +126,81 @@ class TStatikaIEredmObj {
   // Displacements of nodes, line midpoints and surface centres (by
   // TDispEntity): per case, envelope, governing (governing: linear set; the
   // nonlinear set's read what its run stored).
-  std::array<std::unique_ptr<TElmozdulasObj>, 3> Displacements;
-  std::array<std::unique_ptr<TBurkElmozdulasObj>, 3> DisplacementEnvelopes;
-  std::array<std::unique_ptr<TMertElmozdulasObj>, 3> GoverningDisplacements;
+  std::array<TOwnedPtr<TElmozdulasObj>, 3> Displacements;
+  std::array<TOwnedPtr<TBurkElmozdulasObj>, 3> DisplacementEnvelopes;
+  std::array<TOwnedPtr<TMertElmozdulasObj>, 3> GoverningDisplacements;
   // Beam internal forces (governing: linear set only).
-  std::unique_ptr<TRudIgeObj> BeamForces;
-  std::unique_ptr<TBurkRudIgeObj> BeamForceEnvelope;
-  std::unique_ptr<TMertRudIgeObj> GoverningBeamForces;
+  TOwnedPtr<TRudIgeObj> BeamForces;
+  TOwnedPtr<TBurkRudIgeObj> BeamForceEnvelope;
+  TOwnedPtr<TMertRudIgeObj> GoverningBeamForces;
   // Displacements of the beams' sections, with envelopes and governing
   // combinations compared in the global axes [0] and the bars' axes [1].
-  std::unique_ptr<TRudElmozObj> BarDisplacements;
-  std::array<std::unique_ptr<TBurkRudElmozObj>, 2> BarDisplacementEnvelopes;
-  std::array<std::unique_ptr<TMertRudElmozObj>, 2> GoverningBarDisplacements;
+  TOwnedPtr<TRudElmozObj> BarDisplacements;
+  std::array<TOwnedPtr<TBurkRudElmozObj>, 2> BarDisplacementEnvelopes;
+  std::array<TOwnedPtr<TMertRudElmozObj>, 2> GoverningBarDisplacements;
   // Support forces (governing: linear set only).
-  std::unique_ptr<TTamIgeObj> SupportForces;
-  std::unique_ptr<TBurkTamIgeObj> SupportForceEnvelope;
-  std::unique_ptr<TMertTamIgeObj> GoverningSupportForces;
+  TOwnedPtr<TTamIgeObj> SupportForces;
+  TOwnedPtr<TBurkTamIgeObj> SupportForceEnvelope;
+  TOwnedPtr<TMertTamIgeObj> GoverningSupportForces;
   // Surface internal forces, opened for the smoothing mode on request, their
   // envelope, and (second-order set) the plate elements' bed moduli.
-  std::unique_ptr<TFeluletIgeObj> SurfaceForces;
-  std::unique_ptr<TBurkFeluletIgeObj> SurfaceForceEnvelope;
-  std::unique_ptr<TFelNLRugModObj> SurfaceBedModuli;
+  TOwnedPtr<TFeluletIgeObj> SurfaceForces;
+  TOwnedPtr<TBurkFeluletIgeObj> SurfaceForceEnvelope;
+  TOwnedPtr<TFelNLRugModObj> SurfaceBedModuli;
   // Governing surface forces (linear set only): [0] design combinations,
   // [1] combinations without partial factors.
-  std::array<std::unique_ptr<TMertFeluletIgeObj>, 2> GoverningSurfaceForces;
+  std::array<TOwnedPtr<TMertFeluletIgeObj>, 2> GoverningSurfaceForces;
   // After a change of the smoothing mode or limits: opened anew on request.
   void ClearSurfaceForces();
   // Bed reactions under the surface elements, read for the smoothing mode
   // (governing: linear set only).
-  std::unique_ptr<TFelAgyReaObj> SurfaceBedReactions;
-  std::unique_ptr<TBurkFelAgyReaObj> SurfaceBedEnvelope;
-  std::unique_ptr<TMertFelAgyReaObj> GoverningSurfaceBeds;
+  TOwnedPtr<TFelAgyReaObj> SurfaceBedReactions;
+  TOwnedPtr<TBurkFelAgyReaObj> SurfaceBedEnvelope;
+  TOwnedPtr<TMertFelAgyReaObj> GoverningSurfaceBeds;
   // Stresses of the surface elements in three layers, worked out from the
   // surface forces on request (governing: linear set only).
-  std::unique_ptr<TFelFeszObj> SurfaceStresses;
-  std::unique_ptr<TBurkFelFeszObj> SurfaceStressEnvelope;
-  std::unique_ptr<TMertFelFeszObj> GoverningSurfaceStresses;
+  TOwnedPtr<TFelFeszObj> SurfaceStresses;
+  TOwnedPtr<TBurkFelFeszObj> SurfaceStressEnvelope;
+  TOwnedPtr<TMertFelFeszObj> GoverningSurfaceStresses;
   // Truss axial forces and normal stresses (governing: linear set only).
-  std::unique_ptr<TRacsIgeObj> TrussForces;
-  std::unique_ptr<TBurkRacsIgeObj> TrussForceEnvelope;
-  std::unique_ptr<TMertRacsIgeObj> GoverningTrussForces;
-  std::unique_ptr<TRacsFeszObj> TrussStresses;
-  std::unique_ptr<TBurkRacsFeszObj> TrussStressEnvelope;
-  std::unique_ptr<TMertRacsFeszObj> GoverningTrussStresses;
+  TOwnedPtr<TRacsIgeObj> TrussForces;
+  TOwnedPtr<TBurkRacsIgeObj> TrussForceEnvelope;
+  TOwnedPtr<TMertRacsIgeObj> GoverningTrussForces;
+  TOwnedPtr<TRacsFeszObj> TrussStresses;
+  TOwnedPtr<TBurkRacsFeszObj> TrussStressEnvelope;
+  TOwnedPtr<TMertRacsFeszObj> GoverningTrussStresses;
   // After a change of cross-sections: stresses are built anew on request.
   void ClearStresses();
   // Spring and gap forces, bed reactions of beams and ribs (governing:
   // linear set only).
-  std::unique_ptr<TRugoIgeObj> SpringForces;
-  std::unique_ptr<TBurkRugoIgeObj> SpringForceEnvelope;
-  std::unique_ptr<TMertRugoIgeObj> GoverningSpringForces;
-  std::unique_ptr<TKontaktIgeObj> ContactForces;
-  std::unique_ptr<TBurkKontaktIgeObj> ContactForceEnvelope;
-  std::unique_ptr<TMertKontaktIgeObj> GoverningContactForces;
-  std::unique_ptr<TRudAgyReaObj> BeamBedReactions;
-  std::unique_ptr<TBurkRudAgyReaObj> BeamBedEnvelope;
-  std::unique_ptr<TMertRudAgyReaObj> GoverningBeamBeds;
-  std::unique_ptr<TBordaAgyReaObj> RibBedReactions;
-  std::unique_ptr<TBurkBordaAgyReaObj> RibBedEnvelope;
-  std::unique_ptr<TMertBordaAgyReaObj> GoverningRibBeds;
+  TOwnedPtr<TRugoIgeObj> SpringForces;
+  TOwnedPtr<TBurkRugoIgeObj> SpringForceEnvelope;
+  TOwnedPtr<TMertRugoIgeObj> GoverningSpringForces;
+  TOwnedPtr<TKontaktIgeObj> ContactForces;
+  TOwnedPtr<TBurkKontaktIgeObj> ContactForceEnvelope;
+  TOwnedPtr<TMertKontaktIgeObj> GoverningContactForces;
+  TOwnedPtr<TRudAgyReaObj> BeamBedReactions;
+  TOwnedPtr<TBurkRudAgyReaObj> BeamBedEnvelope;
+  TOwnedPtr<TMertRudAgyReaObj> GoverningBeamBeds;
+  TOwnedPtr<TBordaAgyReaObj> RibBedReactions;
+  TOwnedPtr<TBurkBordaAgyReaObj> RibBedEnvelope;
+  TOwnedPtr<TMertBordaAgyReaObj> GoverningRibBeds;
   // Stresses at the beams' stress points, worked out from the beam forces
   // on request (governing: linear set only).
-  std::unique_ptr<TRudFeszObj> BeamStresses;
-  std::unique_ptr<TBurkRudFeszObj> BeamStressEnvelope;
-  std::unique_ptr<TMertRudFeszObj> GoverningBeamStresses;
+  TOwnedPtr<TRudFeszObj> BeamStresses;
+  TOwnedPtr<TBurkRudFeszObj> BeamStressEnvelope;
+  TOwnedPtr<TMertRudFeszObj> GoverningBeamStresses;
   // After a change of the sections: worked out anew on request.
   void ClearBeamStresses();
   // Rib forces of the whole T-section (the plate's share added on loading)
   // and the rib stresses worked out from them on request (governing:
   // linear set only).
-  std::unique_ptr<TBordaIgeObj> RibForces;
-  std::unique_ptr<TBurkBordaIgeObj> RibForceEnvelope;
-  std::unique_ptr<TMertBordaIgeObj> GoverningRibForces;
-  std::unique_ptr<TBordaFeszObj> RibStresses;
-  std::unique_ptr<TBurkBordaFeszObj> RibStressEnvelope;
-  std::unique_ptr<TMertBordaFeszObj> GoverningRibStresses;
+  TOwnedPtr<TBordaIgeObj> RibForces;
+  TOwnedPtr<TBurkBordaIgeObj> RibForceEnvelope;
+  TOwnedPtr<TMertBordaIgeObj> GoverningRibForces;
+  TOwnedPtr<TBordaFeszObj> RibStresses;
+  TOwnedPtr<TBurkBordaFeszObj> RibStressEnvelope;
+  TOwnedPtr<TMertBordaFeszObj> GoverningRibStresses;
   // After a change of the sections: worked out anew on request.
   void ClearRibStresses();
 
@@ -296,7 +297,7 @@ class TRezgesIEredmObj {
   bool GetEntry(int32_t entry, std::vector<uint8_t>& r) const;
   bool GetCaseParams(int32_t entry, TCaseParamsRec& r) const;
   // Mode shapes of nodes, lines and surfaces (by TDispEntity).
-  std::array<std::unique_ptr<TElmozdulasObj>, 3> ModeShapes;
+  std::array<TOwnedPtr<TElmozdulasObj>, 3> ModeShapes;
 
  protected:
   struct TBlocks {
@@ -328,11 +329,11 @@ class TStabilitasEredmObj : public TRezgesIEredmObj {
 // The five result sets of the open model, made in this order whenever the
 // model database makes its result file or makes the sets anew.
 struct TResultSets {
-  std::unique_ptr<TStatikaIEredmObj> StatikaI;
-  std::unique_ptr<TStatikaIIEredmObj> StatikaII;
-  std::unique_ptr<TRezgesIEredmObj> RezgesI;
-  std::unique_ptr<TRezgesIIEredmObj> RezgesII;
-  std::unique_ptr<TStabilitasEredmObj> Stabilitas;
+  TOwnedPtr<TStatikaIEredmObj> StatikaI;
+  TOwnedPtr<TStatikaIIEredmObj> StatikaII;
+  TOwnedPtr<TRezgesIEredmObj> RezgesI;
+  TOwnedPtr<TRezgesIIEredmObj> RezgesII;
+  TOwnedPtr<TStabilitasEredmObj> Stabilitas;
 
   TResultSets(TKorvDataBase& db, TPackedFile& file);
   // The sum of the result counts of the five sets.

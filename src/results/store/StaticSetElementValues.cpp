@@ -2,6 +2,7 @@
 #include <array>
 #include <exception>
 
+#include "foundation/stores/OwnedPtr.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/KvEredmFile.h"
@@ -24,9 +25,9 @@ template <int32_t N>
 void OpenValueFamily(TKorvDataBase& db, TStatikaIEredmObj& set, TPackedFile& file, bool nonlinear, int32_t count,
                      uint8_t lineKind, uint16_t block, uint16_t blockII, int32_t envelopeText,
                      int32_t governingText,
-                     std::unique_ptr<TElementValueObj<N>>& perCase,
-                     std::unique_ptr<TBurkElementValueObj<N>>& envelope,
-                     std::unique_ptr<TMertElementValueObj<N>>& governing) {
+                     TOwnedPtr<TElementValueObj<N>>& perCase,
+                     TOwnedPtr<TBurkElementValueObj<N>>& envelope,
+                     TOwnedPtr<TMertElementValueObj<N>>& governing) {
   perCase = std::make_unique<TElementValueObj<N>>(db);
   perCase->Create(file, count, nonlinear ? blockII : block);
   envelope = std::make_unique<TBurkElementValueObj<N>>(db, set, *perCase, envelopeText, lineKind);
