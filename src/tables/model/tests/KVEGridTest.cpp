@@ -14,6 +14,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/TextMarks.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "results/texts/TextContext.h"
@@ -331,13 +332,22 @@ TEST_F(KVEGridTest, RowBuildersDescribeWhatTheyListed) {
       {"no beam", &TKVEGrid::BuildBeamRows, ssSelected, {1, 3}, {}, "No beam is selected"},
       {"one rib", &TKVEGrid::BuildRibRows, ssSelected, {3}, {3}, "1 selected rib"},
       {"no truss", &TKVEGrid::BuildTrussRows, ssSelected, {2}, {}, "No truss is selected"},
+      // Members 1 (lines 1, 2) and 2 (lines 3, 4): a member is selected
+      // when all its lines are.
+      {"members", &TKVEGrid::BuildMemberRows, ssWhole, {}, {1, 2}, ""},
+      {"one member", &TKVEGrid::BuildMemberRows, ssSelected, {1, 3, 4}, {2}, "1 selected structural member"},
+      {"no member", &TKVEGrid::BuildMemberRows, ssSelected, {1, 3}, {}, "No structural member is selected"},
   };
+  const int32_t first[2] = {1, 2}, second[2] = {3, 4};
+  db.SteelParams().AddParams(TSteelParamBytes{}, first, 2);
+  db.SteelParams().AddParams(TSteelParamBytes{}, second, 2);
   for (const Case& c : cases) {
     for (int64_t i = 1; i <= 5; ++i) db.Lines().SetFlag(i, kFlagsSelected, false);
     for (const int64_t i : c.selected) Select(i);
     TKorvFilter& model = EnsureModelFilter(db);
     model.SetObjectKinds(TObjKindSet::Of({2}));
     model.StartingSet = c.startingSet;
+    model.SetMemberMode(c.build == &TKVEGrid::BuildMemberRows);
     model.Rebuild(true);
     TResultProbeGrid g(nullptr, &db);
     (g.*c.build)();
@@ -366,6 +376,10 @@ TEST_F(KVEGridTest, TitleCarriesOneNoteOfCaseAndRowSet) {
       {0, 0, 0, false, "Beam forces"},
   };
   TResultProbeGrid* g = Placed();
+  // Made with the view's case (linear, case 1) over the whole model.
+  EXPECT_EQ(g->Title, "Beam forces [linear, " + first + "]");
+  EXPECT_TRUE(g->Filtered);
+  EXPECT_EQ(g->LineColor, clNavy);
   int changes = 0;
   g->OnTitleChanged = [&](TObject*) { ++changes; };
   for (const Case& c : cases) {
