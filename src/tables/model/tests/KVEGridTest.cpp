@@ -278,16 +278,23 @@ TEST_F(KVEGridTest, LayoutThroughTheColumnMap) {
   const std::vector<TColumnLayoutRec> stored = Stored(db, 41, 5);
   ASSERT_EQ(stored.size(), 5u);
   const int32_t widths[] = {20, 11, 22, 23, 44};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(stored[size_t(i)].width, widths[i]) << i;
-  EXPECT_EQ(stored[2].shown, 0);
-  EXPECT_EQ(stored[3].pixelWidth, 70);
+  // Packed records: fields are read by value, never bound by reference.
+  for (int i = 0; i < 5; ++i) {
+    const int32_t width = stored[size_t(i)].width;
+    EXPECT_EQ(width, widths[i]) << i;
+  }
+  const uint8_t shown = stored[2].shown;
+  const int32_t pixels = stored[3].pixelWidth;
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(pixels, 70);
 
   // An entry past the stored columns, or a column the table lacks, ends the
   // store without saving.
   g->Columns[0].MaxLength = 30;
   g->StoreColumnLayoutMapped({0, 5, 3});
   g->StoreColumnLayoutMapped({0, 2, 3, 4});
-  EXPECT_EQ(Stored(db, 41, 5)[0].width, 20);
+  const int32_t kept = Stored(db, 41, 5)[0].width;
+  EXPECT_EQ(kept, 20);
 
   // Back in another mode: stored column 1 becomes column 0, 4 becomes 2;
   // stored column 3 has a pixel width of 0 here and restores nothing.
