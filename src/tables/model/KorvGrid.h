@@ -93,6 +93,10 @@ class TKorvGrid : public TTmrDrawGrid {
   static TGridFrissites ParseSingle(const std::string& text, float& value, TGridFrissites onSuccess);
   static TGridFrissites ShowEntryError(const std::string& detail);
 
+ protected:
+  // The current cell remembered for the layout, clamped into the grid.
+  void RestoreRememberedCell();
+
  private:
   TKorvDataBase* database_;
 };
