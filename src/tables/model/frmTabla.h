@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/types/GraphicsTypes.h"
+#include "platform/vcl/Application.h"
 #include "ui/controls/SajatGrid.h"
 #include "ui/controls/frDefaul.h"
 
@@ -124,6 +125,8 @@ class TfrmTabla : public TfrmDefault {
   // Set at creation and whenever row deletion is disabled.
   bool DeleteBlocked = true;
   TCellDialogEvent OnDialogEvent;
+  // The application's show-hint handler, replaced while the window lives.
+  TShowHintEvent SavedShowHint;
   // The shown table changed data that the views draw.
   bool ViewsChanged = false;
   // The model was changed through this window.
