@@ -120,6 +120,17 @@ bool TableFontInstalled(const std::string& face) { return FontInstalled(face); }
 
 }  // namespace
 
+// The right edge of the tool bar's last button, in the window's client
+// coordinates: the tool bar itself spans the window.
+static int32_t ToolsRight(const TToolBar* bar) {
+  int32_t right = 0;
+  for (int i = 0; i < bar->ButtonCount(); ++i) {
+    const TToolButton* b = bar->Buttons(i);
+    if (b->Visible()) right = std::max(right, b->Left() + b->Width());
+  }
+  return bar->Left() + right;
+}
+
 // ---- Rules ------------------------------------------------------------------------------------
 
 std::string TableExportFileName(const std::string& chosen, const std::string& extension) {
@@ -247,15 +258,19 @@ TfrmTabla::TfrmTabla(TComponent* AOwner) : TfrmDefault(AOwner) {
   tbPrint = tool("tbPrint", acPrint);
   tbFullSize = tool("tbFullSize", acFullSize);
   tbFullSize->SetStyle(TToolButtonStyle::tbsCheck);
+  // No images yet: the buttons show their captions.
+  ToolBar1->SetShowCaptions(true);
   ToolBar1->ArrangeButtons();
 
   laTitle = new TLabel(this);
   laTitle->SetName("laTitle");
   laTitle->SetParent(this);
   laTitle->SetBounds(8, 30, 400, 18);
+  laTitle->SetAutoSize(true);
   laSel = new TLabel(this);
   laSel->SetName("laSel");
   laSel->SetParent(this);
+  laSel->SetAutoSize(false);
   laSel->SetBounds(kClientWidth - 160, 30, 150, 16);
   laSel->SetAlignment(TAlignment::taRightJustify);
   laSel->SetAnchors(akTop | akRight);
@@ -286,6 +301,7 @@ TfrmTabla::TfrmTabla(TComponent* AOwner) : TfrmDefault(AOwner) {
   laEditing = new TLabel(this);
   laEditing->SetName("laEditing");
   laEditing->SetParent(this);
+  laEditing->SetAutoSize(false);
   laEditing->SetBounds(8, ch - 30, kClientWidth - 200, 16);
   laEditing->SetAnchors(akLeft | akBottom | akRight);
   laEditing->SetVisible(false);
@@ -379,8 +395,10 @@ void TfrmTabla::FormCreate(TObject*) {
   ViewsChanged = false;
   DeleteBlocked = true;
   FullSize = true;
+  // The tool button follows its action's check mark.
+  acFullSize->SetChecked(true);
   tbFullSize->SetDown(true);
-  Constraints()->SetMinWidth(ToolBar1->Left() + ToolBar1->Width() + 2 * kBorder + 6);
+  Constraints()->SetMinWidth(ToolsRight(ToolBar1) + 2 * kBorder + 6);
 
   const TFontSetting& f = ProgramFonts[feScreen];
   if (!f.name.empty()) GridFont.Name = f.name;
@@ -409,11 +427,14 @@ void TfrmTabla::FormCreate(TObject*) {
 
   SavedShowHint = Application->OnShowHint;
   Application->OnShowHint = [this](std::string& text, bool& canShow, THintInfo& info) {
+    // A grid without a hint for the point shows none.
     if (auto* g = dynamic_cast<TTmrDrawGrid*>(info.HintControl)) {
       std::string cell;
       TRect rect;
-      if (!g->CellHint(info.CursorPos.x, info.CursorPos.y, cell, rect)) canShow = false;
-      else return;
+      if (!g->CellHint(info.CursorPos.x, info.CursorPos.y, cell, rect)) {
+        canShow = false;
+        return;
+      }
     }
     if (SavedShowHint) SavedShowHint(text, canShow, info);
   };
@@ -451,6 +472,9 @@ void TfrmTabla::FormCreate(TObject*) {
   miHelp->SetCaption(ProgramText(852));
   btnOK->SetCaption(ProgramText(220));
   btnCancel->SetCaption(ProgramText(221));
+  // The buttons took their captions' widths.
+  ToolBar1->ArrangeButtons();
+  Constraints()->SetMinWidth(ToolsRight(ToolBar1) + 2 * kBorder + 6);
 }
 
 void TfrmTabla::FormDestroy(TObject*) {
@@ -571,7 +595,7 @@ void TfrmTabla::GridNewRow(TObject*) { StartNewRow(); }
 
 void TfrmTabla::GridNewWidth(TObject*) {
   if (!FullSize || !Grid) return;
-  const int32_t byTools = ToolBar1->Left() + ToolBar1->Width() + ToolBar1->Left() + 2 * kBorder + 6;
+  const int32_t byTools = ToolsRight(ToolBar1) + ToolBar1->Left() + 2 * kBorder + 6;
   const int32_t full = Grid->AutoSize() ? Grid->Width() : Grid->PreferredWidth;
   SetWidth(std::max(byTools, full + SideWidth));
 }
@@ -635,7 +659,7 @@ void TfrmTabla::GetTitle(std::string& text) const { text = Title(); }
 
 void TfrmTabla::SetTitle(const std::string& text) {
   laTitle->SetCaption(text);
-  const int32_t byTools = ToolBar1->Left() + ToolBar1->Width() + 2 * kBorder + 6;
+  const int32_t byTools = ToolsRight(ToolBar1) + 2 * kBorder + 6;
   const int32_t byTitle = laTitle->Left() + laTitle->Width() + 12;
   Constraints()->SetMinWidth(std::max(byTools, byTitle));
 }
@@ -840,11 +864,11 @@ void TfrmTabla::acExitExecute(TObject*) {
   Close();
 }
 
-void TfrmTabla::acFullSizeExecute(TObject* Sender) {
+void TfrmTabla::acFullSizeExecute(TObject*) {
   // A click on the check button has toggled it already.
   FullSize = tbFullSize->Down();
+  acFullSize->SetChecked(FullSize);
   if (FullSize) FullSizeLayout();
-  (void)Sender;
 }
 
 void TfrmTabla::acGotoExecute(TObject*) {

@@ -5,9 +5,12 @@
 // that is not ours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,19 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/FloatText.h"
+#include "foundation/text/TextProcs.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/TableHooks.h"
+#include "tables/model/frmGoTo.h"
 #include "tables/model/frmKozosErtek.h"
+#include "tables/model/frmTablaFormatum.h"
+#include "ui/controls/SajatCom.h"
 #include "tables/model/frmTabla.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -223,7 +231,9 @@ TEST_F(TableWindowTest, TheSelectionLabelShowsRowsByColumns) {
     Select(c.left, c.top, c.right, c.bottom);
     window->UpdateSelectionLabel();
     EXPECT_EQ(window->laSel->Visible(), c.shown) << c.text;
-    if (c.shown) EXPECT_EQ(window->laSel->Caption(), c.text);
+    if (c.shown) {
+      EXPECT_EQ(window->laSel->Caption(), c.text);
+    }
   }
 }
 
@@ -347,6 +357,43 @@ TEST_F(TableWindowTest, CommonValueNeedsOneEditableColumnOfRows) {
   for (const auto& row : data.rows) EXPECT_EQ(row[1], "Q");
 }
 
+TEST_F(TableWindowTest, ColumnsGoToAndFullSize) {
+  // The column dialog hides X; the default columns bring it back.
+  responder.OnShowModal = [](TForm& form) {
+    if (auto* d = dynamic_cast<TfrmTablaFormatum*>(&form)) {
+      EXPECT_EQ(d->ShownFlags, (std::vector<bool>{true, true}));
+      d->ShownFlags = {true, false};
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmGoTo*>(&form)) {
+      d->teRange->SetText("3");
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  };
+  window->acColumns->Execute();
+  EXPECT_TRUE(G().Columns[1].Visible);
+  EXPECT_FALSE(G().Columns[2].Visible);
+  window->acDefaultColumns->Execute();
+  EXPECT_TRUE(G().Columns[2].Visible);
+  window->acGoto->Execute();
+  EXPECT_EQ(G().Row(), 3);
+
+  // Full size: on at the start; the tool button turns it off and on, and on
+  // the window takes the grid's full width.
+  EXPECT_TRUE(window->FullSize);
+  EXPECT_TRUE(window->tbFullSize->Down());
+  window->tbFullSize->Click();
+  EXPECT_FALSE(window->FullSize);
+  EXPECT_FALSE(window->tbFullSize->Down());
+  window->SetWidth(900);
+  window->tbFullSize->Click();
+  EXPECT_TRUE(window->FullSize);
+  EXPECT_TRUE(window->tbFullSize->Down());
+  EXPECT_LT(window->Width(), 900);
+  EXPECT_EQ(window->Left(), 0);
+}
+
 TEST(TableWindowRules, ExportNamesTakeTheirExtension) {
   struct {
     const char *chosen, *extension, *want;
@@ -362,4 +409,165 @@ TEST(TableWindowRules, ExportNamesTakeTheirExtension) {
       {"/t/a.b/nodes", "dbf", "/t/a.b/nodes.dbf"},
   };
   for (const auto& c : cases) EXPECT_EQ(TableExportFileName(c.chosen, c.extension), c.want) << c.chosen;
+}
+
+namespace {
+
+// Runs a command line; its standard output and error together, and the
+// exit status.
+int RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  return pclose(pipe);
+}
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(TableWindowTest, ExportsAreReadBackByOtherPrograms) {
+  ScratchFolder dir;
+  // Names typed without their extension, or with another case of it.
+  responder.FileNames = {dir.File("points"), dir.File("points"), dir.File("points.DBF")};
+  window->acExpHTML->Execute();
+  window->acExpTXT->Execute();
+  window->acExpDBase->Execute();
+  ASSERT_TRUE(std::filesystem::exists(dir.File("points.htm")));
+  ASSERT_TRUE(std::filesystem::exists(dir.File("points.txt")));
+  ASSERT_TRUE(std::filesystem::exists(dir.File("points.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("points.DBF")));
+  // Each save dialog was titled by its action's caption.
+  const auto dialogs = responder.ShownOf("SaveDialog");
+  ASSERT_EQ(dialogs.size(), 3u);
+  EXPECT_EQ(dialogs[0].Caption, "HTML export");
+  EXPECT_EQ(dialogs[2].Caption, "dBase export");
+
+  std::string out;
+  ASSERT_EQ(RunCommand("command -v xmllint", out), 0) << "xmllint is missing: scripts/install-deps installs libxml2-utils";
+  EXPECT_EQ(RunCommand("xmllint --html --noout '" + dir.File("points.htm") + "'", out), 0) << out;
+  EXPECT_EQ(out, "");
+  const std::string html = ReadAll(dir.File("points.htm"));
+  EXPECT_NE(html.find("A &amp; &lt;B&gt;"), std::string::npos) << html;
+  EXPECT_NE(html.find("Points"), std::string::npos);
+  const std::string text = ReadAll(dir.File("points.txt"));
+  EXPECT_NE(text.find("Points"), std::string::npos);
+  EXPECT_NE(text.find("A & <B>"), std::string::npos) << text;
+
+  ASSERT_EQ(RunCommand("/usr/bin/python3 -c 'import dbfread'", out), 0)
+      << "dbfread is missing: scripts/install-deps installs python3-dbfread";
+  ASSERT_EQ(RunCommand("/usr/bin/python3 -c 'import dbfread,sys\n"
+                       "t = dbfread.DBF(sys.argv[1], encoding=\"cp1250\")\n"
+                       "print(\";\".join(t.field_names))\n"
+                       "for r in t: print(\";\".join(str(v) for v in r.values()))' '" +
+                           dir.File("points.dbf") + "'",
+                       out),
+            0)
+      << out;
+  // Fields as long as their longest text or caption line ("No.", "[m]"),
+  // numbers filled with blanks on the left.
+  EXPECT_EQ(out, "NO;NAME;X\n1;A & <B>; 1.5\n2;C;  -2\n3;D\";3.25\n");
+}
+
+// LibreOffice takes its time to start: one conversion, the dBase file.
+TEST_F(TableWindowTest, LibreOfficeReadsTheDbaseExport) {
+  ScratchFolder dir;
+  responder.FileNames = {dir.File("calc")};
+  window->acExpDBase->Execute();
+  ASSERT_TRUE(std::filesystem::exists(dir.File("calc.dbf")));
+  std::string out;
+  ASSERT_EQ(RunCommand("command -v soffice", out), 0)
+      << "LibreOffice is missing: scripts/install-deps installs libreoffice-calc-nogui";
+  const std::string csv = dir.Path() + "csv/";
+  std::filesystem::create_directories(csv);
+  const std::string command = "soffice -env:UserInstallation=file://" + dir.Path() +
+                              "profile --headless --infilter=\"dBase:33\" --convert-to "
+                              "'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
+                              csv + "' '" + dir.File("calc.dbf") + "'";
+  ASSERT_EQ(RunCommand(command, out), 0) << out;
+  EXPECT_EQ(ReadAll(csv + "calc.csv"),
+            "\"NO,C,3\",\"NAME,C,7\",\"X,C,4\"\n1,A & <B>, 1.5\n2,C,  -2\n3,\"D\"\"\",3.25\n");
+}
+
+TEST_F(TableWindowTest, ACancelledDialogWritesNothing) {
+  ScratchFolder dir;
+  responder.FileNames = {""};
+  window->acExpTXT->Execute();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(TableWindowTest, ImportAddsRowsOnlyWhenEveryRecordIsTaken) {
+  ScratchFolder dir;
+  // An export of rows of which one the table refuses, and one of good rows.
+  const auto rows = data.rows;
+  data.rows.push_back({"", "bad", "9"});
+  G().SetDataRowCount(4);
+  responder.FileNames = {dir.File("refused.dbf")};
+  window->acExpDBase->Execute();
+  data.rows = rows;
+  G().SetDataRowCount(3);
+  responder.FileNames = {dir.File("good.dbf")};
+  window->acExpDBase->Execute();
+  dir.Write("damaged.dbf", std::string(40, '\x03'));
+  // A file of two fields (the shown columns): a table of three does not take it.
+  window->Grid->Columns[2].Visible = false;
+  window->Grid->UpdateVisibleColumns(false);
+  responder.FileNames = {dir.File("narrow.dbf")};
+  window->acExpDBase->Execute();
+  window->Grid->Columns[2].Visible = true;
+  window->Grid->UpdateVisibleColumns(false);
+
+  struct TCase {
+    std::string file;
+    int32_t message;
+    std::vector<std::string> args;
+    size_t rows;
+  } cases[] = {
+      {dir.File("refused.dbf"), 2490, {dir.File("refused.dbf")}, 3},
+      {dir.File("missing.dbf"), 2488, {dir.File("missing.dbf")}, 3},
+      {dir.File("damaged.dbf"), 2491, {dir.File("damaged.dbf")}, 3},
+      {dir.File("narrow.dbf"), 2489, {dir.File("narrow.dbf"), "2", "3"}, 3},
+      {dir.File("good.dbf"), 0, {}, 6},
+  };
+  for (const TCase& c : cases) {
+    Boxes().clear();
+    data.log.clear();
+    responder.FileNames = {c.file};
+    window->acImpDBase->Execute();
+    EXPECT_EQ(data.rows.size(), c.rows) << c.file;
+    // Refused in the check pass: nothing of the file was written.
+    const bool written = std::any_of(data.log.begin(), data.log.end(),
+                                     [](const std::string& l) { return l.rfind("write 5", 0) == 0; });
+    EXPECT_EQ(written, c.message == 0) << c.file;
+    if (c.message == 0) {
+      EXPECT_TRUE(Boxes().empty()) << c.file;
+    } else {
+      ASSERT_EQ(Boxes().size(), 1u) << c.file;
+      EXPECT_EQ(Boxes()[0], "warning " + ProgramText(2487) + "|" + FormatTextArgs(ProgramText(c.message), c.args));
+    }
+  }
+  EXPECT_EQ(data.rows[3], (std::vector<std::string>{"", "A & <B>", "1.5"}));
+  EXPECT_EQ(data.rows[5], (std::vector<std::string>{"", "D\"", "3.25"}));
+}
+
+TEST_F(TableWindowTest, RtfExportWaitsForItsWriter) {
+  window->acExpRTFUpdate(nullptr);
+  EXPECT_FALSE(window->acExpRTF->Enabled());
+  std::string written;
+  TableHooks().ExportRtf = [&](TTmrDrawGrid& grid, const std::string& file) {
+    EXPECT_EQ(&grid, window->Grid);
+    written = file;
+  };
+  window->acExpRTFUpdate(nullptr);
+  EXPECT_TRUE(window->acExpRTF->Enabled());
+  ScratchFolder dir;
+  responder.FileNames = {dir.File("table")};
+  window->acExpRTF->Execute();
+  EXPECT_EQ(written, dir.File("table.rtf"));
 }
