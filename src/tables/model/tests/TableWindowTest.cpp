@@ -314,6 +314,37 @@ TEST_F(TableWindowTest, AReadOnlyTableRefusesEditing) {
   EXPECT_EQ(fields, (std::vector<std::string>{"r" + ProgramText(2456) + "1", "r" + ProgramText(2457) + "0"}));
 }
 
+TEST_F(TableWindowTest, ClipboardErrorsAndTheEditingLabel) {
+  struct {
+    TClipboardError code;
+    std::string box;
+  } cases[] = {
+      {TClipboardError(0), ProgramText(2445)},
+      {TClipboardError(1), ProgramText(2446) + "\n" + ProgramText(2447)},
+      {TClipboardError(2), ""},
+      {TClipboardError(3), ""},
+      {TClipboardError(4), ProgramText(2448)},
+      {TClipboardError(5), ProgramText(2449)},
+  };
+  for (const auto& c : cases) {
+    Boxes().clear();
+    G().OnClipboardError(&G(), c.code);
+    if (c.box.empty()) {
+      EXPECT_TRUE(Boxes().empty()) << int(c.code);
+    } else {
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"error " + ProgramText(2444) + "|" + c.box}) << int(c.code);
+    }
+  }
+  // An editable table names the edited cell; the end of the edit hides it.
+  window->SetTablaTipus(ttBovitheto);
+  G().OnEditing(&G());
+  EXPECT_TRUE(window->laEditing->Visible());
+  EXPECT_EQ(window->laEditing->Caption().rfind(FormatTextArgs(ProgramText(2466), {""}), 0), 0u)
+      << window->laEditing->Caption();
+  G().OnEdited(&G());
+  EXPECT_FALSE(window->laEditing->Visible());
+}
+
 TEST_F(TableWindowTest, CommonValueNeedsOneEditableColumnOfRows) {
   struct {
     int32_t left, top, right, bottom;
