@@ -173,9 +173,10 @@ TEST_F(TableWindowTest, GridEventsReachTheWindowsOperations) {
   EXPECT_EQ(own->rowEnds, 1);
   // A refused row end leaves no new row to start.
   EXPECT_FALSE(own->acUjAdat->Enabled());
-  own->Free();
-  // The grid outlives the window that hosted it.
+  // The grid is its creator's, who frees it before the window goes.
   EXPECT_EQ(hosted->Owner(), &holder);
+  delete hosted;
+  own->Free();
 }
 
 TEST_F(TableWindowTest, ActionsFollowTypeModeAndKind) {
