@@ -12,7 +12,7 @@
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
-#include "platform/vcl/Clipboard.h"
+#include "platform/system/Clipbrd.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/CsptGrid.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -23,7 +24,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Clipboard.h"
+#include "platform/system/Clipbrd.h"
 #include "platform/vcl/Form.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/KorvFilter.h"
@@ -85,6 +86,7 @@ class CsptGridTest : public ::testing::Test {
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
     CreateQuantityObjects();
+    GetQuantityObject(2)->BaseUnit = 4;     // m
     GetQuantityObject(2)->DisplayUnit = 1;  // mm
     GetQuantityObject(2)->Decimals = 1;
     ShowErrorProc = [](const std::string& text) { Boxes().push_back(text); };
@@ -220,7 +222,7 @@ TEST_F(CsptGridTest, WritesReachTheModelOnlyFromEditsAndWritingPasses) {
       {3, 0, 7, 1, "1500", gfCell, 1.0, 1.5, false},   // checking pass of new rows
       {5, 0, 7, 1, "1500", gfCell, 1.0, 1.5, false},   // writing pass of new rows: buffer
       {0, 1, 7, 1, "1500", gfCell, 1.0, 1.5, false},   // typed new row: buffer
-      {0, 0, 2, 1, "1000", gfCell, 1.0, 0, false},     // same value: nothing changes
+      {0, 0, 2, 1, "1000", gfCell, 1.0, 1.0, false},   // same value: the model stays
       {0, 0, 2, 1, "abc", gfRefused, 1.0, 0, false},   // not a number
       {0, 0, 2, 0, "9", gfCell, 1.0, 0, false},        // the number column
   };
@@ -268,8 +270,8 @@ TEST_F(CsptGridTest, DegreeOfFreedomBitsOfTheListedNode) {
     uint8_t byte;
   } cases[] = {
       {5, "fixed", gfCell, 0xC3},                                   // setting keeps bits 6 and 7
-      {4, "free", gfCell, 0x02},                                    // clearing drops them
-      {4, "free|the degree of freedom is free", gfCell, 0x00},      // the whole item text
+      {4, "free", gfCell, 0x00},                                    // clearing drops them
+      {5, "free|the degree of freedom is free", gfCell, 0x01},      // the whole item text
       {4, "maybe", gfRefused, 0xC1},                                // no item: nothing
       {4, "fixed|something else", gfRefused, 0xC1},
   };
@@ -367,9 +369,9 @@ TEST_F(CsptGridTest, PlainCoordinatesGetTheDefaultBitsAfterYes) {
   for (const Case& c : declined) {
     std::string t = c.text;
     grid->BulkState = c.origin;
+    Answer() = c.yes;
     EXPECT_FALSE(grid->PasteTextAppends(t)) << c.text;
     EXPECT_EQ(t, c.text);
-    Answer() = c.yes;
   }
   Answer() = false;
   Boxes().clear();
@@ -465,7 +467,9 @@ TEST_F(CsptGridTest, OnlyAModifiedTableClosedWithOkRebuildsTheDerivedData) {
     rebuilds = 0;
     Open(0);
     grid->Columns[3].Visible = false;
-    if (c.modify) ASSERT_EQ(grid->WriteCell(2, 1, "1234"), gfCell);
+    if (c.modify) {
+      ASSERT_EQ(grid->WriteCell(2, 1, "1234"), gfCell);
+    }
     grid->CloseResult = c.closeResult;
     grid->FreeRows();  // the browser's close, then the destruction
     delete grid;
