@@ -57,6 +57,7 @@ void NodeTableSetUp(benchmark::State& state) {
     TCsptGrid* grid = s.Open();
     benchmark::DoNotOptimize(grid->RowStore->Count());
     state.PauseTiming();
+    if (grid->RowStore->Count() != kNodes || grid->DataRowCount() != kNodes) state.SkipWithError("not every node listed");
     delete grid;
     state.ResumeTiming();
   }
