@@ -12,8 +12,10 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/FilterHooks.h"
+#include "tables/model/TableHooks.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MessageBoxes.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frmUnits.h"
 #include "ui/tasks/JelolTaszk.h"
@@ -68,6 +70,13 @@ void BindTaskHooks(TForm* owner) {
   InstallModalSelection();
   InstallZoomTask();
   BindFilterHooks(owner);
+  TableHooks().InputFields = [](const std::string& text, const std::vector<std::string>& fields,
+                                std::vector<std::string>& values) {
+    TInputResult result;
+    shell::InputFieldsDlg(text, fields, kBtnOK | kBtnCancel, false, 1, 0, result);
+    values = result.Values;
+    return result.ModalResult;
+  };
   // The starting-set dialogs are made by the table browser that shows them:
   // made here, any one of them kept a Shift-click in the view from selecting
   // its line (GeometryUseCase), which is still to be explained.
@@ -92,4 +101,5 @@ void UnbindTaskHooks() {
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
   UnbindFilterHooks();
+  TableHooks().InputFields = nullptr;
 }
