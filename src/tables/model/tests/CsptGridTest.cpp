@@ -23,25 +23,27 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/vcl/Form.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/frmTabla.h"
 
 namespace {
 
-std::vector<std::string>& Boxes() {
+std::vector<std::string>& NodeBoxes() {
   static std::vector<std::string> boxes;
   return boxes;
 }
-bool& Answer() {
+bool& NodeAnswer() {
   static bool yes = true;
   return yes;
 }
 
-class TPartView : public TFilterView {
+class TNodePartView : public TFilterView {
  public:
   bool Parts = false;
   std::set<int64_t> Nodes;
@@ -75,7 +77,7 @@ class CsptGridTest : public ::testing::Test {
  protected:
   TForm form{nullptr};
   TKorvDataBase db;
-  TPartView view;
+  TNodePartView view;
   TTestNodeGrid* grid = nullptr;
   std::vector<std::string> published;
   int rebuilds = 0;
@@ -89,13 +91,13 @@ class CsptGridTest : public ::testing::Test {
     GetQuantityObject(2)->BaseUnit = 4;     // m
     GetQuantityObject(2)->DisplayUnit = 1;  // mm
     GetQuantityObject(2)->Decimals = 1;
-    ShowErrorProc = [](const std::string& text) { Boxes().push_back(text); };
+    ShowErrorProc = [](const std::string& text) { NodeBoxes().push_back(text); };
     AskQuestionProc = [](const std::string& text) {
-      Boxes().push_back(text);
-      return Answer();
+      NodeBoxes().push_back(text);
+      return NodeAnswer();
     };
-    Boxes().clear();
-    Answer() = true;
+    NodeBoxes().clear();
+    NodeAnswer() = true;
     ClearLayoutRefreshSet();
     SetDecimalSeparator('.');
     DefaultDofMask = 0x07;
@@ -243,7 +245,7 @@ TEST_F(CsptGridTest, WritesReachTheModelOnlyFromEditsAndWritingPasses) {
     delete grid;
     grid = nullptr;
   }
-  EXPECT_EQ(Boxes().size(), 1u);  // the one text that is no number
+  EXPECT_EQ(NodeBoxes().size(), 1u);  // the one text that is no number
 }
 
 TEST_F(CsptGridTest, ValuesOfTheOwnFormatAreWrittenUnconverted) {
@@ -296,8 +298,8 @@ TEST_F(CsptGridTest, ATypedNodeOnAnExistingOneIsRefusedAPastedOneIsAdded) {
   grid->NewRowCoords = {4.0 + 0.5 * db.ModelTolerance(), 0, 0};  // node 5 within the tolerance
   EXPECT_EQ(grid->RowEnd(), gfRefused);
   EXPECT_EQ(db.Nodes().Count(), 6);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "New node|A node already stands at this place: node 5.");
+  ASSERT_EQ(NodeBoxes().size(), 1u);
+  EXPECT_EQ(NodeBoxes()[0], "New node|A node already stands at this place: node 5.");
   grid->SetMode(0);
   grid->BulkState = 3;  // checking pass: nothing added
   EXPECT_EQ(grid->RowEnd(), gfAll);
@@ -354,7 +356,7 @@ TEST_F(CsptGridTest, PlainCoordinatesGetTheDefaultBitsAfterYes) {
   std::string text = "1\t2\t3\r\n4\t5\t6";
   EXPECT_TRUE(grid->PasteTextAppends(text));
   EXPECT_EQ(text, "1\t2\t3" + tail + "\r\n4\t5\t6" + tail);
-  EXPECT_EQ(Boxes().size(), 1u);  // asked once
+  EXPECT_EQ(NodeBoxes().size(), 1u);  // asked once
 
   struct Case {
     std::string text;
@@ -369,17 +371,17 @@ TEST_F(CsptGridTest, PlainCoordinatesGetTheDefaultBitsAfterYes) {
   for (const Case& c : declined) {
     std::string t = c.text;
     grid->BulkState = c.origin;
-    Answer() = c.yes;
+    NodeAnswer() = c.yes;
     EXPECT_FALSE(grid->PasteTextAppends(t)) << c.text;
     EXPECT_EQ(t, c.text);
   }
-  Answer() = false;
-  Boxes().clear();
+  NodeAnswer() = false;
+  NodeBoxes().clear();
   std::string probe = "1\t2\t3\n";
   grid->BulkState = 2;  // only testing whether a paste is possible
   EXPECT_TRUE(grid->PasteTextAppends(probe));
   grid->BulkState = 0;
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(NodeBoxes().empty());
 }
 
 TEST_F(CsptGridTest, CoordinatesFromAnotherProgramArePastedAsNewNodes) {
@@ -399,7 +401,7 @@ TEST_F(CsptGridTest, CoordinatesFromAnotherProgramArePastedAsNewNodes) {
 }
 
 // A dBase III file of character fields (name, width) and records.
-void WriteDbf(const std::string& path, const std::vector<std::pair<std::string, int>>& fields,
+void WriteNodeDbf(const std::string& path, const std::vector<std::pair<std::string, int>>& fields,
               const std::vector<std::vector<std::string>>& records) {
   std::string out(32, '\0');
   out[0] = 3;
@@ -437,14 +439,14 @@ TEST_F(CsptGridTest, ImportedNodesWithoutBitsTakeTheDefaultARefusedRecordAddsNon
   const std::string path = (std::filesystem::temp_directory_path() / "korvan_nodes_import.dbf").string();
   const std::vector<std::pair<std::string, int>> fields = {{"N", 5}, {"X", 10}, {"Y", 10}, {"Z", 10}};
   // The second record's Y is no number: the file is refused as a whole.
-  WriteDbf(path, fields, {{"1", "100", "0", "0"}, {"2", "200", "y?", "0"}});
+  WriteNodeDbf(path, fields, {{"1", "100", "0", "0"}, {"2", "200", "y?", "0"}});
   int32_t fieldCount = 0;
   EXPECT_EQ(grid->ImportDbf(path, fieldCount), 4);
   EXPECT_EQ(db.Nodes().Count(), 6);
   EXPECT_EQ(grid->RowStore->Count(), 6);
   // Accepted: two nodes, in mm, with the default byte; one of them on node
   // 1 (an import is not asked about coincidence).
-  WriteDbf(path, fields, {{"1", "0", "0", "0"}, {"2", "2500", "500", "-250"}});
+  WriteNodeDbf(path, fields, {{"1", "0", "0", "0"}, {"2", "2500", "500", "-250"}});
   EXPECT_EQ(grid->ImportDbf(path, fieldCount), 0);
   ASSERT_EQ(db.Nodes().Count(), 8);
   EXPECT_DOUBLE_EQ(At(7).x, 0.0);
@@ -483,6 +485,25 @@ TEST_F(CsptGridTest, OnlyAModifiedTableClosedWithOkRebuildsTheDerivedData) {
     delete grid;
     grid = nullptr;
   }
+}
+
+TEST_F(CsptGridTest, TheTableWindowDeletesTheSelectedRowsNodes) {
+  TfrmTabla* window = NewForm<TfrmTabla>(nullptr);
+  auto* table = new TTestNodeGrid(window, &db);
+  table->View = &view;
+  table->SetParent(window->DefaultGrid->Parent());
+  table->SetBounds(0, 0, 600, 250);
+  window->BindGrid(table);
+  table->SetupColumns();
+  window->DeleteBlocked = false;
+  table->SetSelection(TGridRect{1, 5, 3, 6});
+  window->acTorles->Execute();
+  // Nodes 5 and 6 went with the two lines that used them.
+  EXPECT_EQ(db.Nodes().Count(), 4);
+  EXPECT_EQ(db.Lines().Count(), 3);
+  EXPECT_EQ(table->DataRowCount(), 4);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+  window->Free();  // the table with it
 }
 
 TEST(IsZeroSum6, AddsInSinglePrecisionFromFirstToLast) {
