@@ -1,6 +1,7 @@
 #include "tables/model/CsptGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -240,7 +241,9 @@ TGridFrissites TCsptGrid::WriteCell(int32_t row, int32_t logicalColumn, const st
 
 TGridFrissites TCsptGrid::WriteCellValue(int32_t row, int32_t logicalColumn, double value) {
   TKorvDataBase* db = DataBase();
-  if (!db) return gfRefused;
+  // The values come from a clipboard block: one that is no number would
+  // put the node nowhere.
+  if (!db || !std::isfinite(value)) return gfRefused;
   TDBCspObj& nodes = db->Nodes();
   bool buffer = BulkState == 3 || BulkState == 5 || Mode() == 1 || PastStore(row);
   const int32_t n = buffer ? 0 : RowStore->GetValue(row);

@@ -5,6 +5,7 @@
 // call, and the closing step that rebuilds the derived data only after OK.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +258,11 @@ TEST_F(CsptGridTest, ValuesOfTheOwnFormatAreWrittenUnconverted) {
   grid->BulkState = 0;
   EXPECT_DOUBLE_EQ(grid->NewRowCoords.z, 2.5);
   EXPECT_DOUBLE_EQ(At(6).z, 0.0);
+  // A damaged block's value that is no number is refused.
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(grid->WriteCellValue(3, 1, bad), gfRefused);
+    EXPECT_DOUBLE_EQ(At(3).x, 2.0);
+  }
 }
 
 TEST_F(CsptGridTest, DegreeOfFreedomBitsOfTheListedNode) {
