@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -23,6 +24,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
@@ -493,6 +495,31 @@ TEST_F(TableWindowTest, LibreOfficeReadsTheDbaseExport) {
   ASSERT_EQ(RunCommand(command, out), 0) << out;
   EXPECT_EQ(ReadAll(csv + "calc.csv"),
             "\"NO,C,3\",\"NAME,C,7\",\"X,C,4\"\n1,A & <B>, 1.5\n2,C,  -2\n3,\"D\"\"\",3.25\n");
+}
+
+TEST_F(TableWindowTest, DialogsStartInTheRememberedFolders) {
+  ScratchFolder dir, other;
+  TKorvIniFile ini(dir.File("User_test.ini"));
+  TKorvIniFile* saved = ProgramSettings;
+  ProgramSettings = &ini;
+  responder.FileNames = {other.File("a"), other.File("b"), other.File("c"), other.File("c.dbf")};
+  window->acExpTXT->Execute();
+  window->acExpHTML->Execute();
+  window->acExpDBase->Execute();
+  window->acImpDBase->Execute();
+  EXPECT_EQ(ini.ReadString("Export", "TXTExport", ""), other.Path());
+  EXPECT_EQ(ini.ReadString("Export", "HTMExport", ""), other.Path());
+  EXPECT_EQ(ini.ReadString("Export", "DBFExport", ""), other.Path());
+  EXPECT_EQ(ini.ReadString("Import", "DBFImport", ""), other.Path());
+  // The next dialog of each starts there.
+  std::vector<std::string> folders;
+  responder.OnDialog = [&folders](TCommonDialog& d) {
+    if (auto* open = dynamic_cast<TOpenDialog*>(&d)) folders.push_back(open->InitialDir);
+  };
+  responder.FileNames = {other.File("d")};
+  window->acExpTXT->Execute();
+  ProgramSettings = saved;
+  EXPECT_EQ(folders, std::vector<std::string>{other.Path()});
 }
 
 TEST_F(TableWindowTest, ACancelledDialogWritesNothing) {

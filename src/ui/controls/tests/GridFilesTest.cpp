@@ -183,6 +183,10 @@ TEST(GridExports, DbaseFieldNamesAreUniqueAndFieldsNeverEmpty) {
   for (size_t at = 32; at + 32 <= dbf.size() && dbf[at] != 13; at += 32) {
     names.push_back(dbf.substr(at, dbf.find('\0', at) - at));
     EXPECT_GE(uint8_t(dbf[at + 16]), 1) << names.back();
+    // Character fields, real ones too, carry no decimals: readers take that
+    // byte for the high byte of the length.
+    EXPECT_EQ(dbf[at + 11], 'C') << names.back();
+    EXPECT_EQ(dbf[at + 17], 0) << names.back();
   }
   EXPECT_EQ(names, (std::vector<std::string>{"NO", "NX", "NX_2", "COLOUR", "FIXED", "_"}));
 }
@@ -503,7 +507,7 @@ TEST(GridExports, LargeTableExportsKeepTheirBytes) {
     EXPECT_EQ(text.size(), 11158707u) << "limit " << limit;
     EXPECT_EQ(ExportHash(text), 15838976576587467596ull) << "limit " << limit;
     EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
-    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 2618228608594478161ull) << "limit " << limit;
   }
 }
 
@@ -518,7 +522,7 @@ TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
     const std::string dbf = WithoutDate(dir.Read("large.dbf"));
     // The same bytes as the table written under a decimal point.
     EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
-    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 2618228608594478161ull) << "limit " << limit;
   }
 }
 
