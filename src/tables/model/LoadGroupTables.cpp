@@ -6,6 +6,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/FloatText.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
@@ -43,9 +44,12 @@ std::string CutLongName(const std::string& text) {
   return s;
 }
 
-std::string FormatFactor(double x) { return GetQuantityObject(kFactorQuantity)->FormatValue(x, false); }
-
 }  // namespace
+
+std::string FormatFactorText(double x) {
+  const TMertekObj* unit = GetQuantityObject(kFactorQuantity);
+  return unit ? unit->FormatValue(x, false) : FormatFloat("0.##", x, DecimalSeparator());
+}
 
 // ---- Load cases ---------------------------------------------------------------
 
@@ -173,7 +177,7 @@ void TCsopGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
   } else if (const TGroupColumnDef* d = FactorColumn(logicalColumn)) {
     if (r.Kind > 7 || !(d->kinds & (1 << r.Kind))) text = kInvalidCell;
     else if (d->slot == 0) text = r.Simultaneous ? "1" : "0";
-    else text = FormatFactor(r.Factors[d->slot - 1]);
+    else text = FormatFactorText(r.Factors[d->slot - 1]);
   }
 }
 

@@ -91,5 +91,9 @@ class TCsopNENGrid : public TCsopGrid {
   const std::vector<TGroupColumnDef>& CodeColumns() const override;
 };
 
+// A factor as the program's dimensionless unit shows it (plain before
+// start-up made the units).
+std::string FormatFactorText(double x);
+
 // The group table class for a model's design code id.
 std::unique_ptr<TCsopGrid> MakeLoadGroupGrid(TComponent* owner, TKorvDataBase* database, uint8_t designCode);

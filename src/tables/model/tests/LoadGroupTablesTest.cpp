@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/TableRefresh.h"
@@ -30,10 +33,13 @@ class LoadGroupTablesTest : public ::testing::Test {
   TForm form{nullptr};
   TKorvDataBase db;
   char oldSeparator = DecimalSeparator();
+  bool madeQuantities = false;
 
   void SetUp() override {
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
+    madeQuantities = GetQuantityObject(63) == nullptr;
+    if (madeQuantities) CreateQuantityObjects();
     ShowErrorProc = [](const std::string& text) { GroupErrorBoxes().push_back(text); };
     GroupErrorBoxes().clear();
     ClearLayoutRefreshSet();
@@ -46,6 +52,7 @@ class LoadGroupTablesTest : public ::testing::Test {
     SetDecimalSeparator(oldSeparator);
     ShowErrorProc = nullptr;
     CloseTextTables();
+    if (madeQuantities) FreeQuantityObjects();
     ProgramDir.clear();
   }
   // A group whose slot k holds k + 0.25, simultaneous.
