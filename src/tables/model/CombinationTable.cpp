@@ -1,13 +1,17 @@
 #include "tables/model/CombinationTable.h"
 
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "tables/model/LoadGroupTables.h"
 
 namespace {
 
 constexpr int32_t kTextNumberCaption = 2502, kTextFactorOf = 2532, kTextRowTitle = 3471;
+constexpr int32_t kTextAutoRowTitle = 3493, kTextAutoText = 3492, kTextAutoKind = 3494;
+constexpr int32_t kDocAutoText = 664, kDocAutoKind = 665, kDocKindNames[2] = {666, 667};
 constexpr int32_t kTextEntryError = 470, kTextAllZero = 3038, kTextAllZeroHint = 3039;
 
 bool AllZero(const TTeherKombRec& r) {
@@ -135,4 +139,63 @@ void TTeherKombGrid::DeleteRowData(int32_t firstRow, int32_t& count) {
   TDBTeherKombObj& combinations = DataBase()->Combinations();
   for (int32_t k = 0; k < count && firstRow <= combinations.Count(); ++k) combinations.DeleteCombination(firstRow);
   Modified = true;
+}
+
+// ---- Governing combinations ---------------------------------------------------
+
+int64_t TTeherAutoKombGrid::Entries() const { return DataBase() ? DataBase()->CriticalCombinations().Count() : 0; }
+
+void TTeherAutoKombGrid::BuildListWhenEmpty() {
+  if (!DataBase() || Entries() > 0) return;
+  TDBSzabvanyObj& code = DataBase()->DesignCode();
+  TDBMertKombListObj::Generate(code, code.Owner(), false, 3);
+}
+
+void TTeherAutoKombGrid::SetupColumns() {
+  BuildListWhenEmpty();
+  LayoutNo = 107;
+  TKorvGrid::SetupColumns();
+  SetTablaTipus(ttOlvashato);
+  KeyColumns = 1;
+  RowTitleFormat = ProgramText(kTextAutoRowTitle);
+  SetColumnCount(3);
+  SetColumn(0, true, false, okInteger, 3, 0, 0, " ", ProgramText(kTextNumberCaption), -1);
+  SetColumn(1, true, false, okText, 50, 0, 0, DocumentText(kDocAutoText), ProgramText(kTextAutoText), -1);
+  SetColumn(2, true, false, okText, 11, 0, 0, DocumentText(kDocAutoKind), ProgramText(kTextAutoKind), -1);
+  UpdateVisibleColumns(true);
+  SetDataRowCount(int32_t(Entries()));
+  RestoreColumnLayout();
+}
+
+void TTeherAutoKombGrid::LoadRows() {
+  TKorvGrid::LoadRows();
+  BuildListWhenEmpty();
+  const int32_t n = int32_t(Entries());
+  SetDataRowCount(n);
+  SetMode(n > 0 ? 0 : 2);
+}
+
+void TTeherAutoKombGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
+  text.clear();
+  if (row < 1 || row > Entries()) return;
+  const TDBMertKombListObj& lists = DataBase()->CriticalCombinations();
+  if (logicalColumn == 0) {
+    text = std::to_string(row);
+  } else if (logicalColumn == 1) {
+    lists.ListName(row, text);
+  } else if (logicalColumn == 2) {
+    const uint8_t kind = lists.GetKind(row);
+    if (kind < 2) text = DocumentText(kDocKindNames[kind]);
+  }
+}
+
+void ReloadCombinationTable(TTmrDrawGrid& grid) { grid.Rebuild(); }
+
+int32_t GenerateAutoCombinations(TKorvGrid& grid) {
+  if (!grid.DataBase()) return 0;
+  const int32_t error = grid.DataBase()->Combinations().CriticalToUserCombinations();
+  if (error != 0) return error;
+  ReloadCombinationTable(grid);
+  grid.Modified = true;
+  return 0;
 }

@@ -42,3 +42,25 @@ class TTeherKombGrid : public TKorvGrid {
   TTeherKombRec buffer_{};
   std::vector<int32_t> cases_;
 };
+
+// The governing combinations the model's design code generates, read-only:
+// each as a line of text with its kind. The list is made when empty.
+class TTeherAutoKombGrid : public TKorvGrid {
+ public:
+  using TKorvGrid::TKorvGrid;
+  void SetupColumns() override;
+  void LoadRows() override;
+  void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override;
+
+ private:
+  int64_t Entries() const;
+  void BuildListWhenEmpty();
+};
+
+// Frees, sets up and loads the grid again; empty mode without data rows.
+void ReloadCombinationTable(TTmrDrawGrid& grid);
+
+// The automatic combination command: the generated combinations are made
+// anew from the governing ones; on success the table is reloaded and marked
+// modified. The code's error, or 0.
+int32_t GenerateAutoCombinations(TKorvGrid& grid);

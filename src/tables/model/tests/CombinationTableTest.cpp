@@ -12,7 +12,9 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/FloatText.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
@@ -78,6 +80,12 @@ class CombinationTableTest : public ::testing::Test {
     TTeherKombRec r{};
     db.Combinations().GetCombination(combination, r);
     return r.Factors[loadCase - 1];
+  }
+  template <class G>
+  static std::string Cell(G& grid, int32_t row, int32_t column) {
+    std::string text;
+    grid.ReadCell(row, column, text);
+    return text;
   }
   std::unique_ptr<TTeherKombGrid> Grid() {
     auto grid = std::make_unique<TTeherKombGrid>(&form, &db);
@@ -159,6 +167,67 @@ TEST_F(CombinationTableTest, DeletedRowsCloseUpWhateverTheirKind) {
   const double left[] = {1, 2, 6, 7, 8};
   for (int64_t i = 1; i <= 5; ++i) EXPECT_EQ(Factor(i, 1), left[i - 1]) << i;
   EXPECT_TRUE(grid->Modified);
+}
+
+}  // namespace combination_table
+
+namespace combination_table {
+
+// A code that makes one governing combination of each kind from case 1.
+class TTwoListCode : public TDBSzabvanyObj {
+ public:
+  explicit TTwoListCode(TCodeModel* owner) : TDBSzabvanyObj(owner, 2) {}
+  bool UsesCriticalCombinations() override { return true; }
+  int32_t GenerateCriticalCombinations(bool force, uint8_t) override {
+    TDBMertKombListObj& lists = *Owner()->CriticalCombinations();
+    if (!force && lists.Count() > 0) return 0;
+    lists.Clear();
+    lists.AddList(0, 1, false, {{1, 1.35}});
+    lists.AddList(1, 1, false, {{1, 1.0}});
+    return 0;
+  }
+};
+
+TEST_F(CombinationTableTest, GoverningCombinationsAreListedAndCopiedByTheAutomaticCommand) {
+  Cases({ctStandard});
+  {
+    // A code without a generator: an empty table.
+    TTeherAutoKombGrid grid(&form, &db);
+    grid.SetParent(&form);
+    grid.SetupColumns();
+    grid.LoadRows();
+    EXPECT_EQ(grid.LayoutNo, 107);
+    EXPECT_EQ(grid.ColumnCount(), 3);
+    EXPECT_EQ(grid.Mode(), 2);
+  }
+  auto code = std::make_unique<TTwoListCode>(db.DesignCode().Owner());
+  code->Create();
+  db.AttachDesignCode(std::move(code));
+  TTeherAutoKombGrid grid(&form, &db);
+  grid.SetParent(&form);
+  grid.SetupColumns();
+  grid.LoadRows();
+  ASSERT_EQ(grid.DataRowCount(), 2);
+  EXPECT_EQ(grid.Mode(), 0);
+  EXPECT_EQ(Cell(grid, 1, 2), DocumentText(666));
+  EXPECT_EQ(Cell(grid, 2, 2), DocumentText(667));
+  EXPECT_EQ(Cell(grid, 3, 1), "");
+
+  // The command: the user's combination stays, the generated ones are the
+  // governing ones now, and the table shows them.
+  Combination(2);
+  Combination(9, ctGenerated);
+  std::unique_ptr<TTeherKombGrid> table = Grid();
+  ASSERT_EQ(GenerateAutoCombinations(*table), 0);
+  ASSERT_EQ(db.Combinations().Count(), 3);
+  const double first[] = {2, 1.35, 1.0};
+  for (int64_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(Factor(i, 1), first[i - 1]) << i;
+    EXPECT_EQ(table->ReadCellValue(int32_t(i), 1), first[i - 1]) << i;
+  }
+  EXPECT_EQ(db.Combinations().GetType(2), ctGenerated);
+  EXPECT_EQ(table->DataRowCount(), 3);
+  EXPECT_TRUE(table->Modified);
 }
 
 }  // namespace combination_table
