@@ -20,6 +20,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "tables/model/CombinationTable.h"
+#include "tables/model/LoadTableFactory.h"
 #include "tables/model/TableRefresh.h"
 
 namespace combination_table {
@@ -228,6 +229,36 @@ TEST_F(CombinationTableTest, GoverningCombinationsAreListedAndCopiedByTheAutomat
   EXPECT_EQ(db.Combinations().GetType(2), ctGenerated);
   EXPECT_EQ(table->DataRowCount(), 3);
   EXPECT_TRUE(table->Modified);
+}
+
+}  // namespace combination_table
+
+namespace combination_table {
+
+TEST_F(CombinationTableTest, TheFactoryMakesTheLoadTablesByIdAndCode) {
+  struct Case {
+    int32_t id;
+    uint8_t code;
+    uint16_t layout;  // 0: no table
+    int help;
+  };
+  const Case cases[] = {{13, 2, 13, 208}, {14, 0, 50, 208}, {14, 1, 52, 208}, {14, 4, 93, 208}, {14, 9, 51, 208},
+                        {15, 2, 6, 209},  {44, 2, 107, 209}, {16, 2, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id * 100 + c.code);
+    db.ModelSettings.DesignCode = c.code;
+    std::unique_ptr<TKorvGrid> grid = MakeLoadTableGrid(c.id, &form, &db);
+    if (c.layout == 0) {
+      EXPECT_EQ(grid, nullptr);
+      continue;
+    }
+    ASSERT_NE(grid, nullptr);
+    grid->SetParent(&form);
+    grid->SetupColumns();
+    EXPECT_EQ(grid->LayoutNo, c.layout);
+    EXPECT_EQ(grid->TablaJelleg, tjTeherKieg);
+    EXPECT_EQ(grid->HelpContext, c.help);
+  }
 }
 
 }  // namespace combination_table
