@@ -132,6 +132,15 @@ TEST_F(CombinationTableTest, WritesReachUserRowsOnlyAndNewRowsOfZerosAreRefused)
   // Column 2 is case 3.
   EXPECT_EQ(grid->WriteCell(1, 2, "-1.5"), gfCell);
   EXPECT_EQ(Factor(1, 3), -1.5);
+  // The value a cell holds already writes nothing: the combination's
+  // results stay valid.
+  db.Combinations().ResetMap();
+  EXPECT_EQ(grid->WriteCell(1, 2, "-1.5"), gfCell);
+  EXPECT_EQ(grid->WriteCellValue(1, 1, 1), gfCell);
+  EXPECT_EQ(+db.Combinations().MapEntry(1).Changed, 0);
+  EXPECT_EQ(grid->WriteCellValue(1, 1, 1.1), gfCell);
+  EXPECT_EQ(+db.Combinations().MapEntry(1).Changed, 1);
+  EXPECT_EQ(Factor(1, 1), 1.1);
   EXPECT_EQ(grid->WriteCell(1, 2, "x"), gfRefused);
   EXPECT_EQ(CombinationErrorBoxes().size(), 1u);
   EXPECT_EQ(grid->WriteCell(2, 1, "7"), gfCell);
