@@ -5,6 +5,7 @@
 // Goal: the whole opening within 0.3 s, of which the tree is most.
 #include <benchmark/benchmark.h>
 
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
@@ -43,6 +44,7 @@ TLargeModel& Model() {
 
 void BuildTree(benchmark::State& state, bool afterEdit) {
   TLargeModel& m = Model();
+  const TProgramTextsOpen texts;
   ScratchFolder libraries;
   TForm form{nullptr};
   auto* tree = new TTreeView(&form);
@@ -56,7 +58,7 @@ void BuildTree(benchmark::State& state, bool afterEdit) {
     builder.Build();
     benchmark::DoNotOptimize(tree->Items()->Count());
   }
-  state.counters["nodes"] = double(tree->Items()->Count());
+  state.counters["tree nodes"] = double(tree->Items()->Count());
   state.counters["beams"] = double(builder.BarElementCount);
   state.counters["surfaces"] = double(builder.SurfaceElementCount);
 }
