@@ -306,6 +306,8 @@ TEST_F(ModelTreeTest, SectionLibrariesGetIdsByProfileType) {
   EXPECT_EQ(builder.LibraryTables()[1].Id, 1301);
   EXPECT_EQ(builder.LibraryTables()[1].FileName, libraries.File("B.SEC"));
   EXPECT_EQ(builder.LibraryTables()[1].TableName, "Beta");
+  // A file that is not a standard library is captioned by its table name.
+  EXPECT_EQ(builder.LibraryTables()[1].Caption, "Beta");
 
   builder.ExpandDefaults();
   EXPECT_TRUE(builder.LibrariesRoot->Expanded());
