@@ -2,7 +2,8 @@
 // the paste question, which the program installs; and the RTF export of a
 // table, which goes to the RTF document writer once that is built (until
 // then the hook is unset and the table window's RTF action stays disabled).
-// TablesHookRegister lists these calls for the start-up test.
+// TablesHookRegister lists these calls, and those of the browser's tree
+// (ModelTreeHooks), for the start-up test.
 #pragma once
 
 #include <cstdint>
