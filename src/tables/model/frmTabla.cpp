@@ -43,7 +43,7 @@ constexpr int32_t kHeight = 400;
 
 // Program texts.
 constexpr int32_t kTextNumberTitle = 2411, kTextNotANumber = 2412;
-constexpr int32_t kTextSelection = 2443;
+constexpr int32_t kTextSelectionSize = 2443;
 constexpr int32_t kTextClipboardTitle = 2444;
 constexpr int32_t kTextPasteTitle = 2453, kTextPasteSize = 2454, kTextPasteRagged = 2455;
 constexpr int32_t kTextPasteOver = 2456, kTextPasteAppend = 2457;
@@ -693,7 +693,7 @@ void TfrmTabla::UpdateSelectionLabel() {
   const int64_t h = int64_t(s.Bottom) - s.Top + 1;
   const bool shown = w * h > 1;
   laSel->SetVisible(shown);
-  if (shown) laSel->SetCaption(FormatTextArgs(ProgramText(kTextSelection), {std::to_string(h), std::to_string(w)}));
+  if (shown) laSel->SetCaption(FormatTextArgs(ProgramText(kTextSelectionSize), {std::to_string(h), std::to_string(w)}));
 }
 
 // ---- Grid events -----------------------------------------------------------------------------
