@@ -91,14 +91,15 @@ void TDBFeluletObj::CompactStores(const TSwapLong& map) {
 }
 
 void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing,
-                                   bool dimensions) {
+                                   bool dimensions, bool loadsRenumbered) {
   TKorvDataBase& db = *database_;
   TSwapLong& map = surfaceMap_;
   // The naming index follows the renumbering when it is current, kind-33
   // loads are renumbered too and nothing else deletes or appends what it
   // lists; otherwise it goes stale. Without an index the watch for the
   // next cut goes on the same way.
-  bool keepIndex = dimensions && (NamingIndexCurrent() || (!naming_ && NamingWatched()));
+  // Loads renumbered by the caller leave no record of what went: the index goes stale.
+  bool keepIndex = !loadsRenumbered && dimensions && (NamingIndexCurrent() || (!naming_ && NamingWatched()));
   TDBVonalObj& lines = db.Lines();
   TDBTeherObj& loads = db.Loads();
   TDBTamaszObj& supports = db.Supports();
@@ -127,7 +128,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   keepIndex = keepIndex && loads.Count() == transferred;
   CompactStores(map);
   bool polygons = false;
-  RenumberLoads(map, dimensions, keepIndex ? &goneLoads : nullptr, &polygons);
+  if (!loadsRenumbered) RenumberLoads(map, dimensions, keepIndex ? &goneLoads : nullptr, &polygons);
   keepIndex = keepIndex && !polygons && lines.Count() == lineCount &&
               loads.Count() == transferred - int64_t(goneLoads.size());
   if (keepIndex && naming_) RenumberNamingIndex(map, goneSupports, goneLoads);
