@@ -259,14 +259,19 @@ bool TDBFeluletObj::FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map,
 }
 
 int64_t TDBFeluletObj::TransferEdgeLoadsOfLosers(const TSwapLong& map, bool edges) {
+  auto loses = [&](const TSurfaceRec& r) {
+    for (int k = 0; k < CornersOf(r); ++k)
+      if (Renumbered(map, edges ? r.Edges[k] : r.Corners[k]) == 0) return true;
+    return false;
+  };
+  // Most deletions take no element's edge or corner: then nothing is handed
+  // on, and no map of every element is written.
+  int64_t first = 1;
+  while (first <= Count() && !loses(Surface(first))) ++first;
+  if (first > Count()) return 0;
   TSwapLong surfaceMap;
   surfaceMap.Create();
-  for (int64_t s = 1; s <= Count(); ++s) {
-    const TSurfaceRec& r = Surface(s);
-    bool loses = false;
-    for (int k = 0; k < CornersOf(r); ++k) loses |= Renumbered(map, edges ? r.Edges[k] : r.Corners[k]) == 0;
-    surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
-  }
+  for (int64_t s = 1; s <= Count(); ++s) surfaceMap.SetValue(s, s >= first && loses(Surface(s)) ? 0 : int32_t(s));
   return TransferEdgeLoads(surfaceMap);
 }
 
