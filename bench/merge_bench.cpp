@@ -317,7 +317,6 @@ void BM_MergeEverything(benchmark::State& state) {
 BENCHMARK(BM_MergeEverything)
     ->ArgsProduct({{10000, 100000}, {0x1FF, 0x1F7}})
     ->Args({1000000, 0x1FF})
-    ->Args({1000000, 0x1F7})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
