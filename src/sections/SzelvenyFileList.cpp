@@ -127,6 +127,11 @@ std::string TSzelvenyFileList::GetTitle(int32_t i) const {
   return GetEntry(i, r) ? r.Header.Title.Get() : std::string();
 }
 
+std::string TSzelvenyFileList::GetCaption(int32_t i) const {
+  TSzelvFileRec r;
+  return GetEntry(i, r) ? r.SecondTitle.Get() : std::string();
+}
+
 bool TSzelvenyFileList::GetHeader(int32_t i, TSzelvLibHeader& header) const {
   TSzelvFileRec r;
   if (!GetEntry(i, r)) return false;

@@ -38,6 +38,9 @@ class TSzelvenyFileList : public TSwapFile {
   std::string GetFileName(int32_t i) const;
   std::string GetName(int32_t i) const;
   std::string GetTitle(int32_t i) const;
+  // The caption shown for entry i: a standard library's document title,
+  // another file's table name.
+  std::string GetCaption(int32_t i) const;
   bool GetHeader(int32_t i, TSzelvLibHeader& header) const;
   void SetEntryHeader(int32_t i, const TSzelvLibHeader& header);
   bool DeleteLibrary(int32_t i);

@@ -90,11 +90,17 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     };
     if (mark(domains_->Flags(), domains_->Count(), work.domainMap)) domains_->DeleteDomains(0);
     position(6);
-    if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap)) surfaces_->DeleteSurfaces(0, false, false, true);
+    // The loads follow the three deletions below in one pass where they
+    // allow it; otherwise each deletion renumbers them itself.
+    const bool loadsDone = RenumberLoadsForMergeDeletions(*this, work.surfaceMap, work.lineMap, work.nodeMap);
+    if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap))
+      surfaces_->DeleteSurfaces(0, false, false, true, loadsDone);
     position(7);
-    if (mark(lines_->Flags(), lines_->Count(), work.lineMap)) lines_->DeleteLines(0);
+    if (mark(lines_->Flags(), lines_->Count(), work.lineMap)) lines_->DeleteLines(0, loadsDone);
     position(8);
-    if (mark(nodes_->Flags(), nodes_->Count(), work.nodeMap)) nodes_->DeleteNodes(0);
+    if (mark(nodes_->Flags(), nodes_->Count(), work.nodeMap)) nodes_->DeleteNodes(0, loadsDone);
+    // Polygon pieces that lost their element are laid again on the final tables.
+    if (loadsDone) loads_->EndPolygonEdit();
     position(9);
     work.changed = true;
   }

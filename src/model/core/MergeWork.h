@@ -26,6 +26,14 @@ struct TKorvDataBase::TMergeWork {
 // in one pass over the loads; a map left out merged nothing.
 void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapLong* surfaceMap);
 
+// Before the merge deletes what it merged (the records with a map entry
+// above 0) from the surface elements, lines and nodes: brings every load
+// into the numbering after all three deletions in one pass, as the
+// deletions would, and returns true. False, with nothing done, when a
+// deletion would do more to the loads than renumber them.
+bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceMap, const TSwapLong& lineMap,
+                                    const TSwapLong& nodeMap);
+
 // The survivor of a reference, or the reference itself when it was not
 // merged (or names no record).
 inline int32_t MergeSurvivor(const TSwapLong& map, int32_t ref) {

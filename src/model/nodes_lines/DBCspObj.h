@@ -119,7 +119,9 @@ class TDBCspObj : public TCspKoordObj {
   // The new node's index.
   int64_t AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner, int32_t rigidBody);
   // Node d, or every selected node when d = 0, with every table renumbered.
-  void DeleteNodes(int64_t d);
+  // loadsRenumbered: the caller has already brought the loads into the
+  // numbering after the deletion (one pass for several deletions).
+  void DeleteNodes(int64_t d, bool loadsRenumbered = false);
   int64_t DeleteNodalLoads(int64_t d, int32_t loadCase);
   int64_t DeleteNodalMasses(int64_t d);
   // The nodes strictly between a and b within the model tolerance of the

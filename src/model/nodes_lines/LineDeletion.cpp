@@ -36,7 +36,7 @@ void TDBVonalObj::CompactStores(const TSwapLong& map) {
   for (TSwapFile* s : stores) s->DeleteMarked(gone);
 }
 
-void TDBVonalObj::DeleteLines(int64_t d) {
+void TDBVonalObj::DeleteLines(int64_t d, bool loadsRenumbered) {
   TKorvDataBase& db = *owner_;
   const int64_t n = Count();
   TSwapLong& map = deleteMap_;
@@ -56,7 +56,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   db.SteelParams().LinesDeleted(map);
   owners::LinesRenumbered(db, map);
   db.Interfaces().LinesRenumbered(map);
-  db.Loads().LinesRenumbered(map);
+  if (!loadsRenumbered) db.Loads().LinesRenumbered(map);
 
   for (int64_t i = 1; i <= n; ++i) {
     if (GetKind(i) != lkSpring || Attr(i).Spring.SystemKind != 3) continue;

@@ -15,7 +15,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
-void TDBCspObj::DeleteNodes(int64_t d) {
+void TDBCspObj::DeleteNodes(int64_t d, bool loadsRenumbered) {
   TKorvDataBase& db = *owner_;
   const int64_t n = Count();
   TSwapLong& map = deleteMap_;
@@ -71,7 +71,7 @@ void TDBCspObj::DeleteNodes(int64_t d) {
   DeleteWhere(nullptr, gone);
   flags_.DeleteWhere(nullptr, gone);
   owners::NodesDeleted(db, map);
-  db.Loads().NodesRenumbered(map);
+  if (!loadsRenumbered) db.Loads().NodesRenumbered(map);
   db.Masses().NodesRenumbered(map);
   map.Clear();
 

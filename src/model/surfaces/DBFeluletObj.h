@@ -237,8 +237,10 @@ class TDBFeluletObj : public TSwapFile {
 
   // --- Deletion ---
   // Surface d, or every selected surface when d = 0, with the model
-  // renumbered.
-  void DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing, bool dimensions);
+  // renumbered. loadsRenumbered: the caller has already brought the loads
+  // into the numbering after the deletion (one pass for several deletions).
+  void DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing, bool dimensions,
+                      bool loadsRenumbered = false);
   void ClearElementProperties(int64_t d);
   // The foundation stiffnesses of surface d (0: the selected ones) go.
   void ClearFoundations(int64_t d);

@@ -91,14 +91,15 @@ void TDBFeluletObj::CompactStores(const TSwapLong& map) {
 }
 
 void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing,
-                                   bool dimensions) {
+                                   bool dimensions, bool loadsRenumbered) {
   TKorvDataBase& db = *database_;
   TSwapLong& map = surfaceMap_;
   // The naming index follows the renumbering when it is current, kind-33
   // loads are renumbered too and nothing else deletes or appends what it
   // lists; otherwise it goes stale. Without an index the watch for the
   // next cut goes on the same way.
-  bool keepIndex = dimensions && (NamingIndexCurrent() || (!naming_ && NamingWatched()));
+  // Loads renumbered by the caller leave no record of what went: the index goes stale.
+  bool keepIndex = !loadsRenumbered && dimensions && (NamingIndexCurrent() || (!naming_ && NamingWatched()));
   TDBVonalObj& lines = db.Lines();
   TDBTeherObj& loads = db.Loads();
   TDBTamaszObj& supports = db.Supports();
@@ -127,7 +128,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   keepIndex = keepIndex && loads.Count() == transferred;
   CompactStores(map);
   bool polygons = false;
-  RenumberLoads(map, dimensions, keepIndex ? &goneLoads : nullptr, &polygons);
+  if (!loadsRenumbered) RenumberLoads(map, dimensions, keepIndex ? &goneLoads : nullptr, &polygons);
   keepIndex = keepIndex && !polygons && lines.Count() == lineCount &&
               loads.Count() == transferred - int64_t(goneLoads.size());
   if (keepIndex && naming_) RenumberNamingIndex(map, goneSupports, goneLoads);
@@ -258,14 +259,19 @@ bool TDBFeluletObj::FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map,
 }
 
 int64_t TDBFeluletObj::TransferEdgeLoadsOfLosers(const TSwapLong& map, bool edges) {
+  auto loses = [&](const TSurfaceRec& r) {
+    for (int k = 0; k < CornersOf(r); ++k)
+      if (Renumbered(map, edges ? r.Edges[k] : r.Corners[k]) == 0) return true;
+    return false;
+  };
+  // Most deletions take no element's edge or corner: then nothing is handed
+  // on, and no map of every element is written.
+  int64_t first = 1;
+  while (first <= Count() && !loses(Surface(first))) ++first;
+  if (first > Count()) return 0;
   TSwapLong surfaceMap;
   surfaceMap.Create();
-  for (int64_t s = 1; s <= Count(); ++s) {
-    const TSurfaceRec& r = Surface(s);
-    bool loses = false;
-    for (int k = 0; k < CornersOf(r); ++k) loses |= Renumbered(map, edges ? r.Edges[k] : r.Corners[k]) == 0;
-    surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
-  }
+  for (int64_t s = 1; s <= Count(); ++s) surfaceMap.SetValue(s, s >= first && loses(Surface(s)) ? 0 : int32_t(s));
   return TransferEdgeLoads(surfaceMap);
 }
 

@@ -25,6 +25,9 @@ class TTreeNode : public TObject {
   const std::string& Text() const { return text_; }
   void SetText(const std::string& s);
   void* Data = nullptr;
+  // The overlay picture's index; programs also keep a small number of their
+  // own there.
+  int OverlayIndex = -1;
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
   int SelectedIndex() const { return selectedIndex_; }

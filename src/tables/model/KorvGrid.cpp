@@ -119,6 +119,10 @@ void TKorvGrid::RestoreColumnLayout() {
   }
   // The stored pixel widths stand.
   UpdateVisibleColumns(false);
+  RestoreRememberedCell();
+}
+
+void TKorvGrid::RestoreRememberedCell() {
   const TPoint cell = CellList().GetCell(LayoutNo);
   if (cell.x == 0 && cell.y == 0) return;
   if (ColCount() <= FixedCols() || RowCount() <= FixedRows()) return;

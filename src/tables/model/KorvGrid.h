@@ -47,6 +47,9 @@ class TKorvGrid : public TTmrDrawGrid {
   // Keys the saved column layout, the remembered cell and the refresh mark;
   // 0 until the table class sets it in SetupColumns.
   uint16_t LayoutNo = 0;
+  // The browser's modal result, handed over before it frees the table;
+  // tables act on OK (1) when they close.
+  int32_t CloseResult = 0;
   std::string Title;
 
   TKorvDataBase* DataBase() const { return database_; }
@@ -92,6 +95,10 @@ class TKorvGrid : public TTmrDrawGrid {
   static TGridFrissites ParseInt(const std::string& text, int32_t& value, TGridFrissites onSuccess);
   static TGridFrissites ParseSingle(const std::string& text, float& value, TGridFrissites onSuccess);
   static TGridFrissites ShowEntryError(const std::string& detail);
+
+ protected:
+  // The current cell remembered for the layout, clamped into the grid.
+  void RestoreRememberedCell();
 
  private:
   TKorvDataBase* database_;

@@ -30,3 +30,9 @@ std::vector<uint8_t> WriteRegionBlock(const TRegionBlock& block);
 // -1 or 0, a number count other than real columns x data rows. Bytes after
 // the values (a rounded-up allocation) are ignored.
 bool ReadRegionBlock(const uint8_t* data, size_t size, TRegionBlock& block);
+
+// The size of what a paste would read from the clipboard now (a region
+// block that counts describes the same): the text's lines and its widest
+// line; rectangular tells whether every line holds as many cells.
+// False when the clipboard holds no text.
+bool ClipboardShape(int64_t& rows, int64_t& columns, bool& rectangular);

@@ -596,3 +596,15 @@ bool TTmrDrawGrid::IsCoordinateText(const std::string& text) {
   }
   return lines > 0;
 }
+
+bool ClipboardShape(int64_t& rows, int64_t& columns, bool& rectangular) {
+  rows = columns = 0;
+  rectangular = true;
+  TClipboard* cb = Clipboard();
+  if (!cb->HasFormat(sys::CF_TEXT)) return false;
+  const std::string text = sys::ToCrLf(cb->AsText());
+  if (text.empty()) return false;
+  // A region block that counts describes exactly these lines and cells.
+  MeasureText(text, rows, columns, rectangular);
+  return true;
+}

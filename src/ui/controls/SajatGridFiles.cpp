@@ -719,10 +719,10 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     GetCaptionLines(c, l1, l2);
     names[size_t(c)] = DbfFieldName(ConvertTex(l1), ConvertTex(l2));
     kinds[size_t(c)] = ColumnKind(c);
-    const int32_t lc = LogicalColumn(c);
-    decimals[size_t(c)] = char(kinds[size_t(c)] == okFloat || kinds[size_t(c)] == okFloatP
-                                   ? std::clamp(Columns[size_t(lc)].Decimals, 0, 255)
-                                   : 0);
+    // Every field is of type "C", whose decimals byte the dBase readers take
+    // as the high byte of a long field's length: a real column's decimals
+    // there would make them misread every record.
+    decimals[size_t(c)] = 0;
   }
   MakeUniqueNames(names);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;

@@ -12,6 +12,7 @@
 #include "mesher/MesherRegister.h"
 #include "model/core/PendingOwners.h"
 #include "results/store/ResultCaptions.h"
+#include "tables/model/TableHooks.h"
 #include "ui/controls/ControlsRegister.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ErrorListBox.h"
@@ -56,6 +57,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},
       {"element tools", ElementsHookRegister()},
+      {"model tables", TablesHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},
   };

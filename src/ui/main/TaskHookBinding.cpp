@@ -12,8 +12,12 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/FilterHooks.h"
+#include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/TableHooks.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/main/ResultPageControls.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frmUnits.h"
 #include "ui/tasks/JelolTaszk.h"
@@ -21,6 +25,35 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/views/ScopeExit.h"
+
+namespace {
+
+// The table browser's tree reads the result page and its case list; list
+// kinds 0, 1, 2 are the static, vibration and buckling lists.
+void BindModelTreeHooks(TForm* owner) {
+  auto controls = [owner]() -> TResultPageControls* {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    return main ? main->ResultControls.get() : nullptr;
+  };
+  TModelTreeHooks& h = ModelTreeHooks();
+  h.ResultPageKind = [controls] {
+    const TResultPageControls* c = controls();
+    return c ? int32_t(c->ResultPageKind) : 0;
+  };
+  h.ResultCaseCount = [controls](int32_t list) {
+    const TResultPageControls* c = controls();
+    return c ? c->ScratchCaseLists.OfPage(list).Count() : 0;
+  };
+  h.ResultCase = [controls](int32_t list, int32_t n) {
+    TResultCaseEntry e;
+    TResultCaseItem item;
+    if (const TResultPageControls* c = controls(); c && c->ScratchCaseLists.OfPage(list).Get(n, item))
+      e = TResultCaseEntry{item.AnalysisKind, item.SpecialKind, item.CaseId, item.CaseEntry, item.Step};
+    return e;
+  };
+}
+
+}  // namespace
 
 void BindTaskHooks(TForm* owner) {
   TTaskHooks& h = TaskHooks();
@@ -68,6 +101,14 @@ void BindTaskHooks(TForm* owner) {
   InstallModalSelection();
   InstallZoomTask();
   BindFilterHooks(owner);
+  TableHooks().InputFields = [](const std::string& text, const std::vector<std::string>& fields,
+                                std::vector<std::string>& values) {
+    TInputResult result;
+    shell::InputFieldsDlg(text, fields, kBtnOK | kBtnCancel, false, 1, 0, result);
+    values = result.Values;
+    return result.ModalResult;
+  };
+  BindModelTreeHooks(owner);
   // The starting-set dialogs are made by the table browser that shows them:
   // made here, any one of them kept a Shift-click in the view from selecting
   // its line (GeometryUseCase), which is still to be explained.
@@ -92,4 +133,6 @@ void UnbindTaskHooks() {
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
   UnbindFilterHooks();
+  TableHooks().InputFields = nullptr;
+  ModelTreeHooks() = TModelTreeHooks{};
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/FloatText.h"

@@ -183,6 +183,10 @@ TEST(GridExports, DbaseFieldNamesAreUniqueAndFieldsNeverEmpty) {
   for (size_t at = 32; at + 32 <= dbf.size() && dbf[at] != 13; at += 32) {
     names.push_back(dbf.substr(at, dbf.find('\0', at) - at));
     EXPECT_GE(uint8_t(dbf[at + 16]), 1) << names.back();
+    // Character fields, real ones too, carry no decimals: readers take that
+    // byte for the high byte of the length.
+    EXPECT_EQ(dbf[at + 11], 'C') << names.back();
+    EXPECT_EQ(dbf[at + 17], 0) << names.back();
   }
   EXPECT_EQ(names, (std::vector<std::string>{"NO", "NX", "NX_2", "COLOUR", "FIXED", "_"}));
 }
@@ -190,20 +194,22 @@ TEST(GridExports, DbaseFieldNamesAreUniqueAndFieldsNeverEmpty) {
 // LibreOffice takes half a minute to start twice: CTest runs this on its own
 // (grid_exports_libreoffice), beside the other tests.
 TEST(GridLibreOffice, ReadsTheHtmlAndDbaseFiles) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+      << "LibreOffice is not installed: scripts/install-deps installs libreoffice-calc-nogui";
   TSmallTable t;
   ScratchFolder dir;
   t.grid->ExportHtml(dir.File("page.html"));
   t.grid->ExportDbf(dir.File("rows.dbf"));
   const std::string fromHtml = ToCsv(dir, "page.html", "HTML (StarCalc)");
   // An installation without its spreadsheet part converts nothing.
-  if (fromHtml.empty()) GTEST_SKIP() << "LibreOffice has no spreadsheet import (libreoffice-calc)";
+  ASSERT_FALSE(fromHtml.empty()) << "LibreOffice has no spreadsheet import: scripts/install-deps installs "
+                                   "libreoffice-calc-nogui";
   EXPECT_NE(fromHtml.find("No. ,Name ,Nx [kN],Colour ,Fixed ,Note \n"), std::string::npos) << fromHtml;
   EXPECT_NE(fromHtml.find("\n1,Beam & <column>,-1.25,,1,\"\"\"quoted\"\"\"\n"), std::string::npos) << fromHtml;
   EXPECT_NE(fromHtml.find("\n2,\xC5\x90r-\xC5\xB0,12.5,,0,sx2\n"), std::string::npos) << fromHtml;
   // The dBASE driver is a package of its own.
-  if (!std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so"))
-    GTEST_SKIP() << "LibreOffice has no dBASE driver (libreoffice-base-drivers)";
+  ASSERT_TRUE(std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so"))
+      << "LibreOffice has no dBASE driver: scripts/install-deps installs libreoffice-base-drivers";
   // Import filter option 33: the Central European code page of the fields.
   const std::string fromDbf = ToCsv(dir, "rows.dbf", "dBase:33");
   const std::string expected =
@@ -501,7 +507,7 @@ TEST(GridExports, LargeTableExportsKeepTheirBytes) {
     EXPECT_EQ(text.size(), 11158707u) << "limit " << limit;
     EXPECT_EQ(ExportHash(text), 15838976576587467596ull) << "limit " << limit;
     EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
-    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 2618228608594478161ull) << "limit " << limit;
   }
 }
 
@@ -516,7 +522,7 @@ TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
     const std::string dbf = WithoutDate(dir.Read("large.dbf"));
     // The same bytes as the table written under a decimal point.
     EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
-    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 2618228608594478161ull) << "limit " << limit;
   }
 }
 

@@ -1,0 +1,148 @@
+// The loads of a merge's deletions in one pass: the surface elements, lines
+// and nodes merged away go one table after another, and each deletion would
+// renumber every load again. When none of them sets off a further deletion
+// that works on the loads itself, the loads take all three renumberings at
+// once, before the tables shrink.
+#include <cstdint>
+#include <vector>
+
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/MergeWork.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr uint8_t kEdgeLoad = 17, kPolygonPiece = 34;
+constexpr int kPolygonAt = 42;
+
+bool IsSurfaceKind(uint8_t k) { return (k >= 15 && k <= 19) || k == 33 || k == kPolygonPiece; }
+
+// Old -> new numbers of a table whose merged records go (0: it goes), as
+// the deletion will number them; empty when nothing of it goes.
+std::vector<int32_t> Compaction(const TSwapLong& merged, int64_t n) {
+  std::vector<int32_t> to(size_t(n) + 1, 0);
+  int32_t next = 0;
+  for (int64_t i = 1; i <= n; ++i) to[size_t(i)] = merged.GetValue(i) > 0 ? 0 : ++next;
+  if (next == n) to.clear();
+  return to;
+}
+
+// The new number, 0 when it goes or lies outside the table (a surface load).
+int32_t Renumber(const std::vector<int32_t>& to, int32_t i) {
+  return i >= 1 && size_t(i) < to.size() ? to[size_t(i)] : 0;
+}
+
+// The new number, unchanged outside the table (a nodal or line load).
+int32_t Follow(const std::vector<int32_t>& to, int32_t i) {
+  return i >= 1 && size_t(i) < to.size() ? to[size_t(i)] : i;
+}
+
+// Kept, as a deletion that takes place numbers it (the number itself when
+// the table loses nothing).
+bool Stays(const std::vector<int32_t>& to, int64_t i) { return to.empty() || to[size_t(i)] != 0; }
+
+// False when a deletion of surfaces, lines or nodes would touch the loads
+// beyond the renumbering: a kept surface element losing an edge line or a
+// corner, a kept line an end node, a spring its surface or nodes, a domain a
+// line of its outline. (Each is judged as that deletion would judge it, and
+// only where it takes place.)
+bool OnlyRenumbered(TKorvDataBase& db, const std::vector<int32_t>& surfaceTo,
+                    const std::vector<int32_t>& lineTo, const std::vector<int32_t>& nodeTo) {
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    if (!Stays(surfaceTo, s)) continue;
+    const TSurfaceRec& r = surfaces.Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
+      if ((!lineTo.empty() && Renumber(lineTo, r.Edges[k]) == 0) ||
+          (!nodeTo.empty() && Renumber(nodeTo, r.Corners[k]) == 0))
+        return false;
+  }
+  TDBVonalObj& lines = db.Lines();
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    const bool stays = Stays(lineTo, l);
+    if (lines.GetKind(l) == lkSpring) {
+      const TLineAttrRec& a = lines.Attr(l);
+      if (!surfaceTo.empty() && a.Spring.SystemKind == 4 && Renumber(surfaceTo, a.Spring.Ref1) == 0) return false;
+      if (!nodeTo.empty() && stays && a.Spring.SystemKind == 5 &&
+          (Renumber(nodeTo, a.Spring.Ref1) == 0 || Renumber(nodeTo, a.Spring.Ref2) == 0))
+        return false;
+    }
+    if (nodeTo.empty() || !stays) continue;
+    const TLineNodeRec& r = lines.Line(l);
+    if (Renumber(nodeTo, r.N1) == 0 || Renumber(nodeTo, r.N2) == 0) return false;
+  }
+  if (lineTo.empty()) return true;
+  TDBRegioObj& domains = db.Domains();
+  TRegioPoliDataA edges;
+  for (int64_t d = 1; d <= domains.Count(); ++d)
+    for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+      domains.GetOutline(d, c, edges);
+      for (const TRegioPoliData& e : edges)
+        if (Renumber(lineTo, e.Line) == 0) return false;
+    }
+  return true;
+}
+
+// An edge load keeps the edges whose line stays; true when none is left.
+bool EdgesGo(TTeherRec& r, const TSurfaceRec& s, const std::vector<int32_t>& lineTo) {
+  bool any = false;
+  for (int e = 1; e <= 4; ++e) {
+    if (LoadByte(r, 108 + e) == 0) continue;
+    const int32_t line = s.Edges[e - 1];
+    if (line >= 1 && size_t(line) < lineTo.size() && lineTo[size_t(line)] == 0) SetLoadByte(r, 108 + e, 0);
+    else any = true;
+  }
+  return !any;
+}
+
+}  // namespace
+
+bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceMap, const TSwapLong& lineMap,
+                                    const TSwapLong& nodeMap) {
+  TDBTeherObj& loads = db.Loads();
+  const std::vector<int32_t> surfaceTo = Compaction(surfaceMap, db.Surfaces().Count());
+  const std::vector<int32_t> lineTo = Compaction(lineMap, db.Lines().Count());
+  const std::vector<int32_t> nodeTo = Compaction(nodeMap, db.Nodes().Count());
+  if (surfaceTo.empty() && lineTo.empty() && nodeTo.empty()) return true;
+  if (!OnlyRenumbered(db, surfaceTo, lineTo, nodeTo)) return false;
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  // Polygon pieces that lose their element are laid again once the tables
+  // are final.
+  loads.BeginPolygonEdit();
+  bool polygons = false;
+  loads.DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    const uint8_t k = r.Kind;
+    if (!surfaceTo.empty() && IsSurfaceKind(k)) {
+      const int32_t old = r.Entity;
+      r.Entity = Renumber(surfaceTo, old);
+      if (r.Entity == 0) {
+        if (k != kPolygonPiece) return true;
+        loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+        polygons = true;
+        return false;
+      }
+      if (k != kEdgeLoad || lineTo.empty()) return false;
+      return EdgesGo(r, surfaces.Surface(old), lineTo);
+    }
+    if (!lineTo.empty() && k == kEdgeLoad) {
+      if (r.Entity < 1 || r.Entity > surfaces.Count()) return false;
+      return EdgesGo(r, surfaces.Surface(r.Entity), lineTo);
+    }
+    if (!nodeTo.empty() && k == 1) {
+      r.Entity = Follow(nodeTo, r.Entity);
+      return r.Entity == 0;
+    }
+    if (!lineTo.empty() && LoadEntityOf(k) == TLoadEntity::Line) {
+      r.Entity = Follow(lineTo, r.Entity);
+      return r.Entity == 0;
+    }
+    return false;
+  });
+  if (!polygons) loads.EndPolygonEdit();
+  return true;
+}

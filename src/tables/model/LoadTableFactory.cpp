@@ -1,0 +1,30 @@
+#include "tables/model/LoadTableFactory.h"
+
+#include "model/core/KorvDataBase.h"
+#include "tables/model/CombinationTable.h"
+#include "tables/model/LoadGroupTables.h"
+
+namespace {
+constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209;
+}  // namespace
+
+std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TKorvGrid> grid;
+  int help = kHelpLoadTables;
+  switch (tableId) {
+    case 13: grid = std::make_unique<TTeherEsetGrid>(owner, database); break;
+    case 14: grid = MakeLoadGroupGrid(owner, database, database ? database->GetDesignCode() : 2); break;
+    case 15:
+      grid = std::make_unique<TTeherKombGrid>(owner, database);
+      help = kHelpCombinationTables;
+      break;
+    case 44:
+      grid = std::make_unique<TTeherAutoKombGrid>(owner, database);
+      help = kHelpCombinationTables;
+      break;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjTeherKieg;
+  grid->HelpContext = help;
+  return grid;
+}

@@ -1,0 +1,21 @@
+#include "tables/model/TableHooks.h"
+
+#include "tables/model/ModelTreeBuilder.h"
+
+TTableHooks& TableHooks() {
+  static TTableHooks hooks;
+  return hooks;
+}
+
+THookRegister TablesHookRegister() {
+  const TTableHooks& h = TableHooks();
+  const TModelTreeHooks& tree = ModelTreeHooks();
+  return {
+      InstalledHook("TableHooks.InputFields", h.InputFields),
+      WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
+      InstalledHook("ModelTreeHooks.ResultPageKind", tree.ResultPageKind),
+      InstalledHook("ModelTreeHooks.ResultCaseCount", tree.ResultCaseCount),
+      InstalledHook("ModelTreeHooks.ResultCase", tree.ResultCase),
+      WaitingHook("ModelTreeHooks.HasNonlinearSpringResults", tree.HasNonlinearSpringResults, "the result tables"),
+  };
+}

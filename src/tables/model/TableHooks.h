@@ -1,0 +1,31 @@
+// Calls of the model tables into the program above them: the input box of
+// the paste question, which the program installs; and the RTF export of a
+// table, which goes to the RTF document writer once that is built (until
+// then the hook is unset and the table window's RTF action stays disabled).
+// TablesHookRegister lists these calls, and those of the browser's tree
+// (ModelTreeHooks), for the start-up test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/text/HookRegister.h"
+
+class TTmrDrawGrid;
+
+struct TTableHooks {
+  // The program's input box (text: title "|" message; fields as the box
+  // takes them, "r" caption and "0"/"1" for a radio button): the modal
+  // result and one value per field. Unset: cancelled.
+  std::function<int32_t(const std::string& text, const std::vector<std::string>& fields,
+                        std::vector<std::string>& values)>
+      InputFields;
+  // Writes the grid as a table into a new RTF document of that name.
+  std::function<void(TTmrDrawGrid& grid, const std::string& fileName)> ExportRtf;
+};
+
+TTableHooks& TableHooks();
+
+THookRegister TablesHookRegister();
