@@ -7,58 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/ShellHooks.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/text/FloatText.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/DBTeherKombObj.h"
-#include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Form.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/LoadTableFactory.h"
-#include "tables/model/TableRefresh.h"
+#include "tables/model/tests/LoadTableFixture.h"
 
 namespace combination_table {
 
-std::vector<std::string>& CombinationErrorBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
-
-class CombinationTableTest : public ::testing::Test {
+class CombinationTableTest : public LoadTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
-  char oldSeparator = DecimalSeparator();
-  bool madeQuantities = false;
   std::vector<bool> button;
 
   void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    madeQuantities = GetQuantityObject(63) == nullptr;
-    if (madeQuantities) CreateQuantityObjects();
-    ShowErrorProc = [](const std::string& text) { CombinationErrorBoxes().push_back(text); };
-    CombinationErrorBoxes().clear();
+    LoadTableFixture::SetUp();
     CombinationButtonProc = [this](bool down) { button.push_back(down); };
-    ClearLayoutRefreshSet();
-    db.Create();
-    SetDecimalSeparator('.');
-    form.SetBounds(0, 0, 800, 300);
-    form.Show();
   }
   void TearDown() override {
     CombinationButtonProc = nullptr;
-    SetDecimalSeparator(oldSeparator);
-    ShowErrorProc = nullptr;
-    CloseTextTables();
-    if (madeQuantities) FreeQuantityObjects();
-    ProgramDir.clear();
+    LoadTableFixture::TearDown();
   }
   // Cases 1..n; the types given (the first case exists already).
   void Cases(const std::vector<uint8_t>& types) {
@@ -142,7 +112,7 @@ TEST_F(CombinationTableTest, WritesReachUserRowsOnlyAndNewRowsOfZerosAreRefused)
   EXPECT_EQ(+db.Combinations().MapEntry(1).Changed, 1);
   EXPECT_EQ(Factor(1, 1), 1.1);
   EXPECT_EQ(grid->WriteCell(1, 2, "x"), gfRefused);
-  EXPECT_EQ(CombinationErrorBoxes().size(), 1u);
+  EXPECT_EQ(ErrorBoxes().size(), 1u);
   EXPECT_EQ(grid->WriteCell(2, 1, "7"), gfCell);
   EXPECT_EQ(grid->WriteCellValue(2, 1, 7), gfCell);
   EXPECT_EQ(Factor(2, 1), 2);
@@ -154,9 +124,9 @@ TEST_F(CombinationTableTest, WritesReachUserRowsOnlyAndNewRowsOfZerosAreRefused)
   // A factor set back to zero leaves a row of zeros; a negative one is a factor.
   grid->WriteCell(row, 1, "0.5");
   grid->WriteCell(row, 1, "0");
-  CombinationErrorBoxes().clear();
+  ErrorBoxes().clear();
   EXPECT_EQ(grid->RowEnd(), gfRefused);
-  EXPECT_EQ(CombinationErrorBoxes().size(), 1u);
+  EXPECT_EQ(ErrorBoxes().size(), 1u);
   EXPECT_EQ(db.Combinations().Count(), 2);
   grid->WriteCell(row, 2, "-1");
   EXPECT_EQ(grid->ReadCellValue(row, 2), -1);

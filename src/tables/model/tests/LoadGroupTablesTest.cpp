@@ -8,53 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/ShellHooks.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/text/FloatText.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
-#include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Form.h"
 #include "tables/model/LoadGroupTables.h"
-#include "tables/model/TableRefresh.h"
+#include "tables/model/tests/LoadTableFixture.h"
 
 namespace load_group_tables {
 
-std::vector<std::string>& GroupErrorBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
-
-class LoadGroupTablesTest : public ::testing::Test {
+class LoadGroupTablesTest : public LoadTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
-  char oldSeparator = DecimalSeparator();
-  bool madeQuantities = false;
-
-  void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    madeQuantities = GetQuantityObject(63) == nullptr;
-    if (madeQuantities) CreateQuantityObjects();
-    ShowErrorProc = [](const std::string& text) { GroupErrorBoxes().push_back(text); };
-    GroupErrorBoxes().clear();
-    ClearLayoutRefreshSet();
-    db.Create();
-    SetDecimalSeparator('.');
-    form.SetBounds(0, 0, 800, 300);
-    form.Show();
-  }
-  void TearDown() override {
-    SetDecimalSeparator(oldSeparator);
-    ShowErrorProc = nullptr;
-    CloseTextTables();
-    if (madeQuantities) FreeQuantityObjects();
-    ProgramDir.clear();
-  }
   // A group whose slot k holds k + 0.25, simultaneous.
   int64_t AddGroup(const std::string& name, uint8_t kind) {
     TTeherCsoportRec g{};
@@ -148,11 +111,11 @@ TEST_F(LoadGroupTablesTest, NegativeFactorsAreRefusedTypedAndAsValues) {
   };
   for (const Write& w : writes) {
     SCOPED_TRACE(w.text ? w.text : std::to_string(w.value));
-    GroupErrorBoxes().clear();
+    ErrorBoxes().clear();
     const TGridFrissites answer = w.text ? grid->WriteCell(1, 6, w.text) : grid->WriteCellValue(1, 6, w.value);
     EXPECT_EQ(answer, w.answer);
     EXPECT_EQ(Group(1).Factors[2], w.stored);
-    EXPECT_EQ(GroupErrorBoxes().size(), w.boxes);
+    EXPECT_EQ(ErrorBoxes().size(), w.boxes);
   }
   EXPECT_TRUE(grid->Modified);
   // A stored negative factor still shows.
@@ -169,7 +132,7 @@ TEST_F(LoadGroupTablesTest, OnlyTheRomanianTableTakesKindNamesAndRefusesUnknownO
   EXPECT_EQ(Group(1).Kind, gkVariable);
   EXPECT_EQ(romanian->WriteCell(1, 2, "wind"), gfRefused);
   EXPECT_EQ(Group(1).Kind, gkVariable);
-  EXPECT_EQ(GroupErrorBoxes().size(), 1u);
+  EXPECT_EQ(ErrorBoxes().size(), 1u);
   std::unique_ptr<TCsopGrid> eurocode = Grid(2);
   EXPECT_EQ(eurocode->WriteCell(1, 2, DocumentText(583)), gfCell);
   EXPECT_EQ(Group(1).Kind, gkVariable);
