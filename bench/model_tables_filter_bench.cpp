@@ -1,12 +1,20 @@
 // The element filter over 10^6 bars (beams of two materials and sections,
 // lengths 1 to 10): the starting set rebuilt, the criteria applied and the
 // row list of the beam table made, as a table does when it lists its rows.
-// Goal: at most 0.15 s for the three.
+// Goal: at most 0.15 s for the three. And the property filter dialog loaded
+// over the same bars (its trees, the starting set, the value lists and the
+// histogram): goal at most 0.5 s.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/SwapFile.h"
+#include "foundation/tests/ProgramTextsOpen.h"
+#include "platform/vcl/Form.h"
+#include "tables/model/frTulSz.h"
 #include "model/tests/ModelFixture.h"
 #include "tables/model/KorvFilter.h"
 
@@ -79,5 +87,26 @@ void BM_FilterRebuildCriteriaRows(benchmark::State& state) {
   state.counters["rows"] = double(rows.Count());
 }
 BENCHMARK(BM_FilterRebuildCriteriaRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PropertyFilterLoadDialog(benchmark::State& state) {
+  TBars& bars = Bars();
+  const TProgramTextsOpen texts;
+  CreateQuantityObjects();
+  LoadDefaultUnits(CurrentUnits);
+  ApplyUnitSystem();
+  TAllShown view;
+  TKorvFilter filter(&bars.db, &view);
+  filter.SelectAll();
+  auto* dialog = NewForm<TfrmTulSzuro>(nullptr, &filter);
+  dialog->SetTableKinds(TObjKindSet::Of({2}), true);
+  for (auto _ : state) {
+    dialog->LoadDialog();
+    benchmark::DoNotOptimize(filter.MatchCount);
+  }
+  state.counters["matching"] = double(filter.MatchCount);
+  dialog->Free();
+  FreeQuantityObjects();
+}
+BENCHMARK(BM_PropertyFilterLoadDialog)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

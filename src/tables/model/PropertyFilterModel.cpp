@@ -20,7 +20,8 @@ struct TValueOf {
   int32_t material, section;
 };
 
-void Distinct(std::vector<TValueOf> items, double tolerance, TFilterValues& list) {
+// Sorts the pairs in place (their order does not matter to the caller).
+void Distinct(std::vector<TValueOf>& items, double tolerance, TFilterValues& list) {
   std::sort(items.begin(), items.end(), [](const TValueOf& a, const TValueOf& b) { return a.value < b.value; });
   list.Values.clear();
   for (const TValueOf& v : items)
@@ -102,6 +103,7 @@ void TPropertyLists::Collect(const TKorvFilter& filter, int32_t materialCount, i
         len.push_back({members.MemberLength(k), members.GetMemberMaterial(k), members.GetMemberSection(k)});
     } else {
       const TDBVonalObj& lines = db->Lines();
+      len.reserve(filter.StartLines().size());
       for (int32_t i : filter.StartLines())
         if (i <= lines.Count() && lines.GetKind(i) <= 2)
           len.push_back({lines.GetLength(i), lines.Attr(i).Material, lines.Attr(i).Section});
