@@ -2,9 +2,14 @@
 // filter and rows; goal 0.2 s), one full paint beside a bare grid of the
 // same ten columns over the same nodes (goal: within 1.5 times), 10^5 plain
 // coordinates pasted as new nodes (goal 1 s) and 10^5 rows deleted with
-// their nodes (goal 1 s).
+// their nodes (goal 1 s); the table written as text and as a dBase file
+// beside the bare grid writing the same (goal: within 20 % of its rate), and
+// LibreOffice turning that dBase file into CSV for scale.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -76,8 +81,7 @@ void NodeTablePaint(benchmark::State& state) {
 BENCHMARK(NodeTablePaint)->Unit(benchmark::kMillisecond);
 
 // The bare grid of the same columns reading the same nodes: the anchor.
-void BareGridPaint(benchmark::State& state) {
-  TScene& s = Scene();
+TTmrDrawGrid* BareGrid(TScene& s) {
   auto* grid = new TTmrDrawGrid(&s.form);
   grid->SetBounds(0, 0, 980, 680);
   grid->SetParent(&s.form);
@@ -95,14 +99,64 @@ void BareGridPaint(benchmark::State& state) {
   };
   grid->SetDataRowCount(int32_t(nodes.Count()));
   grid->SetMode(0);
+  return grid;
+}
+
+void BareGridPaint(benchmark::State& state) {
+  TScene& s = Scene();
+  std::unique_ptr<TTmrDrawGrid> grid(BareGrid(s));
   grid->SetTopRow(kNodes / 2);
   for (auto _ : state) {
-    TGrab g = Grab(grid);
+    TGrab g = Grab(grid.get());
     benchmark::DoNotOptimize(g.Pixels.data());
   }
-  delete grid;
 }
 BENCHMARK(BareGridPaint)->Unit(benchmark::kMillisecond);
+
+std::string ExportFile(const char* extension) {
+  return (std::filesystem::temp_directory_path() / (std::string("korvan-node-table-bench.") + extension)).string();
+}
+
+// Rows written per second by one export of the whole table.
+template <class Grid>
+void Export(benchmark::State& state, Grid& grid, bool dbase) {
+  const std::string name = ExportFile(dbase ? "dbf" : "txt");
+  for (auto _ : state) {
+    if (dbase) grid.ExportDbf(name);
+    else grid.ExportText(name);
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate);
+  std::error_code ec;
+  if (!dbase) std::filesystem::remove(name, ec);
+}
+
+void NodeTableExport(benchmark::State& state) {
+  std::unique_ptr<TCsptGrid> grid(Scene().Open());
+  Export(state, *grid, state.range(0) != 0);
+}
+BENCHMARK(NodeTableExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BareGridExport(benchmark::State& state) {
+  std::unique_ptr<TTmrDrawGrid> grid(BareGrid(Scene()));
+  Export(state, *grid, state.range(0) != 0);
+}
+BENCHMARK(BareGridExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// LibreOffice reading the node table's dBase file and writing it as CSV
+// (left by NodeTableExport/1; its start-up included). Several minutes.
+void LibreOfficeConvertsTheDbf(benchmark::State& state) {
+  const std::string name = ExportFile("dbf");
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string cmd = "soffice -env:UserInstallation=file://" + dir + "/korvan-bench-lo --headless --infilter=dBase:33 "
+                          "--convert-to csv --outdir " + dir + " " + name + " >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("LibreOffice could not convert the dBase file");
+  state.counters["rows/s"] = benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate);
+  std::error_code ec;
+  std::filesystem::remove(name, ec);
+  std::filesystem::remove(ExportFile("csv"), ec);
+}
+BENCHMARK(LibreOfficeConvertsTheDbf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void PasteNewNodes(benchmark::State& state) {
   TScene& s = Scene();
