@@ -97,7 +97,7 @@ void CombinationTablePaint(benchmark::State& state) {
 }
 BENCHMARK(CombinationTablePaint)->Unit(benchmark::kMillisecond);
 
-void BareGridPaint(benchmark::State& state) {
+void CombinationBareGridPaint(benchmark::State& state) {
   TCombinationScene& s = Scene();
   s.bare->SetTopRow(1);
   for (auto _ : state) {
@@ -105,6 +105,6 @@ void BareGridPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(g.Pixels.data());
   }
 }
-BENCHMARK(BareGridPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(CombinationBareGridPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
