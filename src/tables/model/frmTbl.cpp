@@ -13,6 +13,7 @@
 #include "tables/model/KorvGrid.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/TableChoice.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frTulSz.h"
@@ -27,12 +28,6 @@ constexpr int32_t kTreeWidth = 200;
 constexpr int32_t kDefaultHelp = 108;
 
 bool IsLeaf(const TTreeNode* n) { return n && n->StateIndex() >= 0 && !n->HasChildren(); }
-
-bool UnderNode(const TTreeNode* n, const TTreeNode* root) {
-  for (; n && root; n = n->Parent())
-    if (n == root) return true;
-  return false;
-}
 
 TfrmTbl* gBrowser = nullptr;
 
@@ -98,6 +93,10 @@ void TfrmTbl::BrowserCreate() {
   builder_->OnNodeRemoval = [this](TTreeNode* n) { FreeNodeGrid(n); };
   LastTableId = -2;
   LastCaseIndex = 0;
+  // The grid's column starts right of the tree, whatever width the window
+  // has been given by now.
+  const int32_t left = kTreeWidth + 8;
+  DefaultGrid->SetBounds(left, DefaultGrid->Top(), std::max(100, ClientWidth() - left - 8), DefaultGrid->Height());
   SideWidth = Width() - DefaultGrid->Width();
   DefaultGrid->SetVisible(false);
   laFilter->Font().Color = clMaroon;
@@ -122,6 +121,12 @@ void TfrmTbl::ShowTable(int32_t tableId) {
   LastTableId = tableId;
   LastCaseIndex = 0;
   openedForTable_ = true;
+  Open();
+}
+
+void TfrmTbl::ShowForSelection() {
+  if (TKorvDataBase* db = Model()) LastTableId = ChooseSelectionTable(CountSelectedForTables(*db), LastTableId);
+  LastCaseIndex = 0;
   Open();
 }
 
@@ -255,6 +260,7 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
         SetTableKind(held->TablaJelleg);
         held->LoadRows();
         held->SetVisible(true);
+        if (held->CanFocus()) held->SetFocus();
         SelectNodeOfGrid();
       }
     }
@@ -266,6 +272,7 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
       BindGrid(g);
       SetTableKind(g->TablaJelleg);
       g->SetVisible(true);
+      if (g->CanFocus()) g->SetFocus();
       SelectNodeOfGrid();
     } else {
       // A table not built yet: its title, no table.
@@ -339,14 +346,9 @@ void TfrmTbl::ReleaseGrids() {
 void TfrmTbl::ModelChanged(TDBChangeSet& changes) {
   if (changes.Meets(TDBChangeSet::Range(ckAllResults, ckNonlinearResults)) && builder_->ResultsRoot) {
     TTreeNode* root = builder_->ResultsRoot;
-    const bool shownGoes = Grid && UnderNode(tvTablak->Items()->Item(std::max(0, IndexOfGrid(Grid))), root) &&
-                           IndexOfGrid(Grid) >= 0;
-    if (shownGoes) {
-      TfrmTabla::BindGrid(DefaultGrid);
-      DefaultGrid->SetVisible(false);
-    }
     tvTablak->Items()->BeginUpdate();
-    // Deleting the category frees every grid under it (OnDeletion).
+    // Deleting the category frees every grid under it (OnDeletion); the
+    // shown one is unbound first (FreeNodeGrid).
     root->Delete();
     tvTablak->Items()->EndUpdate();
     builder_->ResultsRoot = nullptr;

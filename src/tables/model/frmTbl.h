@@ -30,6 +30,9 @@ class TfrmTbl : public TfrmTabla {
   // ---- Entry points ------------------------------------------------------------------
   // Visible: switches to the table; hidden: opens the browser on it.
   void ShowTable(int32_t tableId);
+  // Opens the browser on the table of what is selected (the remembered one
+  // when nothing of a table's kind is).
+  void ShowForSelection();
   // Opens the browser on the remembered table.
   TModalResult Open();
 
