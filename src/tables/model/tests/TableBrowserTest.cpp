@@ -13,6 +13,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Messages.h"
@@ -243,6 +245,34 @@ TEST_F(TableBrowserTest, RemovedResultsLeaveNothingPointingAtAFreedGrid) {
         EXPECT_NE(dynamic_cast<TCsptGrid*>(browser->Grid), nullptr);
       },
       {mrCancel});
+}
+
+TEST_F(TableBrowserTest, TheSelectionChoosesTheTable) {
+  // Lines 1-2 trusses, 3-5 beams.
+  const uint8_t kinds[] = {lkTruss, lkTruss, lkBeam, lkBeam, lkBeam};
+  for (int32_t k = 0; k < 5; ++k) fixture::AddLine(Db(), k + 1, k + 2, kinds[k]);
+  struct Case {
+    std::vector<int64_t> lines;
+    bool node;
+    int32_t last;  // remembered before
+    int32_t table;
+  };
+  const Case cases[] = {
+      {{1, 3, 4}, false, 2, 5},   // more beams
+      {{1, 2, 3}, false, 2, 4},   // more trusses
+      {{1, 3}, false, 2, 4},      // a tie goes to the trusses
+      {{}, true, 2, 2},           // nodes alone keep the last table
+      {{}, false, 13, 13},        // nothing selected keeps it too
+  };
+  for (const Case& c : cases) {
+    Db().SelectAll(false);
+    for (int64_t l : c.lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
+    if (c.node) Db().Nodes().SetFlag(1, kFlagsSelected, true);
+    browser->LastTableId = c.last;
+    responder.OnShowModal = [](TForm&) { return mrCancel; };
+    browser->ShowForSelection();
+    EXPECT_EQ(browser->LastTableId, c.table) << c.lines.size();
+  }
 }
 
 }  // namespace
