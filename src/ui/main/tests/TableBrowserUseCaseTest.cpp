@@ -1,7 +1,8 @@
 // An engineer works on the nodes of a saved frame in the table browser of
 // the real main window: F12 opens it, a click in its tree shows the node
-// table, node 5's X is typed, a new node typed, two nodes deleted, OK keeps
-// all of it; the model saved and reopened holds the nodes as left. A second
+// table, node 5's X is typed, a column hidden, two nodes deleted, OK keeps
+// all of it; the model saved and reopened holds the nodes and the layout
+// as left. A second
 // opening closed with Esc after an edit asks first, and Yes leaves the
 // model as it was. On the X display a picture of the browser is kept.
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include "platform/vcl/TreeView.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/frmTablaFormatum.h"
 #include "tables/model/frmTbl.h"
+#include "ui/controls/SajatCombo.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
@@ -85,7 +88,7 @@ class TableBrowserUseCase : public ShownMainWindow {
     int32_t shown = 0;
     responder.OnShowModal = [&](TForm& f) {
       auto* b = dynamic_cast<TfrmTbl*>(&f);
-      if (!b) return int(mrCancel);
+      if (!b) return other_ ? other_(f) : int(mrCancel);
       ++shown;
       return shown == 1 ? work(*b) : int(mrOk);
     };
@@ -94,6 +97,8 @@ class TableBrowserUseCase : public ShownMainWindow {
     Application->ProcessMessages();
     EXPECT_EQ(shown, 1) << "F12 opens the table browser";
   }
+  // Answers the dialogs over the browser.
+  std::function<int(TForm&)> other_;
   static void ClickNode(TfrmTbl& b, int32_t tableId) {
     TTreeNode* n = b.Builder().FindNode(tableId);
     ASSERT_NE(n, nullptr);
@@ -135,6 +140,16 @@ TEST_F(TableBrowserUseCase, EditNodesOkSaveReopenThenEscAsks) {
     EXPECT_EQ(g->DataRowCount(), 6);
     Type(*g, 5, 1, "7");
     EXPECT_NE(Db().Nodes().Coord(5).x, node5.x);
+    // Z hidden in the column dialog.
+    other_ = [](TForm& f) {
+      auto* d = dynamic_cast<TfrmTablaFormatum*>(&f);
+      if (!d || d->ShownFlags.size() < 3) return int(mrCancel);
+      d->ShownFlags[2] = false;
+      return int(mrOk);
+    };
+    b.acColumns->Execute();
+    other_ = nullptr;
+    EXPECT_FALSE(g->Columns[3].Visible);
     // Two rows deleted at once, after the question.
     g->SetSelection(TGridRect{0, 1, g->ColCount() - 1, 2});
     b.acTorles->Execute();
@@ -159,6 +174,8 @@ TEST_F(TableBrowserUseCase, EditNodesOkSaveReopenThenEscAsks) {
   Answers() = {true};
   OpenBrowser([&](TfrmTbl& b) {
     EXPECT_NE(dynamic_cast<TCsptGrid*>(b.Grid), nullptr) << "the browser reopens on the last table";
+    EXPECT_FALSE(b.Grid->Columns[3].Visible) << "the hidden column stayed with the model";
+    EXPECT_TRUE(b.Grid->Columns[1].Visible);
     if (b.Grid) Type(*b.Grid, 1, 1, "12");
     EXPECT_NE(NodeList(Db()), after);
     SendKey(&b, VK_ESCAPE);
