@@ -236,7 +236,7 @@ bool TfrmTbl::HideGrid() {
   laEditing->SetVisible(false);
   Changed = Changed || Grid->Modified;
   Grid->SetVisible(false);
-  if (GridCombo) GridCombo->SetVisible(false);
+  if (TTmrCombo* c = Grid->Combo()) c->SetVisible(false);
   return true;
 }
 
@@ -408,7 +408,6 @@ void TfrmTbl::BindGrid(TTmrDrawGrid* grid) {
   if (!grid || grid == DefaultGrid) return;
   grid->SetParent(this);
   grid->SetImages(imgGrid);
-  grid->SetCombo(GridCombo);
   grid->SetGridFont(DefaultGrid->GridFont());
   grid->SetFejlecFont(DefaultGrid->FejlecFont());
   grid->SetBounds(DefaultGrid->Left(), DefaultGrid->Top(), Width() - SideWidth, DefaultGrid->Height());

@@ -1,10 +1,10 @@
 // An engineer works on the nodes of a saved frame in the table browser of
 // the real main window: F12 opens it, a click in its tree shows the node
-// table, node 5's X is typed, a column hidden, two nodes deleted, OK keeps
-// all of it; the model saved and reopened holds the nodes and the layout
-// as left. A second
-// opening closed with Esc after an edit asks first, and Yes leaves the
-// model as it was. On the X display a picture of the browser is kept.
+// table, node 5's X is typed, a new node typed, a column hidden, two nodes
+// deleted, OK keeps all of it; the model saved and reopened holds the nodes
+// and the layout as left. A second opening closed with Esc after an edit
+// asks first, and Yes leaves the model as it was. On the X display a
+// picture of the browser is kept.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -140,6 +140,23 @@ TEST_F(TableBrowserUseCase, EditNodesOkSaveReopenThenEscAsks) {
     EXPECT_EQ(g->DataRowCount(), 6);
     Type(*g, 5, 1, "7");
     EXPECT_NE(Db().Nodes().Coord(5).x, node5.x);
+    // A new node typed in the new row, Enter through its cells.
+    b.acUjAdat->Execute();
+    Application->ProcessMessages();
+    const int32_t newRow = g->Row();
+    Type(*g, newRow, 1, "20");
+    Type(*g, newRow, 2, "1");
+    Type(*g, newRow, 3, "2");
+    for (int k = 0; k < 12 && g->Mode() == 1; ++k) {
+      TWinControl* at = g;
+      if (g->Editor() && g->Editor()->Visible())
+        at = g->Editor();
+      else if (g->Combo() && g->Combo()->Visible())
+        at = g->Combo();
+      SendKey(at, VK_RETURN);
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(Db().Nodes().Count(), 7) << "the typed node joins the model when its row ends";
     // Z hidden in the column dialog.
     other_ = [](TForm& f) {
       auto* d = dynamic_cast<TfrmTablaFormatum*>(&f);
@@ -154,12 +171,13 @@ TEST_F(TableBrowserUseCase, EditNodesOkSaveReopenThenEscAsks) {
     g->SetSelection(TGridRect{0, 1, g->ColCount() - 1, 2});
     b.acTorles->Execute();
     Application->ProcessMessages();
-    EXPECT_EQ(Db().Nodes().Count(), 4);
+    EXPECT_EQ(Db().Nodes().Count(), 5);
     b.btnOK->Click();
     return int(mrOk);
   });
   const std::string after = NodeList(Db());
-  EXPECT_EQ(Db().Nodes().Count(), 4);
+  EXPECT_EQ(Db().Nodes().Count(), 5);
+  EXPECT_NE(after.find("20.000000 1.000000 2.000000"), std::string::npos);
   EXPECT_FALSE(Asked().empty()) << "the delete question";
 
   saving.FileNames = {file};
