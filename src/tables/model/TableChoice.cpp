@@ -1,5 +1,11 @@
 #include "tables/model/TableChoice.h"
 
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
 #include "results/texts/TextHelpers.h"
 
 namespace {
@@ -137,4 +143,22 @@ int32_t ChooseSelectionTable(const TSelectedCounts& counts, int32_t lastTableId)
     }
   }
   return best < 0 ? lastTableId : kTables[best];
+}
+
+TSelectedCounts CountSelectedForTables(const TKorvDataBase& db) {
+  TSelectedCounts c{};
+  const TDBVonalObj& lines = db.Lines();
+  c[skTruss] = lines.CountSelectedOfKinds(1u << lkTruss);
+  c[skBeam] = lines.CountSelectedOfKinds(1u << lkBeam);
+  c[skRib] = lines.CountSelectedOfKinds(1u << lkRib);
+  c[skGap] = lines.CountSelectedOfKinds(1u << lkGap);
+  c[skSpring] = lines.CountSelectedOfKinds(1u << lkSpring);
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  c[skSurface1] = surfaces.CountSelectedOfKinds((1u << ekPlaneStress) | (1u << ekPlaneStrain));
+  c[skSurface2] = surfaces.CountSelectedOfKinds(1u << ekPlate);
+  c[skSurface3] = surfaces.CountSelectedOfKinds(1u << ekShell);
+  c[skDomain] = db.Domains().CountSelectedOfKinds(0xFF);
+  c[skNodalSupport] = db.Supports().CountSelectedOfKinds(kNodalSupportKinds);
+  c[skLineSupport] = db.Supports().CountSelectedOfKinds(kLineSupportKinds);
+  return c;
 }

@@ -62,6 +62,13 @@ enum TSelectedKind : uint8_t {
 };
 using TSelectedCounts = std::array<int64_t, skKindCount>;
 
+class TKorvDataBase;
+// The selected entities of the model by these kinds: line elements by kind,
+// surface elements as membranes, plates and shells, domains, nodal and line
+// support records. Surfaces carrying a support and references are not
+// counted.
+TSelectedCounts CountSelectedForTables(const TKorvDataBase& db);
+
 // The model table of the most numerous selected kind; lastTableId when
 // nothing of these kinds is selected (nodes alone included).
 int32_t ChooseSelectionTable(const TSelectedCounts& counts, int32_t lastTableId);

@@ -13,6 +13,7 @@ THookRegister TablesHookRegister() {
   return {
       InstalledHook("TableHooks.InputFields", h.InputFields),
       WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
+      WaitingHook("TableHooks.CreateTableGrid", h.CreateTableGrid, "the table factory"),
       InstalledHook("ModelTreeHooks.ResultPageKind", tree.ResultPageKind),
       InstalledHook("ModelTreeHooks.ResultCaseCount", tree.ResultCaseCount),
       InstalledHook("ModelTreeHooks.ResultCase", tree.ResultCase),

@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/text/HookRegister.h"
 
+class TComponent;
+class TKorvDataBase;
 class TTmrDrawGrid;
 
 struct TTableHooks {
@@ -24,6 +27,10 @@ struct TTableHooks {
       InputFields;
   // Writes the grid as a table into a new RTF document of that name.
   std::function<void(TTmrDrawGrid& grid, const std::string& fileName)> ExportRtf;
+  // The program's table factory (every table id): a new grid owned by the
+  // caller, or none. Unset: the model tables of this layer.
+  std::function<std::unique_ptr<TTmrDrawGrid>(int32_t tableId, TComponent* owner, TKorvDataBase* database)>
+      CreateTableGrid;
 };
 
 TTableHooks& TableHooks();

@@ -104,6 +104,7 @@
 #include "ui/main/OpenKorv.h"
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
+#include "tables/model/frmTbl.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/frmFindElement.h"
@@ -157,7 +158,7 @@ const std::set<std::string>& BuiltActions() {
       "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
-      "acSzabvany", "acGravitacio", "acTehereset",
+      "acSzabvany", "acGravitacio", "acTehereset", "acTablak",
   };
   return names;
 }
@@ -1389,6 +1390,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acGravitacio") {
     ShowGravityDialog();
+  } else if (name == "acTablak") {
+    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowForSelection(); });
+    UpdateAllActions();
   } else if (name == "acTehereset") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) BusyBracket(true, [this] { ShowLoadCaseDialog(); });
     UpdateAllActions();

@@ -14,6 +14,7 @@
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/TableHooks.h"
+#include "tables/model/frmTbl.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
@@ -109,6 +110,7 @@ void BindTaskHooks(TForm* owner) {
     return result.ModalResult;
   };
   BindModelTreeHooks(owner);
+  h.ShowTable = [owner](int32_t tableId) { TableBrowser(owner)->ShowTable(tableId); };
   // The starting-set dialogs are made by the table browser that shows them:
   // made here, any one of them kept a Shift-click in the view from selecting
   // its line (GeometryUseCase), which is still to be explained.
@@ -131,6 +133,7 @@ void UnbindTaskHooks() {
   DimensionUnitsDialog() = nullptr;
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
+  h.ShowTable = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
   UnbindFilterHooks();
   TableHooks().InputFields = nullptr;

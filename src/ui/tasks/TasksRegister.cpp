@@ -15,7 +15,7 @@ THookRegister TasksHookRegister() {
       InstalledHook("TaskHooks.CreateDimensionModifyTask", h.CreateDimensionModifyTask),
       InstalledHook("TaskHooks.CreateElementTool", h.CreateElementTool),
       InstalledHook("TaskHooks.EditRuler", h.EditRuler),
-      WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
+      InstalledHook("TaskHooks.ShowTable", h.ShowTable),
       InstalledHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter),
       InstalledHook("TaskHooks.ResetElementFilter", h.ResetElementFilter),
       InstalledHook("PropertyFilterProc", PropertyFilterProc),

@@ -1,0 +1,86 @@
+// The table browser: the table window with a tree of every table of the
+// open model on its left. A grid is made when its node is first shown and
+// belongs to the node until the browser closes; the whole opening is one
+// undo step of the model, kept by OK and rolled back by Cancel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/core/KorvDataBase.h"
+#include "tables/model/frmTabla.h"
+
+class TModelTreeBuilder;
+class TModellViewDesktop;
+class TTreeNode;
+class TTreeView;
+
+class TfrmTbl : public TfrmTabla {
+ public:
+  explicit TfrmTbl(TComponent* AOwner);
+  ~TfrmTbl() override;
+
+  TTreeView* tvTablak;
+  TLabel* laFilter;
+
+  // The desktop whose model and undo history the browser works on; unset,
+  // the current one.
+  TModellViewDesktop* Desktop = nullptr;
+
+  // ---- Entry points ------------------------------------------------------------------
+  // Visible: switches to the table; hidden: opens the browser on it.
+  void ShowTable(int32_t tableId);
+  // Opens the browser on the table of what is selected (the remembered one
+  // when nothing of a table's kind is).
+  void ShowForSelection();
+  // Opens the browser on the remembered table.
+  TModalResult Open();
+
+  // ---- Operations ------------------------------------------------------------------------
+  void ShowNode(TTreeNode* node);
+  bool HideGrid();
+  virtual TTmrDrawGrid* CreateNodeGrid(TTreeNode* node);
+  void ReleaseGrids();
+  int32_t IndexOfGrid(const TTmrDrawGrid* grid) const;
+  void ModelChanged(TDBChangeSet& changes);
+  // The tree's clicks and keys.
+  void TreeMouseDown(int x, int y);
+  void TreeKeyDown(WORD& key);
+
+  void BindGrid(TTmrDrawGrid* grid) override;
+  void SetActions() override;
+  void GridCreateIndex(TObject* Sender, std::string& text) override;
+  void GridNewRow(TObject* Sender) override;
+  void GridRowChanged(TObject* Sender) override;
+  void GridNewWidth(TObject* Sender) override;
+  void acPasteExecute(TObject* Sender) override;
+
+  TModelTreeBuilder& Builder() const { return *builder_; }
+  // Remembered for the next opening; -2 until a table was shown.
+  int32_t LastTableId = -2;
+  int32_t LastCaseIndex = 0;
+  bool UndoStepOpen() const { return undoOpen_; }
+  bool ResultsRemoved() const { return resultsRemoved_; }
+
+ private:
+  TKorvDataBase* Model() const;
+  TModellViewDesktop* Desk() const;
+  void BrowserCreate();
+  void BrowserShow();
+  void BrowserCloseQuery(bool& canClose);
+  void BrowserClose();
+  void FreeNodeGrid(TTreeNode* node);
+  void SelectNodeOfGrid();
+  void BrowserExit();
+
+  std::unique_ptr<TModelTreeBuilder> builder_;
+  bool openedForTable_ = false;
+  bool undoOpen_ = false;
+  bool switching_ = false;
+  bool resultsRemoved_ = false;
+  bool ownsFilterDialog_ = false;
+  TKorvDataBase::TChangeNotifyEvent previousChange_;
+};
+
+// The browser of the run, made on first use and owned by owner.
+TfrmTbl* TableBrowser(TComponent* owner);

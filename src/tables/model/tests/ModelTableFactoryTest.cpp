@@ -1,0 +1,79 @@
+// The model table factory: which ids give a grid today, of which class and
+// contents kind, and the browser's way to the program's factory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/core/KorvDataBase.h"
+#include "tables/model/CombinationTable.h"
+#include "tables/model/CsptGrid.h"
+#include "tables/model/LoadGroupTables.h"
+#include "tables/model/ModelTableFactory.h"
+#include "tables/model/TableHooks.h"
+
+namespace {
+
+enum class TKind { None, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations };
+
+bool IsKind(const TTmrDrawGrid* g, TKind k) {
+  switch (k) {
+    case TKind::None: return g == nullptr;
+    case TKind::Nodes: return dynamic_cast<const TCsptGrid*>(g) != nullptr;
+    case TKind::LoadCases: return dynamic_cast<const TTeherEsetGrid*>(g) != nullptr;
+    case TKind::LoadGroups: return dynamic_cast<const TKorvGrid*>(g) != nullptr;
+    case TKind::Combinations: return dynamic_cast<const TTeherKombGrid*>(g) != nullptr;
+    case TKind::AutoCombinations: return dynamic_cast<const TTeherAutoKombGrid*>(g) != nullptr;
+  }
+  return false;
+}
+
+TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
+  TKorvDataBase db;
+  db.Create();
+  struct Case {
+    int32_t id;
+    TKind kind;
+    TTablaJelleg jelleg;
+    int help;
+  };
+  const Case cases[] = {
+      {2, TKind::Nodes, tjElemSzur, 203},          {13, TKind::LoadCases, tjTeherKieg, 208},
+      {14, TKind::LoadGroups, tjTeherKieg, 208},   {15, TKind::Combinations, tjTeherKieg, 209},
+      {44, TKind::AutoCombinations, tjTeherKieg, 209},
+      // Not built yet, or outside the model range: none, never a crash.
+      {1, TKind::None, tjDefault, 0},              {51, TKind::None, tjDefault, 0},
+      {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
+      {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},
+      {2000, TKind::None, tjDefault, 0},           {2999, TKind::None, tjDefault, 0},
+      {3000, TKind::None, tjDefault, 0},           {3104, TKind::None, tjDefault, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::unique_ptr<TTmrDrawGrid> g = CreateModelTableGrid(c.id, nullptr, &db);
+    ASSERT_TRUE(IsKind(g.get(), c.kind));
+    if (!g) continue;
+    EXPECT_EQ(g->Tag, c.id);
+    EXPECT_EQ(g->TablaJelleg, c.jelleg);
+    EXPECT_EQ(g->HelpContext, c.help);
+  }
+}
+
+TEST(ModelTableFactory, BrowserUsesTheInstalledFactoryElseTheModelTables) {
+  TKorvDataBase db;
+  db.Create();
+  ASSERT_FALSE(TableHooks().CreateTableGrid);
+  EXPECT_TRUE(IsKind(CreateBrowserTableGrid(2, nullptr, &db).get(), TKind::Nodes));
+  EXPECT_TRUE(IsKind(CreateBrowserTableGrid(2000, nullptr, &db).get(), TKind::None));
+
+  int32_t asked = 0;
+  TableHooks().CreateTableGrid = [&](int32_t id, TComponent* owner, TKorvDataBase* d) {
+    asked = id;
+    return id == 2000 ? CreateModelTableGrid(13, owner, d) : nullptr;
+  };
+  EXPECT_TRUE(IsKind(CreateBrowserTableGrid(2000, nullptr, &db).get(), TKind::LoadCases));
+  EXPECT_EQ(asked, 2000);
+  EXPECT_TRUE(IsKind(CreateBrowserTableGrid(2, nullptr, &db).get(), TKind::None));
+  TableHooks().CreateTableGrid = nullptr;
+}
+
+}  // namespace
