@@ -63,7 +63,7 @@ endfunction()
 
 option(KORVAN_UNITY "Compile the test and benchmark programs in batches of files" ON)
 # A cold build of the libraries took half the CPU time in chosen batches.
-option(KORVAN_LIBRARY_UNITY "Compile the libraries in chosen batches of files" OFF)
+option(KORVAN_LIBRARY_UNITY "Compile the libraries in chosen batches of files" ON)
 set(KORVAN_CHOSEN_BATCH 8 CACHE STRING "Most files of a benchmark program compiled together in one batch")
 # The system's Python (a started one costs over a second here behind a version manager's shim).
 find_program(KORVAN_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
