@@ -62,6 +62,8 @@ function(korvan_use_std_pch target)
 endfunction()
 
 option(KORVAN_UNITY "Compile the test and benchmark programs in batches of files" ON)
+# A cold build of the libraries took half the CPU time in chosen batches.
+option(KORVAN_LIBRARY_UNITY "Compile the libraries in chosen batches of files" ON)
 set(KORVAN_CHOSEN_BATCH 8 CACHE STRING "Most files of a benchmark program compiled together in one batch")
 # The system's Python (a started one costs over a second here behind a version manager's shim).
 find_program(KORVAN_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
@@ -185,6 +187,12 @@ function(korvan_folder name)
     target_link_libraries(korvan_${name} PUBLIC ${KF_DEPS})
     # Deferred: the folder may still give the library a precompiled header of its own.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_use_std_pch korvan_${name})")
+    if(KORVAN_LIBRARY_UNITY)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_chosen_unity korvan_${name})")
+      # Inside a batch no file is the main file: GCC would warn of every
+      # member of a type from an anonymous namespace, as it does in a header.
+      target_compile_options(korvan_${name} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+    endif()
   else()
     # A folder of headers only (or one whose first module is still to come).
     add_library(korvan_${name} INTERFACE)

@@ -16,6 +16,7 @@ in its text, what the other declares for itself. A file that changes how the
 files after it are read (a using-directive or using-declaration at namespace
 scope, a pragma, a macro it leaves defined) is compiled on its own.
 """
+import os
 import re
 import sys
 
@@ -41,12 +42,57 @@ def strip(text):
     return STRIPPED.sub(lambda m: " " if m.group(0)[0] == "/" else '""', text)
 
 
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"\n]+)"', re.M)
+HEADERS = {}  # header path: identifiers it and the project's headers it includes name
+
+
+def found(name, start):
+    """The project header an #include "name" in a file of folder start reads:
+    looked for there and in the folders above (the include paths are rooted
+    at the source tree's top)."""
+    d = start
+    while True:
+        p = os.path.join(d, name)
+        if os.path.isfile(p):
+            return os.path.normpath(p)
+        up = os.path.dirname(d)
+        if up == d:
+            return None
+        d = up
+
+
+def header_names(path, seen):
+    """Identifiers a project header names, with those of the project headers
+    it includes; a system header is not read."""
+    if path in HEADERS:
+        return HEADERS[path]
+    if path in seen:
+        return set()
+    seen.add(path)
+    with open(path, errors="replace") as f:
+        raw = f.read()
+    names = set(IDENT.findall(strip(raw)))
+    for inc in INCLUDE.findall(raw):
+        h = found(inc, os.path.dirname(path))
+        if h:
+            names |= header_names(h, seen)
+    HEADERS[path] = names
+    return names
+
+
 def scan(path):
-    """(names the file declares for itself, identifiers it uses, alone?)"""
+    """(names the file declares for itself, identifiers it and the project's
+    headers it includes name, alone?). A name in an included header counts:
+    a helper of one file that overloads or hides a name a header declares
+    makes the header's uses in a later file of the batch ambiguous."""
     with open(path, errors="replace") as f:
         raw = f.read()
     text = strip(raw)
     uses = set(IDENT.findall(text))
+    for inc in INCLUDE.findall(raw):
+        h = found(inc, os.path.dirname(os.path.abspath(path)))
+        if h:
+            uses |= header_names(h, set())
     own = set()
     alone = False
     lines = text.split("\n")
@@ -168,16 +214,35 @@ def declare(stmt, in_anon, own):
     if len(stmt) > 1 and stmt[1] == "(":
         # A name called at namespace scope is a macro's use (BENCHMARK(f)), no declaration.
         return
-    # The declared name: the identifier before the first "(", "=", "[" or
-    # the end, unless qualified (a member defined out of its class).
-    name = None
-    for k, w in enumerate(stmt):
-        if w in ("(", "=", "[", "{"):
-            break
-        if IDENT.fullmatch(w) and w not in KEYWORDS:
-            name = w if (k == 0 or stmt[k - 1] != "::") else None
-    if name:
-        own.add(name)
+    # One statement may declare several names: "constexpr int a = 1, b = 2;".
+    for part in declarators(stmt):
+        # The declared name: the identifier before the first "(", "=", "[" or
+        # the end, unless qualified (a member defined out of its class).
+        name = None
+        for k, w in enumerate(part):
+            if w in ("(", "=", "[", "{"):
+                break
+            if IDENT.fullmatch(w) and w not in KEYWORDS:
+                name = w if (k == 0 or part[k - 1] != "::") else None
+        if name:
+            own.add(name)
+
+
+def declarators(stmt):
+    """The statement split at the commas outside brackets, parentheses and
+    template arguments (a function's parameters stay whole)."""
+    parts = [[]]
+    depth = 0
+    for w in stmt:
+        if w in ("(", "[", "{", "<"):
+            depth += 1
+        elif w in (")", "]", "}", ">"):
+            depth = max(depth - 1, 0)
+        elif w == "," and depth == 0:
+            parts.append([])
+            continue
+        parts[-1].append(w)
+    return [p for p in parts if p]
 
 
 def group(files, batch):

@@ -21,7 +21,7 @@ bool HasExtension(const char* list, const char* name) {
 
 // The one display of the process, made on first need; kept to the end of
 // the run (contexts may be freed late).
-EGLDisplay Display(std::string& why) {
+EGLDisplay SurfacelessDisplay(std::string& why) {
   static EGLDisplay display = EGL_NO_DISPLAY;
   static std::string failure;
   static std::once_flag once;
@@ -79,7 +79,7 @@ class TEglContext : public TGLContext {
 }  // namespace
 
 std::unique_ptr<TGLContext> CreateEglContext(std::string& why) {
-  EGLDisplay d = Display(why);
+  EGLDisplay d = SurfacelessDisplay(why);
   if (d == EGL_NO_DISPLAY) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_API)) {
     why = "EGL offers no desktop OpenGL";
