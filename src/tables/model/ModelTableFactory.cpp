@@ -2,6 +2,7 @@
 
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadTableFactory.h"
+#include "tables/model/RebarLibraryTables.h"
 #include "tables/model/TableHooks.h"
 
 namespace {
@@ -16,6 +17,8 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TCsptGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpNodes;
+  } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
+    // The rebar library tables set their own kind and help context.
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   }
