@@ -9,11 +9,12 @@
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/ModelTableFactory.h"
+#include "tables/model/RebarLibraryTables.h"
 #include "tables/model/TableHooks.h"
 
 namespace {
 
-enum class TKind { None, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations };
+enum class TKind { None, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary };
 
 bool IsKind(const TTmrDrawGrid* g, TKind k) {
   switch (k) {
@@ -23,6 +24,7 @@ bool IsKind(const TTmrDrawGrid* g, TKind k) {
     case TKind::LoadGroups: return dynamic_cast<const TKorvGrid*>(g) != nullptr;
     case TKind::Combinations: return dynamic_cast<const TTeherKombGrid*>(g) != nullptr;
     case TKind::AutoCombinations: return dynamic_cast<const TTeherAutoKombGrid*>(g) != nullptr;
+    case TKind::RebarLibrary: return dynamic_cast<const TDBBetonacelGrid*>(g) != nullptr;
   }
   return false;
 }
@@ -40,8 +42,9 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
       {2, TKind::Nodes, tjElemSzur, 203},          {13, TKind::LoadCases, tjTeherKieg, 208},
       {14, TKind::LoadGroups, tjTeherKieg, 208},   {15, TKind::Combinations, tjTeherKieg, 209},
       {44, TKind::AutoCombinations, tjTeherKieg, 209},
+      {41, TKind::RebarLibrary, tjAnyagtar, 145},  {51, TKind::RebarLibrary, tjAnyagtar, 145},
       // Not built yet, or outside the model range: none, never a crash.
-      {1, TKind::None, tjDefault, 0},              {51, TKind::None, tjDefault, 0},
+      {1, TKind::None, tjDefault, 0},
       {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
       {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},
       {2000, TKind::None, tjDefault, 0},           {2999, TKind::None, tjDefault, 0},
