@@ -4,17 +4,20 @@
 // hand their tables with the choice they used.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
@@ -22,6 +25,7 @@
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/KorvGrid.h"
 #include "tables/model/frTul2.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -157,4 +161,50 @@ TEST_F(StartingSetDialogsTest, LoadTablesOfferTheSelectionByTheirLoadKinds) {
   EXPECT_EQ(set, ssWhole);
   EXPECT_EQ(ListedRows(rows), (std::vector<int32_t>{1}));
   d->Free();
+}
+
+TEST_F(StartingSetDialogsTest, SpringGapAndLinkTablesBuildTheirRowsThroughTheDialog) {
+  fixture::AddLine(Db(), 3, 4, lkSpring);  // 3
+  TInterfaceRec link{};
+  link.Kind = ikLines;
+  Db().Interfaces().AddInterface(link);
+  auto* grid = new TKorvGrid(form, &Db());
+  struct TCase {
+    const char* table;
+    int32_t layout;
+    std::function<void()> build;
+    std::vector<int32_t> rows;
+    uint8_t mode;
+    std::string text;
+  };
+  Db().Lines().SetFlag(3, kFlagsSelected, true);
+  // Without the dialog: the whole structure, no description.
+  grid->LayoutNo = 43;
+  grid->BuildSpringRows();
+  EXPECT_EQ(ListedRows(*grid->RowStore), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(grid->StartMode, ssWhole);
+  EXPECT_EQ(grid->RowSetText, "");
+  frmTul2U = NewForm<TfrmTul2U>(form);
+  const TCase cases[] = {
+      // A selected spring makes the selection the springs' default.
+      {"springs", 43, [&] { grid->BuildSpringRows(); }, {3}, ssSelected, ProgramText(3416)},
+      {"gaps", 44, [&] { grid->BuildGapRows(); }, {}, ssWhole, ""},
+      {"links", 42, [&] { grid->BuildLinkRows(1u << ikLines); }, {1}, ssWhole, ""},
+      {"links of nodes", 42, [&] { grid->BuildLinkRows(1u << ikNodes); }, {}, ssWhole, ""},
+  };
+  for (const TCase& c : cases) {
+    grid->LayoutNo = uint16_t(c.layout);
+    c.build();
+    EXPECT_EQ(ListedRows(*grid->RowStore), c.rows) << c.table;
+    EXPECT_EQ(grid->StartMode, c.mode) << c.table;
+    EXPECT_EQ(grid->RowSetText, c.text) << c.table;
+    EXPECT_EQ(frmTul2U->LayoutNumber(), c.layout) << c.table;
+  }
+  // Two selected springs.
+  Db().Lines().SetFlag(2, kFlagsSelected, true);
+  grid->LayoutNo = 43;
+  grid->BuildSpringRows();
+  EXPECT_EQ(grid->RowSetText, Format(ProgramText(3415), 2));
+  frmTul2U->Free();
+  EXPECT_EQ(frmTul2U, nullptr);
 }
