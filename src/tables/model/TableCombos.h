@@ -1,0 +1,20 @@
+// The drop-down lists the model tables edit their cells with: each is an
+// invisible combo owned by the grid, shown over the cell being edited.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TKorvDataBase;
+class TTmrCombo;
+class TTmrDrawGrid;
+
+// Owner-drawn, fixed items 15 high, the parent's font; over the grid's form,
+// or the main window when the grid has none.
+TTmrCombo* CreateCombo(TTmrDrawGrid& grid);
+// One item per material (section) of the model: its number, "|", the number
+// again and the name between column marks, for a two-column list.
+TTmrCombo* CreateMaterialCombo(TTmrDrawGrid& grid, const TKorvDataBase& db);
+TTmrCombo* CreateSectionCombo(TTmrDrawGrid& grid, const TKorvDataBase& db);
+// The item of entity number i of a material or section combo.
+std::string NumberedNameItem(int64_t i, const std::string& name);
