@@ -10,11 +10,15 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
+#include "foundation/settings/ShellHooks.h"
+#include "platform/system/Strings.h"
 #include "platform/vcl/Lists.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/controls/SajatGrid.h"
 
 namespace {
+
+constexpr int32_t kTextYes = 522, kTextNo = 523;
 
 // The combo's column mark.
 constexpr char kComboColumnMark = '\xA4';
@@ -56,4 +60,18 @@ TTmrCombo* CreateMaterialCombo(TTmrDrawGrid& grid, const TKorvDataBase& db) {
 TTmrCombo* CreateSectionCombo(TTmrDrawGrid& grid, const TKorvDataBase& db) {
   const TDBSzelvenyObj& sections = db.Sections();
   return NameListCombo(grid, sections.Count(), [&sections](int64_t i) { return sections.GetName(int32_t(i)); });
+}
+
+TTmrCombo* CreateYesNoCombo(TTmrDrawGrid& grid) {
+  TTmrCombo* combo = CreateCombo(grid);
+  combo->Items()->Add(DocumentText(kTextYes));
+  combo->Items()->Add(DocumentText(kTextNo));
+  return combo;
+}
+
+std::unique_ptr<TStringList> CreateYesNoList() {
+  auto list = std::make_unique<TStringList>();
+  list->Add(DocumentText(kTextYes));
+  list->Add(DocumentText(kTextNo));
+  return list;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TKorvDataBase;
+class TStringList;
 class TTmrCombo;
 class TTmrDrawGrid;
 
@@ -16,5 +18,8 @@ TTmrCombo* CreateCombo(TTmrDrawGrid& grid);
 // again and the name between column marks, for a two-column list.
 TTmrCombo* CreateMaterialCombo(TTmrDrawGrid& grid, const TKorvDataBase& db);
 TTmrCombo* CreateSectionCombo(TTmrDrawGrid& grid, const TKorvDataBase& db);
+// Yes and No, as a drop-down and as a list of their texts.
+TTmrCombo* CreateYesNoCombo(TTmrDrawGrid& grid);
+std::unique_ptr<TStringList> CreateYesNoList();
 // The item of entity number i of a material or section combo.
 std::string NumberedNameItem(int64_t i, const std::string& name);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
+#include "platform/system/Strings.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "tables/model/TableCombos.h"
@@ -14,11 +17,12 @@
 
 namespace {
 
-std::vector<std::string> ComboItems(const TTmrCombo& combo) {
+std::vector<std::string> ListItems(const TStrings& list) {
   std::vector<std::string> items;
-  for (int i = 0; i < combo.Items()->Count(); ++i) items.push_back(combo.Items()->Strings(i));
+  for (int i = 0; i < list.Count(); ++i) items.push_back(list.Strings(i));
   return items;
 }
+std::vector<std::string> ComboItems(const TTmrCombo& combo) { return ListItems(*combo.Items()); }
 
 class TableCombosTest : public FilterTestBase {};
 
@@ -50,4 +54,14 @@ TEST_F(TableCombosTest, MaterialAndSectionCombosListTheModel) {
   TKorvDataBase empty;
   empty.Create();
   EXPECT_TRUE(ComboItems(*CreateMaterialCombo(*grid, empty)).empty());
+}
+
+TEST_F(TableCombosTest, YesAndNo) {
+  TProgramTextsOpen texts;
+  TForm form(nullptr);
+  auto* grid = new TTmrDrawGrid(&form);
+  grid->SetParent(&form);
+  const std::vector<std::string> yesNo{"Yes", "No"};
+  EXPECT_EQ(ComboItems(*CreateYesNoCombo(*grid)), yesNo);
+  EXPECT_EQ(ListItems(*CreateYesNoList()), yesNo);
 }
