@@ -1,6 +1,7 @@
 #include "tables/model/StartingSetRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,48 @@ bool RowsLoadShown(const TKorvDataBase& db, const TFilterView& view, const TTehe
       return e >= 1 && e <= db.Supports().Count() && RowsNodeShown(db, view, db.Supports().Support(e).Node);
     default: return false;
   }
+}
+
+// The order of the loads of one kind on one entity: a group first, then
+// two keys. Nodal loads with a reference before those without; bar
+// concentrated loads by distance, absolute positions (stored positive)
+// before relative ones (stored as minus the fraction); bar distributed
+// loads by the sum of their positions; thermal loads by the first
+// temperature, then the sum of the two others; length changes, tension
+// forces and their truss kinds by the value; kind 10 by both values.
+void LoadListKeys(const TTeherRec& r, uint8_t& group, float& key1, float& key2) {
+  switch (r.Kind) {
+    case 1: group = LoadInt(r, 33) != 0 ? 0 : 1; break;
+    case 3:
+    case 20:
+    case 23: {
+      const float p = LoadSingle(r, 33);
+      group = p >= 0 ? 0 : 1;
+      key1 = std::fabs(p);
+      break;
+    }
+    case 4:
+    case 24: key1 = LoadSingle(r, 58) + LoadSingle(r, 62); break;
+    case 5:
+    case 18:
+    case 22:
+    case 28:
+      key1 = LoadSingle(r, 9);
+      key2 = LoadSingle(r, 13) + LoadSingle(r, 17);
+      break;
+    case 6:
+    case 7:
+    case 11:
+    case 12: key1 = LoadSingle(r, 9); break;
+    case 10:
+      key1 = LoadSingle(r, 9);
+      key2 = LoadSingle(r, 13);
+      break;
+    default: break;
+  }
+  // A value that is not a number sorts as 0 rather than breaking the order.
+  if (std::isnan(key1)) key1 = 0;
+  if (std::isnan(key2)) key2 = 0;
 }
 
 }  // namespace
@@ -187,8 +230,10 @@ void ListLoads(TKorvDataBase& db, TFilterView& view, uint8_t choice, TLoadKinds 
   if (choice == ssCurrentPart) view.UpdatePartFlags();
   const TDBTeherObj& loads = db.Loads();
   struct TListed {
-    uint8_t kind, surfaceKind;
-    int32_t entity, load;
+    uint8_t kind, surfaceKind, group;
+    int32_t entity;
+    float key1, key2;
+    int32_t load;
   };
   std::vector<TListed> listed;
   TTeherRec r{};
@@ -199,13 +244,19 @@ void ListLoads(TKorvDataBase& db, TFilterView& view, uint8_t choice, TLoadKinds 
     uint8_t surfaceKind = 0;
     if ((r.Kind == 16 || r.Kind == 17) && r.Entity >= 1 && r.Entity <= db.Surfaces().Count())
       surfaceKind = db.Surfaces().Surface(r.Entity).Kind;
-    listed.push_back({r.Kind, surfaceKind, r.Entity, int32_t(i)});
+    uint8_t group = 0;
+    float key1 = 0, key2 = 0;
+    LoadListKeys(r, group, key1, key2);
+    listed.push_back({r.Kind, surfaceKind, group, r.Entity, key1, key2, int32_t(i)});
   }
   if ((kinds & kEveryListedLoadKind) != kEveryListedLoadKind)
     std::stable_sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) {
       if (a.kind != b.kind) return a.kind < b.kind;
       if (a.surfaceKind != b.surfaceKind) return a.surfaceKind < b.surfaceKind;
-      return a.entity < b.entity;
+      if (a.entity != b.entity) return a.entity < b.entity;
+      if (a.group != b.group) return a.group < b.group;
+      if (a.key1 != b.key1) return a.key1 < b.key1;
+      return a.key2 < b.key2;
     });
   for (const TListed& l : listed) rows.Add(l.load);
 }

@@ -42,7 +42,7 @@ void GetLineSupportResultRows(TKorvDataBase& db, TFilterView& view, uint8_t choi
 // The loads of the case whose kind is in the set, by their entity shown or
 // selected: the view's load lister. For a set other than every kind they go
 // by kind, then by the kind of the surface element they lie on, then by
-// entity, then in table order.
+// entity, then by a key of the kind (position, value), then in table order.
 void ListLoads(TKorvDataBase& db, TFilterView& view, uint8_t choice, TLoadKinds kinds, int32_t loadCase,
                TSwapLong& rows);
 // A (load, edge) row per loaded edge of the case's surface-edge loads: all;

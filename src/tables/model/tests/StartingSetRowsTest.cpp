@@ -242,6 +242,49 @@ TEST_F(StartingSetListsTest, LoadsOfTheCaseByKindAndEntity) {
   EXPECT_FALSE(HasSelectedLoadsOfCase(db, 2, kEveryListedLoadKind));
 }
 
+TEST_F(StartingSetListsTest, LoadsOfOneKindOnOneEntityByTheirKey) {
+  // Each load: its fields (offset, value; an int at 33 for the nodal
+  // reference). Expected: the loads in listed order, by their place in the case.
+  struct TField {
+    int offset;
+    float value;
+  };
+  struct TCase {
+    const char* what;
+    uint8_t kind;
+    int32_t entity;
+    std::vector<std::vector<TField>> loads;
+    std::vector<int32_t> order;
+  };
+  const TCase cases[] = {
+      // The second carries reference 2 (an int at 33, set below).
+      {"nodal: with a reference first", 1, 3, {{}, {{33, 0}}}, {2, 1}},
+      {"bar force: absolute by distance, then relative", 3, 2,
+       {{{33, 2.0f}}, {{33, -0.5f}}, {{33, 1.0f}}, {{33, -0.25f}}}, {3, 1, 4, 2}},
+      {"bar line load: by the sum of its positions", 4, 2, {{{58, 1}, {62, 3}}, {{58, 0}, {62, 2}}}, {2, 1}},
+      {"thermal: first, then the sum of the others", 5, 2,
+       {{{9, 10}, {13, 1}, {17, 1}}, {{9, 5}, {13, 9}, {17, 9}}, {{9, 10}, {13, 0}, {17, 0}}}, {2, 3, 1}},
+      {"kind 10: both values", 10, 1, {{{9, 2}, {13, 5}}, {{9, 2}, {13, 1}}, {{9, 1}, {13, 9}}}, {3, 2, 1}},
+      {"length change: the value", 7, 2, {{{9, 3}}, {{9, -1}}}, {2, 1}},
+  };
+  for (const TCase& c : cases) {
+    TDBTeherObj& loads = db.Loads();
+    const int64_t first = loads.Count() + 1;
+    for (size_t k = 0; k < c.loads.size(); ++k) {
+      TTeherRec r = fixture::MakeLoad(1, c.entity, c.kind);
+      for (const TField& f : c.loads[k]) SetLoadSingle(r, f.offset, f.value);
+      if (c.kind == 1 && k == 1) SetLoadInt(r, 33, 2);
+      loads.AddLoad(r);
+    }
+    TSwapLong rows;
+    rows.Create();
+    ListLoads(db, view, ssWhole, LoadKinds({c.kind}), 1, rows);
+    std::vector<int32_t> order;
+    for (int32_t load : Rows(rows)) order.push_back(int32_t(load - first + 1));
+    EXPECT_EQ(order, c.order) << c.what;
+  }
+}
+
 TEST_F(StartingSetListsTest, EdgeLoadsOnePairPerLoadedEdge) {
   TDBTeherObj& loads = db.Loads();
   auto edgeLoad = [&](int32_t loadCase, int32_t surface, std::initializer_list<int> edges) {
