@@ -18,6 +18,7 @@ class TActiveFilterView final : public TFilterView {
   bool LineShown(int64_t i) const override { return !View() || View()->IsLineShown(i); }
   bool SurfaceShown(int64_t i) const override { return !View() || View()->IsSurfaceShown(i); }
   bool DomainShown(int64_t i) const override { return !View() || View()->IsDomainShown(i); }
+  bool InterfaceShown(int64_t i) const override { return !View() || View()->IsInterfaceShown(i); }
   void UpdatePartFlags() override {
     if (TViewData* v = View()) v->DispatchChanges(TViewChangeSet{7});
   }

@@ -29,6 +29,7 @@ class TFilterView {
   virtual bool LineShown(int64_t line) const = 0;
   virtual bool SurfaceShown(int64_t surface) const = 0;
   virtual bool DomainShown(int64_t domain) const = 0;
+  virtual bool InterfaceShown(int64_t) const { return true; }
   // The view's change dispatcher with the parts kind: brings the part flags
   // up to date.
   virtual void UpdatePartFlags() = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/controls/SajatGrid.h"
 
 class TKorvDataBase;
+struct TRowSetTexts;
 
 class TKorvGrid : public TTmrDrawGrid {
  public:
@@ -87,6 +89,12 @@ class TKorvGrid : public TTmrDrawGrid {
   void ApplyColumnVisibility(const std::vector<uint8_t>& visible);
   // Keeps the row-set description and shows it beside the table.
   void PublishRowSetText(const std::string& text);
+  // The rows of the spring, gap and link tables (interface kinds: bit k,
+  // kind k) through the load tables' starting-set dialog set to this table;
+  // the whole structure while the dialog is not made.
+  void BuildSpringRows();
+  void BuildGapRows();
+  void BuildLinkRows(uint8_t kinds);
 
   // ---- Cell texts -------------------------------------------------------------
   // Each converts the text; on failure an error box and gfRefused, so the
@@ -101,5 +109,9 @@ class TKorvGrid : public TTmrDrawGrid {
   void RestoreRememberedCell();
 
  private:
+  // rows(store, startingSet, note) lists through the dialog; whole(store)
+  // without it.
+  void BuildStartingSetRows(const std::function<void(TSwapLong&, uint8_t&, std::string&)>& rows,
+                            const std::function<void(TSwapLong&)>& whole, const TRowSetTexts& texts);
   TKorvDataBase* database_;
 };

@@ -2,17 +2,22 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/StartingSetRows.h"
+#include "tables/model/SwapEl.h"
 #include "ui/views/ModelViewDesktop.h"
 
 TfrmTul2* frmTul2 = nullptr;
+TfrmTulSzRef* frmTulSzRef = nullptr;
 TfrmTul2U* frmTul2U = nullptr;
 TfrmTulSzCsTam* frmTulSzCsTam = nullptr;
 TfrmTulSzVTam* frmTulSzVTam = nullptr;
@@ -23,6 +28,31 @@ namespace {
 
 constexpr int32_t kCaption = 1298;
 constexpr int32_t kClientWidth = 260, kClientHeight = 140;
+
+// The load kinds whose loads on selected entities offer the selected
+// elements in a load table, by its layout number. Number 61 serves the
+// surface and domain uniform loads (kinds 18 and 28), 77 the domain moments
+// (kind 26): each tests the kinds its tables list.
+TLoadKinds SelectedLoadKindsOfLayout(int32_t layout) {
+  switch (layout) {
+    case 33: return kEveryListedLoadKind;
+    case 54: return LoadKinds({1});
+    case 55: return LoadKinds({3, 23});
+    case 56: return LoadKinds({4, 24});
+    case 57: return LoadKinds({5, 10, 22});
+    case 58: return LoadKinds({7, 12});
+    case 59: return LoadKinds({6, 11});
+    case 60: return LoadKinds({16});
+    case 61: return LoadKinds({18, 28});
+    case 62: return LoadKinds({17});
+    case 77: return LoadKinds({26});
+    case 87: return LoadKinds({30});
+    case 113: return LoadKinds({33});
+    case 114: return LoadKinds({31});
+    case 115: return LoadKinds({32, 34, 35});
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -62,6 +92,8 @@ TfrmTul2A::TfrmTul2A(TComponent* AOwner, int32_t groupText) : TfrmPara(AOwner) {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
+
+TKorvDataBase* TfrmTul2A::ModelOfDesktop() { return Model(); }
 
 TKorvDataBase* TfrmTul2A::Model() {
   TModellViewDesktop* d = TModellViewDesktop::Current();
@@ -118,6 +150,24 @@ bool TfrmTul2::HasSelection() {
   return db && db->Nodes().SelectedCount() > 0;
 }
 
+void TfrmTul2::GetNodeRows(TSwapLong& rows, uint8_t& startingSet) {
+  EnableChoices();
+  startingSet = GetChoice();
+  rows.Clear();
+  if (TKorvDataBase* db = Model()) ::GetNodeRows(*db, ActiveFilterView(), startingSet, rows);
+}
+
+void TfrmTul2::GetNodeResultRows(TSwapLong& pointRows, TSwapLong& lineRows, int32_t& nodeRowCount,
+                                 uint8_t& startingSet) {
+  EnableChoices();
+  startingSet = GetChoice();
+  pointRows.Clear();
+  lineRows.Clear();
+  nodeRowCount = 0;
+  if (TKorvDataBase* db = Model())
+    ::GetNodeResultRows(*db, ActiveFilterView(), startingSet, pointRows, lineRows, nodeRowCount);
+}
+
 TfrmTul2U::TfrmTul2U(TComponent* AOwner) : TfrmTul2A(AOwner, 3135), groupText_(3135) {
   SetName("frmTul2U");
   choices_.ClearChoices();
@@ -130,6 +180,8 @@ TfrmTul2U::~TfrmTul2U() {
 void TfrmTul2U::SetTable(int32_t layout) {
   groupText_ = LayoutGroupText(layout, groupText_);
   laHalmaz->SetCaption(ProgramText(groupText_));
+  // The selection test reads the table's own number.
+  choices_.LayoutNumber = layout;
   choices_.SetTable(layout, ActiveFilterView().PartsDisplay(), HasSelection());
   // The base's buttons show the table's choice.
   Choice() = choices_;
@@ -172,8 +224,58 @@ bool TfrmTul2U::HasSelection() {
     case 43: return db->Lines().CountSelectedOfKinds(1u << lkSpring) > 0;
     case 36:
     case 44: return db->Lines().CountSelectedOfKinds(1u << lkGap) > 0;
-    default: return false;
+    case 45: return db->Masses().SelectedMassCount() > 0;
+    default: {
+      const TLoadKinds kinds = SelectedLoadKindsOfLayout(choices_.LayoutNumber);
+      return kinds != 0 && HasSelectedLoadsOfCase(*db, choices_.CaseNumber, kinds);
+    }
   }
+}
+
+uint8_t TfrmTul2U::RowChoice() {
+  choices_.EnableChoices(ActiveFilterView().PartsDisplay(), HasSelection());
+  return GetChoice();
+}
+
+void TfrmTul2U::GetLoadRows(TSwapLong& rows, uint8_t& startingSet, TLoadKinds kinds, std::string& note) {
+  startingSet = RowChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) ListLoads(*db, ActiveFilterView(), startingSet, kinds, choices_.CaseNumber, rows);
+}
+
+void TfrmTul2U::GetEdgeLoadRows(TSwapEl& rows, uint8_t& startingSet, std::string& note) {
+  startingSet = RowChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) ListEdgeLoads(*db, ActiveFilterView(), startingSet, choices_.CaseNumber, rows);
+}
+
+void TfrmTul2U::GetMassRows(TSwapLong& rows, uint8_t& startingSet) {
+  startingSet = RowChoice();
+  rows.Clear();
+  if (TKorvDataBase* db = Model()) ::GetMassRows(*db, ActiveFilterView(), startingSet, rows);
+}
+
+void TfrmTul2U::GetSpringRows(TSwapLong& rows, uint8_t& startingSet, std::string& note) {
+  startingSet = RowChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) GetLineKindRows(*db, ActiveFilterView(), startingSet, 1u << lkSpring, rows);
+}
+
+void TfrmTul2U::GetGapRows(TSwapLong& rows, uint8_t& startingSet, std::string& note) {
+  startingSet = RowChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) GetLineKindRows(*db, ActiveFilterView(), startingSet, 1u << lkGap, rows);
+}
+
+void TfrmTul2U::GetInterfaceRows(TSwapLong& rows, uint8_t& startingSet, std::string& note, uint8_t kinds) {
+  startingSet = RowChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) ::GetInterfaceRows(*db, ActiveFilterView(), startingSet, kinds, rows);
 }
 
 TfrmTulSzCsTam::TfrmTulSzCsTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3136) { SetName("frmTulSzCsTam"); }
@@ -183,6 +285,21 @@ TfrmTulSzCsTam::~TfrmTulSzCsTam() {
 bool TfrmTulSzCsTam::HasSelection() {
   TKorvDataBase* db = Model();
   return db && db->Supports().CountSelectedOfKinds(kNodalSupportKinds) > 0;
+}
+
+void TfrmTulSzCsTam::GetNodalSupportRows(TSwapLong& rows, uint8_t& startingSet) {
+  EnableChoices();
+  startingSet = GetChoice();
+  rows.Clear();
+  if (TKorvDataBase* db = Model()) ListSupports(*db, ActiveFilterView(), startingSet, kNodalSupportKinds, rows);
+}
+
+void TfrmTulSzCsTam::GetNodalSupportResultRows(TSwapLong& rows, uint8_t& startingSet, int32_t& total) {
+  EnableChoices();
+  startingSet = GetChoice();
+  rows.Clear();
+  total = 0;
+  if (TKorvDataBase* db = Model()) ::GetNodalSupportResultRows(*db, ActiveFilterView(), startingSet, rows, total);
 }
 
 TfrmTulSzVTam::TfrmTulSzVTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3136) { SetName("frmTulSzVTam"); }
@@ -199,13 +316,50 @@ bool TfrmTulSzVTam::HasSelection() {
   return db->Supports().CountSelectedOfKinds(kLineSupportKinds) + bedded > 0;
 }
 
+void TfrmTulSzVTam::GetLineSupportRows(TSwapLong& rows, uint16_t lineKinds, std::string& note,
+                                       uint8_t& startingSet) {
+  EnableChoices();
+  startingSet = GetChoice();
+  rows.Clear();
+  note.clear();
+  if (TKorvDataBase* db = Model()) GetLineKindRows(*db, ActiveFilterView(), startingSet, lineKinds, rows);
+}
+
+void TfrmTulSzVTam::GetLineSupportResultRows(TSwapLong& rows, uint8_t& startingSet, int32_t& total) {
+  EnableChoices();
+  startingSet = GetChoice();
+  rows.Clear();
+  total = 0;
+  if (TKorvDataBase* db = Model()) ::GetLineSupportResultRows(*db, ActiveFilterView(), startingSet, rows, total);
+}
+
 TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFE"); }
 TfrmTulSzFE::~TfrmTulSzFE() {
   if (frmTulSzFE == this) frmTulSzFE = nullptr;
 }
 bool TfrmTulSzFE::HasSelection() {
   TKorvDataBase* db = Model();
-  return db && db->Surfaces().SelectedCount() > 0;
+  if (!db) {
+    around_.Clear();
+    return false;
+  }
+  return SurfaceSelectionAround(*db, ActiveFilterView(), around_);
+}
+
+void TfrmTulSzFE::GetSurfacePointRows(TSwapLong& pointRows, TSwapLong& lineRows, std::string& note,
+                                      int32_t& nodeRowCount, TSurfacePointMap& chains, uint8_t& startingSet,
+                                      uint8_t& surfaceKinds) {
+  EnableChoices();
+  startingSet = GetChoice();
+  pointRows.Clear();
+  lineRows.Clear();
+  chains.Clear();
+  nodeRowCount = 0;
+  surfaceKinds = 0;
+  if (TKorvDataBase* db = Model())
+    ::GetSurfacePointRows(*db, ActiveFilterView(), startingSet, around_, pointRows, lineRows, nodeRowCount, chains,
+                          surfaceKinds);
+  note.clear();
 }
 
 TfrmTulSzFTam::TfrmTulSzFTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFTam"); }
@@ -215,6 +369,110 @@ TfrmTulSzFTam::~TfrmTulSzFTam() {
 bool TfrmTulSzFTam::HasSelection() {
   TKorvDataBase* db = Model();
   return db && db->Surfaces().SelectedSupportedCount() > 0;
+}
+
+// --- the references ---
+
+TfrmTulSzRef::TfrmTulSzRef(TComponent* AOwner) : TfrmPara(AOwner) {
+  SetName("frmTulSzRef");
+  SetClientWidth(kClientWidth);
+  SetClientHeight(kClientHeight - 20);
+  DrawBox1->SetVisible(false);
+  gbHalmaz = new TGroupBox(this);
+  gbHalmaz->SetName("gbHalmaz");
+  gbHalmaz->SetParent(this);
+  gbHalmaz->SetBounds(8, 8, kClientWidth - 16, 68);
+  laHalmaz = new TLabel(this);
+  laHalmaz->SetName("laHalmaz");
+  laHalmaz->SetParent(gbHalmaz);
+  laHalmaz->SetBounds(10, 4, kClientWidth - 40, 16);
+  laHalmaz->Font().Style |= 1;  // bold
+  laHalmaz->SetCaption(ProgramText(3142));
+  const struct {
+    TRadioButton** button;
+    const char* name;
+    int32_t text;
+    uint8_t choice;
+  } buttons[2] = {{&rbTeljes, "rbTeljes", 3143, ssWhole}, {&rbJelolt, "rbJelolt", 3144, ssSelected}};
+  for (int k = 0; k < 2; ++k) {
+    TRadioButton* rb = new TRadioButton(this);
+    rb->SetName(buttons[k].name);
+    rb->SetParent(gbHalmaz);
+    rb->SetBounds(10, 24 + 20 * k, kClientWidth - 40, 18);
+    rb->SetCaption(ProgramText(buttons[k].text));
+    const uint8_t choice = buttons[k].choice;
+    rb->OnClick = [this, choice](TObject*) {
+      if (Visible()) RadioClick(choice);
+    };
+    *buttons[k].button = rb;
+  }
+  SetCaption(ProgramText(kCaption));
+  const int32_t bottom = kClientHeight - 20;
+  btnOK->SetTop(bottom - 33);
+  btnCancel->SetTop(bottom - 33);
+  btnOK->SetLeft(kClientWidth - 2 * 90);
+  btnCancel->SetLeft(kClientWidth - 90);
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  ChooseDefault();
+}
+
+TfrmTulSzRef::~TfrmTulSzRef() {
+  if (frmTulSzRef == this) frmTulSzRef = nullptr;
+}
+
+void TfrmTulSzRef::ShowButtons() {
+  rbJelolt->SetEnabled(choice_.SelectedEnabled);
+  (choice_.Checked == ssSelected ? rbJelolt : rbTeljes)->SetChecked(true);
+}
+
+void TfrmTulSzRef::ChooseDefault() {
+  TKorvDataBase* db = TfrmTul2A::ModelOfDesktop();
+  // No current-part choice for references.
+  choice_.EnableChoices(false, db && db->References().SelectedCount() > 0);
+  choice_.SetDefaultChoice();
+  ShowButtons();
+}
+
+uint8_t TfrmTulSzRef::GetChoice() {
+  if (!choice_.UserChose) ChooseDefault();
+  return choice_.Checked == ssSelected ? ssSelected : ssWhole;
+}
+
+void TfrmTulSzRef::SetChoice(uint8_t choice) {
+  choice_.SetChoice(choice);
+  ShowButtons();
+}
+
+void TfrmTulSzRef::RadioClick(uint8_t choice) { choice_.Click(choice); }
+
+void TfrmTulSzRef::FormShow(TObject* Sender) {
+  TfrmPara::FormShow(Sender);
+  choice_.ShownChoice = GetChoice();
+}
+
+void TfrmTulSzRef::FormClose(TObject* Sender, TCloseAction& Action) {
+  choice_.Close(ModalResult() == mrOk);
+  ShowButtons();
+  TfrmPara::FormClose(Sender, Action);
+}
+
+void TfrmTulSzRef::GetReferenceRows(TSwapLong& rows, uint8_t& startingSet) {
+  startingSet = GetChoice();
+  rows.Clear();
+  if (TKorvDataBase* db = TfrmTul2A::ModelOfDesktop()) ::GetReferenceRows(*db, startingSet, rows);
+}
+
+TfrmTulSzRef& EnsureReferenceStartingSetDialog(TComponent* owner) {
+  if (!frmTulSzRef) frmTulSzRef = NewForm<TfrmTulSzRef>(owner);
+  return *frmTulSzRef;
+}
+
+void FreeReferenceStartingSetDialog() {
+  if (!frmTulSzRef) return;
+  TfrmTulSzRef* d = frmTulSzRef;
+  frmTulSzRef = nullptr;
+  d->Free();
 }
 
 void CreateStartingSetDialogs(TComponent* owner) {

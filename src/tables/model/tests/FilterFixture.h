@@ -17,13 +17,14 @@ namespace {
 class TFakeView : public TFilterView {
  public:
   bool Parts = false;
-  std::set<int64_t> Lines, Surfaces, Domains;
+  std::set<int64_t> Nodes, Lines, Surfaces, Domains, Interfaces;
   int32_t Updates = 0;
   bool PartsDisplay() const override { return Parts; }
-  bool NodeShown(int64_t) const override { return true; }
+  bool NodeShown(int64_t i) const override { return !Parts || Nodes.count(i) > 0; }
   bool LineShown(int64_t i) const override { return !Parts || Lines.count(i) > 0; }
   bool SurfaceShown(int64_t i) const override { return !Parts || Surfaces.count(i) > 0; }
   bool DomainShown(int64_t i) const override { return !Parts || Domains.count(i) > 0; }
+  bool InterfaceShown(int64_t i) const override { return !Parts || Interfaces.count(i) > 0; }
   void UpdatePartFlags() override { ++Updates; }
 };
 
