@@ -721,6 +721,9 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       TPair sum = {0, 0};
       const int32_t* v = nb + b;
       if (e - b == kSlots) {
+        // Unrolled: the sums keep their order, and the loop's own counting
+        // would take half of the instructions of a point's move.
+#pragma GCC unroll 8
         for (int32_t j = 0; j < kSlots; ++j) sum += xyp[v[j]];
       } else {
         for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
