@@ -1,6 +1,7 @@
 #include "tables/model/frTul2.h"
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -199,13 +200,28 @@ bool TfrmTulSzVTam::HasSelection() {
   return db->Supports().CountSelectedOfKinds(kLineSupportKinds) + bedded > 0;
 }
 
-TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFE"); }
+TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner)
+    : TfrmTul2A(AOwner, 3137), nodeSurfaces_(std::make_unique<TChainFile>()), edgeSurfaces_(std::make_unique<TChainFile>()) {
+  SetName("frmTulSzFE");
+  nodeSurfaces_->CreateDefault();
+  edgeSurfaces_->CreateDefault();
+}
 TfrmTulSzFE::~TfrmTulSzFE() {
   if (frmTulSzFE == this) frmTulSzFE = nullptr;
 }
 bool TfrmTulSzFE::HasSelection() {
   TKorvDataBase* db = Model();
-  return db && db->Surfaces().SelectedCount() > 0;
+  if (!db) {
+    nodeSurfaces_->Clear();
+    edgeSurfaces_->Clear();
+    return false;
+  }
+  return PrepareSurfacePointMaps(*db, ActiveFilterView(), *nodeSurfaces_, *edgeSurfaces_);
+}
+void TfrmTulSzFE::GetSurfacePointRows(TKorvDataBase& db, TSurfacePointRows& rows, uint8_t& startingSet) {
+  EnableChoices();
+  startingSet = GetChoice();
+  ::GetSurfacePointRows(db, ActiveFilterView(), startingSet, *nodeSurfaces_, *edgeSurfaces_, rows);
 }
 
 TfrmTulSzFTam::TfrmTulSzFTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFTam"); }

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tables/model/StartingSetChoice.h"
 #include "ui/controls/frPara.h"
 
+class TChainFile;
 class TGroupBox;
 class TKorvDataBase;
 class TLabel;
@@ -100,7 +102,15 @@ class TfrmTulSzFE : public TfrmTul2A {
  public:
   explicit TfrmTulSzFE(TComponent* AOwner);
   ~TfrmTulSzFE() override;
+  // Also prepares the surface elements around each node and line that a
+  // selected node or line brings in.
   bool HasSelection() override;
+  // The rows of a surface result table of db by the dialog's choice, which
+  // it stores in startingSet.
+  void GetSurfacePointRows(TKorvDataBase& db, TSurfacePointRows& rows, uint8_t& startingSet);
+
+ private:
+  std::unique_ptr<TChainFile> nodeSurfaces_, edgeSurfaces_;
 };
 
 // Surface supports; no table opens it.
