@@ -15,6 +15,7 @@
 #include "ui/controls/SajatGrid.h"
 
 class TKorvDataBase;
+struct TResultCaseEntry;
 
 class TKorvGrid : public TTmrDrawGrid {
  public:
@@ -65,6 +66,11 @@ class TKorvGrid : public TTmrDrawGrid {
   // Brings the rows up to date: rebuilt when the layout is marked dirty (or
   // always, for a filtered table of no object kinds).
   void LoadRows() override;
+  // Binds the table to a case of the main window's result case list: its
+  // analysis kind and selection mode, and the case (linear) or the result
+  // number of the entry and step (the other sets); kinds above 5 change
+  // only the kind and the mode.
+  void SetResultCase(const TResultCaseEntry& record);
 
   // ---- Layout ---------------------------------------------------------------
   virtual void RestoreColumnLayout();
