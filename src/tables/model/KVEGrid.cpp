@@ -17,7 +17,9 @@
 #include "results/texts/TextContext.h"
 #include "tables/model/ColumnLayout.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/StartingSetChoice.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/frTul2.h"
 #include "ui/controls/KvCells.h"
 
 namespace {
@@ -70,6 +72,7 @@ const TRowSetTexts kTrussResultRowTexts{3342, 3343, 3344, 3345, 3346, 3347, 3348
 const TRowSetTexts kBeamResultRowTexts{3364, 3365, 3366, 3367, 3368, 3369, 3370, 3371};
 const TRowSetTexts kRibResultRowTexts{3372, 3373, 3374, 3375, 3376, 3377, 3378, 3379};
 const TRowSetTexts kMemberResultRowTexts{3380, 3381, 3382, 3383, 3384, 3385, 3386, 3387};
+const TRowSetTexts kSurfaceResultRowTexts{3297, 3298, 3392, 3299, 3300, 3395, 3410, 3411};
 
 TKVEGrid::TKVEGrid(TComponent* AOwner, TKorvDataBase* database) : TKorvGrid(AOwner, database) {
   RowStore = std::make_unique<TSwapLong>();
@@ -166,6 +169,51 @@ void TKVEGrid::BuildLineFamilyRows(uint16_t kinds, const TRowSetTexts& texts, bo
   PropertyFilterActive = criteria;
   PublishRowSetText(text);
   if (count > 0) RefreshResults();
+}
+
+void TKVEGrid::BuildSurfaceResultRows() {
+  if (!RowStore) {
+    RowStore = std::make_unique<TSwapLong>();
+    RowStore->Create();
+  }
+  if (!NodeRows) {
+    NodeRows = std::make_unique<TSwapLong>();
+    NodeRows->Create();
+  }
+  NodeSurfaces = std::make_unique<TChainFile>();
+  NodeSurfaces->CreateDefault();
+  LineSurfaces = std::make_unique<TChainFile>();
+  LineSurfaces->CreateDefault();
+  TSurfacePointRows rows;
+  rows.points = RowStore.get();
+  rows.lines = NodeRows.get();
+  rows.nodeChain = NodeSurfaces.get();
+  rows.edgeChain = LineSurfaces.get();
+  uint8_t startingSet = ssWhole;
+  if (TKorvDataBase* db = DataBase()) {
+    if (frmTulSzFE) {
+      frmTulSzFE->GetSurfacePointRows(*db, rows, startingSet);
+    } else {
+      TChainFile noNodes, noEdges;
+      noNodes.CreateDefault();
+      noEdges.CreateDefault();
+      GetSurfacePointRows(*db, ActiveFilterView(), ssWhole, noNodes, noEdges, rows);
+    }
+  } else {
+    RowStore->Clear();
+    NodeRows->Clear();
+  }
+  SurfaceCount = rows.nodeRowCount;
+  StartMode = startingSet;
+  SelectionBuilt();
+  SaveFilterState();
+  // The dialog lists no criteria: the note stays empty.
+  const std::string note;
+  bool criteria = false;
+  const std::string text = ::RowSetText(kSurfaceResultRowTexts, StartMode, SurfaceCount, note, criteria);
+  PropertyFilterActive = criteria;
+  PublishRowSetText(text);
+  RefreshResults();
 }
 
 void TKVEGrid::GetMinMaxLabel(int32_t flag, std::string& text) {

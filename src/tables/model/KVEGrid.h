@@ -43,6 +43,7 @@ extern const TRowSetTexts kTrussResultRowTexts;
 extern const TRowSetTexts kBeamResultRowTexts;
 extern const TRowSetTexts kRibResultRowTexts;
 extern const TRowSetTexts kMemberResultRowTexts;
+extern const TRowSetTexts kSurfaceResultRowTexts;
 
 class TKVEGrid : public TKorvGrid {
  public:
@@ -55,7 +56,9 @@ class TKVEGrid : public TKorvGrid {
   uint8_t SurfaceKindMask = 0;
   std::unique_ptr<TChainFile> NodeSurfaces;
   std::unique_ptr<TChainFile> LineSurfaces;
+  // The point rows that are nodes; the rest are edge mid-points.
   int32_t SurfaceCount = 0;
+  // The line of each edge mid-point row.
   std::unique_ptr<TSwapLong> NodeRows;
   int32_t FirstMinMaxRow = 0;
   std::vector<int32_t> ComponentIds;
@@ -95,6 +98,10 @@ class TKVEGrid : public TKorvGrid {
   void BuildRibRows();
   // Steel design members: the filter is switched to member mode first.
   void BuildMemberRows();
+  // The result points of the surface elements of kinds 1 to 4 by the
+  // surface starting-set dialog's choice (the whole structure without it);
+  // the results are filled even when no point is listed.
+  void BuildSurfaceResultRows();
 
   // ---- Texts ------------------------------------------------------------------------
   // The label of the maximum row (flag non-zero) or of the minimum row.

@@ -8,6 +8,8 @@
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
+#include "results/store/ResultSets.h"
+#include "results/texts/ListItemTexts.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/ColumnLayout.h"
 #include "tables/model/TableRefresh.h"
@@ -244,4 +246,23 @@ TGridFrissites TKorvGrid::ParseSingle(const std::string& text, float& value, TGr
 TGridFrissites TKorvGrid::ShowEntryError(const std::string& detail) {
   ShowError(ProgramText(kTextEntryError) + "|" + detail);
   return gfRefused;
+}
+
+void TKorvGrid::SetResultCase(const TResultCaseEntry& record) {
+  AnalysisKind = record.AnalysisKind;
+  CaseMode = record.CaseKind;
+  if (record.AnalysisKind > 5) return;
+  if (record.AnalysisKind <= 1) {
+    CaseId = record.CaseId;
+    return;
+  }
+  const TResultSets* sets = database_ ? database_->ResultSets() : nullptr;
+  const TStatikaIEredmObj* statics = sets && record.AnalysisKind == 2 ? sets->StatikaII.get() : nullptr;
+  const TRezgesIEredmObj* modes = !sets                        ? nullptr
+                                  : record.AnalysisKind == 3 ? sets->RezgesI.get()
+                                  : record.AnalysisKind == 4 ? static_cast<const TRezgesIEredmObj*>(sets->RezgesII.get())
+                                                             : sets->Stabilitas.get();
+  if (statics) CaseId = statics->GetResultNumber(record.Entry, record.Step);
+  else if (modes) CaseId = modes->GetResultNumber(record.Entry, record.Step);
+  else CaseId = 0;
 }

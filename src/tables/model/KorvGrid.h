@@ -17,6 +17,7 @@
 
 class TKorvDataBase;
 struct TRowSetTexts;
+struct TResultCaseEntry;
 
 class TKorvGrid : public TTmrDrawGrid {
  public:
@@ -67,6 +68,11 @@ class TKorvGrid : public TTmrDrawGrid {
   // Brings the rows up to date: rebuilt when the layout is marked dirty (or
   // always, for a filtered table of no object kinds).
   void LoadRows() override;
+  // Binds the table to a case of the main window's result case list: its
+  // analysis kind and selection mode, and the case (linear) or the result
+  // number of the entry and step (the other sets); kinds above 5 change
+  // only the kind and the mode.
+  void SetResultCase(const TResultCaseEntry& record);
 
   // ---- Layout ---------------------------------------------------------------
   virtual void RestoreColumnLayout();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class TChainFile;
 class TFilterView;
 class TKorvDataBase;
 class TSwapLong;
@@ -86,3 +87,28 @@ void GetNodeRows(TKorvDataBase& db, TFilterView& view, uint8_t choice, TSwapLong
 // supports listed.
 void GetNodalSupportResultRows(TKorvDataBase& db, TFilterView& view, uint8_t choice, TSwapLong& rows,
                                int32_t& total);
+
+// The surface elements of kinds 1 to 4 shown in the current part, under
+// each of their corner nodes (nodeSurfaces, one entry per node) and edge
+// lines (edgeSurfaces, one per line), so that a selected node or line brings
+// in every shown surface element around it. Both maps are emptied first and
+// stay empty when no surface element, node or line (second flag table) is
+// selected. True when a surface element is selected, or a selected node or
+// line touches a shown surface element.
+bool PrepareSurfacePointMaps(TKorvDataBase& db, TFilterView& view, TChainFile& nodeSurfaces,
+                             TChainFile& edgeSurfaces);
+
+// The result points of the surface result tables by choice.
+struct TSurfacePointRows {
+  TSwapLong* points = nullptr;  // nodes, then edge mid-points + the node count
+  TSwapLong* lines = nullptr;   // the line of each mid-point, in the same order
+  TChainFile* nodeChain = nullptr;  // per node: the chosen surface elements at it
+  TChainFile* edgeChain = nullptr;  // per line: the chosen surface elements along it
+  int32_t nodeRowCount = 0;     // point rows that are nodes
+  uint8_t surfaceKinds = 0;     // bit k: surface kind k (1 to 4) is in the model
+};
+// The chains are made anew with one entry per node and per line. With
+// choice 2 the prepared maps add the shown elements around selected nodes
+// and lines that no selected element brought in.
+void GetSurfacePointRows(TKorvDataBase& db, TFilterView& view, uint8_t choice, TChainFile& nodeSurfaces,
+                         TChainFile& edgeSurfaces, TSurfacePointRows& out);

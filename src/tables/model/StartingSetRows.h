@@ -51,32 +51,6 @@ void ListEdgeLoads(TKorvDataBase& db, TFilterView& view, uint8_t choice, int32_t
 // Whether a load of the case whose kind is in the set lies on a selected entity.
 bool HasSelectedLoadsOfCase(TKorvDataBase& db, int32_t loadCase, TLoadKinds kinds);
 
-// Surface elements (kinds 1 to 4) under each node and each line; entry 0
-// unused, an entity past the end has none.
-struct TSurfacePointMap {
-  std::vector<std::vector<int32_t>> Nodes, Lines;
-  void Clear() {
-    Nodes.clear();
-    Lines.clear();
-  }
-  bool NodeHas(int64_t node) const { return node >= 1 && node < int64_t(Nodes.size()) && !Nodes[size_t(node)].empty(); }
-  bool LineHas(int64_t line) const { return line >= 1 && line < int64_t(Lines.size()) && !Lines[size_t(line)].empty(); }
-};
-// The selection the surface result tables offer: some surface element is
-// selected, or a selected node or element edge (second flag table) has a
-// shown surface element around it. around gets the shown elements at every
-// node and line; it stays empty when nothing of the kinds is selected.
-bool SurfaceSelectionAround(TKorvDataBase& db, TFilterView& view, TSurfacePointMap& around);
-// The result points of the surface elements of the starting set: the nodes
-// with elements under them in chains, then one row per line with elements
-// (its mid-point number after the last node; lineRows: the line). With
-// choice 2 a selected node or edge line also brings in every shown element
-// around it (from SurfaceSelectionAround). surfaceKinds: bit k, kind k is
-// present in the model.
-void GetSurfacePointRows(TKorvDataBase& db, TFilterView& view, uint8_t choice, const TSurfacePointMap& around,
-                         TSwapLong& pointRows, TSwapLong& lineRows, int32_t& nodeRowCount, TSurfacePointMap& chains,
-                         uint8_t& surfaceKinds);
-
 // Every load kind the load lister knows: 1, 3 to 13, 15 to 34.
 constexpr TLoadKinds kEveryListedLoadKind =
     LoadKinds({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,

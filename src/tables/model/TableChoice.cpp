@@ -1,8 +1,10 @@
 #include "tables/model/TableChoice.h"
 
+#include "foundation/stores/FlagsObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -160,5 +162,10 @@ TSelectedCounts CountSelectedForTables(const TKorvDataBase& db) {
   c[skDomain] = db.Domains().CountSelectedOfKinds(0xFF);
   c[skNodalSupport] = db.Supports().CountSelectedOfKinds(kNodalSupportKinds);
   c[skLineSupport] = db.Supports().CountSelectedOfKinds(kLineSupportKinds);
+  // Read from the elements themselves, so that a support given since the
+  // last numbering counts.
+  for (int64_t i = 1; i <= surfaces.Count(); ++i)
+    if (surfaces.HasFlag(i, kFlagsSelected) && surfaces.HasFoundation(i)) ++c[skSupportedSurface];
+  c[skReference] = db.References().SelectedCount();
   return c;
 }

@@ -65,8 +65,7 @@ using TSelectedCounts = std::array<int64_t, skKindCount>;
 class TKorvDataBase;
 // The selected entities of the model by these kinds: line elements by kind,
 // surface elements as membranes, plates and shells, domains, nodal and line
-// support records. Surfaces carrying a support and references are not
-// counted.
+// support records, surface elements on an elastic support, references.
 TSelectedCounts CountSelectedForTables(const TKorvDataBase& db);
 
 // The model table of the most numerous selected kind; lastTableId when

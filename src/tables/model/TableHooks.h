@@ -2,6 +2,8 @@
 // the paste question, which the program installs; and the RTF export of a
 // table, which goes to the RTF document writer once that is built (until
 // then the hook is unset and the table window's RTF action stays disabled).
+// The result tables' display options dialog and the main window's page
+// change (after the browser removed the results) are reached the same way.
 // TablesHookRegister lists these calls, and those of the browser's tree
 // (ModelTreeHooks), for the start-up test.
 #pragma once
@@ -18,6 +20,18 @@ class TComponent;
 class TKorvDataBase;
 class TTmrDrawGrid;
 
+// What the result display options dialog shows and gives back: the
+// table's title, its components' result ids, which of them list extreme
+// rows and which are offered, and the list mode.
+struct TResultOptions {
+  std::string Title;
+  std::vector<int32_t> ResultIds;
+  std::vector<bool> MinMaxFlags;
+  std::vector<bool> ComponentFlags;
+  uint8_t ListMode = 0;
+  bool FirstOpening = false;
+};
+
 struct TTableHooks {
   // The program's input box (text: title "|" message; fields as the box
   // takes them, "r" caption and "0"/"1" for a radio button): the modal
@@ -31,6 +45,16 @@ struct TTableHooks {
   // caller, or none. Unset: the model tables of this layer.
   std::function<std::unique_ptr<TTmrDrawGrid>(int32_t tableId, TComponent* owner, TKorvDataBase* database)>
       CreateTableGrid;
+  // Shows the result display options dialog modally; on OK true, with the
+  // chosen MinMaxFlags and ListMode. Unset: no options to offer, accepted
+  // as they are.
+  std::function<bool(TResultOptions& options)> ResultOptions;
+  // The number of the main window's current result case in its result
+  // case list; 0 when it has none. Unset: 0.
+  std::function<int32_t()> CurrentResultCase;
+  // The main window's page change: the active page restarts its default
+  // task. Unset: nothing.
+  std::function<void()> PageChange;
 };
 
 TTableHooks& TableHooks();

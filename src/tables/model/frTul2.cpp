@@ -1,6 +1,7 @@
 #include "tables/model/frTul2.h"
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
@@ -333,33 +334,28 @@ void TfrmTulSzVTam::GetLineSupportResultRows(TSwapLong& rows, uint8_t& startingS
   if (TKorvDataBase* db = Model()) ::GetLineSupportResultRows(*db, ActiveFilterView(), startingSet, rows, total);
 }
 
-TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFE"); }
+TfrmTulSzFE::TfrmTulSzFE(TComponent* AOwner)
+    : TfrmTul2A(AOwner, 3137), nodeSurfaces_(std::make_unique<TChainFile>()), edgeSurfaces_(std::make_unique<TChainFile>()) {
+  SetName("frmTulSzFE");
+  nodeSurfaces_->CreateDefault();
+  edgeSurfaces_->CreateDefault();
+}
 TfrmTulSzFE::~TfrmTulSzFE() {
   if (frmTulSzFE == this) frmTulSzFE = nullptr;
 }
 bool TfrmTulSzFE::HasSelection() {
   TKorvDataBase* db = Model();
   if (!db) {
-    around_.Clear();
+    nodeSurfaces_->Clear();
+    edgeSurfaces_->Clear();
     return false;
   }
-  return SurfaceSelectionAround(*db, ActiveFilterView(), around_);
+  return PrepareSurfacePointMaps(*db, ActiveFilterView(), *nodeSurfaces_, *edgeSurfaces_);
 }
-
-void TfrmTulSzFE::GetSurfacePointRows(TSwapLong& pointRows, TSwapLong& lineRows, std::string& note,
-                                      int32_t& nodeRowCount, TSurfacePointMap& chains, uint8_t& startingSet,
-                                      uint8_t& surfaceKinds) {
+void TfrmTulSzFE::GetSurfacePointRows(TKorvDataBase& db, TSurfacePointRows& rows, uint8_t& startingSet) {
   EnableChoices();
   startingSet = GetChoice();
-  pointRows.Clear();
-  lineRows.Clear();
-  chains.Clear();
-  nodeRowCount = 0;
-  surfaceKinds = 0;
-  if (TKorvDataBase* db = Model())
-    ::GetSurfacePointRows(*db, ActiveFilterView(), startingSet, around_, pointRows, lineRows, nodeRowCount, chains,
-                          surfaceKinds);
-  note.clear();
+  ::GetSurfacePointRows(db, ActiveFilterView(), startingSet, *nodeSurfaces_, *edgeSurfaces_, rows);
 }
 
 TfrmTulSzFTam::TfrmTulSzFTam(TComponent* AOwner) : TfrmTul2A(AOwner, 3137) { SetName("frmTulSzFTam"); }

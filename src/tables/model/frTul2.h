@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 
 #include "loads/data/LoadRecords.h"
 #include "tables/model/StartingSetChoice.h"
 #include "tables/model/StartingSetRows.h"
 #include "ui/controls/frPara.h"
 
+class TChainFile;
 class TGroupBox;
 class TKorvDataBase;
 class TLabel;
@@ -125,13 +127,15 @@ class TfrmTulSzFE : public TfrmTul2A {
  public:
   explicit TfrmTulSzFE(TComponent* AOwner);
   ~TfrmTulSzFE() override;
-  // Also gathers the shown elements around the selection for the row list.
+  // Also prepares the surface elements around each node and line that a
+  // selected node or line brings in.
   bool HasSelection() override;
-  void GetSurfacePointRows(TSwapLong& pointRows, TSwapLong& lineRows, std::string& note, int32_t& nodeRowCount,
-                           TSurfacePointMap& chains, uint8_t& startingSet, uint8_t& surfaceKinds);
+  // The rows of a surface result table of db by the dialog's choice, which
+  // it stores in startingSet.
+  void GetSurfacePointRows(TKorvDataBase& db, TSurfacePointRows& rows, uint8_t& startingSet);
 
  private:
-  TSurfacePointMap around_;
+  std::unique_ptr<TChainFile> nodeSurfaces_, edgeSurfaces_;
 };
 
 // Surface supports; no table opens it.

@@ -4,16 +4,23 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/SajatCombo.h"
 #include "platform/vcl/TreeView.h"
+#include "results/texts/TextContext.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/KVEGrid.h"
 #include "tables/model/KorvGrid.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/TableChoice.h"
+#include "tables/model/TableHooks.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frTulSz.h"
@@ -28,6 +35,13 @@ constexpr int32_t kTreeWidth = 200;
 constexpr int32_t kDefaultHelp = 108;
 
 bool IsLeaf(const TTreeNode* n) { return n && n->StateIndex() >= 0 && !n->HasChildren(); }
+
+// Result tables that open without the display options.
+bool TableWithoutResultOptions(int32_t id) {
+  for (const int32_t k : {2031, 2032, 2036, 2037, 2117, 2120, 2121, 2122})
+    if (id == k) return true;
+  return false;
+}
 
 TfrmTbl* gBrowser = nullptr;
 
@@ -130,6 +144,36 @@ void TfrmTbl::ShowForSelection() {
   Open();
 }
 
+void TfrmTbl::ShowForResult(int32_t component) {
+  TKorvDataBase* db = Model();
+  if (!db) return;
+  TResultTableQuery q;
+  q.Component = component;
+  const TDBVonalObj& lines = db->Lines();
+  q.Selected.Trusses = lines.CountSelectedOfKinds(1u << lkTruss);
+  q.Selected.Beams = lines.CountSelectedOfKinds(1u << lkBeam);
+  q.Selected.Ribs = lines.CountSelectedOfKinds(1u << lkRib);
+  TFilterView& view = ActiveFilterView();
+  view.UpdatePartFlags();
+  for (int64_t i = 1; i <= lines.Count(); ++i) {
+    if (!view.LineShown(i)) continue;
+    const uint8_t kind = lines.GetKind(i);
+    if (kind == lkTruss) ++q.Shown.Trusses;
+    else if (kind == lkBeam) ++q.Shown.Beams;
+    else if (kind == lkRib) ++q.Shown.Ribs;
+  }
+  const TTextContext* context = TextContext();
+  q.LinearStatic = !context || context->ViewState().AnalysisKind <= 1;
+  q.DesignCode = db->GetDesignCode();
+  q.CodeFlag30 = db->DesignCode().GetFlags().Has(30);
+  const auto& current = TableHooks().CurrentResultCase;
+  LastCaseIndex = current ? std::max(0, current()) : 0;
+  const TTableChoice choice = ChooseResultTable(q, LastTableId);
+  LastTableId = choice.TableId;
+  if (choice.CaseZero) LastCaseIndex = 0;
+  Open();
+}
+
 TModalResult TfrmTbl::Open() { return Model() ? ShowModal() : mrCancel; }
 
 // ---- Opening and closing -----------------------------------------------------------------------
@@ -137,6 +181,7 @@ TModalResult TfrmTbl::Open() { return Model() ? ShowModal() : mrCancel; }
 void TfrmTbl::BrowserShow() {
   TKorvDataBase* db = Model();
   if (!db) return;
+  refused_ = false;
   // The filter of the whole model, and the property filter dialog prepared.
   if (!db->ElementFilter()) EnsureModelFilter(*db).SelectAll();
   TKorvFilter& filter = EnsureModelFilter(*db);
@@ -175,6 +220,13 @@ void TfrmTbl::BrowserShow() {
     node->MakeVisible();
     tvTablak->SetSelected(node);
     ShowNode(node);
+    // Refused result options leave nothing to show: the browser closes. A
+    // table that cannot be made yet shows its title and stays.
+    if (!node->Data && refused_) {
+      PostMessage(Handle(), WM_CLOSE, 0, 0);
+      openedForTable_ = false;
+      return;
+    }
   } else if (Grid) {
     Grid->SetVisible(false);
   }
@@ -185,7 +237,10 @@ void TfrmTbl::BrowserShow() {
   }
   SetActions();
   openedForTable_ = false;
-  if (TModellViewDesktop* d = Desk()) d->BeginViewUpdate();
+  if (TModellViewDesktop* d = Desk()) {
+    d->BeginViewUpdate();
+    viewsSuspended_ = true;
+  }
 }
 
 void TfrmTbl::BrowserExit() {
@@ -201,7 +256,8 @@ void TfrmTbl::BrowserCloseQuery(bool& canClose) {
 
 void TfrmTbl::BrowserClose() {
   TModellViewDesktop* d = Desk();
-  if (d) d->EndViewUpdate();
+  if (d && viewsSuspended_) d->EndViewUpdate();
+  viewsSuspended_ = false;
   if (Grid) Changed = Changed || Grid->Modified;
   ReleaseGrids();
   if (undoOpen_ && d) {
@@ -226,6 +282,12 @@ void TfrmTbl::BrowserClose() {
   }
   ownsFilterDialog_ = false;
   tvTablak->Items()->Clear();
+  // The results went while the browser was open: the active page restarts
+  // its default task once the pending messages are through.
+  if (resultsRemoved_) {
+    Application->ProcessMessages();
+    if (const auto& pageChange = TableHooks().PageChange) pageChange();
+  }
   if (d) d->InvalidateAllViews({0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38});
 }
 
@@ -264,11 +326,29 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
         SelectNodeOfGrid();
       }
     }
-  } else if (HideGrid()) {
+  } else {
+    TTmrDrawGrid* previous = Grid;
+    TTreeNode* selected = tvTablak->Selected();
+    if (!HideGrid()) return;
     SetTitle(title);
     laFilter->SetCaption("");
-    if (TTmrDrawGrid* g = CreateNodeGrid(node)) {
+    TTmrDrawGrid* g = CreateNodeGrid(node);
+    if (g) {
       switching_ = true;
+      auto* results = dynamic_cast<TKVEGrid*>(g);
+      if (results && InResults(node) && !TableWithoutResultOptions(node->StateIndex()) &&
+          !EditResultOptions(*results, true)) {
+        refused_ = true;
+        if (!RestoreAfterRefusal(node, g, previous, selected)) {
+          switching_ = false;
+          Grid = DefaultGrid;
+          UpdateSelectionLabel();
+          return;
+        }
+        if (!g) return;  // the node selected before was shown again
+      }
+    }
+    if (g) {
       BindGrid(g);
       SetTableKind(g->TablaJelleg);
       g->SetVisible(true);
@@ -288,6 +368,43 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
   SetActions();
 }
 
+bool TfrmTbl::InResults(const TTreeNode* node) const {
+  for (const TTreeNode* n = node; n; n = n->Parent())
+    if (n == builder_->ResultsRoot) return true;
+  return false;
+}
+
+bool TfrmTbl::RestoreAfterRefusal(TTreeNode* node, TTmrDrawGrid*& grid, TTmrDrawGrid* previous,
+                                  TTreeNode* selected) {
+  node->Data = nullptr;
+  delete grid;
+  grid = nullptr;
+  if (selected && selected != node && selected->Data) {
+    switching_ = false;
+    ShowNode(selected);
+    return true;
+  }
+  if (!previous || previous == DefaultGrid || IndexOfGrid(previous) < 0) return false;
+  std::string title;
+  if (auto* k = dynamic_cast<TKorvGrid*>(previous)) title = k->Title;
+  if (title.empty()) return false;
+  SetTitle(title);
+  grid = previous;
+  return true;
+}
+
+bool TfrmTbl::EditResultOptions(TKVEGrid& grid, bool firstOpening) {
+  if (grid.TablaJelleg == tjRezgKieg) return true;
+  grid.GetSurfaceKinds();
+  const auto& dialog = TableHooks().ResultOptions;
+  if (!dialog) return true;
+  TResultOptions options{grid.Title, grid.ComponentIds, grid.MinMaxFlags, grid.ComponentFlags, grid.ListMode,
+                         firstOpening};
+  if (!dialog(options)) return false;
+  grid.SetMinMaxOptions(options.ListMode, options.MinMaxFlags);
+  return true;
+}
+
 TTmrDrawGrid* TfrmTbl::CreateNodeGrid(TTreeNode* node) {
   const int32_t id = node->StateIndex();
   std::unique_ptr<TTmrDrawGrid> grid;
@@ -298,6 +415,9 @@ TTmrDrawGrid* TfrmTbl::CreateNodeGrid(TTreeNode* node) {
     std::string title;
     builder_->GetNodeText(id, 0, true, title);
     k->Title = title;
+    // A node under a result table stands for one case of the main window's
+    // result case list.
+    if (node->OverlayIndex > 0) k->SetResultCase(builder_->GetResultCase(node->OverlayIndex));
   }
   node->Data = grid.get();
   return grid.release();

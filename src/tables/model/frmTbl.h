@@ -10,6 +10,7 @@
 #include "model/core/KorvDataBase.h"
 #include "tables/model/frmTabla.h"
 
+class TKVEGrid;
 class TModelTreeBuilder;
 class TModellViewDesktop;
 class TTreeNode;
@@ -33,6 +34,9 @@ class TfrmTbl : public TfrmTabla {
   // Opens the browser on the table of what is selected (the remembered one
   // when nothing of a table's kind is).
   void ShowForSelection();
+  // Opens the browser on the table of the result the active view shows
+  // (component), with the main window's current result case.
+  void ShowForResult(int32_t component);
   // Opens the browser on the remembered table.
   TModalResult Open();
 
@@ -43,6 +47,11 @@ class TfrmTbl : public TfrmTabla {
   void ReleaseGrids();
   int32_t IndexOfGrid(const TTmrDrawGrid* grid) const;
   void ModelChanged(TDBChangeSet& changes);
+  // The result display options of a result table (none for eigenvalue
+  // tables); true when they were accepted, and then given to the table.
+  bool EditResultOptions(TKVEGrid& grid, bool firstOpening);
+  // The result options of the last new result table were refused.
+  bool OptionsRefused() const { return refused_; }
   // The tree's clicks and keys.
   void TreeMouseDown(int x, int y);
   void TreeKeyDown(WORD& key);
@@ -72,6 +81,11 @@ class TfrmTbl : public TfrmTabla {
   void FreeNodeGrid(TTreeNode* node);
   void SelectNodeOfGrid();
   void BrowserExit();
+  bool InResults(const TTreeNode* node) const;
+  // Drops the new grid of node whose options were refused and shows the
+  // table shown before (previous: the grid shown then, selected: the node
+  // selected then); false when no table is shown again.
+  bool RestoreAfterRefusal(TTreeNode* node, TTmrDrawGrid*& grid, TTmrDrawGrid* previous, TTreeNode* selected);
 
   std::unique_ptr<TModelTreeBuilder> builder_;
   bool openedForTable_ = false;
@@ -79,6 +93,8 @@ class TfrmTbl : public TfrmTabla {
   bool switching_ = false;
   bool resultsRemoved_ = false;
   bool ownsFilterDialog_ = false;
+  bool refused_ = false;
+  bool viewsSuspended_ = false;
   TKorvDataBase::TChangeNotifyEvent previousChange_;
 };
 

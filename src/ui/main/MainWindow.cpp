@@ -1391,7 +1391,13 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   } else if (name == "acGravitacio") {
     ShowGravityDialog();
   } else if (name == "acTablak") {
-    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowForSelection(); });
+    if (c.Can(kLevelTool) && c.NotBusy)
+      BusyBracket(true, [this] {
+        // A result page opens the table of the shown result.
+        const TViewPanel* view = Desktop->ActiveView();
+        if (IsResultPage() && view) TableBrowser(this)->ShowForResult(view->Component);
+        else TableBrowser(this)->ShowForSelection();
+      });
     UpdateAllActions();
   } else if (name == "acTehereset") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) BusyBracket(true, [this] { ShowLoadCaseDialog(); });

@@ -21,6 +21,7 @@
 #include "ui/main/ResultPageControls.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frmUnits.h"
+#include "ui/controls/StructCombo.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/tasks/TaskHooks.h"
@@ -44,6 +45,12 @@ void BindModelTreeHooks(TForm* owner) {
   h.ResultCaseCount = [controls](int32_t list) {
     const TResultPageControls* c = controls();
     return c ? c->ScratchCaseLists.OfPage(list).Count() : 0;
+  };
+  // The case combo of the page in use names its entry of the case list.
+  TableHooks().CurrentResultCase = [controls] {
+    const TResultPageControls* c = controls();
+    const TStructCombo* cases = c ? c->Page().Cases : nullptr;
+    return cases ? std::max(0, cases->ObjectIndex()) : 0;
   };
   h.ResultCase = [controls](int32_t list, int32_t n) {
     TResultCaseEntry e;
@@ -110,6 +117,10 @@ void BindTaskHooks(TForm* owner) {
     return result.ModalResult;
   };
   BindModelTreeHooks(owner);
+  // The browser removed the results: the active page restarts its task.
+  TableHooks().PageChange = [owner] {
+    if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
+  };
   h.ShowTable = [owner](int32_t tableId) { TableBrowser(owner)->ShowTable(tableId); };
   // The starting-set dialogs are made by the table browser that shows them:
   // made here, any one of them kept a Shift-click in the view from selecting
@@ -137,5 +148,7 @@ void UnbindTaskHooks() {
   RefreshPerspectiveWindowProc = nullptr;
   UnbindFilterHooks();
   TableHooks().InputFields = nullptr;
+  TableHooks().PageChange = nullptr;
+  TableHooks().CurrentResultCase = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

@@ -12,6 +12,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/TextMarks.h"
 #include "platform/types/GraphicsTypes.h"
@@ -19,7 +20,9 @@
 #include "platform/vcl/Form.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/KVEGrid.h"
+#include "tables/model/StartingSetChoice.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/frTul2.h"
 #include "tables/model/tests/FilterFixture.h"
 #include "ui/controls/KvCells.h"
 
@@ -49,6 +52,7 @@ class TResultProbeGrid : public TKVEGrid {
   }
   void RefreshRows() override { ++rebuilds; }
   void FillCaseRows() override { fills.push_back("case"); }
+  void SelectionBuilt() override { fills.push_back("selection"); }
   void FillEnvelopeRows(bool envelope) override { fills.push_back(envelope ? "envelope" : "critical"); }
   void GetCaseCellText(int32_t, int32_t, std::string& t) override { t = "case"; }
   void GetEnvelopeCellText(int32_t, int32_t, std::string& t) override { t = "envelope"; }
@@ -427,6 +431,63 @@ TEST_F(KVEGridTest, BroughtUpToDateOnlyWhenMarkedOrTheStartingSetChanged) {
   MarkLayoutDirty(43);
   bare->LoadRows();
   EXPECT_EQ(bare->rebuilds, 0);
+}
+
+TEST(KVEFGridTest, SurfaceResultRowsAreThePointsOfTheElements) {
+  EnsureApplication();
+  ClearLayoutRefreshSet();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> kinds;  // of the grid's two quadrilaterals
+    bool dialog;                 // the surface starting-set dialog exists
+    std::vector<int32_t> points, lines;
+    int32_t nodeRows;
+  };
+  // A 3 x 2 grid of nodes (1-3 at y 0, 4-6 at y 1): lines 1 (1-2), 2 (1-4),
+  // 3 (2-3), 4 (2-5), 5 (3-6), 6 (4-5), 7 (5-6); quadrilateral 1 on
+  // 1 2 5 4, 2 on 2 3 6 5. Line i's mid-point is 20 + i, listed as 26 + i.
+  const Case cases[] = {
+      {"plate and shell", {ekPlate, ekShell}, true, {1, 2, 3, 4, 5, 6, 27, 28, 29, 30, 31, 32, 33}, {1, 2, 3, 4, 5, 6, 7}, 6},
+      {"without the dialog", {ekPlaneStress, ekPlaneStrain}, false, {1, 2, 3, 4, 5, 6, 27, 28, 29, 30, 31, 32, 33},
+       {1, 2, 3, 4, 5, 6, 7}, 6},
+      {"one membrane", {ekPlaneStress, ekPlain}, true, {1, 2, 4, 5, 27, 28, 30, 32}, {1, 2, 4, 6}, 4},
+      {"plain elements only", {ekPlain, ekPlain}, true, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    TForm form{nullptr};
+    if (c.dialog) CreateStartingSetDialogs(&form);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 2, false);
+    for (int64_t i = 1; i <= 7; ++i) db.Lines().PutFpAttrId(i, int32_t(20 + i));
+    for (int64_t i = 1; i <= 2; ++i) db.Surfaces().SurfaceRef(i).Kind = c.kinds[size_t(i - 1)];
+    TResultProbeGrid g(nullptr, &db);
+    g.PropertyFilterActive = true;
+    g.RowSetText = "old";
+    // Built twice: the second build replaces the first, chains and all.
+    for (int pass = 0; pass < 2; ++pass) {
+      g.fills.clear();
+      g.BuildSurfaceResultRows();
+    }
+    EXPECT_EQ(Rows(*g.RowStore), c.points) << c.name;
+    ASSERT_NE(g.NodeRows, nullptr);
+    EXPECT_EQ(Rows(*g.NodeRows), c.lines) << c.name;
+    EXPECT_EQ(g.SurfaceCount, c.nodeRows) << c.name;
+    ASSERT_NE(g.NodeSurfaces, nullptr);
+    ASSERT_NE(g.LineSurfaces, nullptr);
+    EXPECT_EQ(g.NodeSurfaces->Count(), 6) << c.name;
+    EXPECT_EQ(g.LineSurfaces->Count(), 7) << c.name;
+    EXPECT_EQ(g.StartMode, ssWhole) << c.name;
+    EXPECT_FALSE(g.PropertyFilterActive) << c.name;
+    EXPECT_EQ(g.RowSetText, "") << c.name;
+    // The selection hook runs before the results are filled, and they are
+    // filled even when no point is listed.
+    EXPECT_EQ(g.fills, (std::vector<std::string>{"selection", "case"})) << c.name;
+    if (c.nodeRows == 6) {
+      EXPECT_EQ(g.NodeSurfaces->ChainValues(5), (std::vector<int32_t>{1, 2})) << c.name;
+      EXPECT_EQ(g.LineSurfaces->ChainValues(4), (std::vector<int32_t>{1, 2})) << c.name;
+    }
+  }
 }
 
 TEST(KVEFGridTest, SurfaceKindsOfTheModel) {

@@ -17,6 +17,9 @@
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "results/texts/ListItemTexts.h"
 #include "tables/model/ColumnLayout.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/KorvGrid.h"
@@ -289,6 +292,36 @@ TEST_F(KorvGridTest, AnotherStartingSetRebuildsTheRows) {
   grid->SavedStartMode = ssSelected;
   grid->LoadRows();
   EXPECT_EQ(grid->rebuilds, 1);
+}
+
+TEST_F(KorvGridTest, AResultCaseRecordSetsKindModeAndCase) {
+  // Nonlinear entries 1 to 3 of one increment each, starting at results
+  // 1, 2 and 3, over a model of one node.
+  ASSERT_NE(db.ResultSets(), nullptr);
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  const TEredmenyIndexRec entries[3] = {{1, 1}, {2, 1}, {3, 1}};
+  db.ResultFile()->WriteBlock(rblk::kResultIndexII, entries, sizeof entries);
+  db.ResultSets()->StatikaII->Open(*db.ResultFile());
+  struct Case {
+    TResultCaseEntry record;
+    uint8_t kind, mode;
+    int32_t caseId;
+  };
+  const Case cases[] = {
+      {{1, 0, 4, 9, 9}, 1, 0, 4},   // linear: the case itself
+      {{1, 3, 2, 0, 0}, 1, 3, 2},   // an envelope kind
+      {{0, 0, 7, 1, 1}, 0, 0, 7},
+      {{2, 0, 8, 3, 1}, 2, 0, 3},   // entry 3, its first increment
+      {{2, 0, 8, 9, 1}, 2, 0, 0},   // an entry the set does not have
+      {{6, 2, 8, 1, 1}, 6, 2, 11},  // an unknown kind keeps the case
+  };
+  for (const Case& c : cases) {
+    grid->CaseId = 11;
+    grid->SetResultCase(c.record);
+    EXPECT_EQ(grid->AnalysisKind, c.kind) << int(c.record.AnalysisKind);
+    EXPECT_EQ(grid->CaseMode, c.mode) << int(c.record.AnalysisKind);
+    EXPECT_EQ(grid->CaseId, c.caseId) << int(c.record.AnalysisKind) << " " << c.record.Entry;
+  }
 }
 
 TEST(TableTextsTest, TheTitleKeepsOneNote) {

@@ -20,7 +20,13 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "results/texts/TextContext.h"
 #include "tables/model/CsptGrid.h"
+#include "tables/model/KVEGrid.h"
+#include "tables/model/ModelTableFactory.h"
+#include "tables/model/TableHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/frmTbl.h"
 #include "ui/views/DesktopUndo.h"
@@ -272,6 +278,162 @@ TEST_F(TableBrowserTest, TheSelectionChoosesTheTable) {
     responder.OnShowModal = [](TForm&) { return mrCancel; };
     browser->ShowForSelection();
     EXPECT_EQ(browser->LastTableId, c.table) << c.lines.size();
+  }
+}
+
+// A result table of two components, made by the program's factory in
+// place of the nodal displacement table.
+class TProbeResultGrid : public TKVEGrid {
+ public:
+  TProbeResultGrid(TComponent* owner, TKorvDataBase* db) : TKVEGrid(owner, db) { SetComponents({1, 2}); }
+};
+
+class TableBrowserResultsTest : public TableBrowserTest {
+ protected:
+  void SetUp() override {
+    TableBrowserTest::SetUp();
+    // Static results of one linear case: the tree has its results category.
+    TKorvDataBase& db = Db();
+    db.ClearChanges(TDBChangeSet::Range(ckAllResults, ckMaterialResults));
+    const TEredmenyIndexRec one{1, 1};
+    db.ResultFile()->WriteBlock(rblk::kResultIndex, &one, sizeof one);
+    db.ResultSets()->StatikaI->Open(*db.ResultFile());
+    browser->Builder().ViewState = [] {
+      TTextViewState s;
+      s.AnalysisKind = 1;
+      return s;
+    };
+    TableHooks().CreateTableGrid = [](int32_t id, TComponent* owner,
+                                      TKorvDataBase* database) -> std::unique_ptr<TTmrDrawGrid> {
+      if (id == 2000) return std::make_unique<TProbeResultGrid>(owner, database);
+      return CreateModelTableGrid(id, owner, database);
+    };
+    TableHooks().ResultOptions = [this](TResultOptions& o) {
+      offered.push_back(o);
+      if (answers.empty()) return false;
+      const bool ok = answers.front();
+      answers.erase(answers.begin());
+      o.MinMaxFlags = {true, false};
+      o.ListMode = 1;
+      return ok;
+    };
+    TableHooks().PageChange = [this] { ++pageChanges; };
+  }
+  void TearDown() override {
+    TableHooks().CreateTableGrid = nullptr;
+    TableHooks().ResultOptions = nullptr;
+    TableHooks().PageChange = nullptr;
+    ClearMinMaxMemory();
+    TableBrowserTest::TearDown();
+  }
+  std::vector<TResultOptions> offered;
+  std::vector<bool> answers;
+  int pageChanges = 0;
+};
+
+TEST_F(TableBrowserResultsTest, RefusedOptionsAtTheOpeningCloseTheBrowser) {
+  const int32_t undo = UndoPosition();
+  answers = {false};
+  bool grid = true;
+  int rounds = 0;
+  responder.OnShowModal = [&](TForm&) {
+    ++rounds;
+    grid = browser->Builder().FindNode(2000)->Data != nullptr;
+    // The close the opening posted.
+    Application->ProcessMessages();
+    return mrOk;
+  };
+  EXPECT_EQ(browser->Open(), mrCancel);
+  EXPECT_EQ(rounds, 1);
+  EXPECT_FALSE(grid);
+  EXPECT_TRUE(browser->OptionsRefused());
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_TRUE(offered[0].FirstOpening);
+  EXPECT_EQ(offered[0].ResultIds, (std::vector<int32_t>{1, 2}));
+  EXPECT_FALSE(offered[0].Title.empty());
+  EXPECT_EQ(UndoPosition(), undo);
+}
+
+TEST_F(TableBrowserResultsTest, AcceptedOptionsGoToTheTable) {
+  struct Case {
+    const char* name;
+    bool hook;  // the options dialog is there
+    std::vector<bool> flags;
+    uint8_t listMode;
+  };
+  const Case cases[] = {{"accepted", true, {true, false}, 1}, {"no dialog yet", false, {false, false}, 2}};
+  for (const Case& c : cases) {
+    // Nothing remembered from another table of the same ids.
+    ClearMinMaxMemory();
+    answers = {true};
+    offered.clear();
+    if (!c.hook) TableHooks().ResultOptions = nullptr;
+    TProbeResultGrid* shown = nullptr;
+    std::vector<bool> flags;
+    uint8_t listMode = 0;
+    responder.OnShowModal = [&](TForm&) {
+      Application->ProcessMessages();
+      shown = dynamic_cast<TProbeResultGrid*>(browser->Grid);
+      if (shown) {
+        flags = shown->MinMaxFlags;
+        listMode = shown->ListMode;
+      }
+      return mrCancel;
+    };
+    browser->LastTableId = -2;
+    browser->Open();
+    ASSERT_NE(shown, nullptr) << c.name;
+    EXPECT_EQ(flags, c.flags) << c.name;
+    EXPECT_EQ(listMode, c.listMode) << c.name;
+    EXPECT_EQ(offered.size(), c.hook ? 1u : 0u) << c.name;
+  }
+}
+
+TEST_F(TableBrowserResultsTest, RefusedOptionsLaterKeepTheTableShownBefore) {
+  OpenNodes(
+      [&] {
+        TTmrDrawGrid* nodes = browser->Grid;
+        ASSERT_NE(dynamic_cast<TCsptGrid*>(nodes), nullptr);
+        answers = {false};
+        TTreeNode* results = browser->Builder().FindNode(2000);
+        browser->ShowNode(results);
+        EXPECT_EQ(results->Data, nullptr);
+        EXPECT_EQ(browser->Grid, nodes);
+        EXPECT_TRUE(nodes->Visible());
+        // Accepted the second time: the result table is shown.
+        answers = {true};
+        browser->ShowNode(results);
+        EXPECT_NE(dynamic_cast<TProbeResultGrid*>(browser->Grid), nullptr);
+        EXPECT_EQ(offered.size(), 2u);
+      },
+      {mrCancel});
+}
+
+TEST_F(TableBrowserResultsTest, RemovedResultsRestartThePageAfterClosing) {
+  struct Case {
+    bool removed;
+    int pageChanges;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    pageChanges = 0;
+    answers = {true};
+    bool freed = false;
+    responder.OnShowModal = [&](TForm&) {
+      Application->ProcessMessages();
+      if (c.removed) {
+        // The result table on show goes with its category; the window
+        // falls back to its own grid.
+        TDBChangeSet changes{ckLinearResults};
+        browser->ModelChanged(changes);
+        freed = browser->Grid == browser->DefaultGrid;
+        EXPECT_EQ(pageChanges, 0);
+      }
+      return mrCancel;
+    };
+    browser->LastTableId = -2;
+    browser->Open();
+    EXPECT_EQ(freed, c.removed);
+    EXPECT_EQ(pageChanges, c.pageChanges);
   }
 }
 

@@ -4,6 +4,12 @@
 
 #include <vector>
 
+#include "foundation/stores/FlagsObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
+
 namespace {
 
 constexpr int32_t kLast = 45;
@@ -133,4 +139,31 @@ TEST(TableChoice, TheMostNumerousSelectedKindChoosesTheTable) {
     for (auto [kind, n] : c.selected) counts[kind] = n;
     EXPECT_EQ(ChooseSelectionTable(counts, kLast), c.table) << c.what;
   }
+}
+
+TEST(TableChoice, SupportedSurfacesAndReferencesAreCounted) {
+  TKorvDataBase db;
+  db.Create();
+  for (double x : {0.0, 1.0, 2.0}) db.Nodes().AddNode({x, x * x, 0}, 0, false, 0);
+  // A plate on an elastic support, a plate without, and a plain element
+  // whose support values count for nothing; all selected.
+  fixture::AddSurface(db, {1, 2, 3}, {}, ekPlate);
+  fixture::AddSurface(db, {1, 2, 3}, {}, ekPlate);
+  fixture::AddSurface(db, {1, 2, 3}, {}, ekPlain);
+  db.Surfaces().SurfaceRef(1).Foundation[2] = 1e4f;
+  db.Surfaces().SurfaceRef(3).Foundation[0] = 1e4f;
+  for (int64_t i = 1; i <= 3; ++i) db.Surfaces().Flags().SetFlagState(i, kFlagsSelected, true);
+  // Three references, two of them selected.
+  TReferenceRec ref{};
+  for (int k = 0; k < 3; ++k) db.References().AddReference(ref);
+  db.References().SetFlag(1, kFlagsSelected, true);
+  db.References().SetFlag(3, kFlagsSelected, true);
+  const TSelectedCounts counts = CountSelectedForTables(db);
+  EXPECT_EQ(counts[skSupportedSurface], 1);
+  EXPECT_EQ(counts[skReference], 2);
+  EXPECT_EQ(counts[skSurface2], 2);
+  // With the plates deselected the references are the most numerous.
+  db.Surfaces().Flags().SetFlagState(2, kFlagsSelected, false);
+  db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, false);
+  EXPECT_EQ(ChooseSelectionTable(CountSelectedForTables(db), 2), 3);
 }

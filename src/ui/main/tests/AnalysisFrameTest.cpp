@@ -12,7 +12,10 @@
 #include "analysis/CalcWindow.h"
 #include "model/AutoSaveTimer.h"
 #include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "platform/vcl/TreeView.h"
 #include "results/store/ResultSets.h"
+#include "tables/model/frmTbl.h"
 #include "ui/main/ResultPages.h"
 #include "ui/main/tests/ResultComboProbe.h"
 #include "ui/main/tests/SlabFrameWindow.h"
@@ -106,4 +109,43 @@ TEST_F(AnalysisFrame, ARaisingViewUpdateStillRebindsTheViewsAndResumesTheAutosav
   EXPECT_FALSE(window_->AutoSave().Suspended());
   ASSERT_NE(Db().ResultSets(), nullptr);
   EXPECT_EQ(Db().ResultSets()->StatikaI->EntryCount(), 4);
+}
+
+TEST_F(AnalysisFrame, TheTableActionOnAResultPageOpensTheTableOfTheShownResult) {
+  Run("acStatikaI");
+  ASSERT_GE(window_->ActivePageIndex(), kFirstResultPage);
+  // Bar forces shown, nothing selected: the shown line elements are beams
+  // only, so the beam force table of the linear results opens, on the case
+  // the page's combo shows.
+  window_->Desktop->ActiveView()->SetComponent(9);
+  Db().SelectAll(false);
+  auto* cases = dynamic_cast<TControl*>(window_->FindComponent("cmbStatEset"));
+  ASSERT_NE(cases, nullptr);
+  const int32_t shownCase = ResultComboObject(cases);
+  TTestResponder responder;
+  int32_t table = 0, caseIndex = -1, opened = 0;
+  std::string title;
+  bool hasGrid = true;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* b = dynamic_cast<TfrmTbl*>(&f);
+    if (!b) return int(mrCancel);
+    ++opened;
+    Application->ProcessMessages();
+    table = b->LastTableId;
+    caseIndex = b->LastCaseIndex;
+    TTreeNode* n = b->tvTablak->Selected();
+    hasGrid = n && n->Data != nullptr;
+    title = b->Title();
+    return int(mrCancel);
+  };
+  window_->UpdateAllActions();
+  window_->Action("acTablak")->Execute();
+  Application->ProcessMessages();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(table, 2003);
+  EXPECT_EQ(caseIndex, shownCase);
+  // The result tables are not made yet: the node's title, no table, and the
+  // browser stays open.
+  EXPECT_FALSE(hasGrid);
+  EXPECT_FALSE(title.empty());
 }
