@@ -12,8 +12,10 @@ THookRegister TablesHookRegister() {
   const TModelTreeHooks& tree = ModelTreeHooks();
   return {
       InstalledHook("TableHooks.InputFields", h.InputFields),
+      InstalledHook("TableHooks.AskYesNoCancel", h.AskYesNoCancel),
       WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
       WaitingHook("TableHooks.CreateTableGrid", h.CreateTableGrid, "the table factory"),
+      WaitingHook("TableHooks.StressPointWindow", h.StressPointWindow, "the stress point window"),
       InstalledHook("ModelTreeHooks.ResultPageKind", tree.ResultPageKind),
       InstalledHook("ModelTreeHooks.ResultCaseCount", tree.ResultCaseCount),
       InstalledHook("ModelTreeHooks.ResultCase", tree.ResultCase),

@@ -17,6 +17,7 @@
 class TComponent;
 class TKorvDataBase;
 class TTmrDrawGrid;
+struct TSzelvenyRec;
 
 struct TTableHooks {
   // The program's input box (text: title "|" message; fields as the box
@@ -31,6 +32,14 @@ struct TTableHooks {
   // caller, or none. Unset: the model tables of this layer.
   std::function<std::unique_ptr<TTmrDrawGrid>(int32_t tableId, TComponent* owner, TKorvDataBase* database)>
       CreateTableGrid;
+  // The stress point window over a copy of a section's record, shown
+  // modally with the title: true when closed with OK and the record changed.
+  // Unset: the stress point column edits nothing.
+  std::function<bool(TSzelvenyRec& rec, const std::string& title)> StressPointWindow;
+  // The program's yes/no/cancel question (title "|" question): the modal
+  // result of the button (yes 6, no 7, cancel 2). Unset: cancelled, so that
+  // nothing is lost.
+  std::function<int32_t(const std::string& text)> AskYesNoCancel;
 };
 
 TTableHooks& TableHooks();

@@ -291,8 +291,12 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
 TTmrDrawGrid* TfrmTbl::CreateNodeGrid(TTreeNode* node) {
   const int32_t id = node->StateIndex();
   std::unique_ptr<TTmrDrawGrid> grid;
-  // Section library tables (101-1999) come with their own tables later.
-  if (id >= 2000 || id <= 100) grid = CreateBrowserTableGrid(id, nullptr, Model());
+  if (id >= 2000 || id <= 100) {
+    grid = CreateBrowserTableGrid(id, nullptr, Model());
+  } else {
+    for (const TLibraryTableEntry& e : builder_->LibraryTables())
+      if (e.Id == id) grid = CreateSectionLibraryGrid(id, e.FileName, e.TableName, nullptr, Model());
+  }
   if (!grid) return nullptr;
   if (auto* k = dynamic_cast<TKorvGrid*>(grid.get())) {
     std::string title;
