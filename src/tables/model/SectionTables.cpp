@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
@@ -685,7 +686,11 @@ void TDBSzelvenyGrid::SetupColumns() {
   LayoutNo = 70;
   TKorvGrid::SetupColumns();
   SetTablaTipus(ttBovitheto);
-  if (!OpenCopy()) {
+  if (!opened_) {
+    opened_ = true;
+    OpenCopy();
+  }
+  if (!library_) {
     SetColumnCount(0);
     return;
   }
@@ -706,16 +711,27 @@ bool TDBSzelvenyGrid::SaveLibrary() {
   if (damaged_ &&
       !AskYesNo(ProgramText(kSecTextLibraryTitle) + "|" + Format(ProgramText(kSecTextSaveDamaged), fileName_), 0))
     return true;  // the damaged file stays as it was
+  // The copy is read whole once the library object has let it go.
+  library_.reset();
   std::vector<uint8_t> bytes;
+  sys::FileWriteResult w;
   try {
-    ReadWholeFile(temp_, bytes);
-  } catch (...) {
-    bytes.clear();
+    w.ok = ReadWholeFile(temp_, bytes);
+  } catch (const std::exception& e) {
+    w.ok = false;
+    w.error = e.what();
   }
-  const sys::FileWriteResult w = sys::WriteFileWhole(fileName_, bytes.data(), int64_t(bytes.size()));
+  if (w.ok) w = sys::WriteFileWhole(fileName_, bytes.data(), int64_t(bytes.size()));
   if (!w.ok) {
     ShowError(ProgramText(kTextErrorTitle) + "|" + Format(ProgramText(kSecTextWriteFailed), fileName_, w.error));
     Modified = true;
+    // The table stays open on its copy.
+    try {
+      library_ = std::make_unique<TSzelvenyDBFile>();
+      library_->OpenForEdit(temp_);
+    } catch (...) {
+      library_.reset();
+    }
     return false;
   }
   Modified = false;
@@ -727,7 +743,8 @@ bool TDBSzelvenyGrid::SaveLibrary() {
 bool TDBSzelvenyGrid::CanClose() {
   if (!library_) return true;
   if (!Modified) {
-    if (newLibrary_ && !SaveLibrary()) return false;
+    if (newLibrary_) return SaveLibrary();
+    library_.reset();
     return true;
   }
   const auto& ask = TableHooks().AskYesNoCancel;
@@ -741,6 +758,7 @@ bool TDBSzelvenyGrid::CanClose() {
     Modified = false;
     return SaveLibrary();
   }
+  library_.reset();
   Modified = false;
   return true;
 }

@@ -149,6 +149,7 @@ class TDBSzelvenyGrid : public TSzelvenyGridBase {
   std::unique_ptr<TSzelvenyDBFile> library_;
   bool newLibrary_ = false;
   bool damaged_ = false;
+  bool opened_ = false;
 };
 
 // A salvaged image of a library file that is cut or holds a block of part

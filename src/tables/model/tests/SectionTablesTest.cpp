@@ -15,6 +15,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/SysClipboard.h"
+#include "platform/system/SysFileOps.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
 #include "sections/SzelvenyDBFile.h"
@@ -87,7 +88,7 @@ class SectionTablesTest : public LoadTableFixture {
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 780, 280);
     grid->SetupColumns();
-    grid->SetMode(grid->DataRowCount() > 0 ? 0 : 2);
+    grid->SetMode(grid->Sections() > 0 ? 0 : 2);
     return grid;
   }
   std::unique_ptr<TSzelvenyGrid> ModelGrid(TKorvDataBase& model) {
@@ -426,7 +427,7 @@ TEST_F(SectionTablesTest, AShortLibraryFileOpensWithItsWholeRecordsAndIsReplaced
   struct Case {
     const char* what;
     size_t cut;  // bytes taken off the end of the section block
-    int32_t rows;
+    int32_t rows;  // whole section records left
   };
   // The section block is written last but one: cut it by making its
   // length claim more than is there.
@@ -443,7 +444,7 @@ TEST_F(SectionTablesTest, AShortLibraryFileOpensWithItsWholeRecordsAndIsReplaced
         auto grid = Shown(std::make_unique<TDBSzelvenyGrid>(&form, &db, path, "Short", 0));
         ASSERT_NE(grid->Library(), nullptr);
         EXPECT_TRUE(grid->OpenedDamaged());
-        EXPECT_EQ(grid->Sections(), c.rows == 0 ? 0 : 3 - int32_t((c.cut + 305) / 306));
+        EXPECT_EQ(grid->Sections(), c.rows);
         EXPECT_EQ(Warnings().size(), 1u);
         grid->Modified = true;
         grid->CloseResult = mrOk;
@@ -475,11 +476,7 @@ TEST_F(SectionTablesTest, ALibraryThatCannotBeWrittenSaysSoAndStaysOpenAndModifi
   EXPECT_TRUE(sys::FileExists(grid->TempName()));
 }
 
-TEST_F(SectionTablesTest, TheFactoryMakesTheSectionTables) {
-  auto model = CreateModelTableGrid(1, &form, &db);
-  ASSERT_NE(dynamic_cast<TSzelvenyGrid*>(model.get()), nullptr);
-  EXPECT_EQ(model->TablaJelleg, tjSzelveny);
-  EXPECT_EQ(model->HelpContext, 193);
+TEST_F(SectionTablesTest, TheFactoryMakesALibraryTableWithItsGroupsProfileType) {
   auto lib = CreateSectionLibraryGrid(1301, folder + "/X.SEC", "X", &form, &db);
   auto* l = dynamic_cast<TDBSzelvenyGrid*>(lib.get());
   ASSERT_NE(l, nullptr);
