@@ -33,8 +33,19 @@ std::vector<uint8_t> SectionClipBytes(TSzelvenyList& source, int32_t first, int3
   TSzelvenyList copy;
   copy.CreatePlain();
   for (int32_t i = first; i < first + count && i <= source.Count(); ++i) copy.AddFrom(source, i);
+  // Room for the whole block at once: a store grown record by record copies
+  // itself over and over.
+  int64_t room = 6 * int64_t(sizeof(TPackedBlockHead)) + int64_t(copy.Count()) * int64_t(sizeof(TSzelvenyRec));
+  for (int32_t i = 1; i <= copy.Count(); ++i) {
+    TSzelvenyRec r;
+    TSzelvGeomRec g;
+    if (!copy.GetSection(i, r) || !copy.GetGeometryHeader(r.GeomIndex, g)) continue;
+    room += int64_t(sizeof g) + int64_t(g.SegmentCount) * int64_t(sizeof(TSzelvSzakaszRec) + sizeof(TSzelvKonturElemRec)) +
+             int64_t(g.PartCount) * int64_t(sizeof(TSzelvReszRec)) + int64_t(g.ContourCount) * int64_t(sizeof(TSzelvKonturRec));
+  }
   TPackedFile pf;
   pf.Create();
+  pf.Reserve(room);
   copy.SaveToFile(pf, kModelBlocks);
   std::vector<uint8_t> bytes(size_t(pf.Count()));
   if (!bytes.empty()) pf.GetRange(1, pf.Count(), bytes.data());
@@ -93,6 +104,7 @@ bool ReadSectionClip(const uint8_t* data, size_t n, TSzelvenyList& target) {
   if (!IsSoundSectionClip(data, n)) return false;
   TPackedFile pf;
   pf.Create();
+  pf.Reserve(int64_t(n));
   if (n > 0) pf.PutRange(1, int64_t(n), data);
   target.LoadFromFile(pf, kModelBlocks);
   return true;
