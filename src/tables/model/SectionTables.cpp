@@ -19,7 +19,10 @@
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "sections/dialogs/frSzvImp.h"
 #include "sections/SzelvenyDBFile.h"
 #include "sections/SzelvenyList.h"
 #include "tables/model/SectionClipboard.h"
@@ -558,8 +561,19 @@ void TSzelvenyGrid::RemoveSection(int32_t i) {
 void TSzelvenyGrid::StressPointsChanged() { MarkLayoutsDirty({23, 24, 25, 89, 90}); }
 
 void TSzelvenyGrid::PickFromLibrary() {
-  // The section import dialog belongs to the program above; it hands the
-  // chosen sections to TakeSections.
+  auto* form = NewForm<TfrmSzelvenyImport>(nullptr, ProgramFolder());
+  if (!form->NoLibrary()) {
+    if (TWinControl* p = Parent()) {
+      const TPoint origin = p->ClientToScreen(TPoint{0, 0});
+      form->SetLeft(origin.x + 14);
+      form->SetTop(origin.y + 46);
+    }
+    if (form->ShowModal() == mrOk) TakeSections(form->Picked, form->RBHozzaad->Checked(), true);
+  }
+  form->Free();
+  LeaveEmptyMode();
+  ProcessMessages();
+  if (Focused()) InvalidateEditor();
 }
 
 void TSzelvenyGrid::CloseModelTable() {
