@@ -714,6 +714,16 @@ void TDBSzelvenyGrid::SetupColumns() {
 }
 
 void TDBSzelvenyGrid::LoadRows() {
+  // Shown again after its changes were kept: the copy opens once more.
+  if (!library_ && !temp_.empty() && sys::FileExists(temp_)) {
+    try {
+      library_ = std::make_unique<TSzelvenyDBFile>();
+      library_->OpenForEdit(temp_);
+    } catch (...) {
+      library_.reset();
+      ShowError(ProgramText(kSecTextLibraryTitle) + "|" + Format(ProgramText(kSecTextLibraryError), fileName_, temp_));
+    }
+  }
   TKorvGrid::LoadRows();
   SetDataRowCount(Sections());
 }

@@ -13,6 +13,7 @@
 #include "tables/model/KorvGrid.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/SectionTables.h"
 #include "tables/model/TableChoice.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/frTul2.h"
@@ -233,6 +234,8 @@ void TfrmTbl::BrowserClose() {
 
 bool TfrmTbl::HideGrid() {
   if (!Grid) return true;
+  // A library table whose changes the user does not want to lose stays.
+  if (auto* library = dynamic_cast<TDBSzelvenyGrid*>(Grid); library && !library->CanClose()) return false;
   laEditing->SetVisible(false);
   Changed = Changed || Grid->Modified;
   Grid->SetVisible(false);
@@ -249,7 +252,7 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
     return t;
   }();
   if (node->StateIndex() < 0) {
-    HideGrid();
+    if (!HideGrid()) SelectNodeOfGrid();
   } else if (auto* held = static_cast<TTmrDrawGrid*>(node->Data)) {
     if (held != Grid || !held->Visible()) {
       switching_ = true;
@@ -262,9 +265,13 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
         held->SetVisible(true);
         if (held->CanFocus()) held->SetFocus();
         SelectNodeOfGrid();
+      } else {
+        SelectNodeOfGrid();
       }
     }
-  } else if (HideGrid()) {
+  } else if (!HideGrid()) {
+    SelectNodeOfGrid();
+  } else {
     SetTitle(title);
     laFilter->SetCaption("");
     if (TTmrDrawGrid* g = CreateNodeGrid(node)) {

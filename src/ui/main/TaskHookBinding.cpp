@@ -109,7 +109,7 @@ void BindTaskHooks(TForm* owner) {
     values = result.Values;
     return result.ModalResult;
   };
-  TableHooks().AskYesNoCancel = [](const std::string& text) { return AskYesNoCancel(text, 0); };
+  TableHooks().AskYesNoCancel = [](const std::string& text) { return shell::AskYesNoCancel(text, 0); };
   BindModelTreeHooks(owner);
   h.ShowTable = [owner](int32_t tableId) { TableBrowser(owner)->ShowTable(tableId); };
   // The starting-set dialogs are made by the table browser that shows them:

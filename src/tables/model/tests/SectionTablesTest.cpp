@@ -411,6 +411,10 @@ TEST_F(SectionTablesTest, ALibraryTableWorksOnAPrivateCopyAndReplacesTheLibraryW
     EXPECT_EQ(Bytes(path), before);
     TableHooks().AskYesNoCancel = [](const std::string&) { return int32_t(mrYes); };
     EXPECT_TRUE(grid->CanClose());
+    EXPECT_EQ(grid->List(), nullptr);
+    // Shown again, the table works on its copy once more.
+    grid->LoadRows();
+    EXPECT_EQ(grid->Sections(), 2);
   }
   EXPECT_FALSE(sys::FileExists(temp));
   EXPECT_TRUE(TSzelvenyDBFile::IsSoundLibraryFile(path));
