@@ -414,8 +414,13 @@ bool TSzelvenyGridBase::CellDialog(std::string& text) {
   const auto& window = TableHooks().StressPointWindow;
   const int32_t row = Row();
   TSzelvenyRec r;
-  if (!window || CurrentLogicalColumn() != kSecStressColumn || !RowRecord(row, r)) return false;
-  if (!window(r, r.Name.Get())) return false;
+  if (CurrentLogicalColumn() != kSecStressColumn || !RowRecord(row, r)) return false;
+  if (!window || !window(r, r.Name.Get())) {
+    // The last column of a typed new row: without a change the row still
+    // goes on to its end, else it could never be finished from the keys.
+    text = std::to_string(r.StressPointCount);
+    return row > Sections() && Mode() == 1;
+  }
   if (row > Sections()) {
     buffer_ = r;
   } else {
