@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/stores/SwapFile.h"
 #include "sections/SzelvenyRec.h"
