@@ -3,10 +3,12 @@
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadTableFactory.h"
 #include "tables/model/RebarLibraryTables.h"
+#include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
+#include "tables/model/TableTexts.h"
 
 namespace {
-constexpr int kHelpNodes = 203;
+constexpr int kHelpNodes = 203, kHelpSections = 193, kHelpSectionLibrary = 146;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -19,6 +21,10 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid->HelpContext = kHelpNodes;
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
+  } else if (tableId == 1) {
+    grid = std::make_unique<TSzelvenyGrid>(owner, database);
+    grid->TablaJelleg = tjSzelveny;
+    grid->HelpContext = kHelpSections;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   }
@@ -29,4 +35,16 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
 std::unique_ptr<TTmrDrawGrid> CreateBrowserTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
   if (const auto& hook = TableHooks().CreateTableGrid) return hook(tableId, owner, database);
   return CreateModelTableGrid(tableId, owner, database);
+}
+
+std::unique_ptr<TTmrDrawGrid> CreateSectionLibraryGrid(int32_t tableId, const std::string& fileName,
+                                                       const std::string& title, TComponent* owner,
+                                                       TKorvDataBase* database) {
+  const int32_t g = tableId / 100 - 1;
+  if (tableId < 101 || tableId > 1999 || g > 12) return nullptr;
+  auto grid = std::make_unique<TDBSzelvenyGrid>(owner, database, fileName, title, uint8_t(IndexToCode13(g)));
+  grid->TablaJelleg = tjSzelvenytar;
+  grid->HelpContext = kHelpSectionLibrary;
+  grid->Tag = tableId;
+  return grid;
 }

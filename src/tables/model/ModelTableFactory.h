@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ui/controls/SajatGrid.h"
 
@@ -18,3 +19,9 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
 
 // Through the hook when one is installed, else CreateModelTableGrid.
 std::unique_ptr<TTmrDrawGrid> CreateBrowserTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database);
+
+// The table of one section library file (ids 101-1999: 100 x (profile type
+// group + 1) + running number), on its file, title and the group's code.
+std::unique_ptr<TTmrDrawGrid> CreateSectionLibraryGrid(int32_t tableId, const std::string& fileName,
+                                                       const std::string& title, TComponent* owner,
+                                                       TKorvDataBase* database);

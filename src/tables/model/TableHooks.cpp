@@ -12,6 +12,7 @@ THookRegister TablesHookRegister() {
   const TModelTreeHooks& tree = ModelTreeHooks();
   return {
       InstalledHook("TableHooks.InputFields", h.InputFields),
+      InstalledHook("TableHooks.AskYesNoCancel", h.AskYesNoCancel),
       WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
       WaitingHook("TableHooks.CreateTableGrid", h.CreateTableGrid, "the table factory"),
       WaitingHook("TableHooks.ResultOptions", h.ResultOptions, "the result display options dialog"),

@@ -55,6 +55,10 @@ struct TTableHooks {
   // The main window's page change: the active page restarts its default
   // task. Unset: nothing.
   std::function<void()> PageChange;
+  // The program's yes/no/cancel question (title "|" question): the modal
+  // result of the button (yes 6, no 7, cancel 2). Unset: cancelled, so that
+  // nothing is lost.
+  std::function<int32_t(const std::string& text)> AskYesNoCancel;
 };
 
 TTableHooks& TableHooks();

@@ -19,6 +19,7 @@
 #include "tables/model/KorvGrid.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/SectionTables.h"
 #include "tables/model/TableChoice.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableRefresh.h"
@@ -295,6 +296,8 @@ void TfrmTbl::BrowserClose() {
 
 bool TfrmTbl::HideGrid() {
   if (!Grid) return true;
+  // A library table whose changes the user does not want to lose stays.
+  if (auto* library = dynamic_cast<TDBSzelvenyGrid*>(Grid); library && !library->CanClose()) return false;
   laEditing->SetVisible(false);
   Changed = Changed || Grid->Modified;
   Grid->SetVisible(false);
@@ -311,7 +314,7 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
     return t;
   }();
   if (node->StateIndex() < 0) {
-    HideGrid();
+    if (!HideGrid()) SelectNodeOfGrid();
   } else if (auto* held = static_cast<TTmrDrawGrid*>(node->Data)) {
     if (held != Grid || !held->Visible()) {
       switching_ = true;
@@ -324,12 +327,18 @@ void TfrmTbl::ShowNode(TTreeNode* node) {
         held->SetVisible(true);
         if (held->CanFocus()) held->SetFocus();
         SelectNodeOfGrid();
+      } else {
+        SelectNodeOfGrid();
       }
     }
   } else {
     TTmrDrawGrid* previous = Grid;
     TTreeNode* selected = tvTablak->Selected();
-    if (!HideGrid()) return;
+    if (!HideGrid()) {
+      // The shown table refused to be left: its node stays chosen.
+      SelectNodeOfGrid();
+      return;
+    }
     SetTitle(title);
     laFilter->SetCaption("");
     TTmrDrawGrid* g = CreateNodeGrid(node);
@@ -408,8 +417,12 @@ bool TfrmTbl::EditResultOptions(TKVEGrid& grid, bool firstOpening) {
 TTmrDrawGrid* TfrmTbl::CreateNodeGrid(TTreeNode* node) {
   const int32_t id = node->StateIndex();
   std::unique_ptr<TTmrDrawGrid> grid;
-  // Section library tables (101-1999) come with their own tables later.
-  if (id >= 2000 || id <= 100) grid = CreateBrowserTableGrid(id, nullptr, Model());
+  if (id >= 2000 || id <= 100) {
+    grid = CreateBrowserTableGrid(id, nullptr, Model());
+  } else {
+    for (const TLibraryTableEntry& e : builder_->LibraryTables())
+      if (e.Id == id) grid = CreateSectionLibraryGrid(id, e.FileName, e.TableName, nullptr, Model());
+  }
   if (!grid) return nullptr;
   if (auto* k = dynamic_cast<TKorvGrid*>(grid.get())) {
     std::string title;

@@ -158,7 +158,7 @@ const std::set<std::string>& BuiltActions() {
       "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
-      "acSzabvany", "acGravitacio", "acTehereset", "acTablak",
+      "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
   };
   return names;
 }
@@ -1398,6 +1398,10 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
         if (IsResultPage() && view) TableBrowser(this)->ShowForResult(view->Component);
         else TableBrowser(this)->ShowForSelection();
       });
+    UpdateAllActions();
+  } else if (name == "acSzelveny") {
+    // The model's cross-sections: table 1 of the table browser.
+    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(1); });
     UpdateAllActions();
   } else if (name == "acTehereset") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) BusyBracket(true, [this] { ShowLoadCaseDialog(); });

@@ -116,6 +116,7 @@ void BindTaskHooks(TForm* owner) {
     values = result.Values;
     return result.ModalResult;
   };
+  TableHooks().AskYesNoCancel = [](const std::string& text) { return shell::AskYesNoCancel(text, 0); };
   BindModelTreeHooks(owner);
   // The browser removed the results: the active page restarts its task.
   TableHooks().PageChange = [owner] {
@@ -150,5 +151,6 @@ void UnbindTaskHooks() {
   TableHooks().InputFields = nullptr;
   TableHooks().PageChange = nullptr;
   TableHooks().CurrentResultCase = nullptr;
+  TableHooks().AskYesNoCancel = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

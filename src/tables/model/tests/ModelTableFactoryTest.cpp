@@ -8,17 +8,19 @@
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadGroupTables.h"
+#include "tables/model/SectionTables.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/TableHooks.h"
 
 namespace {
 
-enum class TKind { None, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary };
+enum class TKind { None, Sections, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary };
 
 bool IsKind(const TTmrDrawGrid* g, TKind k) {
   switch (k) {
     case TKind::None: return g == nullptr;
+    case TKind::Sections: return dynamic_cast<const TSzelvenyGrid*>(g) != nullptr;
     case TKind::Nodes: return dynamic_cast<const TCsptGrid*>(g) != nullptr;
     case TKind::LoadCases: return dynamic_cast<const TTeherEsetGrid*>(g) != nullptr;
     case TKind::LoadGroups: return dynamic_cast<const TKorvGrid*>(g) != nullptr;
@@ -39,12 +41,11 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
     int help;
   };
   const Case cases[] = {
-      {2, TKind::Nodes, tjElemSzur, 203},          {13, TKind::LoadCases, tjTeherKieg, 208},
+      {1, TKind::Sections, tjSzelveny, 193},      {2, TKind::Nodes, tjElemSzur, 203},          {13, TKind::LoadCases, tjTeherKieg, 208},
       {14, TKind::LoadGroups, tjTeherKieg, 208},   {15, TKind::Combinations, tjTeherKieg, 209},
       {44, TKind::AutoCombinations, tjTeherKieg, 209},
       {41, TKind::RebarLibrary, tjAnyagtar, 145},  {51, TKind::RebarLibrary, tjAnyagtar, 145},
       // Not built yet, or outside the model range: none, never a crash.
-      {1, TKind::None, tjDefault, 0},
       {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
       {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},
       {2000, TKind::None, tjDefault, 0},           {2999, TKind::None, tjDefault, 0},

@@ -1,0 +1,1 @@
+korvan_bench(property_tables_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/property_tables_bench.cpp DEPS korvan_tables_model)
