@@ -12,6 +12,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
