@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/core/KorvDataBase.h"
 #include "tables/model/frmTabla.h"
 
+class TAction;
+class TMenuItem;
 class TModelTreeBuilder;
 class TModellViewDesktop;
 class TTreeNode;
@@ -22,6 +26,14 @@ class TfrmTbl : public TfrmTabla {
 
   TTreeView* tvTablak;
   TLabel* laFilter;
+  TAction* acTulSzuro;
+  TAction* acUnits;
+  TAction* acAutoKmb;
+  TAction* acReportAddTable;
+  TAction* acReport;
+  TMenuItem* acUnits1;
+  TMenuItem* Dokumentacio1;
+  TMenuItem* miReportSet;
 
   // The desktop whose model and undo history the browser works on; unset,
   // the current one.
@@ -55,6 +67,25 @@ class TfrmTbl : public TfrmTabla {
   void GridNewWidth(TObject* Sender) override;
   void acPasteExecute(TObject* Sender) override;
 
+  // ---- Commands ----------------------------------------------------------------------------
+  void acTulSzuroExecute(TObject* Sender);
+  void acPrintExecute(TObject* Sender);
+  void acGrafikusUjExecute(TObject* Sender);
+  void acGrafikusModositasExecute(TObject* Sender);
+  void acGrafikusModositasUpdate(TObject* Sender);
+  void acHelpOnGridExecute(TObject* Sender);
+  void acUnitsExecute(TObject* Sender);
+  void acAutoKmbExecute(TObject* Sender);
+  void acAutoKmbUpdate(TObject* Sender);
+  void acReportAddTableExecute(TObject* Sender);
+  void acReportExecute(TObject* Sender);
+  void Dokumentacio1Click(TObject* Sender);
+  // Appends a snapshot of the grid to the current report.
+  void AddGridToReport(TTmrDrawGrid* grid);
+  // The header texts of the text and HTML exports.
+  std::string GetTextHeader() const;
+  std::vector<std::string> GetHtmlHeader() const;
+
   TModelTreeBuilder& Builder() const { return *builder_; }
   // Remembered for the next opening; -2 until a table was shown.
   int32_t LastTableId = -2;
@@ -72,6 +103,11 @@ class TfrmTbl : public TfrmTabla {
   void FreeNodeGrid(TTreeNode* node);
   void SelectNodeOfGrid();
   void BrowserExit();
+  void BrowserCommandsCreate();
+  void BrowserCommandsTexts();
+  void ApplyPropertyFilter(int32_t tableId);
+  // After a starting-set dialog left with a change: rows, paint, contents.
+  void RefreshFilteredGrid(bool switchMode);
 
   std::unique_ptr<TModelTreeBuilder> builder_;
   bool openedForTable_ = false;

@@ -110,6 +110,11 @@ void BindTaskHooks(TForm* owner) {
     return result.ModalResult;
   };
   BindModelTreeHooks(owner);
+  TableHooks().UnitsDialog = [owner] {
+    TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
+    TScopeExit freed{[dialog] { dialog->Free(); }};
+    return dialog->ShowModal() == mrOk;
+  };
   h.ShowTable = [owner](int32_t tableId) { TableBrowser(owner)->ShowTable(tableId); };
   // The starting-set dialogs are made by the table browser that shows them:
   // made here, any one of them kept a Shift-click in the view from selecting
@@ -137,5 +142,6 @@ void UnbindTaskHooks() {
   RefreshPerspectiveWindowProc = nullptr;
   UnbindFilterHooks();
   TableHooks().InputFields = nullptr;
+  TableHooks().UnitsDialog = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }
