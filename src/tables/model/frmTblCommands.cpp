@@ -66,8 +66,8 @@ void TfrmTbl::BrowserCommandsCreate() {
   acReport->SetShortCut(VK_F10);
   acColumns->SetShortCut(scCtrl | scAlt | 'F');
   acPrint->SetShortCut(scCtrl | 'P');
-  // Ctrl+G draws a section here; the go-to dialog keeps its menu item.
-  acGoto->SetShortCut(0);
+  // Ctrl+G draws a section where that is enabled, an action listed before
+  // the go-to dialog's, which takes Ctrl+G in every other table.
   acGrafikusUj->SetShortCut(scCtrl | 'G');
   acGrafikusModositas->SetShortCut(scCtrl | 'M');
 

@@ -31,6 +31,7 @@
 #include "tables/model/TableSnapshot.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frTulSz.h"
+#include "tables/model/frmGoTo.h"
 #include "tables/model/frmTbl.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -169,6 +170,16 @@ TEST_F(TableBrowserCommandsTest, ActionsFollowTheTableKindAndTheEditMode) {
     EXPECT_FALSE(browser->acGrafikusUj->Enabled());
     g.TablaJelleg = tjElemSzur;
     browser->SetActions();
+    // Ctrl+G, the drawing key of section tables, opens the go-to dialog here.
+    int goTo = 0, others = 0;
+    dialogs = [&](TForm& f) {
+      ++(dynamic_cast<TfrmGoTo*>(&f) ? goTo : others);
+      return int(mrCancel);
+    };
+    EXPECT_TRUE(browser->ActionList1->IsShortCut(scCtrl | 'G'));
+    dialogs = nullptr;
+    EXPECT_EQ(goTo, 1);
+    EXPECT_EQ(others, 0);
   });
 }
 
