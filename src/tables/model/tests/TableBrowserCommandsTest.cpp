@@ -23,6 +23,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
+#include "edit/sections/frSzelvenySzerk.h"
 #include "tables/model/BrowserCommands.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/KorvFilter.h"
@@ -52,6 +53,8 @@ class TableBrowserCommandsTest : public ::testing::Test {
     CommandErrors().clear();
     ShowErrorProc = [](const std::string& text) { CommandErrors().push_back(text); };
     AskQuestionProc = [](const std::string&) { return true; };
+    // The section editor, closed with nothing drawn, asks before it lets go.
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
     saved_ = TableHooks();
     form = new TForm(nullptr);
     desktop = new TModellViewDesktop(form, form);
@@ -66,6 +69,7 @@ class TableBrowserCommandsTest : public ::testing::Test {
     TableHooks() = saved_;
     ShowErrorProc = nullptr;
     AskQuestionProc = nullptr;
+    AskYesNoProc = nullptr;
     FreeTaskManager();
     FreeQuantityObjects();
   }
@@ -465,4 +469,73 @@ TEST_F(TableBrowserCommandsTest, ExportHeadersCarryTheProjectTextsAndTheModelFil
   const std::string text = browser->GetTextHeader();
   EXPECT_EQ(text.rfind("Hall\n" + file + " ", 0), 0u) << text;
   EXPECT_EQ(browser->GetHtmlHeader().at(0), "Hall");
+}
+
+TEST_F(TableBrowserCommandsTest, SectionsByDrawingGoThroughTheSectionTablesSide) {
+  // The section table's side, recorded: what it answers for its current section.
+  int32_t answer = -1;
+  int put = 0, taken = 0, added = 0;
+  TableHooks().AddDrawnSections = [&](TTmrDrawGrid&, TSzelvenyList&) { ++added; };
+  TableHooks().PutCurrentSection = [&](TTmrDrawGrid&, TSzelvenyList&) {
+    ++put;
+    return answer;
+  };
+  TableHooks().TakeEditedSection = [&](TTmrDrawGrid&, TSzelvenyList&) { ++taken; };
+  TableHooks().HasEditableSection = [&](TTmrDrawGrid&) { return answer >= 0; };
+  const struct {
+    int32_t answer;
+    int result;
+    bool shown;
+    bool newMode;
+    uint8_t type;
+  } modify[] = {
+      // The editor's OK needs a drawn section (the section tables' tests
+      // carry one through); Cancel shows the binding here.
+      {-1, mrCancel, false, false, 0},  // the table refuses: no editor
+      {1, mrCancel, true, false, 1},    // kinds 0 and 1 go to the editor
+      {0, mrCancel, true, false, 0},
+  };
+  WhileOpen([&] {
+    TCsptGrid& g = Nodes();
+    g.TablaJelleg = tjSzelveny;
+    browser->SetActions();
+    for (const auto& c : modify) {
+      answer = c.answer;
+      const int takenBefore = taken;
+      int shown = 0;
+      bool newMode = true;
+      uint8_t type = 255;
+      dialogs = [&](TForm& f) {
+        auto* editor = dynamic_cast<TfrmSzelvenySzerk*>(&f);
+        if (!editor) return int(mrCancel);
+        ++shown;
+        newMode = editor->State.IsNewSection;
+        type = editor->State.SectionType;
+        return c.result;
+      };
+      browser->acGrafikusModositas->Update();
+      EXPECT_EQ(browser->acGrafikusModositas->Enabled(), c.answer >= 0);
+      // The handler itself: a disabled action would not reach the refusal.
+      browser->acGrafikusModositasExecute(nullptr);
+      EXPECT_EQ(shown, c.shown ? 1 : 0) << c.answer;
+      if (c.shown) {
+        EXPECT_FALSE(newMode);
+        EXPECT_EQ(type, c.type);
+      }
+      EXPECT_EQ(taken - takenBefore, c.shown && c.result == mrOk ? 1 : 0) << c.answer;
+    }
+    // A new section: drawn in the editor's new-section mode; Cancel adds none.
+    bool newMode = false;
+    dialogs = [&](TForm& f) {
+      if (auto* editor = dynamic_cast<TfrmSzelvenySzerk*>(&f)) newMode = editor->State.IsNewSection;
+      return int(mrCancel);
+    };
+    browser->acGrafikusUj->Execute();
+    EXPECT_TRUE(newMode);
+    EXPECT_EQ(added, 0);
+    dialogs = nullptr;
+    g.TablaJelleg = tjElemSzur;
+    browser->SetActions();
+  });
+  EXPECT_EQ(put, 3);
 }
