@@ -447,6 +447,11 @@ void TfrmTbl::SetActions() {
   else if (k == tjSzelveny)
     acImpTar->SetImageIndex(9);
   acHelpOnGrid->SetEnabled(Grid && Grid != DefaultGrid && Grid->HelpContext > 0);
+  // Commands whose owners are not installed stay off.
+  const TTableHooks& h = TableHooks();
+  acUnits->SetEnabled(h.UnitsDialog != nullptr);
+  acReport->SetEnabled(h.ShowReports != nullptr);
+  acReportAddTable->SetEnabled(h.AddTableToReport != nullptr);
 }
 
 void TfrmTbl::GridCreateIndex(TObject* Sender, std::string& text) {

@@ -174,6 +174,19 @@ TEST_F(TableBrowserCommandsTest, ActionsFollowTheTableKindAndTheEditMode) {
     EXPECT_FALSE(browser->acGrafikusUj->Enabled());
     g.TablaJelleg = tjElemSzur;
     browser->SetActions();
+    // The commands of owners not installed are off until they are.
+    TableHooks().UnitsDialog = nullptr;
+    browser->SetActions();
+    EXPECT_FALSE(browser->acUnits->Enabled());
+    EXPECT_FALSE(browser->acReport->Enabled());
+    EXPECT_FALSE(browser->acReportAddTable->Enabled());
+    TableHooks().UnitsDialog = [] { return false; };
+    TableHooks().ShowReports = [] {};
+    TableHooks().AddTableToReport = [](const TTableSnapshot&) {};
+    browser->SetActions();
+    EXPECT_TRUE(browser->acUnits->Enabled());
+    EXPECT_TRUE(browser->acReport->Enabled());
+    EXPECT_TRUE(browser->acReportAddTable->Enabled());
     // Ctrl+G, the drawing key of section tables, opens the go-to dialog here.
     int goTo = 0, others = 0;
     dialogs = [&](TForm& f) {
@@ -282,6 +295,8 @@ TEST_F(TableBrowserCommandsTest, PrintingWithoutAPrinterSaysSoAndWithOneRunsTheC
 }
 
 TEST_F(TableBrowserCommandsTest, HelpUnitsAndExit) {
+  bool answer = false;
+  TableHooks().UnitsDialog = [&] { return answer; };
   WhileOpen([&] {
     const size_t before = Application->HelpRequests.size();
     browser->acHelpOnGrid->Execute();
@@ -290,8 +305,6 @@ TEST_F(TableBrowserCommandsTest, HelpUnitsAndExit) {
 
     // Units: Cancel keeps the table, OK makes it anew and shows it again.
     TTmrDrawGrid* first = browser->Grid;
-    bool answer = false;
-    TableHooks().UnitsDialog = [&] { return answer; };
     browser->acUnits->Execute();
     EXPECT_EQ(browser->Grid, first);
     answer = true;
