@@ -8,6 +8,7 @@
 // (ModelTreeHooks), for the start-up test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "foundation/text/HookRegister.h"
 
 class TComponent;
+class TImageList;
 class TKorvDataBase;
+class TSzelvenyList;
 class TTmrDrawGrid;
 
 // What the result display options dialog shows and gives back: the
@@ -30,6 +33,25 @@ struct TResultOptions {
   std::vector<bool> ComponentFlags;
   uint8_t ListMode = 0;
   bool FirstOpening = false;
+};
+
+// What a table snapshot appended to a report holds beside its table record.
+struct TGridInfoRec {
+  std::vector<uint8_t> ColumnVisibility;
+  std::vector<int32_t> ViewParts;
+  std::vector<int32_t> CaseRelations;
+  std::vector<bool> MinMaxFlags;
+  std::vector<uint8_t> LineInclusion, SurfaceInclusion;
+  std::vector<int32_t> Nodes, LineElements, Lines, Interfaces, SurfaceElements, Domains, Supports, SteelRecords,
+      References;
+};
+
+// The 127-byte table record of a report snapshot.
+inline constexpr size_t kTableSnapshotSize = 127;
+struct TTableSnapshot {
+  std::vector<uint8_t> Record;
+  std::string Title;
+  TGridInfoRec Info;
 };
 
 struct TTableHooks {
@@ -59,6 +81,33 @@ struct TTableHooks {
   // result of the button (yes 6, no 7, cancel 2). Unset: cancelled, so that
   // nothing is lost.
   std::function<int32_t(const std::string& text)> AskYesNoCancel;
+
+  // ---- The table browser's commands ----
+  // The reference starting-set dialog, modal: true when it was left with OK
+  // and a change.
+  std::function<bool()> ReferenceStartingSet;
+  // The units-of-measure dialog, modal: true on OK.
+  std::function<bool()> UnitsDialog;
+  // A printer is installed; unset: none is.
+  std::function<bool()> PrinterInstalled;
+  // The table print composer over the grid, modal.
+  std::function<void(TImageList* images, TTmrDrawGrid& grid)> PrintTable;
+  // The report window, modal.
+  std::function<void()> ShowReports;
+  // The model's reports by name, the current one's index, and a new current one.
+  std::function<std::vector<std::string>()> ReportNames;
+  std::function<int32_t()> CurrentReport;
+  std::function<void(int32_t index)> SetCurrentReport;
+  // Appends a table snapshot to the current report.
+  std::function<void(const TTableSnapshot& snapshot)> AddTableToReport;
+  // The section table's side of drawing sections: the sections drawn in
+  // the editor join the table; the table's current section goes into the
+  // editor's list (its shape kind, or -1 when the table refuses); the edited
+  // section comes back; whether the table has an editable current section.
+  std::function<void(TTmrDrawGrid& grid, TSzelvenyList& drawn)> AddDrawnSections;
+  std::function<int32_t(TTmrDrawGrid& grid, TSzelvenyList& editor)> PutCurrentSection;
+  std::function<void(TTmrDrawGrid& grid, TSzelvenyList& edited)> TakeEditedSection;
+  std::function<bool(TTmrDrawGrid& grid)> HasEditableSection;
 };
 
 TTableHooks& TableHooks();

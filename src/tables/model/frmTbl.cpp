@@ -10,6 +10,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/SajatCombo.h"
 #include "platform/vcl/TreeView.h"
@@ -95,6 +96,7 @@ TfrmTbl::TfrmTbl(TComponent* AOwner) : TfrmTabla(AOwner) {
     if (defaultClose) defaultClose(s, a);
   };
   acExit->OnExecute = [this](TObject*) { BrowserExit(); };
+  BrowserCommandsCreate();
 }
 
 TfrmTbl::~TfrmTbl() {
@@ -117,6 +119,7 @@ void TfrmTbl::BrowserCreate() {
   laFilter->Font().Color = clMaroon;
   laFilter->SetCaption("");
   Constraints()->SetMinWidth(std::max<int32_t>(Constraints()->MinWidth(), 540));
+  BrowserCommandsTexts();
 }
 
 TKorvDataBase* TfrmTbl::Model() const {
@@ -546,11 +549,41 @@ void TfrmTbl::BindGrid(TTmrDrawGrid* grid) {
   grid->SetBounds(DefaultGrid->Left(), DefaultGrid->Top(), Width() - SideWidth, DefaultGrid->Height());
   grid->SetAnchors(DefaultGrid->Anchors());
   SetTablaTipus(grid->TablaTipus());
+  grid->OnFileHeader = [this](TObject*, std::string& text) { text = GetTextHeader(); };
+  grid->OnHtmlHeader = [this](TObject*, std::string& t1, std::string& t2, std::string& t3, std::string& t4, std::string&) {
+    const std::vector<std::string> h = GetHtmlHeader();
+    if (h.size() < 4) return;
+    t1 = h[0];
+    t2 = h[1];
+    t3 = h[2];
+    t4 = h[3];
+  };
 }
 
 void TfrmTbl::SetActions() {
   TfrmTabla::SetActions();
-  tvTablak->SetEnabled(!(Grid && Grid->Mode() == 1));
+  const bool editing = Grid && Grid->Mode() == 1;
+  tvTablak->SetEnabled(!editing);
+  const uint8_t k = Grid ? uint8_t(Grid->TablaJelleg) : uint8_t(tjDefault);
+  const bool filtered = k == tjRef || k == tjElemSzur || k == tjTeher || k == tjTamasz || k == tjSuly || k == tjTeherMod;
+  acTulSzuro->SetVisible(filtered || acEredmMegj->Visible());
+  const bool sections = k == tjSzelveny || k == tjSzelvenytar;
+  acGrafikusUj->SetVisible(sections);
+  acGrafikusUj->SetEnabled(sections && acUjAdat->Enabled() && TableHooks().AddDrawnSections != nullptr);
+  acGrafikusModositas->SetVisible(sections && Grid && Grid->Mode() == 0);
+  acGrafikusModositas->SetEnabled(acGrafikusModositas->Visible());
+  // The separator before the drawing items goes with them.
+  if (auto* separator = dynamic_cast<TMenuItem*>(FindComponent("N4"))) separator->SetVisible(acGrafikusUj->Visible());
+  if (k == tjAnyag)
+    acImpTar->SetImageIndex(8);
+  else if (k == tjSzelveny)
+    acImpTar->SetImageIndex(9);
+  acHelpOnGrid->SetEnabled(Grid && Grid != DefaultGrid && Grid->HelpContext > 0);
+  // Commands whose owners are not installed stay off.
+  const TTableHooks& h = TableHooks();
+  acUnits->SetEnabled(h.UnitsDialog != nullptr);
+  acReport->SetEnabled(h.ShowReports != nullptr);
+  acReportAddTable->SetEnabled(h.AddTableToReport != nullptr);
 }
 
 void TfrmTbl::GridCreateIndex(TObject* Sender, std::string& text) {

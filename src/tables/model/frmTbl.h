@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/core/KorvDataBase.h"
 #include "tables/model/frmTabla.h"
 
 class TKVEGrid;
+class TAction;
+class TMenuItem;
 class TModelTreeBuilder;
 class TModellViewDesktop;
 class TTreeNode;
@@ -23,6 +27,14 @@ class TfrmTbl : public TfrmTabla {
 
   TTreeView* tvTablak;
   TLabel* laFilter;
+  TAction* acTulSzuro;
+  TAction* acUnits;
+  TAction* acAutoKmb;
+  TAction* acReportAddTable;
+  TAction* acReport;
+  TMenuItem* acUnits1;
+  TMenuItem* Dokumentacio1;
+  TMenuItem* miReportSet;
 
   // The desktop whose model and undo history the browser works on; unset,
   // the current one.
@@ -64,6 +76,25 @@ class TfrmTbl : public TfrmTabla {
   void GridNewWidth(TObject* Sender) override;
   void acPasteExecute(TObject* Sender) override;
 
+  // ---- Commands ----------------------------------------------------------------------------
+  void acTulSzuroExecute(TObject* Sender);
+  void acPrintExecute(TObject* Sender);
+  void acGrafikusUjExecute(TObject* Sender);
+  void acGrafikusModositasExecute(TObject* Sender);
+  void acGrafikusModositasUpdate(TObject* Sender);
+  void acHelpOnGridExecute(TObject* Sender);
+  void acUnitsExecute(TObject* Sender);
+  void acAutoKmbExecute(TObject* Sender);
+  void acAutoKmbUpdate(TObject* Sender);
+  void acReportAddTableExecute(TObject* Sender);
+  void acReportExecute(TObject* Sender);
+  void Dokumentacio1Click(TObject* Sender);
+  // Appends a snapshot of the grid to the current report.
+  void AddGridToReport(TTmrDrawGrid* grid);
+  // The header texts of the text and HTML exports.
+  std::string GetTextHeader() const;
+  std::vector<std::string> GetHtmlHeader() const;
+
   TModelTreeBuilder& Builder() const { return *builder_; }
   // Remembered for the next opening; -2 until a table was shown.
   int32_t LastTableId = -2;
@@ -86,6 +117,11 @@ class TfrmTbl : public TfrmTabla {
   // table shown before (previous: the grid shown then, selected: the node
   // selected then); false when no table is shown again.
   bool RestoreAfterRefusal(TTreeNode* node, TTmrDrawGrid*& grid, TTmrDrawGrid* previous, TTreeNode* selected);
+  void BrowserCommandsCreate();
+  void BrowserCommandsTexts();
+  void ApplyPropertyFilter(int32_t tableId);
+  // After a starting-set dialog left with a change: rows, paint, contents.
+  void RefreshFilteredGrid(bool switchMode);
 
   std::unique_ptr<TModelTreeBuilder> builder_;
   bool openedForTable_ = false;

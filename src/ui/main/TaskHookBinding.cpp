@@ -13,7 +13,9 @@
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
+#include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
@@ -117,10 +119,36 @@ void BindTaskHooks(TForm* owner) {
     return result.ModalResult;
   };
   TableHooks().AskYesNoCancel = [](const std::string& text) { return shell::AskYesNoCancel(text, 0); };
+  TableHooks().ReferenceStartingSet = [owner] {
+    TfrmTulSzRef& dialog = EnsureReferenceStartingSetDialog(owner);
+    return dialog.ShowModal() == mrOk && dialog.ChoiceChanged();
+  };
+  // Sections drawn in the editor from the browser go to the shown section table.
+  TableHooks().AddDrawnSections = [](TTmrDrawGrid& grid, TSzelvenyList& drawn) {
+    if (auto* table = dynamic_cast<TSzelvenyGridBase*>(&grid)) table->TakeSections(drawn, true, true);
+  };
+  TableHooks().PutCurrentSection = [](TTmrDrawGrid& grid, TSzelvenyList& editor) -> int32_t {
+    auto* table = dynamic_cast<TSzelvenyGridBase*>(&grid);
+    if (!table || !table->CopyCurrentSection(editor)) return -1;
+    TSzelvGeomRec geometry{};
+    return editor.GetGeometryHeader(1, geometry) ? int32_t(geometry.Kind) : 0;
+  };
+  TableHooks().TakeEditedSection = [](TTmrDrawGrid& grid, TSzelvenyList& edited) {
+    if (auto* table = dynamic_cast<TSzelvenyGridBase*>(&grid)) table->TakeSections(edited, false, false);
+  };
+  TableHooks().HasEditableSection = [](TTmrDrawGrid& grid) {
+    auto* table = dynamic_cast<TSzelvenyGridBase*>(&grid);
+    return table && table->HasGeometry();
+  };
   BindModelTreeHooks(owner);
   // The browser removed the results: the active page restarts its task.
   TableHooks().PageChange = [owner] {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
+  };
+  TableHooks().UnitsDialog = [owner] {
+    TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
+    TScopeExit freed{[dialog] { dialog->Free(); }};
+    return dialog->ShowModal() == mrOk;
   };
   h.ShowTable = [owner](int32_t tableId) { TableBrowser(owner)->ShowTable(tableId); };
   // The starting-set dialogs are made by the table browser that shows them:
@@ -152,5 +180,11 @@ void UnbindTaskHooks() {
   TableHooks().PageChange = nullptr;
   TableHooks().CurrentResultCase = nullptr;
   TableHooks().AskYesNoCancel = nullptr;
+  TableHooks().UnitsDialog = nullptr;
+  TableHooks().ReferenceStartingSet = nullptr;
+  TableHooks().AddDrawnSections = nullptr;
+  TableHooks().PutCurrentSection = nullptr;
+  TableHooks().TakeEditedSection = nullptr;
+  TableHooks().HasEditableSection = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

@@ -1,7 +1,8 @@
 // An engineer works on the nodes of a saved frame in the table browser of
 // the real main window: F12 opens it, a click in its tree shows the node
 // table, node 5's X is typed, a new node typed, a column hidden, two nodes
-// deleted, OK keeps all of it; the model saved and reopened holds the nodes
+// deleted, the rows narrowed to the selected nodes with Ctrl+Q, OK keeps
+// all of it; the model saved and reopened holds the nodes
 // and the layout as left. A second opening closed with Esc after an edit
 // asks first, and Yes leaves the model as it was. On the X display a
 // picture of the browser is kept.
@@ -15,6 +16,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/FlagsObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -26,6 +28,7 @@
 #include "tables/model/CsptGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/frmTablaFormatum.h"
+#include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/main/MainWindow.h"
@@ -172,6 +175,28 @@ TEST_F(TableBrowserUseCase, EditNodesOkSaveReopenThenEscAsks) {
     b.acTorles->Execute();
     Application->ProcessMessages();
     EXPECT_EQ(Db().Nodes().Count(), 5);
+    // Ctrl+Q narrows the rows to the selected nodes: two of them stand in
+    // for a selection made in the view before F12.
+    Db().Nodes().SetFlag(2, kFlagsSelected, true);
+    Db().Nodes().SetFlag(4, kFlagsSelected, true);
+    int starting = 0;
+    other_ = [&](TForm& f) {
+      auto* d = dynamic_cast<TfrmTul2*>(&f);
+      if (!d) return int(mrCancel);
+      ++starting;
+      EXPECT_TRUE(d->rbJelolt->Enabled());
+      d->rbJelolt->Click();
+      d->btnOK->Click();
+      return int(mrOk);
+    };
+    SendKey(g, 'Q', ssCtrl);
+    Application->ProcessMessages();
+    other_ = nullptr;
+    EXPECT_EQ(starting, 1) << "Ctrl+Q opens the node starting-set dialog";
+    EXPECT_EQ(g->DataRowCount(), 2);
+    EXPECT_EQ(g->RowToEntity(1), 2);
+    EXPECT_EQ(g->RowToEntity(2), 4);
+    EXPECT_EQ(Db().Nodes().Count(), 5) << "narrowing the rows deletes nothing";
     b.btnOK->Click();
     return int(mrOk);
   });
