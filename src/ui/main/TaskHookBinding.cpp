@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "sections/SzelvenyList.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/frTul2.h"
