@@ -2,10 +2,11 @@
 
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadTableFactory.h"
+#include "tables/model/MaterialTables.h"
 #include "tables/model/TableHooks.h"
 
 namespace {
-constexpr int kHelpNodes = 203;
+constexpr int kHelpNodes = 203, kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -16,6 +17,14 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TCsptGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpNodes;
+  } else if (tableId == 45) {
+    grid = std::make_unique<TAnyagGrid>(owner, database);
+    grid->TablaJelleg = tjAnyag;
+    grid->HelpContext = kHelpMaterials;
+  } else if (const int32_t code = MaterialCodeOfLibraryTable(tableId); code >= 0) {
+    grid = std::make_unique<TDBAnyagGrid>(owner, database, code);
+    grid->TablaJelleg = tjAnyagtar;
+    grid->HelpContext = kHelpMaterialLibrary;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   }

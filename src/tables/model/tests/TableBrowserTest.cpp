@@ -122,12 +122,12 @@ TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
 }
 
 TEST_F(TableBrowserTest, ATableNotBuiltShowsItsTitleAndTheBrowserStaysOpen) {
-  // Materials (45), the first table without results, has no grid yet.
-  browser->LastTableId = -2;
+  // The cross-sections (1) have no grid yet.
+  browser->LastTableId = 1;
   int rounds = 0;
   responder.OnShowModal = [&](TForm&) {
     ++rounds;
-    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(45));
+    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(1));
     EXPECT_FALSE(browser->Title().empty());
     EXPECT_FALSE(browser->Grid->Visible());
     // Switching to the nodes from the tree's keys works from there.

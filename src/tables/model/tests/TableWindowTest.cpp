@@ -38,7 +38,7 @@
 
 namespace {
 
-std::vector<std::string>& Asked() {
+std::vector<std::string>& WindowAsked() {
   static std::vector<std::string> texts;
   return texts;
 }
@@ -94,11 +94,11 @@ class TableWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    Asked().clear();
+    WindowAsked().clear();
     Boxes().clear();
     Answer() = true;
     AskQuestionProc = [](const std::string& text) {
-      Asked().push_back(text);
+      WindowAsked().push_back(text);
       return Answer();
     };
     ShowErrorProc = [](const std::string& text) { Boxes().push_back("error " + text); };
@@ -246,11 +246,11 @@ TEST_F(TableWindowTest, DeletingAsksByHowManyRowsGo) {
     int32_t text;
   } cases[] = {{-1, 2450}, {0, 2451}, {2, 2452}};
   for (const auto& c : cases) {
-    Asked().clear();
+    WindowAsked().clear();
     Answer() = c.param != 2;
     EXPECT_EQ(G().OnDeleting(&G(), c.param), c.param != 2);
-    ASSERT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(Asked()[0], ProgramText(222) + "|" + ProgramText(c.text));
+    ASSERT_EQ(WindowAsked().size(), 1u);
+    EXPECT_EQ(WindowAsked()[0], ProgramText(222) + "|" + ProgramText(c.text));
   }
   // Through the command: two rows selected, the question answered yes.
   Answer() = true;
@@ -263,7 +263,7 @@ TEST_F(TableWindowTest, DeletingAsksByHowManyRowsGo) {
 TEST_F(TableWindowTest, LeavingAsksOnlyAfterChanges) {
   window->acExit->Execute();
   EXPECT_EQ(window->ModalResult(), mrCancel);
-  EXPECT_TRUE(Asked().empty());
+  EXPECT_TRUE(WindowAsked().empty());
   for (bool keep : {true, false}) {
     float field = 1;
     EXPECT_FALSE(window->SetChanged(field, 1));
@@ -273,7 +273,7 @@ TEST_F(TableWindowTest, LeavingAsksOnlyAfterChanges) {
     Answer() = keep;
     window->acExit->Execute();
     EXPECT_EQ(window->ModalResult(), keep ? mrOk : mrCancel);
-    EXPECT_EQ(Asked().back(), ProgramText(2467) + "|" + ProgramText(2468));
+    EXPECT_EQ(WindowAsked().back(), ProgramText(2467) + "|" + ProgramText(2468));
   }
 }
 
