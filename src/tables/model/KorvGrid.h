@@ -65,6 +65,8 @@ class TKorvGrid : public TTmrDrawGrid {
   // Brings the rows up to date: rebuilt when the layout is marked dirty (or
   // always, for a filtered table of no object kinds).
   void LoadRows() override;
+  // The table's library import; the base only leaves the empty-table mode.
+  virtual void PickFromLibrary() { LeaveEmptyMode(); }
 
   // ---- Layout ---------------------------------------------------------------
   virtual void RestoreColumnLayout();

@@ -108,7 +108,7 @@ class TAnyagGrid : public TMaterialGrid {
   int32_t FreshCode() const override;
   // Materials picked from a design code's library: added (asking about a
   // name the model has) or put over the current row.
-  void PickFromLibrary();
+  void PickFromLibrary() override;
   // Adds or replaces as the library dialog handed them over.
   void TakeLibraryRecords(const std::vector<TMaterialRec>& records, bool add);
 

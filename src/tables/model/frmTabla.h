@@ -206,7 +206,7 @@ class TfrmTabla : public TfrmDefault {
   void acExitExecute(TObject* Sender);
   void acFullSizeExecute(TObject* Sender);
   void acGotoExecute(TObject* Sender);
-  void acImpTarExecute(TObject*) {}
+  void acImpTarExecute(TObject*);
   void acImpDBaseExecute(TObject* Sender);
   void acExpTXTExecute(TObject* Sender);
   void acExpHTMLExecute(TObject* Sender);
