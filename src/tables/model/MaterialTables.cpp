@@ -375,7 +375,7 @@ TGridFrissites TMaterialGrid::WriteCellValue(int32_t row, int32_t logicalColumn,
 
 bool TMaterialGrid::RunDialog(TMaterialRec& r) {
   TKorvDataBase* db = DataBase();
-  auto* d = new TfrmAnyagJellemzok(this, r, db ? db->GetDesignCode() : 2);
+  auto* d = NewForm<TfrmAnyagJellemzok>(this, r, int32_t(db ? db->GetDesignCode() : 2));
   const bool ok = d->ShowModal() == mrOk;
   if (ok) d->GetMaterial(r);
   d->Free();
@@ -642,7 +642,7 @@ void TAnyagGrid::TakeLibraryRecords(const std::vector<TMaterialRec>& records, bo
 }
 
 void TAnyagGrid::PickFromLibrary() {
-  auto* d = new TfrmAnyagImport(this, DataBase() ? DataBase()->GetDesignCode() : 2);
+  auto* d = NewForm<TfrmAnyagImport>(this, int32_t(DataBase() ? DataBase()->GetDesignCode() : 2));
   if (Parent()) {
     const TPoint p = Parent()->ClientToScreen(TPoint{0, 0});
     d->SetBounds(p.x + 14, p.y + 46, d->Width(), d->Height());

@@ -108,7 +108,9 @@ TEST_F(MaterialTablesTest, EveryEditableColumnChecksWhatIsTyped) {
       EXPECT_TRUE(ErrorBoxes().empty());
     }
     const TMaterialRec after = grid->RowRecord(1);
-    if (!c.accepted) EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    if (!c.accepted) {
+      EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    }
   }
   const TMaterialRec r = grid->RowRecord(1);
   EXPECT_DOUBLE_EQ(r.Ex, Internal("YOUNG", 3));
@@ -191,9 +193,13 @@ TEST_F(MaterialTablesTest, ParameterCellsFollowKindAndCode) {
       }
       ASSERT_FALSE(text.empty());
       EXPECT_EQ(text[0], char(0xA4));
-      if (p < 4) EXPECT_EQ(grid->ReadCellValue(row, 12 + p), c.values[p]) << p;
+      if (p < 4) {
+        EXPECT_EQ(grid->ReadCellValue(row, 12 + p), c.values[p]) << p;
+      }
     }
-    if (c.firstName) EXPECT_EQ(Cell(*grid, row, 12).substr(1, DocumentText(c.firstName).size()), DocumentText(c.firstName));
+    if (c.firstName) {
+      EXPECT_EQ(Cell(*grid, row, 12).substr(1, DocumentText(c.firstName).size()), DocumentText(c.firstName));
+    }
   }
   // The unit stands in the stress parameters only.
   const std::string stress = Cell(*grid, 7, 12), factor = Cell(*grid, 7, 13);

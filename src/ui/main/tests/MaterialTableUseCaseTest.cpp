@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "model/properties/DBAnyagObj.h"
+#include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/TreeView.h"
 #include "sections/dialogs/frAnyag.h"
 #include "sections/dialogs/frAnyagImport.h"
 #include "tables/model/MaterialTables.h"
@@ -83,7 +85,12 @@ TEST_F(MaterialTableUseCase, AddThroughTheDialogPickFromTheLibraryOkSaveReopen) 
     // A Eurocode concrete from the library, added.
     other_ = [](TForm& f) {
       auto* d = dynamic_cast<TfrmAnyagImport*>(&f);
+      EXPECT_NE(d, nullptr) << "the library dialog, not " << f.Caption();
       if (!d) return int(mrCancel);
+      // The Eurocode library's node in the tree.
+      for (size_t k = 0; k < d->LoadedCodes.size(); ++k)
+        if (d->LoadedCodes[k] == 2) d->lbSzabvany->SetSelected(d->CodeNodes[k]);
+      Application->ProcessMessages();
       int32_t item = -1;
       for (int i = 0; i < d->lbBal->Items()->Count(); ++i)
         if (d->lbBal->Items()->Strings(i) == "C25/30") item = i;
@@ -126,8 +133,12 @@ TEST_F(MaterialTableUseCase, AddThroughTheDialogPickFromTheLibraryOkSaveReopen) 
   OpenBrowser("acAnyagTar", [&](TfrmTbl& b) {
     auto* lib = dynamic_cast<TDBAnyagGrid*>(b.Grid);
     EXPECT_NE(lib, nullptr);
-    if (lib) EXPECT_EQ(lib->Tag, Db().DesignCode().MaterialLibraryTableId());
-    if (lib) EXPECT_GT(lib->DataRowCount(), 10);
+    if (lib) {
+      EXPECT_EQ(lib->Tag, Db().DesignCode().MaterialLibraryTableId());
+      // Every record of the code's library file.
+      const int64_t size = sys::FileSize(lib->FileName());
+      EXPECT_EQ(lib->RecordCount(), size > 0 ? size / 333 : 0);
+    }
     return int(mrCancel);
   });
 }
