@@ -665,20 +665,29 @@ constexpr int32_t kMatTitleLibrary = 2527, kMatTextTailSave = 15531, kMatTextSav
 }  // namespace
 
 void SortMaterialLibrary(std::vector<TMaterialRec>& records) {
-  struct TKeyed {
-    std::string kind, name;
-    size_t index;
-  };
-  std::vector<TKeyed> keys(records.size());
-  for (size_t i = 0; i < records.size(); ++i)
-    keys[i] = {MatKey(MatKindName(records[i].Kind)), MatKey(records[i].Name.Get()), i};
-  std::stable_sort(keys.begin(), keys.end(), [](const TKeyed& a, const TKeyed& b) {
-    if (const int c = AnsiCompareText(a.kind, b.kind); c != 0) return c < 0;
-    return AnsiCompareText(a.name, b.name) < 0;
+  // Keys made once per record (five kind names, each record's name), then
+  // the indexes sorted: no record of 333 bytes moves until the end.
+  std::string kindKeys[6];
+  for (int32_t k = 0; k <= 4; ++k) kindKeys[k] = MatKey(MatKindName(k));
+  std::vector<std::string> names(records.size());
+  std::vector<uint8_t> kinds(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    names[i] = MatKey(records[i].Name.Get());
+    kinds[i] = uint8_t(records[i].Kind >= 0 && records[i].Kind <= 4 ? records[i].Kind : 5);
+  }
+  std::vector<uint32_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (kinds[a] != kinds[b])
+      if (const int c = AnsiCompareText(kindKeys[kinds[a]], kindKeys[kinds[b]]); c != 0) return c < 0;
+    return AnsiCompareText(names[a], names[b]) < 0;
   });
-  std::vector<TMaterialRec> sorted(records.size());
-  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = records[keys[i].index];
-  records.swap(sorted);
+  bool sorted = true;
+  for (size_t i = 0; i < order.size() && sorted; ++i) sorted = order[i] == i;
+  if (sorted) return;
+  std::vector<TMaterialRec> out(records.size());
+  for (size_t i = 0; i < order.size(); ++i) out[i] = records[order[i]];
+  records.swap(out);
 }
 
 TDBAnyagGrid::TDBAnyagGrid(TComponent* owner, TKorvDataBase* database, int32_t codeNumber)
