@@ -11,6 +11,7 @@
 #include "sections/dialogs/MaterialLibrary.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
+#include "foundation/text/TextMarks.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -40,7 +41,6 @@ constexpr int32_t kMatDocKindFirst = 1078;
 constexpr int32_t kMatTitleClipboard = 2444, kMatTextBadBlock = 15530;
 constexpr int32_t kMatLongParameter = 4807;
 constexpr int32_t kMatNameLength = 15;
-constexpr char kMatMarkup = char(0xA4);
 
 const TMaterialParameter kMatNoParameter{0, 0, nullptr};
 
@@ -253,9 +253,9 @@ void TMaterialGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& te
       const std::string name = DocumentText(p->name);
       if (std::strcmp(p->quantity, "LIMITSTRESS") == 0) {
         const TMertekObj* q = MatQuantity(p->quantity);
-        text = kMatMarkup + Format(name + "[%s] = %s", q ? q->GetUnitName() : std::string(), value);
+        text = std::string(kMarkupTextMarkUtf8) + Format(name + "[%s] = %s", q ? q->GetUnitName() : std::string(), value);
       } else {
-        text = kMatMarkup + Format(name + "= %s", value);
+        text = std::string(kMarkupTextMarkUtf8) + Format(name + "= %s", value);
       }
     }
   }

@@ -57,7 +57,7 @@ struct MaterialTablePicturesChild : ::testing::Test {
       r.AlphaT = m.alpha;
       r.Density = m.rho;
       r.FillColor = m.colour;
-      for (int k = 0; k < 10; ++k) r.Design[k] = 235 + 10 * k;
+      for (int k = 0; k < 10; ++k) r.Design[k] = (235 + 10 * k) * 1000.0;
       r.Design[7] = 1.5;
       r.Design[8] = 1.0;
       r.Design[9] = 2.0;

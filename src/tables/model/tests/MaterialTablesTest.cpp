@@ -192,13 +192,14 @@ TEST_F(MaterialTablesTest, ParameterCellsFollowKindAndCode) {
         continue;
       }
       ASSERT_FALSE(text.empty());
-      EXPECT_EQ(text[0], char(0xA4));
+      // The markup mark, as the grid looks for it.
+      EXPECT_EQ(text.substr(0, 2), "\xC2\xA4");
       if (p < 4) {
         EXPECT_EQ(grid->ReadCellValue(row, 12 + p), c.values[p]) << p;
       }
     }
     if (c.firstName) {
-      EXPECT_EQ(Cell(*grid, row, 12).substr(1, DocumentText(c.firstName).size()), DocumentText(c.firstName));
+      EXPECT_EQ(Cell(*grid, row, 12).substr(2, DocumentText(c.firstName).size()), DocumentText(c.firstName));
     }
   }
   // The unit stands in the stress parameters only.
