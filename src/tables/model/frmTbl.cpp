@@ -233,6 +233,8 @@ void TfrmTbl::BrowserClose() {
 
 bool TfrmTbl::HideGrid() {
   if (!Grid) return true;
+  // A table may refuse to be left (a modified library whose question was cancelled).
+  if (!Grid->CheckState()) return false;
   laEditing->SetVisible(false);
   Changed = Changed || Grid->Modified;
   Grid->SetVisible(false);
