@@ -84,6 +84,13 @@ void TDBSzabvanyObj::WriteParams(TPackedFile& file, uint16_t record) {
   file.WriteBlock(record, params_.data(), kDesignParamSize);
 }
 
+int32_t TDBSzabvanyObj::MaterialLibraryTableId() const {
+  // By the code number the library's records carry, 0 to 8.
+  static constexpr int32_t kLibraryTableOfNumber[9] = {35, 31, 33, 34, 32, 36, 46, 47, 48};
+  const int32_t number = OwnMaterialCodeNumber();
+  return number >= 0 && number <= 8 ? kLibraryTableOfNumber[number] : kLibraryTableOfNumber[0];
+}
+
 bool TDBSzabvanyObj::IsGroup1Component(int32_t id) const { return id >= 130 && id <= 129 + group1_; }
 bool TDBSzabvanyObj::IsGroup2Component(int32_t id) const {
   return id >= 130 + group1_ && id <= 129 + group1_ + group2_;

@@ -84,6 +84,8 @@ class TDBSzabvanyObj {
   void WriteParams(TPackedFile& file, uint16_t record);
   int32_t GetResultComponentCount() const { return group1_ + group2_ + group3_; }
   int32_t OwnMaterialCodeNumber() const { return MaterialCodeNumber(codeId_); }
+  // The table id of the code's material library (31-36, 46-48).
+  int32_t MaterialLibraryTableId() const;
   bool IsGroup1Component(int32_t id) const;
   bool IsGroup2Component(int32_t id) const;
   bool IsGroup3Component(int32_t id) const;

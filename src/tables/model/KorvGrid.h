@@ -73,6 +73,8 @@ class TKorvGrid : public TTmrDrawGrid {
   // number of the entry and step (the other sets); kinds above 5 change
   // only the kind and the mode.
   void SetResultCase(const TResultCaseEntry& record);
+  // The table's library import; the base only leaves the empty-table mode.
+  virtual void PickFromLibrary() { LeaveEmptyMode(); }
 
   // ---- Layout ---------------------------------------------------------------
   virtual void RestoreColumnLayout();

@@ -2,6 +2,7 @@
 
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadTableFactory.h"
+#include "tables/model/MaterialTables.h"
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr int kHelpNodes = 203, kHelpSections = 193, kHelpSectionLibrary = 146;
+constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -25,6 +27,14 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TSzelvenyGrid>(owner, database);
     grid->TablaJelleg = tjSzelveny;
     grid->HelpContext = kHelpSections;
+  } else if (tableId == 45) {
+    grid = std::make_unique<TAnyagGrid>(owner, database);
+    grid->TablaJelleg = tjAnyag;
+    grid->HelpContext = kHelpMaterials;
+  } else if (const int32_t code = MaterialCodeOfLibraryTable(tableId); code >= 0) {
+    grid = std::make_unique<TDBAnyagGrid>(owner, database, code);
+    grid->TablaJelleg = tjAnyagtar;
+    grid->HelpContext = kHelpMaterialLibrary;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   }

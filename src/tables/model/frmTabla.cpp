@@ -770,6 +770,10 @@ bool TfrmTabla::GridReadColor(TObject*, TColor& colour) {
   return colour != before;
 }
 
+void TfrmTabla::acImpTarExecute(TObject*) {
+  if (auto* table = dynamic_cast<TKorvGrid*>(Grid)) table->PickFromLibrary();
+}
+
 bool TfrmTabla::GridClipboardError(TObject*, TClipboardError code) {
   std::string message;
   switch (int(code)) {

@@ -301,6 +301,8 @@ bool TfrmTbl::HideGrid() {
   if (!Grid) return true;
   // A library table whose changes the user does not want to lose stays.
   if (auto* library = dynamic_cast<TDBSzelvenyGrid*>(Grid); library && !library->CanClose()) return false;
+  // A table may refuse to be left (a modified library whose question was cancelled).
+  if (!Grid->CheckState()) return false;
   laEditing->SetVisible(false);
   Changed = Changed || Grid->Modified;
   Grid->SetVisible(false);

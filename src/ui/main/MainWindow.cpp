@@ -159,6 +159,7 @@ const std::set<std::string>& BuiltActions() {
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
+      "acAnyag", "acAnyagTar",
   };
   return names;
 }
@@ -1402,6 +1403,14 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   } else if (name == "acSzelveny") {
     // The model's cross-sections: table 1 of the table browser.
     if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(1); });
+    UpdateAllActions();
+  } else if (name == "acAnyag" || name == "acAnyagTar") {
+    if (c.Can(kLevelTool) && c.NotBusy)
+      BusyBracket(true, [this, name] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+        TKorvDataBase* db = Desktop->Database.get();
+        if (db) TableBrowser(this)->ShowTable(name == "acAnyag" ? 45 : db->DesignCode().MaterialLibraryTableId());
+      });
     UpdateAllActions();
   } else if (name == "acTehereset") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) BusyBracket(true, [this] { ShowLoadCaseDialog(); });

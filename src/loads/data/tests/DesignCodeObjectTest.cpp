@@ -31,6 +31,11 @@ TEST_P(FactoryTest, EveryIdGetsItsCodeAndCounters) {
   EXPECT_EQ(code->GetResultComponentCount(), c.g1 + c.g2 + c.g3);
   EXPECT_EQ(code->LastColumnPoint(), c.lastPoint);
   EXPECT_EQ(code->OwnMaterialCodeNumber(), c.number);
+  // The library table of each design code id, through its code number.
+  const int32_t libraryTables[9] = {31, 32, 33, 34, 36, 35, 46, 47, 48};
+  if (c.codeId <= 8) {
+    EXPECT_EQ(code->MaterialLibraryTableId(), libraryTables[c.codeId]);
+  }
   EXPECT_EQ(model.modified, 0);  // making a code changes no model
 }
 

@@ -28,8 +28,7 @@ class TFakeView : public TFilterView {
   void UpdatePartFlags() override { ++Updates; }
 };
 
-// Not every file of a unity batch that includes this fixture lists rows.
-[[maybe_unused]] std::vector<int32_t> Rows(const TSwapLong& rows) {
+inline std::vector<int32_t> Rows(const TSwapLong& rows) {
   std::vector<int32_t> v;
   for (int64_t i = 1; i <= rows.Count(); ++i) v.push_back(rows.GetValue(i));
   return v;

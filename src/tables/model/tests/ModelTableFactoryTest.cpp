@@ -8,6 +8,7 @@
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadGroupTables.h"
+#include "tables/model/MaterialTables.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/RebarLibraryTables.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class TKind { None, Sections, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary };
+enum class TKind { None, Sections, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary, Materials, Library };
 
 bool IsKind(const TTmrDrawGrid* g, TKind k) {
   switch (k) {
@@ -27,6 +28,8 @@ bool IsKind(const TTmrDrawGrid* g, TKind k) {
     case TKind::Combinations: return dynamic_cast<const TTeherKombGrid*>(g) != nullptr;
     case TKind::AutoCombinations: return dynamic_cast<const TTeherAutoKombGrid*>(g) != nullptr;
     case TKind::RebarLibrary: return dynamic_cast<const TDBBetonacelGrid*>(g) != nullptr;
+    case TKind::Materials: return dynamic_cast<const TAnyagGrid*>(g) != nullptr;
+    case TKind::Library: return dynamic_cast<const TDBAnyagGrid*>(g) != nullptr;
   }
   return false;
 }
@@ -45,6 +48,8 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
       {14, TKind::LoadGroups, tjTeherKieg, 208},   {15, TKind::Combinations, tjTeherKieg, 209},
       {44, TKind::AutoCombinations, tjTeherKieg, 209},
       {41, TKind::RebarLibrary, tjAnyagtar, 145},  {51, TKind::RebarLibrary, tjAnyagtar, 145},
+      {45, TKind::Materials, tjAnyag, 192},        {31, TKind::Library, tjAnyagtar, 145},
+      {36, TKind::Library, tjAnyagtar, 145},       {48, TKind::Library, tjAnyagtar, 145},
       // Not built yet, or outside the model range: none, never a crash.
       {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
       {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},
@@ -53,6 +58,11 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
+    if (c.kind == TKind::Library) {
+      auto lib = CreateModelTableGrid(c.id, nullptr, &db);
+      ASSERT_TRUE(IsKind(lib.get(), c.kind));
+      EXPECT_EQ(static_cast<TDBAnyagGrid*>(lib.get())->FreshCode(), MaterialCodeOfLibraryTable(c.id));
+    }
     std::unique_ptr<TTmrDrawGrid> g = CreateModelTableGrid(c.id, nullptr, &db);
     ASSERT_TRUE(IsKind(g.get(), c.kind));
     if (!g) continue;
@@ -78,6 +88,17 @@ TEST(ModelTableFactory, BrowserUsesTheInstalledFactoryElseTheModelTables) {
   EXPECT_EQ(asked, 2000);
   EXPECT_TRUE(IsKind(CreateBrowserTableGrid(2, nullptr, &db).get(), TKind::None));
   TableHooks().CreateTableGrid = nullptr;
+}
+
+TEST(ModelTableFactory, LibraryTablesByCodeNumber) {
+  // The id of each code number 0..8, and back.
+  const int32_t ids[9] = {35, 31, 33, 34, 32, 36, 46, 47, 48};
+  for (int32_t code = 0; code < 9; ++code) {
+    EXPECT_EQ(MaterialLibraryTableOfCode(code), ids[code]);
+    EXPECT_EQ(MaterialCodeOfLibraryTable(ids[code]), code);
+  }
+  for (int32_t id : {30, 37, 45, 49}) EXPECT_EQ(MaterialCodeOfLibraryTable(id), -1);
+  EXPECT_EQ(MaterialLibraryTableOfCode(9), -1);
 }
 
 }  // namespace

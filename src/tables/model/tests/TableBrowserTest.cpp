@@ -5,13 +5,20 @@
 // of its grids is shown.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/properties/MaterialRecords.h"
+#include "platform/vcl/Dialogs.h"
+#include "tables/model/MaterialTables.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
@@ -99,6 +106,38 @@ class TableBrowserTest : public ::testing::Test {
   TfrmTbl* browser = nullptr;
 };
 
+TEST_F(TableBrowserTest, AModifiedLibraryIsLeftOnlyAfterItsQuestion) {
+  ScratchFolder dir;
+  const std::string programDir = ProgramDir;
+  ProgramDir = dir.Path();
+  TMaterialRec r{};
+  r.Standard = 2;
+  r.Name.Set("A");
+  r.Ex = 2e8;
+  std::ofstream(MaterialLibraryPath(dcEurocode), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+  OpenNodes(
+      [&] {
+        browser->ShowNode(browser->Builder().FindNode(33));
+        auto* lib = dynamic_cast<TDBAnyagGrid*>(browser->Grid);
+        ASSERT_NE(lib, nullptr);
+        ASSERT_EQ(lib->WriteCell(1, 1, "B"), gfCell);
+        // Cancel keeps the library shown; Yes saves it and moves on.
+        responder.MessageBoxAnswers = {IDCANCEL};
+        browser->ShowNode(browser->Builder().FindNode(2));
+        EXPECT_EQ(browser->Grid, lib);
+        EXPECT_TRUE(lib->Modified);
+        responder.MessageBoxAnswers = {IDYES};
+        browser->ShowNode(browser->Builder().FindNode(2));
+        EXPECT_NE(dynamic_cast<TCsptGrid*>(browser->Grid), nullptr);
+      },
+      {mrCancel});
+  std::ifstream in(MaterialLibraryPath(dcEurocode), std::ios::binary);
+  TMaterialRec saved{};
+  in.read(reinterpret_cast<char*>(&saved), sizeof saved);
+  EXPECT_EQ(saved.Name.Get(), "B");
+  ProgramDir = programDir;
+}
+
 TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
   bool checked = false;
   OpenNodes(
@@ -128,12 +167,12 @@ TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
 }
 
 TEST_F(TableBrowserTest, ATableNotBuiltShowsItsTitleAndTheBrowserStaysOpen) {
-  // Materials (45), the first table without results, has no grid yet.
-  browser->LastTableId = -2;
+  // The cross-sections (1) have no grid yet.
+  browser->LastTableId = 1;
   int rounds = 0;
   responder.OnShowModal = [&](TForm&) {
     ++rounds;
-    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(45));
+    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(1));
     EXPECT_FALSE(browser->Title().empty());
     EXPECT_FALSE(browser->Grid->Visible());
     // Switching to the nodes from the tree's keys works from there.
