@@ -95,7 +95,7 @@ class TSzelvenyGrid : public TSzelvenyGridBase {
   void LoadRows() override;
   TSzelvenyList* List() override;
   // Opens the section import dialog and takes the chosen sections.
-  void PickFromLibrary();
+  void PickFromLibrary() override;
 
   bool ViewsAffected = false;
   bool LinesAffected = false;

@@ -23,7 +23,6 @@
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
 #include "tables/model/KorvGrid.h"
-#include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/frmGoTo.h"
 #include "tables/model/frmKozosErtek.h"
@@ -1017,7 +1016,3 @@ void TfrmTabla::acExpRTFExecute(TObject*) {
 
 void TfrmTabla::acExpRTFUpdate(TObject*) { acExpRTF->SetEnabled(Grid != nullptr && bool(TableHooks().ExportRtf)); }
 
-void TfrmTabla::acImpTarExecute(TObject*) {
-  // The section table takes sections from the section libraries.
-  if (auto* sections = dynamic_cast<TSzelvenyGrid*>(Grid)) sections->PickFromLibrary();
-}

@@ -167,12 +167,12 @@ TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
 }
 
 TEST_F(TableBrowserTest, ATableNotBuiltShowsItsTitleAndTheBrowserStaysOpen) {
-  // The cross-sections (1) have no grid yet.
-  browser->LastTableId = 1;
+  // The references (3) have no grid yet.
+  browser->LastTableId = 3;
   int rounds = 0;
   responder.OnShowModal = [&](TForm&) {
     ++rounds;
-    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(1));
+    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(3));
     EXPECT_FALSE(browser->Title().empty());
     EXPECT_FALSE(browser->Grid->Visible());
     // Switching to the nodes from the tree's keys works from there.
