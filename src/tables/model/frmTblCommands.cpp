@@ -186,7 +186,7 @@ void TfrmTbl::ApplyPropertyFilter(int32_t tableId) {
 void TfrmTbl::acPrintExecute(TObject*) {
   const TTableHooks& h = TableHooks();
   if (!h.PrinterInstalled || !h.PrinterInstalled()) {
-    ShowError("Hiba|" + ProgramText(kTblTextNoPrinter));
+    ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTblTextNoPrinter));
     return;
   }
   if (h.PrintTable && Grid) h.PrintTable(imgGrid, *Grid);

@@ -282,7 +282,7 @@ TEST_F(TableBrowserCommandsTest, PrintingWithoutAPrinterSaysSoAndWithOneRunsTheC
   WhileOpen([&] {
     browser->acPrint->Execute();
     ASSERT_EQ(CommandErrors().size(), 1u);
-    EXPECT_EQ(CommandErrors()[0], "Hiba|" + ProgramText(3270));
+    EXPECT_EQ(CommandErrors()[0], ProgramText(470) + "|" + ProgramText(3270));
     EXPECT_FALSE(ProgramText(3270).empty());
     EXPECT_EQ(printed, 0);
     TableHooks().PrinterInstalled = [] { return true; };
