@@ -29,7 +29,7 @@
 
 namespace {
 
-std::vector<std::string>& Asked() {
+std::vector<std::string>& BrowserAsked() {
   static std::vector<std::string> texts;
   return texts;
 }
@@ -43,10 +43,10 @@ class TableBrowserTest : public ::testing::Test {
   void SetUp() override {
     CreateQuantityObjects();
     CreateTaskManager();
-    Asked().clear();
+    BrowserAsked().clear();
     Answers().clear();
     AskQuestionProc = [](const std::string& text) {
-      Asked().push_back(text);
+      BrowserAsked().push_back(text);
       if (Answers().empty()) return true;
       const bool a = Answers().front();
       Answers().erase(Answers().begin());
@@ -149,7 +149,7 @@ TEST_F(TableBrowserTest, OkKeepsTheEditsAsOneUndoStep) {
   EXPECT_NE(Db().Nodes().Coord(1).x, 0.0);
   EXPECT_EQ(UndoPosition(), 1);
   EXPECT_EQ(desktop->Undo().History().GetCurrentStepName(), ProgramText(59));
-  EXPECT_TRUE(Asked().empty());
+  EXPECT_TRUE(BrowserAsked().empty());
 }
 
 TEST_F(TableBrowserTest, CancelAsksAndRollsBackOrStaysOpen) {
@@ -167,18 +167,18 @@ TEST_F(TableBrowserTest, CancelAsksAndRollsBackOrStaysOpen) {
   for (const Case& c : cases) {
     Db().Nodes().SetCoord(1, {0, 0, 0});
     const int32_t before = UndoPosition();
-    Asked().clear();
+    BrowserAsked().clear();
     Answers() = c.answers;
     OpenNodes([&] { EditNode1X(); }, c.results);
     EXPECT_EQ(Db().Nodes().Coord(1).x != 0.0, c.kept);
     EXPECT_EQ(UndoPosition(), before + (c.kept ? 1 : 0));
-    ASSERT_EQ(Asked().size(), c.asked);
-    EXPECT_EQ(Asked()[0], ProgramText(2467) + "|" + ProgramText(2468));
+    ASSERT_EQ(BrowserAsked().size(), c.asked);
+    EXPECT_EQ(BrowserAsked()[0], ProgramText(2467) + "|" + ProgramText(2468));
   }
   // Without a change Cancel asks nothing.
-  Asked().clear();
+  BrowserAsked().clear();
   OpenNodes(nullptr, {mrCancel});
-  EXPECT_TRUE(Asked().empty());
+  EXPECT_TRUE(BrowserAsked().empty());
 }
 
 TEST_F(TableBrowserTest, TreeKeysExpandCollapseAndShow) {
