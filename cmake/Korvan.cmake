@@ -171,6 +171,19 @@ function(korvan_unity target)
   endif()
 endfunction()
 
+# korvan_library_batches(<library>): the library compiles in chosen batches
+# (korvan_chosen_unity) when KORVAN_LIBRARY_UNITY is on. Deferred to the end
+# of the calling folder, which may still set its files' properties; a folder
+# that declares its library itself calls it as korvan_folder does.
+function(korvan_library_batches target)
+  if(KORVAN_LIBRARY_UNITY)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_chosen_unity ${target})")
+    # Inside a batch no file is the main file: GCC would warn of every
+    # member of a type from an anonymous namespace, as it does in a header.
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+  endif()
+endfunction()
+
 # korvan_folder(<name> [DEPS lib...] [TEST_DEPS lib...])
 #
 # One static library per source folder, made of the folder's *.cpp, and one
@@ -187,12 +200,7 @@ function(korvan_folder name)
     target_link_libraries(korvan_${name} PUBLIC ${KF_DEPS})
     # Deferred: the folder may still give the library a precompiled header of its own.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_use_std_pch korvan_${name})")
-    if(KORVAN_LIBRARY_UNITY)
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_chosen_unity korvan_${name})")
-      # Inside a batch no file is the main file: GCC would warn of every
-      # member of a type from an anonymous namespace, as it does in a header.
-      target_compile_options(korvan_${name} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
-    endif()
+    korvan_library_batches(korvan_${name})
   else()
     # A folder of headers only (or one whose first module is still to come).
     add_library(korvan_${name} INTERFACE)

@@ -122,6 +122,7 @@ def scan(path):
     tokens = re.finditer(r"[A-Za-z_][A-Za-z0-9_]*|::|[{};()=\[\]<>,*&]|\S", code)
     parens = 0  # open parentheses of the statement: braces inside them are a list, not a block
     listed = 0  # open braces of such lists
+    enumerators = []  # [scope depth of an unscoped enum's body, its tokens...]
     for t in tokens:
         tok = t.group(0)
         at_ns = scope[-1]
@@ -149,16 +150,24 @@ def scan(path):
             else:
                 if at_ns:
                     declare(stmt, anon[-1], own)
+                    if unscoped_enum(stmt):
+                        # Its enumerators are names of the namespace around it.
+                        enumerators = [len(scope)]
                 scope.append(False)
                 anon.append(anon[-1])
             stmt = []
             continue
         if tok == "}":
+            if enumerators and enumerators[0] == len(scope) - 1:
+                own.update(enumerator_names(enumerators[1:]))
+                enumerators = []
             if len(scope) > 1:
                 scope.pop()
                 anon.pop()
             stmt = []
             continue
+        if enumerators and len(scope) == enumerators[0] + 1:
+            enumerators.append(tok)
         if tok == ";":
             if at_ns and stmt:
                 if stmt[:2] == ["using", "namespace"]:
@@ -226,6 +235,21 @@ def declare(stmt, in_anon, own):
                 name = w if (k == 0 or part[k - 1] != "::") else None
         if name:
             own.add(name)
+
+
+def unscoped_enum(stmt):
+    """Whether the statement before a brace opens an enum whose enumerators
+    are names of the enclosing scope (not an enum class or enum struct)."""
+    for k, w in enumerate(stmt):
+        if w == "enum":
+            return stmt[k + 1:k + 2] not in (["class"], ["struct"])
+    return False
+
+
+def enumerator_names(tokens):
+    """The enumerators' names among the tokens of an enum's body: the first
+    word of each entry between commas (values may hold commas in brackets)."""
+    return {part[0] for part in declarators(tokens) if IDENT.fullmatch(part[0])}
 
 
 def declarators(stmt):
