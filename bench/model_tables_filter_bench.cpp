@@ -6,6 +6,8 @@
 // histogram): goal at most 0.5 s.
 #include <benchmark/benchmark.h>
 
+#include "AllShownView.h"
+
 #include <string>
 
 #include "foundation/settings/QuantityObjects.h"
@@ -21,17 +23,6 @@
 namespace {
 
 constexpr int32_t kLines = 1000000;
-
-// Everything shown, nothing in parts.
-class TAllShown : public TFilterView {
- public:
-  bool PartsDisplay() const override { return false; }
-  bool NodeShown(int64_t) const override { return true; }
-  bool LineShown(int64_t) const override { return true; }
-  bool SurfaceShown(int64_t) const override { return true; }
-  bool DomainShown(int64_t) const override { return true; }
-  void UpdatePartFlags() override {}
-};
 
 struct TBars {
   TKorvDataBase db;
@@ -66,7 +57,7 @@ TBars& Bars() {
 
 void BM_FilterRebuildCriteriaRows(benchmark::State& state) {
   TBars& bars = Bars();
-  TAllShown view;
+  TAllShownView view;
   TKorvFilter filter(&bars.db, &view);
   filter.SelectAll();
   filter.SetObjectKinds(TObjKindSet::Of({2}));
@@ -94,7 +85,7 @@ void BM_PropertyFilterLoadDialog(benchmark::State& state) {
   CreateQuantityObjects();
   LoadDefaultUnits(CurrentUnits);
   ApplyUnitSystem();
-  TAllShown view;
+  TAllShownView view;
   TKorvFilter filter(&bars.db, &view);
   filter.SelectAll();
   auto* dialog = NewForm<TfrmTulSzuro>(nullptr, &filter);

@@ -4,6 +4,8 @@
 // its own; it shows what a load table pays for its rows.
 #include <benchmark/benchmark.h>
 
+#include "AllShownView.h"
+
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
@@ -13,16 +15,6 @@
 namespace {
 
 constexpr int32_t kRowsBenchLoads = 1000000;
-
-class TRowsBenchView : public TFilterView {
- public:
-  bool PartsDisplay() const override { return false; }
-  bool NodeShown(int64_t) const override { return true; }
-  bool LineShown(int64_t) const override { return true; }
-  bool SurfaceShown(int64_t) const override { return true; }
-  bool DomainShown(int64_t) const override { return true; }
-  void UpdatePartFlags() override {}
-};
 
 struct TRowsBenchModel {
   TKorvDataBase db;
@@ -44,7 +36,7 @@ TRowsBenchModel& RowsBenchModel() {
 
 void RunLoadRows(benchmark::State& state, TLoadKinds kinds) {
   TRowsBenchModel& m = RowsBenchModel();
-  TRowsBenchView view;
+  TAllShownView view;
   TSwapLong rows;
   rows.Create();
   for (auto _ : state) {
