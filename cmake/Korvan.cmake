@@ -224,3 +224,11 @@ function(korvan_folder name)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 endfunction()
+
+# GCC 12 at -O2 may fold the kind sets' member functions of two sizes that
+# one batch instantiates and then warn that the smaller set is indexed past
+# its end (the index is checked against the set's size). The libraries whose
+# batches pick sets by kind say so here.
+function(korvan_kind_set_batches target)
+  target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>")
+endfunction()
