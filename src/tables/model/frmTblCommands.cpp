@@ -61,6 +61,10 @@ void TfrmTbl::BrowserCommandsCreate() {
   acGrafikusUj->OnExecute = [this](TObject* s) { acGrafikusUjExecute(s); };
   acGrafikusModositas->OnExecute = [this](TObject* s) { acGrafikusModositasExecute(s); };
   acHelpOnGrid->OnExecute = [this](TObject* s) { acHelpOnGridExecute(s); };
+  // The result table on show takes its display options again.
+  acEredmMegj->OnExecute = [this](TObject*) {
+    if (auto* results = dynamic_cast<TKVEGrid*>(Grid)) EditResultOptions(*results, false);
+  };
   acTulSzuro->SetShortCut(scCtrl | 'Q');
   acReportAddTable->SetShortCut(VK_F9);
   acReport->SetShortCut(VK_F10);

@@ -324,7 +324,10 @@ TEST_F(TableBrowserTest, TheSelectionChoosesTheTable) {
 // place of the nodal displacement table.
 class TProbeResultGrid : public TKVEGrid {
  public:
-  TProbeResultGrid(TComponent* owner, TKorvDataBase* db) : TKVEGrid(owner, db) { SetComponents({1, 2}); }
+  TProbeResultGrid(TComponent* owner, TKorvDataBase* db) : TKVEGrid(owner, db) {
+    SetComponents({1, 2});
+    TablaJelleg = tjElmozd;
+  }
 };
 
 class TableBrowserResultsTest : public TableBrowserTest {
@@ -426,6 +429,37 @@ TEST_F(TableBrowserResultsTest, AcceptedOptionsGoToTheTable) {
     EXPECT_EQ(listMode, c.listMode) << c.name;
     EXPECT_EQ(offered.size(), c.hook ? 1u : 0u) << c.name;
   }
+}
+
+TEST_F(TableBrowserResultsTest, TheOptionsActionEditsTheShownResultTable) {
+  // Accepted at the opening, then through the action: once accepted, once
+  // refused (the table keeps what it had).
+  answers = {true, true, false};
+  std::vector<std::vector<bool>> flags;
+  responder.OnShowModal = [&](TForm&) {
+    Application->ProcessMessages();
+    auto* shown = dynamic_cast<TProbeResultGrid*>(browser->Grid);
+    EXPECT_NE(shown, nullptr);
+    if (!shown) return mrCancel;
+    shown->MinMaxFlags = {false, false};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_TRUE(browser->acEredmMegj->Visible());
+      browser->acEredmMegj->Execute();
+      flags.push_back(shown->MinMaxFlags);
+      shown->MinMaxFlags = {false, true};
+    }
+    return mrCancel;
+  };
+  browser->LastTableId = -2;
+  browser->Open();
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_TRUE(offered[0].FirstOpening);
+  EXPECT_FALSE(offered[1].FirstOpening);
+  EXPECT_EQ(offered[1].MinMaxFlags, (std::vector<bool>{false, false}));
+  EXPECT_EQ(offered[2].MinMaxFlags, (std::vector<bool>{false, true}));
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_EQ(flags[0], (std::vector<bool>{true, false}));
+  EXPECT_EQ(flags[1], (std::vector<bool>{false, true}));
 }
 
 TEST_F(TableBrowserResultsTest, RefusedOptionsLaterKeepTheTableShownBefore) {
