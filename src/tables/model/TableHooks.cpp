@@ -27,6 +27,7 @@ THookRegister TablesHookRegister() {
       WaitingHook("TableHooks.CurrentReport", h.CurrentReport, "the report store"),
       WaitingHook("TableHooks.SetCurrentReport", h.SetCurrentReport, "the report store"),
       WaitingHook("TableHooks.AddTableToReport", h.AddTableToReport, "the report store"),
+      WaitingHook("TableHooks.AddDefaultReport", h.AddDefaultReport, "the report store"),
       InstalledHook("TableHooks.AddDrawnSections", h.AddDrawnSections),
       InstalledHook("TableHooks.PutCurrentSection", h.PutCurrentSection),
       InstalledHook("TableHooks.TakeEditedSection", h.TakeEditedSection),

@@ -100,6 +100,8 @@ struct TTableHooks {
   std::function<void(int32_t index)> SetCurrentReport;
   // Appends a table snapshot to the current report.
   std::function<void(const TTableSnapshot& snapshot)> AddTableToReport;
+  // Adds the model's default report to its report store.
+  std::function<void()> AddDefaultReport;
   // The section table's side of drawing sections: the sections drawn in
   // the editor join the table; the table's current section goes into the
   // editor's list (its shape kind, or -1 when the table refuses); the edited

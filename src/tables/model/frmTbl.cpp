@@ -241,6 +241,10 @@ void TfrmTbl::BrowserShow() {
   }
   SetActions();
   openedForTable_ = false;
+  // A model without reports gets its default one, so that tables can be
+  // added to a report from here.
+  const TTableHooks& reports = TableHooks();
+  if (reports.AddDefaultReport && reports.ReportNames && reports.ReportNames().empty()) reports.AddDefaultReport();
   if (TModellViewDesktop* d = Desk()) {
     d->BeginViewUpdate();
     viewsSuspended_ = true;

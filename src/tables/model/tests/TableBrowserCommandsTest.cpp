@@ -375,6 +375,21 @@ TEST_F(TableBrowserCommandsTest, TheReportWindowRunsWithUndoOffAndTheMenuListsTh
   });
 }
 
+TEST_F(TableBrowserCommandsTest, AModelWithoutReportsGetsItsDefaultReportAtTheOpening) {
+  for (const size_t held : {size_t(0), size_t(2)}) {
+    std::vector<std::string> names(held, "Report");
+    int added = 0;
+    TableHooks().ReportNames = [&] { return names; };
+    TableHooks().AddDefaultReport = [&] {
+      ++added;
+      names.push_back("Default");
+    };
+    WhileOpen([] {});
+    EXPECT_EQ(added, held == 0 ? 1 : 0) << held;
+    EXPECT_EQ(names.size(), held == 0 ? 1u : held) << held;
+  }
+}
+
 TEST_F(TableBrowserCommandsTest, ASnapshotHoldsTheTableRecordColumnsAndSelection) {
   std::vector<TTableSnapshot> store;
   TableHooks().AddTableToReport = [&](const TTableSnapshot& s) { store.push_back(s); };
