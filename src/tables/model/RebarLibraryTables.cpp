@@ -13,6 +13,7 @@
 #include "platform/system/SysLocale.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
+#include "tables/model/MaterialTables.h"
 
 namespace {
 
@@ -53,8 +54,6 @@ std::string RebarUnitSuffix(const char* key) {
   const TMertekObj* q = RebarQuantity(key);
   return "| [" + (q ? q->GetUnitName() : std::string()) + "]";
 }
-
-std::string RebarFold(const std::string& s) { return sys::UpperCase(s); }
 
 std::string RebarTrim(const std::string& s) {
   const size_t first = s.find_first_not_of(" \t\r\n");
@@ -199,21 +198,13 @@ double TDBBetonacelGrid::ReadCellValue(int32_t row, int32_t logicalColumn) {
 }
 
 std::string TDBBetonacelGrid::UniqueName(const std::string& name, int32_t row) const {
-  const int64_t count = Records();
-  std::vector<std::string> others;
-  others.reserve(size_t(count));
+  // The libraries' rule: "_2", "_3"... cut to fit the name field, case ignored.
+  TMaterialNameSet names(2);
   TBetonacelRec r;
+  const int64_t count = Records();
   for (int64_t i = 1; i <= count; ++i)
-    if (i != row && store_->Get(i, &r)) others.push_back(RebarFold(r.Name.Get()));
-  auto taken = [&others](const std::string& n) {
-    return std::find(others.begin(), others.end(), RebarFold(n)) != others.end();
-  };
-  std::string candidate = name.substr(0, kRebarNameLength);
-  for (int32_t k = 2; taken(candidate); ++k) {
-    const std::string suffix = "_" + std::to_string(k);
-    candidate = name.substr(0, size_t(kRebarNameLength) - suffix.size()) + suffix;
-  }
-  return candidate;
+    if (i != row && store_->Get(i, &r)) names.Add(r.Name.Get());
+  return names.Take(name);
 }
 
 TGridFrissites TDBBetonacelGrid::StoreWork(int32_t row, bool changed) {
