@@ -22,7 +22,8 @@ constexpr int32_t kNodalReferenceOffset = 33;
 constexpr int32_t kDocDirection = 587, kDocGlobal = 1047, kDocFx = 833, kDocMx = 839;
 // Program texts.
 constexpr int32_t kPrgNodeNumber = 2502, kPrgDirection = 231, kPrgForce = 4757, kPrgMoment = 4758,
-                  kPrgNodeStatus = 2217, kPrgEntryError = 470, kPrgNoLoadLeft = 3658;
+                  kPrgNodeStatus = 2217, kPrgEntryError = 470, kPrgNoLoadLeft = 3658,
+                  kPrgNumberTitle = 2411, kPrgNotANumber = 2412;
 // Status texts of the columns 2 to 7: global, then given to a reference (0 none).
 constexpr int32_t kPrgGlobalComponent[6] = {4759, 4760, 4761, 4762, 4763, 4764};
 constexpr int32_t kPrgReferenceComponent[6] = {4765, 0, 0, 4768, 0, 0};
@@ -131,6 +132,11 @@ TGridFrissites TCsTeherTbl::WriteCell(int32_t row, int32_t logicalColumn, const 
   }
   const TMertekObj* unit = logicalColumn < 5 ? ForceUnit() : MomentUnit();
   if (unit) v = float(unit->DisplayToBase(v));
+  // A number past the single range once in the internal unit.
+  if (!std::isfinite(v)) {
+    if (StoresEdits()) ShowError(ProgramText(kPrgNumberTitle) + "|" + ProgramText(kPrgNotANumber));
+    return gfRefused;
+  }
   return WriteComponent(row, logicalColumn, v);
 }
 

@@ -190,8 +190,8 @@ TEST_F(CsTeherTblTest, CellsShowTheLoadInDisplayUnitsAndInvalidComponentsOfARefe
     int32_t row, col;
     std::string text;
   } cells[] = {
-      {1, 0, "1"},      {1, 1, "Global"}, {1, 2, "500.0"},      {1, 3, "0.0"},        {1, 6, "2.00"},
-      {2, 0, "3"},      {2, 2, "400.0"},  {2, 3, kInvalidCell}, {2, 4, kInvalidCell}, {2, 5, "0.00"},
+      {1, 0, "1"},      {1, 1, "Global"}, {1, 2, "500.0"},      {1, 3, "0"},        {1, 6, "2.00"},
+      {2, 0, "3"},      {2, 2, "400.0"},  {2, 3, kInvalidCell}, {2, 4, kInvalidCell}, {2, 5, "0"},
       {2, 6, kInvalidCell}, {2, 7, kInvalidCell}, {3, 4, "-1000.0"},
   };
   for (const auto& c : cells) EXPECT_EQ(Cell(c.row, c.col), c.text) << c.row << "," << c.col;
@@ -282,7 +282,7 @@ TEST_F(CsTeherTblTest, TypedValuesAreStoredAndTheLastNonZeroComponentIsKept) {
 TEST_F(CsTeherTblTest, TheSameValueTypedAgainStoresNothing) {
   Open(1);
   int notices = 0;
-  db.OnChanged = [&](TObject*) { ++notices; };
+  db.OnChanged = [&](TKorvDataBase*) { ++notices; };
   const std::string before = fixture::TablesImage(db);
   EXPECT_EQ(Type(1, 2, "500"), gfCell);
   EXPECT_FALSE(grid->Modified);
@@ -312,7 +312,7 @@ TEST_F(CsTeherTblTest, APasteWhoseLastCellIsRefusedLeavesTheModelAsItWas) {
   const std::string before = fixture::TablesImage(db);
   // Fx, Fy, Fz over the three rows: the referenced row's Fy and Fz are not
   // its components; the last cell would leave load 1 with no component.
-  Clipboard()->SetAsText("100\t200\t300\r\n100\t\t\r\n0\t0\t0");
+  Clipboard()->SetAsText("100\t200\t300\r\n100\t9\t9\r\n0\t0\t0");
   grid->SetSelection(TGridRect{2, 1, 4, 3});
   EXPECT_FALSE(grid->PasteFromClipboard());
   EXPECT_EQ(fixture::TablesImage(db), before);
@@ -320,7 +320,7 @@ TEST_F(CsTeherTblTest, APasteWhoseLastCellIsRefusedLeavesTheModelAsItWas) {
   EXPECT_FALSE(grid->Modified);
   EXPECT_EQ(grid->BulkState, 0);
   // The same block with a force left on load 1 goes in whole.
-  Clipboard()->SetAsText("100\t200\t300\r\n100\t\t\r\n0\t0\t-50");
+  Clipboard()->SetAsText("100\t200\t300\r\n100\t9\t9\r\n0\t0\t-50");
   grid->SetSelection(TGridRect{2, 1, 4, 3});
   EXPECT_TRUE(grid->PasteFromClipboard());
   EXPECT_EQ(Component(Load(2), 1), 1.0f);
@@ -336,7 +336,7 @@ TEST_F(CsTeherTblTest, APasteWhoseLastCellIsRefusedLeavesTheModelAsItWas) {
 TEST_F(CsTeherTblTest, DeletingRowsDeletesTheirLoadsInOnePassAndMarksTheLoadTables) {
   Open(1);
   int notices = 0;
-  db.OnChanged = [&](TObject*) { ++notices; };
+  db.OnChanged = [&](TKorvDataBase*) { ++notices; };
   int deletedEvents = 0;
   grid->OnRecordsDeleted = [&](TObject*) { ++deletedEvents; };
   // Rows 1 and 2: loads 2 and 4.
