@@ -108,8 +108,10 @@ TEST_F(NodalLoadTableUseCase, RaiseAForceOkSaveReopen) {
   saving.FileNames = {file};
   window_->Action("acMentesNevvel")->Execute();
   std::vector<TTeherRec> expected = fixture::AllLoads(Db());
-  // 35 in the display force unit, stored in the internal one.
-  const float raised = float(GetQuantityObject(18)->DisplayToBase(35));
+  // 35 in the display force unit (the internal one while the program's
+  // units are not made), stored in the internal one.
+  const TMertekObj* force = GetQuantityObject(18);
+  const float raised = float(force ? force->DisplayToBase(35) : 35);
   SetLoadSingle(expected[2], 17, raised);
 
   OpenBrowser([&](TfrmTbl& b) {
@@ -153,6 +155,9 @@ struct NodalLoadTablePicturesChild : SettingsPicturesChild {};
 }  // namespace
 
 TEST_F(NodalLoadTablePicturesChild, TheBrowserOnTheNodalLoadTable) {
+  // The units the program starts with, so that the headers carry them.
+  const bool madeUnits = GetQuantityObject(18) == nullptr;
+  if (madeUnits) CreateQuantityObjects();
   TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
   window->SetBounds(0, 0, 1000, 700);
   window->Show();
@@ -177,4 +182,5 @@ TEST_F(NodalLoadTablePicturesChild, TheBrowserOnTheNodalLoadTable) {
   EXPECT_TRUE(grabbed);
   window->Free();
   Application->ProcessMessages();
+  if (madeUnits) FreeQuantityObjects();
 }
