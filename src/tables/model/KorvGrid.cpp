@@ -6,7 +6,10 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/FloatText.h"
+#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextMarks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "results/store/ResultSets.h"
 #include "results/texts/ListItemTexts.h"
@@ -27,6 +30,9 @@ constexpr int32_t kTextEntryError = 470;
 constexpr int32_t kTextSeveralParts = 636;
 constexpr int32_t kTextSelection = 637;
 constexpr int32_t kTextCriteria = 638;
+// Document texts of a reference cell.
+constexpr int32_t kTextAutomaticReference = 524;
+constexpr int32_t kTextReferenceName = 498;
 
 // Table kinds whose titles carry the row-set note.
 bool TitleHasNote(TTablaJelleg kind) {
@@ -265,4 +271,18 @@ void TKorvGrid::SetResultCase(const TResultCaseEntry& record) {
   if (statics) CaseId = statics->GetResultNumber(record.Entry, record.Step);
   else if (modes) CaseId = modes->GetResultNumber(record.Entry, record.Step);
   else CaseId = 0;
+}
+
+void TKorvGrid::GetReferenceText(int32_t reference, std::string& text) const {
+  if (reference == 0) {
+    text = DocumentText(kTextAutomaticReference);
+    return;
+  }
+  text = Format(DocumentText(kTextReferenceName), reference);
+  // Points, vectors, axes and planes show images 2, 4, 6 and 8; a number
+  // outside the table shows none.
+  TReferenceRec r{};
+  if (database_ && reference >= 1 && reference <= database_->References().Count() &&
+      database_->References().GetReference(reference, r) && r.Kind <= rkPlane)
+    text += std::string(kCellCodeMarkUtf8) + std::to_string(2 + 2 * int32_t(r.Kind));
 }

@@ -111,6 +111,9 @@ class TKorvGrid : public TTmrDrawGrid {
   static TGridFrissites ParseInt(const std::string& text, int32_t& value, TGridFrissites onSuccess);
   static TGridFrissites ParseSingle(const std::string& text, float& value, TGridFrissites onSuccess);
   static TGridFrissites ShowEntryError(const std::string& detail);
+  // The cell text of a reference number: the automatic direction for 0,
+  // else the reference's name with the image of its kind.
+  void GetReferenceText(int32_t reference, std::string& text) const;
 
  protected:
   // The current cell remembered for the layout, clamped into the grid.

@@ -2,10 +2,11 @@
 
 #include "model/core/KorvDataBase.h"
 #include "tables/model/CombinationTable.h"
+#include "tables/model/CsTeherTbl.h"
 #include "tables/model/LoadGroupTables.h"
 
 namespace {
-constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209;
+constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210;
 }  // namespace
 
 std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -26,5 +27,24 @@ std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner,
   }
   grid->TablaJelleg = tjTeherKieg;
   grid->HelpContext = help;
+  return grid;
+}
+
+std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  if (tableId < 3000) return nullptr;
+  const int32_t kind = (tableId - 3000) % 100;
+  const int32_t loadCase = (tableId - 3000) / 100 + 1;
+  std::unique_ptr<TTeherModGrid> grid;
+  int help = 0;
+  switch (kind) {
+    case 1:
+      grid = std::make_unique<TCsTeherTbl>(owner, database);
+      help = kHelpNodalLoads;
+      break;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjTeherMod;
+  grid->HelpContext = help;
+  grid->LoadCase = loadCase;
   return grid;
 }

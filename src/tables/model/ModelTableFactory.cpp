@@ -37,6 +37,8 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid->HelpContext = kHelpMaterialLibrary;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
+  } else {
+    grid = MakeLoadKindTableGrid(tableId, owner, database);
   }
   if (grid) grid->Tag = tableId;
   return grid;
