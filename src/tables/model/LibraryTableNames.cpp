@@ -39,6 +39,8 @@ TSzelvLibHeader MakeLibraryHeader(const std::string& tableName, int32_t item) {
 
 bool IsLibraryFileStem(const std::string& stem) {
   if (stem.empty() || stem == "." || stem.find("..") != std::string::npos) return false;
+  // The list keeps a file name of at most 50 bytes, extension included.
+  if (stem.size() > kLibraryFileStemBytes) return false;
   // A leading dot would hide the library from the folder's listing.
   if (stem.front() == '.') return false;
   for (const char c : stem) {

@@ -4,6 +4,7 @@
 // of the folder, so that a library is never made over a file that is there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,7 @@ constexpr int32_t kLibraryProfileTypeCount = 13;
 // Their texts (also the captions of the profile type nodes): this + item.
 constexpr int32_t kLibraryProfileTypeText = 3278;
 constexpr int32_t kLibraryTableNameLength = 40;
+constexpr size_t kLibraryFileStemBytes = 46;
 
 // Code of a list item; item 12 and any item outside the list give 0.
 int16_t LibraryCodeOfItem(int32_t item);
@@ -46,7 +48,7 @@ enum class TLibraryNameFault : uint8_t {
 };
 
 // Whether a typed name can be the name of a file in the library folder
-// (without folder and extension).
+// (without folder and extension, at most 46 bytes).
 bool IsLibraryFileStem(const std::string& stem);
 // The file a new library of that name gets: folder + stem + ".sec".
 std::string NewLibraryFileName(const std::string& folder, const std::string& stem);

@@ -48,6 +48,7 @@ TOKBottomDlg::TOKBottomDlg(TComponent* AOwner, const TSzelvenyFileList* librarie
   };
   laFileName = label("laFileName", 10, 14, 98);
   TmrEdit1 = edit("TmrEdit1", 10);
+  TmrEdit1->SetMaxLength(int(kLibraryFileStemBytes));
   Label3 = label("Label3", 316, 14, 60);
   Label3->SetCaption(".sec");
   laTableName = label("laTableName", 10, 44, 98);

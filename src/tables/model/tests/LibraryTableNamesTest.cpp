@@ -70,6 +70,12 @@ TEST(LibraryFileNames, WhatCanNameAFileOfTheFolder) {
                         {"../up", false},  {"a/b", false},      {"a\\b", false},                 {"/abs", false},
                         {"tab\tin", false}, {"bell\x07", false}, {"del\x7F", false},             {".hidden", false}};
   for (const Case& c : cases) EXPECT_EQ(IsLibraryFileStem(c.stem), c.valid) << c.stem;
+  // The list keeps 50 bytes of a file name, ".sec" included.
+  EXPECT_TRUE(IsLibraryFileStem(std::string(46, 'x')));
+  EXPECT_FALSE(IsLibraryFileStem(std::string(47, 'x')));
+  std::string letters;
+  for (int k = 0; k < 24; ++k) letters += "\xC3\x89";  // 24 letters, 48 bytes
+  EXPECT_FALSE(IsLibraryFileStem(letters));
   EXPECT_EQ(NewLibraryFileName("/lib", "Mine"), "/lib/Mine.sec");
   EXPECT_EQ(NewLibraryFileName("/lib/", "Mine"), "/lib/Mine.sec");
   EXPECT_EQ(NewLibraryShownName("/lib/", "mine"), "/lib/MINE.SEC");
