@@ -814,7 +814,12 @@ bool TDBSzelvenyGrid::TakeHeader(const TSzelvLibHeader& header, std::string& rea
   if (!WriteLibraryHeader(fileName_, header, reason)) return false;
   title_ = header.Title.Get();
   DefaultFamily = uint8_t(header.Family);
-  if (library_) library_->SetHeader(header);
+  if (library_)
+    library_->SetHeader(header);
+  else if (!temp_.empty())
+    // The copy of a table shown before opens again when the table shows:
+    // it must not bring the old header back.
+    WriteLibraryHeader(temp_, header, reason);
   return true;
 }
 

@@ -290,6 +290,31 @@ TEST_F(TableLibraryCommands, ALibraryTakesANewNameAndProfileType) {
   EXPECT_TRUE(LibErrors().size() == 1u) << "the refused name's box";
 }
 
+// A library table shown before and then left keeps its copy: changing the
+// library while another table shows must reach that copy too, or saving the
+// table later would bring the old header back.
+TEST_F(TableLibraryCommands, AChangedLibraryLeftBeforeKeepsItsNewHeader) {
+  AddLibraries({{"A.SEC", LibHeader("Alpha", 105)}, {"B.SEC", LibHeader("Beta", 105)}});
+  WhileOpen([&] {
+    Choose(601);
+    auto* grid = dynamic_cast<TDBSzelvenyGrid*>(browser->Grid);
+    ASSERT_NE(grid, nullptr);
+    Choose(602);
+    browser->tvTablak->SetSelected(Node(601));
+    dialogStep = [](TOKBottomDlg& d) { return Answer(d, "", "Alpha X", 5); };
+    browser->acModTblExecute(nullptr);
+    EXPECT_EQ(HeaderOnDisk(dir.File("A.SEC")).Title.Get(), "Alpha X");
+    Choose(601);
+    ASSERT_EQ(browser->Grid, grid);
+    ASSERT_NE(grid->Library(), nullptr);
+    EXPECT_EQ(grid->Library()->Header().Title.Get(), "Alpha X");
+    grid->Modified = true;
+    EXPECT_TRUE(grid->SaveLibrary());
+    EXPECT_EQ(HeaderOnDisk(dir.File("A.SEC")).Title.Get(), "Alpha X");
+  });
+  EXPECT_TRUE(LibErrors().empty());
+}
+
 // Deleting: asked first; the shown table lets go and the table before it is
 // shown; the file goes, the node and the entry go, the empty profile type
 // node stays.
