@@ -1,10 +1,16 @@
 #include "sections/SzelvenyFileList.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <system_error>
+#include <vector>
 
+#include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"
+#include "platform/system/AtomicFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
@@ -146,24 +152,78 @@ void TSzelvenyFileList::SetEntryHeader(int32_t i, const TSzelvLibHeader& header)
   Put(i, &r);
 }
 
-bool TSzelvenyFileList::DeleteLibrary(int32_t i) {
+bool TSzelvenyFileList::DeleteLibrary(int32_t i, std::string* reason) {
   if (i < 1 || i > Count()) return false;
-  if (!sys::RemoveFile(GetFileName(i))) return false;
+  std::error_code ec;
+  if (!std::filesystem::remove(GetFileName(i), ec)) {
+    // Nothing there counts as a failure too: the entry named a file.
+    if (reason) *reason = ec ? ec.message() : std::make_error_code(std::errc::no_such_file_or_directory).message();
+    return false;
+  }
   Delete(i);
   return true;
 }
 
-int32_t TSzelvenyFileList::AddLibrary(const std::string& path, const TSzelvLibHeader& header) {
+namespace {
+
+// The bytes of a library file with a header and no sections.
+bool EmptyLibraryImage(const TSzelvLibHeader& header, std::vector<uint8_t>& bytes) {
+  const std::string temp = sys::CreateUniqueTempFile(sys::OwnTempFolder(), "LIB");
+  if (temp.empty()) return false;
+  bool ok = true;
+  try {
+    {
+      TSzelvenyDBFile file;
+      file.CreateNew(temp, header);
+      file.Save();
+    }
+    ok = ReadWholeFile(temp, bytes);
+  } catch (...) {
+    ok = false;
+  }
+  sys::RemoveFile(temp);
+  return ok;
+}
+
+}  // namespace
+
+int32_t TSzelvenyFileList::AddLibrary(const std::string& path, const TSzelvLibHeader& header, std::string* reason) {
+  auto fail = [reason](std::errc e) {
+    if (reason) *reason = std::make_error_code(e).message();
+    return 0;
+  };
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? folder_ : path.substr(0, slash + 1);
+  const std::string full = folder + name;
+  if (name.empty() || name.size() > 50) return fail(std::errc::invalid_argument);
+  // Another file of that name in any letter case would hide one of the two
+  // from the list; someone's file is never written over.
+  const std::string upper = UpperAscii(name);
+  for (const sys::FolderEntry& e : sys::ListFolder(folder))
+    if (UpperAscii(e.name) == upper) return fail(std::errc::file_exists);
+  std::vector<uint8_t> bytes;
+  if (!EmptyLibraryImage(header, bytes)) return fail(std::errc::io_error);
+  // Taken exclusively first, so that a file made meanwhile stays untouched;
+  // then the content replaces the empty file whole.
+  std::FILE* f = std::fopen(full.c_str(), "wbx");
+  if (!f) {
+    if (reason) *reason = std::error_code(errno, std::generic_category()).message();
+    return 0;
+  }
+  std::fclose(f);
+  const sys::FileWriteResult w = sys::WriteFileWhole(full, bytes.data(), int64_t(bytes.size()));
+  if (!w.ok) {
+    std::error_code ec;
+    std::filesystem::remove(full, ec);
+    if (reason) *reason = w.error;
+    return 0;
+  }
   TSzelvFileRec rec;
   std::memset(&rec, 0, sizeof rec);
-  const size_t slash = path.find_last_of('/');
-  rec.FileName.Set(slash == std::string::npos ? path : path.substr(slash + 1));
+  rec.FileName.Set(name);
   rec.Header = header;
-  {
-    // Raises for a damaged file of that name, which is then left alone.
-    TSzelvenyDBFile file;
-    file.CreateNew(path, header);
-  }
+  rec.SecondTitle = header.Title;
   Append(&rec);
   SortByTitle();
   const std::string title = header.Title.Get();

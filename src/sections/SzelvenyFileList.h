@@ -43,8 +43,15 @@ class TSzelvenyFileList : public TSwapFile {
   std::string GetCaption(int32_t i) const;
   bool GetHeader(int32_t i, TSzelvLibHeader& header) const;
   void SetEntryHeader(int32_t i, const TSzelvLibHeader& header);
-  bool DeleteLibrary(int32_t i);
-  int32_t AddLibrary(const std::string& path, const TSzelvLibHeader& header);
+  // Deletes entry i's file from the disk, then the entry; false, with the
+  // entry kept and the system's reason, when the file cannot be deleted.
+  bool DeleteLibrary(int32_t i, std::string* reason = nullptr);
+  // A new library file at path, written at once with the header and no
+  // sections, then its entry; the number of the first entry with the
+  // header's table name. 0, with the list unchanged and the reason, when the
+  // folder holds something of that name in any letter case (which is never
+  // written over) or the file cannot be written.
+  int32_t AddLibrary(const std::string& path, const TSzelvLibHeader& header, std::string* reason = nullptr);
   void SortByTitle();
   // Appends (file name, 100·(d + 1) + running count of its family d).
   void FillFamilyList(std::vector<std::pair<std::string, int32_t>>& list) const;

@@ -275,18 +275,46 @@ TEST_F(SectionLibrary, FolderListing) {
   EXPECT_EQ(Val(all.GetTitle(4)), "Renamed");
 }
 
+// A new library is written at once, with its header, and never over a file
+// the folder holds in any letter case; a library whose file cannot be
+// deleted keeps its entry.
 TEST_F(SectionLibrary, AddAndDeleteLibraries) {
   TSzelvenyFileList list;
   list.Create(dir.Path(), 0);
-  EXPECT_EQ(Val(list.AddLibrary(dir.File("B.SEC"), Header("Beta"))), 1);
-  EXPECT_EQ(Val(list.AddLibrary(dir.File("A.SEC"), Header("Alpha"))), 1);
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("B.SEC"), Header("Beta", 104))), 1);
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("a.sec"), Header("Alpha"))), 1);
   EXPECT_EQ(Val(list.GetTitle(2)), "Beta");
-  WriteLibrary(dir.File("A.SEC"), "Alpha", {{"a", 1}});
+  EXPECT_EQ(Val(list.GetFileName(1)), dir.File("a.sec"));
+  {
+    TSzelvenyDBFile f;
+    f.Open(dir.File("B.SEC"));
+    EXPECT_EQ(Val(f.Header().Title.Get()), "Beta");
+    EXPECT_EQ(Val(f.Header().Family), 104);
+    EXPECT_EQ(Val(f.Count()), 0);
+  }
+  // Someone's file of that name, in another case too: untouched, no entry.
+  std::ofstream(dir.File("NOTES.SEC")) << "not a library";
+  const auto before = std::filesystem::file_size(dir.File("NOTES.SEC"));
+  std::string reason;
+  for (const char* name : {"NOTES.SEC", "notes.sec", "b.sec"}) {
+    reason.clear();
+    EXPECT_EQ(Val(list.AddLibrary(dir.File(name), Header("Gamma"), &reason)), 0) << name;
+    EXPECT_FALSE(reason.empty()) << name;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir.File("NOTES.SEC")), before);
+  EXPECT_FALSE(sys::FileExists(dir.File("notes.sec")));
+  EXPECT_EQ(Val(list.Count()), 2);
+
+  WriteLibrary(dir.File("a.sec"), "Alpha", {{"a", 1}});
   EXPECT_TRUE(list.DeleteLibrary(1));
-  EXPECT_FALSE(sys::FileExists(dir.File("A.SEC")));
+  EXPECT_FALSE(sys::FileExists(dir.File("a.sec")));
   EXPECT_EQ(Val(list.Count()), 1);
   EXPECT_FALSE(list.DeleteLibrary(5));
-  EXPECT_FALSE(list.DeleteLibrary(1));  // B.SEC was never written: nothing to delete
+  // B.SEC went behind the list's back: its entry stays, with the reason.
+  std::filesystem::remove(dir.File("B.SEC"));
+  reason.clear();
+  EXPECT_FALSE(list.DeleteLibrary(1, &reason));
+  EXPECT_FALSE(reason.empty());
   EXPECT_EQ(Val(list.Count()), 1);
 }
 

@@ -182,6 +182,7 @@ void TModelTreeBuilder::Build() {
   items->BeginUpdate();
   items->Clear();
   ModelRoot = LoadCasesCategory = WeightsCategory = ResultsRoot = LibrariesRoot = nullptr;
+  SectionLibrariesCategory = nullptr;
   LinearCategory = NonlinearCategory = nullptr;
   // One count of the model serves every text and the weights.
   TakeWeightCounts();
@@ -327,6 +328,7 @@ void TModelTreeBuilder::AddLibraries() {
   }
   if (!(Categories & 32)) return;
   TTreeNode* cat = AddNode(LibrariesRoot, -1, T(3168), 0);
+  SectionLibrariesCategory = cat;
   libraryTables_.clear();
   if (!libraryFiles_ || libraryFiles_->Count() == 0) return;
   TTreeNode* typeNodes[13];
@@ -345,6 +347,29 @@ void TModelTreeBuilder::AddLibraries() {
     libraryTables_.push_back(entry);
     AddNode(typeNodes[g], entry.Id, entry.TableName, 0);
   }
+}
+
+TLibraryTableEntry* TModelTreeBuilder::FindLibraryTable(int32_t id) {
+  for (TLibraryTableEntry& e : libraryTables_)
+    if (e.Id == id) return &e;
+  return nullptr;
+}
+
+void TModelTreeBuilder::RemoveLibraryTable(int32_t id) {
+  std::erase_if(libraryTables_, [id](const TLibraryTableEntry& e) { return e.Id == id; });
+}
+
+TTreeNode* TModelTreeBuilder::ProfileTypeNode(int32_t item) {
+  TTreeNode* cat = SectionLibrariesCategory;
+  if (!cat || item < 0 || item > 12) return nullptr;
+  if (!cat->HasChildren())
+    for (int32_t g = 0; g < 13; ++g) AddNode(cat, -1, T(3278 + g), 0);
+  // Only the category's own profile type nodes: a library may bear the
+  // name of a profile type.
+  const std::string text = T(3278 + item);
+  for (TTreeNode* n = cat->getFirstChild(); n; n = n->getNextSibling())
+    if (n->StateIndex() < 0 && n->Text() == text) return n;
+  return nullptr;
 }
 
 bool TModelTreeBuilder::ModelTableText(int32_t id, bool forced, std::string& text) {

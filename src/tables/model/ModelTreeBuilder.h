@@ -100,6 +100,15 @@ class TModelTreeBuilder {
 
   TSzelvenyFileList* LibraryFiles() const { return libraryFiles_.get(); }
   const std::vector<TLibraryTableEntry>& LibraryTables() const { return libraryTables_; }
+  // The listed library table of an id; none when it is not listed.
+  TLibraryTableEntry* FindLibraryTable(int32_t id);
+  void AddLibraryTable(const TLibraryTableEntry& entry) { libraryTables_.push_back(entry); }
+  void RemoveLibraryTable(int32_t id);
+  // The section library category of the last build (none when not built),
+  // and its profile type node of a list item (0..12): the thirteen are made
+  // when the category has none yet, as for a folder without libraries.
+  TTreeNode* SectionLibrariesCategory = nullptr;
+  TTreeNode* ProfileTypeNode(int32_t item);
 
  private:
   TKorvDataBase* Model() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
@@ -768,6 +769,57 @@ bool TDBSzelvenyGrid::SaveLibrary() {
   Modified = false;
   newLibrary_ = false;
   damaged_ = false;
+  return true;
+}
+
+bool TDBSzelvenyGrid::WriteLibraryHeader(const std::string& fileName, const TSzelvLibHeader& header,
+                                         std::string& reason) {
+  if (!sys::FileExists(fileName)) return true;
+  if (!TSzelvenyDBFile::IsSoundLibraryFile(fileName)) {
+    reason = Format(ProgramText(kSecTextDamagedLibrary), fileName);
+    return false;
+  }
+  // Changed on a private copy, which then replaces the library whole.
+  const std::string temp = sys::CreateUniqueTempFile(sys::OwnTempFolder(), "SEC");
+  if (temp.empty()) {
+    reason = std::make_error_code(std::errc::io_error).message();
+    return false;
+  }
+  sys::FileWriteResult w;
+  try {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(fileName, bytes);
+    w = sys::WriteFileWhole(temp, bytes.data(), int64_t(bytes.size()));
+    if (w.ok) {
+      {
+        TPackedFile pf;
+        pf.CreateOpen(temp, 4096, 64);
+        pf.WriteBlock(kLibraryHeaderBlock, &header, sizeof header);
+        pf.Flush();
+      }
+      bytes.clear();
+      ReadWholeFile(temp, bytes);
+      w = sys::WriteFileWhole(fileName, bytes.data(), int64_t(bytes.size()));
+    }
+  } catch (const std::exception& e) {
+    w.ok = false;
+    w.error = e.what();
+  }
+  sys::RemoveFile(temp);
+  if (!w.ok) reason = w.error;
+  return w.ok;
+}
+
+bool TDBSzelvenyGrid::TakeHeader(const TSzelvLibHeader& header, std::string& reason) {
+  if (!WriteLibraryHeader(fileName_, header, reason)) return false;
+  title_ = header.Title.Get();
+  DefaultFamily = uint8_t(header.Family);
+  if (library_)
+    library_->SetHeader(header);
+  else if (!temp_.empty())
+    // The copy of a table shown before opens again when the table shows:
+    // it must not bring the old header back.
+    WriteLibraryHeader(temp_, header, reason);
   return true;
 }
 

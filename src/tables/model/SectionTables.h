@@ -130,6 +130,15 @@ class TDBSzelvenyGrid : public TSzelvenyGridBase {
   // the table still modified, when it could not be written.
   bool SaveLibrary();
 
+  // A new header (table name, profile type) for the library: written into
+  // the library file at once, whole, and into the open copy, whose section
+  // edits stay pending; false, with the reason, when the file cannot take it.
+  bool TakeHeader(const TSzelvLibHeader& header, std::string& reason);
+  // The header into a library file, rewritten whole; a missing file is left
+  // missing (it is written with the sections).
+  static bool WriteLibraryHeader(const std::string& fileName, const TSzelvLibHeader& header, std::string& reason);
+  const std::string& FileName() const { return fileName_; }
+
   bool NewLibrary() const { return newLibrary_; }
   // Bytes past the last whole record that the file held when it was opened.
   bool OpenedDamaged() const { return damaged_; }

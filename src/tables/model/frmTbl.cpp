@@ -97,6 +97,7 @@ TfrmTbl::TfrmTbl(TComponent* AOwner) : TfrmTabla(AOwner) {
   };
   acExit->OnExecute = [this](TObject*) { BrowserExit(); };
   BrowserCommandsCreate();
+  LibraryCommandsCreate();
 }
 
 TfrmTbl::~TfrmTbl() {
@@ -120,6 +121,7 @@ void TfrmTbl::BrowserCreate() {
   laFilter->SetCaption("");
   Constraints()->SetMinWidth(std::max<int32_t>(Constraints()->MinWidth(), 540));
   BrowserCommandsTexts();
+  LibraryCommandsTexts();
 }
 
 TKorvDataBase* TfrmTbl::Model() const {
@@ -585,6 +587,14 @@ void TfrmTbl::SetActions() {
   else if (k == tjSzelveny)
     acImpTar->SetImageIndex(9);
   acHelpOnGrid->SetEnabled(Grid && Grid != DefaultGrid && Grid->HelpContext > 0);
+  // Library tables whose header allows it may be changed or deleted.
+  const bool library = k == tjSzelvenytar;
+  const bool editable = library && IsEditableLibraryTable();
+  for (TAction* a : {acModTbl, acDelTbl}) {
+    a->SetVisible(library);
+    a->SetEnabled(editable);
+  }
+  acNewTbl->SetEnabled(builder_ && builder_->LibraryFiles());
   // Commands whose owners are not installed stay off.
   const TTableHooks& h = TableHooks();
   acUnits->SetEnabled(h.UnitsDialog != nullptr);

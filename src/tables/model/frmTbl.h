@@ -32,6 +32,9 @@ class TfrmTbl : public TfrmTabla {
   TAction* acAutoKmb;
   TAction* acReportAddTable;
   TAction* acReport;
+  TAction* acNewTbl;
+  TAction* acModTbl;
+  TAction* acDelTbl;
   TMenuItem* acUnits1;
   TMenuItem* Dokumentacio1;
   TMenuItem* miReportSet;
@@ -89,6 +92,15 @@ class TfrmTbl : public TfrmTabla {
   void acReportAddTableExecute(TObject* Sender);
   void acReportExecute(TObject* Sender);
   void Dokumentacio1Click(TObject* Sender);
+  // The section library tables: a new library in the library folder, a
+  // new table name and profile type, a library deleted with its file.
+  void acNewTblExecute(TObject* Sender);
+  void acModTblExecute(TObject* Sender);
+  void acDelTblExecute(TObject* Sender);
+  // The selected node is a listed library whose header allows changes.
+  bool IsEditableLibraryTable() const;
+  // The profile type code of the group that holds a library table id.
+  static int32_t LibraryTypeCode(int32_t id);
   // Appends a snapshot of the grid to the current report.
   void AddGridToReport(TTmrDrawGrid* grid);
   // The header texts of the text and HTML exports.
@@ -119,6 +131,11 @@ class TfrmTbl : public TfrmTabla {
   bool RestoreAfterRefusal(TTreeNode* node, TTmrDrawGrid*& grid, TTmrDrawGrid* previous, TTreeNode* selected);
   void BrowserCommandsCreate();
   void BrowserCommandsTexts();
+  void LibraryCommandsCreate();
+  void LibraryCommandsTexts();
+  // The header of the listed library a node stands for (by its text); the
+  // entry's number, 0 when none is listed.
+  int32_t LibraryOfNode(const TTreeNode* node) const;
   void ApplyPropertyFilter(int32_t tableId);
   // After a starting-set dialog left with a change: rows, paint, contents.
   void RefreshFilteredGrid(bool switchMode);
