@@ -1,6 +1,7 @@
 // Colour bands of surface elements compiled into an OpenGL display list
 // through the model drawing on the OpenGL paint device, as a view makes its
-// lists (the polygons kept in the device's vertex arrays): 10^5 and 10^6
+// lists (the polygons kept in the device's vertex arrays; beside it, as it was
+// made before, the whole of it compiled by OpenGL into the list): 10^5 and 10^6
 // quadrilaterals of a plate, each cut into eight triangles and those into the
 // bands of a scale of 15 levels; then the first frame drawn from the list,
 // timed with it: a list may be quick to make only by leaving work to its first
@@ -8,6 +9,8 @@
 // post-processing view (filled bands or iso-lines) to a full-HD PNG on a
 // virtual display: the whole run of the program, reading its text file included.
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <chrono>
 #include <cmath>
@@ -30,8 +33,10 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
+// Arguments: elements; 1 kept by the device, 0 compiled by OpenGL.
 void OpenGlBandLists(benchmark::State& state) {
   const int n = int(std::lround(std::sqrt(double(state.range(0)))));
+  const bool kept = state.range(1) != 0;
   EnsureApplication();
   ApplyColorScheme(0, 0);
   auto panel = std::make_unique<TGlPanel>(nullptr);
@@ -68,7 +73,8 @@ void OpenGlBandLists(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     panel->MakeCurrent();
-    device.NewList(1);
+    if (kept) device.NewList(1);
+    else glNewList(1, GL_COMPILE);
     device.BeginPaint();
     d.Parts = kPartFaces;
     for (int i = 0; i < n; ++i)
@@ -91,7 +97,8 @@ void OpenGlBandLists(benchmark::State& state) {
         d.DrawSurfaceMap(values, 0, 1);
       }
     device.EndPaint();
-    device.EndList();
+    if (kept) device.EndList();
+    else glEndList();
     panel->ReleaseCurrent();
     const auto made = std::chrono::steady_clock::now();
     panel->InvalidateView();
@@ -108,7 +115,13 @@ void OpenGlBandLists(benchmark::State& state) {
   state.counters["list_ms"] = listMs / double(state.iterations());
   state.counters["frame_ms"] = frameMs / double(state.iterations());
 }
-BENCHMARK(OpenGlBandLists)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(OpenGlBandLists)
+    ->ArgNames({"elements", "kept"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same plate's triangles with their values as a Gmsh view; the folder it was written to.
 std::filesystem::path WriteGmshPlate(int n) {

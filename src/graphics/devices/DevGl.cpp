@@ -399,13 +399,20 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   v.color[2] = GetBValue(rgb) / 255.0f;
   v.color[3] = ColorAlpha;
   // The triangles, corners and edges a polygon is cut into when drawn alone:
-  // (i + 1, i + 2, 0), only the polygon's own sides flagged as edges.
+  // (i + 1, i + 2, 0), only the polygon's own sides flagged as edges. The
+  // corners are written where they stay: a corner built aside and copied in
+  // stalls on every copy, and a map has tens of millions of them.
+  if (runs_.empty() || runs_.back().mode != GL_TRIANGLES) runs_.push_back({GL_TRIANGLES, uint32_t(batch_.size()), 0});
+  const size_t first = batch_.size(), count = 3 * size_t(n - 2);
+  runs_.back().count += uint32_t(count);
+  batch_.resize(first + count, v);
+  TBatchVertex* out = batch_.data() + first;
   auto put = [&](int32_t i, bool edge) {
-    v.pos[0] = float(pts[i].x);
-    v.pos[1] = float(pts[i].y);
-    v.pos[2] = float(pts[i].z);
-    v.edge = edge ? 1 : 0;
-    PutBatchVertex(GL_TRIANGLES, v);
+    out->pos[0] = float(pts[i].x);
+    out->pos[1] = float(pts[i].y);
+    out->pos[2] = float(pts[i].z);
+    out->edge = edge ? 1 : 0;
+    ++out;
   };
   for (int32_t i = 0; i + 2 < n; ++i) {
     put(i + 1, true);

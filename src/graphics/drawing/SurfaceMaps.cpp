@@ -67,6 +67,14 @@ void SetMapPen(TPaintDevice& d, TColor colour, TPenStyle style, int32_t width) {
   d.Pen.Changed();
 }
 
+// Room for the corners of one band piece, left as it lies: every corner is
+// written before it is read, and clearing the room for each of the millions
+// of pieces of a large map costs more than cutting them.
+union TBandPieceRoom {
+  TBandPieceRoom() {}
+  TVector3 p[9];
+};
+
 }  // namespace
 
 void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v0, const TVector3& q1, double v1,
@@ -94,25 +102,25 @@ void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v
       if (!AcceptMapBand(displayKind, colour)) continue;
       // The band's part of the triangle: its boundary walked round, vertices of the band
       // and the crossings of the band's two levels in edge order.
-      TVector3 poly[9];
+      TBandPieceRoom room;
       int32_t m = 0;
       for (int j = 0; j < 3; ++j) {
         const int k = (j + 1) % 3;
         const int32_t lx = L[j], ly = L[k];
-        if (lx == b) poly[m++] = p[j];
+        if (lx == b) room.p[m++] = p[j];
         if (lx < ly) {
-          if (lx < b && b <= ly) poly[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b));
-          if (lx <= b && b < ly) poly[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b + 1));
+          if (lx < b && b <= ly) room.p[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b));
+          if (lx <= b && b < ly) room.p[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b + 1));
         } else if (lx > ly) {
-          if (lx > b && b >= ly) poly[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b + 1));
-          if (lx >= b && b > ly) poly[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b));
+          if (lx > b && b >= ly) room.p[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b + 1));
+          if (lx >= b && b > ly) room.p[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(b));
         }
       }
       if (m < 3) continue;
       SetMapBrush(*Device, ScaleColor(colour), ScaleBrushStyle(colour));
       SetMapPen(*Device, Device->Brush.Color, Device->Pen.Style, Device->Pen.Width);
-      if (plane) Device->PolygonPlane(m, poly, xa, ya);
-      else Device->Polygon3D(m, poly);
+      if (plane) Device->PolygonPlane(m, room.p, xa, ya);
+      else Device->Polygon3D(m, room.p);
     }
   } else if (displayKind == 2) {
     for (int32_t i = L[0]; i > L[2]; --i) {
