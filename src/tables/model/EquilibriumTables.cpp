@@ -85,10 +85,11 @@ void TEgyensulyGrid::SetupColumns() {
   FillCaseList();
   TKorvGrid::SetupColumns();
   SetTablaTipus(ttOlvashato);
-  SetColumnCount(9);
-  PrintMask.assign(9, '+');
   KeyColumns = 2;
   RowTitleColumn = 1;
+  SetColumnCount(9);
+  // A printed table may break after any column.
+  PrintMask.assign(9, '+');
   SetColumn(0, true, false, okInteger, 3, 0, 1, " ", ProgramText(kPrgEqNumber), -1);
   SetColumn(1, true, false, okText, 16, 0, 0, DocumentText(kDocEqName), ProgramText(kPrgEqCaseName), -1);
   SetColumn(2, true, false, okText, 4, 0, 2, DocumentText(kDocEqRow), std::string(), -1);
@@ -187,10 +188,10 @@ void TReszaranyGrid::SetupColumns() {
   SetTablaTipus(ttOlvashato);
   TKorvDataBase* db = DataBase();
   CaseCount = db ? db->LoadCases().ModalCaseCount() : 0;
-  SetColumnCount(5);
-  PrintMask.assign(5, '+');
   KeyColumns = 2;
   RowTitleColumn = 1;
+  SetColumnCount(5);
+  PrintMask.assign(5, '+');
   SetColumn(0, true, false, okInteger, 3, 0, 1, " ", ProgramText(kPrgEqNumber), -1);
   SetColumn(1, true, false, okText, 16, 0, 0, DocumentText(kDocEqName), ProgramText(kPrgEqCaseName), -1);
   for (int32_t k = 0; k < 3; ++k)

@@ -167,12 +167,12 @@ void TWeightGrid::SetupBase(uint16_t layoutNo, int32_t keyColumns, int32_t colum
   TKorvFilterGrid::SetupColumns();
   LineColor = clNavy;
   SetTablaTipus(ttOlvashato);
-  // A printed table breaks only after column 2.
-  PrintMask.assign(size_t(columns), '-');
-  PrintMask[2] = '+';
   RowTitleColumn = 1;
   KeyColumns = keyColumns;
   SetColumnCount(columns);
+  // A printed table breaks only after column 2.
+  PrintMask.assign(size_t(columns), '-');
+  PrintMask[2] = '+';
   SetColumn(0, true, false, okInteger, 3, 0, 1, " ", ProgramText(kPrgWeightNumber), -1);
 }
 
@@ -278,7 +278,7 @@ void TSulyAGrid::BuildRows() {
     const TSurfaceWeight w = DomainWeight(*db, d);
     items.push_back({w.Material - 1, w.Area, w.Volume, w.Mass});
   }
-  std::vector<TWeightSum> sums(size_t(MaterialCount));
+  std::vector<TWeightSum> sums(static_cast<size_t>(MaterialCount));
   SumWeightItems(items, sums, SumThreads);
   TMaterialWeightRow& total = WeightRows.back();
   for (int32_t m = 0; m < MaterialCount; ++m) {
@@ -445,7 +445,7 @@ void TSulySzGrid::RefreshRows() {
   if (db && records > 0 && records < INT32_MAX / 2) {
     const std::vector<double> densities = MaterialDensities(*db, MaterialCount);
     const std::vector<double> areas = SectionAreas(*db, SectionCount);
-    std::vector<double> perLength(size_t(records), 0.0);
+    std::vector<double> perLength(static_cast<size_t>(records), 0.0);
     std::vector<TWeightItem> items;
     const std::vector<int32_t> lines = StoreValues(LineRows.get());
     items.reserve(lines.size());
@@ -458,7 +458,7 @@ void TSulySzGrid::RefreshRows() {
       if (perLength[size_t(slot)] == 0) perLength[size_t(slot)] = w.MassPerLength;
       items.push_back({slot, w.Length, w.Volume, w.Mass});
     }
-    std::vector<TWeightSum> sums(size_t(records));
+    std::vector<TWeightSum> sums(static_cast<size_t>(records));
     SumWeightItems(items, sums, SumThreads);
     WeightRows.reserve(size_t(records) + 1);
     for (int32_t s = 1; s <= SectionCount; ++s)

@@ -1,7 +1,7 @@
 // A small model of known weights: a 2 x 2 grid of unit quadrilaterals (a
-// plate, two membranes of the two membrane kinds, a shell) inside one
-// domain (a shell of 0.3, unmeshed), five bars of three kinds and a spring,
-// three materials (the third unused) and two cross-sections.
+// plate, two membranes of the two membrane kinds, a shell), a 2 x 2 domain
+// beside them (a shell of 0.3, unmeshed), five bars of three kinds and a
+// spring, three materials (the third unused) and two cross-sections.
 #pragma once
 
 #include <cmath>
@@ -43,10 +43,17 @@ inline int64_t AddBar(TKorvDataBase& db, int32_t a, int32_t b, uint8_t kind, int
   return i;
 }
 
-// Nodes j * 3 + i + 1 at (i, j).
+// Nodes j * 3 + i + 1 at (i, j); the domain's outline from x = 10 to 12.
 inline void Build(TKorvDataBase& db) {
   db.Create();
-  fixture::BuildGrid(db, 3, 3, true);
+  fixture::BuildGrid(db, 3, 3, false);
+  TRegioPoliDataA outline;
+  const int32_t first = int32_t(db.Nodes().Count()) + 1;
+  for (const TVector3& p : {TVector3{10, 0, 0}, TVector3{12, 0, 0}, TVector3{12, 2, 0}, TVector3{10, 2, 0}})
+    db.Nodes().AddNode(p, 0, true, 0);
+  for (int32_t k = 0; k < 4; ++k)
+    outline.push_back({int32_t(fixture::AddLine(db, first + k, first + (k + 1) % 4, lkPlainEdge)), 1});
+  fixture::AddDomain(db, outline, ekShell);
   AddMaterial(db, "M1", kRho1);
   AddMaterial(db, "M2", kRho2);
   AddMaterial(db, "M3", kRho3);
@@ -70,7 +77,8 @@ inline void Build(TKorvDataBase& db) {
   AddBar(db, 3, 7, lkSpring, 1, 1);
 }
 
-// Meshes the domain: its four elements belong to it.
+// The domain meshed, as far as the weights go: the four elements of the
+// grid belong to it.
 inline void MeshDomain(TKorvDataBase& db) {
   for (int64_t s = 1; s <= 4; ++s) db.Surfaces().SurfaceRef(s).Domain = 1;
   db.Changed({ckSurfaceElements});

@@ -5,6 +5,7 @@
 // is left as it was, whenever the rows are rebuilt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ class WeightTablesTest : public ::testing::Test {
     std::vector<int32_t> v;
     const auto list = domains ? db.Domains().GetSelectedList() : db.Surfaces().GetSelectedList();
     for (int64_t i = 1; i <= list->Count(); ++i) v.push_back(list->GetValue(i));
+    std::sort(v.begin(), v.end());
     return v;
   }
   struct TAllView : TFilterView {
@@ -61,7 +63,8 @@ class WeightTablesTest : public ::testing::Test {
   TForm form{nullptr};
 };
 
-constexpr double kWeightTol = 1e-9;
+// Thicknesses are stored as singles.
+constexpr double kWeightTol = 1e-6;
 
 }  // namespace
 
@@ -213,7 +216,15 @@ TEST_F(WeightTablesTest, RowsFollowTheCountsOfEachRebuildAndUncoveredNumbersWrit
   db.Lines().PutAttr(truss + 1, stray);
   wf::SetSurface(db, 1, ekPlate, 4, 0.2f);
   wf::SetSurface(db, 2, ekPlaneStress, -3, 0.1f);
-  for (TKorvGrid* g : std::initializer_list<TKorvGrid*>{a, f, s}) g->RefreshRows();
+  // Each table rebuilt as the one shown, its kinds in the model's filter,
+  // which takes every element again.
+  auto& filter = dynamic_cast<TKorvFilter&>(*db.ElementFilter());
+  for (TKorvGrid* g : std::initializer_list<TKorvGrid*>{a, f, s}) {
+    filter.SetObjectKinds(g->ObjectKinds);
+    filter.Rebuild(false);
+    filter.SelectAll();
+    g->RefreshRows();
+  }
   ASSERT_EQ(a->WeightRows.size(), 5u);
   EXPECT_EQ(a->DataRowCount(), 5);
   EXPECT_NEAR(a->WeightRows[3].Volume, 2 * wf::kArea1 + 0.2, kWeightTol);
