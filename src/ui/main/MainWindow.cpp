@@ -394,6 +394,8 @@ void TfrmKorv::CreateActions() {
   names.insert("acInterfaceL");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
+  // The weights of the model in the table browser.
+  names.insert("acSulyelem");
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);

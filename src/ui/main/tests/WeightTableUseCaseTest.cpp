@@ -7,7 +7,6 @@
 #include <string>
 
 #include "model/tests/ModelFixture.h"
-#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
@@ -69,13 +68,12 @@ TEST_F(WeightTableUseCase, TheWeightsCommandShowsTheWeightByMaterialAndItsTotal)
     b->TreeKeyDown(key);
     auto* s = dynamic_cast<TSulySzGrid*>(b->Grid);
     EXPECT_NE(s, nullptr);
-    if (s) EXPECT_NEAR(s->WeightRows.front().Value1, 7.0, 1e-12);
+    if (s) {
+      EXPECT_NEAR(s->WeightRows.front().Value1, 7.0, 1e-12);
+    }
     return int(mrCancel);
   };
-  window_->UpdateAllActions();
-  TAction* action = window_->Action("acSulyelem");
-  ASSERT_TRUE(action->Enabled());
-  action->Execute();
+  Run("acSulyelem");
   Application->ProcessMessages();
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(ShownWindowBoxes().empty());
