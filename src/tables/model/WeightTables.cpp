@@ -11,6 +11,7 @@
 #include "foundation/text/TextMarks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -34,7 +35,7 @@ constexpr int32_t kPrgWeightNumber = 2502, kPrgWeightMaterial = 2503, kPrgWeight
 constexpr char kWeightTotalCode[] = "-12";
 
 // The densities of materials 1 .. count at index 1 .. count.
-std::vector<double> MaterialDensities(const TKorvDataBase& db, int32_t count) {
+std::vector<double> WeightDensities(const TKorvDataBase& db, int32_t count) {
   std::vector<double> d(size_t(count) + 1, 0.0);
   for (int32_t m = 1; m <= count; ++m) {
     TMaterialRec r{};
@@ -45,7 +46,7 @@ std::vector<double> MaterialDensities(const TKorvDataBase& db, int32_t count) {
 }
 
 // The areas of sections 1 .. count at index 1 .. count.
-std::vector<double> SectionAreas(const TKorvDataBase& db, int32_t count) {
+std::vector<double> WeightSectionAreas(const TKorvDataBase& db, int32_t count) {
   std::vector<double> a(size_t(count) + 1, 0.0);
   for (int32_t s = 1; s <= count; ++s) {
     TSzelvenyRec r{};
@@ -54,9 +55,48 @@ std::vector<double> SectionAreas(const TKorvDataBase& db, int32_t count) {
   return a;
 }
 
-int32_t ClampCount(int64_t n) { return int32_t(std::clamp<int64_t>(n, 0, INT32_MAX / 8)); }
+int32_t WeightClampCount(int64_t n) { return int32_t(std::clamp<int64_t>(n, 0, INT32_MAX / 8)); }
 
 bool IsWeightBar(uint8_t kind) { return kind == lkTruss || kind == lkBeam || kind == lkRib; }
+
+double WeightNodeDistance(const TDBCspObj& nodes, int32_t a, int32_t b) {
+  const int64_t n = nodes.Count();
+  if (a < 1 || a > n || b < 1 || b > n) return 0;
+  const TCoordRec& p = nodes.Coord(a);
+  const TCoordRec& q = nodes.Coord(b);
+  return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+}
+
+// Half the length of (b - a) x (c - a).
+double WeightTriangleArea(const TCoordRec& a, const TCoordRec& b, const TCoordRec& c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  const double x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
+  return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
+// What the element quantities read, looked up before the sums: the
+// densities of materials 1 .. n and the areas of sections 1 .. m at their
+// numbers. The sums read the model from several threads when its stores
+// are held in memory, where reading changes nothing; otherwise on one.
+struct TWeightSources {
+  const TKorvDataBase& db;
+  std::vector<double> densities, areas;
+  bool parallel = false;
+
+  double Density(int32_t m) const { return m >= 1 && size_t(m) < densities.size() ? densities[size_t(m)] : 0.0; }
+  double Area(int32_t s) const { return s >= 1 && size_t(s) < areas.size() ? areas[size_t(s)] : 0.0; }
+};
+
+TWeightSources WeightSources(const TKorvDataBase& db, int32_t materials, int32_t sections,
+                             std::initializer_list<const TSwapFile*> rows) {
+  TWeightSources w{db, WeightDensities(db, materials), WeightSectionAreas(db, sections), false};
+  TDBVonalObj& lines = db.Lines();
+  w.parallel = lines.InMemory() && lines.Flags().InMemory() && lines.Attrs().InMemory() && db.Nodes().InMemory() &&
+               db.Surfaces().InMemory();
+  for (const TSwapFile* r : rows) w.parallel = w.parallel && (!r || r->InMemory());
+  return w;
+}
 
 // A line's quantities as the model defines them: length, volume (length x
 // section area) and mass (volume x density), 0 for other kinds than bars.
@@ -65,40 +105,48 @@ struct TLineWeight {
   double Length, Volume, Mass, MassPerLength;
 };
 
-TLineWeight LineWeight(const TKorvDataBase& db, int64_t line, const std::vector<double>& densities,
-                       const std::vector<double>& areas) {
-  const TDBVonalObj& lines = db.Lines();
+TLineWeight LineWeight(const TWeightSources& w, int32_t line) {
+  const TDBVonalObj& lines = w.db.Lines();
+  TLineWeight r{0, 0, 0, 0, 0, 0};
+  if (line < 1 || line > lines.Count()) return r;
   const TLineAttrRec& a = lines.Attr(line);
-  TLineWeight w{a.Material, a.Section, 0, 0, 0, 0};
-  if (!IsWeightBar(lines.GetKind(line))) return w;
-  w.Length = lines.GetLength(line);
-  const double area = a.Section >= 1 && size_t(a.Section) < areas.size() ? areas[size_t(a.Section)] : 0.0;
-  const double density =
-      a.Material >= 1 && size_t(a.Material) < densities.size() ? densities[size_t(a.Material)] : 0.0;
-  w.Volume = area * w.Length;
-  w.MassPerLength = area * density;
-  w.Mass = w.MassPerLength * w.Length;
-  return w;
+  r.Material = a.Material;
+  r.Section = a.Section;
+  if (!IsWeightBar(lines.GetKind(line))) return r;
+  const TLineNodeRec& ends = lines.Line(line);
+  r.Length = WeightNodeDistance(w.db.Nodes(), ends.N1, ends.N2);
+  const double area = w.Area(a.Section);
+  r.Volume = area * r.Length;
+  r.MassPerLength = area * w.Density(a.Material);
+  r.Mass = r.MassPerLength * r.Length;
+  return r;
 }
 
-// A surface element's area, volume and mass (0 without an element kind).
-// Their magnitudes: an element whose corners run the other way round its
-// local axes weighs the same.
+// A surface element's area (its triangles' areas), volume (area x
+// thickness) and mass (volume x density; 0 without an element kind).
 struct TSurfaceWeight {
   uint8_t Kind;
   int32_t Material;
   double Area, Volume, Mass;
 };
 
-TSurfaceWeight SurfaceWeight(const TKorvDataBase& db, int64_t s, const std::vector<double>& densities) {
-  const TDBFeluletObj& surfaces = db.Surfaces();
+TSurfaceWeight SurfaceWeight(const TWeightSources& w, int32_t s) {
+  const TDBFeluletObj& surfaces = w.db.Surfaces();
+  if (s < 1 || s > surfaces.Count()) return {0, 0, 0, 0, 0};
   const TSurfaceRec& r = surfaces.Surface(s);
-  TSurfaceWeight w{r.Kind, r.Material, 0, 0, 0};
-  w.Area = std::fabs(surfaces.GetArea(s));
-  w.Volume = w.Area * std::fabs(double(r.Thickness));
-  if (r.Kind != ekPlain && r.Material >= 1 && size_t(r.Material) < densities.size())
-    w.Mass = w.Volume * densities[size_t(r.Material)];
-  return w;
+  TSurfaceWeight q{r.Kind, r.Material, 0, 0, 0};
+  const TDBCspObj& nodes = w.db.Nodes();
+  const int corners = TDBFeluletObj::CornersOf(r);
+  for (int k = 0; k < corners; ++k)
+    if (r.Corners[k] < 1 || r.Corners[k] > nodes.Count()) return q;
+  if (corners >= 3) {
+    q.Area = WeightTriangleArea(nodes.Coord(r.Corners[0]), nodes.Coord(r.Corners[1]), nodes.Coord(r.Corners[2]));
+    if (corners == 4)
+      q.Area += WeightTriangleArea(nodes.Coord(r.Corners[0]), nodes.Coord(r.Corners[2]), nodes.Coord(r.Corners[3]));
+  }
+  q.Volume = q.Area * std::fabs(double(r.Thickness));
+  if (r.Kind != ekPlain) q.Mass = q.Volume * w.Density(r.Material);
+  return q;
 }
 
 TSurfaceWeight DomainWeight(TKorvDataBase& db, int64_t d) {
@@ -109,13 +157,18 @@ TSurfaceWeight DomainWeight(TKorvDataBase& db, int64_t d) {
           std::fabs(domains.GetWeight(d))};
 }
 
-std::vector<int32_t> StoreValues(const TSwapLong* store) {
+// The unmeshed domains among the rows: few, read on the calling thread.
+std::vector<int32_t> UnmeshedDomains(TKorvDataBase& db, const TSwapLong* rows) {
   std::vector<int32_t> v;
-  if (!store) return v;
-  v.reserve(size_t(store->Count()));
-  for (int64_t i = 1; i <= store->Count(); ++i) v.push_back(store->GetValue(i));
+  if (!rows) return v;
+  for (int64_t i = 1; i <= rows->Count(); ++i) {
+    const int32_t d = rows->GetValue(i);
+    if (d >= 1 && d <= db.Domains().Count() && !db.Domains().HasSurfaces(d)) v.push_back(d);
+  }
   return v;
 }
+
+int64_t WeightRowCount(const TSwapLong* rows) { return rows ? rows->Count() : 0; }
 
 }  // namespace
 
@@ -250,36 +303,36 @@ void TSulyAGrid::RefreshRows() {
 void TSulyAGrid::BuildRows() {
   BuildAllRows();
   TKorvDataBase* db = DataBase();
-  MaterialCount = db ? ClampCount(db->Materials().Count()) : 0;
+  MaterialCount = db ? WeightClampCount(db->Materials().Count()) : 0;
   WeightRows.assign(size_t(MaterialCount) + 1, TMaterialWeightRow{0, 0, 0, 0});
   if (!db) return;
-  const std::vector<double> densities = MaterialDensities(*db, MaterialCount);
-  const std::vector<double> areas = SectionAreas(*db, db->Sections().Count());
-  for (int32_t m = 1; m <= MaterialCount; ++m) WeightRows[size_t(m - 1)] = {m, densities[size_t(m)], 0, 0};
-
-  std::vector<TWeightItem> items;
-  const std::vector<int32_t> lines = StoreValues(LineRows.get());
-  const std::vector<int32_t> surfaces = StoreValues(SurfaceRows.get());
-  const std::vector<int32_t> domains = StoreValues(DomainRows.get());
-  items.reserve(lines.size() + surfaces.size() + domains.size());
-  const int64_t lineCount = db->Lines().Count(), surfaceCount = db->Surfaces().Count();
-  for (int32_t l : lines) {
-    if (l < 1 || l > lineCount) continue;
-    const TLineWeight w = LineWeight(*db, l, densities, areas);
-    items.push_back({w.Material - 1, w.Length, w.Volume, w.Mass});
-  }
-  for (int32_t s : surfaces) {
-    if (s < 1 || s > surfaceCount) continue;
-    const TSurfaceWeight w = SurfaceWeight(*db, s, densities);
-    items.push_back({w.Material - 1, w.Area, w.Volume, w.Mass});
-  }
-  for (int32_t d : domains) {
-    if (d < 1 || d > db->Domains().Count() || db->Domains().HasSurfaces(d)) continue;
-    const TSurfaceWeight w = DomainWeight(*db, d);
-    items.push_back({w.Material - 1, w.Area, w.Volume, w.Mass});
-  }
+  const TWeightSources w =
+      WeightSources(*db, MaterialCount, db->Sections().Count(), {LineRows.get(), SurfaceRows.get()});
+  for (int32_t m = 1; m <= MaterialCount; ++m) WeightRows[size_t(m - 1)] = {m, w.Density(m), 0, 0};
+  const TSwapLong* lines = LineRows.get();
+  const TSwapLong* surfaces = SurfaceRows.get();
+  const std::vector<int32_t> domains = UnmeshedDomains(*db, DomainRows.get());
+  std::vector<TSurfaceWeight> domainWeights;
+  for (int32_t d : domains) domainWeights.push_back(DomainWeight(*db, d));
+  const int64_t nLines = WeightRowCount(lines), nSurfaces = WeightRowCount(surfaces);
   std::vector<TWeightSum> sums(static_cast<size_t>(MaterialCount));
-  SumWeightItems(items, sums, SumThreads);
+  // Lines, then surface elements, then unmeshed domains, in one run of elements.
+  SumWeightElements(
+      nLines + nSurfaces + int64_t(domainWeights.size()), sums,
+      [&](int64_t k, TWeightItem& it) {
+        if (k < nLines) {
+          const TLineWeight q = LineWeight(w, lines->GetValue(k + 1));
+          it = {q.Material - 1, q.Length, q.Volume, q.Mass};
+        } else if (k < nLines + nSurfaces) {
+          const TSurfaceWeight q = SurfaceWeight(w, surfaces->GetValue(k - nLines + 1));
+          it = {q.Material - 1, q.Area, q.Volume, q.Mass};
+        } else {
+          const TSurfaceWeight& q = domainWeights[size_t(k - nLines - nSurfaces)];
+          it = {q.Material - 1, q.Area, q.Volume, q.Mass};
+        }
+        return true;
+      },
+      w.parallel ? SumThreads : 1);
   TMaterialWeightRow& total = WeightRows.back();
   for (int32_t m = 0; m < MaterialCount; ++m) {
     WeightRows[size_t(m)].Volume = sums[size_t(m)].Volume;
@@ -336,46 +389,56 @@ void TSulyFGrid::RefreshRows() {
 void TSulyFGrid::BuildRows() {
   BuildSurfaceAndDomainRows();
   TKorvDataBase* db = DataBase();
-  MaterialCount = db ? ClampCount(db->Materials().Count()) : 0;
+  MaterialCount = db ? WeightClampCount(db->Materials().Count()) : 0;
   KindGroupCount = 0;
   WeightRows.assign(1, TGroupWeightRow{0, 0, 1, 0, 0, 0, 0});
   if (!db || MaterialCount == 0) return;
-  const std::vector<double> densities = MaterialDensities(*db, MaterialCount);
-  // The kind of each group in the order made; the two membrane kinds share one.
+  const TWeightSources w = WeightSources(*db, MaterialCount, 0, {SurfaceRows.get()});
+  // The kind of each group in the order made; the two membrane kinds share
+  // one. Made in element order before the sums, which then only look up.
   uint8_t groupKinds[4] = {};
-  const auto groupOf = [&](uint8_t kind) -> int32_t {
-    if (kind < 1 || kind > 4) return 0;
-    for (int32_t g = KindGroupCount; g >= 1; --g) {
-      const uint8_t k = groupKinds[g - 1];
-      if (k == kind || (kind <= 2 && k <= 2)) return g;
-    }
+  int32_t groupOfKind[5] = {};
+  const auto makeGroup = [&](uint8_t kind) {
+    if (kind < 1 || kind > 4 || groupOfKind[kind] != 0) return;
     groupKinds[KindGroupCount++] = kind;
-    return KindGroupCount;
+    groupOfKind[kind] = KindGroupCount;
+    if (kind <= 2) groupOfKind[3 - kind] = KindGroupCount;
   };
-  std::vector<TWeightItem> items;
-  const auto add = [&](const TSurfaceWeight& w) {
-    const int32_t g = groupOf(w.Kind);
-    // An element of no kind group or of a material without a row adds to none.
-    if (g == 0 || w.Material < 1 || w.Material > MaterialCount) return;
-    items.push_back({(g - 1) * MaterialCount + w.Material - 1, w.Area, w.Volume, w.Mass});
+  const TSwapLong* surfaces = SurfaceRows.get();
+  const int64_t nSurfaces = WeightRowCount(surfaces);
+  const TDBFeluletObj& model = db->Surfaces();
+  for (int64_t k = 1; k <= nSurfaces && KindGroupCount < 3; ++k) {
+    const int32_t s = surfaces->GetValue(k);
+    if (s >= 1 && s <= model.Count()) makeGroup(model.Surface(s).Kind);
+  }
+  const std::vector<int32_t> domains = UnmeshedDomains(*db, DomainRows.get());
+  std::vector<TSurfaceWeight> domainWeights;
+  for (int32_t d : domains) {
+    domainWeights.push_back(DomainWeight(*db, d));
+    makeGroup(domainWeights.back().Kind);
+  }
+  // An element of no kind group or of a material without a row adds to none.
+  const auto slotOf = [&](const TSurfaceWeight& q) {
+    const int32_t g = q.Kind <= 4 ? groupOfKind[q.Kind] : 0;
+    return g == 0 || q.Material < 1 || q.Material > MaterialCount ? -1 : (g - 1) * MaterialCount + q.Material - 1;
   };
-  const std::vector<int32_t> surfaces = StoreValues(SurfaceRows.get());
-  const std::vector<int32_t> domains = StoreValues(DomainRows.get());
-  items.reserve(surfaces.size() + domains.size());
-  for (int32_t s : surfaces)
-    if (s >= 1 && s <= db->Surfaces().Count()) add(SurfaceWeight(*db, s, densities));
-  for (int32_t d : domains)
-    if (d >= 1 && d <= db->Domains().Count() && !db->Domains().HasSurfaces(d)) add(DomainWeight(*db, d));
-
-  std::vector<TWeightSum> sums(size_t(KindGroupCount) * size_t(MaterialCount));
-  SumWeightItems(items, sums, SumThreads);
+  std::vector<TWeightSum> sums(static_cast<size_t>(KindGroupCount) * size_t(MaterialCount));
+  SumWeightElements(
+      nSurfaces + int64_t(domainWeights.size()), sums,
+      [&](int64_t k, TWeightItem& it) {
+        const TSurfaceWeight q =
+            k < nSurfaces ? SurfaceWeight(w, surfaces->GetValue(k + 1)) : domainWeights[size_t(k - nSurfaces)];
+        it = {slotOf(q), q.Area, q.Volume, q.Mass};
+        return true;
+      },
+      w.parallel ? SumThreads : 1);
   WeightRows.clear();
   WeightRows.reserve(sums.size() + 1);
   for (int32_t g = 1; g <= KindGroupCount; ++g)
     for (int32_t m = 1; m <= MaterialCount; ++m) {
       const TWeightSum& s = sums[size_t((g - 1) * MaterialCount + m - 1)];
-      WeightRows.push_back({groupKinds[g - 1], m, (g - 1) * MaterialCount + m, densities[size_t(m)], s.Amount,
-                            s.Volume, s.Mass});
+      WeightRows.push_back({groupKinds[g - 1], m, (g - 1) * MaterialCount + m, w.Density(m), s.Amount, s.Volume,
+                            s.Mass});
     }
   WeightRows.push_back({0, 0, int32_t(WeightRows.size()) + 1, 0, 0, 0, 0});
   DropEmptyWeightRows(WeightRows);
@@ -436,35 +499,32 @@ void TSulySzGrid::SetupColumns() {
 void TSulySzGrid::RefreshRows() {
   BuildLineRows();
   TKorvDataBase* db = DataBase();
-  MaterialCount = db ? ClampCount(db->Materials().Count()) : 0;
-  SectionCount = db ? ClampCount(db->Sections().Count()) : 0;
+  MaterialCount = db ? WeightClampCount(db->Materials().Count()) : 0;
+  SectionCount = db ? WeightClampCount(db->Sections().Count()) : 0;
   // Sections times materials records; a product past what a table can list
   // gives the total row alone rather than an overflowing index.
   const int64_t records = int64_t(SectionCount) * MaterialCount;
   WeightRows.clear();
   if (db && records > 0 && records < INT32_MAX / 2) {
-    const std::vector<double> densities = MaterialDensities(*db, MaterialCount);
-    const std::vector<double> areas = SectionAreas(*db, SectionCount);
-    std::vector<double> perLength(static_cast<size_t>(records), 0.0);
-    std::vector<TWeightItem> items;
-    const std::vector<int32_t> lines = StoreValues(LineRows.get());
-    items.reserve(lines.size());
-    const int64_t lineCount = db->Lines().Count();
-    for (int32_t l : lines) {
-      if (l < 1 || l > lineCount) continue;
-      const TLineWeight w = LineWeight(*db, l, densities, areas);
-      if (w.Section < 1 || w.Section > SectionCount || w.Material < 1 || w.Material > MaterialCount) continue;
-      const int32_t slot = (w.Section - 1) * MaterialCount + w.Material - 1;
-      if (perLength[size_t(slot)] == 0) perLength[size_t(slot)] = w.MassPerLength;
-      items.push_back({slot, w.Length, w.Volume, w.Mass});
-    }
+    const TWeightSources w = WeightSources(*db, MaterialCount, SectionCount, {LineRows.get()});
+    const TSwapLong* lines = LineRows.get();
     std::vector<TWeightSum> sums(static_cast<size_t>(records));
-    SumWeightItems(items, sums, SumThreads);
+    SumWeightElements(
+        WeightRowCount(lines), sums,
+        [&](int64_t k, TWeightItem& it) {
+          const TLineWeight q = LineWeight(w, lines->GetValue(k + 1));
+          const bool covered =
+              q.Section >= 1 && q.Section <= SectionCount && q.Material >= 1 && q.Material <= MaterialCount;
+          it = {covered ? (q.Section - 1) * MaterialCount + q.Material - 1 : -1, q.Length, q.Volume, q.Mass,
+                q.MassPerLength};
+          return true;
+        },
+        w.parallel ? SumThreads : 1);
     WeightRows.reserve(size_t(records) + 1);
     for (int32_t s = 1; s <= SectionCount; ++s)
       for (int32_t m = 1; m <= MaterialCount; ++m) {
         const size_t k = size_t((s - 1) * MaterialCount + m - 1);
-        WeightRows.push_back({s, m, int32_t(k + 1), sums[k].Amount, sums[k].Volume, perLength[k], sums[k].Mass});
+        WeightRows.push_back({s, m, int32_t(k + 1), sums[k].Amount, sums[k].Volume, sums[k].First, sums[k].Mass});
       }
   }
   WeightRows.push_back({0, 0, int32_t(WeightRows.size()) + 1, 0, 0, 0, 0});
