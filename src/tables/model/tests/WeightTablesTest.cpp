@@ -77,7 +77,10 @@ TEST_F(WeightTablesTest, ByMaterialAddsBarsSurfacesAndTheUnmeshedDomain) {
   struct {
     int32_t material;
     double density, volume, mass;
-  } want[] = {{1, wf::kRho1, v1, wf::kRho1 * v1}, {2, wf::kRho2, v2, wf::kRho2 * v2}, {3, wf::kRho3, 0, 0}, {0, 0, v1 + v2, wf::kRho1 * v1 + wf::kRho2 * v2}};
+  } want[] = {{1, wf::kRho1, v1, wf::kRho1 * v1},
+              {2, wf::kRho2, v2, wf::kRho2 * v2},
+              {3, wf::kRho3, 0, 0},
+              {0, 0, v1 + v2, wf::kRho1 * v1 + wf::kRho2 * v2}};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(g->WeightRows[i].Material, want[i].material);
@@ -155,7 +158,8 @@ TEST_F(WeightTablesTest, ByCrossSectionTakesTheFirstLinesMassPerLength) {
     int32_t section, material;
     double length, volume, perLength, mass;
   } want[] = {
-      {1, 1, 2 + 2 * kWeightRoot2, (2 + 2 * kWeightRoot2) * wf::kArea1, wf::kRho1 * wf::kArea1, wf::kRho1 * wf::kArea1 * (2 + 2 * kWeightRoot2)},
+      {1, 1, 2 + 2 * kWeightRoot2, (2 + 2 * kWeightRoot2) * wf::kArea1, wf::kRho1 * wf::kArea1,
+       wf::kRho1 * wf::kArea1 * (2 + 2 * kWeightRoot2)},
       {2, 1, 2, 2 * wf::kArea2, wf::kRho1 * wf::kArea2, wf::kRho1 * wf::kArea2 * 2},
       {2, 2, 4, 4 * wf::kArea2, wf::kRho2 * wf::kArea2, wf::kRho2 * wf::kArea2 * 4},
       {0, 0, 0, (2 + 2 * kWeightRoot2) * wf::kArea1 + 6 * wf::kArea2, 0,
