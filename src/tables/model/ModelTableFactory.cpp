@@ -1,23 +1,52 @@
 #include "tables/model/ModelTableFactory.h"
 
 #include "tables/model/CsptGrid.h"
+#include "tables/model/EquilibriumTables.h"
 #include "tables/model/LoadTableFactory.h"
 #include "tables/model/MaterialTables.h"
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
+#include "tables/model/WeightTables.h"
 
 namespace {
 constexpr int kHelpNodes = 203, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
+constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
+
+// The summaries of the model and its results: weights, equilibrium and
+// participation; none for other ids.
+std::unique_ptr<TTmrDrawGrid> MakeSummaryGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TTmrDrawGrid> grid;
+  switch (tableId) {
+    case 18: grid = std::make_unique<TSulyAGrid>(owner, database); break;
+    case 20: grid = std::make_unique<TSulySzGrid>(owner, database); break;
+    case 30: grid = std::make_unique<TSulyFGrid>(owner, database); break;
+    case 2024:
+    case 2123:
+      grid = std::make_unique<TEgyensulyGrid>(owner, database);
+      grid->HelpContext = kHelpEquilibrium;
+      break;
+    case 2028:
+      grid = std::make_unique<TReszaranyGrid>(owner, database);
+      grid->TablaJelleg = tjTeherKieg;
+      grid->HelpContext = kHelpParticipation;
+      return grid;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjSuly;
+  return grid;
+}
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
   const bool modelRange = tableId >= 1 && tableId <= 51;
-  if (!modelRange && tableId < 3000) return nullptr;
-  std::unique_ptr<TTmrDrawGrid> grid;
-  if (tableId == 2) {
+  std::unique_ptr<TTmrDrawGrid> grid = MakeSummaryGrid(tableId, owner, database);
+  if (!grid && !modelRange && tableId < 3000) return nullptr;
+  if (grid) {
+    // A summary table sets its kind and help context.
+  } else if (tableId == 2) {
     grid = std::make_unique<TCsptGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpNodes;

@@ -159,7 +159,7 @@ const std::set<std::string>& BuiltActions() {
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
-      "acAnyag", "acAnyagTar",
+      "acAnyag", "acAnyagTar", "acSulyelem",
   };
   return names;
 }
@@ -394,6 +394,8 @@ void TfrmKorv::CreateActions() {
   names.insert("acInterfaceL");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
+  // The weights of the model in the table browser.
+  names.insert("acSulyelem");
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -1403,6 +1405,10 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   } else if (name == "acSzelveny") {
     // The model's cross-sections: table 1 of the table browser.
     if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(1); });
+    UpdateAllActions();
+  } else if (name == "acSulyelem") {
+    // The weights of the model: table 18 of the table browser.
+    if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(18); });
     UpdateAllActions();
   } else if (name == "acAnyag" || name == "acAnyagTar") {
     if (c.Can(kLevelTool) && c.NotBusy)
