@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
