@@ -55,12 +55,14 @@ void TfrmCsuklok::FormCreate() {
     code->SetName(e == 0 ? "dbI" : "dbJ");
     code->SetParent(this);
     code->SetBounds(x, 30, 60, 10);
+    code->ClearCanvas();
     code->OnDraw = [this, code, e](TObject*) { DrawCode(*code, e + 1); };
     (e == 0 ? dbI : dbJ) = code;
     auto* header = new TDrawBox(this);
     header->SetName(e == 0 ? "dbiFej" : "dbjFej");
     header->SetParent(this);
     header->SetBounds(x + kRadioLeft, 28, 150, 16);
+    header->ClearCanvas();
     header->OnDraw = [this, header](TObject*) { DrawHeader(*header); };
     (e == 0 ? dbiFej : dbjFej) = header;
     for (int d = 0; d < 6; ++d) {
@@ -209,10 +211,15 @@ void TfrmCsuklok::DrawBox1Draw() {
     }
     // Rotations, only where the end is not rigid: z above the end, x along
     // the bar, y below it.
-    auto color = [](char ch) { return ch == 'F' ? clGreen : ch == 'X' ? clWhite : clBtnFace; };
-    if (at(5) != '0') box.DrawRotationArrow1(x, kBarY - 24, color(at(5)));
-    if (at(3) != '0') box.DrawRotationArrow2(e == 0 ? 85 : 125, kBarY, color(at(3)));
-    if (at(4) != '0') box.DrawRotationArrow3(x - inward * 20, kBarY + 16, color(at(4)));
+    // A white (released) symbol gets a shadow to stand out of the face.
+    auto rotation = [&box](char ch, int ax, int ay, void (TDrawBox::*draw)(int32_t, int32_t, TColor)) {
+      if (ch == '0') return;
+      if (ch == 'X') (box.*draw)(ax + 1, ay + 1, clBtnShadow);
+      (box.*draw)(ax, ay, ch == 'F' ? clGreen : ch == 'X' ? clWhite : clBtnFace);
+    };
+    rotation(at(5), x, kBarY - 24, &TDrawBox::DrawRotationArrow1);
+    rotation(at(3), e == 0 ? 85 : 125, kBarY, &TDrawBox::DrawRotationArrow2);
+    rotation(at(4), x - inward * 20, kBarY + 16, &TDrawBox::DrawRotationArrow3);
     const std::string label = ProgramText(e == 0 ? kTextStart : kTextEnd);
     c.Brush.Style = TBrushStyle::bsClear;
     c.Font.Color = clBtnText;

@@ -17,6 +17,7 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "analysis/tests/FrameModels.h"
+#include "edit/elements/frmCsuklok.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -31,8 +32,11 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Clipbrd.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "results/store/KvEredmFile.h"
+#include "ui/controls/LabelMertek.h"
 #include "tables/model/BarTables.h"
 #include "tables/model/TableRefresh.h"
 
@@ -498,6 +502,50 @@ TEST_F(BarTablesTest, TheReleasesDialogKeepsTheLimitMoments) {
   beams->ok = false;
   EXPECT_FALSE(beams->CellDialog(text));
   EXPECT_EQ(text, "Hinge z");
+}
+
+// The real dialog: it opens with the element's codes, stiffness and limit
+// moments, and a released end rotation leaves the other limits in place.
+TEST_F(BarTablesTest, TheReleasesDialogOpensOnTheElementAndWritesItsBlocks) {
+  TTestResponder responder;
+  auto beams = Open<TRudGrid>();
+  SetBlock(3, 0, "0000F0", 300, 12);
+  SetBlock(3, 1, "000000", 0, 4);
+  MakeCurrent(*beams, 1, 9);
+  std::string startCode, endCode;
+  double stiffness = 0, limit = 0;
+  bool limitTicked = false;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmCsuklok*>(&f);
+    if (!d) return int(mrCancel);
+    startCode = d->GetStartCode();
+    endCode = d->GetEndCode();
+    stiffness = d->lmThy->ValueExt();
+    limit = d->laHyyi->ValueExt();
+    limitTicked = d->cbHyyi->Checked();
+    d->RadioClick(261, true);  // the end's rotation about z released
+    d->btnOK->Click();
+    return int(mrOk);
+  };
+  std::string text;
+  EXPECT_TRUE(beams->CellDialog(text));
+  EXPECT_EQ(startCode, "0000F0");
+  EXPECT_EQ(endCode, "000000");
+  EXPECT_DOUBLE_EQ(stiffness, 300);
+  EXPECT_DOUBLE_EQ(limit, 12);
+  EXPECT_TRUE(limitTicked);
+  EXPECT_EQ(text, "Hinge z");
+  const TLineAttrRec a = Attr(3);
+  EXPECT_EQ(a.Beam.Ends[0][4].Connection, 2);
+  EXPECT_DOUBLE_EQ(a.Beam.Ends[0][4].Stiffness, 300);
+  EXPECT_DOUBLE_EQ(a.Beam.Ends[0][4].LimitMoment, 12);
+  EXPECT_DOUBLE_EQ(a.Beam.Ends[1][4].LimitMoment, 4);
+  EXPECT_EQ(a.Beam.Ends[1][5].Connection, 1);
+  // Cancelled: nothing written.
+  responder.OnShowModal = [](TForm&) { return int(mrCancel); };
+  const std::string before = fixture::TablesImage(db);
+  EXPECT_FALSE(beams->CellDialog(text));
+  EXPECT_EQ(fixture::TablesImage(db), before);
 }
 
 // After a linear run of a cantilever, a stiffer section chosen in the beam
