@@ -191,13 +191,14 @@ TEST_F(RefGridTest, EditsKeepTheSecondPointAndRefuseDegenerateReferences) {
     EXPECT_DOUBLE_EQ(r.P2.x, c.p2.x);
     EXPECT_DOUBLE_EQ(r.P2.z, c.p2.z);
     EXPECT_DOUBLE_EQ(r.P3.y, c.p3.y);
-    if (c.result == gfRefused) EXPECT_EQ(RefsImage(), before) << "a refused edit writes nothing";
+    if (c.result == gfRefused) {
+      EXPECT_EQ(RefsImage(), before) << "a refused edit writes nothing";
+    }
     if (c.box) {
       ASSERT_EQ(RefBoxes().size(), 1u);
       EXPECT_NE(RefBoxes()[0].find(c.box), std::string::npos) << RefBoxes()[0];
     }
   }
-  // The shown second point of the vector did not move with its base.
   EXPECT_TRUE(grid->Modified);
 }
 
