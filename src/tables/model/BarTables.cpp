@@ -569,6 +569,12 @@ void TRudGrid::SetupColumns() {
   ReleaseList = TextList(kDocFirstRelease, 8);
 }
 
+std::string TRudGrid::ReleaseName(int32_t preset, const std::string& code) const {
+  // Before the columns are made there is no list: the code stands for itself.
+  if (preset < 0 || size_t(preset) >= ReleaseList.Items.size()) return code;
+  return TextBeforeBar(ReleaseList.Items[size_t(preset)]);
+}
+
 void TRudGrid::RefreshRows() { BuildElementRows(1u << lkBeam, kBeamRowTexts); }
 
 namespace {
@@ -592,9 +598,8 @@ void TRudGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
     const std::string code = TableReleaseCode(logicalColumn == 8 ? StartBlock(r) : EndBlock(r));
     const int32_t preset = ReleasePreset(code);
     if (BulkState != 0) text = code;
-    else if (row == Row() && logicalColumn == CurrentLogicalColumn())
-      text = TextBeforeBar(ReleaseList.Items[size_t(preset)]);
-    else text = preset < 7 ? TextBeforeBar(ReleaseList.Items[size_t(preset)]) : code;
+    else if (row == Row() && logicalColumn == CurrentLogicalColumn()) text = ReleaseName(preset, code);
+    else text = preset < 7 ? ReleaseName(preset, code) : code;
   } else if (logicalColumn >= 10 && logicalColumn <= 13) {
     const TEndReleaseRec& e = BeamEntry(r, logicalColumn);
     if (e.Connection != 2) text = kInvalidCell;
@@ -729,7 +734,7 @@ bool TRudGrid::CellDialog(std::string& text) {
   TLineAttrRec now = lines.Attr(n);
   const std::string code = TableReleaseCode(col == 8 ? StartBlock(now) : EndBlock(now));
   const int32_t preset = ReleasePreset(code);
-  text = preset < 7 ? TextBeforeBar(ReleaseList.Items[size_t(preset)]) : code;
+  text = preset < 7 ? ReleaseName(preset, code) : code;
   if (written) InvalidateRow(row);
   return written;
 }

@@ -63,8 +63,7 @@ class TVonalElemGrid : public TGeoGrid {
   int64_t RowLine(int32_t row);
   // Rows of the line kind (bit k = kind k) with the row-set texts.
   void BuildElementRows(uint16_t kinds, const struct TRowSetTexts& texts);
-  // The choice list of a column: the combo when there is one, else the
-  // value list of the same items.
+  // The reference choice list, when the grid has a parent.
   void MakeReferenceCombo();
   // The shared columns 0 to 7 (lengthSeparator: " " or "|").
   void DefineSharedColumns(const std::string& lengthSeparator);
@@ -75,7 +74,9 @@ class TVonalElemGrid : public TGeoGrid {
                                  bool& changed, bool& handled);
   // Stores r when a write changed it.
   void Store(int64_t line, const TLineAttrRec& r);
-  // The items of a column's choice list (the reference column's with their numbers).
+  // The items a written text is looked up in, the same as the column's
+  // choice list holds (the reference column's with their numbers); there is
+  // no list without a parent.
   const TChoiceItems& ListOf(int32_t logicalColumn);
 
   TChoiceItems materialItems_, sectionItems_, referenceItems_;
@@ -112,6 +113,8 @@ class TRudGrid : public TVonalElemGrid {
   TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) override;
   TGridFrissites WriteCellValue(int32_t row, int32_t logicalColumn, double value) override;
   bool CellDialog(std::string& text) override;
+  // The name of a release preset (0 to 7); the code when there is none.
+  std::string ReleaseName(int32_t preset, const std::string& code) const;
 
  protected:
   // The end releases dialog on the element's two codes, the stiffness and

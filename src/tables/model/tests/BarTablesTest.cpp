@@ -223,6 +223,12 @@ TEST_F(BarTablesTest, EachTableListsItsElementsWithTitlesAndNodeImages) {
   EXPECT_EQ(Cell(*beams, 9, 5), "");
 }
 
+TEST_F(BarTablesTest, ATableReadBeforeItsColumnsAreMadeShowsCodes) {
+  TRudGrid beams(nullptr, &db);
+  SetBlock(3, 0, "00000X");
+  EXPECT_EQ(Cell(beams, 3, 8), "000001");
+}
+
 TEST_F(BarTablesTest, ReleaseColumnsShowPresetNamesCodesAndTheCopiedCode) {
   auto beams = Open<TRudGrid>();
   MakeCurrent(*beams, 3, 0);
