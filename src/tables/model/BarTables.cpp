@@ -10,6 +10,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/Mertek.h"
