@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "edit/elements/ReleaseCodes.h"
 #include "edit/elements/frmCsuklok.h"
@@ -672,7 +673,9 @@ TGridFrissites TRudGrid::WriteCellValue(int32_t row, int32_t logicalColumn, doub
 
 bool TRudGrid::EditReleases(std::string& startCode, std::string& endCode, double (&stiffness)[4],
                             double (&limits)[4], TEndReleaseRec (&startBlock)[6], TEndReleaseRec (&endBlock)[6]) {
-  TfrmCsuklok dialog(Owner());
+  // Made as forms are, so that its creation step gives it its texts and font.
+  std::unique_ptr<TfrmCsuklok> form(NewForm<TfrmCsuklok>(nullptr));
+  TfrmCsuklok& dialog = *form;
   dialog.SetStartCode(startCode);
   dialog.SetEndCode(endCode);
   TLabelMertek* const stiffFields[4] = {dialog.lmThy, dialog.lmThz, dialog.lmjThy, dialog.lmjThz};

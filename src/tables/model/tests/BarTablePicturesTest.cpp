@@ -110,15 +110,11 @@ TEST_F(BarTablePicturesChild, TheBeamTableAndItsReleasesDialog) {
   TTestResponder responder;
   bool shown = false;
   responder.OnShowModal = [&](TForm& f) {
-    f.Show();
     EXPECT_TRUE(WaitUntilShown(&f));
-    for (int k = 0; k < 5; ++k) Application->ProcessMessages();
-    f.Repaint();
-    Application->ProcessMessages();
+
     const std::string dialog = PictureFile("tables-beam-releases");
     EXPECT_TRUE(GrabToPng(&f, dialog)) << dialog;
     shown = true;
-    f.Hide();
     return int(mrCancel);
   };
   for (int32_t c = grid.FixedCols(); c < grid.ColCount(); ++c)

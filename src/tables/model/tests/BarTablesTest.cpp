@@ -521,11 +521,13 @@ TEST_F(BarTablesTest, TheReleasesDialogOpensOnTheElementAndWritesItsBlocks) {
   std::string startCode, endCode;
   double stiffness = 0, limit = 0;
   bool limitTicked = false;
+  std::string caption;
   responder.OnShowModal = [&](TForm& f) {
     auto* d = dynamic_cast<TfrmCsuklok*>(&f);
     if (!d) return int(mrCancel);
     startCode = d->GetStartCode();
     endCode = d->GetEndCode();
+    caption = d->btnOK->Caption();
     stiffness = d->lmThy->ValueExt();
     limit = d->laHyyi->ValueExt();
     limitTicked = d->cbHyyi->Checked();
@@ -535,6 +537,7 @@ TEST_F(BarTablesTest, TheReleasesDialogOpensOnTheElementAndWritesItsBlocks) {
   };
   std::string text;
   EXPECT_TRUE(beams->CellDialog(text));
+  EXPECT_EQ(caption, "OK") << "the dialog was made as a form, with its texts";
   EXPECT_EQ(startCode, "0000F0");
   EXPECT_EQ(endCode, "000000");
   EXPECT_DOUBLE_EQ(stiffness, 300);
