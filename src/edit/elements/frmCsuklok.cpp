@@ -4,6 +4,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/DrawBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -16,13 +17,16 @@ constexpr int32_t kDofTexts[6] = {2189, 2190, 2191, 2192, 2193, 2194};
 constexpr int32_t kPresetTexts[7] = {2181, 2183, 2184, 2185, 2186, 2187, 2188};
 constexpr int32_t kRotStiffnessQuantity = 23, kMomentQuantity = 31;
 constexpr int kColumn = 250, kTop = 44, kRow = 24;
+// The radio buttons of a group: their left edges and spacing.
+constexpr int kRadioLeft = 66, kRadioStep = 48;
+// The bar picture's height below the fields.
+constexpr int kPictureHeight = 100;
 
 }  // namespace
 
 TfrmCsuklok::TfrmCsuklok(TComponent* AOwner) : TfrmPara(AOwner) {
   SetName("frmCsuklok");
   HelpContext = kHelpContext;
-  DrawBox1->SetVisible(false);
   FormCreate();
 }
 
@@ -47,6 +51,20 @@ void TfrmCsuklok::FormCreate() {
       UpdateOk();
     };
     (e == 0 ? coCsi : coCsj) = presets;
+    auto* code = new TDrawBox(this);
+    code->SetName(e == 0 ? "dbI" : "dbJ");
+    code->SetParent(this);
+    code->SetBounds(x, 30, 60, 10);
+    code->ClearCanvas();
+    code->OnDraw = [this, code, e](TObject*) { DrawCode(*code, e + 1); };
+    (e == 0 ? dbI : dbJ) = code;
+    auto* header = new TDrawBox(this);
+    header->SetName(e == 0 ? "dbiFej" : "dbjFej");
+    header->SetParent(this);
+    header->SetBounds(x + kRadioLeft, 28, 150, 16);
+    header->ClearCanvas();
+    header->OnDraw = [this, header](TObject*) { DrawHeader(*header); };
+    (e == 0 ? dbiFej : dbjFej) = header;
     for (int d = 0; d < 6; ++d) {
       const int y = kTop + d * kRow;
       auto* label = new TLabel(this);
@@ -56,13 +74,13 @@ void TfrmCsuklok::FormCreate() {
       // A panel per group: a radio button unchecks only its siblings.
       auto* group = new TPanel(this);
       group->SetParent(this);
-      group->SetBounds(x + 66, y, 150, kRow - 2);
+      group->SetBounds(x + kRadioLeft, y, 150, kRow - 2);
       group->SetBevelOuter(TBevelCut::bvNone);
       const int states = d >= 4 ? 3 : 2;
       for (int s = 0; s < states; ++s) {
         auto* b = new TRadioButton(this);
         b->SetParent(group);
-        b->SetBounds(s * 48, 1, 46, 20);
+        b->SetBounds(s * kRadioStep, 1, 46, 20);
         b->SetCaption(std::string(1, "0XF"[s]));
         b->Tag = (e + 1) * 100 + (d + 1) * 10 + s;
         const int tag = int(b->Tag);
@@ -112,8 +130,11 @@ void TfrmCsuklok::FormCreate() {
       else (q == 0 ? laHyyj : laHzzj) = l, (q == 0 ? cbHyyj : cbHzzj) = box;
     }
   }
+  const int pictureTop = kTop + 6 * kRow + 144;
+  DrawBox1->SetBounds(12, pictureTop, 230, kPictureHeight - 6);
+  DrawBox1->OnDraw = [this](TObject*) { DrawBox1Draw(); };
   SetClientWidth(2 * kColumn + 12);
-  SetClientHeight(kTop + 6 * kRow + 180);
+  SetClientHeight(pictureTop + kPictureHeight);
   btnOK->SetBounds(ClientWidth() - 184, ClientHeight() - 33, 82, 25);
   btnCancel->SetBounds(ClientWidth() - 94, ClientHeight() - 33, 82, 25);
   btnOK->OnClick = [this](TObject*) { codes_.BuildBlocks(StartBlock, EndBlock, Stiffnesses()); };
@@ -153,6 +174,65 @@ void TfrmCsuklok::ShowCodes() {
   SelectPresets();
   showing_ = false;
   UpdateFields();
+  RepaintPictures();
+}
+
+void TfrmCsuklok::RepaintPictures() {
+  for (TDrawBox* box : {DrawBox1, dbI, dbJ})
+    if (box) box->Invalidate();
+}
+
+void TfrmCsuklok::DrawHeader(TDrawBox& box) {
+  // One symbol over each radio column: rigid, released, semi-rigid.
+  for (int s = 0; s < 3; ++s) box.DrawFreedomSymbols(s * kRadioStep + 3, 2, std::string(1, "0XF"[s]), 0);
+  box.DrawHorzLine(0, box.Width(), 12, clBtnShadow);
+}
+
+void TfrmCsuklok::DrawCode(TDrawBox& box, int end) {
+  box.DrawFreedomSymbols(0, 1, codes_.Code(end), 9);
+}
+
+void TfrmCsuklok::DrawBox1Draw() {
+  TDrawBox& box = *DrawBox1;
+  TCanvas& c = box.DrCanvas();
+  constexpr int kBarY = 50, kStartX = 50, kEndX = 160;
+  box.DrawThickHorzLine(kStartX, kEndX, kBarY, clNavy);
+  for (int e = 0; e < 2; ++e) {
+    const std::string& code = codes_.Code(e + 1);
+    auto at = [&code](int k) { return code.size() == 6 ? code[size_t(k)] : ' '; };
+    const int x = e == 0 ? kStartX : kEndX, inward = e == 0 ? 1 : -1;
+    // Translations: a square each, along the bar, across it and up.
+    const int squares[3][2] = {{x + inward * 12, kBarY}, {x - inward * 8, kBarY + 8}, {x, kBarY - 10}};
+    for (int k = 0; k < 3; ++k) {
+      const char ch = at(k);
+      const TColor fill = ch == 'F' ? clGreen : ch == 'X' ? clWhite : clBtnShadow;
+      box.FillSquare(squares[k][0], squares[k][1], 3, clBtnText);
+      box.FillSquare(squares[k][0], squares[k][1], 2, fill);
+    }
+    // Rotations, only where the end is not rigid: z above the end, x along
+    // the bar, y below it.
+    // A white (released) symbol gets a shadow to stand out of the face.
+    auto rotation = [&box](char ch, int ax, int ay, void (TDrawBox::*draw)(int32_t, int32_t, TColor)) {
+      if (ch == '0') return;
+      if (ch == 'X') (box.*draw)(ax + 1, ay + 1, clBtnShadow);
+      (box.*draw)(ax, ay, ch == 'F' ? clGreen : ch == 'X' ? clWhite : clBtnFace);
+    };
+    rotation(at(5), x, kBarY - 24, &TDrawBox::DrawRotationArrow1);
+    rotation(at(3), e == 0 ? 85 : 125, kBarY, &TDrawBox::DrawRotationArrow2);
+    rotation(at(4), x - inward * 20, kBarY + 16, &TDrawBox::DrawRotationArrow3);
+    const std::string label = ProgramText(e == 0 ? kTextStart : kTextEnd);
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.Font.Color = clBtnText;
+    c.TextOut(x - c.TextWidth(label) / 2, 78, label);
+  }
+  // The local axes at the right.
+  constexpr int kOx = 196, kOy = 60;
+  box.DrawArrow(kOx, kOy, kOx + 22, kOy, clBtnText);
+  box.DrawArrow(kOx, kOy, kOx + 12, kOy - 10, clBtnText);
+  box.DrawArrow(kOx, kOy, kOx, kOy - 26, clBtnText);
+  c.TextOut(kOx + 20, kOy + 2, "x");
+  c.TextOut(kOx + 14, kOy - 22, "y");
+  c.TextOut(kOx + 4, kOy - 36, "z");
 }
 
 void TfrmCsuklok::SelectPresets() {

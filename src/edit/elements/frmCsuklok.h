@@ -11,6 +11,7 @@
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TDrawBox;
 class TLabel;
 class TLabelMertek;
 class TRadioButton;
@@ -40,12 +41,20 @@ class TfrmCsuklok : public TfrmPara {
   // Limit moments about y and z at the start, then at the end, with their boxes.
   TLabelMertek *laHyyi = nullptr, *laHzzi = nullptr, *laHyyj = nullptr, *laHzzj = nullptr;
   TCheckBox *cbHyyi = nullptr, *cbHzzi = nullptr, *cbHyyj = nullptr, *cbHzzj = nullptr;
+  // The pictures: the symbols heading the radio columns of each end, and
+  // each end's code as a row of symbols; DrawBox1 shows the bar with its
+  // releases.
+  TDrawBox *dbiFej = nullptr, *dbjFej = nullptr, *dbI = nullptr, *dbJ = nullptr;
 
  private:
   void FormCreate();
   void ShowCodes();
   void SelectPresets();
   void UpdateFields();
+  void RepaintPictures();
+  void DrawBox1Draw();
+  void DrawHeader(TDrawBox& box);
+  void DrawCode(TDrawBox& box, int end);
   std::array<double, 4> Stiffnesses() const;
   TReleaseCodes codes_;
   bool showing_ = false;

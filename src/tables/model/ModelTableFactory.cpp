@@ -1,17 +1,19 @@
 #include "tables/model/ModelTableFactory.h"
 
+#include "tables/model/BarTables.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/EquilibriumTables.h"
 #include "tables/model/LoadTableFactory.h"
 #include "tables/model/MaterialTables.h"
 #include "tables/model/RebarLibraryTables.h"
+#include "tables/model/RefGrid.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/WeightTables.h"
 
 namespace {
-constexpr int kHelpNodes = 203, kHelpSections = 193, kHelpSectionLibrary = 146;
+constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
 
@@ -50,6 +52,15 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TCsptGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpNodes;
+  } else if (tableId == 3) {
+    grid = std::make_unique<TRefGrid>(owner, database);
+    grid->TablaJelleg = tjRef;
+    grid->HelpContext = kHelpReferences;
+  } else if (tableId == 4 || tableId == 5) {
+    if (tableId == 4) grid = std::make_unique<TRacsGrid>(owner, database);
+    else grid = std::make_unique<TRudGrid>(owner, database);
+    grid->TablaJelleg = tjElemSzur;
+    grid->HelpContext = kHelpBars;
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
   } else if (tableId == 1) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/core/KorvDataBase.h"
+#include "tables/model/BarTables.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/LoadGroupTables.h"
@@ -12,11 +13,13 @@
 #include "tables/model/SectionTables.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/RebarLibraryTables.h"
+#include "tables/model/RefGrid.h"
 #include "tables/model/TableHooks.h"
 
 namespace {
 
-enum class TKind { None, Sections, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary, Materials, Library };
+enum class TKind { None, Sections, Nodes, LoadCases, LoadGroups, Combinations, AutoCombinations, RebarLibrary, Materials, Library,
+                   References, Trusses, Beams };
 
 bool IsKind(const TTmrDrawGrid* g, TKind k) {
   switch (k) {
@@ -30,6 +33,9 @@ bool IsKind(const TTmrDrawGrid* g, TKind k) {
     case TKind::RebarLibrary: return dynamic_cast<const TDBBetonacelGrid*>(g) != nullptr;
     case TKind::Materials: return dynamic_cast<const TAnyagGrid*>(g) != nullptr;
     case TKind::Library: return dynamic_cast<const TDBAnyagGrid*>(g) != nullptr;
+    case TKind::References: return dynamic_cast<const TRefGrid*>(g) != nullptr;
+    case TKind::Trusses: return dynamic_cast<const TRacsGrid*>(g) != nullptr;
+    case TKind::Beams: return dynamic_cast<const TRudGrid*>(g) != nullptr;
   }
   return false;
 }
@@ -50,6 +56,8 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
       {41, TKind::RebarLibrary, tjAnyagtar, 145},  {51, TKind::RebarLibrary, tjAnyagtar, 145},
       {45, TKind::Materials, tjAnyag, 192},        {31, TKind::Library, tjAnyagtar, 145},
       {36, TKind::Library, tjAnyagtar, 145},       {48, TKind::Library, tjAnyagtar, 145},
+      {3, TKind::References, tjRef, 194},         {4, TKind::Trusses, tjElemSzur, 195},
+      {5, TKind::Beams, tjElemSzur, 195},
       // Not built yet, or outside the model range: none, never a crash.
       {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
       {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},

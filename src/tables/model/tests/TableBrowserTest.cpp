@@ -167,12 +167,13 @@ TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
 }
 
 TEST_F(TableBrowserTest, ATableNotBuiltShowsItsTitleAndTheBrowserStaysOpen) {
-  // The references (3) have no grid yet.
-  browser->LastTableId = 3;
+  // The ribs (6) have no grid yet; a rib puts them in the tree.
+  fixture::AddLine(Db(), 1, 2, lkRib);
+  browser->LastTableId = 6;
   int rounds = 0;
   responder.OnShowModal = [&](TForm&) {
     ++rounds;
-    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(3));
+    EXPECT_EQ(browser->tvTablak->Selected(), browser->Builder().FindNode(6));
     EXPECT_FALSE(browser->Title().empty());
     EXPECT_FALSE(browser->Grid->Visible());
     // Switching to the nodes from the tree's keys works from there.
