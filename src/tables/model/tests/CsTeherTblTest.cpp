@@ -196,7 +196,7 @@ TEST_F(CsTeherTblTest, CellsShowTheLoadInDisplayUnitsAndInvalidComponentsOfARefe
   };
   for (const auto& c : cells) EXPECT_EQ(Cell(c.row, c.col), c.text) << c.row << "," << c.col;
   // Reference 1 is a vector: its name with the vector's image.
-  EXPECT_EQ(Cell(2, 1), std::string("Reference 1") + std::string(kCellCodeMarkUtf8) + "4");
+  EXPECT_EQ(Cell(2, 1), std::string("R1") + std::string(kCellCodeMarkUtf8) + "4");
   // Values in the internal unit.
   EXPECT_EQ(grid->ReadCellValue(3, 4), -10.0);
   EXPECT_EQ(grid->ReadCellValue(1, 6), 2.0);
