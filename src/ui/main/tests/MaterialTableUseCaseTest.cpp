@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
