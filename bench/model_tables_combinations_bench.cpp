@@ -32,7 +32,8 @@ struct TCombinationScene {
 
   TCombinationScene() {
     SetDecimalSeparator('.');
-    CreateQuantityObjects();
+    // One set of units for every scene of the program.
+    if (!GetQuantityObject(1)) CreateQuantityObjects();
     LoadDefaultUnits(CurrentUnits);
     ApplyUnitSystem();
     db.Create();

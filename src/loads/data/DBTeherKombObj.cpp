@@ -98,9 +98,16 @@ int32_t TDBTeherKombObj::CriticalToUserCombinations() {
   const int32_t error = TDBMertKombListObj::Generate(code, code.Owner(), true, 3);
   if (error != 0) return error;
   const TDBMertKombListObj& lists = db_->CriticalCombinations();
+  // Room for every list in one step: appended one by one, the stores would
+  // move their pages at each growth step, copying all records before.
+  Reserve(Count() + lists.Count());
+  types_.Reserve(Count() + lists.Count());
+  // One buffer of pairs for every list.
+  TAutoKombA pairs;
+  TTeherKombRec r;
   for (int64_t i = 1; i <= lists.Count(); ++i) {
-    TTeherKombRec r{};
-    lists.GetFactors(i, r.Factors);
+    lists.GetPairs(i, pairs);
+    TDBMertKombListObj::PairsToFactors(pairs, r.Factors);
     AddCombination(r, ctGenerated);
   }
   return 0;

@@ -11,9 +11,9 @@
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
 #include "platform/system/SysLocale.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
 #include "tables/model/MaterialTables.h"
+#include "tables/model/TableHooks.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int32_t kRebarTextStrength = 4246, kRebarTextStrengthNen = 4291, kReba
 constexpr int32_t kRebarDocCoefficient = 1135, kRebarDocCoefficientHint = 4592;
 constexpr int32_t kRebarTextNameTitle = 2513, kRebarTextNameEmpty = 2514;
 constexpr int32_t kRebarTextEntryError = 470, kRebarTextNotPositive = 2535;
-constexpr int32_t kRebarTextLeave = 2534;
+constexpr int32_t kRebarTextLeaveTitle = 2572, kRebarTextLeave = 2534;
 constexpr int32_t kRebarHelpContext = 145;
 constexpr int32_t kRebarNameLength = 15;
 
@@ -78,14 +78,14 @@ int32_t TDBBetonacelGrid::LastValueColumn() const {
   return codeId_ <= 4 ? 5 : 2;
 }
 
-void TDBBetonacelGrid::LoadLibrary() {
+void TDBBetonacelGrid::LoadLibrary(bool tell) {
   fileName_ = RebarLibraryPath(codeId_);
   TRebarLibraryRead info;
   store_ = ReadRebarLibrary(fileName_, info);
   tail_ = info.TailBytes;
   unreadable_ = !info.Error.empty();
-  if (unreadable_) ShowError(RebarSaveFailedText(fileName_, info.Error));
-  else if (tail_ > 0) ShowError(RebarTailOpenedText(fileName_, tail_));
+  if (tell && unreadable_) ShowError(RebarSaveFailedText(fileName_, info.Error));
+  else if (tell && tail_ > 0) ShowError(RebarTailOpenedText(fileName_, tail_));
   // A library that could not be read is never saved over.
   SetTablaTipus(unreadable_ ? ttOlvashato : ttBovitheto);
 }
@@ -295,18 +295,25 @@ bool TDBBetonacelGrid::SaveLibrary() {
   return true;
 }
 
-bool TDBBetonacelGrid::CanClose() {
+bool TDBBetonacelGrid::CheckState() {
+  if (!TKorvGrid::CheckState()) return false;
   if (!Columns.empty()) StoreColumnLayout();
-  if (!Modified || !store_) {
-    store_.reset();
+  if (!Modified || !store_) return true;
+  // Unset, the question counts as cancelled: nothing typed is lost.
+  const auto& ask = TableHooks().AskYesNoCancel;
+  const int32_t answer = ask ? ask(ProgramText(kRebarTextLeaveTitle) + "|" + ProgramText(kRebarTextLeave)) : mrCancel;
+  if (answer == mrYes) {
+    if (!SaveLibrary()) return false;
+    Invalidate();  // the rows are in name order now
     return true;
   }
-  const int answer =
-      MessageDlg(ProgramText(kRebarTextLeave), TMsgDlgType::mtConfirmation, mbYesNoCancel, 0);
-  if (answer == mrCancel) return false;
-  if (answer == mrYes && !SaveLibrary()) return false;
-  store_.reset();
+  if (answer != mrNo) return false;
+  // The user dropped the changes: the table shows the library as it is.
+  LoadLibrary(false);
+  SetDataRowCount(int32_t(Records()));
+  if (Records() > 0) LeaveEmptyMode();
   Modified = false;
+  Invalidate();
   return true;
 }
 

@@ -29,9 +29,11 @@ class TDBBetonacelGrid : public TKorvGrid {
   TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) override;
   TGridFrissites WriteCellValue(int32_t row, int32_t logicalColumn, double value) override;
 
-  // Leaving the table: a modified table asks whether to keep the changes.
+  // Leaving the table: a modified table asks, through the program's
+  // yes/no/cancel question, whether to keep the changes. Yes saves; No reads
+  // the library again, so that the table shown next holds the file's rows.
   // False (Cancel, or a save that failed) keeps the table open.
-  bool CanClose();
+  bool CheckState() override;
   // Reads the library file again in place of the store in memory.
   void UpdateContents();
 
@@ -49,7 +51,10 @@ class TDBBetonacelGrid : public TKorvGrid {
   int32_t LastValueColumn() const;
 
  private:
-  void LoadLibrary();
+  // Reads the library file into a fresh store; tell: the boxes about a
+  // damaged file are shown (not when it is read again after its changes
+  // were dropped).
+  void LoadLibrary(bool tell = true);
   // Sorts and writes the store; false, after the box that says why, when
   // it was not saved.
   bool SaveLibrary();

@@ -19,12 +19,23 @@
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/RebarLibraryTables.h"
+#include "tables/model/TableHooks.h"
 
 namespace {
 
 std::vector<std::string>& RebarBoxes() {
   static std::vector<std::string> boxes;
   return boxes;
+}
+
+// The program's yes/no/cancel question: what it asked and what it answers.
+std::vector<std::string>& RebarQuestions() {
+  static std::vector<std::string> asked;
+  return asked;
+}
+int32_t& RebarAnswer() {
+  static int32_t answer = 2;
+  return answer;
 }
 
 TBetonacelRec RebarGrade(int32_t code, const char* name, double e, double fy, double s1, double s2, double m) {
@@ -55,6 +66,11 @@ class RebarLibraryTablesTest : public ::testing::Test {
     SetDecimalSeparator('.');
     RebarBoxes().clear();
     ShowErrorProc = [](const std::string& text) { RebarBoxes().push_back(text); };
+    RebarQuestions().clear();
+    TableHooks().AskYesNoCancel = [](const std::string& text) {
+      RebarQuestions().push_back(text);
+      return RebarAnswer();
+    };
     form.SetBounds(0, 0, 800, 300);
     form.Show();
   }
@@ -62,6 +78,7 @@ class RebarLibraryTablesTest : public ::testing::Test {
     grid.reset();
     ShowErrorProc = nullptr;
     AskQuestionProc = nullptr;
+    TableHooks().AskYesNoCancel = nullptr;
     FreeQuantityObjects();
     CloseTextTables();
     ProgramDir.clear();
@@ -216,8 +233,9 @@ TEST_F(RebarLibraryTablesTest, TheLibraryChangesOnlyWhenTheChangesAreKept) {
       EXPECT_EQ(dir.Read("RE_EC.DAT"), RebarBytes({ec[1], changed}));
     }
   }
-  // Leaving a modified table: Cancel keeps it open and the file as it is;
-  // No drops the changes; Yes saves.
+  // Leaving a modified table asks the program's question, titled as a
+  // changed library: Cancel keeps it open and the file as it is; No drops
+  // the changes and shows the file's rows again; Yes saves.
   struct {
     int answer;
     bool leaves;
@@ -225,12 +243,37 @@ TEST_F(RebarLibraryTablesTest, TheLibraryChangesOnlyWhenTheChangesAreKept) {
   } cases[] = {{mrCancel, false, false}, {mrNo, true, false}, {mrYes, true, true}};
   for (const auto& c : cases) {
     TDBBetonacelGrid& g = Open(39, ec);
-    g.WriteCell(2, 3, "400");
-    responder.MessageBoxAnswers = {c.answer};
-    EXPECT_EQ(g.CanClose(), c.leaves) << c.answer;
+    // The design strength of B420 as the table shows it, wherever its row is.
+    const auto strengthOfB420 = [&] {
+      for (int32_t row = 1; row <= g.Records(); ++row)
+        if (Cell(row, 1) == "B420") return g.ReadCellValue(row, 3);
+      return 0.0;
+    };
+    ASSERT_EQ(g.WriteCell(2, 3, "400"), gfCell);
+    const double typed = strengthOfB420();
+    ASSERT_NE(typed, ec[1].Strength);
+    RebarQuestions().clear();
+    RebarAnswer() = c.answer;
+    EXPECT_EQ(g.CheckState(), c.leaves) << c.answer;
+    EXPECT_EQ(RebarQuestions(), std::vector<std::string>{Box(2572, 2534)}) << c.answer;
     EXPECT_EQ(dir.Read("RE_EC.DAT") != RebarBytes(ec), c.saved) << c.answer;
-    EXPECT_EQ(g.Records() > 0, !c.leaves) << c.answer;
+    EXPECT_EQ(g.Records(), 2) << "the table still holds the library: " << c.answer;
+    EXPECT_EQ(g.DataRowCount(), 2) << c.answer;
+    EXPECT_EQ(g.Modified, !c.leaves) << c.answer;
+    EXPECT_EQ(strengthOfB420(), c.answer == mrNo ? ec[1].Strength : typed) << c.answer;
+    // Left once, the table is left again without a question.
+    if (c.leaves) {
+      RebarQuestions().clear();
+      EXPECT_TRUE(g.CheckState());
+      EXPECT_TRUE(RebarQuestions().empty());
+    }
   }
+  // Without the program's question nothing typed is lost.
+  TableHooks().AskYesNoCancel = nullptr;
+  TDBBetonacelGrid& g = Open(39, ec);
+  g.WriteCell(1, 3, "400");
+  EXPECT_FALSE(g.CheckState());
+  EXPECT_TRUE(g.Modified);
 }
 
 TEST_F(RebarLibraryTablesTest, ATailIsToldAndKeptUnlessTheUserAgrees) {
@@ -244,8 +287,8 @@ TEST_F(RebarLibraryTablesTest, ATailIsToldAndKeptUnlessTheUserAgrees) {
     EXPECT_EQ(g.TailBytes(), 3);
     EXPECT_EQ(RebarBoxes(), std::vector<std::string>{RebarTailOpenedText(dir.File("RE_EC.DAT"), 3)});
     g.WriteCell(1, 5, "30");
-    responder.MessageBoxAnswers = {mrYes};
-    EXPECT_EQ(g.CanClose(), agree);
+    RebarAnswer() = mrYes;
+    EXPECT_EQ(g.CheckState(), agree);
     EXPECT_EQ(dir.Read("RE_EC.DAT").size(), agree ? 2 * sizeof(TBetonacelRec) : 2 * sizeof(TBetonacelRec) + 3);
   }
 }

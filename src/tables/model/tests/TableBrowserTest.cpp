@@ -5,6 +5,7 @@
 // of its grids is shown.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/RebarLibraryTables.h"
 #include "tables/model/frmTbl.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -135,6 +137,67 @@ TEST_F(TableBrowserTest, AModifiedLibraryIsLeftOnlyAfterItsQuestion) {
   TMaterialRec saved{};
   in.read(reinterpret_cast<char*>(&saved), sizeof saved);
   EXPECT_EQ(saved.Name.Get(), "B");
+  ProgramDir = programDir;
+}
+
+// The rebar steel library as well: the program's question, then Cancel
+// stays, No leaves with the file's rows shown when the table comes back, and
+// Yes saves the library and leaves.
+TEST_F(TableBrowserTest, AModifiedRebarLibraryIsLeftOnlyAfterItsQuestion) {
+  ScratchFolder dir;
+  const std::string programDir = ProgramDir;
+  ProgramDir = dir.Path();
+  TBetonacelRec grade{};
+  grade.Standard = 2;
+  grade.Name.Set("B500B");
+  grade.E = 200e6;
+  grade.Strength = 435e3;
+  grade.Strain1 = 0.0025;
+  grade.Strain2 = 0.025;
+  dir.Write("RE_EC.DAT", std::string(reinterpret_cast<const char*>(&grade), sizeof grade));
+  static std::vector<int32_t> answers;
+  static std::vector<std::string> asked;
+  answers = {mrCancel, mrNo, mrYes};
+  asked.clear();
+  TableHooks().AskYesNoCancel = [](const std::string& text) {
+    asked.push_back(text);
+    const int32_t a = answers.empty() ? int32_t(mrCancel) : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  };
+  const std::string before = dir.Read("RE_EC.DAT");
+  OpenNodes(
+      [&] {
+        browser->ShowNode(browser->Builder().FindNode(39));
+        auto* lib = dynamic_cast<TDBBetonacelGrid*>(browser->Grid);
+        ASSERT_NE(lib, nullptr);
+        ASSERT_EQ(lib->WriteCell(1, 4, "3"), gfCell);
+        // Cancel: the library stays shown, modified.
+        browser->ShowNode(browser->Builder().FindNode(2));
+        EXPECT_EQ(browser->Grid, lib);
+        EXPECT_TRUE(lib->Modified);
+        // No: the nodes are shown; the library comes back as the file holds it.
+        browser->ShowNode(browser->Builder().FindNode(2));
+        EXPECT_NE(dynamic_cast<TCsptGrid*>(browser->Grid), nullptr);
+        EXPECT_EQ(dir.Read("RE_EC.DAT"), before);
+        browser->ShowNode(browser->Builder().FindNode(39));
+        ASSERT_EQ(browser->Grid, lib);
+        EXPECT_EQ(lib->ReadCellValue(1, 4), 0.0025);
+        EXPECT_FALSE(lib->Modified);
+        // Yes: saved, and the browser moves on.
+        ASSERT_EQ(lib->WriteCell(1, 4, "3"), gfCell);
+        browser->ShowNode(browser->Builder().FindNode(2));
+        EXPECT_NE(dynamic_cast<TCsptGrid*>(browser->Grid), nullptr);
+      },
+      {mrCancel});
+  const std::string question = ProgramText(2572) + "|" + ProgramText(2534);
+  EXPECT_EQ(asked, (std::vector<std::string>{question, question, question}));
+  const std::string saved = dir.Read("RE_EC.DAT");
+  TBetonacelRec back{};
+  ASSERT_EQ(saved.size(), sizeof back);
+  std::memcpy(&back, saved.data(), sizeof back);
+  EXPECT_DOUBLE_EQ(back.Strain1, 0.003);
+  TableHooks().AskYesNoCancel = nullptr;
   ProgramDir = programDir;
 }
 

@@ -1,21 +1,26 @@
 // An engineer keeps the materials of a model in the table browser of the
 // real main window: the materials command opens the material table, a new
 // row is completed in the material dialog, a Eurocode concrete is picked
-// from the library, OK keeps both; the model saved and reopened holds them.
-// The material library command opens the library of the model's code.
+// from the library, two materials that a second running program copied are
+// pasted with Ctrl+V, OK keeps all four; the model saved and reopened holds
+// them. The material library command opens the library of the model's code.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
 #include "sections/dialogs/frAnyag.h"
@@ -23,10 +28,50 @@
 #include "tables/model/MaterialTables.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frKvMeN.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 
 namespace {
+
+// One material record as another program lays it out on the clipboard:
+// 333 bytes, little-endian, a user-defined material of kind 0 with its name
+// as a length byte and its characters.
+struct TOtherProgramMaterial {
+  const char* name;
+  double e, poisson, alphaT, density;
+};
+std::vector<uint8_t> OtherProgramMaterialBytes(const TOtherProgramMaterial& m) {
+  std::vector<uint8_t> rec(333, 0);
+  const auto put = [&rec](size_t at, double v) { std::memcpy(rec.data() + at, &v, sizeof v); };
+  const size_t length = std::strlen(m.name);
+  rec[45] = uint8_t(length);
+  std::memcpy(rec.data() + 46, m.name, length);
+  put(69, m.e);  // E along x and along y
+  put(77, m.e);
+  put(93, m.poisson);
+  put(141, m.alphaT);
+  put(165, m.density);
+  return rec;
+}
+
+// What the second program's copy leaves on the desktop clipboard: the rows
+// as text and the block of whole records beside it, under the block's name.
+void PutMaterialsOfAnotherProgram(const std::vector<TOtherProgramMaterial>& materials) {
+  std::vector<uint8_t> block;
+  std::string text;
+  for (size_t k = 0; k < materials.size(); ++k) {
+    const std::vector<uint8_t> rec = OtherProgramMaterialBytes(materials[k]);
+    block.insert(block.end(), rec.begin(), rec.end());
+    text += std::to_string(k + 1) + "\t" + materials[k].name + "\r\n";
+  }
+  sys::EmptyClipboard();
+  ASSERT_TRUE(sys::SetClipboardText(text));
+  ASSERT_TRUE(sys::SetClipboardData(sys::RegisterClipboardFormat("KORVAN_MATERIAL_60"), std::move(block)));
+}
+
+const std::vector<TOtherProgramMaterial> kPastedMaterials = {{"GL24h", 1.15e7, 0.3, 5e-6, 4.2},
+                                                             {"Brick", 5e6, 0.2, 6e-6, 18}};
 
 class MaterialTableUseCase : public ShownMainWindow {
  protected:
@@ -108,10 +153,42 @@ TEST_F(MaterialTableUseCase, AddThroughTheDialogPickFromTheLibraryOkSaveReopen) 
     other_ = nullptr;
     EXPECT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30"}));
     EXPECT_EQ(g->DataRowCount(), 2);
+    // Two materials another running program copied; Ctrl+V, and the paste
+    // question answered with "append".
+    PutMaterialsOfAnotherProgram(kPastedMaterials);
+    int32_t asked = 0;
+    other_ = [&asked](TForm& f) {
+      auto* box = dynamic_cast<TfrmKvMeN*>(&f);
+      EXPECT_NE(box, nullptr) << "the paste question, not " << f.Caption();
+      if (!box || box->Fields.size() != 2) return int(mrCancel);
+      ++asked;
+      auto* over = dynamic_cast<TRadioButton*>(box->Fields[0]);
+      auto* append = dynamic_cast<TRadioButton*>(box->Fields[1]);
+      if (!over || !append) return int(mrCancel);
+      over->SetChecked(false);
+      append->SetChecked(true);
+      return int(mrOk);
+    };
+    if (g->CanFocus()) g->SetFocus();
+    EXPECT_TRUE(g->MoveToCell(1, 1, false));
+    Application->ProcessMessages();
+    SendKey(g, 'V', ssCtrl);
+    Application->ProcessMessages();
+    other_ = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30", "GL24h", "Brick"}));
+    EXPECT_EQ(g->DataRowCount(), 4);
     b.btnOK->Click();
     return int(mrOk);
   });
-  ASSERT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30"}));
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30", "GL24h", "Brick"}));
+  // The pasted records as the other program wrote them.
+  for (size_t k = 0; k < kPastedMaterials.size(); ++k) {
+    TMaterialRec pasted{};
+    Db().Materials().GetMaterial(int64_t(3 + k), pasted);
+    const std::vector<uint8_t> bytes = OtherProgramMaterialBytes(kPastedMaterials[k]);
+    EXPECT_EQ(std::memcmp(&pasted, bytes.data(), bytes.size()), 0) << kPastedMaterials[k].name;
+  }
   TMaterialRec concrete{};
   Db().Materials().GetMaterial(2, concrete);
   EXPECT_EQ(concrete.Kind, mkConcrete);
@@ -124,10 +201,17 @@ TEST_F(MaterialTableUseCase, AddThroughTheDialogPickFromTheLibraryOkSaveReopen) 
   saving.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   Application->ProcessMessages();
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30"})) << "both materials after the reopen";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Timber", "C25/30", "GL24h", "Brick"}))
+      << "all four materials after the reopen";
   TMaterialRec reread{};
   Db().Materials().GetMaterial(2, reread);
   EXPECT_EQ(std::memcmp(&reread, &concrete, sizeof reread), 0);
+  for (size_t k = 0; k < kPastedMaterials.size(); ++k) {
+    Db().Materials().GetMaterial(int64_t(3 + k), reread);
+    EXPECT_EQ(reread.Ex, kPastedMaterials[k].e) << kPastedMaterials[k].name;
+    EXPECT_EQ(reread.Poisson, kPastedMaterials[k].poisson) << kPastedMaterials[k].name;
+    EXPECT_EQ(reread.Density, kPastedMaterials[k].density) << kPastedMaterials[k].name;
+  }
 
   // The library command: the library of the model's code, left unchanged.
   OpenBrowser("acAnyagTar", [&](TfrmTbl& b) {

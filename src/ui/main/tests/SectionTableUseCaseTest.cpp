@@ -1,16 +1,23 @@
 // An engineer keeps the model's cross-sections in the section table of the
 // real main window: the sections action opens the table browser on it, the
 // library action takes HE 200 A from the section library, a second section
-// is typed in a new row, OK keeps both; the model saved and reopened holds
-// them.
+// is typed in a new row, a third is drawn in the section editor that Ctrl+G
+// opens and given a hole in the editor that Ctrl+M opens on its row, OK
+// keeps all three; the model saved and reopened holds them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "edit/sections/SzelvPolygonTaszk.h"
+#include "edit/sections/frSzelvenySzerk.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
@@ -19,7 +26,10 @@
 #include "tables/model/SectionTables.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frKvMeN.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/KoordObj.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -45,12 +55,59 @@ void TypeSectionCell(TTmrDrawGrid& g, int32_t row, int32_t column, const std::st
   Application->ProcessMessages();
 }
 
-using SectionTableUseCase = ShownMainWindow;
+// A closed outline drawn in the section editor point by point, as the
+// mouse clicks the running polygon tool through the coordinate window; the
+// last click on the first point closes it. hole: drawn in hole mode.
+void DrawSectionOutline(TfrmSzelvenySzerk& e, const std::vector<std::pair<double, double>>& points, bool hole) {
+  e.cbLyuk->SetChecked(hole);
+  e.UpdateActions();
+  ASSERT_TRUE(e.Action("acTomorPoligon")->Enabled());
+  e.Action("acTomorPoligon")->Execute();
+  ASSERT_NE(dynamic_cast<TSzelvTomorPoligonTaszk*>(TaskManager->CurrentTask), nullptr);
+  ASSERT_NE(CoordWindow, nullptr);
+  std::vector<std::pair<double, double>> clicks = points;
+  clicks.push_back(points.front());
+  for (auto [x, y] : clicks) {
+    CoordWindow->CurrentPoint = TVector3{0, x, y};
+    TaskManager->CurrentTask->Execute();
+  }
+  e.cbLyuk->SetChecked(false);
+}
 
-TEST_F(SectionTableUseCase, ALibrarySectionAndATypedOneAreSavedWithTheModel) {
+double EditedSectionArea(TfrmSzelvenySzerk& e) {
+  TSzelvenyRec rec;
+  return e.Sections().GetSection(1, rec) ? double(rec.A) : 0;
+}
+
+// The editor's save box: the name (for a new section), the torsion constant
+// when it is asked; an edited section keeps its row (the first choice).
+int AnswerSectionSaveBox(TfrmKvMeN& box, const std::string& name) {
+  auto* edit = box.Fields.empty() ? nullptr : dynamic_cast<TEdit*>(box.Fields[0]);
+  if (!edit) return int(mrCancel);
+  if (!name.empty()) edit->SetText(name);
+  if (box.Fields.size() > 1)
+    if (auto* torsion = dynamic_cast<TEdit*>(box.Fields[1])) torsion->SetText("2");
+  return int(mrOk);
+}
+
+using SectionTableUseCase = ProgramUnitsWindow;
+
+TEST_F(SectionTableUseCase, ALibrarySectionATypedOneAndADrawnOneAreSavedWithTheModel) {
   TTestResponder r;
   int browsers = 0;
+  // The editors and the boxes over the browser, answered in turn.
+  std::function<int(TfrmSzelvenySzerk&)> editorWork;
+  std::string savedName;
+  int editors = 0, saveBoxes = 0;
   r.OnShowModal = [&](TForm& f) {
+    if (auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f)) {
+      ++editors;
+      return editorWork ? editorWork(*e) : int(mrCancel);
+    }
+    if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      ++saveBoxes;
+      return AnswerSectionSaveBox(*box, savedName);
+    }
     if (auto* d = dynamic_cast<TfrmSzelvenyImport*>(&f)) {
       TTreeNode* n = SectionLibraryNode(*d, "/EU_HE.SEC");
       if (!n) return int(mrCancel);
@@ -88,6 +145,57 @@ TEST_F(SectionTableUseCase, ALibrarySectionAndATypedOneAreSavedWithTheModel) {
       Application->ProcessMessages();
     }
     EXPECT_EQ(Db().Sections().Count(), taken + 1) << "the typed section joins the model when its row ends";
+
+    // Ctrl+G: a plate of 0.3 x 0.2 drawn in the section editor joins the table.
+    double drawnArea = 0;
+    editorWork = [&](TfrmSzelvenySzerk& e) {
+      EXPECT_TRUE(e.State.IsNewSection);
+      DrawSectionOutline(e, {{0, 0}, {0.3, 0}, {0.3, 0.2}, {0, 0.2}}, false);
+      drawnArea = EditedSectionArea(e);
+      return int(mrOk);
+    };
+    savedName = "Drawn 300x200";
+    if (g->CanFocus()) g->SetFocus();
+    Application->ProcessMessages();
+    SendKey(g, 'G', ssCtrl);
+    Application->ProcessMessages();
+    EXPECT_EQ(editors, 1) << "Ctrl+G opens the section editor";
+    EXPECT_EQ(saveBoxes, 1) << "the editor's OK asks the name";
+    EXPECT_NEAR(drawnArea, 0.06, 1e-6);
+    const int32_t drawn = Db().Sections().IndexOfName("Drawn 300x200");
+    EXPECT_GT(drawn, 0) << "the drawn section joins the table";
+    if (drawn <= 0) return int(mrCancel);
+    EXPECT_EQ(Db().Sections().Count(), taken + 2);
+    EXPECT_EQ(g->DataRowCount(), taken + 2);
+    TSzelvenyRec rec{};
+    EXPECT_TRUE(Db().Sections().GetSection(drawn, rec));
+    EXPECT_NEAR(rec.A, 0.06, 1e-6);
+    EXPECT_GT(int32_t(rec.GeomIndex), 0) << "with its geometry";
+
+    // Ctrl+M on its row: the editor shows it, a hole of 0.1 x 0.1 is cut
+    // out around its centre, and the row takes the changed section.
+    double shownArea = 0, editedArea = 0;
+    editorWork = [&](TfrmSzelvenySzerk& e) {
+      EXPECT_FALSE(e.State.IsNewSection);
+      shownArea = EditedSectionArea(e);
+      DrawSectionOutline(e, {{-0.05, -0.05}, {0.05, -0.05}, {0.05, 0.05}, {-0.05, 0.05}}, true);
+      editedArea = EditedSectionArea(e);
+      return int(mrOk);
+    };
+    savedName.clear();  // the name it has
+    EXPECT_TRUE(g->MoveToCell(drawn, 1, false));
+    Application->ProcessMessages();
+    SendKey(g, 'M', ssCtrl);
+    Application->ProcessMessages();
+    EXPECT_EQ(editors, 2) << "Ctrl+M opens the section editor on the row's section";
+    EXPECT_EQ(saveBoxes, 2);
+    EXPECT_NEAR(shownArea, 0.06, 1e-6) << "the editor shows the drawn section";
+    EXPECT_NEAR(editedArea, 0.05, 1e-6);
+    EXPECT_EQ(Db().Sections().Count(), taken + 2) << "the edited section keeps its row";
+    EXPECT_EQ(Db().Sections().IndexOfName("Drawn 300x200"), drawn);
+    EXPECT_TRUE(Db().Sections().GetSection(drawn, rec));
+    EXPECT_NEAR(rec.A, 0.05, 1e-6);
+    editorWork = nullptr;
     b->btnOK->Click();
     return int(mrOk);
   };
@@ -110,6 +218,11 @@ TEST_F(SectionTableUseCase, ALibrarySectionAndATypedOneAreSavedWithTheModel) {
   ASSERT_TRUE(Db().Sections().GetSection(plate, rec));
   EXPECT_GT(rec.A, 0);
   EXPECT_EQ(rec.StressPointCount, 1);
+  const int32_t drawn = Db().Sections().IndexOfName("Drawn 300x200");
+  ASSERT_GT(drawn, 0) << "the drawn section after the reopen";
+  ASSERT_TRUE(Db().Sections().GetSection(drawn, rec));
+  EXPECT_NEAR(rec.A, 0.05, 1e-6) << "with its hole";
+  EXPECT_GT(int32_t(rec.GeomIndex), 0);
 }
 
 }  // namespace
