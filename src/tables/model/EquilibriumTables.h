@@ -15,7 +15,11 @@
 #include "tables/model/KorvGrid.h"
 
 // A case whose out-of-balance values (entries 7 to 12 of its record) are all
-// within this magnitude is in balance.
+// within this magnitude is in balance. Those values are the loads that acted
+// along freedoms held by the nodes' freedom codes, about the origin: the
+// hold takes them directly and no support force is stored for it, so no
+// result shown balances them. A support spring leaves them at zero; a bar
+// load next to a held node puts its end share there.
 inline constexpr double kEquilibriumTolerance = 0.001;
 bool IsOutOfBalance(const std::array<double, 12>& record);
 

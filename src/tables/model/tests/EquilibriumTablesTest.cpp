@@ -1,7 +1,8 @@
 // The equilibrium table lists the static cases of the shown results with
 // their load sums and out-of-balance values and marks a case out of balance
 // above 0.001; the participation table sums the modal cases' ratios. After a
-// linear run of a cantilever no case is out of balance.
+// linear run of a cantilever on a support no case is out of balance; held by
+// its freedom codes, the loads along the held freedoms show in the second row.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,8 +20,10 @@
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/vcl/Form.h"
 #include "results/store/ResultSets.h"
+#include "results/store/TamIgeObj.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/EquilibriumTables.h"
 #include "tables/model/ModelTableFactory.h"
@@ -231,40 +234,106 @@ TEST_F(EquilibriumTablesTest, TheFactoryGivesTheSummaries) {
   }
 }
 
-class CantileverEquilibriumTest : public ModelRunTest {};
-
-TEST_F(CantileverEquilibriumTest, ALinearRunLeavesNoCaseOutOfBalance) {
-  CreateQuantityObjects();
-  ScratchFolder folder;
-  BuildCantilever(db, kDofAll);
-  ASSERT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
-  TEqShownResults context;
-  context.db = &db;
-  context.kind = 1;
-  SetTextContext(&context);
-  TForm form{nullptr};
-  auto g = std::make_unique<TEgyensulyGrid>(&form, &db);
-  g->SetParent(&form);
-  g->SetupColumns();
-  ASSERT_EQ(g->DataRowCount(), 4);
-  // The tip load's case: the support takes it all, no mark. (The uniform
-  // load of case 2 puts half of the first bar's share on the held node's
-  // freedoms, which the record's second six count.)
-  std::string text;
-  g->ReadCell(1, 1, text);
-  EXPECT_FALSE(EqEndsWith(text, EqMark("-12"))) << text;
-  for (int32_t column = 3; column <= 8; ++column) {
-    g->ReadCell(2, column, text);
-    EXPECT_EQ(text, "0") << column;
+// A cantilever after a linear run: the first row of each case holds the
+// whole applied load about the origin; the second holds the loads that act
+// along held freedoms, which a support spring leaves at zero and a node held
+// by its freedom codes takes directly.
+class CantileverEquilibriumTest : public ModelRunTest {
+ protected:
+  void SetUp() override {
+    ModelRunTest::SetUp();
+    CreateQuantityObjects();
   }
-  // The applied loads are there: the tip force in case 1, the uniform load in case 2.
-  TEquilibriumRec r{};
-  ASSERT_TRUE(db.ResultSets()->StatikaI->Equilibrium.GetRecord(1, r));
-  EXPECT_NEAR(r[2], kCantileverTip, 1e-6);
-  ASSERT_TRUE(db.ResultSets()->StatikaI->Equilibrium.GetRecord(2, r));
-  EXPECT_NEAR(r[2], kCantileverUniform * kCantileverLength, 1e-4);
-  SetTextContext(nullptr);
+  void TearDown() override {
+    SetTextContext(nullptr);
+    ModelRunTest::TearDown();
+  }
+  // Runs the cantilever held at x = 0 by a stiff support (kDofNone) or by
+  // the node's freedom codes, and opens the table of the linear results.
+  std::unique_ptr<TEgyensulyGrid> RunAndOpen(uint8_t heldMask) {
+    BuildCantilever(db, heldMask);
+    if (heldMask == kDofNone) {
+      TSupportRec fixed{};
+      fixed.Node = 2;
+      for (double& k : fixed.Stiffness) k = 1e12;
+      db.Supports().AddSupport(fixed);
+    }
+    EXPECT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
+    bool started = false;
+    TSzamParamRec params{};
+    EXPECT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    context.db = &db;
+    context.kind = 1;
+    SetTextContext(&context);
+    auto g = std::make_unique<TEgyensulyGrid>(&form, &db);
+    g->SetParent(&form);
+    g->SetupColumns();
+    return g;
+  }
+  std::string Cell(TEgyensulyGrid& g, int32_t row, int32_t column) {
+    std::string text;
+    g.ReadCell(row, column, text);
+    return text;
+  }
+  ScratchFolder folder;
+  TEqShownResults context;
+  TForm form{nullptr};
+};
+
+// Worked by hand, L = 3 along x from the origin, loads in z: case 1 the tip
+// force P at x = L, moment about y -P L; case 2 the uniform load q over L,
+// resultant q L at L / 2, moment -q L^2 / 2.
+constexpr double kEqTipMoment = -kCantileverTip * kCantileverLength;
+constexpr double kEqUniformForce = kCantileverUniform * kCantileverLength;
+constexpr double kEqUniformMoment = -kEqUniformForce * kCantileverLength / 2;
+
+TEST_F(CantileverEquilibriumTest, OnASupportEveryCaseIsInBalanceAndItsReactionCarriesTheLoad) {
+  auto g = RunAndOpen(kDofNone);
+  ASSERT_EQ(g->DataRowCount(), 4);
+  const std::array<double, 6> applied[2] = {{0, 0, kCantileverTip, 0, kEqTipMoment, 0},
+                                            {0, 0, kEqUniformForce, 0, kEqUniformMoment, 0}};
+  const TTamIgeObj& supportForces = *db.ResultSets()->StatikaI->SupportForces;
+  for (int32_t c = 1; c <= 2; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Cell(*g, 2 * c - 1, 1), db.LoadCases().CaseName(c) + EqMark("-2")) << "no out-of-balance mark";
+    for (int32_t column = 3; column <= 8; ++column) EXPECT_EQ(Cell(*g, 2 * c, column), "0") << column;
+    TEquilibriumRec r{};
+    ASSERT_TRUE(db.ResultSets()->StatikaI->Equilibrium.GetRecord(c, r));
+    // The support at the origin: what the bar puts on it is the applied
+    // load (its reaction is the reverse), forces and moments alike.
+    TTamIgeRec onSupport{};
+    ASSERT_TRUE(supportForces.GetPoint(c, 1, 1, onSupport));
+    for (size_t k = 0; k < 6; ++k) {
+      EXPECT_NEAR(r[k], applied[c - 1][k], 1e-9) << k;
+      EXPECT_EQ(r[k + 6], 0.0) << k;
+      EXPECT_NEAR(onSupport.v[k], applied[c - 1][k], 1e-4) << k;
+    }
+  }
+}
+
+// The freedom codes hold the node without a support: the first bar's share
+// of the uniform load at that node, q a / 2 along z and the fixed-end moment
+// q a^2 / 12 about y (a = 1 m, the bar from x = 0 to 1, rotation about y
+// against the slope), lies along held freedoms and goes straight into the
+// hold, so that case is marked; the tip force reaches free freedoms only.
+TEST_F(CantileverEquilibriumTest, HeldByItsFreedomsTheUniformLoadsShareAtTheHoldIsShown) {
+  auto g = RunAndOpen(kDofAll);
+  ASSERT_EQ(g->DataRowCount(), 4);
+  const double a = 1, q = kCantileverUniform;
+  const std::array<double, 12> expected[2] = {
+      {0, 0, kCantileverTip, 0, kEqTipMoment, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, kEqUniformForce, 0, kEqUniformMoment, 0, 0, 0, q * a / 2, 0, -q * a * a / 12, 0}};
+  for (int32_t c = 1; c <= 2; ++c) {
+    SCOPED_TRACE(c);
+    TEquilibriumRec r{};
+    ASSERT_TRUE(db.ResultSets()->StatikaI->Equilibrium.GetRecord(c, r));
+    // The solver input carries its numbers as text to about seven digits.
+    for (size_t k = 0; k < 12; ++k) EXPECT_NEAR(r[k], expected[c - 1][k], 1e-6) << k;
+  }
+  EXPECT_EQ(Cell(*g, 1, 1), db.LoadCases().CaseName(1) + EqMark("-2"));
+  EXPECT_EQ(Cell(*g, 3, 1), db.LoadCases().CaseName(2) + EqMark("-12"));
+  for (int32_t column = 3; column <= 8; ++column) {
+    EXPECT_EQ(Cell(*g, 2, column), "0") << column;
+    EXPECT_EQ(EqEndsWith(Cell(*g, 4, column), EqMark("-11")), column == 5 || column == 7) << column;
+  }
 }
