@@ -35,6 +35,7 @@ constexpr int32_t kTextLeaveTitle = 2467, kTextLeaveMessage = 2468;
 constexpr uint16_t kUndoMask = 0x1C9E;
 constexpr int32_t kTreeWidth = 200;
 constexpr int32_t kDefaultHelp = 108;
+constexpr int32_t kBrowserFirstLibraryTable = 101;
 
 bool IsLeaf(const TTreeNode* n) { return n && n->StateIndex() >= 0 && !n->HasChildren(); }
 
@@ -144,6 +145,27 @@ void TfrmTbl::ShowTable(int32_t tableId) {
   Open();
 }
 
+void TfrmTbl::ShowLibraries() {
+  if (Visible()) {
+    if (TTreeNode* node = FirstLibraryNode()) ShowNode(node);
+    return;
+  }
+  LastTableId = kBrowserFirstLibraryTable;
+  LastCaseIndex = 0;
+  openedForLibraries_ = true;
+  Open();
+  openedForLibraries_ = false;
+}
+
+TTreeNode* TfrmTbl::FirstLibraryNode() const {
+  if (TTreeNode* node = builder_->FindNode(kBrowserFirstLibraryTable)) return node;
+  // The first profile type may hold no library: the first one listed.
+  if (TTreeNode* category = builder_->SectionLibrariesCategory)
+    for (int32_t i = 0; i < category->Count(); ++i)
+      if (TTreeNode* leaf = category->Item(i)->getFirstChild()) return leaf;
+  return nullptr;
+}
+
 void TfrmTbl::ShowForSelection() {
   if (TKorvDataBase* db = Model()) LastTableId = ChooseSelectionTable(CountSelectedForTables(*db), LastTableId);
   LastCaseIndex = 0;
@@ -221,6 +243,7 @@ void TfrmTbl::BrowserShow() {
 
   TTreeNode* node = LastTableId < 0 ? builder_->FindNode(builder_->DefaultTableId())
                                     : builder_->FindNodeCase(LastTableId, LastCaseIndex);
+  if (!node && openedForLibraries_) node = FirstLibraryNode();
   if (!node) node = builder_->FindNode(builder_->DefaultTableId());
   if (node) {
     node->MakeVisible();

@@ -52,6 +52,9 @@ class TfrmTbl : public TfrmTabla {
   // Opens the browser on the table of the result the active view shows
   // (component), with the main window's current result case.
   void ShowForResult(int32_t component);
+  // Opens the browser on the first section library table (switches to it
+  // when visible).
+  void ShowLibraries();
   // Opens the browser on the remembered table.
   TModalResult Open();
 
@@ -142,6 +145,9 @@ class TfrmTbl : public TfrmTabla {
 
   std::unique_ptr<TModelTreeBuilder> builder_;
   bool openedForTable_ = false;
+  bool openedForLibraries_ = false;
+  // The node of table 101, else the first library table in the tree.
+  TTreeNode* FirstLibraryNode() const;
   bool undoOpen_ = false;
   bool switching_ = false;
   bool resultsRemoved_ = false;

@@ -13,13 +13,17 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "analysis/AnalysisRun.h"
 #include "model/AutoSaveTimer.h"
 #include "results/store/ResultSets.h"
+#include "sections/SzelvenyFileList.h"
+#include "tables/model/CombinationTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -159,7 +163,7 @@ const std::set<std::string>& BuiltActions() {
       "acReszlet",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
-      "acAnyag", "acAnyagTar", "acSulyelem",
+      "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
   };
   return names;
 }
@@ -209,7 +213,8 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
 }};
 // The geometry page's buttons that show their tools running, by action.
 const std::map<std::string, std::string>& ToolButtonNames() {
-  static const std::map<std::string, std::string> names = {{"acVonFelArany", "btnVonraCspt"},
+  static const std::map<std::string, std::string> names = {{"acTeherKomb", "btnTeherkomb"},
+                                                           {"acVonFelArany", "btnVonraCspt"},
                                                            {"acMetszes", "btnMetszp"},
                                                            {"acHorOsztas", "btnHorFelo"},
                                                            {"acVerOsztas", "btnVerFelo"}};
@@ -310,6 +315,10 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
     UpdateAllActions();
   };
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
+  // The combination button stays down while a combination table is open.
+  CombinationButtonProc = [this](bool down) {
+    if (auto* b = dynamic_cast<TToolButton*>(FindComponent("btnTeherkomb")); b && b->Down() != down) b->SetDown(down);
+  };
   UpdateRecentFilesMenu();
   UpdateCaption();
   StartPageTask();
@@ -332,6 +341,7 @@ TfrmKorv::~TfrmKorv() {
   if (ProgramSettings && btnRef) ProgramSettings->SetReferenceTool(btnRef->ImageIndex());
   if (ProgramSettings && btnInterface) ProgramSettings->SetInterfaceTool(btnInterface->ImageIndex());
   SelectionToolButtonProc = nullptr;
+  CombinationButtonProc = nullptr;
   SectionDialogOpenProc() = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -1406,6 +1416,21 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     // The model's cross-sections: table 1 of the table browser.
     if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(1); });
     UpdateAllActions();
+  } else if (name == "acTeherKomb") {
+    // The model's load combinations: table 15 of the table browser.
+    if (c.Can(kLevelTool) && c.NotBusy)
+      BusyBracket(true, [this] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+        TableBrowser(this)->ShowTable(15);
+      });
+    UpdateAllActions();
+  } else if (name == "acSzelvTar") {
+    if (c.Can(kLevelTool) && c.NotBusy)
+      BusyBracket(true, [this] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+        ShowSectionLibraries();
+      });
+    UpdateAllActions();
   } else if (name == "acSulyelem") {
     // The weights of the model: table 18 of the table browser.
     if (c.Can(kLevelTool) && c.NotBusy) BusyBracket(true, [this] { TableBrowser(this)->ShowTable(18); });
@@ -1593,6 +1618,18 @@ void TfrmKorv::ShowModelLibrary() {
   // Freeing the window opens the model chosen in it.
   TScopeExit freed{[library] { library->Free(); }};
   library->ShowModal();
+}
+
+void TfrmKorv::ShowSectionLibraries() {
+  // The browser at its section libraries when the program folder holds one.
+  TSzelvenyFileList libraries;
+  libraries.Create(ProgramFolder(), 0);
+  if (libraries.Count() > 0) {
+    TableBrowser(this)->ShowLibraries();
+    return;
+  }
+  shell::ShowError(ProgramText(3294) + "|" +
+                   Format(ProgramText(3295) + "\r\n" + ProgramText(3296), libraries.Folder()));
 }
 
 void TfrmKorv::ShowInfo() {

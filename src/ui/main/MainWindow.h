@@ -320,6 +320,9 @@ class TfrmKorv : public TfrmDefault {
   void ShowGravityDialog();
   // The model library window, modal.
   void ShowModelLibrary();
+  // The table browser at the section libraries, or an error when the
+  // program folder holds none.
+  void ShowSectionLibraries();
   void SplitView(bool vertical);
   void RemoveView();
   void FitAllViews();
