@@ -106,7 +106,7 @@ TGridFrissites TCsTeherTbl::WriteComponent(int32_t row, int32_t logicalColumn, f
   if (!RowLoad(row, load, r) || !IsValueColumn(logicalColumn) || !AppliesToLoad(r, logicalColumn)) return gfCell;
   if (!NodalLoadNonZero(r, logicalColumn - 1, value)) {
     if (StoresEdits()) ShowError(ProgramText(kPrgEntryError) + "|" + ProgramText(kPrgNoLoadLeft));
-    return gfRefused;
+    return RefuseWrite();
   }
   const int32_t offset = ComponentOffset(logicalColumn);
   const bool changed = LoadSingle(r, offset) != value;
@@ -123,11 +123,11 @@ TGridFrissites TCsTeherTbl::WriteCell(int32_t row, int32_t logicalColumn, const 
   if (!RowLoad(row, load, r) || !IsValueColumn(logicalColumn) || !AppliesToLoad(r, logicalColumn)) return gfCell;
   float v = 0;
   if (StoresEdits()) {
-    if (ParseSingle(text, v, gfCell) == gfRefused) return gfRefused;
+    if (ParseSingle(text, v, gfCell) == gfRefused) return RefuseWrite();
   } else {
     // The check passes refuse without a message.
     double d = 0;
-    if (!TryStrToFloat(text, d) || std::fabs(d) > 3.4028234663852886e38) return gfRefused;
+    if (!TryStrToFloat(text, d) || std::fabs(d) > 3.4028234663852886e38) return RefuseWrite();
     v = float(d);
   }
   const TMertekObj* unit = logicalColumn < 5 ? ForceUnit() : MomentUnit();
@@ -135,7 +135,7 @@ TGridFrissites TCsTeherTbl::WriteCell(int32_t row, int32_t logicalColumn, const 
   // A number past the single range once in the internal unit.
   if (!std::isfinite(v)) {
     if (StoresEdits()) ShowError(ProgramText(kPrgNumberTitle) + "|" + ProgramText(kPrgNotANumber));
-    return gfRefused;
+    return RefuseWrite();
   }
   return WriteComponent(row, logicalColumn, v);
 }
@@ -143,7 +143,7 @@ TGridFrissites TCsTeherTbl::WriteCell(int32_t row, int32_t logicalColumn, const 
 TGridFrissites TCsTeherTbl::WriteCellValue(int32_t row, int32_t logicalColumn, double value) {
   // A value from a clipboard block that is no number would make the load
   // unusable for the analysis.
-  if (!std::isfinite(value) || std::fabs(value) > 3.4028234663852886e38) return gfRefused;
+  if (!std::isfinite(value) || std::fabs(value) > 3.4028234663852886e38) return RefuseWrite();
   return WriteComponent(row, logicalColumn, float(value));
 }
 

@@ -4,9 +4,16 @@
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsTeherTbl.h"
 #include "tables/model/LoadGroupTables.h"
+#include "tables/model/RFeszTeherTbl.h"
+#include "tables/model/RHomTeherTbl.h"
+#include "tables/model/RHvTeherTbl.h"
+#include "tables/model/RKTeherTbl.h"
+#include "tables/model/RMTeherTbl.h"
 
 namespace {
-constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210;
+constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210,
+              kHelpBarConcentratedLoads = 211, kHelpBarDistributedLoads = 212, kHelpBarLengthChanges = 217,
+              kHelpBarTensions = 218, kHelpBarThermalLoads = 219;
 }  // namespace
 
 std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -41,9 +48,30 @@ std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* ow
       grid = std::make_unique<TCsTeherTbl>(owner, database);
       help = kHelpNodalLoads;
       break;
+    case 2:
+      grid = std::make_unique<TRKTeherTbl>(owner, database);
+      help = kHelpBarConcentratedLoads;
+      break;
+    case 3:
+      grid = std::make_unique<TRMTeherTbl>(owner, database);
+      help = kHelpBarDistributedLoads;
+      break;
+    case 4:
+      grid = std::make_unique<TRHomTeherTbl>(owner, database);
+      help = kHelpBarThermalLoads;
+      break;
+    case 5:
+      grid = std::make_unique<TRHvTeherTbl>(owner, database);
+      help = kHelpBarLengthChanges;
+      break;
+    case 6:
+      grid = std::make_unique<TRFeszTeherTbl>(owner, database);
+      help = kHelpBarTensions;
+      break;
     default: return nullptr;
   }
-  grid->TablaJelleg = tjTeherMod;
+  // The thermal loads of bars are a plain load table.
+  grid->TablaJelleg = kind == 4 ? tjTeher : tjTeherMod;
   grid->HelpContext = help;
   grid->LoadCase = loadCase;
   return grid;

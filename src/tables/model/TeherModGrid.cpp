@@ -108,15 +108,48 @@ bool TTeherModGrid::NodalLoadNonZero(const TTeherRec& record, int32_t component,
   return false;
 }
 
+namespace {
+bool IsCheckPass(uint8_t bulkState) { return bulkState == 2 || bulkState == 3; }
+}  // namespace
+
+void TTeherModGrid::FollowPass() {
+  if (!IsCheckPass(BulkState) || !IsCheckPass(lastPassState_)) passLoads_.clear();
+  if (BulkState != 4 || lastPassState_ != 4) storedBefore_.clear();
+  lastPassState_ = BulkState;
+}
+
 bool TTeherModGrid::RowLoad(int32_t row, int32_t& load, TTeherRec& record) {
+  FollowPass();
   TKorvDataBase* db = DataBase();
   load = RowToEntity(row);
   if (!db || load < 1 || load > db->Loads().Count()) return false;
-  return db->Loads().GetLoad(load, record);
+  if (!db->Loads().GetLoad(load, record)) return false;
+  if (IsCheckPass(BulkState))
+    if (const auto pending = passLoads_.find(load); pending != passLoads_.end()) record = pending->second;
+  return true;
 }
 
 void TTeherModGrid::StoreLoad(int32_t load, const TTeherRec& record, bool changed) {
+  FollowPass();
+  if (IsCheckPass(BulkState)) {
+    passLoads_[load] = record;
+    return;
+  }
   if (!changed || !StoresEdits()) return;
-  DataBase()->Loads().SetLoad(load, record);
+  TDBTeherObj& loads = DataBase()->Loads();
+  if (BulkState == 4 && storedBefore_.find(load) == storedBefore_.end()) {
+    TTeherRec before{};
+    if (loads.GetLoad(load, before)) storedBefore_.emplace(load, before);
+  }
+  loads.SetLoad(load, record);
   Modified = true;
+}
+
+TGridFrissites TTeherModGrid::RefuseWrite() {
+  if (BulkState == 4 && DataBase())
+    for (const auto& [load, before] : storedBefore_) DataBase()->Loads().SetLoad(load, before);
+  passLoads_.clear();
+  storedBefore_.clear();
+  lastPassState_ = 0;
+  return gfRefused;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "loads/data/LoadRecords.h"
@@ -47,13 +48,29 @@ class TTeherModGrid : public TKorvGrid {
 
  protected:
   // The load of the row and its record: false for a row outside the list
-  // or a load that no longer exists.
+  // or a load that no longer exists. In the check pass of a paste, the
+  // record as the cells checked before left it.
   bool RowLoad(int32_t row, int32_t& load, TTeherRec& record);
   // A changed record goes to the load table, and only from a single-cell
-  // edit or the writing pass over existing rows: the check passes and a
-  // paste as new rows store nothing.
+  // edit or the writing pass over existing rows; a paste as new rows stores
+  // nothing, and the check pass keeps the record for the cells after it, so
+  // that a block that would leave a load without a value is refused before
+  // anything is written.
   void StoreLoad(int32_t load, const TTeherRec& record, bool changed);
+  // Refuses a write. A refusal in a check pass ends the paste; one in the
+  // writing pass puts back the loads the pass had stored already, so that a
+  // paste goes in whole or not at all.
+  TGridFrissites RefuseWrite();
   // Whether the present write is a single-cell edit or the writing pass
   // over existing rows: the writes that store and report a refusal.
   bool StoresEdits() const { return BulkState == 0 || BulkState == 4; }
+
+ private:
+  // Starts the records of a new check or writing pass.
+  void FollowPass();
+  // The loads as the check pass so far would leave them.
+  std::unordered_map<int32_t, TTeherRec> passLoads_;
+  // The loads the writing pass changed, as they were before it.
+  std::unordered_map<int32_t, TTeherRec> storedBefore_;
+  uint8_t lastPassState_ = 0;
 };

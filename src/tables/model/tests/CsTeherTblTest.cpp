@@ -425,3 +425,23 @@ TEST_F(CsTeherTblStartingSetTest, SelectedNodesNarrowTheRowsAndSayHowMany) {
     EXPECT_EQ(frmTul2U->LayoutNumber(), 54);
   }
 }
+
+TEST_F(CsTeherTblTest, APasteThatClearsEveryComponentOfALoadIsRefusedBeforeAnythingIsWritten) {
+  Open(1);
+  const std::string before = fixture::TablesImage(db);
+  // Row 1 is load 2 (Fx 5, My 2): each zero alone leaves the other
+  // component, all six together leave none.
+  Clipboard()->SetAsText("0\t0\t0\t0\t0\t0");
+  grid->SetSelection(TGridRect{2, 1, 7, 1});
+  EXPECT_FALSE(grid->PasteFromClipboard());
+  EXPECT_EQ(fixture::TablesImage(db), before);
+  EXPECT_TRUE(NodalLoadBoxes().empty()) << "refused in the check pass, without a message";
+  EXPECT_FALSE(grid->Modified);
+  // A writing pass refused after it stored cells puts them back.
+  grid->BulkState = 4;
+  EXPECT_EQ(grid->WriteCell(1, 2, "0"), gfCell);
+  EXPECT_EQ(Component(Load(2), 1), 0.0f);
+  EXPECT_EQ(grid->WriteCell(1, 6, "0"), gfRefused);
+  grid->BulkState = 0;
+  EXPECT_EQ(fixture::TablesImage(db), before);
+}
