@@ -54,6 +54,8 @@ void TTeherKombGrid::SetupColumns() {
   if (CombinationButtonProc) CombinationButtonProc(true);
 }
 
+TTeherKombGrid::~TTeherKombGrid() { TTeherKombGrid::FreeRows(); }
+
 void TTeherKombGrid::FreeRows() {
   cases_.clear();
   if (CombinationButtonProc) CombinationButtonProc(false);

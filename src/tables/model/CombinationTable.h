@@ -19,6 +19,8 @@ inline std::function<void(bool)> CombinationButtonProc;
 class TTeherKombGrid : public TKorvGrid {
  public:
   TTeherKombGrid(TComponent* AOwner, TKorvDataBase* database);
+  // Releases the main window's combination button.
+  ~TTeherKombGrid() override;
   void SetupColumns() override;
   void FreeRows() override;
   void DeleteRowData(int32_t firstRow, int32_t& count) override;

@@ -145,6 +145,8 @@ void TCsopGrid::SetupColumns() {
   RestoreColumnLayout();
 }
 
+TCsopGrid::~TCsopGrid() { TCsopGrid::FreeRows(); }
+
 void TCsopGrid::FreeRows() {
   // New factors change the combined static results the views may show.
   if (ClosedWithOk && Modified)

@@ -35,6 +35,8 @@ struct TGroupColumnDef {
 class TCsopGrid : public TKorvGrid {
  public:
   using TKorvGrid::TKorvGrid;
+  // Closes the table: layout kept, views told of new factors.
+  ~TCsopGrid() override;
   void SetupColumns() override;
   void FreeRows() override;
   void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override;

@@ -35,6 +35,8 @@ void TTeherModGrid::SetupColumns() {
   SetTablaTipus(ttTorolheto);
 }
 
+TTeherModGrid::~TTeherModGrid() { TTeherModGrid::FreeRows(); }
+
 void TTeherModGrid::FreeRows() {
   // A table whose columns were never made has no layout to keep.
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();

@@ -16,6 +16,8 @@
 class TTeherModGrid : public TKorvGrid {
  public:
   TTeherModGrid(TComponent* AOwner, TKorvDataBase* database);
+  // Keeps the column layout, as closing the table does.
+  ~TTeherModGrid() override;
 
   // The load kinds (byte 8 of the load record) the table lists.
   TLoadKinds LoadKinds = 0;

@@ -209,6 +209,8 @@ TWeightGrid::TWeightGrid(TComponent* AOwner, TKorvDataBase* database, uint16_t s
   OnTEXConv = [](TObject*, std::string& s) { s = WeightCaptionPlainText(s); };
 }
 
+TWeightGrid::~TWeightGrid() { TWeightGrid::FreeRows(); }
+
 void TWeightGrid::FreeRows() {
   // A table whose columns were never made has no layout to keep.
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();

@@ -40,6 +40,8 @@ struct TGroupWeightRow {
 class TWeightGrid : public TKorvFilterGrid {
  public:
   TWeightGrid(TComponent* AOwner, TKorvDataBase* database, uint16_t selectionKinds, TObjKindSet kinds);
+  // Keeps the column layout, as closing the table does.
+  ~TWeightGrid() override;
   void FreeRows() override;
   // Threads of the sums (0: the machine's compute threads).
   int32_t SumThreads = 0;

@@ -1628,7 +1628,7 @@ void TfrmKorv::ShowSectionLibraries() {
     TableBrowser(this)->ShowLibraries();
     return;
   }
-  shell::ShowError(ProgramText(3294) + "|" +
+  ::ShowError(ProgramText(3294) + "|" +
                    Format(ProgramText(3295) + "\r\n" + ProgramText(3296), libraries.Folder()));
 }
 

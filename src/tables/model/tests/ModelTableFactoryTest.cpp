@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/vcl/Form.h"
 #include "tables/model/BarTables.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsptGrid.h"
@@ -77,6 +79,35 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
     EXPECT_EQ(g->Tag, c.id);
     EXPECT_EQ(g->TablaJelleg, c.jelleg);
     EXPECT_EQ(g->HelpContext, c.help);
+  }
+}
+
+TEST(ModelTableFactory, ATableKeepsItsColumnLayoutWhenItGoes) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 800, 400);
+  TKorvDataBase db;
+  db.Create();
+  TTeherEsetRec second{};
+  TDBTeherEsetObj::SetCaseName(second, "LC2");
+  db.LoadCases().AddCase(second);
+  // The combination table keeps no layout.
+  for (const int32_t id : {14, 18, 3001}) {
+    SCOPED_TRACE(id);
+    size_t last = 0;
+    {
+      std::unique_ptr<TTmrDrawGrid> g = CreateModelTableGrid(id, &form, &db);
+      ASSERT_NE(g, nullptr);
+      g->SetParent(&form);
+      g->Rebuild();
+      ASSERT_GE(g->Columns.size(), 2u);
+      last = g->Columns.size() - 1;
+      g->Columns[last].Visible = false;
+    }
+    std::unique_ptr<TTmrDrawGrid> g = CreateModelTableGrid(id, &form, &db);
+    g->SetParent(&form);
+    g->Rebuild();
+    ASSERT_EQ(g->Columns.size(), last + 1);
+    EXPECT_FALSE(g->Columns[last].Visible);
   }
 }
 
