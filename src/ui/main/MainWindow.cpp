@@ -1628,8 +1628,9 @@ void TfrmKorv::ShowSectionLibraries() {
     TableBrowser(this)->ShowLibraries();
     return;
   }
-  ::ShowError(ProgramText(3294) + "|" +
-                   Format(ProgramText(3295) + "\r\n" + ProgramText(3296), libraries.Folder()));
+  std::string folder = libraries.Folder();
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  ::ShowError(ProgramText(3294) + "|" + Format(ProgramText(3295), folder));
 }
 
 void TfrmKorv::ShowInfo() {

@@ -86,10 +86,12 @@ TEST_F(CombinationTableTest, InfluenceLineCasesGetNoColumn) {
     for (size_t j = 0; j < s.cases.size(); ++j)
       EXPECT_EQ(grid->Columns[j + 1].Caption, "LC" + std::to_string(s.cases[j]));
     EXPECT_EQ(grid->LayoutNo, 6);
+    ASSERT_FALSE(button.empty());
+    EXPECT_TRUE(button.back()) << "pressed while the table exists";
   }
-  EXPECT_FALSE(button.empty());
-  EXPECT_TRUE(button.back());
+  EXPECT_FALSE(button.back()) << "released when the table goes";
   auto grid = Grid();
+  EXPECT_TRUE(button.back());
   grid->FreeRows();
   EXPECT_FALSE(button.back());
 }

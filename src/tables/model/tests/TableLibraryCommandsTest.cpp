@@ -47,7 +47,7 @@ std::vector<std::string>& LibQuestions() {
   return q;
 }
 
-TSzelvLibHeader LibHeader(const std::string& title, int16_t code, uint16_t locked = 0) {
+TSzelvLibHeader CommandLibHeader(const std::string& title, int16_t code, uint16_t locked = 0) {
   TSzelvLibHeader h{};
   h.Title.Set(title);
   h.Family = code;
@@ -140,7 +140,7 @@ class TableLibraryCommands : public ::testing::Test {
 // once, and a fresh tree builder and a fresh browser list it after the
 // program starts again.
 TEST_F(TableLibraryCommands, ANewLibraryIsStillListedAfterARestart) {
-  AddLibraries({{"OLD.SEC", LibHeader("Old", 100)}});
+  AddLibraries({{"OLD.SEC", CommandLibHeader("Old", 100)}});
   dialogStep = [](TOKBottomDlg& d) { return Answer(d, "Mine", "My rectangles", 5); };
   WhileOpen([&] {
     EXPECT_TRUE(browser->acNewTbl->Enabled());
@@ -214,7 +214,7 @@ TEST_F(TableLibraryCommands, TheFirstLibraryOfAnEmptyFolder) {
 // Cancel, or a name that clashes, makes nothing; a file that appeared in the
 // folder meanwhile is never written over.
 TEST_F(TableLibraryCommands, NothingIsMadeOverAFileOrOnCancel) {
-  AddLibraries({{"OLD.SEC", LibHeader("Old", 100)}});
+  AddLibraries({{"OLD.SEC", CommandLibHeader("Old", 100)}});
   WhileOpen([&] {
     dialogStep = [](TOKBottomDlg& d) {
       Answer(d, "Mine", "Mine", 0);
@@ -243,7 +243,7 @@ TEST_F(TableLibraryCommands, NothingIsMadeOverAFileOrOnCancel) {
 // Renaming in the same group changes the node's text; another profile type
 // moves the library to the first id of an empty group, with its table.
 TEST_F(TableLibraryCommands, ALibraryTakesANewNameAndProfileType) {
-  AddLibraries({{"A.SEC", LibHeader("Alpha", 105)}, {"B.SEC", LibHeader("Beta", 105)}, {"Z.SEC", LibHeader("Zed", 0)}});
+  AddLibraries({{"A.SEC", CommandLibHeader("Alpha", 105)}, {"B.SEC", CommandLibHeader("Beta", 105)}, {"Z.SEC", CommandLibHeader("Zed", 0)}});
   WhileOpen([&] {
     Choose(601);
     auto* grid = dynamic_cast<TDBSzelvenyGrid*>(browser->Grid);
@@ -294,7 +294,7 @@ TEST_F(TableLibraryCommands, ALibraryTakesANewNameAndProfileType) {
 // library while another table shows must reach that copy too, or saving the
 // table later would bring the old header back.
 TEST_F(TableLibraryCommands, AChangedLibraryLeftBeforeKeepsItsNewHeader) {
-  AddLibraries({{"A.SEC", LibHeader("Alpha", 105)}, {"B.SEC", LibHeader("Beta", 105)}});
+  AddLibraries({{"A.SEC", CommandLibHeader("Alpha", 105)}, {"B.SEC", CommandLibHeader("Beta", 105)}});
   WhileOpen([&] {
     Choose(601);
     auto* grid = dynamic_cast<TDBSzelvenyGrid*>(browser->Grid);
@@ -319,7 +319,7 @@ TEST_F(TableLibraryCommands, AChangedLibraryLeftBeforeKeepsItsNewHeader) {
 // shown; the file goes, the node and the entry go, the empty profile type
 // node stays.
 TEST_F(TableLibraryCommands, ALibraryIsDeletedWithItsFile) {
-  AddLibraries({{"A.SEC", LibHeader("Alpha", 105)}});
+  AddLibraries({{"A.SEC", CommandLibHeader("Alpha", 105)}});
   WhileOpen([&] {
     Choose(601);
     TTreeNode* typeNode = Node(601)->Parent();
@@ -339,7 +339,7 @@ TEST_F(TableLibraryCommands, ALibraryIsDeletedWithItsFile) {
 // The shown library table refuses to be left (its changes are neither kept
 // nor dropped), or its file cannot be deleted: the library stays, whole.
 TEST_F(TableLibraryCommands, ADeletionThatCannotBeDoneKeepsTheLibrary) {
-  AddLibraries({{"A.SEC", LibHeader("Alpha", 105)}, {"B.SEC", LibHeader("Beta", 105)}});
+  AddLibraries({{"A.SEC", CommandLibHeader("Alpha", 105)}, {"B.SEC", CommandLibHeader("Beta", 105)}});
   TableHooks().AskYesNoCancel = [](const std::string&) { return int32_t(mrCancel); };
   WhileOpen([&] {
     Choose(601);
@@ -369,7 +369,7 @@ TEST_F(TableLibraryCommands, ADeletionThatCannotBeDoneKeepsTheLibrary) {
 
 // A locked (standard) library can be neither changed nor deleted.
 TEST_F(TableLibraryCommands, ALockedLibraryIsLeftAlone) {
-  AddLibraries({{"STD.SEC", LibHeader("Standard", 105, 1)}});
+  AddLibraries({{"STD.SEC", CommandLibHeader("Standard", 105, 1)}});
   WhileOpen([&] {
     Choose(601);
     EXPECT_TRUE(browser->acModTbl->Visible());

@@ -109,7 +109,8 @@ TEST_F(CombinationTableUseCase, TheSectionLibraryCommandOpensALibraryOrSaysThere
   Application->ProcessMessages();
   EXPECT_EQ(shown, 0);
   ASSERT_EQ(ShownWindowBoxes().size(), 1u);
-  EXPECT_NE(ShownWindowBoxes()[0].find(folder), std::string::npos) << ShownWindowBoxes()[0];
+  EXPECT_NE(ShownWindowBoxes()[0].find(folder.substr(0, folder.size() - 1) + "."), std::string::npos)
+      << ShownWindowBoxes()[0];
   ShownWindowBoxes().clear();
   // One library of welded profiles (the last profile type but one): the
   // browser opens on it although the first profile type holds none.
