@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,190 @@ struct TCellHash {
     return size_t(h);
   }
 };
+
+// The points' cells packed into one number each, its fields x, y and z from
+// the top, so that the numbers sort as the cells do and a neighbouring cell
+// is a fixed offset away. Each field holds the cell less the lowest one
+// plus 1, and has room for one more, so that an offset by one cell either
+// way never reaches into the next field.
+struct TCellPacking {
+  int64_t low[3];
+  int shiftX, shiftY;  // of the x and y fields; z takes the lowest bits
+  int bits;            // in all
+
+  uint64_t Key(const TVector3& p, double t) const {
+    return (uint64_t(CellOf(p.x, t) - low[0] + 1) << shiftX) | (uint64_t(CellOf(p.y, t) - low[1] + 1) << shiftY) |
+           uint64_t(CellOf(p.z, t) - low[2] + 1);
+  }
+  // The offset of the cell dx, dy, dz away (a negative one wraps round).
+  uint64_t Offset(int64_t dx, int64_t dy, int64_t dz) const {
+    return (uint64_t(dx) << shiftX) + (uint64_t(dy) << shiftY) + uint64_t(dz);
+  }
+};
+
+int BitsToHold(uint64_t v) { return v == 0 ? 1 : 64 - __builtin_clzll(v); }
+
+// False when the cells of the finite points span too much to pack in 64 bits.
+bool PackCells(const std::vector<TVector3>& points, double t, TCellPacking& packing) {
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+  for (const TVector3& p : points) {
+    if (!Finite(p)) continue;
+    const double v[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = any ? std::min(lo[a], v[a]) : v[a];
+      hi[a] = any ? std::max(hi[a], v[a]) : v[a];
+    }
+    any = true;
+  }
+  if (!any) return false;
+  int bits[3];
+  for (int a = 0; a < 3; ++a) {
+    // The cell of a point rises with its coordinate: the extreme cells are those of the extremes.
+    packing.low[a] = CellOf(lo[a], t);
+    bits[a] = BitsToHold(uint64_t(CellOf(hi[a], t) - packing.low[a]) + 2);
+  }
+  packing.bits = bits[0] + bits[1] + bits[2];
+  packing.shiftY = bits[2];
+  packing.shiftX = bits[1] + bits[2];
+  return packing.bits <= 64;
+}
+
+struct TPackedPoint {
+  uint64_t key;
+  int32_t index;
+};
+
+// Sorts by key, stably, eleven bits a pass; a pass in which every key has
+// the same digit moves nothing and is left out.
+void SortPackedPoints(std::vector<TPackedPoint>& a, int bits) {
+  constexpr int kDigitBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kDigitBits;
+  std::vector<TPackedPoint> other(a.size());
+  std::vector<size_t> start(kBuckets + 1);
+  for (int shift = 0; shift < bits; shift += kDigitBits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (const TPackedPoint& e : a) ++start[((e.key >> shift) & (kBuckets - 1)) + 1];
+    if (std::find(start.begin(), start.end(), a.size()) != start.end()) continue;
+    for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
+    for (const TPackedPoint& e : a) other[start[(e.key >> shift) & (kBuckets - 1)]++] = e;
+    a.swap(other);
+  }
+}
+
+// The grouping on packed cells: the same steps as the general one below,
+// on single numbers in place of triples of cells.
+void GroupPackedPoints(const std::vector<TVector3>& points, double t, const TCellPacking& packing,
+                       std::vector<int32_t>& map) {
+  const size_t n = points.size();
+  std::vector<TPackedPoint> sorted;
+  sorted.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (Finite(points[i])) sorted.push_back({packing.Key(points[i], t), int32_t(i)});
+  SortPackedPoints(sorted, packing.bits);
+  // Runs of one cell: their keys side by side, and where each begins.
+  std::vector<uint64_t> runKey;
+  std::vector<int32_t> runBegin;
+  for (size_t k = 0; k < sorted.size(); ++k)
+    if (k == 0 || sorted[k].key != sorted[k - 1].key) {
+      runKey.push_back(sorted[k].key);
+      runBegin.push_back(int32_t(k));
+    }
+  const size_t runs = runKey.size();
+  runBegin.push_back(int32_t(sorted.size()));
+  // A run is crowded when it holds two points or a neighbouring cell holds one.
+  std::vector<uint8_t> crowded(runs, 0);
+  for (size_t r = 0; r < runs; ++r) crowded[r] = runBegin[r + 1] - runBegin[r] > 1;
+  // The forward half of the neighbours, a column at a time: the cells
+  // z - 1 .. z + 1 of a column follow on in the order of the keys (of the
+  // cell's own column only the one above).
+  for (const auto& [dx, dy] : {std::pair<int64_t, int64_t>{0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}) {
+    const uint64_t low = packing.Offset(dx, dy, dx == 0 && dy == 0 ? 1 : -1), high = packing.Offset(dx, dy, 1);
+    size_t b = 0;
+    for (size_t a = 0; a < runs; ++a) {
+      const uint64_t first = runKey[a] + low, last = runKey[a] + high;
+      while (b < runs && runKey[b] < first) ++b;
+      if (b == runs) break;
+      for (size_t c = b; c < runs && runKey[c] <= last; ++c) crowded[a] = crowded[c] = 1;
+    }
+  }
+  // The crowded runs in key order, and the columns of cells (same x and y)
+  // among them by an open hash table: a point's candidates lie in nine
+  // columns, each a stretch of crowded runs in which its three cells follow on.
+  std::vector<uint32_t> busy;
+  for (size_t r = 0; r < runs; ++r)
+    if (crowded[r]) busy.push_back(uint32_t(r));
+  if (busy.empty()) return;
+  struct TColumn {
+    uint64_t column;
+    int32_t begin;  // in busy; -1: a free slot
+    int32_t end;
+  };
+  const int shiftZ = packing.shiftY;
+  size_t slots = 16;
+  while (slots < 2 * busy.size()) slots *= 2;
+  std::vector<TColumn> table(slots, TColumn{0, -1, -1});
+  auto slotOf = [&](uint64_t column) { return size_t((column * 0x9E3779B97F4A7C15ull) >> 20) & (slots - 1); };
+  for (size_t k = 0; k < busy.size();) {
+    const uint64_t column = runKey[busy[k]] >> shiftZ;
+    size_t e = k + 1;
+    while (e < busy.size() && (runKey[busy[e]] >> shiftZ) == column) ++e;
+    size_t h = slotOf(column);
+    while (table[h].begin >= 0) h = (h + 1) & (slots - 1);
+    table[h] = {column, int32_t(k), int32_t(e)};
+    k = e;
+  }
+  auto find = [&](uint64_t column) -> const TColumn* {
+    for (size_t h = slotOf(column); table[h].begin >= 0; h = (h + 1) & (slots - 1))
+      if (table[h].column == column) return &table[h];
+    return nullptr;
+  };
+  // The openers in the order of their exact coordinates, then index.
+  struct TKeyedPoint {
+    TVector3 p;
+    int32_t index;
+    uint64_t key;
+  };
+  std::vector<TKeyedPoint> openers;
+  for (uint32_t r : busy)
+    for (int32_t k = runBegin[r]; k < runBegin[r + 1]; ++k)
+      openers.push_back({points[size_t(sorted[size_t(k)].index)], sorted[size_t(k)].index, sorted[size_t(k)].key});
+  std::sort(openers.begin(), openers.end(), [](const TKeyedPoint& a, const TKeyedPoint& b) {
+    if (a.p.x != b.p.x) return a.p.x < b.p.x;
+    if (a.p.y != b.p.y) return a.p.y < b.p.y;
+    if (a.p.z != b.p.z) return a.p.z < b.p.z;
+    return a.index < b.index;
+  });
+  const uint64_t zMask = (uint64_t(1) << shiftZ) - 1;
+  std::vector<uint8_t> grouped(n, 0);
+  for (const TKeyedPoint& o : openers) {
+    const int32_t i = o.index;
+    if (grouped[size_t(i)]) continue;
+    grouped[size_t(i)] = 1;
+    const TVector3& base = o.p;
+    const uint64_t z = o.key & zMask;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const uint64_t column = (o.key >> shiftZ) + (uint64_t(dx) << (packing.shiftX - shiftZ)) + uint64_t(dy);
+        const TColumn* c = find(column);
+        if (!c) continue;
+        const uint64_t first = (column << shiftZ) | (z - 1), last = (column << shiftZ) | (z + 1);
+        const auto end = busy.begin() + c->end;
+        auto it = std::lower_bound(busy.begin() + c->begin, end, first,
+                                   [&](uint32_t r, uint64_t key) { return runKey[r] < key; });
+        for (; it != end && runKey[*it] <= last; ++it)
+          for (int32_t k = runBegin[*it]; k < runBegin[*it + 1]; ++k) {
+            const int32_t j = sorted[size_t(k)].index;
+            const TVector3& q = points[size_t(j)];
+            if (grouped[size_t(j)] ||
+                !(std::fabs(base.x - q.x) <= t && std::fabs(base.y - q.y) <= t && std::fabs(base.z - q.z) <= t))
+              continue;
+            grouped[size_t(j)] = 1;
+            map[size_t(j)] = i + 1;
+          }
+      }
+  }
+}
 
 }  // namespace
 
@@ -76,8 +263,14 @@ void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance
     return;
   }
   // A cell is as wide as the tolerance: a point's candidates lie in its own
-  // cell and the 26 around it. The points lie sorted by cell, and an open
-  // hash table finds a cell's run among them.
+  // cell and the 26 around it. Where the cells pack into single numbers
+  // they are sorted and compared as such; otherwise the points lie sorted
+  // by cell triples, and an open hash table finds a cell's run among them.
+  TCellPacking packing;
+  if (PackCells(points, t, packing)) {
+    GroupPackedPoints(points, t, packing, map);
+    return;
+  }
   struct TEntry {
     TCell cell;
     int32_t index;

@@ -3,7 +3,9 @@
 // renumber every load again. When none of them sets off a further deletion
 // that works on the loads itself, the loads take all three renumberings at
 // once, before the tables shrink.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -115,7 +117,24 @@ bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceM
   // are final.
   loads.BeginPolygonEdit();
   bool polygons = false;
-  loads.DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& r, void*) {
+  // The loads name their nodes and elements in no order, and the tables of
+  // new numbers are larger than the caches: the entry of a load a few ahead
+  // is fetched while this one is renumbered. (The loads after the current
+  // one stay as they are until the pass reaches them.)
+  constexpr int64_t kAhead = 16;
+  auto fetchAhead = [&](int64_t i) {
+    const uint8_t* a = loads.GetRecordPtr(i);
+    if (!a) return;
+    TTeherRec head;
+    std::memcpy(&head, a, offsetof(TTeherRec, Kind) + 1);
+    const std::vector<int32_t>* to = nullptr;
+    if (IsSurfaceKind(head.Kind)) to = &surfaceTo;
+    else if (head.Kind == 1) to = &nodeTo;
+    else if (LoadEntityOf(head.Kind) == TLoadEntity::Line) to = &lineTo;
+    if (to && head.Entity >= 1 && size_t(head.Entity) < to->size()) __builtin_prefetch(to->data() + head.Entity);
+  };
+  loads.DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    fetchAhead(i + kAhead);
     const uint8_t k = r.Kind;
     if (!surfaceTo.empty() && IsSurfaceKind(k)) {
       const int32_t old = r.Entity;

@@ -16,6 +16,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/domains/OutlineTwinIndex.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBErrorList.h"
@@ -118,6 +119,10 @@ void TDBRegioObj::ValidateAll() {
       std::sort(firstLines.begin(), firstLines.end());
       return firstLines;
     };
+    // Most outlines are the first contour on their lines, and then their
+    // classification finds nothing to do: the index tells them without a
+    // search through every domain before them.
+    TOutlineTwinIndex twins(*this);
     for (int64_t i = 1; i <= Count(); ++i) {
       db.ProgressStep();
       if (marked[size_t(i)]) continue;
@@ -134,7 +139,7 @@ void TDBRegioObj::ValidateAll() {
       }
       GetOutline(i, 0, edges);
       int64_t container = 0, hole = 0;
-      const int32_t r = ClassifyOutline(edges, container, i, hole);
+      const int32_t r = twins.FirstOnItsLines(i, edges) ? 0 : ClassifyOutline(edges, container, i, hole);
       if (r < 0) {
         marked[size_t(i)] = true;
         continue;
@@ -157,6 +162,7 @@ void TDBRegioObj::ValidateAll() {
         } else if (into != i && !marked[size_t(into)]) {
           DeleteHoles(i, j);
           AddHole(into, edges);
+          twins.GainedHole(into);
         }
       }
       // Properties that no longer fit the plane, each written at once.

@@ -447,8 +447,26 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // Built for the first point load that has to move; the surfaces stay as
   // they are while their loads are checked.
   std::unique_ptr<TSurfacePointIndex> index;
+  // The loads lie in the order they were made, their elements anywhere in
+  // a table far larger than the caches: the element of a load a few ahead
+  // and, nearer, the corner points of another are fetched while this one
+  // is checked, so that their misses overlap. (The table stays as it is
+  // while the deletion asks.)
+  constexpr int64_t kElementAhead = 16, kCornersAhead = 8;
+  TDBCspObj& nodes = *nodes_;
+  auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
+    const uint8_t* a = loads.GetRecordPtr(i);
+    if (!a) return nullptr;
+    const uint8_t kind = a[kLoadKind];
+    const int32_t s = Read<int32_t>(a, kLoadEntity);
+    if (!((kind >= 15 && kind <= 19) || kind == 33 || kind == 34) || s < 1 || s > Count()) return nullptr;
+    return &Surface(s);
+  };
   try {
-    loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+      if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
+      if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
+        for (int k = 0; k < CornersOf(*e); ++k) __builtin_prefetch(nodes.GetRecordPtr(e->Corners[k]));
       uint8_t* load = Bytes(r);
       const uint8_t kind = load[kLoadKind];
       if (CheckSurfaceLoad(load, cases) == lvRemove) return true;

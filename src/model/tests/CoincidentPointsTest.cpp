@@ -54,13 +54,15 @@ std::vector<int32_t> Grouped(const std::vector<TVector3>& p, double t) {
 
 TEST(CoincidentPointsTest, SameGroupsAsTheRuleOnRandomClouds) {
   std::mt19937 rng(56);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
     const double t = round % 3 == 0 ? 0.1 : round % 3 == 1 ? 0.01 : 0.5;
     const int n = 50 + int(rng() % 400);
     // Few distinct places, so that clusters, chains and near misses abound;
     // some on a lattice of the tolerance itself, where |d| = t decides.
-    std::uniform_real_distribution<double> box(0, t * (2 + rng() % 20));
+    // Every fifth cloud spreads over a hundred thousand cells a side, so
+    // that the cells take several digits to sort.
+    std::uniform_real_distribution<double> box(0, t * (round % 5 == 4 ? 1e5 : 2 + rng() % 20));
     std::uniform_real_distribution<double> jitter(-1.2 * t, 1.2 * t);
     std::vector<TVector3> p;
     for (int i = 0; i < n; ++i) {
@@ -79,6 +81,9 @@ TEST(CoincidentPointsTest, SameGroupsAsTheRuleOnRandomClouds) {
       }
     }
     if (round % 10 == 0) p[rng() % p.size()].y = std::numeric_limits<double>::quiet_NaN();
+    // A point far off leaves too many cells between to number them in one
+    // word: the grouping then works on the cells' three coordinates.
+    if (round % 4 == 3) p.push_back({round % 8 == 3 ? 1e300 : -1e15, 0.5 * t, 0.0});
     EXPECT_EQ(Grouped(p, t), BruteForce(p, t));
   }
 }
