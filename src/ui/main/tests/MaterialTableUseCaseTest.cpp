@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
