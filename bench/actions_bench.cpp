@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -1,1 +1,1 @@
-korvan_bench(ui_views_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/drawing_bench.cpp DEPS korvan_ui_views korvan_display)
+korvan_bench(ui_views_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/drawing_bench.cpp DEPS korvan_model_test_support korvan_ui_views korvan_display)

@@ -18,6 +18,13 @@
 #include <ctime>
 
 #include "display/DrawFelIge.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/KvTyp01.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "loads/data/DBTeherEsetObj.h"

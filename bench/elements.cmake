@@ -11,7 +11,7 @@ korvan_bench(edit_elements_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/elements_benc
              ${CMAKE_CURRENT_LIST_DIR}/elements_dof_spring_bench.cpp
              ${CMAKE_CURRENT_LIST_DIR}/elements_gap_bench.cpp
              ${CMAKE_CURRENT_LIST_DIR}/elements_interface_bench.cpp
-             ${CMAKE_CURRENT_LIST_DIR}/elements_refinement_bench.cpp DEPS korvan_edit_elements)
+             ${CMAKE_CURRENT_LIST_DIR}/elements_refinement_bench.cpp DEPS korvan_model_test_support korvan_edit_elements)
 find_path(GMSH_INCLUDE_DIR gmsh.h)
 find_library(GMSH_LIBRARY gmsh)
 if(TARGET edit_elements_bench AND GMSH_INCLUDE_DIR AND GMSH_LIBRARY)

@@ -20,7 +20,15 @@
 #include "edit/elements/SupportValues.h"
 #include "edit/elements/SurfaceElementEdit.h"
 #include "mesher/DomainMeshDriver.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

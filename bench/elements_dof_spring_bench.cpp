@@ -9,6 +9,10 @@
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/DofEdit.h"
 #include "edit/elements/SpringElementEdit.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -9,6 +9,10 @@
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/ElementStep.h"
 #include "edit/elements/GapElementEdit.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -10,7 +10,11 @@
 
 #include "edit/elements/InterfaceElementEdit.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -10,6 +10,11 @@
 
 #include "edit/elements/MeshRefinement.h"
 #include "edit/elements/RigidBodyEdit.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/tests/ModelFixture.h"
 
 #ifdef KORVAN_BENCH_GMSH

@@ -10,6 +10,10 @@
 #include "edit/elements/NodalSupportEdit.h"
 #include "edit/elements/SurfaceElementEdit.h"
 #include "edit/elements/SurfaceSupportEdit.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -27,6 +27,10 @@
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/TransformEngine.h"
 #include "foundation/geometry/ArcGeom.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -11,6 +11,10 @@
 
 #include "edit/geometry/EltolTaszk.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

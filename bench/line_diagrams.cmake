@@ -1,1 +1,1 @@
-korvan_bench(display_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/line_diagrams_bench.cpp DEPS korvan_display)
+korvan_bench(display_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/line_diagrams_bench.cpp DEPS korvan_model_test_support korvan_display)

@@ -9,6 +9,7 @@
 #include "display/LineResultDrawings.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

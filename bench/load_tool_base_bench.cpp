@@ -9,12 +9,18 @@
 
 #include <memory>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/ChainFile.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "loads/edit/LoadToolValues.h"
 #include "loads/edit/TeherTaszk.h"
 #include "loads/edit/TehFelveszTaszk.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

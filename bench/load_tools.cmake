@@ -10,4 +10,4 @@ korvan_bench(loads_edit_bench
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_surface_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_page_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_domain_line_bench.cpp
-  DEPS korvan_loads_edit korvan_model korvan_loads_data PkgConfig::GEOS)
+  DEPS korvan_model_test_support korvan_loads_edit korvan_model korvan_loads_data PkgConfig::GEOS)

@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/RHomTeherLoads.h"
 #include "loads/edit/RKTeherLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

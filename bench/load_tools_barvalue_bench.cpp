@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/BarValueLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -15,10 +15,13 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/CspTeherLoads.h"
 #include "loads/edit/CspTomegMasses.h"
 #include "loads/edit/RMTeherLoads.h"
 #include "loads/edit/TeherTaszk.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 

@@ -17,6 +17,9 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "loads/edit/FelVonLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "loads/edit/TeherDefaultTaszk.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -15,7 +15,9 @@
 #include "loads/edit/FHomTeherLoads.h"
 #include "loads/edit/FolyTeherLoads.h"
 #include "loads/edit/OnsulyTeherLoads.h"
+#include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/FETeherLoads.h"
 #include "loads/edit/FMTeherLoads.h"
+#include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/tests/ModelFixture.h"
 

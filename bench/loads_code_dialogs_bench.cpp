@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DesignCodeChange.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadCaseEditor.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "ui/main/frTEset.h"

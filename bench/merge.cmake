@@ -3,7 +3,7 @@
 # here, and only where libgmsh-dev is installed).
 korvan_bench(model_bench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/merge_bench.cpp
-  DEPS korvan_model)
+  DEPS korvan_model_test_support korvan_model)
 find_path(GMSH_INCLUDE_DIR gmsh.h)
 find_library(GMSH_LIBRARY gmsh)
 if(GMSH_INCLUDE_DIR AND GMSH_LIBRARY)

@@ -22,8 +22,17 @@
 #endif
 
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/CoincidentPoints.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

@@ -13,14 +13,29 @@
 #include <random>
 #include <string>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "graphics/drawing/ModelPreview.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KonturKereso.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

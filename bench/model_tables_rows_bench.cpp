@@ -8,6 +8,8 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/StartingSetRows.h"

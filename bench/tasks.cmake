@@ -1,7 +1,7 @@
 korvan_bench(ui_tasks_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tasks_bench.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tasks_selection_bench.cpp
                      ${CMAKE_CURRENT_SOURCE_DIR}/tasks_shapes_bench.cpp
                      ${CMAKE_CURRENT_SOURCE_DIR}/tasks_zoom_bench.cpp
-             DEPS korvan_ui_tasks)
+             DEPS korvan_model_test_support korvan_ui_tasks)
 # The peer yardstick: an R-tree nearest query over the same segments (headers only).
 find_package(Boost 1.74 QUIET)
 if(Boost_FOUND)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

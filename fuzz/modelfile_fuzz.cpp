@@ -19,6 +19,13 @@
 
 #include "files/VersionCheck.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/FontText.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -1,1 +1,1 @@
-korvan_fuzzer(node_table_dbf_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/node_table_dbf_fuzz.cpp DEPS korvan_tables_model)
+korvan_fuzzer(node_table_dbf_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/node_table_dbf_fuzz.cpp DEPS korvan_model_test_support korvan_tables_model)

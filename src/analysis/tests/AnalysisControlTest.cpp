@@ -6,6 +6,7 @@
 #include "analysis/SolverInputText.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"

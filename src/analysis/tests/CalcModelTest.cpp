@@ -13,8 +13,12 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "analysis/tests/PlateModel.h"
+#include "platform/types/GraphicsTypes.h"
 
 namespace {
 

@@ -10,8 +10,13 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 

@@ -10,7 +10,10 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBFuggvenyObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 

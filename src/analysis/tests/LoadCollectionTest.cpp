@@ -7,6 +7,11 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "analysis/tests/PlateModel.h"
 

@@ -18,6 +18,7 @@
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"

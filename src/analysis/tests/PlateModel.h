@@ -3,6 +3,8 @@
 // 0.2 thick, of concrete (material 1), in the X-Y plane.
 #pragma once
 
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/tests/ModelFixture.h"
 

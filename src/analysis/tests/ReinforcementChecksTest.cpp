@@ -11,6 +11,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"

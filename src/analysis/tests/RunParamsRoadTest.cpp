@@ -12,11 +12,15 @@
 #include <string>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
 #include "analysis/RunParamRecords.h"
 #include "analysis/tests/ModelRunTest.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 #include "sections/SzelvenyRec.h"

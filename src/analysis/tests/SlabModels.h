@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "analysis/CalcWindow.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBTamaszObj.h"

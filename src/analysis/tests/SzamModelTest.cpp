@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/CalcWindow.h"
+#include "model/core/KorvDataBase.h"
 #include "solver/IOFile.h"
 #include "foundation/text/TextProcs.h"
 #include "model/stores/DBErrorList.h"

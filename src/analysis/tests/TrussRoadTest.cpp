@@ -20,6 +20,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/ChangeSet.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"

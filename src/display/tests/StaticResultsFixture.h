@@ -15,6 +15,7 @@
 #include "foundation/settings/StringTable.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/tests/VersionFixtures.h"
+#include "model/core/KorvDataBase.h"
 
 namespace ofix {
 

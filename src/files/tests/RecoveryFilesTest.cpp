@@ -16,8 +16,12 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysProcess.h"
 

@@ -19,6 +19,8 @@
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"

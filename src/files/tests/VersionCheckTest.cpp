@@ -30,6 +30,8 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/system/SharedFile.h"
 
 namespace fs = std::filesystem;

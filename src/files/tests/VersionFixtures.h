@@ -11,6 +11,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/PackedFile.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 

@@ -14,6 +14,9 @@
 
 #include "foundation/stores/PackedField.h"
 #include "model/core/KonturKereso.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 

@@ -14,8 +14,15 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/geometry/AzonositasRec.h"
+#include "foundation/text/FontText.h"
+#include "foundation/text/TextMarks.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/types/GraphicsTypes.h"
 
 namespace {
 

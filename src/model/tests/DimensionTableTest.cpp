@@ -9,6 +9,15 @@
 #include <functional>
 #include <limits>
 
+#include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/text/TextMarks.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBFuggvenyObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 

@@ -15,7 +15,13 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 

@@ -3,6 +3,10 @@
 // whose runs are damaged or whose side tables are short is repaired.
 #include <gtest/gtest.h>
 
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 

@@ -5,9 +5,19 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -12,6 +12,9 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KonturKereso.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

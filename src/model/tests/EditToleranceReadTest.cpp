@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"

@@ -10,8 +10,19 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

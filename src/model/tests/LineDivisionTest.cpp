@@ -11,8 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/OwnedPtr.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

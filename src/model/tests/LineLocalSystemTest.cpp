@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "foundation/geometry/VectorGeom.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -3,7 +3,16 @@
 // merged line receives (loads continued, supports, domain contour entries).
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

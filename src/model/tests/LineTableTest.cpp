@@ -3,6 +3,8 @@
 // the text of selected ranges.
 #include <gtest/gtest.h>
 
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/NameCombo.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/tests/ModelFixture.h"

@@ -3,6 +3,10 @@
 // and the division count of the line division tool.
 #include <gtest/gtest.h>
 
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/InterfMergeList.h"
 #include "model/tests/ModelFixture.h"
 

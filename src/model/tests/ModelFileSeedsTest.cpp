@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "foundation/settings/UnitSystem.h"
+#include "foundation/stores/MinMax.h"
+#include "foundation/stores/PackedFile.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

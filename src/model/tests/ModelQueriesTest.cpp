@@ -10,7 +10,16 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/geometry/EngineeringProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -6,7 +6,19 @@
 
 #include <cmath>
 
+#include "foundation/stores/MinMax.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/stores/PerspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -3,7 +3,15 @@
 // signed axis; the model check keeps the change kinds its repairs raise.
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

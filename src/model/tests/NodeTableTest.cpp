@@ -3,6 +3,11 @@
 // chains and queries read the lines and surfaces at each node.
 #include <gtest/gtest.h>
 
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/LineRecords.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -9,9 +9,19 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/MinMax.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // error record.
 #include <gtest/gtest.h>
 
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"

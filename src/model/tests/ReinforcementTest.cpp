@@ -9,6 +9,10 @@
 
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 

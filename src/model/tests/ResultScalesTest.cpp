@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/DesignResultReader.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -5,7 +5,14 @@
 
 #include <cmath>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/CodeRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/stores/DBMetszoSikObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

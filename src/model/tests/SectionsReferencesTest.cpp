@@ -6,8 +6,16 @@
 
 #include <cmath>
 
+#include "foundation/geometry/VectorGeom.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

@@ -10,6 +10,13 @@
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAcelParamObj.h"
+#include "model/properties/DBFuggvenyObj.h"
+#include "model/properties/DBMerevTestObj.h"
 
 namespace {
 

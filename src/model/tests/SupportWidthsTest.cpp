@@ -4,8 +4,14 @@
 
 #include <cmath>
 
+#include "foundation/stores/OwnedPtr.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 

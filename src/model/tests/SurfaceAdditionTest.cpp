@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

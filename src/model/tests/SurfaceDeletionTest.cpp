@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
 

@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

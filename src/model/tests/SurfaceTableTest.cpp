@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 

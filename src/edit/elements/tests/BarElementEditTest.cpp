@@ -12,7 +12,10 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "sections/SzelvenyRec.h"
 
 using geomtest::LineBetween;
 

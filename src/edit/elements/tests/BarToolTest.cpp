@@ -17,6 +17,7 @@
 #include "edit/elements/tests/ElemToolFixture.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"

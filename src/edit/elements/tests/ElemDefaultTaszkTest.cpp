@@ -8,6 +8,12 @@
 
 #include "edit/elements/ElemDefaultTaszk.h"
 #include "edit/elements/tests/ElemToolFixture.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/types/GraphicsTypes.h"
 
 namespace {
 

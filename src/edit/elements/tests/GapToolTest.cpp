@@ -17,6 +17,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"

@@ -21,6 +21,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"

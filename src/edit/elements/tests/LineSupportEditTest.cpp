@@ -8,6 +8,7 @@
 #include "edit/elements/LineSupportEdit.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "model/domains/DBRegioObj.h"
 
 using geomtest::NodeAt;
 

@@ -14,6 +14,13 @@
 #include "edit/elements/MeshRefinement.h"
 #include "edit/elements/RigidBodyEdit.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

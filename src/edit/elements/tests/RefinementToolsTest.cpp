@@ -11,6 +11,8 @@
 #include "edit/elements/SuritTaszk.h"
 #include "edit/elements/frmSurit.h"
 #include "edit/elements/frmSuritesMod.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "foundation/settings/IniFile.h"

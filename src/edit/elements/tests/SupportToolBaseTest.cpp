@@ -17,6 +17,8 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"

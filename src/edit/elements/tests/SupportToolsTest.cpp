@@ -17,6 +17,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextHelpers.h"
 #include "ui/controls/LabelMertek.h"

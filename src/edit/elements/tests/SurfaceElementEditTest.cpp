@@ -9,6 +9,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "results/texts/TextContext.h"
 

@@ -7,6 +7,8 @@
 
 #include "edit/elements/SurfaceSupportEdit.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "loads/data/LoadRecords.h"
+#include "model/domains/DBRegioObj.h"
 
 using geomtest::NodeAt;
 

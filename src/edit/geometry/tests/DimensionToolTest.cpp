@@ -32,6 +32,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"

@@ -27,6 +27,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"

@@ -7,6 +7,10 @@
 
 #include "edit/geometry/GeometryCheck.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/properties/DBTamaszObj.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace geomtest {

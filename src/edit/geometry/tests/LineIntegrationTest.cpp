@@ -11,7 +11,11 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 
 using geomtest::LineBetween;
 using geomtest::LinePicture;

@@ -5,6 +5,9 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/LineIntersection.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/properties/DBTamaszObj.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;

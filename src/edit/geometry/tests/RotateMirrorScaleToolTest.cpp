@@ -25,6 +25,7 @@
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/frmTrafDialogs.h"
 #include "edit/geometry/frmTrafFloat.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/vcl/Messages.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"

@@ -7,6 +7,8 @@
 
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;

@@ -8,6 +8,11 @@
 #include <string>
 
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/tests/ModelFixture.h"
 

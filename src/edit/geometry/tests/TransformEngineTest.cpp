@@ -9,9 +9,13 @@
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/surfaces/DBFeluletObj.h"
 

@@ -7,6 +7,9 @@
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 

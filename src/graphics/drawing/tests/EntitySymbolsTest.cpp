@@ -6,6 +6,10 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

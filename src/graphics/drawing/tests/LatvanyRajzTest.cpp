@@ -11,6 +11,8 @@
 #include "graphics/drawing/LatvanyRajz.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -11,6 +11,8 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/text/ValueProcs.h"
 #include "graphics/drawing/ModelPreview.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 

@@ -1,6 +1,7 @@
 // Protects the orientation aids: reference symbols and labels by kind, the letters of the axis symbol per view kind, and the origin marker that a second drawing removes.
 #include <gtest/gtest.h>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -9,8 +10,11 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/types/GraphicsTypes.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/TakartListaObj.h"
 #include "model/tests/ModelFixture.h"
 

@@ -11,7 +11,10 @@
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "loads/data/ConcentratedLoadAxes.h"
+#include "model/core/KorvDataBase.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"

@@ -13,10 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadCaseEditor.h"
+#include "loads/data/LoadRecords.h"
+#include "loads/data/MertKombListObj.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

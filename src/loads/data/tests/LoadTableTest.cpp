@@ -13,6 +13,8 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 

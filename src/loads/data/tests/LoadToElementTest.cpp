@@ -7,12 +7,16 @@
 #include <string>
 #include <utility>
 
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadConversion.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

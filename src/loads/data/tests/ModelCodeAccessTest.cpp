@@ -8,6 +8,8 @@
 
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBVasParObj.h"

@@ -15,6 +15,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
 

@@ -14,6 +14,8 @@
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/CspTeherLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 

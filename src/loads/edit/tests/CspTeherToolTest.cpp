@@ -16,6 +16,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/frmCspTeher.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -14,6 +14,9 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/edit/CspTomegMasses.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "results/texts/TextHelpers.h"
 #include "model/tests/ModelFixture.h"
 

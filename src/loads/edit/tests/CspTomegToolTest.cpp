@@ -15,6 +15,7 @@
 #include "foundation/stores/PackedField.h"
 #include "loads/edit/CspTomegTaszk.h"
 #include "loads/edit/frmTomeg.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"

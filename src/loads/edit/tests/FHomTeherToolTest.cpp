@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "edit/elements/ElemTaszk.h"
 #include "loads/edit/FHomTeherTaszk.h"
@@ -19,6 +20,7 @@
 #include "loads/edit/tests/PlateShellDesktop.h"
 #include "model/domains/DBRegioObj.h"
 #include "platform/vcl/Buttons.h"
+#include "results/texts/TextHelpers.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/frmFelKonc.h"

@@ -13,6 +13,7 @@
 
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/text/CheckedFormat.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/FolyTeherTaszk.h"
 #include "loads/edit/frmFolyTeher.h"

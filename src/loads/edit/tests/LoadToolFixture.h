@@ -10,6 +10,8 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "ui/tasks/tests/ToolDesktop.h"

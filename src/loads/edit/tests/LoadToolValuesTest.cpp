@@ -7,10 +7,15 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "loads/edit/LoadToolValues.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/LabelMertek.h"

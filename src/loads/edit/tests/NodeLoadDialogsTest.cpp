@@ -17,6 +17,8 @@
 #include "loads/edit/frmCspTeher.h"
 #include "loads/edit/frmTomeg.h"
 #include "loads/edit/tests/DialogPicturesFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"

@@ -22,6 +22,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/RHatasabraTeherTaszk.h"
 #include "loads/edit/frmHatasabra.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"

@@ -14,7 +14,10 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/CheckedFormat.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/RMTeherLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "loads/edit/FelKoncLoads.h"
 #include "loads/edit/RajzInfo.h"

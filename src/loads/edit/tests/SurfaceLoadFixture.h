@@ -15,8 +15,11 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/FETeherLoads.h"
 #include "loads/edit/FMTeherLoads.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 
 // The strip's pieces, above the nodes made before: quad i (1-based) has edges bottom, right, top, left

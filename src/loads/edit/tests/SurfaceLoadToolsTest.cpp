@@ -21,6 +21,7 @@
 #include "loads/edit/FMTeherTaszk.h"
 #include "loads/edit/frmFelMegTeh.h"
 #include "loads/edit/tests/SurfaceLoadFixture.h"
+#include "model/domains/DBRegioObj.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"

@@ -24,6 +24,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/TamaszMozgasTaszk.h"
 #include "loads/edit/frmTamaszMozgas.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

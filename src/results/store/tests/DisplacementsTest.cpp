@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "foundation/stores/tests/SparseBlockFile.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/LoadRecords.h"
 #include "platform/system/SysProcess.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"

@@ -7,6 +7,7 @@
 
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"
 

@@ -9,6 +9,8 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/BordaSimitObj.h"
 #include "results/store/KvEredmFile.h"

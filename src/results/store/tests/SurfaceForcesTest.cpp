@@ -14,6 +14,8 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/FeluletIgeObj.h"

@@ -1,5 +1,6 @@
 // Captions of modes and result cases: frequencies and factors shown or not,
 // envelopes and governing kinds, and the analysis kind in front.
+#include "loads/data/DBTeherEsetObj.h"
 #include "results/texts/CaseCaptions.h"
 
 #include "results/store/KvEredmFile.h"

@@ -1,6 +1,10 @@
 // Names of case ids in both forms: no case, the special envelopes, the
 // design code's combinations, user combinations and load cases, with and
 // without a nonlinear increment's factor.
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadRecords.h"
+#include "loads/data/MertKombListObj.h"
 #include "results/texts/CaseNames.h"
 
 #include "results/texts/tests/TextsModelFixture.h"

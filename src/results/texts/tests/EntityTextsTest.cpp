@@ -1,6 +1,15 @@
 // Descriptions of nodes, bars, surfaces, domains, supports and references,
 // the release codes, the type and pair texts, the list item texts and the
 // position of a hit along a bar; damaged records give empty parts.
+#include "foundation/geometry/VectorGeom.h"
+#include "loads/data/LoadRecords.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/types/GraphicsTypes.h"
 #include "results/texts/HitHelpers.h"
 #include "results/texts/LineTexts.h"
 #include "results/texts/ListItemTexts.h"

@@ -2,6 +2,12 @@
 // with masses, bar loads of every kind with positions shown or not and
 // mirrored on reversed bars, support displacements, surface and domain loads
 // and loads along domain lines; damaged loads give empty parts.
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/KvTyp01.h"
 #include "results/texts/LoadTexts.h"
 
 #include <limits>

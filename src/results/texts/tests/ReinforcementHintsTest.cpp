@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HintObj.h"

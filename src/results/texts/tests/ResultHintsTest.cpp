@@ -13,6 +13,7 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"

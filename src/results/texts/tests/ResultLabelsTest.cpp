@@ -1,6 +1,8 @@
 // Labels of the result components in both forms with and without unit, the
 // drawings' label and unit object, the special codes of the result dialog
 // and the pick filters of the function diagrams.
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "results/texts/ResultLabels.h"
 
 #include <set>

@@ -16,7 +16,12 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "model/tests/ModelFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "results/texts/TextContext.h"
+#include "sections/SzelvenyRec.h"
 
 class TTextsModel : public TTextContext {
  public:

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 #include "tables/model/KorvFilter.h"
 
 namespace {

@@ -15,6 +15,8 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/TextMarks.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "tables/model/tests/FilterFixture.h"
 
 namespace {

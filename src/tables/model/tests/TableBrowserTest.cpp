@@ -17,6 +17,7 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "platform/vcl/Dialogs.h"
 #include "tables/model/MaterialTables.h"

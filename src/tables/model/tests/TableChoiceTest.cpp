@@ -1,3 +1,4 @@
+#include "model/nodes_lines/DBCspObj.h"
 #include "tables/model/TableChoice.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,9 @@
 // change however many handlers ask in an idle pass, and the rules of the
 // file, edit, window, settings and model-building actions hold for the
 // contents and conditions that decide them.
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/main/ActionState.h"
 
 #include <gtest/gtest.h>

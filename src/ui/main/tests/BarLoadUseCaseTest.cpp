@@ -15,6 +15,7 @@
 #include "edit/elements/ElemTaszk.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/frmRudMegTeh.h"
 #include "loads/edit/TehFelveszTaszk.h"
 #include "model/tests/ModelFixture.h"

@@ -10,6 +10,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/edit/frmRudHomTeh.h"
 #include "loads/edit/frmRudKoncTeh.h"
 #include "model/tests/ModelFixture.h"

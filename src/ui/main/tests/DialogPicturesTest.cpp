@@ -9,6 +9,8 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
 #include "platform/vcl/TestResponder.h"
 #include "model/tests/ModelFixture.h"
 #include "ui/main/frInfo.h"

@@ -12,6 +12,7 @@
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/KottaDragTaszk.h"
 #include "edit/geometry/KottaModTaszk.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -8,6 +8,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"

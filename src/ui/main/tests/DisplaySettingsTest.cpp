@@ -15,6 +15,7 @@
 #include "foundation/settings/IniFile.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ChangeSet.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -18,6 +18,7 @@
 #include "edit/elements/frmRugo.h"
 #include "edit/elements/frmSzabFok.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"

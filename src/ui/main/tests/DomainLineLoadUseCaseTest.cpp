@@ -10,10 +10,13 @@
 
 #include "edit/elements/frmFelulet.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "loads/edit/FelVonTaszk.h"
 #include "loads/edit/frmFelVon.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -2,6 +2,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edit/elements/frmRud.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/main/frmNew.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/tests/ModelFixture.h"

@@ -8,6 +8,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"

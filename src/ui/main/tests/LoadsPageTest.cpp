@@ -13,6 +13,8 @@
 #include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/TeherDefaultTaszk.h"
 #include "loads/edit/frmFelKonc.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Pages.h"

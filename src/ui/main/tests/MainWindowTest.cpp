@@ -1,5 +1,6 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "foundation/stores/PackedField.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/DefaultTaszk.h"

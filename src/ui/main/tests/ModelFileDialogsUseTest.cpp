@@ -14,6 +14,7 @@
 #include "files/ModelCommands.h"
 #include "files/VersionCheck.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"

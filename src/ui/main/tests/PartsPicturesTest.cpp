@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "model/core/KorvDataBase.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"

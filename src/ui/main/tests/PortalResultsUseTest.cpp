@@ -19,6 +19,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

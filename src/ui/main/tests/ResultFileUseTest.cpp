@@ -18,6 +18,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"

@@ -25,6 +25,7 @@
 #include "edit/sections/SzelvSelection.h"
 #include "edit/sections/SzelvSzerkTools.h"
 #include "edit/sections/frmVBOmozgmas.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/KoordObj.h"
 #include "edit/sections/frmSzelvSzrv.h"
 #include "ui/controls/LabelMertek.h"

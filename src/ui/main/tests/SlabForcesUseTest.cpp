@@ -17,6 +17,7 @@
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

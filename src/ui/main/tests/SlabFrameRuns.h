@@ -19,6 +19,7 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 

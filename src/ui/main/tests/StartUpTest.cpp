@@ -2,6 +2,8 @@
 // table of command lines (a model, a missing one, a result file, a model
 // with its architectural companion, a failing import), recovering what a
 // crashed copy left, never what a running copy holds.
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
 #include "ui/main/StartUp.h"
 
 #include <gtest/gtest.h>

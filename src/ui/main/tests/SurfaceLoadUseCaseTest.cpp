@@ -18,6 +18,7 @@
 #include "loads/edit/frmFelMegTeh.h"
 #include "loads/edit/tests/SurfaceLoadFixture.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

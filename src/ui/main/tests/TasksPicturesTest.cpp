@@ -8,6 +8,9 @@
 #include <string>
 
 #include "edit/geometry/frmTorles.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"

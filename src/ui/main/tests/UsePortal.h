@@ -4,7 +4,10 @@
 
 #include "foundation/geometry/VectorGeom.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphics/devices/ProjObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"

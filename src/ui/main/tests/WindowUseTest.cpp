@@ -13,6 +13,8 @@
 // Redraw, so that File, New asks nothing; the status bar's
 // hint goes when the pointer leaves its button; the sample models beside the
 // program open framed and without a word.
+#include "loads/data/DBTeherEsetObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,12 @@
 // with the palette shown), line chains, the modifier keys' temporary modes,
 // the pause of autosave while a tool runs, and the Delete command's summary
 // and its all-or-nothing run.
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "ui/tasks/DefaultTaszk.h"
 
 #include <gtest/gtest.h>

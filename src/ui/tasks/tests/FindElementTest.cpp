@@ -2,6 +2,10 @@
 // they find, what a parts display hides, selecting in addition to the
 // selection, the point brought into the view, and the dialog's messages,
 // remembered kind and fallback.
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "platform/types/GraphicsTypes.h"
 #include "ui/tasks/FindElement.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // Cancel, the close button and Enter end it with their results and clear
 // flags; the palette's kinds come back, the undo buttons wait, a nested
 // call answers at once, and an ending application ends the wait.
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/JelolTaszk.h"
 
 #include <gtest/gtest.h>

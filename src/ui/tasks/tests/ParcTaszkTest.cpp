@@ -2,6 +2,8 @@
 // palette's shape picks the task, each shape's clicks, the ignored
 // degenerate clicks, and the endings that select nothing (Esc, a double
 // click, the release of the modifier that holds the idle task's mode).
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/ParcTaszk.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // window or about a point, the corners cleared by Esc, pan and rotate by
 // dragging, the view undo step only when the view changed, and the button
 // released whenever the task ends.
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/ZoomTask.h"
 
 #include <gtest/gtest.h>

@@ -23,6 +23,8 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -12,6 +12,7 @@
 
 #include "foundation/settings/ColorSchemes.h"
 #include "graphics/devices/DevStd.h"
+#include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background/GeomList.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

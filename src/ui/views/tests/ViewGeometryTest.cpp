@@ -10,6 +10,10 @@
 
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/devices/ProjObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBVonalzokObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -9,11 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "graphics/devices/DevGl.h"
 #include "graphics/devices/ProjObj.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "foundation/background/GeomList.h"
