@@ -27,7 +27,9 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
 #include "results/texts/ResultComponents.h"
 #include "ui/controls/ResultComponentCombo.h"
 #include "ui/controls/StructCombo.h"
@@ -113,6 +115,11 @@ void BM_AutoScaleSurfaceForces(benchmark::State& state) {
   db.AutoScaleSurfaceForces(10);  // the derived values are built on the first request
   for (auto _ : state) db.AutoScaleSurfaceForces(10);
   state.SetItemsProcessed(state.iterations() * side * side * results);
+  // What the scan covers: the results the store holds, and whether their extremes were gathered.
+  const TFeluletIgeObj* forces = db.ResultSets() ? db.ResultSets()->StatikaI->SurfaceForces.get() : nullptr;
+  const float *lo = nullptr, *hi = nullptr;
+  state.counters["results"] = forces ? double(forces->ResultCount()) : 0;
+  state.counters["extremes"] = forces && forces->GetResultExtremes(results, lo, hi) ? 1 : 0;
 }
 BENCHMARK(BM_AutoScaleSurfaceForces)
     ->Args({32, 100})
