@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
 #include "solver/WorkerPool.h"

@@ -16,6 +16,8 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
