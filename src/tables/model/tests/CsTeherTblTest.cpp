@@ -218,9 +218,9 @@ TEST_F(CsTeherTblTest, StatusTextsNameTheNodeAndTheComponent) {
       {1, 1, "(column name)"},
       {1, 2, "Node 1, Force in the global X direction"},
       {1, 7, "Node 1, Moment about the global Z axis"},
-      {2, 2, "Node 3, Force along the reference direction"},
+      {2, 2, "Node 3, Force in the local x direction (of the reference for a nodal load)"},
       {2, 3, "Node 3"},
-      {2, 5, "Node 3, Moment about the reference direction"},
+      {2, 5, "Node 3, Moment about the local x axis (of the reference for a nodal load)"},
       {2, 7, "Node 3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Status(c.row, c.col), c.text) << c.row << "," << c.col;
