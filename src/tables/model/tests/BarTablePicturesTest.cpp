@@ -8,16 +8,10 @@
 #include <string>
 
 #include "edit/elements/frmCsuklok.h"
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
@@ -25,22 +19,16 @@
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/BarTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace bar_table_pictures {
 
 struct BarTablePicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   TKorvDataBase db;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     ClearLayoutRefreshSet();
     db.Create();
     for (int i = 0; i < 5; ++i) db.Nodes().AddNode({1.5 * i, 0, 0}, 0, false, 0);
@@ -67,30 +55,17 @@ struct BarTablePicturesChild : ::testing::Test {
     }
     db.Lines().RenumberElements();
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
-
-std::string PictureFile(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../" + name + ".png"; }
 
 }  // namespace bar_table_pictures
 
 TEST(BarTablePictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("BarTablePicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the beam table did not show on the X display";
+  table_pictures::RunPictureChildren("BarTablePicturesChild.*", "the beam table did not show on the X display");
 }
 
 using bar_table_pictures::BarTablePicturesChild;
-using bar_table_pictures::PictureFile;
+using table_pictures::PictureFile;
 
 TEST_F(BarTablePicturesChild, TheBeamTableAndItsReleasesDialog) {
   TForm form(nullptr);
@@ -104,9 +79,7 @@ TEST_F(BarTablePicturesChild, TheBeamTableAndItsReleasesDialog) {
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   Application->ProcessMessages();
-  const std::string table = PictureFile("tables-beams");
-  EXPECT_TRUE(GrabToPng(&form, table)) << table;
-  EXPECT_GE(Grab(&form).ShownPixels(), 50) << table << " shows nothing";
+  table_pictures::WritePicture(&form, "tables-beams");
 
   // The dialog on the third beam's end block, as the table opens it.
   TTestResponder responder;

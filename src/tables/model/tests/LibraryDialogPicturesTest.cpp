@@ -6,11 +6,7 @@
 
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -19,48 +15,36 @@
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/OKBottomDlg.h"
+#include "tables/model/tests/TablePictures.h"
 #include "ui/controls/SajatCom.h"
 
 namespace {
 
 struct LibraryDialogPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   ScratchFolder dir;
   TSzelvenyFileList list;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
+    settings.Open(table_pictures::kPictureTexts);
     list.Create(dir.Path(), 0);
     TSzelvLibHeader h{};
     h.Title.Set("Welded plates");
     h.Family = 105;
     ASSERT_GT(list.AddLibrary(dir.File("PLATES.SEC"), h), 0);
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
-  void Picture(TOKBottomDlg* d, const std::string& file) {
+  void TearDown() override { settings.Close(); }
+  void Picture(TOKBottomDlg* d, const std::string& name) {
     Application->ProcessMessages();
-    const std::string name = std::string(KORVAN_BIN_DIR) + "/../" + file;
-    EXPECT_TRUE(GrabToPng(d, name)) << name;
-    EXPECT_GE(Grab(d).ShownPixels(), 50) << name << " shows nothing";
+    table_pictures::WritePicture(d, name);
   }
 };
 
 }  // namespace
 
 TEST(LibraryDialogPictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("LibraryDialogPicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the library dialogs did not show on the X display";
+  table_pictures::RunPictureChildren("LibraryDialogPicturesChild.*",
+                                     "the library dialogs did not show on the X display");
 }
 
 TEST_F(LibraryDialogPicturesChild, TheNewLibraryDialog) {
@@ -71,7 +55,7 @@ TEST_F(LibraryDialogPicturesChild, TheNewLibraryDialog) {
   d->TmrEdit2->SetText("My welded plates");
   d->ComboBox1->SetItemIndex(5);
   EXPECT_TRUE(d->OKBtn->Enabled());
-  Picture(d, "tables-new-library.png");
+  Picture(d, "tables-new-library");
   d->Free();
 }
 
@@ -84,6 +68,6 @@ TEST_F(LibraryDialogPicturesChild, TheChangeLibraryDialog) {
   d->Show();
   ASSERT_TRUE(WaitUntilShown(d));
   EXPECT_TRUE(d->OKBtn->Enabled());
-  Picture(d, "tables-change-library.png");
+  Picture(d, "tables-change-library");
   d->Free();
 }

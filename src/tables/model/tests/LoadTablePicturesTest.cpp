@@ -6,13 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -25,6 +18,7 @@
 #include "tables/model/CombinationTable.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace load_table_pictures {
 
@@ -43,18 +37,11 @@ class TPictureCode : public TDBSzabvanyObj {
 };
 
 struct LoadTablePicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   TKorvDataBase db;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     ClearLayoutRefreshSet();
     db.Create();
     const char* names[] = {"Dead", "Live", "Impact", "Quake"};
@@ -85,14 +72,7 @@ struct LoadTablePicturesChild : ::testing::Test {
     code->Create();
     db.AttachDesignCode(std::move(code));
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
   void Picture(TKorvGrid& grid, TForm& form, const std::string& name) {
     grid.SetParent(&form);
     grid.SetBounds(0, 0, 760, 220);
@@ -101,20 +81,14 @@ struct LoadTablePicturesChild : ::testing::Test {
     form.Show();
     ASSERT_TRUE(WaitUntilShown(&form));
     Application->ProcessMessages();
-    const std::string file = std::string(KORVAN_BIN_DIR) + "/../tables-" + name + ".png";
-    EXPECT_TRUE(GrabToPng(&form, file)) << file;
-    EXPECT_GE(Grab(&form).ShownPixels(), 50) << file << " shows nothing";
+    table_pictures::WritePicture(&form, "tables-" + name);
   }
 };
 
 }  // namespace load_table_pictures
 
 TEST(LoadTablePictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("LoadTablePicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the load tables did not show on the X display";
+  table_pictures::RunPictureChildren("LoadTablePicturesChild.*", "the load tables did not show on the X display");
 }
 
 using load_table_pictures::LoadTablePicturesChild;

@@ -5,13 +5,6 @@
 
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/vcl/Application.h"
@@ -19,22 +12,16 @@
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/MaterialTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace material_table_pictures {
 
 struct MaterialTablePicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   TKorvDataBase db;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     ClearLayoutRefreshSet();
     db.Create();
     struct M {
@@ -64,24 +51,14 @@ struct MaterialTablePicturesChild : ::testing::Test {
       db.Materials().AddMaterial(r);
     }
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace material_table_pictures
 
 TEST(MaterialTablePictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("MaterialTablePicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the material table did not show on the X display";
+  table_pictures::RunPictureChildren("MaterialTablePicturesChild.*",
+                                     "the material table did not show on the X display");
 }
 
 using material_table_pictures::MaterialTablePicturesChild;
@@ -95,7 +72,5 @@ TEST_F(MaterialTablePicturesChild, TheModelsMaterials) {
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   Application->ProcessMessages();
-  const std::string file = std::string(KORVAN_BIN_DIR) + "/../tables-materials.png";
-  EXPECT_TRUE(GrabToPng(&form, file)) << file;
-  EXPECT_GE(Grab(&form).ShownPixels(), 50) << file << " shows nothing";
+  table_pictures::WritePicture(&form, "tables-materials");
 }

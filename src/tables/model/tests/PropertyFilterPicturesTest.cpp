@@ -6,13 +6,6 @@
 
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
@@ -21,22 +14,16 @@
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/frTulSz.h"
 #include "tables/model/tests/FilterFixture.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace {
 
 struct PropertyFilterPicturesChild : FilterTestBase {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
     FilterTestBase::SetUp();
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     // More bars, so that the histogram has a shape.
     for (int32_t k = 0; k < 12; ++k) {
       const int64_t n = db.Nodes().AddNode({double(k), 5 + 0.3 * k * k, 0}, 0, false, 0);
@@ -44,24 +31,14 @@ struct PropertyFilterPicturesChild : FilterTestBase {
     }
     filter.SelectAll();
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace
 
 TEST(PropertyFilterPictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("PropertyFilterPicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the property filter dialog did not show on the X display";
+  table_pictures::RunPictureChildren("PropertyFilterPicturesChild.*",
+                                     "the property filter dialog did not show on the X display");
 }
 
 TEST_F(PropertyFilterPicturesChild, TheDialogWithItsHistogram) {
@@ -75,9 +52,7 @@ TEST_F(PropertyFilterPicturesChild, TheDialogWithItsHistogram) {
   EXPECT_EQ(filter.MatchCount, 4 + 12 + 2 + 1);
   EXPECT_TRUE(d->btnOK->Enabled());
   EXPECT_FALSE(d->laMegf->Caption().empty());
-  const std::string name = std::string(KORVAN_BIN_DIR) + "/../tables-property-filter.png";
-  EXPECT_TRUE(GrabToPng(d, name)) << name;
-  EXPECT_GE(Grab(d).ShownPixels(), 50) << name << " shows nothing";
+  table_pictures::WritePicture(d, "tables-property-filter");
   // A thickness range that holds no surface, and a length range that holds
   // no bar: nothing matches, OK is refused.
   d->cbFilterRH->SetChecked(true);

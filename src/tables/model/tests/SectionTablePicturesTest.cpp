@@ -6,13 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Application.h"
@@ -20,22 +13,16 @@
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace section_table_pictures {
 
 struct SectionTablePicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   TKorvDataBase db;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     ClearLayoutRefreshSet();
     db.Create();
     TDBSzelvenyObj& s = db.Sections();
@@ -52,24 +39,13 @@ struct SectionTablePicturesChild : ::testing::Test {
       s.PutSection(i, r);
     }
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace section_table_pictures
 
 TEST(SectionTablePictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("SectionTablePicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the section table did not show on the X display";
+  table_pictures::RunPictureChildren("SectionTablePicturesChild.*", "the section table did not show on the X display");
 }
 
 using section_table_pictures::SectionTablePicturesChild;
@@ -86,7 +62,5 @@ TEST_F(SectionTablePicturesChild, TheModelsSections) {
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   Application->ProcessMessages();
-  const std::string file = std::string(KORVAN_BIN_DIR) + "/../tables-sections.png";
-  EXPECT_TRUE(GrabToPng(&form, file)) << file;
-  EXPECT_GE(Grab(&form).ShownPixels(), 50) << file << " shows nothing";
+  table_pictures::WritePicture(&form, "tables-sections");
 }

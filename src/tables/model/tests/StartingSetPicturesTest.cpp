@@ -5,9 +5,6 @@
 
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
@@ -16,34 +13,24 @@
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/frTul2.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace {
 
 struct StartingSetPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
+    settings.Open(table_pictures::kPictureTexts);
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace
 
 TEST(StartingSetPictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("StartingSetPicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the reference starting-set dialog did not show on the X display";
+  table_pictures::RunPictureChildren("StartingSetPicturesChild.*",
+                                     "the reference starting-set dialog did not show on the X display");
 }
 
 TEST_F(StartingSetPicturesChild, TheReferenceDialog) {
@@ -54,8 +41,6 @@ TEST_F(StartingSetPicturesChild, TheReferenceDialog) {
   EXPECT_TRUE(d.rbTeljes->Checked());
   EXPECT_FALSE(d.rbJelolt->Enabled());
   EXPECT_EQ(d.laHalmaz->Caption(), ProgramText(3142));
-  const std::string name = std::string(KORVAN_BIN_DIR) + "/../tables-reference-starting-set.png";
-  EXPECT_TRUE(GrabToPng(&d, name)) << name;
-  EXPECT_GE(Grab(&d).ShownPixels(), 50) << name << " shows nothing";
+  table_pictures::WritePicture(&d, "tables-reference-starting-set");
   FreeReferenceStartingSetDialog();
 }

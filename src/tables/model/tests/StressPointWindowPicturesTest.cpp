@@ -5,27 +5,22 @@
 
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/tests/ProgramTextsOpen.h"
-#include "foundation/text/FloatText.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/frmFeszPTabla.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace {
 
 struct StressPointPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  char separator = DecimalSeparator();
+  table_pictures::PictureSettings settings;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    SetDecimalSeparator('.');
+    settings.Open(table_pictures::kPicturePointSeparator);
     CreateQuantityObjects();
     // Sections stored in metres, shown in millimetres, as the program sets them.
     for (int32_t k = 1; k <= kQuantityKindCount; ++k)
@@ -35,21 +30,14 @@ struct StressPointPicturesChild : ::testing::Test {
         GetQuantityObject(k)->Decimals = 1;
       }
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    ProgramFonts = fonts;
-    SetDecimalSeparator(separator);
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace
 
 TEST(StressPointPictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("StressPointPicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the stress point window did not show on the X display";
+  table_pictures::RunPictureChildren("StressPointPicturesChild.*",
+                                     "the stress point window did not show on the X display");
 }
 
 TEST_F(StressPointPicturesChild, FivePointsOfAnISection) {
@@ -67,8 +55,6 @@ TEST_F(StressPointPicturesChild, FivePointsOfAnISection) {
   ASSERT_TRUE(WaitUntilShown(w));
   Application->ProcessMessages();
   EXPECT_EQ(w->Grid->DataRowCount(), 5);
-  const std::string name = std::string(KORVAN_BIN_DIR) + "/../tables-stress-points.png";
-  EXPECT_TRUE(GrabToPng(w, name)) << name;
-  EXPECT_GE(Grab(w).ShownPixels(), 50) << name << " shows nothing";
+  table_pictures::WritePicture(w, "tables-stress-points");
   w->Free();
 }

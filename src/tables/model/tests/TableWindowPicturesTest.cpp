@@ -6,40 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramStartup.h"
 #include "foundation/tests/ProgramTextsOpen.h"
-#include "foundation/text/FloatText.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/frmTabla.h"
+#include "tables/model/tests/TablePictures.h"
 
 namespace {
 
 struct TableWindowPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  char separator = DecimalSeparator();
+  table_pictures::PictureSettings settings;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    SetDecimalSeparator('.');
+    settings.Open(table_pictures::kPicturePointSeparator);
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    ProgramFonts = fonts;
-    SetDecimalSeparator(separator);
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace
 
 TEST(TableWindowPictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("TableWindowPicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the table window did not show on the X display";
+  table_pictures::RunPictureChildren("TableWindowPicturesChild.*", "the table window did not show on the X display");
 }
 
 TEST_F(TableWindowPicturesChild, ASmallTableOfPoints) {
@@ -70,8 +58,6 @@ TEST_F(TableWindowPicturesChild, ASmallTableOfPoints) {
   Application->ProcessMessages();
   EXPECT_TRUE(w->laSel->Visible());
   EXPECT_EQ(w->laSel->Caption(), "2 rows x 2 columns");
-  const std::string name = std::string(KORVAN_BIN_DIR) + "/../tables-table-window.png";
-  EXPECT_TRUE(GrabToPng(w, name)) << name;
-  EXPECT_GE(Grab(w).ShownPixels(), 50) << name << " shows nothing";
+  table_pictures::WritePicture(w, "tables-table-window");
   w->Free();
 }

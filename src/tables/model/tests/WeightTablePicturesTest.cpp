@@ -6,13 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -20,6 +13,7 @@
 #include "tables/model/KorvFilter.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/WeightTables.h"
+#include "tables/model/tests/TablePictures.h"
 #include "tables/model/tests/WeightFixture.h"
 
 namespace weight_table_pictures {
@@ -34,43 +28,25 @@ struct TWeightPictureView : TFilterView {
 };
 
 struct WeightTablePicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  TUnitSystem units = CurrentUnits;
-  std::string programDir = ProgramDir;
+  table_pictures::PictureSettings settings;
   TKorvDataBase db;
   TWeightPictureView view;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
+    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
     ClearLayoutRefreshSet();
     weightfixture::Build(db);
     auto filter = std::make_unique<TKorvFilter>(&db, &view);
     filter->SelectAll();
     db.SetElementFilter(std::move(filter));
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    FreeQuantityObjects();
-    CurrentUnits = units;
-    ProgramDir = programDir;
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+  void TearDown() override { settings.Close(); }
 };
 
 }  // namespace weight_table_pictures
 
 TEST(WeightTablePictures, OnAnXDisplay) {
-  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  std::string why;
-  const int code = RunOnVirtualDisplay("WeightTablePicturesChild.*", why);
-  if (code < 0) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the weight tables did not show on the X display";
+  table_pictures::RunPictureChildren("WeightTablePicturesChild.*", "the weight tables did not show on the X display");
 }
 
 using weight_table_pictures::WeightTablePicturesChild;
@@ -93,7 +69,5 @@ TEST_F(WeightTablePicturesChild, ByMaterialSurfaceKindAndSection) {
   EXPECT_EQ(byMaterial.DataRowCount(), 4);
   EXPECT_EQ(bySurface.DataRowCount(), 5);
   EXPECT_EQ(bySection.DataRowCount(), 4);
-  const std::string file = std::string(KORVAN_BIN_DIR) + "/../tables-weights.png";
-  EXPECT_TRUE(GrabToPng(&form, file)) << file;
-  EXPECT_GE(Grab(&form).ShownPixels(), 50) << file << " shows nothing";
+  table_pictures::WritePicture(&form, "tables-weights");
 }
