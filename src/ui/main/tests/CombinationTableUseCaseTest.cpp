@@ -2,16 +2,25 @@
 // menus of the real main window: the combination command opens the table
 // browser on the combination table with the combination button down, a
 // combination is typed into an existing row, OK, save, reopen: the factor
-// is there. The section library command opens the browser at a library, or
-// says that the program folder holds none.
+// is there. On a code that makes combinations itself, the factors of the
+// load groups are typed in the group table and the combinations generated
+// by the browser's command; both are there after the reopen. The section
+// library command opens the browser at a library, or says that the program
+// folder holds none.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
@@ -19,6 +28,8 @@
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/CombinationTable.h"
+#include "tables/model/LoadGroupTables.h"
+#include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/MainWindow.h"
@@ -40,6 +51,32 @@ class CombinationTableUseCase : public ShownMainWindow {
     TTeherKombRec r{};
     r.Factors[0] = 1.0;
     Db().Combinations().AddCombination(r, ctUser);
+  }
+  // A permanent group G and a variable group Q with the code's factors,
+  // one load case in each.
+  void TwoGroups() {
+    const struct {
+      const char* name;
+      uint8_t kind;
+    } groups[] = {{"G", gkPermanent}, {"Q", gkVariable}};
+    for (const auto& g : groups) {
+      TLoadGroupRec defaults{};
+      defaults.Kind = g.kind;
+      Db().DesignCode().GetGroupDefaults(defaults);
+      TTeherCsoportRec r{};
+      std::memcpy(&r, &defaults, sizeof r);
+      TDBTeherCsoportObj::SetGroupName(r, g.name);
+      Db().LoadGroups().AddGroup(r);
+    }
+    TDBTeherEsetObj& cases = Db().LoadCases();
+    for (int i = 0; i < 2; ++i) {
+      TTeherEsetRec c{};
+      if (i < cases.Count()) cases.GetLoadCase(i + 1, c);
+      TDBTeherEsetObj::SetCaseName(c, i == 0 ? "Dead" : "Live");
+      c.Group = uint8_t(i + 1);
+      if (i < cases.Count()) cases.SetLoadCase(i + 1, c);
+      else cases.AddCase(c);
+    }
   }
   bool ButtonDown() {
     auto* b = dynamic_cast<TToolButton*>(window_->FindComponent("btnTeherkomb"));
@@ -87,6 +124,80 @@ TEST_F(CombinationTableUseCase, TheCombinationCommandEditsTheCombinationsWithIts
   Db().Combinations().GetCombination(1, r);
   EXPECT_DOUBLE_EQ(r.Factors[0], 1.0);
   EXPECT_DOUBLE_EQ(r.Factors[1], 1.35);
+}
+
+TEST_F(CombinationTableUseCase, GroupFactorsAndGeneratedCombinationsAreSavedWithTheModel) {
+  Db().SetDesignCode(dcEurocodeD);
+  ASSERT_EQ(Db().LoadGroups().Count(), 0);
+  TwoGroups();
+  TTestResponder responder;
+  int32_t shown = 0;
+  std::vector<TTeherKombRec> generated;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* b = dynamic_cast<TfrmTbl*>(&f);
+    if (!b) return int(mrCancel);
+    ++shown;
+    // The group table: the permanent group's unfavourable factor and the
+    // variable group's combination factor typed.
+    TTreeNode* groupNode = b->Builder().FindNode(14);
+    EXPECT_NE(groupNode, nullptr) << "the code works with load groups";
+    if (!groupNode) return int(mrCancel);
+    b->ShowNode(groupNode);
+    auto* groups = dynamic_cast<TCsopGrid*>(b->Grid);
+    EXPECT_NE(groups, nullptr) << "the group table is shown";
+    if (!groups) return int(mrCancel);
+    EXPECT_TRUE(groups->MoveToCell(1, 3, false));
+    EXPECT_EQ(groups->WriteCell(1, 3, "1.4"), gfCell);
+    EXPECT_TRUE(groups->MoveToCell(2, 6, false));
+    EXPECT_EQ(groups->WriteCell(2, 6, "0.6"), gfCell);
+
+    // The combination table: the command makes the combinations.
+    b->ShowNode(b->Builder().FindNode(15));
+    auto* g = dynamic_cast<TTeherKombGrid*>(b->Grid);
+    EXPECT_NE(g, nullptr) << "back on the combination table";
+    if (!g) return int(mrCancel);
+    b->acAutoKmb->Update();
+    EXPECT_TRUE(b->acAutoKmb->Visible());
+    b->acAutoKmb->Execute();
+    Application->ProcessMessages();
+    for (int64_t i = 1; i <= Db().Combinations().Count(); ++i) {
+      TTeherKombRec r{};
+      Db().Combinations().GetCombination(i, r);
+      generated.push_back(r);
+    }
+    EXPECT_EQ(g->DataRowCount(), int32_t(generated.size())) << "the table shows what was made";
+    b->btnOK->Click();
+    return int(mrOk);
+  };
+  Run("acTeherKomb");
+  Application->ProcessMessages();
+  EXPECT_EQ(shown, 1);
+  ASSERT_FALSE(generated.empty()) << "two groups make combinations";
+  // The dead load at its typed factor in at least one of them.
+  bool typedFactor = false;
+  for (const TTeherKombRec& r : generated) typedFactor = typedFactor || r.Factors[0] == 1.4;
+  EXPECT_TRUE(typedFactor);
+  EXPECT_TRUE(ShownWindowBoxes().empty());
+
+  TTestResponder saving;
+  const std::string file = folder_.File("Generated.kvs");
+  saving.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  saving.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  Application->ProcessMessages();
+  ASSERT_EQ(Db().LoadGroups().Count(), 2);
+  TTeherCsoportRec group{};
+  ASSERT_TRUE(Db().LoadGroups().GetGroup(1, group));
+  EXPECT_DOUBLE_EQ(group.Factors[0], 1.4);
+  ASSERT_TRUE(Db().LoadGroups().GetGroup(2, group));
+  EXPECT_DOUBLE_EQ(group.Factors[2], 0.6);
+  ASSERT_EQ(Db().Combinations().Count(), int64_t(generated.size()));
+  for (size_t i = 0; i < generated.size(); ++i) {
+    TTeherKombRec r{};
+    Db().Combinations().GetCombination(int64_t(i + 1), r);
+    EXPECT_EQ(std::memcmp(&r, &generated[i], sizeof r), 0) << "combination " << i + 1;
+  }
 }
 
 TEST_F(CombinationTableUseCase, TheSectionLibraryCommandOpensALibraryOrSaysThereIsNone) {
