@@ -2,9 +2,9 @@
 // menus of the real main window: the combination command opens the table
 // browser on the combination table with the combination button down, a
 // combination is typed into an existing row, OK, save, reopen: the factor
-// is there. On a code that makes combinations itself, the factors of the
-// load groups are typed in the group table and the combinations generated
-// by the browser's command; both are there after the reopen. The section
+// is there. The factors of the load groups typed in the group table are
+// there after the reopen; the automatic combination command without its
+// combinator keeps what was typed. The section
 // library command opens the browser at a library, or says that the program
 // folder holds none.
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "loads/data/CodeRecords.h"
@@ -25,6 +24,8 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/CombinationTable.h"
@@ -36,6 +37,20 @@
 #include "ui/main/tests/ShownMainWindow.h"
 
 namespace {
+
+// A value typed into a cell's editor, ended by Enter.
+void TypeGroupCell(TTmrDrawGrid& g, int32_t row, int32_t column, const std::string& text) {
+  if (g.CanFocus()) g.SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(g.MoveToCell(row, column, false));
+  g.ShowCellEditor();
+  Application->ProcessMessages();
+  ASSERT_TRUE(g.Editor() && g.Editor()->Visible());
+  g.Editor()->SetText("");
+  SendText(g.Editor(), text);
+  SendKey(g.Editor(), VK_RETURN);
+  Application->ProcessMessages();
+}
 
 class CombinationTableUseCase : public ShownMainWindow {
  protected:
@@ -126,19 +141,20 @@ TEST_F(CombinationTableUseCase, TheCombinationCommandEditsTheCombinationsWithIts
   EXPECT_DOUBLE_EQ(r.Factors[1], 1.35);
 }
 
-TEST_F(CombinationTableUseCase, GroupFactorsAndGeneratedCombinationsAreSavedWithTheModel) {
-  Db().SetDesignCode(dcEurocodeD);
+// The group table is kept for the codes that work with load groups; the
+// automatic combinations for the codes that make them (no code does both).
+TEST_F(CombinationTableUseCase, GroupFactorsTypedInTheGroupTableAreSavedWithTheModel) {
+  Db().SetDesignCode(dcEurocode);
   ASSERT_EQ(Db().LoadGroups().Count(), 0);
   TwoGroups();
   TTestResponder responder;
   int32_t shown = 0;
-  std::vector<TTeherKombRec> generated;
   responder.OnShowModal = [&](TForm& f) {
     auto* b = dynamic_cast<TfrmTbl*>(&f);
     if (!b) return int(mrCancel);
     ++shown;
-    // The group table: the permanent group's unfavourable factor and the
-    // variable group's combination factor typed.
+    // The permanent group's unfavourable factor and the variable group's
+    // combination factor.
     TTreeNode* groupNode = b->Builder().FindNode(14);
     EXPECT_NE(groupNode, nullptr) << "the code works with load groups";
     if (!groupNode) return int(mrCancel);
@@ -146,41 +162,21 @@ TEST_F(CombinationTableUseCase, GroupFactorsAndGeneratedCombinationsAreSavedWith
     auto* groups = dynamic_cast<TCsopGrid*>(b->Grid);
     EXPECT_NE(groups, nullptr) << "the group table is shown";
     if (!groups) return int(mrCancel);
-    EXPECT_TRUE(groups->MoveToCell(1, 3, false));
-    EXPECT_EQ(groups->WriteCell(1, 3, "1.4"), gfCell);
-    EXPECT_TRUE(groups->MoveToCell(2, 6, false));
-    EXPECT_EQ(groups->WriteCell(2, 6, "0.6"), gfCell);
-
-    // The combination table: the command makes the combinations.
-    b->ShowNode(b->Builder().FindNode(15));
-    auto* g = dynamic_cast<TTeherKombGrid*>(b->Grid);
-    EXPECT_NE(g, nullptr) << "back on the combination table";
-    if (!g) return int(mrCancel);
-    b->acAutoKmb->Update();
-    EXPECT_TRUE(b->acAutoKmb->Visible());
-    b->acAutoKmb->Execute();
-    Application->ProcessMessages();
-    for (int64_t i = 1; i <= Db().Combinations().Count(); ++i) {
-      TTeherKombRec r{};
-      Db().Combinations().GetCombination(i, r);
-      generated.push_back(r);
-    }
-    EXPECT_EQ(g->DataRowCount(), int32_t(generated.size())) << "the table shows what was made";
+    TypeGroupCell(*groups, 1, 3, "1.4");
+    TypeGroupCell(*groups, 2, 6, "0.6");
     b->btnOK->Click();
     return int(mrOk);
   };
   Run("acTeherKomb");
   Application->ProcessMessages();
   EXPECT_EQ(shown, 1);
-  ASSERT_FALSE(generated.empty()) << "two groups make combinations";
-  // The dead load at its typed factor in at least one of them.
-  bool typedFactor = false;
-  for (const TTeherKombRec& r : generated) typedFactor = typedFactor || r.Factors[0] == 1.4;
-  EXPECT_TRUE(typedFactor);
   EXPECT_TRUE(ShownWindowBoxes().empty());
+  TTeherCsoportRec typed{};
+  ASSERT_TRUE(Db().LoadGroups().GetGroup(1, typed));
+  EXPECT_DOUBLE_EQ(typed.Factors[0], 1.4) << "kept by OK";
 
   TTestResponder saving;
-  const std::string file = folder_.File("Generated.kvs");
+  const std::string file = folder_.File("Groups.kvs");
   saving.FileNames = {file};
   window_->Action("acMentesNevvel")->Execute();
   saving.FileNames = {file};
@@ -192,12 +188,38 @@ TEST_F(CombinationTableUseCase, GroupFactorsAndGeneratedCombinationsAreSavedWith
   EXPECT_DOUBLE_EQ(group.Factors[0], 1.4);
   ASSERT_TRUE(Db().LoadGroups().GetGroup(2, group));
   EXPECT_DOUBLE_EQ(group.Factors[2], 0.6);
-  ASSERT_EQ(Db().Combinations().Count(), int64_t(generated.size()));
-  for (size_t i = 0; i < generated.size(); ++i) {
-    TTeherKombRec r{};
-    Db().Combinations().GetCombination(int64_t(i + 1), r);
-    EXPECT_EQ(std::memcmp(&r, &generated[i], sizeof r), 0) << "combination " << i + 1;
-  }
+}
+
+// The codes that show the automatic combination command make them through
+// the outside combinator library; where it is missing, the command changes
+// nothing the engineer typed.
+TEST_F(CombinationTableUseCase, WithoutTheCombinatorTheAutomaticCombinationsKeepTheTypedOnes) {
+  Db().SetDesignCode(dcEurocodeD);
+  TwoCases();
+  TTestResponder responder;
+  int32_t shown = 0;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* b = dynamic_cast<TfrmTbl*>(&f);
+    if (!b) return int(mrCancel);
+    ++shown;
+    auto* g = dynamic_cast<TTeherKombGrid*>(b->Grid);
+    EXPECT_NE(g, nullptr) << "the combination table is shown";
+    if (!g) return int(mrCancel);
+    b->acAutoKmb->Update();
+    EXPECT_TRUE(b->acAutoKmb->Visible());
+    b->acAutoKmb->Execute();
+    Application->ProcessMessages();
+    EXPECT_FALSE(b->Changed);
+    b->btnOK->Click();
+    return int(mrOk);
+  };
+  Run("acTeherKomb");
+  Application->ProcessMessages();
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(Db().Combinations().Count(), 1);
+  TTeherKombRec r{};
+  Db().Combinations().GetCombination(1, r);
+  EXPECT_DOUBLE_EQ(r.Factors[0], 1.0);
 }
 
 TEST_F(CombinationTableUseCase, TheSectionLibraryCommandOpensALibraryOrSaysThereIsNone) {
