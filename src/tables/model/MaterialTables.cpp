@@ -26,6 +26,7 @@
 #include "platform/vcl/Form.h"
 #include "sections/dialogs/frAnyag.h"
 #include "sections/dialogs/frAnyagImport.h"
+#include "tables/model/TableHooks.h"
 #include "tables/model/TableRefresh.h"
 #include "ui/views/ModelViewDesktop.h"
 
@@ -751,10 +752,11 @@ bool TDBAnyagGrid::CheckState() {
   if (!TMaterialGrid::CheckState()) return false;
   StoreColumnLayout();
   if (!Modified) return true;
-  const int answer = ShowMessageBox(ProgramText(kMatTextSaveAsk), ProgramText(kMatTitleSaveAsk),
-                                    MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDCANCEL) return false;
-  if (answer == IDYES) return Save();
+  // Unset, the question counts as cancelled: nothing typed is lost.
+  const auto& ask = TableHooks().AskYesNoCancel;
+  const int32_t answer = ask ? ask(ProgramText(kMatTitleSaveAsk) + "|" + ProgramText(kMatTextSaveAsk)) : mrCancel;
+  if (answer == mrYes) return Save();
+  if (answer != mrNo) return false;
   Load();
   SetDataRowCount(int32_t(Count()));
   Modified = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DesignCodeTable.h"
@@ -23,6 +24,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "sections/dialogs/frAnyag.h"
 #include "tables/model/MaterialTables.h"
+#include "tables/model/TableHooks.h"
 #include "tables/model/tests/LoadTableFixture.h"
 
 namespace material_library_table {
@@ -55,6 +57,7 @@ class MaterialLibraryTableTest : public LoadTableFixture {
   }
   void TearDown() override {
     AskYesNoProc = nullptr;
+    TableHooks().AskYesNoCancel = nullptr;
     sys::ClearFileFaults();
     LoadTableFixture::TearDown();
   }
@@ -155,22 +158,39 @@ TEST_F(MaterialLibraryTableTest, AFailedSaveKeepsTheLibraryAndTheChanges) {
   EXPECT_EQ(Name(*grid, 1), "B");
 }
 
+// Leaving a modified library asks the program's yes/no/cancel question;
+// without that question nothing typed is lost.
 TEST_F(MaterialLibraryTableTest, LeavingAModifiedLibraryAsks) {
   const std::string file = LibBytes({LibMat("A", mkSteel)});
+  static int32_t answer = mrCancel;
+  static std::vector<std::string> asked;
+  const auto ask = [](const std::string& text) {
+    asked.push_back(text);
+    return answer;
+  };
   struct Case {
-    int answer;
+    int32_t answer;
+    bool hook;
     bool leaves;
     const char* stored;
     const char* shown;
   };
-  const Case cases[] = {{IDCANCEL, false, "A", "B"}, {IDNO, true, "A", "A"}, {IDYES, true, "B", "B"}};
+  const Case cases[] = {{mrCancel, true, false, "A", "B"},
+                        {mrNo, true, true, "A", "A"},
+                        {mrYes, true, true, "B", "B"},
+                        {mrYes, false, false, "A", "B"}};
+  const std::string question = ProgramText(2572) + "|" + ProgramText(2531);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(testing::Message() << c.answer << (c.hook ? " asked" : " no hook"));
     WriteLibrary(file);
     std::unique_ptr<TDBAnyagGrid> grid = Grid();
     ASSERT_NE(grid->WriteCell(1, 1, "B"), gfRefused);
-    responder.MessageBoxAnswers = {c.answer};
+    answer = c.answer;
+    asked.clear();
+    TableHooks().AskYesNoCancel = nullptr;
+    if (c.hook) TableHooks().AskYesNoCancel = ask;
     EXPECT_EQ(grid->CheckState(), c.leaves);
+    EXPECT_EQ(asked, c.hook ? std::vector<std::string>{question} : std::vector<std::string>{});
     EXPECT_EQ(grid->Modified, !c.leaves);
     TMaterialRec r;
     std::memcpy(&r, ReadLibrary().data(), 333);
@@ -178,11 +198,12 @@ TEST_F(MaterialLibraryTableTest, LeavingAModifiedLibraryAsks) {
     EXPECT_EQ(Name(*grid, 1), c.shown);
   }
   // Unmodified: no question.
+  TableHooks().AskYesNoCancel = ask;
+  asked.clear();
   WriteLibrary(file);
   std::unique_ptr<TDBAnyagGrid> grid = Grid();
-  const size_t shown = responder.ShownOf("MessageBox").size();
   EXPECT_TRUE(grid->CheckState());
-  EXPECT_EQ(responder.ShownOf("MessageBox").size(), shown);
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(MaterialLibraryTableTest, AMissingLibraryIsAnEmptyTableThatCanBeFilled) {

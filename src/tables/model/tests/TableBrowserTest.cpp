@@ -118,6 +118,16 @@ TEST_F(TableBrowserTest, AModifiedLibraryIsLeftOnlyAfterItsQuestion) {
   r.Name.Set("A");
   r.Ex = 2e8;
   std::ofstream(MaterialLibraryPath(dcEurocode), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+  static std::vector<int32_t> answers;
+  static std::vector<std::string> asked;
+  answers = {mrCancel, mrYes};
+  asked.clear();
+  TableHooks().AskYesNoCancel = [](const std::string& text) {
+    asked.push_back(text);
+    const int32_t a = answers.empty() ? int32_t(mrCancel) : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  };
   OpenNodes(
       [&] {
         browser->ShowNode(browser->Builder().FindNode(33));
@@ -125,19 +135,20 @@ TEST_F(TableBrowserTest, AModifiedLibraryIsLeftOnlyAfterItsQuestion) {
         ASSERT_NE(lib, nullptr);
         ASSERT_EQ(lib->WriteCell(1, 1, "B"), gfCell);
         // Cancel keeps the library shown; Yes saves it and moves on.
-        responder.MessageBoxAnswers = {IDCANCEL};
         browser->ShowNode(browser->Builder().FindNode(2));
         EXPECT_EQ(browser->Grid, lib);
         EXPECT_TRUE(lib->Modified);
-        responder.MessageBoxAnswers = {IDYES};
         browser->ShowNode(browser->Builder().FindNode(2));
         EXPECT_NE(dynamic_cast<TCsptGrid*>(browser->Grid), nullptr);
       },
       {mrCancel});
+  const std::string question = ProgramText(2572) + "|" + ProgramText(2531);
+  EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
   std::ifstream in(MaterialLibraryPath(dcEurocode), std::ios::binary);
   TMaterialRec saved{};
   in.read(reinterpret_cast<char*>(&saved), sizeof saved);
   EXPECT_EQ(saved.Name.Get(), "B");
+  TableHooks().AskYesNoCancel = nullptr;
   ProgramDir = programDir;
 }
 

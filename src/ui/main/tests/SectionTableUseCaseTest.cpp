@@ -2,8 +2,9 @@
 // real main window: the sections action opens the table browser on it, the
 // library action takes HE 200 A from the section library, a second section
 // is typed in a new row, a third is drawn in the section editor that Ctrl+G
-// opens and given a hole in the editor that Ctrl+M opens on its row, OK
-// keeps all three; the model saved and reopened holds them.
+// opens and given a hole in the editor that Ctrl+M opens on its row and two
+// stress points in the stress point window of its row, OK keeps all three;
+// the model saved and reopened holds them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,10 @@
 
 #include "edit/sections/SzelvPolygonTaszk.h"
 #include "edit/sections/frSzelvenySzerk.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
+#include "foundation/text/FloatText.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -24,6 +29,7 @@
 #include "platform/vcl/TreeView.h"
 #include "sections/dialogs/frSzvImp.h"
 #include "tables/model/SectionTables.h"
+#include "tables/model/frmFeszPTabla.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frKvMeN.h"
@@ -74,6 +80,22 @@ void DrawSectionOutline(TfrmSzelvenySzerk& e, const std::vector<std::pair<double
   e.cbLyuk->SetChecked(false);
 }
 
+// A stress point typed in a new row of the stress point window, in the
+// display unit of section sizes; the coordinates given in metres.
+void TypeStressPoint(TfrmFeszPTabla& w, double y, double z) {
+  const TMertekObj* size = nullptr;
+  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
+    if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == "XSECTIONSIZE") size = GetQuantityObject(k);
+  ASSERT_NE(size, nullptr);
+  w.acUjAdat->Execute();
+  Application->ProcessMessages();
+  ASSERT_EQ(w.Grid->Mode(), 1);
+  const int32_t row = w.Grid->Row();
+  TypeSectionCell(*w.Grid, row, 1, FormatFloat("0.######", size->BaseToDisplay(y)));
+  TypeSectionCell(*w.Grid, row, 2, FormatFloat("0.######", size->BaseToDisplay(z)));
+  EXPECT_NE(w.Grid->Mode(), 1) << "Enter past the last column ends the row";
+}
+
 double EditedSectionArea(TfrmSzelvenySzerk& e) {
   TSzelvenyRec rec;
   return e.Sections().GetSection(1, rec) ? double(rec.A) : 0;
@@ -97,12 +119,26 @@ TEST_F(SectionTableUseCase, ALibrarySectionATypedOneAndADrawnOneAreSavedWithTheM
   int browsers = 0;
   // The editors and the boxes over the browser, answered in turn.
   std::function<int(TfrmSzelvenySzerk&)> editorWork;
+  bool typeStressPoints = false;
+  int32_t stressWindows = 0, pointsBefore = 0;
   std::string savedName;
   int editors = 0, saveBoxes = 0;
   r.OnShowModal = [&](TForm& f) {
     if (auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f)) {
       ++editors;
       return editorWork ? editorWork(*e) : int(mrCancel);
+    }
+    if (auto* w = dynamic_cast<TfrmFeszPTabla*>(&f)) {
+      // Passed by Enter at a typed row's end: left as it is.
+      if (!typeStressPoints) return int(mrCancel);
+      // Two corners of the drawn plate as stress points, OK.
+      ++stressWindows;
+      pointsBefore = w->Section.StressPointCount;
+      TypeStressPoint(*w, 0.15, 0.1);
+      TypeStressPoint(*w, -0.15, -0.1);
+      EXPECT_EQ(w->Section.StressPointCount, pointsBefore + 2);
+      w->btnOK->Click();
+      return int(mrOk);
     }
     if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
       ++saveBoxes;
@@ -196,6 +232,24 @@ TEST_F(SectionTableUseCase, ALibrarySectionATypedOneAndADrawnOneAreSavedWithTheM
     EXPECT_TRUE(Db().Sections().GetSection(drawn, rec));
     EXPECT_NEAR(rec.A, 0.05, 1e-6);
     editorWork = nullptr;
+
+    // A click on its stress point cell opens the stress point window; the
+    // points typed there come back to the row with OK.
+    int32_t stressColumn = -1;
+    for (int32_t c = 0; c < g->ColCount(); ++c)
+      if (g->LogicalColumn(c) == 20) stressColumn = c;
+    EXPECT_GT(stressColumn, 0);
+    if (g->CanFocus()) g->SetFocus();
+    EXPECT_TRUE(g->MoveToCell(drawn, stressColumn, false));
+    Application->ProcessMessages();
+    typeStressPoints = true;
+    const TRect cell = g->CellRect(stressColumn, drawn);
+    SendClick(g, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    Application->ProcessMessages();
+    typeStressPoints = false;
+    EXPECT_EQ(stressWindows, 1) << "a click on the stress point cell opens the stress point window";
+    EXPECT_TRUE(Db().Sections().GetSection(drawn, rec));
+    EXPECT_EQ(rec.StressPointCount, pointsBefore + 2);
     b->btnOK->Click();
     return int(mrOk);
   };
@@ -223,6 +277,13 @@ TEST_F(SectionTableUseCase, ALibrarySectionATypedOneAndADrawnOneAreSavedWithTheM
   ASSERT_TRUE(Db().Sections().GetSection(drawn, rec));
   EXPECT_NEAR(rec.A, 0.05, 1e-6) << "with its hole";
   EXPECT_GT(int32_t(rec.GeomIndex), 0);
+  ASSERT_EQ(rec.StressPointCount, pointsBefore + 2) << "with its stress points";
+  ASSERT_GT(pointsBefore, 0);
+  const TStressPoint* added = &rec.StressPoints[pointsBefore];
+  EXPECT_FLOAT_EQ(added[0].y, 0.15f);
+  EXPECT_FLOAT_EQ(added[0].z, 0.1f);
+  EXPECT_FLOAT_EQ(added[1].y, -0.15f);
+  EXPECT_FLOAT_EQ(added[1].z, -0.1f);
 }
 
 }  // namespace
