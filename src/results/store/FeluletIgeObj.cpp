@@ -124,6 +124,7 @@ void TFeluletIgeObj::BuildDerived() {
   const int64_t total = forces_->Count();
   const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
   std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
+  std::vector<TFelIgeDerivRec> derived(forces.size());
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
     if (!forces_->GetRange(first, n, forces.data()))
@@ -131,14 +132,14 @@ void TFeluletIgeObj::BuildDerived() {
     for (int64_t k = 0; k < n; ++k) {
       const TFelIgeRec& f = forces[size_t(k)];
       const int64_t i = first + k;
-      TFelIgeDerivRec d{};
+      TFelIgeDerivRec& d = derived[size_t(k)];
+      d = TFelIgeDerivRec{};
       // Points no element uses stay zero, derived values too.
       for (int32_t p = 0; p < kSurfacePoints; ++p) {
         bool any = false;
         for (const float v : f.p[p].v) any = any || v != 0;
         if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
       }
-      derived_->Append(&d);
       const int64_t r = (i - 1) / std::max(count_, 1);
       if (r < whole) {
         float values[kValues];
@@ -148,6 +149,8 @@ void TFeluletIgeObj::BuildDerived() {
       }
       db_.ProgressStep();
     }
+    // Written as a run too: a paged store finds each record's page otherwise.
+    derived_->PutRange(first, n, derived.data());
   }
   extremesLo_ = std::move(lo);
   extremesHi_ = std::move(hi);
