@@ -41,7 +41,7 @@ void WriteRandom(TPackedFile& file, uint16_t id, int64_t floats, uint32_t seed) 
   std::uniform_real_distribution<float> value(-100, 100);
   std::vector<float> v(static_cast<size_t>(floats));
   for (float& x : v) x = value(random);
-  file.WriteBlock(id, v.data(), int32_t(v.size() * 4));
+  file.WriteBlock(id, v.data(), int64_t(v.size()) * 4);
 }
 
 void WriteIndex(TPackedFile& file, int32_t results) {
@@ -126,6 +126,41 @@ BENCHMARK(BM_AutoScaleSurfaceForces)
     ->Args({100, 100})
     ->Args({200, 100})
     ->Unit(benchmark::kMillisecond);
+
+// The first automatic scale on a saved model: the derived values are built
+// from the forces in the model's result file on disk.
+void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
+  const int32_t side = int32_t(state.range(0)), results = int32_t(state.range(1));
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("korvan-scales-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(folder);
+  {
+    TKorvDataBase db;
+    db.Create();
+    AddPlateGrid(db, side);
+    fixture::AddLoadCases(db, results);
+    if (!db.Save(folder + "/scales.kvs", false) || !db.ReopenForWrite()) {
+      state.SkipWithError("the model cannot be saved");
+      return;
+    }
+    WriteIndex(*db.ResultFile(), results);
+    WriteRandom(*db.ResultFile(), rblk::kNodeDisplacements, int64_t(side + 1) * (side + 1) * results * 6, 3);
+    WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceForces, int64_t(side) * side * results * 72, 4);
+    db.ReopenCurrent();
+    for (auto _ : state) db.AutoScaleSurfaceForces(10);
+    state.SetItemsProcessed(state.iterations() * side * side * results);
+    const TFeluletIgeObj* forces = db.ResultSets() ? db.ResultSets()->StatikaI->SurfaceForces.get() : nullptr;
+    const float *lo = nullptr, *hi = nullptr;
+    state.counters["results"] = forces ? double(forces->ResultCount()) : 0;
+    state.counters["extremes"] = forces && forces->GetResultExtremes(results, lo, hi) ? 1 : 0;
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AutoScaleSurfaceForcesSaved)
+    ->Args({100, 100})
+    ->Args({200, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_FillResultComponentsUnchanged(benchmark::State& state) {
   ProgramDir = std::string(KORVAN_BIN_DIR) + "/";

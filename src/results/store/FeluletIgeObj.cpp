@@ -119,25 +119,38 @@ void TFeluletIgeObj::BuildDerived() {
   std::vector<float> hi(size_t(whole) * kValues, -std::numeric_limits<float>::infinity());
   static_assert(sizeof(TFelIgeRec) == kForces * sizeof(float));
   static_assert(sizeof(TFelIgeDerivRec) == (kValues - kForces) * sizeof(float));
-  for (int64_t i = 1; i <= forces_->Count(); ++i) {
-    TFelIgeRec f;
-    forces_->Get(i, &f);
-    TFelIgeDerivRec d{};
-    // Points no element uses stay zero, derived values too.
-    for (int32_t p = 0; p < kSurfacePoints; ++p) {
-      bool any = false;
-      for (const float v : f.p[p].v) any = any || v != 0;
-      if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
+  // The forces are read a run at a time: a store viewing a block of a saved
+  // model reads each record on its own from the file otherwise.
+  const int64_t total = forces_->Count();
+  const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
+  std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
+  std::vector<TFelIgeDerivRec> derived(forces.size());
+  for (int64_t first = 1; first <= total; first += run) {
+    const int64_t n = std::min(run, total - first + 1);
+    if (!forces_->GetRange(first, n, forces.data()))
+      std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
+    for (int64_t k = 0; k < n; ++k) {
+      const TFelIgeRec& f = forces[size_t(k)];
+      const int64_t i = first + k;
+      TFelIgeDerivRec& d = derived[size_t(k)];
+      d = TFelIgeDerivRec{};
+      // Points no element uses stay zero, derived values too.
+      for (int32_t p = 0; p < kSurfacePoints; ++p) {
+        bool any = false;
+        for (const float v : f.p[p].v) any = any || v != 0;
+        if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
+      }
+      const int64_t r = (i - 1) / std::max(count_, 1);
+      if (r < whole) {
+        float values[kValues];
+        std::memcpy(values, &f, sizeof f);
+        std::memcpy(values + kForces, &d, sizeof d);
+        TrackExtremes(values, kValues, &lo[size_t(r) * kValues], &hi[size_t(r) * kValues]);
+      }
+      db_.ProgressStep();
     }
-    derived_->Append(&d);
-    const int64_t r = (i - 1) / std::max(count_, 1);
-    if (r < whole) {
-      float values[kValues];
-      std::memcpy(values, &f, sizeof f);
-      std::memcpy(values + kForces, &d, sizeof d);
-      TrackExtremes(values, kValues, &lo[size_t(r) * kValues], &hi[size_t(r) * kValues]);
-    }
-    db_.ProgressStep();
+    // Written as a run too: a paged store finds each record's page otherwise.
+    derived_->PutRange(first, n, derived.data());
   }
   extremesLo_ = std::move(lo);
   extremesHi_ = std::move(hi);

@@ -7,7 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/SysProcess.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"
@@ -555,6 +559,82 @@ TEST_F(SurfaceForceReadTest, ANewSmoothingModeReadsTheOtherBlockAfterTheClear) {
   // The second-order set has no blocks here: it reads nothing.
   ASSERT_TRUE(sets.StatikaII->SurfaceForces);
   EXPECT_FALSE(sets.StatikaII->SurfaceForces->GetForces(1, 1, r));
+}
+
+// Many results of the two plates and the triangle in a result file on disk,
+// as a saved model's: more records than the derived values' build reads in
+// one run, so that the runs end inside a result.
+TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEachRecord) {
+  namespace fs = std::filesystem;
+  constexpr int32_t kSurfaces = 3, kResults = 1500;
+  fixture::AddSurface(Db(), {1, 2, 5}, {1, 4, 1}, ekPlate, 1, 0.2f);
+  fixture::AddLoadCases(Db(), kResults);
+  const std::string folder = fs::temp_directory_path() / ("korvan-surface-runs-" + std::to_string(sys::ProcessId()));
+  fs::create_directories(folder);
+  const std::string name = folder + "/results.kve";
+  {
+    TPackedFile written;
+    written.CreateOpen(name, 0, 0);
+    std::vector<int32_t> index;
+    for (int32_t r = 1; r <= kResults; ++r) index.insert(index.end(), {r, 1});
+    written.WriteBlock(rblk::kResultIndex, index.data(), int64_t(index.size()) * 4);
+    // Values of both signs; the triangle's points 8 and 9 and now and then a
+    // whole point are zero, and one value is not a number.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-50, 50);
+    std::vector<TFelIgeRec> forces(size_t(kSurfaces) * kResults);
+    for (size_t i = 0; i < forces.size(); ++i)
+      for (int32_t p = 0; p < kSurfacePoints; ++p)
+        for (float& v : forces[i].p[p].v)
+          v = (i % kSurfaces == 2 && p >= 7) || (i + size_t(p)) % 11 == 0 ? 0.0f : value(random);
+    forces[1234].p[3].v[2] = std::numeric_limits<float>::quiet_NaN();
+    written.WriteBlock(rblk::kSurfaceForces, forces.data(), int64_t(forces.size() * sizeof(TFelIgeRec)));
+  }
+  {
+    TPackedFile results;
+    results.CreateOpenRead(name, 65536, 4);
+    TStatikaIEredmObj set(Db());
+    set.Open(results);
+    Db().ModelSettings.SmoothingMode = 0;
+    ASSERT_TRUE(set.Prepare({48}));
+    ASSERT_TRUE(set.SurfaceForces);
+    const TFeluletIgeObj& f = *set.SurfaceForces;
+    ASSERT_TRUE(f.HasDerived());
+    ASSERT_EQ(f.ResultCount(), kResults);
+    // Each record read on its own, its derived values and the extremes of
+    // each result built from them.
+    constexpr int32_t kValues = TFeluletIgeObj::kResultExtremeValues;
+    constexpr int32_t kForces = kSurfacePoints * kSurfaceForceValues;
+    for (int32_t r = 1; r <= kResults; ++r) {
+      std::vector<float> lo(kValues, std::numeric_limits<float>::infinity());
+      std::vector<float> hi(kValues, -std::numeric_limits<float>::infinity());
+      for (int32_t s = 1; s <= kSurfaces; ++s) {
+        TFelIgeRec in;
+        ASSERT_TRUE(f.GetForces(r, s, in));
+        TFelIgeDerivRec expected{};
+        for (int32_t p = 0; p < kSurfacePoints; ++p) {
+          bool any = false;
+          for (const float v : in.p[p].v) any = any || v != 0;
+          if (any) DeriveSurfacePoint(Db(), in.p[p], expected.p[p]);
+        }
+        TFelIgeDerivRec got;
+        ASSERT_TRUE(f.GetDerivedForces(r, s, got));
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "result " << r << " surface " << s;
+        float values[kValues];
+        std::memcpy(values, &in, sizeof in);
+        std::memcpy(values + kForces, &expected, sizeof expected);
+        for (int32_t k = 0; k < kValues; ++k) {
+          lo[size_t(k)] = values[k] < lo[size_t(k)] ? values[k] : lo[size_t(k)];
+          hi[size_t(k)] = values[k] > hi[size_t(k)] ? values[k] : hi[size_t(k)];
+        }
+      }
+      const float *gotLo = nullptr, *gotHi = nullptr;
+      ASSERT_TRUE(f.GetResultExtremes(r, gotLo, gotHi));
+      ASSERT_EQ(std::memcmp(gotLo, lo.data(), sizeof(float) * kValues), 0) << "result " << r;
+      ASSERT_EQ(std::memcmp(gotHi, hi.data(), sizeof(float) * kValues), 0) << "result " << r;
+    }
+  }
+  fs::remove_all(folder);
 }
 
 TEST(SurfaceBedModuli, ReadPerResultAndSurfaceAndZeroWithoutTheBlock) {
