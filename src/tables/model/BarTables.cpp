@@ -396,17 +396,7 @@ TGridFrissites TVonalElemGrid::WriteSharedCell(int64_t line, TLineAttrRec& r, in
   }
   if (logicalColumn == 5 || logicalColumn == 6) {
     int32_t v = 0;
-    if (ParseInt(TextBeforeBar(text), v, gfCell) == gfRefused) return gfRefused;
-    // A number of no material or section would make the element invalid,
-    // and the model's check would then take it off its line.
-    const int64_t count = logicalColumn == 5 ? db.Materials().Count() : db.Sections().Count();
-    if (v < 1 || v > count) {
-      if (BulkState == 0)
-        ShowError(ProgramText(kPrgError) + "|" +
-                  Format(ProgramText(kPrgMissing), ProgramText(logicalColumn == 5 ? kPrgMaterial : kPrgSection),
-                         std::to_string(v)));
-      return gfRefused;
-    }
+    if (ParseListedNumber(text, logicalColumn == 5, v) == gfRefused) return gfRefused;
     changed = BarAssign(logicalColumn == 5 ? r.Material : r.Section, v) || changed;
     return gfCell;
   }
@@ -422,6 +412,24 @@ TGridFrissites TVonalElemGrid::WriteSharedCell(int64_t line, TLineAttrRec& r, in
     return gfRefused;
   }
   changed = BarAssign(r.ZReference, ref) || changed;
+  return gfCell;
+}
+
+TGridFrissites TVonalElemGrid::ParseListedNumber(const std::string& text, bool material, int32_t& value) {
+  const TKorvDataBase& db = *DataBase();
+  int32_t v = 0;
+  if (ParseInt(TextBeforeBar(text), v, gfCell) == gfRefused) return gfRefused;
+  // A number of no material or section would make the element invalid,
+  // and the model's check would then take its element definition away.
+  const int64_t count = material ? db.Materials().Count() : db.Sections().Count();
+  if (v < 1 || v > count) {
+    if (BulkState == 0)
+      ShowError(ProgramText(kPrgError) + "|" +
+                Format(ProgramText(kPrgMissing), ProgramText(material ? kPrgMaterial : kPrgSection),
+                       std::to_string(v)));
+    return gfRefused;
+  }
+  value = v;
   return gfCell;
 }
 

@@ -74,6 +74,10 @@ class TVonalElemGrid : public TGeoGrid {
                                  bool& changed, bool& handled);
   // Stores r when a write changed it.
   void Store(int64_t line, const TLineAttrRec& r);
+  // A material (material true) or cross-section number typed in a cell, the
+  // part before "|": refused, with a message while nothing is pasted, unless
+  // it names one of the model's.
+  TGridFrissites ParseListedNumber(const std::string& text, bool material, int32_t& value);
   // The items a written text is looked up in, the same as the column's
   // choice list holds (the reference column's with their numbers); there is
   // no list without a parent.

@@ -8,6 +8,7 @@
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/RefGrid.h"
 #include "tables/model/SectionTables.h"
+#include "tables/model/SurfaceTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/WeightTables.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
+constexpr int kHelpSurfaces = 196, kHelpDomains = 292;
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.
@@ -61,6 +63,12 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     else grid = std::make_unique<TRudGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpBars;
+  } else if (tableId == 7 || tableId == 19) {
+    // The surface element and domain tables.
+    if (tableId == 7) grid = std::make_unique<TFeluletGrid>(owner, database);
+    else grid = std::make_unique<TTartomanyGrid>(owner, database);
+    grid->TablaJelleg = tjElemSzur;
+    grid->HelpContext = tableId == 7 ? kHelpSurfaces : kHelpDomains;
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
   } else if (tableId == 1) {
