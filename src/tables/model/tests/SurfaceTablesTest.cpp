@@ -43,7 +43,7 @@ std::vector<std::string>& PlaneBoxes() {
   return boxes;
 }
 
-std::string Img(const std::string& text, int image) {
+std::string PlaneImg(const std::string& text, int image) {
   return text + std::string(kCellCodeMarkUtf8) + std::to_string(image);
 }
 
@@ -190,9 +190,9 @@ TEST_F(SurfaceTablesTest, TheSurfaceTableListsElementsWithKindPicturesAndCorners
     const char* corners[4];
     const char* title;
   } cases[] = {
-      {1, "1", Img("P1", 20), {"1", "2", "5", "4"}, "Plate 1"},
-      {2, "2", Img("S2", 24), {"2", "3", "6", "5"}, "Shell 2"},
-      {3, "3", Img("M3", 16), {"3", "7", "6", "<invalid>"}, "Membrane 3"},
+      {1, "1", PlaneImg("P1", 20), {"1", "2", "5", "4"}, "Plate 1"},
+      {2, "2", PlaneImg("S2", 24), {"2", "3", "6", "5"}, "Shell 2"},
+      {3, "3", PlaneImg("M3", 16), {"3", "7", "6", "<invalid>"}, "Membrane 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -211,8 +211,8 @@ TEST_F(SurfaceTablesTest, TheSurfaceTableListsElementsWithKindPicturesAndCorners
   EXPECT_DOUBLE_EQ(g->ReadCellValue(1, 6), 0);
   db.Surfaces().SurfaceRef(2).XReference = 3;
   db.Surfaces().SurfaceRef(2).ZReference = 2;
-  EXPECT_EQ(Cell(*g, 2, 7), Img("R3", 2));
-  EXPECT_EQ(Cell(*g, 2, 8), Img("R2", 4));
+  EXPECT_EQ(Cell(*g, 2, 7), PlaneImg("R3", 2));
+  EXPECT_EQ(Cell(*g, 2, 8), PlaneImg("R2", 4));
   EXPECT_EQ(Cell(*g, 9, 6), "") << "a row past the store";
   EXPECT_EQ(g->Columns[9].Caption, "Thickness| [mm]");
   EXPECT_EQ(g->Columns[9].Decimals, 0);
@@ -238,9 +238,9 @@ TEST_F(SurfaceTablesTest, TheDomainTableShowsAreaHolesAndMesh) {
     const char* title;
   } cases[] = {
       // 2 x 1, summed over its two elements.
-      {1, Img("Plate", 14), "1", "250.0", "2.000", "1", "1", "Domain 1 (plate)"},
+      {1, PlaneImg("Plate", 14), "1", "250.0", "2.000", "1", "1", "Domain 1 (plate)"},
       // The triangle (2, 0), (3, 0), (2, 1): half of 1 x 1.
-      {2, Img("Membrane", 16), "2", "100.0", "0.500", "-", "0", "Domain 2 (membrane)"},
+      {2, PlaneImg("Membrane", 16), "2", "100.0", "0.500", "-", "0", "Domain 2 (membrane)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -525,7 +525,7 @@ TEST_F(SurfaceTablesTest, DeletedDomainRowsDeleteTheDomainsInOneStep) {
   EXPECT_TRUE(IsLayoutDirty(12));
   g->RowsDeleted();
   EXPECT_EQ(Rows(*g), (std::vector<int32_t>{1}));
-  EXPECT_EQ(Cell(*g, 1, 1), Img("Membrane", 16));
+  EXPECT_EQ(Cell(*g, 1, 1), PlaneImg("Membrane", 16));
 
   // Both at once.
   db.Domains().SetFlag(1, kFlagsSelected, false);
