@@ -539,6 +539,44 @@ TEST_F(SurfaceTablesTest, DeletedDomainRowsDeleteTheDomainsInOneStep) {
   EXPECT_EQ(deleted, 2);
 }
 
+// The table's own notice of changed element data (kinds 19 to 26 at once)
+// comes once for a deletion, and only when a deleted domain was meshed.
+TEST_F(SurfaceTablesTest, DeletingDomainsNoticesChangedElementsOnceWhenAMeshWent) {
+  auto g = Open<TTartomanyGrid>();
+  int notices = 0;
+  db.OnChangeNotify = [&](TDBChangeSet& changes) {
+    bool all = true;
+    for (int k = 19; k <= 26; ++k) all = all && changes.Has(k);
+    if (all) ++notices;
+  };
+  // Domain 2 meshed into surface 3 as domain 1 is into 1 and 2; domain 3,
+  // the square of surface 1, not meshed.
+  db.Surfaces().SurfaceRef(3).Domain = 2;
+  fixture::AddDomain(db, {{1, 1}, {4, 1}, {6, 2}, {2, 2}}, ekPlate);
+  db.Domains().ClearSurfaceChains();
+  EnsureModelFilter(db).Rebuild(false);
+  g->RefreshRows();
+  ASSERT_EQ(Rows(*g), (std::vector<int32_t>{1, 2, 3}));
+  const struct {
+    int32_t row, count;
+    int notices;
+    int64_t domainsLeft;
+  } cases[] = {
+      {3, 1, 0, 2},  // the unmeshed square
+      {1, 2, 1, 0},  // both meshed domains in one deletion
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    notices = 0;
+    int32_t count = c.count;
+    g->DeleteRowData(c.row, count);
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(db.Domains().Count(), c.domainsLeft);
+    g->RowsDeleted();
+  }
+  db.OnChangeNotify = nullptr;
+}
+
 TEST_F(SurfaceTablesTest, TheRowSetNoteCountsTheRows) {
   auto surfaces = Open<TFeluletGrid>();
   auto domains = Open<TTartomanyGrid>();
