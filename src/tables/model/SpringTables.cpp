@@ -16,7 +16,7 @@
 namespace {
 
 // Quantities.
-constexpr int32_t kSprBarLength = 5, kSprGap = 45, kSprRatio = 63;
+constexpr int32_t kSprBarLength = 5, kSprGap = 45, kSprRatioKind = 63;
 
 // Document texts.
 constexpr int32_t kSprDocFirstNode = 508, kSprDocSecondNode = 509, kSprDocStartEnd = 515, kSprDocSystem = 605,
@@ -290,7 +290,7 @@ void TKontaktGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& tex
         break;
       }
       const float v = logicalColumn == 8 ? g.MinPenetration : logicalColumn == 9 ? g.MaxPenetration : g.AdaptationRatio;
-      text = BarLoadValueText(GetQuantityObject(logicalColumn == 10 ? kSprRatio : kSprGap), v);
+      text = BarLoadValueText(GetQuantityObject(logicalColumn == 10 ? kSprRatioKind : kSprGap), v);
       break;
     }
     default: break;

@@ -80,10 +80,15 @@ class LineElementTablesTest : public ::testing::Test {
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
     CreateQuantityObjects();
-    // Lengths and thicknesses in m, stiffnesses in kN/m and kNm/rad, three decimals.
-    for (int32_t kind : {4, 5, 23, 24, 30, 31, 45, 63, 64}) {
-      GetQuantityObject(kind)->DisplayUnit = GetQuantityObject(kind)->BaseUnit;
-      GetQuantityObject(kind)->Decimals = 3;
+    // The program's internal units, shown as they are with three decimals:
+    // lengths and thicknesses in m, stiffnesses in kN/m and kNm/rad, forces
+    // in kN, moments in kNm.
+    const struct {
+      int32_t kind, base;
+    } units[] = {{4, 4}, {5, 4}, {23, 53}, {24, 18}, {30, 3}, {31, 18}, {45, 4}, {63, 1}, {64, 1}};
+    for (const auto& u : units) {
+      GetQuantityObject(u.kind)->BaseUnit = GetQuantityObject(u.kind)->DisplayUnit = u.base;
+      GetQuantityObject(u.kind)->Decimals = 3;
     }
     ShowErrorProc = [](const std::string& text) { LeBoxes().push_back(text); };
     LeBoxes().clear();
@@ -452,7 +457,9 @@ TEST_F(LineElementTablesTest, RibEccentricityMaterialAndSection) {
     a.Material = a.Section = 1;
     db.Lines().PutAttr(2, a);
     EXPECT_EQ(ribs->WriteCell(2, c.col, c.text), c.result);
-    if (c.col != 4) EXPECT_EQ(c.col == 5 ? Attr(2).Material : Attr(2).Section, c.stored);
+    if (c.col != 4) {
+      EXPECT_EQ(c.col == 5 ? Attr(2).Material : Attr(2).Section, c.stored);
+    }
   }
   EXPECT_EQ(Attr(2).Direction, 2);
   EXPECT_EQ(ribs->WriteCell(2, 7, "R1"), gfCell);
