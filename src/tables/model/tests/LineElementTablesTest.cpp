@@ -30,6 +30,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/vcl/Form.h"
@@ -280,13 +281,16 @@ TEST_F(LineElementTablesTest, EachTableListsItsElementsWithTitles) {
 
 TEST_F(LineElementTablesTest, SpringLocalSystemTexts) {
   auto springs = Open<TRugoGrid>();
+  const int64_t plate = fixture::AddSurface(db, {1, 2, 4}, {}, ekPlate);
+  db.Surfaces().SetElementNumber(plate, 3);
   const struct {
     uint8_t kind;
     int32_t zRef, xRef, ref1, ref2;
     const char* text;
   } cases[] = {
       {0, 1, 0, 0, 0, "z: R1"},          {1, 0, 0, 0, 0, "Global"},       {2, 1, 2, 0, 0, "x: R2, z: R1"},
-      {3, 0, 0, 4, 0, "Spring 2"},       {5, 0, 0, 3, 6, "x: N3, z: N6"}, {9, 0, 0, 0, 0, ""},
+      {3, 0, 0, 4, 0, "Spring 2"},       {4, 0, 0, 1, 0, "Plate 3"},      {5, 0, 0, 3, 6, "x: N3, z: N6"},
+      {9, 0, 0, 0, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.kind));
