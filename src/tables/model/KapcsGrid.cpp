@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/settings/Mertek.h"
@@ -31,22 +32,41 @@ const TDBChangeSet kLinkChange = TDBChangeSet::Range(19, 26);
 
 const TMertekObj* LinkStiffnessUnit(int32_t k) { return k < 3 ? StiffnessUnit() : RotStiffnessUnit(); }
 
-// Stiffness k: translational 0 to 2, rotational 3 to 5.
-float LinkStiffness(const TInterfaceRec& r, int32_t k) { return k < 3 ? r.Stiffness[k] : r.RotStiffness[k - 3]; }
+// The six stiffnesses, translational then rotational, lie side by side in
+// the packed record: copied through bytes.
+static_assert(offsetof(TInterfaceRec, RotStiffness) == offsetof(TInterfaceRec, Stiffness) + 3 * sizeof(float));
+void GetLinkSix(const TInterfaceRec& r, float (&six)[6]) {
+  std::memcpy(six, reinterpret_cast<const char*>(&r) + offsetof(TInterfaceRec, Stiffness), sizeof six);
+}
+void PutLinkSix(TInterfaceRec& r, const float (&six)[6]) {
+  std::memcpy(reinterpret_cast<char*>(&r) + offsetof(TInterfaceRec, Stiffness), six, sizeof six);
+}
+
+// Stiffness k (0 to 5).
+float LinkStiffness(const TInterfaceRec& r, int32_t k) {
+  float six[6];
+  GetLinkSix(r, six);
+  return six[k];
+}
 void SetLinkStiffness(TInterfaceRec& r, int32_t k, float v) {
-  if (k < 3) r.Stiffness[k] = v;
-  else r.RotStiffness[k - 3] = v;
+  float six[6];
+  GetLinkSix(r, six);
+  six[k] = v;
+  PutLinkSix(r, six);
 }
 
 bool LinkZeroSum(const TInterfaceRec& r) {
   float six[6];
-  for (int32_t k = 0; k < 6; ++k) six[k] = LinkStiffness(r, k);
+  GetLinkSix(r, six);
   return IsZeroSum6(six);
 }
 
 bool LinkStiffnessesDiffer(const TInterfaceRec& a, const TInterfaceRec& b) {
+  float x[6], y[6];
+  GetLinkSix(a, x);
+  GetLinkSix(b, y);
   for (int32_t k = 0; k < 6; ++k)
-    if (LinkStiffness(a, k) != LinkStiffness(b, k)) return true;
+    if (x[k] != y[k]) return true;
   return false;
 }
 
