@@ -3,12 +3,15 @@
 #include "tables/model/BarTables.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/EquilibriumTables.h"
+#include "tables/model/KapcsGrid.h"
 #include "tables/model/LoadTableFactory.h"
 #include "tables/model/MaterialTables.h"
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/RefGrid.h"
+#include "tables/model/RibTable.h"
 #include "tables/model/SectionTables.h"
 #include "tables/model/SurfaceTables.h"
+#include "tables/model/SpringTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/WeightTables.h"
@@ -18,6 +21,24 @@ constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSec
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
 constexpr int kHelpSurfaces = 196, kHelpDomains = 292;
+
+// The rib, spring, gap and link tables; none for other ids.
+std::unique_ptr<TTmrDrawGrid> MakeLineElementGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TTmrDrawGrid> grid;
+  switch (tableId) {
+    case 6: grid = std::make_unique<TBordaGrid>(owner, database); grid->HelpContext = 195; break;
+    case 8: grid = std::make_unique<TRugoGrid>(owner, database); grid->HelpContext = 201; break;
+    case 9: grid = std::make_unique<TKontaktGrid>(owner, database); grid->HelpContext = 202; break;
+    case 42:
+    case 43:
+      grid = std::make_unique<TKapcsGrid>(owner, database, uint8_t(tableId == 42 ? 1 : 2));
+      grid->HelpContext = 298;
+      break;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjElemSzur;
+  return grid;
+}
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.
@@ -69,6 +90,8 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     else grid = std::make_unique<TTartomanyGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = tableId == 7 ? kHelpSurfaces : kHelpDomains;
+  } else if ((grid = MakeLineElementGrid(tableId, owner, database))) {
+    // The rib, spring, gap and link tables set their own kind and help context.
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
   } else if (tableId == 1) {

@@ -455,7 +455,7 @@ TEST_F(TableBrowserCommandsTest, ACategoryAddsEveryTableBelowItAndFreesTheGridsI
     TTreeNode* a = t->Items()->AddChild(inner, "a");
     a->SetStateIndex(2);  // a second node table, not opened
     TTreeNode* b = t->Items()->AddChild(category, "b");
-    b->SetStateIndex(6);  // no grid can be made for it yet
+    b->SetStateIndex(2001);  // no grid can be made for it yet
     t->SetSelected(category);
     browser->acReportAddTable->Execute();
     ASSERT_EQ(store.size(), 1u);

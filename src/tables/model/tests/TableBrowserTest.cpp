@@ -243,7 +243,14 @@ TEST_F(TableBrowserTest, OpensOnTheRememberedTableWithItsNodeAndGrid) {
 }
 
 TEST_F(TableBrowserTest, ATableNotBuiltShowsItsTitleAndTheBrowserStaysOpen) {
-  // The ribs (6) have no grid yet; a rib puts them in the tree.
+  // The factory makes no grid for the ribs (6); a rib puts them in the tree.
+  TableHooks().CreateTableGrid = [](int32_t id, TComponent* owner,
+                                    TKorvDataBase* database) -> std::unique_ptr<TTmrDrawGrid> {
+    return id == 6 ? nullptr : CreateModelTableGrid(id, owner, database);
+  };
+  struct TFactoryReset {
+    ~TFactoryReset() { TableHooks().CreateTableGrid = nullptr; }
+  } reset;
   fixture::AddLine(Db(), 1, 2, lkRib);
   browser->LastTableId = 6;
   int rounds = 0;
