@@ -8,6 +8,7 @@
 #include "tables/model/RebarLibraryTables.h"
 #include "tables/model/RefGrid.h"
 #include "tables/model/SectionTables.h"
+#include "tables/model/SupportTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/WeightTables.h"
@@ -16,6 +17,20 @@ namespace {
 constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
 constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
+
+// The support tables: nodal (10), line (11) and surface (12); none for other ids.
+std::unique_ptr<TTmrDrawGrid> MakeSupportGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TTmrDrawGrid> grid;
+  switch (tableId) {
+    case 10: grid = std::make_unique<TCspTam>(owner, database); break;
+    case 11: grid = std::make_unique<TVonTam>(owner, database); break;
+    case 12: grid = std::make_unique<TFelTam>(owner, database); break;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjTamasz;
+  grid->HelpContext = 187 + tableId;  // 197, 198, 199
+  return grid;
+}
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.
@@ -61,6 +76,8 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     else grid = std::make_unique<TRudGrid>(owner, database);
     grid->TablaJelleg = tjElemSzur;
     grid->HelpContext = kHelpBars;
+  } else if ((grid = MakeSupportGrid(tableId, owner, database))) {
+    // The support tables set their own kind and help context.
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
   } else if (tableId == 1) {
