@@ -93,7 +93,7 @@ void TVonTam::RefreshRows() {
   TDBTamaszObj& supports = db->Supports();
   TDBVonalObj& lines = db->Lines();
   supports.SelectSupportedLines();
-  db->ProcessChanges({ckSupports, ckLineElements});
+  db->ProcessChanges({ckSupports, ckLineElements, ckSurfaceElements});
   LineRows = std::make_unique<TSwapLong>();
   LineRows->Create();
   std::string note;

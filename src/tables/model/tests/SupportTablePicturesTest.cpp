@@ -17,6 +17,7 @@
 #include "platform/vcl/Form.h"
 #include "tables/model/SupportTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/frmTabla.h"
 #include "tables/model/tests/TablePictures.h"
 
 namespace support_table_pictures {
@@ -73,10 +74,13 @@ struct SupportTablePicturesChild : ::testing::Test {
   template <class G>
   void Show(const std::string& name) {
     TForm form(nullptr);
-    form.SetBounds(0, 0, 1500, 260);
+    form.SetBounds(0, 0, 1020, 300);
     G grid(&form, &db);
+    // The row-number column in the support tables' colour, as the table window shows it.
+    grid.TablaJelleg = tjTamasz;
+    TableKindColour(tjTamasz, grid.FixedColColor);
     grid.SetParent(&form);
-    grid.SetBounds(0, 0, 1480, 240);
+    grid.SetBounds(0, 0, 1000, 290);
     grid.SetupColumns();
     grid.LoadRows();
     grid.SetMode(0);

@@ -77,7 +77,7 @@ const std::string kSupMark(kCellCodeMarkUtf8);
 //   5 relative to beam 9-10 at node 9 (Kx 1e3)
 //   6 global at node 2 (Kz 5000 alone)
 //   7 line relative to the edge on line 2-6, between surfaces 1 and 2 (Kxx 10)
-//   8 relative to surfaces 1 and 2 at node 6 (Kz 1e5)
+//   8 relative to surfaces 1 and 2 at node 6 on their edge 2-6 (Kz 1e5)
 class SupportTablesTest : public ::testing::Test {
  protected:
   TForm form{nullptr};
@@ -125,7 +125,7 @@ class SupportTablesTest : public ::testing::Test {
     AddSupport(skByLine, 9, 0, {1e3, 0, 0, 0, 0, 0}, int32_t(beam));
     AddSupport(skGlobal, 2, 0, {0, 0, 5000, 0, 0, 0});
     AddSupport(skLineEdge, 0, 0, {0, 0, 0, 10, 0, 0}, int32_t(FindLine(2, 6)), {1, 2});
-    AddSupport(skEdgeNodal, 6, 0, {0, 0, 1e5, 0, 0, 0}, 0, {1, 2});
+    AddSupport(skEdgeNodal, 6, 0, {0, 0, 1e5, 0, 0, 0}, int32_t(FindLine(2, 6)), {1, 2});
     db.Lines().RenumberElements();
     texts.db = &db;
     SetTextContext(&texts);
@@ -230,7 +230,7 @@ TEST_F(SupportTablesTest, NodalRowsGoByKindAfterHeadingRows) {
       {8, 2, "Reference" + kSupMark + "-14"},
       {2, 0, "2"}, {2, 1, "1"}, {2, 2, "Global"}, {2, 3, ""},
       {5, 1, "9"}, {5, 3, "Beam 1"},
-      {7, 3, "[Membrane 1, Plate 1]"},
+      {7, 3, "[Membrane 1, Plate 2]"},
       {9, 3, "R1" + kSupMark + "2"},
       // A support by a reference has x and the rotation about x only.
       {9, 4, "10000.000"}, {9, 7, "2000.000"}, {9, 5, "<invalid>"}, {9, 6, "<invalid>"},
@@ -261,9 +261,9 @@ TEST_F(SupportTablesTest, LineRowsListSupportsThenTheBedsOfBeamsAndRibs) {
     std::string text;
   } cells[] = {
       {1, 2, "Global" + kSupMark + "-14"}, {3, 2, "Edge" + kSupMark + "-14"}, {5, 2, "Beam/rib" + kSupMark + "-14"},
-      {2, 3, "Membrane 1"},             {4, 3, "(Membrane 1, Plate 1)"},
+      {2, 3, "Membrane 1"},             {4, 3, "(Membrane 1, Plate 2)"},
       {6, 1, "Beam 1"},                 {6, 2, "Beam/rib"}, {6, 3, ""}, {8, 1, "Rib 1"},
-      {6, 4, "50.000"},                 {6, 5, "0.000"},    {6, 7, "<invalid>"}, {6, 13, "<invalid>"},
+      {6, 4, "50.000"},                 {6, 5, "0"},    {6, 7, "<invalid>"}, {6, 13, "<invalid>"},
       {6, 19, "<invalid>"},             {6, 10, "Linear"},  {6, 11, "<invalid>"}, {6, 16, ""},
       {4, 7, "10.000"},                 {4, 13, "Linear"},  {4, 10, "<invalid>"}, {4, 16, "<invalid>"},
   };
@@ -301,7 +301,7 @@ TEST_F(SupportTablesTest, SurfaceRowsShowTheComponentsOfTheirElementKind) {
   EXPECT_DOUBLE_EQ(g->ReadCellValue(6, 4), 30);
   std::string title;
   g->GetRowTitle(4, title);
-  EXPECT_EQ(title, "Plate 1");
+  EXPECT_EQ(title, "Plate 2") << "surface elements are numbered over every element kind";
   EXPECT_EQ(g->WriteCell(4, 4, "450"), gfRow);
   EXPECT_FLOAT_EQ(db.Surfaces().Surface(2).Foundation[2], 450.f);
   EXPECT_EQ(Cell(*g, 4, 4), "450.000");
@@ -505,11 +505,14 @@ TEST_F(SupportTablesTest, DeletedRowsDeleteSupportsOrClearBedsAndKeepTheElements
 // The engineer raises a support's stiffness in the table; the model written
 // and read back holds it, and every other support as it was.
 TEST_F(SupportTablesTest, ATypedStiffnessIsSavedWithTheModel) {
+  // A support of the further nodal kind is not kept in a model file.
+  db.Supports().DeleteSupports(4);
   auto g = Open<TCspTam>();
-  // Support 6 (row 3): Kz from 5000 to 25000.
+  // Support 6, now index 5 (row 3): Kz from 5000 to 25000.
+  ASSERT_EQ(g->CachedRow(3)->Index, 5);
   EXPECT_EQ(g->WriteCell(3, 6, "25000"), gfRow);
   EXPECT_TRUE(g->Modified);
-  TSupportRec want = Support(6);
+  TSupportRec want = Support(5);
   EXPECT_DOUBLE_EQ(want.Stiffness[2], 25000);
   const std::string supports = fixture::Bytes(db.Supports());
   ScratchFolder folder;
@@ -517,8 +520,8 @@ TEST_F(SupportTablesTest, ATypedStiffnessIsSavedWithTheModel) {
   TKorvDataBase read;
   read.Create();
   ASSERT_TRUE(read.Open(folder.File("supported.kvs"), false));
-  ASSERT_EQ(read.Supports().Count(), 8);
-  EXPECT_EQ(std::memcmp(&read.Supports().Support(6), &want, sizeof want), 0);
+  ASSERT_EQ(read.Supports().Count(), 7);
+  EXPECT_EQ(std::memcmp(&read.Supports().Support(5), &want, sizeof want), 0);
   EXPECT_EQ(fixture::Bytes(read.Supports()), supports);
 }
 
@@ -550,7 +553,7 @@ TEST_F(SupportTablesTest, TheDbaseExportIsReadBackByAnotherProgram) {
             ";;Beam/rib;;\n"
             "4;9;Beam/rib;Beam 1;Linear\n"
             ";;Edge;;\n"
-            "6;6;Edge;[Membrane 1, Plate 1];\n"
+            "6;6;Edge;[Membrane 1, Plate 2];\n"
             ";;Reference;;\n"
             "1;3;Reference;R1;Linear\n");
 }

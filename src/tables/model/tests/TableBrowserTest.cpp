@@ -24,6 +24,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Messages.h"
