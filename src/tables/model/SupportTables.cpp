@@ -203,14 +203,39 @@ double TTamaszGrid::ReadCellValue(int32_t row, int32_t logicalColumn) {
   return part == 0 ? r->Value[c] : r->Limit[c];
 }
 
+TGridFrissites TTamaszGrid::RowEnd() {
+  checked_.clear();
+  return TKorvFilterGrid::RowEnd();
+}
+
+bool TTamaszGrid::PasteRows(int32_t atRow, int32_t count, bool checkOnly) {
+  checked_.clear();
+  return TKorvFilterGrid::PasteRows(atRow, count, checkOnly);
+}
+
 TGridFrissites TTamaszGrid::WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) {
+  const TGridFrissites answer = ParseAndWrite(row, logicalColumn, text);
+  // A refused cell ends the pass: what it checked of the row goes.
+  if (answer == gfRefused) checked_.erase(row);
+  return answer;
+}
+
+TGridFrissites TTamaszGrid::ParseAndWrite(int32_t row, int32_t logicalColumn, const std::string& text) {
   const TSupportRow* r = CachedRow(row);
   if (!r) return gfRefused;
   if (r->Heading()) return gfRow;
   int32_t part = 0, c = 0;
   if (!ComponentOf(logicalColumn, part, c)) return gfCell;
+  // A cell the row does not have (shown "<invalid>", copied empty) takes
+  // whatever a pasted row brings there and keeps nothing, so that rows of
+  // the table can be copied onto one another.
+  const TSupportRow base = WriteBase(row);
+  if (!ComponentExists(base, c) || (part > 0 && base.Value[c] <= 0) || (part == 2 && base.Behaviour[c] != 0))
+    return gfRow;
   double value = 0;
-  if (part == 1) {
+  if (part == 2 && text.empty()) {
+    // An empty second value is none.
+  } else if (part == 1) {
     const int32_t i = BehaviourList.IndexOf(text);
     if (i < 0 || i > 2) return gfRefused;
     value = i;
@@ -259,6 +284,7 @@ TGridFrissites TTamaszGrid::WriteComponent(int32_t row, int32_t part, int32_t c,
       next.Value[c] = value;
       break;
     case 1: {
+      if (next.Value[c] <= 0) return gfRow;
       const uint8_t b = uint8_t(value);
       // A second value exists for the first behaviour alone.
       if (b != 0 || (bed && next.Behaviour[c] != 0)) next.Limit[c] = 0;

@@ -62,6 +62,10 @@ class TTamaszGrid : public TKorvFilterGrid {
   double ReadCellValue(int32_t row, int32_t logicalColumn) override;
   TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) override;
   TGridFrissites WriteCellValue(int32_t row, int32_t logicalColumn, double value) override;
+  // A pasted or imported row ends, a paste begins: the checking pass's
+  // copies of the rows are let go.
+  TGridFrissites RowEnd() override;
+  bool PasteRows(int32_t atRow, int32_t count, bool checkOnly) override;
   int32_t RowToEntity(int32_t row) override;
 
   // The cached row of a grid row; null outside the rows.
@@ -106,6 +110,7 @@ class TTamaszGrid : public TKorvFilterGrid {
   // Which part (0 stiffness, 1 behaviour, 2 second value) and component a
   // column edits; false for other columns.
   bool ComponentOf(int32_t logicalColumn, int32_t& part, int32_t& c) const;
+  TGridFrissites ParseAndWrite(int32_t row, int32_t logicalColumn, const std::string& text);
   TGridFrissites WriteComponent(int32_t row, int32_t part, int32_t c, double value, bool typed);
   // The values a write starts from: the checking pass's own copy of the row
   // when it wrote the row before, else the row as the model holds it.

@@ -433,6 +433,45 @@ TEST_F(SupportTablesTest, APasteRefusedAtALaterCellChangesNothing) {
     EXPECT_DOUBLE_EQ(Support(6).Stiffness[c], want6[c]) << c;
   }
   EXPECT_EQ(Cell(*g, 2, 5), "7.000");
+  // A paste stopped by a cell that is no number leaves no trace for the next
+  // one: with Kx = 4 and Ky = 7, Ky may go although the stopped paste had
+  // cleared Kx in its check.
+  EXPECT_EQ(g->WriteCell(2, 4, "4"), gfRow);
+  Clipboard()->SetAsText("0\tx");
+  g->SetSelection(TGridRect{kx, 2, kx + 1, 2});
+  EXPECT_FALSE(g->PasteFromClipboard());
+  Clipboard()->SetAsText("0");
+  g->MoveToCell(2, kx + 1, true);
+  g->SetSelection(TGridRect{kx + 1, 2, kx + 1, 2});
+  EXPECT_TRUE(g->PasteFromClipboard());
+  EXPECT_DOUBLE_EQ(Support(2).Stiffness[0], 4);
+  EXPECT_DOUBLE_EQ(Support(2).Stiffness[1], 0);
+}
+
+// A row copied onto another: the cells the rows do not have travel empty
+// and are taken without a word.
+TEST_F(SupportTablesTest, ARowCopiedOntoAnotherGivesItsValues) {
+  auto g = Open<TCspTam>();
+  const int32_t kx = GridColumn(*g, 4);
+  ASSERT_EQ(GridColumn(*g, 21), kx + 17);
+  TSupportRec r = Support(2);
+  r.Behaviour[1] = 2;
+  r.Limit[0] = 40;
+  db.Supports().PutSupportRaw(2, r);
+  g->RefreshRows();
+  g->SetSelection(TGridRect{kx, 2, kx + 17, 2});
+  g->CopyToClipboard();
+  g->MoveToCell(3, kx, true);
+  g->SetSelection(TGridRect{kx, 3, kx + 17, 3});
+  EXPECT_TRUE(g->PasteFromClipboard());
+  EXPECT_TRUE(SupBoxes().empty());
+  const TSupportRec& to = Support(6);
+  for (int c = 0; c < 6; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_DOUBLE_EQ(to.Stiffness[c], r.Stiffness[c]);
+    EXPECT_EQ(to.Behaviour[c], r.Behaviour[c]);
+    EXPECT_DOUBLE_EQ(to.Limit[c], r.Limit[c]);
+  }
 }
 
 TEST_F(SupportTablesTest, CopiesAndCheckingPassesWriteNothing) {
