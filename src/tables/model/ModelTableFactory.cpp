@@ -12,6 +12,7 @@
 #include "tables/model/SectionTables.h"
 #include "tables/model/SurfaceTables.h"
 #include "tables/model/SpringTables.h"
+#include "tables/model/SupportTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/WeightTables.h"
@@ -37,6 +38,20 @@ std::unique_ptr<TTmrDrawGrid> MakeLineElementGrid(int32_t tableId, TComponent* o
     default: return nullptr;
   }
   grid->TablaJelleg = tjElemSzur;
+  return grid;
+}
+
+// The support tables: nodal (10), line (11) and surface (12); none for other ids.
+std::unique_ptr<TTmrDrawGrid> MakeSupportGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TTmrDrawGrid> grid;
+  switch (tableId) {
+    case 10: grid = std::make_unique<TCspTam>(owner, database); break;
+    case 11: grid = std::make_unique<TVonTam>(owner, database); break;
+    case 12: grid = std::make_unique<TFelTam>(owner, database); break;
+    default: return nullptr;
+  }
+  grid->TablaJelleg = tjTamasz;
+  grid->HelpContext = 187 + tableId;  // 197, 198, 199
   return grid;
 }
 
@@ -92,6 +107,8 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid->HelpContext = tableId == 7 ? kHelpSurfaces : kHelpDomains;
   } else if ((grid = MakeLineElementGrid(tableId, owner, database))) {
     // The rib, spring, gap and link tables set their own kind and help context.
+  } else if ((grid = MakeSupportGrid(tableId, owner, database))) {
+    // The support tables set their own kind and help context.
   } else if ((grid = MakeRebarLibraryGrid(tableId, owner, database))) {
     // The rebar library tables set their own kind and help context.
   } else if (tableId == 1) {
