@@ -165,6 +165,6 @@ bool TFETeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column) 
   GetSurfaceTypeText(r.Entity, text);
   const int32_t col = LogicalColumn(column);
   const int32_t id = col == 1 ? kEdgeLoadPrgType : AreaLoadComponentTextId(EdgeLoadSystem(r, RowToEdge(row)), col);
-  if (id != 0) text += ", " + ProgramText(id);
+  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }

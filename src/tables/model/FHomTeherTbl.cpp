@@ -125,7 +125,7 @@ bool TFHomTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column
   if (!RowLoad(row, load, r)) return true;
   GetSurfaceTypeText(r.Entity, text);
   const int32_t id = AreaThermalColumnTextId(LogicalColumn(column));
-  if (id != 0) text += ", " + ProgramText(id);
+  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }
 
@@ -215,6 +215,6 @@ bool TRegHomTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t colu
   if (!RowLoad(row, load, r)) return true;
   GetDomainText(r.Entity, text);
   const int32_t id = AreaThermalColumnTextId(LogicalColumn(column));
-  if (id != 0) text += ", " + ProgramText(id);
+  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }

@@ -129,6 +129,6 @@ bool TFMTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column) 
   GetSurfaceTypeText(r.Entity, text);
   const int32_t col = LogicalColumn(column);
   const int32_t id = col == 1 ? kSurfaceLoadPrgType : AreaLoadComponentTextId(LoadByte(r, kSurfaceLoadSystemOffset), col);
-  if (id != 0) text += ", " + ProgramText(id);
+  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }

@@ -135,6 +135,6 @@ bool TRegMTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column
   int32_t id = AreaLoadComponentTextId(LoadByte(r, kDomainLoadSystemOffset), col);
   if (col == 1) id = kDomainLoadPrgType;
   else if (col == 5) id = kDomainMeshedPrg;
-  if (id != 0) text += ", " + ProgramText(id);
+  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }

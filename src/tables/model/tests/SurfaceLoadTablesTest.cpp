@@ -420,6 +420,42 @@ TEST_F(SurfaceLoadTablesTest, EdgeLoadsHaveARowPerLoadedEdgeAndAWriteMakesOneEdg
   EXPECT_EQ(EdgeEnd(Load(6), 2, 2, 0), 2.0f);
 }
 
+TEST_F(SurfaceLoadTablesTest, APasteOverTwoEdgesOfOneLoadIsCheckedAsAWhole) {
+  Open<TFETeherTbl>(9);
+  const std::string before = fixture::TablesImage(db);
+  // Rows 1 and 2 are edges 1 and 3 of load 5: each row alone keeps a value
+  // on the other edge, both together leave none. The check pass sees that,
+  // so nothing is written and no message shows.
+  Clipboard()->SetAsText("0\t0\t0\r\n0\t0\t0");
+  grid->SetSelection(TGridRect{2, 1, 4, 2});
+  EXPECT_FALSE(grid->PasteFromClipboard());
+  EXPECT_EQ(fixture::TablesImage(db), before);
+  EXPECT_TRUE(AreaLoadBoxes().empty());
+  EXPECT_FALSE(grid->Modified);
+  Clipboard()->SetAsText("0\t0\t0\r\n1.5\t0\t0");
+  grid->SetSelection(TGridRect{2, 1, 4, 2});
+  EXPECT_TRUE(grid->PasteFromClipboard());
+  const TTeherRec r = Load(5);
+  EXPECT_EQ(EdgeEnd(r, 3, 1, 0), 0.0f);
+  EXPECT_EQ(EdgeEnd(r, 3, 1, 1), 0.0f);
+  EXPECT_EQ(EdgeEnd(r, 1, 3, 0), 1.5f);
+  EXPECT_EQ(EdgeEnd(r, 1, 3, 1), 1.5f);
+}
+
+TEST_F(SurfaceLoadTablesTest, ALoadOnAMissingOrDamagedElementReadsSafely) {
+  // A load whose surface element is gone, and an element whose corner
+  // count is damaged: the values read over four corners, nothing else.
+  fixture::AddSurface(db, {}, {}, ekShell);
+  db.Loads().AddLoad(AreaLoad(99, 16, {{9, 2}, {13, 2}, {17, 2}, {21, 2}}, {{57, 'G'}}));
+  db.Loads().AddLoad(AreaLoad(5, 16, {{41, 1}, {45, 2}, {49, 3}, {53, 6}}, {{57, 'G'}}));
+  Open<TFMTeherTbl>(7);
+  EXPECT_EQ(Rows(), (std::vector<int32_t>{16, 4, 1, 2, 3, 17}));
+  ExpectCells({{1, 0, ""}, {1, 1, ""}, {1, 2, "2.00"}, {1, 4, kInvalidCell}, {6, 4, "3.00"}});
+  EXPECT_EQ(Type(1, 2, "3"), gfCell);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Corner(Load(16), 1, i), 3.0f) << i;
+  EXPECT_EQ(Status(1, 2), ProgramText(4759)) << "no separator without a description";
+}
+
 TEST_F(SurfaceLoadTablesTest, DeletingAnyEdgeRowDeletesTheWholeLoadOnce) {
   Open<TFETeherTbl>(9);
   const int64_t count = db.Loads().Count();
