@@ -70,6 +70,11 @@ void TFETeherTbl::FillLoadRows() {
   }
   StartMode = startingSet;
   const int64_t count = EdgeRows->Count();
+  // The row store holds the load of every row too: what reads the rows of
+  // a filtered table through it (the browser choosing the empty-table
+  // mode, above all) sees the edge rows.
+  RowStore->Clear();
+  for (int64_t i = 1; i <= count; ++i) RowStore->Add(EdgeRows->GetLoad(i));
   bool criteria = PropertyFilterActive;
   const std::string text = ::RowSetText(kEdgeLoadRowTexts, startingSet, count, note, criteria);
   PropertyFilterActive = criteria;

@@ -25,6 +25,8 @@ class TFETeherTbl : public TTeherModGrid {
   void SetupColumns() override;
   // The pairs are emptied, then the column layout kept.
   void FreeRows() override;
+  // The pairs of the chosen starting set; the row store gets the load of
+  // each pair.
   void FillLoadRows() override;
   // The load of the row's pair; -1 outside the pairs.
   int32_t RowToEntity(int32_t row) override;

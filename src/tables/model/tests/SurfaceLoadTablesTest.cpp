@@ -393,6 +393,8 @@ TEST_F(SurfaceLoadTablesTest, ALastValueIsKeptAndARefusedPasteLeavesTheModelAsIt
 TEST_F(SurfaceLoadTablesTest, EdgeLoadsHaveARowPerLoadedEdgeAndAWriteMakesOneEdgeUniform) {
   Open<TFETeherTbl>(9);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{5, 5, 6}));
+  // The row store follows the rows: the browser picks the empty-table mode by it.
+  EXPECT_EQ(grid->RowStore->Count(), 3);
   auto* edges = static_cast<TFETeherTbl*>(grid);
   EXPECT_EQ(edges->RowToEdge(1), 1);
   EXPECT_EQ(edges->RowToEdge(2), 3);
@@ -465,7 +467,7 @@ TEST_F(SurfaceLoadTablesTest, DeletingAnyEdgeRowDeletesTheWholeLoadOnce) {
   EXPECT_EQ(Load(5).Kind, 17);
   EXPECT_EQ(Load(5).Entity, 3);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{5}));
-  for (int32_t layout : {33, 54, 60, 61, 62}) EXPECT_TRUE(IsLayoutDirty(layout)) << layout;
+  for (int32_t layout : {33, 54, 60, 61, 62, 77, 87}) EXPECT_TRUE(IsLayoutDirty(layout)) << layout;
   // One row of a load on two edges deletes the load with both its edges.
   delete grid;
   grid = nullptr;
@@ -475,6 +477,27 @@ TEST_F(SurfaceLoadTablesTest, DeletingAnyEdgeRowDeletesTheWholeLoadOnce) {
   EXPECT_TRUE(grid->DeleteRows(3, 3));
   EXPECT_EQ(db.Loads().Count(), count - 1);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{5}));
+}
+
+TEST_F(SurfaceLoadTablesTest, ATableOpenBesideFollowsLoadsDeletedInAnother) {
+  // The support displacement table stays open (as in the browser) while a
+  // surface load goes in another table: every later load moves down by one.
+  std::unique_ptr<TTaMTeherTbl> supports(Open<TTaMTeherTbl>(11));
+  grid = nullptr;
+  Open<TFMTeherTbl>(7);
+  EXPECT_TRUE(grid->DeleteRows(1, 1));
+  EXPECT_EQ(db.Loads().Count(), 14);
+  supports->LoadRows();
+  EXPECT_EQ(supports->RowToEntity(1), 11);
+  EXPECT_EQ(supports->RowToEntity(2), 12);
+  std::string text;
+  supports->ReadCell(2, 1, text);
+  EXPECT_EQ(text, "[7]");
+  // An edit reaches the support's own load.
+  supports->BulkState = 0;
+  EXPECT_EQ(supports->WriteCell(1, 2, "3"), gfCell);
+  EXPECT_FLOAT_EQ(LoadSingle(Load(11), 9), 0.003f);
+  EXPECT_EQ(Load(11).Kind, 30);
 }
 
 TEST_F(SurfaceLoadTablesTest, DomainTablesShowTheDomainOnEveryRowAndWhetherItIsMeshed) {
