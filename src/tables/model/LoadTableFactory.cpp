@@ -3,17 +3,24 @@
 #include "model/core/KorvDataBase.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsTeherTbl.h"
+#include "tables/model/FETeherTbl.h"
+#include "tables/model/FHomTeherTbl.h"
+#include "tables/model/FMTeherTbl.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/RFeszTeherTbl.h"
 #include "tables/model/RHomTeherTbl.h"
 #include "tables/model/RHvTeherTbl.h"
 #include "tables/model/RKTeherTbl.h"
 #include "tables/model/RMTeherTbl.h"
+#include "tables/model/RegMTeherTbl.h"
+#include "tables/model/TaMTeherTbl.h"
 
 namespace {
 constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210,
               kHelpBarConcentratedLoads = 211, kHelpBarDistributedLoads = 212, kHelpBarLengthChanges = 217,
               kHelpBarTensions = 218, kHelpBarThermalLoads = 219;
+constexpr int kHelpSurfaceEdgeLoads = 213, kHelpAreaDistributedLoads = 214, kHelpAreaThermalLoads = 220,
+              kHelpSupportDisplacements = 221;
 }  // namespace
 
 std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -67,6 +74,31 @@ std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* ow
     case 6:
       grid = std::make_unique<TRFeszTeherTbl>(owner, database);
       help = kHelpBarTensions;
+      break;
+    // Surface, domain and support-displacement loads.
+    case 7:
+      grid = std::make_unique<TFMTeherTbl>(owner, database);
+      help = kHelpAreaDistributedLoads;
+      break;
+    case 8:
+      grid = std::make_unique<TFHomTeherTbl>(owner, database);
+      help = kHelpAreaThermalLoads;
+      break;
+    case 9:
+      grid = std::make_unique<TFETeherTbl>(owner, database);
+      help = kHelpSurfaceEdgeLoads;
+      break;
+    case 11:
+      grid = std::make_unique<TTaMTeherTbl>(owner, database);
+      help = kHelpSupportDisplacements;
+      break;
+    case 12:
+      grid = std::make_unique<TRegMTeherTbl>(owner, database);
+      help = kHelpAreaDistributedLoads;
+      break;
+    case 13:
+      grid = std::make_unique<TRegHomTeherTbl>(owner, database);
+      help = kHelpAreaThermalLoads;
       break;
     default: return nullptr;
   }

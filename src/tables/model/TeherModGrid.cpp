@@ -89,8 +89,10 @@ void TTeherModGrid::DeleteRowData(int32_t, int32_t&) {
   DoRecordsDeleted();
   Invalidate();
   // The table of all loads of a case and the per-kind tables of the
-  // concentrated, bar and surface loads list these loads too.
-  MarkLayoutsDirty({33, 54, 55, 56, 57, 58, 59, 60, 61, 62});
+  // concentrated, bar and surface loads list these loads too. The domain
+  // load and support displacement tables hold load numbers that the
+  // deletion moved down, so they are rebuilt as well.
+  MarkLayoutsDirty({33, 54, 55, 56, 57, 58, 59, 60, 61, 62, 77, 87});
 }
 
 bool TTeherModGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
