@@ -3,6 +3,8 @@
 #include "model/core/KorvDataBase.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/CsTeherTbl.h"
+#include "tables/model/FelKoncTeherTbl.h"
+#include "tables/model/FelVonTeherTbl.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/RFeszTeherTbl.h"
 #include "tables/model/RHomTeherTbl.h"
@@ -68,6 +70,10 @@ std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* ow
       grid = std::make_unique<TRFeszTeherTbl>(owner, database);
       help = kHelpBarTensions;
       break;
+    // Concentrated loads on surface elements and on domains, line loads on domains.
+    case 16: grid = std::make_unique<TFelKoncTeherTbl>(owner, database); break;
+    case 17: grid = std::make_unique<TRegKoncTeherTbl>(owner, database); break;
+    case 18: grid = std::make_unique<TFelVonTeherTbl>(owner, database); break;
     default: return nullptr;
   }
   // The thermal loads of bars are a plain load table.
