@@ -15,7 +15,6 @@
 #include "results/texts/TypeTexts.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/model/ColumnDefinitions.h"
-#include "tables/model/CsptGrid.h"
 #include "tables/model/SurfaceLoadCells.h"
 
 namespace {
@@ -38,11 +37,10 @@ const char* const kFelKoncStatusNames[9] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz", 
 bool FelKoncValueColumn(int32_t col) { return col >= 2 && col <= 7; }
 bool FelKoncPointColumn(int32_t col) { return col >= 8 && col <= 10; }
 int32_t FelKoncValueOffset(int32_t col) { return kFelKoncValues + 4 * (col - 2); }
-int32_t FelKoncPointOffset(int32_t col) { return kFelKoncPoint + 8 * (col - 8); }
 const TMertekObj* FelKoncUnit(int32_t col) {
   if (col <= 4) return LoadForceUnit();
   if (col <= 7) return LoadMomentUnit();
-  return TCsptGrid::CoordUnit();
+  return SurfaceLoadCoordUnit();
 }
 // Given to a reference, only Fx and Mx apply.
 bool FelKoncApplies(const TTeherRec& r, int32_t col) {
@@ -75,7 +73,7 @@ void TFelKoncTeherTbl::SetupColumns() {
   for (int32_t i = 0; i < 3; ++i) {
     DefineColumnTwoLine(*this, 2 + i, "TTR", kFelKoncPrgForce, kFelKoncDocFx + i, 8, LoadForceUnit());
     DefineColumnTwoLine(*this, 5 + i, "TTR", kFelKoncPrgMoment, kFelKoncDocMx + i, 8, LoadMomentUnit());
-    DefineColumnTwoLine(*this, 8 + i, "TTR", kFelKoncPrgX + i, kFelKoncDocX + i, 8, TCsptGrid::CoordUnit());
+    DefineColumnTwoLine(*this, 8 + i, "TTR", kFelKoncPrgX + i, kFelKoncDocX + i, 8, SurfaceLoadCoordUnit());
   }
   UpdateVisibleColumns(true);
   RestoreColumnLayout();

@@ -16,7 +16,6 @@
 #include "model/core/KorvDataBase.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/model/ColumnDefinitions.h"
-#include "tables/model/CsptGrid.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/LineLoadEdit.h"
 #include "tables/model/StartingSetChoice.h"
@@ -51,7 +50,7 @@ bool FelVonEndColumn(int32_t col) { return col >= 2 && col <= 5; }
 bool FelVonInnerColumn(int32_t col) { return col >= 6 && col <= 9; }
 bool FelVonPointColumn(int32_t col) { return col >= 10 && col <= 12; }
 const TMertekObj* FelVonUnit(int32_t col) {
-  if (FelVonPointColumn(col)) return TCsptGrid::CoordUnit();
+  if (FelVonPointColumn(col)) return SurfaceLoadCoordUnit();
   return col == 5 || col == 9 ? SurfaceLineMomentUnit() : LineLoadUnit();
 }
 
@@ -84,7 +83,7 @@ void TFelVonTeherTbl::SetupColumns() {
   for (int32_t i = 0; i < 3; ++i) {
     DefineColumnTwoLine(*this, 2 + i, "TTR", kFelVonPrgForce, kFelVonDocPx + i, 8, LineLoadUnit());
     DefineColumnTwoLine(*this, 6 + i, "TFR", kFelVonPrgForce, kFelVonDocPx + i, 8, LineLoadUnit());
-    DefineColumnTwoLine(*this, 10 + i, "TTR", kFelVonPrgX + i, kFelVonDocX + i, 8, TCsptGrid::CoordUnit());
+    DefineColumnTwoLine(*this, 10 + i, "TTR", kFelVonPrgX + i, kFelVonDocX + i, 8, SurfaceLoadCoordUnit());
   }
   DefineColumnTwoLine(*this, 5, "TTR", kFelVonPrgMoment, kFelVonDocM, 8, SurfaceLineMomentUnit());
   DefineColumnTwoLine(*this, 9, "TFR", kFelVonPrgMoment, kFelVonDocM, 8, SurfaceLineMomentUnit());

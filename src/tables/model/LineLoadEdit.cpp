@@ -31,7 +31,7 @@ void LineLoadTakeOver(TKorvDataBase& db, int32_t polygon, int32_t made) {
   TPoliListRec head{}, fresh{};
   polygons.GetItem(polygon, &head);
   polygons.GetItem(made, &fresh);
-  std::vector<TVector3> points(size_t(polygons.GetSubCount(made)));
+  std::vector<TVector3> points(static_cast<size_t>(polygons.GetSubCount(made)));
   if (!points.empty()) polygons.GetSubItems(made, points.data());
   loads.DeleteMarkedByRecord(nullptr, [polygon, made](int64_t, TTeherRec& r, void*) {
     if (!HasKind(kPolygonKinds, r.Kind)) return false;
@@ -59,7 +59,7 @@ int32_t EditLineLoad(TKorvDataBase& db, int32_t polygon, int32_t point, TLineLoa
   polygons.GetItem(polygon, &head);
   TTeherRec templ;
   std::memcpy(&templ, head.Load, sizeof templ);
-  std::vector<TVector3> points(size_t(count));
+  std::vector<TVector3> points(static_cast<size_t>(count));
   polygons.GetSubItems(polygon, points.data());
   const TVector3 normal = head.Normal;
 

@@ -7,14 +7,14 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
-#include "tables/model/CsptGrid.h"
 #include "tables/model/KorvGrid.h"
 
 namespace {
-constexpr int32_t kSurfaceLoadLineMomentQuantity = 21;  // "LOADLINEMOMENT"
+constexpr int32_t kSurfaceLoadCoordQuantity = 2, kSurfaceLoadLineMomentQuantity = 21;  // "COORD", "LOADLINEMOMENT"
 constexpr int32_t kSurfaceLoadNumberTitle = 2411, kSurfaceLoadNotANumber = 2412;
 }  // namespace
 
+const TMertekObj* SurfaceLoadCoordUnit() { return GetQuantityObject(kSurfaceLoadCoordQuantity); }
 const TMertekObj* SurfaceLineMomentUnit() { return GetQuantityObject(kSurfaceLoadLineMomentQuantity); }
 
 bool ParseSurfaceLoadCoordinate(const std::string& text, bool report, double& value) {
@@ -25,7 +25,7 @@ bool ParseSurfaceLoadCoordinate(const std::string& text, bool report, double& va
   } else if (!TryStrToFloat(text, d)) {
     return false;
   }
-  if (const TMertekObj* unit = TCsptGrid::CoordUnit()) d = unit->DisplayToBase(d);
+  if (const TMertekObj* unit = SurfaceLoadCoordUnit()) d = unit->DisplayToBase(d);
   if (!std::isfinite(d)) {
     if (report) ShowError(ProgramText(kSurfaceLoadNumberTitle) + "|" + ProgramText(kSurfaceLoadNotANumber));
     return false;

@@ -1,5 +1,5 @@
 // What the tables of concentrated and line loads on surface elements and
-// domains share beside the bar load cells: the line-moment unit, the texts
+// domains share beside the bar load cells: the coordinate and line-moment units, the texts
 // of the direction systems and the reading of a typed coordinate, which
 // keeps the full double precision the records hold.
 #pragma once
@@ -9,8 +9,9 @@
 
 class TMertekObj;
 
-// The display unit of line moments (moment per length); null before the
-// program's units exist (internal units).
+// Display units of coordinates and of line moments (moment per length);
+// null before the program's units exist (internal units).
+const TMertekObj* SurfaceLoadCoordUnit();
 const TMertekObj* SurfaceLineMomentUnit();
 
 // The direction system names of the cells.

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
@@ -18,12 +21,17 @@ namespace surface_load_pictures {
 
 struct SurfaceLoadPicturesChild : surface_load_fixture::SurfaceLoadFixture {
   table_pictures::PictureSettings settings;
+  TUnitSystem units = CurrentUnits;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
     SurfaceLoadFixture::SetUp();
     settings.Open(table_pictures::kPicturePointSeparator);
+    // The units an engineer first sees, in place of the fixture's internal ones.
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
   }
   void TearDown() override {
+    CurrentUnits = units;
     settings.Close();
     SurfaceLoadFixture::TearDown();
   }
@@ -32,6 +40,8 @@ struct SurfaceLoadPicturesChild : surface_load_fixture::SurfaceLoadFixture {
     window.SetBounds(0, 0, 900, 240);
     grid.SetParent(&window);
     grid.SetBounds(0, 0, 880, 220);
+    grid.SetupColumns();
+    grid.LoadRows();
     window.Show();
     ASSERT_TRUE(WaitUntilShown(&window));
     Application->ProcessMessages();
