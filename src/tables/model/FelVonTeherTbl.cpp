@@ -279,6 +279,8 @@ TGridFrissites TFelVonTeherTbl::WriteValue(int32_t row, int32_t logicalColumn, d
     if (!check) Invalidate();
     return gfCell;
   }
+  // A line load the rows no longer match (its points went meanwhile) takes nothing.
+  if (answer == kLineLoadNotHandled) return gfCell;
   if (StoresEdits())
     ShowError(answer == kLineLoadInvalidPoint ? std::string(kSurfaceLoadInvalidPointText) : LoadMessage);
   return RefuseWrite();

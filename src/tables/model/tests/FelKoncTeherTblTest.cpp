@@ -220,3 +220,22 @@ TEST_F(FelKoncTeherTblTest, DeletedRowsTakeTheirLoads) {
   for (const TTeherRec& r : fixture::AllLoads(db)) domainLoads += r.Kind == 31;
   EXPECT_EQ(domainLoads, 2);
 }
+
+TEST_F(FelKoncTeherTblTest, APasteChecksEachCellWithoutStoringAndWritesInItsWritingPass) {
+  grid = Open<TFelKoncTeherTbl>(16);
+  ASSERT_NE(grid, nullptr);
+  const std::string before = fixture::TablesImage(db);
+  for (uint8_t state : {uint8_t(2), uint8_t(3)}) {
+    grid->BulkState = state;
+    EXPECT_EQ(grid->WriteCell(1, 8, "0.5"), gfCell);
+    EXPECT_EQ(grid->WriteCell(1, 8, "50"), gfRefused);
+    EXPECT_EQ(grid->WriteCell(1, 9, "abc"), gfRefused);
+  }
+  EXPECT_TRUE(ErrorBoxes().empty());
+  EXPECT_EQ(fixture::TablesImage(db), before);
+  grid->BulkState = 4;
+  EXPECT_EQ(grid->WriteCellValue(1, 8, 0.5), gfCell);
+  grid->BulkState = 0;
+  EXPECT_EQ(Load(1).Kind, 31);
+  EXPECT_EQ(Load(1).Entity, D1);
+}

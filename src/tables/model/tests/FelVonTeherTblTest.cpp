@@ -243,3 +243,26 @@ TEST_F(FelVonTeherTblTest, DeletingRowsDeletesEachLineLoadOnce) {
   EXPECT_EQ(grid->Mode(), 2);
   EXPECT_TRUE(fixture::Inconsistency(db).empty()) << fixture::Inconsistency(db);
 }
+
+TEST_F(FelVonTeherTblTest, APasteChecksEachCellWithoutStoringAndWritesInItsWritingPass) {
+  OpenCase(1);
+  const std::string before = fixture::TablesImage(db);
+  // The check passes (2 existing rows, 3 new rows) store nothing and show no box.
+  for (uint8_t state : {uint8_t(2), uint8_t(3)}) {
+    grid->BulkState = state;
+    EXPECT_EQ(grid->WriteCell(1, 4, "-7"), gfCell);
+    EXPECT_EQ(grid->WriteCell(1, 2, "5"), gfRefused);
+    EXPECT_EQ(grid->WriteCell(2, 12, "1"), gfRefused);
+    EXPECT_EQ(grid->WriteCellValue(1, 4, -7), gfCell);
+  }
+  // A paste as new rows stores nothing in its writing pass either.
+  grid->BulkState = 5;
+  EXPECT_EQ(grid->WriteCell(1, 4, "-7"), gfCell);
+  EXPECT_TRUE(ErrorBoxes().empty());
+  EXPECT_EQ(fixture::TablesImage(db), before);
+  // The writing pass over existing rows stores.
+  grid->BulkState = 4;
+  EXPECT_EQ(grid->WriteCellValue(1, 4, -7), gfCell);
+  EXPECT_FLOAT_EQ(LoadSingle(PolygonTemplate(1), 25), -7);
+  grid->BulkState = 0;
+}
