@@ -1,7 +1,7 @@
 // What the tables of concentrated and line loads on surface elements and
-// domains share beside the bar load cells: the coordinate and line-moment units, the texts
-// of the direction systems and the reading of a typed coordinate, which
-// keeps the full double precision the records hold.
+// domains share beside the bar load cells: the coordinate and line-moment
+// units, the texts of the direction systems and the reading of a typed
+// coordinate, which keeps the full double precision the records hold.
 #pragma once
 
 #include <cstdint>

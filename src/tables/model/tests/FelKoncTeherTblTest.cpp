@@ -239,3 +239,23 @@ TEST_F(FelKoncTeherTblTest, APasteChecksEachCellWithoutStoringAndWritesInItsWrit
   EXPECT_EQ(Load(1).Kind, 31);
   EXPECT_EQ(Load(1).Entity, D1);
 }
+
+TEST_F(FelKoncTeherTblTest, APointMovedOntoADomainInsideItsDomainGoesToTheInnerOne) {
+  // D4 over [0.25, 0.75]^2 lies inside D1.
+  const int64_t D4 = fixture::AddDomain(db, Square(0.25, 0.25, 0.5), ekPlate);
+  db.Domains().InvalidateCaches(0);
+  grid = Open<TRegKoncTeherTbl>(17);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->RowStore->GetValue(1), 3);
+  // (x typed, domain after): on D4's edge it stays on D1; inside D4 it
+  // goes there; off D4 the first domain holding it takes it.
+  const struct {
+    const char* x;
+    int64_t domain;
+  } moves[] = {{"0.25", D1}, {"0.6", D4}, {"0.1", D1}};
+  for (const auto& m : moves) {
+    EXPECT_EQ(Type(1, 8, m.x), gfCell) << m.x;
+    EXPECT_EQ(Load(3).Kind, 31) << m.x;
+    EXPECT_EQ(Load(3).Entity, m.domain) << m.x;
+  }
+}

@@ -63,16 +63,16 @@ class SurfaceLoadFixture : public LoadTableFixture {
     LoadTableFixture::TearDown();
   }
 
-  // The unit square with its lower left corner at (x, y), as a closed chain of new lines.
-  TRegioPoliDataA Square(double x, double y) {
-    const std::vector<int32_t> n = Corners(x, y);
+  // The square of side a with its lower left corner at (x, y), as a closed chain of new lines.
+  TRegioPoliDataA Square(double x, double y, double a = 1) {
+    const std::vector<int32_t> n = Corners(x, y, a);
     TRegioPoliDataA edges;
     for (size_t k = 0; k < 4; ++k) edges.push_back({int32_t(fixture::AddLine(db, n[k], n[(k + 1) % 4])), 1});
     return edges;
   }
-  std::vector<int32_t> Corners(double x, double y) {
+  std::vector<int32_t> Corners(double x, double y, double a = 1) {
     std::vector<int32_t> n;
-    for (const TVector3& p : {TVector3{x, y, 0}, TVector3{x + 1, y, 0}, TVector3{x + 1, y + 1, 0}, TVector3{x, y + 1, 0}})
+    for (const TVector3& p : {TVector3{x, y, 0}, TVector3{x + a, y, 0}, TVector3{x + a, y + a, 0}, TVector3{x, y + a, 0}})
       n.push_back(int32_t(db.Nodes().AddNode(p, 0, false, 0)));
     return n;
   }
