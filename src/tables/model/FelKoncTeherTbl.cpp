@@ -15,7 +15,7 @@
 #include "results/texts/TypeTexts.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/model/ColumnDefinitions.h"
-#include "tables/model/SurfaceLoadCells.h"
+#include "tables/model/SurfacePointLoadCells.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tables/model/LineLoadEdit.h"
 #include "tables/model/StartingSetChoice.h"
 #include "tables/model/StartingSetRows.h"
-#include "tables/model/SurfaceLoadCells.h"
+#include "tables/model/SurfacePointLoadCells.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/frTul2.h"
 

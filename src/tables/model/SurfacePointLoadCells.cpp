@@ -1,4 +1,4 @@
-#include "tables/model/SurfaceLoadCells.h"
+#include "tables/model/SurfacePointLoadCells.h"
 
 #include <cmath>
 #include <string>
