@@ -6,6 +6,8 @@
 #include "tables/model/FETeherTbl.h"
 #include "tables/model/FHomTeherTbl.h"
 #include "tables/model/FMTeherTbl.h"
+#include "tables/model/FelKoncTeherTbl.h"
+#include "tables/model/FelVonTeherTbl.h"
 #include "tables/model/LoadGroupTables.h"
 #include "tables/model/RFeszTeherTbl.h"
 #include "tables/model/RHomTeherTbl.h"
@@ -100,6 +102,10 @@ std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* ow
       grid = std::make_unique<TRegHomTeherTbl>(owner, database);
       help = kHelpAreaThermalLoads;
       break;
+    // Concentrated loads on surface elements and on domains, line loads on domains.
+    case 16: grid = std::make_unique<TFelKoncTeherTbl>(owner, database); break;
+    case 17: grid = std::make_unique<TRegKoncTeherTbl>(owner, database); break;
+    case 18: grid = std::make_unique<TFelVonTeherTbl>(owner, database); break;
     default: return nullptr;
   }
   // The thermal loads of bars are a plain load table.
