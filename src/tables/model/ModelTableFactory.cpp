@@ -10,12 +10,13 @@
 #include "tables/model/SectionTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
+#include "tables/model/Tomeg.h"
 #include "tables/model/WeightTables.h"
 
 namespace {
 constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
-constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
+constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223, kHelpMasses = 224;
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.
@@ -75,6 +76,10 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TDBAnyagGrid>(owner, database, code);
     grid->TablaJelleg = tjAnyagtar;
     grid->HelpContext = kHelpMaterialLibrary;
+  } else if (tableId == 16) {
+    grid = std::make_unique<TTomeg>(owner, database);
+    grid->TablaJelleg = tjElemSzur;
+    grid->HelpContext = kHelpMasses;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   } else {
