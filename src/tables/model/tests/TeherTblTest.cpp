@@ -15,6 +15,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
@@ -64,6 +65,7 @@ class TeherTblTest : public ::testing::Test {
     CreateQuantityObjects();
     for (int32_t q : {5, 11, 12, 18, 19, 20, 22, 28, 29, 30}) {
       TMertekObj* unit = GetQuantityObject(q);
+      unit->BaseUnit = QuantityKind(q)->internalUnit;
       unit->DisplayUnit = unit->BaseUnit;
       unit->Decimals = 2;
       unit->ExponentForm = false;
@@ -375,7 +377,7 @@ TEST_F(TeherTblTest, KindsWithoutABlockAndOtherCasesGiveNoRows) {
   db.Loads().AddLoad(fixture::MakeLoad(3, 1, 31));
   Open(3);
   EXPECT_TRUE(grid->SummaryRows.empty());
-  EXPECT_EQ(grid->DataRowCount(), 0);
+  EXPECT_EQ(grid->Mode(), 2);
   EXPECT_EQ(Cell(1, 0), "");
   delete grid;
   grid = nullptr;

@@ -16,6 +16,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
@@ -135,7 +136,9 @@ TEST_F(TomegTest, RowsAreTheMassesWithTheirValuesInTheDisplayUnit) {
 TEST_F(TomegTest, TheLastNonZeroValueOfAMassIsKept) {
   Open();
   int notices = 0;
-  Db().OnChanged = [&](TKorvDataBase*) { ++notices; };
+  Db().OnChangeNotify = [&](TDBChangeSet& changes) {
+    if (changes == TDBChangeSet{19, 24}) ++notices;
+  };
   // Mass 1 has only its first value.
   EXPECT_EQ(Type(1, 2, "0"), gfRefused);
   ASSERT_EQ(MassBoxes().size(), 1u);
@@ -161,7 +164,7 @@ TEST_F(TomegTest, TheLastNonZeroValueOfAMassIsKept) {
   EXPECT_EQ(Type(3, 4, "abc"), gfRefused);
   EXPECT_EQ(MassBoxes().back(), ProgramText(2411) + "|" + ProgramText(2412));
   EXPECT_EQ(Mass(3).Mass[2], 3000.0f);
-  Db().OnChanged = nullptr;
+  Db().OnChangeNotify = nullptr;
 }
 
 TEST_F(TomegTest, OnlyEditsAndThePasteWritingPassStore) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextMarks.h"
 #include "platform/vcl/Form.h"
