@@ -20,6 +20,7 @@
 #include "sections/SzelvenyRec.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/TeherTbl.h"
+#include "tables/model/frmTabla.h"
 #include "tables/model/tests/TablePictures.h"
 
 namespace case_load_pictures {
@@ -87,11 +88,15 @@ using case_load_pictures::CaseLoadPicturesChild;
 
 TEST_F(CaseLoadPicturesChild, SeveralBlocks) {
   TForm form(nullptr);
-  form.SetBounds(0, 0, 860, 520);
+  form.SetBounds(0, 0, 860, 640);
   TTeherTbl grid(&form, &db);
   grid.LoadCase = 1;
+  // The row numbers in the colour the table window gives this kind of table.
+  TColor colour = clBtnFace;
+  TableKindColour(tjTeherKieg, colour);
+  grid.FixedColColor = colour;
   grid.SetParent(&form);
-  grid.SetBounds(0, 0, 840, 500);
+  grid.SetBounds(0, 0, 840, 620);
   EXPECT_EQ(grid.SummaryRows.size(), 21u);
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));

@@ -302,24 +302,24 @@ TEST_F(TeherTblTest, CellsShowHeadingsValuesAndMarks) {
       {2, 0, "2" + first}, {2, 1, "Nodal load" + first}, {2, 2, first}, {2, 3, "5.00" + first}, {2, 4, "0" + first},
       {3, 0, ""}, {3, 3, ""},
       // Bar point load in global axes: the element number, the position.
-      {4, 1, "Bar point load (global)" + head}, {4, 2, Markup("Position") + head},
+      {4, 1, "Bar point (glob.)" + head}, {4, 2, Markup("x") + head},
       {5, 0, "7" + first}, {5, 2, "2.50" + first}, {5, 5, "-5.00" + first},
       // Bar line load: two rows, positions as lengths, nothing right of column 5.
-      {7, 1, "Bar line load (local)" + head}, {7, 3, Markup("px" + lineLoad) + head}, {7, 6, ""},
-      {8, 0, "7" + first}, {8, 1, "Bar line load (local)" + first}, {8, 2, "2.00" + first},
+      {7, 1, "Bar line (local)" + head}, {7, 3, Markup("px" + lineLoad) + head}, {7, 6, ""},
+      {8, 0, "7" + first}, {8, 1, "Bar line (local)" + first}, {8, 2, "2.00" + first},
       {8, 3, "1.00" + first}, {8, 6, ""},
       {9, 0, ""}, {9, 1, ""}, {9, 2, "8.00"}, {9, 3, "3.00"}, {9, 5, "0"}, {9, 8, ""},
       // Beam self-weight: its weight, one value column.
       {11, 1, "Beam self-weight" + head}, {11, 3, Markup("G" + force) + head}, {11, 4, head},
       {12, 0, "7" + first}, {12, 3, "9.81" + first}, {12, 4, first},
       // Edge load: the axes of each edge, the number only on the first row.
-      {17, 2, Markup("Edge") + head}, {18, 0, "2" + first}, {18, 2, "Global projected" + first},
+      {17, 2, Markup("Axes") + head}, {18, 0, "2" + first}, {18, 2, "Proj." + first},
       {19, 0, ""}, {19, 2, "Local"}, {19, 3, "4.00"},
       // Surface self-weight.
       {22, 0, "1" + first}, {22, 3, "1.96" + first},
       // Support displacement: the node of the support, the reference number.
       {24, 3, Markup("eX [m]") + head}, {24, 8, Markup("fiZ [rad]") + head},
-      {25, 0, "1" + first}, {25, 1, "[3] Support displacement" + first}, {25, 2, "2" + first},
+      {25, 0, "1" + first}, {25, 1, "[3] Support displ." + first}, {25, 2, "2" + first},
       {25, 3, "0.02" + first}, {25, 8, "0.50" + first},
       // Beyond the rows.
       {27, 0, ""}, {27, 3, ""},
