@@ -4,6 +4,9 @@
 // table set up, its blocks built (goal 0.5 s).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "foundation/stores/SwapFile.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -85,5 +88,21 @@ void CaseLoadTableSetUp(benchmark::State& state) {
   }
 }
 BENCHMARK(CaseLoadTableSetUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The blocks alone, from the list of the case's loads, built again as a
+// table brought up to date builds them (in the memory of the last build).
+void CaseLoadBlocksBuilt(benchmark::State& state) {
+  TCaseLoadScene& s = CaseLoadScene();
+  TSwapLong loads;
+  loads.Create();
+  for (int32_t i = 1; i <= kCaseLoads; ++i) loads.Add(i);
+  std::vector<TLoadSummaryRow> rows;
+  BuildLoadSummaryRows(s.db, loads, rows);
+  for (auto _ : state) {
+    BuildLoadSummaryRows(s.db, loads, rows);
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(CaseLoadBlocksBuilt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace case_load_table_bench

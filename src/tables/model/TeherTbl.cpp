@@ -204,10 +204,20 @@ void CaseLoadValues(TLoadSummaryRow& row, const TTeherRec& r, std::initializer_l
   for (int32_t offset : offsets) row.Values[i++] = LoadSingle(r, offset);
 }
 
-// Appends the rows of one load to its block.
-void AppendCaseLoadRows(const TKorvDataBase& db, const TTeherRec& r, int32_t variant,
-                        std::vector<TLoadSummaryRow>& block) {
-  TLoadSummaryRow row = CaseLoadDataRow(r, variant);
+// The number of rows a load gives.
+int32_t CaseLoadRowCount(const TKorvDataBase& db, const TTeherRec& r) {
+  if (r.Kind == 4) return 2;
+  if (r.Kind != 17) return 1;
+  const int32_t corners = CaseLoadCorners(db, r.Entity);
+  int32_t n = 0;
+  for (int32_t e = 1; e <= corners; ++e) n += LoadByte(r, 108 + e) == 1;
+  return n;
+}
+
+// Writes the rows of one load from out on; the number written.
+int32_t WriteCaseLoadRows(const TKorvDataBase& db, const TTeherRec& r, int32_t variant, TLoadSummaryRow* out) {
+  TLoadSummaryRow& row = out[0];
+  row = CaseLoadDataRow(r, variant);
   switch (r.Kind) {
     case 1:
     case 30:
@@ -220,16 +230,15 @@ void AppendCaseLoadRows(const TKorvDataBase& db, const TTeherRec& r, int32_t var
       row.Position = LoadSingle(r, 33);
       break;
     case 4: {
-      TLoadSummaryRow end = row;
+      TLoadSummaryRow& end = out[1];
+      end = row;
       row.RowPart = 4;
       CaseLoadValues(row, r, {9, 13, 17});
       row.Position = LoadSingle(r, 58);
       end.RowPart = 5;
       CaseLoadValues(end, r, {33, 37, 41});
       end.Position = LoadSingle(r, 62);
-      block.push_back(row);
-      block.push_back(end);
-      return;
+      return 2;
     }
     case 5:
     case 18:
@@ -258,21 +267,21 @@ void AppendCaseLoadRows(const TKorvDataBase& db, const TTeherRec& r, int32_t var
     }
     case 17: {
       const int32_t corners = CaseLoadCorners(db, r.Entity);
-      bool first = true;
+      int32_t n = 0;
       for (int32_t e = 1; e <= corners; ++e) {
         if (LoadByte(r, 108 + e) != 1) continue;
-        TLoadSummaryRow edge = CaseLoadDataRow(r, 1);
+        TLoadSummaryRow& edge = out[n];
+        edge = CaseLoadDataRow(r, 1);
         if (LoadByte(r, 104 + e) == kCaseLoadGlobal) edge.Variant = LoadByte(r, 112 + e) == 0 ? 7 : 6;
-        edge.RowPart = first ? 4 : 5;
+        edge.RowPart = n == 0 ? 4 : 5;
         CaseLoadValues(edge, r, {1 + 8 * e, 33 + 8 * e, 65 + 8 * e});
-        block.push_back(edge);
-        first = false;
+        ++n;
       }
-      return;
+      return n;
     }
-    default: return;
+    default: return 0;
   }
-  block.push_back(row);
+  return 1;
 }
 
 // The heading Variant and RowPart of each block.
@@ -324,37 +333,60 @@ int32_t LoadSummaryBlock(const TTeherRec& r, int32_t& variant) {
 }
 
 std::vector<TLoadSummaryRow> BuildLoadSummaryRows(const TKorvDataBase& db, const TSwapLong& loads) {
-  std::array<std::vector<TLoadSummaryRow>, kLoadSummaryBlocks> blocks;
+  std::vector<TLoadSummaryRow> rows;
+  BuildLoadSummaryRows(db, loads, rows);
+  return rows;
+}
+
+void BuildLoadSummaryRows(const TKorvDataBase& db, const TSwapLong& loads, std::vector<TLoadSummaryRow>& rows) {
+  // Two passes over the listed loads: the first counts the rows of each
+  // block, the second writes every row in its place, so that no row is
+  // moved or copied once made.
   const TDBTeherObj& table = db.Loads();
+  const int64_t n = loads.Count();
+  std::vector<int8_t> blockOf(size_t(std::max<int64_t>(n, 0)), -1);
+  std::array<int64_t, kLoadSummaryBlocks> counts{};
   TTeherRec r{};
-  for (int64_t i = 1; i <= loads.Count(); ++i) {
+  for (int64_t i = 1; i <= n; ++i) {
     const int32_t load = loads.GetValue(i);
     if (load < 1 || load > table.Count() || !table.GetLoad(load, r)) continue;
     int32_t variant = 0;
     const int32_t block = LoadSummaryBlock(r, variant);
-    if (block >= 0) AppendCaseLoadRows(db, r, variant, blocks[size_t(block)]);
+    if (block < 0) continue;
+    const int32_t rows = CaseLoadRowCount(db, r);
+    if (rows == 0) continue;
+    blockOf[size_t(i - 1)] = int8_t(block);
+    counts[size_t(block)] += rows;
   }
-  size_t total = 0;
-  for (const auto& block : blocks)
-    if (!block.empty()) total += block.size() + 2;
-  std::vector<TLoadSummaryRow> rows;
-  rows.reserve(total);
+  // Each non-empty block: its heading, its rows, a blank row.
+  std::array<int64_t, kLoadSummaryBlocks> next{};
+  int64_t total = 0;
   for (int32_t b = 0; b < kLoadSummaryBlocks; ++b) {
-    const auto& block = blocks[size_t(b)];
-    if (block.empty()) continue;
-    TLoadSummaryRow heading;
+    if (counts[size_t(b)] == 0) continue;
+    next[size_t(b)] = total + 1;
+    total += counts[size_t(b)] + 2;
+  }
+  // The rows' memory is kept from the last rebuild where it suffices:
+  // taking fresh pages costs more than making the rows.
+  rows.assign(static_cast<size_t>(total), TLoadSummaryRow{});
+  for (int32_t b = 0; b < kLoadSummaryBlocks; ++b) {
+    if (counts[size_t(b)] == 0) continue;
+    TLoadSummaryRow& heading = rows[size_t(next[size_t(b)] - 1)];
     heading.Entity = kCaseLoadHeading;
     heading.Kind = kCaseLoadBlockKind[b];
     heading.Variant = kCaseLoadHeadingVariant[b];
     heading.RowPart = (b >= 3 && b <= 5) || b == 20 ? 4 : 0;
-    rows.push_back(heading);
-    rows.insert(rows.end(), block.begin(), block.end());
-    TLoadSummaryRow blank;
-    blank.Entity = kCaseLoadBlank;
-    rows.push_back(blank);
+    rows[size_t(next[size_t(b)] + counts[size_t(b)])].Entity = kCaseLoadBlank;
+  }
+  for (int64_t i = 1; i <= n; ++i) {
+    const int8_t block = blockOf[size_t(i - 1)];
+    if (block < 0) continue;
+    table.GetLoad(loads.GetValue(i), r);
+    int32_t variant = 0;
+    LoadSummaryBlock(r, variant);
+    next[size_t(block)] += WriteCaseLoadRows(db, r, variant, &rows[size_t(next[size_t(block)])]);
   }
   for (size_t i = 0; i < rows.size(); ++i) rows[i].RowNo = int32_t(i + 1);
-  return rows;
 }
 
 // ---- The table ------------------------------------------------------------------
@@ -414,7 +446,8 @@ void TTeherTbl::RebuildRows() {
   bool criteria = PropertyFilterActive;
   const std::string text = ::RowSetText(kCaseLoadRowTexts, startingSet, RowStore->Count(), note, criteria);
   PropertyFilterActive = criteria;
-  SummaryRows = db ? BuildLoadSummaryRows(*db, *RowStore) : std::vector<TLoadSummaryRow>{};
+  if (db) BuildLoadSummaryRows(*db, *RowStore, SummaryRows);
+  else SummaryRows.clear();
   LastHeadingRow = 0;
   SetDataRowCount(int32_t(std::min<size_t>(SummaryRows.size(), INT32_MAX)));
   PublishRowSetText(text);

@@ -48,6 +48,8 @@ int32_t LoadSummaryBlock(const TTeherRec& load, int32_t& variant);
 // table order, each non-empty block between its heading and a blank row,
 // every row numbered from 1.
 std::vector<TLoadSummaryRow> BuildLoadSummaryRows(const TKorvDataBase& db, const TSwapLong& loads);
+// The same into rows, whose memory is reused where it suffices.
+void BuildLoadSummaryRows(const TKorvDataBase& db, const TSwapLong& loads, std::vector<TLoadSummaryRow>& rows);
 
 class TTeherTbl : public TKorvGrid {
  public:
