@@ -38,8 +38,8 @@ constexpr int32_t kCaseLoadHeading = -1, kCaseLoadBlank = -2;
 // Quantities of the values: load force, load moment, line load, surface
 // load, temperature, force of results, element length, displacement and
 // rotation; -1 the table's own dimensionless unit.
-constexpr int32_t kQForce = 18, kQMoment = 19, kQLine = 20, kQSurface = 22, kQTemperature = 12,
-                  kQResultForce = 30, kQLength = 5, kQDisplacement = 28, kQRotation = 29, kQInfluence = -1;
+constexpr int32_t kCaseLoadQForce = 18, kCaseLoadQMoment = 19, kCaseLoadQLine = 20, kCaseLoadQSurface = 22, kCaseLoadQTemperature = 12,
+                  kCaseLoadQResultForce = 30, kCaseLoadQLength = 5, kCaseLoadQDisplacement = 28, kCaseLoadQRotation = 29, kCaseLoadQInfluence = -1;
 
 // Document texts of the columns and the block headings.
 constexpr int32_t kDocCaseLoadType = 13, kDocCaseLoadValue1 = 798, kDocCaseLoadNumber = 830,
@@ -59,34 +59,34 @@ bool CaseLoadIsGlobal(int32_t variant) { return variant == 2; }
 TCaseLoadColumns CaseLoadColumnsOf(int32_t kind, int32_t variant) {
   const bool global = CaseLoadIsGlobal(variant);
   switch (kind) {
-    case 1: return {{836, 837, 838, 842, 843, 844}, {kQForce, kQForce, kQForce, kQMoment, kQMoment, kQMoment}};
+    case 1: return {{836, 837, 838, 842, 843, 844}, {kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQMoment, kCaseLoadQMoment, kCaseLoadQMoment}};
     case 3:
-      if (global) return {{836, 837, 838, 842, 843, 844}, {kQForce, kQForce, kQForce, kQMoment, kQMoment, kQMoment}};
-      return {{833, 834, 835, 839, 840, 841}, {kQForce, kQForce, kQForce, kQMoment, kQMoment, kQMoment}};
+      if (global) return {{836, 837, 838, 842, 843, 844}, {kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQMoment, kCaseLoadQMoment, kCaseLoadQMoment}};
+      return {{833, 834, 835, 839, 840, 841}, {kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQForce, kCaseLoadQMoment, kCaseLoadQMoment, kCaseLoadQMoment}};
     case 4:
-      if (global) return {{868, 869, 870, 0, 0, 0}, {kQLine, kQLine, kQLine, 0, 0, 0}};
-      return {{865, 866, 867, 0, 0, 0}, {kQLine, kQLine, kQLine, 0, 0, 0}};
+      if (global) return {{868, 869, 870, 0, 0, 0}, {kCaseLoadQLine, kCaseLoadQLine, kCaseLoadQLine, 0, 0, 0}};
+      return {{865, 866, 867, 0, 0, 0}, {kCaseLoadQLine, kCaseLoadQLine, kCaseLoadQLine, 0, 0, 0}};
     case 5:
     case 18:
-    case 22: return {{861, 862, 0, 0, 0, 0}, {kQTemperature, kQTemperature, 0, 0, 0, 0}};
-    case 10: return {{863, 862, 0, 0, 0, 0}, {kQTemperature, kQTemperature, 0, 0, 0, 0}};
+    case 22: return {{861, 862, 0, 0, 0, 0}, {kCaseLoadQTemperature, kCaseLoadQTemperature, 0, 0, 0, 0}};
+    case 10: return {{863, 862, 0, 0, 0, 0}, {kCaseLoadQTemperature, kCaseLoadQTemperature, 0, 0, 0, 0}};
     case 6:
-    case 11: return {{873, 0, 0, 0, 0, 0}, {kQResultForce, 0, 0, 0, 0, 0}};
+    case 11: return {{873, 0, 0, 0, 0, 0}, {kCaseLoadQResultForce, 0, 0, 0, 0, 0}};
     case 7:
-    case 12: return {{243, 0, 0, 0, 0, 0}, {kQLength, 0, 0, 0, 0, 0}};
+    case 12: return {{243, 0, 0, 0, 0, 0}, {kCaseLoadQLength, 0, 0, 0, 0, 0}};
     case 9:
     case 13:
     case 15:
-    case 21: return {{864, 0, 0, 0, 0, 0}, {kQForce, 0, 0, 0, 0, 0}};
+    case 21: return {{864, 0, 0, 0, 0, 0}, {kCaseLoadQForce, 0, 0, 0, 0, 0}};
     case 16:
-      if (global) return {{868, 869, 870, 0, 0, 0}, {kQSurface, kQSurface, kQSurface, 0, 0, 0}};
-      return {{865, 866, 867, 0, 0, 0}, {kQSurface, kQSurface, kQSurface, 0, 0, 0}};
-    case 17: return {{1075, 1076, 1077, 0, 0, 0}, {kQLine, kQLine, kQLine, 0, 0, 0}};
+      if (global) return {{868, 869, 870, 0, 0, 0}, {kCaseLoadQSurface, kCaseLoadQSurface, kCaseLoadQSurface, 0, 0, 0}};
+      return {{865, 866, 867, 0, 0, 0}, {kCaseLoadQSurface, kCaseLoadQSurface, kCaseLoadQSurface, 0, 0, 0}};
+    case 17: return {{1075, 1076, 1077, 0, 0, 0}, {kCaseLoadQLine, kCaseLoadQLine, kCaseLoadQLine, 0, 0, 0}};
     case 20:
-      return {{32, 33, 34, 35, 28, 37}, {kQInfluence, kQInfluence, kQInfluence, kQInfluence, kQInfluence, kQInfluence}};
+      return {{32, 33, 34, 35, 28, 37}, {kCaseLoadQInfluence, kCaseLoadQInfluence, kCaseLoadQInfluence, kCaseLoadQInfluence, kCaseLoadQInfluence, kCaseLoadQInfluence}};
     case 30:
       return {{1069, 1070, 1071, 1072, 1073, 1074},
-              {kQDisplacement, kQDisplacement, kQDisplacement, kQRotation, kQRotation, kQRotation}};
+              {kCaseLoadQDisplacement, kCaseLoadQDisplacement, kCaseLoadQDisplacement, kCaseLoadQRotation, kCaseLoadQRotation, kCaseLoadQRotation}};
     default: return {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
   }
 }
@@ -477,7 +477,7 @@ std::string TTeherTbl::RowMark(int32_t row) const {
 
 const TMertekObj* TTeherTbl::ValueUnit(const TLoadSummaryRow& r, int32_t logicalColumn) const {
   const int32_t quantity = CaseLoadColumnsOf(r.Kind, r.Variant).Quantity[size_t(logicalColumn - 3)];
-  return quantity == kQInfluence ? InfluenceUnit.get() : CaseLoadQuantity(quantity);
+  return quantity == kCaseLoadQInfluence ? InfluenceUnit.get() : CaseLoadQuantity(quantity);
 }
 
 std::string TTeherTbl::HeadingValueText(const TLoadSummaryRow& r, int32_t logicalColumn) const {
@@ -492,7 +492,7 @@ std::string TTeherTbl::HeadingValueText(const TLoadSummaryRow& r, int32_t logica
   const size_t k = size_t(logicalColumn - 3);
   if (columns.Doc[k] == 0) return std::string();
   std::string text = std::string(kMarkupTextMarkUtf8) + DocumentText(columns.Doc[k]);
-  if (columns.Quantity[k] == kQInfluence) return text;
+  if (columns.Quantity[k] == kCaseLoadQInfluence) return text;
   const TMertekObj* unit = CaseLoadQuantity(columns.Quantity[k]);
   if (!unit) return text;
   if (r.Kind != 6 && r.Kind != 11) text += ' ';
@@ -506,7 +506,7 @@ std::string TTeherTbl::PositionText(const TLoadSummaryRow& r) const {
     const double length = db && r.Entity >= 1 && r.Entity <= db->Lines().Count() ? db->Lines().GetLength(r.Entity) : 0;
     position = -position * length;
   }
-  const TMertekObj* unit = CaseLoadQuantity(kQLength);
+  const TMertekObj* unit = CaseLoadQuantity(kCaseLoadQLength);
   return unit ? unit->FormatValue(position, false) : CaseLoadPlainNumber(position);
 }
 
