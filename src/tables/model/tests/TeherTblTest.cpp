@@ -388,6 +388,18 @@ TEST_F(TeherTblTest, KindsWithoutABlockAndOtherCasesGiveNoRows) {
   EXPECT_EQ(grid->SummaryRows[1].Values[1], 1.0f);
 }
 
+TEST_F(TeherTblTest, ASurfaceWeightDoesNotDependOnTheCornerOrder) {
+  // The triangle of surface 1 with its corners the other way round: the
+  // same 20 x 0.1 x 100 = 200, x 9.81 / 1000.
+  fixture::AddSurface(db, {3, 2, 1}, {}, ekPlate, 1, 0.1f);
+  db.Loads().AddLoad(Load(3, 3, 15, {}));
+  db.Loads().AddLoad(Load(3, 1, 15, {}));
+  Open(3);
+  ASSERT_EQ(grid->SummaryRows.size(), 4u);
+  EXPECT_NEAR(grid->SummaryRows[1].Values[0], 1.962, 1e-5);
+  EXPECT_NEAR(grid->SummaryRows[2].Values[0], 1.962, 1e-5);
+}
+
 TEST_F(TeherTblTest, ARebuildFollowsTheLoadsAndKeepsTheLayout) {
   Open(1);
   grid->Columns[5].Visible = false;
