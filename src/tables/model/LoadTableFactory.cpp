@@ -16,9 +16,10 @@
 #include "tables/model/RMTeherTbl.h"
 #include "tables/model/RegMTeherTbl.h"
 #include "tables/model/TaMTeherTbl.h"
+#include "tables/model/TeherTbl.h"
 
 namespace {
-constexpr int kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210,
+constexpr int kHelpCaseLoads = 207, kHelpLoadTables = 208, kHelpCombinationTables = 209, kHelpNodalLoads = 210,
               kHelpBarConcentratedLoads = 211, kHelpBarDistributedLoads = 212, kHelpBarLengthChanges = 217,
               kHelpBarTensions = 218, kHelpBarThermalLoads = 219;
 constexpr int kHelpSurfaceEdgeLoads = 213, kHelpAreaDistributedLoads = 214, kHelpAreaThermalLoads = 220,
@@ -50,6 +51,14 @@ std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* ow
   if (tableId < 3000) return nullptr;
   const int32_t kind = (tableId - 3000) % 100;
   const int32_t loadCase = (tableId - 3000) / 100 + 1;
+  if (kind == 0) {
+    // Every load of the case, read only.
+    auto all = std::make_unique<TTeherTbl>(owner, database);
+    all->TablaJelleg = tjTeherKieg;
+    all->HelpContext = kHelpCaseLoads;
+    all->LoadCase = loadCase;
+    return all;
+  }
   std::unique_ptr<TTeherModGrid> grid;
   int help = 0;
   switch (kind) {

@@ -11,5 +11,6 @@
 std::unique_ptr<TKorvGrid> MakeLoadTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database);
 
 // The per-kind load table of an id from 3000: 3000 + 100 x (case - 1) +
-// table kind, bound to its case; none for a kind without a table.
+// table kind (0: every load of the case), bound to its case; none for a
+// kind without a table.
 std::unique_ptr<TKorvGrid> MakeLoadKindTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database);

@@ -15,6 +15,7 @@
 #include "tables/model/SupportTables.h"
 #include "tables/model/TableHooks.h"
 #include "tables/model/TableTexts.h"
+#include "tables/model/Tomeg.h"
 #include "tables/model/WeightTables.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::unique_ptr<TTmrDrawGrid> MakeSupportGrid(int32_t tableId, TComponent* owner
   grid->HelpContext = 187 + tableId;  // 197, 198, 199
   return grid;
 }
+constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223, kHelpMasses = 224;
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.
@@ -123,6 +125,10 @@ std::unique_ptr<TTmrDrawGrid> CreateModelTableGrid(int32_t tableId, TComponent* 
     grid = std::make_unique<TDBAnyagGrid>(owner, database, code);
     grid->TablaJelleg = tjAnyagtar;
     grid->HelpContext = kHelpMaterialLibrary;
+  } else if (tableId == 16) {
+    grid = std::make_unique<TTomeg>(owner, database);
+    grid->TablaJelleg = tjElemSzur;
+    grid->HelpContext = kHelpMasses;
   } else if (modelRange) {
     grid = MakeLoadTableGrid(tableId, owner, database);
   } else {

@@ -64,7 +64,7 @@ TEST(ModelTableFactory, IdsGiveTheirTablesAndOthersNone) {
       {0, TKind::None, tjDefault, 0},              {-2, TKind::None, tjDefault, 0},
       {52, TKind::None, tjDefault, 0},             {101, TKind::None, tjDefault, 0},
       {2000, TKind::None, tjDefault, 0},           {2999, TKind::None, tjDefault, 0},
-      {3000, TKind::None, tjDefault, 0},           {3110, TKind::None, tjDefault, 0},
+      {3010, TKind::None, tjDefault, 0},           {3110, TKind::None, tjDefault, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
