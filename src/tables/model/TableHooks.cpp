@@ -14,7 +14,7 @@ THookRegister TablesHookRegister() {
       InstalledHook("TableHooks.InputFields", h.InputFields),
       InstalledHook("TableHooks.AskYesNoCancel", h.AskYesNoCancel),
       WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
-      WaitingHook("TableHooks.CreateTableGrid", h.CreateTableGrid, "the table factory"),
+      InstalledHook("TableHooks.CreateTableGrid", h.CreateTableGrid),
       WaitingHook("TableHooks.ResultOptions", h.ResultOptions, "the result display options dialog"),
       InstalledHook("TableHooks.PageChange", h.PageChange),
       InstalledHook("TableHooks.CurrentResultCase", h.CurrentResultCase),

@@ -10,6 +10,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
+#include "results/store/ResultSets.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextHelpers.h"
 #include "tables/model/KorvFilter.h"
@@ -425,5 +426,285 @@ void TCspElGrid::SetupColumns() {
               -1);
   UpdateVisibleColumns(true);
   if (cache_) ShowCacheRows();
+  RestoreColumnLayout();
+}
+
+// ---- Mode shape tables ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kShapeVibrationLayout = 127, kShapeBucklingLayout = 128;
+constexpr int32_t kShapeModeCaption = 895, kShapeModeHint = 3631;
+// Dimensionless quantities of the shapes' translations and rotations.
+constexpr int32_t kShapeTranslationQty = 46, kShapeRotationQty = 47;
+constexpr int32_t kShapeDecimals[2][8] = {{2, 2, 2, 1, 4, 4, 4, 1}, {2, 2, 2, 2, 4, 4, 4, 4}};
+
+const TMertekObj* ShapeUnit(int32_t slot) {
+  return GetQuantityObject(NodalIsTranslation(slot) ? kShapeTranslationQty : kShapeRotationQty);
+}
+
+}  // namespace
+
+TSwapRzgElm::TSwapRzgElm() { CreatePaged(int32_t(sizeof(TRzgElmRec)), 4096); }
+
+TRzgElmRec TSwapRzgElm::Record(int64_t i) const {
+  TRzgElmRec r{};
+  if (i >= 1 && i <= Count()) std::memcpy(&r, GetRecordPtr(i), sizeof r);
+  return r;
+}
+
+int64_t TSwapRzgElm::FindNode(int32_t node) const {
+  const int64_t n = Count();
+  for (int64_t i = 1; i <= n; ++i) {
+    int32_t at = 0;
+    std::memcpy(&at, GetRecordPtr(i) + offsetof(TRzgElmRec, Node), sizeof at);
+    if (at == node) return i;
+  }
+  return 0;
+}
+
+TRzgElGrid::TRzgElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes)
+    : TRzgElGrid(AOwner, database, allModes, false) {}
+
+TRzgElGrid::TRzgElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes, bool buckling)
+    : TKVEGrid(AOwner, database), AllModes(allModes), buckling_(buckling) {
+  SelectionKinds = 5;
+  ResultQuery = EmptyHit();
+  NodeRows = std::make_unique<TSwapLong>();
+  NodeRows->Create();
+  if (buckling) SetComponents({69, 70, 71, 75, 72, 73, 74, 76});
+  else SetComponents({171, 172, 173, 177, 174, 175, 176, 178});
+  SetComponentSlots({1, 2, 3, 7, 4, 5, 6, 8});
+}
+
+TRzgElGrid::~TRzgElGrid() {
+  if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
+}
+
+TKihElGrid::TKihElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes)
+    : TRzgElGrid(AOwner, database, allModes, true) {}
+
+void TRzgElGrid::ClearRows() {
+  cache_.Clear();
+  FirstMinMaxRow = 0;
+  SetDataRowCount(0);
+}
+
+void TRzgElGrid::ShowCacheRows() {
+  const int32_t count = int32_t(std::min<int64_t>(cache_.Count(), INT32_MAX - 1));
+  SetDataRowCount(count);
+  if (count > 0) LeaveEmptyMode();
+}
+
+TAzonositasRec TRzgElGrid::RowQuery(int64_t row) const {
+  TAzonositasRec q = ResultQuery;
+  if (row <= SurfaceCount) {
+    q.Kind = qoNode;
+    q.Index = RowStore->GetValue(row);
+  } else {
+    q.Kind = qoLine;
+    q.Index = NodeRows->GetValue(row - SurfaceCount);
+  }
+  return q;
+}
+
+void TRzgElGrid::QueryShape(const TAzonositasRec& query, int32_t result, TResultValues8& values) {
+  values = TResultValues8{};
+  TKorvDataBase* db = DataBase();
+  if (!db) return;
+  if (buckling_) db->GetBucklingShape(query, result, values);
+  else db->GetModeShape(query, AnalysisKind == 3 ? 3 : 4, result, values);
+}
+
+void TRzgElGrid::ListedModes(std::vector<int32_t>& modes, std::vector<int32_t>& results) {
+  modes.clear();
+  results.clear();
+  TResultSets* sets = DataBase() ? DataBase()->ResultSets() : nullptr;
+  const TRezgesIEredmObj* set = nullptr;
+  if (sets) {
+    if (buckling_) set = sets->Stabilitas.get();
+    else if (AnalysisKind == 3) set = sets->RezgesI.get();
+    else set = sets->RezgesII.get();
+  }
+  int32_t loadCase = 0, mode = 0;
+  if (!set || !set->FindResult(CaseId, loadCase, mode) || mode == 0) {
+    modes.push_back(0);
+    results.push_back(CaseId);
+    return;
+  }
+  if (!AllModes) {
+    modes.push_back(mode);
+    results.push_back(CaseId);
+    return;
+  }
+  const int32_t entry = set->GetCaseEntry(loadCase);
+  for (int32_t k = 1; k <= set->GetModeCount(entry); ++k) {
+    modes.push_back(k);
+    results.push_back(set->GetResultNumber(entry, k));
+  }
+}
+
+void TRzgElGrid::RefreshRows() {
+  uint8_t startingSet = 0;
+  int32_t primary = 0;
+  RowStore->Clear();
+  NodeRows->Clear();
+  if (frmTul2) {
+    frmTul2->GetNodeResultRows(*RowStore, *NodeRows, primary, startingSet);
+  } else if (TKorvDataBase* db = DataBase()) {
+    GetNodeResultRows(*db, ActiveFilterView(), 0, *RowStore, *NodeRows, primary);
+  }
+  SurfaceCount = primary;
+  StartMode = SavedStartMode = startingSet;
+  const int64_t count = RowStore->Count();
+  std::string title;
+  if (count > 0 && startingSet == 1) title = count == 1 ? ProgramText(kNodalPartOne) : Format(ProgramText(kNodalPartMany), count);
+  if (count > 0 && startingSet == 2) title = count == 1 ? ProgramText(kNodalSelOne) : Format(ProgramText(kNodalSelMany), count);
+  PublishRowSetText(title);
+  if (count == 0) {
+    ClearRows();
+    return;
+  }
+  RefreshResults();
+}
+
+void TRzgElGrid::LoadRows() {
+  if (frmTul2 && frmTul2->GetChoice() != SavedStartMode) {
+    RefreshRows();
+    Invalidate();
+  }
+  TKVEGrid::LoadRows();
+}
+
+void TRzgElGrid::FillCaseRows() {
+  RunResultFill(
+      [this] {
+        const int64_t rows = RowStore ? RowStore->Count() : 0;
+        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(ComponentCount, int32_t(sizeof(TRzgElmRec)));
+        cache_.Clear();
+        std::vector<int32_t> modes, results;
+        ListedModes(modes, results);
+        TResultFillProgress progress(rows);
+        int32_t serial = 0;
+        for (int64_t r = 1; r <= rows; ++r) {
+          progress.Row(r);
+          const TAzonositasRec q = RowQuery(r);
+          const int32_t node = RowStore->GetValue(r);
+          for (size_t m = 0; m < modes.size(); ++m) {
+            TResultValues8 values{};
+            QueryShape(q, results[m], values);
+            TRzgElmRec rec{};
+            rec.Serial = ++serial;
+            rec.Node = node;
+            std::memcpy(rec.Values, values.v, sizeof rec.Values);
+            rec.Mode = modes[m];
+            if (ListMode != 1) cache_.Append(&rec);
+            minMax->Add(q.Index, node, &rec, rec.Values, CaseId, 0, 0);
+          }
+          if (AllModes && r < rows) {
+            TRzgElmRec separator{};
+            separator.Serial = ++serial;
+            separator.Node = -1;
+            if (ListMode != 1) cache_.Append(&separator);
+          }
+        }
+        FirstMinMaxRow = int32_t(cache_.Count() + 1);
+        if (ListMode != 0) {
+          const TRzgElmRec heading{};
+          cache_.Append(&heading);
+          AppendMinMaxSection<TRzgElmRec>(*minMax, *this, cache_);
+        }
+        ShowCacheRows();
+      },
+      [this] { ClearRows(); });
+}
+
+TRzgElmRec TRzgElGrid::RowRecord(int32_t row) const { return cache_.Record(row); }
+
+uint8_t TRzgElGrid::GetRowKind(int32_t row) {
+  if (row <= 0 || row > cache_.Count()) return rkEmpty;
+  const TRzgElmRec r = cache_.Record(row);
+  if (r.Node == -1) return rkSeparator;
+  if (r.Node == 0) return rkMinMaxHeading;
+  return r.Rank > 0 ? rkMinMax : rkData;
+}
+
+void TRzgElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
+  text.clear();
+  const TRzgElmRec r = RowRecord(row);
+  const int32_t first = AllModes ? 2 : 1;
+  const bool topLine = r.Rank == 1 && r.Side == 0;
+  const int32_t own = r.Code < 0 ? -r.Code : r.Code;
+  if (col == 0) {
+    if (!AllModes || r.Rank > 0 || row <= 1 || RowRecord(row - 1).Node != r.Node) text = std::to_string(r.Node);
+  } else if (AllModes && col == 1) {
+    text = std::to_string(r.Mode);
+  } else if (col >= first && col < first + 8) {
+    const int32_t slot = ComponentSlots[size_t(col - first)];
+    const float v = r.Values[slot - 1];
+    if (r.Rank > 0 && slot == own) {
+      text = ResultValueText(ShapeUnit(slot), v);
+      if (!IsInvalidCellText(text)) text += ResultCellMark(r.Rank == 1 ? kNodalFirstExtreme : kNodalFurtherExtreme);
+      return;
+    }
+    text = r.Rank > 0 && r.Code < 0 ? std::string("*") : ResultValueText(ShapeUnit(slot), v);
+    if (IsInvalidCellText(text)) return;
+  } else {
+    return;
+  }
+  if (topLine) text += ResultCellMark(kNodalTopLine);
+}
+
+void TRzgElGrid::GetRowTitle(int32_t row, std::string& text) {
+  text.clear();
+  if (GetRowKind(row) == rkEmpty) return;
+  const TRzgElmRec r = RowRecord(row);
+  if (row < FirstMinMaxRow) {
+    if (r.Node > 0) text = Format(RowTitleFormat, r.Node);
+    return;
+  }
+  text = ResultMinMaxRowLabel(r.Side, r.Code, kNodalShortName);
+}
+
+void TRzgElGrid::GoToRow(int32_t node) {
+  const int64_t at = cache_.FindNode(node);
+  if (at < 1) return;
+  TTmrDrawGrid::GoToRow(int32_t(at) + FixedRows() - 1);
+}
+
+std::vector<int32_t> TRzgElGrid::StoreMap() const {
+  if (AllModes) return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  return {0, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+std::vector<int32_t> TRzgElGrid::RestoreMap() const {
+  if (AllModes) return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  return {0, -1, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+void TRzgElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()); }
+
+void TRzgElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
+
+void TRzgElGrid::SetupColumns() {
+  LayoutNo = buckling_ ? kShapeBucklingLayout : kShapeVibrationLayout;
+  TKVEGrid::SetupColumns();
+  SetTablaTipus(ttOlvashato);
+  StoredColumnCount = kLayoutSlots;
+  RowTitleColumn = -1;
+  RowTitleFormat = ProgramText(kNodalRowLabel);
+  KeyColumns = 1;
+  const int32_t first = AllModes ? 2 : 1;
+  SetColumnCount(first + 8);
+  SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kNodalNodeHint), -1);
+  if (AllModes)
+    SetColumn(1, true, false, okInteger, 4, 0, 1, DocumentText(kShapeModeCaption), ProgramText(kShapeModeHint), -1);
+  for (int32_t p = 0; p < 8; ++p) {
+    const int32_t slot = kNodalSlots[p];
+    SetColumn(first + p, true, false, okFloat, 9, kShapeDecimals[buckling_ ? 1 : 0][p], 1,
+              DocumentText(kNodalSlotName + slot - 1), ProgramText(kNodalValueHint + p), -1);
+  }
+  UpdateVisibleColumns(true);
+  if (cache_.Count() > 0) ShowCacheRows();
   RestoreColumnLayout();
 }

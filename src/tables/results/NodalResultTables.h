@@ -39,6 +39,28 @@ class TSwapCspElm : public TSwapFile {
   int64_t FindNode(int32_t node) const;
 };
 
+#pragma pack(push, 1)
+// One row of a mode shape table's cache: the values in the slot order of the
+// displacements and the mode's number within its load case.
+struct TRzgElmRec {
+  int32_t Serial;
+  int32_t Node;
+  float Values[8];
+  int32_t Code;
+  int32_t Mode;
+  uint8_t Side;
+  int32_t Rank;
+};
+#pragma pack(pop)
+static_assert(sizeof(TRzgElmRec) == 53);
+
+class TSwapRzgElm : public TSwapFile {
+ public:
+  TSwapRzgElm();
+  TRzgElmRec Record(int64_t i) const;
+  int64_t FindNode(int32_t node) const;
+};
+
 class TCspElGrid : public TKVEGrid {
  public:
   TCspElGrid(TComponent* AOwner, TKorvDataBase* database);
@@ -92,4 +114,52 @@ class TCspElGrid : public TKVEGrid {
 
   std::unique_ptr<TSwapCspElm> cache_;
   std::vector<std::string> names_;
+};
+
+// The vibration mode shapes of one mode of the shown result, or of every
+// mode of its load case (a block of rows per node); case values only.
+class TRzgElGrid : public TKVEGrid {
+ public:
+  TRzgElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes);
+  ~TRzgElGrid() override;
+
+  static constexpr int32_t kLayoutSlots = 10;
+  const bool AllModes;
+
+  void SetupColumns() override;
+  void RefreshRows() override;
+  void LoadRows() override;
+  void FillCaseRows() override;
+  void GetCaseCellText(int32_t row, int32_t col, std::string& text) override;
+  uint8_t GetRowKind(int32_t row) override;
+  void GetRowTitle(int32_t row, std::string& text) override;
+  void GoToRow(int32_t node) override;
+  void RestoreColumnLayout() override;
+  void StoreColumnLayout() override;
+  std::vector<int32_t> StoreMap() const;
+  std::vector<int32_t> RestoreMap() const;
+  const TSwapRzgElm& Cache() const { return cache_; }
+
+ protected:
+  // Buckling shapes instead of vibration shapes.
+  TRzgElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes, bool buckling);
+  // The shape values of one row for a result number of the set.
+  virtual void QueryShape(const TAzonositasRec& query, int32_t result, TResultValues8& values);
+  // The results listed: the shown one, or every mode of its load case
+  // (mode numbers within the case and result numbers).
+  virtual void ListedModes(std::vector<int32_t>& modes, std::vector<int32_t>& results);
+
+ private:
+  TAzonositasRec RowQuery(int64_t row) const;
+  TRzgElmRec RowRecord(int32_t row) const;
+  void ClearRows();
+  void ShowCacheRows();
+  const bool buckling_;
+  TSwapRzgElm cache_;
+};
+
+// The buckling mode shapes.
+class TKihElGrid : public TRzgElGrid {
+ public:
+  TKihElGrid(TComponent* AOwner, TKorvDataBase* database, bool allModes);
 };

@@ -7,6 +7,8 @@
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
 constexpr int32_t kFactoryTitleNodalDisplacements = 414;
+constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
+constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -20,9 +22,24 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->HelpContext = kFactoryHelpDisplacements;
       title = kFactoryTitleNodalDisplacements;
       break;
+    case 2017:
+    case 2018:
+      grid = std::make_unique<TRzgElGrid>(owner, database, tableId == 2018);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpVibration;
+      title = tableId == 2018 ? kFactoryTitleVibrationAll : 0;
+      break;
+    case 2020:
+    case 2021:
+      grid = std::make_unique<TKihElGrid>(owner, database, tableId == 2021);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpBuckling;
+      title = tableId == 2021 ? kFactoryTitleBucklingAll : 0;
+      break;
     default: return nullptr;
   }
-  grid->Title = DocumentText(title);
+  // One mode's table is titled by the mode it shows.
+  if (title != 0) grid->Title = DocumentText(title);
   grid->Tag = tableId;
   return grid;
 }

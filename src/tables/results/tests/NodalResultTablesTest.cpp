@@ -26,7 +26,11 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "results/store/ResultSets.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "results/store/TeherKapcsObj.h"
 #include "model/core/ResultQueries.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
@@ -184,6 +188,63 @@ TEST_F(NodalCantileverTest, TheEnvelopeNamesTheCaseOfEachExtreme) {
     EXPECT_EQ(Cell(*g, row, 3), r.Side == 0 ? case1 : case2);
   }
   EXPECT_EQ(found, 2);
+}
+
+// A portal of 3 m columns fixed at their feet under a near-rigid girder,
+// pushed at the top by H1 = 10 kN (case 1) and H2 = -4 kN (case 2), and the
+// combination 1.5 x case 1 + case 2: both tops sway H h^3 / 24 E Ic. The
+// envelope of the top's eX: least -4 / k under case 2, greatest 11 / k under
+// the combination, k = 24 E Ic / h^3.
+class NodalPortalTest : public NodalResultTableTest {};
+
+TEST_F(NodalPortalTest, TheEnvelopeOfTwoCasesAndACombinationAtTheTop) {
+  constexpr double kHeight = 3, kSpan = 6, kIc = 8e-6;
+  BuildStiffGirderPortal(db, kHeight, kSpan, kIc);
+  fixture::AddLoadCases(db, 2);
+  for (const auto& [loadCase, h] : {std::pair{1, 10.0f}, std::pair{2, -4.0f}}) {
+    TTeherRec push = fixture::MakeLoad(loadCase, 2, 1);
+    SetLoadSingle(push, 9, h);
+    db.Loads().Append(&push);
+  }
+  TTeherKombRec comb{};
+  comb.Factors[0] = 1.5;
+  comb.Factors[1] = 1;
+  db.Combinations().AddCombination(comb, ctUser);
+  ScratchFolder folder;
+  ASSERT_TRUE(db.Save(folder.File("portal.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  // With a combination the envelope takes only combinations by default: the
+  // engineer takes the two cases in as well.
+  TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+  ASSERT_EQ(flags.Count(), 3);
+  for (int32_t r = 1; r <= 3; ++r) flags.SetValue(r, true);
+  db.Changed(TDBChangeSet({ckEnvelopes}));
+  const double k = 24 * kCantileverE * kIc / (kHeight * kHeight * kHeight);
+  auto g = Open<TCspElGrid>(3, 2, [](TCspElGrid& t) { t.SetMinMaxFlagsText("10000000"); });
+  // eX alone: per node a minimum and a maximum row, separators between.
+  ASSERT_EQ(g->FirstMinMaxRow, 4 * 2 + 3 + 1);
+  const TStatikaIEredmObj& linear = *db.ResultSets()->StatikaI;
+  struct TTopCase {
+    int32_t row;
+    double eX;
+    int32_t result;
+  };
+  for (const TTopCase& c : std::vector<TTopCase>{{4, -4 / k, 2}, {5, 11 / k, 3}, {7, -4 / k, 2}, {8, 11 / k, 3}}) {
+    const TCspElmRec r = g->Cache()->Record(c.row);
+    EXPECT_NEAR(r.Values[0], c.eX, 3e-3 * std::fabs(c.eX)) << c.row;
+    EXPECT_EQ(g->CaseNames()[size_t(r.Serial - 1)], linear.ResultCaption(c.result)) << c.row;
+  }
+  // The section: the least eX at the first top reached under case 2, the
+  // other top within the tolerance as a second rank; the same for the
+  // greatest under the combination.
+  std::vector<std::tuple<int32_t, int, int>> section;
+  for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
+    const TCspElmRec r = g->Cache()->Record(i);
+    section.emplace_back(r.Node, r.Side, r.Rank);
+  }
+  EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int, int>>{{2, 0, 1}, {3, 0, 2}, {2, 1, 1}, {3, 1, 2}}));
 }
 
 // ---- Results the test states ------------------------------------------------------------
