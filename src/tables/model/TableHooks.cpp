@@ -15,7 +15,7 @@ THookRegister TablesHookRegister() {
       InstalledHook("TableHooks.AskYesNoCancel", h.AskYesNoCancel),
       WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
       InstalledHook("TableHooks.CreateTableGrid", h.CreateTableGrid),
-      WaitingHook("TableHooks.ResultOptions", h.ResultOptions, "the result display options dialog"),
+      InstalledHook("TableHooks.ResultOptions", h.ResultOptions),
       InstalledHook("TableHooks.PageChange", h.PageChange),
       InstalledHook("TableHooks.CurrentResultCase", h.CurrentResultCase),
       InstalledHook("TableHooks.ReferenceStartingSet", h.ReferenceStartingSet),

@@ -19,6 +19,7 @@
 #include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
 #include "tables/results/ResultTableFactory.h"
+#include "tables/results/frmEredmMegjelenites.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
@@ -149,6 +150,7 @@ void BindTaskHooks(TForm* owner) {
   };
   // The browser opens result tables by their ids as well as model tables.
   TableHooks().CreateTableGrid = CreateResultOrModelTableGrid;
+  TableHooks().ResultOptions = EditResultDisplayOptions;
   TableHooks().UnitsDialog = [owner] {
     TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
     TScopeExit freed{[dialog] { dialog->Free(); }};
@@ -191,5 +193,6 @@ void UnbindTaskHooks() {
   TableHooks().TakeEditedSection = nullptr;
   TableHooks().HasEditableSection = nullptr;
   TableHooks().CreateTableGrid = nullptr;
+  TableHooks().ResultOptions = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }
