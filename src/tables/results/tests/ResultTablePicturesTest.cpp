@@ -2,7 +2,8 @@
 // minimum / maximum section, written beside the build as a picture for a
 // person to look at: pairs of rows per node and component, the case column,
 // separators, the heading of the extremes, shaded extremes and the "*" of a
-// node that holds an extreme through two of its rows.
+// node that holds an extreme through two of its rows; and the display
+// options dialog as the table window shows it for that table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,13 +13,16 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
+#include "tables/model/TableHooks.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/tests/TablePictures.h"
 #include "tables/results/NodalResultTables.h"
+#include "tables/results/frmEredmMegjelenites.h"
 
 namespace result_table_pictures {
 
@@ -88,7 +92,10 @@ TEST_F(ResultTablePicturesChild, TheNodalTableInEnvelopeModeWithItsExtremes) {
   result_table_pictures::TPictureNodalGrid grid(&form, &db);
   grid.SetParent(&form);
   grid.SetBounds(0, 0, 1080, 740);
-  grid.SetMinMaxFlagsText("10110010");  // eX, eZ, eR, fY
+  grid.SetMinMaxFlagsText("10110100");  // eX, eZ, eR, fY
+  // The row headers in the colour the table window gives displacement tables.
+  grid.TablaJelleg = tjElmozd;
+  grid.FixedColColor = kPaletteFlag | RGB(182, 218, 255);
   grid.SetupColumns();
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
@@ -96,4 +103,21 @@ TEST_F(ResultTablePicturesChild, TheNodalTableInEnvelopeModeWithItsExtremes) {
   ASSERT_GT(grid.FirstMinMaxRow, 1);
   EXPECT_EQ(grid.GetRowKind(grid.FirstMinMaxRow), 2);
   table_pictures::WritePicture(&form, "tables-nodal-envelope");
+}
+
+TEST_F(ResultTablePicturesChild, TheDisplayOptionsDialog) {
+  TTestResponder responder;
+  bool shown = false;
+  responder.OnShowModal = [&](TForm& f) {
+    EXPECT_TRUE(WaitUntilShown(&f));
+    const std::string file = table_pictures::PictureFile("tables-result-display-options");
+    EXPECT_TRUE(GrabToPng(&f, file)) << file;
+    shown = true;
+    return int(mrCancel);
+  };
+  TResultOptions options{"Nodal displacements", {1, 2, 3, 7, 4, 5, 6, 8},
+                         {true, false, true, true, false, false, false, false},
+                         std::vector<bool>(8, true), 2, true};
+  EXPECT_FALSE(EditResultDisplayOptions(options));
+  EXPECT_TRUE(shown);
 }
