@@ -2,6 +2,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/ModelTableFactory.h"
+#include "tables/results/EigenvalueTables.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace {
@@ -9,6 +10,7 @@ constexpr int32_t kFactoryHelpDisplacements = 235;
 constexpr int32_t kFactoryTitleNodalDisplacements = 414;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
+constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -35,6 +37,14 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->TablaJelleg = tjElmozd;
       grid->HelpContext = kFactoryHelpBuckling;
       title = tableId == 2021 ? kFactoryTitleBucklingAll : 0;
+      break;
+    case 2019:
+    case 2022:
+      if (tableId == 2019) grid = std::make_unique<TFrekvenciaGrid>(owner, database);
+      else grid = std::make_unique<TKihParGrid>(owner, database);
+      grid->TablaJelleg = tjRezgKieg;
+      grid->HelpContext = tableId == 2019 ? kFactoryHelpVibration : kFactoryHelpBuckling;
+      title = tableId == 2019 ? kFactoryTitleEigenvalues : kFactoryTitleBucklingFactors;
       break;
     default: return nullptr;
   }

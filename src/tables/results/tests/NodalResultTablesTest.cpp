@@ -291,10 +291,6 @@ class NodalStatedTest : public NodalResultTableTest {
   }
 };
 
-void PrintTo(const std::tuple<int32_t, int32_t, int, int>& t, std::ostream* os) {
-  *os << std::get<0>(t) << "/" << std::get<1>(t) << "/" << std::get<2>(t) << "/" << std::get<3>(t);
-}
-
 // eX: 5.004 lies within 0.1 % of 5 and is a second maximum; eZ: -3.002
 // within 0.1 % of -3 a second minimum; eY and the rotations all zero: one
 // ambiguous row each; eR only from the stated lengths; the NaN of node 4
