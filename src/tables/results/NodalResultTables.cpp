@@ -277,7 +277,7 @@ uint8_t TCspElGrid::GetRowKind(int32_t row) {
   const TCspElmRec r = cache_->Record(row);
   if (r.Node == -1) return rkSeparator;
   if (r.Node == 0) return rkMinMaxHeading;
-  return r.Rank > 0 ? rkMinMax : rkData;
+  return r.Rank > 0 ? rkMinMax : uint8_t(rkData);
 }
 
 int32_t TCspElGrid::ColumnSlot(int32_t col) const {
@@ -626,7 +626,7 @@ uint8_t TRzgElGrid::GetRowKind(int32_t row) {
   const TRzgElmRec r = cache_.Record(row);
   if (r.Node == -1) return rkSeparator;
   if (r.Node == 0) return rkMinMaxHeading;
-  return r.Rank > 0 ? rkMinMax : rkData;
+  return r.Rank > 0 ? rkMinMax : uint8_t(rkData);
 }
 
 void TRzgElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
