@@ -87,6 +87,7 @@ TNodalScene& NodalScene() {
 
 void NodalCaseFill(benchmark::State& state) {
   const bool equal = state.range(0) != 0;
+  NodalScene();
   for (auto _ : state) {
     auto grid = NodalScene().Open(0, equal);
     benchmark::DoNotOptimize(grid->Cache());
@@ -99,6 +100,7 @@ void NodalCaseFill(benchmark::State& state) {
 BENCHMARK(NodalCaseFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void NodalEnvelopeFill(benchmark::State& state) {
+  NodalScene();
   for (auto _ : state) {
     auto grid = NodalScene().Open(3, false);
     benchmark::DoNotOptimize(grid->Cache());

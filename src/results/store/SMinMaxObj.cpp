@@ -1,6 +1,7 @@
 #include "results/store/SMinMaxObj.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -21,11 +22,22 @@ TSMinMaxObj::TSMinMaxObj(int32_t componentCount, int32_t rowSize, float relative
   Clear();
 }
 
-void TSMinMaxObj::Clear() { runs_.assign(size_t(2 * n_), {}); }
+void TSMinMaxObj::Clear() {
+  runs_.clear();
+  runs_.resize(size_t(2 * n_));
+}
+
+size_t TSMinMaxObj::BlockOf(size_t index) { return size_t(std::bit_width((index >> 4) + 1)) - 1; }
+
+uint8_t* TSMinMaxObj::RowAt(const TRun& run, size_t index) const {
+  const size_t block = BlockOf(index);
+  return run.Data[block].get() + (index - BlockStart(block)) * size_t(rowSize_);
+}
 
 void TSMinMaxObj::Empty(TRun& run) {
   run.Heads.clear();
-  run.Data.clear();
+  // The first block stays for the next rows.
+  if (run.Data.size() > 1) run.Data.resize(1);
   run.ByEntity.clear();
   run.ByPosition.clear();
 }
@@ -35,9 +47,14 @@ void TSMinMaxObj::Append(TRun& run, const TSMinMaxHead& head, const void* row) {
   if (matchEntity_) run.ByEntity.emplace(SMinMaxKey(head.EntityB, head.Case), rank);
   if (matchPosition_) run.ByPosition.emplace(SMinMaxKey(head.PositionB, head.Case), rank);
   run.Heads.push_back(head);
-  const size_t at = run.Data.size();
-  run.Data.resize(at + size_t(rowSize_));
-  if (row && rowSize_ > 0) std::memcpy(run.Data.data() + at, row, size_t(rowSize_));
+  const size_t index = run.Heads.size() - 1;
+  if (rowSize_ <= 0) return;
+  const size_t block = BlockOf(index);
+  if (block >= run.Data.size())
+    run.Data.push_back(std::make_unique_for_overwrite<uint8_t[]>((size_t(16) << block) * size_t(rowSize_)));
+  uint8_t* at = RowAt(run, index);
+  if (row) std::memcpy(at, row, size_t(rowSize_));
+  else std::memset(at, 0, size_t(rowSize_));
 }
 
 void TSMinMaxObj::Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row,
@@ -116,6 +133,6 @@ bool TSMinMaxObj::GetEntry(int32_t component, int32_t side, void* row, TSMinMaxH
   if (rank < 1 || rank > Count(component, side)) return false;
   const TRun& r = runs_[size_t(2 * (component - 1) + side)];
   head = r.Heads[size_t(rank - 1)];
-  if (row && rowSize_ > 0) std::memcpy(row, r.Data.data() + size_t(rank - 1) * size_t(rowSize_), size_t(rowSize_));
+  if (row && rowSize_ > 0) std::memcpy(row, RowAt(r, size_t(rank - 1)), size_t(rowSize_));
   return true;
 }

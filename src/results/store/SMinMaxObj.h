@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -54,7 +55,9 @@ class TSMinMaxObj {
   // values does not walk every kept row for every offered one.
   struct TRun {
     std::vector<TSMinMaxHead> Heads;
-    std::vector<uint8_t> Data;
+    // The row copies in blocks of 16, 32, 64 ... rows, so that a long run of
+    // equal values never moves the rows it already keeps.
+    std::vector<std::unique_ptr<uint8_t[]>> Data;
     std::unordered_map<uint64_t, uint32_t> ByEntity;
     std::unordered_map<uint64_t, uint32_t> ByPosition;
   };
@@ -65,6 +68,10 @@ class TSMinMaxObj {
   // The first kept row that matches by entity or by position, and the same
   // case; -1 when none.
   int64_t FindSame(const TRun& run, int32_t entityB, int32_t positionB, int32_t caseNo) const;
+  // Block b holds 16 << b rows and starts at row 16 x (2^b - 1).
+  static size_t BlockOf(size_t index);
+  static size_t BlockStart(size_t block) { return 16 * ((size_t(1) << block) - 1); }
+  uint8_t* RowAt(const TRun& run, size_t index) const;
   int32_t n_;
   int32_t rowSize_;
   float tolerance_, threshold_;

@@ -67,6 +67,13 @@ void ShowResultFillError(const std::string& reason);
 // negative, else -slot.
 template <class Rec>
 void AppendMinMaxSection(const TSMinMaxObj& minMax, const TKVEGrid& grid, TSwapFile& cache) {
+  // A field of equal values keeps many rows: the cache grows once for all
+  // of them instead of page by page.
+  int64_t rows = 0;
+  for (int32_t p = 0; p < grid.ComponentCount; ++p)
+    if (size_t(p) < grid.MinMaxFlags.size() && grid.MinMaxFlags[size_t(p)])
+      rows += int64_t(minMax.Count(grid.ComponentSlots[size_t(p)], 0)) + minMax.Count(grid.ComponentSlots[size_t(p)], 1);
+  cache.Reserve(cache.Count() + rows);
   for (int32_t p = 0; p < grid.ComponentCount; ++p) {
     if (size_t(p) >= grid.MinMaxFlags.size() || !grid.MinMaxFlags[size_t(p)]) continue;
     const int32_t slot = grid.ComponentSlots[size_t(p)];
