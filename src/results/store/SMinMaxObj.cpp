@@ -1,7 +1,13 @@
 #include "results/store/SMinMaxObj.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+namespace {
+uint64_t SMinMaxKey(int32_t a, int32_t caseNo) { return uint64_t(uint32_t(a)) << 32 | uint32_t(caseNo); }
+}  // namespace
 
 TSMinMaxObj::TSMinMaxObj(int32_t componentCount, int32_t rowSize, float relativeTolerance, float absoluteThreshold,
                          bool keepEqual, bool matchEntity, bool matchPosition)
@@ -16,18 +22,45 @@ TSMinMaxObj::TSMinMaxObj(int32_t componentCount, int32_t rowSize, float relative
   Clear();
 }
 
-void TSMinMaxObj::Clear() { runs_.assign(size_t(2 * n_), {}); }
+void TSMinMaxObj::Clear() {
+  runs_.clear();
+  runs_.resize(size_t(2 * n_));
+}
+
+size_t TSMinMaxObj::BlockOf(size_t index) { return size_t(std::bit_width((index >> 4) + 1)) - 1; }
+
+uint8_t* TSMinMaxObj::RowAt(const TRun& run, size_t index) const {
+  const size_t block = BlockOf(index);
+  return run.Data[block].get() + (index - BlockStart(block)) * size_t(rowSize_);
+}
+
+void TSMinMaxObj::Empty(TRun& run) {
+  run.Heads.clear();
+  // The first block stays for the next rows.
+  if (run.Data.size() > 1) run.Data.resize(1);
+  run.ByEntity.clear();
+  run.ByPosition.clear();
+}
 
 void TSMinMaxObj::Append(TRun& run, const TSMinMaxHead& head, const void* row) {
+  const uint32_t rank = uint32_t(run.Heads.size());
+  if (matchEntity_) run.ByEntity.emplace(SMinMaxKey(head.EntityB, head.Case), rank);
+  if (matchPosition_) run.ByPosition.emplace(SMinMaxKey(head.PositionB, head.Case), rank);
   run.Heads.push_back(head);
-  const size_t at = run.Data.size();
-  run.Data.resize(at + size_t(rowSize_));
-  if (row && rowSize_ > 0) std::memcpy(run.Data.data() + at, row, size_t(rowSize_));
+  const size_t index = run.Heads.size() - 1;
+  if (rowSize_ <= 0) return;
+  const size_t block = BlockOf(index);
+  if (block >= run.Data.size())
+    run.Data.push_back(std::make_unique_for_overwrite<uint8_t[]>((size_t(16) << block) * size_t(rowSize_)));
+  uint8_t* at = RowAt(run, index);
+  if (row) std::memcpy(at, row, size_t(rowSize_));
+  else std::memset(at, 0, size_t(rowSize_));
 }
 
 void TSMinMaxObj::Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row,
                         int32_t caseNo, int32_t positionB, int32_t positionC) {
   const TSMinMaxHead head{entityA, entityB, positionC, positionB, caseNo, v, 1};
+  if (!std::isfinite(v)) return;
   if (run.Heads.empty()) {
     Append(run, head, row);
     return;
@@ -36,8 +69,7 @@ void TSMinMaxObj::Offer(TRun& run, int32_t side, float v, int32_t entityA, int32
   const float d = std::fabs(v - h);
   if (d > std::fabs(tolerance_ * h) && (std::fabs(h) > threshold_ || std::fabs(v) > threshold_)) {
     if (side == 0 ? v < h : v > h) {
-      run.Heads.clear();
-      run.Data.clear();
+      Empty(run);
       Append(run, head, row);
     }
     return;
@@ -46,21 +78,26 @@ void TSMinMaxObj::Offer(TRun& run, int32_t side, float v, int32_t entityA, int32
     run.Heads.front().Unambiguous = 0;
     return;
   }
-  // Without matching no kept row can be the same one: a field of equal
-  // values appends without walking the run.
-  if (matchEntity_ || matchPosition_)
-    for (TSMinMaxHead& kept : run.Heads) {
-      const bool same = (matchEntity_ && kept.EntityB == entityB) || (matchPosition_ && kept.PositionB == positionB);
-      if (same && kept.Case == caseNo) {
-        kept.Unambiguous = 0;
-        return;
-      }
-    }
+  if (const int64_t same = FindSame(run, entityB, positionB, caseNo); same >= 0) {
+    run.Heads[size_t(same)].Unambiguous = 0;
+    return;
+  }
   if (std::fabs(v) > threshold_) {
     Append(run, head, row);
     return;
   }
   for (TSMinMaxHead& kept : run.Heads) kept.Unambiguous = 0;
+}
+
+int64_t TSMinMaxObj::FindSame(const TRun& run, int32_t entityB, int32_t positionB, int32_t caseNo) const {
+  int64_t found = -1;
+  if (matchEntity_)
+    if (const auto it = run.ByEntity.find(SMinMaxKey(entityB, caseNo)); it != run.ByEntity.end())
+      found = int64_t(it->second);
+  if (matchPosition_)
+    if (const auto it = run.ByPosition.find(SMinMaxKey(positionB, caseNo)); it != run.ByPosition.end())
+      found = found < 0 ? int64_t(it->second) : std::min(found, int64_t(it->second));
+  return found;
 }
 
 void TSMinMaxObj::AddMasked(int32_t entityA, int32_t entityB, const void* row, const bool* mask, const float* values,
@@ -96,6 +133,6 @@ bool TSMinMaxObj::GetEntry(int32_t component, int32_t side, void* row, TSMinMaxH
   if (rank < 1 || rank > Count(component, side)) return false;
   const TRun& r = runs_[size_t(2 * (component - 1) + side)];
   head = r.Heads[size_t(rank - 1)];
-  if (row && rowSize_ > 0) std::memcpy(row, r.Data.data() + size_t(rank - 1) * size_t(rowSize_), size_t(rowSize_));
+  if (row && rowSize_ > 0) std::memcpy(row, RowAt(r, size_t(rank - 1)), size_t(rowSize_));
   return true;
 }

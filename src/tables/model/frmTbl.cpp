@@ -441,7 +441,8 @@ bool TfrmTbl::EditResultOptions(TKVEGrid& grid, bool firstOpening) {
   grid.GetSurfaceKinds();
   const auto& dialog = TableHooks().ResultOptions;
   if (!dialog) return true;
-  TResultOptions options{grid.Title, grid.ComponentIds, grid.MinMaxFlags, grid.ComponentFlags, grid.ListMode,
+  // The dialog names the components in the order of their columns.
+  TResultOptions options{grid.Title, grid.DisplayIds, grid.MinMaxFlags, grid.ComponentFlags, grid.ListMode,
                          firstOpening};
   if (!dialog(options)) return false;
   grid.SetMinMaxOptions(options.ListMode, options.MinMaxFlags);

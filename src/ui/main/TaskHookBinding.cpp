@@ -18,6 +18,8 @@
 #include "tables/model/TableHooks.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
+#include "tables/results/ResultTableFactory.h"
+#include "tables/results/frmEredmMegjelenites.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
@@ -146,6 +148,9 @@ void BindTaskHooks(TForm* owner) {
   TableHooks().PageChange = [owner] {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
   };
+  // The browser opens result tables by their ids as well as model tables.
+  TableHooks().CreateTableGrid = CreateResultOrModelTableGrid;
+  TableHooks().ResultOptions = EditResultDisplayOptions;
   TableHooks().UnitsDialog = [owner] {
     TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
     TScopeExit freed{[dialog] { dialog->Free(); }};
@@ -187,5 +192,7 @@ void UnbindTaskHooks() {
   TableHooks().PutCurrentSection = nullptr;
   TableHooks().TakeEditedSection = nullptr;
   TableHooks().HasEditableSection = nullptr;
+  TableHooks().CreateTableGrid = nullptr;
+  TableHooks().ResultOptions = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

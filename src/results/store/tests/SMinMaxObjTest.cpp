@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "results/store/SMinMaxObj.h"
@@ -101,4 +102,64 @@ TEST(SMinMaxObjTest, WithoutMatchingEveryEqualRowIsKeptInOrder) {
   const std::vector<int32_t> kept = KeptEntities(m, field, 0);
   ASSERT_EQ(kept.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+}
+
+// Matching finds the kept row of the same entity (or position) and case,
+// whatever its rank, and forgets the rows a new extreme replaced; equality
+// is measured against the rank-1 value only; a value that is not finite
+// never becomes an extreme nor spoils the kept ones.
+TEST(SMinMaxObjTest, MatchesTheSameEntityOrPositionAndCaseAndSkipsValuesThatAreNotFinite) {
+  struct TOffer {
+    int32_t entity, position, caseNo;
+    float value;
+  };
+  struct TCase {
+    const char* what;
+    bool byEntity, byPosition;
+    std::vector<TOffer> offers;
+    std::vector<int32_t> keptMaxima;  // entity B of each kept maximum, by rank
+    std::vector<uint8_t> flags;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (const TCase& c : std::vector<TCase>{
+           {"third rank matched", true, false, {{1, 0, 0, 3}, {2, 0, 0, 3}, {3, 0, 0, 3}, {3, 0, 0, 3}}, {1, 2, 3}, {1, 1, 0}},
+           {"other case is another row", true, false, {{1, 0, 1, 3}, {1, 0, 2, 3}}, {1, 1}, {1, 1}},
+           {"replaced rows are forgotten", true, false, {{1, 0, 0, 3}, {2, 0, 0, 3}, {3, 0, 0, 4}, {1, 0, 0, 4}}, {3, 1}, {1, 1}},
+           {"by position", false, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {3, 6, 0, 3}}, {1, 2}, {1, 0}},
+           {"entity or position", true, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {2, 5, 0, 3}}, {1, 2}, {0, 1}},
+           {"against rank 1 only", true, false, {{1, 0, 0, 5.0f}, {2, 0, 0, 5.004f}, {3, 0, 0, 5.008f}}, {3}, {1}},
+           {"not finite", true, false, {{1, 0, 0, nan}, {2, 0, 0, 2}, {3, 0, 0, inf}, {4, 0, 0, -inf}, {5, 0, 0, nan}}, {2}, {1}},
+       }) {
+    SCOPED_TRACE(c.what);
+    TSMinMaxObj m(1, 4, 0.001f, 1e-8f, true, c.byEntity, c.byPosition);
+    for (const TOffer& o : c.offers) m.Add(0, o.entity, &o.entity, &o.value, o.caseNo, o.position, 0);
+    std::vector<int32_t> kept;
+    std::vector<uint8_t> flags;
+    for (int32_t rank = 1; rank <= m.Count(1, 1); ++rank) {
+      int32_t row = 0;
+      TSMinMaxHead head;
+      ASSERT_TRUE(m.GetEntry(1, 1, &row, head, rank));
+      kept.push_back(head.EntityB);
+      flags.push_back(head.Unambiguous);
+    }
+    EXPECT_EQ(kept, c.keptMaxima);
+    EXPECT_EQ(flags, c.flags);
+  }
+}
+
+// A field of a million equal values over a thousand entities, each offered
+// a thousand times: one row per entity, every one of them ambiguous.
+TEST(SMinMaxObjTest, AMillionEqualValuesKeepOneRowPerEntity) {
+  TSMinMaxObj m(1, 4, 0.001f, 1e-8f, true, true, false);
+  const float v = 12.5f;
+  for (int32_t pass = 0; pass < 1000; ++pass)
+    for (int32_t e = 1; e <= 1000; ++e) m.Add(0, e, &e, &v, 0, 0, 0);
+  ASSERT_EQ(m.Count(1, 0), 1000);
+  TSMinMaxHead head;
+  int32_t row = 0;
+  for (int32_t rank : {1, 500, 1000}) {
+    ASSERT_TRUE(m.GetEntry(1, 0, &row, head, rank));
+    EXPECT_EQ(row, rank);
+    EXPECT_EQ(head.Unambiguous, 0);
+  }
 }

@@ -1,0 +1,61 @@
+#include "tables/results/ResultTableFactory.h"
+
+#include "foundation/settings/ShellHooks.h"
+#include "tables/model/ModelTableFactory.h"
+#include "tables/results/EigenvalueTables.h"
+#include "tables/results/NodalResultTables.h"
+
+namespace {
+constexpr int32_t kFactoryHelpDisplacements = 235;
+constexpr int32_t kFactoryTitleNodalDisplacements = 414;
+constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
+constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
+constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
+}  // namespace
+
+std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
+  std::unique_ptr<TKorvGrid> grid;
+  int32_t title = 0;
+  switch (tableId) {
+    case 2000:
+    case 2100:
+      grid = std::make_unique<TCspElGrid>(owner, database);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpDisplacements;
+      title = kFactoryTitleNodalDisplacements;
+      break;
+    case 2017:
+    case 2018:
+      grid = std::make_unique<TRzgElGrid>(owner, database, tableId == 2018);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpVibration;
+      title = tableId == 2018 ? kFactoryTitleVibrationAll : 0;
+      break;
+    case 2020:
+    case 2021:
+      grid = std::make_unique<TKihElGrid>(owner, database, tableId == 2021);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpBuckling;
+      title = tableId == 2021 ? kFactoryTitleBucklingAll : 0;
+      break;
+    case 2019:
+    case 2022:
+      if (tableId == 2019) grid = std::make_unique<TFrekvenciaGrid>(owner, database);
+      else grid = std::make_unique<TKihParGrid>(owner, database);
+      grid->TablaJelleg = tjRezgKieg;
+      grid->HelpContext = tableId == 2019 ? kFactoryHelpVibration : kFactoryHelpBuckling;
+      title = tableId == 2019 ? kFactoryTitleEigenvalues : kFactoryTitleBucklingFactors;
+      break;
+    default: return nullptr;
+  }
+  // One mode's table is titled by the mode it shows.
+  if (title != 0) grid->Title = DocumentText(title);
+  grid->Tag = tableId;
+  return grid;
+}
+
+std::unique_ptr<TTmrDrawGrid> CreateResultOrModelTableGrid(int32_t tableId, TComponent* owner,
+                                                           TKorvDataBase* database) {
+  if (std::unique_ptr<TTmrDrawGrid> grid = CreateResultTableGrid(tableId, owner, database)) return grid;
+  return CreateModelTableGrid(tableId, owner, database);
+}

@@ -1,0 +1,69 @@
+#include "tables/results/ResultTableFrame.h"
+
+#include <cmath>
+
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/FloatText.h"
+#include "foundation/text/TextMarks.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/controls/SajatGrid.h"
+
+namespace {
+
+// Program texts of the extreme rows' labels, of the fill and of its failure.
+constexpr int32_t kFrameTextMinimumOf = 3556;
+constexpr int32_t kFrameTextMaximumOf = 3557;
+constexpr int32_t kFrameTextComponent = 3558;
+constexpr int32_t kFrameTextFilling = 3547;
+constexpr int32_t kFrameTextFillFailed = 15760;
+constexpr int32_t kFrameTextFillFailedTitle = 15761;
+constexpr int64_t kFrameProgressRows = 128;
+
+}  // namespace
+
+std::unique_ptr<TSMinMaxObj> MakeResultMinMax(int32_t componentCount, int32_t recordSize, bool matchEntity) {
+  return std::make_unique<TSMinMaxObj>(componentCount, recordSize, 0.001f, 1e-8f, true, matchEntity, false);
+}
+
+std::string ResultValueText(const TMertekObj* unit, float value) {
+  if (!std::isfinite(value)) return kInvalidCell;
+  if (unit) return unit->FormatValue(value, false);
+  return FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0);
+}
+
+std::string ResultCellMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
+
+std::string ResultValueCaption(const std::string& name, const TMertekObj* unit) {
+  if (!unit) return name;
+  return name + "|[" + unit->GetUnitName() + "]";
+}
+
+std::string ResultMinMaxRowLabel(uint8_t side, int32_t code, int32_t firstShortNameText) {
+  const int32_t slot = code < 0 ? -code : code;
+  const std::string shortName = slot >= 1 ? ProgramText(firstShortNameText + slot - 1) : std::string();
+  return "(" + ProgramText(side == 0 ? kFrameTextMinimumOf : kFrameTextMaximumOf) + " " +
+         Format(ProgramText(kFrameTextComponent), shortName) + ")";
+}
+
+TResultFillProgress::TResultFillProgress(int64_t rows) {
+  if (!ProcessBar) return;
+  ProcessBar->Start(ProgramText(kFrameTextFilling), true, double(rows / kFrameProgressRows));
+  started_ = true;
+}
+
+TResultFillProgress::~TResultFillProgress() {
+  if (started_ && ProcessBar) ProcessBar->Finish();
+}
+
+void TResultFillProgress::Row(int64_t row) {
+  const int64_t step = row / kFrameProgressRows;
+  if (step == shownStep_) return;
+  shownStep_ = step;
+  if (started_ && ProcessBar) ProcessBar->SetPosition(double(step));
+}
+
+void ShowResultFillError(const std::string& reason) {
+  ShowError(ProgramText(kFrameTextFillFailedTitle) + "|" + Format(ProgramText(kFrameTextFillFailed), reason));
+}

@@ -1,0 +1,106 @@
+// What every result table does around its own records: the settings of its
+// minimum / maximum collector, the progress of a fill, the failure of a
+// fill, the cell texts of values (never a number that is not finite), the
+// style marks of the extreme rows and their row labels, and the section of
+// extreme rows appended after the table rows.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/SwapFile.h"
+#include "results/store/SMinMaxObj.h"
+#include "tables/model/KVEGrid.h"
+
+class TMertekObj;
+
+// Row kind of a row of the extreme section (the base knows kinds 0-2 and 4).
+inline constexpr uint8_t rkMinMax = 3;
+
+// The collector of a fill: one component per table component, the cache's
+// record size, 0.1 % relative tolerance, values below 1e-8 at zero, equal
+// extremes kept, matched by entity (or not).
+std::unique_ptr<TSMinMaxObj> MakeResultMinMax(int32_t componentCount, int32_t recordSize, bool matchEntity = true);
+
+// The text of a value by its unit object (plain when there is none); a value
+// that is not finite reads as the invalid-cell text.
+std::string ResultValueText(const TMertekObj* unit, float value);
+
+// The style mark of a cell: the mark character and the code.
+std::string ResultCellMark(int32_t code);
+
+// Two-line caption of a value column: the name, then the unit in brackets.
+std::string ResultValueCaption(const std::string& name, const TMertekObj* unit);
+
+// The label of a row of the extreme section: "(minimum of eX)" and the like,
+// from the side and the short name of the component's slot.
+std::string ResultMinMaxRowLabel(uint8_t side, int32_t code, int32_t firstShortNameText);
+
+// The progress bar of a fill, advanced every 128 rows; finished when the
+// scope ends, also when an exception passes.
+class TResultFillProgress {
+ public:
+  explicit TResultFillProgress(int64_t rows);
+  ~TResultFillProgress();
+  TResultFillProgress(const TResultFillProgress&) = delete;
+  TResultFillProgress& operator=(const TResultFillProgress&) = delete;
+  void Row(int64_t row);
+
+ private:
+  int64_t shownStep_ = 0;
+  bool started_ = false;
+};
+
+// Runs a fill; when it throws, calls clear (the table keeps no rows and no
+// part of the cache) and shows the reason as an error box.
+template <class Fill, class Clear>
+void RunResultFill(Fill&& fill, Clear&& clear);
+void ShowResultFillError(const std::string& reason);
+
+// The extreme section's rows of a cache whose records carry Code, Side and
+// Rank: for each selected display position, minimum then maximum side, the
+// rows the collector kept for the position's value slot, by rank; the code
+// is +slot for an unambiguous entry of a row whose own code was not
+// negative, else -slot.
+template <class Rec>
+void AppendMinMaxSection(const TSMinMaxObj& minMax, const TKVEGrid& grid, TSwapFile& cache) {
+  // A field of equal values keeps many rows: the cache grows once for all
+  // of them instead of page by page.
+  int64_t rows = 0;
+  for (int32_t p = 0; p < grid.ComponentCount; ++p)
+    if (size_t(p) < grid.MinMaxFlags.size() && grid.MinMaxFlags[size_t(p)])
+      rows += int64_t(minMax.Count(grid.ComponentSlots[size_t(p)], 0)) + minMax.Count(grid.ComponentSlots[size_t(p)], 1);
+  cache.Reserve(cache.Count() + rows);
+  for (int32_t p = 0; p < grid.ComponentCount; ++p) {
+    if (size_t(p) >= grid.MinMaxFlags.size() || !grid.MinMaxFlags[size_t(p)]) continue;
+    const int32_t slot = grid.ComponentSlots[size_t(p)];
+    for (uint8_t side = 0; side <= 1; ++side) {
+      const int32_t count = minMax.Count(slot, side);
+      for (int32_t rank = 1; rank <= count; ++rank) {
+        Rec r{};
+        TSMinMaxHead head{};
+        if (!minMax.GetEntry(slot, side, &r, head, rank)) break;
+        r.Code = head.Unambiguous != 0 && r.Code >= 0 ? slot : -slot;
+        r.Side = side;
+        r.Rank = rank;
+        cache.Append(&r);
+      }
+    }
+  }
+}
+
+template <class Fill, class Clear>
+void RunResultFill(Fill&& fill, Clear&& clear) {
+  try {
+    fill();
+  } catch (const std::exception& e) {
+    clear();
+    ShowResultFillError(e.what());
+  } catch (...) {
+    clear();
+    ShowResultFillError(std::string());
+  }
+}
