@@ -6,6 +6,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -91,7 +92,8 @@ std::string AreaLoadTypeText(const TAreaLoadOwner& owner, const std::string& dir
   }
   // A triangle's images follow the quadrilateral's.
   if (owner.Triangle) image += 6;
-  std::string text = DocumentText(textId);
+  // The kind's text names the element by its number, as in the surface tables.
+  std::string text = Format(DocumentText(textId), owner.Number);
   if (!direction.empty()) text += " " + direction;
   return text + std::string(kCellCodeMarkUtf8) + std::to_string(image);
 }
