@@ -13,6 +13,7 @@
 #include "mesher/TopoLists.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/Clipbrd.h"
+#include "platform/system/OutsideLibrary.h"
 #include "platform/vcl/Application.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/main/MessageBoxes.h"
@@ -69,5 +70,6 @@ class TServiceHooksGuard {
   TViewUpdateProc endViews_ = EndViewUpdateProc;
   TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
   TAnalysisParamsDialog paramsDialog_ = AnalysisParamsDialog;
+  sys::TBuiltInLibrariesGuard libraries_;
   decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
 };
