@@ -50,6 +50,7 @@ void InstallProgramServices() {
   InstallAnalysisParamsDialogs();
   BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
+  InstallErrorTexts();
   // Every view gets its colour legend, and draws its results.
   InstallColourLegend();
   InstallResultDrawings();

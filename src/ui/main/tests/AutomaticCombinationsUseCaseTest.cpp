@@ -29,6 +29,8 @@
 #include "tables/model/CombinationTable.h"
 #include "tables/model/frmTbl.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frErrorList.h"
+#include "ui/main/tests/ServiceHooksGuard.h"
 #include "ui/main/tests/ShownMainWindow.h"
 
 namespace {
@@ -158,6 +160,8 @@ TEST_F(AutomaticCombinationsUseCase, TheCombinatorMakesTheCriticalCombinationsTh
 }
 
 TEST_F(AutomaticCombinationsUseCase, WithoutTheCombinatorTheEngineerReadsThatItsLibraryCannotBeLoaded) {
+  TServiceHooksGuard hooks;
+  InstallErrorTexts();
   sys::ClearBuiltInLibraries();
   ThreeCases();
   MakeCombinations([](TfrmCaseCombinator&) { return int(mrCancel); });
