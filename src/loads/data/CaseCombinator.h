@@ -11,9 +11,11 @@
 //   partial factor, psi0, psi1, psi2; the last two are kept as they came;
 // - option 1: the combination set (TCombinationSet); the others and the
 //   header's third value are kept as they came.
-// The factors of the permanent groups' favourable side and of the variable
-// groups' unfavourable side are all a variable group uses: a variable
-// action that relieves is left out, as the codes' favourable factor 0 says.
+// Only permanent groups use the favourable factor: a variable or accidental
+// action that relieves is left out of the combination, as the codes'
+// favourable factor 0 for them says. A group acting one at a time gives
+// each of its cases as an alternative; at most one of them is in a
+// combination.
 #pragma once
 
 #include <cstdint>
