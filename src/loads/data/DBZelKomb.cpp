@@ -171,38 +171,34 @@ void TDBZelKomb::RemoveCase(int32_t index) {
   CaseGroups.erase(CaseGroups.begin() + (index - 1));
 }
 
-bool TDBZelKomb::WriteCmbFile(const std::string& fileName) const {
+std::string CmbFileHead(const TZelKombData& d) {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + "\r\n"; };
-  line(" " + std::to_string(CombinatorCode));
-  line(" " + std::to_string(CaseCount) + " " + std::to_string(GroupCount) + " " + std::to_string(HeaderValue3));
-  line(IntList(CaseGroups));
-  line(IntList(GroupValuesA));
-  line(IntList(GroupValuesB));
-  line(IntList(GroupValuesC));
-  line(IntList(std::vector<int32_t>(std::begin(Options), std::end(Options))));
-  if (HasGroupData == 1) {
-    for (const TZelCsopData_3A& g : GroupData) {
+  line(" " + std::to_string(d.CombinatorCode));
+  line(" " + std::to_string(d.CaseCount) + " " + std::to_string(d.GroupCount) + " " + std::to_string(d.HeaderValue3));
+  line(IntList(d.CaseGroups));
+  line(IntList(d.GroupValuesA));
+  line(IntList(d.GroupValuesB));
+  line(IntList(d.GroupValuesC));
+  line(IntList(std::vector<int32_t>(std::begin(d.Options), std::end(d.Options))));
+  if (d.HasGroupData == 1) {
+    for (const TZelCsopData_3A& g : d.GroupData) {
       std::string s;
       for (double v : g.Values) s += " " + FormatWithPoint("%-8g", v);
       line(s);
     }
-    line(" 0");
   }
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return bool(out);
+  return text;
 }
 
-int32_t TDBZelKomb::ReadCmbFile(const std::string& fileName) {
+bool LoadCmbFileLines(const std::string& fileName, std::vector<std::string>& lines) {
+  lines.clear();
   // Only a plain file is read: opening a pipe would wait for a writer.
-  if (!sys::FileExists(fileName)) return kReadFailed;
+  if (!sys::FileExists(fileName)) return false;
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) return kReadFailed;
+  if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return kReadFailed;
-  std::vector<std::string> lines;
+  if (in.bad()) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -212,31 +208,55 @@ int32_t TDBZelKomb::ReadCmbFile(const std::string& fileName) {
     lines.push_back(std::move(l));
     start = end + 1;
   }
+  return true;
+}
+
+bool ReadCmbFileHead(const std::vector<std::string>& lines, size_t& cursor, TZelKombData& d, bool groupReals) {
+  std::vector<int32_t> v;
+  if (!IntLine(lines, cursor, 1, v)) return false;
+  d.CombinatorCode = v[0];
+  if (!IntLine(lines, cursor, 3, v) || v[0] < 0 || v[1] < 0) return false;
+  d.CaseCount = v[0];
+  d.GroupCount = v[1];
+  d.HeaderValue3 = v[2];
+  if (!IntLine(lines, cursor, size_t(d.CaseCount), d.CaseGroups)) return false;
+  for (auto* list : {&d.GroupValuesA, &d.GroupValuesB, &d.GroupValuesC})
+    if (!IntLine(lines, cursor, size_t(d.GroupCount), *list)) return false;
+  if (!IntLine(lines, cursor, 7, v)) return false;
+  std::copy(v.begin(), v.end(), d.Options);
+  d.GroupData.assign(size_t(d.GroupCount), TZelCsopData_3A{});
+  if (!groupReals) return true;
+  for (TZelCsopData_3A& g : d.GroupData) {
+    if (cursor >= lines.size()) return false;
+    const auto tokens = Tokens(lines[cursor++]);
+    if (tokens.size() != 7) return false;
+    for (size_t k = 0; k < 7; ++k)
+      if (!ParseReal(tokens[k], g.Values[k])) return false;
+  }
+  return true;
+}
+
+bool ParseCmbReal(std::string_view text, double& value) { return ParseReal(text, value); }
+
+bool TDBZelKomb::WriteCmbFile(const std::string& fileName) const {
+  std::string text = CmbFileHead(*this);
+  if (HasGroupData == 1) text += " 0\r\n";
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return bool(out);
+}
+
+int32_t TDBZelKomb::ReadCmbFile(const std::string& fileName) {
+  std::vector<std::string> lines;
+  if (!LoadCmbFileLines(fileName, lines)) return kReadFailed;
 
   // Everything is read into a copy first: a file that breaks off halfway
   // leaves the data and the critical lists as they were.
   TZelKombData d = *this;
   size_t cursor = 0;
+  if (!ReadCmbFileHead(lines, cursor, d, true)) return kReadFailed;
   std::vector<int32_t> v;
-  if (!IntLine(lines, cursor, 1, v)) return kReadFailed;
-  d.CombinatorCode = v[0];
-  if (!IntLine(lines, cursor, 3, v) || v[0] < 0 || v[1] < 0) return kReadFailed;
-  d.CaseCount = v[0];
-  d.GroupCount = v[1];
-  d.HeaderValue3 = v[2];
-  if (!IntLine(lines, cursor, size_t(d.CaseCount), d.CaseGroups)) return kReadFailed;
-  for (auto* list : {&d.GroupValuesA, &d.GroupValuesB, &d.GroupValuesC})
-    if (!IntLine(lines, cursor, size_t(d.GroupCount), *list)) return kReadFailed;
-  if (!IntLine(lines, cursor, 7, v)) return kReadFailed;
-  std::copy(v.begin(), v.end(), d.Options);
-  d.GroupData.assign(size_t(d.GroupCount), TZelCsopData_3A{});
-  for (TZelCsopData_3A& g : d.GroupData) {
-    if (cursor >= lines.size()) return kReadFailed;
-    const auto tokens = Tokens(lines[cursor++]);
-    if (tokens.size() != 7) return kReadFailed;
-    for (size_t k = 0; k < 7; ++k)
-      if (!ParseReal(tokens[k], g.Values[k])) return kReadFailed;
-  }
   if (!IntLine(lines, cursor, 1, v)) return kReadFailed;
   d.CombinationCount = v[0];
   std::vector<std::vector<double>> combinations;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/OutsideLibrary.h"
@@ -44,6 +45,18 @@ struct TZelKombData {
 
 // Design code id 2 or 8 -> 2, 3 -> 0, 7 -> 3, any other -> 1.
 int32_t CombinatorCodeOf(int32_t designCodeId);
+
+// The exchange file's lines 1 to 7, then the group reals when HasGroupData
+// is 1, each line ended by CR LF (without the combination count).
+std::string CmbFileHead(const TZelKombData& data);
+// The lines of an exchange file (CR LF or LF ends); false when the name is
+// not a plain file or cannot be read.
+bool LoadCmbFileLines(const std::string& fileName, std::vector<std::string>& lines);
+// Lines 1 to 7 from the cursor into data, then the group reals when
+// groupReals is true; false at a missing line or one of another count.
+bool ReadCmbFileHead(const std::vector<std::string>& lines, size_t& cursor, TZelKombData& data, bool groupReals);
+// A real as the exchange file holds it ("." or the system's separator).
+bool ParseCmbReal(std::string_view text, double& value);
 
 class TDBZelKomb : public TZelKombData {
  public:

@@ -12,6 +12,7 @@
 #include "foundation/gui/ProgramInit.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
+#include "loads/edit/CaseCombinatorEntry.h"
 #include "mesher/TopoLists.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -49,6 +50,7 @@ void InstallProgramServices() {
   InstallAnalysisParamsDialogs();
   BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
+  InstallErrorTexts();
   // Every view gets its colour legend, and draws its results.
   InstallColourLegend();
   InstallResultDrawings();
@@ -60,6 +62,9 @@ void InstallProgramServices() {
   // Background drawings are read again from their files.
   InstallDXFReader();
   InitializeKorvClipboard();
+  // The load combinations of the codes that have them made by a combinator
+  // are made by our own, bound as that library.
+  InstallCaseCombinator();
   // Result labels of the model show the result text at their anchor.
   owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t options) {
     std::string text;

@@ -8,8 +8,10 @@
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
+#include "loads/data/DBZelKomb.h"
 #include "graphics/drawing/DrawingRegister.h"
 #include "mesher/MesherRegister.h"
+#include "platform/system/OutsideLibrary.h"
 #include "model/core/PendingOwners.h"
 #include "results/store/ResultCaptions.h"
 #include "tables/model/TableHooks.h"
@@ -39,6 +41,8 @@ THookRegister ShellHookRegister() {
       WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
       InstalledHook("DimensionEditDialog", DimensionEditDialog()),
+      InstalledHook("Velmora.dll: Velmora (built-in combinator)",
+                    sys::BuiltInLibraryEntry(TZel_Combinator::kLibraryName, TZel_Combinator::kEntryName)),
       InstalledHook("DimensionUnitsDialog", DimensionUnitsDialog()),
       WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
   };

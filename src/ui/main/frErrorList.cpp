@@ -6,7 +6,9 @@
 
 #include "analysis/ErrorTranslator.h"
 #include "files/ModelCommands.h"
+#include "ui/main/DesktopHooks.h"
 #include "ui/main/ErrorListBox.h"
+#include "ui/views/ModelViewDesktop.h"
 
 namespace {
 
@@ -88,4 +90,10 @@ void TfrmErrorListDlg::FillLines() {
 
 void InstallErrorListDialog() {
   CreateErrorListView = [] { return std::make_unique<TErrorListDialogView>(); };
+}
+
+void InstallErrorTexts() {
+  ModelDesktopShell.ErrorText = [](int32_t code, int32_t a, int32_t b, const std::string& text) {
+    return GetErrorText(code, a, b, text, DesktopOpenModel());
+  };
 }

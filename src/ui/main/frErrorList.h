@@ -38,3 +38,6 @@ class TfrmErrorListDlg : public TfrmDefault {
 
 // Lets the program's error list box open this dialog.
 void InstallErrorListDialog();
+// The model views report the model's errors in the user's language, as
+// this dialog lists them.
+void InstallErrorTexts();

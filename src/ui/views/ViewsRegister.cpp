@@ -31,6 +31,6 @@ THookRegister ViewsHookRegister() {
       InstalledHook("ModelDesktopShell.RefreshResultCombos", s.RefreshResultCombos),
       InstalledHook("ModelDesktopShell.ShowErrorList", s.ShowErrorList),
       InstalledHook("ModelDesktopShell.ResetPalettes", s.ResetPalettes),
-      WaitingHook("ModelDesktopShell.ErrorText", s.ErrorText, "the language texts of the model's errors"),
+      InstalledHook("ModelDesktopShell.ErrorText", s.ErrorText),
   };
 }

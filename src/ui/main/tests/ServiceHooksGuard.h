@@ -13,9 +13,11 @@
 #include "mesher/TopoLists.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/Clipbrd.h"
+#include "platform/system/OutsideLibrary.h"
 #include "platform/vcl/Application.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
 class TServiceHooksGuard {
@@ -44,6 +46,7 @@ class TServiceHooksGuard {
     EndViewUpdateProc = endViews_;
     MouseButtonPendingProc = mouseButton_;
     AnalysisParamsDialog = paramsDialog_;
+    ModelDesktopShell.ErrorText = errorText_;
     SetClipboard(std::make_unique<TClipboard>());
     if (Application) Application->OnException = onException_;
   }
@@ -69,5 +72,7 @@ class TServiceHooksGuard {
   TViewUpdateProc endViews_ = EndViewUpdateProc;
   TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
   TAnalysisParamsDialog paramsDialog_ = AnalysisParamsDialog;
+  decltype(ModelDesktopShell.ErrorText) errorText_ = ModelDesktopShell.ErrorText;
+  sys::TBuiltInLibrariesGuard libraries_;
   decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
 };
