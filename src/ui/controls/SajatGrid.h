@@ -407,6 +407,9 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   void ColWidthsChanged() override;
   void TopLeftChanged() override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
+  // Enter on a colour, check box or dialog cell is the grid's own key, not
+  // the form's default button.
+  bool WantsKey(WORD key) const override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;

@@ -701,6 +701,14 @@ void TTmrDrawGrid::GridKeyDown(WORD& key, TShiftState shift) {
   KeyDown(key, shift);
 }
 
+bool TTmrDrawGrid::WantsKey(WORD key) const {
+  if (key == VK_RETURN && tablaTipus_ != ttOlvashato && ColumnEditable(Col())) {
+    const uint8_t kind = ColumnKind(Col());
+    if (kind == okColor || kind == okCheck || kind == okCheck2 || kind == okDialog) return true;
+  }
+  return TDrawGrid::WantsKey(key);
+}
+
 void TTmrDrawGrid::KeyDown(WORD& key, TShiftState shift) {
   const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
   const uint8_t kind = ColumnKind(Col());

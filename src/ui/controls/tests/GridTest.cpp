@@ -11,6 +11,7 @@
 #include "platform/system/Clipbrd.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/GridRegion.h"
@@ -216,6 +217,12 @@ TEST_F(Grid, KeysMoveBetweenEditableCells) {
 }
 
 TEST_F(Grid, SpecialCellsToggleAndPick) {
+  // Enter on a special cell acts on the cell, never on the form's default button.
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->Default = true;
+  int okClicks = 0;
+  ok->OnClick = [&](TObject*) { ++okClicks; };
   GoTo(1, 9);
   EXPECT_FALSE(EditorShown());
   Key(VK_SPACE);
@@ -240,6 +247,7 @@ TEST_F(Grid, SpecialCellsToggleAndPick) {
   GoTo(1, 13);
   Key(VK_RETURN);
   EXPECT_EQ(owner.rows[0][13], "...!");
+  EXPECT_EQ(okClicks, 0);
 }
 
 TEST_F(Grid, ComboCellsEditThroughTheGridsCombo) {
