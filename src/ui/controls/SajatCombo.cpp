@@ -163,7 +163,11 @@ bool TTmrCombo::Focused() const {
   return false;
 }
 
-bool TTmrCombo::WantsKey(WORD key) const { return (key == VK_TAB && wantTab_) || TComboBox::WantsKey(key); }
+// The combo of a table grid keeps Enter: it writes the chosen item to the cell
+// and moves on, never pressing the form's default button.
+bool TTmrCombo::WantsKey(WORD key) const {
+  return (key == VK_TAB && wantTab_) || (key == VK_RETURN && Grid) || TComboBox::WantsKey(key);
+}
 
 // ---- drawing ----
 

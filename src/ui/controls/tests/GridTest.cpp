@@ -251,6 +251,12 @@ TEST_F(Grid, SpecialCellsToggleAndPick) {
 }
 
 TEST_F(Grid, ComboCellsEditThroughTheGridsCombo) {
+  // The form's default button does not take the combo's Enter.
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->Default = true;
+  int okClicks = 0;
+  ok->OnClick = [&](TObject*) { ++okClicks; };
   auto* combo = new TTmrCombo(&form);
   combo->SetParent(&form);
   combo->Hide();
@@ -268,6 +274,7 @@ TEST_F(Grid, ComboCellsEditThroughTheGridsCombo) {
   EXPECT_EQ(owner.rows[0][12], "truss");
   EXPECT_FALSE(combo->Visible());
   EXPECT_EQ(grid->Col(), 13);
+  EXPECT_EQ(okClicks, 0);
 }
 
 TEST_F(Grid, NewRowsAreEnteredEndedOrGivenUp) {
