@@ -21,7 +21,7 @@
 namespace {
 constexpr int kHelpNodes = 203, kHelpBars = 195, kHelpReferences = 194, kHelpSections = 193, kHelpSectionLibrary = 146;
 constexpr int kHelpMaterials = 192, kHelpMaterialLibrary = 145;
-constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223;
+constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223, kHelpMasses = 224;
 constexpr int kHelpSurfaces = 196, kHelpDomains = 292;
 
 // The rib, spring, gap and link tables; none for other ids.
@@ -55,7 +55,6 @@ std::unique_ptr<TTmrDrawGrid> MakeSupportGrid(int32_t tableId, TComponent* owner
   grid->HelpContext = 187 + tableId;  // 197, 198, 199
   return grid;
 }
-constexpr int kHelpEquilibrium = 295, kHelpParticipation = 223, kHelpMasses = 224;
 
 // The summaries of the model and its results: weights, equilibrium and
 // participation; none for other ids.

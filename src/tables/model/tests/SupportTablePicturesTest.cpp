@@ -15,6 +15,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "tables/model/SupportTables.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/frmTabla.h"

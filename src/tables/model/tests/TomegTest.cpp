@@ -13,6 +13,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DBTomegObj.h"
