@@ -269,13 +269,13 @@ TEST_F(SurfaceLoadTablesTest, SurfaceDistributedLoadsShowTheMeanOverTheCornersAn
   // By element kind (membrane, plate, shell), then by element.
   EXPECT_EQ(Rows(), (std::vector<int32_t>{4, 1, 2, 3}));
   ExpectCells({
-      {1, 0, "3"}, {1, 1, "Membrane global" + Image(16)}, {1, 2, "2.50"}, {1, 3, "0"}, {1, 4, kInvalidCell},
-      {2, 0, "2"}, {2, 1, "Plate global" + Image(20)}, {2, 2, kInvalidCell}, {2, 3, kInvalidCell},
+      {1, 0, "3"}, {1, 1, "M3 global" + Image(16)}, {1, 2, "2.50"}, {1, 3, "0"}, {1, 4, kInvalidCell},
+      {2, 0, "2"}, {2, 1, "P2 global" + Image(20)}, {2, 2, kInvalidCell}, {2, 3, kInvalidCell},
       // The triangle's mean: (1 + 2 + 3) / 3, the stale fourth value unread.
       {2, 4, "2.00"},
-      {3, 0, "1"}, {3, 1, "Shell local" + Image(18)}, {3, 2, "4.00"}, {3, 4, "-5.00"},
+      {3, 0, "1"}, {3, 1, "S1 local" + Image(18)}, {3, 2, "4.00"}, {3, 4, "-5.00"},
       // The second load on the same element shows no number.
-      {4, 0, ""}, {4, 1, "Shell global proj." + Image(18)}, {4, 3, "3.00"},
+      {4, 0, ""}, {4, 1, "S1 global proj." + Image(18)}, {4, 3, "3.00"},
   });
   EXPECT_DOUBLE_EQ(grid->ReadCellValue(3, 4), -5.0);
   EXPECT_DOUBLE_EQ(grid->ReadCellValue(2, 2), 0.0);
@@ -402,9 +402,9 @@ TEST_F(SurfaceLoadTablesTest, EdgeLoadsHaveARowPerLoadedEdgeAndAWriteMakesOneEdg
   EXPECT_EQ(edges->RowToEntity(0), -1);
   EXPECT_EQ(edges->RowToEntity(4), -1);
   ExpectCells({
-      {1, 0, "1"}, {1, 1, "Shell global" + Image(18)}, {1, 2, "0"}, {1, 4, "-2.00"},
-      {2, 0, ""}, {2, 1, "Shell local" + Image(18)}, {2, 2, "5.00"}, {2, 4, "0"},
-      {3, 0, "2"}, {3, 1, "Plate global proj." + Image(20)}, {3, 3, "2.00"},
+      {1, 0, "1"}, {1, 1, "S1 global" + Image(18)}, {1, 2, "0"}, {1, 4, "-2.00"},
+      {2, 0, ""}, {2, 1, "S1 local" + Image(18)}, {2, 2, "5.00"}, {2, 4, "0"},
+      {3, 0, "2"}, {3, 1, "P2 global proj." + Image(20)}, {3, 3, "2.00"},
   });
   // The linearly varying pz of edge 1 becomes uniform there only.
   EXPECT_EQ(Type(1, 4, "-4"), gfCell);
@@ -504,9 +504,9 @@ TEST_F(SurfaceLoadTablesTest, DomainTablesShowTheDomainOnEveryRowAndWhetherItIsM
   Open<TRegMTeherTbl>(12);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{9, 10, 15}));
   ExpectCells({
-      {1, 0, "1"}, {1, 1, "Shell global" + Image(18)}, {1, 4, "-2.50"}, {1, 5, "1"},
-      {2, 0, "1"}, {2, 1, "Shell local" + Image(18)}, {2, 2, "2.00"},
-      {3, 0, "2"}, {3, 1, "Plate global" + Image(14)}, {3, 2, kInvalidCell}, {3, 4, "1.00"}, {3, 5, "0"},
+      {1, 0, "1"}, {1, 1, "S1 global" + Image(18)}, {1, 4, "-2.50"}, {1, 5, "1"},
+      {2, 0, "1"}, {2, 1, "S1 local" + Image(18)}, {2, 2, "2.00"},
+      {3, 0, "2"}, {3, 1, "P2 global" + Image(14)}, {3, 2, kInvalidCell}, {3, 4, "1.00"}, {3, 5, "0"},
   });
   // All four values take the typed value.
   EXPECT_EQ(Type(1, 4, "3"), gfCell);
@@ -517,7 +517,7 @@ TEST_F(SurfaceLoadTablesTest, DomainTablesShowTheDomainOnEveryRowAndWhetherItIsM
   grid = nullptr;
   Open<TRegHomTeherTbl>(13);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{11}));
-  ExpectCells({{1, 0, "2"}, {1, 1, "Plate" + Image(14)}, {1, 2, "0"}, {1, 3, "10.0"}, {1, 5, "0"}});
+  ExpectCells({{1, 0, "2"}, {1, 1, "P2" + Image(14)}, {1, 2, "0"}, {1, 3, "10.0"}, {1, 5, "0"}});
   EXPECT_EQ(Type(1, 2, "10"), gfRefused);
   EXPECT_EQ(Type(1, 2, "2.5"), gfCell);
   EXPECT_EQ(LoadSingle(Load(11), 9), 2.5f);
@@ -526,8 +526,8 @@ TEST_F(SurfaceLoadTablesTest, DomainTablesShowTheDomainOnEveryRowAndWhetherItIsM
 TEST_F(SurfaceLoadTablesTest, SurfaceThermalLoadsKeepTheirTemperaturesApart) {
   Open<TFHomTeherTbl>(8);
   EXPECT_EQ(Rows(), (std::vector<int32_t>{7, 8}));
-  ExpectCells({{1, 0, "1"}, {1, 1, "Shell" + Image(18)}, {1, 2, "10.0"}, {1, 4, "20.0"},
-               {2, 0, "2"}, {2, 1, "Plate" + Image(20)}, {2, 4, "8.0"}});
+  ExpectCells({{1, 0, "1"}, {1, 1, "S1" + Image(18)}, {1, 2, "10.0"}, {1, 4, "20.0"},
+               {2, 0, "2"}, {2, 1, "P2" + Image(20)}, {2, 4, "8.0"}});
   EXPECT_EQ(Type(1, 2, "20"), gfRefused);
   EXPECT_EQ(Type(2, 4, "5"), gfRefused);
   EXPECT_EQ(AreaLoadBoxes().size(), 2u);

@@ -318,7 +318,7 @@ TEST_F(TeherTblTest, CellsShowHeadingsValuesAndMarks) {
       // Surface self-weight.
       {22, 0, "1" + first}, {22, 3, "1.96" + first},
       // Support displacement: the node of the support, the reference number.
-      {24, 3, Markup("eX [m]") + head}, {24, 8, Markup("fiZ [rad]") + head},
+      {24, 3, Markup("ex [m]") + head}, {24, 8, Markup("rz [rad]") + head},
       {25, 0, "1" + first}, {25, 1, "[3] Support displ." + first}, {25, 2, "2" + first},
       {25, 3, "0.02" + first}, {25, 8, "0.50" + first},
       // Beyond the rows.
@@ -339,7 +339,7 @@ TEST_F(TeherTblTest, MarksDoNotDependOnTheOrderCellsAreRead) {
   }
   EXPECT_EQ(marked, (std::vector<std::string>{"25", "22", "18", "15", "12", "8", "5", "2"}));
   EXPECT_EQ(grid->LastHeadingRow, 1);
-  EXPECT_EQ(Cell(24, 3), Markup("eX [m]") + Mark(-17));
+  EXPECT_EQ(Cell(24, 3), Markup("ex [m]") + Mark(-17));
   EXPECT_EQ(grid->LastHeadingRow, 24);
   EXPECT_EQ(Cell(2, 3), "5.00" + Mark(-2));
   EXPECT_EQ(Cell(25, 3), "0.02" + Mark(-2));
@@ -361,12 +361,12 @@ TEST_F(TeherTblTest, StatusTextsNameTheEntityAndTheValue) {
       {2, 0, "(column name)"},
       {2, 1, "(column name)"},
       {0, 3, "(column name)"},
-      {1, 3, "Component in the global X direction"},
+      {1, 3, "Global X"},
       {2, 2, "Node 2, Reference number or reference temperature"},
-      {2, 3, "Node 2, Component in the global X direction"},
+      {2, 3, "Node 2, Global X"},
       {2, 8, ""},
-      {25, 3, "Support 1, Displacement in the X direction"},
-      {25, 7, "Support 1, Rotation about the Y axis"},
+      {25, 3, "Support 1, Support displacement in the x direction"},
+      {25, 7, "Support 1, Support rotation about the y axis"},
       {3, 3, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Status(c.row, c.col), c.text) << c.row << "," << c.col;
