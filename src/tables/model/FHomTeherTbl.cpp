@@ -46,15 +46,18 @@ TFHomTeherTbl::TFHomTeherTbl(TComponent* AOwner, TKorvDataBase* database) : TTeh
   LoadKinds = ::LoadKinds({kAreaThermalSurfaceKind});
 }
 
-void TFHomTeherTbl::SetupColumns() {
+void TFHomTeherTbl::SetupColumns() { SetupThermalColumns(false); }
+
+void TFHomTeherTbl::SetupThermalColumns(bool meshedColumn) {
   LayoutNo = kLayoutNo;
   Filtered = true;
   TTeherModGrid::SetupColumns();
-  SetColumnCount(5);
+  SetColumnCount(meshedColumn ? 6 : 5);
   KeyColumns = 2;
   RowTitleFormat.clear();
   RowTitleColumn = -1;
   DefineAreaThermalColumns(*this);
+  if (meshedColumn) DefineDomainMeshedColumn(*this);
   UpdateVisibleColumns(true);
   RestoreColumnLayout();
 }
@@ -123,35 +126,20 @@ bool TFHomTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column
   int32_t load = 0;
   TTeherRec r{};
   if (!RowLoad(row, load, r)) return true;
-  GetSurfaceTypeText(r.Entity, text);
+  EntityText(r.Entity, text);
   const int32_t id = AreaThermalColumnTextId(LogicalColumn(column));
   if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
   return true;
 }
 
-TRegHomTeherTbl::TRegHomTeherTbl(TComponent* AOwner, TKorvDataBase* database) : TTeherModGrid(AOwner, database) {
+void TFHomTeherTbl::EntityText(int32_t entity, std::string& text) { GetSurfaceTypeText(entity, text); }
+
+TRegHomTeherTbl::TRegHomTeherTbl(TComponent* AOwner, TKorvDataBase* database) : TFHomTeherTbl(AOwner, database) {
   ObjectKinds = TObjKindSet::Of({18});
   LoadKinds = ::LoadKinds({kAreaThermalDomainKind});
 }
 
-void TRegHomTeherTbl::SetupColumns() {
-  LayoutNo = kLayoutNo;
-  Filtered = true;
-  TTeherModGrid::SetupColumns();
-  SetColumnCount(6);
-  KeyColumns = 2;
-  RowTitleFormat.clear();
-  RowTitleColumn = -1;
-  DefineAreaThermalColumns(*this);
-  DefineDomainMeshedColumn(*this);
-  UpdateVisibleColumns(true);
-  RestoreColumnLayout();
-}
-
-void TRegHomTeherTbl::DeleteRowData(int32_t firstRow, int32_t& count) {
-  CollectDeleteLoads(firstRow, count);
-  TTeherModGrid::DeleteRowData(firstRow, count);
-}
+void TRegHomTeherTbl::SetupColumns() { SetupThermalColumns(true); }
 
 void TRegHomTeherTbl::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
   text.clear();
@@ -172,49 +160,4 @@ void TRegHomTeherTbl::ReadCell(int32_t row, int32_t logicalColumn, std::string& 
   }
 }
 
-double TRegHomTeherTbl::ReadCellValue(int32_t row, int32_t logicalColumn) {
-  int32_t load = 0;
-  TTeherRec r{};
-  if (!IsAreaTemperatureColumn(logicalColumn) || !RowLoad(row, load, r)) return 0;
-  return LoadSingle(r, AreaTemperatureOffset(logicalColumn));
-}
-
-TGridFrissites TRegHomTeherTbl::WriteTemperature(int32_t row, int32_t logicalColumn, float value) {
-  int32_t load = 0;
-  TTeherRec r{};
-  if (!IsAreaTemperatureColumn(logicalColumn) || !RowLoad(row, load, r)) return gfCell;
-  if (!AreaThermalLoadAccepts(r, logicalColumn, value)) {
-    if (StoresEdits()) ShowNoLoadLeft();
-    return RefuseWrite();
-  }
-  const int32_t offset = AreaTemperatureOffset(logicalColumn);
-  const bool changed = LoadSingle(r, offset) != value;
-  SetLoadSingle(r, offset, value);
-  StoreLoad(load, r, changed);
-  return gfCell;
-}
-
-TGridFrissites TRegHomTeherTbl::WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) {
-  int32_t load = 0;
-  TTeherRec r{};
-  if (!IsAreaTemperatureColumn(logicalColumn) || !RowLoad(row, load, r)) return gfCell;
-  float v = 0;
-  if (!ParseBarLoadValue(text, TemperatureUnit(), StoresEdits(), v)) return RefuseWrite();
-  return WriteTemperature(row, logicalColumn, v);
-}
-
-TGridFrissites TRegHomTeherTbl::WriteCellValue(int32_t row, int32_t logicalColumn, double value) {
-  if (!IsSingleValue(value)) return RefuseWrite();
-  return WriteTemperature(row, logicalColumn, float(value));
-}
-
-bool TRegHomTeherTbl::GetStatusText(std::string& text, int32_t row, int32_t column) {
-  if (!TTeherModGrid::GetStatusText(text, row, column)) return false;
-  int32_t load = 0;
-  TTeherRec r{};
-  if (!RowLoad(row, load, r)) return true;
-  GetDomainText(r.Entity, text);
-  const int32_t id = AreaThermalColumnTextId(LogicalColumn(column));
-  if (id != 0) text += (text.empty() ? "" : ", ") + ProgramText(id);
-  return true;
-}
+void TRegHomTeherTbl::EntityText(int32_t entity, std::string& text) { GetDomainText(entity, text); }

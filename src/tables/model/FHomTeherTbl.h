@@ -23,26 +23,25 @@ class TFHomTeherTbl : public TTeherModGrid {
   TGridFrissites WriteCellValue(int32_t row, int32_t logicalColumn, double value) override;
   bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
 
+ protected:
+  // The columns, with the domain's meshed column when asked for.
+  void SetupThermalColumns(bool meshedColumn);
+  // What the status text names first: the element (or domain) of the load.
+  virtual void EntityText(int32_t entity, std::string& text);
+
  private:
   TGridFrissites WriteTemperature(int32_t row, int32_t logicalColumn, float value);
 };
 
 // The domain table shares the surface table's layout (and so its saved
-// columns and remembered starting set).
-class TRegHomTeherTbl : public TTeherModGrid {
+// columns and remembered starting set) and its temperature cells.
+class TRegHomTeherTbl : public TFHomTeherTbl {
  public:
-  static constexpr uint16_t kLayoutNo = 61;
-
   TRegHomTeherTbl(TComponent* AOwner, TKorvDataBase* database);
 
   void SetupColumns() override;
-  void DeleteRowData(int32_t firstRow, int32_t& count) override;
   void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override;
-  double ReadCellValue(int32_t row, int32_t logicalColumn) override;
-  TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) override;
-  TGridFrissites WriteCellValue(int32_t row, int32_t logicalColumn, double value) override;
-  bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
 
- private:
-  TGridFrissites WriteTemperature(int32_t row, int32_t logicalColumn, float value);
+ protected:
+  void EntityText(int32_t entity, std::string& text) override;
 };
