@@ -93,10 +93,12 @@ void TDBTeherKombObj::FactorsToPairs(const TTeherKombRec& r, TAutoKombA& pairs) 
 }
 
 int32_t TDBTeherKombObj::CriticalToUserCombinations() {
-  DeleteGeneratedCombinations();
   TDBSzabvanyObj& code = db_->DesignCode();
   const int32_t error = TDBMertKombListObj::Generate(code, code.Owner(), true, 3);
+  // A generation that failed or that the engineer gave up leaves the
+  // combinations generated last time; only new lists replace them.
   if (error != 0) return error;
+  DeleteGeneratedCombinations();
   const TDBMertKombListObj& lists = db_->CriticalCombinations();
   // Room for every list in one step: appended one by one, the stores would
   // move their pages at each growth step, copying all records before.

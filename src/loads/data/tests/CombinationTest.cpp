@@ -208,16 +208,19 @@ TEST_F(CombinationTest, CriticalListsReplaceTheGeneratedCombinations) {
   TCodeModel* owner = db.DesignCode().Owner();
   ASSERT_NE(owner, nullptr);
 
-  // A code without critical combinations: its error, the generated ones gone all the same.
+  // A code without critical combinations, or a generation that fails (the
+  // combinator missing, its dialog cancelled): the error, and the
+  // combinations generated last time kept.
   const int32_t noLists = db.Combinations().CriticalToUserCombinations();
   EXPECT_NE(noLists, 0);
-  EXPECT_EQ(db.Combinations().Count(), 1);
+  EXPECT_EQ(db.Combinations().Count(), 2);
 
   auto failing = std::make_unique<TListingCode>(owner, 10003);
   failing->Create();
   db.AttachDesignCode(std::move(failing));
   EXPECT_EQ(db.Combinations().CriticalToUserCombinations(), 10003);
-  EXPECT_EQ(db.Combinations().Count(), 1);
+  ASSERT_EQ(db.Combinations().Count(), 2);
+  EXPECT_EQ(db.Combinations().GetType(2), ctGenerated);
 
   auto listing = std::make_unique<TListingCode>(owner, 0);
   listing->Create();

@@ -157,6 +157,11 @@ TEST_F(AutomaticCombinationsUseCase, TheCombinatorMakesTheCriticalCombinationsTh
   EXPECT_EQ(Generated(), Expected({{1, 0, 0}, {1, 1, 1}}));
   EXPECT_EQ(Db().CombinationExchange().Options[0], int32_t(csCharacteristic));
   EXPECT_EQ(Db().CombinationExchange().CaseGroups, (std::vector<int32_t>{1, 2, 2}));
+  // Given up in the dialog: the combinations generated last time stay.
+  MakeCombinations([](TfrmCaseCombinator&) { return int(mrCancel); });
+  EXPECT_EQ(dialogs_, 3);
+  EXPECT_EQ(Generated(), Expected({{1, 0, 0}, {1, 1, 1}}));
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << "no box after Cancel, not " << box;
 }
 
 TEST_F(AutomaticCombinationsUseCase, WithoutTheCombinatorTheEngineerReadsThatItsLibraryCannotBeLoaded) {
