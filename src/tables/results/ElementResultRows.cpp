@@ -32,7 +32,8 @@ uint8_t ElementRowKind(int64_t row, int64_t recordCount, int32_t element, int32_
 }
 
 int32_t ElementNumberOfLine(const TKorvDataBase& db, int32_t line) {
-  return ElementRowsValidLine(db, line) ? db.Lines().Attr(line).ElementNumber : 0;
+  // Pending renumbering is done first.
+  return ElementRowsValidLine(db, line) ? db.Lines().GetResultIndex(line) : 0;
 }
 
 int32_t SectionIndexOfLine(const TKorvDataBase& db, int32_t line) {

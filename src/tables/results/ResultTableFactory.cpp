@@ -2,12 +2,14 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/ModelTableFactory.h"
+#include "tables/results/BarDisplacementTable.h"
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
 constexpr int32_t kFactoryTitleNodalDisplacements = 414;
+constexpr int32_t kFactoryTitleBarDisplacements = 415;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
@@ -23,6 +25,13 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->TablaJelleg = tjElmozd;
       grid->HelpContext = kFactoryHelpDisplacements;
       title = kFactoryTitleNodalDisplacements;
+      break;
+    case 2001:
+    case 2101:
+      grid = std::make_unique<TRudElGrid>(owner, database);
+      grid->TablaJelleg = tjElmozd;
+      grid->HelpContext = kFactoryHelpDisplacements;
+      title = kFactoryTitleBarDisplacements;
       break;
     case 2017:
     case 2018:
