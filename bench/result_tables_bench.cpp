@@ -3,7 +3,10 @@
 // case fill (goal 0.3 s), the same with every value equal (goal: within 1.5
 // times of the varied fill), the envelope fill of six components (1.3 x 10^6
 // records, goal 2 s), going to the last node (goal 5 ms) and the paint of a
-// page at the end of the envelope (goal 16 ms).
+// page at the end of the envelope (goal 16 ms). The bar displacement table
+// over 10^5 beams of 10 result points each: the case fill of 10^6 point rows
+// (goal 2 s), the envelope fill of six components and going to the last
+// beam.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,9 +17,12 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
+#include "tables/results/BarDisplacementTable.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace result_table_bench {
@@ -132,5 +138,99 @@ void NodalEnvelopePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(NodalEnvelopePaint)->Unit(benchmark::kMillisecond);
+
+// ---- Bar displacements -----------------------------------------------------------------
+
+constexpr int32_t kBeams = 100000, kBeamPoints = 10;
+
+// Ten points per beam; values that vary along the beam and from beam to
+// beam, or the same everywhere.
+class TBenchBeamGrid : public TRudElGrid {
+ public:
+  TBenchBeamGrid(TComponent* owner, TKorvDataBase* db, bool equal) : TRudElGrid(owner, db), equal_(equal) {}
+
+ protected:
+  int32_t PointCount(int32_t) override { return kBeamPoints; }
+  void QueryDisplacement(const TAzonositasRec& q, uint8_t, int32_t side, int32_t component, TResultValues8& v,
+                         float& position, std::string& name) override {
+    const float n = equal_ ? 1.0f : float(q.Index) + 0.01f * float(q.Hole);
+    for (int k = 0; k < 8; ++k) v.v[k] = 1e-4f * n * float(k + 1) * (side == 1 ? -1.0f : 1.0f);
+    position = 0.1f * float(q.Hole - 1);
+    name = component == 1 ? "CO1" : "LC2";
+  }
+
+ private:
+  bool equal_;
+};
+
+struct TBeamScene {
+  TForm form{nullptr};
+  TKorvDataBase db;
+  TBenchShownCase shown;
+  TBeamScene() {
+    SetDecimalSeparator('.');
+    CreateQuantityObjects();
+    db.Create();
+    for (int32_t i = 0; i <= kBeams; ++i) db.Nodes().AddNode({1.0 * i, 0, 0}, 0, false, 0);
+    for (int32_t i = 1; i <= kBeams; ++i) fixture::AddLine(db, i, i + 1, lkBeam);
+    shown.db = &db;
+    SetTextContext(&shown);
+    form.SetBounds(0, 0, 1300, 700);
+    form.Show();
+  }
+  std::unique_ptr<TBenchBeamGrid> Open(uint8_t envelopeKind, bool equal) {
+    shown.envelopeKind = envelopeKind;
+    auto grid = std::make_unique<TBenchBeamGrid>(&form, &db, equal);
+    grid->SetBounds(0, 0, 1280, 680);
+    grid->SetParent(&form);
+    grid->SetMinMaxFlagsText("11111111");
+    grid->SetupColumns();
+    return grid;
+  }
+};
+
+TBeamScene& BeamScene() {
+  static TBeamScene* s = new TBeamScene;
+  return *s;
+}
+
+void BarDisplacementCaseFill(benchmark::State& state) {
+  const bool equal = state.range(0) != 0;
+  BeamScene();
+  for (auto _ : state) {
+    auto grid = BeamScene().Open(0, equal);
+    benchmark::DoNotOptimize(grid->Cache());
+    state.PauseTiming();
+    if (grid->FirstMinMaxRow != kBeams * (kBeamPoints + 2)) state.SkipWithError("not every point listed");
+    grid.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(kBeams) * kBeamPoints;
+}
+BENCHMARK(BarDisplacementCaseFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BarDisplacementEnvelopeFill(benchmark::State& state) {
+  BeamScene();
+  for (auto _ : state) {
+    auto grid = BeamScene().Open(3, false);
+    benchmark::DoNotOptimize(grid->Cache());
+    state.PauseTiming();
+    if (grid->FirstMinMaxRow != kBeams * 14) state.SkipWithError("another number of envelope rows");
+    grid.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BarDisplacementEnvelopeFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BarDisplacementGoToLastBeam(benchmark::State& state) {
+  auto grid = BeamScene().Open(0, false);
+  grid->SetMode(0);
+  const int32_t last = BeamScene().db.Lines().GetResultIndex(kBeams);
+  for (auto _ : state) {
+    grid->GoToRow(last);
+    benchmark::DoNotOptimize(grid->Row());
+  }
+}
+BENCHMARK(BarDisplacementGoToLastBeam)->Unit(benchmark::kMillisecond);
 
 }  // namespace result_table_bench

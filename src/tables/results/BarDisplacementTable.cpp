@@ -56,7 +56,8 @@ int32_t BarDispAbs(int32_t code) { return code < 0 ? -code : code; }
 
 // ---- Cache ---------------------------------------------------------------------------------
 
-TSwapRudElm::TSwapRudElm() { Create(int32_t(sizeof(TRudElmRec))); }
+// Pages of 2^16 rows: a growing table never copies the rows it holds.
+TSwapRudElm::TSwapRudElm() { CreatePaged(int32_t(sizeof(TRudElmRec)), 1 << 16); }
 
 TRudElmRec TSwapRudElm::Record(int64_t i) const {
   TRudElmRec r{};
