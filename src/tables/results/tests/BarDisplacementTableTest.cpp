@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -36,6 +37,7 @@
 #include "tables/results/ElementResultRows.h"
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/controls/SajatGrid.h"
 
 namespace {
 
@@ -197,7 +199,9 @@ TEST_F(BarDispCantileverTest, EveryResultPointOfTheTipCaseFollowsTheDeflectionLi
     // The beam's points run from its start to its end.
     EXPECT_NEAR(g->Cache()->Record(row - n + 1).Position, 0.0, 1e-6);
     EXPECT_NEAR(g->Cache()->Record(row).Position, 1.0, 1e-6);
-    if (beam < 3) EXPECT_EQ(g->GetRowKind(++row), 1);
+    if (beam < 3) {
+      EXPECT_EQ(g->GetRowKind(++row), 1);
+    }
   }
 }
 
@@ -344,6 +348,21 @@ TEST_F(BarDispStatedTest, TheEnvelopeRowsPerBeamAndTheResultantAsAPartner) {
   auto only = OpenStated(3, 2, "00010000");
   EXPECT_EQ(only->FirstMinMaxRow, 6);
   EXPECT_EQ(only->Cache()->Count(), 6);
+}
+
+// A value that is not finite reads invalid and takes no part in the
+// extremes: beam 3's eX is infinite at its second point.
+TEST_F(BarDispStatedTest, AValueThatIsNotFiniteReadsInvalidAndIsNoExtreme) {
+  auto g = Open<TStatedBarDispGrid>(0, 2, "10000000", [](TStatedBarDispGrid& t) {
+    t.points = [](int32_t line) { return line == 2 ? 0 : 2; };
+    t.answer = [](const TAzonositasRec& q, uint8_t k, int32_t s, int32_t c, TResultValues8& v, float& p,
+                  std::string& n) {
+      Stated(q, k, s, c, v, p, n);
+      if (q.Index == 3 && q.Hole == 2) v.v[0] = std::numeric_limits<float>::infinity();
+    };
+  });
+  EXPECT_EQ(Cell(*g, 9, 3), kInvalidCell);
+  EXPECT_EQ(Rows(*g, 11, g->Cache()->Count()), (std::vector<TRowCase>{{1, 1, 1, 0, 1}, {1, 2, 1, 1, 1}}));
 }
 
 // Option 1 keeps the section alone; a failing query leaves no rows and
