@@ -16,8 +16,8 @@
 #include "results/store/BordaIgeObj.h"
 #include "results/store/FamilyRecords.h"
 #include "results/texts/ResultLabels.h"
-#include "tables/model/BarLoadCells.h"
 #include "tables/model/frTulSz.h"
+#include "tables/results/ElementResultRows.h"
 #include "tables/results/ResultTableFrame.h"
 #include "ui/controls/SajatGrid.h"
 
@@ -35,7 +35,7 @@ constexpr int32_t kLineForceShortName = 571, kLineForceLengthInfo = 1866;
 // Document texts: captions and the heading row's length.
 constexpr int32_t kLineForceSlotName = 39, kLineForceSectionCol = 555, kLineForceComponentCol = 640;
 constexpr int32_t kLineForceSideCol = 641, kLineForceCaseCol = 642, kLineForceCombinationCol = 643;
-constexpr int32_t kLineForcePositionCol = 514, kLineForceLengthCol = 512, kLineForceHeadingLength = 645;
+constexpr int32_t kLineForcePositionCol = 514, kLineForceLengthCol = 512;
 // Style marks: bold; bold topped by a line; shaded extreme of rank 1 and of
 // a further rank; a line along the top.
 constexpr int32_t kLineForceBold = -14, kLineForceBoldTop = -22, kLineForceFirstExtreme = -12;
@@ -62,32 +62,21 @@ const TMertekObj* LineForceUnit(int32_t slot) {
 int32_t LineForceAbs(int32_t v) { return v < 0 ? -v : v; }
 
 std::string LineForceLengthText(double length) {
-  const TMertekObj* unit = BarLengthUnit();
+  const TMertekObj* unit = ElementLengthUnit();
   return unit ? unit->FormatDecimals(length, 3) : ResultValueText(nullptr, float(length));
 }
 
-std::string LineForceSectionName(const TKorvDataBase* db, int64_t line) {
-  if (!db || line < 1 || line > db->Lines().Count()) return std::string();
-  return db->Sections().GetName(db->Lines().Attr(line).Section);
-}
-
-template <class Rec>
-int64_t LineForceFindElement(const TSwapFile& cache, const TKorvDataBase& db, int32_t elementNumber) {
-  const int64_t n = cache.Count();
-  const int64_t lines = db.Lines().Count();
-  for (int64_t i = 1; i <= n; ++i) {
-    int32_t line = 0;
-    std::memcpy(&line, cache.GetRecordPtr(i) + offsetof(Rec, Element), sizeof line);
-    if (line >= 1 && line <= lines && db.Lines().Attr(line).ElementNumber == elementNumber) return i;
-  }
-  return -1;
-}
+// The records of the element tables begin with the scheme's head.
+static_assert(offsetof(TRudIgeCacheRec, Serial) == offsetof(TElementRowHead, Serial));
+static_assert(offsetof(TRudIgeCacheRec, Element) == offsetof(TElementRowHead, Element));
+static_assert(offsetof(TRudIgeCacheRec, Section) == offsetof(TElementRowHead, Section));
+static_assert(offsetof(TRacsIgeCacheRec, Element) == offsetof(TElementRowHead, Element));
 
 }  // namespace
 
 // ---- Caches ---------------------------------------------------------------------------------
 
-TSwapRudIge::TSwapRudIge(int64_t beams, bool singleCase) {
+TSwapRudIge::TSwapRudIge(int64_t beams, bool singleCase) : lineKind_(lkBeam) {
   const int64_t perBeam = singleCase ? kLineForceCaseRowsPerBeam : kLineForceExtremeRowsPerBeam;
   const int64_t page = std::clamp<int64_t>(beams * perBeam, 1, int64_t(1) << 20);
   CreatePaged(int32_t(sizeof(TRudIgeCacheRec)), int32_t(page));
@@ -100,10 +89,13 @@ TRudIgeCacheRec TSwapRudIge::Record(int64_t i) const {
 }
 
 int64_t TSwapRudIge::FindElement(const TKorvDataBase& db, int32_t elementNumber) const {
-  return LineForceFindElement<TRudIgeCacheRec>(*this, db, elementNumber);
+  return FindElementRecordByNumber(db, *this, lineKind_, elementNumber);
 }
 
-TSwapBordaIge::TSwapBordaIge() { Create(int32_t(sizeof(TRudIgeCacheRec))); }
+TSwapBordaIge::TSwapBordaIge() {
+  lineKind_ = lkRib;
+  Create(int32_t(sizeof(TRudIgeCacheRec)));
+}
 
 TSwapRacsIge::TSwapRacsIge() { Create(int32_t(sizeof(TRacsIgeCacheRec))); }
 
@@ -114,7 +106,7 @@ TRacsIgeCacheRec TSwapRacsIge::Record(int64_t i) const {
 }
 
 int64_t TSwapRacsIge::FindElement(const TKorvDataBase& db, int32_t elementNumber) const {
-  return LineForceFindElement<TRacsIgeCacheRec>(*this, db, elementNumber);
+  return FindElementRecordByNumber(db, *this, lkTruss, elementNumber);
 }
 
 // ---- Beam table -----------------------------------------------------------------------------
@@ -172,8 +164,7 @@ TAzonositasRec TRudIgeGrid::RowQuery(int64_t row) const {
 
 int32_t TRudIgeGrid::ElementNumber(int64_t line) const {
   const TKorvDataBase* db = DataBase();
-  if (!db || line < 1 || line > db->Lines().Count()) return 0;
-  return db->Lines().Attr(line).ElementNumber;
+  return db ? ElementNumberOfLine(*db, int32_t(line)) : 0;
 }
 
 void TRudIgeGrid::QueryBeamForces(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
@@ -284,83 +275,70 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
           if (TKorvDataBase* db = DataBase()) db->Lines().GetKindCounts(counts);
           cache_ = std::make_unique<TSwapRudIge>(counts[lkBeam], single);
         }
+        // Each row competes only for its own component, in the element's
+        // collector and in the table's.
         const size_t width = size_t(ComponentCount);
-        std::unique_ptr<bool[]> masks = std::make_unique<bool[]>(width * width);
+        std::unique_ptr<bool[]> masks = std::make_unique<bool[]>(2 * width * width);
+        bool* elementMasks = masks.get() + width * width;
         for (size_t k = 0; k < width; ++k)
-          for (size_t j = 0; j < width; ++j) masks[k * width + j] = Companions[k][j];
+          for (size_t j = 0; j < width; ++j) {
+            masks[k * width + j] = Companions[k][j];
+            elementMasks[k * width + j] = Companions2[k][j];
+          }
         const int32_t choice = rib_ ? 0 : SectionChoice;
         TPointRows points;
         std::vector<std::string> pointNames;
+        TElementRowWriter<TRudIgeCacheRec> rowWriter(*cache_, single ? nullptr : &names_, ListMode != 1);
         TResultFillProgress progress(rows);
-        int32_t n = 0;
-        auto keep = [this](const TRudIgeCacheRec& rec, const std::string& name) {
-          names_.push_back(name);
-          if (ListMode != 1) cache_->Append(&rec);
-        };
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const int64_t line = RowStore->GetValue(r);
           const int32_t number = ElementNumber(line);
-          TRudIgeCacheRec heading{};
-          heading.Serial = ++n;
-          heading.Element = int32_t(line);
-          heading.Section = -1;
-          keep(heading, std::string());
+          rowWriter.Heading(int32_t(line));
           if (single) {
             ElementPoints(line, 0, CaseId, 1, false, points, pointNames);
             for (size_t k = 0; k < points.size(); ++k) {
               TRudIgeCacheRec& p = points[k];
-              p.Serial = ++n;
-              keep(p, pointNames[k]);
+              rowWriter.Point(p, pointNames[k]);
               minMax->Add(int32_t(line), number, &p, p.Values, CaseId, p.Section, p.Section);
             }
           } else {
             for (int32_t i = 0; i < ComponentCount; ++i) {
               if (size_t(i) >= MinMaxFlags.size() || !MinMaxFlags[size_t(i)]) continue;
               const bool* mask = masks.get() + size_t(i) * width;
+              const int32_t slot = ComponentSlots[size_t(i)];
               for (uint8_t side = 0; side <= 1; ++side) {
                 ElementPoints(line, uint8_t(caseKind + side), side + 1, ComponentIds[size_t(i)], choice == 0, points,
                               pointNames);
                 if (choice == 0) {
                   elementMinMax->Clear();
                   for (const TRudIgeCacheRec& p : points)
-                    elementMinMax->AddMasked(int32_t(line), number, &p, mask, p.Values, 0, p.Section, p.Section);
+                    elementMinMax->AddMasked(int32_t(line), number, &p, elementMasks + size_t(i) * width, p.Values, 0,
+                                             p.Section, p.Section);
                   TRudIgeCacheRec row{};
-                  TSMinMaxHead head{};
                   // No point, or none with a finite value: no row.
-                  if (!elementMinMax->GetEntry(i + 1, side, &row, head, 1)) continue;
-                  row.Serial = ++n;
-                  row.Code = head.Unambiguous != 0 ? i + 1 : -(i + 1);
-                  row.Side = side;
-                  row.Rank = -1;
+                  if (!TakeElementExtreme(*elementMinMax, slot, side, row)) continue;
                   const size_t at = size_t(row.Section - 1);
-                  keep(row, at < pointNames.size() ? pointNames[at] : std::string());
+                  rowWriter.Point(row, at < pointNames.size() ? pointNames[at] : std::string());
                   minMax->AddMasked(int32_t(line), number, &row, mask, row.Values, 0, row.Section, row.Section);
                 } else {
                   for (size_t k = 0; k < points.size(); ++k) {
                     TRudIgeCacheRec& p = points[k];
-                    p.Serial = ++n;
-                    p.Code = i + 1;
+                    p.Code = slot;
                     p.Side = side;
                     p.Rank = -1;
-                    keep(p, pointNames[k]);
+                    rowWriter.Point(p, pointNames[k]);
                     minMax->AddMasked(int32_t(line), number, &p, mask, p.Values, 0, p.Section, p.Section);
                   }
                 }
               }
             }
           }
-          if (r < rows) {
-            TRudIgeCacheRec separator{};
-            separator.Serial = ++n;
-            separator.Element = -1;
-            keep(separator, std::string());
-          }
+          if (r < rows) rowWriter.Separator();
         }
         FirstMinMaxRow = int32_t(cache_->Count() + 1);
         if (ListMode != 0) {
-          const TRudIgeCacheRec heading{};
-          cache_->Append(&heading);
+          rowWriter.MinMaxHeading();
           AppendMinMaxSection<TRudIgeCacheRec>(*minMax, *this, *cache_);
         }
         ShowCacheRows();
@@ -373,11 +351,8 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
 TRudIgeCacheRec TRudIgeGrid::RowRecord(int32_t row) const { return cache_ ? cache_->Record(row) : TRudIgeCacheRec{}; }
 
 uint8_t TRudIgeGrid::GetRowKind(int32_t row) {
-  if (!cache_ || row <= 0 || row > cache_->Count()) return rkEmpty;
-  const TRudIgeCacheRec r = cache_->Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  if (!cache_) return rkEmpty;
+  return ElementRowKind(row, cache_->Count(), cache_->Record(row).Element, FirstMinMaxRow);
 }
 
 std::string TRudIgeGrid::GetComponentName(int32_t code) {
@@ -424,7 +399,7 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
     if ((point || extreme) && r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (col == pos) {
     if (heading && lineKnown) {
-      text = Format(DocumentText(kLineForceHeadingLength), LineForceLengthText(db->Lines().GetLength(line)));
+      text = ElementLengthText(*db, int32_t(line));
     } else if (r.Section > 0) {
       text = LineForceLengthText(r.Position);
     }
@@ -498,7 +473,7 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   if (r.Element <= 0) return false;
   if (col == 1) {
     GetRowTitle(row, label);
-    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + LineForceSectionName(DataBase(), r.Element);
+    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
     return true;
   }
   if (col == PositionColumn() && kind == rkData && r.Section < 0) {
@@ -557,7 +532,7 @@ void TRudIgeGrid::SetupColumns() {
   if (family == lfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
   SetColumn(PositionColumn(), true, false, okFloat, 8, 3, 1,
-            ResultValueCaption(DocumentText(kLineForcePositionCol), BarLengthUnit()),
+            ResultValueCaption(DocumentText(kLineForcePositionCol), ElementLengthUnit()),
             ProgramText(kLineForcePositionHint), -1);
   const int32_t v = FirstValueColumn();
   for (int32_t slot = 1; slot <= 6; ++slot)
@@ -667,11 +642,7 @@ void TRacsIgeGrid::FillEnvelopeRows(bool envelope) {
 TRacsIgeCacheRec TRacsIgeGrid::RowRecord(int32_t row) const { return cache_.Record(row); }
 
 uint8_t TRacsIgeGrid::GetRowKind(int32_t row) {
-  if (row <= 0 || row > cache_.Count()) return rkEmpty;
-  const TRacsIgeCacheRec r = cache_.Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  return ElementRowKind(row, cache_.Count(), cache_.Record(row).Element, FirstMinMaxRow);
 }
 
 bool TRacsIgeGrid::IsExtremeColumn(int32_t col) const {
@@ -744,7 +715,7 @@ bool TRacsIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column)
   }
   if (LogicalColumn(column) != 1 || kind != rkData || r.Element <= 0) return false;
   GetRowTitle(row, label);
-  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + LineForceSectionName(DataBase(), r.Element);
+  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
   return true;
 }
 
@@ -787,7 +758,7 @@ void TRacsIgeGrid::SetupColumns() {
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kLineForceSectionCol), ProgramText(kLineForceSectionHint),
             -1);
-  SetColumn(2, true, false, okFloat, 8, 3, 1, ResultValueCaption(DocumentText(kLineForceLengthCol), BarLengthUnit()),
+  SetColumn(2, true, false, okFloat, 8, 3, 1, ResultValueCaption(DocumentText(kLineForceLengthCol), ElementLengthUnit()),
             ProgramText(kLineForceLengthHint), -1);
   if (family != lfCase)
     SetColumn(3, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);

@@ -56,6 +56,7 @@ class TSwapRudIge : public TSwapFile {
 
  protected:
   TSwapRudIge() = default;
+  uint8_t lineKind_ = 0;
 };
 
 class TSwapBordaIge : public TSwapRudIge {

@@ -34,6 +34,7 @@
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/BarLoadCells.h"
+#include "tables/results/ElementResultRows.h"
 #include "tables/results/LineForceTables.h"
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
@@ -187,7 +188,8 @@ TEST_F(LineForceCantileverTest, EveryPointOfCaseOneCarriesPTimesTheLeverArm) {
   // point rows their position.
   EXPECT_EQ(Cell(*g, 1, 0), "1");
   EXPECT_EQ(Cell(*g, 1, 1), "1");
-  EXPECT_EQ(Cell(*g, 1, 2), Format(DocumentText(645), BarLengthUnit()->FormatDecimals(1.0, 3)));
+  EXPECT_EQ(Cell(*g, 1, 2), ElementLengthText(db, 1));
+  EXPECT_NE(ElementLengthText(db, 1).find(BarLengthUnit()->FormatValue(1.0, false)), std::string::npos);
   EXPECT_EQ(Cell(*g, 3, 2), BarLengthUnit()->FormatDecimals(g->Cache()->Record(3).Position, 3));
   EXPECT_EQ(Cell(*g, 2, 2), BarLengthUnit()->FormatDecimals(0.0, 3) + LineForceMark(-2)) << "the first point";
   const TRudIgeCacheRec root = g->Cache()->Record(2);
