@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kLineForceBeamLayout = 21, kLineForceRibLayout = 22, kLineForceTrussLayout = 20;
+constexpr int32_t kLineForceTrussLayout = 20, kLineStressTrussLayout = 23;
 // Program texts: row labels, hints of the element, cross-section,
 // component, side, case, position, length, value and combination columns,
 // the short names of slots 1-6, the info texts' names.
@@ -31,9 +31,11 @@ constexpr int32_t kLineForceTrussLabel = 1135, kLineForceBeamLabel = 1136, kLine
 constexpr int32_t kLineForceElementHint = 2502, kLineForceSectionHint = 542, kLineForceComponentHint = 3559;
 constexpr int32_t kLineForceSideHint = 3560, kLineForceCaseHint = 3561, kLineForcePositionHint = 3398;
 constexpr int32_t kLineForceLengthHint = 3339, kLineForceValueHint = 3569, kLineForceCombinationHint = 3562;
-constexpr int32_t kLineForceShortName = 571, kLineForceLengthInfo = 1866;
+constexpr int32_t kLineForceShortName = 571, kLineForceMinimumOf = 3556, kLineForceMaximumOf = 3557;
+constexpr int32_t kLineForceComponentOf = 3558;
+constexpr int32_t kLineStressValueHint = 3575;
 // Document texts: captions and the heading row's length.
-constexpr int32_t kLineForceSlotName = 39, kLineForceSectionCol = 555, kLineForceComponentCol = 640;
+constexpr int32_t kLineForceSlotName = 39, kLineStressSlotName = 50, kLineForceSectionCol = 555, kLineForceComponentCol = 640;
 constexpr int32_t kLineForceSideCol = 641, kLineForceCaseCol = 642, kLineForceCombinationCol = 643;
 constexpr int32_t kLineForcePositionCol = 514, kLineForceLengthCol = 512;
 // Style marks: bold; bold topped by a line; shaded extreme of rank 1 and of
@@ -55,8 +57,9 @@ void LineForceCurrentNumbers(TKorvDataBase* db) {
   if (db) db->ProcessChanges(TDBChangeSet({ckLineElements}));
 }
 
-const TMertekObj* LineForceUnit(int32_t slot) {
-  return GetQuantityObject(slot <= 3 ? ResultForceQty : ResultMomentQty);
+std::string LineForceMinMaxLabel(uint8_t side, const std::string& shortName) {
+  return "(" + ProgramText(side == 0 ? kLineForceMinimumOf : kLineForceMaximumOf) + " " +
+         Format(ProgramText(kLineForceComponentOf), shortName) + ")";
 }
 
 int32_t LineForceAbs(int32_t v) { return v < 0 ? -v : v; }
@@ -73,6 +76,17 @@ static_assert(offsetof(TRudIgeCacheRec, Section) == offsetof(TElementRowHead, Se
 static_assert(offsetof(TRacsIgeCacheRec, Element) == offsetof(TElementRowHead, Element));
 
 }  // namespace
+
+const TLineValueSet kLineForceValues{6,
+                                     {39, 40, 41, 42, 43, 44},
+                                     {3569, 3570, 3571, 3572, 3573, 3574},
+                                     {571, 572, 573, 574, 575, 576},
+                                     {ResultForceQty, ResultForceQty, ResultForceQty, ResultMomentQty, ResultMomentQty,
+                                      ResultMomentQty},
+                                     1866,
+                                     {21, 21, 21},
+                                     22,
+                                     TRudIgeGrid::kLayoutSlots};
 
 // ---- Caches ---------------------------------------------------------------------------------
 
@@ -97,6 +111,11 @@ TSwapBordaIge::TSwapBordaIge() {
   Create(int32_t(sizeof(TRudIgeCacheRec)));
 }
 
+TSwapRudFesz::TSwapRudFesz() {
+  lineKind_ = lkBeam;
+  Create(int32_t(sizeof(TRudIgeCacheRec)));
+}
+
 TSwapRacsIge::TSwapRacsIge() { Create(int32_t(sizeof(TRacsIgeCacheRec))); }
 
 TRacsIgeCacheRec TSwapRacsIge::Record(int64_t i) const {
@@ -111,24 +130,34 @@ int64_t TSwapRacsIge::FindElement(const TKorvDataBase& db, int32_t elementNumber
 
 // ---- Beam table -----------------------------------------------------------------------------
 
-TRudIgeGrid::TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TRudIgeGrid(AOwner, database, false) {}
+TRudIgeGrid::TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database)
+    : TRudIgeGrid(AOwner, database, false, kLineForceValues) {}
 
-TRudIgeGrid::TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool rib)
-    : TKVEGrid(AOwner, database), rib_(rib) {
+TRudIgeGrid::TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool rib, const TLineValueSet& values)
+    : TKVEGrid(AOwner, database), rib_(rib), values_(values) {
   SelectionKinds = 1 << 2;  // lines
   ObjectKinds = TObjKindSet::Of({rib ? 5 : 4});
   if (frmTulSzuro) frmTulSzuro->SetTableKinds(ObjectKinds, true);
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
-  SetComponents({9, 10, 11, 12, 13, 14});
-  SetComponentSlots({1, 2, 3, 4, 5, 6});
+  if (values.Count == 4) {
+    SetComponents({37, 38, 40, 41});
+    SetComponentSlots({1, 2, 3, 4});
+  } else {
+    SetComponents({9, 10, 11, 12, 13, 14});
+    SetComponentSlots({1, 2, 3, 4, 5, 6});
+  }
 }
 
 TRudIgeGrid::~TRudIgeGrid() {
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
 }
 
-TBordaIgeGrid::TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TRudIgeGrid(AOwner, database, true) {}
+TBordaIgeGrid::TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database)
+    : TRudIgeGrid(AOwner, database, true, kLineForceValues) {}
+
+TBordaIgeGrid::TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database, const TLineValueSet& values)
+    : TRudIgeGrid(AOwner, database, true, values) {}
 
 uint8_t TRudIgeGrid::Family() const { return LineForceFamily(CaseMode); }
 
@@ -198,17 +227,22 @@ void TRudIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, 
   q.Index = int32_t(line);
   for (const int32_t t : sections) {
     q.Hole = t;
-    TRudIgeRec forces{};
-    std::string name;
-    QueryBeamForces(q, caseKind, caseNo, component, forces, name);
     TRudIgeCacheRec p{};
+    std::string name;
+    QueryPoint(q, caseKind, caseNo, component, p, name);
     p.Element = int32_t(line);
     p.Section = t;
-    p.Position = forces.x;
-    std::memcpy(p.Values, forces.v, sizeof p.Values);
     points.push_back(p);
     pointNames.push_back(name);
   }
+}
+
+void TRudIgeGrid::QueryPoint(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
+                             TRudIgeCacheRec& point, std::string& name) {
+  TRudIgeRec forces{};
+  QueryBeamForces(query, caseKind, caseNo, component, forces, name);
+  point.Position = forces.x;
+  std::memcpy(point.Values, forces.v, sizeof point.Values);
 }
 
 void TBordaIgeGrid::QueryRibForces(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
@@ -217,6 +251,13 @@ void TBordaIgeGrid::QueryRibForces(const TAzonositasRec& query, uint8_t caseKind
   name.clear();
   if (TKorvDataBase* db = DataBase())
     db->GetRibForces(query, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, name);
+}
+
+void TBordaIgeGrid::QueryRibPoints(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
+                                   float (&values)[3][6], std::string& name) {
+  TBordaIgeRec forces{};
+  QueryRibForces(query, caseKind, caseNo, component, forces, name);
+  std::memcpy(values, forces.v, sizeof values);
 }
 
 void TBordaIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool,
@@ -228,24 +269,24 @@ void TBordaIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo
   TAzonositasRec q = ResultQuery;
   q.Kind = qoBarPoint3;
   q.Index = int32_t(line);
-  TBordaIgeRec forces{};
+  float values[3][6] = {};
   std::string name;
   // One result gives the three points at once; an extreme is asked point
   // by point, each answer holding the points of the case extreme there.
   if (caseKind == 0) {
     q.Hole = 1;
-    QueryRibForces(q, caseKind, caseNo, component, forces, name);
+    QueryRibPoints(q, caseKind, caseNo, component, values, name);
   }
   for (int32_t t = 1; t <= kRibNodes; ++t) {
     if (caseKind != 0) {
       q.Hole = t;
-      QueryRibForces(q, caseKind, caseNo, component, forces, name);
+      QueryRibPoints(q, caseKind, caseNo, component, values, name);
     }
     TRudIgeCacheRec p{};
     p.Element = int32_t(line);
     p.Section = t;
     p.Position = float(length * (t - 1) * 0.5);
-    std::memcpy(p.Values, forces.v[t - 1], sizeof p.Values);
+    std::memcpy(p.Values, values[t - 1], sizeof p.Values);
     points.push_back(p);
     pointNames.push_back(name);
   }
@@ -270,6 +311,8 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
         LineForceCurrentNumbers(DataBase());
         if (rib_) {
           cache_ = std::make_unique<TSwapBordaIge>();
+        } else if (values_.Count != 6) {
+          cache_ = std::make_unique<TSwapRudFesz>();
         } else {
           std::array<int32_t, 10> counts{};
           if (TKorvDataBase* db = DataBase()) db->Lines().GetKindCounts(counts);
@@ -355,14 +398,14 @@ uint8_t TRudIgeGrid::GetRowKind(int32_t row) {
   return ElementRowKind(row, cache_->Count(), cache_->Record(row).Element, FirstMinMaxRow);
 }
 
-std::string TRudIgeGrid::GetComponentName(int32_t code) {
+std::string TRudIgeGrid::GetComponentName(int32_t code) const {
   const int32_t slot = LineForceAbs(code);
-  return slot >= 1 && slot <= 6 ? DocumentText(kLineForceSlotName + slot - 1) : std::string();
+  return slot >= 1 && slot <= values_.Count ? DocumentText(values_.Names[slot - 1]) : std::string();
 }
 
 bool TRudIgeGrid::IsExtremeColumn(int32_t row, int32_t col) const {
   const int32_t k = col - FirstValueColumn() + 1;
-  return k >= 1 && k <= 6 && k == LineForceAbs(RowRecord(row).Code);
+  return k >= 1 && k <= values_.Count && k == LineForceAbs(RowRecord(row).Code);
 }
 
 void TRudIgeGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) { CellText(row, col, text); }
@@ -395,7 +438,7 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
     if (choice == 0 ? (point || extreme) && r.Side == 0 && r.Rank < 2 : first || extreme) text = GetComponentName(r.Code);
   } else if (family != lfCase && col == 3) {
     if (choice == 0 ? point || extreme : first || extreme) GetMinMaxLabel(r.Side, text);
-  } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == 11)) {
+  } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == v + values_.Count)) {
     if ((point || extreme) && r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (col == pos) {
     if (heading && lineKnown) {
@@ -403,21 +446,21 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
     } else if (r.Section > 0) {
       text = LineForceLengthText(r.Position);
     }
-  } else if (col >= v && col < v + 6) {
+  } else if (col >= v && col < v + values_.Count) {
     if (r.Section <= 0) return;
     const int32_t slot = col - v + 1;
     const float value = r.Values[slot - 1];
     if (extreme) {
       if (ownColumn) {
-        text = ResultValueText(LineForceUnit(slot), value);
+        text = ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
         if (!IsInvalidCellText(text))
           text += ResultCellMark(r.Rank == 1 ? kLineForceFirstExtreme : kLineForceFurtherExtreme);
         return;
       }
-      text = r.Code < 0 ? std::string("*") : ResultValueText(LineForceUnit(slot), value);
+      text = r.Code < 0 ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     } else {
       text = family != lfCase && choice == 0 && !ownColumn && r.Code < 0 ? std::string("*")
-                                                                         : ResultValueText(LineForceUnit(slot), value);
+                                                                         : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     }
     if (IsInvalidCellText(text)) return;
   } else {
@@ -452,7 +495,9 @@ void TRudIgeGrid::GetRowTitle(int32_t row, std::string& text) {
     if (r.Element > 0) text = Format(RowTitleFormat, ElementNumber(r.Element));
     return;
   }
-  text = ResultMinMaxRowLabel(r.Side, r.Code, kLineForceShortName);
+  const int32_t slot = LineForceAbs(r.Code);
+  text = LineForceMinMaxLabel(r.Side, slot >= 1 && slot <= values_.Count ? ProgramText(values_.ShortNames[slot - 1])
+                                                                           : std::string());
 }
 
 bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
@@ -478,7 +523,7 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   }
   if (col == PositionColumn() && kind == rkData && r.Section < 0) {
     GetRowTitle(row, label);
-    text = label + ", " + ProgramText(kLineForceLengthInfo);
+    text = label + ", " + ProgramText(values_.PositionInfo);
     return true;
   }
   return false;
@@ -491,19 +536,32 @@ void TRudIgeGrid::GoToRow(int32_t elementNumber) {
 }
 
 std::vector<int32_t> TRudIgeGrid::StoreMap() const {
+  // Slots: element, cross-section, component, side, case, position, the
+  // values, combination.
+  const int32_t nv = values_.Count;
+  std::vector<int32_t> map;
   switch (Family()) {
-    case lfCase: return {0, 1, 5, 6, 7, 8, 9, 10, 11};
-    case lfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    default: return {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+    case lfCase:
+      map = {0, 1};
+      for (int32_t k = 5; k <= 5 + nv; ++k) map.push_back(k);
+      break;
+    case lfEnvelope:
+      for (int32_t k = 0; k <= 5 + nv; ++k) map.push_back(k);
+      break;
+    default:
+      map = {0, 1, 2, 3};
+      for (int32_t k = 5; k <= 6 + nv; ++k) map.push_back(k);
+      break;
   }
+  return map;
 }
 
 std::vector<int32_t> TRudIgeGrid::RestoreMap() const {
-  switch (Family()) {
-    case lfCase: return {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, 8, -1};
-    case lfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
-    default: return {0, 1, 2, 3, -1, 4, 5, 6, 7, 8, 9, 10, 11};
-  }
+  const int32_t nv = values_.Count;
+  const std::vector<int32_t> store = StoreMap();
+  std::vector<int32_t> map(size_t(nv + 7), -1);
+  for (size_t column = 0; column < store.size(); ++column) map[size_t(store[column])] = int32_t(column);
+  return map;
 }
 
 void TRudIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()); }
@@ -511,20 +569,21 @@ void TRudIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()
 void TRudIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudIgeGrid::SetupColumns() {
-  LayoutNo = rib_ ? kLineForceRibLayout : kLineForceBeamLayout;
+  LayoutNo = rib_ ? values_.RibLayout : values_.BeamLayouts[std::clamp(SectionChoice, 0, 2)];
   TKVEGrid::SetupColumns();
   SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
+  StoredColumnCount = values_.LayoutSlots;
   RowTitleColumn = -1;
   RowTitleFormat = ProgramText(rib_ ? kLineForceRibLabel : kLineForceBeamLabel);
   const uint8_t family = Family();
   KeyColumns = FirstValueColumn();
-  SetColumnCount(family == lfCase ? 9 : 12);
+  const int32_t nv = values_.Count;
+  SetColumnCount(family == lfCase ? 3 + nv : 6 + nv);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kLineForceSectionCol), ProgramText(kLineForceSectionHint),
             -1);
   if (family != lfCase) {
-    SetColumn(2, true, false, okText, 3, 0, 1, DocumentText(kLineForceComponentCol),
+    SetColumn(2, true, false, okText, nv == 6 ? 3 : 5, 0, 1, DocumentText(kLineForceComponentCol),
               ProgramText(kLineForceComponentHint), -1);
     SetColumn(3, true, false, okText, family == lfEnvelope ? 5 : 3, 0, 0, DocumentText(kLineForceSideCol),
               ProgramText(kLineForceSideHint), -1);
@@ -535,12 +594,12 @@ void TRudIgeGrid::SetupColumns() {
             ResultValueCaption(DocumentText(kLineForcePositionCol), ElementLengthUnit()),
             ProgramText(kLineForcePositionHint), -1);
   const int32_t v = FirstValueColumn();
-  for (int32_t slot = 1; slot <= 6; ++slot)
+  for (int32_t slot = 1; slot <= nv; ++slot)
     SetColumn(v + slot - 1, true, false, okFloat, 7, 2, 1,
-              ResultValueCaption(DocumentText(kLineForceSlotName + slot - 1), LineForceUnit(slot)),
-              ProgramText(kLineForceValueHint + slot - 1), -1);
+              ResultValueCaption(DocumentText(values_.Names[slot - 1]), GetQuantityObject(values_.Quantities[slot - 1])),
+              ProgramText(values_.Hints[slot - 1]), -1);
   if (family == lfCritical)
-    SetColumn(11, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
+    SetColumn(v + nv, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
               ProgramText(kLineForceCombinationHint), -1);
   UpdateVisibleColumns(true);
   if (cache_) ShowCacheRows();
@@ -549,13 +608,16 @@ void TRudIgeGrid::SetupColumns() {
 
 // ---- Truss table ----------------------------------------------------------------------------
 
-TRacsIgeGrid::TRacsIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TKVEGrid(AOwner, database) {
+TRacsIgeGrid::TRacsIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TRacsIgeGrid(AOwner, database, false) {}
+
+TRacsIgeGrid::TRacsIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool stress)
+    : TKVEGrid(AOwner, database), stress_(stress) {
   SelectionKinds = 1 << 2;  // lines
   ObjectKinds = TObjKindSet::Of({3});
   if (frmTulSzuro) frmTulSzuro->SetTableKinds(ObjectKinds, true);
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
-  SetComponents({9});
+  SetComponents({stress ? 37 : 9});
   SetComponentSlots({1});
 }
 
@@ -614,7 +676,7 @@ void TRacsIgeGrid::FillEnvelopeRows(bool envelope) {
           for (int32_t side = 0; side < sides; ++side) {
             TRacsIgeCacheRec rec{};
             std::string name;
-            if (single) QueryTrussForce(q, 0, CaseId, 1, rec.Values[0], name);
+            if (single) QueryTrussForce(q, 0, CaseId, stress_ ? ComponentIds[0] : 1, rec.Values[0], name);
             else QueryTrussForce(q, uint8_t((envelope ? 1 : 4) + side), side + 1, ComponentIds[0], rec.Values[0], name);
             rec.Serial = ++n;
             rec.Element = int32_t(line);
@@ -677,7 +739,7 @@ void TRacsIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
   } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == 5)) {
     if (r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (IsExtremeColumn(col)) {
-    text = ResultValueText(LineForceUnit(1), r.Values[0]);
+    text = ResultValueText(GetQuantityObject(stress_ ? StressQty : ResultForceQty), r.Values[0]);
     if (IsInvalidCellText(text)) return;
     if (extreme) text += ResultCellMark(r.Rank == 1 ? kLineForceFirstExtreme : kLineForceFurtherExtreme);
     return;
@@ -697,7 +759,7 @@ void TRacsIgeGrid::GetRowTitle(int32_t row, std::string& text) {
       text = Format(RowTitleFormat, db->Lines().Attr(r.Element).ElementNumber);
     return;
   }
-  text = ResultMinMaxRowLabel(r.Side, 1, kLineForceShortName);
+  text = LineForceMinMaxLabel(r.Side, ProgramText(kLineForceShortName));
 }
 
 bool TRacsIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
@@ -746,7 +808,7 @@ void TRacsIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap(
 void TRacsIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRacsIgeGrid::SetupColumns() {
-  LayoutNo = kLineForceTrussLayout;
+  LayoutNo = stress_ ? kLineStressTrussLayout : kLineForceTrussLayout;
   TKVEGrid::SetupColumns();
   SetTablaTipus(ttOlvashato);
   StoredColumnCount = kLayoutSlots;
@@ -765,8 +827,10 @@ void TRacsIgeGrid::SetupColumns() {
   if (family == lfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
   const int32_t force = family == lfCase ? 3 : family == lfEnvelope ? 5 : 4;
-  SetColumn(force, true, false, okFloat, 7, 2, 1, ResultValueCaption(DocumentText(kLineForceSlotName), LineForceUnit(1)),
-            ProgramText(kLineForceValueHint), -1);
+  SetColumn(force, true, false, okFloat, 7, 2, 1,
+            ResultValueCaption(DocumentText(stress_ ? kLineStressSlotName : kLineForceSlotName),
+                               GetQuantityObject(stress_ ? StressQty : ResultForceQty)),
+            ProgramText(stress_ ? kLineStressValueHint : kLineForceValueHint), -1);
   if (family == lfCritical)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
               ProgramText(kLineForceCombinationHint), -1);

@@ -45,6 +45,24 @@ struct TRacsIgeCacheRec {
 static_assert(sizeof(TRudIgeCacheRec) == 49);
 static_assert(sizeof(TRacsIgeCacheRec) == 21);
 
+// What a beam or rib table shows of each value slot: the caption (a
+// document text, also the component's name), the hint and the short name of
+// the extreme rows' labels (program texts) and the quantity; the info text
+// of the position column; the layout ids (beams by section choice, ribs)
+// and the number of layout slots.
+struct TLineValueSet {
+  int32_t Count;
+  int32_t Names[6];
+  int32_t Hints[6];
+  int32_t ShortNames[6];
+  int32_t Quantities[6];
+  int32_t PositionInfo;
+  int32_t BeamLayouts[3];
+  int32_t RibLayout;
+  int32_t LayoutSlots;
+};
+extern const TLineValueSet kLineForceValues;
+
 // The beam table's cache: a page holds 12 rows per beam of the model for
 // one case, 144 for the extremes (at least one row, at most 2^20).
 class TSwapRudIge : public TSwapFile {
@@ -62,6 +80,12 @@ class TSwapRudIge : public TSwapFile {
 class TSwapBordaIge : public TSwapRudIge {
  public:
   TSwapBordaIge();
+};
+
+// The stress tables' caches: the default page.
+class TSwapRudFesz : public TSwapRudIge {
+ public:
+  TSwapRudFesz();
 };
 
 class TSwapRacsIge : public TSwapFile {
@@ -101,8 +125,8 @@ class TRudIgeGrid : public TKVEGrid {
 
   std::vector<int32_t> StoreMap() const;
   std::vector<int32_t> RestoreMap() const;
-  // Document texts of N, Vy, Vz, T, My, Mz for codes 1-6 (sign ignored).
-  static std::string GetComponentName(int32_t code);
+  // The name of the value slot |code| (N, Vy, Vz, T, My, Mz for the forces).
+  std::string GetComponentName(int32_t code) const;
   // Whether the column is the value column of the row's own component.
   bool IsExtremeColumn(int32_t row, int32_t col) const;
 
@@ -112,12 +136,15 @@ class TRudIgeGrid : public TKVEGrid {
   const std::vector<std::string>& CaseNames() const { return names_; }
 
  protected:
-  // A rib table on the same rows and cells.
-  TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool rib);
+  // A rib table, or a table of other values, on the same rows and cells.
+  TRudIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool rib, const TLineValueSet& values);
   // The store's answers; zeros and no name when it has none.
   virtual void QueryBeamForces(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
                                TRudIgeRec& record, std::string& name);
   virtual int32_t ResultPointCount(int64_t line);
+  // The position and values of one point of a beam (the query names it).
+  virtual void QueryPoint(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
+                          TRudIgeCacheRec& point, std::string& name);
 
   TAzonositasRec RowQuery(int64_t row) const;
   int32_t ElementNumber(int64_t line) const;
@@ -134,6 +161,7 @@ class TRudIgeGrid : public TKVEGrid {
                              TPointRows& points, std::vector<std::string>& pointNames);
 
   const bool rib_;
+  const TLineValueSet& values_;
   std::unique_ptr<TSwapRudIge> cache_;
   std::vector<std::string> names_;
 
@@ -152,6 +180,11 @@ class TBordaIgeGrid : public TRudIgeGrid {
   void RefreshRows() override;
 
  protected:
+  TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database, const TLineValueSet& values);
+  // The values of the three points of a rib (start, middle, end) for one
+  // result, or of the case extreme at the query's point.
+  virtual void QueryRibPoints(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
+                              float (&values)[3][6], std::string& name);
   virtual void QueryRibForces(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
                               TBordaIgeRec& record, std::string& name);
   void ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool extremeRow,
@@ -192,6 +225,9 @@ class TRacsIgeGrid : public TKVEGrid {
   const std::vector<std::string>& CaseNames() const { return names_; }
 
  protected:
+  // The axial stress instead of the force.
+  TRacsIgeGrid(TComponent* AOwner, TKorvDataBase* database, bool stress);
+  const bool stress_;
   virtual void QueryTrussForce(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
                                float& value, std::string& name);
 
