@@ -7,6 +7,7 @@
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/LineForceTables.h"
+#include "tables/results/LineStressTables.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr int32_t kFactoryTitleNodalDisplacements = 414;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
-constexpr int32_t kFactoryHelpBarForces = 236, kFactoryHelpRibForces = 237;
+constexpr int32_t kFactoryHelpBarForces = 236, kFactoryHelpRibForces = 237, kFactoryHelpBarStresses = 240;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -75,6 +76,31 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid = std::make_unique<TRacsIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = kFactoryHelpBarForces;
+      break;
+    case 2007:
+    case 2107:
+    case 2034:
+    case 2125:
+    case 2008:
+    case 2108: {
+      auto beams = std::make_unique<TRudFeszGrid>(owner, database);
+      beams->SectionChoice = tableId == 2007 || tableId == 2107 ? 0 : tableId == 2034 || tableId == 2125 ? 1 : 2;
+      grid = std::move(beams);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
+      break;
+    }
+    case 2009:
+    case 2109:
+      grid = std::make_unique<TBordaFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
+      break;
+    case 2006:
+    case 2106:
+      grid = std::make_unique<TRacsFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
       break;
     default: return nullptr;
   }

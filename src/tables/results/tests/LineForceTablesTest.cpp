@@ -29,13 +29,16 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Form.h"
 #include "results/store/BordaIgeObj.h"
+#include "results/store/BordaFeszObj.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/ResultSets.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/results/ElementResultRows.h"
 #include "tables/results/LineForceTables.h"
+#include "tables/results/LineStressTables.h"
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/controls/SajatGrid.h"
@@ -611,6 +614,124 @@ TEST_F(LineForceTableTest, AWidthOfTheTrussForceColumnOutlivesTheModeChange) {
   auto k = Open<TRacsIgeGrid>(4, 0);
   EXPECT_EQ(k->Columns[4].Width, 123);
   EXPECT_NE(k->Columns[5].Width, 123);
+}
+
+// ---- Stress tables ----------------------------------------------------------------------
+
+// A point's row takes the normal stress at the stress points the store
+// names as the least and the greatest, then the two shear stresses; a
+// section of one stress point shows it twice, one without any shows zeros.
+TEST(LineStressCopyTest, TheRowTakesTheStressesOfTheNamedStressPoints) {
+  struct TCopyCase {
+    const char* what;
+    uint8_t count, minPoint, maxPoint;
+    std::vector<float> expected;
+  };
+  for (const TCopyCase& c : std::vector<TCopyCase>{{"four points", 4, 2, 3, {-20, 30, 1.5f, -2.5f}},
+                                                   {"one point", 1, 1, 1, {10, 10, 1.5f, -2.5f}},
+                                                   {"no point", 0, 0, 0, {0, 0, 1.5f, -2.5f}},
+                                                   {"a point past the slots", 4, 12, 3, {0, 30, 1.5f, -2.5f}}}) {
+    TRudFeszRec rec{};
+    rec.x = 0.75f;
+    const float stresses[4] = {10, -20, 30, 5};
+    for (int k = 0; k < c.count; ++k) rec.Stress[k] = stresses[k];
+    rec.TauY = 1.5f;
+    rec.TauZ = -2.5f;
+    rec.MinPoint = c.minPoint;
+    rec.MaxPoint = c.maxPoint;
+    rec.PointCount = c.count;
+    TRudIgeCacheRec point{};
+    TRudFeszGrid::CopyStresses(rec, point);
+    EXPECT_FLOAT_EQ(point.Position, 0.75f) << c.what;
+    for (size_t k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(point.Values[k], c.expected[k]) << c.what << " " << k;
+  }
+}
+
+TEST_F(LineForceTableTest, EachStressTableStoresItsLayoutUnderItsOwnId) {
+  struct TStressIdCase {
+    int32_t id, layout, columns;
+  };
+  for (const TStressIdCase& c : std::vector<TStressIdCase>{
+           {2007, 24, 7}, {2107, 24, 7}, {2034, 89, 7}, {2125, 89, 7}, {2008, 90, 7}, {2009, 25, 7}, {2006, 23, 4}}) {
+    std::unique_ptr<TTmrDrawGrid> made = CreateResultTableGrid(c.id, &form, &db);
+    auto* g = dynamic_cast<TKVEGrid*>(made.get());
+    ASSERT_NE(g, nullptr) << c.id;
+    EXPECT_EQ(g->HelpContext, 240) << c.id;
+    EXPECT_EQ(g->TablaJelleg, tjFesz) << c.id;
+    g->SetParent(&form);
+    g->SetupColumns();
+    EXPECT_EQ(g->LayoutNo, c.layout) << c.id;
+    EXPECT_EQ(g->ColumnCount(), c.columns) << c.id;
+  }
+  // The stress maps: four values between the position and the combination.
+  struct TStressMapCase {
+    uint8_t mode;
+    std::vector<int32_t> store, restore;
+  };
+  for (const TStressMapCase& c : std::vector<TStressMapCase>{
+           {0, {0, 1, 5, 6, 7, 8, 9}, {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, -1}},
+           {2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}},
+           {5, {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, -1, 4, 5, 6, 7, 8, 9}}}) {
+    auto g = Open<TRudFeszGrid>(c.mode, 0);
+    EXPECT_EQ(g->StoreMap(), c.store) << int(c.mode);
+    EXPECT_EQ(g->RestoreMap(), c.restore) << int(c.mode);
+    EXPECT_EQ(int32_t(g->StoreMap().size()), g->ColumnCount()) << int(c.mode);
+    const std::string caption = g->Columns.back().Caption;
+    EXPECT_EQ(caption, c.mode == 5 ? DocumentText(643) : "Sigma v|[" + GetQuantityObject(StressQty)->GetUnitName() + "]");
+  }
+}
+
+// The truss's axial stresses N / A (A = 0.002 m2) in the case; in the
+// envelope two rows per truss.
+TEST_F(LineForceTrussTest, TheStressTableListsNOverA) {
+  auto g = Open<TRacsFeszGrid>(0, 0);
+  ASSERT_EQ(g->DataRows, 3);
+  const double expected[3] = {5, -10 / r2, -10 / r2};
+  for (int32_t t = 1; t <= 3; ++t) {
+    const double sigma = expected[t - 1] / 0.002;
+    EXPECT_NEAR(g->Cache().Record(t).Values[0], sigma, 1e-3 * std::fabs(sigma)) << t;
+    EXPECT_EQ(Cell(*g, t, 3), GetQuantityObject(StressQty)->FormatValue(g->Cache().Record(t).Values[0], false));
+  }
+  auto e = Open<TRacsFeszGrid>(1, 0, [](TRacsFeszGrid& t) { t.SetMinMaxFlagsText("1"); });
+  ASSERT_EQ(e->DataRows, 6);
+  EXPECT_NEAR(e->Cache().Record(2).Values[0], 5 / 0.002, 1e-3 * 2500) << "the chord's greatest";
+  EXPECT_EQ(Cell(*e, 2, 0), "");
+  EXPECT_EQ(Cell(*e, 1, 0), "1");
+}
+
+// A rib's stress row per point: the point's least and greatest normal
+// stress by the store's indices and its shear stresses, at 0, L/2, L.
+TEST_F(LineForceTableTest, ARibsStressRowsTakeEachPointsOwnStressPoints) {
+  analysed::BuildRibOnSupportedEdge(db);
+  class TStatedRibStressGrid : public TBordaFeszGrid {
+   public:
+    using TBordaFeszGrid::TBordaFeszGrid;
+
+   protected:
+    void QueryRibStresses(const TAzonositasRec&, uint8_t, int32_t, int32_t, TBordaFeszRec& rec,
+                          std::string& name) override {
+      rec = TBordaFeszRec{};
+      for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 4; ++k) rec.v[t][k] = float(100 * (t + 1) + k);
+        rec.v[t][9] = float(t + 1);
+        rec.v[t][10] = -float(t + 1);
+        rec.MinPoint[t] = uint8_t(t + 1);
+        rec.MaxPoint[t] = 4;
+      }
+      name = "case";
+    }
+  };
+  auto g = Open<TStatedRibStressGrid>(0, 0);
+  ASSERT_EQ(g->DataRows, 4);
+  for (int32_t t = 1; t <= 3; ++t) {
+    const TRudIgeCacheRec r = g->Cache()->Record(1 + t);
+    EXPECT_FLOAT_EQ(r.Position, float(analysed::kRibEdge * (t - 1) / 2)) << t;
+    EXPECT_FLOAT_EQ(r.Values[0], float(100 * t + t - 1)) << t;
+    EXPECT_FLOAT_EQ(r.Values[1], float(100 * t + 3)) << t;
+    EXPECT_FLOAT_EQ(r.Values[2], float(t)) << t;
+    EXPECT_FLOAT_EQ(r.Values[3], -float(t)) << t;
+  }
+  EXPECT_EQ(g->LayoutNo, 25);
 }
 
 }  // namespace
