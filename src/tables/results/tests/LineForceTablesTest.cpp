@@ -514,6 +514,28 @@ TEST_F(LineForceStatedTest, AValueThatIsNotFiniteReadsInvalidAndIsNoExtreme) {
             (std::vector<TRowKey>{{1, 1, 1, 0, 1}, {3, 3, 1, 1, 1}}));
 }
 
+// Extreme rows only (option 1): no element rows are kept, but each kept
+// row still reads the case of its own point; in the critical set the last
+// column names the combination and its info text says so.
+TEST_F(LineForceStatedTest, ExtremeRowsAloneKeepTheirCaseNamesAndTheCriticalInfoText) {
+  auto g = OpenStated(6, 1, 0, "100000");
+  ASSERT_EQ(g->FirstMinMaxRow, 1);
+  EXPECT_EQ(g->GetRowKind(1), 2);
+  EXPECT_EQ(Rows(*g, 2, g->Cache()->Count()), (std::vector<TRowKey>{{3, 3, 1, 0, 1}, {3, 3, 1, 1, 1}}));
+  EXPECT_EQ(Cell(*g, 2, 11), "case 3-" + LineForceMark(-2)) << "the first minimum topped by a line";
+  EXPECT_EQ(Cell(*g, 3, 11), "case 3+");
+  EXPECT_EQ(Cell(*g, 2, 5), LineForceForce(-331) + LineForceMark(-12));
+  std::string info, label;
+  g->GetRowTitle(3, label);
+  EXPECT_EQ(label, "(" + ProgramText(3557) + " " + Format(ProgramText(3558), ProgramText(571)) + ")");
+  EXPECT_TRUE(g->GetStatusText(info, 3, g->ColCount() - 1));
+  EXPECT_EQ(info, label + ", " + ProgramText(3562) + "\ncase 3+");
+  // The cross-section column of a kept row names the element's section.
+  EXPECT_TRUE(g->GetStatusText(info, 2, 1));
+  EXPECT_EQ(info, "(" + ProgramText(3556) + " " + Format(ProgramText(3558), ProgramText(571)) + "), " +
+                      ProgramText(542) + " = bar");
+}
+
 TEST_F(LineForceStatedTest, AFailingFillLeavesNoRowsAndSaysWhy) {
   auto g = Open<TStatedBeamForceGrid>(3, 2, [](TStatedBeamForceGrid& t) {
     t.SetMinMaxFlagsText("111111");
