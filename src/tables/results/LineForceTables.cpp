@@ -35,7 +35,8 @@ constexpr int32_t kLineForceShortName = 571, kLineForceMinimumOf = 3556, kLineFo
 constexpr int32_t kLineForceComponentOf = 3558;
 constexpr int32_t kLineStressValueHint = 3575;
 // Document texts: captions and the heading row's length.
-constexpr int32_t kLineForceSlotName = 39, kLineStressSlotName = 50, kLineForceSectionCol = 555, kLineForceComponentCol = 640;
+constexpr int32_t kLineForceSlotName = 39, kLineStressSlotName = 50, kLineForceSectionCol = 555;
+constexpr int32_t kLineForceComponentCol = 640;
 constexpr int32_t kLineForceSideCol = 641, kLineForceCaseCol = 642, kLineForceCombinationCol = 643;
 constexpr int32_t kLineForcePositionCol = 514, kLineForceLengthCol = 512;
 // Style marks: bold; bold topped by a line; shaded extreme of rank 1 and of
@@ -209,8 +210,8 @@ int32_t TRudIgeGrid::ResultPointCount(int64_t line) {
   return db ? db->GetBeamResultPointCount(line, AnalysisKind == 2 ? 2 : 1) : 0;
 }
 
-void TRudIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool,
-                                TPointRows& points, std::vector<std::string>& pointNames) {
+void TRudIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component,
+                             TPointRows& points, std::vector<std::string>& pointNames) {
   points.clear();
   pointNames.clear();
   const int32_t n = ResultPointCount(line);
@@ -260,8 +261,8 @@ void TBordaIgeGrid::QueryRibPoints(const TAzonositasRec& query, uint8_t caseKind
   std::memcpy(values, forces.v, sizeof values);
 }
 
-void TBordaIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool,
-                                  TPointRows& points, std::vector<std::string>& pointNames) {
+void TBordaIgeGrid::ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component,
+                             TPointRows& points, std::vector<std::string>& pointNames) {
   points.clear();
   pointNames.clear();
   const TKorvDataBase* db = DataBase();
@@ -339,7 +340,7 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
           const int32_t number = ElementNumber(line);
           rowWriter.Heading(int32_t(line));
           if (single) {
-            ElementPoints(line, 0, CaseId, 1, false, points, pointNames);
+            ElementPoints(line, 0, CaseId, 1, points, pointNames);
             for (size_t k = 0; k < points.size(); ++k) {
               TRudIgeCacheRec& p = points[k];
               rowWriter.Point(p, pointNames[k]);
@@ -351,8 +352,7 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
               const bool* mask = masks.get() + size_t(i) * width;
               const int32_t slot = ComponentSlots[size_t(i)];
               for (uint8_t side = 0; side <= 1; ++side) {
-                ElementPoints(line, uint8_t(caseKind + side), side + 1, ComponentIds[size_t(i)], choice == 0, points,
-                              pointNames);
+                ElementPoints(line, uint8_t(caseKind + side), side + 1, ComponentIds[size_t(i)], points, pointNames);
                 if (choice == 0) {
                   elementMinMax->Clear();
                   for (const TRudIgeCacheRec& p : points)
@@ -435,7 +435,8 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
   } else if (col == 1) {
     if ((extreme || heading) && lineKnown) text = std::to_string(db->Lines().Attr(line).Section);
   } else if (family != lfCase && col == 2) {
-    if (choice == 0 ? (point || extreme) && r.Side == 0 && r.Rank < 2 : first || extreme) text = GetComponentName(r.Code);
+    const bool named = choice == 0 ? (point || extreme) && r.Side == 0 && r.Rank < 2 : first || extreme;
+    if (named) text = GetComponentName(r.Code);
   } else if (family != lfCase && col == 3) {
     if (choice == 0 ? point || extreme : first || extreme) GetMinMaxLabel(r.Side, text);
   } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == v + values_.Count)) {
@@ -459,8 +460,8 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
       }
       text = r.Code < 0 ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     } else {
-      text = family != lfCase && choice == 0 && !ownColumn && r.Code < 0 ? std::string("*")
-                                                                         : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+      const bool hidden = family != lfCase && choice == 0 && !ownColumn && r.Code < 0;
+      text = hidden ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     }
     if (IsInvalidCellText(text)) return;
   } else {
@@ -518,7 +519,8 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   if (r.Element <= 0) return false;
   if (col == 1) {
     GetRowTitle(row, label);
-    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
+           (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
     return true;
   }
   if (col == PositionColumn() && kind == rkData && r.Section < 0) {
@@ -596,7 +598,8 @@ void TRudIgeGrid::SetupColumns() {
   const int32_t v = FirstValueColumn();
   for (int32_t slot = 1; slot <= nv; ++slot)
     SetColumn(v + slot - 1, true, false, okFloat, 7, 2, 1,
-              ResultValueCaption(DocumentText(values_.Names[slot - 1]), GetQuantityObject(values_.Quantities[slot - 1])),
+              ResultValueCaption(DocumentText(values_.Names[slot - 1]),
+                                 GetQuantityObject(values_.Quantities[slot - 1])),
               ProgramText(values_.Hints[slot - 1]), -1);
   if (family == lfCritical)
     SetColumn(v + nv, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
@@ -668,7 +671,7 @@ void TRacsIgeGrid::FillEnvelopeRows(bool envelope) {
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const int64_t line = RowStore->GetValue(r);
-          const int32_t number = db && line >= 1 && line <= db->Lines().Count() ? db->Lines().Attr(line).ElementNumber : 0;
+          const int32_t number = db ? ElementNumberOfLine(*db, int32_t(line)) : 0;
           TAzonositasRec q = ResultQuery;
           q.Kind = qoBarPoint3;
           q.Index = int32_t(line);
@@ -777,7 +780,8 @@ bool TRacsIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column)
   }
   if (LogicalColumn(column) != 1 || kind != rkData || r.Element <= 0) return false;
   GetRowTitle(row, label);
-  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " + (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
+         (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
   return true;
 }
 
@@ -820,7 +824,8 @@ void TRacsIgeGrid::SetupColumns() {
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kLineForceSectionCol), ProgramText(kLineForceSectionHint),
             -1);
-  SetColumn(2, true, false, okFloat, 8, 3, 1, ResultValueCaption(DocumentText(kLineForceLengthCol), ElementLengthUnit()),
+  SetColumn(2, true, false, okFloat, 8, 3, 1,
+            ResultValueCaption(DocumentText(kLineForceLengthCol), ElementLengthUnit()),
             ProgramText(kLineForceLengthHint), -1);
   if (family != lfCase)
     SetColumn(3, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);

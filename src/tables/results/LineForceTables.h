@@ -157,7 +157,7 @@ class TRudIgeGrid : public TKVEGrid {
   void FillRows(bool single, uint8_t caseKind);
   // The point rows of one element for one result (case kind 0) or for one
   // component and side of the extremes, with their case names.
-  virtual void ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool extremeRow,
+  virtual void ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component,
                              TPointRows& points, std::vector<std::string>& pointNames);
 
   const bool rib_;
@@ -187,8 +187,8 @@ class TBordaIgeGrid : public TRudIgeGrid {
                               float (&values)[3][6], std::string& name);
   virtual void QueryRibForces(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
                               TBordaIgeRec& record, std::string& name);
-  void ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component, bool extremeRow,
-                     TPointRows& points, std::vector<std::string>& pointNames) override;
+  void ElementPoints(int64_t line, uint8_t caseKind, int32_t caseNo, int32_t component,
+                             TPointRows& points, std::vector<std::string>& pointNames) override;
 };
 
 // The truss force table: one row per truss for a case, a minimum and a

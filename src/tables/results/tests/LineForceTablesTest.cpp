@@ -64,7 +64,8 @@ std::string LineForceMark(int32_t code) { return std::string(kCellCodeMarkUtf8) 
 std::string LineForceForce(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(v, false); }
 std::string LineForceMoment(double v) { return GetQuantityObject(ResultMomentQty)->FormatValue(v, false); }
 
-using TLineForceAnswer = std::function<void(const TAzonositasRec&, uint8_t, int32_t, int32_t, TRudIgeRec&, std::string&)>;
+using TLineForceAnswer =
+    std::function<void(const TAzonositasRec&, uint8_t, int32_t, int32_t, TRudIgeRec&, std::string&)>;
 
 // A beam table whose results the test states: the point count of every
 // beam and the answer per (query, case kind, side, component).
@@ -119,7 +120,8 @@ class LineForceTableTest : public ModelRunTest {
     ModelRunTest::TearDown();
   }
   template <class Grid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode, const std::function<void(Grid&)>& before = nullptr) {
+  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode,
+                             const std::function<void(Grid&)>& before = nullptr) {
     shown.state.EnvelopeKind = envelopeKind;
     auto g = std::make_unique<Grid>(&form, &db);
     g->SetParent(&form);
@@ -220,6 +222,41 @@ TEST_F(LineForceCantileverTest, TheHeldEndHoldsTheCasesExtremeMoment) {
     EXPECT_EQ(r.Rank, 1);
   }
   EXPECT_TRUE(found);
+}
+
+// The envelope of the tip force (case 1) and the uniform load q = 5 kN/m
+// (case 2) on the first beam (0 to 1 m): both bend the bar the same way,
+// so one side's extreme is P L = 30 kNm at the held end under case 1, the
+// other the least bending, at x = 1 m under case 2: q (L - 1)^2 / 2 = 10
+// kNm (case 1 gives P (L - 1) = 20 there).
+TEST_F(LineForceCantileverTest, TheEnvelopeOfTheFirstBeamTakesEachSidesPointAndCase) {
+  auto g = Open<TRudIgeGrid>(3, 0, [](TRudIgeGrid& t) {
+    t.SectionChoice = 0;
+    t.SetMinMaxFlagsText("000011");
+  });
+  const std::string case1 = db.LoadCases().CaseName(1), case2 = db.LoadCases().CaseName(2);
+  const double q = -kCantileverUniform;
+  int checked = 0;
+  for (int32_t row = 2; row <= 5; ++row) {
+    const TRudIgeCacheRec r = g->Cache()->Record(row);
+    ASSERT_EQ(r.Element, 1);
+    const int32_t slot = r.Code < 0 ? -r.Code : r.Code;
+    const double m = std::fabs(r.Values[slot - 1]);
+    if (m < 1) continue;  // the moment about the other axis
+    ++checked;
+    const bool strong = m > 20;
+    const double expected = strong ? kLineForceP * kLineForceL : q * (kLineForceL - 1) * (kLineForceL - 1) / 2;
+    EXPECT_NEAR(m, expected, 1e-3 * 30) << row;
+    EXPECT_EQ(r.Section, strong ? 1 : 11) << row;
+    EXPECT_EQ(Cell(*g, row, 4), strong ? case1 : case2) << row;
+  }
+  EXPECT_EQ(checked, 2);
+  // Going to beam 2 lands on its heading.
+  g->SetMode(0);
+  g->GoToRow(2);
+  const TRudIgeCacheRec at = g->Cache()->Record(g->Row() - g->FixedRows() + 1);
+  EXPECT_EQ(at.Element, 2);
+  EXPECT_EQ(at.Section, -1);
 }
 
 // Table 2004 (both ends) of the same run: per beam the heading and two
@@ -699,7 +736,8 @@ TEST_F(LineForceTableTest, EachStressTableStoresItsLayoutUnderItsOwnId) {
     EXPECT_EQ(g->RestoreMap(), c.restore) << int(c.mode);
     EXPECT_EQ(int32_t(g->StoreMap().size()), g->ColumnCount()) << int(c.mode);
     const std::string caption = g->Columns.back().Caption;
-    EXPECT_EQ(caption, c.mode == 5 ? DocumentText(643) : "Sigma v|[" + GetQuantityObject(StressQty)->GetUnitName() + "]");
+    const std::string last = "Sigma v|[" + GetQuantityObject(StressQty)->GetUnitName() + "]";
+    EXPECT_EQ(caption, c.mode == 5 ? DocumentText(643) : last);
   }
 }
 
