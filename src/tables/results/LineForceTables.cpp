@@ -185,13 +185,6 @@ void TRudIgeGrid::ClearRows() {
   SetDataRowCount(0);
 }
 
-TAzonositasRec TRudIgeGrid::RowQuery(int64_t row) const {
-  TAzonositasRec q = ResultQuery;
-  q.Kind = qoBarPoint3;
-  q.Index = RowStore->GetValue(row);
-  return q;
-}
-
 int32_t TRudIgeGrid::ElementNumber(int64_t line) const {
   const TKorvDataBase* db = DataBase();
   return db ? ElementNumberOfLine(*db, int32_t(line)) : 0;

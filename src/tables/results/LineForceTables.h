@@ -146,7 +146,6 @@ class TRudIgeGrid : public TKVEGrid {
   virtual void QueryPoint(const TAzonositasRec& query, uint8_t caseKind, int32_t caseNo, int32_t component,
                           TRudIgeCacheRec& point, std::string& name);
 
-  TAzonositasRec RowQuery(int64_t row) const;
   int32_t ElementNumber(int64_t line) const;
   TRudIgeCacheRec RowRecord(int32_t row) const;
   void ClearRows();
