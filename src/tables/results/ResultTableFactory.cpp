@@ -1,9 +1,14 @@
 #include "tables/results/ResultTableFactory.h"
 
+#include <memory>
+#include <utility>
+
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/BarDisplacementTable.h"
 #include "tables/results/EigenvalueTables.h"
+#include "tables/results/LineForceTables.h"
+#include "tables/results/LineStressTables.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace {
@@ -13,6 +18,7 @@ constexpr int32_t kFactoryTitleBarDisplacements = 415;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
+constexpr int32_t kFactoryHelpBarForces = 236, kFactoryHelpRibForces = 237, kFactoryHelpBarStresses = 240;
 }  // namespace
 
 std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent* owner, TKorvDataBase* database) {
@@ -54,6 +60,56 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->TablaJelleg = tjRezgKieg;
       grid->HelpContext = tableId == 2019 ? kFactoryHelpVibration : kFactoryHelpBuckling;
       title = tableId == 2019 ? kFactoryTitleEigenvalues : kFactoryTitleBucklingFactors;
+      break;
+    case 2003:
+    case 2103:
+    case 2033:
+    case 2124:
+    case 2004:
+    case 2104: {
+      auto beams = std::make_unique<TRudIgeGrid>(owner, database);
+      beams->SectionChoice = tableId == 2003 || tableId == 2103 ? 0 : tableId == 2033 || tableId == 2124 ? 1 : 2;
+      grid = std::move(beams);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = kFactoryHelpBarForces;
+      break;
+    }
+    case 2005:
+    case 2105:
+      grid = std::make_unique<TBordaIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = kFactoryHelpRibForces;
+      break;
+    case 2002:
+    case 2102:
+      grid = std::make_unique<TRacsIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = kFactoryHelpBarForces;
+      break;
+    case 2007:
+    case 2107:
+    case 2034:
+    case 2125:
+    case 2008:
+    case 2108: {
+      auto beams = std::make_unique<TRudFeszGrid>(owner, database);
+      beams->SectionChoice = tableId == 2007 || tableId == 2107 ? 0 : tableId == 2034 || tableId == 2125 ? 1 : 2;
+      grid = std::move(beams);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
+      break;
+    }
+    case 2009:
+    case 2109:
+      grid = std::make_unique<TBordaFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
+      break;
+    case 2006:
+    case 2106:
+      grid = std::make_unique<TRacsFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpBarStresses;
       break;
     default: return nullptr;
   }
