@@ -5,6 +5,7 @@
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/SpringGapForceTables.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -50,6 +51,15 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2012:
     case 2112:
       grid = std::make_unique<TCsTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2015:
+    case 2126:
+    case 2016:
+    case 2127:
+      if (tableId == 2015 || tableId == 2126) grid = std::make_unique<TRugoIgeGrid>(owner, database);
+      else grid = std::make_unique<TKontaktIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;
