@@ -197,6 +197,43 @@ TEST_F(LineForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   EXPECT_EQ(Cell(*e, 1, 6), LineForceText(least.Values[2]) + LineForceMark(-14));
 }
 
+// A gap beside a spring: node 1 held, a spring (k = 1000) down to node 2 at
+// z = -1, a gap acting in compression (active stiffness 1e5, none while
+// open) from node 2 down to node 3, held; 10 kN push node 2 down. A linear
+// run takes a gap without opening as closed: it takes 10 x 1e5 / (1e5 +
+// 1e3) = 9.90099 kN; with an opening of 0.5 m it is open and takes nothing.
+TEST_F(LineForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
+  const double closed = 10 * 1e5 / (1e5 + 1e3);
+  for (const float opening : {0.0f, 0.5f}) {
+    SCOPED_TRACE(opening);
+    db.Create();
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    db.Nodes().AddNode({0, 0, -1}, 0, false, 0);
+    db.Nodes().AddNode({0, 0, -2}, 0, false, 0);
+    db.Nodes().PutDofMask(1, kDofAll);
+    db.Nodes().PutDofMask(3, kDofAll);
+    AddSpring(1, 2, 1000);
+    const int64_t gap = AddGap(2, 3, 1, 1e5f);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(gap, attr);
+    attr.Gap.Opening = opening;
+    db.Lines().PutAttr(gap, attr);
+    fixture::AddLoadCases(db, 1);
+    AddNodeLoad(1, 2, -10);
+    ASSERT_TRUE(db.Save(folder.File("gap.kvs"), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    auto g = Open<TKontaktIgeGrid>(0, 0);
+    ASSERT_EQ(g->DataRows, 1);
+    const TKontaktIgeRow r = g->Cache().Record(1);
+    EXPECT_EQ(r.Element, gap);
+    EXPECT_NEAR(std::fabs(r.Force), opening == 0 ? closed : 0.0, 1e-3 * closed);
+    EXPECT_EQ(Cell(*g, 1, 1), DocumentText(618));
+    EXPECT_EQ(Cell(*g, 1, 2), LineForceText(r.Force));
+  }
+}
+
 // ---- Results the test states --------------------------------------------------------------
 
 // Two springs; per spring and component the stated values: slot k of
