@@ -431,7 +431,7 @@ bool TCsTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   GetRowTitle(row, label);
   const TCsTIgRec r = RowRecord(row);
   if (label.empty() || r.Serial <= 0) return true;
-  text = label + ", " + ProgramText(kSupportTableCombinationHint) + "\r\n";
+  text = label + ", " + ProgramText(kSupportTableCombinationHint) + "\n";
   if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
   return true;
 }
