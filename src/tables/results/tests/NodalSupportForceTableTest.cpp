@@ -358,6 +358,13 @@ TEST_F(SupportStatedTest, AFreeComponentShowsNothingWhateverTheStoreAnswers) {
     if (r.Side == 0) section.emplace_back(r.Code < 0 ? -r.Code : r.Code, r.Support, r.Rank);
   }
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int32_t, int>>{{1, 2, 1}, {2, 2, 1}, {3, 2, 1}, {7, 2, 1}}));
+  // No support restrains a rotation: the four moment columns are hidden in
+  // every family, the force columns shown.
+  for (const uint8_t mode : {0, 2, 6}) {
+    auto t = OpenStated(mode, 2);
+    const int32_t first = t->FirstValueColumn();
+    for (int32_t p = 0; p < 8; ++p) EXPECT_EQ(t->Columns[size_t(first + p)].Visible, p < 4) << int(mode) << "," << p;
+  }
 }
 
 // A value that is not finite reads as invalid and never enters the lists;
