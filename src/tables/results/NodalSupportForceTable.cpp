@@ -425,7 +425,9 @@ void TCsTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TCsTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (SupportTableFamily(CaseMode) != stCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty)
+  // The column is the grid's; value columns may be hidden before it.
+  if (SupportTableFamily(CaseMode) != stCritical || LogicalColumn(column) != ColumnCount() - 1 ||
+      GetRowKind(row) == rkEmpty)
     return false;
   std::string label;
   GetRowTitle(row, label);

@@ -541,7 +541,7 @@ void TKontaktIgeGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TKontaktIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (column != 1 || (!CaseSet() && !EnvelopeSet()) || row < 1 || row > cache_.Count()) return false;
+  if (LogicalColumn(column) != 1 || (!CaseSet() && !EnvelopeSet()) || row < 1 || row > cache_.Count()) return false;
   const TKontaktIgeRow r = RowRecord(row);
   if (r.Element <= 0) return false;
   const TKorvDataBase* db = DataBase();

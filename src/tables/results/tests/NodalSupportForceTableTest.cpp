@@ -21,6 +21,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
@@ -412,6 +413,30 @@ TEST_F(SupportStatedTest, TheLayoutMapsOfTheThreeModes) {
     EXPECT_EQ(g->RestoreMap(), c.restore) << int(c.mode);
     EXPECT_EQ(int32_t(g->StoreMap().size()), g->ColumnCount()) << int(c.mode);
   }
+}
+
+// In the critical set the last column's status text names the row and its
+// critical combination; other columns and sets leave it to the grid.
+TEST_F(SupportStatedTest, TheCriticalCombinationColumnExplainsItsRow) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Supports().AddSupport(SupportAt(1, skGlobal, {3}));
+  auto g = OpenStated(5, 0, [](int32_t, uint8_t, int32_t side, int32_t, TResultValues8& v, std::string& name) {
+    v.v[2] = side == 1 ? -1.0f : 1.0f;
+    name = side == 1 ? "K-min" : "K-max";
+  });
+  // The heading, then the minimum and maximum rows of Fz (the force vector
+  // length has no extremes of its own).
+  ASSERT_EQ(g->DataRows, 3);
+  // The grid's last column, behind the hidden value columns.
+  int32_t last = -1;
+  for (int32_t c = 0; c < g->ColCount(); ++c)
+    if (g->LogicalColumn(c) == g->ColumnCount() - 1) last = c;
+  ASSERT_GE(last, 0);
+  std::string text;
+  EXPECT_TRUE(g->GetStatusText(text, 2, last));
+  EXPECT_EQ(text, Format(ProgramText(4073), 1) + ", " + ProgramText(3562) + "\n" + "K-min");
+  EXPECT_EQ(Cell(*g, 3, 13), "K-max");
+  EXPECT_FALSE(g->GetStatusText(text, 2, 0));
 }
 
 TEST_F(SupportStatedTest, TheFactoryMakesTheSupportTableForBothIds) {
