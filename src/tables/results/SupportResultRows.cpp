@@ -102,7 +102,8 @@ std::string SupportValueCellText(const TSupportSlotFlags& restrained, const floa
   const float v = values[slot - 1];
   if (!std::isfinite(v)) return ResultValueText(unit, v);
   if (rowKind == rkMinMax) {
-    if (ownColumn) return ResultValueText(unit, v) + ResultCellMark(rank == 1 ? kSupportRowsFirstExtreme : kSupportRowsFurtherExtreme);
+    if (ownColumn)
+      return ResultValueText(unit, v) + ResultCellMark(rank == 1 ? kSupportRowsFirstExtreme : kSupportRowsFurtherExtreme);
     std::string text = code < 0 ? std::string("*") : ResultValueText(unit, v);
     return text + SupportOtherCellMarks(false, side, rank, rowKind);
   }
