@@ -10,6 +10,8 @@
 #include "tables/results/LineForceTables.h"
 #include "tables/results/LineStressTables.h"
 #include "tables/results/NodalResultTables.h"
+#include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/SpringGapForceTables.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -110,6 +112,21 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid = std::make_unique<TRacsFeszGrid>(owner, database);
       grid->TablaJelleg = tjFesz;
       grid->HelpContext = kFactoryHelpBarStresses;
+      break;
+    case 2012:
+    case 2112:
+      grid = std::make_unique<TCsTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2015:
+    case 2126:
+    case 2016:
+    case 2127:
+      if (tableId == 2015 || tableId == 2126) grid = std::make_unique<TRugoIgeGrid>(owner, database);
+      else grid = std::make_unique<TKontaktIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
       break;
     default: return nullptr;
   }
