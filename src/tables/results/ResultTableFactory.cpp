@@ -3,6 +3,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/EigenvalueTables.h"
+#include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 
 namespace {
@@ -45,6 +46,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->TablaJelleg = tjRezgKieg;
       grid->HelpContext = tableId == 2019 ? kFactoryHelpVibration : kFactoryHelpBuckling;
       title = tableId == 2019 ? kFactoryTitleEigenvalues : kFactoryTitleBucklingFactors;
+      break;
+    case 2013:
+    case 2113:
+      grid = std::make_unique<TVTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
       break;
     default: return nullptr;
   }
