@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextMarks.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -21,6 +22,7 @@
 #include "tables/model/StartingSetRows.h"
 #include "tables/model/frTul2.h"
 #include "tables/results/ResultTableFrame.h"
+#include "tables/results/SupportResultRows.h"
 
 namespace {
 
@@ -40,10 +42,8 @@ constexpr int32_t kVTIgSlotName = 125, kVTIgKindGlobal = 791, kVTIgKindBed = 792
 constexpr int32_t kVTIgLineCol = 795, kVTIgKindCol = 13, kVTIgPointCol = 556, kVTIgValueCol = 769;
 constexpr int32_t kVTIgComponentCol = 640, kVTIgSideCol = 641, kVTIgCaseCol = 642, kVTIgCombinationCol = 643;
 constexpr int32_t kVTIgBeamLabel = 760, kVTIgRibLabel = 761, kVTIgEdgeLabel = 796;
-// Style marks: bold, shaded extreme of rank 1 and of a further rank, a line
-// along the top, a separator band.
-constexpr int32_t kVTIgBold = -14, kVTIgFirstExtreme = -12, kVTIgFurtherExtreme = -11, kVTIgTopLine = -2;
-constexpr int32_t kVTIgBand = -13;
+// Style marks: a line along the top, a separator band.
+constexpr int32_t kVTIgTopLine = -2, kVTIgBand = -13;
 // Result ids of slots 1-8 and the query kinds of a line support and a bed.
 constexpr int32_t kVTIgFirstId = 50;
 constexpr uint8_t kVTIgSupportQuery = 8, kVTIgBedQuery = 3;
@@ -87,10 +87,10 @@ std::string VTIgLineLabel(const TKorvDataBase* db, int32_t line) {
   return std::string();
 }
 
-std::array<bool, 8> VTIgMask(const uint8_t (&flags)[8]) {
-  std::array<bool, 8> m{};
-  for (size_t i = 0; i < 8; ++i) m[i] = flags[i] != 0;
-  return m;
+TSupportSlotFlags VTIgFlags(const uint8_t (&restrained)[8]) {
+  TSupportSlotFlags f{};
+  std::memcpy(f.data(), restrained, f.size());
+  return f;
 }
 
 std::unique_ptr<TSMinMaxObj> VTIgKeeper(bool matchEntity) {
@@ -149,28 +149,19 @@ void TVTIgGrid::SetSupportedComponents() {
   bool flags[8] = {};
   if (TKorvDataBase* db = DataBase()) db->Supports().LineDirections(flags);
   supported_.assign(flags, flags + 8);
+  // A component nothing restrains keeps no extreme of any row.
   for (int32_t k = 1; k <= ComponentCount && k <= 8; ++k) {
-    const bool on = flags[k - 1];
-    if (!on) {
-      for (std::vector<bool>& row : Companions) row[size_t(k - 1)] = false;
-      for (std::vector<bool>& row : Companions2) row[size_t(k - 1)] = false;
-    }
-    const int32_t position = ComponentColumns[size_t(k - 1)];
-    if (position < 0 || position >= ComponentCount) continue;
-    MinMaxFlags[size_t(position)] = on;
-    ComponentFlags[size_t(position)] = on;
+    if (flags[k - 1]) continue;
+    for (std::vector<bool>& row : Companions) row[size_t(k - 1)] = false;
+    for (std::vector<bool>& row : Companions2) row[size_t(k - 1)] = false;
   }
+  ::SetSupportedComponents(*this, flags);
 }
 
 void TVTIgGrid::ShowSupportedColumns() {
   bool flags[8] = {};
   if (TKorvDataBase* db = DataBase()) db->Supports().LineDirections(flags);
-  const int32_t first = VTIgFirstValueColumn(VTIgFamily(CaseMode));
-  for (int32_t k = 1; k <= 8; ++k) {
-    const int32_t col = first + ComponentColumns[size_t(k - 1)];
-    if (col >= 0 && col < ColumnCount()) Columns[size_t(col)].Visible = flags[k - 1];
-  }
-  UpdateVisibleColumns(false);
+  ::ShowSupportedColumns(*this, VTIgFirstValueColumn(VTIgFamily(CaseMode)), flags);
 }
 
 std::string TVTIgGrid::GetComponentName(int32_t code) {
@@ -213,7 +204,12 @@ TVTIgGrid::TEntry TVTIgGrid::DescribeEntry(int32_t entry) const {
     e.Number = db->Lines().GetBedNumber(e.Line);
     e.Points = e.Kind == vekBeamBed ? 2 : 3;
   }
-  SupportComponentFlags(entry, e.Restrained);
+  uint8_t components[8] = {};
+  SupportComponentFlags(entry, components);
+  bool stiff[6];
+  for (size_t i = 0; i < 6; ++i) stiff[i] = components[i] != 0;
+  const TSupportSlotFlags slots = SupportRestrainedSlots(stiff);
+  std::memcpy(e.Restrained, slots.data(), sizeof e.Restrained);
   return e;
 }
 
@@ -231,8 +227,8 @@ TAzonositasRec TVTIgGrid::PointQuery(int32_t entry, const TEntry& e, int32_t j) 
 }
 
 bool TVTIgGrid::HeadingKind(int64_t r, uint8_t& kind) const {
-  if (!RowStore || r + 1 > RowStore->Count()) return false;
-  kind = GetEntryKind(RowStore->GetValue(r + 1));
+  if (!RowStore) return false;
+  kind = GetEntryKind(SupportGroupEntry(*RowStore, r));
   return kind != vekNone;
 }
 
@@ -316,18 +312,18 @@ void TVTIgGrid::FillCaseRows() {
           rec.Serial = int32_t(r);
           rec.Entry = v;
           rec.Rank = -1;
-          if (v == -2) {
+          if (v == kSupportEntryGroupHeading) {
             if (ListMode != 1 && HeadingKind(r, rec.Kind)) cache_->Append(&rec);
             continue;
           }
-          if (v <= 0) continue;
+          if (!SupportEntryHasResults(v)) continue;
           const TEntry e = DescribeEntry(v);
           if (e.Kind == vekNone) continue;
           rec.Kind = e.Kind;
           rec.Number = e.Number;
           rec.Line = e.Line;
           std::memcpy(rec.Restrained, e.Restrained, sizeof rec.Restrained);
-          const std::array<bool, 8> mask = VTIgMask(e.Restrained);
+          const std::array<bool, 8> mask = SupportMinMaxMask(VTIgFlags(e.Restrained));
           for (int32_t j = 1; j <= e.Points; ++j) {
             rec.PointIndex = j;
             rec.Point = PointNumber(e, j);
@@ -335,6 +331,7 @@ void TVTIgGrid::FillCaseRows() {
             std::string name;
             QueryForces(PointQuery(v, e, j), 0, CaseId, kVTIgFirstId, values, name);
             std::memcpy(rec.Values, values.v, sizeof rec.Values);
+            KeepRestrainedValues(VTIgFlags(e.Restrained), rec.Values);
             if (ListMode != 1) cache_->Append(&rec);
             keeper->AddMasked(e.Line, v, &rec, mask.data(), rec.Values, 0, j, j);
           }
@@ -378,13 +375,13 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const int32_t v = RowStore->GetValue(r);
-          if (v == -2) {
+          if (v == kSupportEntryGroupHeading) {
             TVTIgRec heading{};
-            heading.Entry = -2;
+            heading.Entry = kSupportEntryGroupHeading;
             if (ListMode != 1 && HeadingKind(r, heading.Kind)) cache_->Append(&heading);
             continue;
           }
-          if (v <= 0) continue;
+          if (!SupportEntryHasResults(v)) continue;
           const TEntry e = DescribeEntry(v);
           if (e.Kind == vekNone) continue;
           TVTIgRec rec{};
@@ -394,7 +391,8 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
           rec.Line = e.Line;
           rec.Rank = -1;
           std::memcpy(rec.Restrained, e.Restrained, sizeof rec.Restrained);
-          const std::array<bool, 8> restrained = VTIgMask(e.Restrained);
+          const TSupportSlotFlags flags = VTIgFlags(e.Restrained);
+          const std::array<bool, 8> restrained = SupportMinMaxMask(flags);
           for (const int32_t k : asked) {
             if (!e.Restrained[k - 1]) continue;
             for (uint8_t side = 0; side <= 1; ++side) {
@@ -411,6 +409,7 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
                 QueryForces(PointQuery(v, e, j), uint8_t(firstKind + side), side + 1, ComponentIds[size_t(k - 1)],
                             values, name);
                 std::memcpy(rec.Values, values.v, sizeof rec.Values);
+                KeepRestrainedValues(flags, rec.Values);
                 pointNames_.push_back(name);
                 if (j == 1) first = rec;
                 pointKeeper->AddMasked(e.Line, v, &rec, pointMasks[size_t(k)].data(), rec.Values, 0, j, j);
@@ -435,7 +434,7 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
           if (r < rows) {
             TVTIgRec separator{};
             separator.Serial = ++n;
-            separator.Entry = -1;
+            separator.Entry = kSupportEntrySeparator;
             names_.emplace_back();
             if (ListMode != 1) cache_->Append(&separator);
           }
@@ -458,11 +457,9 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
 TVTIgRec TVTIgGrid::RowRecord(int32_t row) const { return cache_ ? cache_->Record(row) : TVTIgRec{}; }
 
 uint8_t TVTIgGrid::GetRowKind(int32_t row) {
-  if (!cache_ || row < 1 || row > cache_->Count()) return rkEmpty;
-  const TVTIgRec r = cache_->Record(row);
-  if (r.Entry == 0) return rkMinMaxHeading;
-  if (r.Entry == -1 || r.Entry == -2) return rkSeparator;
-  return r.Rank > 0 ? rkMinMax : uint8_t(rkData);
+  const bool inCache = cache_ && row >= 1 && row <= cache_->Count();
+  const TVTIgRec r = RowRecord(inCache ? row : 0);
+  return SupportRowKind(inCache, r.Entry, r.Rank);
 }
 
 bool TVTIgGrid::IsFirstRowOfEntry(int32_t row) const {
@@ -471,54 +468,55 @@ bool TVTIgGrid::IsFirstRowOfEntry(int32_t row) const {
 }
 
 int32_t TVTIgGrid::ColumnSlot(int32_t col) const {
-  const int32_t first = VTIgFirstValueColumn(VTIgFamily(CaseMode));
-  if (col < first || col >= first + 8) return 0;
-  return kVTIgSlots[col - first];
+  return SupportColumnSlot(*this, col, VTIgFirstValueColumn(VTIgFamily(CaseMode)));
 }
 
 bool TVTIgGrid::IsExtremeColumn(int32_t row, int32_t col) const {
   const TVTIgRec r = RowRecord(row);
-  if (col == 2 && r.Entry == -2) return true;
+  if (col == 2 && r.Entry == kSupportEntryGroupHeading) return true;
   const int32_t slot = ColumnSlot(col);
   return slot > 0 && (r.Code < 0 ? -r.Code : r.Code) == slot;
 }
 
-std::string TVTIgGrid::ValueCell(const TVTIgRec& r, int32_t col) const {
+// A value cell: empty for a component the support does not restrain,
+// whatever the results say.
+std::string TVTIgGrid::ValueCell(const TVTIgRec& r, int32_t row, int32_t col) const {
   const int32_t slot = ColumnSlot(col);
-  // A component the support does not restrain has no value, whatever the
-  // results say.
-  if (slot < 1 || !r.Restrained[slot - 1]) return std::string();
-  const float v = r.Values[slot - 1];
-  const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  if (r.Rank > 0 && slot != own && r.Code < 0) return "*";
-  return ResultValueText(VTIgUnit(slot), v);
+  TSupportSlotFlags flags = VTIgFlags(r.Restrained);
+  std::string text = SupportValueCellText(flags, r.Values, slot, r.Code, r.Side, r.Rank, RowKindOf(r, row),
+                                          VTIgUnit(slot));
+  return text + CaseTopLine(r, text);
 }
 
-// The one style mark of a cell of a table or extreme row.
-std::string TVTIgGrid::RowCellMark(const TVTIgRec& r, int32_t row, int32_t col, const std::string& text) const {
+std::string TVTIgGrid::OtherCellMarks(const TVTIgRec& r, int32_t row, int32_t col, const std::string& text) const {
   if (IsInvalidCellText(text)) return std::string();
-  const bool own = IsExtremeColumn(row, col);
-  if (r.Rank > 0) {
-    if (own) return ResultCellMark(r.Rank == 1 ? kVTIgFirstExtreme : kVTIgFurtherExtreme);
-    if (r.Side == 0 && r.Rank == 1) return ResultCellMark(kVTIgTopLine);
+  const std::string marks = SupportOtherCellMarks(IsExtremeColumn(row, col), r.Side, r.Rank, RowKindOf(r, row));
+  return marks.empty() ? CaseTopLine(r, text) : marks;
+}
+
+// In the case set a line along the top parts the entries: every cell of a
+// point-1 row that carries no other mark.
+std::string TVTIgGrid::CaseTopLine(const TVTIgRec& r, const std::string& text) const {
+  if (VTIgFamily(CaseMode) != vfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
+      text.find(kCellCodeMarkUtf8) != std::string::npos)
     return std::string();
-  }
-  if (own) return ResultCellMark(kVTIgBold);
-  // In the case set a line along the top parts the entries.
-  if (VTIgFamily(CaseMode) == vfCase && r.PointIndex == 1) return ResultCellMark(kVTIgTopLine);
-  return std::string();
+  return ResultCellMark(kVTIgTopLine);
+}
+
+uint8_t TVTIgGrid::RowKindOf(const TVTIgRec& r, int32_t row) const {
+  return SupportRowKind(cache_ && row >= 1 && row <= cache_->Count(), r.Entry, r.Rank);
 }
 
 void TVTIgGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
   const TVTIgRec r = RowRecord(row);
-  if (HasSnapshot() || GetRowKind(row) != rkSeparator || r.Entry != -2) {
+  if (HasSnapshot() || GetRowKind(row) != rkSeparator || r.Entry != kSupportEntryGroupHeading) {
     TKVEGrid::ReadCell(row, logicalColumn, text);
     return;
   }
   // A group heading: its kind text in bold, the other cells a band (empty
   // in the case set).
   if (logicalColumn == 2) {
-    text = VTIgKindText(r.Kind) + ResultCellMark(kVTIgBold);
+    text = VTIgKindText(r.Kind) + SupportOtherCellMarks(true, r.Side, r.Rank, rkSeparator);
     return;
   }
   text = VTIgFamily(CaseMode) == vfCase ? std::string() : ResultCellMark(kVTIgBand);
@@ -537,9 +535,10 @@ void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
   } else if (col == 3) {
     text = std::to_string(r.Point);
   } else if (ColumnSlot(col) > 0) {
-    text = ValueCell(r, col);
+    text = ValueCell(r, row, col);
+    return;
   }
-  text += RowCellMark(r, row, col, text);
+  text += OtherCellMarks(r, row, col, text);
 }
 
 void TVTIgGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
@@ -564,9 +563,10 @@ void TVTIgGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text)
   } else if (col == VTIgPointColumn(family)) {
     text = std::to_string(r.Point);
   } else if (ColumnSlot(col) > 0) {
-    text = ValueCell(r, col);
+    text = ValueCell(r, row, col);
+    return;
   }
-  text += RowCellMark(r, row, col, text);
+  text += OtherCellMarks(r, row, col, text);
 }
 
 void TVTIgGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { GetEnvelopeCellText(row, col, text); }
@@ -621,7 +621,10 @@ std::vector<int32_t> TVTIgGrid::RestoreMap() const {
   }
 }
 
-void TVTIgGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()); }
+void TVTIgGrid::RestoreColumnLayout() {
+  RestoreColumnLayoutMapped(RestoreMap());
+  ShowSupportedColumns();
+}
 
 void TVTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
@@ -658,5 +661,4 @@ void TVTIgGrid::SetupColumns() {
   UpdateVisibleColumns(true);
   if (cache_) ShowCacheRows();
   RestoreColumnLayout();
-  ShowSupportedColumns();
 }

@@ -133,8 +133,10 @@ class TVTIgGrid : public TKVEGrid {
   bool HeadingKind(int64_t r, uint8_t& kind) const;
   TVTIgRec RowRecord(int32_t row) const;
   int32_t ColumnSlot(int32_t col) const;
-  std::string ValueCell(const TVTIgRec& r, int32_t col) const;
-  std::string RowCellMark(const TVTIgRec& r, int32_t row, int32_t col, const std::string& text) const;
+  std::string ValueCell(const TVTIgRec& r, int32_t row, int32_t col) const;
+  std::string OtherCellMarks(const TVTIgRec& r, int32_t row, int32_t col, const std::string& text) const;
+  std::string CaseTopLine(const TVTIgRec& r, const std::string& text) const;
+  uint8_t RowKindOf(const TVTIgRec& r, int32_t row) const;
   void ClearRows();
   void ShowCacheRows();
   void MakeCache(int64_t expectedRows);

@@ -5,6 +5,7 @@
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
+#include "tables/results/NodalSupportForceTable.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -46,6 +47,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid->TablaJelleg = tjRezgKieg;
       grid->HelpContext = tableId == 2019 ? kFactoryHelpVibration : kFactoryHelpBuckling;
       title = tableId == 2019 ? kFactoryTitleEigenvalues : kFactoryTitleBucklingFactors;
+      break;
+    case 2012:
+    case 2112:
+      grid = std::make_unique<TCsTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
       break;
     case 2013:
     case 2113:
