@@ -55,13 +55,13 @@ const TMertekObj* VTIgUnit(int32_t slot) {
   return GetQuantityObject(VTIgIsForce(slot) ? ResultLineForceQty : ResultLineMomentQty);
 }
 
-enum : uint8_t { vfCase = 0, vfEnvelope = 1, vfCritical = 2 };
+enum : uint8_t { vtfCase = 0, vtfEnvelope = 1, vtfCritical = 2 };
 
 uint8_t VTIgFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? vfCase : caseMode <= kCaseModeLastEnvelope ? vfEnvelope : vfCritical;
+  return caseMode == kCaseModeSingle ? vtfCase : caseMode <= kCaseModeLastEnvelope ? vtfEnvelope : vtfCritical;
 }
 // Columns of the family: the point column and the first value column.
-int32_t VTIgPointColumn(uint8_t family) { return family == vfCase ? 3 : family == vfEnvelope ? 6 : 5; }
+int32_t VTIgPointColumn(uint8_t family) { return family == vtfCase ? 3 : family == vtfEnvelope ? 6 : 5; }
 int32_t VTIgFirstValueColumn(uint8_t family) { return VTIgPointColumn(family) + 1; }
 
 std::string VTIgKindText(uint8_t kind) {
@@ -497,7 +497,7 @@ std::string TVTIgGrid::OtherCellMarks(const TVTIgRec& r, int32_t row, int32_t co
 // In the case set a line along the top parts the entries: every cell of a
 // point-1 row that carries no other mark.
 std::string TVTIgGrid::CaseTopLine(const TVTIgRec& r, const std::string& text) const {
-  if (VTIgFamily(CaseMode) != vfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
+  if (VTIgFamily(CaseMode) != vtfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
       text.find(kCellCodeMarkUtf8) != std::string::npos)
     return std::string();
   return ResultCellMark(kVTIgTopLine);
@@ -519,7 +519,7 @@ void TVTIgGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
     text = VTIgKindText(r.Kind) + SupportOtherCellMarks(true, r.Side, r.Rank, rkSeparator);
     return;
   }
-  text = VTIgFamily(CaseMode) == vfCase ? std::string() : ResultCellMark(kVTIgBand);
+  text = VTIgFamily(CaseMode) == vtfCase ? std::string() : ResultCellMark(kVTIgBand);
 }
 
 void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
@@ -547,7 +547,7 @@ void TVTIgGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text)
   const uint8_t family = VTIgFamily(CaseMode);
   const bool first = r.Rank > 0 || IsFirstRowOfEntry(row);
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  const int32_t nameCol = family == vfCritical ? 14 : 5;
+  const int32_t nameCol = family == vtfCritical ? 14 : 5;
   if (col == 0) {
     if (first) text = std::to_string(r.Number);
   } else if (col == 1) {
@@ -587,7 +587,7 @@ void TVTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TVTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (VTIgFamily(CaseMode) != vfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
+  if (VTIgFamily(CaseMode) != vtfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
   std::string label;
   GetRowTitle(row, label);
   const TVTIgRec r = RowRecord(row);
@@ -607,16 +607,16 @@ void TVTIgGrid::GoToRow(int32_t number) {
 
 std::vector<int32_t> TVTIgGrid::StoreMap() const {
   switch (VTIgFamily(CaseMode)) {
-    case vfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    case vfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    case vtfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     default: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   }
 }
 
 std::vector<int32_t> TVTIgGrid::RestoreMap() const {
   switch (VTIgFamily(CaseMode)) {
-    case vfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
-    case vfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
+    case vtfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
     default: return {0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
@@ -637,16 +637,16 @@ void TVTIgGrid::SetupColumns() {
   RowTitleFormat = ProgramText(kVTIgRowLabel);
   const uint8_t family = VTIgFamily(CaseMode);
   const int32_t first = VTIgFirstValueColumn(family);
-  KeyColumns = family == vfCase ? 1 : 6;
-  SetColumnCount(family == vfCase ? 12 : 15);
+  KeyColumns = family == vtfCase ? 1 : 6;
+  SetColumnCount(family == vtfCase ? 12 : 15);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kVTIgNumberHint), -1);
   SetColumn(1, true, false, okInteger, 9, 0, 0, DocumentText(kVTIgLineCol), ProgramText(kVTIgLineHint), -1);
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kVTIgKindCol), ProgramText(kVTIgKindHint), -1);
-  if (family != vfCase) {
+  if (family != vtfCase) {
     SetColumn(3, true, false, okText, 3, 0, 1, DocumentText(kVTIgComponentCol), ProgramText(kVTIgComponentHint), -1);
     SetColumn(4, true, false, okText, 3, 0, 0, DocumentText(kVTIgSideCol), ProgramText(kVTIgSideHint), -1);
   }
-  if (family == vfEnvelope)
+  if (family == vtfEnvelope)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kVTIgCaseCol), ProgramText(kVTIgCaseHint), -1);
   SetColumn(VTIgPointColumn(family), true, false, okInteger, 5, 0, 1, DocumentText(kVTIgPointCol),
             ProgramText(kVTIgPointHint), -1);
@@ -655,7 +655,7 @@ void TVTIgGrid::SetupColumns() {
     SetColumn(first + p, true, false, okFloat, 8, 2, 1, ResultValueCaption(DocumentText(kVTIgValueCol + p), VTIgUnit(slot)),
               ProgramText(kVTIgValueHint + p), -1);
   }
-  if (family == vfCritical)
+  if (family == vtfCritical)
     SetColumn(14, true, false, okText, 20, 0, 0, DocumentText(kVTIgCombinationCol), ProgramText(kVTIgCombinationHint),
               -1);
   UpdateVisibleColumns(true);

@@ -297,7 +297,9 @@ TEST_F(LineSupportTableTest, TheSupportsOfAStripCarryItsLoadHalfOnTheRibs) {
     EXPECT_EQ(start.Number, start.Entry);
     EXPECT_EQ(std::set<int32_t>({start.Point, end.Point}), LineNodes(start.Line));
     EXPECT_EQ(middle.Point, int32_t(db.NodeCount() + db.Lines().GetFpAttrId(start.Line)));
-    if (rib) EXPECT_EQ(start.Line, ribs[size_t(e - kLineSupportBars)]);
+    if (rib) {
+      EXPECT_EQ(start.Line, ribs[size_t(e - kLineSupportBars)]);
+    }
     // The middle of a straight distribution; the force along z only.
     EXPECT_NEAR(middle.Values[2], (start.Values[2] + end.Values[2]) / 2, 1e-3 * std::fabs(kLineSupportPlateQ));
     EXPECT_NEAR(start.Values[6], std::fabs(start.Values[2]), 1e-6);
@@ -456,6 +458,35 @@ TEST_F(LineSupportStatedTest, TheExtremesAloneHaveNoHeadingsAndAFreeComponentNoV
           << row << " " << text;
     }
   }
+}
+
+// A support and a bed whose lines have the same index as the support are
+// two entities: equal extremes of both are both listed.
+TEST_F(LineSupportTableTest, ASupportAndABedOfTheSameIndexTieAsTwoEntries) {
+  AddBarSection();
+  for (int i = 0; i < 3; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  const int64_t beam = fixture::AddLine(db, 1, 2, lkBeam, 1);
+  TLineAttrRec a{};
+  db.Lines().GetAttr(beam, a);
+  const float k = float(kLineSupportK);
+  a.Beam.Bed[2] = k;
+  db.Lines().PutAttr(beam, a);
+  const int64_t rib = fixture::AddLine(db, 2, 3, lkRib, 1);
+  TSupportRec r{};
+  r.Kind = skLineGlobal;
+  r.Ref = int32_t(rib);
+  r.Stiffness[2] = kLineSupportK;
+  db.Supports().AddSupport(r);
+  ASSERT_EQ(beam, 1);
+  auto g = Open<TStatedLineSupportGrid>(3, 2, [](TStatedLineSupportGrid& t) {
+    t.answer = [](const TAzonositasRec&, uint8_t, int32_t, int32_t, TResultValues8& v, std::string&) { v.v[2] = 7; };
+  });
+  std::vector<std::tuple<int32_t, int, int>> maxima;
+  for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
+    const TVTIgRec row = g->Cache()->Record(i);
+    if (std::abs(row.Code) == 3 && row.Side == 1) maxima.emplace_back(row.Entry, row.Code, row.Rank);
+  }
+  EXPECT_EQ(maxima, (std::vector<std::tuple<int32_t, int, int>>{{1, -3, 1}, {2, -3, 2}}));
 }
 
 // A query that raises in the middle of a fill leaves no rows and no cache,
