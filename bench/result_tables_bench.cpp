@@ -17,7 +17,9 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
+#include "model/properties/DBTamaszObj.h"
 #include "tables/results/NodalResultTables.h"
+#include "tables/results/NodalSupportForceTable.h"
 
 namespace result_table_bench {
 
@@ -134,3 +136,85 @@ void NodalEnvelopePaint(benchmark::State& state) {
 BENCHMARK(NodalEnvelopePaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace result_table_bench
+
+// The nodal support force table over 10^4 supports of the four kinds whose
+// reactions the bench states: the case fill, the envelope fill of the six
+// force and moment components, going to the last support.
+namespace support_table_bench {
+
+constexpr int32_t kSupports = 10000;
+
+class TBenchSupportGrid : public TCsTIgGrid {
+ public:
+  using TCsTIgGrid::TCsTIgGrid;
+
+ protected:
+  void QueryReactions(int32_t support, uint8_t, int32_t side, int32_t, TResultValues8& v, std::string& name) override {
+    for (int k = 0; k < 8; ++k) v.v[k] = float((support * 7919 + k * 31) % 1000) * (side == 1 ? -0.1f : 0.1f);
+    name = "LC1";
+  }
+};
+
+struct TSupportScene {
+  TForm form{nullptr};
+  TKorvDataBase db;
+  result_table_bench::TBenchShownCase shown;
+  TSupportScene() {
+    SetDecimalSeparator('.');
+    CreateQuantityObjects();
+    db.Create();
+    for (int32_t i = 0; i < kSupports; ++i) {
+      db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
+      TSupportRec s{};
+      s.Node = i + 1;
+      s.Kind = uint8_t(i % 4);
+      // Every other support leaves the rotations free.
+      for (int d = 0; d < (i % 2 == 0 ? 6 : 3); ++d) s.Stiffness[d] = 1e10;
+      db.Supports().AddSupport(s);
+    }
+    shown.db = &db;
+    form.SetBounds(0, 0, 1300, 700);
+    form.Show();
+  }
+  std::unique_ptr<TBenchSupportGrid> Open(uint8_t envelopeKind) {
+    SetTextContext(&shown);
+    shown.envelopeKind = envelopeKind;
+    auto grid = std::make_unique<TBenchSupportGrid>(&form, &db);
+    grid->SetBounds(0, 0, 1280, 680);
+    grid->SetParent(&form);
+    grid->ListMode = 2;
+    grid->SetupColumns();
+    return grid;
+  }
+};
+
+TSupportScene& SupportScene() {
+  static TSupportScene* s = new TSupportScene;
+  return *s;
+}
+
+void SupportFill(benchmark::State& state) {
+  const uint8_t envelopeKind = uint8_t(state.range(0));
+  SupportScene();
+  for (auto _ : state) {
+    auto grid = SupportScene().Open(envelopeKind);
+    benchmark::DoNotOptimize(grid->Cache());
+    state.PauseTiming();
+    if (grid->SupportCount() != kSupports) state.SkipWithError("not every support listed");
+    grid.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(SupportFill)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SupportGoToLast(benchmark::State& state) {
+  auto grid = SupportScene().Open(3);
+  grid->SetMode(0);
+  for (auto _ : state) {
+    grid->GoToRow(kSupports);
+    benchmark::DoNotOptimize(grid->Row());
+  }
+}
+BENCHMARK(SupportGoToLast)->Unit(benchmark::kMillisecond);
+
+}  // namespace support_table_bench

@@ -32,11 +32,11 @@ constexpr int32_t kSupportTableShortName = 648;
 constexpr int32_t kSupportTablePartMany = 3535, kSupportTablePartOne = 3536, kSupportTablePartNone = 3537;
 constexpr int32_t kSupportTableSelMany = 3532, kSupportTableSelOne = 3533, kSupportTableSelNone = 3534;
 // Document texts: the node, kind, component, side, case and combination
-// columns, the value captions (display order), the component names of slots
-// 1-8, the kind names of kinds 0-3.
+// columns, the component names of slots
+// 1-8 (also the value captions), the kind names of kinds 0-3.
 constexpr int32_t kSupportTableNodeCol = 556, kSupportTableKindCol = 13, kSupportTableComponentCol = 640;
 constexpr int32_t kSupportTableSideCol = 641, kSupportTableCaseCol = 642, kSupportTableCombinationCol = 643;
-constexpr int32_t kSupportTableValueCol = 769, kSupportTableSlotName = 117, kSupportTableKindName = 791;
+constexpr int32_t kSupportTableSlotName = 117, kSupportTableKindName = 791;
 
 // The value slots in display order.
 constexpr int32_t kSupportTableSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
@@ -431,7 +431,7 @@ bool TCsTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   GetRowTitle(row, label);
   const TCsTIgRec r = RowRecord(row);
   if (label.empty() || r.Serial <= 0) return true;
-  text = label + ", " + ProgramText(kSupportTableCombinationHint) + "\r\n";
+  text = label + ", " + ProgramText(kSupportTableCombinationHint) + "\n";
   if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
   return true;
 }
@@ -496,7 +496,7 @@ void TCsTIgGrid::SetupColumns() {
   for (int32_t p = 0; p < 8; ++p) {
     const int32_t slot = kSupportTableSlots[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1,
-              ResultValueCaption(DocumentText(kSupportTableValueCol + p), SupportTableUnit(slot)),
+              ResultValueCaption(DocumentText(kSupportTableSlotName + slot - 1), SupportTableUnit(slot)),
               ProgramText(kSupportTableValueHint + p), -1);
   }
   if (family == stCritical)

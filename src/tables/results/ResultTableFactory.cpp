@@ -6,6 +6,7 @@
 #include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/SpringGapForceTables.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -57,6 +58,15 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2013:
     case 2113:
       grid = std::make_unique<TVTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2015:
+    case 2126:
+    case 2016:
+    case 2127:
+      if (tableId == 2015 || tableId == 2126) grid = std::make_unique<TRugoIgeGrid>(owner, database);
+      else grid = std::make_unique<TKontaktIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;
