@@ -433,6 +433,39 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
   EXPECT_EQ(g->asked.size(), size_t(2 * kLineSupportBars * 2 * 3 + kLineSupportBars * 4 * 2));
 }
 
+// In the critical set the last column's hint names the row and its
+// combination; rows are labelled by their support or bed, extreme rows by
+// their side and component, headings and separators not at all.
+TEST_F(LineSupportStatedTest, TheCriticalSetExplainsItsCombinationAndLabelsItsRows) {
+  auto g = Open<TStatedLineSupportGrid>(6, 2, [](TStatedLineSupportGrid& t) { t.answer = LineSupportAnswer; });
+  ASSERT_EQ(g->ColumnCount(), 15);
+  std::string text;
+  // The hint is asked by grid column: the last one shows the combination.
+  const int32_t last = g->ColCount() - 1;
+  ASSERT_EQ(g->LogicalColumn(last), 14);
+  ASSERT_TRUE(g->GetStatusText(text, kSupport1Row + 1, last));
+  EXPECT_EQ(text, Format(ProgramText(4077), 1) + ", " + ProgramText(3562) + "\n" + "S1P2max");
+  EXPECT_EQ(Cell(*g, kSupport1Row + 1, 14), "S1P2max");
+  EXPECT_FALSE(g->GetStatusText(text, kSupport1Row + 1, last - 1)) << "another column";
+  struct TLabelCase {
+    int32_t row;
+    std::string label;
+  };
+  const int32_t bed1 = kSupport1Row + 13;
+  for (const TLabelCase& c : std::vector<TLabelCase>{
+           {1, ""},
+           {kSupport1Row, Format(ProgramText(4077), 1)},
+           {kSupport1Row + 2, ""},
+           {bed1, Format(DocumentText(760), db.Lines().Attr(beams[0]).ElementNumber)},
+           {g->FirstMinMaxRow, ""},
+           {g->FirstMinMaxRow + 10, "(" + ProgramText(3557) + " " + Format(ProgramText(3558), ProgramText(658)) + ")"},
+       }) {
+    std::string label;
+    g->GetRowTitle(c.row, label);
+    EXPECT_EQ(label, c.label) << c.row;
+  }
+}
+
 // The store answers force x, which no support restrains: its cell stays
 // empty in every mode; with the extremes alone there are neither group
 // headings nor separators.
