@@ -23,6 +23,8 @@
 #include "tables/model/frTul2.h"
 #include "tables/results/ResultTableFrame.h"
 #include "tables/results/SupportResultRows.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewChangeSet.h"
 
 namespace {
 
@@ -130,6 +132,8 @@ int64_t TSwapVTIg::FindSupport(int32_t number, int32_t supportCount) const {
 
 TVTIgGrid::TVTIgGrid(TComponent* AOwner, TKorvDataBase* database) : TKVEGrid(AOwner, database) {
   SelectionKinds = 68;
+  // The views take up the support results the table reads.
+  if (TModellViewDesktop* desktop = TModellViewDesktop::Current()) desktop->NotifyAllViews(TViewChangeSet{20});
   ResultQuery = EmptyHit();
   ResultQuery.Kind = kVTIgSupportQuery;
   SetComponents({50, 51, 52, 53, 54, 55, 56, 57});
