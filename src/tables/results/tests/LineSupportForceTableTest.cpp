@@ -477,6 +477,10 @@ TEST_F(LineSupportStatedTest, TheExtremesAloneHaveNoHeadingsAndAFreeComponentNoV
     EXPECT_EQ(g->FirstMinMaxRow, 1);
     EXPECT_EQ(g->GetRowKind(1), 2);
     const int32_t forceX = mode == 0 ? 4 : mode == 3 ? 7 : 6;
+    // Nothing restrains a rotation or the force along a line: those columns
+    // are hidden in every family. The supports restrain z alone, so the
+    // force vector length is hidden too, though the beds hold y and z.
+    for (int32_t p = 0; p < 8; ++p) EXPECT_EQ(g->Columns[size_t(forceX + p)].Visible, p == 1 || p == 2) << p;
     for (int32_t row = 2; row <= g->DataRows; ++row) {
       const TVTIgRec r = g->Cache()->Record(row);
       EXPECT_GT(r.Rank, 0) << row;
