@@ -9,6 +9,7 @@
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/LineForceTables.h"
 #include "tables/results/LineStressTables.h"
+#include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/SpringGapForceTables.h"
@@ -116,6 +117,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2012:
     case 2112:
       grid = std::make_unique<TCsTIgGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2013:
+    case 2113:
+      grid = std::make_unique<TVTIgGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;
