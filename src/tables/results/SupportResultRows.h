@@ -13,6 +13,8 @@
 
 #include "tables/model/KVEGrid.h"
 
+class TMertekObj;
+
 // Row store and cache entries besides the supports themselves.
 inline constexpr int32_t kSupportEntryGroupHeading = -2;
 inline constexpr int32_t kSupportEntrySeparator = -1;
