@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <system_error>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ struct TZelFakeForms {
       Current()->progressCalls.push_back("show " + std::to_string(w) + " " + l1 + "|" + l2 + "|" + std::to_string(p));
     };
     table.ProgressTick = [](int32_t, const char*, const char*, const char*) {};
-    table.ProgressCancelled = [](int32_t) { return Current()->cancelled; };
+    table.ProgressCancelled = [](int32_t) { return std::exchange(Current()->cancelled, 0); };
     table.ProgressClose = [](int32_t w) { Current()->progressCalls.push_back("close " + std::to_string(w)); };
     table.SetBarPosition = [](void*, int32_t p) { Current()->controlCalls.push_back("bar " + std::to_string(p)); };
     table.SetControlText = [](void*, const char* t) { Current()->controlCalls.push_back(std::string("text ") + t); };
