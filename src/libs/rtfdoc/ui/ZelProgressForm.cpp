@@ -4,6 +4,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -71,6 +72,7 @@ struct TProgressWindows {
   std::mutex lock;
   std::map<int32_t, TZelProgressForm*> forms;
   std::map<int32_t, int> cancelled;  // 0 not asked, 1 asked, 2 asked and answered
+  std::chrono::steady_clock::time_point lastHandled;  // events last handled for a window
 };
 
 TProgressWindows& ProgressWindows() {
@@ -128,8 +130,14 @@ void ProgressShow(int32_t window, const char* line1, const char* line2, const ch
     form->SetClock(c);
     if (percent >= 0) form->SetPercent(percent);
     if (!form->CancelAsked() && !form->Visible()) form->Show();
-    // The window stays alive while its caller works on this thread.
-    Application->ProcessMessages();
+    // The window stays alive while its caller works on this thread; a caller
+    // that reports every line does not pay for it every time.
+    auto& lastHandled = ProgressWindows().lastHandled;  // on this thread only
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHandled >= std::chrono::milliseconds(40)) {
+      lastHandled = now;
+      Application->ProcessMessages();
+    }
     ProgressNoteCancel(window, form);
   });
 }
