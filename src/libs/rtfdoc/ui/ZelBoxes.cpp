@@ -7,6 +7,7 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,7 +38,12 @@ std::string BoxesFilter(const char* pairs) {
 }  // namespace
 
 int32_t Box(const char* text, const char* caption, int32_t icon, int32_t buttons) {
-  if (!OnGuiThread()) return 0;
+  if (!OnGuiThread()) {
+    // Boxes belong to the windows' thread: from another, the text is told
+    // on the error stream and the box counts as closed.
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    return 0;
+  }
   UINT flags = MB_TASKMODAL;
   if (icon == ZelIconError) flags |= MB_ICONERROR;
   else if (icon == ZelIconQuestion) flags |= MB_ICONQUESTION;
