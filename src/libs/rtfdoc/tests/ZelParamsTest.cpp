@@ -236,3 +236,22 @@ TEST_F(ZelParams, DamagedSettingsFileIsReadAroundTheDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZelParams, CallOptionShowsTheCallAndItsParameters) {
+  WriteFile("config/korvan/Zel.ini", "[Start]\nOptionen=/call\n");
+  const std::string data = WriteFile("B/P.kvs", "x");
+  TZelFakeForms forms;
+  ASSERT_EQ(zelrtf::InitParams({"/k/bin/korvan", data, "/pdf"}, "/k/bin/korvan"), 1);
+  ASSERT_EQ(forms.boxes.size(), 2u);
+  EXPECT_EQ(forms.boxes[0].caption, "Zel Programmaufruf");
+  EXPECT_EQ(forms.boxes[0].text, "/k/bin/korvan " + data + " /pdf");
+  EXPECT_EQ(forms.boxes[0].icon, ZelIconQuestion);
+  EXPECT_EQ(forms.boxes[1].text,
+            "\nProgramm:\tKorvan\nVersion:\t\tV 6.10\nTitel:\t\tTragwerke\nSuchpfad:\t/k/bin/korvan"
+            "\n\nProjekt:\t\tB\nPosition:\t\tP\nCommon:\t\t/k/\nDateien:\t\t" +
+                data + "\nOptionen:\t\t /pdf /auf=\"B\" /pos=\"P\" /call");
+}
+
+}  // namespace
