@@ -121,7 +121,6 @@ int32_t TRtfDocument::Open(const std::string& pathArg, int32_t appendMode, int32
   // A document still open is given up: its old file stays whole.
   GiveUp();
   Reset();
-  if (env_.Aborted && env_.Aborted()) return 0;
 
   // Output path.
   std::string path = pathArg;
