@@ -56,6 +56,17 @@ void RtfTplForEntries(std::string_view g, F&& f) {
   }
 }
 
+// Closes a copy that the template cut short: a lone backslash at its end
+// would escape the first closing brace, so it goes.
+void RtfTplCloseText(std::string& text, int open) {
+  size_t slashes = 0;
+  while (slashes < text.size() && text[text.size() - 1 - slashes] == '\\') ++slashes;
+  if (slashes % 2 == 1) text.pop_back();
+  text.append(size_t(open > 0 ? open : 0), '}');
+}
+
+bool RtfTplHasBrace(std::string_view t) { return t.find_first_of("{}") != std::string_view::npos; }
+
 bool RtfTplDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t RtfTplFindNoCase(std::string_view hay, std::string_view needle) {
@@ -119,10 +130,14 @@ TRtfMarks DefaultRtfMarks() {
   return m;
 }
 
-std::string_view RtfGroupOf(std::string_view text, std::string_view head) {
+std::string RtfGroupOf(std::string_view text, std::string_view head) {
   const size_t at = text.find(head);
   if (at == std::string_view::npos) return {};
-  return text.substr(at, RtfTplGroupEnd(text, at) - at);
+  int open = 0;
+  const size_t end = RtfTplGroupEnd(text, at, &open);
+  std::string group(text.substr(at, end - at));
+  RtfTplCloseText(group, open);
+  return group;
 }
 
 std::string RtfDefaultFont(std::string_view tpl) {
@@ -135,7 +150,8 @@ std::string RtfDefaultFont(std::string_view tpl) {
 
 std::string RtfSymbolFontMark(std::string_view tpl) {
   std::string mark;
-  RtfTplForEntries(RtfGroupOf(tpl, "{\\fonttbl"), [&](std::string_view entry) {
+  const std::string fonts = RtfGroupOf(tpl, "{\\fonttbl");
+  RtfTplForEntries(fonts, [&](std::string_view entry) {
     if (!mark.empty() || entry.find("Symbol") == std::string_view::npos) return;
     size_t at = entry.find("\\f");
     while (at != std::string_view::npos && !(at + 2 < entry.size() && RtfTplDigit(entry[at + 2])))
@@ -158,7 +174,9 @@ std::string RtfColourMark(std::string_view tpl, int k) {
   const size_t from = at >= 5 ? at - 5 : 0;
   const size_t cf = tpl.substr(from, at - from).rfind("\\cf");
   if (cf == std::string_view::npos) return {};
-  return CutText(tpl.substr(from + cf, at + 1 - (from + cf)), kRtfMarkChars);
+  const std::string_view mark = tpl.substr(from + cf, at + 1 - (from + cf));
+  if (RtfTplHasBrace(mark)) return {};
+  return CutText(mark, kRtfMarkChars);
 }
 
 std::string RtfTableShading(std::string_view tpl) {
@@ -173,7 +191,7 @@ std::string RtfTableShading(std::string_view tpl) {
     size_t end = between.find('\\', at + 1);
     if (end == std::string_view::npos) end = between.size();
     for (char c : between.substr(at, end - at))
-      if (c != '\r' && c != '\n') s += c;
+      if (c != '\r' && c != '\n' && c != '{' && c != '}') s += c;
   }
   return CutText(s, kRtfStyleChars);
 }
@@ -183,7 +201,8 @@ void ReadRtfStyles(std::string_view tpl, TRtfStyles& styles) {
       "Normal;",    "heading 1;", "heading 2;", "heading 3;",       "heading 4;",     "heading 5;",
       "heading 6;", "heading 7;", "heading 8;", "heading 9;", "annotation text;", "footnote text;",
       "table of figures;"};
-  RtfTplForEntries(RtfGroupOf(tpl, "{\\stylesheet"), [&](std::string_view entry) {
+  const std::string sheet = RtfGroupOf(tpl, "{\\stylesheet");
+  RtfTplForEntries(sheet, [&](std::string_view entry) {
     // Character and table styles ("{\*\cs", "{\*\ts") are no paragraph styles.
     if (entry.substr(0, 3) == "{\\*") return;
     int style = -1;
@@ -195,6 +214,9 @@ void ReadRtfStyles(std::string_view tpl, TRtfStyles& styles) {
     size_t cut = lang + 1;
     while (cut < entry.size() && cut < lang + 9 && std::isalnum(static_cast<unsigned char>(entry[cut]))) ++cut;
     const size_t first = entry.find('\\');
+    // A prefix opens one group of its own: an entry with groups inside it
+    // before its "\lang" would unbalance the document.
+    if (RtfTplHasBrace(entry.substr(first, cut - first))) return;
     std::string prefix = "{" + std::string(entry.substr(first, cut - first));
     prefix = CutText(prefix, kRtfStyleChars - 1) + " ";
     styles[size_t(style)] = prefix;
@@ -258,9 +280,10 @@ bool AppendRtfBlock(int n, std::string_view t, const TRtfFieldValue& fieldValue,
     }
   }
   if (i > t.size()) i = t.size();
-  if (s < i) out.append(t.data() + s, i - s);
+  std::string rest(s < i ? t.substr(s, i - s) : std::string_view());
   // A template that ends inside the block: its open braces are closed here.
-  out.append(size_t(pictOpen + (depth > 0 ? depth : 0)), '}');
+  RtfTplCloseText(rest, pictOpen + (depth > 0 ? depth : 0));
+  out += rest;
   return true;
 }
 

@@ -37,9 +37,9 @@ struct TRtfPage {
 };
 
 // The group that begins with head at its first occurrence (the braces
-// counted, escaped ones skipped), up to the end of the text when it is not
-// closed; empty when the text does not hold head.
-std::string_view RtfGroupOf(std::string_view text, std::string_view head);
+// counted, escaped ones skipped); a group the text leaves open is closed.
+// Empty when the text does not hold head.
+std::string RtfGroupOf(std::string_view text, std::string_view head);
 
 // The digits after the first "\deff" (at most nine), or empty.
 std::string RtfDefaultFont(std::string_view tpl);

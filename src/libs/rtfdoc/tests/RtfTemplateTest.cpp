@@ -73,6 +73,7 @@ TEST(RtfTemplate, BlocksCopyTheirTextWithFieldsFilled) {
       {kRtfHeader, "{\\header x@", "{\\header x}"},
       {kRtfHeader, "{\\header {\\pict 0102", "{\\header {\\pict 0102}}"},
       {kRtfTitlePage, "@+\\par } T {x", "\\titlepg {{T {x}}}"},
+      {kRtfHeader, "{\\header x\\", "{\\header x}"},  // a lone backslash would escape the brace
   };
   for (const Case& c : cases) {
     bool found = false;
@@ -86,6 +87,27 @@ TEST(RtfTemplate, BlocksCopyTheirTextWithFieldsFilled) {
   EXPECT_FALSE(found);
   EXPECT_EQ(RtfTplBlock(kRtfTitlePage, "@+\\par }", &found), "");  // nothing after the nine characters
   EXPECT_FALSE(found);
+}
+
+TEST(RtfTemplate, DamagedTemplatesGiveBalancedPieces) {
+  EXPECT_EQ(RtfGroupOf("x{\\fonttbl{\\f0 Arial;}{\\f1 Sym", "{\\fonttbl"), "{\\fonttbl{\\f0 Arial;}{\\f1 Sym}}");
+  EXPECT_EQ(RtfGroupOf("{\\colortbl;\\", "{\\colortbl"), "{\\colortbl;}");
+  EXPECT_EQ(RtfGroupOf("{\\rtf1}", "{\\colortbl"), "");
+  // Braces never reach a mark, a shading or a style prefix.
+  EXPECT_EQ(RtfColourMark("\\cf}x Farbe01", 1), "");
+  EXPECT_EQ(RtfTableShading("\\trowd\\clcbpat8}{\\cellx9\\cell"), "\\clcbpat8");
+  TRtfStyles styles = DefaultRtfStyles();
+  ReadRtfStyles("{\\stylesheet{\\s1{\\*\\k x}\\lang1031 heading 1;}", styles);
+  EXPECT_EQ(styles[1], DefaultRtfStyles()[1]);
+  // Marks and prefixes never grow beyond their fields.
+  EXPECT_EQ(RtfColourMark("{\\cf12 Farbe01}", 1), "\\cf12 ");
+  EXPECT_EQ(RtfColourMark("{\\cf1234 Farbe01}", 1), "");  // starts beyond the five characters
+  ReadRtfStyles("{\\stylesheet{\\s1" + std::string(600, 'x') + "\\lang1031 heading 1;}}", styles);
+  EXPECT_EQ(styles[1].size(), kRtfStyleChars);
+  EXPECT_EQ(styles[1].back(), ' ');
+  TRtfPage page;
+  ReadRtfPage("\\paperw99999999999999", page);
+  EXPECT_EQ(page.paperw, 999999999);
 }
 
 }  // namespace
