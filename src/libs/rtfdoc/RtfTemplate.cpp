@@ -260,7 +260,10 @@ bool AppendRtfBlock(int n, std::string_view t, const TRtfFieldValue& fieldValue,
       if (f == '@') {
         out += '@';
       } else if (f == '-' && page) {
-        out += n == kRtfTitlePage ? "}}\\page " : "}}";
+        // The end closes the block's two braces, and any the template left
+        // open inside it.
+        out.append(size_t(depth), '}');
+        if (n == kRtfTitlePage) out += "\\page ";
         depth = 0;
       } else {
         out += fieldValue(f);

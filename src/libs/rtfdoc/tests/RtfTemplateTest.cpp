@@ -73,7 +73,9 @@ TEST(RtfTemplate, BlocksCopyTheirTextWithFieldsFilled) {
       {kRtfHeader, "{\\header x@", "{\\header x}"},
       {kRtfHeader, "{\\header {\\pict 0102", "{\\header {\\pict 0102}}"},
       {kRtfTitlePage, "@+\\par } T {x", "\\titlepg {{T {x}}}"},
-      {kRtfHeader, "{\\header x\\", "{\\header x}"},  // a lone backslash would escape the brace
+      {kRtfHeader, "{\\header x\\", "{\\header x}"},
+      {kRtfEndPage, "@+\\par } T @- @+\\par } {a{b}@-", "{{{a{b}}}}"},
+      {kRtfEndPage, "@+\\par } T @- @+\\par } a}@-", "{{a}}"},  // a lone backslash would escape the brace
   };
   for (const Case& c : cases) {
     bool found = false;
