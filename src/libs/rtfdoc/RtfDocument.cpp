@@ -7,7 +7,6 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,13 +42,13 @@ std::string RtfDocChangeExt(const std::string& path, const std::string& ext) {
 }
 
 bool RtfDocReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  text = std::move(s).str();
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(text.data(), size));
 }
 
 std::string RtfDocTwoDigits(int a, int b, int c, char sep) {
@@ -180,9 +179,8 @@ int32_t TRtfDocument::Open(const std::string& pathArg, int32_t appendMode, int32
 
   // New or appended.
   std::string old;
-  bool exists = sys::FileExists(path) && RtfDocReadFile(path, old);
   const int32_t mode = ((appendMode % 3) + 3) % 3;
-  bool fresh = !exists || mode == 0;
+  bool fresh = mode == 0 || !sys::FileExists(path) || !RtfDocReadFile(path, old);
   if (!fresh && mode == 2)
     fresh = env_.Mesg("A Sollen die Ergebnisse an das vorhandene\nErgebnisdokument angehängt werden?") != 1;
   if (!out_.Begin(path)) {

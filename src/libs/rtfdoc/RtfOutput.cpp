@@ -17,6 +17,7 @@ bool TRtfOutput::Begin(const std::string& path) {
   ok_ = true;
   written_ = 0;
   buffer_.clear();
+  buffer_.reserve(kRtfOutputFlushBytes + kRtfOutputFlushBytes / 4);
   open_ = file_.Open(path);
   return open_;
 }

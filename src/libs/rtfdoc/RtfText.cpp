@@ -176,7 +176,8 @@ std::string FormatCellNumber(std::string_view format, double value) {
   }
   const int decimals = format[at + fieldLen - 1] - '0';
   double x = value;
-  if (!exponent && std::fabs(x) < 0.5 * std::pow(10.0, -decimals)) x = 0.0;
+  static const double kHalfUnit[10] = {0.5, 0.05, 0.005, 5e-4, 5e-5, 5e-6, 5e-7, 5e-8, 5e-9, 5e-10};
+  if (!exponent && std::fabs(x) < kHalfUnit[decimals]) x = 0.0;
   if (x == 0.0) x = 0.0;  // drops the sign of a negative zero
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, x,
