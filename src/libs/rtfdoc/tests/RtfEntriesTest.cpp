@@ -144,7 +144,7 @@ TEST_F(RtfEntries, UnrtfReadsHeadingsFootnotesAndCellsInOrder) {
 TEST_F(RtfEntries, LibreOfficeReadsTheLettersUnchanged) {
   WriteReport();
   const std::string profile = "-env:UserInstallation=file://" + folder + "lo-profile";
-  Run("soffice --headless '" + profile + "' --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "' '" +
+  Run("timeout 180 soffice --headless '" + profile + "' --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "' '" +
           docPath + "'",
       folder + "soffice.log", "libreoffice-writer-nogui");
   const std::string text = ReadWhole(folder + "Hall Static.txt");
