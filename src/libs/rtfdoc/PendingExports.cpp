@@ -4,11 +4,6 @@
 
 #define ZEL_PENDING extern "C" __attribute__((weak, visibility("default")))
 
-ZEL_PENDING int32_t zl_lauf(intptr_t, intptr_t, const char*) { return 0; }
-ZEL_PENDING int32_t zl_load(void*, const char*, const char*, const char*, char*, int32_t) { return 0; }
-ZEL_PENDING int32_t zl_vorl_open(void) { return 0; }
-ZEL_PENDING int32_t zl_vorl_select(void*) { return 0; }
-ZEL_PENDING int32_t zl_vorl_data(void*, int32_t, const char*) { return 0; }
 ZEL_PENDING int32_t rtf_open(const char*, int32_t, int32_t, int32_t, const char*) { return 0; }
 ZEL_PENDING int32_t rtf_write(const char*) { return 0; }
 ZEL_PENDING int32_t rtf_writef(const char*) { return 0; }

@@ -48,8 +48,8 @@ struct ZelUiForms {
   // The progress window, named by a number the library chooses. Open shows
   // it; Show sets its two lines, its clock text and (percent 0 to 100, -1
   // unchanged) its bar and lets it handle what waits for it; Tick sets the
-  // lines and the clock from another thread; Cancelled answers 1 once the
-  // user closed it or pressed Escape; Close removes it. Any of them may be
+  // lines and the clock from another thread; Cancelled answers 1 once after
+  // the user closed it or pressed Escape; Close removes it. Any of them may be
   // called from any thread: the form takes the work to its own.
   void (*ProgressOpen)(int32_t window, const char* caption);
   void (*ProgressShow)(int32_t window, const char* line1, const char* line2, const char* clock, int32_t percent);

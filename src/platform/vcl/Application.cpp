@@ -14,6 +14,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
@@ -115,6 +117,17 @@ TApplicationRef Application;
 TScreenRef Screen;
 
 bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l) { return Application->Post(h, msg, w, l); }
+
+void QueueOnGuiThread(std::function<void()> work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !work) return;
+  QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+bool OnGuiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
 
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (h == Application->Handle()) {

@@ -279,6 +279,14 @@ void RemoveFromZOrder(TForm* f);
 void ClipCursor(const TRect* r);
 bool GetClipCursor(TRect& r);
 
+// Work for the thread that runs the windows, from any thread: it runs there
+// when that thread next handles its events (at once on that thread itself is
+// not implied). Dropped when there is no application yet.
+void QueueOnGuiThread(std::function<void()> work);
+// Whether the calling thread is the one that runs the windows (false before
+// the application exists).
+bool OnGuiThread();
+
 // Posts a message to a window's queue; false when the window does not exist.
 bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
 // Sends a message to a window at once and answers its result.
