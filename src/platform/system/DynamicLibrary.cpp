@@ -61,4 +61,9 @@ void* DynamicLibrary::Entry(const std::string& name) const {
   return dlsym(handle_, PlainEntryName(name).c_str());
 }
 
+void* DynamicLibrary::ProgramEntry(const std::string& name) {
+  if (name.empty()) return nullptr;
+  return dlsym(RTLD_DEFAULT, name.c_str());
+}
+
 }  // namespace sys

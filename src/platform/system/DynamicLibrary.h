@@ -23,6 +23,10 @@ class DynamicLibrary {
   void* Entry(const std::string& name) const;
   // The plain symbol of a decorated entry name.
   static std::string PlainEntryName(const std::string& name);
+  // An entry that the running program itself exports (a library asks what
+  // the program that loaded it offers); null when it exports none of that
+  // name.
+  static void* ProgramEntry(const std::string& name);
 
  private:
   void* handle_ = nullptr;

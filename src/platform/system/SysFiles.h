@@ -118,6 +118,10 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Folder of the running executable, with a trailing '/'.
 std::string ExecutableFolder();
+// Full path of the running executable; empty when the system does not tell.
+std::string ExecutablePath();
+// The arguments the running program was started with, the program first.
+std::vector<std::string> CommandLineArguments();
 
 // Login name of the user running the program.
 std::string UserName();
