@@ -144,9 +144,9 @@ class TPlotPainter {
         const int32_t rr = PlotClampCoord(PlotCut(rad * f_, kPlotCoordLimit));
         const TPoint s = Map(x + rad * std::cos(a0), y + rad * std::sin(a0));
         const TPoint t = Map(x + rad * std::cos(a1), y + rad * std::sin(a1));
-        // Counter-clockwise from the start in drawing units, y upwards, is
-        // counter-clockwise from the end on the metafile's y downwards.
-        c_.Arc(m.x - rr, m.y - rr, m.x + rr, m.y + rr, t.x, t.y, s.x, s.y);
+        // The picture shows the drawing upright, so counter-clockwise in the
+        // drawing stays counter-clockwise as the canvas draws it.
+        c_.Arc(m.x - rr, m.y - rr, m.x + rr, m.y + rr, s.x, s.y, t.x, t.y);
         return true;
       }
       case kPlotPolygon:

@@ -59,6 +59,9 @@ TPlotPen ParsePlotPen(const std::string& text);
 // none (black, width 0).
 TPlotPens PlotPensFrom(const std::function<std::string(int pen)>& read);
 
+// Pens 1 to 16 of Zel.ini: keys "Farbe1" to "Farbe16" of section "start".
+TPlotPens PlotPensFromSettings();
+
 // The companion text file of a plot file without extent records: the path up
 // to the first '.' of the file's name (the whole path without one) and "a".
 std::string PlotCompanionPath(const std::string& plotPath);

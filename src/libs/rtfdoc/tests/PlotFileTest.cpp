@@ -249,9 +249,8 @@ TEST(PlotFile, NumbersArcsAndUnknownRecords) {
   ASSERT_TRUE(mf);
   const TMetaRecord* arc = PlotTestLast(*mf, TMetaOp::Arc);
   ASSERT_TRUE(arc);
-  // Counter-clockwise on the picture, whose y runs downwards: from the end
-  // point (50, 35) to the start point (60, 25).
-  EXPECT_EQ(arc->Pts, (std::vector<TPoint>{{4100, 1600}, {6100, 3600}, {5100, 1600}, {6100, 2600}}));
+  // From the start point (60, 25) counter-clockwise to the end point (50, 35).
+  EXPECT_EQ(arc->Pts, (std::vector<TPoint>{{4100, 1600}, {6100, 3600}, {6100, 2600}, {5100, 1600}}));
   EXPECT_EQ(PlotTestLineEnds(*mf).back(), (TPoint{10100, 100}));
 }
 
@@ -435,6 +434,10 @@ TEST(PlotFile, SmallDrawingPlayedOntoABitmap) {
   // The green marker stroke at x = 710 from y = 160 to 260.
   EXPECT_TRUE(near(710, 210, RGB(0, 160, 0)));
   EXPECT_FALSE(near(710, 140, RGB(0, 160, 0)));
+  // The half circle from 0 to 180 degrees round (70, 30), radius 8, is the
+  // upper half: its top at (710, 130), nothing at its bottom (710, 290).
+  EXPECT_TRUE(near(710, 130, clBlack));
+  EXPECT_FALSE(near(710, 290, clBlack));
   // Vertical blue hatch lines in the square x 110..410, y 60..310: a row
   // inside meets them now and then, and one column is blue all down.
   int inRow = 0;
