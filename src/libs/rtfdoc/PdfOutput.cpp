@@ -122,19 +122,20 @@ bool FileReadsAsPdf(const std::string& path) {
 
 std::string PdfOutcomeMessage(TPdfOutcome outcome) {
   switch (outcome) {
-    case TPdfOutcome::Written: return {};
     case TPdfOutcome::EngineMissing:
       return "W Für die Ausgabe im PDF-Format wird LibreOffice benötigt:\n"
              "bitte das Paket libreoffice-writer-nogui installieren.";
     case TPdfOutcome::TimedOut: return "W Das Dokument ist zu umfangreich\nfür eine Ausgabe im PDF-Format!";
+    case TPdfOutcome::Written:
     case TPdfOutcome::Failed: break;
   }
-  return "W Die Erstellung des Dokumentes\nim PDF-Format ist fehlgeschlagen!";
+  return {};
 }
 
 TPdfOutcome WriteDocumentPdf(const std::string& documentPath, const TPdfOptions& options) {
   const TPdfOutcome outcome = PdfConvert(documentPath, options);
-  if (outcome != TPdfOutcome::Written) Message(PdfOutcomeMessage(outcome));
+  const std::string reason = PdfOutcomeMessage(outcome);
+  if (!reason.empty()) Message(reason);
   return outcome;
 }
 

@@ -22,15 +22,17 @@ struct TPdfOptions {
 
 enum class TPdfOutcome { Written, EngineMissing, TimedOut, Failed };
 
-// Converts the finished document and tells the user of a failure through the
-// library's messages (they only inform). Written when the PDF is in place.
+// Converts the finished document; Written when the PDF is in place. Where
+// the failure has a reason the user can act on (no converter installed, a
+// document too big to convert in time) it is told through the library's
+// messages; that the PDF failed at all is the closing writer's to say.
 TPdfOutcome WriteDocumentPdf(const std::string& documentPath, const TPdfOptions& options = {});
 
 // The checks and the message of an outcome, for the writer's tests.
 // Whether a file reads as a PDF: pdfinfo reads it, or, where pdfinfo is not
 // there to ask, it starts as a PDF does and ends with the end mark.
 bool FileReadsAsPdf(const std::string& path);
-// The message shown for an outcome (empty for Written).
+// The message of the reason of an outcome (empty where there is none).
 std::string PdfOutcomeMessage(TPdfOutcome outcome);
 
 }  // namespace zelrtf

@@ -16,6 +16,7 @@
 
 #include "libs/rtfdoc/PdfOutput.h"
 #include "libs/rtfdoc/ZelMessages.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/SysFiles.h"
 
 using namespace zelrtf;
@@ -139,8 +140,9 @@ TEST_F(PdfOutputTest, ConverterGetsAPrivateProfileAndASoundPdfReplacesTheOld) {
   EXPECT_FALSE(sys::FolderExists(work));
 }
 
-TEST_F(PdfOutputTest, FailuresKeepTheOldPdfAndSaySo) {
-  const std::string failed = "Die Erstellung des Dokumentes\nim PDF-Format ist fehlgeschlagen!";
+TEST_F(PdfOutputTest, FailuresKeepTheOldPdfAndTellTheirReason) {
+  // A plain failure is the closing writer's to tell; a reason is told here.
+  const std::string failed;
   struct {
     const char* what;
     std::string body;
@@ -160,7 +162,8 @@ TEST_F(PdfOutputTest, FailuresKeepTheOldPdfAndSaySo) {
     FakeConverter(c.body);
     std::string message;
     EXPECT_EQ(Convert(message, 500), c.outcome) << c.what;
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    if (c.message.empty()) EXPECT_EQ(message, "") << c.what;
+    else EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     EXPECT_EQ(Pdf(), "old pdf") << c.what;
   }
 
@@ -193,4 +196,71 @@ TEST(PdfOutputReaders, LibreOfficeMakesAPdfThatTheReadersRead) {
   EXPECT_NE(text.find("Decke \xC5\x91l"), std::string::npos) << text;
   EXPECT_NE(text.find("Seite zwei"), std::string::npos) << text;
   sys::RemoveFolderTree(folder);
+}
+
+namespace {
+
+// A report closed with its PDF through the library, loaded by name as the
+// program loads it.
+class PdfOutputReport : public PdfOutputTest {
+ protected:
+  void SetUp() override {
+    PdfOutputTest::SetUp();
+    if (const char* c = std::getenv("XDG_CONFIG_HOME")) hadConfig_ = true, oldConfig_ = c;
+    ::setenv("XDG_CONFIG_HOME", (folder_ + "config").c_str(), 1);
+    ASSERT_TRUE(lib_.Load(KORVAN_BIN_DIR, "zelrtfx.dll"));
+    open_ = reinterpret_cast<decltype(open_)>(lib_.Entry("rtf_open"));
+    absc_ = reinterpret_cast<decltype(absc_)>(lib_.Entry("rtf_absc"));
+    close_ = reinterpret_cast<decltype(close_)>(lib_.Entry("rtf_close"));
+    ASSERT_TRUE(open_ && absc_ && close_);
+    for (const std::string& d : {std::string("nologo"), "Vorlage=" + std::string(KORVAN_BIN_DIR) + "/NormalSablon.rtf"})
+      directives_.append(d).push_back('\0');
+    directives_.push_back('\0');
+  }
+  void TearDown() override {
+    if (hadConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    PdfOutputTest::TearDown();
+  }
+  // Writes the report and closes it with its PDF (show mode 10: PDF, not shown).
+  int32_t WriteAndClose(std::string& message) {
+    EXPECT_GT(open_(document_.c_str(), 0, 1, 1, directives_.c_str()), 0);
+    EXPECT_EQ(absc_(1, "Lastannahmen der Decke"), 1);
+    ::testing::internal::CaptureStderr();
+    const int32_t r = close_(10);
+    message = ::testing::internal::GetCapturedStderr();
+    return r;
+  }
+
+  sys::DynamicLibrary lib_;
+  int32_t (*open_)(const char*, int32_t, int32_t, int32_t, const char*) = nullptr;
+  int32_t (*absc_)(int32_t, const char*) = nullptr;
+  int32_t (*close_)(int32_t) = nullptr;
+  std::string directives_, oldConfig_;
+  bool hadConfig_ = false;
+};
+
+}  // namespace
+
+TEST_F(PdfOutputReport, FailedPdfIsToldOnceWithItsReasonAndKeepsTheOldOne) {
+  FakeConverter(std::string(kPdfTestOutDir) + "echo garbage > \"$out/dokument.pdf\"\n");
+  std::string message;
+  EXPECT_EQ(WriteAndClose(message), 0);
+  const size_t told = message.find("fehlgeschlagen");
+  EXPECT_NE(told, std::string::npos) << message;
+  EXPECT_EQ(message.find("fehlgeschlagen", told + 1), std::string::npos) << message;
+  EXPECT_EQ(Pdf(), "old pdf");
+  EXPECT_NE(PdfTestRead(document_).find("Lastannahmen der Decke"), std::string::npos);
+
+  ::setenv("PATH", (folder_ + "empty").c_str(), 1);
+  EXPECT_EQ(WriteAndClose(message), 0);
+  EXPECT_LT(message.find("libreoffice-writer-nogui"), message.find("fehlgeschlagen")) << message;
+  EXPECT_EQ(Pdf(), "old pdf");
+}
+
+TEST_F(PdfOutputReport, ReportClosedWithItsPdfReadsBack) {
+  std::string message;
+  ASSERT_EQ(WriteAndClose(message), 1) << message;
+  const std::string text = PdfTestOutput("pdftotext '" + folder_ + "-Bericht 1.pdf' - 2>&1");
+  EXPECT_NE(text.find("Lastannahmen der Decke"), std::string::npos) << text;
 }

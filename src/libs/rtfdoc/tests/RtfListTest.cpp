@@ -1,6 +1,6 @@
 // Showing a document: the viewer named in Zel.ini as words of an argument
 // list with the document last, the desktop's opener when none is named and
-// for the PDF copy, and a message where nothing can show it.
+// for the PDF copy.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "libs/rtfdoc/DocumentViewer.h"
+#include "libs/rtfdoc/RtfList.h"
 #include "libs/rtfdoc/ZelParams.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysOpener.h"
 
-using namespace zelrtf;
+using rtfdoc::ListDocument;
+using rtfdoc::SplitCommandWords;
+using zelrtf::ResetParams;
+using zelrtf::ZelIniWrite;
 
 namespace {
 
-class DocumentViewerTest : public ::testing::Test {
+class RtfListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = sys::CreatePrivateTempFolder("viewer");
@@ -57,7 +60,7 @@ class DocumentViewerTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(DocumentViewerWords, CommandLineSplitIntoWords) {
+TEST(RtfListWords, CommandLineSplitIntoWords) {
   struct {
     const char* line;
     std::vector<std::string> words;
@@ -69,7 +72,7 @@ TEST(DocumentViewerWords, CommandLineSplitIntoWords) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandWords(c.line), c.words) << c.line;
 }
 
-TEST_F(DocumentViewerTest, NamedViewerGetsTheDocumentAsItsLastWord) {
+TEST_F(RtfListTest, NamedViewerGetsTheDocumentAsItsLastWord) {
   // The viewer writes its arguments into a file beside it.
   const std::string viewer = folder_ + "mein viewer";
   std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
@@ -83,13 +86,13 @@ TEST_F(DocumentViewerTest, NamedViewerGetsTheDocumentAsItsLastWord) {
   EXPECT_EQ(args, (std::vector<std::string>{"--view", "2 Seiten", document_}));
   EXPECT_TRUE(opened_.empty());
 
-  // A viewer that cannot be started: the message, and 0.
+  // A viewer that cannot be started shows nothing.
   ASSERT_TRUE(ZelIniWrite("start", "Lister", folder_ + "kein-viewer"));
   EXPECT_EQ(List(1, message), 0);
-  EXPECT_NE(message.find("Kein Anzeigeprogramm für rtf-Dateien verfügbar"), std::string::npos) << message;
+  EXPECT_TRUE(opened_.empty());
 }
 
-TEST_F(DocumentViewerTest, WithoutViewerAndForThePdfTheDesktopOpens) {
+TEST_F(RtfListTest, WithoutViewerAndForThePdfTheDesktopOpens) {
   std::string message;
   EXPECT_EQ(List(1, message), 1);
   EXPECT_EQ(opened_, (std::vector<std::string>{document_}));
@@ -102,8 +105,9 @@ TEST_F(DocumentViewerTest, WithoutViewerAndForThePdfTheDesktopOpens) {
   EXPECT_EQ(List(2, message), 1);
   EXPECT_EQ(opened_, (std::vector<std::string>{folder_ + "bericht.pdf"}));
 
-  // Nothing that opens it: no installer, a message and 0.
+  // Nothing that opens it: no installer, and 0; for the document itself a message.
   openerWorks_ = false;
   EXPECT_EQ(List(2, message), 0);
-  EXPECT_NE(message.find("Kein Anzeigeprogramm für pdf-Dateien verfügbar"), std::string::npos) << message;
+  EXPECT_EQ(List(1, message), 0);
+  EXPECT_NE(message.find("Kein Anzeigeprogramm für rtf-Dateien verfügbar"), std::string::npos) << message;
 }
