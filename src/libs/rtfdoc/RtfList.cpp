@@ -41,6 +41,8 @@ int32_t ListDocument(const std::string& path, int32_t viewMode) {
   if (v % 2 != 0 && readable) {
     const std::vector<std::string> viewer = SplitCommandWords(zelrtf::ParamText(absv > 2 ? "gets/Lister-o" : "gets/Lister"));
     if (viewer.empty()) {
+      // Without a viewer of its own the document goes to the desktop's opener.
+      if (sys::OpenWithDesktop(sys::ExpandFileName(path))) return 1;
       zelrtf::Message("W Kein Anzeigeprogramm für rtf-Dateien verfügbar");
       return 0;
     }

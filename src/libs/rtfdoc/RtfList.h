@@ -8,9 +8,9 @@
 namespace rtfdoc {
 
 // An odd view mode shows the RTF document in the viewer the settings name
-// ("Lister", "Lister-o" to print, for a mode beyond 2), split into words;
-// otherwise, or when the document is gone, its PDF beside it goes to the
-// desktop's opener. A positive mode waits for the viewer to end. 1 when a
+// ("Lister", "Lister-o" to print, for a mode beyond 2), split into words, or
+// by the desktop's opener when none is named; otherwise, or when the
+// document is gone, its PDF beside it goes to the desktop's opener. A positive mode waits for the viewer to end. 1 when a
 // viewer was started.
 int32_t ListDocument(const std::string& path, int32_t viewMode);
 

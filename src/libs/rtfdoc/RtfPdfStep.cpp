@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "libs/rtfdoc/PdfOutput.h"
+
 namespace rtfdoc {
 
-bool WritePdfOfDocument(const std::string& /*rtfPath*/) { return false; }
+bool WritePdfOfDocument(const std::string& rtfPath) {
+  return zelrtf::WriteDocumentPdf(rtfPath) == zelrtf::TPdfOutcome::Written;
+}
 
 }  // namespace rtfdoc

@@ -6,8 +6,7 @@
 namespace rtfdoc {
 
 // Writes the PDF of the RTF document at rtfPath; false when none was
-// written. Until the conversion is part of the library it answers that it
-// is not available.
+// written (a reason the user can act on has then been told).
 bool WritePdfOfDocument(const std::string& rtfPath);
 
 }  // namespace rtfdoc
