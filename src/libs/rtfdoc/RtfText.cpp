@@ -73,7 +73,9 @@ void RtfTextAppendUnit(std::string& out, uint32_t unit, unsigned char fallback) 
     out += hex[fallback >> 4];
     out += hex[fallback & 15];
   } else {
-    out += '?';
+    // "?" as a hex escape: a reader that skips the fallback after "\u"
+    // skips exactly this.
+    out += "\\'3f";
   }
 }
 

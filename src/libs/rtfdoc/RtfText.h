@@ -11,7 +11,7 @@ namespace rtfdoc {
 
 // Appends text to out with every character above 127 written as "\uN" and a
 // fallback for readers that know no Unicode: the Windows-1252 byte as "\'xx"
-// when that code page holds the character, otherwise "?". N is the signed
+// when that code page holds the character, otherwise "?" (as "\'3f"). N is the signed
 // 16-bit form RTF asks for; characters beyond the first plane become a
 // surrogate pair. A byte that is not part of well-formed UTF-8 is taken as a
 // Windows-1252 character. Everything else passes unchanged.

@@ -130,7 +130,7 @@ TEST_F(RtfEntries, ReportWithTheShippedTemplateIsWholeRtf) {
   EXPECT_EQ(depth, 0);
   EXPECT_EQ(closedAt, s.size() - 1);
   ExpectInOrder(s, {"{\\header ", "Halle \\u196\\'c4gyd", "{\\footer ", "Hall.kvs", "\\titlepg {{", "\\page ",
-                    "Lasten \\u337?", "{\\footnote", "Fussnote eins", "\\clbrdrb\\brdrs\\clcbpat18\\clshdng10000\\cellx2267",
+                    "Lasten \\u337\\'3f", "{\\footnote", "Fussnote eins", "\\clbrdrb\\brdrs\\clcbpat18\\clshdng10000\\cellx2267",
                     "Zelle A", "0.00", "7 kN", "Ende", "{\\info{\\title Hall Static}"});
 }
 

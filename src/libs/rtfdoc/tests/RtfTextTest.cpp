@@ -24,11 +24,11 @@ TEST(RtfText, CharactersAboveAsciiBecomeUnicodeWithCodePageFallback) {
   const Case cases[] = {
       {"plain {\\b x}", "plain {\\b x}"},
       {"\xC3\xA4", "\\u228\\'e4"},                // ä, in Windows-1252 as E4
-      {"\xC5\x91\xC5\xB1", "\\u337?\\u369?"},     // ő ű, not in Windows-1252
-      {"\xCE\xB1\xCE\xA9", "\\u945?\\u937?"},     // α Ω
+      {"\xC5\x91\xC5\xB1", "\\u337\\'3f\\u369\\'3f"},     // ő ű, not in Windows-1252
+      {"\xCE\xB1\xCE\xA9", "\\u945\\'3f\\u937\\'3f"},     // α Ω
       {"\xE2\x82\xAC", "\\u8364\\'80"},           // € is 80 in Windows-1252
-      {"\xEF\xBC\xA1", "\\u-223?"},               // U+FF21 above 32767: signed
-      {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},  // U+1F600 as a surrogate pair
+      {"\xEF\xBC\xA1", "\\u-223\\'3f"},               // U+FF21 above 32767: signed
+      {"\xF0\x9F\x98\x80", "\\u-10179\\'3f\\u-8704\\'3f"},  // U+1F600 as a surrogate pair
       {"a\xE4z", "a\\u228\\'e4z"},                // a lone byte is read as Windows-1252
       {"\xC3", "\\u195\\'c3"},                    // a cut sequence likewise
   };
