@@ -65,6 +65,18 @@ TEST_F(RtfDocument, DirectivesChooseHeadLogoContentsAndEndPage) {
   s = Closed();
   EXPECT_EQ(CountOf(s, "{\\header"), 0u);
   EXPECT_EQ(CountOf(s, "Korvan\\~"), 0u);
+
+  // The option "ting": five headings in the stylesheet, named 5 to 9; no
+  // header, and the document is not shown.
+  options.insert("ting");
+  OpenWith(kRtfDocTemplate, {"nologo", "dbl "});
+  s = Closed(1);
+  EXPECT_NE(s.find("{\\s1\\b\\fs36\\lang1031 \\sbasedon0\\snext0 heading 5;}"), std::string::npos);
+  EXPECT_NE(s.find("\\sbasedon0\\snext0 heading 9;}{\\s20"), std::string::npos);
+  EXPECT_EQ(CountOf(s, "heading 1;"), 0u);
+  EXPECT_EQ(CountOf(s, "{\\header"), 0u);
+  EXPECT_EQ(CountOf(s, "\\titlepg"), 0u);
+  EXPECT_TRUE(listed.empty());
 }
 
 TEST_F(RtfDocument, MarksAndFootnotes) {
