@@ -5,9 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -38,6 +43,73 @@ int RunProgram(const std::vector<std::string>& argv) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+// Waits for the child at most until the deadline; true when it ended (its
+// status is then in status).
+bool SysProcessWaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return true;
+    if (r < 0 && errno != EINTR) {
+      status = SIGKILL;  // nothing left to wait for: not a normal end
+      return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
+  }
+}
+}  // namespace
+
+TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int limitMs, bool quiet) {
+  TimedRunResult result;
+  if (argv.empty()) return result;
+  std::signal(SIGCHLD, SIG_DFL);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_init(&files);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+  }
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &files, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0 || pid <= 0) return result;
+  result.started = true;
+
+  int status = 0;
+  const auto start = std::chrono::steady_clock::now();
+  bool ended = SysProcessWaitUntil(pid, start + std::chrono::milliseconds(std::max(0, limitMs)), status);
+  if (!ended) {
+    result.timedOut = true;
+    ::kill(-pid, SIGTERM);
+    ended = SysProcessWaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(1), status);
+    // Whatever of the group is still there goes now, the leader included.
+    ::kill(-pid, SIGKILL);
+    if (!ended) {
+      pid_t r;
+      do {
+        r = ::waitpid(pid, &status, 0);
+      } while (r < 0 && errno == EINTR);
+    }
+    return result;
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
 int ProcessId() { return int(::getpid()); }

@@ -16,6 +16,21 @@ bool StartProgram(const std::vector<std::string>& argv);
 // started or did not end normally.
 int RunProgram(const std::vector<std::string>& argv);
 
+// The outcome of a run under a time limit.
+struct TimedRunResult {
+  bool started = false;   // the program could be started
+  bool timedOut = false;  // it was ended at the limit
+  int exitCode = -1;      // its exit code when it ended by itself, else -1
+};
+
+// Runs a program (looked up in PATH) in a process group of its own and waits
+// at most limitMs milliseconds. At the limit the whole group is ended, asked
+// first and killed a moment later, so that helpers the program started do not
+// stay behind. It reads nothing (its input is the null device); with quiet
+// its output goes to the null device too.
+TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int limitMs,
+                                   bool quiet = false);
+
 // The operating system's number of the running process.
 int ProcessId();
 
