@@ -94,11 +94,13 @@ std::unique_ptr<TMetafile> PlotTestConvert(const TPlotWriter& w) {
   return ConvertPlotBytes(w.b.data(), w.b.size(), PlotTestPens(), nullptr);
 }
 
-// The points of the line steps, in order.
+// The end points of the lines, in order, of line steps and polylines.
 std::vector<TPoint> PlotTestLineEnds(const TMetafile& mf) {
   std::vector<TPoint> ends;
-  for (const TMetaRecord& r : mf.Records())
+  for (const TMetaRecord& r : mf.Records()) {
     if (r.Op == TMetaOp::LineTo) ends.push_back(r.Pts[0]);
+    if (r.Op == TMetaOp::Polyline) ends.insert(ends.end(), r.Pts.begin() + 1, r.Pts.end());
+  }
   return ends;
 }
 
