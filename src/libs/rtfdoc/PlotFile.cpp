@@ -1,7 +1,5 @@
 #include "libs/rtfdoc/PlotFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -454,8 +452,7 @@ std::unique_ptr<TMetafile> ConvertPlotFile(const std::string& path, const TPlotP
   std::FILE* f = sys::OpenFileForReading(path, error);
   if (!f) return nullptr;
   std::vector<uint8_t> bytes;
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  if (const int64_t known = sys::FileSize(path); known > 0) bytes.reserve(size_t(known));
   uint8_t buf[65536];
   size_t got;
   while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);

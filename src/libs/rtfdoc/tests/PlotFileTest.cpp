@@ -221,6 +221,16 @@ TEST(PlotFile, MarkersFromTheFieldOrTheFirstCharacterAndTexts) {
     ASSERT_TRUE(color);
     EXPECT_EQ(color->Color, RGB(0, 160, 0));
   }
+  {
+    // Texts come in the Windows code page; font 1 is the symbol face.
+    TPlotWriter w;
+    w.Extent(0, 0, kW, kH);
+    w.Text(20, 5, 1, 2, 0, {"M\xF6rtel \xB0"}, 8);
+    auto mf = PlotTestConvert(w);
+    ASSERT_TRUE(mf);
+    EXPECT_EQ(PlotTestLast(*mf, TMetaOp::TextOut)->Text, "M\xC3\xB6rtel \xC2\xB0");
+    EXPECT_EQ(PlotTestLast(*mf, TMetaOp::Font)->Text, "Symbol");
+  }
 }
 
 TEST(PlotFile, NumbersArcsAndUnknownRecords) {
@@ -423,6 +433,13 @@ TEST(PlotFile, SmallDrawingPlayedOntoABitmap) {
   c.FillRect({0, 0, 1020, 520});
   c.StretchDraw(TRect{0, 0, 1020, 520}, *mf);
   bmp.SaveToPng(std::string(KORVAN_BIN_DIR) + "/../plotfile.png");
+  // The picture goes into documents as a metafile file: it reads back whole.
+  mf->SaveToFile(std::string(KORVAN_BIN_DIR) + "/../plotfile.emf");
+  TMetafile back;
+  back.LoadFromFile(std::string(KORVAN_BIN_DIR) + "/../plotfile.emf");
+  EXPECT_EQ(back.Width(), mf->Width());
+  EXPECT_EQ(back.Height(), mf->Height());
+  EXPECT_FALSE(back.Empty());
 
   auto near = [&](int x, int y, TColor want) {
     for (int dy = -1; dy <= 1; ++dy)
