@@ -252,7 +252,8 @@ class TPlotPainter {
       size_t at = 30;
       // One block, and a second that continues it when the first is short.
       for (int block = 0; block < 2 && text.size() < want; ++block) {
-        if (n - at < 4) return false;
+        // The block's length and its 4 closing bytes, at the least.
+        if (n - at < 8) return false;
         const int32_t m = PlotI32(p + at);
         if (m < 8 || size_t(m - 8) > n - at - 8) return false;
         text.append(reinterpret_cast<const char*>(p + at + 4), size_t(m - 8));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "libs/rtfdoc/PlotFile.h"
+#include "libs/rtfdoc/ZelParams.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/SysFiles.h"
 
 using namespace zelrtf;
@@ -383,6 +386,11 @@ TEST(PlotFile, DamagedFilesGiveNoPicture) {
          w.Text(1, 1, 0, 1, 0, {"ABC"}, 3);
          w.b[40 + 38] = 2;
        }},
+      {"text block without its closing bytes",
+       [](TPlotWriter& w) {
+         w.Extent(0, 0, kW, kH);
+         w.Head(42, 5, 3), w.F(1), w.F(1), w.Pad(8), w.I16(0), w.F(1), w.F(0), w.Pad(4), w.I32(8);
+       }},
       {"second text block missing",
        [](TPlotWriter& w) { w.Extent(0, 0, kW, kH), w.Text(1, 1, 0, 1, 0, {"AB"}, 5); }},
       {"description past the end",
@@ -470,4 +478,34 @@ TEST(PlotFile, SmallDrawingPlayedOntoABitmap) {
     column = all;
   }
   EXPECT_TRUE(column);
+}
+
+TEST(PlotFileEntry, LibraryConvertsWithThePensOfZelIni) {
+  const std::string folder = sys::CreatePrivateTempFolder("plot.entry");
+  ASSERT_FALSE(folder.empty());
+  std::string oldConfig;
+  const bool hadConfig = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  if (hadConfig) oldConfig = std::getenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
+  ASSERT_TRUE(ZelIniWrite("start", "Farbe2", "000 128 255 0"));
+
+  sys::DynamicLibrary lib;
+  ASSERT_TRUE(lib.Load(KORVAN_BIN_DIR, "zelrtfx.dll"));
+  auto convert = reinterpret_cast<void* (*)(const char*)>(lib.Entry("pltf2emf"));
+  ASSERT_TRUE(convert);
+  TPlotWriter w;
+  w.Extent(0, 0, kW, kH);
+  w.Pen(2);
+  w.Line(0, 0, 10, 10);
+  const std::string plot = folder + "bild.plt";
+  std::ofstream(plot, std::ios::binary).write(reinterpret_cast<const char*>(w.b.data()), std::streamsize(w.b.size()));
+  std::unique_ptr<TMetafile> mf(static_cast<TMetafile*>(convert(plot.c_str())));
+  ASSERT_TRUE(mf);
+  EXPECT_EQ(PlotTestLast(*mf, TMetaOp::Pen)->Color, RGB(0, 128, 255));
+  EXPECT_EQ(convert((folder + "missing.plt").c_str()), nullptr);
+  EXPECT_EQ(convert(nullptr), nullptr);
+
+  if (hadConfig) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  sys::RemoveFolderTree(folder);
 }
