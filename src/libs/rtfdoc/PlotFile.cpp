@@ -85,7 +85,8 @@ class TPlotPainter {
   TPlotPainter(TCanvas& canvas, const TPlotExtent& e, double f, int64_t hx, int64_t hy, int64_t margin,
                const TPlotPens& pens)
       : c_(canvas), e_(e), f_(f), hx_(hx), hy_(hy), margin_(margin) {
-    const int64_t half = std::min(hx, hy);
+    // An extent given the wrong way round still draws, with thin pens.
+    const int64_t half = std::max<int64_t>(0, std::min(hx, hy));
     for (int k = 0; k < kPlotPenCount; ++k) {
       colors_[k] = pens[k].Color;
       widths_[k] = PlotClampCoord(int64_t(pens[k].Width) * half / 1000);
