@@ -1,6 +1,6 @@
-// Converting a large plot file into a metafile: 10^6 records of pen moves,
-// lines, pen changes, texts and hatched polygons, from memory and from a
-// file on the disk.
+// Plot files and PDF copies: converting a large plot file into a metafile
+// (10^6 records of pen moves, lines, pen changes, texts and hatched polygons,
+// from memory and from a file on the disk), and the PDF copy of a document.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "libs/rtfdoc/PdfOutput.h"
 #include "libs/rtfdoc/PlotFile.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
 
 namespace {
 
@@ -97,5 +99,55 @@ void PlotBenchFromFile(benchmark::State& state) {
   sys::RemoveFolderTree(folder);
 }
 BENCHMARK(PlotBenchFromFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The PDF copy of a document of about 50 pages, against LibreOffice asked
+// directly for the same conversion: what the PDF step adds (its private
+// folder, the check of the result, the replacement of the old copy).
+std::string PdfBenchDocument(const std::string& folder) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 ";
+  for (int page = 1; page <= 50; ++page) {
+    rtf += "{\\b\\fs28 Abschnitt " + std::to_string(page) + "\\par}";
+    for (int line = 0; line < 40; ++line)
+      rtf += "Zeile " + std::to_string(line) + ": Schnittgr\\u246?\\'f6\\u223?\\'dfen N = " +
+             std::to_string(line * 12.5) + " kN\\par ";
+    rtf += "\\page ";
+  }
+  rtf += "}";
+  const std::string path = folder + "bericht.rtf";
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(rtf.data(), 1, rtf.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+void PdfBenchOurStep(benchmark::State& state) {
+  const std::string folder = sys::CreatePrivateTempFolder("pdf_bench");
+  const std::string doc = PdfBenchDocument(folder);
+  for (auto _ : state)
+    if (zelrtf::WriteDocumentPdf(doc) != zelrtf::TPdfOutcome::Written) state.SkipWithError("no PDF");
+  sys::RemoveFolderTree(folder);
+}
+BENCHMARK(PdfBenchOurStep)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void PdfBenchLibreOfficeAlone(benchmark::State& state) {
+  const std::string folder = sys::CreatePrivateTempFolder("pdf_bench");
+  const std::string doc = PdfBenchDocument(folder);
+  for (auto _ : state) {
+    // A fresh profile each time, as the step makes one.
+    const std::string profile = sys::CreatePrivateTempFolder("pdf_bench_profile");
+    const auto r = sys::RunProgramWithLimit({"soffice", "-env:UserInstallation=file://" + profile, "--headless",
+                                             "--convert-to", "pdf", "--outdir", folder, doc},
+                                            300000, true);
+    if (!r.started || r.exitCode != 0) state.SkipWithError("soffice failed");
+    sys::RemoveFolderTree(profile);
+  }
+  sys::RemoveFolderTree(folder);
+}
+BENCHMARK(PdfBenchLibreOfficeAlone)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
