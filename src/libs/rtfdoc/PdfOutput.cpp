@@ -1,11 +1,10 @@
 #include "libs/rtfdoc/PdfOutput.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "libs/rtfdoc/ZelMessages.h"
@@ -61,12 +60,13 @@ TPdfOutcome PdfConvert(const std::string& documentPath, const TPdfOptions& optio
   TPdfWorkFolder work{sys::CreatePrivateTempFolder("zelpdf-")};
   if (work.path.empty()) return TPdfOutcome::Failed;
   const std::string outDir = work.path + "out/";
-  if (::mkdir(outDir.c_str(), 0700) != 0) return TPdfOutcome::Failed;
+  std::error_code ec;
+  if (!std::filesystem::create_directory(outDir, ec)) return TPdfOutcome::Failed;
   // The converter sees a plain name of ours: a document's name that begins
   // with '-' or holds odd characters never reaches its command line.
   const std::string input = work.path + "dokument.rtf";
-  if (::symlink(sys::ExpandFileName(documentPath).c_str(), input.c_str()) != 0)
-    return TPdfOutcome::Failed;
+  std::filesystem::create_symlink(sys::ExpandFileName(documentPath), input, ec);
+  if (ec) return TPdfOutcome::Failed;
 
   const std::vector<std::string> argv = {options.Program,
                                          "-env:UserInstallation=" + PdfFileUrl(work.path + "profile"),

@@ -85,7 +85,8 @@ class TPlotPainter {
   TPlotPainter(TCanvas& canvas, const TPlotExtent& e, double f, int64_t hx, int64_t hy, int64_t margin,
                const TPlotPens& pens)
       : c_(canvas), e_(e), f_(f), hx_(hx), hy_(hy), margin_(margin) {
-    const int64_t half = std::min(hx, hy);
+    // An extent given the wrong way round still draws, with thin pens.
+    const int64_t half = std::max<int64_t>(0, std::min(hx, hy));
     for (int k = 0; k < kPlotPenCount; ++k) {
       colors_[k] = pens[k].Color;
       widths_[k] = PlotClampCoord(int64_t(pens[k].Width) * half / 1000);
@@ -101,20 +102,28 @@ class TPlotPainter {
     c_.LineTo(lo.x, lo.y);
     c_.MoveTo(hi.x, hi.y);
     c_.LineTo(hi.x, hi.y);
+    pos_ = Device(0, 0);
   }
 
   // False when the record's fields reach past its end.
   bool Draw(const TPlotRecord& r) {
     const uint8_t* p = r.Payload;
     const size_t n = r.PayloadSize;
-    switch (r.Type) {
-      case kPlotPenMove: {
-        if (n < 12) return false;
-        const TPoint q = Map(PlotF32(p), PlotF32(p + 4));
-        if (r.Subtype == kPlotDraw) c_.LineTo(q.x, q.y);
-        else if (r.Subtype == kPlotMove) c_.MoveTo(q.x, q.y);
-        return true;
+    if (r.Type == kPlotPenMove) {
+      if (n < 12) return false;
+      const TPoint q = Map(PlotF32(p), PlotF32(p + 4));
+      if (r.Subtype == kPlotDraw) {
+        // Lines drawn one after the other become one polyline.
+        if (run_.empty()) run_.push_back(pos_);
+        run_.push_back(q);
+      } else if (r.Subtype == kPlotMove) {
+        Flush();
+        pos_ = q;
       }
+      return true;
+    }
+    Flush();
+    switch (r.Type) {
       case kPlotPenSelect:
         if (n < 12) return false;
         SelectPen(r.Subtype);
@@ -171,6 +180,7 @@ class TPlotPainter {
         if (r.Type == kPlotLine) {
           c_.MoveTo(a.x, a.y);
           c_.LineTo(b.x, b.y);
+          pos_ = b;
         } else {
           NoFill();
           c_.Rectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -179,6 +189,15 @@ class TPlotPainter {
       }
       default: return true;  // other records are passed over by their length
     }
+  }
+
+  // Draws the lines still held; the pen stays at the last point.
+  void Flush() {
+    if (run_.size() >= 2) {
+      c_.Polyline(run_);
+      pos_ = run_.back();
+    }
+    run_.clear();
   }
 
  private:
@@ -234,7 +253,8 @@ class TPlotPainter {
       size_t at = 30;
       // One block, and a second that continues it when the first is short.
       for (int block = 0; block < 2 && text.size() < want; ++block) {
-        if (n - at < 4) return false;
+        // The block's length and its 4 closing bytes, at the least.
+        if (n - at < 8) return false;
         const int32_t m = PlotI32(p + at);
         if (m < 8 || size_t(m - 8) > n - at - 8) return false;
         text.append(reinterpret_cast<const char*>(p + at + 4), size_t(m - 8));
@@ -253,12 +273,14 @@ class TPlotPainter {
     if (symbol < 0 || size_t(symbol) >= strokes.size()) return true;
     const double a = angle * std::numbers::pi / 180, ca = std::cos(a) * h, sa = std::sin(a) * h;
     c_.MoveTo(at.x, at.y);
+    pos_ = at;
     for (int code : strokes[size_t(symbol)]) {
       const int g = code % 100;
       const double dx = kPlotGrid[g / 10], dy = kPlotGrid[g % 10];
       const TPoint q = Map(x + dx * ca - dy * sa, y + dx * sa + dy * ca);
       if (code < 100) c_.MoveTo(q.x, q.y);
       else c_.LineTo(q.x, q.y);
+      pos_ = q;
     }
     return true;
   }
@@ -288,6 +310,10 @@ class TPlotPainter {
   int32_t widths_[kPlotPenCount]{};
   TColor color_ = clBlack;
   std::vector<TPoint> points_;
+  // The pen's position in the drawing's sense; the canvas is moved only
+  // where it draws from its own.
+  TPoint pos_{};
+  std::vector<TPoint> run_;
 };
 
 // The header at pos; false when fewer than its 8 bytes are left.
@@ -401,6 +427,8 @@ std::unique_ptr<TMetafile> ConvertPlotBytes(
   bool sound = true;
   {
     TMetafileCanvas canvas(*metafile, nullptr, "", description);
+    // A record of the file makes at most a few steps, most one or none.
+    canvas.Reserve(std::min<size_t>((size - pos) / 20, size_t(1) << 22) + 16);
     TPlotPainter painter(canvas, e, f, hx, hy, margin, pens);
     while (PlotHeaderAt(data, size, pos, r)) {
       if (r.Length < int32_t(kPlotHeader) || size_t(r.Length) > size - pos) {
@@ -415,6 +443,7 @@ std::unique_ptr<TMetafile> ConvertPlotBytes(
       }
       pos += size_t(r.Length);
     }
+    painter.Flush();
   }
   if (!sound) return nullptr;
   return metafile;
@@ -425,6 +454,7 @@ std::unique_ptr<TMetafile> ConvertPlotFile(const std::string& path, const TPlotP
   std::FILE* f = sys::OpenFileForReading(path, error);
   if (!f) return nullptr;
   std::vector<uint8_t> bytes;
+  if (const int64_t known = sys::FileSize(path); known > 0) bytes.reserve(size_t(known));
   uint8_t buf[65536];
   size_t got;
   while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);

@@ -5,11 +5,13 @@
 #include "libs/rtfdoc/PlotFile.h"
 #include "libs/rtfdoc/ZelParams.h"
 #include "libs/rtfdoc/ZelRtf.h"
+#include "platform/system/MemIniFile.h"
 
 namespace zelrtf {
 
 TPlotPens PlotPensFromSettings() {
-  return PlotPensFrom([](int pen) { return ZelIniRead("start", "Farbe" + std::to_string(pen), "000 000 000 0"); });
+  TMemIniFile ini(ZelIniFile());
+  return PlotPensFrom([&ini](int pen) { return ini.ReadString("start", "Farbe" + std::to_string(pen), "000 000 000 0"); });
 }
 
 }  // namespace zelrtf

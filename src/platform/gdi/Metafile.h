@@ -92,6 +92,8 @@ class TMetafileCanvas : public TCanvas {
                   const std::string& description = {});
   ~TMetafileCanvas() override;
   void Finish();
+  // Room for about that many steps, for a long recording whose size is known.
+  void Reserve(size_t steps) { records_.reserve(steps); }
   TSize SurfaceSize() const override;
 
  protected:

@@ -4,11 +4,10 @@
 // limit, and every failure keeping the old PDF with its message.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,7 +67,7 @@ class PdfOutputTest : public ::testing::Test {
   void SetUp() override {
     folder_ = sys::CreatePrivateTempFolder("pdfout");
     ASSERT_FALSE(folder_.empty());
-    ::mkdir((folder_ + "bin").c_str(), 0700);
+    std::filesystem::create_directory(folder_ + "bin");
     oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     document_ = folder_ + "-Bericht 1.rtf";
     std::ofstream(document_) << "{\\rtf1\\ansi Hallo\\par}";
@@ -82,7 +81,7 @@ class PdfOutputTest : public ::testing::Test {
   void FakeConverter(const std::string& body) {
     const std::string path = folder_ + "bin/soffice";
     std::ofstream(path) << "#!/bin/sh\n" << body;
-    ::chmod(path.c_str(), 0700);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     ::setenv("PATH", (folder_ + "bin:" + oldPath_).c_str(), 1);
   }
   // Runs the conversion; the message shown, if any, comes back in message.

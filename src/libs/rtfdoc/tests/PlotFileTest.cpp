@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "libs/rtfdoc/PlotFile.h"
+#include "libs/rtfdoc/ZelParams.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/SysFiles.h"
 
 using namespace zelrtf;
@@ -94,11 +97,13 @@ std::unique_ptr<TMetafile> PlotTestConvert(const TPlotWriter& w) {
   return ConvertPlotBytes(w.b.data(), w.b.size(), PlotTestPens(), nullptr);
 }
 
-// The points of the line steps, in order.
+// The end points of the lines, in order, of line steps and polylines.
 std::vector<TPoint> PlotTestLineEnds(const TMetafile& mf) {
   std::vector<TPoint> ends;
-  for (const TMetaRecord& r : mf.Records())
+  for (const TMetaRecord& r : mf.Records()) {
     if (r.Op == TMetaOp::LineTo) ends.push_back(r.Pts[0]);
+    if (r.Op == TMetaOp::Polyline) ends.insert(ends.end(), r.Pts.begin() + 1, r.Pts.end());
+  }
   return ends;
 }
 
@@ -218,6 +223,16 @@ TEST(PlotFile, MarkersFromTheFieldOrTheFirstCharacterAndTexts) {
     const TMetaRecord* color = PlotTestLast(*mf, TMetaOp::TextColor);
     ASSERT_TRUE(color);
     EXPECT_EQ(color->Color, RGB(0, 160, 0));
+  }
+  {
+    // Texts come in the Windows code page; font 1 is the symbol face.
+    TPlotWriter w;
+    w.Extent(0, 0, kW, kH);
+    w.Text(20, 5, 1, 2, 0, {"M\xF6rtel \xB0"}, 8);
+    auto mf = PlotTestConvert(w);
+    ASSERT_TRUE(mf);
+    EXPECT_EQ(PlotTestLast(*mf, TMetaOp::TextOut)->Text, "M\xC3\xB6rtel \xC2\xB0");
+    EXPECT_EQ(PlotTestLast(*mf, TMetaOp::Font)->Text, "Symbol");
   }
 }
 
@@ -371,6 +386,11 @@ TEST(PlotFile, DamagedFilesGiveNoPicture) {
          w.Text(1, 1, 0, 1, 0, {"ABC"}, 3);
          w.b[40 + 38] = 2;
        }},
+      {"text block without its closing bytes",
+       [](TPlotWriter& w) {
+         w.Extent(0, 0, kW, kH);
+         w.Head(42, 5, 3), w.F(1), w.F(1), w.Pad(8), w.I16(0), w.F(1), w.F(0), w.Pad(4), w.I32(8);
+       }},
       {"second text block missing",
        [](TPlotWriter& w) { w.Extent(0, 0, kW, kH), w.Text(1, 1, 0, 1, 0, {"AB"}, 5); }},
       {"description past the end",
@@ -421,6 +441,13 @@ TEST(PlotFile, SmallDrawingPlayedOntoABitmap) {
   c.FillRect({0, 0, 1020, 520});
   c.StretchDraw(TRect{0, 0, 1020, 520}, *mf);
   bmp.SaveToPng(std::string(KORVAN_BIN_DIR) + "/../plotfile.png");
+  // The picture goes into documents as a metafile file: it reads back whole.
+  mf->SaveToFile(std::string(KORVAN_BIN_DIR) + "/../plotfile.emf");
+  TMetafile back;
+  back.LoadFromFile(std::string(KORVAN_BIN_DIR) + "/../plotfile.emf");
+  EXPECT_EQ(back.Width(), mf->Width());
+  EXPECT_EQ(back.Height(), mf->Height());
+  EXPECT_FALSE(back.Empty());
 
   auto near = [&](int x, int y, TColor want) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -451,4 +478,34 @@ TEST(PlotFile, SmallDrawingPlayedOntoABitmap) {
     column = all;
   }
   EXPECT_TRUE(column);
+}
+
+TEST(PlotFileEntry, LibraryConvertsWithThePensOfZelIni) {
+  const std::string folder = sys::CreatePrivateTempFolder("plot.entry");
+  ASSERT_FALSE(folder.empty());
+  std::string oldConfig;
+  const bool hadConfig = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  if (hadConfig) oldConfig = std::getenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
+  ASSERT_TRUE(ZelIniWrite("start", "Farbe2", "000 128 255 0"));
+
+  sys::DynamicLibrary lib;
+  ASSERT_TRUE(lib.Load(KORVAN_BIN_DIR, "zelrtfx.dll"));
+  auto convert = reinterpret_cast<void* (*)(const char*)>(lib.Entry("pltf2emf"));
+  ASSERT_TRUE(convert);
+  TPlotWriter w;
+  w.Extent(0, 0, kW, kH);
+  w.Pen(2);
+  w.Line(0, 0, 10, 10);
+  const std::string plot = folder + "bild.plt";
+  std::ofstream(plot, std::ios::binary).write(reinterpret_cast<const char*>(w.b.data()), std::streamsize(w.b.size()));
+  std::unique_ptr<TMetafile> mf(static_cast<TMetafile*>(convert(plot.c_str())));
+  ASSERT_TRUE(mf);
+  EXPECT_EQ(PlotTestLast(*mf, TMetaOp::Pen)->Color, RGB(0, 128, 255));
+  EXPECT_EQ(convert((folder + "missing.plt").c_str()), nullptr);
+  EXPECT_EQ(convert(nullptr), nullptr);
+
+  if (hadConfig) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  sys::RemoveFolderTree(folder);
 }

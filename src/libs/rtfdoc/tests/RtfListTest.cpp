@@ -3,9 +3,8 @@
 // for the PDF copy.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,7 +75,7 @@ TEST_F(RtfListTest, NamedViewerGetsTheDocumentAsItsLastWord) {
   // The viewer writes its arguments into a file beside it.
   const std::string viewer = folder_ + "mein viewer";
   std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
-  ::chmod(viewer.c_str(), 0700);
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   ASSERT_TRUE(ZelIniWrite("start", "Lister", "\"" + viewer + "\" --view \"2 Seiten\""));
   std::string message;
   EXPECT_EQ(List(1, message), 1) << message;
