@@ -131,6 +131,9 @@ int ReportLiteralMessages(const std::string& sourceFolder) {
     if (p.extension() != ".cpp" && p.extension() != ".h") continue;
     const std::string rel = fs::relative(p, sourceFolder).generic_string();
     if (("/" + rel).find("/tests/") != std::string::npos) continue;
+    // The shared libraries (and their windows) carry their own fixed texts:
+    // they are loaded without the program's text table.
+    if (rel.rfind("libs/", 0) == 0) continue;
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -67,49 +67,49 @@ TKontaktIgeRow TSwapKontaktIge::Record(int64_t i) const {
 
 // ---- Shared ---------------------------------------------------------------------------------
 
-TLineForceGridBase::TLineForceGridBase(TComponent* AOwner, TKorvDataBase* database) : TKVEGrid(AOwner, database) {
+TSpringGapGridBase::TSpringGapGridBase(TComponent* AOwner, TKorvDataBase* database) : TKVEGrid(AOwner, database) {
   SelectionKinds = 4;
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
 }
 
-int32_t TLineForceGridBase::ElementNumber(int32_t line) const {
+int32_t TSpringGapGridBase::ElementNumber(int32_t line) const {
   const TKorvDataBase* db = DataBase();
   if (!db || line < 1 || line > db->Lines().Count()) return 0;
   return db->Lines().Attr(line).ElementNumber;
 }
 
-int32_t TLineForceGridBase::RowElement(int64_t row) const { return RowStore ? RowStore->GetValue(row) : 0; }
+int32_t TSpringGapGridBase::RowElement(int64_t row) const { return RowStore ? RowStore->GetValue(row) : 0; }
 
-TAzonositasRec TLineForceGridBase::ElementQuery(int32_t line) const {
+TAzonositasRec TSpringGapGridBase::ElementQuery(int32_t line) const {
   TAzonositasRec q = ResultQuery;
   q.Kind = qoBarPoint3;
   q.Index = line;
   return q;
 }
 
-std::string TLineForceGridBase::CaseName(int32_t serial) const {
+std::string TSpringGapGridBase::CaseName(int32_t serial) const {
   return serial >= 1 && size_t(serial) <= names_.size() ? names_[size_t(serial - 1)] : std::string();
 }
 
-void TLineForceGridBase::ShowCount(int64_t count) {
+void TSpringGapGridBase::ShowCount(int64_t count) {
   const int32_t rows = int32_t(std::min<int64_t>(count, INT32_MAX - 1));
   SetDataRowCount(rows);
   if (rows > 0) LeaveEmptyMode();
 }
 
-void TLineForceGridBase::RestoreColumnLayout() {
+void TSpringGapGridBase::RestoreColumnLayout() {
   // The critical combinations have no columns: nothing to restore.
   if (CaseSet() || EnvelopeSet()) RestoreColumnLayoutMapped(RestoreMap());
 }
 
-void TLineForceGridBase::StoreColumnLayout() {
+void TSpringGapGridBase::StoreColumnLayout() {
   if (CaseSet() || EnvelopeSet()) StoreColumnLayoutMapped(StoreMap());
 }
 
 // ---- Springs --------------------------------------------------------------------------------
 
-TRugoIgeGrid::TRugoIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TLineForceGridBase(AOwner, database) {
+TRugoIgeGrid::TRugoIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TSpringGapGridBase(AOwner, database) {
   SetComponents({62, 63, 64, 65, 66, 67});
   SetComponentSlots({1, 2, 3, 4, 5, 6});
 }
@@ -377,7 +377,7 @@ void TRugoIgeGrid::SetupColumns() {
 
 // ---- Gaps -----------------------------------------------------------------------------------
 
-TKontaktIgeGrid::TKontaktIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TLineForceGridBase(AOwner, database) {
+TKontaktIgeGrid::TKontaktIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TSpringGapGridBase(AOwner, database) {
   SetComponents({68});
   SetComponentSlots({1});
 }

@@ -52,9 +52,9 @@ class TSwapKontaktIge : public TSwapFile {
 
 // What the two tables share: the rows from the load tables' starting set,
 // the element numbers, the two selection families, the layout maps.
-class TLineForceGridBase : public TKVEGrid {
+class TSpringGapGridBase : public TKVEGrid {
  public:
-  TLineForceGridBase(TComponent* AOwner, TKorvDataBase* database);
+  TSpringGapGridBase(TComponent* AOwner, TKorvDataBase* database);
 
   void RestoreColumnLayout() override;
   void StoreColumnLayout() override;
@@ -81,7 +81,7 @@ class TLineForceGridBase : public TKVEGrid {
   std::vector<std::string> names_;
 };
 
-class TRugoIgeGrid : public TLineForceGridBase {
+class TRugoIgeGrid : public TSpringGapGridBase {
  public:
   TRugoIgeGrid(TComponent* AOwner, TKorvDataBase* database);
   ~TRugoIgeGrid() override;
@@ -119,7 +119,7 @@ class TRugoIgeGrid : public TLineForceGridBase {
   TSwapRugoIge cache_;
 };
 
-class TKontaktIgeGrid : public TLineForceGridBase {
+class TKontaktIgeGrid : public TSpringGapGridBase {
  public:
   TKontaktIgeGrid(TComponent* AOwner, TKorvDataBase* database);
   ~TKontaktIgeGrid() override;

@@ -35,7 +35,7 @@
 
 namespace {
 
-class TLineForceShownCase : public TTextContext {
+class TSpringGapForceShownCase : public TTextContext {
  public:
   TKorvDataBase* db = nullptr;
   TTextViewState state;
@@ -44,13 +44,13 @@ class TLineForceShownCase : public TTextContext {
   void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
 };
 
-std::vector<std::string>& LineForceErrors() {
+std::vector<std::string>& SpringGapForceErrors() {
   static std::vector<std::string> errors;
   return errors;
 }
 
-std::string LineForceMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
-std::string LineForceText(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(float(v), false); }
+std::string SpringGapForceMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
+std::string SpringGapForceText(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(float(v), false); }
 
 using TSpringAnswer = std::function<void(int32_t, uint8_t, int32_t, int32_t, float (&)[6], std::string&)>;
 using TGapAnswer = std::function<void(int32_t, uint8_t, int32_t, int32_t, float&, std::string&)>;
@@ -83,7 +83,7 @@ class TStatedGapGrid : public TKontaktIgeGrid {
   }
 };
 
-class LineForceTableTest : public ModelRunTest {
+class SpringGapForceTableTest : public ModelRunTest {
  protected:
   void SetUp() override {
     ModelRunTest::SetUp();
@@ -92,8 +92,8 @@ class LineForceTableTest : public ModelRunTest {
     shown.state.AnalysisKind = 1;
     shown.state.CaseId = 1;
     SetTextContext(&shown);
-    LineForceErrors().clear();
-    ShowErrorProc = [](const std::string& text) { LineForceErrors().push_back(text); };
+    SpringGapForceErrors().clear();
+    ShowErrorProc = [](const std::string& text) { SpringGapForceErrors().push_back(text); };
     bar = new TProcessBar(&form);
     ProcessBar = bar;
   }
@@ -144,11 +144,11 @@ class LineForceTableTest : public ModelRunTest {
   }
 
   TProgramTextsOpen texts;
-  TLineForceShownCase shown;
+  TSpringGapForceShownCase shown;
   TForm form{nullptr};
   TProcessBar* bar = nullptr;
   ScratchFolder folder;
-  std::vector<std::string>& errors = LineForceErrors();
+  std::vector<std::string>& errors = SpringGapForceErrors();
 };
 
 // ---- A spring after a linear run ----------------------------------------------------------
@@ -157,7 +157,7 @@ class LineForceTableTest : public ModelRunTest {
 // node 2 at z = -1; case 1 pulls node 2 down by 10 kN, case 2 pushes it up
 // by 6 kN. The load passes through the spring alone: its z force is the load
 // (10 and 6, of opposite senses), no other component carries anything.
-TEST_F(LineForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
+TEST_F(SpringGapForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
   db.Nodes().AddNode({0, 0, -1}, 0, false, 0);
   db.Nodes().PutDofMask(1, kDofAll);
@@ -178,7 +178,7 @@ TEST_F(LineForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   for (int k : {0, 1, 3, 4, 5}) EXPECT_NEAR(r.Values[k], 0.0, 1e-6) << k;
   // Columns: number, then the six values.
   EXPECT_EQ(Cell(*g, 1, 0), std::to_string(g->ElementNumber(int32_t(spring))));
-  EXPECT_EQ(Cell(*g, 1, 3), LineForceText(r.Values[2]));
+  EXPECT_EQ(Cell(*g, 1, 3), SpringGapForceText(r.Values[2]));
   const float z1 = r.Values[2];
 
   // The envelope of z: the case of each sense on its side.
@@ -194,7 +194,7 @@ TEST_F(LineForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   // The component is named once, on the minimum row; its own column is bold.
   EXPECT_EQ(Cell(*e, 1, 1), DocumentText(119));
   EXPECT_EQ(Cell(*e, 2, 1), "");
-  EXPECT_EQ(Cell(*e, 1, 6), LineForceText(least.Values[2]) + LineForceMark(-14));
+  EXPECT_EQ(Cell(*e, 1, 6), SpringGapForceText(least.Values[2]) + SpringGapForceMark(-14));
 }
 
 // A gap beside a spring: node 1 held, a spring (k = 1000) down to node 2 at
@@ -202,7 +202,7 @@ TEST_F(LineForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
 // open) from node 2 down to node 3, held; 10 kN push node 2 down. A linear
 // run takes a gap without opening as closed: it takes 10 x 1e5 / (1e5 +
 // 1e3) = 9.90099 kN; with an opening of 0.5 m it is open and takes nothing.
-TEST_F(LineForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
+TEST_F(SpringGapForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
   const double closed = 10 * 1e5 / (1e5 + 1e3);
   for (const float opening : {0.0f, 0.5f}) {
     SCOPED_TRACE(opening);
@@ -230,7 +230,7 @@ TEST_F(LineForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
     EXPECT_EQ(r.Element, gap);
     EXPECT_NEAR(std::fabs(r.Force), opening == 0 ? closed : 0.0, 1e-3 * closed);
     EXPECT_EQ(Cell(*g, 1, 1), DocumentText(618));
-    EXPECT_EQ(Cell(*g, 1, 2), LineForceText(r.Force));
+    EXPECT_EQ(Cell(*g, 1, 2), SpringGapForceText(r.Force));
   }
 }
 
@@ -239,10 +239,10 @@ TEST_F(LineForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
 // Two springs; per spring and component the stated values: slot k of
 // spring s is s * 10 + k on the maximum side, the negative on the minimum
 // side.
-class LineForceStatedTest : public LineForceTableTest {
+class SpringGapForceStatedTest : public SpringGapForceTableTest {
  protected:
   void SetUp() override {
-    LineForceTableTest::SetUp();
+    SpringGapForceTableTest::SetUp();
     for (int32_t n = 0; n < 4; ++n) db.Nodes().AddNode({double(n), 0, 0}, 0, false, 0);
     springs = {AddSpring(1, 2, 1000), AddSpring(3, 4, 1000)};
   }
@@ -263,7 +263,7 @@ class LineForceStatedTest : public LineForceTableTest {
 // All six components selected: per spring 12 rows (component by side), each
 // holding all six values of the case that makes its own component extreme,
 // then a separator between the springs; the extremes' section after them.
-TEST_F(LineForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
+TEST_F(SpringGapForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   auto g = OpenSprings(3, 2, "111111");
   ASSERT_EQ(g->FirstMinMaxRow, 12 + 1 + 12 + 1);
   for (int32_t row = 1; row <= 12; ++row) {
@@ -280,8 +280,8 @@ TEST_F(LineForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   EXPECT_EQ(Cell(*g, 2, 2), DocumentText(22));
   EXPECT_EQ(Cell(*g, 2, 3), "C2");
   // Row 3: the minimum of slot 2 of spring 1 (-12), bold; slot 1 plain.
-  EXPECT_EQ(Cell(*g, 3, 5), LineForceText(-12) + LineForceMark(-14));
-  EXPECT_EQ(Cell(*g, 3, 4), LineForceText(-11));
+  EXPECT_EQ(Cell(*g, 3, 5), SpringGapForceText(-12) + SpringGapForceMark(-14));
+  EXPECT_EQ(Cell(*g, 3, 4), SpringGapForceText(-11));
   // The section: per slot the minimum (spring 2, -(20 + k)) and the maximum
   // (spring 2, 20 + k), each alone.
   std::vector<std::tuple<int32_t, int, int, float>> section;
@@ -296,8 +296,8 @@ TEST_F(LineForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   }
   EXPECT_EQ(section, expected);
   const int32_t first = g->FirstMinMaxRow + 1;
-  EXPECT_EQ(Cell(*g, first, 4), LineForceText(-float(springs[1] * 10 + 1)) + LineForceMark(-12));
-  EXPECT_EQ(Cell(*g, first, 5), LineForceText(-float(springs[1] * 10 + 2)) + LineForceMark(-2));
+  EXPECT_EQ(Cell(*g, first, 4), SpringGapForceText(-float(springs[1] * 10 + 1)) + SpringGapForceMark(-12));
+  EXPECT_EQ(Cell(*g, first, 5), SpringGapForceText(-float(springs[1] * 10 + 2)) + SpringGapForceMark(-2));
   std::string label;
   g->GetRowTitle(first, label);
   EXPECT_NE(label.find(ProgramText(648)), std::string::npos) << label;
@@ -305,7 +305,7 @@ TEST_F(LineForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
 
 // In the case set: no case column, rows of serial 0, no separators; equal
 // values in two springs make a second rank, the ambiguous entry shows "*".
-TEST_F(LineForceStatedTest, TheCaseSetAndItsExtremes) {
+TEST_F(SpringGapForceStatedTest, TheCaseSetAndItsExtremes) {
   auto g = OpenSprings(0, 2, "100000", [](int32_t, uint8_t, int32_t, int32_t, float (&v)[6], std::string&) {
     for (float& x : v) x = 5;
   });
@@ -323,15 +323,15 @@ TEST_F(LineForceStatedTest, TheCaseSetAndItsExtremes) {
                                                                  {int32_t(springs[1]), 1, 2}}));
   const int32_t first = g->FirstMinMaxRow + 1;
   if (g->Cache().Record(first).Code < 0) {
-    EXPECT_EQ(Cell(*g, first, 2), "*" + LineForceMark(-2));
+    EXPECT_EQ(Cell(*g, first, 2), "*" + SpringGapForceMark(-2));
   }
-  EXPECT_EQ(Cell(*g, first + 1, 1), LineForceText(5) + LineForceMark(-11));
+  EXPECT_EQ(Cell(*g, first + 1, 1), SpringGapForceText(5) + SpringGapForceMark(-11));
 }
 
 // The critical modes define no columns and show nothing, while the rows
 // still hold the envelope's extremes; the list option 1 keeps only the
 // section; no layout is stored or restored in the critical modes.
-TEST_F(LineForceStatedTest, CriticalModesAndListOptions) {
+TEST_F(SpringGapForceStatedTest, CriticalModesAndListOptions) {
   auto g = OpenSprings(5, 0, "100000");
   EXPECT_EQ(g->ColumnCount(), 0);
   EXPECT_TRUE(g->StoreMap().empty());
@@ -347,7 +347,7 @@ TEST_F(LineForceStatedTest, CriticalModesAndListOptions) {
 
 // A query that raises leaves no rows and says why; a value that is not
 // finite reads as invalid and stays out of the extremes.
-TEST_F(LineForceStatedTest, AFailingFillAndAnInvalidValue) {
+TEST_F(SpringGapForceStatedTest, AFailingFillAndAnInvalidValue) {
   int calls = 0;
   auto g = OpenSprings(3, 2, "111111", [&calls](int32_t, uint8_t, int32_t, int32_t, float (&)[6], std::string&) {
     if (++calls == 4) throw std::runtime_error("spring results unreadable");
@@ -369,7 +369,7 @@ TEST_F(LineForceStatedTest, AFailingFillAndAnInvalidValue) {
 
 // Per mode of each table, the layout slot of each column and the column of
 // each slot.
-TEST_F(LineForceStatedTest, TheLayoutMaps) {
+TEST_F(SpringGapForceStatedTest, TheLayoutMaps) {
   struct TMapCase {
     bool gap;
     uint8_t mode;
@@ -385,7 +385,7 @@ TEST_F(LineForceStatedTest, TheLayoutMaps) {
   };
   for (const TMapCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.gap) + "/" + std::to_string(c.mode));
-    std::unique_ptr<TLineForceGridBase> g;
+    std::unique_ptr<TSpringGapGridBase> g;
     if (c.gap) g = Open<TKontaktIgeGrid>(c.mode, 2);
     else g = Open<TRugoIgeGrid>(c.mode, 2);
     EXPECT_EQ(g->StoreMap(), c.store);
@@ -396,7 +396,7 @@ TEST_F(LineForceStatedTest, TheLayoutMaps) {
 
 // Gaps: no separators, the number and kind on the minimum row only, a
 // one-line force caption, the kind's description in the status text.
-TEST_F(LineForceStatedTest, TheGapTableShowsNoSeparators) {
+TEST_F(SpringGapForceStatedTest, TheGapTableShowsNoSeparators) {
   const int64_t tension = AddGap(1, 3, 0, 1e5f), compression = AddGap(2, 4, 1, 1e5f);
   auto g = Open<TStatedGapGrid>(3, 2, [](TStatedGapGrid& t) {
     t.SetMinMaxFlagsText("1");
@@ -414,13 +414,13 @@ TEST_F(LineForceStatedTest, TheGapTableShowsNoSeparators) {
   EXPECT_EQ(Cell(*g, 2, 0), "");
   EXPECT_EQ(Cell(*g, 3, 1), DocumentText(618));
   EXPECT_EQ(Cell(*g, 2, 2), DocumentText(22));
-  EXPECT_EQ(Cell(*g, 4, 4), LineForceText(double(compression)));
+  EXPECT_EQ(Cell(*g, 4, 4), SpringGapForceText(double(compression)));
   EXPECT_EQ(g->Columns[4].Caption.find('|'), std::string::npos) << g->Columns[4].Caption;
   // The extremes: the compression gap's -line and +line.
   const TKontaktIgeRow least = g->Cache().Record(6);
   EXPECT_EQ(std::make_tuple(least.Element, int(least.Side), least.Rank), std::make_tuple(int32_t(compression), 0, 1));
-  EXPECT_EQ(Cell(*g, 6, 4), LineForceText(-double(compression)) + LineForceMark(-12));
-  EXPECT_EQ(Cell(*g, 6, 0), std::to_string(g->ElementNumber(int32_t(compression))) + LineForceMark(-2));
+  EXPECT_EQ(Cell(*g, 6, 4), SpringGapForceText(-double(compression)) + SpringGapForceMark(-12));
+  EXPECT_EQ(Cell(*g, 6, 0), std::to_string(g->ElementNumber(int32_t(compression))) + SpringGapForceMark(-2));
   std::string status;
   EXPECT_TRUE(g->GetStatusText(status, 1, 1));
   std::string label;
@@ -430,7 +430,7 @@ TEST_F(LineForceStatedTest, TheGapTableShowsNoSeparators) {
   EXPECT_EQ(g->Row(), 3);
 }
 
-TEST_F(LineForceStatedTest, TheFactoryMakesBothTablesForTheirIds) {
+TEST_F(SpringGapForceStatedTest, TheFactoryMakesBothTablesForTheirIds) {
   for (int32_t id : {2015, 2126, 2016, 2127}) {
     std::unique_ptr<TTmrDrawGrid> g = CreateResultOrModelTableGrid(id, &form, &db);
     const bool spring = id == 2015 || id == 2126;
