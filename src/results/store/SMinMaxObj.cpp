@@ -115,14 +115,25 @@ void TSMinMaxObj::TRankIndex::Grow() {
     if (slot.Rank != kFree) Insert(slot.Key, slot.Rank);
 }
 
+uint32_t TSMinMaxObj::KeyNumber(int32_t space, int32_t entity, int32_t caseNo) {
+  const uint32_t number = keys_[space].Number(SMinMaxKey(entity, caseNo), nextKey_[space]);
+  if (number == nextKey_[space]) ++nextKey_[space];
+  return number;
+}
+
 uint32_t TSMinMaxObj::OfferedKey(int32_t space, int32_t entity, int32_t caseNo) {
   int64_t& known = offeredKey_[space];
-  if (known < 0) {
-    const uint32_t number = keys_[space].Number(SMinMaxKey(entity, caseNo), nextKey_[space]);
-    if (number == nextKey_[space]) ++nextKey_[space];
-    known = int64_t(number);
-  }
+  if (known < 0) known = int64_t(KeyNumber(space, entity, caseNo));
   return uint32_t(known);
+}
+
+void TSMinMaxObj::IndexRun(TRun& run) {
+  for (size_t rank = 0; rank < run.Heads.size(); ++rank) {
+    const TSMinMaxHead& h = run.Heads[rank];
+    if (matchEntity_) run.ByEntity.Insert(KeyNumber(0, h.EntityB, h.Case), uint32_t(rank));
+    if (matchPosition_) run.ByPosition.Insert(KeyNumber(1, h.PositionB, h.Case), uint32_t(rank));
+  }
+  run.Indexed = true;
 }
 
 // ---- Row pool ------------------------------------------------------------------------------
@@ -158,15 +169,20 @@ void TSMinMaxObj::Empty(TRun& run) {
     for (const uint32_t slot : run.Rows)
       if (--poolRefs_[slot] == 0) poolFree_.push_back(slot);
   run.Rows.clear();
+  if (!run.Indexed) return;
   run.ByEntity.Empty();
   run.ByPosition.Empty();
+  run.Indexed = false;
 }
 
 void TSMinMaxObj::Append(TRun& run, const TSMinMaxHead& head) {
   const uint32_t rank = uint32_t(run.Heads.size());
-  if (matchEntity_) run.ByEntity.Insert(OfferedKey(0, head.EntityB, head.Case), rank);
-  if (matchPosition_) run.ByPosition.Insert(OfferedKey(1, head.PositionB, head.Case), rank);
+  if (run.Indexed) {
+    if (matchEntity_) run.ByEntity.Insert(OfferedKey(0, head.EntityB, head.Case), rank);
+    if (matchPosition_) run.ByPosition.Insert(OfferedKey(1, head.PositionB, head.Case), rank);
+  }
   run.Heads.push_back(head);
+  if (!run.Indexed && run.Heads.size() > kScanLimit && (matchEntity_ || matchPosition_)) IndexRun(run);
   if (rowSize_ <= 0) return;
   const uint32_t slot = PooledRow();
   ++poolRefs_[slot];
@@ -206,6 +222,15 @@ void TSMinMaxObj::Offer(TRun& run, int32_t side, float v, int32_t entityA, int32
 }
 
 int64_t TSMinMaxObj::FindSame(const TRun& run, int32_t entityB, int32_t positionB, int32_t caseNo) {
+  if (!run.Indexed) {
+    for (size_t rank = 0; rank < run.Heads.size(); ++rank) {
+      const TSMinMaxHead& h = run.Heads[rank];
+      if (h.Case != caseNo) continue;
+      if ((matchEntity_ && h.EntityB == entityB) || (matchPosition_ && h.PositionB == positionB))
+        return int64_t(rank);
+    }
+    return -1;
+  }
   int64_t found = -1;
   if (matchEntity_) found = run.ByEntity.Find(OfferedKey(0, entityB, caseNo));
   if (matchPosition_)

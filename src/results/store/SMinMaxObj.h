@@ -95,12 +95,16 @@ class TSMinMaxObj {
   // With matching on, the first kept row of each (entity B, case) and
   // (position b, case) is found through an index, so that a field of equal
   // values does not walk every kept row for every offered one.
+  // A run of a few rows is searched row by row; the indexes are made when
+  // it grows past kScanLimit rows.
   struct TRun {
     std::vector<TSMinMaxHead> Heads;
     std::vector<uint32_t> Rows;
     TRankIndex ByEntity;
     TRankIndex ByPosition;
+    bool Indexed = false;
   };
+  static constexpr size_t kScanLimit = 8;
   void Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, int32_t caseNo, int32_t positionB,
              int32_t positionC);
   void Append(TRun& run, const TSMinMaxHead& head);
@@ -111,6 +115,10 @@ class TSMinMaxObj {
   // The number of the offered row's key in a key space (0 entity, 1
   // position), looked up once per offered row.
   uint32_t OfferedKey(int32_t space, int32_t entity, int32_t caseNo);
+  // The number of any key of a key space.
+  uint32_t KeyNumber(int32_t space, int32_t entity, int32_t caseNo);
+  // The indexes of a run made from its rows.
+  void IndexRun(TRun& run);
   // The row copies: one per offered row however many components keep it,
   // counted by the runs that keep it and reused when none does. Blocks of
   // kPoolBlock rows, so that a copy never moves.

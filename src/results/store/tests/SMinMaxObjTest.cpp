@@ -127,6 +127,11 @@ TEST(SMinMaxObjTest, MatchesTheSameEntityOrPositionAndCaseAndSkipsValuesThatAreN
            {"replaced rows are forgotten", true, false, {{1, 0, 0, 3}, {2, 0, 0, 3}, {3, 0, 0, 4}, {1, 0, 0, 4}}, {3, 1}, {1, 1}},
            {"by position", false, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {3, 6, 0, 3}}, {1, 2}, {1, 0}},
            {"entity or position", true, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {2, 5, 0, 3}}, {1, 2}, {0, 1}},
+           {"by position past the rows searched one by one", false, true,
+            {{1, 1, 0, 3}, {2, 2, 0, 3}, {3, 3, 0, 3}, {4, 4, 0, 3}, {5, 5, 0, 3}, {6, 6, 0, 3}, {7, 7, 0, 3},
+             {8, 8, 0, 3}, {9, 9, 0, 3}, {10, 10, 0, 3}, {11, 2, 0, 3}, {12, 10, 0, 3}},
+            {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+            {1, 0, 1, 1, 1, 1, 1, 1, 1, 0}},
            {"against rank 1 only", true, false, {{1, 0, 0, 5.0f}, {2, 0, 0, 5.004f}, {3, 0, 0, 5.008f}}, {3}, {1}},
            {"not finite", true, false, {{1, 0, 0, nan}, {2, 0, 0, 2}, {3, 0, 0, inf}, {4, 0, 0, -inf}, {5, 0, 0, nan}}, {2}, {1}},
        }) {
