@@ -56,10 +56,10 @@ constexpr double kRtSpan = 3, kRtE = 2.1e8, kRtI = 8e-6;
 constexpr float kRtDown = -10, kRtUp = 4;
 constexpr int32_t kRtTip = 2;
 constexpr int32_t kRtNodalTable = 2000, kRtNodalLayout = 18, kRtNodalSlots = 13;
-// Columns of the nodal table: eZ in the case set and in the envelope set;
-// its layout slot and its value slot in a row record (from 0).
 // The result component eZ.
 constexpr int32_t kRtEzComponent = 3;
+// Columns of the nodal table: eZ in the case set and in the envelope set;
+// its layout slot and its value slot in a row record (from 0).
 constexpr int32_t kRtCaseEz = 3, kRtEnvelopeEz = 6, kRtEzSlot = 6, kRtEzValue = 2;
 
 void BuildRtCantilever(TKorvDataBase& db) {
