@@ -311,6 +311,10 @@ void TVonalElemGrid::BuildElementRows(uint16_t kinds, const TRowSetTexts& texts)
   uint8_t startingSet = StartMode;
   if (db) EnsureModelFilter(*db).GetLineRows(*RowStore, kinds, note, startingSet);
   else RowStore->Clear();
+  PublishElementRows(startingSet, note, texts);
+}
+
+void TVonalElemGrid::PublishElementRows(uint8_t startingSet, const std::string& note, const TRowSetTexts& texts) {
   StartMode = startingSet;
   SaveFilterState();
   const int64_t count = RowStore->Count();

@@ -63,6 +63,11 @@ class TVonalElemGrid : public TGeoGrid {
   int64_t RowLine(int32_t row);
   // Rows of the line kind (bit k = kind k) with the row-set texts.
   void BuildElementRows(uint16_t kinds, const struct TRowSetTexts& texts);
+  // After the element filter filled the row store: the starting set taken,
+  // the filter state saved, the data rows counted and the row-set text
+  // published (the property filter active when the filter named criteria
+  // for a set that lists rows).
+  void PublishElementRows(uint8_t startingSet, const std::string& note, const struct TRowSetTexts& texts);
   // The reference choice list, when the grid has a parent.
   void MakeReferenceCombo();
   // The shared columns 0 to 7 (lengthSeparator: " " or "|").

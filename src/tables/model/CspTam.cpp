@@ -13,7 +13,6 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/Strings.h"
-#include "platform/types/GraphicsTypes.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/StartingSetRows.h"
 #include "tables/model/SupportTables.h"
@@ -60,22 +59,13 @@ TCspTam::TCspTam(TComponent* AOwner, TKorvDataBase* database) : TTamaszGrid(AOwn
 }
 
 void TCspTam::SetupColumns() {
-  LayoutNo = kLayoutNo;
-  TKorvFilterGrid::SetupColumns();
-  LineColor = clNavy;
-  SetTablaTipus(ttTorolheto);
-  KeyColumns = 2;
-  RowTitleColumn = -1;
+  BeginSupportColumns(kLayoutNo, 4);
   RowTitleFormat = ProgramText(kCspPrgRowTitle);
-  SetColumnCount(22);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kCspPrgNumber), -1);
   SetColumn(1, true, false, okInteger, 5, 0, 1, DocumentText(kCspDocNode), ProgramText(kCspPrgNode), -1);
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kCspDocKind), ProgramText(kCspPrgKind), -1);
   SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kCspDocObjects), ProgramText(kCspPrgObjects), -1);
-  DefineComponentColumns();
-  UpdateVisibleColumns(true);
-  RestoreColumnLayout();
-  MakeBehaviourCombos();
+  EndSupportColumns();
 }
 
 void TCspTam::RefreshRows() {

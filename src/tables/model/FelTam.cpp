@@ -12,7 +12,6 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/Strings.h"
-#include "platform/types/GraphicsTypes.h"
 #include "tables/model/SupportTables.h"
 #include "tables/model/frTulSz.h"
 
@@ -51,19 +50,10 @@ TFelTam::TFelTam(TComponent* AOwner, TKorvDataBase* database) : TTamaszGrid(AOwn
 }
 
 void TFelTam::SetupColumns() {
-  LayoutNo = kLayoutNo;
-  TKorvFilterGrid::SetupColumns();
-  LineColor = clNavy;
-  SetTablaTipus(ttTorolheto);
-  KeyColumns = 2;
-  RowTitleColumn = -1;
-  SetColumnCount(11);
+  BeginSupportColumns(kLayoutNo, 2);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kFelPrgNumber), -1);
   SetColumn(1, true, false, okText, 9, 0, 0, DocumentText(kFelDocKind), ProgramText(kFelPrgKind), -1);
-  DefineComponentColumns();
-  UpdateVisibleColumns(true);
-  RestoreColumnLayout();
-  MakeBehaviourCombos();
+  EndSupportColumns();
 }
 
 void TFelTam::RefreshRows() {

@@ -32,8 +32,15 @@ constexpr int32_t kTextMinMaxHeading = 644;
 constexpr int32_t kCodeSeparator = -13;
 constexpr int32_t kCodeHeading = -10;
 
+// Every id lists its extremes until the user turns them off.
+std::array<bool, kResultIdCount + 1> KveAllRemembered() {
+  std::array<bool, kResultIdCount + 1> all{};
+  all.fill(true);
+  return all;
+}
+
 std::array<bool, kResultIdCount + 1>& Memory() {
-  static std::array<bool, kResultIdCount + 1> memory{};
+  static std::array<bool, kResultIdCount + 1> memory = KveAllRemembered();
   return memory;
 }
 
@@ -66,7 +73,7 @@ void RememberMinMax(int32_t resultId, bool on) {
   if (resultId >= 0 && resultId <= kResultIdCount) Memory()[size_t(resultId)] = on;
 }
 
-void ClearMinMaxMemory() { Memory().fill(false); }
+void ClearMinMaxMemory() { Memory().fill(true); }
 
 const TRowSetTexts kTrussResultRowTexts{3342, 3343, 3344, 3345, 3346, 3347, 3348, 3349};
 const TRowSetTexts kBeamResultRowTexts{3364, 3365, 3366, 3367, 3368, 3369, 3370, 3371};

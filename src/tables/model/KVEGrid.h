@@ -31,11 +31,11 @@ inline constexpr uint8_t kCaseModeLastCritical = 6;
 // Row kinds of a result table.
 enum TResultRowKind : uint8_t { rkData = 0, rkSeparator = 1, rkMinMaxHeading = 2, rkEmpty = 4 };
 
-// Which result ids had minimum and maximum rows, while the program runs;
-// ids outside 0..kResultIdCount are never remembered.
+// Which result ids have minimum and maximum rows, while the program runs:
+// every id at start; ids outside 0..kResultIdCount are never remembered.
 bool MinMaxRemembered(int32_t resultId);
 void RememberMinMax(int32_t resultId, bool on);
-// Forgets every id (as at program start).
+// Forgets every choice: every id lists its extremes again (as at program start).
 void ClearMinMaxMemory();
 
 // The row-set texts of the result row builders.

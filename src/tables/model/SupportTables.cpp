@@ -15,6 +15,7 @@
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/Strings.h"
+#include "platform/types/GraphicsTypes.h"
 #include "tables/model/TableCombos.h"
 #include "tables/model/TableRefresh.h"
 #include "tables/model/TableTexts.h"
@@ -108,6 +109,23 @@ void TTamaszGrid::SetSupportRowSetText(int64_t count) {
 
 void TTamaszGrid::MarkSupportTables() {
   MarkLayoutsDirty({TCspTam::kLayoutNo, TVonTam::kLayoutNo, TFelTam::kLayoutNo});
+}
+
+void TTamaszGrid::BeginSupportColumns(uint16_t layout, int32_t leadingColumns) {
+  LayoutNo = layout;
+  TKorvFilterGrid::SetupColumns();
+  LineColor = clNavy;
+  SetTablaTipus(ttTorolheto);
+  KeyColumns = 2;
+  RowTitleColumn = -1;
+  SetColumnCount(leadingColumns + 3 * components_);
+}
+
+void TTamaszGrid::EndSupportColumns() {
+  DefineComponentColumns();
+  UpdateVisibleColumns(true);
+  RestoreColumnLayout();
+  MakeBehaviourCombos();
 }
 
 void TTamaszGrid::DefineComponentColumns() {

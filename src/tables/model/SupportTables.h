@@ -98,6 +98,13 @@ class TTamaszGrid : public TKorvFilterGrid {
   void SetRows(std::vector<TSupportRow>&& rows);
   // Replaces the row-set text in start modes 1 and 2 by the support texts.
   void SetSupportRowSetText(int64_t count);
+  // The start every support table's columns share: its layout, rows that
+  // can be deleted, two key columns, no label column, room for its leading
+  // columns and the component columns.
+  void BeginSupportColumns(uint16_t layout, int32_t leadingColumns);
+  // After the table's leading columns: the component columns, the widths,
+  // the stored layout and the behaviour lists.
+  void EndSupportColumns();
   // The component columns: stiffness captions and hints, from the columns given.
   void DefineComponentColumns();
   void MakeBehaviourCombos();

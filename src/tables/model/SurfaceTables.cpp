@@ -294,14 +294,7 @@ void TFeluletGrid::RefreshRows() {
   uint8_t startingSet = StartMode;
   if (db) EnsureModelFilter(*db).GetSurfaceRows(*RowStore, kPlaneElementKinds, note, startingSet);
   else RowStore->Clear();
-  StartMode = startingSet;
-  SaveFilterState();
-  const int64_t count = RowStore->Count();
-  SetDataRowCount(int32_t(std::min<int64_t>(count, INT32_MAX)));
-  bool criteria = PropertyFilterActive;
-  const std::string text = ::RowSetText(kSurfaceRowTexts, startingSet, count, note, criteria);
-  PropertyFilterActive = count > 0 ? !note.empty() : criteria;
-  PublishRowSetText(text);
+  PublishElementRows(startingSet, note, kSurfaceRowTexts);
 }
 
 int64_t TFeluletGrid::RowItem(int32_t row) {
@@ -416,14 +409,7 @@ void TTartomanyGrid::RefreshRows() {
   uint8_t startingSet = StartMode;
   if (db) EnsureModelFilter(*db).GetDomainRows(*RowStore, kPlaneElementKinds, note, startingSet);
   else RowStore->Clear();
-  StartMode = startingSet;
-  SaveFilterState();
-  const int64_t count = RowStore->Count();
-  SetDataRowCount(int32_t(std::min<int64_t>(count, INT32_MAX)));
-  bool criteria = PropertyFilterActive;
-  const std::string text = ::RowSetText(kDomainRowTexts, startingSet, count, note, criteria);
-  PropertyFilterActive = count > 0 ? !note.empty() : criteria;
-  PublishRowSetText(text);
+  PublishElementRows(startingSet, note, kDomainRowTexts);
 }
 
 int64_t TTartomanyGrid::RowItem(int32_t row) {

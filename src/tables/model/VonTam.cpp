@@ -14,7 +14,6 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "platform/system/Strings.h"
-#include "platform/types/GraphicsTypes.h"
 #include "results/texts/TypeTexts.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/StartingSetRows.h"
@@ -65,22 +64,13 @@ TVonTam::TVonTam(TComponent* AOwner, TKorvDataBase* database) : TTamaszGrid(AOwn
 }
 
 void TVonTam::SetupColumns() {
-  LayoutNo = kLayoutNo;
-  TKorvFilterGrid::SetupColumns();
-  LineColor = clNavy;
-  SetTablaTipus(ttTorolheto);
-  KeyColumns = 2;
-  RowTitleColumn = -1;
+  BeginSupportColumns(kLayoutNo, 4);
   RowTitleFormat = ProgramText(kVonPrgRowTitle);
-  SetColumnCount(22);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kVonPrgNumber), -1);
   SetColumn(1, true, false, okText, 9, 0, 0, DocumentText(kVonDocLine), ProgramText(kVonPrgLine), -1);
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kVonDocKind), ProgramText(kVonPrgKind), -1);
   SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kVonDocObjects), ProgramText(kVonPrgObjects), -1);
-  DefineComponentColumns();
-  UpdateVisibleColumns(true);
-  RestoreColumnLayout();
-  MakeBehaviourCombos();
+  EndSupportColumns();
 }
 
 void TVonTam::RefreshRows() {

@@ -48,6 +48,33 @@ uint8_t NodalFamily(uint8_t caseMode) {
   return caseMode == kCaseModeSingle ? nfCase : caseMode <= kCaseModeLastEnvelope ? nfEnvelope : nfCritical;
 }
 
+// The rows of a table of nodes: the nodes of the node starting set, then the
+// result points of the lines after them; the row-set title published. False
+// when no row is listed.
+bool NodalFillNodeRows(TKVEGrid& g) {
+  if (!g.RowStore) {
+    g.RowStore = std::make_unique<TSwapLong>();
+    g.RowStore->Create();
+  }
+  uint8_t startingSet = 0;
+  int32_t primary = 0;
+  g.RowStore->Clear();
+  g.NodeRows->Clear();
+  if (frmTul2) {
+    frmTul2->GetNodeResultRows(*g.RowStore, *g.NodeRows, primary, startingSet);
+  } else if (TKorvDataBase* db = g.DataBase()) {
+    GetNodeResultRows(*db, ActiveFilterView(), 0, *g.RowStore, *g.NodeRows, primary);
+  }
+  g.SurfaceCount = primary;
+  g.StartMode = g.SavedStartMode = startingSet;
+  const int64_t count = g.RowStore->Count();
+  std::string title;
+  if (count > 0 && startingSet == 1) title = count == 1 ? ProgramText(kNodalPartOne) : Format(ProgramText(kNodalPartMany), count);
+  if (count > 0 && startingSet == 2) title = count == 1 ? ProgramText(kNodalSelOne) : Format(ProgramText(kNodalSelMany), count);
+  g.PublishRowSetText(title);
+  return count > 0;
+}
+
 }  // namespace
 
 TSwapCspElm::TSwapCspElm(int64_t expectedRows) {
@@ -133,28 +160,7 @@ void TCspElGrid::QueryDisplacement(const TAzonositasRec& query, uint8_t caseKind
 // ---- Rows ----------------------------------------------------------------------------------
 
 void TCspElGrid::RefreshRows() {
-  if (!RowStore) {
-    RowStore = std::make_unique<TSwapLong>();
-    RowStore->Create();
-  }
-  uint8_t startingSet = 0;
-  int32_t primary = 0;
-  RowStore->Clear();
-  NodeRows->Clear();
-  if (frmTul2) {
-    frmTul2->GetNodeResultRows(*RowStore, *NodeRows, primary, startingSet);
-  } else if (TKorvDataBase* db = DataBase()) {
-    GetNodeResultRows(*db, ActiveFilterView(), 0, *RowStore, *NodeRows, primary);
-  }
-  SurfaceCount = primary;
-  StartMode = startingSet;
-  SavedStartMode = startingSet;
-  const int64_t count = RowStore->Count();
-  std::string title;
-  if (count > 0 && startingSet == 1) title = count == 1 ? ProgramText(kNodalPartOne) : Format(ProgramText(kNodalPartMany), count);
-  if (count > 0 && startingSet == 2) title = count == 1 ? ProgramText(kNodalSelOne) : Format(ProgramText(kNodalSelMany), count);
-  PublishRowSetText(title);
-  if (count == 0) {
+  if (!NodalFillNodeRows(*this)) {
     ClearRows();
     return;
   }
@@ -545,23 +551,7 @@ void TRzgElGrid::ListedModes(std::vector<int32_t>& modes, std::vector<int32_t>& 
 }
 
 void TRzgElGrid::RefreshRows() {
-  uint8_t startingSet = 0;
-  int32_t primary = 0;
-  RowStore->Clear();
-  NodeRows->Clear();
-  if (frmTul2) {
-    frmTul2->GetNodeResultRows(*RowStore, *NodeRows, primary, startingSet);
-  } else if (TKorvDataBase* db = DataBase()) {
-    GetNodeResultRows(*db, ActiveFilterView(), 0, *RowStore, *NodeRows, primary);
-  }
-  SurfaceCount = primary;
-  StartMode = SavedStartMode = startingSet;
-  const int64_t count = RowStore->Count();
-  std::string title;
-  if (count > 0 && startingSet == 1) title = count == 1 ? ProgramText(kNodalPartOne) : Format(ProgramText(kNodalPartMany), count);
-  if (count > 0 && startingSet == 2) title = count == 1 ? ProgramText(kNodalSelOne) : Format(ProgramText(kNodalSelMany), count);
-  PublishRowSetText(title);
-  if (count == 0) {
+  if (!NodalFillNodeRows(*this)) {
     ClearRows();
     return;
   }

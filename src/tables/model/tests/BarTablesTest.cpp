@@ -39,26 +39,12 @@
 #include "ui/controls/LabelMertek.h"
 #include "tables/model/BarTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/ElementTableFixture.h"
 
 namespace {
 
 // Runs a command line; its standard output and error together, and the
 // exit status.
-int BarRunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  return pclose(pipe);
-}
-
-std::vector<std::string>& BarBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
-
 // The end releases dialog answered by the test: it may change the codes,
 // the stiffness and the limit moments, and builds the blocks as the dialog
 // does (kinds from the codes, stiffness of semi-rigid rotations, no limit).
@@ -96,25 +82,12 @@ class TTestBeamGrid : public TRudGrid {
 // Nodes 1..4 at x = 0, 1, 2, 3 m; lines 1 (1-2) and 2 (2-3) trusses, 3 (1-2),
 // 4 (2-3) and 5 (3-4) beams; two materials, two sections; references: 1 a
 // point above the bars, 2 a vertical vector, 3 a point on the bars' axis.
-class BarTablesTest : public ::testing::Test {
+class BarTablesTest : public ElementTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
-  std::vector<std::string> published;
 
   void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    for (int32_t kind : {5, 18, 23, 31}) {
-      GetQuantityObject(kind)->DisplayUnit = GetQuantityObject(kind)->BaseUnit;
-      GetQuantityObject(kind)->Decimals = 3;
-    }
-    ShowErrorProc = [](const std::string& text) { BarBoxes().push_back(text); };
-    BarBoxes().clear();
-    ClearLayoutRefreshSet();
-    SetDecimalSeparator('.');
-    db.Create();
+    ElementTableFixture::SetUp();
+    ShowBaseUnits({5, 18, 23, 31});
     for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
     for (int k = 1; k <= 2; ++k) {
       TMaterialRec m{};
@@ -147,33 +120,7 @@ class BarTablesTest : public ::testing::Test {
     r.P1 = {5, 0, 0};
     db.References().AddReference(r);
     db.Lines().RenumberElements();
-    form.SetBounds(0, 0, 900, 300);
-    form.Show();
-  }
-  void TearDown() override {
-    ShowErrorProc = nullptr;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
-  }
-  template <class G>
-  std::unique_ptr<G> Open() {
-    auto g = std::make_unique<G>(&form, &db);
-    g->OnCreateIndex = [this](TObject*, std::string& text) { published.push_back(text); };
-    g->SetParent(&form);
-    g->SetBounds(0, 0, 880, 280);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TTmrDrawGrid& g, int32_t row, int32_t col) {
-    std::string t;
-    g.ReadCell(row, col, t);
-    return t;
-  }
-  static std::vector<int32_t> Rows(const TKorvGrid& g) {
-    std::vector<int32_t> v;
-    for (int64_t i = 1; i <= g.RowStore->Count(); ++i) v.push_back(g.RowStore->GetValue(i));
-    return v;
+    ShowForm(900, 300);
   }
   static void MakeCurrent(TTmrDrawGrid& g, int32_t row, int32_t logicalColumn) {
     for (int32_t c = g.FixedCols(); c < g.ColCount(); ++c)
@@ -296,10 +243,10 @@ TEST_F(BarTablesTest, MaterialAndSectionNumbersMustExist) {
     TLineAttrRec a = Attr(4);
     a.Material = a.Section = 1;
     db.Lines().PutAttr(4, a);
-    BarBoxes().clear();
+    ElementTableBoxes().clear();
     EXPECT_EQ(beams->WriteCell(2, c.col, c.text), c.result);
     EXPECT_EQ(c.col == 5 ? Attr(4).Material : Attr(4).Section, c.stored);
-    EXPECT_EQ(!BarBoxes().empty(), c.box);
+    EXPECT_EQ(!ElementTableBoxes().empty(), c.box);
   }
   std::string info;
   ASSERT_TRUE(beams->GetStatusText(info, 1, 5));
@@ -321,11 +268,11 @@ TEST_F(BarTablesTest, ReferencesAreTakenOnlyWhenTheyFixTheLocalAxes) {
   EXPECT_EQ(beams->WriteCell(1, 7, "r1"), gfCell);
   EXPECT_EQ(Attr(3).ZReference, 1);
   // A point on the element's axis cannot fix its local z axis.
-  BarBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_EQ(beams->WriteCell(1, 7, "R3"), gfRefused);
   EXPECT_EQ(Attr(3).ZReference, 1);
-  ASSERT_EQ(BarBoxes().size(), 1u);
-  EXPECT_NE(BarBoxes()[0].find("R3"), std::string::npos) << BarBoxes()[0];
+  ASSERT_EQ(ElementTableBoxes().size(), 1u);
+  EXPECT_NE(ElementTableBoxes()[0].find("R3"), std::string::npos) << ElementTableBoxes()[0];
   EXPECT_EQ(beams->WriteCell(1, 7, "R9"), gfRefused) << "no such item";
   EXPECT_EQ(beams->WriteCell(1, 7, "Auto"), gfCell);
   EXPECT_EQ(Attr(3).ZReference, 0);
@@ -377,9 +324,9 @@ TEST_F(BarTablesTest, TrussForceLimitHasAFloorAndOnlyNonlinearTrussesHaveOne) {
 TEST_F(BarTablesTest, StiffnessAndLimitMomentsByReleaseKind) {
   auto beams = Open<TRudGrid>();
   SetBlock(3, 0, "0000FX", 100, 0);
-  BarBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_EQ(beams->WriteCell(1, 10, "0"), gfRefused) << "a typed zero stiffness";
-  EXPECT_EQ(BarBoxes().size(), 1u);
+  EXPECT_EQ(ElementTableBoxes().size(), 1u);
   EXPECT_DOUBLE_EQ(Attr(3).Beam.Ends[0][4].Stiffness, 100);
   EXPECT_EQ(beams->WriteCell(1, 10, "250"), gfCell);
   EXPECT_DOUBLE_EQ(Attr(3).Beam.Ends[0][4].Stiffness, 250);
@@ -602,9 +549,9 @@ TEST_F(BarTablesTest, TheDbaseExportIsReadBackByAnotherProgram) {
   beams->ExportDbf(file);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::string out;
-  ASSERT_EQ(BarRunCommand("/usr/bin/python3 -c 'import dbfread'", out), 0)
+  ASSERT_EQ(ElementTableRunCommand("/usr/bin/python3 -c 'import dbfread'", out), 0)
       << "dbfread is missing: scripts/install-deps installs python3-dbfread";
-  ASSERT_EQ(BarRunCommand("/usr/bin/python3 -c 'import dbfread,sys\n"
+  ASSERT_EQ(ElementTableRunCommand("/usr/bin/python3 -c 'import dbfread,sys\n"
                        "t = dbfread.DBF(sys.argv[1], encoding=\"cp1250\")\n"
                        "print(len(t.field_names))\n"
                        "for r in t: print(\";\".join(str(v).strip() for v in list(r.values())[:10]))' '" +

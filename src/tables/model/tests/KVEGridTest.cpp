@@ -219,8 +219,9 @@ TEST_F(KVEGridTest, ColumnVisibilityTextMustCoverEveryColumn) {
 
 TEST_F(KVEGridTest, ExtremeRowsOfAResultIdAreRememberedForEveryTable) {
   TResultProbeGrid* first = Placed();
+  // At start every component lists its extremes.
   first->SetComponents({3, 4, 150});
-  EXPECT_EQ(first->MinMaxFlags, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(first->MinMaxFlags, (std::vector<bool>{true, true, true}));
 
   // A flag array of another length changes nothing, the list mode neither.
   first->SetMinMaxOptions(1, {true, true});
@@ -240,7 +241,7 @@ TEST_F(KVEGridTest, ExtremeRowsOfAResultIdAreRememberedForEveryTable) {
   // a window only keeps the choice.
   TResultProbeGrid later(nullptr, &db);
   later.SetComponents({4, 5});
-  EXPECT_EQ(later.MinMaxFlags, (std::vector<bool>{true, false}));
+  EXPECT_EQ(later.MinMaxFlags, (std::vector<bool>{true, true})) << "4 kept, 5 never turned off";
   later.SetMinMaxOptions(2, {false, true});
   EXPECT_EQ(later.rebuilds, 0);
   TResultProbeGrid third(nullptr, &db);
@@ -254,8 +255,15 @@ TEST_F(KVEGridTest, ExtremeRowsOfAResultIdAreRememberedForEveryTable) {
   EXPECT_EQ(odd.MinMaxFlags, (std::vector<bool>{true, true, true}));
   TResultProbeGrid again(nullptr, &db);
   again.SetComponents({-1, kResultIdCount + 1, 1 << 30, kResultIdCount});
-  EXPECT_EQ(again.MinMaxFlags, (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(again.MinMaxFlags, (std::vector<bool>{false, false, false, true}));
   EXPECT_FALSE(MinMaxRemembered(kResultIdCount + 1));
+  EXPECT_TRUE(MinMaxRemembered(0));
+
+  // Forgetting the choices turns every id on again, as at start.
+  ClearMinMaxMemory();
+  TResultProbeGrid fresh(nullptr, &db);
+  fresh.SetComponents({3, 4, 150});
+  EXPECT_EQ(fresh.MinMaxFlags, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(KVEGridTest, LayoutThroughTheColumnMap) {

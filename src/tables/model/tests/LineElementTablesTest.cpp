@@ -41,13 +41,9 @@
 #include "tables/model/RibTable.h"
 #include "tables/model/SpringTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/ElementTableFixture.h"
 
 namespace {
-
-std::vector<std::string>& LeBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
 
 class LeTextContext : public TTextContext {
  public:
@@ -57,31 +53,17 @@ class LeTextContext : public TTextContext {
   void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
 };
 
-int LeRunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  return pclose(pipe);
-}
-
 // Nodes 1..6 at x = 0..5 m; lines 1 (1-2) a rib on surface element 1, 2 (2-3)
 // a free rib, 3 (3-4) and 4 (4-5) springs, 5 (5-6) and 6 (1-3) gaps; two
 // materials and two sections; references 1 (a point above) and 2 (a
 // vector); links 1 between nodes 1 and 4, 2 between lines 1 and 2, 3
 // between two surface elements, 4 between nodes 2 and 5.
-class LineElementTablesTest : public ::testing::Test {
+class LineElementTablesTest : public ElementTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
   LeTextContext context;
 
   void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
+    ElementTableFixture::SetUp();
     // The program's internal units, shown as they are with three decimals:
     // lengths and thicknesses in m, stiffnesses in kN/m and kNm/rad, forces
     // in kN, moments in kNm.
@@ -92,11 +74,6 @@ class LineElementTablesTest : public ::testing::Test {
       GetQuantityObject(u.kind)->BaseUnit = GetQuantityObject(u.kind)->DisplayUnit = u.base;
       GetQuantityObject(u.kind)->Decimals = 3;
     }
-    ShowErrorProc = [](const std::string& text) { LeBoxes().push_back(text); };
-    LeBoxes().clear();
-    ClearLayoutRefreshSet();
-    SetDecimalSeparator('.');
-    db.Create();
     context.db = &db;
     SetTextContext(&context);
     for (int i = 0; i < 6; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
@@ -142,38 +119,7 @@ class LineElementTablesTest : public ::testing::Test {
       db.Interfaces().AddInterface(link);
     }
     db.Lines().RenumberElements();
-    form.SetBounds(0, 0, 900, 300);
-    form.Show();
-  }
-  void TearDown() override {
-    SetTextContext(nullptr);
-    ShowErrorProc = nullptr;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
-  }
-  template <class G, class... A>
-  std::unique_ptr<G> Open(A... args) {
-    auto g = std::make_unique<G>(&form, &db, args...);
-    g->SetParent(&form);
-    g->SetBounds(0, 0, 880, 280);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TTmrDrawGrid& g, int32_t row, int32_t col) {
-    std::string t;
-    g.ReadCell(row, col, t);
-    return t;
-  }
-  static std::vector<int32_t> Rows(const TKorvGrid& g) {
-    std::vector<int32_t> v;
-    for (int64_t i = 1; i <= g.RowStore->Count(); ++i) v.push_back(g.RowStore->GetValue(i));
-    return v;
-  }
-  static int32_t GridColumnOf(TTmrDrawGrid& g, int32_t logicalColumn) {
-    for (int32_t c = g.FixedCols(); c < g.ColCount(); ++c)
-      if (g.LogicalColumn(c) == logicalColumn) return c;
-    return -1;
+    ShowForm(900, 300);
   }
   TLineAttrRec Attr(int64_t l) const { return db.Lines().Attr(l); }
   void SetSpring(int64_t l, std::vector<float> six) {
@@ -193,7 +139,7 @@ class LineElementTablesTest : public ::testing::Test {
   static bool PasteAt(TTmrDrawGrid& g, int32_t row, int32_t logicalColumn, int32_t width, int32_t height,
                       const std::string& text) {
     Clipboard()->SetAsText(text);
-    const int32_t c = GridColumnOf(g, logicalColumn);
+    const int32_t c = GridColumn(g, logicalColumn);
     g.MoveToCell(row, c, true);
     g.SetSelection(TGridRect{c, row, c + width - 1, row + height - 1});
     return g.PasteFromClipboard();
@@ -328,14 +274,14 @@ TEST_F(LineElementTablesTest, TypedSpringStiffnesses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.col) + " " + c.text);
-    LeBoxes().clear();
+    ElementTableBoxes().clear();
     EXPECT_EQ(springs->WriteCell(1, c.col, c.text), c.result);
     EXPECT_EQ(Spring(3), c.after);
     if (*c.box == 0) {
-      EXPECT_TRUE(LeBoxes().empty()) << LeBoxes()[0];
+      EXPECT_TRUE(ElementTableBoxes().empty()) << ElementTableBoxes()[0];
     } else {
-      ASSERT_EQ(LeBoxes().size(), 1u);
-      EXPECT_NE(LeBoxes()[0].find(c.box), std::string::npos) << LeBoxes()[0];
+      ASSERT_EQ(ElementTableBoxes().size(), 1u);
+      EXPECT_NE(ElementTableBoxes()[0].find(c.box), std::string::npos) << ElementTableBoxes()[0];
     }
   }
   EXPECT_TRUE(springs->Modified);
@@ -415,19 +361,19 @@ TEST_F(LineElementTablesTest, GapCellsByKindAndFlag) {
     a.Gap.ActsIn = i.kind;
     db.Lines().PutAttr(5, a);
     std::string text;
-    ASSERT_TRUE(gaps->GetStatusText(text, 1, GridColumnOf(*gaps, i.col)));
+    ASSERT_TRUE(gaps->GetStatusText(text, 1, GridColumn(*gaps, i.col)));
     EXPECT_EQ(text, i.text);
   }
   std::string text;
   EXPECT_FALSE(gaps->GetStatusText(text, 9, 1)) << "no data row";
   // Typed stiffnesses: zero is taken, a negative one is not.
-  LeBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_EQ(gaps->WriteCell(1, 6, "0"), gfCell);
   EXPECT_EQ(gaps->WriteCell(1, 7, "0"), gfCell);
   EXPECT_FLOAT_EQ(Attr(5).Gap.ActiveStiffness, 0);
-  EXPECT_TRUE(LeBoxes().empty());
+  EXPECT_TRUE(ElementTableBoxes().empty());
   EXPECT_EQ(gaps->WriteCell(1, 6, "-2"), gfRefused);
-  EXPECT_EQ(LeBoxes().size(), 1u);
+  EXPECT_EQ(ElementTableBoxes().size(), 1u);
   EXPECT_EQ(gaps->WriteCell(1, 8, "0.3"), gfCell);
   EXPECT_FLOAT_EQ(Attr(5).Gap.MinPenetration, 0.001f) << "not edited here";
 }
@@ -437,10 +383,10 @@ TEST_F(LineElementTablesTest, RibEccentricityMaterialAndSection) {
   EXPECT_EQ(Cell(*ribs, 1, 8), "0.100");
   EXPECT_EQ(Cell(*ribs, 2, 8), "<invalid>") << "a free rib";
   EXPECT_FLOAT_EQ(float(ribs->ReadCellValue(1, 8)), 0.1f);
-  LeBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_EQ(ribs->WriteCell(2, 8, "0.2"), gfRefused);
   EXPECT_EQ(ribs->WriteCellValue(2, 8, 0.2), gfRefused);
-  EXPECT_TRUE(LeBoxes().empty()) << "refused without a box";
+  EXPECT_TRUE(ElementTableBoxes().empty()) << "refused without a box";
   EXPECT_FLOAT_EQ(Attr(2).Rib.EccentricityZ, 0);
   // 50 mm = 0.05 m.
   GetQuantityObject(4)->DisplayUnit = 1;
@@ -496,9 +442,9 @@ TEST_F(LineElementTablesTest, LinkCellsAndTypedValues) {
   // The factor is taken as typed; the last stiffness is not set to zero.
   EXPECT_EQ(links->WriteCell(1, 5, "0.25"), gfCell);
   EXPECT_FLOAT_EQ(Link(1).Position, 0.25f);
-  LeBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_EQ(links->WriteCell(1, 6, "0"), gfRefused);
-  ASSERT_EQ(LeBoxes().size(), 1u);
+  ASSERT_EQ(ElementTableBoxes().size(), 1u);
   EXPECT_FLOAT_EQ(Link(1).Stiffness[0], 100);
   EXPECT_EQ(links->WriteCell(1, 11, "40"), gfCell);
   EXPECT_EQ(links->WriteCell(1, 6, "0"), gfCell);
@@ -560,12 +506,12 @@ TEST_F(LineElementTablesTest, PastedLinesKeepAStiffnessAndARefusedBlockWritesNot
   auto springs = Open<TRugoGrid>();
   auto links = Open<TKapcsGrid>(uint8_t(1));
   const std::string before = fixture::TablesImage(db);
-  LeBoxes().clear();
+  ElementTableBoxes().clear();
   EXPECT_FALSE(PasteAt(*springs, 1, 5, 6, 2, "0\t0\t9\t0\t0\t0\r\n0\t0\t0\t0\t0\t0"));
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), before), "");
   EXPECT_EQ(springs->BulkState, 0);
-  ASSERT_FALSE(LeBoxes().empty());
-  EXPECT_NE(LeBoxes()[0].find("At least one stiffness"), std::string::npos) << LeBoxes()[0];
+  ASSERT_FALSE(ElementTableBoxes().empty());
+  EXPECT_NE(ElementTableBoxes()[0].find("At least one stiffness"), std::string::npos) << ElementTableBoxes()[0];
   EXPECT_FALSE(PasteAt(*links, 1, 6, 1, 2, "0\r\n7"));
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), before), "");
 
@@ -587,13 +533,13 @@ TEST_F(LineElementTablesTest, StiffnessesPastedFromASpreadsheet) {
     csv << "1500,0,2.5E3,0,0,0.75\n0,250.5,0,12,0,0\n";
   }
   std::string out;
-  ASSERT_EQ(LeRunCommand("command -v soffice", out), 0)
+  ASSERT_EQ(ElementTableRunCommand("command -v soffice", out), 0)
       << "LibreOffice is missing: scripts/install-deps installs libreoffice-calc-nogui";
   const std::string command = "soffice -env:UserInstallation=file://" + dir.Path() +
                               "profile --headless --infilter='CSV:44,34,76' --convert-to "
                               "'txt:Text - txt - csv (StarCalc):9,34,76' --outdir '" + dir.Path() + "out' '" +
                               dir.File("springs.csv") + "'";
-  ASSERT_EQ(LeRunCommand(command, out), 0) << out;
+  ASSERT_EQ(ElementTableRunCommand(command, out), 0) << out;
   std::ifstream in(dir.Path() + "out/springs.txt", std::ios::binary);
   ASSERT_TRUE(in) << out;
   std::stringstream block;

@@ -38,23 +38,9 @@
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/SupportTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/ElementTableFixture.h"
 
 namespace {
-
-int SupRunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  return pclose(pipe);
-}
-
-std::vector<std::string>& SupBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
 
 class TSupportTexts : public TTextContext {
  public:
@@ -78,26 +64,14 @@ const std::string kSupMark(kCellCodeMarkUtf8);
 //   6 global at node 2 (Kz 5000 alone)
 //   7 line relative to the edge on line 2-6, between surfaces 1 and 2 (Kxx 10)
 //   8 relative to surfaces 1 and 2 at node 6 on their edge 2-6 (Kz 1e5)
-class SupportTablesTest : public ::testing::Test {
+class SupportTablesTest : public ElementTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
   TSupportTexts texts;
   int64_t beam = 0, rib = 0, bareBeam = 0;
 
   void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    for (int32_t kind : {23, 24, 25, 26, 27, 30, 31, 32, 33, 34}) {
-      GetQuantityObject(kind)->DisplayUnit = GetQuantityObject(kind)->BaseUnit;
-      GetQuantityObject(kind)->Decimals = 3;
-    }
-    ShowErrorProc = [](const std::string& text) { SupBoxes().push_back(text); };
-    SupBoxes().clear();
-    ClearLayoutRefreshSet();
-    SetDecimalSeparator('.');
-    db.Create();
+    ElementTableFixture::SetUp();
+    ShowBaseUnits({23, 24, 25, 26, 27, 30, 31, 32, 33, 34});
     fixture::BuildGrid(db, 4, 2, false);
     const float beds[3][3] = {{100, 200, 0}, {0, 0, 300}, {10, 20, 30}};
     const uint8_t kinds[3] = {ekPlaneStress, ekPlate, ekShell};
@@ -129,15 +103,7 @@ class SupportTablesTest : public ::testing::Test {
     db.Lines().RenumberElements();
     texts.db = &db;
     SetTextContext(&texts);
-    form.SetBounds(0, 0, 1200, 400);
-    form.Show();
-  }
-  void TearDown() override {
-    SetTextContext(nullptr);
-    ShowErrorProc = nullptr;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
+    ShowForm(1200, 400);
   }
   int64_t FindLine(int32_t a, int32_t b) const {
     for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
@@ -164,19 +130,12 @@ class SupportTablesTest : public ::testing::Test {
     std::copy(surfaces.begin(), surfaces.end(), r.Surface);
     db.Supports().AddSupport(r);
   }
+  // A table on the form; without rows it waits for a new one.
   template <class G>
   std::unique_ptr<G> Open() {
-    auto g = std::make_unique<G>(&form, &db);
-    g->SetParent(&form);
-    g->SetBounds(0, 0, 1180, 380);
-    g->SetupColumns();
+    std::unique_ptr<G> g = ElementTableFixture::Open<G>();
     g->SetMode(g->DataRowCount() > 0 ? 0 : 2);
     return g;
-  }
-  static std::string Cell(TTmrDrawGrid& g, int32_t row, int32_t col) {
-    std::string t;
-    g.ReadCell(row, col, t);
-    return t;
   }
   static std::vector<int32_t> Entities(TKorvGrid& g) {
     std::vector<int32_t> v;
@@ -184,11 +143,6 @@ class SupportTablesTest : public ::testing::Test {
     return v;
   }
   const TSupportRec& Support(int64_t i) const { return db.Supports().Support(i); }
-  static int32_t GridColumn(TTmrDrawGrid& g, int32_t logicalColumn) {
-    for (int32_t c = g.FixedCols(); c < g.ColCount(); ++c)
-      if (g.LogicalColumn(c) == logicalColumn) return c;
-    return -1;
-  }
 };
 
 }  // namespace
@@ -387,12 +341,12 @@ TEST_F(SupportTablesTest, TheLastNonZeroStiffnessStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col) + " origin " + std::to_string(c.origin));
-    SupBoxes().clear();
+    ElementTableBoxes().clear();
     c.g->BulkState = c.origin;
     const TGridFrissites result = c.typed ? c.g->WriteCell(c.row, c.col, "0") : c.g->WriteCellValue(c.row, c.col, 0);
     c.g->BulkState = 0;
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(SupBoxes().empty() ? std::string() : SupBoxes().front(), c.box);
+    EXPECT_EQ(ElementTableBoxes().empty() ? std::string() : ElementTableBoxes().front(), c.box);
   }
   EXPECT_FLOAT_EQ(db.Surfaces().Surface(1).Foundation[0], 0.f) << "the membrane's x went, its y stays";
   EXPECT_FLOAT_EQ(db.Surfaces().Surface(1).Foundation[1], 200.f);
@@ -464,7 +418,7 @@ TEST_F(SupportTablesTest, ARowCopiedOntoAnotherGivesItsValues) {
   g->MoveToCell(3, kx, true);
   g->SetSelection(TGridRect{kx, 3, kx + 17, 3});
   EXPECT_TRUE(g->PasteFromClipboard());
-  EXPECT_TRUE(SupBoxes().empty());
+  EXPECT_TRUE(ElementTableBoxes().empty());
   const TSupportRec& to = Support(6);
   for (int c = 0; c < 6; ++c) {
     SCOPED_TRACE(c);
@@ -571,9 +525,9 @@ TEST_F(SupportTablesTest, TheDbaseExportIsReadBackByAnotherProgram) {
   g->ExportDbf(file);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::string out;
-  ASSERT_EQ(SupRunCommand("/usr/bin/python3 -c 'import dbfread'", out), 0)
+  ASSERT_EQ(ElementTableRunCommand("/usr/bin/python3 -c 'import dbfread'", out), 0)
       << "dbfread is missing: scripts/install-deps installs python3-dbfread";
-  ASSERT_EQ(SupRunCommand("/usr/bin/python3 -c 'import dbfread,sys\n"
+  ASSERT_EQ(ElementTableRunCommand("/usr/bin/python3 -c 'import dbfread,sys\n"
                           "t = dbfread.DBF(sys.argv[1], encoding=\"cp1250\")\n"
                           "print(len(t.field_names))\n"
                           "for r in t:\n"

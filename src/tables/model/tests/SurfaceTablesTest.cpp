@@ -35,13 +35,9 @@
 #include "tables/model/ModelTableFactory.h"
 #include "tables/model/SurfaceTables.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/tests/ElementTableFixture.h"
 
 namespace {
-
-std::vector<std::string>& PlaneBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
 
 std::string PlaneImg(const std::string& text, int image) {
   return text + std::string(kCellCodeMarkUtf8) + std::to_string(image);
@@ -55,16 +51,11 @@ std::string PlaneImg(const std::string& text, int image) {
 // membranes), materials M1 and M2. References: 1 a point above the plane,
 // 2 a vertical vector, 3 a point in the plane, 4 a vector in the plane,
 // 5 a vertical axis, 6 a horizontal plane, 7 a vertical plane.
-class SurfaceTablesTest : public ::testing::Test {
+class SurfaceTablesTest : public ElementTableFixture {
  protected:
-  TForm form{nullptr};
-  TKorvDataBase db;
-  std::vector<std::string> published;
 
   void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
+    ElementTableFixture::SetUp();
     TMertekObj* thickness = GetQuantityObject(4);
     thickness->BaseUnit = 4;     // m
     thickness->DisplayUnit = 1;  // mm
@@ -72,11 +63,6 @@ class SurfaceTablesTest : public ::testing::Test {
     TMertekObj* area = GetQuantityObject(9);
     area->DisplayUnit = area->BaseUnit;
     area->Decimals = 3;
-    ShowErrorProc = [](const std::string& text) { PlaneBoxes().push_back(text); };
-    PlaneBoxes().clear();
-    ClearLayoutRefreshSet();
-    SetDecimalSeparator('.');
-    db.Create();
     fixture::BuildGrid(db, 3, 2);
     db.Nodes().AddNode({3, 0, 0}, 0, true, 0);
     const int64_t l37 = fixture::AddLine(db, 3, 7, lkPlainEdge);
@@ -118,14 +104,7 @@ class SurfaceTablesTest : public ::testing::Test {
     AddReference(rkAxis, {0, 0, 5}, {0, 0, 1});
     AddReference(rkPlane, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
     AddReference(rkPlane, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
-    form.SetBounds(0, 0, 900, 300);
-    form.Show();
-  }
-  void TearDown() override {
-    ShowErrorProc = nullptr;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
+    ShowForm(900, 300);
   }
   void SetDomain(int64_t d, uint8_t kind, int32_t material, float thickness) {
     TDomainRec r{};
@@ -142,30 +121,6 @@ class SurfaceTablesTest : public ::testing::Test {
     r.P2 = p2;
     r.P3 = p3;
     db.References().AddReference(r);
-  }
-  template <class G>
-  std::unique_ptr<G> Open() {
-    auto g = std::make_unique<G>(&form, &db);
-    g->OnCreateIndex = [this](TObject*, std::string& text) { published.push_back(text); };
-    g->SetParent(&form);
-    g->SetBounds(0, 0, 880, 280);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TTmrDrawGrid& g, int32_t row, int32_t col) {
-    std::string t;
-    g.ReadCell(row, col, t);
-    return t;
-  }
-  static std::vector<int32_t> Rows(const TKorvGrid& g) {
-    std::vector<int32_t> v;
-    for (int64_t i = 1; i <= g.RowStore->Count(); ++i) v.push_back(g.RowStore->GetValue(i));
-    return v;
-  }
-  static int32_t GridColumn(TTmrDrawGrid& g, int32_t logicalColumn) {
-    for (int32_t c = g.FixedCols(); c < g.ColCount(); ++c)
-      if (g.LogicalColumn(c) == logicalColumn) return c;
-    return -1;
   }
   const TSurfaceRec& Surface(int64_t i) const { return db.Surfaces().Surface(i); }
   TDomainProps Domain(int64_t d) const {
@@ -310,14 +265,14 @@ TEST_F(SurfaceTablesTest, ReferencesAreTakenOnlyWhenTheyFixTheLocalSystem) {
         p.XReference = p.ZReference = 0;
         db.Domains().SetProperties(1, p);
       }
-      PlaneBoxes().clear();
+      ElementTableBoxes().clear();
       EXPECT_EQ(g->WriteCell(1, g->FirstPropertyColumn + c.column, c.text), c.result);
       const int32_t stored = isSurface ? (c.column == 1 ? Surface(1).XReference : Surface(1).ZReference)
                                        : (c.column == 1 ? Domain(1).XReference : Domain(1).ZReference);
       EXPECT_EQ(stored, c.stored);
-      EXPECT_EQ(PlaneBoxes().size(), c.box ? 1u : 0u);
-      if (c.box && !PlaneBoxes().empty()) {
-        EXPECT_NE(PlaneBoxes()[0].find(std::string(c.text) + " cannot fix"), std::string::npos) << PlaneBoxes()[0];
+      EXPECT_EQ(ElementTableBoxes().size(), c.box ? 1u : 0u);
+      if (c.box && !ElementTableBoxes().empty()) {
+        EXPECT_NE(ElementTableBoxes()[0].find(std::string(c.text) + " cannot fix"), std::string::npos) << ElementTableBoxes()[0];
       }
     }
   }
@@ -340,12 +295,12 @@ TEST_F(SurfaceTablesTest, MaterialNumbersMustNameAMaterial) {
     SCOPED_TRACE(c.text);
     db.Surfaces().SurfaceRef(1).Material = 1;
     SetDomain(1, ekPlate, 1, 0.25f);
-    PlaneBoxes().clear();
+    ElementTableBoxes().clear();
     EXPECT_EQ(surfaces->WriteCell(1, 6, c.text), c.result);
     EXPECT_EQ(domains->WriteCell(1, 2, c.text), c.result);
     EXPECT_EQ(Surface(1).Material, c.stored);
     EXPECT_EQ(Domain(1).Material, c.stored);
-    EXPECT_EQ(PlaneBoxes().size(), c.box ? 2u : 0u);
+    EXPECT_EQ(ElementTableBoxes().size(), c.box ? 2u : 0u);
   }
 }
 
@@ -373,14 +328,14 @@ TEST_F(SurfaceTablesTest, ThicknessHasAFloorAndMustFitTheRecord) {
     SCOPED_TRACE(c.text);
     db.Surfaces().SurfaceRef(1).Thickness = 0.5f;
     SetDomain(1, ekPlate, 1, 0.5f);
-    PlaneBoxes().clear();
+    ElementTableBoxes().clear();
     EXPECT_EQ(surfaces->WriteCell(1, 9, c.text), c.result);
     EXPECT_EQ(domains->WriteCell(1, 5, c.text), c.result);
     EXPECT_FLOAT_EQ(Surface(1).Thickness, c.stored);
     EXPECT_FLOAT_EQ(Domain(1).Thickness, c.stored);
-    ASSERT_EQ(PlaneBoxes().size(), c.box ? 2u : 0u);
+    ASSERT_EQ(ElementTableBoxes().size(), c.box ? 2u : 0u);
     if (c.box) {
-      EXPECT_NE(PlaneBoxes()[0].find(c.box), std::string::npos) << PlaneBoxes()[0];
+      EXPECT_NE(ElementTableBoxes()[0].find(c.box), std::string::npos) << ElementTableBoxes()[0];
     }
   }
   const struct {
@@ -399,12 +354,12 @@ TEST_F(SurfaceTablesTest, ThicknessHasAFloorAndMustFitTheRecord) {
     SCOPED_TRACE(c.value);
     db.Surfaces().SurfaceRef(1).Thickness = 0.5f;
     SetDomain(1, ekPlate, 1, 0.5f);
-    PlaneBoxes().clear();
+    ElementTableBoxes().clear();
     EXPECT_EQ(surfaces->WriteCellValue(1, 9, c.value), c.result);
     EXPECT_EQ(domains->WriteCellValue(1, 5, c.value), c.result);
     EXPECT_FLOAT_EQ(Surface(1).Thickness, c.stored);
     EXPECT_FLOAT_EQ(Domain(1).Thickness, c.stored);
-    EXPECT_TRUE(PlaneBoxes().empty()) << "a pasted value is refused without a message";
+    EXPECT_TRUE(ElementTableBoxes().empty()) << "a pasted value is refused without a message";
   }
   // Values for other columns change nothing.
   const std::string before = fixture::TablesImage(db);

@@ -487,7 +487,7 @@ TEST_F(TableBrowserResultsTest, AcceptedOptionsGoToTheTable) {
     std::vector<bool> flags;
     uint8_t listMode;
   };
-  const Case cases[] = {{"accepted", true, {true, false}, 1}, {"no dialog yet", false, {false, false}, 2}};
+  const Case cases[] = {{"accepted", true, {true, false}, 1}, {"no dialog yet", false, {true, true}, 2}};
   for (const Case& c : cases) {
     // Nothing remembered from another table of the same ids.
     ClearMinMaxMemory();
