@@ -136,8 +136,9 @@ TEST_F(RtfEntries, ReportWithTheShippedTemplateIsWholeRtf) {
 
 TEST_F(RtfEntries, UnrtfReadsHeadingsFootnotesAndCellsInOrder) {
   WriteReport();
-  const std::string text = Run("unrtf --text '" + docPath + "'", folder + "unrtf.txt", "unrtf");
-  ExpectInOrder(text, {"Lasten \xC5\x91 \xC5\xB1 \xC3\xA4 \xCE\xB1\xCE\xB2\xCE\xA3", "Vorher", "Fussnote eins",
+  // unrtf's plain text is 8-bit; its HTML names every character it read.
+  const std::string text = Run("unrtf --html '" + docPath + "'", folder + "unrtf.html", "unrtf");
+  ExpectInOrder(text, {"Lasten &#337; &#369; &auml; &alpha;&beta;&Sigma;", "Vorher", "Fussnote eins",
                        "nachher", "Zelle A", "Zelle B", "0.00", "7 kN", "Ende"});
 }
 

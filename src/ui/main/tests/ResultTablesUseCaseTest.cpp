@@ -134,16 +134,20 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   }
   // The browser opened on the view's case: a click on the nodal
   // displacements of that case in the tree.
-  static TCspElGrid* ShowNodalTable(TfrmTbl& b) {
+  // The options dialogs the click brought up are counted apart: the browser
+  // itself first shows the view's own table, which asks too.
+  TCspElGrid* ShowNodalTable(TfrmTbl& b) {
     TTreeNode* n = b.Builder().FindNodeCase(kRtNodalTable, b.LastCaseIndex);
     EXPECT_NE(n, nullptr) << "the nodal displacements of the case in the tree";
     if (!n) return nullptr;
     n->MakeVisible();
     Application->ProcessMessages();
+    const int32_t dialogsBefore = optionDialogs_;
     const TRect r = n->DisplayRect(true);
     SendMouseDown(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
     SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
     Application->ProcessMessages();
+    nodalDialogs_ = optionDialogs_ - dialogsBefore;
     auto* g = dynamic_cast<TCspElGrid*>(b.Grid);
     EXPECT_NE(g, nullptr) << "the nodal table is shown";
     return g;
@@ -209,7 +213,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<int(TfrmEredmMegjelenites&)> options_;
   std::function<void(TfrmTbl&)> browse_;
-  int32_t optionDialogs_ = 0, browsers_ = 0;
+  int32_t optionDialogs_ = 0, nodalDialogs_ = 0, browsers_ = 0;
   bool ownUnits_ = false;
 };
 
@@ -236,7 +240,7 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
   Browse([&](TfrmTbl& b) {
     TCspElGrid* g = ShowNodalTable(b);
     if (!g) return;
-    EXPECT_EQ(optionDialogs_, 1) << "a new result table asks for its display options";
+    EXPECT_EQ(nodalDialogs_, 1) << "a new result table asks for its display options";
     EXPECT_EQ(int(g->CaseMode), 0);
     ASSERT_GE(g->FirstMinMaxRow, 3) << "both nodes listed";
     const TCspElmRec tip = g->Cache()->Record(g->Cache()->FindNode(kRtTip));
@@ -294,8 +298,6 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
     ASSERT_TRUE(g->MoveToCell(3 + g->FixedRows() - 1, kRtEnvelopeEz, false));
     Application->ProcessMessages();
   });
-  const int32_t dialogsBefore = optionDialogs_;
-
   Run("acMent");
   responder_.FileNames = {file};
   Run("acBetolt");
@@ -323,7 +325,7 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
     EXPECT_EQ(g->LogicalColumn(g->Col()), kRtEnvelopeEz);
   });
   options_ = nullptr;
-  EXPECT_EQ(optionDialogs_, dialogsBefore + 1);
+  EXPECT_EQ(nodalDialogs_, 1);
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
 
