@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -47,96 +48,33 @@ class TSMinMaxObj {
   int32_t ComponentCount() const { return n_; }
 
  private:
-  // The number of each (entity, case) or (position, case) pair seen in a
-  // pass, in the order first offered: open addressing over a power-of-two
-  // table, emptied in constant time by a new generation.
-  class TKeyIndex {
-   public:
-    // The number stored under the key; when none, stores next and answers it.
-    uint32_t Number(uint64_t key, uint32_t next);
-    void Empty();
-
-   private:
-    struct TSlot {
-      uint64_t Key;
-      uint32_t Number;
-      uint32_t Generation;  // the slot is used when it equals the index's
-    };
-    void Grow();
-    std::vector<TSlot> slots_;
-    uint32_t generation_ = 1;
-    size_t used_ = 0;
-  };
-  // Per run, the rank of the first kept row of each key number. Key numbers
-  // follow the order rows are offered in, so a run's entries lie side by
-  // side in its table and a field of equal values walks it in memory order.
-  class TRankIndex {
-   public:
-    // The rank under the key, or -1.
-    int64_t Find(uint32_t key) const;
-    // Stores the rank unless the key is there already.
-    void Insert(uint32_t key, uint32_t rank);
-    // A large table is given back, so that emptying stays cheap however
-    // often a run is replaced.
-    void Empty();
-
-   private:
-    static constexpr uint32_t kFree = 0xFFFFFFFFu;
-    struct TSlot {
-      uint32_t Key;
-      uint32_t Rank;  // kFree: the slot is free
-    };
-    void Grow();
-    std::vector<TSlot> slots_;
-    size_t used_ = 0;
-  };
-  // The kept rows of one component and side: their headers, and where their
-  // row copies stand in the shared pool.
+  // The kept rows of one component and side: their headers, and their row
+  // records one after another.
   // With matching on, the first kept row of each (entity B, case) and
   // (position b, case) is found through an index, so that a field of equal
   // values does not walk every kept row for every offered one.
-  // A run of a few rows is searched row by row; the indexes are made when
-  // it grows past kScanLimit rows.
   struct TRun {
     std::vector<TSMinMaxHead> Heads;
-    std::vector<uint32_t> Rows;
-    TRankIndex ByEntity;
-    TRankIndex ByPosition;
-    bool Indexed = false;
+    // The row copies in blocks of 16, 32, 64 ... rows, so that a long run of
+    // equal values never moves the rows it already keeps.
+    std::vector<std::unique_ptr<uint8_t[]>> Data;
+    std::unordered_map<uint64_t, uint32_t> ByEntity;
+    std::unordered_map<uint64_t, uint32_t> ByPosition;
   };
-  static constexpr size_t kScanLimit = 8;
-  void Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, int32_t caseNo, int32_t positionB,
-             int32_t positionC);
-  void Append(TRun& run, const TSMinMaxHead& head);
-  void Empty(TRun& run);
+  void Offer(TRun& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row, int32_t caseNo,
+             int32_t positionB, int32_t positionC);
+  void Append(TRun& run, const TSMinMaxHead& head, const void* row);
+  static void Empty(TRun& run);
   // The first kept row that matches by entity or by position, and the same
   // case; -1 when none.
-  int64_t FindSame(const TRun& run, int32_t entityB, int32_t positionB, int32_t caseNo);
-  // The number of the offered row's key in a key space (0 entity, 1
-  // position), looked up once per offered row.
-  uint32_t OfferedKey(int32_t space, int32_t entity, int32_t caseNo);
-  // The number of any key of a key space.
-  uint32_t KeyNumber(int32_t space, int32_t entity, int32_t caseNo);
-  // The indexes of a run made from its rows.
-  void IndexRun(TRun& run);
-  // The row copies: one per offered row however many components keep it,
-  // counted by the runs that keep it and reused when none does. Blocks of
-  // kPoolBlock rows, so that a copy never moves.
-  static constexpr uint32_t kPoolBlock = 4096;
-  // The pool slot of the row being offered, copied on its first keep.
-  uint32_t PooledRow();
-  uint8_t* PoolAt(uint32_t slot) const;
+  int64_t FindSame(const TRun& run, int32_t entityB, int32_t positionB, int32_t caseNo) const;
+  // Block b holds 16 << b rows and starts at row 16 x (2^b - 1).
+  static size_t BlockOf(size_t index);
+  static size_t BlockStart(size_t block) { return 16 * ((size_t(1) << block) - 1); }
+  uint8_t* RowAt(const TRun& run, size_t index) const;
   int32_t n_;
   int32_t rowSize_;
   float tolerance_, threshold_;
   bool keepEqual_, matchEntity_, matchPosition_;
   std::vector<TRun> runs_;  // entry 2k - 2 + side
-  std::vector<std::unique_ptr<uint8_t[]>> pool_;
-  std::vector<uint32_t> poolRefs_;
-  std::vector<uint32_t> poolFree_;
-  const void* offered_ = nullptr;
-  int64_t offeredSlot_ = -1;
-  TKeyIndex keys_[2];
-  uint32_t nextKey_[2] = {0, 0};
-  int64_t offeredKey_[2] = {-1, -1};
 };

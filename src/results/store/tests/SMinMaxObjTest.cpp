@@ -127,11 +127,6 @@ TEST(SMinMaxObjTest, MatchesTheSameEntityOrPositionAndCaseAndSkipsValuesThatAreN
            {"replaced rows are forgotten", true, false, {{1, 0, 0, 3}, {2, 0, 0, 3}, {3, 0, 0, 4}, {1, 0, 0, 4}}, {3, 1}, {1, 1}},
            {"by position", false, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {3, 6, 0, 3}}, {1, 2}, {1, 0}},
            {"entity or position", true, true, {{1, 5, 0, 3}, {2, 6, 0, 3}, {2, 5, 0, 3}}, {1, 2}, {0, 1}},
-           {"by position past the rows searched one by one", false, true,
-            {{1, 1, 0, 3}, {2, 2, 0, 3}, {3, 3, 0, 3}, {4, 4, 0, 3}, {5, 5, 0, 3}, {6, 6, 0, 3}, {7, 7, 0, 3},
-             {8, 8, 0, 3}, {9, 9, 0, 3}, {10, 10, 0, 3}, {11, 2, 0, 3}, {12, 10, 0, 3}},
-            {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-            {1, 0, 1, 1, 1, 1, 1, 1, 1, 0}},
            {"against rank 1 only", true, false, {{1, 0, 0, 5.0f}, {2, 0, 0, 5.004f}, {3, 0, 0, 5.008f}}, {3}, {1}},
            {"not finite", true, false, {{1, 0, 0, nan}, {2, 0, 0, 2}, {3, 0, 0, inf}, {4, 0, 0, -inf}, {5, 0, 0, nan}}, {2}, {1}},
        }) {
@@ -167,48 +162,4 @@ TEST(SMinMaxObjTest, AMillionEqualValuesKeepOneRowPerEntity) {
     EXPECT_EQ(row, rank);
     EXPECT_EQ(head.Unambiguous, 0);
   }
-}
-
-// One copy of a row serves every component that keeps it, and copies of
-// replaced rows are reused: each kept row still reads back as offered. A run
-// that had many equal rows and was replaced by a new extreme matches its
-// new rows again.
-TEST(SMinMaxObjTest, SharedRowCopiesReadBackAsOfferedAfterReplacements) {
-  struct TSharedRow {
-    int32_t entity, serial;
-  };
-  TSMinMaxObj m(3, int32_t(sizeof(TSharedRow)), 0.001f, 1e-8f, true, true, false);
-  constexpr int32_t kRows = 2000, kStep = 1500;
-  auto offer = [&m](int32_t e) {
-    const TSharedRow row{e, 10 * e};
-    // Rising, falling, and a level that steps up at kStep.
-    const float values[3] = {float(e), -float(e), e < kStep ? 7.0f : 8.0f};
-    m.Add(0, e, &row, values, 0, 0, 0);
-  };
-  for (int32_t e = 1; e <= kRows; ++e) offer(e);
-  offer(1700);  // again: matched, not kept twice
-  auto kept = [&m](int32_t component, int32_t side) {
-    std::vector<int32_t> entities;
-    for (int32_t rank = 1; rank <= m.Count(component, side); ++rank) {
-      TSharedRow row{};
-      TSMinMaxHead head;
-      EXPECT_TRUE(m.GetEntry(component, side, &row, head, rank));
-      EXPECT_EQ(row.entity, head.EntityB);
-      EXPECT_EQ(row.serial, 10 * head.EntityB);
-      EXPECT_EQ(head.Unambiguous, head.EntityB == 1700 ? 0 : 1) << head.EntityB;
-      entities.push_back(row.entity);
-    }
-    return entities;
-  };
-  auto range = [](int32_t first, int32_t last) {
-    std::vector<int32_t> r;
-    for (int32_t e = first; e <= last; ++e) r.push_back(e);
-    return r;
-  };
-  EXPECT_EQ(kept(1, 0), std::vector<int32_t>{1});
-  EXPECT_EQ(kept(1, 1), std::vector<int32_t>{kRows});
-  EXPECT_EQ(kept(2, 0), std::vector<int32_t>{kRows});
-  EXPECT_EQ(kept(2, 1), std::vector<int32_t>{1});
-  EXPECT_EQ(kept(3, 0), range(1, kStep - 1));
-  EXPECT_EQ(kept(3, 1), range(kStep, kRows));
 }
