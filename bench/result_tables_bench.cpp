@@ -3,12 +3,15 @@
 // case fill (goal 0.3 s), the same with every value equal (goal: within 1.5
 // times of the varied fill), the envelope fill of six components (1.3 x 10^6
 // records, goal 2 s), going to the last node (goal 5 ms) and the paint of a
-// page at the end of the envelope (goal 16 ms). The bar displacement table
+// page at the end of the envelope (goal 16 ms), the case fill of a tenth of
+// the nodes (the whole within 12 times of it) and the text export of the
+// envelope table (its rate against grid_bench's). The bar displacement table
 // over 10^5 beams of 10 result points each: the case fill of 10^6 point rows
 // (goal 2 s), the envelope fill of six components and going to the last
 // beam.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,12 +21,14 @@
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
 #include "tables/results/BarDisplacementTable.h"
-#include "model/properties/DBTamaszObj.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
 
@@ -67,11 +72,11 @@ struct TNodalScene {
   TForm form{nullptr};
   TKorvDataBase db;
   TBenchShownCase shown;
-  TNodalScene() {
+  explicit TNodalScene(int32_t nodes = kNodes) {
     SetDecimalSeparator('.');
     CreateQuantityObjects();
     db.Create();
-    for (int32_t i = 0; i < kNodes; ++i) db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
+    for (int32_t i = 0; i < nodes; ++i) db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
     shown.db = &db;
     SetTextContext(&shown);
     form.SetBounds(0, 0, 1300, 700);
@@ -140,6 +145,33 @@ void NodalEnvelopePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(NodalEnvelopePaint)->Unit(benchmark::kMillisecond);
+
+// The fill's growth: the case fill of a tenth of the nodes, in a model of
+// its own, against the whole (goal: the whole within 12 times).
+void NodalCaseFillTenth(benchmark::State& state) {
+  static TNodalScene* small = new TNodalScene(kNodes / 10);
+  for (auto _ : state) {
+    auto grid = small->Open(0, false);
+    benchmark::DoNotOptimize(grid->Cache());
+    state.PauseTiming();
+    if (grid->FirstMinMaxRow != kNodes / 10 + 1) state.SkipWithError("not every node listed");
+    grid.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(NodalCaseFillTenth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid's text export of every row of the envelope table (1.3 x 10^6
+// rows with their extremes); its rate against grid_bench's ExportText.
+void NodalEnvelopeExportText(benchmark::State& state) {
+  auto grid = NodalScene().Open(3, false);
+  const std::string file = sys::TempFolder() + "result_tables_bench_" + std::to_string(sys::ProcessId()) + ".txt";
+  for (auto _ : state) grid->ExportText(file);
+  state.SetItemsProcessed(state.iterations() * int64_t(grid->RowCount()));
+  state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
+  std::remove(file.c_str());
+}
+BENCHMARK(NodalEnvelopeExportText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // ---- Bar displacements -----------------------------------------------------------------
 
