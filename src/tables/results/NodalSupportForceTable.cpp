@@ -36,7 +36,7 @@ constexpr int32_t kSupportTableSelMany = 3532, kSupportTableSelOne = 3533, kSupp
 // 1-8 (also the value captions), the kind names of kinds 0-3.
 constexpr int32_t kSupportTableNodeCol = 556, kSupportTableKindCol = 13, kSupportTableComponentCol = 640;
 constexpr int32_t kSupportTableSideCol = 641, kSupportTableCaseCol = 642, kSupportTableCombinationCol = 643;
-constexpr int32_t kSupportTableSlotName = 117, kSupportTableKindName = 791;
+constexpr int32_t kSupportTableSlotName = 117, kSupportTableValueCaption = 769, kSupportTableKindName = 791;
 
 // The value slots in display order.
 constexpr int32_t kSupportTableSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
@@ -498,7 +498,7 @@ void TCsTIgGrid::SetupColumns() {
   for (int32_t p = 0; p < 8; ++p) {
     const int32_t slot = kSupportTableSlots[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1,
-              ResultValueCaption(DocumentText(kSupportTableSlotName + slot - 1), SupportTableUnit(slot)),
+              ResultValueCaption(DocumentText(kSupportTableValueCaption + p), SupportTableUnit(slot)),
               ProgramText(kSupportTableValueHint + p), -1);
   }
   if (family == stCritical)
