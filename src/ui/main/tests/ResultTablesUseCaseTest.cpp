@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -36,8 +37,11 @@
 #include "sections/SzelvenyRec.h"
 #include "tables/model/ColumnLayout.h"
 #include "tables/model/KVEGrid.h"
+#include "tables/model/KorvFilter.h"
 #include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/frTulSz.h"
 #include "tables/model/frmTbl.h"
+#include "tables/results/LineForceTables.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/frmEredmMegjelenites.h"
 #include "ui/main/MainWindow.h"
@@ -46,6 +50,10 @@
 #include "ui/controls/KvCells.h"
 #include "ui/main/tests/ResultComboProbe.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/DefaultTaszk.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -61,10 +69,13 @@ constexpr int32_t kRtEzComponent = 3;
 // Columns of the nodal table: eZ in the case set and in the envelope set;
 // its layout slot and its value slot in a row record (from 0).
 constexpr int32_t kRtCaseEz = 3, kRtEnvelopeEz = 6, kRtEzSlot = 6, kRtEzValue = 2;
+// The beam force table of every result point, its layout; My: its column
+// in the case set, its layout slot and its value slot in a row record.
+constexpr int32_t kRtBeamTable = 2003, kRtBeamLayout = 21, kRtBeamSlots = 13;
+constexpr int32_t kRtCaseMy = 7, kRtMySlot = 10, kRtMyValue = 4;
 
-void BuildRtCantilever(TKorvDataBase& db) {
-  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({kRtSpan, 0, 0}, 0, false, 0);
+// The steel and the bar section of the beams.
+void AddRtSteelBar(TKorvDataBase& db) {
   TMaterialRec m{};
   m.Name.Set("S235");
   m.Ex = m.Ey = kRtE;
@@ -74,20 +85,50 @@ void BuildRtCantilever(TKorvDataBase& db) {
   s.Name.Set("bar");
   s.A = 0.01, s.It = 2e-5, s.Iy = s.Iz = kRtI, s.Width = s.Height = 0.1;
   db.Sections().AddSection(s);
-  const int64_t beam = fixture::AddLine(db, 1, kRtTip, lkBeam, 1);
-  TLineAttrRec a = db.Lines().Attr(beam);
-  a.Section = 1;
-  db.Lines().PutAttr(beam, a);
+}
+
+// A beam of the bar section from node a to node b.
+void AddRtBeam(TKorvDataBase& db, int32_t a, int32_t b) {
+  const int64_t beam = fixture::AddLine(db, a, b, lkBeam, 1);
+  TLineAttrRec attr = db.Lines().Attr(beam);
+  attr.Section = 1;
+  db.Lines().PutAttr(beam, attr);
+}
+
+void FixRtRoot(TKorvDataBase& db) {
   TSupportRec r{};
   r.Node = 1;
   for (double& k : r.Stiffness) k = 1e12;
   db.Supports().AddSupport(r);
+}
+
+void BuildRtCantilever(TKorvDataBase& db) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({kRtSpan, 0, 0}, 0, false, 0);
+  AddRtSteelBar(db);
+  AddRtBeam(db, 1, kRtTip);
+  FixRtRoot(db);
   fixture::AddLoadCases(db, 2);
   for (const auto& [loadCase, force] : {std::pair{1, kRtDown}, std::pair{2, kRtUp}}) {
     TTeherRec f = fixture::MakeLoad(loadCase, kRtTip, 1);
     SetLoadSingle(f, 17, force);
     db.Loads().AddLoad(f);
   }
+}
+
+// The same cantilever in two beams of half the span, pushed down at the
+// tip (node 3) in its one case.
+constexpr int32_t kRtSplitTip = 3, kRtRootBeam = 1;
+void BuildRtSplitCantilever(TKorvDataBase& db) {
+  for (const double x : {0.0, kRtSpan / 2, kRtSpan}) db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  AddRtSteelBar(db);
+  AddRtBeam(db, 1, 2);
+  AddRtBeam(db, 2, kRtSplitTip);
+  FixRtRoot(db);
+  fixture::AddLoadCases(db, 1);
+  TTeherRec f = fixture::MakeLoad(1, kRtSplitTip, 1);
+  SetLoadSingle(f, 17, kRtDown);
+  db.Loads().AddLoad(f);
 }
 
 // The tip deflection of a cantilever under a tip force: P L^3 / 3EI.
@@ -110,7 +151,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
         b->btnOK->Click();
         return int(mrOk);
       }
-      return int(mrCancel);
+      return other_ ? other_(f) : int(mrCancel);
     };
   }
   void TearDown() override {
@@ -118,7 +159,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
     if (ownUnits_) FreeQuantityObjects();
     // What this run chose is not the next test's start.
     ClearMinMaxMemory();
-    CellList().SetCell(kRtNodalLayout, TPoint{0, 0});
+    for (const int32_t layout : {kRtNodalLayout, kRtBeamLayout}) CellList().SetCell(layout, TPoint{0, 0});
   }
   std::string SettingsFileName() const override { return "User_result_tables.ini"; }
 
@@ -134,11 +175,17 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   }
   // The browser opened on the view's case: a click on the nodal
   // displacements of that case in the tree.
+  TCspElGrid* ShowNodalTable(TfrmTbl& b) {
+    auto* g = dynamic_cast<TCspElGrid*>(ShowTable(b, kRtNodalTable));
+    EXPECT_NE(g, nullptr) << "the nodal table is shown";
+    return g;
+  }
+  // A click on the table of the view's case in the tree.
   // The options dialogs the click brought up are counted apart: the browser
   // itself first shows the view's own table, which asks too.
-  TCspElGrid* ShowNodalTable(TfrmTbl& b) {
-    TTreeNode* n = b.Builder().FindNodeCase(kRtNodalTable, b.LastCaseIndex);
-    EXPECT_NE(n, nullptr) << "the nodal displacements of the case in the tree";
+  TKVEGrid* ShowTable(TfrmTbl& b, int32_t tableId) {
+    TTreeNode* n = b.Builder().FindNodeCase(tableId, b.LastCaseIndex);
+    EXPECT_NE(n, nullptr) << "table " << tableId << " of the case in the tree";
     if (!n) return nullptr;
     n->MakeVisible();
     Application->ProcessMessages();
@@ -148,19 +195,17 @@ class ResultTablesUseCase : public AnalysedWindowUse {
     SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
     Application->ProcessMessages();
     nodalDialogs_ = optionDialogs_ - dialogsBefore;
-    auto* g = dynamic_cast<TCspElGrid*>(b.Grid);
-    EXPECT_NE(g, nullptr) << "the nodal table is shown";
-    return g;
+    return dynamic_cast<TKVEGrid*>(b.Grid);
   }
   TControl* Control(const char* name) const { return dynamic_cast<TControl*>(window_->FindComponent(name)); }
   // The grid column that shows a column of the table.
-  static int32_t GridColumnOf(TCspElGrid& g, int32_t column) {
+  static int32_t GridColumnOf(TKVEGrid& g, int32_t column) {
     for (int32_t c = 0; c < g.ColCount(); ++c)
       if (g.LogicalColumn(c) == column) return c;
     return -1;
   }
   // The column's right border in the heading dragged by dx pixels.
-  static void DragBorder(TCspElGrid& g, int32_t column, int32_t dx) {
+  static void DragBorder(TKVEGrid& g, int32_t column, int32_t dx) {
     const int32_t c = GridColumnOf(g, column);
     ASSERT_GE(c, 0);
     const TRect cell = g.CellRect(c, 0);
@@ -170,7 +215,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
     SendMouseUp(&g, TMouseButton::mbLeft, cell.Right + dx, y);
     Application->ProcessMessages();
   }
-  static int32_t Width(TCspElGrid& g, int32_t column) {
+  static int32_t Width(TKVEGrid& g, int32_t column) {
     const int32_t c = GridColumnOf(g, column);
     return c < 0 ? -1 : g.ColWidths(c);
   }
@@ -205,6 +250,10 @@ class ResultTablesUseCase : public AnalysedWindowUse {
     }
   }
   std::string CaseName(int32_t loadCase) { return Db().LoadCases().CaseName(loadCase); }
+  TColumnLayoutRec StoredMy() {
+    const std::vector<TColumnLayoutRec> stored = ReadColumnLayout(Db().TablaParam(), kRtBeamLayout, kRtBeamSlots);
+    return stored.size() == size_t(kRtBeamSlots) ? stored[size_t(kRtMySlot)] : TColumnLayoutRec{};
+  }
   TColumnLayoutRec StoredEz() {
     const std::vector<TColumnLayoutRec> stored = ReadColumnLayout(Db().TablaParam(), kRtNodalLayout, kRtNodalSlots);
     return stored.size() == size_t(kRtNodalSlots) ? stored[size_t(kRtEzSlot)] : TColumnLayoutRec{};
@@ -213,6 +262,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<int(TfrmEredmMegjelenites&)> options_;
   std::function<void(TfrmTbl&)> browse_;
+  std::function<int(TForm&)> other_;
   int32_t optionDialogs_ = 0, nodalDialogs_ = 0, browsers_ = 0;
   bool ownUnits_ = false;
 };
@@ -330,5 +380,114 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
 }
 
 // ---- Beam forces ----------------------------------------------------------------------
-// The beam force table listed for the beams selected in the view (starting
-// set "selected") belongs here, beside the nodal table's use case.
+// The engineer opens a cantilever of two beams, analyses it, Shift-clicks
+// the root beam in the view and lists the beam forces with F12: the table
+// starts from the selected elements, so only the root beam's rows show, and
+// its root moment is the tip force times the span. The widened My column
+// comes back with the model after saving and reopening.
+
+TEST_F(ResultTablesUseCase, BeamForcesOfTheSelectedBeamWithTheRootMomentAndTheLayoutThroughSaveAndReopen) {
+  BuildRtSplitCantilever(Db());
+  window_->Desktop->MarkModelChanged();
+  const std::string file = folder_.File("BeamForces.kvs");
+  responder_.FileNames = {file};
+  Run("acMentesNevvel");
+  // The engineer opens the saved frame.
+  responder_.FileNames = {file};
+  Run("acBetolt");
+  Application->ProcessMessages();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  Run("acStatikaI");
+  Application->ProcessMessages();
+  ChooseResultComboObject(Control("cmbStatEset"), window_->ResultControls->FindStaticCaseItem(1, 0, 1, 0));
+  Application->ProcessMessages();
+
+  // A Shift-click on the middle of the root beam in the view selects it.
+  // The identifier searches at the beam's point as the pointer's pass
+  // would; the pointer itself goes there over the focused view.
+  TViewPanel* v = window_->Desktop->ActiveView();
+  v->ZoomAll();
+  window_->BringToFront();
+  for (int i = 0; i < 50 && !v->Focused(); ++i) {
+    v->FocusPanel();
+    Application->ProcessMessages();
+  }
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  const TVector3 middle{kRtSpan / 4, 0, 0};
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(idle->Cursor()->PointToPixel(middle, px, py));
+  TVector3 at;
+  v->ProjectPoint(middle, at);
+  TModellAzonositoObj& id = *idle->Identifier();
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 0.05;
+  SetCursorPos(v->ClientToScreen(Point(px, py)));
+  SendMouseMove(v, px, py);
+  Application->ProcessMessages();
+  SendMouseDown(v, TMouseButton::mbLeft, px, py, ssShift);
+  SendMouseUp(v, TMouseButton::mbLeft, px, py, ssShift);
+  Application->ProcessMessages();
+  id.UseExplicitPoint = 0;
+  ASSERT_EQ(Db().Lines().SelectedCount(), 1);
+  ASSERT_TRUE(Db().Lines().HasFlag(kRtRootBeam, kFlagsSelected));
+
+  // F12, the beam forces of case 1 from the selected elements: the root
+  // beam's rows alone, with the root moment of the tip force, P L.
+  int32_t widened = 0, filterDialogs = 0;
+  other_ = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmTulSzuro*>(&f);
+    if (!d) return int(mrCancel);
+    ++filterDialogs;
+    EXPECT_TRUE(d->rbJelolt->Enabled());
+    EXPECT_TRUE(d->rbJelolt->Checked()) << "the selection is the starting set";
+    SendClick(d->rbJelolt, 4, 4);
+    d->btnOK->Click();
+    return int(mrOk);
+  };
+  Browse([&](TfrmTbl& b) {
+    auto* g = dynamic_cast<TRudIgeGrid*>(ShowTable(b, kRtBeamTable));
+    ASSERT_NE(g, nullptr) << "the beam force table is shown";
+    SendKey(g, 'Q', ssCtrl);
+    Application->ProcessMessages();
+    EXPECT_EQ(filterDialogs, 1) << "Ctrl+Q asks for the starting set";
+    EXPECT_EQ(g->StartMode, ssSelected);
+    ASSERT_EQ(int(g->CaseMode), 0);
+    ASSERT_GT(g->Cache()->Count(), 2);
+    int32_t roots = 0;
+    for (int64_t i = 1; i <= g->Cache()->Count(); ++i) {
+      const TRudIgeCacheRec r = g->Cache()->Record(i);
+      // Beyond the heading of the extremes (element 0) no other beam either.
+      if (i < g->FirstMinMaxRow || r.Element != 0) {
+        EXPECT_EQ(r.Element, kRtRootBeam) << "row " << i;
+      }
+      if (i >= g->FirstMinMaxRow || r.Section < 0 || r.Position != 0) continue;
+      ++roots;
+      const double moment = double(kRtDown) * kRtSpan;
+      EXPECT_NEAR(std::fabs(r.Values[kRtMyValue]), std::fabs(moment), 1e-3 * std::fabs(moment));
+    }
+    EXPECT_EQ(roots, 1) << "one point at the root";
+    const int32_t before = Width(*g, kRtCaseMy);
+    DragBorder(*g, kRtCaseMy, 40);
+    widened = Width(*g, kRtCaseMy);
+    EXPECT_EQ(widened, before + 40);
+  });
+  other_ = nullptr;
+  ASSERT_GT(widened, 0);
+  EXPECT_EQ(StoredMy().pixelWidth, widened);
+
+  // Saved and reopened: the beam table's layout comes back with the model.
+  Run("acMent");
+  responder_.FileNames = {file};
+  Run("acBetolt");
+  Application->ProcessMessages();
+  ASSERT_EQ(Db().GetFileName(), file);
+  EXPECT_EQ(StoredMy().pixelWidth, widened);
+  Browse([&](TfrmTbl& b) {
+    TKVEGrid* g = ShowTable(b, kRtBeamTable);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(Width(*g, kRtCaseMy), widened);
+  });
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+}
