@@ -83,7 +83,9 @@ void TRtfDocument::WritePicture(const TMetafile& picture, int64_t goalW, int64_t
     out_.WriteRaw(s);
     out_.WriteRaw(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  out_.WriteRaw("}\\par\r");
+  // The line feed after the carriage return: a reader that takes a lone
+  // carriage return for part of the next word would lose that word.
+  out_.WriteRaw("}\\par\r\n");
 }
 
 int32_t TRtfDocument::Picture(const TMetafile& picture, double w, double h) {

@@ -76,7 +76,7 @@ TEST_F(RtfPicture, SizesAreLimitsExactOrThePage) {
   }
   // The natural size of the page-wide picture in hundredths of a millimetre.
   EXPECT_NE(s.find("\\picw16002\\pich8001\\picwgoal9072\\pichgoal4536"), std::string::npos);
-  EXPECT_EQ(CountOf(s, "}\\par\r"), 6u);
+  EXPECT_EQ(CountOf(s, "}\\par\r\n"), 6u);
 }
 
 TEST_F(RtfPicture, BytesAreRawAfterTheirCountOrHexWithTheOption) {
@@ -85,7 +85,7 @@ TEST_F(RtfPicture, BytesAreRawAfterTheirCountOrHexWithTheOption) {
   auto& d = OpenWith(kRtfPictureTemplate);
   ASSERT_EQ(d.Picture(picture, 0, 0), 1);
   std::string s = Closed();
-  EXPECT_NE(s.find("\\bin" + std::to_string(body.size()) + " " + body + "}\\par\r"), std::string::npos);
+  EXPECT_NE(s.find("\\bin" + std::to_string(body.size()) + " " + body + "}\\par\r\n"), std::string::npos);
 
   options.insert("hexgraf");
   auto& h = OpenWith(kRtfPictureTemplate);
@@ -94,7 +94,7 @@ TEST_F(RtfPicture, BytesAreRawAfterTheirCountOrHexWithTheOption) {
   std::string hex;
   static const char kDigits[] = "0123456789ABCDEF";
   for (unsigned char b : body) hex += kDigits[b >> 4], hex += kDigits[b & 15];
-  EXPECT_NE(s.find("\\pichgoal4536" + hex + "}\\par\r"), std::string::npos);
+  EXPECT_NE(s.find("\\pichgoal4536" + hex + "}\\par\r\n"), std::string::npos);
   EXPECT_EQ(s.find("\\bin"), std::string::npos);
 }
 
@@ -131,9 +131,9 @@ TEST_F(RtfPicture, CropScalesAndCellsOfATable) {
                    "\\picscalex100"),
             std::string::npos)
       << s;
-  EXPECT_NE(s.find("}\\par\r\\cell}{\\qc\\fs4 {\\pict\\wmetafile8\\picw998\\pich499\\picwgoal566\\pichgoal283"),
+  EXPECT_NE(s.find("}\\par\r\n\\cell}{\\qc\\fs4 {\\pict\\wmetafile8\\picw998\\pich499\\picwgoal566\\pichgoal283"),
             std::string::npos);
-  EXPECT_NE(s.find("}\\par\r\\cell}\\row\n"), std::string::npos);
+  EXPECT_NE(s.find("}\\par\r\n\\cell}\\row\n"), std::string::npos);
 }
 
 TEST_F(RtfPicture, PictureFilesAreEmbeddedOrRefusedAndDeletedOnRequest) {
@@ -161,7 +161,7 @@ TEST_F(RtfPicture, PictureFilesAreEmbeddedOrRefusedAndDeletedOnRequest) {
   EXPECT_EQ(CountOf(s, "{\\pict\\wmetafile8"), 2u);
   EXPECT_NE(s.find("\\picwgoal2834"), std::string::npos);
   EXPECT_NE(s.find("<at>{\\posyil\\phmrg\\posx1133{\\pict\\wmetafile8"), std::string::npos);
-  EXPECT_NE(s.find("}\\par\r}\\keepn"), std::string::npos);
+  EXPECT_NE(s.find("}\\par\r\n}\\keepn"), std::string::npos);
   EXPECT_NE(s.find("<cell>\\intbl {\\qc\\fs4 \\cell}\\row\n"), std::string::npos) << s;
 }
 
