@@ -72,10 +72,12 @@ void TRtfDocument::WritePicture(const TMetafile& picture, int64_t goalW, int64_t
                   std::to_string(goalH) + extra;
   if (env_.Option && env_.Option("hexgraf")) {
     static const char kHex[] = "0123456789ABCDEF";
-    s.reserve(s.size() + bytes.size() * 2 + 16);
+    const size_t head = s.size();
+    s.resize(head + bytes.size() * 2);
+    char* o = s.data() + head;
     for (uint8_t b : bytes) {
-      s += kHex[b >> 4];
-      s += kHex[b & 15];
+      *o++ = kHex[b >> 4];
+      *o++ = kHex[b & 15];
     }
     out_.WriteRaw(s);
   } else {

@@ -210,6 +210,31 @@ TEST_F(RtfPicture, LinkedDocumentsByKindAndMode) {
             std::string::npos);
 }
 
+TEST_F(RtfPicture, ModeThreeGivesTheFileItsOwnSectionAndHeading) {
+  const std::string part = folder + "Lasten.rtf";
+  WriteWhole(part, "{\\rtf1 Inhalt}");
+  auto& d = OpenWith(kRtfPictureTemplate);
+  d.Write("<rtf>");
+  EXPECT_EQ(d.IncludeDocument(part, 3), 1);   // copied in, on a new page
+  d.Write("<rtf0>");
+  EXPECT_EQ(d.IncludeDocument(part, -3), 1);  // copied in, the section running on
+  d.Write("<txt>");
+  EXPECT_EQ(d.IncludeDocument(folder + "Notiz.txt", 3), 1);
+  const std::string s = Closed();
+  const std::string heading = "{\\s1\\sb480\\sa60\\keepn\\widctlpar\\b\\fs32\\lang1031 ";
+  EXPECT_NE(s.find("<rtf>\\endnhere\\sect\\sectd" + heading + "Position: Lasten\\par}\n{\\rtf1 Inhalt}<rtf0>"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("<rtf0>\\endnhere\\sect\\sectd\\sbknone" + heading + "Position: Lasten\\par}\n{\\rtf1 Inhalt}<txt>"),
+            std::string::npos);
+  const size_t txt = s.find("<txt>");
+  ASSERT_NE(txt, std::string::npos);
+  EXPECT_NE(s.find(heading + "Notiz\\par}\n{\\field\\fldedit{\\*\\fldinst { INCLUDETEXT \"" + folder + "Notiz.txt\" \\\\c MSTXT }}",
+                   txt),
+            std::string::npos)
+      << s.substr(txt);
+}
+
 TEST_F(RtfPicture, CopiedDocumentsKeepTheirBytes) {
   const std::string part = folder + "teil.rtf";
   const std::string body = std::string("{\\rtf1 Teil \xC3\xA4 \\bin3 ") + std::string("\0\x01}", 3) + "}";
