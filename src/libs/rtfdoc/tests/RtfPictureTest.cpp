@@ -165,6 +165,32 @@ TEST_F(RtfPicture, PictureFilesAreEmbeddedOrRefusedAndDeletedOnRequest) {
   EXPECT_NE(s.find("<cell>\\intbl {\\qc\\fs4 \\cell}\\row\n"), std::string::npos) << s;
 }
 
+TEST_F(RtfPicture, DamagedPictureFilesAreRefusedOrEmbeddedWhole) {
+  picture.Enhanced = false;
+  const std::vector<uint8_t> good = picture.SaveToWmf();
+  std::vector<std::string> files;
+  files.emplace_back(good.begin(), good.begin() + 22);                // the placeable header alone
+  files.emplace_back(good.begin(), good.begin() + 40);                // cut inside the metafile's header
+  files.emplace_back(good.begin(), good.end() - 10);                  // cut inside its records
+  std::string inverted(good.begin(), good.end());
+  inverted[10] = 0, inverted[11] = 0, inverted[12] = 0, inverted[13] = 0;  // right and bottom 0: no extent
+  files.push_back(inverted);
+  std::string huge(good.begin(), good.end());
+  huge[22 + 6] = '\xFF', huge[22 + 7] = '\xFF', huge[22 + 8] = '\xFF', huge[22 + 9] = '\x7F';  // a size past the end
+  files.push_back(huge);
+  auto& d = OpenWith(kRtfPictureTemplate);
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string path = folder + "bad" + std::to_string(k) + ".wmf";
+    WriteWhole(path, files[k]);
+    const int32_t r = d.Plot(path, 1, 0, 0);
+    EXPECT_TRUE(r == 0 || r == 1) << k;
+    EXPECT_EQ(sys::FileExists(path), r == 0) << k;  // kept when refused
+  }
+  const std::string s = Closed();
+  // Whatever was embedded is a whole picture group.
+  EXPECT_EQ(CountOf(s, "{\\pict"), CountOf(s, "}\\par\r\n"));
+}
+
 TEST_F(RtfPicture, NothingIsWrittenWithoutAnOpenDocument) {
   rtfdoc::TRtfDocument d(Env());
   EXPECT_EQ(d.Picture(picture, 0, 0), 0);
