@@ -65,7 +65,7 @@ class RtfReportUseCase : public ::testing::Test {
   void TearDown() override {
     if (hadConfig) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
-    if (!std::getenv("RTF4_KEEP")) sys::RemoveFolderTree(folder);
+    sys::RemoveFolderTree(folder);
   }
 
   // What an outside reader prints, run in the test's folder.
