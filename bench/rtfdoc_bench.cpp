@@ -1,12 +1,16 @@
 // Writing a long report: headings, texts and 40,000 table rows of six cells
 // (text and number cells), from the shipped template to the committed file.
+// Embedding: large drawings embedded as pictures (raw or hexadecimal), and a
+// large RTF document copied in with its headings moved down.
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "libs/rtfdoc/RtfDocument.h"
 #include "libs/rtfdoc/RtfEnv.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -51,5 +55,62 @@ void RtfBenchTableReport(benchmark::State& state) {
   sys::RemoveFolderTree(folder);
 }
 BENCHMARK(RtfBenchTableReport)->Arg(40000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A drawing of n lines, as a long plot makes.
+void RtfBenchDrawing(TMetafile& mf, int64_t lines) {
+  mf.SetWidth(16000);
+  mf.SetHeight(12000);
+  TMetafileCanvas c(mf, nullptr);
+  c.Reserve(size_t(lines) * 2);
+  for (int64_t k = 0; k < lines; ++k) {
+    c.MoveTo(int32_t(k % 16000), int32_t((k * 7) % 12000));
+    c.LineTo(int32_t((k * 13) % 16000), int32_t((k * 3) % 12000));
+  }
+}
+
+// Pictures embedded into an open document: the Windows-metafile bytes made
+// and written, per picture byte. Argument 1: as hexadecimal digits.
+void RtfBenchEmbedPicture(benchmark::State& state) {
+  const std::string folder = sys::CreatePrivateTempFolder("rtfdoc_bench");
+  const bool hex = state.range(1) != 0;
+  rtfdoc::TRtfEnv env = rtfdoc::QuietRtfEnv();
+  env.Param = [](const std::string& key) { return key == "gets/Vorlage" ? std::string(KORVAN_RTF_TEMPLATE) : std::string(); };
+  env.Option = [hex](const std::string& name) { return hex && name == "hexgraf"; };
+  TMetafile mf;
+  RtfBenchDrawing(mf, state.range(0));
+  const int64_t pictureBytes = int64_t(mf.SaveToWmf().size());
+  rtfdoc::TRtfDocument doc(env);
+  doc.Open(folder + "pictures.rtf", 0, 1, 1, {"nologo"});
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Picture(mf, 16, 0));
+  doc.Close(0);
+  state.SetBytesProcessed(state.iterations() * pictureBytes);
+  state.counters["MB"] = double(pictureBytes) / 1e6;
+  sys::RemoveFolderTree(folder);
+}
+BENCHMARK(RtfBenchEmbedPicture)->Args({200000, 0})->Args({200000, 1})->Unit(benchmark::kMillisecond);
+
+// An RTF document of headings, text and a picture copied in with its
+// headings moved one level down, per byte of the included file.
+void RtfBenchIncludeDocument(benchmark::State& state) {
+  const std::string folder = sys::CreatePrivateTempFolder("rtfdoc_bench");
+  const std::string part = folder + "part.rtf";
+  std::string text = "{\\rtf1\\ansi{\\header {Kopf\\par}}";
+  const std::string picture(4096, '\\');
+  while (text.size() < size_t(state.range(0))) {
+    text += "{\\s1\\sb240\\b\\fs32\\lang1031 Kapitel\\par}{\\s2\\b\\lang1031 Abschnitt\\par}";
+    text += "Text des Abschnitts mit Zahlen 12.5 kN und 3.75 m.\\par {\\pict\\wmetafile8\\bin4096 " + picture + "}";
+  }
+  text += "}";
+  { std::ofstream(part, std::ios::binary) << text; }
+  rtfdoc::TRtfEnv env = rtfdoc::QuietRtfEnv();
+  env.Param = [](const std::string& key) { return key == "gets/Vorlage" ? std::string(KORVAN_RTF_TEMPLATE) : std::string(); };
+  rtfdoc::TRtfDocument doc(env);
+  doc.Open(folder + "whole.rtf", 0, 1, 1, {"nologo"});
+  for (auto _ : state) benchmark::DoNotOptimize(doc.IncludeDocumentEx(part, nullptr, 0, 1));
+  doc.Close(0);
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+  sys::RemoveFolderTree(folder);
+}
+BENCHMARK(RtfBenchIncludeDocument)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -398,16 +398,20 @@ std::string TRtfDocument::FieldValue(char f) const {
   return {};
 }
 
+std::string TRtfDocument::PageBorderText(std::string_view tpl) const {
+  std::string s;
+  if (tpl.find("\\pgbrdrhead") != std::string_view::npos) s += "\\pgbrdrhead";
+  if (tpl.find("\\pgbrdrfoot") != std::string_view::npos) s += "\\pgbrdrfoot";
+  if (tpl.find("\\pgbrdrt") != std::string_view::npos) s += "\\pgbrdrt\\brdrs\\brdrw30\\brsp0 ";
+  if (tpl.find("\\pgbrdrb") != std::string_view::npos) s += "\\pgbrdrb\\brdrs\\brdrw30\\brsp0 ";
+  if (tpl.find("\\pgbrdrl") != std::string_view::npos) s += "\\pgbrdrl\\brdrs\\brdrw30\\brsp80 ";
+  if (tpl.find("\\pgbrdrr") != std::string_view::npos) s += "\\pgbrdrr\\brdrs\\brdrw30\\brsp80 ";
+  return s;
+}
+
 bool TRtfDocument::WriteBlock(int n, std::string_view tpl) {
   std::string s;
-  if (n == kRtfHeader) {
-    if (tpl.find("\\pgbrdrhead") != std::string_view::npos) s += "\\pgbrdrhead";
-    if (tpl.find("\\pgbrdrfoot") != std::string_view::npos) s += "\\pgbrdrfoot";
-    if (tpl.find("\\pgbrdrt") != std::string_view::npos) s += "\\pgbrdrt\\brdrs\\brdrw30\\brsp0 ";
-    if (tpl.find("\\pgbrdrb") != std::string_view::npos) s += "\\pgbrdrb\\brdrs\\brdrw30\\brsp0 ";
-    if (tpl.find("\\pgbrdrl") != std::string_view::npos) s += "\\pgbrdrl\\brdrs\\brdrw30\\brsp80 ";
-    if (tpl.find("\\pgbrdrr") != std::string_view::npos) s += "\\pgbrdrr\\brdrs\\brdrw30\\brsp80 ";
-  }
+  if (n == kRtfHeader) s = PageBorderText(tpl);
   const bool found = AppendRtfBlock(n, tpl, [this](char f) { return FieldValue(f); }, s);
   out_.Write(s);
   return found;

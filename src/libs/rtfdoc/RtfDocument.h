@@ -15,6 +15,8 @@
 #include "libs/rtfdoc/RtfOutput.h"
 #include "libs/rtfdoc/RtfTemplate.h"
 
+class TMetafile;
+
 namespace rtfdoc {
 
 // Longest texts the document keeps of its parameters and directives.
@@ -50,6 +52,17 @@ class TRtfDocument {
   int32_t TableText(std::string_view text);
   int32_t TableNumber(std::string_view format, double value);
 
+  // Pictures and included documents; sizes in centimetres.
+  int32_t Picture(const TMetafile& picture, double widthCm, double heightCm);
+  int32_t PictureEx(const TMetafile& picture, double widthCm, double heightCm, int32_t cropLeft, int32_t cropTop,
+                    int32_t cropRight, int32_t cropBottom, bool inCell);
+  int32_t Plot(const std::string& path, int32_t deleteFile, double widthCm, double heightCm);
+  int32_t PlotAt(const std::string& path, int32_t deleteFile, double widthCm, double heightCm, double xCm);
+  int32_t TablePicture(const std::string& path, int32_t deleteFile, double widthCm, double heightCm);
+  int32_t LinkBitmap(std::string_view reference, int32_t caption);
+  int32_t IncludeDocument(const std::string& path, int32_t mode);
+  int32_t IncludeDocumentEx(const std::string& path, const char* caption, int32_t sectionMode, int32_t level);
+
   bool IsOpen() const { return out_.IsOpen(); }
   const std::string& OutputPath() const { return path_; }
   const TRtfStyles& Styles() const { return styles_; }
@@ -70,6 +83,14 @@ class TRtfDocument {
   void AppendMarked(std::string& out, std::string_view text) const;
   void AppendFormatted(std::string& out, std::string_view text) const;
   void EndRow();
+  // Opens a picture cell of the current row; false when no table is defined.
+  bool BeginPictureCell();
+  void EndPictureCell();
+  // The embedded picture with its goal size in twips, then the optional
+  // scale and crop words.
+  void WritePicture(const TMetafile& picture, int64_t goalW, int64_t goalH, const std::string& extra);
+  // The page-border words the template asks for.
+  std::string PageBorderText(std::string_view tpl) const;
 
   TRtfEnv env_;
   TRtfOutput out_;

@@ -13,6 +13,7 @@
 #include "libs/rtfdoc/ZelMessages.h"
 #include "libs/rtfdoc/ZelParams.h"
 #include "libs/rtfdoc/ZelRtf.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/MemIniFile.h"
 #include "platform/system/SysFiles.h"
 
@@ -103,6 +104,43 @@ ZELRTF_EXPORT int32_t rtf_tr(const char* format, float value) {
 }
 ZELRTF_EXPORT int32_t rtf_ti(const char* format, int32_t value) {
   return RtfEntryDocument().TableNumber(RtfEntryText(format), double(value));
+}
+
+ZELRTF_EXPORT int32_t rtf_tp(const char* path, int32_t deleteFile, double w, double h) {
+  if (!path) return 0;
+  return RtfEntryDocument().TablePicture(path, deleteFile, w, h);
+}
+
+// Metafile handles are the library's own metafiles (pltf2emf); the caller
+// keeps them.
+ZELRTF_EXPORT int32_t rtf_emf(void* metafile, double w, double h) {
+  if (!metafile) return 0;
+  return RtfEntryDocument().Picture(*static_cast<const TMetafile*>(metafile), w, h);
+}
+ZELRTF_EXPORT int32_t rtf_emfEx(void* metafile, double w, double h, int32_t left, int32_t top, int32_t right,
+                                int32_t bottom, int32_t cell) {
+  if (!metafile) return 0;
+  return RtfEntryDocument().PictureEx(*static_cast<const TMetafile*>(metafile), w, h, left, top, right, bottom,
+                                      cell != 0);
+}
+ZELRTF_EXPORT int32_t rtf_plot(const char* path, int32_t deleteFile, double w, double h) {
+  if (!path) return 0;
+  return RtfEntryDocument().Plot(path, deleteFile, w, h);
+}
+ZELRTF_EXPORT int32_t rtf_plotEx(const char* path, int32_t deleteFile, double w, double h, double x) {
+  if (!path) return 0;
+  return RtfEntryDocument().PlotAt(path, deleteFile, w, h, x);
+}
+ZELRTF_EXPORT int32_t rtf_bmpinc(const char* reference, int32_t caption) {
+  return RtfEntryDocument().LinkBitmap(RtfEntryText(reference), caption);
+}
+ZELRTF_EXPORT int32_t rtf_rtfinc(const char* path, int32_t mode) {
+  if (!path) return 0;
+  return RtfEntryDocument().IncludeDocument(path, mode);
+}
+ZELRTF_EXPORT int32_t rtf_rtfincEx(const char* path, const char* caption, int32_t section, int32_t level) {
+  if (!path) return 0;
+  return RtfEntryDocument().IncludeDocumentEx(path, caption, section, level);
 }
 
 }  // extern "C"
