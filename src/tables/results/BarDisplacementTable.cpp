@@ -156,11 +156,7 @@ void TRudElGrid::FillCaseRows() {
           }
           if (r < rows) writer.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          writer.MinMaxHeading();
-          AppendMinMaxSection<TRudElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFillWith<TRudElmRec>(*this, *minMax, *cache_, [&] { writer.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -235,11 +231,7 @@ void TRudElGrid::FillEnvelopeRows(bool envelope) {
           }
           if (r < rows) writer.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          writer.MinMaxHeading();
-          AppendMinMaxSection<TRudElmRec>(*table, *this, *cache_);
-        }
+        CloseResultFillWith<TRudElmRec>(*this, *table, *cache_, [&] { writer.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });

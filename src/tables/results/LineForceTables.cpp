@@ -372,11 +372,7 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
           }
           if (r < rows) rowWriter.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          rowWriter.MinMaxHeading();
-          AppendMinMaxSection<TRudIgeCacheRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFillWith<TRudIgeCacheRec>(*this, *minMax, *cache_, [&] { rowWriter.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -682,16 +678,7 @@ void TRacsIgeGrid::FillEnvelopeRows(bool envelope) {
             minMax->Add(int32_t(line), number, &rec, rec.Values, single ? CaseId : side + 1, 1, 1);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TRacsIgeCacheRec heading{};
-          if (!single) {
-            heading.Serial = ++n;
-            names_.emplace_back();
-          }
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRacsIgeCacheRec>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRacsIgeCacheRec>(*this, *minMax, cache_, single ? 0 : n + 1, single ? nullptr : &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });

@@ -340,12 +340,7 @@ void TVTIgGrid::FillCaseRows() {
             keeper->AddMasked(e.Line, v, &rec, mask.data(), rec.Values, 0, j, j);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TVTIgRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TVTIgRec>(*keeper, *this, *cache_);
-        }
+        CloseResultFill<TVTIgRec>(*this, *keeper, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -443,14 +438,7 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TVTIgRec heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TVTIgRec>(*tableKeeper, *this, *cache_);
-        }
+        CloseResultFill<TVTIgRec>(*this, *tableKeeper, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });

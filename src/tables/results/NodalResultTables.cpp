@@ -197,12 +197,7 @@ void TCspElGrid::FillCaseRows() {
           if (ListMode != 1) cache_->Append(&rec);
           minMax->Add(q.Index, rec.Node, &rec, rec.Values, CaseId, 0, 0);
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TCspElmRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCspElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCspElmRec>(*this, *minMax, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -261,14 +256,7 @@ void TCspElGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TCspElmRec heading{};
-          heading.Serial = n + 1;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCspElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCspElmRec>(*this, *minMax, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -598,12 +586,7 @@ void TRzgElGrid::FillCaseRows() {
             if (ListMode != 1) cache_.Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TRzgElmRec heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRzgElmRec>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRzgElmRec>(*this, *minMax, cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });

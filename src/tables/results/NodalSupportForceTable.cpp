@@ -240,12 +240,7 @@ void TCsTIgGrid::FillCaseRows() {
           const std::array<bool, kSupportSlotCount> mask = SupportMinMaxMask(flags);
           minMax->AddMasked(v, v, &rec, mask.data(), rec.Values, 0, 0, 0);
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TCsTIgRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCsTIgRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCsTIgRec>(*this, *minMax, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -311,14 +306,7 @@ void TCsTIgGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TCsTIgRec heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCsTIgRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCsTIgRec>(*this, *minMax, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });

@@ -92,6 +92,30 @@ void AppendMinMaxSection(const TSMinMaxObj& minMax, const TKVEGrid& grid, TSwapF
   }
 }
 
+// The end of a fill's table rows: the extreme section starts at the next
+// row; unless the table rows alone are listed (list mode 0), writeHeading
+// appends the section's heading record and the section's rows follow it.
+template <class Rec, class WriteHeading>
+void CloseResultFillWith(TKVEGrid& grid, const TSMinMaxObj& minMax, TSwapFile& cache, WriteHeading&& writeHeading) {
+  grid.FirstMinMaxRow = int32_t(cache.Count() + 1);
+  if (grid.ListMode == 0) return;
+  writeHeading();
+  AppendMinMaxSection<Rec>(minMax, grid, cache);
+}
+
+// The same with a heading record of zeros but for its serial; names, when
+// given, gets the heading's name, an empty entry.
+template <class Rec>
+void CloseResultFill(TKVEGrid& grid, const TSMinMaxObj& minMax, TSwapFile& cache, int32_t serial = 0,
+                     std::vector<std::string>* names = nullptr) {
+  CloseResultFillWith<Rec>(grid, minMax, cache, [&] {
+    Rec heading{};
+    heading.Serial = serial;
+    if (names) names->emplace_back();
+    cache.Append(&heading);
+  });
+}
+
 template <class Fill, class Clear>
 void RunResultFill(Fill&& fill, Clear&& clear) {
   try {

@@ -167,12 +167,7 @@ void TRugoIgeGrid::FillCaseRows() {
           if (ListMode != 1) cache_.Append(&rec);
           minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, rec.Values, CaseId, 1, 1);
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TRugoIgeRow heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRugoIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_);
         ShowCount(cache_.Count());
       },
       [this] { ClearRows(); });
@@ -220,14 +215,7 @@ void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
             if (ListMode != 1) cache_.Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TRugoIgeRow heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRugoIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
       [this] { ClearRows(); });
@@ -429,12 +417,7 @@ void TKontaktIgeGrid::FillCaseRows() {
           if (ListMode != 1) cache_.Append(&rec);
           minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, &rec.Force, CaseId, 1, 1);
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TKontaktIgeRow heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TKontaktIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_);
         ShowCount(cache_.Count());
       },
       [this] { ClearRows(); });
@@ -465,14 +448,7 @@ void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
             minMax->Add(e, ElementNumber(e), &rec, &rec.Force, side + 1, 1, 1);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TKontaktIgeRow heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_.Append(&heading);
-          AppendMinMaxSection<TKontaktIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
       [this] { ClearRows(); });
