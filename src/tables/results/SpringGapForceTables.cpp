@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/ElementValueObj.h"
 #include "results/texts/ResultLabels.h"
+#include "tables/results/ElementResultRows.h"
 #include "tables/results/ResultTableFrame.h"
 
 namespace {
@@ -98,6 +99,23 @@ void TSpringGapGridBase::ShowCount(int64_t count) {
   if (rows > 0) LeaveEmptyMode();
 }
 
+void TSpringGapGridBase::ClearCache(TSwapFile& cache) {
+  cache.Clear();
+  names_.clear();
+  FirstMinMaxRow = 0;
+  SetDataRowCount(0);
+}
+
+void TSpringGapGridBase::RefreshCache(TSwapFile& cache, void (TKorvGrid::*build)()) {
+  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
+  (this->*build)();
+  if (!RowStore || RowStore->Count() == 0) {
+    ClearCache(cache);
+    return;
+  }
+  RefreshResults();
+}
+
 void TSpringGapGridBase::RestoreColumnLayout() {
   // The critical combinations have no columns: nothing to restore.
   if (CaseSet() || EnvelopeSet()) RestoreColumnLayoutMapped(RestoreMap());
@@ -133,22 +151,7 @@ void TRugoIgeGrid::QuerySpring(int32_t line, uint8_t caseKind, int32_t caseNo, i
   std::memcpy(values, r.v, sizeof values);
 }
 
-void TRugoIgeGrid::ClearRows() {
-  cache_.Clear();
-  names_.clear();
-  FirstMinMaxRow = 0;
-  SetDataRowCount(0);
-}
-
-void TRugoIgeGrid::RefreshRows() {
-  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
-  BuildSpringRows();
-  if (!RowStore || RowStore->Count() == 0) {
-    ClearRows();
-    return;
-  }
-  RefreshResults();
-}
+void TRugoIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildSpringRows); }
 
 void TRugoIgeGrid::FillCaseRows() {
   RunResultFill(
@@ -170,7 +173,7 @@ void TRugoIgeGrid::FillCaseRows() {
         CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
@@ -218,15 +221,11 @@ void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
         CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 uint8_t TRugoIgeGrid::GetRowKind(int32_t row) {
-  if (row <= 0 || row > cache_.Count()) return rkEmpty;
-  const TRugoIgeRow r = cache_.Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  return ElementRowKind(row, cache_.Count(), cache_.Record(row).Element, FirstMinMaxRow);
 }
 
 bool TRugoIgeGrid::IsFirstRowOfElement(int32_t row) const {
@@ -308,15 +307,7 @@ void TRugoIgeGrid::GetRowTitle(int32_t row, std::string& text) {
   text = ResultMinMaxRowLabel(r.Side, r.Code, kSpringTableShortName);
 }
 
-void TRugoIgeGrid::GoToRow(int32_t number) {
-  for (int64_t i = 1; i <= cache_.Count(); ++i) {
-    const TRugoIgeRow r = cache_.Record(i);
-    if (r.Element > 0 && ElementNumber(r.Element) == number) {
-      TTmrDrawGrid::GoToRow(int32_t(i) + FixedRows() - 1);
-      return;
-    }
-  }
-}
+void TRugoIgeGrid::GoToRow(int32_t number) { GoToElement(cache_, number); }
 
 std::vector<int32_t> TRugoIgeGrid::StoreMap() const {
   if (CaseSet()) return {0, 4, 5, 6, 7, 8, 9};
@@ -383,22 +374,7 @@ void TKontaktIgeGrid::QueryGap(int32_t line, uint8_t caseKind, int32_t caseNo, i
   db->GetGapForce(ElementQuery(line), ResultSet(), caseKind, caseNo, component, value, name);
 }
 
-void TKontaktIgeGrid::ClearRows() {
-  cache_.Clear();
-  names_.clear();
-  FirstMinMaxRow = 0;
-  SetDataRowCount(0);
-}
-
-void TKontaktIgeGrid::RefreshRows() {
-  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
-  BuildGapRows();
-  if (!RowStore || RowStore->Count() == 0) {
-    ClearRows();
-    return;
-  }
-  RefreshResults();
-}
+void TKontaktIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildGapRows); }
 
 void TKontaktIgeGrid::FillCaseRows() {
   RunResultFill(
@@ -420,7 +396,7 @@ void TKontaktIgeGrid::FillCaseRows() {
         CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
@@ -451,15 +427,11 @@ void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
         CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 uint8_t TKontaktIgeGrid::GetRowKind(int32_t row) {
-  if (row <= 0 || row > cache_.Count()) return rkEmpty;
-  const TKontaktIgeRow r = cache_.Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  return ElementRowKind(row, cache_.Count(), cache_.Record(row).Element, FirstMinMaxRow);
 }
 
 bool TKontaktIgeGrid::IsExtremeColumn(int32_t col) const { return col == (CaseSet() ? 2 : 4); }
@@ -530,15 +502,7 @@ bool TKontaktIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t colu
   return true;
 }
 
-void TKontaktIgeGrid::GoToRow(int32_t number) {
-  for (int64_t i = 1; i <= cache_.Count(); ++i) {
-    const TKontaktIgeRow r = cache_.Record(i);
-    if (r.Element > 0 && ElementNumber(r.Element) == number) {
-      TTmrDrawGrid::GoToRow(int32_t(i) + FixedRows() - 1);
-      return;
-    }
-  }
-}
+void TKontaktIgeGrid::GoToRow(int32_t number) { GoToElement(cache_, number); }
 
 std::vector<int32_t> TKontaktIgeGrid::StoreMap() const {
   if (CaseSet()) return {0, 1, 4};
