@@ -31,12 +31,10 @@ namespace {
 constexpr int32_t kVTIgLayoutId = 31;
 // Program texts: row label, hints of the number, line, kind, component,
 // side, case, point and combination columns, of the value columns (in
-// display order), the short names of slots 1-8, the titles.
+// display order), the short names of slots 1-8.
 constexpr int32_t kVTIgRowLabel = 4075, kVTIgNumberHint = 2502, kVTIgLineHint = 3529, kVTIgKindHint = 3524;
 constexpr int32_t kVTIgComponentHint = 3559, kVTIgSideHint = 3560, kVTIgCaseHint = 3561, kVTIgPointHint = 511;
 constexpr int32_t kVTIgCombinationHint = 3562, kVTIgValueHint = 3600, kVTIgShortName = 656;
-constexpr int32_t kVTIgSelMany = 3532, kVTIgSelOne = 3533, kVTIgSelNone = 3534;
-constexpr int32_t kVTIgPartMany = 3535, kVTIgPartOne = 3536, kVTIgPartNone = 3537;
 constexpr int32_t kVTIgSupportLabel = 4077;
 // Document texts: the names of slots 1-8, the kind texts (kind 5, bed,
 // kind 6), the column captions, the line labels.
@@ -278,12 +276,7 @@ void TVTIgGrid::RefreshRows() {
   else if (db) GetLineSupportResultRows(*db, ActiveFilterView(), 0, *RowStore, total);
   StartMode = startingSet;
   SavedStartMode = startingSet;
-  std::string title;
-  if (startingSet == 1)
-    title = total == 0 ? ProgramText(kVTIgPartNone) : total == 1 ? ProgramText(kVTIgPartOne) : Format(ProgramText(kVTIgPartMany), total);
-  else if (startingSet == 2)
-    title = total == 0 ? ProgramText(kVTIgSelNone) : total == 1 ? ProgramText(kVTIgSelOne) : Format(ProgramText(kVTIgSelMany), total);
-  PublishRowSetText(title);
+  PublishRowSetText(SupportRowSetText(startingSet, total));
   if (RowStore->Count() == 0) {
     ClearRows();
     return;

@@ -24,13 +24,11 @@ namespace {
 constexpr int32_t kSupportTableLayoutId = 30;
 // Program texts: row label, hints of the number, node and kind columns, of
 // the component, side, case and combination columns, of the value columns
-// (display order), the short names of slots 1-8, the titles.
+// (display order), the short names of slots 1-8.
 constexpr int32_t kSupportTableRowLabel = 4073, kSupportTableNumberHint = 2502, kSupportTableNodeHint = 3523;
 constexpr int32_t kSupportTableKindHint = 3524, kSupportTableComponentHint = 3559, kSupportTableSideHint = 3560;
 constexpr int32_t kSupportTableCaseHint = 3561, kSupportTableCombinationHint = 3562, kSupportTableValueHint = 3600;
 constexpr int32_t kSupportTableShortName = 648;
-constexpr int32_t kSupportTablePartMany = 3535, kSupportTablePartOne = 3536, kSupportTablePartNone = 3537;
-constexpr int32_t kSupportTableSelMany = 3532, kSupportTableSelOne = 3533, kSupportTableSelNone = 3534;
 // Document texts: the node, kind, component, side, case and combination
 // columns, the component names of slots
 // 1-8 (also the value captions), the kind names of kinds 0-3.
@@ -180,16 +178,7 @@ void TCsTIgGrid::RefreshRows() {
   }
   StartMode = SavedStartMode = startingSet;
   supportCount_ = total;
-  std::string title;
-  if (startingSet == 1)
-    title = total == 0 ? ProgramText(kSupportTablePartNone)
-            : total == 1 ? ProgramText(kSupportTablePartOne)
-                         : Format(ProgramText(kSupportTablePartMany), total);
-  if (startingSet == 2)
-    title = total == 0 ? ProgramText(kSupportTableSelNone)
-            : total == 1 ? ProgramText(kSupportTableSelOne)
-                         : Format(ProgramText(kSupportTableSelMany), total);
-  PublishRowSetText(title);
+  PublishRowSetText(SupportRowSetText(startingSet, total));
   if (RowStore->Count() == 0) {
     ClearRows();
     return;
