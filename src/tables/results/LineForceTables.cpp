@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -68,6 +70,22 @@ int32_t LineForceAbs(int32_t v) { return v < 0 ? -v : v; }
 std::string LineForceLengthText(double length) {
   const TMertekObj* unit = ElementLengthUnit();
   return unit ? unit->FormatDecimals(length, 3) : ResultValueText(nullptr, float(length));
+}
+
+// The hint of the critical combination column: the row's label, then the
+// name of the combination of the record's serial; empty for a row without.
+std::string LineForceCombinationStatus(const std::string& label, int32_t serial,
+                                       const std::vector<std::string>& names) {
+  if (label.empty() || serial <= 0) return std::string();
+  std::string text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
+  if (size_t(serial) <= names.size()) text += names[size_t(serial - 1)];
+  return text;
+}
+
+// The hint of the cross-section column: the row's label and the section's
+// name.
+std::string LineForceSectionStatus(const std::string& label, const TKorvDataBase* db, int32_t line) {
+  return label + ", " + ProgramText(kLineForceSectionHint) + " = " + (db ? SectionNameOfLine(*db, line) : std::string());
 }
 
 // The records of the element tables begin with the scheme's head.
@@ -498,9 +516,7 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   const TRudIgeCacheRec r = RowRecord(row);
   if (Family() == lfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
-    if (label.empty() || r.Serial <= 0) return true;
-    text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
-    if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
+    text = LineForceCombinationStatus(label, r.Serial, names_);
     return true;
   }
   // Hidden columns shift the grid's columns: the table's column is asked.
@@ -508,8 +524,7 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   if (r.Element <= 0) return false;
   if (col == 1) {
     GetRowTitle(row, label);
-    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
-           (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+    text = LineForceSectionStatus(label, DataBase(), r.Element);
     return true;
   }
   if (col == PositionColumn() && kind == rkData && r.Section < 0) {
@@ -753,15 +768,12 @@ bool TRacsIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column)
   const TRacsIgeCacheRec r = RowRecord(row);
   if (Family() == lfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
-    if (label.empty() || r.Serial <= 0) return true;
-    text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
-    if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
+    text = LineForceCombinationStatus(label, r.Serial, names_);
     return true;
   }
   if (LogicalColumn(column) != 1 || kind != rkData || r.Element <= 0) return false;
   GetRowTitle(row, label);
-  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
-         (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+  text = LineForceSectionStatus(label, DataBase(), r.Element);
   return true;
 }
 
