@@ -125,6 +125,41 @@ void TSpringGapGridBase::StoreColumnLayout() {
   if (CaseSet() || EnvelopeSet()) StoreColumnLayoutMapped(StoreMap());
 }
 
+void TSpringGapGridBase::BeginColumns(int32_t layoutId, int32_t layoutSlots, int32_t rowLabelText) {
+  LayoutNo = layoutId;
+  TKVEGrid::SetupColumns();
+  SetTablaTipus(ttOlvashato);
+  StoredColumnCount = layoutSlots;
+  RowTitleColumn = -1;
+  RowTitleFormat = ProgramText(rowLabelText);
+}
+
+void TSpringGapGridBase::SetSideAndCaseColumns() {
+  SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);
+  SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
+}
+
+void TSpringGapGridBase::EndColumns(int64_t records) {
+  if (!CaseSet() && !EnvelopeSet()) {
+    KeyColumns = 0;
+    SetColumnCount(0);
+  }
+  UpdateVisibleColumns(true);
+  if (records > 0) ShowCount(records);
+  RestoreColumnLayout();
+}
+
+void TSpringGapGridBase::ElementRowTitle(int32_t row, int32_t element, uint8_t side, int32_t code,
+                                         int32_t firstShortNameText, std::string& text) {
+  text.clear();
+  if (GetRowKind(row) == rkEmpty) return;
+  if (row < FirstMinMaxRow) {
+    if (element > 0) text = Format(RowTitleFormat, ElementNumber(element));
+    return;
+  }
+  text = ResultMinMaxRowLabel(side, code, firstShortNameText);
+}
+
 // ---- Springs --------------------------------------------------------------------------------
 
 TRugoIgeGrid::TRugoIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TSpringGapGridBase(AOwner, database) {
@@ -297,14 +332,8 @@ void TRugoIgeGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& te
 }
 
 void TRugoIgeGrid::GetRowTitle(int32_t row, std::string& text) {
-  text.clear();
-  if (GetRowKind(row) == rkEmpty) return;
   const TRugoIgeRow r = RowRecord(row);
-  if (row < FirstMinMaxRow) {
-    if (r.Element > 0) text = Format(RowTitleFormat, ElementNumber(r.Element));
-    return;
-  }
-  text = ResultMinMaxRowLabel(r.Side, r.Code, kSpringTableShortName);
+  ElementRowTitle(row, r.Element, r.Side, r.Code, kSpringTableShortName, text);
 }
 
 void TRugoIgeGrid::GoToRow(int32_t number) { GoToElement(cache_, number); }
@@ -322,12 +351,7 @@ std::vector<int32_t> TRugoIgeGrid::RestoreMap() const {
 }
 
 void TRugoIgeGrid::SetupColumns() {
-  LayoutNo = kSpringTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kSpringTableRowLabel);
+  BeginColumns(kSpringTableLayoutId, kLayoutSlots, kSpringTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t first = CaseSet() ? 1 : 4;
     KeyColumns = CaseSet() ? 1 : 4;
@@ -336,22 +360,14 @@ void TRugoIgeGrid::SetupColumns() {
     if (EnvelopeSet()) {
       SetColumn(1, true, false, okText, 3, 0, 1, DocumentText(kLineForceComponentCol),
                 ProgramText(kLineForceComponentHint), -1);
-      SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint),
-                -1);
-      SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint),
-                -1);
+      SetSideAndCaseColumns();
     }
     for (int32_t k = 0; k < 6; ++k)
       SetColumn(first + k, true, false, okFloat, 7, 2, 1,
                 ResultValueCaption(DocumentText(kSpringTableSlotName + k), SpringTableUnit(k + 1)),
                 ProgramText(kSpringTableValueHint + k), -1);
-  } else {
-    KeyColumns = 0;
-    SetColumnCount(0);
   }
-  UpdateVisibleColumns(true);
-  if (cache_.Count() > 0) ShowCount(cache_.Count());
-  RestoreColumnLayout();
+  EndColumns(cache_.Count());
 }
 
 // ---- Gaps -----------------------------------------------------------------------------------
@@ -477,14 +493,8 @@ void TKontaktIgeGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string&
 }
 
 void TKontaktIgeGrid::GetRowTitle(int32_t row, std::string& text) {
-  text.clear();
-  if (GetRowKind(row) == rkEmpty) return;
   const TKontaktIgeRow r = RowRecord(row);
-  if (row < FirstMinMaxRow) {
-    if (r.Element > 0) text = Format(RowTitleFormat, ElementNumber(r.Element));
-    return;
-  }
-  text = ResultMinMaxRowLabel(r.Side, 1, kGapTableShortName);
+  ElementRowTitle(row, r.Element, r.Side, 1, kGapTableShortName, text);
 }
 
 bool TKontaktIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
@@ -517,33 +527,18 @@ std::vector<int32_t> TKontaktIgeGrid::RestoreMap() const {
 }
 
 void TKontaktIgeGrid::SetupColumns() {
-  LayoutNo = kGapTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kGapTableRowLabel);
+  BeginColumns(kGapTableLayoutId, kLayoutSlots, kGapTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t force = CaseSet() ? 2 : 4;
     KeyColumns = force;
     SetColumnCount(force + 1);
     SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceNumberHint), -1);
     SetColumn(1, true, false, okText, 4, 0, 2, DocumentText(kGapTableKindCol), ProgramText(kGapTableKindHint), -1);
-    if (EnvelopeSet()) {
-      SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint),
-                -1);
-      SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint),
-                -1);
-    }
+    if (EnvelopeSet()) SetSideAndCaseColumns();
     const TMertekObj* unit = GetQuantityObject(ResultForceQty);
     const std::string caption =
         DocumentText(kGapTableForceCol) + " [" + (unit ? unit->GetUnitName() : std::string()) + "]";
     SetColumn(force, true, false, okFloat, 7, 2, 1, caption, ProgramText(kGapTableForceHint), -1);
-  } else {
-    KeyColumns = 0;
-    SetColumnCount(0);
   }
-  UpdateVisibleColumns(true);
-  if (cache_.Count() > 0) ShowCount(cache_.Count());
-  RestoreColumnLayout();
+  EndColumns(cache_.Count());
 }

@@ -84,6 +84,19 @@ class TSpringGapGridBase : public TKVEGrid {
   // Lists the rows of the starting set (build), then their results; an
   // empty set empties the table.
   void RefreshCache(TSwapFile& cache, void (TKorvGrid::*build)());
+  // The start of making the columns: the layout, read only, the stored
+  // slots, the row label.
+  void BeginColumns(int32_t layoutId, int32_t layoutSlots, int32_t rowLabelText);
+  // The side and case columns (2 and 3) of the envelope.
+  void SetSideAndCaseColumns();
+  // The end of making the columns: none for the critical combinations, the
+  // visible ones shown, the records of the cache counted, the stored layout
+  // restored.
+  void EndColumns(int64_t records);
+  // The label of a row: the element's on a table row, that of the extreme
+  // of the slot code on a row of the extreme section.
+  void ElementRowTitle(int32_t row, int32_t element, uint8_t side, int32_t code, int32_t firstShortNameText,
+                       std::string& text);
   // Goes to the first row of the element of that number.
   template <class Cache>
   void GoToElement(const Cache& cache, int32_t number) {
