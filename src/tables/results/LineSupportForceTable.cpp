@@ -286,10 +286,7 @@ void TVTIgGrid::RefreshRows() {
 
 void TVTIgGrid::LoadRows() {
   // The starting set chosen anew lists other rows.
-  if (frmTulSzVTam && frmTulSzVTam->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTulSzVTam);
   TKVEGrid::LoadRows();
 }
 

@@ -169,10 +169,7 @@ void TCspElGrid::RefreshRows() {
 
 void TCspElGrid::LoadRows() {
   // The node starting set chosen anew lists other rows.
-  if (frmTul2 && frmTul2->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTul2);
   TKVEGrid::LoadRows();
 }
 
@@ -547,10 +544,7 @@ void TRzgElGrid::RefreshRows() {
 }
 
 void TRzgElGrid::LoadRows() {
-  if (frmTul2 && frmTul2->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTul2);
   TKVEGrid::LoadRows();
 }
 

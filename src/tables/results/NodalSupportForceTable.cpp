@@ -188,11 +188,7 @@ void TCsTIgGrid::RefreshRows() {
 
 void TCsTIgGrid::LoadRows() {
   // The support starting set chosen anew lists other rows.
-  if (frmTulSzCsTam && frmTulSzCsTam->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-    RestoreColumnLayout();
-  }
+  if (RelistForChosenStartingSet(*this, frmTulSzCsTam)) RestoreColumnLayout();
   TKVEGrid::LoadRows();
 }
 

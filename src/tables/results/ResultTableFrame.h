@@ -54,6 +54,17 @@ class TResultFillProgress {
   bool started_ = false;
 };
 
+// Before the rows load: when the starting set chosen on the table's form
+// (none while the form is not made) is not the one the rows were listed
+// for, the rows are listed anew and the table drawn again. True when so.
+template <class StartingSetForm>
+bool RelistForChosenStartingSet(TKVEGrid& grid, StartingSetForm* form) {
+  if (!form || form->GetChoice() == grid.SavedStartMode) return false;
+  grid.RefreshRows();
+  grid.Invalidate();
+  return true;
+}
+
 // Runs a fill; when it throws, calls clear (the table keeps no rows and no
 // part of the cache) and shows the reason as an error box.
 template <class Fill, class Clear>
