@@ -436,12 +436,7 @@ void TRudElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TRudElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudElGrid::SetupColumns() {
-  LayoutNo = kBarDispLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kBarDispRowLabel);
+  BeginResultColumns(*this, kBarDispLayoutId, kLayoutSlots, kBarDispRowLabel);
   const uint8_t family = BarDispFamily(CaseMode);
   const int32_t first = FirstValueColumn();
   KeyColumns = first;

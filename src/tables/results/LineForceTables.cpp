@@ -575,12 +575,8 @@ void TRudIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()
 void TRudIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudIgeGrid::SetupColumns() {
-  LayoutNo = rib_ ? values_.RibLayout : values_.BeamLayouts[std::clamp(SectionChoice, 0, 2)];
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = values_.LayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(rib_ ? kLineForceRibLabel : kLineForceBeamLabel);
+  BeginResultColumns(*this, rib_ ? values_.RibLayout : values_.BeamLayouts[std::clamp(SectionChoice, 0, 2)],
+                     values_.LayoutSlots, rib_ ? kLineForceRibLabel : kLineForceBeamLabel);
   const uint8_t family = Family();
   KeyColumns = FirstValueColumn();
   const int32_t nv = values_.Count;
@@ -804,12 +800,8 @@ void TRacsIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap(
 void TRacsIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRacsIgeGrid::SetupColumns() {
-  LayoutNo = stress_ ? kLineStressTrussLayout : kLineForceTrussLayout;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kLineForceTrussLabel);
+  BeginResultColumns(*this, stress_ ? kLineStressTrussLayout : kLineForceTrussLayout, kLayoutSlots,
+                     kLineForceTrussLabel);
   KeyColumns = 1;
   const uint8_t family = Family();
   SetColumnCount(family == lfCase ? 4 : 6);

@@ -611,12 +611,7 @@ void TVTIgGrid::RestoreColumnLayout() {
 void TVTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TVTIgGrid::SetupColumns() {
-  LayoutNo = kVTIgLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kVTIgRowLabel);
+  BeginResultColumns(*this, kVTIgLayoutId, kLayoutSlots, kVTIgRowLabel);
   const uint8_t family = VTIgFamily(CaseMode);
   const int32_t first = VTIgFirstValueColumn(family);
   KeyColumns = family == vtfCase ? 1 : 6;

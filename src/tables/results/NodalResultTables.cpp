@@ -388,12 +388,7 @@ void TCspElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TCspElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCspElGrid::SetupColumns() {
-  LayoutNo = kNodalLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kNodalRowLabel);
+  BeginResultColumns(*this, kNodalLayoutId, kLayoutSlots, kNodalRowLabel);
   const uint8_t family = NodalFamily(CaseMode);
   const int32_t columns = family == nfCase ? 9 : 12;
   const int32_t first = family == nfCase ? 1 : family == nfEnvelope ? 4 : 3;
@@ -654,12 +649,8 @@ void TRzgElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TRzgElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRzgElGrid::SetupColumns() {
-  LayoutNo = buckling_ ? kShapeBucklingLayout : kShapeVibrationLayout;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kNodalRowLabel);
+  BeginResultColumns(*this, buckling_ ? kShapeBucklingLayout : kShapeVibrationLayout, kLayoutSlots,
+                     kNodalRowLabel);
   KeyColumns = 1;
   const int32_t first = AllModes ? 2 : 1;
   SetColumnCount(first + 8);

@@ -444,12 +444,7 @@ void TCsTIgGrid::RestoreColumnLayout() {
 void TCsTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCsTIgGrid::SetupColumns() {
-  LayoutNo = kSupportTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kSupportTableRowLabel);
+  BeginResultColumns(*this, kSupportTableLayoutId, kLayoutSlots, kSupportTableRowLabel);
   const uint8_t family = SupportTableFamily(CaseMode);
   const int32_t first = FirstValueColumn();
   KeyColumns = family == stCase ? 1 : family == stEnvelope ? 5 : 4;

@@ -39,6 +39,11 @@ std::string ResultValueCaption(const std::string& name, const TMertekObj* unit);
 // from the side and the short name of the component's slot.
 std::string ResultMinMaxRowLabel(uint8_t side, int32_t code, int32_t firstShortNameText);
 
+// The start of a result table's columns: its stored layout, the columns
+// every table has, read only, the stored layout's slots, the row label
+// (program text rowLabelText).
+void BeginResultColumns(TKVEGrid& grid, uint16_t layoutId, int32_t layoutSlots, int32_t rowLabelText);
+
 // The progress bar of a fill, advanced every 128 rows; finished when the
 // scope ends, also when an exception passes.
 class TResultFillProgress {

@@ -125,15 +125,6 @@ void TSpringGapGridBase::StoreColumnLayout() {
   if (CaseSet() || EnvelopeSet()) StoreColumnLayoutMapped(StoreMap());
 }
 
-void TSpringGapGridBase::BeginColumns(int32_t layoutId, int32_t layoutSlots, int32_t rowLabelText) {
-  LayoutNo = layoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = layoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(rowLabelText);
-}
-
 void TSpringGapGridBase::SetSideAndCaseColumns() {
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);
   SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
@@ -351,7 +342,7 @@ std::vector<int32_t> TRugoIgeGrid::RestoreMap() const {
 }
 
 void TRugoIgeGrid::SetupColumns() {
-  BeginColumns(kSpringTableLayoutId, kLayoutSlots, kSpringTableRowLabel);
+  BeginResultColumns(*this, kSpringTableLayoutId, kLayoutSlots, kSpringTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t first = CaseSet() ? 1 : 4;
     KeyColumns = CaseSet() ? 1 : 4;
@@ -527,7 +518,7 @@ std::vector<int32_t> TKontaktIgeGrid::RestoreMap() const {
 }
 
 void TKontaktIgeGrid::SetupColumns() {
-  BeginColumns(kGapTableLayoutId, kLayoutSlots, kGapTableRowLabel);
+  BeginResultColumns(*this, kGapTableLayoutId, kLayoutSlots, kGapTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t force = CaseSet() ? 2 : 4;
     KeyColumns = force;

@@ -84,9 +84,6 @@ class TSpringGapGridBase : public TKVEGrid {
   // Lists the rows of the starting set (build), then their results; an
   // empty set empties the table.
   void RefreshCache(TSwapFile& cache, void (TKorvGrid::*build)());
-  // The start of making the columns: the layout, read only, the stored
-  // slots, the row label.
-  void BeginColumns(int32_t layoutId, int32_t layoutSlots, int32_t rowLabelText);
   // The side and case columns (2 and 3) of the envelope.
   void SetSideAndCaseColumns();
   // The end of making the columns: none for the critical combinations, the
