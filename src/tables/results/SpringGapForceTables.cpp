@@ -151,6 +151,30 @@ void TSpringGapGridBase::ElementRowTitle(int32_t row, int32_t element, uint8_t s
   text = ResultMinMaxRowLabel(side, code, firstShortNameText);
 }
 
+template <class Rec, class Query>
+void TSpringGapGridBase::FillCaseCache(TSwapFile& cache, int32_t components, Query&& query) {
+  RunResultFill(
+      [&] {
+        const int64_t rows = RowStore ? RowStore->Count() : 0;
+        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(components, int32_t(sizeof(Rec)));
+        cache.Clear();
+        names_.clear();
+        TResultFillProgress progress(rows);
+        for (int64_t r = 1; r <= rows; ++r) {
+          progress.Row(r);
+          Rec rec{};
+          rec.Element = RowElement(r);
+          std::string name;
+          const float* values = query(rec, name);
+          if (ListMode != 1) cache.Append(&rec);
+          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, values, CaseId, 1, 1);
+        }
+        CloseResultFill<Rec>(*this, *minMax, cache);
+        ShowCount(cache.Count());
+      },
+      [&] { ClearCache(cache); });
+}
+
 // ---- Springs --------------------------------------------------------------------------------
 
 TRugoIgeGrid::TRugoIgeGrid(TComponent* AOwner, TKorvDataBase* database) : TSpringGapGridBase(AOwner, database) {
@@ -180,26 +204,10 @@ void TRugoIgeGrid::QuerySpring(int32_t line, uint8_t caseKind, int32_t caseNo, i
 void TRugoIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildSpringRows); }
 
 void TRugoIgeGrid::FillCaseRows() {
-  RunResultFill(
-      [this] {
-        const int64_t rows = RowStore ? RowStore->Count() : 0;
-        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(ComponentCount, int32_t(sizeof(TRugoIgeRow)));
-        cache_.Clear();
-        names_.clear();
-        TResultFillProgress progress(rows);
-        for (int64_t r = 1; r <= rows; ++r) {
-          progress.Row(r);
-          TRugoIgeRow rec{};
-          rec.Element = RowElement(r);
-          std::string name;
-          QuerySpring(rec.Element, 0, CaseId, 1, rec.Values, name);
-          if (ListMode != 1) cache_.Append(&rec);
-          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, rec.Values, CaseId, 1, 1);
-        }
-        CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_);
-        ShowCount(cache_.Count());
-      },
-      [this] { ClearCache(cache_); });
+  FillCaseCache<TRugoIgeRow>(cache_, ComponentCount, [this](TRugoIgeRow& rec, std::string& name) {
+    QuerySpring(rec.Element, 0, CaseId, 1, rec.Values, name);
+    return rec.Values;
+  });
 }
 
 void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
@@ -384,26 +392,10 @@ void TKontaktIgeGrid::QueryGap(int32_t line, uint8_t caseKind, int32_t caseNo, i
 void TKontaktIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildGapRows); }
 
 void TKontaktIgeGrid::FillCaseRows() {
-  RunResultFill(
-      [this] {
-        const int64_t rows = RowStore ? RowStore->Count() : 0;
-        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(1, int32_t(sizeof(TKontaktIgeRow)));
-        cache_.Clear();
-        names_.clear();
-        TResultFillProgress progress(rows);
-        for (int64_t r = 1; r <= rows; ++r) {
-          progress.Row(r);
-          TKontaktIgeRow rec{};
-          rec.Element = RowElement(r);
-          std::string name;
-          QueryGap(rec.Element, 0, CaseId, 1, rec.Force, name);
-          if (ListMode != 1) cache_.Append(&rec);
-          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, &rec.Force, CaseId, 1, 1);
-        }
-        CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_);
-        ShowCount(cache_.Count());
-      },
-      [this] { ClearCache(cache_); });
+  FillCaseCache<TKontaktIgeRow>(cache_, 1, [this](TKontaktIgeRow& rec, std::string& name) {
+    QueryGap(rec.Element, 0, CaseId, 1, rec.Force, name);
+    return &rec.Force;
+  });
 }
 
 void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {

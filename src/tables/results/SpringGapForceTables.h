@@ -94,6 +94,11 @@ class TSpringGapGridBase : public TKVEGrid {
   // of the slot code on a row of the extreme section.
   void ElementRowTitle(int32_t row, int32_t element, uint8_t side, int32_t code, int32_t firstShortNameText,
                        std::string& text);
+  // The case fill: a record per row of the starting set whose values
+  // query(record, name) writes, returning where they stand in the record;
+  // then the extremes of the components.
+  template <class Rec, class Query>
+  void FillCaseCache(TSwapFile& cache, int32_t components, Query&& query);
   // Goes to the first row of the element of that number.
   template <class Cache>
   void GoToElement(const Cache& cache, int32_t number) {
