@@ -45,11 +45,6 @@ const TMertekObj* BarDispUnit(int32_t slot) {
   return GetQuantityObject(BarDispIsTranslation(slot) ? DisplacementQty : RotationQty);
 }
 
-enum : uint8_t { bdCase = 0, bdEnvelope = 1, bdCritical = 2 };
-uint8_t BarDispFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? bdCase : caseMode <= kCaseModeLastEnvelope ? bdEnvelope : bdCritical;
-}
-
 int32_t BarDispAbs(int32_t code) { return code < 0 ? -code : code; }
 
 }  // namespace
@@ -247,9 +242,9 @@ uint8_t TRudElGrid::GetRowKind(int32_t row) {
 }
 
 int32_t TRudElGrid::FirstValueColumn() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return 3;
-    case bdEnvelope: return 6;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return 3;
+    case rfEnvelope: return 6;
     default: return 5;
   }
 }
@@ -300,7 +295,7 @@ std::string TRudElGrid::ValueCell(const TRudElmRec& r, int32_t col) const {
     if (!IsInvalidCellText(text) && r.Side == 0 && r.Rank == 1) text += ResultCellMark(kBarDispTopLine);
     return text;
   }
-  if (BarDispFamily(CaseMode) == bdCase || r.Code == 0) return ResultValueText(BarDispUnit(slot), v);
+  if (ResultFamily(CaseMode) == rfCase || r.Code == 0) return ResultValueText(BarDispUnit(slot), v);
   // An element's extreme row: its own value bold, the others of an
   // extreme reached at more than one point not shown.
   if (own) {
@@ -335,7 +330,7 @@ void TRudElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
 void TRudElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
   text.clear();
   const TRudElmRec r = RowRecord(row);
-  const bool critical = BarDispFamily(CaseMode) == bdCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const bool extreme = r.Rank > 0;
   const bool point = r.Section > 0;
   const int32_t own = BarDispAbs(r.Code);
@@ -385,7 +380,7 @@ bool TRudElGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   if (kind == rkEmpty) return false;
   const TRudElmRec r = RowRecord(row);
   std::string label;
-  if (BarDispFamily(CaseMode) == bdCritical && column == ColCount() - 1) {
+  if (ResultFamily(CaseMode) == rfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
     if (label.empty() || r.Serial <= 0) return true;
     text = label + ", " + ProgramText(kBarDispCombinationHint) + "\n";
@@ -416,17 +411,17 @@ void TRudElGrid::GoToRow(int32_t number) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TRudElGrid::StoreMap() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    case bdEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     default: return {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
 
 std::vector<int32_t> TRudElGrid::RestoreMap() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
-    case bdEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
     default: return {0, 1, 2, 3, -1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   }
 }
@@ -437,18 +432,18 @@ void TRudElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudElGrid::SetupColumns() {
   BeginResultColumns(*this, kBarDispLayoutId, kLayoutSlots, kBarDispRowLabel);
-  const uint8_t family = BarDispFamily(CaseMode);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = FirstValueColumn();
   KeyColumns = first;
-  SetColumnCount(family == bdCase ? 11 : 14);
+  SetColumnCount(family == rfCase ? 11 : 14);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kBarDispElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kBarDispSectionCol), ProgramText(kBarDispSectionHint), -1);
-  if (family != bdCase) {
+  if (family != rfCase) {
     SetColumn(2, true, false, okText, 3, 0, 1, DocumentText(kBarDispComponentCol), ProgramText(kBarDispComponentHint),
               -1);
     SetColumn(3, true, false, okText, 3, 0, 0, DocumentText(kBarDispSideCol), ProgramText(kBarDispSideHint), -1);
   }
-  if (family == bdEnvelope)
+  if (family == rfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kBarDispCaseCol), ProgramText(kBarDispCaseHint), -1);
   SetColumn(first - 1, true, false, okFloat, 8, 3, 1,
             ResultValueCaption(DocumentText(kBarDispPositionCol), ElementLengthUnit()),
@@ -459,7 +454,7 @@ void TRudElGrid::SetupColumns() {
               ResultValueCaption(DocumentText(kBarDispSlotNames[slot - 1]), BarDispUnit(slot)),
               ProgramText(kBarDispValueHints[p]), -1);
   }
-  if (family == bdCritical)
+  if (family == rfCritical)
     SetColumn(13, true, false, okText, 9, 0, 0, DocumentText(kBarDispCombinationCol),
               ProgramText(kBarDispCombinationHint), -1);
   UpdateVisibleColumns(true);

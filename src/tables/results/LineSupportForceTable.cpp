@@ -55,13 +55,8 @@ const TMertekObj* VTIgUnit(int32_t slot) {
   return GetQuantityObject(VTIgIsForce(slot) ? ResultLineForceQty : ResultLineMomentQty);
 }
 
-enum : uint8_t { vtfCase = 0, vtfEnvelope = 1, vtfCritical = 2 };
-
-uint8_t VTIgFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? vtfCase : caseMode <= kCaseModeLastEnvelope ? vtfEnvelope : vtfCritical;
-}
 // Columns of the family: the point column and the first value column.
-int32_t VTIgPointColumn(uint8_t family) { return family == vtfCase ? 3 : family == vtfEnvelope ? 6 : 5; }
+int32_t VTIgPointColumn(uint8_t family) { return family == rfCase ? 3 : family == rfEnvelope ? 6 : 5; }
 int32_t VTIgFirstValueColumn(uint8_t family) { return VTIgPointColumn(family) + 1; }
 
 std::string VTIgKindText(uint8_t kind) {
@@ -163,7 +158,7 @@ void TVTIgGrid::SetSupportedComponents() {
 void TVTIgGrid::ShowSupportedColumns() {
   bool flags[8] = {};
   if (TKorvDataBase* db = DataBase()) db->Supports().LineDirections(flags);
-  ::ShowSupportedColumns(*this, VTIgFirstValueColumn(VTIgFamily(CaseMode)), flags);
+  ::ShowSupportedColumns(*this, VTIgFirstValueColumn(ResultFamily(CaseMode)), flags);
 }
 
 std::string TVTIgGrid::GetComponentName(int32_t code) {
@@ -450,7 +445,7 @@ bool TVTIgGrid::IsFirstRowOfEntry(int32_t row) const {
 }
 
 int32_t TVTIgGrid::ColumnSlot(int32_t col) const {
-  return SupportColumnSlot(*this, col, VTIgFirstValueColumn(VTIgFamily(CaseMode)));
+  return SupportColumnSlot(*this, col, VTIgFirstValueColumn(ResultFamily(CaseMode)));
 }
 
 bool TVTIgGrid::IsExtremeColumn(int32_t row, int32_t col) const {
@@ -479,7 +474,7 @@ std::string TVTIgGrid::OtherCellMarks(const TVTIgRec& r, int32_t row, int32_t co
 // In the case set a line along the top parts the entries: every cell of a
 // point-1 row that carries no other mark.
 std::string TVTIgGrid::CaseTopLine(const TVTIgRec& r, const std::string& text) const {
-  if (VTIgFamily(CaseMode) != vtfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
+  if (ResultFamily(CaseMode) != rfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
       text.find(kCellCodeMarkUtf8) != std::string::npos)
     return std::string();
   return ResultCellMark(kVTIgTopLine);
@@ -501,7 +496,7 @@ void TVTIgGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
     text = VTIgKindText(r.Kind) + SupportOtherCellMarks(true, r.Side, r.Rank, rkSeparator);
     return;
   }
-  text = VTIgFamily(CaseMode) == vtfCase ? std::string() : ResultCellMark(kVTIgBand);
+  text = ResultFamily(CaseMode) == rfCase ? std::string() : ResultCellMark(kVTIgBand);
 }
 
 void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
@@ -526,10 +521,10 @@ void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
 void TVTIgGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
   text.clear();
   const TVTIgRec r = RowRecord(row);
-  const uint8_t family = VTIgFamily(CaseMode);
+  const uint8_t family = ResultFamily(CaseMode);
   const bool first = r.Rank > 0 || IsFirstRowOfEntry(row);
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  const int32_t nameCol = family == vtfCritical ? 14 : 5;
+  const int32_t nameCol = family == rfCritical ? 14 : 5;
   if (col == 0) {
     if (first) text = std::to_string(r.Number);
   } else if (col == 1) {
@@ -569,7 +564,7 @@ void TVTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TVTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (VTIgFamily(CaseMode) != vtfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
+  if (ResultFamily(CaseMode) != rfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
   std::string label;
   GetRowTitle(row, label);
   const TVTIgRec r = RowRecord(row);
@@ -588,17 +583,17 @@ void TVTIgGrid::GoToRow(int32_t number) {
 // ---- Columns and layout ----------------------------------------------------------------
 
 std::vector<int32_t> TVTIgGrid::StoreMap() const {
-  switch (VTIgFamily(CaseMode)) {
-    case vtfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     default: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   }
 }
 
 std::vector<int32_t> TVTIgGrid::RestoreMap() const {
-  switch (VTIgFamily(CaseMode)) {
-    case vtfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
-    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
     default: return {0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
@@ -612,18 +607,18 @@ void TVTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TVTIgGrid::SetupColumns() {
   BeginResultColumns(*this, kVTIgLayoutId, kLayoutSlots, kVTIgRowLabel);
-  const uint8_t family = VTIgFamily(CaseMode);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = VTIgFirstValueColumn(family);
-  KeyColumns = family == vtfCase ? 1 : 6;
-  SetColumnCount(family == vtfCase ? 12 : 15);
+  KeyColumns = family == rfCase ? 1 : 6;
+  SetColumnCount(family == rfCase ? 12 : 15);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kVTIgNumberHint), -1);
   SetColumn(1, true, false, okInteger, 9, 0, 0, DocumentText(kVTIgLineCol), ProgramText(kVTIgLineHint), -1);
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kVTIgKindCol), ProgramText(kVTIgKindHint), -1);
-  if (family != vtfCase) {
+  if (family != rfCase) {
     SetColumn(3, true, false, okText, 3, 0, 1, DocumentText(kVTIgComponentCol), ProgramText(kVTIgComponentHint), -1);
     SetColumn(4, true, false, okText, 3, 0, 0, DocumentText(kVTIgSideCol), ProgramText(kVTIgSideHint), -1);
   }
-  if (family == vtfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kVTIgCaseCol), ProgramText(kVTIgCaseHint), -1);
   SetColumn(VTIgPointColumn(family), true, false, okInteger, 5, 0, 1, DocumentText(kVTIgPointCol),
             ProgramText(kVTIgPointHint), -1);
@@ -632,7 +627,7 @@ void TVTIgGrid::SetupColumns() {
     SetColumn(first + p, true, false, okFloat, 8, 2, 1, ResultValueCaption(DocumentText(kVTIgValueCol + p), VTIgUnit(slot)),
               ProgramText(kVTIgValueHint + p), -1);
   }
-  if (family == vtfCritical)
+  if (family == rfCritical)
     SetColumn(14, true, false, okText, 20, 0, 0, DocumentText(kVTIgCombinationCol), ProgramText(kVTIgCombinationHint),
               -1);
   UpdateVisibleColumns(true);

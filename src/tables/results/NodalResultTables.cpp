@@ -42,12 +42,6 @@ const TMertekObj* NodalUnit(int32_t slot) {
   return GetQuantityObject(NodalIsTranslation(slot) ? DisplacementQty : RotationQty);
 }
 
-enum : uint8_t { nfCase = 0, nfEnvelope = 1, nfCritical = 2 };
-
-uint8_t NodalFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? nfCase : caseMode <= kCaseModeLastEnvelope ? nfEnvelope : nfCritical;
-}
-
 // The rows of a table of nodes: the nodes of the node starting set, then the
 // result points of the lines after them; the row-set title published. False
 // when no row is listed.
@@ -273,9 +267,9 @@ uint8_t TCspElGrid::GetRowKind(int32_t row) {
 
 int32_t TCspElGrid::ColumnSlot(int32_t col) const {
   int32_t first = 1;
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: first = 1; break;
-    case nfEnvelope: first = 4; break;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: first = 1; break;
+    case rfEnvelope: first = 4; break;
     default: first = 3; break;
   }
   if (col < first || col >= first + 8) return 0;
@@ -317,7 +311,7 @@ void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text
   const TCspElmRec r = RowRecord(row);
   const bool firstOfNode = row <= 1 || r.Rank > 0 || RowRecord(row - 1).Node != r.Node;
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  const bool critical = NodalFamily(CaseMode) == nfCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const int32_t nameCol = critical ? 11 : 3;
   if (col == 0) {
     if (firstOfNode) text = std::to_string(r.Node);
@@ -349,7 +343,7 @@ void TCspElGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TCspElGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (NodalFamily(CaseMode) != nfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
+  if (ResultFamily(CaseMode) != rfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
   std::string label;
   GetRowTitle(row, label);
   const TCspElmRec r = RowRecord(row);
@@ -368,17 +362,17 @@ void TCspElGrid::GoToRow(int32_t node) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TCspElGrid::StoreMap() const {
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: return {0, 4, 5, 6, 7, 8, 9, 10, 11};
-    case nfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 4, 5, 6, 7, 8, 9, 10, 11};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     default: return {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   }
 }
 
 std::vector<int32_t> TCspElGrid::RestoreMap() const {
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: return {0, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, 8, -1};
-    case nfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, 8, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
     default: return {0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   }
 }
@@ -389,17 +383,17 @@ void TCspElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCspElGrid::SetupColumns() {
   BeginResultColumns(*this, kNodalLayoutId, kLayoutSlots, kNodalRowLabel);
-  const uint8_t family = NodalFamily(CaseMode);
-  const int32_t columns = family == nfCase ? 9 : 12;
-  const int32_t first = family == nfCase ? 1 : family == nfEnvelope ? 4 : 3;
-  KeyColumns = family == nfCase ? 1 : family == nfEnvelope ? 4 : 3;
+  const uint8_t family = ResultFamily(CaseMode);
+  const int32_t columns = family == rfCase ? 9 : 12;
+  const int32_t first = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
+  KeyColumns = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
   SetColumnCount(columns);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kNodalNodeHint), -1);
-  if (family != nfCase) {
+  if (family != rfCase) {
     SetColumn(1, true, false, okText, 3, 0, 1, DocumentText(kNodalComponentCol), ProgramText(kNodalComponentHint), -1);
     SetColumn(2, true, false, okText, 3, 0, 0, DocumentText(kNodalSideCol), ProgramText(kNodalSideHint), -1);
   }
-  if (family == nfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kNodalCaseCol), ProgramText(kNodalCaseHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
     const int32_t slot = kNodalSlots[p];
@@ -407,7 +401,7 @@ void TCspElGrid::SetupColumns() {
               ResultValueCaption(DocumentText(kNodalSlotName + slot - 1), NodalUnit(slot)),
               ProgramText(kNodalValueHint + p), -1);
   }
-  if (family == nfCritical)
+  if (family == rfCritical)
     SetColumn(11, true, false, okText, 20, 0, 0, DocumentText(kNodalCombinationCol), ProgramText(kNodalCombinationHint),
               -1);
   UpdateVisibleColumns(true);

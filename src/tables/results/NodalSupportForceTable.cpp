@@ -46,12 +46,6 @@ const TMertekObj* SupportTableUnit(int32_t slot) {
   return GetQuantityObject(SupportTableIsForce(slot) ? ResultForceQty : ResultMomentQty);
 }
 
-enum : uint8_t { stCase = 0, stEnvelope = 1, stCritical = 2 };
-
-uint8_t SupportTableFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? stCase : caseMode <= kCaseModeLastEnvelope ? stEnvelope : stCritical;
-}
-
 std::string SupportTableKindText(uint8_t kind) {
   return kind <= 3 ? DocumentText(kSupportTableKindName + kind) : std::string();
 }
@@ -309,9 +303,9 @@ uint8_t TCsTIgGrid::GetRowKind(int32_t row) {
 }
 
 int32_t TCsTIgGrid::FirstValueColumn() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return 3;
-    case stEnvelope: return 6;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return 3;
+    case rfEnvelope: return 6;
     default: return 5;
   }
 }
@@ -346,7 +340,7 @@ void TCsTIgGrid::CommonCellText(int32_t row, int32_t col, bool caseSet, std::str
   const uint8_t kind = GetRowKind(row);
   const bool extreme = kind == rkMinMax;
   const bool shownHead = caseSet || extreme || IsFirstRowOfSupport(row, r);
-  const bool critical = SupportTableFamily(CaseMode) == stCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const int32_t first = FirstValueColumn();
   const int32_t slot = SupportColumnSlot(*this, col, first);
   if (slot > 0) {
@@ -399,7 +393,7 @@ void TCsTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 bool TCsTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
   // The column is the grid's; value columns may be hidden before it.
-  if (SupportTableFamily(CaseMode) != stCritical || LogicalColumn(column) != ColumnCount() - 1 ||
+  if (ResultFamily(CaseMode) != rfCritical || LogicalColumn(column) != ColumnCount() - 1 ||
       GetRowKind(row) == rkEmpty)
     return false;
   std::string label;
@@ -420,17 +414,17 @@ void TCsTIgGrid::GoToRow(int32_t number) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TCsTIgGrid::StoreMap() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13};
-    case stEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     default: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
 
 std::vector<int32_t> TCsTIgGrid::RestoreMap() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, -1};
-    case stEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
     default: return {0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   }
 }
@@ -445,22 +439,22 @@ void TCsTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCsTIgGrid::SetupColumns() {
   BeginResultColumns(*this, kSupportTableLayoutId, kLayoutSlots, kSupportTableRowLabel);
-  const uint8_t family = SupportTableFamily(CaseMode);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = FirstValueColumn();
-  KeyColumns = family == stCase ? 1 : family == stEnvelope ? 5 : 4;
-  SetColumnCount(family == stCase ? 11 : 14);
+  KeyColumns = family == rfCase ? 1 : family == rfEnvelope ? 5 : 4;
+  SetColumnCount(family == rfCase ? 11 : 14);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kSupportTableNumberHint), -1);
   SetColumn(1, true, false, okInteger, 5, 0, 1, DocumentText(kSupportTableNodeCol), ProgramText(kSupportTableNodeHint),
             -1);
   SetColumn(2, true, false, okText, 6, 0, 0, DocumentText(kSupportTableKindCol), ProgramText(kSupportTableKindHint),
             -1);
-  if (family != stCase) {
+  if (family != rfCase) {
     SetColumn(3, true, false, okText, 3, 0, 1, DocumentText(kSupportTableComponentCol),
               ProgramText(kSupportTableComponentHint), -1);
     SetColumn(4, true, false, okText, 3, 0, 0, DocumentText(kSupportTableSideCol), ProgramText(kSupportTableSideHint),
               -1);
   }
-  if (family == stEnvelope)
+  if (family == rfEnvelope)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kSupportTableCaseCol), ProgramText(kSupportTableCaseHint),
               -1);
   for (int32_t p = 0; p < 8; ++p) {
@@ -469,7 +463,7 @@ void TCsTIgGrid::SetupColumns() {
               ResultValueCaption(DocumentText(kSupportTableSlotName + slot - 1), SupportTableUnit(slot)),
               ProgramText(kSupportTableValueHint + p), -1);
   }
-  if (family == stCritical)
+  if (family == rfCritical)
     SetColumn(13, true, false, okText, 20, 0, 0, DocumentText(kSupportTableCombinationCol),
               ProgramText(kSupportTableCombinationHint), -1);
   UpdateVisibleColumns(true);

@@ -20,6 +20,14 @@ class TMertekObj;
 // Row kind of a row of the extreme section (the base knows kinds 0-2 and 4).
 inline constexpr uint8_t rkMinMax = 3;
 
+// The families of a result table's case modes: one case, an envelope, the
+// critical combinations.
+enum : uint8_t { rfCase = 0, rfEnvelope = 1, rfCritical = 2 };
+// The family of a case mode.
+inline uint8_t ResultFamily(uint8_t caseMode) {
+  return caseMode == kCaseModeSingle ? rfCase : caseMode <= kCaseModeLastEnvelope ? rfEnvelope : rfCritical;
+}
+
 // The collector of a fill: one component per table component, the cache's
 // record size, 0.1 % relative tolerance, values below 1e-8 at zero, equal
 // extremes kept, matched by entity (or not).
