@@ -92,15 +92,7 @@ class BarDispCantileverTest : public BarDispTableTest {
  protected:
   void SetUp() override {
     BarDispTableTest::SetUp();
-    BuildCantilever(db, kDofNone);
-    TSupportRec fixed{};
-    fixed.Node = 2;
-    for (double& k : fixed.Stiffness) k = 1e12;
-    db.Supports().AddSupport(fixed);
-    ASSERT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    AnalyseFixedCantilever();
   }
   // A global vector in the beam's axes.
   TVector3 Local(int32_t line, const TVector3& v) const {
@@ -110,7 +102,6 @@ class BarDispCantileverTest : public BarDispTableTest {
     for (int k = 0; k < 3; ++k) out[k] = f[size_t(k)].x * v.x + f[size_t(k)].y * v.y + f[size_t(k)].z * v.z;
     return out;
   }
-  ScratchFolder folder;
 };
 
 TEST_F(BarDispCantileverTest, EveryResultPointOfTheTipCaseFollowsTheDeflectionLine) {

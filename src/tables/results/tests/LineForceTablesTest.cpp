@@ -84,17 +84,7 @@ class TStatedRibForceGrid : public TBordaIgeGrid {
   }
 };
 
-class LineForceTableTest : public ResultTableFixture<TKVEGrid> {
- protected:
-  void Analyse(const std::string& file) {
-    ASSERT_TRUE(db.Save(folder.File(file), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
-  }
-
-  ScratchFolder folder;
-};
+class LineForceTableTest : public ResultTableFixture<TKVEGrid> {};
 
 // ---- A cantilever after a linear run ----------------------------------------------------
 

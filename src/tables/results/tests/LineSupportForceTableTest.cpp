@@ -176,7 +176,6 @@ class LineSupportTableTest : public ResultTableFixture<TVTIgGrid> {
     return {n.N1, n.N2};
   }
 
-  ScratchFolder folder;
   std::vector<int64_t> ribs, beams;
 };
 

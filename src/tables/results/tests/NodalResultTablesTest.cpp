@@ -82,17 +82,8 @@ class NodalCantileverTest : public NodalResultTableTest {
  protected:
   void SetUp() override {
     NodalResultTableTest::SetUp();
-    BuildCantilever(db, kDofNone);
-    TSupportRec fixed{};
-    fixed.Node = 2;
-    for (double& k : fixed.Stiffness) k = 1e12;
-    db.Supports().AddSupport(fixed);
-    ASSERT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    AnalyseFixedCantilever();
   }
-  ScratchFolder folder;
 };
 
 TEST_F(NodalCantileverTest, TheTipOfCaseOneMovesByPL3Over3EIAndTurnsByPL2Over2EI) {
@@ -156,11 +147,7 @@ TEST_F(NodalPortalTest, TheEnvelopeOfTwoCasesAndACombinationAtTheTop) {
   comb.Factors[0] = 1.5;
   comb.Factors[1] = 1;
   db.Combinations().AddCombination(comb, ctUser);
-  ScratchFolder folder;
-  ASSERT_TRUE(db.Save(folder.File("portal.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  ASSERT_NO_FATAL_FAILURE(Analyse("portal.kvs"));
   // With a combination the envelope takes only combinations by default: the
   // engineer takes the two cases in as well.
   TTeherKapcsObj& flags = db.EnvelopeFlags(false);

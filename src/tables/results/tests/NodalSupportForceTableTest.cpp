@@ -68,17 +68,7 @@ TSupportRec SupportAt(int32_t node, uint8_t kind, std::initializer_list<int> sti
   return s;
 }
 
-class SupportForceTableTest : public ResultTableFixture<TCsTIgGrid> {
- protected:
-  void Run() {
-    ASSERT_TRUE(db.Save(folder.File("supports.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
-  }
-
-  ScratchFolder folder;
-};
+class SupportForceTableTest : public ResultTableFixture<TCsTIgGrid> {};
 
 // ---- Reactions after a linear run ---------------------------------------------------------
 
@@ -89,7 +79,7 @@ class SupportForceTableTest : public ResultTableFixture<TCsTIgGrid> {
 TEST_F(SupportForceTableTest, TheCantileverFixedEndCarriesPAndPL) {
   BuildCantilever(db, kDofNone);
   db.Supports().AddSupport(SupportAt(2, skGlobal, {1, 2, 3, 4, 5, 6}));
-  Run();
+  Analyse("supports.kvs");
   const double p = kCantileverTip, m = -kCantileverTip * kCantileverLength;
   auto g = Open(0, 0);
   // The group heading of kind 0, then the support.
@@ -166,7 +156,7 @@ class SupportBeamTest : public SupportForceTableTest {
     db.Loads().Append(&load);
     db.Supports().AddSupport(SupportAt(1, skGlobal, {1, 2, 3, 4}));
     db.Supports().AddSupport(SupportAt(3, skGlobal, {2, 3}));
-    Run();
+    Analyse("supports.kvs");
   }
 };
 

@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisRun.h"
+#include "analysis/tests/FrameModels.h"
 #include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextMarks.h"
+#include "loads/data/DBSzamParamList.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBTamaszObj.h"
 #include "platform/vcl/Form.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/KvComp00.h"
@@ -80,6 +85,24 @@ class ResultTableFixture : public ModelRunTest {
     g->SetupColumns();
     return g;
   }
+  // The model saved in the scratch folder under the name given, then its
+  // linear run.
+  void Analyse(const std::string& file) {
+    ASSERT_TRUE(db.Save(folder.File(file), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  }
+  // The cantilever of the frame models, held fixed at node 2 and free in
+  // every direction elsewhere, after a linear run.
+  void AnalyseFixedCantilever() {
+    BuildCantilever(db, kDofNone);
+    TSupportRec fixed{};
+    fixed.Node = 2;
+    for (double& k : fixed.Stiffness) k = 1e12;
+    db.Supports().AddSupport(fixed);
+    Analyse("cantilever.kvs");
+  }
   static std::string Cell(TTmrDrawGrid& g, int32_t row, int32_t col) {
     std::string text;
     g.ReadCell(row, col, text);
@@ -90,6 +113,7 @@ class ResultTableFixture : public ModelRunTest {
   TResultTableShownCase shown;
   TForm form{nullptr};
   TProcessBar* bar = nullptr;
+  ScratchFolder folder;
   std::vector<std::string>& errors = ResultTableErrors();
 };
 

@@ -95,7 +95,6 @@ class SpringGapForceTableTest : public ResultTableFixture<TKVEGrid> {
     db.Loads().Append(&f);
   }
 
-  ScratchFolder folder;
 };
 
 // ---- A spring after a linear run ----------------------------------------------------------
@@ -112,10 +111,7 @@ TEST_F(SpringGapForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   fixture::AddLoadCases(db, 2);
   AddNodeLoad(1, 2, -10);
   AddNodeLoad(2, 2, 6);
-  ASSERT_TRUE(db.Save(folder.File("spring.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  ASSERT_NO_FATAL_FAILURE(Analyse("spring.kvs"));
 
   auto g = Open<TRugoIgeGrid>(0, 0);
   ASSERT_EQ(g->DataRows, 1);
@@ -167,10 +163,7 @@ TEST_F(SpringGapForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
     db.Lines().PutAttr(gap, attr);
     fixture::AddLoadCases(db, 1);
     AddNodeLoad(1, 2, -10);
-    ASSERT_TRUE(db.Save(folder.File("gap.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    ASSERT_NO_FATAL_FAILURE(Analyse("gap.kvs"));
     auto g = Open<TKontaktIgeGrid>(0, 0);
     ASSERT_EQ(g->DataRows, 1);
     const TKontaktIgeRow r = g->Cache().Record(1);
