@@ -1,8 +1,9 @@
 // What the tests of the result tables share: the program's texts open, an
 // empty model, the case shown (a linear run, case 1) as the text context,
 // the units made, the error boxes kept instead of shown, a progress bar on
-// the form; a table of the results opened on the form and its cells read
-// back.
+// the form; a model saved in a scratch folder and run (the fixed cantilever
+// among them); a table of the results opened on the form and its cells
+// read back.
 #pragma once
 
 #include <gtest/gtest.h>
