@@ -38,11 +38,9 @@ constexpr int32_t kBarDispCaseCol = 642, kBarDispPositionCol = 514, kBarDispComb
 constexpr int32_t kBarDispBold = -14, kBarDispFirstExtreme = -12, kBarDispFurtherExtreme = -11;
 constexpr int32_t kBarDispTopLine = -2;
 
-// The value slots in display order.
-constexpr int32_t kBarDispSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool BarDispIsTranslation(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* BarDispUnit(int32_t slot) {
-  return GetQuantityObject(BarDispIsTranslation(slot) ? DisplacementQty : RotationQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? DisplacementQty : RotationQty);
 }
 
 int32_t BarDispAbs(int32_t code) { return code < 0 ? -code : code; }
@@ -251,7 +249,7 @@ int32_t TRudElGrid::FirstValueColumn() const {
 
 int32_t TRudElGrid::ColumnSlot(int32_t col) const {
   const int32_t k = col - FirstValueColumn();
-  return k >= 0 && k < 8 ? kBarDispSlots[k] : 0;
+  return k >= 0 && k < 8 ? kResultSlotOrder[k] : 0;
 }
 
 bool TRudElGrid::IsExtremeColumn(int32_t row, int32_t col) const {
@@ -449,8 +447,8 @@ void TRudElGrid::SetupColumns() {
             ResultValueCaption(DocumentText(kBarDispPositionCol), ElementLengthUnit()),
             ProgramText(kBarDispPositionHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kBarDispSlots[p];
-    SetColumn(first + p, true, false, okFloat, 9, BarDispIsTranslation(slot) ? 1 : 5, 1,
+    const int32_t slot = kResultSlotOrder[p];
+    SetColumn(first + p, true, false, okFloat, 9, ResultSlotOfFirstVector(slot) ? 1 : 5, 1,
               ResultValueCaption(DocumentText(kBarDispSlotNames[slot - 1]), BarDispUnit(slot)),
               ProgramText(kBarDispValueHints[p]), -1);
   }

@@ -48,11 +48,9 @@ constexpr int32_t kVTIgTopLine = -2, kVTIgBand = -13;
 constexpr int32_t kVTIgFirstId = 50;
 constexpr uint8_t kVTIgSupportQuery = 8, kVTIgBedQuery = 3;
 
-// The value slots in display order, and the quantity of each slot.
-constexpr int32_t kVTIgSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool VTIgIsForce(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* VTIgUnit(int32_t slot) {
-  return GetQuantityObject(VTIgIsForce(slot) ? ResultLineForceQty : ResultLineMomentQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? ResultLineForceQty : ResultLineMomentQty);
 }
 
 // Columns of the family: the point column and the first value column.
@@ -623,7 +621,7 @@ void TVTIgGrid::SetupColumns() {
   SetColumn(VTIgPointColumn(family), true, false, okInteger, 5, 0, 1, DocumentText(kVTIgPointCol),
             ProgramText(kVTIgPointHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kVTIgSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1, ResultValueCaption(DocumentText(kVTIgValueCol + p), VTIgUnit(slot)),
               ProgramText(kVTIgValueHint + p), -1);
   }

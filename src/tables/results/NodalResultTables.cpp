@@ -35,11 +35,9 @@ constexpr int32_t kNodalCombinationCol = 643;
 // along the top.
 constexpr int32_t kNodalBold = -14, kNodalFirstExtreme = -12, kNodalFurtherExtreme = -11, kNodalTopLine = -2;
 
-// The value slots in display order, and the quantity of each slot.
-constexpr int32_t kNodalSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool NodalIsTranslation(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* NodalUnit(int32_t slot) {
-  return GetQuantityObject(NodalIsTranslation(slot) ? DisplacementQty : RotationQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? DisplacementQty : RotationQty);
 }
 
 // The rows of a table of nodes: the nodes of the node starting set, then the
@@ -273,7 +271,7 @@ int32_t TCspElGrid::ColumnSlot(int32_t col) const {
     default: first = 3; break;
   }
   if (col < first || col >= first + 8) return 0;
-  return kNodalSlots[col - first];
+  return kResultSlotOrder[col - first];
 }
 
 std::string TCspElGrid::ValueCell(const TCspElmRec& r, int32_t col, bool extremeMarks) const {
@@ -396,8 +394,8 @@ void TCspElGrid::SetupColumns() {
   if (family == rfEnvelope)
     SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kNodalCaseCol), ProgramText(kNodalCaseHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kNodalSlots[p];
-    SetColumn(first + p, true, false, okFloat, 9, NodalIsTranslation(slot) ? 1 : 5, 1,
+    const int32_t slot = kResultSlotOrder[p];
+    SetColumn(first + p, true, false, okFloat, 9, ResultSlotOfFirstVector(slot) ? 1 : 5, 1,
               ResultValueCaption(DocumentText(kNodalSlotName + slot - 1), NodalUnit(slot)),
               ProgramText(kNodalValueHint + p), -1);
   }
@@ -420,7 +418,7 @@ constexpr int32_t kShapeTranslationQty = 46, kShapeRotationQty = 47;
 constexpr int32_t kShapeDecimals[2][8] = {{2, 2, 2, 1, 4, 4, 4, 1}, {2, 2, 2, 2, 4, 4, 4, 4}};
 
 const TMertekObj* ShapeUnit(int32_t slot) {
-  return GetQuantityObject(NodalIsTranslation(slot) ? kShapeTranslationQty : kShapeRotationQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? kShapeTranslationQty : kShapeRotationQty);
 }
 
 }  // namespace
@@ -652,7 +650,7 @@ void TRzgElGrid::SetupColumns() {
   if (AllModes)
     SetColumn(1, true, false, okInteger, 4, 0, 1, DocumentText(kShapeModeCaption), ProgramText(kShapeModeHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kNodalSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 9, kShapeDecimals[buckling_ ? 1 : 0][p], 1,
               DocumentText(kNodalSlotName + slot - 1), ProgramText(kNodalValueHint + p), -1);
   }

@@ -36,14 +36,11 @@ constexpr int32_t kSupportTableNodeCol = 556, kSupportTableKindCol = 13, kSuppor
 constexpr int32_t kSupportTableSideCol = 641, kSupportTableCaseCol = 642, kSupportTableCombinationCol = 643;
 constexpr int32_t kSupportTableSlotName = 117, kSupportTableKindName = 791;
 
-// The value slots in display order.
-constexpr int32_t kSupportTableSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
 // The kind column in every mode.
 constexpr int32_t kSupportTableKindColumn = 2;
 
-bool SupportTableIsForce(int32_t slot) { return slot <= 3 || slot == 7; }
 const TMertekObj* SupportTableUnit(int32_t slot) {
-  return GetQuantityObject(SupportTableIsForce(slot) ? ResultForceQty : ResultMomentQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? ResultForceQty : ResultMomentQty);
 }
 
 std::string SupportTableKindText(uint8_t kind) {
@@ -458,7 +455,7 @@ void TCsTIgGrid::SetupColumns() {
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kSupportTableCaseCol), ProgramText(kSupportTableCaseHint),
               -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kSupportTableSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1,
               ResultValueCaption(DocumentText(kSupportTableSlotName + slot - 1), SupportTableUnit(slot)),
               ProgramText(kSupportTableValueHint + p), -1);

@@ -28,6 +28,13 @@ inline uint8_t ResultFamily(uint8_t caseMode) {
   return caseMode == kCaseModeSingle ? rfCase : caseMode <= kCaseModeLastEnvelope ? rfEnvelope : rfCritical;
 }
 
+// The eight value slots of the tables of nodes, bar points and supports in
+// display order: the first vector's three components and its length (slots
+// 1-3, 7), then the second vector's (slots 4-6, 8).
+inline constexpr int32_t kResultSlotOrder[8] = {1, 2, 3, 7, 4, 5, 6, 8};
+// A slot of the first vector: a translation or a force.
+inline bool ResultSlotOfFirstVector(int32_t slot) { return slot <= 3 || slot == 7; }
+
 // The collector of a fill: one component per table component, the cache's
 // record size, 0.1 % relative tolerance, values below 1e-8 at zero, equal
 // extremes kept, matched by entity (or not).
