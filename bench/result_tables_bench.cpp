@@ -32,23 +32,11 @@
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
 
+#include "ResultTableBenchScene.h"
+
 namespace result_table_bench {
 
 constexpr int32_t kNodes = 100000;
-
-class TBenchShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  uint8_t envelopeKind = 0;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = 1;
-    s.EnvelopeKind = envelopeKind;
-    return s;
-  }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
 
 // Values that vary from node to node (a sway growing with the node number
 // and a wave), or the same everywhere.
@@ -68,28 +56,14 @@ class TBenchNodalGrid : public TCspElGrid {
   bool equal_;
 };
 
-struct TNodalScene {
-  TForm form{nullptr};
-  TKorvDataBase db;
-  TBenchShownCase shown;
+struct TNodalScene : TResultBenchScene {
   explicit TNodalScene(int32_t nodes = kNodes) {
-    SetDecimalSeparator('.');
-    CreateQuantityObjects();
-    db.Create();
     for (int32_t i = 0; i < nodes; ++i) db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
-    shown.db = &db;
-    SetTextContext(&shown);
-    form.SetBounds(0, 0, 1300, 700);
-    form.Show();
+    Show();
   }
   std::unique_ptr<TBenchNodalGrid> Open(uint8_t envelopeKind, bool equal) {
-    shown.envelopeKind = envelopeKind;
-    auto grid = std::make_unique<TBenchNodalGrid>(&form, &db, equal);
-    grid->SetBounds(0, 0, 1280, 680);
-    grid->SetParent(&form);
-    grid->SetMinMaxFlagsText("11111111");
-    grid->SetupColumns();
-    return grid;
+    return OpenTable<TBenchNodalGrid>(
+        envelopeKind, [](TBenchNodalGrid& g) { g.SetMinMaxFlagsText("11111111"); }, equal);
   }
 };
 
@@ -197,29 +171,15 @@ class TBenchBeamGrid : public TRudElGrid {
   bool equal_;
 };
 
-struct TBeamScene {
-  TForm form{nullptr};
-  TKorvDataBase db;
-  TBenchShownCase shown;
+struct TBeamScene : TResultBenchScene {
   TBeamScene() {
-    SetDecimalSeparator('.');
-    CreateQuantityObjects();
-    db.Create();
     for (int32_t i = 0; i <= kBeams; ++i) db.Nodes().AddNode({1.0 * i, 0, 0}, 0, false, 0);
     for (int32_t i = 1; i <= kBeams; ++i) fixture::AddLine(db, i, i + 1, lkBeam);
-    shown.db = &db;
-    SetTextContext(&shown);
-    form.SetBounds(0, 0, 1300, 700);
-    form.Show();
+    Show();
   }
   std::unique_ptr<TBenchBeamGrid> Open(uint8_t envelopeKind, bool equal) {
-    shown.envelopeKind = envelopeKind;
-    auto grid = std::make_unique<TBenchBeamGrid>(&form, &db, equal);
-    grid->SetBounds(0, 0, 1280, 680);
-    grid->SetParent(&form);
-    grid->SetMinMaxFlagsText("11111111");
-    grid->SetupColumns();
-    return grid;
+    return OpenTable<TBenchBeamGrid>(
+        envelopeKind, [](TBenchBeamGrid& g) { g.SetMinMaxFlagsText("11111111"); }, equal);
   }
 };
 
@@ -287,14 +247,8 @@ class TBenchSupportGrid : public TCsTIgGrid {
   }
 };
 
-struct TSupportScene {
-  TForm form{nullptr};
-  TKorvDataBase db;
-  result_table_bench::TBenchShownCase shown;
+struct TSupportScene : TResultBenchScene {
   TSupportScene() {
-    SetDecimalSeparator('.');
-    CreateQuantityObjects();
-    db.Create();
     for (int32_t i = 0; i < kSupports; ++i) {
       db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
       TSupportRec s{};
@@ -304,19 +258,10 @@ struct TSupportScene {
       for (int d = 0; d < (i % 2 == 0 ? 6 : 3); ++d) s.Stiffness[d] = 1e10;
       db.Supports().AddSupport(s);
     }
-    shown.db = &db;
-    form.SetBounds(0, 0, 1300, 700);
-    form.Show();
+    Show();
   }
   std::unique_ptr<TBenchSupportGrid> Open(uint8_t envelopeKind) {
-    SetTextContext(&shown);
-    shown.envelopeKind = envelopeKind;
-    auto grid = std::make_unique<TBenchSupportGrid>(&form, &db);
-    grid->SetBounds(0, 0, 1280, 680);
-    grid->SetParent(&form);
-    grid->ListMode = 2;
-    grid->SetupColumns();
-    return grid;
+    return OpenTable<TBenchSupportGrid>(envelopeKind, [](TBenchSupportGrid& g) { g.ListMode = 2; });
   }
 };
 

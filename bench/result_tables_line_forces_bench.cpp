@@ -24,23 +24,11 @@
 #include "sections/SzelvenyRec.h"
 #include "tables/results/LineForceTables.h"
 
+#include "ResultTableBenchScene.h"
+
 namespace line_force_bench {
 
 constexpr int32_t kBeams = 100000, kPoints = 10;
-
-class TLineForceBenchCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  uint8_t envelopeKind = 0;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = 1;
-    s.EnvelopeKind = envelopeKind;
-    return s;
-  }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
 
 // Forces that vary along the beam and from beam to beam, or the same
 // everywhere.
@@ -63,14 +51,8 @@ class TLineForceBenchGrid : public TRudIgeGrid {
   bool equal_;
 };
 
-struct TLineForceScene {
-  TForm form{nullptr};
-  TKorvDataBase db;
-  TLineForceBenchCase shown;
+struct TLineForceScene : TResultBenchScene {
   TLineForceScene() {
-    SetDecimalSeparator('.');
-    CreateQuantityObjects();
-    db.Create();
     TMaterialRec m{};
     m.Name.Set("S235");
     db.Materials().AddMaterial(m);
@@ -87,20 +69,16 @@ struct TLineForceScene {
     TDBVonalObj::InitFpAttr(fp);
     for (int32_t i = 1; i <= kBeams; ++i) l.AddLine(TLineNodeRec{i, i + 1}, lkBeam, false, fp, attr);
     l.RenumberElements();
-    shown.db = &db;
-    SetTextContext(&shown);
-    form.SetBounds(0, 0, 1300, 700);
-    form.Show();
+    Show();
   }
   std::unique_ptr<TLineForceBenchGrid> Open(uint8_t envelopeKind, int32_t choice, bool equal) {
-    shown.envelopeKind = envelopeKind;
-    auto grid = std::make_unique<TLineForceBenchGrid>(&form, &db, equal);
-    grid->SectionChoice = choice;
-    grid->SetBounds(0, 0, 1280, 680);
-    grid->SetParent(&form);
-    grid->SetMinMaxFlagsText("111111");
-    grid->SetupColumns();
-    return grid;
+    return OpenTable<TLineForceBenchGrid>(
+        envelopeKind,
+        [choice](TLineForceBenchGrid& g) {
+          g.SectionChoice = choice;
+          g.SetMinMaxFlagsText("111111");
+        },
+        equal);
   }
 };
 

@@ -38,16 +38,9 @@ constexpr int32_t kBarDispCaseCol = 642, kBarDispPositionCol = 514, kBarDispComb
 constexpr int32_t kBarDispBold = -14, kBarDispFirstExtreme = -12, kBarDispFurtherExtreme = -11;
 constexpr int32_t kBarDispTopLine = -2;
 
-// The value slots in display order.
-constexpr int32_t kBarDispSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool BarDispIsTranslation(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* BarDispUnit(int32_t slot) {
-  return GetQuantityObject(BarDispIsTranslation(slot) ? DisplacementQty : RotationQty);
-}
-
-enum : uint8_t { bdCase = 0, bdEnvelope = 1, bdCritical = 2 };
-uint8_t BarDispFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? bdCase : caseMode <= kCaseModeLastEnvelope ? bdEnvelope : bdCritical;
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? DisplacementQty : RotationQty);
 }
 
 int32_t BarDispAbs(int32_t code) { return code < 0 ? -code : code; }
@@ -156,11 +149,7 @@ void TRudElGrid::FillCaseRows() {
           }
           if (r < rows) writer.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          writer.MinMaxHeading();
-          AppendMinMaxSection<TRudElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFillWith<TRudElmRec>(*this, *minMax, *cache_, [&] { writer.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -235,11 +224,7 @@ void TRudElGrid::FillEnvelopeRows(bool envelope) {
           }
           if (r < rows) writer.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          writer.MinMaxHeading();
-          AppendMinMaxSection<TRudElmRec>(*table, *this, *cache_);
-        }
+        CloseResultFillWith<TRudElmRec>(*this, *table, *cache_, [&] { writer.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -255,16 +240,16 @@ uint8_t TRudElGrid::GetRowKind(int32_t row) {
 }
 
 int32_t TRudElGrid::FirstValueColumn() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return 3;
-    case bdEnvelope: return 6;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return 3;
+    case rfEnvelope: return 6;
     default: return 5;
   }
 }
 
 int32_t TRudElGrid::ColumnSlot(int32_t col) const {
   const int32_t k = col - FirstValueColumn();
-  return k >= 0 && k < 8 ? kBarDispSlots[k] : 0;
+  return k >= 0 && k < 8 ? kResultSlotOrder[k] : 0;
 }
 
 bool TRudElGrid::IsExtremeColumn(int32_t row, int32_t col) const {
@@ -308,7 +293,7 @@ std::string TRudElGrid::ValueCell(const TRudElmRec& r, int32_t col) const {
     if (!IsInvalidCellText(text) && r.Side == 0 && r.Rank == 1) text += ResultCellMark(kBarDispTopLine);
     return text;
   }
-  if (BarDispFamily(CaseMode) == bdCase || r.Code == 0) return ResultValueText(BarDispUnit(slot), v);
+  if (ResultFamily(CaseMode) == rfCase || r.Code == 0) return ResultValueText(BarDispUnit(slot), v);
   // An element's extreme row: its own value bold, the others of an
   // extreme reached at more than one point not shown.
   if (own) {
@@ -343,7 +328,7 @@ void TRudElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
 void TRudElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
   text.clear();
   const TRudElmRec r = RowRecord(row);
-  const bool critical = BarDispFamily(CaseMode) == bdCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const bool extreme = r.Rank > 0;
   const bool point = r.Section > 0;
   const int32_t own = BarDispAbs(r.Code);
@@ -393,7 +378,7 @@ bool TRudElGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   if (kind == rkEmpty) return false;
   const TRudElmRec r = RowRecord(row);
   std::string label;
-  if (BarDispFamily(CaseMode) == bdCritical && column == ColCount() - 1) {
+  if (ResultFamily(CaseMode) == rfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
     if (label.empty() || r.Serial <= 0) return true;
     text = label + ", " + ProgramText(kBarDispCombinationHint) + "\n";
@@ -424,17 +409,17 @@ void TRudElGrid::GoToRow(int32_t number) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TRudElGrid::StoreMap() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    case bdEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     default: return {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
 
 std::vector<int32_t> TRudElGrid::RestoreMap() const {
-  switch (BarDispFamily(CaseMode)) {
-    case bdCase: return {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
-    case bdEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
     default: return {0, 1, 2, 3, -1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   }
 }
@@ -444,35 +429,30 @@ void TRudElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TRudElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudElGrid::SetupColumns() {
-  LayoutNo = kBarDispLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kBarDispRowLabel);
-  const uint8_t family = BarDispFamily(CaseMode);
+  BeginResultColumns(*this, kBarDispLayoutId, kLayoutSlots, kBarDispRowLabel);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = FirstValueColumn();
   KeyColumns = first;
-  SetColumnCount(family == bdCase ? 11 : 14);
+  SetColumnCount(family == rfCase ? 11 : 14);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kBarDispElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kBarDispSectionCol), ProgramText(kBarDispSectionHint), -1);
-  if (family != bdCase) {
+  if (family != rfCase) {
     SetColumn(2, true, false, okText, 3, 0, 1, DocumentText(kBarDispComponentCol), ProgramText(kBarDispComponentHint),
               -1);
     SetColumn(3, true, false, okText, 3, 0, 0, DocumentText(kBarDispSideCol), ProgramText(kBarDispSideHint), -1);
   }
-  if (family == bdEnvelope)
+  if (family == rfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kBarDispCaseCol), ProgramText(kBarDispCaseHint), -1);
   SetColumn(first - 1, true, false, okFloat, 8, 3, 1,
             ResultValueCaption(DocumentText(kBarDispPositionCol), ElementLengthUnit()),
             ProgramText(kBarDispPositionHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kBarDispSlots[p];
-    SetColumn(first + p, true, false, okFloat, 9, BarDispIsTranslation(slot) ? 1 : 5, 1,
+    const int32_t slot = kResultSlotOrder[p];
+    SetColumn(first + p, true, false, okFloat, 9, ResultSlotOfFirstVector(slot) ? 1 : 5, 1,
               ResultValueCaption(DocumentText(kBarDispSlotNames[slot - 1]), BarDispUnit(slot)),
               ProgramText(kBarDispValueHints[p]), -1);
   }
-  if (family == bdCritical)
+  if (family == rfCritical)
     SetColumn(13, true, false, okText, 9, 0, 0, DocumentText(kBarDispCombinationCol),
               ProgramText(kBarDispCombinationHint), -1);
   UpdateVisibleColumns(true);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -46,12 +48,6 @@ constexpr int32_t kLineForceFurtherExtreme = -11, kLineForceTopLine = -2;
 // Rows per beam in one cache page.
 constexpr int64_t kLineForceCaseRowsPerBeam = 12, kLineForceExtremeRowsPerBeam = 144;
 
-enum : uint8_t { lfCase = 0, lfEnvelope = 1, lfCritical = 2 };
-
-uint8_t LineForceFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? lfCase : caseMode <= kCaseModeLastEnvelope ? lfEnvelope : lfCritical;
-}
-
 // The element numbers of the lines are derived data: brought up to date
 // before a fill reads them.
 void LineForceCurrentNumbers(TKorvDataBase* db) {
@@ -68,6 +64,22 @@ int32_t LineForceAbs(int32_t v) { return v < 0 ? -v : v; }
 std::string LineForceLengthText(double length) {
   const TMertekObj* unit = ElementLengthUnit();
   return unit ? unit->FormatDecimals(length, 3) : ResultValueText(nullptr, float(length));
+}
+
+// The hint of the critical combination column: the row's label, then the
+// name of the combination of the record's serial; empty for a row without.
+std::string LineForceCombinationStatus(const std::string& label, int32_t serial,
+                                       const std::vector<std::string>& names) {
+  if (label.empty() || serial <= 0) return std::string();
+  std::string text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
+  if (size_t(serial) <= names.size()) text += names[size_t(serial - 1)];
+  return text;
+}
+
+// The hint of the cross-section column: the row's label and the section's
+// name.
+std::string LineForceSectionStatus(const std::string& label, const TKorvDataBase* db, int32_t line) {
+  return label + ", " + ProgramText(kLineForceSectionHint) + " = " + (db ? SectionNameOfLine(*db, line) : std::string());
 }
 
 // The records of the element tables begin with the scheme's head.
@@ -160,12 +172,12 @@ TBordaIgeGrid::TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database)
 TBordaIgeGrid::TBordaIgeGrid(TComponent* AOwner, TKorvDataBase* database, const TLineValueSet& values)
     : TRudIgeGrid(AOwner, database, true, values) {}
 
-uint8_t TRudIgeGrid::Family() const { return LineForceFamily(CaseMode); }
+uint8_t TRudIgeGrid::Family() const { return ResultFamily(CaseMode); }
 
 int32_t TRudIgeGrid::FirstValueColumn() const {
   switch (Family()) {
-    case lfCase: return 3;
-    case lfEnvelope: return 6;
+    case rfCase: return 3;
+    case rfEnvelope: return 6;
     default: return 5;
   }
 }
@@ -372,11 +384,7 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
           }
           if (r < rows) rowWriter.Separator();
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          rowWriter.MinMaxHeading();
-          AppendMinMaxSection<TRudIgeCacheRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFillWith<TRudIgeCacheRec>(*this, *minMax, *cache_, [&] { rowWriter.MinMaxHeading(); });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -427,12 +435,12 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
     if ((extreme || heading || first) && lineKnown) text = std::to_string(db->Lines().Attr(line).ElementNumber);
   } else if (col == 1) {
     if ((extreme || heading) && lineKnown) text = std::to_string(db->Lines().Attr(line).Section);
-  } else if (family != lfCase && col == 2) {
+  } else if (family != rfCase && col == 2) {
     const bool named = choice == 0 ? (point || extreme) && r.Side == 0 && r.Rank < 2 : first || extreme;
     if (named) text = GetComponentName(r.Code);
-  } else if (family != lfCase && col == 3) {
+  } else if (family != rfCase && col == 3) {
     if (choice == 0 ? point || extreme : first || extreme) GetMinMaxLabel(r.Side, text);
-  } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == v + values_.Count)) {
+  } else if ((family == rfEnvelope && col == 4) || (family == rfCritical && col == v + values_.Count)) {
     if ((point || extreme) && r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (col == pos) {
     if (heading && lineKnown) {
@@ -453,7 +461,7 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
       }
       text = r.Code < 0 ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     } else {
-      const bool hidden = family != lfCase && choice == 0 && !ownColumn && r.Code < 0;
+      const bool hidden = family != rfCase && choice == 0 && !ownColumn && r.Code < 0;
       text = hidden ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
     }
     if (IsInvalidCellText(text)) return;
@@ -467,7 +475,7 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
     return;
   }
   if (!point) return;
-  if (family == lfCase) {
+  if (family == rfCase) {
     if (col == pos && r.Section == 1) text += ResultCellMark(kLineForceTopLine);
     return;
   }
@@ -500,11 +508,9 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   if (kind == rkEmpty) return false;
   std::string label;
   const TRudIgeCacheRec r = RowRecord(row);
-  if (Family() == lfCritical && column == ColCount() - 1) {
+  if (Family() == rfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
-    if (label.empty() || r.Serial <= 0) return true;
-    text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
-    if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
+    text = LineForceCombinationStatus(label, r.Serial, names_);
     return true;
   }
   // Hidden columns shift the grid's columns: the table's column is asked.
@@ -512,8 +518,7 @@ bool TRudIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) 
   if (r.Element <= 0) return false;
   if (col == 1) {
     GetRowTitle(row, label);
-    text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
-           (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+    text = LineForceSectionStatus(label, DataBase(), r.Element);
     return true;
   }
   if (col == PositionColumn() && kind == rkData && r.Section < 0) {
@@ -536,11 +541,11 @@ std::vector<int32_t> TRudIgeGrid::StoreMap() const {
   const int32_t nv = values_.Count;
   std::vector<int32_t> map;
   switch (Family()) {
-    case lfCase:
+    case rfCase:
       map = {0, 1};
       for (int32_t k = 5; k <= 5 + nv; ++k) map.push_back(k);
       break;
-    case lfEnvelope:
+    case rfEnvelope:
       for (int32_t k = 0; k <= 5 + nv; ++k) map.push_back(k);
       break;
     default:
@@ -564,26 +569,22 @@ void TRudIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap()
 void TRudIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRudIgeGrid::SetupColumns() {
-  LayoutNo = rib_ ? values_.RibLayout : values_.BeamLayouts[std::clamp(SectionChoice, 0, 2)];
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = values_.LayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(rib_ ? kLineForceRibLabel : kLineForceBeamLabel);
+  BeginResultColumns(*this, rib_ ? values_.RibLayout : values_.BeamLayouts[std::clamp(SectionChoice, 0, 2)],
+                     values_.LayoutSlots, rib_ ? kLineForceRibLabel : kLineForceBeamLabel);
   const uint8_t family = Family();
   KeyColumns = FirstValueColumn();
   const int32_t nv = values_.Count;
-  SetColumnCount(family == lfCase ? 3 + nv : 6 + nv);
+  SetColumnCount(family == rfCase ? 3 + nv : 6 + nv);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kLineForceSectionCol), ProgramText(kLineForceSectionHint),
             -1);
-  if (family != lfCase) {
+  if (family != rfCase) {
     SetColumn(2, true, false, okText, nv == 6 ? 3 : 5, 0, 1, DocumentText(kLineForceComponentCol),
               ProgramText(kLineForceComponentHint), -1);
-    SetColumn(3, true, false, okText, family == lfEnvelope ? 5 : 3, 0, 0, DocumentText(kLineForceSideCol),
+    SetColumn(3, true, false, okText, family == rfEnvelope ? 5 : 3, 0, 0, DocumentText(kLineForceSideCol),
               ProgramText(kLineForceSideHint), -1);
   }
-  if (family == lfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
   SetColumn(PositionColumn(), true, false, okFloat, 8, 3, 1,
             ResultValueCaption(DocumentText(kLineForcePositionCol), ElementLengthUnit()),
@@ -594,7 +595,7 @@ void TRudIgeGrid::SetupColumns() {
               ResultValueCaption(DocumentText(values_.Names[slot - 1]),
                                  GetQuantityObject(values_.Quantities[slot - 1])),
               ProgramText(values_.Hints[slot - 1]), -1);
-  if (family == lfCritical)
+  if (family == rfCritical)
     SetColumn(v + nv, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
               ProgramText(kLineForceCombinationHint), -1);
   UpdateVisibleColumns(true);
@@ -621,7 +622,7 @@ TRacsIgeGrid::~TRacsIgeGrid() {
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
 }
 
-uint8_t TRacsIgeGrid::Family() const { return LineForceFamily(CaseMode); }
+uint8_t TRacsIgeGrid::Family() const { return ResultFamily(CaseMode); }
 
 void TRacsIgeGrid::ShowCacheRows() {
   const int32_t count = int32_t(std::min<int64_t>(cache_.Count(), INT32_MAX - 1));
@@ -682,16 +683,7 @@ void TRacsIgeGrid::FillEnvelopeRows(bool envelope) {
             minMax->Add(int32_t(line), number, &rec, rec.Values, single ? CaseId : side + 1, 1, 1);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TRacsIgeCacheRec heading{};
-          if (!single) {
-            heading.Serial = ++n;
-            names_.emplace_back();
-          }
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRacsIgeCacheRec>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRacsIgeCacheRec>(*this, *minMax, cache_, single ? 0 : n + 1, single ? nullptr : &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -705,8 +697,8 @@ uint8_t TRacsIgeGrid::GetRowKind(int32_t row) {
 
 bool TRacsIgeGrid::IsExtremeColumn(int32_t col) const {
   switch (Family()) {
-    case lfCase: return col == 3;
-    case lfEnvelope: return col == 5;
+    case rfCase: return col == 3;
+    case rfEnvelope: return col == 5;
     default: return col == 4;
   }
 }
@@ -730,9 +722,9 @@ void TRacsIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
       else if (col == 1) text = std::to_string(db->Lines().Attr(line).Section);
       else text = LineForceLengthText(db->Lines().GetLength(line));
     }
-  } else if (family != lfCase && col == 3) {
+  } else if (family != rfCase && col == 3) {
     GetMinMaxLabel(r.Side, text);
-  } else if ((family == lfEnvelope && col == 4) || (family == lfCritical && col == 5)) {
+  } else if ((family == rfEnvelope && col == 4) || (family == rfCritical && col == 5)) {
     if (r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (IsExtremeColumn(col)) {
     text = ResultValueText(GetQuantityObject(stress_ ? StressQty : ResultForceQty), r.Values[0]);
@@ -764,17 +756,14 @@ bool TRacsIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column)
   if (kind == rkEmpty) return false;
   std::string label;
   const TRacsIgeCacheRec r = RowRecord(row);
-  if (Family() == lfCritical && column == ColCount() - 1) {
+  if (Family() == rfCritical && column == ColCount() - 1) {
     GetRowTitle(row, label);
-    if (label.empty() || r.Serial <= 0) return true;
-    text = label + ", " + ProgramText(kLineForceCombinationHint) + "\n";
-    if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
+    text = LineForceCombinationStatus(label, r.Serial, names_);
     return true;
   }
   if (LogicalColumn(column) != 1 || kind != rkData || r.Element <= 0) return false;
   GetRowTitle(row, label);
-  text = label + ", " + ProgramText(kLineForceSectionHint) + " = " +
-         (DataBase() ? SectionNameOfLine(*DataBase(), r.Element) : std::string());
+  text = LineForceSectionStatus(label, DataBase(), r.Element);
   return true;
 }
 
@@ -786,16 +775,16 @@ void TRacsIgeGrid::GoToRow(int32_t elementNumber) {
 
 std::vector<int32_t> TRacsIgeGrid::StoreMap() const {
   switch (Family()) {
-    case lfCase: return {0, 1, 2, 5};
-    case lfEnvelope: return {0, 1, 2, 3, 4, 5};
+    case rfCase: return {0, 1, 2, 5};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5};
     default: return {0, 1, 2, 3, 5, 6};
   }
 }
 
 std::vector<int32_t> TRacsIgeGrid::RestoreMap() const {
   switch (Family()) {
-    case lfCase: return {0, 1, 2, -1, -1, 3, -1};
-    case lfEnvelope: return {0, 1, 2, 3, 4, 5, -1};
+    case rfCase: return {0, 1, 2, -1, -1, 3, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, -1};
     default: return {0, 1, 2, 3, -1, 4, 5};
   }
 }
@@ -805,31 +794,27 @@ void TRacsIgeGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap(
 void TRacsIgeGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRacsIgeGrid::SetupColumns() {
-  LayoutNo = stress_ ? kLineStressTrussLayout : kLineForceTrussLayout;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kLineForceTrussLabel);
+  BeginResultColumns(*this, stress_ ? kLineStressTrussLayout : kLineForceTrussLayout, kLayoutSlots,
+                     kLineForceTrussLabel);
   KeyColumns = 1;
   const uint8_t family = Family();
-  SetColumnCount(family == lfCase ? 4 : 6);
+  SetColumnCount(family == rfCase ? 4 : 6);
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceElementHint), -1);
   SetColumn(1, true, false, okInteger, 3, 0, 1, DocumentText(kLineForceSectionCol), ProgramText(kLineForceSectionHint),
             -1);
   SetColumn(2, true, false, okFloat, 8, 3, 1,
             ResultValueCaption(DocumentText(kLineForceLengthCol), ElementLengthUnit()),
             ProgramText(kLineForceLengthHint), -1);
-  if (family != lfCase)
+  if (family != rfCase)
     SetColumn(3, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);
-  if (family == lfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(4, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
-  const int32_t force = family == lfCase ? 3 : family == lfEnvelope ? 5 : 4;
+  const int32_t force = family == rfCase ? 3 : family == rfEnvelope ? 5 : 4;
   SetColumn(force, true, false, okFloat, 7, 2, 1,
             ResultValueCaption(DocumentText(stress_ ? kLineStressSlotName : kLineForceSlotName),
                                GetQuantityObject(stress_ ? StressQty : ResultForceQty)),
             ProgramText(stress_ ? kLineStressValueHint : kLineForceValueHint), -1);
-  if (family == lfCritical)
+  if (family == rfCritical)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kLineForceCombinationCol),
               ProgramText(kLineForceCombinationHint), -1);
   UpdateVisibleColumns(true);

@@ -31,12 +31,10 @@ namespace {
 constexpr int32_t kVTIgLayoutId = 31;
 // Program texts: row label, hints of the number, line, kind, component,
 // side, case, point and combination columns, of the value columns (in
-// display order), the short names of slots 1-8, the titles.
+// display order), the short names of slots 1-8.
 constexpr int32_t kVTIgRowLabel = 4075, kVTIgNumberHint = 2502, kVTIgLineHint = 3529, kVTIgKindHint = 3524;
 constexpr int32_t kVTIgComponentHint = 3559, kVTIgSideHint = 3560, kVTIgCaseHint = 3561, kVTIgPointHint = 511;
 constexpr int32_t kVTIgCombinationHint = 3562, kVTIgValueHint = 3600, kVTIgShortName = 656;
-constexpr int32_t kVTIgSelMany = 3532, kVTIgSelOne = 3533, kVTIgSelNone = 3534;
-constexpr int32_t kVTIgPartMany = 3535, kVTIgPartOne = 3536, kVTIgPartNone = 3537;
 constexpr int32_t kVTIgSupportLabel = 4077;
 // Document texts: the names of slots 1-8, the kind texts (kind 5, bed,
 // kind 6), the column captions, the line labels.
@@ -50,20 +48,13 @@ constexpr int32_t kVTIgTopLine = -2, kVTIgBand = -13;
 constexpr int32_t kVTIgFirstId = 50;
 constexpr uint8_t kVTIgSupportQuery = 8, kVTIgBedQuery = 3;
 
-// The value slots in display order, and the quantity of each slot.
-constexpr int32_t kVTIgSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool VTIgIsForce(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* VTIgUnit(int32_t slot) {
-  return GetQuantityObject(VTIgIsForce(slot) ? ResultLineForceQty : ResultLineMomentQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? ResultLineForceQty : ResultLineMomentQty);
 }
 
-enum : uint8_t { vtfCase = 0, vtfEnvelope = 1, vtfCritical = 2 };
-
-uint8_t VTIgFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? vtfCase : caseMode <= kCaseModeLastEnvelope ? vtfEnvelope : vtfCritical;
-}
 // Columns of the family: the point column and the first value column.
-int32_t VTIgPointColumn(uint8_t family) { return family == vtfCase ? 3 : family == vtfEnvelope ? 6 : 5; }
+int32_t VTIgPointColumn(uint8_t family) { return family == rfCase ? 3 : family == rfEnvelope ? 6 : 5; }
 int32_t VTIgFirstValueColumn(uint8_t family) { return VTIgPointColumn(family) + 1; }
 
 std::string VTIgKindText(uint8_t kind) {
@@ -165,7 +156,7 @@ void TVTIgGrid::SetSupportedComponents() {
 void TVTIgGrid::ShowSupportedColumns() {
   bool flags[8] = {};
   if (TKorvDataBase* db = DataBase()) db->Supports().LineDirections(flags);
-  ::ShowSupportedColumns(*this, VTIgFirstValueColumn(VTIgFamily(CaseMode)), flags);
+  ::ShowSupportedColumns(*this, VTIgFirstValueColumn(ResultFamily(CaseMode)), flags);
 }
 
 std::string TVTIgGrid::GetComponentName(int32_t code) {
@@ -278,12 +269,7 @@ void TVTIgGrid::RefreshRows() {
   else if (db) GetLineSupportResultRows(*db, ActiveFilterView(), 0, *RowStore, total);
   StartMode = startingSet;
   SavedStartMode = startingSet;
-  std::string title;
-  if (startingSet == 1)
-    title = total == 0 ? ProgramText(kVTIgPartNone) : total == 1 ? ProgramText(kVTIgPartOne) : Format(ProgramText(kVTIgPartMany), total);
-  else if (startingSet == 2)
-    title = total == 0 ? ProgramText(kVTIgSelNone) : total == 1 ? ProgramText(kVTIgSelOne) : Format(ProgramText(kVTIgSelMany), total);
-  PublishRowSetText(title);
+  PublishRowSetText(SupportRowSetText(startingSet, total));
   if (RowStore->Count() == 0) {
     ClearRows();
     return;
@@ -293,10 +279,7 @@ void TVTIgGrid::RefreshRows() {
 
 void TVTIgGrid::LoadRows() {
   // The starting set chosen anew lists other rows.
-  if (frmTulSzVTam && frmTulSzVTam->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTulSzVTam);
   TKVEGrid::LoadRows();
 }
 
@@ -340,12 +323,7 @@ void TVTIgGrid::FillCaseRows() {
             keeper->AddMasked(e.Line, v, &rec, mask.data(), rec.Values, 0, j, j);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TVTIgRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TVTIgRec>(*keeper, *this, *cache_);
-        }
+        CloseResultFill<TVTIgRec>(*this, *keeper, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -443,14 +421,7 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TVTIgRec heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TVTIgRec>(*tableKeeper, *this, *cache_);
-        }
+        CloseResultFill<TVTIgRec>(*this, *tableKeeper, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -472,7 +443,7 @@ bool TVTIgGrid::IsFirstRowOfEntry(int32_t row) const {
 }
 
 int32_t TVTIgGrid::ColumnSlot(int32_t col) const {
-  return SupportColumnSlot(*this, col, VTIgFirstValueColumn(VTIgFamily(CaseMode)));
+  return SupportColumnSlot(*this, col, VTIgFirstValueColumn(ResultFamily(CaseMode)));
 }
 
 bool TVTIgGrid::IsExtremeColumn(int32_t row, int32_t col) const {
@@ -501,7 +472,7 @@ std::string TVTIgGrid::OtherCellMarks(const TVTIgRec& r, int32_t row, int32_t co
 // In the case set a line along the top parts the entries: every cell of a
 // point-1 row that carries no other mark.
 std::string TVTIgGrid::CaseTopLine(const TVTIgRec& r, const std::string& text) const {
-  if (VTIgFamily(CaseMode) != vtfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
+  if (ResultFamily(CaseMode) != rfCase || r.Rank > 0 || r.PointIndex != 1 || IsInvalidCellText(text) ||
       text.find(kCellCodeMarkUtf8) != std::string::npos)
     return std::string();
   return ResultCellMark(kVTIgTopLine);
@@ -523,7 +494,7 @@ void TVTIgGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
     text = VTIgKindText(r.Kind) + SupportOtherCellMarks(true, r.Side, r.Rank, rkSeparator);
     return;
   }
-  text = VTIgFamily(CaseMode) == vtfCase ? std::string() : ResultCellMark(kVTIgBand);
+  text = ResultFamily(CaseMode) == rfCase ? std::string() : ResultCellMark(kVTIgBand);
 }
 
 void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
@@ -548,10 +519,10 @@ void TVTIgGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
 void TVTIgGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
   text.clear();
   const TVTIgRec r = RowRecord(row);
-  const uint8_t family = VTIgFamily(CaseMode);
+  const uint8_t family = ResultFamily(CaseMode);
   const bool first = r.Rank > 0 || IsFirstRowOfEntry(row);
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  const int32_t nameCol = family == vtfCritical ? 14 : 5;
+  const int32_t nameCol = family == rfCritical ? 14 : 5;
   if (col == 0) {
     if (first) text = std::to_string(r.Number);
   } else if (col == 1) {
@@ -591,7 +562,7 @@ void TVTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TVTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (VTIgFamily(CaseMode) != vtfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
+  if (ResultFamily(CaseMode) != rfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
   std::string label;
   GetRowTitle(row, label);
   const TVTIgRec r = RowRecord(row);
@@ -610,17 +581,17 @@ void TVTIgGrid::GoToRow(int32_t number) {
 // ---- Columns and layout ----------------------------------------------------------------
 
 std::vector<int32_t> TVTIgGrid::StoreMap() const {
-  switch (VTIgFamily(CaseMode)) {
-    case vtfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     default: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   }
 }
 
 std::vector<int32_t> TVTIgGrid::RestoreMap() const {
-  switch (VTIgFamily(CaseMode)) {
-    case vtfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
-    case vtfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1};
     default: return {0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
@@ -633,33 +604,28 @@ void TVTIgGrid::RestoreColumnLayout() {
 void TVTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TVTIgGrid::SetupColumns() {
-  LayoutNo = kVTIgLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kVTIgRowLabel);
-  const uint8_t family = VTIgFamily(CaseMode);
+  BeginResultColumns(*this, kVTIgLayoutId, kLayoutSlots, kVTIgRowLabel);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = VTIgFirstValueColumn(family);
-  KeyColumns = family == vtfCase ? 1 : 6;
-  SetColumnCount(family == vtfCase ? 12 : 15);
+  KeyColumns = family == rfCase ? 1 : 6;
+  SetColumnCount(family == rfCase ? 12 : 15);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kVTIgNumberHint), -1);
   SetColumn(1, true, false, okInteger, 9, 0, 0, DocumentText(kVTIgLineCol), ProgramText(kVTIgLineHint), -1);
   SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kVTIgKindCol), ProgramText(kVTIgKindHint), -1);
-  if (family != vtfCase) {
+  if (family != rfCase) {
     SetColumn(3, true, false, okText, 3, 0, 1, DocumentText(kVTIgComponentCol), ProgramText(kVTIgComponentHint), -1);
     SetColumn(4, true, false, okText, 3, 0, 0, DocumentText(kVTIgSideCol), ProgramText(kVTIgSideHint), -1);
   }
-  if (family == vtfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kVTIgCaseCol), ProgramText(kVTIgCaseHint), -1);
   SetColumn(VTIgPointColumn(family), true, false, okInteger, 5, 0, 1, DocumentText(kVTIgPointCol),
             ProgramText(kVTIgPointHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kVTIgSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1, ResultValueCaption(DocumentText(kVTIgValueCol + p), VTIgUnit(slot)),
               ProgramText(kVTIgValueHint + p), -1);
   }
-  if (family == vtfCritical)
+  if (family == rfCritical)
     SetColumn(14, true, false, okText, 20, 0, 0, DocumentText(kVTIgCombinationCol), ProgramText(kVTIgCombinationHint),
               -1);
   UpdateVisibleColumns(true);

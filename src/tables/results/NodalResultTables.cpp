@@ -35,17 +35,9 @@ constexpr int32_t kNodalCombinationCol = 643;
 // along the top.
 constexpr int32_t kNodalBold = -14, kNodalFirstExtreme = -12, kNodalFurtherExtreme = -11, kNodalTopLine = -2;
 
-// The value slots in display order, and the quantity of each slot.
-constexpr int32_t kNodalSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
-bool NodalIsTranslation(int32_t slot) { return slot <= 3 || slot == 7; }
+// The quantity of each value slot.
 const TMertekObj* NodalUnit(int32_t slot) {
-  return GetQuantityObject(NodalIsTranslation(slot) ? DisplacementQty : RotationQty);
-}
-
-enum : uint8_t { nfCase = 0, nfEnvelope = 1, nfCritical = 2 };
-
-uint8_t NodalFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? nfCase : caseMode <= kCaseModeLastEnvelope ? nfEnvelope : nfCritical;
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? DisplacementQty : RotationQty);
 }
 
 // The rows of a table of nodes: the nodes of the node starting set, then the
@@ -169,10 +161,7 @@ void TCspElGrid::RefreshRows() {
 
 void TCspElGrid::LoadRows() {
   // The node starting set chosen anew lists other rows.
-  if (frmTul2 && frmTul2->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTul2);
   TKVEGrid::LoadRows();
 }
 
@@ -197,12 +186,7 @@ void TCspElGrid::FillCaseRows() {
           if (ListMode != 1) cache_->Append(&rec);
           minMax->Add(q.Index, rec.Node, &rec, rec.Values, CaseId, 0, 0);
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TCspElmRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCspElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCspElmRec>(*this, *minMax, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -261,14 +245,7 @@ void TCspElGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TCspElmRec heading{};
-          heading.Serial = n + 1;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCspElmRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCspElmRec>(*this, *minMax, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -288,13 +265,13 @@ uint8_t TCspElGrid::GetRowKind(int32_t row) {
 
 int32_t TCspElGrid::ColumnSlot(int32_t col) const {
   int32_t first = 1;
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: first = 1; break;
-    case nfEnvelope: first = 4; break;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: first = 1; break;
+    case rfEnvelope: first = 4; break;
     default: first = 3; break;
   }
   if (col < first || col >= first + 8) return 0;
-  return kNodalSlots[col - first];
+  return kResultSlotOrder[col - first];
 }
 
 std::string TCspElGrid::ValueCell(const TCspElmRec& r, int32_t col, bool extremeMarks) const {
@@ -332,7 +309,7 @@ void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text
   const TCspElmRec r = RowRecord(row);
   const bool firstOfNode = row <= 1 || r.Rank > 0 || RowRecord(row - 1).Node != r.Node;
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
-  const bool critical = NodalFamily(CaseMode) == nfCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const int32_t nameCol = critical ? 11 : 3;
   if (col == 0) {
     if (firstOfNode) text = std::to_string(r.Node);
@@ -364,7 +341,7 @@ void TCspElGrid::GetRowTitle(int32_t row, std::string& text) {
 
 bool TCspElGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
-  if (NodalFamily(CaseMode) != nfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
+  if (ResultFamily(CaseMode) != rfCritical || column != ColCount() - 1 || GetRowKind(row) == rkEmpty) return false;
   std::string label;
   GetRowTitle(row, label);
   const TCspElmRec r = RowRecord(row);
@@ -383,17 +360,17 @@ void TCspElGrid::GoToRow(int32_t node) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TCspElGrid::StoreMap() const {
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: return {0, 4, 5, 6, 7, 8, 9, 10, 11};
-    case nfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 4, 5, 6, 7, 8, 9, 10, 11};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     default: return {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   }
 }
 
 std::vector<int32_t> TCspElGrid::RestoreMap() const {
-  switch (NodalFamily(CaseMode)) {
-    case nfCase: return {0, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, 8, -1};
-    case nfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, 8, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
     default: return {0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   }
 }
@@ -403,31 +380,26 @@ void TCspElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TCspElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCspElGrid::SetupColumns() {
-  LayoutNo = kNodalLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kNodalRowLabel);
-  const uint8_t family = NodalFamily(CaseMode);
-  const int32_t columns = family == nfCase ? 9 : 12;
-  const int32_t first = family == nfCase ? 1 : family == nfEnvelope ? 4 : 3;
-  KeyColumns = family == nfCase ? 1 : family == nfEnvelope ? 4 : 3;
+  BeginResultColumns(*this, kNodalLayoutId, kLayoutSlots, kNodalRowLabel);
+  const uint8_t family = ResultFamily(CaseMode);
+  const int32_t columns = family == rfCase ? 9 : 12;
+  const int32_t first = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
+  KeyColumns = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
   SetColumnCount(columns);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kNodalNodeHint), -1);
-  if (family != nfCase) {
+  if (family != rfCase) {
     SetColumn(1, true, false, okText, 3, 0, 1, DocumentText(kNodalComponentCol), ProgramText(kNodalComponentHint), -1);
     SetColumn(2, true, false, okText, 3, 0, 0, DocumentText(kNodalSideCol), ProgramText(kNodalSideHint), -1);
   }
-  if (family == nfEnvelope)
+  if (family == rfEnvelope)
     SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kNodalCaseCol), ProgramText(kNodalCaseHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kNodalSlots[p];
-    SetColumn(first + p, true, false, okFloat, 9, NodalIsTranslation(slot) ? 1 : 5, 1,
+    const int32_t slot = kResultSlotOrder[p];
+    SetColumn(first + p, true, false, okFloat, 9, ResultSlotOfFirstVector(slot) ? 1 : 5, 1,
               ResultValueCaption(DocumentText(kNodalSlotName + slot - 1), NodalUnit(slot)),
               ProgramText(kNodalValueHint + p), -1);
   }
-  if (family == nfCritical)
+  if (family == rfCritical)
     SetColumn(11, true, false, okText, 20, 0, 0, DocumentText(kNodalCombinationCol), ProgramText(kNodalCombinationHint),
               -1);
   UpdateVisibleColumns(true);
@@ -446,7 +418,7 @@ constexpr int32_t kShapeTranslationQty = 46, kShapeRotationQty = 47;
 constexpr int32_t kShapeDecimals[2][8] = {{2, 2, 2, 1, 4, 4, 4, 1}, {2, 2, 2, 2, 4, 4, 4, 4}};
 
 const TMertekObj* ShapeUnit(int32_t slot) {
-  return GetQuantityObject(NodalIsTranslation(slot) ? kShapeTranslationQty : kShapeRotationQty);
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? kShapeTranslationQty : kShapeRotationQty);
 }
 
 }  // namespace
@@ -559,10 +531,7 @@ void TRzgElGrid::RefreshRows() {
 }
 
 void TRzgElGrid::LoadRows() {
-  if (frmTul2 && frmTul2->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-  }
+  RelistForChosenStartingSet(*this, frmTul2);
   TKVEGrid::LoadRows();
 }
 
@@ -598,12 +567,7 @@ void TRzgElGrid::FillCaseRows() {
             if (ListMode != 1) cache_.Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TRzgElmRec heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRzgElmRec>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRzgElmRec>(*this, *minMax, cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -677,12 +641,8 @@ void TRzgElGrid::RestoreColumnLayout() { RestoreColumnLayoutMapped(RestoreMap())
 void TRzgElGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TRzgElGrid::SetupColumns() {
-  LayoutNo = buckling_ ? kShapeBucklingLayout : kShapeVibrationLayout;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kNodalRowLabel);
+  BeginResultColumns(*this, buckling_ ? kShapeBucklingLayout : kShapeVibrationLayout, kLayoutSlots,
+                     kNodalRowLabel);
   KeyColumns = 1;
   const int32_t first = AllModes ? 2 : 1;
   SetColumnCount(first + 8);
@@ -690,7 +650,7 @@ void TRzgElGrid::SetupColumns() {
   if (AllModes)
     SetColumn(1, true, false, okInteger, 4, 0, 1, DocumentText(kShapeModeCaption), ProgramText(kShapeModeHint), -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kNodalSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 9, kShapeDecimals[buckling_ ? 1 : 0][p], 1,
               DocumentText(kNodalSlotName + slot - 1), ProgramText(kNodalValueHint + p), -1);
   }

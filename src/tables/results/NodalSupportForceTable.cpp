@@ -24,13 +24,11 @@ namespace {
 constexpr int32_t kSupportTableLayoutId = 30;
 // Program texts: row label, hints of the number, node and kind columns, of
 // the component, side, case and combination columns, of the value columns
-// (display order), the short names of slots 1-8, the titles.
+// (display order), the short names of slots 1-8.
 constexpr int32_t kSupportTableRowLabel = 4073, kSupportTableNumberHint = 2502, kSupportTableNodeHint = 3523;
 constexpr int32_t kSupportTableKindHint = 3524, kSupportTableComponentHint = 3559, kSupportTableSideHint = 3560;
 constexpr int32_t kSupportTableCaseHint = 3561, kSupportTableCombinationHint = 3562, kSupportTableValueHint = 3600;
 constexpr int32_t kSupportTableShortName = 648;
-constexpr int32_t kSupportTablePartMany = 3535, kSupportTablePartOne = 3536, kSupportTablePartNone = 3537;
-constexpr int32_t kSupportTableSelMany = 3532, kSupportTableSelOne = 3533, kSupportTableSelNone = 3534;
 // Document texts: the node, kind, component, side, case and combination
 // columns, the component names of slots
 // 1-8 (also the value captions), the kind names of kinds 0-3.
@@ -38,20 +36,11 @@ constexpr int32_t kSupportTableNodeCol = 556, kSupportTableKindCol = 13, kSuppor
 constexpr int32_t kSupportTableSideCol = 641, kSupportTableCaseCol = 642, kSupportTableCombinationCol = 643;
 constexpr int32_t kSupportTableSlotName = 117, kSupportTableValueCaption = 769, kSupportTableKindName = 791;
 
-// The value slots in display order.
-constexpr int32_t kSupportTableSlots[8] = {1, 2, 3, 7, 4, 5, 6, 8};
 // The kind column in every mode.
 constexpr int32_t kSupportTableKindColumn = 2;
 
-bool SupportTableIsForce(int32_t slot) { return slot <= 3 || slot == 7; }
 const TMertekObj* SupportTableUnit(int32_t slot) {
-  return GetQuantityObject(SupportTableIsForce(slot) ? ResultForceQty : ResultMomentQty);
-}
-
-enum : uint8_t { stCase = 0, stEnvelope = 1, stCritical = 2 };
-
-uint8_t SupportTableFamily(uint8_t caseMode) {
-  return caseMode == kCaseModeSingle ? stCase : caseMode <= kCaseModeLastEnvelope ? stEnvelope : stCritical;
+  return GetQuantityObject(ResultSlotOfFirstVector(slot) ? ResultForceQty : ResultMomentQty);
 }
 
 std::string SupportTableKindText(uint8_t kind) {
@@ -180,16 +169,7 @@ void TCsTIgGrid::RefreshRows() {
   }
   StartMode = SavedStartMode = startingSet;
   supportCount_ = total;
-  std::string title;
-  if (startingSet == 1)
-    title = total == 0 ? ProgramText(kSupportTablePartNone)
-            : total == 1 ? ProgramText(kSupportTablePartOne)
-                         : Format(ProgramText(kSupportTablePartMany), total);
-  if (startingSet == 2)
-    title = total == 0 ? ProgramText(kSupportTableSelNone)
-            : total == 1 ? ProgramText(kSupportTableSelOne)
-                         : Format(ProgramText(kSupportTableSelMany), total);
-  PublishRowSetText(title);
+  PublishRowSetText(SupportRowSetText(startingSet, total));
   if (RowStore->Count() == 0) {
     ClearRows();
     return;
@@ -199,11 +179,7 @@ void TCsTIgGrid::RefreshRows() {
 
 void TCsTIgGrid::LoadRows() {
   // The support starting set chosen anew lists other rows.
-  if (frmTulSzCsTam && frmTulSzCsTam->GetChoice() != SavedStartMode) {
-    RefreshRows();
-    Invalidate();
-    RestoreColumnLayout();
-  }
+  if (RelistForChosenStartingSet(*this, frmTulSzCsTam)) RestoreColumnLayout();
   TKVEGrid::LoadRows();
 }
 
@@ -240,12 +216,7 @@ void TCsTIgGrid::FillCaseRows() {
           const std::array<bool, kSupportSlotCount> mask = SupportMinMaxMask(flags);
           minMax->AddMasked(v, v, &rec, mask.data(), rec.Values, 0, 0, 0);
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          const TCsTIgRec heading{};
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCsTIgRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCsTIgRec>(*this, *minMax, *cache_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -311,14 +282,7 @@ void TCsTIgGrid::FillEnvelopeRows(bool envelope) {
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_->Count() + 1);
-        if (ListMode != 0) {
-          TCsTIgRec heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_->Append(&heading);
-          AppendMinMaxSection<TCsTIgRec>(*minMax, *this, *cache_);
-        }
+        CloseResultFill<TCsTIgRec>(*this, *minMax, *cache_, n + 1, &names_);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -336,9 +300,9 @@ uint8_t TCsTIgGrid::GetRowKind(int32_t row) {
 }
 
 int32_t TCsTIgGrid::FirstValueColumn() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return 3;
-    case stEnvelope: return 6;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return 3;
+    case rfEnvelope: return 6;
     default: return 5;
   }
 }
@@ -373,7 +337,7 @@ void TCsTIgGrid::CommonCellText(int32_t row, int32_t col, bool caseSet, std::str
   const uint8_t kind = GetRowKind(row);
   const bool extreme = kind == rkMinMax;
   const bool shownHead = caseSet || extreme || IsFirstRowOfSupport(row, r);
-  const bool critical = SupportTableFamily(CaseMode) == stCritical;
+  const bool critical = ResultFamily(CaseMode) == rfCritical;
   const int32_t first = FirstValueColumn();
   const int32_t slot = SupportColumnSlot(*this, col, first);
   if (slot > 0) {
@@ -426,7 +390,7 @@ void TCsTIgGrid::GetRowTitle(int32_t row, std::string& text) {
 bool TCsTIgGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
   text.clear();
   // The column is the grid's; value columns may be hidden before it.
-  if (SupportTableFamily(CaseMode) != stCritical || LogicalColumn(column) != ColumnCount() - 1 ||
+  if (ResultFamily(CaseMode) != rfCritical || LogicalColumn(column) != ColumnCount() - 1 ||
       GetRowKind(row) == rkEmpty)
     return false;
   std::string label;
@@ -447,17 +411,17 @@ void TCsTIgGrid::GoToRow(int32_t number) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TCsTIgGrid::StoreMap() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13};
-    case stEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     default: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   }
 }
 
 std::vector<int32_t> TCsTIgGrid::RestoreMap() const {
-  switch (SupportTableFamily(CaseMode)) {
-    case stCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, -1};
-    case stEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return {0, 1, 2, -1, -1, -1, 3, 4, 5, 6, 7, 8, 9, 10, -1};
+    case rfEnvelope: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1};
     default: return {0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   }
 }
@@ -471,37 +435,32 @@ void TCsTIgGrid::RestoreColumnLayout() {
 void TCsTIgGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
 
 void TCsTIgGrid::SetupColumns() {
-  LayoutNo = kSupportTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kSupportTableRowLabel);
-  const uint8_t family = SupportTableFamily(CaseMode);
+  BeginResultColumns(*this, kSupportTableLayoutId, kLayoutSlots, kSupportTableRowLabel);
+  const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = FirstValueColumn();
-  KeyColumns = family == stCase ? 1 : family == stEnvelope ? 5 : 4;
-  SetColumnCount(family == stCase ? 11 : 14);
+  KeyColumns = family == rfCase ? 1 : family == rfEnvelope ? 5 : 4;
+  SetColumnCount(family == rfCase ? 11 : 14);
   SetColumn(0, true, false, okInteger, 4, 0, 1, " ", ProgramText(kSupportTableNumberHint), -1);
   SetColumn(1, true, false, okInteger, 5, 0, 1, DocumentText(kSupportTableNodeCol), ProgramText(kSupportTableNodeHint),
             -1);
   SetColumn(2, true, false, okText, 6, 0, 0, DocumentText(kSupportTableKindCol), ProgramText(kSupportTableKindHint),
             -1);
-  if (family != stCase) {
+  if (family != rfCase) {
     SetColumn(3, true, false, okText, 3, 0, 1, DocumentText(kSupportTableComponentCol),
               ProgramText(kSupportTableComponentHint), -1);
     SetColumn(4, true, false, okText, 3, 0, 0, DocumentText(kSupportTableSideCol), ProgramText(kSupportTableSideHint),
               -1);
   }
-  if (family == stEnvelope)
+  if (family == rfEnvelope)
     SetColumn(5, true, false, okText, 9, 0, 0, DocumentText(kSupportTableCaseCol), ProgramText(kSupportTableCaseHint),
               -1);
   for (int32_t p = 0; p < 8; ++p) {
-    const int32_t slot = kSupportTableSlots[p];
+    const int32_t slot = kResultSlotOrder[p];
     SetColumn(first + p, true, false, okFloat, 8, 2, 1,
               ResultValueCaption(DocumentText(kSupportTableValueCaption + p), SupportTableUnit(slot)),
               ProgramText(kSupportTableValueHint + p), -1);
   }
-  if (family == stCritical)
+  if (family == rfCritical)
     SetColumn(13, true, false, okText, 20, 0, 0, DocumentText(kSupportTableCombinationCol),
               ProgramText(kSupportTableCombinationHint), -1);
   UpdateVisibleColumns(true);

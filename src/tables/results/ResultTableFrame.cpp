@@ -47,6 +47,15 @@ std::string ResultMinMaxRowLabel(uint8_t side, int32_t code, int32_t firstShortN
          Format(ProgramText(kFrameTextComponent), shortName) + ")";
 }
 
+void BeginResultColumns(TKVEGrid& grid, uint16_t layoutId, int32_t layoutSlots, int32_t rowLabelText) {
+  grid.LayoutNo = layoutId;
+  grid.TKVEGrid::SetupColumns();
+  grid.SetTablaTipus(ttOlvashato);
+  grid.StoredColumnCount = layoutSlots;
+  grid.RowTitleColumn = -1;
+  grid.RowTitleFormat = ProgramText(rowLabelText);
+}
+
 TResultFillProgress::TResultFillProgress(int64_t rows) {
   if (!ProcessBar) return;
   ProcessBar->Start(ProgramText(kFrameTextFilling), true, double(rows / kFrameProgressRows));

@@ -20,6 +20,21 @@ class TMertekObj;
 // Row kind of a row of the extreme section (the base knows kinds 0-2 and 4).
 inline constexpr uint8_t rkMinMax = 3;
 
+// The families of a result table's case modes: one case, an envelope, the
+// critical combinations.
+enum : uint8_t { rfCase = 0, rfEnvelope = 1, rfCritical = 2 };
+// The family of a case mode.
+inline uint8_t ResultFamily(uint8_t caseMode) {
+  return caseMode == kCaseModeSingle ? rfCase : caseMode <= kCaseModeLastEnvelope ? rfEnvelope : rfCritical;
+}
+
+// The eight value slots of the tables of nodes, bar points and supports in
+// display order: the first vector's three components and its length (slots
+// 1-3, 7), then the second vector's (slots 4-6, 8).
+inline constexpr int32_t kResultSlotOrder[8] = {1, 2, 3, 7, 4, 5, 6, 8};
+// A slot of the first vector: a translation or a force.
+inline bool ResultSlotOfFirstVector(int32_t slot) { return slot <= 3 || slot == 7; }
+
 // The collector of a fill: one component per table component, the cache's
 // record size, 0.1 % relative tolerance, values below 1e-8 at zero, equal
 // extremes kept, matched by entity (or not).
@@ -39,6 +54,11 @@ std::string ResultValueCaption(const std::string& name, const TMertekObj* unit);
 // from the side and the short name of the component's slot.
 std::string ResultMinMaxRowLabel(uint8_t side, int32_t code, int32_t firstShortNameText);
 
+// The start of a result table's columns: its stored layout, the columns
+// every table has, read only, the stored layout's slots, the row label
+// (program text rowLabelText).
+void BeginResultColumns(TKVEGrid& grid, uint16_t layoutId, int32_t layoutSlots, int32_t rowLabelText);
+
 // The progress bar of a fill, advanced every 128 rows; finished when the
 // scope ends, also when an exception passes.
 class TResultFillProgress {
@@ -53,6 +73,17 @@ class TResultFillProgress {
   int64_t shownStep_ = 0;
   bool started_ = false;
 };
+
+// Before the rows load: when the starting set chosen on the table's form
+// (none while the form is not made) is not the one the rows were listed
+// for, the rows are listed anew and the table drawn again. True when so.
+template <class StartingSetForm>
+bool RelistForChosenStartingSet(TKVEGrid& grid, StartingSetForm* form) {
+  if (!form || form->GetChoice() == grid.SavedStartMode) return false;
+  grid.RefreshRows();
+  grid.Invalidate();
+  return true;
+}
 
 // Runs a fill; when it throws, calls clear (the table keeps no rows and no
 // part of the cache) and shows the reason as an error box.
@@ -90,6 +121,30 @@ void AppendMinMaxSection(const TSMinMaxObj& minMax, const TKVEGrid& grid, TSwapF
       }
     }
   }
+}
+
+// The end of a fill's table rows: the extreme section starts at the next
+// row; unless the table rows alone are listed (list mode 0), writeHeading
+// appends the section's heading record and the section's rows follow it.
+template <class Rec, class WriteHeading>
+void CloseResultFillWith(TKVEGrid& grid, const TSMinMaxObj& minMax, TSwapFile& cache, WriteHeading&& writeHeading) {
+  grid.FirstMinMaxRow = int32_t(cache.Count() + 1);
+  if (grid.ListMode == 0) return;
+  writeHeading();
+  AppendMinMaxSection<Rec>(minMax, grid, cache);
+}
+
+// The same with a heading record of zeros but for its serial; names, when
+// given, gets the heading's name, an empty entry.
+template <class Rec>
+void CloseResultFill(TKVEGrid& grid, const TSMinMaxObj& minMax, TSwapFile& cache, int32_t serial = 0,
+                     std::vector<std::string>* names = nullptr) {
+  CloseResultFillWith<Rec>(grid, minMax, cache, [&] {
+    Rec heading{};
+    heading.Serial = serial;
+    if (names) names->emplace_back();
+    cache.Append(&heading);
+  });
 }
 
 template <class Fill, class Clear>

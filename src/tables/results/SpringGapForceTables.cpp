@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/ElementValueObj.h"
 #include "results/texts/ResultLabels.h"
+#include "tables/results/ElementResultRows.h"
 #include "tables/results/ResultTableFrame.h"
 
 namespace {
@@ -98,6 +99,23 @@ void TSpringGapGridBase::ShowCount(int64_t count) {
   if (rows > 0) LeaveEmptyMode();
 }
 
+void TSpringGapGridBase::ClearCache(TSwapFile& cache) {
+  cache.Clear();
+  names_.clear();
+  FirstMinMaxRow = 0;
+  SetDataRowCount(0);
+}
+
+void TSpringGapGridBase::RefreshCache(TSwapFile& cache, void (TKorvGrid::*build)()) {
+  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
+  (this->*build)();
+  if (!RowStore || RowStore->Count() == 0) {
+    ClearCache(cache);
+    return;
+  }
+  RefreshResults();
+}
+
 void TSpringGapGridBase::RestoreColumnLayout() {
   // The critical combinations have no columns: nothing to restore.
   if (CaseSet() || EnvelopeSet()) RestoreColumnLayoutMapped(RestoreMap());
@@ -105,6 +123,56 @@ void TSpringGapGridBase::RestoreColumnLayout() {
 
 void TSpringGapGridBase::StoreColumnLayout() {
   if (CaseSet() || EnvelopeSet()) StoreColumnLayoutMapped(StoreMap());
+}
+
+void TSpringGapGridBase::SetSideAndCaseColumns() {
+  SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint), -1);
+  SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint), -1);
+}
+
+void TSpringGapGridBase::EndColumns(int64_t records) {
+  if (!CaseSet() && !EnvelopeSet()) {
+    KeyColumns = 0;
+    SetColumnCount(0);
+  }
+  UpdateVisibleColumns(true);
+  if (records > 0) ShowCount(records);
+  RestoreColumnLayout();
+}
+
+void TSpringGapGridBase::ElementRowTitle(int32_t row, int32_t element, uint8_t side, int32_t code,
+                                         int32_t firstShortNameText, std::string& text) {
+  text.clear();
+  if (GetRowKind(row) == rkEmpty) return;
+  if (row < FirstMinMaxRow) {
+    if (element > 0) text = Format(RowTitleFormat, ElementNumber(element));
+    return;
+  }
+  text = ResultMinMaxRowLabel(side, code, firstShortNameText);
+}
+
+template <class Rec, class Query>
+void TSpringGapGridBase::FillCaseCache(TSwapFile& cache, int32_t components, Query&& query) {
+  RunResultFill(
+      [&] {
+        const int64_t rows = RowStore ? RowStore->Count() : 0;
+        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(components, int32_t(sizeof(Rec)));
+        cache.Clear();
+        names_.clear();
+        TResultFillProgress progress(rows);
+        for (int64_t r = 1; r <= rows; ++r) {
+          progress.Row(r);
+          Rec rec{};
+          rec.Element = RowElement(r);
+          std::string name;
+          const float* values = query(rec, name);
+          if (ListMode != 1) cache.Append(&rec);
+          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, values, CaseId, 1, 1);
+        }
+        CloseResultFill<Rec>(*this, *minMax, cache);
+        ShowCount(cache.Count());
+      },
+      [&] { ClearCache(cache); });
 }
 
 // ---- Springs --------------------------------------------------------------------------------
@@ -133,49 +201,13 @@ void TRugoIgeGrid::QuerySpring(int32_t line, uint8_t caseKind, int32_t caseNo, i
   std::memcpy(values, r.v, sizeof values);
 }
 
-void TRugoIgeGrid::ClearRows() {
-  cache_.Clear();
-  names_.clear();
-  FirstMinMaxRow = 0;
-  SetDataRowCount(0);
-}
-
-void TRugoIgeGrid::RefreshRows() {
-  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
-  BuildSpringRows();
-  if (!RowStore || RowStore->Count() == 0) {
-    ClearRows();
-    return;
-  }
-  RefreshResults();
-}
+void TRugoIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildSpringRows); }
 
 void TRugoIgeGrid::FillCaseRows() {
-  RunResultFill(
-      [this] {
-        const int64_t rows = RowStore ? RowStore->Count() : 0;
-        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(ComponentCount, int32_t(sizeof(TRugoIgeRow)));
-        cache_.Clear();
-        names_.clear();
-        TResultFillProgress progress(rows);
-        for (int64_t r = 1; r <= rows; ++r) {
-          progress.Row(r);
-          TRugoIgeRow rec{};
-          rec.Element = RowElement(r);
-          std::string name;
-          QuerySpring(rec.Element, 0, CaseId, 1, rec.Values, name);
-          if (ListMode != 1) cache_.Append(&rec);
-          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, rec.Values, CaseId, 1, 1);
-        }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TRugoIgeRow heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRugoIgeRow>(*minMax, *this, cache_);
-        }
-        ShowCount(cache_.Count());
-      },
-      [this] { ClearRows(); });
+  FillCaseCache<TRugoIgeRow>(cache_, ComponentCount, [this](TRugoIgeRow& rec, std::string& name) {
+    QuerySpring(rec.Element, 0, CaseId, 1, rec.Values, name);
+    return rec.Values;
+  });
 }
 
 void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
@@ -220,25 +252,14 @@ void TRugoIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
             if (ListMode != 1) cache_.Append(&separator);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TRugoIgeRow heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_.Append(&heading);
-          AppendMinMaxSection<TRugoIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TRugoIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 uint8_t TRugoIgeGrid::GetRowKind(int32_t row) {
-  if (row <= 0 || row > cache_.Count()) return rkEmpty;
-  const TRugoIgeRow r = cache_.Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  return ElementRowKind(row, cache_.Count(), cache_.Record(row).Element, FirstMinMaxRow);
 }
 
 bool TRugoIgeGrid::IsFirstRowOfElement(int32_t row) const {
@@ -310,25 +331,11 @@ void TRugoIgeGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& te
 }
 
 void TRugoIgeGrid::GetRowTitle(int32_t row, std::string& text) {
-  text.clear();
-  if (GetRowKind(row) == rkEmpty) return;
   const TRugoIgeRow r = RowRecord(row);
-  if (row < FirstMinMaxRow) {
-    if (r.Element > 0) text = Format(RowTitleFormat, ElementNumber(r.Element));
-    return;
-  }
-  text = ResultMinMaxRowLabel(r.Side, r.Code, kSpringTableShortName);
+  ElementRowTitle(row, r.Element, r.Side, r.Code, kSpringTableShortName, text);
 }
 
-void TRugoIgeGrid::GoToRow(int32_t number) {
-  for (int64_t i = 1; i <= cache_.Count(); ++i) {
-    const TRugoIgeRow r = cache_.Record(i);
-    if (r.Element > 0 && ElementNumber(r.Element) == number) {
-      TTmrDrawGrid::GoToRow(int32_t(i) + FixedRows() - 1);
-      return;
-    }
-  }
-}
+void TRugoIgeGrid::GoToRow(int32_t number) { GoToElement(cache_, number); }
 
 std::vector<int32_t> TRugoIgeGrid::StoreMap() const {
   if (CaseSet()) return {0, 4, 5, 6, 7, 8, 9};
@@ -343,12 +350,7 @@ std::vector<int32_t> TRugoIgeGrid::RestoreMap() const {
 }
 
 void TRugoIgeGrid::SetupColumns() {
-  LayoutNo = kSpringTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kSpringTableRowLabel);
+  BeginResultColumns(*this, kSpringTableLayoutId, kLayoutSlots, kSpringTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t first = CaseSet() ? 1 : 4;
     KeyColumns = CaseSet() ? 1 : 4;
@@ -357,22 +359,14 @@ void TRugoIgeGrid::SetupColumns() {
     if (EnvelopeSet()) {
       SetColumn(1, true, false, okText, 3, 0, 1, DocumentText(kLineForceComponentCol),
                 ProgramText(kLineForceComponentHint), -1);
-      SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint),
-                -1);
-      SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint),
-                -1);
+      SetSideAndCaseColumns();
     }
     for (int32_t k = 0; k < 6; ++k)
       SetColumn(first + k, true, false, okFloat, 7, 2, 1,
                 ResultValueCaption(DocumentText(kSpringTableSlotName + k), SpringTableUnit(k + 1)),
                 ProgramText(kSpringTableValueHint + k), -1);
-  } else {
-    KeyColumns = 0;
-    SetColumnCount(0);
   }
-  UpdateVisibleColumns(true);
-  if (cache_.Count() > 0) ShowCount(cache_.Count());
-  RestoreColumnLayout();
+  EndColumns(cache_.Count());
 }
 
 // ---- Gaps -----------------------------------------------------------------------------------
@@ -395,49 +389,13 @@ void TKontaktIgeGrid::QueryGap(int32_t line, uint8_t caseKind, int32_t caseNo, i
   db->GetGapForce(ElementQuery(line), ResultSet(), caseKind, caseNo, component, value, name);
 }
 
-void TKontaktIgeGrid::ClearRows() {
-  cache_.Clear();
-  names_.clear();
-  FirstMinMaxRow = 0;
-  SetDataRowCount(0);
-}
-
-void TKontaktIgeGrid::RefreshRows() {
-  if (TKorvDataBase* db = DataBase()) db->ProcessChanges({ckLineElements});
-  BuildGapRows();
-  if (!RowStore || RowStore->Count() == 0) {
-    ClearRows();
-    return;
-  }
-  RefreshResults();
-}
+void TKontaktIgeGrid::RefreshRows() { RefreshCache(cache_, &TKorvGrid::BuildGapRows); }
 
 void TKontaktIgeGrid::FillCaseRows() {
-  RunResultFill(
-      [this] {
-        const int64_t rows = RowStore ? RowStore->Count() : 0;
-        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(1, int32_t(sizeof(TKontaktIgeRow)));
-        cache_.Clear();
-        names_.clear();
-        TResultFillProgress progress(rows);
-        for (int64_t r = 1; r <= rows; ++r) {
-          progress.Row(r);
-          TKontaktIgeRow rec{};
-          rec.Element = RowElement(r);
-          std::string name;
-          QueryGap(rec.Element, 0, CaseId, 1, rec.Force, name);
-          if (ListMode != 1) cache_.Append(&rec);
-          minMax->Add(rec.Element, ElementNumber(rec.Element), &rec, &rec.Force, CaseId, 1, 1);
-        }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          const TKontaktIgeRow heading{};
-          cache_.Append(&heading);
-          AppendMinMaxSection<TKontaktIgeRow>(*minMax, *this, cache_);
-        }
-        ShowCount(cache_.Count());
-      },
-      [this] { ClearRows(); });
+  FillCaseCache<TKontaktIgeRow>(cache_, 1, [this](TKontaktIgeRow& rec, std::string& name) {
+    QueryGap(rec.Element, 0, CaseId, 1, rec.Force, name);
+    return &rec.Force;
+  });
 }
 
 void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
@@ -465,25 +423,14 @@ void TKontaktIgeGrid::FillEnvelopeRows(bool /*envelope*/) {
             minMax->Add(e, ElementNumber(e), &rec, &rec.Force, side + 1, 1, 1);
           }
         }
-        FirstMinMaxRow = int32_t(cache_.Count() + 1);
-        if (ListMode != 0) {
-          TKontaktIgeRow heading{};
-          heading.Serial = ++n;
-          names_.emplace_back();
-          cache_.Append(&heading);
-          AppendMinMaxSection<TKontaktIgeRow>(*minMax, *this, cache_);
-        }
+        CloseResultFill<TKontaktIgeRow>(*this, *minMax, cache_, n + 1, &names_);
         ShowCount(cache_.Count());
       },
-      [this] { ClearRows(); });
+      [this] { ClearCache(cache_); });
 }
 
 uint8_t TKontaktIgeGrid::GetRowKind(int32_t row) {
-  if (row <= 0 || row > cache_.Count()) return rkEmpty;
-  const TKontaktIgeRow r = cache_.Record(row);
-  if (r.Element == -1) return rkSeparator;
-  if (r.Element == 0) return rkMinMaxHeading;
-  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+  return ElementRowKind(row, cache_.Count(), cache_.Record(row).Element, FirstMinMaxRow);
 }
 
 bool TKontaktIgeGrid::IsExtremeColumn(int32_t col) const { return col == (CaseSet() ? 2 : 4); }
@@ -529,14 +476,8 @@ void TKontaktIgeGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string&
 }
 
 void TKontaktIgeGrid::GetRowTitle(int32_t row, std::string& text) {
-  text.clear();
-  if (GetRowKind(row) == rkEmpty) return;
   const TKontaktIgeRow r = RowRecord(row);
-  if (row < FirstMinMaxRow) {
-    if (r.Element > 0) text = Format(RowTitleFormat, ElementNumber(r.Element));
-    return;
-  }
-  text = ResultMinMaxRowLabel(r.Side, 1, kGapTableShortName);
+  ElementRowTitle(row, r.Element, r.Side, 1, kGapTableShortName, text);
 }
 
 bool TKontaktIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
@@ -554,15 +495,7 @@ bool TKontaktIgeGrid::GetStatusText(std::string& text, int32_t row, int32_t colu
   return true;
 }
 
-void TKontaktIgeGrid::GoToRow(int32_t number) {
-  for (int64_t i = 1; i <= cache_.Count(); ++i) {
-    const TKontaktIgeRow r = cache_.Record(i);
-    if (r.Element > 0 && ElementNumber(r.Element) == number) {
-      TTmrDrawGrid::GoToRow(int32_t(i) + FixedRows() - 1);
-      return;
-    }
-  }
-}
+void TKontaktIgeGrid::GoToRow(int32_t number) { GoToElement(cache_, number); }
 
 std::vector<int32_t> TKontaktIgeGrid::StoreMap() const {
   if (CaseSet()) return {0, 1, 4};
@@ -577,33 +510,18 @@ std::vector<int32_t> TKontaktIgeGrid::RestoreMap() const {
 }
 
 void TKontaktIgeGrid::SetupColumns() {
-  LayoutNo = kGapTableLayoutId;
-  TKVEGrid::SetupColumns();
-  SetTablaTipus(ttOlvashato);
-  StoredColumnCount = kLayoutSlots;
-  RowTitleColumn = -1;
-  RowTitleFormat = ProgramText(kGapTableRowLabel);
+  BeginResultColumns(*this, kGapTableLayoutId, kLayoutSlots, kGapTableRowLabel);
   if (CaseSet() || EnvelopeSet()) {
     const int32_t force = CaseSet() ? 2 : 4;
     KeyColumns = force;
     SetColumnCount(force + 1);
     SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(kLineForceNumberHint), -1);
     SetColumn(1, true, false, okText, 4, 0, 2, DocumentText(kGapTableKindCol), ProgramText(kGapTableKindHint), -1);
-    if (EnvelopeSet()) {
-      SetColumn(2, true, false, okText, 5, 0, 0, DocumentText(kLineForceSideCol), ProgramText(kLineForceSideHint),
-                -1);
-      SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kLineForceCaseCol), ProgramText(kLineForceCaseHint),
-                -1);
-    }
+    if (EnvelopeSet()) SetSideAndCaseColumns();
     const TMertekObj* unit = GetQuantityObject(ResultForceQty);
     const std::string caption =
         DocumentText(kGapTableForceCol) + " [" + (unit ? unit->GetUnitName() : std::string()) + "]";
     SetColumn(force, true, false, okFloat, 7, 2, 1, caption, ProgramText(kGapTableForceHint), -1);
-  } else {
-    KeyColumns = 0;
-    SetColumnCount(0);
   }
-  UpdateVisibleColumns(true);
-  if (cache_.Count() > 0) ShowCount(cache_.Count());
-  RestoreColumnLayout();
+  EndColumns(cache_.Count());
 }

@@ -12,6 +12,8 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "tables/model/KVEGrid.h"
+#include "tables/model/KorvGrid.h"
+#include "ui/controls/SajatGrid.h"
 
 struct TResultValues8;
 
@@ -77,6 +79,37 @@ class TSpringGapGridBase : public TKVEGrid {
   TAzonositasRec ElementQuery(int32_t line) const;
   std::string CaseName(int32_t serial) const;
   void ShowCount(int64_t count);
+  // Empties the table: no records, no names, no extreme rows.
+  void ClearCache(TSwapFile& cache);
+  // Lists the rows of the starting set (build), then their results; an
+  // empty set empties the table.
+  void RefreshCache(TSwapFile& cache, void (TKorvGrid::*build)());
+  // The side and case columns (2 and 3) of the envelope.
+  void SetSideAndCaseColumns();
+  // The end of making the columns: none for the critical combinations, the
+  // visible ones shown, the records of the cache counted, the stored layout
+  // restored.
+  void EndColumns(int64_t records);
+  // The label of a row: the element's on a table row, that of the extreme
+  // of the slot code on a row of the extreme section.
+  void ElementRowTitle(int32_t row, int32_t element, uint8_t side, int32_t code, int32_t firstShortNameText,
+                       std::string& text);
+  // The case fill: a record per row of the starting set whose values
+  // query(record, name) writes, returning where they stand in the record;
+  // then the extremes of the components.
+  template <class Rec, class Query>
+  void FillCaseCache(TSwapFile& cache, int32_t components, Query&& query);
+  // Goes to the first row of the element of that number.
+  template <class Cache>
+  void GoToElement(const Cache& cache, int32_t number) {
+    for (int64_t i = 1; i <= cache.Count(); ++i) {
+      const int32_t element = cache.Record(i).Element;
+      if (element > 0 && ElementNumber(element) == number) {
+        TTmrDrawGrid::GoToRow(int32_t(i) + FixedRows() - 1);
+        return;
+      }
+    }
+  }
 
   std::vector<std::string> names_;
 };
@@ -115,7 +148,6 @@ class TRugoIgeGrid : public TSpringGapGridBase {
  private:
   TRugoIgeRow RowRecord(int32_t row) const { return cache_.Record(row); }
   std::string ValueCell(const TRugoIgeRow& r, int32_t col, uint8_t kind) const;
-  void ClearRows();
   TSwapRugoIge cache_;
 };
 
@@ -151,6 +183,5 @@ class TKontaktIgeGrid : public TSpringGapGridBase {
   TKontaktIgeRow RowRecord(int32_t row) const { return cache_.Record(row); }
   std::string GapKindText(int32_t line) const;
   void CellText(int32_t row, int32_t col, bool caseSet, std::string& text);
-  void ClearRows();
   TSwapKontaktIge cache_;
 };

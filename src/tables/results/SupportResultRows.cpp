@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextMarks.h"
 #include "tables/results/ResultTableFrame.h"
 
@@ -11,6 +13,10 @@ namespace {
 // along the top.
 constexpr int32_t kSupportRowsBold = -14, kSupportRowsFirstExtreme = -12, kSupportRowsFurtherExtreme = -11;
 constexpr int32_t kSupportRowsTopLine = -2;
+// Program texts of the row set: many, one or none of the selection, then
+// of a part.
+constexpr int32_t kSupportRowsSelMany = 3532, kSupportRowsSelOne = 3533, kSupportRowsSelNone = 3534;
+constexpr int32_t kSupportRowsPartMany = 3535, kSupportRowsPartOne = 3536, kSupportRowsPartNone = 3537;
 
 float SupportRowsLength(const float (&values)[kSupportSlotCount], const TSupportSlotFlags& restrained, int first) {
   double sum = 0;
@@ -113,5 +119,17 @@ std::string SupportValueCellText(const TSupportSlotFlags& restrained, const floa
 std::string SupportOtherCellMarks(bool ownColumn, uint8_t side, int32_t rank, uint8_t rowKind) {
   if ((rowKind == rkData || rowKind == rkSeparator) && ownColumn) return ResultCellMark(kSupportRowsBold);
   if (rowKind == rkMinMax && side == 0 && rank == 1) return ResultCellMark(kSupportRowsTopLine);
+  return std::string();
+}
+
+std::string SupportRowSetText(uint8_t startingSet, int32_t total) {
+  if (startingSet == 1)
+    return total == 0   ? ProgramText(kSupportRowsPartNone)
+           : total == 1 ? ProgramText(kSupportRowsPartOne)
+                        : Format(ProgramText(kSupportRowsPartMany), total);
+  if (startingSet == 2)
+    return total == 0   ? ProgramText(kSupportRowsSelNone)
+           : total == 1 ? ProgramText(kSupportRowsSelOne)
+                        : Format(ProgramText(kSupportRowsSelMany), total);
   return std::string();
 }

@@ -81,3 +81,7 @@ std::string SupportValueCellText(const TSupportSlotFlags& restrained, const floa
 // the own column (the kind column of a group heading), a top line on the
 // first row of each extreme list.
 std::string SupportOtherCellMarks(bool ownColumn, uint8_t side, int32_t rank, uint8_t rowKind);
+
+// The row-set text of a starting set: a part (1) or the selection (2) of
+// the supports, with none, one or the count of them; empty for all of them.
+std::string SupportRowSetText(uint8_t startingSet, int32_t total);

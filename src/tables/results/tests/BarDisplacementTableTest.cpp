@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "analysis/tests/FrameModels.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -39,23 +38,9 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
-
-class TBarDispShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& BarDispErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string BarDispMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 
 // A table whose result points and values the test states.
 class TStatedBarDispGrid : public TRudElGrid {
@@ -75,50 +60,18 @@ class TStatedBarDispGrid : public TRudElGrid {
   }
 };
 
-class BarDispTableTest : public ModelRunTest {
+class BarDispTableTest : public ResultTableFixture<TRudElGrid> {
  protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    BarDispErrors().clear();
-    ShowErrorProc = [](const std::string& text) { BarDispErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
   template <class Grid = TRudElGrid>
   std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode, const std::string& selected,
                              const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    g->SetMinMaxFlagsText(selected);
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TRudElGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
+    return ResultTableFixture::Open<Grid>(envelopeKind, listMode, [&](Grid& g) {
+      g.SetMinMaxFlagsText(selected);
+      if (before) before(g);
+    });
   }
   static std::string Disp(double v) { return GetQuantityObject(28)->FormatValue(v, false); }
 
-  TProgramTextsOpen texts;
-  TBarDispShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  std::vector<std::string>& errors = BarDispErrors();
 };
 
 // ---- A cantilever after a linear run ----------------------------------------------------
@@ -139,15 +92,7 @@ class BarDispCantileverTest : public BarDispTableTest {
  protected:
   void SetUp() override {
     BarDispTableTest::SetUp();
-    BuildCantilever(db, kDofNone);
-    TSupportRec fixed{};
-    fixed.Node = 2;
-    for (double& k : fixed.Stiffness) k = 1e12;
-    db.Supports().AddSupport(fixed);
-    ASSERT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    AnalyseFixedCantilever();
   }
   // A global vector in the beam's axes.
   TVector3 Local(int32_t line, const TVector3& v) const {
@@ -157,7 +102,6 @@ class BarDispCantileverTest : public BarDispTableTest {
     for (int k = 0; k < 3; ++k) out[k] = f[size_t(k)].x * v.x + f[size_t(k)].y * v.y + f[size_t(k)].z * v.z;
     return out;
   }
-  ScratchFolder folder;
 };
 
 TEST_F(BarDispCantileverTest, EveryResultPointOfTheTipCaseFollowsTheDeflectionLine) {
@@ -227,7 +171,7 @@ TEST_F(BarDispCantileverTest, TheEnvelopeOfTwoCasesPerBeam) {
               std::make_tuple(3, c.section, 3, int(c.side), -1));
     EXPECT_NEAR(r.Values[2], Local(3, {0, 0, c.w}).z, 1e-4 * std::fabs(c.w));
     EXPECT_EQ(Cell(*g, c.row, 4), c.name);
-    EXPECT_TRUE(Cell(*g, c.row, 8).ends_with(BarDispMark(-14))) << "its own column is bold";
+    EXPECT_TRUE(Cell(*g, c.row, 8).ends_with(ResultTableMark(-14))) << "its own column is bold";
   }
   EXPECT_EQ(Cell(*g, 10, 2), DocumentText(34));
   EXPECT_EQ(Cell(*g, 11, 2), "") << "the component on the minimum row only";
@@ -300,17 +244,17 @@ TEST_F(BarDispStatedTest, TheCaseRowsAndAnExtremeReachedAtTwoPoints) {
     int32_t row, col;
     std::string text;
   };
-  const std::string topLine = BarDispMark(-2);
+  const std::string topLine = ResultTableMark(-2);
   for (const TCellCase& c : std::vector<TCellCase>{
            {1, 2, ElementLengthText(db, 1)},                          // heading: the length
            {2, 2, GetQuantityObject(5)->FormatValue(0.0, false) + topLine},  // the first point
            {3, 2, GetQuantityObject(5)->FormatValue(0.5, false)},
            {2, 3, Disp(1.0)},
            {5, 3, ""},                                                // beam 2: nothing to show
-           {13, 5, Disp(-2.0) + BarDispMark(-12)},                    // own column, rank 1
+           {13, 5, Disp(-2.0) + ResultTableMark(-12)},                    // own column, rank 1
            {13, 3, "*" + topLine},                                    // ambiguous: the others
            {13, 0, "1" + topLine},
-           {14, 5, Disp(4.0) + BarDispMark(-12)},
+           {14, 5, Disp(4.0) + ResultTableMark(-12)},
            {14, 3, Disp(2.0)},
        }) {
     EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "," << c.col;
@@ -337,7 +281,7 @@ TEST_F(BarDispStatedTest, TheEnvelopeRowsPerBeamAndTheResultantAsAPartner) {
   EXPECT_EQ(g->CaseNames()[size_t(g->Cache()->Record(9).Serial - 1)], "LC3.2");
   EXPECT_EQ(Cell(*g, 9, 4), "LC3.2");
   EXPECT_EQ(Cell(*g, 2, 6), "*") << "eX of an ambiguous row";
-  EXPECT_EQ(Cell(*g, 2, 8), Disp(-2.0) + BarDispMark(-14));
+  EXPECT_EQ(Cell(*g, 2, 8), Disp(-2.0) + ResultTableMark(-14));
   // eR: least sqrt(5) at the first points of beams 1 and 3, a tie kept as
   // a second rank, beam 1's row ambiguous (its eZ row was); greatest
   // sqrt(20) at beam 3's second point.

@@ -16,7 +16,6 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "analysis/tests/FrameModels.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -43,23 +42,9 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
-
-class TLineForceShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& LineForceErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string LineForceMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 
 std::string LineForceForce(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(v, false); }
 std::string LineForceMoment(double v) { return GetQuantityObject(ResultMomentQty)->FormatValue(v, false); }
@@ -99,56 +84,7 @@ class TStatedRibForceGrid : public TBordaIgeGrid {
   }
 };
 
-class LineForceTableTest : public ModelRunTest {
- protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    LineForceErrors().clear();
-    ShowErrorProc = [](const std::string& text) { LineForceErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
-  template <class Grid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode,
-                             const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TKVEGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
-  }
-  void Analyse(const std::string& file) {
-    ASSERT_TRUE(db.Save(folder.File(file), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
-  }
-
-  TProgramTextsOpen texts;
-  TLineForceShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  ScratchFolder folder;
-  std::vector<std::string>& errors = LineForceErrors();
-};
+class LineForceTableTest : public ResultTableFixture<TKVEGrid> {};
 
 // ---- A cantilever after a linear run ----------------------------------------------------
 
@@ -196,7 +132,7 @@ TEST_F(LineForceCantileverTest, EveryPointOfCaseOneCarriesPTimesTheLeverArm) {
   EXPECT_EQ(Cell(*g, 1, 2), ElementLengthText(db, 1));
   EXPECT_NE(ElementLengthText(db, 1).find(BarLengthUnit()->FormatValue(1.0, false)), std::string::npos);
   EXPECT_EQ(Cell(*g, 3, 2), BarLengthUnit()->FormatDecimals(g->Cache()->Record(3).Position, 3));
-  EXPECT_EQ(Cell(*g, 2, 2), BarLengthUnit()->FormatDecimals(0.0, 3) + LineForceMark(-2)) << "the first point";
+  EXPECT_EQ(Cell(*g, 2, 2), BarLengthUnit()->FormatDecimals(0.0, 3) + ResultTableMark(-2)) << "the first point";
   const TRudIgeCacheRec root = g->Cache()->Record(2);
   EXPECT_EQ(Cell(*g, 2, 3 + 4), LineForceMoment(root.Values[4]));
   EXPECT_EQ(Cell(*g, 2, 3 + 2), LineForceForce(root.Values[2]));
@@ -408,9 +344,9 @@ TEST_F(LineForceTrussTest, TheEnvelopeListsBothSidesAndTheTiedLegsAsRanks) {
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int, int>>{{2, 0, 1}, {3, 0, 2}, {1, 1, 1}}));
   // The first minimum is shaded and topped by a line; the further rank only
   // shaded.
-  EXPECT_EQ(Cell(*g, 8, 5), LineForceForce(-10 / r2) + LineForceMark(-12));
-  EXPECT_EQ(Cell(*g, 8, 0), "2" + LineForceMark(-2));
-  EXPECT_EQ(Cell(*g, 9, 5), LineForceForce(-10 / r2) + LineForceMark(-11));
+  EXPECT_EQ(Cell(*g, 8, 5), LineForceForce(-10 / r2) + ResultTableMark(-12));
+  EXPECT_EQ(Cell(*g, 8, 0), "2" + ResultTableMark(-2));
+  EXPECT_EQ(Cell(*g, 9, 5), LineForceForce(-10 / r2) + ResultTableMark(-11));
   EXPECT_EQ(Cell(*g, 9, 0), "3");
   EXPECT_EQ(Cell(*g, 10, 4), case1);
   std::string label;
@@ -489,13 +425,13 @@ TEST_F(LineForceStatedTest, ExtremePointRowsPerComponentAndSideAndNoneForADesele
   EXPECT_EQ(Cell(*g, 3, 4), "case 3+");
   // The own column bold; the position column of the block's first row
   // topped by a line; component and side.
-  EXPECT_EQ(Cell(*g, 2, 6), LineForceForce(-131) + LineForceMark(-14));
+  EXPECT_EQ(Cell(*g, 2, 6), LineForceForce(-131) + ResultTableMark(-14));
   EXPECT_EQ(Cell(*g, 2, 7), LineForceForce(-132));
-  EXPECT_EQ(Cell(*g, 2, 5), BarLengthUnit()->FormatDecimals(1.0, 3) + LineForceMark(-2));
+  EXPECT_EQ(Cell(*g, 2, 5), BarLengthUnit()->FormatDecimals(1.0, 3) + ResultTableMark(-2));
   EXPECT_EQ(Cell(*g, 2, 2), DocumentText(39));
   EXPECT_EQ(Cell(*g, 3, 2), "") << "the maximum row of the same component";
   EXPECT_EQ(Cell(*g, 2, 3), DocumentText(21));
-  EXPECT_EQ(Cell(*g, 4, 8), LineForceForce(-133) + LineForceMark(-14));
+  EXPECT_EQ(Cell(*g, 4, 8), LineForceForce(-133) + ResultTableMark(-14));
   EXPECT_EQ(Cell(*g, 2, 0), "") << "the element only on its heading";
   // The section: N and Vz only, from beam 3 (line 3).
   EXPECT_EQ(Rows(*g, g->FirstMinMaxRow + 1, g->Cache()->Count()),
@@ -515,16 +451,16 @@ TEST_F(LineForceStatedTest, EveryPointChoiceMarksTheFirstRowOfEachGroup) {
     std::string text;
   };
   for (const TCellCase& c : std::vector<TCellCase>{
-           {2, 0, "1" + LineForceMark(-2)},
-           {2, 2, DocumentText(39) + LineForceMark(-2)},
-           {2, 3, DocumentText(21) + LineForceMark(-2)},
-           {2, 6, LineForceForce(-111) + LineForceMark(-22)},
-           {2, 7, LineForceForce(-112) + LineForceMark(-2)},
+           {2, 0, "1" + ResultTableMark(-2)},
+           {2, 2, DocumentText(39) + ResultTableMark(-2)},
+           {2, 3, DocumentText(21) + ResultTableMark(-2)},
+           {2, 6, LineForceForce(-111) + ResultTableMark(-22)},
+           {2, 7, LineForceForce(-112) + ResultTableMark(-2)},
            {3, 0, ""},
            {3, 2, ""},
-           {3, 6, LineForceForce(-121) + LineForceMark(-14)},
+           {3, 6, LineForceForce(-121) + ResultTableMark(-14)},
            {3, 7, LineForceForce(-122)},
-           {5, 3, DocumentText(22) + LineForceMark(-2)},
+           {5, 3, DocumentText(22) + ResultTableMark(-2)},
        }) {
     EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "," << c.col;
   }
@@ -559,9 +495,9 @@ TEST_F(LineForceStatedTest, ExtremeRowsAloneKeepTheirCaseNamesAndTheCriticalInfo
   ASSERT_EQ(g->FirstMinMaxRow, 1);
   EXPECT_EQ(g->GetRowKind(1), 2);
   EXPECT_EQ(Rows(*g, 2, g->Cache()->Count()), (std::vector<TRowKey>{{3, 3, 1, 0, 1}, {3, 3, 1, 1, 1}}));
-  EXPECT_EQ(Cell(*g, 2, 11), "case 3-" + LineForceMark(-2)) << "the first minimum topped by a line";
+  EXPECT_EQ(Cell(*g, 2, 11), "case 3-" + ResultTableMark(-2)) << "the first minimum topped by a line";
   EXPECT_EQ(Cell(*g, 3, 11), "case 3+");
-  EXPECT_EQ(Cell(*g, 2, 5), LineForceForce(-331) + LineForceMark(-12));
+  EXPECT_EQ(Cell(*g, 2, 5), LineForceForce(-331) + ResultTableMark(-12));
   std::string info, label;
   g->GetRowTitle(3, label);
   EXPECT_EQ(label, "(" + ProgramText(3557) + " " + Format(ProgramText(3558), ProgramText(571)) + ")");
@@ -606,7 +542,7 @@ TEST_F(LineForceTableTest, ARibsThreePointsLieAtItsStartMiddleAndEnd) {
   EXPECT_EQ(asked, std::vector<int32_t>{0}) << "one query per rib";
   const double at[3] = {0, analysed::kRibEdge / 2, analysed::kRibEdge};
   for (int32_t t = 1; t <= 3; ++t) {
-    EXPECT_EQ(Cell(*g, 1 + t, 2), BarLengthUnit()->FormatDecimals(at[t - 1], 3) + (t == 1 ? LineForceMark(-2) : ""));
+    EXPECT_EQ(Cell(*g, 1 + t, 2), BarLengthUnit()->FormatDecimals(at[t - 1], 3) + (t == 1 ? ResultTableMark(-2) : ""));
     EXPECT_EQ(Cell(*g, 1 + t, 3 + 5), LineForceMoment(10 * t + 6)) << t;
   }
   std::string label;

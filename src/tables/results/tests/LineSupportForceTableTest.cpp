@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -43,23 +42,9 @@
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
-
-class TLineSupportShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& LineSupportErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string LineSupportMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 
 // A table whose results the test states, keeping every query it was asked.
 class TStatedLineSupportGrid : public TVTIgGrid {
@@ -89,26 +74,8 @@ constexpr double kLineSupportPlateQ = -10, kLineSupportPlateK = 1e6;
 constexpr int32_t kLineSupportBars = 4;
 constexpr uint8_t kLineSupportPlateUnused = 0x23;
 
-class LineSupportTableTest : public ModelRunTest {
+class LineSupportTableTest : public ResultTableFixture<TVTIgGrid> {
  protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    LineSupportErrors().clear();
-    ShowErrorProc = [](const std::string& text) { LineSupportErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
 
   void AddBarSection() {
     TMaterialRec m{};
@@ -203,33 +170,12 @@ class LineSupportTableTest : public ModelRunTest {
     return RunAnalysis(db, 0, started, params) && started && db.ResultSets();
   }
 
-  template <class Grid = TVTIgGrid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode, const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TVTIgGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
-  }
   std::set<int32_t> LineNodes(int64_t line) {
     TLineNodeRec n{};
     db.Lines().GetLine(line, n);
     return {n.N1, n.N2};
   }
 
-  TProgramTextsOpen texts;
-  TLineSupportShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  std::vector<std::string>& errors = LineSupportErrors();
-  ScratchFolder folder;
   std::vector<int64_t> ribs, beams;
 };
 
@@ -263,9 +209,9 @@ TEST_F(LineSupportTableTest, ABeamOnAnElasticBedGivesBackTheLoadPerLength) {
   EXPECT_NEAR(carried, kLineSupportQ * kLineSupportBars, 1e-3 * std::fabs(kLineSupportQ));
   // The heading's kind in bold; the bed's number on its first point; the
   // force along the beam, which the bed does not hold, stays empty.
-  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(792) + LineSupportMark(-14));
+  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(792) + ResultTableMark(-14));
   EXPECT_EQ(Cell(*g, 1, 0), "");
-  EXPECT_EQ(Cell(*g, 2, 0), "1" + LineSupportMark(-2));
+  EXPECT_EQ(Cell(*g, 2, 0), "1" + ResultTableMark(-2));
   EXPECT_EQ(Cell(*g, 3, 0), "");
   EXPECT_EQ(Cell(*g, 3, 4), "");
   EXPECT_EQ(Cell(*g, 3, 6), GetQuantityObject(32)->FormatValue(cache.Record(3).Values[2], false));
@@ -286,7 +232,7 @@ TEST_F(LineSupportTableTest, TheSupportsOfAStripCarryItsLoadHalfOnTheRibs) {
   ASSERT_EQ(g->DataRows, 1 + 3 * 2 * kLineSupportBars);
   const TSwapVTIg& cache = *g->Cache();
   EXPECT_EQ(std::make_tuple(cache.Record(1).Entry, cache.Record(1).Kind), std::make_tuple(-2, uint8_t(vekEdgeLocal)));
-  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(793) + LineSupportMark(-14));
+  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(793) + ResultTableMark(-14));
   double carried[2] = {0, 0};
   for (int32_t e = 0; e < 2 * kLineSupportBars; ++e) {
     const TVTIgRec start = cache.Record(2 + 3 * e), middle = cache.Record(3 + 3 * e), end = cache.Record(4 + 3 * e);
@@ -384,15 +330,15 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
            {kSupport1Row + 1, 6, std::to_string(peak.Point)},
            {kSupport1Row + 1, 7, ""},  // force x: no support restrains it
            {kSupport1Row + 1, 8, ""},  // force y: the beds restrain it, this support does not
-           {kSupport1Row + 1, 9, GetQuantityObject(32)->FormatValue(9.0, false) + LineSupportMark(-14)},
+           {kSupport1Row + 1, 9, GetQuantityObject(32)->FormatValue(9.0, false) + ResultTableMark(-14)},
            {kSupport1Row, 0, "1"},
            {kSupport1Row + 1, 0, ""},
            {kSupport1Row, 1, Format(DocumentText(761), db.Lines().Attr(ribs[0]).ElementNumber)},
            {kSupport1Row, 3, DocumentText(127)},
            {kSupport1Row + 1, 3, ""},
-           {1, 2, DocumentText(793) + LineSupportMark(-14)},  // the group headings
-           {1, 0, LineSupportMark(-13)},
-           {kSupport1Row + 12, 2, DocumentText(792) + LineSupportMark(-14)},
+           {1, 2, DocumentText(793) + ResultTableMark(-14)},  // the group headings
+           {1, 0, ResultTableMark(-13)},
+           {kSupport1Row + 12, 2, DocumentText(792) + ResultTableMark(-14)},
        })
     EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "," << c.col;
   // No heading, separator or extreme row was ever asked for results: only
@@ -423,7 +369,7 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
   ASSERT_GE(section.size(), expectedHead.size());
   EXPECT_EQ(std::vector(section.begin(), section.begin() + 10), expectedHead);
   EXPECT_EQ(Cell(*g, g->FirstMinMaxRow + 5, 9), "*");
-  EXPECT_EQ(Cell(*g, g->FirstMinMaxRow + 10, 9), GetQuantityObject(32)->FormatValue(9.0, false) + LineSupportMark(-12));
+  EXPECT_EQ(Cell(*g, g->FirstMinMaxRow + 10, 9), GetQuantityObject(32)->FormatValue(9.0, false) + ResultTableMark(-12));
   // Support 1 and the bed numbered 1: the support's first row.
   g->GoToRow(1);
   EXPECT_EQ(g->Row(), kSupport1Row + g->FixedRows() - 1);
@@ -490,8 +436,8 @@ TEST_F(LineSupportStatedTest, TheExtremesAloneHaveNoHeadingsAndAFreeComponentNoV
     auto listed = Open<TStatedLineSupportGrid>(mode, 0, [](TStatedLineSupportGrid& t) { t.answer = LineSupportAnswer; });
     for (int32_t row = 1; row <= listed->DataRows; ++row) {
       std::string text = Cell(*listed, row, forceX);
-      EXPECT_TRUE(text.empty() || text == LineSupportMark(-13) || text == LineSupportMark(-2) ||
-                  text == LineSupportMark(-10))
+      EXPECT_TRUE(text.empty() || text == ResultTableMark(-13) || text == ResultTableMark(-2) ||
+                  text == ResultTableMark(-10))
           << row << " " << text;
     }
   }

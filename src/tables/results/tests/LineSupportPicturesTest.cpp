@@ -25,21 +25,9 @@
 #include "tables/model/TableRefresh.h"
 #include "tables/model/tests/TablePictures.h"
 #include "tables/results/LineSupportForceTable.h"
+#include "tables/results/tests/ResultPictureFixture.h"
 
 namespace line_support_pictures {
-
-class TLineSupportPictureCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = 1;
-    s.EnvelopeKind = 3;
-    return s;
-  }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
 
 // Reactions that grow along each line and with its number; the beds hold
 // the same at both ends.
@@ -61,15 +49,10 @@ class TLineSupportPictureGrid : public TVTIgGrid {
   }
 };
 
-struct LineSupportPicturesChild : ::testing::Test {
-  table_pictures::PictureSettings settings;
-  TKorvDataBase db;
-  TLineSupportPictureCase shown;
+struct LineSupportPicturesChild : ResultPictureChild {
   void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
-    ClearLayoutRefreshSet();
-    db.Create();
+    ResultPictureChild::SetUp();
+    if (IsSkipped()) return;
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 2; ++j) db.Nodes().AddNode({3.0 * i, 4.0 * j, 0}, 0, false, 0);
     // Ribs along y = 0 under supports of kind 5, ribs along y = 4 under
@@ -98,12 +81,6 @@ struct LineSupportPicturesChild : ::testing::Test {
       a.Beam.Bed[2] = k;
       db.Lines().PutAttr(beam, a);
     }
-    shown.db = &db;
-    SetTextContext(&shown);
-  }
-  void TearDown() override {
-    SetTextContext(nullptr);
-    settings.Close();
   }
 };
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "analysis/tests/FrameModels.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -39,23 +38,9 @@
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
-
-class TNodalShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& NodalErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string NodalMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 
 bool NodalEndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -77,48 +62,9 @@ class TStatedNodalGrid : public TCspElGrid {
   }
 };
 
-class NodalResultTableTest : public ModelRunTest {
+class NodalResultTableTest : public ResultTableFixture<TCspElGrid> {
  protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    NodalErrors().clear();
-    ShowErrorProc = [](const std::string& text) { NodalErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
-  template <class Grid = TCspElGrid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode = 2,
-                             const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TCspElGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
-  }
 
-  TProgramTextsOpen texts;
-  TNodalShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  std::vector<std::string>& errors = NodalErrors();
 };
 
 // ---- A cantilever after a linear run ----------------------------------------------------
@@ -136,17 +82,8 @@ class NodalCantileverTest : public NodalResultTableTest {
  protected:
   void SetUp() override {
     NodalResultTableTest::SetUp();
-    BuildCantilever(db, kDofNone);
-    TSupportRec fixed{};
-    fixed.Node = 2;
-    for (double& k : fixed.Stiffness) k = 1e12;
-    db.Supports().AddSupport(fixed);
-    ASSERT_TRUE(db.Save(folder.File("cantilever.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    AnalyseFixedCantilever();
   }
-  ScratchFolder folder;
 };
 
 TEST_F(NodalCantileverTest, TheTipOfCaseOneMovesByPL3Over3EIAndTurnsByPL2Over2EI) {
@@ -210,11 +147,7 @@ TEST_F(NodalPortalTest, TheEnvelopeOfTwoCasesAndACombinationAtTheTop) {
   comb.Factors[0] = 1.5;
   comb.Factors[1] = 1;
   db.Combinations().AddCombination(comb, ctUser);
-  ScratchFolder folder;
-  ASSERT_TRUE(db.Save(folder.File("portal.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  ASSERT_NO_FATAL_FAILURE(Analyse("portal.kvs"));
   // With a combination the envelope takes only combinations by default: the
   // engineer takes the two cases in as well.
   TTeherKapcsObj& flags = db.EnvelopeFlags(false);
@@ -316,14 +249,14 @@ TEST_F(NodalStatedTest, TheCaseExtremesKeepTiesAsFurtherRanksAndMarkAmbiguousRow
   };
   const std::string eX5 = GetQuantityObject(28)->FormatValue(5.0, false);
   for (const TCellCase& c : std::vector<TCellCase>{
-           {6, 1, GetQuantityObject(28)->FormatValue(-2.0, false) + NodalMark(-12)},  // own column, rank 1
-           {6, 0, "3" + NodalMark(-2)},                                              // a minimum block starts
-           {6, 2, GetQuantityObject(28)->FormatValue(0.0, false) + NodalMark(-2)},
-           {7, 1, eX5 + NodalMark(-12)},
+           {6, 1, GetQuantityObject(28)->FormatValue(-2.0, false) + ResultTableMark(-12)},  // own column, rank 1
+           {6, 0, "3" + ResultTableMark(-2)},                                              // a minimum block starts
+           {6, 2, GetQuantityObject(28)->FormatValue(0.0, false) + ResultTableMark(-2)},
+           {7, 1, eX5 + ResultTableMark(-12)},
            {7, 2, GetQuantityObject(28)->FormatValue(0.0, false)},                   // maximum: no line
-           {8, 1, GetQuantityObject(28)->FormatValue(5.004, false) + NodalMark(-11)},  // further rank
-           {9, 2, GetQuantityObject(28)->FormatValue(0.0, false) + NodalMark(-12)},   // eY's own value
-           {9, 1, "*" + NodalMark(-2)},                                              // ambiguous: the others
+           {8, 1, GetQuantityObject(28)->FormatValue(5.004, false) + ResultTableMark(-11)},  // further rank
+           {9, 2, GetQuantityObject(28)->FormatValue(0.0, false) + ResultTableMark(-12)},   // eY's own value
+           {9, 1, "*" + ResultTableMark(-2)},                                              // ambiguous: the others
            {10, 1, "*"},
        }) {
     EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "," << c.col;
@@ -387,10 +320,10 @@ TEST_F(NodalStatedTest, TheEnvelopeListsBothSidesAndTheResultantOnlyAsAPartner) 
   EXPECT_EQ(Cell(*g, 2, 1), "");
   EXPECT_EQ(Cell(*g, 2, 2), DocumentText(22));
   EXPECT_EQ(Cell(*g, 4, 3), "case 1/3/2");
-  EXPECT_EQ(Cell(*g, 5, 4), NodalMark(-13));
+  EXPECT_EQ(Cell(*g, 5, 4), ResultTableMark(-13));
   // eZ's own column (column 6) is bold on its own rows.
-  EXPECT_TRUE(NodalEndsWith(Cell(*g, 3, 6), NodalMark(-14)));
-  EXPECT_FALSE(NodalEndsWith(Cell(*g, 3, 4), NodalMark(-14)));
+  EXPECT_TRUE(NodalEndsWith(Cell(*g, 3, 6), ResultTableMark(-14)));
+  EXPECT_FALSE(NodalEndsWith(Cell(*g, 3, 4), ResultTableMark(-14)));
   // Extremes: eX min node 1 (1), max node 4 (104); eZ the same; eR
   // (index + side) least at node 1's minimum rows, greatest at node 4's
   // maximum rows, ties between the two rows of a node counted once.

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "analysis/tests/FrameModels.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -35,23 +34,9 @@
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
-
-class TSupportShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& SupportTableErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string SupportTableMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 
 std::string SupportForceText(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(float(v), false); }
 std::string SupportMomentText(double v) { return GetQuantityObject(ResultMomentQty)->FormatValue(float(v), false); }
@@ -83,56 +68,7 @@ TSupportRec SupportAt(int32_t node, uint8_t kind, std::initializer_list<int> sti
   return s;
 }
 
-class SupportForceTableTest : public ModelRunTest {
- protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    SupportTableErrors().clear();
-    ShowErrorProc = [](const std::string& text) { SupportTableErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
-  template <class Grid = TCsTIgGrid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode = 2,
-                             const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TCsTIgGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
-  }
-  void Run() {
-    ASSERT_TRUE(db.Save(folder.File("supports.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
-  }
-
-  TProgramTextsOpen texts;
-  TSupportShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  ScratchFolder folder;
-  std::vector<std::string>& errors = SupportTableErrors();
-};
+class SupportForceTableTest : public ResultTableFixture<TCsTIgGrid> {};
 
 // ---- Reactions after a linear run ---------------------------------------------------------
 
@@ -143,15 +79,15 @@ class SupportForceTableTest : public ModelRunTest {
 TEST_F(SupportForceTableTest, TheCantileverFixedEndCarriesPAndPL) {
   BuildCantilever(db, kDofNone);
   db.Supports().AddSupport(SupportAt(2, skGlobal, {1, 2, 3, 4, 5, 6}));
-  Run();
+  Analyse("supports.kvs");
   const double p = kCantileverTip, m = -kCantileverTip * kCantileverLength;
   auto g = Open(0, 0);
   // The group heading of kind 0, then the support.
   ASSERT_EQ(g->DataRows, 2);
   const TCsTIgRec heading = g->Cache()->Record(1);
   EXPECT_EQ(heading.Support, -2);
-  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(791) + SupportTableMark(-14));
-  EXPECT_EQ(Cell(*g, 1, 0), SupportTableMark(-13));
+  EXPECT_EQ(Cell(*g, 1, 2), DocumentText(791) + ResultTableMark(-14));
+  EXPECT_EQ(Cell(*g, 1, 0), ResultTableMark(-13));
   const TCsTIgRec r = g->Cache()->Record(2);
   ASSERT_EQ(r.Support, 1);
   EXPECT_EQ(r.Number, 1);
@@ -220,7 +156,7 @@ class SupportBeamTest : public SupportForceTableTest {
     db.Loads().Append(&load);
     db.Supports().AddSupport(SupportAt(1, skGlobal, {1, 2, 3, 4}));
     db.Supports().AddSupport(SupportAt(3, skGlobal, {2, 3}));
-    Run();
+    Analyse("supports.kvs");
   }
 };
 
@@ -300,8 +236,8 @@ TEST_F(SupportStatedTest, SupportsAreGroupedByKindUnderHeadingRows) {
   EXPECT_EQ(g->SupportCount(), 5);
   // Each heading's kind cell is bold and names the kind; the number of a
   // support is its place among the nodal supports.
-  EXPECT_EQ(Cell(*g, 4, 2), DocumentText(792) + SupportTableMark(-14));
-  EXPECT_EQ(Cell(*g, 8, 2), DocumentText(794) + SupportTableMark(-14));
+  EXPECT_EQ(Cell(*g, 4, 2), DocumentText(792) + ResultTableMark(-14));
+  EXPECT_EQ(Cell(*g, 8, 2), DocumentText(794) + ResultTableMark(-14));
   EXPECT_EQ(g->Cache()->Record(7).Number, 1);
   g->GoToRow(4);
   EXPECT_EQ(g->Row(), 5);

@@ -23,21 +23,9 @@
 #include "tables/model/tests/TablePictures.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/frmEredmMegjelenites.h"
+#include "tables/results/tests/ResultPictureFixture.h"
 
 namespace result_table_pictures {
-
-class TPictureShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = 1;
-    s.EnvelopeKind = 3;
-    return s;
-  }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
 
 // Three nodes of a frame whose envelope the picture states: the largest
 // sway at node 3, the same least eX at nodes 1 and 2.
@@ -59,22 +47,11 @@ class TPictureNodalGrid : public TCspElGrid {
   }
 };
 
-struct ResultTablePicturesChild : ::testing::Test {
-  table_pictures::PictureSettings settings;
-  TKorvDataBase db;
-  TPictureShownCase shown;
+struct ResultTablePicturesChild : ResultPictureChild {
   void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings.Open(table_pictures::kPictureTexts | table_pictures::kPictureUnits);
-    ClearLayoutRefreshSet();
-    db.Create();
+    ResultPictureChild::SetUp();
+    if (IsSkipped()) return;
     for (int i = 0; i < 3; ++i) db.Nodes().AddNode({3.0 * i, 0, 0}, 0, false, 0);
-    shown.db = &db;
-    SetTextContext(&shown);
-  }
-  void TearDown() override {
-    SetTextContext(nullptr);
-    settings.Close();
   }
 };
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "analysis/tests/FrameModels.h"
-#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -33,23 +32,10 @@
 #include "tables/results/SpringGapForceTables.h"
 #include "ui/controls/KvComp00.h"
 
+#include "tables/results/tests/ResultTableFixture.h"
+
 namespace {
 
-class TSpringGapForceShownCase : public TTextContext {
- public:
-  TKorvDataBase* db = nullptr;
-  TTextViewState state;
-  TKorvDataBase* Model() const override { return db; }
-  TTextViewState ViewState() const override { return state; }
-  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
-};
-
-std::vector<std::string>& SpringGapForceErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-std::string SpringGapForceMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }
 std::string SpringGapForceText(double v) { return GetQuantityObject(ResultForceQty)->FormatValue(float(v), false); }
 
 using TSpringAnswer = std::function<void(int32_t, uint8_t, int32_t, int32_t, float (&)[6], std::string&)>;
@@ -83,42 +69,8 @@ class TStatedGapGrid : public TKontaktIgeGrid {
   }
 };
 
-class SpringGapForceTableTest : public ModelRunTest {
+class SpringGapForceTableTest : public ResultTableFixture<TKVEGrid> {
  protected:
-  void SetUp() override {
-    ModelRunTest::SetUp();
-    CreateQuantityObjects();
-    shown.db = &db;
-    shown.state.AnalysisKind = 1;
-    shown.state.CaseId = 1;
-    SetTextContext(&shown);
-    SpringGapForceErrors().clear();
-    ShowErrorProc = [](const std::string& text) { SpringGapForceErrors().push_back(text); };
-    bar = new TProcessBar(&form);
-    ProcessBar = bar;
-  }
-  void TearDown() override {
-    ProcessBar = nullptr;
-    ShowErrorProc = nullptr;
-    SetTextContext(nullptr);
-    ModelRunTest::TearDown();
-  }
-  template <class Grid>
-  std::unique_ptr<Grid> Open(uint8_t envelopeKind, uint8_t listMode = 2,
-                             const std::function<void(Grid&)>& before = nullptr) {
-    shown.state.EnvelopeKind = envelopeKind;
-    auto g = std::make_unique<Grid>(&form, &db);
-    g->SetParent(&form);
-    g->ListMode = listMode;
-    if (before) before(*g);
-    g->SetupColumns();
-    return g;
-  }
-  static std::string Cell(TKVEGrid& g, int32_t row, int32_t col) {
-    std::string text;
-    g.ReadCell(row, col, text);
-    return text;
-  }
   int64_t AddSpring(int32_t a, int32_t b, float k) {
     const int64_t l = fixture::AddLine(db, a, b, lkSpring);
     TLineAttrRec attr{};
@@ -143,12 +95,6 @@ class SpringGapForceTableTest : public ModelRunTest {
     db.Loads().Append(&f);
   }
 
-  TProgramTextsOpen texts;
-  TSpringGapForceShownCase shown;
-  TForm form{nullptr};
-  TProcessBar* bar = nullptr;
-  ScratchFolder folder;
-  std::vector<std::string>& errors = SpringGapForceErrors();
 };
 
 // ---- A spring after a linear run ----------------------------------------------------------
@@ -165,10 +111,7 @@ TEST_F(SpringGapForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   fixture::AddLoadCases(db, 2);
   AddNodeLoad(1, 2, -10);
   AddNodeLoad(2, 2, 6);
-  ASSERT_TRUE(db.Save(folder.File("spring.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+  ASSERT_NO_FATAL_FAILURE(Analyse("spring.kvs"));
 
   auto g = Open<TRugoIgeGrid>(0, 0);
   ASSERT_EQ(g->DataRows, 1);
@@ -194,7 +137,7 @@ TEST_F(SpringGapForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   // The component is named once, on the minimum row; its own column is bold.
   EXPECT_EQ(Cell(*e, 1, 1), DocumentText(119));
   EXPECT_EQ(Cell(*e, 2, 1), "");
-  EXPECT_EQ(Cell(*e, 1, 6), SpringGapForceText(least.Values[2]) + SpringGapForceMark(-14));
+  EXPECT_EQ(Cell(*e, 1, 6), SpringGapForceText(least.Values[2]) + ResultTableMark(-14));
 }
 
 // A gap beside a spring: node 1 held, a spring (k = 1000) down to node 2 at
@@ -220,10 +163,7 @@ TEST_F(SpringGapForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
     db.Lines().PutAttr(gap, attr);
     fixture::AddLoadCases(db, 1);
     AddNodeLoad(1, 2, -10);
-    ASSERT_TRUE(db.Save(folder.File("gap.kvs"), false));
-    bool started = false;
-    TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params) && started);
+    ASSERT_NO_FATAL_FAILURE(Analyse("gap.kvs"));
     auto g = Open<TKontaktIgeGrid>(0, 0);
     ASSERT_EQ(g->DataRows, 1);
     const TKontaktIgeRow r = g->Cache().Record(1);
@@ -280,7 +220,7 @@ TEST_F(SpringGapForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   EXPECT_EQ(Cell(*g, 2, 2), DocumentText(22));
   EXPECT_EQ(Cell(*g, 2, 3), "C2");
   // Row 3: the minimum of slot 2 of spring 1 (-12), bold; slot 1 plain.
-  EXPECT_EQ(Cell(*g, 3, 5), SpringGapForceText(-12) + SpringGapForceMark(-14));
+  EXPECT_EQ(Cell(*g, 3, 5), SpringGapForceText(-12) + ResultTableMark(-14));
   EXPECT_EQ(Cell(*g, 3, 4), SpringGapForceText(-11));
   // The section: per slot the minimum (spring 2, -(20 + k)) and the maximum
   // (spring 2, 20 + k), each alone.
@@ -296,8 +236,8 @@ TEST_F(SpringGapForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   }
   EXPECT_EQ(section, expected);
   const int32_t first = g->FirstMinMaxRow + 1;
-  EXPECT_EQ(Cell(*g, first, 4), SpringGapForceText(-float(springs[1] * 10 + 1)) + SpringGapForceMark(-12));
-  EXPECT_EQ(Cell(*g, first, 5), SpringGapForceText(-float(springs[1] * 10 + 2)) + SpringGapForceMark(-2));
+  EXPECT_EQ(Cell(*g, first, 4), SpringGapForceText(-float(springs[1] * 10 + 1)) + ResultTableMark(-12));
+  EXPECT_EQ(Cell(*g, first, 5), SpringGapForceText(-float(springs[1] * 10 + 2)) + ResultTableMark(-2));
   std::string label;
   g->GetRowTitle(first, label);
   EXPECT_NE(label.find(ProgramText(648)), std::string::npos) << label;
@@ -323,9 +263,9 @@ TEST_F(SpringGapForceStatedTest, TheCaseSetAndItsExtremes) {
                                                                  {int32_t(springs[1]), 1, 2}}));
   const int32_t first = g->FirstMinMaxRow + 1;
   if (g->Cache().Record(first).Code < 0) {
-    EXPECT_EQ(Cell(*g, first, 2), "*" + SpringGapForceMark(-2));
+    EXPECT_EQ(Cell(*g, first, 2), "*" + ResultTableMark(-2));
   }
-  EXPECT_EQ(Cell(*g, first + 1, 1), SpringGapForceText(5) + SpringGapForceMark(-11));
+  EXPECT_EQ(Cell(*g, first + 1, 1), SpringGapForceText(5) + ResultTableMark(-11));
 }
 
 // The critical modes define no columns and show nothing, while the rows
@@ -419,8 +359,8 @@ TEST_F(SpringGapForceStatedTest, TheGapTableShowsNoSeparators) {
   // The extremes: the compression gap's -line and +line.
   const TKontaktIgeRow least = g->Cache().Record(6);
   EXPECT_EQ(std::make_tuple(least.Element, int(least.Side), least.Rank), std::make_tuple(int32_t(compression), 0, 1));
-  EXPECT_EQ(Cell(*g, 6, 4), SpringGapForceText(-double(compression)) + SpringGapForceMark(-12));
-  EXPECT_EQ(Cell(*g, 6, 0), std::to_string(g->ElementNumber(int32_t(compression))) + SpringGapForceMark(-2));
+  EXPECT_EQ(Cell(*g, 6, 4), SpringGapForceText(-double(compression)) + ResultTableMark(-12));
+  EXPECT_EQ(Cell(*g, 6, 0), std::to_string(g->ElementNumber(int32_t(compression))) + ResultTableMark(-2));
   std::string status;
   EXPECT_TRUE(g->GetStatusText(status, 1, 1));
   std::string label;
