@@ -1,5 +1,6 @@
 #include "libs/rtfdoc/ZelDialogs.h"
 
+#include "libs/rtfdoc/RtfList.h"
 #include "libs/rtfdoc/ZelMessages.h"
 #include "libs/rtfdoc/ZelParams.h"
 #include "libs/rtfdoc/ZelRtf.h"
@@ -54,28 +55,6 @@ std::string DialogChooseFile(void* owner, bool save, const std::string& title, c
                      buffer.data(), DialogPathSize) != 1)
     return std::string();
   return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
-}
-
-// The word list of a command line: blanks split, double quotes keep blanks.
-std::vector<std::string> DialogWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
 }
 
 struct TDialogContext {
@@ -169,7 +148,7 @@ bool ProjectDialogSave(const ZelProjectDialog& dialog, int32_t titleNumber, cons
 }
 
 std::vector<std::string> TemplateEditorCommand() {
-  std::vector<std::string> words = DialogWords(ParamText("gets/Lister"));
+  std::vector<std::string> words = rtfdoc::SplitCommandWords(ParamText("gets/Lister"));
   words.push_back(ParamText("gets/Vorlage"));
   return words;
 }
