@@ -669,7 +669,13 @@ std::unique_ptr<TTmrDrawGrid> TGridManager::BuildGrid(int32_t s, const TSnapshot
     korv->StartMode = start;
     korv->SavedStartMode = start;
     // The element filter.
+    // A filter made here, or one whose arrays no longer fit the model, starts
+    // from everything as the table window's does.
+    const bool fresh = !ModelFilter(*db_);
     TKorvFilter& filter = EnsureModelFilter(*db_);
+    if (fresh || filter.MaterialPresent.size() != size_t(db_->Materials().Count()) ||
+        filter.SectionPresent.size() != size_t(db_->Sections().Count()))
+      filter.SelectAll();
     filter.StartingSet = start;
     korv->PropertyFilterActive = rec.RowsFromFilter != 0;
     korv->MaterialChecks = GridManagerArray(MaterialSet(s), db_->Materials().Count(), 1);

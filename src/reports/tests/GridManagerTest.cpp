@@ -556,7 +556,9 @@ TEST_F(GridManagerTableFixture, ATrussTableComesBackWithItsRowsColumnsAndTitle) 
 }
 
 TEST_F(GridManagerTableFixture, FilterRowsAndPartsComeFromTheSnapshotAndGoBack) {
+  // The engineer's filter, as the table window made it.
   TKorvFilter& filter = EnsureModelFilter(db);
+  filter.SelectAll();
   filter.StartingSet = ssWhole;
   filter.Rebuild(true);
   const std::vector<bool> engineers = filter.MaterialChecked;
@@ -621,7 +623,8 @@ TEST_F(GridManagerTableFixture, TextTablesReadTheirFileOrComeEmpty) {
   const int32_t missing = grids->AddSnapshot(rec, TGridInfoRec{}, "", "", "Col0009.tbl");
   TTmrDrawGrid* empty = grids->LoadGrid(missing);
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->ColumnCount(), 0);
+  EXPECT_EQ(empty->SnapshotList(), nullptr);
+  EXPECT_EQ(empty->Title1, "");
 }
 
 }  // namespace
