@@ -699,11 +699,12 @@ std::unique_ptr<TTmrDrawGrid> TGridManager::BuildGrid(int32_t s, const TSnapshot
     korv->AnalysisKind = rec.AnalysisKind;
     korv->ListMode = rec.MinMaxOption;
   }
-  grid->Rebuild();
   if (result) {
-    const std::vector<int32_t> components = ComponentSet(s);
-    result->SetMinMaxOptions(rec.MinMaxOption, GridManagerArray(components, result->ComponentCount, 0));
+    // The components with extreme rows are this table's own: the choices the
+    // program remembers for its open tables stay as they are.
+    result->MinMaxFlags = GridManagerArray(ComponentSet(s), result->ComponentCount, 0);
   }
+  grid->Rebuild();
   const std::vector<uint8_t> flags = GetColumnCodes(s);
   if (int64_t(flags.size()) != grid->ColumnCount()) {
     char text[96];

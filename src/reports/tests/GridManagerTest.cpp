@@ -36,9 +36,13 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "reports/GridManager.h"
+#include "reports/TableFactory.h"
+#include "results/store/TeherKapcsObj.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/BarTables.h"
+#include "tables/model/KVEGrid.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/TableSnapshot.h"
 #include "tables/model/TableRefresh.h"
 #include "ui/controls/SajatGrid.h"
 
@@ -600,6 +604,92 @@ TEST_F(GridManagerTableFixture, FilterRowsAndPartsComeFromTheSnapshotAndGoBack) 
   ASSERT_EQ(ModelFilter(db), &filter);
   EXPECT_EQ(filter.MaterialChecked, engineers);
   EXPECT_EQ(filter.StartingSet, ssWhole);
+}
+
+TEST_F(GridManagerTableFixture, TheTableWindowsSnapshotRebuildsItsTable) {
+  // The engineer lists the selected trusses 14 and 16 and hides the material column.
+  TKorvFilter& filter = EnsureModelFilter(db);
+  filter.SelectAll();
+  filter.StartingSet = ssSelected;
+  db.Lines().SetFlag(14, kFlagsSelected, true);
+  db.Lines().SetFlag(16, kFlagsSelected, true);
+  std::unique_ptr<TTmrDrawGrid> window = CreateTableGrid(4, nullptr, &db);
+  ASSERT_NE(window, nullptr);
+  auto& bars = dynamic_cast<TKorvGrid&>(*window);
+  window->Rebuild();
+  ASSERT_EQ(Rows(*window), (std::vector<int32_t>{14, 16}));
+  bars.ApplyColumnVisibility({1, 1, 1, 1, 1, 0, 1, 1, 1, 1});
+  bars.Title = "Selected trusses";
+  const int32_t s = grids->AddSnapshot(MakeTableSnapshot(bars, &filter, false), "as built");
+  EXPECT_EQ(grids->EntityList(s, glLines), (std::vector<int32_t>{14, 16}));
+  EXPECT_EQ(grids->FilterCount(s, glLineElements), 0);
+  window.reset();
+
+  // Later the selection is another and the filter lists everything.
+  db.Lines().SetFlag(14, kFlagsSelected, false);
+  db.Lines().SetFlag(16, kFlagsSelected, false);
+  db.Lines().SetFlag(13, kFlagsSelected, true);
+  filter.StartingSet = ssWhole;
+  {
+    TGridRunState kept(db, grids->Link());
+    TTmrDrawGrid* grid = grids->LoadGrid(s);
+    ASSERT_NE(grid, nullptr) << grids->LastError();
+    EXPECT_EQ(grid->Title1, "Selected trusses");
+    EXPECT_EQ(grid->Title2, "as built");
+    EXPECT_EQ(Rows(*grid), (std::vector<int32_t>{14, 16}));
+    for (int i = 0; i < grid->ColumnCount(); ++i) EXPECT_EQ(grid->Columns[size_t(i)].Visible, i != 5) << i;
+  }
+  EXPECT_TRUE(db.Lines().HasFlag(13, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().HasFlag(14, kFlagsSelected));
+  EXPECT_EQ(filter.StartingSet, ssWhole);
+}
+
+// A result table of three components and four columns that lists no rows.
+class GridManagerResultGrid : public TKVEGrid {
+ public:
+  explicit GridManagerResultGrid(TKorvDataBase* database) : TKVEGrid(nullptr, database) { SetComponents({1, 2, 3}); }
+  void SetupColumns() override {
+    SetColumnCount(4);
+    for (int i = 0; i < 4; ++i) SetColumn(i, true, false, okInteger, 5, 0, 1, "c", "c", -1);
+  }
+  void LoadRows() override {}
+};
+
+TEST_F(GridManagerTableFixture, AResultTableTakesItsCaseEnvelopeAndExtremesFromTheSnapshot) {
+  ClearMinMaxMemory();
+  grids->TableFactory = [](int32_t, TKorvDataBase* d) { return std::make_unique<GridManagerResultGrid>(d); };
+  TTeherKapcsObj& envelope = db.EnvelopeFlags(false);
+  for (int i = 0; i < 4; ++i) envelope.Add(true);
+  TSnapshotRec rec{};
+  rec.TableId = 3001;
+  rec.SelectionMode = 2;
+  rec.AnalysisKind = 1;
+  rec.CaseIndex = 7;
+  rec.MinMaxOption = 1;
+  TGridInfoRec info;
+  info.ColumnVisibility = {1, 0, 1, 1};
+  info.CaseRelations = {2, 4};
+  info.MinMaxFlags = {false, true, false};
+  const int32_t s = grids->AddSnapshot(rec, info, "Envelope", "", "");
+  {
+    TGridRunState kept(db, grids->Link());
+    auto* grid = dynamic_cast<TKVEGrid*>(grids->LoadGrid(s));
+    ASSERT_NE(grid, nullptr) << grids->LastError();
+    EXPECT_EQ(grid->CaseMode, 2);
+    EXPECT_EQ(grid->AnalysisKind, 1);
+    EXPECT_EQ(grid->CaseId, 7);
+    EXPECT_EQ(grid->ListMode, 1);
+    EXPECT_EQ(grid->MinMaxFlags, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(grid->Columns[1].Visible);
+    EXPECT_FALSE(envelope.GetValue(1));
+    EXPECT_TRUE(envelope.GetValue(2));
+    EXPECT_FALSE(envelope.GetValue(3));
+    EXPECT_TRUE(envelope.GetValue(4));
+  }
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(envelope.GetValue(i)) << i;
+  // The choices remembered for the open tables are not the report's.
+  EXPECT_TRUE(MinMaxRemembered(1));
+  EXPECT_TRUE(MinMaxRemembered(3));
 }
 
 TEST_F(GridManagerTableFixture, TextTablesReadTheirFileOrComeEmpty) {

@@ -84,11 +84,12 @@ TTableSnapshot MakeTableSnapshot(const TKorvGrid& grid, const TKorvFilter* filte
       return SnapshotNumbers(store.Count(), [&](int64_t i) { return store.HasFlag(i, kFlagsSelected); });
     };
     if (k & 0x01) info.Nodes = selected(db->Nodes());
-    if (k & 0x02) info.Lines = selected(db->Lines());
-    if (k & 0x04) {
+    // Bit 1 line elements, bit 2 lines (the bar tables list lines).
+    if (k & 0x02) {
       const TDBVonalObj& lines = db->Lines();
       info.LineElements = SnapshotNumbers(lines.Count(), [&](int64_t i) { return lines.HasFlag2(i, kFlagsSelected); });
     }
+    if (k & 0x04) info.Lines = selected(db->Lines());
     if (k & 0x08) info.Interfaces = selected(db->Interfaces());
     if (k & 0x10) info.SurfaceElements = selected(db->Surfaces());
     if (k & 0x20) info.Domains = selected(db->Domains());
