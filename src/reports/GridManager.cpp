@@ -806,8 +806,15 @@ void TGridManager::RelocateFiles(const std::string& oldImagesFolder) {
   if (list.empty()) return;
   const std::string folder = ImagesFolder();
   if (folder.empty()) return;
+  // Only an images folder of a model is a source: a folder name read from
+  // the model file that leads elsewhere copies nothing.
   std::string from = oldImagesFolder;
-  if (from.back() != '/') from += '/';
+  while (from.size() > 1 && from.back() == '/') from.pop_back();
+  const size_t cut = from.find_last_of('/');
+  const std::string last = cut == std::string::npos ? from : from.substr(cut + 1);
+  if (last.rfind("Images_", 0) != 0 || last.find("..") != std::string::npos) return;
+  if (from.front() != '/') from = db_->GetModelFolder() + from;
+  from += '/';
   if (from == folder || sys::SameFile(from, folder)) return;
   if (!sys::FolderExists(folder) && !sys::EnsureFolder(folder)) return;
   sys::FilePairs pairs;

@@ -204,8 +204,9 @@ class TGridManager : public TLongIndexFile {
   // .tbl files no snapshot names are deleted. Nothing happens when the
   // folder cannot be listed.
   void Cleanup();
-  // Copies the named files from an earlier images folder into the current
-  // one (made when missing); an existing file is never overwritten.
+  // Copies the named files from an earlier images folder ("Images_..." by
+  // its last name; relative to the model's folder unless absolute) into the
+  // current one (made when missing); an existing file is never overwritten.
   void RelocateFiles(const std::string& oldImagesFolder);
 
   // ---- Notices of the model tables ---------------------------------------

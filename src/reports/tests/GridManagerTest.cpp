@@ -484,6 +484,14 @@ TEST_F(GridManagerFixture, RelocatedFilesAreCopiedButNeverOverwritten) {
   std::getline(std::ifstream(Images() + "Beam0000.tbl"), text);
   EXPECT_EQ(text, "current beam");
   EXPECT_EQ(grids->GetFileName(1), "Col0000.tbl");
+
+  // A folder that is no model's images folder is never a source.
+  const std::string other = folder + "/Documents/";
+  fs::create_directories(other);
+  std::ofstream(other + "Joint0000.tbl") << "private";
+  Add({.file = "Joint0000.tbl"}, 0);
+  grids->RelocateFiles(other);
+  EXPECT_FALSE(fs::exists(Images() + "Joint0000.tbl"));
 }
 
 // ---- Rebuilding the tables ------------------------------------------------
