@@ -833,15 +833,14 @@ void TGridManager::RenumberEntities(int32_t kind, const TSwapLong& map) {
   if (kind < 0 || kind >= kGridListKinds) return;
   const size_t side = gmsEntity0 + size_t(kind);
   TBoolIndex& store = static_cast<TBoolIndex&>(Side(side));
+  bool changed = store.Count() > 0;
   store.Renumber(map);
-  bool changed = false;
   for (int32_t s = Count(); s >= 1; --s) {
     TSnapshotRec rec;
     GetInfo(s, rec);
     const int32_t key = GridManagerGetKey(rec, side);
     if (key <= 0 || !SideSet(s, side).empty()) continue;
     RemoveSideEntry(s, side);
-    changed = true;
     GetInfo(s, rec);
     bool anyList = false;
     for (int32_t k = 0; k < kGridListKinds; ++k) anyList = anyList || rec.EntityLists[k] > 0;
