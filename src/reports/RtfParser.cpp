@@ -144,6 +144,9 @@ int32_t TRTFParser::Parse() {
   depth_ = 0;
   skipNext_ = false;
   state_ = TRTFGroupState();
+  // The reduced text is about as long as its source: one allocation, not a
+  // chain of growing copies.
+  if (options_ & rpoText) output_.reserve(output_.size() + input_.size() - pos_ + (input_.size() - pos_) / 8);
   return ParseGroups();
 }
 
