@@ -154,6 +154,7 @@ bool TRTFParser::ReadTemplate(const std::string& fileName, std::string& message)
   message.clear();
   if (!LoadFromFile(fileName)) {
     message = FormatTextArgs(ProgramText(kRtfParserUnreadableText), {fileName});
+    if (message.find(fileName) == std::string::npos) message = fileName;  // no text tables
     return false;
   }
   SetOptions(0);
@@ -163,6 +164,7 @@ bool TRTFParser::ReadTemplate(const std::string& fileName, std::string& message)
     message = FormatTextArgs(ProgramText(kRtfParserNoWidthText),
                              {fileName, std::to_string(page_.PaperW), std::to_string(page_.MargL),
                               std::to_string(page_.MargR)});
+    if (message.find(fileName) == std::string::npos) message = fileName;
     return false;
   }
   return true;

@@ -45,7 +45,7 @@ TZel_RTFWriter::TZel_RTFWriter(const std::string& folder) : folder_(folder) {
   if (!file.empty() && file.back() != '/') file += '/';
   file += "libzelrtfx.so";
   libraryError_ = FormatTextArgs(ProgramText(kZelRtfWriterMissingText), {file});
-  if (libraryError_.empty() || libraryError_ == file) libraryError_ = "libzelrtfx.so: " + file;
+  if (libraryError_.find(file) == std::string::npos) libraryError_ = file;  // no text tables
 }
 
 void TZel_RTFWriter::Bind() {
@@ -116,7 +116,14 @@ int32_t TZel_RTFWriter::WriteLevel(int32_t level, const std::string& text) {
 int32_t TZel_RTFWriter::IncludeBitmap(const std::string& fileName, int32_t flag) {
   void* entry = entries_[zeBmpInc];
   if (!Available() || !entry) return 0;
-  return ZelRtfWriterEntry<TZelBmpIncFn>(entry)(EscapeBackslashes(fileName).c_str(), flag);
+  // The name stands inside the document's picture field: a brace in it
+  // would close or open a group of the document.
+  std::string name;
+  for (char c : EscapeBackslashes(ZelRtfWriterOneText(fileName))) {
+    if (c == '{' || c == '}') name.push_back('\\');
+    name.push_back(c);
+  }
+  return ZelRtfWriterEntry<TZelBmpIncFn>(entry)(name.c_str(), flag);
 }
 
 int32_t TZel_RTFWriter::IncludePlot(const std::string& fileName, int32_t flag, double width, double height) {

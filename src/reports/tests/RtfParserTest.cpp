@@ -267,7 +267,8 @@ TEST_F(RtfParserFixture, ConvertedBlockReadByUnrtf) {
   const std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}" + p.Output() + "}";
   const std::string path = WriteFile("blokk.rtf", doc);
   const std::string out = folder_ + "blokk.html";
-  const int rc = std::system(("unrtf --html '" + path + "' > '" + out + "' 2>/dev/null").c_str());
+  const int rc =
+      std::system(("cd '" + folder_ + "' && unrtf --html '" + path + "' > '" + out + "' 2>/dev/null").c_str());
   ASSERT_NE(rc, 127 << 8) << "unrtf is not installed (scripts/install-deps installs it)";
   ASSERT_EQ(rc, 0);
   std::ifstream in(out, std::ios::binary);
