@@ -236,6 +236,27 @@ TEST_F(RtfParserFixture, TextBlockConversion) {
   }
 }
 
+TEST_F(RtfParserFixture, TemplateCutAtEveryByte) {
+  // A template cut anywhere ends inside its bytes with what it read so far:
+  // the tables of every cut are a beginning of the whole template's tables.
+  std::ifstream in(std::string(KORVAN_BIN_DIR) + "/NormalSablon.rtf", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 2000u);
+  TRTFParser full;
+  full.SetInput(whole);
+  ASSERT_EQ(full.Parse(), TRTFParser::rprOk);
+  for (size_t n = 0; n <= whole.size(); ++n) {
+    TRTFParser p;
+    p.SetInput(whole.substr(0, n));
+    const int32_t code = p.Parse();
+    ASSERT_TRUE(code == TRTFParser::rprOk || code == TRTFParser::rprEndInKeyword) << n << " " << code;
+    ASSERT_LE(p.Fonts().size(), full.Fonts().size()) << n;
+    ASSERT_LE(p.Colors().size(), full.Colors().size()) << n;
+    ASSERT_LE(p.Styles().size(), full.Styles().size()) << n;
+    for (size_t k = 0; k < p.Styles().size(); ++k) ASSERT_EQ(p.Styles()[k].Name, full.Styles()[k].Name) << n;
+  }
+}
+
 TEST_F(RtfParserFixture, BlocksOfOneReport) {
   // One reader for all blocks of a report: the tables grow, the output is
   // handed over per block, a fault in one block leaves the next whole.
