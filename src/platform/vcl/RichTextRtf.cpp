@@ -404,7 +404,9 @@ void TRichRtfReader::ControlWord(std::string_view name, bool hasParam, int32_t p
     case TRichRtfWord::Qmspace: PutCodePoint(0x2005); break;
     case TRichRtfWord::U:
       if (hasParam) {
-        PutCodePoint(char32_t(param < 0 ? param + 65536 : param) & 0xFFFF);
+        // The number is a signed 16-bit unit; control characters are no text.
+        char32_t unit = char32_t(uint32_t(param) & 0xFFFF);
+        if (unit >= 0x20 || unit == '\t') PutCodePoint(unit);
         ucSkip_ = g.Uc;
       }
       break;
@@ -620,7 +622,9 @@ void RichRtfPutU(std::string& out, char32_t u16) {
   if (v > 32767) v -= 65536;
   out += "\\u";
   out += std::to_string(v);
-  out += '?';
+  // The fallback character as a byte: some readers take a plain one for part
+  // of the word.
+  out += "\\'3f";
 }
 
 // Text with the signs of RTF escaped; characters above 127 as \uN, control
@@ -711,7 +715,7 @@ std::string WriteRichRtf(const TRichDocument& doc) {
   for (const TRichParagraph& para : paras) {
     out += "\\pard";
     if (para.Bullet)
-      out += "{\\pntext\\f0\\u8226?\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\u8226?}}\\fi-360\\li360";
+      out += "{\\pntext\\f0\\u8226\\'3f\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\u8226\\'3f}}\\fi-360\\li360";
     switch (para.Align) {
       case TRichAlign::raCenter: out += "\\qc"; break;
       case TRichAlign::raRight: out += "\\qr"; break;
