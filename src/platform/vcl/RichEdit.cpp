@@ -181,7 +181,12 @@ void TRichEdit::SetDocument(const TRichDocument& doc) {
   def_.FontName = doc.DefaultFont;
   d->clear();
   d->setDefaultFont(QFont(QString::fromStdString(def_.FontName), std::max(def_.SizeHalfPt / 2, 1)));
+  // Loading is no step to undo.
+  const bool undo = d->isUndoRedoEnabled();
+  d->setUndoRedoEnabled(false);
   QTextCursor c(d);
+  // One edit block: the editor lays the text out once, not per run.
+  c.beginEditBlock();
   bool first = true;
   for (const TRichParagraph& p : doc.Paragraphs) {
     QTextBlockFormat bf;
@@ -191,8 +196,17 @@ void TRichEdit::SetDocument(const TRichDocument& doc) {
     else
       c.insertBlock(bf, RichEditToQt(def_));
     first = false;
-    for (const TRichRun& r : p.Runs)
-      if (!r.Text.empty()) c.insertText(QString::fromStdString(r.Text), RichEditToQt(r.Format));
+    for (const TRichRun& r : p.Runs) {
+      if (r.Text.empty()) continue;
+      // A line end inside a paragraph's text breaks the line; the paragraph
+      // stays one.
+      QString t = QString::fromStdString(r.Text);
+      t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+      t.replace(u'\r', QChar::LineSeparator);
+      t.replace(u'\n', QChar::LineSeparator);
+      t.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+      c.insertText(t, RichEditToQt(r.Format));
+    }
   }
   // Bulleted paragraphs that follow each other form one list.
   QTextList* list = nullptr;
@@ -209,6 +223,8 @@ void TRichEdit::SetDocument(const TRichDocument& doc) {
       list = bc.createList(QTextListFormat::ListDisc);
     }
   }
+  c.endEditBlock();
+  d->setUndoRedoEnabled(undo);
   d->clearUndoRedoStacks();
   d->setModified(false);
   w->moveCursor(QTextCursor::Start);

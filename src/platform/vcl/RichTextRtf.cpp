@@ -690,7 +690,7 @@ std::string WriteRichRtf(const TRichDocument& doc) {
   size_t textSize = 0;
   for (const TRichParagraph& para : doc.Paragraphs)
     for (const TRichRun& run : para.Runs) textSize += run.Text.size();
-  out.reserve(256 + textSize + textSize / 8);
+  out.reserve(256 + 2 * textSize);
   out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
   for (size_t k = 0; k < fonts.size(); ++k) {
     out += "{\\f";

@@ -179,3 +179,16 @@ TEST_F(RichEditFixture, AnOutsideReaderReadsTheSavedRtf) {
   EXPECT_NE(h.find("Sz&eacute;p f&#337; {x} \\ end"), std::string::npos) << h;
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
+
+TEST_F(RichEditFixture, LineEndBytesInsideAParagraphBreakItsLine) {
+  // Bytes 10 and 13 and the paragraph separator in a paragraph's text keep
+  // the paragraph one; the saved form is then stable.
+  ASSERT_TRUE(edit->LoadRtf("{\\rtf1 a\\'0ab\\'0d\\'0ac\\u8233\\'3fd\\par e}"));
+  EXPECT_EQ(edit->Text(), "a\nb\nc\nd\ne");
+  TRichDocument doc = edit->Document();
+  ASSERT_EQ(doc.Paragraphs.size(), 2u);
+  EXPECT_EQ(doc.Paragraphs[0].Runs.at(0).Text, "a\xE2\x80\xA8" "b\xE2\x80\xA8" "c\xE2\x80\xA8" "d");
+  const std::string saved = edit->SaveRtf();
+  ASSERT_TRUE(edit->LoadRtf(saved));
+  EXPECT_EQ(edit->SaveRtf(), saved);
+}
