@@ -192,3 +192,35 @@ TEST_F(RichEditFixture, LineEndBytesInsideAParagraphBreakItsLine) {
   ASSERT_TRUE(edit->LoadRtf(saved));
   EXPECT_EQ(edit->SaveRtf(), saved);
 }
+
+TEST_F(RichEditFixture, TextBuiltAtTheCaretTakesTheFormatsSetBeforeIt) {
+  // Lines added one after another, each after its own formats, as a cover
+  // page is built: new paragraphs keep the centring.
+  edit->SetDefAttributes(TRichCharFormat{"Times New Roman", 22});
+  edit->Clear();
+  edit->SetAlignment(TRichAlign::raCenter);
+  edit->SetSelFontSize(16);
+  edit->SetSelBold(true);
+  edit->SetSelText("Hall A");
+  edit->SetSelFontSize(12);
+  edit->SetSelBold(false);
+  edit->SetSelText("\r\nRoof frame");
+  edit->SetSelFontSize(6);
+  edit->SetSelText("\r\nv7.0 2b");
+
+  TRichDocument expect;
+  expect.DefaultFont = "Times New Roman";
+  expect.Paragraphs = {
+      {TRichAlign::raCenter, false, {RichEditRun("Hall A", "Times New Roman", 32, true)}},
+      {TRichAlign::raCenter, false, {RichEditRun("Roof frame", "Times New Roman", 24)}},
+      {TRichAlign::raCenter, false, {RichEditRun("v7.0 2b", "Times New Roman", 12)}},
+  };
+  EXPECT_EQ(edit->Document(), expect);
+  EXPECT_EQ(edit->SaveRtf(), WriteRichRtf(expect));
+  // Plain text set afterwards takes the default font, left-aligned.
+  edit->SetText("x");
+  TRichDocument plain;
+  plain.DefaultFont = "Times New Roman";
+  plain.Paragraphs = {{TRichAlign::raLeft, false, {RichEditRun("x", "Times New Roman", 22)}}};
+  EXPECT_EQ(edit->Document(), plain);
+}
