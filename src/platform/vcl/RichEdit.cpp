@@ -1,5 +1,7 @@
 #include "platform/vcl/RichEdit.h"
 
+#include "platform/system/AtomicFile.h"
+#include "platform/system/SysCodePage.h"
 #include "platform/vcl/Bridge.h"
 
 #include <QTextBlock>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -110,6 +114,22 @@ std::string RichEditPlain(QString s) {
   return s.toStdString();
 }
 
+// Plain text files of the old program are in its Windows code page.
+constexpr int kRichEditOldTextCodePage = 1250;
+
+bool RichEditIsUtf8(std::string_view s) {
+  size_t p = 0;
+  while (p < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[p]);
+    int len = c < 0x80 ? 1 : (c >= 0xC2 && c < 0xE0) ? 2 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xF0 && c < 0xF5) ? 4 : 0;
+    if (len == 0 || p + size_t(len) > s.size()) return false;
+    for (int k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[p + size_t(k)]) & 0xC0) != 0x80) return false;
+    p += size_t(len);
+  }
+  return true;
+}
+
 }  // namespace
 
 TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -150,6 +170,25 @@ bool TRichEdit::LoadRtf(const std::string& rtf) {
 }
 
 std::string TRichEdit::SaveRtf() const { return WriteRichRtf(Document()); }
+
+bool TRichEdit::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  if (LoadRtf(bytes)) return true;
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  SetText(RichEditIsUtf8(bytes) ? bytes : sys::CodePageToUtf8(bytes, kRichEditOldTextCodePage));
+  return true;
+}
+
+bool TRichEdit::SaveToFile(const std::string& path, std::string* error) const {
+  const std::string rtf = SaveRtf();
+  sys::AtomicFile out;
+  if (out.Open(path) && out.Write(rtf.data(), int64_t(rtf.size())) && out.Commit()) return true;
+  if (error) *error = path + ": " + out.ErrorText();
+  return false;
+}
 
 TRichDocument TRichEdit::Document() const {
   TRichDocument doc;
@@ -434,6 +473,7 @@ void TRichEdit::Redo() { RichEditWidget(widget_)->redo(); }
 void TRichEdit::CutToClipboard() { RichEditWidget(widget_)->cut(); }
 void TRichEdit::CopyToClipboard() { RichEditWidget(widget_)->copy(); }
 void TRichEdit::PasteFromClipboard() { RichEditWidget(widget_)->paste(); }
+bool TRichEdit::CanPaste() const { return RichEditWidget(widget_)->canPaste(); }
 
 int TRichEdit::FindText(const std::string& s, int start, int length, bool wholeWord, bool matchCase) const {
   if (s.empty() || length <= 0) return -1;

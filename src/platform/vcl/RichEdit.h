@@ -22,6 +22,13 @@ class TRichEdit : public TWinControl {
   // loaded and saved again, gives the same bytes.
   bool LoadRtf(const std::string& rtf);
   std::string SaveRtf() const;
+  // A file as the editor opens it: RTF when it is RTF, else plain text (UTF-8,
+  // or the old Windows code page of the program's texts when it is not valid
+  // UTF-8). False when it cannot be read, the control unchanged.
+  bool LoadFromFile(const std::string& path);
+  // SaveRtf's bytes as the file's whole content: on a failure the old file
+  // stays as it was and error names the cause.
+  bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
   // The same as paragraphs of formatted runs.
   TRichDocument Document() const;
   void SetDocument(const TRichDocument& doc);
@@ -95,6 +102,7 @@ class TRichEdit : public TWinControl {
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
+  bool CanPaste() const;
   // The first occurrence of s in the characters [start, start + length), or
   // -1; whole words and case as asked.
   int FindText(const std::string& s, int start, int length, bool wholeWord, bool matchCase) const;

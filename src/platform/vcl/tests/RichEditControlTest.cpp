@@ -224,3 +224,39 @@ TEST_F(RichEditFixture, TextBuiltAtTheCaretTakesTheFormatsSetBeforeIt) {
   plain.Paragraphs = {{TRichAlign::raLeft, false, {RichEditRun("x", "Times New Roman", 22)}}};
   EXPECT_EQ(edit->Document(), plain);
 }
+
+TEST_F(RichEditFixture, FilesOpenAsRtfOrPlainTextAndSaveWhole) {
+  char dir[] = "/tmp/korvan-richedit-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d(dir);
+  auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  auto read = [](const std::string& path) {
+    std::stringstream s;
+    s << std::ifstream(path, std::ios::binary).rdbuf();
+    return s.str();
+  };
+  write(d + "/a.rtf", "{\\rtf1 {\\b bold} text}");
+  write(d + "/utf8.txt", "\xEF\xBB\xBFSz\xC3\xA9p\r\nf\xC5\x91");
+  write(d + "/old.txt", "Sz\xE9p\r\nf\xF5");  // the old Windows code page
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  for (const Case& c : {Case{"/a.rtf", "bold text"}, Case{"/utf8.txt", "Sz\xC3\xA9p\nf\xC5\x91"},
+                        Case{"/old.txt", "Sz\xC3\xA9p\nf\xC5\x91"}}) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(edit->LoadFromFile(d + c.file));
+    EXPECT_EQ(edit->Text(), c.text);
+  }
+  EXPECT_FALSE(edit->LoadFromFile(d + "/missing.rtf"));
+  EXPECT_EQ(edit->Text(), "Sz\xC3\xA9p\nf\xC5\x91");
+
+  ASSERT_TRUE(edit->SaveToFile(d + "/saved.rtf"));
+  EXPECT_EQ(read(d + "/saved.rtf"), edit->SaveRtf());
+  std::string error;
+  EXPECT_FALSE(edit->SaveToFile(d + "/no/folder.rtf", &error));
+  EXPECT_NE(error.find("folder.rtf"), std::string::npos) << error;
+  std::system(("rm -rf '" + d + "'").c_str());
+}
