@@ -78,6 +78,28 @@ void BM_RichTextRtfWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RichTextRtfWrite)->Unit(benchmark::kMillisecond);
 
+// A text block as the old program's editor wrote it: code page 1250 with
+// every accented letter a byte escape.
+void BM_RichTextRtfReadOldCodePage(benchmark::State& state) {
+  static const std::string rtf = [] {
+    std::string r =
+        "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1038{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}\r\n"
+        "\\viewkind4\\uc1";
+    for (int p = 0; p < 40000; ++p)
+      r += "\\pard\\lang1038\\f0\\fs20 A gerenda \\'e1tl\\'f3 ment\\'e9n sz\\'e1molt nyomat\\'e9k "
+           "\\b M = 56,25 kNm\\b0 , a f\\'f5tart\\'f3 \\i ellen\\'f5rz\\'e9se\\i0  megfelel.\\par\r\n";
+    return r + "}";
+  }();
+  for (auto _ : state) {
+    TRichDocument doc;
+    ReadRichRtf(rtf, doc);
+    benchmark::DoNotOptimize(doc.Paragraphs.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+  state.counters["MB"] = double(rtf.size()) / 1e6;
+}
+BENCHMARK(BM_RichTextRtfReadOldCodePage)->Unit(benchmark::kMillisecond);
+
 // Through the control: the document is built in the toolkit's editor and
 // read back out of it.
 void BM_RichEditControlLoadSave(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "platform/system/Utf8Encode.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
 
@@ -132,6 +133,9 @@ int RichRtfCharsetPage(int32_t charset) {
   }
 }
 
+// Pages whose characters may take two bytes.
+bool RichRtfIsMultiByte(int page) { return page == 932 || page == 936 || page == 949 || page == 950; }
+
 // A list item's number text that is only a bullet sign (followed by a tab).
 bool RichRtfIsBulletSign(std::string_view t) {
   while (!t.empty() && (t.back() == '\t' || t.back() == ' ')) t.remove_suffix(1);
@@ -184,6 +188,10 @@ class TRichRtfReader {
 
   std::string bytes_;  // code page bytes still to convert
   int32_t bytesPage_ = 0;
+  // Single-byte code pages convert byte by byte; each byte's text is kept
+  // once found (a document seldom uses more than one page).
+  int32_t cachePage_ = 0;
+  std::array<std::string, 256> cache_;
 
   TRichCharFormat format_;
   bool formatDirty_ = true;
@@ -256,6 +264,8 @@ void TRichRtfReader::PutCodePoint(char32_t cp) {
 }
 
 void TRichRtfReader::PutByte(char b) {
+  const TRichRtfDest dest = G().Dest;
+  if (dest == TRichRtfDest::Skip || dest == TRichRtfDest::ListDef || dest == TRichRtfDest::ColorTable) return;
   int page = CodePage();
   if (!bytes_.empty() && page != bytesPage_) FlushBytes();
   bytesPage_ = page;
@@ -266,7 +276,21 @@ void TRichRtfReader::FlushBytes() {
   if (bytes_.empty()) return;
   std::string bytes;
   bytes.swap(bytes_);
-  PutText(sys::CodePageToUtf8(bytes, bytesPage_));
+  if (RichRtfIsMultiByte(bytesPage_)) {
+    PutText(sys::CodePageToUtf8(bytes, bytesPage_));
+    return;
+  }
+  if (cachePage_ != bytesPage_) {
+    for (std::string& c : cache_) c.clear();
+    cachePage_ = bytesPage_;
+  }
+  std::string text;
+  for (char b : bytes) {
+    std::string& c = cache_[static_cast<unsigned char>(b)];
+    if (c.empty()) c = sys::CodePageToUtf8(std::string_view(&b, 1), bytesPage_);
+    text += c;
+  }
+  PutText(text);
 }
 
 void TRichRtfReader::EndParagraph(bool always) {

@@ -139,6 +139,10 @@ TEST(RichEditRtf, ReadsTheRtfOfOtherWriters) {
       {"{\\rtf1{\\fonttbl\\f0\\fnil Courier;\\f1\\fnil Times;}\\f1 t}", "t"},
       {"{\\rtf1 one\\line two\\\r\nthree\\tab four}", "one\ntwo\nthree\tfour"},
       {"{\\rtf1 {\\pntext 1.\\tab}\\pard first}", "1.\tfirst"},
+      // A byte means the letter of its font's code page: 0xF5 is o-tilde in
+      // the document's 1252 and o-double-acute in the Central European 1250.
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Arial CE;}}\\f0\\'f5\\f1\\'f5\\f0\\'f5\\'e9\\f1 \\'f5}",
+       "\xC3\xB5\xC5\x91\xC3\xB5\xC3\xA9\xC5\x91"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rtf);
