@@ -4,6 +4,13 @@
 #include "platform/system/SysCodePage.h"
 #include "platform/vcl/Bridge.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -153,6 +160,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner) {
   QObject::connect(w, &QTextEdit::cursorPositionChanged, sel);
   QObject::connect(w, &QTextEdit::selectionChanged, sel);
   AttachWidget(w);
+  SetHideSelection(hideSelection_);
 }
 
 TRichEdit::~TRichEdit() = default;
