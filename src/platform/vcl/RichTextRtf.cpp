@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -698,15 +699,17 @@ bool ReadRichRtf(std::string_view rtf, TRichDocument& doc, std::string* error) {
 
 std::string WriteRichRtf(const TRichDocument& doc) {
   // Fonts and colours numbered by first use, the default font first.
+  // Looked up by hash: a document may hold as many fonts as runs.
   std::vector<std::string_view> fonts{doc.DefaultFont};
+  std::unordered_map<std::string_view, size_t> fontIndex{{doc.DefaultFont, 0}};
   std::vector<uint32_t> colors;
+  std::unordered_map<uint32_t, size_t> colorIndex;
   for (const TRichParagraph& para : doc.Paragraphs)
     for (const TRichRun& run : para.Runs) {
       if (run.Text.empty()) continue;
-      if (std::find(fonts.begin(), fonts.end(), run.Format.FontName) == fonts.end())
-        fonts.push_back(run.Format.FontName);
+      if (fontIndex.emplace(run.Format.FontName, fonts.size()).second) fonts.push_back(run.Format.FontName);
       if (run.Format.Color != kRichAutoColor &&
-          std::find(colors.begin(), colors.end(), run.Format.Color & 0xFFFFFFu) == colors.end())
+          colorIndex.emplace(run.Format.Color & 0xFFFFFFu, colors.size() + 1).second)
         colors.push_back(run.Format.Color & 0xFFFFFFu);
     }
 
@@ -751,7 +754,7 @@ std::string WriteRichRtf(const TRichDocument& doc) {
       if (run.Text.empty()) continue;
       const TRichCharFormat& f = run.Format;
       if (!last || !(*last == f)) {
-        size_t fi = size_t(std::find(fonts.begin(), fonts.end(), f.FontName) - fonts.begin());
+        size_t fi = fontIndex.at(f.FontName);
         out += "\\plain\\f";
         out += std::to_string(fi);
         out += "\\fs";
@@ -760,9 +763,8 @@ std::string WriteRichRtf(const TRichDocument& doc) {
         if (f.Italic) out += "\\i";
         if (f.Underline) out += "\\ul";
         if (f.Color != kRichAutoColor) {
-          size_t ci = size_t(std::find(colors.begin(), colors.end(), f.Color & 0xFFFFFFu) - colors.begin());
           out += "\\cf";
-          out += std::to_string(ci + 1);
+          out += std::to_string(colorIndex.at(f.Color & 0xFFFFFFu));
         }
         out += ' ';
         last = &f;
