@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "foundation/stores/PackedFile.h"
+#include "platform/vcl/RichEdit.h"
+#include "platform/vcl/RichTextRtf.h"
 #include "reports/StoreRunCheck.h"
 
 namespace {
@@ -33,6 +35,53 @@ std::string RtfManagerJoinLines(std::string text, std::string_view lineEnd) {
   }
   caption += text;
   return caption;
+}
+
+// Whether the character that ends at s[n] is a blank, a control character or
+// a line break inside a paragraph (U+2028); its byte length in `len`.
+bool RtfManagerTrailingBlank(const std::string& s, size_t n, size_t& len) {
+  if (n == 0) return false;
+  if (static_cast<unsigned char>(s[n - 1]) <= ' ') {
+    len = 1;
+    return true;
+  }
+  if (n >= 3 && s.compare(n - 3, 3, "\xE2\x80\xA8") == 0) {
+    len = 3;
+    return true;
+  }
+  return false;
+}
+
+// Drops the blanks and line ends at the end of the text, keeping the format
+// of everything before them. True when anything went.
+bool RtfManagerTrimEnd(TRichDocument& doc) {
+  bool changed = false;
+  while (!doc.Paragraphs.empty()) {
+    TRichParagraph& par = doc.Paragraphs.back();
+    while (!par.Runs.empty()) {
+      std::string& text = par.Runs.back().Text;
+      size_t n = text.size(), len = 0;
+      while (RtfManagerTrailingBlank(text, n, len)) n -= len;
+      if (n < text.size()) {
+        text.resize(n);
+        changed = true;
+      }
+      if (!text.empty()) return changed;
+      par.Runs.pop_back();
+      changed = true;
+    }
+    // An empty last paragraph is an empty last line.
+    if (doc.Paragraphs.size() == 1) return changed;
+    doc.Paragraphs.pop_back();
+    changed = true;
+  }
+  return changed;
+}
+
+// The edit's text without its trailing blanks and line ends.
+void RtfManagerTrimEdit(TRichEdit& edit) {
+  TRichDocument doc = edit.Document();
+  if (RtfManagerTrimEnd(doc)) edit.SetDocument(doc);
 }
 
 }  // namespace
@@ -95,6 +144,30 @@ void TRTFManager::ReplaceRtf(int32_t b, const std::string& rtf, const std::strin
   PutRec(b, rec);
   NotifyChanged();
 }
+
+int32_t TRTFManager::AddFromRichEdit(TRichEdit& edit, int32_t style) {
+  RtfManagerTrimEdit(edit);
+  return AddRtf(edit.SaveRtf(), edit.Text(), style);
+}
+
+void TRTFManager::ReplaceText(int32_t b, TRichEdit& edit, int32_t style) {
+  if (!ValidBlock(b)) return;
+  RtfManagerTrimEdit(edit);
+  ReplaceRtf(b, edit.SaveRtf(), edit.Text(), style);
+}
+
+void TRTFManager::SetCoverText(TRichEdit& edit) {
+  if (BlockCount() > 0) ReplaceText(1, edit, kCoverTextStyle);
+  else AddFromRichEdit(edit, kCoverTextStyle);
+}
+
+bool TRTFManager::LoadText(int32_t b, TRichEdit& edit) const {
+  if (!ValidBlock(b)) return false;
+  edit.Clear();
+  return edit.LoadRtf(GetRtf(b));
+}
+
+void CopyRichEditLines(TRichEdit& source, TRichEdit& target) { target.LoadRtf(source.SaveRtf()); }
 
 std::string TRTFManager::GetRtf(int32_t b) const {
   if (!ValidBlock(b)) return {};

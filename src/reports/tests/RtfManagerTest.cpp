@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/RichEdit.h"
 #include "reports/RtfManager.h"
 
 namespace {
@@ -204,5 +206,80 @@ INSTANTIATE_TEST_SUITE_P(
         RtfDamageCase{"negative length", {RtfManagerTestRec(1, -3, 0, "a")}, 0},
         RtfDamageCase{"overlapping runs", {RtfManagerTestRec(1, 10, 0, "a"), RtfManagerTestRec(5, 10, 0, "b")}, 0},
         RtfDamageCase{"caption too long", {RtfLongCaption()}, 0}));
+
+// Blocks from and into the rich edit control: the text loses its trailing
+// blanks and empty lines but keeps its formats, and loads back as it was.
+class RtfManagerEditFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { form.SetBounds(0, 0, 400, 300); }
+  TRichEdit* NewEdit() {
+    auto* e = new TRichEdit(&form);
+    e->SetParent(&form);
+    e->SetBounds(0, 0, 300, 200);
+    return e;
+  }
+  static TRichRun Run(std::string text, bool bold) {
+    TRichRun r;
+    r.Format.FontName = "Arial";
+    r.Format.Bold = bold;
+    r.Text = std::move(text);
+    return r;
+  }
+  TForm form{nullptr};
+  TRTFManager m;
+};
+
+TEST_F(RtfManagerEditFixture, AddTrimsTheEndKeepsFormatsAndLoadsBack) {
+  TRichDocument doc;
+  doc.Paragraphs = {{TRichAlign::raCenter, false, {Run("Bearing", true), Run(" check", false)}},
+                    {TRichAlign::raLeft, true, {Run("Load 12 kN", false), Run(" \t ", true)}},
+                    {TRichAlign::raLeft, false, {Run("   ", false)}},
+                    {TRichAlign::raLeft, false, {}}};
+  TRichEdit* edit = NewEdit();
+  edit->SetDocument(doc);
+  ASSERT_EQ(m.AddFromRichEdit(*edit, 2), 1);
+  EXPECT_EQ(edit->Text(), "Bearing check\nLoad 12 kN");
+  EXPECT_EQ(m.GetCaption(1), "Bearing check Load 12 kN");
+  EXPECT_EQ(m.GetStyle(1), 2);
+  EXPECT_EQ(m.GetRtf(1), edit->SaveRtf());
+
+  TRichDocument trimmed = doc;
+  trimmed.Paragraphs.resize(2);
+  trimmed.Paragraphs[1].Runs.resize(1);
+  TRichEdit* other = NewEdit();
+  other->SetText("to be replaced");
+  EXPECT_TRUE(m.LoadText(1, *other));
+  EXPECT_EQ(other->Document().Paragraphs, trimmed.Paragraphs);
+  EXPECT_TRUE(other->Document().Paragraphs[0].Runs[0].Format.Bold);
+
+  CopyRichEditLines(*edit, *other);
+  EXPECT_EQ(other->SaveRtf(), edit->SaveRtf());
+}
+
+TEST_F(RtfManagerEditFixture, CoverTextIsBlockOneWithStyle100) {
+  TRichEdit* edit = NewEdit();
+  edit->SetText("Project Alpha\n\n");
+  m.SetCoverText(*edit);
+  ASSERT_EQ(m.BlockCount(), 1);
+  EXPECT_EQ(m.GetStyle(1), kCoverTextStyle);
+  EXPECT_EQ(m.GetCaption(1), "Project Alpha");
+  edit->SetText("Project Beta");
+  m.SetCoverText(*edit);
+  ASSERT_EQ(m.BlockCount(), 1);
+  EXPECT_EQ(m.GetCaption(1), "Project Beta");
+  m.ReplaceText(5, *edit, 1);
+  EXPECT_EQ(m.BlockCount(), 1);
+}
+
+TEST_F(RtfManagerEditFixture, InvalidOrUnreadableBlocksLoadNothing) {
+  m.AddRtf("this is no RTF", "x", 0);
+  TRichEdit* edit = NewEdit();
+  edit->SetText("kept");
+  EXPECT_FALSE(m.LoadText(2, *edit));
+  EXPECT_EQ(edit->Text(), "kept");
+  EXPECT_FALSE(m.LoadText(1, *edit));
+  EXPECT_EQ(edit->Text(), "");
+  EXPECT_EQ(m.GetRtf(1), "this is no RTF");
+}
 
 }  // namespace
