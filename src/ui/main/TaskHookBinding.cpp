@@ -11,6 +11,7 @@
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "reports/TableFactory.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "sections/SzelvenyList.h"
@@ -18,7 +19,6 @@
 #include "tables/model/TableHooks.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
-#include "tables/results/ResultTableFactory.h"
 #include "tables/results/frmEredmMegjelenites.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
@@ -148,8 +148,8 @@ void BindTaskHooks(TForm* owner) {
   TableHooks().PageChange = [owner] {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
   };
-  // The browser opens result tables by their ids as well as model tables.
-  TableHooks().CreateTableGrid = CreateResultOrModelTableGrid;
+  // The browser opens every table through the program's table factory.
+  TableHooks().CreateTableGrid = CreateTableGrid;
   TableHooks().ResultOptions = EditResultDisplayOptions;
   TableHooks().UnitsDialog = [owner] {
     TfrmUnits* dialog = NewForm<TfrmUnits>(owner);
