@@ -22,6 +22,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
+#include "reports/RtfGridExport.h"
 #include "reports/RtfWriter.h"
 #include "tables/model/ModelTableFactory.h"
 #include "ui/controls/SajatGrid.h"
@@ -290,4 +291,24 @@ TEST_F(RtfWriterFixture, AColumnThatFitsNoBlockSkipsTheTableWithABox) {
   // The caption went out, no row did.
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], "Too wide");
+}
+
+TEST_F(RtfWriterFixture, TableWindowExportWritesTheGridOrNamesWhatIsMissing) {
+  TRtfWriterTestGrid grid(&form, 2, 2);
+  grid.Title1 = "Export";
+  std::string message;
+  const std::string rtf = folder + "export.rtf";
+  EXPECT_TRUE(ExportGridAsRtf(grid, rtf, Template(), message, KORVAN_BIN_DIR));
+  EXPECT_EQ(message, "");
+  const std::string s = RtfWriterTestRead(rtf);
+  EXPECT_NE(s.find("Export"), std::string::npos);
+  EXPECT_NE(s.find("value 2.2 long text"), std::string::npos);
+
+  const std::string missing = folder + "Missing.rtf";
+  EXPECT_FALSE(ExportGridAsRtf(grid, folder + "missing-out.rtf", missing, message, KORVAN_BIN_DIR));
+  EXPECT_NE(message.find(missing), std::string::npos) << message;
+  EXPECT_FALSE(sys::FileExists(folder + "missing-out.rtf"));
+  EXPECT_FALSE(ExportGridAsRtf(grid, folder + "nolib-out.rtf", Template(), message, folder));
+  EXPECT_NE(message.find("zelrtfx"), std::string::npos) << message;
+  EXPECT_FALSE(sys::FileExists(folder + "nolib-out.rtf"));
 }
