@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/system/SysFiles.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "reports/GridManager.h"
 #include "reports/ImageManager.h"
 #include "reports/Reporter.h"
 #include "reports/RtfManager.h"
+#include "reports/TableFactory.h"
+#include "ui/controls/SajatGrid.h"
 #include "reports/tests/ReporterFixture.h"
 
 namespace {
@@ -45,6 +50,8 @@ int ReporterRtfCount(const std::string& text, const std::string& word) {
 class ReporterRtfTest : public ReporterFixture {
  protected:
   ReporterRtfTest() {
+    // The tables rebuilt for the document are controls.
+    EnsureApplication();
     CreateQuantityObjects();
     if (const char* c = std::getenv("XDG_CONFIG_HOME")) hadConfig_ = true, oldConfig_ = c;
     ::setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
@@ -96,13 +103,17 @@ TEST_F(ReporterRtfTest, WhatKeepsTheReportFromBeingWrittenIsNamed) {
   EXPECT_FALSE(sys::FileExists(folder.File("Hall Static.rtf")));
 }
 
-TEST_F(ReporterRtfTest, AReportOfOnePageBreakIsADocumentWithOnePage) {
+TEST_F(ReporterRtfTest, AReportOfOnePageBreakIsADocumentWithOnePageMore) {
+  // The template's title page ends in a page break of its own.
+  const int32_t empty = store().AddReport("Empty");
+  ASSERT_TRUE(store().WriteRTF(empty)) << store().LastError();
+  const int titlePages = ReporterRtfCount(ReporterRtfRead(folder.File("Hall Empty.rtf")), "\\page");
   const int32_t r = store().AddReport("Static");
   store().AddPageBreak(r, 0);
   ASSERT_TRUE(store().WriteRTF(r)) << store().LastError();
   EXPECT_EQ(store().LastError(), "");
   const std::string rtf = ReporterRtfRead(folder.File("Hall Static.rtf"));
-  EXPECT_EQ(ReporterRtfCount(rtf, "\\page"), 1) << rtf;
+  EXPECT_EQ(ReporterRtfCount(rtf, "\\page"), titlePages + 1) << rtf;
   // A name with a separator stays part of the file name.
   store().RenameReport(r, "a/b");
   EXPECT_EQ(store().RtfFileName(r), folder.File("Hall a_b.rtf"));
@@ -160,6 +171,13 @@ TEST_F(ReporterRtfTest, WritingTheReportLeavesTheSelectionAndTheFilterAsTheyWere
   const int32_t r = store().AddReport("Static");
   TGridInfoRec info;
   info.Nodes = {1, 2};
+  {
+    // Every column of the node table shown.
+    std::unique_ptr<TTmrDrawGrid> probe = CreateTableGrid(2, nullptr, &db);
+    ASSERT_TRUE(probe);
+    probe->Rebuild();
+    info.ColumnVisibility.assign(size_t(probe->ColumnCount()), 1);
+  }
   std::vector<uint8_t> record(kTableSnapshotSize, 0);
   record[8] = 2;  // the node table
   store().AddTable(r, record, info, "Nodes", "", "");
@@ -172,6 +190,7 @@ TEST_F(ReporterRtfTest, WritingTheReportLeavesTheSelectionAndTheFilterAsTheyWere
   store().SetModified(false);
 
   ASSERT_TRUE(store().WriteRTF(r)) << store().LastError();
+  EXPECT_EQ(store().GridManager().LastError(), "");
   EXPECT_EQ(db.ElementFilter(), filter);
   EXPECT_FALSE(db.Nodes().HasFlag(1, kFlagsSelected));
   EXPECT_FALSE(db.Nodes().HasFlag(2, kFlagsSelected));
