@@ -362,8 +362,6 @@ TIndexedFile& TGridManager::Side(size_t side) const {
   }
 }
 
-size_t TGridManager::SideCount() { return gmsSideCount; }
-
 void TGridManager::Touch() {
   if (link_.Changed) link_.Changed();
 }
@@ -372,17 +370,6 @@ bool TGridManager::GetInfo(int32_t s, TSnapshotRec& record) const {
   std::memset(&record, 0, sizeof record);
   if (s < 1 || s > Count()) return false;
   return GetItem(s, &record);
-}
-
-void TGridManager::PutInfo(int32_t s, const TSnapshotRec& record) {
-  // The run header stays the store's own.
-  TSnapshotRec current;
-  if (!GetInfo(s, current)) return;
-  TSnapshotRec rec = record;
-  rec.FirstFlag = current.FirstFlag;
-  rec.ColumnCount = current.ColumnCount;
-  std::memset(rec.CacheSlot, 0, sizeof rec.CacheSlot);
-  PutItem(s, &rec);
 }
 
 int32_t TGridManager::AddSnapshot(const TSnapshotRec& record, const TGridInfoRec& info, const std::string& title,
@@ -846,15 +833,14 @@ void TGridManager::RenumberEntities(int32_t kind, const TSwapLong& map) {
   if (kind < 0 || kind >= kGridListKinds) return;
   const size_t side = gmsEntity0 + size_t(kind);
   TBoolIndex& store = static_cast<TBoolIndex&>(Side(side));
+  bool changed = store.Count() > 0;
   store.Renumber(map);
-  bool changed = false;
   for (int32_t s = Count(); s >= 1; --s) {
     TSnapshotRec rec;
     GetInfo(s, rec);
     const int32_t key = GridManagerGetKey(rec, side);
     if (key <= 0 || !SideSet(s, side).empty()) continue;
     RemoveSideEntry(s, side);
-    changed = true;
     GetInfo(s, rec);
     bool anyList = false;
     for (int32_t k = 0; k < kGridListKinds; ++k) anyList = anyList || rec.EntityLists[k] > 0;

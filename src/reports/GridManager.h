@@ -219,11 +219,11 @@ class TGridManager : public TLongIndexFile {
   void RenumberEntities(owners::TReportTableKind kind, const TSwapLong& map);
 
   // ---- Model file ---------------------------------------------------------
-  // Reads blocks 622-657. False (the manager left empty, message in error)
-  // when they fail their check: a size that is not a whole number of
-  // records, a run or key outside its store, a key shared by two snapshots,
-  // a column count unlike its run, an unknown selection mode, a range that
-  // is not a number, entities, parts, materials or sections beyond the model.
+  // Reads blocks 622-657, after the model's own tables. False (the manager
+  // left empty, message in error) when they fail their check: a size that is
+  // not a whole number of records, a run or key outside its store, a key
+  // shared by two snapshots, an unknown selection mode, a range that is not
+  // a number, entities, parts, materials or sections beyond the model.
   bool LoadFromModelFile(TPackedFile& file, std::string* error = nullptr);
   void SaveToModelFile(TPackedFile& file);
 
@@ -236,8 +236,6 @@ class TGridManager : public TLongIndexFile {
 
  private:
   TIndexedFile& Side(size_t side) const;
-  static size_t SideCount();
-  void PutInfo(int32_t s, const TSnapshotRec& record);
   std::vector<int32_t> SideSet(int32_t s, size_t side) const;
   void SetText(int32_t s, size_t side, const std::string& text);
   void RemoveSideEntry(int32_t s, size_t side);

@@ -605,6 +605,13 @@ TEST_F(GridManagerTableFixture, FilterRowsAndPartsComeFromTheSnapshotAndGoBack) 
     EXPECT_EQ(grids->LoadGrid(wrongColumns), nullptr);
     EXPECT_NE(grids->LastError().find("columns"), std::string::npos);
     EXPECT_EQ(grids->CachedGrid(wrongColumns), nullptr);
+
+    // A built table follows its snapshot's number down.
+    TTmrDrawGrid* partGrid = grids->CachedGrid(byPart);
+    ASSERT_NE(partGrid, nullptr);
+    grids->DeleteSnapshot(byMaterial, true);
+    EXPECT_EQ(grids->CachedGrid(1), partGrid);
+    EXPECT_EQ(grids->CachedGrid(2), nullptr);
   }
   EXPECT_FALSE(display);
   EXPECT_TRUE(db.Parts().Shown(1));
