@@ -144,6 +144,9 @@ int32_t TRTFParser::Parse() {
   depth_ = 0;
   skipNext_ = false;
   state_ = TRTFGroupState();
+  // The reduced text is about as long as its source: one allocation, not a
+  // chain of growing copies.
+  if (options_ & rpoText) output_.reserve(output_.size() + input_.size() - pos_ + (input_.size() - pos_) / 8);
   return ParseGroups();
 }
 
@@ -151,6 +154,7 @@ bool TRTFParser::ReadTemplate(const std::string& fileName, std::string& message)
   message.clear();
   if (!LoadFromFile(fileName)) {
     message = FormatTextArgs(ProgramText(kRtfParserUnreadableText), {fileName});
+    if (message.find(fileName) == std::string::npos) message = fileName;  // no text tables
     return false;
   }
   SetOptions(0);
@@ -160,6 +164,7 @@ bool TRTFParser::ReadTemplate(const std::string& fileName, std::string& message)
     message = FormatTextArgs(ProgramText(kRtfParserNoWidthText),
                              {fileName, std::to_string(page_.PaperW), std::to_string(page_.MargL),
                               std::to_string(page_.MargR)});
+    if (message.find(fileName) == std::string::npos) message = fileName;
     return false;
   }
   return true;
@@ -279,6 +284,8 @@ int32_t TRTFParser::ParseKeyword() {
                                                     std::numeric_limits<int32_t>::max()));
   if (pos_ < n && in[pos_] == ' ') ++pos_;
   const int32_t index = KeywordIndex(word);
+  if (index < 0 && state_.Destination == rdsNorm && !skipNext_ && (options_ & rpoText))
+    TextKeyword(word, hasParam, param);
   if (index == rpiBin) {
     // Binary data: its bytes are skipped, whatever they hold.
     const size_t skip = hasParam && param > 0 ? size_t(param) : 0;
@@ -288,6 +295,23 @@ int32_t TRTFParser::ParseKeyword() {
   }
   TranslateKeyword(index, hasParam ? param : KeywordDefault(index));
   return rprOk;
+}
+
+// Keywords that are text: a Unicode character (its fallback follows as
+// text), a tab, a line break. The rich edit control writes every character
+// beyond ASCII as "\uN" with a fallback "?", so dropping them would leave
+// only question marks of an engineer's accented words.
+void TRTFParser::TextKeyword(std::string_view word, bool hasParam, int32_t param) {
+  if (word == "u") {
+    if (!hasParam) return;
+    output_ += "\\u";
+    output_ += std::to_string(param);
+    output_ += ' ';
+  } else if (word == "tab") {
+    output_ += "\\tab ";
+  } else if (word == "line") {
+    output_ += "\\line ";
+  }
 }
 
 // "\{", "\}" and "\\" stand for their character; other symbols are dropped.

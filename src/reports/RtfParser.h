@@ -1,7 +1,8 @@
 // A small RTF reader with two jobs: it reads a report template's page size,
 // margins, font table, colour table and style sheet, and it converts the RTF
 // of a report text block into the reduced RTF the report document takes
-// (text, paragraph marks, bold, italic, underline, font size, alignment).
+// (text with its Unicode characters, tabs and line breaks, paragraph marks,
+// bold, italic, underline, font size, alignment).
 // Templates are only read: nothing in them is run, opened or followed. The
 // reader works on whole in-memory byte strings; malformed input ends the
 // reading with a code and keeps what was read so far.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/types/GraphicsTypes.h"
@@ -166,6 +168,7 @@ class TRTFParser {
   void ParseChar(uint8_t c, bool fromHex);
   void CopyTextRun();
   void ControlSymbol(uint8_t c);
+  void TextKeyword(std::string_view word, bool hasParam, int32_t param);
   void CompleteStyle();
 
   std::string input_;

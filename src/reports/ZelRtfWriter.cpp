@@ -8,12 +8,12 @@ namespace {
 
 constexpr int32_t kZelRtfWriterMissingText = 15882;
 
-using TZelInitFn = int32_t (*)();
-using TZelOpenFn = int32_t (*)(const char*, int32_t, int32_t, int32_t, const char*);
-using TZelAbscFn = int32_t (*)(int32_t, const char*);
-using TZelBmpIncFn = int32_t (*)(const char*, int32_t);
-using TZelPlotFn = int32_t (*)(const char*, int32_t, double, double);
-using TZelCloseFn = int32_t (*)(int32_t);
+using TZelRtfWriterInitFn = int32_t (*)();
+using TZelRtfWriterOpenFn = int32_t (*)(const char*, int32_t, int32_t, int32_t, const char*);
+using TZelRtfWriterAbscFn = int32_t (*)(int32_t, const char*);
+using TZelRtfWriterBmpIncFn = int32_t (*)(const char*, int32_t);
+using TZelRtfWriterPlotFn = int32_t (*)(const char*, int32_t, double, double);
+using TZelRtfWriterCloseFn = int32_t (*)(int32_t);
 
 template <typename Fn>
 Fn ZelRtfWriterEntry(void* entry) {
@@ -45,12 +45,12 @@ TZel_RTFWriter::TZel_RTFWriter(const std::string& folder) : folder_(folder) {
   if (!file.empty() && file.back() != '/') file += '/';
   file += "libzelrtfx.so";
   libraryError_ = FormatTextArgs(ProgramText(kZelRtfWriterMissingText), {file});
-  if (libraryError_.empty() || libraryError_ == file) libraryError_ = "libzelrtfx.so: " + file;
+  if (libraryError_.find(file) == std::string::npos) libraryError_ = file;  // no text tables
 }
 
 void TZel_RTFWriter::Bind() {
   for (int32_t k = 0; k < kEntryCount; ++k) entries_[size_t(k)] = library_.Entry(kEntryNames[k]);
-  if (void* init = entries_[zeInit]) ZelRtfWriterEntry<TZelInitFn>(init)();
+  if (void* init = entries_[zeInit]) ZelRtfWriterEntry<TZelRtfWriterInitFn>(init)();
 }
 
 void TZel_RTFWriter::SetOption(const std::string& textArg) {
@@ -102,7 +102,7 @@ int32_t TZel_RTFWriter::OpenDocument(const std::string& fileName, int32_t first)
   void* entry = entries_[zeOpen];
   if (!Available() || !entry) return 0;
   const std::string list = GetOptionList();
-  document_ = ZelRtfWriterEntry<TZelOpenFn>(entry)(fileName.c_str(), first, modeFlag_ ? 3 : 1, pageStart_,
+  document_ = ZelRtfWriterEntry<TZelRtfWriterOpenFn>(entry)(fileName.c_str(), first, modeFlag_ ? 3 : 1, pageStart_,
                                                    list.data());
   return document_;
 }
@@ -110,23 +110,30 @@ int32_t TZel_RTFWriter::OpenDocument(const std::string& fileName, int32_t first)
 int32_t TZel_RTFWriter::WriteLevel(int32_t level, const std::string& text) {
   void* entry = entries_[zeAbsc];
   if (!Available() || !entry) return 0;
-  return ZelRtfWriterEntry<TZelAbscFn>(entry)(level, text.c_str());
+  return ZelRtfWriterEntry<TZelRtfWriterAbscFn>(entry)(level, text.c_str());
 }
 
 int32_t TZel_RTFWriter::IncludeBitmap(const std::string& fileName, int32_t flag) {
   void* entry = entries_[zeBmpInc];
   if (!Available() || !entry) return 0;
-  return ZelRtfWriterEntry<TZelBmpIncFn>(entry)(EscapeBackslashes(fileName).c_str(), flag);
+  // The name stands inside the document's picture field: a brace in it
+  // would close or open a group of the document.
+  std::string name;
+  for (char c : EscapeBackslashes(ZelRtfWriterOneText(fileName))) {
+    if (c == '{' || c == '}') name.push_back('\\');
+    name.push_back(c);
+  }
+  return ZelRtfWriterEntry<TZelRtfWriterBmpIncFn>(entry)(name.c_str(), flag);
 }
 
 int32_t TZel_RTFWriter::IncludePlot(const std::string& fileName, int32_t flag, double width, double height) {
   void* entry = entries_[zePlot];
   if (!Available() || !entry) return 0;
-  return ZelRtfWriterEntry<TZelPlotFn>(entry)(fileName.c_str(), flag, width, height);
+  return ZelRtfWriterEntry<TZelRtfWriterPlotFn>(entry)(fileName.c_str(), flag, width, height);
 }
 
 int32_t TZel_RTFWriter::CloseDocument() {
   void* entry = entries_[zeClose];
   if (!Available() || !entry) return 0;
-  return ZelRtfWriterEntry<TZelCloseFn>(entry)(closeValue_);
+  return ZelRtfWriterEntry<TZelRtfWriterCloseFn>(entry)(closeValue_);
 }

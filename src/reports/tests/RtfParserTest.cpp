@@ -223,11 +223,37 @@ TEST_F(RtfParserFixture, TextBlockConversion) {
       {"backslash at the end", "{a\\", 31, "a", 7},
       {"keyword at the end", "{a\\par", 31, "a\\par ", 0},
       {"empty input", "", 31, "", 0},
+      {"unicode with its fallback", "{Terhel\\u233\\'3fs\\u-3902?}", 31, "Terhel\\u233 \\'3fs\\u-3902 ?", 0},
+      {"unicode without number dropped", "{a\\u b}", 31, "ab", 0},
+      {"tab and line break", "{a\\tab b\\line c}", 1, "a\\tab b\\line c", 0},
+      {"text keywords need text", "{a\\tab b\\u233 c}", 30, "", 0},
+      {"text keywords only in text", "{{\\fonttbl{\\f0 A\\u233 b;}}{\\*\\u233 x}y}", 31, "y", 0},
   };
   for (const auto& c : cases) {
     int32_t code = -1;
     EXPECT_EQ(Convert(c.rtf, c.mask, &code), c.out) << c.what;
     EXPECT_EQ(code, c.code) << c.what;
+  }
+}
+
+TEST_F(RtfParserFixture, TemplateCutAtEveryByte) {
+  // A template cut anywhere ends inside its bytes with what it read so far:
+  // the tables of every cut are a beginning of the whole template's tables.
+  std::ifstream in(std::string(KORVAN_BIN_DIR) + "/NormalSablon.rtf", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 2000u);
+  TRTFParser full;
+  full.SetInput(whole);
+  ASSERT_EQ(full.Parse(), TRTFParser::rprOk);
+  for (size_t n = 0; n <= whole.size(); ++n) {
+    TRTFParser p;
+    p.SetInput(whole.substr(0, n));
+    const int32_t code = p.Parse();
+    ASSERT_TRUE(code == TRTFParser::rprOk || code == TRTFParser::rprEndInKeyword) << n << " " << code;
+    ASSERT_LE(p.Fonts().size(), full.Fonts().size()) << n;
+    ASSERT_LE(p.Colors().size(), full.Colors().size()) << n;
+    ASSERT_LE(p.Styles().size(), full.Styles().size()) << n;
+    for (size_t k = 0; k < p.Styles().size(); ++k) ASSERT_EQ(p.Styles()[k].Name, full.Styles()[k].Name) << n;
   }
 }
 
@@ -252,23 +278,25 @@ TEST_F(RtfParserFixture, BlocksOfOneReport) {
 }
 
 // The reduced text is RTF an independent reader takes: unrtf finds the
-// words, the bold run and the accented letter.
+// words, the bold run and the accented letters, escaped or as Unicode.
 TEST_F(RtfParserFixture, ConvertedBlockReadByUnrtf) {
   TRTFParser p;
   p.SetOptions(TRTFParser::rpoAll);
   p.SetInput("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\*\\generator Riched20;}\\pard\\plain\\f0\\fs24 "
-             "Terhel\\'e9s \\b Vastag\\b0  sz\\{\\}\\\\veg\\par{\\pict\\bin3 }}}}Vege\\par}");
+             "Terhel\\'e9s \\b Vastag\\b0  \\u337\\'3frizet\\tab sz\\{\\}\\\\veg\\par{\\pict\\bin3 }}}}Vege\\par}");
   ASSERT_EQ(p.Parse(), TRTFParser::rprOk);
   const std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}" + p.Output() + "}";
   const std::string path = WriteFile("blokk.rtf", doc);
   const std::string out = folder_ + "blokk.html";
-  const int rc = std::system(("unrtf --html '" + path + "' > '" + out + "' 2>/dev/null").c_str());
+  const int rc =
+      std::system(("cd '" + folder_ + "' && unrtf --html '" + path + "' > '" + out + "' 2>/dev/null").c_str());
   ASSERT_NE(rc, 127 << 8) << "unrtf is not installed (scripts/install-deps installs it)";
   ASSERT_EQ(rc, 0);
   std::ifstream in(out, std::ios::binary);
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("Terhel&eacute;s"), std::string::npos) << html;
   EXPECT_NE(html.find("<b>Vastag"), std::string::npos) << html;
+  EXPECT_NE(html.find("&#337;rizet"), std::string::npos) << html;  // not its fallback "?"
   EXPECT_NE(html.find("sz{}\\veg"), std::string::npos) << html;
   EXPECT_NE(html.find("Vege"), std::string::npos) << html;
   EXPECT_EQ(html.find("Riched"), std::string::npos) << html;

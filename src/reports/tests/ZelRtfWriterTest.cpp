@@ -12,6 +12,8 @@
 #include <string>
 
 #include "foundation/settings/StringTable.h"
+#include "libs/rtfdoc/tests/PlotTestWriter.h"
+#include "reports/RtfParser.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -123,11 +125,28 @@ TEST_F(ZelRtfWriterFixture, DocumentThroughTheLibrary) {
   EXPECT_EQ(w.WriteLevel(0, "Eigengewicht der Decke"), 1);
   EXPECT_EQ(w.WriteLevel(13, "never"), 0);  // no such level
   EXPECT_EQ(w.IncludePlot(folder_ + "nincs.plt", 1, 0, 0), 0);  // no such file
+  // A picture linked by its name, which holds braces that must not close
+  // the document's groups.
+  EXPECT_EQ(w.IncludeBitmap("Plan}}v2.bmp", 0), 1);
+  EXPECT_EQ(w.WriteLevel(0, "Utana"), 1);
+  // A drawing from a plot file, embedded, last (unrtf reads no text after
+  // the picture's binary data); the file is deleted with flag 1.
+  rtfdoc_test::TPlotWriter plot;
+  plot.Extent(0, 0, 10, 5);
+  plot.Pen(1);
+  plot.Line(0, 0, 10, 5);
+  const std::string plt = folder_ + "Rahmen.plt";
+  std::ofstream(plt, std::ios::binary).write(reinterpret_cast<const char*>(plot.b.data()),
+                                             std::streamsize(plot.b.size()));
+  EXPECT_EQ(w.IncludePlot(plt, 1, 0, 0), 1);
+  EXPECT_FALSE(sys::FileExists(plt));
   EXPECT_EQ(w.CloseDocument(), 1);
   EXPECT_EQ(w.WriteLevel(0, "after"), 0);  // no document open
 
   const std::string out = folder_ + "Halle.txt";
-  const int rc = std::system(("unrtf --text '" + doc + "' > '" + out + "' 2>/dev/null").c_str());
+  // In the test's folder: unrtf writes the pictures it finds where it runs.
+  const int rc =
+      std::system(("cd '" + folder_ + "' && unrtf --text '" + doc + "' > '" + out + "' 2>/dev/null").c_str());
   ASSERT_NE(rc, 127 << 8) << "unrtf is not installed (scripts/install-deps installs it)";
   ASSERT_EQ(rc, 0);
   const std::string text = ReadWhole(out);
@@ -137,6 +156,14 @@ TEST_F(ZelRtfWriterFixture, DocumentThroughTheLibrary) {
   EXPECT_NE(text.find("Lagerhalle Nord"), std::string::npos) << text;
   EXPECT_NE(text.find("Halle.kvs"), std::string::npos) << text;
   EXPECT_EQ(text.find("never"), std::string::npos) << text;
+  EXPECT_NE(text.find("Utana"), std::string::npos) << text;
+
+  const std::string rtf = ReadWhole(doc);
+  EXPECT_NE(rtf.find("{\\pict"), std::string::npos);
+  EXPECT_NE(rtf.find("INCLUDEPICTURE  \\\\d  \\\\z\"Plan\\}\\}v2.bmp\""), std::string::npos);
+  TRTFParser groups;  // every group the document opens it closes
+  groups.SetInput(rtf);
+  EXPECT_EQ(groups.Parse(), TRTFParser::rprOk);
 }
 
 TEST_F(ZelRtfWriterFixture, MissingLibraryNamedAndHarmless) {
