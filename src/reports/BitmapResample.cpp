@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,32 +58,87 @@ TResampleContributors ResampleContributorsOf(int32_t srcSize, int32_t dstSize) {
   return c;
 }
 
+// The three channels and the unused fourth of a pixel as one 4-lane value
+// (blue, green, red, alpha: the byte order of a 0xAARRGGBB word in memory),
+// so that a pixel is summed in one step.
+typedef float TResampleLanes __attribute__((vector_size(16)));
+#if defined(__SSE2__)
+TResampleLanes ResampleLanesOf(uint32_t pixel) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(int(pixel));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// The sums as a pixel: each channel 0 below 0 (or not a number), 255 above
+// 255, else rounded to the nearest integer, ties to even (the processor's
+// rounding).
+uint32_t ResamplePixelOf(TResampleLanes sum) {
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i words = _mm_cvtps_epi32(clamped);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), words);
+  return 0xFF000000u | uint32_t(_mm_cvtsi128_si32(bytes));
+}
+#else
+typedef uint8_t TResampleBytes __attribute__((vector_size(4)));
+
+TResampleLanes ResampleLanesOf(uint32_t pixel) {
+  TResampleBytes bytes;
+  std::memcpy(&bytes, &pixel, sizeof bytes);
+  return __builtin_convertvector(bytes, TResampleLanes);
+}
+
 // A weighted sum as a colour channel: 0 below 0, 255 above 255, else the
-// nearest integer (ties to even).
+// nearest integer, ties to even (adding and taking away 1.5 x 2^23 leaves
+// the sum rounded in the float's own rounding).
 uint32_t ResampleChannel(float sum) {
   if (!(sum > 0.0f)) return 0;
   if (sum > 255.0f) return 255;
-  return uint32_t(std::nearbyint(sum));
+  constexpr float kResampleRoundShift = 12582912.0f;
+  const float shifted = sum + kResampleRoundShift;
+  return uint32_t(shifted - kResampleRoundShift);
 }
 
-constexpr int kResampleChannels = 3;
+uint32_t ResamplePixelOf(TResampleLanes sum) {
+  return 0xFF000000u | ResampleChannel(sum[0]) | (ResampleChannel(sum[1]) << 8) | (ResampleChannel(sum[2]) << 16);
+}
+#endif
 
-// One row of the horizontal pass: the source row's pixels (0xFFRRGGBB) to
-// the work row's channel bytes (blue, green, red per target pixel).
-void ResampleRow(const uint32_t* src, const TResampleContributors& c, int32_t dstWidth, uint8_t* work) {
+// Rows summed side by side in the horizontal pass (four sums below).
+constexpr int32_t kResampleRowBlock = 4;
+
+// A block of rows of the horizontal pass at once (rows past the picture's
+// last repeat it): the source rows' pixels to the work rows' pixels. The
+// rows share the contributor lists, and their sums run side by side.
+void ResampleRowBlock(const uint32_t* const (&src)[kResampleRowBlock], int32_t srcWidth, const TResampleContributors& c,
+                      int32_t dstWidth, TResampleLanes* lanes, uint32_t* const (&work)[kResampleRowBlock]) {
+  // The block's pixels side by side: lanes[x * block + r] is pixel x of row r.
+  const uint32_t *src0 = src[0], *src1 = src[1], *src2 = src[2], *src3 = src[3];
+  for (int32_t x = 0; x < srcWidth; ++x) {
+    TResampleLanes* l = lanes + x * kResampleRowBlock;
+    l[0] = ResampleLanesOf(src0[x]);
+    l[1] = ResampleLanesOf(src1[x]);
+    l[2] = ResampleLanesOf(src2[x]);
+    l[3] = ResampleLanesOf(src3[x]);
+  }
+  const int32_t* index = c.index.data();
+  const float* weight = c.weight.data();
+  const int32_t* first = c.first.data();
   for (int32_t i = 0; i < dstWidth; ++i) {
-    float b = 0.0f, g = 0.0f, r = 0.0f;
-    for (int32_t k = c.first[size_t(i)]; k < c.first[size_t(i) + 1]; ++k) {
-      const uint32_t p = src[c.index[size_t(k)]];
-      const float w = c.weight[size_t(k)];
-      b += w * float(p & 0xFFu);
-      g += w * float((p >> 8) & 0xFFu);
-      r += w * float((p >> 16) & 0xFFu);
+    // Four named sums stay in registers.
+    TResampleLanes sum0 = {0.0f, 0.0f, 0.0f, 0.0f}, sum1 = sum0, sum2 = sum0, sum3 = sum0;
+    const int32_t end = first[i + 1];
+    for (int32_t k = first[i]; k < end; ++k) {
+      const float w = weight[k];
+      const TResampleLanes* p = lanes + index[k] * kResampleRowBlock;
+      sum0 += w * p[0];
+      sum1 += w * p[1];
+      sum2 += w * p[2];
+      sum3 += w * p[3];
     }
-    uint8_t* out = work + size_t(i) * kResampleChannels;
-    out[0] = uint8_t(ResampleChannel(b));
-    out[1] = uint8_t(ResampleChannel(g));
-    out[2] = uint8_t(ResampleChannel(r));
+    work[0][i] = ResamplePixelOf(sum0);
+    work[1][i] = ResamplePixelOf(sum1);
+    work[2][i] = ResamplePixelOf(sum2);
+    work[3][i] = ResamplePixelOf(sum3);
   }
 }
 
@@ -98,29 +158,37 @@ void StretchBitmap(TBitmap& source, TBitmap& target) {
   target.SetPixelFormat(TPixelFormat::pf24bit);
 
   // Horizontal pass: every source row into the work picture of dw x sh.
-  const size_t workStride = size_t(dw) * kResampleChannels;
-  std::vector<uint8_t> work(workStride * size_t(sh));
+  std::vector<uint32_t> work(size_t(dw) * size_t(sh));
   {
     const TResampleContributors columns = ResampleContributorsOf(sw, dw);
-    for (int32_t y = 0; y < sh; ++y) ResampleRow(source.ScanLine(y), columns, dw, work.data() + size_t(y) * workStride);
+    std::vector<TResampleLanes> lanes(kResampleRowBlock * static_cast<size_t>(sw));
+    for (int32_t y = 0; y < sh; y += kResampleRowBlock) {
+      const uint32_t* src[kResampleRowBlock];
+      uint32_t* out[kResampleRowBlock];
+      for (int32_t r = 0; r < kResampleRowBlock; ++r) {
+        const int32_t row = std::min(y + r, sh - 1);
+        src[r] = source.ScanLine(row);
+        out[r] = work.data() + size_t(row) * size_t(dw);
+      }
+      ResampleRowBlock(src, sw, columns, dw, lanes.data(), out);
+    }
   }
 
-  // Vertical pass: each target row sums its contributing work rows, a whole
-  // row at a time.
+  // Vertical pass: each target pixel sums its column over the contributing
+  // work rows.
   const TResampleContributors rows = ResampleContributorsOf(sh, dh);
-  std::vector<float> sums(workStride);
+  std::vector<const uint32_t*> in;
   for (int32_t y = 0; y < dh; ++y) {
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (int32_t k = rows.first[size_t(y)]; k < rows.first[size_t(y) + 1]; ++k) {
-      const uint8_t* in = work.data() + size_t(rows.index[size_t(k)]) * workStride;
-      const float w = rows.weight[size_t(k)];
-      float* s = sums.data();
-      for (size_t x = 0; x < workStride; ++x) s[x] += w * float(in[x]);
-    }
+    const int32_t from = rows.first[size_t(y)], count = rows.first[size_t(y) + 1] - from;
+    in.clear();
+    for (int32_t k = 0; k < count; ++k) in.push_back(work.data() + size_t(rows.index[size_t(from + k)]) * size_t(dw));
+    const float* weight = rows.weight.data() + from;
+    const uint32_t* const* inRows = in.data();
     uint32_t* out = target.ScanLine(y);
     for (int32_t x = 0; x < dw; ++x) {
-      const float* s = sums.data() + size_t(x) * kResampleChannels;
-      out[x] = 0xFF000000u | ResampleChannel(s[0]) | (ResampleChannel(s[1]) << 8) | (ResampleChannel(s[2]) << 16);
+      TResampleLanes sum = {0.0f, 0.0f, 0.0f, 0.0f};
+      for (int32_t k = 0; k < count; ++k) sum += weight[k] * ResampleLanesOf(inRows[k][x]);
+      out[x] = ResamplePixelOf(sum);
     }
   }
 }

@@ -3,7 +3,9 @@
 // side, and drawing onto a canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
@@ -26,6 +28,68 @@ std::vector<uint32_t> BitmapResamplePixels(const TBitmap& bmp) {
   for (int32_t y = 0; y < bmp.Height(); ++y)
     for (int32_t x = 0; x < bmp.Width(); ++x) out.push_back(bmp.ScanLine(y)[x] & 0xFFFFFFu);
   return out;
+}
+
+// The passes as written out pixel by pixel, channel by channel, for the
+// comparison below: contributors of one target index along one axis.
+std::vector<std::pair<int32_t, float>> BitmapResamplePlainContributors(int32_t i, int32_t src, int32_t dst) {
+  const float scale = src > 1 && dst > 1 ? float(dst - 1) / float(src - 1) : float(dst) / float(src);
+  const float width = scale >= 1.0f ? 1.0f : 1.0f / scale;
+  const float centre = float(i) / scale;
+  std::vector<std::pair<int32_t, float>> out;
+  for (int32_t j = int32_t(std::floor(centre - width)); j <= int32_t(std::ceil(centre + width)); ++j) {
+    const float w = scale >= 1.0f ? HermiteWeight(centre - float(j)) : HermiteWeight((centre - float(j)) / width) / width;
+    if (w != 0.0f) out.emplace_back(j < 0 ? -j : j >= src ? 2 * src - 1 - j : j, w);
+  }
+  return out;
+}
+
+uint32_t BitmapResamplePlainChannel(float sum) {
+  return sum <= 0.0f ? 0u : sum > 255.0f ? 255u : uint32_t(std::nearbyint(sum));
+}
+
+std::vector<uint32_t> BitmapResamplePlain(const std::vector<uint32_t>& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+  std::vector<uint32_t> work(size_t(dw * sh)), out(size_t(dw * dh));
+  for (int32_t y = 0; y < sh; ++y)
+    for (int32_t x = 0; x < dw; ++x) {
+      uint32_t p = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        float sum = 0.0f;
+        for (const auto& [j, w] : BitmapResamplePlainContributors(x, sw, dw)) sum += w * float((src[size_t(y * sw + j)] >> shift) & 0xFFu);
+        p |= BitmapResamplePlainChannel(sum) << shift;
+      }
+      work[size_t(y * dw + x)] = p;
+    }
+  for (int32_t y = 0; y < dh; ++y)
+    for (int32_t x = 0; x < dw; ++x) {
+      uint32_t p = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        float sum = 0.0f;
+        for (const auto& [j, w] : BitmapResamplePlainContributors(y, sh, dh)) sum += w * float((work[size_t(j * dw + x)] >> shift) & 0xFFu);
+        p |= BitmapResamplePlainChannel(sum) << shift;
+      }
+      out[size_t(y * dw + x)] = p;
+    }
+  return out;
+}
+
+// Noise pictures through reductions, enlargements and mixed scalings, with
+// heights that are no multiple of the rows taken together: the same pixels
+// as the passes written out one channel at a time.
+TEST(BitmapResample, AgreesWithThePassesWrittenOutPixelByPixel) {
+  const struct {
+    int32_t sw, sh, dw, dh;
+  } cases[] = {{37, 23, 11, 7}, {13, 9, 40, 31}, {203, 101, 50, 26}, {17, 5, 6, 19}, {6, 3, 2, 1}, {1, 7, 3, 2}};
+  std::mt19937 noise(20261217u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+    std::vector<uint32_t> pixels(size_t(c.sw * c.sh));
+    for (uint32_t& p : pixels) p = noise() & 0xFFFFFFu;
+    TBitmap src(c.sw, c.sh), dst(c.dw, c.dh);
+    BitmapResampleFill(src, pixels);
+    StretchBitmap(src, dst);
+    EXPECT_EQ(BitmapResamplePixels(dst), BitmapResamplePlain(pixels, c.sw, c.sh, c.dw, c.dh));
+  }
 }
 
 TEST(BitmapResample, HermiteWeight) {

@@ -1,0 +1,1 @@
+korvan_bench(reports_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reports_resample_bench.cpp DEPS korvan_reports korvan_platform_gdi)
