@@ -137,7 +137,7 @@ bool TRTFWriter::WriteRTFText(const std::string& rtf) {
 bool TRTFWriter::WriteGrid(TTmrDrawGrid& grid, int32_t level) {
   if (!DocumentOpen() || textWidth_ <= 0 || !gridWriter_) return false;
   if (gridWriter_->WriteGrid(grid, level)) return true;
-  skippedTables_.push_back(gridWriter_->FailureText());
+  skippedTables_.push_back(gridWriter_->FailureText().empty() ? grid.Title1 : gridWriter_->FailureText());
   return false;
 }
 

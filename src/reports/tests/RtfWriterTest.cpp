@@ -312,3 +312,24 @@ TEST_F(RtfWriterFixture, TableWindowExportWritesTheGridOrNamesWhatIsMissing) {
   EXPECT_NE(message.find("zelrtfx"), std::string::npos) << message;
   EXPECT_FALSE(sys::FileExists(folder + "nolib-out.rtf"));
 }
+
+TEST_F(RtfWriterFixture, ModelHeaderFieldsAreCutAndEscaped) {
+  EXPECT_EQ(RtfHeaderFieldOption('a', "Hall {B} \\ 2"), "@a=Hall \\{B\\} \\\\ 2");
+  EXPECT_EQ(RtfHeaderFieldOption('b', std::string(80, 'x')), "@b=" + std::string(70, 'x'));
+  // Seventy characters, not bytes: the accented letter stays whole.
+  EXPECT_EQ(RtfHeaderFieldOption('b', std::string(69, 'x') + "\xC3\xA9z"), "@b=" + std::string(69, 'x') + "\\u233\\'e9");
+
+  TKorvDataBase db;
+  db.Create();
+  db.ProjectData.First.Set("Hall [@x@] {1}");
+  db.ProjectData.Second.Set("Statics");
+  TKorvan_RTFWriter w(&db, KORVAN_BIN_DIR);
+  w.OpenTemplate(Template());
+  ASSERT_NE(w.Binding(), nullptr);
+  // A new model's file name, without its folder.
+  EXPECT_EQ(w.Binding()->FreeOptions(), (std::vector<std::string>{"@a=Hall \\'5b@x@] \\{1\\}", "@b=Statics",
+                                                                  "@c=Korvan 7.2b", "@f=Untitled.kvs"}));
+  EXPECT_FALSE(w.Binding()->LogoOption);
+  EXPECT_EQ(w.Binding()->TemplateOption, Template());
+  EXPECT_EQ(w.Binding()->DblOption, " ");
+}
