@@ -24,6 +24,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -39,6 +40,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
+#include "reports/Reporter.h"
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/KorvFilter.h"
@@ -133,6 +135,9 @@ class ReportUseCase : public AnalysedWindowUse {
   void SetUp() override {
     ownUnits_ = GetQuantityObject(20) == nullptr;
     if (ownUnits_) CreateQuantityObjects();
+    // Every model the window opens has its report store, as at start-up.
+    storeFactory_ = owners::ReportStoreFactory;
+    InstallReportStore();
     AnalysedWindowUse::SetUp();
     responder_.OnShowModal = [this](TForm& f) {
       if (dynamic_cast<TfrmEredmMegjelenites*>(&f)) return int(mrOk);
@@ -154,6 +159,7 @@ class ReportUseCase : public AnalysedWindowUse {
   }
   void TearDown() override {
     AnalysedWindowUse::TearDown();
+    owners::ReportStoreFactory = storeFactory_;
     if (ownUnits_) FreeQuantityObjects();
   }
   std::string SettingsFileName() const override { return "User_report_use.ini"; }
@@ -241,17 +247,26 @@ class ReportUseCase : public AnalysedWindowUse {
     return ReadRuFile(out);
   }
 
-  // The model's reports: the default one alone, holding the table.
+  // The model's reports: the default one alone and current, its one item
+  // the table under its title.
   void ExpectReport(const std::string& title, const char* when) {
     SCOPED_TRACE(when);
-    ASSERT_TRUE(TableHooks().ReportNames);
-    EXPECT_EQ(TableHooks().ReportNames(), std::vector<std::string>{ProgramText(kRuDefaultReportText)});
-    (void)title;
+    TReporter* store = ModelReporter(Db());
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->ReportCount(), 1);
+    EXPECT_EQ(store->GetReportName(1), ProgramText(kRuDefaultReportText));
+    EXPECT_EQ(store->CurrentReport(), 1);
+    ASSERT_EQ(store->ItemCount(1), 1);
+    EXPECT_EQ(store->GetItemKind(1, 1), rikTable);
+    EXPECT_EQ(store->GetItemCaption(1, 1), title);
   }
-  // The default report is left without items.
+  // The default report is there without items.
   void ExpectReportEmptied() {
-    ASSERT_TRUE(TableHooks().ReportNames);
-    EXPECT_EQ(TableHooks().ReportNames(), std::vector<std::string>{ProgramText(kRuDefaultReportText)});
+    TReporter* store = ModelReporter(Db());
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->ReportCount(), 1);
+    EXPECT_EQ(store->GetReportName(1), ProgramText(kRuDefaultReportText));
+    EXPECT_EQ(store->ItemCount(1), 0);
   }
 
   TTestResponder responder_;
@@ -259,6 +274,7 @@ class ReportUseCase : public AnalysedWindowUse {
   std::function<int(TForm&)> other_;
   int32_t browsers_ = 0;
   bool ownUnits_ = false;
+  owners::TReportStoreFactory storeFactory_ = nullptr;
 };
 
 }  // namespace
