@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/CheckedFormat.h"
+#include "foundation/text/RtfEscape.h"
 #include "foundation/text/TextMarks.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
@@ -161,7 +162,7 @@ std::string MarkupToRtf(std::string_view text) {
         open = true;
       }
     } else {
-      out.append(text.substr(i, n));
+      AppendRtfEscaped(out, text.substr(i, n));
       if (open) {
         out += '}';
         open = false;

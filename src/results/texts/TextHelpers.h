@@ -38,7 +38,8 @@ std::string FormatEntityLabel(std::string_view bracketed, std::string_view brace
 // (useDocumentTexts) of the document texts.
 std::string ExpandLetterEscapes(std::string_view text, bool useDocumentTexts);
 // The markup as RTF groups: a mark applies to exactly one character; symbol
-// letters take font 3 of the document's font table.
+// letters take font 3 of the document's font table. Every other character
+// is escaped as RTF text (braces, characters above 127).
 std::string MarkupToRtf(std::string_view text);
 // The text without its exponent and/or index marks.
 std::string StripMarks(std::string_view text, bool stripSuperscript, bool stripSubscript);

@@ -13,7 +13,7 @@ THookRegister TablesHookRegister() {
   return {
       InstalledHook("TableHooks.InputFields", h.InputFields),
       InstalledHook("TableHooks.AskYesNoCancel", h.AskYesNoCancel),
-      WaitingHook("TableHooks.ExportRtf", h.ExportRtf, "the RTF document writer"),
+      InstalledHook("TableHooks.ExportRtf", h.ExportRtf),
       InstalledHook("TableHooks.CreateTableGrid", h.CreateTableGrid),
       InstalledHook("TableHooks.ResultOptions", h.ResultOptions),
       InstalledHook("TableHooks.PageChange", h.PageChange),

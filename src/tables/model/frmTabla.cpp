@@ -1011,6 +1011,9 @@ void TfrmTabla::acExpRTFExecute(TObject*) {
   if (!Grid || !TableHooks().ExportRtf) return;
   std::string file = ChooseFile(this, true, acExpRTF->Caption(), kTextRtfFilter, ModelNameWith("rtf"), "rtf", -1, false);
   if (file.empty()) return;
+  // The document's heading is the window's title, as in the other exports.
+  if (auto* table = dynamic_cast<TKorvGrid*>(Grid)) table->Title = Title();
+  Grid->Title1 = Title();
   TableHooks().ExportRtf(*Grid, TableExportFileName(file, "rtf"));
 }
 

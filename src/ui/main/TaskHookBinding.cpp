@@ -11,6 +11,7 @@
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "reports/RtfGridExport.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "sections/SzelvenyList.h"
@@ -34,6 +35,9 @@
 #include "ui/views/ScopeExit.h"
 
 namespace {
+
+// The title of the box that names why an RTF export was not written.
+constexpr int32_t kTaskHookTextRtfExport = 15891;
 
 // The table browser's tree reads the result page and its case list; list
 // kinds 0, 1, 2 are the static, vibration and buckling lists.
@@ -150,6 +154,13 @@ void BindTaskHooks(TForm* owner) {
   };
   // The browser opens result tables by their ids as well as model tables.
   TableHooks().CreateTableGrid = CreateResultOrModelTableGrid;
+  // The table window writes the shown grid as an RTF document; what keeps
+  // it from being written is named in a box.
+  TableHooks().ExportRtf = [](TTmrDrawGrid& grid, const std::string& fileName) {
+    std::string message;
+    if (!ExportGridAsRtf(grid, fileName, RtfTemplateInUse(), message) && !message.empty())
+      ShowError(ProgramText(kTaskHookTextRtfExport) + "|" + message);
+  };
   TableHooks().ResultOptions = EditResultDisplayOptions;
   TableHooks().UnitsDialog = [owner] {
     TfrmUnits* dialog = NewForm<TfrmUnits>(owner);

@@ -87,6 +87,11 @@ TEST(MarkupTexts, RtfGroupsAndStrippedMarks) {
   EXPECT_EQ(MarkupToRtf("a__b"), "a{\\sub b}");
   EXPECT_EQ(MarkupToRtf("A_"), "A{\\sub }");
   EXPECT_EQ(MarkupToRtf("\\a"), "{\\f3 a}");
+  // The characters themselves are RTF text: a brace cannot close the group,
+  // and non-ASCII letters become Unicode escapes.
+  EXPECT_EQ(MarkupToRtf("f_{k}"), "f{\\sub \\{}k\\}");
+  EXPECT_EQ(MarkupToRtf("\\\xC3\x86"), "{\\f3 \\u198\\'c6}");
+  EXPECT_EQ(MarkupToRtf("\xCF\x83_x"), "\\u963?{\\sub x}");
   EXPECT_EQ(StripMarks("x_1^2", false, false), "x_1^2");
   EXPECT_EQ(StripMarks("x_1^2", true, false), "x_12");
   EXPECT_EQ(StripSubscriptMarks("x_1^2"), "x1^2");

@@ -621,6 +621,7 @@ TEST_F(TableWindowTest, RtfExportWaitsForItsWriter) {
   std::string written;
   TableHooks().ExportRtf = [&](TTmrDrawGrid& grid, const std::string& file) {
     EXPECT_EQ(&grid, window->Grid);
+    EXPECT_EQ(grid.Title1, window->Title());
     written = file;
   };
   window->acExpRTFUpdate(nullptr);
