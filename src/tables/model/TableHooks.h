@@ -39,9 +39,13 @@ struct TResultOptions {
 struct TGridInfoRec {
   std::vector<uint8_t> ColumnVisibility;
   std::vector<int32_t> ViewParts;
+  // The cases (from 1) that enter an envelope of a result table.
   std::vector<int32_t> CaseRelations;
   std::vector<bool> MinMaxFlags;
   std::vector<uint8_t> LineInclusion, SurfaceInclusion;
+  // The element filter's ticked materials and sections (index m - 1 for
+  // number m), when the rows come from the filter.
+  std::vector<bool> MaterialFlags, SectionFlags;
   std::vector<int32_t> Nodes, LineElements, Lines, Interfaces, SurfaceElements, Domains, Supports, SteelRecords,
       References;
 };

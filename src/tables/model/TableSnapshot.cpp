@@ -13,6 +13,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/TeherKapcsObj.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/KorvGrid.h"
@@ -61,8 +62,19 @@ TTableSnapshot MakeTableSnapshot(const TKorvGrid& grid, const TKorvFilter* filte
   s.Title = grid.Title;
   TGridInfoRec& info = s.Info;
   info.ColumnVisibility = FillSnapshot(grid, filter, s.Record);
-  if (const auto* result = dynamic_cast<const TKVEGrid*>(&grid)) info.MinMaxFlags = result->MinMaxFlags;
   const TKorvDataBase* db = grid.DataBase();
+  if (const auto* result = dynamic_cast<const TKVEGrid*>(&grid)) {
+    info.MinMaxFlags = result->MinMaxFlags;
+    // An envelope keeps the cases that entered it.
+    if (db && grid.CaseMode >= 1 && grid.CaseMode <= 3 && (grid.AnalysisKind == 1 || grid.AnalysisKind == 2)) {
+      const TTeherKapcsObj& cases = db->EnvelopeFlags(grid.AnalysisKind == 2);
+      info.CaseRelations = SnapshotNumbers(cases.Count(), [&](int64_t i) { return cases.GetValue(i); });
+    }
+  }
+  if (s.Record[72] && filter) {
+    info.MaterialFlags = filter->MaterialChecked;
+    info.SectionFlags = filter->SectionChecked;
+  }
   if (db && grid.StartMode == 1 && partsDisplay) {
     const TDBReszletObj& parts = db->Parts();
     info.ViewParts = SnapshotNumbers(parts.Count(), [&](int64_t i) { return parts.Shown(i); });
@@ -72,11 +84,12 @@ TTableSnapshot MakeTableSnapshot(const TKorvGrid& grid, const TKorvFilter* filte
       return SnapshotNumbers(store.Count(), [&](int64_t i) { return store.HasFlag(i, kFlagsSelected); });
     };
     if (k & 0x01) info.Nodes = selected(db->Nodes());
-    if (k & 0x02) info.Lines = selected(db->Lines());
-    if (k & 0x04) {
+    // Bit 1 line elements, bit 2 lines (the bar tables list lines).
+    if (k & 0x02) {
       const TDBVonalObj& lines = db->Lines();
       info.LineElements = SnapshotNumbers(lines.Count(), [&](int64_t i) { return lines.HasFlag2(i, kFlagsSelected); });
     }
+    if (k & 0x04) info.Lines = selected(db->Lines());
     if (k & 0x08) info.Interfaces = selected(db->Interfaces());
     if (k & 0x10) info.SurfaceElements = selected(db->Surfaces());
     if (k & 0x20) info.Domains = selected(db->Domains());
