@@ -100,6 +100,25 @@ TColor TBitmap::Pixel(int32_t x, int32_t y) const {
   return FromRgb32(raster_->image.pixel(x, y));
 }
 
+uint32_t* TBitmap::ScanLine(int32_t y) {
+  // A text painter still open on the image ends first, so that its pending
+  // drawing lands before the row is read or written.
+  EndTextPainter(*raster_);
+  return reinterpret_cast<uint32_t*>(raster_->image.scanLine(y));
+}
+
+const uint32_t* TBitmap::ScanLine(int32_t y) const {
+  return reinterpret_cast<const uint32_t*>(raster_->image.constScanLine(y));
+}
+
+void SmoothScaleBitmap(const TBitmap& source, TBitmap& target) {
+  if (source.Empty() || target.Empty()) return;
+  TRasterTarget& t = RasterOf(target);
+  EndTextPainter(t);
+  t.image = RasterOf(source).image.scaled(t.image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+}
+
 void TBitmap::Assign(const TBitmap& other) {
   if (&other == this) return;
   EndTextPainter(*raster_);

@@ -55,6 +55,11 @@ class TBitmap {
   TCanvas& Canvas();
   TColor Pixel(int32_t x, int32_t y) const;
 
+  // The pixels of row y (0 <= y < Height()), Width() words of 0xFFRRGGBB,
+  // for code that works on whole rows; valid until the size changes.
+  uint32_t* ScanLine(int32_t y);
+  const uint32_t* ScanLine(int32_t y) const;
+
   void Assign(const TBitmap& other);
 
   // BMP files and streams. Reading accepts 1, 4, 8, 16, 24 and 32 bits per
@@ -76,6 +81,10 @@ class TBitmap {
   std::unique_ptr<TCanvas> canvas_;
   TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
 };
+
+// The toolkit's own smooth (bilinear) scaling of the source into the target,
+// which keeps its size.
+void SmoothScaleBitmap(const TBitmap& source, TBitmap& target);
 
 // Whole-file helpers shared by the picture readers and writers.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);

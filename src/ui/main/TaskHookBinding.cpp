@@ -12,6 +12,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "reports/RtfGridExport.h"
+#include "reports/TableFactory.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "sections/SzelvenyList.h"
@@ -19,7 +20,6 @@
 #include "tables/model/TableHooks.h"
 #include "tables/model/frTul2.h"
 #include "tables/model/frmTbl.h"
-#include "tables/results/ResultTableFactory.h"
 #include "tables/results/frmEredmMegjelenites.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
@@ -152,8 +152,8 @@ void BindTaskHooks(TForm* owner) {
   TableHooks().PageChange = [owner] {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
   };
-  // The browser opens result tables by their ids as well as model tables.
-  TableHooks().CreateTableGrid = CreateResultOrModelTableGrid;
+  // The browser opens every table through the program's table factory.
+  TableHooks().CreateTableGrid = CreateTableGrid;
   // The table window writes the shown grid as an RTF document; what keeps
   // it from being written is named in a box.
   TableHooks().ExportRtf = [](TTmrDrawGrid& grid, const std::string& fileName) {
