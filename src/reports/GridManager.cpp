@@ -34,38 +34,38 @@
 namespace {
 
 // The side stores in the order a deleted snapshot gives up its entries.
-enum TGridSideIndex : size_t {
-  gsPartSet, gsCaseSet, gsComponentSet, gsRemark, gsFileName, gsTitle, gsMaterialSet, gsSectionSet,
-  gsEntity0, gsSideCount = gsEntity0 + kGridListKinds,
+enum TGridManagerSide : size_t {
+  gmsPartSet, gmsCaseSet, gmsComponentSet, gmsRemark, gmsFileName, gmsTitle, gmsMaterialSet, gmsSectionSet,
+  gmsEntity0, gmsSideCount = gmsEntity0 + kGridListKinds,
 };
 
 // Where each side store's key stands in the record.
 size_t GridManagerKeyOffset(size_t side) {
   switch (side) {
-    case gsPartSet: return offsetof(TSnapshotRec, PartSet);
-    case gsCaseSet: return offsetof(TSnapshotRec, CaseSet);
-    case gsComponentSet: return offsetof(TSnapshotRec, ComponentSet);
-    case gsRemark: return offsetof(TSnapshotRec, RemarkKey);
-    case gsFileName: return offsetof(TSnapshotRec, FileKey);
-    case gsTitle: return offsetof(TSnapshotRec, TitleKey);
-    case gsMaterialSet: return offsetof(TSnapshotRec, MaterialSet);
-    case gsSectionSet: return offsetof(TSnapshotRec, SectionSet);
-    default: return offsetof(TSnapshotRec, EntityLists) + 4 * (side - gsEntity0);
+    case gmsPartSet: return offsetof(TSnapshotRec, PartSet);
+    case gmsCaseSet: return offsetof(TSnapshotRec, CaseSet);
+    case gmsComponentSet: return offsetof(TSnapshotRec, ComponentSet);
+    case gmsRemark: return offsetof(TSnapshotRec, RemarkKey);
+    case gmsFileName: return offsetof(TSnapshotRec, FileKey);
+    case gmsTitle: return offsetof(TSnapshotRec, TitleKey);
+    case gmsMaterialSet: return offsetof(TSnapshotRec, MaterialSet);
+    case gmsSectionSet: return offsetof(TSnapshotRec, SectionSet);
+    default: return offsetof(TSnapshotRec, EntityLists) + 4 * (side - gmsEntity0);
   }
 }
 
 // The index block of each side store in the model file (the data block follows).
 uint16_t GridManagerSideBlock(size_t side) {
   switch (side) {
-    case gsTitle: return 624;
-    case gsRemark: return 626;
-    case gsFileName: return 628;
-    case gsPartSet: return 630;
-    case gsCaseSet: return 632;
-    case gsComponentSet: return 634;
-    case gsMaterialSet: return 636;
-    case gsSectionSet: return 638;
-    default: return uint16_t(640 + 2 * (side - gsEntity0));
+    case gmsTitle: return 624;
+    case gmsRemark: return 626;
+    case gmsFileName: return 628;
+    case gmsPartSet: return 630;
+    case gmsCaseSet: return 632;
+    case gmsComponentSet: return 634;
+    case gmsMaterialSet: return 636;
+    case gmsSectionSet: return 638;
+    default: return uint16_t(640 + 2 * (side - gmsEntity0));
   }
 }
 
@@ -184,21 +184,21 @@ void GridManagerSelect(TKorvDataBase& db, int32_t kind, int64_t i, bool on) {
 int64_t GridManagerMemberLimit(TKorvDataBase* db, size_t side) {
   if (!db) return 0;
   switch (side) {
-    case gsPartSet: return db->Parts().Count();
-    case gsMaterialSet: return db->Materials().Count();
-    case gsSectionSet: return db->Sections().Count();
-    case gsCaseSet:
-    case gsComponentSet: return 0;
-    default: return side >= gsEntity0 ? GridManagerKindCount(*db, int32_t(side - gsEntity0)) : 0;
+    case gmsPartSet: return db->Parts().Count();
+    case gmsMaterialSet: return db->Materials().Count();
+    case gmsSectionSet: return db->Sections().Count();
+    case gmsCaseSet:
+    case gmsComponentSet: return 0;
+    default: return side >= gmsEntity0 ? GridManagerKindCount(*db, int32_t(side - gmsEntity0)) : 0;
   }
 }
 
 // Sets whose members are numbers of the model's own entities.
 bool GridManagerHasLimit(size_t side) {
-  return side == gsPartSet || side == gsMaterialSet || side == gsSectionSet || side >= gsEntity0;
+  return side == gmsPartSet || side == gmsMaterialSet || side == gmsSectionSet || side >= gmsEntity0;
 }
 
-bool GridManagerIsSet(size_t side) { return side != gsRemark && side != gsFileName && side != gsTitle; }
+bool GridManagerIsSet(size_t side) { return side != gmsRemark && side != gmsFileName && side != gmsTitle; }
 
 }  // namespace
 
@@ -350,19 +350,19 @@ TGridManager::~TGridManager() = default;
 
 TIndexedFile& TGridManager::Side(size_t side) const {
   switch (side) {
-    case gsPartSet: return *partSets_;
-    case gsCaseSet: return *caseSets_;
-    case gsComponentSet: return *componentSets_;
-    case gsRemark: return *remarks_;
-    case gsFileName: return *fileNames_;
-    case gsTitle: return *titles_;
-    case gsMaterialSet: return *materialSets_;
-    case gsSectionSet: return *sectionSets_;
-    default: return *entityLists_[side - gsEntity0];
+    case gmsPartSet: return *partSets_;
+    case gmsCaseSet: return *caseSets_;
+    case gmsComponentSet: return *componentSets_;
+    case gmsRemark: return *remarks_;
+    case gmsFileName: return *fileNames_;
+    case gmsTitle: return *titles_;
+    case gmsMaterialSet: return *materialSets_;
+    case gmsSectionSet: return *sectionSets_;
+    default: return *entityLists_[side - gmsEntity0];
   }
 }
 
-size_t TGridManager::SideCount() { return gsSideCount; }
+size_t TGridManager::SideCount() { return gmsSideCount; }
 
 void TGridManager::Touch() {
   if (link_.Changed) link_.Changed();
@@ -428,7 +428,7 @@ int32_t TGridManager::AddSnapshot(const TTableSnapshot& snapshot, const std::str
 int32_t TGridManager::CopySnapshot(int32_t s) {
   TSnapshotRec rec;
   if (!GetInfo(s, rec)) return 0;
-  for (size_t side = 0; side < gsSideCount; ++side) {
+  for (size_t side = 0; side < gmsSideCount; ++side) {
     const int32_t key = GridManagerGetKey(rec, side);
     TIndexedFile& store = Side(side);
     if (key < 1 || key > store.Count()) {
@@ -480,7 +480,7 @@ void TGridManager::RemoveSideEntry(int32_t s, size_t side) {
 
 void TGridManager::DeleteSnapshot(int32_t s, bool notify) {
   if (s < 1 || s > Count()) return;
-  for (size_t side = 0; side < gsSideCount; ++side) RemoveSideEntry(s, side);
+  for (size_t side = 0; side < gmsSideCount; ++side) RemoveSideEntry(s, side);
   Delete(s);
   if (size_t(s) <= grids_.size()) grids_.erase(grids_.begin() + (s - 1));
   grids_.resize(size_t(Count()));
@@ -490,7 +490,7 @@ void TGridManager::DeleteSnapshot(int32_t s, bool notify) {
 
 void TGridManager::Clear() {
   TLongIndexFile::Clear();
-  for (size_t side = 0; side < gsSideCount; ++side) Side(side).Clear();
+  for (size_t side = 0; side < gmsSideCount; ++side) Side(side).Clear();
   grids_.clear();
 }
 
@@ -525,15 +525,15 @@ std::vector<int32_t> TGridManager::SideSet(int32_t s, size_t side) const {
   return GridManagerMembers(static_cast<const TBoolIndex&>(Side(side)), GridManagerGetKey(rec, side));
 }
 
-std::vector<int32_t> TGridManager::PartSet(int32_t s) const { return SideSet(s, gsPartSet); }
-std::vector<int32_t> TGridManager::CaseSet(int32_t s) const { return SideSet(s, gsCaseSet); }
-std::vector<int32_t> TGridManager::ComponentSet(int32_t s) const { return SideSet(s, gsComponentSet); }
-std::vector<int32_t> TGridManager::MaterialSet(int32_t s) const { return SideSet(s, gsMaterialSet); }
-std::vector<int32_t> TGridManager::SectionSet(int32_t s) const { return SideSet(s, gsSectionSet); }
+std::vector<int32_t> TGridManager::PartSet(int32_t s) const { return SideSet(s, gmsPartSet); }
+std::vector<int32_t> TGridManager::CaseSet(int32_t s) const { return SideSet(s, gmsCaseSet); }
+std::vector<int32_t> TGridManager::ComponentSet(int32_t s) const { return SideSet(s, gmsComponentSet); }
+std::vector<int32_t> TGridManager::MaterialSet(int32_t s) const { return SideSet(s, gmsMaterialSet); }
+std::vector<int32_t> TGridManager::SectionSet(int32_t s) const { return SideSet(s, gmsSectionSet); }
 
 std::vector<int32_t> TGridManager::EntityList(int32_t s, int32_t kind) const {
   if (kind < 0 || kind >= kGridListKinds) return {};
-  return SideSet(s, gsEntity0 + size_t(kind));
+  return SideSet(s, gmsEntity0 + size_t(kind));
 }
 
 int32_t TGridManager::FilterCount(int32_t s, int32_t kind) const { return int32_t(EntityList(s, kind).size()); }
@@ -570,8 +570,8 @@ void TGridManager::SetText(int32_t s, size_t side, const std::string& text) {
   Touch();
 }
 
-void TGridManager::SetRemark(int32_t s, const std::string& text) { SetText(s, gsRemark, text); }
-void TGridManager::SetFileName(int32_t s, const std::string& text) { SetText(s, gsFileName, text); }
+void TGridManager::SetRemark(int32_t s, const std::string& text) { SetText(s, gmsRemark, text); }
+void TGridManager::SetFileName(int32_t s, const std::string& text) { SetText(s, gmsFileName, text); }
 
 void TGridManager::SetColumnVisible(int32_t s, int32_t column, bool visible) {
   if (s < 1 || s > Count() || column < 0 || column >= GetSubCount(s)) return;
@@ -837,14 +837,14 @@ void TGridManager::RemoveFromSets(size_t side, int32_t value) {
     if (hadMembers[size_t(s)] > 0 && SideSet(s, side).empty()) DeleteSnapshot(s, true);
 }
 
-void TGridManager::RemovePart(int32_t p) { RemoveFromSets(gsPartSet, p); }
-void TGridManager::RemoveMaterial(int32_t m) { RemoveFromSets(gsMaterialSet, m); }
-void TGridManager::RemoveSection(int32_t s) { RemoveFromSets(gsSectionSet, s); }
-void TGridManager::RemoveLoadCase(int32_t c) { RemoveFromSets(gsCaseSet, c); }
+void TGridManager::RemovePart(int32_t p) { RemoveFromSets(gmsPartSet, p); }
+void TGridManager::RemoveMaterial(int32_t m) { RemoveFromSets(gmsMaterialSet, m); }
+void TGridManager::RemoveSection(int32_t s) { RemoveFromSets(gmsSectionSet, s); }
+void TGridManager::RemoveLoadCase(int32_t c) { RemoveFromSets(gmsCaseSet, c); }
 
 void TGridManager::RenumberEntities(int32_t kind, const TSwapLong& map) {
   if (kind < 0 || kind >= kGridListKinds) return;
-  const size_t side = gsEntity0 + size_t(kind);
+  const size_t side = gmsEntity0 + size_t(kind);
   TBoolIndex& store = static_cast<TBoolIndex&>(Side(side));
   store.Renumber(map);
   bool changed = false;
@@ -871,7 +871,7 @@ void TGridManager::RenumberEntities(owners::TReportTableKind kind, const TSwapLo
 
 void TGridManager::SaveToModelFile(TPackedFile& file) {
   SaveToPacked(file, 622, 623);
-  for (size_t side = 0; side < gsSideCount; ++side) {
+  for (size_t side = 0; side < gmsSideCount; ++side) {
     const uint16_t block = GridManagerSideBlock(side);
     Side(side).SaveToPacked(file, block, uint16_t(block + 1));
   }
@@ -889,13 +889,13 @@ bool TGridManager::LoadFromModelFile(TPackedFile& file, std::string* error) {
     return true;
   };
   bool ok = checkSize(622, int64_t(kTableSnapshotSize)) && checkSize(623, 1);
-  for (size_t side = 0; ok && side < gsSideCount; ++side) {
+  for (size_t side = 0; ok && side < gmsSideCount; ++side) {
     const uint16_t block = GridManagerSideBlock(side);
     ok = checkSize(block, 8) && checkSize(uint16_t(block + 1), GridManagerIsSet(side) ? 4 : 1);
   }
   if (ok) {
     LoadFromPacked(file, 622, 623);
-    for (size_t side = 0; side < gsSideCount; ++side) {
+    for (size_t side = 0; side < gmsSideCount; ++side) {
       const uint16_t block = GridManagerSideBlock(side);
       Side(side).LoadFromPacked(file, block, uint16_t(block + 1));
     }
@@ -947,14 +947,14 @@ bool TGridManager::CheckLoaded(std::string& why) const {
     why = "a snapshot's column flags lie outside their store";
     return false;
   }
-  for (size_t side = 0; side < gsSideCount; ++side) {
+  for (size_t side = 0; side < gmsSideCount; ++side) {
     if (!GridManagerRunsSound(Side(side), bad)) {
       why = "an entry of block " + std::to_string(GridManagerSideBlock(side)) + " lies outside its store";
       return false;
     }
   }
-  std::vector<std::vector<uint8_t>> used(gsSideCount);
-  for (size_t side = 0; side < gsSideCount; ++side) used[side].assign(size_t(Side(side).Count()) + 1, 0);
+  std::vector<std::vector<uint8_t>> used(gmsSideCount);
+  for (size_t side = 0; side < gmsSideCount; ++side) used[side].assign(size_t(Side(side).Count()) + 1, 0);
   for (int32_t s = 1; s <= Count(); ++s) {
     TSnapshotRec rec;
     GetInfo(s, rec);
@@ -972,7 +972,7 @@ bool TGridManager::CheckLoaded(std::string& why) const {
       why = at + "a filter range is not a number";
       return false;
     }
-    for (size_t side = 0; side < gsSideCount; ++side) {
+    for (size_t side = 0; side < gmsSideCount; ++side) {
       const int32_t key = GridManagerGetKey(rec, side);
       if (key == 0) continue;
       if (key < 0 || key > Side(side).Count()) {
@@ -985,7 +985,7 @@ bool TGridManager::CheckLoaded(std::string& why) const {
       }
       if (!GridManagerIsSet(side)) continue;
       const int64_t limit = GridManagerMemberLimit(db_, side);
-      const int32_t low = side == gsComponentSet ? 0 : 1;
+      const int32_t low = side == gmsComponentSet ? 0 : 1;
       for (int32_t m : GridManagerMembers(static_cast<const TBoolIndex&>(Side(side)), key)) {
         if (m < low || (limit > 0 && m > limit) || (db_ && limit == 0 && GridManagerHasLimit(side))) {
           why = at + "a member of block " + std::to_string(GridManagerSideBlock(side) + 1) + " lies beyond the model";

@@ -14,6 +14,7 @@
 #include "platform/system/SysFileOps.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
+#include "reports/BitmapResample.h"
 #include "reports/StoreRunCheck.h"
 
 namespace {
@@ -378,9 +379,18 @@ TRect TImageManager::TargetRect(int32_t width, int32_t height) const {
   return fitted;
 }
 
-bool TImageManager::DrawRaster(const TBitmap& bmp) {
+bool TImageManager::DrawRaster(TBitmap& bmp) {
   const TRect target = TargetRect(bmp.Width(), bmp.Height());
-  Canvas->StretchDraw(target, bmp);
+  const TPixelFormat f = bmp.PixelFormat();
+  if (f != TPixelFormat::pf16bit && f != TPixelFormat::pf24bit && f != TPixelFormat::pf32bit) {
+    Canvas->StretchDraw(target, bmp);
+    return true;
+  }
+  const int32_t w = target.Right - target.Left, h = target.Bottom - target.Top;
+  if (w <= 0 || h <= 0) return true;
+  workBitmap_->SetSize(w, h);
+  StretchBitmap(bmp, *workBitmap_);
+  Canvas->Draw(target.Left, target.Top, *workBitmap_);
   return true;
 }
 

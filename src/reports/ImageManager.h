@@ -160,7 +160,7 @@ class TImageManager : public TLongIndexFile {
   void SetText(int32_t p, const std::string& text);
   void NotifyChanged();
   TRect TargetRect(int32_t width, int32_t height) const;
-  bool DrawRaster(const TBitmap& bmp);
+  bool DrawRaster(TBitmap& bmp);
 
   TKorvDataBase* database_;
   std::unique_ptr<TBitmap> bitmap_;

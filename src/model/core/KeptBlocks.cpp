@@ -34,10 +34,7 @@ const std::bitset<65536>& KnownIds() {
     add({611, 195, 667, 331, 572, 573, 457, 339, 85, 86, 571});  // combinations ...
     add({463, 396, 397, 398, 399, 464, 556, 557, 402, 436, 437, 438});  // architectural
     add({601, 467, 610, 333, 334, 335, 468});          // view aids
-    add({620, 621});                                   // report store
-    range(622, 629);
-    range(638, 641);
-    range(658, 662);
+    range(620, 662);                                   // report store
     add({303, 304, 616, 456, 403, 404, 479, 612, 613, 614, 615});  // view stores
     return b;
   }();
@@ -65,6 +62,8 @@ TKeptBlocks::TKeptBlocks() { blocks_.Create(); }
 bool TKeptBlocks::IsKnownId(uint16_t id) { return KnownIds().test(id); }
 
 void TKeptBlocks::Clear() { blocks_.Clear(); }
+
+void TKeptBlocks::Drop(uint16_t id) { blocks_.DeleteBlock(id); }
 
 bool TKeptBlocks::Has(uint16_t id) const {
   int64_t len;

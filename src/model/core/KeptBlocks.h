@@ -23,6 +23,11 @@ class TKeptBlocks {
   void Take(const TPackedFile& file, std::initializer_list<uint16_t> ids) {
     for (uint16_t id : ids) Take(file, id);
   }
+  // The kept copy of block id goes: its owner holds it now.
+  void Drop(uint16_t id);
+  void Drop(std::initializer_list<uint16_t> ids) {
+    for (uint16_t id : ids) Drop(id);
+  }
   // Writes the kept block id into file; nothing when none is kept.
   void Write(TPackedFile& file, uint16_t id) const;
   void Write(TPackedFile& file, std::initializer_list<uint16_t> ids) const {

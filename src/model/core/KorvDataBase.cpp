@@ -18,6 +18,7 @@
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -63,6 +64,8 @@ void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { e
 std::unique_ptr<TElementFilter> TKorvDataBase::TakeElementFilter() { return elementFilter_.take(); }
 
 TKorvDataBase::~TKorvDataBase() {
+  // The report store goes first: it still asks the model for its folders.
+  reportStore_.reset();
   elementFilter_.reset();
   designCode_.reset();
   loads_.reset();
@@ -177,6 +180,7 @@ void TKorvDataBase::Create() {
     viewStores_[k] = std::make_unique<TSwapFile>();
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
   }
+  if (owners::ReportStoreFactory) reportStore_ = owners::ReportStoreFactory(*this);
   Clear();
 }
 
@@ -219,6 +223,7 @@ void TKorvDataBase::ClearTables() {
   background_->DefaultColor =
       ProgramSettings ? int32_t(ProgramSettings->GetBackgroundLayerColor() & 0xFFFFFF) : 0;
   kept_.Clear();
+  if (reportStore_) reportStore_->Clear();
   tablaParam_->Clear();
   tablaParamRepaired_ = false;
 }

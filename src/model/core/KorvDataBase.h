@@ -65,6 +65,7 @@ class TDBSzerkVonalElemObj;
 class TDBDimensionObj;
 class TLayerListFile;
 class TElementFilter;
+class TReportStoreOwner;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
@@ -213,6 +214,10 @@ class TKorvDataBase {
   void SetElementFilter(std::unique_ptr<TElementFilter> filter);
   // The held filter handed back to the caller (null when none).
   std::unique_ptr<TElementFilter> TakeElementFilter();
+
+  // The model's report store (blocks 620 to 662 of the model file); null
+  // when the program installed none, and the blocks stay kept.
+  TReportStoreOwner* ReportStore() const { return reportStore_.get(); }
 
   // The ten view-related stores of the desktop (saved layouts, panel
   // arrangements, view states, and per saved view the visibility of parts,
@@ -684,6 +689,7 @@ class TKorvDataBase {
   TOwnedPtr<TGeomList> background_;
   TOwnedPtr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
+  TOwnedPtr<TReportStoreOwner> reportStore_;
   TOwnedPtr<TTablaParam> tablaParam_;
   bool tablaParamRepaired_ = false;
   // The file-version check takes these two by reference as unique_ptrs.

@@ -20,6 +20,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -80,9 +81,10 @@ constexpr uint16_t kDomainBars[3] = {539, 671, 540};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
-constexpr std::initializer_list<uint16_t> kReportBlocks = {620, 621, 622, 623, 624, 625, 626, 627,
-                                                           628, 629, 638, 639, 640, 641, 658, 659,
-                                                           660, 661, 662};
+// The report store with its snapshot, text block and picture stores.
+constexpr std::initializer_list<uint16_t> kReportBlocks = {
+    620, 621, 622, 623, 624, 625, 626, 627, 628, 629, 630, 631, 632, 633, 634, 635, 636, 637, 638, 639, 640, 641,
+    642, 643, 644, 645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 656, 657, 658, 659, 660, 661, 662};
 
 bool Selects(uint16_t mask, uint16_t group) { return (mask & group) != 0; }
 
@@ -188,7 +190,13 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     sectionLines_->SaveToPacked(file);
     sectionPlanes_->SaveToPacked(file);
   }
-  if (Selects(mask, kReportGroup)) kept_.Write(file, kReportBlocks);
+  if (Selects(mask, kReportGroup)) {
+    // Blocks that failed the store's check go back as they were read.
+    bool kept = !reportStore_ || reportStore_->LoadFailed();
+    for (uint16_t id : kReportBlocks) kept = kept || kept_.Has(id);
+    if (kept) kept_.Write(file, kReportBlocks);
+    else reportStore_->SaveToModelFile(file);
+  }
   ProgressBarStep();
 
   if (Selects(mask, kViewStoreGroup)) {
@@ -322,7 +330,10 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     sectionLines_->LoadFromPacked(file);
     sectionPlanes_->LoadFromPacked(file);
   }
-  if (Selects(mask, kReportGroup)) kept_.Take(file, kReportBlocks);
+  if (Selects(mask, kReportGroup)) {
+    if (reportStore_ && reportStore_->LoadFromModelFile(file)) kept_.Drop(kReportBlocks);
+    else kept_.Take(file, kReportBlocks);
+  }
   ProgressBarStep();
 
   if (Selects(mask, kViewStoreGroup)) {

@@ -8,12 +8,23 @@
 #include "model/core/ElementFilter.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/stores/DBDimensionObj.h"
 #include "results/store/ResultSets.h"
 
 namespace owners {
 
 TResultLabelTextProc ResultLabelTextProc = nullptr;
+TReportStoreFactory ReportStoreFactory = nullptr;
+
+namespace {
+// The stored selections number line elements 1 and lines 2.
+constexpr int32_t kPendingReportKinds[] = {0, 2, 1, 3, 4, 5, 6, 7, 8};
+
+void PendingReportRenumber(TKorvDataBase& db, int32_t storedKind, const TSwapLong& map) {
+  if (TReportStoreOwner* store = db.ReportStore()) store->RenumberEntities(storedKind, map);
+}
+}  // namespace
 
 std::string ResultLabelText(const TAzonositasRec& hit, int32_t options) {
   if (!ResultLabelTextProc) return std::string();
@@ -52,7 +63,9 @@ void RequestResults(TKorvDataBase& db, const TDBChangeSet& request) {
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
 bool ReadDesignResult(TKorvDataBase&, const TDesignResultAsk&, void*, int32_t, int32_t&, std::string&) { return false; }
-void RemoveGridCase(TKorvDataBase&, int32_t) {}
+void RemoveGridCase(TKorvDataBase& db, int32_t caseId) {
+  if (TReportStoreOwner* store = db.ReportStore()) store->RemoveLoadCase(caseId);
+}
 
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
@@ -68,10 +81,19 @@ void ColumnSectionsSectionDeleted(TKorvDataBase&, int32_t) {}
 void ResetElementFilter(TKorvDataBase& db) {
   if (TElementFilter* f = db.ElementFilter()) f->SelectAll();
 }
-void ReportMaterialDeleted(TKorvDataBase&, int32_t) {}
-void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
-void ReportPartDeleted(TKorvDataBase&, int32_t) {}
-void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
+void ReportMaterialDeleted(TKorvDataBase& db, int32_t d) {
+  if (TReportStoreOwner* store = db.ReportStore()) store->RemoveMaterial(d);
+}
+void ReportSectionDeleted(TKorvDataBase& db, int32_t d) {
+  if (TReportStoreOwner* store = db.ReportStore()) store->RemoveSection(d);
+}
+void ReportPartDeleted(TKorvDataBase& db, int32_t p) {
+  if (TReportStoreOwner* store = db.ReportStore()) store->RemovePart(p);
+}
+void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& map) {
+  if (kind < kReportNodes || kind > kReportReferences) return;
+  PendingReportRenumber(db, kPendingReportKinds[kind], map);
+}
 
 namespace {
 // The region outlines of the open batch; none outside one.
@@ -98,11 +120,20 @@ void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, co
 }
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
-void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberNodes(map); }
-void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberLines(map); }
-void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
+void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) {
+  db.Dimensions().RenumberNodes(map);
+  ReportRenumber(db, kReportNodes, map);
+}
+void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map) {
+  db.Dimensions().RenumberLines(map);
+  ReportRenumber(db, kReportLines, map);
+}
+// A line whose element was cleared stays a line: only the lists of line
+// elements lose it.
+void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map) { ReportRenumber(db, kReportLineElements, map); }
 void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions) {
   if (dimensions) db.Dimensions().RenumberSurfaces(map);
+  ReportRenumber(db, kReportSurfaces, map);
 }
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
@@ -112,14 +143,22 @@ THookRegister ModelHookRegister() {
   constexpr const char* kResults = "the result objects";
   constexpr const char* kDesign = "the design result stores";
   constexpr const char* kColumns = "the column sections of the reinforced-concrete column design";
-  constexpr const char* kReport = "the report store";
   constexpr const char* kReferring = "dimension lines and the report store";
-  // Dimension lines follow these already; the report store is still to come.
-  constexpr const char* kReferringReport = "the report store (dimension lines follow already)";
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
       InstalledHook("owners::ResultLabelTextProc", owners::ResultLabelTextProc),
+      // The report store reaches every call below it through the store the factory makes.
+      InstalledHook("owners::ReportStoreFactory", owners::ReportStoreFactory),
+      InstalledHook("owners::RemoveGridCase", owners::ReportStoreFactory),
+      InstalledHook("owners::ReportMaterialDeleted", owners::ReportStoreFactory),
+      InstalledHook("owners::ReportSectionDeleted", owners::ReportStoreFactory),
+      InstalledHook("owners::ReportPartDeleted", owners::ReportStoreFactory),
+      InstalledHook("owners::ReportRenumber", owners::ReportStoreFactory),
+      InstalledHook("owners::NodesDeleted", owners::ReportStoreFactory),
+      InstalledHook("owners::LinesRenumbered", owners::ReportStoreFactory),
+      InstalledHook("owners::LineElementsCleared", owners::ReportStoreFactory),
+      InstalledHook("owners::SurfacesRenumbered", owners::ReportStoreFactory),
       PendingCall("owners::CreateResultSets", kDesign),
       PendingCall("owners::FreeResultSets", kDesign),
       PendingCall("owners::ClearStressResults", kResults),
@@ -127,7 +166,6 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::ClearDesignStores", kDesign),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::ReadDesignResult", kDesign),
-      PendingCall("owners::RemoveGridCase", kReport),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
       PendingCall("owners::CheckArchObjects", "the architectural model"),
       PendingCall("owners::ContinuesStructuralChain", "the structural chain finder of the steel design"),
@@ -136,15 +174,7 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::MarkColumnRebarSteels", kColumns),
       PendingCall("owners::DeleteColumnSectionsOf", kColumns),
       PendingCall("owners::ColumnSectionsSectionDeleted", kColumns),
-      PendingCall("owners::ReportMaterialDeleted", kReport),
-      PendingCall("owners::ReportSectionDeleted", kReport),
-      PendingCall("owners::ReportPartDeleted", kReport),
-      PendingCall("owners::ReportRenumber", kReport),
       PendingCall("owners::NodeTablesRenumbered", kReferring),
-      PendingCall("owners::NodesDeleted", kReferringReport),
-      PendingCall("owners::LinesRenumbered", kReferringReport),
-      PendingCall("owners::LineElementsCleared", kReferring),
-      PendingCall("owners::SurfacesRenumbered", kReferringReport),
       PendingCall("owners::SurfaceElementsCleared", kReferring),
   };
 }

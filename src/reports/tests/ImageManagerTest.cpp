@@ -300,6 +300,34 @@ TEST_F(ImageManagerDrawing, BitmapFittedAndCentredOrStretched) {
   EXPECT_EQ(At(50, 97), clRed);
 }
 
+// Black and white pixels enlarged to 100 columns by the Hermite filter:
+// target column 25 lies at source position 25 / 99 = 0.2525, where the
+// white pixel weighs H(0.7475) = 0.1591, so 255 x 0.1591 = 40.6 -> 41. A
+// bitmap of 8 bits per pixel goes through the canvas's own stretch instead.
+TEST_F(ImageManagerDrawing, DeepBitmapsAreResampledOthersStretched) {
+  for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf8bit}) {
+    TBitmap two(2, 1);
+    two.SetPixelFormat(format);
+    two.Canvas().SetPixel(0, 0, clBlack);
+    two.Canvas().SetPixel(1, 0, clWhite);
+    two.SaveToFile(images + "two.bmp");
+    ImageManagerSolid(target, clLime);
+    m.LoadPicture(images + "two.bmp");
+    ASSERT_EQ(m.GetBitmap()->PixelFormat(), format);
+    EXPECT_TRUE(m.DrawPicture());
+    EXPECT_EQ(At(0, 50), clBlack);
+    EXPECT_EQ(At(99, 50), clWhite);
+    EXPECT_EQ(At(50, 20), clLime);
+    if (format != TPixelFormat::pf8bit) {
+      EXPECT_EQ(At(25, 50), 0x292929u);
+      EXPECT_EQ(At(25, 26), 0x292929u);
+      EXPECT_EQ(At(25, 74), 0x292929u);
+    } else {
+      EXPECT_NE(At(25, 50), 0x292929u);
+    }
+  }
+}
+
 TEST_F(ImageManagerDrawing, JpegIsDecodedAndDrawnAsABitmap) {
   TBitmap blue(10, 20);
   ImageManagerSolid(blue, clBlue);

@@ -19,6 +19,7 @@
 #include "platform/system/Strings.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
+#include "reports/Reporter.h"
 #include "results/store/ResultCaptions.h"
 #include "results/texts/CaseNames.h"
 #include "results/texts/ResultHints.h"
@@ -71,6 +72,8 @@ void InstallProgramServices() {
     ResultHintText(hit, options, text);
     return text;
   };
+  // Every model carries its reports.
+  InstallReportStore();
   // The result store names results as the case texts do.
   ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
   ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {

@@ -12,6 +12,7 @@
 #include "mesher/DomainMeshDriver.h"
 #include "mesher/TopoLists.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/core/ReportStoreOwner.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/OutsideLibrary.h"
 #include "platform/vcl/Application.h"
@@ -35,6 +36,7 @@ class TServiceHooksGuard {
     FontCharsetProc = charset_;
     CheckModelFileVersionProc = check_;
     DowngradeModelFileProc = downgrade_;
+    owners::ReportStoreFactory = reportStore_;
     DXFReadProc = dxf_;
     ProcessMessagesProc = processMessages_;
     TopoProcessMessagesProc = topoMessages_;
@@ -61,6 +63,7 @@ class TServiceHooksGuard {
   TFontCharsetProc charset_ = FontCharsetProc;
   TCheckModelFileVersionProc check_ = CheckModelFileVersionProc;
   TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
+  owners::TReportStoreFactory reportStore_ = owners::ReportStoreFactory;
   TDXFReadProc dxf_ = DXFReadProc;
   TProcessMessagesProc processMessages_ = ProcessMessagesProc;
   TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
