@@ -15,6 +15,9 @@
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysDirScan.h"
 #include "platform/vcl/Menus.h"
+#include "reports/GridManager.h"
+#include "reports/ImageManager.h"
+#include "reports/RtfManager.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ constexpr uint16_t kReporterItemBlock = 621;
 constexpr uint16_t kReporterFolderBlock = 662;
 constexpr int32_t kReporterTextDefaultName = 5238;
 constexpr int32_t kReporterTextPageBreak = 5239;
+constexpr int32_t kReporterTextDamaged = 15900;
 
 // At most n bytes of s, never half a UTF-8 character.
 std::string ReporterCut(const std::string& s, size_t n) {
@@ -143,8 +147,8 @@ void TReporter::ClearReport(int32_t r) {
 
 void TReporter::RebuildNameList() {
   const int32_t n = ReportCount();
-  std::vector<std::string> names(size_t(n));
-  std::vector<int32_t> order(size_t(n));
+  std::vector<std::string> names(static_cast<size_t>(n));
+  std::vector<int32_t> order(static_cast<size_t>(n));
   for (int32_t r = 1; r <= n; ++r) {
     names[size_t(r - 1)] = GetReportName(r);
     order[size_t(r - 1)] = r;
@@ -346,6 +350,7 @@ void TReporter::Clear() {
   sortedIndex_.clear();
   currentReport_ = 0;
   loadFailed_ = false;
+  loadError_.clear();
 }
 
 bool TReporter::CheckLoaded() const {
@@ -384,10 +389,15 @@ bool TReporter::LoadFromModelFile(TPackedFile& file) {
   if (ok) {
     TLongIndexFile::LoadFromPacked(file, kReporterReportBlock, kReporterItemBlock);
     ok = LoadManagers(file) && CheckLoaded();
+    if (!ok && loadError_.empty()) loadError_ = ProgramText(kReporterTextDamaged);
+  } else {
+    loadError_ = ProgramText(kReporterTextDamaged);
   }
   if (!ok) {
+    const std::string error = loadError_;
     Clear();
     loadFailed_ = true;
+    loadError_ = error;
     return false;
   }
   // What the reserved bytes held is not kept.

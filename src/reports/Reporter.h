@@ -158,8 +158,19 @@ class TReporter : public TLongIndexFile, public TReportStoreOwner {
   bool LoadFromModelFile(TPackedFile& file) override;
   void SaveToModelFile(TPackedFile& file) override;
   bool LoadFailed() const override { return loadFailed_; }
+  // Copies the files of the snapshots and pictures from the folder where
+  // they were last kept into the model's images folder.
   void RelocateFiles();
+  // Snapshots naming a .tbl file that is gone go (with their items), and
+  // .tbl files no snapshot names are deleted; nothing is deleted when the
+  // images folder cannot be listed.
+  void Cleanup();
+  // The report's pictures copied into the images folder beside the RTF
+  // file; an existing copy is asked about through OnAskOverwrite.
   void CopyReportPictures(const std::string& rtfFileName, int32_t r);
+  // The model file name without extension, a blank, the report's name and
+  // ".rtf".
+  std::string RtfFileName(int32_t r) const;
   void RemoveEmptyImagesFolder();
   // Writes report r as an RTF document beside the model; false with
   // LastError() naming what was missing when nothing could be written.
@@ -178,12 +189,20 @@ class TReporter : public TLongIndexFile, public TReportStoreOwner {
   void RemovePart(int32_t p) override;
   void RemoveLoadCase(int32_t caseId) override;
 
+  // Why the last load failed its check (empty when it passed).
+  const std::string& LoadError() const { return loadError_; }
+
   std::string TemplateFile;
   // Where the report's snapshot files and pictures were last kept.
   std::string ImagesFolder;
   TRenameQueryEvent OnRenameQuery;
   TAskFileNameEvent OnAskFileName;
   TProgressEvent OnProgress;
+  // A copied picture that exists beside the RTF file (title "|" message):
+  // mrYes, mrNo, mrAll or mrCancel. Unset: the file there stays.
+  std::function<int32_t(const std::string& text)> OnAskOverwrite;
+  // Where the RTF document library is looked for; empty: the program's folder.
+  std::string LibraryFolder;
 
  private:
   bool ValidReport(int32_t r) const { return r >= 1 && r <= ReportCount(); }
@@ -199,13 +218,26 @@ class TReporter : public TLongIndexFile, public TReportStoreOwner {
   std::string RecordCaption(TReportItemKind kind, int32_t key) const;
 
   TKorvDataBase* database_;
+  std::unique_ptr<TGridManager> grids_;
+  std::unique_ptr<TRTFManager> texts_;
+  std::unique_ptr<TImageManager> images_;
   std::vector<std::string> sortedNames_;
   std::vector<int32_t> sortedIndex_;
   int32_t currentReport_ = 0;
   bool modified_ = false;
   bool loadFailed_ = false;
   std::string lastError_;
+  std::string loadError_;
 };
+
+// What the report store asks of the program's views: the active view's
+// parts display (display switch 3), read and set while tables are rebuilt.
+// Unset: off, and left as it is.
+struct TReportViewHooks {
+  std::function<bool()> PartsDisplay;
+  std::function<void(bool on)> SetPartsDisplay;
+};
+TReportViewHooks& ReportViewHooks();
 
 // The report store of the model, or none when the program installed none.
 TReporter* ModelReporter(const TKorvDataBase& database);

@@ -1,10 +1,11 @@
 // Calls of the model database into the owners of model data whose code is
 // still to come: the result objects and design stores, the column sections,
-// the structural chain finder, the architectural model, dimension lines, the
-// table browser and the report store. Each call does nothing, or gives the
-// neutral answer written beside it, until its owner is built and the call
-// goes to the owner itself. The data of those owners meanwhile stay in the
-// kept blocks of the model file. ModelHookRegister lists these calls with
+// the structural chain finder, the architectural model, dimension lines and
+// the table browser. Each call does nothing, or gives the neutral answer
+// written beside it, until its owner is built and the call goes to the owner
+// itself; the data of those owners meanwhile stay in the kept blocks of the
+// model file. The report store's calls reach the store of the model
+// (ReportStoreOwner.h) once the program installed one. ModelHookRegister lists these calls with
 // the model's hooks, so that the start-up test shows what still waits.
 #pragma once
 
