@@ -9,6 +9,9 @@
 #include "tables/model/TableHooks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/PartEdits.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -44,6 +47,12 @@ int32_t ReportBindingTarget(TReporter& store) {
   return r >= 1 && r <= store.ReportCount() ? r : 0;
 }
 
+// The main window's active view; none without a window or a view.
+TViewPanel* ReportBindingView(TForm* owner) {
+  auto* main = dynamic_cast<TfrmKorv*>(owner);
+  return main && main->Desktop ? main->Desktop->ActiveView() : nullptr;
+}
+
 }  // namespace
 
 void BindReportHooks(TForm* owner) {
@@ -73,6 +82,17 @@ void BindReportHooks(TForm* owner) {
   h.AddDefaultReport = [owner] {
     if (TReporter* store = ReportBindingStore(owner)) store->AddDefaultReport();
   };
+  // Tables rebuilt for a report set the active view's parts display as
+  // they were added, and put it back afterwards.
+  TReportViewHooks& view = ReportViewHooks();
+  view.PartsDisplay = [owner] {
+    const TViewPanel* v = ReportBindingView(owner);
+    return v && v->GetSwitch(swPartsDisplay) != 0;
+  };
+  view.SetPartsDisplay = [owner](bool on) {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (main && main->Desktop) ApplyPartsDisplay(*main->Desktop, on, false, false);
+  };
 }
 
 void UnbindReportHooks() {
@@ -82,4 +102,5 @@ void UnbindReportHooks() {
   h.SetCurrentReport = nullptr;
   h.AddTableToReport = nullptr;
   h.AddDefaultReport = nullptr;
+  ReportViewHooks() = TReportViewHooks{};
 }

@@ -1,7 +1,8 @@
 // The table windows reach the open model's report store through their
 // hooks: the report names for the report menu, the current report, a table
-// added to it, and the default report of a model that has none. The main
-// window binds them when it is made and unbinds them when it goes.
+// added to it, and the default report of a model that has none; and the
+// report store reaches the active view's parts display. The main window
+// binds them when it is made and unbinds them when it goes.
 #pragma once
 
 class TForm;

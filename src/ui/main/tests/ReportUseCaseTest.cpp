@@ -340,7 +340,7 @@ TEST_F(ReportUseCase, ResultTableExportedAsRtfReadsInUnrtfAndAsPdf) {
   const std::string file = folder_.File("Export.kvs");
   OpenAnalysedCantilever(file);
   const std::string rtf = folder_.File("Beam forces.rtf");
-  std::string title, rootCell;
+  std::string title;
   Browse([&](TfrmTbl& b) {
     TRudIgeGrid* g = ShowRootBeamForces(b);
     if (!g) return;
@@ -351,13 +351,20 @@ TEST_F(ReportUseCase, ResultTableExportedAsRtfReadsInUnrtfAndAsPdf) {
     b.acExpRTF->Execute();
   });
   ASSERT_TRUE(sys::FileExists(rtf));
-  const std::string text = Reader("unrtf --text 'Beam forces.rtf'", "unrtf");
-  EXPECT_TRUE(HasRuNumber(text, kRuRootMoment, true)) << text;
+  // The table under its title: the root moment P L and, at the end of the
+  // root beam, half of it.
+  const auto expectTable = [&](const std::string& read, const char* reader) {
+    SCOPED_TRACE(reader);
+    EXPECT_NE(read.find(title), std::string::npos) << read;
+    EXPECT_TRUE(HasRuNumber(read, kRuRootMoment, true)) << read;
+    EXPECT_TRUE(HasRuNumber(read, kRuRootMoment / 2, true)) << read;
+  };
+  expectTable(Reader("unrtf --text 'Beam forces.rtf'", "unrtf"), "unrtf");
   // LibreOffice converts it in a profile of its own.
   Reader("soffice --headless -env:UserInstallation=file://" + folder_.File("lo") +
              " --convert-to pdf 'Beam forces.rtf'",
          "libreoffice-writer-nogui");
   const std::string pdf = Reader("pdftotext -layout 'Beam forces.pdf' -", "poppler-utils");
-  EXPECT_TRUE(HasRuNumber(pdf, kRuRootMoment, true)) << pdf;
+  expectTable(pdf, "pdftotext");
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
