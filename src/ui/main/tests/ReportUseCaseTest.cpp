@@ -368,3 +368,42 @@ TEST_F(ReportUseCase, ResultTableExportedAsRtfReadsInUnrtfAndAsPdf) {
   expectTable(pdf, "pdftotext");
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
+
+// The report menu of the browser lists the model's reports by name and
+// chooses the one tables go to; with none chosen, a table goes to the first
+// by name, which becomes the current one.
+TEST_F(ReportUseCase, TheReportMenuChoosesTheReportTablesGoTo) {
+  BuildRuCantilever(Db());
+  TReporter* store = ModelReporter(Db());
+  ASSERT_NE(store, nullptr);
+  const int32_t walls = store->AddReport("Walls");
+  const int32_t beams = store->AddReport("Beams");
+  ASSERT_EQ(store->CurrentReport(), beams) << "the report added last is current";
+  Browse([&](TfrmTbl& b) {
+    TTreeNode* n = b.Builder().FindNode(2);
+    ASSERT_NE(n, nullptr) << "the node table in the tree";
+    n->MakeVisible();
+    Application->ProcessMessages();
+    const TRect r = n->DisplayRect(true);
+    SendMouseDown(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
+    SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
+    Application->ProcessMessages();
+    ASSERT_NE(b.Grid, nullptr);
+    b.Dokumentacio1Click(nullptr);
+    ASSERT_EQ(b.miReportSet->Count(), 2);
+    EXPECT_EQ(b.miReportSet->Items(0)->Caption(), "Beams");
+    EXPECT_EQ(b.miReportSet->Items(1)->Caption(), "Walls");
+    EXPECT_TRUE(b.miReportSet->Items(0)->Checked());
+    EXPECT_FALSE(b.miReportSet->Items(1)->Checked());
+    b.miReportSet->Items(1)->Click();
+    EXPECT_EQ(store->CurrentReport(), walls);
+    b.acReportAddTable->Execute();
+    // No report chosen: the first by name takes the table.
+    store->SetCurrentReport(0);
+    b.acReportAddTable->Execute();
+  });
+  EXPECT_EQ(store->ItemCount(walls), 1);
+  EXPECT_EQ(store->ItemCount(beams), 1);
+  EXPECT_EQ(store->CurrentReport(), beams);
+  EXPECT_EQ(store->ReportCount(), 2) << "no report added";
+}
