@@ -1,5 +1,7 @@
 #include "reports/ZelRtfWriter.h"
 
+#include <cstddef>
+
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/SysFiles.h"
@@ -59,7 +61,7 @@ void TZel_RTFWriter::SetOption(const std::string& textArg) {
   if (text.size() < 5) return;
   for (size_t k = 0; k < freeOptions_.size(); ++k) {
     if (freeOptions_[k].compare(0, 2, text, 0, 2) != 0) continue;
-    if (text.size() == 5) freeOptions_.erase(freeOptions_.begin() + ptrdiff_t(k));
+    if (text.size() == 5) freeOptions_.erase(freeOptions_.begin() + std::ptrdiff_t(k));
     else freeOptions_[k] = text;
     return;
   }

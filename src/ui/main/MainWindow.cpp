@@ -94,6 +94,7 @@
 #include "ui/main/StatusButtons.h"
 #include "ui/main/PartsCommand.h"
 #include "ui/main/frGyResz.h"
+#include "ui/main/ReportHookBinding.h"
 #include "ui/main/TaskHookBinding.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
@@ -303,6 +304,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
   HookShellEvents();
   BindTaskHooks(this);
+  BindReportHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
   BindLibraryDialogs();
@@ -329,6 +331,7 @@ TfrmKorv::~TfrmKorv() {
   FoMenu->OnChange = nullptr;
   UnhookShellEvents();
   UnbindTaskHooks();
+  UnbindReportHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
   UnbindLibraryDialogs();

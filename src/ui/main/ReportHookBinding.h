@@ -1,0 +1,12 @@
+// The table windows reach the open model's report store through their
+// hooks: the report names for the report menu, the current report, a table
+// added to it, and the default report of a model that has none; and the
+// report store reaches the active view's parts display. The main window
+// binds them when it is made and unbinds them when it goes.
+#pragma once
+
+class TForm;
+
+// The store is the one of the model that the main window (owner) has open.
+void BindReportHooks(TForm* owner);
+void UnbindReportHooks();
