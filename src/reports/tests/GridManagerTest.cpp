@@ -7,7 +7,6 @@
 // model's selection and filter put back afterwards.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
