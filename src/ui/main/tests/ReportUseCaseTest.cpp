@@ -20,6 +20,8 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -139,6 +141,12 @@ class ReportUseCase : public AnalysedWindowUse {
     storeFactory_ = owners::ReportStoreFactory;
     InstallReportStore();
     AnalysedWindowUse::SetUp();
+    // The column captions come from the document texts and the units the
+    // program starts with, as in the program.
+    ownDocTexts_ = DocumentTexts == nullptr;
+    if (ownDocTexts_) ReloadDocumentTexts();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
     responder_.OnShowModal = [this](TForm& f) {
       if (dynamic_cast<TfrmEredmMegjelenites*>(&f)) return int(mrOk);
       if (auto* d = dynamic_cast<TfrmTulSzuro*>(&f)) {
@@ -160,7 +168,10 @@ class ReportUseCase : public AnalysedWindowUse {
   void TearDown() override {
     AnalysedWindowUse::TearDown();
     owners::ReportStoreFactory = storeFactory_;
+    CurrentUnits = units_;
+    ApplyUnitSystem();
     if (ownUnits_) FreeQuantityObjects();
+    if (ownDocTexts_) DocumentTexts.reset();
   }
   std::string SettingsFileName() const override { return "User_report_use.ini"; }
 
@@ -273,7 +284,8 @@ class ReportUseCase : public AnalysedWindowUse {
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TForm&)> other_;
   int32_t browsers_ = 0;
-  bool ownUnits_ = false;
+  bool ownUnits_ = false, ownDocTexts_ = false;
+  TUnitSystem units_ = CurrentUnits;
   owners::TReportStoreFactory storeFactory_ = nullptr;
 };
 
@@ -358,6 +370,8 @@ TEST_F(ReportUseCase, ResultTableExportedAsRtfReadsInUnrtfAndAsPdf) {
     EXPECT_NE(read.find(title), std::string::npos) << read;
     EXPECT_TRUE(HasRuNumber(read, kRuRootMoment, true)) << read;
     EXPECT_TRUE(HasRuNumber(read, kRuRootMoment / 2, true)) << read;
+    // The column headings with their units.
+    EXPECT_NE(read.find("[kNm]"), std::string::npos) << read;
   };
   expectTable(Reader("unrtf --text 'Beam forces.rtf'", "unrtf"), "unrtf");
   // LibreOffice converts it in a profile of its own.
