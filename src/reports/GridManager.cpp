@@ -692,6 +692,9 @@ std::unique_ptr<TTmrDrawGrid> TGridManager::BuildGrid(int32_t s, const TSnapshot
     result->MinMaxFlags = GridManagerArray(ComponentSet(s), result->ComponentCount, 0);
   }
   grid->Rebuild();
+  // A table without a window keeps its row count where a shown one would
+  // have it follow the rows: the writers and the page composer read every row.
+  if (!grid->Parent() && grid->DataRows > 0) grid->SetRowCount(grid->FixedRows() + grid->DataRows);
   const std::vector<uint8_t> flags = GetColumnCodes(s);
   if (int64_t(flags.size()) != grid->ColumnCount()) {
     char text[96];

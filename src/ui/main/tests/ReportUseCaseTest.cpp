@@ -322,6 +322,26 @@ TEST_F(ReportUseCase, ResultTableOfAPartInTheReportThroughSaveAndReopenGoesWithI
   ASSERT_EQ(Db().GetFileName(), file);
   ExpectReport(title, "reopened");
 
+  // The reopened report written as RTF beside the model: its table is
+  // rebuilt from the model with the part it was added with, and LibreOffice's
+  // PDF of the document shows the title, the root moment P L and half of it.
+  {
+    TReporter* store = ModelReporter(Db());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->WriteRTF(1)) << store->LastError();
+    const std::string rtf = store->RtfFileName(1);
+    ASSERT_TRUE(sys::FileExists(rtf)) << rtf;
+    const std::string name = rtf.substr(rtf.find_last_of('/') + 1);
+    Reader("soffice --headless -env:UserInstallation=file://" + folder_.File("lo") + " --convert-to pdf '" + name +
+               "'",
+           "libreoffice-writer-nogui");
+    const std::string pdf =
+        Reader("pdftotext -layout '" + name.substr(0, name.size() - 4) + ".pdf' -", "poppler-utils");
+    EXPECT_NE(pdf.find(title), std::string::npos) << pdf;
+    EXPECT_TRUE(HasRuNumber(pdf, kRuRootMoment, true)) << pdf;
+    EXPECT_TRUE(HasRuNumber(pdf, kRuRootMoment / 2, true)) << pdf;
+  }
+
   // The parts dialog deletes Root (its question answered OK): the table
   // it alone chose goes from the report; the report stays.
   int32_t partsDialogs = 0, questions = 0;
