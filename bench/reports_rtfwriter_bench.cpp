@@ -68,10 +68,13 @@ void RtfWriterBenchRows(benchmark::State& state) {
   }
   state.counters["rows_per_s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["MB"] = double(sys::FileSize(rtf)) / 1e6;
-  if (rows == 18000) {
+  // LibreOffice lays out one long table in time that grows faster than its
+  // rows (one of 18,000 rows was not done in 20 minutes): the anchor is the
+  // conversion of the shortest document.
+  if (rows == 1800) {
     const std::string profile = "-env:UserInstallation=file://" + folder + "lo-profile";
     const auto start = std::chrono::steady_clock::now();
-    const int rc = RtfWriterBenchRun("timeout 1200 soffice --headless '" + profile + "' --convert-to pdf --outdir '" +
+    const int rc = RtfWriterBenchRun("timeout 600 soffice --headless '" + profile + "' --convert-to pdf --outdir '" +
                                      folder + "' '" + rtf + "' > /dev/null 2>&1");
     state.counters["soffice_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["soffice_rc"] = rc;
@@ -83,6 +86,6 @@ void RtfWriterBenchRows(benchmark::State& state) {
   }
   sys::RemoveFolderTree(folder);
 }
-BENCHMARK(RtfWriterBenchRows)->Arg(18000)->Arg(60000)->Arg(180000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RtfWriterBenchRows)->Arg(1800)->Arg(18000)->Arg(60000)->Arg(180000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
