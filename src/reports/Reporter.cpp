@@ -17,6 +17,7 @@
 #include "platform/vcl/Menus.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/RtfGridExport.h"
 #include "reports/RtfManager.h"
 
 namespace {
@@ -60,7 +61,7 @@ TReportItemRec ReporterCleanItem(const TReportItemRec& item) {
 
 TReporter::TReporter(TKorvDataBase& database) : database_(&database) {
   CreatePaged(int32_t(sizeof(TReportRec)), 64, int32_t(sizeof(TReportItemRec)), 1024);
-  TemplateFile = ProgramSettings ? ProgramSettings->GetRTFTemplate() : ProgramFolder() + "NormalSablon.rtf";
+  TemplateFile = RtfTemplateInUse();
   CreateManagers();
 }
 
