@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/settings/ShellHooks.h"
+#include "platform/vcl/Dialogs.h"
 
 namespace {
 
@@ -336,6 +337,16 @@ const std::vector<std::string>& TPrinter::FontNames() {
     FFontNames = std::make_unique<std::vector<std::string>>(prn::PrintFontNames());
   }
   return *FFontNames;
+}
+
+bool ExecutePrinterSetup(TPrinterSetupDialog& dialog, TPrinter& printer) {
+  printer.RequireJob(false);
+  TPrinterDeviceMode* mode = nullptr;
+  printer.GetDevice(dialog.Device, dialog.Driver, dialog.Port, mode);
+  dialog.Mode = mode ? *mode : TPrinterDeviceMode{};
+  if (!dialog.Execute()) return false;
+  printer.SetDevice(dialog.Device, dialog.Driver, dialog.Port, std::make_unique<TPrinterDeviceMode>(dialog.Mode));
+  return true;
 }
 
 TPrinter& Printer() {

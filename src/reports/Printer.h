@@ -167,6 +167,12 @@ class TPrinter {
   int32_t lastJobId_ = 0;
 };
 
+class TPrinterSetupDialog;
+// Shows the printer set-up dialog on the printer object: the selected
+// printer and its device mode go in, and on OK the chosen ones become the
+// printer's. True when the user accepted the dialog.
+bool ExecutePrinterSetup(TPrinterSetupDialog& dialog, TPrinter& printer);
+
 // The printer object of the program, made on first use.
 TPrinter& Printer();
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/PrintFiles.h"
 #include "reports/Printer.h"
@@ -341,6 +343,34 @@ TEST_F(PrinterFixture, PrintFilesAreSentUnchangedAndJoinedPageByPage) {
   EXPECT_FALSE(SendFileToPrinter(two, TPrintServer::kStoppedQueue, "Refused", 1, &error));
   EXPECT_FALSE(AppendFile(two, garbage, &error));
   EXPECT_EQ(korvan::test::PdfPageCount(two), 5);
+}
+
+TEST_F(PrinterFixture, SetupDialogExchangesThePrinterAndItsDeviceMode) {
+  printer.SetCopyCount(2);
+  TTestResponder responder;
+  std::string shownDevice;
+  int32_t shownCopies = 0;
+  responder.OnDialog = [&](TCommonDialog& d) {
+    auto& setup = static_cast<TPrinterSetupDialog&>(d);
+    shownDevice = setup.Device;
+    shownCopies = setup.Mode.Copies;
+    setup.Device = TPrintServer::kStoppedQueue;
+    setup.Mode.Copies = 4;
+    setup.Mode.Orientation = 2;
+  };
+  // Cancelled: nothing changes.
+  responder.DialogAnswers = {false, true};
+  TPrinterSetupDialog dialog(nullptr);
+  EXPECT_FALSE(ExecutePrinterSetup(dialog, printer));
+  EXPECT_EQ(printer.SelectedQueue(), TPrintServer::kPdfQueue);
+  EXPECT_EQ(printer.GetCopyCount(), 2);
+  // Accepted: the chosen printer with the chosen settings.
+  EXPECT_TRUE(ExecutePrinterSetup(dialog, printer));
+  EXPECT_EQ(shownDevice, TPrintServer::kPdfQueue);
+  EXPECT_EQ(shownCopies, 2);
+  EXPECT_EQ(printer.SelectedQueue(), TPrintServer::kStoppedQueue);
+  EXPECT_EQ(printer.GetCopyCount(), 4);
+  EXPECT_EQ(printer.GetPaperOrientation(), TPrinterOrientation::poLandscape);
 }
 
 }  // namespace
