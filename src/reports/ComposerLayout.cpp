@@ -258,7 +258,8 @@ bool TComposer::LayoutGrid(int32_t mode) {
         continue;
       }
       x += w;
-      if (g.IsSplitColumn(c)) lastSplit = c;
+      // A cut among the key columns would leave a slice of key columns alone.
+      if (c >= keyCount && g.IsSplitColumn(c)) lastSplit = c;
       ++c;
     }
     FSliceEnds.push_back(n - 1);
