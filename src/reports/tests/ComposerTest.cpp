@@ -6,6 +6,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,7 @@ class ComposerFixture : public ::testing::Test {
     ShowErrorProc = ComposerTestError;
     composerErrors.clear();
     composer = std::make_unique<TComposer>();
+    composer->SetDevice(TComposerDevice{});
   }
   ~ComposerFixture() override {
     composer.reset();
@@ -474,6 +476,45 @@ TEST_F(ComposerFixture, AListOfGridsFlowsOnAndPageBreakMarkersStartPages) {
   EXPECT_TRUE(composer->LayoutGrids(0)) << "an empty list lays out";
 }
 
+TEST_F(ComposerFixture, ADrawnPieceHoldsItsCellsCaptionHeaderAndStyles) {
+  ComposerTestGrid g({300, 300, 300}, 8, 1);
+  g.TitleRequired = true;
+  g.Title2 = "as built";
+  g.codes = {{2, -11}, {3, -21}, {4, -14}};
+  composer->SetGrid(&g);
+  ASSERT_TRUE(composer->LayoutGrid(0));
+  ASSERT_EQ(composer->FPieces.Count(), 1);
+  TComposerPiece piece = composer->FPieces.Piece(1);
+  piece.LastRow = 4;  // rows 1 to 4 only
+  composer->FDiscardPage = false;
+  composer->NewPageCanvas();
+  composer->FDrawing = true;
+  int32_t headerY = 0, right = 0;
+  bool keep = false;
+  const int32_t bottom = composer->DrawTablePiece(piece, headerY, keep, right);
+  composer->FDrawing = false;
+  composer->ReleaseCanvas();
+  std::unique_ptr<TMetafile> page(composer->FPageMetafile);
+  composer->FPageMetafile = nullptr;
+  composer->FDiscardPage = true;
+  ASSERT_TRUE(page);
+  EXPECT_EQ(right - piece.X, 900);
+  EXPECT_GT(bottom, headerY);
+  std::vector<std::string> texts;
+  bool shaded = false, bold = false;
+  for (const TMetaRecord& r : page->Records()) {
+    if (r.Op == TMetaOp::TextOut) texts.push_back(r.Text);
+    if (r.Op == TMetaOp::Brush && r.Color == 0xD0D0D0) shaded = true;
+    if (r.Op == TMetaOp::Font && (r.Style & fsBold)) bold = true;
+  }
+  auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  for (const char* t : {"Nodes ", "as built", "H0", "H1", "H2", "1.0", "1.2", "2.1", "4.2"}) EXPECT_TRUE(has(t)) << t;
+  // The bar row draws no text; rows past the piece are not drawn.
+  for (const char* t : {"3.0", "3.1", "5.0", "0;50"}) EXPECT_FALSE(has(t)) << t;
+  EXPECT_TRUE(shaded);
+  EXPECT_TRUE(bold);
+}
+
 // ---- Reports -------------------------------------------------------------------------------
 
 class ComposerReportFixture : public ReporterFixture {
@@ -485,6 +526,7 @@ class ComposerReportFixture : public ReporterFixture {
     ShowErrorProc = ComposerTestError;
     composerErrors.clear();
     composer.SetReporter(&store());
+    composer.SetDevice(TComposerDevice{});
   }
   ~ComposerReportFixture() override {
     ShowErrorProc = savedError_;
