@@ -19,7 +19,10 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "reports/Composer.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/system/SysFiles.h"
 #include "reports/GridManager.h"
+#include "reports/ImageManager.h"
 #include "reports/RtfManager.h"
 #include "reports/TocGrid.h"
 #include "reports/tests/ReporterFixture.h"
@@ -652,6 +655,57 @@ TEST_F(ComposerReportFixture, AReportTableIsLaidOutFromItsSnapshot) {
   }
   EXPECT_EQ(tablePieces, 2) << "two blocks of six rows";
   EXPECT_EQ(composer.ItemFirstPage(1), 2);
+}
+
+TEST_F(ComposerReportFixture, PicturesTakeTheirWidthOrThePageAndFollowTheirProportions) {
+  std::string folder = sys::CreatePrivateTempFolder("composer");
+  ASSERT_FALSE(folder.empty());
+  if (folder.back() != '/') folder += '/';
+  TImageManager& images = store().ImageManager();
+  images.ImagesFolderSource = [folder] { return folder; };
+  TBitmap(200, 100).SaveToFile(folder + "wide.bmp");
+  TBitmap(100, 400).SaveToFile(folder + "tall.bmp");
+  // Printable width 164.6 mm: whole millimetres 164; pixels at 300 dpi of n mm: MulDiv(10 n, 300, 254).
+  struct Case {
+    const char* file;
+    int32_t width, alignment;  // width in 0.1 mm, 0 = fit to the page
+    int32_t wantWidth, wantHeight, wantX;
+  } cases[] = {
+      {"wide.bmp", 1000, 0, 100, 50, 300},
+      {"wide.bmp", 3000, 1, 164, 82, 2244 - 1937},
+      {"wide.bmp", 0, 2, 164, 82, (300 + 2244 - 1937) / 2},
+      {"wide.bmp", 500, 2, 50, 25, (300 + 2244 - 591) / 2},
+  };
+  for (const Case& k : cases) {
+    const int32_t n = images.AddPicture(folder + k.file, "", k.width, 0, uint8_t(k.alignment));
+    ASSERT_TRUE(composer.LayoutPicture(n, 0)) << k.width;
+    ASSERT_EQ(composer.FPieces.Count(), 1);
+    const TComposerPiece p = composer.FPieces.Piece(1);
+    EXPECT_EQ(p.Kind, cpkPicture);
+    EXPECT_EQ(p.Source, n);
+    EXPECT_EQ(p.First, k.wantWidth) << k.width;
+    EXPECT_EQ(p.Second, k.wantHeight) << k.width;
+    EXPECT_EQ(p.X, k.wantX) << k.width;
+    EXPECT_EQ(p.Page, 1);
+  }
+  // A tall picture fitted to the page takes the free height and a quarter of it across.
+  const int32_t tall = images.AddPicture(folder + "tall.bmp", "Section", 0, 0, 0);
+  ASSERT_TRUE(composer.LayoutPicture(tall, 0));
+  TComposerPiece p = composer.FPieces.Piece(1);
+  EXPECT_LT(p.Second, 257);
+  EXPECT_GT(p.Second, 200);
+  EXPECT_EQ(p.First, p.Second / 4);
+  EXPECT_LE(p.Y + TComposer::MulDiv(p.Second * 10, 300, 254), composer.BottomEdge());
+  // Below an earlier item with too little room the picture goes to the next page.
+  const int32_t small = images.AddPicture(folder + "wide.bmp", "", 1000, 0, 0);
+  composer.FLastPage = 1;
+  composer.FFlowY = composer.BottomEdge() - 100;
+  ASSERT_TRUE(composer.LayoutPicture(small, 1));
+  p = composer.FPieces.Piece(composer.FPieces.Count());
+  EXPECT_EQ(p.Page, 2);
+  EXPECT_EQ(composer.FLastPage, 2);
+  EXPECT_FALSE(composer.LayoutPicture(99, 1)) << "no such picture";
+  sys::RemoveFolderTree(folder);
 }
 
 }  // namespace
