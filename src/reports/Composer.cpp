@@ -258,7 +258,6 @@ void TComposer::SetGrids(const std::vector<TTmrDrawGrid*>& grids) {
 
 void TComposer::SetComment(const std::string& text) {
   FGridComment = text;
-  FComment = text;
   for (TTmrDrawGrid* g : FGrids)
     if (g) g->Title2 = text;
 }
