@@ -735,15 +735,26 @@ TEST_F(ComposerReportFixture, ThePageHeaderShowsBannerHeaderLinesDateAndComment)
   db.ProjectData.Second.Set("Roof trusses");
   composer.FComment = "Checked";
   composer.FDate = 45000;  // 15 March 2023
+  const std::string name = composer.ModelFileName();
   struct Case {
     bool full;
+    int32_t scale, source, view;
     std::vector<std::string> texts;
   } cases[] = {
-      {true, {"Korvan 7.0", "Hall A", "Roof trusses", "2023-03-15", DocumentText(652) + " ", "Checked"}},
-      {false, {"Korvan 7.0 \xC2\xB7 " + FormatTextArgs(DocumentText(651), {"5"})}},
+      {true, 0, 0, -1, {"Korvan 7.0", "Hall A", "Roof trusses", "2023-03-15", DocumentText(652) + " ", "Checked", name}},
+      {false, 0, 0, -1, {"Korvan 7.0 \xC2\xB7 " + FormatTextArgs(DocumentText(651), {"5"})}},
+      {true, 100, 0, -1, {name + "   Scale 1:100"}},
+      {true, 0, 6, 5, {name + "   Actual scale 1:50"}},
+      {true, 0, 6, 3, {name + "   Section A"}},
+      {true, 0, 6 + 128, 0, {name + "   Actual scale 1:50"}},
   };
+  composer.FActualScale = 50;
+  composer.FHeaderNote = "Section A";
   for (const Case& k : cases) {
     composer.FFullHeader = k.full;
+    composer.FScale = k.scale;
+    composer.FSource = uint8_t(k.source);
+    composer.FColumnCheckView = k.view;
     composer.FPage = 5;
     composer.FPageNumber = 5;
     composer.NewPageCanvas();
