@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -693,6 +694,26 @@ TEST_F(ComposerReportFixture, TheModelsFilterComesBackAlsoWhenATableFails) {
   EXPECT_NE(composerErrors.find(ProgramText(3695)), std::string::npos);
   EXPECT_FALSE(composer.LayoutReport(0));
   EXPECT_FALSE(composer.LayoutReport(2));
+}
+
+// A table whose cells cannot be read once its rows are laid out.
+class ComposerThrowingGrid : public ComposerTestGrid {
+ public:
+  ComposerThrowingGrid() : ComposerTestGrid({300, 300}, 12) {}
+  void ReadCell(int32_t row, int32_t column, std::string& text) override {
+    if (row > 0) throw std::runtime_error("unreadable");
+    ComposerTestGrid::ReadCell(row, column, text);
+  }
+};
+
+TEST_F(ComposerReportFixture, TheModelsFilterComesBackWhenAnExceptionPasses) {
+  const int32_t r = store().AddReport("Broken");
+  AddTable(
+      r, [] { return std::make_unique<ComposerThrowingGrid>(); }, 2);
+  const TElementFilter* filter = db.ElementFilter();
+  EXPECT_THROW(composer.LayoutReport(r), std::runtime_error);
+  EXPECT_EQ(db.ElementFilter(), filter);
+  EXPECT_EQ(composer.FCanvas, nullptr);
 }
 
 TEST_F(ComposerReportFixture, AReportTableIsLaidOutFromItsSnapshot) {
