@@ -39,6 +39,7 @@
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
+#include "reports/HeaderDialog.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/ElemMerolegesTaszk.h"
@@ -165,6 +166,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
+      "acFejlec",
   };
   return names;
 }
@@ -1401,6 +1403,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(uint8_t(run));
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acFejlec") {
+    // The header lines printed at the top of pages belong to the model.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        TaskManager->EndTasksFrom(kLevelPick);
+        TfrmHeader* dialog = NewForm<TfrmHeader>(this, *Desktop->Database);
+        TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+        dialog->ShowModal();
+      });
+    UpdateAllActions();
   } else if (name == "acSzabvany") {
     ShowDesignCodeDialog();
     UpdateAllActions();
