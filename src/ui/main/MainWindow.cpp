@@ -39,6 +39,7 @@
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
+#include "reports/HeaderDialog.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/ElemMerolegesTaszk.h"
@@ -167,6 +168,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
+      "acFejlec",
   };
   return names;
 }
@@ -1415,6 +1417,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(uint8_t(run));
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acFejlec") {
+    // The header lines printed at the top of pages belong to the model.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        TaskManager->EndTasksFrom(kLevelPick);
+        TfrmHeader* dialog = NewForm<TfrmHeader>(this, *Desktop->Database);
+        TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+        dialog->ShowModal();
+      });
+    UpdateAllActions();
   } else if (name == "acSzabvany") {
     ShowDesignCodeDialog();
     UpdateAllActions();
