@@ -6,3 +6,4 @@ bool ReadPrintFilePrinterInfo(const std::string&, TPrintFilePrinterInfo&) { retu
 std::string PrintFileDeviceName() { return std::string(); }
 int32_t PrintFileDialogCopies() { return 1; }
 bool SendPrintFile(const std::string&, const std::string&) { return false; }
+bool SelectPrintFileQueue(const std::string&) { return false; }

@@ -22,3 +22,6 @@ int32_t PrintFileDialogCopies();
 // device name. False for a file that is missing, empty or unreadable, for a
 // printer that cannot be opened and for a job the queue does not take.
 bool SendPrintFile(const std::string& file, const std::string& device);
+// Selects the printer of that name in the printer object; false when there
+// is none of that name.
+bool SelectPrintFileQueue(const std::string& name);
