@@ -224,7 +224,9 @@ void TfrmPrintFileDlg::AddChosenFiles(const std::vector<std::string>& files) {
     if (edFileName->Visible()) lbFileName->Items()->Clear();
     ShowListMode();
   }
-  std::vector<std::string> list = ListedFiles();
+  // A single choice replaces the file shown; what is sent is what the
+  // field shows.
+  std::vector<std::string> list = single ? std::vector<std::string>() : ListedFiles();
   AppendChosenFiles(list, files);
   lbFileName->Items()->BeginUpdate();
   lbFileName->Items()->Clear();
@@ -351,6 +353,11 @@ void TfrmPrintFileDlg::FormCloseQuery(TObject*, bool& CanClose) {
 
 bool TfrmPrintFileDlg::SendFiles() {
   TStrings* items = lbFileName->Items();
+  // In single-file mode the file named in the field is sent, typed or chosen.
+  if (edFileName->Visible()) {
+    items->Clear();
+    if (!edFileName->Text().empty()) items->Add(edFileName->Text());
+  }
   if (items->Count() == 0) return true;
   const int32_t copies = ClampPrintFileCopies(edCopy->Value());
   TProcessBar* bar = ProcessBar;

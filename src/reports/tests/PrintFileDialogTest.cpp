@@ -80,6 +80,7 @@ TEST_F(PrintFileDialogTest, ChosenFilesAreListedLastFirstAndTheModeFollowsTheCho
   const Case cases[] = {
       {"three files at once", {{{"a", "b", "c"}, true, {"c", "b", "a"}, ""}}},
       {"one file stays in the field", {{{"a"}, false, {"a"}, "a"}}},
+      {"a second single choice replaces the first", {{{"x"}, false, {"x"}, "x"}, {{"y"}, false, {"y"}, "y"}}},
       {"two files after one: the list starts empty",
        {{{"x"}, false, {"x"}, "x"}, {{"a", "b"}, true, {"b", "a"}, "x"}}},
       {"one file in list mode joins the list", {{{"a", "b"}, true, {"b", "a"}, ""}, {{"c"}, true, {"b", "a", "c"}, ""}}},
@@ -172,6 +173,21 @@ TEST_F(PrintFileDialogTest, AFileGoneBeforeOkIsReportedAndStaysListed) {
   EXPECT_NE(PrintFileDialogErrors[0].find(Format(ProgramText(4934), gone)), std::string::npos) << PrintFileDialogErrors[0];
   EXPECT_EQ(dialog->ListedFiles(), (Names{gone, other}));
   EXPECT_EQ(dialog->edFileName->Text(), gone);
+
+  // A name typed into the single file field is what OK sends.
+  dialog->Free();
+  dialog = NewForm<TfrmPrintFileDlg>(nullptr);
+  PrintFileDialogErrors.clear();
+  rounds = 0;
+  answers.OnShowModal = [&](TForm&) {
+    if (++rounds > 1) return int(mrCancel);
+    SendText(dialog->edFileName, other);
+    EXPECT_TRUE(dialog->btnOK->Enabled());
+    return int(mrOk);
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  ASSERT_EQ(PrintFileDialogErrors.size(), 1u);
+  EXPECT_NE(PrintFileDialogErrors[0].find(Format(ProgramText(4934), other)), std::string::npos) << PrintFileDialogErrors[0];
   sys::RemoveFolderTree(folder);
 }
 
