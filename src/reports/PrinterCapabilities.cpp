@@ -193,8 +193,3 @@ void TfrmPrinterCapabilities::btnSaveClick(TObject*) {
     ShowWarning(ProgramText(4577) + "|" + message, 0);
   }
 }
-
-bool ReadSelectedPrinterCaps(TPrinterCapsValues& values) {
-  (void)values;
-  return false;
-}

@@ -8,6 +8,7 @@
 // resolutions and is saved as a text report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,7 +77,7 @@ struct PrintFileSendTest : ::testing::Test {
     barForm = NewForm<TForm>(nullptr);
     ProcessBar = new TProcessBar(barForm);
     ProcessBar->SetParent(barForm);
-    ProcessBar->OnStart = [this](TObject*) { barMax = ProcessBar->Max(); };
+    ProcessBar->OnProgress = [this](TObject*) { barMax = std::max(barMax, ProcessBar->Max()); };
     ASSERT_TRUE(SelectPrintFileQueue(TPrintServer::kPdfQueue));
   }
   void TearDown() override {
@@ -147,7 +148,7 @@ TEST_F(PrintFileSendTest, FilesTheQueueDoesNotTakeStayListedWithOneBoxPerTry) {
   };
   const Case cases[] = {
       {"an empty file", "", TPrintServer::kPdfQueue, 1, 1},
-      {"a text that is no document the queue takes", "plain words, no document\n", TPrintServer::kPdfQueue, 1, 1},
+      {"bytes that are no document the queue takes", std::string("\x01\x02\x03\xFE\xFF binary", 12), TPrintServer::kPdfQueue, 1, 1},
       {"a queue that refuses jobs", PrintFileSendPdf("refused"), TPrintServer::kStoppedQueue, 1, 1},
       {"every copy is tried", "", TPrintServer::kPdfQueue, 2, 2},
   };
@@ -176,6 +177,7 @@ TEST_F(PrintFileSendTest, ThePrinterLinesShowTheSelectedQueue) {
     int32_t state;
   };
   const Case cases[] = {{TPrintServer::kPdfQueue, 3781}, {TPrintServer::kStoppedQueue, 3797}};
+  korvan::test::SharedPrintServer().WaitUntilIdle();
   for (const Case& c : cases) {
     ASSERT_TRUE(SelectPrintFileQueue(c.queue));
     TfrmPrintFileDlg* d = NewForm<TfrmPrintFileDlg>(nullptr);
@@ -205,7 +207,8 @@ TEST_F(PrintFileSendTest, TheCapabilityTreeOfTheQueueAndItsReport) {
   EXPECT_TRUE(has("A4 (210 x 297 mm)", 1));
   EXPECT_TRUE(has("Letter (216 x 279 mm)", 1));
   EXPECT_TRUE(has("A3 (297 x 420 mm)", 1));
-  EXPECT_TRUE(has("Upper", 1));
+  // The device's upper tray is the print server's "top" source.
+  EXPECT_TRUE(has("Top", 1));
   EXPECT_TRUE(has("Manual", 1));
   EXPECT_TRUE(has("300 x 300 dpi", 2));
   EXPECT_TRUE(has("600 x 600 dpi", 2));
