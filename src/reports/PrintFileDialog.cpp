@@ -69,9 +69,9 @@ TfrmPrintFileDlg::TfrmPrintFileDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   Label11 = PrintFileDlgMake<TLabel>(this, gb1, "Label11", 8, 24, 60, 14);
   Label2 = PrintFileDlgMake<TLabel>(this, gb1, "Label2", 8, 42, 60, 14);
   Label3 = PrintFileDlgMake<TLabel>(this, gb1, "Label3", 8, 60, 60, 14);
-  Label13 = PrintFileDlgMake<TLabel>(this, gb1, "Label13", 68, 24, 150, 14);
+  Label13 = PrintFileDlgMake<TLabel>(this, gb1, "Label13", 68, 24, 140, 14);
   Label14 = PrintFileDlgMake<TLabel>(this, gb1, "Label14", 68, 42, 230, 14);
-  Label15 = PrintFileDlgMake<TLabel>(this, gb1, "Label15", 68, 60, 150, 14);
+  Label15 = PrintFileDlgMake<TLabel>(this, gb1, "Label15", 68, 60, 230, 14);
   for (TLabel* l : {Label13, Label14, Label15}) l->SetAutoSize(false);
   Button1 = PrintFileDlgMake<TButton>(this, gb1, "Button1", kPrintFileDlgWidth - 16 - 90, 20, 82, 25);
   Label1 = PrintFileDlgMake<TLabel>(this, this, "Label1", 8, 102, 80, 14);

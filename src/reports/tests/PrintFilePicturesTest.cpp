@@ -70,7 +70,10 @@ TEST_F(PrintFilePicturesChild, TheCapabilityTreeOpen) {
   TfrmPrinterCapabilities* d = NewForm<TfrmPrinterCapabilities>(nullptr);
   d->laPrinter->SetCaption(korvan::test::TPrintServer::kPdfQueue);
   ASSERT_GT(d->tvCapabilities->Items()->Count(), 0) << "the tree was not built from the printer";
+  // The feature groups open, with their ticks and crosses in view.
   d->tvCapabilities->FullExpand();
+  TTreeNode* top = d->tvCapabilities->Items()->GetFirstNode();
+  for (int k = 0; k < 3 && top; ++k, top = top->getNextSibling()) top->Collapse(true);
   d->Show();
   Save(d, "printer-capabilities");
   d->Free();
