@@ -387,202 +387,253 @@ std::vector<std::string> PrintFontNames() {
 
 // ---- the canvas of a job --------------------------------------------------------
 
-class TPrintCanvas : public TCanvas {
- public:
-  explicit TPrintCanvas(QPainter* painter, TSize page) : painter_(painter), page_(page) {}
-  TSize SurfaceSize() const override { return page_; }
+struct TPrintCanvas::TPaint {
+  QPainter painter;
+};
 
- protected:
-  void DoMoveTo(TPoint) override {}
-  void DoLineTo(TPoint from, TPoint to) override {
-    const TPoint pts[2] = {from, to};
-    DoPolyline(pts, 2);
-  }
-  void DoLineToEnd(TPoint from, TPoint to, TColor end) override {
-    DoLineTo(from, to);
-    DoSetPixel(to, end);
-  }
-  void DoPolyline(const TPoint* pts, int32_t count) override {
-    if (Pen.Style == TPenStyle::psClear || count < 2 || !Begin()) return;
-    std::vector<QPointF> d(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) d[size_t(i)] = Map(pts[i]);
-    painter_->setPen(MakePen());
-    painter_->drawPolyline(d.data(), count);
-  }
-  void DoPolygon(const TPoint* pts, int32_t count) override {
-    if (!Begin()) return;
-    std::vector<QPointF> d(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) d[size_t(i)] = Map(pts[i]);
-    painter_->setPen(MakePen());
-    painter_->setBrush(MakeBrush());
-    painter_->drawPolygon(d.data(), count, Qt::OddEvenFill);
-  }
-  void DoRectangle(const TRect& r) override {
-    if (!Begin()) return;
-    const QPointF a = Map({r.Left, r.Top}), b = Map({r.Right, r.Bottom});
-    const double one = Scale();
-    if (b.x() - a.x() < one || b.y() - a.y() < one) return;
-    // The outline runs through the pixels of the left and top edges and the
-    // last ones inside the right and bottom edges; the fill covers the inside.
-    painter_->setPen(Qt::NoPen);
-    painter_->setBrush(MakeBrush());
-    painter_->drawRect(QRectF(a, b));
-    if (Pen.Style == TPenStyle::psClear) return;
-    painter_->setBrush(Qt::NoBrush);
-    painter_->setPen(MakePen());
-    painter_->drawRect(QRectF(a, b - QPointF(one, one)));
-  }
-  void DoEllipse(const TRect& r) override {
-    if (!Begin()) return;
-    const QPointF a = Map({r.Left, r.Top}), b = Map({r.Right, r.Bottom});
-    const double one = Scale();
-    painter_->setPen(MakePen());
-    painter_->setBrush(MakeBrush());
-    painter_->drawEllipse(QRectF(a, b - QPointF(one, one)));
-  }
-  void DoArc(const TRect& r, TPoint start, TPoint end) override {
-    if (Pen.Style == TPenStyle::psClear || !Begin()) return;
-    const QPointF a = Map({r.Left, r.Top}), b = Map({r.Right, r.Bottom});
-    const QPointF ps = Map(start), pe = Map(end);
-    const double one = Scale();
-    const QRectF box(a, b - QPointF(one, one));
-    if (box.width() <= 0 || box.height() <= 0) return;
-    const QPointF c = box.center();
-    const double rx = box.width() / 2, ry = box.height() / 2;
-    const double a1 = std::atan2(-(ps.y() - c.y()) / ry, (ps.x() - c.x()) / rx) * 180 / M_PI;
-    const double a2 = std::atan2(-(pe.y() - c.y()) / ry, (pe.x() - c.x()) / rx) * 180 / M_PI;
-    double span = a2 - a1;
-    while (span <= 0) span += 360;
-    if (start.x == end.x && start.y == end.y) span = 360;
-    painter_->setPen(MakePen());
-    painter_->setBrush(Qt::NoBrush);
-    painter_->drawArc(box, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
-  }
-  void DoFillRect(const TRect& r) override {
-    if (Brush.Style == TBrushStyle::bsClear || !Begin()) return;
-    const QPointF a = Map({r.Left, r.Top}), b = Map({r.Right, r.Bottom});
-    painter_->fillRect(QRectF(a, b), MakeBrush());
-  }
-  void DoSetPixel(TPoint p, TColor c) override {
-    if (!Begin()) return;
-    const QPointF a = Map(p);
-    const double one = Scale();
-    painter_->fillRect(QRectF(a, QSizeF(one, one)), Color(c));
-  }
-  TColor DoGetPixel(TPoint) const override { return CLR_INVALID; }
-  void DoTextOut(TPoint pt, const std::string& text) override {
-    if (text.empty() || !Begin()) return;
-    // Without ligatures: a text on paper keeps its letters, so that a reader
-    // of the document finds it as it was written.
-    QFont font = CanvasQFont(Font, std::abs(play_.sy));
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-    const QString s = CanvasQString(text, Font);
-    const QFontMetricsF m(font);
-    const double w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
-    double dx = 0, dy = asc;
-    const uint32_t h = textAlign_ & TA_CENTER;
-    if (h == TA_CENTER) dx = -w / 2;
-    else if (h == TA_RIGHT) dx = -w;
-    const uint32_t v = textAlign_ & TA_BASELINE;
-    if (v == TA_BASELINE) dy = 0;
-    else if (v == TA_BOTTOM) dy = -desc;
-    const QPointF d = Map(pt);
-    painter_->save();
-    QTransform place;
-    place.translate(d.x(), d.y());
-    if (Font.Orientation != 0) place.rotate(-Font.Orientation / 10.0);
-    painter_->setWorldTransform(place, true);
-    if (bkMode_ == OPAQUE) painter_->fillRect(QRectF(dx, dy - asc, w, asc + desc), Color(bkColor_));
-    painter_->setFont(font);
-    painter_->setPen(Color(textColor_));
-    painter_->drawText(QPointF(dx, dy), s);
-    painter_->restore();
-  }
-  void DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transparent) override {
-    if (!Begin()) return;
-    const QPointF a = Map({dest.Left, dest.Top}), b = Map({dest.Right, dest.Bottom});
-    const QImage& src = RasterOf(bmp).image;
-    if (!transparent) {
-      painter_->drawImage(QRectF(a, b), src);
-      return;
-    }
-    QImage t = src.convertToFormat(QImage::Format_ARGB32);
-    const uint32_t key = ToRgb32(bmp.EffectiveTransparentColor()) & 0xFFFFFF;
-    for (int y = 0; y < t.height(); ++y) {
-      uint32_t* l = reinterpret_cast<uint32_t*>(t.scanLine(y));
-      for (int x = 0; x < t.width(); ++x)
-        if ((l[x] & 0xFFFFFF) == key) l[x] = 0;
-    }
-    painter_->drawImage(QRectF(a, b), t);
-  }
+namespace {
 
- private:
-  static QColor Color(TColor c) { return QColor::fromRgb(ToRgb32(ColorToRGB(c))); }
-  double Scale() const { return std::max(1e-6, std::sqrt(std::abs(play_.sx * play_.sy))); }
-  QPointF Map(TPoint p) const {
-    return QPointF((double(p.x) + viewportOrg_.x) * play_.sx + play_.ox,
-                   (double(p.y) + viewportOrg_.y) * play_.sy + play_.oy);
-  }
-  // Sets the clip of the operation; false when nothing of it can show.
-  bool Begin() {
-    if (!painter_ || !painter_->isActive()) return false;
-    std::optional<QRectF> box;
-    if (clip_) {
-      const TRect& c = *clip_;
-      box = QRectF(QPointF(c.Left * play_.sx + play_.ox, c.Top * play_.sy + play_.oy),
-                   QPointF(c.Right * play_.sx + play_.ox, c.Bottom * play_.sy + play_.oy))
-                .normalized();
-    }
-    if (playClip_) {
-      const QRectF pc(QPointF(playClip_->Left, playClip_->Top), QPointF(playClip_->Right, playClip_->Bottom));
-      box = box ? (*box & pc) : pc;
-    }
-    painter_->resetTransform();
-    if (!box) {
-      painter_->setClipping(false);
-      return true;
-    }
-    if (box->isEmpty()) return false;
-    painter_->setClipRect(*box);
-    return true;
-  }
-  QPen MakePen() const {
-    if (Pen.Style == TPenStyle::psClear) return QPen(Qt::NoPen);
-    QPen q(Color(Pen.Color));
-    const double w = Pen.Width <= 1 ? 1.0 : Pen.Width * Scale();
-    q.setWidthF(w);
-    if (Pen.Width > 1) {
-      q.setCapStyle(Qt::RoundCap);
-      q.setJoinStyle(Qt::RoundJoin);
-      return q;
-    }
-    q.setCapStyle(Qt::FlatCap);
-    switch (Pen.Style) {
-      case TPenStyle::psDash: q.setDashPattern({18, 6}); break;
-      case TPenStyle::psDot: q.setDashPattern({3, 3}); break;
-      case TPenStyle::psDashDot: q.setDashPattern({9, 6, 3, 6}); break;
-      case TPenStyle::psDashDotDot: q.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-      default: break;
-    }
+QColor PrintCanvasColor(TColor c) { return QColor::fromRgb(ToRgb32(ColorToRGB(c))); }
+
+QPen PrintCanvasPen(const TPen& pen, double scale) {
+  if (pen.Style == TPenStyle::psClear) return QPen(Qt::NoPen);
+  QPen q(PrintCanvasColor(pen.Color));
+  // A one-pixel pen is one device pixel wide; wider pens are solid, with round ends.
+  q.setWidthF(pen.Width <= 1 ? 1.0 : pen.Width * scale);
+  if (pen.Width > 1) {
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
     return q;
   }
-  QBrush MakeBrush() const {
-    switch (Brush.Style) {
-      case TBrushStyle::bsClear: return QBrush(Qt::NoBrush);
-      case TBrushStyle::bsSolid: return QBrush(Color(Brush.Color));
-      case TBrushStyle::bsHorizontal: return QBrush(Color(textColor_), Qt::HorPattern);
-      case TBrushStyle::bsVertical: return QBrush(Color(textColor_), Qt::VerPattern);
-      case TBrushStyle::bsFDiagonal: return QBrush(Color(textColor_), Qt::FDiagPattern);
-      case TBrushStyle::bsBDiagonal: return QBrush(Color(textColor_), Qt::BDiagPattern);
-      case TBrushStyle::bsCross: return QBrush(Color(textColor_), Qt::CrossPattern);
-      case TBrushStyle::bsDiagCross: return QBrush(Color(textColor_), Qt::DiagCrossPattern);
-    }
-    return QBrush(Qt::NoBrush);
+  q.setCapStyle(Qt::FlatCap);
+  switch (pen.Style) {
+    case TPenStyle::psDash: q.setDashPattern({18, 6}); break;
+    case TPenStyle::psDot: q.setDashPattern({3, 3}); break;
+    case TPenStyle::psDashDot: q.setDashPattern({9, 6, 3, 6}); break;
+    case TPenStyle::psDashDotDot: q.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+    default: break;
   }
+  return q;
+}
 
-  QPainter* painter_;
-  TSize page_;
-};
+QBrush PrintCanvasBrush(const TBrush& b, TColor hatch) {
+  switch (b.Style) {
+    case TBrushStyle::bsClear: return QBrush(Qt::NoBrush);
+    case TBrushStyle::bsSolid: return QBrush(PrintCanvasColor(b.Color));
+    case TBrushStyle::bsHorizontal: return QBrush(PrintCanvasColor(hatch), Qt::HorPattern);
+    case TBrushStyle::bsVertical: return QBrush(PrintCanvasColor(hatch), Qt::VerPattern);
+    case TBrushStyle::bsFDiagonal: return QBrush(PrintCanvasColor(hatch), Qt::FDiagPattern);
+    case TBrushStyle::bsBDiagonal: return QBrush(PrintCanvasColor(hatch), Qt::BDiagPattern);
+    case TBrushStyle::bsCross: return QBrush(PrintCanvasColor(hatch), Qt::CrossPattern);
+    case TBrushStyle::bsDiagCross: return QBrush(PrintCanvasColor(hatch), Qt::DiagCrossPattern);
+  }
+  return QBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
+TPrintCanvas::TPrintCanvas() = default;
+TPrintCanvas::~TPrintCanvas() = default;
+
+void TPrintCanvas::Bind(TPaint* paint, TSize page) {
+  painter_ = paint;
+  page_ = paint ? page : TSize{};
+}
+
+double TPrintCanvas::OnePixel() const { return std::max(1e-6, std::sqrt(std::abs(play_.sx * play_.sy))); }
+
+void TPrintCanvas::MapPoint(TPoint p, double& x, double& y) const {
+  x = (double(p.x) + viewportOrg_.x) * play_.sx + play_.ox;
+  y = (double(p.y) + viewportOrg_.y) * play_.sy + play_.oy;
+}
+
+bool TPrintCanvas::BeginOp() {
+  if (!painter_ || !painter_->painter.isActive()) return false;
+  QPainter& p = painter_->painter;
+  std::optional<QRectF> box;
+  if (clip_) {
+    const TRect& c = *clip_;
+    box = QRectF(QPointF(c.Left * play_.sx + play_.ox, c.Top * play_.sy + play_.oy),
+                 QPointF(c.Right * play_.sx + play_.ox, c.Bottom * play_.sy + play_.oy))
+              .normalized();
+  }
+  if (playClip_) {
+    const QRectF pc(QPointF(playClip_->Left, playClip_->Top), QPointF(playClip_->Right, playClip_->Bottom));
+    box = box ? (*box & pc) : pc;
+  }
+  p.resetTransform();
+  if (!box) {
+    p.setClipping(false);
+    return true;
+  }
+  if (box->isEmpty()) return false;
+  p.setClipRect(*box);
+  return true;
+}
+
+void TPrintCanvas::DoMoveTo(TPoint) {}
+
+void TPrintCanvas::DoLineTo(TPoint from, TPoint to) {
+  const TPoint pts[2] = {from, to};
+  DoPolyline(pts, 2);
+}
+
+void TPrintCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
+  DoLineTo(from, to);
+  DoSetPixel(to, end);
+}
+
+void TPrintCanvas::DoPolyline(const TPoint* pts, int32_t count) {
+  if (Pen.Style == TPenStyle::psClear || count < 2 || !BeginOp()) return;
+  std::vector<QPointF> d(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    double x, y;
+    MapPoint(pts[i], x, y);
+    d[size_t(i)] = QPointF(x, y);
+  }
+  QPainter& p = painter_->painter;
+  p.setPen(PrintCanvasPen(Pen, OnePixel()));
+  p.drawPolyline(d.data(), count);
+}
+
+void TPrintCanvas::DoPolygon(const TPoint* pts, int32_t count) {
+  if (!BeginOp()) return;
+  std::vector<QPointF> d(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    double x, y;
+    MapPoint(pts[i], x, y);
+    d[size_t(i)] = QPointF(x, y);
+  }
+  QPainter& p = painter_->painter;
+  p.setPen(PrintCanvasPen(Pen, OnePixel()));
+  p.setBrush(PrintCanvasBrush(Brush, textColor_));
+  p.drawPolygon(d.data(), count, Qt::OddEvenFill);
+}
+
+void TPrintCanvas::DoRectangle(const TRect& r) {
+  if (!BeginOp()) return;
+  double l, t, rr, b;
+  MapPoint({r.Left, r.Top}, l, t);
+  MapPoint({r.Right, r.Bottom}, rr, b);
+  const double one = OnePixel();
+  if (rr - l < one || b - t < one) return;
+  QPainter& p = painter_->painter;
+  // The fill covers the inside; the outline runs through the first pixels
+  // of the left and top edges and the last ones inside the right and bottom.
+  p.setPen(Qt::NoPen);
+  p.setBrush(PrintCanvasBrush(Brush, textColor_));
+  p.drawRect(QRectF(QPointF(l, t), QPointF(rr, b)));
+  if (Pen.Style == TPenStyle::psClear) return;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(PrintCanvasPen(Pen, one));
+  p.drawRect(QRectF(QPointF(l, t), QPointF(rr - one, b - one)));
+}
+
+void TPrintCanvas::DoEllipse(const TRect& r) {
+  if (!BeginOp()) return;
+  double l, t, rr, b;
+  MapPoint({r.Left, r.Top}, l, t);
+  MapPoint({r.Right, r.Bottom}, rr, b);
+  const double one = OnePixel();
+  QPainter& p = painter_->painter;
+  p.setPen(PrintCanvasPen(Pen, one));
+  p.setBrush(PrintCanvasBrush(Brush, textColor_));
+  p.drawEllipse(QRectF(QPointF(l, t), QPointF(rr - one, b - one)));
+}
+
+void TPrintCanvas::DoArc(const TRect& r, TPoint start, TPoint end) {
+  if (Pen.Style == TPenStyle::psClear || !BeginOp()) return;
+  double l, t, rr, b, sx, sy, ex, ey;
+  MapPoint({r.Left, r.Top}, l, t);
+  MapPoint({r.Right, r.Bottom}, rr, b);
+  MapPoint(start, sx, sy);
+  MapPoint(end, ex, ey);
+  const double one = OnePixel();
+  const QRectF box(QPointF(l, t), QPointF(rr - one, b - one));
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const QPointF c = box.center();
+  const double rx = box.width() / 2, ry = box.height() / 2;
+  // Angles of the rays as parameters on the ellipse, counter-clockwise on the page.
+  const double a1 = std::atan2(-(sy - c.y()) / ry, (sx - c.x()) / rx) * 180 / M_PI;
+  const double a2 = std::atan2(-(ey - c.y()) / ry, (ex - c.x()) / rx) * 180 / M_PI;
+  double span = a2 - a1;
+  while (span <= 0) span += 360;
+  if (start.x == end.x && start.y == end.y) span = 360;
+  QPainter& p = painter_->painter;
+  p.setPen(PrintCanvasPen(Pen, one));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(box, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+}
+
+void TPrintCanvas::DoFillRect(const TRect& r) {
+  if (Brush.Style == TBrushStyle::bsClear || !BeginOp()) return;
+  double l, t, rr, b;
+  MapPoint({r.Left, r.Top}, l, t);
+  MapPoint({r.Right, r.Bottom}, rr, b);
+  painter_->painter.fillRect(QRectF(QPointF(l, t), QPointF(rr, b)), PrintCanvasBrush(Brush, textColor_));
+}
+
+void TPrintCanvas::DoSetPixel(TPoint pt, TColor c) {
+  if (!BeginOp()) return;
+  double x, y;
+  MapPoint(pt, x, y);
+  const double one = OnePixel();
+  painter_->painter.fillRect(QRectF(x, y, one, one), PrintCanvasColor(c));
+}
+
+TColor TPrintCanvas::DoGetPixel(TPoint) const { return CLR_INVALID; }
+
+void TPrintCanvas::DoTextOut(TPoint pt, const std::string& text) {
+  if (text.empty() || !BeginOp()) return;
+  // Without ligatures: a text on paper keeps its letters, so that a reader
+  // of the document finds it as it was written.
+  QFont font = CanvasQFont(Font, std::abs(play_.sy));
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  const QString s = CanvasQString(text, Font);
+  const QFontMetricsF m(font);
+  const double w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
+  double dx = 0, dy = asc;  // from the reference point to the baseline's start
+  const uint32_t h = textAlign_ & TA_CENTER;
+  if (h == TA_CENTER) dx = -w / 2;
+  else if (h == TA_RIGHT) dx = -w;
+  const uint32_t v = textAlign_ & TA_BASELINE;
+  if (v == TA_BASELINE) dy = 0;
+  else if (v == TA_BOTTOM) dy = -desc;
+  double x, y;
+  MapPoint(pt, x, y);
+  QPainter& p = painter_->painter;
+  QTransform place;
+  place.translate(x, y);
+  if (Font.Orientation != 0) place.rotate(-Font.Orientation / 10.0);
+  p.setWorldTransform(place);
+  if (bkMode_ == OPAQUE) p.fillRect(QRectF(dx, dy - asc, w, asc + desc), PrintCanvasColor(bkColor_));
+  p.setFont(font);
+  p.setPen(PrintCanvasColor(textColor_));
+  p.drawText(QPointF(dx, dy), s);
+  p.resetTransform();
+}
+
+void TPrintCanvas::DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transparent) {
+  if (!BeginOp()) return;
+  double l, t, rr, b;
+  MapPoint({dest.Left, dest.Top}, l, t);
+  MapPoint({dest.Right, dest.Bottom}, rr, b);
+  const QRectF r(QPointF(l, t), QPointF(rr, b));
+  const QImage& src = RasterOf(bmp).image;
+  QPainter& p = painter_->painter;
+  if (!transparent) {
+    p.drawImage(r, src);
+    return;
+  }
+  QImage masked = src.convertToFormat(QImage::Format_ARGB32);
+  const uint32_t key = ToRgb32(bmp.EffectiveTransparentColor()) & 0xFFFFFF;
+  for (int yy = 0; yy < masked.height(); ++yy) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(masked.scanLine(yy));
+    for (int xx = 0; xx < masked.width(); ++xx)
+      if ((line[xx] & 0xFFFFFF) == key) line[xx] = 0;
+  }
+  p.drawImage(r, masked);
+}
 
 // ---- jobs -----------------------------------------------------------------------
 
@@ -591,17 +642,23 @@ struct TPrintJob::TState {
   TDeviceMode mode;
   TDeviceValues device;
   std::unique_ptr<QPrinter> printer;
-  std::unique_ptr<QPainter> painter;
-  std::unique_ptr<TPrintCanvas> canvas;
-  TCanvas idle;  // the canvas outside a job: draws nowhere
+  std::unique_ptr<TPrintCanvas::TPaint> paint;
+  TPrintCanvas own;              // the canvas when the caller gives none
+  TPrintCanvas* canvas = &own;   // the canvas the pages are drawn on
   int32_t jobId = 0;
   bool running = false;
 
-  void Drop() {
-    canvas.reset();
-    if (painter && painter->isActive()) painter->end();
-    painter.reset();
+  // Ends the painting (false when the document could not be finished).
+  bool EndPaint() {
+    canvas->Bind(nullptr, {});
+    bool ended = true;
+    if (paint && paint->painter.isActive()) ended = paint->painter.end();
+    paint.reset();
     printer.reset();
+    return ended;
+  }
+  void Drop() {
+    EndPaint();
     if (!temp.empty()) sys::RemoveFile(temp);
     temp.clear();
     running = false;
@@ -612,9 +669,10 @@ TPrintJob::TPrintJob() : s_(std::make_unique<TState>()) {}
 TPrintJob::~TPrintJob() { s_->Drop(); }
 
 bool TPrintJob::Start(const std::string& queue, const std::string& title, const std::string& outputFile,
-                      const TDeviceMode& mode) {
+                      const TDeviceMode& mode, TPrintCanvas* canvas) {
   TState& s = *s_;
   s.Drop();
+  s.canvas = canvas ? canvas : &s.own;
   s.error.clear();
   s.jobId = 0;
   if (queue.empty() && outputFile.empty()) {
@@ -647,15 +705,15 @@ bool TPrintJob::Start(const std::string& queue, const std::string& title, const 
                            margins, QPageLayout::Millimeter);
   s.printer->setFullPage(false);
   s.printer->setPageLayout(layout);
-  s.painter = std::make_unique<QPainter>();
-  if (!s.painter->begin(s.printer.get())) {
+  s.paint = std::make_unique<TPrintCanvas::TPaint>();
+  if (!s.paint->painter.begin(s.printer.get())) {
     s.error = "cannot start the document " + s.temp;
     s.Drop();
     return false;
   }
-  s.painter->setRenderHint(QPainter::Antialiasing, true);
-  s.painter->setRenderHint(QPainter::TextAntialiasing, true);
-  s.canvas = std::make_unique<TPrintCanvas>(s.painter.get(), TSize{v.PageWidth, v.PageHeight});
+  s.paint->painter.setRenderHint(QPainter::Antialiasing, true);
+  s.paint->painter.setRenderHint(QPainter::TextAntialiasing, true);
+  s.canvas->Bind(s.paint.get(), TSize{v.PageWidth, v.PageHeight});
   s.canvas->PixelsPerInchX = v.DpiX;
   s.canvas->PixelsPerInchY = v.DpiY;
   s.canvas->Font.PixelsPerInch = v.DpiY;
@@ -678,10 +736,7 @@ bool TPrintJob::NewPage() {
 bool TPrintJob::Finish() {
   TState& s = *s_;
   if (!s.running) return false;
-  s.canvas.reset();
-  const bool ended = s.painter->end();
-  s.painter.reset();
-  s.printer.reset();
+  const bool ended = s.EndPaint();
   s.running = false;
   bool ok = ended && sys::FileSize(s.temp) > 0;
   if (!ok) {
@@ -712,10 +767,7 @@ void TPrintJob::Abort() { s_->Drop(); }
 int32_t TPrintJob::JobId() const { return s_->jobId; }
 const std::string& TPrintJob::ErrorText() const { return s_->error; }
 const TDeviceValues& TPrintJob::Device() const { return s_->device; }
-TCanvas& TPrintJob::Canvas() {
-  if (s_->canvas) return *s_->canvas;
-  return s_->idle;
-}
+TCanvas& TPrintJob::Canvas() { return *s_->canvas; }
 
 // ---- raw sends ------------------------------------------------------------------
 

@@ -129,7 +129,45 @@ TDeviceMode DefaultDeviceMode(const std::string& queue);
 // The names of the scalable (TrueType and OpenType) fonts a job can use.
 std::vector<std::string> PrintFontNames();
 
-class TPrintCanvas;
+// The canvas of a print job's pages, in device pixels with the origin at
+// the top left corner of the printable area. It draws only while a job has
+// bound it (TPrintJob::Start); unbound it measures texts and draws nowhere.
+class TPrintCanvas : public TCanvas {
+ public:
+  TPrintCanvas();
+  ~TPrintCanvas() override;
+  // The printable area of the job's pages (0 x 0 unbound).
+  TSize SurfaceSize() const override { return page_; }
+  bool Bound() const { return painter_ != nullptr; }
+
+ protected:
+  void DoMoveTo(TPoint p) override;
+  void DoLineTo(TPoint from, TPoint to) override;
+  void DoLineToEnd(TPoint from, TPoint to, TColor end) override;
+  void DoPolyline(const TPoint* pts, int32_t count) override;
+  void DoPolygon(const TPoint* pts, int32_t count) override;
+  void DoRectangle(const TRect& r) override;
+  void DoEllipse(const TRect& r) override;
+  void DoArc(const TRect& box, TPoint start, TPoint end) override;
+  void DoFillRect(const TRect& r) override;
+  void DoSetPixel(TPoint p, TColor c) override;
+  void DoTextOut(TPoint p, const std::string& text) override;
+  void DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transparent) override;
+  TColor DoGetPixel(TPoint p) const override;
+
+ private:
+  friend class TPrintJob;
+  struct TPaint;
+  void Bind(TPaint* paint, TSize page);
+  // Sets the clip of an operation; false when nothing of it can show.
+  bool BeginOp();
+  // A logical point in device pixels.
+  void MapPoint(TPoint p, double& x, double& y) const;
+  // One logical pixel in device pixels.
+  double OnePixel() const;
+  TPaint* painter_ = nullptr;
+  TSize page_{};
+};
 
 // A print job: pages drawn on its canvas, each with the same device values.
 // The document is made as PDF; Finish hands it to the queue or puts it in
@@ -145,8 +183,10 @@ class TPrintJob {
   // Starts the job and its first page; false with ErrorText when it cannot.
   // An empty output file sends the job to the queue; an empty queue with an
   // output file uses the device values of no printer.
+  // The pages are drawn on canvas when one is given (it is bound for the
+  // job's run), else on a canvas of the job's own.
   bool Start(const std::string& queue, const std::string& title, const std::string& outputFile,
-             const TDeviceMode& mode);
+             const TDeviceMode& mode, TPrintCanvas* canvas = nullptr);
   bool Running() const;
   // Ends the page and starts the next.
   bool NewPage();

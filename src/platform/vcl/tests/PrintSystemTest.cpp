@@ -29,7 +29,9 @@ class PrintSystemTest : public ::testing::Test {
       return file;
     }
     for (int p = 1; p <= pages; ++p) {
-      if (p > 1) EXPECT_TRUE(job.NewPage());
+      if (p > 1) {
+        EXPECT_TRUE(job.NewPage());
+      }
       job.Canvas().TextOut(100, 100, name + " page " + std::to_string(p));
     }
     EXPECT_TRUE(job.Finish()) << job.ErrorText();
