@@ -220,7 +220,7 @@ bool TOpenDialog::Run(bool save) {
       if (save && !DefaultExt.empty() && name.find('.', name.rfind('/') + 1) == std::string::npos)
         name += "." + DefaultExt;
       FileName = name;
-      files_->Add(name);
+      if (files_->Count() == 0) files_->Add(name);  // OnDialog may have chosen several
     }
   } else {
     QFileDialog d(nullptr, QString::fromStdString(Title));

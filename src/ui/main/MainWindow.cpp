@@ -111,6 +111,7 @@
 #include "ui/main/OpenKorv.h"
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
+#include "reports/PrintFileDialog.h"
 #include "tables/model/frmTbl.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -168,7 +169,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
-      "acFejlec",
+      "acFejlec", "acPrintFile",
   };
   return names;
 }
@@ -1470,6 +1471,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
         if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
         TKorvDataBase* db = Desktop->Database.get();
         if (db) TableBrowser(this)->ShowTable(name == "acAnyag" ? 45 : db->DesignCode().MaterialLibraryTableId());
+      });
+    UpdateAllActions();
+  } else if (name == "acPrintFile") {
+    // Print files go to a printer; the autosave waits and the picking tools end meanwhile.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+        auto* dialog = NewForm<TfrmPrintFileDlg>(this);
+        TScopeExit freed{[dialog] { dialog->Free(); }};
+        dialog->ShowModal();
       });
     UpdateAllActions();
   } else if (name == "acTehereset") {
