@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Bitmap.h"
@@ -19,8 +21,10 @@
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/PrintSystem.h"
 #include "platform/vcl/RichEdit.h"
 #include "platform/vcl/RichTextRtf.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/Composer.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
@@ -257,5 +261,73 @@ void BM_PrintReportLayout(benchmark::State& state) {
   state.counters["rss_added_MB"] = PrintBenchResidentMb() - before;
 }
 BENCHMARK(BM_PrintReportLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A PDF document of about mb megabytes: one page whose drawing carries a
+// long run of comment lines.
+void PrintBenchWriteLargePdf(const std::string& path, int64_t mb) {
+  std::ofstream out(path, std::ios::binary);
+  std::string content = "BT /F1 24 Tf 72 720 Td (Large print file) Tj ET\n";
+  const std::string filler = "% " + std::string(1021, 'x') + "\n";
+  const int64_t lines = mb * 1024;
+  const int64_t length = int64_t(content.size()) + lines * int64_t(filler.size());
+  std::vector<int64_t> offsets;
+  std::string head = "%PDF-1.4\n";
+  out << head;
+  int64_t pos = int64_t(head.size());
+  auto object = [&](const std::string& text) {
+    offsets.push_back(pos);
+    out << text;
+    pos += int64_t(text.size());
+  };
+  object("1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n");
+  object("2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n");
+  object("3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n");
+  offsets.push_back(pos);
+  const std::string streamHead = "4 0 obj << /Length " + std::to_string(length) + " >> stream\n";
+  out << streamHead << content;
+  for (int64_t k = 0; k < lines; ++k) out << filler;
+  const std::string streamTail = "\nendstream endobj\n";
+  out << streamTail;
+  pos += int64_t(streamHead.size()) + length + int64_t(streamTail.size());
+  object("5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n");
+  out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+  char entry[32];
+  for (int64_t o : offsets) {
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(o));
+    out << entry;
+  }
+  out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << pos << "\n%%EOF\n";
+}
+
+// A print file of 200 MB sent unchanged to a queue of the bench's own print
+// server, until the queue's device has it.
+void BM_PrintSendLargeFile(benchmark::State& state) {
+  korvan::test::TPrintServer* server = nullptr;
+  try {
+    server = &korvan::test::SharedPrintServer();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  const std::string file = server->Folder() + "/large.prn";
+  PrintBenchWriteLargePdf(file, 200);
+  const int64_t size = sys::FileSize(file);
+  for (auto _ : state) {
+    std::string error;
+    int32_t id = 0;
+    if (!prn::SendRawFile(file, korvan::test::TPrintServer::kPdfQueue, "Large print file", 1, error, &id)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const korvan::test::TPrintedJob job = server->WaitForJob(id);
+    if (sys::FileSize(job.File) != size) state.SkipWithError("the queue's copy differs in size");
+    std::remove(job.File.c_str());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * size);
+  state.counters["MB"] = double(size) / 1e6;
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_PrintSendLargeFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
