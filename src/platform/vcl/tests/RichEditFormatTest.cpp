@@ -270,6 +270,18 @@ TEST_F(RichEditFormat, AlignmentsPlaceTheLineInTheRectangle) {
     ASSERT_EQ(outs.size(), 1u);
     EXPECT_NEAR(outs[0].Pts[0].x, 10 + c.x, 2) << int(c.align);
   }
+  // Justified: the words of a line that is not the paragraph's last spread to
+  // both edges; the last line stays at the left.
+  SetParagraphs({RichFmtPara({RichFmtRun("aaaa bbbb cccc dddd eeee")}, TRichAlign::raJustify)});
+  const int32_t narrow = (Width("aaaa bbbb cccc") + Width("aaaa bbbb cccc dddd")) / 2;
+  auto outs = TextOuts(Render(Range(narrow, 1000, 0, -1, 10, 0)));
+  ASSERT_EQ(outs.size(), 4u);
+  EXPECT_EQ(outs[0].Text, "aaaa");
+  EXPECT_EQ(outs[0].Pts[0].x, 10);
+  EXPECT_EQ(outs[2].Text, "cccc");
+  EXPECT_NEAR(outs[2].Pts[0].x + Width("cccc"), 10 + narrow, 2);
+  EXPECT_EQ(outs[3].Text, "dddd eeee");
+  EXPECT_EQ(outs[3].Pts[0].x, 10);
 }
 
 TEST_F(RichEditFormat, AChangedTextIsFormattedAfresh) {
