@@ -6,7 +6,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "platform/system/SysFileOps.h"
 #include "platform/system/SysFiles.h"
-#include "platform/vcl/PrintSystem.h"
+#include "reports/PrintFiles.h"
 
 namespace {
 
@@ -58,11 +58,10 @@ bool SettlePrintFileOutput(const std::string& printFile, const std::string& outp
     sys::RemoveFile(outputFile);
     return true;
   }
-  std::string error;
   if (!sys::FileExists(printFile)) {
     // A rename within the folder: the print file appears whole.
     if (sys::MoveFiles({{outputFile, printFile}}).empty()) return true;
-  } else if (prn::AppendPdfPages(printFile, outputFile, error)) {
+  } else if (AppendFile(printFile, outputFile)) {
     sys::RemoveFile(outputFile);
     return true;
   }

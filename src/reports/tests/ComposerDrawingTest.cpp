@@ -17,6 +17,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "graphics/devices/devWMF.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/vcl/Application.h"
 #include "reports/Composer.h"
 #include "reports/DrawingSources.h"
 
@@ -68,6 +69,12 @@ std::vector<std::string>& ComposerDrawingTestBoxes() {
   return boxes;
 }
 
+// The whole application comes first: a font made before it would leave a
+// plain GUI application behind, on which no window can be made.
+struct ComposerDrawingTestApplication {
+  ComposerDrawingTestApplication() { EnsureApplication(); }
+};
+
 class ComposerDrawingTest : public ::testing::Test {
  protected:
   ComposerDrawingTest() {
@@ -91,6 +98,7 @@ class ComposerDrawingTest : public ::testing::Test {
     ProgramDir.clear();
   }
 
+  ComposerDrawingTestApplication application;
   ComposerDrawingTestGenerator generator;
   TComposer composer;
 
