@@ -1,8 +1,10 @@
-// Printing at the size of large reports, on A4 at 300 dpi without a printer:
-// the rich text of a text block paged and one of its pages drawn into a page
-// metafile; the page composer laying out a table of 10^5 rows and 40 columns
-// and one of 10^6 rows (memory that does not grow with the pages, columns
-// measured once per grid).
+// Printing at the size of large reports, on A4 at 300 dpi: the rich text of
+// a text block paged and one of its pages drawn into a page metafile; the
+// page composer laying out a table of 10^5 rows and 40 columns and one of
+// 10^6 rows (memory that does not grow with the pages, columns measured once
+// per grid); a report of some 1,100 pages (tables, pictures, text blocks)
+// laid out, its pages rendered, and printed whole into a PDF print file; a
+// print file of 200 MB sent to a queue of the bench's own print server.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,9 +27,11 @@
 #include "platform/vcl/RichEdit.h"
 #include "platform/vcl/RichTextRtf.h"
 #include "platform/vcl/tests/support/PrintServer.h"
+#include "foundation/settings/ShellHooks.h"
 #include "reports/Composer.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/Printer.h"
 #include "reports/Reporter.h"
 #include "reports/RtfManager.h"
 #include "ui/controls/SajatGrid.h"
@@ -261,6 +265,48 @@ void BM_PrintReportLayout(benchmark::State& state) {
   state.counters["rss_added_MB"] = PrintBenchResidentMb() - before;
 }
 BENCHMARK(BM_PrintReportLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Pages of the laid-out report rendered into page pictures, one after the
+// other across the report (tables, pictures and text pages alike).
+void BM_PrintReportPageRender(benchmark::State& state) {
+  TPrintBenchReport& model = PrintBenchReport();
+  TComposer composer;
+  composer.SetReporter(ModelReporter(model.db));
+  if (!composer.LayoutReport(model.report)) state.SkipWithError("layout failed");
+  const int32_t pages = composer.FLastPage;
+  int32_t page = 0;
+  size_t records = 0;
+  for (auto _ : state) {
+    page = (page + 36) % pages + 1;
+    composer.SetPreviewPage(page);
+    TMetafile* mf = composer.RenderPreviewPage(false, false);
+    records += mf ? mf->Records().size() : 0;
+  }
+  state.counters["records_per_page"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_PrintReportPageRender)->Unit(benchmark::kMillisecond);
+
+// The whole report laid out and printed into a print file (a PDF document):
+// every page rendered once and drawn by the print system.
+void BM_PrintReportToPdf(benchmark::State& state) {
+  TPrintBenchReport& model = PrintBenchReport();
+  ShowErrorProc = [](const std::string& text) { std::fprintf(stderr, "print bench: %s\n", text.c_str()); };
+  const std::string file = model.folder + "report.prn";
+  int32_t pages = 0;
+  for (auto _ : state) {
+    TComposer composer(&Printer());
+    composer.SetReporter(ModelReporter(model.db));
+    composer.FPrintFile = file;
+    composer.FAppendToFile = false;
+    if (!composer.Print()) state.SkipWithError("not printed");
+    pages = composer.FLastPage;
+  }
+  state.counters["pages"] = pages;
+  state.counters["pdf_pages"] = korvan::test::PdfPageCount(file);
+  state.counters["MB"] = double(sys::FileSize(file)) / 1e6;
+  ShowErrorProc = nullptr;
+}
+BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A PDF document of about mb megabytes: one page whose drawing carries a
 // long run of comment lines.
