@@ -285,6 +285,15 @@ TEST_F(RichEditFormat, AlignmentsPlaceTheLineInTheRectangle) {
   EXPECT_NEAR(outs[2].Pts[0].x + Width("cccc"), 10 + narrow, 2);
   EXPECT_EQ(outs[3].Text, "dddd eeee");
   EXPECT_EQ(outs[3].Pts[0].x, 10);
+  // Tabs stop every half inch (180 pixels at 360 per inch).
+  SetParagraphs({RichFmtPara({RichFmtRun("ab\tcd\t\tef")})});
+  outs = TextOuts(Render(Range(width, 1000, 0, -1, 10, 0)));
+  ASSERT_EQ(outs.size(), 3u);
+  EXPECT_EQ(outs[0].Pts[0].x, 10);
+  EXPECT_EQ(outs[1].Text, "cd");
+  EXPECT_EQ(outs[1].Pts[0].x, 10 + 180);
+  EXPECT_EQ(outs[2].Text, "ef");
+  EXPECT_EQ(outs[2].Pts[0].x, 10 + 540);
 }
 
 TEST_F(RichEditFormat, AChangedTextIsFormattedAfresh) {
