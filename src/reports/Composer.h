@@ -241,6 +241,9 @@ class TComposer : public TObject {
   uint8_t FOutputMode = 0;
   uint8_t FSource = 0;
   std::string FHeaderNote;
+  // View kind of the column-check drawing being printed (-1: none); set by
+  // the binding of that source window. It chooses the header's scale note.
+  int32_t FColumnCheckView = -1;
   int32_t FActualScaleY = 0;
   int32_t FActualScaleX = 0;
   bool FAppendToFile = false;

@@ -55,9 +55,9 @@ bool TComposer::LayoutFailColumn(int32_t column) {
 }
 
 bool TComposer::LayoutFailRows() {
+  // The column sentence that follows a column too wide has nothing to name here.
   const std::string text =
-      FormatTextArgs(ProgramText(kComposerLayoutTextRows) + " " + ProgramText(kComposerLayoutTextHint),
-                     {FGrid ? FGrid->TableCaption() : std::string(), std::string()});
+      FormatTextArgs(ProgramText(kComposerLayoutTextRows), {FGrid ? FGrid->TableCaption() : std::string()});
   ShowError(ProgramText(kComposerLayoutTextTitle) + "|" + text);
   return false;
 }
@@ -258,7 +258,8 @@ bool TComposer::LayoutGrid(int32_t mode) {
         continue;
       }
       x += w;
-      if (g.IsSplitColumn(c)) lastSplit = c;
+      // A cut among the key columns would leave a slice of key columns alone.
+      if (c >= keyCount && g.IsSplitColumn(c)) lastSplit = c;
       ++c;
     }
     FSliceEnds.push_back(n - 1);
