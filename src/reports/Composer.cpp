@@ -119,18 +119,6 @@ TRect ApplyFillRange(const TRect& r, const std::string& text) {
   return {r.Left + int32_t(int64_t(w) * a / 100), r.Top, r.Left + int32_t(int64_t(w) * b / 100), r.Bottom};
 }
 
-void SplitStyleCode(std::string& text, int32_t& code) {
-  code = kCellNoCode;
-  const size_t p = text.rfind('\x87');
-  if (p == std::string::npos) return;
-  const std::string tail = text.substr(p + 1);
-  char* end = nullptr;
-  const long n = std::strtol(tail.c_str(), &end, 10);
-  if (tail.empty() || !end || *end != 0) return;
-  code = int32_t(n);
-  text.resize(p);
-}
-
 // ---- Piece store -----------------------------------------------------------------
 
 TSwapBlock::TSwapBlock() {
@@ -270,7 +258,6 @@ void TComposer::SetGrids(const std::vector<TTmrDrawGrid*>& grids) {
 
 void TComposer::SetComment(const std::string& text) {
   FGridComment = text;
-  FComment = text;
   for (TTmrDrawGrid* g : FGrids)
     if (g) g->Title2 = text;
 }
@@ -548,8 +535,13 @@ int32_t TComposer::DrawPageHeader() {
     const int32_t nameX = LeftEdge() + TextWidth(label);
     FCanvas->Font.Style = FCanvas->Font.Style | fsBold;
     std::string name = ModelFileName();
+    const bool columnCheck = (FSource & 0x7F) == 6;
     if (FScale > 0)
       name += "   " + FormatTextArgs(DocumentText(kComposerTextScale), {std::to_string(FScale)});
+    else if (columnCheck && (FColumnCheckView == 0 || FColumnCheckView == 5))
+      name += "   " + FormatTextArgs(DocumentText(kComposerTextColumnScale), {std::to_string(FActualScale)});
+    if (columnCheck && FColumnCheckView >= 2 && FColumnCheckView <= 4 && !FHeaderNote.empty())
+      name += "   " + FHeaderNote;
     TextOutLeft(nameX, name);
     FCanvas->Font.Style = FCanvas->Font.Style & ~TFontStyles(fsBold);
     FY += lineHeight;
