@@ -17,7 +17,9 @@
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/tests/support/PrintServer.h"
+#include "graphics/devices/devWMF.h"
 #include "reports/Composer.h"
+#include "reports/DrawingSources.h"
 #include "reports/PageList.h"
 #include "reports/PrintAbortDialog.h"
 #include "reports/Printer.h"
@@ -61,6 +63,28 @@ std::string ComposerPrintTestSheets(const std::string& pdf) {
   return order;
 }
 
+// A drawing of one panel with a labelled diagonal.
+class ComposerPrintTestGenerator : public TMetafileGenerator {
+ public:
+  void DrawPanel(int32_t, TPaintDevice& device) override {
+    device.Line(0, 0, 60, 40);
+    device.TextOutAt("Diagonal", 30, 20);
+  }
+  void GetPageSize(int32_t& w, int32_t& h) override {
+    w = 600;
+    h = 400;
+  }
+  void GetPanelWindow(int32_t, double& xMin, double& xMax, double& yMin, double& yMax) override {
+    xMin = 0;
+    xMax = 60;
+    yMin = 0;
+    yMax = 40;
+  }
+  void RestorePanelView(int32_t) override {}
+  void SavePanelView(int32_t) override {}
+  void SetPanelZoom(int32_t, double, double, double) override {}
+};
+
 class ComposerPrintTest : public ReporterFixture {
  protected:
   void SetUp() override {
@@ -68,8 +92,11 @@ class ComposerPrintTest : public ReporterFixture {
     ASSERT_NO_THROW(server_ = &korvan::test::SharedPrintServer());
     ComposerPrintTestBoxes().clear();
     ShowErrorProc = [](const std::string& text) { ComposerPrintTestBoxes().push_back(text); };
-    Printer().SelectPrinter(-1);
-    composer_ = std::make_unique<TComposer>(&Printer());
+    // A printer object of the test's own: the program's one may have listed
+    // the printers before this server was there.
+    printer_ = std::make_unique<TPrinter>();
+    printer_->SelectPrinter(-1);
+    composer_ = std::make_unique<TComposer>(printer_.get());
     composer_->UpdateDevice();
     composer_->FReporter = &store();
     // One text block per page, three pages.
@@ -92,6 +119,7 @@ class ComposerPrintTest : public ReporterFixture {
   void TearDown() override {
     NoCancel();
     composer_.reset();
+    printer_.reset();
     ShowErrorProc = nullptr;
   }
 
@@ -130,6 +158,7 @@ class ComposerPrintTest : public ReporterFixture {
   }
 
   korvan::test::TPrintServer* server_ = nullptr;
+  std::unique_ptr<TPrinter> printer_;
   std::unique_ptr<TComposer> composer_;
   ScratchFolder folder_;
 };
@@ -226,4 +255,40 @@ TEST_F(ComposerPrintTest, PrintFilesAreMadeReplacedAndAppendedPageByPage) {
       EXPECT_EQ(ComposerPrintTestSheets(kept), "ABC");
     }
   }
+}
+
+TEST_F(ComposerPrintTest, DrawingsArePrintedOnAPaperPageOncePerCopy) {
+  ComposerPrintTestGenerator generator;
+  const auto finders = DrawingSourceHooks.Finders;
+  DrawingSourceHooks.Finders[8] = [&generator](TDrawingSource& s) {
+    s.Generator = &generator;
+    s.WindowCaption = "Beam 1";
+    return true;
+  };
+  composer_->SetSource(8);
+  composer_->FCopies = 2;
+  // Into a print file: one page per copy, each under the page header.
+  const std::string file = folder_.File("drawing.prn");
+  composer_->FPrintFile = file;
+  EXPECT_TRUE(composer_->PrintDrawing());
+  const std::vector<std::string> pages = ComposerPrintTestPages(file);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const std::string& page : pages) {
+    EXPECT_NE(page.find("Diagonal"), std::string::npos) << page;
+    EXPECT_NE(page.find("Page 5"), std::string::npos) << page;
+  }
+  // To the queue: the queue makes the copies of the one page.
+  const size_t before = server_->Jobs().size();
+  composer_->FPrintFile.clear();
+  EXPECT_TRUE(composer_->PrintDrawing());
+  const korvan::test::TPrintedJob job = server_->WaitForJobs(before + 1).back();
+  EXPECT_EQ(job.Copies, 2);
+  EXPECT_EQ(PdfPageCount(job.File), 1);
+  EXPECT_NE(PdfText(job.File).find("Diagonal"), std::string::npos);
+  // Nothing bound: nothing is printed.
+  composer_->SetSource(11);
+  EXPECT_FALSE(composer_->PrintDrawing());
+  EXPECT_EQ(server_->Jobs().size(), before + 1);
+  DrawingSourceHooks.Finders = finders;
+  EXPECT_TRUE(ComposerPrintTestBoxes().empty());
 }
