@@ -25,6 +25,7 @@
 #include "reports/Printer.h"
 #include "reports/RtfManager.h"
 #include "reports/tests/ReporterFixture.h"
+#include "ui/controls/SajatGrid.h"
 
 namespace {
 
@@ -62,6 +63,32 @@ std::string ComposerPrintTestSheets(const std::string& pdf) {
   }
   return order;
 }
+
+// A table of fixed column widths (pixels) whose cells are "row.column".
+class ComposerPrintTestGrid : public TTmrDrawGrid {
+ public:
+  ComposerPrintTestGrid(std::vector<int32_t> widths, int32_t rows)
+      : TTmrDrawGrid(nullptr), widths_(std::move(widths)), rows_(rows) {
+    Rebuild();
+  }
+  void SetupColumns() override {
+    SetColumnCount(int32_t(widths_.size()));
+    for (int32_t c = 0; c < int32_t(widths_.size()); ++c)
+      SetColumn(c, true, false, okText, 10, 0, 0, "Col" + std::to_string(c), "", -1);
+    KeyColumns = 1;
+    UpdateVisibleColumns(true);
+    Title1 = "Nodes";
+    PrintWidths = widths_;
+  }
+  void LoadRows() override { SetDataRowCount(rows_); }
+  void ReadCell(int32_t row, int32_t column, std::string& text) override {
+    text = std::to_string(row) + "." + std::to_string(column);
+  }
+
+ private:
+  std::vector<int32_t> widths_;
+  int32_t rows_;
+};
 
 // A drawing of one panel with a labelled diagonal.
 class ComposerPrintTestGenerator : public TMetafileGenerator {
@@ -291,4 +318,37 @@ TEST_F(ComposerPrintTest, DrawingsArePrintedOnAPaperPageOncePerCopy) {
   EXPECT_EQ(server_->Jobs().size(), before + 1);
   DrawingSourceHooks.Finders = finders;
   EXPECT_TRUE(ComposerPrintTestBoxes().empty());
+}
+
+TEST_F(ComposerPrintTest, ATableIsLaidOutAndEveryPagePrintedOrNothingWhenTheLayoutFails) {
+  ComposerPrintTestGrid table({300, 400, 400}, 300);
+  table.TitleRequired = true;
+  composer_->FReporter = nullptr;
+  composer_->FFirstPageNumber = 1;
+  composer_->SetGrid(&table);
+  composer_->FPrintList->Clear();
+  const std::string file = folder_.File("table.prn");
+  composer_->FPrintFile = file;
+  ASSERT_TRUE(composer_->Print());
+  // The empty print list became every page of the layout.
+  ASSERT_GT(composer_->FLastPage, 1);
+  EXPECT_EQ(composer_->FPrintList->Count(), composer_->FLastPage);
+  const std::vector<std::string> pages = ComposerPrintTestPages(file);
+  ASSERT_EQ(int(pages.size()), composer_->FLastPage);
+  EXPECT_NE(pages.front().find("Nodes"), std::string::npos) << pages.front();
+  EXPECT_NE(pages.front().find("1.0"), std::string::npos) << pages.front();
+  EXPECT_NE(pages.back().find("300.2"), std::string::npos) << pages.back();
+  EXPECT_NE(pages.back().find("Page " + std::to_string(composer_->FLastPage)), std::string::npos) << pages.back();
+
+  // A key column wider than the page: the layout's box, and nothing printed.
+  ComposerPrintTestBoxes().clear();
+  ComposerPrintTestGrid wide({40000, 300}, 3);
+  composer_->SetGrid(&wide);
+  composer_->FPrintList->Clear();
+  const std::string before = korvan::test::ReadWholeFile(file);
+  const size_t jobs = server_->Jobs().size();
+  EXPECT_FALSE(composer_->Print());
+  EXPECT_TRUE(korvan::test::ReadWholeFile(file) == before);
+  EXPECT_EQ(server_->Jobs().size(), jobs);
+  EXPECT_EQ(ComposerPrintTestBoxes().size(), 1u);
 }
