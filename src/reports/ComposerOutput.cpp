@@ -136,10 +136,7 @@ TMetafile* TComposer::RenderPreviewPage(bool layoutFirst, bool headerOnly) {
   ReleaseCanvas();
   if (!FDiscardPage) FPageMetafile = nullptr;  // a stored page stays with the page list
   FPreviewMetafile.reset();
-  if (layoutFirst) {
-    if (FReporter) LayoutReport(FReportIndex);
-    else LayoutGrids(0);
-  }
+  if (layoutFirst) LayoutAll();
   FDiscardPage = false;
   NewPageCanvas();
   FPreviewMetafile.reset(FPageMetafile);
@@ -174,6 +171,13 @@ void TComposer::DrawRenderedPageHeader(int32_t page) {
     FY = DrawPageHeader();
   }
   MoveDown(SectionGap());
+}
+
+bool TComposer::LayoutAll() {
+  if (FReporter) return LayoutReport(FReportIndex);
+  // One grid given alone is laid out as a list of its own.
+  if (FGrids.empty()) return FGrid && LayoutGrid(0);
+  return LayoutGrids(0);
 }
 
 TMetafile* TComposer::GetPageGraphic(int32_t n) { return FPages ? FPages->GetPage(n - 1) : nullptr; }
@@ -219,8 +223,7 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
 
 bool TComposer::Print() {
   if (!FReporter && !FGrid && FGrids.empty()) return false;
-  const bool laidOut = FReporter ? LayoutReport(FReportIndex) : LayoutGrids(0);
-  if (!laidOut) return false;
+  if (!LayoutAll()) return false;
   if (FPrintList->Count() == 0)
     for (int32_t p = 1; p <= FLastPage; ++p) FPrintList->Add(p);
   return PrintPages();
