@@ -460,6 +460,9 @@ class TComposer : public TObject {
   std::unique_ptr<TMetafile> FDrawingMetafile;
   // The print file step of the running job could be prepared.
   bool FPrintFileReady = true;
+  // The text block the formatter holds for drawing text pieces (0 none):
+  // the pieces of one block on later pages reuse its lines.
+  int32_t FLoadedText = 0;
 
  private:
   // Layout internals.

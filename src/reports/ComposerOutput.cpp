@@ -151,6 +151,7 @@ TMetafile* TComposer::RenderPreviewPage(bool layoutFirst, bool headerOnly) {
     FPreviewPage = page > 0 ? page : FFirstPage;
   }
   FDrawing = true;
+  FLoadedText = 0;  // the layout used the formatter, and a block may have changed
   FPageNumber = FPreviewPage;
   DrawRenderedPageHeader(FPreviewPage);
   if (!headerOnly) DrawPage(FPreviewPage);
@@ -184,6 +185,7 @@ TMetafile* TComposer::GetPageGraphic(int32_t n) { return FPages ? FPages->GetPag
 
 void TComposer::StartPrintPages() {
   FDrawing = true;
+  FLoadedText = 0;
   ReleaseCanvas();
   if (!FDiscardPage) FPageMetafile = nullptr;
   if (!FPages) FPages = std::make_shared<TPageList>();
@@ -204,7 +206,11 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
   FY = piece.Y;
   SelectFont(kFontBody);
   TRichEdit& edit = Formatter();
-  FReporter->RTFManager().LoadText(piece.Source, edit);
+  if (piece.Source != FLoadedText) {
+    FReporter->RTFManager().LoadText(piece.Source, edit);
+    edit.ClearFormatCache();
+    FLoadedText = piece.Source;
+  }
   TFormatRange range;
   range.PageTwips = {0, 0, PixelsToTwips(device_.PhysicalWidth), PixelsToTwips(device_.PhysicalHeight, true)};
   range.RectTwips = {PixelsToTwips(FX), PixelsToTwips(FY, true), PixelsToTwips(RightEdge()),
@@ -212,9 +218,7 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
   range.First = piece.First;
   range.Last = piece.Second;
   int32_t bottom = range.RectTwips.Top;
-  edit.ClearFormatCache();
   if (FCanvas) edit.FormatRange(FCanvas, range, FDrawing, bottom);
-  edit.ClearFormatCache();
   FY = TwipsToPixels(bottom, true);
   FFlowY = FY;
 }

@@ -169,3 +169,34 @@ TEST_F(ComposerOutputTest, PicturesFillTheirSizeInMillimetresWithTheCaptionBelow
   }
   images.ImagesFolderSource = nullptr;
 }
+
+TEST_F(ComposerOutputTest, APagedTextShowsOnEachPageItsOwnRangeOfCharacters) {
+  const std::string text = "Alpha beta. Gamma delta.";
+  const int32_t b = store().RTFManager().AddRtf("{\\rtf1 " + text + "}", text, 0);
+  for (int32_t page : {1, 2}) {
+    TComposerPiece piece{};
+    piece.Page = page;
+    piece.X = composer.LeftEdge();
+    piece.Y = composer.TopEdge() + composer.TenthsToPixelsY(600);
+    piece.ItemKey = 1;
+    piece.Kind = cpkText;
+    piece.Source = b;
+    piece.First = page == 1 ? 0 : 12;
+    piece.Second = page == 1 ? 12 : int32_t(text.size());
+    composer.FPieces.Add(piece);
+  }
+  composer.FLastPage = 2;
+  struct Case {
+    int32_t page;
+    const char* shown;
+    const char* notShown;
+  };
+  const Case cases[] = {{2, "Gamma", "Alpha"}, {1, "Alpha", "Gamma"}, {2, "delta.", "beta."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    composer.FPreviewPage = c.page;
+    const std::string texts = ComposerOutputTestTexts(*composer.RenderPreviewPage(false, false));
+    EXPECT_NE(texts.find(c.shown), std::string::npos) << texts;
+    EXPECT_EQ(texts.find(c.notShown), std::string::npos) << texts;
+  }
+}
