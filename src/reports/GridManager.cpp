@@ -612,6 +612,7 @@ std::unique_ptr<TTmrDrawGrid> TGridManager::BuildGrid(int32_t s, const TSnapshot
   }
   grid->Title1 = GetTitle(s);
   grid->Title2 = GetRemark(s);
+  grid->TitleRequired = rec.TitleRequired != 0;
   TKorvGrid* korv = dynamic_cast<TKorvGrid*>(grid.get());
   TKVEGrid* result = dynamic_cast<TKVEGrid*>(grid.get());
   if (result) {

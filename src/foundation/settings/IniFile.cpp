@@ -76,9 +76,12 @@ std::string CutUtf8(const std::string& s, size_t n) {
 }
 
 const char* const kFontKeys[13] = {nullptr,         "CoordinateWindow", "Screen",        "Printer",
-                                   "PrinterSmall",  "PrinterTitle",     "PrinterHeader", nullptr,
+                                   "PrinterSmall",  "PrinterTitle",     "PrinterHeader", "PrinterTableHeader",
                                    "PrinterProject", "PrinterRemark",   "PrinterWindows", "PrinterDrawings",
                                    nullptr};
+
+// The entries that are print font records.
+bool IniFileIsPrintFont(int32_t entry) { return entry >= fePrinter && entry <= fePrinterDrawings; }
 
 const char* const kPensSection = "Pens & Brushes";
 
@@ -270,6 +273,27 @@ bool TKorvIniFile::ParseFontText(const std::string& text, TFontSetting& font) {
   return true;
 }
 
+TFontSetting TKorvIniFile::ParsePrintFontText(const std::string& text, const TFontSetting& defaultFont) {
+  TFontSetting font = defaultFont;
+  if (!ParseFontText(text, font)) return defaultFont;
+  const std::vector<std::string> fields = SplitCommas(text);
+  if (fields[0].size() > kFontNameLength) font.name = defaultFont.name;
+  const std::string charset = Trim(fields[6]);
+  if (CharsetName(CharsetFromName(charset)) != charset) font.charset = defaultFont.charset;
+  if (font.size < 1 || font.size > kMaxPrintFontPoints) font.size = defaultFont.size;
+  return font;
+}
+
+std::string TKorvIniFile::FontKey(int32_t entry) {
+  return entry >= 1 && entry <= 12 && kFontKeys[entry] ? kFontKeys[entry] : "";
+}
+
+double ValidPenWidth(double mm, double defaultWidth) {
+  return std::isfinite(mm) && mm > 0 ? mm : defaultWidth;
+}
+
+int32_t ValidPenUnit(int32_t unit) { return unit == kPenUnitInch ? kPenUnitInch : kPenUnitMillimetre; }
+
 TFontSettings TKorvIniFile::DefaultFonts() {
   const bool verdana = FontInstalled("Verdana");
   const bool tahoma = !verdana && FontInstalled("Tahoma");
@@ -293,8 +317,13 @@ TFontSettings TKorvIniFile::DefaultFonts() {
 
 void TKorvIniFile::LoadFonts(TFontSettings& fonts) {
   fonts = DefaultFonts();
-  for (int32_t e = feCoordinateWindow; e <= fePrinterDrawings; ++e)
-    if (kFontKeys[e]) ReadFont("Fonts", kFontKeys[e], fonts[e]);
+  for (int32_t e = feCoordinateWindow; e <= fePrinterDrawings; ++e) {
+    if (!kFontKeys[e]) continue;
+    if (IniFileIsPrintFont(e))
+      fonts[e] = ParsePrintFontText(ReadString("Fonts", kFontKeys[e], FontText(fonts[e])), fonts[e]);
+    else
+      ReadFont("Fonts", kFontKeys[e], fonts[e]);
+  }
   fonts[feFixedArial] = {238, clBtnText, 0, -11, "Arial", 0, 0};
 }
 
@@ -309,7 +338,10 @@ void TKorvIniFile::ReadFont(const std::string& section, const std::string& key, 
 }
 
 void TKorvIniFile::WriteFont(const std::string& section, const std::string& key, const TFontSetting& font) {
-  WriteString(section, key, FontText(font));
+  // A record holds at most 60 bytes of the name.
+  TFontSetting kept = font;
+  kept.name = CutUtf8(font.name, kFontNameLength);
+  WriteString(section, key, FontText(kept));
 }
 
 // ---- Pens, brushes and colours -------------------------------------------
@@ -369,9 +401,9 @@ void TKorvIniFile::LoadRealSettings(TRealSettings& r) {
   r[9] = GetMeshRefinementMaxSize();
   r[10] = GetFrameTime();
   r[11] = GetAverageMeshSize();
-  r[12] = GetPenWidth1();
-  r[13] = GetPenWidth2();
-  r[14] = GetPenWidth3();
+  r[12] = ValidPenWidth(GetPenWidth1(), kDefaultPenWidths[0]);
+  r[13] = ValidPenWidth(GetPenWidth2(), kDefaultPenWidths[1]);
+  r[14] = ValidPenWidth(GetPenWidth3(), kDefaultPenWidths[2]);
 }
 
 void TKorvIniFile::SaveRealSettings(const TRealSettings& r) {

@@ -32,11 +32,25 @@ struct TFontSetting {
 
 constexpr size_t kFontNameLength = 60;
 
-// Entries 1 to 12; 7 and 12 are fixed and never stored.
+// Entries 1 to 12; 12 is fixed and never stored. Entry 7 is the print font
+// of table column headers (Times New Roman 9, italic, until one is chosen).
 enum TFontEntry : int32_t {
   feCoordinateWindow = 1, feScreen, fePrinter, fePrinterSmall, fePrinterTitle, fePrinterHeader,
-  feFixedItalic, fePrinterProject, fePrinterRemark, fePrinterWindows, fePrinterDrawings, feFixedArial
+  feFixedItalic, fePrinterProject, fePrinterRemark, fePrinterWindows, fePrinterDrawings, feFixedArial,
+  fePrinterTableHeader = feFixedItalic
 };
+
+// The largest print font size in points a stored record may hold.
+constexpr int32_t kMaxPrintFontPoints = 1638;
+
+// The three line widths of printed drawings (millimetres) and their display
+// unit (1 millimetres, 5 inches), with their defaults.
+constexpr double kDefaultPenWidths[3] = {0.15, 0.3, 0.5};
+constexpr int32_t kPenUnitMillimetre = 1, kPenUnitInch = 5;
+// A stored line width that is not a positive finite number gives the default.
+double ValidPenWidth(double mm, double defaultWidth);
+// A stored display unit other than millimetres or inches gives millimetres.
+int32_t ValidPenUnit(int32_t unit);
 
 struct TFontSettings {
   std::array<TFontSetting, 12> entries;
@@ -121,6 +135,12 @@ class TKorvIniFile : public TMemIniFile {
   // Parses a font text into font; false (font unchanged) unless it has
   // exactly seven fields.
   static bool ParseFontText(const std::string& text, TFontSetting& font);
+  // A print font record as stored: a name longer than the record holds, a
+  // character set the program does not know, or a size that is not 1 to
+  // kMaxPrintFontPoints points gives that field of the default.
+  static TFontSetting ParsePrintFontText(const std::string& text, const TFontSetting& defaultFont);
+  // The settings key of a font entry ("" for the fixed entry 12).
+  static std::string FontKey(int32_t entry);
   static TFontSettings DefaultFonts();
   void LoadPens(TPenSettings& pens);
   void SavePens(const TPenSettings& pens);
@@ -130,6 +150,8 @@ class TKorvIniFile : public TMemIniFile {
   TColor ReadColor(const std::string& section, const std::string& key, TColor defaultColor);
   void WriteColor(const std::string& section, const std::string& key, TColor color);
 
+  // Entries 12 to 14 (the line widths of printed drawings) that are not
+  // positive finite numbers take their defaults.
   void LoadRealSettings(TRealSettings& reals);
   void SaveRealSettings(const TRealSettings& reals);
 

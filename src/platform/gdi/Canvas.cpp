@@ -1135,6 +1135,10 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   p.drawText(QPointF(dx, dy), s);
 }
 
+QFont CanvasQFont(const TFont& f, double scale) { return CachedFont(f, scale).font; }
+
+QString CanvasQString(const std::string& s, const TFont& f) { return ToQString(s, f); }
+
 TSize TCanvas::TextExtent(const std::string& text) const {
   const TMadeFont& made = CachedFont(Font, 1);
   const QFontMetrics& m = made.metrics;

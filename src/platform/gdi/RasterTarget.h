@@ -2,11 +2,16 @@
 // the back buffers of painted windows own one each. Platform code only.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class TFont;
 
 // The painter that a canvas keeps open for its texts while it runs a paint
 // (starting a painter for every label costs more than drawing it).
@@ -40,6 +45,12 @@ inline uint32_t ToRgb32(uint32_t c) {
 inline uint32_t FromRgb32(uint32_t p) {
   return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
+
+// The toolkit's font of a canvas font drawn at a scale, and a text as the
+// canvases draw it in that font (the "Symbol" face's letters as Greek), for
+// the platform's devices that paint vectors (the printer's canvas).
+QFont CanvasQFont(const TFont& f, double scale);
+QString CanvasQString(const std::string& s, const TFont& f);
 
 class TBitmap;
 // The image behind a bitmap, for the platform's own drawing code.

@@ -3,6 +3,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/SysCodePage.h"
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/RichEditFormat.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -151,6 +152,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner) {
   w->setAcceptRichText(true);
   w->document()->setDefaultFont(QFont(QString::fromStdString(def_.FontName), def_.SizeHalfPt / 2));
   QObject::connect(w, &QTextEdit::textChanged, [this] {
+    formatCache_.reset();
     if (setting_) return;
     Changed();
   });
@@ -374,6 +376,7 @@ TRichCharFormat TRichEdit::DefAttributes() const { return def_; }
 
 void TRichEdit::SetDefAttributes(const TRichCharFormat& f) {
   def_ = f;
+  formatCache_.reset();
   auto* w = RichEditWidget(widget_);
   QFont font(QString::fromStdString(f.FontName));
   font.setPointSizeF(std::max(f.SizeHalfPt, 1) / 2.0);

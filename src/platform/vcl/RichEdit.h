@@ -9,8 +9,31 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/RichTextRtf.h"
+#include "platform/types/GraphicsTypes.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+class TCanvas;
+struct TRichFormatCache;
+
+// A character range of the text formatted onto a page: lengths in twips
+// (1/1440 inch) of the target canvas's logical coordinates.
+struct TFormatRange {
+  // The whole page (kept for the caller's record; the text goes into RectTwips).
+  TRect PageTwips{};
+  // Where the text goes: lines fill it from its top, as wide as it is.
+  TRect RectTwips{};
+  // The characters [First, Last); Last -1 stands for the end of the text.
+  int32_t First = 0;
+  int32_t Last = -1;
+  // The first line is placed even when it does not end above the bottom, so
+  // that a line taller than any rectangle cannot stop a page loop. A caller
+  // continuing a flow in the rest of a page, who moves to a fresh page when
+  // nothing fits, clears it.
+  bool KeepFirstLine = true;
+};
 
 class TRichEdit : public TWinControl {
  public:
@@ -107,6 +130,24 @@ class TRichEdit : public TWinControl {
   // -1; whole words and case as asked.
   int FindText(const std::string& s, int start, int length, bool wholeWord, bool matchCase) const;
 
+  // Page formatting. Lays the characters of range out line by line into its
+  // rectangle at the target canvas's resolution (PixelsPerInchX/Y) and with
+  // its font metrics, breaking lines at spaces (a word longer than the line
+  // at characters). Page breaks fall between lines: a line that does not end
+  // above the rectangle's bottom is left for the next rectangle, except the
+  // first line of a call with KeepFirstLine (bottomTwips then lies below the
+  // rectangle's bottom). With render the placed lines are drawn on
+  // target with its own font, colour and TextOut (bullets as a bullet sign,
+  // underline as the font's), so a metafile canvas records texts as texts;
+  // without, nothing is drawn. target nullptr measures at 1440 pixels per
+  // inch. Answers the first character not placed (the end of the range when
+  // all was placed; First for an empty range) and sets bottomTwips to the
+  // bottom of the last placed line (RectTwips.Top when none was placed).
+  int32_t FormatRange(TCanvas* target, const TFormatRange& range, bool render, int32_t& bottomTwips);
+  // Forgets the lines kept from the last formatting; a change of the text
+  // forgets them too.
+  void ClearFormatCache();
+
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
 
@@ -120,4 +161,5 @@ class TRichEdit : public TWinControl {
   bool hideSelection_ = true;
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;
   bool setting_ = false;
+  std::unique_ptr<TRichFormatCache> formatCache_;
 };

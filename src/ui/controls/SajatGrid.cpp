@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/text/CheckedFormat.h"
@@ -180,6 +181,44 @@ int32_t TTmrDrawGrid::LogicalColumn(int32_t gridColumn) const {
 bool TTmrDrawGrid::IsColumnPrinted(int32_t gridColumn) const {
   const int32_t lc = LogicalColumn(gridColumn);
   return lc >= 0 && size_t(lc) < PrintMask.size() && PrintMask[size_t(lc)] == '+';
+}
+
+bool TTmrDrawGrid::IsSplitColumn(int32_t gridColumn) const {
+  const int32_t lc = LogicalColumn(gridColumn);
+  if (lc < 0 || PrintMask.empty()) return false;
+  const bool mask = PrintMask.find_first_not_of("+-") == std::string::npos ||
+                    (PrintMask.size() > 1 && PrintMask.find_first_not_of("01") == std::string::npos);
+  if (mask) {
+    if (size_t(lc) >= PrintMask.size()) return false;
+    const char m = PrintMask[size_t(lc)];
+    return m == '+' || m == '1';
+  }
+  size_t p = 0;
+  while (p < PrintMask.size()) {
+    size_t e = PrintMask.find(',', p);
+    if (e == std::string::npos) e = PrintMask.size();
+    const std::string item = PrintMask.substr(p, e - p);
+    if (!item.empty() && item.find_first_not_of(" 0123456789") == std::string::npos && std::atoi(item.c_str()) == lc)
+      return true;
+    p = e + 1;
+  }
+  return false;
+}
+
+void TTmrDrawGrid::SetSplitColumns(const std::vector<int32_t>& logicalColumns) {
+  PrintMask.assign(size_t(ColumnCount()), '-');
+  for (int32_t c : logicalColumns)
+    if (c >= 0 && c < ColumnCount()) PrintMask[size_t(c)] = '+';
+}
+
+void TTmrDrawGrid::SetAllSplitColumns() { PrintMask.assign(size_t(ColumnCount()), '+'); }
+
+bool TTmrDrawGrid::TwoLineHeader() const {
+  for (int32_t c = 0; c < VisibleCount; ++c) {
+    const int32_t lc = LogicalColumn(c);
+    if (lc >= 0 && Columns[size_t(lc)].Caption.find('|') != std::string::npos) return true;
+  }
+  return false;
 }
 
 bool TTmrDrawGrid::IsKeyColumn(int32_t gridColumn) const {

@@ -189,6 +189,15 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   int32_t RowTitleColumn = 0;
   std::string RowTitleFormat;
   std::string Title1, Title2;
+  // The printed table's caption and remark are its two title lines.
+  const std::string& TableCaption() const { return Title1; }
+  void SetTableCaption(const std::string& text) { Title1 = text; }
+  const std::string& TableRemark() const { return Title2; }
+  void SetTableRemark(const std::string& text) { Title2 = text; }
+  // Print the caption and remark above the table.
+  bool TitleRequired = false;
+  // In a list of printed grids this one stands for a page break.
+  bool PageBreakMarker = false;
   std::string StatusText;
   HWND FocusPartner = nullptr;
   TColor BarColor = clSilver;
@@ -270,6 +279,14 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   void SetVisibleColumns(const int32_t* list, int32_t lastIndex);
   void ShowAllColumns();
   bool IsColumnPrinted(int32_t gridColumn) const;
+  // A printed table too wide for the page is preferably cut after a marked
+  // column. The marks lie in PrintMask: one '+' or '-' (or '1' or '0') per
+  // logical column, or a comma list of the marked logical columns.
+  bool IsSplitColumn(int32_t gridColumn) const;
+  void SetSplitColumns(const std::vector<int32_t>& logicalColumns);
+  void SetAllSplitColumns();
+  // A visible column caption has two lines.
+  bool TwoLineHeader() const;
   bool IsKeyColumn(int32_t gridColumn) const;
   int32_t KeyColumnCount() const;
   int32_t PrintColumnWidth(int32_t gridColumn) const;

@@ -191,6 +191,89 @@ TEST_F(IniFileTest, Fonts) {
   EXPECT_FALSE(ini.ValueExists("Fonts", ""));
 }
 
+// Print font records damaged in the file take the damaged field from the
+// record's default; good fields stay.
+TEST_F(IniFileTest, PrintFontRecordsOutOfRangeTakeTheDefault) {
+  const std::string longName(61, 'n');
+  struct {
+    int32_t entry;
+    std::string text;
+    std::string name;
+    int32_t size;
+    uint8_t charset;
+    uint8_t style;
+  } const cases[] = {
+      {fePrinter, longName + ",Bold,11,0,00000000,Default,RUSSIAN", "Times New Roman", 11, 204, fsBold},
+      {fePrinter, std::string(60, 'n') + ",Normal,11,0,00000000,Default,ANSI", std::string(60, 'n'), 11, 0, 0},
+      {fePrinterTitle, "Courier,Normal,10,0,00000000,Default,KLINGON", "Courier", 10, 238, 0},
+      {fePrinterTitle, "Courier,Normal,10,0,00000000,Default,?", "Courier", 10, 238, 0},
+      {fePrinterHeader, "Courier,Italic,0,0,00000000,Default,GREEK", "Courier", 9, 161, fsItalic},
+      {fePrinterHeader, "Courier,Italic,-4,0,00000000,Default,GREEK", "Courier", 9, 161, fsItalic},
+      {fePrinterProject, "Courier,Bold,100000,0,00000000,Default,EASTEUROPE", "Courier", 12, 238, fsBold},
+      {fePrinterProject, "Courier,Bold,1638,0,00000000,Default,EASTEUROPE", "Courier", 1638, 238, fsBold},
+      {fePrinterRemark, "Courier,Normal,1,0,00000000,Default,DEFAULT", "Courier", 1, 1, 0},
+      {fePrinterDrawings, "Courier,Normal,x,0,00000000", "Verdana", 6, 238, 0},
+      {fePrinterTableHeader, "Courier,Normal,0,0,00000000,Default,KLINGON", "Courier", 9, 238, 0},
+  };
+  for (const auto& c : cases) {
+    Write("[Fonts]\n" + TKorvIniFile::FontKey(c.entry) + "=" + c.text + "\n");
+    TKorvIniFile ini(Name());
+    TFontSettings fonts;
+    ini.LoadFonts(fonts);
+    EXPECT_EQ(fonts[c.entry].name, c.name) << c.text;
+    EXPECT_EQ(fonts[c.entry].size, c.size) << c.text;
+    EXPECT_EQ(fonts[c.entry].charset, c.charset) << c.text;
+    EXPECT_EQ(fonts[c.entry].style, c.style) << c.text;
+  }
+}
+
+// The table header print font is kept under a key of its own; the keys of
+// the other records stay as they were.
+TEST_F(IniFileTest, TableHeaderPrintFontSurvivesTheRestart) {
+  {
+    TKorvIniFile ini(Name());
+    TFontSettings fonts = TKorvIniFile::DefaultFonts();
+    EXPECT_EQ(fonts[fePrinterTableHeader], (TFontSetting{238, 0, 9, 0, "Times New Roman", 0, fsItalic}));
+    fonts[fePrinterTableHeader] = {238, 0, 10, 0, "DejaVu Serif", 0, fsBold};
+    ini.SaveFonts(fonts);
+    ini.UpdateFile();
+  }
+  const std::string text = Text();
+  EXPECT_NE(text.find("PrinterTableHeader=DejaVu Serif,Bold,10,0,00000000,Default,EASTEUROPE"), std::string::npos);
+  for (const char* key : {"CoordinateWindow=", "Screen=", "Printer=", "PrinterSmall=", "PrinterTitle=",
+                          "PrinterHeader=", "PrinterProject=", "PrinterRemark=", "PrinterWindows=", "PrinterDrawings="})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  TKorvIniFile ini(Name());
+  TFontSettings back;
+  ini.LoadFonts(back);
+  EXPECT_EQ(back[fePrinterTableHeader], (TFontSetting{238, 0, 10, 0, "DejaVu Serif", 0, fsBold}));
+}
+
+// Line widths of printed drawings that are no positive width read as their
+// defaults; so does a display unit other than millimetres or inches.
+TEST_F(IniFileTest, PenWidthsOutOfRangeTakeTheDefault) {
+  struct {
+    const char* stored;
+    double expected;
+  } const cases[] = {{"0", 0.3}, {"-0.2", 0.3}, {"nan", 0.3}, {"NaN", 0.3}, {"inf", 0.3},
+                     {"x", 0.3}, {"0.25", 0.25}, {"2", 2}};
+  for (const auto& c : cases) {
+    Write(std::string("[Pens & Brushes]\nPenWidth1=") + c.stored + "\nPenWidth2=" + c.stored +
+          "\nPenWidth3=" + c.stored + "\n");
+    TKorvIniFile ini(Name());
+    TRealSettings reals;
+    ini.LoadRealSettings(reals);
+    const bool good = c.expected != 0.3;
+    EXPECT_DOUBLE_EQ(reals[12], good ? c.expected : 0.15) << c.stored;
+    EXPECT_DOUBLE_EQ(reals[13], c.expected) << c.stored;
+    EXPECT_DOUBLE_EQ(reals[14], good ? c.expected : 0.5) << c.stored;
+  }
+  struct {
+    int32_t stored, unit;
+  } const units[] = {{1, 1}, {5, 5}, {0, 1}, {2, 1}, {-5, 1}, {6, 1}};
+  for (const auto& u : units) EXPECT_EQ(ValidPenUnit(u.stored), u.unit) << u.stored;
+}
+
 bool VerdanaOnly(const std::string& face) { return face == "Verdana"; }
 
 TEST_F(IniFileTest, InstalledFaceChoosesTheInterfaceFont) {
