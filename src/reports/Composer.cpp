@@ -119,18 +119,6 @@ TRect ApplyFillRange(const TRect& r, const std::string& text) {
   return {r.Left + int32_t(int64_t(w) * a / 100), r.Top, r.Left + int32_t(int64_t(w) * b / 100), r.Bottom};
 }
 
-void SplitStyleCode(std::string& text, int32_t& code) {
-  code = kCellNoCode;
-  const size_t p = text.rfind('\x87');
-  if (p == std::string::npos) return;
-  const std::string tail = text.substr(p + 1);
-  char* end = nullptr;
-  const long n = std::strtol(tail.c_str(), &end, 10);
-  if (tail.empty() || !end || *end != 0) return;
-  code = int32_t(n);
-  text.resize(p);
-}
-
 // ---- Piece store -----------------------------------------------------------------
 
 TSwapBlock::TSwapBlock() {

@@ -168,8 +168,6 @@ bool IsKeepCode(int32_t code);
 // The part of rectangle r that a fill range text "a;b" (percent of the
 // width) covers; a text of another form leaves r whole.
 TRect ApplyFillRange(const TRect& r, const std::string& text);
-// A cell text with its trailing style code cut off (code -1 without one).
-void SplitStyleCode(std::string& text, int32_t& code);
 
 // ---- The composer ------------------------------------------------------------
 
@@ -373,11 +371,12 @@ class TComposer : public TObject {
   void DrawHeaderCell(int32_t column, int32_t x, int32_t y, int32_t hh);
   // Rows of a table that fit into height a (an estimate from line heights).
   int32_t RowsThatFit(int32_t a);
-  // Height of a piece of rows 1..n of every slice; keep tells whether row n
-  // may not end a page.
-  int32_t MeasureRows(int32_t n, int32_t slices, bool& keep);
-  // Table rows per page for the current y (0: none fits).
-  int32_t FitRows(int32_t slices, int32_t blocks);
+  // Height of a piece of rows first..first + n - 1 of every slice; keep
+  // tells whether its last row may not end a page. With ownPages the one
+  // slice `slice` is measured as laid out on a page of its own.
+  int32_t MeasureRows(int32_t first, int32_t n, int32_t slices, bool& keep, int32_t slice = -1);
+  // Table rows per block that fit below FY from row first on (0: none).
+  int32_t FitRows(int32_t first, int32_t slices, int32_t slice = -1);
   int32_t HeaderRowHeight();
   int32_t BodyLineHeight();
 

@@ -32,10 +32,13 @@ TfrmToll::TfrmToll(TComponent* AOwner) : TfrmPara(AOwner) {
     edit->SetName("te" + n);
     edit->SetParent(this);
     edit->SetBounds(150, top, 80, 22);
+    edit->WidthNormal = 80;
     auto* label = new TLabelMertek(this);
     label->SetName("LM" + n);
     label->SetParent(this);
-    label->SetBounds(12, top + 3, 130, 16);
+    // The three values line up: the labels share their right edge.
+    label->SetAlignment(TAlignment::taRightJustify);
+    label->SetBounds(12, top + 3, 134, 16);
     label->SetSister(edit);
     auto* shape = new TShape(this);
     shape->SetName("Shape" + n);

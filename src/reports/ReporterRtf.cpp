@@ -18,6 +18,7 @@
 #include "platform/vcl/Form.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/ReportFilterSwap.h"
 #include "reports/Reporter.h"
 #include "reports/RtfManager.h"
 #include "reports/RtfParser.h"
@@ -49,26 +50,6 @@ std::string ReporterRtfFormat(int32_t id, const std::string& value) {
   else text += " " + value;
   return text;
 }
-
-// The model's own element filter is put aside for a filter over the whole
-// model, and comes back when this goes.
-class TReporterRtfFilterSwap {
- public:
-  explicit TReporterRtfFilterSwap(TKorvDataBase& db) : db_(db), own_(db.TakeElementFilter()) {
-    auto whole = std::make_unique<TKorvFilter>(&db);
-    whole->SelectAll();
-    whole->SetStartingSet(0);
-    whole->Rebuild(false);
-    db_.SetElementFilter(std::move(whole));
-  }
-  ~TReporterRtfFilterSwap() { db_.SetElementFilter(std::move(own_)); }
-  TReporterRtfFilterSwap(const TReporterRtfFilterSwap&) = delete;
-  TReporterRtfFilterSwap& operator=(const TReporterRtfFilterSwap&) = delete;
-
- private:
-  TKorvDataBase& db_;
-  std::unique_ptr<TElementFilter> own_;
-};
 
 }  // namespace
 
@@ -129,7 +110,7 @@ bool TReporter::WriteRTF(int32_t r) {
   const std::string folder = ReporterRtfFolderOf(fileName);
   std::unique_ptr<TRTFParser> parser;
   {
-    TReporterRtfFilterSwap filter(*database_);
+    TReportFilterSwap filter(*database_);
     TGridRunState kept(*database_, grids_->Link());
     // Rebuilding the tables is no change of the reports.
     const bool wasModified = modified_;

@@ -13,9 +13,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 struct BoxButtons {
@@ -216,7 +220,7 @@ bool TOpenDialog::Run(bool save) {
       if (save && !DefaultExt.empty() && name.find('.', name.rfind('/') + 1) == std::string::npos)
         name += "." + DefaultExt;
       FileName = name;
-      files_->Add(name);
+      if (files_->Count() == 0) files_->Add(name);  // OnDialog may have chosen several
     }
   } else {
     QFileDialog d(nullptr, QString::fromStdString(Title));
@@ -321,8 +325,42 @@ bool TPrinterSetupDialog::Execute() {
     ok = ResponderAnswer(*this, nullptr);
   } else {
     QPrinter printer;
+    if (!Device.empty()) printer.setPrinterName(QString::fromStdString(Device));
+    const prn::TDeviceValues before = prn::QueryDevice(Device, Mode);
+    printer.setPageSize(QPageSize(QSizeF(before.Paper.Width / 10.0, before.Paper.Height / 10.0),
+                                  QPageSize::Millimeter, QString::fromStdString(before.Paper.Text)));
+    printer.setPageOrientation(Mode.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, Mode.Copies));
     QPrintDialog d(&printer);
+    d.setOption(QAbstractPrintDialog::PrintToFile, false);
+    d.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    d.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (!Title.empty()) d.setWindowTitle(QString::fromStdString(Title));
     ok = d.exec() == QDialog::Accepted;
+    if (ok) {
+      const std::string chosen = printer.printerName().toStdString();
+      if (chosen != Device) {
+        // Another printer: its own names and defaults.
+        Device = chosen;
+        Driver.clear();
+        Port.clear();
+        const int32_t copies = Mode.Copies;
+        Mode = prn::DefaultDeviceMode(Device);
+        Mode.Copies = copies;
+      }
+      Mode.Copies = std::max(1, printer.copyCount());
+      Mode.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+      // The paper of the device nearest to the one chosen.
+      const QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+      double best = 1e9;
+      for (const prn::TPaper& paper : prn::QueryDevice(Device, Mode).Papers) {
+        const double miss = std::abs(paper.Width / 10.0 - mm.width()) + std::abs(paper.Height / 10.0 - mm.height());
+        if (miss < best && miss < 5) {
+          best = miss;
+          Mode.Paper = paper.Name;
+        }
+      }
+    }
   }
   if (OnClose) OnClose(this);
   return ok;

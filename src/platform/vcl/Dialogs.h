@@ -5,6 +5,7 @@
 #include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/PrintSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -146,9 +147,14 @@ class TColorDialog : public TCommonDialog {
   TColor Color = clBlack;
 };
 
+// The print system's printers with paper, orientation and copies. The
+// caller puts the current printer in before Execute and takes the chosen one
+// after it.
 class TPrinterSetupDialog : public TCommonDialog {
  public:
   using TCommonDialog::TCommonDialog;
   bool Execute() override;
+  std::string Device, Driver, Port;
+  prn::TDeviceMode Mode;
   const char* Kind() const override { return "PrinterSetupDialog"; }
 };

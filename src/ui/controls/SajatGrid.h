@@ -186,6 +186,9 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   int32_t KeyColumns = 0;
   std::string PrintMask;
   std::vector<int32_t> PrintWidths;
+  // Width per display column of the table on paper, set by the page
+  // composer's layout and used when its pages are drawn.
+  std::vector<int32_t> PrintedWidths;
   int32_t RowTitleColumn = 0;
   std::string RowTitleFormat;
   std::string Title1, Title2;

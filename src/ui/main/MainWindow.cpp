@@ -39,6 +39,7 @@
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
+#include "reports/HeaderDialog.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/ElemMerolegesTaszk.h"
@@ -109,6 +110,7 @@
 #include "ui/main/OpenKorv.h"
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
+#include "reports/PrintFileDialog.h"
 #include "tables/model/frmTbl.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -165,6 +167,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
+      "acFejlec", "acPrintFile",
   };
   return names;
 }
@@ -1401,6 +1404,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(uint8_t(run));
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acFejlec") {
+    // The header lines printed at the top of pages belong to the model.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        TaskManager->EndTasksFrom(kLevelPick);
+        TfrmHeader* dialog = NewForm<TfrmHeader>(this, *Desktop->Database);
+        TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+        dialog->ShowModal();
+      });
+    UpdateAllActions();
   } else if (name == "acSzabvany") {
     ShowDesignCodeDialog();
     UpdateAllActions();
@@ -1444,6 +1457,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
         if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
         TKorvDataBase* db = Desktop->Database.get();
         if (db) TableBrowser(this)->ShowTable(name == "acAnyag" ? 45 : db->DesignCode().MaterialLibraryTableId());
+      });
+    UpdateAllActions();
+  } else if (name == "acPrintFile") {
+    // Print files go to a printer; the autosave waits and the picking tools end meanwhile.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+        auto* dialog = NewForm<TfrmPrintFileDlg>(this);
+        TScopeExit freed{[dialog] { dialog->Free(); }};
+        dialog->ShowModal();
       });
     UpdateAllActions();
   } else if (name == "acTehereset") {

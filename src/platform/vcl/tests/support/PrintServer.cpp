@@ -367,6 +367,12 @@ void TPrintServer::WaitUntilIdle() const {
 
 std::string TPrintServer::Log() const { return ReadWholeFile(Folder_ + "/logs/error_log"); }
 
+TNoPrintServer::TNoPrintServer() : before_(cupsServer()) {
+  cupsSetServer("/nonexistent/korvan-no-print-server.sock");
+}
+
+TNoPrintServer::~TNoPrintServer() { cupsSetServer(before_.c_str()); }
+
 TPrintServer& SharedPrintServer() {
   static TPrintServer server;
   return server;

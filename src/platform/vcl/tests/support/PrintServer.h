@@ -63,6 +63,19 @@ class TPrintServer {
   int Pid_ = -1;
 };
 
+// While it lives, the process's print system asks a server that is not
+// there: as on a machine with no printer installed.
+class TNoPrintServer {
+ public:
+  TNoPrintServer();
+  ~TNoPrintServer();
+  TNoPrintServer(const TNoPrintServer&) = delete;
+  TNoPrintServer& operator=(const TNoPrintServer&) = delete;
+
+ private:
+  std::string before_;
+};
+
 // The print server of the test program, started on first use and stopped
 // when the program ends.
 TPrintServer& SharedPrintServer();
