@@ -258,7 +258,6 @@ void TComposer::SetGrids(const std::vector<TTmrDrawGrid*>& grids) {
 
 void TComposer::SetComment(const std::string& text) {
   FGridComment = text;
-  FComment = text;
   for (TTmrDrawGrid* g : FGrids)
     if (g) g->Title2 = text;
 }
@@ -536,8 +535,13 @@ int32_t TComposer::DrawPageHeader() {
     const int32_t nameX = LeftEdge() + TextWidth(label);
     FCanvas->Font.Style = FCanvas->Font.Style | fsBold;
     std::string name = ModelFileName();
+    const bool columnCheck = (FSource & 0x7F) == 6;
     if (FScale > 0)
       name += "   " + FormatTextArgs(DocumentText(kComposerTextScale), {std::to_string(FScale)});
+    else if (columnCheck && (FColumnCheckView == 0 || FColumnCheckView == 5))
+      name += "   " + FormatTextArgs(DocumentText(kComposerTextColumnScale), {std::to_string(FActualScale)});
+    if (columnCheck && FColumnCheckView >= 2 && FColumnCheckView <= 4 && !FHeaderNote.empty())
+      name += "   " + FHeaderNote;
     TextOutLeft(nameX, name);
     FCanvas->Font.Style = FCanvas->Font.Style & ~TFontStyles(fsBold);
     FY += lineHeight;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class TKorvDataBase;
 class TMetaBitmap;
 class TMetafileGenerator;
 class TPageList;
+class TPaintDevice;
 class TPrinter;
 class TReporter;
 class TRichEdit;
@@ -239,6 +241,9 @@ class TComposer : public TObject {
   uint8_t FOutputMode = 0;
   uint8_t FSource = 0;
   std::string FHeaderNote;
+  // View kind of the column-check drawing being printed (-1: none); set by
+  // the binding of that source window. It chooses the header's scale note.
+  int32_t FColumnCheckView = -1;
   int32_t FActualScaleY = 0;
   int32_t FActualScaleX = 0;
   bool FAppendToFile = false;
@@ -436,6 +441,23 @@ class TComposer : public TObject {
   void SetDevModeResolution();
 
   // ---- Output helpers (declared by the output side) -------------------------------
+  // The header of a rendered page (none on a report's contents pages) and
+  // the gap below it.
+  void DrawRenderedPageHeader(int32_t page);
+  // The print phase of a job: the document started on the printer (with the
+  // driver's copies set), the stored pages played in print order and the
+  // document ended; false when the job could not start, failed or was cancelled.
+  bool PrintStoredPages(int32_t count);
+  // What the bound source window adds: the DXF layers of a model view, and
+  // the switch of a column check's panel content.
+  std::function<void(TPaintDevice& device)> FWriteLayers;
+  std::function<void(bool on)> FSetContentDrawing;
+  // The paper page of the last drawing (mode 0), and the last drawing of
+  // the other modes; the composer keeps both until the next render.
+  std::unique_ptr<TMetafile> FDrawingPage;
+  std::unique_ptr<TMetafile> FDrawingMetafile;
+  // The print file step of the running job could be prepared.
+  bool FPrintFileReady = true;
 
  private:
   // Layout internals.

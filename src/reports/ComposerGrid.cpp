@@ -199,8 +199,13 @@ bool TComposer::KeepRow(int32_t row, int32_t lastColumn) {
 }
 
 int32_t TComposer::DrawTablePiece(const TComposerPiece& piece, int32_t& headerY, bool& keep, int32_t& right) {
-  TTmrDrawGrid* pieceGrid = PieceGrid(piece);
-  if (pieceGrid) FGrid = pieceGrid;
+  // The piece's own grid is drawn; the current grid comes back after it.
+  struct TComposerGridCurrent {
+    TTmrDrawGrid*& current;
+    TTmrDrawGrid* saved;
+    ~TComposerGridCurrent() { current = saved; }
+  } restoreGrid{FGrid, FGrid};
+  if (TTmrDrawGrid* pieceGrid = PieceGrid(piece)) FGrid = pieceGrid;
   keep = false;
   right = piece.X;
   headerY = piece.Y;

@@ -55,9 +55,9 @@ bool TComposer::LayoutFailColumn(int32_t column) {
 }
 
 bool TComposer::LayoutFailRows() {
+  // The column sentence that follows a column too wide has nothing to name here.
   const std::string text =
-      FormatTextArgs(ProgramText(kComposerLayoutTextRows) + " " + ProgramText(kComposerLayoutTextHint),
-                     {FGrid ? FGrid->TableCaption() : std::string(), std::string()});
+      FormatTextArgs(ProgramText(kComposerLayoutTextRows), {FGrid ? FGrid->TableCaption() : std::string()});
   ShowError(ProgramText(kComposerLayoutTextTitle) + "|" + text);
   return false;
 }

@@ -230,6 +230,7 @@ bool TComposer::LayoutReport(int32_t report) {
   FPieces.Report = report;
   TComposerReportCanvas canvas(*this);
   FPieces.ClearPieces();
+  if (FGrid && FContents && FGrid == FContents.get()) FGrid = nullptr;
   FContents.reset();
   FPage = FLastPage = FFirstPage;
   const int32_t items = FReporter->ItemCount(report);

@@ -22,6 +22,32 @@ void StretchBitmapToRect(TCanvas& device, const TRect& rect, TBitmap& bitmap) {
   StretchBitmapToDC(device, rect.Left, rect.Top, bitmap, rect.Bottom - rect.Top, rect.Right - rect.Left);
 }
 
+void DrawBitmapRect(TCanvas& device, const TRect& rect, const TBitmap& bitmap) {
+  if (!bitmap.Transparent) {
+    device.StretchDraw(rect, bitmap);
+    return;
+  }
+  TBitmap copy;
+  copy.Assign(bitmap);
+  StretchBitmapToRect(device, rect, copy);
+}
+
+void FitRectKeepAspect(int32_t width, int32_t height, const TRect& rect, TRect& result) {
+  const int64_t rw = int64_t(rect.Right) - rect.Left, rh = int64_t(rect.Bottom) - rect.Top;
+  if (width <= 0 || height <= 0 || rw <= 0 || rh <= 0) {
+    result = {rect.Left, rect.Top, rect.Left, rect.Top};
+    return;
+  }
+  // Compare rw / width with rh / height without rounding: the tighter side fills.
+  int64_t w = rw, h = rh;
+  if (rw * height <= rh * width)
+    h = (rw * height + width / 2) / width;
+  else
+    w = (rh * width + height / 2) / height;
+  const int32_t x = rect.Left + int32_t((rw - w) / 2), y = rect.Top + int32_t((rh - h) / 2);
+  result = {x, y, x + int32_t(w), y + int32_t(h)};
+}
+
 std::unique_ptr<TMetafile> BitmapToMetafile(TBitmap& bitmap) {
   auto mf = std::make_unique<TMetafile>();
   mf->SetWidth(bitmap.Width());

@@ -20,6 +20,12 @@ class TStrings;
 void StretchBitmapToDC(TCanvas& device, int32_t x, int32_t y, TBitmap& bitmap, int32_t height,
                        int32_t width);
 void StretchBitmapToRect(TCanvas& device, const TRect& rect, TBitmap& bitmap);
+// The same copy under the name the print code knows it by.
+void DrawBitmapRect(TCanvas& device, const TRect& rect, const TBitmap& bitmap);
+// The largest rectangle with the proportions width x height that fits into
+// rect, centred in the direction that has room to spare. Nothing fits an
+// empty rect or a picture without a size: result is then rect's corner.
+void FitRectKeepAspect(int32_t width, int32_t height, const TRect& rect, TRect& result);
 // A metafile of the bitmap's size holding the bitmap drawn at (0, 0).
 std::unique_ptr<TMetafile> BitmapToMetafile(TBitmap& bitmap);
 // Writes the text in the canvas font turned by angle degrees counter-

@@ -111,8 +111,10 @@ bool SetCurrentFolder(const std::string& folder) {
 }
 
 std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
-  // Like the system's unique-name service: a counter seeded at random, tried
-  // until a name is free; O_EXCL makes the claim atomic.
+  return CreateUniqueFile(folder, prefix, ".TMP");
+}
+
+std::string CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& extension) {
   // Like the system's unique-name service: a counter seeded at random, tried
   // until a name is free; O_EXCL makes the claim atomic. The process number
   // in front keeps two copies of the program apart.
@@ -125,7 +127,7 @@ std::string CreateUniqueTempFile(const std::string& folder, const std::string& p
     if (counter == 0) counter = 1;
     char hex[32];
     std::snprintf(hex, sizeof hex, "%08X%04X", unsigned(::getpid()), counter);
-    std::string name = WithSlash(folder) + prefix + hex + ".TMP";
+    std::string name = WithSlash(folder) + prefix + hex + extension;
     int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);

@@ -47,6 +47,8 @@ bool SetCurrentFolder(const std::string& folder);
 // digits are the process number (8 digits) and a counter, so each process
 // has names of its own.
 std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
+// The same with another extension (with its dot, e.g. "._pr").
+std::string CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& extension);
 
 // The number of the process that made a file named by CreateUniqueTempFile
 // with that prefix; 0 when the name is not of that form.

@@ -18,14 +18,18 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/text/TextProcs.h"
 #include "reports/Composer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/Printer.h"
 #include "reports/RtfManager.h"
 #include "reports/TocGrid.h"
 #include "reports/tests/ReporterFixture.h"
+#include "platform/vcl/PrintSystem.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 #include "ui/controls/SajatGrid.h"
 
 namespace {
@@ -458,6 +462,7 @@ TEST_F(ComposerFixture, LayoutFailuresShowTheirBoxAndPlaceNothing) {
     EXPECT_EQ(composerErrors.rfind(ProgramText(3695) + "|", 0), 0u) << composerErrors;
     const std::string first = ProgramText(k.text).substr(0, ProgramText(k.text).find('%'));
     EXPECT_NE(composerErrors.find(first), std::string::npos) << composerErrors;
+    EXPECT_NE(composerErrors.find("\"Nodes\""), std::string::npos) << composerErrors;
     EXPECT_EQ(composer->FCanvas, nullptr) << "the measuring canvas is released";
   }
 }
@@ -516,6 +521,23 @@ TEST_F(ComposerFixture, ADrawnPieceHoldsItsCellsCaptionHeaderAndStyles) {
   for (const char* t : {"3.0", "3.1", "5.0", "0;50"}) EXPECT_FALSE(has(t)) << t;
   EXPECT_TRUE(shaded);
   EXPECT_TRUE(bold);
+}
+
+TEST_F(ComposerFixture, APrintersResolutionPaperAndOffsetsMakeTheGeometry) {
+  ASSERT_NO_THROW(korvan::test::SharedPrintServer());
+  TPrinter printer;
+  const prn::TDeviceValues v = printer.InfoHandle();
+  ASSERT_GT(v.DpiX, 0);
+  ASSERT_GT(v.PhysicalWidth, 0);
+  TComposer c(&printer);
+  EXPECT_EQ(c.Device().DpiX, v.DpiX);
+  EXPECT_EQ(c.Device().DpiY, v.DpiY);
+  EXPECT_EQ(c.LeftEdge(), TComposer::MulDiv(254, v.DpiX, 254) - v.OffsetX);
+  EXPECT_EQ(c.TopEdge(), TComposer::MulDiv(200, v.DpiY, 254) - v.OffsetY);
+  EXPECT_EQ(c.PageMetafileWidth(), v.PhysicalWidth - 2 * v.OffsetX);
+  // A4 within a millimetre.
+  EXPECT_NEAR(c.PhysicalWidth(), 2100, 10);
+  EXPECT_NEAR(c.PhysicalHeight(), 2970, 10);
 }
 
 // ---- Reports -------------------------------------------------------------------------------
@@ -706,6 +728,58 @@ TEST_F(ComposerReportFixture, PicturesTakeTheirWidthOrThePageAndFollowTheirPropo
   EXPECT_EQ(composer.FLastPage, 2);
   EXPECT_FALSE(composer.LayoutPicture(99, 1)) << "no such picture";
   sys::RemoveFolderTree(folder);
+}
+
+TEST_F(ComposerReportFixture, ThePageHeaderShowsBannerHeaderLinesDateAndComment) {
+  db.ProjectData.First.Set("Hall A");
+  db.ProjectData.Second.Set("Roof trusses");
+  composer.FComment = "Checked";
+  composer.FDate = 45000;  // 15 March 2023
+  const std::string name = composer.ModelFileName();
+  struct Case {
+    bool full;
+    int32_t scale, source, view;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {true, 0, 0, -1, {"Korvan 7.0", "Hall A", "Roof trusses", "2023-03-15", DocumentText(652) + " ", "Checked", name}},
+      {false, 0, 0, -1, {"Korvan 7.0 \xC2\xB7 " + FormatTextArgs(DocumentText(651), {"5"})}},
+      {true, 100, 0, -1, {name + "   Scale 1:100"}},
+      {true, 0, 6, 5, {name + "   Actual scale 1:50"}},
+      {true, 0, 6, 3, {name + "   Section A"}},
+      {true, 0, 6 + 128, 0, {name + "   Actual scale 1:50"}},
+  };
+  composer.FActualScale = 50;
+  composer.FHeaderNote = "Section A";
+  for (const Case& k : cases) {
+    composer.FFullHeader = k.full;
+    composer.FScale = k.scale;
+    composer.FSource = uint8_t(k.source);
+    composer.FColumnCheckView = k.view;
+    composer.FPage = 5;
+    composer.FPageNumber = 5;
+    composer.NewPageCanvas();
+    const int32_t measured = composer.DrawPageHeader();
+    composer.FDiscardPage = false;
+    composer.NewPageCanvas();
+    composer.FDrawing = true;
+    EXPECT_EQ(composer.DrawPageHeader(), measured) << "drawing ends where measuring does";
+    composer.FDrawing = false;
+    composer.ReleaseCanvas();
+    std::unique_ptr<TMetafile> page(composer.FPageMetafile);
+    composer.FPageMetafile = nullptr;
+    composer.FDiscardPage = true;
+    std::vector<std::string> texts;
+    for (const TMetaRecord& r : page->Records())
+      if (r.Op == TMetaOp::TextOut) texts.push_back(r.Text);
+    for (const std::string& t : k.texts)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_GT(measured, composer.TopEdge());
+  }
+  // Contents pages carry no header.
+  composer.FItem = -1;
+  composer.NewPageCanvas();
+  EXPECT_EQ(composer.DrawPageHeader(), composer.TopEdge());
+  composer.ReleaseCanvas();
 }
 
 }  // namespace

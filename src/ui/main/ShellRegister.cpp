@@ -13,6 +13,7 @@
 #include "mesher/MesherRegister.h"
 #include "platform/system/OutsideLibrary.h"
 #include "model/core/PendingOwners.h"
+#include "reports/DrawingSources.h"
 #include "results/store/ResultCaptions.h"
 #include "tables/model/TableHooks.h"
 #include "ui/controls/ControlsRegister.h"
@@ -63,6 +64,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"element tools", ElementsHookRegister()},
       {"model tables", TablesHookRegister()},
       {"import and export", ExchangeHookRegister()},
+      {"reports", ReportsHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }

@@ -11,6 +11,8 @@
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "graphics/drawing/DxfLayers.h"
+#include "reports/DrawingSources.h"
 #include "reports/RtfGridExport.h"
 #include "reports/TableFactory.h"
 #include "tables/model/FilterHooks.h"
@@ -33,6 +35,8 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/ViewGenerator.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -148,6 +152,19 @@ void BindTaskHooks(TForm* owner) {
     return table && table->HasGeometry();
   };
   BindModelTreeHooks(owner);
+  // Drawings printed and exported from the model view come from the view
+  // desktop's generator; the active view's drawing names the DXF layers.
+  DrawingSourceHooks.Finders[kDrawingSourceModelView] = [owner](TDrawingSource& source) {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (!main || !main->Desktop) return false;
+    source.Generator = &main->Desktop->Generator();
+    TModellViewDesktop* desktop = main->Desktop;
+    source.WriteLayers = [desktop](TPaintDevice& device) {
+      TViewPanel* view = desktop->ActiveView();
+      if (view && view->Drawing) DefineDxfLayers(*view->Drawing, device);
+    };
+    return true;
+  };
   // The browser removed the results: the active page restarts its task.
   TableHooks().PageChange = [owner] {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) main->PageControl1Change(main);
@@ -192,6 +209,7 @@ void UnbindTaskHooks() {
   h.CreateDragTask = nullptr;
   h.ShowTable = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
+  DrawingSourceHooks.Finders[kDrawingSourceModelView] = nullptr;
   UnbindFilterHooks();
   TableHooks().InputFields = nullptr;
   TableHooks().PageChange = nullptr;

@@ -117,3 +117,26 @@ TEST(DrawProcs, TextBlockIsTheWidestLineByTheLineHeightTimesTheLines) {
   EXPECT_EQ(h, 0);
   EXPECT_EQ(e.Width, 0);
 }
+
+TEST(DrawProcs, KeptAspectRectangleFillsTheTighterSideAndCentresTheOther) {
+  struct Case {
+    int32_t w, h;
+    TRect area, expected;
+  };
+  const Case cases[] = {
+      {200, 100, Rect(10, 20, 110, 220), Rect(10, 95, 110, 145)},  // wide picture in a tall box
+      {100, 200, Rect(0, 0, 400, 100), Rect(175, 0, 225, 100)},    // tall picture in a wide box
+      {30, 20, Rect(5, 5, 65, 45), Rect(5, 5, 65, 45)},            // same proportions: the whole box
+      {3, 1, Rect(0, 0, 10, 10), Rect(0, 3, 10, 6)},               // 10/3 rounds to 3, centred at 3
+      {0, 50, Rect(7, 8, 70, 80), Rect(7, 8, 7, 8)},               // no picture size
+      {50, 50, Rect(7, 8, 7, 80), Rect(7, 8, 7, 8)},               // empty box
+  };
+  for (const Case& c : cases) {
+    TRect r{};
+    FitRectKeepAspect(c.w, c.h, c.area, r);
+    EXPECT_EQ(r.Left, c.expected.Left) << c.w << "x" << c.h;
+    EXPECT_EQ(r.Top, c.expected.Top) << c.w << "x" << c.h;
+    EXPECT_EQ(r.Right, c.expected.Right) << c.w << "x" << c.h;
+    EXPECT_EQ(r.Bottom, c.expected.Bottom) << c.w << "x" << c.h;
+  }
+}
