@@ -74,6 +74,16 @@ void TPrinter::EnsureList() {
   }
 }
 
+void TPrinter::Refresh() {
+  RequireJob(false);
+  listMade_ = false;
+  FSelected = -1;
+  FDeviceMode.reset();
+  SetFeatures();
+  FFontNames.reset();
+  SetDeviceState(TPrinterState::psNoHandle);
+}
+
 const std::vector<std::string>& TPrinter::PrinterList() {
   EnsureList();
   return FPrinterList;

@@ -89,6 +89,9 @@ class TPrinter {
   // made current with a port of its own (SetDevice).
   const std::vector<std::string>& PrinterList();
   const TPrinterDevice& PrinterDevice(int32_t n);
+  // Reads the printers again, as on first use (a printer installed or
+  // removed while the program runs); the default printer is taken again.
+  void Refresh();
 
   // The entry of the selected printer (the default printer when none is chosen).
   int32_t SelectedPrinter();

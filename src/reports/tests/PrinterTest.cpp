@@ -150,6 +150,7 @@ TEST_F(PrinterFixture, WithoutPrintersTheListIsEmptyAndPagesStillLayOut) {
     korvan::test::TNoPrintServer none;
     TPrinter p;
     EXPECT_TRUE(p.PrinterList().empty());
+    EXPECT_TRUE(printer.PrinterList().empty());
     EXPECT_FALSE(p.AnyPrinterReady());
     EXPECT_EQ(p.FirstReadyPrinter(), -1);
     EXPECT_EQ(PrinterTestMessage([&] { p.SelectedPrinter(); }), "There is no default printer currently selected");
@@ -164,6 +165,10 @@ TEST_F(PrinterFixture, WithoutPrintersTheListIsEmptyAndPagesStillLayOut) {
     p.JobCanvas().TextOut(100, 100, "Without a printer");
     p.FinishDocument();
   }
+  // The server that comes up later is seen after a refresh.
+  EXPECT_TRUE(printer.PrinterList().empty());
+  printer.Refresh();
+  EXPECT_EQ(printer.PrinterList().size(), 2u);
   EXPECT_EQ(korvan::test::PdfPageCount(file), 1);
   EXPECT_NE(korvan::test::PdfText(file).find("Without a printer"), std::string::npos);
 }

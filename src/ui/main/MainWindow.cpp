@@ -95,6 +95,7 @@
 #include "ui/main/StatusButtons.h"
 #include "ui/main/PartsCommand.h"
 #include "ui/main/frGyResz.h"
+#include "reports/Printer.h"
 #include "ui/main/ReportHookBinding.h"
 #include "ui/main/TaskHookBinding.h"
 #include "ui/main/NewModelChoice.h"
@@ -164,6 +165,7 @@ const std::set<std::string>& BuiltActions() {
       "acVonalzo", "acVonalzoBeall",
       "acKotta", "acMetszet", "acFoliak",
       "acReszlet",
+      "acPrintSetup",
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
@@ -1136,6 +1138,7 @@ TActionConditions TfrmKorv::Conditions() const {
   c.TaskOptions = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->GetOptions() : 0;
   c.HasActiveView = Desktop->ActiveView() != nullptr;
   c.PanelCount = Desktop->PanelCount();
+  c.PrinterCount = int32_t(Printer().PrinterList().size());
   bool canUndo = false, canRedo = false;
   int32_t a = 0, b = 0, d = 0, e = 0;
   Desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, d, e);
@@ -1387,6 +1390,17 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     BusyBracket(false, [this] { SaveAs(); });
   } else if (name == "acModellTar") {
     if (c.Can(0)) BusyBracket(false, [this] { ShowModelLibrary(); });
+  } else if (name == "acPrintSetup") {
+    if (c.Can(10) && c.NotBusy && c.PrinterCount > 0)
+      BusyBracket(false, [] {
+        if (TaskManager) TaskManager->EndTasksFrom(10);
+        TPrinterSetupDialog dialog(nullptr);
+        try {
+          ExecutePrinterSetup(dialog, Printer());
+        } catch (const EPrinter& e) {
+          shell::ShowError(e.Message(), 0);
+        }
+      });
   } else if (name == "acKilep") {
     Close();
   } else if (name == "acUndo" || name == "acRedo") {

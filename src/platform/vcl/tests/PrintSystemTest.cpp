@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/PrintSystem.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 
@@ -153,6 +154,29 @@ TEST_F(PrintSystemTest, JobToTheQueueLandsThereWithTitleAndCopies) {
   // Landscape: the page is wider than high.
   const std::string info = korvan::test::RunTool({"pdfinfo", printed.File});
   EXPECT_NE(info.find("842 x 595"), std::string::npos) << info;
+}
+
+TEST_F(PrintSystemTest, PagesRecordedAsMetafilesPrintWithTheirTexts) {
+  // A page drawn once into a picture at 96 pixels per inch, then played
+  // onto the printer's page twice as large: the texts stay texts.
+  TMetafile page;
+  {
+    TMetafileCanvas rec(page, nullptr);
+    rec.Font.Name = "DejaVu Sans";
+    rec.Font.SetSize(12);
+    rec.Rectangle(10, 10, 300, 60);
+    rec.TextOut(20, 20, "Recorded heading");
+    rec.TextOut(20, 80, "Second line 12.5 kN");
+  }
+  const std::string file = Path("played.prn");
+  prn::TPrintJob job;
+  ASSERT_TRUE(job.Start("", "Played", file, prn::TDeviceMode{})) << job.ErrorText();
+  TCanvas& c = job.Canvas();
+  c.StretchDraw(TRect{0, 0, page.Width() * 2, page.Height() * 2}, page);
+  ASSERT_TRUE(job.Finish()) << job.ErrorText();
+  const std::string text = korvan::test::PdfText(file);
+  EXPECT_LT(text.find("Recorded heading"), text.find("Second line 12.5 kN")) << text;
+  EXPECT_NE(text.find("Second line 12.5 kN"), std::string::npos) << text;
 }
 
 TEST_F(PrintSystemTest, AbortedJobLeavesTheFileAsItWas) {

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -252,6 +253,8 @@ void TPrintServer::Start() {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("print server: cannot start cupsd");
   if (pid == 0) {
+    // The server ends with the test program, also when that crashes.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out >= 0) {
       ::dup2(out, 1);
