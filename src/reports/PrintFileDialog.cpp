@@ -11,6 +11,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Cursors.h"
 #include "reports/PrintFileList.h"
+#include "reports/Printer.h"
 #include "reports/PrintFileSend.h"
 #include "reports/PrinterCapabilities.h"
 #include "ui/controls/KvComp00.h"
@@ -189,7 +190,7 @@ void TfrmPrintFileDlg::RefreshPrinterStatus() {
 }
 
 void TfrmPrintFileDlg::Button1Click(TObject*) {
-  if (!PrinterSetupDialog1->Execute()) return;
+  if (!ExecutePrinterSetup(*PrinterSetupDialog1, Printer())) return;
   Screen->SetCursor(crHourGlass);
   RefreshPrinterStatus();
   Screen->SetCursor(crDefault);

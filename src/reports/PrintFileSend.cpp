@@ -1,33 +1,37 @@
 #include "reports/PrintFileSend.h"
 
-#include <cmath>
+#include <vector>
 
 #include "platform/vcl/PrintSystem.h"
+#include "reports/PrintFiles.h"
+#include "reports/Printer.h"
 #include "reports/PrinterCapabilities.h"
 
 namespace {
 
-// The queue chosen by name; empty: the print server's default.
-std::string& PrintFileSendChosenQueue() {
-  static std::string chosen;
-  return chosen;
-}
-
+// The selected printer's queue; empty without printers.
 std::string PrintFileSendSelectedQueue() {
-  const std::vector<prn::TPrintQueue> queues = prn::ListQueues();
-  const std::string& chosen = PrintFileSendChosenQueue();
-  for (const prn::TPrintQueue& q : queues)
-    if (q.Name == chosen) return q.Name;
-  const std::string def = prn::DefaultQueue();
-  if (!def.empty()) return def;
-  return queues.empty() ? std::string() : queues.front().Name;
+  try {
+    return Printer().SelectedQueue();
+  } catch (const EPrinter&) {
+    return std::string();
+  }
 }
 
 }  // namespace
 
-int32_t PrintFilePrinterCount() { return int32_t(prn::ListQueues().size()); }
+int32_t PrintFilePrinterCount() { return int32_t(Printer().PrinterList().size()); }
 
-std::string PrintFileSelectedEntry() { return PrintFileSendSelectedQueue(); }
+std::string PrintFileSelectedEntry() {
+  TPrinter& printer = Printer();
+  try {
+    const std::vector<std::string>& list = printer.PrinterList();
+    const int32_t n = list.empty() ? -1 : printer.SelectedPrinter();
+    return n >= 0 && n < int32_t(list.size()) ? list[size_t(n)] : std::string();
+  } catch (const EPrinter&) {
+    return std::string();
+  }
+}
 
 bool ReadPrintFilePrinterInfo(const std::string& name, TPrintFilePrinterInfo& info) {
   if (name.empty()) return false;
@@ -42,30 +46,44 @@ bool ReadPrintFilePrinterInfo(const std::string& name, TPrintFilePrinterInfo& in
   return true;
 }
 
-std::string PrintFileDeviceName() { return PrintFileSendSelectedQueue(); }
+std::string PrintFileDeviceName() {
+  if (Printer().PrinterList().empty()) return std::string();
+  try {
+    std::string device, driver, port;
+    TPrinterDeviceMode* mode = nullptr;
+    Printer().GetDevice(device, driver, port, mode);
+    return device;
+  } catch (const EPrinter&) {
+    return std::string();
+  }
+}
 
 int32_t PrintFileDialogCopies() { return 1; }
 
 bool SendPrintFile(const std::string& file, const std::string& device) {
   if (device.empty()) return false;
-  std::string error;
-  return prn::SendRawFile(file, device, std::string(), 1, error);
+  return SendFileToPrinter(file, device, std::string(), 1);
 }
 
 bool SelectPrintFileQueue(const std::string& name) {
-  for (const prn::TPrintQueue& q : prn::ListQueues()) {
-    if (q.Name == name) {
-      PrintFileSendChosenQueue() = name;
+  TPrinter& printer = Printer();
+  const std::vector<std::string>& list = printer.PrinterList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == name || list[i].rfind(name + " on ", 0) == 0) {
+      printer.SelectPrinter(int32_t(i));
       return true;
     }
   }
-  return false;
+  // A queue the print server has but the list made earlier does not: it
+  // joins the list.
+  if (!prn::QueueState(name).Found) return false;
+  printer.SetDevice(name, std::string(), std::string(), nullptr);
+  return true;
 }
 
 bool ReadSelectedPrinterCaps(TPrinterCapsValues& v) {
-  const std::string queue = PrintFileSendSelectedQueue();
-  if (queue.empty()) return false;
-  const prn::TDeviceValues d = prn::QueryDevice(queue, prn::DefaultDeviceMode(queue));
+  if (PrintFileSendSelectedQueue().empty()) return false;
+  const prn::TDeviceValues d = Printer().InfoHandle();
   v.DriverVersion = d.DriverVersion;
   v.Technology = d.Technology;
   v.HorzSize = d.HorzSizeMm;

@@ -15,6 +15,7 @@
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/PrintFileDialog.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct PrintFileDialogTest : ::testing::Test {
   TTestResponder answers;
   TfrmPrintFileDlg* dialog = nullptr;
   PrintFileDialogTest() {
+    // The printers are those of the test's own print server.
+    korvan::test::SharedPrintServer();
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
     PrintFileDialogErrors.clear();
