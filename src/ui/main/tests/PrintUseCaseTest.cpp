@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -36,7 +37,10 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/HeaderDialog.h"
+#include "reports/PrintFileDialog.h"
+#include "reports/Printer.h"
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
@@ -93,13 +97,6 @@ void BuildPuCantilever(TKorvDataBase& db) {
   db.Loads().AddLoad(f);
 }
 
-std::string ReadPuFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The pages of pdftotext's output (split at its form feeds).
 std::vector<std::string> PuPages(const std::string& text) {
   std::vector<std::string> pages;
@@ -129,6 +126,11 @@ bool HasPuNumber(const std::string& text, double value) {
 class PrintUseCase : public AnalysedWindowUse {
  protected:
   void SetUp() override {
+    // The program prints on the default queue of a print server of the
+    // test's own.
+    ASSERT_NO_THROW(server_ = &korvan::test::SharedPrintServer());
+    Printer().Refresh();
+    Printer().SelectPrinter(-1);
     ownUnits_ = GetQuantityObject(20) == nullptr;
     if (ownUnits_) CreateQuantityObjects();
     AnalysedWindowUse::SetUp();
@@ -225,16 +227,15 @@ class PrintUseCase : public AnalysedWindowUse {
     EXPECT_EQ(Db().ProjectData.Second.Get(), second);
   }
 
-  // What an outside reader prints, run in the test's folder; a reader that
-  // is not installed fails the test.
-  std::string Reader(const std::string& command, const char* package) {
-    const std::string out = folder_.File("reader.out");
-    const int rc = std::system(("cd '" + folder_.File("") + "' && " + command + " > '" + out + "' 2>&1").c_str());
-    EXPECT_NE(rc, 127 << 8) << command << ": not installed (scripts/install-deps installs " << package << ")";
-    EXPECT_EQ(rc, 0) << command << "\n" << ReadPuFile(out);
-    return ReadPuFile(out);
+  // The jobs the server has finished once count more than before have.
+  std::vector<korvan::test::TPrintedJob> JobsAfter(size_t before, size_t count) {
+    std::vector<korvan::test::TPrintedJob> jobs;
+    EXPECT_NO_THROW(jobs = server_->WaitForJobs(before + count)) << server_->Log();
+    if (jobs.size() < before + count) return {};
+    return {jobs.begin() + std::ptrdiff_t(before), jobs.end()};
   }
 
+  korvan::test::TPrintServer* server_ = nullptr;
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TForm&)> other_;
@@ -272,4 +273,111 @@ TEST_F(PrintUseCase, HeaderLinesTypedInFileHeaderAreKeptThroughSaveAndReopen) {
   ASSERT_EQ(Db().GetFileName(), file);
   ExpectHeader(kPuFirstHeader, kPuSecondHeader, "reopened");
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+}
+
+// Ctrl+P in the table browser prints the nodal displacements of the analysed
+// cantilever on the default queue: every page under the typed header lines
+// with its number, the tip's deflection P L^3 / 3EI on the last page with
+// the table's last row as the grid shows it. File, Print file then sends that
+// PDF to the queue with two copies: two jobs, each the file's bytes unchanged.
+TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
+  const std::string file = folder_.File("Hall.kvs");
+  AnalyseCantilever(file);
+  TypeHeader(kPuFirstHeader, kPuSecondHeader, true);
+  const size_t before = server_->Jobs().size();
+
+  std::string title;
+  std::vector<std::string> lastRow;
+  Browse([&](TfrmTbl& b) {
+    TCspElGrid* g = ShowNodalTable(b);
+    if (!g) return;
+    ASSERT_GT(g->FirstMinMaxRow, kPuTip) << "every node listed";
+    // The table's last row as the grid prints it.
+    const int32_t last = g->RowCount() - 1;
+    for (int32_t c = 0; c < g->ColCount(); ++c) {
+      int32_t code = 0;
+      std::string text;
+      g->GetCellText(last, c, true, code, text);
+      if (!text.empty()) lastRow.push_back(text);
+    }
+    b.SetActions();
+    ASSERT_TRUE(b.acPrint->Enabled());
+    SendKey(g, 'P', ssCtrl);
+    Application->ProcessMessages();
+    // The table's caption is the window's title.
+    title = b.Title();
+    EXPECT_EQ(g->TableCaption(), title);
+  });
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_FALSE(lastRow.empty());
+  ASSERT_FALSE(title.empty());
+
+  const std::vector<korvan::test::TPrintedJob> printed = JobsAfter(before, 1);
+  ASSERT_EQ(printed.size(), 1u) << "one job";
+  const korvan::test::TPrintedJob& job = printed[0];
+  EXPECT_EQ(job.Queue, korvan::test::TPrintServer::kPdfQueue);
+  // The job is named by the model file and the table, cut to 31 characters.
+  EXPECT_EQ(job.Title, ("Hall.kvs, " + title).substr(0, 31));
+  const std::vector<std::string> pages = PuPages(korvan::test::PdfText(job.File));
+  ASSERT_GE(pages.size(), 2u) << "the table fills more than one page";
+  EXPECT_EQ(size_t(korvan::test::PdfPageCount(job.File)), pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const std::string& page = pages[i];
+    EXPECT_NE(page.find(kPuFirstHeader), std::string::npos) << page;
+    EXPECT_NE(page.find(kPuSecondHeader), std::string::npos) << page;
+    EXPECT_NE(page.find("Page " + std::to_string(i + 1)), std::string::npos) << page;
+    EXPECT_NE(page.find("Hall.kvs"), std::string::npos) << "the model file";
+    EXPECT_NE(page.find(title), std::string::npos) << page;
+  }
+  // The last page: the tip's deflection, and the last row's cells on one
+  // line in the grid's order.
+  const std::string& end = pages.back();
+  EXPECT_TRUE(HasPuNumber(end, kPuTipDeflection * 1000)) << end;
+  bool rowFound = false;
+  std::istringstream lines(end);
+  for (std::string line; !rowFound && std::getline(lines, line);) {
+    size_t at = 0;
+    bool all = true;
+    for (const std::string& cell : lastRow) {
+      const size_t hit = line.find(cell, at);
+      if (hit == std::string::npos) {
+        all = false;
+        break;
+      }
+      at = hit + cell.size();
+    }
+    rowFound = all;
+  }
+  EXPECT_TRUE(rowFound) << "the last row on the last page\n" << end;
+
+  // File, Print file: that PDF chosen, two copies, OK.
+  const std::string pdf = korvan::test::ReadWholeFile(job.File);
+  ASSERT_FALSE(pdf.empty());
+  const std::string prn = folder_.File("Hall table.prn");
+  {
+    std::ofstream out(prn, std::ios::binary);
+    out << pdf;
+  }
+  int32_t dialogs = 0;
+  other_ = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmPrintFileDlg*>(&f);
+    if (!d) return int(mrCancel);
+    ++dialogs;
+    responder_.FileNames = {prn};
+    d->sbBrowse->Click();
+    d->edCopy->SetValue(2);
+    d->btnOK->Click();
+    return int(d->ModalResult());
+  };
+  Run("acPrintFile");
+  other_ = nullptr;
+  EXPECT_EQ(dialogs, 1) << "File, Print file opens the print file dialog";
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  const std::vector<korvan::test::TPrintedJob> sent = JobsAfter(before + 1, 2);
+  ASSERT_EQ(sent.size(), 2u) << "one job per copy";
+  for (const korvan::test::TPrintedJob& copy : sent) {
+    EXPECT_EQ(copy.Queue, korvan::test::TPrintServer::kPdfQueue);
+    EXPECT_TRUE(korvan::test::ReadWholeFile(copy.File) == pdf) << "the print file's bytes unchanged: " << copy.File;
+  }
 }
