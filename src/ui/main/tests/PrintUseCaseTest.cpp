@@ -150,6 +150,7 @@ class PrintUseCase : public AnalysedWindowUse {
     };
   }
   void TearDown() override {
+    Printer().SelectPrinter(-1);
     AnalysedWindowUse::TearDown();
     CurrentUnits = units_;
     ApplyUnitSystem();
@@ -225,6 +226,21 @@ class PrintUseCase : public AnalysedWindowUse {
     SCOPED_TRACE(when);
     EXPECT_EQ(Db().ProjectData.First.Get(), first);
     EXPECT_EQ(Db().ProjectData.Second.Get(), second);
+  }
+
+  // Ctrl+P on the nodal table of the browser; the table's window title.
+  std::string PrintNodalTable() {
+    std::string title;
+    Browse([&](TfrmTbl& b) {
+      TCspElGrid* g = ShowNodalTable(b);
+      if (!g) return;
+      b.SetActions();
+      ASSERT_TRUE(b.acPrint->Enabled());
+      SendKey(g, 'P', ssCtrl);
+      Application->ProcessMessages();
+      title = b.Title();
+    });
+    return title;
   }
 
   // The jobs the server has finished once count more than before have.
@@ -380,4 +396,34 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
     EXPECT_EQ(copy.Queue, korvan::test::TPrintServer::kPdfQueue);
     EXPECT_TRUE(korvan::test::ReadWholeFile(copy.File) == pdf) << "the print file's bytes unchanged: " << copy.File;
   }
+}
+
+// A printer that takes no jobs: Ctrl+P ends in one error box, nothing reaches
+// a queue, and the next print on the default printer goes through.
+TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
+  AnalyseCantilever(folder_.File("Stopped.kvs"));
+  const std::vector<std::string>& printers = Printer().PrinterList();
+  int32_t stopped = -1;
+  for (size_t i = 0; i < printers.size(); ++i)
+    if (printers[i].rfind(korvan::test::TPrintServer::kStoppedQueue, 0) == 0) stopped = int32_t(i);
+  ASSERT_GE(stopped, 0) << "the stopped queue is listed";
+  Printer().SelectPrinter(stopped);
+  server_->WaitUntilIdle();
+  const size_t before = server_->Jobs().size();
+  ShownWindowBoxes().clear();
+  PrintNodalTable();
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u) << "one error box";
+  EXPECT_NE(ShownWindowBoxes()[0].find(korvan::test::TPrintServer::kStoppedQueue), std::string::npos)
+      << "the box names the printer: " << ShownWindowBoxes()[0];
+  server_->WaitUntilIdle();
+  EXPECT_EQ(server_->Jobs().size(), before) << "no job printed";
+
+  ShownWindowBoxes().clear();
+  Printer().SelectPrinter(-1);
+  const std::string title = PrintNodalTable();
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  const std::vector<korvan::test::TPrintedJob> printed = JobsAfter(before, 1);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].Queue, korvan::test::TPrintServer::kPdfQueue);
+  EXPECT_EQ(printed[0].Title, ("Stopped.kvs, " + title).substr(0, 31));
 }
