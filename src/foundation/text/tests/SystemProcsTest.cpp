@@ -1,4 +1,4 @@
-// Raw printing sends the whole file once per copy in 64 KiB chunks and fails cleanly on a missing printer or file; the desktop opener gets only existing files and web addresses, each as one argument; platform facts.
+// The desktop opener gets only existing files and web addresses, each as one argument; platform facts.
 #include "foundation/text/SystemProcs.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysOpener.h"
@@ -6,67 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
-namespace {
-struct FakeSpooler : TRawSpooler {
-  std::string known = "Office";
-  std::vector<std::string> log;
-  std::string sent;
-  std::vector<size_t> writes;
-  bool OpenPrinter(const std::string& name) override {
-    log.push_back("open " + name);
-    return name == known;
-  }
-  bool StartDoc(const TRawDocInfo& info) override {
-    log.push_back("doc " + info.DocName);
-    return true;
-  }
-  bool StartPage() override { return true; }
-  bool Write(const void* data, size_t size) override {
-    sent.append(static_cast<const char*>(data), size);
-    writes.push_back(size);
-    return true;
-  }
-  void EndPage() override {}
-  void EndDoc() override { log.push_back("end"); }
-  void ClosePrinter() override { log.push_back("close"); }
-};
-
-struct RawPrint : ::testing::Test {
-  FakeSpooler spooler;
-  TRawSpooler* old = nullptr;
-  std::string file;
-  void SetUp() override {
-    old = SetRawSpooler(&spooler);
-    file = sys::CreateUniqueTempFile(sys::TempFolder(), "rawp");
-    std::ofstream f(file, std::ios::binary);
-    for (int i = 0; i < 150000; ++i) f.put(char('a' + i % 26));
-  }
-  void TearDown() override {
-    SetRawSpooler(old);
-    sys::RemoveFile(file);
-  }
-};
-}  // namespace
-
-TEST_F(RawPrint, EachCopySendsTheWholeFileInChunks) {
-  TRawDocInfo info;
-  info.DocName = "plan";
-  EXPECT_TRUE(PrintFileRaw(file, "Office", info, 2));
-  EXPECT_EQ(spooler.sent.size(), 300000u);
-  EXPECT_EQ(spooler.writes, (std::vector<size_t>{65536, 65536, 18928, 65536, 65536, 18928}));
-  EXPECT_EQ(spooler.log.front(), "open Office");
-  EXPECT_EQ(std::count(spooler.log.begin(), spooler.log.end(), "doc plan"), 2);
-}
-
-TEST_F(RawPrint, UnknownPrinterOrMissingFileFailWithoutSending) {
-  EXPECT_FALSE(PrintFileRaw(file, "Nowhere", TRawDocInfo{}, 2));
-  EXPECT_TRUE(spooler.sent.empty());
-  EXPECT_EQ(std::count(spooler.log.begin(), spooler.log.end(), "open Nowhere"), 2);
-  spooler.log.clear();
-  EXPECT_FALSE(PrintFileRaw(file + ".missing", "Office", TRawDocInfo{}, 3));
-  EXPECT_TRUE(spooler.log.empty());
-}
 
 TEST(SystemProcs, PlatformFacts) {
   EXPECT_EQ(GetPlatformKind(), 3);

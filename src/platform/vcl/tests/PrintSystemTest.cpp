@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "platform/gdi/Metafile.h"
@@ -177,6 +180,48 @@ TEST_F(PrintSystemTest, PagesRecordedAsMetafilesPrintWithTheirTexts) {
   const std::string text = korvan::test::PdfText(file);
   EXPECT_LT(text.find("Recorded heading"), text.find("Second line 12.5 kN")) << text;
   EXPECT_NE(text.find("Second line 12.5 kN"), std::string::npos) << text;
+}
+
+TEST_F(PrintSystemTest, TextsTakeOnThePageTheWidthTheCanvasMeasures) {
+  // Columns are cut to the widths the canvas measures: the printed words
+  // must not be wider. pdftotext's boxes are in points (72 per inch).
+  const std::string file = Path("measured.prn");
+  prn::TPrintJob job;
+  prn::TDeviceMode mode;
+  mode.Resolution = 600;
+  ASSERT_TRUE(job.Start(TPrintServer::kPdfQueue, "Measured", file, mode)) << job.ErrorText();
+  TCanvas& c = job.Canvas();
+  struct Case {
+    const char* face;
+    int points;
+    const char* word;
+  } cases[] = {{"DejaVu Sans", 10, "Loadcombinationenvelope"},
+               {"DejaVu Sans", 7, "Displacement-12.345"},
+               {"DejaVu Serif", 12, "WWWWiiiiMMMM"}};
+  std::vector<double> measured;
+  int y = 200;
+  for (const Case& cs : cases) {
+    c.Font.Name = cs.face;
+    c.Font.PixelsPerInch = 600;
+    c.Font.SetSize(cs.points);
+    measured.push_back(c.TextWidth(cs.word) * 72.0 / 600);
+    c.TextOut(600, y, cs.word);
+    y += 400;
+  }
+  ASSERT_TRUE(job.Finish()) << job.ErrorText();
+  const std::string boxes = korvan::test::RunTool({"pdftotext", "-bbox", file, "-"});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].word);
+    const size_t at = boxes.find(std::string(">") + cases[i].word + "<");
+    ASSERT_NE(at, std::string::npos) << boxes;
+    const size_t open = boxes.rfind("<word", at);
+    double xMin = 0, xMax = 0;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + open, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &xMin, &xMax), 2);
+    // The word starts one inch into the printable area (margin 5 mm = 14.17 points).
+    EXPECT_NEAR(xMin, 72 + 14.17, 1.0);
+    EXPECT_LE(xMax - xMin, measured[i] * 1.02);
+    EXPECT_GE(xMax - xMin, measured[i] * 0.95);
+  }
 }
 
 TEST_F(PrintSystemTest, AbortedJobLeavesTheFileAsItWas) {
