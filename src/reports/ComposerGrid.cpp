@@ -4,6 +4,7 @@
 #include "reports/Composer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "foundation/text/TextMarks.h"
@@ -36,6 +37,30 @@ void ComposerGridFill(TCanvas& canvas, const TRect& r, TColor color) {
   canvas.Brush.Color = saved;
   canvas.SetBkMode(TRANSPARENT);
 }
+
+// Advance widths of the printable ASCII characters in one font style of the
+// canvas, so that the many cells of a long table are measured by a plain sum;
+// a text with any other character is measured whole by the canvas.
+struct TComposerGridCharWidths {
+  std::array<int32_t, 128> width{};
+  bool made = false;
+  int32_t Measure(TCanvas& canvas, const std::string& text) {
+    if (!made) {
+      for (char32_t ch = 32; ch < 128; ++ch) {
+        TABC abc;
+        canvas.GetCharABCWidths(uint32_t(ch), abc);
+        width[size_t(ch)] = abc.abcA + int32_t(abc.abcB) + abc.abcC;
+      }
+      made = true;
+    }
+    int32_t sum = 0;
+    for (const unsigned char ch : text) {
+      if (ch < 32 || ch >= 128) return canvas.TextWidth(text);
+      sum += width[ch];
+    }
+    return sum;
+  }
+};
 
 }  // namespace
 
@@ -72,6 +97,7 @@ void TComposer::MeasureColumnWidths() {
     SelectFont(kFontBody);
     TFontStyles style = FCanvas->Font.Style;
     const TFontStyles normal = style;
+    std::array<TComposerGridCharWidths, 4> plain;  // by the bold and italic bits
     std::string text;
     int32_t code = kCellNoCode;
     for (int32_t r = 0; r < rows; ++r) {
@@ -86,7 +112,7 @@ void TComposer::MeasureColumnWidths() {
         FTEX.SetDC(FCanvas);
       }
       const bool markup = ComposerGridIsMarkup(text);
-      int32_t w = markup ? FTEX.TextWidth(text) : FCanvas->TextWidth(text);
+      int32_t w = markup ? FTEX.TextWidth(text) : plain[size_t(style & 3)].Measure(*FCanvas, text);
       if (cs.Icon) w += CellPadding() / 2 + rowHeight;
       width = std::max(width, w);
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,42 @@ TEST_F(ComposerFixture, ColumnsAreMeasuredOncePerGrid) {
   EXPECT_GE(g.reads[0], 30);
 }
 
+TEST_F(ComposerFixture, SlicesThatDoNotFitStackedGoOnPagesOfTheirOwn) {
+  // Three slices of a wide table; the bottom margin grows until not one row
+  // fits with the three stacked on a page.
+  ComposerTestGrid g({200, 1500, 1500, 1500}, 6, 1);
+  g.TitleRequired = true;
+  bool ownPages = false;
+  for (int32_t bottom = 200; bottom < 2700 && !ownPages; bottom += 20) {
+    composer->FMargins[3] = bottom;
+    composer->SetGrid(&g);
+    if (!composer->LayoutGrid(0)) break;
+    ownPages = composer->FPieces.Piece(1).First < 0;
+  }
+  ASSERT_TRUE(ownPages) << "a margin that leaves room for one slice only";
+  ASSERT_EQ(composer->FSliceEnds, (std::vector<int32_t>{1, 2, 3}));
+  const std::vector<TComposerPiece> p = Pieces();
+  ASSERT_EQ(p.size() % 3, 0u);
+  composer->NewPageCanvas();
+  int32_t nextRow = 1;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const size_t slice = i % 3;
+    EXPECT_EQ(p[i].Page, int32_t(i + 1)) << "one piece a page";
+    EXPECT_EQ(p[i].PageIndex, int32_t(i + 1));
+    EXPECT_EQ(p[i].First, -int32_t(slice + 1));
+    EXPECT_EQ(p[i].LastColumn, int32_t(slice + 1));
+    EXPECT_EQ(p[i].Second, nextRow) << "rows advance after the last slice";
+    if (slice == 2) nextRow = p[i].LastRow + 1;
+    int32_t headerY = 0, right = 0;
+    bool keep = false;
+    composer->DrawTablePiece(p[i], headerY, keep, right);
+    EXPECT_GT(headerY, p[i].Y) << "the caption on every page";
+    EXPECT_EQ(right - p[i].X, 200 + 1500) << "key column and the slice's column";
+  }
+  EXPECT_EQ(nextRow, 7);
+  composer->ReleaseCanvas();
+}
+
 TEST_F(ComposerFixture, LayoutFailuresShowTheirBoxAndPlaceNothing) {
   struct Case {
     std::vector<int32_t> widths;
@@ -657,6 +694,26 @@ TEST_F(ComposerReportFixture, TheModelsFilterComesBackAlsoWhenATableFails) {
   EXPECT_NE(composerErrors.find(ProgramText(3695)), std::string::npos);
   EXPECT_FALSE(composer.LayoutReport(0));
   EXPECT_FALSE(composer.LayoutReport(2));
+}
+
+// A table whose cells cannot be read once its rows are laid out.
+class ComposerThrowingGrid : public ComposerTestGrid {
+ public:
+  ComposerThrowingGrid() : ComposerTestGrid({300, 300}, 12) {}
+  void ReadCell(int32_t row, int32_t column, std::string& text) override {
+    if (row > 0) throw std::runtime_error("unreadable");
+    ComposerTestGrid::ReadCell(row, column, text);
+  }
+};
+
+TEST_F(ComposerReportFixture, TheModelsFilterComesBackWhenAnExceptionPasses) {
+  const int32_t r = store().AddReport("Broken");
+  AddTable(
+      r, [] { return std::make_unique<ComposerThrowingGrid>(); }, 2);
+  const TElementFilter* filter = db.ElementFilter();
+  EXPECT_THROW(composer.LayoutReport(r), std::runtime_error);
+  EXPECT_EQ(db.ElementFilter(), filter);
+  EXPECT_EQ(composer.FCanvas, nullptr);
 }
 
 TEST_F(ComposerReportFixture, AReportTableIsLaidOutFromItsSnapshot) {
