@@ -3,4 +3,4 @@
 # print file, and a large print file sent to a queue.
 korvan_bench(print_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_bench.cpp
-  DEPS korvan_reports korvan_platform_vcl)
+  DEPS korvan_reports korvan_platform_vcl korvan_print_test_support)

@@ -1,15 +1,40 @@
-// Printing at the size of large reports. The rich text of a report's text
-// block paged on an A4 page at 300 dpi and one of its pages drawn into a
-// page metafile.
+// Printing at the size of large reports, on A4 at 300 dpi: the rich text of
+// a text block paged and one of its pages drawn into a page metafile; the
+// page composer laying out a table of 10^5 rows and 40 columns and one of
+// 10^6 rows (memory that does not grow with the pages, columns measured once
+// per grid); a report of some 1,100 pages (tables, pictures, text blocks)
+// laid out, its pages rendered, and printed whole into a PDF print file; a
+// print file of 200 MB sent to a queue of the bench's own print server.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "model/core/KorvDataBase.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/system/SysFiles.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/PrintSystem.h"
 #include "platform/vcl/RichEdit.h"
 #include "platform/vcl/RichTextRtf.h"
+#include "platform/vcl/tests/support/PrintServer.h"
+#include "foundation/settings/ShellHooks.h"
+#include "reports/Composer.h"
+#include "reports/GridManager.h"
+#include "reports/ImageManager.h"
+#include "reports/Printer.h"
+#include "reports/Reporter.h"
+#include "reports/RtfManager.h"
+#include "ui/controls/SajatGrid.h"
 
 namespace {
 
@@ -90,5 +115,265 @@ void BM_PrintRichTextPageRender(benchmark::State& state) {
   state.counters["records"] = double(records);
 }
 BENCHMARK(BM_PrintRichTextPageRender)->Unit(benchmark::kMillisecond);
+
+// A read-only table whose owner formats its numbers on each read, counting
+// the reads.
+class TPrintBenchGrid : public TTmrDrawGrid {
+ public:
+  TPrintBenchGrid(TForm* form, int32_t rows, int32_t columns) : TTmrDrawGrid(form), rows_(rows), columns_(columns) {
+    if (form) SetParent(form);
+    SetupColumns();
+    LoadRows();
+    SetTableCaption("Nodal values");
+  }
+  void SetupColumns() override {
+    SetColumnCount(columns_);
+    SetColumn(0, true, false, okInteger, 7, 0, 1, "Node", "", -1);
+    for (int32_t c = 1; c < columns_; ++c)
+      SetColumn(c, true, false, okFloat, 10, 3, 1, "Value " + std::to_string(c) + "|[kN]", "", -1);
+    KeyColumns = 1;
+    UpdateVisibleColumns(false);
+  }
+  void LoadRows() override { SetDataRowCount(rows_); }
+  void ReadCell(int32_t row, int32_t column, std::string& text) override {
+    ++Reads;
+    if (row == 0) {
+      GetColumnCaption(column, text);
+      return;
+    }
+    if (column == 0) {
+      text = std::to_string(row);
+      return;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", double((row * 37 + column * 101) % 99991) * 0.125 - 4000.0);
+    text = buf;
+  }
+  int64_t Reads = 0;
+
+ private:
+  int32_t rows_, columns_;
+};
+
+// The resident memory of the process, in MB.
+double PrintBenchResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0 / 1e6;
+}
+
+// The table laid out from scratch (its column widths measured) and again
+// with the widths it keeps: pages, cell reads of each, and the memory the
+// layout added.
+void BM_PrintTableLayout(benchmark::State& state) {
+  const int32_t rows = int32_t(state.range(0)), columns = int32_t(state.range(1));
+  TForm form{nullptr};
+  TPrintBenchGrid grid(&form, rows, columns);
+  TComposer composer;
+  composer.SetGrids({&grid});
+  const double before = PrintBenchResidentMb();
+  const auto start = std::chrono::steady_clock::now();
+  if (!composer.LayoutGrids(0)) state.SkipWithError("layout failed");
+  state.counters["first_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["first_reads"] = double(grid.Reads);
+  for (auto _ : state) {
+    grid.Reads = 0;
+    if (!composer.LayoutGrids(0)) state.SkipWithError("layout failed");
+  }
+  state.counters["reads"] = double(grid.Reads);
+  state.counters["pages"] = composer.FLastPage;
+  state.counters["pieces"] = double(composer.FPieces.Count());
+  state.counters["rss_added_MB"] = PrintBenchResidentMb() - before;
+}
+BENCHMARK(BM_PrintTableLayout)->Args({100000, 40})->Args({1000000, 8})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int32_t kPrintBenchTables = 20;
+constexpr int32_t kPrintBenchTableRows = 2000;
+constexpr int32_t kPrintBenchTableColumns = 8;
+constexpr int32_t kPrintBenchPictures = 200;
+constexpr int32_t kPrintBenchTexts = 100;
+
+// A report of some 1,000 pages: 20 tables of 2,000 rows, 200 pictures of a
+// picture file of 600 x 400 pixels, 80 mm wide, with captions, and 100 text
+// blocks of about 4 kB, in turn.
+struct TPrintBenchReport {
+  TKorvDataBase db;
+  std::string folder;
+  int32_t report = 0;
+  TPrintBenchReport() {
+    EnsureApplication();
+    folder = sys::CreatePrivateTempFolder("print_bench");
+    InstallReportStore();
+    db.Create();
+    TReporter& store = *ModelReporter(db);
+    store.ImageManager().ImagesFolderSource = [this] { return folder; };
+    store.GridManager().TableFactory = [](int32_t, TKorvDataBase*) {
+      return std::make_unique<TPrintBenchGrid>(nullptr, kPrintBenchTableRows, kPrintBenchTableColumns);
+    };
+    {
+      TBitmap picture(600, 400);
+      picture.Canvas().Brush.Color = clSilver;
+      picture.Canvas().FillRect({0, 0, 600, 400});
+      picture.Canvas().Ellipse(50, 50, 550, 350);
+      picture.SaveToFile(folder + "picture.bmp");
+    }
+    report = store.AddReport("Large");
+    std::string words;
+    while (words.size() < 4000) words += "The beam of span 6.00 m carries a uniform load of 12.5 kN/m. ";
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + words + "\\par " + words + "}";
+    int32_t pictures = 0, texts = 0;
+    for (int32_t t = 0; t < kPrintBenchTables; ++t) {
+      TSnapshotRec rec{};
+      rec.TableId = 1;
+      TGridInfoRec info;
+      info.ColumnVisibility.assign(kPrintBenchTableColumns, 1);
+      const int32_t s = store.GridManager().AddSnapshot(rec, info, "Table " + std::to_string(t + 1), "", "");
+      TReportItemRec item{};
+      item.Kind = rikTable;
+      item.Key = s;
+      store.AppendItem(report, item);
+      for (int32_t k = 0; k < kPrintBenchPictures / kPrintBenchTables; ++k, ++pictures)
+        store.AddPicture(report, store.ItemCount(report), 0, "picture.bmp", "Picture " + std::to_string(pictures + 1), 800, 0, 2);
+      for (int32_t k = 0; k < kPrintBenchTexts / kPrintBenchTables; ++k, ++texts) {
+        TReportItemRec text{};
+        text.Kind = rikText;
+        text.Key = store.RTFManager().AddRtf(rtf, words, 0);
+        store.AppendItem(report, text);
+      }
+    }
+  }
+  ~TPrintBenchReport() { sys::RemoveFolderTree(folder); }
+};
+
+TPrintBenchReport& PrintBenchReport() {
+  static TPrintBenchReport report;
+  return report;
+}
+
+// The whole report laid out: pages, pieces and the memory the layout added.
+void BM_PrintReportLayout(benchmark::State& state) {
+  TPrintBenchReport& model = PrintBenchReport();
+  TComposer composer;
+  composer.SetReporter(ModelReporter(model.db));
+  const double before = PrintBenchResidentMb();
+  for (auto _ : state) {
+    if (!composer.LayoutReport(model.report)) state.SkipWithError("layout failed");
+  }
+  state.counters["pages"] = composer.FLastPage;
+  state.counters["pieces"] = double(composer.FPieces.Count());
+  state.counters["rss_added_MB"] = PrintBenchResidentMb() - before;
+}
+BENCHMARK(BM_PrintReportLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Pages of the laid-out report rendered into page pictures, one after the
+// other across the report (tables, pictures and text pages alike).
+void BM_PrintReportPageRender(benchmark::State& state) {
+  TPrintBenchReport& model = PrintBenchReport();
+  TComposer composer;
+  composer.SetReporter(ModelReporter(model.db));
+  if (!composer.LayoutReport(model.report)) state.SkipWithError("layout failed");
+  const int32_t pages = composer.FLastPage;
+  int32_t page = 0;
+  size_t records = 0;
+  for (auto _ : state) {
+    page = (page + 36) % pages + 1;
+    composer.SetPreviewPage(page);
+    TMetafile* mf = composer.RenderPreviewPage(false, false);
+    records += mf ? mf->Records().size() : 0;
+  }
+  state.counters["records_per_page"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_PrintReportPageRender)->Unit(benchmark::kMillisecond);
+
+// The whole report laid out and printed into a print file (a PDF document):
+// every page rendered once and drawn by the print system.
+void BM_PrintReportToPdf(benchmark::State& state) {
+  TPrintBenchReport& model = PrintBenchReport();
+  ShowErrorProc = [](const std::string& text) { std::fprintf(stderr, "print bench: %s\n", text.c_str()); };
+  const std::string file = model.folder + "report.prn";
+  int32_t pages = 0;
+  for (auto _ : state) {
+    TComposer composer(&Printer());
+    composer.SetReporter(ModelReporter(model.db));
+    composer.FPrintFile = file;
+    composer.FAppendToFile = false;
+    if (!composer.Print()) state.SkipWithError("not printed");
+    pages = composer.FLastPage;
+  }
+  state.counters["pages"] = pages;
+  state.counters["pdf_pages"] = korvan::test::PdfPageCount(file);
+  state.counters["MB"] = double(sys::FileSize(file)) / 1e6;
+  ShowErrorProc = nullptr;
+}
+BENCHMARK(BM_PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A PDF document of about mb megabytes: one page whose drawing carries a
+// long run of comment lines.
+void PrintBenchWriteLargePdf(const std::string& path, int64_t mb) {
+  std::ofstream out(path, std::ios::binary);
+  std::string content = "BT /F1 24 Tf 72 720 Td (Large print file) Tj ET\n";
+  const std::string filler = "% " + std::string(1021, 'x') + "\n";
+  const int64_t lines = mb * 1024;
+  const int64_t length = int64_t(content.size()) + lines * int64_t(filler.size());
+  std::vector<int64_t> offsets;
+  std::string head = "%PDF-1.4\n";
+  out << head;
+  int64_t pos = int64_t(head.size());
+  auto object = [&](const std::string& text) {
+    offsets.push_back(pos);
+    out << text;
+    pos += int64_t(text.size());
+  };
+  object("1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n");
+  object("2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n");
+  object("3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n");
+  offsets.push_back(pos);
+  const std::string streamHead = "4 0 obj << /Length " + std::to_string(length) + " >> stream\n";
+  out << streamHead << content;
+  for (int64_t k = 0; k < lines; ++k) out << filler;
+  const std::string streamTail = "\nendstream endobj\n";
+  out << streamTail;
+  pos += int64_t(streamHead.size()) + length + int64_t(streamTail.size());
+  object("5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n");
+  out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+  char entry[32];
+  for (int64_t o : offsets) {
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(o));
+    out << entry;
+  }
+  out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << pos << "\n%%EOF\n";
+}
+
+// A print file of 200 MB sent unchanged to a queue of the bench's own print
+// server, until the queue's device has it.
+void BM_PrintSendLargeFile(benchmark::State& state) {
+  korvan::test::TPrintServer* server = nullptr;
+  try {
+    server = &korvan::test::SharedPrintServer();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  const std::string file = server->Folder() + "/large.prn";
+  PrintBenchWriteLargePdf(file, 200);
+  const int64_t size = sys::FileSize(file);
+  for (auto _ : state) {
+    std::string error;
+    int32_t id = 0;
+    if (!prn::SendRawFile(file, korvan::test::TPrintServer::kPdfQueue, "Large print file", 1, error, &id)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const korvan::test::TPrintedJob job = server->WaitForJob(id);
+    if (sys::FileSize(job.File) != size) state.SkipWithError("the queue's copy differs in size");
+    std::remove(job.File.c_str());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * size);
+  state.counters["MB"] = double(size) / 1e6;
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_PrintSendLargeFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

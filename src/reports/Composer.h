@@ -444,6 +444,8 @@ class TComposer : public TObject {
   // The header of a rendered page (none on a report's contents pages) and
   // the gap below it.
   void DrawRenderedPageHeader(int32_t page);
+  // The whole layout: the report, the list of grids or the one grid.
+  bool LayoutAll();
   // The print phase of a job: the document started on the printer (with the
   // driver's copies set), the stored pages played in print order and the
   // document ended; false when the job could not start, failed or was cancelled.
@@ -458,6 +460,9 @@ class TComposer : public TObject {
   std::unique_ptr<TMetafile> FDrawingMetafile;
   // The print file step of the running job could be prepared.
   bool FPrintFileReady = true;
+  // The text block the formatter holds for drawing text pieces (0 none):
+  // the pieces of one block on later pages reuse its lines.
+  int32_t FLoadedText = 0;
 
  private:
   // Layout internals.

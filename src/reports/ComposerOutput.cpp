@@ -136,10 +136,7 @@ TMetafile* TComposer::RenderPreviewPage(bool layoutFirst, bool headerOnly) {
   ReleaseCanvas();
   if (!FDiscardPage) FPageMetafile = nullptr;  // a stored page stays with the page list
   FPreviewMetafile.reset();
-  if (layoutFirst) {
-    if (FReporter) LayoutReport(FReportIndex);
-    else LayoutGrids(0);
-  }
+  if (layoutFirst) LayoutAll();
   FDiscardPage = false;
   NewPageCanvas();
   FPreviewMetafile.reset(FPageMetafile);
@@ -154,6 +151,7 @@ TMetafile* TComposer::RenderPreviewPage(bool layoutFirst, bool headerOnly) {
     FPreviewPage = page > 0 ? page : FFirstPage;
   }
   FDrawing = true;
+  FLoadedText = 0;  // the layout used the formatter, and a block may have changed
   FPageNumber = FPreviewPage;
   DrawRenderedPageHeader(FPreviewPage);
   if (!headerOnly) DrawPage(FPreviewPage);
@@ -176,10 +174,18 @@ void TComposer::DrawRenderedPageHeader(int32_t page) {
   MoveDown(SectionGap());
 }
 
+bool TComposer::LayoutAll() {
+  if (FReporter) return LayoutReport(FReportIndex);
+  // One grid given alone is laid out as a list of its own.
+  if (FGrids.empty()) return FGrid && LayoutGrid(0);
+  return LayoutGrids(0);
+}
+
 TMetafile* TComposer::GetPageGraphic(int32_t n) { return FPages ? FPages->GetPage(n - 1) : nullptr; }
 
 void TComposer::StartPrintPages() {
   FDrawing = true;
+  FLoadedText = 0;
   ReleaseCanvas();
   if (!FDiscardPage) FPageMetafile = nullptr;
   if (!FPages) FPages = std::make_shared<TPageList>();
@@ -200,7 +206,11 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
   FY = piece.Y;
   SelectFont(kFontBody);
   TRichEdit& edit = Formatter();
-  FReporter->RTFManager().LoadText(piece.Source, edit);
+  if (piece.Source != FLoadedText) {
+    FReporter->RTFManager().LoadText(piece.Source, edit);
+    edit.ClearFormatCache();
+    FLoadedText = piece.Source;
+  }
   TFormatRange range;
   range.PageTwips = {0, 0, PixelsToTwips(device_.PhysicalWidth), PixelsToTwips(device_.PhysicalHeight, true)};
   range.RectTwips = {PixelsToTwips(FX), PixelsToTwips(FY, true), PixelsToTwips(RightEdge()),
@@ -208,9 +218,7 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
   range.First = piece.First;
   range.Last = piece.Second;
   int32_t bottom = range.RectTwips.Top;
-  edit.ClearFormatCache();
   if (FCanvas) edit.FormatRange(FCanvas, range, FDrawing, bottom);
-  edit.ClearFormatCache();
   FY = TwipsToPixels(bottom, true);
   FFlowY = FY;
 }
@@ -219,8 +227,7 @@ void TComposer::DrawTextPiece(const TComposerPiece& piece) {
 
 bool TComposer::Print() {
   if (!FReporter && !FGrid && FGrids.empty()) return false;
-  const bool laidOut = FReporter ? LayoutReport(FReportIndex) : LayoutGrids(0);
-  if (!laidOut) return false;
+  if (!LayoutAll()) return false;
   if (FPrintList->Count() == 0)
     for (int32_t p = 1; p <= FLastPage; ++p) FPrintList->Add(p);
   return PrintPages();

@@ -198,6 +198,18 @@ struct TMadeFont {
     return *texts_.insert(s, std::move(t));
   }
 
+  // The advance of a text that is measured: a text drawn already has it; any
+  // other is measured without laying its glyphs out, which only drawing needs.
+  int Width(const QString& s) const {
+    auto laid = texts_.constFind(s);
+    if (laid != texts_.constEnd()) return laid->width;
+    auto it = widths_.constFind(s);
+    if (it != widths_.constEnd()) return *it;
+    // Bounded as the laid texts are.
+    if (widths_.size() >= 16384) widths_.clear();
+    return *widths_.insert(s, metrics.horizontalAdvance(s));
+  }
+
   // The widths before, of and after one character's glyph; measuring them shapes a text each time.
   TABC CharWidths(char32_t c) const {
     auto it = charWidths_.constFind(c);
@@ -225,6 +237,7 @@ struct TMadeFont {
     return !s.isEmpty();
   }
   mutable QHash<QString, TLaidText> texts_;
+  mutable QHash<QString, int> widths_;
   mutable QHash<char32_t, TABC> charWidths_;
   mutable std::unique_ptr<QRawFont> hardRaw_;
 };
@@ -1142,7 +1155,7 @@ QString CanvasQString(const std::string& s, const TFont& f) { return ToQString(s
 TSize TCanvas::TextExtent(const std::string& text) const {
   const TMadeFont& made = CachedFont(Font, 1);
   const QFontMetrics& m = made.metrics;
-  return {made.Laid(ToQString(text, Font)).width, m.ascent() + m.descent()};
+  return {made.Width(ToQString(text, Font)), m.ascent() + m.descent()};
 }
 
 bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {

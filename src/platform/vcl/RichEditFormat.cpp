@@ -39,7 +39,10 @@ std::u16string RichFmtUtf16(const std::string& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), size_t(q.size()));
 }
 
+// The height is in pixels of the canvas: the font says so, so that a canvas
+// that keeps its fonts at its own resolution leaves it as it is.
 void RichFmtApplyFont(TCanvas& canvas, const TRichFormatFont& f) {
+  canvas.Font.PixelsPerInch = canvas.PixelsPerInchY;
   canvas.Font.Name = f.Name;
   canvas.Font.SetHeight(f.Height);
   canvas.Font.Style = f.Style;

@@ -10,6 +10,9 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "reports/Composer.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "platform/gdi/Bitmap.h"
+#include "reports/ImageManager.h"
 #include "reports/PageList.h"
 #include "reports/RtfManager.h"
 #include "reports/tests/ReporterFixture.h"
@@ -115,4 +118,85 @@ TEST_F(ComposerOutputTest, ContentsPagesHaveNoHeader) {
   TComposer empty(nullptr);
   EXPECT_EQ(empty.RenderPreviewPage(false, false), nullptr);
   EXPECT_EQ(empty.GetPageGraphic(1), nullptr);
+}
+
+TEST_F(ComposerOutputTest, PicturesFillTheirSizeInMillimetresWithTheCaptionBelow) {
+  ScratchFolder folder;
+  TBitmap picture(40, 30);
+  picture.Canvas().Brush.Color = clRed;
+  picture.Canvas().FillRect({0, 0, 40, 30});
+  picture.SaveToFile(folder.File("plan.bmp"));
+  TImageManager& images = store().ImageManager();
+  images.ImagesFolderSource = [&folder] { return folder.Path(); };
+  const int32_t withCaption = images.AddPicture("plan.bmp", "Ground floor", 40, 30, 0);
+  const int32_t missing = images.AddPicture("gone.bmp", "Gone", 40, 30, 0);
+  struct Case {
+    int32_t picture;
+    bool drawn;
+    const char* caption;
+  };
+  const Case cases[] = {{withCaption, true, "Ground floor"}, {missing, false, "Gone"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    composer.FPieces.ClearPieces();
+    TComposerPiece piece{};
+    piece.Page = 1;
+    piece.X = composer.LeftEdge();
+    piece.Y = composer.TopEdge() + 1000;
+    piece.ItemKey = 1;
+    piece.Kind = cpkPicture;
+    piece.Source = c.picture;
+    piece.First = 40;   // mm
+    piece.Second = 30;  // mm
+    composer.FPieces.Add(piece);
+    composer.FPreviewPage = 1;
+    const TMetafile& mf = *composer.RenderPreviewPage(false, false);
+    int bitmaps = 0;
+    for (const TMetaRecord& r : mf.Records())
+      if (r.Op == TMetaOp::Bitmap) {
+        ++bitmaps;
+        // 40 x 30 mm at 300 dpi, at the piece's place.
+        const TRect box = r.Box();
+        EXPECT_EQ(box.Left, piece.X);
+        EXPECT_EQ(box.Top, piece.Y);
+        EXPECT_EQ(box.Right - box.Left, 472);
+        EXPECT_EQ(box.Bottom - box.Top, 354);
+      }
+    EXPECT_EQ(bitmaps, c.drawn ? 1 : 0);
+    EXPECT_NE(ComposerOutputTestTexts(mf).find(c.caption), std::string::npos);
+    // The flow goes on below the caption.
+    EXPECT_GT(composer.FFlowY, piece.Y + 354);
+  }
+  images.ImagesFolderSource = nullptr;
+}
+
+TEST_F(ComposerOutputTest, APagedTextShowsOnEachPageItsOwnRangeOfCharacters) {
+  const std::string text = "Alpha beta. Gamma delta.";
+  const int32_t b = store().RTFManager().AddRtf("{\\rtf1 " + text + "}", text, 0);
+  for (int32_t page : {1, 2}) {
+    TComposerPiece piece{};
+    piece.Page = page;
+    piece.X = composer.LeftEdge();
+    piece.Y = composer.TopEdge() + composer.TenthsToPixelsY(600);
+    piece.ItemKey = 1;
+    piece.Kind = cpkText;
+    piece.Source = b;
+    piece.First = page == 1 ? 0 : 12;
+    piece.Second = page == 1 ? 12 : int32_t(text.size());
+    composer.FPieces.Add(piece);
+  }
+  composer.FLastPage = 2;
+  struct Case {
+    int32_t page;
+    const char* shown;
+    const char* notShown;
+  };
+  const Case cases[] = {{2, "Gamma", "Alpha"}, {1, "Alpha", "Gamma"}, {2, "delta.", "beta."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    composer.FPreviewPage = c.page;
+    const std::string texts = ComposerOutputTestTexts(*composer.RenderPreviewPage(false, false));
+    EXPECT_NE(texts.find(c.shown), std::string::npos) << texts;
+    EXPECT_EQ(texts.find(c.notShown), std::string::npos) << texts;
+  }
 }

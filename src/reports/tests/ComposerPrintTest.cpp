@@ -17,12 +17,15 @@
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/tests/support/PrintServer.h"
+#include "graphics/devices/devWMF.h"
 #include "reports/Composer.h"
+#include "reports/DrawingSources.h"
 #include "reports/PageList.h"
 #include "reports/PrintAbortDialog.h"
 #include "reports/Printer.h"
 #include "reports/RtfManager.h"
 #include "reports/tests/ReporterFixture.h"
+#include "ui/controls/SajatGrid.h"
 
 namespace {
 
@@ -61,6 +64,54 @@ std::string ComposerPrintTestSheets(const std::string& pdf) {
   return order;
 }
 
+// A table of fixed column widths (pixels) whose cells are "row.column".
+class ComposerPrintTestGrid : public TTmrDrawGrid {
+ public:
+  ComposerPrintTestGrid(std::vector<int32_t> widths, int32_t rows)
+      : TTmrDrawGrid(nullptr), widths_(std::move(widths)), rows_(rows) {
+    Rebuild();
+  }
+  void SetupColumns() override {
+    SetColumnCount(int32_t(widths_.size()));
+    for (int32_t c = 0; c < int32_t(widths_.size()); ++c)
+      SetColumn(c, true, false, okText, 10, 0, 0, "Col" + std::to_string(c), "", -1);
+    KeyColumns = 1;
+    UpdateVisibleColumns(true);
+    Title1 = "Nodes";
+    PrintWidths = widths_;
+  }
+  void LoadRows() override { SetDataRowCount(rows_); }
+  void ReadCell(int32_t row, int32_t column, std::string& text) override {
+    text = std::to_string(row) + "." + std::to_string(column);
+  }
+
+ private:
+  std::vector<int32_t> widths_;
+  int32_t rows_;
+};
+
+// A drawing of one panel with a labelled diagonal.
+class ComposerPrintTestGenerator : public TMetafileGenerator {
+ public:
+  void DrawPanel(int32_t, TPaintDevice& device) override {
+    device.Line(0, 0, 60, 40);
+    device.TextOutAt("Diagonal", 30, 20);
+  }
+  void GetPageSize(int32_t& w, int32_t& h) override {
+    w = 600;
+    h = 400;
+  }
+  void GetPanelWindow(int32_t, double& xMin, double& xMax, double& yMin, double& yMax) override {
+    xMin = 0;
+    xMax = 60;
+    yMin = 0;
+    yMax = 40;
+  }
+  void RestorePanelView(int32_t) override {}
+  void SavePanelView(int32_t) override {}
+  void SetPanelZoom(int32_t, double, double, double) override {}
+};
+
 class ComposerPrintTest : public ReporterFixture {
  protected:
   void SetUp() override {
@@ -68,8 +119,11 @@ class ComposerPrintTest : public ReporterFixture {
     ASSERT_NO_THROW(server_ = &korvan::test::SharedPrintServer());
     ComposerPrintTestBoxes().clear();
     ShowErrorProc = [](const std::string& text) { ComposerPrintTestBoxes().push_back(text); };
-    Printer().SelectPrinter(-1);
-    composer_ = std::make_unique<TComposer>(&Printer());
+    // A printer object of the test's own: the program's one may have listed
+    // the printers before this server was there.
+    printer_ = std::make_unique<TPrinter>();
+    printer_->SelectPrinter(-1);
+    composer_ = std::make_unique<TComposer>(printer_.get());
     composer_->UpdateDevice();
     composer_->FReporter = &store();
     // One text block per page, three pages.
@@ -92,6 +146,7 @@ class ComposerPrintTest : public ReporterFixture {
   void TearDown() override {
     NoCancel();
     composer_.reset();
+    printer_.reset();
     ShowErrorProc = nullptr;
   }
 
@@ -130,6 +185,7 @@ class ComposerPrintTest : public ReporterFixture {
   }
 
   korvan::test::TPrintServer* server_ = nullptr;
+  std::unique_ptr<TPrinter> printer_;
   std::unique_ptr<TComposer> composer_;
   ScratchFolder folder_;
 };
@@ -226,4 +282,73 @@ TEST_F(ComposerPrintTest, PrintFilesAreMadeReplacedAndAppendedPageByPage) {
       EXPECT_EQ(ComposerPrintTestSheets(kept), "ABC");
     }
   }
+}
+
+TEST_F(ComposerPrintTest, DrawingsArePrintedOnAPaperPageOncePerCopy) {
+  ComposerPrintTestGenerator generator;
+  const auto finders = DrawingSourceHooks.Finders;
+  DrawingSourceHooks.Finders[8] = [&generator](TDrawingSource& s) {
+    s.Generator = &generator;
+    s.WindowCaption = "Beam 1";
+    return true;
+  };
+  composer_->SetSource(8);
+  composer_->FCopies = 2;
+  // Into a print file: one page per copy, each under the page header.
+  const std::string file = folder_.File("drawing.prn");
+  composer_->FPrintFile = file;
+  EXPECT_TRUE(composer_->PrintDrawing());
+  const std::vector<std::string> pages = ComposerPrintTestPages(file);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const std::string& page : pages) {
+    EXPECT_NE(page.find("Diagonal"), std::string::npos) << page;
+    EXPECT_NE(page.find("Page 5"), std::string::npos) << page;
+  }
+  // To the queue: the queue makes the copies of the one page.
+  const size_t before = server_->Jobs().size();
+  composer_->FPrintFile.clear();
+  EXPECT_TRUE(composer_->PrintDrawing());
+  const korvan::test::TPrintedJob job = server_->WaitForJobs(before + 1).back();
+  EXPECT_EQ(job.Copies, 2);
+  EXPECT_EQ(PdfPageCount(job.File), 1);
+  EXPECT_NE(PdfText(job.File).find("Diagonal"), std::string::npos);
+  // Nothing bound: nothing is printed.
+  composer_->SetSource(11);
+  EXPECT_FALSE(composer_->PrintDrawing());
+  EXPECT_EQ(server_->Jobs().size(), before + 1);
+  DrawingSourceHooks.Finders = finders;
+  EXPECT_TRUE(ComposerPrintTestBoxes().empty());
+}
+
+TEST_F(ComposerPrintTest, ATableIsLaidOutAndEveryPagePrintedOrNothingWhenTheLayoutFails) {
+  ComposerPrintTestGrid table({300, 400, 400}, 300);
+  table.TitleRequired = true;
+  composer_->FReporter = nullptr;
+  composer_->FFirstPageNumber = 1;
+  composer_->SetGrid(&table);
+  composer_->FPrintList->Clear();
+  const std::string file = folder_.File("table.prn");
+  composer_->FPrintFile = file;
+  ASSERT_TRUE(composer_->Print());
+  // The empty print list became every page of the layout.
+  ASSERT_GT(composer_->FLastPage, 1);
+  EXPECT_EQ(composer_->FPrintList->Count(), composer_->FLastPage);
+  const std::vector<std::string> pages = ComposerPrintTestPages(file);
+  ASSERT_EQ(int(pages.size()), composer_->FLastPage);
+  EXPECT_NE(pages.front().find("Nodes"), std::string::npos) << pages.front();
+  EXPECT_NE(pages.front().find("1.0"), std::string::npos) << pages.front();
+  EXPECT_NE(pages.back().find("300.2"), std::string::npos) << pages.back();
+  EXPECT_NE(pages.back().find("Page " + std::to_string(composer_->FLastPage)), std::string::npos) << pages.back();
+
+  // A key column wider than the page: the layout's box, and nothing printed.
+  ComposerPrintTestBoxes().clear();
+  ComposerPrintTestGrid wide({40000, 300}, 3);
+  composer_->SetGrid(&wide);
+  composer_->FPrintList->Clear();
+  const std::string before = korvan::test::ReadWholeFile(file);
+  const size_t jobs = server_->Jobs().size();
+  EXPECT_FALSE(composer_->Print());
+  EXPECT_TRUE(korvan::test::ReadWholeFile(file) == before);
+  EXPECT_EQ(server_->Jobs().size(), jobs);
+  EXPECT_EQ(ComposerPrintTestBoxes().size(), 1u);
 }

@@ -3,7 +3,10 @@
 // rendered range reaches a metafile as text runs with their fonts.
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/system/SysFiles.h"
+#include "platform/vcl/PrintSystem.h"
 #include "platform/vcl/RichEdit.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,15 @@ TEST_F(RichEditFormat, AlignmentsPlaceTheLineInTheRectangle) {
   EXPECT_NEAR(outs[2].Pts[0].x + Width("cccc"), 10 + narrow, 2);
   EXPECT_EQ(outs[3].Text, "dddd eeee");
   EXPECT_EQ(outs[3].Pts[0].x, 10);
+  // Tabs stop every half inch (180 pixels at 360 per inch).
+  SetParagraphs({RichFmtPara({RichFmtRun("ab\tcd\t\tef")})});
+  outs = TextOuts(Render(Range(width, 1000, 0, -1, 10, 0)));
+  ASSERT_EQ(outs.size(), 3u);
+  EXPECT_EQ(outs[0].Pts[0].x, 10);
+  EXPECT_EQ(outs[1].Text, "cd");
+  EXPECT_EQ(outs[1].Pts[0].x, 10 + 180);
+  EXPECT_EQ(outs[2].Text, "ef");
+  EXPECT_EQ(outs[2].Pts[0].x, 10 + 540);
 }
 
 TEST_F(RichEditFormat, AChangedTextIsFormattedAfresh) {
@@ -293,4 +305,51 @@ TEST_F(RichEditFormat, AChangedTextIsFormattedAfresh) {
   edit.SetSelStart(13);
   edit.SetSelText(" four");
   EXPECT_EQ(edit.FormatRange(nullptr, Range(3000, 1000), false, bottom), 18);
+}
+
+// Forty paragraphs "Para 1" .. "Para 40" in 10 point type paged on the print
+// canvas of a job (300 dpi) into rectangles of 25 lines, the job printed to
+// a PDF file: two pages, the text read back from the PDF as text.
+TEST_F(RichEditFormat, PagesPrintedToPdfKeepTheirTextAsText) {
+  std::vector<TRichParagraph> paras;
+  for (int k = 1; k <= 40; ++k) {
+    std::vector<TRichRun> runs{RichFmtRun("Para " + std::to_string(k) + " ")};
+    if (k == 40) runs = {RichFmtRun("Para 40 "), RichFmtRun("Bold", 20, true), RichFmtRun(" Sz\xC3\xA9p f\xC5\x91 \xE2\x82\xAC")};
+    paras.push_back(RichFmtPara(runs));
+  }
+  SetParagraphs(paras);
+  const std::string folder = sys::CreatePrivateTempFolder("richfmt");
+  const std::string pdf = folder + "pages.pdf";
+  prn::TPrintJob job;
+  ASSERT_TRUE(job.Start("", "Rich text", pdf, prn::TDeviceMode{})) << job.ErrorText();
+  TCanvas& canvas = job.Canvas();
+  ASSERT_EQ(canvas.PixelsPerInchY, 300);
+  canvas.Font.Name = "Arial";
+  canvas.Font.SetHeight(-(20 * 300 + 72) / 144);
+  const int32_t lh = canvas.TextHeight("fg");
+  TFormatRange r;
+  r.PageTwips = {0, 0, 11906, 16838};
+  r.RectTwips = {720, 720, 720 + 6 * 1440, 720 + lh * 25 * 1440 / 300};
+  int32_t first = 0, bottom = 0, pages = 0;
+  std::vector<int32_t> starts;
+  while (first < edit.GetTextLen() && pages < 10) {
+    if (pages++ > 0) {
+      ASSERT_TRUE(job.NewPage());
+    }
+    starts.push_back(first);
+    r.First = first;
+    first = edit.FormatRange(&canvas, r, true, bottom);
+    EXPECT_LE(bottom, r.RectTwips.Bottom);
+  }
+  ASSERT_TRUE(job.Finish()) << job.ErrorText();
+  // "Para 1 " .. "Para 9 " take 8 characters with their ends, the rest 9.
+  EXPECT_EQ(starts, (std::vector<int32_t>{0, 9 * 8 + 16 * 9}));
+  EXPECT_EQ(korvan::test::PdfPageCount(pdf), 2);
+  const std::string text = korvan::test::PdfText(pdf);
+  const size_t feed = text.find('\f');
+  ASSERT_NE(feed, std::string::npos);
+  EXPECT_LT(text.find("Para 25"), feed);
+  EXPECT_GT(text.find("Para 26"), feed);
+  EXPECT_NE(text.find("Para 40 Bold Sz\xC3\xA9p f\xC5\x91 \xE2\x82\xAC"), std::string::npos) << text;
+  sys::RemoveFolderTree(folder);
 }
