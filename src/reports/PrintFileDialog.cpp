@@ -168,8 +168,10 @@ void TfrmPrintFileDlg::FormShow(TObject* Sender) {
 
 bool TfrmPrintFileDlg::GetPrinterInfo(TPrintFilePrinterInfo& info) {
   if (PrintFilePrinterCount() <= 0) return false;
+  // An entry "printer on port" names the printer before " on "; a name
+  // that merely holds " on" (a printer "Hall online") stays whole.
   std::string name = PrintFileSelectedEntry();
-  const size_t on = name.find(" on");
+  const size_t on = name.find(" on ");
   if (on != std::string::npos) name.resize(on);
   return ReadPrintFilePrinterInfo(name, info) && !info.PrinterName.empty();
 }

@@ -121,9 +121,18 @@ TEST_F(PrintFileSendTest, EachCopyOfEachFileReachesTheQueueUnchanged) {
   const std::string first = Write("first.prn", PrintFileSendPdf("First print file"));
   const std::string second = Write("second.prn", PrintFileSendPdf("Second print file"));
   TfrmPrintFileDlg* d = NewForm<TfrmPrintFileDlg>(nullptr);
+  // Before each copy: the position and the files still listed.
+  std::vector<std::pair<int, size_t>> steps;
+  ProcessBar->OnProgress = [&](TObject*) {
+    barMax = std::max(barMax, ProcessBar->Max());
+    if (ProcessBar->Position() > 0) steps.push_back({int(ProcessBar->Position()), d->ListedFiles().size()});
+  };
   // Chosen first, second: listed second, first.
   EXPECT_EQ(Run(d, {first, second}, 3), mrOk);
   EXPECT_EQ(barMax, 6);
+  // The file sent first leaves the list after its third copy.
+  const std::vector<std::pair<int, size_t>> expected = {{1, 2}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {6, 1}};
+  EXPECT_EQ(steps, expected);
   EXPECT_TRUE(d->ListedFiles().empty());
   EXPECT_TRUE(PrintFileSendBoxes.empty());
   d->Free();
