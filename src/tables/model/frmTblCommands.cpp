@@ -193,7 +193,12 @@ void TfrmTbl::acPrintExecute(TObject*) {
     ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTblTextNoPrinter));
     return;
   }
-  if (h.PrintTable && Grid) h.PrintTable(imgGrid, *Grid);
+  if (!h.PrintTable || !Grid) return;
+  // The printed caption and the job's name carry the window's title, as the
+  // exports do.
+  if (auto* table = dynamic_cast<TKorvGrid*>(Grid)) table->Title = Title();
+  Grid->Title1 = Title();
+  h.PrintTable(imgGrid, *Grid);
 }
 
 void TfrmTbl::acGrafikusUjExecute(TObject*) {

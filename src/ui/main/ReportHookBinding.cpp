@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "model/core/KorvDataBase.h"
+#include "platform/vcl/Control.h"
+#include "reports/Composer.h"
+#include "reports/Printer.h"
 #include "reports/Reporter.h"
 #include "tables/model/TableHooks.h"
+#include "ui/controls/SajatGrid.h"
 #include "ui/main/MainWindow.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/PartEdits.h"
 #include "ui/views/ViewSwitches.h"
@@ -47,6 +52,12 @@ int32_t ReportBindingTarget(TReporter& store) {
   return r >= 1 && r <= store.ReportCount() ? r : 0;
 }
 
+// The model the main window has open; none without a window or a model.
+TKorvDataBase* ReportBindingModel(TForm* owner) {
+  auto* main = dynamic_cast<TfrmKorv*>(owner);
+  return main && main->Desktop ? main->Desktop->Database.get() : nullptr;
+}
+
 // The main window's active view; none without a window or a view.
 TViewPanel* ReportBindingView(TForm* owner) {
   auto* main = dynamic_cast<TfrmKorv*>(owner);
@@ -82,6 +93,24 @@ void BindReportHooks(TForm* owner) {
   h.AddDefaultReport = [owner] {
     if (TReporter* store = ReportBindingStore(owner)) store->AddDefaultReport();
   };
+  // The browser's print command: the shown table laid out by the page
+  // composer under the model's header lines, in the print fonts of the
+  // settings, and printed on the printer the printer object has chosen; the
+  // table's window waits while the job runs.
+  h.PrinterInstalled = [] { return !Printer().PrinterList().empty(); };
+  h.PrintTable = [owner](TImageList* images, TTmrDrawGrid& grid) {
+    TComposer composer(&Printer());
+    composer.FDataBase = ReportBindingModel(owner);
+    composer.FImages = images;
+    composer.FOwnerWindow = GetParentForm(&grid);
+    // Printed on its own, a table carries its caption above it; the grid's
+    // own choice is put back afterwards.
+    const bool titled = grid.TitleRequired;
+    grid.TitleRequired = true;
+    TScopeExit restoreTitle{[&grid, titled] { grid.TitleRequired = titled; }};
+    composer.SetGrids({&grid});
+    composer.Print();
+  };
   // Tables rebuilt for a report set the active view's parts display as
   // they were added, and put it back afterwards.
   TReportViewHooks& view = ReportViewHooks();
@@ -102,5 +131,7 @@ void UnbindReportHooks() {
   h.SetCurrentReport = nullptr;
   h.AddTableToReport = nullptr;
   h.AddDefaultReport = nullptr;
+  h.PrinterInstalled = nullptr;
+  h.PrintTable = nullptr;
   ReportViewHooks() = TReportViewHooks{};
 }

@@ -6,10 +6,15 @@
 
 #include <string>
 
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/TreeView.h"
+#include "sections/SzelvenyRec.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "tables/model/WeightTables.h"
 #include "tables/model/frmTbl.h"
