@@ -159,7 +159,7 @@ TPrintServer::TPrintServer() {
   const std::string cupsd = PrintServerFindCupsd();
   if (cupsd.empty())
     throw std::runtime_error(
-        "print server: cupsd was not found (install cups-daemon, cups-client and printer-driver-cups-pdf: "
+        "print server: cupsd was not found (install cups-daemon and cups-client: "
         "scripts/install-deps)");
   // A short path: the server's socket address must fit 107 characters.
   char pattern[] = "/tmp/korvan-cups-XXXXXX";
