@@ -23,38 +23,11 @@
 #include "reports/RtfWriter.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "NumberBenchGrid.h"
+
 namespace {
 
-constexpr int32_t kPrintAnchorColumns = 8;
 constexpr int32_t kPrintAnchorRows = 1800;
-
-// A read-only table whose numbers are formatted on each read.
-class TPrintAnchorGrid : public TTmrDrawGrid {
- public:
-  TPrintAnchorGrid(TForm* form, int32_t rows) : TTmrDrawGrid(form) {
-    SetParent(form);
-    SetColumnCount(kPrintAnchorColumns);
-    SetColumn(0, true, false, okInteger, 7, 0, 1, "Node", "", -1);
-    for (int32_t c = 1; c < kPrintAnchorColumns; ++c)
-      SetColumn(c, true, false, okFloat, 10, 3, 1, "Value " + std::to_string(c) + "|[kN]", "", -1);
-    KeyColumns = 1;
-    UpdateVisibleColumns(false);
-    SetDataRowCount(rows);
-  }
-  void ReadCell(int32_t row, int32_t column, std::string& text) override {
-    if (row == 0) {
-      GetColumnCaption(column, text);
-      return;
-    }
-    if (column == 0) {
-      text = std::to_string(row);
-      return;
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", double((row * 37 + column * 101) % 99991) * 0.125 - 4000.0);
-    text = buf;
-  }
-};
 
 double PrintAnchorSeconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -66,7 +39,7 @@ void BM_PrintAnchorTable(benchmark::State& state) {
   ::setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
   ShowErrorProc = [](const std::string& text) { std::fprintf(stderr, "print anchor: %s\n", text.c_str()); };
   TForm form{nullptr};
-  TPrintAnchorGrid grid(&form, kPrintAnchorRows);
+  TNumberBenchGrid grid(&form, kPrintAnchorRows);
   grid.Title1 = "Nodal values";
   grid.TitleRequired = true;
   const std::string prn = folder + "table.prn";

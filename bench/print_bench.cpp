@@ -36,6 +36,8 @@
 #include "reports/RtfManager.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "NumberBenchGrid.h"
+
 namespace {
 
 constexpr int32_t kPrintBenchDpi = 300;
@@ -116,45 +118,6 @@ void BM_PrintRichTextPageRender(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintRichTextPageRender)->Unit(benchmark::kMillisecond);
 
-// A read-only table whose owner formats its numbers on each read, counting
-// the reads.
-class TPrintBenchGrid : public TTmrDrawGrid {
- public:
-  TPrintBenchGrid(TForm* form, int32_t rows, int32_t columns) : TTmrDrawGrid(form), rows_(rows), columns_(columns) {
-    if (form) SetParent(form);
-    SetupColumns();
-    LoadRows();
-    SetTableCaption("Nodal values");
-  }
-  void SetupColumns() override {
-    SetColumnCount(columns_);
-    SetColumn(0, true, false, okInteger, 7, 0, 1, "Node", "", -1);
-    for (int32_t c = 1; c < columns_; ++c)
-      SetColumn(c, true, false, okFloat, 10, 3, 1, "Value " + std::to_string(c) + "|[kN]", "", -1);
-    KeyColumns = 1;
-    UpdateVisibleColumns(false);
-  }
-  void LoadRows() override { SetDataRowCount(rows_); }
-  void ReadCell(int32_t row, int32_t column, std::string& text) override {
-    ++Reads;
-    if (row == 0) {
-      GetColumnCaption(column, text);
-      return;
-    }
-    if (column == 0) {
-      text = std::to_string(row);
-      return;
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", double((row * 37 + column * 101) % 99991) * 0.125 - 4000.0);
-    text = buf;
-  }
-  int64_t Reads = 0;
-
- private:
-  int32_t rows_, columns_;
-};
-
 // The resident memory of the process, in MB.
 double PrintBenchResidentMb() {
   std::ifstream statm("/proc/self/statm");
@@ -169,7 +132,8 @@ double PrintBenchResidentMb() {
 void BM_PrintTableLayout(benchmark::State& state) {
   const int32_t rows = int32_t(state.range(0)), columns = int32_t(state.range(1));
   TForm form{nullptr};
-  TPrintBenchGrid grid(&form, rows, columns);
+  TNumberBenchGrid grid(&form, rows, columns);
+  grid.SetTableCaption("Nodal values");
   TComposer composer;
   composer.SetGrids({&grid});
   const double before = PrintBenchResidentMb();
@@ -209,7 +173,9 @@ struct TPrintBenchReport {
     TReporter& store = *ModelReporter(db);
     store.ImageManager().ImagesFolderSource = [this] { return folder; };
     store.GridManager().TableFactory = [](int32_t, TKorvDataBase*) {
-      return std::make_unique<TPrintBenchGrid>(nullptr, kPrintBenchTableRows, kPrintBenchTableColumns);
+      auto grid = std::make_unique<TNumberBenchGrid>(nullptr, kPrintBenchTableRows, kPrintBenchTableColumns);
+      grid->SetTableCaption("Nodal values");
+      return grid;
     };
     {
       TBitmap picture(600, 400);

@@ -17,37 +17,10 @@
 #include "reports/RtfWriter.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "NumberBenchGrid.h"
+
 namespace {
 
-constexpr int32_t kRtfWriterBenchColumns = 8;
-
-// A read-only table whose owner formats its numbers on each read.
-class TRtfWriterBenchGrid : public TTmrDrawGrid {
- public:
-  TRtfWriterBenchGrid(TForm* form, int32_t rows) : TTmrDrawGrid(form) {
-    SetParent(form);
-    SetColumnCount(kRtfWriterBenchColumns);
-    SetColumn(0, true, false, okInteger, 7, 0, 1, "Node", "", -1);
-    for (int32_t c = 1; c < kRtfWriterBenchColumns; ++c)
-      SetColumn(c, true, false, okFloat, 10, 3, 1, "Value " + std::to_string(c) + "|[kN]", "", -1);
-    KeyColumns = 1;
-    UpdateVisibleColumns(false);
-    SetDataRowCount(rows);
-  }
-  void ReadCell(int32_t row, int32_t column, std::string& text) override {
-    if (row == 0) {
-      GetColumnCaption(column, text);
-      return;
-    }
-    if (column == 0) {
-      text = std::to_string(row);
-      return;
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", double((row * 37 + column * 101) % 99991) * 0.125 - 4000.0);
-    text = buf;
-  }
-};
 
 int RtfWriterBenchRun(const std::string& command) { return std::system(command.c_str()); }
 
@@ -56,7 +29,7 @@ void RtfWriterBenchRows(benchmark::State& state) {
   const std::string folder = sys::CreatePrivateTempFolder("rtfwriter_bench");
   ::setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
   TForm form{nullptr};
-  TRtfWriterBenchGrid grid(&form, rows);
+  TNumberBenchGrid grid(&form, rows);
   grid.Title1 = "Nodal values";
   const std::string rtf = folder + "report.rtf";
   for (auto _ : state) {
