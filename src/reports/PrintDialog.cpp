@@ -104,6 +104,12 @@ std::string PrintDlgStatusLine(const TPrinterInfo& info, bool ready) {
   return PrinterStatusLine(info.Attributes, info.Status);
 }
 
+bool PrintPortIsFile(const std::string& port) {
+  const size_t colon = port.find(':');
+  const std::string scheme = colon == std::string::npos ? port : port.substr(0, colon);
+  return PrintDlgUpper(scheme).find("FILE") != std::string::npos;
+}
+
 // ---- Creation ---------------------------------------------------------------
 
 TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
@@ -694,8 +700,9 @@ void TfrmPrintDlg::btnDXFClick(TObject*) {
   gbPrinter->SetVisible(true);
   gbPaper->SetVisible(true);
   gbMargins->SetVisible(true);
-  cbFejlec->SetChecked(false);
+  // Disabled first: switching the header off here is no choice of the user's.
   SetHeaderEnabled(false);
+  cbFejlec->SetChecked(false);
   SetOutputs(uint8_t(FOutputs | kPrintOutputsPaper));
   coColor->SetItemIndex(0);
   coColor->SetEnabled(false);
@@ -719,8 +726,8 @@ void TfrmPrintDlg::btnBMPClick(TObject*) {
   GroupBox7->SetVisible(true);
   gbPaper->SetVisible(false);
   gbMargins->SetVisible(false);
-  cbFejlec->SetChecked(false);
   SetHeaderEnabled(false);
+  cbFejlec->SetChecked(false);
   SetOutputs(uint8_t(FOutputs & ~kPrintOutputsPaper));
   coColor->SetItemIndex(0);
   coColor->SetEnabled(false);
@@ -1011,7 +1018,7 @@ void TfrmPrintDlg::DragHandle(int32_t h, TPoint p) {
   FDragging = true;
   if (h == kPrintHandleMiddle) {
     FDragging = false;
-    const TRect& hot = MarginHotRects(FLines)[size_t(kPrintHandleMiddle)];
+    const TRect hot = MarginHotRects(FLines)[size_t(kPrintHandleMiddle)];
     const TPoint centre{(hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2};
     const bool move = (FOutputs & kPrintOutputsMove) &&
                       (GetOutputKind() == kPrintOutPrinter || GetOutputKind() == kPrintOutDxf);
@@ -1104,8 +1111,9 @@ void TfrmPrintDlg::coColorChange(TObject*) {
 }
 
 void TfrmPrintDlg::cbFejlecClick(TObject*) {
-  SetHeaderEnabled(cbFejlec->Enabled());
-  if (cbFejlec->Enabled()) PrintDialogSettings().Header = cbFejlec->Checked();
+  const bool enabled = cbFejlec->Enabled();
+  SetHeaderEnabled(enabled);
+  if (enabled) PrintDialogSettings().Header = cbFejlec->Checked();
   PageSetupChanged();
 }
 
@@ -1363,7 +1371,7 @@ void TfrmPrintDlg::RefreshPrinterStatus() {
   if (GetPrinterInfo(info) && !info.PrinterName.empty()) {
     FPrinterName = info.PrinterName;
     Label13->SetCaption(" " + FPrinterName);
-    FPortIsFile = PrintDlgUpper(info.PortName).find("FILE") != std::string::npos;
+    FPortIsFile = PrintPortIsFile(info.PortName);
     Label15->SetCaption(" " + info.PortName);
     const bool ready = PrinterOutputReady();
     const std::string status = PrintDlgStatusLine(info, ready);
