@@ -222,7 +222,7 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
     *edits[i] = PrintDlgMake<TTmrSpinEdit>(this, gbMargins, editNames[i], 8, y + 16, 80, 22);
     (*edits[i])->SetEditType(edtFloat);
     (*edits[i])->UpdateOnButtons = true;
-    *units[i] = PrintDlgMake<TLabelMertek>(this, gbMargins, unitNames[i], 92, y + 20, 50, 14);
+    *units[i] = PrintDlgMake<TLabelMertek>(this, gbMargins, unitNames[i], 8, y + 20, 40, 14);
     (*units[i])->SetEqSign(false);
   }
   lbEgyseg = PrintDlgMake<TLabel>(this, gbMargins, "lbEgyseg", 8, 186, 50, 14);
@@ -910,6 +910,7 @@ void TfrmPrintDlg::cbPreviewClick(TObject*) { db->Invalidate(); }
 
 void TfrmPrintDlg::dbDraw(TObject*) {
   if (FPaintSuspended) return;
+  db->ClearCanvas();
   TCanvas& c = db->DrCanvas();
   const int32_t kind = GetOutputKind();
   const int32_t w = db->Width(), h = db->Height();
