@@ -1437,19 +1437,46 @@ void TfrmPrintDlg::pmiCapabilitiesClick(TObject*) {
 
 // ---- Print file ---------------------------------------------------------------
 
-int32_t TfrmPrintDlg::AskReplaceOrAppend(const std::string& file) {
+TfrmPrintFileChoice::TfrmPrintFileChoice(TComponent* AOwner, const std::string& file, bool append)
+    : TfrmDefault(AOwner) {
+  SetName("frmPrintFileChoice");
+  SetBorderStyle(TFormBorderStyle::bsDialog);
+  SetClientWidth(420);
+  SetClientHeight(150);
+  SetCaption(ProgramText(3776));
+  lbMessage = PrintDlgMake<TLabel>(this, this, "lbMessage", 12, 10, 396, 44);
+  lbMessage->SetAutoSize(false);
+  lbMessage->SetWordWrap(true);
   std::string text;
   try {
     text = Format(ProgramText(3811), file);
   } catch (...) {
     text = ProgramText(3811) + " " + file;
   }
-  text += "\n" + ProgramText(3812) + "\n\n" + ProgramText(3809) + ": " + ProgramText(220) + " / " + ProgramText(3810) +
-          ": " + "No";
-  const int r = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNoCancel, 0);
-  if (r == mrYes) return 0;
-  if (r == mrNo) return 1;
-  return -1;
+  lbMessage->SetCaption(text + " " + ProgramText(3812));
+  rbReplace = PrintDlgMake<TRadioButton>(this, this, "rbReplace", 24, 60, 200, 18);
+  rbAppend = PrintDlgMake<TRadioButton>(this, this, "rbAppend", 24, 84, 200, 18);
+  rbReplace->SetCaption(ProgramText(3809));
+  rbAppend->SetCaption(ProgramText(3810));
+  (append ? rbAppend : rbReplace)->SetChecked(true);
+  btnOK = PrintDlgMake<TButton>(this, this, "btnOK", 236, 116, 82, 25);
+  btnCancel = PrintDlgMake<TButton>(this, this, "btnCancel", 326, 116, 82, 25);
+  btnOK->SetCaption(ProgramText(220));
+  btnCancel->SetCaption(ProgramText(221));
+  btnOK->Default = true;
+  btnOK->ModalResult = mrOk;
+  btnCancel->Cancel = true;
+  btnCancel->ModalResult = mrCancel;
+  CursorButton = btnOK;
+}
+
+int32_t TfrmPrintDlg::AskReplaceOrAppend(const std::string& file) {
+  auto* ask = NewForm<TfrmPrintFileChoice>(this, file, FAppendToFile);
+  const bool ok = ask->ShowModal() == mrOk;
+  const bool append = ask->rbAppend->Checked();
+  ask->Free();
+  if (!ok) return -1;
+  return append ? 1 : 0;
 }
 
 void TfrmPrintDlg::AskPrintFileName() {

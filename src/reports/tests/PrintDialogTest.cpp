@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/tests/support/PrintServer.h"
@@ -326,6 +328,56 @@ TEST_F(PrintDialogTest, ThePrintFileIsAskedOnlyWhenPrintingToAFileOfOurOwn) {
     });
   }
   EXPECT_EQ(Settings().GetPrintFile(), "/tmp/korvan-print-dialog-test.prn");
+}
+
+TEST_F(PrintDialogTest, AnExistingPrintFileIsReplacedOrAppendedToAsTheUserSays) {
+  const std::string existing = std::string(KORVAN_BIN_DIR) + "/print-dialog-existing.prn";
+  const std::string fresh = std::string(KORVAN_BIN_DIR) + "/print-dialog-fresh.prn";
+  std::ofstream(existing) << "old pages";
+  sys::RemoveFile(fresh);
+  struct {
+    const char* what;
+    std::vector<int> choices;  // per question: 0 replace, 1 append, -1 cancel
+    std::vector<std::string> files;
+    std::string expected;
+    bool append;
+  } const cases[] = {
+      {"replaced", {0}, {existing}, existing, false},
+      {"appended to", {1}, {existing}, existing, true},
+      {"question cancelled: the save dialog again", {-1}, {existing, fresh}, fresh, false},
+  };
+  for (const auto& c : cases) {
+    Run([&](TfrmPrintDlg& d) {
+      TTestResponder answers;
+      for (const std::string& f : c.files) answers.FileNames.push_back(f);
+      size_t asked = 0;
+      bool presetAppend = true;
+      answers.OnShowModal = [&](TForm& form) {
+        auto& q = dynamic_cast<TfrmPrintFileChoice&>(form);
+        presetAppend = q.rbAppend->Checked();
+        const int choice = asked < c.choices.size() ? c.choices[asked] : -1;
+        ++asked;
+        if (choice < 0) return int(mrCancel);
+        (choice == 1 ? q.rbAppend : q.rbReplace)->SetChecked(true);
+        return int(mrOk);
+      };
+      d.cbPrintToFile->SetChecked(true);
+      d.FPortIsFile = false;
+      d.FAppendToFile = false;
+      d.AskPrintFileName();
+      EXPECT_EQ(d.FPrintFileName, c.expected) << c.what;
+      EXPECT_EQ(d.FAppendToFile, c.append) << c.what;
+      EXPECT_EQ(asked, c.choices.size()) << c.what;
+      EXPECT_FALSE(presetAppend) << c.what;  // the choice starts at the dialog's own
+      EXPECT_EQ(answers.ShownOf("SaveDialog").size(), c.files.size()) << c.what;
+      return mrCancel;
+    });
+  }
+  // The file of the old pages is never touched by the question.
+  std::ifstream in(existing);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "old pages");
 }
 
 TEST_F(PrintDialogTest, ARasterSizeNoBitmapCanHaveIsWarnedAboutAndCutDown) {
