@@ -178,6 +178,27 @@ TEST_F(PrintDialogTest, DxfOnA3AcrossListsTheFixedPapersAndDrawsTheSheet220By156
   });
 }
 
+TEST_F(PrintDialogTest, ThePrintersOrientationTurnsItsSheet) {
+  // The device's A4 (209.9 x 297.0 mm at 600 dpi) in whole mm up: 210 x 298;
+  // 210 * 220 / 298 = 155.03 pixels.
+  struct {
+    bool landscape;
+    int32_t w, h;
+    TPoint tenths;
+  } const cases[] = {{true, 220, 155, {2980, 2100}}, {false, 155, 220, {2100, 2980}}};
+  Run([&](TfrmPrintDlg& d) {
+    EXPECT_TRUE(d.btnNyomtato->Checked());
+    for (const auto& c : cases) {
+      (c.landscape ? d.btnLandscape : d.btnPortrait)->SetChecked(true);
+      EXPECT_EQ(d.PagePicture().PaperRect.Width(), c.w) << c.landscape;
+      EXPECT_EQ(d.PagePicture().PaperRect.Height(), c.h) << c.landscape;
+      EXPECT_EQ(d.FPaperSize, c.tenths) << c.landscape;
+      EXPECT_EQ(Printer().GetPaperOrientation() == TPrinterOrientation::poLandscape, c.landscape);
+    }
+    return mrCancel;
+  });
+}
+
 TEST_F(PrintDialogTest, TypedMarginsAreHeldByThePrintableAreaAndTheOppositeLine) {
   Run([](TfrmPrintDlg& d) {
     EXPECT_TRUE(d.btnNyomtato->Checked());
