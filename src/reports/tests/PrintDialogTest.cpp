@@ -199,6 +199,28 @@ TEST_F(PrintDialogTest, ThePrintersOrientationTurnsItsSheet) {
   });
 }
 
+TEST_F(PrintDialogTest, AnotherMarginUnitKeepsTheMargins) {
+  Run([](TfrmPrintDlg& d) {
+    d.btnDXF->SetChecked(true);
+    d.TypeMargin(psLeft, 25.4);
+    const std::array<int32_t, 4> before = d.FMargins;
+    struct {
+      int index;
+      const char* unit;
+      double increment;  // mm
+    } const cases[] = {{2, "[in]", 2.54}, {1, "[cm]", 1}, {0, "[mm]", 1}};
+    for (const auto& c : cases) {
+      d.cbMargoEgyseg->SetItemIndex(c.index);
+      d.cbMargoEgysegChange(nullptr);
+      EXPECT_EQ(d.FMargins, before) << c.unit;
+      EXPECT_NEAR(d.MarginFields()[psLeft], 25.4, 1e-9) << c.unit;
+      EXPECT_NE(d.lbBal->LabelText().find(c.unit), std::string::npos) << d.lbBal->LabelText();
+      EXPECT_NEAR(d.edBal->IncFloat(), c.increment, 1e-9) << c.unit;
+    }
+    return mrCancel;
+  });
+}
+
 TEST_F(PrintDialogTest, TypedMarginsAreHeldByThePrintableAreaAndTheOppositeLine) {
   Run([](TfrmPrintDlg& d) {
     EXPECT_TRUE(d.btnNyomtato->Checked());
