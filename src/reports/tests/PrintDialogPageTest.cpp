@@ -11,7 +11,9 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/PrintDialog.h"
+#include "reports/PrintFileSend.h"
 #include "reports/tests/PrintDialogsFixture.h"
 
 namespace {
@@ -98,5 +100,28 @@ TEST_F(PrintDialogPageChild, ThePagePictureWithItsMarginLines) {
     for (int x = 0; x < g.Width; ++x) red += g.Pixel(x, y) == TColor(clRed);
   EXPECT_GT(red, 10) << "no preview on the page";
   EXPECT_EQ(d->BuildCount(), 1);
+  d->Free();
+}
+
+TEST_F(PrintDialogPageChild, ThePrinterOutputWithItsQueue) {
+  ASSERT_NO_THROW(korvan::test::SharedPrintServer());
+  Printer().Refresh();
+  ASSERT_TRUE(SelectPrintFileQueue(korvan::test::TPrintServer::kPdfQueue));
+  auto* d = NewForm<TPrintDlgPageFrame>(nullptr);
+  d->Show();
+  ASSERT_TRUE(WaitUntilShown(d));
+  EXPECT_TRUE(d->btnNyomtato->Checked());
+  d->btnLandscape->SetChecked(true);
+  d->cbPreview->SetChecked(true);
+  Application->ProcessMessages();
+  d->db->Repaint();
+  Application->ProcessMessages();
+  const std::string file = std::string(KORVAN_BIN_DIR) + "/../print-dialog-printer.png";
+  EXPECT_TRUE(GrabToPng(d, file)) << file;
+  // The sheet across: 220 pixels wide; the printable area inside it.
+  EXPECT_EQ(d->PagePicture().PaperRect.Width(), 220);
+  EXPECT_GT(d->PagePicture().Printable.Left, d->PagePicture().PaperRect.Left);
+  EXPECT_EQ(d->Label13->Caption(), std::string(" ") + korvan::test::TPrintServer::kPdfQueue);
+  d->btnPortrait->SetChecked(true);
   d->Free();
 }
