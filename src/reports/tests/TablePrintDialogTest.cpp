@@ -18,8 +18,12 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/tests/support/PrintServer.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ReportStoreOwner.h"
 #include "reports/PrintDialogSettings.h"
 #include "reports/Printer.h"
+#include "reports/Reporter.h"
+#include "reports/RtfManager.h"
 #include "reports/TablePrintDialog.h"
 #include "reports/tests/PrintDialogsFixture.h"
 #include "ui/controls/SajatGrid.h"
@@ -224,6 +228,41 @@ TEST_F(TablePrintDialogTest, ACommentInAnEmptyFieldLaysThePagesOutOnce) {
   };
   EXPECT_EQ(d->ShowModal(), mrCancel);
   d->Free();
+}
+
+TEST_F(TablePrintDialogTest, ReportModeHidesTheSubtitleAndPrintsTheReport) {
+  const owners::TReportStoreFactory factory = owners::ReportStoreFactory;
+  InstallReportStore();
+  {
+    TKorvDataBase db;
+    db.Create();
+    TReporter& store = *ModelReporter(db);
+    const int32_t r = store.AddReport("Static");
+    for (const char* words : {"First chapter", "Second chapter"}) {
+      if (store.ItemCount(r) > 0) store.AddPageBreak(r, 1);
+      const int32_t key = store.RTFManager().AddRtf(std::string("{\\rtf1 ") + words + "}", words, 1);
+      store.AppendItem(r, TReportItemRec{rikText, key, {}});
+    }
+    auto* d = NewForm<TfrmComposer>(nullptr);
+    d->FReporter = &store;
+    d->FComposer->FReportIndex = r;
+    TTestResponder responder;
+    responder.OnShowModal = [&](TForm&) -> int {
+      EXPECT_FALSE(d->gbMegj2->Visible());
+      EXPECT_EQ(d->FComposer->FReporter, &store);
+      PreviewOn(d);
+      EXPECT_NE(d->FPreview.Metafile(), nullptr);
+      EXPECT_GE(d->FComposer->FLastPage, 2);
+      return mrOk;
+    };
+    const size_t before = server_->Jobs().size();
+    EXPECT_EQ(d->ShowModal(), mrOk);
+    const std::string text = PdfText(server_->WaitForJobs(before + 1).back().File);
+    EXPECT_NE(text.find("First chapter"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second chapter"), std::string::npos) << text;
+    d->Free();
+  }
+  owners::ReportStoreFactory = factory;
 }
 
 // ---- The picture -----------------------------------------------------------------------
