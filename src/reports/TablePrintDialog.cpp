@@ -89,7 +89,6 @@ void TfrmComposer::Build() {
   }
   ToolBar1->ArrangeButtons();
   laPage = TablePrintMake<TLabel>(this, this, "laPage", left, 42, w, 16);
-  laPage->OnClick = [this](TObject*) { UpdatePageControls(); };
   btnFonts = TablePrintMake<TButton>(this, this, "btnFonts", left, 64, w, 25);
   btnFonts->OnClick = [this](TObject* s) { btnFontsClick(s); };
 
