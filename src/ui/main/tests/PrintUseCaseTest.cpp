@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstddef>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -39,8 +40,10 @@
 #include "platform/vcl/TreeView.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/HeaderDialog.h"
+#include "reports/PrintDialogSettings.h"
 #include "reports/PrintFileDialog.h"
 #include "reports/Printer.h"
+#include "reports/TablePrintDialog.h"
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
@@ -138,6 +141,8 @@ class PrintUseCase : public AnalysedWindowUse {
     if (ownDocTexts_) ReloadDocumentTexts();
     LoadDefaultUnits(CurrentUnits);
     ApplyUnitSystem();
+    // The print dialogs' choices of an earlier test (the first page number) do not carry over.
+    ResetPrintDialogSettings();
     responder_.OnShowModal = [this](TForm& f) {
       if (dynamic_cast<TfrmEredmMegjelenites*>(&f)) return int(mrOk);
       if (auto* b = dynamic_cast<TfrmTbl*>(&f)) {
@@ -145,6 +150,15 @@ class PrintUseCase : public AnalysedWindowUse {
         if (browse_) browse_(*b);
         b->btnOK->Click();
         return int(mrOk);
+      }
+      // The table print dialog: confirmed as it opens (every page), then
+      // cancelled when it stays open after a failed print.
+      if (dynamic_cast<TfrmComposer*>(&f)) {
+        ++printDialogs_;
+        if (printAnswers_.empty()) return int(mrCancel);
+        const int answer = printAnswers_.front();
+        printAnswers_.pop_front();
+        return answer;
       }
       return other_ ? other_(f) : int(mrCancel);
     };
@@ -236,8 +250,11 @@ class PrintUseCase : public AnalysedWindowUse {
       if (!g) return;
       b.SetActions();
       ASSERT_TRUE(b.acPrint->Enabled());
+      printAnswers_ = {mrOk};
+      const int32_t dialogs = printDialogs_;
       SendKey(g, 'P', ssCtrl);
       Application->ProcessMessages();
+      EXPECT_GT(printDialogs_, dialogs) << "Ctrl+P opens the table print dialog";
       title = b.Title();
     });
     return title;
@@ -255,6 +272,9 @@ class PrintUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TForm&)> other_;
+  // What the table print dialog is answered with, one answer per round.
+  std::deque<int> printAnswers_;
+  int32_t printDialogs_ = 0;
   int32_t browsers_ = 0;
   bool ownUnits_ = false, ownDocTexts_ = false;
   TUnitSystem units_ = CurrentUnits;
@@ -318,6 +338,7 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
     }
     b.SetActions();
     ASSERT_TRUE(b.acPrint->Enabled());
+    printAnswers_ = {mrOk};
     SendKey(g, 'P', ssCtrl);
     Application->ProcessMessages();
     // The table's caption is the window's title.
@@ -411,7 +432,9 @@ TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
   server_->WaitUntilIdle();
   const size_t before = server_->Jobs().size();
   ShownWindowBoxes().clear();
+  const int32_t dialogs = printDialogs_;
   PrintNodalTable();
+  EXPECT_EQ(printDialogs_, dialogs + 2) << "the dialog stays open after the failed print, then is cancelled";
   ASSERT_EQ(ShownWindowBoxes().size(), 1u) << "one error box";
   EXPECT_NE(ShownWindowBoxes()[0].find(korvan::test::TPrintServer::kStoppedQueue), std::string::npos)
       << "the box names the printer: " << ShownWindowBoxes()[0];
