@@ -258,7 +258,7 @@ void TfrmDrawing::DrawingFormClose(TObject* Sender, TCloseAction& Action) {
   ApplyColorScheme(0, 0);
   if (keepOpen) {
     ShowDrawingTitle();
-    Action = caNone;
+    Action = TCloseAction::caNone;
     SetModalResult(mrNone);
     return;
   }
