@@ -125,7 +125,6 @@ TfrmReportPreview::TfrmReportPreview(TComponent* AOwner) : TfrmDefault(AOwner) {
   coZoom->OnChange = [this](TObject* s) { coZoomChange(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
-  OnResize = [this](TObject* s) { FormResize(s); };
   SetFormNumber(kReportPreviewFormNumber);
 }
 
@@ -206,6 +205,12 @@ void TfrmReportPreview::UpdateZoomTexts() {
 }
 
 void TfrmReportPreview::FormResize(TObject*) { UpdateZoomTexts(); }
+
+void TfrmReportPreview::WndProc(TMessage& msg) {
+  TfrmDefault::WndProc(msg);
+  // Told once the panel has followed the window's new size.
+  if (msg.Msg == WM_WINDOWPOSCHANGED && coZoom && MetafilePanel1) FormResize(this);
+}
 
 bool TfrmReportPreview::Paging(int32_t mode) {
   if (!FComposer) return false;

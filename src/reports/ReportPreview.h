@@ -64,6 +64,9 @@ class TfrmReportPreview : public TfrmDefault {
   // "title - page n of m".
   void UpdateCaption();
 
+ protected:
+  void WndProc(TMessage& msg) override;
+
  private:
   // The composer's preview page rendered (laid out first when asked) and
   // shown, with the caption and the page edit following it.

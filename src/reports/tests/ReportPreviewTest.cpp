@@ -263,6 +263,15 @@ TEST_F(ReportPreviewTest, ZoomEntriesSetThePanelAndTheirTexts) {
   preview->coZoomChange(preview->coZoom);
   EXPECT_EQ(panel.FZoom, 0);
   EXPECT_EQ(preview->coZoom->ItemIndex(), 0);
+  // A wider window: the panel grows with it and the page width's text
+  // follows the new zoom.
+  const int32_t before = panel.FActualZoom;
+  preview->SetWidth(preview->Width() + 300);
+  Application->ProcessMessages();
+  EXPECT_GT(panel.FActualZoom, before);
+  EXPECT_EQ(panel.FActualZoom, TComposer::MulDiv(TComposer::MulDiv(panel.FViewWidth, 254, 820), 100, 210));
+  EXPECT_EQ(preview->coZoom->Items()->Strings(0),
+            ProgramText(5230) + " (" + std::to_string(panel.FActualZoom) + "%)");
 }
 
 TEST_F(ReportPreviewTest, ButtonsPageOnlyWhereThereIsAPageToGoTo) {
