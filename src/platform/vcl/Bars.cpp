@@ -52,6 +52,14 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
       w->setSliderPosition(pos);
     }
   });
+  // A dragged thumb that is let go tells its final place, as a click on the
+  // bar does.
+  QObject::connect(w, &QScrollBar::sliderReleased, [this, w] {
+    if (setting_ || !OnScroll) return;
+    int pos = w->sliderPosition();
+    OnScroll(this, TScrollCode::scPosition, pos);
+    w->setSliderPosition(pos);
+  });
   QObject::connect(w, &QScrollBar::valueChanged, [this](int) {
     if (!setting_ && OnChange) OnChange(this);
   });

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 struct Obj : TObject {
@@ -513,6 +515,20 @@ TEST_F(Controls, ScrollBarsCountThePageInTheirMaximum) {
   sb->OnChange = [&](TObject*) { ++changes; };
   sb->SetPosition(5);
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Controls, ADraggedThumbTellsItsPlaceWhenLetGo) {
+  auto* sb = Add<TScrollBar>(0, 0, 200, 16);
+  sb->SetParams(0, 0, 100);
+  std::vector<std::pair<TScrollCode, int>> events;
+  sb->OnScroll = [&](TObject*, TScrollCode code, int& pos) { events.emplace_back(code, pos); };
+  auto* bar = static_cast<QScrollBar*>(sb->Widget());
+  bar->setSliderDown(true);
+  bar->setSliderPosition(40);
+  bar->setSliderDown(false);
+  const std::vector<std::pair<TScrollCode, int>> want{{TScrollCode::scTrack, 40}, {TScrollCode::scPosition, 40}};
+  EXPECT_EQ(events, want);
+  EXPECT_EQ(sb->Position(), 40);
 }
 
 TEST_F(Controls, PaintEventsSeeTheCanvasTheDrawingLayerBinds) {
