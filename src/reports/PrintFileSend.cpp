@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/vcl/PrintSystem.h"
+#include "reports/PrintDialogSettings.h"
 #include "reports/PrintFiles.h"
 #include "reports/Printer.h"
 #include "reports/PrinterCapabilities.h"
@@ -58,7 +59,7 @@ std::string PrintFileDeviceName() {
   }
 }
 
-int32_t PrintFileDialogCopies() { return 1; }
+int32_t PrintFileDialogCopies() { return PrintDialogSettings().Copies; }
 
 bool SendPrintFile(const std::string& file, const std::string& device) {
   if (device.empty()) return false;
