@@ -24,6 +24,15 @@ struct TDrawingSource {
   // Column check: switches the drawing of the panels' content on or off
   // (the frame and the scales are still worked out).
   std::function<void(bool on)> SetContentDrawing;
+  // Model views: the active view's view kind (3 a perspective view) and
+  // display mode (0 wireframe, 1 hidden line, 2 solid, 3 rendered), the
+  // desktop's size in pixels and the active view's share of it (0 to 1).
+  int32_t ViewKind = 0;
+  uint8_t RenderMode = 0;
+  int32_t DesktopWidth = 0;
+  int32_t DesktopHeight = 0;
+  double ViewShareX = 1;
+  double ViewShareY = 1;
 };
 
 constexpr int32_t kDrawingSourceKinds = 11;

@@ -42,6 +42,8 @@ struct TSzelvSzerkTools {
       InputFields;
   // The step list of the section undo at a screen point (redo: the redo list).
   std::function<void(bool redo, TControl* button)> ShowStepList;
+  // Prints or exports the drawing of the editor window (the print command).
+  std::function<void(TControl* window)> PrintDrawing;
 };
 
 TSzelvSzerkTools& SzelvSzerkTools();

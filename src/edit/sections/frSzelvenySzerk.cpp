@@ -402,9 +402,12 @@ void TfrmSzelvenySzerk::BuildActions() {
   a = make("acCopy", NoMarks(ProgramText(1479)), NoMarks(ProgramText(1479)) + "|" + ProgramText(1480), nullptr);
   a->SetImageIndex(7);
   a->OnExecute = [this](TObject*) { CopyPicture(); };
-  // Printing and the document picture wait for the print dialog and the report.
+  // The document picture waits for the report.
   a = make("acNyomtat", NoMarks(ProgramText(287)), ProgramText(287), nullptr);
   a->SetImageIndex(3);
+  a->OnExecute = [this](TObject*) {
+    if (SzelvSzerkTools().PrintDrawing) SzelvSzerkTools().PrintDrawing(this);
+  };
   a = make("acDokFoto", ProgramText(1566), ProgramText(1566) + "|" + ProgramText(403), nullptr);
   a->SetImageIndex(18);
   // Whatever a tool changed shows in the actions once the event is over.
@@ -541,7 +544,7 @@ void TfrmSzelvenySzerk::UpdateActions() {
     (redo ? btnRedo : btnUndo)->SetEnabled(enabled);
     if ((redo ? btnRedo : btnUndo)->Hint() != a->Caption()) (redo ? btnRedo : btnUndo)->SetHint(a->Caption());
   }
-  Action("acNyomtat")->SetEnabled(false);
+  Action("acNyomtat")->SetEnabled(bool(SzelvSzerkTools().PrintDrawing));
   Action("acDokFoto")->SetEnabled(false);
   Action("acCopy")->SetEnabled(true);
 }

@@ -40,6 +40,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
 #include "reports/HeaderDialog.h"
+#include "reports/DrawingPrintDialog.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/ElemMerolegesTaszk.h"
@@ -169,7 +170,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
-      "acFejlec", "acPrintFile",
+      "acFejlec", "acPrintFile", "acPrint",
   };
   return names;
 }
@@ -1471,6 +1472,19 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
         if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
         TKorvDataBase* db = Desktop->Database.get();
         if (db) TableBrowser(this)->ShowTable(name == "acAnyag" ? 45 : db->DesignCode().MaterialLibraryTableId());
+      });
+    UpdateAllActions();
+  } else if (name == "acPrint") {
+    // The drawing of the model views goes to a printer or a file; the
+    // autosave waits and the picking tools end meanwhile.
+    if (c.Can(kLevelPick) && c.NotBusy)
+      BusyBracket(true, [this] {
+        if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+        auto* dialog = NewForm<TfrmDrawing>(nullptr);
+        TScopeExit freed{[dialog] { dialog->Free(); }};
+        dialog->FDataBase = Desktop->Database.get();
+        dialog->SetSource(kDrawingSourceModelView);
+        dialog->ShowModal();
       });
     UpdateAllActions();
   } else if (name == "acPrintFile") {

@@ -5,12 +5,17 @@
 #include "edit/sections/SzelvSzerkTools.h"
 #include "edit/sections/SzelvSzerkToolsInstall.h"
 #include "edit/sections/frSzelvenySzerk.h"
+#include "edit/sections/SzelvSzerkView.h"
+#include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/LibraryImports.h"
 #include "ui/main/MessageBoxes.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
 #include "ui/main/frOperList.h"
+#include "ui/views/ScopeExit.h"
 
 namespace {
 
@@ -52,6 +57,31 @@ void ShowStepList(bool redo, TControl* button) {
   if (list->CanFocus()) list->SetFocus();
 }
 
+constexpr int32_t kSectionEditorBindingTitleText = 1040;
+constexpr int32_t kSectionEditorSourceKind = 7;
+
+// The editor's drawing printed or exported through the drawing print
+// dialog; while it runs, the editor is the dialog's drawing source.
+void PrintSectionDrawing(TControl* window) {
+  auto* editor = dynamic_cast<TfrmSzelvenySzerk*>(window);
+  if (!editor) return;
+  if (!editor->Generator) editor->Generator = std::make_unique<TSzelvGenerator>(editor);
+  TDrawingSourceFinder& finder = DrawingSourceHooks.Finders[kSectionEditorSourceKind];
+  const TDrawingSourceFinder before = finder;
+  finder = [editor](TDrawingSource& source) {
+    source.Generator = editor->Generator.get();
+    source.WindowCaption = editor->State.SectionName;
+    return true;
+  };
+  TScopeExit restore{[&finder, before] { finder = before; }};
+  auto* dialog = NewForm<TfrmDrawing>(nullptr);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->FDataBase = editor->Model;
+  dialog->SetSource(kSectionEditorSourceKind);
+  dialog->FDrawingTitle = DocumentText(kSectionEditorBindingTitleText) + ": " + editor->State.SectionName;
+  dialog->ShowModal();
+}
+
 }  // namespace
 
 void BindSectionEditor() {
@@ -61,6 +91,7 @@ void BindSectionEditor() {
   InstallSzelvSzerkTools();
   SzelvSzerkTools().InputFields = InputFields;
   SzelvSzerkTools().ShowStepList = ShowStepList;
+  SzelvSzerkTools().PrintDrawing = PrintSectionDrawing;
 }
 
 void UnbindSectionEditor() {
@@ -68,4 +99,5 @@ void UnbindSectionEditor() {
   UninstallSzelvSzerkTools();
   SzelvSzerkTools().InputFields = nullptr;
   SzelvSzerkTools().ShowStepList = nullptr;
+  SzelvSzerkTools().PrintDrawing = nullptr;
 }

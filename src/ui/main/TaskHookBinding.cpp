@@ -163,6 +163,19 @@ void BindTaskHooks(TForm* owner) {
       TViewPanel* view = desktop->ActiveView();
       if (view && view->Drawing) DefineDxfLayers(*view->Drawing, device);
     };
+    // What the print dialog offers depends on the active view: a
+    // perspective view has no scale, a rendered one no DXF.
+    const TRect client = desktop->DesktopClientRect();
+    source.DesktopWidth = client.Width();
+    source.DesktopHeight = client.Height();
+    if (TViewPanel* view = desktop->ActiveView()) {
+      if (view->Projector()) source.ViewKind = view->Projector()->GetViewKind();
+      source.RenderMode = view->RenderMode;
+      float l = 0, t = 0, r = 1, b = 1;
+      if (!desktop->MaximizedIndex) view->GetFrame(l, t, r, b);
+      source.ViewShareX = std::clamp(double(r - l), 0.0, 1.0);
+      source.ViewShareY = std::clamp(double(b - t), 0.0, 1.0);
+    }
     return true;
   };
   // The browser removed the results: the active page restarts its task.

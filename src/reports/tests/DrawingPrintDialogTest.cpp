@@ -1,0 +1,288 @@
+// The drawing print dialog over a source window: what it offers for the
+// active view, a drawing printed to a queue of the print server (the page's
+// header names the model file), a DXF page exported at 1:100 as an outside
+// reader takes it, and a file output that fails: the dialog stays open with
+// the message, no file is left, and the screen's colours come back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
+#include "graphics/devices/devWMF.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
+#include "platform/vcl/tests/support/PrintServer.h"
+#include "reports/Composer.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
+#include "reports/PrintDialogSettings.h"
+#include "reports/Printer.h"
+#include "reports/tests/PrintDialogsFixture.h"
+
+namespace {
+
+// A frame 6 m wide and 4 m high drawn as its diagonal, in one panel of
+// 600 x 400 pixels.
+class DrawingPrintDialogTestGenerator : public TMetafileGenerator {
+ public:
+  void DrawPanel(int32_t, TPaintDevice& device) override { device.Line(0, 0, 6, 4); }
+  int32_t PanelCount() override { return 1; }
+  void GetPageSize(int32_t& w, int32_t& h) override {
+    w = 600;
+    h = 400;
+  }
+  void GetPanelWindow(int32_t, double& xMin, double& xMax, double& yMin, double& yMax) override {
+    xMin = 0;
+    xMax = 6;
+    yMin = 0;
+    yMax = 4;
+  }
+  void GetPanelPlacement(int32_t, float& l, float& t, float& r, float& b) override {
+    l = t = 0;
+    r = b = 1;
+  }
+  bool IncludePanel(int32_t) override { return true; }
+  int32_t UsesScale() override { return 0; }
+  double ScaleX() override { return 1; }
+  double ScaleY() override { return 1; }
+  uint8_t PanelFitMode() override { return 0; }
+  void RestorePanelView(int32_t) override {}
+  void SavePanelView(int32_t) override {}
+  void SetPanelZoom(int32_t, double, double, double) override {}
+};
+
+std::vector<std::string>& DrawingPrintDialogTestBoxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
+
+class DrawingPrintDialogTest : public PrintDialogsFixture {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    PrintDialogsFixture::SetUp();
+    ResetPrintDialogSettings();
+    DrawingPrintDialogTestBoxes().clear();
+    ShowWarningProc = [](const std::string& text, int32_t) { DrawingPrintDialogTestBoxes().push_back(text); };
+    ShowErrorProc = [](const std::string& text) { DrawingPrintDialogTestBoxes().push_back(text); };
+    finders_ = DrawingSourceHooks.Finders;
+    DrawingSourceHooks.Finders[kDrawingSourceModelView] = [this](TDrawingSource& s) {
+      s.Generator = &generator;
+      s.ViewKind = viewKind;
+      s.RenderMode = renderMode;
+      s.DesktopWidth = 600;
+      s.DesktopHeight = 400;
+      s.WriteLayers = [](TPaintDevice& device) { device.AddStyle("FRAME_BARS", clBlue, 0); };
+      return true;
+    };
+    savedModelDir_ = ModelDir;
+    ModelDir = folder.Path();
+    database.Create();
+    database.ModelName = "portal_frame";
+  }
+  void TearDown() override {
+    ModelDir = savedModelDir_;
+    DrawingSourceHooks.Finders = finders_;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    PrintDialogsFixture::TearDown();
+  }
+
+  // The dialog over the model view, shown modally: work runs on the shown
+  // dialog in each round the dialog is still open and answers its result.
+  int RunDialog(const std::function<int(TfrmDrawing& dialog, int round)>& work) {
+    auto* dialog = NewForm<TfrmDrawing>(nullptr);
+    dialog->FDataBase = &database;
+    dialog->SetSource(kDrawingSourceModelView);
+    int round = 0;
+    responder.OnShowModal = [&](TForm&) { return work(*dialog, round++); };
+    const int result = dialog->ShowModal();
+    dialog->Free();
+    return result;
+  }
+
+  // Python's DXF reader on a file: what the script printed.
+  static std::string DrawingPrintDialogTestEzdxf(const std::string& file, const std::string& script) {
+    const std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\n" + script +
+                            "\" '" + file + "' 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return "popen failed";
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int rc = ::pclose(p);
+    return rc == 0 ? out : "failed: " + out;
+  }
+
+  TTestResponder responder;
+  ScratchFolder folder;
+  DrawingPrintDialogTestGenerator generator;
+  TKorvDataBase database;
+  int32_t viewKind = 0;
+  uint8_t renderMode = 0;
+
+ private:
+  std::array<TDrawingSourceFinder, kDrawingSourceKinds> finders_;
+  std::string savedModelDir_;
+};
+
+}  // namespace
+
+TEST_F(DrawingPrintDialogTest, TheActiveViewDecidesScaleDxfAndMoving) {
+  struct Case {
+    const char* what;
+    int32_t viewKind;
+    uint8_t renderMode;
+    bool scale, dxf, moving;
+  };
+  const std::vector<Case> cases = {
+      {"axis view, wireframe", 0, 0, true, true, true},
+      {"perspective view", 3, 0, false, true, true},
+      {"hidden line", 0, 1, true, true, false},
+      {"solid", 0, 2, true, true, false},
+      {"rendered", 0, 3, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewKind = c.viewKind;
+    renderMode = c.renderMode;
+    RunDialog([&](TfrmDrawing& d, int) {
+      EXPECT_EQ(d.Caption(), ProgramText(3835));
+      d.btnDXF->SetChecked(c.dxf);
+      if (!c.dxf) d.btnBMP->SetChecked(true);
+      EXPECT_EQ(d.btnDXF->Enabled(), c.dxf);
+      EXPECT_EQ(bool(d.FOutputs & kPrintOutputsMove), c.moving);
+      EXPECT_EQ(d.rbArany->Enabled(), c.scale && c.dxf);
+      EXPECT_TRUE(d.GroupBox4->Visible());
+      EXPECT_TRUE(d.gbScale->Visible());
+      EXPECT_FALSE(d.gbVasMeret->Visible());
+      // A perspective view shows no scale after the preview.
+      if (c.viewKind == 3) {
+        d.rbTeljes->SetChecked(true);
+        d.PreviewReady();
+        EXPECT_EQ(d.edArany->Text(), "");
+      }
+      return mrCancel;
+    });
+  }
+}
+
+TEST_F(DrawingPrintDialogTest, ADrawingPrintedToTheQueueNamesTheModelFile) {
+  korvan::test::TPrintServer* server = nullptr;
+  ASSERT_NO_THROW(server = &korvan::test::SharedPrintServer());
+  Printer().Refresh();
+  ASSERT_FALSE(Printer().PrinterList().empty());
+  const size_t before = server->Jobs().size();
+  const int result = RunDialog([](TfrmDrawing& d, int) {
+    d.btnNyomtato->SetChecked(true);
+    d.rbArany->SetChecked(true);
+    d.edArany->SetValueExt(100);
+    d.cbFejlec->SetChecked(true);
+    return mrOk;
+  });
+  EXPECT_EQ(result, mrOk);
+  const std::vector<korvan::test::TPrintedJob> jobs = server->WaitForJobs(before + 1);
+  ASSERT_EQ(jobs.size(), before + 1);
+  const std::string text = korvan::test::PdfText(jobs.back().File);
+  EXPECT_NE(text.find("portal_frame.kvs"), std::string::npos) << text;
+  EXPECT_EQ(korvan::test::PdfPageCount(jobs.back().File), 1);
+  EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
+}
+
+TEST_F(DrawingPrintDialogTest, DxfAtOneToHundredIsReadBackWithItsLayersAndExtents) {
+  for (const auto& [filter, version] : std::vector<std::pair<int, std::string>>{{1, "AC1015"}, {2, "AC1009"}}) {
+    SCOPED_TRACE(filter);
+    const std::string file = folder.File("frame" + std::to_string(filter) + ".dxf");
+    responder.FileNames.push_back(file);
+    std::string offeredName;
+    responder.OnDialog = [&, filter = filter](TCommonDialog& dialog) {
+      auto& save = static_cast<TOpenDialog&>(dialog);
+      offeredName = save.FileName;
+      save.FilterIndex = filter;
+    };
+    const int result = RunDialog([](TfrmDrawing& d, int) {
+      d.btnDXF->SetChecked(true);
+      d.rbArany->SetChecked(true);
+      d.edArany->SetValueExt(100);
+      return mrOk;
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(offeredName, "portal_frame.dxf");
+    const std::string out = DrawingPrintDialogTestEzdxf(
+        file,
+        "print(d.dxfversion, 'FRAME_BARS' in d.layers)\n"
+        "xs=[];ys=[]\n"
+        "for e in d.modelspace().query('LINE'):\n"
+        " xs+=[e.dxf.start.x,e.dxf.end.x];ys+=[e.dxf.start.y,e.dxf.end.y]\n"
+        "print(max(xs)-min(xs), max(ys)-min(ys))");
+    std::istringstream in(out);
+    std::string dxfVersion, hasLayer;
+    double width = 0, height = 0;
+    in >> dxfVersion >> hasLayer >> width >> height;
+    EXPECT_EQ(dxfVersion, version) << out;
+    EXPECT_EQ(hasLayer, "True") << out;
+    // 6 m x 4 m at 1:100: 60 mm x 40 mm on the page.
+    EXPECT_NEAR(width, 60, 0.1) << out;
+    EXPECT_NEAR(height, 40, 0.1) << out;
+  }
+  EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
+}
+
+TEST_F(DrawingPrintDialogTest, AFailedFileOutputKeepsTheDialogOpenAndLeavesNoFile) {
+  ApplyColorScheme(0, 0);
+  const TDrawColorTable screen = DrawColors;
+  const std::string missing = folder.File("missing/frame");
+  struct Case {
+    const char* what;
+    std::string file;
+    int32_t width;
+    std::string box;
+  };
+  const std::vector<Case> cases = {
+      {"DXF into a missing folder", missing + ".dxf", 0, "DXF export|The file \"" + missing + ".dxf\""},
+      {"bitmap into a missing folder", missing + ".bmp", 300, "Picture|The file \"" + missing + ".bmp\""},
+      {"metafile into a missing folder", missing + ".wmf", 0, "Save drawing as metafile|The file \"" + missing + ".wmf\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawingPrintDialogTestBoxes().clear();
+    responder.FileNames.push_back(c.file);
+    DrawColors[1] = TColor(0x123456);
+    bool openAfterFailure = false;
+    const int result = RunDialog([&](TfrmDrawing& d, int round) {
+      if (round == 1) {
+        // The failed output left the dialog open with the screen's colours back.
+        openAfterFailure = true;
+        EXPECT_TRUE(DrawColors == screen);
+        return int(mrCancel);
+      }
+      const std::string ext = std::filesystem::path(c.file).extension().string();
+      if (ext == ".dxf") d.btnDXF->SetChecked(true);
+      else if (ext == ".wmf") d.btnWMF->SetChecked(true);
+      else d.btnBMP->SetChecked(true);
+      if (c.width > 0) {
+        d.coUnit->SetItemIndex(0);
+        d.SetBitmapSize(TSize{c.width, 200});
+      }
+      return int(mrOk);
+    });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(openAfterFailure);
+    ASSERT_EQ(DrawingPrintDialogTestBoxes().size(), 1u);
+    EXPECT_EQ(DrawingPrintDialogTestBoxes()[0].substr(0, c.box.size()), c.box);
+    EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.size();
+}
