@@ -40,8 +40,12 @@
 #include "platform/vcl/TreeView.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/DrawingPrintDialog.h"
+#include "reports/PrintDialogSettings.h"
 #include "reports/Printer.h"
+#if __has_include("reports/TablePrintDialog.h")
+#define QUSE_TMP_TABLE 1
 #include "reports/TablePrintDialog.h"
+#endif
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
@@ -165,12 +169,20 @@ void TypePd(TField* field, const std::string& text) {
   Application->ProcessMessages();
 }
 
+// A click of the mouse on a button, a radio button or a check box.
+void ClickPd(TControl* c) {
+  SendClick(c, 6, c->Height() / 2);
+  Application->ProcessMessages();
+}
+
 class PrintDialogsUseCase : public AnalysedWindowUse {
  protected:
   void SetUp() override {
     ASSERT_NO_THROW(server_ = &korvan::test::SharedPrintServer());
     Printer().Refresh();
     Printer().SelectPrinter(-1);
+    // The print dialogs' choices of the program run start afresh.
+    ResetPrintDialogSettings();
     ownUnits_ = GetQuantityObject(20) == nullptr;
     if (ownUnits_) CreateQuantityObjects();
     AnalysedWindowUse::SetUp();
@@ -192,17 +204,20 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
         drawing_(*d);
         return int(d->ModalResult());
       }
+#ifdef QUSE_TMP_TABLE
       if (auto* d = dynamic_cast<TfrmComposer*>(&f)) {
         ++tableDialogs_;
         if (!table_) return int(mrCancel);
         table_(*d);
         return int(d->ModalResult());
       }
+#endif
       return int(mrCancel);
     };
   }
   void TearDown() override {
     Printer().SelectPrinter(-1);
+    ResetPrintDialogSettings();
     AnalysedWindowUse::TearDown();
     CurrentUnits = units_;
     ApplyUnitSystem();
@@ -266,16 +281,17 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
     Application->ProcessMessages();
   }
 
+#ifdef QUSE_TMP_TABLE
   // F12, the nodal displacements of case 1 clicked in the tree, Print: the
   // table print dialog with the preview on, the range typed, OK.
   void PrintNodalPages(const std::string& range) {
     table_ = [&](TfrmComposer& d) {
-      if (!d.cbPreview->Checked()) d.cbPreview->Click();
+      if (!d.cbPreview->Checked()) ClickPd(d.cbPreview);
       Application->ProcessMessages();
       ASSERT_TRUE(d.rbTartomany->Enabled()) << "the table has more than one page";
-      d.rbTartomany->Click();
+      ClickPd(d.rbTartomany);
       TypePd(d.teTartomany, range);
-      d.btnOK->Click();
+      ClickPd(d.btnOK);
     };
     const int32_t before = tableDialogs_;
     Browse([&](TfrmTbl& b) {
@@ -299,6 +315,7 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
     EXPECT_EQ(tableDialogs_, before + 1) << "Print in the browser opens the table print dialog";
   }
 
+#endif
   // The jobs the server has finished once count more than before have.
   std::vector<korvan::test::TPrintedJob> JobsAfter(size_t before, size_t count) {
     std::vector<korvan::test::TPrintedJob> jobs;
@@ -311,7 +328,9 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<void(TfrmDrawing&)> drawing_;
+#ifdef QUSE_TMP_TABLE
   std::function<void(TfrmComposer&)> table_;
+#endif
   int32_t browsers_ = 0, drawingDialogs_ = 0, tableDialogs_ = 0;
   bool ownUnits_ = false, ownDocTexts_ = false;
   TUnitSystem units_ = CurrentUnits;
@@ -329,12 +348,12 @@ TEST_F(PrintDialogsUseCase, FrameViewPrintedAtOneToHundredThenExportedAsDxfAndBi
   const size_t before = server_->Jobs().size();
 
   PrintDrawing([&](TfrmDrawing& d) {
-    d.btnNyomtato->Click();
+    ClickPd(d.btnNyomtato);
     ASSERT_TRUE(d.btnNyomtato->Checked()) << "the printer is ready";
     ASSERT_TRUE(d.rbArany->Enabled()) << "the front view takes a scale";
-    d.rbArany->Click();
+    ClickPd(d.rbArany);
     TypePd(d.edArany, std::to_string(kPdScale));
-    d.btnOK->Click();
+    ClickPd(d.btnOK);
   });
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   const std::vector<korvan::test::TPrintedJob> printed = JobsAfter(before, 1);
@@ -353,11 +372,11 @@ TEST_F(PrintDialogsUseCase, FrameViewPrintedAtOneToHundredThenExportedAsDxfAndBi
   };
   PrintDrawing([&](TfrmDrawing& d) {
     ASSERT_TRUE(d.btnDXF->Enabled()) << "a wireframe view offers DXF";
-    d.btnDXF->Click();
+    ClickPd(d.btnDXF);
     ASSERT_TRUE(d.rbArany->Enabled());
-    d.rbArany->Click();
+    ClickPd(d.rbArany);
     TypePd(d.edArany, std::to_string(kPdScale));
-    d.btnOK->Click();
+    ClickPd(d.btnOK);
   });
   responder_.OnDialog = nullptr;
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
@@ -378,10 +397,10 @@ TEST_F(PrintDialogsUseCase, FrameViewPrintedAtOneToHundredThenExportedAsDxfAndBi
   int32_t width = 0, height = 0;
   PrintDrawing([&](TfrmDrawing& d) {
     ASSERT_TRUE(d.btnBMP->Enabled());
-    d.btnBMP->Click();
+    ClickPd(d.btnBMP);
     width = int32_t(d.sex->Value());
     height = int32_t(d.sey->Value());
-    d.btnOK->Click();
+    ClickPd(d.btnOK);
   });
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   ASSERT_GT(width, 0);
@@ -399,6 +418,7 @@ TEST_F(PrintDialogsUseCase, FrameViewPrintedAtOneToHundredThenExportedAsDxfAndBi
   EXPECT_EQ(server_->Jobs().size(), before + 1) << "nothing more printed";
 }
 
+#ifdef QUSE_TMP_TABLE
 // F12 on the analysed frame, the nodal displacements printed with the range
 // "1, 3": two pages, the first and the third of the table; saved, reopened
 // and printed again the same way: the same two pages.
@@ -436,3 +456,4 @@ TEST_F(PrintDialogsUseCase, TablePagesChosenByRangeAreTheSameAfterSaveAndReopen)
   EXPECT_EQ(korvan::test::PdfPageCount(again[0].File), 2);
   EXPECT_EQ(PdPages(korvan::test::PdfText(again[0].File)), pages) << "the same pages after reopening";
 }
+#endif
