@@ -92,9 +92,9 @@ struct TTableHooks {
   std::function<bool()> ReferenceStartingSet;
   // The units-of-measure dialog, modal: true on OK.
   std::function<bool()> UnitsDialog;
-  // A printer is installed; unset: none is.
+  // A printer is ready to print; unset: none is.
   std::function<bool()> PrinterInstalled;
-  // The table print composer over the grid, modal.
+  // The table print dialog over the grid, modal; it prints when confirmed.
   std::function<void(TImageList* images, TTmrDrawGrid& grid)> PrintTable;
   // The report window, modal.
   std::function<void()> ShowReports;

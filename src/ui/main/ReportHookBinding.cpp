@@ -6,9 +6,10 @@
 
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Control.h"
-#include "reports/Composer.h"
+#include "platform/vcl/Form.h"
 #include "reports/Printer.h"
 #include "reports/Reporter.h"
+#include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
 #include "ui/controls/SajatGrid.h"
 #include "ui/main/MainWindow.h"
@@ -93,23 +94,23 @@ void BindReportHooks(TForm* owner) {
   h.AddDefaultReport = [owner] {
     if (TReporter* store = ReportBindingStore(owner)) store->AddDefaultReport();
   };
-  // The browser's print command: the shown table laid out by the page
-  // composer under the model's header lines, in the print fonts of the
-  // settings, and printed on the printer the printer object has chosen; the
-  // table's window waits while the job runs.
-  h.PrinterInstalled = [] { return !Printer().PrinterList().empty(); };
+  // The browser's print command: the table print dialog over the shown
+  // table, with the model's header lines; it prints when it is confirmed.
+  h.PrinterInstalled = [] { return Printer().AnyPrinterReady(); };
   h.PrintTable = [owner](TImageList* images, TTmrDrawGrid& grid) {
-    TComposer composer(&Printer());
-    composer.FDataBase = ReportBindingModel(owner);
-    composer.FImages = images;
-    composer.FOwnerWindow = GetParentForm(&grid);
+    auto* dialog = NewForm<TfrmComposer>(GetParentForm(&grid));
+    TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+    TKorvDataBase* db = ReportBindingModel(owner);
+    dialog->FDataBase = db;
+    dialog->FComposer->FDataBase = db;
+    dialog->SetImageList(images);
+    dialog->SetGrid(&grid);
     // Printed on its own, a table carries its caption above it; the grid's
     // own choice is put back afterwards.
     const bool titled = grid.TitleRequired;
     grid.TitleRequired = true;
     TScopeExit restoreTitle{[&grid, titled] { grid.TitleRequired = titled; }};
-    composer.SetGrids({&grid});
-    composer.Print();
+    dialog->ShowModal();
   };
   // Tables rebuilt for a report set the active view's parts display as
   // they were added, and put it back afterwards.
