@@ -42,10 +42,7 @@
 #include "reports/DrawingPrintDialog.h"
 #include "reports/PrintDialogSettings.h"
 #include "reports/Printer.h"
-#if __has_include("reports/TablePrintDialog.h")
-#define QUSE_TMP_TABLE 1
 #include "reports/TablePrintDialog.h"
-#endif
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
@@ -204,14 +201,12 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
         drawing_(*d);
         return int(d->ModalResult());
       }
-#ifdef QUSE_TMP_TABLE
       if (auto* d = dynamic_cast<TfrmComposer*>(&f)) {
         ++tableDialogs_;
         if (!table_) return int(mrCancel);
         table_(*d);
         return int(d->ModalResult());
       }
-#endif
       return int(mrCancel);
     };
   }
@@ -281,13 +276,21 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
     Application->ProcessMessages();
   }
 
-#ifdef QUSE_TMP_TABLE
   // F12, the nodal displacements of case 1 clicked in the tree, Print: the
-  // table print dialog with the preview on, the range typed, OK.
-  void PrintNodalPages(const std::string& range) {
+  // table print dialog with the preview on, the range typed, OK. What the
+  // dialog showed: the first page number and the range of all pages.
+  struct TPdShown {
+    int32_t firstPage = 0;
+    std::string allPages;
+  };
+  TPdShown PrintNodalPages(const std::string& range) {
+    TPdShown shown;
     table_ = [&](TfrmComposer& d) {
+      shown.firstPage = d.edOldal->Value();
       if (!d.cbPreview->Checked()) ClickPd(d.cbPreview);
-      Application->ProcessMessages();
+      ASSERT_TRUE(d.cbPreview->Checked());
+      ASSERT_TRUE(d.rbOsszes->Checked()) << "all pages at first";
+      shown.allPages = d.teTartomany->Text();
       ASSERT_TRUE(d.rbTartomany->Enabled()) << "the table has more than one page";
       ClickPd(d.rbTartomany);
       TypePd(d.teTartomany, range);
@@ -313,9 +316,9 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
     });
     table_ = nullptr;
     EXPECT_EQ(tableDialogs_, before + 1) << "Print in the browser opens the table print dialog";
+    return shown;
   }
 
-#endif
   // The jobs the server has finished once count more than before have.
   std::vector<korvan::test::TPrintedJob> JobsAfter(size_t before, size_t count) {
     std::vector<korvan::test::TPrintedJob> jobs;
@@ -328,9 +331,7 @@ class PrintDialogsUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<void(TfrmDrawing&)> drawing_;
-#ifdef QUSE_TMP_TABLE
   std::function<void(TfrmComposer&)> table_;
-#endif
   int32_t browsers_ = 0, drawingDialogs_ = 0, tableDialogs_ = 0;
   bool ownUnits_ = false, ownDocTexts_ = false;
   TUnitSystem units_ = CurrentUnits;
@@ -418,17 +419,21 @@ TEST_F(PrintDialogsUseCase, FrameViewPrintedAtOneToHundredThenExportedAsDxfAndBi
   EXPECT_EQ(server_->Jobs().size(), before + 1) << "nothing more printed";
 }
 
-#ifdef QUSE_TMP_TABLE
 // F12 on the analysed frame, the nodal displacements printed with the range
-// "1, 3": two pages, the first and the third of the table; saved, reopened
-// and printed again the same way: the same two pages.
+// "1, 3": two pages, the first and the third of the table under the header
+// lines. Saved, reopened and printed again the same way: the same two pages,
+// their numbers continuing after the pages the first print laid out.
 TEST_F(PrintDialogsUseCase, TablePagesChosenByRangeAreTheSameAfterSaveAndReopen) {
   const std::string file = folder_.File("Depot.kvs");
   OpenSavedFrame(file);
   Analyse();
   const size_t before = server_->Jobs().size();
-  PrintNodalPages("1, 3");
+  const TPdShown first = PrintNodalPages("1, 3");
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(first.firstPage, 1);
+  int32_t laidOut = 0;
+  ASSERT_EQ(std::sscanf(first.allPages.c_str(), "1-%d", &laidOut), 1) << first.allPages;
+  ASSERT_GE(laidOut, 3) << "the table fills three pages or more";
   const std::vector<korvan::test::TPrintedJob> printed = JobsAfter(before, 1);
   ASSERT_EQ(printed.size(), 1u) << "one job";
   EXPECT_EQ(korvan::test::PdfPageCount(printed[0].File), 2);
@@ -440,8 +445,8 @@ TEST_F(PrintDialogsUseCase, TablePagesChosenByRangeAreTheSameAfterSaveAndReopen)
     EXPECT_NE(pages[i].find(kPdSecondHeader), std::string::npos) << pages[i];
     EXPECT_NE(pages[i].find("Depot.kvs"), std::string::npos) << pages[i];
   }
-  EXPECT_NE(pages[0].find("Page 1"), std::string::npos) << pages[0];
-  EXPECT_NE(pages[1].find("Page 3"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[0].find("Page 1\n"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Page 3\n"), std::string::npos) << pages[1];
 
   Run("acMent");
   ASSERT_FALSE(Db().PendingChanges.Has(ckModified)) << "saved";
@@ -449,11 +454,19 @@ TEST_F(PrintDialogsUseCase, TablePagesChosenByRangeAreTheSameAfterSaveAndReopen)
   Run("acBetolt");
   Application->ProcessMessages();
   ASSERT_EQ(Db().GetFileName(), file);
-  PrintNodalPages("1, 3");
+  const TPdShown second = PrintNodalPages("1, 3");
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(second.firstPage, 1 + laidOut) << "the numbering goes on";
+  EXPECT_EQ(second.allPages, first.allPages);
   const std::vector<korvan::test::TPrintedJob> again = JobsAfter(before + 1, 1);
   ASSERT_EQ(again.size(), 1u) << "one job";
   EXPECT_EQ(korvan::test::PdfPageCount(again[0].File), 2);
-  EXPECT_EQ(PdPages(korvan::test::PdfText(again[0].File)), pages) << "the same pages after reopening";
+  std::vector<std::string> expected = pages;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::string number = "Page " + std::to_string(2 * i + 1) + "\n";
+    const size_t at = expected[i].find(number);
+    ASSERT_NE(at, std::string::npos);
+    expected[i].replace(at, number.size(), "Page " + std::to_string(2 * i + 1 + laidOut) + "\n");
+  }
+  EXPECT_EQ(PdPages(korvan::test::PdfText(again[0].File)), expected) << "the same pages after reopening";
 }
-#endif

@@ -1,7 +1,8 @@
 // An engineer prints through the real main window: File, Header takes the
 // model's two header lines, typed, and the model keeps them through save and
 // reopen; the nodal displacements of an analysed cantilever, printed with
-// Ctrl+P from the table browser, reach a print queue whose PDF shows the
+// Ctrl+P from the table browser and OK in its print dialog, reach a print
+// queue whose PDF shows the
 // header lines, the page numbers and the table's last rows; File, Print file
 // sends that PDF to the queue again, two copies, its bytes unchanged.
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@
 #include "reports/HeaderDialog.h"
 #include "reports/PrintFileDialog.h"
 #include "reports/Printer.h"
+#include "reports/TablePrintDialog.h"
 #include "sections/SzelvenyRec.h"
 #include "tables/model/KVEGrid.h"
 #include "tables/model/ModelTreeBuilder.h"
@@ -146,6 +148,19 @@ class PrintUseCase : public AnalysedWindowUse {
         b->btnOK->Click();
         return int(mrOk);
       }
+      // The table print dialog: OK as it opens; Cancel when it stays open
+      // after a failed print.
+      if (auto* d = dynamic_cast<TfrmComposer*>(&f)) {
+        if (d == lastTable_) {
+          ++tableKeptOpen_;
+          d->btnCancel->Click();
+          return int(mrCancel);
+        }
+        lastTable_ = d;
+        ++tableDialogs_;
+        d->btnOK->Click();
+        return int(d->ModalResult());
+      }
       return other_ ? other_(f) : int(mrCancel);
     };
   }
@@ -230,6 +245,7 @@ class PrintUseCase : public AnalysedWindowUse {
 
   // Ctrl+P on the nodal table of the browser; the table's window title.
   std::string PrintNodalTable() {
+    const int32_t dialogs = tableDialogs_;
     std::string title;
     Browse([&](TfrmTbl& b) {
       TCspElGrid* g = ShowNodalTable(b);
@@ -240,6 +256,7 @@ class PrintUseCase : public AnalysedWindowUse {
       Application->ProcessMessages();
       title = b.Title();
     });
+    EXPECT_EQ(tableDialogs_, dialogs + 1) << "Ctrl+P opens the table print dialog";
     return title;
   }
 
@@ -255,7 +272,8 @@ class PrintUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TForm&)> other_;
-  int32_t browsers_ = 0;
+  int32_t browsers_ = 0, tableDialogs_ = 0, tableKeptOpen_ = 0;
+  TfrmComposer* lastTable_ = nullptr;
   bool ownUnits_ = false, ownDocTexts_ = false;
   TUnitSystem units_ = CurrentUnits;
 };
@@ -291,9 +309,9 @@ TEST_F(PrintUseCase, HeaderLinesTypedInFileHeaderAreKeptThroughSaveAndReopen) {
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
 
-// Ctrl+P in the table browser prints the nodal displacements of the analysed
-// cantilever on the default queue: every page under the typed header lines
-// with its number, the tip's deflection P L^3 / 3EI on the last page with
+// Ctrl+P in the table browser and OK in its print dialog print the nodal
+// displacements of the analysed cantilever on the default queue: every page
+// under the typed header lines with its number, the tip's deflection P L^3 / 3EI on the last page with
 // the table's last row as the grid shows it. File, Print file then sends that
 // PDF to the queue with two copies: two jobs, each the file's bytes unchanged.
 TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
@@ -324,6 +342,7 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
     title = b.Title();
     EXPECT_EQ(g->TableCaption(), title);
   });
+  EXPECT_EQ(tableDialogs_, 1) << "Ctrl+P opens the table print dialog";
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   ASSERT_FALSE(lastRow.empty());
   ASSERT_FALSE(title.empty());
@@ -398,8 +417,9 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
   }
 }
 
-// A printer that takes no jobs: Ctrl+P ends in one error box, nothing reaches
-// a queue, and the next print on the default printer goes through.
+// A printer that takes no jobs: Ctrl+P and OK end in one error box with the
+// print dialog still open, nothing reaches a queue, and the next print on
+// the default printer goes through.
 TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
   AnalyseCantilever(folder_.File("Stopped.kvs"));
   const std::vector<std::string>& printers = Printer().PrinterList();
@@ -412,6 +432,7 @@ TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
   const size_t before = server_->Jobs().size();
   ShownWindowBoxes().clear();
   PrintNodalTable();
+  EXPECT_EQ(tableKeptOpen_, 1) << "the dialog stays open after the failed print, and is cancelled";
   ASSERT_EQ(ShownWindowBoxes().size(), 1u) << "one error box";
   EXPECT_NE(ShownWindowBoxes()[0].find(korvan::test::TPrintServer::kStoppedQueue), std::string::npos)
       << "the box names the printer: " << ShownWindowBoxes()[0];
