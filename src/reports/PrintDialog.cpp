@@ -104,6 +104,12 @@ std::string PrintDlgStatusLine(const TPrinterInfo& info, bool ready) {
   return PrinterStatusLine(info.Attributes, info.Status);
 }
 
+bool PrintPortIsFile(const std::string& port) {
+  const size_t colon = port.find(':');
+  const std::string scheme = colon == std::string::npos ? port : port.substr(0, colon);
+  return PrintDlgUpper(scheme).find("FILE") != std::string::npos;
+}
+
 // ---- Creation ---------------------------------------------------------------
 
 TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
@@ -216,7 +222,7 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
     *edits[i] = PrintDlgMake<TTmrSpinEdit>(this, gbMargins, editNames[i], 8, y + 16, 80, 22);
     (*edits[i])->SetEditType(edtFloat);
     (*edits[i])->UpdateOnButtons = true;
-    *units[i] = PrintDlgMake<TLabelMertek>(this, gbMargins, unitNames[i], 92, y + 20, 50, 14);
+    *units[i] = PrintDlgMake<TLabelMertek>(this, gbMargins, unitNames[i], 8, y + 20, 40, 14);
     (*units[i])->SetEqSign(false);
   }
   lbEgyseg = PrintDlgMake<TLabel>(this, gbMargins, "lbEgyseg", 8, 186, 50, 14);
@@ -695,8 +701,9 @@ void TfrmPrintDlg::btnDXFClick(TObject*) {
   gbPrinter->SetVisible(true);
   gbPaper->SetVisible(true);
   gbMargins->SetVisible(true);
-  cbFejlec->SetChecked(false);
+  // Disabled first: switching the header off here is no choice of the user's.
   SetHeaderEnabled(false);
+  cbFejlec->SetChecked(false);
   SetOutputs(uint8_t(FOutputs | kPrintOutputsPaper));
   coColor->SetItemIndex(0);
   coColor->SetEnabled(false);
@@ -720,8 +727,8 @@ void TfrmPrintDlg::btnBMPClick(TObject*) {
   GroupBox7->SetVisible(true);
   gbPaper->SetVisible(false);
   gbMargins->SetVisible(false);
-  cbFejlec->SetChecked(false);
   SetHeaderEnabled(false);
+  cbFejlec->SetChecked(false);
   SetOutputs(uint8_t(FOutputs & ~kPrintOutputsPaper));
   coColor->SetItemIndex(0);
   coColor->SetEnabled(false);
@@ -904,6 +911,7 @@ void TfrmPrintDlg::cbPreviewClick(TObject*) { db->Invalidate(); }
 
 void TfrmPrintDlg::dbDraw(TObject*) {
   if (FPaintSuspended) return;
+  db->ClearCanvas();
   TCanvas& c = db->DrCanvas();
   const int32_t kind = GetOutputKind();
   const int32_t w = db->Width(), h = db->Height();
@@ -1012,7 +1020,7 @@ void TfrmPrintDlg::DragHandle(int32_t h, TPoint p) {
   FDragging = true;
   if (h == kPrintHandleMiddle) {
     FDragging = false;
-    const TRect& hot = MarginHotRects(FLines)[size_t(kPrintHandleMiddle)];
+    const TRect hot = MarginHotRects(FLines)[size_t(kPrintHandleMiddle)];
     const TPoint centre{(hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2};
     const bool move = (FOutputs & kPrintOutputsMove) &&
                       (GetOutputKind() == kPrintOutPrinter || GetOutputKind() == kPrintOutDxf);
@@ -1105,8 +1113,9 @@ void TfrmPrintDlg::coColorChange(TObject*) {
 }
 
 void TfrmPrintDlg::cbFejlecClick(TObject*) {
-  SetHeaderEnabled(cbFejlec->Enabled());
-  if (cbFejlec->Enabled()) PrintDialogSettings().Header = cbFejlec->Checked();
+  const bool enabled = cbFejlec->Enabled();
+  SetHeaderEnabled(enabled);
+  if (enabled) PrintDialogSettings().Header = cbFejlec->Checked();
   PageSetupChanged();
 }
 
@@ -1364,7 +1373,7 @@ void TfrmPrintDlg::RefreshPrinterStatus() {
   if (GetPrinterInfo(info) && !info.PrinterName.empty()) {
     FPrinterName = info.PrinterName;
     Label13->SetCaption(" " + FPrinterName);
-    FPortIsFile = PrintDlgUpper(info.PortName).find("FILE") != std::string::npos;
+    FPortIsFile = PrintPortIsFile(info.PortName);
     Label15->SetCaption(" " + info.PortName);
     const bool ready = PrinterOutputReady();
     const std::string status = PrintDlgStatusLine(info, ready);
@@ -1429,19 +1438,46 @@ void TfrmPrintDlg::pmiCapabilitiesClick(TObject*) {
 
 // ---- Print file ---------------------------------------------------------------
 
-int32_t TfrmPrintDlg::AskReplaceOrAppend(const std::string& file) {
+TfrmPrintFileChoice::TfrmPrintFileChoice(TComponent* AOwner, const std::string& file, bool append)
+    : TfrmDefault(AOwner) {
+  SetName("frmPrintFileChoice");
+  SetBorderStyle(TFormBorderStyle::bsDialog);
+  SetClientWidth(420);
+  SetClientHeight(150);
+  SetCaption(ProgramText(3776));
+  lbMessage = PrintDlgMake<TLabel>(this, this, "lbMessage", 12, 10, 396, 44);
+  lbMessage->SetAutoSize(false);
+  lbMessage->SetWordWrap(true);
   std::string text;
   try {
     text = Format(ProgramText(3811), file);
   } catch (...) {
     text = ProgramText(3811) + " " + file;
   }
-  text += "\n" + ProgramText(3812) + "\n\n" + ProgramText(3809) + ": " + ProgramText(220) + " / " + ProgramText(3810) +
-          ": " + "No";
-  const int r = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNoCancel, 0);
-  if (r == mrYes) return 0;
-  if (r == mrNo) return 1;
-  return -1;
+  lbMessage->SetCaption(text + " " + ProgramText(3812));
+  rbReplace = PrintDlgMake<TRadioButton>(this, this, "rbReplace", 24, 60, 200, 18);
+  rbAppend = PrintDlgMake<TRadioButton>(this, this, "rbAppend", 24, 84, 200, 18);
+  rbReplace->SetCaption(ProgramText(3809));
+  rbAppend->SetCaption(ProgramText(3810));
+  (append ? rbAppend : rbReplace)->SetChecked(true);
+  btnOK = PrintDlgMake<TButton>(this, this, "btnOK", 236, 116, 82, 25);
+  btnCancel = PrintDlgMake<TButton>(this, this, "btnCancel", 326, 116, 82, 25);
+  btnOK->SetCaption(ProgramText(220));
+  btnCancel->SetCaption(ProgramText(221));
+  btnOK->Default = true;
+  btnOK->ModalResult = mrOk;
+  btnCancel->Cancel = true;
+  btnCancel->ModalResult = mrCancel;
+  CursorButton = btnOK;
+}
+
+int32_t TfrmPrintDlg::AskReplaceOrAppend(const std::string& file) {
+  auto* ask = NewForm<TfrmPrintFileChoice>(this, file, FAppendToFile);
+  const bool ok = ask->ShowModal() == mrOk;
+  const bool append = ask->rbAppend->Checked();
+  ask->Free();
+  if (!ok) return -1;
+  return append ? 1 : 0;
 }
 
 void TfrmPrintDlg::AskPrintFileName() {

@@ -87,6 +87,24 @@ class TPrintPreview {
 // that is not ready.
 std::string PrintDlgStatusLine(const TPrinterInfo& info, bool ready);
 
+// The question before an existing print file is taken: replace it or
+// append the new pages to it.
+class TfrmPrintFileChoice : public TfrmDefault {
+ public:
+  TfrmPrintFileChoice(TComponent* AOwner, const std::string& file, bool append);
+  TLabel* lbMessage;
+  TRadioButton* rbReplace;
+  TRadioButton* rbAppend;
+  TButton* btnOK;
+  TButton* btnCancel;
+};
+
+// Whether a printer's port writes a file itself (then the dialog asks for
+// no print file): the port's scheme ("file:", or a scheme of that kind) or,
+// without a scheme, the port's name holds "FILE" in any case. A host name
+// further on ("ipp://fileserver/...") does not count.
+bool PrintPortIsFile(const std::string& port);
+
 class TfrmPrintDlg : public TfrmDefault {
  public:
   explicit TfrmPrintDlg(TComponent* AOwner);
