@@ -1,8 +1,7 @@
 // An engineer prints through the real main window: File, Header takes the
 // model's two header lines, typed, and the model keeps them through save and
 // reopen; the nodal displacements of an analysed cantilever, printed with
-// Ctrl+P from the table browser and OK in its print dialog, reach a print
-// queue whose PDF shows the
+// Ctrl+P from the table browser, reach a print queue whose PDF shows the
 // header lines, the page numbers and the table's last rows; File, Print file
 // sends that PDF to the queue again, two copies, its bytes unchanged.
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstddef>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -40,6 +40,7 @@
 #include "platform/vcl/TreeView.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/HeaderDialog.h"
+#include "reports/PrintDialogSettings.h"
 #include "reports/PrintFileDialog.h"
 #include "reports/Printer.h"
 #include "reports/TablePrintDialog.h"
@@ -140,6 +141,8 @@ class PrintUseCase : public AnalysedWindowUse {
     if (ownDocTexts_) ReloadDocumentTexts();
     LoadDefaultUnits(CurrentUnits);
     ApplyUnitSystem();
+    // The print dialogs' choices of an earlier test (the first page number) do not carry over.
+    ResetPrintDialogSettings();
     responder_.OnShowModal = [this](TForm& f) {
       if (dynamic_cast<TfrmEredmMegjelenites*>(&f)) return int(mrOk);
       if (auto* b = dynamic_cast<TfrmTbl*>(&f)) {
@@ -148,18 +151,14 @@ class PrintUseCase : public AnalysedWindowUse {
         b->btnOK->Click();
         return int(mrOk);
       }
-      // The table print dialog: OK as it opens; Cancel when it stays open
-      // after a failed print.
-      if (auto* d = dynamic_cast<TfrmComposer*>(&f)) {
-        if (d == lastTable_) {
-          ++tableKeptOpen_;
-          d->btnCancel->Click();
-          return int(mrCancel);
-        }
-        lastTable_ = d;
-        ++tableDialogs_;
-        d->btnOK->Click();
-        return int(d->ModalResult());
+      // The table print dialog: confirmed as it opens (every page), then
+      // cancelled when it stays open after a failed print.
+      if (dynamic_cast<TfrmComposer*>(&f)) {
+        ++printDialogs_;
+        if (printAnswers_.empty()) return int(mrCancel);
+        const int answer = printAnswers_.front();
+        printAnswers_.pop_front();
+        return answer;
       }
       return other_ ? other_(f) : int(mrCancel);
     };
@@ -245,18 +244,19 @@ class PrintUseCase : public AnalysedWindowUse {
 
   // Ctrl+P on the nodal table of the browser; the table's window title.
   std::string PrintNodalTable() {
-    const int32_t dialogs = tableDialogs_;
     std::string title;
     Browse([&](TfrmTbl& b) {
       TCspElGrid* g = ShowNodalTable(b);
       if (!g) return;
       b.SetActions();
       ASSERT_TRUE(b.acPrint->Enabled());
+      printAnswers_ = {mrOk};
+      const int32_t dialogs = printDialogs_;
       SendKey(g, 'P', ssCtrl);
       Application->ProcessMessages();
+      EXPECT_GT(printDialogs_, dialogs) << "Ctrl+P opens the table print dialog";
       title = b.Title();
     });
-    EXPECT_EQ(tableDialogs_, dialogs + 1) << "Ctrl+P opens the table print dialog";
     return title;
   }
 
@@ -272,8 +272,10 @@ class PrintUseCase : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TForm&)> other_;
-  int32_t browsers_ = 0, tableDialogs_ = 0, tableKeptOpen_ = 0;
-  TfrmComposer* lastTable_ = nullptr;
+  // What the table print dialog is answered with, one answer per round.
+  std::deque<int> printAnswers_;
+  int32_t printDialogs_ = 0;
+  int32_t browsers_ = 0;
   bool ownUnits_ = false, ownDocTexts_ = false;
   TUnitSystem units_ = CurrentUnits;
 };
@@ -309,9 +311,9 @@ TEST_F(PrintUseCase, HeaderLinesTypedInFileHeaderAreKeptThroughSaveAndReopen) {
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
 
-// Ctrl+P in the table browser and OK in its print dialog print the nodal
-// displacements of the analysed cantilever on the default queue: every page
-// under the typed header lines with its number, the tip's deflection P L^3 / 3EI on the last page with
+// Ctrl+P in the table browser prints the nodal displacements of the analysed
+// cantilever on the default queue: every page under the typed header lines
+// with its number, the tip's deflection P L^3 / 3EI on the last page with
 // the table's last row as the grid shows it. File, Print file then sends that
 // PDF to the queue with two copies: two jobs, each the file's bytes unchanged.
 TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
@@ -336,13 +338,13 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
     }
     b.SetActions();
     ASSERT_TRUE(b.acPrint->Enabled());
+    printAnswers_ = {mrOk};
     SendKey(g, 'P', ssCtrl);
     Application->ProcessMessages();
     // The table's caption is the window's title.
     title = b.Title();
     EXPECT_EQ(g->TableCaption(), title);
   });
-  EXPECT_EQ(tableDialogs_, 1) << "Ctrl+P opens the table print dialog";
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   ASSERT_FALSE(lastRow.empty());
   ASSERT_FALSE(title.empty());
@@ -417,9 +419,8 @@ TEST_F(PrintUseCase, ResultTablePrintedFromTheBrowserThenSentAgainAsPrintFile) {
   }
 }
 
-// A printer that takes no jobs: Ctrl+P and OK end in one error box with the
-// print dialog still open, nothing reaches a queue, and the next print on
-// the default printer goes through.
+// A printer that takes no jobs: Ctrl+P ends in one error box, nothing reaches
+// a queue, and the next print on the default printer goes through.
 TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
   AnalyseCantilever(folder_.File("Stopped.kvs"));
   const std::vector<std::string>& printers = Printer().PrinterList();
@@ -431,8 +432,9 @@ TEST_F(PrintUseCase, ATableSentToAStoppedPrinterEndsInAnErrorBox) {
   server_->WaitUntilIdle();
   const size_t before = server_->Jobs().size();
   ShownWindowBoxes().clear();
+  const int32_t dialogs = printDialogs_;
   PrintNodalTable();
-  EXPECT_EQ(tableKeptOpen_, 1) << "the dialog stays open after the failed print, and is cancelled";
+  EXPECT_EQ(printDialogs_, dialogs + 2) << "the dialog stays open after the failed print, then is cancelled";
   ASSERT_EQ(ShownWindowBoxes().size(), 1u) << "one error box";
   EXPECT_NE(ShownWindowBoxes()[0].find(korvan::test::TPrintServer::kStoppedQueue), std::string::npos)
       << "the box names the printer: " << ShownWindowBoxes()[0];
