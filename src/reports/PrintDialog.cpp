@@ -249,6 +249,7 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   btnOK = PrintDlgMake<TButton>(this, this, "btnOK", kPrintDlgWidth - 180, kPrintDlgHeight - 34, 82, 25);
   btnCancel = PrintDlgMake<TButton>(this, this, "btnCancel", kPrintDlgWidth - 90, kPrintDlgHeight - 34, 82, 25);
   btnOK->Default = true;
+  btnOK->ModalResult = mrOk;
   btnCancel->Cancel = true;
 
   PopupMenu1 = new TPopupMenu(this);
