@@ -415,7 +415,7 @@ void TfrmPrintDlg::FormCreate(TObject*) {
   btnNyomtato->SetCaption(ProgramText(3735));
   btnDXF->SetCaption(ProgramText(3756));
   btnBMP->SetCaption(ProgramText(3757));
-  btnJPG->SetCaption("JPG file");
+  btnJPG->SetCaption(ProgramText(16050));
   btnWMF->SetCaption(ProgramText(3758));
   Label8->SetCaption(ProgramText(3735));
   Label11->SetCaption(" " + ProgramText(3736));
