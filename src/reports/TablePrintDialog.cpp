@@ -7,6 +7,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
+#include "reports/PageViewWindow.h"
 #include "reports/PrintFontDialog.h"
 #include "reports/Printer.h"
 #include "reports/Reporter.h"
@@ -89,6 +90,7 @@ void TfrmComposer::Build() {
   }
   ToolBar1->ArrangeButtons();
   laPage = TablePrintMake<TLabel>(this, this, "laPage", left, 42, w, 16);
+  laPage->OnClick = [this](TObject* s) { laPageClick(s); };
   btnFonts = TablePrintMake<TButton>(this, this, "btnFonts", left, 64, w, 25);
   btnFonts->OnClick = [this](TObject* s) { btnFontsClick(s); };
 
@@ -412,4 +414,14 @@ void TfrmComposer::TartomanyClick(TObject*) { UpdatePageControls(); }
 
 void TfrmComposer::PagingClick(TObject* Sender) {
   if (auto* b = dynamic_cast<TToolButton*>(Sender)) GoToPage(b->ImageIndex());
+}
+
+void TfrmComposer::laPageClick(TObject*) {
+  const TMetafile* page = FPreview.Metafile();
+  if (!page) return;
+  TComponent* owner = Application && Application->MainForm() ? static_cast<TComponent*>(Application->MainForm()) : this;
+  auto* view = NewForm<TfrmPreview>(owner);
+  view->SetPage(page);
+  view->ShowModal();
+  view->Free();
 }

@@ -99,6 +99,9 @@ class TfrmComposer : public TfrmPrintDlg {
   void edMegj2Change(TObject* Sender);
   void TartomanyClick(TObject* Sender);
   void PagingClick(TObject* Sender);
+  // The shown preview page in the page view window, modal, owned by the
+  // main window.
+  void laPageClick(TObject* Sender);
 
  private:
   void Build();

@@ -4,8 +4,9 @@
 // error box, a confirmed range prints just those pages (pdfinfo, pdftotext)
 // and moves the first page number on; a single page fixes the choice at
 // every page; the preview off prints every page; a comment typed into an
-// empty field lays the pages out once. On an X display the dialog showing
-// page 2 is written as a picture.
+// empty field lays the pages out once; a click on the page label shows the
+// preview page in the page view window. On an X display the dialog showing
+// page 2 and the page view window of that page are written as pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ReportStoreOwner.h"
 #include "reports/PrintDialogSettings.h"
+#include "reports/PageViewWindow.h"
 #include "reports/Printer.h"
 #include "reports/Reporter.h"
 #include "reports/RtfManager.h"
@@ -265,6 +267,41 @@ TEST_F(TablePrintDialogTest, ReportModeHidesTheSubtitleAndPrintsTheReport) {
   owners::ReportStoreFactory = factory;
 }
 
+TEST_F(TablePrintDialogTest, ClickingThePageLabelShowsThePreviewPageInThePageViewWindow) {
+  TablePrintDialogTestGrid grid(1200);
+  TForm mainWindow(nullptr);
+  TForm* const previousMain = Application->MainForm();
+  Application->SetMainForm(&mainWindow);
+  TfrmComposer* d = Open(grid);
+  TTestResponder responder;
+  int views = 0;
+  responder.OnShowModal = [&](TForm& f) -> int {
+    if (auto* view = dynamic_cast<TfrmPreview*>(&f)) {
+      ++views;
+      // The picture of the shown page, modal, owned by the main window.
+      EXPECT_EQ(view->FPageGraphic, d->FPreview.Metafile());
+      EXPECT_EQ(view->Owner(), &mainWindow);
+      EXPECT_TRUE(view->Visible());
+      EXPECT_EQ(view->Caption(), "Page view");
+      const TMetafile* m = d->FPreview.Metafile();
+      EXPECT_DOUBLE_EQ(view->FAspect, double(m->Height()) / double(m->Width()));
+      return mrOk;
+    }
+    PreviewOn(d);
+    d->tbNext->Click();
+    EXPECT_EQ(d->FComposer->FPreviewPage, 2);
+    SendClick(d->laPage, 5, 5);
+    EXPECT_EQ(views, 1);
+    // The dialog stays on the page it showed.
+    EXPECT_EQ(d->FComposer->FPreviewPage, 2);
+    return mrCancel;
+  };
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+  EXPECT_EQ(views, 1);
+  d->Free();
+  Application->SetMainForm(previousMain);
+}
+
 // ---- The picture -----------------------------------------------------------------------
 
 namespace {
@@ -301,5 +338,32 @@ TEST_F(TablePrintDialogPictureChild, ThePreviewOfPageTwo) {
   const std::string file = std::string(KORVAN_BIN_DIR) + "/../print-table-page2.png";
   EXPECT_TRUE(GrabToPng(d, file)) << file;
   EXPECT_GE(Grab(d).ShownPixels(), 50) << file << " shows nothing";
+  d->Free();
+}
+
+TEST_F(TablePrintDialogPictureChild, ThePageViewWindowOfPageTwo) {
+  TablePrintDialogTestGrid grid(1200);
+  TfrmComposer* d = Open(grid);
+  d->Show();
+  ASSERT_TRUE(WaitUntilShown(d));
+  PreviewOn(d);
+  d->tbNext->Click();
+  ASSERT_EQ(d->FComposer->FPreviewPage, 2);
+  TTestResponder responder;
+  bool shown = false;
+  responder.OnShowModal = [&](TForm& f) -> int {
+    auto* view = dynamic_cast<TfrmPreview*>(&f);
+    EXPECT_NE(view, nullptr);
+    if (!view) return mrCancel;
+    EXPECT_TRUE(WaitUntilShown(view));
+    Application->ProcessMessages();
+    shown = true;
+    EXPECT_GE(Grab(view->opDraw).ShownPixels(), 2000) << "the page view window shows no page";
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../print-page-view.png";
+    EXPECT_TRUE(GrabToPng(view, file)) << file;
+    return mrOk;
+  };
+  d->laPageClick(d->laPage);
+  EXPECT_TRUE(shown);
   d->Free();
 }
