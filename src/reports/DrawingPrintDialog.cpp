@@ -14,6 +14,7 @@
 #include "reports/Composer.h"
 #include "reports/DrawingOutputFiles.h"
 #include "reports/PenWidthDialog.h"
+#include "reports/PrintDialogSettings.h"
 #include "reports/PrintFontDialog.h"
 
 namespace {
@@ -23,18 +24,6 @@ constexpr int32_t kDrawingDlgExportBmp = 1;
 constexpr int32_t kDrawingDlgExportDxf = 3;
 constexpr int32_t kDrawingDlgExportWmf = 4;
 constexpr int32_t kDrawingDlgExportJpg = 10;
-
-// The two scales kept for the program run.
-struct TDrawingDlgTwoScaleSettings {
-  bool TwoScale = false;
-  int32_t Unit = 1;
-  double X = 1;
-  double Y = 1;
-};
-TDrawingDlgTwoScaleSettings& DrawingDlgTwoScaleSettings() {
-  static TDrawingDlgTwoScaleSettings settings;
-  return settings;
-}
 
 template <class T>
 T* DrawingDlgMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w,
@@ -79,6 +68,8 @@ TfrmDrawing::TfrmDrawing(TComponent* AOwner) : TfrmPrintDlg(AOwner) {
   rbTeljesVas->OnClick = [this](TObject* s) { if (rbTeljesVas->Checked()) rbTeljesVasClick(s); };
   rbSkalazottVas->OnClick = [this](TObject* s) { if (rbSkalazottVas->Checked()) rbSkalazottVasClick(s); };
   coVunit->OnChange = [this](TObject* s) { coVunitChange(s); };
+  teXVas->OnChange = [this](TObject* s) { teVasChange(s); };
+  teYVas->OnChange = [this](TObject* s) { teVasChange(s); };
   btnFonts->OnClick = [this](TObject* s) { btnFontsClick(s); };
   btnPens->OnClick = [this](TObject* s) { btnPensClick(s); };
   edMegjegyzes->OnChange = [this](TObject* s) { edMegjegyzesChange(s); };
@@ -353,21 +344,21 @@ void TfrmDrawing::DragFinished() {
 }
 
 void TfrmDrawing::LoadSettings() {
-  const TDrawingDlgTwoScaleSettings& st = DrawingDlgTwoScaleSettings();
+  const TPrintDialogSettings& st = PrintDialogSettings();
   (st.TwoScale ? rbSkalazottVas : rbTeljesVas)->SetChecked(true);
-  vasUnit_ = std::clamp(st.Unit, 0, 2);
+  vasUnit_ = std::clamp(st.TwoScaleUnit, 0, 2);
   coVunit->SetItemIndex(vasUnit_);
-  FScaleXPerInch = st.X;
-  FScaleYPerInch = st.Y;
+  FScaleXPerInch = st.TwoScaleX;
+  FScaleYPerInch = st.TwoScaleY;
   ShowTwoScaleValues();
 }
 
 void TfrmDrawing::SaveSettings() {
-  TDrawingDlgTwoScaleSettings& st = DrawingDlgTwoScaleSettings();
+  TPrintDialogSettings& st = PrintDialogSettings();
   st.TwoScale = rbSkalazottVas->Checked();
-  st.Unit = vasUnit_;
-  st.X = DrawingTwoScalePerInch(teXVas->ValueExt(), vasUnit_);
-  st.Y = DrawingTwoScalePerInch(teYVas->ValueExt(), vasUnit_);
+  st.TwoScaleUnit = vasUnit_;
+  st.TwoScaleX = DrawingTwoScalePerInch(teXVas->ValueExt(), vasUnit_);
+  st.TwoScaleY = DrawingTwoScalePerInch(teYVas->ValueExt(), vasUnit_);
 }
 
 void TfrmDrawing::BuildPreview() {
@@ -486,8 +477,18 @@ void TfrmDrawing::ShowActualScales() {
 // ---- Two scales ------------------------------------------------------------------------
 
 void TfrmDrawing::ShowTwoScaleValues() {
+  showingTwoScale_ = true;
   teXVas->SetText(Format("%f", DrawingTwoScaleShown(FScaleXPerInch, vasUnit_)));
   teYVas->SetText(Format("%f", DrawingTwoScaleShown(FScaleYPerInch, vasUnit_)));
+  showingTwoScale_ = false;
+}
+
+void TfrmDrawing::teVasChange(TObject* Sender) {
+  if (showingTwoScale_) return;
+  // A value typed in the unit shown; switching the unit later shows it again.
+  if (Sender == teXVas) FScaleXPerInch = DrawingTwoScalePerInch(teXVas->ValueExt(), vasUnit_);
+  else if (Sender == teYVas) FScaleYPerInch = DrawingTwoScalePerInch(teYVas->ValueExt(), vasUnit_);
+  if (rbSkalazottVas->Checked()) InvalidatePreview();
 }
 
 void TfrmDrawing::rbTeljesVasClick(TObject*) {

@@ -91,6 +91,8 @@ class TfrmDrawing : public TfrmPrintDlg {
   void rbTeljesVasClick(TObject* Sender);
   void rbSkalazottVasClick(TObject* Sender);
   void coVunitChange(TObject* Sender);
+  // A typed x or y value of the two scales is kept per inch at once.
+  void teVasChange(TObject* Sender);
   void btnFontsClick(TObject* Sender);
   void btnPensClick(TObject* Sender);
   void edMegjegyzesChange(TObject* Sender);
@@ -109,4 +111,6 @@ class TfrmDrawing : public TfrmPrintDlg {
   TDrawingSourceState sourceState_;
   TDrawingSource source_;
   int32_t vasUnit_ = 1;
+  // The kept two-scale values are being shown: not stored again.
+  bool showingTwoScale_ = false;
 };

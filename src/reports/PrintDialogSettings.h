@@ -44,6 +44,12 @@ struct TPrintDialogSettings {
   bool AppendToFile = false;
   TPrintMarginSet PortraitMargins{20, 10, 10, 10};
   TPrintMarginSet LandscapeMargins{10, 10, 20, 10};
+  // The drawing dialog's two scales (column check): chosen or not, the unit
+  // shown (0 mm, 1 cm, 2 in) and the x and y values per inch of paper.
+  bool TwoScale = false;
+  int32_t TwoScaleUnit = 1;
+  double TwoScaleX = 1;
+  double TwoScaleY = 1;
 };
 
 // The settings of this program run.

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -252,11 +254,18 @@ TEST_F(DrawingPrintDialogTest, AFailedFileOutputKeepsTheDialogOpenAndLeavesNoFil
       {"DXF into a missing folder", missing + ".dxf", 0, "DXF export|The file \"" + missing + ".dxf\""},
       {"bitmap into a missing folder", missing + ".bmp", 300, "Picture|The file \"" + missing + ".bmp\""},
       {"metafile into a missing folder", missing + ".wmf", 0, "Save drawing as metafile|The file \"" + missing + ".wmf\""},
+      {"JPEG into a missing folder", missing + ".jpg", 300, "Picture|The file \"" + missing + ".jpg\""},
+      // The metafile's second filter writes an enhanced metafile.
+      {"EMF into a missing folder", missing + ".emf", 0, "Save drawing as metafile|The file \"" + missing + ".emf\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawingPrintDialogTestBoxes().clear();
-    responder.FileNames.push_back(c.file);
+    const std::string ext = std::filesystem::path(c.file).extension().string();
+    responder.FileNames.push_back(ext == ".emf" ? missing + ".wmf" : c.file);
+    responder.OnDialog = [&ext](TCommonDialog& dialog) {
+      if (ext == ".emf") static_cast<TOpenDialog&>(dialog).FilterIndex = 2;
+    };
     DrawColors[1] = TColor(0x123456);
     bool openAfterFailure = false;
     const int result = RunDialog([&](TfrmDrawing& d, int round) {
@@ -266,9 +275,9 @@ TEST_F(DrawingPrintDialogTest, AFailedFileOutputKeepsTheDialogOpenAndLeavesNoFil
         EXPECT_TRUE(DrawColors == screen);
         return int(mrCancel);
       }
-      const std::string ext = std::filesystem::path(c.file).extension().string();
       if (ext == ".dxf") d.btnDXF->SetChecked(true);
-      else if (ext == ".wmf") d.btnWMF->SetChecked(true);
+      else if (ext == ".wmf" || ext == ".emf") d.btnWMF->SetChecked(true);
+      else if (ext == ".jpg") d.btnJPG->SetChecked(true);
       else d.btnBMP->SetChecked(true);
       if (c.width > 0) {
         d.coUnit->SetItemIndex(0);
@@ -281,8 +290,99 @@ TEST_F(DrawingPrintDialogTest, AFailedFileOutputKeepsTheDialogOpenAndLeavesNoFil
     ASSERT_EQ(DrawingPrintDialogTestBoxes().size(), 1u);
     EXPECT_EQ(DrawingPrintDialogTestBoxes()[0].substr(0, c.box.size()), c.box);
     EXPECT_FALSE(std::filesystem::exists(c.file));
+    // Closed at last, the screen's colours are in force.
+    EXPECT_TRUE(DrawColors == screen);
   }
+  responder.OnDialog = nullptr;
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(folder.Path())) left.push_back(e.path().filename().string());
   EXPECT_TRUE(left.empty()) << left.size();
+}
+
+TEST_F(DrawingPrintDialogTest, TheScreenColoursComeBackWhenTheDialogCloses) {
+  ApplyColorScheme(0, 0);
+  const TDrawColorTable screen = DrawColors;
+  const std::string file = folder.File("frame.dxf");
+  struct Case {
+    const char* what;
+    int result;
+  };
+  for (const Case& c : {Case{"cancelled", mrCancel}, Case{"a DXF file written", mrOk}}) {
+    SCOPED_TRACE(c.what);
+    if (c.result == mrOk) responder.FileNames.push_back(file);
+    const int result = RunDialog([&](TfrmDrawing& d, int) {
+      d.btnDXF->SetChecked(true);
+      d.PreviewReady();
+      // Whatever drawing ran last left other colours in force.
+      DrawColors[1] = TColor(0x654321);
+      return c.result;
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(DrawColors == screen);
+  }
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
+}
+
+TEST_F(DrawingPrintDialogTest, DiagramsOfferTheWholeFigureOnlyAndTwoScalesAreKeptPerInch) {
+  // A function diagram: the whole figure, even after a 1:N kept from the
+  // last dialog; neither the scale nor the windows group.
+  PrintDialogSettings().ScaleMode = 1;
+  for (int32_t kind : {1, kDrawingSourceColumnCheck}) DrawingSourceHooks.Finders[size_t(kind)] = [this](TDrawingSource& s) {
+    s.Generator = &generator;
+    s.WindowCaption = "Diagram";
+    return true;
+  };
+  auto run = [&](int32_t kind, int32_t columnView, const std::function<int(TfrmDrawing&)>& work) {
+    auto* dialog = NewForm<TfrmDrawing>(nullptr);
+    dialog->FDataBase = &database;
+    dialog->FComposer->FColumnCheckView = columnView;
+    dialog->SetSource(kind);
+    responder.OnShowModal = [&](TForm&) { return work(*dialog); };
+    const int result = dialog->ShowModal();
+    dialog->Free();
+    return result;
+  };
+  run(1, -1, [](TfrmDrawing& d) {
+    EXPECT_EQ(d.Caption(), ProgramText(3836));
+    EXPECT_TRUE(d.rbTeljes->Checked());
+    EXPECT_FALSE(d.rbArany->Checked());
+    EXPECT_FALSE(d.gbScale->Visible());
+    EXPECT_FALSE(d.GroupBox4->Visible());
+    EXPECT_FALSE(d.gbVasMeret->Visible());
+    return mrCancel;
+  });
+
+  // The column check's moment diagram: x 10 and y 50 per cm typed are
+  // 25.4 and 127 per inch, shown as 1 and 5 per mm and kept for the run.
+  const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+  responder.FileNames.push_back(folder.File("column.dxf"));
+  run(kDrawingSourceColumnCheck, 2, [&](TfrmDrawing& d) {
+    EXPECT_TRUE(d.gbVasMeret->Visible());
+    EXPECT_FALSE(d.gbScale->Visible());
+    d.btnDXF->SetChecked(true);
+    d.rbSkalazottVas->SetChecked(true);
+    d.coVunit->SetItemIndex(1);
+    d.coVunitChange(nullptr);
+    d.teXVas->SetText("10");
+    d.teYVas->SetText("50");
+    EXPECT_PRED2(near, d.FScaleXPerInch, 25.4);
+    EXPECT_PRED2(near, d.FScaleYPerInch, 127);
+    d.coVunit->SetItemIndex(0);
+    d.coVunitChange(nullptr);
+    EXPECT_PRED2(near, d.teXVas->ValueExt(), 1);
+    EXPECT_PRED2(near, d.teYVas->ValueExt(), 5);
+    EXPECT_PRED2(near, d.FScaleXPerInch, 25.4);
+    EXPECT_PRED2(near, d.FScaleYPerInch, 127);
+    return mrOk;
+  });
+  run(kDrawingSourceColumnCheck, 2, [&](TfrmDrawing& d) {
+    EXPECT_TRUE(d.rbSkalazottVas->Checked());
+    EXPECT_EQ(d.coVunit->ItemIndex(), 0);
+    EXPECT_PRED2(near, d.FScaleXPerInch, 25.4);
+    EXPECT_PRED2(near, d.FScaleYPerInch, 127);
+    EXPECT_PRED2(near, d.teXVas->ValueExt(), 1);
+    EXPECT_PRED2(near, d.teYVas->ValueExt(), 5);
+    return mrCancel;
+  });
 }

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
@@ -158,6 +160,29 @@ TEST_F(PrintDialogTest, ASecondDialogOfTheRunOpensWithTheChoicesOfTheLastOK) {
       return mrCancel;
     });
   }
+}
+
+TEST_F(PrintDialogTest, TheChoicesAreNeverWrittenToTheSettingsFile) {
+  Run([](TfrmPrintDlg& d) {
+    d.edMegjegyzes->SetText("Hall C, frame 9");
+    d.TypeMargin(psLeft, 33);
+    d.edCopy->SetValueInt(4);
+    return mrOk;
+  });
+  ASSERT_EQ(PrintDialogSettings().Comment, "Hall C, frame 9");
+  // The program ends: its settings file holds none of the dialog's choices,
+  // and the next run opens the dialog as at the first start.
+  Restart();
+  std::ifstream in(SettingsFile());
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(stored.find("Hall C, frame 9"), std::string::npos) << stored;
+  ResetPrintDialogSettings();
+  Run([](TfrmPrintDlg& d) {
+    EXPECT_EQ(d.edMegjegyzes->Text(), "");
+    EXPECT_NEAR(d.MarginFields()[psLeft], 20, 1e-9);
+    EXPECT_EQ(d.edCopy->ValueInt(), 1);
+    return mrCancel;
+  });
 }
 
 TEST_F(PrintDialogTest, DxfOnA3AcrossListsTheFixedPapersAndDrawsTheSheet220By156) {
@@ -436,6 +461,7 @@ TEST_F(PrintDialogTest, ARasterSizeNoBitmapCanHaveIsWarnedAboutAndCutDown) {
     EXPECT_EQ(PrintDlgTestWarnings().size(), 1u);
     const std::string warning = PrintDlgTestWarnings().empty() ? std::string() : PrintDlgTestWarnings()[0];
     EXPECT_NE(warning.find("100000 x 100000"), std::string::npos) << warning;
+    EXPECT_EQ(warning, ProgramText(3703) + "|" + Format(ProgramText(3704), 100000, 100000));
     TSize s;
     d.GetBitmapSize(s);
     EXPECT_LE(int64_t(s.cx) * s.cy, kPrintBitmapMaxPixels);
