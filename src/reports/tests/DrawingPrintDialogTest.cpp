@@ -1,15 +1,20 @@
 // The drawing print dialog over a source window: what it offers for the
 // active view, a drawing printed to a queue of the print server (the page's
 // header names the model file), a DXF page exported at 1:100 as an outside
-// reader takes it, and a file output that fails: the dialog stays open with
-// the message, no file is left, and the screen's colours come back.
+// reader takes it, and a file output that fails in each format: the dialog
+// stays open with the message, no file is left, and the screen's colours
+// come back, as they do whenever the dialog closes. A diagram offers the
+// whole figure only; the column check's two scales are kept per inch; the
+// metafile's second filter writes an enhanced metafile.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -350,6 +355,8 @@ TEST_F(DrawingPrintDialogTest, DiagramsOfferTheWholeFigureOnlyAndTwoScalesAreKep
     EXPECT_FALSE(d.gbScale->Visible());
     EXPECT_FALSE(d.GroupBox4->Visible());
     EXPECT_FALSE(d.gbVasMeret->Visible());
+    // Every file output is offered.
+    for (TRadioButton* b : {d.btnWMF, d.btnDXF, d.btnBMP, d.btnJPG}) EXPECT_TRUE(b->Enabled()) << b->Name();
     return mrCancel;
   });
 
@@ -385,4 +392,24 @@ TEST_F(DrawingPrintDialogTest, DiagramsOfferTheWholeFigureOnlyAndTwoScalesAreKep
     EXPECT_PRED2(near, d.teYVas->ValueExt(), 5);
     return mrCancel;
   });
+}
+
+TEST_F(DrawingPrintDialogTest, TheMetafilesSecondFilterWritesAnEnhancedMetafile) {
+  // The user keeps the offered ".wmf" name but picks the second filter.
+  responder.FileNames.push_back(folder.File("frame.wmf"));
+  responder.OnDialog = [](TCommonDialog& dialog) { static_cast<TOpenDialog&>(dialog).FilterIndex = 2; };
+  const int result = RunDialog([](TfrmDrawing& d, int) {
+    d.btnWMF->SetChecked(true);
+    return mrOk;
+  });
+  responder.OnDialog = nullptr;
+  EXPECT_EQ(result, mrOk);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("frame.wmf")));
+  std::ifstream in(folder.File("frame.emf"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 44u);
+  // The header record first, with the " EMF" signature at byte 40.
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(bytes.substr(40, 4), " EMF");
+  EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
 }

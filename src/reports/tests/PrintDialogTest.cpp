@@ -1,6 +1,7 @@
 // The printer dialog on the test's own print server (an A4 device of 5 mm
 // unprintable edges, a ready default queue and a stopped one): the choices
-// that a second dialog of the same program run opens with, the page picture
+// that a second dialog of the same program run opens with (and that never
+// reach the settings file), the page picture
 // of a fixed paper, margins typed beyond their limits and dragged, the
 // printer's name, status and port lines, outputs switched off by the
 // derived dialog, the print file asked for, and a raster size no bitmap

@@ -267,6 +267,56 @@ TEST_F(TablePrintDialogTest, ReportModeHidesTheSubtitleAndPrintsTheReport) {
   owners::ReportStoreFactory = factory;
 }
 
+TEST_F(TablePrintDialogTest, TypedRangesReachThePrintListOrAreRefusedWithTheirBox) {
+  TablePrintDialogTestGrid grid(4000);
+  TfrmComposer* d = Open(grid);
+  TTestResponder responder;
+  responder.OnShowModal = [&](TForm&) -> int {
+    PreviewOn(d);
+    const int32_t pages = d->FComposer->FLastPage - d->FComposer->FFirstPage + 1;
+    EXPECT_GE(pages, 9);
+    if (pages < 9) return mrCancel;
+    struct Case {
+      std::string text;
+      int32_t filter;  // 0 every, 1 odd, 2 even page
+      bool ok;
+      std::vector<int32_t> printed;
+    };
+    const std::vector<Case> cases = {
+        {"1, 3 ,5-7", 0, true, {1, 3, 5, 6, 7}},
+        {"7-5", 2, true, {6}},
+        {"4", 1, true, {4}},
+        {"2,", 0, true, {2}},
+        {"0", 0, false, {}},
+        {std::to_string(pages + 1), 0, false, {}},
+        {"-3", 0, false, {}},
+        {"3-", 0, false, {}},
+        {"a", 0, false, {}},
+        {",2", 0, false, {}},
+    };
+    d->rbTartomany->SetChecked(true);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      TablePrintDialogTestBoxes().clear();
+      d->coPP->SetItemIndex(c.filter);
+      EXPECT_EQ(d->ParsePageRange(c.text), c.ok);
+      std::vector<int32_t> printed;
+      for (int64_t i = 1; i <= d->FComposer->FPrintList->Count(); ++i)
+        printed.push_back(d->FComposer->FPrintList->GetValue(i) - d->FComposer->FFirstPage + 1);
+      if (c.ok) {
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_TRUE(TablePrintDialogTestBoxes().empty());
+      } else {
+        EXPECT_EQ(TablePrintDialogTestBoxes(),
+                  std::vector<std::string>{ProgramText(1427) + "|" + Format(ProgramText(3834), c.text)});
+      }
+    }
+    return mrCancel;
+  };
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+  d->Free();
+}
+
 TEST_F(TablePrintDialogTest, ClickingThePageLabelShowsThePreviewPageInThePageViewWindow) {
   TablePrintDialogTestGrid grid(1200);
   TForm mainWindow(nullptr);
