@@ -5,7 +5,8 @@
 // stays open with the message, no file is left, and the screen's colours
 // come back, as they do whenever the dialog closes. A diagram offers the
 // whole figure only; the column check's two scales are kept per inch; the
-// metafile's second filter writes an enhanced metafile.
+// metafile's second filter writes an enhanced metafile; a bitmap size no
+// bitmap can hold is warned about and cut down.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "graphics/devices/devWMF.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
@@ -412,4 +414,35 @@ TEST_F(DrawingPrintDialogTest, TheMetafilesSecondFilterWritesAnEnhancedMetafile)
   EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
   EXPECT_EQ(bytes.substr(40, 4), " EMF");
   EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
+}
+
+TEST_F(DrawingPrintDialogTest, ABitmapSizeNoBitmapCanHoldIsWarnedAboutAndCutDown) {
+  // The frame's 600 x 400 view keeps the picture at 3 : 2.
+  const int result = RunDialog([](TfrmDrawing& d, int) {
+    d.btnBMP->SetChecked(true);
+    // In pixels a field holds at most 5000: a larger number is cut to it.
+    d.coUnit->SetItemIndex(0);
+    d.coUnitChange(nullptr);
+    d.sex->SetValueExt(100000);
+    d.sexUpdate(nullptr);
+    TSize s;
+    d.GetBitmapSize(s);
+    EXPECT_EQ(s, (TSize{5000, 3333}));
+    EXPECT_TRUE(DrawingPrintDialogTestBoxes().empty());
+    // 100 inches at 1000 dpi: 10^5 x 66667 pixels, more than a bitmap holds.
+    d.edDpi->SetValueInt(1000);
+    d.edDpiUpdate(nullptr);
+    d.coUnit->SetItemIndex(3);
+    d.coUnitChange(nullptr);
+    d.sex->SetValueExt(100);
+    d.sexUpdate(nullptr);
+    EXPECT_EQ(DrawingPrintDialogTestBoxes(),
+              std::vector<std::string>{ProgramText(3703) + "|" + Format(ProgramText(3704), 100000, 66667)});
+    d.GetBitmapSize(s);
+    EXPECT_LE(int64_t(s.cx) * s.cy, kPrintBitmapMaxPixels);
+    EXPECT_GT(s.cx, 10000);
+    EXPECT_NEAR(double(s.cx) / s.cy, 1.5, 0.01);
+    return mrCancel;
+  });
+  EXPECT_EQ(result, mrCancel);
 }
