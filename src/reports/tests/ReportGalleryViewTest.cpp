@@ -221,6 +221,37 @@ TEST_F(ReportGalleryViewTest, DeletingAFileTakesItsItemsOutOfTheTree) {
   });
 }
 
+TEST_F(ReportGalleryViewTest, ADragFromTheGalleryOntoAnItemInsertsAfterIt) {
+  Open([&](TfrmReport& w, TReportGalleryView& g) -> int32_t {
+    const int32_t r = store().CurrentReport();
+    w.Show();
+    Application->ProcessMessages();
+    // The row of gallery entry "c" and the tree row of the first page break.
+    int rowY = -1;
+    for (int y = 0; y < g.lvImages->Height() && rowY < 0; ++y) {
+      TListItem* item = g.lvImages->GetItemAt(20, y);
+      if (item && item->Caption() == "c") rowY = y;
+    }
+    TTreeNode* report = w.tvReport->Items()->GetFirstNode();
+    EXPECT_TRUE(rowY >= 0 && report && report->Count() == 3);
+    if (rowY < 0 || !report || report->Count() != 3) return int32_t(mrCancel);
+    const TRect first = report->Item(0)->DisplayRect(true);
+    const TPoint target = g.lvImages->ScreenToClient(
+        w.tvReport->ClientToScreen(TPoint{first.Left + 4, (first.Top + first.Bottom) / 2}));
+    SendMouseDown(g.lvImages, TMouseButton::mbLeft, 20, rowY + 2);
+    SendMouseMove(g.lvImages, 21, rowY + 3, ssLeft);  // within 3 pixels: no drag yet
+    SendMouseMove(g.lvImages, target.x, target.y, ssLeft);
+    SendMouseUp(g.lvImages, TMouseButton::mbLeft, target.x, target.y);
+    Application->ProcessMessages();
+    EXPECT_EQ(store().ItemCount(r), 4);
+    EXPECT_EQ(store().GetItemKind(r, 2), rikPicture);
+    EXPECT_EQ(store().ImageManager().GetFileName(store().GetItemKey(r, 2)), "c.jpg");
+    EXPECT_EQ(w.CurrentPosition(), 2);
+    EXPECT_FALSE(g.IsGalleryDrag(g.lvImages));
+    return int32_t(mrOk);
+  });
+}
+
 // ---- The picture ---------------------------------------------------------------------
 
 namespace {
