@@ -397,7 +397,8 @@ void TReportGalleryView::ShowPictureItem(int32_t key) {
 }
 
 void TReportGalleryView::CommitPicturePage() {
-  if (PaintBox1->Tag <= 0 || !window_->Visible()) return;
+  // A store that could not be read keeps its blocks untouched.
+  if (PaintBox1->Tag <= 0 || !window_->Visible() || window_->FReadOnly) return;
   ReadPageControls();
   Page.ItemKey = int32_t(PaintBox1->Tag);
   Page.Commit();
