@@ -12,6 +12,7 @@
 #include "foundation/text/TextProcs.h"
 #include "reports/Printer.h"
 #include "reports/ReportFindDialog.h"
+#include "reports/ReportWindow.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr int32_t kEditorNotSaved = 16102;
 // borders' height.
 constexpr int32_t kEditorFrameWidth = 8;
 constexpr int32_t kEditorFrameHeight = 50;
-constexpr int32_t kEditorClientWidth = 640;
+constexpr int32_t kEditorClientWidth = 800;
 constexpr int32_t kEditorClientHeight = 420;
 constexpr int32_t kEditorToolRow = 26;
 constexpr int32_t kEditorButtonHeight = 23;
@@ -171,10 +172,13 @@ TfrmEditor::TfrmEditor(TComponent* AOwner) : TfrmDefault(AOwner) {
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(this);
   ToolBar1->SetShowCaptions(true);
+  ToolBar1->SetAlign(TAlign::alNone);
   ToolBar2 = new TToolBar(this);
   ToolBar2->SetName("ToolBar2");
   ToolBar2->SetParent(this);
   ToolBar2->SetShowCaptions(true);
+  // The second bar shares its row with the style, font and size lists.
+  ToolBar2->SetAlign(TAlign::alNone);
   auto tool = [this](TToolBar* bar, const char* name, TAction* a, TToolButtonStyle style) {
     auto* b = new TToolButton(this);
     b->SetName(name);
@@ -235,6 +239,7 @@ TfrmEditor::TfrmEditor(TComponent* AOwner) : TfrmDefault(AOwner) {
   reText->SetParent(this);
   reText->SetScrollBars(TScrollStyle::ssVertical);
   reText->SetHideSelection(false);
+  reText->SetColor(clWindow);
   reText->OnSelectionChange = [this](TObject* s) { reTextSelectionChange(s); };
   reText->OnChange = [this](TObject* s) { reTextChange(s); };
 
@@ -346,6 +351,7 @@ void TfrmEditor::FormCreate(TObject*) {
   OpenDialog1->Options |= ofFileMustExist;
   SaveDialog1->Filter = ProgramText(kEditorRtfFilter);
   SaveDialog1->DefaultExt = "rtf";
+  if (frmReport) FTemplateStyles = frmReport->FTemplateStyles;
   FindDialog = NewForm<TfrmFindText>(this);
   FindDialog->Bind(reText);
   acLeft->Tag = kReportEditorAlignLeft;
@@ -398,9 +404,10 @@ void TfrmEditor::FormShow(TObject* Sender) {
   reText->Clear();
   ApplyStyle(FStyle);
   if (reText->CanFocus()) reText->SetFocus();
-  if (!FNewText && FSourceText) {
+  TRichEdit* source = FSourceText ? FSourceText : (frmReport ? frmReport->reText : nullptr);
+  if (!FNewText && source) {
     // The text keeps its own formatting.
-    reText->LoadRtf(FSourceText->SaveRtf());
+    reText->LoadRtf(source->SaveRtf());
     reText->SetSelStart(0);
   }
   reText->Modified = false;

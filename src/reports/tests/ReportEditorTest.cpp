@@ -18,6 +18,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "reports/ReportEditor.h"
 #include "reports/ReportFindDialog.h"
+#include "reports/ReportWindow.h"
 #include "reports/RtfParser.h"
 #include "reports/tests/PrintDialogsFixture.h"
 
@@ -160,6 +161,34 @@ TEST_F(ReportEditorTest, AnExistingTextKeepsItsOwnFormatUntilAStyleIsChosen) {
   editor_ = nullptr;
   TfrmEditor& fresh = Open(true, 0);
   EXPECT_EQ(fresh.reText->GetTextLen(), 0);
+}
+
+// Opened from the report window, the editor takes the window's template
+// styles and, for an existing text, the text of its text page.
+TEST_F(ReportEditorTest, TheEditorTakesStylesAndTextFromTheReportWindow) {
+  TfrmReport* window = NewForm<TfrmReport>(nullptr);
+  window->FTemplateStyles = kReportEditorTestStyles;
+  TRichDocument doc;
+  doc.Paragraphs = {{TRichAlign::raLeft, false, {ReportEditorRun("Supports", "Arial", 30, false, true)}}};
+  window->reText->SetDocument(doc);
+  frmReport = window;
+  editor_ = NewForm<TfrmEditor>(nullptr);
+  for (int k = 0; k < kReportEditorStyleCount; ++k) {
+    EXPECT_EQ(editor_->FTemplateStyles[size_t(k)].Name, kReportEditorTestStyles[size_t(k)].Name);
+    EXPECT_EQ(editor_->FTemplateStyles[size_t(k)].Size, kReportEditorTestStyles[size_t(k)].Size);
+    EXPECT_EQ(editor_->FTemplateStyles[size_t(k)].Flags, kReportEditorTestStyles[size_t(k)].Flags);
+  }
+  editor_->FNewText = false;
+  editor_->FStyle = 3;
+  editor_->Show();
+  EXPECT_EQ(editor_->reText->Document().Paragraphs, doc.Paragraphs);
+  editor_->coStyles->SetItemIndex(1);
+  editor_->coStylesChange(editor_->coStyles);
+  EXPECT_EQ(Runs(editor_->reText), std::vector<TRichRun>{ReportEditorRun("Supports", "DejaVu Serif", 32, true)});
+  // The window's page is the caller's to change, not the editor's.
+  EXPECT_EQ(window->reText->Document().Paragraphs, doc.Paragraphs);
+  frmReport = nullptr;
+  window->Free();
 }
 
 TEST_F(ReportEditorTest, BoldWithNothingSelectedFormatsOnlyTheTextTypedNext) {
