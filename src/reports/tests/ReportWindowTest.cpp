@@ -27,6 +27,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/ReportEditor.h"
 #include "reports/ReportItemMoves.h"
 #include "reports/ReportNames.h"
 #include "reports/ReportTemplateDialog.h"
@@ -277,12 +278,13 @@ class ReportWindowTest : public ::testing::Test {
   // A report with a page break, a table snapshot, a text and a picture.
   void MakeReports() {
     TReporter& s = store();
+    s.RTFManager().AddRtf("{\\rtf1 Cover}", "Cover", kCoverTextStyle);
     const int32_t a = s.AddReport("Statics");
     s.AddPageBreak(a, 0);
     TSnapshotRec rec{};
     TGridInfoRec info;
-    s.GridManager().AddSnapshot(rec, info, "Nodal displacements", "Load case 1", "");
-    s.AppendItem(a, TReportItemRec{rikTable, 1, {}});
+    const int32_t table = s.GridManager().AddSnapshot(rec, info, "Nodal displacements", "Load case 1", "");
+    s.AppendItem(a, TReportItemRec{rikTable, table, {}});
     const int32_t key = s.RTFManager().AddRtf("{\\rtf1 Foundations}", "Foundations", 1);
     s.AppendItem(a, TReportItemRec{rikText, key, {}});
     s.AddPicture(a, 3, 0, "view.bmp", "Front view", 120, 80, 2);
@@ -436,6 +438,31 @@ TEST_F(ReportWindowTest, OkKeepsTheChangesAsOneUndoStep) {
   EXPECT_EQ(ReportWindowDump(store()), before) << "one undo brings every change back";
 }
 
+TEST_F(ReportWindowTest, TheCoverNeverOverwritesAnEngineersText) {
+  const int32_t r = store().AddReport("Statics");
+  const int32_t key = store().RTFManager().AddRtf("{\\rtf1 Foundations}", "Foundations", 1);
+  store().AppendItem(r, TReportItemRec{rikText, key, {}});
+  Open([&](TfrmReport&) -> int32_t { return int32_t(mrOk); });
+  EXPECT_EQ(store().RTFManager().GetRtf(key), "{\\rtf1 Foundations}");
+  EXPECT_EQ(store().RTFManager().GetStyle(key), 1);
+}
+
+TEST_F(ReportWindowTest, TheCoverIsBuiltFromTheModelsHeaderLines) {
+  desktop->Database->ProjectData.First.Set("Sports hall");
+  desktop->Database->ProjectData.Second.Set("Roof girders");
+  Open([&](TfrmReport&) -> int32_t { return int32_t(mrOk); });
+  TRTFManager& texts = store().RTFManager();
+  ASSERT_GE(texts.BlockCount(), 1);
+  EXPECT_EQ(texts.GetStyle(1), kCoverTextStyle);
+  TRichEdit edit(form);
+  edit.SetParent(form);
+  ASSERT_TRUE(texts.LoadText(1, edit));
+  const std::string text = edit.Text();
+  EXPECT_NE(text.find("Sports hall"), std::string::npos) << text;
+  EXPECT_NE(text.find("Roof girders"), std::string::npos) << text;
+  EXPECT_NE(text.find(FormatTextArgs(DocumentText(649), {"7", "0", "2b"})), std::string::npos) << text;
+}
+
 TEST_F(ReportWindowTest, OpeningAndClosingWithoutChangesLeavesNoStep) {
   MakeReports();
   const int32_t stepsBefore = desktop->Database->UndoManager().StepCount();
@@ -585,6 +612,45 @@ TEST_F(ReportWindowTest, AMissingTemplateAsksUntilCancelAndThenWritesNothing) {
                                          FormatTextArgs(ProgramText(5495), {"/no/such/folder/Missing.rtf"}));
   EXPECT_EQ(ReportWindowErrors()[2], ProgramText(16084) + "|" +
                                          FormatTextArgs(ProgramText(16083), {"/no/such/folder/Missing.rtf"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportWindowTest, TextsAreWrittenAndEditedInTheEditor) {
+  MakeReports();
+  dialogs = [&](TForm& f) -> int {
+    auto* editor = dynamic_cast<TfrmEditor*>(&f);
+    if (!editor) return mrCancel;
+    if (editor->FNewText) {
+      EXPECT_EQ(editor->reText->Text(), "");
+      editor->reText->SetText("Wind on the hall");
+      editor->coStyles->SetItemIndex(1);
+    } else {
+      EXPECT_EQ(editor->reText->Text(), "Foundations") << "the shown text is edited";
+      EXPECT_EQ(editor->FStyle, 1);
+      editor->reText->SetText("Foundations of the hall");
+      editor->coStyles->SetItemIndex(2);
+    }
+    return mrOk;
+  };
+  Open([&](TfrmReport& w) -> int32_t {
+    w.SelectItem(1, 1);
+    w.acAddTextExecute(nullptr);
+    EXPECT_EQ(store().ItemCount(1), 5);
+    EXPECT_EQ(store().GetItemKind(1, 2), rikText);
+    EXPECT_EQ(store().GetItemCaption(1, 2), "Wind on the hall");
+    EXPECT_EQ(store().RTFManager().GetStyle(store().GetItemKey(1, 2)), 1);
+    EXPECT_EQ(w.CurrentPosition(), 2) << "the new text is selected";
+    w.SelectItem(1, 4);
+    EXPECT_EQ(w.Notebook1->PageIndex(), rpText);
+    w.btnEditClick(nullptr);
+    EXPECT_EQ(store().GetItemCaption(1, 4), "Foundations of the hall");
+    EXPECT_EQ(store().RTFManager().GetStyle(store().GetItemKey(1, 4)), 2);
+    EXPECT_EQ(w.tvReport->Selected()->Text(), "Foundations of the hall") << "the node follows in place";
+    return int32_t(mrOk);
+  });
 }
 
 }  // namespace
