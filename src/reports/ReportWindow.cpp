@@ -1,4 +1,5 @@
 #include "reports/ReportWindow.h"
+#include "reports/ReportGalleryView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -574,8 +575,7 @@ void TfrmReport::FormCreate(TObject*) {
 }
 
 std::unique_ptr<TReportPictureSide> TfrmReport::CreatePictureSide() {
-  // The gallery and picture page join here once they are built.
-  return nullptr;
+  return NewReportPictureSide(*this);
 }
 
 void TfrmReport::FormShow(TObject* Sender) {
