@@ -1,7 +1,7 @@
 #include "reports/ReportTemplateDialog.h"
 
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextProcs.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Dialogs.h"
 #include "ui/views/ScopeExit.h"
@@ -15,12 +15,7 @@ constexpr int32_t kReportTemplateOk = 908, kReportTemplateCancel = 221;
 constexpr int32_t kReportTemplateWidth = 460, kReportTemplateHeight = 110;
 
 std::string ReportTemplateMissing(const std::string& name) {
-  const std::string f = ProgramText(kReportTemplateErrorText);
-  try {
-    return Format(f, name);
-  } catch (...) {
-    return f + " " + name;
-  }
+  return FormatTextArgs(ProgramText(kReportTemplateErrorText), {name});
 }
 
 }  // namespace
@@ -70,7 +65,8 @@ std::string RunReportTemplateDialog(TComponent* owner, const std::string& curren
   for (;;) {
     dialog->eTemp->SetCaption(current);
     const bool ok = dialog->ShowModal() == mrOk;
-    if (ok) result = dialog->eTemp->Caption();
+    // Cancel gives back the name passed in, also after a name was refused.
+    result = ok ? dialog->eTemp->Caption() : current;
     if (sys::FileExists(result)) return result;
     ShowError(ProgramText(kReportTemplateErrorTitle) + "|" + ReportTemplateMissing(result));
     if (!ok) return result;

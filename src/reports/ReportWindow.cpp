@@ -9,7 +9,7 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -19,6 +19,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "reports/GridManager.h"
 #include "reports/PrintDialogSettings.h"
+#include "reports/ReportEditor.h"
 #include "reports/Printer.h"
 #include "reports/ReportItemMoves.h"
 #include "reports/ReportNames.h"
@@ -94,17 +95,9 @@ constexpr int32_t kReportWindowToolHeight = 28;
 
 std::string ReportWindowText(int32_t id) { return ProgramText(id); }
 
-// A wording that does not take its values gets them after it.
-template <class... A>
-std::string ReportWindowFormat(int32_t id, const A&... args) {
-  const std::string f = ProgramText(id);
-  try {
-    return Format(f, args...);
-  } catch (...) {
-    std::string s = f;
-    ((s += " " + std::string(args)), ...);
-    return s;
-  }
+// A text of the table with its placeholders filled by the values as they stand.
+std::string ReportWindowFormat(int32_t id, const std::vector<std::string>& args) {
+  return FormatTextArgs(ProgramText(id), args);
 }
 
 // The caption without "&" markers and a trailing "...".
@@ -1009,7 +1002,7 @@ void TfrmReport::ShowTableInfo(int32_t key) {
   if (sum > 0) {
     ReportWindowAppend(doc, "\n \n", kReportWindowBlack, size);
     ReportWindowAppend(doc, sum == 1 ? ReportWindowText(kReportWindowOneEntity)
-                                     : ReportWindowFormat(kReportWindowEntities, std::to_string(sum)),
+                                     : ReportWindowFormat(kReportWindowEntities, {std::to_string(sum)}),
                        kReportWindowBlack, size);
     ReportWindowAppend(doc, "\n ", kReportWindowBlack, size);
   }
@@ -1069,16 +1062,15 @@ void TfrmReport::MakeCoverText() {
   doc.Paragraphs.push_back(centred);
   ReportWindowAppend(doc, db->ProjectData.First.Get().substr(0, 70), kRichAutoColor, 32, true);
   ReportWindowAppend(doc, "\n" + db->ProjectData.Second.Get(), kRichAutoColor, 24);
-  std::string version;
-  try {
-    version = Format(DocumentText(kReportWindowCoverDocText), 7, 0, "2b");
-  } catch (...) {
-    version = DocumentText(kReportWindowCoverDocText);
-  }
+  const std::string version = FormatTextArgs(DocumentText(kReportWindowCoverDocText), {"7", "0", "2b"});
   ReportWindowAppend(doc, "\n" + version, kRichAutoColor, 12);
   ReportWindowAppend(doc, "\n" + std::filesystem::path(db->GetFileName()).filename().string(), kRichAutoColor, 16);
   reFormatter->SetDocument(doc);
-  FReporter->RTFManager().SetCoverText(*reFormatter);
+  // Block 1 is the cover; a store whose first block is a text of the
+  // engineer's keeps it rather than have it overwritten.
+  TRTFManager& texts = FReporter->RTFManager();
+  if (texts.BlockCount() > 0 && texts.GetStyle(1) != kCoverTextStyle) return;
+  texts.SetCoverText(*reFormatter);
 }
 
 // ---- Names -------------------------------------------------------------------------------------
@@ -1095,7 +1087,7 @@ bool TfrmReport::AskReportName(const std::string& title, const std::string& mess
     const int32_t refusal = CheckReportName(*FReporter, name);
     if (refusal == 0) return true;
     ShowError(ReportWindowText(kReportNameTitleText) + "|" +
-              (refusal == kReportNameExistsText ? ReportWindowFormat(refusal, name) : ReportWindowText(refusal)));
+              (refusal == kReportNameExistsText ? ReportWindowFormat(refusal, {name}) : ReportWindowText(refusal)));
   }
 }
 
@@ -1117,7 +1109,7 @@ void TfrmReport::acRenameExecute(TObject*) {
   CommitPage();
   std::string name = FReporter->GetReportName(r);
   if (!AskReportName(ReportWindowPlain(ReportWindowText(kReportWindowRenameText)),
-                     ReportWindowFormat(kReportWindowRenameMessage, FReporter->GetReportName(r)), name))
+                     ReportWindowFormat(kReportWindowRenameMessage, {FReporter->GetReportName(r)}), name))
     return;
   FReporter->RenameReport(r, name);
   FillTree();
@@ -1135,7 +1127,7 @@ void TfrmReport::acDeleteExecute(TObject*) {
   if (n->Level() > 0) {
     if (FConfirmDelete &&
         !AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
-                     ReportWindowFormat(kReportWindowItemQuestion, FReporter->GetItemCaption(r, a), name)))
+                     FormatTextArgs("%s\r\n\r\n" + ReportWindowText(kReportWindowItemQuestion), {FReporter->GetItemCaption(r, a), name})))
       return;
     const bool picture = FReporter->GetItemKind(r, a) == rikPicture;
     FReporter->DeleteItem(r, a);
@@ -1147,7 +1139,7 @@ void TfrmReport::acDeleteExecute(TObject*) {
     if (picture) UpdateGalleryUsage();
   } else {
     if (!AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
-                     ReportWindowFormat(kReportWindowReportQuestion, name))) {
+                     ReportWindowFormat(kReportWindowReportQuestion, {name}))) {
       SelectItem(r, a);
       return;
     }
@@ -1168,7 +1160,7 @@ void TfrmReport::acReportDeleteExecute(TObject*) {
   if (!FReporter || !CanChange() || !tvReport->Selected() || FReporter->ReportCount() <= 1) return;
   const int32_t r = CurrentReport(), a = CurrentPosition();
   if (!AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
-                   ReportWindowFormat(kReportWindowReportQuestion, FReporter->GetReportName(r)))) {
+                   ReportWindowFormat(kReportWindowReportQuestion, {FReporter->GetReportName(r)}))) {
     SelectItem(r, a);
     return;
   }
@@ -1187,7 +1179,7 @@ void TfrmReport::acReportClearExecute(TObject*) {
   const int32_t r = CurrentReport(), a = CurrentPosition();
   if (r < 1) return;
   if (AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
-                  ReportWindowFormat(kReportWindowClearQuestion, FReporter->GetReportName(r)))) {
+                  ReportWindowFormat(kReportWindowClearQuestion, {FReporter->GetReportName(r)}))) {
     FReporter->ClearReport(r);
     FGridKey = 0;
     FTextKey = 0;
@@ -1206,7 +1198,7 @@ void TfrmReport::acDeleteImagesExecute(TObject*) {
   const int32_t r = CurrentReport(), a = CurrentPosition();
   if (r < 1) return;
   if (AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
-                  ReportWindowFormat(kReportWindowImagesQuestion, FReporter->GetReportName(r)))) {
+                  ReportWindowFormat(kReportWindowImagesQuestion, {FReporter->GetReportName(r)}))) {
     FReporter->DeleteItemsOfKind(rikPicture, r);
     FillTree();
     SelectItem(r, 0);
@@ -1258,12 +1250,14 @@ void TfrmReport::btnEditClick(TObject*) {
 }
 
 bool TfrmReport::RunEditor(bool newText, int32_t style, std::string& rtf, int32_t& chosenStyle) {
-  // The text editor joins here once it is built.
-  (void)newText;
-  (void)style;
-  (void)rtf;
-  (void)chosenStyle;
-  return false;
+  auto* editor = NewForm<TfrmEditor>(this);
+  TScopeExit freed{[editor] { editor->Free(); }};
+  editor->FNewText = newText;
+  if (!newText) editor->FStyle = style;
+  if (editor->ShowModal() != mrOk) return false;
+  rtf = editor->ResultRtf();
+  chosenStyle = std::max(editor->ResultStyle(), 0);
+  return true;
 }
 
 // ---- Moving and copying ------------------------------------------------------------------------
@@ -1353,12 +1347,13 @@ void TfrmReport::acPrintExecute(TObject*) {
   PrintDialogSettings().FirstPage = 1;
   auto* dialog = NewForm<TfrmComposer>(this);
   TScopeExit freed{[dialog] { dialog->Free(); }};
-  dialog->FDataBase = FReporter->Database().ReportStore() ? &FReporter->Database() : nullptr;
+  dialog->FDataBase = &FReporter->Database();
   dialog->FComposer->FDataBase = dialog->FDataBase;
   dialog->SetImageList(imgGrid);
   dialog->FReporter = FReporter;
   dialog->FComposer->FReporter = FReporter;
   dialog->FComposer->FReportIndex = CurrentReport();
+  dialog->FComposer->FFormatter = reFormatter;
   dialog->ShowModal();
 }
 
@@ -1382,6 +1377,7 @@ void TfrmReport::acPreviewExecute(TObject*) {
   composer.FReportIndex = CurrentReport();
   composer.FPreviewByItem = true;
   composer.FPreviewItem = CurrentPosition();
+  composer.FFormatter = reFormatter;
   TScopeExit cleared{[&composer] { composer.FPreviewByItem = false; }};
   auto* preview = NewForm<TfrmReportPreview>(Owner());
   TScopeExit freed{[preview] { preview->Free(); }};
@@ -1396,13 +1392,13 @@ void TfrmReport::acRTFExecute(TObject*) {
   if (!sys::FileExists(FReporter->TemplateFile)) acTemplateExecute(this);
   if (!sys::FileExists(FReporter->TemplateFile)) {
     ShowError(ReportWindowText(kReportWindowRtfFailedTitle) + "|" +
-              ReportWindowFormat(kReportWindowNoTemplateText, FReporter->TemplateFile));
+              ReportWindowFormat(kReportWindowNoTemplateText, {FReporter->TemplateFile}));
     return;
   }
   const int32_t r = CurrentReport();
   if (!FReporter->WriteRTF(r) && !FReporter->LastError().empty())
     ShowError(ReportWindowText(kReportWindowRtfFailedTitle) + "|" +
-              ReportWindowFormat(kReportWindowNoRtfText, FReporter->LastError()));
+              ReportWindowFormat(kReportWindowNoRtfText, {FReporter->LastError()}));
 }
 
 void TfrmReport::acTemplateExecute(TObject*) {
@@ -1416,7 +1412,7 @@ std::string TfrmReport::ChooseReportTemplate(const std::string& current) {
 
 bool TfrmReport::AskRTFFileName(const std::string& report, std::string& fileName) {
   TSaveDialog dialog(this);
-  dialog.Title = ReportWindowFormat(kReportWindowSaveTitle, report);
+  dialog.Title = ReportWindowFormat(kReportWindowSaveTitle, {report});
   dialog.Filter = ReportWindowText(kReportWindowRtfFilter);
   dialog.Options = dialog.Options | ofOverwritePrompt;
   dialog.InitialDir = std::filesystem::path(fileName).parent_path().string();
@@ -1428,7 +1424,7 @@ bool TfrmReport::AskRTFFileName(const std::string& report, std::string& fileName
 }
 
 void TfrmReport::ShowCopyProgress(const std::string& fileName, int32_t index, int32_t last) {
-  laProgress->SetCaption(ReportWindowFormat(kReportWindowCopyProgress, fileName));
+  laProgress->SetCaption(ReportWindowFormat(kReportWindowCopyProgress, {fileName}));
   ProgressBar1->SetMax(std::max(last, 1));
   ProgressBar1->SetPosition(index);
   ProgressBar1->Repaint();
@@ -1458,10 +1454,7 @@ void TfrmReport::ActionList1Update(TBasicAction* Action, bool& Handled) {
 void TfrmReport::UpdateCaption() {
   std::string caption = ReportWindowText(kReportWindowCaptionText);
   if (tvReport->Selected() && FReporter) {
-    try {
-      caption = Format("%s - %s", caption, FReporter->GetReportName(CurrentReport()));
-    } catch (...) {
-    }
+    caption = FormatTextArgs("%s - %s", {caption, FReporter->GetReportName(CurrentReport())});
   }
   std::string notice;
   if (FReadOnly) notice = ReportWindowText(kReportWindowReadOnlyText);
