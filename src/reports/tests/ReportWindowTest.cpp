@@ -27,6 +27,7 @@
 #include "model/core/ReportStoreOwner.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/Composer.h"
@@ -802,6 +803,54 @@ TEST_F(ReportWindowTest, RtfGoesThroughTheTemplateUnderTheNameChosenWithItsExten
   const std::string rtf = out.Read("Statics report.rtf");
   EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << "an RTF document under the chosen name with .rtf";
   EXPECT_NE(rtf.find("Foundations"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The item of a report submenu with that caption.
+TMenuItem* ReportWindowMenuItem(TMenuItem* menu, const std::string& caption) {
+  for (int i = 0; i < menu->Count(); ++i)
+    if (menu->Items(i)->Caption() == caption) return menu->Items(i);
+  return nullptr;
+}
+
+TEST_F(ReportWindowTest, TheReportSubmenusMoveAndCopyItemsWithRecordsOfTheirOwn) {
+  MakeReports();
+  Open([&](TfrmReport& w) -> int32_t {
+    w.SelectItem(1, 3);  // the text
+    w.miEditClick(w.miEdit);
+    EXPECT_EQ(w.miMove->Count(), 2);
+    TMenuItem* toDynamics = ReportWindowMenuItem(w.miCopy, "Dynamics");
+    TMenuItem* toStatics = ReportWindowMenuItem(w.miCopy, "Statics");
+    EXPECT_TRUE(toDynamics && toStatics);
+    if (!toDynamics || !toStatics) return int32_t(mrCancel);
+    EXPECT_TRUE(toStatics->Checked()) << "the store's current report is checked";
+    const int32_t key = store().GetItemKey(1, 3);
+    toStatics->OnClick(toStatics);
+    EXPECT_EQ(store().ItemCount(1), 5);
+    EXPECT_EQ(store().GetItemKind(1, 4), rikText) << "within the report the copy follows the item";
+    EXPECT_NE(store().GetItemKey(1, 4), key) << "with a record of its own";
+    EXPECT_EQ(w.CurrentPosition(), 3) << "the copied item stays selected";
+    toDynamics->OnClick(toDynamics);
+    EXPECT_EQ(store().ItemCount(2), 2);
+    EXPECT_EQ(store().GetItemKind(2, 2), rikText);
+    EXPECT_EQ(w.CurrentReport(), 2);
+    EXPECT_EQ(w.CurrentPosition(), 2) << "the last item of the target";
+    // Moving a whole report's items.
+    w.SelectItem(2, 0);
+    w.PopupMenu1Popup(w.PopupMenu1);
+    TMenuItem* moveToStatics = ReportWindowMenuItem(w.pmiMove, "Statics");
+    EXPECT_NE(moveToStatics, nullptr);
+    if (!moveToStatics) return int32_t(mrCancel);
+    moveToStatics->OnClick(moveToStatics);
+    EXPECT_EQ(store().ItemCount(2), 0);
+    EXPECT_EQ(store().ItemCount(1), 7);
+    EXPECT_EQ(w.CurrentReport(), 1);
+    EXPECT_EQ(w.CurrentPosition(), 7);
+    return int32_t(mrOk);
+  });
 }
 
 }  // namespace
