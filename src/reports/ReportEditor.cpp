@@ -10,6 +10,7 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "platform/vcl/PopupParent.h"
 #include "reports/Printer.h"
 #include "reports/ReportFindDialog.h"
 #include "reports/ReportWindow.h"
@@ -354,6 +355,8 @@ void TfrmEditor::FormCreate(TObject*) {
   if (frmReport) FTemplateStyles = frmReport->FTemplateStyles;
   FindDialog = NewForm<TfrmFindText>(this);
   FindDialog->Bind(reText);
+  // Modeless over the modal editor: it must take input while the editor runs.
+  SetPopupParent(FindDialog, this);
   acLeft->Tag = kReportEditorAlignLeft;
   acRight->Tag = kReportEditorAlignRight;
   acCenter->Tag = kReportEditorAlignCenter;
@@ -416,7 +419,10 @@ void TfrmEditor::FormShow(TObject* Sender) {
 }
 
 void TfrmEditor::FormDestroy(TObject*) {
-  if (FindDialog) FindDialog->Bind(nullptr);
+  if (!FindDialog) return;
+  FindDialog->Bind(nullptr);
+  FindDialog->Free();
+  FindDialog = nullptr;
 }
 
 void TfrmEditor::FormResize(TObject*) { ArrangeControls(); }

@@ -15,6 +15,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/PopupParent.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/ReportEditor.h"
 #include "reports/ReportFindDialog.h"
@@ -498,6 +499,7 @@ TEST_F(ReportEditorTest, CommandsCarryTheirTextsAndKeys) {
   EXPECT_EQ(e.acCenter->Tag, 2);
   EXPECT_EQ(e.FindDialog->Caption(), "Find");
   EXPECT_EQ(e.FindDialog->Bound(), e.reText);
+  EXPECT_EQ(PopupParentOf(e.FindDialog), &e);
 }
 
 }  // namespace
