@@ -192,6 +192,32 @@ TEST_F(ReportEditorTest, TheEditorTakesStylesAndTextFromTheReportWindow) {
   window->Free();
 }
 
+// The report window's calling sequence: shown modally, OK hands back the
+// text and the chosen style; Cancel is told apart.
+TEST_F(ReportEditorTest, ShownModallyOkHandsBackTheTextAndTheStyle) {
+  for (const TModalResult result : {mrOk, mrCancel}) {
+    TTestResponder responder;
+    responder.OnShowModal = [result](TForm& form) {
+      auto& e = dynamic_cast<TfrmEditor&>(form);
+      e.coStyles->SetItemIndex(2);
+      e.coStylesChange(e.coStyles);
+      SendText(e.reText, "Wind");
+      return int(result);
+    };
+    auto* e = NewForm<TfrmEditor>(nullptr);
+    e->FTemplateStyles = kReportEditorTestStyles;
+    e->FNewText = true;
+    EXPECT_EQ(e->ShowModal(), result);
+    EXPECT_EQ(e->ResultStyle(), 2);
+    TRichDocument back;
+    ASSERT_TRUE(ReadRichRtf(e->ResultRtf(), back));
+    ASSERT_EQ(back.Paragraphs.size(), 1u);
+    EXPECT_EQ(back.Paragraphs[0].Runs,
+              std::vector<TRichRun>{ReportEditorRun("Wind", "DejaVu Sans Mono", 28, true, true)});
+    e->Free();
+  }
+}
+
 TEST_F(ReportEditorTest, BoldWithNothingSelectedFormatsOnlyTheTextTypedNext) {
   TfrmEditor& e = Open(true, 0);
   SendText(e.reText, "abc");
