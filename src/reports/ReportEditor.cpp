@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr int32_t kEditorBulletsHint = 5321;
 constexpr int32_t kEditorUnreadableFile = 16100;
 constexpr int32_t kEditorBadRtf = 16101;
 constexpr int32_t kEditorNotSaved = 16102;
+constexpr int32_t kEditorReplaceFile = 16103;
 
 // The frame of a window around its client area, as the arrangement below
 // counts the window's size: the borders' width and the title's and the
@@ -352,6 +354,7 @@ void TfrmEditor::FormCreate(TObject*) {
   OpenDialog1->Options |= ofFileMustExist;
   SaveDialog1->Filter = ProgramText(kEditorRtfFilter);
   SaveDialog1->DefaultExt = "rtf";
+  SaveDialog1->Options |= ofOverwritePrompt;
   if (frmReport) FTemplateStyles = frmReport->FTemplateStyles;
   FindDialog = NewForm<TfrmFindText>(this);
   FindDialog->Bind(reText);
@@ -700,8 +703,15 @@ void TfrmEditor::acOpenExecute(TObject*) {
 
 void TfrmEditor::acSaveExecute(TObject*) {
   if (!SaveDialog1->Execute()) return;
+  // The dialog asked about the name chosen; a file of the name written
+  // instead is not replaced unasked.
+  const std::string chosen = SaveDialog1->FileName, written = EditorRtfName(chosen);
+  std::error_code ec;
+  if (written != chosen && std::filesystem::exists(written, ec) &&
+      !AskYesNo(ProgramText(kEditorCaption) + "|" + FormatTextArgs(ProgramText(kEditorReplaceFile), {written}), 0))
+    return;
   std::string error;
-  if (SaveTextFile(SaveDialog1->FileName, &error).empty()) {
+  if (SaveTextFile(chosen, &error).empty()) {
     ShowError(ProgramText(kEditorCaption) + "|" + error);
     return;
   }

@@ -30,6 +30,18 @@ std::vector<std::string>& ReportEditorErrors() {
   return errors;
 }
 void ReportEditorCatchError(const std::string& text) { ReportEditorErrors().push_back(text); }
+// The answers of yes/no questions in turn, and the questions asked.
+std::vector<bool>& ReportEditorAnswers() {
+  static std::vector<bool> answers;
+  return answers;
+}
+bool ReportEditorAnswer(const std::string& text, int32_t) {
+  ReportEditorErrors().push_back(text);
+  if (ReportEditorAnswers().empty()) return false;
+  const bool answer = ReportEditorAnswers().front();
+  ReportEditorAnswers().erase(ReportEditorAnswers().begin());
+  return answer;
+}
 
 // Default font, then "heading 1" to "heading 4": name, points, bits (1 bold,
 // 2 italic, 4 underline).
@@ -49,13 +61,17 @@ class ReportEditorTest : public PrintDialogsFixture {
   void SetUp() override {
     PrintDialogsFixture::SetUp();
     ReportEditorErrors().clear();
+    ReportEditorAnswers().clear();
     savedError_ = ShowErrorProc;
     ShowErrorProc = &ReportEditorCatchError;
+    savedAsk_ = AskYesNoProc;
+    AskYesNoProc = &ReportEditorAnswer;
   }
   void TearDown() override {
     if (editor_) editor_->Free();
     if (source_) source_->Free();
     ShowErrorProc = savedError_;
+    AskYesNoProc = savedAsk_;
     PrintDialogsFixture::TearDown();
   }
   // The editor shown (modelessly, so that the test can work it) for a new
@@ -89,6 +105,7 @@ class ReportEditorTest : public PrintDialogsFixture {
   TForm* source_ = nullptr;
   TRichEdit* sourceEdit_ = nullptr;
   TErrorBoxProc savedError_ = nullptr;
+  TAskYesNoProc savedAsk_ = nullptr;
 };
 
 TEST_F(ReportEditorTest, ANewTextStartsEmptyInTheDefaultStyle) {
@@ -427,6 +444,35 @@ TEST_F(ReportEditorTest, SavingWritesAnRtfFileTheReportReaderReadsBack) {
   e.acSave->Execute();
   EXPECT_EQ(ReportEditorErrors().size(), 1u);
   EXPECT_TRUE(e.reText->Modified);
+}
+
+// Choosing "notes.txt" writes "notes.rtf": an engineer's file of that name
+// is replaced only when the engineer says so.
+TEST_F(ReportEditorTest, SavingUnderAnotherExtensionAsksBeforeReplacingAFile) {
+  ScratchFolder folder;
+  folder.Write("notes.rtf", "kept");
+  TfrmEditor& e = Open(true, 0);
+  EXPECT_TRUE(e.SaveDialog1->Options & ofOverwritePrompt);
+  SendText(e.reText, "Column C1");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    ReportEditorErrors().clear();
+    ReportEditorAnswers() = {yes};
+    TTestResponder responder;
+    responder.FileNames.push_back(folder.File("notes.txt"));
+    e.acSave->Execute();
+    ASSERT_EQ(ReportEditorErrors().size(), 1u);
+    EXPECT_NE(ReportEditorErrors()[0].find(folder.File("notes.rtf")), std::string::npos);
+    EXPECT_EQ(folder.Read("notes.rtf"), yes ? e.reText->SaveRtf() : "kept");
+  }
+  // The name chosen as it is: the dialog has asked already.
+  ReportEditorErrors().clear();
+  TTestResponder responder;
+  responder.FileNames.push_back(folder.File("notes.rtf"));
+  SendText(e.reText, " and C2");
+  e.acSave->Execute();
+  EXPECT_TRUE(ReportEditorErrors().empty());
+  EXPECT_EQ(folder.Read("notes.rtf"), e.reText->SaveRtf());
 }
 
 // The search runs forward only: from the beginning, or from the end of the
