@@ -521,7 +521,8 @@ void TfrmEditor::coFontSizesChange(TObject*) {
   const auto first = text.find_first_not_of(' ');
   if (first != std::string::npos) {
     const std::string digits = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (!digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), digit))
       size = std::stoi(digits);
   }
   if (size < 1 || size > kEditorMaxFontSize) {
