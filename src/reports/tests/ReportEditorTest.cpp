@@ -572,6 +572,14 @@ TEST_F(ReportEditorTest, CommandsCarryTheirTextsAndKeys) {
   EXPECT_EQ(e.FindDialog->Caption(), "Find");
   EXPECT_EQ(e.FindDialog->Bound(), e.reText);
   EXPECT_EQ(PopupParentOf(e.FindDialog), &e);
+  // The find box opens with its top-right corner at the find button's
+  // top-left corner (where the screen leaves room for it).
+  e.SetBounds(400, 100, e.Width(), e.Height());
+  e.acFind->Execute();
+  const TPoint corner = e.tbFind->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(e.FindDialog->Left() + e.FindDialog->Width(), corner.x);
+  EXPECT_EQ(e.FindDialog->Top(), corner.y);
+  EXPECT_TRUE(e.FindDialog->Visible());
 }
 
 }  // namespace
