@@ -1406,9 +1406,13 @@ void TfrmReport::acRTFExecute(TObject*) {
     return;
   }
   const int32_t r = CurrentReport();
-  if (!FReporter->WriteRTF(r) && !FReporter->LastError().empty())
+  const bool written = FReporter->WriteRTF(r);
+  if (!written && !FReporter->LastError().empty())
     ShowError(ReportWindowText(kReportWindowRtfFailedTitle) + "|" +
               ReportWindowFormat(kReportWindowNoRtfText, {FReporter->LastError()}));
+  // Written, but with tables left out: the engineer is told which.
+  else if (written && !FReporter->LastError().empty())
+    ShowWarning(ReportWindowText(kReportWindowRtfFailedTitle) + "|" + FReporter->LastError(), 0);
 }
 
 void TfrmReport::acTemplateExecute(TObject*) {
@@ -1474,10 +1478,6 @@ void TfrmReport::UpdateCaption() {
   laNotice->SetCaption(notice);
   btnCancel->SetHint(notice);
   btnCancel->SetShowHint(!notice.empty());
-}
-
-void TfrmReport::ShowStoreError(const std::string& message) {
-  ShowError(ReportWindowText(kTextErrorTitle) + "|" + message);
 }
 
 // ---- Running the window ------------------------------------------------------------------------

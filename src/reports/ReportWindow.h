@@ -273,7 +273,6 @@ class TfrmReport : public TfrmDefault {
   void ShowPage(TTreeNode* node);
   void UpdateNode(TTreeNode* node);
   void FillMoveMenus(TMenuItem* move, TMenuItem* copy);
-  void ShowStoreError(const std::string& message);
   bool CanChange() const { return !FReadOnly; }
 };
 

@@ -385,8 +385,9 @@ TEST_F(ReportWindowTest, DeletingItemsSelectsTheNextOneAndAsksOnlyWhenConfirming
     w.acDelete->Execute();
     EXPECT_EQ(store().ItemCount(1), 4) << "No keeps the item";
     EXPECT_EQ(ReportWindowQuestions().size(), 1u);
-    if (!ReportWindowQuestions().empty())
+    if (!ReportWindowQuestions().empty()) {
       EXPECT_NE(ReportWindowQuestions()[0].find("Nodal displacements"), std::string::npos);
+    }
     w.miConfirmDeleteClick(nullptr);
     EXPECT_FALSE(w.FConfirmDelete);
     w.SelectItem(1, 2);
@@ -780,6 +781,27 @@ TEST_F(ReportWindowTest, ADropOnTheTreeMovesTheDraggedItem) {
     EXPECT_EQ(w.CurrentPosition(), 2);
     return int32_t(mrOk);
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportWindowTest, RtfGoesThroughTheTemplateUnderTheNameChosenWithItsExtension) {
+  MakeReports();
+  ScratchFolder out;
+  responder.FileNames = {out.File("Statics report.txt")};
+  Open([&](TfrmReport& w) -> int32_t {
+    w.FReporter->TemplateFile = std::string(KORVAN_BIN_DIR) + "/NormalSablon.rtf";
+    w.FReporter->LibraryFolder = std::string(KORVAN_BIN_DIR) + "/";
+    w.SelectItem(1, 0);
+    w.acRTFExecute(nullptr);
+    return int32_t(mrCancel);
+  });
+  EXPECT_TRUE(ReportWindowErrors().empty()) << ReportWindowErrors().front();
+  const std::string rtf = out.Read("Statics report.rtf");
+  EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << "an RTF document under the chosen name with .rtf";
+  EXPECT_NE(rtf.find("Foundations"), std::string::npos);
 }
 
 }  // namespace
