@@ -196,6 +196,24 @@ TEST_F(ReportGalleryViewTest, AddPutsTheSelectedFileAfterTheItemWithThePageValue
   EXPECT_EQ(store().ItemCount(store().CurrentReport()), 4);
 }
 
+TEST_F(ReportGalleryViewTest, TheUnitListSetsThePageMarginUnitForEveryControlBoundToIt) {
+  Open([&](TfrmReport&, TReportGalleryView& g) -> int32_t {
+    EXPECT_NE(MarginsUnit(), nullptr);
+    if (!MarginsUnit()) return int32_t(mrCancel);
+    EXPECT_EQ(g.coUnits->Items()->Count(), 3);
+    EXPECT_EQ(g.coUnits->ItemIndex(), 0);  // millimetres
+    Select(g, "b");
+    g.coUnits->SetItemIndex(2);
+    g.coUnits->OnChange(g.coUnits);
+    EXPECT_EQ(MarginsUnit()->DisplayUnit, 5);
+    // The value stays 50.8 mm, shown as 2 in.
+    EXPECT_NEAR(g.laW->ValueExt(), 50.8, 0.05);
+    EXPECT_EQ(g.teW->Caption().substr(0, 4), "2.00");
+    EXPECT_EQ(g.laW->Mertek(), MarginsUnit());
+    return int32_t(mrCancel);
+  });
+}
+
 TEST_F(ReportGalleryViewTest, DeletingAFileTakesItsItemsOutOfTheTree) {
   std::vector<std::string> asked;
   ReportGalleryHooks().AskYesNoCancelAll = [&](const std::string& text) {
