@@ -8,11 +8,15 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
 #include "reports/Printer.h"
+#include "reports/ReportGallery.h"
+#include "reports/ReportWindow.h"
 #include "reports/Reporter.h"
 #include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
 #include "ui/controls/SajatGrid.h"
+#include "ui/main/FileCopies.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MessageBoxes.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/PartEdits.h"
@@ -112,6 +116,13 @@ void BindReportHooks(TForm* owner) {
     TScopeExit restoreTitle{[&grid, titled] { grid.TitleRequired = titled; }};
     dialog->ShowModal();
   };
+  // The browser's report command: the report window over the open model,
+  // owned by the main window (the browser has switched undo recording off).
+  h.ShowReports = [owner] {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (!main || !main->Desktop || !main->Desktop->Database) return;
+    ShowReportWindow(owner, *main->Desktop);
+  };
   // Tables rebuilt for a report set the active view's parts display as
   // they were added, and put it back afterwards.
   TReportViewHooks& view = ReportViewHooks();
@@ -123,6 +134,15 @@ void BindReportHooks(TForm* owner) {
     auto* main = dynamic_cast<TfrmKorv*>(owner);
     if (main && main->Desktop) ApplyPartsDisplay(*main->Desktop, on, false, false);
   };
+  BindReportGalleryHooks();
+}
+
+void BindReportGalleryHooks() {
+  TReportGalleryHooks& gallery = ReportGalleryHooks();
+  gallery.CopyFilesWithPrompt = [](const std::string& folder, const std::vector<std::string>& files) {
+    CopyFilesToFolder(folder, files);
+  };
+  gallery.AskYesNoCancelAll = [](const std::string& text) { return shell::AskYesNoCancelAll(text, 1); };
 }
 
 void UnbindReportHooks() {
@@ -134,5 +154,7 @@ void UnbindReportHooks() {
   h.AddDefaultReport = nullptr;
   h.PrinterInstalled = nullptr;
   h.PrintTable = nullptr;
+  h.ShowReports = nullptr;
   ReportViewHooks() = TReportViewHooks{};
+  ReportGalleryHooks() = TReportGalleryHooks{};
 }
