@@ -193,7 +193,8 @@ struct TPrintDrawingBenchDialog {
 
 // The page picture after a change that asks for a new preview: the
 // composer's page rendered through the view's generator (the solid view as
-// a picture of the view, the wireframe as vectors) and the picture painted.
+// a picture of the view, the wireframe as vectors) and the picture painted;
+// first_ms: the dialog opened with its first picture.
 void BM_DrawingPagePicture(benchmark::State& state) {
   TPrintDrawingBenchProgram& program = PrintDrawingBenchProgram();
   if (!program.serverError.empty()) {
@@ -201,7 +202,10 @@ void BM_DrawingPagePicture(benchmark::State& state) {
     return;
   }
   TPrintDrawingBenchScene& scene = PrintDrawingBenchScene(uint8_t(state.range(0)));
+  // The dialog opened: its first picture, with no drawing rendered before.
+  const auto start = std::chrono::steady_clock::now();
   TPrintDrawingBenchDialog d(scene);
+  state.counters["first_ms"] = 1000 * PrintDrawingBenchSeconds(start);
   const int32_t before = d.dialog->BuildCount();
   for (auto _ : state) {
     d.dialog->InvalidatePreview();
