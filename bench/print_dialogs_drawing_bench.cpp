@@ -84,6 +84,12 @@ struct TPrintDrawingBenchProgram {
       serverError = e.what();
     }
   }
+  // The written files (some hundreds of MB) go when the run ends.
+  ~TPrintDrawingBenchProgram() {
+    if (!folder.empty()) sys::RemoveFolderTree(folder);
+  }
+  TPrintDrawingBenchProgram(const TPrintDrawingBenchProgram&) = delete;
+  TPrintDrawingBenchProgram& operator=(const TPrintDrawingBenchProgram&) = delete;
 };
 
 TPrintDrawingBenchProgram& PrintDrawingBenchProgram() {
