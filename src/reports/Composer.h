@@ -484,4 +484,8 @@ class TComposer : public TObject {
   std::unique_ptr<TRichEdit> ownFormatter_;
   std::unique_ptr<TBitmap> workBitmap_;
   bool progress_ = false;
+  // Steps of the last drawing rendered: the next rendering of the drawing
+  // (after a margin or scale change, or the print after the preview) takes
+  // room for them at once instead of growing step by step.
+  size_t lastDrawingSteps_ = 0;
 };

@@ -199,6 +199,7 @@ void TComposer::RenderDrawing(TMetafile& metafile, int32_t mode) {
   {
     TWMFPaintDevice dev;
     dev.Create(&metafile, paper ? &ReferenceCanvas() : nullptr, FOwnerText, FFileText);
+    if (dev.MetaCanvas && lastDrawingSteps_ > 0) dev.MetaCanvas->Reserve(lastDrawingSteps_ + lastDrawingSteps_ / 8);
     dev.SetDrawMode(FColorMode);
     dev.SetPixelMultiplier(paper ? std::max(1, VerticalResolution() / 120) : 1);
     if (!paper) dev.MediumKind = 0;  // the drawings see a screen
@@ -312,6 +313,7 @@ void TComposer::RenderDrawing(TMetafile& metafile, int32_t mode) {
     g.Strips = nullptr;
     FCanvas = nullptr;
   }
+  lastDrawingSteps_ = metafile.Records().size();
   FDrawing = drawingBefore;
 }
 

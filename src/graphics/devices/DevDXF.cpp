@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -117,12 +118,14 @@ std::string DXFGeneral(double v) {
   }
   const int digits = int(std::floor(std::log10(a)));
   const int decimals = std::max(0, 14 - digits);
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s(buf);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+  // The digits of printf's "%.*f", without its slow exact arithmetic: a
+  // drawing writes millions of these.
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
   }
+  std::string s(buf, end);
   if (s == "-0") s = "0";
   return s;
 }
@@ -135,8 +138,7 @@ std::string DXFCoord2000(double v) {
 std::string DXFReal2000(double v) {
   if (v == 0) return "0.0";
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  return buf;
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5).ptr);
 }
 
 // ---- the shared device ------------------------------------------------------------
@@ -150,6 +152,8 @@ void TDXFPaintDevice::OpenFile(const std::string& fileName) {
   errno = 0;
   file_ = std::fopen(fileName.c_str(), "wb");
   if (!file_) Fail(fileName);
+  // Large drawings are written in large pieces.
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
 }
 
 void TDXFPaintDevice::CreatePage(bool remapColors, const std::string& fileName, double pageWidth,
@@ -215,9 +219,28 @@ static std::string EscapeText(const std::string& value) {
 
 void TDXFPaintDevice::Group(int32_t code, const std::string& value) {
   if (!file_) return;
-  const std::string text = std::to_string(code) + "\r\n" + EscapeText(value) + "\r\n";
+  // Written in place (a drawing writes millions of groups): the code, the
+  // value, each ending CR LF.
+  char head[16];
+  char* end = std::to_chars(head, head + sizeof head - 2, code).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+  const std::string escaped = ascii ? std::string() : EscapeText(value);
+  const std::string& text = ascii ? value : escaped;
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(FileName);
+  const size_t headSize = size_t(end - head);
+  char line[256];
+  if (headSize + text.size() + 2 <= sizeof line) {
+    std::memcpy(line, head, headSize);
+    std::memcpy(line + headSize, text.data(), text.size());
+    std::memcpy(line + headSize + text.size(), "\r\n", 2);
+    const size_t n = headSize + text.size() + 2;
+    if (std::fwrite(line, 1, n, file_) != n) Fail(FileName);
+  } else if (std::fwrite(head, 1, headSize, file_) != headSize ||
+             std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fwrite("\r\n", 1, 2, file_) != 2) {
+    Fail(FileName);
+  }
 }
 
 double TDXFPaintDevice::GetTextSize() { return std::abs(Font.Size()) * 25.40005 / 96; }

@@ -389,6 +389,11 @@ std::vector<std::string> PrintFontNames() {
 
 struct TPrintCanvas::TPaint {
   QPainter painter;
+  // The clip last given to the painter (none: clipping off; unknown until
+  // the first step). Given again unchanged, the PDF engine would write the
+  // whole graphics state once more for every line of a drawing.
+  bool clipKnown = false;
+  std::optional<QRectF> clip;
 };
 
 namespace {
@@ -461,13 +466,18 @@ bool TPrintCanvas::BeginOp() {
     const QRectF pc(QPointF(playClip_->Left, playClip_->Top), QPointF(playClip_->Right, playClip_->Bottom));
     box = box ? (*box & pc) : pc;
   }
-  p.resetTransform();
+  if (!p.combinedTransform().isIdentity()) p.resetTransform();
+  TPaint& paint = *painter_;
   if (!box) {
-    p.setClipping(false);
+    if (!paint.clipKnown || paint.clip) p.setClipping(false);
+    paint.clipKnown = true;
+    paint.clip.reset();
     return true;
   }
   if (box->isEmpty()) return false;
-  p.setClipRect(*box);
+  if (!paint.clipKnown || !paint.clip || *paint.clip != *box) p.setClipRect(*box);
+  paint.clipKnown = true;
+  paint.clip = *box;
   return true;
 }
 

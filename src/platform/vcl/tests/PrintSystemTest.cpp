@@ -300,3 +300,59 @@ TEST_F(PrintSystemTest, AppendJoinsPagesAndKeepsTheTargetOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grey value (0 black, 255 white) of a point of the printed page, given
+// in the canvas's pixels, on the page rendered at 50 pixels per inch; the
+// printable area starts 5 mm into the paper.
+int PrintSystemTestGrey(const std::vector<uint8_t>& pgm, int width, int dataStart, double dpi, int x, int y) {
+  const double r = 50, margin = 5 / 25.4;
+  const int ix = int((x / dpi + margin) * r), iy = int((y / dpi + margin) * r);
+  return pgm.at(size_t(dataStart + iy * width + ix));
+}
+
+}  // namespace
+
+TEST_F(PrintSystemTest, EachStepIsClippedByTheClipInForceThen) {
+  // Three bars, each across both halves of the same width: the first and the
+  // last clipped to the left half, the middle one not; a text between them
+  // moves nothing. The clip given twice alike and the clip taken away must
+  // each hold for the steps after them.
+  const std::string file = Path("clipped.prn");
+  prn::TPrintJob job;
+  ASSERT_TRUE(job.Start("", "Clipped", file, prn::TDeviceMode{})) << job.ErrorText();
+  TCanvas& c = job.Canvas();
+  const double dpi = c.PixelsPerInchX;
+  const int inch = int(dpi);
+  const TRect left{inch, 0, 3 * inch, 10 * inch};
+  c.Brush.Color = clBlack;
+  c.Brush.Style = TBrushStyle::bsSolid;
+  const int rows[3] = {inch, 3 * inch, 5 * inch};
+  c.SelectClipRect(&left);
+  c.FillRect(TRect{inch, rows[0], 5 * inch, rows[0] + inch});
+  c.SelectClipRect(nullptr);
+  c.TextOut(inch, 7 * inch, "between the bars");
+  c.FillRect(TRect{inch, rows[1], 5 * inch, rows[1] + inch});
+  c.SelectClipRect(&left);
+  c.SelectClipRect(&left);
+  c.FillRect(TRect{inch, rows[2], 5 * inch, rows[2] + inch});
+  ASSERT_TRUE(job.Finish()) << job.ErrorText();
+
+  const std::string image = Path("clipped");
+  korvan::test::RunTool({"pdftoppm", "-singlefile", "-gray", "-r", "50", file, image});
+  const std::string bytes = korvan::test::ReadWholeFile(image + ".pgm");
+  int width = 0, height = 0, depth = 0, used = 0;
+  ASSERT_EQ(std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &used), 3) << bytes.substr(0, 20);
+  const std::vector<uint8_t> pgm(bytes.begin(), bytes.end());
+  const int start = used + 1;
+  const bool rightShown[3] = {false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("bar " + std::to_string(i + 1));
+    const int y = rows[i] + inch / 2;
+    EXPECT_LT(PrintSystemTestGrey(pgm, width, start, dpi, 2 * inch, y), 64);
+    const int right = PrintSystemTestGrey(pgm, width, start, dpi, 4 * inch, y);
+    if (rightShown[i]) EXPECT_LT(right, 64);
+    else EXPECT_GT(right, 192);
+  }
+}
