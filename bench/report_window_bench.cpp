@@ -13,8 +13,14 @@
 #include <string>
 
 #include "foundation/stores/DataBaseUndo.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/TestResponder.h"
+#include "reports/ImageManager.h"
+#include "reports/ReportGallery.h"
+#include "reports/ReportPicturePage.h"
 #include "reports/Reporter.h"
+#include "reports/RtfManager.h"
 
 #include "ReportWindowBenchModel.h"
 
@@ -73,5 +79,101 @@ void BM_ModelUndoRollback(benchmark::State& state) {
   if (m.Store().ItemCount(51) != kRwBenchItems) state.SkipWithError("the rollback did not restore the reports");
 }
 BENCHMARK(BM_ModelUndoRollback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store's side of a move: an item of report 50 taken to the end of
+// report 51 and back (two moves per step, keys kept).
+void BM_ReportStoreMoveItem(benchmark::State& state) {
+  TReporter& store = RwBenchModel().Store();
+  for (auto _ : state) {
+    store.MoveItem(50, 2, store.ItemCount(51), 51);
+    store.MoveItem(51, store.ItemCount(51), 2, 50);
+  }
+  state.counters["moves_per_step"] = 2;
+}
+BENCHMARK(BM_ReportStoreMoveItem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store's side of a deletion: the text block of the lowest key goes
+// with its item, and the keys of every later text item of the 10^4 move
+// down. Between the steps (untimed) a new text item at the end of the same
+// report keeps the store's size.
+void BM_ReportStoreDeleteItem(benchmark::State& state) {
+  TReporter& store = RwBenchModel().Store();
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A note.\\par}";
+  for (auto _ : state) {
+    state.PauseTiming();
+    int32_t report = 0, position = 0, lowest = 0;
+    for (int32_t r = 1; r <= store.ReportCount(); ++r)
+      for (int32_t i = 1; i <= store.ItemCount(r); ++i)
+        if (store.GetItemKind(r, i) == rikText && (lowest == 0 || store.GetItemKey(r, i) < lowest)) {
+          lowest = store.GetItemKey(r, i);
+          report = r;
+          position = i;
+        }
+    state.ResumeTiming();
+    store.DeleteItem(report, position);
+    state.PauseTiming();
+    TReportItemRec item{};
+    item.Kind = rikText;
+    item.Key = store.RTFManager().AddRtf(rtf, "A note.", 0);
+    store.InsertItem(report, position - 1, item);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReportStoreDeleteItem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The gallery listed from the images folder (5,000 pictures) and sorted by
+// each column in turn, with the used column.
+void BM_ReportGalleryListAndSort(benchmark::State& state) {
+  TReporter& store = RwBenchModel().Store();
+  TReportGallery gallery(store.ImageManager());
+  int32_t column = 0;
+  for (auto _ : state) {
+    gallery.Sort.ChooseColumn(column);
+    gallery.Fill();
+    gallery.ApplySort();
+    gallery.UpdateUsage();
+    column = (column + 1) % 3;
+  }
+  if (gallery.Count() != kRwBenchPictureFiles) state.SkipWithError("the gallery did not list every picture");
+  state.counters["pictures"] = gallery.Count();
+}
+BENCHMARK(BM_ReportGalleryListAndSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sort alone of the listed gallery, by each column in turn.
+void BM_ReportGallerySort(benchmark::State& state) {
+  TReporter& store = RwBenchModel().Store();
+  TReportGallery gallery(store.ImageManager());
+  gallery.Fill();
+  int32_t column = 0;
+  for (auto _ : state) {
+    gallery.Sort.HeaderClick(column);
+    gallery.ApplySort();
+    column = (column + 1) % 3;
+  }
+}
+BENCHMARK(BM_ReportGallerySort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The picture page showing the 4000 x 3000 photograph of the gallery: the
+// file chosen, loaded, its label made and its preview painted into the
+// page's 320 x 240 picture box. A small picture between the steps makes
+// each step load the photograph again.
+void BM_ReportPicturePagePhoto(benchmark::State& state) {
+  TReporter& store = RwBenchModel().Store();
+  TPicturePage page(store.ImageManager());
+  TBitmap box(320, 240);
+  std::string label;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.ShowGalleryFile(TReportWindowBenchModel::PictureName(1));
+    page.LoadPicture();
+    state.ResumeTiming();
+    page.ShowGalleryFile(kRwBenchPhoto);
+    page.LoadPicture();
+    label = page.NameLabel();
+    page.Paint(box.Canvas(), {0, 0, 320, 240});
+  }
+  if (label.find("4000") == std::string::npos) state.SkipWithError(("the photograph was not loaded: " + label).c_str());
+}
+BENCHMARK(BM_ReportPicturePagePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
