@@ -22,7 +22,7 @@ THookRegister TablesHookRegister() {
       InstalledHook("TableHooks.UnitsDialog", h.UnitsDialog),
       InstalledHook("TableHooks.PrinterInstalled", h.PrinterInstalled),
       InstalledHook("TableHooks.PrintTable", h.PrintTable),
-      WaitingHook("TableHooks.ShowReports", h.ShowReports, "the report window"),
+      InstalledHook("TableHooks.ShowReports", h.ShowReports),
       InstalledHook("TableHooks.ReportNames", h.ReportNames),
       InstalledHook("TableHooks.CurrentReport", h.CurrentReport),
       InstalledHook("TableHooks.SetCurrentReport", h.SetCurrentReport),

@@ -78,6 +78,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acJelol", [](C c, M m) { return c.NotBusy && c.Can(2) && (m.Nodes > 0 || m.References > 0 || m.DimensionLines > 0); }},
       {"acKeres", [](C c, M m) { return c.Can(20) && m.Nodes > 0; }},
       {"acTablak", [](C c, M) { return c.Can(2); }},
+      {"acZelReport", [](C c, M) { return c.Can(2) && c.NotBusy; }},
       {"acReszlet", [](C c, M m) { return Tool(c) && !c.SubsetCommandRuns && (m.Nodes > 0 || m.Parts > 0); }},
       {"acSulyelem", [](C c, M m) { return c.Can(2) && (m.Bars() > 0 || m.LoadableSurfaces() > 0 || m.Domains > 0); }},
       // Window

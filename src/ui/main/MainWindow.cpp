@@ -113,6 +113,7 @@
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
 #include "reports/PrintFileDialog.h"
+#include "reports/ReportWindow.h"
 #include "tables/model/frmTbl.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -170,7 +171,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzimbolum", "acSzimbolumok", "acFeliratozas", "acMegjelenites", "acAbrModPnl", "acAbout",
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
-      "acFejlec", "acPrintFile", "acPrint",
+      "acFejlec", "acPrintFile", "acPrint", "acZelReport",
   };
   return names;
 }
@@ -1485,6 +1486,15 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
         dialog->FDataBase = Desktop->Database.get();
         dialog->SetSource(kDrawingSourceModelView);
         dialog->ShowModal();
+      });
+    UpdateAllActions();
+  } else if (name == "acZelReport") {
+    // The model's reports in their window; the views wait meanwhile.
+    if (c.Can(kLevelTool) && c.NotBusy && Desktop && Desktop->Database)
+      BusyBracket(true, [this] {
+        Desktop->BeginViewUpdate();
+        TScopeExit resumed{[this] { Desktop->EndViewUpdate(); }};
+        ShowReportWindow(this, *Desktop);
       });
     UpdateAllActions();
   } else if (name == "acPrintFile") {

@@ -8,6 +8,7 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
 #include "reports/Printer.h"
+#include "reports/ReportWindow.h"
 #include "reports/Reporter.h"
 #include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
@@ -112,6 +113,13 @@ void BindReportHooks(TForm* owner) {
     TScopeExit restoreTitle{[&grid, titled] { grid.TitleRequired = titled; }};
     dialog->ShowModal();
   };
+  // The browser's report command: the report window over the open model,
+  // owned by the main window (the browser has switched undo recording off).
+  h.ShowReports = [owner] {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (!main || !main->Desktop || !main->Desktop->Database) return;
+    ShowReportWindow(owner, *main->Desktop);
+  };
   // Tables rebuilt for a report set the active view's parts display as
   // they were added, and put it back afterwards.
   TReportViewHooks& view = ReportViewHooks();
@@ -134,5 +142,6 @@ void UnbindReportHooks() {
   h.AddDefaultReport = nullptr;
   h.PrinterInstalled = nullptr;
   h.PrintTable = nullptr;
+  h.ShowReports = nullptr;
   ReportViewHooks() = TReportViewHooks{};
 }
