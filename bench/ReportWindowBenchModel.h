@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "model/core/KorvDataBase.h"
@@ -55,7 +56,7 @@ inline void RwBenchWriteBytes(const std::string& path, const std::vector<uint8_t
 
 struct TReportWindowBenchModel {
   TProgramTextsOpen texts;
-  std::string folder;
+  std::string folder, savedModelDir;
   TForm* owner = nullptr;
   TModellViewDesktop* desktop = nullptr;
 
@@ -70,7 +71,9 @@ struct TReportWindowBenchModel {
     desktop = new TModellViewDesktop(owner, owner);
     desktop->Create();
     TKorvDataBase& db = *desktop->Database;
-    db.ModelDir = folder;
+    // A model not yet saved lives in the model folder under its name.
+    savedModelDir = ModelDir;
+    ModelDir = folder;
     db.ModelName = "Bench";
     fixture::BuildGrid(db, kRwBenchGridNodes, kRwBenchGridNodes, false);
     WritePictures(db.GetImagesFolder());
@@ -81,6 +84,7 @@ struct TReportWindowBenchModel {
     FreeTaskManager();
     FreeQuantityObjects();
     sys::RemoveFolderTree(folder);
+    ModelDir = savedModelDir;
   }
   TKorvDataBase& Db() const { return *desktop->Database; }
   TReporter& Store() const { return *ModelReporter(*desktop->Database); }
