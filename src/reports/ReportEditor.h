@@ -7,8 +7,9 @@
 // Calling sequence: create; set FNewText and, for an existing text, FStyle;
 // show modally; on OK take the text from reText (ResultRtf) and the style
 // from the style list (ResultStyle); free. The template styles are copied
-// from the report window at creation; a caller without the window sets
-// FTemplateStyles (and FSourceText for an existing text) before showing.
+// from the report window (frmReport) at creation, and an existing text comes
+// from its text page; a caller without the window sets FTemplateStyles (and
+// FSourceText for an existing text) before showing.
 #pragma once
 
 #include <array>

@@ -111,7 +111,7 @@ std::string GalleryDateText(double dateTime) {
   const int64_t minuteOfDay = minutes - days * 1440;
   int64_t y = 0, m = 0, d = 0;
   GalleryCivilFromDays(days + kGalleryDateEpoch, y, m, d);
-  char text[40];
+  char text[128];
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld", static_cast<long long>(y),
                 static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(minuteOfDay / 60),
                 static_cast<long long>(minuteOfDay % 60));

@@ -65,7 +65,8 @@ std::string RunReportTemplateDialog(TComponent* owner, const std::string& curren
   for (;;) {
     dialog->eTemp->SetCaption(current);
     const bool ok = dialog->ShowModal() == mrOk;
-    if (ok) result = dialog->eTemp->Caption();
+    // Cancel gives back the name passed in, also after a name was refused.
+    result = ok ? dialog->eTemp->Caption() : current;
     if (sys::FileExists(result)) return result;
     ShowError(ProgramText(kReportTemplateErrorTitle) + "|" + ReportTemplateMissing(result));
     if (!ok) return result;

@@ -1,4 +1,5 @@
 #include "reports/ReportWindow.h"
+#include "reports/ReportGalleryView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "reports/GridManager.h"
 #include "reports/PrintDialogSettings.h"
+#include "reports/ReportEditor.h"
 #include "reports/Printer.h"
 #include "reports/ReportItemMoves.h"
 #include "reports/ReportNames.h"
@@ -573,8 +575,7 @@ void TfrmReport::FormCreate(TObject*) {
 }
 
 std::unique_ptr<TReportPictureSide> TfrmReport::CreatePictureSide() {
-  // The gallery and picture page join here once they are built.
-  return nullptr;
+  return NewReportPictureSide(*this);
 }
 
 void TfrmReport::FormShow(TObject* Sender) {
@@ -1065,7 +1066,11 @@ void TfrmReport::MakeCoverText() {
   ReportWindowAppend(doc, "\n" + version, kRichAutoColor, 12);
   ReportWindowAppend(doc, "\n" + std::filesystem::path(db->GetFileName()).filename().string(), kRichAutoColor, 16);
   reFormatter->SetDocument(doc);
-  FReporter->RTFManager().SetCoverText(*reFormatter);
+  // Block 1 is the cover; a store whose first block is a text of the
+  // engineer's keeps it rather than have it overwritten.
+  TRTFManager& texts = FReporter->RTFManager();
+  if (texts.BlockCount() > 0 && texts.GetStyle(1) != kCoverTextStyle) return;
+  texts.SetCoverText(*reFormatter);
 }
 
 // ---- Names -------------------------------------------------------------------------------------
@@ -1245,12 +1250,14 @@ void TfrmReport::btnEditClick(TObject*) {
 }
 
 bool TfrmReport::RunEditor(bool newText, int32_t style, std::string& rtf, int32_t& chosenStyle) {
-  // The text editor joins here once it is built.
-  (void)newText;
-  (void)style;
-  (void)rtf;
-  (void)chosenStyle;
-  return false;
+  auto* editor = NewForm<TfrmEditor>(this);
+  TScopeExit freed{[editor] { editor->Free(); }};
+  editor->FNewText = newText;
+  if (!newText) editor->FStyle = style;
+  if (editor->ShowModal() != mrOk) return false;
+  rtf = editor->ResultRtf();
+  chosenStyle = std::max(editor->ResultStyle(), 0);
+  return true;
 }
 
 // ---- Moving and copying ------------------------------------------------------------------------

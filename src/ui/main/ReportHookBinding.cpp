@@ -8,12 +8,15 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
 #include "reports/Printer.h"
+#include "reports/ReportGallery.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reporter.h"
 #include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
 #include "ui/controls/SajatGrid.h"
+#include "ui/main/FileCopies.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MessageBoxes.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/PartEdits.h"
@@ -131,6 +134,15 @@ void BindReportHooks(TForm* owner) {
     auto* main = dynamic_cast<TfrmKorv*>(owner);
     if (main && main->Desktop) ApplyPartsDisplay(*main->Desktop, on, false, false);
   };
+  BindReportGalleryHooks();
+}
+
+void BindReportGalleryHooks() {
+  TReportGalleryHooks& gallery = ReportGalleryHooks();
+  gallery.CopyFilesWithPrompt = [](const std::string& folder, const std::vector<std::string>& files) {
+    CopyFilesToFolder(folder, files);
+  };
+  gallery.AskYesNoCancelAll = [](const std::string& text) { return shell::AskYesNoCancelAll(text, 1); };
 }
 
 void UnbindReportHooks() {
@@ -144,4 +156,5 @@ void UnbindReportHooks() {
   h.PrintTable = nullptr;
   h.ShowReports = nullptr;
   ReportViewHooks() = TReportViewHooks{};
+  ReportGalleryHooks() = TReportGalleryHooks{};
 }

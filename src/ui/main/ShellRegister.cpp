@@ -14,6 +14,7 @@
 #include "platform/system/OutsideLibrary.h"
 #include "model/core/PendingOwners.h"
 #include "reports/DrawingSources.h"
+#include "reports/ReportGallery.h"
 #include "results/store/ResultCaptions.h"
 #include "tables/model/TableHooks.h"
 #include "ui/controls/ControlsRegister.h"
@@ -65,6 +66,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model tables", TablesHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"reports", ReportsHookRegister()},
+      {"report gallery", ReportGalleryHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }
