@@ -42,6 +42,8 @@ constexpr int32_t kRwBenchItems = 100;
 constexpr int32_t kRwBenchPictureFiles = 5000;
 constexpr int32_t kRwBenchPhotoWidth = 4000, kRwBenchPhotoHeight = 3000;
 inline const char* const kRwBenchPhoto = "Photo 4000x3000.jpg";
+// The position of the first picture item in each report.
+constexpr int32_t kRwBenchPhotoItem = 3;
 
 // The bytes of a small picture of each kind, written once and copied.
 inline std::vector<uint8_t> RwBenchFileBytes(const std::string& path) {
@@ -177,6 +179,8 @@ struct TReportWindowBenchModel {
         }
       }
     }
+    // The last report's first picture shows the photograph.
+    store.ImageManager().SetFileName(store.GetItemKey(kRwBenchReports, kRwBenchPhotoItem), kRwBenchPhoto);
     store.SetCurrentReport(1);
     store.SetModified(false);
   }

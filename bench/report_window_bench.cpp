@@ -360,4 +360,23 @@ void BM_ReportWindowDeleteItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportWindowDeleteItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The picture page on the window: the node of the picture item that shows
+// the 4000 x 3000 photograph selected, the page filled and painted. The
+// text item before it is selected between the steps (untimed).
+void BM_ReportWindowPicturePage(benchmark::State& state) {
+  TRwBenchWindow open(RwBenchModel());
+  TfrmReport& w = *open.window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.SelectItem(kRwBenchReports, kRwBenchPhotoItem - 1);
+    Application->ProcessMessages();
+    state.ResumeTiming();
+    w.SelectItem(kRwBenchReports, kRwBenchPhotoItem);
+    w.Repaint();
+    Application->ProcessMessages();
+  }
+  if (w.Notebook1->PageIndex() != rpPicture) state.SkipWithError("the picture page is not shown");
+}
+BENCHMARK(BM_ReportWindowPicturePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

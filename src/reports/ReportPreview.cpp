@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/CheckedFormat.h"
 #include "platform/gdi/Metafile.h"
