@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "platform/vcl/PopupParent.h"
 #include "reports/Printer.h"
 #include "reports/ReportFindDialog.h"
 #include "reports/ReportWindow.h"
@@ -29,6 +31,7 @@ constexpr int32_t kEditorBulletsHint = 5321;
 constexpr int32_t kEditorUnreadableFile = 16100;
 constexpr int32_t kEditorBadRtf = 16101;
 constexpr int32_t kEditorNotSaved = 16102;
+constexpr int32_t kEditorReplaceFile = 16103;
 
 // The frame of a window around its client area, as the arrangement below
 // counts the window's size: the borders' width and the title's and the
@@ -351,9 +354,12 @@ void TfrmEditor::FormCreate(TObject*) {
   OpenDialog1->Options |= ofFileMustExist;
   SaveDialog1->Filter = ProgramText(kEditorRtfFilter);
   SaveDialog1->DefaultExt = "rtf";
+  SaveDialog1->Options |= ofOverwritePrompt;
   if (frmReport) FTemplateStyles = frmReport->FTemplateStyles;
   FindDialog = NewForm<TfrmFindText>(this);
   FindDialog->Bind(reText);
+  // Modeless over the modal editor: it must take input while the editor runs.
+  SetPopupParent(FindDialog, this);
   acLeft->Tag = kReportEditorAlignLeft;
   acRight->Tag = kReportEditorAlignRight;
   acCenter->Tag = kReportEditorAlignCenter;
@@ -416,7 +422,10 @@ void TfrmEditor::FormShow(TObject* Sender) {
 }
 
 void TfrmEditor::FormDestroy(TObject*) {
-  if (FindDialog) FindDialog->Bind(nullptr);
+  if (!FindDialog) return;
+  FindDialog->Bind(nullptr);
+  FindDialog->Free();
+  FindDialog = nullptr;
 }
 
 void TfrmEditor::FormResize(TObject*) { ArrangeControls(); }
@@ -512,7 +521,8 @@ void TfrmEditor::coFontSizesChange(TObject*) {
   const auto first = text.find_first_not_of(' ');
   if (first != std::string::npos) {
     const std::string digits = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (!digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), digit))
       size = std::stoi(digits);
   }
   if (size < 1 || size > kEditorMaxFontSize) {
@@ -694,8 +704,15 @@ void TfrmEditor::acOpenExecute(TObject*) {
 
 void TfrmEditor::acSaveExecute(TObject*) {
   if (!SaveDialog1->Execute()) return;
+  // The dialog asked about the name chosen; a file of the name written
+  // instead is not replaced unasked.
+  const std::string chosen = SaveDialog1->FileName, written = EditorRtfName(chosen);
+  std::error_code ec;
+  if (written != chosen && std::filesystem::exists(written, ec) &&
+      !AskYesNo(ProgramText(kEditorCaption) + "|" + FormatTextArgs(ProgramText(kEditorReplaceFile), {written}), 0))
+    return;
   std::string error;
-  if (SaveTextFile(SaveDialog1->FileName, &error).empty()) {
+  if (SaveTextFile(chosen, &error).empty()) {
     ShowError(ProgramText(kEditorCaption) + "|" + error);
     return;
   }

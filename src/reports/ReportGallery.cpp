@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
@@ -185,15 +186,23 @@ THookRegister ReportGalleryHookRegister() {
           InstalledHook("ReportGalleryHooks.AskYesNoCancelAll", h.AskYesNoCancelAll)};
 }
 
-bool IsPlainGalleryFile(const std::string& folder, const std::string& name) {
-  if (!TImageManager::IsBareFileName(name) || folder.empty()) return false;
-  // The folder's own listing, links not followed: the name is one of its
-  // entries and a plain file there.
+namespace {
+
+// The names of the plain files directly in folder (no link, no folder),
+// read once with the links not followed.
+std::unordered_set<std::string> GalleryPlainFiles(const std::string& folder) {
+  std::unordered_set<std::string> names;
   std::vector<sys::ScanEntry> entries;
-  if (!sys::ReadFolderNoFollow(folder, entries, true)) return false;
+  if (folder.empty() || !sys::ReadFolderNoFollow(folder, entries, true)) return names;
   for (const sys::ScanEntry& e : entries)
-    if (e.name == name) return !e.isLink && !e.isFolder && e.isFile;
-  return false;
+    if (!e.isLink && !e.isFolder && e.isFile) names.insert(e.name);
+  return names;
+}
+
+}  // namespace
+
+bool IsPlainGalleryFile(const std::string& folder, const std::string& name) {
+  return TImageManager::IsBareFileName(name) && GalleryPlainFiles(folder).count(name) > 0;
 }
 
 // --- The gallery ---------------------------------------------------------------
@@ -260,6 +269,9 @@ TGalleryDeleteResult TReportGallery::DeleteFiles(const std::vector<int32_t>& sel
   std::vector<std::string> deletedNames;
   const std::string folder = Folder();
   bool all = false;
+  // Removing a name never follows a link: a file that became a link after
+  // this listing loses only the link.
+  const std::unordered_set<std::string> plain = GalleryPlainFiles(folder);
   for (const int32_t index : selected) {
     if (index < 0 || index >= Count()) continue;
     const std::string name = entries_[size_t(index)].Name;
@@ -277,7 +289,7 @@ TGalleryDeleteResult TReportGallery::DeleteFiles(const std::vector<int32_t>& sel
         break;
       }
     }
-    if (IsPlainGalleryFile(folder, name) && sys::RemoveFile(folder + name)) {
+    if (TImageManager::IsBareFileName(name) && plain.count(name) > 0 && sys::RemoveFile(folder + name)) {
       ++result.Deleted;
       deletedNames.push_back(sys::UpperCase(name));
     } else {

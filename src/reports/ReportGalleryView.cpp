@@ -73,6 +73,12 @@ std::string GalleryViewFolderOf(const std::string& file) {
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
+void GalleryViewBold(TLabel* label) {
+  label->Font().Style = TFontStyles(label->Font().Style | fsBold);
+  label->Font().Color = clWindowText;
+  label->Font().Changed();
+}
+
 TImageManager& GalleryViewImages(TfrmReport& window, std::unique_ptr<TImageManager>& own) {
   if (window.FReporter) return window.FReporter->ImageManager();
   own = std::make_unique<TImageManager>();
@@ -103,7 +109,7 @@ void TReportGalleryView::Build() {
   TPanel* panel = w.pnlGallery;
   const int32_t width = panel->Width();
   laKeptar = GalleryViewMake<TLabel>(&w, panel, "laKeptar", 2, 4, width - 90, 16);
-  laKeptar->Font().Style = fsBold;
+  GalleryViewBold(laKeptar);
   laKeptar->SetCaption(ProgramText(kGalleryViewTitle));
 
   auto action = [&w](const char* name, int32_t text, std::function<void(TObject*)> run) {
@@ -215,10 +221,15 @@ void TReportGalleryView::Build() {
 
   // The picture page.
   TPage* page = w.Notebook1->Page(rpPicture);
-  const int32_t pw = page->Width() > 40 ? page->Width() : 360;
-  const int32_t ph = page->Height() > 200 ? page->Height() : 400;
+  // The page fills the notebook; laid out for the notebook's size, the
+  // anchors follow it from there.
+  // The page takes the notebook's size before its controls are placed, so
+  // that their anchors start from it.
+  page->SetBounds(0, 0, w.Notebook1->ClientWidth(), w.Notebook1->ClientHeight());
+  const int32_t pw = std::max(w.Notebook1->ClientWidth(), 200);
+  const int32_t ph = std::max(w.Notebook1->ClientHeight(), 300);
   laName = GalleryViewMake<TLabel>(&w, page, "laName", 4, 4, pw - 8, 16);
-  laName->Font().Style = fsBold;
+  GalleryViewBold(laName);
   const int32_t boxHeight = std::max(80, ph - 200);
   PaintBox1 = GalleryViewMake<TPaintBox>(&w, page, "PaintBox1", 4, 24, pw - 8, boxHeight);
   PaintBox1->SetAnchors(akLeft | akTop | akRight | akBottom);
@@ -243,10 +254,10 @@ void TReportGalleryView::Build() {
   bottom(laKepalairas);
   y += 30;
   laSizeHint = GalleryViewMake<TLabel>(&w, page, "laSizeHint", 4, y, 160, 16);
-  laSizeHint->Font().Style = fsBold;
+  GalleryViewBold(laSizeHint);
   laSizeHint->SetCaption(ProgramText(kGalleryViewSizeText));
   laImageAlign = GalleryViewMake<TLabel>(&w, page, "laImageAlign", 200, y, 150, 16);
-  laImageAlign->Font().Style = fsBold;
+  GalleryViewBold(laImageAlign);
   laImageAlign->SetCaption(ProgramText(kGalleryViewAlignText));
   bottom(laSizeHint);
   bottom(laImageAlign);
@@ -263,12 +274,21 @@ void TReportGalleryView::Build() {
     (*edits[i])->SetEditType(edtFloat);
     (*edits[i])->MinValueF = 0;
     (*edits[i])->MaxValueF = 10000;
-    *labels[i] = GalleryViewMake<TLabelMertek>(&w, page, labelNames[i], 4, y + 4 + i * 26, 84, 16);
-    (*labels[i])->SetCaption(ProgramText(texts[i]));
-    (*labels[i])->SetSister(*edits[i]);
-    if (unit) (*labels[i])->SetMertek(unit);
+    (*edits[i])->WidthNormal = 80;
+    auto* label = new TLabelMertek(&w);
+    label->SetName(labelNames[i]);
+    label->SetParent(page);
+    label->SetAlignment(TAlignment::taRightJustify);
+    // The quantity label writes its text in the dialogs' own face.
+    label->Font().Name = "DejaVu Sans";
+    label->Font().SetHeight(-11);
+    label->SetBounds(4, y + 3 + i * 26, 82, 16);
+    label->SetCaption(ProgramText(texts[i]));
+    label->SetSister(*edits[i]);
+    if (unit) label->SetMertek(unit);
+    *labels[i] = label;
     bottom(*edits[i]);
-    bottom(*labels[i]);
+    bottom(label);
   }
   teW->OnChange = [this](TObject*) {
     if (settingFields_) return;
@@ -377,7 +397,8 @@ void TReportGalleryView::ShowPictureItem(int32_t key) {
 }
 
 void TReportGalleryView::CommitPicturePage() {
-  if (PaintBox1->Tag <= 0 || !window_->Visible()) return;
+  // A store that could not be read keeps its blocks untouched.
+  if (PaintBox1->Tag <= 0 || !window_->Visible() || window_->FReadOnly) return;
   ReadPageControls();
   Page.ItemKey = int32_t(PaintBox1->Tag);
   Page.Commit();

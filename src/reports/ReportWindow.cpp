@@ -86,10 +86,10 @@ constexpr int32_t kReportWindowNoRtfText = 16082;
 constexpr int32_t kReportWindowNoTemplateText = 16083;
 constexpr int32_t kReportWindowRtfFailedTitle = 16084;
 
-constexpr int32_t kReportWindowWidth = 760, kReportWindowHeight = 520;
+constexpr int32_t kReportWindowWidth = 880, kReportWindowHeight = 560;
 constexpr int32_t kReportWindowMargin = 6;
 constexpr int32_t kReportWindowTreeWidth = 270;
-constexpr int32_t kReportWindowGalleryWidth = 190;
+constexpr int32_t kReportWindowGalleryWidth = 230;
 constexpr int32_t kReportWindowBottom = 64;
 constexpr int32_t kReportWindowToolHeight = 28;
 
@@ -201,12 +201,17 @@ void TfrmReport::Build() {
   ToolBar1->SetAlign(TAlign::alTop);
   ToolBar1->SetHeight(kReportWindowToolHeight);
   ToolBar1->SetShowCaptions(true);
+  ToolBar1->SetButtonWidth(92);
   for (TAction* a : {acAddReport, acAddText, acAddPageBreak, acDelete, static_cast<TAction*>(nullptr), acPreview,
                      static_cast<TAction*>(nullptr), acRTF, acPrint}) {
     auto* b = new TToolButton(this);
     b->SetParent(ToolBar1);
-    if (a) b->SetAction(a);
-    else b->SetStyle(TToolButtonStyle::tbsSeparator);
+    if (a) {
+      b->SetAction(a);
+      b->SetAutoSize(true);
+    } else {
+      b->SetStyle(TToolButtonStyle::tbsSeparator);
+    }
   }
 
   const int32_t top = kReportWindowToolHeight + kReportWindowMargin;
@@ -296,14 +301,15 @@ void TfrmReport::Build() {
   laGrid = new TLabel(this);
   laGrid->SetName("laGrid");
   laGrid->SetParent(tablePage);
-  laGrid->SetBounds(4, 2, pageWidth - 8, 18);
+  laGrid->SetBounds(4, 2, pageWidth - 8, 20);
+  laGrid->SetAlign(TAlign::alTop);
   laGrid->Font().Style = TFontStyles(laGrid->Font().Style | fsBold);
   laGrid->Font().Color = clWindowText;
   gbGrid = new TGroupBox(this);
   gbGrid->SetName("gbGrid");
   gbGrid->SetParent(tablePage);
   gbGrid->SetBounds(4, 22, pageWidth - 8, 80);
-  gbGrid->SetAnchors(akLeft | akTop | akRight);
+  gbGrid->SetAlign(TAlign::alTop);
   laMegj = new TLabel(this);
   laMegj->SetName("laMegj");
   laMegj->SetParent(gbGrid);
@@ -312,7 +318,6 @@ void TfrmReport::Build() {
   teMegj->SetName("teMegj");
   teMegj->SetParent(gbGrid);
   teMegj->SetBounds(90, 16, pageWidth - 110, 22);
-  teMegj->SetAnchors(akLeft | akTop | akRight);
   teMegj->OnExit = [this](TObject* s) { teMegjExit(s); };
   btnOszlopok = new TButton(this);
   btnOszlopok->SetName("btnOszlopok");
@@ -328,28 +333,28 @@ void TfrmReport::Build() {
   RichEdit1->SetName("RichEdit1");
   RichEdit1->SetParent(tablePage);
   RichEdit1->SetBounds(4, 108, pageWidth - 8, paneHeight - 112);
-  RichEdit1->SetAnchors(akLeft | akTop | akRight | akBottom);
+  RichEdit1->SetAlign(TAlign::alClient);
   RichEdit1->SetReadOnly(true);
   RichEdit1->SetScrollBars(TScrollStyle::ssVertical);
+  RichEdit1->SetWordWrap(true);
   RichEdit1->Font().SetHeight(-10);
 
   TPage* textPage = Notebook1->Page(rpText);
   laTxt = new TLabel(this);
   laTxt->SetName("laTxt");
   laTxt->SetParent(textPage);
-  laTxt->SetBounds(4, 2, pageWidth - 100, 18);
+  laTxt->SetBounds(4, 4, 100, 18);
   laTxt->Font().Style = TFontStyles(laTxt->Font().Style | fsBold);
   laTxt->Font().Color = clWindowText;
   btnEdit = new TButton(this);
   btnEdit->SetName("btnEdit");
   btnEdit->SetParent(textPage);
   btnEdit->SetBounds(pageWidth - 92, 0, 88, 24);
-  btnEdit->SetAnchors(akTop | akRight);
   btnEdit->OnClick = [this](TObject* s) { btnEditClick(s); };
   reText = new TRichEdit(this);
   reText->SetName("reText");
   reText->SetParent(textPage);
-  reText->SetBounds(4, 28, pageWidth - 8, paneHeight - 32);
+  reText->SetBounds(0, 28, pageWidth, paneHeight - 28);
   reText->SetAnchors(akLeft | akTop | akRight | akBottom);
   reText->SetReadOnly(true);
   reText->SetScrollBars(TScrollStyle::ssVertical);
@@ -623,15 +628,20 @@ void TfrmReport::WMReportInit() {
 }
 
 void TfrmReport::FormClose(TObject* Sender, TCloseAction& Action) {
-  if (ModalResult() == mrOk) {
+  const bool ok = ModalResult() == mrOk;
+  const bool restoring = !ok && FSession.Pending();
+  if (ok) {
     CommitPage();
     FSession.Commit();
   } else {
     FSession.RollBack();
   }
-  if (FReporter && !FReadOnly) FReporter->SetCurrentReport(CurrentReport() > 0 && ModalResult() == mrOk
-                                                                ? CurrentReport()
-                                                                : FReporter->CurrentReport());
+  // The window's current report, unless Cancel put the reports back as
+  // they were (with the current report they had).
+  if (FReporter && !FReadOnly) {
+    if (restoring) FReporter->SetCurrentReport(FSession.StartReport());
+    else if (CurrentReport() > 0) FReporter->SetCurrentReport(CurrentReport());
+  }
   TfrmDefault::FormClose(Sender, Action);
   if (FReporter && !FReadOnly) {
     FGrid = nullptr;

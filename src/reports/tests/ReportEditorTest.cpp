@@ -15,6 +15,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/PopupParent.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/ReportEditor.h"
 #include "reports/ReportFindDialog.h"
@@ -29,6 +30,18 @@ std::vector<std::string>& ReportEditorErrors() {
   return errors;
 }
 void ReportEditorCatchError(const std::string& text) { ReportEditorErrors().push_back(text); }
+// The answers of yes/no questions in turn, and the questions asked.
+std::vector<bool>& ReportEditorAnswers() {
+  static std::vector<bool> answers;
+  return answers;
+}
+bool ReportEditorAnswer(const std::string& text, int32_t) {
+  ReportEditorErrors().push_back(text);
+  if (ReportEditorAnswers().empty()) return false;
+  const bool answer = ReportEditorAnswers().front();
+  ReportEditorAnswers().erase(ReportEditorAnswers().begin());
+  return answer;
+}
 
 // Default font, then "heading 1" to "heading 4": name, points, bits (1 bold,
 // 2 italic, 4 underline).
@@ -48,13 +61,17 @@ class ReportEditorTest : public PrintDialogsFixture {
   void SetUp() override {
     PrintDialogsFixture::SetUp();
     ReportEditorErrors().clear();
+    ReportEditorAnswers().clear();
     savedError_ = ShowErrorProc;
     ShowErrorProc = &ReportEditorCatchError;
+    savedAsk_ = AskYesNoProc;
+    AskYesNoProc = &ReportEditorAnswer;
   }
   void TearDown() override {
     if (editor_) editor_->Free();
     if (source_) source_->Free();
     ShowErrorProc = savedError_;
+    AskYesNoProc = savedAsk_;
     PrintDialogsFixture::TearDown();
   }
   // The editor shown (modelessly, so that the test can work it) for a new
@@ -88,6 +105,7 @@ class ReportEditorTest : public PrintDialogsFixture {
   TForm* source_ = nullptr;
   TRichEdit* sourceEdit_ = nullptr;
   TErrorBoxProc savedError_ = nullptr;
+  TAskYesNoProc savedAsk_ = nullptr;
 };
 
 TEST_F(ReportEditorTest, ANewTextStartsEmptyInTheDefaultStyle) {
@@ -189,6 +207,32 @@ TEST_F(ReportEditorTest, TheEditorTakesStylesAndTextFromTheReportWindow) {
   EXPECT_EQ(window->reText->Document().Paragraphs, doc.Paragraphs);
   frmReport = nullptr;
   window->Free();
+}
+
+// The report window's calling sequence: shown modally, OK hands back the
+// text and the chosen style; Cancel is told apart.
+TEST_F(ReportEditorTest, ShownModallyOkHandsBackTheTextAndTheStyle) {
+  for (const TModalResult result : {mrOk, mrCancel}) {
+    TTestResponder responder;
+    responder.OnShowModal = [result](TForm& form) {
+      auto& e = dynamic_cast<TfrmEditor&>(form);
+      e.coStyles->SetItemIndex(2);
+      e.coStylesChange(e.coStyles);
+      SendText(e.reText, "Wind");
+      return int(result);
+    };
+    auto* e = NewForm<TfrmEditor>(nullptr);
+    e->FTemplateStyles = kReportEditorTestStyles;
+    e->FNewText = true;
+    EXPECT_EQ(e->ShowModal(), result);
+    EXPECT_EQ(e->ResultStyle(), 2);
+    TRichDocument back;
+    ASSERT_TRUE(ReadRichRtf(e->ResultRtf(), back));
+    ASSERT_EQ(back.Paragraphs.size(), 1u);
+    EXPECT_EQ(back.Paragraphs[0].Runs,
+              std::vector<TRichRun>{ReportEditorRun("Wind", "DejaVu Sans Mono", 28, true, true)});
+    e->Free();
+  }
 }
 
 TEST_F(ReportEditorTest, BoldWithNothingSelectedFormatsOnlyTheTextTypedNext) {
@@ -402,6 +446,35 @@ TEST_F(ReportEditorTest, SavingWritesAnRtfFileTheReportReaderReadsBack) {
   EXPECT_TRUE(e.reText->Modified);
 }
 
+// Choosing "notes.txt" writes "notes.rtf": an engineer's file of that name
+// is replaced only when the engineer says so.
+TEST_F(ReportEditorTest, SavingUnderAnotherExtensionAsksBeforeReplacingAFile) {
+  ScratchFolder folder;
+  folder.Write("notes.rtf", "kept");
+  TfrmEditor& e = Open(true, 0);
+  EXPECT_TRUE(e.SaveDialog1->Options & ofOverwritePrompt);
+  SendText(e.reText, "Column C1");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    ReportEditorErrors().clear();
+    ReportEditorAnswers() = {yes};
+    TTestResponder responder;
+    responder.FileNames.push_back(folder.File("notes.txt"));
+    e.acSave->Execute();
+    ASSERT_EQ(ReportEditorErrors().size(), 1u);
+    EXPECT_NE(ReportEditorErrors()[0].find(folder.File("notes.rtf")), std::string::npos);
+    EXPECT_EQ(folder.Read("notes.rtf"), yes ? e.reText->SaveRtf() : "kept");
+  }
+  // The name chosen as it is: the dialog has asked already.
+  ReportEditorErrors().clear();
+  TTestResponder responder;
+  responder.FileNames.push_back(folder.File("notes.rtf"));
+  SendText(e.reText, " and C2");
+  e.acSave->Execute();
+  EXPECT_TRUE(ReportEditorErrors().empty());
+  EXPECT_EQ(folder.Read("notes.rtf"), e.reText->SaveRtf());
+}
+
 // The search runs forward only: from the beginning, or from the end of the
 // selection; occurrences before the caret are not found from there.
 TEST_F(ReportEditorTest, FindForwardWholeWordsAndCase) {
@@ -498,6 +571,7 @@ TEST_F(ReportEditorTest, CommandsCarryTheirTextsAndKeys) {
   EXPECT_EQ(e.acCenter->Tag, 2);
   EXPECT_EQ(e.FindDialog->Caption(), "Find");
   EXPECT_EQ(e.FindDialog->Bound(), e.reText);
+  EXPECT_EQ(PopupParentOf(e.FindDialog), &e);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // gallery sorted by type is saved as a picture under the virtual display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -124,7 +125,8 @@ class ReportGalleryViewTest : public ::testing::Test {
 TEST_F(ReportGalleryViewTest, ListSortsByHeaderAndMenu) {
   Open([&](TfrmReport& w, TReportGalleryView& g) -> int32_t {
     EXPECT_EQ(Captions(g), (std::vector<std::string>{"a", "b", "c"}));
-    ASSERT_EQ(g.lvImages->ColumnCount(), 4);
+    EXPECT_EQ(g.lvImages->ColumnCount(), 4);
+    if (g.lvImages->ColumnCount() != 4 || g.lvImages->Items()->Count() != 3) return int32_t(mrCancel);
     EXPECT_EQ(g.lvImages->Columns(3)->Caption(), ProgramText(5283));
     TListItem* a = g.lvImages->Items()->Item(0);
     EXPECT_EQ(a->SubItems()->Strings(0), "WMF");
@@ -168,7 +170,8 @@ TEST_F(ReportGalleryViewTest, AddPutsTheSelectedFileAfterTheItemWithThePageValue
 
     g.acAddImages->Execute();
     EXPECT_EQ(store().ItemCount(r), 4);
-    ASSERT_EQ(store().GetItemKind(r, 2), rikPicture);
+    EXPECT_EQ(store().GetItemKind(r, 2), rikPicture);
+    if (store().GetItemKind(r, 2) != rikPicture) return int32_t(mrCancel);
     const int32_t key = store().GetItemKey(r, 2);
     TImageManager& pictures = store().ImageManager();
     EXPECT_EQ(pictures.GetFileName(key), "b.bmp");
@@ -193,6 +196,24 @@ TEST_F(ReportGalleryViewTest, AddPutsTheSelectedFileAfterTheItemWithThePageValue
   EXPECT_EQ(store().ItemCount(store().CurrentReport()), 4);
 }
 
+TEST_F(ReportGalleryViewTest, TheUnitListSetsThePageMarginUnitForEveryControlBoundToIt) {
+  Open([&](TfrmReport&, TReportGalleryView& g) -> int32_t {
+    EXPECT_NE(MarginsUnit(), nullptr);
+    if (!MarginsUnit()) return int32_t(mrCancel);
+    EXPECT_EQ(g.coUnits->Items()->Count(), 3);
+    EXPECT_EQ(g.coUnits->ItemIndex(), 0);  // millimetres
+    Select(g, "b");
+    g.coUnits->SetItemIndex(2);
+    g.coUnits->OnChange(g.coUnits);
+    EXPECT_EQ(MarginsUnit()->DisplayUnit, 5);
+    // The value stays 50.8 mm, shown as 2 in.
+    EXPECT_NEAR(g.laW->ValueExt(), 50.8, 0.05);
+    EXPECT_EQ(g.teW->Caption().substr(0, 4), "2.00");
+    EXPECT_EQ(g.laW->Mertek(), MarginsUnit());
+    return int32_t(mrCancel);
+  });
+}
+
 TEST_F(ReportGalleryViewTest, DeletingAFileTakesItsItemsOutOfTheTree) {
   std::vector<std::string> asked;
   ReportGalleryHooks().AskYesNoCancelAll = [&](const std::string& text) {
@@ -207,10 +228,44 @@ TEST_F(ReportGalleryViewTest, DeletingAFileTakesItsItemsOutOfTheTree) {
     EXPECT_FALSE(fs::exists(images + "a.wmf"));
     EXPECT_EQ(store().ItemCount(r), 2);
     EXPECT_EQ(store().CountItemsOfKind(r, rikPicture), 0);
-    EXPECT_EQ(Captions(g), (std::vector<std::string>{"b", "c"}));
-    EXPECT_TRUE(g.lvImages->Items()->Item(0)->Selected());
+    // Refilled in the folder's order until the next sort.
+    std::vector<std::string> left = Captions(g);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(g.lvImages->SelCount(), 1);
     TTreeNode* report = w.tvReport->Items()->GetFirstNode();
     EXPECT_EQ(report ? report->Count() : -1, 2);
+    return int32_t(mrOk);
+  });
+}
+
+TEST_F(ReportGalleryViewTest, ADragFromTheGalleryOntoAnItemInsertsAfterIt) {
+  Open([&](TfrmReport& w, TReportGalleryView& g) -> int32_t {
+    const int32_t r = store().CurrentReport();
+    w.Show();
+    Application->ProcessMessages();
+    // The row of gallery entry "c" and the tree row of the first page break.
+    int rowY = -1;
+    for (int y = 0; y < g.lvImages->Height() && rowY < 0; ++y) {
+      TListItem* item = g.lvImages->GetItemAt(20, y);
+      if (item && item->Caption() == "c") rowY = y;
+    }
+    TTreeNode* report = w.tvReport->Items()->GetFirstNode();
+    EXPECT_TRUE(rowY >= 0 && report && report->Count() == 3);
+    if (rowY < 0 || !report || report->Count() != 3) return int32_t(mrCancel);
+    const TRect first = report->Item(0)->DisplayRect(true);
+    const TPoint target = g.lvImages->ScreenToClient(
+        w.tvReport->ClientToScreen(TPoint{first.Left + 4, (first.Top + first.Bottom) / 2}));
+    SendMouseDown(g.lvImages, TMouseButton::mbLeft, 20, rowY + 2);
+    SendMouseMove(g.lvImages, 21, rowY + 3, ssLeft);  // within 3 pixels: no drag yet
+    SendMouseMove(g.lvImages, target.x, target.y, ssLeft);
+    SendMouseUp(g.lvImages, TMouseButton::mbLeft, target.x, target.y);
+    Application->ProcessMessages();
+    EXPECT_EQ(store().ItemCount(r), 4);
+    EXPECT_EQ(store().GetItemKind(r, 2), rikPicture);
+    EXPECT_EQ(store().ImageManager().GetFileName(store().GetItemKey(r, 2)), "c.jpg");
+    EXPECT_EQ(w.CurrentPosition(), 2);
+    EXPECT_FALSE(g.IsGalleryDrag(g.lvImages));
     return int32_t(mrOk);
   });
 }
@@ -242,11 +297,12 @@ TEST_F(ReportGalleryViewPictureChild, ThePicturePageWithTheGallerySortedByType) 
   Open([&](TfrmReport& w, TReportGalleryView& g) -> int32_t {
     w.Show();
     EXPECT_TRUE(WaitUntilShown(&w));
+    // Chosen through the menu the type sort starts descending.
     g.SortMenuClick(gscType);
     w.SelectItem(r, 4);
     Application->ProcessMessages();
     EXPECT_EQ(w.Notebook1->PageIndex(), int(rpPicture));
-    EXPECT_EQ(Captions(g), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(Captions(g), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_GE(Grab(g.PaintBox1).ShownPixels(), 500) << "the preview shows nothing";
     const std::string file = std::string(KORVAN_BIN_DIR) + "/../report-gallery-picture-page.png";
     EXPECT_TRUE(GrabToPng(&w, file)) << file;

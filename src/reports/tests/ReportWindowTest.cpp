@@ -9,25 +9,33 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ReportStoreOwner.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/tests/support/PrintServer.h"
+#include "reports/Composer.h"
 #include "reports/GridManager.h"
 #include "reports/ImageManager.h"
+#include "reports/PrintDialogSettings.h"
+#include "reports/Printer.h"
 #include "reports/ReportEditor.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportItemMoves.h"
 #include "reports/ReportNames.h"
 #include "reports/ReportTemplateDialog.h"
@@ -35,6 +43,7 @@
 #include "reports/ReportWindow.h"
 #include "reports/Reporter.h"
 #include "reports/RtfManager.h"
+#include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -649,6 +658,126 @@ TEST_F(ReportWindowTest, TextsAreWrittenAndEditedInTheEditor) {
     EXPECT_EQ(store().GetItemCaption(1, 4), "Foundations of the hall");
     EXPECT_EQ(store().RTFManager().GetStyle(store().GetItemKey(1, 4)), 2);
     EXPECT_EQ(w.tvReport->Selected()->Text(), "Foundations of the hall") << "the node follows in place";
+    return int32_t(mrOk);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The window with the test print server as the printer.
+class ReportWindowPrintTest : public ReportWindowTest {
+ protected:
+  void SetUp() override {
+    ReportWindowTest::SetUp();
+    settings_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = settings_.get();
+    ASSERT_NO_THROW(server_ = &korvan::test::SharedPrintServer());
+    Printer().Refresh();
+    ASSERT_TRUE(Printer().AnyPrinterReady());
+    ResetPrintDialogSettings();
+  }
+  void TearDown() override {
+    ProgramSettings = nullptr;
+    settings_.reset();
+    ReportWindowTest::TearDown();
+  }
+  korvan::test::TPrintServer* server_ = nullptr;
+
+ private:
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> settings_;
+};
+
+TEST_F(ReportWindowPrintTest, PrintsTheCurrentReportFromPageOne) {
+  MakeReports();
+  PrintDialogSettings().FirstPage = 7;
+  int32_t composers = 0;
+  dialogs = [&](TForm& f) -> int {
+    auto* d = dynamic_cast<TfrmComposer*>(&f);
+    if (!d) return mrCancel;
+    ++composers;
+    EXPECT_EQ(d->FReporter, &store());
+    EXPECT_EQ(d->FComposer->FReportIndex, 1);
+    EXPECT_EQ(PrintDialogSettings().FirstPage, 1) << "every printed report starts at page 1";
+    return mrOk;
+  };
+  const size_t before = server_->Jobs().size();
+  Open([&](TfrmReport& w) -> int32_t {
+    w.SelectItem(1, 3);
+    w.acPrint->Execute();
+    EXPECT_EQ(w.Notebook1->PageIndex(), rpText) << "the page is shown again";
+    return int32_t(mrCancel);
+  });
+  EXPECT_EQ(composers, 1);
+  const std::string text = korvan::test::PdfText(server_->WaitForJobs(before + 1).back().File);
+  EXPECT_NE(text.find("Foundations"), std::string::npos) << text;
+}
+
+TEST_F(ReportWindowPrintTest, ThePreviewKeepsOneTablePrintDialogAndStartsAtTheSelectedItem) {
+  MakeReports();
+  std::vector<TComposer*> composers;
+  dialogs = [&](TForm& f) -> int {
+    if (auto* p = dynamic_cast<TfrmReportPreview*>(&f)) {
+      composers.push_back(p->FComposer);
+      EXPECT_EQ(p->FTitle, "Statics");
+      EXPECT_EQ(p->FComposer->FPreviewItem, 3);
+      EXPECT_EQ(p->FComposer->FReportIndex, 1);
+    }
+    return mrCancel;
+  };
+  Open([&](TfrmReport& w) -> int32_t {
+    w.SelectItem(1, 3);
+    w.acPreview->Execute();
+    TfrmComposer* kept = w.FPreviewDialog;
+    EXPECT_NE(kept, nullptr);
+    w.acPreview->Execute();
+    EXPECT_EQ(w.FPreviewDialog, kept) << "one table print dialog while the window lives";
+    EXPECT_FALSE(kept->FComposer->FPreviewByItem) << "cleared after the preview";
+    return int32_t(mrCancel);
+  });
+  ASSERT_EQ(composers.size(), 2u);
+  EXPECT_EQ(composers[0], composers[1]);
+}
+
+TEST_F(ReportWindowTest, WithoutAPrinterPrintAndPreviewShowTheErrorBoxOnly) {
+  MakeReports();
+  korvan::test::TNoPrintServer none;
+  Printer().Refresh();
+  int32_t modal = 0;
+  dialogs = [&](TForm&) -> int {
+    ++modal;
+    return mrCancel;
+  };
+  Open([&](TfrmReport& w) -> int32_t {
+    w.acPrint->Execute();
+    w.acPreview->Execute();
+    EXPECT_EQ(w.FPreviewDialog, nullptr);
+    return int32_t(mrCancel);
+  });
+  Printer().Refresh();
+  EXPECT_EQ(modal, 0);
+  ASSERT_EQ(ReportWindowErrors().size(), 2u);
+  for (const std::string& e : ReportWindowErrors()) EXPECT_EQ(e, ProgramText(1427) + "|" + ProgramText(3270));
+}
+
+TEST_F(ReportWindowTest, ADropOnTheTreeMovesTheDraggedItem) {
+  MakeReports();
+  Open([&](TfrmReport& w) -> int32_t {
+    // Drag item 4 (the picture) of "Statics" onto the node of "Dynamics",
+    // which holds one page break: it goes after that report's first item.
+    w.FDragReport = 1;
+    w.FDragPosition = 4;
+    TTreeNode* target = w.tvReport->Items()->GetFirstNode();
+    EXPECT_EQ(target->Text(), "Dynamics");
+    const TRect rect = target->DisplayRect(true);
+    w.DropAt((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+    EXPECT_EQ(store().ItemCount(1), 3);
+    EXPECT_EQ(store().ItemCount(2), 2);
+    EXPECT_EQ(store().GetItemKind(2, 2), rikPicture);
+    EXPECT_EQ(w.CurrentReport(), 2);
+    EXPECT_EQ(w.CurrentPosition(), 2);
     return int32_t(mrOk);
   });
 }
