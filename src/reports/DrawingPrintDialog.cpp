@@ -25,16 +25,6 @@ constexpr int32_t kDrawingDlgExportDxf = 3;
 constexpr int32_t kDrawingDlgExportWmf = 4;
 constexpr int32_t kDrawingDlgExportJpg = 10;
 
-template <class T>
-T* DrawingDlgMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w,
-                  int32_t h) {
-  T* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
 std::string DrawingDlgFolderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -52,18 +42,18 @@ int32_t DrawingDlgTenths(double mm) { return int32_t(std::lround(mm * 10)); }
 }  // namespace
 
 TfrmDrawing::TfrmDrawing(TComponent* AOwner) : TfrmPrintDlg(AOwner) {
-  gbVasMeret = DrawingDlgMake<TGroupBox>(this, this, "gbVasMeret", 8, 212, 300, 100);
-  laVasMeret = DrawingDlgMake<TLabel>(this, gbVasMeret, "laVasMeret", 8, 2, 200, 14);
-  rbTeljesVas = DrawingDlgMake<TRadioButton>(this, gbVasMeret, "rbTeljesVas", 8, 20, 130, 18);
-  rbSkalazottVas = DrawingDlgMake<TRadioButton>(this, gbVasMeret, "rbSkalazottVas", 150, 20, 130, 18);
-  coVunit = DrawingDlgMake<TComboBox>(this, gbVasMeret, "coVunit", 8, 44, 70, 22);
-  laVEq = DrawingDlgMake<TLabel>(this, gbVasMeret, "laVEq", 82, 48, 10, 14);
-  teXVas = DrawingDlgMake<TTmrEdit>(this, gbVasMeret, "teXVas", 96, 44, 70, 22);
-  laVasX = DrawingDlgMake<TLabel>(this, gbVasMeret, "laVasX", 170, 48, 120, 14);
-  teYVas = DrawingDlgMake<TTmrEdit>(this, gbVasMeret, "teYVas", 96, 70, 70, 22);
-  laVasY = DrawingDlgMake<TLabel>(this, gbVasMeret, "laVasY", 170, 74, 120, 14);
-  btnFonts = DrawingDlgMake<TButton>(this, this, "btnFonts", 8, 470 - 34, 120, 25);
-  btnPens = DrawingDlgMake<TButton>(this, this, "btnPens", 134, 470 - 34, 120, 25);
+  gbVasMeret = MakeControl<TGroupBox>(this, this, "gbVasMeret", 8, 212, 300, 100);
+  laVasMeret = MakeControl<TLabel>(this, gbVasMeret, "laVasMeret", 8, 2, 200, 14);
+  rbTeljesVas = MakeControl<TRadioButton>(this, gbVasMeret, "rbTeljesVas", 8, 20, 130, 18);
+  rbSkalazottVas = MakeControl<TRadioButton>(this, gbVasMeret, "rbSkalazottVas", 150, 20, 130, 18);
+  coVunit = MakeControl<TComboBox>(this, gbVasMeret, "coVunit", 8, 44, 70, 22);
+  laVEq = MakeControl<TLabel>(this, gbVasMeret, "laVEq", 82, 48, 10, 14);
+  teXVas = MakeControl<TTmrEdit>(this, gbVasMeret, "teXVas", 96, 44, 70, 22);
+  laVasX = MakeControl<TLabel>(this, gbVasMeret, "laVasX", 170, 48, 120, 14);
+  teYVas = MakeControl<TTmrEdit>(this, gbVasMeret, "teYVas", 96, 70, 70, 22);
+  laVasY = MakeControl<TLabel>(this, gbVasMeret, "laVasY", 170, 74, 120, 14);
+  btnFonts = MakeControl<TButton>(this, this, "btnFonts", 8, 470 - 34, 120, 25);
+  btnPens = MakeControl<TButton>(this, this, "btnPens", 134, 470 - 34, 120, 25);
 
   rbTeljesVas->OnClick = [this](TObject* s) { if (rbTeljesVas->Checked()) rbTeljesVasClick(s); };
   rbSkalazottVas->OnClick = [this](TObject* s) { if (rbSkalazottVas->Checked()) rbSkalazottVasClick(s); };

@@ -33,15 +33,6 @@ constexpr int32_t kPrintDlgBoxSize = 240;
 constexpr int32_t kPrintDlgMarginUnits[3] = {1, 2, 5};
 constexpr double kPrintDlgMmPerInch = 25.4;
 
-template <class T>
-T* PrintDlgMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h) {
-  T* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
 std::string PrintDlgFolderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -120,30 +111,30 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   KeyPreview = true;
 
   // Output.
-  gbOutput = PrintDlgMake<TGroupBox>(this, this, "gbOutput", 8, 4, 300, 64);
-  Label9 = PrintDlgMake<TLabel>(this, gbOutput, "Label9", 8, 2, 200, 14);
-  btnNyomtato = PrintDlgMake<TRadioButton>(this, gbOutput, "btnNyomtato", 8, 20, 92, 18);
-  btnDXF = PrintDlgMake<TRadioButton>(this, gbOutput, "btnDXF", 102, 20, 92, 18);
-  btnBMP = PrintDlgMake<TRadioButton>(this, gbOutput, "btnBMP", 196, 20, 92, 18);
-  btnJPG = PrintDlgMake<TRadioButton>(this, gbOutput, "btnJPG", 8, 40, 92, 18);
-  btnWMF = PrintDlgMake<TRadioButton>(this, gbOutput, "btnWMF", 102, 40, 92, 18);
+  gbOutput = MakeControl<TGroupBox>(this, this, "gbOutput", 8, 4, 300, 64);
+  Label9 = MakeControl<TLabel>(this, gbOutput, "Label9", 8, 2, 200, 14);
+  btnNyomtato = MakeControl<TRadioButton>(this, gbOutput, "btnNyomtato", 8, 20, 92, 18);
+  btnDXF = MakeControl<TRadioButton>(this, gbOutput, "btnDXF", 102, 20, 92, 18);
+  btnBMP = MakeControl<TRadioButton>(this, gbOutput, "btnBMP", 196, 20, 92, 18);
+  btnJPG = MakeControl<TRadioButton>(this, gbOutput, "btnJPG", 8, 40, 92, 18);
+  btnWMF = MakeControl<TRadioButton>(this, gbOutput, "btnWMF", 102, 40, 92, 18);
 
   // Printer.
-  gbPrinter = PrintDlgMake<TGroupBox>(this, this, "gbPrinter", 8, 72, 300, 136);
-  Label8 = PrintDlgMake<TLabel>(this, gbPrinter, "Label8", 8, 4, 120, 14);
-  Label11 = PrintDlgMake<TLabel>(this, gbPrinter, "Label11", 8, 34, 60, 14);
-  Label2 = PrintDlgMake<TLabel>(this, gbPrinter, "Label2", 8, 52, 60, 14);
-  Label3 = PrintDlgMake<TLabel>(this, gbPrinter, "Label3", 8, 70, 60, 14);
-  Label13 = PrintDlgMake<TLabel>(this, gbPrinter, "Label13", 68, 34, 226, 14);
-  Label14 = PrintDlgMake<TLabel>(this, gbPrinter, "Label14", 68, 52, 226, 14);
-  Label15 = PrintDlgMake<TLabel>(this, gbPrinter, "Label15", 68, 70, 226, 14);
+  gbPrinter = MakeControl<TGroupBox>(this, this, "gbPrinter", 8, 72, 300, 136);
+  Label8 = MakeControl<TLabel>(this, gbPrinter, "Label8", 8, 4, 120, 14);
+  Label11 = MakeControl<TLabel>(this, gbPrinter, "Label11", 8, 34, 60, 14);
+  Label2 = MakeControl<TLabel>(this, gbPrinter, "Label2", 8, 52, 60, 14);
+  Label3 = MakeControl<TLabel>(this, gbPrinter, "Label3", 8, 70, 60, 14);
+  Label13 = MakeControl<TLabel>(this, gbPrinter, "Label13", 68, 34, 226, 14);
+  Label14 = MakeControl<TLabel>(this, gbPrinter, "Label14", 68, 52, 226, 14);
+  Label15 = MakeControl<TLabel>(this, gbPrinter, "Label15", 68, 70, 226, 14);
   for (TLabel* l : {Label13, Label14, Label15}) l->SetAutoSize(false);
-  sbInfo = PrintDlgMake<TSpeedButton>(this, gbPrinter, "sbInfo", 180, 4, 22, 22);
+  sbInfo = MakeControl<TSpeedButton>(this, gbPrinter, "sbInfo", 180, 4, 22, 22);
   sbInfo->SetCaption("i");
-  Button1 = PrintDlgMake<TButton>(this, gbPrinter, "Button1", 208, 4, 84, 24);
-  cbPrintToFile = PrintDlgMake<TCheckBox>(this, gbPrinter, "cbPrintToFile", 8, 100, 150, 18);
-  Label1 = PrintDlgMake<TLabel>(this, gbPrinter, "Label1", 164, 102, 56, 14);
-  edCopy = PrintDlgMake<TTmrSpinEdit>(this, gbPrinter, "edCopy", 222, 98, 70, 22);
+  Button1 = MakeControl<TButton>(this, gbPrinter, "Button1", 208, 4, 84, 24);
+  cbPrintToFile = MakeControl<TCheckBox>(this, gbPrinter, "cbPrintToFile", 8, 100, 150, 18);
+  Label1 = MakeControl<TLabel>(this, gbPrinter, "Label1", 164, 102, 56, 14);
+  edCopy = MakeControl<TTmrSpinEdit>(this, gbPrinter, "edCopy", 222, 98, 70, 22);
   edCopy->SetEditType(edtInteger);
   edCopy->SetMinValue(1);
   edCopy->SetMaxValue(10000000);
@@ -152,15 +143,15 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   edCopy->SetValueInt(1);
 
   // Bitmap size, in the printer group's place.
-  GroupBox7 = PrintDlgMake<TGroupBox>(this, this, "GroupBox7", 8, 72, 300, 136);
-  lbBitmapMeret = PrintDlgMake<TLabel>(this, GroupBox7, "lbBitmapMeret", 8, 4, 200, 14);
-  sex = PrintDlgMake<TTmrSpinEdit>(this, GroupBox7, "sex", 8, 28, 90, 22);
-  sey = PrintDlgMake<TTmrSpinEdit>(this, GroupBox7, "sey", 110, 28, 90, 22);
-  lbUnit = PrintDlgMake<TLabel>(this, GroupBox7, "lbUnit", 8, 62, 60, 14);
-  coUnit = PrintDlgMake<TComboBox>(this, GroupBox7, "coUnit", 70, 58, 90, 22);
+  GroupBox7 = MakeControl<TGroupBox>(this, this, "GroupBox7", 8, 72, 300, 136);
+  lbBitmapMeret = MakeControl<TLabel>(this, GroupBox7, "lbBitmapMeret", 8, 4, 200, 14);
+  sex = MakeControl<TTmrSpinEdit>(this, GroupBox7, "sex", 8, 28, 90, 22);
+  sey = MakeControl<TTmrSpinEdit>(this, GroupBox7, "sey", 110, 28, 90, 22);
+  lbUnit = MakeControl<TLabel>(this, GroupBox7, "lbUnit", 8, 62, 60, 14);
+  coUnit = MakeControl<TComboBox>(this, GroupBox7, "coUnit", 70, 58, 90, 22);
   coUnit->SetStyle(TComboBoxStyle::csDropDownList);
-  lbdpi = PrintDlgMake<TLabel>(this, GroupBox7, "lbdpi", 8, 94, 110, 14);
-  edDpi = PrintDlgMake<TTmrSpinEdit>(this, GroupBox7, "edDpi", 120, 90, 80, 22);
+  lbdpi = MakeControl<TLabel>(this, GroupBox7, "lbdpi", 8, 94, 110, 14);
+  edDpi = MakeControl<TTmrSpinEdit>(this, GroupBox7, "edDpi", 120, 90, 80, 22);
   edDpi->SetEditType(edtInteger);
   edDpi->MinValueF = kPrintDpiMin;
   edDpi->MaxValueF = kPrintDpiMax;
@@ -173,43 +164,43 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   }
 
   // Scale.
-  gbScale = PrintDlgMake<TGroupBox>(this, this, "gbScale", 8, 212, 300, 48);
-  Label19 = PrintDlgMake<TLabel>(this, gbScale, "Label19", 8, 2, 200, 14);
-  rbTeljes = PrintDlgMake<TRadioButton>(this, gbScale, "rbTeljes", 8, 22, 130, 18);
-  rbArany = PrintDlgMake<TRadioButton>(this, gbScale, "rbArany", 150, 22, 40, 18);
-  edArany = PrintDlgMake<TTmrEdit>(this, gbScale, "edArany", 192, 20, 90, 22);
+  gbScale = MakeControl<TGroupBox>(this, this, "gbScale", 8, 212, 300, 48);
+  Label19 = MakeControl<TLabel>(this, gbScale, "Label19", 8, 2, 200, 14);
+  rbTeljes = MakeControl<TRadioButton>(this, gbScale, "rbTeljes", 8, 22, 130, 18);
+  rbArany = MakeControl<TRadioButton>(this, gbScale, "rbArany", 150, 22, 40, 18);
+  edArany = MakeControl<TTmrEdit>(this, gbScale, "edArany", 192, 20, 90, 22);
   edArany->SetEditType(edtFloat);
   edArany->MinValue = 1e-6;
   edArany->MaxValue = 1e9;
 
   // Windows printed.
-  GroupBox4 = PrintDlgMake<TGroupBox>(this, this, "GroupBox4", 8, 264, 300, 48);
-  Label22 = PrintDlgMake<TLabel>(this, GroupBox4, "Label22", 8, 2, 200, 14);
-  rbAktivAblak = PrintDlgMake<TRadioButton>(this, GroupBox4, "rbAktivAblak", 8, 22, 130, 18);
-  rbMindenAblak = PrintDlgMake<TRadioButton>(this, GroupBox4, "rbMindenAblak", 150, 22, 130, 18);
+  GroupBox4 = MakeControl<TGroupBox>(this, this, "GroupBox4", 8, 264, 300, 48);
+  Label22 = MakeControl<TLabel>(this, GroupBox4, "Label22", 8, 2, 200, 14);
+  rbAktivAblak = MakeControl<TRadioButton>(this, GroupBox4, "rbAktivAblak", 8, 22, 130, 18);
+  rbMindenAblak = MakeControl<TRadioButton>(this, GroupBox4, "rbMindenAblak", 150, 22, 130, 18);
   GroupBox4->SetVisible(false);
 
   // Colour and quality.
-  coColor = PrintDlgMake<TComboBox>(this, this, "coColor", 8, 320, 140, 22);
+  coColor = MakeControl<TComboBox>(this, this, "coColor", 8, 320, 140, 22);
   coColor->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
-  laQual = PrintDlgMake<TLabel>(this, this, "laQual", 160, 324, 60, 14);
-  coQual = PrintDlgMake<TComboBox>(this, this, "coQual", 220, 320, 88, 22);
+  laQual = MakeControl<TLabel>(this, this, "laQual", 160, 324, 60, 14);
+  coQual = MakeControl<TComboBox>(this, this, "coQual", 220, 320, 88, 22);
   coQual->SetStyle(TComboBoxStyle::csDropDownList);
 
   // Paper and orientation.
-  gbPaper = PrintDlgMake<TGroupBox>(this, this, "gbPaper", 316, 4, 396, 64);
-  lbOrientacio = PrintDlgMake<TLabel>(this, gbPaper, "lbOrientacio", 8, 2, 100, 14);
-  Label23 = PrintDlgMake<TLabel>(this, gbPaper, "Label23", 8, 22, 60, 14);
-  cbPapir = PrintDlgMake<TComboBox>(this, gbPaper, "cbPapir", 70, 18, 318, 22);
+  gbPaper = MakeControl<TGroupBox>(this, this, "gbPaper", 316, 4, 396, 64);
+  lbOrientacio = MakeControl<TLabel>(this, gbPaper, "lbOrientacio", 8, 2, 100, 14);
+  Label23 = MakeControl<TLabel>(this, gbPaper, "Label23", 8, 22, 60, 14);
+  cbPapir = MakeControl<TComboBox>(this, gbPaper, "cbPapir", 70, 18, 318, 22);
   cbPapir->SetStyle(TComboBoxStyle::csDropDownList);
-  Label21 = PrintDlgMake<TLabel>(this, gbPaper, "Label21", 8, 44, 80, 14);
-  btnPortrait = PrintDlgMake<TRadioButton>(this, gbPaper, "btnPortrait", 90, 42, 100, 18);
-  btnLandscape = PrintDlgMake<TRadioButton>(this, gbPaper, "btnLandscape", 200, 42, 100, 18);
+  Label21 = MakeControl<TLabel>(this, gbPaper, "Label21", 8, 44, 80, 14);
+  btnPortrait = MakeControl<TRadioButton>(this, gbPaper, "btnPortrait", 90, 42, 100, 18);
+  btnLandscape = MakeControl<TRadioButton>(this, gbPaper, "btnLandscape", 200, 42, 100, 18);
 
   // The page picture and the margins.
-  db = PrintDlgMake<TDrawBox>(this, this, "db", 316, 72, kPrintDlgBoxSize, kPrintDlgBoxSize);
-  gbMargins = PrintDlgMake<TGroupBox>(this, this, "gbMargins", 560, 72, 152, 240);
-  lbMargok = PrintDlgMake<TLabel>(this, gbMargins, "lbMargok", 8, 2, 130, 14);
+  db = MakeControl<TDrawBox>(this, this, "db", 316, 72, kPrintDlgBoxSize, kPrintDlgBoxSize);
+  gbMargins = MakeControl<TGroupBox>(this, this, "gbMargins", 560, 72, 152, 240);
+  lbMargok = MakeControl<TLabel>(this, gbMargins, "lbMargok", 8, 2, 130, 14);
   TLabel** captions[4] = {&lbMrgBal, &lbMrgFelso, &lbMrgJobb, &lbMrgAlso};
   TTmrSpinEdit** edits[4] = {&edBal, &edFelso, &edJobb, &edAlso};
   TLabelMertek** units[4] = {&lbBal, &lbFelso, &lbJobb, &lbAlso};
@@ -218,36 +209,36 @@ TfrmPrintDlg::TfrmPrintDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   const char* unitNames[4] = {"lbBal", "lbFelso", "lbJobb", "lbAlso"};
   for (int i = 0; i < 4; ++i) {
     const int32_t y = 22 + i * 40;
-    *captions[i] = PrintDlgMake<TLabel>(this, gbMargins, captionNames[i], 8, y, 130, 14);
-    *edits[i] = PrintDlgMake<TTmrSpinEdit>(this, gbMargins, editNames[i], 8, y + 16, 80, 22);
+    *captions[i] = MakeControl<TLabel>(this, gbMargins, captionNames[i], 8, y, 130, 14);
+    *edits[i] = MakeControl<TTmrSpinEdit>(this, gbMargins, editNames[i], 8, y + 16, 80, 22);
     (*edits[i])->SetEditType(edtFloat);
     (*edits[i])->UpdateOnButtons = true;
-    *units[i] = PrintDlgMake<TLabelMertek>(this, gbMargins, unitNames[i], 8, y + 20, 40, 14);
+    *units[i] = MakeControl<TLabelMertek>(this, gbMargins, unitNames[i], 8, y + 20, 40, 14);
     (*units[i])->SetEqSign(false);
   }
-  lbEgyseg = PrintDlgMake<TLabel>(this, gbMargins, "lbEgyseg", 8, 186, 50, 14);
-  cbMargoEgyseg = PrintDlgMake<TComboBox>(this, gbMargins, "cbMargoEgyseg", 60, 182, 80, 22);
+  lbEgyseg = MakeControl<TLabel>(this, gbMargins, "lbEgyseg", 8, 186, 50, 14);
+  cbMargoEgyseg = MakeControl<TComboBox>(this, gbMargins, "cbMargoEgyseg", 60, 182, 80, 22);
   cbMargoEgyseg->SetStyle(TComboBoxStyle::csDropDownList);
-  cbPreview = PrintDlgMake<TCheckBox>(this, this, "cbPreview", 316, 316, 20, 18);
-  lbPreview = PrintDlgMake<TLabel>(this, this, "lbPreview", 338, 318, 150, 14);
+  cbPreview = MakeControl<TCheckBox>(this, this, "cbPreview", 316, 316, 20, 18);
+  lbPreview = MakeControl<TLabel>(this, this, "lbPreview", 338, 318, 150, 14);
 
   // Header.
-  gb3 = PrintDlgMake<TGroupBox>(this, this, "gb3", 316, 340, 396, 88);
-  cbFejlec = PrintDlgMake<TCheckBox>(this, gb3, "cbFejlec", 8, 4, 20, 18);
-  lbFejlec = PrintDlgMake<TLabel>(this, gb3, "lbFejlec", 30, 6, 100, 14);
-  btnFejlec = PrintDlgMake<TButton>(this, gb3, "btnFejlec", 280, 2, 108, 24);
-  lbDatum = PrintDlgMake<TLabel>(this, gb3, "lbDatum", 8, 34, 60, 14);
-  dtpDatum = PrintDlgMake<TDateTimePicker>(this, gb3, "dtpDatum", 70, 30, 110, 22);
-  lbOldal = PrintDlgMake<TLabel>(this, gb3, "lbOldal", 190, 34, 130, 14);
-  edOldal = PrintDlgMake<TSpinEdit>(this, gb3, "edOldal", 322, 30, 66, 22);
+  gb3 = MakeControl<TGroupBox>(this, this, "gb3", 316, 340, 396, 88);
+  cbFejlec = MakeControl<TCheckBox>(this, gb3, "cbFejlec", 8, 4, 20, 18);
+  lbFejlec = MakeControl<TLabel>(this, gb3, "lbFejlec", 30, 6, 100, 14);
+  btnFejlec = MakeControl<TButton>(this, gb3, "btnFejlec", 280, 2, 108, 24);
+  lbDatum = MakeControl<TLabel>(this, gb3, "lbDatum", 8, 34, 60, 14);
+  dtpDatum = MakeControl<TDateTimePicker>(this, gb3, "dtpDatum", 70, 30, 110, 22);
+  lbOldal = MakeControl<TLabel>(this, gb3, "lbOldal", 190, 34, 130, 14);
+  edOldal = MakeControl<TSpinEdit>(this, gb3, "edOldal", 322, 30, 66, 22);
   edOldal->SetMinValue(1);
   edOldal->SetMaxValue(1000);
   edOldal->SetValue(1);
-  lbMegjegyzes = PrintDlgMake<TLabel>(this, gb3, "lbMegjegyzes", 8, 62, 60, 14);
-  edMegjegyzes = PrintDlgMake<TEdit>(this, gb3, "edMegjegyzes", 70, 58, 318, 22);
+  lbMegjegyzes = MakeControl<TLabel>(this, gb3, "lbMegjegyzes", 8, 62, 60, 14);
+  edMegjegyzes = MakeControl<TEdit>(this, gb3, "edMegjegyzes", 70, 58, 318, 22);
 
-  btnOK = PrintDlgMake<TButton>(this, this, "btnOK", kPrintDlgWidth - 180, kPrintDlgHeight - 34, 82, 25);
-  btnCancel = PrintDlgMake<TButton>(this, this, "btnCancel", kPrintDlgWidth - 90, kPrintDlgHeight - 34, 82, 25);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", kPrintDlgWidth - 180, kPrintDlgHeight - 34, 82, 25);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", kPrintDlgWidth - 90, kPrintDlgHeight - 34, 82, 25);
   btnOK->Default = true;
   btnOK->ModalResult = mrOk;
   btnCancel->Cancel = true;
@@ -1445,7 +1436,7 @@ TfrmPrintFileChoice::TfrmPrintFileChoice(TComponent* AOwner, const std::string& 
   SetClientWidth(420);
   SetClientHeight(150);
   SetCaption(ProgramText(3776));
-  lbMessage = PrintDlgMake<TLabel>(this, this, "lbMessage", 12, 10, 396, 44);
+  lbMessage = MakeControl<TLabel>(this, this, "lbMessage", 12, 10, 396, 44);
   lbMessage->SetAutoSize(false);
   lbMessage->SetWordWrap(true);
   std::string text;
@@ -1455,13 +1446,13 @@ TfrmPrintFileChoice::TfrmPrintFileChoice(TComponent* AOwner, const std::string& 
     text = ProgramText(3811) + " " + file;
   }
   lbMessage->SetCaption(text + " " + ProgramText(3812));
-  rbReplace = PrintDlgMake<TRadioButton>(this, this, "rbReplace", 24, 60, 200, 18);
-  rbAppend = PrintDlgMake<TRadioButton>(this, this, "rbAppend", 24, 84, 200, 18);
+  rbReplace = MakeControl<TRadioButton>(this, this, "rbReplace", 24, 60, 200, 18);
+  rbAppend = MakeControl<TRadioButton>(this, this, "rbAppend", 24, 84, 200, 18);
   rbReplace->SetCaption(ProgramText(3809));
   rbAppend->SetCaption(ProgramText(3810));
   (append ? rbAppend : rbReplace)->SetChecked(true);
-  btnOK = PrintDlgMake<TButton>(this, this, "btnOK", 236, 116, 82, 25);
-  btnCancel = PrintDlgMake<TButton>(this, this, "btnCancel", 326, 116, 82, 25);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", 236, 116, 82, 25);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", 326, 116, 82, 25);
   btnOK->SetCaption(ProgramText(220));
   btnCancel->SetCaption(ProgramText(221));
   btnOK->Default = true;

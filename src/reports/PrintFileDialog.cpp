@@ -24,15 +24,6 @@ constexpr int32_t kPrintFileDlgListWidth = 281;
 constexpr int32_t kPrintFileDlgSingleHeight = 190;
 constexpr int32_t kPrintFileDlgButtonSize = 22;
 
-template <class T>
-T* PrintFileDlgMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h) {
-  T* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
 // The folder of a file name, ending with '/'; empty without one.
 std::string PrintFileDlgFolderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');
@@ -65,33 +56,33 @@ TfrmPrintFileDlg::TfrmPrintFileDlg(TComponent* AOwner) : TfrmDefault(AOwner) {
   KeyPreview = true;
   HelpContext = kPrintFileDlgHelpContext;
 
-  gb1 = PrintFileDlgMake<TGroupBox>(this, this, "gb1", 8, 4, kPrintFileDlgWidth - 16, 88);
-  Label8 = PrintFileDlgMake<TLabel>(this, gb1, "Label8", 8, 6, 200, 14);
-  Label11 = PrintFileDlgMake<TLabel>(this, gb1, "Label11", 8, 24, 60, 14);
-  Label2 = PrintFileDlgMake<TLabel>(this, gb1, "Label2", 8, 42, 60, 14);
-  Label3 = PrintFileDlgMake<TLabel>(this, gb1, "Label3", 8, 60, 60, 14);
-  Label13 = PrintFileDlgMake<TLabel>(this, gb1, "Label13", 68, 24, 140, 14);
-  Label14 = PrintFileDlgMake<TLabel>(this, gb1, "Label14", 68, 42, 230, 14);
-  Label15 = PrintFileDlgMake<TLabel>(this, gb1, "Label15", 68, 60, 230, 14);
+  gb1 = MakeControl<TGroupBox>(this, this, "gb1", 8, 4, kPrintFileDlgWidth - 16, 88);
+  Label8 = MakeControl<TLabel>(this, gb1, "Label8", 8, 6, 200, 14);
+  Label11 = MakeControl<TLabel>(this, gb1, "Label11", 8, 24, 60, 14);
+  Label2 = MakeControl<TLabel>(this, gb1, "Label2", 8, 42, 60, 14);
+  Label3 = MakeControl<TLabel>(this, gb1, "Label3", 8, 60, 60, 14);
+  Label13 = MakeControl<TLabel>(this, gb1, "Label13", 68, 24, 140, 14);
+  Label14 = MakeControl<TLabel>(this, gb1, "Label14", 68, 42, 230, 14);
+  Label15 = MakeControl<TLabel>(this, gb1, "Label15", 68, 60, 230, 14);
   for (TLabel* l : {Label13, Label14, Label15}) l->SetAutoSize(false);
-  Button1 = PrintFileDlgMake<TButton>(this, gb1, "Button1", kPrintFileDlgWidth - 16 - 90, 20, 82, 25);
-  Label1 = PrintFileDlgMake<TLabel>(this, this, "Label1", 8, 102, 80, 14);
-  edCopy = PrintFileDlgMake<TSpinEdit>(this, this, "edCopy", 96, 98, 90, 22);
+  Button1 = MakeControl<TButton>(this, gb1, "Button1", kPrintFileDlgWidth - 16 - 90, 20, 82, 25);
+  Label1 = MakeControl<TLabel>(this, this, "Label1", 8, 102, 80, 14);
+  edCopy = MakeControl<TSpinEdit>(this, this, "edCopy", 96, 98, 90, 22);
   edCopy->SetMinValue(kPrintFileMinCopies);
   edCopy->SetMaxValue(kPrintFileMaxCopies);
   edCopy->SetValue(1);
-  edFileName = PrintFileDlgMake<TEdit>(this, this, "edFileName", 8, kPrintFileDlgListTop, kPrintFileDlgListWidth, 22);
-  lbFileName = PrintFileDlgMake<TListBox>(this, this, "lbFileName", 8, kPrintFileDlgListTop, kPrintFileDlgListWidth, 100);
+  edFileName = MakeControl<TEdit>(this, this, "edFileName", 8, kPrintFileDlgListTop, kPrintFileDlgListWidth, 22);
+  lbFileName = MakeControl<TListBox>(this, this, "lbFileName", 8, kPrintFileDlgListTop, kPrintFileDlgListWidth, 100);
   lbFileName->SetMultiSelect(true);
-  sbBrowse = PrintFileDlgMake<TSpeedButton>(this, this, "sbBrowse", 8 + kPrintFileDlgListWidth + 4, kPrintFileDlgListTop,
+  sbBrowse = MakeControl<TSpeedButton>(this, this, "sbBrowse", 8 + kPrintFileDlgListWidth + 4, kPrintFileDlgListTop,
                                             kPrintFileDlgButtonSize, kPrintFileDlgButtonSize);
   sbBrowse->SetCaption("...");
-  sbFel = PrintFileDlgMake<TSpeedButton>(this, this, "sbFel", 0, 0, kPrintFileDlgButtonSize, kPrintFileDlgButtonSize);
+  sbFel = MakeControl<TSpeedButton>(this, this, "sbFel", 0, 0, kPrintFileDlgButtonSize, kPrintFileDlgButtonSize);
   sbFel->SetCaption("\u25B2");
-  sbLe = PrintFileDlgMake<TSpeedButton>(this, this, "sbLe", 0, 0, kPrintFileDlgButtonSize, kPrintFileDlgButtonSize);
+  sbLe = MakeControl<TSpeedButton>(this, this, "sbLe", 0, 0, kPrintFileDlgButtonSize, kPrintFileDlgButtonSize);
   sbLe->SetCaption("\u25BC");
-  btnOK = PrintFileDlgMake<TButton>(this, this, "btnOK", kPrintFileDlgWidth - 178, kPrintFileDlgSingleHeight - 33, 82, 25);
-  btnCancel = PrintFileDlgMake<TButton>(this, this, "btnCancel", kPrintFileDlgWidth - 90, kPrintFileDlgSingleHeight - 33, 82, 25);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", kPrintFileDlgWidth - 178, kPrintFileDlgSingleHeight - 33, 82, 25);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", kPrintFileDlgWidth - 90, kPrintFileDlgSingleHeight - 33, 82, 25);
   for (TButton* b : {btnOK, btnCancel}) b->SetAnchors(akRight | akBottom);
   btnOK->Default = true;
   btnOK->ModalResult = mrOk;

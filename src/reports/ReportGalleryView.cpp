@@ -52,16 +52,6 @@ constexpr int32_t kGalleryViewWarningTitle = 470;
 // The page-margin length quantity's units offered: mm, cm, in.
 constexpr int32_t kGalleryViewUnits[3] = {1, 2, 5};
 
-template <class T>
-T* GalleryViewMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w,
-                   int32_t h) {
-  T* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
 std::string GalleryViewPlain(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
   if (s.size() >= 3 && s.compare(s.size() - 3, 3, "...") == 0) s.resize(s.size() - 3);
@@ -108,7 +98,7 @@ void TReportGalleryView::Build() {
   TfrmReport& w = *window_;
   TPanel* panel = w.pnlGallery;
   const int32_t width = panel->Width();
-  laKeptar = GalleryViewMake<TLabel>(&w, panel, "laKeptar", 2, 4, width - 90, 16);
+  laKeptar = MakeControl<TLabel>(&w, panel, "laKeptar", 2, 4, width - 90, 16);
   GalleryViewBold(laKeptar);
   laKeptar->SetCaption(ProgramText(kGalleryViewTitle));
 
@@ -145,13 +135,13 @@ void TReportGalleryView::Build() {
   TAction* actions[3] = {acAddImages, acGalleryBrowse, acGalleryDelete};
   const char* glyphs[3] = {"+", "...", "x"};
   for (int i = 0; i < 3; ++i) {
-    *buttons[i] = GalleryViewMake<TSpeedButton>(&w, panel, buttonNames[i], width - 84 + i * 28, 0, 26, 22);
+    *buttons[i] = MakeControl<TSpeedButton>(&w, panel, buttonNames[i], width - 84 + i * 28, 0, 26, 22);
     (*buttons[i])->SetAction(actions[i]);
     (*buttons[i])->SetCaption(glyphs[i]);
     (*buttons[i])->SetFlat(true);
   }
 
-  lvImages = GalleryViewMake<TListView>(&w, panel, "lvImages", 0, 26, width, panel->Height() - 26);
+  lvImages = MakeControl<TListView>(&w, panel, "lvImages", 0, 26, width, panel->Height() - 26);
   lvImages->SetAnchors(akLeft | akTop | akRight | akBottom);
   lvImages->SetViewStyle(TViewStyle::vsReport);
   lvImages->SetMultiSelect(true);
@@ -228,10 +218,10 @@ void TReportGalleryView::Build() {
   page->SetBounds(0, 0, w.Notebook1->ClientWidth(), w.Notebook1->ClientHeight());
   const int32_t pw = std::max(w.Notebook1->ClientWidth(), 200);
   const int32_t ph = std::max(w.Notebook1->ClientHeight(), 300);
-  laName = GalleryViewMake<TLabel>(&w, page, "laName", 4, 4, pw - 8, 16);
+  laName = MakeControl<TLabel>(&w, page, "laName", 4, 4, pw - 8, 16);
   GalleryViewBold(laName);
   const int32_t boxHeight = std::max(80, ph - 200);
-  PaintBox1 = GalleryViewMake<TPaintBox>(&w, page, "PaintBox1", 4, 24, pw - 8, boxHeight);
+  PaintBox1 = MakeControl<TPaintBox>(&w, page, "PaintBox1", 4, 24, pw - 8, boxHeight);
   PaintBox1->SetAnchors(akLeft | akTop | akRight | akBottom);
   PaintBox1->Tag = -1;
   PaintBox1->OnPaint = [this](TObject*) {
@@ -242,9 +232,9 @@ void TReportGalleryView::Build() {
   };
   int32_t y = 30 + boxHeight;
   auto bottom = [](TControl* c) { c->SetAnchors(akLeft | akBottom); };
-  laKepalairas = GalleryViewMake<TLabel>(&w, page, "laKepalairas", 4, y + 4, 80, 16);
+  laKepalairas = MakeControl<TLabel>(&w, page, "laKepalairas", 4, y + 4, 80, 16);
   laKepalairas->SetCaption(ProgramText(kGalleryViewCaptionText));
-  edCaption = GalleryViewMake<TEdit>(&w, page, "edCaption", 88, y, pw - 92, 22);
+  edCaption = MakeControl<TEdit>(&w, page, "edCaption", 88, y, pw - 92, 22);
   edCaption->SetAnchors(akLeft | akRight | akBottom);
   edCaption->OnChange = [this](TObject*) {
     if (settingFields_) return;
@@ -253,10 +243,10 @@ void TReportGalleryView::Build() {
   };
   bottom(laKepalairas);
   y += 30;
-  laSizeHint = GalleryViewMake<TLabel>(&w, page, "laSizeHint", 4, y, 160, 16);
+  laSizeHint = MakeControl<TLabel>(&w, page, "laSizeHint", 4, y, 160, 16);
   GalleryViewBold(laSizeHint);
   laSizeHint->SetCaption(ProgramText(kGalleryViewSizeText));
-  laImageAlign = GalleryViewMake<TLabel>(&w, page, "laImageAlign", 200, y, 150, 16);
+  laImageAlign = MakeControl<TLabel>(&w, page, "laImageAlign", 200, y, 150, 16);
   GalleryViewBold(laImageAlign);
   laImageAlign->SetCaption(ProgramText(kGalleryViewAlignText));
   bottom(laSizeHint);
@@ -270,7 +260,7 @@ void TReportGalleryView::Build() {
   const char* editNames[2] = {"teW", "teH"};
   const int32_t texts[2] = {kGalleryViewWidthText, kGalleryViewHeightText};
   for (int i = 0; i < 2; ++i) {
-    *edits[i] = GalleryViewMake<TTmrSpinEdit>(&w, page, editNames[i], 90, y + i * 26, 80, 22);
+    *edits[i] = MakeControl<TTmrSpinEdit>(&w, page, editNames[i], 90, y + i * 26, 80, 22);
     (*edits[i])->SetEditType(edtFloat);
     (*edits[i])->MinValueF = 0;
     (*edits[i])->MaxValueF = 10000;
@@ -306,7 +296,7 @@ void TReportGalleryView::Build() {
     settingFields_ = false;
     CommitUnlessLoading();
   };
-  coUnits = GalleryViewMake<TComboBox>(&w, page, "coUnits", 90, y + 54, 80, 22);
+  coUnits = MakeControl<TComboBox>(&w, page, "coUnits", 90, y + 54, 80, 22);
   coUnits->SetStyle(TComboBoxStyle::csDropDownList);
   bottom(coUnits);
   coUnits->OnChange = [this](TObject*) {
@@ -320,7 +310,7 @@ void TReportGalleryView::Build() {
     SetSizeFields(Page.WidthMm, Page.HeightMm);
     CommitUnlessLoading();
   };
-  cbFitToPage = GalleryViewMake<TCheckBox>(&w, page, "cbFitToPage", 4, y + 82, 180, 20);
+  cbFitToPage = MakeControl<TCheckBox>(&w, page, "cbFitToPage", 4, y + 82, 180, 20);
   cbFitToPage->SetCaption(ProgramText(kGalleryViewFitText));
   bottom(cbFitToPage);
   cbFitToPage->OnClick = [this](TObject*) {
@@ -332,7 +322,7 @@ void TReportGalleryView::Build() {
   TRadioButton** radios[3] = {&rbLeft, &rbRight, &rbCenter};
   const char* radioNames[3] = {"rbLeft", "rbRight", "rbCenter"};
   for (int32_t i = 0; i < 3; ++i) {
-    *radios[i] = GalleryViewMake<TRadioButton>(&w, page, radioNames[i], 200, y + i * 24, 150, 20);
+    *radios[i] = MakeControl<TRadioButton>(&w, page, radioNames[i], 200, y + i * 24, 150, 20);
     (*radios[i])->SetCaption(ProgramText(kGalleryViewAlignTexts[i]));
     bottom(*radios[i]);
     (*radios[i])->OnClick = [this, i](TObject*) {

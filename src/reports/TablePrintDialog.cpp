@@ -40,16 +40,6 @@ constexpr int32_t kTablePrintTextErrorTitle = 1427;
 // The column of the dialog's own controls, right of the printer dialog's.
 constexpr int32_t kTablePrintColumnWidth = 200;
 
-template <class T>
-T* TablePrintMake(TComponent* owner, TWinControl* parent, const char* name, int32_t l, int32_t t, int32_t w,
-                  int32_t h) {
-  T* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(l, t, w, h);
-  return c;
-}
-
 }  // namespace
 
 TfrmComposer::TfrmComposer(TComponent* AOwner) : TfrmPrintDlg(AOwner) {
@@ -71,7 +61,7 @@ void TfrmComposer::Build() {
   SetClientWidth(ClientWidth() + kTablePrintColumnWidth);
   for (TButton* b : {btnOK, btnCancel}) b->SetLeft(b->Left() + kTablePrintColumnWidth);
 
-  ToolBar1 = TablePrintMake<TToolBar>(this, this, "ToolBar1", left, 12, w, 26);
+  ToolBar1 = MakeControl<TToolBar>(this, this, "ToolBar1", left, 12, w, 26);
   ToolBar1->SetAlign(TAlign::alNone);
   ToolBar1->SetBounds(left, 12, w, 26);
   ToolBar1->SetShowCaptions(true);
@@ -89,27 +79,27 @@ void TfrmComposer::Build() {
     *buttons[i] = b;
   }
   ToolBar1->ArrangeButtons();
-  laPage = TablePrintMake<TLabel>(this, this, "laPage", left, 42, w, 16);
+  laPage = MakeControl<TLabel>(this, this, "laPage", left, 42, w, 16);
   laPage->OnClick = [this](TObject* s) { laPageClick(s); };
-  btnFonts = TablePrintMake<TButton>(this, this, "btnFonts", left, 64, w, 25);
+  btnFonts = MakeControl<TButton>(this, this, "btnFonts", left, 64, w, 25);
   btnFonts->OnClick = [this](TObject* s) { btnFontsClick(s); };
 
-  gbMegj2 = TablePrintMake<TGroupBox>(this, this, "gbMegj2", left, 98, w, 62);
-  laMegj2 = TablePrintMake<TLabel>(this, gbMegj2, "laMegj2", 8, 16, w - 16, 14);
-  edMegj2 = TablePrintMake<TEdit>(this, gbMegj2, "edMegj2", 8, 32, w - 16, 22);
+  gbMegj2 = MakeControl<TGroupBox>(this, this, "gbMegj2", left, 98, w, 62);
+  laMegj2 = MakeControl<TLabel>(this, gbMegj2, "laMegj2", 8, 16, w - 16, 14);
+  edMegj2 = MakeControl<TEdit>(this, gbMegj2, "edMegj2", 8, 32, w - 16, 22);
   edMegj2->OnChange = [this](TObject* s) { edMegj2Change(s); };
 
-  laNyOld = TablePrintMake<TLabel>(this, this, "laNyOld", left, 170, w, 16);
-  rbOsszes = TablePrintMake<TRadioButton>(this, this, "rbOsszes", left + 8, 190, w - 8, 20);
-  rbAktualis = TablePrintMake<TRadioButton>(this, this, "rbAktualis", left + 8, 212, w - 8, 20);
-  rbTartomany = TablePrintMake<TRadioButton>(this, this, "rbTartomany", left + 8, 234, w - 8, 20);
+  laNyOld = MakeControl<TLabel>(this, this, "laNyOld", left, 170, w, 16);
+  rbOsszes = MakeControl<TRadioButton>(this, this, "rbOsszes", left + 8, 190, w - 8, 20);
+  rbAktualis = MakeControl<TRadioButton>(this, this, "rbAktualis", left + 8, 212, w - 8, 20);
+  rbTartomany = MakeControl<TRadioButton>(this, this, "rbTartomany", left + 8, 234, w - 8, 20);
   for (TRadioButton* r : {rbOsszes, rbAktualis, rbTartomany})
     r->OnClick = [this, r](TObject* s) {
       if (r->Checked()) TartomanyClick(s);
     };
-  laTartomany = TablePrintMake<TLabel>(this, this, "laTartomany", left + 8, 260, w - 8, 14);
-  teTartomany = TablePrintMake<TEdit>(this, this, "teTartomany", left + 8, 276, w - 8, 22);
-  coPP = TablePrintMake<TComboBox>(this, this, "coPP", left + 8, 304, w - 8, 22);
+  laTartomany = MakeControl<TLabel>(this, this, "laTartomany", left + 8, 260, w - 8, 14);
+  teTartomany = MakeControl<TEdit>(this, this, "teTartomany", left + 8, 276, w - 8, 22);
+  coPP = MakeControl<TComboBox>(this, this, "coPP", left + 8, 304, w - 8, 22);
   coPP->SetStyle(TComboBoxStyle::csDropDownList);
 
   cbFejlec->OnClick = [this](TObject* s) { cbFejlecClick(s); };

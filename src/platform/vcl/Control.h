@@ -410,3 +410,14 @@ TForm* GetParentForm(const TControl* c);
 // Short and long parts of a hint "short|long".
 std::string GetShortHint(const std::string& hint);
 std::string GetLongHint(const std::string& hint);
+
+// A new control of type T owned by owner, placed on parent at the given
+// bounds and named (the name the form's settings and tests find it by).
+template <class T>
+T* MakeControl(TComponent* owner, TWinControl* parent, const char* name, int l, int t, int w, int h) {
+  T* c = new T(owner);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(l, t, w, h);
+  return c;
+}

@@ -11,16 +11,6 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/KorvPageCtrl.h"
 
-// A control of form owner named name, placed on parent.
-template <class T>
-T* MakeControl(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(x, y, w, h);
-  return c;
-}
-
 struct TSettingsDialogFrame {
   TPanel* Bottom = nullptr;
   TButton* OK = nullptr;      // the default button, modal result OK
