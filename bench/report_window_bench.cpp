@@ -183,6 +183,9 @@ void BM_ReportPicturePagePhoto(benchmark::State& state) {
   TReporter& store = RwBenchModel().Store();
   TPicturePage page(store.ImageManager());
   TBitmap box(320, 240);
+  // The window tells the page its box before loading.
+  page.PreviewWidth = 320;
+  page.PreviewHeight = 240;
   std::string label;
   for (auto _ : state) {
     state.PauseTiming();

@@ -330,7 +330,7 @@ std::vector<std::string> TImageManager::RelocateFiles(const std::string& fromFol
 
 // --- Drawing -------------------------------------------------------------------
 
-void TImageManager::LoadPicture(const std::string& fileName) {
+void TImageManager::LoadPicture(const std::string& fileName, int32_t fitWidth, int32_t fitHeight) {
   loadedFile_ = fileName;
   loadedWidth_ = 0;
   loadedHeight_ = 0;
@@ -345,10 +345,10 @@ void TImageManager::LoadPicture(const std::string& fileName) {
         loadedHeight_ = bitmap_->Height();
         break;
       case pfkJpg:
-        jpeg_->LoadFromFile(fileName);
+        jpeg_->LoadFromFileReduced(fileName, fitWidth, fitHeight);
         jpeg_->AssignTo(*bitmap_);
-        loadedWidth_ = jpeg_->Width();
-        loadedHeight_ = jpeg_->Height();
+        loadedWidth_ = jpeg_->FullWidth();
+        loadedHeight_ = jpeg_->FullHeight();
         break;
       default:
         metafile_->LoadFromFile(fileName);
@@ -362,6 +362,11 @@ void TImageManager::LoadPicture(const std::string& fileName) {
     loadedWidth_ = 0;
     loadedHeight_ = 0;
   }
+}
+
+bool TImageManager::LoadedCoarserThan(int32_t fitWidth, int32_t fitHeight) const {
+  if (loadedKind_ != pfkJpg || bitmap_->Width() >= loadedWidth_) return false;
+  return bitmap_->Width() < fitWidth && bitmap_->Height() < fitHeight;
 }
 
 const TBitmap* TImageManager::GetBitmap() const {
@@ -380,7 +385,9 @@ TRect TImageManager::TargetRect(int32_t width, int32_t height) const {
 }
 
 bool TImageManager::DrawRaster(TBitmap& bmp) {
-  const TRect target = TargetRect(bmp.Width(), bmp.Height());
+  // A reduced read keeps the picture's own proportions.
+  const bool own = loadedWidth_ > 0 && loadedHeight_ > 0;
+  const TRect target = TargetRect(own ? loadedWidth_ : bmp.Width(), own ? loadedHeight_ : bmp.Height());
   const TPixelFormat f = bmp.PixelFormat();
   if (f != TPixelFormat::pf16bit && f != TPixelFormat::pf24bit && f != TPixelFormat::pf32bit) {
     Canvas->StretchDraw(target, bmp);

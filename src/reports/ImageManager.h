@@ -131,8 +131,11 @@ class TImageManager : public TLongIndexFile {
   TRect Rect{0, 0, 0, 0};
   bool KeepAspect = true;
   // Loads a picture file by its kind; a missing, foreign or damaged file
-  // loads nothing.
-  void LoadPicture(const std::string& fileName);
+  // loads nothing. With a box (fitWidth, fitHeight > 0) a JPEG is read only
+  // as finely as that box shows it; LoadedWidth/Height stay its own size.
+  void LoadPicture(const std::string& fileName, int32_t fitWidth = 0, int32_t fitHeight = 0);
+  // A reduced read too coarse for a fitWidth x fitHeight box.
+  bool LoadedCoarserThan(int32_t fitWidth, int32_t fitHeight) const;
   // Draws the loaded picture into Rect on Canvas; a picture that is not
   // loaded fills Rect with the button face colour and returns false.
   bool DrawPicture();

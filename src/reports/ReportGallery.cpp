@@ -199,6 +199,16 @@ std::unordered_set<std::string> GalleryPlainFiles(const std::string& folder) {
   return names;
 }
 
+// The names (upper case) that some picture record shows, read once: the
+// used column asks it for every listed file.
+std::unordered_set<std::string> GalleryUsedNames(const TImageManager& images) {
+  std::unordered_set<std::string> used;
+  const int32_t n = images.PictureCount();
+  used.reserve(size_t(n > 0 ? n : 0));
+  for (int32_t p = 1; p <= n; ++p) used.insert(sys::UpperCase(images.GetFileName(p)));
+  return used;
+}
+
 }  // namespace
 
 bool IsPlainGalleryFile(const std::string& folder, const std::string& name) {
@@ -218,6 +228,8 @@ void TReportGallery::Fill() {
   const std::string folder = Folder();
   std::vector<sys::ScanEntry> found;
   if (folder.empty() || !sys::ReadFolderNoFollow(folder, found, true)) return;
+  const std::unordered_set<std::string> used = GalleryUsedNames(*images_);
+  entries_.reserve(found.size());
   for (const sys::ScanEntry& e : found) {
     if (e.isFolder || !e.isFile || !IsGalleryPictureName(e.name)) continue;
     TGalleryEntry entry;
@@ -227,7 +239,7 @@ void TReportGallery::Fill() {
     entry.Ext = sys::UpperCase(e.name.substr(dot + 1));
     double when = 0;
     if (sys::FileModifiedTime(folder + e.name, when)) entry.DateText = GalleryDateText(when);
-    entry.Used = images_->IndexOfFile(sys::UpperCase(e.name)) != 0;
+    entry.Used = used.count(sys::UpperCase(e.name)) > 0;
     entries_.push_back(std::move(entry));
   }
 }
@@ -240,7 +252,8 @@ void TReportGallery::ApplySort() {
 }
 
 void TReportGallery::UpdateUsage() {
-  for (TGalleryEntry& e : entries_) e.Used = images_->IndexOfFile(sys::UpperCase(e.Name)) != 0;
+  const std::unordered_set<std::string> used = GalleryUsedNames(*images_);
+  for (TGalleryEntry& e : entries_) e.Used = used.count(sys::UpperCase(e.Name)) > 0;
 }
 
 int32_t TReportGallery::IndexOfName(const std::string& name) const {

@@ -63,6 +63,13 @@ std::string GalleryViewFolderOf(const std::string& file) {
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
+// The picture is read only as finely as the preview box shows it.
+void GalleryViewPreviewBox(TPicturePage& page, const TPaintBox& box) {
+  const TRect r = box.ClientRect();
+  page.PreviewWidth = std::max(0, r.Right - r.Left);
+  page.PreviewHeight = std::max(0, r.Bottom - r.Top);
+}
+
 void GalleryViewBold(TLabel* label) {
   label->Font().Style = TFontStyles(label->Font().Style | fsBold);
   label->Font().Color = clWindowText;
@@ -381,9 +388,17 @@ void TReportGalleryView::ShowPictureItem(int32_t key) {
   if (Page.SetPicture(images_.GetFileName(key), true)) PaintBox1->Invalidate();
   Page.ShowPictureItem(key);
   // The item's own picture: its aspect couples the size fields.
-  if (Page.NeedsLoad()) Page.LoadPicture();
+  if (Page.NeedsLoad()) {
+    GalleryViewPreviewBox(Page, *PaintBox1);
+    Page.LoadPicture();
+  }
   ShowPageControls();
   PaintBox1->Invalidate();
+}
+
+void TReportGalleryView::ForgetPictureItem() {
+  PaintBox1->Tag = -1;
+  Page.ItemKey = -1;
 }
 
 void TReportGalleryView::CommitPicturePage() {
@@ -556,6 +571,7 @@ void TReportGalleryView::acGalleryDeleteUnusedExecute(TObject*) {
 // ---- The picture page ---------------------------------------------------------
 
 void TReportGalleryView::LoadShownPicture() {
+  GalleryViewPreviewBox(Page, *PaintBox1);
   Page.LoadPicture();
   ShowPictureName();
   SetSizeFields(Page.WidthMm, Page.HeightMm);

@@ -46,6 +46,7 @@ class TReportGalleryView : public TReportPictureSide {
   void UpdateGalleryUsage() override;
   void ShowPictureItem(int32_t key) override;
   void CommitPicturePage() override;
+  void ForgetPictureItem() override;
   bool IsGalleryDrag(TObject* source) const override;
   void InsertGalleryPictures(int32_t r, int32_t p) override;
   void EndGalleryDrag() override;

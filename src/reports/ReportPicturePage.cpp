@@ -61,7 +61,7 @@ bool TPicturePage::NeedsLoad() const {
 void TPicturePage::LoadPicture() {
   // A name with a path is never opened: the picture shows as unreadable.
   const std::string file = TImageManager::IsBareFileName(pictureName_) ? Folder() + pictureName_ : std::string();
-  images_->LoadPicture(file.empty() ? Folder() + "?" : file);
+  images_->LoadPicture(file.empty() ? Folder() + "?" : file, PreviewWidth, PreviewHeight);
   const int32_t w = images_->LoadedWidth();
   const int32_t h = images_->LoadedHeight();
   if (w > 0 && h > 0) aspect_ = double(w) / h;
@@ -89,7 +89,13 @@ void TPicturePage::Paint(TCanvas& canvas, const TRect& rect) {
     canvas.FillRect(rect);
     return;
   }
-  if (NeedsLoad()) LoadPicture();
+  const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+  const bool grown = images_->LoadedCoarserThan(w, h);
+  if (w > 0 && h > 0) {
+    PreviewWidth = w;
+    PreviewHeight = h;
+  }
+  if (NeedsLoad() || grown) LoadPicture();
   images_->Canvas = &canvas;
   images_->Rect = rect;
   images_->DrawPicture();

@@ -49,6 +49,10 @@ class TPicturePage {
   // Picture item key of the records: its file, alignment, size (fit to the
   // page for 0 x 0) and caption.
   void ShowPictureItem(int32_t key);
+  // The preview box in pixels: a photograph is read only as finely as the
+  // box shows it (0: at full size). Paint takes its rect's size.
+  int32_t PreviewWidth = 0;
+  int32_t PreviewHeight = 0;
   // Whether the records' loaded picture is not the shown one.
   bool NeedsLoad() const;
   // Loads the shown picture into the records' drawing side: takes its

@@ -25,16 +25,18 @@ std::vector<int32_t> ReportTreeOrder(const TReporter& store) {
   return order;
 }
 
+TReportTreeReport ReportTreeRow(const TReporter& store, int32_t r) {
+  TReportTreeReport report;
+  report.Report = r;
+  report.Caption = store.GetReportName(r);
+  const int32_t n = store.ItemCount(r);
+  report.Items.reserve(size_t(n > 0 ? n : 0));
+  for (int32_t p = 1; p <= n; ++p) report.Items.push_back(ReportTreeItem(store, r, p));
+  return report;
+}
+
 std::vector<TReportTreeReport> ReportTreeRows(const TReporter& store) {
   std::vector<TReportTreeReport> rows;
-  for (const int32_t r : ReportTreeOrder(store)) {
-    TReportTreeReport report;
-    report.Report = r;
-    report.Caption = store.GetReportName(r);
-    const int32_t n = store.ItemCount(r);
-    report.Items.reserve(size_t(n > 0 ? n : 0));
-    for (int32_t p = 1; p <= n; ++p) report.Items.push_back(ReportTreeItem(store, r, p));
-    rows.push_back(std::move(report));
-  }
+  for (const int32_t r : ReportTreeOrder(store)) rows.push_back(ReportTreeRow(store, r));
   return rows;
 }

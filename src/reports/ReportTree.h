@@ -33,6 +33,8 @@ struct TReportTreeReport {
 inline constexpr int32_t kReportTreeReportImage = 0;
 
 TReportTreeItem ReportTreeItem(const TReporter& store, int32_t r, int32_t position);
+// The row of report r with its items.
+TReportTreeReport ReportTreeRow(const TReporter& store, int32_t r);
 std::vector<TReportTreeReport> ReportTreeRows(const TReporter& store);
 // The report numbers in the order the tree shows them.
 std::vector<int32_t> ReportTreeOrder(const TReporter& store);

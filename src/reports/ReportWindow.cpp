@@ -708,6 +708,63 @@ void TfrmReport::FillTree() {
   tvReport->OnChanging = changing;
 }
 
+void TfrmReport::RefillReports(const std::vector<int32_t>& reports) {
+  if (!FReporter) {
+    FillTree();
+    return;
+  }
+  // The report nodes must stand as a refill would make them.
+  const std::vector<int32_t> order = ReportTreeOrder(*FReporter);
+  std::vector<TTreeNode*> reportNodes;
+  reportNodes.reserve(order.size());
+  for (TTreeNode* rn = tvReport->Items()->GetFirstNode(); rn; rn = rn->getNextSibling()) reportNodes.push_back(rn);
+  bool same = reportNodes.size() == order.size();
+  for (size_t i = 0; same && i < order.size(); ++i)
+    same = ReportWindowDataOf(reportNodes[i]) == order[i] && reportNodes[i]->Text() == FReporter->GetReportName(order[i]);
+  if (!same) {
+    FillTree();
+    return;
+  }
+  if (TTreeNode* n = tvReport->Selected()) {
+    const TRect rect = n->DisplayRect(false);
+    FScrollTop = rect.Top;
+    FScrollRight = rect.Right;
+  }
+  const TTVChangedEvent change = tvReport->OnChange;
+  const TTVChangingEvent changing = tvReport->OnChanging;
+  tvReport->OnChange = nullptr;
+  tvReport->OnChanging = nullptr;
+  TTreeNodes* nodes = tvReport->Items();
+  nodes->BeginUpdate();
+  tvReport->SetSelected(nullptr);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (std::find(reports.begin(), reports.end(), order[i]) == reports.end()) continue;
+    TTreeNode* rn = reportNodes[i];
+    const TReportTreeReport report = ReportTreeRow(*FReporter, order[i]);
+    const int32_t wanted = int32_t(report.Items.size());
+    while (rn->Count() > wanted) rn->Item(rn->Count() - 1)->Delete();
+    TTreeNode* in = rn->getFirstChild();
+    for (const TReportTreeItem& item : report.Items) {
+      if (in) {
+        if (in->Text() != item.Caption) in->SetText(item.Caption);
+        in->Data = ReportWindowData(item.Position);
+      } else {
+        in = nodes->AddChildObject(rn, item.Caption, ReportWindowData(item.Position));
+      }
+      if (in->StateIndex() != item.StateIndex) in->SetStateIndex(item.StateIndex);
+      if (in->ImageIndex() != item.ImageIndex) in->SetImageIndex(item.ImageIndex);
+      if (in->SelectedIndex() != item.ImageIndex) in->SetSelectedIndex(item.ImageIndex);
+      in = in->getNextSibling();
+    }
+  }
+  for (TTreeNode* rn : reportNodes) rn->SetExpanded(true);
+  nodes->EndUpdate();
+  tvReport->SetSelected(nullptr);
+  ProcessMessages();
+  tvReport->OnChange = change;
+  tvReport->OnChanging = changing;
+}
+
 bool TfrmReport::SelectItem(int32_t r, int32_t p) {
   TTreeNode* rn = nullptr;
   for (TTreeNode* n = tvReport->Items()->GetFirstNode(); n; n = n->getNextSibling())
@@ -941,7 +998,7 @@ void TfrmReport::DropAt(int32_t X, int32_t Y) {
   if (!m.Valid) return;
   CommitPage();
   FReporter->MoveItem(m.Report, m.Position, m.ToPosition, m.ToReport);
-  FillTree();
+  RefillReports({m.Report, m.ToReport});
   SelectItem(m.SelectReport, m.SelectPosition);
 }
 
@@ -1144,7 +1201,8 @@ void TfrmReport::acDeleteExecute(TObject*) {
     FGridKey = 0;
     FTextKey = 0;
     FGrid = nullptr;
-    FillTree();
+    if (FPictureSide) FPictureSide->ForgetPictureItem();
+    RefillReports({r});
     SelectItem(r, ReportPositionAfterDelete(FReporter->ItemCount(r), a));
     if (picture) UpdateGalleryUsage();
   } else {
@@ -1158,6 +1216,7 @@ void TfrmReport::acDeleteExecute(TObject*) {
     FGridKey = 0;
     FTextKey = 0;
     FGrid = nullptr;
+    if (FPictureSide) FPictureSide->ForgetPictureItem();
     FillTree();
     ShowPage(nullptr);
     UpdateCaption();
@@ -1178,6 +1237,7 @@ void TfrmReport::acReportDeleteExecute(TObject*) {
   FGridKey = 0;
   FTextKey = 0;
   FGrid = nullptr;
+  if (FPictureSide) FPictureSide->ForgetPictureItem();
   FillTree();
   ShowPage(nullptr);
   UpdateCaption();
@@ -1194,6 +1254,7 @@ void TfrmReport::acReportClearExecute(TObject*) {
     FGridKey = 0;
     FTextKey = 0;
     FGrid = nullptr;
+    if (FPictureSide) FPictureSide->ForgetPictureItem();
     FillTree();
     // The cleared report comes back as the last one.
     SelectItem(FReporter->ReportCount(), 0);
@@ -1210,6 +1271,7 @@ void TfrmReport::acDeleteImagesExecute(TObject*) {
   if (AskQuestion(ReportWindowText(kReportWindowDeleteText) + "|" +
                   ReportWindowFormat(kReportWindowImagesQuestion, {FReporter->GetReportName(r)}))) {
     FReporter->DeleteItemsOfKind(rikPicture, r);
+    if (FPictureSide) FPictureSide->ForgetPictureItem();
     FillTree();
     SelectItem(r, 0);
   } else {
@@ -1281,7 +1343,7 @@ void TfrmReport::MoveSelected(int32_t direction) {
   if (!m.Valid) return;
   CommitPage();
   FReporter->MoveItem(m.Report, m.Position, m.ToPosition, m.ToReport);
-  FillTree();
+  RefillReports({m.Report, m.ToReport});
   SelectItem(m.SelectReport, m.SelectPosition);
 }
 

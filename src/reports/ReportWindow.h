@@ -73,6 +73,9 @@ class TReportPictureSide {
   virtual void ShowPictureItem(int32_t key) = 0;
   // The picture part of committing the page (the window is visible).
   virtual void CommitPicturePage() = 0;
+  // Picture records were deleted (their keys shifted): the page's item is
+  // no longer the one it showed, and nothing may be committed into it.
+  virtual void ForgetPictureItem() {}
   // A drag from the gallery ends on the tree: true when source is the
   // gallery's drag; then the dragged pictures go after position p of
   // report r (the window refills the tree and selects (r, p + 1)).
@@ -189,6 +192,10 @@ class TfrmReport : public TfrmDefault {
   int32_t CurrentPosition() const;
   // The tree rebuilt from the store (nothing selected afterwards).
   void FillTree();
+  // The tree brought to what FillTree makes after only the items of the
+  // given reports changed: their item nodes are rewritten, every other
+  // node is kept. A full refill when the reports themselves changed.
+  void RefillReports(const std::vector<int32_t>& reports);
   // Selects position p of report r (the report node for p = 0 or an empty
   // report); false when the report has items but none at p.
   bool SelectItem(int32_t r, int32_t p);

@@ -36,7 +36,11 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::Assign(const TBitmap& bmp) { bitmap_.Assign(bmp); }
+void TJPEGImage::Assign(const TBitmap& bmp) {
+  bitmap_.Assign(bmp);
+  fullWidth_ = bitmap_.Width();
+  fullHeight_ = bitmap_.Height();
+}
 
 void TJPEGImage::AssignTo(TBitmap& bmp) const {
   bmp.Assign(bitmap_);
@@ -48,9 +52,33 @@ void TJPEGImage::LoadFromFile(const std::string& path) {
   LoadFromBytes(bytes.data(), bytes.size());
 }
 
+void TJPEGImage::LoadFromFileReduced(const std::string& path, int32_t fitWidth, int32_t fitHeight) {
+  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  LoadDecoded(bytes.data(), bytes.size(), fitWidth, fitHeight);
+}
+
+namespace {
+
+// The largest divisor d of 1, 2, 4, 8 for which a width x height picture
+// read at 1/d still covers what a fitWidth x fitHeight box shows of it.
+unsigned JpegReducedDenominator(int64_t width, int64_t height, int64_t fitWidth, int64_t fitHeight) {
+  if (fitWidth <= 0 || fitHeight <= 0 || width <= 0 || height <= 0) return 1;
+  // The picture fitted into the box, its aspect kept.
+  int64_t shownW = fitWidth, shownH = fitHeight;
+  if (width * fitHeight > height * fitWidth) shownH = (fitWidth * height + width - 1) / width;
+  else shownW = (fitHeight * width + height - 1) / height;
+  unsigned denom = 1;
+  for (unsigned d = 2; d <= 8; d *= 2)
+    if ((width + d - 1) / d >= shownW && (height + d - 1) / d >= shownH) denom = d;
+  return denom;
+}
+
+}  // namespace
+
 // Everything that must survive a longjmp lives outside the jumping function's
 // automatic variables that change after setjmp.
-static bool DecodeJpeg(const uint8_t* data, size_t size, QImage& out, std::string& error) {
+static bool DecodeJpeg(const uint8_t* data, size_t size, int32_t fitWidth, int32_t fitHeight, QImage& out,
+                       int32_t& fullWidth, int32_t& fullHeight, std::string& error) {
   jpeg_decompress_struct info;
   TJpegError err;
   std::vector<uint8_t> row;  // before setjmp, so a jump back still frees it
@@ -66,8 +94,12 @@ static bool DecodeJpeg(const uint8_t* data, size_t size, QImage& out, std::strin
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
+  fullWidth = int32_t(info.image_width);
+  fullHeight = int32_t(info.image_height);
+  info.scale_num = 1;
+  info.scale_denom = JpegReducedDenominator(info.image_width, info.image_height, fitWidth, fitHeight);
   jpeg_start_decompress(&info);
-  if (int64_t(info.output_width) * int64_t(info.output_height) > kMaxPixels ||
+  if (int64_t(info.image_width) * int64_t(info.image_height) > kMaxPixels ||
       info.output_components != 3) {
     jpeg_destroy_decompress(&info);
     error = "impossible size";
@@ -93,13 +125,19 @@ static bool DecodeJpeg(const uint8_t* data, size_t size, QImage& out, std::strin
   return true;
 }
 
-void TJPEGImage::LoadFromBytes(const uint8_t* data, size_t size) {
+void TJPEGImage::LoadFromBytes(const uint8_t* data, size_t size) { LoadDecoded(data, size, 0, 0); }
+
+void TJPEGImage::LoadDecoded(const uint8_t* data, size_t size, int32_t fitWidth, int32_t fitHeight) {
   if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8)
     throw EInvalidGraphic("Invalid JPEG picture: not a JPEG file");
   QImage img;
   std::string error;
-  if (!DecodeJpeg(data, size, img, error)) throw EInvalidGraphic("Invalid JPEG picture: " + error);
+  int32_t fullWidth = 0, fullHeight = 0;
+  if (!DecodeJpeg(data, size, fitWidth, fitHeight, img, fullWidth, fullHeight, error))
+    throw EInvalidGraphic("Invalid JPEG picture: " + error);
   bitmap_.SetSize(img.width(), img.height());
+  fullWidth_ = fullWidth;
+  fullHeight_ = fullHeight;
   EndTextPainter(RasterOf(bitmap_));
   RasterOf(bitmap_).image = std::move(img);
 }

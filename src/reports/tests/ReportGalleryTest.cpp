@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Jpeg.h"
 #include "platform/vcl/Form.h"
 #include "reports/ImageManager.h"
 #include "reports/ReportGallery.h"
@@ -449,3 +452,119 @@ TEST_F(ReportGalleryFixture, SizeFieldsStayUncoupledUntilAPictureIsLoaded) {
   page.WidthChanged(70);
   EXPECT_DOUBLE_EQ(page.HeightMm, 30.0);
 }
+
+TEST_F(ReportGalleryFixture, TheUsedColumnFollowsTheRecordsWhateverTheLetterCase) {
+  for (const char* name : {"a.bmp", "B.bmp", "c.jpg", "d.wmf"}) Put(name);
+  pictures().AddPicture("A.BMP", "", 0, 0, 0);
+  pictures().AddPicture("b.bmp", "", 0, 0, 0);
+  pictures().AddPicture("", "", 0, 0, 0);  // names no file
+  gallery.Fill();
+  gallery.Sort.Column = gscName;
+  gallery.ApplySort();
+  auto used = [this] {
+    std::vector<bool> u;
+    for (const TGalleryEntry& e : gallery.Entries()) u.push_back(e.Used);
+    return u;
+  };
+  ASSERT_EQ(Names(), (std::vector<std::string>{"a.bmp", "B.bmp", "c.jpg", "d.wmf"}));
+  EXPECT_EQ(used(), (std::vector<bool>{true, true, false, false}));
+  // The records change after the listing: the refresh reads them again.
+  pictures().DeletePicture(1);
+  pictures().AddPicture("D.Wmf", "", 0, 0, 0);
+  gallery.UpdateUsage();
+  EXPECT_EQ(used(), (std::vector<bool>{false, true, false, true}));
+}
+
+namespace {
+
+// A JPEG of w x h pixels, its left half red and its right half blue.
+void ReportGalleryWriteJpeg(const std::string& file, int32_t w, int32_t h) {
+  TBitmap bmp(w, h);
+  bmp.SetPixelFormat(TPixelFormat::pf24bit);
+  bmp.Canvas().Brush.Color = clRed;
+  bmp.Canvas().FillRect({0, 0, w / 2, h});
+  bmp.Canvas().Brush.Color = clBlue;
+  bmp.Canvas().FillRect({w / 2, 0, w, h});
+  TJPEGImage jpeg;
+  jpeg.CompressionQuality = 90;
+  jpeg.Assign(bmp);
+  jpeg.SaveToFile(file);
+}
+
+bool ReportGalleryNear(TColor got, TColor want) {
+  const uint32_t a = uint32_t(ColorToRGB(got)), b = uint32_t(ColorToRGB(want));
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 40) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(ReportGalleryFixture, AReducedJpegReadKeepsEveryPixelTheBoxShows) {
+  struct Case {
+    int32_t w, h, boxW, boxH, readW, readH;
+  };
+  // The largest of 1/2, 1/4, 1/8 whose read (sides rounded up) still
+  // covers the picture fitted into the box.
+  const Case cases[] = {
+      {800, 600, 100, 75, 100, 75},   // 1/8 fills the box exactly
+      {800, 600, 101, 75, 100, 75},   // the height limits: 100 x 75 shown
+      {800, 600, 101, 76, 200, 150},  // 101 x 76 shown: 1/8 is too coarse
+      {801, 601, 100, 75, 101, 76},   // sides rounded up
+      {600, 800, 320, 240, 300, 400}, // upright: 180 x 240 shown
+      {8, 8, 320, 240, 8, 8},         // never enlarged
+      {800, 600, 0, 0, 800, 600},     // no box: full size
+  };
+  for (const Case& c : cases) {
+    const std::string file = images + "case.jpg";
+    ReportGalleryWriteJpeg(file, c.w, c.h);
+    TJPEGImage jpeg;
+    jpeg.LoadFromFileReduced(file, c.boxW, c.boxH);
+    EXPECT_EQ(jpeg.Width(), c.readW) << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH;
+    EXPECT_EQ(jpeg.Height(), c.readH) << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH;
+    EXPECT_EQ(jpeg.FullWidth(), c.w);
+    EXPECT_EQ(jpeg.FullHeight(), c.h);
+  }
+}
+
+TEST_F(ReportGalleryFixture, ThePicturePageReadsAPhotographAtItsBoxSizeAndShowsItsOwnSize) {
+  ReportGalleryWriteJpeg(images + "photo.jpg", 800, 600);
+  TPicturePage page(pictures());
+  page.PreviewWidth = 100;
+  page.PreviewHeight = 75;
+  page.ShowGalleryFile("photo.jpg");
+  page.LoadPicture();
+  ASSERT_NE(pictures().GetBitmap(), nullptr);
+  EXPECT_EQ(pictures().GetBitmap()->Width(), 100);
+  // The label, aspect and natural size are the picture's own.
+  EXPECT_EQ(page.NameLabel(), "photo.jpg  (800 x 600)");
+  EXPECT_DOUBLE_EQ(page.Aspect(), 800.0 / 600.0);
+  EXPECT_DOUBLE_EQ(page.WidthMm, 127.0);  // 800 px at 160 per inch
+  EXPECT_DOUBLE_EQ(page.HeightMm, 95.25);
+
+  TBitmap box(100, 75);
+  page.Paint(box.Canvas(), {0, 0, 100, 75});
+  EXPECT_TRUE(ReportGalleryNear(box.Pixel(10, 37), clRed));
+  EXPECT_TRUE(ReportGalleryNear(box.Pixel(90, 37), clBlue));
+
+  // A larger box reads the picture again, finely enough for it.
+  TBitmap large(400, 300);
+  page.Paint(large.Canvas(), {0, 0, 400, 300});
+  ASSERT_NE(pictures().GetBitmap(), nullptr);
+  EXPECT_EQ(pictures().GetBitmap()->Width(), 400);
+  EXPECT_EQ(page.NameLabel(), "photo.jpg  (800 x 600)");
+  EXPECT_TRUE(ReportGalleryNear(large.Pixel(20, 150), clRed));
+  EXPECT_TRUE(ReportGalleryNear(large.Pixel(380, 150), clBlue));
+
+  // A wide box shows the picture at its own proportions (4 : 3), centred
+  // or at the left: 80 x 60 of a 200 x 60 box, the rest untouched.
+  TBitmap wide(200, 60);
+  wide.Canvas().Brush.Color = clLime;
+  wide.Canvas().FillRect({0, 0, 200, 60});
+  page.Paint(wide.Canvas(), {0, 0, 200, 60});
+  int32_t drawn = 0;
+  for (int32_t x = 0; x < 200; ++x)
+    if (!ReportGalleryNear(wide.Pixel(x, 30), clLime)) ++drawn;
+  EXPECT_NEAR(drawn, 80, 1);
+}
+

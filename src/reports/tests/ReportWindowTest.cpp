@@ -7,6 +7,7 @@
 // be read, and the RTF command with a missing template.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -426,6 +427,70 @@ TEST_F(ReportWindowTest, MovingUpAndDownCrossesReports) {
     EXPECT_EQ(store().ItemCount(1), 4);
     EXPECT_EQ(w.CurrentReport(), 1);
     EXPECT_EQ(w.CurrentPosition(), 1);
+    return int32_t(mrOk);
+  });
+}
+
+// Every node of the tree in order: level, caption, data, images and
+// whether it is expanded.
+std::vector<std::string> ReportWindowTreeDump(TfrmReport& w) {
+  std::vector<std::string> dump;
+  for (TTreeNode* n = w.tvReport->Items()->GetFirstNode(); n; n = n->GetNext()) {
+    std::ostringstream line;
+    line << n->Level() << " " << n->Text() << " #" << reinterpret_cast<intptr_t>(n->Data) << " s" << n->StateIndex()
+         << " i" << n->ImageIndex() << " si" << n->SelectedIndex() << (n->Expanded() ? " +" : "")
+         << " c" << n->Count();
+    dump.push_back(line.str());
+  }
+  return dump;
+}
+
+TEST_F(ReportWindowTest, MovesAndDeletesLeaveTheTreeAsAFullRefillMakesIt) {
+  MakeReports();
+  TReporter& s = store();
+  const int32_t c = s.AddReport("Cover notes");
+  for (const char* text : {"First", "Second", "Third"}) {
+    const int32_t key = s.RTFManager().AddRtf(std::string("{\\rtf1 ") + text + "}", text, 1);
+    s.AppendItem(c, TReportItemRec{rikText, key, {}});
+  }
+  s.AddPicture(c, 1, 0, "plan.bmp", "Plan", 0, 0, 0);
+  s.SetModified(false);
+  Open([&](TfrmReport& w) -> int32_t {
+    // Tree order: "Cover notes" (3), "Dynamics" (2), "Statics" (1).
+    struct Step {
+      const char* what;
+      int32_t r, p;
+      std::function<void()> act;
+      int32_t selR, selP;
+    };
+    const std::vector<Step> steps = {
+        {"down within a report", 3, 1, [&] { w.sbLeClick(nullptr); }, 3, 2},
+        {"up out of the first item of a report", 2, 1, [&] { w.sbFelClick(nullptr); }, 3, 5},
+        {"down out of the last item of a report", 3, 5, [&] { w.sbLeClick(nullptr); }, 2, 1},
+        {"down into the next report", 2, 1, [&] { w.sbLeClick(nullptr); }, 1, 1},
+        {"a text deleted", 3, 2, [&] { w.acDelete->Execute(); }, 3, 2},
+        {"a picture deleted", 1, 5, [&] { w.acDelete->Execute(); }, 1, 4},
+        {"up into an empty report", 1, 1, [&] { w.sbFelClick(nullptr); }, 2, 1},
+        {"the last item of a report deleted", 2, 1, [&] { w.acDelete->Execute(); }, 2, 0},
+    };
+    w.FConfirmDelete = false;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      EXPECT_TRUE(w.SelectItem(step.r, step.p));
+      step.act();
+      EXPECT_EQ(w.CurrentReport(), step.selR);
+      EXPECT_EQ(w.CurrentPosition(), step.selP);
+      const std::vector<std::string> after = ReportWindowTreeDump(w);
+      w.FillTree();
+      EXPECT_EQ(after, ReportWindowTreeDump(w));
+    }
+    // The deleted picture's page wrote nothing into the record that took
+    // its key (the plan of the first report).
+    const int32_t plan = s.GetItemKey(3, 1);
+    EXPECT_EQ(s.GetItemCaption(3, 1), "Plan");
+    EXPECT_EQ(s.ImageManager().GetWidth(plan), 0);
+    EXPECT_EQ(s.ImageManager().GetHeight(plan), 0);
+    EXPECT_EQ(s.ImageManager().GetAlignment(plan), 0);
     return int32_t(mrOk);
   });
 }
