@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint32_t kFacesBit = kPartSolidFaces;  // bit 7
 constexpr uint32_t kEdgesBit = kPartLayers;      // bit 8
+constexpr uint8_t kLatvanyRajzDxfMedium = 1;     // the device's medium: a DXF file
 
 TVector3 Cross(const TVector3& a, const TVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -94,9 +95,10 @@ void TLatvanyRajz::Draw() {
   } free{this};
   axisX_ = 1, axisY_ = 2;
   View->ScreenAxes(axisX_, axisY_);
-  // A plane device (DXF) takes the bodies' edges, projected as the view shows them; the faces
-  // need the depth buffer to hide each other, so only the three-dimensional device draws them.
-  if (Is3D() || (Parts & kEdgesBit)) {
+  // A DXF page takes the bodies' edges, projected as the view shows them; the faces need the depth
+  // buffer to hide each other, so only the three-dimensional device draws them. Other plane devices
+  // (the screen's overlay, pictures) draw no bodies.
+  if (Is3D() || (Device->MediumKind == kLatvanyRajzDxfMedium && (Parts & kEdgesBit))) {
     DrawBars();
     DrawDomains();
     DrawSurfaces();

@@ -1,8 +1,9 @@
 // The drawing of a view in the solid and rendered modes: bars as prisms of
 // their cross-section, domains and surface elements as slabs of their
 // thickness, in the colours of their materials. Only the three-dimensional
-// device draws the bodies' faces; a plane device (DXF) takes their edges as
-// the view projects them, on the layers of the drawn kinds.
+// device draws the bodies' faces; a DXF page takes their edges as the view
+// projects them, on the layers of the drawn kinds; other plane devices draw
+// no bodies.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Protects the solid view: bar prisms by section shape with their caps (left out where a bar continues straight on), slabs of domains and surface elements with their walls, elements of another thickness cut out of their slab, pixels of caps, holes and cut-outs on the OpenGL context, and on plane devices (the DXF page) the edges as the view projects them, without faces.
+// Protects the solid view: bar prisms by section shape with their caps (left out where a bar continues straight on), slabs of domains and surface elements with their walls, elements of another thickness cut out of their slab, pixels of caps, holes and cut-outs on the OpenGL context, and on plane devices nothing but, on a DXF page, the edges as the view projects them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -366,18 +366,21 @@ TEST(SolidView, DomainsAndElementsAsSlabs) {
   }
 }
 
-TEST(SolidView, PlaneDevicesTakeTheEdgesAsTheViewProjectsThemNoFacesNorWithoutFacesAndEdges) {
+TEST(SolidView, NoBodiesOnPlaneDevicesButTheEdgesOnADxfPageNorWithoutFacesAndEdges) {
   TSlabModel m(false);
   AddBeams(m.db, {{0, 0, 0}, {4, 0, 0}}, {AddSection(m.db, 0)});
-  // The same drawing on the three-dimensional device and on a plane one (a DXF page) of a view
-  // from the front, whose screen shows x and z: every edge comes as the line of its projected
-  // ends, every cap outline as the polyline of its projected points, and no face at all.
+  // A plane screen or picture device: nothing.
+  EXPECT_TRUE(DrawSolid(m.db, kFacesAndEdges, 0).log.empty());
+  // The same drawing on the three-dimensional device and on a DXF page of a view from the front,
+  // whose screen shows x and z: every edge comes as the line of its projected ends, every cap
+  // outline as the polyline of its projected points, and no face at all.
   const TRun solid = DrawSolid(m.db, kFacesAndEdges, 3);
   TFakeView view(&m.db);
   view.axisX = 1;
   view.axisY = 3;
   TRecordingDevice dev;
   dev.Dimension = 0;
+  dev.MediumKind = 1;
   TLatvanyRajz d(&dev, nullptr);
   d.View = &view;
   d.Parts = kFacesAndEdges;
