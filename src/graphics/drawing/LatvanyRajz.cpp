@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint32_t kFacesBit = kPartSolidFaces;  // bit 7
 constexpr uint32_t kEdgesBit = kPartLayers;      // bit 8
+constexpr uint8_t kLatvanyRajzDxfMedium = 1;     // the device's medium: a DXF file
 
 TVector3 Cross(const TVector3& a, const TVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -37,6 +38,35 @@ TVector3 Cross(const TVector3& a, const TVector3& b) {
 TLatvanyRajz::TLatvanyRajz(TPaintDevice* device, TControl* owner) : TStdDrawing(device, owner, 0) {}
 
 TLatvanyRajz::~TLatvanyRajz() = default;
+
+void TLatvanyRajz::PlaneStyle(int32_t style) {
+  if (!Is3D()) Device->SelectStyle(style);
+}
+
+void TLatvanyRajz::Edge(const TVector3& a, const TVector3& b) {
+  if (Is3D()) {
+    Device->Line3D(a, b);
+    return;
+  }
+  TVector3 pa, pb;
+  View->ProjectDrawPoint(a, pa);
+  View->ProjectDrawPoint(b, pb);
+  Device->Line(pa[size_t(axisX_ - 1)], pa[size_t(axisY_ - 1)], pb[size_t(axisX_ - 1)], pb[size_t(axisY_ - 1)]);
+}
+
+void TLatvanyRajz::EdgeChain(int32_t n, const TVector3* pts) {
+  if (Is3D()) {
+    Device->Polyline3D(n, pts);
+    return;
+  }
+  projected_.resize(size_t(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) View->ProjectDrawPoint(pts[i], projected_[size_t(i)]);
+  Device->PolylinePlane(n, projected_.data(), axisX_, axisY_);
+}
+
+void TLatvanyRajz::Face(int32_t n, const TVector3* pts) {
+  if (Is3D()) Device->Polygon3D(n, pts);
+}
 
 void TLatvanyRajz::SetMaterial(int32_t material) {
   TMaterialRec m{};
@@ -63,7 +93,12 @@ void TLatvanyRajz::Draw() {
       self->outlines_ = decltype(self->outlines_)();
     }
   } free{this};
-  if (Is3D()) {
+  axisX_ = 1, axisY_ = 2;
+  View->ScreenAxes(axisX_, axisY_);
+  // A DXF page takes the bodies' edges, projected as the view shows them; the faces need the depth
+  // buffer to hide each other, so only the three-dimensional device draws them. Other plane devices
+  // (the screen's overlay, pictures) draw no bodies.
+  if (Is3D() || (Device->MediumKind == kLatvanyRajzDxfMedium && (Parts & kEdgesBit))) {
     DrawBars();
     DrawDomains();
     DrawSurfaces();
@@ -169,36 +204,37 @@ void TLatvanyRajz::DrawBar(int32_t line) {
     ring_[i] = place(outline->Points[i]);
     ring_[k + i] = Add(ring_[i], along);
   }
+  PlaneStyle(info.Kind == 0 ? 7 : info.Kind == 1 ? 14 : 16);  // the layers of trusses, beams and ribs
   SetMaterial(attr.Material);
   const bool faces = Parts & kFacesBit, edges = Parts & kEdgesBit;
   for (const auto& [i, j] : outline->Faces) {
     const TVector3 quad[4] = {ring_[size_t(i)], ring_[size_t(j)], ring_[k + size_t(j)], ring_[k + size_t(i)]};
-    if (faces) Device->Polygon3D(4, quad);
+    if (faces) Face(4, quad);
     if (!edges) continue;
     if (outline->PlateEnds) {
-      if (startCap) Device->Line3D(quad[0], quad[1]);
-      if (endCap) Device->Line3D(quad[3], quad[2]);
+      if (startCap) Edge(quad[0], quad[1]);
+      if (endCap) Edge(quad[3], quad[2]);
     }
     if (outline->FaceEdges) {
-      Device->Line3D(quad[0], quad[3]);
-      Device->Line3D(quad[1], quad[2]);
+      Edge(quad[0], quad[3]);
+      Edge(quad[1], quad[2]);
     }
   }
   if (edges)
-    for (int32_t t : outline->Tips) Device->Line3D(ring_[size_t(t)], ring_[k + size_t(t)]);
+    for (int32_t t : outline->Tips) Edge(ring_[size_t(t)], ring_[k + size_t(t)]);
   for (const bool start : {true, false}) {
     if (start ? !startCap : !endCap) continue;
     const size_t at = start ? 0 : k;
     if (faces && outline->CapFilled) {
       cap_.assign(ring_.begin() + std::ptrdiff_t(at), ring_.begin() + std::ptrdiff_t(at + k));
       if (start) std::reverse(cap_.begin(), cap_.end());  // both ends face outwards
-      Device->Polygon3D(int32_t(cap_.size()), cap_.data());
+      Face(int32_t(cap_.size()), cap_.data());
     }
     if (!edges) continue;
     for (const std::vector<int32_t>& chain : outline->CapLines) {
       cap_.clear();
       for (int32_t i : chain) cap_.push_back(ring_[at + size_t(i)]);
-      Device->Polyline3D(int32_t(cap_.size()), cap_.data());
+      EdgeChain(int32_t(cap_.size()), cap_.data());
     }
   }
   // The end faces of a solid outline close both ends whatever the caps: the device takes a
@@ -207,9 +243,9 @@ void TLatvanyRajz::DrawBar(int32_t line) {
     for (size_t t = 0; t + 2 < outline->EndFaces.size(); t += 3) {
       TVector3 tri[3];
       for (size_t c = 0; c < 3; ++c) tri[c] = place(outline->EndFaces[t + 2 - c]);
-      Device->Polygon3D(3, tri);
+      Face(3, tri);
       for (size_t c = 0; c < 3; ++c) tri[c] = Add(place(outline->EndFaces[t + c]), along);
-      Device->Polygon3D(3, tri);
+      Face(3, tri);
     }
 }
 
@@ -229,14 +265,14 @@ void TLatvanyRajz::DrawWalls(const std::vector<TVector3>& polygon, const TVector
   for (size_t i = 0; i < k; ++i) {
     const size_t j = (i + 1) % k;
     if (edges) {
-      Device->Line3D(outerTop[i], outerTop[j]);
-      Device->Line3D(outerBottom[i], outerBottom[j]);
+      Edge(outerTop[i], outerTop[j]);
+      Edge(outerBottom[i], outerBottom[j]);
     }
     if (faces) {
       const TVector3 quad[4] = {top[i], top[j], bottom[j], bottom[i]};
-      Device->Polygon3D(4, quad);
+      Face(4, quad);
     }
-    if (edges) Device->Line3D(outerTop[i], outerBottom[i]);
+    if (edges) Edge(outerTop[i], outerBottom[i]);
   }
 }
 
@@ -281,13 +317,14 @@ void TLatvanyRajz::DrawDomains() {
     domains.GetLocalSystem(d, m);
     const TVector3 normal{m[6], m[7], m[8]};
     const double t = r.Props.Thickness;
+    PlaneStyle(87);  // the domains' layer
     SetMaterial(r.Props.Material);
     if (Parts & kFacesBit)
       for (const double side : {t / 2, -t / 2})
         for (const TTriangle& tri : triangles) {
           const TVector3 p[3] = {Add(tri.p[0], Scaled(normal, side)), Add(tri.p[1], Scaled(normal, side)),
                                  Add(tri.p[2], Scaled(normal, side))};
-          Device->Polygon3D(3, p);
+          Face(3, p);
         }
     DrawWalls(outline, normal, t);
     for (const TVector3A& h : holes) DrawWalls(h, normal, t);
@@ -394,29 +431,30 @@ void TLatvanyRajz::DrawSurfaces() {
       outerTop[size_t(k)] = Add(p, Scaled(m[2], 1.0001 * t / 2));
       outerBottom[size_t(k)] = Add(p, Scaled(m[2], -1.0001 * t / 2));
     }
+    PlaneStyle(18);  // the layer of the elements' edge lines
     SetMaterial(e.Material);
     if (faces) {
-      Device->Polygon3D(corners, top.data());
-      Device->Polygon3D(corners, bottom.data());
+      Face(corners, top.data());
+      Face(corners, bottom.data());
     }
     for (int k = 0; k < corners; ++k) {
       const int j = (k + 1) % corners;
       const int32_t l = e.Edges[k];
       if (edges && (flagged(l) || (Switch(21) && l >= 1 && size_t(l) < lineDrawn.size() && !lineDrawn[size_t(l)]))) {
-        Device->Line3D(outerTop[size_t(k)], outerTop[size_t(j)]);
-        Device->Line3D(outerBottom[size_t(k)], outerBottom[size_t(j)]);
+        Edge(outerTop[size_t(k)], outerTop[size_t(j)]);
+        Edge(outerBottom[size_t(k)], outerBottom[size_t(j)]);
         lineDrawn[size_t(l)] = 1;
       }
       if (!border(l) && !flagged(l)) continue;
       if (faces) {
         const TVector3 quad[4] = {top[size_t(k)], top[size_t(j)], bottom[size_t(j)], bottom[size_t(k)]};
-        Device->Polygon3D(4, quad);
+        Face(4, quad);
       }
       if (!edges) continue;
-      Device->Line3D(outerTop[size_t(k)], outerTop[size_t(j)]);
-      Device->Line3D(outerBottom[size_t(k)], outerBottom[size_t(j)]);
+      Edge(outerTop[size_t(k)], outerTop[size_t(j)]);
+      Edge(outerBottom[size_t(k)], outerBottom[size_t(j)]);
       const int32_t before = e.Edges[(k + corners - 1) % corners];
-      if (Switch(21) || (border(l) && border(before))) Device->Line3D(outerTop[size_t(k)], outerBottom[size_t(k)]);
+      if (Switch(21) || (border(l) && border(before))) Edge(outerTop[size_t(k)], outerBottom[size_t(k)]);
     }
   }
 }

@@ -1,10 +1,13 @@
-// Protects the solid view: bar prisms by section shape with their caps (left out where a bar continues straight on), slabs of domains and surface elements with their walls, elements of another thickness cut out of their slab, pixels of caps, holes and cut-outs on the OpenGL context, and nothing on plane devices.
+// Protects the solid view: bar prisms by section shape with their caps (left out where a bar continues straight on), slabs of domains and surface elements with their walls, elements of another thickness cut out of their slab, pixels of caps, holes and cut-outs on the OpenGL context, and on plane devices nothing but, on a DXF page, the edges as the view projects them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "graphics/devices/DevGl.h"
 #include "graphics/devices/GlPanel.h"
@@ -363,10 +366,45 @@ TEST(SolidView, DomainsAndElementsAsSlabs) {
   }
 }
 
-TEST(SolidView, NoBodiesOnPlaneDevicesNorWithoutFacesAndEdges) {
+TEST(SolidView, NoBodiesOnPlaneDevicesButTheEdgesOnADxfPageNorWithoutFacesAndEdges) {
   TSlabModel m(false);
   AddBeams(m.db, {{0, 0, 0}, {4, 0, 0}}, {AddSection(m.db, 0)});
+  // A plane screen or picture device: nothing.
   EXPECT_TRUE(DrawSolid(m.db, kFacesAndEdges, 0).log.empty());
+  // The same drawing on the three-dimensional device and on a DXF page of a view from the front,
+  // whose screen shows x and z: every edge comes as the line of its projected ends, every cap
+  // outline as the polyline of its projected points, and no face at all.
+  const TRun solid = DrawSolid(m.db, kFacesAndEdges, 3);
+  TFakeView view(&m.db);
+  view.axisX = 1;
+  view.axisY = 3;
+  TRecordingDevice dev;
+  dev.Dimension = 0;
+  dev.MediumKind = 1;
+  TLatvanyRajz d(&dev, nullptr);
+  d.View = &view;
+  d.Parts = kFacesAndEdges;
+  d.Draw();
+  auto projected = [](const std::string& entry) {
+    std::istringstream in(entry);
+    std::string kind, point, out;
+    in >> kind;
+    out = kind == "Line3D" ? "Line" : "Polyline";
+    while (in >> point) {
+      const size_t a = point.find(','), b = point.rfind(',');
+      out += " " + point.substr(0, a) + "," + point.substr(b + 1);
+    }
+    return out;
+  };
+  std::vector<std::string> expected;
+  for (const std::string& e : solid.log)
+    if (e.starts_with("Line3D ") || e.starts_with("Polyline3D ")) expected.push_back(projected(e));
+  ASSERT_EQ(solid.Count("Line3D"), 12 + 8) << "the slab's 12 edges and the beam's 8 longitudinal ones";
+  ASSERT_EQ(solid.Count("Polyline3D"), 2) << "the beam's two end outlines";
+  std::vector<std::string> plane;
+  for (const std::string& e : dev.log)
+    if (!e.starts_with("Text")) plane.push_back(e);
+  EXPECT_EQ(plane, expected);
   // The labels bit alone: the axis symbol only, no bars.
   const TRun r = DrawSolid(m.db, kPartLabels, 3);
   EXPECT_EQ(r.Count("Polygon3D"), 0);
