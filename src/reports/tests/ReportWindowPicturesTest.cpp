@@ -38,9 +38,7 @@ int ReportWindowPicturesRed(const TGrab& g) {
 }
 
 std::string ReportWindowPicture(const std::string& name) {
-  const std::string folder = std::string(KORVAN_BIN_DIR) + "/../../pics/";
-  std::filesystem::create_directories(folder);
-  return folder + name;
+  return std::string(KORVAN_BIN_DIR) + "/../" + name;
 }
 
 class ReportWindowPictureChild : public ::testing::Test {
