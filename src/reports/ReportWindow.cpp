@@ -2,6 +2,7 @@
 #include "reports/ReportGalleryView.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -675,7 +676,7 @@ int32_t TfrmReport::CurrentPosition() const {
   return n && n->Level() > 0 ? ReportWindowDataOf(n) : 0;
 }
 
-void TfrmReport::FillTree() {
+void TfrmReport::RebuildTree(const std::function<void(TTreeNodes*)>& fill) {
   if (TTreeNode* n = tvReport->Selected()) {
     const TRect rect = n->DisplayRect(false);
     FScrollTop = rect.Top;
@@ -687,25 +688,31 @@ void TfrmReport::FillTree() {
   tvReport->OnChanging = nullptr;
   TTreeNodes* nodes = tvReport->Items();
   nodes->BeginUpdate();
-  nodes->Clear();
-  if (FReporter)
-    for (const TReportTreeReport& report : ReportTreeRows(*FReporter)) {
-      TTreeNode* rn = nodes->AddObject(nullptr, report.Caption, ReportWindowData(report.Report));
-      rn->SetImageIndex(kReportTreeReportImage);
-      rn->SetSelectedIndex(kReportTreeReportImage);
-      for (const TReportTreeItem& item : report.Items) {
-        TTreeNode* in = nodes->AddChildObject(rn, item.Caption, ReportWindowData(item.Position));
-        in->SetStateIndex(item.StateIndex);
-        in->SetImageIndex(item.ImageIndex);
-        in->SetSelectedIndex(item.ImageIndex);
-      }
-    }
-  for (TTreeNode* rn = nodes->GetFirstNode(); rn; rn = rn->getNextSibling()) rn->SetExpanded(true);
+  fill(nodes);
   nodes->EndUpdate();
   tvReport->SetSelected(nullptr);
   ProcessMessages();
   tvReport->OnChange = change;
   tvReport->OnChanging = changing;
+}
+
+void TfrmReport::FillTree() {
+  RebuildTree([this](TTreeNodes* nodes) {
+    nodes->Clear();
+    if (FReporter)
+      for (const TReportTreeReport& report : ReportTreeRows(*FReporter)) {
+        TTreeNode* rn = nodes->AddObject(nullptr, report.Caption, ReportWindowData(report.Report));
+        rn->SetImageIndex(kReportTreeReportImage);
+        rn->SetSelectedIndex(kReportTreeReportImage);
+        for (const TReportTreeItem& item : report.Items) {
+          TTreeNode* in = nodes->AddChildObject(rn, item.Caption, ReportWindowData(item.Position));
+          in->SetStateIndex(item.StateIndex);
+          in->SetImageIndex(item.ImageIndex);
+          in->SetSelectedIndex(item.ImageIndex);
+        }
+      }
+    for (TTreeNode* rn = nodes->GetFirstNode(); rn; rn = rn->getNextSibling()) rn->SetExpanded(true);
+  });
 }
 
 void TfrmReport::RefillReports(const std::vector<int32_t>& reports) {
@@ -725,44 +732,30 @@ void TfrmReport::RefillReports(const std::vector<int32_t>& reports) {
     FillTree();
     return;
   }
-  if (TTreeNode* n = tvReport->Selected()) {
-    const TRect rect = n->DisplayRect(false);
-    FScrollTop = rect.Top;
-    FScrollRight = rect.Right;
-  }
-  const TTVChangedEvent change = tvReport->OnChange;
-  const TTVChangingEvent changing = tvReport->OnChanging;
-  tvReport->OnChange = nullptr;
-  tvReport->OnChanging = nullptr;
-  TTreeNodes* nodes = tvReport->Items();
-  nodes->BeginUpdate();
-  tvReport->SetSelected(nullptr);
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (std::find(reports.begin(), reports.end(), order[i]) == reports.end()) continue;
-    TTreeNode* rn = reportNodes[i];
-    const TReportTreeReport report = ReportTreeRow(*FReporter, order[i]);
-    const int32_t wanted = int32_t(report.Items.size());
-    while (rn->Count() > wanted) rn->Item(rn->Count() - 1)->Delete();
-    TTreeNode* in = rn->getFirstChild();
-    for (const TReportTreeItem& item : report.Items) {
-      if (in) {
-        if (in->Text() != item.Caption) in->SetText(item.Caption);
-        in->Data = ReportWindowData(item.Position);
-      } else {
-        in = nodes->AddChildObject(rn, item.Caption, ReportWindowData(item.Position));
+  RebuildTree([&](TTreeNodes* nodes) {
+    tvReport->SetSelected(nullptr);
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (std::find(reports.begin(), reports.end(), order[i]) == reports.end()) continue;
+      TTreeNode* rn = reportNodes[i];
+      const TReportTreeReport report = ReportTreeRow(*FReporter, order[i]);
+      const int32_t wanted = int32_t(report.Items.size());
+      while (rn->Count() > wanted) rn->Item(rn->Count() - 1)->Delete();
+      TTreeNode* in = rn->getFirstChild();
+      for (const TReportTreeItem& item : report.Items) {
+        if (in) {
+          if (in->Text() != item.Caption) in->SetText(item.Caption);
+          in->Data = ReportWindowData(item.Position);
+        } else {
+          in = nodes->AddChildObject(rn, item.Caption, ReportWindowData(item.Position));
+        }
+        if (in->StateIndex() != item.StateIndex) in->SetStateIndex(item.StateIndex);
+        if (in->ImageIndex() != item.ImageIndex) in->SetImageIndex(item.ImageIndex);
+        if (in->SelectedIndex() != item.ImageIndex) in->SetSelectedIndex(item.ImageIndex);
+        in = in->getNextSibling();
       }
-      if (in->StateIndex() != item.StateIndex) in->SetStateIndex(item.StateIndex);
-      if (in->ImageIndex() != item.ImageIndex) in->SetImageIndex(item.ImageIndex);
-      if (in->SelectedIndex() != item.ImageIndex) in->SetSelectedIndex(item.ImageIndex);
-      in = in->getNextSibling();
     }
-  }
-  for (TTreeNode* rn : reportNodes) rn->SetExpanded(true);
-  nodes->EndUpdate();
-  tvReport->SetSelected(nullptr);
-  ProcessMessages();
-  tvReport->OnChange = change;
-  tvReport->OnChanging = changing;
+    for (TTreeNode* rn : reportNodes) rn->SetExpanded(true);
+  });
 }
 
 bool TfrmReport::SelectItem(int32_t r, int32_t p) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -192,6 +193,9 @@ class TfrmReport : public TfrmDefault {
   int32_t CurrentPosition() const;
   // The tree rebuilt from the store (nothing selected afterwards).
   void FillTree();
+  // Runs fill on the tree's nodes with the tree's events detached, the
+  // selected node's place kept for the scroll memory, and nothing selected after.
+  void RebuildTree(const std::function<void(TTreeNodes*)>& fill);
   // The tree brought to what FillTree makes after only the items of the
   // given reports changed: their item nodes are rewritten, every other
   // node is kept. A full refill when the reports themselves changed.
