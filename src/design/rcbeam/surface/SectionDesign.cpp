@@ -6,11 +6,11 @@
 
 namespace {
 
-enum class TSectionCode { Hungarian, Romanian, Eurocode, DIN };
+enum class TSectionDesignCode { Hungarian, Romanian, Eurocode, DIN };
 
 // The section in N and mm: strip width, thickness, effective depth d = h - a,
 // lever arm z = h - a - a' between the two reinforcements.
-struct TSectionGeometry {
+struct TSectionDesignGeometry {
   double b, h, a, a2, d, z;
 };
 
@@ -25,8 +25,8 @@ bool SectionDesignInputFinite(const TSectionInput& in) {
                                  in.eMinus, in.mbc, in.xi0});
 }
 
-TSectionGeometry SectionDesignGeometry(const TSectionInput& in) {
-  TSectionGeometry g;
+TSectionDesignGeometry SectionDesignGeometry(const TSectionInput& in) {
+  TSectionDesignGeometry g;
   g.b = double(in.b) * 1e3;
   g.h = double(in.h) * 1e3;
   g.a = double(in.a) * 1e3;
@@ -38,7 +38,7 @@ TSectionGeometry SectionDesignGeometry(const TSectionInput& in) {
 
 // A section that the bending and shell routines can design at all: finite
 // inputs, positive strengths, width, thickness and effective depth.
-bool SectionDesignDescribesSection(const TSectionInput& in, const TSectionGeometry& g) {
+bool SectionDesignDescribesSection(const TSectionInput& in, const TSectionDesignGeometry& g) {
   return SectionDesignInputFinite(in) && in.fc > 0 && in.fy > 0 && g.b > 0 && g.h > 0 && g.d > 0;
 }
 
@@ -51,26 +51,26 @@ TSectionResult SectionDesignAnswer(double as1, double as2, int32_t status) {
   return r;
 }
 
-double SectionDesignLimitXi(TSectionCode code, double fy, double xi0) {
+double SectionDesignLimitXi(TSectionDesignCode code, double fy, double xi0) {
   switch (code) {
-    case TSectionCode::Hungarian: return LimitXiHU(fy);
-    case TSectionCode::Eurocode: return LimitXiEC(fy);
-    case TSectionCode::DIN: return LimitXiDIN(fy);
-    case TSectionCode::Romanian: break;
+    case TSectionDesignCode::Hungarian: return LimitXiHU(fy);
+    case TSectionDesignCode::Eurocode: return LimitXiEC(fy);
+    case TSectionDesignCode::DIN: return LimitXiDIN(fy);
+    case TSectionDesignCode::Romanian: break;
   }
   return xi0;
 }
 
 // The upper limit of the total reinforcement, as a fraction of b·h.
-double SectionDesignMaxRatio(TSectionCode code) { return code == TSectionCode::Romanian ? 0.025 : 0.04; }
+double SectionDesignMaxRatio(TSectionDesignCode code) { return code == TSectionDesignCode::Romanian ? 0.025 : 0.04; }
 
-TSectionResult SectionDesignBending(TSectionCode code, const TSectionInput& in) {
-  const TSectionGeometry g = SectionDesignGeometry(in);
+TSectionResult SectionDesignBending(TSectionDesignCode code, const TSectionInput& in) {
+  const TSectionDesignGeometry g = SectionDesignGeometry(in);
   if (!SectionDesignDescribesSection(in, g)) return SectionDesignFailed();
   double fc = in.fc;
   // The Romanian class has applied the working factor to the strength once;
   // the bending design applies it again.
-  if (code == TSectionCode::Romanian) fc *= in.mbc;
+  if (code == TSectionDesignCode::Romanian) fc *= in.mbc;
   if (!(fc > 0)) return SectionDesignFailed();
   const double fy = in.fy, M = double(in.M) * 1e6, bd2 = g.b * g.d * g.d;
   const double mu = M / (bd2 * fc);
@@ -84,10 +84,10 @@ TSectionResult SectionDesignBending(TSectionCode code, const TSectionInput& in) 
   const double as1 = mc0 / (fy * g.d * zeta0) + as2;
   bool accepted = true;
   switch (code) {
-    case TSectionCode::Hungarian: accepted = M <= 1.75 * mc0; break;
-    case TSectionCode::Eurocode:
-    case TSectionCode::DIN: accepted = as1 + as2 <= 0.04 * g.b * g.h; break;
-    case TSectionCode::Romanian: break;
+    case TSectionDesignCode::Hungarian: accepted = M <= 1.75 * mc0; break;
+    case TSectionDesignCode::Eurocode:
+    case TSectionDesignCode::DIN: accepted = as1 + as2 <= 0.04 * g.b * g.h; break;
+    case TSectionDesignCode::Romanian: break;
   }
   if (!accepted) return SectionDesignFailed();
   return SectionDesignAnswer(as1, as2, ssCompressionSteel);
@@ -96,10 +96,10 @@ TSectionResult SectionDesignBending(TSectionCode code, const TSectionInput& in) 
 // ν of the Eurocode's web crushing limit: 0.7 - fc/1.5/200, at least 0.5.
 double SectionDesignNuEC(double fc) { return std::max(0.5, 0.7 - fc / 1.5 / 200); }
 
-TSectionResult SectionDesignMembrane(TSectionCode code, const TSectionInput& in) {
+TSectionResult SectionDesignMembrane(TSectionDesignCode code, const TSectionInput& in) {
   if (!SectionDesignInputFinite(in) || !(in.fc > 0) || !(in.fy > 0) || !(in.h > 0)) return SectionDesignFailed();
   const double fc = in.fc, fy = in.fy, N = double(in.N) * 1e3, Ac = 1e6 * double(in.h);
-  if (code == TSectionCode::Eurocode && std::fabs(double(in.Nxy) * 1e3) / Ac > 0.5 * SectionDesignNuEC(fc) * fc)
+  if (code == TSectionDesignCode::Eurocode && std::fabs(double(in.Nxy) * 1e3) / Ac > 0.5 * SectionDesignNuEC(fc) * fc)
     return SectionDesignFailed();
   double as1 = 0;
   int32_t status = ssDesigned;
@@ -108,36 +108,36 @@ TSectionResult SectionDesignMembrane(TSectionCode code, const TSectionInput& in)
   } else {
     const double excess = std::fabs(N) - fc * Ac;
     switch (code) {
-      case TSectionCode::Hungarian: as1 = excess / fy; break;
-      case TSectionCode::Romanian: as1 = excess / std::min(fy, 420.0); break;
-      case TSectionCode::Eurocode: as1 = excess / 400; break;
-      case TSectionCode::DIN: as1 = excess / fy; break;
+      case TSectionDesignCode::Hungarian: as1 = excess / fy; break;
+      case TSectionDesignCode::Romanian: as1 = excess / std::min(fy, 420.0); break;
+      case TSectionDesignCode::Eurocode: as1 = excess / 400; break;
+      case TSectionDesignCode::DIN: as1 = excess / fy; break;
     }
     if (as1 > 0) {
       status = ssCompressionSteel;
       // The Hungarian steel may not carry more than the concrete.
-      if (code == TSectionCode::Hungarian && !(fc * Ac > fy * as1)) return SectionDesignFailed();
+      if (code == TSectionDesignCode::Hungarian && !(fc * Ac > fy * as1)) return SectionDesignFailed();
     }
   }
   // The other codes keep the area beyond their limit of the total ratio.
-  if (code != TSectionCode::Hungarian && as1 > SectionDesignMaxRatio(code) * Ac) status = ssNoSolution;
+  if (code != TSectionDesignCode::Hungarian && as1 > SectionDesignMaxRatio(code) * Ac) status = ssNoSolution;
   return SectionDesignAnswer(as1, 0, status);
 }
 
 // The steel stress of the compressed reinforcement at small eccentricity.
-double SectionDesignSmallEccentricityStress(TSectionCode code, double fy, double eRatio) {
+double SectionDesignSmallEccentricityStress(TSectionDesignCode code, double fy, double eRatio) {
   switch (code) {
-    case TSectionCode::Romanian: return fy < 420 ? fy : fy - (1 - eRatio) * (fy - 420);
-    case TSectionCode::Eurocode: return fy - (1 - eRatio) * (fy - 400);
+    case TSectionDesignCode::Romanian: return fy < 420 ? fy : fy - (1 - eRatio) * (fy - 420);
+    case TSectionDesignCode::Eurocode: return fy - (1 - eRatio) * (fy - 400);
     default: return fy;
   }
 }
 
-TSectionResult SectionDesignShell(TSectionCode code, const TSectionInput& in) {
-  const TSectionGeometry g = SectionDesignGeometry(in);
+TSectionResult SectionDesignShell(TSectionDesignCode code, const TSectionInput& in) {
+  const TSectionDesignGeometry g = SectionDesignGeometry(in);
   if (!SectionDesignDescribesSection(in, g)) return SectionDesignFailed();
   double fc = in.fc;
-  if (code == TSectionCode::Romanian) fc *= in.mbc;
+  if (code == TSectionDesignCode::Romanian) fc *= in.mbc;
   if (!(fc > 0)) return SectionDesignFailed();
   const double fy = in.fy, N = double(in.N) * 1e3;
   double M = double(in.M) * 1e6;
@@ -149,7 +149,7 @@ TSectionResult SectionDesignShell(TSectionCode code, const TSectionInput& in) {
   const double xi0 = SectionDesignLimitXi(code, fy, in.xi0), zeta0 = 1 - xi0 / 2;
   const double bd2 = g.b * g.d * g.d, mc0 = xi0 * zeta0 * bd2 * fc, L = 0.35 * g.d;
   const double e = std::fabs(N) < 1e-4 * fc * g.b * g.h ? 1e10 : M / N;
-  if (code == TSectionCode::Eurocode) {
+  if (code == TSectionDesignCode::Eurocode) {
     const double shear = std::fabs(double(in.Nxy)) / g.h + 6 * std::fabs(double(in.Mxy)) * 1e3 / (g.h * g.h);
     if (shear > 0.5 * SectionDesignNuEC(fc) * fc) return SectionDesignFailed();
   }
@@ -167,7 +167,7 @@ TSectionResult SectionDesignShell(TSectionCode code, const TSectionInput& in) {
     // The Hungarian limit is that of its bending design: the compression
     // steel carries at most three quarters of what the compression zone
     // carries at its limit depth (Ms at most 1.75 Mc0).
-    const bool accepted = code == TSectionCode::Hungarian ? Ms <= 1.75 * mc0 : as1 + as2 <= maxTotal;
+    const bool accepted = code == TSectionDesignCode::Hungarian ? Ms <= 1.75 * mc0 : as1 + as2 <= maxTotal;
     if (!accepted) return SectionDesignFailed();
     return SectionDesignAnswer(as1, as2, ssCompressionSteel);
   }
@@ -176,7 +176,7 @@ TSectionResult SectionDesignShell(TSectionCode code, const TSectionInput& in) {
     // Small eccentricity in tension: the force shared by the lever rule.
     const double as = std::fabs(N) / fy, k = (g.h / 2 - g.a - e) / g.z;
     const double as1 = (1 - k) * as, as2 = k * as;
-    if (code == TSectionCode::Eurocode && as1 + as2 > maxTotal) return SectionDesignFailed();
+    if (code == TSectionDesignCode::Eurocode && as1 + as2 > maxTotal) return SectionDesignFailed();
     return SectionDesignAnswer(as1, as2, ssBothInTension);
   }
   // Small eccentricity in compression.
@@ -192,7 +192,7 @@ TSectionResult SectionDesignShell(TSectionCode code, const TSectionInput& in) {
     as1 = std::fabs(as1);
     status = ssCompressionSteel;
   }
-  const bool rejected = code == TSectionCode::Hungarian ? as2 * sigma > Nx : as1 + as2 > maxTotal;
+  const bool rejected = code == TSectionDesignCode::Hungarian ? as2 * sigma > Nx : as1 + as2 > maxTotal;
   if (rejected) return SectionDesignFailed();
   return SectionDesignAnswer(as1, as2, status);
 }
@@ -203,16 +203,16 @@ double LimitXiHU(double fy) { return 2 / (fy / 206 + 2.5); }
 double LimitXiEC(double fy) { return 560 / (700 + fy); }
 double LimitXiDIN(double fy) { return 588 / (735 + fy); }
 
-TSectionResult DesignBendingHU(const TSectionInput& in) { return SectionDesignBending(TSectionCode::Hungarian, in); }
-TSectionResult DesignBendingRO(const TSectionInput& in) { return SectionDesignBending(TSectionCode::Romanian, in); }
-TSectionResult DesignBendingEC(const TSectionInput& in) { return SectionDesignBending(TSectionCode::Eurocode, in); }
-TSectionResult DesignBendingDIN(const TSectionInput& in) { return SectionDesignBending(TSectionCode::DIN, in); }
+TSectionResult DesignBendingHU(const TSectionInput& in) { return SectionDesignBending(TSectionDesignCode::Hungarian, in); }
+TSectionResult DesignBendingRO(const TSectionInput& in) { return SectionDesignBending(TSectionDesignCode::Romanian, in); }
+TSectionResult DesignBendingEC(const TSectionInput& in) { return SectionDesignBending(TSectionDesignCode::Eurocode, in); }
+TSectionResult DesignBendingDIN(const TSectionInput& in) { return SectionDesignBending(TSectionDesignCode::DIN, in); }
 
-TSectionResult DesignMembraneHU(const TSectionInput& in) { return SectionDesignMembrane(TSectionCode::Hungarian, in); }
-TSectionResult DesignMembraneRO(const TSectionInput& in) { return SectionDesignMembrane(TSectionCode::Romanian, in); }
-TSectionResult DesignMembraneEC(const TSectionInput& in) { return SectionDesignMembrane(TSectionCode::Eurocode, in); }
-TSectionResult DesignMembraneDIN(const TSectionInput& in) { return SectionDesignMembrane(TSectionCode::DIN, in); }
+TSectionResult DesignMembraneHU(const TSectionInput& in) { return SectionDesignMembrane(TSectionDesignCode::Hungarian, in); }
+TSectionResult DesignMembraneRO(const TSectionInput& in) { return SectionDesignMembrane(TSectionDesignCode::Romanian, in); }
+TSectionResult DesignMembraneEC(const TSectionInput& in) { return SectionDesignMembrane(TSectionDesignCode::Eurocode, in); }
+TSectionResult DesignMembraneDIN(const TSectionInput& in) { return SectionDesignMembrane(TSectionDesignCode::DIN, in); }
 
-TSectionResult DesignShellHU(const TSectionInput& in) { return SectionDesignShell(TSectionCode::Hungarian, in); }
-TSectionResult DesignShellRO(const TSectionInput& in) { return SectionDesignShell(TSectionCode::Romanian, in); }
-TSectionResult DesignShellEC(const TSectionInput& in) { return SectionDesignShell(TSectionCode::Eurocode, in); }
+TSectionResult DesignShellHU(const TSectionInput& in) { return SectionDesignShell(TSectionDesignCode::Hungarian, in); }
+TSectionResult DesignShellRO(const TSectionInput& in) { return SectionDesignShell(TSectionDesignCode::Romanian, in); }
+TSectionResult DesignShellEC(const TSectionInput& in) { return SectionDesignShell(TSectionDesignCode::Eurocode, in); }

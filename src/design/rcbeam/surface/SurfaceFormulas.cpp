@@ -8,10 +8,10 @@
 
 namespace {
 
-using TSurfaceRoutine = TSectionResult (*)(const TSectionInput&);
+using TSurfaceFormulaRoutineFn = TSectionResult (*)(const TSectionInput&);
 
 // The routine of a code and kind; none when the code has no such formula.
-TSurfaceRoutine SurfaceFormulaRoutine(int32_t codeId, TSurfaceFormula formula) {
+TSurfaceFormulaRoutineFn SurfaceFormulaRoutine(int32_t codeId, TSurfaceFormula formula) {
   switch (codeId) {
     case dcHungarian:
       return formula == TSurfaceFormula::BendingAndForce ? DesignShellHU
@@ -101,7 +101,7 @@ bool HasSurfaceFormula(int32_t codeId, TSurfaceFormula formula) {
 int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
                           TSurfaceDesignResult& result) {
   result = TSurfaceDesignResult{};
-  const TSurfaceRoutine routine = SurfaceFormulaRoutine(codeId, formula);
+  const TSurfaceFormulaRoutineFn routine = SurfaceFormulaRoutine(codeId, formula);
   if (!routine) return kDesignNotAvailable;
   if (inputs.size() < SurfaceFormulaInputCount(codeId, formula)) return ssNoSolution;
   const TSectionResult r = routine(SurfaceFormulaSection(codeId, formula, inputs));

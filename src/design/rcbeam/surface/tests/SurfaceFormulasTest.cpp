@@ -187,6 +187,40 @@ TEST(SurfaceFormulas, StatusesAndRefusalsReachTheCodes) {
             kDesignNotAvailable);
 }
 
+TEST(SurfaceFormulas, PureTwistingNeedsItsMomentInEveryLayer) {
+  // mx = my = 0, mxy = 20 kNm/m: the design moments of all four layers are |mxy| = 20. A 200 mm
+  // slab, all layers 30 mm from their faces (d = 170 mm):
+  //   Eurocode, α·fcd = 0.85·25/1.5 = 14.1667, fy = 434.78: μ = 20e6 / (1000·170²·14.1667) = 0.048850,
+  //     ξ = 1 − √(1 − 2μ) = 0.050105, As = ξ·b·d·fc / fy = 277.54 mm²/m;
+  //   Hungarian, fc = 11.5, fy = 350: μ = 0.060178, ξ = 0.062106, As = 346.91 mm²/m.
+  SurfaceFormulasEnv env(1);
+  TFakeCodeModel model;
+  for (const auto& [id, want] : {std::pair<int32_t, double>{dcEurocode, 277.54}, {dcHungarian, 346.91}}) {
+    auto code = CreateDesignCode(&model, id);
+    double bottom[2], top[2];
+    code->DesignMomentQuad(bottom[0], bottom[1], 0, 0, 20, top[0], top[1]);
+    TSurfaceDesignData data = SurfaceFormulasData();
+    SetField<float>(data.Params.b, 1, 0.2f);
+    for (int32_t offset : {21, 25, 29, 33}) SetField<float>(data.Params.b, offset, 0.03f);
+    data.Concrete.Standard = id;
+    data.Concrete.Kind = kMaterialConcrete;
+    SetMaterialValue(data.Concrete, 173, 11500);
+    SetMaterialValue(data.Concrete, 221, 25000);
+    SetMaterialValue(data.Concrete, 229, 1.5);
+    SetMaterialValue(data.Concrete, 237, 0.85);
+    data.Steel.Strength = id == dcEurocode ? 434780 : 350000;
+    const double moments[4] = {bottom[0], bottom[1], top[0], top[1]};
+    for (int32_t layer = 0; layer < 4; ++layer) {
+      EXPECT_DOUBLE_EQ(moments[layer], 20) << id << " " << layer;
+      data.Values[0] = float(moments[layer]);
+      TSurfaceDesignResult result;
+      int32_t error = 0;
+      EXPECT_EQ(code->DesignSurfaceBending(data, result, error, layer + 1), ssDesigned);
+      EXPECT_NEAR(result.Part1[0], want, 0.05) << id << " " << layer;
+    }
+  }
+}
+
 // A set that counts what reaches it.
 struct SurfaceFormulasCounting : TDesignFormulas {
   int32_t* surface;
