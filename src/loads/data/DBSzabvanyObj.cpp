@@ -14,6 +14,8 @@
 #include "platform/system/SysFiles.h"
 
 namespace {
+// The unit of the areas the surface formulas answer: mm² (per metre).
+constexpr int32_t kSzabvanyFormulaAreaUnit = 1;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -858,9 +860,11 @@ int32_t TDBSzabvanyObj::CallSurfaceFormula(TSurfaceFormula formula, const std::v
   result = TSurfaceDesignResult{};
   error = 0;
   const int32_t status = DesignFormulas().SurfaceFormula(codeId_, formula, inputs, result, error);
+  // The formulas answer mm² per metre; the results keep the internal unit
+  // of the reinforcement amount.
   if (const TMertekObj* area = GetQuantityObject(62)) {
-    result.Part1[0] = float(area->Convert(area->BaseUnit, area->DisplayUnit, result.Part1[0]));
-    result.Part2[0] = float(area->Convert(area->BaseUnit, area->DisplayUnit, result.Part2[0]));
+    result.Part1[0] = float(area->Convert(kSzabvanyFormulaAreaUnit, area->BaseUnit, result.Part1[0]));
+    result.Part2[0] = float(area->Convert(kSzabvanyFormulaAreaUnit, area->BaseUnit, result.Part2[0]));
   }
   return status;
 }

@@ -33,3 +33,9 @@ TDesignFormulas& DesignFormulas() { return *Installed(); }
 void InstallDesignFormulas(std::unique_ptr<TDesignFormulas> formulas) {
   Installed() = formulas ? std::move(formulas) : std::make_unique<TDesignFormulas>();
 }
+
+std::unique_ptr<TDesignFormulas> ReleaseDesignFormulas() {
+  std::unique_ptr<TDesignFormulas> taken = std::move(Installed());
+  Installed() = std::make_unique<TDesignFormulas>();
+  return taken;
+}

@@ -51,3 +51,6 @@ class TDesignFormulas {
 // install theirs. Installing none puts the neutral set back.
 TDesignFormulas& DesignFormulas();
 void InstallDesignFormulas(std::unique_ptr<TDesignFormulas> formulas);
+// Takes the set in force out (to be wrapped by a design subsystem's own)
+// and puts the neutral set in its place.
+std::unique_ptr<TDesignFormulas> ReleaseDesignFormulas();

@@ -431,7 +431,8 @@ int32_t TEuroSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& da
   double fc, fs, d1, d2;
   EuroStrengths(data, fc, fs);
   FaceDistancePair(data.Params, direction, d1, d2);
-  std::vector<double> in;
+  // The eccentricities e- and e+ first, as with the other codes' shells.
+  std::vector<double> in = {PF(data.Params, 17), PF(data.Params, 13)};
   for (size_t i = 0; i < 4; ++i) in.push_back(i < values.size() ? values[i] : 0.0);
   in.insert(in.end(), {fc, fs, d1, d2, 1.0, PF(data.Params, 1)});
   return CallSurfaceFormula(TSurfaceFormula::BendingAndForce, in, result, error);

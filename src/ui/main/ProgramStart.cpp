@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -66,6 +67,9 @@ void InstallProgramServices() {
   // The load combinations of the codes that have them made by a combinator
   // are made by our own, bound as that library.
   InstallCaseCombinator();
+  // The design codes compute the required surface reinforcement with the
+  // section design formulas of their national codes.
+  InstallSurfaceDesignFormulas();
   // Result labels of the model show the result text at their anchor.
   owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t options) {
     std::string text;

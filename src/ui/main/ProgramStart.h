@@ -8,7 +8,8 @@
 
 // Installs the program's services: the message boxes, the mesh window, the
 // font check, the model-file version driver, the background drawing reader,
-// the clipboard formats and the built-in load combinator. Running it again changes nothing.
+// the clipboard formats, the built-in load combinator and the surface reinforcement formulas.
+// Running it again changes nothing.
 void InstallProgramServices();
 
 // The services, the application's title and the program-wide state

@@ -1,6 +1,7 @@
 #include "ui/main/ShellRegister.h"
 
 #include "analysis/AnalysisRegister.h"
+#include "design/rcbeam/surface/SurfaceDesignRegister.h"
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "edit/geometry/KottaModTaszk.h"
@@ -67,6 +68,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"import and export", ExchangeHookRegister()},
       {"reports", ReportsHookRegister()},
       {"report gallery", ReportGalleryHookRegister()},
+      {"surface reinforcement", SurfaceDesignHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }

@@ -9,6 +9,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
+#include "loads/data/DesignFormulas.h"
 #include "mesher/DomainMeshDriver.h"
 #include "mesher/TopoLists.h"
 #include "model/core/ModelFileCheck.h"
@@ -51,6 +52,8 @@ class TServiceHooksGuard {
     ModelDesktopShell.ErrorText = errorText_;
     SetClipboard(std::make_unique<TClipboard>());
     if (Application) Application->OnException = onException_;
+    // The start-up's design formulas go with it.
+    InstallDesignFormulas(nullptr);
   }
 
  private:

@@ -1,0 +1,1 @@
+korvan_fuzzer(surface_design_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/surface_design_fuzz.cpp DEPS korvan_design_rcbeam)
