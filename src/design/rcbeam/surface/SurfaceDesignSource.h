@@ -4,7 +4,9 @@
 // give a small one of their own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "design/rcbeam/surface/SurfacePointDesign.h"
@@ -42,6 +44,25 @@ class TSurfaceDesignSource {
   virtual bool InEnvelope(int32_t analysisKind, int32_t s) const = 0;
   virtual bool Forces(int32_t analysisKind, int32_t s, int32_t i,
                       TSurfacePointForces (&forces)[kVasalasPoints]) const = 0;
+  // The governing combinations of the linear static set (extreme 1 minimum,
+  // 2 maximum) of force component c (1..6) at point k of element i: the
+  // forces of that combination with its design factors and with its service
+  // factors, and the combination's leading case byte, second case byte and
+  // member set. False: none (a source without governing combinations).
+  virtual bool GoverningForces(int32_t i, int32_t extreme, int32_t component, int32_t point,
+                               TSurfacePointForces& design, TSurfacePointForces& service) {
+    (void)i, (void)extreme, (void)component, (void)point;
+    design = service = TSurfacePointForces{};
+    return false;
+  }
+  virtual bool GoverningCombination(int32_t i, int32_t extreme, int32_t component, int32_t point, uint8_t& leading,
+                                    uint8_t& leading2, uint8_t (&members)[kVasalasCaseSetBytes]) {
+    (void)i, (void)extreme, (void)component, (void)point;
+    leading = leading2 = 0;
+    std::fill(std::begin(members), std::end(members), uint8_t(0));
+    return false;
+  }
+
   // Brings the results of the case kind up to date before a computation.
   virtual void PrepareResults(int32_t caseKind) = 0;
 

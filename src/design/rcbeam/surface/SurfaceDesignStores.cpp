@@ -11,6 +11,7 @@
 #include "model/properties/DBVasParObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
 
@@ -109,6 +110,46 @@ bool TModelSurfaceSource::Forces(int32_t analysisKind, int32_t s, int32_t i,
     const float* v = r.p[k].v;
     forces[k] = TSurfacePointForces{v[0], v[1], v[2], v[3], v[4], v[5]};
   }
+  return true;
+}
+
+namespace {
+// The governing surface forces of the linear static set (design variant).
+TMertFeluletIgeObj* SurfStoresGoverning(const TKorvDataBase& db) {
+  TStatikaIEredmObj* set = SurfStoresSet(db, 1);
+  TMertFeluletIgeObj* governing = set ? set->GoverningSurfaceForces[0].get() : nullptr;
+  return governing && !governing->Empty() ? governing : nullptr;
+}
+}  // namespace
+
+bool TModelSurfaceSource::GoverningForces(int32_t i, int32_t extreme, int32_t component, int32_t point,
+                                          TSurfacePointForces& design, TSurfacePointForces& service) {
+  design = service = TSurfacePointForces{};
+  TMertFeluletIgeObj* governing = SurfStoresGoverning(db_);
+  if (!governing) return false;
+  TSurfaceNodeRec rec{};
+  std::string text;
+  for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+    governing->ExplainAs(mode, i, component, rec, text, extreme, point);
+    const TSurfaceForceRec& f = rec.forces;
+    (mode == 0 ? design : service) = TSurfacePointForces{f.nx, f.ny, f.nxy, f.mx, f.my, f.mxy};
+  }
+  return true;
+}
+
+bool TModelSurfaceSource::GoverningCombination(int32_t i, int32_t extreme, int32_t component, int32_t point,
+                                               uint8_t& leading, uint8_t& leading2,
+                                               uint8_t (&members)[kVasalasCaseSetBytes]) {
+  leading = leading2 = 0;
+  std::memset(members, 0, sizeof members);
+  TMertFeluletIgeObj* governing = SurfStoresGoverning(db_);
+  TFelIgeKombRec r{};
+  if (!governing || !governing->GetCombinationRecord(extreme, i, r)) return false;
+  const int32_t entry = SurfaceEntry(point, component);
+  leading = r.Leading[entry];
+  leading2 = r.Leading2[entry];
+  static_assert(sizeof(r.Members[0]) == kVasalasCaseSetBytes);
+  std::memcpy(members, r.Members[entry].data(), kVasalasCaseSetBytes);
   return true;
 }
 

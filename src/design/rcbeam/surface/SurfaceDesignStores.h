@@ -32,6 +32,10 @@ class TModelSurfaceSource : public TSurfaceDesignSource {
   bool InEnvelope(int32_t analysisKind, int32_t s) const override;
   bool Forces(int32_t analysisKind, int32_t s, int32_t i,
               TSurfacePointForces (&forces)[kVasalasPoints]) const override;
+  bool GoverningForces(int32_t i, int32_t extreme, int32_t component, int32_t point, TSurfacePointForces& design,
+                       TSurfacePointForces& service) override;
+  bool GoverningCombination(int32_t i, int32_t extreme, int32_t component, int32_t point, uint8_t& leading,
+                            uint8_t& leading2, uint8_t (&members)[kVasalasCaseSetBytes]) override;
   void PrepareResults(int32_t caseKind) override;
   bool MessagesPending() const override;
   void ClearErrors() override;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <string>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBSzabvanyObj.h"
 
 namespace {
@@ -121,9 +124,13 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
     e = code.PrepareSurfaceDesign(text);
     if (e == 0) {
       if (caseKind >= 4) {
-        // The governing combinations are designed by a later step; until
-        // then their records stay zero.
-        zeroAll();
+        TVasalasProgress progress(source_, count);
+        for (int32_t i = 1; i <= count; ++i) {
+          source_.ProgressStep();
+          TSurfaceDesignData data;
+          if (Designable(i, data)) DesignGoverning(i, data);
+          else PutZero(i);
+        }
         return;
       }
       const int32_t cases = source_.CaseCount(analysisKind);
@@ -205,13 +212,90 @@ void TVasalasObj::DesignOneCase(int32_t i, int32_t s, const TSurfaceDesignData& 
   for (int32_t k = 1; k <= points; ++k) {
     int32_t errors[kVasalasSlots];
     TVasalasPontRec& p = r.p[k - 1];
-    if (DesignSurfacePoint(code, kind, data, forces[k - 1], forces[k - 1], p, errors) == 0) continue;
-    for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
-      const int32_t id = SurfacePointErrorId(p, errors, slot);
-      if (id != 0) source_.AddError(id, i, k, std::string());
-    }
+    if (DesignSurfacePoint(code, kind, data, forces[k - 1], forces[k - 1], p, errors) != 0)
+      ReportPointErrors(i, k, p, errors);
   }
   MergeByCase(i, s, r);
+}
+
+void TVasalasObj::ReportPointErrors(int32_t i, int32_t k, const TVasalasPontRec& p,
+                                    const int32_t (&errors)[kVasalasSlots]) {
+  for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
+    const int32_t id = SurfacePointErrorId(p, errors, slot);
+    if (id != 0) source_.AddError(id, i, k, std::string());
+  }
+}
+
+void TVasalasObj::SetGoverningFields(int32_t i, int32_t extreme, int32_t component, int32_t point,
+                                     TVasalasPontRec& p, int32_t slot) {
+  uint8_t leading = 0, leading2 = 0;
+  uint8_t members[kVasalasCaseSetBytes];
+  source_.GoverningCombination(i, extreme, component, point, leading, leading2, members);
+  p.Case[slot - 1] = leading;
+  p.Case2[slot - 1] = leading2;
+  std::memcpy(p.Cases[slot - 1], members, kVasalasCaseSetBytes);
+}
+
+void TVasalasObj::DesignGoverning(int32_t i, const TSurfaceDesignData& elementData) {
+  TDBSzabvanyObj& code = source_.Code();
+  const int32_t kind = source_.Kind(i);
+  const int32_t points = VasalasPointCount(source_.Corners(i));
+  // The force components whose extremes are examined.
+  int32_t firstComponent = 0, lastComponent = -1;
+  if (kind == sdkPlaneStress || kind == sdkPlaneStrain) firstComponent = 1, lastComponent = 3;
+  else if (kind == sdkPlate) firstComponent = 4, lastComponent = 6;
+  else if (kind == sdkShell) firstComponent = 1, lastComponent = 6;
+  struct TVasalasPair {
+    int32_t extreme, component;
+    TSurfacePointForces design, service;
+  };
+  auto sameForces = [](const TSurfacePointForces& a, const TSurfacePointForces& b) {
+    const double x[6] = {a.nx, a.ny, a.nxy, a.mx, a.my, a.mxy}, y[6] = {b.nx, b.ny, b.nxy, b.mx, b.my, b.mxy};
+    for (int32_t k = 0; k < 6; ++k)
+      if (RelativeDifference(x[k], y[k]) > 1e-4) return false;
+    return true;
+  };
+  TVasalasRec r{};
+  TSurfaceDesignData data = elementData;
+  std::vector<TVasalasPair> pairs;
+  for (int32_t k = 1; k <= points; ++k) {
+    pairs.clear();
+    for (int32_t e = 1; e <= 2; ++e)
+      for (int32_t c = firstComponent; c <= lastComponent; ++c) {
+        TVasalasPair pair{e, c, {}, {}};
+        if (!source_.GoverningForces(i, e, c, k, pair.design, pair.service)) continue;
+        const bool known = std::any_of(pairs.begin(), pairs.end(), [&](const TVasalasPair& q) {
+          return sameForces(q.design, pair.design) && sameForces(q.service, pair.service);
+        });
+        if (!known) pairs.push_back(pair);
+      }
+    for (const TVasalasPair& pair : pairs) {
+      int32_t errors[kVasalasSlots];
+      TVasalasPontRec& p = r.p[k - 1];
+      if (DesignSurfacePoint(code, kind, data, pair.design, pair.service, p, errors) != 0)
+        ReportPointErrors(i, k, p, errors);
+      // Merge point k into the stored record.
+      TVasalasRec stored{};
+      if (i > Count()) {
+        stored = r;
+        for (int32_t q = 1; q <= points; ++q)
+          for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
+            SetGoverningFields(i, pair.extreme, pair.component, q, stored.p[q - 1], slot);
+            stored.CaseNumber[q - 1][slot - 1] = stored.p[q - 1].Case[slot - 1];
+          }
+      } else {
+        Get(i, &stored);
+        for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
+          if (!SurfaceSlotGoverns(code, stored.p[k - 1], p, slot)) continue;
+          CopySurfaceSlot(code, p, stored.p[k - 1], slot);
+          SetGoverningFields(i, pair.extreme, pair.component, k, stored.p[k - 1], slot);
+          stored.CaseNumber[k - 1][slot - 1] = stored.p[k - 1].Case[slot - 1];
+        }
+      }
+      Put(i, &stored);
+    }
+  }
+  if (i > Count()) PutZero(i);
 }
 
 void TVasalasObj::MergeByCase(int32_t i, int32_t s, const TVasalasRec& r) {

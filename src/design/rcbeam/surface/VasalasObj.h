@@ -51,6 +51,11 @@ class TVasalasObj : public TSwapFile {
   void DesignOneCase(int32_t i, int32_t s, const TSurfaceDesignData& data,
                      const TSurfacePointForces (&forces)[kVasalasPoints]);
   void MergeByCase(int32_t i, int32_t s, const TVasalasRec& r);
+  void DesignGoverning(int32_t i, const TSurfaceDesignData& data);
+  // Slot fields of a governing combination from the source.
+  void SetGoverningFields(int32_t i, int32_t extreme, int32_t component, int32_t point, TVasalasPontRec& p,
+                          int32_t slot);
+  void ReportPointErrors(int32_t i, int32_t k, const TVasalasPontRec& p, const int32_t (&errors)[kVasalasSlots]);
   // Whether element i is designed, reporting why not once per kind,
   // material or steel; data filled when it is.
   bool Designable(int32_t i, TSurfaceDesignData& data);

@@ -251,3 +251,56 @@ TEST_F(TVasalasObjTest, CompressionSteelGoesToTheOppositeFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Governing combinations: per (extreme, component) of a point the forces
+// with design and with service factors, and the combination's case bytes.
+class TVasGoverningSource : public TVasTestSource {
+ public:
+  // mx of the design state per (extreme, component 4..6); service = design / 1.5.
+  double mx[2][3] = {{10, 10, 10}, {40, 40, 40}};
+  int32_t calls = 0;
+  bool GoverningForces(int32_t, int32_t extreme, int32_t component, int32_t, TSurfacePointForces& design,
+                       TSurfacePointForces& service) override {
+    ++calls;
+    design = VasTestMoments(mx[extreme - 1][component - 4], 0, 0);
+    service = VasTestMoments(mx[extreme - 1][component - 4] / 1.5, 0, 0);
+    return true;
+  }
+  bool GoverningCombination(int32_t, int32_t extreme, int32_t component, int32_t, uint8_t& leading,
+                            uint8_t& leading2, uint8_t (&members)[kVasalasCaseSetBytes]) override {
+    leading = uint8_t(10 * extreme + component);
+    leading2 = 7;
+    std::fill(std::begin(members), std::end(members), uint8_t(0));
+    members[0] = uint8_t(extreme);
+    return true;
+  }
+};
+
+TEST(TVasalasGoverningTest, DesignsEachDistinctPairOnceAndKeepsItsCombination) {
+  TVasGoverningSource source;
+  TVasalasObj store(source);
+  source.elements = {VasTestPlate({VasTestMoments(0, 0, 0)}, 3)};
+  // The maximum of my (component 5) gives the largest bottom x moment, 60.
+  source.mx[1][1] = 60;
+  store.Update(1, 6, 2);
+  TVasalasRec r;
+  ASSERT_TRUE(store.GetRecord(1, r));
+  // Seven points; per point the minimum's three components agree (one pair),
+  // the maximum's give two distinct pairs: three designs of the pairs found.
+  EXPECT_EQ(source.calls, 7 * 6);
+  for (int32_t k = 0; k < 7; ++k) {
+    EXPECT_FLOAT_EQ(r.p[k].Value[0], 60) << k;
+    EXPECT_EQ(r.p[k].Case[0], 25) << k;  // maximum (2) of component 5
+    EXPECT_EQ(r.p[k].Case2[0], 7);
+    EXPECT_EQ(r.p[k].Cases[0][0], 2);
+    EXPECT_FLOAT_EQ(r.p[k].Value[2], -15) << k;  // a quarter of 60 as distribution steel
+  }
+  EXPECT_EQ(r.p[7].Value[0], 0.0f);
+  // Another governing kind does not compute again.
+  store.Update(1, 4, 1);
+  EXPECT_EQ(store.Computations(), 1);
+}
+
+}  // namespace
