@@ -30,6 +30,13 @@ class TSurfaceDesignSource {
   // Element i's concrete, steel and parameter record; false when it has no
   // parameters assigned.
   virtual bool DesignData(int32_t i, TSurfaceDesignData& data) const = 0;
+  // The concrete and steel a parameter record names, with the record, as
+  // design data (false: none; the base has no model to look them up in).
+  virtual bool ParameterData(const TSurfaceParamBytes& params, TSurfaceDesignData& data) const {
+    data = TSurfaceDesignData{};
+    data.Params = params;
+    return false;
+  }
   // 0 when the element's concrete is a concrete of the code and its rebar
   // steel belongs to the code; else 1200 (concrete of another code), 1202
   // (of the code but no concrete) or 1201 (steel of another code), with the

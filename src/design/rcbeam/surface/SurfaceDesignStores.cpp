@@ -1,6 +1,8 @@
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ChangeSet.h"
@@ -72,6 +74,22 @@ bool TModelSurfaceSource::DesignData(int32_t i, TSurfaceDesignData& data) const 
   std::memcpy(&data.Concrete, rec.Material, sizeof data.Concrete);
   std::memcpy(&data.Steel, rec.RebarSteel, sizeof data.Steel);
   std::memcpy(&data.Params, &params, sizeof data.Params);
+  return true;
+}
+
+bool TModelSurfaceSource::ParameterData(const TSurfaceParamBytes& params, TSurfaceDesignData& data) const {
+  data = TSurfaceDesignData{};
+  data.Params = params;
+  TReinforcementParamRec p{};
+  static_assert(sizeof p == sizeof params);
+  std::memcpy(&p, &params, sizeof p);
+  if (p.Concrete >= 1 && p.Concrete <= db_.Materials().Count()) {
+    TMaterialRec m{};
+    db_.Materials().GetMaterial(p.Concrete, m);
+    std::memcpy(&data.Concrete, &m, sizeof data.Concrete);
+  }
+  if (p.RebarSteel >= 1 && p.RebarSteel <= db_.RebarSteels().Count())
+    db_.RebarSteels().GetRebarSteel(p.RebarSteel, data.Steel);
   return true;
 }
 
@@ -181,7 +199,28 @@ void TModelSurfaceSource::ProgressEnd() { db_.ProgressEnd(); }
 
 // --- The stores ---
 
-TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db) : db_(db), source_(db), required_(source_) {}
+TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db) : db_(db), source_(db), required_(source_) {
+  InstallDesignResultReader(this);
+}
+
+TSurfaceDesignStores::~TSurfaceDesignStores() {
+  if (&DesignResults() == this) InstallDesignResultReader(nullptr);
+}
+
+bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
+                                                 uint8_t& status) const {
+  std::fill(std::begin(values), std::end(values), 0.0f);
+  status = 0;
+  if (point < 1 || point > kVasalasPoints || (group != 1 && group != 2)) return false;
+  TVasalasRec r{};
+  if (!required_.GetRecord(surface, r)) return false;
+  const TVasalasPontRec& p = r.p[point - 1];
+  for (int32_t k = 0; k < kVasalasSlots; ++k) {
+    values[k] = group == 1 ? p.Value[k] : p.Extra1[k];
+    if (p.Status[k] == vsFailedX || p.Status[k] == vsFailedY) status = p.Status[k];
+  }
+  return true;
+}
 
 void TSurfaceDesignStores::Clear(bool required, bool, bool, bool) {
   if (required) required_.Forget();

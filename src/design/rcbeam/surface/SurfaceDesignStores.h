@@ -11,6 +11,7 @@
 
 #include "design/rcbeam/surface/SurfaceDesignSource.h"
 #include "design/rcbeam/surface/VasalasObj.h"
+#include "model/core/DesignResultReader.h"
 #include "model/core/DesignStoreOwner.h"
 
 class TKorvDataBase;
@@ -28,6 +29,7 @@ class TModelSurfaceSource : public TSurfaceDesignSource {
   bool AnyReinforcementParams() const override;
   bool DesignData(int32_t i, TSurfaceDesignData& data) const override;
   int32_t MaterialCheck(int32_t i, int32_t& index) const override;
+  bool ParameterData(const TSurfaceParamBytes& params, TSurfaceDesignData& data) const override;
   int32_t CaseCount(int32_t analysisKind) const override;
   bool InEnvelope(int32_t analysisKind, int32_t s) const override;
   bool Forces(int32_t analysisKind, int32_t s, int32_t i,
@@ -49,9 +51,18 @@ class TModelSurfaceSource : public TSurfaceDesignSource {
   TKorvDataBase& db_;
 };
 
-class TSurfaceDesignStores : public TDesignStoreOwner {
+// The stores also answer the model's design result reader (the scales of
+// the reinforcement components) from what they computed last; the stores of
+// the model made last are the ones installed.
+class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReader {
  public:
   explicit TSurfaceDesignStores(TKorvDataBase& db);
+  ~TSurfaceDesignStores() override;
+  TSurfaceDesignStores(const TSurfaceDesignStores&) = delete;
+  TSurfaceDesignStores& operator=(const TSurfaceDesignStores&) = delete;
+
+  bool RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
+                             uint8_t& status) const override;
 
   void Clear(bool required, bool check, bool cracks, bool steel) override;
   bool Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,

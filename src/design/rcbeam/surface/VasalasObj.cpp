@@ -322,3 +322,23 @@ void TVasalasObj::MergeByCase(int32_t i, int32_t s, const TVasalasRec& r) {
   }
   Put(i, &stored);
 }
+
+void TVasalasObj::MinimumCovers(float (&covers)[kVasalasSlots]) {
+  TDBSzabvanyObj& code = source_.Code();
+  TVasalasRelease release(code);
+  std::string text;
+  if (code.PrepareSurfaceDesign(text) != 0) return;
+  TSurfaceDesignData data{};
+  source_.ParameterData(current_, data);
+  float found[kVasalasSlots] = {0, 0, 0, 0};
+  for (int32_t dir = 1; dir <= 2; ++dir) {
+    TSurfaceDesignResult r{};
+    int32_t error = 0;
+    code.DesignSurfaceSupplement(data.Concrete, data, r, error, dir);
+    // The third float of each entry: the cover of the bottom (entry 1) and
+    // the top (entry 2) face in that direction.
+    found[dir - 1] = r.Part1[2];
+    found[dir + 1] = r.Part2[2];
+  }
+  for (int32_t s = 0; s < kVasalasSlots; ++s) covers[s] = std::isfinite(found[s]) ? found[s] : 0.0f;
+}

@@ -38,6 +38,14 @@ class TVasalasObj : public TSwapFile {
   // The inputs changed: the next Update computes again.
   void Forget();
 
+  // The scratch parameter set of the minimum cover services.
+  void SetCurrentParameters(const TSurfaceParamBytes& params) { current_ = params; }
+  const TSurfaceParamBytes& CurrentParameters() const { return current_; }
+  // The minimum concrete covers the code gives for the current parameters,
+  // per slot (x bottom, y bottom, x top, y top); left as they were when the
+  // code cannot prepare its design. Only the Dutch code gives non-zero ones.
+  void MinimumCovers(float (&covers)[kVasalasSlots]);
+
   // The last computed request (analysis kind 0: none).
   int32_t LastAnalysisKind() const { return lastAnalysis_; }
   int32_t LastCaseKind() const { return lastCaseKind_; }
@@ -62,6 +70,7 @@ class TVasalasObj : public TSwapFile {
   void PutZero(int32_t i);
 
   TSurfaceDesignSource& source_;
+  TSurfaceParamBytes current_{};
   int32_t lastAnalysis_ = 0, lastCaseKind_ = 0, lastCase_ = 0;
   int64_t computations_ = 0;
   // Reported this computation.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/ChangeSet.h"
+#include "model/core/DesignResultReader.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ResultQueries.h"
@@ -93,6 +94,23 @@ TEST_F(TSurfaceDesignStoresTest, ReadComputesOnceAndAgainAfterAParameterChange) 
   std::string name;
   uint8_t small[68];
   EXPECT_FALSE(stores.Read({drkReinforcement, 1, 0, 1, 81, 1, 1}, small, 68, value, name));
+}
+
+TEST_F(TSurfaceDesignStoresTest, TheLastMadeStoresAnswerTheModelsReader) {
+  PlatesWithUnknownConcrete();
+  db.CreateResultSets();
+  EXPECT_EQ(&DesignResults(), static_cast<const TDesignResultReader*>(SurfaceDesignStoresOf(db)));
+  TVasalasPontRec p{};
+  ASSERT_TRUE(Read(1, 1, p));
+  float v[4] = {1, 1, 1, 1};
+  uint8_t status = 9;
+  EXPECT_TRUE(DesignResults().RequiredReinforcement(6, 9, 1, v, status));
+  EXPECT_EQ(v[0], 0.0f);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(DesignResults().RequiredReinforcement(7, 1, 1, v, status));
+  // Freed stores leave the reader that finds nothing.
+  db.FreeResultSets();
+  EXPECT_FALSE(DesignResults().RequiredReinforcement(1, 1, 1, v, status));
 }
 
 TEST_F(TSurfaceDesignStoresTest, MessagesAreShownOnceUnderTheirTitleAfterAChange) {

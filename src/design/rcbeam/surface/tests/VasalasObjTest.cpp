@@ -304,3 +304,51 @@ TEST(TVasalasGoverningTest, DesignsEachDistinctPairOnceAndKeepsItsCombination) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code that gives minimum covers from its design without forces.
+class TVasCoverCode : public TVasTestCode {
+ public:
+  using TVasTestCode::TVasTestCode;
+  int32_t DesignSurfaceSupplement(const TMaterialRec&, const TSurfaceDesignData& data, TSurfaceDesignResult& r,
+                                  int32_t& error, int32_t direction) override {
+    error = 0;
+    r = TSurfaceDesignResult{};
+    const float base = float(data.Params.b[13]) / 1000;  // the set's own cover mark, in metres
+    r.Part1[2] = base + 0.001f * float(direction);
+    r.Part2[2] = base + 0.010f * float(direction);
+    return 0;
+  }
+};
+
+class TVasCoverSource : public TVasTestSource {
+ public:
+  TVasCoverCode cover{&model};
+  TDBSzabvanyObj& Code() override { return cover; }
+};
+
+TEST(TVasalasCoversTest, MinimumCoversComeFromTheDesignWithoutForces) {
+  TVasCoverSource source;
+  TVasalasObj store(source);
+  TSurfaceParamBytes params{};
+  params.b[13] = 30;
+  store.SetCurrentParameters(params);
+  float covers[4] = {9, 9, 9, 9};
+  store.MinimumCovers(covers);
+  // Direction 1 gives slots 1 (bottom) and 3 (top), direction 2 slots 2 and 4.
+  EXPECT_FLOAT_EQ(covers[0], 0.031f);
+  EXPECT_FLOAT_EQ(covers[1], 0.032f);
+  EXPECT_FLOAT_EQ(covers[2], 0.040f);
+  EXPECT_FLOAT_EQ(covers[3], 0.050f);
+  EXPECT_EQ(source.cover.releases, 1);
+  // A code that cannot prepare leaves the covers as they were, and is released.
+  source.cover.prepareAnswer = 10003;
+  float kept[4] = {1, 2, 3, 4};
+  store.MinimumCovers(kept);
+  EXPECT_FLOAT_EQ(kept[0], 1);
+  EXPECT_FLOAT_EQ(kept[3], 4);
+  EXPECT_EQ(source.cover.releases, 2);
+}
+
+}  // namespace
