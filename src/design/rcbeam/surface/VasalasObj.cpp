@@ -53,6 +53,18 @@ bool VasalasThicknessUsable(const TSurfaceDesignData& data) {
   return std::isfinite(thickness) && thickness > 0;
 }
 
+// The concrete covers of the four layers (x top, x bottom, y top, y bottom,
+// in metres, as the codes that split moments by face keep them) lie below
+// half the thickness.
+bool VasalasCoversUsable(const TSurfaceDesignData& data, float thickness) {
+  for (int32_t offset : {21, 25, 29, 33}) {
+    float a = 0;
+    std::memcpy(&a, data.Params.b + offset, sizeof a);
+    if (!std::isfinite(a) || a < 0 || a >= thickness / 2) return false;
+  }
+  return true;
+}
+
 float VasalasThickness(const TSurfaceDesignData& data) {
   float thickness = 0;
   std::memcpy(&thickness, data.Params.b + 1, sizeof thickness);
@@ -104,6 +116,10 @@ void TVasalasObj::Recompute(int32_t analysisKind, int32_t caseKind, int32_t case
     reportedMaterials_.clear();
     reportedSteels_.clear();
     RunCases(analysisKind, caseKind, caseIndex);
+  } else {
+    // Nothing to design: zero records, so that the next reader finds the
+    // store valid instead of computing again.
+    for (int32_t i = 1, n = source_.ElementCount(); i <= n; ++i) PutZero(i);
   }
   lastAnalysis_ = analysisKind;
   lastCaseKind_ = caseKind;
@@ -176,8 +192,9 @@ bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data) {
   if (!source_.DesignData(i, data) || data.Params.b[0] == 0) return false;
   const float thickness = VasalasThickness(data);
   if (thickness == 0) return false;
-  if (!VasalasThicknessUsable(data)) {
-    // A damaged or impossible stored thickness: refused with a message
+  const bool coversChecked = source_.Code().UsesSurfaceFormulas();
+  if (!VasalasThicknessUsable(data) || (coversChecked && !VasalasCoversUsable(data, thickness))) {
+    // A damaged or impossible stored thickness or cover: refused with a message
     // naming the element, never designed into non-finite areas.
     source_.AddError(vasalas::kBadParameters, i, 0, std::string());
     return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "design/rcbeam/surface/SurfaceDesignSource.h"
 #include "design/rcbeam/surface/VasalasRecords.h"

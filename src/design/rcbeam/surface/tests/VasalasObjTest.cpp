@@ -155,6 +155,17 @@ TEST_F(TVasalasObjTest, ElementsWithoutParametersGetZeroRecordsSilently) {
   EXPECT_TRUE(source.errors.empty());
 }
 
+TEST_F(TVasalasObjTest, ModelWithoutParametersComputesOncePerRequest) {
+  TVasTestElement none = VasTestPlate({VasTestMoments(8, 0, 0)});
+  none.params = false;
+  source.elements = {none, none};
+  store.Update(1, 0, 1);
+  store.Update(1, 0, 1);
+  EXPECT_EQ(store.Computations(), 1);
+  EXPECT_EQ(store.Count(), 2);
+  EXPECT_EQ(source.finishes, 0);  // no design ran: nothing to report
+}
+
 TEST_F(TVasalasObjTest, ElementErrorsAreReportedOncePerMaterialSteelAndKind) {
   TVasTestElement wrong = VasTestPlate({VasTestMoments(8, 0, 0)});
   wrong.materialError = vasalas::kConcreteOfOtherCode;
@@ -181,11 +192,15 @@ TEST_F(TVasalasObjTest, DamagedThicknessRefusesTheElementByName) {
   nan.thickness = std::numeric_limits<float>::quiet_NaN();
   TVasTestElement negative = nan;
   negative.thickness = -0.2f;
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)}), nan, negative};
+  TVasTestElement deepCover = VasTestPlate({VasTestMoments(8, 0, 0)});
+  deepCover.xTopCover = 0.1f;  // half of the 0.2 thickness: no lever arm left
+  TVasTestElement nanCover = deepCover;
+  nanCover.xTopCover = std::numeric_limits<float>::quiet_NaN();
+  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)}), nan, negative, deepCover, nanCover};
   store.Update(1, 0, 1);
-  ASSERT_EQ(source.CountErrors(vasalas::kBadParameters), 2);
-  EXPECT_EQ(source.errors[0].value, 2);
-  EXPECT_EQ(source.errors[1].value, 3);
+  ASSERT_EQ(source.CountErrors(vasalas::kBadParameters), 4);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(source.errors[size_t(k)].value, k + 2);
+  EXPECT_EQ(Point(4, 1).Value[0], 0.0f);
   EXPECT_EQ(Point(2, 1).Value[0], 0.0f);
   EXPECT_FLOAT_EQ(Point(1, 1).Value[0], 8);
 }

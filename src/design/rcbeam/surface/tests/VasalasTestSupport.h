@@ -70,6 +70,7 @@ struct TVasTestElement {
   int32_t kind = 3;
   bool params = true;
   float thickness = 0.2f;
+  float xTopCover = 0.03f;  // cover of the top x layer (the first of the four covers)
   int32_t materialError = 0, materialIndex = 0;
   // Per case (from 1) the forces of every point.
   std::vector<TSurfacePointForces> cases;
@@ -104,6 +105,7 @@ class TVasTestSource : public TSurfaceDesignSource {
     if (!e.params) return false;
     data.Params.b[0] = 1;
     std::memcpy(data.Params.b + 1, &e.thickness, 4);
+    std::memcpy(data.Params.b + 21, &e.xTopCover, 4);
     return true;
   }
   int32_t MaterialCheck(int32_t i, int32_t& index) const override {
