@@ -19,3 +19,15 @@ bool TVasalasEllResultReader::ReinforcementCheck(int64_t surface, int32_t point,
   status = uint8_t(p.State);
   return true;
 }
+
+bool VasalasEllReadPoint(TVasalasEllObj& store, TDBSzabvanyObj& code, TVasalasEllSource& source,
+                         const TDesignResultAsk& ask, void* record, int32_t bytes, bool reportErrors) {
+  if (ask.Kind != drkReinforcementCheck || record == nullptr || bytes != int32_t(sizeof(TVasalasEllPoint)) ||
+      ask.Point < 1 || ask.Point > 9)
+    return false;
+  store.Update(code, source, ask.ResultSet, ask.CaseKind, ask.Case, reportErrors);
+  TVasalasEllRec r;
+  if (!store.GetRecord(ask.Entity, r)) return false;
+  std::memcpy(record, &r.Points[ask.Point - 1], sizeof(TVasalasEllPoint));
+  return true;
+}

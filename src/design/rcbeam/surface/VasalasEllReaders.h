@@ -9,6 +9,7 @@
 
 #include "design/rcbeam/surface/VasalasEllObj.h"
 #include "model/core/DesignResultReader.h"
+#include "model/core/ResultQueries.h"
 #include "results/texts/DesignHintSource.h"
 
 class TVasalasEllHintSource : public TDesignHintSource {
@@ -63,3 +64,11 @@ class TVasalasEllResultReader : public TDesignResultReader {
   const TVasalasEllObj& store_;
   const TDesignResultReader& next_;
 };
+
+// The model's question for a check point (ask.Kind drkReinforcementCheck):
+// the store is first made valid for the asked result set, case kind and
+// case, then the point's 68 bytes are copied; false, and nothing written,
+// for another kind, another record size, a point outside 1..9 or an element
+// without a record.
+bool VasalasEllReadPoint(TVasalasEllObj& store, TDBSzabvanyObj& code, TVasalasEllSource& source,
+                         const TDesignResultAsk& ask, void* record, int32_t bytes, bool reportErrors);

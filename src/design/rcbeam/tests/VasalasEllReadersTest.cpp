@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 
@@ -85,6 +87,37 @@ TEST(VasalasEllReaders, AnswerTheCheckAndPassTheRestOn) {
   // is the x check pair.
   ASSERT_TRUE(hints.CheckRecord(1, r));
   EXPECT_EQ(CheckPointValue(r.Points[0], 181, true), 1.25f);
+}
+
+TEST(VasalasEllReaders, ThePointQueryUpdatesTheStoreAndCopiesThePoint) {
+  TVasalasEllReadersCode code;
+  TVasalasEllReadersSource source;
+  TVasalasEllObj store;
+  TReinforcementCheckPointRec rec{};
+  const TDesignResultAsk ask{drkReinforcementCheck, 1, 0, 2, 0, 1, 3};
+  ASSERT_TRUE(VasalasEllReadPoint(store, code, source, ask, &rec, int32_t(sizeof rec), false));
+  TVasalasEllPoint p;
+  std::memcpy(&p, rec.Bytes, sizeof p);
+  EXPECT_EQ(p.State, 2);
+  EXPECT_EQ(p.Pairs[0], 3);
+  EXPECT_EQ(p.Pairs[5], 1.25f);
+  // Refused questions write nothing.
+  const struct {
+    TDesignResultAsk ask;
+    int32_t bytes;
+  } refused[] = {
+      {{drkReinforcement, 1, 0, 2, 0, 1, 3}, 68},
+      {{drkReinforcementCheck, 1, 0, 2, 0, 1, 3}, 112},
+      {{drkReinforcementCheck, 1, 0, 2, 0, 1, 0}, 68},
+      {{drkReinforcementCheck, 1, 0, 2, 0, 1, 10}, 68},
+      {{drkReinforcementCheck, 1, 0, 2, 0, 2, 1}, 68},
+  };
+  for (const auto& r : refused) {
+    uint8_t bytes[112];
+    std::memset(bytes, 0x5a, sizeof bytes);
+    EXPECT_FALSE(VasalasEllReadPoint(store, code, source, r.ask, bytes, r.bytes, false));
+    for (uint8_t b : bytes) ASSERT_EQ(b, 0x5a);
+  }
 }
 
 }  // namespace
