@@ -48,6 +48,8 @@ enum TChangeKind : uint8_t {
   ckReinforcementCheck = 68,
   ckCrackWidths = 69,
   ckSteelDesign = 70,
+  ckRequiredMessages = 71,  // the required reinforcement's messages are due at its next computation
+  ckCheckMessages = 72,     // the reinforcement check's messages likewise
 };
 
 struct TDBChangeSet {

@@ -18,6 +18,7 @@
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/DesignStoreOwner.h"
 #include "model/core/ReportStoreOwner.h"
 #include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
@@ -64,6 +65,8 @@ void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { e
 std::unique_ptr<TElementFilter> TKorvDataBase::TakeElementFilter() { return elementFilter_.take(); }
 
 TKorvDataBase::~TKorvDataBase() {
+  // The design stores read the model and its results: they go before both.
+  designStores_.reset();
   // The report store goes first: it still asks the model for its folders.
   reportStore_.reset();
   elementFilter_.reset();
@@ -388,6 +391,8 @@ void TKorvDataBase::NotifySteelDesign() {
 }
 
 // --- Result sets ---
+
+void TKorvDataBase::SetDesignStores(std::unique_ptr<TDesignStoreOwner> stores) { designStores_ = std::move(stores); }
 
 void TKorvDataBase::CreateResultSets() {
   FreeResultSets();

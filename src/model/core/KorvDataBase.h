@@ -66,6 +66,7 @@ class TDBDimensionObj;
 class TLayerListFile;
 class TElementFilter;
 class TReportStoreOwner;
+class TDesignStoreOwner;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
@@ -218,6 +219,10 @@ class TKorvDataBase {
   // The model's report store (blocks 620 to 662 of the model file); null
   // when the program installed none, and the blocks stay kept.
   TReportStoreOwner* ReportStore() const { return reportStore_.get(); }
+  // The design result stores, made with the result sets by the installed
+  // factory; null while the result sets are freed or none is installed.
+  TDesignStoreOwner* DesignStores() const { return designStores_.get(); }
+  void SetDesignStores(std::unique_ptr<TDesignStoreOwner> stores);
 
   // The ten view-related stores of the desktop (saved layouts, panel
   // arrangements, view states, and per saved view the visibility of parts,
@@ -697,6 +702,7 @@ class TKorvDataBase {
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;
   TOwnedPtr<TResultSets> resultSetObjects_;
+  TOwnedPtr<TDesignStoreOwner> designStores_;
   // The model file the model was read from when that file was damaged: a
   // save over it keeps the damaged original beside it.
   std::string damagedFile_;

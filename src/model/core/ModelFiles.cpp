@@ -663,7 +663,8 @@ void TKorvDataBase::UndoRestore(TDataBaseUndo*, TUndoStepRec& step) {
   try {
     ReadSections(*step.Snapshot, nullptr, step.Mask, fixed, false);
     ReadRecovery(*step.Snapshot);
-    Changed(kAfterLoadChanges | TDBChangeSet{ckSectionProperties, ckRequiredReinforcement, ckCrackWidths});
+    Changed(kAfterLoadChanges | TDBChangeSet{ckSectionProperties, ckRequiredReinforcement, ckRequiredMessages,
+                                                ckCrackWidths});
     ResetResultScales();
     if (OnReadViewState) OnReadViewState(this, step, *step.Snapshot);
   } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DomainLineSplit.h"
+#include "model/core/DesignStoreOwner.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
@@ -16,6 +17,7 @@ namespace owners {
 
 TResultLabelTextProc ResultLabelTextProc = nullptr;
 TReportStoreFactory ReportStoreFactory = nullptr;
+TDesignStoreFactory DesignStoreFactory = nullptr;
 
 namespace {
 // The stored selections number line elements 1 and lines 2.
@@ -38,8 +40,10 @@ std::string ResultLabelText(const TAzonositasRec& hit, int32_t options) {
   return text;
 }
 
-void CreateResultSets(TKorvDataBase&) {}
-void FreeResultSets(TKorvDataBase&) {}
+void CreateResultSets(TKorvDataBase& db) {
+  db.SetDesignStores(DesignStoreFactory ? DesignStoreFactory(db) : nullptr);
+}
+void FreeResultSets(TKorvDataBase& db) { db.SetDesignStores(nullptr); }
 void ClearStressResults(TKorvDataBase& db) {
   if (TResultSets* sets = db.ResultSets()) {
     sets->ClearStresses();
@@ -55,14 +59,20 @@ void ClearEnvelopeResults(TKorvDataBase& db) {
 void ClearGoverningResults(TKorvDataBase& db) {
   if (TResultSets* sets = db.ResultSets()) sets->ClearGoverning();
 }
-void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
+void ClearDesignStores(TKorvDataBase& db, bool required, bool check, bool cracks, bool steel) {
+  if (TDesignStoreOwner* stores = db.DesignStores()) stores->Clear(required, check, cracks, steel);
+}
 void RequestResults(TKorvDataBase& db, const TDBChangeSet& request) {
   // A failed build leaves its store empty; the next request tries again.
   if (TResultSets* sets = db.ResultSets()) sets->Prepare(request);
 }
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
-bool ReadDesignResult(TKorvDataBase&, const TDesignResultAsk&, void*, int32_t, int32_t&, std::string&) { return false; }
+bool ReadDesignResult(TKorvDataBase& db, const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
+                      std::string& caseName) {
+  TDesignStoreOwner* stores = db.DesignStores();
+  return stores && stores->Read(ask, record, bytes, value, caseName);
+}
 void RemoveGridCase(TKorvDataBase& db, int32_t caseId) {
   if (TReportStoreOwner* store = db.ReportStore()) store->RemoveLoadCase(caseId);
 }
@@ -141,7 +151,6 @@ void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
 THookRegister ModelHookRegister() {
   constexpr const char* kResults = "the result objects";
-  constexpr const char* kDesign = "the design result stores";
   constexpr const char* kColumns = "the column sections of the reinforced-concrete column design";
   constexpr const char* kReferring = "dimension lines and the report store";
   return {
@@ -159,13 +168,15 @@ THookRegister ModelHookRegister() {
       InstalledHook("owners::LinesRenumbered", owners::ReportStoreFactory),
       InstalledHook("owners::LineElementsCleared", owners::ReportStoreFactory),
       InstalledHook("owners::SurfacesRenumbered", owners::ReportStoreFactory),
-      PendingCall("owners::CreateResultSets", kDesign),
-      PendingCall("owners::FreeResultSets", kDesign),
+      // The design result stores reach these calls through the stores the factory makes.
+      InstalledHook("owners::DesignStoreFactory", owners::DesignStoreFactory),
+      InstalledHook("owners::CreateResultSets", owners::DesignStoreFactory),
+      InstalledHook("owners::FreeResultSets", owners::DesignStoreFactory),
+      InstalledHook("owners::ClearDesignStores", owners::DesignStoreFactory),
+      InstalledHook("owners::ReadDesignResult", owners::DesignStoreFactory),
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
-      PendingCall("owners::ClearDesignStores", kDesign),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
-      PendingCall("owners::ReadDesignResult", kDesign),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
       PendingCall("owners::CheckArchObjects", "the architectural model"),
       PendingCall("owners::ContinuesStructuralChain", "the structural chain finder of the steel design"),

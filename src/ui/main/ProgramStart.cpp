@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -74,6 +75,8 @@ void InstallProgramServices() {
   };
   // Every model carries its reports.
   InstallReportStore();
+  // Every model computes its required surface reinforcement with its result sets.
+  InstallSurfaceDesignStores();
   // The result store names results as the case texts do.
   ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
   ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {

@@ -1,0 +1,177 @@
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
+
+#include <cstring>
+
+#include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/stores/DBErrorList.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
+
+namespace {
+
+constexpr int32_t kSurfStoresConcreteKind = 2;
+// Requests of the result store: surface forces, their envelope, their
+// governing combinations.
+constexpr int kSurfStoresForces = 42, kSurfStoresEnvelope = 43, kSurfStoresGoverning = 44;
+// The result components of the required reinforcement and their derived ones.
+constexpr int32_t kSurfStoresFirstComponent = 81, kSurfStoresLastComponent = 86;
+constexpr int32_t kSurfStoresFirstDerived = 156, kSurfStoresLastDerived = 161;
+
+TStatikaIEredmObj* SurfStoresSet(const TKorvDataBase& db, int32_t analysisKind) {
+  TResultSets* sets = db.ResultSets();
+  if (!sets) return nullptr;
+  if (analysisKind == 1) return sets->StatikaI.get();
+  if (analysisKind == 2) return sets->StatikaII.get();
+  return nullptr;
+}
+
+TSurfaceRec SurfStoresSurface(const TKorvDataBase& db, int32_t i) {
+  TSurfaceRec r{};
+  if (i >= 1 && i <= db.Surfaces().Count()) db.Surfaces().GetSurface(i, r);
+  return r;
+}
+
+// Material i exists and belongs to the code (whatever its kind).
+bool SurfStoresMaterialOfCode(const TKorvDataBase& db, int32_t i, int32_t standard) {
+  if (i < 1 || i > db.Materials().Count()) return false;
+  TMaterialRec r{};
+  db.Materials().GetMaterial(i, r);
+  return r.Standard == standard;
+}
+
+}  // namespace
+
+// --- The model's source ---
+
+TDBSzabvanyObj& TModelSurfaceSource::Code() { return db_.DesignCode(); }
+int32_t TModelSurfaceSource::ElementCount() const { return int32_t(db_.Surfaces().Count()); }
+int32_t TModelSurfaceSource::Corners(int32_t i) const { return SurfStoresSurface(db_, i).CornerCount; }
+int32_t TModelSurfaceSource::Kind(int32_t i) const { return SurfStoresSurface(db_, i).Kind; }
+bool TModelSurfaceSource::AnyReinforcementParams() const { return db_.Surfaces().AnyReinforcementParams(); }
+
+bool TModelSurfaceSource::DesignData(int32_t i, TSurfaceDesignData& data) const {
+  data = TSurfaceDesignData{};
+  TReinforcementParamRec params{};
+  db_.Surfaces().Params().GetParams(i, params);
+  if (params.Defined == 0) return false;
+  // The parameter record's own thickness decides; the element's data takes
+  // the element's thickness when that one is not positive.
+  TSurfaceDesignRec rec{};
+  db_.Surfaces().GetDesignData(i, rec);
+  static_assert(sizeof rec.Material == sizeof data.Concrete);
+  static_assert(sizeof rec.RebarSteel == sizeof data.Steel);
+  static_assert(sizeof rec.Params == sizeof data.Params);
+  std::memcpy(&data.Concrete, rec.Material, sizeof data.Concrete);
+  std::memcpy(&data.Steel, rec.RebarSteel, sizeof data.Steel);
+  std::memcpy(&data.Params, &params, sizeof data.Params);
+  return true;
+}
+
+int32_t TModelSurfaceSource::MaterialCheck(int32_t i, int32_t& index) const {
+  TReinforcementParamRec params{};
+  db_.Surfaces().Params().GetParams(i, params);
+  const int32_t standard = db_.DesignCode().OwnMaterialCodeNumber();
+  index = params.Concrete;
+  if (!db_.Materials().IsOfCodeAndKind(params.Concrete, standard, kSurfStoresConcreteKind))
+    return SurfStoresMaterialOfCode(db_, params.Concrete, standard) ? vasalas::kNotConcrete
+                                                                     : vasalas::kConcreteOfOtherCode;
+  index = params.RebarSteel;
+  if (!db_.RebarSteels().IsOfCode(params.RebarSteel, standard)) return vasalas::kSteelOfOtherCode;
+  index = 0;
+  return 0;
+}
+
+int32_t TModelSurfaceSource::CaseCount(int32_t analysisKind) const {
+  const TStatikaIEredmObj* set = SurfStoresSet(db_, analysisKind);
+  return set ? set->ResultCount() : 0;
+}
+
+bool TModelSurfaceSource::InEnvelope(int32_t analysisKind, int32_t s) const {
+  const TStatikaIEredmObj* set = SurfStoresSet(db_, analysisKind);
+  const TTeherKapcsObj* flags = set ? set->GetEnvelopeFlags() : nullptr;
+  return flags && s >= 1 && s <= flags->Count() && flags->GetValue(s);
+}
+
+bool TModelSurfaceSource::Forces(int32_t analysisKind, int32_t s, int32_t i,
+                                 TSurfacePointForces (&forces)[kVasalasPoints]) const {
+  const TStatikaIEredmObj* set = SurfStoresSet(db_, analysisKind);
+  if (!set || !set->SurfaceForces) return false;
+  TFelIgeRec r{};
+  if (!set->SurfaceForces->GetForces(s, i, r)) return false;
+  for (int32_t k = 0; k < kVasalasPoints; ++k) {
+    const float* v = r.p[k].v;
+    forces[k] = TSurfacePointForces{v[0], v[1], v[2], v[3], v[4], v[5]};
+  }
+  return true;
+}
+
+void TModelSurfaceSource::PrepareResults(int32_t caseKind) {
+  TDBChangeSet request{kSurfStoresForces};
+  if (caseKind >= 1 && caseKind <= 3) request.Include(kSurfStoresEnvelope);
+  if (caseKind >= 4 && caseKind <= 6) request.Include(kSurfStoresGoverning);
+  owners::RequestResults(db_, request);
+}
+
+bool TModelSurfaceSource::MessagesPending() const { return db_.PendingChanges.Has(ckRequiredMessages); }
+void TModelSurfaceSource::ClearErrors() { db_.Errors().Clear(); }
+void TModelSurfaceSource::AddError(int32_t id, int32_t value, int32_t secondValue, const std::string& text) {
+  db_.Errors().Add(id, value, {}, {}, text, secondValue);
+}
+
+void TModelSurfaceSource::Finish() {
+  if (MessagesPending() && db_.Errors().Count() > 0) db_.ShowErrors(vasalas::kErrorTitle);
+  db_.Errors().Clear();
+  db_.ClearChanges(TDBChangeSet{ckRequiredMessages});
+  db_.ResetResultScales(kSurfStoresFirstComponent, kSurfStoresLastComponent);
+  db_.ResetResultScales(kSurfStoresFirstDerived, kSurfStoresLastDerived);
+  db_.NotifyReinforcement();
+}
+
+void TModelSurfaceSource::ProgressBegin(int32_t textId, double maximum) { db_.ProgressBegin(textId, maximum); }
+void TModelSurfaceSource::ProgressStep() { db_.ProgressStep(); }
+void TModelSurfaceSource::ProgressEnd() { db_.ProgressEnd(); }
+
+// --- The stores ---
+
+TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db) : db_(db), source_(db), required_(source_) {}
+
+void TSurfaceDesignStores::Clear(bool required, bool, bool, bool) {
+  if (required) required_.Forget();
+}
+
+bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
+                                std::string& caseName) {
+  value = 0;
+  caseName.clear();
+  if (ask.Kind != drkReinforcement || bytes != int32_t(sizeof(TVasalasPontRec))) return false;
+  if (ask.Point < 1 || ask.Point > kVasalasPoints) return false;
+  required_.Update(ask.ResultSet, ask.CaseKind, ask.Case);
+  TVasalasRec r{};
+  if (!required_.GetRecord(ask.Entity, r)) return false;
+  std::memcpy(record, &r.p[ask.Point - 1], sizeof(TVasalasPontRec));
+  // The case of the component's slot, by its whole number.
+  const int32_t slot = ask.Component >= kSurfStoresFirstComponent && ask.Component < kSurfStoresFirstComponent + 4
+                           ? ask.Component - kSurfStoresFirstComponent
+                           : 0;
+  const int32_t s = r.CaseNumber[ask.Point - 1][slot];
+  if (!IsGoverningCaseKind(uint8_t(ask.CaseKind)) && s > 0)
+    if (const TStatikaIEredmObj* set = SurfStoresSet(db_, ask.ResultSet)) caseName = set->ResultCaption(s);
+  return true;
+}
+
+std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db) {
+  return std::make_unique<TSurfaceDesignStores>(db);
+}
+
+void InstallSurfaceDesignStores() { owners::DesignStoreFactory = &MakeSurfaceDesignStores; }
+
+TSurfaceDesignStores* SurfaceDesignStoresOf(TKorvDataBase& db) {
+  return dynamic_cast<TSurfaceDesignStores*>(db.DesignStores());
+}
