@@ -1,5 +1,6 @@
 #include "design/rcbeam/surface/VasParAssign.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,12 @@ void VasParAssignMergeValue(T& slot, T value) {
   else if (slot != value) slot = T(kVasParMixed);
 }
 
+std::vector<float> VasParAssignSortedDistinct(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
 }  // namespace
 
 uint8_t VasParDesignedKinds(const TDBSzabvanyObj& code) {
@@ -41,6 +48,28 @@ uint8_t VasParDesignedKinds(const TDBSzabvanyObj& code) {
 }
 
 bool VasParKindIn(uint8_t kinds, int32_t kind) { return kind >= 0 && kind < 8 && (kinds >> kind) & 1u; }
+
+int64_t VasParElementsOfKinds(const TKorvDataBase& db, uint8_t kinds) {
+  int64_t n = 0;
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) n += VasParKindIn(kinds, surfaces.Surface(i).Kind) ? 1 : 0;
+  return n;
+}
+
+int64_t VasParSelectedOfKinds(const TKorvDataBase& db, uint8_t kinds) {
+  int64_t n = 0;
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i)
+    if (surfaces.HasFlag(i, kFlagsSelected) && VasParKindIn(kinds, surfaces.Surface(i).Kind)) ++n;
+  const TDBRegioObj& domains = db.Domains();
+  for (int64_t d = 1; d <= domains.Count(); ++d) {
+    if (!domains.HasFlag(d, kFlagsSelected)) continue;
+    TDomainRec rec;
+    domains.GetDomain(d, rec);
+    if (VasParKindIn(kinds, rec.Props.Kind)) ++n;
+  }
+  return n;
+}
 
 TVasParMerged MergeSelectedVasPar(TKorvDataBase& db, uint8_t designedKinds) {
   TVasParMerged m;
@@ -172,4 +201,23 @@ std::string VasParStepText(int32_t elements, int32_t domains, const std::string&
                                  ? texts::Fmt("%dx", elements)
                                  : "; " + texts::Fmt(ProgramText(kVasParAssignDomainsText), elements, domains);
   return texts::Fmt("%s (%s)", prefix, description);
+}
+
+std::vector<float> VasParDistinctThicknesses(TKorvDataBase& db) {
+  std::vector<float> v;
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) v.push_back(surfaces.Surface(i).Thickness);
+  return VasParAssignSortedDistinct(std::move(v));
+}
+
+std::vector<float> VasParDistinctValues(TKorvDataBase& db, int32_t offset) {
+  std::vector<float> v;
+  TDBVasParObj& params = db.Surfaces().Params();
+  const int64_t n = std::min(params.Count(), db.Surfaces().Count());
+  for (int64_t i = 1; i <= n; ++i) {
+    TReinforcementParamRec p{};
+    params.GetParams(i, p);
+    if (p.Defined != 0) v.push_back(p.FloatAt(offset));
+  }
+  return VasParAssignSortedDistinct(std::move(v));
 }

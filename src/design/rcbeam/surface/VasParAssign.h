@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/properties/DBVasParObj.h"
 
@@ -24,6 +25,11 @@ constexpr int8_t kVasParSame = 0, kVasParMixed = -1, kVasParNone = -2;
 // membranes, 3 plates and 4 shells).
 uint8_t VasParDesignedKinds(const TDBSzabvanyObj& code);
 bool VasParKindIn(uint8_t kinds, int32_t kind);
+
+// The model's surface elements of the kinds; the selected surface elements
+// and domains of the kinds.
+int64_t VasParElementsOfKinds(const TKorvDataBase& db, uint8_t kinds);
+int64_t VasParSelectedOfKinds(const TKorvDataBase& db, uint8_t kinds);
 
 // What the selected surface elements have in common.
 struct TVasParMerged {
@@ -78,6 +84,13 @@ struct TVasParApplied {
 // take r as well. An element or domain of a kind the code does not design
 // keeps its parameters. Rebar steels nothing names any more are removed.
 TVasParApplied ApplyVasPar(TKorvDataBase& db, TReinforcementParamRec r, uint8_t designedKinds);
+
+// The preset lists of the dialog, from every surface element of the model
+// (selected or not), distinct and ascending: the elements' own thicknesses,
+// and the values of the float field at offset among the elements with
+// parameters.
+std::vector<float> VasParDistinctThicknesses(TKorvDataBase& db);
+std::vector<float> VasParDistinctValues(TKorvDataBase& db, int32_t offset);
 
 // The undo step's detail: the code's description of the changed fields,
 // behind "<n>x" (no domain) or "; " and text 1706 of both counts (domains),
