@@ -9,7 +9,7 @@ THookRegister DisplayHookRegister() {
   const TResultPageTaskHooks& h = ResultPageTaskHooks();
   const TResultPageHooks& p = ResultPageHooks;
   return {
-      WaitingHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc, "the reinforcement parameters window"),
+      InstalledHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc),
       InstalledHook("ResultPageHooks.RefillCaseCombo", p.RefillCaseCombo),
       InstalledHook("ResultPageHooks.FillComponentCombo", p.FillComponentCombo),
       InstalledHook("ResultPageHooks.FillDisplayCombo", p.FillDisplayCombo),

@@ -11,8 +11,7 @@ class TComponent;
 
 // Shows the reinforcement parameters of a surface element modally beside the
 // value window: at the screen point (x, y), in a window of the given outer
-// size. Unset until the reinforcement parameters window exists: the value
-// window's parameters button then opens nothing.
+// size. Unset (in tests), the value window's parameters button opens nothing.
 using TReinforcementInfoShower = void (*)(TComponent* owner, int32_t surface, int32_t x, int32_t y, int32_t width,
                                           int32_t height);
 extern TReinforcementInfoShower ShowReinforcementInfoProc;

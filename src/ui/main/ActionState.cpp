@@ -118,6 +118,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acSzelveny", [](C c, M) { return Tool(c); }},
       {"acRud", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFelulet", [](C c, M m) { return Tool(c) && m.Surfaces > 0; }},
+      {"acVasParam", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0; }},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "design/rcbeam/surface/VasParTaszk.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
@@ -22,7 +23,7 @@ bool IsElementAction(const std::string& name) {
                                               "acSzabFok", "acRugo",
                                               "acKontakt", "acInterfaceP", "acInterfaceL",
                                               "acTest", "acCspSurit", "acElSurit", "acTartSurit",
-                                              "acAltSurit"};
+                                              "acAltSurit", "acVasParam"};
   return names.count(name) != 0;
 }
 
@@ -47,6 +48,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acElSurit") tool = std::make_unique<TElSuritTaszk>(kLevelTool);
   else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
   else if (name == "acAltSurit") tool = std::make_unique<TEgySuritTaszk>(kLevelTool);
+  else if (name == "acVasParam") tool = std::make_unique<TVasParTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

@@ -4,6 +4,7 @@
 
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "design/rcbeam/surface/frmVasInfo.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -59,6 +60,8 @@ void InstallProgramServices() {
   InstallResultDrawings();
   // A pick on a result shows its values.
   InstallResultValueWindow();
+  // Its parameters button lists a surface element's reinforcement parameters.
+  InstallVasInfoWindow();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();
