@@ -267,7 +267,7 @@ void TfrmNENVasPar::FormCreate() {
   };
   OnCloseQuery = [this](TObject* s, bool& canClose) {
     FormCloseQuery(s, canClose);
-    if (canClose) CloseQuery(canClose);
+    if (canClose) CheckBeforeClose(canClose);
   };
 }
 
@@ -534,7 +534,7 @@ bool TfrmNENVasPar::LayerClashTest() {
   return AskYesNo(ProgramText(kNenTextWarning) + "|" + filled, 1);
 }
 
-void TfrmNENVasPar::CloseQuery(bool& canClose) {
+void TfrmNENVasPar::CheckBeforeClose(bool& canClose) {
   if (ModalResult() == mrCancel) return;
   Refresh();
   TWinControl* control = nullptr;

@@ -205,7 +205,7 @@ void TfrmVasPar::FormCreate() {
   };
   OnCloseQuery = [this](TObject* s, bool& canClose) {
     FormCloseQuery(s, canClose);
-    if (canClose) CloseQuery(canClose);
+    if (canClose) CheckBeforeClose(canClose);
   };
 }
 
@@ -353,7 +353,7 @@ bool TfrmVasPar::FindInvalidControl(TWinControl*& control) {
   return control != nullptr;
 }
 
-void TfrmVasPar::CloseQuery(bool& canClose) {
+void TfrmVasPar::CheckBeforeClose(bool& canClose) {
   if (ModalResult() == mrCancel) return;
   TWinControl* control = nullptr;
   if (!FindInvalidControl(control)) return;
