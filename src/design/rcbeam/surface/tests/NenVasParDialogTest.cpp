@@ -12,15 +12,21 @@
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
 #include "design/rcbeam/surface/frmNENVasPar.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/tests/FakeCodeModel.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "ui/controls/LabelMertek.h"
@@ -299,6 +305,48 @@ TEST_F(NenVasParDialogFixture, MissingConcreteKeepsTheMaterialPage) {
   dialog->btnFelvesz->Click();
   EXPECT_EQ(dialog->CloseMode, vcmPickUp);
   EXPECT_TRUE(dialog->CloseQuery());
+}
+
+// ---- Pictures on a virtual display ----------------------------------------
+
+struct NenVasParDialogPictureChild : NenVasParDialogFixture {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    NenVasParDialogFixture::SetUp();
+    // The fonts and units a user starts with.
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    units = DefaultUnits;
+    LoadDefaultUnits(DefaultUnits, KORVAN_BIN_DIR);
+    ApplyUnitSystem();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) NenVasParDialogFixture::TearDown();
+    ProgramFonts = fonts;
+    DefaultUnits = units;
+  }
+  TFontSettings fonts = ProgramFonts;
+  TUnitSystem units{};
+};
+
+TEST(NenVasParDialogPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("NenVasParDialogPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialog did not show on the X display";
+}
+
+TEST_F(NenVasParDialogPictureChild, BothPages) {
+  Open();
+  ASSERT_TRUE(WaitUntilShown(dialog));
+  for (TTabSheet* page : {dialog->tsMaterial, dialog->tsReinforcement}) {
+    dialog->PageControl1->SetActivePage(page);
+    Application->ProcessMessages();
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../dutch-reinforcement-parameters-" +
+                             (page == dialog->tsMaterial ? "material" : "reinforcement") + ".png";
+    EXPECT_TRUE(GrabToPng(dialog, file)) << file;
+    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << file << " shows nothing";
+  }
 }
 
 }  // namespace

@@ -12,14 +12,20 @@
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
 #include "design/rcbeam/surface/frmVasPar.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/tests/FakeCodeModel.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Lists.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
@@ -239,6 +245,52 @@ TEST_F(VasParDialogFixture, ValueLabelsAndEnabledGroups) {
   EXPECT_FALSE(dialog->coKekNeg->Enabled());
   dialog->EnableEccentricities(true);
   EXPECT_TRUE(dialog->EccentricitiesEnabled());
+}
+
+// ---- Pictures on a virtual display ----------------------------------------
+
+struct VasParDialogPictureChild : VasParDialogFixture {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    VasParDialogFixture::SetUp();
+    // The fonts and units a user starts with.
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    units = DefaultUnits;
+    LoadDefaultUnits(DefaultUnits, KORVAN_BIN_DIR);
+    ApplyUnitSystem();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) VasParDialogFixture::TearDown();
+    ProgramFonts = fonts;
+    DefaultUnits = units;
+  }
+  TFontSettings fonts = ProgramFonts;
+  TUnitSystem units{};
+};
+
+TEST(VasParDialogPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("VasParDialogPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialog did not show on the X display";
+}
+
+TEST_F(VasParDialogPictureChild, EurocodeAndRomanianDialogs) {
+  for (uint8_t codeId : {rccode::kEurocode, rccode::kRomanian}) {
+    TReinforcementParamRec p = Filled();
+    p.SetFloatAt(rcparam::kRomanMbc, 0.85f);
+    p.SetFloatAt(rcparam::kRomanMbt, 0.9f);
+    Open(codeId, p);
+    ASSERT_TRUE(WaitUntilShown(dialog));
+    Application->ProcessMessages();
+    const std::string file =
+        std::string(KORVAN_BIN_DIR) + "/../reinforcement-parameters-" + std::to_string(int(codeId)) + ".png";
+    EXPECT_TRUE(GrabToPng(dialog, file)) << file;
+    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << file << " shows nothing";
+    dialog->Free();
+    dialog = nullptr;
+  }
 }
 
 }  // namespace
