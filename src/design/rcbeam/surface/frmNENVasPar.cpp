@@ -466,7 +466,7 @@ bool TfrmNENVasPar::FindInvalidControl(TWinControl*& control) {
     control = coLSurf;
   }
   if (control) return true;
-  auto cover = [&](TLabelMertek* lm, TTmrCombo* co, double minimum) {
+  auto cover = [&](TLabelMertek* lm, double minimum) {
     const double c = NenValue(lm);
     if (c > 0 && c < half && c < minimum - kNenCoverTolerance) {
       error(kNenTextCoverBelowMinimum);
@@ -477,14 +477,13 @@ bool TfrmNENVasPar::FindInvalidControl(TWinControl*& control) {
       error(kNenTextCoverRange);
       return true;
     }
-    (void)co;
     return false;
   };
-  if (cover(lmct, coct, TopMinimum())) {
+  if (cover(lmct, TopMinimum())) {
     control = coct;
     return true;
   }
-  if (cover(lmcb, cocb, BottomMinimum())) {
+  if (cover(lmcb, BottomMinimum())) {
     control = cocb;
     return true;
   }

@@ -251,6 +251,19 @@ TEST_F(NenVasParDialogFixture, OkRefusesCoversAndDiametersThatCannotBeBuilt) {
   EXPECT_FALSE(PressOk());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(tooLarge), std::string::npos) << shown[0];
+  // An outermost bottom layer without bars.
+  shown.clear();
+  dialog->lmdxt->SetValueExt(0.012);
+  dialog->lmdxb->SetValueExt(0);
+  EXPECT_FALSE(PressOk());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(ProgramText(4285)), std::string::npos) << shown[0];
+  TWinControl* control = nullptr;
+  shown.clear();
+  EXPECT_TRUE(dialog->FindInvalidControl(control));
+  EXPECT_EQ(control, dialog->codxb);
+  dialog->lmdxb->SetValueExt(0.012);
+  dialog->lmdxt->SetValueExt(0.08);
   // With y outermost the x-top diameter is not tested against the cover:
   // x at 0.04 + 0.012 + 0.04 = 0.092, y at 0.046; |0.092 - 0.046| = 0.046 is
   // not below (0.08 + 0.012) / 2 = 0.046, and the faces lie far apart.
