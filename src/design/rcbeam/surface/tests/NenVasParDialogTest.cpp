@@ -299,7 +299,9 @@ TEST_F(NenVasParDialogFixture, OverlappingLayersAreAskedAbout) {
     EXPECT_EQ(shown[0].rfind("ask:", 0), 0u);
     EXPECT_NE(shown[0].find(ProgramText(4681)), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find(ProgramText(4682)), std::string::npos) << shown[0];
-    if (!answer) EXPECT_EQ(dialog->PageControl1->ActivePage(), dialog->tsReinforcement);
+    if (!answer) {
+      EXPECT_EQ(dialog->PageControl1->ActivePage(), dialog->tsReinforcement);
+    }
   }
 }
 
