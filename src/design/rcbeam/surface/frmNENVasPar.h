@@ -88,7 +88,7 @@ class TfrmNENVasPar : public TfrmPara {
  private:
   void FormCreate();
   void Shown();
-  void CloseQuery(bool& canClose);
+  void CheckBeforeClose(bool& canClose);
   void RecomputeMinCovers(const TReinforcementParamRec& r);
   void AutoCoverClick();
   void RadioChange();
