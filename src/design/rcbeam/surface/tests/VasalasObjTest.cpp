@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "design/rcbeam/surface/tests/VasalasTestSupport.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -364,6 +370,112 @@ TEST(TVasalasCoversTest, MinimumCoversComeFromTheDesignWithoutForces) {
   EXPECT_FLOAT_EQ(kept[0], 1);
   EXPECT_FLOAT_EQ(kept[3], 4);
   EXPECT_EQ(source.cover.releases, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A model of some hundred elements, each with its own forces, scattered
+// failures (moments above the code's limit), compression steel, elements
+// without parameters, refused parameters and materials of other codes, and a
+// source with governing combinations per element.
+class TVasParallelSource : public TVasTestSource {
+ public:
+  bool GoverningForces(int32_t i, int32_t extreme, int32_t component, int32_t point, TSurfacePointForces& design,
+                       TSurfacePointForces& service) override {
+    const double m = double((i * 7 + point * 3 + component) % 23) * (extreme == 1 ? -1 : 1) + (i % 41 == 0 ? 150 : 0);
+    design = VasTestMoments(component == 4 ? m : 0, component == 5 ? m : 0, component == 6 ? m / 2 : 0);
+    service = VasTestMoments(m / 1.5, 0, 0);
+    return true;
+  }
+  bool GoverningCombination(int32_t i, int32_t extreme, int32_t component, int32_t point, uint8_t& leading,
+                            uint8_t& leading2, uint8_t (&members)[kVasalasCaseSetBytes]) override {
+    leading = uint8_t(i + 10 * extreme + component);
+    leading2 = uint8_t(point);
+    std::fill(std::begin(members), std::end(members), uint8_t(0));
+    members[size_t(i % kVasalasCaseSetBytes)] = uint8_t(extreme);
+    return true;
+  }
+};
+
+void VasParallelModel(TVasParallelSource& source) {
+  source.caseCount = 3;
+  source.envelope = {1, 2, 3};
+  source.code.compressionAt = 70;
+  for (int32_t i = 1; i <= 700; ++i) {
+    std::vector<TSurfacePointForces> cases;
+    for (int32_t s = 1; s <= 3; ++s) {
+      double mx = double((i * 13 + s * 5) % 60) - 20;
+      if (i % 37 == s) mx = 130;  // beyond the limit: a failed slot
+      cases.push_back(VasTestMoments(mx, double((i * 3 + s) % 50), double(i % 9) - 4));
+    }
+    TVasTestElement e = VasTestPlate(cases, i % 5 == 0 ? 3 : 4);
+    if (i % 53 == 0) e.params = false;
+    if (i % 61 == 0) e.thickness = -0.2f;
+    if (i % 67 == 0) e.materialError = vasalas::kConcreteOfOtherCode, e.materialIndex = 2 + i % 2;
+    if (i % 71 == 0) e.kind = 7;
+    source.elements.push_back(e);
+  }
+}
+
+struct TVasParallelRun {
+  std::vector<TVasalasRec> records;
+  std::vector<TVasTestSource::TError> errors;
+};
+
+TVasParallelRun VasParallelRunWith(int32_t threads, int32_t caseKind, int32_t caseIndex) {
+  const int32_t keptThreads = solver::ForcedThreadCount;
+  solver::ForcedThreadCount = threads;
+  TVasParallelSource source;
+  VasParallelModel(source);
+  TVasalasObj store(source);
+  store.Update(1, caseKind, caseIndex);
+  solver::ForcedThreadCount = keptThreads;
+  TVasParallelRun run;
+  run.errors = source.errors;
+  for (int32_t i = 1; i <= source.ElementCount(); ++i) {
+    TVasalasRec r;
+    EXPECT_TRUE(store.GetRecord(i, r));
+    run.records.push_back(r);
+  }
+  return run;
+}
+
+TEST(TVasalasParallelTest, AllThreadsGiveTheRecordsAndMessagesOfOneThread) {
+  // A case, the envelope of three and the governing combinations.
+  for (auto [caseKind, caseIndex] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{6, 0}}) {
+    const TVasParallelRun serial = VasParallelRunWith(1, caseKind, caseIndex);
+    const TVasParallelRun parallel = VasParallelRunWith(8, caseKind, caseIndex);
+    ASSERT_EQ(serial.records.size(), 700u);
+    ASSERT_EQ(parallel.records.size(), serial.records.size());
+    EXPECT_EQ(std::memcmp(serial.records.data(), parallel.records.data(), serial.records.size() * sizeof(TVasalasRec)),
+              0)
+        << caseKind;
+    // The model has failures, compression steel and refusals to report.
+    EXPECT_GT(serial.errors.size(), 50u) << caseKind;
+    ASSERT_EQ(parallel.errors.size(), serial.errors.size()) << caseKind;
+    for (size_t k = 0; k < serial.errors.size(); ++k) {
+      EXPECT_EQ(parallel.errors[k].id, serial.errors[k].id) << caseKind << " " << k;
+      EXPECT_EQ(parallel.errors[k].value, serial.errors[k].value) << caseKind << " " << k;
+      EXPECT_EQ(parallel.errors[k].second, serial.errors[k].second) << caseKind << " " << k;
+    }
+  }
+}
+
+TEST(TVasalasParallelTest, AnExceptionOnAWorkerReachesTheCallerAndEveryResourceIsReleased) {
+  const int32_t keptThreads = solver::ForcedThreadCount;
+  solver::ForcedThreadCount = 8;
+  TVasParallelSource source;
+  VasParallelModel(source);
+  source.code.throwOnDesign = true;
+  TVasalasObj store(source);
+  EXPECT_THROW(store.Update(1, 0, 1), std::runtime_error);
+  EXPECT_THROW(store.Update(1, 6, 0), std::runtime_error);
+  solver::ForcedThreadCount = keptThreads;
+  EXPECT_EQ(source.code.releases, 2);
+  EXPECT_EQ(source.progressEnds, source.progressBegins);
+  EXPECT_EQ(source.finishes, 2);
 }
 
 }  // namespace
