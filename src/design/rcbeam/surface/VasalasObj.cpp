@@ -102,9 +102,15 @@ void TVasalasObj::PutZero(int32_t i) {
 }
 
 void TVasalasObj::Recompute(int32_t analysisKind, int32_t caseKind, int32_t caseIndex) {
-  Clear();
+  // A model of as many elements as before writes its records over the old
+  // ones: the memory stays, and is not taken fresh from the system (whose
+  // first touch of a large page costs about what the design does).
+  if (InMemory() && analysisKind >= 1 && analysisKind <= 2 && Count() == source_.ElementCount()) SetCount(0);
+  else Clear();
   Forget();
   if (analysisKind != 1 && analysisKind != 2) return;
+  // One record per element: room for all at once, none to spare.
+  Reserve(source_.ElementCount());
   ++computations_;
   source_.PrepareResults(caseKind);
   if (source_.AnyReinforcementParams()) {
@@ -165,15 +171,15 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
         return;
       }
       TVasalasProgress progress(source_, double(wanted) * count);
-      // Which elements are designed, their data, kinds and points, once per
-      // computation.
-      std::vector<TSurfaceDesignData> data(size_t(count) + 1);
+      // Which elements are designed, their kinds and points, once per
+      // computation; their data are read again per turn.
       std::vector<uint8_t> designable(size_t(count) + 1, 0);
       std::vector<int32_t> kinds(size_t(count) + 1, 0), points(size_t(count) + 1, 0);
       TMessages refusals;
+      TSurfaceDesignData data;
       for (int32_t i = 1; i <= count; ++i) {
         refusals.clear();
-        designable[size_t(i)] = Designable(i, data[size_t(i)], refusals) ? 1 : 0;
+        designable[size_t(i)] = Designable(i, data, refusals) ? 1 : 0;
         Send(refusals);
         if (designable[size_t(i)]) {
           kinds[size_t(i)] = source_.Kind(i);
@@ -182,7 +188,7 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
       }
       for (int32_t s = 1; s <= cases; ++s) {
         if (caseKind == 0 ? s != caseIndex : !source_.InEnvelope(analysisKind, s)) continue;
-        RunOneCase(analysisKind, s, threads, data, designable, kinds, points);
+        RunOneCase(analysisKind, s, threads, designable, kinds, points);
       }
       // A single case beyond the result set's cases still gives every element a record.
       for (int32_t i = int32_t(Count()) + 1; i <= count; ++i) PutZero(i);
@@ -272,12 +278,12 @@ void VasalasThrowFailure(const std::vector<std::exception_ptr>& failures, int32_
 
 }  // namespace
 
-void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads,
-                             const std::vector<TSurfaceDesignData>& data, const std::vector<uint8_t>& designable,
+void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, const std::vector<uint8_t>& designable,
                              const std::vector<int32_t>& kinds, const std::vector<int32_t>& points) {
   TDBSzabvanyObj& code = source_.Code();
   const int32_t count = source_.ElementCount();
   struct TVasalasCaseInput {
+    TSurfaceDesignData data;
     TSurfacePointForces forces[kVasalasPoints];
   };
   const int32_t turn = std::min(count, kVasalasTurn);
@@ -292,7 +298,8 @@ void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads,
     for (int32_t j = 0; j < n; ++j) {
       const int32_t i = first + j;
       source_.ProgressStep();
-      designed[size_t(j)] = designable[size_t(i)] && source_.Forces(analysisKind, s, i, input[size_t(j)].forces);
+      designed[size_t(j)] = designable[size_t(i)] && source_.Forces(analysisKind, s, i, input[size_t(j)].forces) &&
+                            source_.DesignData(i, input[size_t(j)].data);
     }
     VasalasDesignTurn(n, threads, failures, [&](int32_t j) {
       messages[size_t(j)].clear();
@@ -300,7 +307,7 @@ void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads,
       const int32_t i = first + j;
       TVasalasRec& r = records[size_t(j)];
       r = TVasalasRec{};
-      TSurfaceDesignData work = data[size_t(i)];
+      TSurfaceDesignData& work = input[size_t(j)].data;
       for (int32_t k = 1; k <= points[size_t(i)]; ++k) {
         int32_t errors[kVasalasSlots];
         TVasalasPontRec& p = r.p[k - 1];
