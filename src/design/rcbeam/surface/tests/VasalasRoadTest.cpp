@@ -62,11 +62,11 @@ class TVasalasRoadTest : public ::testing::Test {
 // The strip: span L = 6 m along x in 12 elements, 1 m wide in 2, h = 200 mm,
 // held against z along x = 0 and x = L only (the long edges free), so that
 // it carries its load in x alone.
-constexpr double kRoadSpan = 6, kRoadLoad = 10;  // kN/m² downwards
-constexpr int32_t kRoadAlong = 12, kRoadAcross = 2;
+constexpr double kVasalasRoadSpan = 6, kVasalasRoadLoad = 10;  // kN/m² downwards
+constexpr int32_t kVasalasRoadAlong = 12, kVasalasRoadAcross = 2;
 
 TSlabGrid VasalasRoadStrip(TKorvDataBase& db) {
-  const TSlabGrid g = BuildSlab(db, kRoadAlong, kRoadAcross, kRoadSpan, 0.2f, ekPlate, false);
+  const TSlabGrid g = BuildSlab(db, kVasalasRoadAlong, kVasalasRoadAcross, kVasalasRoadSpan, 0.2f, ekPlate, false);
   HoldUnusedFreedoms(db, g, kPlateUnused);
   for (int32_t j = 0; j <= g.rows; ++j)
     for (int32_t i : {0, g.n}) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
@@ -82,7 +82,7 @@ TSlabGrid VasalasRoadStrip(TKorvDataBase& db) {
       }
     }
   fixture::AddLoadCases(db, 1);
-  LoadSlabUniformly(db, g, 1, float(-kRoadLoad));
+  LoadSlabUniformly(db, g, 1, float(-kVasalasRoadLoad));
   return g;
 }
 
@@ -136,12 +136,12 @@ void VasalasRoadParameters(TKorvDataBase& db, bool euro) {
 // mesh's discretisation (twelve quadrilaterals over the span), each about
 // a per cent; As follows M almost proportionally at this μ.
 TEST_F(TVasalasRoadTest, MidspanBottomSteelOfAOneWayStripIsTheAreaOfQLSquaredOverEight) {
-  struct TRoadCode {
+  struct TVasalasRoadCode {
     uint8_t code;
     bool euro;
     double area;
   };
-  for (const TRoadCode c : {TRoadCode{dcEurocode, true, 646.2}, TRoadCode{dcHungarian, false, 803.8}}) {
+  for (const TVasalasRoadCode c : {TVasalasRoadCode{dcEurocode, true, 646.2}, TVasalasRoadCode{dcHungarian, false, 803.8}}) {
     SCOPED_TRACE(int32_t(c.code));
     TKorvDataBase db;
     db.Create();
@@ -155,7 +155,7 @@ TEST_F(TVasalasRoadTest, MidspanBottomSteelOfAOneWayStripIsTheAreaOfQLSquaredOve
     ASSERT_NE(SurfaceDesignStoresOf(db), nullptr);
     // Element (6, 0) has its fourth corner (point 7) at x = 3 m on the
     // centre line y = 0.5 m.
-    const int32_t surface = g.surfaces[size_t(0 * kRoadAlong + 6)];
+    const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
     TVasalasPontRec p{};
     int32_t value = 0;
     std::string caseName;
