@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "design/rcbeam/surface/VasParToolBase.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"

@@ -1,12 +1,12 @@
-#include "design/rcbeam/surface/VasParToolBase.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 
 #include <vector>
 
-#include "design/rcbeam/surface/NENVasParTaszk.h"
+#include "design/rcbeam/ui/NENVasParTaszk.h"
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
 #include "design/rcbeam/surface/VasParAssign.h"
-#include "design/rcbeam/surface/VasParTaszk.h"
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/VasParTaszk.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"

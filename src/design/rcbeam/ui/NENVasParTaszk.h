@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "design/rcbeam/surface/VasParToolBase.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 #include "model/properties/DBVasParObj.h"
 
 class TfrmNENVasPar;

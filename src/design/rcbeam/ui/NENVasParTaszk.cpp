@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/NENVasParTaszk.h"
+#include "design/rcbeam/ui/NENVasParTaszk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/VasParAssign.h"
-#include "design/rcbeam/surface/frmNENVasPar.h"
+#include "design/rcbeam/ui/frmNENVasPar.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DBSzabvanyObj.h"

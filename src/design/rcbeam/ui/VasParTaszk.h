@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "design/rcbeam/surface/VasParAssign.h"
-#include "design/rcbeam/surface/VasParToolBase.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 
 class TfrmVasPar;
 

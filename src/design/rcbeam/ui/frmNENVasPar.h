@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "ui/controls/frPara.h"

@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/frmNENVasPar.h"
+#include "design/rcbeam/ui/frmNENVasPar.h"
 
 #include <cmath>
 #include <cstring>

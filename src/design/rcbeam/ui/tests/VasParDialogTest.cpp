@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"

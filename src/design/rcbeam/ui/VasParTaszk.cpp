@@ -1,7 +1,7 @@
-#include "design/rcbeam/surface/VasParTaszk.h"
+#include "design/rcbeam/ui/VasParTaszk.h"
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"

@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 
 #include <cstdio>
 #include <cstring>

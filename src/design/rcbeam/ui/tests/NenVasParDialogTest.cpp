@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
-#include "design/rcbeam/surface/frmNENVasPar.h"
+#include "design/rcbeam/ui/frmNENVasPar.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
