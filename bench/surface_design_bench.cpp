@@ -167,6 +167,9 @@ void BM_SurfDesignPlatesOneCase(benchmark::State& state) {
   int64_t storeBytes = 0;
   {
     TVasalasObj store(source);
+    // A case switch follows an earlier computation: the first one, which
+    // also takes the records' memory from the system, is not timed.
+    store.Update(1, 0, 1);
     int32_t s = 1;
     for (auto _ : state) {
       s = s == 1 ? 2 : 1;  // a case switch computes again

@@ -872,8 +872,18 @@ int32_t TDBSzabvanyObj::CallSurfaceFormula(TSurfaceFormula formula, const std::v
   // The formulas answer mm² per metre; the results keep the internal unit
   // of the reinforcement amount.
   if (const TMertekObj* area = GetQuantityObject(62)) {
-    result.Part1[0] = float(area->Convert(kSzabvanyFormulaAreaUnit, area->BaseUnit, result.Part1[0]));
-    result.Part2[0] = float(area->Convert(kSzabvanyFormulaAreaUnit, area->BaseUnit, result.Part2[0]));
+    // Asking the quantity for its factor costs as much as a formula: each
+    // thread keeps the last one, asked again when the internal unit changes.
+    thread_local const TMertekObj* factorOf = nullptr;
+    thread_local int32_t factorBase = -1;
+    thread_local double factor = 1;
+    if (area != factorOf || area->BaseUnit != factorBase) {
+      factor = area->Convert(kSzabvanyFormulaAreaUnit, area->BaseUnit, 1.0);
+      factorOf = area;
+      factorBase = area->BaseUnit;
+    }
+    result.Part1[0] = float(result.Part1[0] * factor);
+    result.Part2[0] = float(result.Part2[0] * factor);
   }
   return status;
 }

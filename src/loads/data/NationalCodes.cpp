@@ -23,17 +23,18 @@ float PF(const TSurfaceParamBytes& p, int32_t offset) { return Field<float>(p.b,
 
 // Stored strengths are in kN/m2 (unit 18 of the stress quantities); the
 // formulas take N/mm2 (unit 1).
+// Both units are fixed: their factor is asked once.
 double StressToBase(double x) {
-  static const TKvThrFeluletMertek stress;
-  return stress.Convert(18, 1, x);
+  static const double factor = TKvThrFeluletMertek().Convert(18, 1, 1.0);
+  return x * factor;
 }
 double StressFromBase(double x) {
-  static const TKvThrFeluletMertek stress;
-  return stress.Convert(1, 18, x);
+  static const double factor = TKvThrFeluletMertek().Convert(1, 18, 1.0);
+  return x * factor;
 }
 double ModulusFromBase(double x) {  // kN/mm2 (unit 15) to kN/m2
-  static const TKvThrFeluletMertek stress;
-  return stress.Convert(15, 18, x);
+  static const double factor = TKvThrFeluletMertek().Convert(15, 18, 1.0);
+  return x * factor;
 }
 
 std::string Printf(const char* picture, double v) {
