@@ -28,6 +28,7 @@
 TResultPageTypeProc ResultPageTypeProc = nullptr;
 TRefreshResultPageProc RefreshResultPageProc = nullptr;
 TBindResultObjectsProc BindResultObjectsProc = nullptr;
+TBindDesignResultsProc BindDesignResultsProc = nullptr;
 
 namespace {
 
@@ -397,10 +398,12 @@ void TViewData::SelectCase(int32_t caseNo) {
 
 void TViewData::BindResultObjects(bool notify) {
   ResultObjects = nullptr;
+  DesignResults = nullptr;
   if (AnalysisKind >= 3) EnvelopeKind = 0;  // modes have no envelopes
   if (AnalysisKind != 0) {
     if ((AnalysisKind == 1 || AnalysisKind == 2) && EnvelopeKind != 0) SetEnvelopeNumbers();
     if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+    BindDesignResults();
   }
   if (notify && AnalysisKind != 0) {
     const int32_t bit = ChangeBitOfGroup(ComponentGroup());
@@ -410,6 +413,7 @@ void TViewData::BindResultObjects(bool notify) {
 
 void TViewData::NumberStoredResult() {
   ResultObjects = nullptr;
+  DesignResults = nullptr;
   if (AnalysisKind == 0) return;
   if (EnvelopeKind != 0) {
     ResultNumber = EnvelopeKind == 2 || EnvelopeKind == 5 ? 2 : 1;
@@ -426,6 +430,13 @@ void TViewData::NumberStoredResult() {
     }
   }
   if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+  BindDesignResults();
+}
+
+void TViewData::BindDesignResults() {
+  DesignResults = nullptr;
+  if ((AnalysisKind == 1 || AnalysisKind == 2) && BindDesignResultsProc)
+    DesignResults = BindDesignResultsProc(DataBase, AnalysisKind, EnvelopeKind);
 }
 
 void TViewData::SetComponent(int32_t c) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "design/rcbeam/surface/SurfaceViewResults.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
@@ -223,7 +224,15 @@ bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point,
 }
 
 void TSurfaceDesignStores::Clear(bool required, bool, bool, bool) {
-  if (required) required_.Forget();
+  if (!required) return;
+  required_.Forget();
+  db_.NotifyReinforcement();
+}
+
+bool TSurfaceDesignStores::DesignsSurface(int64_t i) {
+  if (i < 1 || i > source_.ElementCount()) return false;
+  TSurfaceDesignData data;
+  return source_.DesignData(int32_t(i), data) && source_.Code().DesignsSurfaceKind(source_.Kind(int32_t(i)));
 }
 
 bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
@@ -250,7 +259,10 @@ std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db) {
   return std::make_unique<TSurfaceDesignStores>(db);
 }
 
-void InstallSurfaceDesignStores() { owners::DesignStoreFactory = &MakeSurfaceDesignStores; }
+void InstallSurfaceDesignStores() {
+  owners::DesignStoreFactory = &MakeSurfaceDesignStores;
+  BindDesignResultsProc = &BindSurfaceViewResults;
+}
 
 TSurfaceDesignStores* SurfaceDesignStoresOf(TKorvDataBase& db) {
   return dynamic_cast<TSurfaceDesignStores*>(db.DesignStores());

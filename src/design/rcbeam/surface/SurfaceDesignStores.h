@@ -64,12 +64,16 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   bool RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
                              uint8_t& status) const override;
 
+  // Forgetting the required reinforcement tells the views to draw it anew.
   void Clear(bool required, bool check, bool cracks, bool steel) override;
   bool Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
             std::string& caseName) override;
 
   // The required reinforcement of the model.
   TVasalasObj& Required() { return required_; }
+  // Whether element i (1..) has reinforcement parameters and the design code
+  // designs its kind.
+  bool DesignsSurface(int64_t i);
   TKorvDataBase& Model() { return db_; }
 
  private:
@@ -80,7 +84,8 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
 
 // The stores of a model database, as the model's factory makes them.
 std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db);
-// Every model database made from now on owns surface design stores.
+// Every model database made from now on owns surface design stores, and
+// the views read its required reinforcement.
 void InstallSurfaceDesignStores();
 // The stores of a model (null when the model has none, or others).
 TSurfaceDesignStores* SurfaceDesignStoresOf(TKorvDataBase& db);
