@@ -398,13 +398,12 @@ void TViewData::SelectCase(int32_t caseNo) {
 
 void TViewData::BindResultObjects(bool notify) {
   ResultObjects = nullptr;
-  DesignResults = nullptr;
   if (AnalysisKind >= 3) EnvelopeKind = 0;  // modes have no envelopes
   if (AnalysisKind != 0) {
     if ((AnalysisKind == 1 || AnalysisKind == 2) && EnvelopeKind != 0) SetEnvelopeNumbers();
     if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
-    BindDesignResults();
   }
+  BindDesignResults();
   if (notify && AnalysisKind != 0) {
     const int32_t bit = ChangeBitOfGroup(ComponentGroup());
     if (bit >= 0) DispatchChanges({bit});
@@ -413,7 +412,7 @@ void TViewData::BindResultObjects(bool notify) {
 
 void TViewData::NumberStoredResult() {
   ResultObjects = nullptr;
-  DesignResults = nullptr;
+  BindDesignResults();
   if (AnalysisKind == 0) return;
   if (EnvelopeKind != 0) {
     ResultNumber = EnvelopeKind == 2 || EnvelopeKind == 5 ? 2 : 1;
@@ -430,13 +429,13 @@ void TViewData::NumberStoredResult() {
     }
   }
   if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
-  BindDesignResults();
 }
 
 void TViewData::BindDesignResults() {
-  DesignResults = nullptr;
-  if ((AnalysisKind == 1 || AnalysisKind == 2) && BindDesignResultsProc)
-    DesignResults = BindDesignResultsProc(DataBase, AnalysisKind, EnvelopeKind);
+  // Without the design modules a view keeps what it was given.
+  if (!BindDesignResultsProc) return;
+  const bool designed = AnalysisKind == 1 || AnalysisKind == 2;
+  DesignResults = designed ? BindDesignResultsProc(DataBase, AnalysisKind, EnvelopeKind) : nullptr;
 }
 
 void TViewData::SetComponent(int32_t c) {

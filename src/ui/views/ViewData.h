@@ -350,7 +350,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // The shown result numbered by the result sets and its objects bound,
   // the requested case, step and envelope kept as a stored view holds them.
   void NumberStoredResult();
-  // The design results of the shown analysis kind and envelope kind.
+  // The design results of the shown analysis kind and envelope kind; left
+  // as they are while no design module binds them.
   void BindDesignResults();
   void SetComponent(int32_t component);
   // The scale of the displacements in the deformed shape of the analysis kind.
