@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "design/rcbeam/surface/VasParTaszk.h"
+#include "design/rcbeam/ui/VasParTaszk.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"

@@ -4,7 +4,7 @@
 
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
-#include "design/rcbeam/surface/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasInfo.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "ui/controls/frPara.h"
@@ -88,7 +88,7 @@ class TfrmNENVasPar : public TfrmPara {
  private:
   void FormCreate();
   void Shown();
-  void CloseQuery(bool& canClose);
+  void CheckBeforeClose(bool& canClose);
   void RecomputeMinCovers(const TReinforcementParamRec& r);
   void AutoCoverClick();
   void RadioChange();

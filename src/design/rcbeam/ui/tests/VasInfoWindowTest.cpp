@@ -1,7 +1,7 @@
 // The reinforcement parameters window: the lines it lists per design code,
 // the zero record of an element without parameters, where it opens beside
 // the value window's button, and its own layout.
-#include "design/rcbeam/surface/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasInfo.h"
 
 #include <gtest/gtest.h>
 

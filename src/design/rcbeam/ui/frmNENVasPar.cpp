@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/frmNENVasPar.h"
+#include "design/rcbeam/ui/frmNENVasPar.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,7 +99,7 @@ void TfrmNENVasPar::FormCreate() {
   PageControl1 = new TPageControl(this);
   PageControl1->SetName("PageControl1");
   PageControl1->SetParent(this);
-  PageControl1->SetBounds(8, 8, 470, 360);
+  PageControl1->SetBounds(8, 8, 500, 360);
   PageControl1->OnChange = [this](TObject*) { Refresh(); };
   tsMaterial = new TTabSheet(this);
   tsMaterial->SetName("tsMaterial");
@@ -139,12 +139,13 @@ void TfrmNENVasPar::FormCreate() {
     co = new TTmrCombo(parent);
     co->SetName(cname);
     co->SetParent(parent);
-    co->SetBounds(x + 150, y - 2, 90, 22);
+    co->SetBounds(x + 190, y - 2, 72, 22);
     lm = new TLabelMertek(parent);
     lm->SetName(lname);
     lm->SetParent(parent);
-    lm->SetBounds(x, y, 144, 16);
+    lm->SetBounds(x, y, 184, 16);
     lm->SetCaption(text);
+    lm->MoveSisterRunTime = false;
     lm->SetSister(co);
     lm->SetMertek(unit);
   };
@@ -154,26 +155,26 @@ void TfrmNENVasPar::FormCreate() {
   // The material page.
   TWinControl* m = tsMaterial;
   laBeton = label(m, "laBeton", ProgramText(kNenTextConcrete), 8, 12, 140);
-  coBeton = list(m, "coBeton", 158, 12, 150);
+  coBeton = list(m, "coBeton", 198, 12, 150);
   value(m, "laAdalekmeret", "coAdalekmeret", ProgramText(kNenTextAggregate), 8, 40, aggregateUnit_, laAdalekmeret,
         coAdalekmeret);
   laAcel = label(m, "laAcel", ProgramText(kNenTextSteel), 8, 68, 140);
-  coAcel = list(m, "coAcel", 158, 68, 150);
+  coAcel = list(m, "coAcel", 198, 68, 150);
   value(m, "laVast", "coVast", ProgramText(kNenTextThickness), 8, 96, thickness, laVast, coVast);
   laFelsosik = label(m, "laFelsosik", ProgramText(kNenTextTopFace), 8, 132, 200);
   NenBold(laFelsosik);
   laUEnv = label(m, "laUEnv", ProgramText(kNenTextEnv), 8, 156, 140);
-  coUEnv = list(m, "coUEnv", 158, 156, 190);
+  coUEnv = list(m, "coUEnv", 198, 156, 190);
   laUSurf = label(m, "laUSurf", ProgramText(kNenTextSurf), 8, 182, 140);
-  coUSurf = list(m, "coUSurf", 158, 182, 190);
+  coUSurf = list(m, "coUSurf", 198, 182, 190);
   cbURed = box(m, "cbURed", ProgramText(kNenTextReduce), 8, 206);
   cbUCrack = box(m, "cbUCrack", ProgramText(kNenTextCrack), 220, 206);
   laAlsosik = label(m, "laAlsosik", ProgramText(kNenTextBottomFace), 8, 238, 200);
   NenBold(laAlsosik);
   laLEnv = label(m, "laLEnv", ProgramText(kNenTextEnv), 8, 262, 140);
-  coLEnv = list(m, "coLEnv", 158, 262, 190);
+  coLEnv = list(m, "coLEnv", 198, 262, 190);
   laLSurf = label(m, "laLSurf", ProgramText(kNenTextSurf), 8, 288, 140);
-  coLSurf = list(m, "coLSurf", 158, 288, 190);
+  coLSurf = list(m, "coLSurf", 198, 288, 190);
   cbLRed = box(m, "cbLRed", ProgramText(kNenTextReduce), 8, 312);
   cbLCrack = box(m, "cbLCrack", ProgramText(kNenTextCrack), 220, 312);
 
@@ -232,9 +233,9 @@ void TfrmNENVasPar::FormCreate() {
   cbAutoCover->SetChecked(true);
   cbAutoCover->OnClick = [this](TObject*) { AutoCoverClick(); };
   value(r, "lmct", "coct", ProgramText(kNenTextCoverTop), 8, 274, thickness, lmct, coct);
-  lacct = label(r, "lacct", "", 256, 274, 120);
+  lacct = label(r, "lacct", "", 280, 274, 140);
   value(r, "lmcb", "cocb", ProgramText(kNenTextCoverBottom), 8, 300, thickness, lmcb, cocb);
-  laccb = label(r, "laccb", "", 256, 300, 120);
+  laccb = label(r, "laccb", "", 280, 300, 140);
   for (TLabel* l : {lacct, laccb}) {
     l->Font().Color = clNavy;
     l->Font().Changed();
@@ -249,10 +250,10 @@ void TfrmNENVasPar::FormCreate() {
     CloseMode = vcmPickUp;
     SetModalResult(mrCancel);
   };
-  SetClientWidth(486);
+  SetClientWidth(516);
   SetClientHeight(412);
-  btnOK->SetBounds(306, 378, 82, 25);
-  btnCancel->SetBounds(396, 378, 82, 25);
+  btnOK->SetBounds(336, 378, 82, 25);
+  btnCancel->SetBounds(426, 378, 82, 25);
   btnOK->OnClick = [this](TObject*) {
     CloseMode = vcmOk;
     SetModalResult(mrOk);
@@ -267,7 +268,7 @@ void TfrmNENVasPar::FormCreate() {
   };
   OnCloseQuery = [this](TObject* s, bool& canClose) {
     FormCloseQuery(s, canClose);
-    if (canClose) CloseQuery(canClose);
+    if (canClose) CheckBeforeClose(canClose);
   };
 }
 
@@ -465,7 +466,7 @@ bool TfrmNENVasPar::FindInvalidControl(TWinControl*& control) {
     control = coLSurf;
   }
   if (control) return true;
-  auto cover = [&](TLabelMertek* lm, TTmrCombo* co, double minimum) {
+  auto cover = [&](TLabelMertek* lm, double minimum) {
     const double c = NenValue(lm);
     if (c > 0 && c < half && c < minimum - kNenCoverTolerance) {
       error(kNenTextCoverBelowMinimum);
@@ -476,14 +477,13 @@ bool TfrmNENVasPar::FindInvalidControl(TWinControl*& control) {
       error(kNenTextCoverRange);
       return true;
     }
-    (void)co;
     return false;
   };
-  if (cover(lmct, coct, TopMinimum())) {
+  if (cover(lmct, TopMinimum())) {
     control = coct;
     return true;
   }
-  if (cover(lmcb, cocb, BottomMinimum())) {
+  if (cover(lmcb, BottomMinimum())) {
     control = cocb;
     return true;
   }
@@ -534,7 +534,7 @@ bool TfrmNENVasPar::LayerClashTest() {
   return AskYesNo(ProgramText(kNenTextWarning) + "|" + filled, 1);
 }
 
-void TfrmNENVasPar::CloseQuery(bool& canClose) {
+void TfrmNENVasPar::CheckBeforeClose(bool& canClose) {
   if (ModalResult() == mrCancel) return;
   Refresh();
   TWinControl* control = nullptr;

@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,6 +98,7 @@ void TfrmVasPar::FormCreate() {
     lm->SetParent(parent);
     lm->SetBounds(12, y, 170, 16);
     lm->SetCaption(ProgramText(text));
+    lm->MoveSisterRunTime = false;
     lm->SetSister(co);
     lm->SetMertek(unit);
   };
@@ -124,7 +125,7 @@ void TfrmVasPar::FormCreate() {
     auto* p = new TTabSheet(this);
     p->SetName(name);
     p->SetPageControl(PageControl1);
-    p->SetTabVisible(false);
+    p->SetCaption(ProgramText(kVasParTextMaterials));
     return p;
   };
   auto materialCombo = [](TWinControl* parent, const char* name, int y) {
@@ -153,12 +154,13 @@ void TfrmVasPar::FormCreate() {
     te = new TTmrEdit(pgSTAS);
     te->SetName(ename);
     te->SetParent(pgSTAS);
-    te->SetBounds(180, y - 2, 80, 22);
+    te->SetBounds(240, y - 2, 80, 22);
     lm = new TLabelMertek(pgSTAS);
     lm->SetName(lname);
     lm->SetParent(pgSTAS);
-    lm->SetBounds(4, y, 170, 16);
+    lm->SetBounds(4, y, 230, 16);
     lm->SetCaption(ProgramText(text));
+    lm->MoveSisterRunTime = false;
     lm->SetSister(te);
     lm->SetMertek(ratio_);
     if (hint) {
@@ -170,7 +172,7 @@ void TfrmVasPar::FormCreate() {
   ratioEdit("lmmbt", "tembt", kVasParTextMbt, kVasParHintMbt, 112, lmmbt, tembt);
   ratioEdit("lmkszi0", "teKszi0", kVasParTextXi0, 0, 136, lmkszi0, teKszi0);
   // The pages need more room for the Romanian factors.
-  PageControl1->SetHeight(172);
+  PageControl1->SetHeight(196);
   auto romanianMaterialChanged = [this](TObject*) {
     if (Visible()) SetDefaultKsi0();
   };
@@ -180,7 +182,7 @@ void TfrmVasPar::FormCreate() {
   btnFelvesz = new TButton(this);
   btnFelvesz->SetName("btnFelvesz");
   btnFelvesz->SetParent(this);
-  btnFelvesz->SetBounds(12, 426, 100, 25);
+  btnFelvesz->SetBounds(12, 450, 100, 25);
   btnFelvesz->SetCaption(ProgramText(kVasParTextPickUp));
   btnFelvesz->OnClick = [this](TObject*) {
     CloseMode = vcmPickUp;
@@ -188,9 +190,9 @@ void TfrmVasPar::FormCreate() {
   };
 
   SetClientWidth(356);
-  SetClientHeight(462);
-  btnOK->SetBounds(176, 426, 82, 25);
-  btnCancel->SetBounds(266, 426, 82, 25);
+  SetClientHeight(486);
+  btnOK->SetBounds(176, 450, 82, 25);
+  btnCancel->SetBounds(266, 450, 82, 25);
   btnOK->OnClick = [this](TObject*) {
     CloseMode = vcmOk;
     SetModalResult(mrOk);
@@ -205,7 +207,7 @@ void TfrmVasPar::FormCreate() {
   };
   OnCloseQuery = [this](TObject* s, bool& canClose) {
     FormCloseQuery(s, canClose);
-    if (canClose) CloseQuery(canClose);
+    if (canClose) CheckBeforeClose(canClose);
   };
 }
 
@@ -230,6 +232,9 @@ void TfrmVasPar::Shown() {
   for (int32_t i = 6; i <= 12; ++i) ValueLabel(i)->ClearCombo();
   for (TLabelMertek* lm : {lmmbc, lmmbt, lmkszi0}) lm->ClearSisterText();
   FillMaterials(ConcreteCombo(), SteelCombo());
+  // Only the page of the code's materials is offered.
+  pgSTAS->SetTabVisible(Romanian());
+  pgMSZ->SetTabVisible(!Romanian());
   PageControl1->SetActivePage(Romanian() ? pgSTAS : pgMSZ);
   for (int32_t i = 6; i <= 12; ++i) ValueLabel(i)->UpdateComboItems();
   SetParams(Params);
@@ -353,7 +358,7 @@ bool TfrmVasPar::FindInvalidControl(TWinControl*& control) {
   return control != nullptr;
 }
 
-void TfrmVasPar::CloseQuery(bool& canClose) {
+void TfrmVasPar::CheckBeforeClose(bool& canClose) {
   if (ModalResult() == mrCancel) return;
   TWinControl* control = nullptr;
   if (!FindInvalidControl(control)) return;

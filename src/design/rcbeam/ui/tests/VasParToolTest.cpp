@@ -2,7 +2,7 @@
 // the selected plates share, OK writes the record in one undo step named by
 // the tool and turns the active view to the required reinforcement; Cancel
 // writes nothing; a model without a designed kind is refused with a message.
-#include "design/rcbeam/surface/VasParTaszk.h"
+#include "design/rcbeam/ui/VasParTaszk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"

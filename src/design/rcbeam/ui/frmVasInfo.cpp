@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasInfo.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "design/rcbeam/surface/VasParTaszk.h"
+#include "design/rcbeam/ui/VasParTaszk.h"
 
 #include <vector>
 
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"

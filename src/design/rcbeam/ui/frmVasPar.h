@@ -80,7 +80,7 @@ class TfrmVasPar : public TfrmPara {
  private:
   void FormCreate();
   void Shown();
-  void CloseQuery(bool& canClose);
+  void CheckBeforeClose(bool& canClose);
   bool Romanian() const;
   TComboBox* ConcreteCombo() const;
   TComboBox* SteelCombo() const;
