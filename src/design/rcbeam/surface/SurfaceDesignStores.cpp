@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "design/rcbeam/surface/SurfaceViewResults.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
@@ -259,10 +258,7 @@ std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db) {
   return std::make_unique<TSurfaceDesignStores>(db);
 }
 
-void InstallSurfaceDesignStores() {
-  owners::DesignStoreFactory = &MakeSurfaceDesignStores;
-  BindDesignResultsProc = &BindSurfaceViewResults;
-}
+void InstallSurfaceDesignStores() { owners::DesignStoreFactory = &MakeSurfaceDesignStores; }
 
 TSurfaceDesignStores* SurfaceDesignStoresOf(TKorvDataBase& db) {
   return dynamic_cast<TSurfaceDesignStores*>(db.DesignStores());

@@ -84,8 +84,7 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
 
 // The stores of a model database, as the model's factory makes them.
 std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db);
-// Every model database made from now on owns surface design stores, and
-// the views read its required reinforcement.
+// Every model database made from now on owns surface design stores.
 void InstallSurfaceDesignStores();
 // The stores of a model (null when the model has none, or others).
 TSurfaceDesignStores* SurfaceDesignStoresOf(TKorvDataBase& db);

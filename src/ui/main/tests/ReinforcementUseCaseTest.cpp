@@ -17,8 +17,9 @@
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/surface/VasParAssign.h"
-#include "design/rcbeam/surface/frmVasInfo.h"
-#include "design/rcbeam/surface/frmVasPar.h"
+#include "design/rcbeam/ui/SurfaceViewResults.h"
+#include "design/rcbeam/ui/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasPar.h"
 #include "display/DisplayRegister.h"
 #include "display/frErtek.h"
 #include "foundation/geometry/AzonositasRec.h"
@@ -89,6 +90,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     InstallDesignFormulas(nullptr);
     InstallSurfaceDesignFormulas();
     InstallSurfaceDesignStores();
+    InstallSurfaceViewResults();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     // The code's rebar steels come from its library: one of a folder of the
     // test's own, in force while the parameter dialog lists them.

@@ -2,7 +2,7 @@
 // contour buffer holds the records of the model's store for the view's own
 // case, another case brings other records, and a parameter change tells the
 // views to draw anew.
-#include "design/rcbeam/surface/SurfaceViewResults.h"
+#include "design/rcbeam/ui/SurfaceViewResults.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,7 @@ class SurfaceViewResultsTest : public ::testing::Test {
     InstallDesignFormulas(nullptr);
     InstallSurfaceDesignFormulas();
     InstallSurfaceDesignStores();
+    InstallSurfaceViewResults();
     db.Create();
     db.AttachDesignCode(db.CreateDesignCode(dcEurocode));
     const TSlabGrid g = BuildSlab(db, 8, 4, 4.0, 0.2f, ekPlate, false);

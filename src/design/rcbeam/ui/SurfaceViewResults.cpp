@@ -1,4 +1,4 @@
-#include "design/rcbeam/surface/SurfaceViewResults.h"
+#include "design/rcbeam/ui/SurfaceViewResults.h"
 
 #include <cstring>
 #include <map>
@@ -53,3 +53,5 @@ const TViewDesignResults* BindSurfaceViewResults(TKorvDataBase* db, uint8_t anal
   if (!slot) slot = std::make_unique<TSurfaceViewResults>(*db, analysisKind, envelopeKind);
   return slot.get();
 }
+
+void InstallSurfaceViewResults() { BindDesignResultsProc = &BindSurfaceViewResults; }

@@ -31,3 +31,5 @@ class TSurfaceViewResults : public TViewDesignResults {
 // The reader of a model for BindDesignResultsProc; null without a model or
 // for an analysis kind without surface design (modes).
 const TViewDesignResults* BindSurfaceViewResults(TKorvDataBase* db, uint8_t analysisKind, uint8_t envelopeKind);
+// The views read the required reinforcement of their models from now on.
+void InstallSurfaceViewResults();
