@@ -231,14 +231,23 @@ int32_t TDBSzabvanyObj::RebarSteelByLibraryName(const std::string& name) {
 
 std::vector<TDBSzabvanyObj::TComboEntry> TDBSzabvanyObj::FillMaterialCombo(int32_t kind) const {
   std::vector<TComboEntry> combo;
+  const int32_t number = OwnMaterialCodeNumber();
   if (kind == 100) {
-    auto lib = OpenRebarLibrary(codeId_);
+    // The model's steels of the code first, so that a steel the model holds
+    // can be chosen also when the library lacks it; then the library's.
     TRebarSteelRec rec;
-    for (int64_t i = 1; i <= lib->Count(); ++i)
-      if (lib->Get(i, &rec)) combo.push_back({rec.Name.Get(), int32_t(i)});
+    if (owner_)
+      for (int32_t i = 1; i <= owner_->RebarSteelCount(); ++i)
+        if (owner_->GetRebarSteel(i, rec) && rec.Standard == number) combo.push_back({rec.Name.Get(), -i - 1});
+    auto lib = OpenRebarLibrary(codeId_);
+    for (int64_t i = 1; i <= lib->Count(); ++i) {
+      if (!lib->Get(i, &rec)) continue;
+      const std::string name = rec.Name.Get();
+      const bool listed = std::any_of(combo.begin(), combo.end(), [&](const TComboEntry& e) { return e.Name == name; });
+      if (!listed) combo.push_back({name, int32_t(i)});
+    }
     return combo;
   }
-  const int32_t number = OwnMaterialCodeNumber();
   TMaterialRec m;
   if (owner_)
     for (int32_t i = 1; i <= owner_->MaterialCount(); ++i)

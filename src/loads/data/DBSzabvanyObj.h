@@ -119,6 +119,9 @@ class TDBSzabvanyObj {
     std::string Name;
     int32_t Object;
   };
+  // Rebar steels (kind 100): the model's steels of the code, then the
+  // library's not listed yet; other kinds: the model's materials of the
+  // code and kind, then the library's not listed yet.
   std::vector<TComboEntry> FillMaterialCombo(int32_t kind) const;
   // The entry to select for model material (or steel) index; -1 for none.
   int32_t SelectMaterialInCombo(const std::vector<TComboEntry>& combo, int32_t index) const;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "design/rcbeam/ui/VasParTaszk.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
@@ -14,7 +14,11 @@
 #include "edit/elements/SuritTaszk.h"
 #include "edit/elements/SzabFokTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "model/core/KorvDataBase.h"
+#include "ui/tasks/tskKorv.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
 bool IsElementAction(const std::string& name) {
@@ -26,6 +30,17 @@ bool IsElementAction(const std::string& name) {
                                               "acAltSurit", "acVasParam"};
   return names.count(name) != 0;
 }
+
+namespace {
+
+// The design code of the model the current task works on (0 without one).
+int32_t ElementActionsDesignCode() {
+  auto* task = TaskManager ? dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask) : nullptr;
+  TModellViewDesktop* desktop = task ? task->Desktop() : nullptr;
+  return desktop && desktop->Database ? desktop->Database->DesignCode().CodeId() : 0;
+}
+
+}  // namespace
 
 bool ExecuteElementAction(const std::string& name) {
   if (!IsElementAction(name)) return false;
@@ -48,7 +63,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acElSurit") tool = std::make_unique<TElSuritTaszk>(kLevelTool);
   else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
   else if (name == "acAltSurit") tool = std::make_unique<TEgySuritTaszk>(kLevelTool);
-  else if (name == "acVasParam") tool = std::make_unique<TVasParTaszk>(kLevelTool);
+  else if (name == "acVasParam") tool = NewVasParTool(kLevelTool, ElementActionsDesignCode());
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

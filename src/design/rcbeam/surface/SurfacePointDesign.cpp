@@ -224,9 +224,12 @@ int32_t DesignSurfacePoint(TDBSzabvanyObj& code, int32_t kind, TSurfaceDesignDat
     result = SurfPtMembrane(code, data, f1, f2, p, errors);
   } else if (kind == sdkPlate) {
     if (code.UsesSurfaceFormulas()) {
+      // A negative moment stretches the bottom face: the first two design
+      // moments (|mxy| - m) belong to the bottom slots, the last two
+      // (m + |mxy|) to the top ones, as the signed path has it.
       double tx, ty, bx, by, tx2, ty2, bx2, by2;
-      code.DesignMomentQuad(bx, by, f1.mx, f1.my, f1.mxy, tx, ty);
-      code.DesignMomentQuad(bx2, by2, f2.mx, f2.my, f2.mxy, tx2, ty2);
+      code.DesignMomentQuad(tx, ty, f1.mx, f1.my, f1.mxy, bx, by);
+      code.DesignMomentQuad(tx2, ty2, f2.mx, f2.my, f2.mxy, bx2, by2);
       const int32_t rx = SurfPtPlateDirection(code, data, 1, tx, tx2, bx, bx2, f1.mxy, f2.mxy, p, errors);
       const int32_t ry = SurfPtPlateDirection(code, data, 2, ty, ty2, by, by2, f1.mxy, f2.mxy, p, errors);
       result = ry != 0 ? ry : rx;
@@ -237,8 +240,8 @@ int32_t DesignSurfacePoint(TDBSzabvanyObj& code, int32_t kind, TSurfaceDesignDat
     double dx, dy, dx2, dy2, tx, ty, bx, by, tx2, ty2, bx2, by2;
     code.DesignMomentPair(dx, dy, f1.nx, f1.ny, f1.nxy);
     code.DesignMomentPair(dx2, dy2, f2.nx, f2.ny, f2.nxy);
-    code.DesignMomentQuad(bx, by, f1.mx, f1.my, f1.mxy, tx, ty);
-    code.DesignMomentQuad(bx2, by2, f2.mx, f2.my, f2.mxy, tx2, ty2);
+    code.DesignMomentQuad(tx, ty, f1.mx, f1.my, f1.mxy, bx, by);
+    code.DesignMomentQuad(tx2, ty2, f2.mx, f2.my, f2.mxy, bx2, by2);
     const int32_t rx = SurfPtShellDirection(code, data, 1, tx, tx2, bx, bx2, dx, dx2, f1, f2, p, errors);
     const int32_t ry = SurfPtShellDirection(code, data, 2, ty, ty2, by, by2, dy, dy2, f1, f2, p, errors);
     result = ry != 0 ? ry : rx;

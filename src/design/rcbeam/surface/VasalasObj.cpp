@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -100,9 +102,15 @@ void TVasalasObj::PutZero(int32_t i) {
 }
 
 void TVasalasObj::Recompute(int32_t analysisKind, int32_t caseKind, int32_t caseIndex) {
-  Clear();
+  // A model of as many elements as before writes its records over the old
+  // ones: the memory stays, and is not taken fresh from the system (whose
+  // first touch of a large page costs about what the design does).
+  if (InMemory() && analysisKind >= 1 && analysisKind <= 2 && Count() == source_.ElementCount()) SetCount(0);
+  else Clear();
   Forget();
   if (analysisKind != 1 && analysisKind != 2) return;
+  // One record per element: room for all at once, none to spare.
+  Reserve(source_.ElementCount());
   ++computations_;
   source_.PrepareResults(caseKind);
   if (source_.AnyReinforcementParams()) {
@@ -126,6 +134,10 @@ void TVasalasObj::Recompute(int32_t analysisKind, int32_t caseKind, int32_t case
   lastCase_ = caseIndex;
 }
 
+void TVasalasObj::Send(const TMessages& messages) {
+  for (const TMessage& m : messages) source_.AddError(m.id, m.value, m.second, std::string());
+}
+
 void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseIndex) {
   TDBSzabvanyObj& code = source_.Code();
   const int32_t count = source_.ElementCount();
@@ -133,6 +145,8 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
   auto zeroAll = [&] {
     for (int32_t i = 1; i <= count; ++i) PutZero(i);
   };
+  // A code's own library takes one design at a time.
+  const int32_t threads = code.UsesSurfaceFormulas() ? 0 : 1;
   int32_t e = code.IsCaseKindAllowed(caseKind);
   std::string text;
   if (e == 0) {
@@ -141,12 +155,7 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
     if (e == 0) {
       if (caseKind >= 4) {
         TVasalasProgress progress(source_, count);
-        for (int32_t i = 1; i <= count; ++i) {
-          source_.ProgressStep();
-          TSurfaceDesignData data;
-          if (Designable(i, data)) DesignGoverning(i, data);
-          else PutZero(i);
-        }
+        RunGoverning(threads);
         return;
       }
       const int32_t cases = source_.CaseCount(analysisKind);
@@ -162,21 +171,24 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
         return;
       }
       TVasalasProgress progress(source_, double(wanted) * count);
-      // Which elements are designed, and their data, once per computation.
-      std::vector<TSurfaceDesignData> data(size_t(count) + 1);
+      // Which elements are designed, their kinds and points, once per
+      // computation; their data are read again per turn.
       std::vector<uint8_t> designable(size_t(count) + 1, 0);
-      for (int32_t i = 1; i <= count; ++i) designable[size_t(i)] = Designable(i, data[size_t(i)]) ? 1 : 0;
+      std::vector<int32_t> kinds(size_t(count) + 1, 0), points(size_t(count) + 1, 0);
+      TMessages refusals;
+      TSurfaceDesignData data;
+      for (int32_t i = 1; i <= count; ++i) {
+        refusals.clear();
+        designable[size_t(i)] = Designable(i, data, refusals) ? 1 : 0;
+        Send(refusals);
+        if (designable[size_t(i)]) {
+          kinds[size_t(i)] = source_.Kind(i);
+          points[size_t(i)] = VasalasPointCount(source_.Corners(i));
+        }
+      }
       for (int32_t s = 1; s <= cases; ++s) {
         if (caseKind == 0 ? s != caseIndex : !source_.InEnvelope(analysisKind, s)) continue;
-        for (int32_t i = 1; i <= count; ++i) {
-          source_.ProgressStep();
-          TSurfacePointForces forces[kVasalasPoints];
-          if (designable[size_t(i)] && source_.Forces(analysisKind, s, i, forces)) {
-            DesignOneCase(i, s, data[size_t(i)], forces);
-          } else if (i > Count()) {
-            PutZero(i);
-          }
-        }
+        RunOneCase(analysisKind, s, threads, designable, kinds, points);
       }
       // A single case beyond the result set's cases still gives every element a record.
       for (int32_t i = int32_t(Count()) + 1; i <= count; ++i) PutZero(i);
@@ -187,7 +199,7 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
   zeroAll();
 }
 
-bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data) {
+bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data, TMessages& messages) {
   data = TSurfaceDesignData{};
   if (!source_.DesignData(i, data) || data.Params.b[0] == 0) return false;
   const float thickness = VasalasThickness(data);
@@ -196,7 +208,7 @@ bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data) {
   if (!VasalasThicknessUsable(data) || (coversChecked && !VasalasCoversUsable(data, thickness))) {
     // A damaged or impossible stored thickness or cover: refused with a message
     // naming the element, never designed into non-finite areas.
-    source_.AddError(vasalas::kBadParameters, i, 0, std::string());
+    messages.push_back({vasalas::kBadParameters, i, 0});
     return false;
   }
   const int32_t kind = source_.Kind(i);
@@ -204,7 +216,7 @@ bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data) {
     const int32_t bit = kind & 7;
     if (!(reportedKinds_ & (1u << bit))) {
       reportedKinds_ = uint8_t(reportedKinds_ | (1u << bit));
-      source_.AddError(vasalas::kKindNotDesigned, i, 0, std::string());
+      messages.push_back({vasalas::kKindNotDesigned, i, 0});
     }
     return false;
   }
@@ -214,57 +226,129 @@ bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data) {
   std::vector<int32_t>& reported = e == vasalas::kSteelOfOtherCode ? reportedSteels_ : reportedMaterials_;
   if (std::find(reported.begin(), reported.end(), index) == reported.end()) {
     reported.push_back(index);
-    source_.AddError(e, index, 0, std::string());
+    messages.push_back({e, index, 0});
   }
   return false;
 }
 
-void TVasalasObj::DesignOneCase(int32_t i, int32_t s, const TSurfaceDesignData& elementData,
-                                const TSurfacePointForces (&forces)[kVasalasPoints]) {
-  TDBSzabvanyObj& code = source_.Code();
-  const int32_t points = VasalasPointCount(source_.Corners(i));
-  const int32_t kind = source_.Kind(i);
-  TVasalasRec r{};
-  TSurfaceDesignData data = elementData;
-  for (int32_t k = 1; k <= points; ++k) {
-    int32_t errors[kVasalasSlots];
-    TVasalasPontRec& p = r.p[k - 1];
-    if (DesignSurfacePoint(code, kind, data, forces[k - 1], forces[k - 1], p, errors) != 0)
-      ReportPointErrors(i, k, p, errors);
-  }
-  MergeByCase(i, s, r);
-}
+namespace {
 
-void TVasalasObj::ReportPointErrors(int32_t i, int32_t k, const TVasalasPontRec& p,
-                                    const int32_t (&errors)[kVasalasSlots]) {
+// Elements read, designed side by side and stored per turn, and elements per
+// piece of work a thread takes.
+constexpr int32_t kVasalasTurn = 4096;
+constexpr int32_t kVasalasPiece = 16;
+
+// The messages of the slots of designed point k of element i.
+template <class Messages>
+void VasalasPointMessages(int32_t i, int32_t k, const TVasalasPontRec& p, const int32_t (&errors)[kVasalasSlots],
+                          Messages& messages) {
   for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
     const int32_t id = SurfacePointErrorId(p, errors, slot);
-    if (id != 0) source_.AddError(id, i, k, std::string());
+    if (id != 0) messages.push_back({id, i, k});
   }
 }
 
-void TVasalasObj::SetGoverningFields(int32_t i, int32_t extreme, int32_t component, int32_t point,
-                                     TVasalasPontRec& p, int32_t slot) {
-  uint8_t leading = 0, leading2 = 0;
-  uint8_t members[kVasalasCaseSetBytes];
-  source_.GoverningCombination(i, extreme, component, point, leading, leading2, members);
-  p.Case[slot - 1] = leading;
-  p.Case2[slot - 1] = leading2;
-  std::memcpy(p.Cases[slot - 1], members, kVasalasCaseSetBytes);
+// Designs body(j) for j = 0 .. n - 1 on the threads given (0: all), in
+// pieces. An exception of element j is kept in failures[j] and the elements
+// after it in its piece are left undone: the caller stores the elements in
+// order and passes the exception on when it reaches j.
+template <class Body>
+void VasalasDesignTurn(int32_t n, int32_t threads, std::vector<std::exception_ptr>& failures, Body body) {
+  failures.assign(size_t(n), nullptr);
+  solver::ParallelFor(
+      (n + kVasalasPiece - 1) / kVasalasPiece,
+      [&](int64_t piece) {
+        const int32_t first = int32_t(piece) * kVasalasPiece, last = std::min(n, first + kVasalasPiece);
+        for (int32_t j = first; j < last; ++j) {
+          try {
+            body(j);
+          } catch (...) {
+            failures[size_t(j)] = std::current_exception();
+            return;
+          }
+        }
+      },
+      threads);
 }
 
-void TVasalasObj::DesignGoverning(int32_t i, const TSurfaceDesignData& elementData) {
+// The first failure at or before element j of a turn, thrown.
+void VasalasThrowFailure(const std::vector<std::exception_ptr>& failures, int32_t j) {
+  if (failures[size_t(j)]) std::rethrow_exception(failures[size_t(j)]);
+}
+
+}  // namespace
+
+void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, const std::vector<uint8_t>& designable,
+                             const std::vector<int32_t>& kinds, const std::vector<int32_t>& points) {
   TDBSzabvanyObj& code = source_.Code();
-  const int32_t kind = source_.Kind(i);
-  const int32_t points = VasalasPointCount(source_.Corners(i));
-  // The force components whose extremes are examined.
-  int32_t firstComponent = 0, lastComponent = -1;
-  if (kind == sdkPlaneStress || kind == sdkPlaneStrain) firstComponent = 1, lastComponent = 3;
-  else if (kind == sdkPlate) firstComponent = 4, lastComponent = 6;
-  else if (kind == sdkShell) firstComponent = 1, lastComponent = 6;
+  const int32_t count = source_.ElementCount();
+  struct TVasalasCaseInput {
+    TSurfaceDesignData data;
+    TSurfacePointForces forces[kVasalasPoints];
+  };
+  const int32_t turn = std::min(count, kVasalasTurn);
+  std::vector<TVasalasCaseInput> input(static_cast<size_t>(turn));
+  std::vector<uint8_t> designed(static_cast<size_t>(turn));
+  std::vector<TVasalasRec> records(static_cast<size_t>(turn));
+  std::vector<TMessages> messages(static_cast<size_t>(turn));
+  std::vector<std::exception_ptr> failures;
+  for (int32_t first = 1; first <= count; first += turn) {
+    const int32_t n = std::min(turn, count - first + 1);
+    // The forces, read on this thread.
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = first + j;
+      source_.ProgressStep();
+      designed[size_t(j)] = designable[size_t(i)] && source_.Forces(analysisKind, s, i, input[size_t(j)].forces) &&
+                            source_.DesignData(i, input[size_t(j)].data);
+    }
+    VasalasDesignTurn(n, threads, failures, [&](int32_t j) {
+      messages[size_t(j)].clear();
+      if (!designed[size_t(j)]) return;
+      const int32_t i = first + j;
+      TVasalasRec& r = records[size_t(j)];
+      r = TVasalasRec{};
+      TSurfaceDesignData& work = input[size_t(j)].data;
+      for (int32_t k = 1; k <= points[size_t(i)]; ++k) {
+        int32_t errors[kVasalasSlots];
+        TVasalasPontRec& p = r.p[k - 1];
+        if (DesignSurfacePoint(code, kinds[size_t(i)], work, input[size_t(j)].forces[k - 1],
+                               input[size_t(j)].forces[k - 1], p, errors) != 0)
+          VasalasPointMessages(i, k, p, errors, messages[size_t(j)]);
+      }
+    });
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = first + j;
+      VasalasThrowFailure(failures, j);
+      if (designed[size_t(j)]) {
+        Send(messages[size_t(j)]);
+        MergeByCase(i, s, points[size_t(i)], records[size_t(j)]);
+      } else if (i > Count()) {
+        PutZero(i);
+      }
+    }
+  }
+}
+
+void TVasalasObj::RunGoverning(int32_t threads) {
+  TDBSzabvanyObj& code = source_.Code();
+  const int32_t count = source_.ElementCount();
+  // A distinct pair of design and service forces among the extremes of a
+  // point, with the combination fields its slots take.
+  struct TVasalasCombination {
+    uint8_t leading = 0, leading2 = 0;
+    uint8_t members[kVasalasCaseSetBytes] = {};
+  };
   struct TVasalasPair {
-    int32_t extreme, component;
+    int32_t point;
     TSurfacePointForces design, service;
+    // At the pair's point; the first pair of an element fills every point.
+    TVasalasCombination at[kVasalasPoints];
+  };
+  struct TVasalasElementInput {
+    bool designed = false;
+    int32_t kind = 0, points = 0;
+    TSurfaceDesignData data;
+    std::vector<TVasalasPair> pairs;
   };
   auto sameForces = [](const TSurfacePointForces& a, const TSurfacePointForces& b) {
     const double x[6] = {a.nx, a.ny, a.nxy, a.mx, a.my, a.mxy}, y[6] = {b.nx, b.ny, b.nxy, b.mx, b.my, b.mxy};
@@ -272,52 +356,102 @@ void TVasalasObj::DesignGoverning(int32_t i, const TSurfaceDesignData& elementDa
       if (RelativeDifference(x[k], y[k]) > 1e-4) return false;
     return true;
   };
-  TVasalasRec r{};
-  TSurfaceDesignData data = elementData;
-  std::vector<TVasalasPair> pairs;
-  for (int32_t k = 1; k <= points; ++k) {
-    pairs.clear();
-    for (int32_t e = 1; e <= 2; ++e)
-      for (int32_t c = firstComponent; c <= lastComponent; ++c) {
-        TVasalasPair pair{e, c, {}, {}};
-        if (!source_.GoverningForces(i, e, c, k, pair.design, pair.service)) continue;
-        const bool known = std::any_of(pairs.begin(), pairs.end(), [&](const TVasalasPair& q) {
-          return sameForces(q.design, pair.design) && sameForces(q.service, pair.service);
-        });
-        if (!known) pairs.push_back(pair);
-      }
-    for (const TVasalasPair& pair : pairs) {
-      int32_t errors[kVasalasSlots];
-      TVasalasPontRec& p = r.p[k - 1];
-      if (DesignSurfacePoint(code, kind, data, pair.design, pair.service, p, errors) != 0)
-        ReportPointErrors(i, k, p, errors);
-      // Merge point k into the stored record.
-      TVasalasRec stored{};
-      if (i > Count()) {
-        stored = r;
-        for (int32_t q = 1; q <= points; ++q)
-          for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
-            SetGoverningFields(i, pair.extreme, pair.component, q, stored.p[q - 1], slot);
-            stored.CaseNumber[q - 1][slot - 1] = stored.p[q - 1].Case[slot - 1];
+  auto combination = [&](int32_t i, int32_t extreme, int32_t component, int32_t point, TVasalasCombination& c) {
+    source_.GoverningCombination(i, extreme, component, point, c.leading, c.leading2, c.members);
+  };
+  auto setFields = [](const TVasalasCombination& c, TVasalasRec& r, int32_t point, int32_t slot) {
+    TVasalasPontRec& p = r.p[point - 1];
+    p.Case[slot - 1] = c.leading;
+    p.Case2[slot - 1] = c.leading2;
+    std::memcpy(p.Cases[slot - 1], c.members, kVasalasCaseSetBytes);
+    r.CaseNumber[point - 1][slot - 1] = p.Case[slot - 1];
+  };
+  const int32_t turn = std::min(count, kVasalasTurn);
+  std::vector<TVasalasElementInput> input(static_cast<size_t>(turn));
+  std::vector<TVasalasRec> records(static_cast<size_t>(turn));
+  std::vector<uint8_t> stored(static_cast<size_t>(turn));
+  std::vector<TMessages> messages(static_cast<size_t>(turn));
+  std::vector<std::exception_ptr> failures;
+  for (int32_t first = 1; first <= count; first += turn) {
+    const int32_t n = std::min(turn, count - first + 1);
+    // What the design of each element reads, read on this thread.
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = first + j;
+      source_.ProgressStep();
+      TVasalasElementInput& in = input[size_t(j)];
+      messages[size_t(j)].clear();
+      in.pairs.clear();
+      in.designed = Designable(i, in.data, messages[size_t(j)]);
+      if (!in.designed) continue;
+      in.kind = source_.Kind(i);
+      in.points = VasalasPointCount(source_.Corners(i));
+      // The force components whose extremes are examined.
+      int32_t firstComponent = 0, lastComponent = -1;
+      if (in.kind == sdkPlaneStress || in.kind == sdkPlaneStrain) firstComponent = 1, lastComponent = 3;
+      else if (in.kind == sdkPlate) firstComponent = 4, lastComponent = 6;
+      else if (in.kind == sdkShell) firstComponent = 1, lastComponent = 6;
+      for (int32_t k = 1; k <= in.points; ++k) {
+        const size_t pointFirst = in.pairs.size();
+        for (int32_t e = 1; e <= 2; ++e)
+          for (int32_t c = firstComponent; c <= lastComponent; ++c) {
+            TVasalasPair pair{k, {}, {}, {}};
+            if (!source_.GoverningForces(i, e, c, k, pair.design, pair.service)) continue;
+            const bool known = std::any_of(in.pairs.begin() + std::ptrdiff_t(pointFirst), in.pairs.end(),
+                                           [&](const TVasalasPair& q) {
+                                             return sameForces(q.design, pair.design) &&
+                                                    sameForces(q.service, pair.service);
+                                           });
+            if (known) continue;
+            if (in.pairs.empty()) {
+              for (int32_t q = 1; q <= in.points; ++q) combination(i, e, c, q, pair.at[q - 1]);
+            } else {
+              combination(i, e, c, k, pair.at[k - 1]);
+            }
+            in.pairs.push_back(pair);
           }
-      } else {
-        Get(i, &stored);
-        for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
-          if (!SurfaceSlotGoverns(code, stored.p[k - 1], p, slot)) continue;
-          CopySurfaceSlot(code, p, stored.p[k - 1], slot);
-          SetGoverningFields(i, pair.extreme, pair.component, k, stored.p[k - 1], slot);
-          stored.CaseNumber[k - 1][slot - 1] = stored.p[k - 1].Case[slot - 1];
+      }
+    }
+    VasalasDesignTurn(n, threads, failures, [&](int32_t j) {
+      const TVasalasElementInput& in = input[size_t(j)];
+      stored[size_t(j)] = 0;
+      if (!in.designed) return;
+      const int32_t i = first + j;
+      TVasalasRec r{};
+      TVasalasRec& result = records[size_t(j)];
+      TSurfaceDesignData work = in.data;
+      for (const TVasalasPair& pair : in.pairs) {
+        const int32_t k = pair.point;
+        int32_t errors[kVasalasSlots];
+        TVasalasPontRec& p = r.p[k - 1];
+        if (DesignSurfacePoint(code, in.kind, work, pair.design, pair.service, p, errors) != 0)
+          VasalasPointMessages(i, k, p, errors, messages[size_t(j)]);
+        if (!stored[size_t(j)]) {
+          // The element's first design: every point takes the pair's combination.
+          result = r;
+          for (int32_t q = 1; q <= in.points; ++q)
+            for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) setFields(pair.at[q - 1], result, q, slot);
+          stored[size_t(j)] = 1;
+        } else {
+          for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
+            if (!SurfaceSlotGoverns(code, result.p[k - 1], p, slot)) continue;
+            CopySurfaceSlot(code, p, result.p[k - 1], slot);
+            setFields(pair.at[k - 1], result, k, slot);
+          }
         }
       }
-      Put(i, &stored);
+    });
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = first + j;
+      VasalasThrowFailure(failures, j);
+      Send(messages[size_t(j)]);
+      if (stored[size_t(j)]) Put(i, &records[size_t(j)]);
+      else PutZero(i);
     }
   }
-  if (i > Count()) PutZero(i);
 }
 
-void TVasalasObj::MergeByCase(int32_t i, int32_t s, const TVasalasRec& r) {
+void TVasalasObj::MergeByCase(int32_t i, int32_t s, int32_t points, const TVasalasRec& r) {
   const TDBSzabvanyObj& code = source_.Code();
-  const int32_t points = VasalasPointCount(source_.Corners(i));
   TVasalasRec stored{};
   const bool fresh = i > Count();
   if (fresh) {

@@ -2,7 +2,11 @@
 // the views show: one element record per surface element, computed on the
 // first request of a case and answered from the store until the request
 // changes (another analysis kind, case class or single case) or the inputs
-// change (Forget).
+// change (Forget). The elements are designed on all processors in turns of a
+// few thousand: their forces are read, designed side by side, then stored
+// and their messages sent in element order, so that records and messages
+// are those of a design one element after another. A code that designs
+// through its own library (UsesSurfaceFormulas false) designs on one thread.
 #pragma once
 
 #include <cstdint>
@@ -55,19 +59,22 @@ class TVasalasObj : public TSwapFile {
   int64_t Computations() const { return computations_; }
 
  private:
+  // A message of one element, kept until the elements before it have sent
+  // theirs: the list keeps the order of a design one element after another.
+  struct TMessage {
+    int32_t id, value, second;
+  };
+  using TMessages = std::vector<TMessage>;
+  void Send(const TMessages& messages);
   void Recompute(int32_t analysisKind, int32_t caseKind, int32_t caseIndex);
   void RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseIndex);
-  void DesignOneCase(int32_t i, int32_t s, const TSurfaceDesignData& data,
-                     const TSurfacePointForces (&forces)[kVasalasPoints]);
-  void MergeByCase(int32_t i, int32_t s, const TVasalasRec& r);
-  void DesignGoverning(int32_t i, const TSurfaceDesignData& data);
-  // Slot fields of a governing combination from the source.
-  void SetGoverningFields(int32_t i, int32_t extreme, int32_t component, int32_t point, TVasalasPontRec& p,
-                          int32_t slot);
-  void ReportPointErrors(int32_t i, int32_t k, const TVasalasPontRec& p, const int32_t (&errors)[kVasalasSlots]);
-  // Whether element i is designed, reporting why not once per kind,
-  // material or steel; data filled when it is.
-  bool Designable(int32_t i, TSurfaceDesignData& data);
+  void RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, const std::vector<uint8_t>& designable,
+                  const std::vector<int32_t>& kinds, const std::vector<int32_t>& points);
+  void RunGoverning(int32_t threads);
+  void MergeByCase(int32_t i, int32_t s, int32_t points, const TVasalasRec& r);
+  // Whether element i is designed, with the messages why not (once per kind,
+  // material or steel); data filled when it is.
+  bool Designable(int32_t i, TSurfaceDesignData& data, TMessages& messages);
   void PutZero(int32_t i);
 
   TSurfaceDesignSource& source_;

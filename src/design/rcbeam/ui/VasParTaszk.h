@@ -7,40 +7,25 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "design/rcbeam/surface/VasParAssign.h"
-#include "edit/elements/ElemTaszk.h"
+#include "design/rcbeam/ui/VasParToolBase.h"
 
 class TfrmVasPar;
-class TKorvDataBase;
 
-class TVasParTaszk : public TElemTaszk {
+class TVasParTaszk : public TVasParToolBase {
  public:
-  explicit TVasParTaszk(int32_t level);
-  ~TVasParTaszk() override;
+  explicit TVasParTaszk(int32_t level) : TVasParToolBase(level) {}
 
-  // The tool ended before its dialog: the selection is left alone.
-  bool Aborted = true;
-  uint8_t DesignedKinds = 0;  // bit k: the code designs surface kind k
   TVasParMerged Merged;
-  std::string Description;
 
   void Start() override;
-  void Cancel() override;
+  bool EditsCode(int32_t designCodeId) const override;
 
-  bool PrepareSelection();
   void FillPresetLists(TfrmVasPar& dialog);
   void MergeSelection();
   void TransferToDialog(TfrmVasPar& dialog);
   // The parameters of the picked surface element or domain into the dialog;
   // false when it has none (or is of no surface kind).
   bool PickParams(TfrmVasPar& dialog);
-  void ApplyParams(const TReinforcementParamRec& r);
-
-  TKorvDataBase* Model() const;
-
- private:
-  // OK: the undo step, the record written, the view turned to the results.
-  void Accept(TfrmVasPar& dialog);
 };

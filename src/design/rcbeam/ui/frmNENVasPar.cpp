@@ -411,8 +411,8 @@ int32_t TfrmNENVasPar::ChosenMaterial(TComboBox* combo, const std::vector<TDBSza
   const int32_t i = combo->ItemIndex();
   if (i < 0 || size_t(i) >= entries.size() || !code_) return 0;
   const int32_t object = entries[size_t(i)].Object;
-  if (steel) return add ? code_->FindOrAddRebarSteel(object) : 0;
   if (object < 0) return -object - 1;
+  if (steel) return add ? code_->FindOrAddRebarSteel(object) : 0;
   return add ? code_->FindOrAddLibraryMaterial(object) : 0;
 }
 

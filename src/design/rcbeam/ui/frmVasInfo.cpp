@@ -8,6 +8,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/TabList.h"

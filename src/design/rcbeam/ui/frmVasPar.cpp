@@ -267,7 +267,9 @@ int32_t TfrmVasPar::ChosenConcrete(bool add) {
 int32_t TfrmVasPar::ChosenSteel(bool add) {
   const int32_t i = SteelCombo()->ItemIndex();
   if (i < 0 || size_t(i) >= steels_.size() || !code_) return 0;
-  return add ? code_->FindOrAddRebarSteel(steels_[size_t(i)].Object) : 0;
+  const int32_t object = steels_[size_t(i)].Object;
+  if (object < 0) return -object - 1;
+  return add ? code_->FindOrAddRebarSteel(object) : 0;
 }
 
 void TfrmVasPar::SetDefaultKsi0() {

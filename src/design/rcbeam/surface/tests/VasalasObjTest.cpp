@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "design/rcbeam/surface/tests/VasalasTestSupport.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -21,7 +27,7 @@ struct TVasalasObjTest : ::testing::Test {
 };
 
 TEST_F(TVasalasObjTest, RecomputesOnlyWhenTheRequestChangesItsClass) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.caseCount = 3;
   source.envelope = {1, 2};
   // (case kind, case index, computations after the request)
@@ -53,7 +59,7 @@ TEST_F(TVasalasObjTest, ModelWithoutSurfacesKeepsItsLastRequest) {
 }
 
 TEST_F(TVasalasObjTest, OtherAnalysisKindsLeaveTheStoreEmpty) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   store.Update(3, 0, 1);
   TVasalasRec r;
   EXPECT_FALSE(store.GetRecord(1, r));
@@ -62,10 +68,11 @@ TEST_F(TVasalasObjTest, OtherAnalysisKindsLeaveTheStoreEmpty) {
 }
 
 TEST_F(TVasalasObjTest, PlateBottomMomentGivesBottomSteelAndTopDistribution) {
-  // mx = 8 (tension at the bottom): bottom x design moment 8 -> area 8; the
-  // top x design moment |mxy| - mx = -8 is not positive, so the top x slot
-  // takes a quarter of the bottom's: -2. No y moment: y slots stay zero.
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  // mx = -8 (a sagging moment: tension at the bottom): bottom x design
+  // moment |mxy| - mx = 8 -> area 8; the top x design moment mx + |mxy| = -8
+  // is not positive, so the top x slot takes a quarter of the bottom's: -2.
+  // No y moment: y slots stay zero.
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   store.Update(1, 0, 1);
   const TVasalasPontRec p = Point(1, 9);
   EXPECT_FLOAT_EQ(p.Value[0], 8);
@@ -77,7 +84,7 @@ TEST_F(TVasalasObjTest, PlateBottomMomentGivesBottomSteelAndTopDistribution) {
 
 TEST_F(TVasalasObjTest, PlateTwistingNeedsBothFacesInBothDirections) {
   // Pure twisting mxy = 5: design moments |mxy| on both faces and both
-  // directions (mx + |mxy| = 5 bottom, |mxy| - mx = 5 top).
+  // directions (|mxy| - mx = 5 bottom, mx + |mxy| = 5 top).
   source.elements = {VasTestPlate({VasTestMoments(0, 0, 5)})};
   store.Update(1, 0, 1);
   const TVasalasPontRec p = Point(1, 1);
@@ -85,7 +92,7 @@ TEST_F(TVasalasObjTest, PlateTwistingNeedsBothFacesInBothDirections) {
 }
 
 TEST_F(TVasalasObjTest, TriangleUsesSevenPoints) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)}, 3)};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)}, 3)};
   store.Update(1, 0, 1);
   for (int32_t k = 1; k <= 7; ++k) EXPECT_FLOAT_EQ(Point(1, k).Value[0], 8) << "point " << k;
   for (int32_t k = 8; k <= 9; ++k) {
@@ -113,7 +120,7 @@ TEST_F(TVasalasObjTest, MembraneSteelIsSplitBetweenTheFaces) {
 TEST_F(TVasalasObjTest, EnvelopeKeepsTheLargestAndAFailureWhereverItOccurred) {
   // Case 1 cannot be designed in x (150 > limit 100); case 2 designs 50, and
   // case 3 gives a larger y moment than case 2.
-  source.elements = {VasTestPlate({VasTestMoments(150, 10, 0), VasTestMoments(50, 20, 0), VasTestMoments(0, 30, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-150, -10, 0), VasTestMoments(-50, -20, 0), VasTestMoments(0, -30, 0)})};
   source.caseCount = 3;
   source.envelope = {1, 2, 3};
   store.Update(1, 3, 0);
@@ -131,7 +138,7 @@ TEST_F(TVasalasObjTest, EnvelopeKeepsTheLargestAndAFailureWhereverItOccurred) {
 }
 
 TEST_F(TVasalasObjTest, CaseBeyond255KeepsItsWholeNumberBesideTheByte) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.caseCount = 257;
   source.envelope = {257};
   store.Update(1, 3, 0);
@@ -142,11 +149,11 @@ TEST_F(TVasalasObjTest, CaseBeyond255KeepsItsWholeNumberBesideTheByte) {
 }
 
 TEST_F(TVasalasObjTest, ElementsWithoutParametersGetZeroRecordsSilently) {
-  TVasTestElement none = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement none = VasTestPlate({VasTestMoments(-8, 0, 0)});
   none.params = false;
-  TVasTestElement thin = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement thin = VasTestPlate({VasTestMoments(-8, 0, 0)});
   thin.thickness = 0;
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)}), none, thin};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)}), none, thin};
   store.Update(1, 0, 1);
   EXPECT_EQ(store.Count(), 3);
   EXPECT_FLOAT_EQ(Point(1, 1).Value[0], 8);
@@ -156,7 +163,7 @@ TEST_F(TVasalasObjTest, ElementsWithoutParametersGetZeroRecordsSilently) {
 }
 
 TEST_F(TVasalasObjTest, ModelWithoutParametersComputesOncePerRequest) {
-  TVasTestElement none = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement none = VasTestPlate({VasTestMoments(-8, 0, 0)});
   none.params = false;
   source.elements = {none, none};
   store.Update(1, 0, 1);
@@ -167,7 +174,7 @@ TEST_F(TVasalasObjTest, ModelWithoutParametersComputesOncePerRequest) {
 }
 
 TEST_F(TVasalasObjTest, ElementErrorsAreReportedOncePerMaterialSteelAndKind) {
-  TVasTestElement wrong = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement wrong = VasTestPlate({VasTestMoments(-8, 0, 0)});
   wrong.materialError = vasalas::kConcreteOfOtherCode;
   wrong.materialIndex = 5;
   TVasTestElement notConcrete = wrong;
@@ -176,7 +183,7 @@ TEST_F(TVasalasObjTest, ElementErrorsAreReportedOncePerMaterialSteelAndKind) {
   TVasTestElement steel = wrong;
   steel.materialError = vasalas::kSteelOfOtherCode;
   steel.materialIndex = 5;  // a steel index may equal a material index
-  TVasTestElement strain = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement strain = VasTestPlate({VasTestMoments(-8, 0, 0)});
   strain.kind = sdkPlaneStrain;  // the test code does not design plane strain
   source.elements = {wrong, wrong, notConcrete, notConcrete, steel, steel, strain, strain};
   store.Update(1, 0, 1);
@@ -188,15 +195,15 @@ TEST_F(TVasalasObjTest, ElementErrorsAreReportedOncePerMaterialSteelAndKind) {
 }
 
 TEST_F(TVasalasObjTest, DamagedThicknessRefusesTheElementByName) {
-  TVasTestElement nan = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement nan = VasTestPlate({VasTestMoments(-8, 0, 0)});
   nan.thickness = std::numeric_limits<float>::quiet_NaN();
   TVasTestElement negative = nan;
   negative.thickness = -0.2f;
-  TVasTestElement deepCover = VasTestPlate({VasTestMoments(8, 0, 0)});
+  TVasTestElement deepCover = VasTestPlate({VasTestMoments(-8, 0, 0)});
   deepCover.xTopCover = 0.1f;  // half of the 0.2 thickness: no lever arm left
   TVasTestElement nanCover = deepCover;
   nanCover.xTopCover = std::numeric_limits<float>::quiet_NaN();
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)}), nan, negative, deepCover, nanCover};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)}), nan, negative, deepCover, nanCover};
   store.Update(1, 0, 1);
   ASSERT_EQ(source.CountErrors(vasalas::kBadParameters), 4);
   for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(source.errors[size_t(k)].value, k + 2);
@@ -206,7 +213,7 @@ TEST_F(TVasalasObjTest, DamagedThicknessRefusesTheElementByName) {
 }
 
 TEST_F(TVasalasObjTest, NonFiniteAreaOfTheCodeIsAFailureNotAValue) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.code.useAnswer = true;
   source.code.answer = std::numeric_limits<float>::infinity();
   store.Update(1, 0, 1);
@@ -217,7 +224,7 @@ TEST_F(TVasalasObjTest, NonFiniteAreaOfTheCodeIsAFailureNotAValue) {
 }
 
 TEST_F(TVasalasObjTest, RefusalsAreReportedOnlyWhenInputsChanged) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.code.prepareAnswer = 10003;
   store.Update(1, 0, 1);
   ASSERT_EQ(source.CountErrors(10003), 1);
@@ -231,7 +238,7 @@ TEST_F(TVasalasObjTest, RefusalsAreReportedOnlyWhenInputsChanged) {
 }
 
 TEST_F(TVasalasObjTest, EnvelopeWithoutCasesReports1050) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.caseCount = 2;
   store.Update(1, 3, 0);
   EXPECT_EQ(source.CountErrors(vasalas::kNoEnvelopeCase), 1);
@@ -239,7 +246,7 @@ TEST_F(TVasalasObjTest, EnvelopeWithoutCasesReports1050) {
 }
 
 TEST_F(TVasalasObjTest, ResourcesAndProgressAreReleasedWhenTheDesignThrows) {
-  source.elements = {VasTestPlate({VasTestMoments(8, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-8, 0, 0)})};
   source.code.throwOnDesign = true;
   EXPECT_THROW(store.Update(1, 0, 1), std::runtime_error);
   EXPECT_EQ(source.code.releases, 1);
@@ -255,7 +262,7 @@ TEST_F(TVasalasObjTest, ResourcesAndProgressAreReleasedWhenTheDesignThrows) {
 TEST_F(TVasalasObjTest, CompressionSteelGoesToTheOppositeFace) {
   // 60 at or above the test code's compression mark: the bottom needs 60 and
   // the top 6 of compression steel, its slot marked 1.
-  source.elements = {VasTestPlate({VasTestMoments(60, 0, 0)})};
+  source.elements = {VasTestPlate({VasTestMoments(-60, 0, 0)})};
   source.code.compressionAt = 50;
   store.Update(1, 0, 1);
   const TVasalasPontRec p = Point(1, 1);
@@ -279,8 +286,8 @@ class TVasGoverningSource : public TVasTestSource {
   bool GoverningForces(int32_t, int32_t extreme, int32_t component, int32_t, TSurfacePointForces& design,
                        TSurfacePointForces& service) override {
     ++calls;
-    design = VasTestMoments(mx[extreme - 1][component - 4], 0, 0);
-    service = VasTestMoments(mx[extreme - 1][component - 4] / 1.5, 0, 0);
+    design = VasTestMoments(-mx[extreme - 1][component - 4], 0, 0);
+    service = VasTestMoments(-mx[extreme - 1][component - 4] / 1.5, 0, 0);
     return true;
   }
   bool GoverningCombination(int32_t, int32_t extreme, int32_t component, int32_t, uint8_t& leading,
@@ -364,6 +371,112 @@ TEST(TVasalasCoversTest, MinimumCoversComeFromTheDesignWithoutForces) {
   EXPECT_FLOAT_EQ(kept[0], 1);
   EXPECT_FLOAT_EQ(kept[3], 4);
   EXPECT_EQ(source.cover.releases, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A model of some hundred elements, each with its own forces, scattered
+// failures (moments above the code's limit), compression steel, elements
+// without parameters, refused parameters and materials of other codes, and a
+// source with governing combinations per element.
+class TVasParallelSource : public TVasTestSource {
+ public:
+  bool GoverningForces(int32_t i, int32_t extreme, int32_t component, int32_t point, TSurfacePointForces& design,
+                       TSurfacePointForces& service) override {
+    const double m = double((i * 7 + point * 3 + component) % 23) * (extreme == 1 ? -1 : 1) + (i % 41 == 0 ? 150 : 0);
+    design = VasTestMoments(component == 4 ? m : 0, component == 5 ? m : 0, component == 6 ? m / 2 : 0);
+    service = VasTestMoments(m / 1.5, 0, 0);
+    return true;
+  }
+  bool GoverningCombination(int32_t i, int32_t extreme, int32_t component, int32_t point, uint8_t& leading,
+                            uint8_t& leading2, uint8_t (&members)[kVasalasCaseSetBytes]) override {
+    leading = uint8_t(i + 10 * extreme + component);
+    leading2 = uint8_t(point);
+    std::fill(std::begin(members), std::end(members), uint8_t(0));
+    members[size_t(i % kVasalasCaseSetBytes)] = uint8_t(extreme);
+    return true;
+  }
+};
+
+void VasParallelModel(TVasParallelSource& source) {
+  source.caseCount = 3;
+  source.envelope = {1, 2, 3};
+  source.code.compressionAt = 70;
+  for (int32_t i = 1; i <= 700; ++i) {
+    std::vector<TSurfacePointForces> cases;
+    for (int32_t s = 1; s <= 3; ++s) {
+      double mx = double((i * 13 + s * 5) % 60) - 20;
+      if (i % 37 == s) mx = 130;  // beyond the limit: a failed slot
+      cases.push_back(VasTestMoments(mx, double((i * 3 + s) % 50), double(i % 9) - 4));
+    }
+    TVasTestElement e = VasTestPlate(cases, i % 5 == 0 ? 3 : 4);
+    if (i % 53 == 0) e.params = false;
+    if (i % 61 == 0) e.thickness = -0.2f;
+    if (i % 67 == 0) e.materialError = vasalas::kConcreteOfOtherCode, e.materialIndex = 2 + i % 2;
+    if (i % 71 == 0) e.kind = 7;
+    source.elements.push_back(e);
+  }
+}
+
+struct TVasParallelRun {
+  std::vector<TVasalasRec> records;
+  std::vector<TVasTestSource::TError> errors;
+};
+
+TVasParallelRun VasParallelRunWith(int32_t threads, int32_t caseKind, int32_t caseIndex) {
+  const int32_t keptThreads = solver::ForcedThreadCount;
+  solver::ForcedThreadCount = threads;
+  TVasParallelSource source;
+  VasParallelModel(source);
+  TVasalasObj store(source);
+  store.Update(1, caseKind, caseIndex);
+  solver::ForcedThreadCount = keptThreads;
+  TVasParallelRun run;
+  run.errors = source.errors;
+  for (int32_t i = 1; i <= source.ElementCount(); ++i) {
+    TVasalasRec r;
+    EXPECT_TRUE(store.GetRecord(i, r));
+    run.records.push_back(r);
+  }
+  return run;
+}
+
+TEST(TVasalasParallelTest, AllThreadsGiveTheRecordsAndMessagesOfOneThread) {
+  // A case, the envelope of three and the governing combinations.
+  for (auto [caseKind, caseIndex] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{6, 0}}) {
+    const TVasParallelRun serial = VasParallelRunWith(1, caseKind, caseIndex);
+    const TVasParallelRun parallel = VasParallelRunWith(8, caseKind, caseIndex);
+    ASSERT_EQ(serial.records.size(), 700u);
+    ASSERT_EQ(parallel.records.size(), serial.records.size());
+    EXPECT_EQ(std::memcmp(serial.records.data(), parallel.records.data(), serial.records.size() * sizeof(TVasalasRec)),
+              0)
+        << caseKind;
+    // The model has failures, compression steel and refusals to report.
+    EXPECT_GT(serial.errors.size(), 50u) << caseKind;
+    ASSERT_EQ(parallel.errors.size(), serial.errors.size()) << caseKind;
+    for (size_t k = 0; k < serial.errors.size(); ++k) {
+      EXPECT_EQ(parallel.errors[k].id, serial.errors[k].id) << caseKind << " " << k;
+      EXPECT_EQ(parallel.errors[k].value, serial.errors[k].value) << caseKind << " " << k;
+      EXPECT_EQ(parallel.errors[k].second, serial.errors[k].second) << caseKind << " " << k;
+    }
+  }
+}
+
+TEST(TVasalasParallelTest, AnExceptionOnAWorkerReachesTheCallerAndEveryResourceIsReleased) {
+  const int32_t keptThreads = solver::ForcedThreadCount;
+  solver::ForcedThreadCount = 8;
+  TVasParallelSource source;
+  VasParallelModel(source);
+  source.code.throwOnDesign = true;
+  TVasalasObj store(source);
+  EXPECT_THROW(store.Update(1, 0, 1), std::runtime_error);
+  EXPECT_THROW(store.Update(1, 6, 0), std::runtime_error);
+  solver::ForcedThreadCount = keptThreads;
+  EXPECT_EQ(source.code.releases, 2);
+  EXPECT_EQ(source.progressEnds, source.progressBegins);
+  EXPECT_EQ(source.finishes, 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "design/rcbeam/surface/ReinforcementParamFields.h"
 #include "design/rcbeam/ui/frmVasPar.h"
@@ -57,7 +58,10 @@ class VasParDialogFixture : public ::testing::Test {
     steel.Name.Set("TESTSTEEL");
     steel.E = 210000;
     steel.Strength = 300;
-    std::ofstream(RebarLibraryPath(codeId), std::ios::binary).write(reinterpret_cast<const char*>(&steel), sizeof steel);
+    if (librarySteels.empty()) librarySteels = {steel};
+    std::ofstream(RebarLibraryPath(codeId), std::ios::binary)
+        .write(reinterpret_cast<const char*>(librarySteels.data()),
+               std::streamsize(librarySteels.size() * sizeof(TRebarSteelRec)));
     TMaterialRec concrete{};
     concrete.Standard = MaterialCodeNumber(codeId);
     concrete.Kind = mkConcrete;
@@ -87,11 +91,22 @@ class VasParDialogFixture : public ::testing::Test {
     return r;
   }
 
+  static TRebarSteelRec Steel(const char* name, uint8_t codeId) {
+    TRebarSteelRec s{};
+    s.Standard = MaterialCodeNumber(codeId);
+    s.Name.Set(name);
+    s.E = 200000;
+    s.Strength = 350;
+    return s;
+  }
+
   TProgramTextsOpen texts;
   std::string folder;
   TFakeCodeModel model;
   std::unique_ptr<TDBSzabvanyObj> code;
   TfrmVasPar* dialog = nullptr;
+  // The rebar library Open writes; empty: one steel of the code.
+  std::vector<TRebarSteelRec> librarySteels;
 };
 
 TEST_F(VasParDialogFixture, RecordCarriesTheCodesCrackDefaults) {
@@ -294,3 +309,39 @@ TEST_F(VasParDialogPictureChild, EurocodeAndRomanianDialogs) {
 }
 
 }  // namespace
+
+TEST_F(VasParDialogFixture, HungarianAndRomanianSteelsAreOfferedAndReachTheRecord) {
+  // The library holds the steels the code's bar defaults name; the model a
+  // steel of the code the library lacks and one of another code.
+  const struct {
+    uint8_t code;
+    const char *first, *second;
+  } cases[] = {{rccode::kHungarian, "B 60.40", "B 38.24"}, {rccode::kRomanian, "PC 60", "OB 37"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    if (dialog) dialog->Free();
+    dialog = nullptr;
+    librarySteels = {Steel(c.first, c.code), Steel(c.second, c.code)};
+    model.steels = {Steel("OWN STEEL", c.code), Steel("OTHER CODE", rccode::kEurocode)};
+    TReinforcementParamRec p = Filled();
+    p.RebarSteel = 1;
+    Open(c.code, p);
+    TComboBox* steels = c.code == rccode::kRomanian ? dialog->coBetonacel_STAS : dialog->coBetonacel_MSz;
+    ASSERT_EQ(steels->Items()->Count(), 3);
+    EXPECT_EQ(steels->Items()->Strings(0), "OWN STEEL");
+    EXPECT_EQ(steels->Items()->Strings(1), c.first);
+    EXPECT_EQ(steels->Items()->Strings(2), c.second);
+    // The record's model steel is shown and read back as it is.
+    EXPECT_EQ(steels->ItemIndex(), 0);
+    TReinforcementParamRec r{};
+    dialog->GetParams(r);
+    EXPECT_EQ(r.RebarSteel, 1);
+    EXPECT_EQ(model.RebarSteelCount(), 2);
+    // A library steel chosen is added to the model and named by the record.
+    steels->SetItemIndex(2);
+    dialog->GetParams(r);
+    EXPECT_EQ(r.RebarSteel, 3);
+    ASSERT_EQ(model.RebarSteelCount(), 3);
+    EXPECT_EQ(model.steels[2].Name.Get(), c.second);
+  }
+}

@@ -1,0 +1,179 @@
+// The required reinforcement through the whole road: a one-way slab strip is
+// built, analysed by the program's linear analysis, given reinforcement
+// parameters, and the model's design store answers the bottom x steel at
+// midspan, against the area worked by hand from M = qL²/8.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/SzamElokObj.h"
+#include "analysis/tests/SlabModels.h"
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/core/DesignResultReader.h"
+#include "model/core/PendingOwners.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+class TVasalasRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    created_ = GetQuantityObject(62) == nullptr;
+    if (created_) CreateQuantityObjects();
+    // Areas kept in mm² (per metre of width).
+    areaBase_ = GetQuantityObject(62)->BaseUnit;
+    GetQuantityObject(62)->BaseUnit = 1;
+    InstallDesignFormulas(nullptr);
+    InstallSurfaceDesignFormulas();
+    InstallSurfaceDesignStores();
+  }
+  void TearDown() override {
+    owners::DesignStoreFactory = savedFactory_;
+    InstallDesignFormulas(nullptr);
+    GetQuantityObject(62)->BaseUnit = areaBase_;
+    if (created_) FreeQuantityObjects();
+    AskYesNoProc = nullptr;
+  }
+
+  ScratchFolder folder;
+
+ private:
+  owners::TDesignStoreFactory savedFactory_ = owners::DesignStoreFactory;
+  bool created_ = false;
+  int32_t areaBase_ = 1;
+};
+
+// The strip: span L = 6 m along x in 12 elements, 1 m wide in 2, h = 200 mm,
+// held against z along x = 0 and x = L only (the long edges free), so that
+// it carries its load in x alone.
+constexpr double kVasalasRoadSpan = 6, kVasalasRoadLoad = 10;  // kN/m² downwards
+constexpr int32_t kVasalasRoadAlong = 12, kVasalasRoadAcross = 2;
+
+TSlabGrid VasalasRoadStrip(TKorvDataBase& db) {
+  const TSlabGrid g = BuildSlab(db, kVasalasRoadAlong, kVasalasRoadAcross, kVasalasRoadSpan, 0.2f, ekPlate, false);
+  HoldUnusedFreedoms(db, g, kPlateUnused);
+  for (int32_t j = 0; j <= g.rows; ++j)
+    for (int32_t i : {0, g.n}) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
+  // The lines along y at x = 0 and x = L, in the order the grid made its
+  // lines (per row: the x line of each node but the last, then its y line).
+  size_t at = 0;
+  for (int32_t j = 0; j <= g.rows; ++j)
+    for (int32_t i = 0; i <= g.n; ++i) {
+      if (i < g.n) ++at;
+      if (j < g.rows) {
+        if (i == 0 || i == g.n) db.Lines().PutFpAttrByte(g.lines[at], kPlateUnused | 0x04);
+        ++at;
+      }
+    }
+  fixture::AddLoadCases(db, 1);
+  LoadSlabUniformly(db, g, 1, float(-kVasalasRoadLoad));
+  return g;
+}
+
+// The concrete (material 1 of the strip) and a rebar steel of the model's
+// code, and parameters of 30 mm to every layer's centre (d = 170 mm) on
+// every element.
+void VasalasRoadParameters(TKorvDataBase& db, bool euro) {
+  const int32_t standard = db.DesignCode().OwnMaterialCodeNumber();
+  TMaterialRec m{};
+  db.Materials().GetMaterial(1, m);
+  m.Standard = standard;
+  m.Kind = kMaterialConcrete;
+  if (euro) {
+    SetMaterialValue(m, 221, 25000);  // fck 25 N/mm²
+    SetMaterialValue(m, 229, 1.5);    // γc
+    SetMaterialValue(m, 237, 0.85);   // α
+  } else {
+    SetMaterialValue(m, 173, 14000);  // design strength 14 N/mm²
+  }
+  db.Materials().PutMaterial(1, m);
+  TRebarSteelRec steel{};
+  steel.Standard = standard;
+  steel.Name.Set(euro ? "B500" : "B60.50");
+  steel.E = 2e8;
+  steel.Strength = euro ? 435000 : 350000;  // design yield strength, kN/m²
+  const int64_t steelIndex = db.RebarSteels().AddRebarSteel(steel);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    TReinforcementParamRec p{};
+    p.Defined = 1;
+    p.Thickness = 0.2f;
+    p.Concrete = 1;
+    p.RebarSteel = int32_t(steelIndex);
+    for (int32_t offset : {21, 25, 29, 33}) p.SetFloatAt(offset, 0.03f);
+    db.Surfaces().Params().PutParams(i, p);
+  }
+}
+
+// Hand calculation, per metre of width (b = 1000 mm, d = 200 - 30 = 170 mm):
+//   M = q L² / 8 = 10 · 6² / 8 = 45 kNm/m = 45·10⁶ Nmm/m
+//   μ = M / (b d² fc), ξ = 1 − √(1 − 2μ), As = M / (fy d (1 − ξ/2))
+// Eurocode, C25 with γc = 1.5, α = 0.85: fc = 0.85 · 25 / 1.5 = 14.1667 N/mm²,
+// fy = 435 N/mm²:
+//   μ = 45e6 / (1000 · 28900 · 14.1667) = 0.10991, ξ = 0.11672 (below ξ0:
+//   no compression steel), As = 45e6 / (435 · 170 · 0.94164) = 646.2 mm²/m.
+// Hungarian, fc = 14 N/mm², fy = 350 N/mm²:
+//   μ = 45e6 / (1000 · 28900 · 14) = 0.11122, ξ = 0.11821,
+//   As = 45e6 / (350 · 170 · 0.94090) = 803.8 mm²/m.
+// Tolerance 3 %: statics fixes the whole moment across the midspan section
+// at q b L² / 8; the point value on the centre line differs from the mean by
+// the strip's anticlastic bending (ν = 0.3 on free long edges) and by the
+// mesh's discretisation (twelve quadrilaterals over the span), each about
+// a per cent; As follows M almost proportionally at this μ.
+TEST_F(TVasalasRoadTest, MidspanBottomSteelOfAOneWayStripIsTheAreaOfQLSquaredOverEight) {
+  struct TVasalasRoadCode {
+    uint8_t code;
+    bool euro;
+    double area;
+  };
+  for (const TVasalasRoadCode c : {TVasalasRoadCode{dcEurocode, true, 646.2}, TVasalasRoadCode{dcHungarian, false, 803.8}}) {
+    SCOPED_TRACE(int32_t(c.code));
+    TKorvDataBase db;
+    db.Create();
+    db.SetDesignCode(c.code);
+    const TSlabGrid g = VasalasRoadStrip(db);
+    ASSERT_TRUE(db.Save(folder.File(c.euro ? "strip-ec.kvs" : "strip-hu.kvs"), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+    VasalasRoadParameters(db, c.euro);
+    ASSERT_NE(SurfaceDesignStoresOf(db), nullptr);
+    // Element (6, 0) has its fourth corner (point 7) at x = 3 m on the
+    // centre line y = 0.5 m.
+    const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
+    TVasalasPontRec p{};
+    int32_t value = 0;
+    std::string caseName;
+    ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcement, 1, 0, 1, 81, surface, 7}, &p, int32_t(sizeof p),
+                                         value, caseName));
+    EXPECT_NEAR(p.Value[0] / c.area, 1, 0.03) << p.Value[0];
+    EXPECT_EQ(p.Status[0], vsNormal);
+    // No hogging anywhere in a simply supported strip: the top x layer
+    // carries distribution steel only (negative), the y layers next to none.
+    EXPECT_LE(p.Value[2], 0.0f);
+    EXPECT_LT(std::fabs(p.Value[1]), 0.3 * c.area);
+    // The support on the centre line (element (0, 0), point 7 at x = 0,
+    // y = 0.5 m, where symmetry leaves no twisting) carries no moment.
+    const int32_t atSupport = g.surfaces[size_t(0)];
+    ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcement, 1, 0, 1, 81, atSupport, 7}, &p, int32_t(sizeof p),
+                                         value, caseName));
+    EXPECT_LT(std::fabs(p.Value[0]), 0.02 * c.area) << p.Value[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The reinforcement parameter action starts the tool of the model's design
+// code: the Dutch code's own dialog under the Dutch code, the general one
+// under every other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/ElementActions.h"
+#include "ui/main/tests/ShownMainWindow.h"
+
+namespace {
+
+class VasParActionTest : public ShownMainWindow {};
+
+}  // namespace
+
+TEST_F(VasParActionTest, TheActionStartsTheToolOfTheModelsDesignCode) {
+  fixture::BuildGrid(Db(), 4, 2, false);  // three elements in a row
+  const struct {
+    int32_t code;
+    const char* form;
+  } cases[] = {{dcHungarian, "frmVasPar"}, {dcDutch, "frmNENVasPar"}, {dcEurocode, "frmVasPar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Db().AttachDesignCode(Db().CreateDesignCode(c.code));
+    for (int64_t i = 1; i <= Db().Surfaces().Count(); ++i) {
+      TSurfaceRec s = Db().Surfaces().Surface(i);
+      s.Kind = ekPlate;
+      s.Thickness = 0.2f;
+      Db().Surfaces().PutSurface(i, s);
+      Db().Surfaces().SetFlag(i, kFlagsSelected, true);
+    }
+    TTestResponder r;
+    std::vector<std::string> forms;
+    r.OnShowModal = [&](TForm& f) {
+      forms.push_back(f.Name());
+      return int(mrCancel);
+    };
+    EXPECT_TRUE(ExecuteElementAction("acVasParam"));
+    Application->ProcessMessages();
+    EXPECT_EQ(forms, std::vector<std::string>{c.form});
+  }
+}
