@@ -4,6 +4,7 @@
 
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "design/rcbeam/ui/SurfaceViewResults.h"
 #include "design/rcbeam/ui/frmVasInfo.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
@@ -84,6 +85,8 @@ void InstallProgramServices() {
   InstallReportStore();
   // Every model computes its required surface reinforcement with its result sets.
   InstallSurfaceDesignStores();
+  // The views show the required reinforcement of their models.
+  InstallSurfaceViewResults();
   // The result store names results as the case texts do.
   ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
   ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {

@@ -657,6 +657,7 @@ void TViewData::BuildResultBuffers() {
       TKorvDataBase& db = *DataBase;
       if (group == 1) db.ProcessChanges({1});
       RequestViewResults(db, AnalysisKind, EnvelopeKind, group);
+      if (DesignResults) DesignResults->Prepare(group, ResultNumber);
       TBufferWalk w(*this, db, scope.Topology());
       const int32_t layers = std::max(LayerCount, 1);
       w.Reserve(buffer, group == 162 || group == 114 ? 1 : group == 37 && id == 39 ? 2 : layers);

@@ -522,6 +522,7 @@ void TViewData::UpdateRanges() {
       PartRanges[size_t(id - 1)] = ModelRanges[size_t(id - 1)];
     }
   RequestViewResults(db, AnalysisKind, EnvelopeKind, group);
+  if (DesignResults) DesignResults->Prepare(group, ResultNumber);
   TProcessBar* bar = ProcessBar;
   if (bar) bar->Start(group == 169 ? std::string() : ProgramText(kTextComputingRanges), true, 0);
   TScopeExit finish{[bar] {

@@ -70,6 +70,7 @@ bool TViewResultObjects::GapForce(int32_t, int32_t, float& v) const {
   return false;
 }
 
+void TViewDesignResults::Prepare(int32_t, int32_t) const {}
 bool TViewDesignResults::DesignsSurface(int64_t) const { return false; }
 bool TViewDesignResults::Reinforcement(int64_t, TSurfaceRebarRec& r) const {
   std::memset(&r, 0, sizeof r);

@@ -28,6 +28,7 @@
 TResultPageTypeProc ResultPageTypeProc = nullptr;
 TRefreshResultPageProc RefreshResultPageProc = nullptr;
 TBindResultObjectsProc BindResultObjectsProc = nullptr;
+TBindDesignResultsProc BindDesignResultsProc = nullptr;
 
 namespace {
 
@@ -402,6 +403,7 @@ void TViewData::BindResultObjects(bool notify) {
     if ((AnalysisKind == 1 || AnalysisKind == 2) && EnvelopeKind != 0) SetEnvelopeNumbers();
     if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
   }
+  BindDesignResults();
   if (notify && AnalysisKind != 0) {
     const int32_t bit = ChangeBitOfGroup(ComponentGroup());
     if (bit >= 0) DispatchChanges({bit});
@@ -410,6 +412,7 @@ void TViewData::BindResultObjects(bool notify) {
 
 void TViewData::NumberStoredResult() {
   ResultObjects = nullptr;
+  BindDesignResults();
   if (AnalysisKind == 0) return;
   if (EnvelopeKind != 0) {
     ResultNumber = EnvelopeKind == 2 || EnvelopeKind == 5 ? 2 : 1;
@@ -426,6 +429,13 @@ void TViewData::NumberStoredResult() {
     }
   }
   if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+}
+
+void TViewData::BindDesignResults() {
+  // Without the design modules a view keeps what it was given.
+  if (!BindDesignResultsProc) return;
+  const bool designed = AnalysisKind == 1 || AnalysisKind == 2;
+  DesignResults = designed ? BindDesignResultsProc(DataBase, AnalysisKind, EnvelopeKind) : nullptr;
 }
 
 void TViewData::SetComponent(int32_t c) {

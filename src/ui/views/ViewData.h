@@ -137,6 +137,10 @@ class TViewResultObjects {
 class TViewDesignResults {
  public:
   virtual ~TViewDesignResults() = default;
+  // Brings what the reads of a result group answer up to date for the shown
+  // result number; a walk over the group calls it first, the reads never
+  // compute.
+  virtual void Prepare(int32_t group, int32_t result) const;
   // Whether the design code designs the element's type and the element has
   // reinforcement parameters.
   virtual bool DesignsSurface(int64_t surface) const;
@@ -164,6 +168,12 @@ const TViewDesignResults& NoDesignResults();
 using TBindResultObjectsProc = const TViewResultObjects* (*)(TKorvDataBase* db, uint8_t analysisKind,
                                                              uint8_t envelopeKind);
 extern TBindResultObjectsProc BindResultObjectsProc;
+// The design results of the model for a static analysis kind (1, 2) and an
+// envelope kind (0 to 6); not owned. Unset until the design modules exist:
+// none.
+using TBindDesignResultsProc = const TViewDesignResults* (*)(TKorvDataBase* db, uint8_t analysisKind,
+                                                             uint8_t envelopeKind);
+extern TBindDesignResultsProc BindDesignResultsProc;
 
 // The symbol axes of a support: per degree of freedom a segment of two
 // points, written where the flag is 1.
@@ -329,7 +339,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // --- the result display: setters that invalidate what they change ---
   // The result objects bound by BindResultObjects; none while no result is shown.
   const TViewResultObjects* ResultObjects = nullptr;
-  // The design modules' results; none (NoDesignResults) until they exist.
+  // The design modules' results, bound with the result objects; none
+  // (NoDesignResults) until they exist.
   const TViewDesignResults* DesignResults = nullptr;
   // False when nothing changed.
   bool SetResultCase(uint8_t kind, int32_t caseNo, bool force, uint8_t envelope, int32_t step);
@@ -339,6 +350,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // The shown result numbered by the result sets and its objects bound,
   // the requested case, step and envelope kept as a stored view holds them.
   void NumberStoredResult();
+  // The design results of the shown analysis kind and envelope kind; left
+  // as they are while no design module binds them.
+  void BindDesignResults();
   void SetComponent(int32_t component);
   // The scale of the displacements in the deformed shape of the analysis kind.
   float DeformationScale() const;

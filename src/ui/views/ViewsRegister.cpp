@@ -17,6 +17,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("ResultPageTypeProc", ResultPageTypeProc),
       InstalledHook("RefreshResultPageProc", RefreshResultPageProc),
       InstalledHook("BindResultObjectsProc", BindResultObjectsProc),
+      InstalledHook("BindDesignResultsProc", BindDesignResultsProc),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("MakeViewLegend", MakeViewLegend),

@@ -223,7 +223,15 @@ bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point,
 }
 
 void TSurfaceDesignStores::Clear(bool required, bool, bool, bool) {
-  if (required) required_.Forget();
+  if (!required) return;
+  required_.Forget();
+  db_.NotifyReinforcement();
+}
+
+bool TSurfaceDesignStores::DesignsSurface(int64_t i) {
+  if (i < 1 || i > source_.ElementCount()) return false;
+  TSurfaceDesignData data;
+  return source_.DesignData(int32_t(i), data) && source_.Code().DesignsSurfaceKind(source_.Kind(int32_t(i)));
 }
 
 bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,

@@ -64,12 +64,16 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   bool RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
                              uint8_t& status) const override;
 
+  // Forgetting the required reinforcement tells the views to draw it anew.
   void Clear(bool required, bool check, bool cracks, bool steel) override;
   bool Read(const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
             std::string& caseName) override;
 
   // The required reinforcement of the model.
   TVasalasObj& Required() { return required_; }
+  // Whether element i (1..) has reinforcement parameters and the design code
+  // designs its kind.
+  bool DesignsSurface(int64_t i);
   TKorvDataBase& Model() { return db_; }
 
  private:

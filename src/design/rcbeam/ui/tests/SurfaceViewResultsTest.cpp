@@ -1,0 +1,203 @@
+// A view shows the required reinforcement of the model it looks at: its
+// contour buffer holds the records of the model's store for the view's own
+// case, another case brings other records, and a parameter change tells the
+// views to draw anew.
+#include "design/rcbeam/ui/SurfaceViewResults.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/tests/SlabModels.h"
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/DesignStoreOwner.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/ResultBufferRecords.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// A 4 m x 2 m plate of 8 x 4 elements, 200 mm thick, held along its rim:
+// case 1 a pressure of 10 kN/m², case 2 one of 5 kN/m². Every element has
+// Eurocode parameters: C25/30 (fck 25 N/mm², γc 1.5, α 0.85), steel of
+// 435 N/mm², covers of 30 mm.
+class SurfaceViewResultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    createdQuantities_ = GetQuantityObject(62) == nullptr;
+    if (createdQuantities_) CreateQuantityObjects();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    InstallDesignFormulas(nullptr);
+    InstallSurfaceDesignFormulas();
+    InstallSurfaceDesignStores();
+    InstallSurfaceViewResults();
+    db.Create();
+    db.AttachDesignCode(db.CreateDesignCode(dcEurocode));
+    const TSlabGrid g = BuildSlab(db, 8, 4, 4.0, 0.2f, ekPlate, false);
+    HoldSlabEdges(db, g);
+    fixture::AddLoadCases(db, 2);
+    LoadSlabUniformly(db, g, 1, -10);
+    LoadSlabUniformly(db, g, 2, -5);
+    TMaterialRec c{};
+    c.Name.Set("C25/30");
+    c.Kind = mkConcrete;
+    c.Standard = MaterialCodeNumber(dcEurocode);
+    SetMaterialValue(c, 221, 25000);
+    SetMaterialValue(c, 229, 1.5);
+    SetMaterialValue(c, 237, 0.85);
+    const int32_t concrete = int32_t(db.Materials().AddMaterial(c));
+    TRebarSteelRec s{};
+    s.Name.Set("B500");
+    s.Standard = MaterialCodeNumber(dcEurocode);
+    s.E = 2e8;
+    s.Strength = 435000;
+    db.RebarSteels().AddRebarSteel(s);
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      TReinforcementParamRec p{};
+      p.Defined = 1;
+      p.Thickness = 0.2f;
+      p.Concrete = concrete;
+      p.RebarSteel = 1;
+      for (int32_t at : {21, 25, 29, 33}) p.SetFloatAt(at, 0.03f);
+      db.Surfaces().Params().PutParams(i, p);
+    }
+    ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+    ASSERT_NE(SurfaceDesignStoresOf(db), nullptr);
+    form = new TForm(nullptr);
+    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view->SetParent(form);
+    view->Create();
+    view->SetBounds(0, 0, 300, 200);
+  }
+  void TearDown() override {
+    if (form) form->Free();
+    Application->ProcessMessages();
+    owners::DesignStoreFactory = nullptr;
+    BindDesignResultsProc = nullptr;
+    InstallDesignFormulas(nullptr);
+    AskYesNoProc = nullptr;
+    if (createdQuantities_) FreeQuantityObjects();
+  }
+
+  // The store's required area of slot k (0 x bottom, 2 x top) at point p of
+  // element s for a single case, asked as the value window asks.
+  float StoreValue(int32_t s, int32_t p, int32_t caseNo, int32_t k) {
+    TVasalasPontRec r{};
+    int32_t value = 0;
+    std::string name;
+    EXPECT_TRUE(db.DesignStores()->Read({drkReinforcement, 1, 0, caseNo, 81 + k, s, p}, &r, int32_t(sizeof r),
+                                        value, name));
+    return r.Value[k];
+  }
+  // The value of point p of element s in the view's contour buffer.
+  float ViewValue(int32_t s, int32_t p) {
+    float v[9] = {};
+    EXPECT_TRUE(ReadSurfaceValues(view->SurfaceValues, s, v));
+    return v[p - 1];
+  }
+  // The view shows component 81 + k of a case; the x bottom and x top values
+  // of point p of element s it shows, each checked against the store's.
+  float ShowMainX(int32_t caseNo, int32_t s, int32_t p) {
+    float shown[2] = {};
+    for (int32_t k : {0, 2}) {
+      view->SetResultCase(1, caseNo, false, 0, 1);
+      view->SetComponent(81 + k);
+      view->ClearResultBuffers();
+      view->BuildResultBuffers();
+      shown[k / 2] = ViewValue(s, p);
+      EXPECT_FLOAT_EQ(shown[k / 2], StoreValue(s, p, caseNo, k)) << caseNo << " " << k;
+    }
+    // One face carries the main reinforcement, the other a negative
+    // distribution value or nothing.
+    EXPECT_LE(std::min(shown[0], shown[1]), 0.0f);
+    return std::max(shown[0], shown[1]);
+  }
+
+  ScratchFolder folder;
+  TKorvDataBase db;
+  TForm* form = nullptr;
+  TViewPanel* view = nullptr;
+  bool createdQuantities_ = false;
+};
+
+}  // namespace
+
+TEST_F(SurfaceViewResultsTest, TheContourHoldsTheStoresRecordsOfTheShownCase) {
+  view->SetResultCase(1, 1, false, 0, 1);
+  ASSERT_NE(view->DesignResults, nullptr);
+  EXPECT_TRUE(view->DesignResults->DesignsSurface(1));
+  EXPECT_FALSE(view->DesignResults->DesignsSurface(int64_t(db.Surfaces().Count()) + 1));
+  // Element 12 lies near the middle of the plate (its centre, point 9, at
+  // x = 1.75 m, y = 0.75 m): the plate sags, x steel is needed there.
+  const int32_t mid = 12;
+  const float first = ShowMainX(1, mid, 9);
+  EXPECT_GT(first, 0.0f);
+  EXPECT_GT(ShowMainX(1, mid, 1), 0.0f);
+  // Case 2 carries half the load: a smaller area, the store's case 2 record.
+  const float second = ShowMainX(2, mid, 9);
+  EXPECT_GT(second, 0.0f);
+  EXPECT_LT(second, first);
+  // And back: case 1's values again.
+  EXPECT_FLOAT_EQ(ShowMainX(1, mid, 9), first);
+}
+
+TEST_F(SurfaceViewResultsTest, OnlyTheReinforcementGroupsComputeAndChangesTellTheViews) {
+  TSurfaceDesignStores& stores = *SurfaceDesignStoresOf(db);
+  int notices = 0;
+  db.OnReinforcementChanged = [&notices](TKorvDataBase*) { ++notices; };
+  view->SetResultCase(1, 1, false, 0, 1);  // another case: the records are forgotten, the views told
+  ASSERT_NE(view->DesignResults, nullptr);
+  EXPECT_EQ(notices, 1);
+  notices = 0;
+  const int64_t before = stores.Required().Computations();
+  view->DesignResults->Prepare(18, view->ResultNumber);  // the surface forces: nothing to design
+  EXPECT_EQ(stores.Required().Computations(), before);
+  // The view's own computation draws what it computes: no notice to clear it.
+  view->DesignResults->Prepare(81, view->ResultNumber);
+  EXPECT_EQ(stores.Required().Computations(), before + 1);
+  EXPECT_EQ(notices, 0);
+  EXPECT_FALSE(db.SuppressDesignNotices);
+  // A parameter change forgets the records and tells the views.
+  db.Changed(TDBChangeSet{ckRequiredReinforcement});
+  EXPECT_EQ(notices, 1);
+  view->DesignResults->Prepare(81, view->ResultNumber);
+  EXPECT_EQ(stores.Required().Computations(), before + 2);
+  db.OnReinforcementChanged = nullptr;
+}
+
+TEST_F(SurfaceViewResultsTest, ModesAndModelsWithoutStoresHaveNoDesignResults) {
+  EXPECT_EQ(BindSurfaceViewResults(&db, 3, 0), nullptr);
+  EXPECT_EQ(BindSurfaceViewResults(nullptr, 1, 0), nullptr);
+  // The same reader for the same model, kind and envelope.
+  EXPECT_EQ(BindSurfaceViewResults(&db, 1, 3), BindSurfaceViewResults(&db, 1, 3));
+  EXPECT_NE(BindSurfaceViewResults(&db, 1, 3), BindSurfaceViewResults(&db, 1, 0));
+  // Freed result sets take the stores: the reader finds nothing.
+  const TViewDesignResults* reader = BindSurfaceViewResults(&db, 1, 0);
+  db.FreeResultSets();
+  TSurfaceRebarRec r{};
+  reader->Prepare(81, 1);
+  EXPECT_FALSE(reader->DesignsSurface(1));
+  EXPECT_FALSE(reader->Reinforcement(1, r));
+}

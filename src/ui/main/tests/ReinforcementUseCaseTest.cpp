@@ -1,0 +1,348 @@
+// An engineer analyses a slab through the real main window, selects it,
+// gives it reinforcement parameters with the Reinforcement parameters
+// command and reads its required reinforcement: the view turns to the x
+// bottom reinforcement with the areas of the shown case, a click on an
+// element opens its value window whose parameters button lists the
+// element's parameters, another case and the envelope show their own areas,
+// and the model saved and opened again shows the same ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/SlabModels.h"
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "design/rcbeam/surface/VasParAssign.h"
+#include "design/rcbeam/ui/SurfaceViewResults.h"
+#include "design/rcbeam/ui/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasPar.h"
+#include "display/DisplayRegister.h"
+#include "display/frErtek.h"
+#include "foundation/geometry/AzonositasRec.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/UnitPresets.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/core/DesignStoreOwner.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
+#include "ui/tasks/DefaultTaszk.h"
+#include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// The main window's page of the concrete design results.
+constexpr int32_t kReinforcementUseConcretePage = 6;
+
+// A plate of 8 x 4 elements of 0.5 m, 200 mm thick, held along its rim,
+// under the Eurocode: case 1 a pressure of 10 kN/m², case 2 one of 5 kN/m².
+// Its concrete C25/30 (fck 25 N/mm², γc 1.5, α 0.85) is the code's own.
+std::string SaveReinforcementSlab(const ScratchFolder& folder) {
+  TKorvDataBase db;
+  db.Create();
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+  db.SetDesignCode(dcEurocode);
+  const TSlabGrid g = BuildSlab(db, 8, 4, 4.0, 0.2f, ekPlate, false);
+  HoldSlabEdges(db, g);
+  fixture::AddLoadCases(db, 2);
+  LoadSlabUniformly(db, g, 1, -10);
+  LoadSlabUniformly(db, g, 2, -5);
+  TMaterialRec c{};
+  c.Name.Set("C25/30");
+  c.Kind = mkConcrete;
+  c.Standard = MaterialCodeNumber(dcEurocode);
+  c.Ex = 3.1e7;
+  c.Poisson = 0.2;
+  SetMaterialValue(c, 221, 25000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 0.85);
+  db.Materials().AddMaterial(c);
+  const std::string file = folder.File("ReinforcedSlab.kvs");
+  EXPECT_TRUE(db.Save(file, false));
+  return file;
+}
+
+class ReinforcementUseCase : public AnalysedWindowUse {
+ protected:
+  void SetUp() override {
+    // The program's units, as its start-up makes them.
+    ownUnits_ = GetQuantityObject(20) == nullptr;
+    if (ownUnits_) CreateQuantityObjects();
+    AnalysedWindowUse::SetUp();
+    InstallResultValueWindow();
+    InstallVasInfoWindow();
+    InstallDesignFormulas(nullptr);
+    InstallSurfaceDesignFormulas();
+    InstallSurfaceDesignStores();
+    InstallSurfaceViewResults();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    // The code's rebar steels come from its library: one of a folder of the
+    // test's own, in force while the parameter dialog lists them.
+    std::filesystem::create_directories(libraries_);
+    const std::string programDir = ProgramDir;
+    SetProgramFolders(libraries_);
+    TRebarSteelRec steel{};
+    steel.Name.Set("B500");
+    steel.Standard = MaterialCodeNumber(dcEurocode);
+    steel.E = 2e8;
+    steel.Strength = 435000;
+    std::ofstream(RebarLibraryPath(dcEurocode), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&steel), sizeof steel);
+    SetProgramFolders(programDir);
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  void TearDown() override {
+    AnalysedWindowUse::TearDown();
+    MakeResultValueWindow = nullptr;
+    ShowReinforcementInfoProc = nullptr;
+    owners::DesignStoreFactory = nullptr;
+    BindDesignResultsProc = nullptr;
+    InstallDesignFormulas(nullptr);
+    if (ownUnits_) FreeQuantityObjects();
+  }
+  std::string SettingsFileName() const override { return "User_reinforcement.ini"; }
+
+  // Select the whole slab, Reinforcement parameters (the code's steels read
+  // from the test's library), OK.
+  void AssignParameters() {
+    for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+    const std::string programDir = ProgramDir;
+    SetProgramFolders(libraries_);
+    TScopeExit back{[programDir] { SetProgramFolders(programDir); }};
+    Run("acVasParam");
+  }
+  // The dialogs as the engineer answers them.
+  int Answer(TForm& f) {
+    if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* d = dynamic_cast<TfrmVasPar*>(&f)) {
+      ++parameterDialogs_;
+      TReinforcementParamRec p = d->Params;
+      for (int32_t o : {kVasParCoverXTop, kVasParCoverXBottom, kVasParCoverYTop, kVasParCoverYBottom})
+        p.SetFloatAt(o, 0.03f);
+      d->SetParams(p);
+      d->coBeton_MSz->SetItemIndex(0);
+      d->coBetonacel_MSz->SetItemIndex(0);
+      d->CloseMode = vcmOk;
+      return int(mrOk);
+    }
+    if (auto* w = dynamic_cast<TfrmErtek*>(&f)) {
+      ++valueWindows_;
+      w->btParamClick(nullptr);  // its parameters button
+      return int(mrOk);
+    }
+    if (auto* info = dynamic_cast<TfrmVasInfo*>(&f)) {
+      infoSurfaces_.push_back(info->Surface);
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  }
+  void Open(const std::string& file) {
+    responder_.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    ASSERT_EQ(Db().GetFileName(), file);
+  }
+  TViewPanel* ShownView() const { return window_->Desktop->ActiveView(); }
+  // The view drawn, its values read from its contour buffer.
+  void Redraw() {
+    TViewPanel* v = ShownView();
+    v->Repaint();
+    Application->ProcessMessages();
+    v->ClearResultBuffers();
+    v->BuildResultBuffers();
+  }
+  // The drawn value of point p of element s.
+  float Drawn(int32_t s, int32_t p) {
+    Redraw();
+    return At(s, p);
+  }
+  float At(int32_t s, int32_t p) const {
+    float values[9] = {};
+    EXPECT_TRUE(ReadSurfaceValues(ShownView()->SurfaceValues, s, values)) << s;
+    return values[p - 1];
+  }
+  // The largest required area the view shows over the plate.
+  float LargestDrawn() {
+    Redraw();
+    float largest = 0;
+    for (int32_t s = 1; s <= int32_t(Db().Surfaces().Count()); ++s)
+      for (int32_t p = 1; p <= 9; ++p) largest = std::max(largest, At(s, p));
+    return largest;
+  }
+  // The component the view shows, its case and envelope kinds changed as
+  // the result page's lists change them.
+  void ShowCase(int32_t caseNo, uint8_t envelope) {
+    ShownView()->SetResultCase(1, caseNo, false, envelope, 1);
+    Application->ProcessMessages();
+  }
+
+  const std::string libraries_ = testing::TempDir() + "reinforcement_use_libraries/";
+  TTestResponder responder_;
+  bool ownUnits_ = false;
+  int parameterDialogs_ = 0, valueWindows_ = 0;
+  std::vector<int32_t> infoSurfaces_;
+};
+
+}  // namespace
+
+TEST_F(ReinforcementUseCase, ASlabsRequiredReinforcementIsShownPerCaseAndEnvelopeAndKeptOnReopening) {
+  const std::string file = SaveReinforcementSlab(folder_);
+  Open(file);
+  Run("acStatikaI");
+  EXPECT_EQ(window_->ActivePageIndex(), 3);
+  ASSERT_NE(ShownView(), nullptr);
+  EXPECT_EQ(ShownView()->AnalysisKind, 1);
+
+  // The concrete design page; select the slab, Reinforcement parameters, OK.
+  ShowPage(kReinforcementUseConcretePage);
+  EXPECT_EQ(window_->ActivePageIndex(), kReinforcementUseConcretePage);
+  AssignParameters();
+  EXPECT_EQ(parameterDialogs_, 1);
+  EXPECT_EQ(Db().Surfaces().Params().DefinedCount(), Db().Surfaces().Count());
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(window_->ActivePageIndex(), kReinforcementUseConcretePage);
+  EXPECT_EQ(ShownView()->AnalysisKind, 1);
+  ASSERT_EQ(ShownView()->Component, 81);
+  ASSERT_NE(ShownView()->DesignResults, nullptr);
+
+  // The x reinforcement of case 1, on one face or the other of the plate.
+  const float case1Bottom = LargestDrawn();
+  ShownView()->SetComponent(83);
+  const float case1Top = LargestDrawn();
+  const float case1 = std::max(case1Bottom, case1Top);
+  EXPECT_GT(case1, 0.0f);
+  const int32_t component = case1Bottom >= case1Top ? 81 : 83;
+  ShownView()->SetComponent(component);
+  // The legend's range: the largest area of the contour.
+  ShownView()->ClearRanges();
+  ShownView()->UpdateRanges();
+  EXPECT_FLOAT_EQ(ShownView()->ModelRanges[size_t(component - 1)].Max, case1);
+
+  // A click on the middle element: its value window, and from its
+  // parameters button the element's parameters.
+  const int32_t mid = 12;
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  TAzonositasRec hit = EmptyHit();
+  hit.Kind = qoSurface;
+  hit.Index = mid;
+  idle->EditObject(hit);
+  EXPECT_EQ(valueWindows_, 1);
+  EXPECT_EQ(infoSurfaces_, std::vector<int32_t>{mid});
+
+  // Case 2 carries half the load: smaller areas.
+  ShowCase(2, 0);
+  EXPECT_EQ(ShownView()->Component, component);
+  const float case2 = LargestDrawn();
+  EXPECT_GT(case2, 0.0f);
+  EXPECT_LT(case2, case1);
+  // The envelope of both cases: the larger ones, case 1's.
+  ShowCase(1, 3);
+  EXPECT_FLOAT_EQ(LargestDrawn(), case1);
+  ShowCase(1, 0);
+  const float midCase1 = Drawn(mid, 9);
+  EXPECT_EQ(LargestDrawn(), case1);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+
+  // Saved and opened again: the same areas.
+  Run("acMent");
+  Open(file);
+  ASSERT_NE(ShownView(), nullptr);
+  EXPECT_EQ(Db().Surfaces().Params().DefinedCount(), Db().Surfaces().Count());
+  ShownView()->SetResultCase(1, 1, true, 0, 1);
+  ShownView()->SetComponent(component);
+  EXPECT_FLOAT_EQ(Drawn(mid, 9), midCase1);
+  EXPECT_FLOAT_EQ(LargestDrawn(), case1);
+}
+
+namespace {
+
+// The use case's window on the virtual X display, with the program's fonts.
+struct ReinforcementPicturesChild : ReinforcementUseCase {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    ReinforcementUseCase::SetUp();
+  }
+  void TearDown() override {
+    if (!OnVirtualDisplay()) return;
+    ReinforcementUseCase::TearDown();
+    ProgramFonts = fonts;
+  }
+};
+
+}  // namespace
+
+TEST(ReinforcementPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ReinforcementPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the required reinforcement did not show on the X display";
+}
+
+// The slab's required x reinforcement in colour bands with its legend, and
+// the parameters window of its middle element opened from the value
+// window, written beside the build for a person to look at.
+TEST_F(ReinforcementPicturesChild, TheSlabsContourAndAnElementsParameters) {
+  ASSERT_TRUE(WaitUntilShown(window_));
+  Open(SaveReinforcementSlab(folder_));
+  Run("acStatikaI");
+  ShowPage(kReinforcementUseConcretePage);
+  AssignParameters();
+  TViewPanel* view = ShownView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Component, 81);
+  Run("acNezetXY");
+  // The x face with the larger areas.
+  const float bottom = LargestDrawn();
+  view->SetComponent(83);
+  view->SetComponent(LargestDrawn() >= bottom ? 83 : 81);
+  view->SetDisplayKind(3);
+  view->SetSwitch(swLegend, 1);
+  view->FitView(true, false);
+  Application->Post(view->Handle(), WM_VIEW_LEGEND, 0, 0);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  view->Repaint();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window_, std::string(KORVAN_BIN_DIR) + "/../reinforcement-contour.png"));
+  EXPECT_GE(Grab(view).ShownPixels(), 200);
+
+  bool grabbed = false;
+  responder_.OnShowModal = [&](TForm& f) {
+    if (auto* w = dynamic_cast<TfrmErtek*>(&f)) {
+      w->btParamClick(nullptr);
+      return int(mrOk);
+    }
+    if (auto* info = dynamic_cast<TfrmVasInfo*>(&f)) {
+      for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+      grabbed = GrabToPng(info, std::string(KORVAN_BIN_DIR) + "/../reinforcement-info-window.png");
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  };
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  TAzonositasRec hit = EmptyHit();
+  hit.Kind = qoSurface;
+  hit.Index = 12;
+  idle->EditObject(hit);
+  EXPECT_TRUE(grabbed);
+}
