@@ -359,8 +359,21 @@ void TMagyarSzabvany::SteelParamText(const TSteelParamBytes& r, std::string& tex
 void GetEC2ConcreteValues(const TMaterialRec& m, TEC2ConcreteValues& v) {
   v = TEC2ConcreteValues{};
   if ((m.Standard != 2 && m.Standard != 8) || m.Kind != kMaterialConcrete) return;
-  const double fck = StressToBase(MaterialValue(m, 221));
+  const double fckStored = MaterialValue(m, 221);
   const double gc = MaterialValue(m, 229), alpha = MaterialValue(m, 237), phi = MaterialValue(m, 245);
+  // The surface design asks for every point of every element, mostly of one
+  // concrete: each thread keeps the values of the last one it was asked for.
+  struct TEC2Last {
+    double fck = 0, gc = 0, alpha = 0, phi = 0;
+    bool valid = false;
+    TEC2ConcreteValues values{};
+  };
+  thread_local TEC2Last last;
+  if (last.valid && last.fck == fckStored && last.gc == gc && last.alpha == alpha && last.phi == phi) {
+    v = last.values;
+    return;
+  }
+  const double fck = StressToBase(fckStored);
   const double fctm = 0.3 * std::pow(fck, 2.0 / 3.0);
   const double fcd = fck / gc;
   const double ecm = 9.5 * std::cbrt(fck + 8);
@@ -371,6 +384,7 @@ void GetEC2ConcreteValues(const TMaterialRec& m, TEC2ConcreteValues& v) {
   v.Ecm = ModulusFromBase(ecm);
   v.EcmDesign = ModulusFromBase(ecm / gc);
   v.EcEff = ModulusFromBase(ecm / (phi + 1));
+  last = TEC2Last{fckStored, gc, alpha, phi, true, v};
 }
 
 TEuroSzabvany::TEuroSzabvany(TCodeModel* owner, uint8_t codeId) : TNationalSzabvany(owner, codeId) {}
