@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "design/rcbeam/surface/SurfacePointDesign.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
@@ -16,6 +17,7 @@
 #include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
+#include "results/texts/DesignHintSource.h"
 
 namespace {
 
@@ -197,14 +199,167 @@ void TModelSurfaceSource::ProgressBegin(int32_t textId, double maximum) { db_.Pr
 void TModelSurfaceSource::ProgressStep() { db_.ProgressStep(); }
 void TModelSurfaceSource::ProgressEnd() { db_.ProgressEnd(); }
 
+// --- The check's source ---
+
+void TModelCheckSource::BeginRequest(uint8_t caseKind) {
+  caseKind_ = caseKind;
+  requestStart_ = computations_;
+  reportedKinds_ = 0;
+  reportedMaterials_.clear();
+  reportedSteels_.clear();
+}
+
+int64_t TModelCheckSource::ElementCount() const { return surfaces_.ElementCount(); }
+int32_t TModelCheckSource::CornerCount(int64_t e) const { return surfaces_.Corners(int32_t(e)); }
+
+bool TModelCheckSource::AnyParams() const {
+  // Asked once at the start of every computation.
+  ++computations_;
+  surfaces_.PrepareResults(caseKind_);
+  return surfaces_.AnyReinforcementParams();
+}
+
+bool TModelCheckSource::Designable(int64_t e, std::vector<TVasalasEllMessage>& messages) {
+  TSurfaceDesignData data;
+  if (!surfaces_.DesignData(int32_t(e), data)) return false;
+  TDBSzabvanyObj& code = surfaces_.Code();
+  const int32_t state = VasalasParamsState(data, code.UsesSurfaceFormulas());
+  if (state == 0) return false;
+  if (state == 2) {
+    messages.push_back({vasalas::kBadParameters, e, 0});
+    return false;
+  }
+  const int32_t kind = surfaces_.Kind(int32_t(e));
+  if (!code.DesignsSurfaceKind(kind)) {
+    const uint8_t bit = uint8_t(1u << (kind & 7));
+    if (!(reportedKinds_ & bit)) {
+      reportedKinds_ = uint8_t(reportedKinds_ | bit);
+      messages.push_back({vasalas::kKindNotDesigned, e, 0});
+    }
+    return false;
+  }
+  int32_t index = 0;
+  const int32_t error = surfaces_.MaterialCheck(int32_t(e), index);
+  if (error == 0) return true;
+  std::vector<int32_t>& reported = error == vasalas::kSteelOfOtherCode ? reportedSteels_ : reportedMaterials_;
+  if (std::find(reported.begin(), reported.end(), index) == reported.end()) {
+    reported.push_back(index);
+    messages.push_back({error, index, 0});
+  }
+  return false;
+}
+
+bool TModelCheckSource::HasParams(int64_t e) const {
+  TSurfaceDesignData data;
+  return surfaces_.DesignData(int32_t(e), data) && data.Params.b[0] != 0;
+}
+
+void TModelCheckSource::DesignData(int64_t e, TSurfaceDesignData& data) const {
+  surfaces_.DesignData(int32_t(e), data);
+}
+
+void TModelCheckSource::LayerItems(int64_t e, int32_t layer, TBarDistribution& items) const {
+  items.clear();
+  TDBVasKiosztObj& placed = db_.Surfaces().Distribution();
+  if (e < 1 || e > placed.Count() || layer < 1 || layer > TDBVasKiosztObj::kLayers) return;
+  placed.GetItems(e, layer, items);
+}
+
+std::vector<int32_t> TModelCheckSource::Cases(uint8_t analysisKind, uint8_t caseKind, int32_t caseIndex) const {
+  std::vector<int32_t> cases;
+  const int32_t count = surfaces_.CaseCount(analysisKind);
+  // A single case is checked as asked, as the required reinforcement
+  // designs it: a case without forces gives forces of zero.
+  if (caseKind == 0) {
+    if (caseIndex >= 1) cases.push_back(caseIndex);
+    return cases;
+  }
+  for (int32_t s = 1; s <= count; ++s)
+    if (surfaces_.InEnvelope(analysisKind, s)) cases.push_back(s);
+  return cases;
+}
+
+namespace {
+TSurfaceForceRec SurfStoresForceRec(const TSurfacePointForces& f) {
+  TSurfaceForceRec r{};
+  r.nx = f.nx, r.ny = f.ny, r.nxy = f.nxy, r.mx = f.mx, r.my = f.my, r.mxy = f.mxy;
+  return r;
+}
+}  // namespace
+
+void TModelCheckSource::CaseForces(uint8_t analysisKind, int32_t c, int64_t e,
+                                   TSurfaceForceRec (&forces)[9]) const {
+  TSurfacePointForces points[kVasalasPoints] = {};
+  if (!surfaces_.Forces(analysisKind, c, int32_t(e), points)) {
+    for (TSurfaceForceRec& f : forces) f = TSurfaceForceRec{};
+    return;
+  }
+  for (int32_t k = 0; k < kVasalasPoints; ++k) forces[k] = SurfStoresForceRec(points[k]);
+}
+
+std::vector<TVasalasEllForcePair> TModelCheckSource::GoverningPairs(uint8_t analysisKind, uint8_t, int64_t e,
+                                                                    int32_t p) const {
+  std::vector<TVasalasEllForcePair> pairs;
+  if (analysisKind != 1) return pairs;
+  // The force components whose extremes govern the element's kind.
+  const int32_t kind = surfaces_.Kind(int32_t(e));
+  int32_t first = 0, last = -1;
+  if (kind == sdkPlaneStress || kind == sdkPlaneStrain) first = 1, last = 3;
+  else if (kind == sdkPlate) first = 4, last = 6;
+  else if (kind == sdkShell) first = 1, last = 6;
+  auto same = [](const TSurfaceForceRec& a, const TSurfaceForceRec& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  for (int32_t extreme = 1; extreme <= 2; ++extreme)
+    for (int32_t c = first; c <= last; ++c) {
+      TSurfacePointForces design{}, service{};
+      if (!surfaces_.GoverningForces(int32_t(e), extreme, c, p, design, service)) continue;
+      const TVasalasEllForcePair pair{SurfStoresForceRec(design), SurfStoresForceRec(service)};
+      const bool known = std::any_of(pairs.begin(), pairs.end(), [&](const TVasalasEllForcePair& q) {
+        return same(q.first, pair.first) && same(q.second, pair.second);
+      });
+      if (!known) pairs.push_back(pair);
+    }
+  return pairs;
+}
+
+void TModelCheckSource::StartProgress(int32_t text, int64_t maximum) {
+  surfaces_.ProgressBegin(text, double(maximum));
+}
+void TModelCheckSource::AdvanceProgress() { surfaces_.ProgressStep(); }
+void TModelCheckSource::EndProgress() { surfaces_.ProgressEnd(); }
+
 // --- The stores ---
 
-TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db) : db_(db), source_(db), required_(source_) {
+namespace {
+// The hint source the check's answers go before: never another model's
+// check, which may go before this one.
+TDesignHintSource& SurfStoresHintBase() {
+  TDesignHintSource& installed = DesignHintSource();
+  if (auto* check = dynamic_cast<TVasalasEllHintSource*>(&installed)) return check->Next();
+  return installed;
+}
+}  // namespace
+
+TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db)
+    : db_(db),
+      source_(db),
+      required_(source_),
+      checkSource_(source_, db),
+      checkReader_(check_, *this),
+      checkHints_(check_, SurfStoresHintBase()) {
   InstallDesignResultReader(this);
+  InstallDesignHintSource(&checkHints_);
 }
 
 TSurfaceDesignStores::~TSurfaceDesignStores() {
   if (&DesignResults() == this) InstallDesignResultReader(nullptr);
+  if (&DesignHintSource() == &checkHints_) InstallDesignHintSource(&checkHints_.Next());
+}
+
+bool TSurfaceDesignStores::ReinforcementCheck(int64_t surface, int32_t point, float (&pairs)[16],
+                                              uint8_t& status) const {
+  return checkReader_.ReinforcementCheck(surface, point, pairs, status);
 }
 
 bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
@@ -222,7 +377,8 @@ bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point,
   return true;
 }
 
-void TSurfaceDesignStores::Clear(bool required, bool, bool, bool) {
+void TSurfaceDesignStores::Clear(bool required, bool check, bool, bool) {
+  if (check) check_.Forget();
   if (!required) return;
   required_.Forget();
   db_.NotifyReinforcement();
@@ -238,6 +394,7 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
                                 std::string& caseName) {
   value = 0;
   caseName.clear();
+  if (ask.Kind == drkReinforcementCheck) return ReadCheck(ask, record, bytes);
   if (ask.Kind != drkReinforcement || bytes != int32_t(sizeof(TVasalasPontRec))) return false;
   if (ask.Point < 1 || ask.Point > kVasalasPoints) return false;
   required_.Update(ask.ResultSet, ask.CaseKind, ask.Case);
@@ -252,6 +409,23 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
   if (!IsGoverningCaseKind(uint8_t(ask.CaseKind)) && s > 0)
     if (const TStatikaIEredmObj* set = SurfStoresSet(db_, ask.ResultSet)) caseName = set->ResultCaption(s);
   return true;
+}
+
+bool TSurfaceDesignStores::ReadCheck(const TDesignResultAsk& ask, void* record, int32_t bytes) {
+  const bool report = db_.PendingChanges.Has(ckCheckMessages);
+  checkSource_.BeginRequest(uint8_t(ask.CaseKind));
+  const bool found = VasalasEllReadPoint(check_, db_.DesignCode(), checkSource_, ask, record, bytes, report);
+  // The messages of a computation are shown once, when they were due.
+  if (report && checkSource_.Recomputed()) {
+    TDBErrorList& errors = db_.Errors();
+    errors.Clear();
+    for (const TVasalasEllMessage& m : check_.Messages())
+      errors.Add(m.Text, int32_t(m.Element), {}, {}, std::string(), m.Point);
+    if (errors.Count() > 0) db_.ShowErrors(vasalas::kErrorTitle);
+    errors.Clear();
+    db_.ClearChanges(TDBChangeSet{ckCheckMessages});
+  }
+  return found;
 }
 
 std::unique_ptr<TDesignStoreOwner> MakeSurfaceDesignStores(TKorvDataBase& db) {

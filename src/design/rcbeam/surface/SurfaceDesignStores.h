@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "design/rcbeam/surface/SurfaceDesignSource.h"
+#include "design/rcbeam/surface/VasalasEllObj.h"
+#include "design/rcbeam/surface/VasalasEllReaders.h"
 #include "design/rcbeam/surface/VasalasObj.h"
 #include "model/core/DesignResultReader.h"
 #include "model/core/DesignStoreOwner.h"
@@ -51,6 +54,48 @@ class TModelSurfaceSource : public TSurfaceDesignSource {
   TKorvDataBase& db_;
 };
 
+// What the check of placed reinforcement reads of a model database: the
+// design data, forces and governing forces through the required
+// reinforcement's source, the placed layers from the surface elements'
+// placed reinforcement.
+class TModelCheckSource : public TVasalasEllSource {
+ public:
+  explicit TModelCheckSource(TModelSurfaceSource& surfaces, TKorvDataBase& db) : surfaces_(surfaces), db_(db) {}
+
+  // Called before every request: the results of the case kind are made
+  // ready when the check recomputes, and the refusals are reported once
+  // per cause within one computation.
+  void BeginRequest(uint8_t caseKind);
+  // Whether the check computed since BeginRequest.
+  bool Recomputed() const { return computations_ != requestStart_; }
+  // The computations of the check so far.
+  int32_t Computations() const { return computations_; }
+
+  int64_t ElementCount() const override;
+  int32_t CornerCount(int64_t e) const override;
+  bool AnyParams() const override;
+  bool Designable(int64_t e, std::vector<TVasalasEllMessage>& messages) override;
+  bool HasParams(int64_t e) const override;
+  void DesignData(int64_t e, TSurfaceDesignData& data) const override;
+  void LayerItems(int64_t e, int32_t layer, TBarDistribution& items) const override;
+  std::vector<int32_t> Cases(uint8_t analysisKind, uint8_t caseKind, int32_t caseIndex) const override;
+  void CaseForces(uint8_t analysisKind, int32_t c, int64_t e, TSurfaceForceRec (&forces)[9]) const override;
+  std::vector<TVasalasEllForcePair> GoverningPairs(uint8_t analysisKind, uint8_t caseKind, int64_t e,
+                                                   int32_t p) const override;
+  void StartProgress(int32_t text, int64_t maximum) override;
+  void AdvanceProgress() override;
+  void EndProgress() override;
+
+ private:
+  TModelSurfaceSource& surfaces_;
+  TKorvDataBase& db_;
+  uint8_t caseKind_ = 0;
+  mutable int32_t computations_ = 0;
+  int32_t requestStart_ = 0;
+  uint8_t reportedKinds_ = 0;
+  std::vector<int32_t> reportedMaterials_, reportedSteels_;
+};
+
 // The stores also answer the model's design result reader (the scales of
 // the reinforcement components) from what they computed last; the stores of
 // the model made last are the ones installed.
@@ -63,6 +108,7 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
 
   bool RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
                              uint8_t& status) const override;
+  bool ReinforcementCheck(int64_t surface, int32_t point, float (&pairs)[16], uint8_t& status) const override;
 
   // Forgetting the required reinforcement tells the views to draw it anew.
   void Clear(bool required, bool check, bool cracks, bool steel) override;
@@ -71,15 +117,25 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
 
   // The required reinforcement of the model.
   TVasalasObj& Required() { return required_; }
+  // The check of placed reinforcement of the model.
+  TVasalasEllObj& Check() { return check_; }
+  TModelCheckSource& CheckSource() { return checkSource_; }
   // Whether element i (1..) has reinforcement parameters and the design code
   // designs its kind.
   bool DesignsSurface(int64_t i);
   TKorvDataBase& Model() { return db_; }
 
  private:
+  // The check's point record of the request; its messages shown when due.
+  bool ReadCheck(const TDesignResultAsk& ask, void* record, int32_t bytes);
+
   TKorvDataBase& db_;
   TModelSurfaceSource source_;
   TVasalasObj required_;
+  TModelCheckSource checkSource_;
+  TVasalasEllObj check_;
+  TVasalasEllResultReader checkReader_;
+  TVasalasEllHintSource checkHints_;
 };
 
 // The stores of a model database, as the model's factory makes them.

@@ -32,6 +32,8 @@ class TVasalasEllHintSource : public TDesignHintSource {
   bool HasCrackWidth(int64_t surface, int32_t component) const override {
     return next_.HasCrackWidth(surface, component);
   }
+  // The source every other question goes to.
+  TDesignHintSource& Next() const { return next_; }
 
  private:
   const TVasalasEllObj& store_;

@@ -75,6 +75,14 @@ float VasalasThickness(const TSurfaceDesignData& data) {
 
 }  // namespace
 
+int32_t VasalasParamsState(const TSurfaceDesignData& data, bool coversChecked) {
+  if (data.Params.b[0] == 0) return 0;
+  const float thickness = VasalasThickness(data);
+  if (thickness == 0) return 0;
+  if (!VasalasThicknessUsable(data) || (coversChecked && !VasalasCoversUsable(data, thickness))) return 2;
+  return 1;
+}
+
 TVasalasObj::TVasalasObj(TSurfaceDesignSource& source) : source_(source) {
   CreatePaged(int32_t(sizeof(TVasalasRec)), 10);
 }
@@ -201,11 +209,10 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
 
 bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data, TMessages& messages) {
   data = TSurfaceDesignData{};
-  if (!source_.DesignData(i, data) || data.Params.b[0] == 0) return false;
-  const float thickness = VasalasThickness(data);
-  if (thickness == 0) return false;
-  const bool coversChecked = source_.Code().UsesSurfaceFormulas();
-  if (!VasalasThicknessUsable(data) || (coversChecked && !VasalasCoversUsable(data, thickness))) {
+  if (!source_.DesignData(i, data)) return false;
+  const int32_t state = VasalasParamsState(data, source_.Code().UsesSurfaceFormulas());
+  if (state == 0) return false;
+  if (state == 2) {
     // A damaged or impossible stored thickness or cover: refused with a message
     // naming the element, never designed into non-finite areas.
     messages.push_back({vasalas::kBadParameters, i, 0});

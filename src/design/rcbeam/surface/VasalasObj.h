@@ -31,6 +31,12 @@ constexpr int32_t kErrorTitle = 20004;
 constexpr int32_t kBadParameters = 16140;
 }  // namespace vasalas
 
+// Whether an element's stored parameters can be designed: 0 none (no
+// parameters or a thickness of 0, skipped without a message), 1 usable, 2
+// refused (a thickness that is not a positive number, or, where the code
+// splits moments by face, covers not below half the thickness).
+int32_t VasalasParamsState(const TSurfaceDesignData& data, bool coversChecked);
+
 class TVasalasObj : public TSwapFile {
  public:
   explicit TVasalasObj(TSurfaceDesignSource& source);
