@@ -411,20 +411,32 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
   return true;
 }
 
-bool TSurfaceDesignStores::ReadCheck(const TDesignResultAsk& ask, void* record, int32_t bytes) {
-  const bool report = db_.PendingChanges.Has(ckCheckMessages);
-  checkSource_.BeginRequest(uint8_t(ask.CaseKind));
-  const bool found = VasalasEllReadPoint(check_, db_.DesignCode(), checkSource_, ask, record, bytes, report);
+bool TSurfaceDesignStores::CheckMessagesDue() const { return db_.PendingChanges.Has(ckCheckMessages); }
+
+void TSurfaceDesignStores::ShowCheckMessages(bool due) {
   // The messages of a computation are shown once, when they were due.
-  if (report && checkSource_.Recomputed()) {
-    TDBErrorList& errors = db_.Errors();
-    errors.Clear();
-    for (const TVasalasEllMessage& m : check_.Messages())
-      errors.Add(m.Text, int32_t(m.Element), {}, {}, std::string(), m.Point);
-    if (errors.Count() > 0) db_.ShowErrors(vasalas::kErrorTitle);
-    errors.Clear();
-    db_.ClearChanges(TDBChangeSet{ckCheckMessages});
-  }
+  if (!due || !checkSource_.Recomputed()) return;
+  TDBErrorList& errors = db_.Errors();
+  errors.Clear();
+  for (const TVasalasEllMessage& m : check_.Messages())
+    errors.Add(m.Text, int32_t(m.Element), {}, {}, std::string(), m.Point);
+  if (errors.Count() > 0) db_.ShowErrors(vasalas::kErrorTitle);
+  errors.Clear();
+  db_.ClearChanges(TDBChangeSet{ckCheckMessages});
+}
+
+void TSurfaceDesignStores::UpdateCheck(uint8_t analysisKind, uint8_t caseKind, int32_t caseIndex) {
+  const bool due = CheckMessagesDue();
+  checkSource_.BeginRequest(caseKind);
+  check_.Update(db_.DesignCode(), checkSource_, analysisKind, caseKind, caseIndex, due);
+  ShowCheckMessages(due);
+}
+
+bool TSurfaceDesignStores::ReadCheck(const TDesignResultAsk& ask, void* record, int32_t bytes) {
+  const bool due = CheckMessagesDue();
+  checkSource_.BeginRequest(uint8_t(ask.CaseKind));
+  const bool found = VasalasEllReadPoint(check_, db_.DesignCode(), checkSource_, ask, record, bytes, due);
+  ShowCheckMessages(due);
   return found;
 }
 

@@ -119,6 +119,9 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   TVasalasObj& Required() { return required_; }
   // The check of placed reinforcement of the model.
   TVasalasEllObj& Check() { return check_; }
+  // Makes the check valid for the request; the messages of a computation
+  // are shown when they are due.
+  void UpdateCheck(uint8_t analysisKind, uint8_t caseKind, int32_t caseIndex);
   TModelCheckSource& CheckSource() { return checkSource_; }
   // Whether element i (1..) has reinforcement parameters and the design code
   // designs its kind.
@@ -128,6 +131,8 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
  private:
   // The check's point record of the request; its messages shown when due.
   bool ReadCheck(const TDesignResultAsk& ask, void* record, int32_t bytes);
+  bool CheckMessagesDue() const;
+  void ShowCheckMessages(bool due);
 
   TKorvDataBase& db_;
   TModelSurfaceSource source_;

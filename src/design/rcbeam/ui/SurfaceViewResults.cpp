@@ -8,19 +8,27 @@
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/VasalasRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/DesignHintSource.h"
 #include "ui/views/ResultReadRecords.h"
 #include "ui/views/ScopeExit.h"
 
 namespace {
-// The result groups of the required reinforcement and of its derived values.
+// The result groups of the required reinforcement and of its derived values,
+// and those of the check of placed reinforcement (verdicts, values).
 constexpr int32_t kSurfViewRequiredGroup = 81, kSurfViewDerivedGroup = 156;
+constexpr int32_t kSurfViewCheckCodesGroup = 162, kSurfViewCheckGroup = 179;
 static_assert(sizeof(TSurfaceRebarRec) == sizeof(TVasalasPontRec) * kVasalasPoints);
+static_assert(sizeof(TRebarCheckRec) == sizeof(TVasalasEllRec));
+static_assert(sizeof(TRebarCheckPoint) == sizeof(TVasalasEllPoint));
 }  // namespace
 
 TSurfaceDesignStores* TSurfaceViewResults::Stores() const { return SurfaceDesignStoresOf(db_); }
 
 void TSurfaceViewResults::Prepare(int32_t group, int32_t result) const {
-  if (group != kSurfViewRequiredGroup && group != kSurfViewDerivedGroup) return;
+  const bool check = group == kSurfViewCheckCodesGroup || group == kSurfViewCheckGroup;
+  if (group != kSurfViewRequiredGroup && group != kSurfViewDerivedGroup && !check) return;
   TSurfaceDesignStores* stores = Stores();
   if (!stores) return;
   // The view that asks draws what it computes: the notice of a new
@@ -28,7 +36,11 @@ void TSurfaceViewResults::Prepare(int32_t group, int32_t result) const {
   const bool suppressed = db_.SuppressDesignNotices;
   db_.SuppressDesignNotices = true;
   TScopeExit restore{[this, suppressed] { db_.SuppressDesignNotices = suppressed; }};
-  stores->Required().Update(analysisKind_ == 2 ? 2 : 1, envelopeKind_, result);
+  const uint8_t kind = analysisKind_ == 2 ? 2 : 1;
+  if (check)
+    stores->UpdateCheck(kind, envelopeKind_, result);
+  else
+    stores->Required().Update(kind, envelopeKind_, result);
 }
 
 bool TSurfaceViewResults::DesignsSurface(int64_t surface) const {
@@ -43,6 +55,21 @@ bool TSurfaceViewResults::Reinforcement(int64_t surface, TSurfaceRebarRec& r) co
   if (!stores || !stores->Required().GetRecord(surface, rec)) return false;
   std::memcpy(&r, rec.p, sizeof r);
   return true;
+}
+
+bool TSurfaceViewResults::ReinforcementCheck(int64_t surface, TRebarCheckRec& r) const {
+  std::memset(&r, 0, sizeof r);
+  TSurfaceDesignStores* stores = Stores();
+  TVasalasEllRec rec;
+  if (!stores || !stores->Check().GetRecord(surface, rec)) return false;
+  std::memcpy(&r, &rec, sizeof r);
+  return true;
+}
+
+float TSurfaceViewResults::PlacedAmount(int64_t surface, int32_t layer) const {
+  const TDBVasKiosztObj& placed = db_.Surfaces().Distribution();
+  if (surface < 1 || surface > placed.Count() || layer < 1 || layer > TDBVasKiosztObj::kLayers) return 0;
+  return placed.Amount(surface, layer);
 }
 
 const TViewDesignResults* BindSurfaceViewResults(TKorvDataBase* db, uint8_t analysisKind, uint8_t envelopeKind) {

@@ -19,6 +19,8 @@ class TSurfaceViewResults : public TViewDesignResults {
   void Prepare(int32_t group, int32_t result) const override;
   bool DesignsSurface(int64_t surface) const override;
   bool Reinforcement(int64_t surface, TSurfaceRebarRec& r) const override;
+  bool ReinforcementCheck(int64_t surface, TRebarCheckRec& r) const override;
+  float PlacedAmount(int64_t surface, int32_t layer) const override;
 
  private:
   // The model's stores of the moment (they come and go with its results).

@@ -12,6 +12,7 @@
 #include "analysis/tests/SlabModels.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "design/rcbeam/surface/VasalasEllObj.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -26,6 +27,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/DesignHintSource.h"
 
 namespace {
 
@@ -174,6 +176,40 @@ TEST_F(TVasalasRoadTest, MidspanBottomSteelOfAOneWayStripIsTheAreaOfQLSquaredOve
                                          value, caseName));
     EXPECT_LT(std::fabs(p.Value[0]), 0.02 * c.area) << p.Value[0];
   }
+}
+
+// The check of placed reinforcement through the same road. Without bars
+// placed nothing is checked, but every point keeps its design moments: at
+// midspan on the centre line, where symmetry leaves no twisting,
+//   mx,design = |mx| + |mxy| = q L² / 8 = 10 · 6² / 8 = 45 kNm/m,
+// the same in the design and the service state of a single case, and the
+// low and high of the pair equal. Tolerance 3 %, as above.
+TEST_F(TVasalasRoadTest, CheckKeepsTheMidspanDesignMomentOfAOneWayStrip) {
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(dcEurocode);
+  const TSlabGrid g = VasalasRoadStrip(db);
+  ASSERT_TRUE(db.Save(folder.File("strip-check.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  VasalasRoadParameters(db, true);
+  const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
+  TVasalasEllPoint p{};
+  int32_t value = 0;
+  std::string caseName;
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcementCheck, 1, 0, 1, 179, surface, 7}, &p, int32_t(sizeof p),
+                                       value, caseName));
+  EXPECT_EQ(p.State, vesNone);
+  EXPECT_NEAR(std::fabs(p.Pairs[2 * vepMx1]) / 45.0, 1, 0.03) << p.Pairs[2 * vepMx1];
+  EXPECT_EQ(p.Pairs[2 * vepMx1], p.Pairs[2 * vepMx1 + 1]);
+  EXPECT_EQ(p.Pairs[2 * vepMx2], p.Pairs[2 * vepMx1]);
+  // The same point through the model's design result reader.
+  float pairs[16];
+  uint8_t status = 9;
+  ASSERT_TRUE(DesignResults().ReinforcementCheck(surface, 7, pairs, status));
+  EXPECT_EQ(pairs[2 * vepMx1], p.Pairs[2 * vepMx1]);
+  EXPECT_EQ(status, vesNone);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "analysis/AnalysisRun.h"
@@ -25,12 +26,15 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/DesignHintSource.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ResultReadRecords.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -200,4 +204,48 @@ TEST_F(SurfaceViewResultsTest, ModesAndModelsWithoutStoresHaveNoDesignResults) {
   reader->Prepare(81, 1);
   EXPECT_FALSE(reader->DesignsSurface(1));
   EXPECT_FALSE(reader->Reinforcement(1, r));
+}
+
+// The check of placed reinforcement in a view: its groups bring the model's
+// check up to date for the view's case, once, and the view reads the check's
+// records; the placed amount of a layer is the bars' area per metre.
+TEST_F(SurfaceViewResultsTest, TheCheckGroupsReadTheModelsCheckAndThePlacedBars) {
+  TSurfaceDesignStores& stores = *SurfaceDesignStoresOf(db);
+  // Bars of 12 mm every 150 mm at the bottom in x of element 12:
+  // π · 0.012² / 4 / 0.15 = 7.5398e-4 m²/m.
+  const TVasItemRec bars{0, 0.012f, 0.15f, 0, 0.03f};
+  ASSERT_TRUE(db.Surfaces().Distribution().SetItems(12, 1, &bars, 1));
+  view->SetResultCase(1, 1, false, 0, 1);
+  ASSERT_NE(view->DesignResults, nullptr);
+  EXPECT_NEAR(view->DesignResults->PlacedAmount(12, 1), 7.5398e-4, 1e-7);
+  EXPECT_EQ(view->DesignResults->PlacedAmount(12, 2), 0.0f);
+  EXPECT_EQ(view->DesignResults->PlacedAmount(int64_t(db.Surfaces().Count()) + 1, 1), 0.0f);
+  EXPECT_EQ(view->DesignResults->PlacedAmount(12, 5), 0.0f);
+
+  const int32_t before = stores.CheckSource().Computations();
+  view->DesignResults->Prepare(81, view->ResultNumber);  // the required reinforcement only
+  EXPECT_EQ(stores.CheckSource().Computations(), before);
+  view->DesignResults->Prepare(179, view->ResultNumber);
+  EXPECT_EQ(stores.CheckSource().Computations(), before + 1);
+  view->DesignResults->Prepare(162, view->ResultNumber);  // the same request: nothing to do
+  EXPECT_EQ(stores.CheckSource().Computations(), before + 1);
+  // The view's record is the one the model answers for the same case; the
+  // plate sags in the middle: a design moment in x at element 12's centre.
+  TRebarCheckRec r{};
+  ASSERT_TRUE(view->DesignResults->ReinforcementCheck(12, r));
+  TVasalasEllPoint p{};
+  int32_t value = 0;
+  std::string name;
+  ASSERT_TRUE(db.DesignStores()->Read({drkReinforcementCheck, 1, 0, 1, 179, 12, 9}, &p, int32_t(sizeof p), value,
+                                      name));
+  EXPECT_EQ(std::memcmp(&r.Points[8], &p, sizeof p), 0);
+  EXPECT_NE(r.Points[8].Pairs[0][0], 0.0f);
+  // A change of the placed bars: the check is computed again.
+  const TVasItemRec more{0, 0.016f, 0.15f, 0, 0.03f};
+  ASSERT_TRUE(db.Surfaces().Distribution().SetItems(12, 1, &more, 1));
+  view->DesignResults->Prepare(179, view->ResultNumber);
+  EXPECT_EQ(stores.CheckSource().Computations(), before + 2);
+  // Freed result sets take the check: nothing to read.
+  db.FreeResultSets();
+  EXPECT_FALSE(view->DesignResults->ReinforcementCheck(12, r));
 }
