@@ -3,6 +3,7 @@
 // parameters or of the placed bars, its messages shown once.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,23 @@ TEST_F(TSurfaceCheckStoresTest, DutchCodeWithoutItsPlateLibraryReportsOnceAndKee
     }
   EXPECT_EQ(Computations(), 1);
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// The check's hints of the model made last are the ones in use; they never
+// pass questions on to another model's hints, which may be freed first.
+TEST_F(TSurfaceCheckStoresTest, HintsOfTheModelMadeLastOutliveAModelFreedBeforeThem) {
+  auto first = std::make_unique<TKorvDataBase>();
+  first->Create();
+  auto second = std::make_unique<TKorvDataBase>();
+  second->Create();
+  first.reset();
+  // Questions the check does not answer go to the source of no results.
+  EXPECT_FALSE(DesignHintSource().SteelHasResult(1));
+  TVasalasEllRec record;
+  EXPECT_FALSE(DesignHintSource().CheckRecord(1, record));
+  second.reset();
+  EXPECT_FALSE(DesignHintSource().SteelHasResult(1));
+  EXPECT_FALSE(DesignHintSource().CheckRecord(1, record));
 }
 
 }  // namespace
