@@ -24,6 +24,7 @@
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "design/rcbeam/surface/tests/SurfaceStoresTestModel.h"
 #include "results/texts/DesignHintSource.h"
 
 namespace {
@@ -53,19 +54,7 @@ struct TSurfaceCheckStoresTest : ::testing::Test {
   // concrete beyond the material table.
   void Plates(uint8_t code) {
     db.SetDesignCode(code);
-    fixture::BuildGrid(db, 3, 4, false);
-    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
-      TSurfaceRec r;
-      db.Surfaces().GetSurface(i, r);
-      r.Kind = ekPlate;
-      db.Surfaces().Put(i, &r);
-      TReinforcementParamRec p{};
-      p.Defined = 1;
-      p.Thickness = 0.2f;
-      p.Concrete = 99;
-      p.RebarSteel = 1;
-      db.Surfaces().Params().PutParams(i, p);
-    }
+    SurfStoresTestPlatesWithUnknownConcrete(db);
     db.CreateResultSets();
   }
 

@@ -13,6 +13,7 @@
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "design/rcbeam/surface/tests/SurfaceStoresTestModel.h"
 
 namespace {
 
@@ -32,23 +33,7 @@ struct TSurfaceDesignStoresTest : ::testing::Test {
   }
   void TearDown() override { owners::DesignStoreFactory = saved; }
 
-  // A 2 x 3 grid of plates whose parameters name a concrete beyond the
-  // material table.
-  void PlatesWithUnknownConcrete() {
-    fixture::BuildGrid(db, 3, 4, false);
-    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
-      TSurfaceRec r;
-      db.Surfaces().GetSurface(i, r);
-      r.Kind = ekPlate;
-      db.Surfaces().Put(i, &r);
-      TReinforcementParamRec p{};
-      p.Defined = 1;
-      p.Thickness = 0.2f;
-      p.Concrete = 99;
-      p.RebarSteel = 1;
-      db.Surfaces().Params().PutParams(i, p);
-    }
-  }
+  void PlatesWithUnknownConcrete() { SurfStoresTestPlatesWithUnknownConcrete(db); }
 
   bool Read(int32_t surface, int32_t caseNo, TVasalasPontRec& p) {
     const TDesignResultAsk ask{drkReinforcement, 1, 0, caseNo, 81, surface, 1};
