@@ -530,8 +530,8 @@ void TDBSzabvanyObj::SelectCrackFace(int32_t face, TCrackRec& crack) const {
   crack.FaceDiameters[1] = crack.Diameters[face == 1 ? 3 : 1];
 }
 
-int32_t TDBSzabvanyObj::GetCrackLimits(const TSurfaceDesignData&, std::vector<uint8_t>& limits) {
-  std::fill(limits.begin(), limits.end(), uint8_t(0));
+int32_t TDBSzabvanyObj::GetCrackLimits(const TCrackRec&, TCrackResult& result) {
+  result = TCrackResult{};
   return 0;
 }
 

@@ -179,7 +179,7 @@ class TDBSzabvanyObj {
   virtual void PrepareCrackData(const TSurfaceParamBytes& params, const TBarDistribution dists[4],
                                 TCrackRec& crack);                               // 37
   virtual void SelectCrackFace(int32_t face, TCrackRec& crack) const;            // 38
-  virtual int32_t GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits);  // 39
+  virtual int32_t GetCrackLimits(const TCrackRec& crack, TCrackResult& result);  // 39
   virtual int32_t CreateMKappa(const TSurfaceDesignData& data, bool second,
                                const TBarDistribution dists[4]);                 // 40
   virtual int32_t GetMKappa(int32_t direction, TMKappaLine lines[2], double axial);  // 41

@@ -14,7 +14,7 @@ int32_t TDesignFormulas::SurfaceFormula(int32_t, TSurfaceFormula, const std::vec
   return kDesignNotAvailable;
 }
 
-int32_t TDesignFormulas::CrackLimits(int32_t, const TSurfaceDesignData&, std::vector<uint8_t>&) {
+int32_t TDesignFormulas::CrackLimits(int32_t, const TCrackRec&, TCrackResult&) {
   return kDesignNotAvailable;
 }
 

@@ -35,8 +35,11 @@ class TDesignFormulas {
   // the order the code lists them. Answers the formula's status.
   virtual int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
                                  TSurfaceDesignResult& result, int32_t& error);
-  // The code's crack-limit formula into the zero-filled limit record.
-  virtual int32_t CrackLimits(int32_t codeId, const TSurfaceDesignData& data, std::vector<uint8_t>& limits);
+  // The code's crack widths of one face of a point for one force entry,
+  // from the crack data the code prepared and selected, into the
+  // zero-filled result; 0, or the code's error (1102: a steel stress
+  // above its limit).
+  virtual int32_t CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result);
   // A moment-curvature object of the code; none when not available.
   virtual std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId);
   // The code's beam design step.

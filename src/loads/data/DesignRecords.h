@@ -47,6 +47,16 @@ struct TCrackRec {
   uint8_t CodePart[88];
 };
 
+// The crack widths of one face of a surface point for one force entry, in
+// the principal direction of the face (first six) and across it (last
+// six): the width at the reinforcement, the width at the surface, the
+// tensile stress of the uncracked section at the tension face, the steel
+// stress and the depth of the compression zone of the cracked section, and
+// the crack spacing (mm).
+struct TCrackResult {
+  float Values[12];
+};
+
 // The section forces of a column check (floats at odd offsets).
 struct TColumnForceRec {
   uint8_t Lead[3];
@@ -60,6 +70,7 @@ struct TColumnForceRec {
 
 static_assert(offsetof(TSurfaceDesignData, Values) == 482);
 static_assert(sizeof(TSurfaceDesignResult) == 24);
+static_assert(sizeof(TCrackResult) == 48);
 static_assert(offsetof(TCrackRec, Thickness) == 482);
 static_assert(sizeof(TCrackRec) - offsetof(TCrackRec, CodePart) == 88);
 static_assert(offsetof(TColumnForceRec, N) == 3);

@@ -270,9 +270,9 @@ void TMagyarSzabvany::SelectCrackFace(int32_t face, TCrackRec& crack) const {
   SetField<double>(crack.CodePart, 24, Field<float>(crack.CodePart, 4 * b));
 }
 
-int32_t TMagyarSzabvany::GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) {
-  std::fill(limits.begin(), limits.end(), uint8_t(0));
-  return DesignFormulas().CrackLimits(codeId_, data, limits);
+int32_t TMagyarSzabvany::GetCrackLimits(const TCrackRec& crack, TCrackResult& result) {
+  result = TCrackResult{};
+  return DesignFormulas().CrackLimits(codeId_, crack, result);
 }
 
 int32_t TMagyarSzabvany::CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) {
@@ -502,9 +502,9 @@ void TEuroSzabvany::SelectCrackFace(int32_t face, TCrackRec& crack) const {
   SetField<double>(crack.CodePart, 24, Field<float>(crack.CodePart, 72 + 4 * b));
 }
 
-int32_t TEuroSzabvany::GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) {
-  std::fill(limits.begin(), limits.end(), uint8_t(0));
-  return DesignFormulas().CrackLimits(codeId_, data, limits);
+int32_t TEuroSzabvany::GetCrackLimits(const TCrackRec& crack, TCrackResult& result) {
+  result = TCrackResult{};
+  return DesignFormulas().CrackLimits(codeId_, crack, result);
 }
 
 int32_t TEuroSzabvany::CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) {
@@ -725,9 +725,9 @@ void TRomanSzabvany::SelectCrackFace(int32_t face, TCrackRec& crack) const {
   std::memcpy(crack.CodePart, &part, sizeof part);
 }
 
-int32_t TRomanSzabvany::GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) {
-  std::fill(limits.begin(), limits.end(), uint8_t(0));
-  return DesignFormulas().CrackLimits(codeId_, data, limits);
+int32_t TRomanSzabvany::GetCrackLimits(const TCrackRec& crack, TCrackResult& result) {
+  result = TCrackResult{};
+  return DesignFormulas().CrackLimits(codeId_, crack, result);
 }
 
 int32_t TRomanSzabvany::CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) {

@@ -48,7 +48,7 @@ class TMagyarSzabvany : public TNationalSzabvany {
                                int32_t direction) override;
   void PrepareCrackData(const TSurfaceParamBytes& params, const TBarDistribution dists[4], TCrackRec& crack) override;
   void SelectCrackFace(int32_t face, TCrackRec& crack) const override;
-  int32_t GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) override;
+  int32_t GetCrackLimits(const TCrackRec& crack, TCrackResult& result) override;
   int32_t CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) override;
   bool ColumnSlenderness(const TColumnCheckRec& column, double result[6]) const override;
   void ColumnValueText(int32_t code, const TColumnCheckRec& column, std::string& text) const override;
@@ -92,7 +92,7 @@ class TEuroSzabvany : public TNationalSzabvany {
                                int32_t direction) override;
   void PrepareCrackData(const TSurfaceParamBytes& params, const TBarDistribution dists[4], TCrackRec& crack) override;
   void SelectCrackFace(int32_t face, TCrackRec& crack) const override;
-  int32_t GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) override;
+  int32_t GetCrackLimits(const TCrackRec& crack, TCrackResult& result) override;
   int32_t CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) override;
   bool ColumnSlenderness(const TColumnCheckRec& column, double result[6]) const override;
   void ColumnValueText(int32_t code, const TColumnCheckRec& column, std::string& text) const override;
@@ -149,7 +149,7 @@ class TRomanSzabvany : public TNationalSzabvany {
                                int32_t direction) override;
   void PrepareCrackData(const TSurfaceParamBytes& params, const TBarDistribution dists[4], TCrackRec& crack) override;
   void SelectCrackFace(int32_t face, TCrackRec& crack) const override;
-  int32_t GetCrackLimits(const TSurfaceDesignData& data, std::vector<uint8_t>& limits) override;
+  int32_t GetCrackLimits(const TCrackRec& crack, TCrackResult& result) override;
   int32_t CreateMKappa(const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) override;
   void InitParamDifference(std::vector<bool>& flags) const override;
   bool CompareParams(const TSurfaceParamBytes& r1, const TSurfaceParamBytes& r2,

@@ -121,9 +121,8 @@ int32_t TSurfaceDesignFormulas::SurfaceFormula(int32_t codeId, TSurfaceFormula f
   return RunSurfaceFormula(codeId, formula, inputs, result);
 }
 
-int32_t TSurfaceDesignFormulas::CrackLimits(int32_t codeId, const TSurfaceDesignData& data,
-                                            std::vector<uint8_t>& limits) {
-  return previous_->CrackLimits(codeId, data, limits);
+int32_t TSurfaceDesignFormulas::CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result) {
+  return previous_->CrackLimits(codeId, crack, result);
 }
 
 std::unique_ptr<TMKappaObj> TSurfaceDesignFormulas::CreateMKappa(int32_t codeId) {

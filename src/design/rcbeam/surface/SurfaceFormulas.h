@@ -29,7 +29,7 @@ class TSurfaceDesignFormulas : public TDesignFormulas {
 
   int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
                          TSurfaceDesignResult& result, int32_t& error) override;
-  int32_t CrackLimits(int32_t codeId, const TSurfaceDesignData& data, std::vector<uint8_t>& limits) override;
+  int32_t CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result) override;
   std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId) override;
   int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, const void* results) override;
   int32_t CheckSteelMember(int32_t codeId, const std::string& workFile, void* handle, TMemberDesignRec& member,
