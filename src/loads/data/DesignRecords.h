@@ -35,12 +35,22 @@ struct TCrackRec {
   TMaterialRec Concrete;
   TRebarSteelRec Steel;
   double Thickness;
+  // The face the code selected: covers of the tension face's and the
+  // opposite face's layers, x then y (tension x, compression x, tension y,
+  // compression y).
   double FaceDistances[4];
-  double Reserve1[4];
-  double FaceAreas[4];
-  double Reserve2[4];
-  double FaceDiameters[2];
-  double Reserve3[11];
+  // Effective covers in the principal direction of the face (tension,
+  // compression) and across it (tension, compression).
+  double EffDistances[4];
+  double FaceAreas[4];  // areas of the same layers as FaceDistances
+  double EffAreas[4];   // effective areas, ordered as EffDistances
+  double FaceDiameters[2];  // mean bar diameters of the tension face, x and y
+  // The force entry: |mx|, nx, |my|, ny in the element's axes, |M1|, N1,
+  // |M2|, N2 in the principal direction and across it, and the face's
+  // principal stresses s1, s2 and direction phi (degrees).
+  double AbsMx, Nx, AbsMy, Ny;
+  double AbsM1, N1, AbsM2, N2;
+  double S1, S2, Phi;
   float Distances[4];
   float Diameters[4];
   float Areas[4];
@@ -73,6 +83,7 @@ static_assert(sizeof(TSurfaceDesignResult) == 24);
 static_assert(sizeof(TCrackResult) == 48);
 static_assert(offsetof(TCrackRec, Thickness) == 482);
 static_assert(sizeof(TCrackRec) - offsetof(TCrackRec, CodePart) == 88);
+static_assert(offsetof(TCrackRec, Phi) - offsetof(TCrackRec, Thickness) == 8 * 29);
 static_assert(offsetof(TColumnForceRec, N) == 3);
 static_assert(offsetof(TColumnForceRec, M2a) == 11);
 static_assert(offsetof(TColumnForceRec, M2b) == 19);
