@@ -53,3 +53,16 @@ struct TVasKiosztasState {
   int32_t ViewComponent = 0;
   TVasKiosztasClose CloseMode = vkcCancel;
 };
+
+// The dialog as its tool sees it. It is shown modally as often as the user
+// picks up the layout of another element: the first show fills every
+// control from the state; a later one keeps the page shown and takes only
+// the layers, the crack parameters with their mask and the Dutch header
+// that the pick-up put into the state. Closing writes the layers, LayerSet,
+// the crack parameters read from the controls with their mask, the Dutch
+// header and CloseMode back into the state.
+class TVasKiosztasView {
+ public:
+  virtual ~TVasKiosztasView() = default;
+  virtual TVasKiosztasClose Show(TVasKiosztasState& state) = 0;
+};
