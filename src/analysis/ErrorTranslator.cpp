@@ -43,6 +43,7 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {2626, 4917, 'n', imNone}, {10002, 5106, 't', imError}, {10003, 5125, 't', imError},
     {2011, 14541, 'n', imError}, {2012, 14542, 'n', imError},
     {10005, 5224, 't', imError}, {12850, 12850, 'p', imNote}, {12851, 12851, 'p', imNote}, {12950, 12950, 't', imNote},
+    {16140, 16140, 'n', imError}, {16221, 16221, 'n', imError},
 };
 
 // The numbers a record names, on a line of their own: the first ones, then
@@ -203,6 +204,7 @@ void TErrorTranslator::Translate(const TErrorRec& r, bool keepSuffix, std::strin
       case 1153: image = imError; message = WithPosition(r, 2839, 2835); break;
       case 1154: image = imError; message = WithPosition(r, 2840, 2836); break;
       case 1155: image = imNote; message = Fill(ProgramText(5121), {SurfaceTypeName(r.Value)}); break;
+      case 16220: image = imError; message = Fill(ProgramText(16220), {SurfaceNumber(r.Value)}); break;
       case 1200: image = imError; message = Fill(ProgramText(5122), {MaterialName(r.Value)}); break;
       case 1201: image = imError; message = Fill(ProgramText(5124), {RebarSteelName(r.Value)}); break;
       case 1202: image = imError; message = Fill(ProgramText(5123), {MaterialName(r.Value)}); break;

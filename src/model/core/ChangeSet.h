@@ -50,6 +50,7 @@ enum TChangeKind : uint8_t {
   ckSteelDesign = 70,
   ckRequiredMessages = 71,  // the required reinforcement's messages are due at its next computation
   ckCheckMessages = 72,     // the reinforcement check's messages likewise
+  ckCrackMessages = 73,     // the crack widths' messages likewise
 };
 
 struct TDBChangeSet {

@@ -20,7 +20,7 @@ constexpr int32_t kTextDeleteMaterial = 12101;
 
 // What reinforcement design reads of a concrete: its parameters are stale.
 constexpr TDBChangeSet kReinforcementStale{ckMaterialResults, ckRequiredReinforcement, ckReinforcementCheck,
-                                           ckCrackWidths, ckRequiredMessages, ckCheckMessages, 73};
+                                           ckCrackWidths, ckRequiredMessages, ckCheckMessages, ckCrackMessages};
 constexpr TDBChangeSet kSteelDesignStale{ckSteelDesign, 74};
 
 // A reference renumbered against a deleted index d: d becomes 0, higher

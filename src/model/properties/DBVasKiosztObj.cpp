@@ -23,7 +23,7 @@ constexpr int32_t kItemSize = int32_t(sizeof(TVasItemRec));
 constexpr int32_t kSummarySize = int32_t(sizeof(TRebarSummaryRec));
 // The placed bars changed: what they make stale.
 constexpr TDBChangeSet kPlacedChanges{ckModified,      ckMaterialResults, ckPlacedReinforcement,
-                                      ckReinforcementCheck, ckCrackWidths, ckCheckMessages, 73};
+                                      ckReinforcementCheck, ckCrackWidths, ckCheckMessages, ckCrackMessages};
 // Some chains of placed bars were damaged in the model file and cut.
 constexpr int32_t kTextPlacedBarsRepaired = 12110;
 constexpr double kSpacingTolerance = 1e-8;

@@ -16,7 +16,7 @@ namespace {
 
 // What a parameter record's change makes stale.
 constexpr TDBChangeSet kParamChanges{ckModified, ckMaterialResults, ckRequiredReinforcement,
-                                     ckReinforcementCheck, ckCrackWidths, ckRequiredMessages, ckCheckMessages, 73};
+                                     ckReinforcementCheck, ckCrackWidths, ckRequiredMessages, ckCheckMessages, ckCrackMessages};
 
 // One field of a many-element edit: the first value sets it, a different
 // later one marks it mixed.

@@ -4,6 +4,7 @@
 #include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
 #include "platform/vcl/Pages.h"
+#include "results/texts/DesignHintSource.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/controls/StructCombo.h"
@@ -53,6 +54,10 @@ void BindResultPageTasks(TfrmKorv* main) {
     if (!main->ResultControls) return;
     main->ResultControls->FillComponentCombo(false);
     main->ResultControls->FillDisplayCombo(refresh);
+  };
+  // The crack widths of the model the design stores were made for last.
+  h.HasCrackWidth = [](int32_t surface, int32_t component) {
+    return DesignHintSource().HasCrackWidth(surface, component);
   };
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();

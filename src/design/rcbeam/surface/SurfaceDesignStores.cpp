@@ -14,6 +14,7 @@
 #include "model/properties/DBVasParObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
@@ -329,15 +330,61 @@ void TModelCheckSource::StartProgress(int32_t text, int64_t maximum) {
 void TModelCheckSource::AdvanceProgress() { surfaces_.ProgressStep(); }
 void TModelCheckSource::EndProgress() { surfaces_.ProgressEnd(); }
 
+// --- The crack widths' source ---
+
+void TModelCrackSource::LayerItems(int32_t i, int32_t layer, TBarDistribution& items) const {
+  items.clear();
+  TDBVasKiosztObj& placed = db_.Surfaces().Distribution();
+  if (i < 1 || i > placed.Count() || layer < 1 || layer > TDBVasKiosztObj::kLayers) return;
+  placed.GetItems(i, layer, items);
+}
+
+bool TModelCrackSource::EnvelopeCases(int32_t analysisKind, int32_t i, int32_t extreme,
+                                      int32_t (&cases)[kVasalasPoints][6]) const {
+  std::memset(cases, 0, sizeof cases);
+  const TStatikaIEredmObj* set = SurfStoresSet(db_, analysisKind);
+  TFelIgeSourceRec r{};
+  if (!set || !set->SurfaceForceEnvelope || !set->SurfaceForceEnvelope->GetSource(extreme, i, r)) return false;
+  static_assert(kVasalasPoints <= int32_t(std::size(r.Result)));
+  for (int32_t k = 0; k < kVasalasPoints; ++k)
+    for (int32_t c = 0; c < 6; ++c) cases[k][c] = r.Result[k][c];
+  return true;
+}
+
+bool TModelCrackSource::GoverningEntry(int32_t i, int32_t extreme, int32_t component, int32_t point,
+                                       TRepedesEntry& entry) {
+  entry = TRepedesEntry{};
+  TSurfacePointForces design{};
+  // The crack widths take the combination with its service factors.
+  if (!surfaces_.GoverningForces(i, extreme, component, point, design, entry.Forces)) return false;
+  surfaces_.GoverningCombination(i, extreme, component, point, entry.Case, entry.Case2, entry.Cases);
+  entry.CaseNumber = entry.Case;
+  return true;
+}
+
+void TModelCrackSource::ClearErrors() { db_.Errors().Clear(); }
+void TModelCrackSource::AddError(int32_t id, int32_t value, int32_t secondValue) {
+  db_.Errors().Add(id, value, {}, {}, std::string(), secondValue);
+}
+
+void TModelCrackSource::Finish() {
+  if (db_.PendingChanges.Has(ckCrackMessages) && db_.Errors().Count() > 0) db_.ShowErrors(repedes::kErrorTitle);
+  db_.Errors().Clear();
+  db_.ClearChanges(TDBChangeSet{ckCrackMessages});
+  db_.ResetResultScales(repedes::kFirstComponent, repedes::kFirstComponent + 3);
+  db_.NotifyCrackWidths();
+}
+
 // --- The stores ---
 
 namespace {
 // The hint source the check's answers go before: never another model's
 // check, which may go before this one.
 TDesignHintSource& SurfStoresHintBase() {
-  TDesignHintSource& installed = DesignHintSource();
-  if (auto* check = dynamic_cast<TVasalasEllHintSource*>(&installed)) return check->Next();
-  return installed;
+  TDesignHintSource* installed = &DesignHintSource();
+  if (auto* cracks = dynamic_cast<TRepedesHintSource*>(installed)) installed = &cracks->Next();
+  if (auto* check = dynamic_cast<TVasalasEllHintSource*>(installed)) installed = &check->Next();
+  return *installed;
 }
 }  // namespace
 
@@ -347,14 +394,22 @@ TSurfaceDesignStores::TSurfaceDesignStores(TKorvDataBase& db)
       required_(source_),
       checkSource_(source_, db),
       checkReader_(check_, *this),
-      checkHints_(check_, SurfStoresHintBase()) {
+      checkHints_(check_, SurfStoresHintBase()),
+      crackSource_(source_, db),
+      cracks_(crackSource_),
+      crackHints_(cracks_, checkHints_) {
   InstallDesignResultReader(this);
-  InstallDesignHintSource(&checkHints_);
+  InstallDesignHintSource(&crackHints_);
 }
 
 TSurfaceDesignStores::~TSurfaceDesignStores() {
   if (&DesignResults() == this) InstallDesignResultReader(nullptr);
-  if (&DesignHintSource() == &checkHints_) InstallDesignHintSource(&checkHints_.Next());
+  if (&DesignHintSource() == &crackHints_ || &DesignHintSource() == &checkHints_)
+    InstallDesignHintSource(&checkHints_.Next());
+}
+
+bool TSurfaceDesignStores::CrackWidths(int64_t surface, int32_t point, int32_t half, float (&values)[4]) const {
+  return RepedesCrackWidths(cracks_, surface, point, half, values);
 }
 
 bool TSurfaceDesignStores::ReinforcementCheck(int64_t surface, int32_t point, float (&pairs)[16],
@@ -377,8 +432,9 @@ bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point,
   return true;
 }
 
-void TSurfaceDesignStores::Clear(bool required, bool check, bool, bool) {
+void TSurfaceDesignStores::Clear(bool required, bool check, bool cracks, bool) {
   if (check) check_.Forget();
+  if (cracks) cracks_.Forget();
   if (!required) return;
   required_.Forget();
   db_.NotifyReinforcement();
@@ -395,6 +451,13 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
   value = 0;
   caseName.clear();
   if (ask.Kind == drkReinforcementCheck) return ReadCheck(ask, record, bytes);
+  if (ask.Kind == drkCrackWidth) {
+    int32_t s = 0;
+    if (!RepedesReadPoint(cracks_, ask, record, bytes, s)) return false;
+    if (!IsGoverningCaseKind(uint8_t(ask.CaseKind)) && s > 0)
+      if (const TStatikaIEredmObj* set = SurfStoresSet(db_, ask.ResultSet)) caseName = set->ResultCaption(s);
+    return true;
+  }
   if (ask.Kind != drkReinforcement || bytes != int32_t(sizeof(TVasalasPontRec))) return false;
   if (ask.Point < 1 || ask.Point > kVasalasPoints) return false;
   required_.Update(ask.ResultSet, ask.CaseKind, ask.Case);

@@ -1,6 +1,5 @@
 // The design result stores of one model database: the required surface
-// reinforcement (and, beside it, the check of placed reinforcement when its
-// store is built). The model makes them with its result sets through the
+// reinforcement, the check of placed reinforcement and the crack widths. The model makes them with its result sets through the
 // factory InstallSurfaceDesignStores installs, forgets their results on the
 // change notices, and asks them for point records.
 #pragma once
@@ -10,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "design/rcbeam/surface/RepedesObj.h"
+#include "design/rcbeam/surface/RepedesReaders.h"
 #include "design/rcbeam/surface/SurfaceDesignSource.h"
 #include "design/rcbeam/surface/VasalasEllObj.h"
 #include "design/rcbeam/surface/VasalasEllReaders.h"
@@ -96,6 +97,44 @@ class TModelCheckSource : public TVasalasEllSource {
   std::vector<int32_t> reportedMaterials_, reportedSteels_;
 };
 
+// What the crack widths read of a model database: the design data, forces
+// and governing combinations through the required reinforcement's source,
+// the placed layers, the envelope's cases; its messages are shown when the
+// crack messages are pending.
+class TModelCrackSource : public TRepedesSource {
+ public:
+  TModelCrackSource(TModelSurfaceSource& surfaces, TKorvDataBase& db) : surfaces_(surfaces), db_(db) {}
+
+  TDBSzabvanyObj& Code() override { return surfaces_.Code(); }
+  int32_t ElementCount() const override { return surfaces_.ElementCount(); }
+  int32_t Corners(int32_t i) const override { return surfaces_.Corners(i); }
+  int32_t Kind(int32_t i) const override { return surfaces_.Kind(i); }
+  bool AnyReinforcementParams() const override { return surfaces_.AnyReinforcementParams(); }
+  bool DesignData(int32_t i, TSurfaceDesignData& data) const override { return surfaces_.DesignData(i, data); }
+  int32_t MaterialCheck(int32_t i, int32_t& index) const override { return surfaces_.MaterialCheck(i, index); }
+  void LayerItems(int32_t i, int32_t layer, TBarDistribution& items) const override;
+  int32_t CaseCount(int32_t analysisKind) const override { return surfaces_.CaseCount(analysisKind); }
+  bool InEnvelope(int32_t analysisKind, int32_t s) const override { return surfaces_.InEnvelope(analysisKind, s); }
+  bool Forces(int32_t analysisKind, int32_t s, int32_t i,
+              TSurfacePointForces (&forces)[kVasalasPoints]) const override {
+    return surfaces_.Forces(analysisKind, s, i, forces);
+  }
+  bool EnvelopeCases(int32_t analysisKind, int32_t i, int32_t extreme,
+                     int32_t (&cases)[kVasalasPoints][6]) const override;
+  bool GoverningEntry(int32_t i, int32_t extreme, int32_t component, int32_t point, TRepedesEntry& entry) override;
+  void PrepareResults(int32_t caseKind) override { surfaces_.PrepareResults(caseKind); }
+  void ClearErrors() override;
+  void AddError(int32_t id, int32_t value, int32_t secondValue) override;
+  void Finish() override;
+  void ProgressBegin(int32_t textId, double maximum) override { surfaces_.ProgressBegin(textId, maximum); }
+  void ProgressStep() override { surfaces_.ProgressStep(); }
+  void ProgressEnd() override { surfaces_.ProgressEnd(); }
+
+ private:
+  TModelSurfaceSource& surfaces_;
+  TKorvDataBase& db_;
+};
+
 // The stores also answer the model's design result reader (the scales of
 // the reinforcement components) from what they computed last; the stores of
 // the model made last are the ones installed.
@@ -109,6 +148,7 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   bool RequiredReinforcement(int64_t surface, int32_t point, int32_t group, float (&values)[4],
                              uint8_t& status) const override;
   bool ReinforcementCheck(int64_t surface, int32_t point, float (&pairs)[16], uint8_t& status) const override;
+  bool CrackWidths(int64_t surface, int32_t point, int32_t half, float (&values)[4]) const override;
 
   // Forgetting the required reinforcement tells the views to draw it anew.
   void Clear(bool required, bool check, bool cracks, bool steel) override;
@@ -123,6 +163,8 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   // are shown when they are due.
   void UpdateCheck(uint8_t analysisKind, uint8_t caseKind, int32_t caseIndex);
   TModelCheckSource& CheckSource() { return checkSource_; }
+  // The crack widths of the model.
+  TRepedesObj& Cracks() { return cracks_; }
   // Whether element i (1..) has reinforcement parameters and the design code
   // designs its kind.
   bool DesignsSurface(int64_t i);
@@ -141,6 +183,9 @@ class TSurfaceDesignStores : public TDesignStoreOwner, public TDesignResultReade
   TVasalasEllObj check_;
   TVasalasEllResultReader checkReader_;
   TVasalasEllHintSource checkHints_;
+  TModelCrackSource crackSource_;
+  TRepedesObj cracks_;
+  TRepedesHintSource crackHints_;
 };
 
 // The stores of a model database, as the model's factory makes them.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "design/rcbeam/RepedesRec.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/VasalasRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -19,16 +20,19 @@ namespace {
 // and those of the check of placed reinforcement (verdicts, values).
 constexpr int32_t kSurfViewRequiredGroup = 81, kSurfViewDerivedGroup = 156;
 constexpr int32_t kSurfViewCheckCodesGroup = 162, kSurfViewCheckGroup = 179;
+constexpr int32_t kSurfViewCrackGroup = 114;
 static_assert(sizeof(TSurfaceRebarRec) == sizeof(TVasalasPontRec) * kVasalasPoints);
 static_assert(sizeof(TRebarCheckRec) == sizeof(TVasalasEllRec));
 static_assert(sizeof(TRebarCheckPoint) == sizeof(TVasalasEllPoint));
+static_assert(sizeof(TCrackWidthRec) == sizeof(TRepedesRec));
 }  // namespace
 
 TSurfaceDesignStores* TSurfaceViewResults::Stores() const { return SurfaceDesignStoresOf(db_); }
 
 void TSurfaceViewResults::Prepare(int32_t group, int32_t result) const {
   const bool check = group == kSurfViewCheckCodesGroup || group == kSurfViewCheckGroup;
-  if (group != kSurfViewRequiredGroup && group != kSurfViewDerivedGroup && !check) return;
+  const bool cracks = group == kSurfViewCrackGroup;
+  if (group != kSurfViewRequiredGroup && group != kSurfViewDerivedGroup && !check && !cracks) return;
   TSurfaceDesignStores* stores = Stores();
   if (!stores) return;
   // The view that asks draws what it computes: the notice of a new
@@ -37,7 +41,9 @@ void TSurfaceViewResults::Prepare(int32_t group, int32_t result) const {
   db_.SuppressDesignNotices = true;
   TScopeExit restore{[this, suppressed] { db_.SuppressDesignNotices = suppressed; }};
   const uint8_t kind = analysisKind_ == 2 ? 2 : 1;
-  if (check)
+  if (cracks)
+    stores->Cracks().Update(kind, envelopeKind_, result);
+  else if (check)
     stores->UpdateCheck(kind, envelopeKind_, result);
   else
     stores->Required().Update(kind, envelopeKind_, result);
@@ -62,6 +68,15 @@ bool TSurfaceViewResults::ReinforcementCheck(int64_t surface, TRebarCheckRec& r)
   TSurfaceDesignStores* stores = Stores();
   TVasalasEllRec rec;
   if (!stores || !stores->Check().GetRecord(surface, rec)) return false;
+  std::memcpy(&r, &rec, sizeof r);
+  return true;
+}
+
+bool TSurfaceViewResults::Cracks(int64_t surface, TCrackWidthRec& r) const {
+  std::memset(&r, 0, sizeof r);
+  TSurfaceDesignStores* stores = Stores();
+  TRepedesRec rec;
+  if (!stores || !stores->Cracks().GetRecord(surface, rec)) return false;
   std::memcpy(&r, &rec, sizeof r);
   return true;
 }

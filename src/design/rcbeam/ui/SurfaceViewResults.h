@@ -1,4 +1,5 @@
-// What the views read of the required surface reinforcement: one reader per
+// What the views read of the surface design results (required
+// reinforcement, its check, crack widths): one reader per
 // model, static analysis kind and envelope kind, holding no records of its
 // own. A walk over the reinforcement brings the model's store up to date for
 // the shown result first; the reads then answer from the store.
@@ -20,6 +21,7 @@ class TSurfaceViewResults : public TViewDesignResults {
   bool DesignsSurface(int64_t surface) const override;
   bool Reinforcement(int64_t surface, TSurfaceRebarRec& r) const override;
   bool ReinforcementCheck(int64_t surface, TRebarCheckRec& r) const override;
+  bool Cracks(int64_t surface, TCrackWidthRec& r) const override;
   float PlacedAmount(int64_t surface, int32_t layer) const override;
 
  private:
