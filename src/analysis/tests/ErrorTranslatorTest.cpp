@@ -89,10 +89,15 @@ TEST_F(ErrorTranslatorTest, CodesFillTheirTextsWithTheEntitiesAndMarkTheirWeight
       // What opening a damaged file repaired, by number.
       {kErrorBadInterfaces, 2, 0, "", FormatTextArgs(ProgramText(12850), {"2"}) + "|1"},
       {kErrorBadDimensions, 3, 0, "", FormatTextArgs(ProgramText(12851), {"3"}) + "|1"},
+      // Surface design refusals of the program's own: by element number, or plain.
+      {16220, 1, 0, "", FormatTextArgs(ProgramText(16220), {"77"}) + "|0"},
+      {16221, 0, 0, "", ProgramText(16221) + "|0"},
+      {16140, 1, 0, "", ProgramText(16140) + "|0"},
   };
   ASSERT_FALSE(ProgramText(5087).empty());
   ASSERT_FALSE(ProgramText(12850).empty());
   ASSERT_FALSE(ProgramText(12851).empty());
+  ASSERT_NE(ProgramText(16220).find("%s"), std::string::npos);
   for (const Case& c : cases) {
     EXPECT_EQ(Message(c.code, c.p1, c.p2, c.text), c.expected) << "code " << c.code << " p2 " << c.p2;
   }
