@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/AnalysisRun.h"
@@ -248,4 +249,58 @@ TEST_F(SurfaceViewResultsTest, TheCheckGroupsReadTheModelsCheckAndThePlacedBars)
   // Freed result sets take the check: nothing to read.
   db.FreeResultSets();
   EXPECT_FALSE(view->DesignResults->ReinforcementCheck(12, r));
+}
+
+namespace {
+// Crack formulas standing in for the code's: the width in each direction is
+// the moment there times 1e-4, the steel stress the moment itself.
+class TViewCrackFormulas : public TSurfaceDesignFormulas {
+ public:
+  int32_t CrackLimits(int32_t, const TCrackRec& c, TCrackResult& r) override {
+    r.Values[0] = float(c.AbsM1 * 1e-4);
+    r.Values[3] = float(c.AbsM1);
+    r.Values[6] = float(c.AbsM2 * 1e-4);
+    r.Values[9] = float(c.AbsM2);
+    return 0;
+  }
+};
+}  // namespace
+
+// The crack widths in a view: group 114 brings the model's crack widths up
+// to date for the view's case, the contour of a face holds the larger of
+// its two widths, the same the model answers for the point.
+TEST_F(SurfaceViewResultsTest, TheCrackGroupReadsTheModelsCrackWidths) {
+  InstallDesignFormulas(std::make_unique<TViewCrackFormulas>());
+  const TVasItemRec bars{0, 0.012f, 0.15f, 0, 0.03f};
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
+    for (int layer = 1; layer <= 4; ++layer) ASSERT_TRUE(db.Surfaces().Distribution().SetItems(i, layer, &bars, 1));
+  TSurfaceDesignStores& stores = *SurfaceDesignStoresOf(db);
+  view->SetResultCase(1, 1, false, 0, 1);
+  ASSERT_NE(view->DesignResults, nullptr);
+  const int64_t before = stores.Cracks().Computations();
+  view->DesignResults->Prepare(81, view->ResultNumber);  // not the crack widths
+  EXPECT_EQ(stores.Cracks().Computations(), before);
+  const int32_t mid = 12;
+  for (int32_t component : {114, 115}) {
+    view->SetComponent(component);
+    view->ClearResultBuffers();
+    view->BuildResultBuffers();
+    TRepedesPontRec p{};
+    int32_t value = 0;
+    std::string name;
+    ASSERT_TRUE(
+        db.DesignStores()->Read({drkCrackWidth, 1, 0, 1, component, mid, 9}, &p, int32_t(sizeof p), value, name));
+    const TRepedesOldalRec& face = p.Face[component - 114];
+    // The plate sags: both faces carry a moment at the middle element.
+    EXPECT_GT(std::max(face.W1, face.W2), 0.0f) << component;
+    EXPECT_FLOAT_EQ(ViewValue(mid, 9), std::max(face.W1, face.W2)) << component;
+    EXPECT_TRUE(DesignHintSource().HasCrackWidth(mid, component));
+    TCrackWidthRec r{};
+    ASSERT_TRUE(view->DesignResults->Cracks(mid, r));
+    EXPECT_EQ(std::memcmp(&r.Points[8], &p, sizeof p), 0);
+  }
+  EXPECT_EQ(stores.Cracks().Computations(), before + 1);
+  db.FreeResultSets();
+  TCrackWidthRec r{};
+  EXPECT_FALSE(view->DesignResults->Cracks(mid, r));
 }
