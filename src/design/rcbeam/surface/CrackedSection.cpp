@@ -19,10 +19,11 @@ double CrackedSectionEquilibrium(const TCrackedSectionInput& in, const TCrackedS
   const double o = s.n * in.As * (s.d - x);
   const double t = s.n * in.As2 * (x - in.a2);
   const double u = x - in.a2;
-  const double arm = x + s.e0 - in.h / 2;
-  if (x >= 0)
-    return (s.d - x) * o + in.b * x * x * x / 3 + (s.n - 1) * in.As2 * u * u -
-           arm * (t + in.b * x * x / 2 - in.As2 * u - o);
+  const double arm = x + s.e0 - in.h * 0.5;
+  if (x >= 0) {
+    const double bx2 = in.b * x * x;
+    return (s.d - x) * o + bx2 * x * (1.0 / 3) + (s.n - 1) * in.As2 * u * u - arm * (t + bx2 * 0.5 - in.As2 * u - o);
+  }
   return u * t + (s.d - x) * o - arm * (t - o);
 }
 
