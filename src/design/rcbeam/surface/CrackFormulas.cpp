@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "design/rcbeam/surface/CrackedSection.h"
 #include "loads/data/CodeRecords.h"
@@ -13,12 +14,12 @@
 namespace {
 
 // The model's internal units to those of the strip (1000 mm wide) and back.
-constexpr double kCrackStripWidth = 1000;          // mm
-constexpr double kCrackLengthToMm = 1000;          // m to mm
-constexpr double kCrackAreaToStrip = 1e6;          // m² per m to mm² per 1000 mm
-constexpr double kCrackForceToStrip = 1e3;         // kN/m to N per 1000 mm
-constexpr double kCrackMomentToStrip = 1e6;        // kNm/m to Nmm per 1000 mm
-constexpr double kCrackStressToStrip = 1e-3;       // kN/m² to N/mm²
+constexpr double kCrackStripWidth = 1000;     // mm
+constexpr double kCrackLengthToMm = 1000;     // m to mm
+constexpr double kCrackAreaToStrip = 1e6;     // m² per m to mm² per 1000 mm
+constexpr double kCrackForceToStrip = 1e3;    // kN/m to N per 1000 mm
+constexpr double kCrackMomentToStrip = 1e6;   // kNm/m to Nmm per 1000 mm
+constexpr double kCrackStressToStrip = 1e-3;  // kN/m² to N/mm²
 
 // Layer values of the selected face: index 0 the x direction, 1 the y
 // direction; of the effective layers: 0 the principal direction, 1 across
@@ -104,7 +105,7 @@ double CrackSteelStrainWidth(double spacing, double sigmaS, double Es) {
 // Direction j of the result from the strip's values, converted back to the
 // model's units; a value that is not finite as a float is stored as 0.
 void CrackStoreDirection(const TCrackStrip& s, int32_t j, double w, const TCrackedSectionState& p, double sr,
-                    TCrackResult& result) {
+                         TCrackResult& result) {
   w = std::max(CrackFinite(w), 0.0);
   const double values[6] = {w / kCrackLengthToMm,
                             SurfaceCrackWidth(w, s.h, s.ct12[j], p.X) / kCrackLengthToMm,
@@ -113,8 +114,8 @@ void CrackStoreDirection(const TCrackStrip& s, int32_t j, double w, const TCrack
                             p.X / kCrackLengthToMm,
                             sr};
   for (int32_t k = 0; k < 6; ++k) {
-    const float v = float(CrackFinite(values[k]));
-    result.Values[6 * j + k] = std::isfinite(v) ? v : 0.0f;
+    const double v = CrackFinite(values[k]);
+    result.Values[6 * j + k] = std::fabs(v) <= std::numeric_limits<float>::max() ? float(v) : 0.0f;
   }
 }
 
@@ -151,7 +152,8 @@ int32_t CrackWidthEC(const TCrackRec& crack, TCrackResult& result) {
   const TCrackStrip s = CrackStripOf(crack);
   TEC2ConcreteValues concrete;
   GetEC2ConcreteValues(crack.Concrete, concrete);
-  const double Ec = CrackFinite(concrete.Ecm) * kCrackStressToStrip, fctm = CrackFinite(concrete.Fctm) * kCrackStressToStrip;
+  const double Ec = CrackFinite(concrete.Ecm) * kCrackStressToStrip;
+  const double fctm = CrackFinite(concrete.Fctm) * kCrackStressToStrip;
   const double k1[2] = {CrackCodeDouble(crack, 0), CrackCodeDouble(crack, 8)};
   const double beta1[2] = {CrackCodeDouble(crack, 16), CrackCodeDouble(crack, 24)};
   // Parameters never entered take their defaults.
@@ -200,7 +202,8 @@ int32_t CrackWidthRO(const TCrackRec& crack, TCrackResult& result) {
   // Parameters never entered take their defaults; the creep coefficient
   // that of the concrete.
   const double nu = part.Params[0] != 0 ? CrackFinite(part.Params[0]) : 0.8;
-  const double creep = part.Params[1] != 0 ? CrackFinite(part.Params[1]) : CrackFinite(MaterialValue(crack.Concrete, 221));
+  const double creep =
+      part.Params[1] != 0 ? CrackFinite(part.Params[1]) : CrackFinite(MaterialValue(crack.Concrete, 221));
   const double ktau = part.Params[2] != 0 ? CrackFinite(part.Params[2]) : 2.4;
   const double creepFactor = 0.5 * nu * creep + 1;
   const double EbLong = creepFactor > 0 ? 0.8 * Eb / creepFactor : 0;

@@ -14,10 +14,13 @@
 #include <memory>
 
 #include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 #include "loads/data/NationalCodes.h"
+#include "loads/data/tests/FakeCodeModel.h"
 
 namespace {
 
@@ -366,6 +369,81 @@ TEST(CrackWidths, InstalledSetAnswersItsCodesAndHandsOnTheOthers) {
   }
   EXPECT_EQ(RunCrackFormula(dcDIN1045, hu, installed), kDesignNotAvailable);
   for (float v : installed.Values) EXPECT_EQ(v, 0);
+}
+
+// The surface formulas installed (with the quantity objects the codes ask for)
+// for one test; the neutral set put back after it.
+class CrackTestFormulasEnv {
+ public:
+  CrackTestFormulasEnv() : created_(GetQuantityObject(62) == nullptr) {
+    if (created_) CreateQuantityObjects();
+    InstallDesignFormulas(nullptr);
+    InstallSurfaceDesignFormulas();
+  }
+  ~CrackTestFormulasEnv() {
+    InstallDesignFormulas(nullptr);
+    if (created_) FreeQuantityObjects();
+  }
+  CrackTestFormulasEnv(const CrackTestFormulasEnv&) = delete;
+  CrackTestFormulasEnv& operator=(const CrackTestFormulasEnv&) = delete;
+
+ private:
+  bool created_;
+};
+
+TEST(CrackWidths, CodesPrepareWhatTheRoutinesRead) {
+  // The code objects fill the crack data from the parameters, the model's concrete and
+  // steel and four layers of Φ12/150 at 30 mm (type 0 bars), select the top face, and
+  // answer through the installed set the widths worked by hand above for pure bending
+  // along x (the working fields filled as the crack store fills them for φ = 0°).
+  CrackTestFormulasEnv env;
+  const struct {
+    int32_t code;
+    TCrackRec slab;  // the concrete, steel and hand values of the code's slab
+    double m, w;
+  } cases[] = {{dcHungarian, CrackTestSlabHU(20, 0), 20, 0.108264},
+               {dcEurocode, CrackTestSlabEC(30, 0), 30, 0.186724},
+               {dcEurocodeD, CrackTestSlabEC(30, 0), 30, 0.186724},
+               {dcRomanian, CrackTestSlabRO(0.2, 30), 30, 0.166405}};
+  for (const auto& c : cases) {
+    TFakeCodeModel model;
+    TMaterialRec concrete = c.slab.Concrete;
+    if (c.code == dcEurocodeD) concrete.Standard = dcEurocodeD;
+    model.materials.push_back(concrete);
+    model.steels.push_back(c.slab.Steel);
+    auto code = CreateDesignCode(&model, c.code);
+    TSurfaceParamBytes params{};
+    params.b[0] = 1;
+    SetField<float>(params.b, 1, 0.2f);
+    SetField<int32_t>(params.b, 5, 1);
+    SetField<int32_t>(params.b, 9, 1);
+    if (c.code == dcHungarian) {
+      params.b[37] = 1;
+    } else if (c.code == dcRomanian) {
+      // ν and kτ given, the creep coefficient left to the concrete's.
+      SetField<float>(params.b, 53, 0.8f);
+      SetField<float>(params.b, 57, 2.4f);
+    } else {
+      SetField<float>(params.b, 37, 1.7f);
+      SetField<float>(params.b, 41, 1.0f);
+    }
+    const TVasItemRec bar{0, 0.012f, 0.15f, 0, 0.03f};
+    const TBarDistribution dists[4] = {{bar}, {bar}, {bar}, {bar}};
+    TCrackRec crack;
+    code->PrepareCrackData(params, dists, crack);
+    code->SelectCrackFace(1, crack);
+    for (int32_t i = 0; i < 4; ++i) {
+      crack.EffDistances[i] = crack.FaceDistances[i];
+      crack.EffAreas[i] = crack.FaceAreas[i];
+    }
+    crack.AbsMx = crack.AbsM1 = c.m;
+    crack.AbsMy = crack.AbsM2 = c.m;
+    crack.S1 = crack.S2 = 1000;
+    TCrackResult r;
+    EXPECT_EQ(code->GetCrackLimits(crack, r), 0) << c.code;
+    EXPECT_NEAR(CrackTestDirection(r, 0).w, c.w, 0.005 * c.w) << c.code;
+    EXPECT_NEAR(CrackTestDirection(r, 1).w, c.w, 0.005 * c.w) << c.code;
+  }
 }
 
 }  // namespace
