@@ -223,6 +223,34 @@ TEST(CrackWidthHU, PsiFloorAndFlag) {
   EXPECT_NEAR(CrackTestDirection(r, 0).sr, 2 * 207.740, 0.01 * 207.740);
 }
 
+TEST(CrackWidthEC, BondFactorOfTheNearerAxisAndParameterDefaults) {
+  // β1 of x (offset 16) for a direction within 45° of x, of y (24) otherwise: at φ = 30°
+  // only the principal width follows β1x and only the width across it β1y; at φ = 60°
+  // the other way round. β and β2 never entered (0) are 1.7 and 1.0.
+  for (double phi : {30.0, 60.0}) {
+    TCrackRec c = CrackTestSlabEC(30, 0);
+    c.Phi = phi;
+    TCrackResult base, lowX, lowY;
+    CrackWidthEC(c, base);
+    TCrackRec x = c, y = c;
+    SetField<double>(x.CodePart, 16, 0.5);
+    SetField<double>(y.CodePart, 24, 0.5);
+    CrackWidthEC(x, lowX);
+    CrackWidthEC(y, lowY);
+    const int32_t nearX = phi < 45 ? 0 : 6, nearY = phi < 45 ? 6 : 0;
+    EXPECT_GT(lowX.Values[nearX], base.Values[nearX]) << phi;
+    EXPECT_EQ(lowX.Values[nearY], base.Values[nearY]) << phi;
+    EXPECT_GT(lowY.Values[nearY], base.Values[nearY]) << phi;
+    EXPECT_EQ(lowY.Values[nearX], base.Values[nearX]) << phi;
+    TCrackRec unset = c;
+    SetField<double>(unset.CodePart, 32, 0.0);
+    SetField<double>(unset.CodePart, 40, 0.0);
+    TCrackResult defaults;
+    CrackWidthEC(unset, defaults);
+    EXPECT_EQ(std::memcmp(&defaults, &base, sizeof base), 0) << phi;
+  }
+}
+
 TEST(CrackWidths, FacesNotInTensionHaveNoWidth) {
   // s1 ≤ 0 gives w1 = 0 (and s2 ≤ 0 w2 = 0); the section's values stay.
   using TRoutine = int32_t (*)(const TCrackRec&, TCrackResult&);
