@@ -16,6 +16,14 @@ bool SurfaceDesignRegisterAnswers(int32_t codeId, TSurfaceFormula formula) {
   return DesignFormulas().SurfaceFormula(codeId, formula, {}, result, error) != kDesignNotAvailable;
 }
 
+// The installed set computes the code's crack widths itself: an empty
+// crack record gives zero widths, never "not available".
+bool SurfaceDesignRegisterCracks(int32_t codeId) {
+  TCrackRec crack{};
+  TCrackResult result;
+  return DesignFormulas().CrackLimits(codeId, crack, result) != kDesignNotAvailable;
+}
+
 }  // namespace
 
 THookRegister SurfaceDesignHookRegister() {
@@ -37,5 +45,9 @@ THookRegister SurfaceDesignHookRegister() {
                     SurfaceDesignRegisterAnswers(dcEurocodeD, F::InPlane)),
       InstalledHook("DesignFormulas: DIN 1045 plates", SurfaceDesignRegisterAnswers(dcDIN1045, F::Bending)),
       InstalledHook("DesignFormulas: DIN 1045 membranes", SurfaceDesignRegisterAnswers(dcDIN1045, F::InPlane)),
+      InstalledHook("DesignFormulas: Hungarian crack widths", SurfaceDesignRegisterCracks(dcHungarian)),
+      InstalledHook("DesignFormulas: Romanian crack widths", SurfaceDesignRegisterCracks(dcRomanian)),
+      InstalledHook("DesignFormulas: Eurocode crack widths", SurfaceDesignRegisterCracks(dcEurocode)),
+      InstalledHook("DesignFormulas: Eurocode variant crack widths", SurfaceDesignRegisterCracks(dcEurocodeD)),
   };
 }

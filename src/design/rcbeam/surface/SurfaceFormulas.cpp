@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "design/rcbeam/surface/CrackFormulas.h"
 #include "design/rcbeam/surface/SectionDesign.h"
 #include "loads/data/DesignCodeTable.h"
 
@@ -122,7 +123,8 @@ int32_t TSurfaceDesignFormulas::SurfaceFormula(int32_t codeId, TSurfaceFormula f
 }
 
 int32_t TSurfaceDesignFormulas::CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result) {
-  return previous_->CrackLimits(codeId, crack, result);
+  if (!HasCrackFormula(codeId)) return previous_->CrackLimits(codeId, crack, result);
+  return RunCrackFormula(codeId, crack, result);
 }
 
 std::unique_ptr<TMKappaObj> TSurfaceDesignFormulas::CreateMKappa(int32_t codeId) {
