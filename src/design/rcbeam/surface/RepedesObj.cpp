@@ -341,7 +341,10 @@ void TRepedesObj::ReadInput(int32_t analysisKind, int32_t caseKind, int32_t case
         for (int32_t p = 0; p < 2; ++p)
           for (int32_t c = 0; c < 6; ++c) {
             const int32_t s = extremes[p][k - 1][c];
-            if (s < 1) continue;
+            // A case met before at this point could only tie with itself.
+            if (s < 1 || std::any_of(in.entries.begin() + in.first[k - 1], in.entries.end(),
+                                     [s](const TRepedesEntry& e) { return e.CaseNumber == s; }))
+              continue;
             if (const TSurfacePointForces* f = forcesOf(s)) in.entries.push_back(caseEntry(f[k - 1], s));
           }
       } else {
@@ -357,7 +360,13 @@ void TRepedesObj::ReadInput(int32_t analysisKind, int32_t caseKind, int32_t case
           TRepedesEntry e;
           if (!source_.GoverningEntry(i, p, c, k, e)) continue;
           if (e.CaseNumber == 0) e.CaseNumber = e.Case;
-          in.entries.push_back(e);
+          // Forces met before at this point give the same widths, which
+          // never replace the earlier entry.
+          const bool known = std::any_of(in.entries.begin() + in.first[k - 1], in.entries.end(),
+                                         [&e](const TRepedesEntry& q) {
+                                           return std::memcmp(&q.Forces, &e.Forces, sizeof e.Forces) == 0;
+                                         });
+          if (!known) in.entries.push_back(e);
         }
     }
   }
