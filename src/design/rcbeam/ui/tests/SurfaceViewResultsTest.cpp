@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/tests/SlabModels.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "display/ResultDrawings.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -300,6 +302,25 @@ TEST_F(SurfaceViewResultsTest, TheCrackGroupReadsTheModelsCrackWidths) {
     EXPECT_EQ(std::memcmp(&r.Points[8], &p, sizeof p), 0);
   }
   EXPECT_EQ(stores.Cracks().Computations(), before + 1);
+  // The bottom face's widths as contour lines over the plate, seen from
+  // above (looked at in the picture: the widths grow from the held rim
+  // towards the middle).
+  InstallResultDrawings();
+  view->SetViewKind(kViewXY);
+  view->SetComponent(114);
+  view->SetDisplayKind(2);
+  view->ChooseDrawingKind();
+  view->Invalidate({vcFlagSizes, vcPartFlags, vcPositions, vcResults});
+  view->FitView(false, false);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  TBitmap* picture = view->Bitmap();
+  ASSERT_NE(picture, nullptr);
+  picture->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../crack-width-contour.png");
+  std::set<TColor> colours;
+  for (int32_t y = 0; y < picture->Height(); y += 2)
+    for (int32_t x = 0; x < picture->Width(); x += 2) colours.insert(picture->Pixel(x, y));
+  EXPECT_GT(colours.size(), 4u) << "the contour shows no levels";
   db.FreeResultSets();
   TCrackWidthRec r{};
   EXPECT_FALSE(view->DesignResults->Cracks(mid, r));
