@@ -325,3 +325,29 @@ TEST_F(SurfaceViewResultsTest, TheCrackGroupReadsTheModelsCrackWidths) {
   TCrackWidthRec r{};
   EXPECT_FALSE(view->DesignResults->Cracks(mid, r));
 }
+
+// The crack widths of the analysed slab per case and over the envelope of
+// both cases: case 2 carries half the load of case 1, so with widths in
+// proportion to the moments its widths are half; the envelope keeps case
+// 1's entry and names it.
+TEST_F(SurfaceViewResultsTest, TheCrackWidthEnvelopeKeepsTheHeavierCaseAndNamesIt) {
+  InstallDesignFormulas(std::make_unique<TViewCrackFormulas>());
+  const TVasItemRec bars{0, 0.012f, 0.15f, 0, 0.03f};
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
+    for (int layer = 1; layer <= 4; ++layer) ASSERT_TRUE(db.Surfaces().Distribution().SetItems(i, layer, &bars, 1));
+  auto width = [&](uint8_t caseKind, int32_t caseNo, std::string& name) {
+    TRepedesPontRec p{};
+    int32_t value = 0;
+    EXPECT_TRUE(db.DesignStores()->Read({drkCrackWidth, 1, caseKind, caseNo, 114, 12, 9}, &p, int32_t(sizeof p),
+                                        value, name));
+    return std::max(p.Face[0].W1, p.Face[0].W2);
+  };
+  std::string first, second, envelope;
+  const float w1 = width(0, 1, first), w2 = width(0, 2, second);
+  ASSERT_GT(w1, 0.0f);
+  EXPECT_NEAR(w2, w1 / 2, 1e-3 * w1);
+  EXPECT_FLOAT_EQ(width(1, 1, envelope), w1);
+  EXPECT_FALSE(envelope.empty());
+  EXPECT_EQ(envelope, first);
+  EXPECT_NE(envelope, second);
+}
