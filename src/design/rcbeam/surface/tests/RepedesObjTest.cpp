@@ -11,6 +11,9 @@
 #include "design/rcbeam/surface/RepedesReaders.h"
 #include "design/rcbeam/surface/VasalasObj.h"
 #include "design/rcbeam/surface/tests/RepedesTestSupport.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 
 namespace {
@@ -390,6 +393,51 @@ TEST_F(TRepedesObjTest, AllProcessorsComputeWhatOneThreadComputes) {
       }
     }
   }
+}
+
+// The code's own crack formulas (Eurocode, C25 and steel of 435 N/mm²) give
+// on all processors what they give on one: moments of 5 to 60 kNm/m, some
+// faces cracked.
+TEST_F(TRepedesObjTest, TheCodesOwnFormulasGiveOnAllProcessorsWhatTheyGiveOnOne) {
+  InstallDesignFormulas(nullptr);
+  InstallSurfaceDesignFormulas();
+  TMaterialRec c{};
+  c.Standard = dcEurocode;
+  c.Kind = kMaterialConcrete;
+  SetMaterialValue(c, 221, 25000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 0.85);
+  source.model.materials = {c};
+  TRebarSteelRec steel{};
+  steel.E = 200e6;
+  steel.Strength = 435e3;
+  source.model.steels = {steel};
+  source.realCode = CreateDesignCode(&source.model, dcEurocode);
+  ASSERT_TRUE(source.realCode->ComputesCracks(3));
+  for (int32_t i = 1; i <= 600; ++i) {
+    const int32_t h = (i * 31) % 112;
+    Plate({RepedesTestForces(h % 9 - 4, 0, 0, (h / 2 + 5) * (h % 3 == 0 ? -1 : 1), (h * 5) % 40 + 5, h % 11 - 5)})
+        .spread = 0.02;
+  }
+  std::vector<TRepedesRec> serial(600);
+  store.SetThreads(1);
+  store.Update(1, 0, 1);
+  int32_t cracked = 0;
+  for (int32_t i = 1; i <= 600; ++i) {
+    store.GetRecord(i, serial[size_t(i - 1)]);
+    cracked += serial[size_t(i - 1)].Points[8].Face[0].W1 > 0 || serial[size_t(i - 1)].Points[8].Face[0].W2 > 0;
+  }
+  EXPECT_GT(cracked, 50);
+  const size_t messages = source.errors.size();
+  store.SetThreads(0);
+  store.Forget();
+  store.Update(1, 0, 1);
+  for (int32_t i = 1; i <= 600; ++i) {
+    TRepedesRec r;
+    store.GetRecord(i, r);
+    ASSERT_EQ(std::memcmp(&r, &serial[size_t(i - 1)], sizeof r), 0) << "element " << i;
+  }
+  EXPECT_EQ(source.errors.size(), messages);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,11 @@ class TRepedesTestSource : public TRepedesSource {
   };
   std::vector<TError> errors;
   int32_t finishes = 0, progressBegins = 0, progressEnds = 0;
+  // When set, the code of the model in place of the small one; the
+  // parameters then name concrete 1 and rebar steel 1 of the model.
+  std::unique_ptr<TDBSzabvanyObj> realCode;
 
-  TDBSzabvanyObj& Code() override { return code; }
+  TDBSzabvanyObj& Code() override { return realCode ? *realCode : code; }
   int32_t ElementCount() const override { return int32_t(elements.size()); }
   int32_t Corners(int32_t i) const override { return At(i).corners; }
   int32_t Kind(int32_t i) const override { return At(i).kind; }
@@ -106,6 +110,9 @@ class TRepedesTestSource : public TRepedesSource {
     if (!e.params) return false;
     data.Params.b[0] = 1;
     std::memcpy(data.Params.b + 1, &e.thickness, sizeof e.thickness);
+    const int32_t first = 1;
+    std::memcpy(data.Params.b + 5, &first, sizeof first);
+    std::memcpy(data.Params.b + 9, &first, sizeof first);
     return true;
   }
   int32_t MaterialCheck(int32_t i, int32_t& index) const override {
