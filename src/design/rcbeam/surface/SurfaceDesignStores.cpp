@@ -434,7 +434,12 @@ bool TSurfaceDesignStores::RequiredReinforcement(int64_t surface, int32_t point,
 
 void TSurfaceDesignStores::Clear(bool required, bool check, bool cracks, bool) {
   if (check) check_.Forget();
-  if (cracks) cracks_.Forget();
+  if (cracks) {
+    // The shown widths belong to other bars or parameters now: the views
+    // draw them anew.
+    cracks_.Forget();
+    db_.NotifyCrackWidths();
+  }
   if (!required) return;
   required_.Forget();
   db_.NotifyReinforcement();

@@ -100,6 +100,7 @@ TEST_F(TSurfaceCrackStoresTest, CracksComeAndGoWithTheResultSetsAndAnswerTheRead
 
 TEST_F(TSurfaceCrackStoresTest, ComputedOncePerRequestAndAgainAfterThePlacedBarsChange) {
   Plates(dcHungarian);
+  notices = 0;  // every bar placed told the views
   TRepedesPontRec p{};
   ASSERT_TRUE(Read(1, 0, 1, 1, p));
   EXPECT_EQ(Computations(), 1);
@@ -108,11 +109,15 @@ TEST_F(TSurfaceCrackStoresTest, ComputedOncePerRequestAndAgainAfterThePlacedBars
   EXPECT_EQ(Computations(), 1);
   ASSERT_TRUE(Read(6, 0, 2, 5, p));  // another single case
   EXPECT_EQ(Computations(), 2);
+  EXPECT_EQ(notices, 2);
+  // Other bars: the widths are forgotten, the views told at once, and the
+  // next read computes again.
   const TVasItemRec bars{0, 0.016f, 0.1f, 0, 0.03f};
   ASSERT_TRUE(db.Surfaces().Distribution().SetItems(2, 1, &bars, 1));
+  EXPECT_EQ(notices, 3);
   ASSERT_TRUE(Read(1, 0, 2, 1, p));
   EXPECT_EQ(Computations(), 3);
-  EXPECT_EQ(notices, 3);
+  EXPECT_EQ(notices, 4);
 }
 
 TEST_F(TSurfaceCrackStoresTest, MessagesAreShownOnceUnderTheCrackTitleWhenDue) {
