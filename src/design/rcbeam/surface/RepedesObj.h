@@ -34,7 +34,7 @@ constexpr int32_t kNotConcrete = 1202;
 constexpr int32_t kProgressText = 11002;
 constexpr int32_t kErrorTitle = 20003;
 // Placed items that cannot be used (a diameter or spacing that is not a
-// positive number, a bar surface kind above 2, a cover that is negative, not
+// positive number, a bar position byte above 2, a cover that is negative, not
 // a number or not below half the thickness): the element is refused.
 constexpr int32_t kBadPlacedItems = 16220;
 // The code answers that its crack formulas are not available.
@@ -114,7 +114,7 @@ double RepedesReduceAngle(double degrees);
 // max(w1, w2), or an equal one with a larger max(ss1, ss2).
 bool RepedesFaceGoverns(const TRepedesOldalRec& stored, const TRepedesOldalRec& candidate);
 // Whether placed items can be used for an element of thickness h: every
-// diameter and spacing a positive number, the bar surface kind 0..2, the
+// diameter and spacing a positive number, the bar position byte 0..2, the
 // cover a number from 0 to below h / 2.
 bool RepedesItemsUsable(const TBarDistribution& items, double thickness);
 

@@ -252,7 +252,7 @@ TEST_F(TRepedesObjTest, DamagedPlacedItemsRefuseTheElementByName) {
       {"spacing 0", RepedesTestBar(0.012f, 0, 0.03f)},
       {"negative spacing", RepedesTestBar(0.012f, -0.15f, 0.03f)},
       {"spacing not a number", RepedesTestBar(0.012f, kNaN, 0.03f)},
-      {"bar surface 3", RepedesTestBar(0.012f, 0.15f, 0.03f, 3)},
+      {"position byte 3", RepedesTestBar(0.012f, 0.15f, 0.03f, 3)},
       {"cover at half the thickness", RepedesTestBar(0.012f, 0.15f, 0.1f)},
       {"negative cover", RepedesTestBar(0.012f, 0.15f, -0.01f)},
       {"cover not a number", RepedesTestBar(0.012f, 0.15f, kNaN)},
