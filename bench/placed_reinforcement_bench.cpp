@@ -18,6 +18,8 @@
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "design/rcbeam/surface/VasParAssign.h"
+#include "design/rcbeam/ui/frmVasKiosztas.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
@@ -162,4 +163,8 @@ void TRepedesParTaszk::Start() {
     if (mode <= vkcCancel) break;
   }
   Free();
+}
+
+std::unique_ptr<TRepedesParTaszk> NewRepedesParTool(int32_t level) {
+  return std::make_unique<TRepedesParTaszk>(level, MakeVasKiosztasDialog);
 }

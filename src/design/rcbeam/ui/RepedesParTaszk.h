@@ -48,3 +48,6 @@ class TRepedesParTaszk : public TVasParToolBase {
  private:
   TVasKiosztasViewMaker makeView_;
 };
+
+// The tool with the program's placed reinforcement dialog.
+std::unique_ptr<TRepedesParTaszk> NewRepedesParTool(int32_t level);
