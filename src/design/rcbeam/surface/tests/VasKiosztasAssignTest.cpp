@@ -343,3 +343,70 @@ TEST_F(VasKiosztasAssignTest, SelectedDomainsWithParametersTakeTheLayers) {
   d2.Domains().Distribution().GetItemsNew(1, 4, got);
   EXPECT_TRUE(VasKiosztasSameItems(got, s.Layers[3]));
 }
+
+// Dutch code: the first element's layer header comes from its placed
+// reinforcement when it has any (a cover only when positive), else from its
+// parameters (c_t at 59, c_b at 63, the outermost layers at 57 and 58); OK
+// writes the header to every element; the c_t and c_b presets are the
+// distinct covers of the elements' parameters.
+TEST_F(VasKiosztasAssignTest, DutchLayerHeaderAndCoverPresets) {
+  db.AttachDesignCode(db.CreateDesignCode(dcDutch));
+  const uint8_t plates = 1u << ekPlate;
+  auto dutchParams = [&](int64_t i, float ct, float cb, uint8_t topOrder, uint8_t bottomOrder) {
+    TReinforcementParamRec r{};
+    r.Defined = 1;
+    r.Thickness = 0.2f;
+    r.SetFloatAt(dutch::kTopCover, ct);
+    r.SetFloatAt(dutch::kBottomCover, cb);
+    r.SetByteAt(dutch::kTopOrder, topOrder);
+    r.SetByteAt(dutch::kBottomOrder, bottomOrder);
+    db.Surfaces().Params().PutParams(i, r);
+  };
+  dutchParams(1, 0.03f, 0.025f, 1, 1);
+  dutchParams(2, 0.035f, 0.025f, 0, 0);
+  SetElement(3, ekPlate, 0.2f, false);
+
+  // No placed items: the parameters of element 1.
+  MergeVasKiosztasSelection(db, plates, s);
+  EXPECT_FLOAT_EQ(s.NENTopCover, 0.03f);
+  EXPECT_FLOAT_EQ(s.NENBottomCover, 0.025f);
+  EXPECT_EQ(s.NENTopDir, 1);
+  EXPECT_EQ(s.NENBottomDir, 1);
+
+  // Placed items and a header with no bottom cover: the bottom cover stays 0.
+  SetLayer(1, 3, {Item(0.012f, 0.15f, 0.036f)});
+  TRebarSummaryRec h{};
+  h.TopDirection = 0;
+  h.BottomDirection = 1;
+  h.TopDistance = 0.04f;
+  db.Surfaces().Distribution().PutSummary(1, h);
+  MergeVasKiosztasSelection(db, plates, s);
+  EXPECT_FLOAT_EQ(s.NENTopCover, 0.04f);
+  EXPECT_FLOAT_EQ(s.NENBottomCover, 0.0f);
+  EXPECT_EQ(s.NENTopDir, 0);
+  EXPECT_EQ(s.NENBottomDir, 1);
+
+  // The header as the dialog left it goes to both elements.
+  s.NENTopCover = 0.032f;
+  s.NENBottomCover = 0.028f;
+  s.NENTopDir = 1;
+  s.NENBottomDir = 0;
+  ApplyVasKiosztas(db, plates, s);
+  for (int64_t i : {1, 2}) {
+    TRebarSummaryRec got{};
+    db.Surfaces().Distribution().GetSummary(i, got);
+    EXPECT_FLOAT_EQ(got.TopDistance, 0.032f) << i;
+    EXPECT_FLOAT_EQ(got.BottomDistance, 0.028f) << i;
+    EXPECT_EQ(got.TopDirection, 1) << i;
+    EXPECT_EQ(got.BottomDirection, 0) << i;
+  }
+
+  FillVasKiosztasPresets(db, s);
+  ASSERT_EQ(s.NENCovers.size(), 3u);  // 0.025, 0.03, 0.035
+  EXPECT_NEAR(s.NENCovers[0], 0.025, 1e-7);
+  EXPECT_NEAR(s.NENCovers[2], 0.035, 1e-7);
+  // Under another code the Dutch presets are emptied.
+  db.AttachDesignCode(db.CreateDesignCode(dcEurocode));
+  FillVasKiosztasPresets(db, s);
+  EXPECT_TRUE(s.NENCovers.empty());
+}

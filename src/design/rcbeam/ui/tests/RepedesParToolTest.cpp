@@ -237,3 +237,30 @@ TEST_F(RepedesParToolTest, PickWithoutItemsTakesParametersAndAsksAgain) {
   // Cancelled: nothing written.
   EXPECT_TRUE(Layer(1, 2).empty());
 }
+
+// After OK the view shows the crack widths of the code: component 114, or
+// 162 under the Dutch code; a view already on a crack component of the
+// code keeps it.
+TEST_F(RepedesParToolTest, TheViewTurnsToTheCrackComponentOfTheCode) {
+  const struct {
+    int32_t code;
+    int32_t shownBefore, shownAfter;
+  } cases[] = {{dcEurocode, 81, 114}, {dcEurocode, 163, 163}, {dcDutch, 81, 162}, {dcDutch, 179, 179}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << c.shownBefore);
+    Db().AttachDesignCode(Db().CreateDesignCode(c.code));
+    for (int64_t i = 1; i <= 2; ++i) Db().Surfaces().SetFlag(i, kFlagsSelected, true);
+    TViewPanel* view = desktop->ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->SetComponent(c.shownBefore);
+    steps.push_back([](TVasKiosztasState& s) {
+      s.Layers[0] = {Item(0.012f, 0.15f, 0.03f)};
+      return vkcOK;
+    });
+    Run();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(view->ComponentGroup(), c.shownAfter);
+    EXPECT_EQ(Layer(1, 1).size(), 1u);
+    Db().Surfaces().Distribution().SetItemsArray(1, 1, {});
+  }
+}
