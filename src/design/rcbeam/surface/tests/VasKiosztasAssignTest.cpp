@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -409,4 +410,26 @@ TEST_F(VasKiosztasAssignTest, DutchLayerHeaderAndCoverPresets) {
   db.AttachDesignCode(db.CreateDesignCode(dcEurocode));
   FillVasKiosztasPresets(db, s);
   EXPECT_TRUE(s.NENCovers.empty());
+}
+
+// Thin or unusable thicknesses: the selected cover preset always exists
+// (the last one when there is no 0.06 m), and none is selected when no
+// cover fits below h/2.
+TEST_F(VasKiosztasAssignTest, TheSelectedCoverPresetAlwaysExists) {
+  const struct {
+    float h;
+    size_t count;
+    int32_t index;
+  } cases[] = {{0.08f, 2, 1},  // 0.02 and 0.03 below 0.04
+               {0.04f, 0, -1},
+               {0.0f, 0, -1},
+               {std::nanf(""), 0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    s = TVasKiosztasState{};
+    s.ReqValues[0] = c.h;
+    TransferVasKiosztasPresets(db.DesignCode(), s);
+    EXPECT_EQ(s.Covers.size(), c.count);
+    EXPECT_EQ(s.CoverIndex, c.index);
+  }
 }
