@@ -42,10 +42,13 @@ void FollowSmallest(float& thickness, float t) {
 }
 
 // Copies the field of values into r when its flag says it changed; whether
-// it did.
+// the field's value changed (an equal value leaves the record unwritten).
 bool Take(TReinforcementParamRec& r, const TReinforcementParamRec& values, const TParamFieldStates& changed,
           int flag, int32_t offset, int32_t size) {
   if (changed[size_t(flag)] != 1) return false;
+  if (std::memcmp(reinterpret_cast<const uint8_t*>(&r) + offset, reinterpret_cast<const uint8_t*>(&values) + offset,
+                  size_t(size)) == 0)
+    return false;
   std::memcpy(reinterpret_cast<uint8_t*>(&r) + offset, reinterpret_cast<const uint8_t*>(&values) + offset,
               size_t(size));
   return true;
@@ -153,6 +156,7 @@ void TDBVasParObj::ApplyChanged(int64_t i, const TReinforcementParamRec& values,
       floats(5, 13, 12);
       break;
     case dcEurocode:
+    case dcEurocodeD:
       floats(5, 13, 15);
       break;
     case dcDutch:

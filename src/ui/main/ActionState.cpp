@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
@@ -30,6 +31,8 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   m.Parts = db.Parts().Count();
   db.Lines().GetKindCounts(m.LineKinds);
   for (uint8_t k = 0; k < 5; ++k) m.SurfaceKinds[k] = db.Surfaces().KindCount(k);
+  for (uint8_t k = 0; k < 5; ++k)
+    if (db.DesignCode().HasCrackParams(k)) m.CrackParamSurfaces += m.SurfaceKinds[k];
   m.Modified = db.PendingChanges.Has(ckModified);
   m.ReadOnly = db.ReadOnly;
   // Processing may itself report changes: the serial is read afterwards.
@@ -119,6 +122,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acRud", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFelulet", [](C c, M m) { return Tool(c) && m.Surfaces > 0; }},
       {"acVasParam", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0; }},
+      {"acVaskiosztas", [](C c, M m) { return Tool(c) && m.CrackParamSurfaces > 0; }},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

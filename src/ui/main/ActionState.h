@@ -27,6 +27,8 @@ struct TModelContents {
   std::array<int32_t, 10> LineKinds{};    // 0 truss, 1 beam, 2 rib, ...
   std::array<int32_t, 5> SurfaceKinds{};  // surface elements by kind
   int64_t Surfaces = 0;
+  // Surface elements of the kinds the design code has crack parameters for.
+  int64_t CrackParamSurfaces = 0;
   bool Modified = false;
   bool ReadOnly = false;
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "design/rcbeam/ui/RepedesParTaszk.h"
 #include "design/rcbeam/ui/VasParToolBase.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
@@ -27,7 +28,7 @@ bool IsElementAction(const std::string& name) {
                                               "acSzabFok", "acRugo",
                                               "acKontakt", "acInterfaceP", "acInterfaceL",
                                               "acTest", "acCspSurit", "acElSurit", "acTartSurit",
-                                              "acAltSurit", "acVasParam"};
+                                              "acAltSurit", "acVasParam", "acVaskiosztas"};
   return names.count(name) != 0;
 }
 
@@ -64,6 +65,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
   else if (name == "acAltSurit") tool = std::make_unique<TEgySuritTaszk>(kLevelTool);
   else if (name == "acVasParam") tool = NewVasParTool(kLevelTool, ElementActionsDesignCode());
+  else if (name == "acVaskiosztas") tool = NewRepedesParTool(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

@@ -172,7 +172,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
-      "acVasParam",
+      "acVasParam", "acVaskiosztas",
   };
   return names;
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -78,6 +80,35 @@ TEST(ActionStateTest, TheModelIsCountedOncePerChange) {
   other.Create();
   fixture::BuildGrid(other, 2, 2);
   EXPECT_EQ(cache.Get(other).Nodes, 4) << "another model is counted";
+}
+
+// The placed reinforcement opens where the design code has crack
+// parameters for some surface element of the model: the Eurocode's plates
+// have them, the plates under the German code (id 3) and plane strain
+// elements under the Eurocode have none.
+TEST(ActionStateTest, PlacedReinforcementNeedsElementsWithCrackParameters) {
+  const struct {
+    int32_t code;
+    uint8_t kind;
+    int64_t counted;
+  } cases[] = {{dcEurocode, ekPlate, 6}, {dcHungarian, ekShell, 6}, {3, ekPlate, 0}, {dcEurocode, ekPlaneStrain, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << int(c.kind));
+    TKorvDataBase db;
+    db.Create();
+    db.AttachDesignCode(db.CreateDesignCode(c.code));
+    fixture::BuildGrid(db, 4, 3, false);  // six elements
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      TSurfaceRec r = db.Surfaces().Surface(i);
+      r.Kind = c.kind;
+      db.Surfaces().PutSurface(i, r);
+    }
+    db.Changed({ckSurfaceElements});
+    TModelContentsCache cache;
+    const TModelContents& m = cache.Get(db);
+    EXPECT_EQ(m.CrackParamSurfaces, c.counted);
+    EXPECT_EQ(ActionEnabledByRule("acVaskiosztas", FreeDesk(), m), c.counted > 0);
+  }
 }
 
 TEST(ActionStateTest, ModelToolsFollowTheContents) {

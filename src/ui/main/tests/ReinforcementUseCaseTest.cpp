@@ -4,10 +4,12 @@
 // bottom reinforcement with the areas of the shown case, a click on an
 // element opens its value window whose parameters button lists the
 // element's parameters, another case and the envelope show their own areas,
-// and the model saved and opened again shows the same ones.
+// and the model saved and opened again shows the same ones. Bars placed
+// in its four layers with the Placed reinforcement command are kept too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "design/rcbeam/surface/VasParAssign.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
 #include "design/rcbeam/ui/frmVasInfo.h"
+#include "design/rcbeam/ui/frmVasKiosztas.h"
 #include "design/rcbeam/ui/frmVasPar.h"
 #include "display/DisplayRegister.h"
 #include "display/frErtek.h"
@@ -31,11 +34,15 @@
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -130,6 +137,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
   // The dialogs as the engineer answers them.
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* d = dynamic_cast<TfrmVasKiosztas*>(&f)) return PlaceBars(*d);
     if (auto* d = dynamic_cast<TfrmVasPar*>(&f)) {
       ++parameterDialogs_;
       TReinforcementParamRec p = d->Params;
@@ -151,6 +159,24 @@ class ReinforcementUseCase : public AnalysedWindowUse {
       return int(mrOk);
     }
     return int(mrCancel);
+  }
+  // The placed reinforcement dialog as the engineer fills it: in each
+  // layer's node a new item of 12 mm bars at 150 mm with a 30 mm cover,
+  // then OK. The largest required areas it was given are kept.
+  int PlaceBars(TfrmVasKiosztas& d) {
+    ++placedDialogs_;
+    placedReq_ = d.ReqValues;
+    for (int32_t node : {-3, -6, -2, -5}) {  // layers 1, 2, 3 and 4
+      d.SelectId(node);
+      Application->ProcessMessages();
+      d.lmAtm->SetValueExt(0.012);
+      d.lmTav->SetValueExt(0.15);
+      d.lmTakaras->SetValueExt(0.03);
+      d.acUj->Execute();
+      Application->ProcessMessages();
+    }
+    d.btnOK->Click();
+    return int(mrOk);
   }
   void Open(const std::string& file) {
     responder_.FileNames = {file};
@@ -194,7 +220,8 @@ class ReinforcementUseCase : public AnalysedWindowUse {
   const std::string libraries_ = testing::TempDir() + "reinforcement_use_libraries/";
   TTestResponder responder_;
   bool ownUnits_ = false;
-  int parameterDialogs_ = 0, valueWindows_ = 0;
+  int parameterDialogs_ = 0, valueWindows_ = 0, placedDialogs_ = 0;
+  std::array<float, 17> placedReq_{};
   std::vector<int32_t> infoSurfaces_;
 };
 
@@ -268,6 +295,52 @@ TEST_F(ReinforcementUseCase, ASlabsRequiredReinforcementIsShownPerCaseAndEnvelop
   ShownView()->SetComponent(component);
   EXPECT_FLOAT_EQ(Drawn(mid, 9), midCase1);
   EXPECT_FLOAT_EQ(LargestDrawn(), case1);
+}
+
+// The same slab given placed bars: Placed reinforcement on the whole slab,
+// 12 mm bars at 150 mm in the four layers entered in the dialog, OK; the
+// view turns to the crack widths and the bars are in every element, also
+// after saving and opening again. The dialog was given the largest required
+// areas of the shown case over the element corners and edges: positive, and
+// not above the largest the contour draws (which also has the centres).
+TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersAreKeptOnReopening) {
+  const std::string file = SaveReinforcementSlab(folder_);
+  Open(file);
+  Run("acStatikaI");
+  ShowPage(kReinforcementUseConcretePage);
+  AssignParameters();
+  ASSERT_EQ(ShownView()->Component, 81);
+  const float largest1 = LargestDrawn();
+  ShownView()->SetComponent(83);
+  const float largest3 = LargestDrawn();
+
+  for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  Run("acVaskiosztas");
+  EXPECT_EQ(placedDialogs_, 1);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_FLOAT_EQ(placedReq_[0], 0.2f);
+  EXPECT_GT(std::max(placedReq_[1], placedReq_[3]), 0.0f);
+  EXPECT_LE(placedReq_[1], largest1);
+  EXPECT_LE(placedReq_[3], largest3);
+  EXPECT_EQ(ShownView()->Component, 114);
+
+  // Every element, every layer: one item, 12 mm at 150 mm, 30 mm cover.
+  auto expectBars = [this] {
+    TDBVasKiosztObj& placed = Db().Surfaces().Distribution();
+    for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s)
+      for (int layer = 1; layer <= 4; ++layer) {
+        TVasKiosztAdatA items;
+        placed.GetItemsNew(s, layer, items);
+        ASSERT_EQ(items.size(), 1u) << s << " " << layer;
+        EXPECT_FLOAT_EQ(items[0].Diameter, 0.012f);
+        EXPECT_FLOAT_EQ(items[0].Spacing, 0.15f);
+        EXPECT_FLOAT_EQ(items[0].Distance, 0.03f);
+      }
+  };
+  expectBars();
+  Run("acMent");
+  Open(file);
+  expectBars();
 }
 
 namespace {

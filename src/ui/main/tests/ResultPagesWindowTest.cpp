@@ -94,8 +94,11 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   EXPECT_EQ(Db().ResultSetTotal(), 0);
   Run("acStatikaI");
   window_->UpdateAllActions();
-  for (const char* later : {"acVBO", "acVaskiosztas", "acGerenda", "acAcelParam", "acFuggvAbr"}) {
+  for (const char* later : {"acVBO", "acGerenda", "acAcelParam", "acFuggvAbr"}) {
     ASSERT_NE(window_->Action(later), nullptr) << later;
     EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
   }
+  // The placed reinforcement is built: the slab's plates have crack parameters.
+  ASSERT_NE(window_->Action("acVaskiosztas"), nullptr);
+  EXPECT_TRUE(window_->Action("acVaskiosztas")->Enabled());
 }

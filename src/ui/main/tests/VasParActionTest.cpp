@@ -1,6 +1,6 @@
 // The reinforcement parameter action starts the tool of the model's design
 // code: the Dutch code's own dialog under the Dutch code, the general one
-// under every other.
+// under every other. The placed reinforcement action opens its dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,8 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
@@ -49,4 +51,32 @@ TEST_F(VasParActionTest, TheActionStartsTheToolOfTheModelsDesignCode) {
     Application->ProcessMessages();
     EXPECT_EQ(forms, std::vector<std::string>{c.form});
   }
+}
+
+// The placed reinforcement action opens the placed reinforcement dialog for
+// selected plates with parameters; Cancel leaves their layers empty.
+TEST_F(VasParActionTest, ThePlacedReinforcementActionOpensItsDialog) {
+  fixture::BuildGrid(Db(), 4, 2, false);  // three elements in a row
+  Db().AttachDesignCode(Db().CreateDesignCode(dcEurocode));
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Thickness = 0.2f;
+  for (int64_t i = 1; i <= Db().Surfaces().Count(); ++i) {
+    TSurfaceRec s = Db().Surfaces().Surface(i);
+    s.Kind = ekPlate;
+    s.Thickness = 0.2f;
+    Db().Surfaces().PutSurface(i, s);
+    Db().Surfaces().Params().PutParams(i, p);
+    Db().Surfaces().SetFlag(i, kFlagsSelected, true);
+  }
+  TTestResponder r;
+  std::vector<std::string> forms;
+  r.OnShowModal = [&](TForm& f) {
+    forms.push_back(f.Name());
+    return int(mrCancel);
+  };
+  EXPECT_TRUE(ExecuteElementAction("acVaskiosztas"));
+  Application->ProcessMessages();
+  EXPECT_EQ(forms, std::vector<std::string>{"frmVasKiosztas"});
+  EXPECT_EQ(Db().Surfaces().Distribution().ItemCount(1, 1), 0);
 }
