@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TSurfaceDesignResult result;
   int32_t error = 0;
   int32_t status;
+  const double forces[] = {values[0], values[1], values[2], values[3]};
   if (kind == 0)
-    status = code->DesignSurfaceBendingAndForce(point, result, error, {values[0], values[1], values[2], values[3]},
-                                                direction);
+    status = code->DesignSurfaceBendingAndForce(point, result, error, forces, direction);
   else if (kind == 1)
     status = code->DesignSurfaceBending(point, result, error, direction);
   else

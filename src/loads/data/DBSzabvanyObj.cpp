@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -466,7 +467,7 @@ void TDBSzabvanyObj::DesignForcePair(double& o1, double& o2, double a, double b,
 }
 
 int32_t TDBSzabvanyObj::DesignSurfaceBendingAndForce(const TSurfaceDesignData&, TSurfaceDesignResult& result,
-                                                     int32_t& error, const std::vector<double>&, int32_t) {
+                                                     int32_t& error, std::span<const double>, int32_t) {
   result = TSurfaceDesignResult{};
   error = 0;
   return 0;
@@ -864,7 +865,7 @@ void TDBSzabvanyObj::SteelParamPieces(const TSteelParamBytes& record, std::initi
   text = ConvertLabelText(text);
 }
 
-int32_t TDBSzabvanyObj::CallSurfaceFormula(TSurfaceFormula formula, const std::vector<double>& inputs,
+int32_t TDBSzabvanyObj::CallSurfaceFormula(TSurfaceFormula formula, std::span<const double> inputs,
                                            TSurfaceDesignResult& result, int32_t& error) const {
   result = TSurfaceDesignResult{};
   error = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,7 @@ class TDBSzabvanyObj {
                                 double& o4) const;                               // 31
   virtual void DesignForcePair(double& o1, double& o2, double a, double b, double c) const;  // 32
   virtual int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
-                                               int32_t& error, const std::vector<double>& values,
+                                               int32_t& error, std::span<const double> values,
                                                int32_t direction);               // 33
   virtual int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
                                        int32_t& error, int32_t direction);       // 34
@@ -280,8 +281,12 @@ class TDBSzabvanyObj {
   void SteelParamPieces(const TSteelParamBytes& record, std::initializer_list<TParamPiece> pieces,
                         const char* separator, int32_t flagText, std::string& text) const;
   // The surface formula call shared by the codes: strengths in, areas out.
-  int32_t CallSurfaceFormula(TSurfaceFormula formula, const std::vector<double>& inputs,
+  int32_t CallSurfaceFormula(TSurfaceFormula formula, std::span<const double> inputs,
                              TSurfaceDesignResult& result, int32_t& error) const;
+  int32_t CallSurfaceFormula(TSurfaceFormula formula, std::initializer_list<double> inputs,
+                             TSurfaceDesignResult& result, int32_t& error) const {
+    return CallSurfaceFormula(formula, std::span<const double>(inputs.begin(), inputs.size()), result, error);
+  }
   // The force points of the code's column check points.
   void ColumnForcesFromPoints(const TColumnForceRec& forces, int32_t side, float list[27]) const;
   // Beam design through the formula object, the input freed in every case.

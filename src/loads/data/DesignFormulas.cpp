@@ -9,7 +9,7 @@ std::unique_ptr<TDesignFormulas>& Installed() {
 
 }  // namespace
 
-int32_t TDesignFormulas::SurfaceFormula(int32_t, TSurfaceFormula, const std::vector<double>&,
+int32_t TDesignFormulas::SurfaceFormula(int32_t, TSurfaceFormula, std::span<const double>,
                                         TSurfaceDesignResult&, int32_t&) {
   return kDesignNotAvailable;
 }

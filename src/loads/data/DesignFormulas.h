@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,12 @@ class TDesignFormulas {
 
   // The surface formula of a code (by code id); inputs in base units in
   // the order the code lists them. Answers the formula's status.
-  virtual int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
+  virtual int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::span<const double> inputs,
                                  TSurfaceDesignResult& result, int32_t& error);
+  int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::initializer_list<double> inputs,
+                         TSurfaceDesignResult& result, int32_t& error) {
+    return SurfaceFormula(codeId, formula, std::span<const double>(inputs.begin(), inputs.size()), result, error);
+  }
   // The code's crack widths of one face of a point for one force entry,
   // from the crack data the code prepared and selected, into the
   // zero-filled result; 0, or the code's error (1102: a steel stress

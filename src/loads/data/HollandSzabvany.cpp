@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -305,7 +306,7 @@ void THollandSzabvany::DesignForcePair(double& o1, double& o2, double a, double 
 }
 
 int32_t THollandSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
-                                                       int32_t& error, const std::vector<double>& values,
+                                                       int32_t& error, std::span<const double> values,
                                                        int32_t direction) {
   auto v = [&values](size_t i) { return i < values.size() ? values[i] : 0.0; };
   const double actions[4] = {v(7), v(6), v(3), v(2)};

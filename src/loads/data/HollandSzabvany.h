@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "loads/data/DBSzabvanyObj.h"
@@ -69,7 +70,7 @@ class THollandSzabvany : public TDBSzabvanyObj {
   void DesignMomentQuad(double& o1, double& o2, double a, double b, double c, double& o3, double& o4) const override;
   void DesignForcePair(double& o1, double& o2, double a, double b, double c) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
-                                       const std::vector<double>& values, int32_t direction) override;
+                                       std::span<const double> values, int32_t direction) override;
   int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
                                int32_t direction) override;
   int32_t DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,

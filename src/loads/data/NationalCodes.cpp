@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -220,14 +221,13 @@ void TMagyarSzabvany::FillRebarDiameters(TValueList& list) const {
 void TMagyarSzabvany::GetGroupDefaults(TLoadGroupRec& group) const { NationalGroupDefaults(group, 1.2, 0.8); }
 
 int32_t TMagyarSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
-                                                      int32_t& error, const std::vector<double>& values,
+                                                      int32_t& error, std::span<const double> values,
                                                       int32_t direction) {
   const double fc = StressToBase(MaterialValue(data.Concrete, 173)), fs = StressToBase(data.Steel.Strength);
   double d1, d2;
   FaceDistancePair(data.Params, direction, d1, d2);
-  std::vector<double> in = {PF(data.Params, 17), PF(data.Params, 13)};
-  for (size_t i = 0; i < 2; ++i) in.push_back(i < values.size() ? values[i] : 0.0);
-  in.insert(in.end(), {fc, fs, d1, d2, 1.0, PF(data.Params, 1)});
+  auto v = [&values](size_t i) { return i < values.size() ? values[i] : 0.0; };
+  const double in[] = {PF(data.Params, 17), PF(data.Params, 13), v(0), v(1), fc, fs, d1, d2, 1.0, PF(data.Params, 1)};
   return CallSurfaceFormula(TSurfaceFormula::BendingAndForce, in, result, error);
 }
 
@@ -441,15 +441,15 @@ void EuroStrengths(const TSurfaceDesignData& data, double& fc, double& fs) {
 }  // namespace
 
 int32_t TEuroSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
-                                                    int32_t& error, const std::vector<double>& values,
+                                                    int32_t& error, std::span<const double> values,
                                                     int32_t direction) {
   double fc, fs, d1, d2;
   EuroStrengths(data, fc, fs);
   FaceDistancePair(data.Params, direction, d1, d2);
   // The eccentricities e- and e+ first, as with the other codes' shells.
-  std::vector<double> in = {PF(data.Params, 17), PF(data.Params, 13)};
-  for (size_t i = 0; i < 4; ++i) in.push_back(i < values.size() ? values[i] : 0.0);
-  in.insert(in.end(), {fc, fs, d1, d2, 1.0, PF(data.Params, 1)});
+  auto v = [&values](size_t i) { return i < values.size() ? values[i] : 0.0; };
+  const double in[] = {PF(data.Params, 17), PF(data.Params, 13), v(0), v(1), v(2), v(3), fc, fs, d1, d2, 1.0,
+                       PF(data.Params, 1)};
   return CallSurfaceFormula(TSurfaceFormula::BendingAndForce, in, result, error);
 }
 
@@ -646,15 +646,14 @@ void TRomanSzabvany::FillRebarDiameters(TValueList& list) const {
 void TRomanSzabvany::GetGroupDefaults(TLoadGroupRec& group) const { NationalGroupDefaults(group, 1.1, 0.9); }
 
 int32_t TRomanSzabvany::DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result,
-                                                     int32_t& error, const std::vector<double>& values,
+                                                     int32_t& error, std::span<const double> values,
                                                      int32_t direction) {
   const TSurfaceParamBytes& p = data.Params;
   const double fc = StressToBase(MaterialValue(data.Concrete, 173) * PF(p, 37)), fs = StressToBase(data.Steel.Strength);
   double d1, d2;
   FaceDistancePair(p, direction, d1, d2);
-  std::vector<double> in = {PF(p, 17), PF(p, 13)};
-  for (size_t i = 0; i < 2; ++i) in.push_back(i < values.size() ? values[i] : 0.0);
-  in.insert(in.end(), {fc, fs, d1, d2, 1.0, PF(p, 1), PF(p, 37), PF(p, 41), PF(p, 45)});
+  auto v = [&values](size_t i) { return i < values.size() ? values[i] : 0.0; };
+  const double in[] = {PF(p, 17), PF(p, 13), v(0), v(1), fc, fs, d1, d2, 1.0, PF(p, 1), PF(p, 37), PF(p, 41), PF(p, 45)};
   return CallSurfaceFormula(TSurfaceFormula::BendingAndForce, in, result, error);
 }
 

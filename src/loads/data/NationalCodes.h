@@ -4,6 +4,8 @@
 // subsystems' (DesignFormulas.h).
 #pragma once
 
+#include <span>
+
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/MertKombListObj.h"
 
@@ -41,7 +43,7 @@ class TMagyarSzabvany : public TNationalSzabvany {
   void FillRebarDiameters(TValueList& list) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
-                                       const std::vector<double>& values, int32_t direction) override;
+                                       std::span<const double> values, int32_t direction) override;
   int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
                                int32_t direction) override;
   int32_t DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
@@ -85,7 +87,7 @@ class TEuroSzabvany : public TNationalSzabvany {
   void FillRebarDiameters(TValueList& list) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
-                                       const std::vector<double>& values, int32_t direction) override;
+                                       std::span<const double> values, int32_t direction) override;
   int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
                                int32_t direction) override;
   int32_t DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
@@ -142,7 +144,7 @@ class TRomanSzabvany : public TNationalSzabvany {
   void FillRebarDiameters(TValueList& list) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
-                                       const std::vector<double>& values, int32_t direction) override;
+                                       std::span<const double> values, int32_t direction) override;
   int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
                                int32_t direction) override;
   int32_t DesignSurfaceInPlane(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,

@@ -1,6 +1,7 @@
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "design/rcbeam/surface/CrackFormulas.h"
@@ -54,7 +55,7 @@ size_t SurfaceFormulaInputCount(int32_t codeId, TSurfaceFormula formula) {
 //   plates:     M, fc, fy, a, a', b, h, [mbc, mbt, xi0 (Romanian)]
 //   membranes:  N, [Nxy (Eurocode)], fc, fy, h
 // where a belongs to the designed face and a' to the opposite one.
-TSectionInput SurfaceFormulaSection(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& v) {
+TSectionInput SurfaceFormulaSection(int32_t codeId, TSurfaceFormula formula, std::span<const double> v) {
   TSectionInput in;
   const bool ro = SurfaceFormulaIsRomanian(codeId), ec = SurfaceFormulaIsEurocode(codeId);
   size_t i = 0;
@@ -99,7 +100,7 @@ bool HasSurfaceFormula(int32_t codeId, TSurfaceFormula formula) {
   return SurfaceFormulaRoutine(codeId, formula) != nullptr;
 }
 
-int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
+int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::span<const double> inputs,
                           TSurfaceDesignResult& result) {
   result = TSurfaceDesignResult{};
   const TSurfaceFormulaRoutineFn routine = SurfaceFormulaRoutine(codeId, formula);
@@ -115,7 +116,7 @@ TSurfaceDesignFormulas::TSurfaceDesignFormulas(std::unique_ptr<TDesignFormulas> 
     : previous_(previous ? std::move(previous) : std::make_unique<TDesignFormulas>()) {}
 
 int32_t TSurfaceDesignFormulas::SurfaceFormula(int32_t codeId, TSurfaceFormula formula,
-                                               const std::vector<double>& inputs, TSurfaceDesignResult& result,
+                                               std::span<const double> inputs, TSurfaceDesignResult& result,
                                                int32_t& error) {
   if (!HasSurfaceFormula(codeId, formula)) return previous_->SurfaceFormula(codeId, formula, inputs, result, error);
   error = 0;

@@ -7,8 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "loads/data/DesignFormulas.h"
 #include "loads/data/DesignRecords.h"
@@ -20,15 +21,20 @@ bool HasSurfaceFormula(int32_t codeId, TSurfaceFormula formula);
 // them (areas answered in mm² per metre in the first float of each result
 // part); kDesignNotAvailable for a code or kind without a routine, with the
 // result zero. Too few inputs answer status 2.
-int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
+int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::span<const double> inputs,
                           TSurfaceDesignResult& result);
+inline int32_t RunSurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::initializer_list<double> inputs,
+                                 TSurfaceDesignResult& result) {
+  return RunSurfaceFormula(codeId, formula, std::span<const double>(inputs.begin(), inputs.size()), result);
+}
 
 class TSurfaceDesignFormulas : public TDesignFormulas {
  public:
   // Wraps the set installed before; none stands for the neutral set.
   explicit TSurfaceDesignFormulas(std::unique_ptr<TDesignFormulas> previous = nullptr);
 
-  int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, const std::vector<double>& inputs,
+  using TDesignFormulas::SurfaceFormula;
+  int32_t SurfaceFormula(int32_t codeId, TSurfaceFormula formula, std::span<const double> inputs,
                          TSurfaceDesignResult& result, int32_t& error) override;
   int32_t CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result) override;
   std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId) override;

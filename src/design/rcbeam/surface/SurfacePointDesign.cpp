@@ -131,7 +131,7 @@ int32_t SurfPtPlateSigned(TDBSzabvanyObj& code, TSurfaceDesignData& data, const 
 int32_t SurfPtShellDesign(TDBSzabvanyObj& code, TSurfaceDesignData& data, TSurfaceDesignResult& r, int32_t& error,
                           int32_t slot, double m, double d, const TSurfacePointForces& f1, double m2, double d2,
                           const TSurfacePointForces& f2) {
-  const std::vector<double> values = {m, d, f1.mxy, f1.nxy, m2, d2, f2.mxy, f2.nxy};
+  const double values[] = {m, d, f1.mxy, f1.nxy, m2, d2, f2.mxy, f2.nxy};
   SurfPtWork(data, m, d, f1.mxy, f1.nxy, m2, d2, f2.mxy, f2.nxy);
   return code.DesignSurfaceBendingAndForce(data, r, error, values, slot);
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "design/rcbeam/surface/DesignTurns.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBSzabvanyObj.h"
-#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -240,11 +240,6 @@ bool TVasalasObj::Designable(int32_t i, TSurfaceDesignData& data, TMessages& mes
 
 namespace {
 
-// Elements read, designed side by side and stored per turn, and elements per
-// piece of work a thread takes.
-constexpr int32_t kVasalasTurn = 4096;
-constexpr int32_t kVasalasPiece = 16;
-
 // The messages of the slots of designed point k of element i.
 template <class Messages>
 void VasalasPointMessages(int32_t i, int32_t k, const TVasalasPontRec& p, const int32_t (&errors)[kVasalasSlots],
@@ -253,34 +248,6 @@ void VasalasPointMessages(int32_t i, int32_t k, const TVasalasPontRec& p, const 
     const int32_t id = SurfacePointErrorId(p, errors, slot);
     if (id != 0) messages.push_back({id, i, k});
   }
-}
-
-// Designs body(j) for j = 0 .. n - 1 on the threads given (0: all), in
-// pieces. An exception of element j is kept in failures[j] and the elements
-// after it in its piece are left undone: the caller stores the elements in
-// order and passes the exception on when it reaches j.
-template <class Body>
-void VasalasDesignTurn(int32_t n, int32_t threads, std::vector<std::exception_ptr>& failures, Body body) {
-  failures.assign(size_t(n), nullptr);
-  solver::ParallelFor(
-      (n + kVasalasPiece - 1) / kVasalasPiece,
-      [&](int64_t piece) {
-        const int32_t first = int32_t(piece) * kVasalasPiece, last = std::min(n, first + kVasalasPiece);
-        for (int32_t j = first; j < last; ++j) {
-          try {
-            body(j);
-          } catch (...) {
-            failures[size_t(j)] = std::current_exception();
-            return;
-          }
-        }
-      },
-      threads);
-}
-
-// The first failure at or before element j of a turn, thrown.
-void VasalasThrowFailure(const std::vector<std::exception_ptr>& failures, int32_t j) {
-  if (failures[size_t(j)]) std::rethrow_exception(failures[size_t(j)]);
 }
 
 }  // namespace
@@ -293,47 +260,48 @@ void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, c
     TSurfaceDesignData data;
     TSurfacePointForces forces[kVasalasPoints];
   };
-  const int32_t turn = std::min(count, kVasalasTurn);
-  std::vector<TVasalasCaseInput> input(static_cast<size_t>(turn));
-  std::vector<uint8_t> designed(static_cast<size_t>(turn));
-  std::vector<TVasalasRec> records(static_cast<size_t>(turn));
-  std::vector<TMessages> messages(static_cast<size_t>(turn));
-  std::vector<std::exception_ptr> failures;
-  for (int32_t first = 1; first <= count; first += turn) {
-    const int32_t n = std::min(turn, count - first + 1);
-    // The forces, read on this thread.
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = first + j;
-      source_.ProgressStep();
-      designed[size_t(j)] = designable[size_t(i)] && source_.Forces(analysisKind, s, i, input[size_t(j)].forces) &&
-                            source_.DesignData(i, input[size_t(j)].data);
-    }
-    VasalasDesignTurn(n, threads, failures, [&](int32_t j) {
-      messages[size_t(j)].clear();
-      if (!designed[size_t(j)]) return;
-      const int32_t i = first + j;
-      TVasalasRec& r = records[size_t(j)];
-      r = TVasalasRec{};
-      TSurfaceDesignData& work = input[size_t(j)].data;
-      for (int32_t k = 1; k <= points[size_t(i)]; ++k) {
-        int32_t errors[kVasalasSlots];
-        TVasalasPontRec& p = r.p[k - 1];
-        if (DesignSurfacePoint(code, kinds[size_t(i)], work, input[size_t(j)].forces[k - 1],
-                               input[size_t(j)].forces[k - 1], p, errors) != 0)
-          VasalasPointMessages(i, k, p, errors, messages[size_t(j)]);
-      }
-    });
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = first + j;
-      VasalasThrowFailure(failures, j);
-      if (designed[size_t(j)]) {
-        Send(messages[size_t(j)]);
-        MergeByCase(i, s, points[size_t(i)], records[size_t(j)]);
-      } else if (i > Count()) {
-        PutZero(i);
-      }
-    }
+  const int32_t turn = std::min(count, kDesignTurn);
+  // Two buffers: one turn is designed while the next is read.
+  std::vector<TVasalasCaseInput> input[2];
+  std::vector<uint8_t> designed[2];
+  std::vector<TVasalasRec> records[2];
+  std::vector<TMessages> messages[2];
+  for (int32_t b = 0; b < 2; ++b) {
+    input[b].resize(size_t(turn));
+    designed[b].resize(size_t(turn));
+    records[b].resize(size_t(turn));
+    messages[b].resize(size_t(turn));
   }
+  DesignInTurns(
+      count, turn, threads,
+      [&](int32_t b, int32_t j,
+          int32_t i) {  // the forces, read on the calling thread
+        source_.ProgressStep();
+        designed[b][size_t(j)] = designable[size_t(i)] &&
+                                 source_.Forces(analysisKind, s, i, input[b][size_t(j)].forces) &&
+                                 source_.DesignData(i, input[b][size_t(j)].data);
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        messages[b][size_t(j)].clear();
+        if (!designed[b][size_t(j)]) return;
+        TVasalasRec& r = records[b][size_t(j)];
+        r = TVasalasRec{};
+        TVasalasCaseInput& in = input[b][size_t(j)];
+        for (int32_t k = 1; k <= points[size_t(i)]; ++k) {
+          int32_t errors[kVasalasSlots];
+          TVasalasPontRec& p = r.p[k - 1];
+          if (DesignSurfacePoint(code, kinds[size_t(i)], in.data, in.forces[k - 1], in.forces[k - 1], p, errors) != 0)
+            VasalasPointMessages(i, k, p, errors, messages[b][size_t(j)]);
+        }
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        if (designed[b][size_t(j)]) {
+          Send(messages[b][size_t(j)]);
+          MergeByCase(i, s, points[size_t(i)], records[b][size_t(j)]);
+        } else if (i > Count()) {
+          PutZero(i);
+        }
+      });
 }
 
 void TVasalasObj::RunGoverning(int32_t threads) {
@@ -373,88 +341,94 @@ void TVasalasObj::RunGoverning(int32_t threads) {
     std::memcpy(p.Cases[slot - 1], c.members, kVasalasCaseSetBytes);
     r.CaseNumber[point - 1][slot - 1] = p.Case[slot - 1];
   };
-  const int32_t turn = std::min(count, kVasalasTurn);
-  std::vector<TVasalasElementInput> input(static_cast<size_t>(turn));
-  std::vector<TVasalasRec> records(static_cast<size_t>(turn));
-  std::vector<uint8_t> stored(static_cast<size_t>(turn));
-  std::vector<TMessages> messages(static_cast<size_t>(turn));
-  std::vector<std::exception_ptr> failures;
-  for (int32_t first = 1; first <= count; first += turn) {
-    const int32_t n = std::min(turn, count - first + 1);
-    // What the design of each element reads, read on this thread.
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = first + j;
-      source_.ProgressStep();
-      TVasalasElementInput& in = input[size_t(j)];
-      messages[size_t(j)].clear();
-      in.pairs.clear();
-      in.designed = Designable(i, in.data, messages[size_t(j)]);
-      if (!in.designed) continue;
-      in.kind = source_.Kind(i);
-      in.points = VasalasPointCount(source_.Corners(i));
-      // The force components whose extremes are examined.
-      int32_t firstComponent = 0, lastComponent = -1;
-      if (in.kind == sdkPlaneStress || in.kind == sdkPlaneStrain) firstComponent = 1, lastComponent = 3;
-      else if (in.kind == sdkPlate) firstComponent = 4, lastComponent = 6;
-      else if (in.kind == sdkShell) firstComponent = 1, lastComponent = 6;
-      for (int32_t k = 1; k <= in.points; ++k) {
-        const size_t pointFirst = in.pairs.size();
-        for (int32_t e = 1; e <= 2; ++e)
-          for (int32_t c = firstComponent; c <= lastComponent; ++c) {
-            TVasalasPair pair{k, {}, {}, {}};
-            if (!source_.GoverningForces(i, e, c, k, pair.design, pair.service)) continue;
-            const bool known = std::any_of(in.pairs.begin() + std::ptrdiff_t(pointFirst), in.pairs.end(),
-                                           [&](const TVasalasPair& q) {
-                                             return sameForces(q.design, pair.design) &&
-                                                    sameForces(q.service, pair.service);
-                                           });
-            if (known) continue;
-            if (in.pairs.empty()) {
-              for (int32_t q = 1; q <= in.points; ++q) combination(i, e, c, q, pair.at[q - 1]);
-            } else {
-              combination(i, e, c, k, pair.at[k - 1]);
+  const int32_t turn = std::min(count, kDesignTurn);
+  // Two buffers: one turn is designed while the next is read.
+  std::vector<TVasalasElementInput> input[2];
+  std::vector<TVasalasRec> records[2];
+  std::vector<uint8_t> stored[2];
+  std::vector<TMessages> messages[2];
+  for (int32_t b = 0; b < 2; ++b) {
+    input[b].resize(size_t(turn));
+    records[b].resize(size_t(turn));
+    stored[b].resize(size_t(turn));
+    messages[b].resize(size_t(turn));
+  }
+  DesignInTurns(
+      count, turn, threads,
+      [&](int32_t b, int32_t j,
+          int32_t i) {  // what the design reads, read on the calling thread
+        source_.ProgressStep();
+        TVasalasElementInput& in = input[b][size_t(j)];
+        messages[b][size_t(j)].clear();
+        in.pairs.clear();
+        in.designed = Designable(i, in.data, messages[b][size_t(j)]);
+        if (!in.designed) return;
+        in.kind = source_.Kind(i);
+        in.points = VasalasPointCount(source_.Corners(i));
+        // The force components whose extremes are examined.
+        int32_t firstComponent = 0, lastComponent = -1;
+        if (in.kind == sdkPlaneStress || in.kind == sdkPlaneStrain)
+          firstComponent = 1, lastComponent = 3;
+        else if (in.kind == sdkPlate)
+          firstComponent = 4, lastComponent = 6;
+        else if (in.kind == sdkShell)
+          firstComponent = 1, lastComponent = 6;
+        for (int32_t k = 1; k <= in.points; ++k) {
+          const size_t pointFirst = in.pairs.size();
+          for (int32_t e = 1; e <= 2; ++e)
+            for (int32_t c = firstComponent; c <= lastComponent; ++c) {
+              TVasalasPair pair{k, {}, {}, {}};
+              if (!source_.GoverningForces(i, e, c, k, pair.design, pair.service)) continue;
+              const bool known = std::any_of(
+                  in.pairs.begin() + std::ptrdiff_t(pointFirst), in.pairs.end(), [&](const TVasalasPair& q) {
+                    return sameForces(q.design, pair.design) && sameForces(q.service, pair.service);
+                  });
+              if (known) continue;
+              if (in.pairs.empty()) {
+                for (int32_t q = 1; q <= in.points; ++q) combination(i, e, c, q, pair.at[q - 1]);
+              } else {
+                combination(i, e, c, k, pair.at[k - 1]);
+              }
+              in.pairs.push_back(pair);
             }
-            in.pairs.push_back(pair);
-          }
-      }
-    }
-    VasalasDesignTurn(n, threads, failures, [&](int32_t j) {
-      const TVasalasElementInput& in = input[size_t(j)];
-      stored[size_t(j)] = 0;
-      if (!in.designed) return;
-      const int32_t i = first + j;
-      TVasalasRec r{};
-      TVasalasRec& result = records[size_t(j)];
-      TSurfaceDesignData work = in.data;
-      for (const TVasalasPair& pair : in.pairs) {
-        const int32_t k = pair.point;
-        int32_t errors[kVasalasSlots];
-        TVasalasPontRec& p = r.p[k - 1];
-        if (DesignSurfacePoint(code, in.kind, work, pair.design, pair.service, p, errors) != 0)
-          VasalasPointMessages(i, k, p, errors, messages[size_t(j)]);
-        if (!stored[size_t(j)]) {
-          // The element's first design: every point takes the pair's combination.
-          result = r;
-          for (int32_t q = 1; q <= in.points; ++q)
-            for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) setFields(pair.at[q - 1], result, q, slot);
-          stored[size_t(j)] = 1;
-        } else {
-          for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
-            if (!SurfaceSlotGoverns(code, result.p[k - 1], p, slot)) continue;
-            CopySurfaceSlot(code, p, result.p[k - 1], slot);
-            setFields(pair.at[k - 1], result, k, slot);
+        }
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        const TVasalasElementInput& in = input[b][size_t(j)];
+        stored[b][size_t(j)] = 0;
+        if (!in.designed) return;
+        TVasalasRec r{};
+        TVasalasRec& result = records[b][size_t(j)];
+        TSurfaceDesignData work = in.data;
+        for (const TVasalasPair& pair : in.pairs) {
+          const int32_t k = pair.point;
+          int32_t errors[kVasalasSlots];
+          TVasalasPontRec& p = r.p[k - 1];
+          if (DesignSurfacePoint(code, in.kind, work, pair.design, pair.service, p, errors) != 0)
+            VasalasPointMessages(i, k, p, errors, messages[b][size_t(j)]);
+          if (!stored[b][size_t(j)]) {
+            // The element's first design: every point takes the pair's
+            // combination.
+            result = r;
+            for (int32_t q = 1; q <= in.points; ++q)
+              for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) setFields(pair.at[q - 1], result, q, slot);
+            stored[b][size_t(j)] = 1;
+          } else {
+            for (int32_t slot = 1; slot <= kVasalasSlots; ++slot) {
+              if (!SurfaceSlotGoverns(code, result.p[k - 1], p, slot)) continue;
+              CopySurfaceSlot(code, p, result.p[k - 1], slot);
+              setFields(pair.at[k - 1], result, k, slot);
+            }
           }
         }
-      }
-    });
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = first + j;
-      VasalasThrowFailure(failures, j);
-      Send(messages[size_t(j)]);
-      if (stored[size_t(j)]) Put(i, &records[size_t(j)]);
-      else PutZero(i);
-    }
-  }
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        Send(messages[b][size_t(j)]);
+        if (stored[b][size_t(j)])
+          Put(i, &records[b][size_t(j)]);
+        else
+          PutZero(i);
+      });
 }
 
 void TVasalasObj::MergeByCase(int32_t i, int32_t s, int32_t points, const TVasalasRec& r) {

@@ -175,7 +175,8 @@ TEST(SurfaceFormulas, StatusesAndRefusalsReachTheCodes) {
   EXPECT_EQ(result.Part1[0], 0);
   data = SurfaceFormulasData();
   SetField<float>(data.Params.b, 21, std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(code->DesignSurfaceBendingAndForce(data, result, error, {60, 10, 0, 0}, 1), ssNoSolution);
+  const double shellForces[] = {60, 10, 0, 0};
+  EXPECT_EQ(code->DesignSurfaceBendingAndForce(data, result, error, shellForces, 1), ssNoSolution);
   EXPECT_EQ(result.Part1[0], 0);
   EXPECT_EQ(result.Part2[0], 0);
   // Too few inputs are no section either; a code without routines is not available.
@@ -226,7 +227,7 @@ struct SurfaceFormulasCounting : TDesignFormulas {
   int32_t* surface;
   int32_t* steel;
   SurfaceFormulasCounting(int32_t* s, int32_t* m) : surface(s), steel(m) {}
-  int32_t SurfaceFormula(int32_t, TSurfaceFormula, const std::vector<double>&, TSurfaceDesignResult& result,
+  int32_t SurfaceFormula(int32_t, TSurfaceFormula, std::span<const double>, TSurfaceDesignResult& result,
                          int32_t& error) override {
     ++*surface;
     result.Part1[0] = 42;

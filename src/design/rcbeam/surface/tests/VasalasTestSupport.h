@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ class TVasTestCode : public TDBSzabvanyObj {
     return Answer(data.Values[1], r, error);
   }
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData&, TSurfaceDesignResult& r, int32_t& error,
-                                       const std::vector<double>& v, int32_t) override {
+                                       std::span<const double> v, int32_t) override {
     return Answer(v[0] + std::fabs(v[1]), r, error);
   }
 
