@@ -16,6 +16,9 @@ bool SurfaceDesignRegisterAnswers(int32_t codeId, TSurfaceFormula formula) {
   return DesignFormulas().SurfaceFormula(codeId, formula, {}, result, error) != kDesignNotAvailable;
 }
 
+// The installed set makes the code's moment-curvature object.
+bool SurfaceDesignRegisterMakesMKappa(int32_t codeId) { return DesignFormulas().CreateMKappa(codeId) != nullptr; }
+
 }  // namespace
 
 THookRegister SurfaceDesignHookRegister() {
@@ -35,6 +38,11 @@ THookRegister SurfaceDesignHookRegister() {
       InstalledHook("DesignFormulas: Eurocode variant plates", SurfaceDesignRegisterAnswers(dcEurocodeD, F::Bending)),
       InstalledHook("DesignFormulas: Eurocode variant membranes",
                     SurfaceDesignRegisterAnswers(dcEurocodeD, F::InPlane)),
+      InstalledHook("DesignFormulas: Hungarian moment-curvature", SurfaceDesignRegisterMakesMKappa(dcHungarian)),
+      InstalledHook("DesignFormulas: Romanian moment-curvature", SurfaceDesignRegisterMakesMKappa(dcRomanian)),
+      InstalledHook("DesignFormulas: Eurocode moment-curvature", SurfaceDesignRegisterMakesMKappa(dcEurocode)),
+      InstalledHook("DesignFormulas: Eurocode variant moment-curvature",
+                    SurfaceDesignRegisterMakesMKappa(dcEurocodeD)),
       InstalledHook("DesignFormulas: DIN 1045 plates", SurfaceDesignRegisterAnswers(dcDIN1045, F::Bending)),
       InstalledHook("DesignFormulas: DIN 1045 membranes", SurfaceDesignRegisterAnswers(dcDIN1045, F::InPlane)),
   };

@@ -2,7 +2,8 @@
 // codes reach them: the installed formula set answers the surface formula of
 // the Hungarian, Romanian, Eurocode (and its variant) and DIN 1045 codes with
 // the section design routines, and hands every other request to the set
-// installed before it.
+// installed before it. Its moment-curvature objects are those of the
+// Hungarian, Romanian and Eurocode strips.
 #pragma once
 
 #include <cstdint>
