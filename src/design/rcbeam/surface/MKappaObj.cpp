@@ -117,7 +117,14 @@ bool TStripMKappaObj::Setup(const TSurfaceDesignData& data, const TBarDistributi
   }
   if (!(yMax > 0) || !(h_ - yMin > 0)) return false;
   layerArm_.resize(size_t(kConcreteLayers));
-  for (int32_t k = 0; k < kConcreteLayers; ++k) layerArm_[size_t(k)] = (k + 0.5) * h_ / kConcreteLayers - h_ / 2;
+  armSum_.assign(size_t(kConcreteLayers) + 1, 0.0);
+  armSquareSum_.assign(size_t(kConcreteLayers) + 1, 0.0);
+  for (int32_t k = 0; k < kConcreteLayers; ++k) {
+    const double a = (k + 0.5) * h_ / kConcreteLayers - h_ / 2;
+    layerArm_[size_t(k)] = a;
+    armSum_[size_t(k) + 1] = armSum_[size_t(k)] + a;
+    armSquareSum_[size_t(k) + 1] = armSquareSum_[size_t(k)] + a * a;
+  }
   BuildStates();
   for (const TMKappaState& s : states_)
     if (!Finite(s.M) || !Finite(s.N)) {
@@ -191,16 +198,47 @@ TMKappaState TStripMKappaObj::IntegrateSection(double strainTop, double strainBo
     ms += f * (y - half);
   }
   // The concrete layers: strain at the layer's middle, its arm from the
-  // mid-plane; a layer strained beyond the tensile strength carries nothing.
+  // mid-plane. Along the depth a layer carries the strength (plateau), a
+  // stress linear in its strain, or nothing (strained beyond the tensile
+  // strength); the strain being linear in the layer's number, each kind is
+  // one run of layers, found by bisection with the very test of a single
+  // layer, and summed in closed form from the arms' prefix sums.
   const double slope = m.Fc / m.Ec0, fc = m.Fc, fct = m.Fct;
   const double atMid = strainBottom + kappa * half;
   const double* arm = layerArm_.data();
+  auto stress = [&](int32_t k) { return slope * (atMid + kappa * arm[k]); };
+  auto first = [&](auto holds) {
+    int32_t lo = 0, hi = kConcreteLayers;
+    while (lo < hi) {
+      const int32_t mid = (lo + hi) / 2;
+      if (holds(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  int32_t p0, p1, l0, l1;  // the plateau's and the linear run's layers [p0, p1), [l0, l1)
+  if (kappa >= 0) {
+    const int32_t p = first([&](int32_t k) { return stress(k) > fc; });
+    const int32_t c = first([&](int32_t k) { return stress(k) > fct; });
+    p0 = 0, p1 = p, l0 = p, l1 = c;
+  } else {
+    const int32_t c = first([&](int32_t k) { return stress(k) <= fct; });
+    const int32_t p = first([&](int32_t k) { return stress(k) <= fc; });
+    p0 = p, p1 = kConcreteLayers, l0 = c, l1 = p;
+  }
+  const double* s1 = armSum_.data();
+  const double* s2 = armSquareSum_.data();
   double nc = 0, mc = 0;
-  for (int32_t k = 0; k < kConcreteLayers; ++k) {
-    double s = std::max(slope * (atMid + kappa * arm[k]), fc);
-    s = s > fct ? 0.0 : s;
-    nc += s;
-    mc += s * arm[k];
+  if (p1 > p0) {
+    nc += fc * (p1 - p0);
+    mc += fc * (s1[p1] - s1[p0]);
+  }
+  if (l1 > l0) {
+    const double a1 = s1[l1] - s1[l0], a2 = s2[l1] - s2[l0];
+    nc += slope * (atMid * (l1 - l0) + kappa * a1);
+    mc += slope * (atMid * a1 + kappa * a2);
   }
   const double dy = h_ / kConcreteLayers;
   return {ms + mc * dy, ns + nc * dy};

@@ -105,7 +105,8 @@ class TStripMKappaObj : public TMKappaObj {
   double h_ = 0;
   std::vector<TMKappaBar> bars_;
   std::vector<double> barArea_;  // pi*Deq^2/4 per bar
-  std::vector<double> layerArm_; // y_k - h/2 of the concrete layers
+  std::vector<double> layerArm_;  // y_k - h/2 of the concrete layers
+  std::vector<double> armSum_, armSquareSum_;  // prefix sums of the arms and their squares
   std::vector<TMKappaSegment> segments_;
   std::vector<TMKappaState> states_;
   std::vector<TMKappaPointRec> crossings_;

@@ -5,6 +5,7 @@
 // strips the object refuses, and the layers a direction takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -304,6 +305,46 @@ TEST(MKappaObj, StripsWithoutADiagramAreRefused) {
   EXPECT_TRUE(o->Points().empty());
   EXPECT_TRUE(o->GetDiagram(0));
   EXPECT_FALSE(o->Points().empty());
+}
+
+// The section's forces by the plain definition: each bar linear up to the
+// yield strength; each of 200 concrete layers max(fc/ec0*e, fc), nothing
+// beyond fct.
+TMKappaState PlainSection(const TStripMKappaObj& o, double et, double eb) {
+  const TMKappaMaterials& m = o.Materials();
+  const double h = o.Thickness();
+  double n = 0, mm = 0;
+  for (const TMKappaBar& b : o.Bars()) {
+    const double e = eb + (et - eb) * b.Y / h;
+    const double s = std::fabs(e) < 1e-16 ? 0 : std::copysign(std::min(std::fabs(e) * m.Es, std::fabs(m.Fyd)), e);
+    const double f = s * 3.14159265358979323846 * b.Deq * b.Deq / 4;
+    n += f;
+    mm += f * (b.Y - h / 2);
+  }
+  for (int k = 0; k < 200; ++k) {
+    const double y = (k + 0.5) * h / 200;
+    double s = std::max(m.Fc / m.Ec0 * (eb + (et - eb) * y / h), m.Fc);
+    if (s > m.Fct) s = 0;
+    n += s * h / 200;
+    mm += s * (y - h / 2) * h / 200;
+  }
+  return {mm, n};
+}
+
+TEST(MKappaObj, SectionForcesFollowTheLayerByLayerDefinition) {
+  // Planes with the concrete wholly linear, partly at its strength, partly
+  // cracked, both, in either sense of curvature, and at none.
+  const double planes[][2] = {{3e-5, -3e-5},   {-3e-5, 3e-5},   {-0.0035, 0.01}, {0.01, -0.0035},
+                              {-0.002, -0.002}, {0.001, 0.001}, {-0.0005, 0.0002}, {2e-4, -0.0009},
+                              {0.0, 0.0},       {-0.0035, -0.0035}};
+  std::unique_ptr<TMKappaObj> made = CreateCodeMKappa(dcEurocode);
+  auto& o = dynamic_cast<TStripMKappaObj&>(*made);
+  ASSERT_TRUE(o.Setup(StripData(), kPhi12At150, {Item(0.016f, 0.1f, 0.04f)}));
+  for (const auto& p : planes) {
+    const TMKappaState a = o.IntegrateSection(p[0], p[1]), b = PlainSection(o, p[0], p[1]);
+    EXPECT_NEAR(a.N, b.N, 1e-9 * (1 + std::fabs(b.N))) << p[0] << " " << p[1];
+    EXPECT_NEAR(a.M, b.M, 1e-9 * (1 + std::fabs(b.M))) << p[0] << " " << p[1];
+  }
 }
 
 // An object that keeps the layers it was given.
