@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "design/rcbeam/surface/MKappaObj.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "loads/data/tests/FakeCodeModel.h"
 
 namespace {
 
@@ -381,6 +384,39 @@ TEST(MKappaObj, EachDirectionTakesItsOwnTopAndBottomLayer) {
   probe.points.resize(2);
   EXPECT_FALSE(MKappaLine(probe, 0, line));
   EXPECT_TRUE(line.empty());
+}
+
+TEST(MKappaObj, TheCodesHandTheirStripsDiagramToTheAnalysisNegated) {
+  // Four distinct layers in the order 2, 4, 1, 3: layer 1 (x bottom) 16/150,
+  // layer 2 (y bottom) 10/200, layer 3 (x top) 12/150, layer 4 (y top)
+  // 8/200. Each direction's diagram is that of its own top and bottom.
+  const TBarDistribution l1 = {Item(0.016f, 0.15f, 0.03f)}, l2 = {Item(0.010f, 0.2f, 0.04f)},
+                         l3 = {Item(0.012f, 0.15f, 0.03f)}, l4 = {Item(0.008f, 0.2f, 0.04f)};
+  const TBarDistribution dists[4] = {l2, l4, l1, l3};
+  InstallSurfaceDesignFormulas();
+  TFakeCodeModel model;
+  for (const int32_t id : {dcHungarian, dcRomanian, dcEurocode, dcEurocodeD}) {
+    std::unique_ptr<TDBSzabvanyObj> code = CreateDesignCode(&model, id);
+    for (const bool second : {false, true}) {
+      std::unique_ptr<TMKappaObj> own = CreateCodeMKappa(id);
+      ASSERT_TRUE(second ? own->Setup(StripData(), l4, l2) : own->Setup(StripData(), l3, l1));
+      std::vector<double> expected;
+      ASSERT_TRUE(MKappaLine(*own, -200, expected));
+      ASSERT_EQ(code->CreateMKappa(StripData(), second, dists), 0) << id;
+      TMKappaLine lines[2];
+      EXPECT_EQ(code->GetMKappa(second ? 1 : 0, lines, -200), 0) << id;
+      EXPECT_EQ(lines[0], expected) << id << " second " << second;
+      EXPECT_EQ(lines[1], expected) << id << " second " << second;
+      code->FreeMKappa();
+    }
+    // A direction without bars is refused, and no diagram follows.
+    const TBarDistribution none[4];
+    EXPECT_EQ(code->CreateMKappa(StripData(), false, none), kMKappaRefused) << id;
+    TMKappaLine lines[2] = {{1.0}, {2.0}};
+    code->GetMKappa(0, lines, 0);
+    EXPECT_TRUE(lines[0].empty()) << id;
+  }
+  InstallDesignFormulas(nullptr);
 }
 
 }  // namespace
