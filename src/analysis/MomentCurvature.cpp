@@ -2,6 +2,7 @@
 // placed reinforcement into account: the design code gives a moment-curvature
 // function per reinforcement type, direction and axial value, and each such
 // element gets a solver material whose two moduli are those functions.
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -173,18 +174,20 @@ void TSzamElokObj::BuildMomentCurvatureInParallel(const std::vector<TReinforceme
         std::unique_ptr<TMKappaObj> object = DesignFormulas().CreateMKappa(codeId);
         dir.Made = object && SetupMKappa(*object, t.Data, i == 1, t.Dists);
         if (!dir.Made) continue;
+        // An element whose axial value the filing will find among the
+        // type's functions already made (within a thousandth) needs none.
+        std::vector<float> made;
         for (size_t b = 0; b < dir.Axial.size(); ++b) {
           if (dir.AxialFailed[b]) continue;
-          size_t same = 0;
-          while (same < b && !(!dir.AxialFailed[same] && dir.Axial[same] == dir.Axial[b])) ++same;
-          if (same < b) {
-            dir.Line[b] = dir.Line[same];
-            continue;
-          }
+          const float x = dir.Axial[b];
+          bool found = false;
+          for (const float a : made) found = found || std::fabs(double(a) - double(x)) < 0.001;
+          if (found) continue;
           std::vector<double> points;
-          if (!MKappaLine(*object, dir.Axial[b], points)) continue;
+          if (!MKappaLine(*object, x, points)) continue;
           dir.Line[b] = int32_t(dir.Lines.size());
           dir.Lines.push_back(std::move(points));
+          made.push_back(x);
         }
       } catch (...) {
         dir.Made = false;

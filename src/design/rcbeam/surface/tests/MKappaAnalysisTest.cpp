@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "loads/data/NationalCodes.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBVasKiosztObj.h"
@@ -30,6 +32,18 @@
 #include "model/tests/ModelFixture.h"
 
 namespace {
+
+// The Eurocode with the axial value of an element from a table (0 when
+// none).
+class TAxialEuroCode : public TEuroSzabvany {
+ public:
+  using TEuroSzabvany::TEuroSzabvany;
+  double LinearAxialValue(const void*, int32_t surface, int32_t) const override {
+    const auto it = Axial.find(surface);
+    return it == Axial.end() ? 0.0 : it->second;
+  }
+  std::map<int32_t, double> Axial;
+};
 
 TVasItemRec MKappaRunItem(float diameter, float spacing) {
   TVasItemRec r{};
@@ -90,9 +104,10 @@ class MKappaAnalysisTest : public ::testing::Test {
         db.Surfaces().Distribution().SetItems(i, layer, &bar, 1);
       }
     }
-    std::unique_ptr<TDBSzabvanyObj> code = CreateDesignCode(db.DesignCode().Owner(), dcEurocode);
-    code->Create();
-    db.AttachDesignCode(std::move(code));
+    auto owned = std::make_unique<TAxialEuroCode>(db.DesignCode().Owner(), uint8_t(dcEurocode));
+    code = owned.get();
+    owned->Create();
+    db.AttachDesignCode(std::move(owned));
   }
   void TearDown() override { InstallDesignFormulas(nullptr); }
 
@@ -112,7 +127,7 @@ class MKappaAnalysisTest : public ::testing::Test {
 
   // The diagram of a strip made here from its layers, as the analysis
   // takes it (points negated).
-  std::vector<double> Expected(const TBarDistribution& top, const TBarDistribution& bottom) {
+  std::vector<double> Expected(const TBarDistribution& top, const TBarDistribution& bottom, double axial = 0) {
     TSurfaceDesignData data{};
     db.Materials().GetMaterial(1, data.Concrete);
     db.RebarSteels().GetRebarSteel(1, data.Steel);
@@ -122,7 +137,7 @@ class MKappaAnalysisTest : public ::testing::Test {
     TEC2_MKappaObj o;
     EXPECT_TRUE(o.Setup(data, top, bottom));
     std::vector<double> line;
-    EXPECT_TRUE(MKappaLine(o, 0, line));
+    EXPECT_TRUE(MKappaLine(o, axial, line));
     return line;
   }
   std::vector<double> Curve(int32_t id) const {
@@ -137,6 +152,7 @@ class MKappaAnalysisTest : public ::testing::Test {
   }
 
   TKorvDataBase db;
+  TAxialEuroCode* code = nullptr;
   std::unique_ptr<TCalcWindow> window;
   std::unique_ptr<TSzamElokObj> prep;
 };
@@ -158,6 +174,23 @@ TEST_F(MKappaAnalysisTest, EachTypeAndDirectionGetsTheDiagramOfItsOwnLayers) {
   for (int32_t e = 1; e <= 3; ++e) EXPECT_EQ(Val(window->Calc.Surfaces[size_t(e)].MKappa), 1);
   EXPECT_EQ(Val(window->Calc.Surfaces[1].Material), Val(window->Calc.Surfaces[2].Material));
   EXPECT_NE(Val(window->Calc.Surfaces[1].Material), Val(window->Calc.Surfaces[3].Material));
+}
+
+TEST_F(MKappaAnalysisTest, AxialValuesWithinAThousandthShareAFunction) {
+  // Plates 1 and 2 are one type: 0.0005 apart they share its functions,
+  // 5 kN/m apart plate 2 gets functions of its own, made at its force.
+  const TBarDistribution phi12 = {MKappaRunItem(0.012f, 0.15f)};
+  code->Axial[2] = 0.0005;
+  Prepare();
+  EXPECT_EQ(prep->MKappaCurves.Count(), 4);
+  EXPECT_EQ(Val(window->Calc.Surfaces[1].Material), Val(window->Calc.Surfaces[2].Material));
+  code->Axial[2] = 5.0;
+  Prepare();
+  ASSERT_EQ(prep->MKappaCurves.Count(), 6);
+  EXPECT_EQ(Curve(1), Expected(phi12, phi12));
+  EXPECT_EQ(Curve(2), Expected(phi12, phi12, 5.0));
+  EXPECT_NE(Curve(1), Curve(2));
+  EXPECT_NE(Val(window->Calc.Surfaces[1].Material), Val(window->Calc.Surfaces[2].Material));
 }
 
 TEST_F(MKappaAnalysisTest, AStripWithoutADiagramEndsTheRunNamingItsElement) {
