@@ -298,10 +298,14 @@ void TStripMKappaObj::Assemble(int32_t a, int32_t z, int32_t b) {
 void TStripMKappaObj::MakeMonotone(int32_t zero) {
   std::vector<TMKappaPointRec>& d = diagram_;
   const int32_t len = int32_t(d.size());
+  // A point out of order moves a thousandth of its neighbour's moment
+  // beyond it: 1.001 times a positive moment on the left, a negative one
+  // on the right. (Scaling by 1.001 would leave a negative moment on the
+  // left, or a positive one on the right, out of order.)
   for (int32_t k = zero; k >= 1; --k)
-    if (d[size_t(k - 1)].M < d[size_t(k)].M) d[size_t(k - 1)].M = 1.001 * d[size_t(k)].M;
+    if (d[size_t(k - 1)].M < d[size_t(k)].M) d[size_t(k - 1)].M = d[size_t(k)].M + 0.001 * std::fabs(d[size_t(k)].M);
   for (int32_t k = zero; k <= len - 2; ++k)
-    if (d[size_t(k + 1)].M > d[size_t(k)].M) d[size_t(k + 1)].M = 1.001 * d[size_t(k)].M;
+    if (d[size_t(k + 1)].M > d[size_t(k)].M) d[size_t(k + 1)].M = d[size_t(k)].M - 0.001 * std::fabs(d[size_t(k)].M);
 }
 
 void TStripMKappaObj::TakeHull(int32_t zero) {
@@ -325,7 +329,13 @@ void TStripMKappaObj::TakeHull(int32_t zero) {
           bestSlope = slope;
         }
       }
-      if (best < 0) best = end;
+      if (best < 0) {
+        // Only points of the hull point's own curvature are left: the end
+        // point, which the hull must hold, takes its place.
+        hull_.back() = d[size_t(end)];
+        cur = end;
+        continue;
+      }
       hull_.push_back(d[size_t(best)]);
       cur = best;
     }
@@ -359,11 +369,20 @@ bool TStripMKappaObj::GetDiagram(double axial) {
     return false;
   }
   if (n == 0) crossings_[size_t(zero)].M = 0;
-  int32_t iMax = 0, iMin = 0;
+  // The extremes: the largest moment among the crossings up to the zero
+  // point, the smallest among those from it on. (Taken over all crossings,
+  // a second crossing of a cracking segment or a side without a moment of
+  // its sign put an extreme on the wrong side of the zero point, and the
+  // diagram ran back in curvature.) A side without one takes its end.
+  const int32_t last = int32_t(crossings_.size()) - 1;
+  int32_t iMax = 0, iMin = last;
   double mMax = 0, mMin = 0;
-  for (int32_t i = 0; i < int32_t(crossings_.size()); ++i) {
+  for (int32_t i = 0; i <= zero; ++i) {
     const double m = crossings_[size_t(i)].M;
     if (m > 0 && m > mMax) mMax = m, iMax = i;
+  }
+  for (int32_t i = zero; i <= last; ++i) {
+    const double m = crossings_[size_t(i)].M;
     if (m < 0 && m < mMin) mMin = m, iMin = i;
   }
   Assemble(std::min(iMin, iMax), zero, std::max(iMin, iMax));

@@ -182,13 +182,16 @@ TEST(MKappaObj, DiagramRunsThroughTheOriginWithMonotoneMomentsAndPlateausOnlyIns
     }
     // Moments fall from the first point to the zero point and beyond.
     for (size_t k = 1; k < d.size(); ++k) EXPECT_LE(d[k].M, d[k - 1].M) << n << " at " << k;
-    // The end points: the extreme crossing moments, times 1.01 unless the
-    // extreme is the end crossing itself.
-    size_t iMax = 0, iMin = 0;
+    // The end points: the extreme crossing moments of each side of the zero
+    // crossing, times 1.01 unless the extreme is the end crossing itself.
+    size_t cz = 0;
+    for (size_t i = 0; i < c.size(); ++i)
+      if (c[i].Kappa == 0) cz = i;
+    size_t iMax = 0, iMin = c.size() - 1;
     double mMax = 0, mMin = 0;
     for (size_t i = 0; i < c.size(); ++i) {
-      if (c[i].M > 0 && c[i].M > mMax) mMax = c[i].M, iMax = i;
-      if (c[i].M < 0 && c[i].M < mMin) mMin = c[i].M, iMin = i;
+      if (i <= cz && c[i].M > 0 && c[i].M > mMax) mMax = c[i].M, iMax = i;
+      if (i >= cz && c[i].M < 0 && c[i].M < mMin) mMin = c[i].M, iMin = i;
     }
     if (iMax == 0) {
       ++ends;
@@ -308,6 +311,47 @@ TEST(MKappaObj, StripsWithoutADiagramAreRefused) {
   EXPECT_TRUE(o->Points().empty());
   EXPECT_TRUE(o->GetDiagram(0));
   EXPECT_FALSE(o->Points().empty());
+}
+
+TEST(MKappaObj, EveryForceWithinTheStripsRangeGivesADiagramRunningOnceInCurvature) {
+  // Bars at both faces alike, unlike, at the top only and at the bottom
+  // only, from beyond the largest compression to beyond the largest
+  // tension: a force is refused only when no state reaches it at zero
+  // curvature. With one face's bars only, small tension cracks the other
+  // side at once: a second crossing of a cracking segment, or a side
+  // without a moment of its sign, must not turn the diagram back.
+  const TBarDistribution both = {Item(0.016f, 0.1f, 0.035f), Item(0.01f, 0.2f, 0.06f)}, none;
+  struct TCase {
+    const char* what;
+    TBarDistribution top, bottom;
+  } cases[] = {{"alike", kPhi12At150, kPhi12At150},
+               {"unlike", kPhi12At150, both},
+               {"top only", kPhi12At150, none},
+               {"bottom only", none, both}};
+  for (const int32_t code : {dcHungarian, dcRomanian, dcEurocode}) {
+    for (const TCase& c : cases) {
+      std::unique_ptr<TMKappaObj> made = CreateCodeMKappa(code);
+      auto& o = dynamic_cast<TStripMKappaObj&>(*made);
+      ASSERT_TRUE(o.Setup(StripData(), c.top, c.bottom)) << c.what;
+      int32_t diagrams = 0;
+      for (double n = -5000; n <= 1500; n += 50) {
+        if (!o.GetDiagram(n)) {
+          bool zero = false;
+          for (const TMKappaPointRec& p : o.Crossings()) zero = zero || p.Kappa == 0;
+          EXPECT_FALSE(zero) << code << " " << c.what << " N " << n;
+          EXPECT_TRUE(o.Points().empty());
+          continue;
+        }
+        ++diagrams;
+        const std::vector<TMKappaPointRec>& d = o.Diagram();
+        for (size_t k = 1; k < d.size(); ++k) {
+          EXPECT_LT(d[k].Kappa, d[k - 1].Kappa) << code << " " << c.what << " N " << n << " at " << k;
+          EXPECT_LE(d[k].M, d[k - 1].M) << code << " " << c.what << " N " << n << " at " << k;
+        }
+      }
+      EXPECT_GT(diagrams, 50) << code << " " << c.what;
+    }
+  }
 }
 
 // The section's forces by the plain definition: each bar linear up to the
