@@ -12,6 +12,7 @@
 #include "analysis/SolverInputText.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
+#include "loads/data/DesignRecords.h"
 #include "model/nodes_lines/LineRecords.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
@@ -226,6 +227,19 @@ class TSzamElokObj {
   bool SelfWeightPass1 = false, SelfWeightPass2 = false;
 
  private:
+  // The moment-curvature functions' steps: an element's axial value of a
+  // direction, a type's design data and its four distributions in the
+  // code's layer order (2, 4, 1, 3), a function filed, and the element's
+  // solver material made of its two functions (direction 0 only keeps its
+  // function in firstCurve).
+  float AxialValue(int32_t element, uint8_t direction);
+  void TypeDesignData(TKorvDataBase& db, const TReinforcementType& type, TSurfaceDesignData& data,
+                      TBarDistribution dists[4]) const;
+  int32_t AddMKappaCurve(int32_t type, uint8_t direction, const std::vector<double>& line, float axial);
+  void FileMKappaCurve(int32_t element, uint8_t direction, int32_t curve, int32_t& firstCurve);
+  // The types' diagrams from the installed formulas' objects, made on all
+  // cores and filed in the order of the types, as the code would make them.
+  void BuildMomentCurvatureInParallel(const std::vector<TReinforcementType>& types);
   // Whether a model in a coordinate plane restrains its nodes as its kind
   // needs; true for a model the check does not apply to.
   bool PlaneModelRestrained();

@@ -28,6 +28,21 @@ int32_t TDesignFormulas::CheckSteelMember(int32_t, const std::string&, void*, TM
   return kDesignNotAvailable;
 }
 
+bool SetupMKappa(TMKappaObj& object, const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]) {
+  const TMKappaLayers layers = MKappaLayers(second);
+  return object.Setup(data, dists[layers.Top], dists[layers.Bottom]);
+}
+
+bool MKappaLine(TMKappaObj& object, double axial, std::vector<double>& line) {
+  line.clear();
+  if (!object.GetDiagram(axial)) return false;
+  const std::vector<double>& points = object.Points();
+  if (points.size() < 4) return false;
+  line.resize(points.size());
+  for (size_t k = 0; k < points.size(); ++k) line[k] = -points[k];
+  return true;
+}
+
 TDesignFormulas& DesignFormulas() { return *Installed(); }
 
 void InstallDesignFormulas(std::unique_ptr<TDesignFormulas> formulas) {

@@ -15,19 +15,53 @@
 #include "loads/data/DesignRecords.h"
 
 constexpr int32_t kDesignNotAvailable = -1;
+// A moment-curvature object that refused its bars or found no diagram.
+constexpr int32_t kMKappaRefused = 1;
 
 enum class TSurfaceFormula { BendingAndForce, Bending, InPlane };
 
-// A moment-curvature object of one surface direction.
+// A moment-curvature object of one surface direction: made for the design
+// data and the placed bars of the direction's top and bottom layer, it
+// answers the diagram of a strip one metre wide for an axial force.
 class TMKappaObj {
  public:
   virtual ~TMKappaObj() = default;
-  virtual void Init(const TSurfaceDesignData& data, const TBarDistribution& first,
-                    const TBarDistribution& second) = 0;
-  virtual void Evaluate(double axial) = 0;
-  // The polyline: pairs (moment, curvature).
+  // Builds the object's strain states; false when the bars give no
+  // diagram (no bars, every bar at one face, a bad item, too many bars,
+  // materials without strength): the object then answers no diagram.
+  virtual bool Setup(const TSurfaceDesignData& data, const TBarDistribution& top, const TBarDistribution& bottom) = 0;
+  // The diagram for an axial force per unit width (tension positive);
+  // false, with no points, when no diagram reaches that force.
+  virtual bool GetDiagram(double axial) = 0;
+  // The diagram: pairs (moment, curvature); a positive curvature stretches
+  // the top face.
   virtual const std::vector<double>& Points() const = 0;
 };
+
+// The layers of a direction as the moment-curvature object takes them
+// from the four distributions kept in layer order 2, 4, 1, 3 (y bottom,
+// y top, x bottom, x top): the first direction's top is layer 3 (x top)
+// and its bottom layer 1 (x bottom); the second's layer 4 and layer 2.
+constexpr int kMKappaLayerOrder[4] = {2, 4, 1, 3};
+struct TMKappaLayers {
+  int Top, Bottom;  // indices into the four distributions
+};
+constexpr TMKappaLayers MKappaLayers(bool second) {
+  const int top = second ? 4 : 3, bottom = second ? 2 : 1;
+  TMKappaLayers r{0, 0};
+  for (int k = 0; k < 4; ++k) {
+    if (kMKappaLayerOrder[k] == top) r.Top = k;
+    if (kMKappaLayerOrder[k] == bottom) r.Bottom = k;
+  }
+  return r;
+}
+// Sets the object up for a direction from the four distributions; false
+// when it refuses them.
+bool SetupMKappa(TMKappaObj& object, const TSurfaceDesignData& data, bool second, const TBarDistribution dists[4]);
+// The object's diagram for an axial force as the analysis takes it: each
+// point (-moment, -curvature), so that a positive moment and curvature
+// stretch the bottom face; false, with the line empty, when there is none.
+bool MKappaLine(TMKappaObj& object, double axial, std::vector<double>& line);
 
 class TDesignFormulas {
  public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -138,22 +139,22 @@ int32_t TNationalSzabvany::CreateMKappaFrom(const TSurfaceDesignData& data, bool
                                             const TBarDistribution dists[4]) {
   mkappaObj_ = DesignFormulas().CreateMKappa(codeId_);
   if (!mkappaObj_) return kDesignNotAvailable;
-  // The first direction pairs distributions 3 and 1, the second 4 and 2.
-  if (second)
-    mkappaObj_->Init(data, dists[3], dists[1]);
-  else
-    mkappaObj_->Init(data, dists[2], dists[0]);
+  // The layers are taken by number (x top and x bottom, or y top and y
+  // bottom), whatever their place among the four distributions.
+  if (!SetupMKappa(*mkappaObj_, data, second, dists)) {
+    mkappaObj_.reset();
+    return kMKappaRefused;
+  }
   return 0;
 }
 
 int32_t TNationalSzabvany::GetMKappa(int32_t direction, TMKappaLine lines[2], double axial) {
   if (!mkappaObj_) return TDBSzabvanyObj::GetMKappa(direction, lines, axial);
-  mkappaObj_->Evaluate(axial);
-  TMKappaLine line = mkappaObj_->Points();
-  for (double& v : line) v = -v;
+  TMKappaLine line;
+  const bool made = MKappaLine(*mkappaObj_, axial, line);
   lines[0] = line;
-  lines[1] = line;
-  return 0;
+  lines[1] = std::move(line);
+  return made ? 0 : kMKappaRefused;
 }
 
 void TNationalSzabvany::FreeMKappa() { mkappaObj_.reset(); }

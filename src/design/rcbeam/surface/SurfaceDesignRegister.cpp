@@ -24,6 +24,9 @@ bool SurfaceDesignRegisterCracks(int32_t codeId) {
   return DesignFormulas().CrackLimits(codeId, crack, result) != kDesignNotAvailable;
 }
 
+// The installed set makes the code's moment-curvature object.
+bool SurfaceDesignRegisterMakesMKappa(int32_t codeId) { return DesignFormulas().CreateMKappa(codeId) != nullptr; }
+
 }  // namespace
 
 THookRegister SurfaceDesignHookRegister() {
@@ -43,6 +46,11 @@ THookRegister SurfaceDesignHookRegister() {
       InstalledHook("DesignFormulas: Eurocode variant plates", SurfaceDesignRegisterAnswers(dcEurocodeD, F::Bending)),
       InstalledHook("DesignFormulas: Eurocode variant membranes",
                     SurfaceDesignRegisterAnswers(dcEurocodeD, F::InPlane)),
+      InstalledHook("DesignFormulas: Hungarian moment-curvature", SurfaceDesignRegisterMakesMKappa(dcHungarian)),
+      InstalledHook("DesignFormulas: Romanian moment-curvature", SurfaceDesignRegisterMakesMKappa(dcRomanian)),
+      InstalledHook("DesignFormulas: Eurocode moment-curvature", SurfaceDesignRegisterMakesMKappa(dcEurocode)),
+      InstalledHook("DesignFormulas: Eurocode variant moment-curvature",
+                    SurfaceDesignRegisterMakesMKappa(dcEurocodeD)),
       InstalledHook("DesignFormulas: DIN 1045 plates", SurfaceDesignRegisterAnswers(dcDIN1045, F::Bending)),
       InstalledHook("DesignFormulas: DIN 1045 membranes", SurfaceDesignRegisterAnswers(dcDIN1045, F::InPlane)),
       InstalledHook("DesignFormulas: Hungarian crack widths", SurfaceDesignRegisterCracks(dcHungarian)),

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "design/rcbeam/surface/CrackFormulas.h"
+#include "design/rcbeam/surface/MKappaObj.h"
 #include "design/rcbeam/surface/SectionDesign.h"
 #include "loads/data/DesignCodeTable.h"
 
@@ -129,7 +130,8 @@ int32_t TSurfaceDesignFormulas::CrackLimits(int32_t codeId, const TCrackRec& cra
 }
 
 std::unique_ptr<TMKappaObj> TSurfaceDesignFormulas::CreateMKappa(int32_t codeId) {
-  return previous_->CreateMKappa(codeId);
+  std::unique_ptr<TMKappaObj> object = CreateCodeMKappa(codeId);
+  return object ? std::move(object) : previous_->CreateMKappa(codeId);
 }
 
 int32_t TSurfaceDesignFormulas::DesignBeam(int32_t codeId, const TBeamDesignInput& input, const void* results) {

@@ -3,7 +3,8 @@
 // the Hungarian, Romanian, Eurocode (and its variant) and DIN 1045 codes with
 // the section design routines, and hands every other request to the set
 // installed before it. Its crack widths answer the Hungarian, Romanian and
-// Eurocode (and variant) codes with their crack width routines.
+// Eurocode (and variant) codes with their crack width routines, and its
+// moment-curvature objects are those of the same codes' plate strips.
 #pragma once
 
 #include <cstdint>

@@ -266,7 +266,9 @@ TEST(SurfaceFormulas, TheInstalledSetWrapsTheOneBeforeAndAnswersOnlyItsOwnCodes)
   InstallSurfaceDesignFormulas();
   EXPECT_EQ(DesignFormulas().SurfaceFormula(dcDutch, TSurfaceFormula::Bending, {}, result, error),
             kDesignNotAvailable);
-  EXPECT_EQ(DesignFormulas().CreateMKappa(dcHungarian), nullptr);
+  // The moment-curvature objects are the set's own for its codes only.
+  EXPECT_NE(DesignFormulas().CreateMKappa(dcHungarian), nullptr);
+  EXPECT_EQ(DesignFormulas().CreateMKappa(dcDutch), nullptr);
   InstallDesignFormulas(nullptr);
 }
 
