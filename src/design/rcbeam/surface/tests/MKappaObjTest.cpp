@@ -41,7 +41,7 @@ TSurfaceDesignData StripData(double h = 0.2) {
   return d;
 }
 
-TVasItemRec Item(float diameter, float spacing, float cover, uint8_t position = 0) {
+TVasItemRec MKappaBar(float diameter, float spacing, float cover, uint8_t position = 0) {
   TVasItemRec r{};
   r.Diameter = diameter;
   r.Spacing = spacing;
@@ -50,7 +50,7 @@ TVasItemRec Item(float diameter, float spacing, float cover, uint8_t position = 
   return r;
 }
 
-const TBarDistribution kPhi12At150 = {Item(0.012f, 0.15f, 0.03f)};
+const TBarDistribution kPhi12At150 = {MKappaBar(0.012f, 0.15f, 0.03f)};
 
 // The moment of the crossings at a curvature between two of them.
 double CrossingMomentAt(const std::vector<TMKappaPointRec>& c, double kappa) {
@@ -173,7 +173,9 @@ TEST(MKappaObj, DiagramRunsThroughTheOriginWithMonotoneMomentsAndPlateausOnlyIns
     EXPECT_EQ(d.back().Kappa, c.back().Kappa) << n;
     size_t zero = d.size();
     for (size_t k = 0; k < d.size(); ++k) {
-      if (k > 0) EXPECT_LT(d[k].Kappa, d[k - 1].Kappa) << n << " at " << k;
+      if (k > 0) {
+        EXPECT_LT(d[k].Kappa, d[k - 1].Kappa) << n << " at " << k;
+      }
       if (d[k].Kappa == 0) zero = k;
     }
     ASSERT_LT(zero, d.size()) << n;
@@ -261,7 +263,7 @@ TEST(MKappaObj, BondFactorsAreKeptButLeaveTheDiagramAlone) {
     ASSERT_TRUE(plain->Setup(StripData(), kPhi12At150, kPhi12At150));
     ASSERT_TRUE(plain->GetDiagram(-500));
     for (const uint8_t position : {uint8_t(1), uint8_t(2)}) {
-      const TBarDistribution other = {Item(0.012f, 0.15f, 0.03f, position)};
+      const TBarDistribution other = {MKappaBar(0.012f, 0.15f, 0.03f, position)};
       std::unique_ptr<TMKappaObj> made = CreateCodeMKappa(c.code);
       auto& o = dynamic_cast<TStripMKappaObj&>(*made);
       ASSERT_TRUE(o.Setup(StripData(), other, kPhi12At150));
@@ -275,19 +277,19 @@ TEST(MKappaObj, BondFactorsAreKeptButLeaveTheDiagramAlone) {
 
 TEST(MKappaObj, StripsWithoutADiagramAreRefused) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const TBarDistribution none, many(101, Item(0.01f, 0.2f, 0.03f));
+  const TBarDistribution none, many(101, MKappaBar(0.01f, 0.2f, 0.03f));
   struct TCase {
     const char* what;
     TBarDistribution top, bottom;
   } cases[] = {
       {"no bars", none, none},
-      {"every bar at the bottom face", none, {Item(0.012f, 0.15f, 0.0f)}},
-      {"every bar at the top face", {Item(0.012f, 0.15f, 0.0f)}, none},
-      {"zero spacing", kPhi12At150, {Item(0.012f, 0.0f, 0.03f)}},
-      {"negative diameter", kPhi12At150, {Item(-0.012f, 0.15f, 0.03f)}},
-      {"diameter not a number", kPhi12At150, {Item(nan, 0.15f, 0.03f)}},
-      {"position 3", kPhi12At150, {Item(0.012f, 0.15f, 0.03f, 3)}},
-      {"cover at half the thickness", kPhi12At150, {Item(0.012f, 0.15f, 0.1f)}},
+      {"every bar at the bottom face", none, {MKappaBar(0.012f, 0.15f, 0.0f)}},
+      {"every bar at the top face", {MKappaBar(0.012f, 0.15f, 0.0f)}, none},
+      {"zero spacing", kPhi12At150, {MKappaBar(0.012f, 0.0f, 0.03f)}},
+      {"negative diameter", kPhi12At150, {MKappaBar(-0.012f, 0.15f, 0.03f)}},
+      {"diameter not a number", kPhi12At150, {MKappaBar(nan, 0.15f, 0.03f)}},
+      {"position 3", kPhi12At150, {MKappaBar(0.012f, 0.15f, 0.03f, 3)}},
+      {"cover at half the thickness", kPhi12At150, {MKappaBar(0.012f, 0.15f, 0.1f)}},
       {"101 bars", many, none},
   };
   for (const TCase& c : cases) {
@@ -298,7 +300,7 @@ TEST(MKappaObj, StripsWithoutADiagramAreRefused) {
   }
   // 100 bars are taken; bars at one face only but off it are a strip.
   std::unique_ptr<TMKappaObj> o = CreateCodeMKappa(dcEurocode);
-  EXPECT_TRUE(o->Setup(StripData(), TBarDistribution(100, Item(0.01f, 0.2f, 0.03f)), none));
+  EXPECT_TRUE(o->Setup(StripData(), TBarDistribution(100, MKappaBar(0.01f, 0.2f, 0.03f)), none));
   EXPECT_TRUE(o->Setup(StripData(), none, kPhi12At150));
   // A concrete without a partial factor has no strength.
   TSurfaceDesignData d = StripData();
@@ -320,7 +322,7 @@ TEST(MKappaObj, EveryForceWithinTheStripsRangeGivesADiagramRunningOnceInCurvatur
   // curvature. With one face's bars only, small tension cracks the other
   // side at once: a second crossing of a cracking segment, or a side
   // without a moment of its sign, must not turn the diagram back.
-  const TBarDistribution both = {Item(0.016f, 0.1f, 0.035f), Item(0.01f, 0.2f, 0.06f)}, none;
+  const TBarDistribution both = {MKappaBar(0.016f, 0.1f, 0.035f), MKappaBar(0.01f, 0.2f, 0.06f)}, none;
   struct TCase {
     const char* what;
     TBarDistribution top, bottom;
@@ -386,7 +388,7 @@ TEST(MKappaObj, SectionForcesFollowTheLayerByLayerDefinition) {
                               {0.0, 0.0},       {-0.0035, -0.0035}};
   std::unique_ptr<TMKappaObj> made = CreateCodeMKappa(dcEurocode);
   auto& o = dynamic_cast<TStripMKappaObj&>(*made);
-  ASSERT_TRUE(o.Setup(StripData(), kPhi12At150, {Item(0.016f, 0.1f, 0.04f)}));
+  ASSERT_TRUE(o.Setup(StripData(), kPhi12At150, {MKappaBar(0.016f, 0.1f, 0.04f)}));
   for (const auto& p : planes) {
     const TMKappaState a = o.IntegrateSection(p[0], p[1]), b = PlainSection(o, p[0], p[1]);
     EXPECT_NEAR(a.N, b.N, 1e-9 * (1 + std::fabs(b.N))) << p[0] << " " << p[1];
@@ -412,7 +414,7 @@ TEST(MKappaObj, EachDirectionTakesItsOwnTopAndBottomLayer) {
   // The four distributions in layer order 2, 4, 1, 3, each marked by its
   // layer number as the diameter: the first direction takes layer 3 (x top)
   // over layer 1 (x bottom), the second layer 4 (y top) over layer 2.
-  const TBarDistribution dists[4] = {{Item(2, 1, 0)}, {Item(4, 1, 0)}, {Item(1, 1, 0)}, {Item(3, 1, 0)}};
+  const TBarDistribution dists[4] = {{MKappaBar(2, 1, 0)}, {MKappaBar(4, 1, 0)}, {MKappaBar(1, 1, 0)}, {MKappaBar(3, 1, 0)}};
   TLayerProbe probe;
   ASSERT_TRUE(SetupMKappa(probe, StripData(), false, dists));
   EXPECT_EQ(probe.Top, 3);
@@ -434,8 +436,8 @@ TEST(MKappaObj, TheCodesHandTheirStripsDiagramToTheAnalysisNegated) {
   // Four distinct layers in the order 2, 4, 1, 3: layer 1 (x bottom) 16/150,
   // layer 2 (y bottom) 10/200, layer 3 (x top) 12/150, layer 4 (y top)
   // 8/200. Each direction's diagram is that of its own top and bottom.
-  const TBarDistribution l1 = {Item(0.016f, 0.15f, 0.03f)}, l2 = {Item(0.010f, 0.2f, 0.04f)},
-                         l3 = {Item(0.012f, 0.15f, 0.03f)}, l4 = {Item(0.008f, 0.2f, 0.04f)};
+  const TBarDistribution l1 = {MKappaBar(0.016f, 0.15f, 0.03f)}, l2 = {MKappaBar(0.010f, 0.2f, 0.04f)},
+                         l3 = {MKappaBar(0.012f, 0.15f, 0.03f)}, l4 = {MKappaBar(0.008f, 0.2f, 0.04f)};
   const TBarDistribution dists[4] = {l2, l4, l1, l3};
   InstallSurfaceDesignFormulas();
   TFakeCodeModel model;

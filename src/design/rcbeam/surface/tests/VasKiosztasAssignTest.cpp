@@ -245,7 +245,9 @@ TEST_F(VasKiosztasAssignTest, LargestRequiredReinforcementOverTheChains) {
     // Elements 1 and 2: 4 corners and 4 edges each.
     EXPECT_EQ(calls, kind == 0 ? 16 : 64);
     EXPECT_EQ(components.front(), 81);
-    if (kind == 3) EXPECT_EQ(components[3], 84);
+    if (kind == 3) {
+      EXPECT_EQ(components[3], 84);
+    }
     for (int j = 1; j <= 4; ++j) EXPECT_NEAR(s.ReqValues[size_t(j)], 2e-4 * j + 5e-5, 1e-9) << j;
   }
   EXPECT_EQ(begun, 2);
