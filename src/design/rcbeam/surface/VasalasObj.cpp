@@ -146,6 +146,28 @@ void TVasalasObj::Send(const TMessages& messages) {
   for (const TMessage& m : messages) source_.AddError(m.id, m.value, m.second, std::string());
 }
 
+// Two buffers of a turn's elements: one turn is designed while the next is
+// read. Kept over the cases of a request: fresh pages for every case cost
+// the calling thread as much as reading the forces.
+struct TVasalasObj::TCaseBuffers {
+  struct TInput {
+    TSurfaceDesignData data;
+    TSurfacePointForces forces[kVasalasPoints];
+  };
+  std::vector<TInput> input[2];
+  std::vector<uint8_t> designed[2];
+  std::vector<TVasalasRec> records[2];
+  std::vector<TMessages> messages[2];
+  explicit TCaseBuffers(int32_t turn) {
+    for (int32_t b = 0; b < 2; ++b) {
+      input[b].resize(size_t(turn));
+      designed[b].resize(size_t(turn));
+      records[b].resize(size_t(turn));
+      messages[b].resize(size_t(turn));
+    }
+  }
+};
+
 void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseIndex) {
   TDBSzabvanyObj& code = source_.Code();
   const int32_t count = source_.ElementCount();
@@ -194,9 +216,10 @@ void TVasalasObj::RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseI
           points[size_t(i)] = VasalasPointCount(source_.Corners(i));
         }
       }
+      TCaseBuffers buffers(std::min(count, kDesignTurn));
       for (int32_t s = 1; s <= cases; ++s) {
         if (caseKind == 0 ? s != caseIndex : !source_.InEnvelope(analysisKind, s)) continue;
-        RunOneCase(analysisKind, s, threads, designable, kinds, points);
+        RunOneCase(analysisKind, s, threads, designable, kinds, points, buffers);
       }
       // A single case beyond the result set's cases still gives every element a record.
       for (int32_t i = int32_t(Count()) + 1; i <= count; ++i) PutZero(i);
@@ -253,25 +276,12 @@ void VasalasPointMessages(int32_t i, int32_t k, const TVasalasPontRec& p, const 
 }  // namespace
 
 void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, const std::vector<uint8_t>& designable,
-                             const std::vector<int32_t>& kinds, const std::vector<int32_t>& points) {
+                             const std::vector<int32_t>& kinds, const std::vector<int32_t>& points,
+                             TCaseBuffers& buffers) {
   TDBSzabvanyObj& code = source_.Code();
   const int32_t count = source_.ElementCount();
-  struct TVasalasCaseInput {
-    TSurfaceDesignData data;
-    TSurfacePointForces forces[kVasalasPoints];
-  };
   const int32_t turn = std::min(count, kDesignTurn);
-  // Two buffers: one turn is designed while the next is read.
-  std::vector<TVasalasCaseInput> input[2];
-  std::vector<uint8_t> designed[2];
-  std::vector<TVasalasRec> records[2];
-  std::vector<TMessages> messages[2];
-  for (int32_t b = 0; b < 2; ++b) {
-    input[b].resize(size_t(turn));
-    designed[b].resize(size_t(turn));
-    records[b].resize(size_t(turn));
-    messages[b].resize(size_t(turn));
-  }
+  auto& [input, designed, records, messages] = buffers;
   DesignInTurns(
       count, turn, threads,
       [&](int32_t b, int32_t j,
@@ -286,7 +296,7 @@ void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, c
         if (!designed[b][size_t(j)]) return;
         TVasalasRec& r = records[b][size_t(j)];
         r = TVasalasRec{};
-        TVasalasCaseInput& in = input[b][size_t(j)];
+        TCaseBuffers::TInput& in = input[b][size_t(j)];
         for (int32_t k = 1; k <= points[size_t(i)]; ++k) {
           int32_t errors[kVasalasSlots];
           TVasalasPontRec& p = r.p[k - 1];

@@ -74,8 +74,10 @@ class TVasalasObj : public TSwapFile {
   void Send(const TMessages& messages);
   void Recompute(int32_t analysisKind, int32_t caseKind, int32_t caseIndex);
   void RunCases(int32_t analysisKind, int32_t caseKind, int32_t caseIndex);
+  // The turns' buffers of one case, made once for all the cases of a request.
+  struct TCaseBuffers;
   void RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, const std::vector<uint8_t>& designable,
-                  const std::vector<int32_t>& kinds, const std::vector<int32_t>& points);
+                  const std::vector<int32_t>& kinds, const std::vector<int32_t>& points, TCaseBuffers& buffers);
   void RunGoverning(int32_t threads);
   void MergeByCase(int32_t i, int32_t s, int32_t points, const TVasalasRec& r);
   // Whether element i is designed, with the messages why not (once per kind,
