@@ -58,9 +58,10 @@ namespace {
 constexpr int32_t kReinforcementUseConcretePage = 6;
 
 // A plate of 8 x 4 elements of 0.5 m, 200 mm thick, held along its rim,
-// under the Eurocode: case 1 a pressure of 10 kN/m², case 2 one of 5 kN/m².
-// Its concrete C25/30 (fck 25 N/mm², γc 1.5, α 0.85) is the code's own.
-std::string SaveReinforcementSlab(const ScratchFolder& folder) {
+// under the Eurocode: case 1 a pressure of 10 kN/m² (or the one given),
+// case 2 one of 5 kN/m². Its concrete C25/30 (fck 25 N/mm², γc 1.5, α 0.85)
+// is the code's own.
+std::string SaveReinforcementSlab(const ScratchFolder& folder, double pressure1 = 10) {
   TKorvDataBase db;
   db.Create();
   LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
@@ -68,7 +69,7 @@ std::string SaveReinforcementSlab(const ScratchFolder& folder) {
   const TSlabGrid g = BuildSlab(db, 8, 4, 4.0, 0.2f, ekPlate, false);
   HoldSlabEdges(db, g);
   fixture::AddLoadCases(db, 2);
-  LoadSlabUniformly(db, g, 1, -10);
+  LoadSlabUniformly(db, g, 1, -pressure1);
   LoadSlabUniformly(db, g, 2, -5);
   TMaterialRec c{};
   c.Name.Set("C25/30");
@@ -303,8 +304,11 @@ TEST_F(ReinforcementUseCase, ASlabsRequiredReinforcementIsShownPerCaseAndEnvelop
 // after saving and opening again. The dialog was given the largest required
 // areas of the shown case over the element corners and edges: positive, and
 // not above the largest the contour draws (which also has the centres).
-TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersAreKeptOnReopening) {
-  const std::string file = SaveReinforcementSlab(folder_);
+// Under 80 kN/m² the 2 m span cracks: the moment near the middle, about
+// 0.1 q l² = 32 kNm/m, is above the cracking moment of the section,
+// fctm b h² / 6 = 2.56 N/mm² x 1000 x 200² / 6 = 17 kNm/m.
+TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersShowCrackWidthsKeptOnReopening) {
+  const std::string file = SaveReinforcementSlab(folder_, 80);
   Open(file);
   Run("acStatikaI");
   ShowPage(kReinforcementUseConcretePage);
@@ -338,9 +342,21 @@ TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersAreKeptOnReopening) {
       }
   };
   expectBars();
+  // The crack widths of the bottom face: the middle of the slab cracks,
+  // its rim does not.
+  const float widest = LargestDrawn();
+  EXPECT_GT(widest, 0.0f);
+  EXPECT_LT(widest, 1e-3f);  // below a millimetre at a steel stress below yield
+  const int32_t mid = 12, corner = 1;
+  EXPECT_GT(Drawn(mid, 9), 0.0f);
+  EXPECT_EQ(Drawn(corner, 1), 0.0f);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   Run("acMent");
   Open(file);
   expectBars();
+  ShownView()->SetResultCase(1, 1, true, 0, 1);
+  ShownView()->SetComponent(114);
+  EXPECT_FLOAT_EQ(LargestDrawn(), widest);
 }
 
 namespace {
