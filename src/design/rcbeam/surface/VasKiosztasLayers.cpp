@@ -106,11 +106,8 @@ std::string LayerName(int32_t layer) {
 
 std::string LayerCaption(int32_t layer, bool dutch, uint8_t topDir, uint8_t bottomDir, bool layerSet,
                          const TVasKiosztAdatA& items) {
-  // The face's text names the layer's direction in its "%s".
-  const std::string face = ProgramText(layer >= 3 ? kTextTopLayer : kTextBottomLayer);
-  const std::string direction = layer % 2 == 1 ? "x" : "y";
-  const size_t at = face.find("%s");
-  std::string s = at == std::string::npos ? face : face.substr(0, at) + direction + face.substr(at + 2);
+  // Under the root of its direction a layer is named by its face.
+  std::string s = ProgramText(layer >= 3 ? kTextTopLayer : kTextBottomLayer);
   if (dutch && IsPrimaryLayer(layer, topDir, bottomDir)) s += " (P)";
   const double area = LayerArea(items);
   if (!layerSet && items.empty())

@@ -50,7 +50,8 @@ std::string ItemText(const TVasItemRec& item, bool dutch);
 // header (topDir / bottomDir: 0 the x layer, 1 the y layer).
 bool IsPrimaryLayer(int32_t layer, uint8_t topDir, uint8_t bottomDir);
 
-// The caption of a layer node: its name, " (P)" on the Dutch outermost
+// The caption of a layer node (under the root of its direction): its face,
+// " (P)" on the Dutch outermost
 // layers, then "mixed" for a layer the elements differ in, " = " and the
 // area when it holds bars, "empty" otherwise.
 std::string LayerCaption(int32_t layer, bool dutch, uint8_t topDir, uint8_t bottomDir, bool layerSet,

@@ -195,7 +195,7 @@ void TfrmVasKiosztas::FormCreate() {
   tvVas = new TTreeView(k);
   tvVas->SetName("tvVas");
   tvVas->SetParent(k);
-  tvVas->SetBounds(8, 8, 300, 300);
+  tvVas->SetBounds(8, 8, 290, 300);
   tvVas->ReadOnly = true;
   tvVas->HideSelection = false;
   tvVas->OnChange = [this](TObject* s, TTreeNode* n) { tvVasChange(s, n); };
@@ -218,7 +218,7 @@ void TfrmVasKiosztas::FormCreate() {
       c->Font.Style = TFontStyles(c->Font.Style & ~fsBold);
   };
 
-  const int rx = 320;
+  const int rx = 306;
   laVasalas = label(k, "laVasalas", ProgramText(kVkTextBar), rx, 8, 280);
   VkBold(laVasalas);
   valueCombo(k, "lmAtm", "coAtm", kVkTextDiameter, rx, 32, 150, GetQuantityObject(kVkDiameterQuantity), lmAtm, coAtm);
@@ -230,7 +230,7 @@ void TfrmVasKiosztas::FormCreate() {
   coAcelbetet->SetName("coAcelbetet");
   coAcelbetet->SetParent(k);
   coAcelbetet->SetStyle(TComboBoxStyle::csDropDownList);
-  coAcelbetet->SetBounds(rx + 156, 110, 130, 22);
+  coAcelbetet->SetBounds(rx + 156, 110, 146, 22);
   lmAs = label(k, "lmAs", ProgramText(kVkTextArea), rx, 138, 150);
   lmAsValue = label(k, "lmAsValue", "", rx + 156, 138, 130);
   VkNavy(lmAsValue);
@@ -271,7 +271,7 @@ void TfrmVasKiosztas::FormCreate() {
   btnTorles->SetBounds(rx + 108, 164, 100, 25);
   btnTorles->SetAction(acTorles);
 
-  laMax = label(k, "laMax", ProgramText(kVkTextMax), rx, 200, 280);
+  laMax = label(k, "laMax", ProgramText(kVkTextMax), rx, 198, 280);
   VkBold(laMax);
   const char* maxNames[4][2] = {{"laxamax", "laxaval"}, {"layamax", "layaval"}, {"laxfmax", "laxfval"},
                                 {"layfmax", "layfval"}};
@@ -279,20 +279,20 @@ void TfrmVasKiosztas::FormCreate() {
   // Rows top face first: x top, y top, x bottom, y bottom.
   const int32_t rowOfLayer[4] = {2, 3, 0, 1};
   for (int32_t layer = 1; layer <= 4; ++layer) {
-    const int y = 222 + 20 * rowOfLayer[layer - 1];
+    const int y = 218 + 18 * rowOfLayer[layer - 1];
     *maxLabels[layer - 1][0] = label(k, maxNames[layer - 1][0], LayerName(layer), rx, y, 150);
     *maxLabels[layer - 1][1] = label(k, maxNames[layer - 1][1], "", rx + 156, y, 130);
     VkNavy(*maxLabels[layer - 1][1]);
   }
-  laMinVast = label(k, "laMinVast", ProgramText(kVkTextThickness), rx, 306, 150);
-  laMinVastValue = label(k, "laMinVastValue", "", rx + 156, 306, 130);
+  laMinVast = label(k, "laMinVast", ProgramText(kVkTextThickness), rx, 296, 150);
+  laMinVastValue = label(k, "laMinVastValue", "", rx + 156, 296, 130);
   VkNavy(laMinVastValue);
-  cbAutoPos = box(k, "cbAutoPos", ProgramText(kVkTextAutoPos), 8, 316, 300);
+  cbAutoPos = box(k, "cbAutoPos", ProgramText(kVkTextAutoPos), 8, 316, 290);
   cbAutoPos->OnClick = [this](TObject* s) { cbAutoPosClick(s); };
-  laFelsoMin = label(k, "laFelsoMin", ProgramText(kVkTextCoverTop), rx, 328, 150);
-  lacct2 = label(k, "lacct2", "", rx + 156, 328, 130);
-  laAlsoMin = label(k, "laAlsoMin", ProgramText(kVkTextCoverBottom), rx, 348, 150);
-  laccb2 = label(k, "laccb2", "", rx + 156, 348, 130);
+  laFelsoMin = label(k, "laFelsoMin", ProgramText(kVkTextCoverTop), rx, 318, 150);
+  lacct2 = label(k, "lacct2", "", rx + 156, 318, 130);
+  laAlsoMin = label(k, "laAlsoMin", ProgramText(kVkTextCoverBottom), rx, 336, 150);
+  laccb2 = label(k, "laccb2", "", rx + 156, 336, 130);
   VkNavy(lacct2);
   VkNavy(laccb2);
 
@@ -326,7 +326,6 @@ void TfrmVasKiosztas::FormCreate() {
   rbBeta2 = radio(pgEC, "rbBeta2", "", 24, 142, 18);
   laBeta2 = label(pgEC, "laBeta2", ProgramText(kVkTextBeta2), 46, 143, 80);
   teBeta2 = edit(pgEC, "teBeta2", 130, 143);
-  for (TTmrEdit* e : {teBeta, teBeta2}) e->SetValueFmt("%.3g");
   teBeta2->OnChange = [this](TObject*) {
     if (!updating_ && !teBeta2->Text().empty()) rbBeta2->SetChecked(true);
   };
