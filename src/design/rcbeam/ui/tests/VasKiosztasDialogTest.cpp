@@ -408,6 +408,116 @@ TEST_F(VasKiosztasDialogFixture, DutchAutomaticPositions) {
   EXPECT_NEAR(ct, 0.03, 1e-7);
 }
 
+TEST_F(VasKiosztasDialogFixture, RomanianAndHungarianParameters) {
+  // The Romanian creep coefficient of the record's concrete (double at 221)
+  // stands in for a phi the elements do not give.
+  TMaterialRec concrete{};
+  concrete.Standard = MaterialCodeNumber(rccode::kRomanian);
+  concrete.Kind = mkConcrete;
+  concrete.Name.Set("TESTCONCRETE");
+  SetMaterialValue(concrete, 221, 2.2);
+  model.materials = {concrete};
+  Open(rccode::kRomanian, [](TfrmVasKiosztas& d) {
+    TReinforcementParamRec p{};
+    p.Concrete = 1;
+    p.SetFloatAt(vaskioszt::kRomanTauA, 3.1f);
+    std::array<uint8_t, 21> m{};
+    m[15] = 2;  // nu differs between the elements
+    m[16] = 1;
+    d.SetParamsAndMask(p, m);
+  });
+  EXPECT_EQ(dialog->Notebook1->PageIndex(), 1);
+  EXPECT_NEAR(dialog->teFiSTAS->ValueExt(), 2.2, 1e-9);
+  EXPECT_TRUE(dialog->tenuSTAS->Text().empty());
+  EXPECT_NEAR(dialog->tetauaSTAS->ValueExt(), 3.1, 1e-6);
+  TReinforcementParamRec r{};
+  std::array<uint8_t, 21> m{};
+  dialog->GetParams(r);
+  dialog->GetMask(m);
+  EXPECT_FLOAT_EQ(r.FloatAt(vaskioszt::kRomanFi), 2.2f);
+  EXPECT_FLOAT_EQ(r.FloatAt(vaskioszt::kRomanNu), -1.0f);
+  EXPECT_EQ(m[14], 1);
+  EXPECT_EQ(m[15], 2);  // left as each element has it
+  // A phi typed as 0 keeps OK from closing, on phi.
+  dialog->teFiSTAS->SetText("0");
+  TWinControl* control = nullptr;
+  EXPECT_TRUE(dialog->FindInvalidControl(control));
+  EXPECT_EQ(control, dialog->teFiSTAS);
+
+  // Hungarian: mixed psi checks neither button and is not written.
+  Open(rccode::kHungarian, [](TfrmVasKiosztas& d) {
+    std::array<uint8_t, 21> m{};
+    m[11] = 2;
+    d.SetParamsAndMask(TReinforcementParamRec{}, m);
+  });
+  EXPECT_EQ(dialog->Notebook1->PageIndex(), 2);
+  EXPECT_FALSE(dialog->rbPsiAuto->Checked());
+  EXPECT_FALSE(dialog->rbPsi1->Checked());
+  dialog->GetMask(m);
+  EXPECT_EQ(m[11], 2);
+  dialog->rbPsi1->SetChecked(true);
+  dialog->GetParams(r);
+  dialog->GetMask(m);
+  EXPECT_EQ(r.ByteAt(vaskioszt::kPsiAuto), 0);
+  EXPECT_EQ(m[11], 1);
+}
+
+TEST_F(VasKiosztasDialogFixture, ShownAgainAfterAPickUpKeepsThePageAndShowsThePickedLayers) {
+  Open(rccode::kEurocode, [](TfrmVasKiosztas& d) { d.LayerStore[0] = {VkBar(0.012f, 0.15f, 0.03f)}; });
+  dialog->PageControl1->SetActivePage(dialog->tsParameterek);
+  dialog->btnFelvesz->Click();
+  EXPECT_EQ(dialog->CloseMode, vkcPickUp);
+  dialog->Hide();
+  // The tool puts the picked element's layers and parameters in.
+  dialog->LayerStore = {};
+  dialog->LayerStore[3] = {VkBar(0.02f, 0.1f, 0.035f)};
+  TReinforcementParamRec p{};
+  p.SetFloatAt(vaskioszt::kBeta, 1.3f);
+  std::array<uint8_t, 21> m{};
+  m[11] = m[12] = 1;
+  p.SetFloatAt(vaskioszt::kBeta2, 0.5f);
+  dialog->SetParamsAndMask(p, m);
+  dialog->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(dialog->PageControl1->ActivePage(), dialog->tsParameterek);
+  EXPECT_EQ(dialog->NodeOfId(1001), nullptr);
+  EXPECT_NE(dialog->NodeOfId(4001), nullptr);
+  EXPECT_NEAR(dialog->teBeta->ValueExt(), 1.3, 1e-6);
+  EXPECT_TRUE(dialog->rbLong->Checked());
+}
+
+TEST_F(VasKiosztasDialogFixture, TreeKeys) {
+  Open(rccode::kEurocode, [](TfrmVasKiosztas& d) { d.LayerStore[0] = {VkBar(0.012f, 0.15f, 0.03f)}; });
+  TTreeNode* layer = dialog->NodeOfId(-3);
+  ASSERT_TRUE(layer->Expanded());
+  Select(-3);
+  WORD key = VK_RETURN;
+  dialog->tvVasKeyDown(dialog->tvVas, key, 0);
+  EXPECT_FALSE(layer->Expanded());  // Enter toggles a node with children
+  key = VK_SPACE;
+  dialog->tvVasKeyDown(dialog->tvVas, key, 0);
+  EXPECT_TRUE(layer->Expanded());
+  // Minus on an item collapses its layer.
+  Select(1001);
+  key = VK_SUBTRACT;
+  dialog->tvVasKeyDown(dialog->tvVas, key, 0);
+  EXPECT_FALSE(layer->Expanded());
+  // Minus on a collapsed node with children collapses the whole tree; plus
+  // on an expanded node expands it all again.
+  Select(-3);
+  key = VK_SUBTRACT;
+  dialog->tvVasKeyDown(dialog->tvVas, key, 0);
+  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kTopRootId)->Expanded());
+  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kBottomRootId)->Expanded());
+  TTreeNode* root = dialog->NodeOfId(vaskioszt::kTopRootId);
+  root->SetExpanded(true);
+  Select(vaskioszt::kTopRootId);
+  key = VK_ADD;
+  dialog->tvVasKeyDown(dialog->tvVas, key, 0);
+  EXPECT_TRUE(dialog->NodeOfId(vaskioszt::kBottomRootId)->Expanded());
+  EXPECT_TRUE(dialog->NodeOfId(-3)->Expanded());
+}
+
 // ---- Pictures on a virtual display ----------------------------------------
 
 struct VasKiosztasDialogPictureChild : VasKiosztasDialogFixture {
