@@ -23,6 +23,9 @@ using TLayers = std::array<TVasKiosztAdatA, 4>;
 // Node ids of the layer tree: the two roots, the layer nodes, and item i
 // (1-based) of layer L as L * 1000 + i.
 constexpr int32_t kTopRootId = -1, kBottomRootId = -4;
+// Items a layer's node can name: L * 1000 + i must not reach the next
+// layer's ids. Items beyond it stay in the layer but get no node.
+constexpr int32_t kMaxItemNodes = 999;
 int32_t LayerNodeId(int32_t layer);          // 3: -2, 1: -3, 4: -5, 2: -6
 int32_t LayerOfNodeId(int32_t id);           // the layer of a layer or item node; 0 for roots and others
 int32_t ItemOfNodeId(int32_t id);            // the item number of an item node; 0 otherwise

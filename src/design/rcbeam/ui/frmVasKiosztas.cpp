@@ -571,7 +571,8 @@ void TfrmVasKiosztas::RebuildTree() {
     TTreeNode* n = nodes->AddChildObject(
         root, LayerCaption(layer, Dutch(), topDir, bottomDir, LayerSet[size_t(layer - 1)], items),
         reinterpret_cast<void*>(intptr_t(LayerNodeId(layer))));
-    for (size_t i = 0; i < items.size(); ++i)
+    const size_t shown = std::min(items.size(), size_t(kMaxItemNodes));
+    for (size_t i = 0; i < shown; ++i)
       nodes->AddChildObject(n, ItemNodeText(items[i]),
                             reinterpret_cast<void*>(intptr_t(ItemNodeId(layer, int32_t(i + 1)))));
   };
@@ -781,6 +782,7 @@ void TfrmVasKiosztas::acUjExecute(TObject*) {
     return;
   }
   TVasKiosztAdatA& items = LayerStore[size_t(layer - 1)];
+  if (items.size() >= size_t(kMaxItemNodes)) return;
   items.push_back(item);
   // The layer now holds what every selected element is to have.
   LayerSet[size_t(layer - 1)] = true;

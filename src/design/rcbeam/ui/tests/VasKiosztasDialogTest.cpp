@@ -486,6 +486,25 @@ TEST_F(VasKiosztasDialogFixture, ShownAgainAfterAPickUpKeepsThePageAndShowsThePi
   EXPECT_TRUE(dialog->rbLong->Checked());
 }
 
+TEST_F(VasKiosztasDialogFixture, ALayerOfMoreItemsThanNodeIdsLosesNothing) {
+  // Item ids are L * 1000 + i: item 1001 of layer 1 would name item 1 of
+  // layer 2. Such items stay in the layer without a node of their own.
+  Open(rccode::kEurocode, [](TfrmVasKiosztas& d) {
+    d.LayerStore[0].assign(1001, VkBar(0.01f, 0.2f, 0.03f));
+    d.LayerStore[1] = {VkBar(0.02f, 0.1f, 0.03f)};
+  });
+  EXPECT_EQ(dialog->NodeOfId(-3)->Count(), vaskioszt::kMaxItemNodes);
+  EXPECT_EQ(dialog->NodeOfId(-6)->Count(), 1);
+  Select(2001);
+  EXPECT_NEAR(dialog->lmAtm->ValueExt(), 0.02, 1e-7);  // layer 2's own item
+  Select(-3);
+  dialog->acUj->Execute();
+  EXPECT_EQ(dialog->LayerStore[0].size(), 1001u);
+  EXPECT_TRUE(PressOk());
+  EXPECT_EQ(dialog->LayerStore[0].size(), 1001u);
+  EXPECT_FLOAT_EQ(dialog->LayerStore[1][0].Diameter, 0.02f);
+}
+
 TEST_F(VasKiosztasDialogFixture, TreeKeys) {
   Open(rccode::kEurocode, [](TfrmVasKiosztas& d) { d.LayerStore[0] = {VkBar(0.012f, 0.15f, 0.03f)}; });
   TTreeNode* layer = dialog->NodeOfId(-3);
