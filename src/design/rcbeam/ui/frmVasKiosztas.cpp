@@ -709,20 +709,23 @@ TVasItemRec TfrmVasKiosztas::EditedItem() const {
   return r;
 }
 
-namespace {
-// Bars that can be built: a positive, finite diameter and spacing and a
-// cover that is a number (the editor keeps it at or below h/2).
-bool VkItemUsable(const TVasItemRec& r) {
-  return std::isfinite(r.Diameter) && r.Diameter > 0 && std::isfinite(r.Spacing) && r.Spacing > 0 &&
-         std::isfinite(r.Distance) && r.Distance >= 0;
+TWinControl* TfrmVasKiosztas::InvalidItemControl() const {
+  // Bars that can be built: a positive diameter and spacing, a cover from
+  // the face up to half the thickness (the cover input's own limit).
+  const TVasItemRec r = EditedItem();
+  if (!(std::isfinite(r.Diameter) && r.Diameter > 0)) return coAtm;
+  if (!(std::isfinite(r.Spacing) && r.Spacing > 0)) return coTav;
+  const double half = ReqValues[0] / 2;
+  if (!(std::isfinite(r.Distance) && r.Distance >= 0) || (half > 0 && r.Distance > half * (1 + 1e-6)))
+    return coTakaras;
+  return nullptr;
 }
-}  // namespace
 
 void TfrmVasKiosztas::CommitItem() {
   const TVasItemRec item = EditedItem();
   lmAsValue->SetCaption(VkFormat(kVkAmountQuantity, ItemArea(item)));
   const int32_t layer = LayerOfNodeId(editedId_), i = ItemOfNodeId(editedId_);
-  if (editPending_ && i > 0 && size_t(i) <= LayerStore[size_t(layer - 1)].size() && VkItemUsable(item)) {
+  if (editPending_ && i > 0 && size_t(i) <= LayerStore[size_t(layer - 1)].size() && !InvalidItemControl()) {
     LayerStore[size_t(layer - 1)][size_t(i - 1)] = item;
     if (cbAutoPos->Checked()) AutoPositionsAll();
   }
@@ -776,9 +779,8 @@ void TfrmVasKiosztas::acUjExecute(TObject*) {
   const int32_t layer = SelectedLayer();
   if (layer == 0) return;
   const TVasItemRec item = EditedItem();
-  if (!VkItemUsable(item)) {
-    TWinControl* c = nullptr;
-    if (FindInvalidControl(c) && c->CanFocus()) c->SetFocus();
+  if (TWinControl* c = InvalidItemControl()) {
+    if (c->CanFocus()) c->SetFocus();
     return;
   }
   TVasKiosztAdatA& items = LayerStore[size_t(layer - 1)];
@@ -998,6 +1000,8 @@ bool TfrmVasKiosztas::FindInvalidControl(TWinControl*& control) {
     control = coAtm;
   else if (notPositive(lmTav))
     control = coTav;
+  else if (lmTakaras->HasSisterText() && InvalidItemControl() == coTakaras)
+    control = coTakaras;
   if (control) return true;
   const uint8_t code = CodeId();
   if (code == rccode::kRomanian) {

@@ -180,6 +180,8 @@ class TfrmVasKiosztas : public TfrmPara {
   void ShowReqValues();
   void SetMaxBold(int32_t layer);
   std::string ItemNodeText(const TVasItemRec& item) const;
+  // The item input that holds what no bar can have; null when none.
+  TWinControl* InvalidItemControl() const;
 
   TKorvDataBase* db_ = nullptr;
   TDBSzabvanyObj* code_ = nullptr;

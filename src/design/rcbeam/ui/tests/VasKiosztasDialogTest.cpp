@@ -277,12 +277,21 @@ TEST_F(VasKiosztasDialogFixture, AnEditedItemIsCommittedIntoItsLayer) {
   EXPECT_EQ(control, dialog->coAtm);
   EXPECT_FALSE(PressOk());
   EXPECT_EQ(dialog->PageControl1->ActivePage(), dialog->tsKiosztas);
-  // Nor is a new item of spacing 0 added.
-  Editor(0.012, 0, 0.03);
+  // Nor is a new item of spacing 0 added, nor one whose cover lies beyond
+  // h/2 = 0.1 (a value the cover input did not get to cut).
   Select(-6);
   Editor(0.012, 0, 0.03);
   dialog->acUj->Execute();
   EXPECT_EQ(dialog->LayerStore[1].size(), 1u);
+  Editor(0.012, 0.15, 0.12);
+  dialog->acUj->Execute();
+  EXPECT_EQ(dialog->LayerStore[1].size(), 1u);
+  EXPECT_TRUE(dialog->FindInvalidControl(control));
+  EXPECT_EQ(control, dialog->coTakaras);
+  // Exactly h/2 is the input's limit and is taken.
+  Editor(0.012, 0.15, 0.1);
+  dialog->acUj->Execute();
+  EXPECT_EQ(dialog->LayerStore[1].size(), 2u);
 }
 
 TEST_F(VasKiosztasDialogFixture, CoverAboveHalfTheThicknessIsCut) {
