@@ -52,7 +52,7 @@ int32_t LayerOfNodeId(int32_t id) {
 
 int32_t ItemOfNodeId(int32_t id) { return LayerOfNodeId(id) > 0 && id > 0 ? id % 1000 : 0; }
 
-bool IsRootId(int32_t id) { return id == kTopRootId || id == kBottomRootId; }
+bool IsRootId(int32_t id) { return id == kXRootId || id == kYRootId; }
 
 int32_t RememberedIdOfComponent(int32_t component) {
   return component >= 81 && component <= 84 ? LayerNodeId(component - 80) : 0;

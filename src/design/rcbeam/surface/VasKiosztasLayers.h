@@ -20,9 +20,10 @@ namespace vaskioszt {
 // Layers 1 x bottom, 2 y bottom, 3 x top, 4 y top.
 using TLayers = std::array<TVasKiosztAdatA, 4>;
 
-// Node ids of the layer tree: the two roots, the layer nodes, and item i
+// Node ids of the layer tree: the roots of the x layers (3, 1) and of the
+// y layers (4, 2), the layer nodes, and item i
 // (1-based) of layer L as L * 1000 + i.
-constexpr int32_t kTopRootId = -1, kBottomRootId = -4;
+constexpr int32_t kXRootId = -1, kYRootId = -4;
 // Items a layer's node can name: L * 1000 + i must not reach the next
 // layer's ids. Items beyond it stay in the layer but get no node.
 constexpr int32_t kMaxItemNodes = 999;

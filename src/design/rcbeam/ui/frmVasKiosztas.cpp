@@ -35,7 +35,7 @@ constexpr int32_t kVkHelp = 246;
 constexpr int32_t kVkThicknessQuantity = 4, kVkDiameterQuantity = 52, kVkSpacingQuantity = 53,
                   kVkAmountQuantity = 43;
 constexpr int32_t kVkTextCaption = 4668, kVkTextLayoutPage = 4683, kVkTextParamPage = 4717, kVkTextPickUp = 226,
-                  kVkTextPosition = 230, kVkTextTopRoot = 4677, kVkTextBottomRoot = 4678, kVkTextNew = 4684,
+                  kVkTextPosition = 230, kVkTextXRoot = 4677, kVkTextYRoot = 4678, kVkTextNew = 4684,
                   kVkTextDiameter = 4685, kVkTextSpacing = 4686, kVkTextCover = 4689, kVkTextArea = 4690,
                   kVkTextDelete = 4691, kVkTextDeleteTopLayer = 4695, kVkTextDeleteBottomLayer = 4696,
                   kVkTextDeleteTopItem = 4697, kVkTextDeleteBottomItem = 4698, kVkTextXLayers = 4675,
@@ -576,11 +576,12 @@ void TfrmVasKiosztas::RebuildTree() {
       nodes->AddChildObject(n, ItemNodeText(items[i]),
                             reinterpret_cast<void*>(intptr_t(ItemNodeId(layer, int32_t(i + 1)))));
   };
-  TTreeNode* top = nodes->AddObject(nullptr, ProgramText(kVkTextTopRoot), reinterpret_cast<void*>(intptr_t(kTopRootId)));
+  TTreeNode* top =
+      nodes->AddObject(nullptr, ProgramText(kVkTextXRoot), reinterpret_cast<void*>(intptr_t(kXRootId)));
   addLayer(top, 3);
   addLayer(top, 1);
   TTreeNode* bottom =
-      nodes->AddObject(nullptr, ProgramText(kVkTextBottomRoot), reinterpret_cast<void*>(intptr_t(kBottomRootId)));
+      nodes->AddObject(nullptr, ProgramText(kVkTextYRoot), reinterpret_cast<void*>(intptr_t(kYRootId)));
   addLayer(bottom, 4);
   addLayer(bottom, 2);
   top->Expand(true);
@@ -803,7 +804,8 @@ void TfrmVasKiosztas::acTorlesExecute(TObject*) {
   const std::string direction = ProgramText(layer % 2 == 1 ? kVkTextXLayers : kVkTextYLayers);
   TVasKiosztAdatA& items = LayerStore[size_t(layer - 1)];
   if (id < 0) {
-    const std::string text = VkFormatText(ProgramText(top ? kVkTextDeleteTopLayer : kVkTextDeleteBottomLayer), direction);
+    const std::string text =
+        VkFormatText(ProgramText(top ? kVkTextDeleteTopLayer : kVkTextDeleteBottomLayer), direction);
     if (!AskYesNo(title + "|" + text, 1)) return;
     items.clear();
     LayerSet[size_t(layer - 1)] = true;

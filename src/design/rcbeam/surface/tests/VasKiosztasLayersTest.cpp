@@ -34,8 +34,8 @@ TEST(VasKiosztasLayers, NodeIdsAndTheLayerTheViewSelects) {
     EXPECT_EQ(ItemOfNodeId(n.id), n.item) << n.id;
   }
   for (int32_t layer = 1; layer <= 4; ++layer) EXPECT_EQ(LayerOfNodeId(LayerNodeId(layer)), layer);
-  EXPECT_TRUE(IsRootId(kTopRootId));
-  EXPECT_TRUE(IsRootId(kBottomRootId));
+  EXPECT_TRUE(IsRootId(kXRootId));
+  EXPECT_TRUE(IsRootId(kYRootId));
   EXPECT_FALSE(IsRootId(-2));
   // Components 81..84 are the required reinforcement of layers 1..4.
   const struct {

@@ -149,7 +149,7 @@ TEST_F(VasKiosztasDialogFixture, TheViewsComponentSelectsItsLayer) {
     EXPECT_EQ(dialog->acTorles->Enabled(), c.node != 0);
   }
   // A root enables neither action.
-  Select(vaskioszt::kTopRootId);
+  Select(vaskioszt::kXRootId);
   EXPECT_FALSE(dialog->acUj->Enabled());
   EXPECT_FALSE(dialog->acTorles->Enabled());
 }
@@ -251,7 +251,7 @@ TEST_F(VasKiosztasDialogFixture, DeletingItemsMovesTheSelection) {
   EXPECT_EQ(dialog->SelectedId(), -5);
   // A root deletes nothing and asks nothing.
   shown.clear();
-  Select(vaskioszt::kBottomRootId);
+  Select(vaskioszt::kYRootId);
   dialog->acTorles->Execute();
   EXPECT_TRUE(shown.empty());
 }
@@ -535,14 +535,14 @@ TEST_F(VasKiosztasDialogFixture, TreeKeys) {
   Select(-3);
   key = VK_SUBTRACT;
   dialog->tvVasKeyDown(dialog->tvVas, key, 0);
-  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kTopRootId)->Expanded());
-  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kBottomRootId)->Expanded());
-  TTreeNode* root = dialog->NodeOfId(vaskioszt::kTopRootId);
+  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kXRootId)->Expanded());
+  EXPECT_FALSE(dialog->NodeOfId(vaskioszt::kYRootId)->Expanded());
+  TTreeNode* root = dialog->NodeOfId(vaskioszt::kXRootId);
   root->SetExpanded(true);
-  Select(vaskioszt::kTopRootId);
+  Select(vaskioszt::kXRootId);
   key = VK_ADD;
   dialog->tvVasKeyDown(dialog->tvVas, key, 0);
-  EXPECT_TRUE(dialog->NodeOfId(vaskioszt::kBottomRootId)->Expanded());
+  EXPECT_TRUE(dialog->NodeOfId(vaskioszt::kYRootId)->Expanded());
   EXPECT_TRUE(dialog->NodeOfId(-3)->Expanded());
 }
 
