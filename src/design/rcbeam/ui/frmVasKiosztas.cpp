@@ -874,10 +874,13 @@ void TfrmVasKiosztas::UpdateMinCovers(bool rebuild) {
   }
   ShowMinCovers();
   if (cbAutoCover->Checked()) {
+    // A face the library gives no minimum for keeps its cover: a cover of
+    // 0 would put the bars' edge at the face.
     const bool was = updating_;
     updating_ = true;
-    lmct->SetValueExt(kVkAutoCoverFactor * std::max(ReqValues[15], ReqValues[16]));
-    lmcb->SetValueExt(kVkAutoCoverFactor * std::max(ReqValues[13], ReqValues[14]));
+    const double top = std::max(ReqValues[15], ReqValues[16]), bottom = std::max(ReqValues[13], ReqValues[14]);
+    if (top > 0) lmct->SetValueExt(kVkAutoCoverFactor * top);
+    if (bottom > 0) lmcb->SetValueExt(kVkAutoCoverFactor * bottom);
     updating_ = was;
   }
 }

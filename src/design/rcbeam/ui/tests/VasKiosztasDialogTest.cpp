@@ -364,6 +364,16 @@ TEST_F(VasKiosztasDialogFixture, DutchCoversFollowTheMinimum) {
   EXPECT_EQ(dialog->lacct2->Caption(), dialog->lacct->Caption());
   dialog->cbAutoCover->SetChecked(false);
   EXPECT_TRUE(dialog->lmct->Enabled());
+  // Without a minimum from the library the covers stay as the elements have
+  // them, never 1.001 × 0.
+  Open(rccode::kDutch, [](TfrmVasKiosztas& d) {
+    d.NENTopCover = 0.045f;
+    d.NENBottomCover = 0.04f;
+  });
+  EXPECT_TRUE(dialog->cbAutoCover->Checked());
+  EXPECT_NEAR(dialog->lmct->ValueExt(), 0.045, 1e-7);
+  EXPECT_NEAR(dialog->lmcb->ValueExt(), 0.04, 1e-7);
+  EXPECT_EQ(dialog->lacct->Caption(), "\u2014");
   // The steel: state 0 takes the first entry, added to the model on reading.
   EXPECT_EQ(dialog->coAcel->ItemIndex(), 0);
   TReinforcementParamRec r{};
