@@ -616,6 +616,11 @@ TEST_F(VasKiosztasDialogPictureChild, BothPages) {
   Picture("dutch-parameters");
   dialog->PageControl1->SetActivePage(dialog->tsKiosztas);
   Picture("dutch-layout");
+  for (uint8_t c : {rccode::kRomanian, rccode::kHungarian}) {
+    Open(c, layers);
+    dialog->PageControl1->SetActivePage(dialog->tsParameterek);
+    Picture(c == rccode::kRomanian ? "romanian-parameters" : "hungarian-parameters");
+  }
 }
 
 }  // namespace
