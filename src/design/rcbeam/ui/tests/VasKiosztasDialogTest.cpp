@@ -95,7 +95,7 @@ class VasKiosztasDialogFixture : public ::testing::Test {
     std::ofstream(RebarLibraryPath(codeId), std::ios::binary)
         .write(reinterpret_cast<const char*>(&steel), sizeof steel);
     code = CreateDesignCode(&model, codeId);
-    dialog = NewForm<TfrmVasKiosztas>(nullptr, nullptr, code.get());
+    dialog = NewForm<TfrmVasKiosztas>(nullptr, code.get());
     dialog->ReqValues[0] = 0.2f;
     for (double d : {0.008, 0.010, 0.012, 0.016, 0.020}) dialog->Diameters.push_back({d, false});
     for (double s : {0.1, 0.15, 0.2}) dialog->Spacings.push_back({s, false});
