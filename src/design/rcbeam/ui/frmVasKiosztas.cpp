@@ -496,15 +496,9 @@ void TfrmVasKiosztas::FormShowOwn() {
     }
     PageControl1->SetActivePage(tsKiosztas);
   }
-  updating_ = false;
-  // 2. and 5. The tree (again after a pick-up: the picked layers), the
-  // selection and the maximum panel; 9. the crack parameters.
-  RebuildTree();
-  ShowSelection();
-  ShowReqValues();
-  ShowCrackParams();
   if (dutch) {
-    updating_ = true;
+    // The steel, the covers and the outermost layers come first: the tree's
+    // marks and the automatic positions follow them.
     if (code_) {
       const uint8_t state = Mask[dutch::dmSteel];
       int32_t i = -1;
@@ -520,8 +514,16 @@ void TfrmVasKiosztas::FormShowOwn() {
     rbFy->SetChecked(NENTopDir != 0);
     rbAx->SetChecked(NENBottomDir == 0);
     rbAy->SetChecked(NENBottomDir != 0);
-    updating_ = false;
     NENRadioChange(nullptr);
+  }
+  updating_ = false;
+  // 2. and 5. The tree (again after a pick-up: the picked layers), the
+  // selection and the maximum panel; 9. the crack parameters.
+  RebuildTree();
+  ShowSelection();
+  ShowReqValues();
+  ShowCrackParams();
+  if (dutch) {
     ShowMinCovers();
     PageControl1->SetActivePage(tsParameterek);
   }
@@ -894,6 +896,11 @@ void TfrmVasKiosztas::UpdateMinCovers(bool rebuild) {
     if (top > 0) lmct->SetValueExt(kVkAutoCoverFactor * top);
     if (bottom > 0) lmcb->SetValueExt(kVkAutoCoverFactor * bottom);
     updating_ = was;
+    // The automatic positions follow the covers.
+    if (cbAutoPos->Checked()) {
+      AutoPositionsAll();
+      UpdateLayerTotals();
+    }
   }
 }
 

@@ -369,11 +369,20 @@ TEST_F(VasKiosztasDialogFixture, DutchCoversFollowTheMinimum) {
   Open(rccode::kDutch, [](TfrmVasKiosztas& d) {
     d.NENTopCover = 0.045f;
     d.NENBottomCover = 0.04f;
+    d.NENTopDir = 1;  // y outermost at both faces
+    d.NENBottomDir = 1;
   });
   EXPECT_TRUE(dialog->cbAutoCover->Checked());
   EXPECT_NEAR(dialog->lmct->ValueExt(), 0.045, 1e-7);
   EXPECT_NEAR(dialog->lmcb->ValueExt(), 0.04, 1e-7);
   EXPECT_EQ(dialog->lacct->Caption(), "\u2014");
+  // The header as given: the y layers carry " (P)" from the first show.
+  EXPECT_TRUE(dialog->rbFy->Checked());
+  EXPECT_TRUE(dialog->rbAy->Checked());
+  EXPECT_EQ(dialog->FrameBox2->ImageIndex(), 3);
+  EXPECT_NE(NodeText(-5).find(" (P)"), std::string::npos) << NodeText(-5);
+  EXPECT_NE(NodeText(-6).find(" (P)"), std::string::npos) << NodeText(-6);
+  EXPECT_EQ(NodeText(-2).find(" (P)"), std::string::npos) << NodeText(-2);
   // The steel: state 0 takes the first entry, added to the model on reading.
   EXPECT_EQ(dialog->coAcel->ItemIndex(), 0);
   TReinforcementParamRec r{};
@@ -425,6 +434,12 @@ TEST_F(VasKiosztasDialogFixture, DutchAutomaticPositions) {
   EXPECT_EQ(top, 1);
   EXPECT_EQ(bottom, 0);
   EXPECT_NEAR(ct, 0.03, 1e-7);
+  // A cover of 40 mm typed: y at 0.04 + 0.005 = 0.045, x at 0.04 + 0.010 +
+  // 0.006 = 0.056.
+  dialog->lmct->SetValueExt(0.04);
+  dialog->lmct->OnComboChange(dialog->lmct);
+  EXPECT_NEAR(dialog->LayerStore[3][0].Distance, 0.045, 1e-7);
+  EXPECT_NEAR(dialog->LayerStore[2][0].Distance, 0.056, 1e-7);
 }
 
 TEST_F(VasKiosztasDialogFixture, RomanianAndHungarianParameters) {
