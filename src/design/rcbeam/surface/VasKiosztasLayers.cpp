@@ -52,7 +52,7 @@ int32_t LayerOfNodeId(int32_t id) {
 
 int32_t ItemOfNodeId(int32_t id) { return LayerOfNodeId(id) > 0 && id > 0 ? id % 1000 : 0; }
 
-bool IsRootId(int32_t id) { return id == kTopRootId || id == kBottomRootId; }
+bool IsRootId(int32_t id) { return id == kXRootId || id == kYRootId; }
 
 int32_t RememberedIdOfComponent(int32_t component) {
   return component >= 81 && component <= 84 ? LayerNodeId(component - 80) : 0;
@@ -106,11 +106,8 @@ std::string LayerName(int32_t layer) {
 
 std::string LayerCaption(int32_t layer, bool dutch, uint8_t topDir, uint8_t bottomDir, bool layerSet,
                          const TVasKiosztAdatA& items) {
-  // The face's text names the layer's direction in its "%s".
-  const std::string face = ProgramText(layer >= 3 ? kTextTopLayer : kTextBottomLayer);
-  const std::string direction = layer % 2 == 1 ? "x" : "y";
-  const size_t at = face.find("%s");
-  std::string s = at == std::string::npos ? face : face.substr(0, at) + direction + face.substr(at + 2);
+  // Under the root of its direction a layer is named by its face.
+  std::string s = ProgramText(layer >= 3 ? kTextTopLayer : kTextBottomLayer);
   if (dutch && IsPrimaryLayer(layer, topDir, bottomDir)) s += " (P)";
   const double area = LayerArea(items);
   if (!layerSet && items.empty())

@@ -20,9 +20,13 @@ namespace vaskioszt {
 // Layers 1 x bottom, 2 y bottom, 3 x top, 4 y top.
 using TLayers = std::array<TVasKiosztAdatA, 4>;
 
-// Node ids of the layer tree: the two roots, the layer nodes, and item i
+// Node ids of the layer tree: the roots of the x layers (3, 1) and of the
+// y layers (4, 2), the layer nodes, and item i
 // (1-based) of layer L as L * 1000 + i.
-constexpr int32_t kTopRootId = -1, kBottomRootId = -4;
+constexpr int32_t kXRootId = -1, kYRootId = -4;
+// Items a layer's node can name: L * 1000 + i must not reach the next
+// layer's ids. Items beyond it stay in the layer but get no node.
+constexpr int32_t kMaxItemNodes = 999;
 int32_t LayerNodeId(int32_t layer);          // 3: -2, 1: -3, 4: -5, 2: -6
 int32_t LayerOfNodeId(int32_t id);           // the layer of a layer or item node; 0 for roots and others
 int32_t ItemOfNodeId(int32_t id);            // the item number of an item node; 0 otherwise
@@ -50,7 +54,8 @@ std::string ItemText(const TVasItemRec& item, bool dutch);
 // header (topDir / bottomDir: 0 the x layer, 1 the y layer).
 bool IsPrimaryLayer(int32_t layer, uint8_t topDir, uint8_t bottomDir);
 
-// The caption of a layer node: its name, " (P)" on the Dutch outermost
+// The caption of a layer node (under the root of its direction): its face,
+// " (P)" on the Dutch outermost
 // layers, then "mixed" for a layer the elements differ in, " = " and the
 // area when it holds bars, "empty" otherwise.
 std::string LayerCaption(int32_t layer, bool dutch, uint8_t topDir, uint8_t bottomDir, bool layerSet,

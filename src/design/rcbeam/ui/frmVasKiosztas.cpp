@@ -35,7 +35,7 @@ constexpr int32_t kVkHelp = 246;
 constexpr int32_t kVkThicknessQuantity = 4, kVkDiameterQuantity = 52, kVkSpacingQuantity = 53,
                   kVkAmountQuantity = 43;
 constexpr int32_t kVkTextCaption = 4668, kVkTextLayoutPage = 4683, kVkTextParamPage = 4717, kVkTextPickUp = 226,
-                  kVkTextPosition = 230, kVkTextTopRoot = 4677, kVkTextBottomRoot = 4678, kVkTextNew = 4684,
+                  kVkTextPosition = 230, kVkTextXRoot = 4677, kVkTextYRoot = 4678, kVkTextNew = 4684,
                   kVkTextDiameter = 4685, kVkTextSpacing = 4686, kVkTextCover = 4689, kVkTextArea = 4690,
                   kVkTextDelete = 4691, kVkTextDeleteTopLayer = 4695, kVkTextDeleteBottomLayer = 4696,
                   kVkTextDeleteTopItem = 4697, kVkTextDeleteBottomItem = 4698, kVkTextXLayers = 4675,
@@ -106,16 +106,68 @@ void VkShowPreset(TLabelMertek* lm, double v) {
     lm->SetValueExt(v);
 }
 
+TLabel* VkLabel(TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
+  auto* l = new TLabel(parent);
+  l->SetName(name);
+  l->SetParent(parent);
+  l->SetBounds(x, y, w, 16);
+  l->SetCaption(text);
+  return l;
+}
+
+// A quantity label of labelWidth with its combo to the right.
+void VkValueCombo(TWinControl* parent, const char* lname, const char* cname, int32_t text, int x, int y,
+                  int labelWidth, TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
+  co = new TTmrCombo(parent);
+  co->SetName(cname);
+  co->SetParent(parent);
+  co->SetBounds(x + labelWidth + 6, y - 2, 90, 22);
+  lm = new TLabelMertek(parent);
+  lm->SetName(lname);
+  lm->SetParent(parent);
+  lm->SetBounds(x, y, labelWidth, 16);
+  lm->SetCaption(ProgramText(text));
+  lm->MoveSisterRunTime = false;
+  lm->SetSister(co);
+  lm->SetMertek(unit);
+}
+
+TTmrEdit* VkEdit(TWinControl* parent, const char* name, int x, int y) {
+  auto* e = new TTmrEdit(parent);
+  e->SetName(name);
+  e->SetParent(parent);
+  e->SetBounds(x, y - 2, 70, 22);
+  e->SetEditType(edtFloat);
+  return e;
+}
+
+TRadioButton* VkRadio(TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
+  auto* b = new TRadioButton(parent);
+  b->SetName(name);
+  b->SetParent(parent);
+  b->SetBounds(x, y, w, 18);
+  b->SetCaption(text);
+  return b;
+}
+
+TCheckBox* VkBox(TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
+  auto* b = new TCheckBox(parent);
+  b->SetName(name);
+  b->SetParent(parent);
+  b->SetBounds(x, y, w, 18);
+  b->SetCaption(text);
+  return b;
+}
+
 }  // namespace
 
-TfrmVasKiosztas::TfrmVasKiosztas(TComponent* AOwner, TKorvDataBase* db, TDBSzabvanyObj* code)
-    : TfrmPara(AOwner), db_(db), code_(code) {
+TfrmVasKiosztas::TfrmVasKiosztas(TComponent* AOwner, TDBSzabvanyObj* code) : TfrmPara(AOwner), code_(code) {
   SetName("frmVasKiosztas");
   DrawBox1->SetVisible(false);
   FormCreate();
 }
 
-TfrmVasKiosztas::~TfrmVasKiosztas() { delete ratio_; }
+TfrmVasKiosztas::~TfrmVasKiosztas() = default;
 
 uint8_t TfrmVasKiosztas::CodeId() const { return code_ ? uint8_t(code_->CodeId()) : uint8_t(0xFF); }
 bool TfrmVasKiosztas::Dutch() const { return CodeId() == rccode::kDutch; }
@@ -123,57 +175,6 @@ bool TfrmVasKiosztas::Dutch() const { return CodeId() == rccode::kDutch; }
 void TfrmVasKiosztas::FormCreate() {
   HelpContext = kVkHelp;
   SetCaption(ProgramText(kVkTextCaption));
-  ratio_ = new TNullMertek();
-  ratio_->Decimals = 3;
-
-  auto label = [](TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
-    auto* l = new TLabel(parent);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetBounds(x, y, w, 16);
-    l->SetCaption(text);
-    return l;
-  };
-  auto valueCombo = [](TWinControl* parent, const char* lname, const char* cname, int32_t text, int x, int y,
-                       int labelWidth, TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
-    co = new TTmrCombo(parent);
-    co->SetName(cname);
-    co->SetParent(parent);
-    co->SetBounds(x + labelWidth + 6, y - 2, 90, 22);
-    lm = new TLabelMertek(parent);
-    lm->SetName(lname);
-    lm->SetParent(parent);
-    lm->SetBounds(x, y, labelWidth, 16);
-    lm->SetCaption(ProgramText(text));
-    lm->MoveSisterRunTime = false;
-    lm->SetSister(co);
-    lm->SetMertek(unit);
-  };
-  auto edit = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* e = new TTmrEdit(parent);
-    e->SetName(name);
-    e->SetParent(parent);
-    e->SetBounds(x, y - 2, 70, 22);
-    e->SetEditType(edtFloat);
-    (void)this;
-    return e;
-  };
-  auto radio = [](TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
-    auto* b = new TRadioButton(parent);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(x, y, w, 18);
-    b->SetCaption(text);
-    return b;
-  };
-  auto box = [](TWinControl* parent, const char* name, const std::string& text, int x, int y, int w) {
-    auto* b = new TCheckBox(parent);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(x, y, w, 18);
-    b->SetCaption(text);
-    return b;
-  };
 
   PageControl1 = new TPageControl(this);
   PageControl1->SetName("PageControl1");
@@ -190,12 +191,17 @@ void TfrmVasKiosztas::FormCreate() {
   const std::string codeName = code_ ? CodeLongName(code_->CodeId()) : std::string();
   tsParameterek->SetCaption(ProgramText(kVkTextParamPage) + " (" + codeName + ")");
 
-  // ---- The layout page ----
+  CreateLayoutPage();
+  CreateParameterPage();
+  CreateButtons();
+}
+
+void TfrmVasKiosztas::CreateLayoutPage() {
   TWinControl* k = tsKiosztas;
   tvVas = new TTreeView(k);
   tvVas->SetName("tvVas");
   tvVas->SetParent(k);
-  tvVas->SetBounds(8, 8, 300, 300);
+  tvVas->SetBounds(8, 8, 290, 300);
   tvVas->ReadOnly = true;
   tvVas->HideSelection = false;
   tvVas->OnChange = [this](TObject* s, TTreeNode* n) { tvVasChange(s, n); };
@@ -218,21 +224,21 @@ void TfrmVasKiosztas::FormCreate() {
       c->Font.Style = TFontStyles(c->Font.Style & ~fsBold);
   };
 
-  const int rx = 320;
-  laVasalas = label(k, "laVasalas", ProgramText(kVkTextBar), rx, 8, 280);
+  const int rx = 306;
+  laVasalas = VkLabel(k, "laVasalas", ProgramText(kVkTextBar), rx, 8, 280);
   VkBold(laVasalas);
-  valueCombo(k, "lmAtm", "coAtm", kVkTextDiameter, rx, 32, 150, GetQuantityObject(kVkDiameterQuantity), lmAtm, coAtm);
-  valueCombo(k, "lmTav", "coTav", kVkTextSpacing, rx, 58, 150, GetQuantityObject(kVkSpacingQuantity), lmTav, coTav);
-  valueCombo(k, "lmTakaras", "coTakaras", kVkTextCover, rx, 84, 150, GetQuantityObject(kVkThicknessQuantity),
+  VkValueCombo(k, "lmAtm", "coAtm", kVkTextDiameter, rx, 32, 150, GetQuantityObject(kVkDiameterQuantity), lmAtm, coAtm);
+  VkValueCombo(k, "lmTav", "coTav", kVkTextSpacing, rx, 58, 150, GetQuantityObject(kVkSpacingQuantity), lmTav, coTav);
+  VkValueCombo(k, "lmTakaras", "coTakaras", kVkTextCover, rx, 84, 150, GetQuantityObject(kVkThicknessQuantity),
              lmTakaras, coTakaras);
-  laAcelbetet = label(k, "laAcelbetet", ProgramText(kVkTextPosition), rx, 112, 150);
+  laAcelbetet = VkLabel(k, "laAcelbetet", ProgramText(kVkTextPosition), rx, 112, 150);
   coAcelbetet = new TComboBox(k);
   coAcelbetet->SetName("coAcelbetet");
   coAcelbetet->SetParent(k);
   coAcelbetet->SetStyle(TComboBoxStyle::csDropDownList);
-  coAcelbetet->SetBounds(rx + 156, 110, 130, 22);
-  lmAs = label(k, "lmAs", ProgramText(kVkTextArea), rx, 138, 150);
-  lmAsValue = label(k, "lmAsValue", "", rx + 156, 138, 130);
+  coAcelbetet->SetBounds(rx + 156, 110, 146, 22);
+  lmAs = VkLabel(k, "lmAs", ProgramText(kVkTextArea), rx, 138, 150);
+  lmAsValue = VkLabel(k, "lmAsValue", "", rx + 156, 138, 130);
   VkNavy(lmAsValue);
   // The item labels keep their preset lists when the dialog opens.
   for (TLabelMertek* lm : {lmAtm, lmTav, lmTakaras}) {
@@ -271,7 +277,7 @@ void TfrmVasKiosztas::FormCreate() {
   btnTorles->SetBounds(rx + 108, 164, 100, 25);
   btnTorles->SetAction(acTorles);
 
-  laMax = label(k, "laMax", ProgramText(kVkTextMax), rx, 200, 280);
+  laMax = VkLabel(k, "laMax", ProgramText(kVkTextMax), rx, 198, 280);
   VkBold(laMax);
   const char* maxNames[4][2] = {{"laxamax", "laxaval"}, {"layamax", "layaval"}, {"laxfmax", "laxfval"},
                                 {"layfmax", "layfval"}};
@@ -279,24 +285,27 @@ void TfrmVasKiosztas::FormCreate() {
   // Rows top face first: x top, y top, x bottom, y bottom.
   const int32_t rowOfLayer[4] = {2, 3, 0, 1};
   for (int32_t layer = 1; layer <= 4; ++layer) {
-    const int y = 222 + 20 * rowOfLayer[layer - 1];
-    *maxLabels[layer - 1][0] = label(k, maxNames[layer - 1][0], LayerName(layer), rx, y, 150);
-    *maxLabels[layer - 1][1] = label(k, maxNames[layer - 1][1], "", rx + 156, y, 130);
+    const int y = 218 + 18 * rowOfLayer[layer - 1];
+    *maxLabels[layer - 1][0] = VkLabel(k, maxNames[layer - 1][0], LayerName(layer), rx, y, 150);
+    *maxLabels[layer - 1][1] = VkLabel(k, maxNames[layer - 1][1], "", rx + 156, y, 130);
     VkNavy(*maxLabels[layer - 1][1]);
   }
-  laMinVast = label(k, "laMinVast", ProgramText(kVkTextThickness), rx, 306, 150);
-  laMinVastValue = label(k, "laMinVastValue", "", rx + 156, 306, 130);
+  laMinVast = VkLabel(k, "laMinVast", ProgramText(kVkTextThickness), rx, 296, 150);
+  laMinVastValue = VkLabel(k, "laMinVastValue", "", rx + 156, 296, 130);
   VkNavy(laMinVastValue);
-  cbAutoPos = box(k, "cbAutoPos", ProgramText(kVkTextAutoPos), 8, 316, 300);
+  cbAutoPos = VkBox(k, "cbAutoPos", ProgramText(kVkTextAutoPos), 8, 316, 290);
   cbAutoPos->OnClick = [this](TObject* s) { cbAutoPosClick(s); };
-  laFelsoMin = label(k, "laFelsoMin", ProgramText(kVkTextCoverTop), rx, 328, 150);
-  lacct2 = label(k, "lacct2", "", rx + 156, 328, 130);
-  laAlsoMin = label(k, "laAlsoMin", ProgramText(kVkTextCoverBottom), rx, 348, 150);
-  laccb2 = label(k, "laccb2", "", rx + 156, 348, 130);
+  laFelsoMin = VkLabel(k, "laFelsoMin", ProgramText(kVkTextCoverTop), rx, 318, 150);
+  lacct2 = VkLabel(k, "lacct2", "", rx + 156, 318, 130);
+  laAlsoMin = VkLabel(k, "laAlsoMin", ProgramText(kVkTextCoverBottom), rx, 336, 150);
+  laccb2 = VkLabel(k, "laccb2", "", rx + 156, 336, 130);
   VkNavy(lacct2);
   VkNavy(laccb2);
 
-  // ---- The crack parameter page: one notebook page per code ----
+}
+
+// The crack parameter page: one notebook page per code.
+void TfrmVasKiosztas::CreateParameterPage() {
   Notebook1 = new TNotebook(tsParameterek);
   Notebook1->SetName("Notebook1");
   Notebook1->SetParent(tsParameterek);
@@ -313,62 +322,61 @@ void TfrmVasKiosztas::FormCreate() {
   pgNEN->SetName("pgNEN");
 
   // Eurocode.
-  laT = label(pgEC, "laT", ProgramText(kVkTextBetaHead), 8, 8, 400);
+  laT = VkLabel(pgEC, "laT", ProgramText(kVkTextBetaHead), 8, 8, 400);
   VkBold(laT);
-  laBeta = label(pgEC, "laBeta", ProgramText(kVkTextBeta), 24, 34, 60);
-  teBeta = edit(pgEC, "teBeta", 88, 34);
-  laI = label(pgEC, "laI", ProgramText(kVkTextDurationHead), 8, 70, 400);
+  laBeta = VkLabel(pgEC, "laBeta", ProgramText(kVkTextBeta), 24, 34, 60);
+  teBeta = VkEdit(pgEC, "teBeta", 88, 34);
+  laI = VkLabel(pgEC, "laI", ProgramText(kVkTextDurationHead), 8, 70, 400);
   VkBold(laI);
-  rbShort = radio(pgEC, "rbShort", "", 24, 94, 18);
-  laI1 = label(pgEC, "laI1", ProgramText(kVkTextShort), 46, 95, 500);
-  rbLong = radio(pgEC, "rbLong", "", 24, 118, 18);
-  laI2 = label(pgEC, "laI2", ProgramText(kVkTextLong), 46, 119, 500);
-  rbBeta2 = radio(pgEC, "rbBeta2", "", 24, 142, 18);
-  laBeta2 = label(pgEC, "laBeta2", ProgramText(kVkTextBeta2), 46, 143, 80);
-  teBeta2 = edit(pgEC, "teBeta2", 130, 143);
-  for (TTmrEdit* e : {teBeta, teBeta2}) e->SetValueFmt("%.3g");
+  rbShort = VkRadio(pgEC, "rbShort", "", 24, 94, 18);
+  laI1 = VkLabel(pgEC, "laI1", ProgramText(kVkTextShort), 46, 95, 500);
+  rbLong = VkRadio(pgEC, "rbLong", "", 24, 118, 18);
+  laI2 = VkLabel(pgEC, "laI2", ProgramText(kVkTextLong), 46, 119, 500);
+  rbBeta2 = VkRadio(pgEC, "rbBeta2", "", 24, 142, 18);
+  laBeta2 = VkLabel(pgEC, "laBeta2", ProgramText(kVkTextBeta2), 46, 143, 80);
+  teBeta2 = VkEdit(pgEC, "teBeta2", 130, 143);
   teBeta2->OnChange = [this](TObject*) {
     if (!updating_ && !teBeta2->Text().empty()) rbBeta2->SetChecked(true);
   };
 
   // Romanian.
-  laFiSTAS = label(pgSTAS, "laFiSTAS", ProgramText(kVkTextFiLong), 8, 10, 300);
-  laFi = label(pgSTAS, "laFi", ProgramText(kVkTextFi) + " = ", 320, 10, 60);
-  teFiSTAS = edit(pgSTAS, "teFiSTAS", 384, 10);
-  lanuSTAS = label(pgSTAS, "lanuSTAS", ProgramText(kVkTextNuLong), 8, 38, 300);
-  lanu = label(pgSTAS, "lanu", ProgramText(kVkTextNu) + " = ", 320, 38, 60);
-  tenuSTAS = edit(pgSTAS, "tenuSTAS", 384, 38);
-  latauaSTAS = label(pgSTAS, "latauaSTAS", ProgramText(kVkTextTauA) + " = ", 8, 66, 370);
-  tetauaSTAS = edit(pgSTAS, "tetauaSTAS", 384, 66);
+  laFiSTAS = VkLabel(pgSTAS, "laFiSTAS", ProgramText(kVkTextFiLong), 8, 10, 300);
+  laFi = VkLabel(pgSTAS, "laFi", ProgramText(kVkTextFi) + " = ", 320, 10, 60);
+  teFiSTAS = VkEdit(pgSTAS, "teFiSTAS", 384, 10);
+  lanuSTAS = VkLabel(pgSTAS, "lanuSTAS", ProgramText(kVkTextNuLong), 8, 38, 300);
+  lanu = VkLabel(pgSTAS, "lanu", ProgramText(kVkTextNu) + " = ", 320, 38, 60);
+  tenuSTAS = VkEdit(pgSTAS, "tenuSTAS", 384, 38);
+  latauaSTAS = VkLabel(pgSTAS, "latauaSTAS", ProgramText(kVkTextTauA) + " = ", 8, 66, 370);
+  tetauaSTAS = VkEdit(pgSTAS, "tetauaSTAS", 384, 66);
 
   // Hungarian.
-  laHuzott = label(pgMSz, "laHuzott", ProgramText(kVkTextTension), 8, 8, 400);
+  laHuzott = VkLabel(pgMSz, "laHuzott", ProgramText(kVkTextTension), 8, 8, 400);
   VkBold(laHuzott);
-  rbPsiAuto = radio(pgMSz, "rbPsiAuto", "", 24, 32, 18);
-  laPsiAuto = label(pgMSz, "laPsiAuto", ProgramText(kVkTextPsiAuto), 46, 33, 500);
-  rbPsi1 = radio(pgMSz, "rbPsi1", "", 24, 56, 18);
-  laPsi1 = label(pgMSz, "laPsi1", ProgramText(kVkTextPsi1), 46, 57, 500);
+  rbPsiAuto = VkRadio(pgMSz, "rbPsiAuto", "", 24, 32, 18);
+  laPsiAuto = VkLabel(pgMSz, "laPsiAuto", ProgramText(kVkTextPsiAuto), 46, 33, 500);
+  rbPsi1 = VkRadio(pgMSz, "rbPsi1", "", 24, 56, 18);
+  laPsi1 = VkLabel(pgMSz, "laPsi1", ProgramText(kVkTextPsi1), 46, 57, 500);
 
   // Dutch.
-  laAcel = label(pgNEN, "laAcel", ProgramText(kVkTextSteel), 8, 10, 180);
+  laAcel = VkLabel(pgNEN, "laAcel", ProgramText(kVkTextSteel), 8, 10, 180);
   VkBold(laAcel);
   coAcel = new TComboBox(pgNEN);
   coAcel->SetName("coAcel");
   coAcel->SetParent(pgNEN);
   coAcel->SetStyle(TComboBoxStyle::csDropDownList);
   coAcel->SetBounds(196, 8, 180, 22);
-  la1 = label(pgNEN, "la1", ProgramText(kVkTextOutermost), 8, 44, 300);
+  la1 = VkLabel(pgNEN, "la1", ProgramText(kVkTextOutermost), 8, 44, 300);
   VkBold(la1);
   auto radioPair = [&](const char* panelName, const char* lname, int32_t text, int y, const char* xName,
                        const char* yName, TLabel*& l, TRadioButton*& bx, TRadioButton*& by) {
-    l = label(pgNEN, lname, ProgramText(text), 8, y + 2, 100);
+    l = VkLabel(pgNEN, lname, ProgramText(text), 8, y + 2, 100);
     auto* p = new TPanel(pgNEN);
     p->SetName(panelName);
     p->SetParent(pgNEN);
     p->SetBounds(110, y, 110, 22);
     p->SetBevelOuter(TBevelCut::bvNone);
-    bx = radio(p, xName, "x", 0, 2, 50);
-    by = radio(p, yName, "y", 56, 2, 50);
+    bx = VkRadio(p, xName, "x", 0, 2, 50);
+    by = VkRadio(p, yName, "y", 56, 2, 50);
     for (TRadioButton* b : {bx, by}) b->OnClick = [this](TObject* s) { NENRadioChange(s); };
   };
   radioPair("pnTop", "laF1", kVkTextTopFace, 66, "rbFx", "rbFy", laF1, rbFx, rbFy);
@@ -379,14 +387,14 @@ void TfrmVasKiosztas::FormCreate() {
   FrameBox2->SetBounds(240, 44, 200, 90);
   FrameBox2->LoadBitmaps({"NENBETONFEDES_XX", "NENBETONFEDES_XY", "NENBETONFEDES_YX", "NENBETONFEDES_YY"});
   FrameBox2->SetImageIndex(0);
-  cbAutoCover = box(pgNEN, "cbAutoCover", ProgramText(kVkTextAutoCover), 8, 150, 440);
+  cbAutoCover = VkBox(pgNEN, "cbAutoCover", ProgramText(kVkTextAutoCover), 8, 150, 440);
   cbAutoCover->SetChecked(true);
   cbAutoCover->OnClick = [this](TObject* s) { cbAutoCoverClick(s); };
   TMertekObj* thickness = GetQuantityObject(kVkThicknessQuantity);
-  valueCombo(pgNEN, "lmct", "coct", kVkTextCoverTop, 8, 178, 184, thickness, lmct, coct);
-  lacct = label(pgNEN, "lacct", "", 300, 178, 140);
-  valueCombo(pgNEN, "lmcb", "cocb", kVkTextCoverBottom, 8, 204, 184, thickness, lmcb, cocb);
-  laccb = label(pgNEN, "laccb", "", 300, 204, 140);
+  VkValueCombo(pgNEN, "lmct", "coct", kVkTextCoverTop, 8, 178, 184, thickness, lmct, coct);
+  lacct = VkLabel(pgNEN, "lacct", "", 300, 178, 140);
+  VkValueCombo(pgNEN, "lmcb", "cocb", kVkTextCoverBottom, 8, 204, 184, thickness, lmcb, cocb);
+  laccb = VkLabel(pgNEN, "laccb", "", 300, 204, 140);
   VkNavy(lacct);
   VkNavy(laccb);
   for (TLabelMertek* lm : {lmct, lmcb})
@@ -397,10 +405,13 @@ void TfrmVasKiosztas::FormCreate() {
         UpdateLayerTotals();
       }
     };
-  laMinVastP = label(tsParameterek, "laMinVastP", ProgramText(kVkTextThickness), 12, 336, 150);
-  laMinVastValueP = label(tsParameterek, "laMinVastValueP", "", 168, 336, 130);
+  laMinVastP = VkLabel(tsParameterek, "laMinVastP", ProgramText(kVkTextThickness), 12, 336, 150);
+  laMinVastValueP = VkLabel(tsParameterek, "laMinVastValueP", "", 168, 336, 130);
   VkNavy(laMinVastValueP);
 
+}
+
+void TfrmVasKiosztas::CreateButtons() {
   btnFelvesz = new TButton(this);
   btnFelvesz->SetName("btnFelvesz");
   btnFelvesz->SetParent(this);
@@ -485,15 +496,9 @@ void TfrmVasKiosztas::FormShowOwn() {
     }
     PageControl1->SetActivePage(tsKiosztas);
   }
-  updating_ = false;
-  // 2. and 5. The tree (again after a pick-up: the picked layers), the
-  // selection and the maximum panel; 9. the crack parameters.
-  RebuildTree();
-  ShowSelection();
-  ShowReqValues();
-  ShowCrackParams();
   if (dutch) {
-    updating_ = true;
+    // The steel, the covers and the outermost layers come first: the tree's
+    // marks and the automatic positions follow them.
     if (code_) {
       const uint8_t state = Mask[dutch::dmSteel];
       int32_t i = -1;
@@ -509,8 +514,16 @@ void TfrmVasKiosztas::FormShowOwn() {
     rbFy->SetChecked(NENTopDir != 0);
     rbAx->SetChecked(NENBottomDir == 0);
     rbAy->SetChecked(NENBottomDir != 0);
-    updating_ = false;
     NENRadioChange(nullptr);
+  }
+  updating_ = false;
+  // 2. and 5. The tree (again after a pick-up: the picked layers), the
+  // selection and the maximum panel; 9. the crack parameters.
+  RebuildTree();
+  ShowSelection();
+  ShowReqValues();
+  ShowCrackParams();
+  if (dutch) {
     ShowMinCovers();
     PageControl1->SetActivePage(tsParameterek);
   }
@@ -572,15 +585,17 @@ void TfrmVasKiosztas::RebuildTree() {
     TTreeNode* n = nodes->AddChildObject(
         root, LayerCaption(layer, Dutch(), topDir, bottomDir, LayerSet[size_t(layer - 1)], items),
         reinterpret_cast<void*>(intptr_t(LayerNodeId(layer))));
-    for (size_t i = 0; i < items.size(); ++i)
+    const size_t shown = std::min(items.size(), size_t(kMaxItemNodes));
+    for (size_t i = 0; i < shown; ++i)
       nodes->AddChildObject(n, ItemNodeText(items[i]),
                             reinterpret_cast<void*>(intptr_t(ItemNodeId(layer, int32_t(i + 1)))));
   };
-  TTreeNode* top = nodes->AddObject(nullptr, ProgramText(kVkTextTopRoot), reinterpret_cast<void*>(intptr_t(kTopRootId)));
+  TTreeNode* top =
+      nodes->AddObject(nullptr, ProgramText(kVkTextXRoot), reinterpret_cast<void*>(intptr_t(kXRootId)));
   addLayer(top, 3);
   addLayer(top, 1);
   TTreeNode* bottom =
-      nodes->AddObject(nullptr, ProgramText(kVkTextBottomRoot), reinterpret_cast<void*>(intptr_t(kBottomRootId)));
+      nodes->AddObject(nullptr, ProgramText(kVkTextYRoot), reinterpret_cast<void*>(intptr_t(kYRootId)));
   addLayer(bottom, 4);
   addLayer(bottom, 2);
   top->Expand(true);
@@ -709,20 +724,23 @@ TVasItemRec TfrmVasKiosztas::EditedItem() const {
   return r;
 }
 
-namespace {
-// Bars that can be built: a positive, finite diameter and spacing and a
-// cover that is a number (the editor keeps it at or below h/2).
-bool VkItemUsable(const TVasItemRec& r) {
-  return std::isfinite(r.Diameter) && r.Diameter > 0 && std::isfinite(r.Spacing) && r.Spacing > 0 &&
-         std::isfinite(r.Distance) && r.Distance >= 0;
+TWinControl* TfrmVasKiosztas::InvalidItemControl() const {
+  // Bars that can be built: a positive diameter and spacing, a cover from
+  // the face up to half the thickness (the cover input's own limit).
+  const TVasItemRec r = EditedItem();
+  if (!(std::isfinite(r.Diameter) && r.Diameter > 0)) return coAtm;
+  if (!(std::isfinite(r.Spacing) && r.Spacing > 0)) return coTav;
+  const double half = ReqValues[0] / 2;
+  if (!(std::isfinite(r.Distance) && r.Distance >= 0) || (half > 0 && r.Distance > half * (1 + 1e-6)))
+    return coTakaras;
+  return nullptr;
 }
-}  // namespace
 
 void TfrmVasKiosztas::CommitItem() {
   const TVasItemRec item = EditedItem();
   lmAsValue->SetCaption(VkFormat(kVkAmountQuantity, ItemArea(item)));
   const int32_t layer = LayerOfNodeId(editedId_), i = ItemOfNodeId(editedId_);
-  if (editPending_ && i > 0 && size_t(i) <= LayerStore[size_t(layer - 1)].size() && VkItemUsable(item)) {
+  if (editPending_ && i > 0 && size_t(i) <= LayerStore[size_t(layer - 1)].size() && !InvalidItemControl()) {
     LayerStore[size_t(layer - 1)][size_t(i - 1)] = item;
     if (cbAutoPos->Checked()) AutoPositionsAll();
   }
@@ -776,12 +794,12 @@ void TfrmVasKiosztas::acUjExecute(TObject*) {
   const int32_t layer = SelectedLayer();
   if (layer == 0) return;
   const TVasItemRec item = EditedItem();
-  if (!VkItemUsable(item)) {
-    TWinControl* c = nullptr;
-    if (FindInvalidControl(c) && c->CanFocus()) c->SetFocus();
+  if (TWinControl* c = InvalidItemControl()) {
+    if (c->CanFocus()) c->SetFocus();
     return;
   }
   TVasKiosztAdatA& items = LayerStore[size_t(layer - 1)];
+  if (items.size() >= size_t(kMaxItemNodes)) return;
   items.push_back(item);
   // The layer now holds what every selected element is to have.
   LayerSet[size_t(layer - 1)] = true;
@@ -800,7 +818,8 @@ void TfrmVasKiosztas::acTorlesExecute(TObject*) {
   const std::string direction = ProgramText(layer % 2 == 1 ? kVkTextXLayers : kVkTextYLayers);
   TVasKiosztAdatA& items = LayerStore[size_t(layer - 1)];
   if (id < 0) {
-    const std::string text = VkFormatText(ProgramText(top ? kVkTextDeleteTopLayer : kVkTextDeleteBottomLayer), direction);
+    const std::string text =
+        VkFormatText(ProgramText(top ? kVkTextDeleteTopLayer : kVkTextDeleteBottomLayer), direction);
     if (!AskYesNo(title + "|" + text, 1)) return;
     items.clear();
     LayerSet[size_t(layer - 1)] = true;
@@ -869,11 +888,19 @@ void TfrmVasKiosztas::UpdateMinCovers(bool rebuild) {
   }
   ShowMinCovers();
   if (cbAutoCover->Checked()) {
+    // A face the library gives no minimum for keeps its cover: a cover of
+    // 0 would put the bars' edge at the face.
     const bool was = updating_;
     updating_ = true;
-    lmct->SetValueExt(kVkAutoCoverFactor * std::max(ReqValues[15], ReqValues[16]));
-    lmcb->SetValueExt(kVkAutoCoverFactor * std::max(ReqValues[13], ReqValues[14]));
+    const double top = std::max(ReqValues[15], ReqValues[16]), bottom = std::max(ReqValues[13], ReqValues[14]);
+    if (top > 0) lmct->SetValueExt(kVkAutoCoverFactor * top);
+    if (bottom > 0) lmcb->SetValueExt(kVkAutoCoverFactor * bottom);
     updating_ = was;
+    // The automatic positions follow the covers.
+    if (cbAutoPos->Checked()) {
+      AutoPositionsAll();
+      UpdateLayerTotals();
+    }
   }
 }
 
@@ -997,6 +1024,8 @@ bool TfrmVasKiosztas::FindInvalidControl(TWinControl*& control) {
     control = coAtm;
   else if (notPositive(lmTav))
     control = coTav;
+  else if (lmTakaras->HasSisterText() && InvalidItemControl() == coTakaras)
+    control = coTakaras;
   if (control) return true;
   const uint8_t code = CodeId();
   if (code == rccode::kRomanian) {
@@ -1101,7 +1130,7 @@ class TVasKiosztasDialog : public TVasKiosztasView {
 }  // namespace
 
 std::unique_ptr<TVasKiosztasView> MakeVasKiosztasDialog(TKorvDataBase& db) {
-  auto* form = NewForm<TfrmVasKiosztas>(Application->MainForm(), &db, &db.DesignCode());
+  auto* form = NewForm<TfrmVasKiosztas>(Application->MainForm(), &db.DesignCode());
   TKorvDataBase* model = &db;
   form->MinimumCoversOf = [model](const TReinforcementParamRec& set, float (&covers)[4]) {
     std::fill(covers, covers + 4, 0.0f);

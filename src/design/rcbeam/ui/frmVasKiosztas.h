@@ -46,9 +46,9 @@ class TfrmVasKiosztas : public TfrmPara {
   // handling: parameter 1 commits the edited item, 0 shows the selection.
   static constexpr UINT kCommitMessage = 1530;
 
-  // db: the model (its design code, steels and selected parameter sets);
-  // not owned, may be null in tests of the controls alone.
-  TfrmVasKiosztas(TComponent* AOwner, TKorvDataBase* db, TDBSzabvanyObj* code);
+  // code: the model's design-code object (its steels; a library steel is
+  // added to the model when the parameters are read); not owned.
+  TfrmVasKiosztas(TComponent* AOwner, TDBSzabvanyObj* code);
   ~TfrmVasKiosztas() override;
 
   // ---- The state the tool hands over and reads back ----
@@ -168,6 +168,9 @@ class TfrmVasKiosztas : public TfrmPara {
 
  private:
   void FormCreate();
+  void CreateLayoutPage();
+  void CreateParameterPage();
+  void CreateButtons();
   void FormShowOwn();
   void CheckBeforeClose(bool& canClose);
   void FillPresets();
@@ -180,10 +183,10 @@ class TfrmVasKiosztas : public TfrmPara {
   void ShowReqValues();
   void SetMaxBold(int32_t layer);
   std::string ItemNodeText(const TVasItemRec& item) const;
+  // The item input that holds what no bar can have; null when none.
+  TWinControl* InvalidItemControl() const;
 
-  TKorvDataBase* db_ = nullptr;
   TDBSzabvanyObj* code_ = nullptr;
-  TMertekObj* ratio_ = nullptr;  // dimensionless, three decimals
   std::vector<TDBSzabvanyObj::TComboEntry> steels_;
   // The node id selected next (0: none) and the node being edited.
   int32_t rememberedId_ = 0;
