@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,9 +43,14 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/store/ElmozdulasObj.h"
+#include "results/store/ResultSets.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/main/RunDialogParts.h"
 #include "ui/main/frMentes.h"
+#include "ui/main/frStatikaII.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
+#include "ui/main/tests/SeismicCaseUse.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/ScopeExit.h"
@@ -59,8 +65,8 @@ constexpr int32_t kReinforcementUseConcretePage = 6;
 
 // A plate of 8 x 4 elements of 0.5 m, 200 mm thick, held along its rim,
 // under the Eurocode: case 1 a pressure of 10 kN/m² (or the one given),
-// case 2 one of 5 kN/m². Its concrete C25/30 (fck 25 N/mm², γc 1.5, α 0.85)
-// is the code's own.
+// case 2 one of 5 kN/m². Its concrete C25/30 (fck 25 N/mm², γc 1.5, α 0.85,
+// εcu 0.0035) is the code's own.
 std::string SaveReinforcementSlab(const ScratchFolder& folder, double pressure1 = 10) {
   TKorvDataBase db;
   db.Create();
@@ -80,6 +86,7 @@ std::string SaveReinforcementSlab(const ScratchFolder& folder, double pressure1 
   SetMaterialValue(c, 221, 25000);
   SetMaterialValue(c, 229, 1.5);
   SetMaterialValue(c, 237, 0.85);
+  SetMaterialValue(c, 213, 0.0035);  // the ultimate strain of the concrete
   db.Materials().AddMaterial(c);
   const std::string file = folder.File("ReinforcedSlab.kvs");
   EXPECT_TRUE(db.Save(file, false));
@@ -99,6 +106,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     InstallSurfaceDesignFormulas();
     InstallSurfaceDesignStores();
     InstallSurfaceViewResults();
+    InstallAnalysisParamsDialogs();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     // The code's rebar steels come from its library: one of a folder of the
     // test's own, in force while the parameter dialog lists them.
@@ -110,6 +118,8 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     steel.Standard = MaterialCodeNumber(dcEurocode);
     steel.E = 2e8;
     steel.Strength = 435000;
+    steel.Strain1 = 0.0025;
+    steel.Strain2 = 0.05;  // the limit strain of ductility class B
     std::ofstream(RebarLibraryPath(dcEurocode), std::ios::binary)
         .write(reinterpret_cast<const char*>(&steel), sizeof steel);
     SetProgramFolders(programDir);
@@ -122,6 +132,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     owners::DesignStoreFactory = nullptr;
     BindDesignResultsProc = nullptr;
     InstallDesignFormulas(nullptr);
+    AnalysisParamsDialog = nullptr;
     if (ownUnits_) FreeQuantityObjects();
   }
   std::string SettingsFileName() const override { return "User_reinforcement.ini"; }
@@ -357,6 +368,43 @@ TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersShowCrackWidthsKeptOnReope
   ShownView()->SetResultCase(1, 1, true, 0, 1);
   ShownView()->SetComponent(114);
   EXPECT_FLOAT_EQ(LargestDrawn(), widest);
+
+  // The nonlinear analysis of case 1 with the placed bars: the cracked
+  // slab deflects more than the linear run says, and the run is kept.
+  float linear = 0;
+  const int32_t nodes = int32_t(Db().Nodes().Count());
+  for (int32_t node = 1; node <= nodes; ++node)
+    linear = std::max(linear, std::fabs(StoredNodeDisplacement(Db(), 1, node, 2)));
+  ASSERT_GT(linear, 0.0f);
+  bool offered = false;
+  responder_.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmStatikaII*>(&f);
+    if (!d) return Answer(f);
+    d->cbEset->SetItemIndex(0);
+    d->cbEsetChange(d->cbEset);
+    offered = d->ReinforcementOffered();
+    d->cbVasalas->SetChecked(true);
+    d->edNovekmeny->SetValueInt(10);
+    d->edIterPerNov->SetValueInt(40);
+    d->edAktIter->SetValueInt(1);
+    d->cbUtolso->SetChecked(false);
+    return int(mrOk);
+  };
+  Run("acStatikaII");
+  EXPECT_TRUE(offered);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_NE(Db().ResultSets(), nullptr);
+  const TStatikaIIEredmObj& set = *Db().ResultSets()->StatikaII;
+  ASSERT_EQ(set.EntryCount(), 1);
+  const int32_t last = set.GetResultNumber(1, set.GetResultCount(1));
+  float cracked = 0;
+  for (int32_t node = 1; node <= nodes; ++node) {
+    TElmozdulasRec u{};
+    ASSERT_TRUE(set.Displacements[deNodes]->GetDisplacement(last, node, u));
+    cracked = std::max(cracked, std::fabs(u.v[2]));
+  }
+  EXPECT_GT(cracked, 1.1f * linear);
+  EXPECT_LT(cracked, 20.0f * linear);
 }
 
 namespace {
