@@ -53,12 +53,24 @@
 #include "ui/main/tests/SeismicCaseUse.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/ResultBufferRecords.h"
-#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
+
+// The program's folders turned to a test's library folder while one lives,
+// and given back exactly as they were (a folder set anew gains a slash, and
+// the texts would then be looked for elsewhere).
+struct TReinforcementLibraryFolders {
+  const std::string program = ProgramDir, model = ModelDir, document = DocumentDir;
+  explicit TReinforcementLibraryFolders(const std::string& libraries) { SetProgramFolders(libraries); }
+  ~TReinforcementLibraryFolders() {
+    ProgramDir = program;
+    ModelDir = model;
+    DocumentDir = document;
+  }
+};
 
 // The main window's page of the concrete design results.
 constexpr int32_t kReinforcementUseConcretePage = 6;
@@ -111,8 +123,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     // The code's rebar steels come from its library: one of a folder of the
     // test's own, in force while the parameter dialog lists them.
     std::filesystem::create_directories(libraries_);
-    const std::string programDir = ProgramDir;
-    SetProgramFolders(libraries_);
+    TReinforcementLibraryFolders libraries(libraries_);
     TRebarSteelRec steel{};
     steel.Name.Set("B500");
     steel.Standard = MaterialCodeNumber(dcEurocode);
@@ -122,7 +133,6 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     steel.Strain2 = 0.05;  // the limit strain of ductility class B
     std::ofstream(RebarLibraryPath(dcEurocode), std::ios::binary)
         .write(reinterpret_cast<const char*>(&steel), sizeof steel);
-    SetProgramFolders(programDir);
     responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
   }
   void TearDown() override {
@@ -141,9 +151,7 @@ class ReinforcementUseCase : public AnalysedWindowUse {
   // from the test's library), OK.
   void AssignParameters() {
     for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) Db().Surfaces().SetFlag(s, kFlagsSelected, true);
-    const std::string programDir = ProgramDir;
-    SetProgramFolders(libraries_);
-    TScopeExit back{[programDir] { SetProgramFolders(programDir); }};
+    TReinforcementLibraryFolders libraries(libraries_);
     Run("acVasParam");
   }
   // The dialogs as the engineer answers them.
