@@ -26,6 +26,7 @@
 #include "model/core/PendingOwners.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
@@ -248,6 +249,44 @@ TEST_F(TVasalasRoadTest, GoverningSteelNamesItsDesignCombination) {
   ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcement, 1, 0, 2, 81, surface, 7}, &p, int32_t(sizeof p),
                                        value, caseName));
   EXPECT_EQ(caseName.find('['), std::string::npos) << caseName;
+}
+
+// The crack widths of the same strip name the service combination behind a
+// face: with Φ16/100 in every layer (As = 2011 mm²/m, so that the steel
+// stays below its limit: σs ≈ 67.5e6 / (2011 · 0.85 · 162) ≈ 244 N/mm² under
+// the largest moment), the bottom face at midspan is governed by the largest
+// sagging moment of the characteristic combination (the model's
+// serviceability setting 1), LC1 + C2 = (10 + 5) · 6² / 8 = 67.5 kNm/m with
+// C2 leading; the Eurocode service rules show the permanent case and the
+// leading case of the characteristic combination by name alone: "[LC1] {C2}".
+TEST_F(TVasalasRoadTest, GoverningCrackWidthNamesItsServiceCombination) {
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(dcEurocode);
+  const TSlabGrid g = VasalasRoadStrip(db);
+  fixture::AddLoadCases(db, 3);
+  LoadSlabUniformly(db, g, 2, -5.0f);
+  LoadSlabUniformly(db, g, 3, 2.0f);
+  SetPermanentAndVariableCases(db, 3);
+  ASSERT_TRUE(db.Save(folder.File("strip-governing-cracks.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  VasalasRoadParameters(db, true);
+  TVasItemRec bar{};
+  bar.Diameter = 0.016f, bar.Spacing = 0.10f, bar.Distance = 0.03f;
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
+    for (int layer = 1; layer <= 4; ++layer) db.Surfaces().Distribution().SetItems(i, layer, &bar, 1);
+  const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
+  TRepedesPontRec p{};
+  int32_t value = 0;
+  std::string caseName;
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkCrackWidth, 1, 6, 2, 114, surface, 7}, &p, int32_t(sizeof p), value,
+                                       caseName));
+  EXPECT_GT(p.Face[0].W1, 0.0f);
+  EXPECT_EQ(p.Face[0].Case, 2);
+  EXPECT_NEAR(std::fabs(p.Face[0].Forces[3]) / 67.5, 1, 0.03) << p.Face[0].Forces[3];
+  EXPECT_EQ(caseName, "[LC1] {C2}");
 }
 
 }  // namespace
