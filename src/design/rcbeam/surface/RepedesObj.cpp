@@ -6,6 +6,8 @@
 #include <exception>
 #include <iterator>
 
+#include "design/rcbeam/surface/GoverningCombinationText.h"
+#include "design/rcbeam/surface/RepedesReaders.h"
 #include "design/rcbeam/surface/VasalasObj.h"
 #include "foundation/geometry/EngineeringProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -178,6 +180,17 @@ int32_t TRepedesObj::CaseNumber(int64_t element, int32_t point, int32_t face) co
       face > 2)
     return 0;
   return caseNumbers_[size_t(element - 1)][size_t(2 * (point - 1) + face - 1)];
+}
+
+bool TRepedesObj::GoverningCombinationText(int64_t element, int32_t component, int32_t point,
+                                           const TGoverningModel& m, TRepedesOldalRec& face, std::string& text) const {
+  face = TRepedesOldalRec{};
+  text.clear();
+  TRepedesPontRec p;
+  if (!GetPointRecord(element, point, p)) return false;
+  face = p.Face[RepedesComponentFace(component) - 1];
+  text = ::GoverningCombinationText(m, &ServiceCombinationFactors, face.Case, face.Case2, face.Cases);
+  return true;
 }
 
 void TRepedesObj::Forget() { valid_ = false; }

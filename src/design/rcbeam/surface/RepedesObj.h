@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "design/rcbeam/RepedesRec.h"
@@ -21,6 +22,8 @@
 #include "design/rcbeam/surface/VasalasRecords.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DesignRecords.h"
+
+class TGoverningModel;
 
 class TDBSzabvanyObj;
 
@@ -140,6 +143,13 @@ class TRepedesObj : public TSwapFile {
   // component's face (114, 116, 118 bottom; the others top) bars in both
   // directions of a face.
   bool HasCrackWidth(int64_t element, int32_t component) const;
+
+  // The face record of point (1..9) that crack width component 114..119
+  // reads (114, 116, 118 the bottom; the others the top), and the label of
+  // the service combination behind it in the load cases and groups of m;
+  // false, a zero record and an empty label outside the store.
+  bool GoverningCombinationText(int64_t element, int32_t component, int32_t point, const TGoverningModel& m,
+                                TRepedesOldalRec& face, std::string& text) const;
 
   // Threads of a computation (0: all processors; 1: one after another).
   void SetThreads(int32_t threads) { threads_ = threads; }

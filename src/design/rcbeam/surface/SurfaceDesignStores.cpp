@@ -15,6 +15,7 @@
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/FeluletIgeObj.h"
+#include "results/store/GoverningRules.h"
 #include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
@@ -459,8 +460,15 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
   if (ask.Kind == drkCrackWidth) {
     int32_t s = 0;
     if (!RepedesReadPoint(cracks_, ask, record, bytes, s)) return false;
-    if (!IsGoverningCaseKind(uint8_t(ask.CaseKind)) && s > 0)
+    if (IsGoverningCaseKind(uint8_t(ask.CaseKind))) {
+      // The service combination behind the component's face.
+      TGoverningModel m;
+      m.Load(db_);
+      TRepedesOldalRec face;
+      cracks_.GoverningCombinationText(ask.Entity, ask.Component, ask.Point, m, face, caseName);
+    } else if (s > 0) {
       if (const TStatikaIEredmObj* set = SurfStoresSet(db_, ask.ResultSet)) caseName = set->ResultCaption(s);
+    }
     return true;
   }
   if (ask.Kind != drkReinforcement || bytes != int32_t(sizeof(TVasalasPontRec))) return false;
@@ -474,8 +482,15 @@ bool TSurfaceDesignStores::Read(const TDesignResultAsk& ask, void* record, int32
                            ? ask.Component - kSurfStoresFirstComponent
                            : 0;
   const int32_t s = r.CaseNumber[ask.Point - 1][slot];
-  if (!IsGoverningCaseKind(uint8_t(ask.CaseKind)) && s > 0)
+  if (IsGoverningCaseKind(uint8_t(ask.CaseKind))) {
+    // The design combination behind the slot.
+    TGoverningModel m;
+    m.Load(db_);
+    TVasalasPontRec point;
+    required_.GoverningCombinationText(ask.Entity, slot, ask.Point, m, point, caseName);
+  } else if (s > 0) {
     if (const TStatikaIEredmObj* set = SurfStoresSet(db_, ask.ResultSet)) caseName = set->ResultCaption(s);
+  }
   return true;
 }
 

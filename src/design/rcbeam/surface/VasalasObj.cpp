@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/rcbeam/surface/DesignTurns.h"
+#include "design/rcbeam/surface/GoverningCombinationText.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBSzabvanyObj.h"
 
@@ -91,6 +92,18 @@ bool TVasalasObj::GetRecord(int64_t index, TVasalasRec& r) const {
   r = TVasalasRec{};
   if (index < 1 || index > Count()) return false;
   return Get(index, &r);
+}
+
+bool TVasalasObj::GoverningCombinationText(int64_t index, int32_t slot, int32_t point, const TGoverningModel& m,
+                                           TVasalasPontRec& record, std::string& text) const {
+  record = TVasalasPontRec{};
+  text.clear();
+  TVasalasRec r;
+  if (point < 1 || point > kVasalasPoints || slot < 0 || slot >= kVasalasSlots || !GetRecord(index, r)) return false;
+  record = r.p[point - 1];
+  text = ::GoverningCombinationText(m, &DesignCombinationFactors, record.Case[slot], record.Case2[slot],
+                                    record.Cases[slot]);
+  return true;
 }
 
 void TVasalasObj::Forget() { lastAnalysis_ = lastCaseKind_ = lastCase_ = 0; }

@@ -10,11 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "design/rcbeam/surface/SurfaceDesignSource.h"
 #include "design/rcbeam/surface/VasalasRecords.h"
 #include "foundation/stores/SwapFile.h"
+
+class TGoverningModel;
 
 // Message ids of the computation.
 namespace vasalas {
@@ -63,6 +66,13 @@ class TVasalasObj : public TSwapFile {
   int32_t LastCaseIndex() const { return lastCase_; }
   // Computations made so far.
   int64_t Computations() const { return computations_; }
+
+  // Point (1..9) of element index's record, and the label of the design
+  // combination that governs its slot (0..3: x bottom, y bottom, x top, y
+  // top) in the load cases and groups of m; false, a zero record and an
+  // empty label outside the store.
+  bool GoverningCombinationText(int64_t index, int32_t slot, int32_t point, const TGoverningModel& m,
+                                TVasalasPontRec& record, std::string& text) const;
 
  private:
   // A message of one element, kept until the elements before it have sent

@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/CaseGroups.h"
 #include "analysis/tests/SlabModels.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
@@ -25,6 +26,7 @@
 #include "model/core/PendingOwners.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
@@ -210,6 +212,81 @@ TEST_F(TVasalasRoadTest, CheckKeepsTheMidspanDesignMomentOfAOneWayStrip) {
   ASSERT_TRUE(DesignResults().ReinforcementCheck(surface, 7, pairs, status));
   EXPECT_EQ(pairs[2 * vepMx1], p.Pairs[2 * vepMx1]);
   EXPECT_EQ(status, vesNone);
+}
+
+// The governing combination behind the required reinforcement, through the
+// same road: the strip carries the model's first case LC1 (10 kN/m² down)
+// in a permanent group G (f1 1.35) and two variable cases in group Q (f1 1.5,
+// f3 0.7): C2 with 5 kN/m² down and C3 with 2 kN/m² up. The midspan bottom x
+// steel is governed by the largest sagging moment, 1.35 LC1 + 1.5 C2 with C2
+// leading (C3 relieves and stays out); the Eurocode rules of the design
+// combination label it "[1.35*LC1] {1.5*C2}": the permanent case with f1, the
+// leading case with f1 (its group kind, variable, is the reference kind).
+TEST_F(TVasalasRoadTest, GoverningSteelNamesItsDesignCombination) {
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(dcEurocode);
+  const TSlabGrid g = VasalasRoadStrip(db);
+  fixture::AddLoadCases(db, 3);
+  LoadSlabUniformly(db, g, 2, -5.0f);
+  LoadSlabUniformly(db, g, 3, 2.0f);
+  SetPermanentAndVariableCases(db, 3);
+  ASSERT_TRUE(db.Save(folder.File("strip-governing.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  VasalasRoadParameters(db, true);
+  const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
+  TVasalasPontRec p{};
+  int32_t value = 0;
+  std::string caseName;
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcement, 1, 6, 2, 81, surface, 7}, &p, int32_t(sizeof p),
+                                       value, caseName));
+  EXPECT_EQ(p.Case[0], 2);
+  EXPECT_GT(p.Value[0], 0.0f);
+  EXPECT_EQ(caseName, "[1.35*LC1] {1.5*C2}");
+  // A single case still names the case.
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcement, 1, 0, 2, 81, surface, 7}, &p, int32_t(sizeof p),
+                                       value, caseName));
+  EXPECT_EQ(caseName.find('['), std::string::npos) << caseName;
+}
+
+// The crack widths of the same strip name the service combination behind a
+// face: with Φ16/100 in every layer (As = 2011 mm²/m, so that the steel
+// stays below its limit: σs ≈ 67.5e6 / (2011 · 0.85 · 162) ≈ 244 N/mm² under
+// the largest moment), the bottom face at midspan is governed by the largest
+// sagging moment of the characteristic combination (the model's
+// serviceability setting 1), LC1 + C2 = (10 + 5) · 6² / 8 = 67.5 kNm/m with
+// C2 leading; the Eurocode service rules show the permanent case and the
+// leading case of the characteristic combination by name alone: "[LC1] {C2}".
+TEST_F(TVasalasRoadTest, GoverningCrackWidthNamesItsServiceCombination) {
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(dcEurocode);
+  const TSlabGrid g = VasalasRoadStrip(db);
+  fixture::AddLoadCases(db, 3);
+  LoadSlabUniformly(db, g, 2, -5.0f);
+  LoadSlabUniformly(db, g, 3, 2.0f);
+  SetPermanentAndVariableCases(db, 3);
+  ASSERT_TRUE(db.Save(folder.File("strip-governing-cracks.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  VasalasRoadParameters(db, true);
+  TVasItemRec bar{};
+  bar.Diameter = 0.016f, bar.Spacing = 0.10f, bar.Distance = 0.03f;
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
+    for (int layer = 1; layer <= 4; ++layer) db.Surfaces().Distribution().SetItems(i, layer, &bar, 1);
+  const int32_t surface = g.surfaces[size_t(0 * kVasalasRoadAlong + 6)];
+  TRepedesPontRec p{};
+  int32_t value = 0;
+  std::string caseName;
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkCrackWidth, 1, 6, 2, 114, surface, 7}, &p, int32_t(sizeof p), value,
+                                       caseName));
+  EXPECT_GT(p.Face[0].W1, 0.0f);
+  EXPECT_EQ(p.Face[0].Case, 2);
+  EXPECT_NEAR(std::fabs(p.Face[0].Forces[3]) / 67.5, 1, 0.03) << p.Face[0].Forces[3];
+  EXPECT_EQ(caseName, "[LC1] {C2}");
 }
 
 }  // namespace
