@@ -100,7 +100,10 @@ void RepedesFace(TDBSzabvanyObj& code, const TCrackRec& prepared, const TRepedes
 
   TCrackResult result{};
   error = code.GetCrackLimits(crack, result);
-  if (error != 0) result = TCrackResult{};
+  // A steel stress above its limit is reported and its widths are kept: the
+  // widest entry must still govern, or a lighter combination would show a
+  // smaller crack. Formulas that are not available give none.
+  if (error < 0) result = TCrackResult{};
   const float* v = result.Values;
   for (int32_t k = 0; k < 4; ++k) out.Area[k] = RepedesFinite(a[k]);
   const double forces[6] = {f.nx, f.ny, f.nxy, f.mx, f.my, f.mxy};

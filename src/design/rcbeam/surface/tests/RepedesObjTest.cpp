@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -295,8 +296,8 @@ TEST_F(TRepedesObjTest, CodeMessagesNameElementAndPointOnceAndNoInfinityIsStored
     EXPECT_EQ(source.errors[n].value, n < 9 ? 1 : 2);
     EXPECT_EQ(source.errors[n].second, n < 9 ? int32_t(n) + 1 : int32_t(n) - 8);
   }
-  // A failed computation keeps no widths.
-  EXPECT_EQ(Point(1, 1).Face[1].W1, 0);
+  // The overstressed entries keep their widths: the widest still governs.
+  EXPECT_GT(std::max(Point(1, 1).Face[1].W1, Point(1, 1).Face[1].W2), 0.035f);
   // Formulas that are not available: said once for the whole model.
   formulas->limit = 1e30;
   formulas->notAvailable = true;
