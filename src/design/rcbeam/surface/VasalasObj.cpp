@@ -294,7 +294,10 @@ void TVasalasObj::RunOneCase(int32_t analysisKind, int32_t s, int32_t threads, c
   TDBSzabvanyObj& code = source_.Code();
   const int32_t count = source_.ElementCount();
   const int32_t turn = std::min(count, kDesignTurn);
-  auto& [input, designed, records, messages] = buffers;
+  auto& input = buffers.input;
+  auto& designed = buffers.designed;
+  auto& records = buffers.records;
+  auto& messages = buffers.messages;
   DesignInTurns(
       count, turn, threads,
       [&](int32_t b, int32_t j,
