@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 
+#include "design/rcbeam/surface/DesignTurns.h"
 #include "design/rcbeam/surface/GoverningCombinationText.h"
 #include "design/rcbeam/surface/RepedesReaders.h"
 #include "design/rcbeam/surface/VasalasObj.h"
@@ -16,10 +17,8 @@
 
 namespace {
 
-// Elements read, computed side by side and stored per turn, and elements
-// per piece of work a thread takes.
+// Elements read, computed side by side and stored per turn.
 constexpr int32_t kRepedesTurn = 4096;
-constexpr int32_t kRepedesPiece = 8;
 
 int32_t RepedesCaseClass(int32_t caseKind) {
   if (caseKind >= 1 && caseKind <= 3) return 1;
@@ -426,45 +425,33 @@ void TRepedesObj::ComputeElement(int32_t i, const TElementInput& in, TElementRes
 void TRepedesObj::Run(int32_t analysisKind, int32_t caseKind, int32_t caseIndex) {
   const int32_t count = source_.ElementCount();
   const int32_t turn = std::max(1, std::min(count, kRepedesTurn));
-  std::vector<TElementInput> input(static_cast<size_t>(turn));
-  std::vector<TElementResult> results(static_cast<size_t>(turn));
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(turn));
-  const TRepedesRec zero{};
-  for (int32_t first = 1; first <= count; first += turn) {
-    const int32_t n = std::min(turn, count - first + 1);
-    for (int32_t j = 0; j < n; ++j) {
-      source_.ProgressStep();
-      results[size_t(j)].messages.clear();
-      ReadInput(analysisKind, caseKind, caseIndex, first + j, input[size_t(j)], results[size_t(j)].messages);
-    }
-    std::fill(failures.begin(), failures.end(), nullptr);
-    solver::ParallelFor(
-        (n + kRepedesPiece - 1) / kRepedesPiece,
-        [&](int64_t piece) {
-          const int32_t from = int32_t(piece) * kRepedesPiece, to = std::min(n, from + kRepedesPiece);
-          for (int32_t j = from; j < to; ++j) {
-            if (!input[size_t(j)].designed) continue;
-            try {
-              ComputeElement(first + j, input[size_t(j)], results[size_t(j)]);
-            } catch (...) {
-              failures[size_t(j)] = std::current_exception();
-              return;
-            }
-          }
-        },
-        threads_);
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = first + j;
-      if (failures[size_t(j)]) std::rethrow_exception(failures[size_t(j)]);
-      Send(results[size_t(j)].messages);
-      if (input[size_t(j)].designed) {
-        Put(i, &results[size_t(j)].record);
-        caseNumbers_[size_t(i - 1)] = results[size_t(j)].cases;
-      } else {
-        Put(i, &zero);
-      }
-    }
+  // Two buffers: the calling thread reads the next turn while this one is computed.
+  std::vector<TElementInput> input[2];
+  std::vector<TElementResult> results[2];
+  for (int32_t b = 0; b < 2; ++b) {
+    input[b].resize(size_t(turn));
+    results[b].resize(size_t(turn));
   }
+  const TRepedesRec zero{};
+  DesignInTurns(
+      count, turn, threads_,
+      [&](int32_t b, int32_t j, int32_t i) {  // the stores are read on the calling thread only
+        source_.ProgressStep();
+        results[b][size_t(j)].messages.clear();
+        ReadInput(analysisKind, caseKind, caseIndex, i, input[b][size_t(j)], results[b][size_t(j)].messages);
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        if (input[b][size_t(j)].designed) ComputeElement(i, input[b][size_t(j)], results[b][size_t(j)]);
+      },
+      [&](int32_t b, int32_t j, int32_t i) {
+        Send(results[b][size_t(j)].messages);
+        if (input[b][size_t(j)].designed) {
+          Put(i, &results[b][size_t(j)].record);
+          caseNumbers_[size_t(i - 1)] = results[b][size_t(j)].cases;
+        } else {
+          Put(i, &zero);
+        }
+      });
 }
 
 bool TRepedesObj::HasCrackWidth(int64_t element, int32_t component) const {
