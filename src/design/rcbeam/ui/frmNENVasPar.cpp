@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/HollandSzabvany.h"
+#include "design/rcbeam/ui/ParamDialogButtons.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
@@ -241,27 +242,10 @@ void TfrmNENVasPar::FormCreate() {
     l->Font().Changed();
   }
 
-  btnFelvesz = new TButton(this);
-  btnFelvesz->SetName("btnFelvesz");
-  btnFelvesz->SetParent(this);
-  btnFelvesz->SetBounds(8, 378, 100, 25);
-  btnFelvesz->SetCaption(ProgramText(kNenTextPickUp));
-  btnFelvesz->OnClick = [this](TObject*) {
-    CloseMode = vcmPickUp;
-    SetModalResult(mrCancel);
-  };
   SetClientWidth(516);
   SetClientHeight(412);
-  btnOK->SetBounds(336, 378, 82, 25);
-  btnCancel->SetBounds(426, 378, 82, 25);
-  btnOK->OnClick = [this](TObject*) {
-    CloseMode = vcmOk;
-    SetModalResult(mrOk);
-  };
-  btnCancel->OnClick = [this](TObject*) {
-    CloseMode = vcmCancel;
-    SetModalResult(mrCancel);
-  };
+  btnFelvesz = PlaceCloseButtons(*this, {8, 336, 378}, ProgramText(kNenTextPickUp), CloseMode,
+                                 uint8_t(vcmOk), uint8_t(vcmCancel), uint8_t(vcmPickUp));
   OnShow = [this](TObject* s) {
     FormShow(s);
     Shown();

@@ -17,6 +17,7 @@
 #include "model/properties/DBVasParObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "design/rcbeam/ui/ParamDialogButtons.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
@@ -412,27 +413,10 @@ void TfrmVasKiosztas::CreateParameterPage() {
 }
 
 void TfrmVasKiosztas::CreateButtons() {
-  btnFelvesz = new TButton(this);
-  btnFelvesz->SetName("btnFelvesz");
-  btnFelvesz->SetParent(this);
-  btnFelvesz->SetBounds(8, 408, 100, 25);
-  btnFelvesz->SetCaption(ProgramText(kVkTextPickUp));
-  btnFelvesz->OnClick = [this](TObject*) {
-    CloseMode = vkcPickUp;
-    SetModalResult(mrCancel);
-  };
   SetClientWidth(636);
   SetClientHeight(442);
-  btnOK->SetBounds(456, 408, 82, 25);
-  btnCancel->SetBounds(546, 408, 82, 25);
-  btnOK->OnClick = [this](TObject*) {
-    CloseMode = vkcOK;
-    SetModalResult(mrOk);
-  };
-  btnCancel->OnClick = [this](TObject*) {
-    CloseMode = vkcCancel;
-    SetModalResult(mrCancel);
-  };
+  btnFelvesz = PlaceCloseButtons(*this, {8, 456, 408}, ProgramText(kVkTextPickUp), CloseMode, vkcOK, vkcCancel,
+                                 vkcPickUp);
   OnShow = [this](TObject* s) {
     FormShow(s);
     FormShowOwn();

@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "design/rcbeam/ui/ParamDialogButtons.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
@@ -179,28 +180,10 @@ void TfrmVasPar::FormCreate() {
   coBeton_STAS->OnChange = romanianMaterialChanged;
   coBetonacel_STAS->OnChange = romanianMaterialChanged;
 
-  btnFelvesz = new TButton(this);
-  btnFelvesz->SetName("btnFelvesz");
-  btnFelvesz->SetParent(this);
-  btnFelvesz->SetBounds(12, 450, 100, 25);
-  btnFelvesz->SetCaption(ProgramText(kVasParTextPickUp));
-  btnFelvesz->OnClick = [this](TObject*) {
-    CloseMode = vcmPickUp;
-    SetModalResult(mrCancel);
-  };
-
   SetClientWidth(356);
   SetClientHeight(486);
-  btnOK->SetBounds(176, 450, 82, 25);
-  btnCancel->SetBounds(266, 450, 82, 25);
-  btnOK->OnClick = [this](TObject*) {
-    CloseMode = vcmOk;
-    SetModalResult(mrOk);
-  };
-  btnCancel->OnClick = [this](TObject*) {
-    CloseMode = vcmCancel;
-    SetModalResult(mrCancel);
-  };
+  btnFelvesz = PlaceCloseButtons(*this, {12, 176, 450}, ProgramText(kVasParTextPickUp), CloseMode,
+                                 uint8_t(vcmOk), uint8_t(vcmCancel), uint8_t(vcmPickUp));
   OnShow = [this](TObject* s) {
     FormShow(s);
     Shown();
