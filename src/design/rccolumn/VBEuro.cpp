@@ -431,7 +431,10 @@ void TVBEuro::Compute(const TColumnCalcInput& in, TColumnCalcOutput& out, const 
         first = dump.Planes.front();
         last = dump.Planes.back();
       }
-      if (dumping) WriteColumnExchangeFile(dumpPath_, ColumnDumpText(dump));
+      // Each direction's planes replace the previous direction's in the
+      // dump, which nothing reads while the run lasts: writing the last
+      // direction's alone leaves the same file for a fraction of the time.
+      if (dumping && a == D - 1) WriteColumnExchangeFile(dumpPath_, ColumnDumpText(dump));
       if (KeepDumps) dumps_[size_t(a)] = std::move(dump);
       Progress(double(a + 1) / D);
     }
