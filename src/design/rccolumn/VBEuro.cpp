@@ -347,11 +347,13 @@ void TVBEuro::Compute(const TColumnCalcInput& in, TColumnCalcOutput& out, const 
   } catch (const EColumnExchangeError&) {
     Refuse(source, kTextColumnNoCompression);
   }
+  // Counted in doubles first: with a tiny step the upper bound saturates.
+  const double levelsWanted = double(bounds_.i2) - double(bounds_.i1) + 3;
+  if (!(levelsWanted >= 2) || levelsWanted * D > double(kColumnMaxSurfacePoints))
+    Refuse(source, kTextColumnTooManyLevels,
+           {ColumnShortReal(levelsWanted), std::to_string(D), std::to_string(kColumnMaxSurfacePoints)});
   const int64_t innerLevels = bounds_.i2 - bounds_.i1 + 1;
   const int64_t levelCount = innerLevels + 2;
-  if (innerLevels < 0 || double(levelCount) * D > double(kColumnMaxSurfacePoints))
-    Refuse(source, kTextColumnTooManyLevels,
-           {std::to_string(levelCount), std::to_string(D), std::to_string(kColumnMaxSurfacePoints)});
   // The planes' ultimate steel strain stays just inside a table's last point.
   if (laws.mode == 2 && laws.steelLaw == kSteelTable) laws.epsus = 0.999 * in.SteelTable.back().strain;
 
