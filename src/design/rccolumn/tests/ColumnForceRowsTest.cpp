@@ -20,6 +20,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
@@ -58,11 +59,12 @@ struct TTableUnits {
 class ColumnTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OpenProgramTexts();
+    ASSERT_FALSE(DocumentText(kDocUnchecked).empty());
     db.Create();
     db.SetDesignCode(0);
     table = std::make_unique<TColumnResultTable>(db, units.Units());
   }
+  TProgramTextsOpen texts;
   TKorvDataBase db;
   TTableUnits units;
   std::unique_ptr<TColumnResultTable> table;
@@ -331,7 +333,7 @@ TEST_F(ColumnTableTest, ElementNumbersShowOnTheFirstRowOfARunAndEccentricitiesIn
     EXPECT_FALSE(columns[size_t(c)].Editable);
   }
   EXPECT_NE(columns[5].Caption.find("|[" + units.force.GetUnitNameOf(3) + "]"), std::string::npos);
-  EXPECT_EQ(columns[2].Caption, DocumentText(514) + "||[" + units.length.GetUnitNameOf(4) + "]");
+  EXPECT_EQ(columns[2].Caption, DocumentText(514) + "|[" + units.length.GetUnitNameOf(4) + "]");
   for (int32_t c = 5; c <= 9; ++c) EXPECT_TRUE(columns[size_t(c)].Editable);
 }
 
