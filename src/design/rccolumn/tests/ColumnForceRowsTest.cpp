@@ -538,3 +538,32 @@ TEST_F(ColumnTableTest, ACodeWithoutColumnValuesKeepsTheRowsValues) {
   EXPECT_TRUE(table->PrepareCheckValues(p));
   EXPECT_EQ(p.CodeValues[3], 0.5f);
 }
+
+TEST(ColumnRowsTiesTest, ResultsReachingTheSameExtremeGiveARowEachWithTheirIndices) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  // Case 3 repeats case 1: every extreme of case 1 is reached twice.
+  fixture::AddLoadCases(m.db, 3);
+  analysed::AddNodalForce(m.db, 3, 2, 0, -10);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  m.db.Lines().SetFlag(1, kFlagsSelected, true);
+  TSwapVRIge rows;
+  BuildColumnRows(m.db, {1, 1, 0}, {false, true, 0}, rows);
+  ASSERT_GT(rows.Count(), 0);
+  int32_t tied = 0;
+  for (int32_t i = 1; i <= rows.Count(); ++i) {
+    const TColumnForceRow r = rows.Get(i);
+    if (r.Index != 1) continue;
+    // Index 1 follows index 0 of the same block and extreme, with the same
+    // forces and another case's name.
+    ++tied;
+    const TColumnForceRow before = rows.Get(i - 1);
+    EXPECT_EQ(before.Index, 0);
+    EXPECT_EQ(before.Kind, r.Kind);
+    EXPECT_EQ(before.Extreme, r.Extreme);
+    EXPECT_EQ(before.Check.N, r.Check.N);
+    EXPECT_EQ(before.Check.Mya, r.Check.Mya);
+    EXPECT_NE(rows.GetName(i - 1), rows.GetName(i));
+  }
+  EXPECT_GT(tied, 0);
+}
