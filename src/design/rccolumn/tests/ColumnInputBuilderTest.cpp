@@ -217,9 +217,13 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
     EXPECT_EQ(ErrorIds(m.db), c.errors);
     TErrorRec first;
     m.db.Errors().GetError(1, first);
-    if (first.Id == 1200 || first.Id == 1202) EXPECT_EQ(first.Value, ci);
-    if (first.Id == 1201) EXPECT_EQ(first.Value, si);
-    if (first.Id == kColumnErrMessage) EXPECT_FALSE(first.Text.empty());
+    if (first.Id == 1200 || first.Id == 1202) {
+      EXPECT_EQ(first.Value, ci);
+    } else if (first.Id == 1201) {
+      EXPECT_EQ(first.Value, si);
+    } else {
+      EXPECT_FALSE(first.Text.empty());
+    }
   }
 }
 
