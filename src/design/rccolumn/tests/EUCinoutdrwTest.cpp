@@ -161,18 +161,30 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
   ASSERT_TRUE(drv.Run());
   ASSERT_TRUE(drv.OutputRead()) << drv.Error();
   const int32_t D = drv.DirectionCount();
-  for (int32_t l = 2; l < drv.LevelCount(); ++l) {
-    double rmin = 1e300, rmax = 0;
+  ASSERT_EQ(D, 72);
+  // Every level holds one point per direction; away from the tips of the
+  // surface (where the contours shrink to a point) each is round within 5 %
+  // (8 bars and a 45-sided outline make it slightly polygonal).
+  std::vector<double> rmin(size_t(drv.LevelCount()), 1e300), rmax(size_t(drv.LevelCount()), 0);
+  double largest = 0;
+  for (int32_t l = 1; l <= drv.LevelCount(); ++l) {
+    ASSERT_EQ(drv.Surface()[size_t(l - 1)].Points.size(), size_t(D));
     for (int32_t d = 1; d <= D; ++d) {
       double My, Mz, N;
       drv.GetLevelPoint(d, l, My, Mz, N);
       const double r = std::hypot(My, Mz);
-      rmin = std::min(rmin, r);
-      rmax = std::max(rmax, r);
+      rmin[size_t(l - 1)] = std::min(rmin[size_t(l - 1)], r);
+      rmax[size_t(l - 1)] = std::max(rmax[size_t(l - 1)], r);
     }
-    if (rmax < 1) continue;  // the levels next to pure tension
-    EXPECT_LT(rmax - rmin, 0.03 * rmax) << "level " << l;
+    largest = std::max(largest, rmax[size_t(l - 1)]);
   }
+  int32_t checked = 0;
+  for (size_t l = 0; l < rmax.size(); ++l) {
+    if (rmax[l] < 0.25 * largest) continue;
+    EXPECT_LT(rmax[l] - rmin[l], 0.05 * rmax[l]) << "level " << l;
+    ++checked;
+  }
+  EXPECT_GT(checked, drv.LevelCount() / 2);
   // Rows at 0.99 and 1.01 of the contour, halfway between two directions.
   const int32_t l = drv.LevelCount() / 2;
   for (int32_t d = 1; d <= D; d += 7) {
@@ -257,7 +269,7 @@ TEST_F(ColumnDriverRead, CommaDecimalSeparatorIsRead) {
 TEST_F(ColumnDriverRead, DamagedOutputIsRefusedWhole) {
   drv.AddPanel();
   ASSERT_TRUE(drv.ReadOutputText(CircleSurface({{-2e6, 1e8}, {0, 1e8}, {1e6, 0}})));
-  const std::string good = CircleSurface({{-2e6, 1e8}, {0, 1e8}, {1e6, 0}}, 4);
+  const std::string good = CircleSurface({{-2e6, 1.5e7}, {0, 1.5e7}, {1e6, 0}}, 4);
   struct TDamage {
     const char* name;
     std::string text;
