@@ -19,6 +19,8 @@
 #include "design/rccolumn/ui/frVBOSzr.h"
 #include "design/rccolumn/ui/frVBOabr.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextProcs.h"
@@ -44,15 +46,24 @@ struct ColumnDisplayForms : ::testing::Test {
   TProgramTextsOpen texts;
   TErrorBoxProc savedError = ShowErrorProc;
   bool ownUnits = false;
+  TUnitSystem savedUnits{};
   void SetUp() override {
     ownUnits = !GetQuantityObject(30);
-    if (ownUnits) CreateQuantityObjects();
+    if (ownUnits) {
+      CreateQuantityObjects();
+      // The units the program shows after start-up.
+      savedUnits = CurrentUnits;
+      LoadDefaultUnits(CurrentUnits);
+      ApplyUnitSystem();
+    }
     Errors().clear();
     ShowErrorProc = [](const std::string& text) { Errors().push_back(text); };
   }
   void TearDown() override {
     ShowErrorProc = savedError;
-    if (ownUnits) FreeQuantityObjects();
+    if (!ownUnits) return;
+    FreeQuantityObjects();
+    CurrentUnits = savedUnits;
   }
 };
 
