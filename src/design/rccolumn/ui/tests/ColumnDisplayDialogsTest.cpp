@@ -263,8 +263,7 @@ TEST_F(ServiceDialog, WithImmediateUpdateCancelPutsTheOldSettingsBack) {
   r.OnShowModal = [this](TForm& f) {
     auto& d = dynamic_cast<TfrmVBOSzrv&>(f);
     d.cbFrissites->SetChecked(true);
-    d.cbGrid->SetChecked(false);
-    d.cbGridClick();
+    d.cbGrid->SetChecked(false);  // its click runs
     EXPECT_EQ(given.size(), 1u);
     EXPECT_EQ(given.back().Switches[3], 0) << "shown at once";
     EXPECT_EQ(redraws, 1);
