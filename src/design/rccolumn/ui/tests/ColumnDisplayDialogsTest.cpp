@@ -18,6 +18,8 @@
 #include "design/rccolumn/ui/frVBOAbrMod.h"
 #include "design/rccolumn/ui/frVBOSzr.h"
 #include "design/rccolumn/ui/frVBOabr.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
@@ -25,6 +27,7 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
@@ -332,6 +335,55 @@ TEST_F(ColumnDisplayForms, PaletteSetsTheActivePanelsShading) {
   p->PaletteMouseDown(TMouseButton::mbLeft);
   EXPECT_EQ(repaints, 1);
   p->Free();
+}
+
+// Pictures of the display dialog and the service dialog on an X display,
+// kept beside the build to be looked at.
+TEST(ColumnDialogsPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ColumnDialogsPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
+}
+
+// The program's fonts, as after start-up: quantity labels draw their text with them.
+struct ColumnDialogsPictureChild : DisplayDialog {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    DisplayDialog::SetUp();
+  }
+  void TearDown() override {
+    DisplayDialog::TearDown();
+    ProgramFonts = fonts;
+  }
+};
+
+TEST_F(ColumnDialogsPictureChild, DisplayAndServiceDialogs) {
+  auto* d = NewForm<TfrmVBOabr>(nullptr);
+  d->ViewId = panel;
+  d->Driver = &drv;
+  TColumnDisplayProps props = ReadColumnDisplayProps(drv, panel, 4);
+  d->SetProps(props);
+  d->Show();
+  ASSERT_TRUE(WaitUntilShown(d));
+  Application->ProcessMessages();
+  const std::string display = std::string(KORVAN_BIN_DIR) + "/../rccolumn-display-dialog.png";
+  EXPECT_TRUE(GrabToPng(d, display)) << display;
+  EXPECT_GE(Grab(d).ShownPixels(), 50) << display << " shows nothing";
+  d->Free();
+
+  TColumnSettingsHost host;
+  auto* s = NewForm<TfrmVBOSzrv>(nullptr, host);
+  DefaultViewSettingsB(s->Working());
+  s->Show();
+  ASSERT_TRUE(WaitUntilShown(s));
+  Application->ProcessMessages();
+  const std::string service = std::string(KORVAN_BIN_DIR) + "/../rccolumn-service-dialog.png";
+  EXPECT_TRUE(GrabToPng(s, service)) << service;
+  EXPECT_GE(Grab(s).ShownPixels(), 50) << service << " shows nothing";
+  s->Free();
 }
 
 }  // namespace
