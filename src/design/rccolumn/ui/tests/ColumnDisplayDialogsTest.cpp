@@ -334,6 +334,16 @@ TEST_F(ColumnDisplayForms, PaletteSetsTheActivePanelsShading) {
   EXPECT_FALSE(p->btnDrotvaz->Down());
   p->PaletteMouseDown(TMouseButton::mbLeft);
   EXPECT_EQ(repaints, 1);
+  // Rolled out of the window's button, it gives the focus back to the panel.
+  TForm window(nullptr);
+  auto* button = new TButton(&window);
+  button->SetParent(&window);
+  button->SetBounds(10, 20, 30, 25);
+  p->ShowAt(button);
+  EXPECT_EQ(p->RollButton(), button);
+  EXPECT_EQ(p->NextFocus(), &panel);
+  EXPECT_TRUE(p->Visible());
+  p->HidePalette();
   p->Free();
 }
 
