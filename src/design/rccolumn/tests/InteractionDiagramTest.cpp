@@ -111,7 +111,7 @@ class InteractionDiagram : public ::testing::Test {
     FreeQuantityObjects();
     CurrentUnits = savedUnits;
   }
-  // A device whose world window is 1 unit a pixel around the N-My diagram.
+  // The device shows this world window; its log names the pen of each figure.
   static void Window(TRecordingDevice& dev, double x1, double y1, double x2, double y2) {
     dev.SetWindowEx(1, x1, y1, x2, y2);
     dev.penInLog = true;

@@ -251,10 +251,18 @@ TEST_F(ServiceDialog, WithoutImmediateUpdateTheChangeShowsAfterOK) {
     return mrOk;
   };
   ASSERT_TRUE(RunColumnServiceDialog(window, host));
-  // Grid steps at 29 (x written 0), cursor steps at 5.
-  EXPECT_DOUBLE_EQ(window.CursorStep[0], 0);
-  EXPECT_DOUBLE_EQ(window.CursorStep[2], 0.25);
-  EXPECT_DOUBLE_EQ(window.GridSpacing[1], 0.005);
+  // The record's layout: grid steps x, y, z at offsets 29, 37, 45 (x written
+  // 0), cursor steps at 5, 13, 21.
+  const auto at = [this](size_t offset) {
+    double v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&window) + offset, sizeof v);
+    return v;
+  };
+  EXPECT_DOUBLE_EQ(at(29), 0);
+  EXPECT_DOUBLE_EQ(at(37), 0.1);
+  EXPECT_DOUBLE_EQ(at(45), 0.25);
+  EXPECT_DOUBLE_EQ(at(13), 0.005);
+  EXPECT_DOUBLE_EQ(at(21), 0.01);
   EXPECT_EQ(modelChanges, 1);
   ASSERT_FALSE(given.empty());
   EXPECT_DOUBLE_EQ(given.back().CursorStep[2], 0.25) << "the window takes the record after OK";
