@@ -258,6 +258,25 @@ TEST(ColumnSectionListTest, UndoRestoresBarsAndSelection) {
   EXPECT_EQ(Broken(list), "");
 }
 
+TEST(ColumnSectionListTest, LineRecordsCarryTheSameParameters) {
+  TLineRCParamRec line;
+  TDBVonalObj::InitRCParams(line);
+  line.ColumnSection = 7;
+  line.Param32 = 1.5f;
+  TColumnParamBlock p = Section("A", 1, 3, 4).Params;
+  p.HardeningSteel = 1;
+  p.ConcreteFactor = 0.85f;
+  SetColumnParamsOfLine(line, p);
+  EXPECT_EQ(line.ColumnSection, 7);
+  EXPECT_EQ(line.Material, 3);
+  EXPECT_EQ(line.RebarSteel, 4);
+  EXPECT_EQ(line.Param12, 0.2f);
+  EXPECT_EQ(line.Param16[0], 1);
+  EXPECT_EQ(line.Param32, 1.5f);
+  const TColumnParamBlock back = ColumnParamsOfLine(line);
+  EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
+}
+
 // --- The list of a model ---
 
 class ModelColumnSectionsTest : public ::testing::Test {
