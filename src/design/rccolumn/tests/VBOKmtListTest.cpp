@@ -17,6 +17,7 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -409,6 +410,25 @@ TEST_F(ModelColumnSectionsTest, SectionsSurviveSavingAndReopeningUnselected) {
     b.Errors().GetError(k, e);
     EXPECT_NE(e.Id, kErrorBadColumnSections) << e.Text;
   }
+}
+
+// Saving drops the rebar steels nothing names; the ones the column sections
+// name stay, and the sections follow the ones that move down.
+TEST_F(ModelColumnSectionsTest, SavingKeepsTheRebarSteelsOfTheSections) {
+  for (const char* name : {"S1", "S2", "S3"}) {
+    TRebarSteelRec steel{};
+    steel.Name.Set(name);
+    db.RebarSteels().AddRebarSteel(steel);
+  }
+  AddListSection(List(), ListSection("A", 1, 1, 3), {ListBar(0, 0)});
+  db.PrepareSave();
+  ASSERT_EQ(db.RebarSteels().Count(), 1);
+  TRebarSteelRec kept;
+  db.RebarSteels().Get(1, &kept);
+  EXPECT_EQ(kept.Name.Get(), "S3");
+  TColumnParamBlock p;
+  List().GetParams(1, p);
+  EXPECT_EQ(p.RebarSteel, 1);
 }
 
 // The model's own undo steps carry its column sections.
