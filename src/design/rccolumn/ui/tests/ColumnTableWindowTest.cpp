@@ -12,6 +12,8 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/ui/frmTst.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -259,11 +261,14 @@ namespace {
 struct ColumnTablePictureChild : ColumnTableWindowTest {
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
     ColumnTableWindowTest::SetUp();
   }
   void TearDown() override {
     if (OnVirtualDisplay()) ColumnTableWindowTest::TearDown();
+    ProgramFonts = fonts;
   }
+  TFontSettings fonts = ProgramFonts;
 };
 }  // namespace
 
@@ -291,4 +296,15 @@ TEST_F(ColumnTablePictureChild, EnvelopeRowsWithVerdicts) {
   const std::string file = std::string(KORVAN_BIN_DIR) + "/../column-table-envelope.png";
   EXPECT_TRUE(GrabToPng(window, file)) << file;
   EXPECT_GE(Grab(window).ShownPixels(), 50) << file << " shows nothing";
+}
+
+TEST_F(ColumnTablePictureChild, TheEntryFormOfANewRow) {
+  auto* form = NewForm<TfrmTst>(nullptr, true, &units.force, &units.moment);
+  form->Show();
+  ASSERT_TRUE(WaitUntilShown(form));
+  Application->ProcessMessages();
+  const std::string file = std::string(KORVAN_BIN_DIR) + "/../column-table-entry.png";
+  EXPECT_TRUE(GrabToPng(form, file)) << file;
+  EXPECT_GE(Grab(form).ShownPixels(), 50) << file << " shows nothing";
+  form->Free();
 }
