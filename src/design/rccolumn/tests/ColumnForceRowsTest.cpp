@@ -601,3 +601,22 @@ TEST(ColumnRowsGoverningTest, TheGoverningCombinationsGiveTheExtremesOfNOverBoth
   }
   EXPECT_GE(seen, 2);
 }
+
+TEST_F(ColumnTableTest, TheCheckFillsTheRowsOfElementsAndUsersAndTheVerdictsFollow) {
+  AddSpecialRows(table->Rows, 0);
+  table->Rows.Add(RowOf(0, -50), " ");
+  table->Rows.Add(RowOf(0, -500), " ");
+  std::vector<float> checked;
+  // A stand-in for the interaction surface: |N| up to 100 is inside.
+  const int32_t passed = table->CheckAllRows([&](TColumnCheckPart& p) {
+    checked.push_back(p.N);
+    const uint8_t inside = std::fabs(p.N) <= 100 ? 1 : 0;
+    p.Result1 = p.Result2 = p.Result3 = inside;
+  });
+  EXPECT_EQ(checked, (std::vector<float>{-50, -500}));  // no special or separator row
+  EXPECT_EQ(passed, 1);
+  EXPECT_TRUE(table->ResultsValid);
+  EXPECT_EQ(table->CellText(5, 20), DocumentText(kDocPassed));
+  EXPECT_EQ(table->CellText(6, 20), DocumentText(kDocFailed));
+  EXPECT_EQ(table->CellText(1, 20), "");
+}
