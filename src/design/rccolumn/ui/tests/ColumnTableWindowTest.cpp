@@ -255,6 +255,24 @@ TEST_F(ColumnTableWindowTest, DeletedRowsLeaveTheStoreAndTheLayoutIsKeptInTheMod
   for (int32_t c : {2, 3, 4}) EXPECT_TRUE(G().Columns[size_t(c)].Visible) << c;
 }
 
+TEST_F(ColumnTableWindowTest, TheDbaseExportOffersToShowHiddenColumnsFirst) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  AskYesNoProc = [](const std::string& text, int32_t) {
+    asked.push_back(text);
+    return true;
+  };
+  Open(0);  // columns 2, 3, 4 and 21 hidden
+  window->acExpDBase->Execute();  // the file dialog is cancelled
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(ProgramText(kTextExportHidden)), std::string::npos);
+  for (int32_t c = 0; c < kColumnTableColumns; ++c) EXPECT_TRUE(G().Columns[size_t(c)].Visible) << c;
+  // With every column shown there is nothing to ask.
+  window->acExpDBase->Execute();
+  EXPECT_EQ(asked.size(), 1u);
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+}
+
 // ---- Pictures on a virtual display -----------------------------------------
 
 namespace {
