@@ -255,6 +255,26 @@ TEST_F(ColumnTableWindowTest, DeletedRowsLeaveTheStoreAndTheLayoutIsKeptInTheMod
   for (int32_t c : {2, 3, 4}) EXPECT_TRUE(G().Columns[size_t(c)].Visible) << c;
 }
 
+TEST_F(ColumnTableWindowTest, ADamagedStoredLayoutStillOpensTheTable) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"a few stray bytes", std::string("\x01\x02\x03", 3)},
+               {"records of impossible widths", std::string(16 * 22, '\xff')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.db.TablaParam().WriteBlock(kColumnTableLayoutNo, c.bytes.data(), int32_t(c.bytes.size()));
+    Open(0);
+    ASSERT_EQ(G().ColumnCount(), kColumnTableColumns);
+    EXPECT_EQ(G().DataRowCount(), 6);
+    EXPECT_EQ(Cell(5, 0), std::to_string(Number(1)));
+    for (const TOszlop& column : G().Columns) {
+      EXPECT_LE(column.MaxLength, 255);
+      EXPECT_LE(column.Width, 4000);
+    }
+  }
+}
+
 TEST_F(ColumnTableWindowTest, TheDbaseExportOffersToShowHiddenColumnsFirst) {
   static std::vector<std::string> asked;
   asked.clear();
