@@ -245,6 +245,20 @@ bool TColumnResultTable::PrepareAllRows() {
   return true;
 }
 
+int32_t TColumnResultTable::CheckAllRows(const std::function<void(TColumnCheckPart&)>& check) {
+  int32_t passed = 0;
+  const int32_t n = Rows.Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    if (Rows.GetElement(i) < 0) continue;
+    TColumnCheckPart part = Rows.GetCheckPart(i);
+    if (check) check(part);
+    Rows.PutCheckPart(i, part);
+    if (RowPasses(part)) ++passed;
+  }
+  ResultsValid = true;
+  return passed;
+}
+
 void TColumnResultTable::SetNewRowForces(double n, double mya, double mza, double myf, double mzf) {
   NewRow = TColumnForceRow{};
   NewRow.Extreme = exNone;

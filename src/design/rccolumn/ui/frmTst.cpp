@@ -1,5 +1,7 @@
 #include "design/rccolumn/ui/frmTst.h"
 
+#include <algorithm>
+
 #include "design/rccolumn/ColumnTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
@@ -16,10 +18,11 @@ TfrmTst::TfrmTst(TComponent* AOwner, bool twoEnds, TMertekObj* force, TMertekObj
     : TfrmPara(AOwner), TwoEnds(twoEnds), force_(force), moment_(moment) {
   SetName("frmTst");
   DrawBox1->SetVisible(false);
-  gbIge = new TGroupBox(this);
+  gbIge = new TPanelMertek(this);
   gbIge->SetName("gbIge");
   gbIge->SetParent(this);
   gbIge->SetBounds(8, 8, kClientWidth - 16, 28 + 5 * kRowHeight);
+  gbIge->Loading = true;
   laIge = new TLabel(this);
   laIge->SetName("laIge");
   laIge->SetParent(gbIge);
@@ -42,6 +45,7 @@ TfrmTst::TfrmTst(TComponent* AOwner, bool twoEnds, TMertekObj* force, TMertekObj
   field("lmMza", "teMza", 2, lmMza, teMza);
   field("lmMyf", "teMyf", 3, lmMyf, teMyf);
   field("lMMzf", "teMzf", 4, lMMzf, teMzf);
+  gbIge->Loading = false;
   SetClientWidth(kClientWidth);
   SetClientHeight(gbIge->Top() + gbIge->Height() + 42);
   btnOK->SetBounds(kClientWidth - 178, ClientHeight() - 33, 82, 25);
@@ -74,5 +78,14 @@ void TfrmTst::FormShow(TObject* Sender) {
   for (TControl* c : {static_cast<TControl*>(lmMyf), static_cast<TControl*>(lMMzf), static_cast<TControl*>(teMyf),
                       static_cast<TControl*>(teMzf)})
     c->SetVisible(TwoEnds);
+  gbIge->SetCaption("");
+  // One row per field, the labels right-aligned before their edits.
+  TLabelMertek* labels[5] = {lmNx, lmMya, lmMza, lmMyf, lMMzf};
+  int32_t widest = 0;
+  for (TLabelMertek* l : labels) widest = std::max(widest, l->Width());
+  for (int32_t row = 0; row < 5; ++row) {
+    labels[row]->SetRight(10 + widest);
+    labels[row]->SetTop(30 + row * kRowHeight);
+  }
   SetActiveControl(teNx);
 }

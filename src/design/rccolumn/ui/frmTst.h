@@ -5,10 +5,10 @@
 
 #include "ui/controls/frPara.h"
 
-class TGroupBox;
 class TLabel;
 class TLabelMertek;
 class TMertekObj;
+class TPanelMertek;
 class TTmrEdit;
 
 class TfrmTst : public TfrmPara {
@@ -16,7 +16,7 @@ class TfrmTst : public TfrmPara {
   // force, moment: the quantities of N and of the moments (none: plain numbers).
   TfrmTst(TComponent* AOwner, bool twoEnds, TMertekObj* force, TMertekObj* moment);
 
-  TGroupBox* gbIge;
+  TPanelMertek* gbIge;
   TLabel* laIge;
   TLabelMertek *lmNx, *lmMya, *lmMza, *lmMyf, *lMMzf;
   TTmrEdit *teNx, *teMya, *teMza, *teMyf, *teMzf;

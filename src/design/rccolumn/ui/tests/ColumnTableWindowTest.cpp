@@ -12,6 +12,8 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/ui/frmTst.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -253,17 +255,58 @@ TEST_F(ColumnTableWindowTest, DeletedRowsLeaveTheStoreAndTheLayoutIsKeptInTheMod
   for (int32_t c : {2, 3, 4}) EXPECT_TRUE(G().Columns[size_t(c)].Visible) << c;
 }
 
+TEST_F(ColumnTableWindowTest, ADamagedStoredLayoutStillOpensTheTable) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"a few stray bytes", std::string("\x01\x02\x03", 3)},
+               {"records of impossible widths", std::string(16 * 22, '\xff')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.db.TablaParam().WriteBlock(kColumnTableLayoutNo, c.bytes.data(), int32_t(c.bytes.size()));
+    Open(0);
+    ASSERT_EQ(G().ColumnCount(), kColumnTableColumns);
+    EXPECT_EQ(G().DataRowCount(), 6);
+    EXPECT_EQ(Cell(5, 0), std::to_string(Number(1)));
+    for (const TOszlop& column : G().Columns) {
+      EXPECT_LE(column.MaxLength, 255);
+      EXPECT_LE(column.Width, 4000);
+    }
+  }
+}
+
+TEST_F(ColumnTableWindowTest, TheDbaseExportOffersToShowHiddenColumnsFirst) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  AskYesNoProc = [](const std::string& text, int32_t) {
+    asked.push_back(text);
+    return true;
+  };
+  Open(0);  // columns 2, 3, 4 and 21 hidden
+  window->acExpDBase->Execute();  // the file dialog is cancelled
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(ProgramText(kTextExportHidden)), std::string::npos);
+  for (int32_t c = 0; c < kColumnTableColumns; ++c) EXPECT_TRUE(G().Columns[size_t(c)].Visible) << c;
+  // With every column shown there is nothing to ask.
+  window->acExpDBase->Execute();
+  EXPECT_EQ(asked.size(), 1u);
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+}
+
 // ---- Pictures on a virtual display -----------------------------------------
 
 namespace {
 struct ColumnTablePictureChild : ColumnTableWindowTest {
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
     ColumnTableWindowTest::SetUp();
   }
   void TearDown() override {
     if (OnVirtualDisplay()) ColumnTableWindowTest::TearDown();
+    ProgramFonts = fonts;
   }
+  TFontSettings fonts = ProgramFonts;
 };
 }  // namespace
 
@@ -291,4 +334,15 @@ TEST_F(ColumnTablePictureChild, EnvelopeRowsWithVerdicts) {
   const std::string file = std::string(KORVAN_BIN_DIR) + "/../column-table-envelope.png";
   EXPECT_TRUE(GrabToPng(window, file)) << file;
   EXPECT_GE(Grab(window).ShownPixels(), 50) << file << " shows nothing";
+}
+
+TEST_F(ColumnTablePictureChild, TheEntryFormOfANewRow) {
+  auto* form = NewForm<TfrmTst>(nullptr, true, &units.force, &units.moment);
+  form->Show();
+  ASSERT_TRUE(WaitUntilShown(form));
+  Application->ProcessMessages();
+  const std::string file = std::string(KORVAN_BIN_DIR) + "/../column-table-entry.png";
+  EXPECT_TRUE(GrabToPng(form, file)) << file;
+  EXPECT_GE(Grab(form).ShownPixels(), 50) << file << " shows nothing";
+  form->Free();
 }
