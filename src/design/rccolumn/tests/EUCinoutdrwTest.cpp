@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -120,6 +121,10 @@ TEST_P(ColumnDriverHand, SurfaceMeetsTheClosedFormPoints) {
   const int32_t L = drv.LevelCount();
   ASSERT_GT(L, 10);
   EXPECT_EQ(drv.DirectionCount(), 72);
+  // The direction dump is left holding the last direction's 202 planes.
+  const std::string dump = ReadFile(drv.DumpPath());
+  EXPECT_EQ(dump.substr(0, 3 + 23), "fi=" + ColumnWideReal(355.0));
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 203);
 
   // Level 0 is pure compression, the last level pure tension, the same
   // point in every direction.
