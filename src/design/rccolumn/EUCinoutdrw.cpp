@@ -149,9 +149,10 @@ bool TEUCinoutdrw::Run() {
       WriteColumnExchangeFile(dumpPath_, ColumnDumpText(calculator_->Dumps().back()));
   } catch (const std::exception& e) {
     error_ = FormatTextArgs(ProgramText(kTextColumnNotComputed), {e.what()});
-    return inputWritten_;
   }
-  outputRead_ = ReadOutput();
+  if (error_.empty()) outputRead_ = ReadOutput();
+  // The caller reports the model's error list: what stopped the check is there.
+  if (!error_.empty() && model_) model_->Errors().Add(kColumnErrMessage, 0, {}, {}, error_, 0);
   return inputWritten_;
 }
 

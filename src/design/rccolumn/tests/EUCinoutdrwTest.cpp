@@ -20,6 +20,8 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/stores/DBErrorList.h"
 #include "sections/tests/SectionFixture.h"
 
 namespace {
@@ -568,6 +570,35 @@ TEST(ColumnDriver, InputIsNeverWrittenThroughALink) {
   struct stat st {};
   ASSERT_EQ(lstat(drv.InputPath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// An input the calculator refuses (a concrete that takes no compression: the
+// Romanian working-condition factor 0) is written, but gives no surface and a
+// message for the caller in the error list.
+TEST(ColumnDriver, RefusedCalculationLeavesAMessageAndNoSurface) {
+  ShippedTexts texts;
+  colfix::TColumnModel m(1);
+  m.sections.AddRectangle(0, true, 0.4, 0.4);
+  colfix::TConcreteValues c = colfix::HungarianConcrete();
+  c.standard = MaterialCodeNumber(1);
+  colfix::TSteelValues st = colfix::HungarianSteel();
+  st.standard = MaterialCodeNumber(1);
+  m.Column(m.AddConcrete(c), m.AddSteel(st), colfix::CornerBars(0.15f, 25));
+  TColumnParamBlock p{};
+  m.columns.GetParams(1, p);
+  p.ConcreteFactor = 0;
+  m.columns.SetParams(1, p);
+  TEUCinoutdrw drv;
+  drv.Prepare(&m.db, &m.sections, &m.columns, 1, 1);
+  EXPECT_TRUE(drv.Run());  // the input was written
+  EXPECT_FALSE(drv.OutputRead());
+  EXPECT_EQ(drv.LevelCount(), 0);
+  EXPECT_FALSE(drv.Error().empty());
+  ASSERT_EQ(m.db.Errors().Count(), 1);
+  TErrorRec r;
+  m.db.Errors().GetError(1, r);
+  EXPECT_EQ(r.Text, drv.Error());
+  EXPECT_FALSE(drv.IsInside(-100, 0, 0));
 }
 
 // A calculation that fails keeps the error for the caller and no surface.
