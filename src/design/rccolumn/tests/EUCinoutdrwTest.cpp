@@ -4,11 +4,9 @@
 // check and the panels, and the private exchange folder.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -542,16 +540,14 @@ TEST(ColumnDriver, ExchangeFolderIsPrivateAndGoesWithTheDriver) {
     folder = a.Folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(a.Folder(), b.Folder());  // no two drivers share a file
-    struct stat st {};
-    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const auto status = std::filesystem::symlink_status(folder);
+    EXPECT_EQ(status.type(), std::filesystem::file_type::directory);
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     EXPECT_EQ(a.InputPath(), folder + "euc_in.tmp");
     EXPECT_EQ(a.OutputPath(), folder + "euc_out.tmp");
     std::ofstream(a.OutputPath()) << "0\r\n";
   }
-  struct stat st {};
-  EXPECT_NE(lstat(folder.c_str(), &st), 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder)));
 }
 
 TEST(ColumnDriver, InputIsNeverWrittenThroughALink) {
@@ -563,13 +559,11 @@ TEST(ColumnDriver, InputIsNeverWrittenThroughALink) {
   TEUCinoutdrw drv;
   const std::string victim = drv.Folder() + "victim";
   std::ofstream(victim) << "keep";
-  ASSERT_EQ(symlink(victim.c_str(), drv.InputPath().c_str()), 0);
+  std::filesystem::create_symlink(victim, drv.InputPath());
   drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
   ASSERT_TRUE(drv.WriteInput());
   EXPECT_EQ(ReadFile(victim), "keep");
-  struct stat st {};
-  ASSERT_EQ(lstat(drv.InputPath().c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(std::filesystem::symlink_status(drv.InputPath()).type(), std::filesystem::file_type::regular);
 }
 
 // An input the calculator refuses (a concrete that takes no compression: the
