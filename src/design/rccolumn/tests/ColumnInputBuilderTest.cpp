@@ -183,6 +183,7 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
     int32_t concreteStandard, concreteKind, steelStandard;
     bool bars;
     std::vector<int32_t> errors;
+    bool shape = true;
   };
   const int32_t ec = MaterialCodeNumber(2);
   const TCase cases[] = {
@@ -195,11 +196,12 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
        {kColumnErrMessage}},
       {"SIA 162 has no column check", 7, MaterialCodeNumber(7), 2, MaterialCodeNumber(7), true,
        {kColumnErrMessage}},
+      {"no cross-section", 2, ec, 2, ec, true, {kColumnErrMessage}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     colfix::TColumnModel m(c.code);
-    m.sections.AddRectangle(0, true, 0.4, 0.4);
+    if (c.shape) m.sections.AddRectangle(0, true, 0.4, 0.4);
     colfix::TConcreteValues concrete = colfix::EurocodeConcrete();
     concrete.standard = c.concreteStandard;
     colfix::TSteelValues steel = colfix::EurocodeSteel();
