@@ -161,10 +161,15 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
   m.sections.AddCircle(0, false, 0, true, 0.4);
   m.Column(m.AddConcrete(colfix::EurocodeConcrete()), m.AddSteel(colfix::EurocodeSteel()),
            colfix::RingBars(8, 0.15f, 20));
-  TEUCinoutdrw drv;
+  std::vector<double> fractions;
+  TEUCinoutdrw drv([&](double f) { fractions.push_back(f); });
   drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
   ASSERT_TRUE(drv.Run());
   ASSERT_TRUE(drv.OutputRead()) << drv.Error();
+  // Progress: the calculator's 72 directions up to 1, then the reading's levels.
+  ASSERT_GE(fractions.size(), size_t(72 + drv.LevelCount()));
+  EXPECT_DOUBLE_EQ(fractions[71], 1.0);
+  for (const double f : fractions) EXPECT_TRUE(f >= 0 && f <= 1) << f;
   const int32_t D = drv.DirectionCount();
   ASSERT_EQ(D, 72);
   // Every level holds one point per direction; away from the tips of the
