@@ -18,6 +18,9 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/stores/DBErrorList.h"
 #include "sections/tests/SectionFixture.h"
@@ -262,6 +265,26 @@ TEST_F(ColumnDriverRead, ExtremesLabelPointsAndCurves) {
   const TNMmetszetLista& nz = drv.CurveNMz();
   EXPECT_NEAR(nz[2].M, -150, 1e-9);
   EXPECT_NEAR(nz[5].M, 150, 1e-9);
+}
+
+// With the units the program sets up at start-up the file's N and N·mm come
+// in as kN and kNm, as without them.
+TEST_F(ColumnDriverRead, ProgramUnitsConvertTheFile) {
+  const bool ownUnits = !GetQuantityObject(30);
+  TUnitSystem saved = CurrentUnits;
+  if (ownUnits) {
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
+  }
+  const bool read = drv.ReadOutputText(CircleSurface({{-3e6, 5e7}, {-2e6, 2e8}, {5e5, 0}}));
+  if (ownUnits) {
+    FreeQuantityObjects();
+    CurrentUnits = saved;
+  }
+  ASSERT_TRUE(read);
+  EXPECT_NEAR(drv.LevelN(0), -3000, 1e-9);
+  EXPECT_NEAR(drv.MyMax(), 200, 1e-9);
 }
 
 TEST_F(ColumnDriverRead, CommaDecimalSeparatorIsRead) {
