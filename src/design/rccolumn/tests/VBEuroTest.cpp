@@ -257,6 +257,10 @@ TEST(VBEuro, UnusableSectionsAreRefused) {
   // step 0.02 N up to 3.9e8 N, some 2e10 levels.
   TColumnCalcInput tooManyLevels = Outline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1000, 0.5, 0.5, 1});
   tooManyLevels.fc = -1;
+  // The same against a bar of 100 km: 3.9e18 N in steps of 0.02 N, beyond
+  // any whole number a level could be counted in.
+  TColumnCalcInput beyondCounting = tooManyLevels;
+  beyondCounting.Bars[0].d = 1e8;
   TColumnCalcInput tooMuchWork = SquareColumn();
   tooMuchWork.Directions = kColumnMaxDirections;
   tooMuchWork.Strips = kColumnMaxStrips;
@@ -270,6 +274,7 @@ TEST(VBEuro, UnusableSectionsAreRefused) {
                {"outline on a line", &line, kTextColumnNoArea},
                {"no compression", &noCompression, kTextColumnNoCompression},
                {"too many levels", &tooManyLevels, kTextColumnTooManyLevels},
+               {"levels beyond counting", &beyondCounting, kTextColumnTooManyLevels},
                {"too much work", &tooMuchWork, kTextColumnTooMuchWork},
                {"bar above the section", &barAbove, kTextColumnNoBarBelowTop}};
   for (const auto& c : cases) {
@@ -368,6 +373,27 @@ TEST(VBEuro, RefusedFileLeavesNoOutput) {
     EXPECT_EQ(std::string(e.what()).rfind(input + ", line 6: ", 0), 0u) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// Breaking the run off from the progress (the progress dialog's Cancel)
+// leaves neither an output file nor a half surface.
+TEST(VBEuro, AbortFromTheProgressLeavesNoOutput) {
+  ScratchFolder folder;
+  const std::string input = folder.File("euc_in.tmp"), output = folder.File("euc_out.tmp");
+  WriteColumnExchangeFile(input, ColumnInputText(SquareColumn()));
+  TMyVBEuro calc(input, folder.File("euc_tmp.tmp"), output);
+  int calls = 0;
+  calc.OnProgress = [&](double fraction) {
+    ++calls;
+    if (fraction >= 0.5) throw EAbort("broken off");
+  };
+  EXPECT_THROW(calc.Run(), EAbort);
+  EXPECT_EQ(calls, 36);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  TColumnCalcOutput out;
+  calls = 0;
+  EXPECT_THROW(calc.Run(SquareColumn(), out), EAbort);
+  EXPECT_TRUE(out.Levels.empty());
 }
 
 }  // namespace
