@@ -107,7 +107,10 @@ bool TEUCinoutdrw::WriteInput() {
   error_.clear();
   // Nothing of an earlier check may be read for this one.
   RemoveFiles();
-  if (!model_) return false;
+  if (!model_) {
+    error_ = ProgramText(kTextColumnNoSection);
+    return false;
+  }
   if (!sections_ || !columnSections_) {
     model_->Errors().Clear();
     model_->Errors().Add(kColumnErrMessage, 0, {}, {}, ProgramText(kTextColumnNoSection), 0);
