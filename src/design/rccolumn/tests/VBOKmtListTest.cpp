@@ -36,6 +36,12 @@ TColumnSectionRec ListSection(const std::string& name, int32_t crossSection, int
   return r;
 }
 
+// A field of a packed record as a value: gtest binds its arguments by reference.
+template <class T>
+T Val(T v) {
+  return v;
+}
+
 TColumnBarRec ListBar(float y, float z, float d = 20) { return TColumnBarRec{y, z, d}; }
 
 // A new empty entry at the end, then its bars.
@@ -91,9 +97,9 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
     EXPECT_EQ(list.GetCrossSectionIndex(i), 0) << i;
     std::memset(&r, 0x55, sizeof r);
     EXPECT_FALSE(list.GetSection(i, r)) << i;
-    EXPECT_EQ(r.FirstBar, 0);
-    EXPECT_EQ(r.CrossSection, 0);
-    EXPECT_EQ(r.Name.len, 0);
+    EXPECT_EQ(Val(r.FirstBar), 0);
+    EXPECT_EQ(Val(r.CrossSection), 0);
+    EXPECT_EQ(Val(r.Name.len), 0);
   }
   EXPECT_EQ(list.GetCrossSectionIndex(1), 4);
   // Writes outside are ignored too.
@@ -212,12 +218,12 @@ TEST(ColumnSectionListTest, CopySectionTakesRecordBarsAndFreshFlags) {
   TColumnSectionRec r;
   ASSERT_TRUE(work.GetSection(3, r));
   EXPECT_EQ(r.Name.Get(), "Full");
-  EXPECT_EQ(r.CrossSection, 5);
-  EXPECT_EQ(r.BarCount, 2);
-  EXPECT_EQ(r.FirstBar, 1);
-  EXPECT_EQ(r.Params.Concrete, 2);
-  EXPECT_EQ(r.Params.RebarSteel, 3);
-  EXPECT_EQ(r.Params.Reserved[6], 0xA6);
+  EXPECT_EQ(Val(r.CrossSection), 5);
+  EXPECT_EQ(Val(r.BarCount), 2);
+  EXPECT_EQ(Val(r.FirstBar), 1);
+  EXPECT_EQ(Val(r.Params.Concrete), 2);
+  EXPECT_EQ(Val(r.Params.RebarSteel), 3);
+  EXPECT_EQ(Val(r.Params.Reserved[6]), 0xA6);
   EXPECT_EQ(BarYs(work, 3), (std::vector<float>{1, 3}));
   EXPECT_EQ(SelectedBars(work), (std::vector<bool>{false, false}));
   // Index 0 writes nothing.
@@ -269,12 +275,12 @@ TEST(ColumnSectionListTest, LineRecordsCarryTheSameParameters) {
   p.HardeningSteel = 1;
   p.ConcreteFactor = 0.85f;
   SetColumnParamsOfLine(line, p);
-  EXPECT_EQ(line.ColumnSection, 7);
-  EXPECT_EQ(line.Material, 3);
-  EXPECT_EQ(line.RebarSteel, 4);
-  EXPECT_EQ(line.Param12, 0.2f);
-  EXPECT_EQ(line.Param16[0], 1);
-  EXPECT_EQ(line.Param32, 1.5f);
+  EXPECT_EQ(Val(line.ColumnSection), 7);
+  EXPECT_EQ(Val(line.Material), 3);
+  EXPECT_EQ(Val(line.RebarSteel), 4);
+  EXPECT_EQ(Val(line.Param12), 0.2f);
+  EXPECT_EQ(Val(line.Param16[0]), 1);
+  EXPECT_EQ(Val(line.Param32), 1.5f);
   const TColumnParamBlock back = ColumnParamsOfLine(line);
   EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
 }
@@ -428,7 +434,7 @@ TEST_F(ModelColumnSectionsTest, SavingKeepsTheRebarSteelsOfTheSections) {
   EXPECT_EQ(kept.Name.Get(), "S3");
   TColumnParamBlock p;
   List().GetParams(1, p);
-  EXPECT_EQ(p.RebarSteel, 1);
+  EXPECT_EQ(Val(p.RebarSteel), 1);
 }
 
 // The model's own undo steps carry its column sections.
