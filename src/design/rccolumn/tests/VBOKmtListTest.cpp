@@ -18,6 +18,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -435,6 +436,48 @@ TEST_F(ModelColumnSectionsTest, SavingKeepsTheRebarSteelsOfTheSections) {
   TColumnParamBlock p;
   List().GetParams(1, p);
   EXPECT_EQ(Val(p.RebarSteel), 1);
+}
+
+// The model's own tables reach the sections: a deleted cross-section and
+// material, and a cross-section whose shape was replaced.
+TEST_F(ModelColumnSectionsTest, DeletionsInTheModelsTablesReachTheSections) {
+  for (int k = 1; k <= 3; ++k) {
+    TSzelvenyRec shape{};
+    shape.Name.Set("Q" + std::to_string(k));
+    shape.Family = 1;
+    shape.GeomIndex = k;
+    shape.Width = shape.Height = shape.B = shape.H = 0.1 * k;
+    db.Sections().AddSection(shape);
+    TMaterialRec m{};
+    db.Materials().AddMaterial(m);
+  }
+  // On cross-sections 1, 2, 3, 3 with concretes 3, 2, 1, 3.
+  AddListSection(List(), ListSection("A", 1, 3), {ListBar(1, 0)});
+  AddListSection(List(), ListSection("B", 2, 2), {ListBar(2, 0)});
+  AddListSection(List(), ListSection("C", 3, 1), {ListBar(3, 0)});
+  AddListSection(List(), ListSection("D", 3, 3), {ListBar(4, 0)});
+  db.Sections().DeleteSection(1);
+  ASSERT_EQ(List().Count(), 3);
+  EXPECT_EQ(List().GetName(1), "B");
+  EXPECT_EQ(List().GetCrossSectionIndex(1), 1);
+  EXPECT_EQ(List().GetCrossSectionIndex(3), 2);
+  db.Materials().DeleteMaterial(2);
+  std::vector<int32_t> concrete;
+  for (int64_t i = 1; i <= List().Count(); ++i) {
+    TColumnParamBlock p;
+    List().GetParams(i, p);
+    concrete.push_back(p.Concrete);
+  }
+  EXPECT_EQ(concrete, (std::vector<int32_t>{0, 1, 2}));
+  // Cross-section 2 (now the old third) takes another shape: C and D go.
+  TSzelvenyRec other{};
+  db.Sections().GetSection(2, other);
+  other.Width = other.B = 0.9;
+  db.Sections().PutSection(2, other);
+  ASSERT_EQ(List().Count(), 1);
+  EXPECT_EQ(List().GetName(1), "B");
+  EXPECT_EQ(BarYs(List(), 1), (std::vector<float>{2}));
+  EXPECT_EQ(BrokenRuns(List()), "");
 }
 
 // The model's own undo steps carry its column sections.
