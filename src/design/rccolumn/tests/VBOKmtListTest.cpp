@@ -112,6 +112,26 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
   EXPECT_EQ(list.BarTotal(), 1);
 }
 
+TEST(ColumnSectionListTest, WrittenRecordsKeepTheListsOwnRuns) {
+  TVBOKmtList list(nullptr);
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+  TColumnSectionRec r = ListSection("B", 2);
+  r.FirstBar = 1;  // the bars of A
+  r.BarCount = 2;
+  list.PutSection(3, r);
+  r.Name.Set("A2");
+  r.BarCount = -5;
+  list.PutSection(1, r);
+  EXPECT_EQ(BrokenRuns(list), "");
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.BarCount(2), 0);
+  EXPECT_EQ(list.BarCount(3), 0);
+  EXPECT_EQ(list.GetName(3), "B");
+  EXPECT_EQ(list.GetName(1), "A2");
+  EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 2}));
+  EXPECT_EQ(list.GetCrossSectionIndex(1), 2);
+}
+
 TEST(ColumnSectionListTest, BarsAddedToAnEarlierSectionKeepTheLaterFlags) {
   TVBOKmtList list(nullptr);
   AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
