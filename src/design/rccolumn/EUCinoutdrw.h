@@ -28,6 +28,7 @@ class TKorvDataBase;
 class TMyVBEuro;
 class TSzelvenyList;
 class TVBOKmtList;
+struct TColumnCalcOutput;
 struct TColumnCheckPart;
 
 // One point of a level's contour: the direction's angle in degrees and the
@@ -106,9 +107,10 @@ class TEUCinoutdrw {
   // goes back to its defaults with an empty level array.
   void Reset();
   // Reset, then takes the section to check: section index (1-based) of the
-  // column section list, whose cross-section field names the section of the
-  // cross-section list; the model gives materials, rebar steels, the error
-  // list and the design-code object; codeId is the model's design code.
+  // column section list, whose bars lie on cross-section 1 of the
+  // cross-section list (the column window's working lists); the model gives
+  // materials, rebar steels, the error list and the design-code object;
+  // codeId is the model's design code.
   void Prepare(TKorvDataBase* model, TSzelvenyList* sections, TVBOKmtList* columnSections,
                uint8_t codeId, int32_t sectionIndex);
 
@@ -227,6 +229,9 @@ class TEUCinoutdrw {
 
  private:
   TColumnPanelEntry* PanelAt(int32_t p);
+  bool TakeOutput(const TColumnCalcOutput& out);
+  // The first level band i (levels i, i + 1) holding N; -1 when none.
+  int32_t BandOf(double N) const;
   void ClearSurface();
   void RemoveFiles();
 
@@ -245,6 +250,7 @@ class TEUCinoutdrw {
   TEUfile surface_;
   int32_t levelCount_ = 0;
   int32_t directionCount_ = 0;
+  bool levelSorted_ = true;  // the levels' N rise (the band search halves)
   TNMmetszetLista curveNMy_;
   TNMmetszetLista curveNMz_;
   double nMin_ = 0, nMax_ = 0, myMin_ = 0, myMax_ = 0, mzMin_ = 0, mzMax_ = 0;
