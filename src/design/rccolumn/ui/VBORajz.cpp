@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/InteractionDiagram.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/VBOWindowData.h"
 #include "design/rccolumn/ui/VBOWindowLink.h"
@@ -222,9 +223,36 @@ void TVBORajz::DrawBarLabels() {
 }
 
 void TVBORajz::PaintDiagramPart(int32_t step) {
-  (void)step;
-  // The interaction diagrams of the driver come here: the grid (step 0),
-  // the curves of the mode with the force rows (1) and the axis titles and
-  // level labels (2), with the panel's scales of the mode.
+  if (Aborted || !Window) return;
+  const TEUCinoutdrw* driver = Window->CheckDriver();
+  if (!driver) return;
+  TColumnDiagramColors colors;
+  colors.Curve = Colors[1];
+  colors.Eccentricity = Colors[2];
+  colors.Axes = Colors[3];
+  colors.Grid = Colors[4];
+  colors.Inside = Colors[5];
+  colors.Outside = Colors[6];
+  TInteractionDiagram diagram(*driver, colors, Window->ForceRows(), Window->DesignCode());
+  TDiagramScales s;
+  s.Sh = Panel ? Panel->ScaleH(Mode) : 1.0;
+  s.Sv = Panel ? Panel->ScaleV(Mode) : 1.0;
+  if (Mode == kVBOModeEccentricity) {
+    const TVector2 r = Window->WindowData().ReferencePoint();
+    s.Oh = r.x;
+    s.Ov = r.y;
+  }
+  const int32_t view = Panel ? Panel->ViewId() : -1;
+  switch (step) {
+    case 0:
+      diagram.DrawGrid(view, *Device, Mode, s);
+      break;
+    case 1:
+      diagram.DrawDiagram(view, *Device, s, Mode);
+      break;
+    default:
+      diagram.DrawAxes(view, *Device, s, Mode);
+      break;
+  }
   Drawn.Diagram = true;
 }

@@ -76,7 +76,8 @@ class TVBORajz : public TStdDrawing {
   TDrawn Drawn;
 
  private:
-  // The one place the interaction diagrams are drawn from: grid, curves and
-  // labels of the panel's mode (steps 0, 1, 2).
+  // The one place the interaction diagrams are drawn from: grid (step 0),
+  // curves with the force rows (1), axes, titles and level labels (2), with
+  // the panel's scales of its mode (mode 5 placed at the reference point).
   void PaintDiagramPart(int32_t step);
 };
