@@ -157,7 +157,7 @@ class TVBOKmtList : public TColumnSectionOwner {
   // --- Files and undo ---
   // Reads blocks 555 and 417 after checking them: on a fault (runs that
   // overlap or leave the bar store, a negative count, a block whose length
-  // is not a whole number of records) the list stays as it was, false is
+  // is not a whole number of records) the list is left empty, false is
   // returned and Fault() names the fault. A file without the blocks gives an
   // empty list. The flag store gets one zero word per bar.
   bool LoadFromModelFile(TPackedFile& file) override;
