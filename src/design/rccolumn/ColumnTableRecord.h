@@ -32,4 +32,4 @@ static_assert(offsetof(TColumnTableRecord, Concrete) == 306);
 static_assert(offsetof(TColumnTableRecord, Steel) == 639);
 static_assert(offsetof(TColumnTableRecord, BarAxisDistance) == 715);
 static_assert(offsetof(TColumnTableRecord, RowValues) == 731);
-static_assert(sizeof(TColumnTableRecord) == 715 + 19 * 8);
+static_assert(sizeof(TColumnTableRecord) == 715 + 15 * 8);
