@@ -29,6 +29,12 @@ class EColumnExchangeError : public Exception {
   int32_t Line = 0;
 };
 
+// The message of a refusal: the text textId of the program's texts with its
+// placeholders filled by args, after "file, line n: " (or "file: " for
+// line 0; nothing for an empty file name).
+std::string ColumnExchangeMessage(const std::string& file, int32_t line, int32_t textId,
+                                  const std::vector<std::string>& args);
+
 // ---- The calculator's input ("euc_in.tmp") ---------------------------------
 
 struct TColumnCalcPoint {
