@@ -57,9 +57,9 @@ class TVboTestHost : public TVBOWindowLink {
   void ViewButtonPressed(uint8_t kind) override { Pressed.push_back(kind); }
   void ViewButtonReleased(uint8_t kind) override { Released.push_back(kind); }
 
-  // Cross-section 1: a b x h rectangle (m).
+  // Cross-section 1: a rectangle b wide (along y) and h high (along z), in m.
   void LoadRectangle(double b, double h) {
-    Sections.AddRectangle(0, true, b, h);
+    Sections.AddRectangle(0, true, h, b);
     Data.CrossSectionIndex = 1;
   }
   // Column section 1 with bars of diameter d (mm) at the points given (m).

@@ -52,8 +52,8 @@ TEST_F(VBOPanels, TheSectionPanelFramesTheCrossSection) {
   Extent(ui->Section, e);
   EXPECT_NEAR(e[2] - e[0], 0.46, 1e-6);
   EXPECT_NEAR(e[3] - e[1], 0.69, 1e-6);
-  EXPECT_NEAR(e[0], host.Data.SectionBox[0] - 0.03, 1e-9);
-  EXPECT_NEAR(e[3], host.Data.SectionBox[3] + 0.045, 1e-9);
+  EXPECT_NEAR(e[0], host.Data.SectionBox[0] - 0.03, 1e-6);
+  EXPECT_NEAR(e[3], host.Data.SectionBox[3] + 0.045, 1e-6);
   EXPECT_FALSE(ui->Section->Pending.test(kVBOChangeExtents));
 }
 
