@@ -99,6 +99,7 @@ TEST_F(VBOPanelPicturesChild, TheInputSectionAndASplitCheckPage) {
   desk.ResultPanel(3)->SetMode(kVBOModeEccentricity);
   desk.ResultPanel(3)->SetScaleH(kVBOModeEccentricity, 0.5);
   desk.ResultPanel(3)->SetScaleV(kVBOModeEccentricity, 0.5);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   for (int32_t i = 1; i <= desk.PanelCount(); ++i) {
     desk.ResultPanel(i)->ZoomAll();
     desk.ResultPanel(i)->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));

@@ -55,6 +55,11 @@ TEST_F(VBOPanels, TheSectionPanelFramesTheCrossSection) {
   EXPECT_NEAR(e[0], host.Data.SectionBox[0] - 0.03, 1e-6);
   EXPECT_NEAR(e[3], host.Data.SectionBox[3] + 0.045, 1e-6);
   EXPECT_FALSE(ui->Section->Pending.test(kVBOChangeExtents));
+  // Loaded as the window loads it: from (0, 0), its reference point at the centre.
+  EXPECT_NEAR(host.Data.SectionBox[0], 0, 1e-6);
+  EXPECT_NEAR(host.Data.SectionBox[1], 0, 1e-6);
+  EXPECT_NEAR(host.Data.ReferencePoint().x, 0.2, 1e-6);
+  EXPECT_NEAR(host.Data.ReferencePoint().y, 0.3, 1e-6);
 }
 
 TEST_F(VBOPanels, TheCheckPageOpensWithACrossSectionAndBarsOrAStoredColumnSection) {
@@ -264,22 +269,22 @@ TEST_F(VBOPanels, ResultPanelsFrameTheSurfaceByModeAndScale) {
   TVBOEllMultiTaskPanel* p = First();
   desk.Activate(1);
   double e[4];
-  // N -20..5 kN, My -20..20 kNm, Mz -10..10 kNm. Mode 2: x = 10 My = -200..200
-  // +- 0.075 x 400 = 30; y = N -20..5 +- 0.075 x 25 = 1.875, mirrored.
+  // N -20..5 kN, My -20..20 kNm, Mz -10..10 kNm. Mode 2: x = -N = -5..20
+  // +- 0.075 x 25 = 1.875; y = 10 My = -200..200 +- 0.075 x 400 = 30.
   p->SetMode(kVBOModeNMy);
   Extent(p, e);
-  EXPECT_NEAR(e[0], -230, 1e-9);
-  EXPECT_NEAR(e[2], 230, 1e-9);
-  EXPECT_NEAR(e[1], -6.875, 1e-9);
-  EXPECT_NEAR(e[3], 21.875, 1e-9);
-  // Mode 4 with H 2: x = 2 My = -40..40 +- 6; y = Mz -10..10 +- 1.5.
+  EXPECT_NEAR(e[0], -6.875, 1e-9);
+  EXPECT_NEAR(e[2], 21.875, 1e-9);
+  EXPECT_NEAR(e[1], -230, 1e-9);
+  EXPECT_NEAR(e[3], 230, 1e-9);
+  // Mode 4 with H 2: x = 2 Mz = -20..20 +- 3; y = My -20..20 +- 3.
   p->SetMode(kVBOModeMyMz);
   desk.ApplyScaleH(2);
   Extent(p, e);
-  EXPECT_NEAR(e[0], -46, 1e-9);
-  EXPECT_NEAR(e[2], 46, 1e-9);
-  EXPECT_NEAR(e[1], -11.5, 1e-9);
-  EXPECT_NEAR(e[3], 11.5, 1e-9);
+  EXPECT_NEAR(e[0], -23, 1e-9);
+  EXPECT_NEAR(e[2], 23, 1e-9);
+  EXPECT_NEAR(e[1], -23, 1e-9);
+  EXPECT_NEAR(e[3], 23, 1e-9);
   // V 0 collapses the vertical axis.
   desk.ApplyScaleV(0);
   Extent(p, e);
@@ -338,5 +343,5 @@ TEST_F(VBOPanels, TheCoordinateWindowStaysInsideAndFollowsThePageShown) {
   EXPECT_EQ(hidden, 1);
   // Its default place: the section panel's bottom-right corner, 4 pixels in.
   k->PlaceDefaultColumn();
-  EXPECT_EQ(k->Left() + k->Width(), ui->Section->Left() + ui->SectionDesktop->Left() + ui->Section->Width() - 4);
+  EXPECT_EQ(k->Left() + k->Width(), ui->Section->Left() + ui->SectionDesktop->Left() + ui->InputPage->Left() + ui->Section->Width() - 4);
 }
