@@ -43,6 +43,8 @@ class TVboTestHost : public TVBOWindowLink {
   TSzelvenyList Sections;
   TVBOKmtList Columns;
   TVBOMultiTaskDesktop* Results = nullptr;
+  const TSwapVRIge* Rows = nullptr;
+  const TDBSzabvanyObj* Code = nullptr;
   bool CheckEnabled = false;
   TVBOPanelControls Controls;
   int32_t ControlSyncs = 0;
@@ -50,6 +52,8 @@ class TVboTestHost : public TVBOWindowLink {
 
   TVBOWindowData& WindowData() override { return Data; }
   TEUCinoutdrw* CheckDriver() override { return Results ? Results->Driver.get() : nullptr; }
+  const TSwapVRIge* ForceRows() override { return Rows; }
+  const TDBSzabvanyObj* DesignCode() override { return Code; }
   void SetCheckPageEnabled(bool enabled) override { CheckEnabled = enabled; }
   void ShowPanelControls(const TVBOPanelControls& c) override {
     Controls = c;
