@@ -7,6 +7,7 @@
 #include "design/rccolumn/ui/VBOWindowLink.h"
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/devices/ProjObj.h"
+#include "platform/gdi/Bitmap.h"
 #include "model/AutoSaveTimer.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
@@ -161,6 +162,12 @@ void TVBOPanelBase::ProjectorChanged(TProjector* projector, TProjChangedParamSet
   // The outlines are kept at the resolution of the device.
   if ((changed & pcWindowSize) && OutlinesFollowView())
     Pending |= VBOChanges({kVBOChangePickPolygons, kVBOChangePickIfFiner});
+}
+
+std::unique_ptr<TBitmap> TVBOPanelBase::CreateSnapshotBitmap() {
+  std::unique_ptr<TBitmap> b = TKorvTaskPanel::CreateSnapshotBitmap();
+  if (b && Window) Window->CopyInfoLists(this, *b);
+  return b;
 }
 
 // ---- the section panel ----
@@ -464,4 +471,17 @@ bool TVBOMultiTaskDesktop::CloseActive() {
   if (PanelCount() <= 1) return false;
   ClosePanel(GetActiveIndex(), true, false);
   return true;
+}
+
+int32_t TVBOMultiTaskDesktop::DisplayModeGlyph() const {
+  const TVBOEllMultiTaskPanel* p = ActiveResultPanel();
+  if (!p || !Window || !Window->WindowData().CheckPage || p->GetMode() != kVBOModeSurface) return -1;
+  switch (p->Shading()) {
+    case shWireFrame:
+      return 14;
+    case shSolidEdges:
+      return 15;
+    default:
+      return 0;
+  }
 }

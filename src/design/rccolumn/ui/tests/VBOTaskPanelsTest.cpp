@@ -345,3 +345,21 @@ TEST_F(VBOPanels, TheCoordinateWindowStaysInsideAndFollowsThePageShown) {
   k->PlaceDefaultColumn();
   EXPECT_EQ(k->Left() + k->Width(), ui->Section->Left() + ui->SectionDesktop->Left() + ui->InputPage->Left() + ui->Section->Width() - 4);
 }
+
+TEST_F(VBOPanels, TheDisplayModeButtonFollowsTheSurfacesShading) {
+  TVBOMultiTaskDesktop& desk = *ui->Results;
+  desk.Activate(1);
+  TVBOEllMultiTaskPanel* p = First();
+  EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "the input page";
+  host.Data.CheckPage = true;
+  struct {
+    TGLShading Shading;
+    int32_t Glyph;
+  } cases[] = {{shWireFrame, 14}, {shSolidEdges, 15}, {shSolid, 0}, {shHiddenLines, 0}};
+  for (const auto& c : cases) {
+    p->SetShading(c.Shading);
+    EXPECT_EQ(desk.DisplayModeGlyph(), c.Glyph) << int(c.Shading);
+  }
+  p->SetMode(kVBOModeNMy);
+  EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "only the surface has a display mode";
+}
