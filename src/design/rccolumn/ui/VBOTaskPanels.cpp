@@ -130,15 +130,11 @@ bool TVBOPanelBase::Update(const TVBOChanges& kinds) {
 }
 
 void TVBOPanelBase::PaintGDI() {
-  TGDIPaintDevice* d = GdiDevice();
-  if (!Drawing || !d) return;
-  // The paint event draws straight onto the device, not into the buffer.
-  const bool buffered = d->HasBitmap;
-  TScopeExit restore{[this, d, buffered] {
-    d->SetHasBitmap(buffered);
-    Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
-  }};
-  d->SetHasBitmap(false);
+  if (!Drawing || !GdiDevice()) return;
+  // The paint event draws the whole picture into the device's output, which
+  // the panel brackets for the tasks; the kinds are taken off also when the
+  // drawing fails.
+  TScopeExit done{[this] { Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint})); }};
   try {
     Drawing->Paint(kVBOAllParts);
   } catch (const std::exception&) {
