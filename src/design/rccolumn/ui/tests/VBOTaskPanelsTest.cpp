@@ -162,6 +162,13 @@ TEST_F(VBOPanels, TheCheckPageLabelsCornersAndBarsByThePanelsSwitches) {
   EXPECT_EQ(r->Drawing->Drawn.BarLabels, 0);
   EXPECT_FALSE(r->Drawing->Drawn.Bars);
   EXPECT_FALSE(r->Drawing->Drawn.CoverLine) << "the cover line belongs to the input page";
+  // A round section's outline has arcs: one label, at its first point.
+  drv.SetShowCornerPoints(r->ViewId(), true);
+  host.Sections.Clear();
+  host.Sections.AddCircle(0, false, 0, true, 0.4);
+  r->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangePickPolygons}));
+  r->Update(VBOChanges({kVBOChangeRedraw, kVBOChangePickPolygons}));
+  EXPECT_EQ(r->Drawing->Drawn.CornerLabels, 1);
   // A new column section (index 0) gets no labels either.
   drv.SetShowBarLabels(r->ViewId(), true);
   host.Data.ColumnSectionIndex = 0;
@@ -239,6 +246,9 @@ TEST_F(VBOPanels, TheModeComboKeepsTheScalesOfEachMode) {
   TVBOEllMultiTaskPanel* p = First();
   desk.Activate(1);
   p->SetMode(kVBOModeNMy);
+  // Before a calculation the diagram has no extent: the view stays finite.
+  for (double v : {p->Projector()->WinLeft, p->Projector()->WinRight, p->Projector()->WinBottom, p->Projector()->WinTop})
+    EXPECT_TRUE(std::isfinite(v));
   EXPECT_EQ(host.Controls.Mode, kVBOModeNMy);
   EXPECT_TRUE(host.Controls.ScalesEnabled);
   EXPECT_FALSE(host.Controls.LevelEnabled);
