@@ -59,6 +59,8 @@ class TVboTestHost : public TVBOWindowLink {
     Controls = c;
     ++ControlSyncs;
   }
+  void BindViewActions(TTaskPanel* panel) override { Bound = panel; }
+  TTaskPanel* Bound = nullptr;
   void ViewButtonPressed(uint8_t kind) override { Pressed.push_back(kind); }
   void ViewButtonReleased(uint8_t kind) override { Released.push_back(kind); }
 

@@ -236,6 +236,15 @@ TEST_F(VBOPanels, ASplitGivesAPanelOfTheSameModeScalesAndSwitches) {
   // Each panel has four list numbers of its own.
   EXPECT_EQ(desk.ListCounter, 12);
 
+  // The panel entered takes the view buttons and shows its mode in the controls.
+  desk.Activate(3);
+  Application->ProcessMessages();
+  EXPECT_EQ(host.Bound, desk.ResultPanel(3));
+  EXPECT_EQ(host.Controls.Mode, kVBOModeMyMz);
+  desk.Activate(2);
+  Application->ProcessMessages();
+  EXPECT_EQ(host.Bound, desk.ResultPanel(2));
+  EXPECT_EQ(host.Controls.Mode, kVBOModeSurface);
   desk.Activate(3);
   EXPECT_TRUE(desk.CloseActive());
   EXPECT_EQ(desk.PanelCount(), 2);
