@@ -115,11 +115,13 @@ TEST_F(VBOPanels, WhatTheSectionDrawingShowsOnEachPage) {
   host.LoadRectangle(0.4, 0.4);
   host.AddCornerBars(25, 0.2, 0.2, 0.4, 0.4, 0.05);
   host.Data.ColumnSectionIndex = 1;
+  host.Data.CoverRegion = {{{0.05, 0.05}, {0.35, 0.05}, {0.35, 0.35}, {0.05, 0.35}, {0.05, 0.05}}};
   TVBOEllTaskPanel* p = ui->Section;
   p->ZoomAll();
   p->Invalidate(VBOChanges({kVBOChangeRedraw}));
   ASSERT_TRUE(p->Update(VBOChanges({kVBOChangeRedraw})));
   const TVBORajz::TDrawn& d = p->Drawing->Drawn;
+  EXPECT_TRUE(d.CoverLine);
   EXPECT_TRUE(d.Grid);
   EXPECT_TRUE(d.Section);
   EXPECT_TRUE(d.Bars);
