@@ -12,7 +12,7 @@
 
 namespace {
 
-void ExpectExtentsNear(const TVBOExtents& got, const TVBOExtents& want, double tol) {
+void VboExpectExtentsNear(const TVBOExtents& got, const TVBOExtents& want, double tol) {
   EXPECT_NEAR(got.XMin, want.XMin, tol);
   EXPECT_NEAR(got.YMin, want.YMin, tol);
   EXPECT_NEAR(got.XMax, want.XMax, tol);
@@ -47,7 +47,7 @@ TEST(VBOPanelState, SectionWindowsByMarginAndSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    ExpectExtentsNear(VBOSectionExtents(c.Geometry, c.Box, c.Margin), c.Want, 1e-12);
+    VboExpectExtentsNear(VBOSectionExtents(c.Geometry, c.Box, c.Margin), c.Want, 1e-12);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(VBOPanelState, DiagramWindowsByModeAndScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    ExpectExtentsNear(VBODiagramExtents(c.Mode, r, c.H, c.V), c.Want, 1e-6);
+    VboExpectExtentsNear(VBODiagramExtents(c.Mode, r, c.H, c.V), c.Want, 1e-6);
   }
 }
 
