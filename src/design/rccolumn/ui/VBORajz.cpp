@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "design/rccolumn/EUCinoutdrw.h"
-#include "design/rccolumn/InteractionDiagram.h"
+#include "design/rccolumn/ui/InteractionDiagram.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/VBOWindowData.h"
 #include "design/rccolumn/ui/VBOWindowLink.h"

@@ -21,6 +21,7 @@
 #include "tables/model/ColumnLayout.h"
 #include "tables/model/frmGoTo.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/controls/LabelMertek.h"
 
 namespace {
 

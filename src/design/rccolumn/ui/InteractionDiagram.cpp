@@ -1,4 +1,4 @@
-#include "design/rccolumn/InteractionDiagram.h"
+#include "design/rccolumn/ui/InteractionDiagram.h"
 
 #include <algorithm>
 #include <cmath>

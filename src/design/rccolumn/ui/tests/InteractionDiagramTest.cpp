@@ -14,7 +14,7 @@
 #include "design/rccolumn/ColumnExchange.h"
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/EUCinoutdrw.h"
-#include "design/rccolumn/InteractionDiagram.h"
+#include "design/rccolumn/ui/InteractionDiagram.h"
 #include "design/rccolumn/SwapVRIge.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
