@@ -69,6 +69,8 @@ void TEUCinoutdrw::ClearSurface() {
   levelCount_ = 0;
   directionCount_ = 0;
   levelSorted_ = true;
+  levelN_.clear();
+  bandBoxes_.clear();
   curveNMy_.clear();
   curveNMz_.clear();
   nMin_ = nMax_ = myMin_ = myMax_ = mzMin_ = mzMax_ = 0;
@@ -78,7 +80,12 @@ void TEUCinoutdrw::ClearSurface() {
 }
 
 void TEUCinoutdrw::Reset() {
-  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, dumpPath_, outputPath_);
+  // The calculator would rewrite the direction dump after every direction
+  // (72 file replacements, about ten times the whole calculation); the
+  // driver keeps the directions' planes in memory instead and writes the
+  // dump once, with the last direction, as the file ends up holding anyway.
+  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, std::string(), outputPath_);
+  calculator_->KeepDumps = true;
   if (progress_) calculator_->OnProgress = progress_;
   inputWritten_ = false;
   error_.clear();
@@ -138,11 +145,14 @@ bool TEUCinoutdrw::Run() {
   error_.clear();
   try {
     calculator_->Run();
+    if (!calculator_->Dumps().empty() && !dumpPath_.empty())
+      WriteColumnExchangeFile(dumpPath_, ColumnDumpText(calculator_->Dumps().back()));
   } catch (const std::exception& e) {
     error_ = FormatTextArgs(ProgramText(kTextColumnNotComputed), {e.what()});
-    return inputWritten_;
   }
-  outputRead_ = ReadOutput();
+  if (error_.empty()) outputRead_ = ReadOutput();
+  // The caller reports the model's error list: what stopped the check is there.
+  if (!error_.empty() && model_) model_->Errors().Add(kColumnErrMessage, 0, {}, {}, error_, 0);
   return inputWritten_;
 }
 
@@ -271,10 +281,28 @@ bool TEUCinoutdrw::TakeOutput(const TColumnCalcOutput& out) {
     curveNMz_[back] = {N, p270 ? p270->Mz : 0};
   }
 
-  // Containment searches the level band by halves when the levels rise.
+  // Containment searches the level band by halves when the levels rise, and
+  // turns a point away at once when it lies off the band's box by more than
+  // the contour tolerance (each contour between two levels is a blend of
+  // their contours, point by point, so it stays within their box).
   levelSorted_ = true;
-  for (int32_t i = 1; i < L; ++i)
-    if (!(surface_[size_t(i - 1)].N <= surface_[size_t(i)].N)) levelSorted_ = false;
+  levelN_.resize(size_t(L));
+  for (int32_t i = 0; i < L; ++i) {
+    levelN_[size_t(i)] = surface_[size_t(i)].N;
+    if (i > 0 && !(levelN_[size_t(i - 1)] <= levelN_[size_t(i)])) levelSorted_ = false;
+  }
+  bandBoxes_.assign(size_t(std::max(L - 1, 0)), TBandBox{});
+  for (int32_t i = 0; i + 1 < L; ++i) {
+    TBandBox box{1e300, -1e300, 1e300, -1e300};
+    for (const TSzeletRec* s : {&surface_[size_t(i)], &surface_[size_t(i + 1)]})
+      for (const TNMPointRec& p : s->Points) {
+        box.MyMin = std::min(box.MyMin, p.My);
+        box.MyMax = std::max(box.MyMax, p.My);
+        box.MzMin = std::min(box.MzMin, p.Mz);
+        box.MzMax = std::max(box.MzMax, p.Mz);
+      }
+    bandBoxes_[size_t(i)] = box;
+  }
 
   const int32_t stepShown = L / 10 > 0 ? L / 10 : 1;
   for (int32_t i = 0; i < L; ++i)
@@ -333,9 +361,10 @@ bool TEUCinoutdrw::IsInLevelBand(int32_t i, float N) const {
 int32_t TEUCinoutdrw::BandOf(double N) const {
   const int32_t last = levelCount_ - 2;  // bands 0 .. L - 2
   if (last < 0) return -1;
+  const double* level = levelN_.data();
   if (!levelSorted_) {
     for (int32_t i = 0; i <= last; ++i)
-      if (surface_[size_t(i)].N <= N && N <= surface_[size_t(i + 1)].N) return i;
+      if (level[i] <= N && N <= level[i + 1]) return i;
     return -1;
   }
   // The first band whose upper level is not below N; with rising levels
@@ -343,10 +372,10 @@ int32_t TEUCinoutdrw::BandOf(double N) const {
   int32_t lo = 0, hi = last + 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (surface_[size_t(mid + 1)].N < N) lo = mid + 1;
+    if (level[mid + 1] < N) lo = mid + 1;
     else hi = mid;
   }
-  if (lo > last || !(surface_[size_t(lo)].N <= N)) return -1;
+  if (lo > last || !(level[lo] <= N)) return -1;
   return lo;
 }
 
@@ -354,6 +383,10 @@ bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
   if (N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
   const int32_t i = BandOf(N);
   if (i < 0) return false;
+  const TBandBox& box = bandBoxes_[size_t(i)];
+  if (My < box.MyMin - kContourTolerance || My > box.MyMax + kContourTolerance ||
+      Mz < box.MzMin - kContourTolerance || Mz > box.MzMax + kContourTolerance)
+    return false;
   const TSzeletRec& a = surface_[size_t(i)];
   const TSzeletRec& b = surface_[size_t(i + 1)];
   const double span = b.N - a.N;
@@ -364,20 +397,19 @@ bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
   // The contour of N interpolated between the two levels and closed by its
   // first point; the point is inside when the even-odd rule says so or when
   // it lies on an edge within the tolerance. One pass, nothing allocated.
-  auto vertex = [&](size_t k, double& x, double& y) {
-    const size_t j = k == n ? 0 : k;
-    const TNMPointRec& p = a.Points[j];
-    const TNMPointRec& q = b.Points[j];
-    x = p.My + (q.My - p.My) * t;
-    y = p.Mz + (q.Mz - p.Mz) * t;
-  };
+  const TNMPointRec* pa = a.Points.data();
+  const TNMPointRec* pb = b.Points.data();
   const double tol2 = kContourTolerance * kContourTolerance;
   bool inside = false;
-  double x0, y0;
-  vertex(0, x0, y0);
+  double x0 = pa[0].My + (pb[0].My - pa[0].My) * t;
+  double y0 = pa[0].Mz + (pb[0].Mz - pa[0].Mz) * t;
+  const double xFirst = x0, yFirst = y0;
   for (size_t k = 1; k <= n; ++k) {
-    double x1, y1;
-    vertex(k, x1, y1);
+    double x1 = xFirst, y1 = yFirst;
+    if (k < n) {
+      x1 = pa[k].My + (pb[k].My - pa[k].My) * t;
+      y1 = pa[k].Mz + (pb[k].Mz - pa[k].Mz) * t;
+    }
     // On the edge: within its box and near its line.
     if ((My - x0) * (My - x1) <= 1e-12 && (Mz - y0) * (Mz - y1) <= 1e-12) {
       const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;

@@ -251,6 +251,13 @@ class TEUCinoutdrw {
   int32_t levelCount_ = 0;
   int32_t directionCount_ = 0;
   bool levelSorted_ = true;  // the levels' N rise (the band search halves)
+  // For containment: the levels' N side by side, and per band (levels i and
+  // i + 1) the box of both contours, which holds every contour between them.
+  struct TBandBox {
+    double MyMin, MyMax, MzMin, MzMax;
+  };
+  std::vector<double> levelN_;
+  std::vector<TBandBox> bandBoxes_;
   TNMmetszetLista curveNMy_;
   TNMmetszetLista curveNMz_;
   double nMin_ = 0, nMax_ = 0, myMin_ = 0, myMax_ = 0, mzMin_ = 0, mzMax_ = 0;
