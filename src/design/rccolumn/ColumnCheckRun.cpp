@@ -13,6 +13,7 @@
 #include "design/rccolumn/VBOKmtList.h"
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
