@@ -72,22 +72,3 @@ TColumnSaveTarget ColumnSaveTargetOf(const TVBOKmtList& columns, const std::stri
   t.Target = int32_t(n + 1);
   return t;
 }
-
-int32_t SaveColumnSection(TVBOKmtList& model, int32_t target, const TVBOKmtList& working, int32_t section,
-                          const std::string& name, int32_t crossSection) {
-  if (target < 1 || target > model.Count() + 1) return -1;
-  TColumnSectionRec r{};
-  if (!working.GetSection(section, r)) return -1;
-  model.CopySection(target, working, section);
-  model.GetSection(target, r);
-  r.Name.Set(ColumnSectionStoredName(name));
-  r.CrossSection = crossSection;
-  model.PutSection(target, r);
-  return target;
-}
-
-bool LoadColumnSection(TVBOKmtList& working, const TVBOKmtList& model, int32_t index) {
-  if (index < 1 || index > model.Count()) return false;
-  working.CopySection(1, model, index);
-  return true;
-}

@@ -1,8 +1,7 @@
 // What the column window's load and save dialogs offer and decide, without
 // the dialogs: the model's concrete cross-sections, the column sections that
-// may be loaded onto a cross-section, the target a typed name is saved under,
-// and the loading and saving of a column section between the model's list
-// and the window's working list.
+// may be loaded onto a cross-section and the target a typed name is saved
+// under.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +41,3 @@ struct TColumnSaveTarget {
 // to case (as stored) overwrites that section once the user agrees;
 // otherwise the section is appended.
 TColumnSaveTarget ColumnSaveTargetOf(const TVBOKmtList& columns, const std::string& typed);
-
-// Copies working section `section` (its bars and parameters) to `target` of
-// the model's list (Count + 1 appends) under `name`, bound to cross-section
-// `crossSection`; the index written, or -1 when the target is out of range.
-int32_t SaveColumnSection(TVBOKmtList& model, int32_t target, const TVBOKmtList& working, int32_t section,
-                          const std::string& name, int32_t crossSection);
-// Copies the model's column section `index` into working section 1; false
-// when there is no such section (the working list is left as it was).
-bool LoadColumnSection(TVBOKmtList& working, const TVBOKmtList& model, int32_t index);
