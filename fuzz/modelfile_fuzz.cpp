@@ -5,7 +5,8 @@
 // answers its queries, deletes nodes and merges what stands on something
 // else without breaking a reference, writes
 // blocks that read back into the same blocks, and is saved as 6.0 and
-// opened again without harm.
+// opened again without harm. Its column sections either read into runs of
+// bars that lie apart inside the bar store, or are refused whole and kept.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "design/rccolumn/VBOKmtList.h"
 #include "files/VersionCheck.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FontText.h"
@@ -46,6 +49,7 @@ std::string Folder() {
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};
     InstallVersionDriver();
+    InstallColumnSectionList();
   }
   return folderPath;
 }
@@ -106,6 +110,25 @@ void Walk(TKorvDataBase& db) {
     dims.GetAngleGeometry(i, g);
     TFontDef font;
     dims.GetLabelFont(i, font);
+  }
+  // The column sections read hold runs inside the bar store, apart from
+  // each other, a flag word per bar; refused ones stay in the kept blocks.
+  if (TVBOKmtList* columns = ModelColumnSections(db)) {
+    if (columns->LoadFailed()) {
+      Check(columns->Count() == 0 && !columns->Fault().empty(), "refused column sections");
+      Check(db.Kept().Has(kColumnSectionBlockId) || db.Kept().Has(kColumnBarBlockId), "refused blocks kept");
+    }
+    Check(columns->Flags().Count() == columns->BarTotal(), "a flag word per bar");
+    std::vector<uint8_t> owned(size_t(columns->BarTotal() + 1), 0);
+    for (int64_t i = 1; i <= columns->Count(); ++i) {
+      TColumnSectionRec r;
+      columns->GetSection(i, r);
+      for (int32_t j = 1; j <= columns->BarCount(i); ++j) {
+        const int64_t bar = columns->BarIndex(i, j);
+        Check(bar >= 1 && bar <= columns->BarTotal() && !owned[size_t(bar)], "column section runs apart");
+        owned[size_t(bar)] = 1;
+      }
+    }
   }
   dims.NewGroup();
   dims.RebindAnchors();

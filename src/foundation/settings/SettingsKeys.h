@@ -80,8 +80,10 @@
   X(PrintFile, "Export", "PRNFile", "")          \
   X(LastImportFolder, "Import", "Folder", "")
 
-#define KORV_COLOR_SETTINGS(X) \
-  X(BackgroundLayerColor, "Color Schemes", "BackgroundLayerColor", 0x0200B600u)
+#define KORV_COLOR_SETTINGS(X)                                                  \
+  X(BackgroundLayerColor, "Color Schemes", "BackgroundLayerColor", 0x0200B600u) \
+  X(ColumnBarColor, "Column", "BarColor", 0x00000000u)                          \
+  X(ColumnSelectedBarColor, "Column", "SelectedBarColor", 0x000000FFu)
 
 // Read only: a getter and no setter.
 #define KORV_INT_SETTINGS_RO(X)                               \

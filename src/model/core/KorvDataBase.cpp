@@ -18,6 +18,7 @@
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/ColumnSectionOwner.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/ReportStoreOwner.h"
 #include "model/core/UnitDefaults.h"
@@ -69,6 +70,9 @@ TKorvDataBase::~TKorvDataBase() {
   designStores_.reset();
   // The report store goes first: it still asks the model for its folders.
   reportStore_.reset();
+  // The column sections renumber the lines when a section goes: they go
+  // while the lines are still there.
+  columnSections_.reset();
   elementFilter_.reset();
   designCode_.reset();
   loads_.reset();
@@ -184,6 +188,7 @@ void TKorvDataBase::Create() {
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
   }
   if (owners::ReportStoreFactory) reportStore_ = owners::ReportStoreFactory(*this);
+  if (owners::ColumnSectionFactory) columnSections_ = owners::ColumnSectionFactory(*this);
   Clear();
 }
 
@@ -227,6 +232,7 @@ void TKorvDataBase::ClearTables() {
       ProgramSettings ? int32_t(ProgramSettings->GetBackgroundLayerColor() & 0xFFFFFF) : 0;
   kept_.Clear();
   if (reportStore_) reportStore_->Clear();
+  if (columnSections_) columnSections_->Clear();
   tablaParam_->Clear();
   tablaParamRepaired_ = false;
 }

@@ -67,6 +67,7 @@ class TLayerListFile;
 class TElementFilter;
 class TReportStoreOwner;
 class TDesignStoreOwner;
+class TColumnSectionOwner;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
@@ -219,6 +220,9 @@ class TKorvDataBase {
   // The model's report store (blocks 620 to 662 of the model file); null
   // when the program installed none, and the blocks stay kept.
   TReportStoreOwner* ReportStore() const { return reportStore_.get(); }
+  // The model's column sections (blocks 555 and 417); null when the program
+  // installed no list, and the blocks stay kept.
+  TColumnSectionOwner* ColumnSections() const { return columnSections_.get(); }
   // The design result stores, made with the result sets by the installed
   // factory; null while the result sets are freed or none is installed.
   TDesignStoreOwner* DesignStores() const { return designStores_.get(); }
@@ -695,6 +699,7 @@ class TKorvDataBase {
   TOwnedPtr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
   TOwnedPtr<TReportStoreOwner> reportStore_;
+  TOwnedPtr<TColumnSectionOwner> columnSections_;
   TOwnedPtr<TTablaParam> tablaParam_;
   bool tablaParamRepaired_ = false;
   // The file-version check takes these two by reference as unique_ptrs.

@@ -17,6 +17,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/ColumnSectionOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
@@ -162,7 +163,14 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     supports_->SaveToFile(file);
     rigidBodies_->SaveToFile(file);
   }
-  if (Selects(mask, kColumnGroup)) kept_.Write(file, kColumnBlocks);
+  if (Selects(mask, kColumnGroup)) {
+    // Blocks that failed the list's check go back as they were read, until
+    // the engineer makes column sections anew.
+    bool kept = !columnSections_;
+    for (uint16_t id : kColumnBlocks) kept = kept || kept_.Has(id);
+    if (kept && (!columnSections_ || columnSections_->SectionCount() == 0)) kept_.Write(file, kColumnBlocks);
+    else columnSections_->SaveToModelFile(file);
+  }
   if (Selects(mask, kJointGroup)) joints_->SaveToPacked(file, kJointBlock);
   ProgressBarStep();
 
@@ -299,7 +307,17 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     supports_->LoadFromFile(file);
     rigidBodies_->LoadFromFile(file);
   }
-  if (Selects(mask, kColumnGroup)) kept_.Take(file, kColumnBlocks);
+  if (Selects(mask, kColumnGroup)) {
+    if (columnSections_ && columnSections_->LoadFromModelFile(file)) {
+      kept_.Drop(kColumnBlocks);
+    } else {
+      // Damaged column sections are kept as they were read and named in the
+      // error list; the rest of the model is read.
+      kept_.Take(file, kColumnBlocks);
+      if (columnSections_)
+        errors_->Add(kErrorBadColumnSections, 0, {}, {}, columnSections_->Fault(), kErrorNamesOnly);
+    }
+  }
   ProgressBarStep();
 
   if (Selects(mask, kLoadGroup)) {

@@ -94,8 +94,9 @@ void TKorvDataBase::UpdateGeometry() {
 }
 
 void TKorvDataBase::PrepareSave() {
-  // The column sections are still kept as read and name rebar steels by
-  // number: while they are there no steel may go or move.
+  // Column sections kept as read (no list, or blocks that failed their
+  // check) name rebar steels by number: while they are there no steel may go
+  // or move.
   if (!kept_.Has(kColumnSectionBlock) || kept_.Size(kColumnSectionBlock) == 0) rebarSteels_->DeleteUnused();
   lines_->BeamDesign().Compact(lines_->BeamDesignIndex());
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DomainLineSplit.h"
+#include "model/core/ColumnSectionOwner.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/KorvDataBase.h"
@@ -18,6 +19,7 @@ namespace owners {
 TResultLabelTextProc ResultLabelTextProc = nullptr;
 TReportStoreFactory ReportStoreFactory = nullptr;
 TDesignStoreFactory DesignStoreFactory = nullptr;
+TColumnSectionFactory ColumnSectionFactory = nullptr;
 
 namespace {
 // The stored selections number line elements 1 and lines 2.
@@ -82,11 +84,21 @@ void CheckArchObjects(TKorvDataBase&) {}
 
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
 
-void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
-void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase&, const TSwapLong&) {}
-void MarkColumnRebarSteels(TKorvDataBase&, TSwapBool&) {}
-void DeleteColumnSectionsOf(TKorvDataBase&, int32_t) {}
-void ColumnSectionsSectionDeleted(TKorvDataBase&, int32_t) {}
+void ColumnSectionsMaterialDeleted(TKorvDataBase& db, int32_t d) {
+  if (TColumnSectionOwner* list = db.ColumnSections()) list->MaterialDeleted(d);
+}
+void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase& db, const TSwapLong& map) {
+  if (TColumnSectionOwner* list = db.ColumnSections()) list->RebarSteelsRenumbered(map);
+}
+void MarkColumnRebarSteels(TKorvDataBase& db, TSwapBool& used) {
+  if (TColumnSectionOwner* list = db.ColumnSections()) list->MarkRebarSteels(used);
+}
+void DeleteColumnSectionsOf(TKorvDataBase& db, int32_t section) {
+  if (TColumnSectionOwner* list = db.ColumnSections()) list->DeleteSectionsOf(section);
+}
+void ColumnSectionsSectionDeleted(TKorvDataBase& db, int32_t d) {
+  if (TColumnSectionOwner* list = db.ColumnSections()) list->CrossSectionDeleted(d);
+}
 
 void ResetElementFilter(TKorvDataBase& db) {
   if (TElementFilter* f = db.ElementFilter()) f->SelectAll();
@@ -151,7 +163,6 @@ void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
 THookRegister ModelHookRegister() {
   constexpr const char* kResults = "the result objects";
-  constexpr const char* kColumns = "the column sections of the reinforced-concrete column design";
   constexpr const char* kReferring = "dimension lines and the report store";
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
@@ -174,17 +185,19 @@ THookRegister ModelHookRegister() {
       InstalledHook("owners::FreeResultSets", owners::DesignStoreFactory),
       InstalledHook("owners::ClearDesignStores", owners::DesignStoreFactory),
       InstalledHook("owners::ReadDesignResult", owners::DesignStoreFactory),
+      // The column sections reach these calls through the list the factory makes.
+      InstalledHook("owners::ColumnSectionFactory", owners::ColumnSectionFactory),
+      InstalledHook("owners::ColumnSectionsMaterialDeleted", owners::ColumnSectionFactory),
+      InstalledHook("owners::ColumnSectionsRebarSteelsRenumbered", owners::ColumnSectionFactory),
+      InstalledHook("owners::MarkColumnRebarSteels", owners::ColumnSectionFactory),
+      InstalledHook("owners::DeleteColumnSectionsOf", owners::ColumnSectionFactory),
+      InstalledHook("owners::ColumnSectionsSectionDeleted", owners::ColumnSectionFactory),
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
       PendingCall("owners::CheckArchObjects", "the architectural model"),
       PendingCall("owners::ContinuesStructuralChain", "the structural chain finder of the steel design"),
-      PendingCall("owners::ColumnSectionsMaterialDeleted", kColumns),
-      PendingCall("owners::ColumnSectionsRebarSteelsRenumbered", kColumns),
-      PendingCall("owners::MarkColumnRebarSteels", kColumns),
-      PendingCall("owners::DeleteColumnSectionsOf", kColumns),
-      PendingCall("owners::ColumnSectionsSectionDeleted", kColumns),
       PendingCall("owners::NodeTablesRenumbered", kReferring),
       PendingCall("owners::SurfaceElementsCleared", kReferring),
   };

@@ -23,6 +23,11 @@ using TErrorRecA = std::vector<TErrorRec>;
 // thickness): nothing was repaired, so the model has not changed.
 constexpr int32_t kErrorNamesOnly = 1;
 
+// Column sections of the file whose blocks failed their check: kept as they
+// were read, unchanged (the record's text names the fault; its second value
+// is kErrorNamesOnly).
+constexpr int32_t kErrorBadColumnSections = 47000;
+
 // Whether a list holds a record of a repair, not only names.
 bool HasRepairs(const TErrorRecA& list);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "design/rccolumn/VBOKmtList.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
@@ -83,6 +84,8 @@ void InstallProgramServices() {
   };
   // Every model carries its reports.
   InstallReportStore();
+  // Every model keeps its column sections in a list of their own.
+  InstallColumnSectionList();
   // Every model computes its required surface reinforcement with its result sets.
   InstallSurfaceDesignStores();
   // The views show the required reinforcement of their models.
