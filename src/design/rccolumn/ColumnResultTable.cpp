@@ -110,7 +110,8 @@ std::vector<TColumnTableColumn> TColumnResultTable::Columns() const {
   };
   set(0, true, false, cckInteger, 5, 0, 1, " ", kColumnLongNames[0]);
   set(1, true, false, cckText, 9, 0, 0, DocumentText(kDocCodeText), kColumnLongNames[1]);
-  set(2, cases, false, cckFloat, 8, 3, 1, DocumentText(kDocPosition) + "|" + length, kColumnLongNames[2]);
+  // The grid's headers have two lines: the unit goes on the second.
+  set(2, cases, false, cckFloat, 8, 3, 1, DocumentText(kDocPosition) + length, kColumnLongNames[2]);
   set(3, cases, false, cckText, 3, 0, 1, DocumentText(kDocKind), kColumnLongNames[3]);
   set(4, cases, false, cckText, 5, 0, 0, DocumentText(kDocExtreme), kColumnLongNames[4]);
   set(5, true, true, cckFloat, 8, 2, 1, DocumentText(kDocN) + force, kColumnLongNames[5]);
@@ -242,6 +243,20 @@ bool TColumnResultTable::PrepareAllRows() {
     Rows.PutCheckPart(i, part);
   }
   return true;
+}
+
+int32_t TColumnResultTable::CheckAllRows(const std::function<void(TColumnCheckPart&)>& check) {
+  int32_t passed = 0;
+  const int32_t n = Rows.Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    if (Rows.GetElement(i) < 0) continue;
+    TColumnCheckPart part = Rows.GetCheckPart(i);
+    if (check) check(part);
+    Rows.PutCheckPart(i, part);
+    if (RowPasses(part)) ++passed;
+  }
+  ResultsValid = true;
+  return passed;
 }
 
 void TColumnResultTable::SetNewRowForces(double n, double mya, double mza, double myf, double mzf) {

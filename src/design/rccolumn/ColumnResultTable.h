@@ -97,6 +97,10 @@ class TColumnResultTable {
   // Every row of an element or of the user (element field 0 or more); stops
   // at the first row the code refuses.
   bool PrepareAllRows();
+  // Lets check fill the results of every row of an element or of the user
+  // (element field 0 or more) and marks the results valid; the rows the
+  // check passed whole.
+  int32_t CheckAllRows(const std::function<void(TColumnCheckPart&)>& check);
   // The row that stopped the last PrepareAllRows (0 when none).
   int32_t RefusedRow() const { return refusedRow_; }
 

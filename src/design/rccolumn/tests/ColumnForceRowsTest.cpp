@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "analysis/tests/CaseGroups.h"
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/ColumnResultTable.h"
 #include "design/rccolumn/ColumnRowBuilder.h"
@@ -20,6 +21,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
@@ -58,11 +60,12 @@ struct TTableUnits {
 class ColumnTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OpenProgramTexts();
+    ASSERT_FALSE(DocumentText(kDocUnchecked).empty());
     db.Create();
     db.SetDesignCode(0);
     table = std::make_unique<TColumnResultTable>(db, units.Units());
   }
+  TProgramTextsOpen texts;
   TKorvDataBase db;
   TTableUnits units;
   std::unique_ptr<TColumnResultTable> table;
@@ -331,7 +334,7 @@ TEST_F(ColumnTableTest, ElementNumbersShowOnTheFirstRowOfARunAndEccentricitiesIn
     EXPECT_FALSE(columns[size_t(c)].Editable);
   }
   EXPECT_NE(columns[5].Caption.find("|[" + units.force.GetUnitNameOf(3) + "]"), std::string::npos);
-  EXPECT_EQ(columns[2].Caption, DocumentText(514) + "||[" + units.length.GetUnitNameOf(4) + "]");
+  EXPECT_EQ(columns[2].Caption, DocumentText(514) + "|[" + units.length.GetUnitNameOf(4) + "]");
   for (int32_t c = 5; c <= 9; ++c) EXPECT_TRUE(columns[size_t(c)].Editable);
 }
 
@@ -535,4 +538,85 @@ TEST_F(ColumnTableTest, ACodeWithoutColumnValuesKeepsTheRowsValues) {
   p.CodeValues[3] = 0.5f;
   EXPECT_TRUE(table->PrepareCheckValues(p));
   EXPECT_EQ(p.CodeValues[3], 0.5f);
+}
+
+TEST(ColumnRowsTiesTest, ResultsReachingTheSameExtremeGiveARowEachWithTheirIndices) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  // Case 3 repeats case 1: every extreme of case 1 is reached twice.
+  fixture::AddLoadCases(m.db, 3);
+  analysed::AddNodalForce(m.db, 3, 2, 0, -10);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  m.db.Lines().SetFlag(1, kFlagsSelected, true);
+  TSwapVRIge rows;
+  BuildColumnRows(m.db, {1, 1, 0}, {false, true, 0}, rows);
+  ASSERT_GT(rows.Count(), 0);
+  int32_t tied = 0;
+  for (int32_t i = 1; i <= rows.Count(); ++i) {
+    const TColumnForceRow r = rows.Get(i);
+    if (r.Index != 1) continue;
+    // Index 1 follows index 0 of the same block and extreme, with the same
+    // forces and another case's name.
+    ++tied;
+    const TColumnForceRow before = rows.Get(i - 1);
+    EXPECT_EQ(before.Index, 0);
+    EXPECT_EQ(before.Kind, r.Kind);
+    EXPECT_EQ(before.Extreme, r.Extreme);
+    EXPECT_EQ(before.Check.N, r.Check.N);
+    EXPECT_EQ(before.Check.Mya, r.Check.Mya);
+    EXPECT_NE(rows.GetName(i - 1), rows.GetName(i));
+  }
+  EXPECT_GT(tied, 0);
+}
+
+TEST(ColumnRowsGoverningTest, TheGoverningCombinationsGiveTheExtremesOfNOverBothEnds) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  SetPermanentAndVariableCases(m.db, 2);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  m.db.Lines().SetFlag(1, kFlagsSelected, true);
+  TSwapVRIge rows;
+  const TColumnRowBuildResult r = BuildColumnRows(m.db, {4, 1, 0}, {false, true, 2}, rows);
+  EXPECT_TRUE(r.Errors.empty());
+  TStatikaIEredmObj* set = m.db.ResultSets()->StatikaI.get();
+  ASSERT_TRUE(set->GoverningBeamForces);
+  const int32_t s = set->BeamForces->GetSectionCount(m.db.Lines().GetResultIndex(1));
+  // The governing N at each end, minimum (1) and maximum (2): no
+  // combination of the list goes beyond them.
+  auto governing = [&](int32_t section, int32_t extremeKind) {
+    std::string text;
+    TRudIgeRec x{};
+    set->GoverningBeamForces->Explain(1, 1, section, extremeKind, text, x);
+    return x.v[0];
+  };
+  const float minN = std::min(governing(1, 1), governing(s, 1));
+  const float maxN = std::max(governing(1, 2), governing(s, 2));
+  int32_t seen = 0;
+  for (int32_t i = 1; i <= rows.Count(); ++i) {
+    const TColumnForceRow row = rows.Get(i);
+    if (row.Kind != rkExtremeN) continue;
+    ++seen;
+    EXPECT_NEAR(row.Check.N, NonZeroN(row.Extreme == exMinimum ? minN : maxN), 1e-4) << i;
+    EXPECT_NE(rows.GetName(i), " ");
+  }
+  EXPECT_GE(seen, 2);
+}
+
+TEST_F(ColumnTableTest, TheCheckFillsTheRowsOfElementsAndUsersAndTheVerdictsFollow) {
+  AddSpecialRows(table->Rows, 0);
+  table->Rows.Add(RowOf(0, -50), " ");
+  table->Rows.Add(RowOf(0, -500), " ");
+  std::vector<float> checked;
+  // A stand-in for the interaction surface: |N| up to 100 is inside.
+  const int32_t passed = table->CheckAllRows([&](TColumnCheckPart& p) {
+    checked.push_back(p.N);
+    const uint8_t inside = std::fabs(p.N) <= 100 ? 1 : 0;
+    p.Result1 = p.Result2 = p.Result3 = inside;
+  });
+  EXPECT_EQ(checked, (std::vector<float>{-50, -500}));  // no special or separator row
+  EXPECT_EQ(passed, 1);
+  EXPECT_TRUE(table->ResultsValid);
+  EXPECT_EQ(table->CellText(5, 20), DocumentText(kDocPassed));
+  EXPECT_EQ(table->CellText(6, 20), DocumentText(kDocFailed));
+  EXPECT_EQ(table->CellText(1, 20), "");
 }
