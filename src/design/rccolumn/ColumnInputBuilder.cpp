@@ -103,7 +103,7 @@ bool BuildColumnInput(TKorvDataBase& model, TSzelvenyList& sections, const TVBOK
     return false;
   }
   auto point = [&](const TVector3& v) {
-    return TColumnCalcPoint{ColumnInputMm(v.x, refY), ColumnInputMm(v.y, refZ)};
+    return TColumnCalcPoint{ColumnInputMm(v.y, refY), ColumnInputMm(v.z, refZ)};
   };
   for (size_t p = 0; p < polygons.size(); ++p) {
     const std::vector<TVector3>& pts = polygons[p].Points;

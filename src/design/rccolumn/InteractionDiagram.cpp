@@ -29,7 +29,7 @@ constexpr double kMarkerHalf = 6;  // half-size of a check point's circle or cro
 constexpr double kTick = 10;       // a tick mark, centred on its axis
 constexpr double kArrowLength = 7, kArrowHalfWidth = 3;
 constexpr double kAxisOverrun = 10;  // the axes reach this far beyond their range
-constexpr double kLabelGap = 2;
+constexpr double kLabelGap = 4;
 
 // Text alignment codes of the devices.
 constexpr int32_t kAlignLeft = 0, kAlignRight = 2, kAlignCentre = 6;

@@ -18,6 +18,8 @@
 #include "design/rccolumn/SwapVRIge.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "graphics/devices/DevWPnl.h"
@@ -82,7 +84,13 @@ class InteractionDiagram : public ::testing::Test {
   }
   void SetUp() override {
     ownUnits = !GetQuantityObject(30);
-    if (ownUnits) CreateQuantityObjects();
+    if (ownUnits) {
+      CreateQuantityObjects();
+      // The units the program shows after start-up.
+      savedUnits = CurrentUnits;
+      LoadDefaultUnits(CurrentUnits);
+      ApplyUnitSystem();
+    }
     // Four levels of four directions (0°, 90°, 180°, 270°): pure compression,
     // a diamond at -10 kN, a smaller one at exactly 0 (the panels' current
     // level) and pure tension.
@@ -99,7 +107,9 @@ class InteractionDiagram : public ::testing::Test {
     rows.Add(Row(7, -15, 1, 0, 1, 0, true, true, true), "LC2");   // outside the band of the 0 kN level
   }
   void TearDown() override {
-    if (ownUnits) FreeQuantityObjects();
+    if (!ownUnits) return;
+    FreeQuantityObjects();
+    CurrentUnits = savedUnits;
   }
   // A device whose world window is 1 unit a pixel around the N-My diagram.
   static void Window(TRecordingDevice& dev, double x1, double y1, double x2, double y2) {
@@ -108,6 +118,7 @@ class InteractionDiagram : public ::testing::Test {
   }
 
   bool ownUnits = false;
+  TUnitSystem savedUnits{};
   TEUCinoutdrw drv;
   int32_t panel = 0;
   TSwapVRIge rows;
@@ -372,10 +383,11 @@ TEST_F(InteractionDiagram, PictureOfAnNMyDiagramWithRows) {
   b.Canvas().FillRect(TRect{0, 0, b.Width(), b.Height()});
   TPnlPaintDevice dev;
   dev.Create(&b.Canvas(), b.Width(), b.Height(), false);
-  // x = -N (kN), y = 10 My (kNm).
-  dev.SetWindowEx(1, -1200, -3400, 3600, 3400);
+  // x = -N (kN), y = 10 x 0.7 My (kNm): 10 world units a pixel both ways,
+  // as a panel scales its diagram.
+  dev.SetWindowEx(1, -1600, -2400, 4800, 2400);
   TInteractionDiagram d(big, colours, &many, &code);
-  const TDiagramScales s{0, 0, 1, 1};
+  const TDiagramScales s{0, 0, 1, 0.7};
   d.DrawGrid(p, dev, kColumnModeNMy, s);
   d.DrawDiagram(p, dev, s, kColumnModeNMy);
   d.DrawAxes(p, dev, s, kColumnModeNMy);

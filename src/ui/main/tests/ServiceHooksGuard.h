@@ -12,6 +12,7 @@
 #include "loads/data/DesignFormulas.h"
 #include "mesher/DomainMeshDriver.h"
 #include "mesher/TopoLists.h"
+#include "model/core/ColumnSectionOwner.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ReportStoreOwner.h"
 #include "platform/system/Clipbrd.h"
@@ -38,6 +39,7 @@ class TServiceHooksGuard {
     CheckModelFileVersionProc = check_;
     DowngradeModelFileProc = downgrade_;
     owners::ReportStoreFactory = reportStore_;
+    owners::ColumnSectionFactory = columnSections_;
     DXFReadProc = dxf_;
     ProcessMessagesProc = processMessages_;
     TopoProcessMessagesProc = topoMessages_;
@@ -67,6 +69,7 @@ class TServiceHooksGuard {
   TCheckModelFileVersionProc check_ = CheckModelFileVersionProc;
   TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
   owners::TReportStoreFactory reportStore_ = owners::ReportStoreFactory;
+  owners::TColumnSectionFactory columnSections_ = owners::ColumnSectionFactory;
   TDXFReadProc dxf_ = DXFReadProc;
   TProcessMessagesProc processMessages_ = ProcessMessagesProc;
   TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
