@@ -5,6 +5,9 @@
 //   BM_ColumnCheckCircle360    a 360-vertex circle of 400 mm with 40 bars, the same
 //   BM_ColumnComputeSquare20   the calculation alone, in memory (workers)
 //   BM_ColumnComputeSerial     the same on one thread: the anchor of the workers
+//   BM_ColumnRunFiles/1        the calculator on its files (input read, output
+//                              written) with the direction dump rewritten after
+//                              each of the 72 directions; /0 without the dump
 //   BM_ColumnFileRoundTrip     the files alone: input built and written, output
 //                              written and read back (its share of the check)
 //   BM_ColumnClosedForm        the closed-form points of the section (pure
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "design/rccolumn/ColumnExchange.h"
@@ -95,6 +99,18 @@ BENCHMARK(BM_ColumnComputeSquare20)->Unit(benchmark::kMillisecond);
 void BM_ColumnComputeSerial(benchmark::State& state) { Compute(state, 1); }
 BENCHMARK(BM_ColumnComputeSerial)->Unit(benchmark::kMillisecond);
 
+void BM_ColumnRunFiles(benchmark::State& state) {
+  const TColumnCalcInput in = SquareInput();
+  TEUCinoutdrw drv;  // for its private folder
+  WriteColumnExchangeFile(drv.InputPath(), ColumnInputText(in));
+  const std::string dump = state.range(0) ? drv.DumpPath() : std::string();
+  for (auto _ : state) {
+    TVBEuro calc(drv.InputPath(), dump, drv.OutputPath());
+    calc.Run();
+  }
+}
+BENCHMARK(BM_ColumnRunFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_ColumnFileRoundTrip(benchmark::State& state) {
   auto m = SquareModel();
   TColumnCalcInput in;
@@ -153,6 +169,10 @@ void BM_ColumnContainment(benchmark::State& state) {
     p.Myf = float(drv.MyMax() * 0.5 * std::cos(11 * f * M_PI));
     p.Mza = float(drv.MzMax() * 0.6 * std::cos(5 * f * M_PI));
     p.Mzf = float(drv.MzMin() * 0.3 * std::sin(3 * f * M_PI));
+    // The code's offsets (m) spread each variant's five points.
+    p.CodeValues[2] = 0.01f;
+    p.CodeValues[3] = 0.015f;
+    p.CodeValues[4] = 0.005f;
   }
   int64_t passed = 0;
   for (auto _ : state) {

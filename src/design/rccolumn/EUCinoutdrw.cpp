@@ -69,6 +69,8 @@ void TEUCinoutdrw::ClearSurface() {
   levelCount_ = 0;
   directionCount_ = 0;
   levelSorted_ = true;
+  levelN_.clear();
+  bandBoxes_.clear();
   curveNMy_.clear();
   curveNMz_.clear();
   nMin_ = nMax_ = myMin_ = myMax_ = mzMin_ = mzMax_ = 0;
@@ -78,7 +80,12 @@ void TEUCinoutdrw::ClearSurface() {
 }
 
 void TEUCinoutdrw::Reset() {
-  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, dumpPath_, outputPath_);
+  // The calculator would rewrite the direction dump after every direction
+  // (72 file replacements, about ten times the whole calculation); the
+  // driver keeps the directions' planes in memory instead and writes the
+  // dump once, with the last direction, as the file ends up holding anyway.
+  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, std::string(), outputPath_);
+  calculator_->KeepDumps = true;
   if (progress_) calculator_->OnProgress = progress_;
   inputWritten_ = false;
   error_.clear();
@@ -138,11 +145,14 @@ bool TEUCinoutdrw::Run() {
   error_.clear();
   try {
     calculator_->Run();
+    if (!calculator_->Dumps().empty() && !dumpPath_.empty())
+      WriteColumnExchangeFile(dumpPath_, ColumnDumpText(calculator_->Dumps().back()));
   } catch (const std::exception& e) {
     error_ = FormatTextArgs(ProgramText(kTextColumnNotComputed), {e.what()});
-    return inputWritten_;
   }
-  outputRead_ = ReadOutput();
+  if (error_.empty()) outputRead_ = ReadOutput();
+  // The caller reports the model's error list: what stopped the check is there.
+  if (!error_.empty() && model_) model_->Errors().Add(kColumnErrMessage, 0, {}, {}, error_, 0);
   return inputWritten_;
 }
 
@@ -271,10 +281,28 @@ bool TEUCinoutdrw::TakeOutput(const TColumnCalcOutput& out) {
     curveNMz_[back] = {N, p270 ? p270->Mz : 0};
   }
 
-  // Containment searches the level band by halves when the levels rise.
+  // Containment searches the level band by halves when the levels rise, and
+  // turns a point away at once when it lies off the band's box by more than
+  // the contour tolerance (each contour between two levels is a blend of
+  // their contours, point by point, so it stays within their box).
   levelSorted_ = true;
-  for (int32_t i = 1; i < L; ++i)
-    if (!(surface_[size_t(i - 1)].N <= surface_[size_t(i)].N)) levelSorted_ = false;
+  levelN_.resize(size_t(L));
+  for (int32_t i = 0; i < L; ++i) {
+    levelN_[size_t(i)] = surface_[size_t(i)].N;
+    if (i > 0 && !(levelN_[size_t(i - 1)] <= levelN_[size_t(i)])) levelSorted_ = false;
+  }
+  bandBoxes_.assign(size_t(std::max(L - 1, 0)), TBandBox{});
+  for (int32_t i = 0; i + 1 < L; ++i) {
+    TBandBox box{1e300, -1e300, 1e300, -1e300};
+    for (const TSzeletRec* s : {&surface_[size_t(i)], &surface_[size_t(i + 1)]})
+      for (const TNMPointRec& p : s->Points) {
+        box.MyMin = std::min(box.MyMin, p.My);
+        box.MyMax = std::max(box.MyMax, p.My);
+        box.MzMin = std::min(box.MzMin, p.Mz);
+        box.MzMax = std::max(box.MzMax, p.Mz);
+      }
+    bandBoxes_[size_t(i)] = box;
+  }
 
   const int32_t stepShown = L / 10 > 0 ? L / 10 : 1;
   for (int32_t i = 0; i < L; ++i)
@@ -333,9 +361,10 @@ bool TEUCinoutdrw::IsInLevelBand(int32_t i, float N) const {
 int32_t TEUCinoutdrw::BandOf(double N) const {
   const int32_t last = levelCount_ - 2;  // bands 0 .. L - 2
   if (last < 0) return -1;
+  const double* level = levelN_.data();
   if (!levelSorted_) {
     for (int32_t i = 0; i <= last; ++i)
-      if (surface_[size_t(i)].N <= N && N <= surface_[size_t(i + 1)].N) return i;
+      if (level[i] <= N && N <= level[i + 1]) return i;
     return -1;
   }
   // The first band whose upper level is not below N; with rising levels
@@ -343,43 +372,64 @@ int32_t TEUCinoutdrw::BandOf(double N) const {
   int32_t lo = 0, hi = last + 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (surface_[size_t(mid + 1)].N < N) lo = mid + 1;
+    if (level[mid + 1] < N) lo = mid + 1;
     else hi = mid;
   }
-  if (lo > last || !(surface_[size_t(lo)].N <= N)) return -1;
+  if (lo > last || !(level[lo] <= N)) return -1;
   return lo;
 }
 
-bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
-  if (N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+bool TEUCinoutdrw::ContourAt(double N, TContour& c) const {
+  c.N = N;
+  c.Band = -1;
+  c.My.clear();
+  c.Mz.clear();
+  if (N < nMin_ || N > nMax_) return false;
   const int32_t i = BandOf(N);
   if (i < 0) return false;
   const TSzeletRec& a = surface_[size_t(i)];
   const TSzeletRec& b = surface_[size_t(i + 1)];
-  const double span = b.N - a.N;
-  const double t = span != 0 ? (N - a.N) / span : 0;
   const size_t n = std::min(a.Points.size(), b.Points.size());
   if (n == 0) return false;
+  const double span = b.N - a.N;
+  const double t = span != 0 ? (N - a.N) / span : 0;
+  // Each point blended between the two levels; closed by its first point.
+  c.My.resize(n + 1);
+  c.Mz.resize(n + 1);
+  const TNMPointRec* pa = a.Points.data();
+  const TNMPointRec* pb = b.Points.data();
+  for (size_t k = 0; k < n; ++k) {
+    c.My[k] = pa[k].My + (pb[k].My - pa[k].My) * t;
+    c.Mz[k] = pa[k].Mz + (pb[k].Mz - pa[k].Mz) * t;
+  }
+  c.My[n] = c.My[0];
+  c.Mz[n] = c.Mz[0];
+  c.Band = i;
+  return true;
+}
 
-  // The contour of N interpolated between the two levels and closed by its
-  // first point; the point is inside when the even-odd rule says so or when
-  // it lies on an edge within the tolerance. One pass, nothing allocated.
-  auto vertex = [&](size_t k, double& x, double& y) {
-    const size_t j = k == n ? 0 : k;
-    const TNMPointRec& p = a.Points[j];
-    const TNMPointRec& q = b.Points[j];
-    x = p.My + (q.My - p.My) * t;
-    y = p.Mz + (q.Mz - p.Mz) * t;
-  };
+bool TEUCinoutdrw::InsideContour(const TContour& c, double My, double Mz) const {
+  if (c.Band < 0) return false;
+  if (My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+  // Every contour between two levels lies within the box of both.
+  const TBandBox& box = bandBoxes_[size_t(c.Band)];
+  if (My < box.MyMin - kContourTolerance || My > box.MyMax + kContourTolerance ||
+      Mz < box.MzMin - kContourTolerance || Mz > box.MzMax + kContourTolerance)
+    return false;
+  // Inside by the even-odd rule, or on an edge within the tolerance.
+  const double* xs = c.My.data();
+  const double* ys = c.Mz.data();
+  const size_t n = c.My.size() - 1;
   const double tol2 = kContourTolerance * kContourTolerance;
   bool inside = false;
-  double x0, y0;
-  vertex(0, x0, y0);
-  for (size_t k = 1; k <= n; ++k) {
-    double x1, y1;
-    vertex(k, x1, y1);
+  for (size_t k = 0; k < n; ++k) {
+    const double y0 = ys[k], y1 = ys[k + 1];
+    // Only an edge whose height range holds Mz can hold the point or cross
+    // its ray (a crossing makes the product 0 or less).
+    if ((Mz - y0) * (Mz - y1) > 1e-12) continue;
+    const double x0 = xs[k], x1 = xs[k + 1];
     // On the edge: within its box and near its line.
-    if ((My - x0) * (My - x1) <= 1e-12 && (Mz - y0) * (Mz - y1) <= 1e-12) {
+    if ((My - x0) * (My - x1) <= 1e-12) {
       const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
       const double cross = dx * (Mz - y0) - dy * (My - x0);
       const double d2 = len2 > 0 ? cross * cross / len2 : (My - x0) * (My - x0) + (Mz - y0) * (Mz - y0);
@@ -389,10 +439,14 @@ bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
       const double x = x1 + (x0 - x1) * (Mz - y1) / (y0 - y1);
       if (x > My) inside = !inside;
     }
-    x0 = x1;
-    y0 = y1;
   }
   return inside;
+}
+
+bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
+  if (N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+  thread_local TContour c;
+  return ContourAt(N, c) && InsideContour(c, My, Mz);
 }
 
 bool TEUCinoutdrw::CheckForceRow(TColumnCheckPart& part) const {
@@ -400,15 +454,29 @@ bool TEUCinoutdrw::CheckForceRow(TColumnCheckPart& part) const {
   const TDBSzabvanyObj& code = model_->DesignCode();
   const int32_t n = std::min(code.LastColumnPoint(), 8);
   const TColumnForceRec forces = ToForceRec(part);
+  // The points of a row mostly share their N: the contour of an N is blended
+  // once and every point of that N is tested against it.
+  thread_local TContour c;
+  bool haveContour = false;
   bool results[3] = {true, true, true};
   for (int32_t v = 1; v <= 3; ++v) {
     float list[27];
     code.ColumnCheckForces(forces, v, list);
-    for (int32_t k = 0; k <= n; ++k)
-      if (!IsInside(list[3 * k], list[3 * k + 1], list[3 * k + 2])) {
+    for (int32_t k = 0; k <= n; ++k) {
+      const double N = list[3 * k], My = list[3 * k + 1], Mz = list[3 * k + 2];
+      bool in = !(N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_);
+      if (in) {
+        if (!haveContour || c.N != N) {
+          ContourAt(N, c);
+          haveContour = true;
+        }
+        in = InsideContour(c, My, Mz);
+      }
+      if (!in) {
         results[v - 1] = false;
         break;
       }
+    }
   }
   part.Result1 = results[0] ? 1 : 0;
   part.Result2 = results[1] ? 1 : 0;

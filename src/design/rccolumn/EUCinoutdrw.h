@@ -230,6 +230,14 @@ class TEUCinoutdrw {
  private:
   TColumnPanelEntry* PanelAt(int32_t p);
   bool TakeOutput(const TColumnCalcOutput& out);
+  // The contour of one N: its band (-1: none) and its points, closed.
+  struct TContour {
+    double N = 0;
+    int32_t Band = -1;
+    std::vector<double> My, Mz;
+  };
+  bool ContourAt(double N, TContour& c) const;
+  bool InsideContour(const TContour& c, double My, double Mz) const;
   // The first level band i (levels i, i + 1) holding N; -1 when none.
   int32_t BandOf(double N) const;
   void ClearSurface();
@@ -251,6 +259,13 @@ class TEUCinoutdrw {
   int32_t levelCount_ = 0;
   int32_t directionCount_ = 0;
   bool levelSorted_ = true;  // the levels' N rise (the band search halves)
+  // For containment: the levels' N side by side, and per band (levels i and
+  // i + 1) the box of both contours, which holds every contour between them.
+  struct TBandBox {
+    double MyMin, MyMax, MzMin, MzMax;
+  };
+  std::vector<double> levelN_;
+  std::vector<TBandBox> bandBoxes_;
   TNMmetszetLista curveNMy_;
   TNMmetszetLista curveNMz_;
   double nMin_ = 0, nMax_ = 0, myMin_ = 0, myMax_ = 0, mzMin_ = 0, mzMax_ = 0;

@@ -4,10 +4,9 @@
 // check and the panels, and the private exchange folder.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,6 +18,8 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/stores/DBErrorList.h"
 #include "sections/tests/SectionFixture.h"
 
 namespace {
@@ -120,6 +121,10 @@ TEST_P(ColumnDriverHand, SurfaceMeetsTheClosedFormPoints) {
   const int32_t L = drv.LevelCount();
   ASSERT_GT(L, 10);
   EXPECT_EQ(drv.DirectionCount(), 72);
+  // The direction dump is left holding the last direction's 202 planes.
+  const std::string dump = ReadFile(drv.DumpPath());
+  EXPECT_EQ(dump.substr(0, 3 + 23), "fi=" + ColumnWideReal(355.0));
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 203);
 
   // Level 0 is pure compression, the last level pure tension, the same
   // point in every direction.
@@ -535,16 +540,14 @@ TEST(ColumnDriver, ExchangeFolderIsPrivateAndGoesWithTheDriver) {
     folder = a.Folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(a.Folder(), b.Folder());  // no two drivers share a file
-    struct stat st {};
-    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const auto status = std::filesystem::symlink_status(folder);
+    EXPECT_EQ(status.type(), std::filesystem::file_type::directory);
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     EXPECT_EQ(a.InputPath(), folder + "euc_in.tmp");
     EXPECT_EQ(a.OutputPath(), folder + "euc_out.tmp");
     std::ofstream(a.OutputPath()) << "0\r\n";
   }
-  struct stat st {};
-  EXPECT_NE(lstat(folder.c_str(), &st), 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder)));
 }
 
 TEST(ColumnDriver, InputIsNeverWrittenThroughALink) {
@@ -556,13 +559,40 @@ TEST(ColumnDriver, InputIsNeverWrittenThroughALink) {
   TEUCinoutdrw drv;
   const std::string victim = drv.Folder() + "victim";
   std::ofstream(victim) << "keep";
-  ASSERT_EQ(symlink(victim.c_str(), drv.InputPath().c_str()), 0);
+  std::filesystem::create_symlink(victim, drv.InputPath());
   drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
   ASSERT_TRUE(drv.WriteInput());
   EXPECT_EQ(ReadFile(victim), "keep");
-  struct stat st {};
-  ASSERT_EQ(lstat(drv.InputPath().c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(std::filesystem::symlink_status(drv.InputPath()).type(), std::filesystem::file_type::regular);
+}
+
+// An input the calculator refuses (a concrete that takes no compression: the
+// Romanian working-condition factor 0) is written, but gives no surface and a
+// message for the caller in the error list.
+TEST(ColumnDriver, RefusedCalculationLeavesAMessageAndNoSurface) {
+  ShippedTexts texts;
+  colfix::TColumnModel m(1);
+  m.sections.AddRectangle(0, true, 0.4, 0.4);
+  colfix::TConcreteValues c = colfix::HungarianConcrete();
+  c.standard = MaterialCodeNumber(1);
+  colfix::TSteelValues st = colfix::HungarianSteel();
+  st.standard = MaterialCodeNumber(1);
+  m.Column(m.AddConcrete(c), m.AddSteel(st), colfix::CornerBars(0.15f, 25));
+  TColumnParamBlock p{};
+  m.columns.GetParams(1, p);
+  p.ConcreteFactor = 0;
+  m.columns.SetParams(1, p);
+  TEUCinoutdrw drv;
+  drv.Prepare(&m.db, &m.sections, &m.columns, 1, 1);
+  EXPECT_TRUE(drv.Run());  // the input was written
+  EXPECT_FALSE(drv.OutputRead());
+  EXPECT_EQ(drv.LevelCount(), 0);
+  EXPECT_FALSE(drv.Error().empty());
+  ASSERT_EQ(m.db.Errors().Count(), 1);
+  TErrorRec r;
+  m.db.Errors().GetError(1, r);
+  EXPECT_EQ(r.Text, drv.Error());
+  EXPECT_FALSE(drv.IsInside(-100, 0, 0));
 }
 
 // A calculation that fails keeps the error for the caller and no surface.
