@@ -1,6 +1,8 @@
 #include "design/rccolumn/ColumnExchange.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +16,17 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/AtomicFile.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
 // Counts that no line of a file can announce however long the file is: the
 // readers refuse them before comparing with the lines left.
 constexpr int64_t kMaxLineCount = 50'000'000;
+
+// Levels worth a worker thread of their own when a file is read or written.
+constexpr int64_t kLevelsPerPiece = 8;
+constexpr int64_t kPointsForThreads = 4000;
 
 std::string IntText(int64_t n) { return std::to_string(n); }
 
@@ -57,22 +64,24 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 // Reads a file's lines in order; every read names the line it came from.
 class TLineCursor {
  public:
-  TLineCursor(std::string_view text, const std::string& file) : lines_(SplitLines(text)), refusal_{file} {}
+  // A cursor before line `start` (0-based) of lines split from a file.
+  TLineCursor(const std::vector<std::string_view>& lines, const TRefusal& refusal, size_t start = 0)
+      : lines_(&lines), refusal_(&refusal), next_(start) {}
 
-  const TRefusal& Refusal() const { return refusal_; }
+  const TRefusal& Refusal() const { return *refusal_; }
   int32_t Line() const { return int32_t(next_); }  // 1-based number of the line last taken
-  int64_t LinesLeft() const { return int64_t(lines_.size()) - int64_t(next_); }
+  int64_t LinesLeft() const { return int64_t(lines_->size()) - int64_t(next_); }
 
   // Takes the next line; a file that ends here is refused.
   void Take() {
-    if (next_ >= lines_.size()) refusal_.At(int32_t(lines_.size()), kTextColumnFileEnds);
-    line_ = lines_[next_++];
+    if (next_ >= lines_->size()) refusal_->At(int32_t(lines_->size()), kTextColumnFileEnds);
+    line_ = (*lines_)[next_++];
     at_ = 0;
   }
   // The next blank-separated field of the line taken; a missing one is refused.
   std::string_view Field() {
     while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
-    if (at_ >= line_.size()) refusal_.At(Line(), kTextColumnFieldMissing);
+    if (at_ >= line_.size()) refusal_->At(Line(), kTextColumnFieldMissing);
     const size_t from = at_;
     while (at_ < line_.size() && !IsBlank(line_[at_])) ++at_;
     return line_.substr(from, at_ - from);
@@ -84,13 +93,13 @@ class TLineCursor {
     const char* last = f.data() + f.size();
     if (first < last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) refusal_.At(Line(), kTextColumnWholeNumber);
+    if (ec != std::errc() || end != last) refusal_->At(Line(), kTextColumnWholeNumber);
     return value;
   }
   double Real() {
     const std::string_view f = Field();
     char buffer[64];
-    if (f.size() >= sizeof buffer) refusal_.At(Line(), kTextColumnFiniteNumber);
+    if (f.size() >= sizeof buffer) refusal_->At(Line(), kTextColumnFiniteNumber);
     size_t n = 0;
     for (char c : f) buffer[n++] = c == ',' ? '.' : c;
     const char* first = buffer;
@@ -98,21 +107,21 @@ class TLineCursor {
     if (first < last && *first == '+') ++first;
     double value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !std::isfinite(value)) refusal_.At(Line(), kTextColumnFiniteNumber);
+    if (ec != std::errc() || end != last || !std::isfinite(value)) refusal_->At(Line(), kTextColumnFiniteNumber);
     return value;
   }
   // A line holding one whole number between lo and hi.
   int64_t CountLine(int64_t lo, int64_t hi) {
     Take();
     const int64_t n = Integer();
-    if (n < lo || n > hi) refusal_.At(Line(), kTextColumnCountRange, {IntText(n), IntText(lo), IntText(hi)});
+    if (n < lo || n > hi) refusal_->At(Line(), kTextColumnCountRange, {IntText(n), IntText(lo), IntText(hi)});
     return n;
   }
   // A count of the lines that follow: also no more than the lines left, so
   // that nothing is sized before the file has shown it holds them.
   int64_t BackedCount(int64_t lo, int64_t hi, int64_t linesPerItem = 1) {
     const int64_t n = CountLine(lo, hi);
-    if (n * linesPerItem > LinesLeft()) refusal_.At(Line(), kTextColumnCountUnbacked, {IntText(n)});
+    if (n * linesPerItem > LinesLeft()) refusal_->At(Line(), kTextColumnCountUnbacked, {IntText(n)});
     return n;
   }
   double RealLine() {
@@ -121,16 +130,16 @@ class TLineCursor {
   }
   // Only blank lines may follow the data.
   void End() {
-    while (next_ < lines_.size()) {
-      const std::string_view line = lines_[next_++];
+    while (next_ < lines_->size()) {
+      const std::string_view line = (*lines_)[next_++];
       for (char c : line)
-        if (!IsBlank(c)) refusal_.At(Line(), kTextColumnTrailingText);
+        if (!IsBlank(c)) refusal_->At(Line(), kTextColumnTrailingText);
     }
   }
 
  private:
-  std::vector<std::string_view> lines_;
-  TRefusal refusal_;
+  const std::vector<std::string_view>* lines_;
+  const TRefusal* refusal_;
   size_t next_ = 0;
   std::string_view line_;
   size_t at_ = 0;
@@ -195,12 +204,19 @@ constexpr int64_t kMaxParticipation = 1000000;
 
 // The angle by the picture "###0.0 " with the program's separator: one
 // decimal, halves away from zero, and the picture's own trailing blank.
-void AppendAngle(std::string& out, double angle) {
+void AppendAngle(std::string& out, double angle, char separator) {
   const double tenths = std::round(std::fabs(angle) * 10.0);
   if (angle < 0 && tenths != 0) out += '-';
-  const int64_t k = int64_t(tenths);
-  out += std::to_string(k / 10);
-  out += DecimalSeparator();
+  uint64_t k = tenths < 1e18 ? uint64_t(tenths) : uint64_t(1e18);
+  char digits[24];
+  int n = 0;
+  uint64_t whole = k / 10;
+  do {
+    digits[n++] = char('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  while (n) out += digits[--n];
+  out += separator;
   out += char('0' + k % 10);
   out += ' ';
 }
@@ -237,15 +253,21 @@ std::string ColumnShortReal(double x) {
   return FloatToStrF(x, TFloatFormat::ffGeneral, 15, 0, '.');
 }
 
-void AppendColumnWideReal(std::string& out, double x) {
-  if (x == 0) x = 0;
-  if (!std::isfinite(x)) {
-    // Never written by the calculator (it refuses such a result); spelled
-    // out so that the reader refuses the file.
-    out += std::signbit(x) ? "-" : " ";
-    out += std::isnan(x) ? "NAN" : "INF";
-    return;
-  }
+namespace {
+
+// 10^k as long doubles for the exponents a double's 15 digits can need.
+constexpr int kPowerLow = -300, kPowerHigh = 345;
+const long double* PowersOfTen() {
+  static const std::vector<long double> table = [] {
+    std::vector<long double> t(size_t(kPowerHigh - kPowerLow + 1));
+    for (int k = kPowerLow; k <= kPowerHigh; ++k) t[size_t(k - kPowerLow)] = std::pow(10.0L, (long double)k);
+    return t;
+  }();
+  return table.data() - kPowerLow;
+}
+
+// The wide form by the exact conversion of the library.
+void AppendWideExact(std::string& out, double x) {
   char buffer[40];
   // d.dddddddddddddde±XX (or more exponent digits): 14 decimals, exact rounding.
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14);
@@ -258,6 +280,68 @@ void AppendColumnWideReal(std::string& out, double x) {
   const size_t digits = size_t(end - (e + 2));
   for (size_t i = digits; i < 4; ++i) out += '0';
   out.append(e + 2, digits);
+}
+
+}  // namespace
+
+void AppendColumnWideReal(std::string& out, double x) {
+  if (x == 0) x = 0;
+  if (!std::isfinite(x)) {
+    // Never written by the calculator (it refuses such a result); spelled
+    // out so that the reader refuses the file.
+    out += std::signbit(x) ? "-" : " ";
+    out += std::isnan(x) ? "NAN" : "INF";
+    return;
+  }
+  const double ax = std::fabs(x);
+  if (ax == 0 || ax < 1e-290) {
+    AppendWideExact(out, x);
+    return;
+  }
+  // The output files hold some 10^4 of these: the 15 digits come from one
+  // product in long double (64-bit mantissa), exact to far below the last
+  // digit, so that only a value within a thousandth of a unit of the last
+  // digit from a half needs the library's slower exact conversion.
+  const long double* power = PowersOfTen();
+  // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
+  // by at most one), then put right by the product's size.
+  int binary = 0;
+  std::frexp(ax, &binary);
+  int e = ((binary - 1) * 78913) >> 18;
+  long double scaled = ax * power[14 - e];
+  if (scaled >= 1e15L) scaled = ax * power[14 - ++e];
+  else if (scaled < 1e14L) scaled = ax * power[14 - --e];
+  if (!(scaled >= 1e14L && scaled < 1e15L)) {
+    AppendWideExact(out, x);
+    return;
+  }
+  uint64_t digits = uint64_t(scaled);
+  const long double fraction = scaled - (long double)digits;
+  if (std::fabs(fraction - 0.5L) < 1e-3L) {
+    AppendWideExact(out, x);
+    return;
+  }
+  if (fraction > 0.5L) ++digits;
+  if (digits >= 1000000000000000ULL) {
+    digits /= 10;
+    ++e;
+  }
+  char text[23];
+  text[0] = std::signbit(x) ? '-' : ' ';
+  for (int i = 16; i >= 3; --i) {
+    text[i] = char('0' + digits % 10);
+    digits /= 10;
+  }
+  text[1] = char('0' + digits);
+  text[2] = '.';
+  text[17] = 'E';
+  text[18] = e < 0 ? '-' : '+';
+  int a = e < 0 ? -e : e;
+  for (int i = 22; i >= 19; --i) {
+    text[i] = char('0' + a % 10);
+    a /= 10;
+  }
+  out.append(text, sizeof text);
 }
 
 std::string ColumnWideReal(double x) {
@@ -305,27 +389,50 @@ std::string ColumnInputText(const TColumnCalcInput& in) {
   return out;
 }
 
+namespace {
+
+void AppendLevelText(std::string& text, const TColumnLevel& level, char separator) {
+  AppendColumnWideReal(text, level.N);
+  text += ' ';
+  text += IntText(int64_t(level.Points.size()));
+  AppendCrLf(text);
+  for (const TColumnContourPoint& p : level.Points) {
+    AppendAngle(text, p.Angle, separator);
+    text += ' ';
+    AppendColumnWideReal(text, p.Sy);
+    text += ' ';
+    AppendColumnWideReal(text, p.Sx);
+    AppendCrLf(text);
+  }
+}
+
+}  // namespace
+
 std::string ColumnOutputText(const TColumnCalcOutput& out) {
-  std::string text;
+  const char separator = DecimalSeparator();
+  const int64_t levels = int64_t(out.Levels.size());
   size_t points = 0;
   for (const TColumnLevel& level : out.Levels) points += level.Points.size();
-  text.reserve(8 + out.Levels.size() * 32 + points * 56);
-  text += IntText(int64_t(out.Levels.size()));
+  std::string text = IntText(levels);
   AppendCrLf(text);
-  for (const TColumnLevel& level : out.Levels) {
-    AppendColumnWideReal(text, level.N);
-    text += ' ';
-    text += IntText(int64_t(level.Points.size()));
-    AppendCrLf(text);
-    for (const TColumnContourPoint& p : level.Points) {
-      AppendAngle(text, p.Angle);
-      text += ' ';
-      AppendColumnWideReal(text, p.Sy);
-      text += ' ';
-      AppendColumnWideReal(text, p.Sx);
-      AppendCrLf(text);
-    }
+  if (points < size_t(kPointsForThreads)) {
+    text.reserve(8 + size_t(levels) * 32 + points * 56);
+    for (const TColumnLevel& level : out.Levels) AppendLevelText(text, level, separator);
+    return text;
   }
+  // Pieces of levels written on the worker threads, joined in order.
+  const int64_t pieces = (levels + kLevelsPerPiece - 1) / kLevelsPerPiece;
+  std::vector<std::string> parts(static_cast<size_t>(pieces));
+  solver::ParallelFor(pieces, [&](int64_t piece) {
+    const int64_t from = piece * kLevelsPerPiece, to = std::min(levels, from + kLevelsPerPiece);
+    std::string& part = parts[size_t(piece)];
+    part.reserve(size_t(to - from) * (32 + out.Levels[size_t(from)].Points.size() * 56));
+    for (int64_t l = from; l < to; ++l) AppendLevelText(part, out.Levels[size_t(l)], separator);
+  });
+  size_t size = text.size();
+  for (const std::string& part : parts) size += part.size();
+  text.reserve(size);
+  for (const std::string& part : parts) text += part;
   return text;
 }
 
@@ -357,7 +464,9 @@ void WriteColumnExchangeFile(const std::string& path, std::string_view text) {
 // ---- Readers ------------------------------------------------------------------------
 
 TColumnCalcInput ParseColumnInput(std::string_view text, const std::string& fileName) {
-  TLineCursor c(text, fileName);
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const TRefusal refusal{fileName};
+  TLineCursor c(lines, refusal);
   TColumnCalcInput in;
   const int64_t nc = c.BackedCount(0, kMaxLineCount);
   if (nc < 3) c.Refusal().At(c.Line(), kTextColumnFewPoints);
@@ -426,29 +535,71 @@ TColumnCalcInput ParseColumnInput(std::string_view text, const std::string& file
   return in;
 }
 
+namespace {
+
+// One level of the output file from its header line on: the header's force
+// and directions (the same as the first level's when that is known, -1
+// before), then a line per direction.
+int64_t ParseLevel(TLineCursor& c, TColumnLevel& level, int64_t directions) {
+  c.Take();
+  level.N = c.Real();
+  const int64_t d = c.Integer();
+  CheckRange(c.Refusal(), c.Line(), d, 0, kColumnMaxDirections);
+  if (d > c.LinesLeft()) c.Refusal().At(c.Line(), kTextColumnCountUnbacked, {IntText(d)});
+  // Every level holds the same directions: a reader indexes them alike.
+  if (directions >= 0 && d != directions)
+    c.Refusal().At(c.Line(), kTextColumnRaggedLevels, {IntText(d), IntText(directions)});
+  level.Points.resize(size_t(d));
+  for (TColumnContourPoint& p : level.Points) {
+    c.Take();
+    p.Angle = c.Real();
+    p.Sy = c.Real();
+    p.Sx = c.Real();
+  }
+  return d;
+}
+
+}  // namespace
+
 TColumnCalcOutput ParseColumnOutput(std::string_view text, const std::string& fileName) {
-  TLineCursor c(text, fileName);
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const TRefusal refusal{fileName};
+  TLineCursor c(lines, refusal);
   TColumnCalcOutput out;
   const int64_t levels = c.BackedCount(0, kMaxLineCount);
   out.Levels.resize(size_t(levels));
-  int64_t directions = -1;
-  for (TColumnLevel& level : out.Levels) {
-    c.Take();
-    level.N = c.Real();
-    const int64_t d = c.Integer();
-    CheckRange(c.Refusal(), c.Line(), d, 0, kColumnMaxDirections);
-    if (d > c.LinesLeft()) c.Refusal().At(c.Line(), kTextColumnCountUnbacked, {IntText(d)});
-    // Every level holds the same directions: a reader indexes them alike.
-    if (directions >= 0 && d != directions)
-      c.Refusal().At(c.Line(), kTextColumnRaggedLevels, {IntText(d), IntText(directions)});
-    directions = d;
-    level.Points.resize(size_t(d));
-    for (TColumnContourPoint& p : level.Points) {
-      c.Take();
-      p.Angle = c.Real();
-      p.Sy = c.Real();
-      p.Sx = c.Real();
-    }
+  if (levels == 0) {
+    c.End();
+    return out;
+  }
+  // The first level fixes the directions and so where every level begins.
+  TLineCursor first(lines, refusal, 1);
+  const int64_t directions = ParseLevel(first, out.Levels[0], -1);
+  const int64_t perLevel = directions + 1;
+  const bool whole = 1 + levels * perLevel <= int64_t(lines.size());
+  if (!whole || levels * directions < kPointsForThreads) {
+    // In order, the first fault found is the one named.
+    c = first;
+    for (int64_t l = 1; l < levels; ++l) ParseLevel(c, out.Levels[size_t(l)], directions);
+  } else {
+    // The levels on the worker threads; of their faults the one a reading
+    // in order would meet first is named.
+    const int64_t pieces = (levels - 1 + kLevelsPerPiece - 1) / kLevelsPerPiece;
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+    solver::ParallelFor(pieces, [&](int64_t piece) {
+      const int64_t from = 1 + piece * kLevelsPerPiece, to = std::min(levels, from + kLevelsPerPiece);
+      try {
+        for (int64_t l = from; l < to; ++l) {
+          TLineCursor at(lines, refusal, size_t(1 + l * perLevel));
+          ParseLevel(at, out.Levels[size_t(l)], directions);
+        }
+      } catch (...) {
+        failures[size_t(piece)] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+    c = TLineCursor(lines, refusal, size_t(1 + levels * perLevel));
   }
   c.End();
   return out;

@@ -379,39 +379,57 @@ int32_t TEUCinoutdrw::BandOf(double N) const {
   return lo;
 }
 
-bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
-  if (N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+bool TEUCinoutdrw::ContourAt(double N, TContour& c) const {
+  c.N = N;
+  c.Band = -1;
+  c.My.clear();
+  c.Mz.clear();
+  if (N < nMin_ || N > nMax_) return false;
   const int32_t i = BandOf(N);
   if (i < 0) return false;
-  const TBandBox& box = bandBoxes_[size_t(i)];
+  const TSzeletRec& a = surface_[size_t(i)];
+  const TSzeletRec& b = surface_[size_t(i + 1)];
+  const size_t n = std::min(a.Points.size(), b.Points.size());
+  if (n == 0) return false;
+  const double span = b.N - a.N;
+  const double t = span != 0 ? (N - a.N) / span : 0;
+  // Each point blended between the two levels; closed by its first point.
+  c.My.resize(n + 1);
+  c.Mz.resize(n + 1);
+  const TNMPointRec* pa = a.Points.data();
+  const TNMPointRec* pb = b.Points.data();
+  for (size_t k = 0; k < n; ++k) {
+    c.My[k] = pa[k].My + (pb[k].My - pa[k].My) * t;
+    c.Mz[k] = pa[k].Mz + (pb[k].Mz - pa[k].Mz) * t;
+  }
+  c.My[n] = c.My[0];
+  c.Mz[n] = c.Mz[0];
+  c.Band = i;
+  return true;
+}
+
+bool TEUCinoutdrw::InsideContour(const TContour& c, double My, double Mz) const {
+  if (c.Band < 0) return false;
+  if (My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+  // Every contour between two levels lies within the box of both.
+  const TBandBox& box = bandBoxes_[size_t(c.Band)];
   if (My < box.MyMin - kContourTolerance || My > box.MyMax + kContourTolerance ||
       Mz < box.MzMin - kContourTolerance || Mz > box.MzMax + kContourTolerance)
     return false;
-  const TSzeletRec& a = surface_[size_t(i)];
-  const TSzeletRec& b = surface_[size_t(i + 1)];
-  const double span = b.N - a.N;
-  const double t = span != 0 ? (N - a.N) / span : 0;
-  const size_t n = std::min(a.Points.size(), b.Points.size());
-  if (n == 0) return false;
-
-  // The contour of N interpolated between the two levels and closed by its
-  // first point; the point is inside when the even-odd rule says so or when
-  // it lies on an edge within the tolerance. One pass, nothing allocated.
-  const TNMPointRec* pa = a.Points.data();
-  const TNMPointRec* pb = b.Points.data();
+  // Inside by the even-odd rule, or on an edge within the tolerance.
+  const double* xs = c.My.data();
+  const double* ys = c.Mz.data();
+  const size_t n = c.My.size() - 1;
   const double tol2 = kContourTolerance * kContourTolerance;
   bool inside = false;
-  double x0 = pa[0].My + (pb[0].My - pa[0].My) * t;
-  double y0 = pa[0].Mz + (pb[0].Mz - pa[0].Mz) * t;
-  const double xFirst = x0, yFirst = y0;
-  for (size_t k = 1; k <= n; ++k) {
-    double x1 = xFirst, y1 = yFirst;
-    if (k < n) {
-      x1 = pa[k].My + (pb[k].My - pa[k].My) * t;
-      y1 = pa[k].Mz + (pb[k].Mz - pa[k].Mz) * t;
-    }
+  for (size_t k = 0; k < n; ++k) {
+    const double y0 = ys[k], y1 = ys[k + 1];
+    // Only an edge whose height range holds Mz can hold the point or cross
+    // its ray (a crossing makes the product 0 or less).
+    if ((Mz - y0) * (Mz - y1) > 1e-12) continue;
+    const double x0 = xs[k], x1 = xs[k + 1];
     // On the edge: within its box and near its line.
-    if ((My - x0) * (My - x1) <= 1e-12 && (Mz - y0) * (Mz - y1) <= 1e-12) {
+    if ((My - x0) * (My - x1) <= 1e-12) {
       const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
       const double cross = dx * (Mz - y0) - dy * (My - x0);
       const double d2 = len2 > 0 ? cross * cross / len2 : (My - x0) * (My - x0) + (Mz - y0) * (Mz - y0);
@@ -421,10 +439,14 @@ bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
       const double x = x1 + (x0 - x1) * (Mz - y1) / (y0 - y1);
       if (x > My) inside = !inside;
     }
-    x0 = x1;
-    y0 = y1;
   }
   return inside;
+}
+
+bool TEUCinoutdrw::IsInside(double N, double My, double Mz) const {
+  if (N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_) return false;
+  thread_local TContour c;
+  return ContourAt(N, c) && InsideContour(c, My, Mz);
 }
 
 bool TEUCinoutdrw::CheckForceRow(TColumnCheckPart& part) const {
@@ -432,15 +454,29 @@ bool TEUCinoutdrw::CheckForceRow(TColumnCheckPart& part) const {
   const TDBSzabvanyObj& code = model_->DesignCode();
   const int32_t n = std::min(code.LastColumnPoint(), 8);
   const TColumnForceRec forces = ToForceRec(part);
+  // The points of a row mostly share their N: the contour of an N is blended
+  // once and every point of that N is tested against it.
+  thread_local TContour c;
+  bool haveContour = false;
   bool results[3] = {true, true, true};
   for (int32_t v = 1; v <= 3; ++v) {
     float list[27];
     code.ColumnCheckForces(forces, v, list);
-    for (int32_t k = 0; k <= n; ++k)
-      if (!IsInside(list[3 * k], list[3 * k + 1], list[3 * k + 2])) {
+    for (int32_t k = 0; k <= n; ++k) {
+      const double N = list[3 * k], My = list[3 * k + 1], Mz = list[3 * k + 2];
+      bool in = !(N < nMin_ || N > nMax_ || My < myMin_ || My > myMax_ || Mz < mzMin_ || Mz > mzMax_);
+      if (in) {
+        if (!haveContour || c.N != N) {
+          ContourAt(N, c);
+          haveContour = true;
+        }
+        in = InsideContour(c, My, Mz);
+      }
+      if (!in) {
         results[v - 1] = false;
         break;
       }
+    }
   }
   part.Result1 = results[0] ? 1 : 0;
   part.Result2 = results[1] ? 1 : 0;

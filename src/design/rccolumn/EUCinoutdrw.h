@@ -230,6 +230,14 @@ class TEUCinoutdrw {
  private:
   TColumnPanelEntry* PanelAt(int32_t p);
   bool TakeOutput(const TColumnCalcOutput& out);
+  // The contour of one N: its band (-1: none) and its points, closed.
+  struct TContour {
+    double N = 0;
+    int32_t Band = -1;
+    std::vector<double> My, Mz;
+  };
+  bool ContourAt(double N, TContour& c) const;
+  bool InsideContour(const TContour& c, double My, double Mz) const;
   // The first level band i (levels i, i + 1) holding N; -1 when none.
   int32_t BandOf(double N) const;
   void ClearSurface();

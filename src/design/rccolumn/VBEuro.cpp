@@ -347,11 +347,13 @@ void TVBEuro::Compute(const TColumnCalcInput& in, TColumnCalcOutput& out, const 
   } catch (const EColumnExchangeError&) {
     Refuse(source, kTextColumnNoCompression);
   }
+  // Counted in doubles first: with a tiny step the upper bound saturates.
+  const double levelsWanted = double(bounds_.i2) - double(bounds_.i1) + 3;
+  if (!(levelsWanted >= 2) || levelsWanted * D > double(kColumnMaxSurfacePoints))
+    Refuse(source, kTextColumnTooManyLevels,
+           {ColumnShortReal(levelsWanted), std::to_string(D), std::to_string(kColumnMaxSurfacePoints)});
   const int64_t innerLevels = bounds_.i2 - bounds_.i1 + 1;
   const int64_t levelCount = innerLevels + 2;
-  if (innerLevels < 0 || double(levelCount) * D > double(kColumnMaxSurfacePoints))
-    Refuse(source, kTextColumnTooManyLevels,
-           {std::to_string(levelCount), std::to_string(D), std::to_string(kColumnMaxSurfacePoints)});
   // The planes' ultimate steel strain stays just inside a table's last point.
   if (laws.mode == 2 && laws.steelLaw == kSteelTable) laws.epsus = 0.999 * in.SteelTable.back().strain;
 
@@ -431,7 +433,10 @@ void TVBEuro::Compute(const TColumnCalcInput& in, TColumnCalcOutput& out, const 
         first = dump.Planes.front();
         last = dump.Planes.back();
       }
-      if (dumping) WriteColumnExchangeFile(dumpPath_, ColumnDumpText(dump));
+      // Each direction's planes replace the previous direction's in the
+      // dump, which nothing reads while the run lasts: writing the last
+      // direction's alone leaves the same file for a fraction of the time.
+      if (dumping && a == D - 1) WriteColumnExchangeFile(dumpPath_, ColumnDumpText(dump));
       if (KeepDumps) dumps_[size_t(a)] = std::move(dump);
       Progress(double(a + 1) / D);
     }

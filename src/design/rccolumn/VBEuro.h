@@ -39,8 +39,9 @@ class TVBEuro {
  public:
   // A calculator for the in-memory entry only.
   TVBEuro() = default;
-  // A calculator of the three files: the input it reads, the dump it
-  // rewrites after every direction (empty: none) and the output it writes.
+  // A calculator of the three files: the input it reads, the dump of the
+  // strain planes (empty: none; after a run it holds the last direction's)
+  // and the output it writes.
   TVBEuro(std::string inputPath, std::string dumpPath, std::string outputPath);
   virtual ~TVBEuro() = default;
   TVBEuro(const TVBEuro&) = delete;

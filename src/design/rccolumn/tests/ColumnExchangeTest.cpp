@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -55,6 +58,38 @@ TEST(ColumnExchange, WideRealTexts) {
     EXPECT_EQ(ColumnWideReal(c.x), c.want) << c.x;
     EXPECT_EQ(ColumnWideReal(c.x).size(), 23u) << c.x;
   }
+}
+
+// The wide form as the C library writes it (correctly rounded), with the
+// exponent widened to four digits.
+std::string ReferenceWideReal(double x) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14E", std::fabs(x));
+  std::string s(buffer);
+  const size_t e = s.find('E');
+  std::string exponent = s.substr(e + 2);
+  while (exponent.size() < 4) exponent = "0" + exponent;
+  return std::string(std::signbit(x) && x != 0 ? "-" : " ") + s.substr(0, e + 2) + exponent;
+}
+
+TEST(ColumnExchange, WideRealsAreCorrectlyRoundedOverTheWholeRange) {
+  std::mt19937_64 random(115);
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t bits = random();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    // Half of them of the sizes the files hold (forces and moments).
+    if (i % 2) x = std::ldexp(std::fmod(x, 1.0), int(random() % 80) - 20);
+    ASSERT_EQ(ColumnWideReal(x), ReferenceWideReal(x)) << x;
+    ++checked;
+  }
+  // Values just beside a half of the last digit, and whole powers of ten.
+  for (double x : {1.000000000000005, 1.0000000000000049, 9.999999999999995, 99999999999999.95, 1e15, 1e-5, 1e300,
+                   4.9406564584124654e-324, 2.2250738585072014e-308, 1.7976931348623157e308})
+    EXPECT_EQ(ColumnWideReal(x), ReferenceWideReal(x)) << x;
+  EXPECT_GT(checked, 190000);
 }
 
 // A square of 400 mm with one bar, parabola-rectangle concrete and
@@ -400,6 +435,64 @@ TEST(ColumnExchange, FilesThatCannotBeReadOrWrittenNameTheFile) {
     ADD_FAILURE();
   } catch (const EColumnExchangeError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(nowhere + ": ", 0), 0u) << e.what();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of many levels is read on the worker threads; a fault in it is
+// named as a reading in order would name it: the first.
+TEST(ColumnExchange, LargeOutputFilesReadAsSmallOnes) {
+  TProgramTextsOpen texts;
+  TColumnCalcOutput out;
+  out.Levels.resize(120);
+  for (size_t l = 0; l < out.Levels.size(); ++l) {
+    out.Levels[l].N = -1e6 + 2e4 * double(l);
+    for (int a = 0; a < 72; ++a)
+      out.Levels[l].Points.push_back({5.0 * a, 1e6 * std::cos(a * 0.1) * double(l), -3e5 * std::sin(a * 0.1)});
+  }
+  const std::string text = ColumnOutputText(out);
+  EXPECT_EQ(ColumnOutputText(ParseColumnOutput(text, "euc_out.tmp")), text);
+
+  // Line of level l's direction a (1-based): 1 + l x 73 + 1 + a + 1.
+  auto lineOf = [](int l, int a) { return 1 + l * 73 + 1 + a + 1; };
+  auto damaged = [&](std::vector<std::pair<int, std::string>> changes) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    for (const auto& [line, content] : changes) lines[size_t(line - 1)] = content;
+    std::string joined;
+    for (const std::string& l : lines) joined += l + "\r\n";
+    return joined;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    int32_t line;
+    int32_t textId;
+  } cases[] = {
+      {"two faults", damaged({{lineOf(80, 3), "5.0 nan 1"}, {lineOf(50, 70), "5.0 1"}}), lineOf(50, 70),
+       kTextColumnFieldMissing},
+      {"ragged level late", damaged({{1 + 100 * 73 + 1, " 1.0E+0003 71"}}), 1 + 100 * 73 + 1, kTextColumnRaggedLevels},
+      {"last line", damaged({{lineOf(119, 71), "355.0 1 inf"}}), lineOf(119, 71), kTextColumnFiniteNumber},
+      {"text after", text + "x\r\n", 1 + 120 * 73 + 1, kTextColumnTrailingText},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseColumnOutput(c.text, "euc_out.tmp");
+      ADD_FAILURE() << c.name;
+    } catch (const EColumnExchangeError& e) {
+      EXPECT_EQ(e.Line, c.line) << c.name << ": " << e.what();
+      const std::string reason = ProgramText(c.textId);
+      EXPECT_NE(std::string(e.what()).find(reason.substr(0, reason.find('%'))), std::string::npos)
+          << c.name << ": " << e.what();
+    }
   }
 }
 

@@ -257,6 +257,10 @@ TEST(VBEuro, UnusableSectionsAreRefused) {
   // step 0.02 N up to 3.9e8 N, some 2e10 levels.
   TColumnCalcInput tooManyLevels = Outline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1000, 0.5, 0.5, 1});
   tooManyLevels.fc = -1;
+  // The same against a bar of 100 km: 3.9e18 N in steps of 0.02 N, beyond
+  // any whole number a level could be counted in.
+  TColumnCalcInput beyondCounting = tooManyLevels;
+  beyondCounting.Bars[0].d = 1e8;
   TColumnCalcInput tooMuchWork = SquareColumn();
   tooMuchWork.Directions = kColumnMaxDirections;
   tooMuchWork.Strips = kColumnMaxStrips;
@@ -270,6 +274,7 @@ TEST(VBEuro, UnusableSectionsAreRefused) {
                {"outline on a line", &line, kTextColumnNoArea},
                {"no compression", &noCompression, kTextColumnNoCompression},
                {"too many levels", &tooManyLevels, kTextColumnTooManyLevels},
+               {"levels beyond counting", &beyondCounting, kTextColumnTooManyLevels},
                {"too much work", &tooMuchWork, kTextColumnTooMuchWork},
                {"bar above the section", &barAbove, kTextColumnNoBarBelowTop}};
   for (const auto& c : cases) {

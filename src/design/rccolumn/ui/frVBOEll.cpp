@@ -1,0 +1,558 @@
+#include "design/rccolumn/ui/frVBOEll.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+
+#include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnResultTable.h"
+#include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/KorvPageCtrl.h"
+#include "ui/views/TaskDesktop.h"
+
+namespace {
+
+// Program texts of the window.
+constexpr int32_t kTextOK = 908, kTextCancel = 221, kTextError = 470, kTextParametersStep = 60;
+constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrups = 47302;
+constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
+constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextSaveTitle = 47308;
+constexpr int32_t kTextSaveName = 47309, kTextEmptyName = 47310, kTextNeedsSections = 47311;
+constexpr int32_t kTextParamTitle = 47312, kTextStirrupPrompt = 47313, kTextLater = 47314;
+constexpr int32_t kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317, kTextUndo = 47318;
+constexpr int32_t kTextRedo = 47319, kTextTable = 47320, kTextOverwrite = 47321, kTextCheckFailed = 47322;
+
+constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
+
+// The window's placement number and help context.
+constexpr int32_t kVBOEllFormNumber = 20;
+constexpr int32_t kVBOEllHelpContext = 247;
+
+// The tools of the next steps, shown disabled in one place: the bar
+// editor, the new reinforcement, the pictures, the 3-D view, the info
+// lists and the print dialog.
+const char* const kLaterActionNames[] = {
+    "acNewVas",     "acKoordEsBetonfedes", "acKiosztas",  "acKorKiosztas", "acEltol",     "acForgat",
+    "acTukroz",     "acSelectAll",         "acDeleteSelected", "acKijeloles", "acCopy",    "acDokFoto",
+    "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",   "acBetolt",
+};
+
+std::string Trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+template <class T>
+T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
+  auto* c = new T(owner);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(x, y, w, h);
+  return c;
+}
+
+TfrmVBOEll* CurrentWindow = nullptr;
+
+}  // namespace
+
+TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
+    : TfrmDefault(AOwner), Model(model), Session(std::make_unique<TVBOEllSession>(model)) {
+  CurrentWindow = this;
+  SetName("frmVBOEll");
+  SetClientWidth(kWindowWidth);
+  SetClientHeight(kWindowHeight);
+  KeyPreview = true;
+
+  pnlAlso = Make<TPanel>(this, this, "pnlAlso", 0, kWindowHeight - kBottomHeight, kWindowWidth, kBottomHeight);
+  pnlAlso->SetAlign(TAlign::alBottom);
+  pnlAlso->SetBevelOuter(TBevelCut::bvNone);
+  pnlAlso->SetCaption("");
+  btnOK = Make<TButton>(this, pnlAlso, "btnOK", kWindowWidth - 100, 8, 88, 25);
+  btnOK->ModalResult = mrOk;
+  btnOK->Default = true;
+  // Esc presses the hidden cancel button (the base form looks for it by name).
+  btnCancel = Make<TButton>(this, pnlAlso, "btnCancel", kWindowWidth - 196, 8, 88, 25);
+  btnCancel->ModalResult = mrCancel;
+  btnCancel->Cancel = true;
+  btnCancel->SetVisible(false);
+  lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
+
+  VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
+  VBOKorvPageCtrl->SetAlign(TAlign::alClient);
+  tsVasalasMegad = new TTabSheet(this);
+  tsVasalasMegad->SetName("tsVasalasMegad");
+  tsVasalasMegad->SetPageControl(VBOKorvPageCtrl);
+  tsOszlopEll = new TTabSheet(this);
+  tsOszlopEll->SetName("tsOszlopEll");
+  tsOszlopEll->SetPageControl(VBOKorvPageCtrl);
+
+  // The input page: its tools above the section panel.
+  pnlInputTools = Make<TPanel>(this, tsVasalasMegad, "pnlInputTools", 0, 0, kWindowWidth, kToolHeight);
+  pnlInputTools->SetAlign(TAlign::alTop);
+  pnlInputTools->SetBevelOuter(TBevelCut::bvNone);
+  pnlInputTools->SetCaption("");
+  int x = 4;
+  const auto tool = [&](const char* name) {
+    auto* b = Make<TButton>(this, pnlInputTools, name, x, 4, 90, 25);
+    x += 94;
+    return b;
+  };
+  btnBetolt = tool("btnBetolt");
+  btnExport = tool("btnExport");
+  btnParameterek = tool("btnParameterek");
+  btnUndo = tool("btnUndo");
+  btnRedo = tool("btnRedo");
+
+  // The check page: the mode of the active panel, the table and the splits.
+  pnlCheckTools = Make<TPanel>(this, tsOszlopEll, "pnlCheckTools", 0, 0, kWindowWidth, kToolHeight);
+  pnlCheckTools->SetAlign(TAlign::alTop);
+  pnlCheckTools->SetBevelOuter(TBevelCut::bvNone);
+  pnlCheckTools->SetCaption("");
+  tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
+  tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
+  btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+
+  // Actions.
+  const auto action = [this](const char* name, int32_t text, std::function<void()> run) {
+    auto* a = new TAction(this);
+    a->SetName(name);
+    if (text > 0) a->SetCaption(ProgramText(text));
+    a->OnExecute = [run](TObject*) { run(); };
+    return a;
+  };
+  acExport = action("acExport", kTextSave, [this] { acExportExecute(); });
+  acParameterek = action("acParameterek", kTextParameters, [this] { acParameterekExecute(); });
+  acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
+  acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
+  acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
+  acVizszintesFelosztas = action("acVizszintesFelosztas", 1391, [this] {
+    if (ResultDesktop->SplitActive(false)) UpdateActionStates();
+  });
+  acFuggolegesFelosztas = action("acFuggolegesFelosztas", 1393, [this] {
+    if (ResultDesktop->SplitActive(true)) UpdateActionStates();
+  });
+  acAblakMegszuntetes = action("acAblakMegszuntetes", 1395, [this] {
+    if (ResultDesktop->CloseActive()) UpdateActionStates();
+  });
+  for (const char* name : kLaterActionNames) {
+    auto* a = action(name, 0, [] {});
+    a->SetEnabled(false);
+    LaterActions.push_back(a);
+  }
+  btnExport->SetAction(acExport);
+  btnParameterek->SetAction(acParameterek);
+  btnUndo->SetAction(acUndo);
+  btnRedo->SetAction(acRedo);
+  btnTablazat->SetAction(acTablazat);
+  // Loading waits for its dialog: the button shows the disabled load action.
+  btnBetolt->SetCaption(ProgramText(kTextLoad));
+  btnBetolt->SetEnabled(false);
+
+  // The section panel on a plain desktop, the result desktop beside it.
+  SectionDesktop = new TKorvTaskDesktop(this, tsVasalasMegad);
+  SectionDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
+  SectionDesktop->SetAlign(TAlign::alClient);
+  SectionDesktop->SetMultiPanel(false);
+  SectionDesktop->Create();
+  SectionPanel = new TVBOEllTaskPanel(this, SectionDesktop, this);
+  SectionPanel->Create();
+  SectionDesktop->AddPanel(SectionPanel);
+  ResultDesktop = new TVBOMultiTaskDesktop(this, tsOszlopEll, this);
+  ResultDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
+  ResultDesktop->SetAlign(TAlign::alClient);
+  ResultDesktop->Create();
+
+  tcmbAbrMod->OnChange = [this](TObject*) {
+    const int i = tcmbAbrMod->ItemIndex();
+    if (i < 0 || !ResultDesktop->ActiveResultPanel()) return;
+    TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+    ResultDesktop->ChooseMode(uint8_t(i), p->GetScaleH(p->GetMode()), p->GetScaleV(p->GetMode()));
+  };
+  VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
+  VBOKorvPageCtrl->OnChange = [this](TObject*) { PageChanged(); };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  FormCreate();
+}
+
+TfrmVBOEll::~TfrmVBOEll() {
+  if (CurrentWindow == this) CurrentWindow = nullptr;
+}
+
+void TfrmVBOEll::FormCreate() {
+  SetFormNumber(kVBOEllFormNumber);
+  HelpContext = kVBOEllHelpContext;
+  SetCaption(ProgramText(kTextCheckPage));
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));
+  tsOszlopEll->SetCaption(ProgramText(kTextCheckPage));
+  lblLater->SetCaption(ProgramText(kTextLater));
+  for (int32_t m = 0; m < kVBOModeCount; ++m) tcmbAbrMod->Items()->Add(ProgramText(kVBOModeNameText + m));
+  if (Model) Session->Data.Settings = Model->ViewSettingsB;
+  Session->LoadCrossSection(0);
+  Session->LoadColumnSection(0);
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::FormShow() {
+  TVBOEllSession& s = *Session;
+  s.Length = Length;
+  if (Line > 0 && s.TakeLine(Line)) {
+    Length = s.Length;
+    CallerSection = s.CallerSection;
+    CallerColumnSection = s.CallerColumnSection;
+  }
+  s.LoadCrossSection(CallerSection);
+  s.LoadColumnSection(CallerColumnSection);
+  s.CheckColumnParameters();
+  s.ClearUndo();
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  SectionDesktop->SetVisible(true);
+  ResultDesktop->SetVisible(false);
+  ReloadView();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::AfterShow() {
+  if (SectionPanel) SectionPanel->SetFocus();
+}
+
+void TfrmVBOEll::ReloadView() {
+  Session->Data.UpdateSectionBox();
+  SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeExtents, kVBOChangePickPolygons}));
+  SectionPanel->ZoomAll();
+}
+
+void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
+
+// --- the link of the panels ---
+
+TEUCinoutdrw* TfrmVBOEll::CheckDriver() { return ResultDesktop ? ResultDesktop->Driver.get() : nullptr; }
+
+const TSwapVRIge* TfrmVBOEll::ForceRows() { return Table ? &Table->Table->Rows : nullptr; }
+
+const TDBSzabvanyObj* TfrmVBOEll::DesignCode() { return Model ? &Model->DesignCode() : nullptr; }
+
+void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(enabled); }
+
+void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
+  if (tcmbAbrMod->ItemIndex() != c.Mode) tcmbAbrMod->SetItemIndex(c.Mode);
+}
+
+// --- pages ---
+
+bool TfrmVBOEll::CheckPageActive() const { return VBOKorvPageCtrl->ActivePage() == tsOszlopEll; }
+
+bool TfrmVBOEll::PageChanging() {
+  if (CheckPageActive()) {
+    Session->Data.CheckPage = false;
+    return true;
+  }
+  bool goOn = true;
+  CloseQ(true, goOn, vckCheckPage);
+  if (!goOn) return false;
+  Session->Columns.SelectAll(false);
+  if (!Session->CanCheck()) {
+    ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextNeedsSections));
+    return false;
+  }
+  if (!Session->Data.ResultsValid && !RunCheck()) return false;
+  Session->Data.CheckPage = true;
+  return true;
+}
+
+void TfrmVBOEll::PageChanged() {
+  const bool check = CheckPageActive();
+  Session->Data.CheckPage = check;
+  SectionDesktop->SetVisible(!check);
+  ResultDesktop->SetVisible(check);
+  if (check) {
+    ResultDesktop->SetAllSceneBounds();
+    for (int32_t i = 1; i <= ResultDesktop->PanelCount(); ++i) {
+      TVBOEllMultiTaskPanel* p = ResultDesktop->ResultPanel(i);
+      p->SetMode(p->GetMode());
+      p->ZoomAll();
+    }
+    ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint, kVBOChangePickPolygons}));
+    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+  } else {
+    InvalidateSection();
+  }
+  UpdateActionStates();
+}
+
+bool TfrmVBOEll::ShowCheckPage() {
+  if (CheckPageActive()) return true;
+  if (!PageChanging()) return false;
+  VBOKorvPageCtrl->SetActivePage(tsOszlopEll);
+  PageChanged();
+  return CheckPageActive();
+}
+
+bool TfrmVBOEll::ShowInputPage() {
+  if (!CheckPageActive()) return true;
+  PageChanging();
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  PageChanged();
+  return !CheckPageActive();
+}
+
+// --- the check run ---
+
+bool TfrmVBOEll::RunCheck() {
+  CheckError.clear();
+  TVBOEllSession& s = *Session;
+  if (!Model || !s.CanCheck()) {
+    CheckError = ProgramText(kTextNeedsSections);
+    ShowError(ProgramText(kTextError) + "|" + CheckError);
+    return false;
+  }
+  TEUCinoutdrw& d = *ResultDesktop->Driver;
+  d.Prepare(Model, &s.Sections, &s.Columns, Model->GetDesignCode(), 1);
+  d.Run();
+  if (!d.OutputRead()) {
+    CheckError = d.Error();
+    if (CheckError.empty()) CheckError = ProgramText(kTextCheckFailed);
+    ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
+    s.Data.ResultsValid = false;
+    return false;
+  }
+  s.Data.ResultsValid = true;
+
+  // The design forces of the selected members and their verdicts.
+  if (!Table) Table = NewForm<TfrmVasTabla>(this, *Model, ActiveColumnResultCase());
+  TColumnResultTable& t = *Table->Table;
+  t.SectionName = s.Columns.GetName(1);
+  TColumnTableRecord& r = t.TableRecord;
+  r = TColumnTableRecord{};
+  const TColumnParamBlock p = s.Params();
+  s.Sections.GetSection(1, r.Section);
+  Model->Materials().GetMaterial(p.Concrete, r.Concrete);
+  Model->RebarSteels().GetRebarSteel(p.RebarSteel, r.Steel);
+  r.NAtMinN = d.Nmin();
+  r.BucklingY = s.LineParams.Param32;
+  r.BucklingZ = s.LineParams.Param36;
+  r.Length = s.Length;
+  r.NCol = s.LineParams.Param40;
+  r.NAtMinMy = d.LabelPoint(lpMyMin).N;
+  r.NAtMaxMy = d.LabelPoint(lpMyMax).N;
+  r.NAtMinMz = d.LabelPoint(lpMzMin).N;
+  r.NAtMaxMz = d.LabelPoint(lpMzMax).N;
+  t.PrepareAllRows();
+  t.CheckAllRows([&d](TColumnCheckPart& part) { d.CheckForceRow(part); });
+  Table->OnRowEvent = [this](TfrmVasTabla* table, int32_t row) {
+    TColumnCheckPart part = table->Table->Rows.GetCheckPart(row);
+    if (TEUCinoutdrw* driver = CheckDriver(); driver && Session->Data.ResultsValid) {
+      driver->CheckForceRow(part);
+      table->Table->Rows.PutCheckPart(row, part);
+    }
+    return 0;
+  };
+  return true;
+}
+
+// --- closing ---
+
+int32_t TfrmVBOEll::CloseQ(bool fromCloseQuery, bool& goOn, int32_t kind) {
+  goOn = true;
+  TVBOEllSession& s = *Session;
+  const bool withOk = fromCloseQuery && kind == vckClose && ModalResult() == mrOk;
+  const auto askParameters = [&]() {
+    const int a = Application->MessageBox(ProgramText(kTextNoStirrups), ProgramText(kTextError), MB_YESNOCANCEL);
+    if (a == IDCANCEL) goOn = false;
+    else if (a == IDYES) acParameterekExecute();
+    return a;
+  };
+  if (withOk && !s.ParametersGiven()) {
+    askParameters();
+    if (!goOn) return mrYes;
+  }
+  int32_t answer = mrYes;
+  bool assign = true;
+  if (s.CanUndo()) {
+    const int32_t title = kind == vckClose       ? kTextClosingTitle
+                          : kind == vckNew       ? kTextNewTitle
+                          : kind == vckCheckPage ? kTextToCheckTitle
+                                                 : kTextLoadingTitle;
+    const int a = Application->MessageBox(ProgramText(kTextSaveQuestion), ProgramText(title), MB_YESNOCANCEL);
+    answer = a == IDYES ? mrYes : a == IDNO ? mrNo : mrCancel;
+    if (answer == mrCancel) {
+      goOn = false;
+      return answer;
+    }
+    if (answer == mrYes) {
+      if (!s.ParametersGiven() && askParameters() != IDYES) {
+        if (!goOn) return mrCancel;
+        assign = false;  // saved without parameters: nothing is assigned
+      }
+      // A cancelled save keeps the window open and the page unchanged.
+      if (!acExportExecute()) {
+        goOn = false;
+        return mrCancel;
+      }
+      s.Data.ResultsValid = s.Data.ResultsValid && kind != vckClose;
+    } else {
+      assign = false;  // the changes are dropped: nothing is written
+    }
+  }
+  // Only OK assigns the column section; Esc and the close box write nothing.
+  if (withOk && goOn && assign && !assigned_) {
+    s.AssignToSelectedMembers();
+    assigned_ = true;
+  }
+  return answer;
+}
+
+void TfrmVBOEll::FormCloseQuery(bool& canClose) {
+  assigned_ = false;
+  CloseQ(true, canClose, vckClose);
+}
+
+void TfrmVBOEll::FormClose() {
+  if (Model) Model->ViewSettingsB = Session->Data.Settings;
+  if (Table) {
+    Table->Free();
+    Table = nullptr;
+  }
+}
+
+// --- actions ---
+
+bool TfrmVBOEll::acExportExecute() {
+  TVBOEllSession& s = *Session;
+  TVBOKmtList* stored = Model ? ModelColumnSections(*Model) : nullptr;
+  if (!stored) return false;
+  int32_t target = s.Data.ColumnSectionIndex;
+  std::string name = s.Columns.GetName(1);
+  bool ok = false;
+  if (Dialogs.SaveAs) {
+    ok = Dialogs.SaveAs(target, name);
+  } else {
+    // Until the save dialog: the name asked, the place found by the name.
+    for (;;) {
+      if (!InputQuery(ProgramText(kTextSaveTitle), ProgramText(kTextSaveName), name)) break;
+      name = Trimmed(name);
+      if (name.empty()) {
+        ShowError(ProgramText(kTextSaveTitle) + "|" + ProgramText(kTextEmptyName));
+        continue;
+      }
+      target = int32_t(stored->Count()) + 1;
+      bool again = false;
+      for (int32_t i = 1; i <= stored->Count(); ++i) {
+        if (Upper(Trimmed(stored->GetName(i))) != Upper(name)) continue;
+        if (Application->MessageBox(ProgramText(kTextOverwrite), ProgramText(kTextSaveTitle), MB_YESNO) == IDYES)
+          target = i;
+        else
+          again = true;
+        break;
+      }
+      if (again) continue;
+      ok = true;
+      break;
+    }
+  }
+  if (!ok || !s.SaveInto(target, name)) return false;
+  UpdateActionStates();
+  return true;
+}
+
+bool TfrmVBOEll::acParameterekExecute() {
+  TVBOEllSession& s = *Session;
+  TColumnParamBlock p = s.Params();
+  TLineRCParamRec line = s.LineParams;
+  double length = s.Length;
+  bool ok = false;
+  if (Dialogs.Parameters) {
+    ok = Dialogs.Parameters(p, line, length);
+  } else {
+    // Until the parameter dialog: the stirrup spacing, above 0.
+    std::string text = std::to_string(p.StirrupSpacing);
+    while (InputQuery(ProgramText(kTextParamTitle), ProgramText(kTextStirrupPrompt), text)) {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (end != text.c_str() && v > 0 && v < 1e3) {
+        p.StirrupSpacing = float(v);
+        ok = true;
+        break;
+      }
+      ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextStirrupPrompt));
+    }
+  }
+  if (!ok) return false;
+  s.SetParams(p, ProgramText(kTextParametersStep));
+  s.LineParams.Param32 = line.Param32;
+  s.LineParams.Param36 = line.Param36;
+  s.LineParams.Param40 = line.Param40;
+  s.Length = length;
+  UpdateActionStates();
+  return true;
+}
+
+void TfrmVBOEll::acUndoExecute() {
+  if (CheckPageActive() || !Session->Undo()) return;
+  InvalidateSection();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::acRedoExecute() {
+  if (CheckPageActive() || !Session->Redo()) return;
+  InvalidateSection();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::acTablazatExecute() {
+  if (!Table || !Session->Data.ResultsValid) return;
+  Table->SetCaption(Session->Columns.GetName(1));
+  if (Table->ShowModal() == mrOk && CheckPageActive()) {
+    ResultDesktop->SetAllSceneBounds();
+    ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  }
+}
+
+void TfrmVBOEll::UpdateActionStates() {
+  const bool input = !CheckPageActive();
+  const TVBOEllSession& s = *Session;
+  acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
+  acParameterek->SetEnabled(input);
+  acUndo->SetEnabled(input && s.CanUndo());
+  acRedo->SetEnabled(input && s.CanRedo());
+  acTablazat->SetEnabled(s.Data.ResultsValid && Table != nullptr);
+  for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
+  tcmbAbrMod->SetEnabled(!input);
+  tsOszlopEll->SetEnabled(s.CanCheck());
+  for (TAction* a : LaterActions) a->SetEnabled(false);
+}
+
+// --- the opener ---
+
+int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line) {
+  auto* w = NewForm<TfrmVBOEll>(nullptr, model);
+  w->Line = line;
+  const int32_t result = w->ShowModal();
+  w->Free();
+  return result;
+}
