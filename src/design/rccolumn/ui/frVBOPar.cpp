@@ -307,3 +307,14 @@ bool TfrmVBOPar::Execute(TColumnSectionRec& section, TLineRCParamRec& line, doub
   length = length_;
   return true;
 }
+
+bool RunColumnParameterDialog(TDBSzabvanyObj* code, TColumnParamBlock& block, TLineRCParamRec& line, double& length,
+                              TComponent* owner) {
+  TColumnSectionRec section{};
+  section.Params = block;
+  auto* d = NewForm<TfrmVBOPar>(owner, code);
+  const bool ok = d->Execute(section, line, length);
+  d->Free();
+  if (ok) block = section.Params;
+  return ok;
+}

@@ -76,3 +76,9 @@ class TfrmVBOPar : public TfrmPara {
   TLineRCParamRec line_{};
   double length_ = 0;
 };
+
+// The parameter dialog over a column section's parameter block, as the
+// column window calls it: true on OK with the edited block, line record and
+// length; on Cancel all three are left as given.
+bool RunColumnParameterDialog(TDBSzabvanyObj* code, TColumnParamBlock& block, TLineRCParamRec& line, double& length,
+                              TComponent* owner = nullptr);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "design/rccolumn/ColumnCheckRun.h"
+#include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
@@ -31,6 +32,8 @@
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/tests/FakeCodeModel.h"
+#include "model/core/ColumnSectionOwner.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBErrorList.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
@@ -501,6 +504,99 @@ TEST_F(CheckRun, AStoppedCheckShowsWhyAndStaysInvalid) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find(ProgramText(47101).substr(0, 20)), std::string::npos) << Errors()[0];
   EXPECT_EQ(m.db.Errors().Count(), 0) << "the list was shown";
+}
+
+
+// ---- Saving and loading by name, end to end ----------------------------------
+
+// The window's working section is saved into the model's column section list
+// under the name the save dialog returns, found again by the load dialog and
+// loaded back with its bars.
+struct SaveAndLoad : ColumnDialogs {
+  owners::TColumnSectionFactory savedFactory = nullptr;
+  std::unique_ptr<colfix::TColumnModel> m;
+  void SetUp() override {
+    ColumnDialogs::SetUp();
+    savedFactory = owners::ColumnSectionFactory;
+    InstallColumnSectionList();
+    m = std::make_unique<colfix::TColumnModel>(2);
+    m->AddConcrete(colfix::EurocodeConcrete());
+    m->AddSteel(colfix::EurocodeSteel());
+    m->db.Sections().AddRectangle(0, true, 0.4, 0.4);
+    TColumnSectionRec corner = Named("Corner", 1);
+    corner.Params.StirrupSpacing = 0.2f;
+    Stored().PutSection(1, corner);
+    Stored().AddBar(1, {0, 0, 12});
+  }
+  void TearDown() override {
+    m.reset();
+    owners::ColumnSectionFactory = savedFactory;
+    ColumnDialogs::TearDown();
+  }
+  TVBOKmtList& Stored() { return *ModelColumnSections(m->db); }
+};
+
+TEST_F(SaveAndLoad, ASectionSavedByNameIsLoadedBackByName) {
+  ASSERT_NE(ModelColumnSections(m->db), nullptr);
+  TVBOEllSession s(&m->db);
+  s.LoadCrossSection(1);
+  s.LoadColumnSection(0);
+  for (const TColumnBarRec& b : colfix::CornerBars(0.15f, 25)) s.Columns.AddBar(1, b);
+
+  // Typed in another case with blanks: overwrites "Corner" after the question.
+  Answer() = true;
+  int32_t target = s.Data.ColumnSectionIndex;
+  std::string name;
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      auto& d = dynamic_cast<TfrmVBOout&>(f);
+      d.edNev->SetText("  corner ");
+      d.btnOK->Click();
+      return mrNone;
+    };
+    ASSERT_TRUE(RunColumnSaveDialog(Stored(), target, name));
+  }
+  EXPECT_EQ(Questions().size(), 1u);
+  ASSERT_TRUE(s.SaveInto(target, name));
+  EXPECT_EQ(Stored().Count(), 1);
+  EXPECT_EQ(Stored().GetName(1), "corner");
+  EXPECT_EQ(Stored().BarCount(1), 4);
+
+  // A new name appends.
+  s.Columns.AddBar(1, {0, 0, 16});
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      auto& d = dynamic_cast<TfrmVBOout&>(f);
+      d.edNev->SetText("Middle");
+      d.btnOK->Click();
+      return mrNone;
+    };
+    ASSERT_TRUE(RunColumnSaveDialog(Stored(), target, name));
+  }
+  ASSERT_TRUE(s.SaveInto(target, name));
+  ASSERT_EQ(Stored().Count(), 2);
+  EXPECT_EQ(Stored().GetName(2), "Middle");
+  EXPECT_EQ(Stored().BarCount(2), 5);
+
+  // The load dialog lists both by name; "corner" is loaded back.
+  TColumnLoadChoice choice;
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      auto& d = dynamic_cast<TfrmVBOin&>(f);
+      EXPECT_EQ(LoadDialog::ItemsOf(d.cmbVasalas), (std::vector<std::string>{"corner", "Middle"}));
+      d.cmbVasalas->SetItemIndex(0);
+      d.btnOK->Click();
+      return mrOk;
+    };
+    ASSERT_TRUE(RunColumnLoadDialog(m->db.Sections(), Stored(), 1, 2, choice));
+  }
+  ASSERT_EQ(choice.ColumnSection, 1);
+  s.LoadColumnSection(choice.ColumnSection);
+  EXPECT_EQ(s.Columns.GetName(1), "corner");
+  EXPECT_EQ(s.Columns.BarCount(1), 4);
 }
 
 }  // namespace column_dialogs_test
