@@ -11,6 +11,7 @@
 
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnInfoRecords.h"
 #include "design/rccolumn/ColumnResultTable.h"
 #include "design/rccolumn/ColumnSectionChoice.h"
 #include "design/rccolumn/EUCinoutdrw.h"
@@ -300,6 +301,88 @@ TEST(ColumnSectionChoice, OnlyConcreteCrossSectionsAreOffered) {
   EXPECT_EQ(items[0].Index, 1);
   EXPECT_EQ(items[1].Index, 3);
   EXPECT_EQ(items[1].Name, sections.GetName(3));
+}
+
+// ---- Information list records ------------------------------------------------
+
+TEST(ColumnInfoRecords, ReinforcementRatioInPercentToTwoDecimals) {
+  struct TCase {
+    const char* name;
+    std::vector<TColumnBarRec> bars;
+    double area;
+    double expected;
+  };
+  const TCase cases[] = {
+      // 4 x pi x 0.025² / 4 = 1.9635e-3 m² of 0.16 m²: 1.2272 %.
+      {"4 bars of 25", colfix::CornerBars(0.15f, 25), 0.16, 1.23},
+      // 16 x pi x 0.02² / 4 + 4 x pi x 0.016² / 4 = 5.0265e-3 + 8.0425e-4
+      //   = 5.8308e-3 m² of 0.16 m²: 3.6442 %.
+      {"20 bars", colfix::TwentyBars(), 0.16, 3.64},
+      {"no bars", {}, 0.16, 0},
+      {"no area", colfix::CornerBars(0.15f, 25), 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    colfix::TColumnModel m(0);
+    m.Column(1, 1, c.bars);
+    EXPECT_DOUBLE_EQ(ColumnReinforcementRatio(m.columns, 1, c.area), c.expected);
+  }
+}
+
+TEST_F(ColumnCheckRun, SectionInfoOfAColumnWithoutBars) {
+  colfix::TColumnModel mm(0);
+  mm.sections.AddRectangle(0, true, 0.4, 0.4);
+  mm.Column(1, 1, {});
+  subject.Sections = &mm.sections;
+  subject.Columns = &mm.columns;
+  TColumnSectionInfo info;
+  BuildColumnSectionInfo(subject, info);
+  EXPECT_EQ(info.SectionName.Get(), mm.sections.GetName(1));
+  EXPECT_EQ(info.Column.Name.Get(), "C1");
+  EXPECT_NEAR(info.Area, 0.16, 1e-9);
+  EXPECT_EQ(info.Ratio, 0);
+  EXPECT_EQ(info.BucklingZ, 2);
+  EXPECT_EQ(info.Length, 3);
+  EXPECT_EQ(info.NCol, 1);
+  EXPECT_EQ(MinBarEdgeDistance(mm.sections, mm.columns, 1), 0.035);
+}
+
+TEST_F(ColumnCheckRun, ResultInfoFollowsValidityCodeAndMode) {
+  TColumnResultInfo info;
+  BuildColumnResultInfo(drv, subject, false, 4, info);
+  EXPECT_EQ(info.ColumnName.Get(), "C1");
+  EXPECT_EQ(info.SectionName.Get(), m.sections.GetName(1));
+  EXPECT_EQ(info.ResultsValid, 0);
+  EXPECT_EQ(info.Area, 0) << "only the names without valid results";
+  EXPECT_EQ(info.MyRelevant, 0);
+
+  ASSERT_TRUE(RunColumnCheck(drv, nullptr, subject).Valid);
+  struct TCase {
+    int32_t mode;
+    uint8_t n, my, mz;
+  };
+  const TCase cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 1, 1, 0}, {3, 1, 0, 1}, {4, 0, 1, 1}, {5, 1, 1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    BuildColumnResultInfo(drv, subject, true, c.mode, info);
+    EXPECT_EQ(info.NRelevant, c.n);
+    EXPECT_EQ(info.MyRelevant, c.my);
+    EXPECT_EQ(info.MzRelevant, c.mz);
+  }
+  EXPECT_EQ(info.ResultsValid, 1);
+  EXPECT_DOUBLE_EQ(info.Ratio, 1.23);
+  EXPECT_EQ(info.Concrete, 1);
+  EXPECT_EQ(info.RebarSteel, 1);
+  EXPECT_EQ(info.Extremes[0][0], drv.Nmin());
+  EXPECT_EQ(info.Extremes[1][0], drv.Nmax());
+  EXPECT_EQ(info.Extremes[3][1], drv.MyMax());
+  EXPECT_EQ(info.Extremes[4][2], drv.MzMin());
+  // The Romanian factors only for the Romanian code (this model is Hungarian).
+  EXPECT_EQ(info.RomanianFactor1, 0.0f);
+  m.db.SetDesignCode(1);
+  BuildColumnResultInfo(drv, subject, true, 1, info);
+  EXPECT_EQ(info.RomanianFactor1, 1.0f);
+  EXPECT_EQ(info.RomanianFactor2, 1.0f);
 }
 
 }  // namespace
