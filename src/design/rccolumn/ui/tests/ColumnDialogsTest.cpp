@@ -25,8 +25,12 @@
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frVBOpro.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
@@ -35,6 +39,7 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBErrorList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
@@ -70,7 +75,13 @@ struct ColumnDialogs : ::testing::Test {
   std::string folder;
   void SetUp() override {
     ownUnits = !GetQuantityObject(2);
-    if (ownUnits) CreateQuantityObjects();
+    if (ownUnits) {
+      CreateQuantityObjects();
+      // The units the program shows after start-up.
+      savedUnits = CurrentUnits;
+      LoadDefaultUnits(CurrentUnits);
+      ApplyUnitSystem();
+    }
     folder = testing::TempDir() + "column_dialog_libraries/";
     std::filesystem::create_directories(folder);
     SetProgramFolders(folder);
@@ -87,8 +98,11 @@ struct ColumnDialogs : ::testing::Test {
     ShowErrorProc = savedError;
     AskYesNoProc = savedAsk;
     ClearProgramFolders();
-    if (ownUnits) FreeQuantityObjects();
+    if (!ownUnits) return;
+    FreeQuantityObjects();
+    CurrentUnits = savedUnits;
   }
+  TUnitSystem savedUnits{};
 };
 
 // ---- Parameter dialog ---------------------------------------------------------
@@ -597,6 +611,81 @@ TEST_F(SaveAndLoad, ASectionSavedByNameIsLoadedBackByName) {
   s.LoadColumnSection(choice.ColumnSection);
   EXPECT_EQ(s.Columns.GetName(1), "corner");
   EXPECT_EQ(s.Columns.BarCount(1), 4);
+}
+
+
+// ---- Pictures on a virtual display -------------------------------------------
+
+std::string DialogPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../rccolumn-dialog-" + name + ".png";
+}
+
+struct ColumnDialogPictureChild : ParameterDialog {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ParameterDialog::SetUp();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) ParameterDialog::TearDown();
+    ProgramFonts = fonts;
+  }
+  // Shows the form, writes its picture and checks that something shows.
+  static void Picture(TForm* f, const std::string& name) {
+    f->Show();
+    ASSERT_TRUE(WaitUntilShown(f));
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(f, DialogPicture(name))) << DialogPicture(name);
+    EXPECT_GE(Grab(f).ShownPixels(), 50) << name << " shows nothing";
+  }
+  TFontSettings fonts = ProgramFonts;
+};
+
+TEST_F(ColumnDialogPictureChild, TheFourDialogs) {
+  // The parameter dialog as Execute shows it, with the column's values.
+  for (uint8_t c : {uint8_t(2), uint8_t(1)}) {
+    Open(c);
+    Run([&](TfrmVBOPar& d, int) {
+      Picture(&d, c == 1 ? "parameters-romanian" : "parameters");
+      return mrCancel;
+    });
+  }
+
+  TSzelvenyList sections;
+  sections.CreatePlain();
+  sections.AddRectangle(0, true, 0.4, 0.4);
+  TSzelvenyRec rect{};
+  sections.GetSection(1, rect);
+  rect.Name.Set("R 400x400");
+  sections.PutSection(1, rect);
+  TVBOKmtList columns(nullptr);
+  columns.PutSection(1, Named("Corner", 1));
+  columns.PutSection(2, Named("Edge", 0));
+  auto* in = NewForm<TfrmVBOin>(nullptr);
+  in->Sections = &sections;
+  in->Columns = &columns;
+  in->CurrentCrossSection = in->CrossSectionIndex = 1;
+  Picture(in, "load");
+  in->Free();
+
+  auto* out = NewForm<TfrmVBOout>(nullptr);
+  out->Columns = &columns;
+  out->Target = 2;
+  Picture(out, "save");
+  out->Free();
+
+  auto* pro = NewForm<TfrmVBOpro>(nullptr);
+  pro->SetFraction(0.42);
+  Picture(pro, "progress");
+  pro->Free();
+}
+
+TEST(ColumnDialogPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("*ColumnDialogPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
 }
 
 }  // namespace column_dialogs_test
