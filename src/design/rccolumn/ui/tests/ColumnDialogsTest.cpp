@@ -20,8 +20,10 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOabr.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frVBOpro.h"
@@ -49,6 +51,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyList.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
 
 namespace column_dialogs_test {
 
@@ -686,6 +689,76 @@ TEST(ColumnDialogPicture, OnAnXDisplay) {
   const int code = RunOnVirtualDisplay("*ColumnDialogPictureChild.*", why);
   ASSERT_GE(code, 0) << why;
   EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
+}
+
+
+// ---- The display dialog of the check page --------------------------------------
+
+// Two result panels over a small surface of four levels.
+struct DisplayDialogRun : ::testing::Test {
+  TVboProgramSettings settings;
+  TVboTestHost host;
+  std::unique_ptr<TVboTestForm> ui;
+  TComboBox* combo = nullptr;
+  void SetUp() override {
+    ui = std::make_unique<TVboTestForm>(host);
+    ui->Form->Show();
+    Application->ProcessMessages();
+    ASSERT_TRUE(ui->Results->Driver->ReadOutputText(VboSmallSurface())) << ui->Results->Driver->Error();
+    ui->Results->Activate(1);
+    ASSERT_TRUE(ui->Results->SplitActive(false));
+    ui->Results->Activate(1);
+    combo = new TComboBox(ui->Form);
+    combo->SetParent(ui->Form);
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    for (const char* t : {"-20", "-10", "0", "5"}) combo->Items()->Add(t);
+  }
+  void TearDown() override {
+    ui.reset();
+    Application->ProcessMessages();
+  }
+  TVBOEllMultiTaskPanel* Panel(int32_t i) const { return ui->Results->ResultPanel(i); }
+};
+
+TEST_F(DisplayDialogRun, ChecksFirstWhenNeededAndGivesTheModeToThePanels) {
+  struct TCase {
+    const char* name;
+    bool valid, canCheck, applyToAll;
+    int answer;
+    int checks;
+    uint8_t first, second;  // the panels' modes after
+  };
+  const TCase cases[] = {
+      {"not valid: the check first, OK for every panel", false, true, true, mrOk, 1, 4, 4},
+      {"valid: no check, OK for the active panel", true, true, false, mrOk, 0, 2, 4},
+      {"nothing to check: the dialog opens all the same", false, false, false, mrOk, 0, 5, 4},
+      {"Cancel changes no mode", true, true, true, mrCancel, 0, 5, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int checks = 0;
+    TTestResponder r;
+    r.OnShowModal = [&](TForm& f) {
+      auto& d = dynamic_cast<TfrmVBOabr&>(f);
+      EXPECT_EQ(d.ViewId, Panel(1)->ViewId());
+      d.SetMode(c.first);
+      d.cbOsszesAblakban->SetChecked(c.applyToAll);
+      if (c.first == 4) d.tmrcmbN->SetItemIndex(1);
+      return c.answer;
+    };
+    const bool ok = ExecuteColumnDisplayDialog(*ui->Results, c.valid, c.canCheck, [&] {
+      ++checks;
+      return true;
+    }, combo);
+    EXPECT_EQ(ok, c.answer == mrOk);
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(Panel(1)->GetMode(), c.first);
+    EXPECT_EQ(Panel(2)->GetMode(), c.second);
+    if (c.first == 4 && ok) {
+      EXPECT_EQ(ui->Results->Driver->GetCurrentLevel(Panel(1)->ViewId()), 2);
+      EXPECT_EQ(combo->ItemIndex(), 1);
+    }
+  }
 }
 
 }  // namespace column_dialogs_test
