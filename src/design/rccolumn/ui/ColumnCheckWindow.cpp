@@ -116,3 +116,13 @@ bool ExecuteColumnDisplayDialog(TVBOMultiTaskDesktop& desktop, bool resultsValid
   }
   return true;
 }
+
+bool ChooseColumnLevel(TVBOMultiTaskDesktop& desktop, int32_t item) {
+  TVBOEllMultiTaskPanel* active = desktop.ActiveResultPanel();
+  if (!active || !desktop.Driver || item < 0) return false;
+  TEUCinoutdrw& driver = *desktop.Driver;
+  if (item + 1 == driver.GetCurrentLevel(active->ViewId())) return false;
+  driver.SetCurrentLevel(active->ViewId(), item + 1);
+  active->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  return true;
+}

@@ -43,3 +43,8 @@ TColumnCheckOutcome ExecuteColumnCheck(TEUCinoutdrw& driver, TVBOMultiTaskDeskto
 bool ExecuteColumnDisplayDialog(TVBOMultiTaskDesktop& desktop, bool resultsValid, bool canCheck,
                                 const std::function<bool()>& runCheck, TComboBox* levelCombo,
                                 TComponent* owner = nullptr);
+
+// The level combo's choice (closing, changing or clicking it): when item + 1
+// differs from the active panel's level, it becomes that level and the panel
+// is drawn again. True when the level changed.
+bool ChooseColumnLevel(TVBOMultiTaskDesktop& desktop, int32_t item);

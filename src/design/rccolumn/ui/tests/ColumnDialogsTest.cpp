@@ -761,4 +761,20 @@ TEST_F(DisplayDialogRun, ChecksFirstWhenNeededAndGivesTheModeToThePanels) {
   }
 }
 
+TEST_F(DisplayDialogRun, TheLevelComboSetsTheActivePanelsLevel) {
+  TEUCinoutdrw& d = *ui->Results->Driver;
+  const int32_t a = Panel(1)->ViewId(), b = Panel(2)->ViewId();
+  d.SetCurrentLevel(a, 3);
+  d.SetCurrentLevel(b, 3);
+  EXPECT_FALSE(ChooseColumnLevel(*ui->Results, 2)) << "the same level";
+  EXPECT_FALSE(ChooseColumnLevel(*ui->Results, -1)) << "no selection";
+  EXPECT_EQ(d.GetCurrentLevel(a), 3);
+  Panel(1)->Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ASSERT_FALSE(Panel(1)->Pending.test(kVBOChangeRedraw));
+  EXPECT_TRUE(ChooseColumnLevel(*ui->Results, 0));
+  EXPECT_EQ(d.GetCurrentLevel(a), 1);
+  EXPECT_EQ(d.GetCurrentLevel(b), 3) << "only the active panel";
+  EXPECT_TRUE(Panel(1)->Pending.test(kVBOChangeRedraw));
+}
+
 }  // namespace column_dialogs_test
