@@ -388,6 +388,10 @@ TEST_F(SaveDialog, ListsTheSectionsAndCopiesTheChosenName) {
     d.lbVasalasok->SetItemIndex(0);
     d.lbVasalasok->OnClick(d.lbVasalasok);
     EXPECT_EQ(d.edNev->Text(), "Corner");
+    // A key that moves the selection copies the name too.
+    SendKey(d.lbVasalasok, VK_DOWN);
+    EXPECT_EQ(d.lbVasalasok->ItemIndex(), 1);
+    EXPECT_EQ(d.edNev->Text(), "Edge");
     d.edNev->SetText("  Middle ");
     d.btnOK->Click();
     return mrNone;
