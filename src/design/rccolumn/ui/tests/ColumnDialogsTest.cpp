@@ -26,6 +26,7 @@
 #include "design/rccolumn/ui/frVBOabr.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frVBOpr2.h"
 #include "design/rccolumn/ui/frVBOpro.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -466,6 +467,20 @@ TEST_F(ColumnDialogs, ProgressWindowShowsThePercentage) {
     EXPECT_EQ(f->ProgressBar1->Position(), c.position);
     EXPECT_EQ(f->Label2->Caption(), c.text);
   }
+  f->Free();
+}
+
+// Cancel of the cover progress dialog raises the flag and leaves it open.
+TEST_F(ColumnDialogs, CoverProgressCancelOnlyRaisesTheFlag) {
+  auto* f = NewForm<TfrmVBOProgress2>(nullptr);
+  EXPECT_FALSE(f->Cancelled);
+  EXPECT_FALSE(f->btnOK->Visible());
+  EXPECT_EQ(f->ProgressBar1->Max(), 1000);
+  f->Show();
+  f->btnCancel->Click();
+  EXPECT_TRUE(f->Cancelled);
+  EXPECT_EQ(f->ModalResult(), mrNone);
+  EXPECT_TRUE(f->Visible());
   f->Free();
 }
 
