@@ -467,6 +467,16 @@ TEST_F(ColumnDialogs, ProgressWindowShowsThePercentage) {
     EXPECT_EQ(f->ProgressBar1->Position(), c.position);
     EXPECT_EQ(f->Label2->Caption(), c.text);
   }
+  // No caption bar: a press on the window drags it.
+  f->Show();
+  f->SetBounds(100, 100, f->Width(), f->Height());
+  SendMouseDown(f->Label1, TMouseButton::mbLeft, 10, 5);
+  SendMouseMove(f->Label1, 40, 25, ssLeft);
+  SendMouseUp(f->Label1, TMouseButton::mbLeft, 40, 25);
+  EXPECT_EQ(f->Left(), 130);
+  EXPECT_EQ(f->Top(), 120);
+  SendMouseMove(f->Label1, 60, 60, 0);
+  EXPECT_EQ(f->Left(), 130) << "released: no more dragging";
   f->Free();
 }
 
