@@ -20,6 +20,7 @@
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/text/ShortString.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/nodes_lines/LineRecords.h"
 #include "sections/SzelvListUndo.h"
 
 class TKorvDataBase;
@@ -68,6 +69,17 @@ static_assert(offsetof(TColumnSectionRec, CrossSection) == 27);
 static_assert(offsetof(TColumnSectionRec, Params) == 31);
 static_assert(sizeof(TColumnBarRec) == 12);
 
+// The parameter block stands in a line element's RC column record from its
+// material field on, up to the record's field at offset 32.
+static_assert(offsetof(TLineRCParamRec, Material) == 4);
+static_assert(offsetof(TLineRCParamRec, Param12) == 12);
+static_assert(4 + sizeof(TColumnParamBlock) == offsetof(TLineRCParamRec, Param32));
+
+// The column parameters a line element carries, and writing them back (its
+// column section field stays).
+TColumnParamBlock ColumnParamsOfLine(const TLineRCParamRec& line);
+void SetColumnParamsOfLine(TLineRCParamRec& line, const TColumnParamBlock& params);
+
 // Blocks of the model file and of an undo step.
 constexpr uint16_t kColumnSectionBlockId = 555;
 constexpr uint16_t kColumnBarBlockId = 417;
@@ -103,8 +115,9 @@ class TVBOKmtList : public TColumnSectionOwner {
   int64_t Count() const { return store_.Count(); }
   // Outside 1..Count: the record is zero-filled and false returned.
   bool GetSection(int64_t i, TColumnSectionRec& r) const;
-  // Writes the whole record (its run fields included); an index beyond
-  // Count raises Count to it with empty entries.
+  // Writes the record's name, cross-section and parameters; the run fields
+  // stay the list's own (bars come through AddBar and CopySection). An index
+  // beyond Count raises Count to it with empty entries.
   void PutSection(int64_t i, const TColumnSectionRec& r);
   // The name of a section; empty outside 1..Count.
   std::string GetName(int64_t i) const;
@@ -187,7 +200,6 @@ class TVBOKmtList : public TColumnSectionOwner {
   class TStore : public TLongIndexFile {
    public:
     void Make() { CreatePaged(int32_t(sizeof(TColumnSectionRec)), 0, int32_t(sizeof(TColumnBarRec)), 0); }
-    using TIndexedFile::ShiftRuns;
   };
   void RestoreFlagsFrom(TPackedFile& file);
 
