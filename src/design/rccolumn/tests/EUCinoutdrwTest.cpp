@@ -15,9 +15,14 @@
 
 #include "design/rccolumn/ColumnExchange.h"
 #include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnInputBuilder.h"
 #include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/VBEuro.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/stores/DBErrorList.h"
 #include "sections/tests/SectionFixture.h"
@@ -161,10 +166,15 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
   m.sections.AddCircle(0, false, 0, true, 0.4);
   m.Column(m.AddConcrete(colfix::EurocodeConcrete()), m.AddSteel(colfix::EurocodeSteel()),
            colfix::RingBars(8, 0.15f, 20));
-  TEUCinoutdrw drv;
+  std::vector<double> fractions;
+  TEUCinoutdrw drv([&](double f) { fractions.push_back(f); });
   drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
   ASSERT_TRUE(drv.Run());
   ASSERT_TRUE(drv.OutputRead()) << drv.Error();
+  // Progress: the calculator's 72 directions up to 1, then the reading's levels.
+  ASSERT_GE(fractions.size(), size_t(72 + drv.LevelCount()));
+  EXPECT_DOUBLE_EQ(fractions[71], 1.0);
+  for (const double f : fractions) EXPECT_TRUE(f >= 0 && f <= 1) << f;
   const int32_t D = drv.DirectionCount();
   ASSERT_EQ(D, 72);
   // Every level holds one point per direction; away from the tips of the
@@ -199,6 +209,39 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
     const double My = (My1 + My2) / 2, Mz = (Mz1 + Mz2) / 2;
     EXPECT_TRUE(drv.IsInside(N, 0.99 * My, 0.99 * Mz)) << d;
     EXPECT_FALSE(drv.IsInside(N, 1.01 * My, 1.01 * Mz)) << d;
+  }
+}
+
+// The surface read back from the files is the calculator's own, converted:
+// N / 1000, My = Sy / 10^6, Mz = -Sx / 10^6 (the wide reals keep 15 digits).
+TEST(ColumnDriver, FilesCarryTheCalculatedSurfaceWhole) {
+  ShippedTexts texts;
+  colfix::TColumnModel m(2);
+  m.sections.AddRectangle(0, true, 0.4, 0.6);
+  m.Column(m.AddConcrete(colfix::EurocodeConcrete()), m.AddSteel(colfix::EurocodeSteel()),
+           {{-0.25f, -0.15f, 25}, {0.25f, -0.15f, 20}, {0.1f, 0.15f, 16}});
+  TColumnCalcInput in;
+  ASSERT_TRUE(BuildColumnInput(m.db, m.sections, m.columns, 1, 2, in));
+  TVBEuro calc;
+  TColumnCalcOutput direct;
+  calc.Run(in, direct);
+  TEUCinoutdrw drv;
+  drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
+  ASSERT_TRUE(drv.Run());
+  ASSERT_TRUE(drv.OutputRead()) << drv.Error();
+  ASSERT_EQ(size_t(drv.LevelCount()), direct.Levels.size());
+  auto near = [](double a, double b, double scale) { return std::abs(a - b) <= 1e-12 * scale; };
+  const double nScale = std::abs(direct.Levels.front().N) / 1000, mScale = drv.MyMax() - drv.MyMin();
+  for (size_t l = 0; l < direct.Levels.size(); ++l) {
+    const TColumnLevel& d = direct.Levels[l];
+    const TSzeletRec& r = drv.Surface()[l];
+    ASSERT_TRUE(near(r.N, d.N / 1000, nScale)) << l;
+    ASSERT_EQ(r.Points.size(), d.Points.size());
+    for (size_t k = 0; k < d.Points.size(); ++k) {
+      ASSERT_DOUBLE_EQ(r.Points[k].Angle, d.Points[k].Angle);
+      ASSERT_TRUE(near(r.Points[k].My, d.Points[k].Sy / 1e6, mScale)) << l << " " << k;
+      ASSERT_TRUE(near(r.Points[k].Mz, -d.Points[k].Sx / 1e6, mScale)) << l << " " << k;
+    }
   }
 }
 
@@ -257,6 +300,26 @@ TEST_F(ColumnDriverRead, ExtremesLabelPointsAndCurves) {
   const TNMmetszetLista& nz = drv.CurveNMz();
   EXPECT_NEAR(nz[2].M, -150, 1e-9);
   EXPECT_NEAR(nz[5].M, 150, 1e-9);
+}
+
+// With the units the program sets up at start-up the file's N and N·mm come
+// in as kN and kNm, as without them.
+TEST_F(ColumnDriverRead, ProgramUnitsConvertTheFile) {
+  const bool ownUnits = !GetQuantityObject(30);
+  TUnitSystem saved = CurrentUnits;
+  if (ownUnits) {
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
+  }
+  const bool read = drv.ReadOutputText(CircleSurface({{-3e6, 5e7}, {-2e6, 2e8}, {5e5, 0}}));
+  if (ownUnits) {
+    FreeQuantityObjects();
+    CurrentUnits = saved;
+  }
+  ASSERT_TRUE(read);
+  EXPECT_NEAR(drv.LevelN(0), -3000, 1e-9);
+  EXPECT_NEAR(drv.MyMax(), 200, 1e-9);
 }
 
 TEST_F(ColumnDriverRead, CommaDecimalSeparatorIsRead) {
