@@ -13,6 +13,7 @@
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBErrorList.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -35,6 +36,9 @@ constexpr int32_t kTextSaveName = 47309, kTextEmptyName = 47310, kTextNeedsSecti
 constexpr int32_t kTextParamTitle = 47312, kTextStirrupPrompt = 47313, kTextLater = 47314;
 constexpr int32_t kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317, kTextUndo = 47318;
 constexpr int32_t kTextRedo = 47319, kTextTable = 47320, kTextOverwrite = 47321, kTextCheckFailed = 47322;
+
+// The code the model's error list is shown under after a failed check.
+constexpr int32_t kColumnCheckErrorsCode = 20006;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
 
@@ -191,9 +195,15 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   };
   VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
   VBOKorvPageCtrl->OnChange = [this](TObject*) { PageChanged(); };
-  OnShow = [this](TObject*) { FormShow(); };
+  OnShow = [this](TObject* sender) {
+    TfrmDefault::FormShow(sender);
+    FormShow();
+  };
   OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
-  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  OnClose = [this](TObject* sender, TCloseAction& action) {
+    TfrmDefault::FormClose(sender, action);
+    FormClose();
+  };
   FormCreate();
 }
 
@@ -335,16 +345,32 @@ bool TfrmVBOEll::RunCheck() {
   d.Prepare(Model, &s.Sections, &s.Columns, Model->GetDesignCode(), 1);
   d.Run();
   if (!d.OutputRead()) {
+    // What stopped it: the driver's reason, and the model's error list
+    // (shown through the model's error hook, which empties it).
     CheckError = d.Error();
+    TDBErrorList& list = Model->Errors();
+    for (int32_t i = 1; i <= list.Count(); ++i) {
+      TErrorRec e;
+      list.GetError(i, e);
+      if (!CheckError.empty()) CheckError += "\n";
+      CheckError += e.Text.empty() ? std::to_string(e.Id) + ": " + std::to_string(e.Value) : e.Text;
+    }
     if (CheckError.empty()) CheckError = ProgramText(kTextCheckFailed);
-    ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
+    if (list.Count() > 0 && Model->OnShowErrors) Model->ShowErrors(kColumnCheckErrorsCode);
+    else ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
+    list.Clear();
     s.Data.ResultsValid = false;
     return false;
   }
   s.Data.ResultsValid = true;
 
   // The design forces of the selected members and their verdicts.
-  if (!Table) Table = NewForm<TfrmVasTabla>(this, *Model, ActiveColumnResultCase());
+  if (!Table) {
+    // The result case the views show; the first load case when none is shown.
+    TColumnResultCase rc = ActiveColumnResultCase();
+    if (rc.Mode == 0 && rc.CaseId <= 0) rc.CaseId = 1;
+    Table = NewForm<TfrmVasTabla>(this, *Model, rc);
+  }
   TColumnResultTable& t = *Table->Table;
   t.SectionName = s.Columns.GetName(1);
   TColumnTableRecord& r = t.TableRecord;
