@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TVBOChanges VBOChanges(std::initializer_list<int32_t> kinds) {
   TVBOChanges s;
@@ -56,33 +57,35 @@ TVBOExtents VBOSectionExtents(bool hasGeometry, const double box[4], double marg
 }
 
 TVBOExtents VBODiagramExtents(int32_t mode, const TVBORanges& r, double h, double v) {
+  // The window frames the diagram as it is drawn: N across (compression to
+  // the right, -h N) and ten times the moment upwards in modes 2 and 3; Mz
+  // across and My upwards in mode 4.
   TVBOExtents e;
   switch (mode) {
     case kVBOModeNMy:
     case kVBOModeNMz: {
       const double mMin = mode == kVBOModeNMy ? r.MyMin : r.MzMin;
       const double mMax = mode == kVBOModeNMy ? r.MyMax : r.MzMax;
-      e.XMin = kVBOMomentFactor * h * mMin;
-      e.XMax = kVBOMomentFactor * h * mMax;
-      double yMin = v * r.NMin, yMax = v * r.NMax;
-      Widen(e.XMin, e.XMax, kVBOSectionMargin);
-      Widen(yMin, yMax, kVBOSectionMargin);
-      // Compression (negative N) is drawn upwards.
-      e.YMin = -yMax;
-      e.YMax = -yMin;
+      e.XMin = -h * r.NMax;
+      e.XMax = -h * r.NMin;
+      e.YMin = kVBOMomentFactor * v * mMin;
+      e.YMax = kVBOMomentFactor * v * mMax;
       break;
     }
     case kVBOModeMyMz:
-      e.XMin = h * r.MyMin;
-      e.XMax = h * r.MyMax;
-      e.YMin = v * r.MzMin;
-      e.YMax = v * r.MzMax;
-      Widen(e.XMin, e.XMax, kVBOSectionMargin);
-      Widen(e.YMin, e.YMax, kVBOSectionMargin);
+      e.XMin = h * r.MzMin;
+      e.XMax = h * r.MzMax;
+      e.YMin = v * r.MyMin;
+      e.YMax = v * r.MyMax;
       break;
     default:
-      break;
+      return e;
   }
+  // A negative scale is refused by the boxes; the ends are kept in order all the same.
+  if (e.XMin > e.XMax) std::swap(e.XMin, e.XMax);
+  if (e.YMin > e.YMax) std::swap(e.YMin, e.YMax);
+  Widen(e.XMin, e.XMax, kVBOSectionMargin);
+  Widen(e.YMin, e.YMax, kVBOSectionMargin);
   return e;
 }
 

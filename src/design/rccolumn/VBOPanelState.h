@@ -81,8 +81,10 @@ constexpr TVBOExtents kVBOEmptySectionExtents{-0.2, -0.2, 1.6, 0.8};
 // The window of the section views: box is min y, min z, max y, max z of the
 // working cross-section.
 TVBOExtents VBOSectionExtents(bool hasGeometry, const double box[4], double margin);
-// The window of a result panel in modes 2 to 4 (mode 2 and 3 with the N axis
-// mirrored so that compression is drawn upwards); other modes keep the start
+// The window of a result panel in modes 2 to 4, framing the diagram as the
+// interaction diagrams draw it: modes 2 and 3 with -h N across (compression
+// to the right) and 10 v M upwards, mode 4 with h Mz across and v My upwards;
+// each side moved out by 0.075 of its extent. Other modes keep the start
 // window -1..1.
 TVBOExtents VBODiagramExtents(int32_t mode, const TVBORanges& r, double h, double v);
 // The 3-D scene box of the surface with the panel's scales of mode 1:

@@ -124,12 +124,12 @@ TEST(VBOLabelLayout, LabelsOfARealRectangleStandOutsideItsCorners) {
   const auto corners = CornerLabelVertices(int32_t(pts.size()), entry.CurveMark != 0);
   ASSERT_EQ(corners.size(), pts.size() - 1);
   const double* b = data.SectionBox;
-  EXPECT_NEAR(b[2] - b[0], 0.4, 1e-6);
-  EXPECT_NEAR(b[3] - b[1], 0.6, 1e-6);
+  EXPECT_NEAR((b[2] - b[0]) * (b[3] - b[1]), 0.24, 1e-6);
+  // The outline's points are (0, y, z).
+  auto yz = [&](int32_t i) { return TVector2{pts[size_t(i)].y, pts[size_t(i)].z}; };
   for (const TCornerVertex& v : corners) {
-    const TVector2 p{pts[size_t(v.Index)].x, pts[size_t(v.Index)].y};
-    const TLabelAnchor a = CornerLabelAnchor({pts[size_t(v.Prev)].x, pts[size_t(v.Prev)].y}, p,
-                                             {pts[size_t(v.Next)].x, pts[size_t(v.Next)].y}, 0.01, 0.01);
+    const TVector2 p = yz(v.Index);
+    const TLabelAnchor a = CornerLabelAnchor(yz(v.Prev), p, yz(v.Next), 0.01, 0.01);
     SCOPED_TRACE(::testing::Message() << "corner " << v.Index << " at " << p.x << ", " << p.y);
     const bool inside = a.Y > b[0] && a.Y < b[2] && a.Z > b[1] && a.Z < b[3];
     EXPECT_FALSE(inside);

@@ -1,7 +1,8 @@
 // The column panels' world windows, scene box, scales and grid rule: the
-// windows a user zooms to must frame the section and the diagrams with the
-// margins of each mode, mirror N so that compression is drawn upwards, and
-// collapse an axis whose scale is 0 instead of inventing one.
+// windows a user zooms to must frame the section and the diagrams as they
+// are drawn (N across with compression to the right, moments upwards) with
+// the margins of each mode, and collapse an axis whose scale is 0 instead of
+// inventing one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,7 @@
 
 namespace {
 
-void ExpectExtentsNear(const TVBOExtents& got, const TVBOExtents& want, double tol) {
+void VboExpectExtentsNear(const TVBOExtents& got, const TVBOExtents& want, double tol) {
   EXPECT_NEAR(got.XMin, want.XMin, tol);
   EXPECT_NEAR(got.YMin, want.YMin, tol);
   EXPECT_NEAR(got.XMax, want.XMax, tol);
@@ -46,7 +47,7 @@ TEST(VBOPanelState, SectionWindowsByMarginAndSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    ExpectExtentsNear(VBOSectionExtents(c.Geometry, c.Box, c.Margin), c.Want, 1e-12);
+    VboExpectExtentsNear(VBOSectionExtents(c.Geometry, c.Box, c.Margin), c.Want, 1e-12);
   }
 }
 
@@ -59,16 +60,16 @@ TEST(VBOPanelState, DiagramWindowsByModeAndScale) {
     double H, V;
     TVBOExtents Want;
   } cases[] = {
-      // x: 10 x My = -2e6..2e6, +-0.075 x 4e6; y: N -4e6..1e6 +-0.075 x 5e6 =
-      // -4.375e6..1.375e6, mirrored.
-      {"N-My", kVBOModeNMy, 1, 1, {-2.3e6, -1.375e6, 2.3e6, 4.375e6}},
-      // x: 10 x 0.5 x Mz = -5e5..1.5e6, +-1.5e5; y: 2 N = -8e6..2e6, +-7.5e5, mirrored.
-      {"N-Mz scaled", kVBOModeNMz, 0.5, 2, {-6.5e5, -2.75e6, 1.65e6, 8.75e6}},
-      // No factor 10 and no mirror: x 2 My = -4e5..4e5 +-6e4; y Mz -1e5..3e5 +-3e4.
-      {"My-Mz", kVBOModeMyMz, 2, 1, {-4.6e5, -1.3e5, 4.6e5, 3.3e5}},
-      // H = 0 collapses the moment axis; the N axis keeps its window.
-      {"N-My, H 0", kVBOModeNMy, 0, 1, {0, -1.375e6, 0, 4.375e6}},
-      {"My-Mz, V 0", kVBOModeMyMz, 1, 0, {-2.3e5, 0, 2.3e5, 0}},
+      // x: -N = -1e6..4e6 +- 0.075 x 5e6; y: 10 My = -2e6..2e6 +- 0.075 x 4e6.
+      {"N-My", kVBOModeNMy, 1, 1, {-1.375e6, -2.3e6, 4.375e6, 2.3e6}},
+      // x: -0.5 N = -5e5..2e6 +- 1.875e5; y: 10 x 2 x Mz = -2e6..6e6 +- 6e5.
+      {"N-Mz scaled", kVBOModeNMz, 0.5, 2, {-6.875e5, -2.6e6, 2.1875e6, 6.6e6}},
+      // No factor 10: x 2 Mz = -2e5..6e5 +- 6e4; y My = -2e5..2e5 +- 3e4.
+      {"My-Mz", kVBOModeMyMz, 2, 1, {-2.6e5, -2.3e5, 6.6e5, 2.3e5}},
+      // H = 0 collapses the N axis; the moment axis keeps its window.
+      {"N-My, H 0", kVBOModeNMy, 0, 1, {0, -2.3e6, 0, 2.3e6}},
+      // V = 0 collapses My; Mz -1e5..3e5 +- 3e4.
+      {"My-Mz, V 0", kVBOModeMyMz, 1, 0, {-1.3e5, 0, 3.3e5, 0}},
       // Modes the function does not frame keep the start window.
       {"surface", kVBOModeSurface, 1, 1, {-1, -1, 1, 1}},
       {"section", kVBOModeSection, 1, 1, {-1, -1, 1, 1}},
@@ -76,7 +77,7 @@ TEST(VBOPanelState, DiagramWindowsByModeAndScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    ExpectExtentsNear(VBODiagramExtents(c.Mode, r, c.H, c.V), c.Want, 1e-6);
+    VboExpectExtentsNear(VBODiagramExtents(c.Mode, r, c.H, c.V), c.Want, 1e-6);
   }
 }
 

@@ -197,8 +197,9 @@ void TVBORajz::DrawCornerLabels() {
       const TVector3& p = pts[size_t(v.Index)];
       const TVector3& a = pts[size_t(v.Prev)];
       const TVector3& b = pts[size_t(v.Next)];
-      const TLabelAnchor anchor = CornerLabelAnchor({a.x, a.y}, {p.x, p.y}, {b.x, b.y}, lx, ly);
-      WriteLabelBlock({"y: " + VboFormatted("XSECTIONSIZE", p.x), "z: " + VboFormatted("XSECTIONSIZE", p.y)}, anchor);
+      // The outline's points are (0, y, z).
+      const TLabelAnchor anchor = CornerLabelAnchor({a.y, a.z}, {p.y, p.z}, {b.y, b.z}, lx, ly);
+      WriteLabelBlock({"y: " + VboFormatted("XSECTIONSIZE", p.y), "z: " + VboFormatted("XSECTIONSIZE", p.z)}, anchor);
       ++Drawn.CornerLabels;
     }
   }

@@ -7,6 +7,7 @@
 #include "design/rccolumn/ui/VBOWindowLink.h"
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/devices/ProjObj.h"
+#include "platform/gdi/Bitmap.h"
 #include "model/AutoSaveTimer.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
@@ -129,15 +130,11 @@ bool TVBOPanelBase::Update(const TVBOChanges& kinds) {
 }
 
 void TVBOPanelBase::PaintGDI() {
-  TGDIPaintDevice* d = GdiDevice();
-  if (!Drawing || !d) return;
-  // The paint event draws straight onto the device, not into the buffer.
-  const bool buffered = d->HasBitmap;
-  TScopeExit restore{[this, d, buffered] {
-    d->SetHasBitmap(buffered);
-    Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
-  }};
-  d->SetHasBitmap(false);
+  if (!Drawing || !GdiDevice()) return;
+  // The paint event draws the whole picture into the device's output, which
+  // the panel brackets for the tasks; the kinds are taken off also when the
+  // drawing fails.
+  TScopeExit done{[this] { Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint})); }};
   try {
     Drawing->Paint(kVBOAllParts);
   } catch (const std::exception&) {
@@ -161,6 +158,12 @@ void TVBOPanelBase::ProjectorChanged(TProjector* projector, TProjChangedParamSet
   // The outlines are kept at the resolution of the device.
   if ((changed & pcWindowSize) && OutlinesFollowView())
     Pending |= VBOChanges({kVBOChangePickPolygons, kVBOChangePickIfFiner});
+}
+
+std::unique_ptr<TBitmap> TVBOPanelBase::CreateSnapshotBitmap() {
+  std::unique_ptr<TBitmap> b = TKorvTaskPanel::CreateSnapshotBitmap();
+  if (b && Window) Window->CopyInfoLists(this, *b);
+  return b;
 }
 
 // ---- the section panel ----
@@ -464,4 +467,17 @@ bool TVBOMultiTaskDesktop::CloseActive() {
   if (PanelCount() <= 1) return false;
   ClosePanel(GetActiveIndex(), true, false);
   return true;
+}
+
+int32_t TVBOMultiTaskDesktop::DisplayModeGlyph() const {
+  const TVBOEllMultiTaskPanel* p = ActiveResultPanel();
+  if (!p || !Window || !Window->WindowData().CheckPage || p->GetMode() != kVBOModeSurface) return -1;
+  switch (p->Shading()) {
+    case shWireFrame:
+      return 14;
+    case shSolidEdges:
+      return 15;
+    default:
+      return 0;
+  }
 }

@@ -55,6 +55,8 @@ class TVBOPanelBase : public TKorvTaskPanel, public TVBODrawingPanel {
   void PressViewButton(uint8_t kind) override;
   void ReleaseViewButton(uint8_t kind, bool commit) override;
   void ProjectorChanged(TProjector* projector, TProjChangedParamSet changed) override;
+  // The panel's picture with the window's information lists copied in.
+  std::unique_ptr<TBitmap> CreateSnapshotBitmap() override;
 
   // --- TVBODrawingPanel ---
   const TPaintDevice* OwnDevice() const override;
@@ -177,4 +179,9 @@ class TVBOMultiTaskDesktop : public TKorvTaskDesktop {
   bool SplitActive(bool vertical);
   // Closes the active panel when it is not the last one.
   bool CloseActive();
+  // The display-mode button's image in the main window's tool images: 14
+  // for a wireframe surface, 15 for a solid one with edges, 0 for another
+  // shading; -1 while the button is disabled (input page, or the active
+  // panel not showing the surface).
+  int32_t DisplayModeGlyph() const;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class TBitmap;
 class TDBSzabvanyObj;
 class TEUCinoutdrw;
 class TfrmKoord;
@@ -52,4 +53,8 @@ class TVBOWindowLink {
   virtual void ShowPanelControls(const TVBOPanelControls& controls) { (void)controls; }
   // The view buttons and menu items now act on this panel.
   virtual void BindViewActions(TTaskPanel* panel) { (void)panel; }
+  // A picture of a panel: the window copies its visible information lists
+  // in at their places relative to the panel (the section list over the
+  // section panel, both lists over a result panel).
+  virtual void CopyInfoLists(TTaskPanel* panel, TBitmap& picture) { (void)panel, (void)picture; }
 };

@@ -23,6 +23,7 @@
 #include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Panels.h"
 #include "sections/SzelvenyList.h"
 #include "ui/views/TaskObj.h"
 
@@ -42,6 +43,8 @@ class TVboTestHost : public TVBOWindowLink {
   TSzelvenyList Sections;
   TVBOKmtList Columns;
   TVBOMultiTaskDesktop* Results = nullptr;
+  const TSwapVRIge* Rows = nullptr;
+  const TDBSzabvanyObj* Code = nullptr;
   bool CheckEnabled = false;
   TVBOPanelControls Controls;
   int32_t ControlSyncs = 0;
@@ -49,18 +52,29 @@ class TVboTestHost : public TVBOWindowLink {
 
   TVBOWindowData& WindowData() override { return Data; }
   TEUCinoutdrw* CheckDriver() override { return Results ? Results->Driver.get() : nullptr; }
+  const TSwapVRIge* ForceRows() override { return Rows; }
+  const TDBSzabvanyObj* DesignCode() override { return Code; }
   void SetCheckPageEnabled(bool enabled) override { CheckEnabled = enabled; }
   void ShowPanelControls(const TVBOPanelControls& c) override {
     Controls = c;
     ++ControlSyncs;
   }
+  void BindViewActions(TTaskPanel* panel) override { Bound = panel; }
+  TTaskPanel* Bound = nullptr;
   void ViewButtonPressed(uint8_t kind) override { Pressed.push_back(kind); }
   void ViewButtonReleased(uint8_t kind) override { Released.push_back(kind); }
 
-  // Cross-section 1: a b x h rectangle (m).
+  // Cross-section 1: a rectangle b wide (along y) and h high (along z), in m.
   void LoadRectangle(double b, double h) {
-    Sections.AddRectangle(0, true, b, h);
+    Sections.AddRectangle(0, true, h, b);
     Data.CrossSectionIndex = 1;
+    // As the window loads it: moved so that the reference point kept in the
+    // record (from the box's lower left corner) is where it names.
+    TSzelvenyRec rec;
+    if (!Sections.GetSection(1, rec)) return;
+    double y0, z0, y1, z1;
+    Sections.GetBounds(1, y0, z0, y1, z1);
+    Sections.MoveGeometry(1, true, -z0, -y0);
   }
   // Column section 1 with bars of diameter d (mm) at the points given (m).
   void AddBars(float d, const std::vector<std::pair<float, float>>& at) {
@@ -139,16 +153,21 @@ struct TVboTestForm {
   explicit TVboTestForm(TVboTestHost& host, int32_t width = 900, int32_t height = 460) {
     Form = new TForm(nullptr);
     Form->SetBounds(20, 20, width, height);
-    SectionDesktop = new TKorvTaskDesktop(Form, Form);
-    SectionDesktop->SetBounds(0, 0, 400, 400);
+    // Each desktop fills a place of its own, as each fills its page of the window.
+    InputPage = new TPanel(Form);
+    InputPage->SetParent(Form);
+    InputPage->SetBounds(0, 0, 400, 400);
+    CheckPage = new TPanel(Form);
+    CheckPage->SetParent(Form);
+    CheckPage->SetBounds(410, 0, width - 420, height - 40);
+    SectionDesktop = new TKorvTaskDesktop(Form, InputPage);
     SectionDesktop->SetMultiPanel(false);
     SectionDesktop->Create();
     Section = new TVBOEllTaskPanel(Form, SectionDesktop, &host);
     Section->Create();
     SectionDesktop->AddPanel(Section);
-    Results = new TVBOMultiTaskDesktop(Form, Form, &host);
+    Results = new TVBOMultiTaskDesktop(Form, CheckPage, &host);
     host.Results = Results;
-    Results->SetBounds(410, 0, width - 420, height - 40);
     Results->Create();
   }
   ~TVboTestForm() { Form->Free(); }
@@ -156,6 +175,8 @@ struct TVboTestForm {
   TVboTestForm& operator=(const TVboTestForm&) = delete;
 
   TForm* Form = nullptr;
+  TPanel* InputPage = nullptr;
+  TPanel* CheckPage = nullptr;
   TKorvTaskDesktop* SectionDesktop = nullptr;
   TVBOEllTaskPanel* Section = nullptr;
   TVBOMultiTaskDesktop* Results = nullptr;

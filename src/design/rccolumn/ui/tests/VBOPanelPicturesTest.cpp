@@ -6,11 +6,16 @@
 // shows in every panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
+#include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/SwapVRIge.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "platform/vcl/TestResponder.h"
 
 namespace {
@@ -36,6 +41,37 @@ std::string VboRoundSurface() {
     out.Levels.push_back(std::move(l));
   }
   return ColumnOutputText(out);
+}
+
+// A design code whose check points of every variant are the row's two ends.
+class TVboEndsCode : public TDBSzabvanyObj {
+ public:
+  TVboEndsCode() : TDBSzabvanyObj(nullptr, 5) { lastColumnPoint_ = 1; }
+  void ColumnCheckForces(const TColumnForceRec& f, int32_t, float list[27]) const override {
+    std::fill(list, list + 27, 0.0f);
+    const float p[6] = {f.N, f.M1a, f.M1b, f.N, f.M2a, f.M2b};
+    std::copy(p, p + 6, list);
+  }
+  void ColumnCheckPoints(const TColumnForceRec& f, int32_t, float points[18]) const override {
+    std::fill(points, points + 18, 0.0f);
+    const float p[4] = {-f.M1b / f.N, f.M1a / f.N, -f.M2b / f.N, f.M2a / f.N};
+    std::copy(p, p + 4, points);
+  }
+};
+
+// A row of one element: N and the end moments in kN and kNm, and whether
+// its three variants hold.
+TColumnForceRow VboRow(int32_t element, float N, float Mya, float Mza, float Myf, float Mzf, bool holds) {
+  TColumnForceRow r;
+  std::memset(&r, 0, sizeof r);
+  r.Element = element;
+  r.Check.N = N;
+  r.Check.Mya = Mya;
+  r.Check.Mza = Mza;
+  r.Check.Myf = Myf;
+  r.Check.Mzf = Mzf;
+  r.Check.Result1 = r.Check.Result2 = r.Check.Result3 = holds;
+  return r;
 }
 
 class VBOPanelPicturesChild : public ::testing::Test {
@@ -73,6 +109,16 @@ TEST_F(VBOPanelPicturesChild, TheInputSectionAndASplitCheckPage) {
   host.Data.CoverRegion = {{{b[0] + 0.05, b[1] + 0.05}, {b[2] - 0.05, b[1] + 0.05}, {b[2] - 0.05, b[3] - 0.05},
                             {b[0] + 0.05, b[3] - 0.05}, {b[0] + 0.05, b[1] + 0.05}}};
 
+  // Rows of the result table: two within the surface, two beyond it.
+  TSwapVRIge rows;
+  rows.Add(VboRow(1, -1500, 100, 20, -80, 10, true), "LC1");
+  rows.Add(VboRow(2, -2500, 60, -50, 40, 30, true), "LC2");
+  rows.Add(VboRow(3, -1200, 290, 40, 260, -30, false), "LC3");
+  rows.Add(VboRow(4, -3200, -200, 120, -150, 90, false), "LC4");
+  TVboEndsCode code;
+  host.Rows = &rows;
+  host.Code = &code;
+
   TVboTestForm ui(host, 1000, 460);
   ui.Form->Show();
   ASSERT_TRUE(WaitUntilShown(ui.Form));
@@ -99,6 +145,7 @@ TEST_F(VBOPanelPicturesChild, TheInputSectionAndASplitCheckPage) {
   desk.ResultPanel(3)->SetMode(kVBOModeEccentricity);
   desk.ResultPanel(3)->SetScaleH(kVBOModeEccentricity, 0.5);
   desk.ResultPanel(3)->SetScaleV(kVBOModeEccentricity, 0.5);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   for (int32_t i = 1; i <= desk.PanelCount(); ++i) {
     desk.ResultPanel(i)->ZoomAll();
     desk.ResultPanel(i)->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));

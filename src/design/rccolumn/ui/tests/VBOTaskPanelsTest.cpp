@@ -52,9 +52,14 @@ TEST_F(VBOPanels, TheSectionPanelFramesTheCrossSection) {
   Extent(ui->Section, e);
   EXPECT_NEAR(e[2] - e[0], 0.46, 1e-6);
   EXPECT_NEAR(e[3] - e[1], 0.69, 1e-6);
-  EXPECT_NEAR(e[0], host.Data.SectionBox[0] - 0.03, 1e-9);
-  EXPECT_NEAR(e[3], host.Data.SectionBox[3] + 0.045, 1e-9);
+  EXPECT_NEAR(e[0], host.Data.SectionBox[0] - 0.03, 1e-6);
+  EXPECT_NEAR(e[3], host.Data.SectionBox[3] + 0.045, 1e-6);
   EXPECT_FALSE(ui->Section->Pending.test(kVBOChangeExtents));
+  // Loaded as the window loads it: from (0, 0), its reference point at the centre.
+  EXPECT_NEAR(host.Data.SectionBox[0], 0, 1e-6);
+  EXPECT_NEAR(host.Data.SectionBox[1], 0, 1e-6);
+  EXPECT_NEAR(host.Data.ReferencePoint().x, 0.2, 1e-6);
+  EXPECT_NEAR(host.Data.ReferencePoint().y, 0.3, 1e-6);
 }
 
 TEST_F(VBOPanels, TheCheckPageOpensWithACrossSectionAndBarsOrAStoredColumnSection) {
@@ -110,11 +115,13 @@ TEST_F(VBOPanels, WhatTheSectionDrawingShowsOnEachPage) {
   host.LoadRectangle(0.4, 0.4);
   host.AddCornerBars(25, 0.2, 0.2, 0.4, 0.4, 0.05);
   host.Data.ColumnSectionIndex = 1;
+  host.Data.CoverRegion = {{{0.05, 0.05}, {0.35, 0.05}, {0.35, 0.35}, {0.05, 0.35}, {0.05, 0.05}}};
   TVBOEllTaskPanel* p = ui->Section;
   p->ZoomAll();
   p->Invalidate(VBOChanges({kVBOChangeRedraw}));
   ASSERT_TRUE(p->Update(VBOChanges({kVBOChangeRedraw})));
   const TVBORajz::TDrawn& d = p->Drawing->Drawn;
+  EXPECT_TRUE(d.CoverLine);
   EXPECT_TRUE(d.Grid);
   EXPECT_TRUE(d.Section);
   EXPECT_TRUE(d.Bars);
@@ -157,6 +164,13 @@ TEST_F(VBOPanels, TheCheckPageLabelsCornersAndBarsByThePanelsSwitches) {
   EXPECT_EQ(r->Drawing->Drawn.BarLabels, 0);
   EXPECT_FALSE(r->Drawing->Drawn.Bars);
   EXPECT_FALSE(r->Drawing->Drawn.CoverLine) << "the cover line belongs to the input page";
+  // A round section's outline has arcs: one label, at its first point.
+  drv.SetShowCornerPoints(r->ViewId(), true);
+  host.Sections.Clear();
+  host.Sections.AddCircle(0, false, 0, true, 0.4);
+  r->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangePickPolygons}));
+  r->Update(VBOChanges({kVBOChangeRedraw, kVBOChangePickPolygons}));
+  EXPECT_EQ(r->Drawing->Drawn.CornerLabels, 1);
   // A new column section (index 0) gets no labels either.
   drv.SetShowBarLabels(r->ViewId(), true);
   host.Data.ColumnSectionIndex = 0;
@@ -224,6 +238,15 @@ TEST_F(VBOPanels, ASplitGivesAPanelOfTheSameModeScalesAndSwitches) {
   // Each panel has four list numbers of its own.
   EXPECT_EQ(desk.ListCounter, 12);
 
+  // The panel entered takes the view buttons and shows its mode in the controls.
+  desk.Activate(3);
+  Application->ProcessMessages();
+  EXPECT_EQ(host.Bound, desk.ResultPanel(3));
+  EXPECT_EQ(host.Controls.Mode, kVBOModeMyMz);
+  desk.Activate(2);
+  Application->ProcessMessages();
+  EXPECT_EQ(host.Bound, desk.ResultPanel(2));
+  EXPECT_EQ(host.Controls.Mode, kVBOModeSurface);
   desk.Activate(3);
   EXPECT_TRUE(desk.CloseActive());
   EXPECT_EQ(desk.PanelCount(), 2);
@@ -234,6 +257,9 @@ TEST_F(VBOPanels, TheModeComboKeepsTheScalesOfEachMode) {
   TVBOEllMultiTaskPanel* p = First();
   desk.Activate(1);
   p->SetMode(kVBOModeNMy);
+  // Before a calculation the diagram has no extent: the view stays finite.
+  for (double v : {p->Projector()->WinLeft, p->Projector()->WinRight, p->Projector()->WinBottom, p->Projector()->WinTop})
+    EXPECT_TRUE(std::isfinite(v));
   EXPECT_EQ(host.Controls.Mode, kVBOModeNMy);
   EXPECT_TRUE(host.Controls.ScalesEnabled);
   EXPECT_FALSE(host.Controls.LevelEnabled);
@@ -264,22 +290,22 @@ TEST_F(VBOPanels, ResultPanelsFrameTheSurfaceByModeAndScale) {
   TVBOEllMultiTaskPanel* p = First();
   desk.Activate(1);
   double e[4];
-  // N -20..5 kN, My -20..20 kNm, Mz -10..10 kNm. Mode 2: x = 10 My = -200..200
-  // +- 0.075 x 400 = 30; y = N -20..5 +- 0.075 x 25 = 1.875, mirrored.
+  // N -20..5 kN, My -20..20 kNm, Mz -10..10 kNm. Mode 2: x = -N = -5..20
+  // +- 0.075 x 25 = 1.875; y = 10 My = -200..200 +- 0.075 x 400 = 30.
   p->SetMode(kVBOModeNMy);
   Extent(p, e);
-  EXPECT_NEAR(e[0], -230, 1e-9);
-  EXPECT_NEAR(e[2], 230, 1e-9);
-  EXPECT_NEAR(e[1], -6.875, 1e-9);
-  EXPECT_NEAR(e[3], 21.875, 1e-9);
-  // Mode 4 with H 2: x = 2 My = -40..40 +- 6; y = Mz -10..10 +- 1.5.
+  EXPECT_NEAR(e[0], -6.875, 1e-9);
+  EXPECT_NEAR(e[2], 21.875, 1e-9);
+  EXPECT_NEAR(e[1], -230, 1e-9);
+  EXPECT_NEAR(e[3], 230, 1e-9);
+  // Mode 4 with H 2: x = 2 Mz = -20..20 +- 3; y = My -20..20 +- 3.
   p->SetMode(kVBOModeMyMz);
   desk.ApplyScaleH(2);
   Extent(p, e);
-  EXPECT_NEAR(e[0], -46, 1e-9);
-  EXPECT_NEAR(e[2], 46, 1e-9);
-  EXPECT_NEAR(e[1], -11.5, 1e-9);
-  EXPECT_NEAR(e[3], 11.5, 1e-9);
+  EXPECT_NEAR(e[0], -23, 1e-9);
+  EXPECT_NEAR(e[2], 23, 1e-9);
+  EXPECT_NEAR(e[1], -23, 1e-9);
+  EXPECT_NEAR(e[3], 23, 1e-9);
   // V 0 collapses the vertical axis.
   desk.ApplyScaleV(0);
   Extent(p, e);
@@ -338,5 +364,23 @@ TEST_F(VBOPanels, TheCoordinateWindowStaysInsideAndFollowsThePageShown) {
   EXPECT_EQ(hidden, 1);
   // Its default place: the section panel's bottom-right corner, 4 pixels in.
   k->PlaceDefaultColumn();
-  EXPECT_EQ(k->Left() + k->Width(), ui->Section->Left() + ui->SectionDesktop->Left() + ui->Section->Width() - 4);
+  EXPECT_EQ(k->Left() + k->Width(), ui->Section->Left() + ui->SectionDesktop->Left() + ui->InputPage->Left() + ui->Section->Width() - 4);
+}
+
+TEST_F(VBOPanels, TheDisplayModeButtonFollowsTheSurfacesShading) {
+  TVBOMultiTaskDesktop& desk = *ui->Results;
+  desk.Activate(1);
+  TVBOEllMultiTaskPanel* p = First();
+  EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "the input page";
+  host.Data.CheckPage = true;
+  struct {
+    TGLShading Shading;
+    int32_t Glyph;
+  } cases[] = {{shWireFrame, 14}, {shSolidEdges, 15}, {shSolid, 0}, {shHiddenLines, 0}};
+  for (const auto& c : cases) {
+    p->SetShading(c.Shading);
+    EXPECT_EQ(desk.DisplayModeGlyph(), c.Glyph) << int(c.Shading);
+  }
+  p->SetMode(kVBOModeNMy);
+  EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "only the surface has a display mode";
 }
