@@ -1,11 +1,12 @@
 #include "design/rccolumn/ColumnExchange.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <exception>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>

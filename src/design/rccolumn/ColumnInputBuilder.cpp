@@ -75,6 +75,14 @@ bool BuildColumnInput(TKorvDataBase& model, TSzelvenyList& sections, const TVBOK
     AddMessage(model, ProgramText(kTextColumnNoSection));
     return false;
   }
+  // The calculator integrates a solid outline; the walls of a thin-walled
+  // section overlap at their joints and would cancel there.
+  TSzelvGeomRec geometry{};
+  if (shape.GeomIndex != 0 && sections.GetGeometryHeader(shape.GeomIndex, geometry) &&
+      geometry.Kind != kGeomSolid) {
+    AddMessage(model, ProgramText(kTextColumnNotSolid));
+    return false;
+  }
 
   // The origin of the section's local axes in its shape coordinates: the
   // centroid, kept as its distances from the lower left of the bounding box.

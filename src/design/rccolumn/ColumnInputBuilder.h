@@ -4,8 +4,8 @@
 // code, from the material and rebar steel tables. What stops the input goes
 // into the model's error list: a concrete of another code (1200), a rebar
 // steel of another code (1201), a material that is not concrete (1202), and
-// as messages a design code without a column check, a section without bars
-// or without an outline.
+// as messages a design code without a column check, a section without bars,
+// without an outline or with thin walls instead of a solid outline.
 //
 // Coordinates are taken relative to the cross-section's centroid (the origin
 // of its local axes), rounded to 0.1 mm (ties to even) and written in mm;
@@ -30,6 +30,7 @@ inline constexpr int32_t kTextColumnNoOutline = 47102;
 inline constexpr int32_t kTextColumnNoSection = 47103;
 inline constexpr int32_t kTextColumnExchangeFolder = 47104;
 inline constexpr int32_t kTextColumnNotComputed = 47105;
+inline constexpr int32_t kTextColumnNotSolid = 47106;
 
 // The error list's codes of the materials.
 inline constexpr int32_t kColumnErrConcreteCode = 1200;

@@ -94,7 +94,11 @@ std::string UnitName(int32_t quantity) {
 
 TInteractionDiagram::TInteractionDiagram(const TEUCinoutdrw& driver, const TColumnDiagramColors& colors,
                                          const TSwapVRIge* rows, const TDBSzabvanyObj* code)
-    : drv_(driver), colors_(colors), rows_(rows), code_(code) {}
+    : drv_(driver), colors_(colors), rows_(rows), code_(code) {
+  // Until a diagram is drawn, rows are placed with the scales the driver remembers.
+  last_.Sh = driver.ScaleH();
+  last_.Sv = driver.ScaleV();
+}
 
 double TInteractionDiagram::NiceStep(int32_t n, double range) {
   const double b = std::trunc(range / n);

@@ -76,7 +76,7 @@ class TInteractionDiagram {
   // The check points of one row in its three variants, each in the inside
   // or outside colour by its result; nText is written beside the row's point
   // when the panel's force-row N labels are on. Uses the scales of the last
-  // diagram drawn.
+  // diagram drawn (before one, the factors the driver remembers).
   void DrawForceRow(int32_t panel, TPaintDevice& dev, const std::string& nText, const TColumnCheckPart& part,
                     int32_t mode);
   // Axis titles of the mode, each with its display unit in brackets; the

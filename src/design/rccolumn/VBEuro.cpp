@@ -264,7 +264,16 @@ void TVBEuro::Run() {
   WriteColumnExchangeFile(outputPath_, ColumnOutputText(out));
 }
 
-void TVBEuro::Run(const TColumnCalcInput& in, TColumnCalcOutput& out) { Compute(in, out, std::string()); }
+void TVBEuro::Run(const TColumnCalcInput& in, TColumnCalcOutput& out) {
+  try {
+    Compute(in, out, std::string());
+  } catch (...) {
+    // A run broken off (a refusal, or an abort from the progress) leaves no
+    // half surface behind.
+    out.Levels.clear();
+    throw;
+  }
+}
 
 void TVBEuro::Compute(const TColumnCalcInput& in, TColumnCalcOutput& out, const std::string& source) {
   out.Levels.clear();

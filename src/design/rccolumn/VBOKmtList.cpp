@@ -60,6 +60,16 @@ bool ReadRawBlock(const TPackedFile& file, uint16_t id, std::vector<uint8_t>& by
 
 }  // namespace
 
+TColumnParamBlock ColumnParamsOfLine(const TLineRCParamRec& line) {
+  TColumnParamBlock p;
+  std::memcpy(&p, reinterpret_cast<const uint8_t*>(&line) + offsetof(TLineRCParamRec, Material), sizeof p);
+  return p;
+}
+
+void SetColumnParamsOfLine(TLineRCParamRec& line, const TColumnParamBlock& params) {
+  std::memcpy(reinterpret_cast<uint8_t*>(&line) + offsetof(TLineRCParamRec, Material), &params, sizeof params);
+}
+
 TVBOKmtList::TVBOKmtList(TKorvDataBase* owner, int32_t undoLevels) : owner_(owner) {
   store_.Make();
   flags_.Create();

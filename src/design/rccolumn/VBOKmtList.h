@@ -20,6 +20,7 @@
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/text/ShortString.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/nodes_lines/LineRecords.h"
 #include "sections/SzelvListUndo.h"
 
 class TKorvDataBase;
@@ -67,6 +68,17 @@ static_assert(offsetof(TColumnSectionRec, Name) == 8);
 static_assert(offsetof(TColumnSectionRec, CrossSection) == 27);
 static_assert(offsetof(TColumnSectionRec, Params) == 31);
 static_assert(sizeof(TColumnBarRec) == 12);
+
+// The parameter block stands in a line element's RC column record from its
+// material field on, up to the record's field at offset 32.
+static_assert(offsetof(TLineRCParamRec, Material) == 4);
+static_assert(offsetof(TLineRCParamRec, Param12) == 12);
+static_assert(4 + sizeof(TColumnParamBlock) == offsetof(TLineRCParamRec, Param32));
+
+// The column parameters a line element carries, and writing them back (its
+// column section field stays).
+TColumnParamBlock ColumnParamsOfLine(const TLineRCParamRec& line);
+void SetColumnParamsOfLine(TLineRCParamRec& line, const TColumnParamBlock& params);
 
 // Blocks of the model file and of an undo step.
 constexpr uint16_t kColumnSectionBlockId = 555;
@@ -187,7 +199,6 @@ class TVBOKmtList : public TColumnSectionOwner {
   class TStore : public TLongIndexFile {
    public:
     void Make() { CreatePaged(int32_t(sizeof(TColumnSectionRec)), 0, int32_t(sizeof(TColumnBarRec)), 0); }
-    using TIndexedFile::ShiftRuns;
   };
   void RestoreFlagsFrom(TPackedFile& file);
 

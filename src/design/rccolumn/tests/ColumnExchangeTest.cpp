@@ -9,12 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "design/rccolumn/ColumnTexts.h"
 #include "foundation/settings/ShellHooks.h"
@@ -410,12 +408,10 @@ TEST(ColumnExchange, FilesAreReplacedWholeAndNeverThroughALink) {
   ScratchFolder folder;
   folder.Write("elsewhere", "kept");
   const std::string path = folder.File("euc_in.tmp");
-  ASSERT_EQ(::symlink(folder.File("elsewhere").c_str(), path.c_str()), 0);
+  std::filesystem::create_symlink(folder.File("elsewhere"), path);
   WriteColumnExchangeFile(path, ColumnInputText(SmallInput()));
   EXPECT_EQ(folder.Read("elsewhere"), "kept");
-  struct stat st {};
-  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
   ExpectSameInput(ReadColumnInput(path), SmallInput());
 }
 

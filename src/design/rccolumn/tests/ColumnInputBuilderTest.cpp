@@ -12,6 +12,7 @@
 #include "design/rccolumn/ColumnInputBuilder.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "foundation/settings/ShellHooks.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/stores/DBErrorList.h"
 #include "platform/system/SysFiles.h"
@@ -183,6 +184,7 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
     int32_t concreteStandard, concreteKind, steelStandard;
     bool bars;
     std::vector<int32_t> errors;
+    int shape = 1;  // 0 none, 1 a solid rectangle, 2 a thin-walled tube
   };
   const int32_t ec = MaterialCodeNumber(2);
   const TCase cases[] = {
@@ -195,11 +197,14 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
        {kColumnErrMessage}},
       {"SIA 162 has no column check", 7, MaterialCodeNumber(7), 2, MaterialCodeNumber(7), true,
        {kColumnErrMessage}},
+      {"no cross-section", 2, ec, 2, ec, true, {kColumnErrMessage}, 0},
+      {"thin-walled cross-section", 2, ec, 2, ec, true, {kColumnErrMessage}, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     colfix::TColumnModel m(c.code);
-    m.sections.AddRectangle(0, true, 0.4, 0.4);
+    if (c.shape == 1) m.sections.AddRectangle(0, true, 0.4, 0.4);
+    if (c.shape == 2) m.sections.AddTube(true, 0, 0.05, 0.4);
     colfix::TConcreteValues concrete = colfix::EurocodeConcrete();
     concrete.standard = c.concreteStandard;
     colfix::TSteelValues steel = colfix::EurocodeSteel();
@@ -223,6 +228,9 @@ TEST_F(ColumnInput, RefusalsLeaveTheirErrorsAndNoFile) {
       EXPECT_EQ(first.Value, si);
     } else {
       EXPECT_FALSE(first.Text.empty());
+    }
+    if (c.shape == 2) {
+      EXPECT_EQ(first.Text, ProgramText(kTextColumnNotSolid));
     }
   }
 }

@@ -18,6 +18,9 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/stores/DBErrorList.h"
 #include "sections/tests/SectionFixture.h"
@@ -161,10 +164,15 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
   m.sections.AddCircle(0, false, 0, true, 0.4);
   m.Column(m.AddConcrete(colfix::EurocodeConcrete()), m.AddSteel(colfix::EurocodeSteel()),
            colfix::RingBars(8, 0.15f, 20));
-  TEUCinoutdrw drv;
+  std::vector<double> fractions;
+  TEUCinoutdrw drv([&](double f) { fractions.push_back(f); });
   drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
   ASSERT_TRUE(drv.Run());
   ASSERT_TRUE(drv.OutputRead()) << drv.Error();
+  // Progress: the calculator's 72 directions up to 1, then the reading's levels.
+  ASSERT_GE(fractions.size(), size_t(72 + drv.LevelCount()));
+  EXPECT_DOUBLE_EQ(fractions[71], 1.0);
+  for (const double f : fractions) EXPECT_TRUE(f >= 0 && f <= 1) << f;
   const int32_t D = drv.DirectionCount();
   ASSERT_EQ(D, 72);
   // Every level holds one point per direction; away from the tips of the
@@ -257,6 +265,26 @@ TEST_F(ColumnDriverRead, ExtremesLabelPointsAndCurves) {
   const TNMmetszetLista& nz = drv.CurveNMz();
   EXPECT_NEAR(nz[2].M, -150, 1e-9);
   EXPECT_NEAR(nz[5].M, 150, 1e-9);
+}
+
+// With the units the program sets up at start-up the file's N and N·mm come
+// in as kN and kNm, as without them.
+TEST_F(ColumnDriverRead, ProgramUnitsConvertTheFile) {
+  const bool ownUnits = !GetQuantityObject(30);
+  TUnitSystem saved = CurrentUnits;
+  if (ownUnits) {
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
+  }
+  const bool read = drv.ReadOutputText(CircleSurface({{-3e6, 5e7}, {-2e6, 2e8}, {5e5, 0}}));
+  if (ownUnits) {
+    FreeQuantityObjects();
+    CurrentUnits = saved;
+  }
+  ASSERT_TRUE(read);
+  EXPECT_NEAR(drv.LevelN(0), -3000, 1e-9);
+  EXPECT_NEAR(drv.MyMax(), 200, 1e-9);
 }
 
 TEST_F(ColumnDriverRead, CommaDecimalSeparatorIsRead) {

@@ -111,7 +111,7 @@ class InteractionDiagram : public ::testing::Test {
     FreeQuantityObjects();
     CurrentUnits = savedUnits;
   }
-  // A device whose world window is 1 unit a pixel around the N-My diagram.
+  // The device shows this world window; its log names the pen of each figure.
   static void Window(TRecordingDevice& dev, double x1, double y1, double x2, double y2) {
     dev.SetWindowEx(1, x1, y1, x2, y2);
     dev.penInLog = true;
@@ -173,17 +173,28 @@ TEST(InteractionDiagramStep, PlanePointsOfEveryMode) {
   }
 }
 
-TEST_F(InteractionDiagram, NMyCurveIsTheClosedOutlineOfTheLevels) {
-  TRecordingDevice dev(400, 500);
-  Window(dev, -100, -250, 300, 250);
+TEST_F(InteractionDiagram, NMCurvesAreClosedOutlinesOfTheLevels) {
+  // x = -N, y = 10 M: up the levels on one side, down on the other, back to
+  // the first entry. N-My takes the directions 0° and 180° (My 0, 20, 15, 0
+  // and 0, -20, -15, 0), N-Mz the directions 90° and 270° (Mz 0, 10, 8, 0
+  // and 0, -10, -8, 0).
+  const struct {
+    int32_t mode;
+    const char* outline;
+  } cases[] = {
+      {kColumnModeNMy, "Polyline 20,0 10,200 0,150 -5,0 -5,0 0,-150 10,-200 20,0 20,0"},
+      {kColumnModeNMz, "Polyline 20,0 10,100 0,80 -5,0 -5,0 0,-80 10,-100 20,0 20,0"},
+  };
   drv.SetShowForceSymbols(panel, false);
   TInteractionDiagram d(drv, colours, &rows, &code);
-  d.DrawDiagram(panel, dev, {0, 0, 1, 1}, kColumnModeNMy);
-  // x = -N, y = 10 My: up the levels at 0° (My 0, 20, 15, 0), down at 180°
-  // (0, -15, -20, 0), back to the first entry.
-  ASSERT_EQ(dev.log.size(), 1u);
-  EXPECT_EQ(dev.log[0], "Polyline 20,0 10,200 0,150 -5,0 -5,0 0,-150 10,-200 20,0 20,0 pen" +
-                            std::to_string(colours.Curve) + "/" + std::to_string(dev.Pen.Width));
+  for (const auto& c : cases) {
+    TRecordingDevice dev(400, 500);
+    Window(dev, -100, -250, 300, 250);
+    d.DrawDiagram(panel, dev, {0, 0, 1, 1}, c.mode);
+    ASSERT_EQ(dev.log.size(), 1u) << c.mode;
+    EXPECT_EQ(dev.log[0], std::string(c.outline) + " pen" + std::to_string(colours.Curve) + "/" +
+                              std::to_string(dev.Pen.Width));
+  }
 }
 
 TEST_F(InteractionDiagram, RowsAreCirclesWhereTheirVariantHoldsAndCrossesWhereItFails) {

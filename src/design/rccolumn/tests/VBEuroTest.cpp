@@ -375,4 +375,25 @@ TEST(VBEuro, RefusedFileLeavesNoOutput) {
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// Breaking the run off from the progress (the progress dialog's Cancel)
+// leaves neither an output file nor a half surface.
+TEST(VBEuro, AbortFromTheProgressLeavesNoOutput) {
+  ScratchFolder folder;
+  const std::string input = folder.File("euc_in.tmp"), output = folder.File("euc_out.tmp");
+  WriteColumnExchangeFile(input, ColumnInputText(SquareColumn()));
+  TMyVBEuro calc(input, folder.File("euc_tmp.tmp"), output);
+  int calls = 0;
+  calc.OnProgress = [&](double fraction) {
+    ++calls;
+    if (fraction >= 0.5) throw EAbort("broken off");
+  };
+  EXPECT_THROW(calc.Run(), EAbort);
+  EXPECT_EQ(calls, 36);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  TColumnCalcOutput out;
+  calls = 0;
+  EXPECT_THROW(calc.Run(SquareColumn(), out), EAbort);
+  EXPECT_TRUE(out.Levels.empty());
+}
+
 }  // namespace

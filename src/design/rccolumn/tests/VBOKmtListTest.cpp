@@ -9,6 +9,7 @@
 
 #include "design/rccolumn/VBOKmtList.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -16,13 +17,14 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
 
-TColumnSectionRec Section(const std::string& name, int32_t crossSection, int32_t concrete = 1, int32_t steel = 1) {
+TColumnSectionRec ListSection(const std::string& name, int32_t crossSection, int32_t concrete = 1, int32_t steel = 1) {
   TColumnSectionRec r{};
   r.Name.Set(name);
   r.CrossSection = crossSection;
@@ -34,10 +36,10 @@ TColumnSectionRec Section(const std::string& name, int32_t crossSection, int32_t
   return r;
 }
 
-TColumnBarRec Bar(float y, float z, float d = 20) { return TColumnBarRec{y, z, d}; }
+TColumnBarRec ListBar(float y, float z, float d = 20) { return TColumnBarRec{y, z, d}; }
 
 // A new empty entry at the end, then its bars.
-int64_t AddSection(TVBOKmtList& list, const TColumnSectionRec& r, const std::vector<TColumnBarRec>& bars) {
+int64_t AddListSection(TVBOKmtList& list, const TColumnSectionRec& r, const std::vector<TColumnBarRec>& bars) {
   const int64_t i = list.Count() + 1;
   TColumnSectionRec empty = r;
   empty.FirstBar = int32_t(list.BarTotal() + 1);
@@ -48,7 +50,7 @@ int64_t AddSection(TVBOKmtList& list, const TColumnSectionRec& r, const std::vec
 }
 
 // The y of every bar of a section, in order.
-std::vector<float> Ys(const TVBOKmtList& list, int64_t section) {
+std::vector<float> BarYs(const TVBOKmtList& list, int64_t section) {
   std::vector<float> ys;
   for (int32_t j = 1; j <= list.BarCount(section); ++j) {
     TColumnBarRec b;
@@ -58,7 +60,7 @@ std::vector<float> Ys(const TVBOKmtList& list, int64_t section) {
   return ys;
 }
 
-std::vector<bool> Selected(const TVBOKmtList& list) {
+std::vector<bool> SelectedBars(const TVBOKmtList& list) {
   std::vector<bool> s;
   for (int64_t i = 1; i <= list.BarTotal(); ++i) s.push_back(list.BarHasFlag(i, kBarSelected));
   return s;
@@ -66,7 +68,7 @@ std::vector<bool> Selected(const TVBOKmtList& list) {
 
 // Every run lies inside the bar store, the runs do not overlap and cover it,
 // and there is a flag word per bar.
-std::string Broken(const TVBOKmtList& list) {
+std::string BrokenRuns(const TVBOKmtList& list) {
   std::vector<int> owner(size_t(list.BarTotal() + 1), 0);
   for (int64_t i = 1; i <= list.Count(); ++i)
     for (int32_t j = 1; j <= list.BarCount(i); ++j) {
@@ -83,7 +85,7 @@ std::string Broken(const TVBOKmtList& list) {
 
 TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
   TVBOKmtList list(nullptr);
-  AddSection(list, Section("C1", 4), {Bar(0, 0)});
+  AddListSection(list, ListSection("C1", 4), {ListBar(0, 0)});
   TColumnSectionRec r;
   for (int64_t i : {int64_t(0), int64_t(-1), int64_t(2)}) {
     EXPECT_EQ(list.GetCrossSectionIndex(i), 0) << i;
@@ -96,7 +98,7 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
   EXPECT_EQ(list.GetCrossSectionIndex(1), 4);
   // Writes outside are ignored too.
   list.SetCrossSectionIndex(0, 9);
-  list.AddBar(2, Bar(1, 1));
+  list.AddBar(2, ListBar(1, 1));
   list.ClearBars(5);
   list.DeleteSection(0);
   EXPECT_EQ(list.Count(), 1);
@@ -105,15 +107,15 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
 
 TEST(ColumnSectionListTest, BarsAddedToAnEarlierSectionKeepTheLaterFlags) {
   TVBOKmtList list(nullptr);
-  AddSection(list, Section("A", 1), {Bar(1, 0), Bar(2, 0)});
-  AddSection(list, Section("B", 1), {Bar(10, 0), Bar(11, 0)});
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+  AddListSection(list, ListSection("B", 1), {ListBar(10, 0), ListBar(11, 0)});
   list.SetBarFlag(list.BarIndex(2, 2), kBarSelected, true);
-  list.AddBar(1, Bar(3, 0));
-  EXPECT_EQ(Broken(list), "");
-  EXPECT_EQ(Ys(list, 1), (std::vector<float>{1, 2, 3}));
-  EXPECT_EQ(Ys(list, 2), (std::vector<float>{10, 11}));
+  list.AddBar(1, ListBar(3, 0));
+  EXPECT_EQ(BrokenRuns(list), "");
+  EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(BarYs(list, 2), (std::vector<float>{10, 11}));
   // The selected bar is still the one selected, and the new bar is not.
-  EXPECT_EQ(Selected(list), (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_EQ(SelectedBars(list), (std::vector<bool>{false, false, false, false, true}));
 }
 
 TEST(ColumnSectionListTest, DeleteSelectedBarsKeepsTheRestInOrderUnselected) {
@@ -130,16 +132,16 @@ TEST(ColumnSectionListTest, DeleteSelectedBarsKeepsTheRestInOrderUnselected) {
   };
   for (const Case& c : cases) {
     TVBOKmtList list(nullptr);
-    AddSection(list, Section("A", 1), {Bar(1, 0), Bar(2, 0)});
-    AddSection(list, Section("B", 1), {Bar(10, 0), Bar(11, 0), Bar(12, 0), Bar(13, 0)});
-    AddSection(list, Section("C", 1), {Bar(20, 0)});
+    AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+    AddListSection(list, ListSection("B", 1), {ListBar(10, 0), ListBar(11, 0), ListBar(12, 0), ListBar(13, 0)});
+    AddListSection(list, ListSection("C", 1), {ListBar(20, 0)});
     list.SetBarFlag(list.BarIndex(1, 2), kBarSelected, true);  // another section's selection stays
     for (int j : c.selected) list.SetBarFlag(list.BarIndex(2, j), kBarSelected, true);
     list.DeleteSelectedBars(2);
-    EXPECT_EQ(Broken(list), "") << c.name;
-    EXPECT_EQ(Ys(list, 2), c.kept) << c.name;
-    EXPECT_EQ(Ys(list, 1), (std::vector<float>{1, 2})) << c.name;
-    EXPECT_EQ(Ys(list, 3), (std::vector<float>{20})) << c.name;
+    EXPECT_EQ(BrokenRuns(list), "") << c.name;
+    EXPECT_EQ(BarYs(list, 2), c.kept) << c.name;
+    EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 2})) << c.name;
+    EXPECT_EQ(BarYs(list, 3), (std::vector<float>{20})) << c.name;
     for (int32_t j = 1; j <= list.BarCount(2); ++j)
       EXPECT_FALSE(list.BarHasFlag(list.BarIndex(2, j), kBarSelected)) << c.name;
     EXPECT_TRUE(list.BarHasFlag(list.BarIndex(1, 2), kBarSelected)) << c.name;
@@ -149,11 +151,11 @@ TEST(ColumnSectionListTest, DeleteSelectedBarsKeepsTheRestInOrderUnselected) {
 
 TEST(ColumnSectionListTest, ClearBarsShiftsTheLaterRunsDown) {
   TVBOKmtList list(nullptr);
-  AddSection(list, Section("A", 1), {Bar(1, 0), Bar(2, 0)});
-  AddSection(list, Section("B", 1), {Bar(10, 0)});
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+  AddListSection(list, ListSection("B", 1), {ListBar(10, 0)});
   list.SetBarFlag(list.BarIndex(2, 1), kBarSelected, true);
   list.ClearBars(1);
-  EXPECT_EQ(Broken(list), "");
+  EXPECT_EQ(BrokenRuns(list), "");
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.BarCount(1), 0);
   EXPECT_EQ(list.BarIndex(2, 1), 1);
@@ -179,7 +181,7 @@ TEST(ColumnSectionListTest, BarOverlapsCountsTouchingBars) {
   };
   for (const Case& c : cases) {
     TVBOKmtList list(nullptr);
-    AddSection(list, Section("A", 1), {Bar(0, 0, 20)});
+    AddListSection(list, ListSection("A", 1), {ListBar(0, 0, 20)});
     list.SetBarFlag(1, kBarSelected, c.selectOld);
     EXPECT_EQ(list.BarOverlaps(1, c.y, 0, c.skipSelected, c.d), c.overlaps) << c.name;
     // The same along the second axis.
@@ -189,8 +191,8 @@ TEST(ColumnSectionListTest, BarOverlapsCountsTouchingBars) {
 
 TEST(ColumnSectionListTest, CopySectionTakesRecordBarsAndFreshFlags) {
   TVBOKmtList source(nullptr);
-  AddSection(source, Section("Empty", 3), {});
-  AddSection(source, Section("Full", 5, 2, 3), {Bar(1, 2, 16), Bar(3, 4, 25)});
+  AddListSection(source, ListSection("Empty", 3), {});
+  AddListSection(source, ListSection("Full", 5, 2, 3), {ListBar(1, 2, 16), ListBar(3, 4, 25)});
   source.SelectAll(true);
 
   TVBOKmtList work(nullptr);
@@ -203,9 +205,9 @@ TEST(ColumnSectionListTest, CopySectionTakesRecordBarsAndFreshFlags) {
   EXPECT_EQ(work.GetCrossSectionIndex(2), 3);
 
   // Over an entry with bars: the old bars go, the new ones are unselected.
-  AddSection(work, Section("Old", 1), {Bar(9, 9), Bar(8, 8), Bar(7, 7)});
+  AddListSection(work, ListSection("Old", 1), {ListBar(9, 9), ListBar(8, 8), ListBar(7, 7)});
   work.CopySection(3, source, 2);
-  EXPECT_EQ(Broken(work), "");
+  EXPECT_EQ(BrokenRuns(work), "");
   EXPECT_EQ(work.BarTotal(), 2);
   TColumnSectionRec r;
   ASSERT_TRUE(work.GetSection(3, r));
@@ -216,46 +218,65 @@ TEST(ColumnSectionListTest, CopySectionTakesRecordBarsAndFreshFlags) {
   EXPECT_EQ(r.Params.Concrete, 2);
   EXPECT_EQ(r.Params.RebarSteel, 3);
   EXPECT_EQ(r.Params.Reserved[6], 0xA6);
-  EXPECT_EQ(Ys(work, 3), (std::vector<float>{1, 3}));
-  EXPECT_EQ(Selected(work), (std::vector<bool>{false, false}));
+  EXPECT_EQ(BarYs(work, 3), (std::vector<float>{1, 3}));
+  EXPECT_EQ(SelectedBars(work), (std::vector<bool>{false, false}));
   // Index 0 writes nothing.
   work.CopySection(0, source, 2);
   EXPECT_EQ(work.Count(), 3);
   // A section copied onto itself keeps its bars.
   work.CopySection(3, work, 3);
-  EXPECT_EQ(Ys(work, 3), (std::vector<float>{1, 3}));
-  EXPECT_EQ(Broken(work), "");
+  EXPECT_EQ(BarYs(work, 3), (std::vector<float>{1, 3}));
+  EXPECT_EQ(BrokenRuns(work), "");
 }
 
 TEST(ColumnSectionListTest, SaveAndRestoreSelection) {
   TVBOKmtList list(nullptr);
-  AddSection(list, Section("A", 1), {Bar(1, 0), Bar(2, 0), Bar(3, 0)});
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0), ListBar(3, 0)});
   list.SetBarFlag(2, kBarSelected, true);
   list.SaveSelection();
   list.SelectAll(true);
   EXPECT_EQ(list.SelectedBarCount(), 3);
   list.RestoreSelection();
-  EXPECT_EQ(Selected(list), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(SelectedBars(list), (std::vector<bool>{false, true, false}));
 }
 
 TEST(ColumnSectionListTest, UndoRestoresBarsAndSelection) {
   TVBOKmtList list(nullptr, 10);
-  AddSection(list, Section("A", 1), {Bar(1, 0), Bar(2, 0), Bar(3, 0)});
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0), ListBar(3, 0)});
   list.SetBarFlag(2, kBarSelected, true);
   list.Undo().AddStepDefault("delete");
   list.DeleteSelectedBars(1);
   list.SetBarFlag(1, kBarSelected, true);
-  ASSERT_EQ(Ys(list, 1), (std::vector<float>{1, 3}));
+  ASSERT_EQ(BarYs(list, 1), (std::vector<float>{1, 3}));
 
   ASSERT_TRUE(list.Undo().UndoStep());
-  EXPECT_EQ(Ys(list, 1), (std::vector<float>{1, 2, 3}));
-  EXPECT_EQ(Selected(list), (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(Broken(list), "");
+  EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(SelectedBars(list), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(BrokenRuns(list), "");
 
   ASSERT_TRUE(list.Undo().RedoStep());
-  EXPECT_EQ(Ys(list, 1), (std::vector<float>{1, 3}));
-  EXPECT_EQ(Selected(list), (std::vector<bool>{true, false}));
-  EXPECT_EQ(Broken(list), "");
+  EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 3}));
+  EXPECT_EQ(SelectedBars(list), (std::vector<bool>{true, false}));
+  EXPECT_EQ(BrokenRuns(list), "");
+}
+
+TEST(ColumnSectionListTest, LineRecordsCarryTheSameParameters) {
+  TLineRCParamRec line;
+  TDBVonalObj::InitRCParams(line);
+  line.ColumnSection = 7;
+  line.Param32 = 1.5f;
+  TColumnParamBlock p = ListSection("A", 1, 3, 4).Params;
+  p.HardeningSteel = 1;
+  p.ConcreteFactor = 0.85f;
+  SetColumnParamsOfLine(line, p);
+  EXPECT_EQ(line.ColumnSection, 7);
+  EXPECT_EQ(line.Material, 3);
+  EXPECT_EQ(line.RebarSteel, 4);
+  EXPECT_EQ(line.Param12, 0.2f);
+  EXPECT_EQ(line.Param16[0], 1);
+  EXPECT_EQ(line.Param32, 1.5f);
+  const TColumnParamBlock back = ColumnParamsOfLine(line);
+  EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
 }
 
 // --- The list of a model ---
@@ -278,7 +299,7 @@ class ModelColumnSectionsTest : public ::testing::Test {
   // Five sections, and a beam referring to each of 0..5.
   void FiveSectionsAndTheirLines() {
     fixture::BuildGrid(db, 4, 2, false);
-    for (int k = 1; k <= 5; ++k) AddSection(List(), Section("S" + std::to_string(k), 1), {Bar(float(k), 0)});
+    for (int k = 1; k <= 5; ++k) AddListSection(List(), ListSection("S" + std::to_string(k), 1), {ListBar(float(k), 0)});
     for (int32_t ref = 0; ref <= 5; ++ref) {
       const int64_t l = fixture::AddLine(db, 1, 2, lkBeam);
       db.Lines().SetRCColumnSection(l, ref);
@@ -306,8 +327,8 @@ TEST_F(ModelColumnSectionsTest, DeletingTheThirdOfFiveRenumbersTheLines) {
   EXPECT_TRUE(db.PendingChanges.Has(ckModified));
   EXPECT_EQ(List().Count(), 4);
   EXPECT_EQ(List().GetName(3), "S4");
-  EXPECT_EQ(Ys(List(), 3), (std::vector<float>{4}));
-  EXPECT_EQ(Broken(List()), "");
+  EXPECT_EQ(BarYs(List(), 3), (std::vector<float>{4}));
+  EXPECT_EQ(BrokenRuns(List()), "");
 }
 
 TEST_F(ModelColumnSectionsTest, TheModelsTablesKeepTheReferencesInStep) {
@@ -355,14 +376,14 @@ TEST_F(ModelColumnSectionsTest, TheModelsTablesKeepTheReferencesInStep) {
   EXPECT_EQ(List().GetCrossSectionIndex(1), 1);
   EXPECT_EQ(List().GetCrossSectionIndex(2), 2);
   EXPECT_EQ(References(), (std::vector<int32_t>{0, 0, 1, 0, 2, 3}));
-  EXPECT_EQ(Broken(List()), "");
+  EXPECT_EQ(BrokenRuns(List()), "");
 }
 
 TEST_F(ModelColumnSectionsTest, SectionsSurviveSavingAndReopeningUnselected) {
   fixture::BuildGrid(db, 2, 2, false);
-  AddSection(List(), Section("Pillar", 1), {Bar(-0.15f, -0.15f, 25), Bar(0.15f, -0.15f, 25), Bar(0, 0.15f, 16)});
-  AddSection(List(), Section("No bars", 1), {});
-  AddSection(List(), Section("Post", 1), {Bar(0.1f, 0.1f, 12)});
+  AddListSection(List(), ListSection("Pillar", 1), {ListBar(-0.15f, -0.15f, 25), ListBar(0.15f, -0.15f, 25), ListBar(0, 0.15f, 16)});
+  AddListSection(List(), ListSection("No bars", 1), {});
+  AddListSection(List(), ListSection("Post", 1), {ListBar(0.1f, 0.1f, 12)});
   List().SelectAll(true);
   const int64_t l = fixture::AddLine(db, 1, 2, lkBeam);
   db.Lines().SetRCColumnSection(l, 3);
@@ -378,10 +399,10 @@ TEST_F(ModelColumnSectionsTest, SectionsSurviveSavingAndReopeningUnselected) {
     List().GetSection(i, x);
     again.GetSection(i, y);
     EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
-    EXPECT_EQ(Ys(again, i), Ys(List(), i)) << i;
+    EXPECT_EQ(BarYs(again, i), BarYs(List(), i)) << i;
   }
   EXPECT_EQ(again.SelectedBarCount(), 0);
-  EXPECT_EQ(Broken(again), "");
+  EXPECT_EQ(BrokenRuns(again), "");
   EXPECT_EQ(b.Lines().GetRCColumnSection(l), 3);
   EXPECT_FALSE(b.Kept().Has(kColumnSectionBlockId));
   for (int32_t k = 1; k <= b.Errors().Count(); ++k) {
@@ -389,6 +410,43 @@ TEST_F(ModelColumnSectionsTest, SectionsSurviveSavingAndReopeningUnselected) {
     b.Errors().GetError(k, e);
     EXPECT_NE(e.Id, kErrorBadColumnSections) << e.Text;
   }
+}
+
+// Saving drops the rebar steels nothing names; the ones the column sections
+// name stay, and the sections follow the ones that move down.
+TEST_F(ModelColumnSectionsTest, SavingKeepsTheRebarSteelsOfTheSections) {
+  for (const char* name : {"S1", "S2", "S3"}) {
+    TRebarSteelRec steel{};
+    steel.Name.Set(name);
+    db.RebarSteels().AddRebarSteel(steel);
+  }
+  AddListSection(List(), ListSection("A", 1, 1, 3), {ListBar(0, 0)});
+  db.PrepareSave();
+  ASSERT_EQ(db.RebarSteels().Count(), 1);
+  TRebarSteelRec kept;
+  db.RebarSteels().Get(1, &kept);
+  EXPECT_EQ(kept.Name.Get(), "S3");
+  TColumnParamBlock p;
+  List().GetParams(1, p);
+  EXPECT_EQ(p.RebarSteel, 1);
+}
+
+// The model's own undo steps carry its column sections.
+TEST_F(ModelColumnSectionsTest, TheModelsUndoStepsCarryTheSections) {
+  AddListSection(List(), ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+  TPackedFile snapshot;
+  snapshot.Create();
+  TUndoStepRec step{};
+  step.Snapshot = &snapshot;
+  step.Mask = TDataBaseUndo::kAllGroups;
+  db.UndoStore(nullptr, step);
+  List().DeleteSection(1);
+  AddListSection(List(), ListSection("B", 2), {ListBar(5, 5)});
+  db.UndoRestore(nullptr, step);
+  ASSERT_EQ(List().Count(), 1);
+  EXPECT_EQ(List().GetName(1), "A");
+  EXPECT_EQ(BarYs(List(), 1), (std::vector<float>{1, 2}));
+  EXPECT_EQ(BrokenRuns(List()), "");
 }
 
 // Blocks 555 and 417 as a file could hold them.
@@ -408,8 +466,8 @@ struct TRawBlocks {
   }
 };
 
-TColumnSectionRec RunOf(int32_t first, int32_t count) {
-  TColumnSectionRec r = Section("R", 1);
+TColumnSectionRec RawRun(int32_t first, int32_t count) {
+  TColumnSectionRec r = ListSection("R", 1);
   r.FirstBar = first;
   r.BarCount = count;
   return r;
@@ -421,26 +479,26 @@ struct TDamageCase {
   const char* says;  // a piece of the message
 };
 
-std::vector<TDamageCase> DamageCases() {
+std::vector<TDamageCase> ColumnDamageCases() {
   return {
-      {"ragged sections", {{RunOf(1, 2)}, 2, 7, 0}, "59-byte"},
-      {"ragged bars", {{RunOf(1, 2)}, 2, 0, 5}, "12-byte"},
-      {"negative count", {{RunOf(1, 2), RunOf(3, -1)}, 2, 0, 0}, "column section 2 has a negative"},
-      {"past the bars", {{RunOf(1, 2), RunOf(3, 2)}, 3, 0, 0}, "column section 2 lie outside"},
-      {"first bar 0", {{RunOf(0, 1)}, 2, 0, 0}, "column section 1 lie outside"},
-      {"huge count", {{RunOf(1, 0x7FFFFFFF)}, 2, 0, 0}, "column section 1 lie outside"},
-      {"overlapping runs", {{RunOf(1, 3), RunOf(5, 1), RunOf(3, 2)}, 5, 0, 0}, "column sections 1 and 3 overlap"},
+      {"ragged sections", {{RawRun(1, 2)}, 2, 7, 0}, "59-byte"},
+      {"ragged bars", {{RawRun(1, 2)}, 2, 0, 5}, "12-byte"},
+      {"negative count", {{RawRun(1, 2), RawRun(3, -1)}, 2, 0, 0}, "column section 2 has a negative"},
+      {"past the bars", {{RawRun(1, 2), RawRun(3, 2)}, 3, 0, 0}, "column section 2 lie outside"},
+      {"first bar 0", {{RawRun(0, 1)}, 2, 0, 0}, "column section 1 lie outside"},
+      {"huge count", {{RawRun(1, 0x7FFFFFFF)}, 2, 0, 0}, "column section 1 lie outside"},
+      {"overlapping runs", {{RawRun(1, 3), RawRun(5, 1), RawRun(3, 2)}, 5, 0, 0}, "column sections 1 and 3 overlap"},
   };
 }
 
 TEST(ColumnSectionBlocksTest, DamagedBlocksAreRefusedWithTheirFault) {
   const TProgramTextsOpen texts;
-  for (const TDamageCase& c : DamageCases()) {
+  for (const TDamageCase& c : ColumnDamageCases()) {
     TPackedFile f;
     f.Create();
     c.blocks.WriteTo(f);
     TVBOKmtList list(nullptr);
-    AddSection(list, Section("Before", 1), {Bar(1, 1)});
+    AddListSection(list, ListSection("Before", 1), {ListBar(1, 1)});
     EXPECT_FALSE(list.LoadFromModelFile(f)) << c.name;
     EXPECT_TRUE(list.LoadFailed()) << c.name;
     EXPECT_NE(list.Fault().find(c.says), std::string::npos) << c.name << ": " << list.Fault();
@@ -457,9 +515,9 @@ TEST(ColumnSectionBlocksTest, SoundBlocksAreRead) {
   // Touching runs, an empty run with a stale first bar, runs out of order,
   // no blocks at all.
   const Case cases[] = {
-      {"touching runs", {{RunOf(1, 2), RunOf(3, 2)}, 4, 0, 0}},
-      {"stale empty run", {{RunOf(1, 2), RunOf(77, 0), RunOf(3, 1)}, 3, 0, 0}},
-      {"out of order", {{RunOf(3, 2), RunOf(1, 2)}, 4, 0, 0}},
+      {"touching runs", {{RawRun(1, 2), RawRun(3, 2)}, 4, 0, 0}},
+      {"stale empty run", {{RawRun(1, 2), RawRun(77, 0), RawRun(3, 1)}, 3, 0, 0}},
+      {"out of order", {{RawRun(3, 2), RawRun(1, 2)}, 4, 0, 0}},
       {"empty", {{}, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -477,7 +535,7 @@ TEST(ColumnSectionBlocksTest, SoundBlocksAreRead) {
   TPackedFile none;
   none.Create();
   TVBOKmtList list(nullptr);
-  AddSection(list, Section("Before", 1), {Bar(1, 1)});
+  AddListSection(list, ListSection("Before", 1), {ListBar(1, 1)});
   EXPECT_TRUE(list.LoadFromModelFile(none));
   EXPECT_EQ(list.Count(), 0);
 }
@@ -491,7 +549,7 @@ TEST_F(ModelColumnSectionsTest, DamagedBlocksOnOpeningAreKeptAndReported) {
   const int64_t nodes = db.Nodes().Count();
   TPackedFile damaged;
   damaged.Create();
-  TRawBlocks{{RunOf(1, 3), RunOf(3, 2)}, 4, 0, 0}.WriteTo(damaged);
+  TRawBlocks{{RawRun(1, 3), RawRun(3, 2)}, 4, 0, 0}.WriteTo(damaged);
   // The list cannot hold them: the model keeps them as they came.
   db.Kept().Take(damaged, kColumnSectionBlockId);
   db.Kept().Take(damaged, kColumnBarBlockId);

@@ -18,6 +18,8 @@
 #include "design/rccolumn/ui/frVBOAbrMod.h"
 #include "design/rccolumn/ui/frVBOSzr.h"
 #include "design/rccolumn/ui/frVBOabr.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
@@ -25,6 +27,7 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
@@ -248,10 +251,18 @@ TEST_F(ServiceDialog, WithoutImmediateUpdateTheChangeShowsAfterOK) {
     return mrOk;
   };
   ASSERT_TRUE(RunColumnServiceDialog(window, host));
-  // Grid steps at 29 (x written 0), cursor steps at 5.
-  EXPECT_DOUBLE_EQ(window.CursorStep[0], 0);
-  EXPECT_DOUBLE_EQ(window.CursorStep[2], 0.25);
-  EXPECT_DOUBLE_EQ(window.GridSpacing[1], 0.005);
+  // The record's layout: grid steps x, y, z at offsets 29, 37, 45 (x written
+  // 0), cursor steps at 5, 13, 21.
+  const auto at = [this](size_t offset) {
+    double v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&window) + offset, sizeof v);
+    return v;
+  };
+  EXPECT_DOUBLE_EQ(at(29), 0);
+  EXPECT_DOUBLE_EQ(at(37), 0.1);
+  EXPECT_DOUBLE_EQ(at(45), 0.25);
+  EXPECT_DOUBLE_EQ(at(13), 0.005);
+  EXPECT_DOUBLE_EQ(at(21), 0.01);
   EXPECT_EQ(modelChanges, 1);
   ASSERT_FALSE(given.empty());
   EXPECT_DOUBLE_EQ(given.back().CursorStep[2], 0.25) << "the window takes the record after OK";
@@ -263,8 +274,7 @@ TEST_F(ServiceDialog, WithImmediateUpdateCancelPutsTheOldSettingsBack) {
   r.OnShowModal = [this](TForm& f) {
     auto& d = dynamic_cast<TfrmVBOSzrv&>(f);
     d.cbFrissites->SetChecked(true);
-    d.cbGrid->SetChecked(false);
-    d.cbGridClick();
+    d.cbGrid->SetChecked(false);  // its click runs
     EXPECT_EQ(given.size(), 1u);
     EXPECT_EQ(given.back().Switches[3], 0) << "shown at once";
     EXPECT_EQ(redraws, 1);
@@ -332,7 +342,66 @@ TEST_F(ColumnDisplayForms, PaletteSetsTheActivePanelsShading) {
   EXPECT_FALSE(p->btnDrotvaz->Down());
   p->PaletteMouseDown(TMouseButton::mbLeft);
   EXPECT_EQ(repaints, 1);
+  // Rolled out of the window's button, it gives the focus back to the panel.
+  TForm window(nullptr);
+  auto* button = new TButton(&window);
+  button->SetParent(&window);
+  button->SetBounds(10, 20, 30, 25);
+  p->ShowAt(button);
+  EXPECT_EQ(p->RollButton(), button);
+  EXPECT_EQ(p->NextFocus(), &panel);
+  EXPECT_TRUE(p->Visible());
+  p->HidePalette();
   p->Free();
+}
+
+// Pictures of the display dialog and the service dialog on an X display,
+// kept beside the build to be looked at.
+TEST(ColumnDialogsPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ColumnDialogsPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
+}
+
+// The program's fonts, as after start-up: quantity labels draw their text with them.
+struct ColumnDialogsPictureChild : DisplayDialog {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    DisplayDialog::SetUp();
+  }
+  void TearDown() override {
+    DisplayDialog::TearDown();
+    ProgramFonts = fonts;
+  }
+};
+
+TEST_F(ColumnDialogsPictureChild, DisplayAndServiceDialogs) {
+  auto* d = NewForm<TfrmVBOabr>(nullptr);
+  d->ViewId = panel;
+  d->Driver = &drv;
+  TColumnDisplayProps props = ReadColumnDisplayProps(drv, panel, 4);
+  d->SetProps(props);
+  d->Show();
+  ASSERT_TRUE(WaitUntilShown(d));
+  Application->ProcessMessages();
+  const std::string display = std::string(KORVAN_BIN_DIR) + "/../rccolumn-display-dialog.png";
+  EXPECT_TRUE(GrabToPng(d, display)) << display;
+  EXPECT_GE(Grab(d).ShownPixels(), 50) << display << " shows nothing";
+  d->Free();
+
+  TColumnSettingsHost host;
+  auto* s = NewForm<TfrmVBOSzrv>(nullptr, host);
+  DefaultViewSettingsB(s->Working());
+  s->Show();
+  ASSERT_TRUE(WaitUntilShown(s));
+  Application->ProcessMessages();
+  const std::string service = std::string(KORVAN_BIN_DIR) + "/../rccolumn-service-dialog.png";
+  EXPECT_TRUE(GrabToPng(s, service)) << service;
+  EXPECT_GE(Grab(s).ShownPixels(), 50) << service << " shows nothing";
+  s->Free();
 }
 
 }  // namespace
