@@ -80,12 +80,7 @@ void TEUCinoutdrw::ClearSurface() {
 }
 
 void TEUCinoutdrw::Reset() {
-  // The calculator would rewrite the direction dump after every direction
-  // (72 file replacements, about ten times the whole calculation); the
-  // driver keeps the directions' planes in memory instead and writes the
-  // dump once, with the last direction, as the file ends up holding anyway.
-  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, std::string(), outputPath_);
-  calculator_->KeepDumps = true;
+  calculator_ = std::make_unique<TMyVBEuro>(inputPath_, dumpPath_, outputPath_);
   if (progress_) calculator_->OnProgress = progress_;
   inputWritten_ = false;
   error_.clear();
@@ -112,7 +107,10 @@ bool TEUCinoutdrw::WriteInput() {
   error_.clear();
   // Nothing of an earlier check may be read for this one.
   RemoveFiles();
-  if (!model_) return false;
+  if (!model_) {
+    error_ = ProgramText(kTextColumnNoSection);
+    return false;
+  }
   if (!sections_ || !columnSections_) {
     model_->Errors().Clear();
     model_->Errors().Add(kColumnErrMessage, 0, {}, {}, ProgramText(kTextColumnNoSection), 0);
@@ -145,8 +143,6 @@ bool TEUCinoutdrw::Run() {
   error_.clear();
   try {
     calculator_->Run();
-    if (!calculator_->Dumps().empty() && !dumpPath_.empty())
-      WriteColumnExchangeFile(dumpPath_, ColumnDumpText(calculator_->Dumps().back()));
   } catch (const std::exception& e) {
     error_ = FormatTextArgs(ProgramText(kTextColumnNotComputed), {e.what()});
   }

@@ -15,7 +15,9 @@
 
 #include "design/rccolumn/ColumnExchange.h"
 #include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnInputBuilder.h"
 #include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/VBEuro.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -207,6 +209,39 @@ TEST(ColumnDriver, CircleGivesOneContourInEveryDirection) {
     const double My = (My1 + My2) / 2, Mz = (Mz1 + Mz2) / 2;
     EXPECT_TRUE(drv.IsInside(N, 0.99 * My, 0.99 * Mz)) << d;
     EXPECT_FALSE(drv.IsInside(N, 1.01 * My, 1.01 * Mz)) << d;
+  }
+}
+
+// The surface read back from the files is the calculator's own, converted:
+// N / 1000, My = Sy / 10^6, Mz = -Sx / 10^6 (the wide reals keep 15 digits).
+TEST(ColumnDriver, FilesCarryTheCalculatedSurfaceWhole) {
+  ShippedTexts texts;
+  colfix::TColumnModel m(2);
+  m.sections.AddRectangle(0, true, 0.4, 0.6);
+  m.Column(m.AddConcrete(colfix::EurocodeConcrete()), m.AddSteel(colfix::EurocodeSteel()),
+           {{-0.25f, -0.15f, 25}, {0.25f, -0.15f, 20}, {0.1f, 0.15f, 16}});
+  TColumnCalcInput in;
+  ASSERT_TRUE(BuildColumnInput(m.db, m.sections, m.columns, 1, 2, in));
+  TVBEuro calc;
+  TColumnCalcOutput direct;
+  calc.Run(in, direct);
+  TEUCinoutdrw drv;
+  drv.Prepare(&m.db, &m.sections, &m.columns, 2, 1);
+  ASSERT_TRUE(drv.Run());
+  ASSERT_TRUE(drv.OutputRead()) << drv.Error();
+  ASSERT_EQ(size_t(drv.LevelCount()), direct.Levels.size());
+  auto near = [](double a, double b, double scale) { return std::abs(a - b) <= 1e-12 * scale; };
+  const double nScale = std::abs(direct.Levels.front().N) / 1000, mScale = drv.MyMax() - drv.MyMin();
+  for (size_t l = 0; l < direct.Levels.size(); ++l) {
+    const TColumnLevel& d = direct.Levels[l];
+    const TSzeletRec& r = drv.Surface()[l];
+    ASSERT_TRUE(near(r.N, d.N / 1000, nScale)) << l;
+    ASSERT_EQ(r.Points.size(), d.Points.size());
+    for (size_t k = 0; k < d.Points.size(); ++k) {
+      ASSERT_DOUBLE_EQ(r.Points[k].Angle, d.Points[k].Angle);
+      ASSERT_TRUE(near(r.Points[k].My, d.Points[k].Sy / 1e6, mScale)) << l << " " << k;
+      ASSERT_TRUE(near(r.Points[k].Mz, -d.Points[k].Sx / 1e6, mScale)) << l << " " << k;
+    }
   }
 }
 
