@@ -99,10 +99,16 @@ void TVBOKmtList::PutSection(int64_t i, const TColumnSectionRec& r) {
     // New entries between hold empty runs.
     TColumnSectionRec empty{};
     while (Count() < i - 1) store_.Add(&empty);
-    TColumnSectionRec copy = r;
-    store_.Add(&copy);
+    store_.Add(&empty);
   }
-  store_.PutItem(i, &r);
+  // The run is the list's own: a record whose run fields named other bars
+  // would make two sections share bars, and the file would be refused.
+  TColumnSectionRec old;
+  store_.GetItem(i, &old);
+  TColumnSectionRec written = r;
+  written.FirstBar = old.FirstBar;
+  written.BarCount = old.BarCount;
+  store_.PutItem(i, &written);
 }
 
 std::string TVBOKmtList::GetName(int64_t i) const {

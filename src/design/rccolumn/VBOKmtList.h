@@ -115,8 +115,9 @@ class TVBOKmtList : public TColumnSectionOwner {
   int64_t Count() const { return store_.Count(); }
   // Outside 1..Count: the record is zero-filled and false returned.
   bool GetSection(int64_t i, TColumnSectionRec& r) const;
-  // Writes the whole record (its run fields included); an index beyond
-  // Count raises Count to it with empty entries.
+  // Writes the record's name, cross-section and parameters; the run fields
+  // stay the list's own (bars come through AddBar and CopySection). An index
+  // beyond Count raises Count to it with empty entries.
   void PutSection(int64_t i, const TColumnSectionRec& r);
   // The name of a section; empty outside 1..Count.
   std::string GetName(int64_t i) const;

@@ -18,6 +18,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -34,6 +35,12 @@ TColumnSectionRec ListSection(const std::string& name, int32_t crossSection, int
   r.Params.SecondFactor = 1.0f;
   for (int k = 0; k < 7; ++k) r.Params.Reserved[k] = uint8_t(0xA0 + k);
   return r;
+}
+
+// A field of a packed record as a value: gtest binds its arguments by reference.
+template <class T>
+T Val(T v) {
+  return v;
 }
 
 TColumnBarRec ListBar(float y, float z, float d = 20) { return TColumnBarRec{y, z, d}; }
@@ -91,9 +98,9 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
     EXPECT_EQ(list.GetCrossSectionIndex(i), 0) << i;
     std::memset(&r, 0x55, sizeof r);
     EXPECT_FALSE(list.GetSection(i, r)) << i;
-    EXPECT_EQ(r.FirstBar, 0);
-    EXPECT_EQ(r.CrossSection, 0);
-    EXPECT_EQ(r.Name.len, 0);
+    EXPECT_EQ(Val(r.FirstBar), 0);
+    EXPECT_EQ(Val(r.CrossSection), 0);
+    EXPECT_EQ(Val(r.Name.len), 0);
   }
   EXPECT_EQ(list.GetCrossSectionIndex(1), 4);
   // Writes outside are ignored too.
@@ -103,6 +110,26 @@ TEST(ColumnSectionListTest, OutsideIndicesReadAsNothing) {
   list.DeleteSection(0);
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.BarTotal(), 1);
+}
+
+TEST(ColumnSectionListTest, WrittenRecordsKeepTheListsOwnRuns) {
+  TVBOKmtList list(nullptr);
+  AddListSection(list, ListSection("A", 1), {ListBar(1, 0), ListBar(2, 0)});
+  TColumnSectionRec r = ListSection("B", 2);
+  r.FirstBar = 1;  // the bars of A
+  r.BarCount = 2;
+  list.PutSection(3, r);
+  r.Name.Set("A2");
+  r.BarCount = -5;
+  list.PutSection(1, r);
+  EXPECT_EQ(BrokenRuns(list), "");
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.BarCount(2), 0);
+  EXPECT_EQ(list.BarCount(3), 0);
+  EXPECT_EQ(list.GetName(3), "B");
+  EXPECT_EQ(list.GetName(1), "A2");
+  EXPECT_EQ(BarYs(list, 1), (std::vector<float>{1, 2}));
+  EXPECT_EQ(list.GetCrossSectionIndex(1), 2);
 }
 
 TEST(ColumnSectionListTest, BarsAddedToAnEarlierSectionKeepTheLaterFlags) {
@@ -212,12 +239,12 @@ TEST(ColumnSectionListTest, CopySectionTakesRecordBarsAndFreshFlags) {
   TColumnSectionRec r;
   ASSERT_TRUE(work.GetSection(3, r));
   EXPECT_EQ(r.Name.Get(), "Full");
-  EXPECT_EQ(r.CrossSection, 5);
-  EXPECT_EQ(r.BarCount, 2);
-  EXPECT_EQ(r.FirstBar, 1);
-  EXPECT_EQ(r.Params.Concrete, 2);
-  EXPECT_EQ(r.Params.RebarSteel, 3);
-  EXPECT_EQ(r.Params.Reserved[6], 0xA6);
+  EXPECT_EQ(Val(r.CrossSection), 5);
+  EXPECT_EQ(Val(r.BarCount), 2);
+  EXPECT_EQ(Val(r.FirstBar), 1);
+  EXPECT_EQ(Val(r.Params.Concrete), 2);
+  EXPECT_EQ(Val(r.Params.RebarSteel), 3);
+  EXPECT_EQ(Val(r.Params.Reserved[6]), 0xA6);
   EXPECT_EQ(BarYs(work, 3), (std::vector<float>{1, 3}));
   EXPECT_EQ(SelectedBars(work), (std::vector<bool>{false, false}));
   // Index 0 writes nothing.
@@ -269,12 +296,12 @@ TEST(ColumnSectionListTest, LineRecordsCarryTheSameParameters) {
   p.HardeningSteel = 1;
   p.ConcreteFactor = 0.85f;
   SetColumnParamsOfLine(line, p);
-  EXPECT_EQ(line.ColumnSection, 7);
-  EXPECT_EQ(line.Material, 3);
-  EXPECT_EQ(line.RebarSteel, 4);
-  EXPECT_EQ(line.Param12, 0.2f);
-  EXPECT_EQ(line.Param16[0], 1);
-  EXPECT_EQ(line.Param32, 1.5f);
+  EXPECT_EQ(Val(line.ColumnSection), 7);
+  EXPECT_EQ(Val(line.Material), 3);
+  EXPECT_EQ(Val(line.RebarSteel), 4);
+  EXPECT_EQ(Val(line.Param12), 0.2f);
+  EXPECT_EQ(Val(line.Param16[0]), 1);
+  EXPECT_EQ(Val(line.Param32), 1.5f);
   const TColumnParamBlock back = ColumnParamsOfLine(line);
   EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
 }
@@ -428,7 +455,49 @@ TEST_F(ModelColumnSectionsTest, SavingKeepsTheRebarSteelsOfTheSections) {
   EXPECT_EQ(kept.Name.Get(), "S3");
   TColumnParamBlock p;
   List().GetParams(1, p);
-  EXPECT_EQ(p.RebarSteel, 1);
+  EXPECT_EQ(Val(p.RebarSteel), 1);
+}
+
+// The model's own tables reach the sections: a deleted cross-section and
+// material, and a cross-section whose shape was replaced.
+TEST_F(ModelColumnSectionsTest, DeletionsInTheModelsTablesReachTheSections) {
+  for (int k = 1; k <= 3; ++k) {
+    TSzelvenyRec shape{};
+    shape.Name.Set("Q" + std::to_string(k));
+    shape.Family = 1;
+    shape.GeomIndex = k;
+    shape.Width = shape.Height = shape.B = shape.H = 0.1 * k;
+    db.Sections().AddSection(shape);
+    TMaterialRec m{};
+    db.Materials().AddMaterial(m);
+  }
+  // On cross-sections 1, 2, 3, 3 with concretes 3, 2, 1, 3.
+  AddListSection(List(), ListSection("A", 1, 3), {ListBar(1, 0)});
+  AddListSection(List(), ListSection("B", 2, 2), {ListBar(2, 0)});
+  AddListSection(List(), ListSection("C", 3, 1), {ListBar(3, 0)});
+  AddListSection(List(), ListSection("D", 3, 3), {ListBar(4, 0)});
+  db.Sections().DeleteSection(1);
+  ASSERT_EQ(List().Count(), 3);
+  EXPECT_EQ(List().GetName(1), "B");
+  EXPECT_EQ(List().GetCrossSectionIndex(1), 1);
+  EXPECT_EQ(List().GetCrossSectionIndex(3), 2);
+  db.Materials().DeleteMaterial(2);
+  std::vector<int32_t> concrete;
+  for (int64_t i = 1; i <= List().Count(); ++i) {
+    TColumnParamBlock p;
+    List().GetParams(i, p);
+    concrete.push_back(p.Concrete);
+  }
+  EXPECT_EQ(concrete, (std::vector<int32_t>{0, 1, 2}));
+  // Cross-section 2 (now the old third) takes another shape: C and D go.
+  TSzelvenyRec other{};
+  db.Sections().GetSection(2, other);
+  other.Width = other.B = 0.9;
+  db.Sections().PutSection(2, other);
+  ASSERT_EQ(List().Count(), 1);
+  EXPECT_EQ(List().GetName(1), "B");
+  EXPECT_EQ(BarYs(List(), 1), (std::vector<float>{2}));
+  EXPECT_EQ(BrokenRuns(List()), "");
 }
 
 // The model's own undo steps carry its column sections.
