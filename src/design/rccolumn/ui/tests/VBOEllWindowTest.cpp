@@ -214,20 +214,20 @@ TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
     const char* what;
     int result;       // how the window is closed
     float stirrups;   // 0: unchanged
-    std::vector<int> answers;       // the save question, then the overwrite question
-    std::vector<std::string> names; // typed into the save name (none: cancelled)
+    std::vector<int> answers;  // the save question
+    const char* saveAs;        // the save dialog's name (nullptr: cancelled)
     bool closes;
     int32_t line2Section;     // what line 2 refers to afterwards
     float storedStirrups;     // of column section 1 afterwards
   } cases[] = {
-      {"OK unchanged assigns to every selected column", mrOk, 0, {}, {}, true, 1, 0.2f},
-      {"Esc unchanged writes nothing", mrCancel, 0, {}, {}, true, 0, 0.2f},
-      {"OK, changed, No: nothing written", mrOk, 0.15f, {IDNO}, {}, true, 0, 0.2f},
-      {"OK, changed, Yes, overwrite: saved and assigned", mrOk, 0.15f, {IDYES, IDYES}, {"c1 "}, true, 1, 0.15f},
-      {"OK, changed, Yes, save cancelled: stays open", mrOk, 0.15f, {IDYES}, {}, false, 0, 0.2f},
-      {"OK, changed, Cancel: stays open", mrOk, 0.15f, {IDCANCEL}, {}, false, 0, 0.2f},
-      {"Esc, changed, Yes: saved, nothing assigned", mrCancel, 0.15f, {IDYES, IDYES}, {"C1"}, true, 0, 0.15f},
-      {"Esc, changed, No: nothing written", mrCancel, 0.15f, {IDNO}, {}, true, 0, 0.2f},
+      {"OK unchanged assigns to every selected column", mrOk, 0, {}, nullptr, true, 1, 0.2f},
+      {"Esc unchanged writes nothing", mrCancel, 0, {}, nullptr, true, 0, 0.2f},
+      {"OK, changed, No: nothing written", mrOk, 0.15f, {IDNO}, nullptr, true, 0, 0.2f},
+      {"OK, changed, Yes, saved over C1: saved and assigned", mrOk, 0.15f, {IDYES}, "C1", true, 1, 0.15f},
+      {"OK, changed, Yes, save cancelled: stays open", mrOk, 0.15f, {IDYES}, nullptr, false, 0, 0.2f},
+      {"OK, changed, Cancel: stays open", mrOk, 0.15f, {IDCANCEL}, nullptr, false, 0, 0.2f},
+      {"Esc, changed, Yes: saved, nothing assigned", mrCancel, 0.15f, {IDYES}, "C1", true, 0, 0.15f},
+      {"Esc, changed, No: nothing written", mrCancel, 0.15f, {IDNO}, nullptr, true, 0, 0.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,13 +240,21 @@ TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
     Open();
     if (c.stirrups > 0) ChangeStirrups(c.stirrups);
     responder.MessageBoxAnswers.assign(c.answers.begin(), c.answers.end());
-    responder.InputTexts.assign(c.names.begin(), c.names.end());
+    int32_t saves = 0;
+    window->Dialogs.SaveAs = [&c, &saves](int32_t& target, std::string& name) {
+      ++saves;
+      if (!c.saveAs) return false;
+      target = 1;
+      name = c.saveAs;
+      return true;
+    };
     EXPECT_EQ(CloseWith(c.result), c.closes);
     EXPECT_EQ(Params(2).ColumnSection, c.line2Section);
     Stored().GetParams(1, p);
     EXPECT_FLOAT_EQ(p.StirrupSpacing, c.storedStirrups);
     EXPECT_EQ(Stored().Count(), 1) << "no section appended";
     EXPECT_TRUE(responder.MessageBoxAnswers.empty());
+    EXPECT_EQ(saves, !c.answers.empty() && c.answers[0] == IDYES ? 1 : 0);
   }
 }
 
