@@ -29,9 +29,10 @@ void SetLineBlock(TLineRCParamRec& r, const TColumnParamBlock& p) {
 
 // The cross-section is of the concrete kind (its geometry's kind byte 1).
 bool IsConcreteSection(TSzelvenyList& sections, int32_t index) {
-  if (index < 1 || index > sections.Count()) return false;
+  TSzelvenyRec rec{};
+  if (index < 1 || index > sections.Count() || !sections.GetSection(index, rec) || rec.GeomIndex <= 0) return false;
   TSzelvGeomRec g{};
-  return sections.GetGeometryHeader(index, g) && g.Kind == 1;
+  return sections.GetGeometryHeader(rec.GeomIndex, g) && g.Kind == kGeomSolid;
 }
 
 }  // namespace

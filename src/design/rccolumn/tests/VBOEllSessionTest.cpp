@@ -126,6 +126,24 @@ TEST_F(VBOEllSessionTest, WhatALineGivesDependsOnItsKindAndSections) {
   }
 }
 
+TEST_F(VBOEllSessionTest, ASectionIsConcreteByItsOwnGeometryNotByTheGeometryOfTheSameNumber) {
+  // Cross-section 3 has no outline; 4 is a rectangle whose outline is the
+  // third geometry: each is judged by its own.
+  TSzelvenyRec plain{};
+  plain.Name.Set("no outline");
+  plain.A = 0.01;
+  db().Sections().AddSection(plain);
+  db().Sections().AddRectangle(0, true, 0.5, 0.5);
+  TVBOEllSession s(&db());
+  EXPECT_FALSE(s.TakeLine(Member(1, 2, 3)));
+  ASSERT_TRUE(s.TakeLine(Member(1, 2, 4)));
+  s.LoadCrossSection(4);
+  EXPECT_EQ(s.Data.CrossSectionIndex, 4);
+  EXPECT_NEAR(s.Data.SectionBox[2] - s.Data.SectionBox[0], 0.5, 1e-6);
+  s.LoadCrossSection(3);
+  EXPECT_EQ(s.Data.CrossSectionIndex, 0) << "a section without outline is not taken";
+}
+
 TEST_F(VBOEllSessionTest, LoadingAColumnSectionDropsBarsThinnerThanAMillimetreAndTakesTheMembersBlock) {
   const int32_t a = StoredSection("A", 1, {25, 0.5f, 16, 0});
   const int32_t l = Member(1, 2, 1);

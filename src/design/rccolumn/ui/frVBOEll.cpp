@@ -1,19 +1,23 @@
 #include "design/rccolumn/ui/frVBOEll.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <functional>
 
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/ColumnResultTable.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ColumnCheckRun.h"
+#include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOin.h"
+#include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -30,11 +34,9 @@ namespace {
 constexpr int32_t kTextOK = 908, kTextCancel = 221, kTextError = 470, kTextParametersStep = 60;
 constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrups = 47302;
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
-constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextSaveTitle = 47308;
-constexpr int32_t kTextSaveName = 47309, kTextEmptyName = 47310, kTextNeedsSections = 47311;
-constexpr int32_t kTextParamTitle = 47312, kTextStirrupPrompt = 47313, kTextLater = 47314;
-constexpr int32_t kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317, kTextUndo = 47318;
-constexpr int32_t kTextRedo = 47319, kTextTable = 47320, kTextOverwrite = 47321, kTextCheckFailed = 47322;
+constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
+constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
 
@@ -48,20 +50,8 @@ constexpr int32_t kVBOEllHelpContext = 247;
 const char* const kLaterActionNames[] = {
     "acNewVas",     "acKoordEsBetonfedes", "acKiosztas",  "acKorKiosztas", "acEltol",     "acForgat",
     "acTukroz",     "acSelectAll",         "acDeleteSelected", "acKijeloles", "acCopy",    "acDokFoto",
-    "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",   "acBetolt",
+    "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",
 };
-
-std::string Trimmed(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
@@ -141,6 +131,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     a->OnExecute = [run](TObject*) { run(); };
     return a;
   };
+  acBetolt = action("acBetolt", kTextLoad, [this] { acBetoltExecute(); });
   acExport = action("acExport", kTextSave, [this] { acExportExecute(); });
   acParameterek = action("acParameterek", kTextParameters, [this] { acParameterekExecute(); });
   acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
@@ -165,9 +156,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnUndo->SetAction(acUndo);
   btnRedo->SetAction(acRedo);
   btnTablazat->SetAction(acTablazat);
-  // Loading waits for its dialog: the button shows the disabled load action.
-  btnBetolt->SetCaption(ProgramText(kTextLoad));
-  btnBetolt->SetEnabled(false);
+  btnBetolt->SetAction(acBetolt);
 
   // The section panel on a plain desktop, the result desktop beside it.
   SectionDesktop = new TKorvTaskDesktop(this, tsVasalasMegad);
@@ -191,9 +180,15 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   };
   VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
   VBOKorvPageCtrl->OnChange = [this](TObject*) { PageChanged(); };
-  OnShow = [this](TObject*) { FormShow(); };
+  OnShow = [this](TObject* sender) {
+    TfrmDefault::FormShow(sender);
+    FormShow();
+  };
   OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
-  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  OnClose = [this](TObject* sender, TCloseAction& action) {
+    TfrmDefault::FormClose(sender, action);
+    FormClose();
+  };
   FormCreate();
 }
 
@@ -332,38 +327,29 @@ bool TfrmVBOEll::RunCheck() {
     return false;
   }
   TEUCinoutdrw& d = *ResultDesktop->Driver;
-  d.Prepare(Model, &s.Sections, &s.Columns, Model->GetDesignCode(), 1);
-  d.Run();
-  if (!d.OutputRead()) {
-    CheckError = d.Error();
-    if (CheckError.empty()) CheckError = ProgramText(kTextCheckFailed);
-    ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
-    s.Data.ResultsValid = false;
+  if (!Table) {
+    // The result case the views show; the first load case when none is shown.
+    TColumnResultCase rc = ActiveColumnResultCase();
+    if (rc.Mode == 0 && rc.CaseId <= 0) rc.CaseId = 1;
+    Table = NewForm<TfrmVasTabla>(this, *Model, rc);
+  }
+  Table->Table->SectionName = s.Columns.GetName(1);
+  TColumnCheckSubject subject;
+  subject.Model = Model;
+  subject.Sections = &s.Sections;
+  subject.Columns = &s.Columns;
+  subject.SectionIndex = 1;
+  subject.BucklingY = s.LineParams.Param32;
+  subject.BucklingZ = s.LineParams.Param36;
+  subject.Length = s.Length;
+  subject.NCol = s.LineParams.Param40;
+  const TColumnCheckOutcome outcome = ExecuteColumnCheck(d, ResultDesktop, Table->Table.get(), subject, nullptr, nullptr);
+  s.Data.ResultsValid = outcome.Valid;
+  if (!outcome.Valid) {
+    CheckError = outcome.Error.empty() ? ProgramText(kTextCheckFailed) : outcome.Error;
+    if (outcome.ErrorCount == 0 && !outcome.Error.empty()) ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
     return false;
   }
-  s.Data.ResultsValid = true;
-
-  // The design forces of the selected members and their verdicts.
-  if (!Table) Table = NewForm<TfrmVasTabla>(this, *Model, ActiveColumnResultCase());
-  TColumnResultTable& t = *Table->Table;
-  t.SectionName = s.Columns.GetName(1);
-  TColumnTableRecord& r = t.TableRecord;
-  r = TColumnTableRecord{};
-  const TColumnParamBlock p = s.Params();
-  s.Sections.GetSection(1, r.Section);
-  Model->Materials().GetMaterial(p.Concrete, r.Concrete);
-  Model->RebarSteels().GetRebarSteel(p.RebarSteel, r.Steel);
-  r.NAtMinN = d.Nmin();
-  r.BucklingY = s.LineParams.Param32;
-  r.BucklingZ = s.LineParams.Param36;
-  r.Length = s.Length;
-  r.NCol = s.LineParams.Param40;
-  r.NAtMinMy = d.LabelPoint(lpMyMin).N;
-  r.NAtMaxMy = d.LabelPoint(lpMyMax).N;
-  r.NAtMinMz = d.LabelPoint(lpMzMin).N;
-  r.NAtMaxMz = d.LabelPoint(lpMzMax).N;
-  t.PrepareAllRows();
-  t.CheckAllRows([&d](TColumnCheckPart& part) { d.CheckForceRow(part); });
   Table->OnRowEvent = [this](TfrmVasTabla* table, int32_t row) {
     TColumnCheckPart part = table->Table->Rows.GetCheckPart(row);
     if (TEUCinoutdrw* driver = CheckDriver(); driver && Session->Data.ResultsValid) {
@@ -448,33 +434,7 @@ bool TfrmVBOEll::acExportExecute() {
   if (!stored) return false;
   int32_t target = s.Data.ColumnSectionIndex;
   std::string name = s.Columns.GetName(1);
-  bool ok = false;
-  if (Dialogs.SaveAs) {
-    ok = Dialogs.SaveAs(target, name);
-  } else {
-    // Until the save dialog: the name asked, the place found by the name.
-    for (;;) {
-      if (!InputQuery(ProgramText(kTextSaveTitle), ProgramText(kTextSaveName), name)) break;
-      name = Trimmed(name);
-      if (name.empty()) {
-        ShowError(ProgramText(kTextSaveTitle) + "|" + ProgramText(kTextEmptyName));
-        continue;
-      }
-      target = int32_t(stored->Count()) + 1;
-      bool again = false;
-      for (int32_t i = 1; i <= stored->Count(); ++i) {
-        if (Upper(Trimmed(stored->GetName(i))) != Upper(name)) continue;
-        if (Application->MessageBox(ProgramText(kTextOverwrite), ProgramText(kTextSaveTitle), MB_YESNO) == IDYES)
-          target = i;
-        else
-          again = true;
-        break;
-      }
-      if (again) continue;
-      ok = true;
-      break;
-    }
-  }
+  const bool ok = Dialogs.SaveAs ? Dialogs.SaveAs(target, name) : RunColumnSaveDialog(*stored, target, name, this);
   if (!ok || !s.SaveInto(target, name)) return false;
   UpdateActionStates();
   return true;
@@ -485,29 +445,41 @@ bool TfrmVBOEll::acParameterekExecute() {
   TColumnParamBlock p = s.Params();
   TLineRCParamRec line = s.LineParams;
   double length = s.Length;
-  bool ok = false;
-  if (Dialogs.Parameters) {
-    ok = Dialogs.Parameters(p, line, length);
-  } else {
-    // Until the parameter dialog: the stirrup spacing, above 0.
-    std::string text = std::to_string(p.StirrupSpacing);
-    while (InputQuery(ProgramText(kTextParamTitle), ProgramText(kTextStirrupPrompt), text)) {
-      char* end = nullptr;
-      const double v = std::strtod(text.c_str(), &end);
-      if (end != text.c_str() && v > 0 && v < 1e3) {
-        p.StirrupSpacing = float(v);
-        ok = true;
-        break;
-      }
-      ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextStirrupPrompt));
-    }
-  }
+  const bool ok = Dialogs.Parameters ? Dialogs.Parameters(p, line, length)
+                                     : RunColumnParameterDialog(Model ? &Model->DesignCode() : nullptr, p, line,
+                                                                length, this);
   if (!ok) return false;
   s.SetParams(p, ProgramText(kTextParametersStep));
   s.LineParams.Param32 = line.Param32;
   s.LineParams.Param36 = line.Param36;
   s.LineParams.Param40 = line.Param40;
   s.Length = length;
+  UpdateActionStates();
+  return true;
+}
+
+bool TfrmVBOEll::acBetoltExecute() {
+  TVBOEllSession& s = *Session;
+  TVBOKmtList* stored = Model ? ModelColumnSections(*Model) : nullptr;
+  if (!stored || CheckPageActive()) return false;
+  TColumnLoadChoice choice;
+  const bool ok = Dialogs.Load ? Dialogs.Load(choice)
+                               : RunColumnLoadDialog(Model->Sections(), *stored, s.Data.CrossSectionIndex,
+                                                     s.Data.ColumnSectionIndex, choice, this);
+  if (!ok) return false;
+  if (choice.LoadColumnSection) {
+    bool goOn = true;
+    CloseQ(false, goOn, vckLoad);
+    if (!goOn) return false;
+  }
+  if (choice.LoadCrossSection) s.LoadCrossSection(choice.CrossSection);
+  if (choice.LoadColumnSection || choice.LoadCrossSection) {
+    // A cross-section alone starts a new reinforcement on it.
+    s.LoadColumnSection(choice.LoadColumnSection ? choice.ColumnSection : 0);
+    s.CheckColumnParameters();
+    s.ClearUndo();
+  }
+  ReloadView();
   UpdateActionStates();
   return true;
 }
@@ -536,6 +508,7 @@ void TfrmVBOEll::acTablazatExecute() {
 void TfrmVBOEll::UpdateActionStates() {
   const bool input = !CheckPageActive();
   const TVBOEllSession& s = *Session;
+  acBetolt->SetEnabled(input && Model);
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
   acUndo->SetEnabled(input && s.CanUndo());

@@ -30,18 +30,21 @@ class TPanel;
 class TTabSheet;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
+struct TColumnLoadChoice;
 
 // Why closing or switching the page asks to save: the close query, a new
 // reinforcement, the way to the check page, a load.
 enum TVBOEllCloseKind : int32_t { vckClose = 0, vckNew = 1, vckCheckPage = 2, vckLoad = 3 };
 
-// The window's calls to its dialogs and to the check run, one each, so that
-// a test or a later dialog can stand in. Unset: the built-in ones below.
+// The window's calls to its dialogs, one each, so that a test can stand in.
+// Unset: the column dialogs.
 struct TVBOEllDialogs {
   // The parameters of the working section: true on OK with the new values.
   std::function<bool(TColumnParamBlock& block, TLineRCParamRec& line, double& length)> Parameters;
   // The place and name to save under: true on OK (target 1..count + 1).
   std::function<bool(int32_t& target, std::string& name)> SaveAs;
+  // The cross-section and column section of the model to load: true on OK.
+  std::function<bool(TColumnLoadChoice& choice)> Load;
 };
 
 class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
@@ -81,6 +84,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TVBOMultiTaskDesktop* ResultDesktop;
   TfrmVasTabla* Table = nullptr;
 
+  TAction* acBetolt;
   TAction* acExport;
   TAction* acParameterek;
   TAction* acUndo;
@@ -112,6 +116,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   bool CheckPageActive() const;
 
   // Actions.
+  bool acBetoltExecute();      // false: cancelled or refused
   bool acExportExecute();      // false: cancelled or refused
   bool acParameterekExecute(); // false: cancelled
   void acUndoExecute();
