@@ -48,6 +48,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyList.h"
@@ -258,6 +259,25 @@ TEST_F(ParameterDialog, ValuesNotAboveZeroKeepItOpen) {
       EXPECT_FLOAT_EQ(section.Params.SecondFactor, 1.0f);
       EXPECT_EQ(section.Params.HardeningSteel, 1);
     }
+  }
+}
+
+// The captions of the buckling values follow the design code.
+TEST_F(ParameterDialog, BucklingCaptionsByCode) {
+  const struct {
+    uint8_t code;
+    int32_t y, z, l;
+  } cases[] = {{0, 4609, 4610, 4612}, {2, 4609, 4610, 4612}, {1, 4609, 4610, 4612}, {3, 4614, 4616, 4617}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    Open(c.code);
+    Run([&](TfrmVBOPar& d, int) {
+      EXPECT_EQ(d.lmNuKy->Caption().rfind(ProgramText(c.y), 0), 0u) << d.lmNuKy->Caption();
+      EXPECT_EQ(d.lmNuKz->Caption().rfind(ProgramText(c.z), 0), 0u) << d.lmNuKz->Caption();
+      EXPECT_EQ(d.lmL->Caption().rfind(ProgramText(c.l), 0), 0u) << d.lmL->Caption();
+      EXPECT_EQ(d.pgSTAS->TabVisible(), c.code == 1);
+      return mrCancel;
+    });
   }
 }
 
