@@ -570,6 +570,20 @@ TEST_F(CheckRun, AStoppedCheckShowsWhyAndStaysInvalid) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find(ProgramText(47101).substr(0, 20)), std::string::npos) << Errors()[0];
   EXPECT_EQ(m.db.Errors().Count(), 0) << "the list was shown";
+
+  // A model shown in the program gets its error list window, under the
+  // column check's list code.
+  std::vector<int32_t> lists;
+  std::vector<int64_t> entries;
+  m.db.OnShowErrors = [&](TKorvDataBase* db, int32_t code) {
+    lists.push_back(code);
+    entries.push_back(db->Errors().Count());
+  };
+  EXPECT_FALSE(ExecuteColumnCheck(drv, nullptr, nullptr, subject, nullptr, nullptr).Valid);
+  EXPECT_EQ(lists, std::vector<int32_t>{kColumnCheckErrorList});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_GE(entries[0], 1);
+  EXPECT_EQ(Errors().size(), 1u) << "no second message box";
 }
 
 
