@@ -535,7 +535,7 @@ TEST_F(CheckRun, ProgressWindowLivesWhileTheDriverRuns) {
   int calls = 0, withWindow = 0;
   TEUCinoutdrw drv([&](double x) {
     ++calls;
-    if (frmVBOpro) ++withWindow;
+    if (frmVBOpro && frmVBOpro->Visible() && !frmVBOpro->Modal()) ++withWindow;
     VBOCheckProgress(x);
   });
   auto* host = NewForm<TForm>(nullptr);
