@@ -286,3 +286,70 @@ TEST_F(VBOEllWindowTest, UndoBringsTheStirrupsBackAndTheSettingsGoBackToTheModel
 }
 
 }  // namespace
+
+// Pictures of the window on an X display: the input page with the column's
+// section and bars, and the check page split into an N-My, a My-Mz and an
+// eccentricity panel with rows inside (circles) and outside (crosses).
+namespace {
+
+std::string VboEllPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../rccolumn-window-" + name + ".png";
+}
+
+class VBOEllWindowPicturesChild : public VBOEllWindowTest {
+ protected:
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    VBOEllWindowTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST(VBOEllWindowPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("VBOEllWindowPicturesChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the column window did not show on the X display";
+}
+
+TEST_F(VBOEllWindowPicturesChild, TheInputPageAndASplitCheckPage) {
+  TfrmVBOEll& w = Open();
+  w.SetBounds(10, 10, 1000, 660);
+  ASSERT_TRUE(WaitUntilShown(&w));
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  w.SectionPanel->ZoomAll();
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("input"))) << VboEllPicture("input");
+  EXPECT_GT(Grab(w.SectionPanel).ShownPixels(), 2000) << "the section and its bars show";
+
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  // Rows outside the surface beside the frame's rows inside it.
+  TColumnResultTable& table = *w.Table->Table;
+  for (double n : {-3000.0, -1500.0, -500.0}) {
+    table.SetNewRowForces(n, 260, 0, 260, 0);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 0, 200, 0, 200);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 40, 30, 40, 30);
+    table.AppendNewRow();
+  }
+  TVBOMultiTaskDesktop& desk = *w.ResultDesktop;
+  desk.Activate(1);
+  desk.ResultPanel(1)->SetMode(kVBOModeNMy);
+  ASSERT_TRUE(desk.SplitActive(true));
+  desk.Activate(2);
+  desk.ResultPanel(2)->SetMode(kVBOModeMyMz);
+  ASSERT_TRUE(desk.SplitActive(false));
+  desk.Activate(3);
+  desk.ResultPanel(3)->SetMode(kVBOModeEccentricity);
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i) {
+    desk.ResultPanel(i)->ZoomAll();
+    desk.ResultPanel(i)->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  }
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("check"))) << VboEllPicture("check");
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i)
+    EXPECT_GT(Grab(desk.ResultPanel(i)).ShownPixels(), 300) << "panel " << i;
+}
