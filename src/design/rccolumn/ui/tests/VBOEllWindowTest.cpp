@@ -25,6 +25,8 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
+#include "ui/controls/SajatCombo.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
@@ -202,6 +204,21 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_TRUE(w.acTablazat->Enabled());
   EXPECT_FALSE(w.acExport->Enabled()) << "the section's tools rest on the check page";
 
+  // The level box lists the surface's levels; in the My-Mz mode it picks
+  // the active panel's level.
+  EXPECT_EQ(w.tmrcmbN->Items()->Count(), d->LevelCount());
+  TVBOEllMultiTaskPanel* panel = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->SetMode(kVBOModeMyMz);
+  panel->SyncControls();
+  EXPECT_TRUE(w.tmrcmbN->Enabled());
+  w.tmrcmbN->SetItemIndex(3);
+  w.tmrcmbN->OnChange(w.tmrcmbN);
+  EXPECT_EQ(d->GetCurrentLevel(panel->ViewId()), 4);
+  panel->SetMode(kVBOModeNMy);
+  panel->SyncControls();
+  EXPECT_FALSE(w.tmrcmbN->Enabled());
+
   ASSERT_TRUE(w.ShowInputPage());
   EXPECT_TRUE(s.Data.ResultsValid) << "coming back keeps the results until something changes";
   ChangeStirrups(0.15f);
@@ -256,6 +273,23 @@ TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
     EXPECT_TRUE(responder.MessageBoxAnswers.empty());
     EXPECT_EQ(saves, !c.answers.empty() && c.answers[0] == IDYES ? 1 : 0);
   }
+}
+
+TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
+  responder.OnShowModal = [](TForm& f) {
+    auto& w = dynamic_cast<TfrmVBOEll&>(f);
+    WORD key = VK_ESCAPE;
+    w.FormKeyDown(&w, key, TShiftState{});
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrCancel);
+  EXPECT_EQ(Params(2).ColumnSection, 0) << "Esc writes nothing";
+  responder.OnShowModal = [](TForm& f) {
+    dynamic_cast<TfrmVBOEll&>(f).btnOK->Click();
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrOk);
+  EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
 }
 
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
