@@ -25,7 +25,10 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "ui/controls/KorvPageCtrl.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
 #include "ui/views/TaskDesktop.h"
 
 namespace {
@@ -36,6 +39,7 @@ constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrup
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
 constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+constexpr int32_t kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
@@ -122,6 +126,14 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
   tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
   btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+  // The axial-force level of the active panel's My-Mz contour.
+  lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 312, 9, 60, 16);
+  tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 376, 5, 140, 22);
+  tmrcmbN->SetStyle(TComboBoxStyle::csDropDownList);
+  lblmN->MoveSisterRunTime = false;
+  lblmN->SetSister(tmrcmbN);
+  lblmN->SetMertek(GetQuantityObject(kForceQuantity));
+  lblmN->SetCaption(ProgramText(kTextNLevel));
 
   // Actions.
   const auto action = [this](const char* name, int32_t text, std::function<void()> run) {
@@ -178,6 +190,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
     ResultDesktop->ChooseMode(uint8_t(i), p->GetScaleH(p->GetMode()), p->GetScaleV(p->GetMode()));
   };
+  tmrcmbN->OnChange = [this](TObject*) { LevelChosen(); };
   VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
   VBOKorvPageCtrl->OnChange = [this](TObject*) { PageChanged(); };
   OnShow = [this](TObject* sender) {
@@ -256,6 +269,16 @@ void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(ena
 
 void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
   if (tcmbAbrMod->ItemIndex() != c.Mode) tcmbAbrMod->SetItemIndex(c.Mode);
+  tmrcmbN->SetEnabled(c.LevelEnabled && Session->Data.ResultsValid);
+  if (c.LevelEnabled && c.Level != tmrcmbN->ItemIndex()) tmrcmbN->SetItemIndex(c.Level);
+}
+
+void TfrmVBOEll::LevelChosen() {
+  TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+  const int i = tmrcmbN->ItemIndex();
+  if (!p || i < 0 || p->GetMode() != kVBOModeMyMz) return;
+  ResultDesktop->Driver->SetCurrentLevel(p->ViewId(), i + 1);
+  p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
 }
 
 // --- pages ---
@@ -343,7 +366,7 @@ bool TfrmVBOEll::RunCheck() {
   subject.BucklingZ = s.LineParams.Param36;
   subject.Length = s.Length;
   subject.NCol = s.LineParams.Param40;
-  const TColumnCheckOutcome outcome = ExecuteColumnCheck(d, ResultDesktop, Table->Table.get(), subject, nullptr, nullptr);
+  const TColumnCheckOutcome outcome = ExecuteColumnCheck(d, ResultDesktop, Table->Table.get(), subject, lblmN, tmrcmbN);
   s.Data.ResultsValid = outcome.Valid;
   if (!outcome.Valid) {
     CheckError = outcome.Error.empty() ? ProgramText(kTextCheckFailed) : outcome.Error;

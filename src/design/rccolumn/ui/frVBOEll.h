@@ -26,6 +26,8 @@ class TKorvDataBase;
 class TKorvPageCtrl;
 class TKorvTaskDesktop;
 class TLabel;
+class TLabelMertek;
+class TTmrCombo;
 class TPanel;
 class TTabSheet;
 class TVBOEllTaskPanel;
@@ -78,6 +80,8 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TButton* btnRedo;
   TButton* btnTablazat;
   TComboBox* tcmbAbrMod;
+  TLabelMertek* lblmN;
+  TTmrCombo* tmrcmbN;
   TLabel* lblLater;  // names the tools that come later
   TKorvTaskDesktop* SectionDesktop;
   TVBOEllTaskPanel* SectionPanel;
@@ -142,6 +146,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void PageChanged();
   void AfterShow() override;
   void InvalidateSection();
+  void LevelChosen();
   void ReloadView();
   bool closing_ = false;
   bool assigned_ = false;

@@ -25,6 +25,8 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
+#include "ui/controls/SajatCombo.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
@@ -202,6 +204,21 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_TRUE(w.acTablazat->Enabled());
   EXPECT_FALSE(w.acExport->Enabled()) << "the section's tools rest on the check page";
 
+  // The level box lists the surface's levels; in the My-Mz mode it picks
+  // the active panel's level.
+  EXPECT_EQ(w.tmrcmbN->Items()->Count(), d->LevelCount());
+  TVBOEllMultiTaskPanel* panel = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->SetMode(kVBOModeMyMz);
+  panel->SyncControls();
+  EXPECT_TRUE(w.tmrcmbN->Enabled());
+  w.tmrcmbN->SetItemIndex(3);
+  w.tmrcmbN->OnChange(w.tmrcmbN);
+  EXPECT_EQ(d->GetCurrentLevel(panel->ViewId()), 4);
+  panel->SetMode(kVBOModeNMy);
+  panel->SyncControls();
+  EXPECT_FALSE(w.tmrcmbN->Enabled());
+
   ASSERT_TRUE(w.ShowInputPage());
   EXPECT_TRUE(s.Data.ResultsValid) << "coming back keeps the results until something changes";
   ChangeStirrups(0.15f);
@@ -258,6 +275,23 @@ TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
   }
 }
 
+TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
+  responder.OnShowModal = [](TForm& f) {
+    auto& w = dynamic_cast<TfrmVBOEll&>(f);
+    WORD key = VK_ESCAPE;
+    w.FormKeyDown(&w, key, TShiftState{});
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrCancel);
+  EXPECT_EQ(Params(2).ColumnSection, 0) << "Esc writes nothing";
+  responder.OnShowModal = [](TForm& f) {
+    dynamic_cast<TfrmVBOEll&>(f).btnOK->Click();
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrOk);
+  EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
+}
+
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
   TfrmVBOEll& w = Open(0);
   EXPECT_EQ(w.Session->Data.CrossSectionIndex, 0);
@@ -286,3 +320,70 @@ TEST_F(VBOEllWindowTest, UndoBringsTheStirrupsBackAndTheSettingsGoBackToTheModel
 }
 
 }  // namespace
+
+// Pictures of the window on an X display: the input page with the column's
+// section and bars, and the check page split into an N-My, a My-Mz and an
+// eccentricity panel with rows inside (circles) and outside (crosses).
+namespace {
+
+std::string VboEllPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../rccolumn-window-" + name + ".png";
+}
+
+class VBOEllWindowPicturesChild : public VBOEllWindowTest {
+ protected:
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    VBOEllWindowTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST(VBOEllWindowPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("VBOEllWindowPicturesChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the column window did not show on the X display";
+}
+
+TEST_F(VBOEllWindowPicturesChild, TheInputPageAndASplitCheckPage) {
+  TfrmVBOEll& w = Open();
+  w.SetBounds(10, 10, 1000, 660);
+  ASSERT_TRUE(WaitUntilShown(&w));
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  w.SectionPanel->ZoomAll();
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("input"))) << VboEllPicture("input");
+  EXPECT_GT(Grab(w.SectionPanel).ShownPixels(), 2000) << "the section and its bars show";
+
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  // Rows outside the surface beside the frame's rows inside it.
+  TColumnResultTable& table = *w.Table->Table;
+  for (double n : {-3000.0, -1500.0, -500.0}) {
+    table.SetNewRowForces(n, 260, 0, 260, 0);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 0, 200, 0, 200);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 40, 30, 40, 30);
+    table.AppendNewRow();
+  }
+  TVBOMultiTaskDesktop& desk = *w.ResultDesktop;
+  desk.Activate(1);
+  desk.ResultPanel(1)->SetMode(kVBOModeNMy);
+  ASSERT_TRUE(desk.SplitActive(true));
+  desk.Activate(2);
+  desk.ResultPanel(2)->SetMode(kVBOModeMyMz);
+  ASSERT_TRUE(desk.SplitActive(false));
+  desk.Activate(3);
+  desk.ResultPanel(3)->SetMode(kVBOModeEccentricity);
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i) {
+    desk.ResultPanel(i)->ZoomAll();
+    desk.ResultPanel(i)->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  }
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("check"))) << VboEllPicture("check");
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i)
+    EXPECT_GT(Grab(desk.ResultPanel(i)).ShownPixels(), 300) << "panel " << i;
+}
