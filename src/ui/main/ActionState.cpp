@@ -14,6 +14,9 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
+// The design-code flag of the reinforced-concrete column check.
+constexpr int32_t kCodeFlagColumnCheck = 11;
+
 const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   if (db_ == &db && serial_ == db.ChangeSerial()) return contents_;
   ++recounts_;
@@ -34,6 +37,7 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   for (uint8_t k = 0; k < 5; ++k)
     if (db.DesignCode().HasCrackParams(k)) m.CrackParamSurfaces += m.SurfaceKinds[k];
   m.Modified = db.PendingChanges.Has(ckModified);
+  m.ColumnCheck = db.DesignCode().GetFlags().Has(kCodeFlagColumnCheck);
   m.ReadOnly = db.ReadOnly;
   // Processing may itself report changes: the serial is read afterwards.
   db_ = &db;
@@ -123,6 +127,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acFelulet", [](C c, M m) { return Tool(c) && m.Surfaces > 0; }},
       {"acVasParam", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0; }},
       {"acVaskiosztas", [](C c, M m) { return Tool(c) && m.CrackParamSurfaces > 0; }},
+      {"acVBO", [](C c, M m) { return Tool(c) && m.ColumnCheck; }},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

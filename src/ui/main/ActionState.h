@@ -31,6 +31,8 @@ struct TModelContents {
   int64_t CrackParamSurfaces = 0;
   bool Modified = false;
   bool ReadOnly = false;
+  // The design code checks reinforced-concrete columns (its flag 11).
+  bool ColumnCheck = false;
 
   int64_t Bars() const { return int64_t(LineKinds[0]) + LineKinds[1] + LineKinds[2]; }
   int64_t TrussesAndBeams() const { return int64_t(LineKinds[0]) + LineKinds[1]; }

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/ui/frVBOEll.h"
 #include "display/frmMetsz.h"
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
@@ -172,7 +174,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
-      "acVasParam", "acVaskiosztas",
+      "acVasParam", "acVaskiosztas", "acVBO",
   };
   return names;
 }
@@ -231,6 +233,8 @@ const std::map<std::string, std::string>& ToolButtonNames() {
 }
 // The first result page, of the static analyses.
 constexpr int32_t kPageStatics = 3;
+// The column check's question when no concrete column is selected.
+constexpr int32_t kTextColumnCheckTitle = 47301, kTextNoColumnSelected = 47323;
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
                                                    "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
 // The views' pop-up menu in order: the window's pop-up actions ("acpop..."),
@@ -1247,6 +1251,19 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
   return true;
 }
 
+void TfrmKorv::OpenColumnCheck() {
+  TKorvDataBase* db = Desktop->Database.get();
+  if (!db) return;
+  // The first selected concrete beam or rib; without one the window opens
+  // empty when the user agrees.
+  const int32_t line = TVBOEllSession::FirstSelectedColumnLine(*db);
+  if (line == 0 && !shell::AskYesNo(ProgramText(kTextColumnCheckTitle) + "|" + ProgramText(kTextNoColumnSelected), 0)) return;
+  BusyBracket(true, [&] {
+    TaskManager->EndTasksFrom(kLevelTool);
+    ShowColumnCheckWindow(db, line);
+  });
+}
+
 void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
   const TResultSets* sets = Desktop->Database->ResultSets();
   if (!sets || params.Type > 1) return;
@@ -1281,6 +1298,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       PartsDialogOpen = false;
     }};
     EditParts(this, *Desktop);
+    return;
+  }
+  if (name == "acVBO") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenColumnCheck();
+    UpdateAllActions();
     return;
   }
   if (name == "acFoliak") {

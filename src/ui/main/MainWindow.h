@@ -302,6 +302,8 @@ class TfrmKorv : public TfrmDefault {
   void HookFileCommands();
   void ExecuteAction(const std::string& name);
   bool BusyBracket(bool suspendAutoSave, const std::function<void()>& body);
+  // The column check window on the first selected concrete column (acVBO).
+  void OpenColumnCheck();
   void UpdateUndoActions(const TActionConditions& c);
   void NewModel();
   // What OK in the preferences changes in the open model and its views.

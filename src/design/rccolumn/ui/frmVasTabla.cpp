@@ -5,6 +5,7 @@
 
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/ui/frmTst.h"
+#include "ui/controls/LabelMertek.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/MinMax.h"

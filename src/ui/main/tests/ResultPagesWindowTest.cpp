@@ -94,7 +94,7 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   EXPECT_EQ(Db().ResultSetTotal(), 0);
   Run("acStatikaI");
   window_->UpdateAllActions();
-  for (const char* later : {"acVBO", "acGerenda", "acAcelParam", "acFuggvAbr"}) {
+  for (const char* later : {"acGerenda", "acAcelParam", "acFuggvAbr"}) {
     ASSERT_NE(window_->Action(later), nullptr) << later;
     EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
   }

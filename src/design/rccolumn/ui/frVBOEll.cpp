@@ -1,0 +1,554 @@
+#include "design/rccolumn/ui/frVBOEll.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnResultTable.h"
+#include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ColumnCheckRun.h"
+#include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOin.h"
+#include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "ui/controls/KorvPageCtrl.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
+#include "ui/views/TaskDesktop.h"
+
+namespace {
+
+// Program texts of the window.
+constexpr int32_t kTextOK = 908, kTextCancel = 221, kTextError = 470, kTextParametersStep = 60;
+constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrups = 47302;
+constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
+constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
+constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+constexpr int32_t kTextNLevel = 4383, kForceQuantity = 30;
+constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
+
+constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
+
+// The window's placement number and help context.
+constexpr int32_t kVBOEllFormNumber = 20;
+constexpr int32_t kVBOEllHelpContext = 247;
+
+// The tools of the next steps, shown disabled in one place: the bar
+// editor, the new reinforcement, the pictures, the 3-D view, the info
+// lists and the print dialog.
+const char* const kLaterActionNames[] = {
+    "acNewVas",     "acKoordEsBetonfedes", "acKiosztas",  "acKorKiosztas", "acEltol",     "acForgat",
+    "acTukroz",     "acSelectAll",         "acDeleteSelected", "acKijeloles", "acCopy",    "acDokFoto",
+    "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",
+};
+
+template <class T>
+T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
+  auto* c = new T(owner);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(x, y, w, h);
+  return c;
+}
+
+TfrmVBOEll* CurrentWindow = nullptr;
+
+}  // namespace
+
+TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
+    : TfrmDefault(AOwner), Model(model), Session(std::make_unique<TVBOEllSession>(model)) {
+  CurrentWindow = this;
+  SetName("frmVBOEll");
+  SetClientWidth(kWindowWidth);
+  SetClientHeight(kWindowHeight);
+  KeyPreview = true;
+
+  pnlAlso = Make<TPanel>(this, this, "pnlAlso", 0, kWindowHeight - kBottomHeight, kWindowWidth, kBottomHeight);
+  pnlAlso->SetAlign(TAlign::alBottom);
+  pnlAlso->SetBevelOuter(TBevelCut::bvNone);
+  pnlAlso->SetCaption("");
+  btnOK = Make<TButton>(this, pnlAlso, "btnOK", kWindowWidth - 100, 8, 88, 25);
+  btnOK->ModalResult = mrOk;
+  btnOK->Default = true;
+  // Esc presses the hidden cancel button (the base form looks for it by name).
+  btnCancel = Make<TButton>(this, pnlAlso, "btnCancel", kWindowWidth - 196, 8, 88, 25);
+  btnCancel->ModalResult = mrCancel;
+  btnCancel->Cancel = true;
+  btnCancel->SetVisible(false);
+  lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
+
+  VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
+  VBOKorvPageCtrl->SetAlign(TAlign::alClient);
+  tsVasalasMegad = new TTabSheet(this);
+  tsVasalasMegad->SetName("tsVasalasMegad");
+  tsVasalasMegad->SetPageControl(VBOKorvPageCtrl);
+  tsOszlopEll = new TTabSheet(this);
+  tsOszlopEll->SetName("tsOszlopEll");
+  tsOszlopEll->SetPageControl(VBOKorvPageCtrl);
+
+  // The input page: its tools above the section panel.
+  pnlInputTools = Make<TPanel>(this, tsVasalasMegad, "pnlInputTools", 0, 0, kWindowWidth, kToolHeight);
+  pnlInputTools->SetAlign(TAlign::alTop);
+  pnlInputTools->SetBevelOuter(TBevelCut::bvNone);
+  pnlInputTools->SetCaption("");
+  int x = 4;
+  const auto tool = [&](const char* name) {
+    auto* b = Make<TButton>(this, pnlInputTools, name, x, 4, 90, 25);
+    x += 94;
+    return b;
+  };
+  btnBetolt = tool("btnBetolt");
+  btnExport = tool("btnExport");
+  btnParameterek = tool("btnParameterek");
+  btnUndo = tool("btnUndo");
+  btnRedo = tool("btnRedo");
+
+  // The check page: the mode of the active panel, the table and the splits.
+  pnlCheckTools = Make<TPanel>(this, tsOszlopEll, "pnlCheckTools", 0, 0, kWindowWidth, kToolHeight);
+  pnlCheckTools->SetAlign(TAlign::alTop);
+  pnlCheckTools->SetBevelOuter(TBevelCut::bvNone);
+  pnlCheckTools->SetCaption("");
+  tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
+  tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
+  btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+  // The axial-force level of the active panel's My-Mz contour.
+  lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 312, 9, 60, 16);
+  tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 376, 5, 140, 22);
+  tmrcmbN->SetStyle(TComboBoxStyle::csDropDownList);
+  lblmN->MoveSisterRunTime = false;
+  lblmN->SetSister(tmrcmbN);
+  lblmN->SetMertek(GetQuantityObject(kForceQuantity));
+  lblmN->SetCaption(ProgramText(kTextNLevel));
+
+  // Actions.
+  const auto action = [this](const char* name, int32_t text, std::function<void()> run) {
+    auto* a = new TAction(this);
+    a->SetName(name);
+    if (text > 0) a->SetCaption(ProgramText(text));
+    a->OnExecute = [run](TObject*) { run(); };
+    return a;
+  };
+  acBetolt = action("acBetolt", kTextLoad, [this] { acBetoltExecute(); });
+  acExport = action("acExport", kTextSave, [this] { acExportExecute(); });
+  acParameterek = action("acParameterek", kTextParameters, [this] { acParameterekExecute(); });
+  acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
+  acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
+  acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
+  acVizszintesFelosztas = action("acVizszintesFelosztas", 1391, [this] {
+    if (ResultDesktop->SplitActive(false)) UpdateActionStates();
+  });
+  acFuggolegesFelosztas = action("acFuggolegesFelosztas", 1393, [this] {
+    if (ResultDesktop->SplitActive(true)) UpdateActionStates();
+  });
+  acAblakMegszuntetes = action("acAblakMegszuntetes", 1395, [this] {
+    if (ResultDesktop->CloseActive()) UpdateActionStates();
+  });
+  for (const char* name : kLaterActionNames) {
+    auto* a = action(name, 0, [] {});
+    a->SetEnabled(false);
+    LaterActions.push_back(a);
+  }
+  btnExport->SetAction(acExport);
+  btnParameterek->SetAction(acParameterek);
+  btnUndo->SetAction(acUndo);
+  btnRedo->SetAction(acRedo);
+  btnTablazat->SetAction(acTablazat);
+  btnBetolt->SetAction(acBetolt);
+
+  // The section panel on a plain desktop, the result desktop beside it.
+  SectionDesktop = new TKorvTaskDesktop(this, tsVasalasMegad);
+  SectionDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
+  SectionDesktop->SetAlign(TAlign::alClient);
+  SectionDesktop->SetMultiPanel(false);
+  SectionDesktop->Create();
+  SectionPanel = new TVBOEllTaskPanel(this, SectionDesktop, this);
+  SectionPanel->Create();
+  SectionDesktop->AddPanel(SectionPanel);
+  ResultDesktop = new TVBOMultiTaskDesktop(this, tsOszlopEll, this);
+  ResultDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
+  ResultDesktop->SetAlign(TAlign::alClient);
+  ResultDesktop->Create();
+
+  tcmbAbrMod->OnChange = [this](TObject*) {
+    const int i = tcmbAbrMod->ItemIndex();
+    if (i < 0 || !ResultDesktop->ActiveResultPanel()) return;
+    TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+    ResultDesktop->ChooseMode(uint8_t(i), p->GetScaleH(p->GetMode()), p->GetScaleV(p->GetMode()));
+  };
+  tmrcmbN->OnChange = [this](TObject*) { LevelChosen(); };
+  VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
+  VBOKorvPageCtrl->OnChange = [this](TObject*) { PageChanged(); };
+  OnShow = [this](TObject* sender) {
+    TfrmDefault::FormShow(sender);
+    FormShow();
+  };
+  OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](TObject* sender, TCloseAction& action) {
+    TfrmDefault::FormClose(sender, action);
+    FormClose();
+  };
+  FormCreate();
+}
+
+TfrmVBOEll::~TfrmVBOEll() {
+  if (CurrentWindow == this) CurrentWindow = nullptr;
+}
+
+void TfrmVBOEll::FormCreate() {
+  SetFormNumber(kVBOEllFormNumber);
+  HelpContext = kVBOEllHelpContext;
+  SetCaption(ProgramText(kTextCheckPage));
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));
+  tsOszlopEll->SetCaption(ProgramText(kTextCheckPage));
+  lblLater->SetCaption(ProgramText(kTextLater));
+  for (int32_t m = 0; m < kVBOModeCount; ++m) tcmbAbrMod->Items()->Add(ProgramText(kVBOModeNameText + m));
+  if (Model) Session->Data.Settings = Model->ViewSettingsB;
+  Session->LoadCrossSection(0);
+  Session->LoadColumnSection(0);
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::FormShow() {
+  TVBOEllSession& s = *Session;
+  s.Length = Length;
+  if (Line > 0 && s.TakeLine(Line)) {
+    Length = s.Length;
+    CallerSection = s.CallerSection;
+    CallerColumnSection = s.CallerColumnSection;
+  }
+  s.LoadCrossSection(CallerSection);
+  s.LoadColumnSection(CallerColumnSection);
+  s.CheckColumnParameters();
+  s.ClearUndo();
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  SectionDesktop->SetVisible(true);
+  ResultDesktop->SetVisible(false);
+  ReloadView();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::AfterShow() {
+  if (SectionPanel) SectionPanel->SetFocus();
+}
+
+void TfrmVBOEll::ReloadView() {
+  Session->Data.UpdateSectionBox();
+  SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeExtents, kVBOChangePickPolygons}));
+  SectionPanel->ZoomAll();
+}
+
+void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
+
+// --- the link of the panels ---
+
+TEUCinoutdrw* TfrmVBOEll::CheckDriver() { return ResultDesktop ? ResultDesktop->Driver.get() : nullptr; }
+
+const TSwapVRIge* TfrmVBOEll::ForceRows() { return Table ? &Table->Table->Rows : nullptr; }
+
+const TDBSzabvanyObj* TfrmVBOEll::DesignCode() { return Model ? &Model->DesignCode() : nullptr; }
+
+void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(enabled); }
+
+void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
+  if (tcmbAbrMod->ItemIndex() != c.Mode) tcmbAbrMod->SetItemIndex(c.Mode);
+  tmrcmbN->SetEnabled(c.LevelEnabled && Session->Data.ResultsValid);
+  if (c.LevelEnabled && c.Level != tmrcmbN->ItemIndex()) tmrcmbN->SetItemIndex(c.Level);
+}
+
+void TfrmVBOEll::LevelChosen() {
+  TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+  const int i = tmrcmbN->ItemIndex();
+  if (!p || i < 0 || p->GetMode() != kVBOModeMyMz) return;
+  ResultDesktop->Driver->SetCurrentLevel(p->ViewId(), i + 1);
+  p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+}
+
+// --- pages ---
+
+bool TfrmVBOEll::CheckPageActive() const { return VBOKorvPageCtrl->ActivePage() == tsOszlopEll; }
+
+bool TfrmVBOEll::PageChanging() {
+  if (CheckPageActive()) {
+    Session->Data.CheckPage = false;
+    return true;
+  }
+  bool goOn = true;
+  CloseQ(true, goOn, vckCheckPage);
+  if (!goOn) return false;
+  Session->Columns.SelectAll(false);
+  if (!Session->CanCheck()) {
+    ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextNeedsSections));
+    return false;
+  }
+  if (!Session->Data.ResultsValid && !RunCheck()) return false;
+  Session->Data.CheckPage = true;
+  return true;
+}
+
+void TfrmVBOEll::PageChanged() {
+  const bool check = CheckPageActive();
+  Session->Data.CheckPage = check;
+  SectionDesktop->SetVisible(!check);
+  ResultDesktop->SetVisible(check);
+  if (check) {
+    ResultDesktop->SetAllSceneBounds();
+    for (int32_t i = 1; i <= ResultDesktop->PanelCount(); ++i) {
+      TVBOEllMultiTaskPanel* p = ResultDesktop->ResultPanel(i);
+      p->SetMode(p->GetMode());
+      p->ZoomAll();
+    }
+    ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint, kVBOChangePickPolygons}));
+    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+  } else {
+    InvalidateSection();
+  }
+  UpdateActionStates();
+}
+
+bool TfrmVBOEll::ShowCheckPage() {
+  if (CheckPageActive()) return true;
+  if (!PageChanging()) return false;
+  VBOKorvPageCtrl->SetActivePage(tsOszlopEll);
+  PageChanged();
+  return CheckPageActive();
+}
+
+bool TfrmVBOEll::ShowInputPage() {
+  if (!CheckPageActive()) return true;
+  PageChanging();
+  VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
+  PageChanged();
+  return !CheckPageActive();
+}
+
+// --- the check run ---
+
+bool TfrmVBOEll::RunCheck() {
+  CheckError.clear();
+  TVBOEllSession& s = *Session;
+  if (!Model || !s.CanCheck()) {
+    CheckError = ProgramText(kTextNeedsSections);
+    ShowError(ProgramText(kTextError) + "|" + CheckError);
+    return false;
+  }
+  TEUCinoutdrw& d = *ResultDesktop->Driver;
+  if (!Table) {
+    // The result case the views show; the first load case when none is shown.
+    TColumnResultCase rc = ActiveColumnResultCase();
+    if (rc.Mode == 0 && rc.CaseId <= 0) rc.CaseId = 1;
+    Table = NewForm<TfrmVasTabla>(this, *Model, rc);
+  }
+  Table->Table->SectionName = s.Columns.GetName(1);
+  TColumnCheckSubject subject;
+  subject.Model = Model;
+  subject.Sections = &s.Sections;
+  subject.Columns = &s.Columns;
+  subject.SectionIndex = 1;
+  subject.BucklingY = s.LineParams.Param32;
+  subject.BucklingZ = s.LineParams.Param36;
+  subject.Length = s.Length;
+  subject.NCol = s.LineParams.Param40;
+  const TColumnCheckOutcome outcome = ExecuteColumnCheck(d, ResultDesktop, Table->Table.get(), subject, lblmN, tmrcmbN);
+  s.Data.ResultsValid = outcome.Valid;
+  if (!outcome.Valid) {
+    CheckError = outcome.Error.empty() ? ProgramText(kTextCheckFailed) : outcome.Error;
+    if (outcome.ErrorCount == 0 && !outcome.Error.empty()) ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
+    return false;
+  }
+  Table->OnRowEvent = [this](TfrmVasTabla* table, int32_t row) {
+    TColumnCheckPart part = table->Table->Rows.GetCheckPart(row);
+    if (TEUCinoutdrw* driver = CheckDriver(); driver && Session->Data.ResultsValid) {
+      driver->CheckForceRow(part);
+      table->Table->Rows.PutCheckPart(row, part);
+    }
+    return 0;
+  };
+  return true;
+}
+
+// --- closing ---
+
+int32_t TfrmVBOEll::CloseQ(bool fromCloseQuery, bool& goOn, int32_t kind) {
+  goOn = true;
+  TVBOEllSession& s = *Session;
+  const bool withOk = fromCloseQuery && kind == vckClose && ModalResult() == mrOk;
+  const auto askParameters = [&]() {
+    const int a = Application->MessageBox(ProgramText(kTextNoStirrups), ProgramText(kTextError), MB_YESNOCANCEL);
+    if (a == IDCANCEL) goOn = false;
+    else if (a == IDYES) acParameterekExecute();
+    return a;
+  };
+  if (withOk && !s.ParametersGiven()) {
+    askParameters();
+    if (!goOn) return mrYes;
+  }
+  int32_t answer = mrYes;
+  bool assign = true;
+  if (s.CanUndo()) {
+    const int32_t title = kind == vckClose       ? kTextClosingTitle
+                          : kind == vckNew       ? kTextNewTitle
+                          : kind == vckCheckPage ? kTextToCheckTitle
+                                                 : kTextLoadingTitle;
+    const int a = Application->MessageBox(ProgramText(kTextSaveQuestion), ProgramText(title), MB_YESNOCANCEL);
+    answer = a == IDYES ? mrYes : a == IDNO ? mrNo : mrCancel;
+    if (answer == mrCancel) {
+      goOn = false;
+      return answer;
+    }
+    if (answer == mrYes) {
+      if (!s.ParametersGiven() && askParameters() != IDYES) {
+        if (!goOn) return mrCancel;
+        assign = false;  // saved without parameters: nothing is assigned
+      }
+      // A cancelled save keeps the window open and the page unchanged.
+      if (!acExportExecute()) {
+        goOn = false;
+        return mrCancel;
+      }
+      s.Data.ResultsValid = s.Data.ResultsValid && kind != vckClose;
+    } else {
+      assign = false;  // the changes are dropped: nothing is written
+    }
+  }
+  // Only OK assigns the column section; Esc and the close box write nothing.
+  if (withOk && goOn && assign && !assigned_) {
+    s.AssignToSelectedMembers();
+    assigned_ = true;
+  }
+  return answer;
+}
+
+void TfrmVBOEll::FormCloseQuery(bool& canClose) {
+  assigned_ = false;
+  CloseQ(true, canClose, vckClose);
+}
+
+void TfrmVBOEll::FormClose() {
+  if (Model) Model->ViewSettingsB = Session->Data.Settings;
+  if (Table) {
+    Table->Free();
+    Table = nullptr;
+  }
+}
+
+// --- actions ---
+
+bool TfrmVBOEll::acExportExecute() {
+  TVBOEllSession& s = *Session;
+  TVBOKmtList* stored = Model ? ModelColumnSections(*Model) : nullptr;
+  if (!stored) return false;
+  int32_t target = s.Data.ColumnSectionIndex;
+  std::string name = s.Columns.GetName(1);
+  const bool ok = Dialogs.SaveAs ? Dialogs.SaveAs(target, name) : RunColumnSaveDialog(*stored, target, name, this);
+  if (!ok || !s.SaveInto(target, name)) return false;
+  UpdateActionStates();
+  return true;
+}
+
+bool TfrmVBOEll::acParameterekExecute() {
+  TVBOEllSession& s = *Session;
+  TColumnParamBlock p = s.Params();
+  TLineRCParamRec line = s.LineParams;
+  double length = s.Length;
+  const bool ok = Dialogs.Parameters ? Dialogs.Parameters(p, line, length)
+                                     : RunColumnParameterDialog(Model ? &Model->DesignCode() : nullptr, p, line,
+                                                                length, this);
+  if (!ok) return false;
+  s.SetParams(p, ProgramText(kTextParametersStep));
+  s.LineParams.Param32 = line.Param32;
+  s.LineParams.Param36 = line.Param36;
+  s.LineParams.Param40 = line.Param40;
+  s.Length = length;
+  UpdateActionStates();
+  return true;
+}
+
+bool TfrmVBOEll::acBetoltExecute() {
+  TVBOEllSession& s = *Session;
+  TVBOKmtList* stored = Model ? ModelColumnSections(*Model) : nullptr;
+  if (!stored || CheckPageActive()) return false;
+  TColumnLoadChoice choice;
+  const bool ok = Dialogs.Load ? Dialogs.Load(choice)
+                               : RunColumnLoadDialog(Model->Sections(), *stored, s.Data.CrossSectionIndex,
+                                                     s.Data.ColumnSectionIndex, choice, this);
+  if (!ok) return false;
+  if (choice.LoadColumnSection) {
+    bool goOn = true;
+    CloseQ(false, goOn, vckLoad);
+    if (!goOn) return false;
+  }
+  if (choice.LoadCrossSection) s.LoadCrossSection(choice.CrossSection);
+  if (choice.LoadColumnSection || choice.LoadCrossSection) {
+    // A cross-section alone starts a new reinforcement on it.
+    s.LoadColumnSection(choice.LoadColumnSection ? choice.ColumnSection : 0);
+    s.CheckColumnParameters();
+    s.ClearUndo();
+  }
+  ReloadView();
+  UpdateActionStates();
+  return true;
+}
+
+void TfrmVBOEll::acUndoExecute() {
+  if (CheckPageActive() || !Session->Undo()) return;
+  InvalidateSection();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::acRedoExecute() {
+  if (CheckPageActive() || !Session->Redo()) return;
+  InvalidateSection();
+  UpdateActionStates();
+}
+
+void TfrmVBOEll::acTablazatExecute() {
+  if (!Table || !Session->Data.ResultsValid) return;
+  Table->SetCaption(Session->Columns.GetName(1));
+  if (Table->ShowModal() == mrOk && CheckPageActive()) {
+    ResultDesktop->SetAllSceneBounds();
+    ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  }
+}
+
+void TfrmVBOEll::UpdateActionStates() {
+  const bool input = !CheckPageActive();
+  const TVBOEllSession& s = *Session;
+  acBetolt->SetEnabled(input && Model);
+  acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
+  acParameterek->SetEnabled(input);
+  acUndo->SetEnabled(input && s.CanUndo());
+  acRedo->SetEnabled(input && s.CanRedo());
+  acTablazat->SetEnabled(s.Data.ResultsValid && Table != nullptr);
+  for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
+  tcmbAbrMod->SetEnabled(!input);
+  tsOszlopEll->SetEnabled(s.CanCheck());
+  for (TAction* a : LaterActions) a->SetEnabled(false);
+}
+
+// --- the opener ---
+
+int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line) {
+  auto* w = NewForm<TfrmVBOEll>(nullptr, model);
+  w->Line = line;
+  const int32_t result = w->ShowModal();
+  w->Free();
+  return result;
+}

@@ -1,0 +1,157 @@
+// The column check window: a modal window on one concrete column member.
+// Its input page shows the cross-section with the bars of the edited column
+// section; its check page runs the interaction calculation and shows the
+// result panels (interaction curves, level contours, eccentricity curves)
+// with the design forces of the selected members. It works on private
+// copies (TVBOEllSession); the model changes only when the user saves the
+// column section or closes the window with OK, which assigns it to the
+// selected members. Esc and the close box write nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/ui/VBOWindowLink.h"
+#include "ui/controls/frDefaul.h"
+
+class TAction;
+class TButton;
+class TComboBox;
+class TfrmVasTabla;
+class TKorvDataBase;
+class TKorvPageCtrl;
+class TKorvTaskDesktop;
+class TLabel;
+class TLabelMertek;
+class TTmrCombo;
+class TPanel;
+class TTabSheet;
+class TVBOEllTaskPanel;
+class TVBOMultiTaskDesktop;
+struct TColumnLoadChoice;
+
+// Why closing or switching the page asks to save: the close query, a new
+// reinforcement, the way to the check page, a load.
+enum TVBOEllCloseKind : int32_t { vckClose = 0, vckNew = 1, vckCheckPage = 2, vckLoad = 3 };
+
+// The window's calls to its dialogs, one each, so that a test can stand in.
+// Unset: the column dialogs.
+struct TVBOEllDialogs {
+  // The parameters of the working section: true on OK with the new values.
+  std::function<bool(TColumnParamBlock& block, TLineRCParamRec& line, double& length)> Parameters;
+  // The place and name to save under: true on OK (target 1..count + 1).
+  std::function<bool(int32_t& target, std::string& name)> SaveAs;
+  // The cross-section and column section of the model to load: true on OK.
+  std::function<bool(TColumnLoadChoice& choice)> Load;
+};
+
+class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
+ public:
+  TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model);
+  ~TfrmVBOEll() override;
+
+  // Set by the opener between creation and showing.
+  int32_t Line = 0;
+  int32_t CallerSection = 0;
+  int32_t CallerColumnSection = 0;
+  double Length = 0;
+
+  TKorvDataBase* Model;
+  std::unique_ptr<TVBOEllSession> Session;
+  TVBOEllDialogs Dialogs;
+
+  TPanel* pnlAlso;
+  TButton* btnOK;
+  TButton* btnCancel;
+  TPanel* pnlTop;
+  TKorvPageCtrl* VBOKorvPageCtrl;
+  TTabSheet* tsVasalasMegad;
+  TTabSheet* tsOszlopEll;
+  TPanel* pnlInputTools;
+  TPanel* pnlCheckTools;
+  TButton* btnBetolt;
+  TButton* btnExport;
+  TButton* btnParameterek;
+  TButton* btnUndo;
+  TButton* btnRedo;
+  TButton* btnTablazat;
+  TComboBox* tcmbAbrMod;
+  TLabelMertek* lblmN;
+  TTmrCombo* tmrcmbN;
+  TLabel* lblLater;  // names the tools that come later
+  TKorvTaskDesktop* SectionDesktop;
+  TVBOEllTaskPanel* SectionPanel;
+  TVBOMultiTaskDesktop* ResultDesktop;
+  TfrmVasTabla* Table = nullptr;
+
+  TAction* acBetolt;
+  TAction* acExport;
+  TAction* acParameterek;
+  TAction* acUndo;
+  TAction* acRedo;
+  TAction* acTablazat;
+  TAction* acVizszintesFelosztas;
+  TAction* acFuggolegesFelosztas;
+  TAction* acAblakMegszuntetes;
+  // The bar editor, pictures, 3-D view, info lists and printing: shown,
+  // disabled until they are built.
+  std::vector<TAction*> LaterActions;
+
+  // --- TVBOWindowLink ---
+  TVBOWindowData& WindowData() override { return Session->Data; }
+  TEUCinoutdrw* CheckDriver() override;
+  const TSwapVRIge* ForceRows() override;
+  const TDBSzabvanyObj* DesignCode() override;
+  void SetCheckPageEnabled(bool enabled) override;
+  void ShowPanelControls(const TVBOPanelControls& controls) override;
+
+  // The save question and the write-back of the close query (kind 0);
+  // go-on false keeps the window open (or the page unchanged). The answer
+  // asked (mrYes, mrNo, mrCancel), or mrYes when nothing was asked.
+  int32_t CloseQ(bool fromCloseQuery, bool& goOn, int32_t kind);
+  // Switches to the check page (running the check when its results are not
+  // valid) or back; false when refused.
+  bool ShowCheckPage();
+  bool ShowInputPage();
+  bool CheckPageActive() const;
+
+  // Actions.
+  bool acBetoltExecute();      // false: cancelled or refused
+  bool acExportExecute();      // false: cancelled or refused
+  bool acParameterekExecute(); // false: cancelled
+  void acUndoExecute();
+  void acRedoExecute();
+  void acTablazatExecute();
+  // Brings the actions' enabled state up to date.
+  void UpdateActionStates();
+  // The check run: the calculation, the rows' verdicts; false with the
+  // reason shown when it failed.
+  bool RunCheck();
+  // The message of the last failed check (empty when none).
+  std::string CheckError;
+
+  // Where the window takes its settings from and puts them back (the
+  // model's view settings record B).
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+
+ private:
+  bool PageChanging();
+  void PageChanged();
+  void AfterShow() override;
+  void InvalidateSection();
+  void LevelChosen();
+  void ReloadView();
+  bool closing_ = false;
+  bool assigned_ = false;
+};
+
+// Opens the window modally on a member of the model (0: none) and frees it;
+// the modal result.
+int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line);

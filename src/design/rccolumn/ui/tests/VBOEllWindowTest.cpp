@@ -1,0 +1,389 @@
+// The column check window on an analysed frame whose first two beams are
+// 400 x 400 concrete columns: what it takes from the member, the check page
+// with the rows' verdicts, and what closing writes into the model (OK
+// assigns; Esc, the close box, No and a cancelled save write nothing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnResultTable.h"
+#include "design/rccolumn/ColumnTexts.h"
+#include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/frmVasTabla.h"
+#include "design/rccolumn/ui/tests/VBOPanelHost.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/text/FloatText.h"
+#include "model/core/ColumnSectionOwner.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
+#include "ui/controls/SajatCombo.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/KorvPageCtrl.h"
+
+namespace {
+
+// Puts the model's column section list in place for the test's models.
+struct TColumnListInstalled {
+  TColumnListInstalled() : saved(owners::ColumnSectionFactory) { InstallColumnSectionList(); }
+  ~TColumnListInstalled() { owners::ColumnSectionFactory = saved; }
+  owners::TColumnSectionFactory saved;
+};
+
+class VBOEllWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    TKorvDataBase& db = m.db;
+    db.SetDesignCode(2);
+    analysed::BuildFrame(db);
+    // Beams 1 and 2 become 400 x 400 columns of C30/37 (cross-section 2).
+    concrete = AddConcrete(db);
+    steel = AddSteel(db);
+    db.Sections().AddRectangle(0, true, 0.4, 0.4);
+    section = db.Sections().Count();
+    for (int32_t l : {1, 2}) {
+      TLineAttrRec attr{};
+      db.Lines().GetAttr(l, attr);
+      attr.Section = int32_t(section);
+      attr.Material = concrete;
+      db.Lines().PutAttr(l, attr);
+    }
+    // Column section 1 "C1": 4 bars of 25 mm, 50 mm from the edges, on line 1.
+    TColumnSectionRec r{};
+    r.Name.Set("C1");
+    r.CrossSection = int32_t(section);
+    r.Params.Concrete = concrete;
+    r.Params.RebarSteel = steel;
+    r.Params.StirrupSpacing = 0.2f;
+    Stored().PutSection(1, r);
+    TVBOEllSession probe(&db);
+    probe.LoadCrossSection(int32_t(section));
+    const double* b = probe.Data.SectionBox;
+    const float y1 = float(b[0] + 0.05), y2 = float(b[2] - 0.05), z1 = float(b[1] + 0.05), z2 = float(b[3] - 0.05);
+    for (auto [y, z] : {std::pair{y1, z1}, {y2, z1}, {y2, z2}, {y1, z2}}) Stored().AddBar(1, TColumnBarRec{y, z, 25});
+    TLineRCParamRec lp{};
+    db.Lines().RCParams().GetParams(1, lp);
+    lp.ColumnSection = 1;
+    std::memcpy(reinterpret_cast<uint8_t*>(&lp) + 4, &r.Params, sizeof r.Params);
+    lp.Param32 = lp.Param36 = 1.0f;
+    lp.Param40 = 1;
+    db.Lines().RCParams().PutParams(1, lp);
+    // The column section keeps its rebar steel in use when the model is saved.
+    ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+    for (int32_t l : {1, 2}) db.Lines().SetFlag(l, kFlagsSelected, true);
+    errors.clear();
+    ShowErrorProc = [](const std::string& text) { errors.push_back(text); };
+  }
+  void TearDown() override {
+    if (window) window->Free();
+    ShowErrorProc = nullptr;
+  }
+
+  static int32_t AddConcrete(TKorvDataBase& db) {
+    const colfix::TConcreteValues v = colfix::EurocodeConcrete();
+    TMaterialRec mat{};
+    mat.Standard = v.standard;
+    mat.Kind = kMaterialConcrete;
+    mat.Name.Set("C30/37");
+    mat.Ex = 3e7;
+    SetMaterialValue(mat, 173, v.alphaFcd);
+    SetMaterialValue(mat, 189, v.firstStrain);
+    SetMaterialValue(mat, 205, v.secondStrain);
+    SetMaterialValue(mat, 213, v.ultimate);
+    SetMaterialValue(mat, 221, v.fck);
+    SetMaterialValue(mat, 229, v.gammaC);
+    SetMaterialValue(mat, 237, v.alpha);
+    return int32_t(db.Materials().AddMaterial(mat));
+  }
+  static int32_t AddSteel(TKorvDataBase& db) {
+    const colfix::TSteelValues v = colfix::EurocodeSteel();
+    TRebarSteelRec s{};
+    s.Standard = v.standard;
+    s.Name.Set("B500");
+    s.E = v.E;
+    s.Strength = v.fyd;
+    s.Strain1 = v.yieldStrain;
+    s.Strain2 = v.ultimateStrain;
+    return int32_t(db.RebarSteels().AddRebarSteel(s));
+  }
+
+  TVBOKmtList& Stored() { return *ModelColumnSections(m.db); }
+  TLineRCParamRec Params(int32_t line) {
+    TLineRCParamRec r{};
+    m.db.Lines().RCParams().GetParams(line, r);
+    return r;
+  }
+  // The window on line 1, shown (not modal).
+  TfrmVBOEll& Open(int32_t line = 1) {
+    window = NewForm<TfrmVBOEll>(nullptr, &m.db);
+    window->Line = line;
+    window->Show();
+    return *window;
+  }
+  // The window's close query as its modal loop runs it, with the result.
+  bool CloseWith(int result) {
+    window->SetModalResult(result);
+    return window->CloseQuery();
+  }
+  // The stirrup spacing typed into the parameters.
+  void ChangeStirrups(float spacing) {
+    window->Dialogs.Parameters = [spacing](TColumnParamBlock& p, TLineRCParamRec&, double&) {
+      p.StirrupSpacing = spacing;
+      return true;
+    };
+    ASSERT_TRUE(window->acParameterekExecute());
+  }
+
+  static inline std::vector<std::string> errors;
+  TVboProgramSettings settings;
+  TColumnListInstalled installed;
+  analysed::TAnalysedModel m;
+  TTestResponder responder;
+  int32_t concrete = 0, steel = 0;
+  int64_t section = 0;
+  TfrmVBOEll* window = nullptr;
+};
+
+TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdicts) {
+  TfrmVBOEll& w = Open();
+  TVBOEllSession& s = *w.Session;
+  EXPECT_EQ(s.Data.CrossSectionIndex, section);
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 1);
+  EXPECT_EQ(s.Columns.BarCount(1), 4);
+  EXPECT_DOUBLE_EQ(s.Length, 3.0);
+  EXPECT_FALSE(s.CanUndo()) << "opening is no change";
+  EXPECT_TRUE(w.acExport->Enabled());
+  EXPECT_FALSE(w.acTablazat->Enabled());
+  for (TAction* a : w.LaterActions) EXPECT_FALSE(a->Enabled()) << a->Name();
+
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(w.CheckPageActive());
+  TEUCinoutdrw* d = w.CheckDriver();
+  ASSERT_TRUE(d && d->OutputRead());
+  EXPECT_GT(d->LevelCount(), 10);
+  // Pure compression of 400 x 400 with 4 Φ25 (Eurocode, fcd 20 N/mm², the
+  // steel at 2 per mille): As = 4 · π · 0.0125² = 1.9635e-3 m²;
+  // 20 000 kN/m² · (0.16 − 0.0019635) m² + 1.9635e-3 m² · 2e8 kN/m² · 0.002
+  // = 3160.7 + 785.4 = 3946 kN. The window hands the section with its bars
+  // inside the outline, so the surface reaches it within 2 %.
+  EXPECT_NEAR(std::abs(d->Nmin()), 3946, 3946 * 0.02);
+  ASSERT_NE(w.Table, nullptr);
+  const TColumnResultTable& t = *w.Table->Table;
+  EXPECT_TRUE(t.ResultsValid);
+  int32_t checked = 0;
+  for (int32_t i = 1; i <= t.Rows.Count(); ++i)
+    if (t.Rows.GetElement(i) > 0) ++checked;
+  EXPECT_GE(checked, 2) << "rows of both selected columns";
+  // The frame's forces (N and V of 10 kN at most, M of 30 kNm at most) lie
+  // well inside: the pure bending capacity alone is about
+  // 2 · 490.9e-6 m² · 434 783 kN/m² · 0.9 · 0.35 m = 134 kNm.
+  for (int32_t i = 1; i <= t.Rows.Count(); ++i)
+    if (t.Rows.GetElement(i) > 0) EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
+  // A typed row beyond the pure compression (-5000 kN against 3946 kN) is
+  // checked as it comes and fails.
+  TColumnResultTable& table = *w.Table->Table;
+  table.SetNewRowForces(-5000, 0, 0, 0, 0);
+  const int32_t typed = table.AppendNewRow();
+  EXPECT_EQ(table.VerdictText(table.Rows.Get(typed)), kDocFailed);
+  table.SetNewRowForces(-100, 5, 5, 5, 5);
+  const int32_t small = table.AppendNewRow();
+  EXPECT_EQ(table.VerdictText(table.Rows.Get(small)), kDocPassed);
+  EXPECT_TRUE(w.acTablazat->Enabled());
+  EXPECT_FALSE(w.acExport->Enabled()) << "the section's tools rest on the check page";
+
+  // The level box lists the surface's levels; in the My-Mz mode it picks
+  // the active panel's level.
+  EXPECT_EQ(w.tmrcmbN->Items()->Count(), d->LevelCount());
+  TVBOEllMultiTaskPanel* panel = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->SetMode(kVBOModeMyMz);
+  panel->SyncControls();
+  EXPECT_TRUE(w.tmrcmbN->Enabled());
+  w.tmrcmbN->SetItemIndex(3);
+  w.tmrcmbN->OnChange(w.tmrcmbN);
+  EXPECT_EQ(d->GetCurrentLevel(panel->ViewId()), 4);
+  panel->SetMode(kVBOModeNMy);
+  panel->SyncControls();
+  EXPECT_FALSE(w.tmrcmbN->Enabled());
+
+  ASSERT_TRUE(w.ShowInputPage());
+  EXPECT_TRUE(s.Data.ResultsValid) << "coming back keeps the results until something changes";
+  ChangeStirrups(0.15f);
+  EXPECT_FALSE(s.Data.ResultsValid);
+  EXPECT_TRUE(w.acUndo->Enabled());
+}
+
+TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
+  struct Case {
+    const char* what;
+    int result;       // how the window is closed
+    float stirrups;   // 0: unchanged
+    std::vector<int> answers;  // the save question
+    const char* saveAs;        // the save dialog's name (nullptr: cancelled)
+    bool closes;
+    int32_t line2Section;     // what line 2 refers to afterwards
+    float storedStirrups;     // of column section 1 afterwards
+  } cases[] = {
+      {"OK unchanged assigns to every selected column", mrOk, 0, {}, nullptr, true, 1, 0.2f},
+      {"Esc unchanged writes nothing", mrCancel, 0, {}, nullptr, true, 0, 0.2f},
+      {"OK, changed, No: nothing written", mrOk, 0.15f, {IDNO}, nullptr, true, 0, 0.2f},
+      {"OK, changed, Yes, saved over C1: saved and assigned", mrOk, 0.15f, {IDYES}, "C1", true, 1, 0.15f},
+      {"OK, changed, Yes, save cancelled: stays open", mrOk, 0.15f, {IDYES}, nullptr, false, 0, 0.2f},
+      {"OK, changed, Cancel: stays open", mrOk, 0.15f, {IDCANCEL}, nullptr, false, 0, 0.2f},
+      {"Esc, changed, Yes: saved, nothing assigned", mrCancel, 0.15f, {IDYES}, "C1", true, 0, 0.15f},
+      {"Esc, changed, No: nothing written", mrCancel, 0.15f, {IDNO}, nullptr, true, 0, 0.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.db.Lines().SetRCColumnSection(2, 0);
+    TColumnParamBlock p{};
+    Stored().GetParams(1, p);
+    p.StirrupSpacing = 0.2f;
+    Stored().SetParams(1, p);
+    if (window) window->Free();
+    Open();
+    if (c.stirrups > 0) ChangeStirrups(c.stirrups);
+    responder.MessageBoxAnswers.assign(c.answers.begin(), c.answers.end());
+    int32_t saves = 0;
+    window->Dialogs.SaveAs = [&c, &saves](int32_t& target, std::string& name) {
+      ++saves;
+      if (!c.saveAs) return false;
+      target = 1;
+      name = c.saveAs;
+      return true;
+    };
+    EXPECT_EQ(CloseWith(c.result), c.closes);
+    EXPECT_EQ(Params(2).ColumnSection, c.line2Section);
+    Stored().GetParams(1, p);
+    EXPECT_FLOAT_EQ(p.StirrupSpacing, c.storedStirrups);
+    EXPECT_EQ(Stored().Count(), 1) << "no section appended";
+    EXPECT_TRUE(responder.MessageBoxAnswers.empty());
+    EXPECT_EQ(saves, !c.answers.empty() && c.answers[0] == IDYES ? 1 : 0);
+  }
+}
+
+TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
+  responder.OnShowModal = [](TForm& f) {
+    auto& w = dynamic_cast<TfrmVBOEll&>(f);
+    WORD key = VK_ESCAPE;
+    w.FormKeyDown(&w, key, TShiftState{});
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrCancel);
+  EXPECT_EQ(Params(2).ColumnSection, 0) << "Esc writes nothing";
+  responder.OnShowModal = [](TForm& f) {
+    dynamic_cast<TfrmVBOEll&>(f).btnOK->Click();
+    return mrNone;
+  };
+  EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrOk);
+  EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
+}
+
+TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
+  TfrmVBOEll& w = Open(0);
+  EXPECT_EQ(w.Session->Data.CrossSectionIndex, 0);
+  EXPECT_FALSE(w.ShowCheckPage());
+  EXPECT_FALSE(w.CheckPageActive());
+  EXPECT_FALSE(w.acExport->Enabled());
+}
+
+TEST_F(VBOEllWindowTest, UndoBringsTheStirrupsBackAndTheSettingsGoBackToTheModel) {
+  TfrmVBOEll& w = Open();
+  ChangeStirrups(0.1f);
+  ChangeStirrups(0.12f);
+  w.acUndoExecute();
+  EXPECT_FLOAT_EQ(w.Session->Params().StirrupSpacing, 0.1f);
+  w.acUndoExecute();
+  EXPECT_FLOAT_EQ(w.Session->Params().StirrupSpacing, 0.2f);
+  EXPECT_FALSE(w.acUndo->Enabled());
+  w.acRedoExecute();
+  EXPECT_FLOAT_EQ(w.Session->Params().StirrupSpacing, 0.1f);
+
+  w.Session->Data.Settings.Switches[3] = 7;
+  responder.MessageBoxAnswers = {IDNO};
+  ASSERT_TRUE(CloseWith(mrCancel));
+  w.FormClose();
+  EXPECT_EQ(m.db.ViewSettingsB.Switches[3], 7);
+}
+
+}  // namespace
+
+// Pictures of the window on an X display: the input page with the column's
+// section and bars, and the check page split into an N-My, a My-Mz and an
+// eccentricity panel with rows inside (circles) and outside (crosses).
+namespace {
+
+std::string VboEllPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../rccolumn-window-" + name + ".png";
+}
+
+class VBOEllWindowPicturesChild : public VBOEllWindowTest {
+ protected:
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    VBOEllWindowTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST(VBOEllWindowPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("VBOEllWindowPicturesChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the column window did not show on the X display";
+}
+
+TEST_F(VBOEllWindowPicturesChild, TheInputPageAndASplitCheckPage) {
+  TfrmVBOEll& w = Open();
+  w.SetBounds(10, 10, 1000, 660);
+  ASSERT_TRUE(WaitUntilShown(&w));
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  w.SectionPanel->ZoomAll();
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("input"))) << VboEllPicture("input");
+  EXPECT_GT(Grab(w.SectionPanel).ShownPixels(), 2000) << "the section and its bars show";
+
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  // Rows outside the surface beside the frame's rows inside it.
+  TColumnResultTable& table = *w.Table->Table;
+  for (double n : {-3000.0, -1500.0, -500.0}) {
+    table.SetNewRowForces(n, 260, 0, 260, 0);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 0, 200, 0, 200);
+    table.AppendNewRow();
+    table.SetNewRowForces(n, 40, 30, 40, 30);
+    table.AppendNewRow();
+  }
+  TVBOMultiTaskDesktop& desk = *w.ResultDesktop;
+  desk.Activate(1);
+  desk.ResultPanel(1)->SetMode(kVBOModeNMy);
+  ASSERT_TRUE(desk.SplitActive(true));
+  desk.Activate(2);
+  desk.ResultPanel(2)->SetMode(kVBOModeMyMz);
+  ASSERT_TRUE(desk.SplitActive(false));
+  desk.Activate(3);
+  desk.ResultPanel(3)->SetMode(kVBOModeEccentricity);
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i) {
+    desk.ResultPanel(i)->ZoomAll();
+    desk.ResultPanel(i)->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  }
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, VboEllPicture("check"))) << VboEllPicture("check");
+  for (int32_t i = 1; i <= desk.PanelCount(); ++i)
+    EXPECT_GT(Grab(desk.ResultPanel(i)).ShownPixels(), 300) << "panel " << i;
+}

@@ -1,0 +1,220 @@
+// An engineer opens a saved frame whose concrete column carries a column
+// section, analyses it, selects the column and presses Column check: the
+// window opens on the column's section and bars, the check page gives the
+// design-force rows their verdicts, the stirrup spacing is changed in the
+// parameter dialog and OK saves the section over its old place and assigns
+// it. Saved and opened again, the column carries the same section and the
+// check gives the same verdicts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rccolumn/ColumnResultTable.h"
+#include "design/rccolumn/ColumnTexts.h"
+#include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/UnitPresets.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/ColumnSectionOwner.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
+
+namespace {
+
+// A frame under the Eurocode whose beams 1 and 2 are 400 x 400 columns of
+// C30/37 (fcd 20 N/mm²) with B500 bars; beam 1 carries column section "C1"
+// of four 25 mm bars 50 mm from the edges, stirrups at 200 mm.
+std::string SaveColumnFrame(const ScratchFolder& folder) {
+  TKorvDataBase db;
+  db.Create();
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+  db.SetDesignCode(dcEurocode);
+  analysed::BuildFrame(db);
+  TMaterialRec c{};
+  c.Name.Set("C30/37");
+  c.Kind = kMaterialConcrete;
+  c.Standard = MaterialCodeNumber(dcEurocode);
+  c.Ex = 3.2e7;
+  c.Poisson = 0.2;
+  SetMaterialValue(c, 173, 20000);
+  SetMaterialValue(c, 189, 0.002);
+  SetMaterialValue(c, 205, 0.002);
+  SetMaterialValue(c, 213, 0.0035);
+  SetMaterialValue(c, 221, 30000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 1.0);
+  const int32_t concrete = int32_t(db.Materials().AddMaterial(c));
+  TRebarSteelRec s{};
+  s.Name.Set("B500");
+  s.Standard = MaterialCodeNumber(dcEurocode);
+  s.E = 2e8;
+  s.Strength = 500000.0 / 1.15;
+  s.Strain1 = s.Strength / 2e8;
+  s.Strain2 = 0.045;
+  const int32_t steel = int32_t(db.RebarSteels().AddRebarSteel(s));
+  db.Sections().AddRectangle(0, true, 0.4, 0.4);
+  const int32_t section = db.Sections().Count();
+  for (int32_t l : {1, 2}) {
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = section;
+    attr.Material = concrete;
+    db.Lines().PutAttr(l, attr);
+  }
+  TVBOKmtList& columns = *ModelColumnSections(db);
+  TColumnSectionRec r{};
+  r.Name.Set("C1");
+  r.CrossSection = section;
+  r.Params.Concrete = concrete;
+  r.Params.RebarSteel = steel;
+  r.Params.StirrupSpacing = 0.2f;
+  columns.PutSection(1, r);
+  TVBOEllSession probe(&db);
+  probe.LoadCrossSection(section);
+  const double* b = probe.Data.SectionBox;
+  const float y1 = float(b[0] + 0.05), y2 = float(b[2] - 0.05), z1 = float(b[1] + 0.05), z2 = float(b[3] - 0.05);
+  for (auto [y, z] : {std::pair{y1, z1}, {y2, z1}, {y2, z2}, {y1, z2}}) columns.AddBar(1, TColumnBarRec{y, z, 25});
+  TLineRCParamRec lp{};
+  db.Lines().RCParams().GetParams(1, lp);
+  lp.ColumnSection = 1;
+  std::memcpy(reinterpret_cast<uint8_t*>(&lp) + 4, &r.Params, sizeof r.Params);
+  lp.Param32 = lp.Param36 = 1.0f;
+  lp.Param40 = 1;
+  db.Lines().RCParams().PutParams(1, lp);
+  const std::string file = folder.File("ColumnFrame.kvs");
+  EXPECT_TRUE(db.Save(file, false));
+  return file;
+}
+
+// What the engineer read in one check.
+struct TColumnReading {
+  std::string Section;
+  int32_t Bars = 0;
+  float Stirrups = 0;
+  std::vector<int32_t> Verdicts;  // per row of an element
+};
+
+class ColumnCheckUseCase : public AnalysedWindowUse {
+ protected:
+  void SetUp() override {
+    savedFactory_ = owners::ColumnSectionFactory;
+    InstallColumnSectionList();
+    ownUnits_ = GetQuantityObject(20) == nullptr;
+    if (ownUnits_) CreateQuantityObjects();
+    AnalysedWindowUse::SetUp();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  void TearDown() override {
+    AnalysedWindowUse::TearDown();
+    if (ownUnits_) FreeQuantityObjects();
+    owners::ColumnSectionFactory = savedFactory_;
+  }
+  std::string SettingsFileName() const override { return "User_columncheck.ini"; }
+
+  int Answer(TForm& f) {
+    if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* w = dynamic_cast<TfrmVBOEll*>(&f)) return Check(*w);
+    if (auto* d = dynamic_cast<TfrmVBOPar*>(&f)) {
+      d->lblmKengyelTav->SetValueExt(newStirrups_);
+      d->btnOK->Click();
+      return mrNone;
+    }
+    if (auto* d = dynamic_cast<TfrmVBOout*>(&f)) {
+      ++saveDialogs_;
+      d->btnOK->Click();  // the name of the edited section: over its own place
+      return mrNone;
+    }
+    return mrCancel;
+  }
+  // The column window as the engineer works it.
+  int Check(TfrmVBOEll& w) {
+    TColumnReading r;
+    r.Section = w.Session->Columns.GetName(1);
+    r.Bars = w.Session->Columns.BarCount(1);
+    r.Stirrups = w.Session->Params().StirrupSpacing;
+    EXPECT_TRUE(w.ShowCheckPage()) << w.CheckError;
+    if (w.Table) {
+      const TColumnResultTable& t = *w.Table->Table;
+      for (int32_t i = 1; i <= t.Rows.Count(); ++i)
+        if (t.Rows.GetElement(i) > 0) r.Verdicts.push_back(t.VerdictText(t.Rows.Get(i)));
+    }
+    readings_.push_back(r);
+    if (newStirrups_ > 0) {
+      EXPECT_TRUE(w.ShowInputPage());
+      EXPECT_TRUE(w.acParameterekExecute());
+      responder_.MessageBoxAnswers = {IDYES};  // save the changes: yes
+    }
+    w.btnOK->Click();
+    return mrNone;
+  }
+  void Open(const std::string& file) {
+    responder_.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    ASSERT_EQ(Db().GetFileName(), file);
+  }
+  TLineRCParamRec Params(int32_t line) {
+    TLineRCParamRec r{};
+    Db().Lines().RCParams().GetParams(line, r);
+    return r;
+  }
+
+  owners::TColumnSectionFactory savedFactory_ = nullptr;
+  TTestResponder responder_;
+  bool ownUnits_ = false;
+  float newStirrups_ = 0;
+  int saveDialogs_ = 0;
+  std::vector<TColumnReading> readings_;
+};
+
+}  // namespace
+
+TEST_F(ColumnCheckUseCase, AColumnsSectionIsCheckedChangedAssignedAndKeptOnReopening) {
+  const std::string file = SaveColumnFrame(folder_);
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1});
+  newStirrups_ = 0.15f;
+  Run("acVBO");
+  ASSERT_EQ(readings_.size(), 1u);
+  EXPECT_EQ(readings_[0].Section, "C1");
+  EXPECT_EQ(readings_[0].Bars, 4);
+  EXPECT_FLOAT_EQ(readings_[0].Stirrups, 0.2f);
+  // The frame's forces (10 kN loads on 3 m members) lie far inside the
+  // surface of the 400 x 400 column: every row of column 1 passes.
+  ASSERT_FALSE(readings_[0].Verdicts.empty());
+  for (int32_t v : readings_[0].Verdicts) EXPECT_EQ(v, kDocPassed);
+  EXPECT_EQ(saveDialogs_, 1);
+  EXPECT_FLOAT_EQ(Params(1).Param12, 0.15f) << "the new stirrup spacing is assigned to the column";
+  EXPECT_EQ(Params(1).ColumnSection, 1);
+  EXPECT_EQ(ModelColumnSections(Db())->Count(), 1) << "saved over its own place";
+
+  Run("acMent");
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1});
+  newStirrups_ = 0;
+  Run("acVBO");
+  ASSERT_EQ(readings_.size(), 2u);
+  EXPECT_EQ(readings_[1].Section, "C1");
+  EXPECT_EQ(readings_[1].Bars, 4);
+  EXPECT_FLOAT_EQ(readings_[1].Stirrups, 0.15f);
+  EXPECT_EQ(readings_[1].Verdicts, readings_[0].Verdicts);
+}
