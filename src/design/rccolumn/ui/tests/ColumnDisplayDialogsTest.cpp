@@ -40,7 +40,7 @@
 
 namespace {
 
-std::vector<std::string>& Errors() {
+std::vector<std::string>& ShownErrors() {
   static std::vector<std::string> shown;
   return shown;
 }
@@ -59,8 +59,8 @@ struct ColumnDisplayForms : ::testing::Test {
       LoadDefaultUnits(CurrentUnits);
       ApplyUnitSystem();
     }
-    Errors().clear();
-    ShowErrorProc = [](const std::string& text) { Errors().push_back(text); };
+    ShownErrors().clear();
+    ShowErrorProc = [](const std::string& text) { ShownErrors().push_back(text); };
   }
   void TearDown() override {
     ShowErrorProc = savedError;
@@ -313,12 +313,12 @@ TEST_F(ServiceDialog, ValuesBeyondTheirLimits) {
     return mrCancel;
   };
   EXPECT_FALSE(RunColumnServiceDialog(window, host));
-  ASSERT_EQ(Errors().size(), 3u);
+  ASSERT_EQ(ShownErrors().size(), 3u);
   const std::string angleText = ProgramText(2325);
-  EXPECT_NE(Errors()[0].find(angleText.substr(0, angleText.find('%'))), std::string::npos) << Errors()[0];
-  EXPECT_NE(Errors()[1].find(ProgramText(2323)), std::string::npos) << Errors()[1];
-  EXPECT_NE(Errors()[2].find(ProgramText(2320)), std::string::npos) << Errors()[2];
-  for (const std::string& e : Errors()) EXPECT_EQ(e.rfind(ProgramText(470) + "|", 0), 0u) << e;
+  EXPECT_NE(ShownErrors()[0].find(angleText.substr(0, angleText.find('%'))), std::string::npos) << ShownErrors()[0];
+  EXPECT_NE(ShownErrors()[1].find(ProgramText(2323)), std::string::npos) << ShownErrors()[1];
+  EXPECT_NE(ShownErrors()[2].find(ProgramText(2320)), std::string::npos) << ShownErrors()[2];
+  for (const std::string& e : ShownErrors()) EXPECT_EQ(e.rfind(ProgramText(470) + "|", 0), 0u) << e;
 }
 
 TEST_F(ColumnDisplayForms, PaletteSetsTheActivePanelsShading) {
