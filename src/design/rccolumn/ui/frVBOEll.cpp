@@ -126,6 +126,9 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
   tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
   btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+  btnVizszintes = Make<TButton>(this, pnlCheckTools, "btnVizszintes", 530, 4, 110, 25);
+  btnFuggoleges = Make<TButton>(this, pnlCheckTools, "btnFuggoleges", 644, 4, 110, 25);
+  btnMegszuntet = Make<TButton>(this, pnlCheckTools, "btnMegszuntet", 758, 4, 110, 25);
   // The axial-force level of the active panel's My-Mz contour.
   lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 312, 9, 60, 16);
   tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 376, 5, 140, 22);
@@ -168,6 +171,9 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnUndo->SetAction(acUndo);
   btnRedo->SetAction(acRedo);
   btnTablazat->SetAction(acTablazat);
+  btnVizszintes->SetAction(acVizszintesFelosztas);
+  btnFuggoleges->SetAction(acFuggolegesFelosztas);
+  btnMegszuntet->SetAction(acAblakMegszuntetes);
   btnBetolt->SetAction(acBetolt);
 
   // The section panel on a plain desktop, the result desktop beside it.
@@ -290,9 +296,9 @@ bool TfrmVBOEll::PageChanging() {
     Session->Data.CheckPage = false;
     return true;
   }
+  // Unsaved changes are saved first: only Yes (or nothing to ask) goes on.
   bool goOn = true;
-  CloseQ(true, goOn, vckCheckPage);
-  if (!goOn) return false;
+  if (CloseQ(true, goOn, vckCheckPage) != mrYes || !goOn) return false;
   Session->Columns.SelectAll(false);
   if (!Session->CanCheck()) {
     ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextNeedsSections));

@@ -79,6 +79,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TButton* btnUndo;
   TButton* btnRedo;
   TButton* btnTablazat;
+  TButton* btnVizszintes;  // split the active result panel, one above the other
+  TButton* btnFuggoleges;  // side by side
+  TButton* btnMegszuntet;  // close the active result panel
   TComboBox* tcmbAbrMod;
   TLabelMertek* lblmN;
   TTmrCombo* tmrcmbN;

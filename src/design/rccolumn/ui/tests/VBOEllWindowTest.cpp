@@ -224,6 +224,33 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   ChangeStirrups(0.15f);
   EXPECT_FALSE(s.Data.ResultsValid);
   EXPECT_TRUE(w.acUndo->Enabled());
+  // Unsaved changes: the check page asks to save them first; No or Cancel
+  // keeps the input page and the model's section as it was.
+  for (int answer : {IDNO, IDCANCEL}) {
+    responder.MessageBoxAnswers = {answer};
+    EXPECT_FALSE(w.ShowCheckPage());
+    EXPECT_FALSE(w.CheckPageActive());
+  }
+  TColumnParamBlock stored{};
+  Stored().GetParams(1, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.2f);
+  // Yes saves them and checks the saved section.
+  w.Dialogs.SaveAs = [](int32_t& target, std::string& name) {
+    target = 1;
+    name = "C1";
+    return true;
+  };
+  responder.MessageBoxAnswers = {IDYES};
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  Stored().GetParams(1, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.15f);
+  // The result panels split and close as the page's buttons ask.
+  w.UpdateActionStates();
+  ASSERT_TRUE(w.acFuggolegesFelosztas->Enabled());
+  w.acFuggolegesFelosztas->Execute();
+  EXPECT_EQ(w.ResultDesktop->PanelCount(), 2);
+  w.acAblakMegszuntetes->Execute();
+  EXPECT_EQ(w.ResultDesktop->PanelCount(), 1);
 }
 
 TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
