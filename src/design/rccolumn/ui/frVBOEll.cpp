@@ -15,6 +15,7 @@
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -218,7 +219,8 @@ TfrmVBOEll::~TfrmVBOEll() {
 void TfrmVBOEll::FormCreate() {
   SetFormNumber(kVBOEllFormNumber);
   HelpContext = kVBOEllHelpContext;
-  SetCaption(ProgramText(kTextCheckPage));
+  // The caption names the model's design code.
+  SetCaption(ProgramText(kTextCheckPage) + (Model ? " - " + CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
   tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));

@@ -22,6 +22,7 @@
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
@@ -164,6 +165,7 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(s.Columns.BarCount(1), 4);
   EXPECT_DOUBLE_EQ(s.Length, 3.0);
   EXPECT_FALSE(s.CanUndo()) << "opening is no change";
+  EXPECT_EQ(w.Caption(), ProgramText(47301) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
   for (TAction* a : w.LaterActions) EXPECT_FALSE(a->Enabled()) << a->Name();
