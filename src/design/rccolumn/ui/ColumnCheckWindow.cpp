@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "design/rccolumn/ColumnDisplayProps.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOabr.h"
 #include "design/rccolumn/ui/frVBOpro.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
@@ -90,4 +92,37 @@ TColumnCheckOutcome ExecuteColumnCheck(TEUCinoutdrw& driver, TVBOMultiTaskDeskto
     desktop->RebuildAll();
   }
   return outcome;
+}
+
+bool ExecuteColumnDisplayDialog(TVBOMultiTaskDesktop& desktop, bool resultsValid, bool canCheck,
+                                const std::function<bool()>& runCheck, TComboBox* levelCombo, TComponent* owner) {
+  if (!resultsValid && canCheck && runCheck) runCheck();
+  TVBOEllMultiTaskPanel* active = desktop.ActiveResultPanel();
+  if (!active || !desktop.Driver) return false;
+  TEUCinoutdrw& driver = *desktop.Driver;
+  TColumnDisplayProps props;
+  props.Mode = active->GetMode();
+  const bool ok = RunColumnDisplayDialog(driver, active->ViewId(), props, owner, [levelCombo](int32_t item) {
+    if (levelCombo) levelCombo->SetItemIndex(item >= 0 && item < levelCombo->Items()->Count() ? item : -1);
+  });
+  if (!ok) return false;
+  desktop.SetAllSceneBounds();
+  const uint8_t mode = uint8_t(props.Mode);
+  if (props.ApplyToAll) {
+    for (int32_t i = 1; i <= desktop.PanelCount(); ++i)
+      if (TVBOEllMultiTaskPanel* p = desktop.ResultPanel(i)) p->SetMode(mode);
+  } else {
+    active->SetMode(mode);
+  }
+  return true;
+}
+
+bool ChooseColumnLevel(TVBOMultiTaskDesktop& desktop, int32_t item) {
+  TVBOEllMultiTaskPanel* active = desktop.ActiveResultPanel();
+  if (!active || !desktop.Driver || item < 0) return false;
+  TEUCinoutdrw& driver = *desktop.Driver;
+  if (item + 1 == driver.GetCurrentLevel(active->ViewId())) return false;
+  driver.SetCurrentLevel(active->ViewId(), item + 1);
+  active->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  return true;
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "design/rccolumn/ColumnCheckRun.h"
 
 class TComboBox;
+class TComponent;
 class TEUCinoutdrw;
 class TLabelMertek;
 class TVBOMultiTaskDesktop;
@@ -30,3 +32,19 @@ void FillColumnLevelCombo(const TEUCinoutdrw& driver, int32_t panel, TLabelMerte
 TColumnCheckOutcome ExecuteColumnCheck(TEUCinoutdrw& driver, TVBOMultiTaskDesktop* desktop, TColumnResultTable* table,
                                        const TColumnCheckSubject& subject, TLabelMertek* levelLabel,
                                        TComboBox* levelCombo);
+
+// The display dialog of the active result panel. When the results are not
+// valid and the window has a cross-section and a column section, runCheck
+// comes first (a failed check still opens the dialog on the view data there
+// is). After OK the dialog's switches are in the driver (copied to every
+// panel with apply to all), the level combo shows the chosen level, the
+// panels are framed again and the chosen mode goes to the active panel, or
+// to every panel with apply to all. True for OK.
+bool ExecuteColumnDisplayDialog(TVBOMultiTaskDesktop& desktop, bool resultsValid, bool canCheck,
+                                const std::function<bool()>& runCheck, TComboBox* levelCombo,
+                                TComponent* owner = nullptr);
+
+// The level combo's choice (closing, changing or clicking it): when item + 1
+// differs from the active panel's level, it becomes that level and the panel
+// is drawn again. True when the level changed.
+bool ChooseColumnLevel(TVBOMultiTaskDesktop& desktop, int32_t item);

@@ -20,13 +20,20 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOabr.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frVBOpr2.h"
 #include "design/rccolumn/ui/frVBOpro.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
@@ -35,15 +42,18 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBErrorList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyList.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
 
 namespace column_dialogs_test {
 
@@ -70,7 +80,13 @@ struct ColumnDialogs : ::testing::Test {
   std::string folder;
   void SetUp() override {
     ownUnits = !GetQuantityObject(2);
-    if (ownUnits) CreateQuantityObjects();
+    if (ownUnits) {
+      CreateQuantityObjects();
+      // The units the program shows after start-up.
+      savedUnits = CurrentUnits;
+      LoadDefaultUnits(CurrentUnits);
+      ApplyUnitSystem();
+    }
     folder = testing::TempDir() + "column_dialog_libraries/";
     std::filesystem::create_directories(folder);
     SetProgramFolders(folder);
@@ -87,8 +103,11 @@ struct ColumnDialogs : ::testing::Test {
     ShowErrorProc = savedError;
     AskYesNoProc = savedAsk;
     ClearProgramFolders();
-    if (ownUnits) FreeQuantityObjects();
+    if (!ownUnits) return;
+    FreeQuantityObjects();
+    CurrentUnits = savedUnits;
   }
+  TUnitSystem savedUnits{};
 };
 
 // ---- Parameter dialog ---------------------------------------------------------
@@ -243,6 +262,25 @@ TEST_F(ParameterDialog, ValuesNotAboveZeroKeepItOpen) {
   }
 }
 
+// The captions of the buckling values follow the design code.
+TEST_F(ParameterDialog, BucklingCaptionsByCode) {
+  const struct {
+    uint8_t code;
+    int32_t y, z, l;
+  } cases[] = {{0, 4609, 4610, 4612}, {2, 4609, 4610, 4612}, {1, 4609, 4610, 4612}, {3, 4614, 4616, 4617}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    Open(c.code);
+    Run([&](TfrmVBOPar& d, int) {
+      EXPECT_EQ(d.lmNuKy->Caption().rfind(ProgramText(c.y), 0), 0u) << d.lmNuKy->Caption();
+      EXPECT_EQ(d.lmNuKz->Caption().rfind(ProgramText(c.z), 0), 0u) << d.lmNuKz->Caption();
+      EXPECT_EQ(d.lmL->Caption().rfind(ProgramText(c.l), 0), 0u) << d.lmL->Caption();
+      EXPECT_EQ(d.pgSTAS->TabVisible(), c.code == 1);
+      return mrCancel;
+    });
+  }
+}
+
 // ---- Load dialog --------------------------------------------------------------
 
 TColumnSectionRec Named(const std::string& name, int32_t crossSection) {
@@ -371,6 +409,10 @@ TEST_F(SaveDialog, ListsTheSectionsAndCopiesTheChosenName) {
     d.lbVasalasok->SetItemIndex(0);
     d.lbVasalasok->OnClick(d.lbVasalasok);
     EXPECT_EQ(d.edNev->Text(), "Corner");
+    // A key that moves the selection copies the name too.
+    SendKey(d.lbVasalasok, VK_DOWN);
+    EXPECT_EQ(d.lbVasalasok->ItemIndex(), 1);
+    EXPECT_EQ(d.edNev->Text(), "Edge");
     d.edNev->SetText("  Middle ");
     d.btnOK->Click();
     return mrNone;
@@ -445,6 +487,30 @@ TEST_F(ColumnDialogs, ProgressWindowShowsThePercentage) {
     EXPECT_EQ(f->ProgressBar1->Position(), c.position);
     EXPECT_EQ(f->Label2->Caption(), c.text);
   }
+  // No caption bar: a press on the window drags it.
+  f->Show();
+  f->SetBounds(100, 100, f->Width(), f->Height());
+  SendMouseDown(f->Label1, TMouseButton::mbLeft, 10, 5);
+  SendMouseMove(f->Label1, 40, 25, ssLeft);
+  SendMouseUp(f->Label1, TMouseButton::mbLeft, 40, 25);
+  EXPECT_EQ(f->Left(), 130);
+  EXPECT_EQ(f->Top(), 120);
+  SendMouseMove(f->Label1, 60, 60, 0);
+  EXPECT_EQ(f->Left(), 130) << "released: no more dragging";
+  f->Free();
+}
+
+// Cancel of the cover progress dialog raises the flag and leaves it open.
+TEST_F(ColumnDialogs, CoverProgressCancelOnlyRaisesTheFlag) {
+  auto* f = NewForm<TfrmVBOProgress2>(nullptr);
+  EXPECT_FALSE(f->Cancelled);
+  EXPECT_FALSE(f->btnOK->Visible());
+  EXPECT_EQ(f->ProgressBar1->Max(), 1000);
+  f->Show();
+  f->btnCancel->Click();
+  EXPECT_TRUE(f->Cancelled);
+  EXPECT_EQ(f->ModalResult(), mrNone);
+  EXPECT_TRUE(f->Visible());
   f->Free();
 }
 
@@ -469,7 +535,7 @@ TEST_F(CheckRun, ProgressWindowLivesWhileTheDriverRuns) {
   int calls = 0, withWindow = 0;
   TEUCinoutdrw drv([&](double x) {
     ++calls;
-    if (frmVBOpro) ++withWindow;
+    if (frmVBOpro && frmVBOpro->Visible() && !frmVBOpro->Modal()) ++withWindow;
     VBOCheckProgress(x);
   });
   auto* host = NewForm<TForm>(nullptr);
@@ -504,6 +570,20 @@ TEST_F(CheckRun, AStoppedCheckShowsWhyAndStaysInvalid) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find(ProgramText(47101).substr(0, 20)), std::string::npos) << Errors()[0];
   EXPECT_EQ(m.db.Errors().Count(), 0) << "the list was shown";
+
+  // A model shown in the program gets its error list window, under the
+  // column check's list code.
+  std::vector<int32_t> lists;
+  std::vector<int64_t> entries;
+  m.db.OnShowErrors = [&](TKorvDataBase* db, int32_t code) {
+    lists.push_back(code);
+    entries.push_back(db->Errors().Count());
+  };
+  EXPECT_FALSE(ExecuteColumnCheck(drv, nullptr, nullptr, subject, nullptr, nullptr).Valid);
+  EXPECT_EQ(lists, std::vector<int32_t>{kColumnCheckErrorList});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_GE(entries[0], 1);
+  EXPECT_EQ(Errors().size(), 1u) << "no second message box";
 }
 
 
@@ -597,6 +677,167 @@ TEST_F(SaveAndLoad, ASectionSavedByNameIsLoadedBackByName) {
   s.LoadColumnSection(choice.ColumnSection);
   EXPECT_EQ(s.Columns.GetName(1), "corner");
   EXPECT_EQ(s.Columns.BarCount(1), 4);
+}
+
+
+// ---- Pictures on a virtual display -------------------------------------------
+
+std::string DialogPicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../rccolumn-dialog-" + name + ".png";
+}
+
+struct ColumnDialogPictureChild : ParameterDialog {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ParameterDialog::SetUp();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) ParameterDialog::TearDown();
+    ProgramFonts = fonts;
+  }
+  // Shows the form, writes its picture and checks that something shows.
+  static void Picture(TForm* f, const std::string& name) {
+    f->Show();
+    ASSERT_TRUE(WaitUntilShown(f));
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(f, DialogPicture(name))) << DialogPicture(name);
+    EXPECT_GE(Grab(f).ShownPixels(), 50) << name << " shows nothing";
+  }
+  TFontSettings fonts = ProgramFonts;
+};
+
+TEST_F(ColumnDialogPictureChild, TheFourDialogs) {
+  // The parameter dialog as Execute shows it, with the column's values.
+  for (uint8_t c : {uint8_t(2), uint8_t(1)}) {
+    Open(c);
+    Run([&](TfrmVBOPar& d, int) {
+      Picture(&d, c == 1 ? "parameters-romanian" : "parameters");
+      return mrCancel;
+    });
+  }
+
+  TSzelvenyList sections;
+  sections.CreatePlain();
+  sections.AddRectangle(0, true, 0.4, 0.4);
+  TSzelvenyRec rect{};
+  sections.GetSection(1, rect);
+  rect.Name.Set("R 400x400");
+  sections.PutSection(1, rect);
+  TVBOKmtList columns(nullptr);
+  columns.PutSection(1, Named("Corner", 1));
+  columns.PutSection(2, Named("Edge", 0));
+  auto* in = NewForm<TfrmVBOin>(nullptr);
+  in->Sections = &sections;
+  in->Columns = &columns;
+  in->CurrentCrossSection = in->CrossSectionIndex = 1;
+  Picture(in, "load");
+  in->Free();
+
+  auto* out = NewForm<TfrmVBOout>(nullptr);
+  out->Columns = &columns;
+  out->Target = 2;
+  Picture(out, "save");
+  out->Free();
+
+  auto* pro = NewForm<TfrmVBOpro>(nullptr);
+  pro->SetFraction(0.42);
+  Picture(pro, "progress");
+  pro->Free();
+}
+
+TEST(ColumnDialogPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("*ColumnDialogPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not show on the X display";
+}
+
+
+// ---- The display dialog of the check page --------------------------------------
+
+// Two result panels over a small surface of four levels.
+struct DisplayDialogRun : ::testing::Test {
+  TVboProgramSettings settings;
+  TVboTestHost host;
+  std::unique_ptr<TVboTestForm> ui;
+  TComboBox* combo = nullptr;
+  void SetUp() override {
+    ui = std::make_unique<TVboTestForm>(host);
+    ui->Form->Show();
+    Application->ProcessMessages();
+    ASSERT_TRUE(ui->Results->Driver->ReadOutputText(VboSmallSurface())) << ui->Results->Driver->Error();
+    ui->Results->Activate(1);
+    ASSERT_TRUE(ui->Results->SplitActive(false));
+    ui->Results->Activate(1);
+    combo = new TComboBox(ui->Form);
+    combo->SetParent(ui->Form);
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    for (const char* t : {"-20", "-10", "0", "5"}) combo->Items()->Add(t);
+  }
+  void TearDown() override {
+    ui.reset();
+    Application->ProcessMessages();
+  }
+  TVBOEllMultiTaskPanel* Panel(int32_t i) const { return ui->Results->ResultPanel(i); }
+};
+
+TEST_F(DisplayDialogRun, ChecksFirstWhenNeededAndGivesTheModeToThePanels) {
+  struct TCase {
+    const char* name;
+    bool valid, canCheck, applyToAll;
+    int answer;
+    int checks;
+    uint8_t first, second;  // the panels' modes after
+  };
+  const TCase cases[] = {
+      {"not valid: the check first, OK for every panel", false, true, true, mrOk, 1, 4, 4},
+      {"valid: no check, OK for the active panel", true, true, false, mrOk, 0, 2, 4},
+      {"nothing to check: the dialog opens all the same", false, false, false, mrOk, 0, 5, 4},
+      {"Cancel changes no mode", true, true, true, mrCancel, 0, 5, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int checks = 0;
+    TTestResponder r;
+    r.OnShowModal = [&](TForm& f) {
+      auto& d = dynamic_cast<TfrmVBOabr&>(f);
+      EXPECT_EQ(d.ViewId, Panel(1)->ViewId());
+      d.SetMode(c.first);
+      d.cbOsszesAblakban->SetChecked(c.applyToAll);
+      if (c.first == 4) d.tmrcmbN->SetItemIndex(1);
+      return c.answer;
+    };
+    const bool ok = ExecuteColumnDisplayDialog(*ui->Results, c.valid, c.canCheck, [&] {
+      ++checks;
+      return true;
+    }, combo);
+    EXPECT_EQ(ok, c.answer == mrOk);
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(Panel(1)->GetMode(), c.first);
+    EXPECT_EQ(Panel(2)->GetMode(), c.second);
+    if (c.first == 4 && ok) {
+      EXPECT_EQ(ui->Results->Driver->GetCurrentLevel(Panel(1)->ViewId()), 2);
+      EXPECT_EQ(combo->ItemIndex(), 1);
+    }
+  }
+}
+
+TEST_F(DisplayDialogRun, TheLevelComboSetsTheActivePanelsLevel) {
+  TEUCinoutdrw& d = *ui->Results->Driver;
+  const int32_t a = Panel(1)->ViewId(), b = Panel(2)->ViewId();
+  d.SetCurrentLevel(a, 3);
+  d.SetCurrentLevel(b, 3);
+  EXPECT_FALSE(ChooseColumnLevel(*ui->Results, 2)) << "the same level";
+  EXPECT_FALSE(ChooseColumnLevel(*ui->Results, -1)) << "no selection";
+  EXPECT_EQ(d.GetCurrentLevel(a), 3);
+  Panel(1)->Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ASSERT_FALSE(Panel(1)->Pending.test(kVBOChangeRedraw));
+  EXPECT_TRUE(ChooseColumnLevel(*ui->Results, 0));
+  EXPECT_EQ(d.GetCurrentLevel(a), 1);
+  EXPECT_EQ(d.GetCurrentLevel(b), 3) << "only the active panel";
+  EXPECT_TRUE(Panel(1)->Pending.test(kVBOChangeRedraw));
 }
 
 }  // namespace column_dialogs_test
