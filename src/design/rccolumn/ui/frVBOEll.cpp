@@ -40,7 +40,7 @@ constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrup
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
 constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
-constexpr int32_t kTextNLevel = 4383, kForceQuantity = 30;
+constexpr int32_t kTextDisplayDialog = 3895, kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
@@ -127,6 +127,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
   tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
   btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+  btnAbrazolasDialogus = Make<TButton>(this, pnlCheckTools, "btnAbrazolasDialogus", 872, 4, 110, 25);
   btnVizszintes = Make<TButton>(this, pnlCheckTools, "btnVizszintes", 530, 4, 110, 25);
   btnFuggoleges = Make<TButton>(this, pnlCheckTools, "btnFuggoleges", 644, 4, 110, 25);
   btnMegszuntet = Make<TButton>(this, pnlCheckTools, "btnMegszuntet", 758, 4, 110, 25);
@@ -153,6 +154,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
   acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
   acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
+  acAbrazolasDialogus = action("acAbrazolasDialogus", kTextDisplayDialog, [this] { acAbrazolasDialogusExecute(); });
   acVizszintesFelosztas = action("acVizszintesFelosztas", 1391, [this] {
     if (ResultDesktop->SplitActive(false)) UpdateActionStates();
   });
@@ -172,6 +174,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnUndo->SetAction(acUndo);
   btnRedo->SetAction(acRedo);
   btnTablazat->SetAction(acTablazat);
+  btnAbrazolasDialogus->SetAction(acAbrazolasDialogus);
   btnVizszintes->SetAction(acVizszintesFelosztas);
   btnFuggoleges->SetAction(acFuggolegesFelosztas);
   btnMegszuntet->SetAction(acAblakMegszuntetes);
@@ -285,8 +288,16 @@ void TfrmVBOEll::LevelChosen() {
   TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
   const int i = tmrcmbN->ItemIndex();
   if (!p || i < 0 || p->GetMode() != kVBOModeMyMz) return;
-  ResultDesktop->Driver->SetCurrentLevel(p->ViewId(), i + 1);
-  p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ChooseColumnLevel(*ResultDesktop, i);
+}
+
+bool TfrmVBOEll::acAbrazolasDialogusExecute() {
+  if (!CheckPageActive()) return false;
+  const bool ok = ExecuteColumnDisplayDialog(*ResultDesktop, Session->Data.ResultsValid, Session->CanCheck(),
+                                             [this] { return RunCheck(); }, tmrcmbN, this);
+  if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+  UpdateActionStates();
+  return ok;
 }
 
 // --- pages ---
@@ -547,6 +558,7 @@ void TfrmVBOEll::UpdateActionStates() {
   acTablazat->SetEnabled(s.Data.ResultsValid && Table != nullptr);
   for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
   tcmbAbrMod->SetEnabled(!input);
+  acAbrazolasDialogus->SetEnabled(!input && s.CanCheck());
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
 }

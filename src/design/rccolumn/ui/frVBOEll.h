@@ -79,6 +79,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TButton* btnUndo;
   TButton* btnRedo;
   TButton* btnTablazat;
+  TButton* btnAbrazolasDialogus;
   TButton* btnVizszintes;  // split the active result panel, one above the other
   TButton* btnFuggoleges;  // side by side
   TButton* btnMegszuntet;  // close the active result panel
@@ -97,6 +98,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acUndo;
   TAction* acRedo;
   TAction* acTablazat;
+  TAction* acAbrazolasDialogus;
   TAction* acVizszintesFelosztas;
   TAction* acFuggolegesFelosztas;
   TAction* acAblakMegszuntetes;
@@ -129,6 +131,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void acUndoExecute();
   void acRedoExecute();
   void acTablazatExecute();
+  bool acAbrazolasDialogusExecute();  // the display dialog of the active result panel
   // Brings the actions' enabled state up to date.
   void UpdateActionStates();
   // The check run: the calculation, the rows' verdicts; false with the

@@ -205,6 +205,19 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(table.VerdictText(table.Rows.Get(small)), kDocPassed);
   EXPECT_TRUE(w.acTablazat->Enabled());
   EXPECT_FALSE(w.acExport->Enabled()) << "the section's tools rest on the check page";
+  // The display dialog of the active panel opens from the check page; its
+  // Cancel leaves the panel as it was.
+  ASSERT_TRUE(w.acAbrazolasDialogus->Enabled());
+  const uint8_t modeBefore = w.ResultDesktop->ActiveResultPanel()->GetMode();
+  int dialogs = 0;
+  responder.OnShowModal = [&dialogs](TForm&) {
+    ++dialogs;
+    return mrCancel;
+  };
+  EXPECT_FALSE(w.acAbrazolasDialogusExecute());
+  responder.OnShowModal = nullptr;
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(w.ResultDesktop->ActiveResultPanel()->GetMode(), modeBefore);
 
   // The level box lists the surface's levels; in the My-Mz mode it picks
   // the active panel's level.
