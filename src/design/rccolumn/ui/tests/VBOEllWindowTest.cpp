@@ -18,6 +18,7 @@
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/stores/FlagsObj.h"
@@ -332,6 +333,55 @@ TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
   };
   EXPECT_EQ(ShowColumnCheckWindow(&m.db, 1), mrOk);
   EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
+}
+
+TEST_F(VBOEllWindowTest, LoadingTakesWhatWasChosenAndAsksBeforeDroppingChanges) {
+  // A second column section "C2" of two bars on the same cross-section.
+  TColumnSectionRec r{};
+  Stored().GetSection(1, r);
+  r.Name.Set("C2");
+  r.FirstBar = r.BarCount = 0;
+  Stored().PutSection(2, r);
+  Stored().AddBar(2, TColumnBarRec{0.1f, 0.1f, 20});
+  Stored().AddBar(2, TColumnBarRec{0.3f, 0.3f, 20});
+  TfrmVBOEll& w = Open(0);
+  TVBOEllSession& s = *w.Session;
+  TColumnLoadChoice next;
+  w.Dialogs.Load = [&next](TColumnLoadChoice& c) {
+    c = next;
+    return true;
+  };
+
+  // The cross-section alone: a new reinforcement on it.
+  next = {int32_t(section), 0, true, false};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.CrossSectionIndex, section);
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 0);
+  EXPECT_EQ(s.Columns.BarCount(1), 0);
+  EXPECT_GT(s.Params().StirrupSpacing, 0) << "a new reinforcement gets the default parameters";
+
+  // Then column section 2 with its bars.
+  next = {int32_t(section), 2, false, true};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 2);
+  EXPECT_EQ(s.Columns.BarCount(1), 2);
+  EXPECT_FALSE(s.CanUndo());
+
+  // With unsaved changes the load asks first: Cancel loads nothing.
+  ChangeStirrups(0.1f);
+  next = {int32_t(section), 1, false, true};
+  responder.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_FALSE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 2);
+  EXPECT_FLOAT_EQ(s.Params().StirrupSpacing, 0.1f);
+  // No drops them and loads section 1.
+  responder.MessageBoxAnswers = {IDNO};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 1);
+  EXPECT_EQ(s.Columns.BarCount(1), 4);
+  TColumnParamBlock stored{};
+  Stored().GetParams(2, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.2f) << "the dropped changes never reached the model";
 }
 
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
