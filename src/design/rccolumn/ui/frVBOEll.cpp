@@ -40,6 +40,8 @@ constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrup
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
 constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+// The splits take the wording of the main window's view splits.
+constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, kTextClosePanel = 12338;
 constexpr int32_t kTextDisplayDialog = 3895, kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
@@ -155,13 +157,13 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
   acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
   acAbrazolasDialogus = action("acAbrazolasDialogus", kTextDisplayDialog, [this] { acAbrazolasDialogusExecute(); });
-  acVizszintesFelosztas = action("acVizszintesFelosztas", 1391, [this] {
+  acVizszintesFelosztas = action("acVizszintesFelosztas", kTextSplitHorizontally, [this] {
     if (ResultDesktop->SplitActive(false)) UpdateActionStates();
   });
-  acFuggolegesFelosztas = action("acFuggolegesFelosztas", 1393, [this] {
+  acFuggolegesFelosztas = action("acFuggolegesFelosztas", kTextSplitVertically, [this] {
     if (ResultDesktop->SplitActive(true)) UpdateActionStates();
   });
-  acAblakMegszuntetes = action("acAblakMegszuntetes", 1395, [this] {
+  acAblakMegszuntetes = action("acAblakMegszuntetes", kTextClosePanel, [this] {
     if (ResultDesktop->CloseActive()) UpdateActionStates();
   });
   for (const char* name : kLaterActionNames) {
