@@ -15,6 +15,7 @@
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
@@ -70,6 +71,23 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, 
 }
 
 TfrmVBOEll* CurrentWindow = nullptr;
+
+// The caption of undo or redo: the step's name, cut to 35 characters
+// followed by "..." when longer; the plain command without a step.
+constexpr size_t kMaxStepName = 35;
+constexpr int32_t kTextUndoPlain = 1357, kTextRedoPlain = 1358, kTextUndoStep = 1359, kTextRedoStep = 1360;
+
+std::string StepCaption(bool redo, std::string name) {
+  // Characters, not bytes: a name may hold letters of several bytes.
+  size_t chars = 0, cut = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (++chars == kMaxStepName + 1) cut = i;
+  }
+  if (chars > kMaxStepName) name = name.substr(0, cut) + "...";
+  if (name.empty()) return ProgramText(redo ? kTextRedoPlain : kTextUndoPlain);
+  return FormatTextArgs(ProgramText(redo ? kTextRedoStep : kTextUndoStep), {name});
+}
 
 }  // namespace
 
@@ -557,6 +575,12 @@ void TfrmVBOEll::UpdateActionStates() {
   acParameterek->SetEnabled(input);
   acUndo->SetEnabled(input && s.CanUndo());
   acRedo->SetEnabled(input && s.CanRedo());
+  for (bool redo : {false, true}) {
+    TAction* a = redo ? acRedo : acUndo;
+    const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
+    a->SetCaption(StepCaption(redo, name));
+    a->SetHint(name.empty() ? ProgramText(redo ? kTextRedoPlain : kTextUndoPlain) : name);
+  }
   acTablazat->SetEnabled(s.Data.ResultsValid && Table != nullptr);
   for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
   tcmbAbrMod->SetEnabled(!input);

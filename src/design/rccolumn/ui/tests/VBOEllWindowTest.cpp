@@ -23,6 +23,7 @@
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -403,6 +404,19 @@ TEST_F(VBOEllWindowTest, UndoBringsTheStirrupsBackAndTheSettingsGoBackToTheModel
   EXPECT_FALSE(w.acUndo->Enabled());
   w.acRedoExecute();
   EXPECT_FLOAT_EQ(w.Session->Params().StirrupSpacing, 0.1f);
+
+  // Undo names its step; a name of 36 characters or more shows its first
+  // 35 followed by "...".
+  const std::string longName(40, 'x');
+  TColumnParamBlock p = w.Session->Params();
+  p.StirrupSpacing = 0.3f;
+  w.Session->SetParams(p, longName);
+  w.UpdateActionStates();
+  EXPECT_EQ(w.acUndo->Caption(), FormatTextArgs(ProgramText(1359), {std::string(35, 'x') + "..."}));
+  EXPECT_EQ(w.acUndo->Hint(), longName);
+  w.Session->SetParams(p, std::string(35, 'y'));
+  w.UpdateActionStates();
+  EXPECT_EQ(w.acUndo->Caption(), FormatTextArgs(ProgramText(1359), {std::string(35, 'y')}));
 
   w.Session->Data.Settings.Switches[3] = 7;
   responder.MessageBoxAnswers = {IDNO};
