@@ -9,6 +9,7 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
@@ -43,6 +44,7 @@ constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSe
 constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
 // The splits take the wording of the main window's view splits.
 constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, kTextClosePanel = 12338;
+constexpr int32_t kTextCoordinates = 12334;
 constexpr int32_t kTextDisplayDialog = 3895, kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
@@ -112,6 +114,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnCancel->Cancel = true;
   btnCancel->SetVisible(false);
   lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
+  btnKoordinata = Make<TButton>(this, pnlAlso, "btnKoordinata", kWindowWidth - 260, 8, 150, 25);
 
   VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
   VBOKorvPageCtrl->SetAlign(TAlign::alClient);
@@ -174,6 +177,10 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
   acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
   acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
+  acKoordinata = action("acKoordinata", kTextCoordinates, [this] {
+    acKoordinata->SetChecked(!acKoordinata->Checked());
+    SetCoordWindowShown(acKoordinata->Checked());
+  });
   acAbrazolasDialogus = action("acAbrazolasDialogus", kTextDisplayDialog, [this] { acAbrazolasDialogusExecute(); });
   acVizszintesFelosztas = action("acVizszintesFelosztas", kTextSplitHorizontally, [this] {
     if (ResultDesktop->SplitActive(false)) UpdateActionStates();
@@ -194,6 +201,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnUndo->SetAction(acUndo);
   btnRedo->SetAction(acRedo);
   btnTablazat->SetAction(acTablazat);
+  btnKoordinata->SetAction(acKoordinata);
   btnAbrazolasDialogus->SetAction(acAbrazolasDialogus);
   btnVizszintes->SetAction(acVizszintesFelosztas);
   btnFuggoleges->SetAction(acFuggolegesFelosztas);
@@ -213,6 +221,15 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   ResultDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
   ResultDesktop->SetAlign(TAlign::alClient);
   ResultDesktop->Create();
+
+  // The window's own coordinate window over its panels.
+  Koord = new TVBOKoord(this, this);
+  Koord->SetParent(this);
+  Koord->SectionPanel = SectionPanel;
+  Koord->Results = ResultDesktop;
+  Koord->InitFields();
+  Koord->SetVisible(false);
+  Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -294,6 +311,8 @@ TEUCinoutdrw* TfrmVBOEll::CheckDriver() { return ResultDesktop ? ResultDesktop->
 
 const TSwapVRIge* TfrmVBOEll::ForceRows() { return Table ? &Table->Table->Rows : nullptr; }
 
+TfrmKoord* TfrmVBOEll::CoordWindow() { return Koord; }
+
 const TDBSzabvanyObj* TfrmVBOEll::DesignCode() { return Model ? &Model->DesignCode() : nullptr; }
 
 void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(enabled); }
@@ -302,6 +321,16 @@ void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
   if (tcmbAbrMod->ItemIndex() != c.Mode) tcmbAbrMod->SetItemIndex(c.Mode);
   tmrcmbN->SetEnabled(c.LevelEnabled && Session->Data.ResultsValid);
   if (c.LevelEnabled && c.Level != tmrcmbN->ItemIndex()) tmrcmbN->SetItemIndex(c.Level);
+}
+
+void TfrmVBOEll::SetCoordWindowShown(bool show) {
+  if (show) {
+    Koord->PlaceDefaultColumn();
+    Koord->Show();
+    Koord->BringToFront();
+  } else {
+    Koord->Hide();
+  }
 }
 
 void TfrmVBOEll::LevelChosen() {
@@ -585,6 +614,11 @@ void TfrmVBOEll::UpdateActionStates() {
   for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
   tcmbAbrMod->SetEnabled(!input);
   acAbrazolasDialogus->SetEnabled(!input && s.CanCheck());
+  // The coordinates mean something where the section is shown.
+  const int32_t mode = input || !ResultDesktop->ActiveResultPanel() ? kVBOModeSection
+                                                                    : ResultDesktop->ActiveResultPanel()->GetMode();
+  acKoordinata->SetEnabled(mode == kVBOModeSection || mode == kVBOModeEccentricity);
+  if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
 }

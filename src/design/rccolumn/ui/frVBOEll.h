@@ -32,6 +32,7 @@ class TPanel;
 class TTabSheet;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
+class TVBOKoord;
 struct TColumnLoadChoice;
 
 // Why closing or switching the page asks to save: the close query, a new
@@ -87,10 +88,12 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TLabelMertek* lblmN;
   TTmrCombo* tmrcmbN;
   TLabel* lblLater;  // names the tools that come later
+  TButton* btnKoordinata;
   TKorvTaskDesktop* SectionDesktop;
   TVBOEllTaskPanel* SectionPanel;
   TVBOMultiTaskDesktop* ResultDesktop;
   TfrmVasTabla* Table = nullptr;
+  TVBOKoord* Koord = nullptr;  // the window's own coordinate window
 
   TAction* acBetolt;
   TAction* acExport;
@@ -99,6 +102,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acRedo;
   TAction* acTablazat;
   TAction* acAbrazolasDialogus;
+  TAction* acKoordinata;
   TAction* acVizszintesFelosztas;
   TAction* acFuggolegesFelosztas;
   TAction* acAblakMegszuntetes;
@@ -113,6 +117,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   const TDBSzabvanyObj* DesignCode() override;
   void SetCheckPageEnabled(bool enabled) override;
   void ShowPanelControls(const TVBOPanelControls& controls) override;
+  TfrmKoord* CoordWindow() override;
 
   // The save question and the write-back of the close query (kind 0);
   // go-on false keeps the window open (or the page unchanged). The answer
@@ -153,6 +158,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void AfterShow() override;
   void InvalidateSection();
   void LevelChosen();
+  void SetCoordWindowShown(bool show);
   void ReloadView();
   bool closing_ = false;
   bool assigned_ = false;

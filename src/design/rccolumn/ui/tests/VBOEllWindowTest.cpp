@@ -16,6 +16,7 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOin.h"
@@ -383,6 +384,26 @@ TEST_F(VBOEllWindowTest, LoadingTakesWhatWasChosenAndAsksBeforeDroppingChanges) 
   TColumnParamBlock stored{};
   Stored().GetParams(2, stored);
   EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.2f) << "the dropped changes never reached the model";
+}
+
+TEST_F(VBOEllWindowTest, TheCoordinateWindowShowsWhereTheSectionIsShown) {
+  TfrmVBOEll& w = Open();
+  ASSERT_NE(w.CoordWindow(), nullptr);
+  EXPECT_FALSE(w.Koord->Visible());
+  ASSERT_TRUE(w.acKoordinata->Enabled()) << "the input page shows the section";
+  w.acKoordinata->Execute();
+  EXPECT_TRUE(w.acKoordinata->Checked());
+  EXPECT_TRUE(w.Koord->Visible());
+  // A diagram on the check page: the coordinates of the section plane mean
+  // nothing there.
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeNMy);
+  w.UpdateActionStates();
+  EXPECT_FALSE(w.acKoordinata->Enabled());
+  EXPECT_FALSE(w.Koord->Visible());
+  w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeEccentricity);
+  w.UpdateActionStates();
+  EXPECT_TRUE(w.acKoordinata->Enabled());
 }
 
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
