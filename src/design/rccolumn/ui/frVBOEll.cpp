@@ -275,6 +275,10 @@ void TfrmVBOEll::FormCreate() {
 }
 
 void TfrmVBOEll::FormShow() {
+  // The member is taken once: showing the window again (after a dialog
+  // hid it) keeps the work in it.
+  if (loaded_) return;
+  loaded_ = true;
   TVBOEllSession& s = *Session;
   s.Length = Length;
   if (Line > 0 && s.TakeLine(Line)) {

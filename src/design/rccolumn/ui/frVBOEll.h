@@ -160,8 +160,8 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void LevelChosen();
   void SetCoordWindowShown(bool show);
   void ReloadView();
-  bool closing_ = false;
   bool assigned_ = false;
+  bool loaded_ = false;
 };
 
 // Opens the window modally on a member of the model (0: none) and frees it;

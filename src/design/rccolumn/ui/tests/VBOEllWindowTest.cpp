@@ -242,6 +242,11 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   ChangeStirrups(0.15f);
   EXPECT_FALSE(s.Data.ResultsValid);
   EXPECT_TRUE(w.acUndo->Enabled());
+  // Hidden and shown again (as a dialog over it may do): the work stays.
+  w.Hide();
+  w.Show();
+  EXPECT_FLOAT_EQ(s.Params().StirrupSpacing, 0.15f);
+  EXPECT_TRUE(s.CanUndo());
   // Unsaved changes: the check page asks to save them first; No or Cancel
   // keeps the input page and the model's section as it was.
   for (int answer : {IDNO, IDCANCEL}) {
