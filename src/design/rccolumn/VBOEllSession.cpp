@@ -210,6 +210,15 @@ bool TVBOEllSession::Redo() {
 
 void TVBOEllSession::ClearUndo() { Columns.Undo().Clear(); }
 
+std::string TVBOEllSession::StepName(bool redo) const {
+  bool canUndo = false, canRedo = false;
+  int32_t undoFrom = 0, undoTo = 0, redoFrom = 0, redoTo = 0;
+  TDataBaseUndo& undo = const_cast<TVBOKmtList&>(Columns).Undo();
+  undo.GetUndoRedoRange(canUndo, undoFrom, undoTo, canRedo, redoFrom, redoTo);
+  if (redo) return canRedo ? undo.GetStepName(redoFrom - 1) : std::string();
+  return canUndo ? undo.GetStepName(undoFrom) : std::string();
+}
+
 // --- write-back ---
 
 bool TVBOEllSession::SaveInto(int32_t target, const std::string& name) {

@@ -78,6 +78,8 @@ class TVBOEllSession {
   bool Undo();
   bool Redo();
   void ClearUndo();
+  // The name of the step undo (or redo) would go to; empty when none.
+  std::string StepName(bool redo) const;
 
   // Saves section 1 into the model's column section list at target
   // (1..count: overwrite, count + 1: append) under the name; the window's

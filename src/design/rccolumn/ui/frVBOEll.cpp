@@ -9,12 +9,15 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -39,7 +42,10 @@ constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrup
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
 constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
-constexpr int32_t kTextNLevel = 4383, kForceQuantity = 30;
+// The splits take the wording of the main window's view splits.
+constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, kTextClosePanel = 12338;
+constexpr int32_t kTextCoordinates = 12334;
+constexpr int32_t kTextDisplayDialog = 3895, kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
@@ -68,6 +74,23 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, 
 
 TfrmVBOEll* CurrentWindow = nullptr;
 
+// The caption of undo or redo: the step's name, cut to 35 characters
+// followed by "..." when longer; the plain command without a step.
+constexpr size_t kMaxStepName = 35;
+constexpr int32_t kTextUndoPlain = 1357, kTextRedoPlain = 1358, kTextUndoStep = 1359, kTextRedoStep = 1360;
+
+std::string StepCaption(bool redo, std::string name) {
+  // Characters, not bytes: a name may hold letters of several bytes.
+  size_t chars = 0, cut = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (++chars == kMaxStepName + 1) cut = i;
+  }
+  if (chars > kMaxStepName) name = name.substr(0, cut) + "...";
+  if (name.empty()) return ProgramText(redo ? kTextRedoPlain : kTextUndoPlain);
+  return FormatTextArgs(ProgramText(redo ? kTextRedoStep : kTextUndoStep), {name});
+}
+
 }  // namespace
 
 TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
@@ -91,6 +114,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnCancel->Cancel = true;
   btnCancel->SetVisible(false);
   lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
+  btnKoordinata = Make<TButton>(this, pnlAlso, "btnKoordinata", kWindowWidth - 260, 8, 150, 25);
 
   VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
   VBOKorvPageCtrl->SetAlign(TAlign::alClient);
@@ -126,6 +150,10 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
   tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
   btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
+  btnAbrazolasDialogus = Make<TButton>(this, pnlCheckTools, "btnAbrazolasDialogus", 872, 4, 110, 25);
+  btnVizszintes = Make<TButton>(this, pnlCheckTools, "btnVizszintes", 530, 4, 110, 25);
+  btnFuggoleges = Make<TButton>(this, pnlCheckTools, "btnFuggoleges", 644, 4, 110, 25);
+  btnMegszuntet = Make<TButton>(this, pnlCheckTools, "btnMegszuntet", 758, 4, 110, 25);
   // The axial-force level of the active panel's My-Mz contour.
   lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 312, 9, 60, 16);
   tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 376, 5, 140, 22);
@@ -149,13 +177,18 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
   acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
   acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
-  acVizszintesFelosztas = action("acVizszintesFelosztas", 1391, [this] {
+  acKoordinata = action("acKoordinata", kTextCoordinates, [this] {
+    acKoordinata->SetChecked(!acKoordinata->Checked());
+    SetCoordWindowShown(acKoordinata->Checked());
+  });
+  acAbrazolasDialogus = action("acAbrazolasDialogus", kTextDisplayDialog, [this] { acAbrazolasDialogusExecute(); });
+  acVizszintesFelosztas = action("acVizszintesFelosztas", kTextSplitHorizontally, [this] {
     if (ResultDesktop->SplitActive(false)) UpdateActionStates();
   });
-  acFuggolegesFelosztas = action("acFuggolegesFelosztas", 1393, [this] {
+  acFuggolegesFelosztas = action("acFuggolegesFelosztas", kTextSplitVertically, [this] {
     if (ResultDesktop->SplitActive(true)) UpdateActionStates();
   });
-  acAblakMegszuntetes = action("acAblakMegszuntetes", 1395, [this] {
+  acAblakMegszuntetes = action("acAblakMegszuntetes", kTextClosePanel, [this] {
     if (ResultDesktop->CloseActive()) UpdateActionStates();
   });
   for (const char* name : kLaterActionNames) {
@@ -168,6 +201,11 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnUndo->SetAction(acUndo);
   btnRedo->SetAction(acRedo);
   btnTablazat->SetAction(acTablazat);
+  btnKoordinata->SetAction(acKoordinata);
+  btnAbrazolasDialogus->SetAction(acAbrazolasDialogus);
+  btnVizszintes->SetAction(acVizszintesFelosztas);
+  btnFuggoleges->SetAction(acFuggolegesFelosztas);
+  btnMegszuntet->SetAction(acAblakMegszuntetes);
   btnBetolt->SetAction(acBetolt);
 
   // The section panel on a plain desktop, the result desktop beside it.
@@ -183,6 +221,15 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   ResultDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
   ResultDesktop->SetAlign(TAlign::alClient);
   ResultDesktop->Create();
+
+  // The window's own coordinate window over its panels.
+  Koord = new TVBOKoord(this, this);
+  Koord->SetParent(this);
+  Koord->SectionPanel = SectionPanel;
+  Koord->Results = ResultDesktop;
+  Koord->InitFields();
+  Koord->SetVisible(false);
+  Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -212,7 +259,8 @@ TfrmVBOEll::~TfrmVBOEll() {
 void TfrmVBOEll::FormCreate() {
   SetFormNumber(kVBOEllFormNumber);
   HelpContext = kVBOEllHelpContext;
-  SetCaption(ProgramText(kTextCheckPage));
+  // The caption names the model's design code.
+  SetCaption(ProgramText(kTextCheckPage) + (Model ? " - " + CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
   tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));
@@ -227,6 +275,10 @@ void TfrmVBOEll::FormCreate() {
 }
 
 void TfrmVBOEll::FormShow() {
+  // The member is taken once: showing the window again (after a dialog
+  // hid it) keeps the work in it.
+  if (loaded_) return;
+  loaded_ = true;
   TVBOEllSession& s = *Session;
   s.Length = Length;
   if (Line > 0 && s.TakeLine(Line)) {
@@ -263,6 +315,8 @@ TEUCinoutdrw* TfrmVBOEll::CheckDriver() { return ResultDesktop ? ResultDesktop->
 
 const TSwapVRIge* TfrmVBOEll::ForceRows() { return Table ? &Table->Table->Rows : nullptr; }
 
+TfrmKoord* TfrmVBOEll::CoordWindow() { return Koord; }
+
 const TDBSzabvanyObj* TfrmVBOEll::DesignCode() { return Model ? &Model->DesignCode() : nullptr; }
 
 void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(enabled); }
@@ -273,12 +327,30 @@ void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
   if (c.LevelEnabled && c.Level != tmrcmbN->ItemIndex()) tmrcmbN->SetItemIndex(c.Level);
 }
 
+void TfrmVBOEll::SetCoordWindowShown(bool show) {
+  if (show) {
+    Koord->PlaceDefaultColumn();
+    Koord->Show();
+    Koord->BringToFront();
+  } else {
+    Koord->Hide();
+  }
+}
+
 void TfrmVBOEll::LevelChosen() {
   TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
   const int i = tmrcmbN->ItemIndex();
   if (!p || i < 0 || p->GetMode() != kVBOModeMyMz) return;
-  ResultDesktop->Driver->SetCurrentLevel(p->ViewId(), i + 1);
-  p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ChooseColumnLevel(*ResultDesktop, i);
+}
+
+bool TfrmVBOEll::acAbrazolasDialogusExecute() {
+  if (!CheckPageActive()) return false;
+  const bool ok = ExecuteColumnDisplayDialog(*ResultDesktop, Session->Data.ResultsValid, Session->CanCheck(),
+                                             [this] { return RunCheck(); }, tmrcmbN, this);
+  if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+  UpdateActionStates();
+  return ok;
 }
 
 // --- pages ---
@@ -290,9 +362,9 @@ bool TfrmVBOEll::PageChanging() {
     Session->Data.CheckPage = false;
     return true;
   }
+  // Unsaved changes are saved first: only Yes (or nothing to ask) goes on.
   bool goOn = true;
-  CloseQ(true, goOn, vckCheckPage);
-  if (!goOn) return false;
+  if (CloseQ(true, goOn, vckCheckPage) != mrYes || !goOn) return false;
   Session->Columns.SelectAll(false);
   if (!Session->CanCheck()) {
     ShowError(ProgramText(kTextError) + "|" + ProgramText(kTextNeedsSections));
@@ -536,9 +608,21 @@ void TfrmVBOEll::UpdateActionStates() {
   acParameterek->SetEnabled(input);
   acUndo->SetEnabled(input && s.CanUndo());
   acRedo->SetEnabled(input && s.CanRedo());
+  for (bool redo : {false, true}) {
+    TAction* a = redo ? acRedo : acUndo;
+    const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
+    a->SetCaption(StepCaption(redo, name));
+    a->SetHint(name.empty() ? ProgramText(redo ? kTextRedoPlain : kTextUndoPlain) : name);
+  }
   acTablazat->SetEnabled(s.Data.ResultsValid && Table != nullptr);
   for (TAction* a : {acVizszintesFelosztas, acFuggolegesFelosztas, acAblakMegszuntetes}) a->SetEnabled(!input);
   tcmbAbrMod->SetEnabled(!input);
+  acAbrazolasDialogus->SetEnabled(!input && s.CanCheck());
+  // The coordinates mean something where the section is shown.
+  const int32_t mode = input || !ResultDesktop->ActiveResultPanel() ? kVBOModeSection
+                                                                    : ResultDesktop->ActiveResultPanel()->GetMode();
+  acKoordinata->SetEnabled(mode == kVBOModeSection || mode == kVBOModeEccentricity);
+  if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
 }

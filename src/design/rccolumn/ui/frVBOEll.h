@@ -32,6 +32,7 @@ class TPanel;
 class TTabSheet;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
+class TVBOKoord;
 struct TColumnLoadChoice;
 
 // Why closing or switching the page asks to save: the close query, a new
@@ -79,14 +80,20 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TButton* btnUndo;
   TButton* btnRedo;
   TButton* btnTablazat;
+  TButton* btnAbrazolasDialogus;
+  TButton* btnVizszintes;  // split the active result panel, one above the other
+  TButton* btnFuggoleges;  // side by side
+  TButton* btnMegszuntet;  // close the active result panel
   TComboBox* tcmbAbrMod;
   TLabelMertek* lblmN;
   TTmrCombo* tmrcmbN;
   TLabel* lblLater;  // names the tools that come later
+  TButton* btnKoordinata;
   TKorvTaskDesktop* SectionDesktop;
   TVBOEllTaskPanel* SectionPanel;
   TVBOMultiTaskDesktop* ResultDesktop;
   TfrmVasTabla* Table = nullptr;
+  TVBOKoord* Koord = nullptr;  // the window's own coordinate window
 
   TAction* acBetolt;
   TAction* acExport;
@@ -94,6 +101,8 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acUndo;
   TAction* acRedo;
   TAction* acTablazat;
+  TAction* acAbrazolasDialogus;
+  TAction* acKoordinata;
   TAction* acVizszintesFelosztas;
   TAction* acFuggolegesFelosztas;
   TAction* acAblakMegszuntetes;
@@ -108,6 +117,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   const TDBSzabvanyObj* DesignCode() override;
   void SetCheckPageEnabled(bool enabled) override;
   void ShowPanelControls(const TVBOPanelControls& controls) override;
+  TfrmKoord* CoordWindow() override;
 
   // The save question and the write-back of the close query (kind 0);
   // go-on false keeps the window open (or the page unchanged). The answer
@@ -126,6 +136,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void acUndoExecute();
   void acRedoExecute();
   void acTablazatExecute();
+  bool acAbrazolasDialogusExecute();  // the display dialog of the active result panel
   // Brings the actions' enabled state up to date.
   void UpdateActionStates();
   // The check run: the calculation, the rows' verdicts; false with the
@@ -147,9 +158,10 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void AfterShow() override;
   void InvalidateSection();
   void LevelChosen();
+  void SetCoordWindowShown(bool show);
   void ReloadView();
-  bool closing_ = false;
   bool assigned_ = false;
+  bool loaded_ = false;
 };
 
 // Opens the window modally on a member of the model (0: none) and frees it;

@@ -94,6 +94,9 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   EXPECT_EQ(Db().ResultSetTotal(), 0);
   Run("acStatikaI");
   window_->UpdateAllActions();
+  // The column check is built, and the model's design code checks columns.
+  ASSERT_NE(window_->Action("acVBO"), nullptr);
+  EXPECT_TRUE(window_->Action("acVBO")->Enabled());
   for (const char* later : {"acGerenda", "acAcelParam", "acFuggvAbr"}) {
     ASSERT_NE(window_->Action(later), nullptr) << later;
     EXPECT_FALSE(window_->Action(later)->Enabled()) << later;

@@ -16,12 +16,16 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
@@ -164,6 +168,7 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(s.Columns.BarCount(1), 4);
   EXPECT_DOUBLE_EQ(s.Length, 3.0);
   EXPECT_FALSE(s.CanUndo()) << "opening is no change";
+  EXPECT_EQ(w.Caption(), ProgramText(47301) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
   for (TAction* a : w.LaterActions) EXPECT_FALSE(a->Enabled()) << a->Name();
@@ -203,6 +208,19 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(table.VerdictText(table.Rows.Get(small)), kDocPassed);
   EXPECT_TRUE(w.acTablazat->Enabled());
   EXPECT_FALSE(w.acExport->Enabled()) << "the section's tools rest on the check page";
+  // The display dialog of the active panel opens from the check page; its
+  // Cancel leaves the panel as it was.
+  ASSERT_TRUE(w.acAbrazolasDialogus->Enabled());
+  const uint8_t modeBefore = w.ResultDesktop->ActiveResultPanel()->GetMode();
+  int dialogs = 0;
+  responder.OnShowModal = [&dialogs](TForm&) {
+    ++dialogs;
+    return mrCancel;
+  };
+  EXPECT_FALSE(w.acAbrazolasDialogusExecute());
+  responder.OnShowModal = nullptr;
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(w.ResultDesktop->ActiveResultPanel()->GetMode(), modeBefore);
 
   // The level box lists the surface's levels; in the My-Mz mode it picks
   // the active panel's level.
@@ -224,6 +242,38 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   ChangeStirrups(0.15f);
   EXPECT_FALSE(s.Data.ResultsValid);
   EXPECT_TRUE(w.acUndo->Enabled());
+  // Hidden and shown again (as a dialog over it may do): the work stays.
+  w.Hide();
+  w.Show();
+  EXPECT_FLOAT_EQ(s.Params().StirrupSpacing, 0.15f);
+  EXPECT_TRUE(s.CanUndo());
+  // Unsaved changes: the check page asks to save them first; No or Cancel
+  // keeps the input page and the model's section as it was.
+  for (int answer : {IDNO, IDCANCEL}) {
+    responder.MessageBoxAnswers = {answer};
+    EXPECT_FALSE(w.ShowCheckPage());
+    EXPECT_FALSE(w.CheckPageActive());
+  }
+  TColumnParamBlock stored{};
+  Stored().GetParams(1, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.2f);
+  // Yes saves them and checks the saved section.
+  w.Dialogs.SaveAs = [](int32_t& target, std::string& name) {
+    target = 1;
+    name = "C1";
+    return true;
+  };
+  responder.MessageBoxAnswers = {IDYES};
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  Stored().GetParams(1, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.15f);
+  // The result panels split and close as the page's buttons ask.
+  w.UpdateActionStates();
+  ASSERT_TRUE(w.acFuggolegesFelosztas->Enabled());
+  w.acFuggolegesFelosztas->Execute();
+  EXPECT_EQ(w.ResultDesktop->PanelCount(), 2);
+  w.acAblakMegszuntetes->Execute();
+  EXPECT_EQ(w.ResultDesktop->PanelCount(), 1);
 }
 
 TEST_F(VBOEllWindowTest, ClosingWritesOnlyWhatTheUserAskedFor) {
@@ -292,6 +342,75 @@ TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
   EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
 }
 
+TEST_F(VBOEllWindowTest, LoadingTakesWhatWasChosenAndAsksBeforeDroppingChanges) {
+  // A second column section "C2" of two bars on the same cross-section.
+  TColumnSectionRec r{};
+  Stored().GetSection(1, r);
+  r.Name.Set("C2");
+  r.FirstBar = r.BarCount = 0;
+  Stored().PutSection(2, r);
+  Stored().AddBar(2, TColumnBarRec{0.1f, 0.1f, 20});
+  Stored().AddBar(2, TColumnBarRec{0.3f, 0.3f, 20});
+  TfrmVBOEll& w = Open(0);
+  TVBOEllSession& s = *w.Session;
+  TColumnLoadChoice next;
+  w.Dialogs.Load = [&next](TColumnLoadChoice& c) {
+    c = next;
+    return true;
+  };
+
+  // The cross-section alone: a new reinforcement on it.
+  next = {int32_t(section), 0, true, false};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.CrossSectionIndex, section);
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 0);
+  EXPECT_EQ(s.Columns.BarCount(1), 0);
+  EXPECT_GT(s.Params().StirrupSpacing, 0) << "a new reinforcement gets the default parameters";
+
+  // Then column section 2 with its bars.
+  next = {int32_t(section), 2, false, true};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 2);
+  EXPECT_EQ(s.Columns.BarCount(1), 2);
+  EXPECT_FALSE(s.CanUndo());
+
+  // With unsaved changes the load asks first: Cancel loads nothing.
+  ChangeStirrups(0.1f);
+  next = {int32_t(section), 1, false, true};
+  responder.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_FALSE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 2);
+  EXPECT_FLOAT_EQ(s.Params().StirrupSpacing, 0.1f);
+  // No drops them and loads section 1.
+  responder.MessageBoxAnswers = {IDNO};
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_EQ(s.Data.ColumnSectionIndex, 1);
+  EXPECT_EQ(s.Columns.BarCount(1), 4);
+  TColumnParamBlock stored{};
+  Stored().GetParams(2, stored);
+  EXPECT_FLOAT_EQ(stored.StirrupSpacing, 0.2f) << "the dropped changes never reached the model";
+}
+
+TEST_F(VBOEllWindowTest, TheCoordinateWindowShowsWhereTheSectionIsShown) {
+  TfrmVBOEll& w = Open();
+  ASSERT_NE(w.CoordWindow(), nullptr);
+  EXPECT_FALSE(w.Koord->Visible());
+  ASSERT_TRUE(w.acKoordinata->Enabled()) << "the input page shows the section";
+  w.acKoordinata->Execute();
+  EXPECT_TRUE(w.acKoordinata->Checked());
+  EXPECT_TRUE(w.Koord->Visible());
+  // A diagram on the check page: the coordinates of the section plane mean
+  // nothing there.
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeNMy);
+  w.UpdateActionStates();
+  EXPECT_FALSE(w.acKoordinata->Enabled());
+  EXPECT_FALSE(w.Koord->Visible());
+  w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeEccentricity);
+  w.UpdateActionStates();
+  EXPECT_TRUE(w.acKoordinata->Enabled());
+}
+
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
   TfrmVBOEll& w = Open(0);
   EXPECT_EQ(w.Session->Data.CrossSectionIndex, 0);
@@ -311,6 +430,19 @@ TEST_F(VBOEllWindowTest, UndoBringsTheStirrupsBackAndTheSettingsGoBackToTheModel
   EXPECT_FALSE(w.acUndo->Enabled());
   w.acRedoExecute();
   EXPECT_FLOAT_EQ(w.Session->Params().StirrupSpacing, 0.1f);
+
+  // Undo names its step; a name of 36 characters or more shows its first
+  // 35 followed by "...".
+  const std::string longName(40, 'x');
+  TColumnParamBlock p = w.Session->Params();
+  p.StirrupSpacing = 0.3f;
+  w.Session->SetParams(p, longName);
+  w.UpdateActionStates();
+  EXPECT_EQ(w.acUndo->Caption(), FormatTextArgs(ProgramText(1359), {std::string(35, 'x') + "..."}));
+  EXPECT_EQ(w.acUndo->Hint(), longName);
+  w.Session->SetParams(p, std::string(35, 'y'));
+  w.UpdateActionStates();
+  EXPECT_EQ(w.acUndo->Caption(), FormatTextArgs(ProgramText(1359), {std::string(35, 'y')}));
 
   w.Session->Data.Settings.Switches[3] = 7;
   responder.MessageBoxAnswers = {IDNO};
