@@ -195,8 +195,11 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   // The frame's forces (N and V of 10 kN at most, M of 30 kNm at most) lie
   // well inside: the pure bending capacity alone is about
   // 2 · 490.9e-6 m² · 434 783 kN/m² · 0.9 · 0.35 m = 134 kNm.
-  for (int32_t i = 1; i <= t.Rows.Count(); ++i)
-    if (t.Rows.GetElement(i) > 0) EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
+  for (int32_t i = 1; i <= t.Rows.Count(); ++i) {
+    if (t.Rows.GetElement(i) > 0) {
+      EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
+    }
+  }
   // A typed row beyond the pure compression (-5000 kN against 3946 kN) is
   // checked as it comes and fails.
   TColumnResultTable& table = *w.Table->Table;
