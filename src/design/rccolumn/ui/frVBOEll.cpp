@@ -619,8 +619,8 @@ void TfrmVBOEll::UpdateActionStates() {
   tcmbAbrMod->SetEnabled(!input);
   acAbrazolasDialogus->SetEnabled(!input && s.CanCheck());
   // The coordinates mean something where the section is shown.
-  const int32_t mode = input || !ResultDesktop->ActiveResultPanel() ? kVBOModeSection
-                                                                    : ResultDesktop->ActiveResultPanel()->GetMode();
+  const int32_t mode = input || !ResultDesktop->ActiveResultPanel() ? int32_t(kVBOModeSection)
+                                                                    : int32_t(ResultDesktop->ActiveResultPanel()->GetMode());
   acKoordinata->SetEnabled(mode == kVBOModeSection || mode == kVBOModeEccentricity);
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
