@@ -28,6 +28,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "ui/controls/SajatCombo.h"
