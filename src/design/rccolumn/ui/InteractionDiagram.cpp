@@ -132,6 +132,13 @@ std::string TInteractionDiagram::MomentText(double M, bool withUnit) const {
   return u ? u->FormatValue(M, withUnit) : Plain(M);
 }
 
+// The grid's steps are whole numbers of the unit the moments are shown in:
+// their labels need no decimals, and decimals would run the labels together.
+std::string TInteractionDiagram::GridMomentText(double M) const {
+  const TMertekObj* u = GetQuantityObject(kMomentQuantity);
+  return u ? u->FormatDecimals(M, 0) : Plain(M);
+}
+
 // ---- Curves and rows ---------------------------------------------------------
 
 void TInteractionDiagram::DrawDiagram(int32_t panel, TPaintDevice& dev, const TDiagramScales& s, int32_t mode) {
@@ -386,14 +393,14 @@ void TInteractionDiagram::DrawGrid(int32_t panel, TPaintDevice& dev, int32_t mod
         const double m = double(k) * h.Step, x = s.Sh * m;
         dev.Line(x, v.Min, x, v.Max);
         dev.SetTextAlign(kAlignCentre, kAlignTop);
-        dev.TextOut(MomentText(m, false), x, v.Min - gapY, 0);
+        dev.TextOut(GridMomentText(m), x, v.Min - gapY, 0);
       }
     if (s.Sv != 0 && Multiples(drv_.MyMin(), drv_.MyMax(), v.Step, k1, k2))
       for (int64_t k = k1; k <= k2; ++k) {
         const double m = double(k) * v.Step, y = s.Sv * m;
         dev.Line(h.Min, y, h.Max, y);
         dev.SetTextAlign(kAlignRight, kAlignMiddle);
-        dev.TextOut(MomentText(m, false), h.Min - gapX, y, 0);
+        dev.TextOut(GridMomentText(m), h.Min - gapX, y, 0);
       }
     return;
   }
@@ -414,7 +421,7 @@ void TInteractionDiagram::DrawGrid(int32_t panel, TPaintDevice& dev, int32_t mod
       const double m = double(k) * v.Step, y = f * m;
       dev.Line(x1, y, x2, y);
       dev.SetTextAlign(kAlignCentre, kAlignBottom);
-      dev.TextOut(MomentText(m, false), x1 - gapX, y, 90);
+      dev.TextOut(GridMomentText(m), x1 - gapX, y, 90);
     }
 }
 

@@ -99,6 +99,7 @@ class TInteractionDiagram {
   void DrawNoDiagram(TPaintDevice& dev);
   std::string ForceText(double N, bool withUnit) const;
   std::string MomentText(double M, bool withUnit) const;
+  std::string GridMomentText(double M) const;
 
   const TEUCinoutdrw& drv_;
   TColumnDiagramColors colors_;
