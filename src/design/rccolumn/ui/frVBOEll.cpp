@@ -372,6 +372,7 @@ void TfrmVBOEll::FormShow() {
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
   ResultDesktop->SetVisible(false);
+  BindViewActions(SectionPanel);
   ReloadView();
   UpdateActionStates();
 }
@@ -574,9 +575,13 @@ void TfrmVBOEll::PageChanged() {
       p->ZoomAll();
     }
     ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint, kVBOChangePickPolygons}));
-    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) {
+      p->SyncControls();
+      BindViewActions(p);
+    }
   } else {
     InvalidateSection();
+    BindViewActions(SectionPanel);
   }
   UpdateActionStates();
 }

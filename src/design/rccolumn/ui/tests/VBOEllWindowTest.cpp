@@ -519,6 +519,10 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   EXPECT_EQ(bar->Items(0)->Items(1)->Action(), w.acBetolt);
   EXPECT_TRUE(w.acBetolt->Enabled());
   EXPECT_EQ(w.SectionPanel->PopupMenu(), w.EllPopup);
+  // On the input page they act on the section panel.
+  const TMenuItem* view = bar->Items(2);
+  ASSERT_EQ(view->Count(), 6);
+  EXPECT_EQ(view->Items(2)->Action(), w.SectionPanel->ButtonActions[pbFit]);
 
   // On the check page the View items (main menu and pop-up) run the
   // active result panel's fit, undo and so on.
@@ -526,13 +530,14 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->PopupMenu(), w.EllPopup);
-  w.BindViewActions(p);
-  const TMenuItem* view = bar->Items(2);
-  ASSERT_EQ(view->Count(), 6);
   EXPECT_EQ(view->Items(2)->Action(), p->ButtonActions[pbFit]);
   EXPECT_EQ(popup->Items(8)->Action(), p->ButtonActions[pbFit]);
   EXPECT_EQ(view->Items(4)->Action(), p->ButtonActions[pbUndo]);
   EXPECT_EQ(view->Items(2)->Caption(), "Fit");
+  // Back on the input page, not the hidden result panel's.
+  ASSERT_TRUE(w.ShowInputPage());
+  EXPECT_EQ(view->Items(2)->Action(), w.SectionPanel->ButtonActions[pbFit]);
+  EXPECT_EQ(popup->Items(10)->Action(), w.SectionPanel->ButtonActions[pbUndo]);
 }
 
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {
