@@ -243,6 +243,11 @@ int32_t TVBOEllSession::AssignToSelectedMembers() {
   int32_t written = 0;
   for (int64_t i = 1; i <= lines.Count(); ++i) {
     if (!lines.HasFlag(i, kFlagsSelected) || !IsConcreteMember(*Model, i)) continue;
+    // The bars lie on the window's cross-section: a member of another one
+    // keeps its own record.
+    TLineAttrRec a{};
+    lines.GetAttr(i, a);
+    if (a.Section != Data.CrossSectionIndex) continue;
     TLineRCParamRec r{};
     lines.RCParams().GetParams(i, r);
     r.ColumnSection = Data.ColumnSectionIndex;

@@ -88,7 +88,8 @@ class TVBOEllSession {
   bool SaveInto(int32_t target, const std::string& name);
   // Writes the window's column section index, buckling factors, n_col and
   // the parameter block of section 1 into the RC column record of every
-  // selected beam or rib of concrete cross-section; the count written.
+  // selected beam or rib of the window's cross-section (a selected member
+  // of another cross-section is left alone); the count written.
   int32_t AssignToSelectedMembers();
 
  private:

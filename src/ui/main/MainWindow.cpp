@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "design/rccolumn/ColumnSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "display/frmMetsz.h"
@@ -121,6 +122,7 @@
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/DesktopUndo.h"
@@ -235,6 +237,10 @@ const std::map<std::string, std::string>& ToolButtonNames() {
 constexpr int32_t kPageStatics = 3;
 // The column check's question when no concrete column is selected.
 constexpr int32_t kTextColumnCheckTitle = 47301, kTextNoColumnSelected = 47323;
+// Its modal selection of the columns (beams), and its question when the
+// selected columns differ in cross-section or length.
+constexpr int32_t kTextSelectColumns = 47459, kTextColumnsDiffer = 47460;
+constexpr int32_t kObjKindBeam = 4;
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
                                                    "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
 // The views' pop-up menu in order: the window's pop-up actions ("acpop..."),
@@ -1254,10 +1260,19 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
 void TfrmKorv::OpenColumnCheck() {
   TKorvDataBase* db = Desktop->Database.get();
   if (!db) return;
-  // The first selected concrete beam or rib; without one the window opens
-  // empty when the user agrees.
-  const int32_t line = TVBOEllSession::FirstSelectedColumnLine(*db);
-  if (line == 0 && !shell::AskYesNo(ProgramText(kTextColumnCheckTitle) + "|" + ProgramText(kTextNoColumnSelected), 0)) return;
+  // Without a selected column the beams are selected first (Cancel ends the
+  // command); the window opens on the first selected concrete beam or rib.
+  TColumnSelection selection = CheckColumnSelection(*db);
+  if (selection.Count == 0 && ModelHasBeams(*db)) {
+    if (!SelectObjectsModal(kTextSelectColumns, TObjKindSet::Of({kObjKindBeam}))) return;
+    selection = CheckColumnSelection(*db);
+  }
+  const std::string title = ProgramText(kTextColumnCheckTitle) + "|";
+  // Without one it opens empty when the user agrees.
+  if (selection.Count == 0 && !shell::AskYesNo(title + ProgramText(kTextNoColumnSelected), 0)) return;
+  // One column section stands for columns of one cross-section and length.
+  if (selection.Differ && !shell::AskYesNo(title + ProgramText(kTextColumnsDiffer), 0)) return;
+  const int32_t line = selection.FirstLine;
   BusyBracket(true, [&] {
     TaskManager->EndTasksFrom(kLevelTool);
     ShowColumnCheckWindow(db, line);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design/rccolumn/ColumnSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "foundation/settings/ShellHooks.h"
@@ -243,7 +244,11 @@ TEST_F(VBOEllSessionTest, AssigningWritesOnlySelectedConcreteBeamsAndRibs) {
   const int32_t unselected = Member(1, 2, 1, lkBeam, false);
   const int32_t truss = Member(1, 2, 1, lkTruss);
   const int32_t noSection = Member(1, 2, 0);
+  // Selected too, but of the other concrete cross-section: the bars were not
+  // laid on it.
+  const int32_t otherSection = Member(1, 3, 2);
   const TLineRCParamRec before = Params(unselected);
+  const TLineRCParamRec beforeOther = Params(otherSection);
 
   TVBOEllSession s(&db());
   ASSERT_TRUE(s.TakeLine(beam));
@@ -268,6 +273,9 @@ TEST_F(VBOEllSessionTest, AssigningWritesOnlySelectedConcreteBeamsAndRibs) {
   }
   const TLineRCParamRec after = Params(unselected);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "an unselected member keeps its record";
+  const TLineRCParamRec afterOther = Params(otherSection);
+  EXPECT_EQ(std::memcmp(&beforeOther, &afterOther, sizeof beforeOther), 0)
+      << "a member of another cross-section keeps its record";
   EXPECT_EQ(Params(truss).ColumnSection, 0);
   EXPECT_EQ(Params(noSection).ColumnSection, 0);
 }
@@ -296,3 +304,63 @@ TEST_F(VBOEllSessionTest, UndoOfTheWorkingListBringsBarsAndParametersBack) {
 }
 
 }  // namespace
+
+// The column check opens when the selected concrete columns share one
+// cross-section and length; trusses, unselected members and members without
+// a concrete cross-section do not count.
+TEST_F(VBOEllSessionTest, TheSelectionIsOneColumnWhenSectionAndLengthAgree) {
+  db().Nodes().AddNode({4, 0, 0}, 0, true, 0);  // node 4: 4-3 is 3 m like 1-2
+  struct TMember {
+    int32_t a, b, section;
+    uint8_t kind;
+    bool selected;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TMember> members;
+    int32_t count;
+    bool differ;
+    double length;
+  } cases[] = {
+      {"nothing selected", {{1, 2, 1, lkBeam, false}}, 0, false, 0},
+      {"one column", {{1, 2, 1, lkBeam, true}}, 1, false, 3},
+      {"two of one section and length", {{1, 2, 1, lkBeam, true}, {4, 3, 1, lkRib, true}}, 2, false, 3},
+      {"another length", {{1, 2, 1, lkBeam, true}, {2, 3, 1, lkBeam, true}}, 2, true, 3},
+      {"another cross-section", {{1, 2, 1, lkBeam, true}, {4, 3, 2, lkBeam, true}}, 2, true, 3},
+      {"a truss and an unselected beam do not count",
+       {{1, 2, 1, lkBeam, true}, {2, 3, 2, lkTruss, true}, {4, 3, 2, lkBeam, false}}, 1, false, 3},
+      {"a member without cross-section does not count", {{2, 3, 0, lkBeam, true}, {1, 2, 2, lkBeam, true}}, 1,
+       false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int64_t l = 1; l <= db().Lines().Count(); ++l) db().Lines().SetFlag(l, kFlagsSelected, false);
+    int32_t first = 0;
+    for (const TMember& m : c.members) {
+      const int32_t l = Member(m.a, m.b, m.section, m.kind, m.selected);
+      if (!first && m.selected && m.kind != lkTruss && m.section > 0) first = l;
+    }
+    const TColumnSelection s = CheckColumnSelection(db());
+    EXPECT_EQ(s.Count, c.count);
+    EXPECT_EQ(s.Differ, c.differ);
+    EXPECT_EQ(s.FirstLine, c.count > 0 ? first : 0);
+    EXPECT_NEAR(s.Length, c.length, 1e-9);
+  }
+  EXPECT_TRUE(ModelHasBeams(db()));
+}
+
+// The column section the selected columns carry goes with them only when
+// all carry the same one.
+TEST_F(VBOEllSessionTest, TheSelectionsColumnSectionIsTheCommonOne) {
+  const int32_t a = StoredSection("A", 1, {20});
+  const int32_t b = StoredSection("B", 1, {25});
+  const int32_t l1 = Member(1, 2, 1);
+  db().Nodes().AddNode({4, 0, 0}, 0, true, 0);
+  const int32_t l2 = Member(4, 3, 1);
+  db().Lines().SetRCColumnSection(l1, a);
+  db().Lines().SetRCColumnSection(l2, a);
+  EXPECT_EQ(CheckColumnSelection(db()).ColumnSection, a);
+  db().Lines().SetRCColumnSection(l2, b);
+  EXPECT_EQ(CheckColumnSelection(db()).ColumnSection, 0);
+  EXPECT_FALSE(CheckColumnSelection(db()).Differ) << "the cross-section and length still agree";
+}

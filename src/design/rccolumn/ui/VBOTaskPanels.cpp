@@ -219,8 +219,11 @@ void TVBOEllMultiTaskPanel::Construct(int32_t viewId) {
   viewId_ = viewId;
   for (int32_t& id : ListIds) id = MultiDesktop ? MultiDesktop->NextListId() : 0;
   scales_.Reset();
-  mode_ = kVBOModeSurface;
-  DisplayFlags |= kVboOpenGLFlag;
+  mode_ = kVBONewPanelMode;
+  if (mode_ == kVBOModeSurface)
+    DisplayFlags |= kVboOpenGLFlag;
+  else
+    DisplayFlags &= uint8_t(~kVboOpenGLFlag);
   Drawing = std::make_unique<TVBORajz>(GdiDevice(), this, mode_, Window);
   SetGLOptions(GLOptions() | opglDepthTest);
   SetShading(shWireFrame);

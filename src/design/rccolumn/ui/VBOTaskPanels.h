@@ -24,6 +24,10 @@ struct TVBOWindowData;
 
 // All parts of a drawing.
 constexpr uint32_t kVBOAllParts = 0x3FFFF;
+// The mode a new result panel starts in: the N-My curves, which draw from
+// the first calculation on. The three-dimensional surface stays a mode a
+// panel may be switched to.
+constexpr uint8_t kVBONewPanelMode = kVBOModeNMy;
 
 // What both column panels share: the window, the drawing, the pending set.
 class TVBOPanelBase : public TKorvTaskPanel, public TVBODrawingPanel {
@@ -96,8 +100,8 @@ class TVBOEllMultiTaskPanel : public TVBOPanelBase {
   TVBOEllMultiTaskPanel(TComponent* AOwner, TVBOMultiTaskDesktop* desktop, int32_t splitterIndex, float left,
                         float top, float width, float height, TVBOWindowLink* window);
 
-  // A new panel at the fractions of the desktop (mode 1, scales 1, a new
-  // entry in the driver); the task cursor is hidden while it is made.
+  // A new panel at the fractions of the desktop (kVBONewPanelMode, scales 1,
+  // a new entry in the driver); the task cursor is hidden while it is made.
   static TVBOEllMultiTaskPanel* Create(TVBOMultiTaskDesktop* desktop, float left, float top, float width,
                                        float height, int32_t splitterIndex);
   // A new panel like the source: its mode, scales, view settings in the
@@ -138,7 +142,7 @@ class TVBOEllMultiTaskPanel : public TVBOPanelBase {
 
  private:
   void Construct(int32_t viewId);
-  uint8_t mode_ = kVBOModeSurface;
+  uint8_t mode_ = kVBONewPanelMode;
   TVBOScales scales_;
   int32_t viewId_ = -1;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/ColumnResultTable.h"
@@ -15,6 +17,7 @@
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DesignCodeTable.h"
@@ -26,13 +29,17 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "ui/controls/KorvPageCtrl.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/TaskPanel.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -47,6 +54,26 @@ constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, 
 constexpr int32_t kTextCoordinates = 12334;
 constexpr int32_t kTextDisplayDialog = 3895, kTextNLevel = 4383, kForceQuantity = 30;
 constexpr int32_t kTextUndo = 47318, kTextRedo = 47319, kTextTable = 47320, kTextCheckFailed = 47322;
+// The scale boxes of the check page.
+constexpr int32_t kTextScaleH = 47450, kTextScaleV = 47451, kTextScaleHHint = 47452, kTextScaleVHint = 47453;
+constexpr double kScaleMax = 50, kScaleStep = 0.5;
+// The menus: File, Edit, View, Window; the pop-up's delete and display dialog.
+constexpr int32_t kTextFileMenu = 1345, kTextEditMenu = 1356, kTextViewMenu = 1366, kTextWindowMenu = 1382;
+constexpr int32_t kTextDeleteSelected = 4434, kTextNewReinforcement = 47306;
+// The captions of the later tools in the menus.
+constexpr int32_t kTextPlaceBars = 47454, kTextBarsAlongLine = 47455, kTextBarsAlongArc = 47456;
+constexpr int32_t kTextSectionInfo = 47457, kTextResultInfo = 47458;
+constexpr int32_t kTextSelectAll = 1513, kTextCopy = 1479, kTextPrint = 2427;
+// The view items, in menu order: zoom in, zoom out, full view, pan,
+// previous view, next view, with the panel's action each runs.
+struct TViewItem {
+  int32_t Text;
+  TPanelButton Button;
+};
+constexpr TViewItem kViewItems[] = {{1378, pbKind1}, {1380, pbKind2}, {1367, pbFit},
+                                    {863, pbKind4},  {377, pbUndo},   {378, pbRedo}};
+// The task option that offers Cancel.
+constexpr uint8_t kTaskOptionCancel = 0x01;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
 
@@ -62,6 +89,25 @@ const char* const kLaterActionNames[] = {
     "acTukroz",     "acSelectAll",         "acDeleteSelected", "acKijeloles", "acCopy",    "acDokFoto",
     "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",
 };
+// The captions the later tools show in the menus (0: none).
+int32_t LaterCaption(const std::string& name) {
+  static const std::pair<const char*, int32_t> captions[] = {
+      {"acNewVas", kTextNewReinforcement}, {"acKoordEsBetonfedes", kTextPlaceBars},
+      {"acKiosztas", kTextBarsAlongLine},  {"acKorKiosztas", kTextBarsAlongArc},
+      {"acSelectAll", kTextSelectAll},     {"acDeleteSelected", kTextDeleteSelected},
+      {"acCopy", kTextCopy},               {"acNyomtat", kTextPrint},
+      {"acVBOKmtInfo", kTextSectionInfo},  {"acVBOInfo", kTextResultInfo},
+  };
+  for (const auto& [n, text] : captions)
+    if (name == n) return text;
+  return 0;
+}
+
+// A text's part before its first "|".
+std::string ShortCaption(int32_t text) {
+  const std::string t = ProgramText(text);
+  return t.substr(0, t.find('|'));
+}
 
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
@@ -147,16 +193,38 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   pnlCheckTools->SetAlign(TAlign::alTop);
   pnlCheckTools->SetBevelOuter(TBevelCut::bvNone);
   pnlCheckTools->SetCaption("");
-  tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 200, 22);
+  tcmbAbrMod = Make<TComboBox>(this, pnlCheckTools, "tcmbAbrMod", 4, 5, 170, 22);
   tcmbAbrMod->SetStyle(TComboBoxStyle::csDropDownList);
-  btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 212, 4, 90, 25);
-  btnAbrazolasDialogus = Make<TButton>(this, pnlCheckTools, "btnAbrazolasDialogus", 872, 4, 110, 25);
-  btnVizszintes = Make<TButton>(this, pnlCheckTools, "btnVizszintes", 530, 4, 110, 25);
-  btnFuggoleges = Make<TButton>(this, pnlCheckTools, "btnFuggoleges", 644, 4, 110, 25);
-  btnMegszuntet = Make<TButton>(this, pnlCheckTools, "btnMegszuntet", 758, 4, 110, 25);
+  btnTablazat = Make<TButton>(this, pnlCheckTools, "btnTablazat", 180, 4, 80, 25);
+  btnAbrazolasDialogus = Make<TButton>(this, pnlCheckTools, "btnAbrazolasDialogus", 890, 4, 105, 25);
+  btnVizszintes = Make<TButton>(this, pnlCheckTools, "btnVizszintes", 596, 4, 95, 25);
+  btnFuggoleges = Make<TButton>(this, pnlCheckTools, "btnFuggoleges", 694, 4, 95, 25);
+  btnMegszuntet = Make<TButton>(this, pnlCheckTools, "btnMegszuntet", 792, 4, 95, 25);
+  // The scales of the active panel's mode, disabled until a panel with scales is shown.
+  const auto scaleBox = [this](const char* label, const char* name, int x, int32_t caption, int32_t hint) {
+    auto* l = Make<TLabel>(this, pnlCheckTools, label, x, 9, 14, 16);
+    l->SetCaption(ProgramText(caption));
+    auto* e = Make<TTmrSpinEdit>(this, pnlCheckTools, name, x + 16, 5, 52, 22);
+    e->SetEditType(edtFloatP);
+    e->SetIncFloat(kScaleStep);
+    e->MinValueF = 0;
+    e->MaxValueF = kScaleMax;
+    e->SetValueFmt("0.##");
+    e->SetValue(1);
+    e->UpdateOnButtons = true;
+    e->SetWaitingTime(2000);
+    e->SetHint(ProgramText(hint));
+    e->SetShowHint(true);
+    e->SetEnabled(false);
+    return std::pair{l, e};
+  };
+  std::tie(lblH, tseH) = scaleBox("lblH", "tseH", 266, kTextScaleH, kTextScaleHHint);
+  std::tie(lblV, tseV) = scaleBox("lblV", "tseV", 340, kTextScaleV, kTextScaleVHint);
+  tseH->OnUpdate = [this](TObject*) { ScaleBoxUpdate(tseH, true); };
+  tseV->OnUpdate = [this](TObject*) { ScaleBoxUpdate(tseV, false); };
   // The axial-force level of the active panel's My-Mz contour.
-  lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 312, 9, 60, 16);
-  tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 376, 5, 140, 22);
+  lblmN = Make<TLabelMertek>(this, pnlCheckTools, "lblmN", 416, 9, 50, 16);
+  tmrcmbN = Make<TTmrCombo>(this, pnlCheckTools, "tmrcmbN", 470, 5, 120, 22);
   tmrcmbN->SetStyle(TComboBoxStyle::csDropDownList);
   lblmN->MoveSisterRunTime = false;
   lblmN->SetSister(tmrcmbN);
@@ -191,11 +259,16 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acAblakMegszuntetes = action("acAblakMegszuntetes", kTextClosePanel, [this] {
     if (ResultDesktop->CloseActive()) UpdateActionStates();
   });
+  acMegsem = action("acMegsem", kTextCancel, [this] {
+    if (TaskManager) TaskManager->CancelCurrent();
+    UpdateActionStates();
+  });
   for (const char* name : kLaterActionNames) {
-    auto* a = action(name, 0, [] {});
+    auto* a = action(name, LaterCaption(name), [] {});
     a->SetEnabled(false);
     LaterActions.push_back(a);
   }
+  BuildMenus();
   btnExport->SetAction(acExport);
   btnParameterek->SetAction(acParameterek);
   btnUndo->SetAction(acUndo);
@@ -234,8 +307,14 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
     if (i < 0 || !ResultDesktop->ActiveResultPanel()) return;
+    // What the boxes hold stays with the old mode, also a value typed but
+    // not yet taken.
     TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
-    ResultDesktop->ChooseMode(uint8_t(i), p->GetScaleH(p->GetMode()), p->GetScaleV(p->GetMode()));
+    double h = p->GetScaleH(p->GetMode()), v = p->GetScaleV(p->GetMode());
+    if (tseH->Enabled() && tseH->Value() > 0) h = std::min(tseH->Value(), kScaleMax);
+    if (tseV->Enabled() && tseV->Value() > 0) v = std::min(tseV->Value(), kScaleMax);
+    ResultDesktop->ChooseMode(uint8_t(i), h, v);
+    UpdateActionStates();
   };
   tmrcmbN->OnChange = [this](TObject*) { LevelChosen(); };
   VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
@@ -293,6 +372,7 @@ void TfrmVBOEll::FormShow() {
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
   ResultDesktop->SetVisible(false);
+  BindViewActions(SectionPanel);
   ReloadView();
   UpdateActionStates();
 }
@@ -323,6 +403,15 @@ void TfrmVBOEll::SetCheckPageEnabled(bool enabled) { tsOszlopEll->SetEnabled(ena
 
 void TfrmVBOEll::ShowPanelControls(const TVBOPanelControls& c) {
   if (tcmbAbrMod->ItemIndex() != c.Mode) tcmbAbrMod->SetItemIndex(c.Mode);
+  // Modes without scales keep the last values in the disabled boxes.
+  const bool scales = c.ScalesEnabled && CheckPageActive();
+  for (TControl* box : {static_cast<TControl*>(tseH), static_cast<TControl*>(tseV), static_cast<TControl*>(lblH),
+                        static_cast<TControl*>(lblV)})
+    box->SetEnabled(scales);
+  if (c.ScalesEnabled) {
+    if (tseH->Value() != c.H) tseH->SetValue(c.H);
+    if (tseV->Value() != c.V) tseV->SetValue(c.V);
+  }
   tmrcmbN->SetEnabled(c.LevelEnabled && Session->Data.ResultsValid);
   if (c.LevelEnabled && c.Level != tmrcmbN->ItemIndex()) tmrcmbN->SetItemIndex(c.Level);
 }
@@ -335,6 +424,104 @@ void TfrmVBOEll::SetCoordWindowShown(bool show) {
   } else {
     Koord->Hide();
   }
+}
+
+void TfrmVBOEll::ScaleBoxUpdate(TTmrSpinEdit* box, bool horizontal) {
+  TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+  if (!p || !CheckPageActive() || !VBOModeHasScales(p->GetMode())) return;
+  const double old = horizontal ? p->GetScaleH(p->GetMode()) : p->GetScaleV(p->GetMode());
+  double value = box->Value();
+  // A scale of 0 would fold the diagram into a line: the box takes the
+  // panel's scale back.
+  if (!(value > 0)) {
+    box->SetValue(old);
+    return;
+  }
+  if (value > kScaleMax) {
+    value = kScaleMax;
+    box->SetValue(value);
+  }
+  if (p->CanFocus()) p->SetFocus();
+  if (value == old) return;
+  if (horizontal)
+    ResultDesktop->ApplyScaleH(value);
+  else
+    ResultDesktop->ApplyScaleV(value);
+}
+
+void TfrmVBOEll::BuildMenus() {
+  const auto item = [this](TMenuItem* parent, const std::string& caption, TAction* action) {
+    auto* m = new TMenuItem(this);
+    if (action) m->SetAction(action);
+    if (!caption.empty()) m->SetCaption(caption);
+    parent->Add(m);
+    return m;
+  };
+  const auto separator = [&](TMenuItem* parent) { item(parent, "-", nullptr); };
+  const auto viewItems = [&](TMenuItem* parent) {
+    for (const TViewItem& v : kViewItems) viewItems_.push_back(item(parent, ShortCaption(v.Text), nullptr));
+  };
+  MainMenu = new TMainMenu(this);
+  MainMenu->SetName("MainMenu");
+  TMenuItem* file = item(MainMenu->Items(), ProgramText(kTextFileMenu), nullptr);
+  for (TAction* a : {LaterAction("acNewVas"), acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
+  TMenuItem* edit = item(MainMenu->Items(), ProgramText(kTextEditMenu), nullptr);
+  item(edit, "", acUndo);
+  item(edit, "", acRedo);
+  separator(edit);
+  item(edit, "", LaterAction("acSelectAll"));
+  item(edit, "", LaterAction("acCopy"));
+  separator(edit);
+  for (const char* name : {"acKoordEsBetonfedes", "acKiosztas", "acKorKiosztas"}) item(edit, "", LaterAction(name));
+  separator(edit);
+  item(edit, "", LaterAction("acDeleteSelected"));
+  viewItems(item(MainMenu->Items(), ProgramText(kTextViewMenu), nullptr));
+  TMenuItem* windows = item(MainMenu->Items(), ProgramText(kTextWindowMenu), nullptr);
+  item(windows, "", LaterAction("acVBOKmtInfo"));
+  item(windows, "", LaterAction("acVBOInfo"));
+  item(windows, "", acKoordinata);
+  separator(windows);
+  item(windows, "", acVizszintesFelosztas);
+  item(windows, "", acFuggolegesFelosztas);
+  item(windows, "", acAblakMegszuntetes);
+
+  EllPopup = new TPopupMenu(this);
+  EllPopup->SetName("EllPopup");
+  TMenuItem* popup = EllPopup->Items();
+  item(popup, "", acMegsem);
+  separator(popup);
+  item(popup, "", acUndo);
+  item(popup, "", acRedo);
+  item(popup, "", LaterAction("acSelectAll"));
+  separator(popup);
+  viewItems(popup);
+  separator(popup);
+  item(popup, ProgramText(kTextDeleteSelected), LaterAction("acDeleteSelected"));
+  separator(popup);
+  item(popup, ProgramText(kTextDisplayDialog), acAbrazolasDialogus);
+  EllPopup->OnPopup = [this](TObject*) {
+    UpdateActionStates();
+    HideRedundantSeparators(EllPopup);
+  };
+  HideRedundantSeparators(MainMenu);
+  // Set once it has its items, so that the bar takes its height.
+  SetMenu(MainMenu);
+}
+
+void TfrmVBOEll::BindViewActions(TTaskPanel* panel) {
+  if (!panel) return;
+  const size_t n = std::size(kViewItems);
+  for (size_t i = 0; i < viewItems_.size(); ++i) {
+    TMenuItem* m = viewItems_[i];
+    m->SetAction(panel->ButtonActions[kViewItems[i % n].Button]);
+    m->SetCaption(ShortCaption(kViewItems[i % n].Text));
+  }
+}
+
+TAction* TfrmVBOEll::LaterAction(const std::string& name) const {
+  for (TAction* a : LaterActions)
+    if (a->Name() == name) return a;
+  return nullptr;
 }
 
 void TfrmVBOEll::LevelChosen() {
@@ -388,9 +575,13 @@ void TfrmVBOEll::PageChanged() {
       p->ZoomAll();
     }
     ResultDesktop->InvalidateAll(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint, kVBOChangePickPolygons}));
-    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
+    if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) {
+      p->SyncControls();
+      BindViewActions(p);
+    }
   } else {
     InvalidateSection();
+    BindViewActions(SectionPanel);
   }
   UpdateActionStates();
 }
@@ -625,6 +816,16 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  // The scale boxes follow the active result panel; nothing to scale on the input page.
+  TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
+  const bool scales = active && VBOModeHasScales(active->GetMode());
+  for (TControl* c : {static_cast<TControl*>(tseH), static_cast<TControl*>(tseV), static_cast<TControl*>(lblH),
+                      static_cast<TControl*>(lblV)})
+    c->SetEnabled(scales);
+  // Cancel is offered while the current task takes it.
+  TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
+  acMegsem->SetEnabled(task && (task->GetOptions() & kTaskOptionCancel) != 0);
+  acMegsem->SetVisible(acMegsem->Enabled());
 }
 
 // --- the opener ---

@@ -27,7 +27,12 @@ class TKorvPageCtrl;
 class TKorvTaskDesktop;
 class TLabel;
 class TLabelMertek;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TTaskPanel;
 class TTmrCombo;
+class TTmrSpinEdit;
 class TPanel;
 class TTabSheet;
 class TVBOEllTaskPanel;
@@ -87,6 +92,13 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TComboBox* tcmbAbrMod;
   TLabelMertek* lblmN;
   TTmrCombo* tmrcmbN;
+  // The active result panel's scales of its mode (0 to 50 in steps of 0.5).
+  TLabel* lblH = nullptr;
+  TTmrSpinEdit* tseH = nullptr;
+  TLabel* lblV = nullptr;
+  TTmrSpinEdit* tseV = nullptr;
+  TMainMenu* MainMenu = nullptr;
+  TPopupMenu* EllPopup = nullptr;  // the panels' pop-up menu
   TLabel* lblLater;  // names the tools that come later
   TButton* btnKoordinata;
   TKorvTaskDesktop* SectionDesktop;
@@ -106,6 +118,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acVizszintesFelosztas;
   TAction* acFuggolegesFelosztas;
   TAction* acAblakMegszuntetes;
+  TAction* acMegsem = nullptr;  // Cancel to the current task
   // The bar editor, pictures, 3-D view, info lists and printing: shown,
   // disabled until they are built.
   std::vector<TAction*> LaterActions;
@@ -118,6 +131,12 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void SetCheckPageEnabled(bool enabled) override;
   void ShowPanelControls(const TVBOPanelControls& controls) override;
   TfrmKoord* CoordWindow() override;
+  TPopupMenu* PanelPopup() override { return EllPopup; }
+  // The View items of the main menu and the pop-up menu run this panel's
+  // view actions.
+  void BindViewActions(TTaskPanel* panel) override;
+  // A later tool's action by its name (nullptr when none).
+  TAction* LaterAction(const std::string& name) const;
 
   // The save question and the write-back of the close query (kind 0);
   // go-on false keeps the window open (or the page unchanged). The answer
@@ -160,6 +179,12 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void LevelChosen();
   void SetCoordWindowShown(bool show);
   void ReloadView();
+  void BuildMenus();
+  // A scale box changed: the value goes to the active panel's mode, unless
+  // it is not a scale (0 or less, or not a number), which puts the panel's
+  // value back into the box; a value above the limit is taken as the limit.
+  void ScaleBoxUpdate(TTmrSpinEdit* box, bool horizontal);
+  std::vector<TMenuItem*> viewItems_;  // the six view items of both menus
   bool assigned_ = false;
   bool loaded_ = false;
 };

@@ -35,6 +35,9 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
+#include "foundation/text/TextProcs.h"
+#include "ui/main/frKvMeN.h"
+#include "ui/tasks/TaskHooks.h"
 
 namespace {
 
@@ -217,4 +220,73 @@ TEST_F(ColumnCheckUseCase, AColumnsSectionIsCheckedChangedAssignedAndKeptOnReope
   EXPECT_EQ(readings_[1].Bars, 4);
   EXPECT_FLOAT_EQ(readings_[1].Stirrups, 0.15f);
   EXPECT_EQ(readings_[1].Verdicts, readings_[0].Verdicts);
+}
+
+// Without a selected column the command first asks for the columns (Cancel
+// ends it); columns of two cross-sections are one column section only when
+// the engineer agrees, and then only the first one's cross-section gets it.
+TEST_F(ColumnCheckUseCase, TheColumnsAreSelectedFirstAndDifferingColumnsAreAskedAbout) {
+  const std::string file = SaveColumnFrame(folder_);
+  Open(file);
+  // Line 2 becomes a 300 x 300 column.
+  Db().Sections().AddRectangle(0, true, 0.3, 0.3);
+  TLineAttrRec attr{};
+  Db().Lines().GetAttr(2, attr);
+  attr.Section = Db().Sections().Count();
+  Db().Lines().PutAttr(2, attr);
+  Run("acStatikaI");
+  const auto savedSelection = TaskHooks().SelectObjectsModal;
+  int32_t selections = 0;
+  bool chooses = false;
+  TaskHooks().SelectObjectsModal = [&](int32_t prompt, const TObjKindSet& kinds) {
+    ++selections;
+    EXPECT_EQ(prompt, 47459);
+    EXPECT_TRUE(kinds.Has(4)) << "beams";
+    if (chooses) SelectOnly({1});
+    return chooses;
+  };
+  // The questions the program's message box asked, answered with `answer`.
+  std::vector<std::string> questions;
+  bool answer = false;
+  responder_.OnShowModal = [&](TForm& f) {
+    if (auto* box = dynamic_cast<TfrmKvMeN*>(&f)) {
+      questions.push_back(box->laUzenet->Caption());
+      return answer ? int(mrYes) : int(mrNo);
+    }
+    return Answer(f);
+  };
+  struct Case {
+    const char* what;
+    bool chooses;      // the modal selection ends with OK (and line 1 selected)
+    size_t readings;   // windows shown so far
+  } cases[] = {
+      {"the selection cancelled: no window", false, 0},
+      {"a column chosen: the window on it", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectOnly({});
+    chooses = c.chooses;
+    Run("acVBO");
+    EXPECT_EQ(readings_.size(), c.readings);
+  }
+  EXPECT_EQ(selections, 2);
+  EXPECT_TRUE(questions.empty()) << questions.front();
+
+  // Line 2 is on a cross-section of its own: the question; No opens nothing.
+  SelectOnly({1, 2});
+  Run("acVBO");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], ProgramText(47460));
+  EXPECT_EQ(readings_.size(), 1u);
+  // Yes opens on line 1; OK gives C1 to line 1 but not to line 2 of the other cross-section.
+  answer = true;
+  Run("acVBO");
+  EXPECT_EQ(questions.size(), 2u);
+  ASSERT_EQ(readings_.size(), 2u);
+  EXPECT_EQ(readings_[1].Section, "C1");
+  EXPECT_EQ(selections, 2) << "columns were selected: no selection asked";
+  EXPECT_EQ(Params(1).ColumnSection, 1);
+  EXPECT_EQ(Params(2).ColumnSection, 0) << "C1's bars lie on another cross-section";
+  TaskHooks().SelectObjectsModal = savedSelection;
 }

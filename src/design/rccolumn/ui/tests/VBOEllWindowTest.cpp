@@ -31,6 +31,8 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Menus.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
@@ -413,6 +415,129 @@ TEST_F(VBOEllWindowTest, TheCoordinateWindowShowsWhereTheSectionIsShown) {
   w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeEccentricity);
   w.UpdateActionStates();
   EXPECT_TRUE(w.acKoordinata->Enabled());
+}
+
+// The check page opens on a panel that draws (the N-My curves); the H and V
+// boxes carry the active panel's scales of its mode, through the spin
+// buttons and typed values, and a value that is no scale is refused.
+TEST_F(VBOEllWindowTest, TheCheckPageStartsOnTheNMyCurvesAndTheScaleBoxesScaleTheActivePanel) {
+  TfrmVBOEll& w = Open();
+  EXPECT_FALSE(w.tseH->Enabled()) << "nothing to scale on the input page";
+  EXPECT_FALSE(w.tseV->Enabled());
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetMode(), kVBOModeNMy);
+  EXPECT_EQ(w.tcmbAbrMod->ItemIndex(), kVBOModeNMy);
+  ASSERT_TRUE(w.tseH->Enabled());
+  ASSERT_TRUE(w.tseV->Enabled());
+  EXPECT_DOUBLE_EQ(w.tseH->Value(), 1);
+  EXPECT_DOUBLE_EQ(w.tseV->Value(), 1);
+
+  // A spin button steps by 0.5 and takes effect at once.
+  w.tseH->Step(true);
+  EXPECT_DOUBLE_EQ(p->GetScaleH(kVBOModeNMy), 1.5);
+  // Typed values are taken when the box reports them (after the pause, or Enter).
+  struct Typed {
+    const char* text;
+    bool horizontal;
+    double scale;  // the panel's scale afterwards
+    double box;    // what the box shows afterwards
+  } typed[] = {
+      {"2.5", false, 2.5, 2.5},  // a scale
+      {"0", false, 2.5, 2.5},    // no scale: the panel's value comes back
+      {"80", true, 50, 50},      // above the limit: the limit
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    TTmrSpinEdit* box = t.horizontal ? w.tseH : w.tseV;
+    box->SetText(t.text);
+    box->ReflectTimer = true;
+    box->ReflectValue();
+    EXPECT_DOUBLE_EQ(t.horizontal ? p->GetScaleH(kVBOModeNMy) : p->GetScaleV(kVBOModeNMy), t.scale);
+    EXPECT_DOUBLE_EQ(box->Value(), t.box);
+  }
+  EXPECT_DOUBLE_EQ(p->GetScaleH(kVBOModeNMz), 1) << "other modes keep their scales";
+
+  // Another mode shows its own scales; back again, the N-My ones.
+  w.tcmbAbrMod->SetItemIndex(kVBOModeNMz);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  EXPECT_EQ(p->GetMode(), kVBOModeNMz);
+  EXPECT_DOUBLE_EQ(w.tseH->Value(), 1);
+  w.tcmbAbrMod->SetItemIndex(kVBOModeNMy);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  EXPECT_DOUBLE_EQ(w.tseH->Value(), 50);
+  EXPECT_DOUBLE_EQ(w.tseV->Value(), 2.5);
+  // The section modes have no scales: the boxes rest.
+  w.tcmbAbrMod->SetItemIndex(kVBOModeEccentricity);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  EXPECT_FALSE(w.tseH->Enabled());
+  EXPECT_FALSE(w.tseV->Enabled());
+  // The surface is still there to choose.
+  w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  EXPECT_EQ(p->GetMode(), kVBOModeSurface);
+  EXPECT_TRUE(w.tseH->Enabled());
+  ASSERT_TRUE(w.ShowInputPage());
+  EXPECT_FALSE(w.tseH->Enabled());
+}
+
+// The main menu and the panels' pop-up menu list the window's actions; the
+// View items run the active panel's view actions.
+TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
+  TfrmVBOEll& w = Open();
+  const auto actionsOf = [](const TMenuItem* level) {
+    std::vector<std::string> names;
+    for (int i = 0; i < level->Count(); ++i) {
+      const TMenuItem* m = level->Items(i);
+      names.push_back(m->IsLine() ? "-" : m->Action() ? m->Action()->Name() : m->Caption());
+    }
+    return names;
+  };
+  const TMenuItem* bar = w.MainMenu->Items();
+  ASSERT_EQ(bar->Count(), 4);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(actionsOf(bar->Items(0)), (V{"acNewVas", "acBetolt", "acExport", "acNyomtat"}));
+  EXPECT_EQ(actionsOf(bar->Items(1)), (V{"acUndo", "acRedo", "-", "acSelectAll", "acCopy", "-", "acKoordEsBetonfedes",
+                                         "acKiosztas", "acKorKiosztas", "-", "acDeleteSelected"}));
+  EXPECT_EQ(actionsOf(bar->Items(3)), (V{"acVBOKmtInfo", "acVBOInfo", "acKoordinata", "-", "acVizszintesFelosztas",
+                                         "acFuggolegesFelosztas", "acAblakMegszuntetes"}));
+  const TMenuItem* popup = w.EllPopup->Items();
+  ASSERT_EQ(popup->Count(), 16);
+  EXPECT_EQ(popup->Items(0)->Action(), w.acMegsem);
+  EXPECT_EQ(popup->Items(15)->Action(), w.acAbrazolasDialogus);
+  EXPECT_EQ(popup->Items(15)->Caption(), ProgramText(3895));
+  for (const TMenuItem* level : std::initializer_list<const TMenuItem*>{bar->Items(0), bar->Items(1), bar->Items(3), popup})
+    for (int i = 0; i < level->Count(); ++i) {
+      if (!level->Items(i)->IsLine()) {
+        EXPECT_FALSE(level->Items(i)->Caption().empty()) << level->Caption() << " item " << i;
+      }
+    }
+  // The later tools stay disabled in the menus too.
+  EXPECT_EQ(bar->Items(0)->Items(0)->Action(), w.LaterAction("acNewVas"));
+  EXPECT_FALSE(w.LaterAction("acNewVas")->Enabled());
+  EXPECT_EQ(bar->Items(0)->Items(1)->Action(), w.acBetolt);
+  EXPECT_TRUE(w.acBetolt->Enabled());
+  EXPECT_EQ(w.SectionPanel->PopupMenu(), w.EllPopup);
+  // On the input page they act on the section panel.
+  const TMenuItem* view = bar->Items(2);
+  ASSERT_EQ(view->Count(), 6);
+  EXPECT_EQ(view->Items(2)->Action(), w.SectionPanel->ButtonActions[pbFit]);
+
+  // On the check page the View items (main menu and pop-up) run the
+  // active result panel's fit, undo and so on.
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->PopupMenu(), w.EllPopup);
+  EXPECT_EQ(view->Items(2)->Action(), p->ButtonActions[pbFit]);
+  EXPECT_EQ(popup->Items(8)->Action(), p->ButtonActions[pbFit]);
+  EXPECT_EQ(view->Items(4)->Action(), p->ButtonActions[pbUndo]);
+  EXPECT_EQ(view->Items(2)->Caption(), "Fit");
+  // Back on the input page, not the hidden result panel's.
+  ASSERT_TRUE(w.ShowInputPage());
+  EXPECT_EQ(view->Items(2)->Action(), w.SectionPanel->ButtonActions[pbFit]);
+  EXPECT_EQ(popup->Items(10)->Action(), w.SectionPanel->ButtonActions[pbUndo]);
 }
 
 TEST_F(VBOEllWindowTest, WithoutAMemberNothingCanBeChecked) {

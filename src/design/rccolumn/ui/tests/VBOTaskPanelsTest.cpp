@@ -204,8 +204,11 @@ TEST_F(VBOPanels, ASplitGivesAPanelOfTheSameModeScalesAndSwitches) {
   TVBOMultiTaskDesktop& desk = *ui->Results;
   ASSERT_EQ(desk.PanelCount(), 1);
   TVBOEllMultiTaskPanel* a = First();
-  EXPECT_EQ(a->GetMode(), kVBOModeSurface) << "a new result panel shows the surface";
+  EXPECT_EQ(a->GetMode(), kVBOModeNMy) << "a new result panel shows the N-My curves";
+  EXPECT_EQ(host.Controls.Mode, kVBOModeNMy) << "and the controls say so";
   EXPECT_EQ(desk.Driver->PanelCount(), 1);
+  // The surface is still a mode to switch to; a panel in it splits into another.
+  a->SetMode(kVBOModeSurface);
   EXPECT_FALSE(desk.CloseActive()) << "the last panel stays";
   EXPECT_EQ(desk.PanelCount(), 1);
 
@@ -373,6 +376,8 @@ TEST_F(VBOPanels, TheDisplayModeButtonFollowsTheSurfacesShading) {
   TVBOEllMultiTaskPanel* p = First();
   EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "the input page";
   host.Data.CheckPage = true;
+  EXPECT_EQ(desk.DisplayModeGlyph(), -1) << "a new panel shows the N-My curves";
+  p->SetMode(kVBOModeSurface);
   struct {
     TGLShading Shading;
     int32_t Glyph;
