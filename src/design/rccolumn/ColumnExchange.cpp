@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -28,6 +27,9 @@ constexpr int64_t kMaxLineCount = 50'000'000;
 // Levels worth a worker thread of their own when a file is read or written.
 constexpr int64_t kLevelsPerPiece = 8;
 constexpr int64_t kPointsForThreads = 4000;
+
+// " 1.25000000000000E+0003": the wide form of a finite value.
+constexpr int kColumnWideRealChars = 23;
 
 std::string IntText(int64_t n) { return std::to_string(n); }
 
@@ -99,6 +101,16 @@ class TLineCursor {
   }
   double Real() {
     const std::string_view f = Field();
+    {
+      // Most fields read as they stand; a comma for the point takes a copy.
+      const char* first = f.data();
+      const char* last = f.data() + f.size();
+      if (first < last && *first == '+') ++first;
+      double value = 0;
+      const auto [end, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && end == last && std::isfinite(value)) return value;
+      if (f.find(',') == std::string_view::npos) refusal_->At(Line(), kTextColumnFiniteNumber);
+    }
     char buffer[64];
     if (f.size() >= sizeof buffer) refusal_->At(Line(), kTextColumnFiniteNumber);
     size_t n = 0;
@@ -205,22 +217,35 @@ constexpr int64_t kMaxParticipation = 1000000;
 
 // The angle by the picture "###0.0 " with the program's separator: one
 // decimal, halves away from zero, and the picture's own trailing blank.
-void AppendAngle(std::string& out, double angle, char separator) {
-  const double tenths = std::round(std::fabs(angle) * 10.0);
-  if (angle < 0 && tenths != 0) out += '-';
-  uint64_t k = tenths < 1e18 ? uint64_t(tenths) : uint64_t(1e18);
-  char digits[24];
-  int n = 0;
-  uint64_t whole = k / 10;
-  do {
-    digits[n++] = char('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
-  while (n) out += digits[--n];
-  out += separator;
-  out += char('0' + k % 10);
-  out += ' ';
-}
+// The tenths, the sign and the whole part's digits first, so that a writer
+// can size its text before writing it.
+struct TAngleText {
+  uint64_t tenths = 0;
+  bool minus = false;
+  int wholeDigits = 1;
+
+  explicit TAngleText(double angle) {
+    const double t = std::round(std::fabs(angle) * 10.0);
+    minus = angle < 0 && t != 0;
+    tenths = t < 1e18 ? uint64_t(t) : uint64_t(1e18);
+    for (uint64_t whole = tenths / 10; whole >= 10; whole /= 10) ++wholeDigits;
+  }
+  size_t Size() const { return size_t(minus) + size_t(wholeDigits) + 3; }
+  // Writes Size() characters.
+  char* Put(char* at, char separator) const {
+    if (minus) *at++ = '-';
+    uint64_t whole = tenths / 10;
+    for (int i = wholeDigits - 1; i >= 0; --i) {
+      at[i] = char('0' + whole % 10);
+      whole /= 10;
+    }
+    at += wholeDigits;
+    *at++ = separator;
+    *at++ = char('0' + tenths % 10);
+    *at++ = ' ';
+    return at;
+  }
+};
 
 void AppendCrLf(std::string& out) { out += "\r\n"; }
 
@@ -267,37 +292,55 @@ const long double* PowersOfTen() {
   return table.data() - kPowerLow;
 }
 
-// The wide form by the exact conversion of the library.
-void AppendWideExact(std::string& out, double x) {
+// The wide form of a finite x by the exact conversion of the library.
+void PutWideExact(char* text, double x) {
   char buffer[40];
   // d.dddddddddddddde±XX (or more exponent digits): 14 decimals, exact rounding.
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14);
   (void)ec;  // 40 characters hold any double in this form
-  out += std::signbit(x) ? '-' : ' ';
-  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', size_t(end - buffer)));
-  out.append(buffer, size_t(e - buffer));
-  out += 'E';
-  out += e[1];
+  text[0] = std::signbit(x) ? '-' : ' ';
+  // The mantissa "d.dddddddddddddd" is always 16 characters.
+  std::memcpy(text + 1, buffer, 16);
+  const char* e = buffer + 16;
+  text[17] = 'E';
+  text[18] = e[1];
   const size_t digits = size_t(end - (e + 2));
-  for (size_t i = digits; i < 4; ++i) out += '0';
-  out.append(e + 2, digits);
+  char* at = text + 19;
+  for (size_t i = digits; i < 4; ++i) *at++ = '0';
+  std::memcpy(at, e + 2, digits);
 }
 
-}  // namespace
+// The two digits of 0..99, in order.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-void AppendColumnWideReal(std::string& out, double x) {
+// The n digits of v (v < 10^n), written right to left.
+void PutDigits(char* text, uint32_t v, int n) {
+  while (n >= 2) {
+    n -= 2;
+    std::memcpy(text + n, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (n) text[0] = char('0' + v);
+}
+
+// The wide form of x into text; the characters written (23, or 4 for a
+// value that is not finite).
+int PutWide(char* text, double x) {
   if (x == 0) x = 0;
   if (!std::isfinite(x)) {
     // Never written by the calculator (it refuses such a result); spelled
     // out so that the reader refuses the file.
-    out += std::signbit(x) ? "-" : " ";
-    out += std::isnan(x) ? "NAN" : "INF";
-    return;
+    text[0] = std::signbit(x) ? '-' : ' ';
+    std::memcpy(text + 1, std::isnan(x) ? "NAN" : "INF", 3);
+    return 4;
   }
   const double ax = std::fabs(x);
   if (ax == 0 || ax < 1e-290) {
-    AppendWideExact(out, x);
-    return;
+    PutWideExact(text, x);
+    return kColumnWideRealChars;
   }
   // The output files hold some 10^4 of these: the 15 digits come from one
   // product in long double (64-bit mantissa), exact to far below the last
@@ -306,43 +349,48 @@ void AppendColumnWideReal(std::string& out, double x) {
   const long double* power = PowersOfTen();
   // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
   // by at most one), then put right by the product's size.
-  int binary = 0;
-  std::frexp(ax, &binary);
-  int e = ((binary - 1) * 78913) >> 18;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &ax, sizeof bits);
+  const int binary = int(bits >> 52) - 1023;  // ax is normal here
+  int e = (binary * 78913) >> 18;
   long double scaled = ax * power[14 - e];
   if (scaled >= 1e15L) scaled = ax * power[14 - ++e];
   else if (scaled < 1e14L) scaled = ax * power[14 - --e];
   if (!(scaled >= 1e14L && scaled < 1e15L)) {
-    AppendWideExact(out, x);
-    return;
+    PutWideExact(text, x);
+    return kColumnWideRealChars;
   }
-  uint64_t digits = uint64_t(scaled);
+  // The whole part below 2^50 converts exactly through a signed integer.
+  uint64_t digits = uint64_t(int64_t(scaled));
   const long double fraction = scaled - (long double)digits;
   if (std::fabs(fraction - 0.5L) < 1e-3L) {
-    AppendWideExact(out, x);
-    return;
+    PutWideExact(text, x);
+    return kColumnWideRealChars;
   }
   if (fraction > 0.5L) ++digits;
   if (digits >= 1000000000000000ULL) {
     digits /= 10;
     ++e;
   }
-  char text[23];
   text[0] = std::signbit(x) ? '-' : ' ';
-  for (int i = 16; i >= 3; --i) {
-    text[i] = char('0' + digits % 10);
-    digits /= 10;
-  }
-  text[1] = char('0' + digits);
+  // d.dddddddddddddd: the first digit, then 14 in two halves of 7.
+  const uint64_t head = digits / 100000000000000ULL;
+  const uint64_t tail = digits % 100000000000000ULL;
+  text[1] = char('0' + head);
   text[2] = '.';
+  PutDigits(text + 3, uint32_t(tail / 10000000), 7);
+  PutDigits(text + 10, uint32_t(tail % 10000000), 7);
   text[17] = 'E';
   text[18] = e < 0 ? '-' : '+';
-  int a = e < 0 ? -e : e;
-  for (int i = 22; i >= 19; --i) {
-    text[i] = char('0' + a % 10);
-    a /= 10;
-  }
-  out.append(text, sizeof text);
+  PutDigits(text + 19, uint32_t(e < 0 ? -e : e), 4);
+  return kColumnWideRealChars;
+}
+
+}  // namespace
+
+void AppendColumnWideReal(std::string& out, double x) {
+  char text[kColumnWideRealChars];
+  out.append(text, size_t(PutWide(text, x)));
 }
 
 std::string ColumnWideReal(double x) {
@@ -392,19 +440,42 @@ std::string ColumnInputText(const TColumnCalcInput& in) {
 
 namespace {
 
-void AppendLevelText(std::string& text, const TColumnLevel& level, char separator) {
-  AppendColumnWideReal(text, level.N);
-  text += ' ';
-  text += IntText(int64_t(level.Points.size()));
-  AppendCrLf(text);
+size_t WideSize(double x) { return std::isfinite(x) ? size_t(kColumnWideRealChars) : 4; }
+
+size_t DigitCount(uint64_t n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// The characters of a level's lines: the header (force, blank, directions,
+// CR LF), then per direction the angle, blank, two wide reals apart, CR LF.
+size_t LevelSize(const TColumnLevel& level) {
+  size_t size = WideSize(level.N) + 1 + DigitCount(level.Points.size()) + 2;
+  for (const TColumnContourPoint& p : level.Points)
+    size += TAngleText(p.Angle).Size() + 1 + WideSize(p.Sy) + 1 + WideSize(p.Sx) + 2;
+  return size;
+}
+
+// Writes the LevelSize(level) characters of a level's lines at text.
+char* PutLevel(char* text, const TColumnLevel& level, char separator) {
+  text += PutWide(text, level.N);
+  *text++ = ' ';
+  const auto [end, ec] = std::to_chars(text, text + 24, uint64_t(level.Points.size()));
+  (void)ec;  // 24 characters hold any count
+  text = end;
+  *text++ = '\r';
+  *text++ = '\n';
   for (const TColumnContourPoint& p : level.Points) {
-    AppendAngle(text, p.Angle, separator);
-    text += ' ';
-    AppendColumnWideReal(text, p.Sy);
-    text += ' ';
-    AppendColumnWideReal(text, p.Sx);
-    AppendCrLf(text);
+    text = TAngleText(p.Angle).Put(text, separator);
+    *text++ = ' ';
+    text += PutWide(text, p.Sy);
+    *text++ = ' ';
+    text += PutWide(text, p.Sx);
+    *text++ = '\r';
+    *text++ = '\n';
   }
+  return text;
 }
 
 }  // namespace
@@ -412,28 +483,30 @@ void AppendLevelText(std::string& text, const TColumnLevel& level, char separato
 std::string ColumnOutputText(const TColumnCalcOutput& out) {
   const char separator = DecimalSeparator();
   const int64_t levels = int64_t(out.Levels.size());
+  // Where each level's lines begin: the text is sized once and every level
+  // written in its place, on the worker threads when there are many.
+  std::vector<size_t> begins(size_t(levels) + 1);
   size_t points = 0;
-  for (const TColumnLevel& level : out.Levels) points += level.Points.size();
-  std::string text = IntText(levels);
-  AppendCrLf(text);
+  begins[0] = DigitCount(uint64_t(levels)) + 2;
+  for (int64_t l = 0; l < levels; ++l) {
+    const TColumnLevel& level = out.Levels[size_t(l)];
+    points += level.Points.size();
+    begins[size_t(l) + 1] = begins[size_t(l)] + LevelSize(level);
+  }
+  std::string text(begins.back(), '\0');
+  char* const base = text.data();
+  char* at = std::to_chars(base, base + begins[0], uint64_t(levels)).ptr;
+  *at++ = '\r';
+  *at++ = '\n';
   if (points < size_t(kPointsForThreads)) {
-    text.reserve(8 + size_t(levels) * 32 + points * 56);
-    for (const TColumnLevel& level : out.Levels) AppendLevelText(text, level, separator);
+    for (const TColumnLevel& level : out.Levels) at = PutLevel(at, level, separator);
     return text;
   }
-  // Pieces of levels written on the worker threads, joined in order.
   const int64_t pieces = (levels + kLevelsPerPiece - 1) / kLevelsPerPiece;
-  std::vector<std::string> parts(static_cast<size_t>(pieces));
   solver::ParallelFor(pieces, [&](int64_t piece) {
     const int64_t from = piece * kLevelsPerPiece, to = std::min(levels, from + kLevelsPerPiece);
-    std::string& part = parts[size_t(piece)];
-    part.reserve(size_t(to - from) * (32 + out.Levels[size_t(from)].Points.size() * 56));
-    for (int64_t l = from; l < to; ++l) AppendLevelText(part, out.Levels[size_t(l)], separator);
+    for (int64_t l = from; l < to; ++l) PutLevel(base + begins[size_t(l)], out.Levels[size_t(l)], separator);
   });
-  size_t size = text.size();
-  for (const std::string& part : parts) size += part.size();
-  text.reserve(size);
-  for (const std::string& part : parts) text += part;
   return text;
 }
 
@@ -611,7 +684,21 @@ namespace {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) TRefusal{path}.At(0, kTextColumnCannotRead, {std::strerror(errno)});
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one block of the size the file has; then whatever it grew by since.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    text.resize(size_t(size));
+    in.read(text.data(), size);
+    text.resize(size_t(in.gcount()));
+  }
+  if (!in.bad() && !in.eof()) {
+    in.clear();
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, size_t(in.gcount()));
+  }
   if (in.bad()) TRefusal{path}.At(0, kTextColumnCannotRead, {std::strerror(errno)});
   return text;
 }
