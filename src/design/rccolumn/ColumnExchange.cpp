@@ -16,6 +16,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/SysFiles.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -531,8 +532,13 @@ void WriteColumnExchangeFile(const std::string& path, std::string_view text) {
   sys::AtomicFile file;
   // A work file of one run: replaced whole, but not flushed to the disk.
   file.SkipFlush();
-  if (!file.OpenDerived(path, std::string()) || !file.Write(text.data(), int64_t(text.size())) || !file.Commit())
+  if (!file.OpenDerived(path, std::string()) || !file.Write(text.data(), int64_t(text.size())))
     TRefusal{path}.At(0, kTextColumnCannotWrite, {file.ErrorText()});
+  // The earlier file goes just before the rename: some file systems (ext4)
+  // force a file renamed over another out to the disk first, which a work
+  // file of one run has no need of. Removing a link removes the link.
+  sys::RemoveFile(path);
+  if (!file.Commit()) TRefusal{path}.At(0, kTextColumnCannotWrite, {file.ErrorText()});
 }
 
 // ---- Readers ------------------------------------------------------------------------

@@ -415,6 +415,25 @@ TEST(ColumnExchange, FilesAreReplacedWholeAndNeverThroughALink) {
   ExpectSameInput(ReadColumnInput(path), SmallInput());
 }
 
+// A file written again takes the new text whole and leaves nothing beside
+// it: the earlier file goes before the new one takes its name.
+TEST(ColumnExchange, FilesWrittenAgainHoldTheNewTextAlone) {
+  ScratchFolder folder;
+  const std::string path = folder.File("euc_out.tmp");
+  TColumnCalcInput second = SmallInput();
+  second.Bars.push_back({16, -150, 150, 1});
+  for (const TColumnCalcInput& in : {SmallInput(), second, SmallInput(), second}) {
+    WriteColumnExchangeFile(path, ColumnInputText(in));
+    ExpectSameInput(ReadColumnInput(path), in);
+  }
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_EQ(entry.path().filename().string(), "euc_out.tmp");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
 TEST(ColumnExchange, FilesThatCannotBeReadOrWrittenNameTheFile) {
   TProgramTextsOpen texts;
   ScratchFolder folder;
