@@ -63,6 +63,42 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// The wide form as the writers give it ("-1.25000000000000E+0003", the
+// leading blank of a positive value already skipped), read in place: the 15
+// digits are a whole number below 2^53 and the power of ten within 10^±22,
+// both exact as doubles, so that one product or quotient is the correctly
+// rounded value, the same as the library's conversion. False for any other
+// form (the caller's general conversion then decides).
+bool ReadWideReal(std::string_view f, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = f.data();
+  const bool minus = f.size() == 23 && p[0] == '-';
+  if (minus) ++p;
+  if (f.size() != (minus ? 23u : 22u)) return false;
+  if ((p[1] != '.' && p[1] != ',') || p[16] != 'E' || (p[17] != '+' && p[17] != '-')) return false;
+  auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
+  uint64_t m = digit(p[0]);
+  bool digits = m < 10;
+  for (int i = 2; i < 16; ++i) {
+    const unsigned d = digit(p[i]);
+    digits &= d < 10;
+    m = m * 10 + d;
+  }
+  int e = 0;
+  for (int i = 18; i < 22; ++i) {
+    const unsigned d = digit(p[i]);
+    digits &= d < 10;
+    e = e * 10 + int(d);
+  }
+  if (!digits) return false;
+  const int k = (p[17] == '-' ? -e : e) - 14;
+  if (k < -22 || k > 22) return false;
+  const double v = k < 0 ? double(m) / kPowers[-k] : double(m) * kPowers[k];
+  value = minus ? -v : v;
+  return true;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Reads a file's lines in order; every read names the line it came from.
@@ -102,6 +138,8 @@ class TLineCursor {
   }
   double Real() {
     const std::string_view f = Field();
+    double wide = 0;
+    if (ReadWideReal(f, wide)) return wide;
     {
       // Most fields read as they stand; a comma for the point takes a copy.
       const char* first = f.data();
