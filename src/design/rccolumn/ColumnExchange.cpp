@@ -320,12 +320,24 @@ std::string ColumnShortReal(double x) {
 
 namespace {
 
-// 10^k as long doubles for the exponents a double's 15 digits can need.
+// 10^k as c * 2^r with a 64-bit c (top bit set), from the long double
+// powers (exact for k <= 27, within a unit of c's last bit beyond), for the
+// exponents a double's 15 digits can need.
+struct TPowerOfTen {
+  uint64_t c = 0;
+  int r = 0;
+};
 constexpr int kPowerLow = -300, kPowerHigh = 345;
-const long double* PowersOfTen() {
-  static const std::vector<long double> table = [] {
-    std::vector<long double> t(size_t(kPowerHigh - kPowerLow + 1));
-    for (int k = kPowerLow; k <= kPowerHigh; ++k) t[size_t(k - kPowerLow)] = std::pow(10.0L, (long double)k);
+const TPowerOfTen* PowersOfTen() {
+  static const std::vector<TPowerOfTen> table = [] {
+    std::vector<TPowerOfTen> t(size_t(kPowerHigh - kPowerLow + 1));
+    for (int k = kPowerLow; k <= kPowerHigh; ++k) {
+      int exponent = 0;
+      const long double fraction = std::frexp(std::pow(10.0L, (long double)k), &exponent);  // [0.5, 1)
+      TPowerOfTen& p = t[size_t(k - kPowerLow)];
+      p.c = uint64_t(std::ldexp(fraction, 64));
+      p.r = exponent - 64;
+    }
     return t;
   }();
   return table.data() - kPowerLow;
@@ -381,32 +393,42 @@ int PutWide(char* text, double x) {
     PutWideExact(text, x);
     return kColumnWideRealChars;
   }
-  // The output files hold some 10^4 of these: the 15 digits come from one
-  // product in long double (64-bit mantissa), exact to far below the last
-  // digit, so that only a value within a thousandth of a unit of the last
-  // digit from a half needs the library's slower exact conversion.
-  const long double* power = PowersOfTen();
-  // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
-  // by at most one), then put right by the product's size.
+  // The output files hold some 10^4 of these: the 15 digits come from the
+  // exact product of the 53-bit mantissa and a 64-bit power of ten, whose
+  // error lies far below the last digit, so that only a value within a
+  // thousandth of a unit of the last digit from a half needs the library's
+  // slower exact conversion.
+  const TPowerOfTen* power = PowersOfTen();
   uint64_t bits = 0;
   std::memcpy(&bits, &ax, sizeof bits);
-  const int binary = int(bits >> 52) - 1023;  // ax is normal here
-  int e = (binary * 78913) >> 18;
-  long double scaled = ax * power[14 - e];
-  if (scaled >= 1e15L) scaled = ax * power[14 - ++e];
-  else if (scaled < 1e14L) scaled = ax * power[14 - --e];
-  if (!(scaled >= 1e14L && scaled < 1e15L)) {
+  const int biased = int(bits >> 52);  // ax is normal here
+  const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int binary = biased - 1075;  // ax = mantissa * 2^binary
+  // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
+  // by at most one), then put right by the product's size.
+  int e = ((biased - 1023) * 78913) >> 18;
+  uint64_t digits = 0, fraction = 0;  // the whole part, the fraction's top 64 bits
+  auto scale = [&](int exponent) {
+    const TPowerOfTen& p = power[14 - exponent];
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * p.c;
+    const int shift = -(binary + p.r);
+    // The whole part below 2^64 (some 2^50 for 15 digits).
+    if (shift < 53 || shift > 127) return false;
+    digits = uint64_t(product >> shift);
+    fraction = uint64_t((product << (128 - shift)) >> 64);
+    return true;
+  };
+  bool scaled = scale(e);
+  if (scaled && digits >= 1000000000000000ULL) scaled = scale(++e);
+  else if (scaled && digits < 100000000000000ULL) scaled = scale(--e);
+  constexpr uint64_t kHalf = uint64_t(1) << 63;
+  constexpr uint64_t kNearHalf = 18446744073709552ULL;  // a thousandth of 2^64
+  if (!scaled || digits < 100000000000000ULL || digits >= 1000000000000000ULL ||
+      (fraction > kHalf ? fraction - kHalf : kHalf - fraction) < kNearHalf) {
     PutWideExact(text, x);
     return kColumnWideRealChars;
   }
-  // The whole part below 2^50 converts exactly through a signed integer.
-  uint64_t digits = uint64_t(int64_t(scaled));
-  const long double fraction = scaled - (long double)digits;
-  if (std::fabs(fraction - 0.5L) < 1e-3L) {
-    PutWideExact(text, x);
-    return kColumnWideRealChars;
-  }
-  if (fraction > 0.5L) ++digits;
+  if (fraction > kHalf) ++digits;
   if (digits >= 1000000000000000ULL) {
     digits /= 10;
     ++e;
