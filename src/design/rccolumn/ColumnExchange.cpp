@@ -1,6 +1,7 @@
 #include "design/rccolumn/ColumnExchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -78,9 +79,22 @@ bool ReadWideReal(std::string_view f, double& value) {
   if (f.size() != (minus ? 23u : 22u)) return false;
   if ((p[1] != '.' && p[1] != ',') || p[16] != 'E' || (p[17] != '+' && p[17] != '-')) return false;
   auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
-  uint64_t m = digit(p[0]);
-  bool digits = m < 10;
-  for (int i = 2; i < 16; ++i) {
+  // Eight of the fourteen decimals at once: checked to be digits, then
+  // combined in pairs, fours and the eight (the bytes in file order).
+  static_assert(std::endian::native == std::endian::little);
+  uint64_t eight = 0;
+  std::memcpy(&eight, p + 2, sizeof eight);
+  bool digits = (eight & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+                ((eight + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
+  eight -= 0x3030303030303030ULL;
+  eight = eight * 10 + (eight >> 8);
+  eight = (((eight & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((eight >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+  const unsigned first = digit(p[0]);
+  digits &= first < 10;
+  uint64_t m = uint64_t(first) * 100000000 + (eight & 0xFFFFFFFFULL);
+  for (int i = 10; i < 16; ++i) {
     const unsigned d = digit(p[i]);
     digits &= d < 10;
     m = m * 10 + d;

@@ -280,7 +280,9 @@ TEST(ColumnExchange, WideRealsReadAsTheLibraryConvertsThem) {
   }
   // Texts of the wide form's length that are no number are still refused.
   for (const char* bad : {"-1.2500000000000xE+0003", "1.25000000000000E+00x3", "1.25000000000000X+0003",
-                          "-1.25000000000000E*0003", "--.25000000000000E+0003", "1:25000000000000E+0003"}) {
+                          "-1.25000000000000E*0003", "--.25000000000000E+0003", "1:25000000000000E+0003",
+                          "1.250:0000000000E+0003", "1.25/00000000000E+0003", "-1.2500000?000000E+0003",
+                          "1.2500000000\x80" "000E+0003"}) {
     const std::string text = std::string("1\r\n 1.0E+0003 1\r\n0.0 ") + bad + " 0\r\n";
     EXPECT_THROW(ParseColumnOutput(text, "euc_out.tmp"), EColumnExchangeError) << bad;
   }
