@@ -151,9 +151,17 @@ class TLineCursor {
     return value;
   }
   double Real() {
-    const std::string_view f = Field();
+    // A wide real is taken whole where its field is expected to end.
+    while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+    const std::string_view rest = line_.substr(at_);
+    const size_t wideSize = !rest.empty() && rest[0] == '-' ? 23 : 22;
     double wide = 0;
-    if (ReadWideReal(f, wide)) return wide;
+    if (rest.size() >= wideSize && (rest.size() == wideSize || IsBlank(rest[wideSize])) &&
+        ReadWideReal(rest.substr(0, wideSize), wide)) {
+      at_ += wideSize;
+      return wide;
+    }
+    const std::string_view f = Field();
     {
       // Most fields read as they stand; a comma for the point takes a copy.
       const char* first = f.data();
