@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -772,11 +773,16 @@ namespace {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) TRefusal{path}.At(0, kTextColumnCannotRead, {std::strerror(errno)});
-  // In one block of the size the file has; then whatever it grew by since.
+  // A regular file in one block of the size it has, then whatever it grew
+  // by since; anything else (a folder tells a size of 2^63 - 1) in blocks.
   std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
+  std::error_code error;
+  std::streamoff size = 0;
+  if (std::filesystem::is_regular_file(path, error)) {
+    in.seekg(0, std::ios::end);
+    size = in.tellg();
+    in.seekg(0, std::ios::beg);
+  }
   if (size > 0 && in) {
     text.resize(size_t(size));
     in.read(text.data(), size);

@@ -487,6 +487,15 @@ TEST(ColumnExchange, FilesThatCannotBeReadOrWrittenNameTheFile) {
   } catch (const EColumnExchangeError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();
   }
+  // A folder standing at the name is refused, never sized from what it tells.
+  const std::string aFolder = folder.File("euc_in.tmp");
+  std::filesystem::create_directory(aFolder);
+  try {
+    ReadColumnInput(aFolder);
+    ADD_FAILURE();
+  } catch (const EColumnExchangeError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(aFolder + ": ", 0), 0u) << e.what();
+  }
   const std::string nowhere = folder.File("no folder/euc_in.tmp");
   try {
     WriteColumnExchangeFile(nowhere, "1\r\n");
