@@ -10,6 +10,8 @@
 //                              each of the 72 directions; /0 without the dump
 //   BM_ColumnFileRoundTrip     the files alone: input built and written, output
 //                              written and read back (its share of the check)
+//   BM_ColumnOutputText        the round trip's parts in memory: the output's
+//   BM_ColumnOutputParse       text written, and read back
 //   BM_ColumnClosedForm        the closed-form points of the section (pure
 //                              compression, tension, balanced point), the anchor
 //                              of the arithmetic per point
@@ -129,6 +131,33 @@ void BM_ColumnFileRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColumnFileRoundTrip)->Unit(benchmark::kMillisecond);
+
+TColumnCalcOutput SquareOutput() {
+  const TColumnCalcInput in = SquareInput();
+  TVBEuro calc;
+  TColumnCalcOutput out;
+  calc.Run(in, out);
+  return out;
+}
+
+void BM_ColumnOutputText(benchmark::State& state) {
+  const TColumnCalcOutput out = SquareOutput();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = ColumnOutputText(out);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_ColumnOutputText)->Unit(benchmark::kMicrosecond);
+
+void BM_ColumnOutputParse(benchmark::State& state) {
+  const std::string text = ColumnOutputText(SquareOutput());
+  for (auto _ : state) benchmark::DoNotOptimize(ParseColumnOutput(text, "euc_out.tmp").Levels.data());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ColumnOutputParse)->Unit(benchmark::kMicrosecond);
 
 // Pure compression, pure tension and the balanced point of the square of 20
 // bars by the closed forms (As = 16 x 314.16 + 4 x 201.06 mm²).

@@ -1,14 +1,15 @@
 #include "design/rccolumn/ColumnExchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/SysFiles.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -28,6 +30,9 @@ constexpr int64_t kMaxLineCount = 50'000'000;
 // Levels worth a worker thread of their own when a file is read or written.
 constexpr int64_t kLevelsPerPiece = 8;
 constexpr int64_t kPointsForThreads = 4000;
+
+// " 1.25000000000000E+0003": the wide form of a finite value.
+constexpr int kColumnWideRealChars = 23;
 
 std::string IntText(int64_t n) { return std::to_string(n); }
 
@@ -58,6 +63,55 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     start = end + 1;
   }
   return lines;
+}
+
+// The wide form as the writers give it ("-1.25000000000000E+0003", the
+// leading blank of a positive value already skipped), read in place: the 15
+// digits are a whole number below 2^53 and the power of ten within 10^±22,
+// both exact as doubles, so that one product or quotient is the correctly
+// rounded value, the same as the library's conversion. False for any other
+// form (the caller's general conversion then decides).
+bool ReadWideReal(std::string_view f, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = f.data();
+  const bool minus = f.size() == 23 && p[0] == '-';
+  if (minus) ++p;
+  if (f.size() != (minus ? 23u : 22u)) return false;
+  if ((p[1] != '.' && p[1] != ',') || p[16] != 'E' || (p[17] != '+' && p[17] != '-')) return false;
+  auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
+  // Eight of the fourteen decimals at once: checked to be digits, then
+  // combined in pairs, fours and the eight (the bytes in file order).
+  static_assert(std::endian::native == std::endian::little);
+  uint64_t eight = 0;
+  std::memcpy(&eight, p + 2, sizeof eight);
+  bool digits = (eight & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+                ((eight + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
+  eight -= 0x3030303030303030ULL;
+  eight = eight * 10 + (eight >> 8);
+  eight = (((eight & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((eight >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+  const unsigned first = digit(p[0]);
+  digits &= first < 10;
+  uint64_t m = uint64_t(first) * 100000000 + (eight & 0xFFFFFFFFULL);
+  for (int i = 10; i < 16; ++i) {
+    const unsigned d = digit(p[i]);
+    digits &= d < 10;
+    m = m * 10 + d;
+  }
+  int e = 0;
+  for (int i = 18; i < 22; ++i) {
+    const unsigned d = digit(p[i]);
+    digits &= d < 10;
+    e = e * 10 + int(d);
+  }
+  if (!digits) return false;
+  const int k = (p[17] == '-' ? -e : e) - 14;
+  if (k < -22 || k > 22) return false;
+  const double v = k < 0 ? double(m) / kPowers[-k] : double(m) * kPowers[k];
+  value = minus ? -v : v;
+  return true;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -98,7 +152,27 @@ class TLineCursor {
     return value;
   }
   double Real() {
+    // A wide real is taken whole where its field is expected to end.
+    while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+    const std::string_view rest = line_.substr(at_);
+    const size_t wideSize = !rest.empty() && rest[0] == '-' ? 23 : 22;
+    double wide = 0;
+    if (rest.size() >= wideSize && (rest.size() == wideSize || IsBlank(rest[wideSize])) &&
+        ReadWideReal(rest.substr(0, wideSize), wide)) {
+      at_ += wideSize;
+      return wide;
+    }
     const std::string_view f = Field();
+    {
+      // Most fields read as they stand; a comma for the point takes a copy.
+      const char* first = f.data();
+      const char* last = f.data() + f.size();
+      if (first < last && *first == '+') ++first;
+      double value = 0;
+      const auto [end, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && end == last && std::isfinite(value)) return value;
+      if (f.find(',') == std::string_view::npos) refusal_->At(Line(), kTextColumnFiniteNumber);
+    }
     char buffer[64];
     if (f.size() >= sizeof buffer) refusal_->At(Line(), kTextColumnFiniteNumber);
     size_t n = 0;
@@ -205,22 +279,35 @@ constexpr int64_t kMaxParticipation = 1000000;
 
 // The angle by the picture "###0.0 " with the program's separator: one
 // decimal, halves away from zero, and the picture's own trailing blank.
-void AppendAngle(std::string& out, double angle, char separator) {
-  const double tenths = std::round(std::fabs(angle) * 10.0);
-  if (angle < 0 && tenths != 0) out += '-';
-  uint64_t k = tenths < 1e18 ? uint64_t(tenths) : uint64_t(1e18);
-  char digits[24];
-  int n = 0;
-  uint64_t whole = k / 10;
-  do {
-    digits[n++] = char('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
-  while (n) out += digits[--n];
-  out += separator;
-  out += char('0' + k % 10);
-  out += ' ';
-}
+// The tenths, the sign and the whole part's digits first, so that a writer
+// can size its text before writing it.
+struct TAngleText {
+  uint64_t tenths = 0;
+  bool minus = false;
+  int wholeDigits = 1;
+
+  explicit TAngleText(double angle) {
+    const double t = std::round(std::fabs(angle) * 10.0);
+    minus = angle < 0 && t != 0;
+    tenths = t < 1e18 ? uint64_t(t) : uint64_t(1e18);
+    for (uint64_t whole = tenths / 10; whole >= 10; whole /= 10) ++wholeDigits;
+  }
+  size_t Size() const { return size_t(minus) + size_t(wholeDigits) + 3; }
+  // Writes Size() characters.
+  char* Put(char* at, char separator) const {
+    if (minus) *at++ = '-';
+    uint64_t whole = tenths / 10;
+    for (int i = wholeDigits - 1; i >= 0; --i) {
+      at[i] = char('0' + whole % 10);
+      whole /= 10;
+    }
+    at += wholeDigits;
+    *at++ = separator;
+    *at++ = char('0' + tenths % 10);
+    *at++ = ' ';
+    return at;
+  }
+};
 
 void AppendCrLf(std::string& out) { out += "\r\n"; }
 
@@ -256,93 +343,138 @@ std::string ColumnShortReal(double x) {
 
 namespace {
 
-// 10^k as long doubles for the exponents a double's 15 digits can need.
+// 10^k as c * 2^r with a 64-bit c (top bit set), from the long double
+// powers (exact for k <= 27, within a unit of c's last bit beyond), for the
+// exponents a double's 15 digits can need.
+struct TPowerOfTen {
+  uint64_t c = 0;
+  int r = 0;
+};
 constexpr int kPowerLow = -300, kPowerHigh = 345;
-const long double* PowersOfTen() {
-  static const std::vector<long double> table = [] {
-    std::vector<long double> t(size_t(kPowerHigh - kPowerLow + 1));
-    for (int k = kPowerLow; k <= kPowerHigh; ++k) t[size_t(k - kPowerLow)] = std::pow(10.0L, (long double)k);
+const TPowerOfTen* PowersOfTen() {
+  static const std::vector<TPowerOfTen> table = [] {
+    std::vector<TPowerOfTen> t(size_t(kPowerHigh - kPowerLow + 1));
+    for (int k = kPowerLow; k <= kPowerHigh; ++k) {
+      int exponent = 0;
+      const long double fraction = std::frexp(std::pow(10.0L, (long double)k), &exponent);  // [0.5, 1)
+      TPowerOfTen& p = t[size_t(k - kPowerLow)];
+      p.c = uint64_t(std::ldexp(fraction, 64));
+      p.r = exponent - 64;
+    }
     return t;
   }();
   return table.data() - kPowerLow;
 }
 
-// The wide form by the exact conversion of the library.
-void AppendWideExact(std::string& out, double x) {
+// The wide form of a finite x by the exact conversion of the library.
+void PutWideExact(char* text, double x) {
   char buffer[40];
   // d.dddddddddddddde±XX (or more exponent digits): 14 decimals, exact rounding.
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14);
   (void)ec;  // 40 characters hold any double in this form
-  out += std::signbit(x) ? '-' : ' ';
-  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', size_t(end - buffer)));
-  out.append(buffer, size_t(e - buffer));
-  out += 'E';
-  out += e[1];
+  text[0] = std::signbit(x) ? '-' : ' ';
+  // The mantissa "d.dddddddddddddd" is always 16 characters.
+  std::memcpy(text + 1, buffer, 16);
+  const char* e = buffer + 16;
+  text[17] = 'E';
+  text[18] = e[1];
   const size_t digits = size_t(end - (e + 2));
-  for (size_t i = digits; i < 4; ++i) out += '0';
-  out.append(e + 2, digits);
+  char* at = text + 19;
+  for (size_t i = digits; i < 4; ++i) *at++ = '0';
+  std::memcpy(at, e + 2, digits);
+}
+
+// The two digits of 0..99, in order.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The n digits of v (v < 10^n), written right to left.
+void PutDigits(char* text, uint32_t v, int n) {
+  while (n >= 2) {
+    n -= 2;
+    std::memcpy(text + n, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (n) text[0] = char('0' + v);
+}
+
+// The wide form of x into text; the characters written (23, or 4 for a
+// value that is not finite).
+int PutWide(char* text, double x) {
+  if (x == 0) x = 0;
+  if (!std::isfinite(x)) {
+    // Never written by the calculator (it refuses such a result); spelled
+    // out so that the reader refuses the file.
+    text[0] = std::signbit(x) ? '-' : ' ';
+    std::memcpy(text + 1, std::isnan(x) ? "NAN" : "INF", 3);
+    return 4;
+  }
+  const double ax = std::fabs(x);
+  if (ax == 0 || ax < 1e-290) {
+    PutWideExact(text, x);
+    return kColumnWideRealChars;
+  }
+  // The output files hold some 10^4 of these: the 15 digits come from the
+  // exact product of the 53-bit mantissa and a 64-bit power of ten, whose
+  // error lies far below the last digit, so that only a value within a
+  // thousandth of a unit of the last digit from a half needs the library's
+  // slower exact conversion.
+  const TPowerOfTen* power = PowersOfTen();
+  uint64_t bits = 0;
+  std::memcpy(&bits, &ax, sizeof bits);
+  const int biased = int(bits >> 52);  // ax is normal here
+  const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int binary = biased - 1075;  // ax = mantissa * 2^binary
+  // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
+  // by at most one), then put right by the product's size.
+  int e = ((biased - 1023) * 78913) >> 18;
+  uint64_t digits = 0, fraction = 0;  // the whole part, the fraction's top 64 bits
+  auto scale = [&](int exponent) {
+    const TPowerOfTen& p = power[14 - exponent];
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * p.c;
+    const int shift = -(binary + p.r);
+    // The whole part below 2^64 (some 2^50 for 15 digits).
+    if (shift < 53 || shift > 127) return false;
+    digits = uint64_t(product >> shift);
+    fraction = uint64_t((product << (128 - shift)) >> 64);
+    return true;
+  };
+  bool scaled = scale(e);
+  if (scaled && digits >= 1000000000000000ULL) scaled = scale(++e);
+  else if (scaled && digits < 100000000000000ULL) scaled = scale(--e);
+  constexpr uint64_t kHalf = uint64_t(1) << 63;
+  constexpr uint64_t kNearHalf = 18446744073709552ULL;  // a thousandth of 2^64
+  if (!scaled || digits < 100000000000000ULL || digits >= 1000000000000000ULL ||
+      (fraction > kHalf ? fraction - kHalf : kHalf - fraction) < kNearHalf) {
+    PutWideExact(text, x);
+    return kColumnWideRealChars;
+  }
+  if (fraction > kHalf) ++digits;
+  if (digits >= 1000000000000000ULL) {
+    digits /= 10;
+    ++e;
+  }
+  text[0] = std::signbit(x) ? '-' : ' ';
+  // d.dddddddddddddd: the first digit, then 14 in two halves of 7.
+  const uint64_t head = digits / 100000000000000ULL;
+  const uint64_t tail = digits % 100000000000000ULL;
+  text[1] = char('0' + head);
+  text[2] = '.';
+  PutDigits(text + 3, uint32_t(tail / 10000000), 7);
+  PutDigits(text + 10, uint32_t(tail % 10000000), 7);
+  text[17] = 'E';
+  text[18] = e < 0 ? '-' : '+';
+  PutDigits(text + 19, uint32_t(e < 0 ? -e : e), 4);
+  return kColumnWideRealChars;
 }
 
 }  // namespace
 
 void AppendColumnWideReal(std::string& out, double x) {
-  if (x == 0) x = 0;
-  if (!std::isfinite(x)) {
-    // Never written by the calculator (it refuses such a result); spelled
-    // out so that the reader refuses the file.
-    out += std::signbit(x) ? "-" : " ";
-    out += std::isnan(x) ? "NAN" : "INF";
-    return;
-  }
-  const double ax = std::fabs(x);
-  if (ax == 0 || ax < 1e-290) {
-    AppendWideExact(out, x);
-    return;
-  }
-  // The output files hold some 10^4 of these: the 15 digits come from one
-  // product in long double (64-bit mantissa), exact to far below the last
-  // digit, so that only a value within a thousandth of a unit of the last
-  // digit from a half needs the library's slower exact conversion.
-  const long double* power = PowersOfTen();
-  // The decimal exponent from the binary one (log10 2 = 78913 / 2^18, low
-  // by at most one), then put right by the product's size.
-  int binary = 0;
-  std::frexp(ax, &binary);
-  int e = ((binary - 1) * 78913) >> 18;
-  long double scaled = ax * power[14 - e];
-  if (scaled >= 1e15L) scaled = ax * power[14 - ++e];
-  else if (scaled < 1e14L) scaled = ax * power[14 - --e];
-  if (!(scaled >= 1e14L && scaled < 1e15L)) {
-    AppendWideExact(out, x);
-    return;
-  }
-  uint64_t digits = uint64_t(scaled);
-  const long double fraction = scaled - (long double)digits;
-  if (std::fabs(fraction - 0.5L) < 1e-3L) {
-    AppendWideExact(out, x);
-    return;
-  }
-  if (fraction > 0.5L) ++digits;
-  if (digits >= 1000000000000000ULL) {
-    digits /= 10;
-    ++e;
-  }
-  char text[23];
-  text[0] = std::signbit(x) ? '-' : ' ';
-  for (int i = 16; i >= 3; --i) {
-    text[i] = char('0' + digits % 10);
-    digits /= 10;
-  }
-  text[1] = char('0' + digits);
-  text[2] = '.';
-  text[17] = 'E';
-  text[18] = e < 0 ? '-' : '+';
-  int a = e < 0 ? -e : e;
-  for (int i = 22; i >= 19; --i) {
-    text[i] = char('0' + a % 10);
-    a /= 10;
-  }
-  out.append(text, sizeof text);
+  char text[kColumnWideRealChars];
+  out.append(text, size_t(PutWide(text, x)));
 }
 
 std::string ColumnWideReal(double x) {
@@ -392,19 +524,42 @@ std::string ColumnInputText(const TColumnCalcInput& in) {
 
 namespace {
 
-void AppendLevelText(std::string& text, const TColumnLevel& level, char separator) {
-  AppendColumnWideReal(text, level.N);
-  text += ' ';
-  text += IntText(int64_t(level.Points.size()));
-  AppendCrLf(text);
+size_t WideSize(double x) { return std::isfinite(x) ? size_t(kColumnWideRealChars) : 4; }
+
+size_t DigitCount(uint64_t n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// The characters of a level's lines: the header (force, blank, directions,
+// CR LF), then per direction the angle, blank, two wide reals apart, CR LF.
+size_t LevelSize(const TColumnLevel& level) {
+  size_t size = WideSize(level.N) + 1 + DigitCount(level.Points.size()) + 2;
+  for (const TColumnContourPoint& p : level.Points)
+    size += TAngleText(p.Angle).Size() + 1 + WideSize(p.Sy) + 1 + WideSize(p.Sx) + 2;
+  return size;
+}
+
+// Writes the LevelSize(level) characters of a level's lines at text.
+char* PutLevel(char* text, const TColumnLevel& level, char separator) {
+  text += PutWide(text, level.N);
+  *text++ = ' ';
+  const auto [end, ec] = std::to_chars(text, text + 24, uint64_t(level.Points.size()));
+  (void)ec;  // 24 characters hold any count
+  text = end;
+  *text++ = '\r';
+  *text++ = '\n';
   for (const TColumnContourPoint& p : level.Points) {
-    AppendAngle(text, p.Angle, separator);
-    text += ' ';
-    AppendColumnWideReal(text, p.Sy);
-    text += ' ';
-    AppendColumnWideReal(text, p.Sx);
-    AppendCrLf(text);
+    text = TAngleText(p.Angle).Put(text, separator);
+    *text++ = ' ';
+    text += PutWide(text, p.Sy);
+    *text++ = ' ';
+    text += PutWide(text, p.Sx);
+    *text++ = '\r';
+    *text++ = '\n';
   }
+  return text;
 }
 
 }  // namespace
@@ -412,28 +567,30 @@ void AppendLevelText(std::string& text, const TColumnLevel& level, char separato
 std::string ColumnOutputText(const TColumnCalcOutput& out) {
   const char separator = DecimalSeparator();
   const int64_t levels = int64_t(out.Levels.size());
+  // Where each level's lines begin: the text is sized once and every level
+  // written in its place, on the worker threads when there are many.
+  std::vector<size_t> begins(size_t(levels) + 1);
   size_t points = 0;
-  for (const TColumnLevel& level : out.Levels) points += level.Points.size();
-  std::string text = IntText(levels);
-  AppendCrLf(text);
+  begins[0] = DigitCount(uint64_t(levels)) + 2;
+  for (int64_t l = 0; l < levels; ++l) {
+    const TColumnLevel& level = out.Levels[size_t(l)];
+    points += level.Points.size();
+    begins[size_t(l) + 1] = begins[size_t(l)] + LevelSize(level);
+  }
+  std::string text(begins.back(), '\0');
+  char* const base = text.data();
+  char* at = std::to_chars(base, base + begins[0], uint64_t(levels)).ptr;
+  *at++ = '\r';
+  *at++ = '\n';
   if (points < size_t(kPointsForThreads)) {
-    text.reserve(8 + size_t(levels) * 32 + points * 56);
-    for (const TColumnLevel& level : out.Levels) AppendLevelText(text, level, separator);
+    for (const TColumnLevel& level : out.Levels) at = PutLevel(at, level, separator);
     return text;
   }
-  // Pieces of levels written on the worker threads, joined in order.
   const int64_t pieces = (levels + kLevelsPerPiece - 1) / kLevelsPerPiece;
-  std::vector<std::string> parts(static_cast<size_t>(pieces));
   solver::ParallelFor(pieces, [&](int64_t piece) {
     const int64_t from = piece * kLevelsPerPiece, to = std::min(levels, from + kLevelsPerPiece);
-    std::string& part = parts[size_t(piece)];
-    part.reserve(size_t(to - from) * (32 + out.Levels[size_t(from)].Points.size() * 56));
-    for (int64_t l = from; l < to; ++l) AppendLevelText(part, out.Levels[size_t(l)], separator);
+    for (int64_t l = from; l < to; ++l) PutLevel(base + begins[size_t(l)], out.Levels[size_t(l)], separator);
   });
-  size_t size = text.size();
-  for (const std::string& part : parts) size += part.size();
-  text.reserve(size);
-  for (const std::string& part : parts) text += part;
   return text;
 }
 
@@ -458,8 +615,13 @@ void WriteColumnExchangeFile(const std::string& path, std::string_view text) {
   sys::AtomicFile file;
   // A work file of one run: replaced whole, but not flushed to the disk.
   file.SkipFlush();
-  if (!file.OpenDerived(path, std::string()) || !file.Write(text.data(), int64_t(text.size())) || !file.Commit())
+  if (!file.OpenDerived(path, std::string()) || !file.Write(text.data(), int64_t(text.size())))
     TRefusal{path}.At(0, kTextColumnCannotWrite, {file.ErrorText()});
+  // The earlier file goes just before the rename: some file systems (ext4)
+  // force a file renamed over another out to the disk first, which a work
+  // file of one run has no need of. Removing a link removes the link.
+  sys::RemoveFile(path);
+  if (!file.Commit()) TRefusal{path}.At(0, kTextColumnCannotWrite, {file.ErrorText()});
 }
 
 // ---- Readers ------------------------------------------------------------------------
@@ -611,7 +773,26 @@ namespace {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) TRefusal{path}.At(0, kTextColumnCannotRead, {std::strerror(errno)});
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A regular file in one block of the size it has, then whatever it grew
+  // by since; anything else (a folder tells a size of 2^63 - 1) in blocks.
+  std::string text;
+  std::error_code error;
+  std::streamoff size = 0;
+  if (std::filesystem::is_regular_file(path, error)) {
+    in.seekg(0, std::ios::end);
+    size = in.tellg();
+    in.seekg(0, std::ios::beg);
+  }
+  if (size > 0 && in) {
+    text.resize(size_t(size));
+    in.read(text.data(), size);
+    text.resize(size_t(in.gcount()));
+  }
+  if (!in.bad() && !in.eof()) {
+    in.clear();
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, size_t(in.gcount()));
+  }
   if (in.bad()) TRefusal{path}.At(0, kTextColumnCannotRead, {std::strerror(errno)});
   return text;
 }

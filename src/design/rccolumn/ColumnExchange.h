@@ -130,8 +130,9 @@ std::string ColumnOutputText(const TColumnCalcOutput& out);
 std::string ColumnDumpText(const TColumnDirectionDump& dump);
 
 // The text written as the file's whole content: created anew beside path
-// and renamed over it, so that no reader sees half a file and a symbolic
-// link standing at path is replaced, never followed. Raises
+// and renamed to it once written, so that no reader sees half a file and a
+// symbolic link standing at path is replaced, never followed (the file or
+// link standing there is removed just before the rename). Raises
 // EColumnExchangeError when the file cannot be written.
 void WriteColumnExchangeFile(const std::string& path, std::string_view text);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -245,6 +247,47 @@ TEST(ColumnExchange, OutputReadsBackWhatWasWritten) {
   EXPECT_EQ(ColumnOutputText(back), text);
 }
 
+// The reader takes a wide real in place; what it reads must be the library's
+// correctly rounded conversion of the same text, bit for bit, over the sizes
+// the files hold and beyond (exponents past 10^±22 and below 10^-290 take
+// other ways), with a comma for the point as well.
+TEST(ColumnExchange, WideRealsReadAsTheLibraryConvertsThem) {
+  std::mt19937_64 random(1150);
+  auto libraryValue = [](std::string text) {
+    for (char& c : text)
+      if (c == ',') c = '.';
+    const size_t skip = text[0] == ' ' ? 1 : 0;
+    double v = 0;
+    std::from_chars(text.data() + skip, text.data() + text.size(), v);
+    return v;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = random();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    if (i % 4) x = std::ldexp(std::fmod(x, 1.0), int(random() % 140) - 40);
+    const std::string a = ColumnWideReal(x), b = ColumnWideReal(-x / 3);
+    std::string commaB = b;
+    commaB[2] = ',';
+    const TColumnCalcOutput back =
+        ParseColumnOutput("1\r\n" + a + " 1\r\n0.0 " + a + " " + commaB + "\r\n", "euc_out.tmp");
+    ASSERT_EQ(back.Levels.size(), 1u);
+    ASSERT_EQ(std::bit_cast<uint64_t>(back.Levels[0].N), std::bit_cast<uint64_t>(libraryValue(a))) << a;
+    ASSERT_EQ(std::bit_cast<uint64_t>(back.Levels[0].Points[0].Sy), std::bit_cast<uint64_t>(libraryValue(a))) << a;
+    ASSERT_EQ(std::bit_cast<uint64_t>(back.Levels[0].Points[0].Sx), std::bit_cast<uint64_t>(libraryValue(b)))
+        << commaB;
+  }
+  // Texts of the wide form's length that are no number are still refused.
+  for (const char* bad : {"-1.2500000000000xE+0003", "1.25000000000000E+00x3", "1.25000000000000X+0003",
+                          "-1.25000000000000E*0003", "--.25000000000000E+0003", "1:25000000000000E+0003",
+                          "1.250:0000000000E+0003", "1.25/00000000000E+0003", "-1.2500000?000000E+0003",
+                          "1.2500000000\x80" "000E+0003"}) {
+    const std::string text = std::string("1\r\n 1.0E+0003 1\r\n0.0 ") + bad + " 0\r\n";
+    EXPECT_THROW(ParseColumnOutput(text, "euc_out.tmp"), EColumnExchangeError) << bad;
+  }
+}
+
 TEST(ColumnExchange, DumpTextIsTheExactFormat) {
   TColumnDirectionDump dump;
   dump.AngleDegrees = 355;
@@ -415,6 +458,25 @@ TEST(ColumnExchange, FilesAreReplacedWholeAndNeverThroughALink) {
   ExpectSameInput(ReadColumnInput(path), SmallInput());
 }
 
+// A file written again takes the new text whole and leaves nothing beside
+// it: the earlier file goes before the new one takes its name.
+TEST(ColumnExchange, FilesWrittenAgainHoldTheNewTextAlone) {
+  ScratchFolder folder;
+  const std::string path = folder.File("euc_out.tmp");
+  TColumnCalcInput second = SmallInput();
+  second.Bars.push_back({16, -150, 150, 1});
+  for (const TColumnCalcInput& in : {SmallInput(), second, SmallInput(), second}) {
+    WriteColumnExchangeFile(path, ColumnInputText(in));
+    ExpectSameInput(ReadColumnInput(path), in);
+  }
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_EQ(entry.path().filename().string(), "euc_out.tmp");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
 TEST(ColumnExchange, FilesThatCannotBeReadOrWrittenNameTheFile) {
   TProgramTextsOpen texts;
   ScratchFolder folder;
@@ -424,6 +486,15 @@ TEST(ColumnExchange, FilesThatCannotBeReadOrWrittenNameTheFile) {
     ADD_FAILURE();
   } catch (const EColumnExchangeError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();
+  }
+  // A folder standing at the name is refused, never sized from what it tells.
+  const std::string aFolder = folder.File("euc_in.tmp");
+  std::filesystem::create_directory(aFolder);
+  try {
+    ReadColumnInput(aFolder);
+    ADD_FAILURE();
+  } catch (const EColumnExchangeError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(aFolder + ": ", 0), 0u) << e.what();
   }
   const std::string nowhere = folder.File("no folder/euc_in.tmp");
   try {
