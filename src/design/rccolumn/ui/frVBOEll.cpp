@@ -16,6 +16,7 @@
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frVBOpro.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ShellHooks.h"
@@ -37,6 +38,8 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskPanel.h"
 #include "ui/views/TaskObj.h"
@@ -290,12 +293,20 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   SectionPanel = new TVBOEllTaskPanel(this, SectionDesktop, this);
   SectionPanel->Create();
   SectionDesktop->AddPanel(SectionPanel);
-  ResultDesktop = new TVBOMultiTaskDesktop(this, tsOszlopEll, this);
+  ResultDesktop = new TVBOMultiTaskDesktop(this, tsOszlopEll, this, VBOCheckProgress);
   ResultDesktop->SetBounds(0, kToolHeight, kWindowWidth - 8, kWindowHeight - kBottomHeight - kToolHeight - 30);
   ResultDesktop->SetAlign(TAlign::alClient);
   ResultDesktop->Create();
 
-  // The window's own coordinate window over its panels.
+  // The program's coordinate window steps aside while this window is open;
+  // the window's own takes its place over the panels.
+  savedKoord_ = ::CoordWindow;
+  savedConstraint_ = ::ProgramConstraint;
+  if (savedKoord_) {
+    savedKoordForm_ = dynamic_cast<TForm*>(savedKoord_->Sender);
+    savedKoordVisible_ = savedKoordForm_ && savedKoordForm_->Visible();
+    if (savedKoordForm_) savedKoordForm_->SetVisible(false);
+  }
   Koord = new TVBOKoord(this, this);
   Koord->SetParent(this);
   Koord->SectionPanel = SectionPanel;
@@ -333,6 +344,14 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
 
 TfrmVBOEll::~TfrmVBOEll() {
   if (CurrentWindow == this) CurrentWindow = nullptr;
+  if (Koord) {
+    Koord->Free();
+    Koord = nullptr;
+  }
+  // The program's coordinate window is current again, as it was shown.
+  ::CoordWindow = savedKoord_;
+  ::ProgramConstraint = savedConstraint_;
+  if (savedKoordForm_) savedKoordForm_->SetVisible(savedKoordVisible_);
 }
 
 void TfrmVBOEll::FormCreate() {

@@ -22,6 +22,8 @@ class TAction;
 class TButton;
 class TComboBox;
 class TfrmVasTabla;
+class TKenyszerObj;
+class TKoordObj;
 class TKorvDataBase;
 class TKorvPageCtrl;
 class TKorvTaskDesktop;
@@ -187,6 +189,11 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   std::vector<TMenuItem*> viewItems_;  // the six view items of both menus
   bool assigned_ = false;
   bool loaded_ = false;
+  // The program's coordinate window and constraint while this window is open.
+  TKoordObj* savedKoord_ = nullptr;
+  TKenyszerObj* savedConstraint_ = nullptr;
+  TForm* savedKoordForm_ = nullptr;
+  bool savedKoordVisible_ = false;
 };
 
 // Opens the window modally on a member of the model (0: none) and frees it;

@@ -34,6 +34,9 @@
 #include "platform/vcl/Menus.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
+#include "ui/tasks/frKoord.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
@@ -398,8 +401,17 @@ TEST_F(VBOEllWindowTest, LoadingTakesWhatWasChosenAndAsksBeforeDroppingChanges) 
 }
 
 TEST_F(VBOEllWindowTest, TheCoordinateWindowShowsWhereTheSectionIsShown) {
+  // The program's coordinate window, shown: it steps aside for the window's own.
+  TfrmKoord* program = NewForm<TfrmKoord>(nullptr);
+  program->Show();
+  TKenyszerObj* programConstraint = ProgramConstraint;
+  ASSERT_NE(CoordWindow, nullptr);
+  ASSERT_EQ(CoordWindow->Sender, static_cast<TObject*>(program));
   TfrmVBOEll& w = Open();
   ASSERT_NE(w.CoordWindow(), nullptr);
+  ASSERT_NE(CoordWindow, nullptr);
+  EXPECT_EQ(CoordWindow->Sender, static_cast<TObject*>(w.Koord));
+  EXPECT_FALSE(program->Visible());
   EXPECT_FALSE(w.Koord->Visible());
   ASSERT_TRUE(w.acKoordinata->Enabled()) << "the input page shows the section";
   w.acKoordinata->Execute();
@@ -415,6 +427,14 @@ TEST_F(VBOEllWindowTest, TheCoordinateWindowShowsWhereTheSectionIsShown) {
   w.ResultDesktop->ActiveResultPanel()->SetMode(kVBOModeEccentricity);
   w.UpdateActionStates();
   EXPECT_TRUE(w.acKoordinata->Enabled());
+  // Closed: the program's coordinate window is current and shown again.
+  window->Free();
+  window = nullptr;
+  ASSERT_NE(CoordWindow, nullptr);
+  EXPECT_EQ(CoordWindow->Sender, static_cast<TObject*>(program));
+  EXPECT_EQ(ProgramConstraint, programConstraint);
+  EXPECT_TRUE(program->Visible());
+  program->Free();
 }
 
 // The check page opens on a panel that draws (the N-My curves); the H and V
