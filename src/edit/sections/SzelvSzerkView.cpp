@@ -47,8 +47,6 @@ constexpr double kFullViewMargin = 0.05, kTinySection = 0.01, kTinyMargin = 0.05
 constexpr int32_t kSectionStyle = 78;
 constexpr uint32_t kSectionFlags = 63;
 constexpr int32_t kGridStyle = 44, kAxesStyle = 50;
-// The fields of the coordinate window the section plane shows no use for.
-constexpr int32_t kCoordLengthLabels[3] = {254, 255, 256};
 
 }  // namespace
 
@@ -206,29 +204,11 @@ TfrmSzelvKoord::TfrmSzelvKoord(TComponent* AOwner, TfrmSzelvenySzerk* editor) : 
 }
 
 void TfrmSzelvKoord::InitFields() {
-  TKoordObj& k = Koord();
-  k.SetCoordKind(0);
-  k.SetLengthUnit(Quantity("XSECTIONSIZE"));
-  k.SetAngleUnit(Quantity("ANGLE"));
-  k.SetViewPlane(kViewYZ);
-  k.SetFieldText(TKoordObj::fX, "");
-  k.SetFieldText(TKoordObj::fh, "");
-  k.SetXYZAbsolute(false);
-  k.SetPolarAbsolute(false);
-  for (int32_t f = 1; f <= TKoordObj::kFieldCount; ++f)
-    k.FieldAvailable[size_t(f - 1)] = f != TKoordObj::fX && f != TKoordObj::fh;
-  ShowFields();
-  Arrange();
+  InitSectionPlaneFields();
   UpdateEditorCaptions();
 }
 
-void TfrmSzelvKoord::UpdateEditorCaptions() {
-  UpdateCaptions();
-  const TMertekObj* unit = Koord().LengthUnit;
-  const std::string name = unit ? unit->GetUnitName() : std::string();
-  TLabel* labels[3] = {lbX, lbY, lbZ};
-  for (int i = 0; i < 3; ++i) labels[i]->SetCaption(DocumentText(kCoordLengthLabels[i]) + "[" + name + "] : ");
-}
+void TfrmSzelvKoord::UpdateEditorCaptions() { UpdateSectionPlaneCaptions(); }
 
 void TfrmSzelvKoord::PlaceWindow() {
   if (!Parent()) return;

@@ -7,6 +7,7 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "model/core/ModelRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -346,4 +348,43 @@ void TfrmKoord::FieldOtherKey(int32_t field, char32_t key) {
     return;
   }
   if (const int32_t target = koord_->FieldOfLetter(key)) FocusField(target);
+}
+
+namespace {
+
+// The quantity object of a unit key; null when there is none.
+TMertekObj* SectionPlaneQuantity(const char* key) {
+  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
+    if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == key) return GetQuantityObject(k);
+  return nullptr;
+}
+
+// The X, Y and Z labels of the section plane's fields (document texts).
+constexpr int32_t kSectionPlaneLabels[3] = {254, 255, 256};
+
+}  // namespace
+
+void TfrmKoord::InitSectionPlaneFields() {
+  TKoordObj& k = Koord();
+  k.SetCoordKind(0);
+  k.SetLengthUnit(SectionPlaneQuantity("XSECTIONSIZE"));
+  k.SetAngleUnit(SectionPlaneQuantity("ANGLE"));
+  k.SetViewPlane(kViewYZ);
+  k.SetFieldText(TKoordObj::fX, "");
+  k.SetFieldText(TKoordObj::fh, "");
+  k.SetXYZAbsolute(false);
+  k.SetPolarAbsolute(false);
+  for (int32_t f = 1; f <= TKoordObj::kFieldCount; ++f)
+    k.FieldAvailable[size_t(f - 1)] = f != TKoordObj::fX && f != TKoordObj::fh;
+  ShowFields();
+  Arrange();
+}
+
+void TfrmKoord::UpdateSectionPlaneCaptions() {
+  UpdateCaptions();
+  const TMertekObj* unit = Koord().LengthUnit;
+  const std::string name = unit ? unit->GetUnitName() : std::string();
+  TLabel* labels[3] = {lbX, lbY, lbZ};
+  for (int i = 0; i < 3; ++i)
+    if (labels[i]) labels[i]->SetCaption(DocumentText(kSectionPlaneLabels[i]) + "[" + name + "] : ");
 }

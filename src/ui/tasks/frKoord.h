@@ -48,6 +48,11 @@ class TfrmKoord : public TFloatingForm, public TKoordDisplay {
   void SetWindowFont(const TFontSetting& font);
   void ArrangeControls();
   void UpdateCaptions();
+  // The section plane of a cross-section: plain coordinates in the
+  // cross-section length unit, relative fields, the X and h fields out of use.
+  void InitSectionPlaneFields();
+  // The inherited captions, then the X, Y and Z labels with the length unit.
+  void UpdateSectionPlaneCaptions();
   // The default place: the lower right corner of the parent, 4 pixels and
   // the scroll bar's width inside.
   void PlaceDefault();

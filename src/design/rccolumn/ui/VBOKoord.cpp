@@ -14,14 +14,6 @@
 
 namespace {
 
-TMertekObj* VboKoordQuantity(const char* key) {
-  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
-    if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == key) return GetQuantityObject(k);
-  return nullptr;
-}
-
-// The X, Y and Z labels of the section plane's fields (document texts).
-constexpr int32_t kVboKoordLabels[3] = {254, 255, 256};
 // Pixels kept between the window and its parent's edges.
 constexpr int32_t kVboKoordInset = 4;
 
@@ -42,30 +34,11 @@ int32_t TVBOKoord::ShownMode() const {
 }
 
 void TVBOKoord::InitFields() {
-  TKoordObj& k = Koord();
-  k.SetCoordKind(0);
-  k.SetLengthUnit(VboKoordQuantity("XSECTIONSIZE"));
-  k.SetAngleUnit(VboKoordQuantity("ANGLE"));
-  k.SetViewPlane(kViewYZ);
-  k.SetFieldText(TKoordObj::fX, "");
-  k.SetFieldText(TKoordObj::fh, "");
-  k.SetXYZAbsolute(false);
-  k.SetPolarAbsolute(false);
-  for (int32_t f = 1; f <= TKoordObj::kFieldCount; ++f)
-    k.FieldAvailable[size_t(f - 1)] = f != TKoordObj::fX && f != TKoordObj::fh;
-  ShowFields();
-  Arrange();
+  InitSectionPlaneFields();
   UpdateColumnCaptions();
 }
 
-void TVBOKoord::UpdateColumnCaptions() {
-  UpdateCaptions();
-  const TMertekObj* unit = Koord().LengthUnit;
-  const std::string name = unit ? unit->GetUnitName() : std::string();
-  TLabel* labels[3] = {lbX, lbY, lbZ};
-  for (int i = 0; i < 3; ++i)
-    if (labels[i]) labels[i]->SetCaption(DocumentText(kVboKoordLabels[i]) + "[" + name + "] : ");
-}
+void TVBOKoord::UpdateColumnCaptions() { UpdateSectionPlaneCaptions(); }
 
 void TVBOKoord::PlaceDefaultColumn() {
   if (!Parent() || !SectionPanel) return;
