@@ -14,6 +14,7 @@ TColumnSelection CheckColumnSelection(const TKorvDataBase& model) {
   TDBVonalObj& lines = model.Lines();
   // A length within the tolerance of the model's editing is the same length.
   const double tolerance = std::max(model.ModelTolerance(), 0.0);
+  int32_t first = 0;
   for (int64_t i = 1; i <= lines.Count(); ++i) {
     if (!lines.HasFlag(i, kFlagsSelected) || !TVBOEllSession::IsConcreteMember(model, i)) continue;
     TLineAttrRec a{};
@@ -25,12 +26,17 @@ TColumnSelection CheckColumnSelection(const TKorvDataBase& model) {
       s.FirstLine = int32_t(i);
       s.Section = a.Section;
       s.Length = length;
-      s.ColumnSection = p.ColumnSection;
+      first = p.ColumnSection;
       continue;
     }
     if (a.Section != s.Section || std::fabs(length - s.Length) > tolerance) s.Differ = true;
-    if (p.ColumnSection != s.ColumnSection) s.ColumnSection = 0;
+    // Members without a column section take the others' one.
+    if (p.ColumnSection != 0) {
+      if (first == 0) first = p.ColumnSection;
+      else if (p.ColumnSection != first) s.ColumnSectionsDiffer = true;
+    }
   }
+  s.ColumnSection = s.ColumnSectionsDiffer ? 0 : first;
   return s;
 }
 

@@ -13,7 +13,10 @@ struct TColumnSelection {
   int32_t FirstLine = 0;      // the first of them (0: none)
   int32_t Section = 0;        // its cross-section index
   double Length = 0;          // its length (m)
-  int32_t ColumnSection = 0;  // the column section all of them carry (0: none, or they differ)
+  // The column section the members carry, those without one aside (0: none
+  // carries one, or two carry different ones).
+  int32_t ColumnSection = 0;
+  bool ColumnSectionsDiffer = false;  // two of them carry different column sections
   // Two of them differ in cross-section, or in length by more than the
   // model's tolerance.
   bool Differ = false;

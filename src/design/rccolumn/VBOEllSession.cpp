@@ -84,11 +84,13 @@ bool TVBOEllSession::TakeLine(int32_t line) {
   }
   Length = lines.GetLength(line);
   CallerSection = a.Section;
-  const TVBOKmtList* stored = ModelColumns();
-  const int32_t c = LineParams.ColumnSection;
-  if (stored && c >= 1 && c <= stored->Count() && stored->GetCrossSectionIndex(c) == a.Section)
-    CallerColumnSection = c;
+  if (ColumnSectionFits(LineParams.ColumnSection)) CallerColumnSection = LineParams.ColumnSection;
   return true;
+}
+
+bool TVBOEllSession::ColumnSectionFits(int32_t c) const {
+  const TVBOKmtList* stored = ModelColumns();
+  return stored && c >= 1 && c <= stored->Count() && stored->GetCrossSectionIndex(c) == CallerSection;
 }
 
 void TVBOEllSession::LoadCrossSection(int32_t index) {

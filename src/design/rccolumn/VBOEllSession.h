@@ -45,6 +45,8 @@ class TVBOEllSession {
   // gives nothing (false); a column section made for another cross-section
   // is not taken.
   bool TakeLine(int32_t line);
+  // Whether the model's column section c is made for the caller's cross-section.
+  bool ColumnSectionFits(int32_t c) const;
   // The first selected beam or rib of a concrete cross-section (0: none).
   static int32_t FirstSelectedColumnLine(const TKorvDataBase& model);
   // Whether the line is a beam or rib whose cross-section is concrete.

@@ -1275,7 +1275,9 @@ void TfrmKorv::OpenColumnCheck() {
   const int32_t line = selection.FirstLine;
   BusyBracket(true, [&] {
     TaskManager->EndTasksFrom(kLevelTool);
-    ShowColumnCheckWindow(db, line);
+    // Columns of different column sections get a new one: none of theirs
+    // is given to the others unasked.
+    ShowColumnCheckWindow(db, line, selection.ColumnSection);
   });
 }
 

@@ -360,7 +360,13 @@ TEST_F(VBOEllSessionTest, TheSelectionsColumnSectionIsTheCommonOne) {
   db().Lines().SetRCColumnSection(l1, a);
   db().Lines().SetRCColumnSection(l2, a);
   EXPECT_EQ(CheckColumnSelection(db()).ColumnSection, a);
+  EXPECT_FALSE(CheckColumnSelection(db()).ColumnSectionsDiffer);
   db().Lines().SetRCColumnSection(l2, b);
   EXPECT_EQ(CheckColumnSelection(db()).ColumnSection, 0);
+  EXPECT_TRUE(CheckColumnSelection(db()).ColumnSectionsDiffer);
   EXPECT_FALSE(CheckColumnSelection(db()).Differ) << "the cross-section and length still agree";
+  // A member without one takes the others' column section.
+  db().Lines().SetRCColumnSection(l1, 0);
+  EXPECT_EQ(CheckColumnSelection(db()).ColumnSection, b);
+  EXPECT_FALSE(CheckColumnSelection(db()).ColumnSectionsDiffer);
 }

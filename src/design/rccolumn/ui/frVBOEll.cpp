@@ -88,14 +88,14 @@ constexpr int32_t kVBOEllHelpContext = 247;
 // editor, the new reinforcement, the pictures, the 3-D view, the info
 // lists and the print dialog.
 const char* const kLaterActionNames[] = {
-    "acNewVas",     "acKoordEsBetonfedes", "acKiosztas",  "acKorKiosztas", "acEltol",     "acForgat",
+    "acKoordEsBetonfedes", "acKiosztas",  "acKorKiosztas", "acEltol",     "acForgat",
     "acTukroz",     "acSelectAll",         "acDeleteSelected", "acKijeloles", "acCopy",    "acDokFoto",
     "acNyomtat",    "acVBOKmtInfo",        "acVBOInfo",
 };
 // The captions the later tools show in the menus (0: none).
 int32_t LaterCaption(const std::string& name) {
   static const std::pair<const char*, int32_t> captions[] = {
-      {"acNewVas", kTextNewReinforcement}, {"acKoordEsBetonfedes", kTextPlaceBars},
+      {"acKoordEsBetonfedes", kTextPlaceBars},
       {"acKiosztas", kTextBarsAlongLine},  {"acKorKiosztas", kTextBarsAlongArc},
       {"acSelectAll", kTextSelectAll},     {"acDeleteSelected", kTextDeleteSelected},
       {"acCopy", kTextCopy},               {"acNyomtat", kTextPrint},
@@ -245,6 +245,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   acBetolt = action("acBetolt", kTextLoad, [this] { acBetoltExecute(); });
   acExport = action("acExport", kTextSave, [this] { acExportExecute(); });
   acParameterek = action("acParameterek", kTextParameters, [this] { acParameterekExecute(); });
+  acNewVas = action("acNewVas", kTextNewReinforcement, [this] { acNewVasExecute(); });
   acUndo = action("acUndo", kTextUndo, [this] { acUndoExecute(); });
   acRedo = action("acRedo", kTextRedo, [this] { acRedoExecute(); });
   acTablazat = action("acTablazat", kTextTable, [this] { acTablazatExecute(); });
@@ -384,6 +385,10 @@ void TfrmVBOEll::FormShow() {
     CallerSection = s.CallerSection;
     CallerColumnSection = s.CallerColumnSection;
   }
+  // The column section the selected members share stands for all of them;
+  // members of different ones share none, and the window starts a new one.
+  if (SelectionColumnSection >= 0)
+    CallerColumnSection = s.ColumnSectionFits(SelectionColumnSection) ? SelectionColumnSection : 0;
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
@@ -397,6 +402,12 @@ void TfrmVBOEll::FormShow() {
 }
 
 void TfrmVBOEll::AfterShow() {
+  // A cross-section without a column section starts a new reinforcement,
+  // once: showing the window again after a dialog keeps the work in it.
+  if (!newStarted_ && Session->Data.CrossSectionIndex > 0 && Session->Data.ColumnSectionIndex == 0) {
+    newStarted_ = true;
+    StartNewReinforcement();
+  }
   if (SectionPanel) SectionPanel->SetFocus();
 }
 
@@ -483,7 +494,7 @@ void TfrmVBOEll::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
   TMenuItem* file = item(MainMenu->Items(), ProgramText(kTextFileMenu), nullptr);
-  for (TAction* a : {LaterAction("acNewVas"), acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
+  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
   TMenuItem* edit = item(MainMenu->Items(), ProgramText(kTextEditMenu), nullptr);
   item(edit, "", acUndo);
   item(edit, "", acRedo);
@@ -778,15 +789,40 @@ bool TfrmVBOEll::acBetoltExecute() {
     if (!goOn) return false;
   }
   if (choice.LoadCrossSection) s.LoadCrossSection(choice.CrossSection);
-  if (choice.LoadColumnSection || choice.LoadCrossSection) {
-    // A cross-section alone starts a new reinforcement on it.
-    s.LoadColumnSection(choice.LoadColumnSection ? choice.ColumnSection : 0);
+  if (choice.LoadColumnSection) {
+    s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
     s.ClearUndo();
   }
   ReloadView();
+  // A cross-section alone starts a new reinforcement on it (the bars of
+  // the former one cannot lie on it).
+  if (choice.LoadCrossSection && !choice.LoadColumnSection) StartNewReinforcement();
   UpdateActionStates();
   return true;
+}
+
+bool TfrmVBOEll::acNewVasExecute() {
+  if (CheckPageActive() || Session->Data.CrossSectionIndex <= 0) return false;
+  bool goOn = true;
+  CloseQ(false, goOn, vckNew);
+  if (!goOn) return false;
+  StartNewReinforcement();
+  return true;
+}
+
+void TfrmVBOEll::StartNewReinforcement() {
+  TVBOEllSession& s = *Session;
+  s.LoadColumnSection(0);
+  s.CheckColumnParameters();
+  s.ClearUndo();
+  InvalidateSection();
+  UpdateActionStates();
+  // The new section's parameters are asked at once; they are its start,
+  // not a step to undo.
+  acParameterekExecute();
+  s.ClearUndo();
+  UpdateActionStates();
 }
 
 void TfrmVBOEll::acUndoExecute() {
@@ -816,6 +852,7 @@ void TfrmVBOEll::UpdateActionStates() {
   acBetolt->SetEnabled(input && Model);
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
+  acNewVas->SetEnabled(input && s.Data.CrossSectionIndex > 0);
   acUndo->SetEnabled(input && s.CanUndo());
   acRedo->SetEnabled(input && s.CanRedo());
   for (bool redo : {false, true}) {
@@ -849,9 +886,10 @@ void TfrmVBOEll::UpdateActionStates() {
 
 // --- the opener ---
 
-int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line) {
+int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line, int32_t selectionColumnSection) {
   auto* w = NewForm<TfrmVBOEll>(nullptr, model);
   w->Line = line;
+  w->SelectionColumnSection = selectionColumnSection;
   const int32_t result = w->ShowModal();
   w->Free();
   return result;

@@ -67,6 +67,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   int32_t CallerSection = 0;
   int32_t CallerColumnSection = 0;
   double Length = 0;
+  // The column section the selected members share (0: none, or they carry
+  // different ones), -1: the member's own.
+  int32_t SelectionColumnSection = -1;
 
   TKorvDataBase* Model;
   std::unique_ptr<TVBOEllSession> Session;
@@ -112,6 +115,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acBetolt;
   TAction* acExport;
   TAction* acParameterek;
+  TAction* acNewVas;
   TAction* acUndo;
   TAction* acRedo;
   TAction* acTablazat;
@@ -154,6 +158,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   bool acBetoltExecute();      // false: cancelled or refused
   bool acExportExecute();      // false: cancelled or refused
   bool acParameterekExecute(); // false: cancelled
+  // A new reinforcement on the cross-section, after the save question;
+  // false: refused or cancelled.
+  bool acNewVasExecute();
   void acUndoExecute();
   void acRedoExecute();
   void acTablazatExecute();
@@ -178,6 +185,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void PageChanged();
   void AfterShow() override;
   void InvalidateSection();
+  // Empties the working column section (a new one, no bars) and asks its
+  // parameters.
+  void StartNewReinforcement();
   void LevelChosen();
   void SetCoordWindowShown(bool show);
   void ReloadView();
@@ -189,6 +199,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   std::vector<TMenuItem*> viewItems_;  // the six view items of both menus
   bool assigned_ = false;
   bool loaded_ = false;
+  bool newStarted_ = false;
   // The program's coordinate window and constraint while this window is open.
   TKoordObj* savedKoord_ = nullptr;
   TKenyszerObj* savedConstraint_ = nullptr;
@@ -198,4 +209,4 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
 
 // Opens the window modally on a member of the model (0: none) and frees it;
 // the modal result.
-int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line);
+int32_t ShowColumnCheckWindow(TKorvDataBase* model, int32_t line, int32_t selectionColumnSection = -1);

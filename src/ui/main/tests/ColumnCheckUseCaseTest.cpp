@@ -290,3 +290,48 @@ TEST_F(ColumnCheckUseCase, TheColumnsAreSelectedFirstAndDifferingColumnsAreAsked
   EXPECT_EQ(Params(2).ColumnSection, 0) << "C1's bars lie on another cross-section";
   TaskHooks().SelectObjectsModal = savedSelection;
 }
+
+// Columns of one cross-section but different column sections share none:
+// the window starts a new reinforcement and asks its parameters; leaving
+// with Esc keeps each column's own.
+TEST_F(ColumnCheckUseCase, ColumnsOfDifferentColumnSectionsStartANewOne) {
+  const std::string file = SaveColumnFrame(folder_);
+  Open(file);
+  TVBOKmtList& stored = *ModelColumnSections(Db());
+  TColumnSectionRec c2{};
+  stored.GetSection(1, c2);
+  c2.Name.Set("C2");
+  stored.PutSection(2, c2);
+  stored.AddBar(2, TColumnBarRec{0, 0, 32});
+  TLineAttrRec first{}, second{};
+  Db().Lines().GetAttr(1, first);
+  Db().Lines().GetAttr(2, second);
+  second.Section = first.Section;
+  Db().Lines().PutAttr(2, second);
+  Db().Lines().SetRCColumnSection(2, 2);
+  Run("acStatikaI");
+  SelectOnly({1, 2});
+  newStirrups_ = 0.25f;
+  int parameterDialogs = 0;
+  TColumnReading opened;
+  responder_.OnShowModal = [&](TForm& f) {
+    if (auto* w = dynamic_cast<TfrmVBOEll*>(&f)) {
+      Application->ProcessMessages();  // the window's step after showing
+      opened.Section = w->Session->Columns.GetName(1);
+      opened.Bars = w->Session->Columns.BarCount(1);
+      opened.Stirrups = w->Session->Params().StirrupSpacing;
+      WORD key = VK_ESCAPE;
+      w->FormKeyDown(w, key, TShiftState{});
+      return int(mrNone);
+    }
+    if (dynamic_cast<TfrmVBOPar*>(&f)) ++parameterDialogs;
+    return Answer(f);
+  };
+  Run("acVBO");
+  EXPECT_EQ(parameterDialogs, 1) << "the new reinforcement asks its parameters";
+  EXPECT_EQ(opened.Section, "");
+  EXPECT_EQ(opened.Bars, 0);
+  EXPECT_FLOAT_EQ(opened.Stirrups, 0.25f);
+  EXPECT_EQ(Params(1).ColumnSection, 1);
+  EXPECT_EQ(Params(2).ColumnSection, 2);
+}

@@ -351,6 +351,70 @@ TEST_F(VBOEllWindowTest, EscInTheModalWindowAssignsNothingAndOkAssigns) {
   EXPECT_EQ(Params(2).ColumnSection, 1) << "OK assigns to the other selected column";
 }
 
+// A cross-section without a column section starts a new reinforcement once
+// the window is shown, and so do members of different column sections; the
+// command asks before it drops changes and leaves the model's list alone.
+TEST_F(VBOEllWindowTest, ANewReinforcementStartsWhereNoColumnSectionIsShared) {
+  int asked = 0;
+  const auto open = [&](int32_t line, int32_t shared) {
+    if (window) window->Free();
+    window = NewForm<TfrmVBOEll>(nullptr, &m.db);
+    window->Line = line;
+    window->SelectionColumnSection = shared;
+    window->Dialogs.Parameters = [&asked](TColumnParamBlock& p, TLineRCParamRec&, double&) {
+      ++asked;
+      p.StirrupSpacing = 0.15f;
+      return true;
+    };
+    window->Show();
+    Application->ProcessMessages();
+    return window->Session.get();
+  };
+  struct Case {
+    int32_t line, shared;
+    int32_t columnSection, bars, asked;
+    const char* what;
+  } cases[] = {
+      {2, -1, 0, 0, 1, "the member carries none"},
+      {1, 0, 0, 0, 1, "the selected members carry different ones"},
+      {2, 1, 1, 4, 0, "the others' column section stands for the member without one"},
+      {1, -1, 1, 4, 0, "the member's own"},
+  };
+  for (const Case& c : cases) {
+    asked = 0;
+    TVBOEllSession* s = open(c.line, c.shared);
+    EXPECT_EQ(s->Data.ColumnSectionIndex, c.columnSection) << c.what;
+    EXPECT_EQ(s->Columns.BarCount(1), c.bars) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_FALSE(s->CanUndo()) << c.what;
+    if (c.asked) {
+      EXPECT_FLOAT_EQ(s->Params().StirrupSpacing, 0.15f) << c.what;
+    }
+    // Showing again after a dialog keeps the work.
+    window->Hide();
+    window->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(asked, c.asked) << c.what;
+  }
+  // The command on "C1" with a change asks first: Cancel keeps all, No
+  // drops the window's bars and nothing of the model.
+  TfrmVBOEll& w = *window;
+  EXPECT_TRUE(w.acNewVas->Enabled());
+  ChangeStirrups(0.3f);
+  responder.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_FALSE(w.acNewVasExecute());
+  EXPECT_EQ(w.Session->Columns.BarCount(1), 4);
+  responder.MessageBoxAnswers = {IDNO};
+  int newAsked = 0;
+  w.Dialogs.Parameters = [&newAsked](TColumnParamBlock&, TLineRCParamRec&, double&) { return ++newAsked > 0; };
+  EXPECT_TRUE(w.acNewVasExecute());
+  EXPECT_EQ(newAsked, 1);
+  EXPECT_EQ(w.Session->Columns.BarCount(1), 0);
+  EXPECT_EQ(w.Session->Data.ColumnSectionIndex, 0);
+  EXPECT_EQ(Stored().BarCount(1), 4) << "the stored column section keeps its bars";
+  EXPECT_TRUE(responder.MessageBoxAnswers.empty());
+}
+
 TEST_F(VBOEllWindowTest, LoadingTakesWhatWasChosenAndAsksBeforeDroppingChanges) {
   // A second column section "C2" of two bars on the same cross-section.
   TColumnSectionRec r{};
@@ -534,8 +598,9 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
       }
     }
   // The later tools stay disabled in the menus too.
-  EXPECT_EQ(bar->Items(0)->Items(0)->Action(), w.LaterAction("acNewVas"));
-  EXPECT_FALSE(w.LaterAction("acNewVas")->Enabled());
+  EXPECT_EQ(bar->Items(0)->Items(0)->Action(), w.acNewVas);
+  EXPECT_TRUE(w.acNewVas->Enabled());
+  EXPECT_FALSE(w.LaterAction("acNyomtat")->Enabled());
   EXPECT_EQ(bar->Items(0)->Items(1)->Action(), w.acBetolt);
   EXPECT_TRUE(w.acBetolt->Enabled());
   EXPECT_EQ(w.SectionPanel->PopupMenu(), w.EllPopup);
