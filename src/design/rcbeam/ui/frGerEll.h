@@ -1,0 +1,182 @@
+// The beam reinforcement window: a modal window on a chain of selected beams
+// or ribs. It owns the chain (its forces, support zones, design request,
+// result curves and labels), shows it as one drawing on its task panel, lets
+// the engineer edit the beam parameters (stored on every line of the chain)
+// and designs the chain for the model's design code. Cancel gives every line
+// back the parameters it had when the window opened.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/rcbeam/beam/ChainParamsKeeper.h"
+#include "model/core/ModelRecords.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "ui/controls/frDefaul.h"
+
+class TAction;
+class TButton;
+class TGerEllKoord;
+class TGerEllTaskPanel;
+class TGerMetafileGenerator;
+class TKenyszerObj;
+class TKoordObj;
+class TKorvDataBase;
+class TKorvTaskDesktop;
+class TLabel;
+class TMainMenu;
+class TMenuItem;
+class TMetafile;
+class TPaintDevice;
+class TPanel;
+class TPopupMenu;
+class TSpeedButton;
+
+// The window's invalid parts: 0 the drawing's content is built again, 2 the
+// panel's picture is painted again.
+constexpr int32_t kGerPartContent = 0;
+constexpr int32_t kGerPartScreen = 2;
+using TGerParts = std::bitset<48>;
+inline TGerParts GerParts(std::initializer_list<int32_t> parts) {
+  TGerParts s;
+  for (int32_t p : parts) s.set(size_t(p));
+  return s;
+}
+
+// The size of the window's picture: a printable area of 190 mm x 277 mm at
+// the screen's densities, in the panel's proportions; each side is the
+// panel's times the scale less half a pixel, rounded to the nearest whole
+// number (halves to the even one). Zero or negative panel sides count as one.
+struct TGerPictureSize {
+  int32_t Width = 0, Height = 0;
+  double Scale = 0;
+};
+TGerPictureSize GerPictureSize(int32_t panelWidth, int32_t panelHeight, double dpiX, double dpiY);
+
+// The window's calls to its dialogs, so that a test can stand in. Unset:
+// the program's dialogs.
+struct TGerEllDialogs {
+  // The beam parameters: true on OK with the new record.
+  std::function<bool(TBeamDesignRec& rec)> Parameters;
+};
+
+class TfrmGerEll : public TfrmDefault {
+ public:
+  TfrmGerEll(TComponent* AOwner, TKorvDataBase* model);
+  ~TfrmGerEll() override;
+
+  TKorvDataBase* Model;
+  TGerEllDialogs Dialogs;
+
+  // --- controls ---
+  TPanel* pnlTop = nullptr;
+  TPanel* pnlAlso = nullptr;
+  TButton* btnOK = nullptr;
+  TButton* btnCancel = nullptr;
+  TSpeedButton* btnViewUndo = nullptr;
+  TSpeedButton* btnViewRedo = nullptr;
+  TSpeedButton* btnTeljes = nullptr;
+  TSpeedButton* btnNagyit = nullptr;
+  TSpeedButton* btnKicsinyit = nullptr;
+  TSpeedButton* btnMozgat = nullptr;
+  TSpeedButton* btnGerPara = nullptr;
+  TSpeedButton* btnCopy = nullptr;
+  TSpeedButton* btnNyomtat = nullptr;
+  TSpeedButton* btnDokFoto = nullptr;
+  TSpeedButton* btnTablazat = nullptr;
+  TSpeedButton* btnTablazatKivonat = nullptr;
+  TSpeedButton* btnAbrazolas = nullptr;
+  TSpeedButton* btnSzerviz = nullptr;
+  TLabel* lblLater = nullptr;  // names the tools that come later
+  TMainMenu* MainMenu = nullptr;
+  TPopupMenu* GerendaPopup = nullptr;
+
+  TKorvTaskDesktop* Desktop = nullptr;
+  TGerEllTaskPanel* Panel = nullptr;
+  TGerEllKoord* Koord = nullptr;
+  std::unique_ptr<TGerMetafileGenerator> Generator;
+
+  // --- actions ---
+  TAction* acGerPara = nullptr;
+  TAction* acCopy = nullptr;
+  TAction* acMegsem = nullptr;
+  // Printing, the report, the picture saving, the tables, the settings
+  // dialogs and the support selection: shown, disabled until they are built.
+  std::vector<TAction*> LaterActions;
+  TAction* LaterAction(const std::string& name) const;
+
+  // --- state ---
+  TViewSettingsRec ServiceSettings{};
+  TGerParts InvalidParts;
+  int32_t DiagramSign = 1;
+  int32_t BendingPlane = 1;
+  bool EccentricRibs = false;
+  // The window's parameter block and the lines' own records at opening.
+  TBeamDesignRec Params{};
+  TChainParamsKeeper SavedParams;
+  // One entry per support: the selection of the support widths dialog.
+  std::vector<uint8_t> SupportSelected;
+  // The chain was loaded (the window is shown only then).
+  bool ChainLoaded = false;
+  // The lines of the chain, in chain order.
+  std::vector<int32_t> ChainLines;
+
+  // --- offered to the drawing, the tools and the cursor adapter ---
+  void GetServiceSettings(TViewSettingsRec& rec) const { rec = ServiceSettings; }
+  void SetServiceSettings(const TViewSettingsRec& rec);
+  void InvalidateParts(const TGerParts& parts);
+  void ValidateParts(const TGerParts& parts);
+  // The support under the world point (x, y), -1 when none.
+  int32_t SupportAt(double x, double y) const;
+  // The world window of a page (0: the page shown); false when unknown.
+  bool GetPageWindow(int32_t page, double window[4]) const;
+  void SelectAllSupports(bool flag);
+  // The drawing draws the parts of the mask on a device.
+  void DrawOn(TPaintDevice& device, uint32_t parts);
+  // The chain's length over the drawing's x extent (1 when unknown).
+  double DrawingScaleX() const;
+  // The panel's paint: every part, then the window is valid.
+  void PaintPanel();
+  // The speed button of a view button kind (1 zoom in, 2 zoom out, 4 pan).
+  TSpeedButton* ViewButton(uint8_t kind) const;
+
+  // --- commands ---
+  // The parameters dialog; on OK the record goes to every line of the
+  // chain and the chain is designed. False when cancelled.
+  bool acGerParaExecute();
+  // The picture on the clipboard.
+  void acCopyExecute();
+  // A new metafile of the panel's picture at the size of GerPictureSize.
+  std::unique_ptr<TMetafile> MakePicture();
+  void UpdateActionStates();
+
+  // Takes the chain of the model's selected beams and ribs; false when none.
+  bool LoadChain();
+
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  // The program's coordinate window while this window is open.
+  TKoordObj* savedKoord_ = nullptr;
+  TKenyszerObj* savedConstraint_ = nullptr;
+  TForm* savedKoordForm_ = nullptr;
+  bool savedKoordVisible_ = false;
+  std::vector<TMenuItem*> viewItems_;
+};
+
+// The open beam reinforcement window (nullptr when none).
+TfrmGerEll* GerEllWindow();
+
+// Opens the window on the model's selected beams and ribs: when no chain
+// could be made the error box tells so and the window is not shown. The
+// modal result (mrNone when not shown).
+int32_t ShowBeamWindow(TKorvDataBase* model);
