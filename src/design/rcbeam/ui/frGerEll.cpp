@@ -227,7 +227,16 @@ TfrmGerEll::TfrmGerEll(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(A
     TfrmDefault::FormClose(sender, action);
     FormClose();
   };
-  FormCreate();
+  // A window that fails to come into being leaves no reference behind.
+  try {
+    FormCreate();
+  } catch (...) {
+    if (CurrentGerEll == this) CurrentGerEll = nullptr;
+    ::CoordWindow = savedKoord_;
+    ::ProgramConstraint = savedConstraint_;
+    if (savedKoordForm_) savedKoordForm_->SetVisible(savedKoordVisible_);
+    throw;
+  }
 }
 
 TfrmGerEll::~TfrmGerEll() {
@@ -427,6 +436,7 @@ bool TfrmGerEll::LoadChain() {
   ChainLines.clear();
   if (!Model) return false;
   TSwapLong list;
+  list.Create();
   uint8_t kind = 0;
   std::vector<TSupportWidthRec> widths;
   int32_t first = 0, last = 0;
