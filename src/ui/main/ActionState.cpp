@@ -13,9 +13,12 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/ResultSets.h"
 
 // The design-code flag of the reinforced-concrete column check.
 constexpr int32_t kCodeFlagColumnCheck = 11;
+// The design-code flag of the reinforced-concrete beam design.
+constexpr int32_t kCodeFlagBeamDesign = 12;
 
 const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   if (db_ == &db && serial_ == db.ChangeSerial()) return contents_;
@@ -38,6 +41,10 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
     if (db.DesignCode().HasCrackParams(k)) m.CrackParamSurfaces += m.SurfaceKinds[k];
   m.Modified = db.PendingChanges.Has(ckModified);
   m.ColumnCheck = db.DesignCode().GetFlags().Has(kCodeFlagColumnCheck);
+  m.BeamDesign = db.DesignCode().GetFlags().Has(kCodeFlagBeamDesign);
+  if (const TResultSets* sets = db.ResultSets())
+    m.StaticResults = (sets->StatikaI && sets->StatikaI->EntryCount() > 0) ||
+                      (sets->StatikaII && sets->StatikaII->EntryCount() > 0);
   m.ReadOnly = db.ReadOnly;
   // Processing may itself report changes: the serial is read afterwards.
   db_ = &db;
@@ -128,6 +135,9 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acVasParam", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0; }},
       {"acVaskiosztas", [](C c, M m) { return Tool(c) && m.CrackParamSurfaces > 0; }},
       {"acVBO", [](C c, M m) { return Tool(c) && m.ColumnCheck; }},
+      // Beams or ribs, valid static results and a code that designs beams.
+      {"acGerenda",
+       [](C c, M m) { return Tool(c) && m.BeamDesign && m.StaticResults && m.LineKinds[1] + m.LineKinds[2] > 0; }},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

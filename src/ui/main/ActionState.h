@@ -33,6 +33,10 @@ struct TModelContents {
   bool ReadOnly = false;
   // The design code checks reinforced-concrete columns (its flag 11).
   bool ColumnCheck = false;
+  // The design code designs reinforced-concrete beams (its flag 12).
+  bool BeamDesign = false;
+  // Static results of the model (first or second order) exist.
+  bool StaticResults = false;
 
   int64_t Bars() const { return int64_t(LineKinds[0]) + LineKinds[1] + LineKinds[2]; }
   int64_t TrussesAndBeams() const { return int64_t(LineKinds[0]) + LineKinds[1]; }

@@ -8,6 +8,7 @@
 #include "design/rccolumn/ColumnSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rcbeam/ui/frGerEll.h"
 #include "display/frmMetsz.h"
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
@@ -176,7 +177,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
-      "acVasParam", "acVaskiosztas", "acVBO",
+      "acVasParam", "acVaskiosztas", "acVBO", "acGerenda",
   };
   return names;
 }
@@ -241,6 +242,11 @@ constexpr int32_t kTextColumnCheckTitle = 47301, kTextNoColumnSelected = 47323;
 // selected columns differ in cross-section or length.
 constexpr int32_t kTextSelectColumns = 47459, kTextColumnsDiffer = 47460;
 constexpr int32_t kObjKindBeam = 4;
+// The beam reinforcement's modal selection of beams and ribs.
+constexpr int32_t kTextSelectBeams = 1541;
+constexpr int32_t kObjKindRib = 5;
+// Lines of these kinds make a chain of beams: beams (1) and ribs (2).
+constexpr uint16_t kBeamChainLineKinds = (1u << 1) | (1u << 2);
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
                                                    "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
 // The views' pop-up menu in order: the window's pop-up actions ("acpop..."),
@@ -1281,6 +1287,22 @@ void TfrmKorv::OpenColumnCheck() {
   });
 }
 
+void TfrmKorv::OpenBeamWindow() {
+  TKorvDataBase* db = Desktop->Database.get();
+  if (!db) return;
+  // Without a selected beam or rib they are selected first; Cancel, or a
+  // selection without one, ends the command.
+  if (db->Lines().CountSelectedOfKinds(kBeamChainLineKinds) == 0) {
+    if (!SelectObjectsModal(kTextSelectBeams, TObjKindSet::Of({kObjKindBeam, kObjKindRib}))) return;
+    if (db->Lines().CountSelectedOfKinds(kBeamChainLineKinds) == 0) return;
+  }
+  if (!Conditions().Can(kLevelTool)) return;
+  BusyBracket(true, [&] {
+    TaskManager->EndTasksFrom(kLevelTool);
+    ShowBeamWindow(db);
+  });
+}
+
 void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
   const TResultSets* sets = Desktop->Database->ResultSets();
   if (!sets || params.Type > 1) return;
@@ -1319,6 +1341,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acVBO") {
     if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenColumnCheck();
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acGerenda") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenBeamWindow();
     UpdateAllActions();
     return;
   }

@@ -304,6 +304,9 @@ class TfrmKorv : public TfrmDefault {
   bool BusyBracket(bool suspendAutoSave, const std::function<void()>& body);
   // The column check window on the first selected concrete column (acVBO).
   void OpenColumnCheck();
+  // The beam reinforcement window on the chain of the selected beams and
+  // ribs (acGerenda).
+  void OpenBeamWindow();
   void UpdateUndoActions(const TActionConditions& c);
   void NewModel();
   // What OK in the preferences changes in the open model and its views.

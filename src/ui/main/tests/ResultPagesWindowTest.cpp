@@ -94,10 +94,13 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   EXPECT_EQ(Db().ResultSetTotal(), 0);
   Run("acStatikaI");
   window_->UpdateAllActions();
-  // The column check is built, and the model's design code checks columns.
-  ASSERT_NE(window_->Action("acVBO"), nullptr);
-  EXPECT_TRUE(window_->Action("acVBO")->Enabled());
-  for (const char* later : {"acGerenda", "acAcelParam", "acFuggvAbr"}) {
+  // The column check and the beam reinforcement are built, and the model's
+  // design code checks columns and designs beams (its beams have results).
+  for (const char* built : {"acVBO", "acGerenda"}) {
+    ASSERT_NE(window_->Action(built), nullptr) << built;
+    EXPECT_TRUE(window_->Action(built)->Enabled()) << built;
+  }
+  for (const char* later : {"acAcelParam", "acFuggvAbr"}) {
     ASSERT_NE(window_->Action(later), nullptr) << later;
     EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
   }
