@@ -116,19 +116,58 @@ struct TColumnCheckRec {
   double Ratio1 = 0, Ratio2 = 0, LengthValue = 0, FourthValue = 0;
 };
 
+#pragma pack(push, 1)
+// The forces of one design point of a beam chain for one case, in the
+// chosen bending plane: axial force, shear force, bending moment, torsional
+// moment (kN, kNm).
+struct TGerForceRec {
+  float N, V, M, T;
+};
+// A support of a beam chain: the design point of its axis (1-based) and its
+// half widths to the left and right face, theoretical and actual (m).
+struct TGerSupportRec {
+  int32_t Point;
+  double TheoreticalLeft, TheoreticalRight, ActualLeft, ActualRight;
+};
+#pragma pack(pop)
+static_assert(sizeof(TGerForceRec) == 16);
+static_assert(sizeof(TGerSupportRec) == 36);
+
+// What the beam window hands the design code: the chain's parameter record,
+// its design points (x ascending) with the forces of every case (all points
+// of case 1, then case 2 ...), its supports, and the sign every bending
+// moment is multiplied by. The three blocks belong to the caller and stay
+// unchanged while the design runs.
+struct TGerDesignRequest {
+  TBarDesignBytes Params{};
+  int32_t PointCount = 0;    // NP
+  int32_t CaseCount = 0;     // NC
+  int32_t SupportCount = 0;  // NS
+  const double* PointX = nullptr;
+  const TGerForceRec* Forces = nullptr;
+  const TGerSupportRec* Supports = nullptr;
+  int32_t MomentSign = 1;
+};
+
 // The input of the beam design: the code's head bytes, the beam's design
-// parameters, its materials, and what the codes add.
+// parameters, the chain's points, forces and supports, its materials, and
+// what the codes add.
 struct TBeamDesignInput {
   uint8_t CodeId = 0;
   uint8_t Head1 = 0, Head2 = 0;
   TBarDesignBytes Params{};
+  int32_t MomentSign = 1;
+  int32_t CaseCount = 0, PointCount = 0, SupportCount = 0;
+  const double* PointX = nullptr;
+  const TGerForceRec* Forces = nullptr;
+  const TGerSupportRec* Supports = nullptr;
   TMaterialRec Concrete{};
   TRebarSteelRec Steel1{}, Steel2{};
   uint8_t Option600 = 0;             // Eurocode: the parameters' byte 91
   std::vector<int32_t> Options;      // Romanian: the beam option and six parameter values
-  std::vector<double> SegmentConcreteFactors;  // Eurocode, one per segment
+  std::vector<double> SegmentConcreteFactors;  // Eurocode, one per case
   std::vector<double> SegmentSteelFactors;
-  int32_t SegmentCount = 0;
+  int32_t SegmentCount = 0;          // the case count
 };
 
 // The member design record of the steel member check.
