@@ -116,22 +116,11 @@ struct TColumnCheckRec {
   double Ratio1 = 0, Ratio2 = 0, LengthValue = 0, FourthValue = 0;
 };
 
-#pragma pack(push, 1)
-// The forces of one design point of a beam chain for one case, in the
-// chosen bending plane: axial force, shear force, bending moment, torsional
-// moment (kN, kNm).
-struct TGerForceRec {
-  float N, V, M, T;
-};
-// A support of a beam chain: the design point of its axis (1-based) and its
-// half widths to the left and right face, theoretical and actual (m).
-struct TGerSupportRec {
-  int32_t Point;
-  double TheoreticalLeft, TheoreticalRight, ActualLeft, ActualRight;
-};
-#pragma pack(pop)
-static_assert(sizeof(TGerForceRec) == 16);
-static_assert(sizeof(TGerSupportRec) == 36);
+// The forces of one design point of a beam chain for one case and a support
+// of the chain, as the beam design defines them; the design codes only pass
+// them on.
+struct TGerForceRec;
+struct TGerSupportRec;
 
 // What the beam window hands the design code: the chain's parameter record,
 // its design points (x ascending) with the forces of every case (all points

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "design/rcbeam/beam/BeamChainRecords.h"
 #include "loads/data/DesignRecords.h"
 
 #pragma pack(push, 1)
