@@ -33,15 +33,15 @@ TLabelSpot PlaceLabel(uint8_t kind, double x, double y, double v, TLabelNeighbou
                       double y15, double h, bool flipExtremes) {
   TLabelSpot s;
   switch (kind) {
-    case kLabelEnd:
-    case kLabelLeftFace:
+    case labelkind::End:
+    case labelkind::LeftFace:
       s.X = x - width - x15 / 4;
       s.Above = n.Prev < v || (n.Prev == v && v > 0);
       break;
-    case kLabelMinimum:
-    case kLabelMaximum:
+    case labelkind::Minimum:
+    case labelkind::Maximum:
       s.X = x - width / 2;
-      s.Above = (kind == kLabelMaximum) != flipExtremes;
+      s.Above = (kind == labelkind::Maximum) != flipExtremes;
       break;
     default:  // start and right face
       s.X = x + x15 / 4;

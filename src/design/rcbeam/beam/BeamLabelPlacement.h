@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-// Label kinds: 0 start, 1 end, 2 right face of a support, 3 left face,
-// 4 minimum, 5 maximum.
-constexpr uint8_t kLabelStart = 0, kLabelEnd = 1, kLabelRightFace = 2, kLabelLeftFace = 3, kLabelMinimum = 4,
-                  kLabelMaximum = 5;
+// Label kinds (as the chain's label lists hold them): 0 start, 1 end,
+// 2 right face of a support, 3 left face, 4 minimum, 5 maximum.
+namespace labelkind {
+constexpr uint8_t Start = 0, End = 1, RightFace = 2, LeftFace = 3, Minimum = 4, Maximum = 5;
+}
 
 // One text waiting to be written. (X, Y) is its top-left corner; the box
 // runs from X to X + Width and from Y - Height to Y.

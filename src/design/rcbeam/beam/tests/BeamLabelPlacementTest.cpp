@@ -45,20 +45,20 @@ TEST(BeamLabelPlacement, SideAndCornerByKind) {
     double x;
     bool above;
   } cases[] = {
-      {kLabelStart, 5, 4, 2, false, 101, true},     // falls after it: above, starts right of the point
-      {kLabelStart, 5, 4, 8, false, 101, false},    // rises after it: below
-      {kLabelStart, 5, 4, 5, false, 101, true},     // constant positive curve: above
-      {kLabelStart, -5, -6, -5, false, 101, false}, // constant negative curve: below
-      {kLabelStart, 0, -1, 0, false, 101, false},   // constant zero: below
-      {kLabelRightFace, 2, 0, 1, false, 101, true},
-      {kLabelEnd, 5, 2, 4, false, 89, true},        // ends left of the point
-      {kLabelEnd, 5, 8, 4, false, 89, false},
-      {kLabelLeftFace, 5, 5, 4, false, 89, true},
-      {kLabelLeftFace, -5, -5, 4, false, 89, false},
-      {kLabelMinimum, -5, 0, 0, false, 95, false},  // centred, below
-      {kLabelMaximum, 5, 0, 0, false, 95, true},    // centred, above
-      {kLabelMinimum, -5, 0, 0, true, 95, true},    // mirrored diagram: minimum above
-      {kLabelMaximum, 5, 0, 0, true, 95, false},
+      {labelkind::Start, 5, 4, 2, false, 101, true},     // falls after it: above, starts right of the point
+      {labelkind::Start, 5, 4, 8, false, 101, false},    // rises after it: below
+      {labelkind::Start, 5, 4, 5, false, 101, true},     // constant positive curve: above
+      {labelkind::Start, -5, -6, -5, false, 101, false}, // constant negative curve: below
+      {labelkind::Start, 0, -1, 0, false, 101, false},   // constant zero: below
+      {labelkind::RightFace, 2, 0, 1, false, 101, true},
+      {labelkind::End, 5, 2, 4, false, 89, true},        // ends left of the point
+      {labelkind::End, 5, 8, 4, false, 89, false},
+      {labelkind::LeftFace, 5, 5, 4, false, 89, true},
+      {labelkind::LeftFace, -5, -5, 4, false, 89, false},
+      {labelkind::Minimum, -5, 0, 0, false, 95, false},  // centred, below
+      {labelkind::Maximum, 5, 0, 0, false, 95, true},    // centred, above
+      {labelkind::Minimum, -5, 0, 0, true, 95, true},    // mirrored diagram: minimum above
+      {labelkind::Maximum, 5, 0, 0, true, 95, false},
   };
   for (const Case& c : cases) {
     const TLabelSpot s = PlaceLabel(c.kind, 100, 50, c.v, {c.prev, c.next}, w, x15, y15, h, c.flip);
