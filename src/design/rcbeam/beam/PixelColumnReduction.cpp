@@ -1,0 +1,55 @@
+#include "design/rcbeam/beam/PixelColumnReduction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TPixelColumnReducer::TPixelColumnReducer(double left, double columnWidth, std::vector<TPlotPoint>& out)
+    : left_(left),
+      inv_(columnWidth > 0 && std::isfinite(columnWidth) ? 1 / columnWidth : 0),
+      reduce_(inv_ > 0 && std::isfinite(inv_)),
+      out_(out) {}
+
+void TPixelColumnReducer::Add(double x, double y) {
+  if (!reduce_) {
+    out_.push_back({x, y});
+    return;
+  }
+  // Far off the window a column number is only compared, never used as a size.
+  const double c = std::floor((x - left_) * inv_);
+  const int64_t column = c > -9e15 && c < 9e15 ? int64_t(c) : (c > 0 ? std::numeric_limits<int64_t>::max() : 0);
+  const TKept k{index_++, {x, y}};
+  if (count_ > 0 && column != column_) Flush();
+  if (count_ == 0) {
+    column_ = column;
+    first_ = low_ = high_ = k;
+  } else {
+    if (y < low_.P.Y) low_ = k;
+    if (y > high_.P.Y) high_ = k;
+  }
+  last_ = k;
+  ++count_;
+}
+
+void TPixelColumnReducer::Flush() {
+  if (count_ == 0) return;
+  const TKept* kept[4] = {&first_, &low_, &high_, &last_};
+  if (kept[2]->Index < kept[1]->Index) std::swap(kept[1], kept[2]);
+  int64_t written = -1;
+  for (const TKept* k : kept)
+    if (k->Index != written) {
+      out_.push_back(k->P);
+      written = k->Index;
+    }
+  count_ = 0;
+}
+
+void TPixelColumnReducer::Finish() { Flush(); }
+
+std::vector<TPlotPoint> ReduceToPixelColumns(const std::vector<TPlotPoint>& line, double left, double columnWidth) {
+  std::vector<TPlotPoint> out;
+  TPixelColumnReducer r(left, columnWidth, out);
+  for (const TPlotPoint& p : line) r.Add(p.X, p.Y);
+  r.Finish();
+  return out;
+}

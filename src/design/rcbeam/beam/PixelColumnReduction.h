@@ -1,0 +1,40 @@
+// A long polyline made short for the screen: of the points that fall into
+// one pixel column only the first, the lowest, the highest and the last are
+// kept, in their order along the line. The line drawn through them covers
+// the same pixels as the whole line (every vertical run of a column is kept,
+// and the joins between columns are the original segments), so a chain of
+// half a million points repaints through a few thousand.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct TPlotPoint {
+  double X = 0, Y = 0;
+};
+
+class TPixelColumnReducer {
+ public:
+  // Columns are columnWidth wide (world units) from left; a width that is
+  // not positive keeps every point.
+  TPixelColumnReducer(double left, double columnWidth, std::vector<TPlotPoint>& out);
+  void Add(double x, double y);
+  // Writes the last column; the reducer can then take a new line.
+  void Finish();
+
+ private:
+  struct TKept {
+    int64_t Index = -1;
+    TPlotPoint P;
+  };
+  void Flush();
+
+  double left_, inv_;
+  bool reduce_;
+  std::vector<TPlotPoint>& out_;
+  int64_t column_ = 0, count_ = 0, index_ = 0;
+  TKept first_, low_, high_, last_;
+};
+
+// The whole line at once.
+std::vector<TPlotPoint> ReduceToPixelColumns(const std::vector<TPlotPoint>& line, double left, double columnWidth);
