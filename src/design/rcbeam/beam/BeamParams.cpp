@@ -228,11 +228,15 @@ TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, dou
   if (p.TSection && b < kGpShownZeroLength) b = width / 10;
   const double larger = std::max(std::fabs(h), std::fabs(width));
   if (larger > 0) {
-    const double scale = kGpPreviewFill * std::min(boxWidth, boxHeight) / larger;
-    p.Width = std::fabs(width) * scale;
-    p.Height = std::fabs(h) * scale;
-    p.Flange = std::fabs(t) * scale;
-    p.Web = std::fabs(b) * scale;
+    // Each size as a part of the larger one, so that tiny sizes never
+    // overflow the scale.
+    const double fill = kGpPreviewFill * std::min(boxWidth, boxHeight);
+    auto scaled = [fill, larger](double v) { return fill * (std::fabs(v) / larger); };
+    p.Width = scaled(width);
+    p.Height = scaled(h);
+    // A flange or web beyond the outline is drawn at the outline.
+    p.Flange = scaled(std::min(std::fabs(t), std::fabs(h)));
+    p.Web = scaled(std::min(std::fabs(b), std::fabs(width)));
   }
   // Whole pixels decide: a size that draws as nothing cannot be confirmed.
   auto drawn = [](double v) { return std::lround(v) != 0; };
@@ -241,11 +245,20 @@ TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, dou
 }
 
 std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint8_t codeId, int64_t line) {
+  // A refusal is never an empty message, even without the text tables.
   auto fail = [line](std::string reason) {
-    return FormatTextArgs(ProgramText(kGpTextLineHead), {std::to_string(line), std::move(reason)});
+    std::string head = ProgramText(kGpTextLineHead);
+    if (head.empty()) head = "line %s: %s";
+    return FormatTextArgs(head, {std::to_string(line), std::move(reason)});
   };
-  auto text = [](int32_t id) { return ProgramText(id); };
-  auto textOf = [](int32_t id, int64_t value) { return FormatTextArgs(ProgramText(id), {std::to_string(value)}); };
+  auto text = [](int32_t id) {
+    std::string s = ProgramText(id);
+    return s.empty() ? "#" + std::to_string(id) : s;
+  };
+  auto textOf = [&text](int32_t id, int64_t value) {
+    return FormatTextArgs(text(id), {std::to_string(value)}) +
+           (ProgramText(id).empty() ? " " + std::to_string(value) : std::string());
+  };
 
   if (r.ShapeByte() > bsTFlangeBottom) return fail(textOf(kGpTextShape, r.ShapeByte()));
   if (!GpPositiveFinite(r.B())) return fail(text(kGpTextWidth));
@@ -270,8 +283,9 @@ std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint
   TRebarSteelRec s{};
   if (r.Steel() < 1 || r.Steel() > model.RebarSteelCount() || !model.GetRebarSteel(r.Steel(), s))
     return fail(textOf(kGpTextSteel, r.Steel()));
-  const int32_t stirrups = r.EffectiveStirrupSteel();
-  if (stirrups > model.RebarSteelCount() || !model.GetRebarSteel(stirrups, s))
+  // A stirrup steel not set is shown (and written on OK) as the longitudinal
+  // one by the dialog; the design itself needs it set.
+  if (r.StirrupSteel() < 1 || r.StirrupSteel() > model.RebarSteelCount() || !model.GetRebarSteel(r.StirrupSteel(), s))
     return fail(textOf(kGpTextStirrupSteel, r.StirrupSteel()));
 
   if (GerParamPageOfCode(codeId) == gpRomanian &&

@@ -188,7 +188,9 @@ TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, dou
 // shape; b, h positive and finite; for a T-section t and b1 positive, t not
 // above h, b1 not below b; the stirrup diameter positive, 1 to 9 legs; ua, uf
 // finite, not negative and leaving a positive depth; the plane 0 or 1; the
-// concrete a concrete of the material table and the steels within the rebar
-// steel table; for the Romanian code mbc, mbt and xi0 positive.
+// concrete a concrete of the material table and both steels within the rebar
+// steel table (the stirrups' set, as the dialog writes it: the dialog shows
+// one not set as the longitudinal steel); for the Romanian code mbc, mbt and
+// xi0 positive.
 std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint8_t codeId, int64_t line);
 std::string CheckBeamParams(const TGerParamRec& r, const TKorvDataBase& model, int64_t line);

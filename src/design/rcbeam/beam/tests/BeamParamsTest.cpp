@@ -435,9 +435,6 @@ TEST_F(BeamParamsTest, GoodRecordsPassTheCheckBeforeTheDesign) {
   TGerParamRec r = GpGoodRecord();
   r.SetT(kGpNaN), r.SetB1(-1);
   EXPECT_EQ(CheckBeamParams(r, m, dcEurocode, 3), "");
-  // No stirrup steel: the longitudinal one.
-  r.SetStirrupSteel(0);
-  EXPECT_EQ(CheckBeamParams(r, m, dcEurocode, 3), "");
   // T-section b1 = b (a flange as wide as the web) and t = h are designable.
   r = GpGoodTSection();
   r.SetB1(r.B()), r.SetT(r.H());
@@ -490,6 +487,9 @@ TEST_F(BeamParamsTest, DamagedRecordsAreRefusedNamingTheLine) {
       {"no steel", [](TGerParamRec& r) { r.SetSteel(0); }, 47515, "0"},
       {"steel beyond the table", [](TGerParamRec& r) { r.SetSteel(3); }, 47515, "3"},
       {"stirrup steel beyond the table", [](TGerParamRec& r) { r.SetStirrupSteel(3); }, 47516, "3"},
+      // The dialog shows a stirrup steel not set as the longitudinal one and
+      // writes it; a record that never went through it is not designed.
+      {"stirrup steel not set", [](TGerParamRec& r) { r.SetStirrupSteel(0); }, 47516, "0"},
       {"Romanian mbc zero", [](TGerParamRec& r) { r.SetMbc(0); }, 47517, nullptr, dcRomanian},
       {"Romanian mbt NaN", [](TGerParamRec& r) { r.SetMbt(kGpNaN); }, 47517, nullptr, dcRomanian},
       {"Romanian xi0 negative", [](TGerParamRec& r) { r.SetXi0(-0.5); }, 47517, nullptr, dcRomanian},
@@ -525,6 +525,6 @@ TEST_F(BeamParamsTest, TheModelsOwnTablesAreChecked) {
   steel.Strength = 435;
   ASSERT_GT(db.DesignCode().Owner()->AppendRebarSteel(steel), 0);
   r.SetSteel(db.DesignCode().Owner()->RebarSteelCount());
-  r.SetStirrupSteel(0);
+  r.SetStirrupSteel(r.Steel());
   EXPECT_EQ(CheckBeamParams(r, db, 5), "");
 }
