@@ -5,7 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/ui/GerEllPanel.h"
+#include "design/rcbeam/ui/GerEllRajz.h"
+#include "design/rcbeam/ui/VirtualViewPort.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
@@ -24,6 +27,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
+#include "results/texts/TextContext.h"
 #include "foundation/stores/SwapFile.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/tasks/KenyszerObj.h"
@@ -119,6 +123,34 @@ std::string GerFormat(int32_t text, const std::string& arg) {
 }
 
 TfrmGerEll* CurrentGerEll = nullptr;
+
+// The cases the chain is loaded for: those of the active view when it shows
+// static results, else every case of the linear static results.
+TBeamChainView GerChainView() {
+  TBeamChainView view;
+  view.AnalysisKind = 1;
+  view.CaseKind = 1;
+  if (TTextContext* c = TextContext()) {
+    const TTextViewState v = c->ViewState();
+    if (v.AnalysisKind == 1 || v.AnalysisKind == 2) {
+      view.AnalysisKind = v.AnalysisKind;
+      view.CaseKind = v.EnvelopeKind;
+      view.CaseId = v.AnalysisKind == 1 ? v.CaseId : v.ResultNumber;
+    }
+  }
+  return view;
+}
+
+// The dialog page of the model's code for the drawing: 0 Hungarian,
+// 1 Romanian, 2 Eurocode.
+int32_t GerDrawingCode(const TKorvDataBase* model) {
+  if (!model) return 2;
+  switch (GerParamPageOfCode(uint8_t(model->GetDesignCode()))) {
+    case gpHungarian: return 0;
+    case gpRomanian: return 1;
+    default: return 2;
+  }
+}
 
 }  // namespace
 
@@ -397,16 +429,28 @@ void TfrmGerEll::FormCreate() {
   Koord->SetVisible(false);
 
   Generator = std::make_unique<TGerMetafileGenerator>(this);
+  Chain = std::make_unique<TBeamChain>();
+  ViewPort = std::make_unique<TVirtualViewPort>();
+  Drawing = std::make_unique<TGerEllRajz>(Panel->GdiDevice(), this);
+  Drawing->Chain = Chain.get();
+  Drawing->Params = &Params;
+  Drawing->DiagramSign = &DiagramSign;
+  Drawing->SupportSelected = &SupportSelected;
+  Drawing->DesignCode = GerDrawingCode(Model);
+  Drawing->ViewPort = ViewPort.get();
+  Drawing->PageEntry = 3;
   SetCaption(ProgramText(kGerTextCaption) + " - " + (Model ? CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kGerTextOK));
   btnCancel->SetCaption(ProgramText(kGerTextCancel));
   lblLater->SetCaption(ProgramText(kGerTextLater));
   if (Model) SetServiceSettings(Model->ViewSettingsB);
-  Panel->ZoomAll();
 
   std::memset(&Params, 0, sizeof Params);
   LoadChain();
+  SetupDrawing(true);
+  Panel->ZoomAll();
   if (ChainLoaded) {
+    Chain->BuildDiagrams();
     SelectAllSupports(false);
     if (EccentricRibs)
       ShowWarning(ProgramText(kGerTextEccentricTitle) + "|" + ProgramText(kGerTextEccentric) + "\n\r" +
@@ -425,7 +469,7 @@ void TfrmGerEll::FormShow() {
 void TfrmGerEll::FormClose() {
   // Cancel gives every line of the chain the parameters it had at opening;
   // lines that had none are left without.
-  if (ModalResult() != mrOk && Model) SavedParams.Restore(Model->Lines());
+  if (ModalResult() != mrOk && Model && ChainLoaded) Chain->RestoreLineParams(*Model);
   if (TaskManager) TaskManager->EndTasksFrom(3);
 }
 
@@ -435,17 +479,25 @@ bool TfrmGerEll::LoadChain() {
   ChainLoaded = false;
   ChainLines.clear();
   if (!Model) return false;
-  TSwapLong list;
-  list.Create();
-  uint8_t kind = 0;
-  std::vector<TSupportWidthRec> widths;
-  int32_t first = 0, last = 0;
-  if (!Model->ComputeSupportWidths(list, kind, widths, first, last) || list.Count() == 0) return false;
-  for (int64_t i = 1; i <= list.Count(); ++i) ChainLines.push_back(int32_t(std::abs(list.GetValue(i))));
-  SavedParams.Take(Model->Lines(), ChainLines);
-  SavedParams.FirstRecord(Model->Lines(), Params);
+  if (!Chain->LoadChain(*Model, GerChainView()) || Chain->RawPoints.Empty()) return false;
+  for (int64_t i = 1; i <= Chain->ChainLines.Count(); ++i) ChainLines.push_back(Chain->ChainLines.GetValue(i));
+  std::memcpy(Params.Bytes, Chain->Request.Params.b, sizeof Params.Bytes);
+  BendingPlane = Chain->BendingPlane;
+  EccentricRibs = Chain->EccentricRibs;
   ChainLoaded = true;
   return true;
+}
+
+void TfrmGerEll::SetupDrawing(bool resetOptions) {
+  Drawing->Layout(resetOptions, ChainLoaded && Chain->DesignDone);
+  // One world window per page of the drawing: entries 3 and 4.
+  ViewPort = std::make_unique<TVirtualViewPort>();
+  Drawing->ViewPort = ViewPort.get();
+  for (int32_t page = 0; page < 2; ++page) {
+    double w[4];
+    GetPageWindow(page, w);
+    ViewPort->Add(w[0], w[1], w[2], w[3]);
+  }
 }
 
 // ---- what the drawing, the tools and the cursor adapter use ----
@@ -465,49 +517,82 @@ void TfrmGerEll::InvalidateParts(const TGerParts& parts) {
 void TfrmGerEll::ValidateParts(const TGerParts& parts) { InvalidParts &= ~parts; }
 
 int32_t TfrmGerEll::SupportAt(double x, double y) const {
-  (void)x;
-  (void)y;
+  if (!Drawing || !ChainLoaded || !Panel || !Panel->GdiDevice()) return -1;
+  // The pick aura in world lengths along x and y.
+  TPaintDevice& d = *Panel->GdiDevice();
+  const int32_t aura = ServiceSettings.SnapRadius > 0 ? int32_t(ServiceSettings.SnapRadius) : 3;
+  const double ax = std::abs(d.PixelsToWorldX(aura)), ay = std::abs(d.PixelsToWorldY(aura));
+  const size_t n = std::min(Drawing->SupportRects.size(), Drawing->SupportRefPoints.size());
+  for (size_t i = 0; i < n; ++i) {
+    // A support added at a chain end is no support to pick.
+    if ((i == 0 && Chain->StartSupportAdded) || (i + 1 == Chain->Supports.size() && Chain->EndSupportAdded)) continue;
+    const TGerSupportRect& r = Drawing->SupportRects[i];
+    const double x1 = std::min(r.X1, r.X2) - ax, x2 = std::max(r.X1, r.X2) + ax;
+    const double y1 = std::min(r.Y1, r.Y2) - ay, y2 = std::max(r.Y1, r.Y2) + ay;
+    const bool inRect = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    const bool nearAxis = std::abs(x - Drawing->SupportRefPoints[i].X) <= ax;
+    if (inRect || nearAxis) return int32_t(i);
+  }
   return -1;
 }
 
 bool TfrmGerEll::GetPageWindow(int32_t page, double window[4]) const {
-  if (page != 0) return false;
-  // The drawing's extent widened by 10 % of its width and 5 % of its height
-  // on each side.
+  if (page < 0 || page > 1) return false;
   double xMin = 0, yMin = -1, xMax = 1, yMax = 1;
+  if (Drawing) {
+    xMin = Drawing->GetMinX(page);
+    yMin = Drawing->GetMinY(page);
+    xMax = Drawing->GetMaxX(page);
+    yMax = Drawing->GetMaxY(page);
+  }
+  // An empty or unknown extent keeps a unit window, never a window of no size.
+  if (!(xMax > xMin) || !std::isfinite(xMax - xMin)) xMin = 0, xMax = 1;
+  if (!(yMax > yMin) || !std::isfinite(yMax - yMin)) yMin = -1, yMax = 1;
+  // The page the window shows gets a margin: 10 % of its width and 5 % of
+  // its height on each side.
   const double w = xMax - xMin, h = yMax - yMin;
-  window[0] = xMin - 0.1 * w;
-  window[1] = yMin - 0.05 * h;
-  window[2] = xMax + 0.1 * w;
-  window[3] = yMax + 0.05 * h;
+  const double mx = page == 0 ? 0.1 * w : 0, my = page == 0 ? 0.05 * h : 0;
+  window[0] = xMin - mx;
+  window[1] = yMin - my;
+  window[2] = xMax + mx;
+  window[3] = yMax + my;
   return true;
 }
 
-void TfrmGerEll::SelectAllSupports(bool flag) { std::fill(SupportSelected.begin(), SupportSelected.end(), flag); }
-
-void TfrmGerEll::DrawOn(TPaintDevice& device, uint32_t parts) {
-  (void)device;
-  (void)parts;
+void TfrmGerEll::SelectAllSupports(bool flag) {
+  const size_t n = ChainLoaded ? Chain->Supports.size() : 0;
+  SupportSelected.assign(n, flag ? 1 : 0);
+  if (n > 0 && Chain->StartSupportAdded) SupportSelected.front() = 0;
+  if (n > 0 && Chain->EndSupportAdded) SupportSelected.back() = 0;
 }
 
-double TfrmGerEll::DrawingScaleX() const { return 1.0; }
+void TfrmGerEll::DrawOn(TPaintDevice& device, uint32_t parts) {
+  if (Drawing) Drawing->DrawOn(&device, this, parts);
+}
+
+double TfrmGerEll::DrawingScaleX() const {
+  if (!Drawing || !ChainLoaded) return 1.0;
+  const double dx = double(Drawing->GetMaxX(0)) - double(Drawing->GetMinX(0));
+  return dx > 0 && std::isfinite(Chain->ChainLength) ? Chain->ChainLength / dx : 1.0;
+}
 
 void TfrmGerEll::PaintPanel() {
-  if (TPaintDevice* d = Panel ? Panel->GdiDevice() : nullptr) {
-    const uint8_t flags = d->OutputFlags;
-    d->SetOutputFlags(uint8_t(flags & ~1));
-    try {
-      DrawOn(*d, kGerAllParts);
-    } catch (...) {
-      d->SetOutputFlags(flags);
-      ValidateParts(GerParts({kGerPartContent, kGerPartScreen}));
-      Panel->UpdateScrollBars();
-      throw;
+  TPaintDevice* d = Panel ? Panel->GdiDevice() : nullptr;
+  // The panel is valid afterwards also when the drawing failed.
+  const uint8_t flags = d ? d->OutputFlags : 0;
+  struct TRestore {
+    TfrmGerEll* w;
+    TPaintDevice* d;
+    uint8_t flags;
+    ~TRestore() {
+      if (d) d->SetOutputFlags(flags);
+      w->ValidateParts(GerParts({kGerPartContent, kGerPartScreen}));
+      if (w->Panel) w->Panel->UpdateScrollBars();
     }
-    d->SetOutputFlags(flags);
-  }
-  ValidateParts(GerParts({kGerPartContent, kGerPartScreen}));
-  if (Panel) Panel->UpdateScrollBars();
+  } restore{this, d, flags};
+  if (!d || !Drawing) return;
+  d->SetOutputFlags(uint8_t(flags & ~1));
+  Drawing->Paint(kGerAllParts);
 }
 
 TSpeedButton* TfrmGerEll::ViewButton(uint8_t kind) const {
@@ -527,10 +612,28 @@ bool TfrmGerEll::acGerParaExecute() {
   const bool ok = Dialogs.Parameters ? Dialogs.Parameters(rec) : false;
   if (!ok) return false;
   Params = rec;
-  SavedParams.WriteAll(Model->Lines(), Params);
-  InvalidateParts(GerParts({kGerPartContent, kGerPartScreen}));
+  std::memcpy(Chain->Request.Params.b, Params.Bytes, sizeof Params.Bytes);
+  for (int32_t line : ChainLines) Model->Lines().SetBeamDesignParams(line, Params);
+  // The lines changed: the model is to be saved.
+  Model->Changed({ckModified});
+  // The other bending plane takes that plane's forces before the design.
+  const int32_t plane = WindowPlaneOfByte(Params.Bytes[gerpar::kPlane]);
+  if (plane != 0 && plane != Chain->BendingPlane) {
+    if (Chain->ReloadForces(*Model, plane)) Chain->BuildDiagrams();
+    BendingPlane = Chain->BendingPlane;
+  }
+  RunDesign();
   UpdateActionStates();
   return true;
+}
+
+int32_t TfrmGerEll::RunDesign() {
+  if (!ChainLoaded || !Model) return 0;
+  DesignCode = Chain->RunDesign(*Model);
+  SetupDrawing(!Chain->DesignDone);
+  Panel->ZoomAll();
+  InvalidateParts(GerParts({kGerPartContent, kGerPartScreen}));
+  return DesignCode;
 }
 
 std::unique_ptr<TMetafile> TfrmGerEll::MakePicture() {

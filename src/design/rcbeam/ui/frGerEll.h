@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "design/rcbeam/beam/ChainParamsKeeper.h"
+#include "design/rcbeam/beam/BeamChain.h"
 #include "model/core/ModelRecords.h"
 #include "model/nodes_lines/LineRecords.h"
 #include "ui/controls/frDefaul.h"
 
 class TAction;
 class TButton;
+class TGerEllRajz;
 class TGerEllKoord;
 class TGerEllTaskPanel;
 class TGerMetafileGenerator;
@@ -36,6 +37,7 @@ class TPaintDevice;
 class TPanel;
 class TPopupMenu;
 class TSpeedButton;
+class TVirtualViewPort;
 
 // The window's invalid parts: 0 the drawing's content is built again, 2 the
 // panel's picture is painted again.
@@ -100,6 +102,11 @@ class TfrmGerEll : public TfrmDefault {
   TGerEllTaskPanel* Panel = nullptr;
   TGerEllKoord* Koord = nullptr;
   std::unique_ptr<TGerMetafileGenerator> Generator;
+  // The chain with its forces, zones, design and labels; the drawing of it
+  // and the world windows of the drawing's two pages (entries 3 and 4).
+  std::unique_ptr<TBeamChain> Chain;
+  std::unique_ptr<TVirtualViewPort> ViewPort;
+  std::unique_ptr<TGerEllRajz> Drawing;
 
   // --- actions ---
   TAction* acGerPara = nullptr;
@@ -116,15 +123,17 @@ class TfrmGerEll : public TfrmDefault {
   int32_t DiagramSign = 1;
   int32_t BendingPlane = 1;
   bool EccentricRibs = false;
-  // The window's parameter block and the lines' own records at opening.
+  // The window's parameter block (the chain keeps the lines' own records
+  // of the opening for Cancel).
   TBeamDesignRec Params{};
-  TChainParamsKeeper SavedParams;
   // One entry per support: the selection of the support widths dialog.
   std::vector<uint8_t> SupportSelected;
   // The chain was loaded (the window is shown only then).
   bool ChainLoaded = false;
   // The lines of the chain, in chain order.
   std::vector<int32_t> ChainLines;
+  // The code the last design ended with (0: none or success).
+  int32_t DesignCode = 0;
 
   // --- offered to the drawing, the tools and the cursor adapter ---
   void GetServiceSettings(TViewSettingsRec& rec) const { rec = ServiceSettings; }
@@ -155,8 +164,16 @@ class TfrmGerEll : public TfrmDefault {
   std::unique_ptr<TMetafile> MakePicture();
   void UpdateActionStates();
 
-  // Takes the chain of the model's selected beams and ribs; false when none.
+  // Takes the chain of the model's selected beams and ribs and the forces
+  // of the cases the active view shows (every static case when it shows
+  // none); false when there is no chain or no results.
   bool LoadChain();
+  // Designs the chain with the window's parameters; the bands of the
+  // results are shown after a success, and hidden after a failure.
+  int32_t RunDesign();
+  // The drawing laid out again (with or without design results) and the
+  // page windows taken from it.
+  void SetupDrawing(bool resetOptions);
 
   void FormCreate();
   void FormShow();

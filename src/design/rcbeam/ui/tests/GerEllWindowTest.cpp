@@ -6,6 +6,7 @@
 // cursor adapter reads the window's settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -165,6 +166,36 @@ TEST_F(GerEllWindowTest, ACancelledParametersDialogChangesNothing) {
   EXPECT_FALSE(window->acGerParaExecute());
   EXPECT_FALSE(Has(1));
   EXPECT_FALSE(Has(2));
+}
+
+// The frame is loaded in its own plane (x-z): its moments are those of
+// plane 1 (Qz-My). Parameters that choose plane 2 (Qy-Mz) bring that
+// plane's forces, which are nought for loads in the x-z plane, before the
+// design; choosing plane 1 again brings the moments back.
+TEST_F(GerEllWindowTest, AnotherBendingPlaneReloadsThatPlanesForces) {
+  SelectChain();
+  TfrmGerEll& w = Open();
+  const auto largestMoment = [&w] {
+    double m = 0;
+    const TGerendaRecArr& p = w.Chain->RawPoints;
+    for (size_t i = 0; i < p.Count(); ++i)
+      for (int32_t c = 1; c <= p.CaseCount(); ++c) m = std::max(m, std::abs(p.At(i, c).M));
+    return m;
+  };
+  ASSERT_EQ(w.BendingPlane, 1);
+  const double plane1 = largestMoment();
+  // The truss under node 2 carries most of the load; the beams still bend.
+  ASSERT_GT(plane1, 0.01);
+  TBeamDesignRec rec = w.Params;
+  rec.Bytes[45] = 1;
+  GiveParameters(rec);
+  EXPECT_EQ(w.BendingPlane, 2);
+  EXPECT_EQ(w.Chain->BendingPlane, 2);
+  EXPECT_LT(largestMoment(), 1e-6 * plane1) << "the forces of plane 2, not those of plane 1";
+  rec.Bytes[45] = 0;
+  GiveParameters(rec);
+  EXPECT_EQ(w.BendingPlane, 1);
+  EXPECT_DOUBLE_EQ(largestMoment(), plane1);
 }
 
 // The picture is the panel's at the scale that fits a 190 x 277 mm page at
