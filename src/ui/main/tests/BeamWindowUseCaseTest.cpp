@@ -1,0 +1,180 @@
+// An engineer analyses a two-span concrete beam, selects both spans and
+// presses Beam reinforcement: the window opens on the chain, the parameters
+// are given and OK keeps them on every line; the picture goes to the
+// clipboard. Opened again, changed and cancelled, the lines keep the
+// parameters of the opening; saved and opened again, they still carry them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/ui/frGerEll.h"
+#include "foundation/settings/UnitPresets.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "platform/system/SysClipboard.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
+#include "ui/tasks/TaskHooks.h"
+
+namespace {
+
+// The height of the section in the beam parameter record (a double at byte 29).
+constexpr size_t kHeightByte = 29;
+
+double Height(const TBeamDesignRec& r) {
+  double h;
+  std::memcpy(&h, r.Bytes + kHeightByte, sizeof h);
+  return h;
+}
+void SetHeight(TBeamDesignRec& r, double h) { std::memcpy(r.Bytes + kHeightByte, &h, sizeof h); }
+
+// Two spans of 4 m along x under the Eurocode, held at x = 0, 4 and 8, each
+// pressed down by 10 kN at its middle: lines 1 to 4 of 2 m each.
+std::string SaveTwoSpanBeam(const ScratchFolder& folder) {
+  TKorvDataBase db;
+  db.Create();
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+  db.SetDesignCode(dcEurocode);
+  for (int i = 0; i <= 4; ++i) db.Nodes().AddNode(TVector3{2.0 * i, 0, 0}, 0, false, 0);
+  analysed::AddSteel(db);
+  for (int32_t i = 1; i <= 4; ++i) analysed::AddBar(db, i, i + 1, lkBeam);
+  for (int32_t n : {1, 3, 5}) analysed::AddNodalSupport(db, n);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 2, 0, -10);
+  analysed::AddNodalForce(db, 1, 4, 0, -10);
+  const std::string file = folder.File("TwoSpans.kvs");
+  EXPECT_TRUE(db.Save(file, false));
+  return file;
+}
+
+class BeamWindowUseCase : public AnalysedWindowUse {
+ protected:
+  void SetUp() override {
+    AnalysedWindowUse::SetUp();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  std::string SettingsFileName() const override { return "User_beamwindow.ini"; }
+
+  int Answer(TForm& f) {
+    if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* w = dynamic_cast<TfrmGerEll*>(&f)) return Work(*w);
+    return mrCancel;
+  }
+  // The window as the engineer works it: the new height through the
+  // parameters, the picture copied, then OK or Cancel.
+  int Work(TfrmGerEll& w) {
+    ++opened_;
+    lines_ = w.ChainLines;
+    opening_ = w.Params;
+    if (newHeight_ > 0) {
+      w.Dialogs.Parameters = [this](TBeamDesignRec& r) {
+        SetHeight(r, newHeight_);
+        return true;
+      };
+      EXPECT_TRUE(w.acGerParaExecute());
+    }
+    if (copy_) {
+      EXPECT_TRUE(w.acCopy->Enabled());
+      w.acCopy->Execute();
+    }
+    (cancel_ ? w.btnCancel : w.btnOK)->Click();
+    return mrNone;
+  }
+  void Open(const std::string& file) {
+    responder_.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    ASSERT_EQ(Db().GetFileName(), file);
+  }
+  TBeamDesignRec Stored(int32_t line) {
+    TBeamDesignRec r;
+    Db().Lines().GetBeamDesignParams(line, r);
+    return r;
+  }
+
+  TTestResponder responder_;
+  int opened_ = 0;
+  std::vector<int32_t> lines_;
+  TBeamDesignRec opening_{};
+  double newHeight_ = 0;
+  bool copy_ = false;
+  bool cancel_ = false;
+};
+
+}  // namespace
+
+TEST_F(BeamWindowUseCase, TheParametersOfAChainAreKeptOnOkRestoredOnCancelAndSaved) {
+  const std::string file = SaveTwoSpanBeam(folder_);
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1, 2, 3, 4});
+  newHeight_ = 0.6;
+  copy_ = true;
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), {});
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 1);
+  EXPECT_EQ(lines_, (std::vector<int32_t>{1, 2, 3, 4}));
+  for (int32_t l = 1; l <= 4; ++l) {
+    EXPECT_TRUE(Db().Lines().HasBeamDesignParams(l)) << l;
+    EXPECT_DOUBLE_EQ(Height(Stored(l)), 0.6) << l;
+  }
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), png));
+  EXPECT_FALSE(png.empty()) << "the picture was copied";
+
+  // Changed and cancelled: the parameters of the opening stay.
+  newHeight_ = 0.8;
+  copy_ = false;
+  cancel_ = true;
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 2);
+  EXPECT_DOUBLE_EQ(Height(opening_), 0.6) << "the window opened on the lines' parameters";
+  for (int32_t l = 1; l <= 4; ++l) EXPECT_DOUBLE_EQ(Height(Stored(l)), 0.6) << l;
+
+  // Once more with OK and nothing changed, then saved and opened again.
+  newHeight_ = 0;
+  cancel_ = false;
+  Run("acGerenda");
+  Run("acMent");
+  Open(file);
+  for (int32_t l = 1; l <= 4; ++l) {
+    EXPECT_TRUE(Db().Lines().HasBeamDesignParams(l)) << l;
+    EXPECT_DOUBLE_EQ(Height(Stored(l)), 0.6) << l;
+  }
+}
+
+// Without a selected beam the beams are selected first; a selection that
+// ends without one opens nothing.
+TEST_F(BeamWindowUseCase, TheBeamsAreSelectedFirst) {
+  const std::string file = SaveTwoSpanBeam(folder_);
+  Open(file);
+  Run("acStatikaI");
+  Db().SelectAll(false);
+  const auto saved = TaskHooks().SelectObjectsModal;
+  int32_t selections = 0;
+  bool chooses = false;
+  TaskHooks().SelectObjectsModal = [&](int32_t prompt, const TObjKindSet& kinds) {
+    ++selections;
+    EXPECT_EQ(prompt, 1541);
+    EXPECT_TRUE(kinds.Has(4)) << "beams";
+    EXPECT_TRUE(kinds.Has(5)) << "ribs";
+    if (chooses) SelectOnly({1, 2});
+    return true;
+  };
+  Run("acGerenda");
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(opened_, 0) << "nothing selected: no window";
+  chooses = true;
+  Run("acGerenda");
+  EXPECT_EQ(selections, 2);
+  EXPECT_EQ(opened_, 1);
+  EXPECT_EQ(lines_, (std::vector<int32_t>{1, 2}));
+  TaskHooks().SelectObjectsModal = saved;
+}
