@@ -148,12 +148,16 @@ void StepPass(const TDiagram& d, TLabelSink& sink) {
   }
 }
 
+int64_t FacePoint(const double* x, int64_t n, double at) {
+  const double* p = std::lower_bound(x, x + n, at);
+  return p == x + n || *p != at ? -1 : p - x;
+}
+
 // A face gets a label at the first point lying exactly at its x.
 void FacePass(const TDiagram& d, std::span<const TLabelFace> faces, TLabelSink& sink) {
   for (const TLabelFace& face : faces) {
-    const double* at = std::lower_bound(d.x, d.x + d.n, face.X);
-    if (at == d.x + d.n || *at != face.X) continue;
-    const int64_t q = at - d.x;
+    const int64_t q = face.Point == TLabelFace::kFaceNotPlaced ? FacePoint(d.x, d.n, face.X) : face.Point;
+    if (q < 0 || q >= d.n) continue;
     sink.Add(face.X, d.v[q], face.Kind, q);
   }
 }
@@ -181,16 +185,20 @@ void FindDiagramLabels(TLabelSet set, std::span<const double> x, std::span<const
   FacePass(d, faces, sink);
 }
 
-double ResultLabelValue(int32_t t, double v) {
+void PlaceLabelFaces(std::span<const double> x, std::span<TLabelFace> faces) {
+  for (TLabelFace& face : faces) face.Point = FacePoint(x.data(), int64_t(x.size()), face.X);
+}
+
+TCurveSign ResultLabelSign(int32_t t) {
   switch (t) {
-    case 1: case 6: case 8: case 10: case 12: return -std::fabs(v);
-    default: return v;
+    case 1: case 6: case 8: case 10: case 12: return TCurveSign::NegativeMagnitude;
+    default: return TCurveSign::AsIs;
   }
 }
 
-double ResultExtremeValue(int32_t t, double v) {
+TCurveSign ResultExtremeSign(int32_t t) {
   switch (t) {
-    case 2: case 7: case 9: case 11: case 13: return std::fabs(v);
-    default: return ResultLabelValue(t, v);
+    case 2: case 7: case 9: case 11: case 13: return TCurveSign::Magnitude;
+    default: return ResultLabelSign(t);
   }
 }

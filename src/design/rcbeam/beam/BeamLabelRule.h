@@ -27,7 +27,14 @@ enum class TLabelSet : uint8_t {
 struct TLabelFace {
   double X = 0;
   uint8_t Kind = kLabelLeftFace;
+  // The first point at exactly X (−1: none), once PlaceLabelFaces found
+  // it; kFaceNotPlaced makes the rule look for it itself.
+  int64_t Point = kFaceNotPlaced;
+  static constexpr int64_t kFaceNotPlaced = -2;
 };
+
+// Finds each face's point once, for all the diagrams over the same points.
+void PlaceLabelFaces(std::span<const double> x, std::span<TLabelFace> faces);
 
 // Replaces list by the labels of one diagram: n = x.size() points, x never
 // decreasing, values one per point (values.size() == x.size(), else the
@@ -36,10 +43,18 @@ struct TLabelFace {
 void FindDiagramLabels(TLabelSet set, std::span<const double> x, std::span<const double> values,
                        std::span<const TLabelFace> faces, TLokMinMaxList& list);
 
-// The value a result curve t (1..26) is labelled and scaled with: curves
-// 1, 6, 8, 10 and 12 are drawn on the negative side (−|v|); the others as
-// they are.
-double ResultLabelValue(int32_t t, double v);
-// The value the extremes of curve t are taken over: as ResultLabelValue,
-// but curves 2, 7, 9, 11 and 13 by their magnitude.
-double ResultExtremeValue(int32_t t, double v);
+// How a result curve t (1..26) is labelled and scaled: curves 1, 6, 8, 10
+// and 12 are drawn on the negative side (−|v|); the others as they are.
+// Their extremes likewise, but curves 2, 7, 9, 11 and 13 by magnitude.
+enum class TCurveSign : uint8_t { AsIs, NegativeMagnitude, Magnitude };
+TCurveSign ResultLabelSign(int32_t t);
+TCurveSign ResultExtremeSign(int32_t t);
+inline double ApplyCurveSign(TCurveSign sign, double v) {
+  switch (sign) {
+    case TCurveSign::NegativeMagnitude: return -(v < 0 ? -v : v);
+    case TCurveSign::Magnitude: return v < 0 ? -v : v;
+    default: return v;
+  }
+}
+inline double ResultLabelValue(int32_t t, double v) { return ApplyCurveSign(ResultLabelSign(t), v); }
+inline double ResultExtremeValue(int32_t t, double v) { return ApplyCurveSign(ResultExtremeSign(t), v); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/rcbeam/beam/BeamLabelRule.h"
+#include "solver/WorkerPool.h"
 
 double TBeamChain::SupportAxisX(size_t s) const {
   const TGerTamaszRec& support = Supports[s];
@@ -27,16 +28,17 @@ void TBeamChain::FindForceLabels() {
     if (s > 0) faces.push_back({xs - Supports[s].ActualLeft, kLabelLeftFace});
     if (s + 1 < ns) faces.push_back({xs + Supports[s].ActualRight, kLabelRightFace});
   }
-  std::vector<double> values(n);
-  const bool sized = ForceEnvelopeReduced.size() == n;
-  for (int32_t k = 0; k < kForceDiagrams; ++k) {
-    if (!sized) {
-      ForceLabels[size_t(k)].clear();
-      continue;
-    }
+  PlaceLabelFaces(ReducedPoints.X, faces);
+  if (ForceEnvelopeReduced.size() != n) {
+    for (auto& list : ForceLabels) list.clear();
+    return;
+  }
+  // Each diagram's list is its own: the diagrams are labelled side by side.
+  solver::ParallelFor(kForceDiagrams, [&](int64_t k) {
+    std::vector<double> values(n);
     for (size_t i = 0; i < n; ++i) values[i] = ForceEnvelopeReduced[i].v[size_t(k)];
     FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, values, faces, ForceLabels[size_t(k)]);
-  }
+  });
 }
 
 void TBeamChain::FindResultExtremes() {
@@ -57,18 +59,21 @@ void TBeamChain::FindResultExtremes() {
     faces.push_back({xs - Supports[s].ActualLeft, kLabelLeftFace});
     faces.push_back({xs + Supports[s].ActualRight, kLabelRightFace});
   }
-  std::vector<double> values(n);
-  for (int32_t t = 1; t <= kResultCurves; ++t) {
+  PlaceLabelFaces(ReducedPoints.X, faces);
+  solver::ParallelFor(kResultCurves, [&](int64_t index) {
+    const int32_t t = int32_t(index) + 1;
+    std::vector<double> values(n);
     const std::vector<float>& curve = ResultCurves[size_t(t - 1)];
-    double lo = ResultExtremeValue(t, curve[0]), hi = lo;
+    const TCurveSign labelSign = ResultLabelSign(t), extremeSign = ResultExtremeSign(t);
+    double lo = ApplyCurveSign(extremeSign, curve[0]), hi = lo;
     for (size_t i = 0; i < n; ++i) {
-      values[i] = ResultLabelValue(t, curve[i]);
-      const double e = ResultExtremeValue(t, curve[i]);
+      values[i] = ApplyCurveSign(labelSign, curve[i]);
+      const double e = ApplyCurveSign(extremeSign, curve[i]);
       lo = std::min(lo, e);
       hi = std::max(hi, e);
     }
     ResultMin[size_t(t - 1)] = lo;
     ResultMax[size_t(t - 1)] = hi;
     FindDiagramLabels(TLabelSet::Result, ReducedPoints.X, values, faces, ResultLabels[size_t(t - 1)]);
-  }
+  });
 }
