@@ -345,3 +345,47 @@ TEST_F(TBeamChainDesignTest, ResultLabelsAtInteriorFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Force labels: the faces of every support (not the first support's left
+// face, not the last one's right face) come right after the end labels, at
+// the points lying exactly on them; faces between points get none. Here the
+// first support's right face (x 0) repeats the start label, the interior
+// support's faces lie on points 1 and 4, the last support's left face
+// (x 3.9) between points.
+TEST_F(TBeamChainDesignTest, ForceLabelsAtEverySupportFace) {
+  const double maxM[] = {5, 3, -2, -2, 3, 0};
+  chain.ForceEnvelopeReduced.assign(6, TForceEnvelopeRec{});
+  for (size_t i = 0; i < 6; ++i) chain.ForceEnvelopeReduced[i].v[9] = maxM[i];
+  chain.FindForceLabels();
+  const TLokMinMaxList& l = chain.ForceLabels[9];
+  const struct {
+    double x, v;
+    uint8_t kind;
+    int32_t point;
+  } expected[] = {
+      {0, 5, kLabelStart, 0},
+      {1, 3, kLabelLeftFace, 1},
+      {3, 3, kLabelRightFace, 4},
+      {2, -2, kLabelMinimum, 3},  // the plateau 2..3; the maximum 3 at x 3 is the face's
+  };
+  ASSERT_EQ(l.size(), std::size(expected));
+  for (size_t k = 0; k < l.size(); ++k) {
+    EXPECT_EQ(l[k].X, expected[k].x) << k;
+    EXPECT_EQ(l[k].Value, expected[k].v) << k;
+    EXPECT_EQ(l[k].Kind, expected[k].kind) << k;
+    EXPECT_EQ(l[k].Point, expected[k].point) << k;
+  }
+  // A diagram 0 everywhere: no end labels, the three faces with 0 (the
+  // drawing leaves out a label that reads 0).
+  ASSERT_EQ(chain.ForceLabels[0].size(), 3u);
+  for (const TLokMinMaxRec& r : chain.ForceLabels[0]) EXPECT_EQ(r.Value, 0.0);
+
+  // Envelopes of another length than the points: no labels at all.
+  chain.ForceEnvelopeReduced.pop_back();
+  chain.FindForceLabels();
+  for (const TLokMinMaxList& list : chain.ForceLabels) EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
