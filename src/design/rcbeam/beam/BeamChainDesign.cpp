@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/stores/DBErrorList.h"
 
@@ -120,7 +121,11 @@ int32_t TBeamChain::RunDesign(TKorvDataBase& db, const std::function<void()>& be
   if (code != 0) {
     DesignDone = false;
     if (beforeFailureMessage) beforeFailureMessage();
-    db.ErrorMessage(code, FailedPoint, FailedCase, "+");
+    // The point the run failed at is told with its x, so that the
+    // message names the place along the chain.
+    const bool named = FailedPoint >= 1 && size_t(FailedPoint) <= ReducedPoints.Count();
+    db.ErrorMessage(code, FailedPoint, FailedCase,
+                    named ? Format("%.3f", ReducedPoints.X[size_t(FailedPoint - 1)]) : std::string("+"));
     FillResultCurves();
     return code;
   }

@@ -237,6 +237,7 @@ TEST_F(TBeamChainDesignTest, FailureThenSuccess) {
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0].code, kGerHungarianSteelForce);
   EXPECT_EQ(raised[0].a, 3);
+  EXPECT_EQ(raised[0].text, "2.000");  // x of point 3
   EXPECT_EQ(chain.FailedPoint, 3);
   ASSERT_EQ(Curve(10).size(), 6u);
   EXPECT_EQ(Curve(10)[0], 1.0f);
@@ -276,6 +277,7 @@ TEST_F(TBeamChainDesignTest, NonFiniteValueEndsTheRun) {
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].code, kGerNotFinite);
     EXPECT_EQ(raised[0].a, 4);
+    EXPECT_EQ(raised[0].text, "2.000");
     for (int32_t t = 1; t <= kResultCurves; ++t) {
       for (float v : Curve(t)) EXPECT_TRUE(std::isfinite(v)) << t;
       EXPECT_TRUE(std::isfinite(chain.ResultMin[size_t(t - 1)]) && std::isfinite(chain.ResultMax[size_t(t - 1)]))
