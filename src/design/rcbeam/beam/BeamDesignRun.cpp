@@ -44,6 +44,20 @@ bool GerFinite(double v) { return std::isfinite(v); }
 bool HalfFinite(const TGerBendingRec& r) {
   return GerFinite(r.M) && GerFinite(r.As) && GerFinite(r.AsMin) && GerFinite(r.As2) && GerFinite(r.Asa) && GerFinite(r.Y);
 }
+// A record that ends the run on a value that is not a number keeps 0 in
+// its place, so that no curve, label or scale meets it.
+void ZeroNotFinite(float& v) {
+  if (!std::isfinite(v)) v = 0;
+}
+void ZeroNotFinite(double& v) {
+  if (!std::isfinite(v)) v = 0;
+}
+void ZeroNotFinite(TGerBendingRec& r) {
+  for (float* v : {&r.M, &r.As, &r.AsMin, &r.As2, &r.Asa, &r.Y}) ZeroNotFinite(*v);
+}
+void ZeroNotFinite(TGerShearRec& s, TGerTorsionRec& t) {
+  for (double* v : {&s.Q, &s.S, &s.Sg, &s.Smax, &s.R1, &s.R2, &s.R3, &t.T, &t.Q, &t.ST, &t.Asl}) ZeroNotFinite(*v);
+}
 bool ShearFinite(const TGerShearRec& s, const TGerTorsionRec& t) {
   return GerFinite(s.Q) && GerFinite(s.S) && GerFinite(s.Sg) && GerFinite(s.Smax) && GerFinite(s.R1) && GerFinite(s.R2) &&
          GerFinite(s.R3) && GerFinite(t.T) && GerFinite(t.Q) && GerFinite(t.ST) && GerFinite(t.Asl);
@@ -349,7 +363,10 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
         DesignBending(w, half == 1);
         TGerBendingRec r{float(w.M), float(w.As), float(w.AsMin), float(w.As2), float(w.Asa), float(w.Y), 0.0f,
                          w.BendingCode};
-        if (!HalfFinite(r) && r.Code <= kGerFailureLimit) r.Code = kGerNotFinite;
+        if (!HalfFinite(r)) {
+          if (r.Code <= kGerFailureLimit) r.Code = kGerNotFinite;
+          ZeroNotFinite(r);
+        }
         (half == 1 ? rec.Lower : rec.Upper) = r;
         (half == 1 ? agovLo : agovHi)[j] = std::max(w.AsMin, w.As);
         if (r.Code > kGerFailureLimit) {
@@ -446,6 +463,7 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
           w.Shear.Code = kGerZeroSpacing;
       }
       if (w.Shear.Code > kGerFailureLimit) {
+        ZeroNotFinite(w.Shear, w.Torsion);
         shear = w.Shear;  // the point carries the code that ended the run
         shearCode[j] = w.Shear.Code;
         failed = c;
