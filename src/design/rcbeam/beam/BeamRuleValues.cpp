@@ -4,13 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/settings/QuantityObjects.h"
 #include "loads/data/CodeRecords.h"
-
-double GerStress(double stored) {
-  static const double factor = TKvThrFeluletMertek().Convert(18, 1, 1.0);
-  return stored * factor;
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // What the Hungarian and Romanian beam rules read of the design input: the
-// stored material values in the design's units, the Romanian tail of the
-// input, and the check that the strengths the rules divide by are there.
+// offsets of the concrete record's design values (stresses are stored in
+// kN/m², strains as positive fractions), the Romanian tail of the input, and
+// the check that the strengths the rules divide by are there.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,6 @@
 // at the first point instead of dividing by it. Its program text.
 constexpr int32_t kGerStrengthMissing = 2690;
 constexpr int32_t kTextGerStrengthMissing = 47750;
-
-// A stress of a material or rebar steel record (stored in N/mm²) in the
-// design's kN/m².
-double GerStress(double stored);
 
 // Byte offsets of the concrete record's design values.
 constexpr int32_t kConcreteFcd = 173;      // α·fcd

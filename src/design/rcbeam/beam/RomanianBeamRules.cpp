@@ -145,15 +145,14 @@ bool TSTAS_GerSzam::PrepareCase(int32_t c) {
   const TMaterialRec& concrete = in_->Concrete;
   const TRebarSteelRec& bars = in_->Steel1;
   const TRebarSteelRec& links = in_->Steel2;
-  v_.fcd = GerStress(MaterialValue(concrete, kConcreteFcd)) * tail.Mbc;
+  v_.fcd = MaterialValue(concrete, kConcreteFcd) * tail.Mbc;
   v_.fc = std::fabs(v_.fcd);
-  v_.fctd = GerStress(MaterialValue(concrete, kConcreteFctd)) * tail.Mbt;
+  v_.fctd = MaterialValue(concrete, kConcreteFctd) * tail.Mbt;
   v_.EpsC = -std::fabs(MaterialValue(concrete, kConcreteEpsBH));
   v_.Eps0 = -std::fabs(MaterialValue(concrete, kConcreteEps0));
-  v_.fyd = GerStress(bars.Strength);
+  v_.fyd = bars.Strength;
   v_.EpsS1 = bars.Strain1;
-  v_.Es = GerStress(bars.E);
-  v_.fywd = GerStress(links.Strength) * links.Fifth;
+  v_.fywd = links.Strength * links.Fifth;
   v_.Asw1 = std::numbers::pi * phiW_ * phiW_ / 4;
   v_.Ac = b_ * h_;
   // A record without its limit depth takes the one of its materials, as

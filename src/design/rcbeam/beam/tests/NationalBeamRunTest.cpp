@@ -1,0 +1,259 @@
+// The Hungarian and Romanian beam design through the whole run on a short
+// chain: the material values each code prepares (the Romanian working
+// factors, limit depth and stirrup coefficient), the bending of a
+// 300 × 500 mm rectangle with d = 450 mm worked by hand, the shear design
+// with the run's governing steel, the Romanian warning for the seismic
+// critical zones the run leaves out, and the refusal of materials without
+// the design strengths the shear design divides by.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "design/rcbeam/beam/BeamRuleValues.h"
+#include "design/rcbeam/beam/HungarianBeamRules.h"
+#include "design/rcbeam/beam/RomanianBeamRules.h"
+#include "loads/data/CodeRecords.h"
+
+namespace {
+
+// A chain of three points 1 m apart, one case with the same forces at every
+// point, no supports; a 300 × 500 mm rectangle with bars 50 mm from both
+// faces and two legs of φ8. Concrete: fcd 12 N/mm², fctd 1 N/mm²,
+// εb01 = 0.002 (also as the other codes' ε0), εbH = 0.0035; bars fyd 350 N/mm²,
+// Es 200000 N/mm², εs1 = 0.00175; stirrups 210 N/mm² (Romanian: 250 N/mm²
+// with the coefficient 0.8, Rat = 200 N/mm²). Stresses in kN/m² as stored.
+struct TChain {
+  std::vector<double> x = {0, 1, 2};
+  std::vector<TGerForceRec> forces;
+  TBeamDesignInput input;
+  std::vector<TGerBendingPair> bending;
+  std::vector<TGerShearRec> shear;
+  std::vector<TGerTorsionRec> torsion;
+  TGerSzamOutput out;
+
+  TChain(uint8_t code, float M, float V) {
+    forces.assign(3, TGerForceRec{0, V, M, 0});
+    input.CodeId = code;
+    uint8_t* p = input.Params.b;
+    p[12] = 0;
+    SetField<double>(p, 13, 0.3);
+    SetField<double>(p, 29, 0.5);
+    SetField<double>(p, 46, 0.008);
+    SetField<int32_t>(p, 54, 2);
+    SetField<double>(p, 58, 0.05);
+    SetField<double>(p, 66, 0.05);
+    input.MomentSign = 1;
+    input.CaseCount = 1, input.PointCount = 3, input.SupportCount = 0;
+    input.PointX = x.data();
+    input.Forces = forces.data();
+    SetMaterialValue(input.Concrete, 173, 12000);
+    SetMaterialValue(input.Concrete, 181, 1000);
+    SetMaterialValue(input.Concrete, 189, 0.002);
+    SetMaterialValue(input.Concrete, 205, 0.002);
+    SetMaterialValue(input.Concrete, 213, 0.0035);
+    input.Steel1.E = 200000e3;
+    input.Steel1.Strength = 350000;
+    input.Steel1.Strain1 = 0.00175;
+    input.Steel2.E = 200000e3;
+    input.Steel2.Strength = 210000;
+    if (code == 1) {
+      input.Steel2.Strength = 250000;
+      input.Steel2.Fifth = 0.8;
+      SetRomanianTail(0, 1.0, 1.0, 0.5);
+    }
+    bending.resize(3);
+    shear.resize(3);
+    torsion.resize(3);
+    out.Bending = bending.data();
+    out.Shear = shear.data();
+    out.Torsion = torsion.data();
+  }
+  // The code object's tail: the beam type, then mbc, mbt and ξ0 as 32-bit words.
+  void SetRomanianTail(int32_t type, double mbc, double mbt, double xi0) {
+    input.Options.assign(7, 0);
+    input.Options[0] = type;
+    const double values[3] = {mbc, mbt, xi0};
+    std::memcpy(&input.Options[1], values, sizeof values);
+  }
+};
+
+int32_t RunWith(TSzabvGerSzam& design, TChain& chain) {
+  design.Serial = true;
+  return design.Run(chain.input, chain.out);
+}
+
+// Hungarian, M = −100 kNm (tension at the bottom), d = 0.45:
+//   y = d − √(d² − 2·|M|/(b·fc)) = 0.45 − √(0.2025 − 200/3600) = 0.45 − 0.3833333 = 0.0666667
+//   ylim = −d·(εc − ε0)/(εs1 − εc) = 0.45·0.0015/0.00525 = 0.1285714 > y: no compression steel
+//   As = b·y·fc/fyd = 0.3·0.0666667·12000/350000 = 6.857143e-4 m²
+//   minimum (span minimum asked on the lower side; fc ≤ 26000): 0.003·Ac = 0.003·0.15 = 4.5e-4 m²
+// Shear V = 100 (not reduced), as the point design's first case: s = 0.2070551, smax = 0.25;
+// after smoothing smax is the governing spacing 0.2070551.
+TEST(NationalBeamRun, HungarianTensionSteelAndStirrups) {
+  TChain chain(0, -100, 100);
+  TMSZ_GerSzam design;
+  ASSERT_EQ(RunWith(design, chain), 0);
+  for (int32_t j = 0; j < 3; ++j) {
+    const TGerBendingRec& lo = chain.bending[size_t(j)].Lower;
+    EXPECT_NEAR(lo.M, -100, 1e-4);
+    EXPECT_NEAR(lo.Y, 0.0666667, 1e-6);
+    EXPECT_NEAR(lo.As, 6.857143e-4, 1e-9);
+    EXPECT_NEAR(lo.AsMin, 4.5e-4, 1e-9);
+    EXPECT_EQ(lo.As2, 0);
+    EXPECT_EQ(lo.Code, 0);
+    const TGerShearRec& sh = chain.shear[size_t(j)];
+    EXPECT_NEAR(sh.S, 0.2070551, 1e-6);
+    EXPECT_NEAR(sh.Sg, 0.2070551, 1e-6);
+    EXPECT_NEAR(sh.Smax, 0.2070551, 1e-6);
+    EXPECT_NEAR(sh.R1, 67.5, 1e-6);
+    EXPECT_NEAR(sh.R2, 405, 1e-6);
+    EXPECT_EQ(sh.Code, 0);
+  }
+}
+
+// Hungarian compression steel, M = −250: D = 0.2025 − 500/3600 = 0.0636111, y = 0.1977876 > ylim:
+//   y = ylim = 0.1285714, Fc = 0.3·0.1285714·12000 = 462.8571 kN
+//   As2 = (250 − 462.8571·(0.45 − 0.0642857))/(0.45 − 0.05)/350000 = 5.104956e-4 m²
+//   As = 462.8571/350000 + As2 = 1.832945e-3 m²; code 2101; Asa = 0.001·Ac = 1.5e-4 m².
+// M = −500: D < 0, y = ylim, As2 = (500 − 178.5306)/0.4/350000 = 2.296210e-3 m², whose force
+//   350000·As2 = 803.67 kN exceeds Fc = 462.86 kN: failure 2501 ends the run at point 1.
+TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
+  {
+    TChain chain(0, -250, 10);
+    TMSZ_GerSzam design;
+    ASSERT_EQ(RunWith(design, chain), 0);
+    const TGerBendingRec& lo = chain.bending[1].Lower;
+    EXPECT_NEAR(lo.Y, 0.1285714, 1e-6);
+    EXPECT_NEAR(lo.As2, 5.104956e-4, 1e-9);
+    EXPECT_NEAR(lo.As, 1.832945e-3, 1e-8);
+    EXPECT_NEAR(lo.Asa, 1.5e-4, 1e-10);
+    EXPECT_EQ(lo.Code, kGerCompressionSteel);
+  }
+  TChain chain(0, -500, 10);
+  TMSZ_GerSzam design;
+  EXPECT_EQ(RunWith(design, chain), kGerHungarianSteelForce);
+  EXPECT_EQ(chain.out.FailedPoint, 1);
+}
+
+// Romanian, M = −100, V = 200, beam type 0, mbc = mbt = 1, ξ0 = 0.5:
+//   As = 6.857143e-4 m² as above (ylim = ξ0·d = 0.225 > y);
+//   minimum (span minimum): max(0.0015·b·d, 0.001·b·d) = 0.0015·0.135 = 2.025e-4 m²;
+//   governing steel Agov = 6.857143e-4 m²: p = 100·Agov/(b·d) = 0.5079365,
+//   Qb0 = √p·b·d²·Rt = 0.7126966·0.3·0.2025·1000 = 43.29632 kN·m;
+//   Qb + Qsw = 2·√(Qb0·qsw) > 200 needs qsw > 40000/(4·43.29632) = 230.9665 kN/m,
+//   s < 2·5.026548e-5·200000/230.9665 = 0.0870524: s = 0.3 − 43·0.005 = 0.085,
+//   qsw = 236.5434, c = √(43.29632/236.5434) = 0.4278288, Qb = Qsw = 101.2001.
+//   Smoothing: smax = min(sg, smax) = 0.085; sg keeps 0.085.
+TEST(NationalBeamRun, RomanianSteelAndStirrups) {
+  TChain chain(1, -100, 200);
+  TSTAS_GerSzam design;
+  ASSERT_EQ(RunWith(design, chain), 0);
+  EXPECT_TRUE(chain.out.Warnings.empty());
+  for (int32_t j = 0; j < 3; ++j) {
+    const TGerBendingRec& lo = chain.bending[size_t(j)].Lower;
+    EXPECT_NEAR(lo.As, 6.857143e-4, 1e-9);
+    EXPECT_NEAR(lo.AsMin, 2.025e-4, 1e-10);
+    const TGerShearRec& sh = chain.shear[size_t(j)];
+    EXPECT_NEAR(sh.S, 0.085, 1e-9);
+    EXPECT_NEAR(sh.Sg, 0.085, 1e-9);
+    EXPECT_NEAR(sh.Smax, 0.085, 1e-9);
+    EXPECT_NEAR(sh.R1, 0.4278288, 1e-6);
+    EXPECT_NEAR(sh.R2, 101.2001, 1e-3);
+    EXPECT_NEAR(sh.R3, 101.2001, 1e-3);
+    EXPECT_NEAR(chain.torsion[size_t(j)].Q, 1.481481, 1e-6);
+  }
+}
+
+// The Romanian limit depth: ξ0·d from the record; a record without ξ0 takes
+// the materials' 0.8·|εbH|/(|εbH| + fyd/Es) = 0.8·0.0035/(0.0035 + 0.00175) = 0.5333333.
+// M = −280: y = 0.45 − √(0.2025 − 560/3600) = 0.45 − 0.2166667 = 0.2333333.
+//   ξ0 = 0.5: ylim = 0.225 < y: y = 0.225, Fc = 0.3·0.225·12000 = 810,
+//     As2 = (280 − 810·(0.45 − 0.1125))/0.4/350000 = 4.732143e-5, As = 810/350000 + As2 = 2.361607e-3;
+//   ξ0 from the materials: ylim = 0.24 > y: no compression steel, As = 0.3·0.2333333·12000/350000 = 2.4e-3.
+TEST(NationalBeamRun, RomanianLimitDepth) {
+  const struct {
+    double xi0;
+    double y, As, As2;
+    int32_t code;
+  } cases[] = {{0.5, 0.225, 2.361607e-3, 4.732143e-5, kGerCompressionSteel}, {0, 0.2333333, 2.4e-3, 0, 0}};
+  for (const auto& c : cases) {
+    TChain chain(1, -280, 10);
+    chain.SetRomanianTail(0, 1.0, 1.0, c.xi0);
+    TSTAS_GerSzam design;
+    ASSERT_EQ(RunWith(design, chain), 0) << c.xi0;
+    const TGerBendingRec& lo = chain.bending[0].Lower;
+    EXPECT_NEAR(lo.Y, c.y, 1e-6) << c.xi0;
+    EXPECT_NEAR(lo.As, c.As, 1e-8) << c.xi0;
+    EXPECT_NEAR(lo.As2, c.As2, 1e-9) << c.xi0;
+    EXPECT_EQ(lo.Code, c.code) << c.xi0;
+  }
+}
+
+// The working factors: mbc scales the block stress, mbt the tensile strength.
+// mbc = 0.5: fc = 6000, y = 0.45 − √(0.2025 − 200/1800) = 0.45 − 0.3023060 = 0.1476940,
+//   As = 0.3·0.1476940·6000/350000 = 7.595694e-4.
+// mbt = 0.5: Rt = 500, τr = 200/0.135/500 = 2.962963.
+TEST(NationalBeamRun, RomanianWorkingFactors) {
+  TChain chain(1, -100, 200);
+  chain.SetRomanianTail(0, 0.5, 0.5, 0.5);
+  TSTAS_GerSzam design;
+  ASSERT_EQ(RunWith(design, chain), 0);
+  EXPECT_NEAR(chain.bending[0].Lower.Y, 0.1476940, 1e-6);
+  EXPECT_NEAR(chain.bending[0].Lower.As, 7.595694e-4, 1e-9);
+  EXPECT_NEAR(chain.torsion[0].Q, 2.962963, 1e-6);
+}
+
+// The seismic beam types ask for critical zones that the run does not
+// apply: the run says so once among its warnings; other types do not.
+TEST(NationalBeamRun, RomanianCriticalZonesAreNamed) {
+  const struct {
+    int32_t type;
+    bool warned;
+  } cases[] = {{-1, false}, {0, false}, {1, false}, {2, true}, {6, true}};
+  for (const auto& c : cases) {
+    TChain chain(1, -100, 200);
+    chain.SetRomanianTail(c.type, 1.0, 1.0, 0.5);
+    TSTAS_GerSzam design;
+    ASSERT_EQ(RunWith(design, chain), 0) << c.type;
+    const std::vector<int32_t> expected =
+        c.warned ? std::vector<int32_t>{kGerCriticalZonesNotApplied} : std::vector<int32_t>{};
+    EXPECT_EQ(chain.out.Warnings, expected) << c.type;
+  }
+}
+
+// Materials without the design strengths the shear design divides by (the
+// Romanian library's concretes carry no design tensile strength) end the run
+// at the first point with their own code, instead of a stress of infinity.
+TEST(NationalBeamRun, MissingDesignStrengthsAreRefused) {
+  const struct {
+    const char* name;
+    uint8_t code;
+    void (*spoil)(TBeamDesignInput&);
+  } cases[] = {
+      {"Romanian without Rt", 1, [](TBeamDesignInput& in) { SetMaterialValue(in.Concrete, 181, 0); }},
+      {"Romanian stirrups without coefficient", 1, [](TBeamDesignInput& in) { in.Steel2.Fifth = 0; }},
+      {"Hungarian stirrups without strength", 0, [](TBeamDesignInput& in) { in.Steel2.Strength = 0; }},
+      {"Hungarian concrete not a number", 0,
+       [](TBeamDesignInput& in) { SetMaterialValue(in.Concrete, 173, std::nan("")); }},
+  };
+  for (const auto& c : cases) {
+    TChain chain(c.code, -100, 100);
+    c.spoil(chain.input);
+    std::unique_ptr<TSzabvGerSzam> design;
+    if (c.code == 0)
+      design = std::make_unique<TMSZ_GerSzam>();
+    else
+      design = std::make_unique<TSTAS_GerSzam>();
+    const int32_t r = RunWith(*design, chain);
+    // Bending may meet the bad value first (a block stress that is not a number); either way
+    // the run fails at the first point and no spacing is left unbounded.
+    EXPECT_TRUE(r == kGerStrengthMissing || r == kGerNotFinite) << c.name << " " << r;
+    EXPECT_EQ(chain.out.FailedPoint, 1) << c.name;
+    for (const TGerShearRec& s : chain.shear) EXPECT_TRUE(std::isfinite(s.S) && std::isfinite(s.Sg)) << c.name;
+  }
+}
+
+}  // namespace
