@@ -13,7 +13,7 @@ namespace {
 // two legs of φ8; fcd 12 N/mm², fctd 1 N/mm², fyd 350 N/mm², fywd 210 N/mm².
 //   Asw1 = π·0.008²/4 = 5.026548e-5 m²
 //   Ak = (0.3 − 0.008)·(0.5 − 0.008) = 0.143664 m², uk = 2·(0.292 + 0.492) = 1.568 m
-TMszShearValues Section() {
+TMszShearValues MszSection() {
   return MakeMszShearValues(0.3, 0.5, 0.05, 0.07, 0.008, 2, 12000, 1000, 350000, 210000);
 }
 
@@ -29,7 +29,7 @@ struct TMszCase {
 //             = min(0.0405/4.2, 0.0405/3.93333) = 0.00964286 m³
 // Tmax(N = 0) = 0.3·0.00964286·12000 = 34.71429 kNm
 // Vsw·s = 0.85·d·nw·Asw1·fywd = 0.85·0.45·2·5.026548e-5·210000 = 8.075150 kN·m
-const TMszCase kCases[] = {
+const TMszCase kMszCases[] = {
     // Vc = min(0.6·0.135·1000, 0.5·0.135·1000 − 0) = 67.5; Vmax = 0.25·0.135·12000 = 405.
     // |Vr| = 100 > Vc: smax = min(0.4, h/2, 1.5·b) = 0.25;
     // s = 8.075150·(1 − 67.5/405)/(100 − 67.5) = 0.2070551; Vsw = 8.075150/0.2070551 = 39;
@@ -77,7 +77,7 @@ TEST_P(MszShearTable, MatchesTheHandCalculation) {
   const TMszCase& c = GetParam();
   TGerPointWork w;
   w.N = c.N, w.Vr = c.Vr, w.V = c.Vr, w.Mv = c.M, w.T = c.T;
-  DesignMszShear(Section(), w);
+  DesignMszShear(MszSection(), w);
   auto near = [](double expected) { return 1e-6 * std::max(1.0, std::fabs(expected)); };
   EXPECT_NEAR(w.Shear.R1, c.Vc, near(c.Vc));
   EXPECT_NEAR(w.Shear.R2, c.Vmax, near(c.Vmax));
@@ -93,14 +93,14 @@ TEST_P(MszShearTable, MatchesTheHandCalculation) {
   EXPECT_NEAR(w.Torsion.Q, c.r, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(HungarianBeamRules, MszShearTable, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(HungarianBeamRules, MszShearTable, testing::ValuesIn(kMszCases),
                          [](const testing::TestParamInfo<TMszCase>& info) { return "case" + std::to_string(info.index); });
 
 // The signed torsional moment is kept; its size is designed.
 TEST(HungarianBeamRules, NegativeTorsionIsDesignedByItsSize) {
   TGerPointWork w;
   w.Vr = -50, w.Mv = 50, w.T = -10;
-  DesignMszShear(Section(), w);
+  DesignMszShear(MszSection(), w);
   EXPECT_EQ(w.Torsion.T, -10);
   EXPECT_NEAR(w.Torsion.ST, 0.3032963, 1e-6);
   EXPECT_NEAR(w.Shear.Q, 0.4115226, 1e-6);
@@ -110,7 +110,7 @@ TEST(HungarianBeamRules, NegativeTorsionIsDesignedByItsSize) {
 TEST(HungarianBeamRules, TinyTorsionIsNone) {
   TGerPointWork w;
   w.Vr = 50, w.Mv = 50, w.T = 0.00009;
-  DesignMszShear(Section(), w);
+  DesignMszShear(MszSection(), w);
   EXPECT_DOUBLE_EQ(w.Shear.S, 0.4);
   EXPECT_DOUBLE_EQ(w.Torsion.ST, 99999);
   EXPECT_DOUBLE_EQ(w.Torsion.Asl, 0);

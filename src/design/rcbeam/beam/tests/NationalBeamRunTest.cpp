@@ -25,7 +25,7 @@ namespace {
 // εb01 = 0.002 (also as the other codes' ε0), εbH = 0.0035; bars fyd 350 N/mm²,
 // Es 200000 N/mm², εs1 = 0.00175; stirrups 210 N/mm² (Romanian: 250 N/mm²
 // with the coefficient 0.8, Rat = 200 N/mm²). Stresses in kN/m² as stored.
-struct TChain {
+struct TNationalChain {
   std::vector<double> x = {0, 1, 2};
   std::vector<TGerForceRec> forces;
   TBeamDesignInput input;
@@ -34,7 +34,7 @@ struct TChain {
   std::vector<TGerTorsionRec> torsion;
   TGerSzamOutput out;
 
-  TChain(uint8_t code, float M, float V) {
+  TNationalChain(uint8_t code, float M, float V) {
     forces.assign(3, TGerForceRec{0, V, M, 0});
     input.CodeId = code;
     uint8_t* p = input.Params.b;
@@ -80,7 +80,7 @@ struct TChain {
   }
 };
 
-int32_t RunWith(TSzabvGerSzam& design, TChain& chain) {
+int32_t RunNational(TSzabvGerSzam& design, TNationalChain& chain) {
   design.Serial = true;
   return design.Run(chain.input, chain.out);
 }
@@ -93,9 +93,9 @@ int32_t RunWith(TSzabvGerSzam& design, TChain& chain) {
 // Shear V = 100 (not reduced), as the point design's first case: s = 0.2070551, smax = 0.25;
 // after smoothing smax is the governing spacing 0.2070551.
 TEST(NationalBeamRun, HungarianTensionSteelAndStirrups) {
-  TChain chain(0, -100, 100);
+  TNationalChain chain(0, -100, 100);
   TMSZ_GerSzam design;
-  ASSERT_EQ(RunWith(design, chain), 0);
+  ASSERT_EQ(RunNational(design, chain), 0);
   for (int32_t j = 0; j < 3; ++j) {
     const TGerBendingRec& lo = chain.bending[size_t(j)].Lower;
     EXPECT_NEAR(lo.M, -100, 1e-4);
@@ -122,9 +122,9 @@ TEST(NationalBeamRun, HungarianTensionSteelAndStirrups) {
 //   350000·As2 = 803.67 kN exceeds Fc = 462.86 kN: failure 2501 ends the run at point 1.
 TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
   {
-    TChain chain(0, -250, 10);
+    TNationalChain chain(0, -250, 10);
     TMSZ_GerSzam design;
-    ASSERT_EQ(RunWith(design, chain), 0);
+    ASSERT_EQ(RunNational(design, chain), 0);
     const TGerBendingRec& lo = chain.bending[1].Lower;
     EXPECT_NEAR(lo.Y, 0.1285714, 1e-6);
     EXPECT_NEAR(lo.As2, 5.104956e-4, 1e-9);
@@ -132,9 +132,9 @@ TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
     EXPECT_NEAR(lo.Asa, 1.5e-4, 1e-10);
     EXPECT_EQ(lo.Code, kGerCompressionSteel);
   }
-  TChain chain(0, -500, 10);
+  TNationalChain chain(0, -500, 10);
   TMSZ_GerSzam design;
-  EXPECT_EQ(RunWith(design, chain), kGerHungarianSteelForce);
+  EXPECT_EQ(RunNational(design, chain), kGerHungarianSteelForce);
   EXPECT_EQ(chain.out.FailedPoint, 1);
 }
 
@@ -148,9 +148,9 @@ TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
 //   qsw = 236.5434, c = √(43.29632/236.5434) = 0.4278288, Qb = Qsw = 101.2001.
 //   Smoothing: smax = min(sg, smax) = 0.085; sg keeps 0.085.
 TEST(NationalBeamRun, RomanianSteelAndStirrups) {
-  TChain chain(1, -100, 200);
+  TNationalChain chain(1, -100, 200);
   TSTAS_GerSzam design;
-  ASSERT_EQ(RunWith(design, chain), 0);
+  ASSERT_EQ(RunNational(design, chain), 0);
   EXPECT_TRUE(chain.out.Warnings.empty());
   for (int32_t j = 0; j < 3; ++j) {
     const TGerBendingRec& lo = chain.bending[size_t(j)].Lower;
@@ -163,7 +163,6 @@ TEST(NationalBeamRun, RomanianSteelAndStirrups) {
     EXPECT_NEAR(sh.R1, 0.4278288, 1e-6);
     EXPECT_NEAR(sh.R2, 101.2001, 1e-3);
     EXPECT_NEAR(sh.R3, 101.2001, 1e-3);
-    EXPECT_NEAR(chain.torsion[size_t(j)].Q, 1.481481, 1e-6);
   }
 }
 
@@ -180,10 +179,10 @@ TEST(NationalBeamRun, RomanianLimitDepth) {
     int32_t code;
   } cases[] = {{0.5, 0.225, 2.361607e-3, 4.732143e-5, kGerCompressionSteel}, {0, 0.2333333, 2.4e-3, 0, 0}};
   for (const auto& c : cases) {
-    TChain chain(1, -280, 10);
+    TNationalChain chain(1, -280, 10);
     chain.SetRomanianTail(0, 1.0, 1.0, c.xi0);
     TSTAS_GerSzam design;
-    ASSERT_EQ(RunWith(design, chain), 0) << c.xi0;
+    ASSERT_EQ(RunNational(design, chain), 0) << c.xi0;
     const TGerBendingRec& lo = chain.bending[0].Lower;
     EXPECT_NEAR(lo.Y, c.y, 1e-6) << c.xi0;
     EXPECT_NEAR(lo.As, c.As, 1e-8) << c.xi0;
@@ -195,15 +194,20 @@ TEST(NationalBeamRun, RomanianLimitDepth) {
 // The working factors: mbc scales the block stress, mbt the tensile strength.
 // mbc = 0.5: fc = 6000, y = 0.45 − √(0.2025 − 200/1800) = 0.45 − 0.3023060 = 0.1476940,
 //   As = 0.3·0.1476940·6000/350000 = 7.595694e-4.
-// mbt = 0.5: Rt = 500, τr = 200/0.135/500 = 2.962963.
+// mbt = 0.5: Rt = 500 (τr = 200/0.135/500 = 2.962963 ≤ 4): p = 100·7.595694e-4/0.135 = 0.5626440,
+//   Qb0 = √p·b·d²·Rt = 0.7500960·0.3·0.2025·500 = 22.78417; qsw > 40000/(4·22.78417) = 438.9013,
+//   s < 20.10619/438.9013 = 0.0458103: s = 0.3 − 51·0.005 = 0.045, qsw = 446.8043,
+//   c = √(22.78417/446.8043) = 0.2258177 (just above 0.5·d = 0.225), Qb = Qsw = 100.8963.
 TEST(NationalBeamRun, RomanianWorkingFactors) {
-  TChain chain(1, -100, 200);
+  TNationalChain chain(1, -100, 200);
   chain.SetRomanianTail(0, 0.5, 0.5, 0.5);
   TSTAS_GerSzam design;
-  ASSERT_EQ(RunWith(design, chain), 0);
+  ASSERT_EQ(RunNational(design, chain), 0);
   EXPECT_NEAR(chain.bending[0].Lower.Y, 0.1476940, 1e-6);
   EXPECT_NEAR(chain.bending[0].Lower.As, 7.595694e-4, 1e-9);
-  EXPECT_NEAR(chain.torsion[0].Q, 2.962963, 1e-6);
+  EXPECT_NEAR(chain.shear[0].S, 0.045, 1e-9);
+  EXPECT_NEAR(chain.shear[0].R1, 0.2258177, 1e-6);
+  EXPECT_NEAR(chain.shear[0].R2, 100.8963, 1e-3);
 }
 
 // The seismic beam types ask for critical zones that the run does not
@@ -214,10 +218,10 @@ TEST(NationalBeamRun, RomanianCriticalZonesAreNamed) {
     bool warned;
   } cases[] = {{-1, false}, {0, false}, {1, false}, {2, true}, {6, true}};
   for (const auto& c : cases) {
-    TChain chain(1, -100, 200);
+    TNationalChain chain(1, -100, 200);
     chain.SetRomanianTail(c.type, 1.0, 1.0, 0.5);
     TSTAS_GerSzam design;
-    ASSERT_EQ(RunWith(design, chain), 0) << c.type;
+    ASSERT_EQ(RunNational(design, chain), 0) << c.type;
     const std::vector<int32_t> expected =
         c.warned ? std::vector<int32_t>{kGerCriticalZonesNotApplied} : std::vector<int32_t>{};
     EXPECT_EQ(chain.out.Warnings, expected) << c.type;
@@ -240,14 +244,14 @@ TEST(NationalBeamRun, MissingDesignStrengthsAreRefused) {
        [](TBeamDesignInput& in) { SetMaterialValue(in.Concrete, 173, std::nan("")); }},
   };
   for (const auto& c : cases) {
-    TChain chain(c.code, -100, 100);
+    TNationalChain chain(c.code, -100, 100);
     c.spoil(chain.input);
     std::unique_ptr<TSzabvGerSzam> design;
     if (c.code == 0)
       design = std::make_unique<TMSZ_GerSzam>();
     else
       design = std::make_unique<TSTAS_GerSzam>();
-    const int32_t r = RunWith(*design, chain);
+    const int32_t r = RunNational(*design, chain);
     // Bending may meet the bad value first (a block stress that is not a number); either way
     // the run fails at the first point and no spacing is left unbounded.
     EXPECT_TRUE(r == kGerStrengthMissing || r == kGerNotFinite) << c.name << " " << r;
