@@ -32,18 +32,30 @@ void DesignStasShear(const TStasShearValues& v, TGerPointWork& w, bool critical)
     const double p = 100 * w.Agov / (b * d);
     double Qb0 = std::sqrt(p) * b * d * d * v.Rt;
     if (critical) Qb0 *= std::min((3 - tauR) / 2, 1.0);
-    // s = smax, smax − 0.005, ... down to the last step above zero, which
-    // stands when no spacing carries the shear.
+    // The spacings tried are s(k) = smax − k·0.005 for k = 0 .. last, the
+    // last step above zero; the first that carries |V| is the result, and
+    // the last stands when none does. Qb0/c + qsw·c grows as s falls (with c
+    // at either bound as well as between them), so the first step that
+    // carries is found by halving the range instead of walking it.
     const double reach = smax - 1e-9;
     const int32_t last = reach > 0 ? int32_t(std::floor(reach / kStasSpacingStep)) : 0;
-    for (int32_t k = 0; k <= last; ++k) {
+    auto tryStep = [&](int32_t k) {
       s = smax - k * kStasSpacingStep;
       const double qsw = unitLinks / s;
       c = std::max(0.5 * d, std::min(2.5 * d, std::sqrt(Qb0 / qsw)));
       Qb = Qb0 / c;
       Qsw = qsw * c;
-      if (Qb + Qsw > V) break;
+      return Qb + Qsw > V;
+    };
+    int32_t lo = 0, hi = last;  // the answer lies in lo..hi
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (tryStep(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
+    tryStep(lo);
     // Torsion: without a torsional moment there is nothing to add.
     if (T > 0) {
       sT = 2 * v.Asw1 * Ak * v.Rat / T;

@@ -138,6 +138,50 @@ TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
   EXPECT_EQ(chain.out.FailedPoint, 1);
 }
 
+// Hungarian T-beam (flange at the top, b1 = 0.9, t = 0.1) under negative
+// moments, and the higher minimum ratio of a stronger concrete. With
+// ylim = 0.1285714: tf = min(ylim, t) = 0.1, Mf = tf·b1·fc·(d − tf/2) = 0.1·0.9·12000·0.4 = 432 kNm.
+//   M = −150 < Mf, block in the flange: y = 0.45 − √(0.2025 − 300/10800) = 0.0320021,
+//     As = b1·y·fc/fyd = 0.9·0.0320021·12000/350000 = 9.874942e-4.
+//   M = −400, still below Mf: y = 0.45 − √(0.2025 − 800/10800) = 0.0916344,
+//     As = 0.9·0.0916344·12000/350000 = 2.827575e-3.
+//   M = −450 ≥ Mf, block in the web: Mo = (b1 − b)·tf·(d − tf/2)·fc = 0.6·0.1·0.4·12000 = 288;
+//     y = 0.45 − √(0.2025 − 2·162/3600) = 0.45 − 0.3354102 = 0.1145898 < ylim,
+//     Fc = (0.3·0.1145898 + 0.06)·12000 = 1132.523, As = 1132.523/350000 = 3.235781e-3.
+//   M = −500: y = 0.1589292 > ylim: y = ylim, σs2 = min(fyd, (1 − 0.05/(1.25·0.1285714))·Es·0.0035)
+//     = min(350000, 482222) = 350000; As2 = (500 − 0.3·0.1285714·0.3857143·12000 − 288)/0.4/350000
+//     = 2.390671e-4; Fc = (0.0385714 + 0.06)·12000 = 1182.857, As = 1182.857/350000 + As2 = 3.618659e-3.
+//   Rectangle with fcd = 30 N/mm² (> 26 N/mm²), M = −100: y = 0.45 − √(0.2025 − 200/9000) = 0.0254087,
+//     As = 0.3·0.0254087·30000/350000 = 6.533664e-4; minimum 0.004·Ac = 6e-4.
+TEST(NationalBeamRun, HungarianTBeamAndMinimumSteel) {
+  const struct {
+    uint8_t shape;
+    double fcd;
+    float M;
+    double y, As, As2, AsMin;
+  } cases[] = {
+      {1, 12000, -150, 0.0320021, 9.874942e-4, 0, 4.5e-4},
+      {1, 12000, -400, 0.0916344, 2.827575e-3, 0, 4.5e-4},
+      {1, 12000, -450, 0.1145898, 3.235781e-3, 0, 4.5e-4},
+      {1, 12000, -500, 0.1285714, 3.618659e-3, 2.390671e-4, 4.5e-4},
+      {0, 30000, -100, 0.0254087, 6.533664e-4, 0, 6e-4},
+  };
+  for (const auto& c : cases) {
+    TNationalChain chain(0, c.M, 10);
+    chain.input.Params.b[12] = c.shape;
+    SetField<double>(chain.input.Params.b, 21, 0.9);
+    SetField<double>(chain.input.Params.b, 37, 0.1);
+    SetMaterialValue(chain.input.Concrete, 173, c.fcd);
+    TMSZ_GerSzam design;
+    ASSERT_EQ(RunNational(design, chain), 0) << c.M;
+    const TGerBendingRec& lo = chain.bending[0].Lower;
+    EXPECT_NEAR(lo.Y, c.y, 1e-6) << c.M;
+    EXPECT_NEAR(lo.As, c.As, 2e-9) << c.M;
+    EXPECT_NEAR(lo.As2, c.As2, 1e-9) << c.M;
+    EXPECT_NEAR(lo.AsMin, c.AsMin, 1e-10) << c.M;
+  }
+}
+
 // Romanian, M = −100, V = 200, beam type 0, mbc = mbt = 1, ξ0 = 0.5:
 //   As = 6.857143e-4 m² as above (ylim = ξ0·d = 0.225 > y);
 //   minimum (span minimum): max(0.0015·b·d, 0.001·b·d) = 0.0015·0.135 = 2.025e-4 m²;

@@ -5,6 +5,7 @@
 // and the code's smoothing of the maximum spacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -116,6 +117,33 @@ TEST(RomanianBeamRules, SearchBelowOneStepEnds) {
   v.h = 0.004, v.ua = v.uf = 0.001;  // smax = 0.75·0.004 = 0.003
   DesignStasShear(v, w);
   EXPECT_DOUBLE_EQ(w.Shear.S, 0.003);
+}
+
+// The first step that carries the shear, found by halving the steps, is the
+// one the clause's walk down from smax meets first: a sweep of shears,
+// longitudinal steels and section heights against the walk itself.
+TEST(RomanianBeamRules, SpacingSearchMeetsTheWalk) {
+  for (double h : {0.3004, 0.5, 0.9})
+    for (double Agov : {0.0, 0.0004, 0.002, 0.01})
+      for (double V = 5; V <= 4.0 * 1000 * 0.3 * (h - 0.05); V *= 1.37) {
+        const TStasShearValues v = StasSection(h, 1, 0.006, 100000);
+        TGerPointWork w;
+        w.V = V, w.Mv = 10, w.Agov = Agov;
+        DesignStasShear(v, w);
+        // The walk: s = smax, smax − 0.005, ... while s > 0; the first with Qb + Qsw > |V|.
+        const double d = h - 0.05, smax = std::min(0.3, 0.75 * h);
+        const double Qb0 = std::sqrt(100 * Agov / (0.3 * d)) * 0.3 * d * d * 1000;
+        double s = smax, c = 0;
+        for (int32_t k = 0; smax - k * 0.005 > 1e-9; ++k) {
+          s = smax - k * 0.005;
+          const double q = v.nw * v.Asw1 * v.Rat / s;
+          c = std::max(0.5 * d, std::min(2.5 * d, std::sqrt(Qb0 / q)));
+          if (Qb0 / c + q * c > V) break;
+        }
+        if (V / (0.3 * d) / 1000 <= 0.5) s = smax, c = 0;
+        EXPECT_DOUBLE_EQ(w.Shear.S, s) << h << " " << Agov << " " << V;
+        EXPECT_DOUBLE_EQ(w.Shear.R1, c) << h << " " << Agov << " " << V;
+      }
 }
 
 // The beam types of the seismic classes whose critical zones the run leaves
