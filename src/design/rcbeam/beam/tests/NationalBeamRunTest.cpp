@@ -304,4 +304,54 @@ TEST(NationalBeamRun, MissingDesignStrengthsAreRefused) {
   }
 }
 
+// The run's entry designs both codes, and designs them on the workers to the
+// same bytes as on one thread: a long chain with forces that change from
+// point to point (shear and torsion in every regime, both moment signs, axial
+// force of both signs) and three cases, over supports with reduced shear.
+TEST(NationalBeamRun, ParallelRunEqualsSerialRun) {
+  const int32_t np = 3000, nc = 3;
+  for (uint8_t code : {uint8_t(0), uint8_t(1)}) {
+    TNationalChain chain(code, 0, 0);
+    chain.x.resize(np);
+    chain.forces.resize(size_t(np) * nc);
+    for (int32_t j = 0; j < np; ++j) {
+      chain.x[size_t(j)] = 0.02 * j;
+      for (int32_t c = 0; c < nc; ++c) {
+        const double t = 0.02 * j + c;
+        chain.forces[size_t(c) * np + size_t(j)] = TGerForceRec{float(150 * std::sin(0.7 * t)),
+                                                                float(220 * std::cos(1.3 * t)),
+                                                                float(240 * std::sin(0.9 * t)),
+                                                                float(12 * std::sin(2.1 * t))};
+      }
+    }
+    std::vector<TGerSupportRec> supports = {{1, 0.1, 0.1, 0.1, 0.1}, {1500, 0.15, 0.15, 0.15, 0.15},
+                                            {3000, 0.1, 0.1, 0.1, 0.1}};
+    chain.input.Params.b[90] = 1;  // shear reduced at the supports
+    chain.input.PointX = chain.x.data();
+    chain.input.Forces = chain.forces.data();
+    chain.input.PointCount = np, chain.input.CaseCount = nc;
+    chain.input.Supports = supports.data(), chain.input.SupportCount = int32_t(supports.size());
+    auto design = [&](bool serial, std::vector<TGerBendingPair>& bending, std::vector<TGerShearRec>& shear,
+                      std::vector<TGerTorsionRec>& torsion) {
+      bending.assign(size_t(np), {}), shear.assign(size_t(np), {}), torsion.assign(size_t(np), {});
+      TGerSzamOutput out;
+      out.Bending = bending.data(), out.Shear = shear.data(), out.Torsion = torsion.data();
+      return RunGerSzam(chain.input, out, serial);
+    };
+    std::vector<TGerBendingPair> b1, b2;
+    std::vector<TGerShearRec> s1, s2;
+    std::vector<TGerTorsionRec> t1, t2;
+    const int32_t r1 = design(true, b1, s1, t1), r2 = design(false, b2, s2, t2);
+    EXPECT_EQ(r1, 0) << int(code);
+    EXPECT_EQ(r1, r2) << int(code);
+    EXPECT_EQ(std::memcmp(b1.data(), b2.data(), b1.size() * sizeof b1[0]), 0) << int(code);
+    EXPECT_EQ(std::memcmp(s1.data(), s2.data(), s1.size() * sizeof s1[0]), 0) << int(code);
+    EXPECT_EQ(std::memcmp(t1.data(), t2.data(), t1.size() * sizeof t1[0]), 0) << int(code);
+    // Something was designed: stirrups closer than the maximum somewhere.
+    double closest = 1;
+    for (const TGerShearRec& r : s1) closest = std::min(closest, r.Sg);
+    EXPECT_LT(closest, 0.2) << int(code);
+  }
+}
+
 }  // namespace
