@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamRuleValues.h"
@@ -351,6 +353,46 @@ TEST(NationalBeamRun, ParallelRunEqualsSerialRun) {
     double closest = 1;
     for (const TGerShearRec& r : s1) closest = std::min(closest, r.Sg);
     EXPECT_LT(closest, 0.2) << int(code);
+  }
+}
+
+// The Romanian critical zones where a beam classification above 1 asks for
+// them (the run itself never sets one): 2·h beyond each support face, where
+// the zone does not reach past the chain's ends, and ±h around each span's
+// largest negative moment. A critical point's maximum spacing is
+// min(0.2, h/4, nw·Asw1/(0.002·b)) = min(0.2, 0.125, 0.1675516) = 0.125 against 0.3 elsewhere;
+// with τr ≤ 0.5 that is its spacing, which the smoothing leaves in sg.
+TEST(NationalBeamRun, RomanianCriticalZonesWhenAskedFor) {
+  // 21 points 0.5 m apart, supports at x = 0, 5 and 10 with 0.1 m half widths, h = 0.5:
+  //   x = 0: no left zone (−0.1 − 1 lies before the first point); right [0.1, 1.1]: 0.5, 1.0
+  //   x = 5: left [3.9, 4.9]: 4.0, 4.5; right [5.1, 6.1]: 5.5, 6.0
+  //   x = 10: left [8.9, 9.9]: 9.0, 9.5; no right zone (10.1 + 0.5 lies beyond the last point)
+  //   M = −100·sin²(π·x/5): largest negative moments at x = 2.5 and 7.5: 2.0, 2.5, 3.0 and 7.0, 7.5, 8.0
+  TNationalChain chain(1, 0, 10);
+  chain.SetRomanianTail(4, 1.0, 1.0, 0.5);
+  chain.x.clear();
+  chain.forces.clear();
+  for (int32_t j = 0; j < 21; ++j) {
+    const double x = 0.5 * j, s = std::sin(std::numbers::pi * x / 5);
+    chain.x.push_back(x);
+    chain.forces.push_back(TGerForceRec{0, 10, float(-100 * s * s), 0});
+  }
+  const std::vector<TGerSupportRec> supports = {{1, 0.1, 0.1, 0.1, 0.1}, {11, 0.1, 0.1, 0.1, 0.1},
+                                                {21, 0.1, 0.1, 0.1, 0.1}};
+  chain.input.PointX = chain.x.data(), chain.input.Forces = chain.forces.data(), chain.input.PointCount = 21;
+  chain.input.Supports = supports.data(), chain.input.SupportCount = 3;
+  chain.bending.resize(21), chain.shear.resize(21), chain.torsion.resize(21);
+  chain.out.Bending = chain.bending.data(), chain.out.Shear = chain.shear.data();
+  chain.out.Torsion = chain.torsion.data();
+  TSTAS_GerSzam design;
+  design.SetCriticalClass(2);
+  ASSERT_EQ(RunNational(design, chain), 0);
+  EXPECT_TRUE(chain.out.Warnings.empty());  // the zones asked for are applied
+  const std::vector<double> critical = {0.5, 1.0, 2.0, 2.5, 3.0, 4.0, 4.5, 5.5, 6.0, 7.0, 7.5, 8.0, 9.0, 9.5};
+  for (int32_t j = 0; j < 21; ++j) {
+    const double x = chain.x[size_t(j)];
+    const bool flagged = std::find(critical.begin(), critical.end(), x) != critical.end();
+    EXPECT_DOUBLE_EQ(chain.shear[size_t(j)].Sg, flagged ? 0.125 : 0.3) << x;
   }
 }
 
