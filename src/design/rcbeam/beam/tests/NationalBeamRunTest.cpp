@@ -396,4 +396,54 @@ TEST(NationalBeamRun, RomanianCriticalZonesWhenAskedFor) {
   }
 }
 
+// A simply supported beam of L = 5 m under q = 50 kN/m (points every
+// 0.05 m, supports with 0.15 m half widths at both ends), with the moment
+// sign −1 turning its sagging moments M(x) = q·x·(L − x)/2 into tension at
+// the bottom; shear V(x) = q·(L/2 − x).
+//   Midspan: M = q·L²/8 = 50·25/8 = 156.25 kNm; y = 0.45 − √(0.2025 − 312.5/3600) = 0.1098611,
+//   As = 0.3·0.1098611·12000/350000 = 1.130000e-3 m² (both codes; Romanian ylim = 0.5·0.45 = 0.225).
+//   Hungarian (shear reduced at the supports): the face lies at x = 0.15, the reduced shear is
+//   V(0.15 + h) = 50·(2.5 − 0.65) = 92.5 from the axis to there; at the face point
+//   s = 8.075150·(1 − 67.5/405)/(92.5 − 67.5) = 0.2691717, the maximum spacing 0.25.
+//   Romanian (unreduced shear): V(0.15) = 50·2.35 = 117.5, τr = 117.5/0.135/1000 = 0.8703704;
+//   the span minimum (1/3)·As = 3.766667e-4 m² governs near the support (As of the shifted moment
+//   there stays below 3.373e-4): p = 100·3.766667e-4/0.135 = 0.2790124,
+//   Qb0 = √p·0.3·0.2025·1000 = 32.08914; qsw > 117.5²/(4·32.08914) = 107.5617,
+//   s < 20.10619/107.5617 = 0.1869271: s = 0.3 − 23·0.005 = 0.185 (sg keeps it; at 0.19 Qb + Qsw = 116.55 < 117.5).
+TEST(NationalBeamRun, SimplySupportedBeamByHand) {
+  const int32_t np = 101;
+  for (uint8_t code : {uint8_t(0), uint8_t(1)}) {
+    TNationalChain chain(code, 0, 0);
+    chain.x.resize(np);
+    chain.forces.resize(np);
+    for (int32_t j = 0; j < np; ++j) {
+      const double x = 0.05 * j;
+      chain.x[size_t(j)] = x;
+      chain.forces[size_t(j)] = TGerForceRec{0, float(50 * (2.5 - x)), float(50 * x * (5 - x) / 2), 0};
+    }
+    const std::vector<TGerSupportRec> supports = {{1, 0.15, 0.15, 0.15, 0.15}, {np, 0.15, 0.15, 0.15, 0.15}};
+    chain.input.MomentSign = -1;
+    chain.input.Params.b[90] = code == 0 ? 1 : 0;
+    chain.input.PointX = chain.x.data(), chain.input.Forces = chain.forces.data(), chain.input.PointCount = np;
+    chain.input.Supports = supports.data(), chain.input.SupportCount = 2;
+    chain.bending.resize(np), chain.shear.resize(np), chain.torsion.resize(np);
+    chain.out.Bending = chain.bending.data(), chain.out.Shear = chain.shear.data();
+    chain.out.Torsion = chain.torsion.data();
+    ASSERT_EQ(RunGerSzam(chain.input, chain.out, true), 0) << int(code);
+    const TGerBendingRec& mid = chain.bending[50].Lower;
+    EXPECT_NEAR(mid.M, -156.25, 1e-4) << int(code);
+    EXPECT_NEAR(mid.As, 1.130000e-3, 2e-9) << int(code);
+    EXPECT_EQ(mid.Code, 0) << int(code);
+    const TGerShearRec& face = chain.shear[3];  // x = 0.15
+    if (code == 0) {
+      EXPECT_NEAR(face.S, 0.2691717, 1e-6);
+      EXPECT_NEAR(face.Smax, 0.25, 1e-12);
+    } else {
+      EXPECT_NEAR(face.S, 0.185, 1e-9);
+      EXPECT_NEAR(face.Sg, 0.185, 1e-9);
+      EXPECT_NEAR(chain.bending[3].Lower.AsMin, 3.766667e-4, 1e-9);
+    }
+  }
+}
+
 }  // namespace
