@@ -1,6 +1,7 @@
 #include "analysis/ErrorTranslator.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "foundation/settings/ShellHooks.h"
@@ -78,6 +79,26 @@ bool SurfaceRecord(const TKorvDataBase* db, int32_t surface, TSurfaceRec& r) {
   if (!db || surface < 1 || surface > db->Surfaces().Count()) return false;
   db->Surfaces().GetSurface(surface, r);
   return true;
+}
+
+// The place along a chain of beams that a beam design message is about:
+// a warning of the list carries its x (m) as its one real, a failure told
+// for a point its x as its text (else "+").
+constexpr int32_t kTextBeamPlace = 47650;
+bool BeamDesignCode(int32_t code) {
+  switch (code) {
+    case 2101: case 2215: case 2225: case 2245: case 2401: case 2501: case 2502:
+    case 2615: case 2625: case 2626: case 2645: case 2698: case 2699: return true;
+    default: return false;
+  }
+}
+std::string BeamPlace(const TErrorRec& r) {
+  if (!BeamDesignCode(r.Id)) return {};
+  std::string x;
+  if (r.Reals.size() == 1 && std::isfinite(r.Reals[0])) x = Format("%.3f", r.Reals[0]);
+  else if (r.Reals.empty() && r.Value > 0 && !r.Text.empty() && r.Text != "+") x = r.Text;
+  if (x.empty()) return {};
+  return " " + Fill(ProgramText(kTextBeamPlace), {x});
 }
 
 }  // namespace
@@ -228,6 +249,7 @@ void TErrorTranslator::Translate(const TErrorRec& r, bool keepSuffix, std::strin
     text.clear();
     return;
   }
+  message += BeamPlace(r);
   text = WithImage(std::move(message), image);
   if (!keepSuffix) {
     const size_t bar = text.find('|');

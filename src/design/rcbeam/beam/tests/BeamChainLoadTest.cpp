@@ -1,0 +1,286 @@
+// Loading a chain of beams from an analysed model: the points of every
+// element in chain order with a node's abscissa twice, the supports with the
+// widths the columns give them (reduced by the Hungarian code), zero-width
+// supports added at unsupported ends, the forces of the bending plane of
+// the parameters (and of the other plane when the parameters change it),
+// the shown cases, and Cancel putting back each line's own parameters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/beam/BeamChain.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "results/store/ResultSets.h"
+#include "results/store/RudIgeObj.h"
+
+namespace {
+
+// Lines 1 (node 1-2) and 2 (node 2-3): two beams of 2 m along x.
+void AddTwoBeams(TKorvDataBase& db) {
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{4, 0, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  analysed::AddSteel(db);
+  analysed::AddBar(db, 1, 2, lkBeam);
+  analysed::AddBar(db, 2, 3, lkBeam);
+}
+
+void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
+  for (int64_t l : lines) db.Lines().SetFlag(l, kFlagsSelected, true);
+}
+
+// Fixed at both ends, 10 down at the middle node (case 1), 3 along the
+// beam there (case 2): M = P L / 8 = 10 x 4 / 8 = 5 at the ends and at the
+// middle (opposite signs), V = P / 2 = 5 changing sign at the load, N =
+// 3 / 2 = 1.5 pulling one beam and pushing the other.
+class FixedBeamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TKorvDataBase& db = model.db;
+    db.SetDesignCode(2);
+    AddTwoBeams(db);
+    analysed::AddNodalSupport(db, 1);
+    analysed::AddNodalSupport(db, 3);
+    fixture::AddLoadCases(db, 2);
+    analysed::AddNodalForce(db, 1, 2, 0, -10);
+    analysed::AddNodalForce(db, 2, 2, 3, 0);
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+    Select(db, {1, 2});
+  }
+  // The index of the first raw point at x.
+  size_t At(const TBeamChain& chain, double x) {
+    for (size_t i = 0; i < chain.RawPoints.Count(); ++i)
+      if (std::fabs(chain.RawPoints.X[i] - x) < 1e-6) return i;
+    ADD_FAILURE() << "no point at " << x;
+    return 0;
+  }
+  analysed::TAnalysedModel model;
+};
+
+// A column (0.3 x 0.3 about its centroid) under node 2 and a free end at
+// node 3 loaded by 10 downwards (case 1); Hungarian code.
+class ColumnNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TKorvDataBase& db = model.db;
+    db.SetDesignCode(0);
+    AddTwoBeams(db);
+    TSzelvenyRec s{};
+    s.Name.Set("column");
+    s.A = 0.09, s.It = 1e-3, s.Iy = s.Iz = 6.75e-4;
+    s.Width = s.Height = 0.3;
+    s.CentroidLeft = s.CentroidBottom = 0.15;
+    db.Sections().AddSection(s);
+    db.Nodes().AddNode({2, 0, -3}, 0, false, 0);
+    const int64_t column = analysed::AddBar(db, 4, 2, lkBeam);
+    TLineAttrRec a = db.Lines().Attr(column);
+    a.Section = 2;
+    db.Lines().PutAttr(column, a);
+    analysed::AddNodalSupport(db, 1);
+    analysed::AddNodalSupport(db, 4);
+    fixture::AddLoadCases(db, 1);
+    analysed::AddNodalForce(db, 1, 3, 0, -10);
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+    Select(db, {1, 2});
+  }
+  analysed::TAnalysedModel model;
+};
+
+TGerSupportRec SupportRecord(const TBeamChain& chain, int64_t i) {
+  TGerSupportRec r{};
+  EXPECT_TRUE(chain.SupportStore.Get(i, &r));
+  return r;
+}
+
+}  // namespace
+
+TEST_F(FixedBeamTest, PointsOfBothBeamsInChainOrderWithTheNodeTwice) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.ChainKind, lkBeam);
+  ASSERT_EQ(chain.ChainLines.Count(), 2);
+  EXPECT_EQ(chain.ChainLines.GetValue(1), 1);
+  EXPECT_EQ(chain.ChainLines.GetValue(2), 2);
+  EXPECT_DOUBLE_EQ(chain.ChainLength, 4);
+  const TRudIgeObj& forces = *model.db.ResultSets()->StatikaI->BeamForces;
+  const int32_t s1 = forces.GetSectionCount(model.db.Lines().GetResultIndex(1));
+  const int32_t s2 = forces.GetSectionCount(model.db.Lines().GetResultIndex(2));
+  const size_t np = size_t(s1 + s2);
+  ASSERT_EQ(chain.RawPoints.Count(), np);
+  EXPECT_EQ(chain.PointXStore.Count(), int64_t(np));
+  EXPECT_EQ(chain.ForceStore.Count(), int64_t(np));
+  EXPECT_EQ(chain.ForceStore.RowLength, int32_t(np));
+  EXPECT_NEAR(chain.RawPoints.X.front(), 0, 1e-6);
+  EXPECT_NEAR(chain.RawPoints.X.back(), 4, 1e-6);
+  for (size_t i = 1; i < np; ++i) EXPECT_LE(chain.RawPoints.X[i - 1], chain.RawPoints.X[i]) << i;
+  EXPECT_NEAR(chain.RawPoints.X[size_t(s1 - 1)], 2, 1e-6);
+  EXPECT_EQ(chain.RawPoints.X[size_t(s1 - 1)], chain.RawPoints.X[size_t(s1)]);
+  // Nodal supports at both ends, nothing at the middle node.
+  ASSERT_EQ(chain.SupportStore.Count(), 2);
+  EXPECT_EQ(SupportRecord(chain, 1).Point, 1);
+  EXPECT_EQ(SupportRecord(chain, 2).Point, int32_t(np));
+  EXPECT_FALSE(chain.StartSupportAdded);
+  EXPECT_FALSE(chain.EndSupportAdded);
+  EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, int32_t(np) - 1}));
+  // The result arrays wait for the design, one zeroed record per point.
+  EXPECT_EQ(chain.BendingResults.size(), np);
+  EXPECT_EQ(chain.ShearResults.size(), np);
+  EXPECT_EQ(chain.TorsionResults.size(), np);
+  EXPECT_FALSE(chain.DesignDone);
+}
+
+TEST_F(FixedBeamTest, ForcesOfTheBendingPlaneAndOfTheOtherPlaneOnReload) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  ASSERT_EQ(chain.BendingPlane, 1);
+  ASSERT_EQ(chain.RawPoints.CaseCount(), 1);
+  const size_t end = chain.RawPoints.Count() - 1;
+  const size_t mid = At(chain, 2);
+  const TIgenybevRec& a = chain.RawPoints.At(0, 1);
+  const TIgenybevRec& b = chain.RawPoints.At(mid, 1);
+  const TIgenybevRec& c = chain.RawPoints.At(mid + 1, 1);
+  const TIgenybevRec& d = chain.RawPoints.At(end, 1);
+  const double tol = 1e-3;
+  for (const TIgenybevRec* r : {&a, &b, &c, &d}) {
+    EXPECT_NEAR(std::fabs(r->M), 5, tol);
+    EXPECT_NEAR(std::fabs(r->V), 5, tol);
+    EXPECT_NEAR(r->N, 0, tol);
+    EXPECT_NEAR(r->T, 0, tol);
+  }
+  EXPECT_LT(a.M * b.M, 0) << "hogging at the ends, sagging at the load";
+  EXPECT_NEAR(b.M, c.M, tol) << "the moment is continuous at the node";
+  EXPECT_LT(b.V * c.V, 0) << "the shear force changes sign at the load";
+  // The other plane bends nothing; its forces are read when the plane
+  // changes, and the first plane's come back with it.
+  ASSERT_TRUE(chain.ReloadForces(model.db, 2));
+  EXPECT_EQ(chain.BendingPlane, 2);
+  for (size_t i = 0; i < chain.RawPoints.Count(); ++i) {
+    EXPECT_NEAR(chain.RawPoints.At(i, 1).M, 0, tol) << i;
+    EXPECT_NEAR(chain.RawPoints.At(i, 1).V, 0, tol) << i;
+  }
+  chain.BuildDiagrams();
+  for (const TForceEnvelopeRec& e : chain.ForceEnvelopeReduced) EXPECT_NEAR(e.v[9], 0, tol);
+  ASSERT_TRUE(chain.ReloadForces(model.db, 1));
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(mid, 1).M), 5, tol);
+  EXPECT_FALSE(chain.ReloadForces(model.db, 3));
+  EXPECT_EQ(chain.BendingPlane, 1);
+}
+
+TEST_F(FixedBeamTest, TheParametersChooseThePlaneAndCancelPutsBackEachLinesOwn) {
+  TKorvDataBase& db = model.db;
+  TBeamDesignRec own{};
+  db.Lines().GetBeamDesignParams(2, own);
+  own.Bytes[45] = 1;  // Qy-Mz
+  db.Lines().SetBeamDesignParams(2, own);
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(std::memcmp(chain.Request.Params.b, own.Bytes, sizeof own.Bytes), 0) << "the first line with a record";
+  EXPECT_EQ(chain.BendingPlane, 2);
+  EXPECT_NEAR(chain.RawPoints.At(At(chain, 2), 1).M, 0, 1e-3) << "plane 2's forces";
+  // The window writes its record to every line; Cancel puts back what each
+  // had: line 1 none, line 2 its own.
+  TBeamDesignRec changed = own;
+  changed.Bytes[45] = 0;
+  changed.Bytes[13] ^= 0xFF;
+  db.Lines().SetBeamDesignParams(1, changed);
+  db.Lines().SetBeamDesignParams(2, changed);
+  chain.RestoreLineParams(db);
+  EXPECT_FALSE(db.Lines().HasBeamDesignParams(1));
+  ASSERT_TRUE(db.Lines().HasBeamDesignParams(2));
+  TBeamDesignRec back{};
+  db.Lines().GetBeamDesignParams(2, back);
+  EXPECT_EQ(std::memcmp(back.Bytes, own.Bytes, sizeof own.Bytes), 0);
+}
+
+TEST_F(FixedBeamTest, TheShownCasesGiveTheBlocks) {
+  TBeamChain chain;
+  // Case 2 alone: the axial force 1.5 of opposite signs in the two beams.
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 2}));
+  ASSERT_EQ(chain.CaseBlocks.size(), 1u);
+  const size_t mid = At(chain, 2);
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(mid, 1).N), 1.5, 1e-3);
+  EXPECT_NEAR(chain.RawPoints.At(mid, 1).N, -chain.RawPoints.At(mid + 1, 1).N, 1e-3);
+  // An envelope shows every result: case 1 then case 2.
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 1, 0}));
+  ASSERT_EQ(chain.RawPoints.CaseCount(), 2);
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(0, 1).M), 5, 1e-3);
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(mid, 2).N), 1.5, 1e-3);
+  EXPECT_EQ(chain.ForceStore.Count(), 2 * int64_t(chain.RawPoints.Count()));
+  // A case the results do not hold, or no results of that set: no chain.
+  EXPECT_FALSE(chain.LoadChain(model.db, TBeamChainView{1, 0, 3}));
+  EXPECT_TRUE(chain.RawPoints.Empty());
+  EXPECT_FALSE(chain.LoadChain(model.db, TBeamChainView{2, 0, 1}));
+  EXPECT_TRUE(chain.RawPoints.Empty());
+}
+
+TEST_F(FixedBeamTest, NoChainWithoutASelectionThatFormsOne) {
+  TBeamChain chain;
+  model.db.Lines().SetFlag(1, kFlagsSelected, false);
+  model.db.Lines().SetFlag(2, kFlagsSelected, false);
+  EXPECT_FALSE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  EXPECT_TRUE(chain.RawPoints.Empty());
+  // A single selected beam is the chain, its nodal supports at its ends.
+  model.db.Lines().SetFlag(2, kFlagsSelected, true);
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.ChainLines.Count(), 1);
+  EXPECT_NEAR(chain.RawPoints.X.front(), 0, 1e-6);
+  EXPECT_NEAR(chain.RawPoints.X.back(), 2, 1e-6);
+  // Node 2 carries no support: a zero-width one is added there.
+  EXPECT_TRUE(chain.StartSupportAdded);
+  EXPECT_FALSE(chain.EndSupportAdded);
+  EXPECT_EQ(chain.AddedStartCount, 1);
+  ASSERT_EQ(chain.Supports.size(), 2u);
+  EXPECT_EQ(chain.Supports[0].Point, 0);
+  EXPECT_EQ(chain.Supports[0].ActualRight, 0);
+}
+
+// The Hungarian code takes 0.025 x the clear span off every support width
+// in the chain query: the column's 0.15 becomes 0.15 - 0.025 x (2 - 0.15)
+// = 0.10375 on both sides of node 2 (the actual widths). The chain takes
+// as much again off them for the zones: 0.10375 - 0.025 x (2 - 0.10375) =
+// 0.05634375 (the theoretical widths) -- also beside the free end, whose
+// missing support must not lengthen the span.
+TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  const int64_t np = chain.PointXStore.Count();
+  ASSERT_EQ(chain.SupportStore.Count(), 3);
+  const TGerSupportRec first = SupportRecord(chain, 1);
+  EXPECT_EQ(first.Point, 1);
+  EXPECT_EQ(first.ActualLeft, 0);
+  EXPECT_EQ(first.ActualRight, 0);
+  const TGerSupportRec node = SupportRecord(chain, 2);
+  EXPECT_NEAR(chain.PointXStore.GetValue(node.Point), 2, 1e-6);
+  EXPECT_NEAR(chain.PointXStore.GetValue(node.Point + 1), 2, 1e-6) << "the support is at the first beam's last point";
+  EXPECT_NEAR(node.ActualLeft, 0.10375, 1e-9);
+  EXPECT_NEAR(node.ActualRight, 0.10375, 1e-9);
+  EXPECT_NEAR(node.TheoreticalLeft, 0.05634375, 1e-9);
+  EXPECT_NEAR(node.TheoreticalRight, 0.05634375, 1e-9);
+  const TGerSupportRec end = SupportRecord(chain, 3);
+  EXPECT_EQ(end.Point, int32_t(np));
+  EXPECT_EQ(end.ActualLeft, 0);
+  EXPECT_EQ(end.TheoreticalLeft, 0);
+  EXPECT_FALSE(chain.StartSupportAdded);
+  EXPECT_TRUE(chain.EndSupportAdded);
+  EXPECT_EQ(chain.AddedEndCount, 1);
+  // The cantilever: M = 10 x 2 = 20 at the node, 0 at the free end, V = 10.
+  const size_t second = size_t(node.Point);  // the second copy of node 2, 0-based
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(second, 1).M), 20, 1e-3);
+  EXPECT_NEAR(chain.RawPoints.At(size_t(np - 1), 1).M, 0, 1e-3);
+  EXPECT_NEAR(std::fabs(chain.RawPoints.At(size_t(np - 1), 1).V), 10, 1e-3);
+  // The zone of the node in the reduced diagrams: its faces at the
+  // theoretical widths.
+  chain.BuildDiagrams();
+  const TGerendaRecArr& r = chain.ReducedPoints;
+  const double xs = 2;
+  bool left = false, right = false;
+  for (size_t i = 0; i < r.Count(); ++i) {
+    left |= std::fabs(r.X[i] - (xs - 0.05634375)) < 1e-9;
+    right |= std::fabs(r.X[i] - (xs + 0.05634375)) < 1e-9;
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  EXPECT_NEAR(r.X[size_t(chain.SupportPoints[1])], 2, 1e-9);
+  for (size_t i = 1; i < r.Count(); ++i) EXPECT_LE(r.X[i] - r.X[i - 1], 0.02 + 1e-9) << i;
+}
