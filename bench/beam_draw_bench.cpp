@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/beam/PixelColumnReduction.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "graphics/devices/DevWPnl.h"
@@ -61,8 +62,9 @@ struct TLongChain {
       chain.PlainExtremes.Min[k] = chain.ReducedExtremes.Min[k] = lo;
       chain.PlainExtremes.Max[k] = chain.ReducedExtremes.Max[k] = hi;
     }
-    const double h = 0.5;
-    std::memcpy(chain.Request.Params.b + 29, &h, sizeof h);
+    TGerParamRec params;
+    params.SetH(0.5);
+    chain.Request.Params = params.Bytes;
   }
   void AddResults() {
     for (int32_t t = 1; t <= kResultCurves; ++t) {

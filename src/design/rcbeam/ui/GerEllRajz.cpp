@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/beam/PixelColumnReduction.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
 #include "foundation/settings/Mertek.h"
@@ -26,10 +27,6 @@ TBeamColors LoadBeamColors() {
 }
 
 namespace {
-
-// Where the parameter record keeps the section height (double) and the
-// bending plane (0 Qz-My, 1 Qy-Mz).
-constexpr size_t kParamHeight = 29, kParamPlane = 45;
 
 // Pixels of the drawing's fixed offsets.
 constexpr double kOverhang = 10;  // zero lines beyond the band
@@ -104,19 +101,21 @@ float TGerEllRajz::GetMaxY(int32_t page) const {
 
 int32_t TGerEllRajz::Sign() const { return DiagramSign && *DiagramSign < 0 ? -1 : 1; }
 
-int32_t TGerEllRajz::BendingPlaneByte() const {
-  if (Params) return Params->Bytes[kParamPlane];
-  return Chain ? Chain->Request.Params.b[kParamPlane] : 0;
+namespace {
+
+// The window's parameter record, else the one of the chain's design request.
+TGerParamRec ParamsOf(const TBeamDesignRec* params, const TBeamChain* chain) {
+  if (params) return TGerParamRec::FromModel(*params);
+  TGerParamRec r;
+  if (chain) r.Bytes = chain->Request.Params;
+  return r;
 }
 
-double TGerEllRajz::SectionHeight() const {
-  double h = 0;
-  if (Params)
-    std::memcpy(&h, Params->Bytes + kParamHeight, sizeof h);
-  else if (Chain)
-    std::memcpy(&h, Chain->Request.Params.b + kParamHeight, sizeof h);
-  return h;
-}
+}  // namespace
+
+int32_t TGerEllRajz::BendingPlaneByte() const { return ParamsOf(Params, Chain).PlaneByte(); }
+
+double TGerEllRajz::SectionHeight() const { return ParamsOf(Params, Chain).H(); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamParams.h"
 #include "graphics/devices/DevStd.h"
 #include "model/nodes_lines/LineRecords.h"
 
@@ -38,10 +39,13 @@ inline TIgenybevRec TwoSpanForces(double x, double q, bool right) {
   return r;
 }
 
-// The section height into a parameter record (metres, at byte 29) and the bending plane byte (45).
+// The section height (metres) and the bending plane byte of a parameter record.
 inline void SetParamsHeight(TBarDesignBytes& p, double h, uint8_t plane) {
-  std::memcpy(p.b + 29, &h, sizeof h);
-  p.b[45] = plane;
+  TGerParamRec r;
+  r.Bytes = p;
+  r.SetH(h);
+  r.SetPlaneByte(plane);
+  p = r.Bytes;
 }
 
 inline void FillEnvelopes(TBeamChain& c) {

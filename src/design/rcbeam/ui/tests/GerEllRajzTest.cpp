@@ -181,6 +181,25 @@ TEST_F(BeamDrawing, WithoutResultsTheForceBandsTheirGridFramesAndTitles) {
   EXPECT_EQ(minima, 1);
 }
 
+TEST_F(BeamDrawing, TheOtherBendingPlaneNamesItsShearAndMoment) {
+  // Plane byte 1 (Qy-Mz): diagram types 2 and 6, titled V_y and M_z.
+  SetParamsHeight(chain.Request.Params, 0.5, 1);
+  Redraw();
+  for (int32_t id : {1379, 1383})
+    EXPECT_NE(dev.TextOf(DocumentText(id) + " [" + Q(id == 1379 ? "FORCE" : "MOMENT")->GetUnitName() + "]"), nullptr)
+        << id;
+  EXPECT_EQ(dev.TextOf(DocumentText(1382) + " [" + Q("MOMENT")->GetUnitName() + "]"), nullptr);
+  // The window's own record, when it gives one, is the one read.
+  TBeamDesignRec windowParams{};
+  TGerParamRec p;
+  p.SetH(0.5);
+  p.SetPlaneByte(0);
+  windowParams = p.ToModel();
+  d.Params = &windowParams;
+  Redraw();
+  EXPECT_NE(dev.TextOf(DocumentText(1382) + " [" + Q("MOMENT")->GetUnitName() + "]"), nullptr);
+}
+
 TEST_F(BeamDrawing, ANegativeSignMirrorsTheDiagramsAndPutsMinimaAbove) {
   d.LabelOptions[kBandShear] = 0;
   Redraw();
