@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Label kinds (as the chain's label lists hold them): 0 start, 1 end,
@@ -22,7 +23,25 @@ struct TTexRec {
   double X = 0, Y = 0, Width = 0, Height = 0;
   uint8_t Above = 0;  // 1 the text stands above its point, 0 it hangs below
 };
-using TTexRecArray = std::vector<TTexRec>;
+// The texts of one band in the order they were added, with an index of
+// their corners for the duplicate test (a chain of thousands of supports
+// adds thousands of dimension texts).
+class TTexRecArray {
+ public:
+  std::vector<TTexRec> Items;
+
+  size_t size() const { return Items.size(); }
+  bool empty() const { return Items.empty(); }
+  TTexRec& operator[](size_t i) { return Items[i]; }
+  const TTexRec& operator[](size_t i) const { return Items[i]; }
+  std::vector<TTexRec>::iterator begin() { return Items.begin(); }
+  std::vector<TTexRec>::iterator end() { return Items.end(); }
+  std::vector<TTexRec>::const_iterator begin() const { return Items.begin(); }
+  std::vector<TTexRec>::const_iterator end() const { return Items.end(); }
+
+  // The records at a corner (x, y): indices into Items.
+  std::unordered_multimap<uint64_t, size_t> Corners;
+};
 
 // Appends a text unless the list already holds one of the same colour, text
 // and corner. Returns whether it was appended.

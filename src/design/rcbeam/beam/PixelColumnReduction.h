@@ -29,7 +29,10 @@ class TPixelColumnReducer {
   };
   void Flush();
 
-  double left_, inv_;
+  double left_, inv_, width_;
+  // The x range of the current column: points along the chain mostly stay
+  // in it, which a comparison tells without a division.
+  double colStart_ = 0, colEnd_ = 0;
   bool reduce_;
   std::vector<TPlotPoint>& out_;
   int64_t column_ = 0, count_ = 0, index_ = 0;

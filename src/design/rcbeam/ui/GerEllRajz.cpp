@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/beam/PixelColumnReduction.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
 #include "foundation/settings/Mertek.h"
@@ -26,10 +27,6 @@ TBeamColors LoadBeamColors() {
 }
 
 namespace {
-
-// Where the parameter record keeps the section height (double) and the
-// bending plane (0 Qz-My, 1 Qy-Mz).
-constexpr size_t kParamHeight = 29, kParamPlane = 45;
 
 // Pixels of the drawing's fixed offsets.
 constexpr double kOverhang = 10;  // zero lines beyond the band
@@ -104,19 +101,21 @@ float TGerEllRajz::GetMaxY(int32_t page) const {
 
 int32_t TGerEllRajz::Sign() const { return DiagramSign && *DiagramSign < 0 ? -1 : 1; }
 
-int32_t TGerEllRajz::BendingPlaneByte() const {
-  if (Params) return Params->Bytes[kParamPlane];
-  return Chain ? Chain->Request.Params.b[kParamPlane] : 0;
+namespace {
+
+// The window's parameter record, else the one of the chain's design request.
+TGerParamRec ParamsOf(const TBeamDesignRec* params, const TBeamChain* chain) {
+  if (params) return TGerParamRec::FromModel(*params);
+  TGerParamRec r;
+  if (chain) r.Bytes = chain->Request.Params;
+  return r;
 }
 
-double TGerEllRajz::SectionHeight() const {
-  double h = 0;
-  if (Params)
-    std::memcpy(&h, Params->Bytes + kParamHeight, sizeof h);
-  else if (Chain)
-    std::memcpy(&h, Chain->Request.Params.b + kParamHeight, sizeof h);
-  return h;
-}
+}  // namespace
+
+int32_t TGerEllRajz::BendingPlaneByte() const { return ParamsOf(Params, Chain).PlaneByte(); }
+
+double TGerEllRajz::SectionHeight() const { return ParamsOf(Params, Chain).H(); }
 
 namespace {
 
@@ -145,6 +144,8 @@ void TGerEllRajz::SetPen(TColor color, int32_t width) {
 
 void TGerEllRajz::Draw() {
   Drawn = TDrawn{};
+  widths_.clear();
+  formatted_.clear();
   Colors = LoadBeamColors();
   // Titles and labels of the result bands take the font colour the bands
   // before them set; with those hidden they start from the same colour.
@@ -199,6 +200,21 @@ void TGerEllRajz::PaintAxesSymbol() {
   }
 }
 
+void TGerEllRajz::DrawPolyline(const std::vector<TPoint2D>& pts) {
+  if (pts.size() >= 2) Device->Polyline(int32_t(pts.size()), pts.data());
+  Drawn.CurvePoints += int32_t(pts.size());
+}
+
+namespace {
+
+std::vector<TPoint2D> ToPoints(const std::vector<TPlotPoint>& plot) {
+  std::vector<TPoint2D> pts(plot.size());
+  for (size_t i = 0; i < plot.size(); ++i) pts[i] = {plot[i].X, plot[i].Y};
+  return pts;
+}
+
+}  // namespace
+
 template <class Value>
 void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
   const std::vector<double>& x = Chain->ReducedPoints.X;
@@ -207,10 +223,56 @@ void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& va
   TPixelColumnReducer reducer(xm.Left, std::abs(Device->PixelsToWorldX(1)), plot);
   for (size_t i = 0; i < x.size(); ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
   reducer.Finish();
-  std::vector<TPoint2D> pts(plot.size());
-  for (size_t i = 0; i < plot.size(); ++i) pts[i] = {plot[i].X, plot[i].Y};
-  if (pts.size() >= 2) Device->Polyline(int32_t(pts.size()), pts.data());
-  Drawn.CurvePoints += int32_t(pts.size());
+  DrawPolyline(ToPoints(plot));
+}
+
+template <class Lo, class Hi>
+void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces,
+                             TCurvePair& out) {
+  const TBeamChain& c = *Chain;
+  const std::vector<double>& x = c.ReducedPoints.X;
+  const size_t n = x.size();
+  // The faces of the supports in chain order: left and right.
+  std::vector<std::pair<double, double>> faces;
+  if (withFaces)
+    for (const TGerTamaszRec& s : c.Supports) {
+      const double xs = SupportX(c, s);
+      faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
+    }
+  std::vector<TPlotPoint> a, b;
+  a.reserve(std::min<size_t>(n, 4096));
+  b.reserve(std::min<size_t>(n, 4096));
+  const double column = std::abs(Device->PixelsToWorldX(1));
+  TPixelColumnReducer ra(xm.Left, column, a), rb(xm.Left, column, b);
+  size_t s = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double xi = x[i], px = xm.Map(xi), yl = ym.Map(lo(i)), yh = ym.Map(hi(i));
+    ra.Add(px, yl);
+    rb.Add(px, yh);
+    if (s >= faces.size()) continue;
+    // A face that no point reaches exactly is passed over, so that the
+    // supports after it still get theirs.
+    while (s < faces.size() && xi > faces[s].second) ++s;
+    if (s >= faces.size()) continue;
+    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({px, yl, yh});
+    if (xi == faces[s].second) ++s;
+  }
+  ra.Finish();
+  rb.Finish();
+  out.Lo = ToPoints(a);
+  out.Hi = ToPoints(b);
+}
+
+void TGerEllRajz::DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0) {
+  if (marks.empty()) return;
+  const TPenStyle style = Device->Pen.Style;
+  const TColor color = Device->Pen.Color;
+  const int32_t w = Device->Pen.Width;
+  Device->Pen.Style = TPenStyle::psDot;
+  SetPen(Colors[16], 1);
+  for (const TFaceMark& m : marks) Device->Line(m.X, hi ? m.YHi : m.YLo, m.X, y0);
+  Device->Pen.Style = style;
+  SetPen(color, w);
 }
 
 void TGerEllRajz::ZeroLineAndLeftEdge(const TRajzRect& band, const TBandYMap& ym, bool zeroLine) {
@@ -225,7 +287,7 @@ void TGerEllRajz::ZeroLineAndLeftEdge(const TRajzRect& band, const TBandYMap& ym
 void TGerEllRajz::WriteTitle(const std::string& text, const TRajzRect& band, double level) {
   const double h = std::abs(Device->TextHeight("M"));
   const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap));
-  Device->MarkupTextOut(text, band.X1 - x15 - Device->MarkupTextWidth(text), level + h / 2);
+  Device->MarkupTextOut(text, band.X1 - x15 - MarkupWidth(text), level + h / 2);
 }
 
 void TGerEllRajz::WriteAxisName(const TRajzRect& band, double level) {
@@ -233,9 +295,24 @@ void TGerEllRajz::WriteAxisName(const TRajzRect& band, double level) {
   Device->MarkupTextOut("x", band.X2 + std::abs(Device->PixelsToWorldX(kTitleGap)), level + h / 2);
 }
 
+double TGerEllRajz::MarkupWidth(const std::string& text) {
+  const auto it = widths_.find(text);
+  if (it != widths_.end()) return it->second;
+  const double w = Device->MarkupTextWidth(text);
+  widths_.emplace(text, w);
+  return w;
+}
+
+const std::string& TGerEllRajz::FormattedCached(const char* key, double value, bool withUnit) {
+  char k[64];
+  std::snprintf(k, sizeof k, "%s %a %d", key, value, withUnit ? 1 : 0);
+  const auto it = formatted_.find(k);
+  if (it != formatted_.end()) return it->second;
+  return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;
+}
+
 void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y) {
-  ::AddText(list, Device->Font.Color, text, x, y, Device->MarkupTextWidth(text), std::abs(Device->TextHeight(text)),
-            above);
+  ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), std::abs(Device->TextHeight(text)), above);
 }
 
 void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
@@ -285,10 +362,14 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   if (!design) ZeroLineAndLeftEdge(r, ym, ym.Straddles());
   // 3. The unreduced envelope.
   if (!design && known) {
+    TCurvePair plain;
+    ReducePair(
+        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMin]; },
+        [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMax]; }, false, plain);
     SetPen(Colors[5], 1);
-    DrawCurve(xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMin]; });
+    DrawPolyline(plain.Lo);
     SetPen(Colors[6], 1);
-    DrawCurve(xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMax]; });
+    DrawPolyline(plain.Hi);
   }
   // 4. The design moments.
   if (results && t >= 4 && t <= 6) {
@@ -307,32 +388,6 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   // faces marked down to the zero level.
   const int32_t width = ((t >= 2 && t <= 6 && !DesignResults) || design) ? 2 : 1;
   const double y0 = ym.Map(0);
-  const auto faces = [&](auto&& value) {
-    const std::vector<double>& x = c.ReducedPoints.X;
-    const TPenStyle style = Device->Pen.Style;
-    const TColor color = Device->Pen.Color;
-    const int32_t w = Device->Pen.Width;
-    Device->Pen.Style = TPenStyle::psDot;
-    SetPen(Colors[16], 1);
-    size_t s = 0;
-    for (size_t i = 0; i < n && s < c.Supports.size(); ++i) {
-      // A face that no point reaches exactly is passed over, so that the
-      // supports after it still get theirs.
-      double xs = SupportX(c, c.Supports[s]);
-      while (s < c.Supports.size() && x[i] > xs + c.Supports[s].ActualRight) {
-        if (++s < c.Supports.size()) xs = SupportX(c, c.Supports[s]);
-      }
-      if (s >= c.Supports.size()) break;
-      const double left = xs - c.Supports[s].ActualLeft, right = xs + c.Supports[s].ActualRight;
-      if (x[i] == left || x[i] == right) {
-        const double px = xm.Map(x[i]);
-        Device->Line(px, ym.Map(value(i)), px, y0);
-      }
-      if (x[i] == right) ++s;
-    }
-    Device->Pen.Style = style;
-    SetPen(color, w);
-  };
   if (design) {
     if (curveOk(23) && curveOk(24)) {
       SetPen(Colors[40], width);
@@ -341,14 +396,16 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
       DrawCurve(xm, ym, curveValue(24));
     }
   } else if (known) {
-    const auto lo = [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMin]; };
-    const auto hi = [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMax]; };
+    TCurvePair reduced;
+    ReducePair(
+        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMin]; },
+        [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMax]; }, true, reduced);
     SetPen(Colors[7], width);
-    DrawCurve(xm, ym, lo);
-    faces(lo);
+    DrawPolyline(reduced.Lo);
+    DrawFaceMarks(reduced.Faces, false, y0);
     SetPen(Colors[8], width);
-    DrawCurve(xm, ym, hi);
-    faces(hi);
+    DrawPolyline(reduced.Hi);
+    DrawFaceMarks(reduced.Faces, true, y0);
   }
   // 6. The title and the axis name.
   if (!design && known) {
@@ -380,8 +437,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
         if (text == "0") continue;
         const double v = sign * l.Value;
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
-        const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, Device->MarkupTextWidth(text),
-                                           x15, y15, h, sign < 1);
+        const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
         AddText(text, spot.Above, texts, spot.X, spot.Y);
       }
     }
@@ -539,7 +595,7 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
         const double v = Signed(sg, l.Value);
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot =
-            PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, Device->MarkupTextWidth(text), x15, y15, h, false);
+            PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, false);
         AddText(text, spot.Above, texts, spot.X, spot.Y);
       }
     }
@@ -553,7 +609,11 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
 void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
   if (!Chain || !Visible(band) || Chain->Supports.empty()) return;
   const TBeamChain& c = *Chain;
-  if (bracket) Device->BeginPaint();
+  if (bracket) {
+    Device->BeginPaint();
+    widths_.clear();
+    formatted_.clear();
+  }
   Drawn.Bands[size_t(band)] = true;
   TPaintDevice& d = *Device;
   d.Font.Color = Colors[14];
@@ -584,9 +644,9 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
   const int32_t w0 = d.Pen.Width;
   TTexRecArray texts;
   const auto dimensionText = [&](double value, double xa, double xb) {
-    const std::string plain = Formatted("BEAMLENGTH", value, false);
-    const std::string text = Formatted("BEAMLENGTH", value, true);
-    const double w = d.MarkupTextWidth(plain);
+    const std::string& plain = FormattedCached("BEAMLENGTH", value, false);
+    const std::string& text = FormattedCached("BEAMLENGTH", value, true);
+    const double w = MarkupWidth(plain);
     AddText(text, true, texts, (xa + xb - w) / 2, g.YDim + 0.75 * y15 + h);
   };
   const auto ticks = [&](double x) {

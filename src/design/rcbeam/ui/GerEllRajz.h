@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamBandLayout.h"
@@ -126,10 +127,32 @@ class TGerEllRajz : public TStdDrawing {
   // per pixel column; value(i) is the value drawn at point i.
   template <class Value>
   void DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value);
+  // A minimum and a maximum curve reduced in one pass over the points (they
+  // lie side by side in the envelope records), with the points that sit
+  // exactly on a support face when asked.
+  struct TFaceMark {
+    double X = 0, YLo = 0, YHi = 0;
+  };
+  struct TCurvePair {
+    std::vector<TPoint2D> Lo, Hi;
+    std::vector<TFaceMark> Faces;
+  };
+  template <class Lo, class Hi>
+  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
+  void DrawPolyline(const std::vector<TPoint2D>& pts);
+  // Dotted lines from the curve points on the support faces to the zero level.
+  void DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0);
   // The title of a band ending 15 pixels left of it, its top h/2 above the level.
   void WriteTitle(const std::string& text, const TRajzRect& band, double level);
   // "x" 15 pixels right of the band at the zero level.
   void WriteAxisName(const TRajzRect& band, double level);
   void ZeroLineAndLeftEdge(const TRajzRect& band, const TBandYMap& ym, bool zeroLine);
   void SetPen(TColor color, int32_t width);
+  // The markup width of a text; the widths of one draw are kept (a chain
+  // writes the same few dimension values thousands of times).
+  double MarkupWidth(const std::string& text);
+  std::unordered_map<std::string, double> widths_;
+  // The formatted texts of one draw by quantity, value and unit switch.
+  const std::string& FormattedCached(const char* key, double value, bool withUnit);
+  std::unordered_map<std::string, std::string> formatted_;
 };

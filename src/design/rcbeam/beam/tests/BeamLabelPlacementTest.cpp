@@ -5,6 +5,8 @@
 // boxes keep both, an emptied text still counts).
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamLabelPlacement.h"
@@ -114,6 +116,42 @@ TEST(BeamLabelPlacement, OnEqualHeightTheLaterTextGivesWay) {
   // The emptied "b" still takes part: "c" overlaps it and gives way too.
   EXPECT_EQ(list[2].Text, "");
   EXPECT_DOUBLE_EQ(list[1].Width, 10);
+}
+
+// The rule stated pair by pair over every earlier text, as the texts come.
+void ResolveEveryPair(TTexRecArray& list) {
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      TTexRec& a = list[i];
+      TTexRec& b = list[j];
+      const bool overlap =
+          a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y - a.Height < b.Y && b.Y - b.Height < a.Y;
+      if (!overlap) continue;
+      if (a.Above)
+        (b.Y < a.Y ? b : a).Text.clear();
+      else
+        (b.Y > a.Y ? b : a).Text.clear();
+    }
+}
+
+TEST(BeamLabelPlacement, ManyTextsGiveWayAsPairByPair) {
+  // Rows of dimension-like texts on a few levels, some on equal corners
+  // and equal x, both sides; the result equals the rule met pair by pair.
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> x(0, 400), level(0, 5), width(1, 30), side(0, 1);
+  for (int round = 0; round < 20; ++round) {
+    TTexRecArray a, b;
+    for (int i = 0; i < 300; ++i) {
+      const double px = x(gen) * 0.5, py = level(gen) * 1.5, w = width(gen) * 0.5;
+      const bool above = side(gen) != 0;
+      const std::string t = std::to_string(i);
+      AddText(a, 0, t, px, py, w, 2, above);
+      AddText(b, 0, t, px, py, w, 2, above);
+    }
+    ResolveTextOverlaps(a);
+    ResolveEveryPair(b);
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i].Text, b[i].Text) << "round " << round << " text " << i;
+  }
 }
 
 }  // namespace
