@@ -52,6 +52,8 @@ enum : int32_t {
   kTextSteelDesignErrors = 2859,
   kTextColumnCheckTitle = 2860,
   kTextColumnCheckErrors = 2861,
+  kTextBeamDesignTitle = 4303,
+  kTextBeamDesignMessages = 47851,
 };
 constexpr TErrorListText kErrorListTexts[] = {
     {20001, kTextModelCheckTitle, kTextModelRepaired, 10},
@@ -60,6 +62,7 @@ constexpr TErrorListText kErrorListTexts[] = {
     {20004, kTextSurfaceReinforcementTitle, kTextSurfaceReinforcementErrors, 3},
     {20005, kTextSteelDesignTitle, kTextSteelDesignErrors, 10},
     {20006, kTextColumnCheckTitle, kTextColumnCheckErrors, 4},
+    {20007, kTextBeamDesignTitle, kTextBeamDesignMessages, 4},
 };
 
 }  // namespace

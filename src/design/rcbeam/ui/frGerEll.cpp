@@ -18,6 +18,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBErrorList.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
@@ -44,10 +45,14 @@ constexpr int32_t kGerTextEccentricTitle = 3211, kGerTextEccentric = 4927, kGerT
 constexpr int32_t kGerTextSelect = 291, kGerTextService = 342, kGerTextParameters = 4866, kGerTextTable = 4923;
 constexpr int32_t kGerTextSummary = 4924, kGerTextDisplay = 4446, kGerTextCopy = 1479, kGerTextCopyHint = 1480;
 constexpr int32_t kGerTextPhoto = 1566, kGerTextPhotoHint = 403, kGerTextPrint = 287, kGerTextSelectAll = 1513;
-constexpr int32_t kGerTextFileMenu = 1345, kGerTextViewMenu = 2294, kGerTextEditMenu = 1356;
+// The View menu takes the main window's wording of its Display menu.
+constexpr int32_t kGerTextFileMenu = 1345, kGerTextViewMenu = 2374, kGerTextEditMenu = 1356;
 constexpr int32_t kGerTextWindowMenu = 1382, kGerTextInfoList = 4405, kGerTextPopupCopy = 4421;
 constexpr int32_t kGerTextMakingPicture = 3996, kGerTextOwner = 650, kGerTextCreator = 3841, kGerTextModel = 3843;
 constexpr int32_t kGerTextLater = 47850;
+
+// The model's error list of the beam design's warnings.
+constexpr int32_t kBeamDesignErrorList = 20007;
 
 // The window's placement number and help context.
 constexpr int32_t kGerFormNumber = 86;
@@ -326,19 +331,34 @@ void TfrmGerEll::BuildActions() {
   btnAbrazolas->SetAction(LaterAction("acAbrazolas"));
   btnSzerviz->SetAction(LaterAction("acSzerviz"));
   // The view buttons run the panel's view actions.
-  const std::pair<TSpeedButton*, TPanelButton> views[] = {{btnTeljes, pbFit},    {btnNagyit, pbKind1},
-                                                          {btnKicsinyit, pbKind2}, {btnMozgat, pbKind4},
-                                                          {btnViewUndo, pbUndo}, {btnViewRedo, pbRedo}};
-  for (const auto& [b, kind] : views)
-    if (TAction* a = Panel->ButtonActions[kind]) {
-      b->SetAction(a);
-      b->SetHint(a->Hint());
-    }
-  // Images only.
-  for (TSpeedButton* b : {btnGerPara, btnCopy, btnNyomtat, btnDokFoto, btnTablazat, btnTablazatKivonat, btnAbrazolas,
-                          btnSzerviz, btnTeljes, btnNagyit, btnKicsinyit, btnMozgat, btnViewUndo, btnViewRedo}) {
-    b->SetCaption("");
+  struct TGerViewButton {
+    TSpeedButton* Button;
+    TPanelButton Kind;
+    int32_t Text;
+  };
+  const TGerViewButton views[] = {{btnTeljes, pbFit, 1367},     {btnNagyit, pbKind1, 1378}, {btnKicsinyit, pbKind2, 1380},
+                                  {btnMozgat, pbKind4, 863},    {btnViewUndo, pbUndo, 377}, {btnViewRedo, pbRedo, 378}};
+  for (const TGerViewButton& v : views) {
+    if (TAction* a = Panel->ButtonActions[v.Kind]) v.Button->SetAction(a);
+    v.Button->SetCaption(GerBeforeBar(ProgramText(v.Text)));
+    v.Button->SetHint(ProgramText(v.Text));
+  }
+  // The program has no pictures for these buttons: they show the short
+  // wording of their action, each as wide as its text.
+  int32_t left = 4;
+  const std::pair<TSpeedButton*, int32_t> row[] = {
+      {btnGerPara, 0},   {btnCopy, 0},         {btnNyomtat, 0},      {btnDokFoto, 0},  {btnTablazat, 8},
+      {btnTablazatKivonat, 0}, {btnAbrazolas, 0}, {btnSzerviz, 0},  {btnTeljes, 8},   {btnNagyit, 0},
+      {btnKicsinyit, 0}, {btnMozgat, 0},       {btnViewUndo, 0},     {btnViewRedo, 0}};
+  for (const auto& [b, gap] : row) {
+    std::string caption = GerNoMarks(GerBeforeBar(b->Caption()));
+    if (caption.empty()) caption = GerNoMarks(GerBeforeBar(b->Hint()));
+    b->SetCaption(caption);
     b->SetShowHint(true);
+    left += gap;
+    const int32_t width = std::max(26, int32_t(caption.size()) * 7 + 12);
+    b->SetBounds(left, 3, width, 26);
+    left += width + 2;
   }
 }
 
@@ -437,7 +457,9 @@ void TfrmGerEll::FormCreate() {
   Drawing->DiagramSign = &DiagramSign;
   Drawing->SupportSelected = &SupportSelected;
   Drawing->DesignCode = GerDrawingCode(Model);
-  Drawing->ViewPort = ViewPort.get();
+  // The panel keeps its own view (zoom, pan, view undo) of the page it
+  // shows: the drawing leaves the device's window as the panel set it.
+  Drawing->ViewPort = nullptr;
   Drawing->PageEntry = 3;
   SetCaption(ProgramText(kGerTextCaption) + " - " + (Model ? CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kGerTextOK));
@@ -492,7 +514,6 @@ void TfrmGerEll::SetupDrawing(bool resetOptions) {
   Drawing->Layout(resetOptions, ChainLoaded && Chain->DesignDone);
   // One world window per page of the drawing: entries 3 and 4.
   ViewPort = std::make_unique<TVirtualViewPort>();
-  Drawing->ViewPort = ViewPort.get();
   for (int32_t page = 0; page < 2; ++page) {
     double w[4];
     GetPageWindow(page, w);
@@ -591,7 +612,9 @@ void TfrmGerEll::PaintPanel() {
     }
   } restore{this, d, flags};
   if (!d || !Drawing) return;
-  d->SetOutputFlags(uint8_t(flags & ~1));
+  // Not straight onto the screen: into the panel's picture, which the
+  // tasks draw their cursors over.
+  if (d->HasBitmap) d->SetOutputFlags(uint8_t((flags & ~kOutputCanvas) | kOutputBitmap));
   Drawing->Paint(kGerAllParts);
 }
 
@@ -629,10 +652,27 @@ bool TfrmGerEll::acGerParaExecute() {
 
 int32_t TfrmGerEll::RunDesign() {
   if (!ChainLoaded || !Model) return 0;
-  DesignCode = Chain->RunDesign(*Model);
-  SetupDrawing(!Chain->DesignDone);
+  // A failure takes the result bands off before its message shows.
+  DesignCode = Chain->RunDesign(*Model, [this] {
+    SetupDrawing(true);
+    Panel->ZoomAll();
+    Application->ProcessMessages();
+  });
+  if (Chain->DesignDone) {
+    // The result bands show: the torsion steel, the torsion, the stirrups
+    // and the longitudinal steel, in both option sets.
+    for (int32_t band : {kBandTorsionSteel, kBandTorsion, kBandStirrups, kBandLongitudinal}) {
+      Drawing->VisibleOptions[size_t(band)] = 1;
+      Drawing->LabelOptions[size_t(band)] = 1;
+    }
+    SetupDrawing(false);
+  } else {
+    SetupDrawing(true);
+  }
   Panel->ZoomAll();
   InvalidateParts(GerParts({kGerPartContent, kGerPartScreen}));
+  // The warnings of a successful run, with their places along the chain.
+  if (DesignCode == 0 && Model->Errors().Count() > 0) Model->ShowErrors(kBeamDesignErrorList);
   return DesignCode;
 }
 
