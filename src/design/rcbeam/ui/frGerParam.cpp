@@ -155,7 +155,7 @@ void TfrmGerParam::FormCreate() {
   nbSzabvany = new TPageControl(this);
   nbSzabvany->SetName("nbSzabvany");
   nbSzabvany->SetParent(this);
-  nbSzabvany->SetBounds(316, 8, 316, 400);
+  nbSzabvany->SetBounds(316, 8, 316, 420);
   const char* sheetNames[4] = {"pgMSz", "pgSTAS", "pgEC", "pgEgyeb"};
   const uint8_t sheetCodes[4] = {dcHungarian, dcRomanian, dcEurocode, 0xFF};
   const char* suffix[4] = {"_MSz", "_STAS", "_EC", "_Egyeb"};
@@ -230,30 +230,32 @@ void TfrmGerParam::FormCreate() {
   laKsSTAS = GerParLabel(pgSTAS, KsText(6), 150, 202, 150);
   laKsSTAS->SetName("laKsSTAS");
   GerParBold(GerParLabel(pgSTAS, ProgramText(kGerParTextFactors), 6, 228, 290));
-  auto ratioEdit = [this](const char* lname, const char* ename, int32_t text, int y, TLabelMertek*& lm, TTmrEdit*& te) {
+  // A caption too long for the row (xi0) takes a row of its own above its edit.
+  auto ratioEdit = [this](const char* lname, const char* ename, int32_t text, int y, bool ownRow, TLabelMertek*& lm,
+                          TTmrEdit*& te) {
     te = new TTmrEdit(pgSTAS);
     te->SetName(ename);
     te->SetParent(pgSTAS);
     te->SetEditType(edtFloat);
-    te->SetBounds(210, y - 2, 90, 22);
+    te->SetBounds(210, (ownRow ? y + 20 : y) - 2, 90, 22);
     lm = new TLabelMertek(pgSTAS);
     lm->SetName(lname);
     lm->SetParent(pgSTAS);
-    lm->SetBounds(6, y, 200, 16);
+    lm->SetBounds(6, y, ownRow ? 294 : 200, 16);
     lm->SetCaption(ProgramText(text));
     lm->MoveSisterRunTime = false;
     lm->SetSister(te);
     lm->SetMertek(ratio_);
   };
-  ratioEdit("lmmbc", "tembc", kGerParTextMbc, 252, lmmbc, tembc);
-  ratioEdit("lmmbt", "tembt", kGerParTextMbt, 280, lmmbt, tembt);
-  ratioEdit("lmKszi0", "teKszi0", kGerParTextXi0, 308, lmKszi0, teKszi0);
-  ratioEdit("lmCv", "teCv", kGerParTextCv, 336, lmCv, teCv);
+  ratioEdit("lmmbc", "tembc", kGerParTextMbc, 252, false, lmmbc, tembc);
+  ratioEdit("lmmbt", "tembt", kGerParTextMbt, 280, false, lmmbt, tembt);
+  ratioEdit("lmKszi0", "teKszi0", kGerParTextXi0, 306, true, lmKszi0, teKszi0);
+  ratioEdit("lmCv", "teCv", kGerParTextCv, 354, false, lmCv, teCv);
 
   SetClientWidth(640);
-  SetClientHeight(456);
-  btnOK->SetBounds(460, 420, 82, 25);
-  btnCancel->SetBounds(550, 420, 82, 25);
+  SetClientHeight(476);
+  btnOK->SetBounds(460, 440, 82, 25);
+  btnCancel->SetBounds(550, 440, 82, 25);
   btnOK->OnClick = [this](TObject*) { SetModalResult(mrOk); };
   btnCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   OnShow = [this](TObject* s) {
