@@ -17,6 +17,7 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
+#include "ui/views/ScopeExit.h"
 
 namespace {
 
@@ -602,4 +603,14 @@ void TfrmGerParam::DrawPreview() {
   box.DrawHorzLine(tx - 2, tx + 3, flangeTop + f, clNavy);
   label(tx + 4 + c.TextWidth(ProgramText(kGerParTextT)) / 2, flangeTop + f / 2 - textHeight / 2,
         ProgramText(kGerParTextT));
+}
+
+bool ExecuteGerParam(TComponent* owner, TDBSzabvanyObj& code, TBeamDesignRec& record, int32_t& bendingPlane) {
+  TfrmGerParam* dialog = NewForm<TfrmGerParam>(owner, &code);
+  TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+  dialog->Params = TGerParamRec::FromModel(record);
+  if (dialog->ShowModal() != mrOk) return false;
+  record = dialog->Params.ToModel();
+  bendingPlane = dialog->BendingPlane;
+  return true;
 }

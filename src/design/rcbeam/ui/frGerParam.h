@@ -112,3 +112,8 @@ class TfrmGerParam : public TfrmPara {
   TMertekObj* ratio_ = nullptr;  // the dimensionless quantity of mbc, mbt, xi0 and C_v
   std::vector<TDBSzabvanyObj::TComboEntry> concretes_, steels_;
 };
+
+// Shows the dialog modally over owner for the record of a chain; on OK the
+// record and the window's bending plane (1 Qz-My, 2 Qy-Mz) are the dialog's
+// and the answer is true; otherwise both are left as they were.
+bool ExecuteGerParam(TComponent* owner, TDBSzabvanyObj& code, TBeamDesignRec& record, int32_t& bendingPlane);

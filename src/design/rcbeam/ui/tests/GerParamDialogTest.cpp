@@ -374,6 +374,50 @@ TEST_F(GerParamDialogFixture, PreviewEnablesOkOnlyForADrawableSection) {
   EXPECT_FALSE(dialog->btnOK->Enabled());
 }
 
+TEST_F(GerParamDialogFixture, ExecutedModallyTheRecordAndPlaneChangeOnlyOnOk) {
+  const TGerParamRec opened = Rectangle();
+  TMaterialRec concrete{};
+  concrete.Standard = MaterialCodeNumber(dcEurocode);
+  concrete.Kind = mkConcrete;
+  concrete.Name.Set("TESTCONCRETE");
+  model.materials = {concrete};
+  model.steels = {Steel("B 60.40", dcEurocode, 350), Steel("B 38.24", dcEurocode, 210)};
+  code = CreateDesignCode(&model, dcEurocode);
+  TTestResponder responder;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    TBeamDesignRec record = opened.ToModel();
+    int32_t plane = 1;
+    responder.OnShowModal = [ok](TForm& form) {
+      auto& d = dynamic_cast<TfrmGerParam&>(form);
+      d.lmB->SetValueExt(0.35);
+      d.rbQyMz->SetChecked(true);  // swaps b and h: b 0.5, h 0.35
+      return ok ? mrOk : mrCancel;
+    };
+    EXPECT_EQ(ExecuteGerParam(nullptr, *code, record, plane), ok);
+    const TGerParamRec r = TGerParamRec::FromModel(record);
+    EXPECT_DOUBLE_EQ(r.B(), ok ? 0.5 : 0.3);
+    EXPECT_DOUBLE_EQ(r.H(), ok ? 0.35 : 0.5);
+    EXPECT_EQ(r.PlaneByte(), ok ? 1 : 0);
+    EXPECT_EQ(plane, ok ? 2 : 1);
+  }
+  // A refused OK keeps the dialog open: the next answer cancels it.
+  TBeamDesignRec record = opened.ToModel();
+  int32_t plane = 1;
+  int32_t rounds = 0;
+  responder.OnShowModal = [&rounds](TForm& form) {
+    auto& d = dynamic_cast<TfrmGerParam&>(form);
+    if (++rounds == 1) {
+      d.lmB->SetValueExt(0);
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  };
+  EXPECT_FALSE(ExecuteGerParam(nullptr, *code, record, plane));
+  EXPECT_EQ(rounds, 2);
+  EXPECT_DOUBLE_EQ(TGerParamRec::FromModel(record).B(), 0.3);
+}
+
 // ---- Pictures on a virtual display ----------------------------------------
 
 struct GerParamDialogPictureChild : GerParamDialogFixture {
