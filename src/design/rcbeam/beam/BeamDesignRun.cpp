@@ -485,7 +485,7 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
       if (w.Shear.Code <= kGerFailureLimit) {
         if (!ShearFinite(w.Shear, w.Torsion))
           w.Shear.Code = kGerNotFinite;
-        else if (!(w.Shear.Sg > 0))
+        else if (!(w.Shear.Sg > 0) || !(w.Shear.Smax > 0))
           w.Shear.Code = kGerZeroSpacing;
       }
       if (w.Shear.Code > kGerFailureLimit) {
