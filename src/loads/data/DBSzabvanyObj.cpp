@@ -318,10 +318,19 @@ void TDBSzabvanyObj::GetDefaultParams(TDesignParams& params) const {
 
 TCodeFlags TDBSzabvanyObj::GetFlags() const { return CodeFlags(codeId_); }
 
-void TDBSzabvanyObj::BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) {
+void TDBSzabvanyObj::BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) {
   input = TBeamDesignInput{};
   input.CodeId = codeId_;
+  const TBarDesignBytes& params = request.Params;
   input.Params = params;
+  input.MomentSign = request.MomentSign;
+  input.CaseCount = request.CaseCount;
+  input.PointCount = request.PointCount;
+  input.SupportCount = request.SupportCount;
+  input.PointX = request.PointX;
+  input.Forces = request.Forces;
+  input.Supports = request.Supports;
+  input.SegmentCount = request.CaseCount;
   if (!owner_) return;
   owner_->GetMaterial(Field<int32_t>(params.b, 0), input.Concrete);
   owner_->GetRebarSteel(Field<int32_t>(params.b, 4), input.Steel1);
@@ -772,7 +781,7 @@ void TDBSzabvanyObj::GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record) 
   record.b[90] = 1;
 }
 
-int32_t TDBSzabvanyObj::DesignBeam(const TBarDesignBytes&, const void*, std::string& text) {
+int32_t TDBSzabvanyObj::DesignBeam(const TGerDesignRequest&, void*, std::string& text) {
   text.clear();
   return 0;
 }
@@ -889,10 +898,10 @@ int32_t TDBSzabvanyObj::CallSurfaceFormula(TSurfaceFormula formula, std::span<co
   return status;
 }
 
-int32_t TDBSzabvanyObj::RunBeamDesign(const TBarDesignBytes& params, const void* results, std::string& text) {
+int32_t TDBSzabvanyObj::RunBeamDesign(const TGerDesignRequest& request, void* results, std::string& text) {
   text.clear();
   TBeamDesignInput input;
-  BuildBeamDesignInput(params, input);
+  BuildBeamDesignInput(request, input);
   return DesignFormulas().DesignBeam(codeId_, input, results);
 }
 

@@ -136,7 +136,7 @@ class TDBSzabvanyObj {
   // --- The 98 virtual operations, in the order of the class's table ---
   virtual void GetDefaultParams(TDesignParams& params) const;                     // 0
   virtual TCodeFlags GetFlags() const;                                           // 1
-  virtual void BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input);  // 2
+  virtual void BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input);  // 2
   virtual void SetCodeClass(int32_t codeClass);                                  // 3
   virtual int32_t GetCodeClass() const;                                          // 4
   virtual int32_t GetBeamOption() const;                                         // 5
@@ -232,7 +232,7 @@ class TDBSzabvanyObj {
   virtual void ColumnCheckPoints(const TColumnForceRec& forces, int32_t side, float points[18]) const;  // 78
   virtual void ColumnCheckForces(const TColumnForceRec& forces, int32_t side, float list[27]) const;  // 79
   virtual void GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record);       // 80
-  virtual int32_t DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text);  // 81
+  virtual int32_t DesignBeam(const TGerDesignRequest& request, void* results, std::string& text);  // 81
   virtual bool ReduceAtSupport(double& x, double& y, double width) const;        // 82
   virtual int32_t PrepareSteelDesign(std::string& message);                      // 83
   virtual int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle);     // 84
@@ -290,7 +290,7 @@ class TDBSzabvanyObj {
   // The force points of the code's column check points.
   void ColumnForcesFromPoints(const TColumnForceRec& forces, int32_t side, float list[27]) const;
   // Beam design through the formula object, the input freed in every case.
-  int32_t RunBeamDesign(const TBarDesignBytes& params, const void* results, std::string& text);
+  int32_t RunBeamDesign(const TGerDesignRequest& request, void* results, std::string& text);
   // The steel member check with its work file, deleted in every case.
   int32_t RunSteelCheck(TMemberDesignRec& member, void* handle, const char* workFile, double factor,
                         bool failureIs920);

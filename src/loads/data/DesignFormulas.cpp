@@ -20,7 +20,7 @@ int32_t TDesignFormulas::CrackLimits(int32_t, const TCrackRec&, TCrackResult&) {
 
 std::unique_ptr<TMKappaObj> TDesignFormulas::CreateMKappa(int32_t) { return nullptr; }
 
-int32_t TDesignFormulas::DesignBeam(int32_t, const TBeamDesignInput&, const void*) {
+int32_t TDesignFormulas::DesignBeam(int32_t, const TBeamDesignInput&, void*) {
   return kDesignNotAvailable;
 }
 

@@ -83,7 +83,7 @@ class TDesignFormulas {
   // A moment-curvature object of the code; none when not available.
   virtual std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId);
   // The code's beam design step.
-  virtual int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, const void* results);
+  virtual int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, void* results);
   // The code's steel member check on the work file; answers 0 on success
   // (the Eurocode check non-zero on failure); may raise.
   virtual int32_t CheckSteelMember(int32_t codeId, const std::string& workFile, void* handle,

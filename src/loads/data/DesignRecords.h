@@ -116,19 +116,47 @@ struct TColumnCheckRec {
   double Ratio1 = 0, Ratio2 = 0, LengthValue = 0, FourthValue = 0;
 };
 
+// The forces of one design point of a beam chain for one case and a support
+// of the chain, as the beam design defines them; the design codes only pass
+// them on.
+struct TGerForceRec;
+struct TGerSupportRec;
+
+// What the beam window hands the design code: the chain's parameter record,
+// its design points (x ascending) with the forces of every case (all points
+// of case 1, then case 2 ...), its supports, and the sign every bending
+// moment is multiplied by. The three blocks belong to the caller and stay
+// unchanged while the design runs.
+struct TGerDesignRequest {
+  TBarDesignBytes Params{};
+  int32_t PointCount = 0;    // NP
+  int32_t CaseCount = 0;     // NC
+  int32_t SupportCount = 0;  // NS
+  const double* PointX = nullptr;
+  const TGerForceRec* Forces = nullptr;
+  const TGerSupportRec* Supports = nullptr;
+  int32_t MomentSign = 1;
+};
+
 // The input of the beam design: the code's head bytes, the beam's design
-// parameters, its materials, and what the codes add.
+// parameters, the chain's points, forces and supports, its materials, and
+// what the codes add.
 struct TBeamDesignInput {
   uint8_t CodeId = 0;
   uint8_t Head1 = 0, Head2 = 0;
   TBarDesignBytes Params{};
+  int32_t MomentSign = 1;
+  int32_t CaseCount = 0, PointCount = 0, SupportCount = 0;
+  const double* PointX = nullptr;
+  const TGerForceRec* Forces = nullptr;
+  const TGerSupportRec* Supports = nullptr;
   TMaterialRec Concrete{};
   TRebarSteelRec Steel1{}, Steel2{};
   uint8_t Option600 = 0;             // Eurocode: the parameters' byte 91
   std::vector<int32_t> Options;      // Romanian: the beam option and six parameter values
-  std::vector<double> SegmentConcreteFactors;  // Eurocode, one per segment
+  std::vector<double> SegmentConcreteFactors;  // Eurocode, one per case
   std::vector<double> SegmentSteelFactors;
-  int32_t SegmentCount = 0;
+  int32_t SegmentCount = 0;          // the case count
 };
 
 // The member design record of the steel member check.

@@ -210,8 +210,8 @@ void TMagyarSzabvany::Create() {
                 kForceKind, kForceKind, kMomentKind};
 }
 
-void TMagyarSzabvany::BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) {
-  TDBSzabvanyObj::BuildBeamDesignInput(params, input);
+void TMagyarSzabvany::BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) {
+  TDBSzabvanyObj::BuildBeamDesignInput(request, input);
   input.Head1 = input.Head2 = 0;
 }
 
@@ -320,8 +320,8 @@ void TMagyarSzabvany::GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record)
   if (RebarLibraryHas("B 38.24", rec)) SetField<int32_t>(record.b, 8, RebarSteelByLibraryName("B 38.24"));
 }
 
-int32_t TMagyarSzabvany::DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) {
-  return RunBeamDesign(params, results, text);
+int32_t TMagyarSzabvany::DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) {
+  return RunBeamDesign(request, results, text);
 }
 
 bool TMagyarSzabvany::ReduceAtSupport(double& x, double& y, double width) const {
@@ -406,8 +406,9 @@ void TEuroSzabvany::GetDefaultParams(TDesignParams& params) const {
   SetField<double>(params.data(), 1, 1.15);
 }
 
-void TEuroSzabvany::BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) {
-  TDBSzabvanyObj::BuildBeamDesignInput(params, input);
+void TEuroSzabvany::BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) {
+  TDBSzabvanyObj::BuildBeamDesignInput(request, input);
+  const TBarDesignBytes& params = request.Params;
   input.Head1 = 1;
   input.Head2 = 0;
   input.Option600 = params.b[91];
@@ -568,9 +569,9 @@ void TEuroSzabvany::ColumnCheckPoints(const TColumnForceRec& f, int32_t side, fl
   WritePoints(f, side, offsets, 5, points);
 }
 
-int32_t TEuroSzabvany::DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) {
+int32_t TEuroSzabvany::DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) {
   // The segment arrays live in the input, which is gone after the design.
-  return RunBeamDesign(params, results, text);
+  return RunBeamDesign(request, results, text);
 }
 
 int32_t TEuroSzabvany::CheckSteelMember(TMemberDesignRec& member, void*& handle) {
@@ -633,8 +634,9 @@ void TRomanSzabvany::SetBeamOption(int32_t option) {
   if (owner_) owner_->Modified();
 }
 
-void TRomanSzabvany::BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) {
-  TDBSzabvanyObj::BuildBeamDesignInput(params, input);
+void TRomanSzabvany::BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) {
+  TDBSzabvanyObj::BuildBeamDesignInput(request, input);
+  const TBarDesignBytes& params = request.Params;
   input.Head1 = input.Head2 = 0;
   input.Options = {GetBeamOption()};
   for (int32_t offset : {99, 103, 107, 111, 115, 119}) input.Options.push_back(Field<int32_t>(params.b, offset));
@@ -806,8 +808,8 @@ void TRomanSzabvany::GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record) 
   SetField<double>(record.b, 115, RomanianXi0(MaterialValue(concrete, 213), ratio));
 }
 
-int32_t TRomanSzabvany::DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) {
-  return RunBeamDesign(params, results, text);
+int32_t TRomanSzabvany::DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) {
+  return RunBeamDesign(request, results, text);
 }
 
 int32_t TRomanSzabvany::CheckSteelMember(TMemberDesignRec& member, void*& handle) {
@@ -842,8 +844,8 @@ void TDIN1045Szabvany::Create() {
   rebarSteels_ = {"B500A", "B500B"};
 }
 
-void TDIN1045Szabvany::BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) {
-  TDBSzabvanyObj::BuildBeamDesignInput(params, input);
+void TDIN1045Szabvany::BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) {
+  TDBSzabvanyObj::BuildBeamDesignInput(request, input);
   input.Head1 = 1;
   input.Head2 = 0;
 }

@@ -39,7 +39,7 @@ class TMagyarSzabvany : public TNationalSzabvany {
  public:
   explicit TMagyarSzabvany(TCodeModel* owner);
   void Create() override;
-  void BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) override;
+  void BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) override;
   void FillRebarDiameters(TValueList& list) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
@@ -56,7 +56,7 @@ class TMagyarSzabvany : public TNationalSzabvany {
   void ColumnValueText(int32_t code, const TColumnCheckRec& column, std::string& text) const override;
   void ColumnCheckPoints(const TColumnForceRec& forces, int32_t side, float points[18]) const override;
   void GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record) override;
-  int32_t DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) override;
+  int32_t DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) override;
   bool ReduceAtSupport(double& x, double& y, double width) const override;
   int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;
   void ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
@@ -83,7 +83,7 @@ class TEuroSzabvany : public TNationalSzabvany {
   TEuroSzabvany(TCodeModel* owner, uint8_t codeId);
   void Create() override;
   void GetDefaultParams(TDesignParams& params) const override;
-  void BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) override;
+  void BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) override;
   void FillRebarDiameters(TValueList& list) const override;
   void GetGroupDefaults(TLoadGroupRec& group) const override;
   int32_t DesignSurfaceBendingAndForce(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
@@ -99,7 +99,7 @@ class TEuroSzabvany : public TNationalSzabvany {
   bool ColumnSlenderness(const TColumnCheckRec& column, double result[6]) const override;
   void ColumnValueText(int32_t code, const TColumnCheckRec& column, std::string& text) const override;
   void ColumnCheckPoints(const TColumnForceRec& forces, int32_t side, float points[18]) const override;
-  int32_t DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) override;
+  int32_t DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) override;
   int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;
   void ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
   void ComponentShortName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
@@ -138,7 +138,7 @@ class TRomanSzabvany : public TNationalSzabvany {
   explicit TRomanSzabvany(TCodeModel* owner);
   void Create() override;
   void GetDefaultParams(TDesignParams& params) const override;
-  void BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) override;
+  void BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) override;
   int32_t GetBeamOption() const override;
   void SetBeamOption(int32_t option) override;
   void FillRebarDiameters(TValueList& list) const override;
@@ -161,7 +161,7 @@ class TRomanSzabvany : public TNationalSzabvany {
   void ColumnValueText(int32_t code, const TColumnCheckRec& column, std::string& text) const override;
   void ColumnCheckPoints(const TColumnForceRec& forces, int32_t side, float points[18]) const override;
   void GetBarDesignDefaults(int32_t bar, TBarDesignBytes& record) override;
-  int32_t DesignBeam(const TBarDesignBytes& params, const void* results, std::string& text) override;
+  int32_t DesignBeam(const TGerDesignRequest& request, void* results, std::string& text) override;
   int32_t CheckSteelMember(TMemberDesignRec& member, void*& handle) override;
   void ComponentName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
   void ComponentShortName(int32_t k, bool addUnit, std::string& text, bool nameOnly) const override;
@@ -189,7 +189,7 @@ class TDIN1045Szabvany : public TCombinatorCode<TDBSzabvanyObj> {
  public:
   explicit TDIN1045Szabvany(TCodeModel* owner) : TCombinatorCode<TDBSzabvanyObj>(owner, dcDIN1045) {}
   void Create() override;
-  void BuildBeamDesignInput(const TBarDesignBytes& params, TBeamDesignInput& input) override;
+  void BuildBeamDesignInput(const TGerDesignRequest& request, TBeamDesignInput& input) override;
   void FillRebarDiameters(TValueList& list) const override;
   int32_t DesignSurfaceBending(const TSurfaceDesignData& data, TSurfaceDesignResult& result, int32_t& error,
                                int32_t direction) override;

@@ -4,6 +4,7 @@
 
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/rcbeam/beam/BeamDesignRecords.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
 #include "design/rcbeam/ui/frmVasInfo.h"
@@ -76,6 +77,8 @@ void InstallProgramServices() {
   // The design codes compute the required surface reinforcement with the
   // section design formulas of their national codes.
   InstallSurfaceDesignFormulas();
+  // ... and design chains of beams with the beam design of their codes.
+  InstallBeamDesignFormulas();
   // Result labels of the model show the result text at their anchor.
   owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t options) {
     std::string text;

@@ -134,7 +134,7 @@ std::unique_ptr<TMKappaObj> TSurfaceDesignFormulas::CreateMKappa(int32_t codeId)
   return object ? std::move(object) : previous_->CreateMKappa(codeId);
 }
 
-int32_t TSurfaceDesignFormulas::DesignBeam(int32_t codeId, const TBeamDesignInput& input, const void* results) {
+int32_t TSurfaceDesignFormulas::DesignBeam(int32_t codeId, const TBeamDesignInput& input, void* results) {
   return previous_->DesignBeam(codeId, input, results);
 }
 

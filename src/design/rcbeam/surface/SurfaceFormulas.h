@@ -39,7 +39,7 @@ class TSurfaceDesignFormulas : public TDesignFormulas {
                          TSurfaceDesignResult& result, int32_t& error) override;
   int32_t CrackLimits(int32_t codeId, const TCrackRec& crack, TCrackResult& result) override;
   std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId) override;
-  int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, const void* results) override;
+  int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, void* results) override;
   int32_t CheckSteelMember(int32_t codeId, const std::string& workFile, void* handle, TMemberDesignRec& member,
                            double extraFactor) override;
 

@@ -211,7 +211,7 @@ TEST(FormulaSeamsTest, CodesReportFormulasNotAvailable) {
     EXPECT_EQ(code->GetMKappa(1, lines, 0), 0);
     EXPECT_TRUE(lines[0].empty());
     std::string text;
-    EXPECT_EQ(code->DesignBeam(TBarDesignBytes{}, nullptr, text), kDesignNotAvailable);
+    EXPECT_EQ(code->DesignBeam(TGerDesignRequest{}, nullptr, text), kDesignNotAvailable);
     TMemberDesignRec member;
     member.Kind = 2;
     member.Factors.assign(3, 5.0);
