@@ -9,6 +9,7 @@
 #include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
+#include "design/rcbeam/ui/frGerParam.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
@@ -632,15 +633,17 @@ TSpeedButton* TfrmGerEll::ViewButton(uint8_t kind) const {
 bool TfrmGerEll::acGerParaExecute() {
   if (!ChainLoaded || !Model) return false;
   TBeamDesignRec rec = Params;
-  const bool ok = Dialogs.Parameters ? Dialogs.Parameters(rec) : false;
+  int32_t plane = BendingPlane;
+  const bool ok = Dialogs.Parameters ? Dialogs.Parameters(rec) : ExecuteGerParam(this, Model->DesignCode(), rec, plane);
   if (!ok) return false;
   Params = rec;
   std::memcpy(Chain->Request.Params.b, Params.Bytes, sizeof Params.Bytes);
   for (int32_t line : ChainLines) Model->Lines().SetBeamDesignParams(line, Params);
   // The lines changed: the model is to be saved.
   Model->Changed({ckModified});
-  // The other bending plane takes that plane's forces before the design.
-  const int32_t plane = WindowPlaneOfByte(Params.Bytes[gerpar::kPlane]);
+  // The other bending plane takes that plane's forces before the design;
+  // the record's plane byte decides.
+  plane = WindowPlaneOfByte(Params.Bytes[gerpar::kPlane]);
   if (plane != 0 && plane != Chain->BendingPlane) {
     if (Chain->ReloadForces(*Model, plane)) Chain->BuildDiagrams();
     BendingPlane = Chain->BendingPlane;

@@ -5,14 +5,23 @@
 // parameters of the opening; saved and opened again, they still carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/ui/frGerEll.h"
 #include "foundation/settings/UnitPresets.h"
+#include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/vcl/Actions.h"
@@ -36,7 +45,8 @@ double Height(const TBeamDesignRec& r) {
 void SetHeight(TBeamDesignRec& r, double h) { std::memcpy(r.Bytes + kHeightByte, &h, sizeof h); }
 
 // Two spans of 4 m along x under the Eurocode, held at x = 0, 4 and 8, each
-// pressed down by 10 kN at its middle: lines 1 to 4 of 2 m each.
+// pressed down by 100 kN at its middle: lines 1 to 4 of 2 m each; concrete
+// C30/37 (material 2) and rebar steel B500 (1).
 std::string SaveTwoSpanBeam(const ScratchFolder& folder) {
   TKorvDataBase db;
   db.Create();
@@ -47,8 +57,30 @@ std::string SaveTwoSpanBeam(const ScratchFolder& folder) {
   for (int32_t i = 1; i <= 4; ++i) analysed::AddBar(db, i, i + 1, lkBeam);
   for (int32_t n : {1, 3, 5}) analysed::AddNodalSupport(db, n);
   fixture::AddLoadCases(db, 1);
-  analysed::AddNodalForce(db, 1, 2, 0, -10);
-  analysed::AddNodalForce(db, 1, 4, 0, -10);
+  analysed::AddNodalForce(db, 1, 2, 0, -100);
+  analysed::AddNodalForce(db, 1, 4, 0, -100);
+  TMaterialRec c{};
+  c.Name.Set("C30/37");
+  c.Kind = kMaterialConcrete;
+  c.Standard = MaterialCodeNumber(dcEurocode);
+  c.Ex = 3.2e7;
+  c.Poisson = 0.2;
+  SetMaterialValue(c, 173, 20000);
+  SetMaterialValue(c, 189, 0.002);
+  SetMaterialValue(c, 205, 0.002);
+  SetMaterialValue(c, 213, 0.0035);
+  SetMaterialValue(c, 221, 30000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 1.0);
+  EXPECT_EQ(db.Materials().AddMaterial(c), 2);
+  TRebarSteelRec s{};
+  s.Name.Set("B500");
+  s.Standard = MaterialCodeNumber(dcEurocode);
+  s.E = 2e8;
+  s.Strength = 500000.0 / 1.15;
+  s.Strain1 = s.Strength / 2e8;
+  s.Strain2 = 0.045;
+  EXPECT_EQ(db.RebarSteels().AddRebarSteel(s), 1);
   const std::string file = folder.File("TwoSpans.kvs");
   EXPECT_TRUE(db.Save(file, false));
   return file;
@@ -60,6 +92,13 @@ class BeamWindowUseCase : public AnalysedWindowUse {
     AnalysedWindowUse::SetUp();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+    // The beam design's formulas, as the program installs them at start-up.
+    savedFormulas_ = ReleaseDesignFormulas();
+    InstallBeamDesignFormulas();
+  }
+  void TearDown() override {
+    InstallDesignFormulas(std::move(savedFormulas_));
+    AnalysedWindowUse::TearDown();
   }
   std::string SettingsFileName() const override { return "User_beamwindow.ini"; }
 
@@ -75,11 +114,33 @@ class BeamWindowUseCase : public AnalysedWindowUse {
     lines_ = w.ChainLines;
     opening_ = w.Params;
     if (newHeight_ > 0) {
-      w.Dialogs.Parameters = [this](TBeamDesignRec& r) {
-        SetHeight(r, newHeight_);
+      // A 300 mm wide rectangle of the new height, 8 mm stirrups of two
+      // legs, bars 50 mm from the faces.
+      w.Dialogs.Parameters = [this](TBeamDesignRec& rec) {
+        TGerParamRec r = TGerParamRec::FromModel(rec);
+        r.SetConcrete(2);
+        r.SetSteel(1);
+        r.SetStirrupSteel(1);
+        r.SetShape(bsRectangle);
+        r.SetB(0.3);
+        r.SetB1(0.3);
+        r.SetT(0.1);
+        r.SetPlaneByte(0);
+        r.SetStirrupDiameter(0.008);
+        r.SetLegs(2);
+        r.SetUa(0.05);
+        r.SetUf(0.05);
+        rec = r.ToModel();
+        SetHeight(rec, newHeight_);
         return true;
       };
       EXPECT_TRUE(w.acGerParaExecute());
+      designed_ = w.Chain->DesignDone;
+      EXPECT_EQ(w.DesignCode, 0);
+      // The result bands have something to show.
+      steel_ = 0;
+      for (const std::vector<float>& curve : w.Chain->ResultCurves)
+        for (float v : curve) steel_ = std::max(steel_, double(std::abs(v)));
     }
     if (copy_) {
       EXPECT_TRUE(w.acCopy->Enabled());
@@ -106,6 +167,9 @@ class BeamWindowUseCase : public AnalysedWindowUse {
   double newHeight_ = 0;
   bool copy_ = false;
   bool cancel_ = false;
+  std::unique_ptr<TDesignFormulas> savedFormulas_;
+  bool designed_ = false;
+  double steel_ = 0;
 };
 
 }  // namespace
@@ -121,6 +185,8 @@ TEST_F(BeamWindowUseCase, TheParametersOfAChainAreKeptOnOkRestoredOnCancelAndSav
   Run("acGerenda");
   ASSERT_EQ(opened_, 1);
   EXPECT_EQ(lines_, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(designed_) << "the chain was designed on OK of the parameters";
+  EXPECT_GT(steel_, 0) << "the reinforcement has values to show";
   for (int32_t l = 1; l <= 4; ++l) {
     EXPECT_TRUE(Db().Lines().HasBeamDesignParams(l)) << l;
     EXPECT_DOUBLE_EQ(Height(Stored(l)), 0.6) << l;
