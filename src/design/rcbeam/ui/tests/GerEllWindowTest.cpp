@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/frKoord.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -196,6 +198,26 @@ TEST_F(GerEllWindowTest, AnotherBendingPlaneReloadsThatPlanesForces) {
   GiveParameters(rec);
   EXPECT_EQ(w.BendingPlane, 1);
   EXPECT_DOUBLE_EQ(largestMoment(), plane1);
+}
+
+// While a task holds the stack at the zoom's level 20 no zoom may start:
+// the window's zoom-in button stays as it was. Without it the button is
+// pressed while the zoom runs and released when it ends.
+TEST_F(GerEllWindowTest, ASecondZoomIsRefusedAndItsButtonStaysUp) {
+  SelectChain();
+  CreateTaskManager();
+  TfrmGerEll& w = Open();
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TTaskObj>(kLevelZoom)), nullptr);
+  w.Panel->PressViewButton(1);
+  EXPECT_FALSE(w.btnNagyit->Down()) << "the level-20 check refuses the second zoom";
+  TaskManager->EndTasksFrom(kLevelZoom);
+  w.Panel->PressViewButton(1);
+  EXPECT_TRUE(w.btnNagyit->Down());
+  w.Panel->ReleaseViewButton(1, false);
+  EXPECT_FALSE(w.btnNagyit->Down());
+  window->Free();
+  window = nullptr;
+  FreeTaskManager();
 }
 
 // The picture is the panel's at the scale that fits a 190 x 277 mm page at
