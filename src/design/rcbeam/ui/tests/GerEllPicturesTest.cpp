@@ -15,6 +15,7 @@
 #include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/frGerEll.h"
+#include "design/rcbeam/ui/tests/GerEllModels.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -98,45 +99,10 @@ TEST(GerEllPictures, OnAnXDisplay) {
   EXPECT_EQ(code, 0) << "the beam window did not show on the X display";
 }
 
-// Two spans of 4 m along x under the Eurocode, held at x = 0, 4 and 8 and
-// pressed down by 100 kN at the middle of each span; C30/37 and B500.
-void BuildTwoSpans(TKorvDataBase& db, int32_t& concrete, int32_t& steel) {
-  db.SetDesignCode(dcEurocode);
-  for (int i = 0; i <= 4; ++i) db.Nodes().AddNode(TVector3{2.0 * i, 0, 0}, 0, false, 0);
-  analysed::AddSteel(db);
-  for (int32_t i = 1; i <= 4; ++i) analysed::AddBar(db, i, i + 1, lkBeam);
-  for (int32_t n : {1, 3, 5}) analysed::AddNodalSupport(db, n);
-  fixture::AddLoadCases(db, 1);
-  analysed::AddNodalForce(db, 1, 2, 0, -100);
-  analysed::AddNodalForce(db, 1, 4, 0, -100);
-  TMaterialRec c{};
-  c.Name.Set("C30/37");
-  c.Kind = kMaterialConcrete;
-  c.Standard = MaterialCodeNumber(dcEurocode);
-  c.Ex = 3.2e7;
-  c.Poisson = 0.2;
-  SetMaterialValue(c, 173, 20000);
-  SetMaterialValue(c, 189, 0.002);
-  SetMaterialValue(c, 205, 0.002);
-  SetMaterialValue(c, 213, 0.0035);
-  SetMaterialValue(c, 221, 30000);
-  SetMaterialValue(c, 229, 1.5);
-  SetMaterialValue(c, 237, 1.0);
-  concrete = int32_t(db.Materials().AddMaterial(c));
-  TRebarSteelRec s{};
-  s.Name.Set("B500");
-  s.Standard = MaterialCodeNumber(dcEurocode);
-  s.E = 2e8;
-  s.Strength = 500000.0 / 1.15;
-  s.Strain1 = s.Strength / 2e8;
-  s.Strain2 = 0.045;
-  steel = int32_t(db.RebarSteels().AddRebarSteel(s));
-}
-
 TEST_F(GerEllPicturesChild, TheChainBeforeAndAfterADesign) {
   analysed::TAnalysedModel m;
   int32_t concrete = 0, steel = 0;
-  BuildTwoSpans(m.db, concrete, steel);
+  gerell_test::BuildTwoSpans(m.db, concrete, steel);
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
   for (int32_t l = 1; l <= 4; ++l) m.db.Lines().SetFlag(l, kFlagsSelected, true);
   window = NewForm<TfrmGerEll>(nullptr, &m.db);
@@ -150,27 +116,13 @@ TEST_F(GerEllPicturesChild, TheChainBeforeAndAfterADesign) {
   EXPECT_TRUE(GrabToPng(window, GerPicture("window-before"))) << GerPicture("window-before");
   EXPECT_GT(Grab(window->Panel).ShownPixels(), 2000) << "the bands and the beam show";
 
-  // A 300 x 500 rectangle, 8 mm stirrups of two legs, bars 50 mm from the faces.
+  // The two spans under 100 kN, designed as a 300 x 500 rectangle.
   std::vector<std::string> messages;
   m.db.OnErrorMessage = [&messages](TKorvDataBase*, int32_t code, int32_t, int32_t, const std::string& text) {
     messages.push_back(std::to_string(code) + " " + text);
   };
   window->Dialogs.Parameters = [&](TBeamDesignRec& rec) {
-    TGerParamRec r = TGerParamRec::FromModel(rec);
-    r.SetConcrete(concrete);
-    r.SetSteel(steel);
-    r.SetStirrupSteel(steel);
-    r.SetShape(bsRectangle);
-    r.SetB(0.3);
-    r.SetB1(0.3);
-    r.SetH(0.5);
-    r.SetT(0.1);
-    r.SetPlaneByte(0);
-    r.SetStirrupDiameter(0.008);
-    r.SetLegs(2);
-    r.SetUa(0.05);
-    r.SetUf(0.05);
-    rec = r.ToModel();
+    rec = gerell_test::DesignableRecord(rec, concrete, steel);
     return true;
   };
   ASSERT_TRUE(window->acGerParaExecute());

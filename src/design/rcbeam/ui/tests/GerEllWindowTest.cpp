@@ -17,7 +17,11 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllViewInfo.h"
+#include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/frGerEll.h"
+#include "design/rcbeam/ui/tests/GerEllModels.h"
+#include "loads/data/DesignFormulas.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/TextProcs.h"
@@ -218,6 +222,51 @@ TEST_F(GerEllWindowTest, ASecondZoomIsRefusedAndItsButtonStaysUp) {
   window->Free();
   window = nullptr;
   FreeTaskManager();
+}
+
+// Failure is not success: a design the code refuses ends with its code,
+// reaches the model's error event, and takes the result bands off that a
+// design before it had shown (the display options back to their defaults).
+TEST(GerEllDesignTest, AFailedDesignTakesTheResultBandsOff) {
+  analysed::TAnalysedModel m;
+  int32_t concrete = 0, steel = 0;
+  gerell_test::BuildTwoSpans(m.db, concrete, steel);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  for (int32_t l = 1; l <= 4; ++l) m.db.Lines().SetFlag(l, kFlagsSelected, true);
+  std::unique_ptr<TDesignFormulas> saved = ReleaseDesignFormulas();
+  InstallBeamDesignFormulas();
+  std::vector<int32_t> codes;
+  m.db.OnErrorMessage = [&codes](TKorvDataBase*, int32_t code, int32_t, int32_t, const std::string&) {
+    codes.push_back(code);
+  };
+  TTestResponder responder;
+  auto* w = NewForm<TfrmGerEll>(nullptr, &m.db);
+  ASSERT_TRUE(w->ChainLoaded);
+  TBeamDesignRec rec = gerell_test::DesignableRecord(w->Params, concrete, steel);
+  w->Dialogs.Parameters = [&rec](TBeamDesignRec& r) {
+    r = rec;
+    return true;
+  };
+  ASSERT_TRUE(w->acGerParaExecute());
+  EXPECT_EQ(w->DesignCode, 0);
+  EXPECT_TRUE(w->Chain->DesignDone);
+  EXPECT_TRUE(w->Drawing->DesignResults);
+  EXPECT_EQ(w->Drawing->VisibleOptions[kBandLongitudinal], 1) << "the steel band shows after a design";
+  EXPECT_TRUE(codes.empty());
+
+  // No stirrup legs: the record is refused before the design.
+  TGerParamRec damaged = TGerParamRec::FromModel(rec);
+  damaged.SetLegs(0);
+  rec = damaged.ToModel();
+  ASSERT_TRUE(w->acGerParaExecute());
+  EXPECT_NE(w->DesignCode, 0);
+  EXPECT_FALSE(w->Chain->DesignDone);
+  EXPECT_FALSE(w->Drawing->DesignResults) << "no result bands after a failure";
+  EXPECT_EQ(w->Drawing->VisibleOptions, kDefaultBandOptions);
+  ASSERT_EQ(codes.size(), 1u) << "the failure reached the model's error event";
+  EXPECT_EQ(codes[0], w->DesignCode);
+  w->Free();
+  InstallDesignFormulas(std::move(saved));
 }
 
 // The picture is the panel's at the scale that fits a 190 x 277 mm page at

@@ -1,0 +1,73 @@
+// A model for the tests of the beam reinforcement window: a concrete beam
+// of two 4 m spans under the Eurocode, and the parameter record of a
+// 300 x 500 rectangle that its design takes.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/beam/BeamParams.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
+
+namespace gerell_test {
+
+// Nodes at x = 0, 2, 4, 6, 8; beams 1 to 4 between them; nodes 1, 3 and 5
+// held; case 1 presses nodes 2 and 4 down by 100 kN. C30/37 (fcd 20 N/mm²)
+// and B500 (fyd 434.8 N/mm²) are added; their indices come back.
+inline void BuildTwoSpans(TKorvDataBase& db, int32_t& concrete, int32_t& steel) {
+  db.SetDesignCode(dcEurocode);
+  for (int i = 0; i <= 4; ++i) db.Nodes().AddNode(TVector3{2.0 * i, 0, 0}, 0, false, 0);
+  analysed::AddSteel(db);
+  for (int32_t i = 1; i <= 4; ++i) analysed::AddBar(db, i, i + 1, lkBeam);
+  for (int32_t n : {1, 3, 5}) analysed::AddNodalSupport(db, n);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 2, 0, -100);
+  analysed::AddNodalForce(db, 1, 4, 0, -100);
+  TMaterialRec c{};
+  c.Name.Set("C30/37");
+  c.Kind = kMaterialConcrete;
+  c.Standard = MaterialCodeNumber(dcEurocode);
+  c.Ex = 3.2e7;
+  c.Poisson = 0.2;
+  SetMaterialValue(c, 173, 20000);
+  SetMaterialValue(c, 189, 0.002);
+  SetMaterialValue(c, 205, 0.002);
+  SetMaterialValue(c, 213, 0.0035);
+  SetMaterialValue(c, 221, 30000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 1.0);
+  concrete = int32_t(db.Materials().AddMaterial(c));
+  TRebarSteelRec s{};
+  s.Name.Set("B500");
+  s.Standard = MaterialCodeNumber(dcEurocode);
+  s.E = 2e8;
+  s.Strength = 500000.0 / 1.15;
+  s.Strain1 = s.Strength / 2e8;
+  s.Strain2 = 0.045;
+  steel = int32_t(db.RebarSteels().AddRebarSteel(s));
+}
+
+// A 300 x 500 rectangle bent in plane 1, 8 mm stirrups of two legs, bars
+// 50 mm from the faces, of the given materials.
+inline TBeamDesignRec DesignableRecord(const TBeamDesignRec& from, int32_t concrete, int32_t steel) {
+  TGerParamRec r = TGerParamRec::FromModel(from);
+  r.SetConcrete(concrete);
+  r.SetSteel(steel);
+  r.SetStirrupSteel(steel);
+  r.SetShape(bsRectangle);
+  r.SetB(0.3);
+  r.SetB1(0.3);
+  r.SetH(0.5);
+  r.SetT(0.1);
+  r.SetPlaneByte(0);
+  r.SetStirrupDiameter(0.008);
+  r.SetLegs(2);
+  r.SetUa(0.05);
+  r.SetUf(0.05);
+  return r.ToModel();
+}
+
+}  // namespace gerell_test
