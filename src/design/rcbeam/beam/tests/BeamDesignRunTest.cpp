@@ -122,6 +122,36 @@ TEST(BeamDesignRun, ShearReducedBesideTheSupportFaces) {
   }
 }
 
+// A simply supported beam of L = 6 m under q = 30 kN/m, its chain densified
+// to 0.02 m, supports 0.4 m wide at both ends, variable strut inclination
+// with the shear reduced at the faces:
+// - midspan: M = qL²/8 = 135 kNm (tension at the bottom): 0.2025 −
+//   270/3400 = 0.123088, y = 0.45 − 0.350840 = 0.0991607,
+//   As = 0.3·0.0991607·11333.3/400000 = 8.42866e-4;
+// - support face at 0.2 m, zone to Y = 0.2 + h = 0.7 m: V(0.7) = 30·(3 − 0.7)
+//   = 69 kN; p = −486/69: cot θ = 2, s = 16.286·2/69 = 0.472058 at the
+//   support's point (the unreduced 90 kN stays for the other checks).
+TEST(BeamDesignRun, SimplySupportedBeamUnderUniformLoad) {
+  TTestChain c;
+  c.variable = true;
+  c.params.b[90] = 1;
+  c.Make(301, 0.02);
+  for (int32_t j = 1; j <= 301; ++j) {
+    const double x = c.x[size_t(j - 1)];
+    c.F(1, j).V = float(30 * (3 - x));
+    c.F(1, j).M = float(-30 * x * (6 - x) / 2);
+  }
+  c.Support(1, 0.2, 0.2);
+  c.Support(301, 0.2, 0.2);
+  ASSERT_EQ(c.Run(), 0);
+  EXPECT_FLOAT_EQ(c.Lower(151).M, -135.0f);
+  EXPECT_NEAR(c.Lower(151).As, 8.42866e-4, 2e-8);
+  EXPECT_NEAR(c.Shear(1).S, 0.472058, 1e-5);
+  EXPECT_NEAR(c.Shear(1).Vmax, 69.0, 1e-4);
+  EXPECT_NEAR(c.Shear(301).Vmin, -69.0, 1e-4);
+  EXPECT_NEAR(c.Shear(301).S, 0.472058, 1e-5);
+}
+
 // The shear record keeps the case with the smaller spacing; the torsion
 // record the case with the larger |T|.
 TEST(BeamDesignRun, GoverningCaseOfEveryPoint) {
