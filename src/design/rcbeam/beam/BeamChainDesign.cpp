@@ -107,6 +107,9 @@ int32_t TBeamChain::RunDesign(TKorvDataBase& db, const std::function<void()>& be
   const int32_t plane = Request.Params.b[kDesignPlaneByte] == 1 ? 2 : 1;
   if (plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
   PrepareDesignInput();
+  // Until the run answers, no result is shown as designed: the arrays were
+  // just cleared, whatever the curves still hold.
+  DesignDone = false;
   TGerSzamOutput output;
   output.Bending = BendingResults.data();
   output.Shear = ShearResults.data();

@@ -150,4 +150,28 @@ TEST_F(BeamRoadTest, SimplySupportedBeamUnderUniformLoad) {
   EXPECT_NEAR(chain.ResultCurves[13][n / 2], 0.4f, 1e-6);
 }
 
+// The bending plane chosen in the parameters is the plane designed: the
+// beam bends about y under its vertical load, so in the other plane (Qy-Mz)
+// it carries no moment and needs no steel beyond the minimum; back in its
+// own plane the midspan's steel returns.
+TEST_F(BeamRoadTest, ParametersOfTheOtherPlaneDesignThatPlanesForces) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  chain.BuildDiagrams();
+  TBarDesignBytes p = Params();
+  p.b[gerpar::kPlane] = 1;
+  chain.Request.Params = p;
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  EXPECT_EQ(chain.BendingPlane, 2);
+  for (float v : chain.ResultCurves[9]) EXPECT_EQ(v, 0.0f);
+  for (float v : chain.ResultCurves[10]) EXPECT_EQ(v, 0.0f);
+
+  p.b[gerpar::kPlane] = 0;
+  chain.Request.Params = p;
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  EXPECT_EQ(chain.BendingPlane, 1);
+  const std::vector<float>& lowerAs = chain.ResultCurves[9];
+  EXPECT_NEAR(*std::max_element(lowerAs.begin(), lowerAs.end()), 1.130001e-3, 2e-8);
+}
+
 }  // namespace
