@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "design/rcbeam/beam/BeamParams.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/stores/DBErrorList.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Placeholder value of curves 1 and 2.
 constexpr float kCurvePlaceholder = 111111111.0f;
-// The parameter record's byte of the bending plane: 0 Qz-My, 1 Qy-Mz.
-constexpr size_t kDesignPlaneByte = 45;
 
 // A result value as a single of a curve: a value that is no finite single
 // (the remains of a run that failed on it) reads 0, so that no curve, label
@@ -123,8 +122,8 @@ int32_t TBeamChain::RunDesign(TKorvDataBase& db) { return RunDesign(db, {}); }
 int32_t TBeamChain::RunDesign(TKorvDataBase& db, const std::function<void()>& beforeFailureMessage) {
   // The parameters choose the bending plane; forces of the other plane are
   // never designed: they are read again first.
-  const int32_t plane = Request.Params.b[kDesignPlaneByte] == 1 ? 2 : 1;
-  if (plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
+  const int32_t plane = WindowPlaneOfByte(Request.Params.b[gerpar::kPlane]);
+  if (plane != 0 && plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
   PrepareDesignInput();
   // Until the run answers, no result is shown as designed: the arrays were
   // just cleared, whatever the curves still hold.
