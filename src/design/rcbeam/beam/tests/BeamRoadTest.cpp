@@ -138,6 +138,17 @@ TEST_F(BeamRoadTest, SimplySupportedBeamUnderUniformLoad) {
   EXPECT_NEAR(chain.ReducedPoints.X[size_t(mid - lowerAs.begin())], kRoadSpan / 2, 0.26 + 1e-9);
   for (float v : chain.ResultCurves[10]) EXPECT_EQ(v, 0.0f);
   EXPECT_NEAR(chain.ResultMin[9], -1.130001e-3, 2e-8);  // labelled on the negative side
+  // The shifted envelope gives the midspan's steel to a flat run of points
+  // around midspan: one label, a minimum (drawn on the negative side), in
+  // the middle of the run.
+  int32_t plateaus = 0;
+  for (const TLokMinMaxRec& l : chain.ResultLabels[9]) {
+    if (l.Kind != kLabelMinimum) continue;
+    ++plateaus;
+    EXPECT_NEAR(l.X, kRoadSpan / 2, 0.02 + 1e-9);
+    EXPECT_NEAR(l.Value, -1.130001e-3, 2e-8);
+  }
+  EXPECT_EQ(plateaus, 1);
 
   // The stirrups at the first support and the curve of the governing
   // spacing there, over the whole reduced zone up to x = 0.5.
