@@ -38,6 +38,12 @@ void TGerendaRecArr::Resize(size_t points, int32_t cases) {
   Forces.assign(points * size_t(cases_), TIgenybevRec{});
 }
 
+void TGerendaRecArr::ResizeForWriting(size_t points, int32_t cases) {
+  cases_ = std::max(0, cases);
+  X.resize(points);
+  Forces.resize(points * size_t(cases_));
+}
+
 TBeamChain::TBeamChain() {
   ChainLines.Create();
   PointXStore.Create();
@@ -377,7 +383,7 @@ void TBeamChain::RestoreLineParams(TKorvDataBase& db) const {
 
 void TBeamChain::RebuildFromSnapshot() {
   const int32_t np = SnapshotNP, nc = SnapshotNC, ns = SnapshotNS;
-  RawPoints.Resize(size_t(std::max(0, np)), nc);
+  RawPoints.ResizeForWriting(size_t(std::max(0, np)), nc);
   TGerForceRec f{};
   for (int32_t j = 0; j < np; ++j) {
     RawPoints.X[size_t(j)] = SnapshotPointX.GetValue(j + 1);
