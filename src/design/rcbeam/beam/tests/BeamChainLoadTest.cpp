@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "analysis/tests/CaseGroups.h"
 #include "design/rcbeam/beam/BeamChain.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "results/store/BordaIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudIgeObj.h"
 
@@ -34,17 +36,21 @@ void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
 // beam there (case 2): M = P L / 8 = 10 x 4 / 8 = 5 at the ends and at the
 // middle (opposite signs), V = P / 2 = 5 changing sign at the load, N =
 // 3 / 2 = 1.5 pulling one beam and pushing the other.
+void BuildFixedBeam(TKorvDataBase& db) {
+  db.SetDesignCode(2);
+  AddTwoBeams(db);
+  analysed::AddNodalSupport(db, 1);
+  analysed::AddNodalSupport(db, 3);
+  fixture::AddLoadCases(db, 2);
+  analysed::AddNodalForce(db, 1, 2, 0, -10);
+  analysed::AddNodalForce(db, 2, 2, 3, 0);
+}
+
 class FixedBeamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TKorvDataBase& db = model.db;
-    db.SetDesignCode(2);
-    AddTwoBeams(db);
-    analysed::AddNodalSupport(db, 1);
-    analysed::AddNodalSupport(db, 3);
-    fixture::AddLoadCases(db, 2);
-    analysed::AddNodalForce(db, 1, 2, 0, -10);
-    analysed::AddNodalForce(db, 2, 2, 3, 0);
+    BuildFixedBeam(db);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
     Select(db, {1, 2});
   }
@@ -284,3 +290,106 @@ TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) 
   EXPECT_NEAR(r.X[size_t(chain.SupportPoints[1])], 2, 1e-9);
   for (size_t i = 1; i < r.Count(); ++i) EXPECT_LE(r.X[i] - r.X[i - 1], 0.02 + 1e-9) << i;
 }
+
+// The governing combinations of the code (case 1 permanent, case 2
+// variable): every section's minimum and maximum of every component asks
+// for a combination, and the chain keeps each distinct one once. Their
+// envelope at a section is the governing extreme there.
+TEST(BeamChainGoverningTest, EachDistinctCombinationOnceAndTheirEnvelopeGoverns) {
+  analysed::TAnalysedModel model;
+  TKorvDataBase& db = model.db;
+  BuildFixedBeam(db);
+  SetPermanentAndVariableCases(db, 2);
+  ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  Select(db, {1, 2});
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 4, 0}));
+  const TEredmBlokkList& blocks = chain.CaseBlocks;
+  ASSERT_FALSE(blocks.empty());
+  for (size_t a = 0; a < blocks.size(); ++a)
+    for (size_t b = a + 1; b < blocks.size(); ++b) EXPECT_NE(blocks[a].Factors, blocks[b].Factors) << a << " " << b;
+  TStatikaIEredmObj* set = db.ResultSets()->StatikaI.get();
+  const int32_t beam = db.Lines().GetResultIndex(1);
+  const int32_t sections = set->BeamForces->GetSectionCount(beam);
+  EXPECT_LT(blocks.size(), size_t(2 * 12 * sections));
+  ASSERT_EQ(chain.RawPoints.CaseCount(), int32_t(blocks.size()));
+  // Beam 1, every section: the largest and smallest My over the chain's
+  // cases are the governing ones (component 5).
+  for (int32_t g = 1; g <= sections; ++g) {
+    double lo = 1e300, hi = -1e300;
+    for (int32_t c = 1; c <= chain.RawPoints.CaseCount(); ++c) {
+      lo = std::min(lo, chain.RawPoints.At(size_t(g - 1), c).M);
+      hi = std::max(hi, chain.RawPoints.At(size_t(g - 1), c).M);
+    }
+    std::string text;
+    TRudIgeRec min{}, max{};
+    set->GoverningBeamForces->Explain(1, 5, g, 1, text, min);
+    set->GoverningBeamForces->Explain(1, 5, g, 2, text, max);
+    EXPECT_NEAR(lo, min.v[4], 1e-4) << g;
+    EXPECT_NEAR(hi, max.v[4], 1e-4) << g;
+  }
+}
+
+// A rib along the edge of a shell (surface kind 4) with an eccentricity of
+// 0.2 m, pulled along its axis: at each of its three sections the axial
+// force leaves and its moment e x Nx joins My; the chain says so once.
+// Along a plain surface nothing changes.
+class RibChainTest : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(RibChainTest, TheEccentricAxialForceOfARibOnAShellBecomesMoment) {
+  analysed::TAnalysedModel model;
+  TKorvDataBase& db = model.db;
+  db.SetDesignCode(2);
+  const TVector3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("rib");
+  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
+  db.Sections().AddSection(section);
+  const int32_t rib = int32_t(fixture::AddLine(db, 1, 2, lkRib, 1));
+  TLineAttrRec attr{};
+  db.Lines().GetAttr(rib, attr);
+  attr.Section = 1;
+  attr.Rib.EccentricityZ = 0.2f;
+  db.Lines().PutAttr(rib, attr);
+  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e3 = int32_t(fixture::AddLine(db, 3, 4)),
+                e4 = int32_t(fixture::AddLine(db, 4, 1));
+  const uint8_t kind = GetParam();
+  fixture::AddSurface(db, {1, 2, 3, 4}, {rib, e2, e3, e4}, kind, 1, kind == ekShell ? 0.2f : 0.0f);
+  TSupportRec edge{};
+  edge.Kind = skLineGlobal;
+  edge.Ref = rib;
+  edge.Surface[0] = 1;
+  for (double& k : edge.Stiffness) k = 1e5;
+  db.Supports().AddSupport(edge);
+  analysed::AddNodalSupport(db, 1);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 2, 100, -10);
+  ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  db.Lines().SetFlag(rib, kFlagsSelected, true);
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.ChainKind, lkRib);
+  ASSERT_EQ(chain.RawPoints.Count(), 3u);
+  EXPECT_EQ(chain.RawPoints.X, (std::vector<double>{0, 2, 4}));
+  const bool shell = kind == ekShell;
+  EXPECT_EQ(chain.EccentricRibs, shell);
+  TBordaIgeRec r{};
+  ASSERT_TRUE(db.ResultSets()->StatikaI->RibForces->GetForce(1, db.Lines().GetResultIndex(rib), r));
+  double pulled = 0;
+  for (size_t h = 0; h < 3; ++h) {
+    const float nx = r.v[h][0], my = r.v[h][4];
+    pulled = std::max(pulled, std::fabs(double(nx)));
+    const TIgenybevRec& f = chain.RawPoints.At(h, 1);
+    EXPECT_NEAR(f.N, shell ? 0.0 : nx, 1e-4) << h;
+    EXPECT_NEAR(f.M, shell ? my + 0.2f * nx : my, 1e-3) << h;
+  }
+  EXPECT_GT(pulled, 1.0) << "the rib must carry an axial force for the test to mean anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceKinds, RibChainTest, ::testing::Values(uint8_t(ekShell), uint8_t(ekPlain)));
