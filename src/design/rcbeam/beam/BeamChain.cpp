@@ -143,6 +143,7 @@ bool TBeamChain::ReadForces(TKorvDataBase& db) {
   if (np < 1) return false;
   const int64_t nc = int64_t(CaseBlocks.size());
   ForceStore.RowLength = int32_t(np);
+  ForceStore.Reserve(nc * np);
   ForceStore.ZeroRange(1, nc * np);
   PointXStore.Reserve(np);
 
@@ -350,6 +351,8 @@ void TBeamChain::TakeSnapshot(TKorvDataBase& db) {
   SnapshotPointX.Clear();
   SnapshotForces.Clear();
   SnapshotSupports.Clear();
+  SnapshotPointX.Reserve(PointXStore.Count());
+  SnapshotForces.Reserve(ForceStore.Count());
   SnapshotPointX.CopyFrom(PointXStore, 1, 1, PointXStore.Count());
   SnapshotForces.CopyFrom(ForceStore, 1, 1, ForceStore.Count());
   SnapshotForces.RowLength = ForceStore.RowLength;
