@@ -173,6 +173,33 @@ TEST_F(FixedBeamTest, ForcesOfTheBendingPlaneAndOfTheOtherPlaneOnReload) {
   EXPECT_EQ(chain.BendingPlane, 1);
 }
 
+// Support widths the engineer changes go into the snapshot; the raw
+// supports follow it, and so they stay when the other plane's forces are
+// read.
+TEST_F(FixedBeamTest, ChangedSupportWidthsSurviveAReloadOfTheForces) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  TGerSupportRec r{};
+  ASSERT_TRUE(chain.GetSnapshotSupport(1, r));
+  r.ActualRight = r.TheoreticalRight = 0.25;
+  chain.PutSnapshotSupport(1, r);
+  chain.PutSnapshotSupport(7, r);  // no such support: nothing happens
+  EXPECT_EQ(chain.SnapshotSupports.Count(), 2);
+  chain.RebuildFromSnapshot();
+  EXPECT_EQ(chain.Supports[0].ActualRight, 0.25);
+  EXPECT_EQ(chain.Supports[0].TheoreticalRight, 0.25);
+  ASSERT_TRUE(chain.ReloadForces(model.db, 2));
+  EXPECT_EQ(chain.Supports[0].TheoreticalRight, 0.25);
+  TGerSupportRec store{};
+  ASSERT_TRUE(chain.SupportStore.Get(1, &store));
+  EXPECT_EQ(store.ActualRight, 0.25);
+  chain.BuildDiagrams();
+  // The first zone now reaches 0.25 into the chain: a point at its face.
+  bool face = false;
+  for (double x : chain.ReducedPoints.X) face |= std::fabs(x - 0.25) < 1e-12;
+  EXPECT_TRUE(face);
+}
+
 TEST_F(FixedBeamTest, TheParametersChooseThePlaneAndCancelPutsBackEachLinesOwn) {
   TKorvDataBase& db = model.db;
   TBeamDesignRec own{};
