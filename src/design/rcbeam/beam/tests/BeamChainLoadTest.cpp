@@ -20,7 +20,7 @@
 namespace {
 
 // Lines 1 (node 1-2) and 2 (node 2-3): two beams of 2 m along x.
-void AddTwoBeams(TKorvDataBase& db) {
+void AddTwoChainBeams(TKorvDataBase& db) {
   for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{4, 0, 0}})
     db.Nodes().AddNode(p, 0, false, 0);
   analysed::AddSteel(db);
@@ -28,7 +28,7 @@ void AddTwoBeams(TKorvDataBase& db) {
   analysed::AddBar(db, 2, 3, lkBeam);
 }
 
-void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
+void SelectChainLines(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
   for (int64_t l : lines) db.Lines().SetFlag(l, kFlagsSelected, true);
 }
 
@@ -36,9 +36,9 @@ void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
 // beam there (case 2): M = P L / 8 = 10 x 4 / 8 = 5 at the ends and at the
 // middle (opposite signs), V = P / 2 = 5 changing sign at the load, N =
 // 3 / 2 = 1.5 pulling one beam and pushing the other.
-void BuildFixedBeam(TKorvDataBase& db) {
+void BuildFixedChain(TKorvDataBase& db) {
   db.SetDesignCode(2);
-  AddTwoBeams(db);
+  AddTwoChainBeams(db);
   analysed::AddNodalSupport(db, 1);
   analysed::AddNodalSupport(db, 3);
   fixture::AddLoadCases(db, 2);
@@ -50,9 +50,9 @@ class FixedBeamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TKorvDataBase& db = model.db;
-    BuildFixedBeam(db);
+    BuildFixedChain(db);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    Select(db, {1, 2});
+    SelectChainLines(db, {1, 2});
   }
   // The index of the first raw point at x.
   size_t At(const TBeamChain& chain, double x) {
@@ -71,7 +71,7 @@ class ColumnNodeTest : public ::testing::Test {
   void SetUp() override {
     TKorvDataBase& db = model.db;
     db.SetDesignCode(0);
-    AddTwoBeams(db);
+    AddTwoChainBeams(db);
     TSzelvenyRec s{};
     s.Name.Set("column");
     s.A = 0.09, s.It = 1e-3, s.Iy = s.Iz = 6.75e-4;
@@ -88,12 +88,12 @@ class ColumnNodeTest : public ::testing::Test {
     fixture::AddLoadCases(db, 1);
     analysed::AddNodalForce(db, 1, 3, 0, -10);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    Select(db, {1, 2});
+    SelectChainLines(db, {1, 2});
   }
   analysed::TAnalysedModel model;
 };
 
-TGerSupportRec SupportRecord(const TBeamChain& chain, int64_t i) {
+TGerSupportRec ChainSupportRecord(const TBeamChain& chain, int64_t i) {
   TGerSupportRec r{};
   EXPECT_TRUE(chain.SupportStore.Get(i, &r));
   return r;
@@ -124,8 +124,8 @@ TEST_F(FixedBeamTest, PointsOfBothBeamsInChainOrderWithTheNodeTwice) {
   EXPECT_EQ(chain.RawPoints.X[size_t(s1 - 1)], chain.RawPoints.X[size_t(s1)]);
   // Nodal supports at both ends, nothing at the middle node.
   ASSERT_EQ(chain.SupportStore.Count(), 2);
-  EXPECT_EQ(SupportRecord(chain, 1).Point, 1);
-  EXPECT_EQ(SupportRecord(chain, 2).Point, int32_t(np));
+  EXPECT_EQ(ChainSupportRecord(chain, 1).Point, 1);
+  EXPECT_EQ(ChainSupportRecord(chain, 2).Point, int32_t(np));
   EXPECT_FALSE(chain.StartSupportAdded);
   EXPECT_FALSE(chain.EndSupportAdded);
   EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, int32_t(np) - 1}));
@@ -279,18 +279,18 @@ TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) 
   ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
   const int64_t np = chain.PointXStore.Count();
   ASSERT_EQ(chain.SupportStore.Count(), 3);
-  const TGerSupportRec first = SupportRecord(chain, 1);
+  const TGerSupportRec first = ChainSupportRecord(chain, 1);
   EXPECT_EQ(first.Point, 1);
   EXPECT_EQ(first.ActualLeft, 0);
   EXPECT_EQ(first.ActualRight, 0);
-  const TGerSupportRec node = SupportRecord(chain, 2);
+  const TGerSupportRec node = ChainSupportRecord(chain, 2);
   EXPECT_NEAR(chain.PointXStore.GetValue(node.Point), 2, 1e-6);
   EXPECT_NEAR(chain.PointXStore.GetValue(node.Point + 1), 2, 1e-6) << "the support is at the first beam's last point";
   EXPECT_NEAR(node.ActualLeft, 0.10375, 1e-9);
   EXPECT_NEAR(node.ActualRight, 0.10375, 1e-9);
   EXPECT_NEAR(node.TheoreticalLeft, 0.05634375, 1e-9);
   EXPECT_NEAR(node.TheoreticalRight, 0.05634375, 1e-9);
-  const TGerSupportRec end = SupportRecord(chain, 3);
+  const TGerSupportRec end = ChainSupportRecord(chain, 3);
   EXPECT_EQ(end.Point, int32_t(np));
   EXPECT_EQ(end.ActualLeft, 0);
   EXPECT_EQ(end.TheoreticalLeft, 0);
@@ -325,10 +325,10 @@ TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) 
 TEST(BeamChainGoverningTest, EachDistinctCombinationOnceAndTheirEnvelopeGoverns) {
   analysed::TAnalysedModel model;
   TKorvDataBase& db = model.db;
-  BuildFixedBeam(db);
+  BuildFixedChain(db);
   SetPermanentAndVariableCases(db, 2);
   ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-  Select(db, {1, 2});
+  SelectChainLines(db, {1, 2});
   TBeamChain chain;
   ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 4, 0}));
   const TEredmBlokkList& blocks = chain.CaseBlocks;
