@@ -166,6 +166,47 @@ TEST(BeamDesignRun, GoverningCaseOfEveryPoint) {
   EXPECT_DOUBLE_EQ(c.Shear(1).Vmax, 200.0);
 }
 
+// Rules that answer fixed spacings per case, to watch the run's choice of
+// the governing case apart from any code.
+class TFixedSpacingRules : public TSzabvGerSzam {
+ public:
+  bool PrepareCase(int32_t c) override {
+    TSzabvGerSzam::PrepareCase(c);
+    v_.fc = 10000, v_.fyd = 400000, v_.EpsC = -0.0035, v_.Eps0 = -0.002, v_.EpsS1 = 0.0025;
+    return true;
+  }
+  void DesignShear(TGerPointWork& w) const override {
+    static const double sg[] = {2.0, 2.5, 3.0}, smax[] = {3.0, 4.0, 1.5};
+    w.Shear.Sg = sg[w.Case - 1];
+    w.Shear.Smax = smax[w.Case - 1];
+    w.Shear.S = w.Case;
+  }
+};
+
+// The first case always fills the shear record, even with spacings above
+// the 1.0 the records start with; a later case replaces it when its sg or
+// its smax is smaller (case 3's smax 1.5 < 3.0), not when both are larger.
+TEST(BeamDesignRun, FirstCaseAlwaysFillsTheShearRecord) {
+  TTestChain c;
+  c.Make(1, 1.0, 3);
+  TBeamDesignInput in = c.Input();
+  c.Run();  // sizes the arrays
+  TFixedSpacingRules rules;
+  ASSERT_EQ(rules.Run(in, c.out), 0);
+  EXPECT_DOUBLE_EQ(c.Shear(1).S, 3.0);
+  EXPECT_DOUBLE_EQ(c.Shear(1).Sg, 3.0);    // smoothing: min(999, sg, sg)
+  EXPECT_DOUBLE_EQ(c.Shear(1).Smax, 1.5);  // min(sg, smax)
+
+  TTestChain two;
+  two.Make(1, 1.0, 2);
+  TBeamDesignInput in2 = two.Input();
+  two.Run();
+  TFixedSpacingRules rules2;
+  ASSERT_EQ(rules2.Run(in2, two.out), 0);
+  EXPECT_DOUBLE_EQ(two.Shear(1).S, 1.0);  // case 2 has both spacings larger
+  EXPECT_DOUBLE_EQ(two.Shear(1).Sg, 2.0);
+}
+
 // Neighbouring spacings: a point's spacing is spread over half of it to
 // either side (and always to the next points).
 TEST(BeamDesignRun, SmoothedSpacings) {
@@ -210,6 +251,18 @@ TEST(BeamDesignRun, NotFiniteValuesEndTheRunNamingThePoint) {
   }
 }
 
+// Links without legs give no spacing at all: the run ends on the point
+// instead of handing a spacing of 0 to the curves.
+TEST(BeamDesignRun, ZeroSpacingEndsTheRun) {
+  TTestChain c;
+  c.Make(3, 1.0);
+  SetField<int32_t>(c.params.b, 54, 0);
+  c.F(1, 2).V = 20;  // minimum links only: sρ = 0·Asw1/(ρw·b) = 0
+  EXPECT_EQ(c.Run(), kGerZeroSpacing);
+  EXPECT_EQ(c.out.FailedPoint, 1);
+  EXPECT_EQ(c.out.FailedCase, 1);
+}
+
 TEST(BeamDesignRun, BendingFailureKeepsThePointsBeforeIt) {
   // The shift brings point 4's moment to its neighbours: point 3 is the
   // first to fail; points 4 and 5 are never designed.
@@ -224,6 +277,43 @@ TEST(BeamDesignRun, BendingFailureKeepsThePointsBeforeIt) {
   EXPECT_FLOAT_EQ(c.Upper(3).AsMin, 0.0f);
   EXPECT_FLOAT_EQ(c.Lower(4).As, 0.0f);
   EXPECT_FLOAT_EQ(c.Lower(5).AsMin, 0.0f);
+}
+
+// Arbitrary parameter and support values (bad sizes, NaN, no legs, widths
+// beyond the chain) never hang or crash the run, and leave only numbers in
+// the records: the run designs them or ends on a code.
+TEST(BeamDesignRun, ArbitraryParametersLeaveOnlyNumbers) {
+  std::mt19937 random(11);
+  const double specials[] = {0.0, -0.3, 1e-300, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(), 0.5, 0.03};
+  auto value = [&] {
+    const uint32_t r = random();
+    return r % 3 == 0 ? specials[(r / 3) % 8] : std::uniform_real_distribution<double>(-1, 2)(random);
+  };
+  for (int32_t round = 0; round < 300; ++round) {
+    TTestChain c;
+    c.Make(20, 0.1, 2);
+    for (int32_t k = 1; k <= 2; ++k)
+      for (int32_t j = 1; j <= 20; ++j)
+        c.F(k, j) = TGerForceRec{float(50 * value()), float(100 * value()), float(100 * value()), float(5 * value())};
+    c.params.b[12] = uint8_t(random());
+    for (int32_t offset : {13, 21, 29, 37, 46, 58, 66}) SetField<double>(c.params.b, offset, value());
+    SetField<int32_t>(c.params.b, 54, int32_t(random() % 5) - 1);
+    c.params.b[90] = uint8_t(random() % 2);
+    c.variable = random() % 2 == 1;
+    c.Support(1 + int32_t(random() % 20), value(), value());
+    c.Support(1 + int32_t(random() % 25), value(), value());
+    const int32_t code = c.Run();
+    EXPECT_TRUE(code == 0 || code > kGerFailureLimit) << round << " " << code;
+    for (int32_t j = 1; j <= 20; ++j) {
+      for (const TGerBendingRec* r : {&c.Lower(j), &c.Upper(j)})
+        for (float v : {r->M, r->As, r->AsMin, r->As2, r->Asa, r->Y}) ASSERT_TRUE(std::isfinite(v)) << round;
+      const TGerShearRec& s = c.Shear(j);
+      for (double v : {s.Vmin, s.Vmax, s.Q, s.S, s.Sg, s.Smax, s.R1, s.R2, s.R3}) ASSERT_TRUE(std::isfinite(v)) << round;
+      const TGerTorsionRec& t = c.Torsion(j);
+      for (double v : {t.T, t.Q, t.ST, t.Asl}) ASSERT_TRUE(std::isfinite(v)) << round;
+    }
+  }
 }
 
 TEST(BeamDesignRun, EmptyAndCaselessChains) {
