@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamDesignRecords.h"
@@ -39,10 +40,34 @@ void ForPoints(int32_t np, bool serial, const Body& body) {
   }
 }
 
+// A work array of one value per point (from 1), left uninitialised: the
+// run's parallel passes write (and so first touch) their own points.
+template <class T>
+struct TPointArray {
+  std::unique_ptr<T[]> data;
+  explicit TPointArray(size_t np) : data(new T[np + 1]) {}
+  T& operator[](size_t j) { return data[j]; }
+  const T& operator[](size_t j) const { return data[j]; }
+};
+
 bool GerFinite(double v) { return std::isfinite(v); }
 
 bool HalfFinite(const TGerBendingRec& r) {
   return GerFinite(r.M) && GerFinite(r.As) && GerFinite(r.AsMin) && GerFinite(r.As2) && GerFinite(r.Asa) && GerFinite(r.Y);
+}
+// A record that ends the run on a value that is not a number keeps 0 in
+// its place, so that no curve, label or scale meets it.
+void ZeroNotFinite(float& v) {
+  if (!std::isfinite(v)) v = 0;
+}
+void ZeroNotFinite(double& v) {
+  if (!std::isfinite(v)) v = 0;
+}
+void ZeroNotFinite(TGerBendingRec& r) {
+  for (float* v : {&r.M, &r.As, &r.AsMin, &r.As2, &r.Asa, &r.Y}) ZeroNotFinite(*v);
+}
+void ZeroNotFinite(TGerShearRec& s, TGerTorsionRec& t) {
+  for (double* v : {&s.Q, &s.S, &s.Sg, &s.Smax, &s.R1, &s.R2, &s.R3, &t.T, &t.Q, &t.ST, &t.Asl}) ZeroNotFinite(*v);
 }
 bool ShearFinite(const TGerShearRec& s, const TGerTorsionRec& t) {
   return GerFinite(s.Q) && GerFinite(s.S) && GerFinite(s.Sg) && GerFinite(s.Smax) && GerFinite(s.R1) && GerFinite(s.R2) &&
@@ -188,25 +213,41 @@ void TSzabvGerSzam::DesignBending(TGerPointWork& w, bool spanMinimum) const {
   ApplyMinimumSteel(w, d, spanMinimum);
 }
 
+// Every point i spreads its spacings over the points it visits: to the left
+// i-1 and then every point down to x(i) - sg(i)/2, to the right i, i+1 and
+// then every point whose predecessor lies at or before x(i) + sg(i)/2. Each
+// point gathers the smallest spacings of the points that visit it (the
+// same minimum as spreading them one point after another).
 void TSzabvGerSzam::SmoothSpacings() {
   TGerShearRec* s = out_->Shear;
-  std::vector<double> p1(size_t(np_) + 1, 999.0), p2(size_t(np_) + 1, 999.0);
-  auto visit = [&](int32_t i, int32_t k) {
-    p1[k] = std::min({p1[k], s[i - 1].Sg, s[k - 1].Sg});
-    p2[k] = std::min({p2[k], s[i - 1].Smax, s[k - 1].Smax});
-  };
-  for (int32_t i = 1; i <= np_; ++i) {
-    const double half = s[i - 1].Sg / 2;
-    if (i > 1) visit(i, i - 1);
-    for (int32_t k = i - 2; k >= 1 && X(k) >= X(i) - half; --k) visit(i, k);
-    visit(i, i);
-    if (i < np_) visit(i, i + 1);
-    for (int32_t k = i + 2; k <= np_ && X(k - 1) <= X(i) + half; ++k) visit(i, k);
-  }
-  for (int32_t k = 1; k <= np_; ++k) {
-    s[k - 1].Sg = p1[k];
-    s[k - 1].Smax = std::min(p1[k], p2[k]);
-  }
+  double reach = 0;
+  for (int32_t i = 1; i <= np_; ++i) reach = std::max(reach, s[i - 1].Sg);
+  TPointArray<double> p1{size_t(np_)}, p2{size_t(np_)};
+  ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
+    for (int32_t k = first; k <= last; ++k) {
+      double a = std::min(999.0, s[k - 1].Sg), c = std::min(999.0, s[k - 1].Smax);
+      auto take = [&](int32_t i) {
+        a = std::min(a, s[i - 1].Sg);
+        c = std::min(c, s[i - 1].Smax);
+      };
+      take(k);
+      if (k > 1) take(k - 1);
+      if (k < np_) take(k + 1);
+      // Points beyond whose walk to the left reaches k.
+      for (int32_t i = k + 2; i <= np_ && X(i) - X(k) <= reach; ++i)
+        if (X(k) >= X(i) - s[i - 1].Sg / 2) take(i);
+      // Points before whose walk to the right reaches k.
+      for (int32_t i = k - 2; i >= 1 && X(k - 1) - X(i) <= reach; --i)
+        if (X(k - 1) <= X(i) + s[i - 1].Sg / 2) take(i);
+      p1[k] = a, p2[k] = c;
+    }
+  });
+  ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
+    for (int32_t k = first; k <= last; ++k) {
+      s[k - 1].Sg = p1[k];
+      s[k - 1].Smax = std::min(p1[k], p2[k]);
+    }
+  });
 }
 
 int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output) {
@@ -231,10 +272,13 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   const size_t np = size_t(np_);
 
   // 1-2. Cleared arrays; every spacing starts at 1.
-  std::memset(output.Bending, 0, np * sizeof(TGerBendingPair));
-  std::memset(output.Shear, 0, np * sizeof(TGerShearRec));
-  std::memset(output.Torsion, 0, np * sizeof(TGerTorsionRec));
-  for (size_t j = 0; j < np; ++j) output.Shear[j].Sg = output.Shear[j].Smax = 1.0;
+  ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
+    const size_t f = size_t(first - 1), n = size_t(last - first + 1);
+    std::memset(output.Bending + f, 0, n * sizeof(TGerBendingPair));
+    std::memset(output.Shear + f, 0, n * sizeof(TGerShearRec));
+    std::memset(output.Torsion + f, 0, n * sizeof(TGerTorsionRec));
+    for (size_t j = f; j < f + n; ++j) output.Shear[j].Sg = output.Shear[j].Smax = 1.0;
+  });
 
   BeginRun();
   struct TEnd {
@@ -259,10 +303,14 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
 
   // 4. Moment envelope (and the forces checked to be numbers).
   for (int32_t c = 1; c <= nc_; ++c) PrepareCase(c);
-  std::vector<double> mlo(np + 1, 0.0), mhi(np + 1, 0.0);
-  std::vector<int32_t> badCase(np + 1, 0);
+  // The work arrays of the points, first written here.
+  TPointArray<double> mlo(np), mhi(np), slo(np), shi(np), spanMin(np), agovLo(np), agovHi(np), vrmin(np), vrmax(np);
+  TPointArray<int32_t> badCase(np), bendFail(np), bendCode(np), owner(np), shearCode(np), shearFail(np);
   ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
     for (int32_t j = first; j <= last; ++j) {
+      badCase[j] = bendFail[j] = bendCode[j] = shearCode[j] = shearFail[j] = 0;
+      owner[j] = -1;
+      slo[j] = shi[j] = spanMin[j] = agovLo[j] = agovHi[j] = vrmin[j] = vrmax[j] = 0;
       double lo = 0, hi = 0;
       for (int32_t c = 1; c <= nc_; ++c) {
         const TGerForceRec& f = Force(c, j);
@@ -290,7 +338,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   // x(k-1) - x(i) < al, to the left every k with k == i or x(i) - x(k+1) < al.
   // Both window ends move forward with k.
   const double al = codeId_ == 2 ? 0.45 * (h_ - std::min(ua_, uf_)) : h_ / 2;
-  std::vector<double> slo(np + 1, 0.0), shi(np + 1, 0.0);
   {
     std::deque<int32_t> qmin, qmax;
     int32_t lo = 1, hi = 0, want = 1;
@@ -314,7 +361,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   }
 
   // 6. Span minimum.
-  std::vector<double> spanMin(np + 1, 0.0);
   if (ns_ >= 2) {
     double incoming = 0;
     for (int32_t s = 1; s < ns_; ++s) {
@@ -336,9 +382,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   }
 
   // 7. Bending of every point: lower then upper half-record.
-  std::vector<double> agovLo(np + 1, 0.0), agovHi(np + 1, 0.0);
-  std::vector<int32_t> bendFail(np + 1, 0);  // 1 lower, 2 upper failed
-  std::vector<int32_t> bendCode(np + 1, 0);
   ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
     for (int32_t j = first; j <= last; ++j) {
       TGerBendingPair& rec = output.Bending[j - 1];
@@ -349,7 +392,10 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
         DesignBending(w, half == 1);
         TGerBendingRec r{float(w.M), float(w.As), float(w.AsMin), float(w.As2), float(w.Asa), float(w.Y), 0.0f,
                          w.BendingCode};
-        if (!HalfFinite(r) && r.Code <= kGerFailureLimit) r.Code = kGerNotFinite;
+        if (!HalfFinite(r)) {
+          if (r.Code <= kGerFailureLimit) r.Code = kGerNotFinite;
+          ZeroNotFinite(r);
+        }
         (half == 1 ? rec.Lower : rec.Upper) = r;
         (half == 1 ? agovLo : agovHi)[j] = std::max(w.AsMin, w.As);
         if (r.Code > kGerFailureLimit) {
@@ -370,7 +416,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
 
   // 8. Reduced shear beside the support faces.
   std::vector<TShearZone> zones;
-  std::vector<int32_t> owner(np + 1, -1);
   if (shearReduction_) {
     for (int32_t s = 1; s <= ns_; ++s) {
       const TGerSupportRec& sup = input.Supports[s - 1];
@@ -415,8 +460,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
 
   // 9. Shear of every point, case by case. A point designs its cases up to
   // lastCase and answers the case that failed (0 when none did).
-  std::vector<double> vrmin(np + 1, 0.0), vrmax(np + 1, 0.0);
-  std::vector<int32_t> shearCode(np + 1, 0);
   auto designPoint = [&](int32_t j, int32_t lastCase) -> int32_t {
     TGerShearRec& shear = output.Shear[j - 1];
     TGerTorsionRec& torsion = output.Torsion[j - 1];
@@ -442,10 +485,11 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
       if (w.Shear.Code <= kGerFailureLimit) {
         if (!ShearFinite(w.Shear, w.Torsion))
           w.Shear.Code = kGerNotFinite;
-        else if (!(w.Shear.Sg > 0))
+        else if (!(w.Shear.Sg > 0) || !(w.Shear.Smax > 0))
           w.Shear.Code = kGerZeroSpacing;
       }
       if (w.Shear.Code > kGerFailureLimit) {
+        ZeroNotFinite(w.Shear, w.Torsion);
         shear = w.Shear;  // the point carries the code that ended the run
         shearCode[j] = w.Shear.Code;
         failed = c;
@@ -459,7 +503,6 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
     vrmin[j] = lo, vrmax[j] = hi;
     return failed;
   };
-  std::vector<int32_t> shearFail(np + 1, 0);
   ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
     for (int32_t j = first; j <= last; ++j) shearFail[j] = designPoint(j, nc_);
   });
@@ -481,10 +524,12 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   }
 
   // 10. The shear envelope, then the smoothed spacings.
-  for (int32_t j = 1; j <= np_; ++j) {
-    output.Shear[j - 1].Vmin = vrmin[j];
-    output.Shear[j - 1].Vmax = vrmax[j];
-  }
+  ForPoints(np_, Serial, [&](int32_t first, int32_t last) {
+    for (int32_t j = first; j <= last; ++j) {
+      output.Shear[j - 1].Vmin = vrmin[j];
+      output.Shear[j - 1].Vmax = vrmax[j];
+    }
+  });
   SmoothSpacings();
   return 0;
 }
