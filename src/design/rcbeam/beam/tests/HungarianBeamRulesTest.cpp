@@ -4,6 +4,10 @@
 // and torsion together exceed the section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "design/rcbeam/beam/BeamRuleValues.h"
 #include "design/rcbeam/beam/HungarianBeamRules.h"
 

@@ -7,9 +7,9 @@
 // the design strengths the shear design divides by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <vector>
