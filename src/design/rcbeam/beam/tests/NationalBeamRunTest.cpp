@@ -12,12 +12,16 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamRuleValues.h"
 #include "design/rcbeam/beam/HungarianBeamRules.h"
 #include "design/rcbeam/beam/RomanianBeamRules.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignFormulas.h"
+#include "loads/data/tests/FakeCodeModel.h"
 
 namespace {
 
@@ -444,6 +448,56 @@ TEST(NationalBeamRun, SimplySupportedBeamByHand) {
       EXPECT_NEAR(chain.bending[3].Lower.AsMin, 3.766667e-4, 1e-9);
     }
   }
+}
+
+// The whole road through the Hungarian and Romanian design code objects:
+// the request of one point (M = −100, V = 100 as above), the materials of the
+// model by the record's indices, the Romanian factors of the record and the
+// beam type the code object holds (a new Romanian code holds type 6, whose
+// critical zones the run names among its warnings).
+TEST(NationalBeamRun, DesignCodesHandTheRequestToTheirRules) {
+  InstallDesignFormulas(nullptr);
+  InstallBeamDesignFormulas();
+  TNationalChain chain(0, -100, 100);
+  TFakeCodeModel model;
+  model.materials.push_back(chain.input.Concrete);
+  model.steels.push_back(chain.input.Steel1);
+  TRebarSteelRec links = chain.input.Steel2;  // 210 N/mm²
+  model.steels.push_back(links);
+  links.Strength = 250000, links.Fifth = 0.8;  // Romanian: Rat = 200 N/mm²
+  model.steels.push_back(links);
+  for (uint8_t code : {uint8_t(0), uint8_t(1)}) {
+    TGerDesignRequest request;
+    request.Params = chain.input.Params;
+    SetField<int32_t>(request.Params.b, 0, 1);
+    SetField<int32_t>(request.Params.b, 4, 1);
+    SetField<int32_t>(request.Params.b, 8, code == 0 ? 2 : 3);
+    SetField<double>(request.Params.b, 99, 1.0);
+    SetField<double>(request.Params.b, 107, 1.0);
+    SetField<double>(request.Params.b, 115, 0.5);
+    request.PointCount = 1, request.CaseCount = 1;
+    request.PointX = chain.x.data(), request.Forces = chain.forces.data();
+    request.MomentSign = 1;
+    TGerBendingPair bending{};
+    TGerShearRec shear{};
+    TGerTorsionRec torsion{};
+    TGerSzamOutput out;
+    out.Bending = &bending, out.Shear = &shear, out.Torsion = &torsion;
+    std::string text = "x";
+    auto object = CreateDesignCode(&model, code);
+    EXPECT_EQ(object->DesignBeam(request, &out, text), 0) << int(code);
+    EXPECT_TRUE(text.empty());
+    EXPECT_NEAR(bending.Lower.As, 6.857143e-4, 1e-9) << int(code);
+    if (code == 0) {
+      EXPECT_NEAR(shear.S, 0.2070551, 1e-6);
+      EXPECT_TRUE(out.Warnings.empty());
+    } else {
+      // τr = 100/0.135/1000 = 0.7407407 > 0.5: the spacing is searched (R1 = c > 0).
+      EXPECT_GT(shear.R1, 0);
+      EXPECT_EQ(out.Warnings, std::vector<int32_t>{kGerCriticalZonesNotApplied});
+    }
+  }
+  InstallDesignFormulas(nullptr);
 }
 
 }  // namespace
