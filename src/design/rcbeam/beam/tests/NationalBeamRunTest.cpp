@@ -159,6 +159,9 @@ TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
 //     = 2.390671e-4; Fc = (0.0385714 + 0.06)·12000 = 1182.857, As = 1182.857/350000 + As2 = 3.618659e-3.
 //   Rectangle with fcd = 30 N/mm² (> 26 N/mm²), M = −100: y = 0.45 − √(0.2025 − 200/9000) = 0.0254087,
 //     As = 0.3·0.0254087·30000/350000 = 6.533664e-4; minimum 0.004·Ac = 6e-4.
+//   The ratio class changes above fc = 26000 kN/m²: at 26000 exactly y = 0.45 − √(0.2025 − 200/7800)
+//     = 0.0294540, As = 6.564025e-4, minimum 0.003·Ac = 4.5e-4; at 26001 y = 0.0294528,
+//     As = 6.564016e-4, minimum 0.004·Ac = 6e-4.
 TEST(NationalBeamRun, HungarianTBeamAndMinimumSteel) {
   const struct {
     uint8_t shape;
@@ -171,6 +174,8 @@ TEST(NationalBeamRun, HungarianTBeamAndMinimumSteel) {
       {1, 12000, -450, 0.1145898, 3.235781e-3, 0, 4.5e-4},
       {1, 12000, -500, 0.1285714, 3.618659e-3, 2.390671e-4, 4.5e-4},
       {0, 30000, -100, 0.0254087, 6.533664e-4, 0, 6e-4},
+      {0, 26000, -100, 0.0294540, 6.564025e-4, 0, 4.5e-4},
+      {0, 26001, -100, 0.0294528, 6.564016e-4, 0, 6e-4},
   };
   for (const auto& c : cases) {
     TNationalChain chain(0, c.M, 10);
