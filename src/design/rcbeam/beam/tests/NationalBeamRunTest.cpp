@@ -265,6 +265,31 @@ TEST(NationalBeamRun, RomanianWorkingFactors) {
   EXPECT_NEAR(chain.shear[0].R2, 100.8963, 1e-3);
 }
 
+// The Romanian minimum and additional steel by the beam type the code holds,
+// on the upper side (M = +100, d = 0.5 − 0.05 = 0.45, b·d = 0.135, As = 6.857143e-4 as above;
+// no span minimum there, so As,min = 0.0045·b·d = 6.075e-4 before the type's rule):
+//   types 0, 1: As,min = 0.001·b·d = 1.35e-4;  types 2, 3: Asa = 0.3·6.857143e-4 = 2.057143e-4;
+//   types 4 to 6: Asa = 0.4·6.857143e-4 = 2.742857e-4;
+//   type 7 and above: p = min(max(1.15·6.857143e-4/0.135, 0.0005), 0.001) = 0.001, As,min = 1.35e-4;
+//   type −1: no rule of its own.
+TEST(NationalBeamRun, RomanianSteelByBeamType) {
+  const struct {
+    int32_t type;
+    double AsMin, Asa;
+  } cases[] = {{-1, 6.075e-4, 0},         {0, 1.35e-4, 0},          {1, 1.35e-4, 0},  {2, 6.075e-4, 2.057143e-4},
+               {3, 6.075e-4, 2.057143e-4}, {4, 6.075e-4, 2.742857e-4}, {6, 6.075e-4, 2.742857e-4}, {7, 1.35e-4, 0}};
+  for (const auto& c : cases) {
+    TNationalChain chain(1, 100, 10);
+    chain.SetRomanianTail(c.type, 1.0, 1.0, 0.5);
+    TSTAS_GerSzam design;
+    ASSERT_EQ(RunNational(design, chain), 0) << c.type;
+    const TGerBendingRec& up = chain.bending[1].Upper;
+    EXPECT_NEAR(up.As, 6.857143e-4, 1e-9) << c.type;
+    EXPECT_NEAR(up.AsMin, c.AsMin, 1e-10) << c.type;
+    EXPECT_NEAR(up.Asa, c.Asa, 1e-10) << c.type;
+  }
+}
+
 // The seismic beam types ask for critical zones that the run does not
 // apply: the run says so once among its warnings; other types do not.
 TEST(NationalBeamRun, RomanianCriticalZonesAreNamed) {
