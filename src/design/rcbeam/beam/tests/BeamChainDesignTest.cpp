@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,21 @@ TEST_F(TBeamChainDesignTest, ForceLabelsAtEverySupportFace) {
   chain.ForceEnvelopeReduced.pop_back();
   chain.FindForceLabels();
   for (const TLokMinMaxList& list : chain.ForceLabels) EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A design that raises leaves no result shown as designed: a run that
+// succeeded before is not taken for this one (its arrays were cleared).
+TEST_F(TBeamChainDesignTest, RaisingDesignLeavesNothingDesigned) {
+  design->Run = [](const TBeamDesignInput&, TGerSzamOutput&) { return 0; };
+  ASSERT_EQ(chain.RunDesign(db), 0);
+  ASSERT_TRUE(chain.DesignDone);
+  design->Run = [](const TBeamDesignInput&, TGerSzamOutput&) -> int32_t { throw std::runtime_error("design"); };
+  EXPECT_THROW(chain.RunDesign(db), std::runtime_error);
+  EXPECT_FALSE(chain.DesignDone);
 }
 
 }  // namespace
