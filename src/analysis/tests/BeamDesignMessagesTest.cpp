@@ -27,6 +27,7 @@ std::string BeamMessage(int32_t code, int32_t value, const std::string& text, st
 TEST(BeamDesignMessages, NameThePlaceAlongTheChain) {
   OpenProgramTexts();
   ASSERT_EQ(ProgramText(47650), "(x = %s m)");
+  ASSERT_FALSE(ProgramText(47700).empty());
   const std::string at = " (x = 2.350 m)";
   struct {
     const char* name;
@@ -41,6 +42,11 @@ TEST(BeamDesignMessages, NameThePlaceAlongTheChain) {
       {"failure without a point", 2501, 0, "+", {}, ProgramText(4912)},
       {"failure with the plain marker", 2625, 3, "+", {}, ProgramText(4913)},
       {"torsion failure", 2645, 2, "2.350", {}, ProgramText(4913) + "\n\r(TM/TH + MtM/MtH) > 1" + at},
+      // The run's own: a value that is no number, a spacing of zero (at a
+      // point), critical zones not applied (the whole chain).
+      {"not a number", 2698, 4, "1.000", {}, ProgramText(47700) + " (x = 1.000 m)"},
+      {"zero spacing", 2699, 4, "1.000", {}, ProgramText(47701) + " (x = 1.000 m)"},
+      {"critical zones", 2401, 0, "", {}, ProgramText(47702)},
       {"a place that is no number", 2101, 0, "", {std::nan("")}, ProgramText(4911)},
       {"another code keeps its text", 2011, 0, "", {2.35}, ProgramText(14541)},
   };

@@ -38,6 +38,12 @@ void TGerendaRecArr::Resize(size_t points, int32_t cases) {
   Forces.assign(points * size_t(cases_), TIgenybevRec{});
 }
 
+void TGerendaRecArr::ResizeForWriting(size_t points, int32_t cases) {
+  cases_ = std::max(0, cases);
+  X.resize(points);
+  Forces.resize(points * size_t(cases_));
+}
+
 TBeamChain::TBeamChain() {
   ChainLines.Create();
   PointXStore.Create();
@@ -137,6 +143,7 @@ bool TBeamChain::ReadForces(TKorvDataBase& db) {
   if (np < 1) return false;
   const int64_t nc = int64_t(CaseBlocks.size());
   ForceStore.RowLength = int32_t(np);
+  ForceStore.Reserve(nc * np);
   ForceStore.ZeroRange(1, nc * np);
   PointXStore.Reserve(np);
 
@@ -344,6 +351,8 @@ void TBeamChain::TakeSnapshot(TKorvDataBase& db) {
   SnapshotPointX.Clear();
   SnapshotForces.Clear();
   SnapshotSupports.Clear();
+  SnapshotPointX.Reserve(PointXStore.Count());
+  SnapshotForces.Reserve(ForceStore.Count());
   SnapshotPointX.CopyFrom(PointXStore, 1, 1, PointXStore.Count());
   SnapshotForces.CopyFrom(ForceStore, 1, 1, ForceStore.Count());
   SnapshotForces.RowLength = ForceStore.RowLength;
@@ -377,7 +386,7 @@ void TBeamChain::RestoreLineParams(TKorvDataBase& db) const {
 
 void TBeamChain::RebuildFromSnapshot() {
   const int32_t np = SnapshotNP, nc = SnapshotNC, ns = SnapshotNS;
-  RawPoints.Resize(size_t(std::max(0, np)), nc);
+  RawPoints.ResizeForWriting(size_t(std::max(0, np)), nc);
   TGerForceRec f{};
   for (int32_t j = 0; j < np; ++j) {
     RawPoints.X[size_t(j)] = SnapshotPointX.GetValue(j + 1);

@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamChainRecords.h"
@@ -22,6 +25,7 @@
 #include "loads/data/DesignRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "platform/system/SysMemory.h"
 #include "results/store/EredmBlokk.h"
 
 class TRudIgeObj;
@@ -36,11 +40,13 @@ class TStatikaIEredmObj;
 // treats both numbers alike, so each is held once.
 constexpr int32_t kForceComponents = 6;
 
+// The fields have no default values so that the large point lists are
+// grown without being zero-filled first (TIgenybevRec{} is all zeros).
 struct TIgenybevRec {
-  double N = 0;
-  double V = 0;
-  double T = 0;
-  double M = 0;
+  double N;
+  double V;
+  double T;
+  double M;
 
   // k = 1..6 as above; 0 for any other k.
   double Component(int32_t k) const {
@@ -56,6 +62,44 @@ struct TIgenybevRec {
   }
 };
 
+// Storage of the point lists: grown without initialising what it adds, in
+// blocks of large pages from a few megabytes on. The lists are written whole
+// right after they are sized, on several threads, and a fresh page costs
+// more to map than the pass that fills it.
+template <class T>
+struct TPointListAllocator {
+  using value_type = T;
+  static constexpr size_t kLargeBytes = 2 * sys::kLargePageBytes;
+
+  TPointListAllocator() = default;
+  template <class U>
+  TPointListAllocator(const TPointListAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kLargeBytes) return std::allocator<T>().allocate(n);
+    void* p = sys::AllocateLargeWorkBlock(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) < kLargeBytes) std::allocator<T>().deallocate(p, n);
+    else sys::FreeLargeBlock(p, n * sizeof(T));
+  }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const TPointListAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 // Points along the chain: the abscissa of each point and, per point, the
 // forces of every case c = 1..NC, the cases of one point side by side.
 class TGerendaRecArr {
@@ -67,6 +111,8 @@ class TGerendaRecArr {
   }
   // points entries, every force 0.
   void Resize(size_t points, int32_t cases);
+  // points entries whose forces the caller writes, every one of them.
+  void ResizeForWriting(size_t points, int32_t cases);
   size_t Count() const { return X.size(); }
   bool Empty() const { return X.empty(); }
   int32_t CaseCount() const { return cases_; }
@@ -78,7 +124,7 @@ class TGerendaRecArr {
   const TIgenybevRec* Cases(size_t i) const { return Forces.data() + i * size_t(cases_); }
 
   std::vector<double> X;
-  std::vector<TIgenybevRec> Forces;
+  std::vector<TIgenybevRec, TPointListAllocator<TIgenybevRec>> Forces;
 
  private:
   int32_t cases_ = 0;
@@ -329,4 +375,8 @@ class TBeamChain {
   // the current blocks and plane; false without results.
   bool ReadForces(TKorvDataBase& db);
   TStatikaIEredmObj* ResultSet(TKorvDataBase& db) const;
+  // The lists Densify writes into and swaps with the point lists (empty
+  // between calls).
+  TGerendaRecArr denseReduced_;
+  TGerendaRecArr densePlain_;
 };

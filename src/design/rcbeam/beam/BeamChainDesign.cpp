@@ -7,16 +7,16 @@
 #include <cmath>
 #include <string>
 
+#include "design/rcbeam/beam/BeamParams.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/stores/DBErrorList.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
 // Placeholder value of curves 1 and 2.
 constexpr float kCurvePlaceholder = 111111111.0f;
-// The parameter record's byte of the bending plane: 0 Qz-My, 1 Qy-Mz.
-constexpr size_t kDesignPlaneByte = 45;
 
 // A result value as a single of a curve: a value that is no finite single
 // (the remains of a run that failed on it) reads 0, so that no curve, label
@@ -57,18 +57,36 @@ void TBeamChain::PrepareDesignInput() {
 
   // Every store is sized before a pointer into it is taken: a store that
   // grows moves its block.
-  PointXStore.Reserve(int64_t(np));
-  ForceStore.Reserve(int64_t(np) * nc);
-  for (size_t i = 0; i < np; ++i) {
-    const double x = ReducedPoints.X[i];
-    PointXStore.Put(int64_t(i) + 1, &x);
-  }
-  for (int32_t c = 1; c <= nc; ++c)
-    for (size_t i = 0; i < np; ++i) {
+  if (np > 0) PointXStore.PutRange(1, int64_t(np), ReducedPoints.X.data());
+  const int64_t total = int64_t(np) * nc;
+  if (total > 0) {
+    const TGerForceRec zero{};
+    ForceStore.PutZeroGap(total, &zero);
+    auto* base = reinterpret_cast<TGerForceRec*>(ForceStore.GetRecordPtr(1));
+    const bool oneBlock = ForceStore.InMemory() &&
+                          ForceStore.GetRecordPtr(total) == reinterpret_cast<uint8_t*>(base + (total - 1));
+    auto force = [this](size_t i, int32_t c) {
       const TIgenybevRec& f = ReducedPoints.At(i, c);
-      const TGerForceRec r{float(f.N), float(f.V), float(f.M), float(f.T)};
-      ForceStore.PutCell(c, int64_t(i) + 1, &r);
+      return TGerForceRec{float(f.N), float(f.V), float(f.M), float(f.T)};
+    };
+    if (oneBlock) {
+      // Straight into the block, a range of points at a time on the
+      // workers: each point's cases lie side by side in the reduced points.
+      constexpr size_t kPointsPerPiece = 16384;
+      const int64_t pieces = int64_t((np + kPointsPerPiece - 1) / kPointsPerPiece);
+      solver::ParallelFor(pieces, [&](int64_t piece) {
+        const size_t first = size_t(piece) * kPointsPerPiece, last = std::min(np, first + kPointsPerPiece);
+        for (size_t i = first; i < last; ++i)
+          for (int32_t c = 1; c <= nc; ++c) base[size_t(c - 1) * np + i] = force(i, c);
+      });
+    } else {
+      for (int32_t c = 1; c <= nc; ++c)
+        for (size_t i = 0; i < np; ++i) {
+          const TGerForceRec r = force(i, c);
+          ForceStore.PutCell(c, int64_t(i) + 1, &r);
+        }
     }
+  }
 
   // The supports added at the chain's ends are no supports of the design.
   const int64_t ns = int64_t(Supports.size());
@@ -104,9 +122,12 @@ int32_t TBeamChain::RunDesign(TKorvDataBase& db) { return RunDesign(db, {}); }
 int32_t TBeamChain::RunDesign(TKorvDataBase& db, const std::function<void()>& beforeFailureMessage) {
   // The parameters choose the bending plane; forces of the other plane are
   // never designed: they are read again first.
-  const int32_t plane = Request.Params.b[kDesignPlaneByte] == 1 ? 2 : 1;
-  if (plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
+  const int32_t plane = WindowPlaneOfByte(Request.Params.b[gerpar::kPlane]);
+  if (plane != 0 && plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
   PrepareDesignInput();
+  // Until the run answers, no result is shown as designed: the arrays were
+  // just cleared, whatever the curves still hold.
+  DesignDone = false;
   TGerSzamOutput output;
   output.Bending = BendingResults.data();
   output.Shear = ShearResults.data();

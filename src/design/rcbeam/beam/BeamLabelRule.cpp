@@ -21,7 +21,7 @@ struct TLabelKeyHash {
   }
 };
 
-uint64_t Bits(double v) {
+uint64_t LabelBits(double v) {
   v += 0.0;  // −0 → +0
   uint64_t b;
   std::memcpy(&b, &v, sizeof b);
@@ -35,7 +35,7 @@ class TLabelSink {
  public:
   explicit TLabelSink(TLokMinMaxList& list) : list_(list) { list_.clear(); }
 
-  bool Has(double x, double v) const { return keys_.count({Bits(x), Bits(v)}) != 0; }
+  bool Has(double x, double v) const { return keys_.count({LabelBits(x), LabelBits(v)}) != 0; }
   void AddAlways(double x, double v, uint8_t kind, int64_t point) {
     TLokMinMaxRec r;
     r.X = x;
@@ -43,7 +43,7 @@ class TLabelSink {
     r.Kind = kind;
     r.Point = int32_t(point);
     list_.push_back(r);
-    keys_.insert({Bits(x), Bits(v)});
+    keys_.insert({LabelBits(x), LabelBits(v)});
   }
   void Add(double x, double v, uint8_t kind, int64_t point) {
     if (!Has(x, v)) AddAlways(x, v, kind, point);
@@ -54,7 +54,7 @@ class TLabelSink {
   std::unordered_set<TLabelKey, TLabelKeyHash> keys_;
 };
 
-struct TDiagram {
+struct TLabelDiagram {
   const double* x;
   const double* v;
   int64_t n;
@@ -66,7 +66,7 @@ struct TDiagram {
 // neighbours) gives a maximum label, a minimum plateau a minimum label, at
 // its middle point, carrying its end as the point. Answers where the pass
 // goes on.
-int64_t LabelPlateau(const TDiagram& d, int64_t f, int64_t i, TLabelSink& sink) {
+int64_t LabelPlateau(const TLabelDiagram& d, int64_t f, int64_t i, TLabelSink& sink) {
   while (i <= d.n - 2 && d.v[i] == d.v[i + 1]) ++i;
   if (i > d.n - 2) return i;
   const int64_t e = i;
@@ -83,7 +83,7 @@ int64_t LabelPlateau(const TDiagram& d, int64_t f, int64_t i, TLabelSink& sink) 
 // A strict extreme at i, or a plateau there; answers where the pass goes
 // on. In the jump pass a plateau starts at i itself; otherwise at i − 1
 // when that point has the same value (and is not the first point).
-int64_t LabelPoint(const TDiagram& d, int64_t i, bool jump, TLabelSink& sink) {
+int64_t LabelPoint(const TLabelDiagram& d, int64_t i, bool jump, TLabelSink& sink) {
   const double p = d.v[i - 1], c = d.v[i], q = d.v[i + 1];
   if (p < c && c > q) {
     sink.Add(d.x[i], c, kLabelMaximum, i);
@@ -98,7 +98,7 @@ int64_t LabelPoint(const TDiagram& d, int64_t i, bool jump, TLabelSink& sink) {
   return LabelPlateau(d, f, i, sink);
 }
 
-void InteriorPass(const TDiagram& d, TLabelSink& sink) {
+void LabelInteriorPass(const TLabelDiagram& d, TLabelSink& sink) {
   int64_t i = 1;
   while (i <= d.n - 2) {
     if (d.x[i - 1] == d.x[i] && d.x[i] == d.x[i + 1]) {
@@ -111,7 +111,7 @@ void InteriorPass(const TDiagram& d, TLabelSink& sink) {
 
 // The jumps of a result curve: the second copy of a point where the curve
 // changes its value.
-void JumpPass(const TDiagram& d, TLabelSink& sink) {
+void LabelJumpPass(const TLabelDiagram& d, TLabelSink& sink) {
   int64_t i = 1;
   while (i <= d.n - 2) {
     if (d.x[i - 1] == d.x[i] && d.v[i - 1] != d.v[i]) i = LabelPoint(d, i, true, sink);
@@ -123,7 +123,7 @@ void JumpPass(const TDiagram& d, TLabelSink& sink) {
 // a higher and a lower neighbour is labelled at its higher-lying end for a
 // value not below 0 (a maximum), at its other end for a negative value (a
 // minimum).
-void StepPass(const TDiagram& d, TLabelSink& sink) {
+void LabelStepPass(const TLabelDiagram& d, TLabelSink& sink) {
   int64_t i = 1;
   while (i <= d.n - 2) {
     if (!(d.x[i - 1] != d.x[i] && d.v[i] == d.v[i + 1])) {
@@ -148,15 +148,15 @@ void StepPass(const TDiagram& d, TLabelSink& sink) {
   }
 }
 
-int64_t FacePoint(const double* x, int64_t n, double at) {
+int64_t LabelFacePoint(const double* x, int64_t n, double at) {
   const double* p = std::lower_bound(x, x + n, at);
   return p == x + n || *p != at ? -1 : p - x;
 }
 
 // A face gets a label at the first point lying exactly at its x.
-void FacePass(const TDiagram& d, std::span<const TLabelFace> faces, TLabelSink& sink) {
+void LabelFacePass(const TLabelDiagram& d, std::span<const TLabelFace> faces, TLabelSink& sink) {
   for (const TLabelFace& face : faces) {
-    const int64_t q = face.Point == TLabelFace::kFaceNotPlaced ? FacePoint(d.x, d.n, face.X) : face.Point;
+    const int64_t q = face.Point == TLabelFace::kFaceNotPlaced ? LabelFacePoint(d.x, d.n, face.X) : face.Point;
     if (q < 0 || q >= d.n) continue;
     sink.Add(face.X, d.v[q], face.Kind, q);
   }
@@ -168,25 +168,25 @@ void FindDiagramLabels(TLabelSet set, std::span<const double> x, std::span<const
                        std::span<const TLabelFace> faces, TLokMinMaxList& list) {
   TLabelSink sink(list);
   if (x.empty() || values.size() != x.size()) return;
-  const TDiagram d{x.data(), values.data(), int64_t(x.size())};
+  const TLabelDiagram d{x.data(), values.data(), int64_t(x.size())};
   const int64_t last = d.n - 1;
   if (set == TLabelSet::Force) {
     if (d.v[0] != 0) sink.AddAlways(d.x[0], d.v[0], kLabelStart, 0);
     if (d.v[last] != 0) sink.AddAlways(d.x[last], d.v[last], kLabelEnd, last);
-    FacePass(d, faces, sink);
-    InteriorPass(d, sink);
+    LabelFacePass(d, faces, sink);
+    LabelInteriorPass(d, sink);
     return;
   }
   sink.AddAlways(d.x[0], d.v[0], kLabelStart, 0);
   sink.AddAlways(d.x[last], d.v[last], kLabelEnd, last);
-  InteriorPass(d, sink);
-  JumpPass(d, sink);
-  StepPass(d, sink);
-  FacePass(d, faces, sink);
+  LabelInteriorPass(d, sink);
+  LabelJumpPass(d, sink);
+  LabelStepPass(d, sink);
+  LabelFacePass(d, faces, sink);
 }
 
 void PlaceLabelFaces(std::span<const double> x, std::span<TLabelFace> faces) {
-  for (TLabelFace& face : faces) face.Point = FacePoint(x.data(), int64_t(x.size()), face.X);
+  for (TLabelFace& face : faces) face.Point = LabelFacePoint(x.data(), int64_t(x.size()), face.X);
 }
 
 TCurveSign ResultLabelSign(int32_t t) {

@@ -15,6 +15,13 @@
 constexpr int32_t kGerStrengthMissing = 2690;
 constexpr int32_t kTextGerStrengthMissing = 47750;
 
+// Result code of a Romanian point with torsion whose stirrups would enclose
+// no core: the bar distances leave nothing of the width or the height
+// (b − ua − uf + 0.01 or h − ua − uf + 0.01 not above zero). The run ends
+// instead of giving a negative torsion spacing. Its program text.
+constexpr int32_t kGerNoTorsionCore = 2691;
+constexpr int32_t kTextGerNoTorsionCore = 47751;
+
 // Byte offsets of the concrete record's design values.
 constexpr int32_t kConcreteFcd = 173;      // α·fcd
 constexpr int32_t kConcreteFctd = 181;     // design tensile strength

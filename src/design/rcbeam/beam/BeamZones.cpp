@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -14,45 +15,98 @@ namespace {
 // room, so that a gap of exactly one step that rounding made a hair longer
 // is not split.
 constexpr double kZoneGapSlack = 1e-9;
+// Points per piece of the work shared out on the workers.
+constexpr int64_t kZonePiece = 4096;
+
+// A value of the walk as a combination of raw values, sum of Weight[k] x
+// raw[Index[k]]: the walk runs once on these, and every case and component
+// is then worked out point by point.
+struct TZoneBlend {
+  static constexpr int32_t kTerms = 8;
+  int32_t Count = 0;
+  int32_t Index[kTerms] = {};
+  double Weight[kTerms] = {};
+};
+
+// The two kinds of value the walk runs on: numbers of one component, and
+// combinations of raw points.
+struct TZoneNumbers {
+  using Value = double;
+  const double* raw;
+  double Raw(size_t a) const { return raw ? raw[a] : 0.0; }
+  static double Mix(double a, double wa, double b, double wb) { return wa * a + wb * b; }
+};
+struct TZoneBlends {
+  using Value = TZoneBlend;
+  static TZoneBlend Raw(size_t a) {
+    TZoneBlend b;
+    b.Count = 1;
+    b.Index[0] = int32_t(a);
+    b.Weight[0] = 1;
+    return b;
+  }
+  static TZoneBlend Mix(const TZoneBlend& a, double wa, const TZoneBlend& b, double wb) {
+    TZoneBlend r = a;
+    for (int32_t k = 0; k < r.Count; ++k) r.Weight[k] *= wa;
+    for (int32_t k = 0; k < b.Count; ++k) {
+      int32_t at = 0;
+      while (at < r.Count && r.Index[at] != b.Index[k]) ++at;
+      if (at == r.Count) {
+        // A walk's value needs at most five raw points; the room is never
+        // short.
+        if (r.Count == TZoneBlend::kTerms) continue;
+        r.Index[r.Count] = b.Index[k];
+        r.Weight[r.Count++] = 0;
+      }
+      r.Weight[at] += wb * b.Weight[k];
+    }
+    return r;
+  }
+};
+
+// The fraction of the way from xa to xb at x; 0 for two points at the same
+// abscissa (touching zones with a point on the shared face), so that the
+// first point's value stands.
+double ZoneFraction(double x, double xa, double xb) { return xb == xa ? 0.0 : (x - xa) / (xb - xa); }
 
 // One output point of the walk: its abscissa and value.
+template <class TValue>
 class TZoneOutput {
  public:
-  TZoneOutput(std::vector<double>* x, double* values) : x_(x), values_(values) {}
-  void Put(double x, double v) {
+  TZoneOutput(std::vector<double>* x, TValue* values) : x_(x), values_(values) {}
+  void Put(double x, const TValue& v) {
     if (x_) x_->push_back(x);
     if (values_) values_[count_] = v;
     ++count_;
     lastX_ = x;
-    lastV_ = v;
+    last_ = v;
   }
   size_t Count() const { return count_; }
   bool Any() const { return count_ > 0; }
   double LastX() const { return lastX_; }
-  double LastV() const { return lastV_; }
+  const TValue& Last() const { return last_; }
 
  private:
   std::vector<double>* x_;
-  double* values_;
+  TValue* values_;
   size_t count_ = 0;
-  double lastX_ = 0, lastV_ = 0;
+  double lastX_ = 0;
+  TValue last_{};
 };
 
-}  // namespace
-
-double ZoneLerp(double x, double xa, double va, double xb, double vb) {
-  if (xb == xa) return va;
-  return va + (vb - va) * (x - xa) / (xb - xa);
-}
-
-size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSupport>& supports, TZoneRule rule,
-                        const double* raw, std::vector<double>* outX, double* values,
-                        std::vector<int32_t>* supportAt) {
+template <class TKind>
+size_t WalkZones(const std::vector<double>& x, const std::vector<TZoneSupport>& supports, TZoneRule rule,
+                 const TKind& kind, std::vector<double>* outX, typename TKind::Value* values,
+                 std::vector<int32_t>* supportAt) {
+  using TValue = typename TKind::Value;
   const size_t n = x.size(), ns = supports.size();
   if (outX) outX->clear();
   if (supportAt) supportAt->assign(ns, -1);
-  auto rawValue = [raw](size_t a) { return raw ? raw[a] : 0.0; };
-  TZoneOutput out(outX, values);
+  auto lerp = [&kind](double at, double xa, const TValue& va, double xb, const TValue& vb) {
+    const double t = ZoneFraction(at, xa, xb);
+    return kind.Mix(va, 1 - t, vb, t);
+  };
+  TZoneOutput<TValue> out(outX, values);
   size_t s = 0, a = 0;
   while (a < n) {
     // A zone that lies wholly before the point was swallowed by the zone
@@ -62,7 +116,7 @@ size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSup
       ++s;
     }
     if (s >= ns || x[a] < supports[s].Axis - supports[s].Left) {
-      out.Put(x[a], rawValue(a));
+      out.Put(x[a], kind.Raw(a));
       ++a;
       continue;
     }
@@ -74,49 +128,51 @@ size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSup
     size_t b = a;
     while (b < n && x[b] <= xR) ++b;
     const size_t bi = b < n ? b : n - 1;
-    const double vR = bi >= 1 ? ZoneLerp(xR, x[bi - 1], rawValue(bi - 1), x[bi], rawValue(bi)) : rawValue(bi);
-    const double vL = out.Any() ? ZoneLerp(xL, out.LastX(), out.LastV(), x[a], rawValue(a)) : rawValue(a);
+    const TValue vR = bi >= 1 ? lerp(xR, x[bi - 1], kind.Raw(bi - 1), x[bi], kind.Raw(bi)) : kind.Raw(bi);
+    const TValue vL = out.Any() ? lerp(xL, out.LastX(), out.Last(), x[a], kind.Raw(a)) : kind.Raw(a);
     auto mark = [&](size_t p) {
       if (supportAt && int32_t(p) == z.RawPoint && (*supportAt)[s] < 0) (*supportAt)[s] = int32_t(out.Count());
     };
     if (first) {
       if (supportAt) (*supportAt)[s] = 0;
       out.Put(xL, vR);
-      for (size_t p = a; p < b; ++p) out.Put(x[p], rule == TZoneRule::Own ? rawValue(p) : vR);
+      for (size_t p = a; p < b; ++p) out.Put(x[p], rule == TZoneRule::Own ? kind.Raw(p) : vR);
       out.Put(xR, vR);
       a = b;
     } else if (last) {
       out.Put(xL, vL);
       for (size_t p = a; p < n; ++p) {
         mark(p);
-        out.Put(x[p], rule == TZoneRule::Own ? rawValue(p) : vL);
+        out.Put(x[p], rule == TZoneRule::Own ? kind.Raw(p) : vL);
       }
       out.Put(xR, vL);
       a = n;
     } else {
-      auto line = [&](double at) { return xL == xR ? (vL + vR) / 2 : vL + (vR - vL) * (at - xL) / (xR - xL); };
+      // The straight line between the faces; their mean when they coincide.
+      auto line = [&](double at) { return xL == xR ? kind.Mix(vL, 0.5, vR, 0.5) : lerp(at, xL, vL, xR, vR); };
       out.Put(xL, vL);
       for (size_t p = a; p < b; ++p) {
         mark(p);
         const bool hasNext = p + 1 < n;
-        double v = 0;
         switch (rule) {
-          case TZoneRule::Own: v = rawValue(p); break;
+          case TZoneRule::Own: out.Put(x[p], kind.Raw(p)); break;
           // Left of the axis the left face's value; at the axis the first of
           // the node's two copies takes it and the second the right one's.
-          case TZoneRule::Side: v = x[p] < xs || (x[p] == xs && hasNext && x[p + 1] <= xs) ? vL : vR; break;
-          case TZoneRule::Line: v = line(x[p]); break;
+          case TZoneRule::Side:
+            out.Put(x[p], x[p] < xs || (x[p] == xs && hasNext && x[p + 1] <= xs) ? vL : vR);
+            break;
+          case TZoneRule::Line: out.Put(x[p], line(x[p])); break;
         }
-        out.Put(x[p], v);
         if (hasNext && x[p] < xs && xs < x[p + 1]) {
           // The axis lies between two raw points: two points at the axis.
           if (supportAt && (*supportAt)[s] < 0) (*supportAt)[s] = int32_t(out.Count());
-          const double own = ZoneLerp(xs, x[p], rawValue(p), x[p + 1], rawValue(p + 1));
           switch (rule) {
-            case TZoneRule::Own:
+            case TZoneRule::Own: {
+              const TValue own = lerp(xs, x[p], kind.Raw(p), x[p + 1], kind.Raw(p + 1));
               out.Put(xs, own);
               out.Put(xs, own);
               break;
+            }
             case TZoneRule::Side:
               out.Put(xs, vL);
               out.Put(xs, vR);
@@ -141,6 +197,39 @@ size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSup
   return out.Count();
 }
 
+// body(first, end) over pieces of [0, n) on the workers.
+template <class Body>
+void ForZonePieces(size_t n, Body body) {
+  const int64_t pieces = int64_t((n + size_t(kZonePiece) - 1) / size_t(kZonePiece));
+  if (pieces <= 1) {
+    body(size_t(0), n);
+    return;
+  }
+  solver::ParallelFor(pieces, [&](int64_t piece) {
+    const size_t first = size_t(piece * kZonePiece);
+    body(first, std::min(n, first + size_t(kZonePiece)));
+  });
+}
+
+double Blended(const TZoneBlend& b, const TIgenybevRec* const* raw, int32_t c, double TIgenybevRec::*field) {
+  double v = 0;
+  for (int32_t k = 0; k < b.Count; ++k) v += b.Weight[k] * (raw[b.Index[k]][c].*field);
+  return v;
+}
+
+}  // namespace
+
+double ZoneLerp(double x, double xa, double va, double xb, double vb) {
+  const double t = ZoneFraction(x, xa, xb);
+  return (1 - t) * va + t * vb;
+}
+
+size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSupport>& supports, TZoneRule rule,
+                        const double* raw, std::vector<double>* outX, double* values,
+                        std::vector<int32_t>* supportAt) {
+  return WalkZones(x, supports, rule, TZoneNumbers{raw}, outX, values, supportAt);
+}
+
 void TBeamChain::BuildDiagrams() {
   ReduceAtSupports();
   Densify(0.02);
@@ -161,28 +250,31 @@ void TBeamChain::ReduceAtSupports() {
   }
   if (zones.size() < 2 || n < 2) zones.clear();  // nothing to reduce over: the points as they are
 
-  // The output abscissae and the support points, then every case and
-  // component through the same walk.
+  // The walk once per rule on combinations of raw points (the abscissae and
+  // the support points with the first), then every case and component
+  // point by point.
   std::vector<double> outX;
   std::vector<int32_t> at;
-  const size_t u = WalkSupportZones(RawPoints.X, zones, TZoneRule::Own, nullptr, &outX, nullptr, &at);
-  ReducedPoints.Resize(u, nc);
+  const size_t u = WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at);
+  std::vector<TZoneBlend> own(u), side(u), line(u);
+  WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr);
+  WalkZones(RawPoints.X, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr);
+  WalkZones(RawPoints.X, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr);
+  ReducedPoints.ResizeForWriting(u, nc);
   ReducedPoints.X = outX;
-  std::vector<double> raw(n), value(u);
-  struct TPass {
-    TZoneRule Rule;
-    double TIgenybevRec::*Field;
-  };
-  const TPass passes[] = {{TZoneRule::Own, &TIgenybevRec::N},
-                          {TZoneRule::Side, &TIgenybevRec::V},
-                          {TZoneRule::Line, &TIgenybevRec::T},
-                          {TZoneRule::Line, &TIgenybevRec::M}};
-  for (int32_t c = 1; c <= nc; ++c)
-    for (const TPass& pass : passes) {
-      for (size_t a = 0; a < n; ++a) raw[a] = RawPoints.At(a, c).*pass.Field;
-      WalkSupportZones(RawPoints.X, zones, pass.Rule, raw.data(), nullptr, value.data(), nullptr);
-      for (size_t i = 0; i < u; ++i) ReducedPoints.At(i, c).*pass.Field = value[i];
+  std::vector<const TIgenybevRec*> rawCases(n);
+  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
+  ForZonePieces(u, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TIgenybevRec* q = ReducedPoints.Cases(i);
+      for (int32_t c = 0; c < nc; ++c) {
+        q[c].N = Blended(own[i], rawCases.data(), c, &TIgenybevRec::N);
+        q[c].V = Blended(side[i], rawCases.data(), c, &TIgenybevRec::V);
+        q[c].T = Blended(line[i], rawCases.data(), c, &TIgenybevRec::T);
+        q[c].M = Blended(line[i], rawCases.data(), c, &TIgenybevRec::M);
+      }
     }
+  });
 
   // The plain points: the raw twin of every output point (the two copies of
   // a node map to the two raw copies), interpolation between twins
@@ -272,33 +364,41 @@ void TBeamChain::Densify(double step) {
     moved[j + 1] = total - 1;
   }
   if (total == n) return;
-  for (TGerendaRecArr* list : {&ReducedPoints, &PlainPoints}) {
-    if (list->Count() != n) continue;
-    TGerendaRecArr dense;
-    dense.Resize(total, nc);
-    size_t k = 0;
-    for (size_t j = 0; j < n; ++j) {
-      dense.X[k] = list->X[j];
-      std::copy_n(list->Cases(j), nc, dense.Cases(k));
-      ++k;
-      if (j + 1 == n) break;
-      const int32_t m = parts[j];
-      const double x0 = list->X[j], d = list->X[j + 1] - x0;
-      const TIgenybevRec* pa = list->Cases(j);
-      const TIgenybevRec* pb = list->Cases(j + 1);
-      for (int32_t i = 1; i < m; ++i, ++k) {
-        const double t = double(i) / double(m);
-        dense.X[k] = x0 + double(i) * d / double(m);
-        TIgenybevRec* q = dense.Cases(k);
-        for (int32_t c = 0; c < nc; ++c) {
-          q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-          q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-          q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-          q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+  // Each list is written into a spare list and the two change places; the
+  // old list's memory goes back to the program's cache of large blocks,
+  // from which the next densification takes it without mapping it anew.
+  TGerendaRecArr* spare[] = {&denseReduced_, &densePlain_};
+  TGerendaRecArr* lists[] = {&ReducedPoints, &PlainPoints};
+  for (int32_t which = 0; which < 2; ++which) {
+    TGerendaRecArr& list = *lists[which];
+    if (list.Count() != n) continue;
+    TGerendaRecArr& dense = *spare[which];
+    dense.ResizeForWriting(total, nc);
+    ForZonePieces(n, [&](size_t first, size_t end) {
+      for (size_t j = first; j < end; ++j) {
+        size_t k = moved[j];
+        dense.X[k] = list.X[j];
+        std::copy_n(list.Cases(j), nc, dense.Cases(k));
+        if (j + 1 == n) break;
+        const int32_t m = parts[j];
+        const double x0 = list.X[j], d = list.X[j + 1] - x0;
+        const TIgenybevRec* pa = list.Cases(j);
+        const TIgenybevRec* pb = list.Cases(j + 1);
+        for (int32_t i = 1; i < m; ++i) {
+          const double t = double(i) / double(m);
+          dense.X[++k] = x0 + double(i) * d / double(m);
+          TIgenybevRec* q = dense.Cases(k);
+          for (int32_t c = 0; c < nc; ++c) {
+            q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+            q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+            q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+            q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+          }
         }
       }
-    }
-    *list = std::move(dense);
+    });
+    std::swap(list, dense);
+    dense = TGerendaRecArr();
   }
   for (size_t s = 1; s < SupportPoints.size(); ++s) {
     const int32_t p = SupportPoints[s];
@@ -321,33 +421,50 @@ namespace {
 void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& envelope, TDiagramExtremes& extremes) {
   const size_t n = list.Count();
   const int32_t nc = list.CaseCount();
-  envelope.assign(n, TForceEnvelopeRec{});
+  envelope.resize(n);
   extremes = TDiagramExtremes{};
   if (n == 0) return;
   constexpr double kBig = std::numeric_limits<double>::max();
-  extremes.Min.fill(kBig);
-  extremes.Max.fill(-kBig);
-  for (size_t i = 0; i < n; ++i) {
-    const TIgenybevRec* p = list.Cases(i);
-    double lo[4] = {kBig, kBig, kBig, kBig}, hi[4] = {-kBig, -kBig, -kBig, -kBig};
-    for (int32_t c = 0; c < nc; ++c) {
-      const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
-      for (int k = 0; k < 4; ++k) {
-        lo[k] = std::min(lo[k], v[k]);
-        hi[k] = std::max(hi[k], v[k]);
+  // Per piece its own extremes, joined afterwards (minima and maxima are
+  // exact, so the result is the same on any number of workers).
+  const size_t pieces = (n + size_t(kZonePiece) - 1) / size_t(kZonePiece);
+  std::vector<TDiagramExtremes> partial(pieces);
+  ForZonePieces(n, [&](size_t first, size_t end) {
+    TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
+    x.Min.fill(kBig);
+    x.Max.fill(-kBig);
+    for (size_t i = first; i < end; ++i) {
+      const TIgenybevRec* p = list.Cases(i);
+      double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+      if (nc > 0) {
+        lo[0] = hi[0] = p[0].N;
+        lo[1] = hi[1] = p[0].V;
+        lo[2] = hi[2] = p[0].T;
+        lo[3] = hi[3] = p[0].M;
+      }
+      for (int32_t c = 1; c < nc; ++c) {
+        const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
+        for (int k = 0; k < 4; ++k) {
+          lo[k] = std::min(lo[k], v[k]);
+          hi[k] = std::max(hi[k], v[k]);
+        }
+      }
+      // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
+      // min M, max M.
+      std::array<double, kForceDiagrams>& e = envelope[i].v;
+      e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
+      for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+        x.Min[k] = std::min(x.Min[k], e[k]);
+        x.Max[k] = std::max(x.Max[k], e[k]);
       }
     }
-    if (nc == 0)
-      for (int k = 0; k < 4; ++k) lo[k] = hi[k] = 0;
-    // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
-    // min M, max M.
-    std::array<double, kForceDiagrams>& e = envelope[i].v;
-    e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
-    for (int32_t k = 0; k < kForceDiagrams; ++k) {
-      extremes.Min[size_t(k)] = std::min(extremes.Min[size_t(k)], e[size_t(k)]);
-      extremes.Max[size_t(k)] = std::max(extremes.Max[size_t(k)], e[size_t(k)]);
+  });
+  extremes = partial[0];
+  for (size_t q = 1; q < pieces; ++q)
+    for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+      extremes.Min[k] = std::min(extremes.Min[k], partial[q].Min[k]);
+      extremes.Max[k] = std::max(extremes.Max[k], partial[q].Max[k]);
     }
-  }
 }
 
 }  // namespace

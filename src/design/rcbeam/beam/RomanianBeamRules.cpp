@@ -56,11 +56,16 @@ void DesignStasShear(const TStasShearValues& v, TGerPointWork& w, bool critical)
         lo = mid + 1;
     }
     tryStep(lo);
-    // Torsion: without a torsional moment there is nothing to add.
+    // Torsion: without a torsional moment there is nothing to add; without
+    // a core inside the stirrups nothing can carry it.
     if (T > 0) {
-      sT = 2 * v.Asw1 * Ak * v.Rat / T;
-      Asl = T * uk / (2 * Ak * v.Ra);
-      torsion = true;
+      if (b - 2 * a > 0 && h - 2 * a > 0) {
+        sT = 2 * v.Asw1 * Ak * v.Rat / T;
+        Asl = T * uk / (2 * Ak * v.Ra);
+        torsion = true;
+      } else {
+        code = kGerNoTorsionCore;
+      }
     }
   }
   const double sg = torsion ? std::min(0.5, 1 / (1 / s + 1 / sT)) : std::min(0.5, s);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "design/rcbeam/beam/BeamRuleValues.h"
 
 // What the Romanian shear and torsion design of a point reads (m, kN,
 // kN/m²).
@@ -35,7 +36,8 @@ bool StasBeamTypeAsksCriticalZones(int32_t beamType);
 // shear), w.Mv, w.T and w.Agov; writes w.Shear (S, Sg, Smax, R1 = c,
 // R2 = Qb, R3 = Qsw, Code; Q stays 0) and w.Torsion (T, Q = τr, ST, Asl).
 // critical: the rules of a seismic critical zone (stress limit 2, closer
-// maximum spacing, reduced concrete term).
+// maximum spacing, reduced concrete term). Torsion on a section whose bar
+// distances leave no core inside the stirrups fails with kGerNoTorsionCore.
 void DesignStasShear(const TStasShearValues& v, TGerPointWork& w, bool critical = false);
 
 class TSTAS_GerSzam : public TSzabvGerSzam {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ TEST_F(TBeamChainDesignTest, RequestHoldsTheReducedPointsAndTheRealSupports) {
   EXPECT_EQ(r.MomentSign, -1);
   EXPECT_EQ(r.Params.b[0], 7);
   EXPECT_EQ(r.PointX, chain.PointXStore.GetAddress(1));
+  EXPECT_EQ(chain.ForceStore.Count(), 12);
+  EXPECT_EQ(chain.ForceStore.RowLength, 6);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(r.Forces), chain.ForceStore.GetRecordPtr(1));
   EXPECT_EQ(r.PointX[3], 2.0);
   EXPECT_EQ(r.PointX[5], 4.0);
   // Case 2, point 5 (1-based) at (2 - 1) x 6 + 5: {N, V, M, T}.
@@ -116,6 +120,13 @@ TEST_F(TBeamChainDesignTest, RequestHoldsTheReducedPointsAndTheRealSupports) {
   EXPECT_EQ(r.Supports[0].ActualRight, 1.0);
   EXPECT_EQ(r.Supports[1].Point, 6);
   EXPECT_EQ(r.Supports[1].ActualRight, 0.2);
+  // Written again, the request is the same and points at the stores as
+  // they are now.
+  chain.PrepareDesignInput();
+  EXPECT_EQ(chain.ForceStore.Count(), 12);
+  EXPECT_EQ(r.Forces[6 + 4].N, 204.0f);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(r.Forces), chain.ForceStore.GetRecordPtr(1));
+  EXPECT_EQ(r.SupportCount, 2);
   // The result arrays: one zero record per point.
   ASSERT_EQ(chain.BendingResults.size(), 6u);
   ASSERT_EQ(chain.ShearResults.size(), 6u);
@@ -388,6 +399,21 @@ TEST_F(TBeamChainDesignTest, ForceLabelsAtEverySupportFace) {
   chain.ForceEnvelopeReduced.pop_back();
   chain.FindForceLabels();
   for (const TLokMinMaxList& list : chain.ForceLabels) EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A design that raises leaves no result shown as designed: a run that
+// succeeded before is not taken for this one (its arrays were cleared).
+TEST_F(TBeamChainDesignTest, RaisingDesignLeavesNothingDesigned) {
+  design->Run = [](const TBeamDesignInput&, TGerSzamOutput&) { return 0; };
+  ASSERT_EQ(chain.RunDesign(db), 0);
+  ASSERT_TRUE(chain.DesignDone);
+  design->Run = [](const TBeamDesignInput&, TGerSzamOutput&) -> int32_t { throw std::runtime_error("design"); };
+  EXPECT_THROW(chain.RunDesign(db), std::runtime_error);
+  EXPECT_FALSE(chain.DesignDone);
 }
 
 }  // namespace

@@ -10,15 +10,17 @@
 #include <cstring>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "analysis/tests/CaseGroups.h"
 #include "design/rcbeam/beam/BeamChain.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "results/store/BordaIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudIgeObj.h"
 
 namespace {
 
 // Lines 1 (node 1-2) and 2 (node 2-3): two beams of 2 m along x.
-void AddTwoBeams(TKorvDataBase& db) {
+void AddTwoChainBeams(TKorvDataBase& db) {
   for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{4, 0, 0}})
     db.Nodes().AddNode(p, 0, false, 0);
   analysed::AddSteel(db);
@@ -26,7 +28,7 @@ void AddTwoBeams(TKorvDataBase& db) {
   analysed::AddBar(db, 2, 3, lkBeam);
 }
 
-void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
+void SelectChainLines(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
   for (int64_t l : lines) db.Lines().SetFlag(l, kFlagsSelected, true);
 }
 
@@ -34,19 +36,23 @@ void Select(TKorvDataBase& db, std::initializer_list<int64_t> lines) {
 // beam there (case 2): M = P L / 8 = 10 x 4 / 8 = 5 at the ends and at the
 // middle (opposite signs), V = P / 2 = 5 changing sign at the load, N =
 // 3 / 2 = 1.5 pulling one beam and pushing the other.
+void BuildFixedChain(TKorvDataBase& db) {
+  db.SetDesignCode(2);
+  AddTwoChainBeams(db);
+  analysed::AddNodalSupport(db, 1);
+  analysed::AddNodalSupport(db, 3);
+  fixture::AddLoadCases(db, 2);
+  analysed::AddNodalForce(db, 1, 2, 0, -10);
+  analysed::AddNodalForce(db, 2, 2, 3, 0);
+}
+
 class FixedBeamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TKorvDataBase& db = model.db;
-    db.SetDesignCode(2);
-    AddTwoBeams(db);
-    analysed::AddNodalSupport(db, 1);
-    analysed::AddNodalSupport(db, 3);
-    fixture::AddLoadCases(db, 2);
-    analysed::AddNodalForce(db, 1, 2, 0, -10);
-    analysed::AddNodalForce(db, 2, 2, 3, 0);
+    BuildFixedChain(db);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    Select(db, {1, 2});
+    SelectChainLines(db, {1, 2});
   }
   // The index of the first raw point at x.
   size_t At(const TBeamChain& chain, double x) {
@@ -65,7 +71,7 @@ class ColumnNodeTest : public ::testing::Test {
   void SetUp() override {
     TKorvDataBase& db = model.db;
     db.SetDesignCode(0);
-    AddTwoBeams(db);
+    AddTwoChainBeams(db);
     TSzelvenyRec s{};
     s.Name.Set("column");
     s.A = 0.09, s.It = 1e-3, s.Iy = s.Iz = 6.75e-4;
@@ -82,12 +88,12 @@ class ColumnNodeTest : public ::testing::Test {
     fixture::AddLoadCases(db, 1);
     analysed::AddNodalForce(db, 1, 3, 0, -10);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    Select(db, {1, 2});
+    SelectChainLines(db, {1, 2});
   }
   analysed::TAnalysedModel model;
 };
 
-TGerSupportRec SupportRecord(const TBeamChain& chain, int64_t i) {
+TGerSupportRec ChainSupportRecord(const TBeamChain& chain, int64_t i) {
   TGerSupportRec r{};
   EXPECT_TRUE(chain.SupportStore.Get(i, &r));
   return r;
@@ -118,8 +124,8 @@ TEST_F(FixedBeamTest, PointsOfBothBeamsInChainOrderWithTheNodeTwice) {
   EXPECT_EQ(chain.RawPoints.X[size_t(s1 - 1)], chain.RawPoints.X[size_t(s1)]);
   // Nodal supports at both ends, nothing at the middle node.
   ASSERT_EQ(chain.SupportStore.Count(), 2);
-  EXPECT_EQ(SupportRecord(chain, 1).Point, 1);
-  EXPECT_EQ(SupportRecord(chain, 2).Point, int32_t(np));
+  EXPECT_EQ(ChainSupportRecord(chain, 1).Point, 1);
+  EXPECT_EQ(ChainSupportRecord(chain, 2).Point, int32_t(np));
   EXPECT_FALSE(chain.StartSupportAdded);
   EXPECT_FALSE(chain.EndSupportAdded);
   EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, int32_t(np) - 1}));
@@ -165,6 +171,33 @@ TEST_F(FixedBeamTest, ForcesOfTheBendingPlaneAndOfTheOtherPlaneOnReload) {
   EXPECT_NEAR(std::fabs(chain.RawPoints.At(mid, 1).M), 5, tol);
   EXPECT_FALSE(chain.ReloadForces(model.db, 3));
   EXPECT_EQ(chain.BendingPlane, 1);
+}
+
+// Support widths the engineer changes go into the snapshot; the raw
+// supports follow it, and so they stay when the other plane's forces are
+// read.
+TEST_F(FixedBeamTest, ChangedSupportWidthsSurviveAReloadOfTheForces) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  TGerSupportRec r{};
+  ASSERT_TRUE(chain.GetSnapshotSupport(1, r));
+  r.ActualRight = r.TheoreticalRight = 0.25;
+  chain.PutSnapshotSupport(1, r);
+  chain.PutSnapshotSupport(7, r);  // no such support: nothing happens
+  EXPECT_EQ(chain.SnapshotSupports.Count(), 2);
+  chain.RebuildFromSnapshot();
+  EXPECT_EQ(chain.Supports[0].ActualRight, 0.25);
+  EXPECT_EQ(chain.Supports[0].TheoreticalRight, 0.25);
+  ASSERT_TRUE(chain.ReloadForces(model.db, 2));
+  EXPECT_EQ(chain.Supports[0].TheoreticalRight, 0.25);
+  TGerSupportRec store{};
+  ASSERT_TRUE(chain.SupportStore.Get(1, &store));
+  EXPECT_EQ(store.ActualRight, 0.25);
+  chain.BuildDiagrams();
+  // The first zone now reaches 0.25 into the chain: a point at its face.
+  bool face = false;
+  for (double x : chain.ReducedPoints.X) face |= std::fabs(x - 0.25) < 1e-12;
+  EXPECT_TRUE(face);
 }
 
 TEST_F(FixedBeamTest, TheParametersChooseThePlaneAndCancelPutsBackEachLinesOwn) {
@@ -246,18 +279,18 @@ TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) 
   ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
   const int64_t np = chain.PointXStore.Count();
   ASSERT_EQ(chain.SupportStore.Count(), 3);
-  const TGerSupportRec first = SupportRecord(chain, 1);
+  const TGerSupportRec first = ChainSupportRecord(chain, 1);
   EXPECT_EQ(first.Point, 1);
   EXPECT_EQ(first.ActualLeft, 0);
   EXPECT_EQ(first.ActualRight, 0);
-  const TGerSupportRec node = SupportRecord(chain, 2);
+  const TGerSupportRec node = ChainSupportRecord(chain, 2);
   EXPECT_NEAR(chain.PointXStore.GetValue(node.Point), 2, 1e-6);
   EXPECT_NEAR(chain.PointXStore.GetValue(node.Point + 1), 2, 1e-6) << "the support is at the first beam's last point";
   EXPECT_NEAR(node.ActualLeft, 0.10375, 1e-9);
   EXPECT_NEAR(node.ActualRight, 0.10375, 1e-9);
   EXPECT_NEAR(node.TheoreticalLeft, 0.05634375, 1e-9);
   EXPECT_NEAR(node.TheoreticalRight, 0.05634375, 1e-9);
-  const TGerSupportRec end = SupportRecord(chain, 3);
+  const TGerSupportRec end = ChainSupportRecord(chain, 3);
   EXPECT_EQ(end.Point, int32_t(np));
   EXPECT_EQ(end.ActualLeft, 0);
   EXPECT_EQ(end.TheoreticalLeft, 0);
@@ -284,3 +317,106 @@ TEST_F(ColumnNodeTest, TheColumnGivesTheNodeItsWidthsAndTheFreeEndAZeroSupport) 
   EXPECT_NEAR(r.X[size_t(chain.SupportPoints[1])], 2, 1e-9);
   for (size_t i = 1; i < r.Count(); ++i) EXPECT_LE(r.X[i] - r.X[i - 1], 0.02 + 1e-9) << i;
 }
+
+// The governing combinations of the code (case 1 permanent, case 2
+// variable): every section's minimum and maximum of every component asks
+// for a combination, and the chain keeps each distinct one once. Their
+// envelope at a section is the governing extreme there.
+TEST(BeamChainGoverningTest, EachDistinctCombinationOnceAndTheirEnvelopeGoverns) {
+  analysed::TAnalysedModel model;
+  TKorvDataBase& db = model.db;
+  BuildFixedChain(db);
+  SetPermanentAndVariableCases(db, 2);
+  ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  SelectChainLines(db, {1, 2});
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 4, 0}));
+  const TEredmBlokkList& blocks = chain.CaseBlocks;
+  ASSERT_FALSE(blocks.empty());
+  for (size_t a = 0; a < blocks.size(); ++a)
+    for (size_t b = a + 1; b < blocks.size(); ++b) EXPECT_NE(blocks[a].Factors, blocks[b].Factors) << a << " " << b;
+  TStatikaIEredmObj* set = db.ResultSets()->StatikaI.get();
+  const int32_t beam = db.Lines().GetResultIndex(1);
+  const int32_t sections = set->BeamForces->GetSectionCount(beam);
+  EXPECT_LT(blocks.size(), size_t(2 * 12 * sections));
+  ASSERT_EQ(chain.RawPoints.CaseCount(), int32_t(blocks.size()));
+  // Beam 1, every section: the largest and smallest My over the chain's
+  // cases are the governing ones (component 5).
+  for (int32_t g = 1; g <= sections; ++g) {
+    double lo = 1e300, hi = -1e300;
+    for (int32_t c = 1; c <= chain.RawPoints.CaseCount(); ++c) {
+      lo = std::min(lo, chain.RawPoints.At(size_t(g - 1), c).M);
+      hi = std::max(hi, chain.RawPoints.At(size_t(g - 1), c).M);
+    }
+    std::string text;
+    TRudIgeRec min{}, max{};
+    set->GoverningBeamForces->Explain(1, 5, g, 1, text, min);
+    set->GoverningBeamForces->Explain(1, 5, g, 2, text, max);
+    EXPECT_NEAR(lo, min.v[4], 1e-4) << g;
+    EXPECT_NEAR(hi, max.v[4], 1e-4) << g;
+  }
+}
+
+// A rib along the edge of a shell (surface kind 4) with an eccentricity of
+// 0.2 m, pulled along its axis: at each of its three sections the axial
+// force leaves and its moment e x Nx joins My; the chain says so once.
+// Along a plain surface nothing changes.
+class RibChainTest : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(RibChainTest, TheEccentricAxialForceOfARibOnAShellBecomesMoment) {
+  analysed::TAnalysedModel model;
+  TKorvDataBase& db = model.db;
+  db.SetDesignCode(2);
+  const TVector3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("rib");
+  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
+  db.Sections().AddSection(section);
+  const int32_t rib = int32_t(fixture::AddLine(db, 1, 2, lkRib, 1));
+  TLineAttrRec attr{};
+  db.Lines().GetAttr(rib, attr);
+  attr.Section = 1;
+  attr.Rib.EccentricityZ = 0.2f;
+  db.Lines().PutAttr(rib, attr);
+  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e3 = int32_t(fixture::AddLine(db, 3, 4)),
+                e4 = int32_t(fixture::AddLine(db, 4, 1));
+  const uint8_t kind = GetParam();
+  fixture::AddSurface(db, {1, 2, 3, 4}, {rib, e2, e3, e4}, kind, 1, kind == ekShell ? 0.2f : 0.0f);
+  TSupportRec edge{};
+  edge.Kind = skLineGlobal;
+  edge.Ref = rib;
+  edge.Surface[0] = 1;
+  for (double& k : edge.Stiffness) k = 1e5;
+  db.Supports().AddSupport(edge);
+  analysed::AddNodalSupport(db, 1);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 2, 100, -10);
+  ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  db.Lines().SetFlag(rib, kFlagsSelected, true);
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.ChainKind, lkRib);
+  ASSERT_EQ(chain.RawPoints.Count(), 3u);
+  EXPECT_EQ(chain.RawPoints.X, (std::vector<double>{0, 2, 4}));
+  const bool shell = kind == ekShell;
+  EXPECT_EQ(chain.EccentricRibs, shell);
+  TBordaIgeRec r{};
+  ASSERT_TRUE(db.ResultSets()->StatikaI->RibForces->GetForce(1, db.Lines().GetResultIndex(rib), r));
+  double pulled = 0;
+  for (size_t h = 0; h < 3; ++h) {
+    const float nx = r.v[h][0], my = r.v[h][4];
+    pulled = std::max(pulled, std::fabs(double(nx)));
+    const TIgenybevRec& f = chain.RawPoints.At(h, 1);
+    EXPECT_NEAR(f.N, shell ? 0.0 : nx, 1e-4) << h;
+    EXPECT_NEAR(f.M, shell ? my + 0.2f * nx : my, 1e-3) << h;
+  }
+  EXPECT_GT(pulled, 1.0) << "the rib must carry an axial force for the test to mean anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceKinds, RibChainTest, ::testing::Values(uint8_t(ekShell), uint8_t(ekPlain)));

@@ -20,7 +20,7 @@ struct TLabelCase {
   std::vector<TLokMinMaxRec> Expected;  // in the order found
 };
 
-TLokMinMaxRec L(double x, double v, uint8_t kind, int32_t point) {
+TLokMinMaxRec Lbl(double x, double v, uint8_t kind, int32_t point) {
   TLokMinMaxRec r;
   r.X = x;
   r.Value = v;
@@ -29,13 +29,13 @@ TLokMinMaxRec L(double x, double v, uint8_t kind, int32_t point) {
   return r;
 }
 
-std::vector<double> Steps(size_t n) {
+std::vector<double> LabelSteps(size_t n) {
   std::vector<double> x(n);
   for (size_t i = 0; i < n; ++i) x[i] = double(i);
   return x;
 }
 
-std::string Show(const TLokMinMaxList& list) {
+std::string ShowLabels(const TLokMinMaxList& list) {
   std::string s;
   for (const TLokMinMaxRec& r : list)
     s += "{" + std::to_string(r.X) + ", " + std::to_string(r.Value) + ", kind " + std::to_string(r.Kind) +
@@ -43,88 +43,88 @@ std::string Show(const TLokMinMaxList& list) {
   return s;
 }
 
-const TLabelSet F = TLabelSet::Force, R = TLabelSet::Result;
+const TLabelSet kForceSet = TLabelSet::Force, kResultSet = TLabelSet::Result;
 
-std::vector<TLabelCase> Cases() {
+std::vector<TLabelCase> LabelCases() {
   return {
       // A diagram 0 at both ends: no end labels in the force set, two labels
       // of value 0 in the result set.
-      {"zero ends, force", F, Steps(3), {0, 3, 0}, {}, {L(1, 3, kLabelMaximum, 1)}},
-      {"zero ends, result", R, Steps(3), {0, 3, 0}, {},
-       {L(0, 0, kLabelStart, 0), L(2, 0, kLabelEnd, 2), L(1, 3, kLabelMaximum, 1)}},
-      {"strict minimum, ends not 0", F, Steps(3), {2, -1, 4}, {},
-       {L(0, 2, kLabelStart, 0), L(2, 4, kLabelEnd, 2), L(1, -1, kLabelMinimum, 1)}},
+      {"zero ends, force", kForceSet, LabelSteps(3), {0, 3, 0}, {}, {Lbl(1, 3, kLabelMaximum, 1)}},
+      {"zero ends, result", kResultSet, LabelSteps(3), {0, 3, 0}, {},
+       {Lbl(0, 0, kLabelStart, 0), Lbl(2, 0, kLabelEnd, 2), Lbl(1, 3, kLabelMaximum, 1)}},
+      {"strict minimum, ends not 0", kForceSet, LabelSteps(3), {2, -1, 4}, {},
+       {Lbl(0, 2, kLabelStart, 0), Lbl(2, 4, kLabelEnd, 2), Lbl(1, -1, kLabelMinimum, 1)}},
       // A flat moment between two point loads: plateau 2..6, its middle 4,
       // its end 6.
-      {"plateau between point loads", F, Steps(9), {0, 2, 5, 5, 5, 5, 5, 2, 0}, {},
-       {L(4, 5, kLabelMaximum, 6)}},
+      {"plateau between point loads", kForceSet, LabelSteps(9), {0, 2, 5, 5, 5, 5, 5, 2, 0}, {},
+       {Lbl(4, 5, kLabelMaximum, 6)}},
       // Minimum plateau 1..3: middle 2, end 3.
-      {"minimum plateau", F, Steps(5), {5, 1, 1, 1, 5}, {},
-       {L(0, 5, kLabelStart, 0), L(4, 5, kLabelEnd, 4), L(2, 1, kLabelMinimum, 3)}},
+      {"minimum plateau", kForceSet, LabelSteps(5), {5, 1, 1, 1, 5}, {},
+       {Lbl(0, 5, kLabelStart, 0), Lbl(4, 5, kLabelEnd, 4), Lbl(2, 1, kLabelMinimum, 3)}},
       // A plateau that runs to the last point is no extreme.
-      {"plateau to the end", F, Steps(5), {0, 1, 3, 3, 3}, {}, {L(4, 3, kLabelEnd, 4)}},
+      {"plateau to the end", kForceSet, LabelSteps(5), {0, 1, 3, 3, 3}, {}, {Lbl(4, 3, kLabelEnd, 4)}},
       // Points 1..3 share one x: point 2 is skipped, so the pass meets the
       // plateau 2..4 at point 3 and starts it one point earlier (middle 3,
       // x 1). Starting it at 3 would see the equal value 2 before it and
       // find no maximum.
-      {"plateau after a skipped point", F, {0, 1, 1, 1, 2, 3}, {0, 1, 2, 2, 2, 0}, {},
-       {L(1, 2, kLabelMaximum, 4)}},
+      {"plateau after a skipped point", kForceSet, {0, 1, 1, 1, 2, 3}, {0, 1, 2, 2, 2, 0}, {},
+       {Lbl(1, 2, kLabelMaximum, 4)}},
       // Steps of a result curve (no interior extreme): 10 → plateau 5 → 2
       // gives the maximum 5 at the plateau's right end; 2 → 5 → 10 at its
       // left end; a negative falling step its minimum at the left end.
-      {"falling step", R, Steps(7), {10, 5, 5, 5, 5, 5, 2}, {},
-       {L(0, 10, kLabelStart, 0), L(6, 2, kLabelEnd, 6), L(5, 5, kLabelMaximum, 5)}},
-      {"rising step", R, Steps(6), {2, 5, 5, 5, 5, 10}, {},
-       {L(0, 2, kLabelStart, 0), L(5, 10, kLabelEnd, 5), L(1, 5, kLabelMaximum, 4)}},
-      {"negative falling step", R, Steps(7), {-1, -3, -3, -3, -3, -3, -6}, {},
-       {L(0, -1, kLabelStart, 0), L(6, -6, kLabelEnd, 6), L(1, -3, kLabelMinimum, 5)}},
-      {"negative rising step", R, Steps(7), {-6, -3, -3, -3, -3, -3, -1}, {},
-       {L(0, -6, kLabelStart, 0), L(6, -1, kLabelEnd, 6), L(5, -3, kLabelMinimum, 5)}},
+      {"falling step", kResultSet, LabelSteps(7), {10, 5, 5, 5, 5, 5, 2}, {},
+       {Lbl(0, 10, kLabelStart, 0), Lbl(6, 2, kLabelEnd, 6), Lbl(5, 5, kLabelMaximum, 5)}},
+      {"rising step", kResultSet, LabelSteps(6), {2, 5, 5, 5, 5, 10}, {},
+       {Lbl(0, 2, kLabelStart, 0), Lbl(5, 10, kLabelEnd, 5), Lbl(1, 5, kLabelMaximum, 4)}},
+      {"negative falling step", kResultSet, LabelSteps(7), {-1, -3, -3, -3, -3, -3, -6}, {},
+       {Lbl(0, -1, kLabelStart, 0), Lbl(6, -6, kLabelEnd, 6), Lbl(1, -3, kLabelMinimum, 5)}},
+      {"negative rising step", kResultSet, LabelSteps(7), {-6, -3, -3, -3, -3, -3, -1}, {},
+       {Lbl(0, -6, kLabelStart, 0), Lbl(6, -1, kLabelEnd, 6), Lbl(5, -3, kLabelMinimum, 5)}},
       // Three equal points are too short a step.
-      {"short step", R, Steps(5), {10, 5, 5, 5, 2}, {}, {L(0, 10, kLabelStart, 0), L(4, 2, kLabelEnd, 4)}},
+      {"short step", kResultSet, LabelSteps(5), {10, 5, 5, 5, 2}, {}, {Lbl(0, 10, kLabelStart, 0), Lbl(4, 2, kLabelEnd, 4)}},
       // The force set never labels steps.
-      {"no steps in the force set", F, Steps(7), {10, 5, 5, 5, 5, 5, 2}, {},
-       {L(0, 10, kLabelStart, 0), L(6, 2, kLabelEnd, 6)}},
+      {"no steps in the force set", kForceSet, LabelSteps(7), {10, 5, 5, 5, 5, 5, 2}, {},
+       {Lbl(0, 10, kLabelStart, 0), Lbl(6, 2, kLabelEnd, 6)}},
       // Three copies of one x: the interior pass skips the middle one, the
       // jump pass (result curves) labels it.
-      {"jump, result", R, {0, 1, 1, 1, 2}, {0, 1, 5, 1, 0}, {},
-       {L(0, 0, kLabelStart, 0), L(2, 0, kLabelEnd, 4), L(1, 5, kLabelMaximum, 2)}},
-      {"jump, force", F, {0, 1, 1, 1, 2}, {0, 1, 5, 1, 0}, {}, {}},
+      {"jump, result", kResultSet, {0, 1, 1, 1, 2}, {0, 1, 5, 1, 0}, {},
+       {Lbl(0, 0, kLabelStart, 0), Lbl(2, 0, kLabelEnd, 4), Lbl(1, 5, kLabelMaximum, 2)}},
+      {"jump, force", kForceSet, {0, 1, 1, 1, 2}, {0, 1, 5, 1, 0}, {}, {}},
       // A plateau 6 6 right after a jump at x 1: the interior pass meets it
       // at its second point (the first shares its x with two others) and
       // starts it one earlier; the jump pass finds the same label again.
-      {"jump onto a plateau", R, {0, 1, 1, 1, 2, 3}, {0, 1, 6, 6, 0, 0}, {},
-       {L(0, 0, kLabelStart, 0), L(3, 0, kLabelEnd, 5), L(1, 6, kLabelMaximum, 3)}},
+      {"jump onto a plateau", kResultSet, {0, 1, 1, 1, 2, 3}, {0, 1, 6, 6, 0, 0}, {},
+       {Lbl(0, 0, kLabelStart, 0), Lbl(3, 0, kLabelEnd, 5), Lbl(1, 6, kLabelMaximum, 3)}},
       // Faces: the left face lies on point 1, the right face between points
       // (no label); a face on two copies of one x takes the first.
-      {"faces", F, {0, 0.5, 1, 1.5, 2}, {1, 2, 3, 2, 1},
+      {"faces", kForceSet, {0, 0.5, 1, 1.5, 2}, {1, 2, 3, 2, 1},
        {{0.5, kLabelLeftFace}, {1.2, kLabelRightFace}},
-       {L(0, 1, kLabelStart, 0), L(2, 1, kLabelEnd, 4), L(0.5, 2, kLabelLeftFace, 1), L(1, 3, kLabelMaximum, 2)}},
-      {"face on a node's first copy", F, {0, 1, 1, 2}, {0, 4, 6, 0}, {{1, kLabelRightFace}},
-       {L(1, 4, kLabelRightFace, 1), L(1, 6, kLabelMaximum, 2)}},
+       {Lbl(0, 1, kLabelStart, 0), Lbl(2, 1, kLabelEnd, 4), Lbl(0.5, 2, kLabelLeftFace, 1), Lbl(1, 3, kLabelMaximum, 2)}},
+      {"face on a node's first copy", kForceSet, {0, 1, 1, 2}, {0, 4, 6, 0}, {{1, kLabelRightFace}},
+       {Lbl(1, 4, kLabelRightFace, 1), Lbl(1, 6, kLabelMaximum, 2)}},
       // Result faces come last: the maximum at the face's x and value is
       // already there, so the face adds nothing.
-      {"face equal to a maximum, result", R, Steps(3), {0, 3, 0}, {{1, kLabelLeftFace}},
-       {L(0, 0, kLabelStart, 0), L(2, 0, kLabelEnd, 2), L(1, 3, kLabelMaximum, 1)}},
+      {"face equal to a maximum, result", kResultSet, LabelSteps(3), {0, 3, 0}, {{1, kLabelLeftFace}},
+       {Lbl(0, 0, kLabelStart, 0), Lbl(2, 0, kLabelEnd, 2), Lbl(1, 3, kLabelMaximum, 1)}},
       // Force faces come first, and the maximum is then the duplicate.
-      {"face equal to a maximum, force", F, Steps(3), {0, 3, 0}, {{1, kLabelLeftFace}},
-       {L(1, 3, kLabelLeftFace, 1)}},
+      {"face equal to a maximum, force", kForceSet, LabelSteps(3), {0, 3, 0}, {{1, kLabelLeftFace}},
+       {Lbl(1, 3, kLabelLeftFace, 1)}},
       // A face at the start label's place adds nothing; −0 equals 0.
-      {"face at the start", R, Steps(3), {-0.0, 3, 1}, {{0, kLabelRightFace}},
-       {L(0, 0, kLabelStart, 0), L(2, 1, kLabelEnd, 2), L(1, 3, kLabelMaximum, 1)}},
-      {"one point, force", F, {4}, {3}, {}, {L(4, 3, kLabelStart, 0), L(4, 3, kLabelEnd, 0)}},
-      {"one point, result", R, {4}, {0}, {}, {L(4, 0, kLabelStart, 0), L(4, 0, kLabelEnd, 0)}},
-      {"no points", R, {}, {}, {}, {}},
-      {"values of another length", R, Steps(3), {1, 2}, {}, {}},
+      {"face at the start", kResultSet, LabelSteps(3), {-0.0, 3, 1}, {{0, kLabelRightFace}},
+       {Lbl(0, 0, kLabelStart, 0), Lbl(2, 1, kLabelEnd, 2), Lbl(1, 3, kLabelMaximum, 1)}},
+      {"one point, force", kForceSet, {4}, {3}, {}, {Lbl(4, 3, kLabelStart, 0), Lbl(4, 3, kLabelEnd, 0)}},
+      {"one point, result", kResultSet, {4}, {0}, {}, {Lbl(4, 0, kLabelStart, 0), Lbl(4, 0, kLabelEnd, 0)}},
+      {"no points", kResultSet, {}, {}, {}, {}},
+      {"values of another length", kResultSet, LabelSteps(3), {1, 2}, {}, {}},
   };
 }
 
 TEST(BeamLabelRule, LabelsOfTheTable) {
-  for (const TLabelCase& c : Cases()) {
+  for (const TLabelCase& c : LabelCases()) {
     SCOPED_TRACE(c.Name);
-    TLokMinMaxList list{L(9, 9, 0, 9)};  // replaced, not appended to
+    TLokMinMaxList list{Lbl(9, 9, 0, 9)};  // replaced, not appended to
     FindDiagramLabels(c.Set, c.X, c.V, c.Faces, list);
-    ASSERT_EQ(list.size(), c.Expected.size()) << Show(list);
+    ASSERT_EQ(list.size(), c.Expected.size()) << ShowLabels(list);
     for (size_t k = 0; k < list.size(); ++k) {
       EXPECT_EQ(list[k].X, c.Expected[k].X) << k;
       EXPECT_EQ(list[k].Value, c.Expected[k].Value) << k;

@@ -14,11 +14,12 @@
 namespace {
 
 // One case: per raw point N, V, T, M.
-struct TRawPoint {
+struct TZoneRawPoint {
   double x, N, V, T, M;
 };
 
-void SetRaw(TBeamChain& chain, const std::vector<TRawPoint>& points, const std::vector<TGerTamaszRec>& supports) {
+void SetZoneRaw(TBeamChain& chain, const std::vector<TZoneRawPoint>& points,
+                const std::vector<TGerTamaszRec>& supports) {
   chain.RawPoints.Resize(points.size(), 1);
   for (size_t i = 0; i < points.size(); ++i) {
     chain.RawPoints.X[i] = points[i].x;
@@ -29,7 +30,7 @@ void SetRaw(TBeamChain& chain, const std::vector<TRawPoint>& points, const std::
   for (const TGerTamaszRec& s : supports) chain.SupportPoints.push_back(s.Point);
 }
 
-TGerTamaszRec Support(int32_t point, double left = 0, double right = 0) {
+TGerTamaszRec ZoneSupport(int32_t point, double left = 0, double right = 0) {
   TGerTamaszRec r;
   r.Point = point;
   r.TheoreticalLeft = r.ActualLeft = left;
@@ -37,7 +38,7 @@ TGerTamaszRec Support(int32_t point, double left = 0, double right = 0) {
   return r;
 }
 
-std::vector<double> Column(const TGerendaRecArr& list, double TIgenybevRec::*field, int32_t c = 1) {
+std::vector<double> ZoneColumn(const TGerendaRecArr& list, double TIgenybevRec::*field, int32_t c = 1) {
   std::vector<double> v;
   for (size_t i = 0; i < list.Count(); ++i) v.push_back(list.At(i, c).*field);
   return v;
@@ -51,22 +52,22 @@ std::vector<double> Column(const TGerendaRecArr& list, double TIgenybevRec::*fie
 // second (a node moment).
 TEST(BeamZonesTest, ZeroWidthSupportJumpsTheShearAndAveragesTheMomentAtTheAxis) {
   TBeamChain chain;
-  SetRaw(chain,
+  SetZoneRaw(chain,
          {{0, 1, 10, 0, 0}, {1, 1, 10, 0, 10}, {2, 1, 10, 0, 20}, {2, 2, -10, 0, 16}, {3, 2, -10, 0, 8},
           {4, 2, -10, 0, 0}},
-         {Support(0), Support(2), Support(5)});
+         {ZoneSupport(0), ZoneSupport(2), ZoneSupport(5)});
   chain.ReduceAtSupports();
   // First zone [0, 0]: left face, the point, right face; the point at 1;
   // the axis zone [2, 2]: left face, both copies, right face; the point at
   // 3; the last zone [4, 4].
   EXPECT_EQ(chain.ReducedPoints.X, (std::vector<double>{0, 0, 0, 1, 2, 2, 2, 2, 3, 4, 4, 4}));
-  EXPECT_EQ(Column(chain.ReducedPoints, &TIgenybevRec::V),
+  EXPECT_EQ(ZoneColumn(chain.ReducedPoints, &TIgenybevRec::V),
             (std::vector<double>{10, 10, 10, 10, 10, 10, -10, -10, -10, -10, -10, -10}));
   // (20 + 16) / 2 = 18 at both copies; the faces keep their own sides.
-  EXPECT_EQ(Column(chain.ReducedPoints, &TIgenybevRec::M),
+  EXPECT_EQ(ZoneColumn(chain.ReducedPoints, &TIgenybevRec::M),
             (std::vector<double>{0, 0, 0, 10, 20, 18, 18, 16, 8, 0, 0, 0}));
   // The axial force keeps its own values, the faces take the face values.
-  EXPECT_EQ(Column(chain.ReducedPoints, &TIgenybevRec::N),
+  EXPECT_EQ(ZoneColumn(chain.ReducedPoints, &TIgenybevRec::N),
             (std::vector<double>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}));
   // Each support ends at a point at its axis: the first at the first point,
   // the node's at the output copy of its raw point (the end of the first
@@ -75,7 +76,7 @@ TEST(BeamZonesTest, ZeroWidthSupportJumpsTheShearAndAveragesTheMomentAtTheAxis) 
   EXPECT_EQ(chain.ReducedPoints.X[5], 2);
   // The plain list: the raw forces at the same abscissae.
   EXPECT_EQ(chain.PlainPoints.X, chain.ReducedPoints.X);
-  EXPECT_EQ(Column(chain.PlainPoints, &TIgenybevRec::M),
+  EXPECT_EQ(ZoneColumn(chain.PlainPoints, &TIgenybevRec::M),
             (std::vector<double>{0, 0, 0, 10, 20, 16, 16, 16, 8, 0, 0, 0}));
 }
 
@@ -83,12 +84,13 @@ TEST(BeamZonesTest, ZeroWidthSupportJumpsTheShearAndAveragesTheMomentAtTheAxis) 
 // raw forces in the plain list.
 TEST(BeamZonesTest, TheTwoCopiesOfAFreeNodeKeepTheirOwnForces) {
   TBeamChain chain;
-  SetRaw(chain, {{0, 0, 1, 0, 0}, {1, 0, 1, 3, 5}, {1, 0, 2, 4, 7}, {2, 0, 2, 0, 0}}, {Support(0), Support(3)});
+  SetZoneRaw(chain, {{0, 0, 1, 0, 0}, {1, 0, 1, 3, 5}, {1, 0, 2, 4, 7}, {2, 0, 2, 0, 0}},
+             {ZoneSupport(0), ZoneSupport(3)});
   chain.ReduceAtSupports();
   EXPECT_EQ(chain.ReducedPoints.X, (std::vector<double>{0, 0, 0, 1, 1, 2, 2, 2}));
-  EXPECT_EQ(Column(chain.ReducedPoints, &TIgenybevRec::M), (std::vector<double>{0, 0, 0, 5, 7, 0, 0, 0}));
-  EXPECT_EQ(Column(chain.PlainPoints, &TIgenybevRec::M), (std::vector<double>{0, 0, 0, 5, 7, 0, 0, 0}));
-  EXPECT_EQ(Column(chain.PlainPoints, &TIgenybevRec::T), (std::vector<double>{0, 0, 0, 3, 4, 0, 0, 0}));
+  EXPECT_EQ(ZoneColumn(chain.ReducedPoints, &TIgenybevRec::M), (std::vector<double>{0, 0, 0, 5, 7, 0, 0, 0}));
+  EXPECT_EQ(ZoneColumn(chain.PlainPoints, &TIgenybevRec::M), (std::vector<double>{0, 0, 0, 5, 7, 0, 0, 0}));
+  EXPECT_EQ(ZoneColumn(chain.PlainPoints, &TIgenybevRec::T), (std::vector<double>{0, 0, 0, 3, 4, 0, 0, 0}));
   EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, 6}));
 }
 
@@ -97,17 +99,17 @@ TEST(BeamZonesTest, TheTwoCopiesOfAFreeNodeKeepTheirOwnForces) {
 // falling to 0 at x = 4) with a different slope, V = 10 then -10.
 TEST(BeamZonesTest, AZoneWithWidthTakesFaceValuesAndAStraightMomentLine) {
   TBeamChain chain;
-  std::vector<TRawPoint> raw;
+  std::vector<TZoneRawPoint> raw;
   for (double x : {0.0, 0.5, 1.0, 1.5, 2.0}) raw.push_back({x, 0, 10, 0, 10 * x});
   for (double x : {2.0, 2.5, 3.0, 3.5, 4.0}) raw.push_back({x, 0, -10, 0, 10 * (4 - x)});
-  SetRaw(chain, raw, {Support(0), Support(4, 0.5, 0.5), Support(9)});
+  SetZoneRaw(chain, raw, {ZoneSupport(0), ZoneSupport(4, 0.5, 0.5), ZoneSupport(9)});
   chain.ReduceAtSupports();
   const std::vector<double>& x = chain.ReducedPoints.X;
   // 0: first zone (3 points), 0.5, 1.0 copied; zone [1.5, 2.5]: left face,
   // raw 1.5, both copies at 2, raw 2.5, right face; 3, 3.5 copied; last zone.
   ASSERT_EQ(x, (std::vector<double>{0, 0, 0, 0.5, 1, 1.5, 1.5, 2, 2, 2.5, 2.5, 3, 3.5, 4, 4, 4}));
-  const std::vector<double> v = Column(chain.ReducedPoints, &TIgenybevRec::V);
-  const std::vector<double> m = Column(chain.ReducedPoints, &TIgenybevRec::M);
+  const std::vector<double> v = ZoneColumn(chain.ReducedPoints, &TIgenybevRec::V);
+  const std::vector<double> m = ZoneColumn(chain.ReducedPoints, &TIgenybevRec::M);
   // Faces: vL = M(1.5) = 15, vR = M(2.5) = 15; the line between them is 15.
   for (size_t i = 5; i <= 10; ++i) EXPECT_DOUBLE_EQ(m[i], 15) << i;
   // V: the left face's 10 up to the first copy, the right face's -10 after.
@@ -149,7 +151,8 @@ TEST(BeamZonesTest, AnAxisBetweenRawPointsGetsTwoPoints) {
 // first point and on the copy of the last raw point.
 TEST(BeamZonesTest, FacesOutsideTheChainLeaveNoPoint) {
   TBeamChain chain;
-  SetRaw(chain, {{0, 4, 10, 1, 0}, {1, 4, 0, 1, 5}, {2, 4, -10, 1, 0}}, {Support(0, 0.3, 0.2), Support(2, 0, 0.3)});
+  SetZoneRaw(chain, {{0, 4, 10, 1, 0}, {1, 4, 0, 1, 5}, {2, 4, -10, 1, 0}},
+             {ZoneSupport(0, 0.3, 0.2), ZoneSupport(2, 0, 0.3)});
   chain.ReduceAtSupports();
   EXPECT_EQ(chain.ReducedPoints.X, (std::vector<double>{0, 0.2, 1, 2, 2}));
   EXPECT_EQ(chain.PlainPoints.X, chain.ReducedPoints.X);
@@ -170,11 +173,11 @@ TEST(BeamZonesTest, FacesOutsideTheChainLeaveNoPoint) {
 // zero.
 TEST(BeamZonesTest, TouchingZonesWithAPointOnTheSharedFaceStayFinite) {
   TBeamChain chain;
-  std::vector<TRawPoint> raw;
+  std::vector<TZoneRawPoint> raw;
   for (double x : {0.0, 0.5, 1.0, 1.5, 2.0}) raw.push_back({x, 1, 5, 1, x});
   for (double x : {2.0, 2.5, 3.0}) raw.push_back({x, 1, -5, 2, 2 + (x - 2) * 4});
   for (double x : {3.0, 3.5, 4.0}) raw.push_back({x, 1, 7, 3, 4 - (x - 3) * 8});
-  SetRaw(chain, raw, {Support(0), Support(4, 0.5, 0.5), Support(7, 0.5, 0.5), Support(10)});
+  SetZoneRaw(chain, raw, {ZoneSupport(0), ZoneSupport(4, 0.5, 0.5), ZoneSupport(7, 0.5, 0.5), ZoneSupport(10)});
   chain.ReduceAtSupports();
   const TGerendaRecArr& r = chain.ReducedPoints;
   for (size_t i = 0; i < r.Count(); ++i) {
@@ -209,7 +212,7 @@ TEST(BeamZonesTest, DensifySplitsEveryGapIntoEqualSubIntervals) {
   };
   for (const TGap& g : gaps) {
     TBeamChain chain;
-    SetRaw(chain, {{g.x0, 0, 1, 0, 0}, {g.x1, 10, 3, 0, 10}}, {Support(0), Support(1)});
+    SetZoneRaw(chain, {{g.x0, 0, 1, 0, 0}, {g.x1, 10, 3, 0, 10}}, {ZoneSupport(0), ZoneSupport(1)});
     chain.ReduceAtSupports();
     ASSERT_EQ(chain.ReducedPoints.Count(), 6u);
     EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, 4}));
@@ -239,7 +242,7 @@ TEST(BeamZonesTest, EnvelopesHoldTwelveDiagramsAndTheirExtremes) {
   chain.RawPoints.At(0, 2) = {-1, 5, -3, 8};
   chain.RawPoints.At(1, 1) = {0, 0, 0, 0};
   chain.RawPoints.At(1, 2) = {7, -6, 1, -9};
-  chain.Supports = {Support(0), Support(1)};
+  chain.Supports = {ZoneSupport(0), ZoneSupport(1)};
   chain.SupportPoints = {0, 1};
   chain.ReduceAtSupports();
   chain.FindForceExtremes();

@@ -4,6 +4,10 @@
 // and torsion together exceed the section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "design/rcbeam/beam/BeamRuleValues.h"
 #include "design/rcbeam/beam/HungarianBeamRules.h"
 
@@ -64,6 +68,11 @@ const TMszCase kMszCases[] = {
      99999, 0, 0},
     // r = 5/34.71429 + 400/405 = 1.131687 > 1: failure, s = 0, VR the limit Vmax.
     {"shear and torsion beyond the section", 0, 400, 50, 5, 67.5, 405, 405, 1.131687, 0, 0.25, 0, 99999, 0,
+     kGerShearFailure2615},
+    // Compression N = −5000 lowers Tmax to 34.71429 − 0.15·0.00964286·5000/0.135 < 0: it stays at
+    // 0.0001, so even T = 0.001 gives r = 0.001/0.0001 + 50/405 = 10.12346 > 1: failure. Vc stays
+    // at 0.6·b·d·fctd = 81, so |Vr| = 50 keeps smax = 0.4.
+    {"compression beyond the torsion limit", -5000, 50, 50, 0.001, 81, 405, 405, 10 + 50.0 / 405, 0, 0.4, 0, 99999, 0,
      kGerShearFailure2615},
     // M < 0: d = 0.5 − 0.07 = 0.43: Vc = 0.5·0.129·1000 = 64.5, Vmax = 0.25·0.129·12000 = 387;
     // Vsw = 0.85·0.43·2·5.026548e-5·210000/0.4 = 19.29064, VR = 19.29064 + 64.5·(1 − 19.29064/387) = 80.57553.

@@ -7,17 +7,21 @@
 // the design strengths the shear design divides by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamRuleValues.h"
 #include "design/rcbeam/beam/HungarianBeamRules.h"
 #include "design/rcbeam/beam/RomanianBeamRules.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignFormulas.h"
+#include "loads/data/tests/FakeCodeModel.h"
 
 namespace {
 
@@ -155,6 +159,9 @@ TEST(NationalBeamRun, HungarianCompressionSteelAndItsFailure) {
 //     = 2.390671e-4; Fc = (0.0385714 + 0.06)·12000 = 1182.857, As = 1182.857/350000 + As2 = 3.618659e-3.
 //   Rectangle with fcd = 30 N/mm² (> 26 N/mm²), M = −100: y = 0.45 − √(0.2025 − 200/9000) = 0.0254087,
 //     As = 0.3·0.0254087·30000/350000 = 6.533664e-4; minimum 0.004·Ac = 6e-4.
+//   The ratio class changes above fc = 26000 kN/m²: at 26000 exactly y = 0.45 − √(0.2025 − 200/7800)
+//     = 0.0294540, As = 6.564025e-4, minimum 0.003·Ac = 4.5e-4; at 26001 y = 0.0294528,
+//     As = 6.564016e-4, minimum 0.004·Ac = 6e-4.
 TEST(NationalBeamRun, HungarianTBeamAndMinimumSteel) {
   const struct {
     uint8_t shape;
@@ -167,6 +174,8 @@ TEST(NationalBeamRun, HungarianTBeamAndMinimumSteel) {
       {1, 12000, -450, 0.1145898, 3.235781e-3, 0, 4.5e-4},
       {1, 12000, -500, 0.1285714, 3.618659e-3, 2.390671e-4, 4.5e-4},
       {0, 30000, -100, 0.0254087, 6.533664e-4, 0, 6e-4},
+      {0, 26000, -100, 0.0294540, 6.564025e-4, 0, 4.5e-4},
+      {0, 26001, -100, 0.0294528, 6.564016e-4, 0, 6e-4},
   };
   for (const auto& c : cases) {
     TNationalChain chain(0, c.M, 10);
@@ -254,6 +263,31 @@ TEST(NationalBeamRun, RomanianWorkingFactors) {
   EXPECT_NEAR(chain.shear[0].S, 0.045, 1e-9);
   EXPECT_NEAR(chain.shear[0].R1, 0.2258177, 1e-6);
   EXPECT_NEAR(chain.shear[0].R2, 100.8963, 1e-3);
+}
+
+// The Romanian minimum and additional steel by the beam type the code holds,
+// on the upper side (M = +100, d = 0.5 − 0.05 = 0.45, b·d = 0.135, As = 6.857143e-4 as above;
+// no span minimum there, so As,min = 0.0045·b·d = 6.075e-4 before the type's rule):
+//   types 0, 1: As,min = 0.001·b·d = 1.35e-4;  types 2, 3: Asa = 0.3·6.857143e-4 = 2.057143e-4;
+//   types 4 to 6: Asa = 0.4·6.857143e-4 = 2.742857e-4;
+//   type 7 and above: p = min(max(1.15·6.857143e-4/0.135, 0.0005), 0.001) = 0.001, As,min = 1.35e-4;
+//   type −1: no rule of its own.
+TEST(NationalBeamRun, RomanianSteelByBeamType) {
+  const struct {
+    int32_t type;
+    double AsMin, Asa;
+  } cases[] = {{-1, 6.075e-4, 0},         {0, 1.35e-4, 0},          {1, 1.35e-4, 0},  {2, 6.075e-4, 2.057143e-4},
+               {3, 6.075e-4, 2.057143e-4}, {4, 6.075e-4, 2.742857e-4}, {6, 6.075e-4, 2.742857e-4}, {7, 1.35e-4, 0}};
+  for (const auto& c : cases) {
+    TNationalChain chain(1, 100, 10);
+    chain.SetRomanianTail(c.type, 1.0, 1.0, 0.5);
+    TSTAS_GerSzam design;
+    ASSERT_EQ(RunNational(design, chain), 0) << c.type;
+    const TGerBendingRec& up = chain.bending[1].Upper;
+    EXPECT_NEAR(up.As, 6.857143e-4, 1e-9) << c.type;
+    EXPECT_NEAR(up.AsMin, c.AsMin, 1e-10) << c.type;
+    EXPECT_NEAR(up.Asa, c.Asa, 1e-10) << c.type;
+  }
 }
 
 // The seismic beam types ask for critical zones that the run does not
@@ -444,6 +478,56 @@ TEST(NationalBeamRun, SimplySupportedBeamByHand) {
       EXPECT_NEAR(chain.bending[3].Lower.AsMin, 3.766667e-4, 1e-9);
     }
   }
+}
+
+// The whole road through the Hungarian and Romanian design code objects:
+// the request of one point (M = −100, V = 100 as above), the materials of the
+// model by the record's indices, the Romanian factors of the record and the
+// beam type the code object holds (a new Romanian code holds type 6, whose
+// critical zones the run names among its warnings).
+TEST(NationalBeamRun, DesignCodesHandTheRequestToTheirRules) {
+  InstallDesignFormulas(nullptr);
+  InstallBeamDesignFormulas();
+  TNationalChain chain(0, -100, 100);
+  TFakeCodeModel model;
+  model.materials.push_back(chain.input.Concrete);
+  model.steels.push_back(chain.input.Steel1);
+  TRebarSteelRec links = chain.input.Steel2;  // 210 N/mm²
+  model.steels.push_back(links);
+  links.Strength = 250000, links.Fifth = 0.8;  // Romanian: Rat = 200 N/mm²
+  model.steels.push_back(links);
+  for (uint8_t code : {uint8_t(0), uint8_t(1)}) {
+    TGerDesignRequest request;
+    request.Params = chain.input.Params;
+    SetField<int32_t>(request.Params.b, 0, 1);
+    SetField<int32_t>(request.Params.b, 4, 1);
+    SetField<int32_t>(request.Params.b, 8, code == 0 ? 2 : 3);
+    SetField<double>(request.Params.b, 99, 1.0);
+    SetField<double>(request.Params.b, 107, 1.0);
+    SetField<double>(request.Params.b, 115, 0.5);
+    request.PointCount = 1, request.CaseCount = 1;
+    request.PointX = chain.x.data(), request.Forces = chain.forces.data();
+    request.MomentSign = 1;
+    TGerBendingPair bending{};
+    TGerShearRec shear{};
+    TGerTorsionRec torsion{};
+    TGerSzamOutput out;
+    out.Bending = &bending, out.Shear = &shear, out.Torsion = &torsion;
+    std::string text = "x";
+    auto object = CreateDesignCode(&model, code);
+    EXPECT_EQ(object->DesignBeam(request, &out, text), 0) << int(code);
+    EXPECT_TRUE(text.empty());
+    EXPECT_NEAR(bending.Lower.As, 6.857143e-4, 1e-9) << int(code);
+    if (code == 0) {
+      EXPECT_NEAR(shear.S, 0.2070551, 1e-6);
+      EXPECT_TRUE(out.Warnings.empty());
+    } else {
+      // τr = 100/0.135/1000 = 0.7407407 > 0.5: the spacing is searched (R1 = c > 0).
+      EXPECT_GT(shear.R1, 0);
+      EXPECT_EQ(out.Warnings, std::vector<int32_t>{kGerCriticalZonesNotApplied});
+    }
+  }
+  InstallDesignFormulas(nullptr);
 }
 
 }  // namespace

@@ -146,6 +146,23 @@ TEST(RomanianBeamRules, SpacingSearchMeetsTheWalk) {
       }
 }
 
+// Torsion on a narrow section whose bar distances leave no core inside the
+// stirrups: b = 0.12, ua = uf = 0.07, a = (0.07 + 0.07 − 0.01)/2 = 0.065, b − 2a = −0.01.
+// The point fails instead of taking a negative torsion spacing; without
+// torsion the same section is designed.
+TEST(RomanianBeamRules, TorsionWithoutCoreFails) {
+  TStasShearValues v = StasSection();
+  v.b = 0.12, v.ua = v.uf = 0.07;
+  TGerPointWork w;
+  w.V = 60, w.Mv = 50, w.Agov = 0.0005, w.T = 2;  // τr = (60/(0.12·0.43) + 2/Wt)/1000 > 0.5
+  DesignStasShear(v, w);
+  EXPECT_EQ(w.Shear.Code, kGerNoTorsionCore);
+  w.T = 0;
+  DesignStasShear(v, w);
+  EXPECT_EQ(w.Shear.Code, 0);
+  EXPECT_GT(w.Shear.Sg, 0);
+}
+
 // The beam types of the seismic classes whose critical zones the run leaves
 // out: they are named in the run's warnings.
 TEST(RomanianBeamRules, BeamTypesAskingForCriticalZones) {
