@@ -311,6 +311,11 @@ const std::string& TGerEllRajz::FormattedCached(const char* key, double value, b
   return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;
 }
 
+bool TGerEllRajz::IsZeroText(const std::string& text, const char* key) {
+  // The user's units may write zero with decimals ("0.00"): such a label says nothing either.
+  return text == "0" || text == FormattedCached(key, 0.0, false);
+}
+
 void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y) {
   ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), std::abs(Device->TextHeight(text)), above);
 }
@@ -433,8 +438,8 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
         value = [&, dk](int64_t i) { return sign * c.ForceEnvelopeReduced[size_t(i)].v[dk]; };
       }
       for (const TLokMinMaxRec& l : *labels) {
-        const std::string text = Formatted(key, l.Value, false);
-        if (text == "0") continue;
+        const std::string& text = FormattedCached(key, l.Value, false);
+        if (IsZeroText(text, key)) continue;
         const double v = sign * l.Value;
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
@@ -590,8 +595,8 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
       const std::vector<float>& curve = c.ResultCurves[size_t(list.t - 1)];
       const auto value = [&](int64_t i) { return Signed(sg, double(curve[size_t(i)])); };
       for (const TLokMinMaxRec& l : c.ResultLabels[size_t(list.t - 1)]) {
-        const std::string text = Formatted(ResultKey(kind), magnitude ? std::abs(l.Value) : l.Value, false);
-        if (text == "0") continue;
+        const std::string& text = FormattedCached(ResultKey(kind), magnitude ? std::abs(l.Value) : l.Value, false);
+        if (IsZeroText(text, ResultKey(kind))) continue;
         const double v = Signed(sg, l.Value);
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot =

@@ -155,4 +155,6 @@ class TGerEllRajz : public TStdDrawing {
   // The formatted texts of one draw by quantity, value and unit switch.
   const std::string& FormattedCached(const char* key, double value, bool withUnit);
   std::unordered_map<std::string, std::string> formatted_;
+  // A label text that shows zero ("0", or zero as the unit writes it) is not written.
+  bool IsZeroText(const std::string& text, const char* key);
 };

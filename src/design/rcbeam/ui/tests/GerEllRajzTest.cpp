@@ -381,6 +381,8 @@ TEST_F(BeamDrawing, WithResultsEveryBandAndOnlyTheGoverningSpacingLabelled) {
 TEST_F(BeamDrawing, AllZeroSteelBandSitsOnItsBottomWithZeroLineAndX) {
   FakeDesign(chain);
   for (auto& c : chain.ResultCurves) std::fill(c.begin(), c.end(), 0.0f);
+  for (auto& list : chain.ResultLabels)
+    for (TLokMinMaxRec& l : list) l.Value = 0;
   chain.ResultMin.fill(0);
   chain.ResultMax.fill(0);
   ShowAll();
@@ -400,8 +402,15 @@ TEST_F(BeamDrawing, AllZeroSteelBandSitsOnItsBottomWithZeroLineAndX) {
   for (const TFigure* f : dev.Of("Text")) x = x || (f->Text == "x" && Near(f->Pts[0].y, r.Y1 + 0.06));
   EXPECT_TRUE(zeroLine);
   EXPECT_TRUE(x);
-  // No label "0" anywhere.
-  for (const std::string& s : dev.Texts()) EXPECT_NE(s, "0");
+  // No label of zero anywhere: the steel labels of the run lie on zero curves
+  // here, and a moment label of 0 at the chain's start is not written either.
+  chain.ForceLabels[9].push_back({0.0, 0.0, 0, 0});
+  Redraw();
+  for (const std::string& s : dev.Texts()) {
+    EXPECT_NE(s, "0");
+    EXPECT_NE(s, Fmt("MOMENT", 0));
+    EXPECT_NE(s, Fmt("AREA", 0));
+  }
 }
 
 TEST_F(BeamDrawing, ALongCurveIsDrawnThroughAFewPointsPerPixelColumn) {
