@@ -181,6 +181,27 @@ TEST_F(BeamDrawing, WithoutResultsTheForceBandsTheirGridFramesAndTitles) {
   EXPECT_EQ(minima, 1);
 }
 
+TEST_F(BeamDrawing, AChainWithoutPointsOrResultsDrawsOnlyItsFrames) {
+  // A chain that could not be loaded (no points, no supports), shown with
+  // every band and the design-results flag but no curves: grid and frames
+  // only, no curve, no support record, nothing read past an array.
+  TBeamChain empty;
+  d.Chain = &empty;
+  d.VisibleOptions.fill(1);
+  d.Layout(false, true);
+  Redraw();
+  EXPECT_TRUE(dev.Of("Polyline").empty());
+  EXPECT_TRUE(dev.Of("Polygon").empty());
+  EXPECT_TRUE(d.SupportRefPoints.empty());
+  EXPECT_EQ(dev.Of("Rect").size(), 6u);
+  // Points and supports but a design flag without curves: the result
+  // bands draw their axes and titles, no curve.
+  d.Chain = &chain;
+  Redraw();
+  for (int32_t b : {kBandTorsionSteel, kBandStirrups, kBandLongitudinal}) EXPECT_TRUE(InBand("Polyline", b).empty()) << b;
+  EXPECT_EQ(d.SupportRefPoints.size(), 3u);
+}
+
 TEST_F(BeamDrawing, TheOtherBendingPlaneNamesItsShearAndMoment) {
   // Plane byte 1 (Qy-Mz): diagram types 2 and 6, titled V_y and M_z.
   SetParamsHeight(chain.Request.Params, 0.5, 1);
