@@ -447,10 +447,10 @@ TEST_F(BeamDrawing, ALongCurveIsDrawnThroughAFewPointsPerPixelColumn) {
   FillEnvelopes(chain);
   for (auto& l : chain.ForceLabels) l.clear();
   Redraw();
-  // Shear, moment and torsion bands, four curves each: at most 4 points for
-  // each of about 401 columns per curve.
+  // Shear, moment and torsion bands, four curves each: at most a lowest and
+  // a highest point in each of about 401 columns per curve.
   EXPECT_GT(d.Drawn.CurvePoints, 12 * 400);
-  EXPECT_LE(d.Drawn.CurvePoints, 12 * 4 * 402);
+  EXPECT_LE(d.Drawn.CurvePoints, 12 * 2 * 402);
 }
 
 TEST(BeamDrawingViewPort, PagesSwitchAndKeepTheUsersWindow) {
