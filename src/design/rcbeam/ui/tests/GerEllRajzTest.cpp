@@ -453,6 +453,60 @@ TEST_F(BeamDrawing, ALongCurveIsDrawnThroughAFewPointsPerPixelColumn) {
   EXPECT_LE(d.Drawn.CurvePoints, 12 * 2 * 402);
 }
 
+TEST_F(BeamDrawing, ZoomedInOnlyTheSeenPartOfACurveIsDrawn) {
+  d.LabelOptions.fill(0);
+  const auto momentCurves = [&] {
+    std::vector<std::vector<TPoint2D>> out;
+    for (const TFigure* f : InBand("Polyline", kBandMoment))
+      if (f->Width == 2) out.push_back(f->Pts);
+    return out;
+  };
+  Redraw();
+  const std::vector<std::vector<TPoint2D>> whole = momentCurves();
+  // The window shows x 1 .. 2 of the band (chain 3 m .. 6 m) on a screen:
+  // the curves run from the point before it to the point after it
+  // (0.25 m = 1/12 of a unit apart), the same points as drawn whole.
+  dev.SetWindowEx(1, 1.0, 2.5, 2.0, 4.0);
+  dev.showsWindowOnly = true;
+  Redraw();
+  const std::vector<std::vector<TPoint2D>> seen = momentCurves();
+  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(seen.size(), 2u);
+  for (size_t c = 0; c < 2; ++c) {
+    ASSERT_FALSE(seen[c].empty());
+    EXPECT_LT(seen[c].size(), whole[c].size() / 2);
+    EXPECT_NEAR(seen[c].front().x, 1.0 - 1.0 / 12, 1e-9);
+    EXPECT_NEAR(seen[c].back().x, 2.0 + 1.0 / 12, 1e-9);
+    for (const TPoint2D& p : seen[c]) {
+      bool found = false;
+      for (const TPoint2D& q : whole[c]) found = found || (Near(p.x, q.x) && Near(p.y, q.y));
+      EXPECT_TRUE(found) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST_F(BeamDrawing, ZoomedInOnlyTheSeenSupportsAreDrawn) {
+  // The window shows the middle support only (band x 1.8 .. 2.2): one
+  // triangle, and of the texts only those that reach into the window.
+  dev.SetWindowEx(1, 1.8, 3.8, 2.2, 5.2);
+  dev.showsWindowOnly = true;
+  Redraw();
+  int triangles = 0;
+  for (const TFigure* f : dev.Of("Polyline"))
+    if (f->Pts.size() == 4 && f->Pts[0].y > 4.05) {
+      ++triangles;
+      EXPECT_NEAR(f->Pts[0].x, 2.0, 1e-9);
+    }
+  EXPECT_EQ(triangles, 1);
+  EXPECT_NE(dev.TextOf(Fmt("BEAMLENGTH", 0.5, true)), nullptr);
+  EXPECT_EQ(dev.TextOf(Fmt("BEAMLENGTH", 5.5, true)), nullptr);  // the spans' texts lie beside the window
+  for (const TFigure* f : dev.Of("Text")) {
+    if (f->Pts[0].y < 4.05) continue;  // the other bands' titles are written whole
+    EXPECT_LE(f->Pts[0].x, 2.2) << f->Text;
+    EXPECT_GE(f->Pts[0].x + 0.06 * double(f->Text.size()), 1.8) << f->Text;
+  }
+}
+
 TEST(BeamDrawingViewPort, PagesSwitchAndKeepTheUsersWindow) {
   TFigureDevice dev;
   dev.AddViewport(0, 0, 799, 1199, 0, 0, 1, 1);
