@@ -100,7 +100,8 @@ struct TScene {
 void Repaint(benchmark::State& state) {
   TLongChain& c = Chain();
   // 0 the force bands and supports, 1 with design results, 2 the force
-  // bands alone (the support band of 10 001 supports hidden).
+  // bands alone (the support band of 10 001 supports hidden), 3 as 0 zoomed
+  // into a hundredth of the chain (500 m, 100 beams).
   const bool results = state.range(0) == 1;
   if (results) c.AddResults();
   TScene s;
@@ -111,6 +112,7 @@ void Repaint(benchmark::State& state) {
   d.Layout(false, results);
   const double w = d.GetMaxX(0) - d.GetMinX(0), h = d.GetMaxY(0) - d.GetMinY(0);
   s.device.SetWindow(d.GetMinX(0) - 0.1 * w, d.GetMinY(0) - 0.05 * h, d.GetMaxX(0) + 0.1 * w, d.GetMaxY(0) + 0.05 * h);
+  if (state.range(0) == 3) s.device.SetWindowEx(1, 2.0, d.GetMinY(0), 2.04, d.GetMaxY(0));
   for (auto _ : state) {
     s.device.BeginPaint();
     d.Draw();
@@ -119,7 +121,7 @@ void Repaint(benchmark::State& state) {
   state.counters["curve_points"] = double(d.Drawn.CurvePoints);
   state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
 }
-BENCHMARK(Repaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Anchor: one curve's reduction to pixel columns, without drawing.
 void ReduceOneCurve(benchmark::State& state) {

@@ -31,25 +31,20 @@ void TPixelColumnReducer::Add(double x, double y) {
     const double margin = 1e-9 * width_;
     colStart_ = left_ + double(column_) * width_ + margin;
     colEnd_ = left_ + double(column_ + 1) * width_ - margin;
-    first_ = low_ = high_ = k;
+    low_ = high_ = k;
   } else {
     if (y < low_.P.Y) low_ = k;
     if (y > high_.P.Y) high_ = k;
   }
-  last_ = k;
   ++count_;
 }
 
 void TPixelColumnReducer::Flush() {
   if (count_ == 0) return;
-  const TKept* kept[4] = {&first_, &low_, &high_, &last_};
-  if (kept[2]->Index < kept[1]->Index) std::swap(kept[1], kept[2]);
-  int64_t written = -1;
-  for (const TKept* k : kept)
-    if (k->Index != written) {
-      out_.push_back(k->P);
-      written = k->Index;
-    }
+  const TKept* first = low_.Index <= high_.Index ? &low_ : &high_;
+  const TKept* second = first == &low_ ? &high_ : &low_;
+  out_.push_back(first->P);
+  if (second->Index != first->Index) out_.push_back(second->P);
   count_ = 0;
 }
 

@@ -1,9 +1,10 @@
 // A long polyline made short for the screen: of the points that fall into
-// one pixel column only the first, the lowest, the highest and the last are
-// kept, in their order along the line. The line drawn through them covers
-// the same pixels as the whole line (every vertical run of a column is kept,
-// and the joins between columns are the original segments), so a chain of
-// half a million points repaints through a few thousand.
+// one pixel column only the lowest and the highest are kept, in their order
+// along the line (one point when they are the same). The line drawn
+// through them covers the vertical run of every column, and a join between
+// two columns is off the whole line by less than a pixel, so a chain of half
+// a million points repaints through a few thousand (each kept point costs
+// the device a join of a wide pen).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ class TPixelColumnReducer {
   bool reduce_;
   std::vector<TPlotPoint>& out_;
   int64_t column_ = 0, count_ = 0, index_ = 0;
-  TKept first_, low_, high_, last_;
+  TKept low_, high_;
 };
 
 // The whole line at once.

@@ -215,13 +215,29 @@ std::vector<TPoint2D> ToPoints(const std::vector<TPlotPoint>& plot) {
 
 }  // namespace
 
+std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const {
+  const std::vector<double>& x = Chain->ReducedPoints.X;
+  const size_t n = x.size();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!(xm.K > 0) || !Device->VisibleWorldBox(x1, y1, x2, y2)) return {0, n};
+  // The window's x range as chain abscissae (the points ascend along the chain).
+  const double c1 = xm.X0 + (x1 - xm.Left) / xm.K, c2 = xm.X0 + (x2 - xm.Left) / xm.K;
+  if (!std::isfinite(c1) || !std::isfinite(c2)) return {0, n};
+  size_t first = size_t(std::lower_bound(x.begin(), x.end(), c1) - x.begin());
+  size_t last = size_t(std::upper_bound(x.begin(), x.end(), c2) - x.begin());
+  first = first > 0 ? first - 1 : 0;
+  last = std::min(n, last + 1);
+  return {first, std::max(first, last)};
+}
+
 template <class Value>
 void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
   const std::vector<double>& x = Chain->ReducedPoints.X;
   std::vector<TPlotPoint> plot;
   plot.reserve(std::min<size_t>(x.size(), 4096));
   TPixelColumnReducer reducer(xm.Left, std::abs(Device->PixelsToWorldX(1)), plot);
-  for (size_t i = 0; i < x.size(); ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
+  const auto [from, to] = VisiblePoints(xm);
+  for (size_t i = from; i < to; ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
   reducer.Finish();
   DrawPolyline(ToPoints(plot));
 }
@@ -245,7 +261,8 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, 
   const double column = std::abs(Device->PixelsToWorldX(1));
   TPixelColumnReducer ra(xm.Left, column, a), rb(xm.Left, column, b);
   size_t s = 0;
-  for (size_t i = 0; i < n; ++i) {
+  const auto [from, to] = VisiblePoints(xm);
+  for (size_t i = from; i < to; ++i) {
     const double xi = x[i], px = xm.Map(xi), yl = ym.Map(lo(i)), yh = ym.Map(hi(i));
     ra.Add(px, yl);
     rb.Add(px, yh);
@@ -311,14 +328,23 @@ const std::string& TGerEllRajz::FormattedCached(const char* key, double value, b
   return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;
 }
 
+bool TGerEllRajz::IsZeroText(const std::string& text, const char* key) {
+  // The user's units may write zero with decimals ("0.00"): such a label says nothing either.
+  return text == "0" || text == FormattedCached(key, 0.0, false);
+}
+
 void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y) {
   ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), std::abs(Device->TextHeight(text)), above);
 }
 
 void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
   const TColor font = Device->Font.Color;
+  // On a screen a text wholly outside the window is not handed on.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool window = Device->VisibleWorldBox(x1, y1, x2, y2);
   for (const TTexRec& r : list) {
     if (r.Text.empty()) continue;
+    if (window && (r.X > x2 || r.X + r.Width < x1 || r.Y < y1 || r.Y - r.Height > y2)) continue;
     Device->Font.Color = r.Color;
     Device->MarkupTextOut(r.Text, r.X, r.Y);
     ++Drawn.TextsWritten;
@@ -433,8 +459,8 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
         value = [&, dk](int64_t i) { return sign * c.ForceEnvelopeReduced[size_t(i)].v[dk]; };
       }
       for (const TLokMinMaxRec& l : *labels) {
-        const std::string text = Formatted(key, l.Value, false);
-        if (text == "0") continue;
+        const std::string& text = FormattedCached(key, l.Value, false);
+        if (IsZeroText(text, key)) continue;
         const double v = sign * l.Value;
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
@@ -590,8 +616,8 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
       const std::vector<float>& curve = c.ResultCurves[size_t(list.t - 1)];
       const auto value = [&](int64_t i) { return Signed(sg, double(curve[size_t(i)])); };
       for (const TLokMinMaxRec& l : c.ResultLabels[size_t(list.t - 1)]) {
-        const std::string text = Formatted(ResultKey(kind), magnitude ? std::abs(l.Value) : l.Value, false);
-        if (text == "0") continue;
+        const std::string& text = FormattedCached(ResultKey(kind), magnitude ? std::abs(l.Value) : l.Value, false);
+        if (IsZeroText(text, ResultKey(kind))) continue;
         const double v = Signed(sg, l.Value);
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot =
@@ -654,12 +680,19 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
     d.Line(x - 0.375 * x10, g.YDim - 0.375 * y10, x + 0.375 * x10, g.YDim + 0.375 * y10);
   };
   const size_t ns = c.Supports.size();
+  // On a screen the symbols of supports wholly outside the window are left
+  // out (a long chain zoomed into); spans and texts are kept, the texts give
+  // way to each other as on the whole chain.
+  double vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+  const bool window = d.VisibleWorldBox(vx1, vy1, vx2, vy2);
   double prevX = 0, prevAR = 0, prevXR = 0, prevXA = 0;
   for (size_t i = 0; i < ns; ++i) {
     const TGerTamaszRec& s = c.Supports[i];
     const double X = SupportX(c, s), aL = s.ActualLeft, aR = s.ActualRight;
     const double xA = xm.Map(X), xL = xm.Map(X - aL), xR = xm.Map(X + aR);
+    const bool near = !window || (std::max(xL, xR) + x10 >= vx1 && std::min(xL, xR) - x10 <= vx2);
     const bool shown = !(i == 0 && c.StartSupportAdded) && !(i == ns - 1 && c.EndSupportAdded);
+    const bool symbol = shown && near;
     const bool selected = SupportSelected && i < SupportSelected->size() && (*SupportSelected)[i];
     const TColor supportColor = selected ? DrawColor(kSchemeSelection) : Colors[10];
     const int32_t supportWidth = selected ? 2 : w0;
@@ -668,7 +701,7 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
       SetPen(supportColor, supportWidth);
     };
     // 5.1 The faces over a white underlay.
-    if (shown) {
+    if (symbol) {
       SetPen(DrawColor(kSchemeBackground), 3);
       d.Line(xL, g.YBot, xL, y1);
       d.Line(xR, g.YBot, xR, y1);
@@ -683,7 +716,7 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
       supportPen();
     }
     // 5.3 The support's axis.
-    if (shown) {
+    if (symbol) {
       SetPen(DrawColor(kSchemeBackground), 3);
       d.Line(xA, y1, xA, g.YBot);
       SetPen(Colors[12], 3);
@@ -703,17 +736,17 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
     // 5.5 The support width.
     if (shown && aL + aR > 0) dimensionText(aL + aR, xL, xR);
     // 5.6 and 5.7 The dimension line over the support and its ticks.
-    if (shown) {
+    if (symbol) {
       d.Line(xL, g.YDim, xR, g.YDim);
       ticks(xR);
     }
-    ticks(xL);
+    if (near) ticks(xL);
     // 5.8 The beam axis over the span before.
     SetPen(Colors[9], 2);
     if (i > 0) d.Line(prevXA, g.YMid, xA, g.YMid);
     // 5.9 The support triangle.
     SetPen(selected ? DrawColor(kSchemeSelection) : Colors[9], d.Pen.Width);
-    if (shown) {
+    if (symbol) {
       const TPoint2D tri[4] = {{xA, g.YMid}, {xA + x10, g.YMid - y10}, {xA - x10, g.YMid - y10}, {xA, g.YMid}};
       d.Polyline(4, tri);
     }

@@ -140,6 +140,10 @@ class TGerEllRajz : public TStdDrawing {
   template <class Lo, class Hi>
   void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
   void DrawPolyline(const std::vector<TPoint2D>& pts);
+  // The points [first, last) of the reduced list whose curve can be seen on
+  // the device, with one point beyond each side so that the curve runs to the
+  // window's edges; every point on a device that keeps all it is given.
+  std::pair<size_t, size_t> VisiblePoints(const TBandXMap& xm) const;
   // Dotted lines from the curve points on the support faces to the zero level.
   void DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0);
   // The title of a band ending 15 pixels left of it, its top h/2 above the level.
@@ -155,4 +159,6 @@ class TGerEllRajz : public TStdDrawing {
   // The formatted texts of one draw by quantity, value and unit switch.
   const std::string& FormattedCached(const char* key, double value, bool withUnit);
   std::unordered_map<std::string, std::string> formatted_;
+  // A label text that shows zero ("0", or zero as the unit writes it) is not written.
+  bool IsZeroText(const std::string& text, const char* key);
 };

@@ -1,8 +1,8 @@
 // Protects the reduction of a long curve to a few points per pixel column:
-// each column keeps its first, lowest, highest and last point in their order
-// along the curve, so the drawn line covers the same pixels; a vertical jump
-// at a node (two points at one x) survives; a scale that is not positive
-// keeps every point.
+// each column keeps its lowest and highest point in their order along the
+// curve, so the drawn line covers every column's vertical run; a vertical
+// jump at a node (two points at one x) survives; a scale that is not
+// positive keeps every point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,26 +14,27 @@
 
 namespace {
 
-TEST(PixelColumnReduction, OneColumnKeepsFirstLowHighLastInOrder) {
+TEST(PixelColumnReduction, OneColumnKeepsItsLowestAndHighestInOrder) {
   // Column width 1: x 0.0 .. 0.9 all in column 0.
   const std::vector<TPlotPoint> line{{0.0, 2}, {0.1, 5}, {0.2, -1}, {0.3, 9}, {0.4, 3}, {0.5, 4}};
   const std::vector<TPlotPoint> r = ReduceToPixelColumns(line, 0, 1);
-  ASSERT_EQ(r.size(), 4u);
-  EXPECT_DOUBLE_EQ(r[0].Y, 2);   // first
-  EXPECT_DOUBLE_EQ(r[1].Y, -1);  // the lowest comes first along the line
-  EXPECT_DOUBLE_EQ(r[2].Y, 9);
-  EXPECT_DOUBLE_EQ(r[3].Y, 4);   // last
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_DOUBLE_EQ(r[0].Y, -1);  // the lowest comes first along the line
+  EXPECT_DOUBLE_EQ(r[0].X, 0.2);
+  EXPECT_DOUBLE_EQ(r[1].Y, 9);
   // The highest before the lowest keeps that order.
   const std::vector<TPlotPoint> down{{0.0, 2}, {0.1, 9}, {0.2, -1}, {0.3, 3}};
   const std::vector<TPlotPoint> d = ReduceToPixelColumns(down, 0, 1);
-  ASSERT_EQ(d.size(), 4u);
-  EXPECT_DOUBLE_EQ(d[1].Y, 9);
-  EXPECT_DOUBLE_EQ(d[2].Y, -1);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_DOUBLE_EQ(d[0].Y, 9);
+  EXPECT_DOUBLE_EQ(d[1].Y, -1);
+  // A flat column: one point.
+  EXPECT_EQ(ReduceToPixelColumns({{0.0, 3}, {0.5, 3}}, 0, 1).size(), 1u);
 }
 
 TEST(PixelColumnReduction, PointsOfTheirOwnColumnsAndJumpsStay) {
   // A shear diagram jumping at x = 2 (two points at one x): every point is
-  // the first or last of its column.
+  // the lowest or the highest of its column.
   const std::vector<TPlotPoint> line{{0, 10}, {1, 5}, {2, 0}, {2, -8}, {3, -12}};
   const std::vector<TPlotPoint> r = ReduceToPixelColumns(line, 0, 1);
   ASSERT_EQ(r.size(), line.size());
@@ -49,24 +50,21 @@ TEST(PixelColumnReduction, NoPositiveColumnWidthKeepsEveryPoint) {
   EXPECT_TRUE(ReduceToPixelColumns({}, 0, 1).empty());
 }
 
-TEST(PixelColumnReduction, EveryColumnKeepsItsExtremesAndEnds) {
+TEST(PixelColumnReduction, EveryColumnKeepsItsExtremes) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> y(-100, 100);
   std::vector<TPlotPoint> line;
   for (int i = 0; i < 20000; ++i) line.push_back({i * 0.013, y(gen)});
   const double w = 0.25;
   const std::vector<TPlotPoint> r = ReduceToPixelColumns(line, 0, w);
-  EXPECT_LE(r.size(), 4 * size_t(std::ceil(line.back().X / w) + 1));
+  EXPECT_LE(r.size(), 2 * size_t(std::ceil(line.back().X / w) + 1));
   struct TCol {
-    double lo = 1e300, hi = -1e300, first = 0, last = 0;
-    int n = 0;
+    double lo = 1e300, hi = -1e300;
   };
   auto columns = [w](const std::vector<TPlotPoint>& pts) {
     std::map<long, TCol> m;
     for (const TPlotPoint& p : pts) {
       TCol& c = m[long(std::floor(p.X / w))];
-      if (c.n++ == 0) c.first = p.Y;
-      c.last = p.Y;
       c.lo = std::min(c.lo, p.Y);
       c.hi = std::max(c.hi, p.Y);
     }
@@ -78,8 +76,6 @@ TEST(PixelColumnReduction, EveryColumnKeepsItsExtremesAndEnds) {
     const TCol& d = b.at(k);
     EXPECT_EQ(c.lo, d.lo);
     EXPECT_EQ(c.hi, d.hi);
-    EXPECT_EQ(c.first, d.first);
-    EXPECT_EQ(c.last, d.last);
   }
   // Along x in the line's order.
   for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(r[i - 1].X, r[i].X);

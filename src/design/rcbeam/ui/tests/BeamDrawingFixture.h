@@ -181,6 +181,16 @@ class TFigureDevice : public TPaintDevice {
     f.Brush = Brush.Color;
     return f;
   }
+  // Like a screen: only the window can be seen (else like a file: everything).
+  bool showsWindowOnly = false;
+  bool VisibleWorldBox(double& x1, double& y1, double& x2, double& y2) const override {
+    if (!showsWindowOnly) return false;
+    x1 = Vp.XMin;
+    y1 = Vp.YMin;
+    x2 = Vp.XMax;
+    y2 = Vp.YMax;
+    return true;
+  }
   void BeginPaint() override { ++begins; }
   void EndPaint() override { ++ends; }
   void GetCharWidths(uint32_t, double& a, double& b, double& c) override {

@@ -181,6 +181,27 @@ TEST_F(BeamDrawing, WithoutResultsTheForceBandsTheirGridFramesAndTitles) {
   EXPECT_EQ(minima, 1);
 }
 
+TEST_F(BeamDrawing, AChainWithoutPointsOrResultsDrawsOnlyItsFrames) {
+  // A chain that could not be loaded (no points, no supports), shown with
+  // every band and the design-results flag but no curves: grid and frames
+  // only, no curve, no support record, nothing read past an array.
+  TBeamChain empty;
+  d.Chain = &empty;
+  d.VisibleOptions.fill(1);
+  d.Layout(false, true);
+  Redraw();
+  EXPECT_TRUE(dev.Of("Polyline").empty());
+  EXPECT_TRUE(dev.Of("Polygon").empty());
+  EXPECT_TRUE(d.SupportRefPoints.empty());
+  EXPECT_EQ(dev.Of("Rect").size(), 6u);
+  // Points and supports but a design flag without curves: the result
+  // bands draw their axes and titles, no curve.
+  d.Chain = &chain;
+  Redraw();
+  for (int32_t b : {kBandTorsionSteel, kBandStirrups, kBandLongitudinal}) EXPECT_TRUE(InBand("Polyline", b).empty()) << b;
+  EXPECT_EQ(d.SupportRefPoints.size(), 3u);
+}
+
 TEST_F(BeamDrawing, TheOtherBendingPlaneNamesItsShearAndMoment) {
   // Plane byte 1 (Qy-Mz): diagram types 2 and 6, titled V_y and M_z.
   SetParamsHeight(chain.Request.Params, 0.5, 1);
@@ -381,6 +402,8 @@ TEST_F(BeamDrawing, WithResultsEveryBandAndOnlyTheGoverningSpacingLabelled) {
 TEST_F(BeamDrawing, AllZeroSteelBandSitsOnItsBottomWithZeroLineAndX) {
   FakeDesign(chain);
   for (auto& c : chain.ResultCurves) std::fill(c.begin(), c.end(), 0.0f);
+  for (auto& list : chain.ResultLabels)
+    for (TLokMinMaxRec& l : list) l.Value = 0;
   chain.ResultMin.fill(0);
   chain.ResultMax.fill(0);
   ShowAll();
@@ -400,8 +423,15 @@ TEST_F(BeamDrawing, AllZeroSteelBandSitsOnItsBottomWithZeroLineAndX) {
   for (const TFigure* f : dev.Of("Text")) x = x || (f->Text == "x" && Near(f->Pts[0].y, r.Y1 + 0.06));
   EXPECT_TRUE(zeroLine);
   EXPECT_TRUE(x);
-  // No label "0" anywhere.
-  for (const std::string& s : dev.Texts()) EXPECT_NE(s, "0");
+  // No label of zero anywhere: the steel labels of the run lie on zero curves
+  // here, and a moment label of 0 at the chain's start is not written either.
+  chain.ForceLabels[9].push_back({0.0, 0.0, 0, 0});
+  Redraw();
+  for (const std::string& s : dev.Texts()) {
+    EXPECT_NE(s, "0");
+    EXPECT_NE(s, Fmt("MOMENT", 0));
+    EXPECT_NE(s, Fmt("AREA", 0));
+  }
 }
 
 TEST_F(BeamDrawing, ALongCurveIsDrawnThroughAFewPointsPerPixelColumn) {
@@ -417,10 +447,64 @@ TEST_F(BeamDrawing, ALongCurveIsDrawnThroughAFewPointsPerPixelColumn) {
   FillEnvelopes(chain);
   for (auto& l : chain.ForceLabels) l.clear();
   Redraw();
-  // Shear, moment and torsion bands, four curves each: at most 4 points for
-  // each of about 401 columns per curve.
+  // Shear, moment and torsion bands, four curves each: at most a lowest and
+  // a highest point in each of about 401 columns per curve.
   EXPECT_GT(d.Drawn.CurvePoints, 12 * 400);
-  EXPECT_LE(d.Drawn.CurvePoints, 12 * 4 * 402);
+  EXPECT_LE(d.Drawn.CurvePoints, 12 * 2 * 402);
+}
+
+TEST_F(BeamDrawing, ZoomedInOnlyTheSeenPartOfACurveIsDrawn) {
+  d.LabelOptions.fill(0);
+  const auto momentCurves = [&] {
+    std::vector<std::vector<TPoint2D>> out;
+    for (const TFigure* f : InBand("Polyline", kBandMoment))
+      if (f->Width == 2) out.push_back(f->Pts);
+    return out;
+  };
+  Redraw();
+  const std::vector<std::vector<TPoint2D>> whole = momentCurves();
+  // The window shows x 1 .. 2 of the band (chain 3 m .. 6 m) on a screen:
+  // the curves run from the point before it to the point after it
+  // (0.25 m = 1/12 of a unit apart), the same points as drawn whole.
+  dev.SetWindowEx(1, 1.0, 2.5, 2.0, 4.0);
+  dev.showsWindowOnly = true;
+  Redraw();
+  const std::vector<std::vector<TPoint2D>> seen = momentCurves();
+  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(seen.size(), 2u);
+  for (size_t c = 0; c < 2; ++c) {
+    ASSERT_FALSE(seen[c].empty());
+    EXPECT_LT(seen[c].size(), whole[c].size() / 2);
+    EXPECT_NEAR(seen[c].front().x, 1.0 - 1.0 / 12, 1e-9);
+    EXPECT_NEAR(seen[c].back().x, 2.0 + 1.0 / 12, 1e-9);
+    for (const TPoint2D& p : seen[c]) {
+      bool found = false;
+      for (const TPoint2D& q : whole[c]) found = found || (Near(p.x, q.x) && Near(p.y, q.y));
+      EXPECT_TRUE(found) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST_F(BeamDrawing, ZoomedInOnlyTheSeenSupportsAreDrawn) {
+  // The window shows the middle support only (band x 1.8 .. 2.2): one
+  // triangle, and of the texts only those that reach into the window.
+  dev.SetWindowEx(1, 1.8, 3.8, 2.2, 5.2);
+  dev.showsWindowOnly = true;
+  Redraw();
+  int triangles = 0;
+  for (const TFigure* f : dev.Of("Polyline"))
+    if (f->Pts.size() == 4 && f->Pts[0].y > 4.05) {
+      ++triangles;
+      EXPECT_NEAR(f->Pts[0].x, 2.0, 1e-9);
+    }
+  EXPECT_EQ(triangles, 1);
+  EXPECT_NE(dev.TextOf(Fmt("BEAMLENGTH", 0.5, true)), nullptr);
+  EXPECT_EQ(dev.TextOf(Fmt("BEAMLENGTH", 5.5, true)), nullptr);  // the spans' texts lie beside the window
+  for (const TFigure* f : dev.Of("Text")) {
+    if (f->Pts[0].y < 4.05) continue;  // the other bands' titles are written whole
+    EXPECT_LE(f->Pts[0].x, 2.2) << f->Text;
+    EXPECT_GE(f->Pts[0].x + 0.06 * double(f->Text.size()), 1.8) << f->Text;
+  }
 }
 
 TEST(BeamDrawingViewPort, PagesSwitchAndKeepTheUsersWindow) {
