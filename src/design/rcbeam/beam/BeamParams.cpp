@@ -127,10 +127,14 @@ double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel) {
   TMaterialRec c{};
   TRebarSteelRec s{};
   if (!model.GetMaterial(concrete, c) || !model.GetRebarSteel(steel, s)) return 0;
+  return RomanianXi0Of(c, s);
+}
+
+double RomanianXi0Of(const TMaterialRec& c, const TRebarSteelRec& s) {
   if (!(s.E > 0) || !std::isfinite(s.Strength)) return 0;
   const double eu = MaterialValue(c, 213);
   const double ratio = s.Strength / s.E;
-  if (!std::isfinite(eu) || std::fabs(eu) + ratio <= 0) return 0;
+  if (!std::isfinite(eu) || !std::isfinite(ratio) || !(std::fabs(eu) + ratio > 0)) return 0;
   return TDBSzabvanyObj::RomanianXi0(eu, ratio);
 }
 

@@ -138,6 +138,7 @@ double RomanianKs(int32_t type);
 // 0.8 |epsbH| / (|epsbH| + fyd/Es) of the model's concrete and rebar steel;
 // 0 when either is missing or the steel has no modulus.
 double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel);
+double RomanianXi0Of(const TMaterialRec& concrete, const TRebarSteelRec& steel);
 
 // --- Dialog rules
 // ------------------------------------------------------------- Sizes as the

@@ -449,10 +449,22 @@ int32_t TfrmGerParam::ChosenSteel(const TComboBox* combo, bool add) const {
 void TfrmGerParam::SetDefaultXi0() {
   if (!code_ || !code_->Owner()) return;
   const TCodePage& p = Pages[gpRomanian];
-  if (p.Concrete->ItemIndex() < 0 || p.Steel->ItemIndex() < 0) return;
-  // The chosen materials become the model's, as they will on OK.
-  const int32_t concrete = ChosenMaterial(p.Concrete, true), steel = ChosenSteel(p.Steel, true);
-  lmKszi0->SetValueExt(RomanianXi0Of(*code_->Owner(), concrete, steel));
+  const int32_t ci = p.Concrete->ItemIndex(), si = p.Steel->ItemIndex();
+  if (ci < 0 || size_t(ci) >= concretes_.size() || si < 0 || size_t(si) >= steels_.size()) return;
+  // The chosen materials as the model or the library holds them: nothing is
+  // added to the model before OK.
+  TMaterialRec concrete{};
+  TRebarSteelRec steel{};
+  const int32_t c = concretes_[size_t(ci)].Object, s = steels_[size_t(si)].Object;
+  if (c < 0)
+    code_->Owner()->GetMaterial(-c - 1, concrete);
+  else if (auto lib = OpenMaterialLibrary(code_->CodeId()))
+    lib->Get(c, &concrete);
+  if (s < 0)
+    code_->Owner()->GetRebarSteel(-s - 1, steel);
+  else if (auto lib = OpenRebarLibrary(code_->CodeId()))
+    lib->Get(s, &steel);
+  lmKszi0->SetValueExt(RomanianXi0Of(concrete, steel));
 }
 
 TGerParamRec TfrmGerParam::ReadControls() const {

@@ -279,6 +279,29 @@ TEST_F(GerParamDialogFixture, RomanianFactorsMissingAreOneAndXi0Computed) {
   EXPECT_NEAR(dialog->lmKszi0->ValueExt(), 0.533, 5e-4);
 }
 
+TEST_F(GerParamDialogFixture, RomanianSteelChangeRecomputesXi0AndAddsTheSteelOnlyOnOk) {
+  Open(dcRomanian, Rectangle());
+  // The library gains a steel the model does not hold: fy 300, Es 200000.
+  const std::vector<TRebarSteelRec> steels = {Steel("B 60.40", dcRomanian, 350), Steel("B 38.24", dcRomanian, 210),
+                                              Steel("PC 52", dcRomanian, 300)};
+  std::ofstream(RebarLibraryPath(dcRomanian), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(steels.data()), std::streamsize(steels.size() * sizeof(TRebarSteelRec)));
+  dialog->Hide();
+  dialog->Show();
+  TComboBox* steel = dialog->Current().Steel;
+  ASSERT_EQ(steel->Items()->Count(), 3);
+  ASSERT_EQ(steel->Items()->Strings(2), "PC 52");
+  steel->SetItemIndex(2);
+  if (steel->OnChange) steel->OnChange(steel);
+  // 0.8 * 0.0035 / (0.0035 + 300 / 200000) = 0.0028 / 0.005 = 0.56
+  EXPECT_NEAR(dialog->lmKszi0->ValueExt(), 0.56, 5e-4);
+  EXPECT_EQ(model.RebarSteelCount(), 2);
+  ASSERT_TRUE(PressOk());
+  EXPECT_EQ(model.RebarSteelCount(), 3);
+  EXPECT_EQ(dialog->Params.Steel(), 3);
+  EXPECT_NEAR(dialog->Params.Xi0(), 0.56, 5e-4);
+}
+
 TEST_F(GerParamDialogFixture, RomanianWideOrHighBeamsGetMoreStirrups) {
   TGerParamRec r = Rectangle();
   r.SetStirrupDiameter(0.006);
