@@ -14,6 +14,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
@@ -144,13 +145,19 @@ void TfrmGerParam::FormCreate() {
     auto* b = new TRadioButton(gbKmt);
     b->SetName(name);
     b->SetParent(gbKmt);
-    b->SetBounds(20, y, 200, 20);
+    b->SetBounds(20, y, 160, 20);
     b->SetCaption(ProgramText(text));
     b->OnClick = [this, b](TObject*) { PlaneClick(b); };
     return b;
   };
   rbQzMy = planeButton("rbQzMy", kGerParTextQzMy, 250);
   rbQyMz = planeButton("rbQyMz", kGerParTextQyMz, 274);
+  // The sketch of a beam section with its bars and stirrups.
+  FrameBox1 = new TFrameBox(gbKmt);
+  FrameBox1->SetName("FrameBox1");
+  FrameBox1->SetParent(gbKmt);
+  FrameBox1->SetBounds(196, 236, 96, 72);
+  FrameBox1->LoadBitmaps({"GERVASAK_TGL"});
 
   // --- The code pages ---
   nbSzabvany = new TPageControl(this);
