@@ -355,6 +355,9 @@ TEST_F(GerParamDialogFixture, OkIsRefusedWithTheCodesMessage) {
     dialog->lmT->SetValueExt(c.t);
     EXPECT_FALSE(PressOk());
     EXPECT_EQ(dialog->ModalResult(), mrNone);
+    // The field at fault takes the focus.
+    EXPECT_EQ(dialog->ActiveControl(), c.shape == bsRectangle ? static_cast<TWinControl*>(dialog->teB)
+                                                              : static_cast<TWinControl*>(dialog->teT));
     ASSERT_EQ(GerParamErrors().size(), 1u);
     EXPECT_EQ(GerParamErrors()[0], c.message);
     EXPECT_EQ(model.MaterialCount(), materials);
@@ -371,6 +374,7 @@ TEST_F(GerParamDialogFixture, RomanianFactorNotPositiveOnlyTakesTheFocus) {
   dialog->lmmbt->SetValueExt(0);
   EXPECT_FALSE(PressOk());
   EXPECT_TRUE(GerParamErrors().empty());
+  EXPECT_EQ(dialog->ActiveControl(), dialog->tembt);
 }
 
 TEST_F(GerParamDialogFixture, CancelLeavesRecordAndModelAlone) {
