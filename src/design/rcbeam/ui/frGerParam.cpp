@@ -37,7 +37,6 @@ constexpr int32_t kGerParHintB = 2546, kGerParHintH = 2547, kGerParHintT = 4881,
 constexpr int32_t kGerParHintUf = 4883, kGerParHintUa = 4884, kGerParTextKs = 4731;
 constexpr int32_t kGerParTextPlane = 47518, kGerParTextQzMy = 47519, kGerParTextQyMz = 47520;
 
-constexpr int32_t kGerParUltimateStrain = 213;  // byte offset of the concrete's ultimate strain
 constexpr double kGerParNoSize = 1e-10;
 
 void GerParBold(TLabel* l) {

@@ -20,6 +20,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/tests/FakeCodeModel.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
 
 namespace {
 
