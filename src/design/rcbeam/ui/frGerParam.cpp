@@ -7,6 +7,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/properties/MaterialRecords.h"
@@ -36,6 +37,7 @@ constexpr int32_t kGerParTextFactors = 4891, kGerParTextMbc = 4892, kGerParTextM
 constexpr int32_t kGerParHintB = 2546, kGerParHintH = 2547, kGerParHintT = 4881, kGerParHintB1 = 4882;
 constexpr int32_t kGerParHintUf = 4883, kGerParHintUa = 4884, kGerParTextKs = 4731;
 constexpr int32_t kGerParTextPlane = 47518, kGerParTextQzMy = 47519, kGerParTextQyMz = 47520;
+constexpr int32_t kGerParTextErrorTitle = 1427, kGerParTextNotDesignable = 47521;
 
 constexpr double kGerParNoSize = 1e-10;
 
@@ -525,6 +527,14 @@ TWinControl* TfrmGerParam::RefusalControl(int32_t field) const {
       return tembt;
     case TGerParamRefusal::kXi0:
       return teKszi0;
+    case TGerParamRefusal::kUa:
+      return teva;
+    case TGerParamRefusal::kUf:
+      return tevf;
+    case TGerParamRefusal::kDiameter:
+      return Pages[page_].coDiameter;
+    case TGerParamRefusal::kLegs:
+      return Pages[page_].Legs;
     default:
       return nullptr;
   }
@@ -537,7 +547,15 @@ void TfrmGerParam::CheckBeforeClose(bool& canClose) {
   std::string minWidth;
   if (const TMertekObj* length = GetQuantityObject(kGerParSectionQuantity))
     minWidth = length->FormatValue(BeamParamLimitsOfCode(codeId).MinWebWidth, true);
-  const TGerParamRefusal refusal = CheckGerParamOK(r, codeId, minWidth);
+  TGerParamRefusal refusal = CheckGerParamOK(r, codeId, minWidth);
+  // Beyond the code's own refusals: values the design cannot take (bars
+  // outside the section, no stirrups) are not accepted either.
+  if (!refusal.Refused()) {
+    refusal = CheckBeamParamValues(r);
+    if (refusal.Refused())
+      refusal.Message = ProgramText(kGerParTextErrorTitle) + "|" +
+                        FormatTextArgs(ProgramText(kGerParTextNotDesignable), {refusal.Message});
+  }
   TWinControl* focus = RefusalControl(refusal.Field);
   // Without a concrete or a steel the record could not be designed.
   const TCodePage& p = Pages[page_];

@@ -570,3 +570,31 @@ TEST_F(BeamParamsTest, EveryCodesDefaultsPassTheCheckBeforeTheDesign) {
     EXPECT_EQ(CheckBeamParams(r, m, codeId, 1), "");
   }
 }
+
+TEST_F(BeamParamsTest, ValuesCheckNamesTheFieldAtFault) {
+  using F = TGerParamRefusal;
+  const struct {
+    const char* what;
+    void (*damage)(TGerParamRec&);
+    F::TField field;
+  } cases[] = {
+      {"good", [](TGerParamRec&) {}, F::kNone},
+      {"shape", [](TGerParamRec& r) { r.Bytes.b[12] = 9; }, F::kShape},
+      {"web", [](TGerParamRec& r) { r.SetB(-1); }, F::kB},
+      {"height", [](TGerParamRec& r) { r.SetH(0); }, F::kH},
+      {"flange thickness", [](TGerParamRec& r) { r.SetShape(bsTFlangeTop), r.SetB1(0.9), r.SetT(0.7); }, F::kT},
+      {"flange width", [](TGerParamRec& r) { r.SetShape(bsTFlangeTop), r.SetB1(0.2), r.SetT(0.1); }, F::kB1},
+      {"stirrups", [](TGerParamRec& r) { r.SetStirrupDiameter(-0.008); }, F::kDiameter},
+      {"legs", [](TGerParamRec& r) { r.SetLegs(12); }, F::kLegs},
+      {"bottom bars", [](TGerParamRec& r) { r.SetUa(0.5); }, F::kUa},
+      {"top bars", [](TGerParamRec& r) { r.SetUf(kGpNaN); }, F::kUf},
+      {"plane", [](TGerParamRec& r) { r.SetPlaneByte(7); }, F::kPlane},
+  };
+  for (const auto& c : cases) {
+    TGerParamRec r = GpGoodRecord();
+    c.damage(r);
+    const F f = CheckBeamParamValues(r);
+    EXPECT_EQ(f.Field, c.field) << c.what;
+    EXPECT_EQ(f.Message.empty(), c.field == F::kNone) << c.what;
+  }
+}

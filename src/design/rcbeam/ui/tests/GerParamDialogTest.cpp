@@ -356,14 +356,47 @@ TEST_F(GerParamDialogFixture, OkIsRefusedWithTheCodesMessage) {
     EXPECT_FALSE(PressOk());
     EXPECT_EQ(dialog->ModalResult(), mrNone);
     // The field at fault takes the focus.
-    EXPECT_EQ(dialog->ActiveControl(), c.shape == bsRectangle ? static_cast<TWinControl*>(dialog->teB)
-                                                              : static_cast<TWinControl*>(dialog->teT));
+    EXPECT_EQ(dialog->ActiveControl(),
+              c.shape == bsRectangle ? static_cast<TWinControl*>(dialog->teB) : static_cast<TWinControl*>(dialog->teT));
     ASSERT_EQ(GerParamErrors().size(), 1u);
     EXPECT_EQ(GerParamErrors()[0], c.message);
     EXPECT_EQ(model.MaterialCount(), materials);
     EXPECT_EQ(model.RebarSteelCount(), steels);
     // The record of the caller is not touched by a refused OK.
     EXPECT_DOUBLE_EQ(dialog->Params.B(), 0.3);
+    dialog->Free();
+    dialog = nullptr;
+  }
+}
+
+TEST_F(GerParamDialogFixture, OkIsRefusedForValuesTheDesignCannotTake) {
+  // Past the code's own rules: bars at or beyond the far face, no stirrups.
+  const std::string head = ProgramText(1427) + "|";
+  auto message = [&head](int32_t reason) { return head + FormatTextArgs(ProgramText(47521), {ProgramText(reason)}); };
+  const struct {
+    const char* what;
+    double ua, uf, diameter;
+    int32_t text;
+  } cases[] = {
+      {"bottom bars at the top face", 0.5, 0.04, 0.008, 47511},
+      {"top bars below the bottom face", 0.03, 0.6, 0.008, 47511},
+      {"negative distance", -0.01, 0.04, 0.008, 47510},
+      {"no stirrup diameter", 0.03, 0.04, 0, 47508},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GerParamErrors().clear();
+    Open(dcEurocode, Rectangle());
+    dialog->lmva->SetValueExt(c.ua);
+    dialog->lmvf->SetValueExt(c.uf);
+    dialog->Current().lmDiameter->SetValueExt(c.diameter);
+    EXPECT_FALSE(PressOk());
+    ASSERT_EQ(GerParamErrors().size(), 1u);
+    EXPECT_EQ(GerParamErrors()[0], message(c.text));
+    TWinControl* field = c.diameter == 0                 ? static_cast<TWinControl*>(dialog->Current().coDiameter)
+                         : c.text == 47511 && c.uf > 0.5 ? static_cast<TWinControl*>(dialog->tevf)
+                                                         : static_cast<TWinControl*>(dialog->teva);
+    EXPECT_EQ(dialog->ActiveControl(), field);
     dialog->Free();
     dialog = nullptr;
   }
