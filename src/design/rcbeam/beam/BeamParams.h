@@ -138,6 +138,7 @@ double RomanianKs(int32_t type);
 // 0.8 |epsbH| / (|epsbH| + fyd/Es) of the model's concrete and rebar steel;
 // 0 when either is missing or the steel has no modulus.
 double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel);
+double RomanianXi0Of(const TMaterialRec& concrete, const TRebarSteelRec& steel);
 
 // --- Dialog rules
 // ------------------------------------------------------------- Sizes as the
@@ -161,7 +162,7 @@ void FinishDialogRecord(TGerParamRec& r, uint8_t codeId);
 // The refusal of OK: the field to focus and the message (empty when the
 // refusal only moves the focus). Field kNone: OK closes the dialog.
 struct TGerParamRefusal {
-  enum TField : int32_t { kNone = 0, kB, kH, kT, kB1, kMbc, kMbt, kXi0 };
+  enum TField : int32_t { kNone = 0, kB, kH, kT, kB1, kMbc, kMbt, kXi0, kUa, kUf, kDiameter, kLegs, kShape, kPlane };
   TField Field = kNone;
   std::string Message;
   bool Refused() const { return Field != kNone; }
@@ -182,15 +183,17 @@ struct TGerSectionPreview {
 };
 TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, double boxHeight);
 
-// --- The check before the design
-// ------------------------------------------------ Empty when record r of line
-// `line` (1-based, named in the message) can be designed in the model: a known
-// shape; b, h positive and finite; for a T-section t and b1 positive, t not
-// above h, b1 not below b; the stirrup diameter positive, 1 to 9 legs; ua, uf
-// finite, not negative and leaving a positive depth; the plane 0 or 1; the
-// concrete a concrete of the material table and both steels within the rebar
-// steel table (the stirrups' set, as the dialog writes it: the dialog shows
-// one not set as the longitudinal steel); for the Romanian code mbc, mbt and
-// xi0 positive.
+// --- The check before the design ---------------------------------------------
+// The record's own values, without the model: the field at fault and the
+// reason (a text of the check below, without its line), or none when the
+// shape, sizes, stirrups, bar distances and plane can be designed. The
+// dialog's OK runs it after the code's own refusals.
+TGerParamRefusal CheckBeamParamValues(const TGerParamRec& r);
+// Empty when record r of line `line` (1-based, named in the message) can be
+// designed in the model: its values pass the check above; the concrete is a
+// concrete of the material table and both steels lie within the rebar steel
+// table (the stirrups' set, as the dialog writes it: the dialog shows one not
+// set as the longitudinal steel); for the Romanian code mbc, mbt and xi0 are
+// positive.
 std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint8_t codeId, int64_t line);
 std::string CheckBeamParams(const TGerParamRec& r, const TKorvDataBase& model, int64_t line);
