@@ -196,7 +196,8 @@ class TSzabvGerSzam {
     return in_->Forces[size_t(c - 1) * size_t(np_) + size_t(j - 1)];
   }
   double X(int32_t j) const { return x_[j - 1]; }
-  // Adds a warning of the whole run, once.
+  // Adds a warning of the whole run, once; from the steps that run on one
+  // thread only (BeginRun, MarkSupportZones, MarkSpanZone, SmoothSpacings, EndRun).
   void AddWarning(int32_t code);
   // The code's minimum and additional steel of a section designed by
   // DesignBending (step 8 of the section design), by code id.

@@ -414,7 +414,11 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
     return fail(bendCode[j], j, 0);
   }
 
-  // 8. Reduced shear beside the support faces.
+  // 8. Reduced shear beside the support faces: left of a support the points
+  // from the one after X = xL - h up to the axis take the shear at X, right
+  // of it the points from the axis up to the one before Y = xR + h the shear
+  // at Y; zones that reach the chain's ends are left out, and a support at
+  // the second-to-last point gives the last point nothing of its left zone.
   std::vector<TShearZone> zones;
   if (shearReduction_) {
     for (int32_t s = 1; s <= ns_; ++s) {

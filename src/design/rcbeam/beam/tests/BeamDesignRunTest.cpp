@@ -166,6 +166,47 @@ TEST(BeamDesignRun, GoverningCaseOfEveryPoint) {
   EXPECT_DOUBLE_EQ(c.Shear(1).Vmax, 200.0);
 }
 
+// Rules that answer fixed spacings per case, to watch the run's choice of
+// the governing case apart from any code.
+class TFixedSpacingRules : public TSzabvGerSzam {
+ public:
+  bool PrepareCase(int32_t c) override {
+    TSzabvGerSzam::PrepareCase(c);
+    v_.fc = 10000, v_.fyd = 400000, v_.EpsC = -0.0035, v_.Eps0 = -0.002, v_.EpsS1 = 0.0025;
+    return true;
+  }
+  void DesignShear(TGerPointWork& w) const override {
+    static const double sg[] = {2.0, 2.5, 3.0}, smax[] = {3.0, 4.0, 1.5};
+    w.Shear.Sg = sg[w.Case - 1];
+    w.Shear.Smax = smax[w.Case - 1];
+    w.Shear.S = w.Case;
+  }
+};
+
+// The first case always fills the shear record, even with spacings above
+// the 1.0 the records start with; a later case replaces it when its sg or
+// its smax is smaller (case 3's smax 1.5 < 3.0), not when both are larger.
+TEST(BeamDesignRun, FirstCaseAlwaysFillsTheShearRecord) {
+  TTestChain c;
+  c.Make(1, 1.0, 3);
+  TBeamDesignInput in = c.Input();
+  c.Run();  // sizes the arrays
+  TFixedSpacingRules rules;
+  ASSERT_EQ(rules.Run(in, c.out), 0);
+  EXPECT_DOUBLE_EQ(c.Shear(1).S, 3.0);
+  EXPECT_DOUBLE_EQ(c.Shear(1).Sg, 3.0);    // smoothing: min(999, sg, sg)
+  EXPECT_DOUBLE_EQ(c.Shear(1).Smax, 1.5);  // min(sg, smax)
+
+  TTestChain two;
+  two.Make(1, 1.0, 2);
+  TBeamDesignInput in2 = two.Input();
+  two.Run();
+  TFixedSpacingRules rules2;
+  ASSERT_EQ(rules2.Run(in2, two.out), 0);
+  EXPECT_DOUBLE_EQ(two.Shear(1).S, 1.0);  // case 2 has both spacings larger
+  EXPECT_DOUBLE_EQ(two.Shear(1).Sg, 2.0);
+}
+
 // Neighbouring spacings: a point's spacing is spread over half of it to
 // either side (and always to the next points).
 TEST(BeamDesignRun, SmoothedSpacings) {
