@@ -15,10 +15,11 @@
 constexpr int32_t kGerStrengthMissing = 2690;
 constexpr int32_t kTextGerStrengthMissing = 47750;
 
-// Result code of a Romanian point with torsion whose stirrups would enclose
-// no core: the bar distances leave nothing of the width or the height
-// (b − ua − uf + 0.01 or h − ua − uf + 0.01 not above zero). The run ends
-// instead of giving a negative torsion spacing. Its program text.
+// Result code of a point with torsion whose stirrups would enclose no core
+// (Romanian: the bar distances leave nothing of the width or the height,
+// b − ua − uf + 0.01 or h − ua − uf + 0.01 not above zero; Hungarian: the
+// stirrup diameter not below b or h). The run ends instead of giving a
+// negative torsion spacing. Its program text.
 constexpr int32_t kGerNoTorsionCore = 2691;
 constexpr int32_t kTextGerNoTorsionCore = 47751;
 

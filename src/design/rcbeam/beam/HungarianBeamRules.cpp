@@ -47,7 +47,10 @@ void DesignMszShear(const TMszShearValues& v, TGerPointWork& w) {
       s = smax;
     } else {
       if (Vr > Vc) s = unitSteel * (1 - Vc / Vmax) / (Vr - Vc);
-      if (T > 0.001) {
+      if (T > 0.001 && !(v.Ak > 0)) {
+        // Stirrups as thick as the section enclose no core to carry torsion.
+        code = kGerNoTorsionCore;
+      } else if (T > 0.001) {
         Asl = T * v.uk / (2 * v.fyd * v.Ak);
         if (Asl < 0) Asl = 1.0;
         sT = 2 * v.Ak * v.Asw1 * v.fywd / T;

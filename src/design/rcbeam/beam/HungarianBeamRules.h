@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "design/rcbeam/beam/BeamRuleValues.h"
 
 // What the Hungarian shear and torsion design of a point reads (m, kN,
 // kN/m²).
@@ -30,7 +31,8 @@ TMszShearValues MakeMszShearValues(double b, double h, double ua, double uf, dou
 // w.Mv and w.T; writes w.Shear (Q = r, S, Sg, Smax, R1 = Vc, R2 = Vmax,
 // R3 = VR, Code) and w.Torsion (T, Q = r, ST, Asl). A concrete shear
 // resistance that an axial tension would make negative is taken as 0: the
-// stirrups then carry the whole shear.
+// stirrups then carry the whole shear. Torsion on a section no wider or
+// higher than the stirrup diameter (no core) fails with kGerNoTorsionCore.
 void DesignMszShear(const TMszShearValues& v, TGerPointWork& w);
 
 class TMSZ_GerSzam : public TSzabvGerSzam {

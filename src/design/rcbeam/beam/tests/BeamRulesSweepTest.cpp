@@ -51,7 +51,8 @@ TEST(BeamRulesSweep, PointDesignsLeaveOnlyNumbers) {
       const TMszShearValues v = MakeMszShearValues(b, h, ua, uf, phiW, nw, uniform(5000, 40000), uniform(0, 2500),
                                                    uniform(200000, 500000), uniform(150000, 400000));
       DesignMszShear(v, w);
-      EXPECT_TRUE(w.Shear.Code == 0 || w.Shear.Code == kGerShearFailure2615) << k;
+      EXPECT_TRUE(w.Shear.Code == 0 || w.Shear.Code == kGerShearFailure2615 || w.Shear.Code == kGerNoTorsionCore)
+          << k;
     }
     EXPECT_TRUE(AllFinite(w)) << k;
     if (w.Shear.Code == 0) {

@@ -125,4 +125,18 @@ TEST(HungarianBeamRules, TinyTorsionIsNone) {
   EXPECT_DOUBLE_EQ(w.Torsion.Asl, 0);
 }
 
+// Stirrups as thick as the web leave no torsion core (Ak = (b − φw)·(h − φw) = 0): torsion fails
+// there instead of giving a negative spacing; shear alone is still designed.
+TEST(HungarianBeamRules, TorsionWithoutCoreFails) {
+  const TMszShearValues v = MakeMszShearValues(0.3, 0.5, 0.05, 0.07, 0.3, 2, 12000, 1000, 350000, 210000);
+  TGerPointWork w;
+  w.Vr = 50, w.Mv = 50, w.T = 10;
+  DesignMszShear(v, w);
+  EXPECT_EQ(w.Shear.Code, kGerNoTorsionCore);
+  w.T = 0;
+  DesignMszShear(v, w);
+  EXPECT_EQ(w.Shear.Code, 0);
+  EXPECT_GT(w.Shear.Sg, 0);
+}
+
 }  // namespace
