@@ -200,6 +200,27 @@ TEST_F(FixedBeamTest, ChangedSupportWidthsSurviveAReloadOfTheForces) {
   EXPECT_TRUE(face);
 }
 
+// Results that are no numbers (a damaged result file) make no diagram: the
+// reading stops naming the element, and the forces read before stay.
+TEST_F(FixedBeamTest, AResultThatIsNoNumberStopsTheReadingAndNamesTheElement) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.LoadError, 0);
+  EXPECT_EQ(chain.LoadErrorText(), "");
+  const std::vector<double> x = chain.RawPoints.X;
+  const double m = chain.RawPoints.At(0, 1).M;
+  chain.CaseBlocks[0].Factors[0] = std::nanf("");
+  EXPECT_FALSE(chain.ReloadForces(model.db, 2));
+  EXPECT_EQ(chain.LoadError, 47600);
+  EXPECT_EQ(chain.LoadErrorElement, model.db.Lines().Attr(1).ElementNumber);
+  EXPECT_NE(chain.LoadErrorText().find(std::to_string(chain.LoadErrorElement)), std::string::npos);
+  EXPECT_NE(chain.LoadErrorText().find("not a number"), std::string::npos);
+  EXPECT_EQ(chain.BendingPlane, 1);
+  EXPECT_EQ(chain.RawPoints.X, x);
+  EXPECT_EQ(chain.RawPoints.At(0, 1).M, m);
+  EXPECT_EQ(chain.SupportStore.Count(), 2);
+}
+
 TEST_F(FixedBeamTest, TheParametersChooseThePlaneAndCancelPutsBackEachLinesOwn) {
   TKorvDataBase& db = model.db;
   TBeamDesignRec own{};
