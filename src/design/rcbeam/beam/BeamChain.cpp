@@ -351,8 +351,12 @@ TGerForceRec TBeamChain::PickRibForces(const float (&f)[6]) const { return PickB
 
 void TBeamChain::AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t element) {
   int64_t p0 = 0;
-  double x0 = 0;
-  LastPoint(p0, x0);
+  double last = 0;
+  LastPoint(p0, last);
+  // The element starts where the elements before it end (ChainLength so
+  // far), which is the last point's x unless an element's last result
+  // section lies short of its end.
+  const double x0 = ChainLength;
   const int32_t sections = forces.GetSectionCount(beam);
   TRudIgeRec r{};
   for (int32_t g = 1; g <= sections; ++g) {
@@ -370,8 +374,9 @@ void TBeamChain::AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t 
 
 void TBeamChain::AddRibSections(TKorvDataBase& db, const TBordaIgeObj& forces, int64_t line, size_t element) {
   int64_t p0 = 0;
-  double x0 = 0;
-  LastPoint(p0, x0);
+  double last = 0;
+  LastPoint(p0, last);
+  const double x0 = ChainLength;
   TDBVonalObj& lines = db.Lines();
   const double length = lines.GetLength(line);
   const int32_t rib = lines.GetResultIndex(line);

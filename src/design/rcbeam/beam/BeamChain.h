@@ -222,8 +222,8 @@ class TBeamChain {
                   double theoreticalRight);
   void AddEndSupports();
   bool CollectResultBlocks(TKorvDataBase& db, const TBeamChainView& view);
-  // The sections of chain element i (0-based) and the support of its end
-  // node.
+  // The sections of chain element i (0-based), from x = ChainLength (the
+  // lengths of the elements before it), and the support of its end node.
   void AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t element);
   void AddRibSections(TKorvDataBase& db, const TBordaIgeObj& forces, int64_t line, size_t element);
   // The point count of PointXStore and the x of its last point (0 when empty).
