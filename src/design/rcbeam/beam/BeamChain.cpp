@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -25,6 +27,13 @@ constexpr int32_t kChainRibSections = 3;
 // The byte of the parameter record that holds the bending plane: 0 Qz-My
 // (plane 1), 1 Qy-Mz (plane 2).
 constexpr size_t kChainPlaneByte = 45;
+
+// "Element %s of the chain has a result that is not a number."
+constexpr int32_t kTextChainForceNotFinite = 47600;
+
+bool ChainForceFinite(const TGerForceRec& f) {
+  return std::isfinite(f.N) && std::isfinite(f.V) && std::isfinite(f.M) && std::isfinite(f.T);
+}
 
 // A width the model marks as "no support here" counts as none when a span
 // is measured.
@@ -113,6 +122,7 @@ bool TBeamChain::LoadChain(TKorvDataBase& db, const TBeamChainView& view) {
 }
 
 bool TBeamChain::ReadForces(TKorvDataBase& db) {
+  LoadError = LoadErrorElement = 0;
   PointXStore.Clear();
   ForceStore.Clear();
   SupportStore.Clear();
@@ -151,8 +161,23 @@ bool TBeamChain::ReadForces(TKorvDataBase& db) {
              TheoreticalWidths[0].After);
   for (int64_t i = 1; i <= n; ++i) {
     const int64_t line = ChainLines.GetValue(i);
+    const int64_t from = PointXStore.Count() + 1;
     if (beams) AddBeamSections(*beams, lines.GetResultIndex(line), size_t(i - 1));
     else AddRibSections(db, *ribs, line, size_t(i - 1));
+    // A damaged result file can hold values that are no numbers: no
+    // diagram, scale or design is made of them.
+    const int64_t to = PointXStore.Count();
+    for (int64_t c = 1; c <= nc && LoadError == 0; ++c)
+      for (int64_t j = from; j <= to; ++j) {
+        TGerForceRec f{};
+        ForceStore.Get((c - 1) * np + j, &f);
+        if (!ChainForceFinite(f) || !std::isfinite(PointXStore.GetValue(j))) {
+          LoadError = kTextChainForceNotFinite;
+          LoadErrorElement = lines.Attr(line).ElementNumber;
+          break;
+        }
+      }
+    if (LoadError != 0) return false;
     ChainLength += lines.GetLength(line);
     TVector3 z;
     if (lines.GetLocalZAxis(line, z)) {
@@ -165,11 +190,26 @@ bool TBeamChain::ReadForces(TKorvDataBase& db) {
   }
   AddEndSupports();
 
+  TakeRequestTail();
+
   // The result arrays of the design, zeroed, one record per point.
   BendingResults.assign(size_t(np), TGerBendingPair{});
   ShearResults.assign(size_t(np), TGerShearRec{});
   TorsionResults.assign(size_t(np), TGerTorsionRec{});
   return true;
+}
+
+void TBeamChain::TakeRequestTail() {
+  // The stores as they stand; the design takes their blocks again once the
+  // reduced points are written into them.
+  Request.PointCount = int32_t(PointXStore.Count());
+  Request.CaseCount = int32_t(CaseBlocks.size());
+  Request.SupportCount = int32_t(SupportStore.Count());
+  Request.PointX = PointXStore.Count() > 0 ? PointXStore.GetAddress(1) : nullptr;
+  Request.Forces =
+      ForceStore.Count() > 0 ? reinterpret_cast<const TGerForceRec*>(ForceStore.GetRecordPtr(1)) : nullptr;
+  Request.Supports =
+      SupportStore.Count() > 0 ? reinterpret_cast<const TGerSupportRec*>(SupportStore.GetRecordPtr(1)) : nullptr;
 }
 
 bool TBeamChain::ReloadForces(TKorvDataBase& db, int32_t plane) {
@@ -178,9 +218,16 @@ bool TBeamChain::ReloadForces(TKorvDataBase& db, int32_t plane) {
   const int32_t was = BendingPlane;
   BendingPlane = plane;
   if (!ReadForces(db) || PointXStore.Count() != SnapshotNP) {
-    // Nothing half read stays: the snapshot still holds the loaded forces.
+    // Nothing half read stays: the stores get the plane they had, and the
+    // snapshot still holds its forces; the reason stays told.
+    const int32_t error = LoadError, element = LoadErrorElement;
     BendingPlane = was;
     ReadForces(db);
+    SupportStore.Clear();
+    SupportStore.CopyFrom(SnapshotSupports, 1, 1, SnapshotSupports.Count());
+    TakeRequestTail();
+    LoadError = error;
+    LoadErrorElement = element;
     return false;
   }
   // The supports stay as the snapshot holds them (with any widths the
@@ -192,9 +239,15 @@ bool TBeamChain::ReloadForces(TKorvDataBase& db, int32_t plane) {
   SnapshotForces.Clear();
   SnapshotForces.CopyFrom(ForceStore, 1, 1, ForceStore.Count());
   SnapshotForces.RowLength = ForceStore.RowLength;
+  TakeRequestTail();
   DesignDone = false;
   RebuildFromSnapshot();
   return true;
+}
+
+std::string TBeamChain::LoadErrorText() const {
+  if (LoadError == 0) return std::string();
+  return FormatTextArgs(ProgramText(LoadError), {std::to_string(LoadErrorElement)});
 }
 
 void TBeamChain::AddSupport(int32_t point, double actualLeft, double actualRight, double theoreticalLeft,
@@ -298,8 +351,12 @@ TGerForceRec TBeamChain::PickRibForces(const float (&f)[6]) const { return PickB
 
 void TBeamChain::AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t element) {
   int64_t p0 = 0;
-  double x0 = 0;
-  LastPoint(p0, x0);
+  double last = 0;
+  LastPoint(p0, last);
+  // The element starts where the elements before it end (ChainLength so
+  // far), which is the last point's x unless an element's last result
+  // section lies short of its end.
+  const double x0 = ChainLength;
   const int32_t sections = forces.GetSectionCount(beam);
   TRudIgeRec r{};
   for (int32_t g = 1; g <= sections; ++g) {
@@ -317,8 +374,9 @@ void TBeamChain::AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t 
 
 void TBeamChain::AddRibSections(TKorvDataBase& db, const TBordaIgeObj& forces, int64_t line, size_t element) {
   int64_t p0 = 0;
-  double x0 = 0;
-  LastPoint(p0, x0);
+  double last = 0;
+  LastPoint(p0, last);
+  const double x0 = ChainLength;
   TDBVonalObj& lines = db.Lines();
   const double length = lines.GetLength(line);
   const int32_t rib = lines.GetResultIndex(line);

@@ -212,14 +212,18 @@ class TBeamChain {
   // Cancel: each line of the chain gets back the record it had when the
   // chain was loaded; a line that had none is left without one.
   void RestoreLineParams(TKorvDataBase& db) const;
+  // Why the last LoadChain or ReloadForces failed when the chain itself was
+  // found (results that are no numbers), for the window's message; empty
+  // otherwise.
+  std::string LoadErrorText() const;
 
   // Steps of LoadChain.
   void AddSupport(int32_t point, double actualLeft, double actualRight, double theoreticalLeft,
                   double theoreticalRight);
   void AddEndSupports();
   bool CollectResultBlocks(TKorvDataBase& db, const TBeamChainView& view);
-  // The sections of chain element i (0-based) and the support of its end
-  // node.
+  // The sections of chain element i (0-based), from x = ChainLength (the
+  // lengths of the elements before it), and the support of its end node.
   void AddBeamSections(const TRudIgeObj& forces, int32_t beam, size_t element);
   void AddRibSections(TKorvDataBase& db, const TBordaIgeObj& forces, int64_t line, size_t element);
   // The point count of PointXStore and the x of its last point (0 when empty).
@@ -293,6 +297,9 @@ class TBeamChain {
 
   int32_t BendingPlane = 1;
   bool EccentricRibs = false;
+  // The text id of LoadErrorText (0 none) and the element number it names.
+  int32_t LoadError = 0;
+  int32_t LoadErrorElement = 0;
   double ChainLength = 0;
   // The moment sign is the request's (Request.MomentSign): +1 when the local
   // z axis of the last element points mostly along a positive global axis.
@@ -375,6 +382,8 @@ class TBeamChain {
   // the current blocks and plane; false without results.
   bool ReadForces(TKorvDataBase& db);
   TStatikaIEredmObj* ResultSet(TKorvDataBase& db) const;
+  // Request fields 2 to 7 from the stores as they stand.
+  void TakeRequestTail();
   // The lists Densify writes into and swaps with the point lists (empty
   // between calls).
   TGerendaRecArr denseReduced_;

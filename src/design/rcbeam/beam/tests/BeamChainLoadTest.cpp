@@ -1,9 +1,10 @@
 // Loading a chain of beams from an analysed model: the points of every
-// element in chain order with a node's abscissa twice, the supports with the
-// widths the columns give them (reduced by the Hungarian code), zero-width
-// supports added at unsupported ends, the forces of the bending plane of
-// the parameters (and of the other plane when the parameters change it),
-// the shown cases, and Cancel putting back each line's own parameters.
+// element in chain order with a node's abscissa twice (one point for an
+// element of one result section), the supports with the widths the columns
+// give them (reduced by the Hungarian code), zero-width supports added at
+// unsupported ends, the forces of the bending plane of the parameters (and
+// of the other plane when the parameters change it), the shown cases, and
+// Cancel putting back each line's own parameters.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,6 +199,27 @@ TEST_F(FixedBeamTest, ChangedSupportWidthsSurviveAReloadOfTheForces) {
   bool face = false;
   for (double x : chain.ReducedPoints.X) face |= std::fabs(x - 0.25) < 1e-12;
   EXPECT_TRUE(face);
+}
+
+// Results that are no numbers (a damaged result file) make no diagram: the
+// reading stops naming the element, and the forces read before stay.
+TEST_F(FixedBeamTest, AResultThatIsNoNumberStopsTheReadingAndNamesTheElement) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  EXPECT_EQ(chain.LoadError, 0);
+  EXPECT_EQ(chain.LoadErrorText(), "");
+  const std::vector<double> x = chain.RawPoints.X;
+  const double m = chain.RawPoints.At(0, 1).M;
+  chain.CaseBlocks[0].Factors[0] = std::nanf("");
+  EXPECT_FALSE(chain.ReloadForces(model.db, 2));
+  EXPECT_EQ(chain.LoadError, 47600);
+  EXPECT_EQ(chain.LoadErrorElement, model.db.Lines().Attr(1).ElementNumber);
+  EXPECT_NE(chain.LoadErrorText().find(std::to_string(chain.LoadErrorElement)), std::string::npos);
+  EXPECT_NE(chain.LoadErrorText().find("not a number"), std::string::npos);
+  EXPECT_EQ(chain.BendingPlane, 1);
+  EXPECT_EQ(chain.RawPoints.X, x);
+  EXPECT_EQ(chain.RawPoints.At(0, 1).M, m);
+  EXPECT_EQ(chain.SupportStore.Count(), 2);
 }
 
 TEST_F(FixedBeamTest, TheParametersChooseThePlaneAndCancelPutsBackEachLinesOwn) {
@@ -420,3 +442,51 @@ TEST_P(RibChainTest, TheEccentricAxialForceOfARibOnAShellBecomesMoment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SurfaceKinds, RibChainTest, ::testing::Values(uint8_t(ekShell), uint8_t(ekPlain)));
+
+// An element with a single result section adds one point; the element after
+// it starts at the end of the first (2 m), not at that point (1 m).
+TEST(BeamChainSectionsTest, AnElementWithOneSectionAddsOnePoint) {
+  TKorvDataBase db;
+  db.Create();
+  TStatikaIEredmObj set(db);
+  TBurkRudIgeObj forces(db, set);
+  forces.Create(2);
+  // Beam 1: one section at 1 m (of 2 m); beam 2: three at 0, 1 and 2 m.
+  const TResultIndexRec one{1, 1}, three{2, 3};
+  forces.IndexStore().Put(1, &one);
+  forces.IndexStore().Put(2, &three);
+  const TRudIgeRec records[] = {{1, {1, 2, 3, 4, 5, 6}}, {0, {0, 0, 7, 0, 8, 0}}, {1, {0, 0, 9, 0, 10, 0}},
+                                {2, {0, 0, 11, 0, 12, 0}}};
+  for (int64_t i = 0; i < 4; ++i) forces.DataStore().Put(i + 1, &records[i]);
+  TBeamChain chain;
+  TEredmBlokkV block;
+  block.Factors = {1};
+  chain.CaseBlocks = {block};
+  chain.ActualWidths = chain.TheoreticalWidths = {{0, 0}, {kNoSupportWidth, kNoSupportWidth}, {0, 0}};
+  chain.ForceStore.RowLength = 4;
+  chain.ForceStore.ZeroRange(1, 4);
+  chain.AddSupport(1, 0, 0, 0, 0);
+  chain.AddBeamSections(forces, 1, 0);
+  ASSERT_EQ(chain.PointXStore.Count(), 1);
+  chain.ChainLength = 2;
+  chain.AddBeamSections(forces, 2, 1);
+  ASSERT_EQ(chain.PointXStore.Count(), 4);
+  EXPECT_EQ(chain.PointXStore.GetValue(1), 1);
+  EXPECT_EQ(chain.PointXStore.GetValue(2), 2);
+  EXPECT_EQ(chain.PointXStore.GetValue(4), 4);
+  // Plane 1: N = Nx, V = Vz, M = My, T = Tx.
+  TGerForceRec f{};
+  chain.ForceStore.Get(1, &f);
+  EXPECT_EQ(f.N, 1);
+  EXPECT_EQ(f.V, 3);
+  EXPECT_EQ(f.M, 5);
+  EXPECT_EQ(f.T, 4);
+  chain.ForceStore.Get(4, &f);
+  EXPECT_EQ(f.M, 12);
+  // Supports: the first point and the last point of beam 2 (node 2); node 1
+  // carries none.
+  ASSERT_EQ(chain.SupportStore.Count(), 2);
+  TGerSupportRec s{};
+  chain.SupportStore.Get(2, &s);
+  EXPECT_EQ(s.Point, 4);
+}
