@@ -1,0 +1,149 @@
+// A chain of 10^4 beams of 1 m (columns under every tenth node), analysed
+// for 20 load cases, as the beam reinforcement window loads and reduces it:
+//   BM_BeamChainLoad       the chain, its supports and the forces of the 20
+//                          cases of an envelope view read from the results
+//   BM_BeamChainDiagrams   the support zones, the densification to 0.02 m
+//                          (about 5 x 10^5 points), envelopes and labels
+//   BM_BeamChainReduce     the zones alone (reduced and plain lists)
+//   BM_BeamChainDensify    the densification alone
+//   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
+// Counters: raw and reduced points, cases. The first densification of a
+// program maps its lists' memory anew (hundreds of megabytes: on a virtual
+// machine that alone can take a second or more); the steps are timed as
+// they run again, as when support widths change.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/beam/BeamChain.h"
+#include "model/nodes_lines/DBVonalObj.h"
+
+namespace {
+
+constexpr int32_t kChainBeams = 10000;
+constexpr int32_t kChainCases = 20;
+constexpr int32_t kColumnEvery = 10;
+
+// The analysed chain, built once for every benchmark of the program.
+analysed::TAnalysedModel* ChainModel() {
+  static std::unique_ptr<analysed::TAnalysedModel> model = [] {
+    auto m = std::make_unique<analysed::TAnalysedModel>();
+    TKorvDataBase& db = m->db;
+    db.SetDesignCode(2);
+    for (int32_t i = 0; i <= kChainBeams; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+    analysed::AddSteel(db);
+    TSzelvenyRec s{};
+    s.Name.Set("column");
+    s.A = 0.09, s.It = 1e-3, s.Iy = s.Iz = 6.75e-4;
+    s.Width = s.Height = 0.3;
+    s.CentroidLeft = s.CentroidBottom = 0.15;
+    db.Sections().AddSection(s);
+    for (int32_t i = 1; i <= kChainBeams; ++i) analysed::AddBar(db, i, i + 1, lkBeam);
+    analysed::AddNodalSupport(db, 1);
+    analysed::AddNodalSupport(db, kChainBeams + 1);
+    for (int32_t i = kColumnEvery; i < kChainBeams; i += kColumnEvery) {
+      const int32_t foot = int32_t(db.Nodes().AddNode({double(i), 0, -3}, 0, false, 0));
+      const int64_t column = analysed::AddBar(db, foot, i + 1, lkBeam);
+      TLineAttrRec a = db.Lines().Attr(column);
+      a.Section = 2;
+      db.Lines().PutAttr(column, a);
+      analysed::AddNodalSupport(db, foot);
+    }
+    fixture::AddLoadCases(db, kChainCases);
+    for (int32_t i = 2; i <= kChainBeams; ++i)
+      analysed::AddNodalForce(db, 1 + i % kChainCases, i, float(i % 7) - 3, -10);
+    if (!m->Run()) std::fprintf(stderr, "the chain's analysis failed: %s\n", analysed::TAnalysedModel::Error().c_str());
+    for (int64_t l = 1; l <= kChainBeams; ++l) db.Lines().SetFlag(l, kFlagsSelected, true);
+    return m;
+  }();
+  return model.get();
+}
+
+// The envelope of every case.
+const TBeamChainView kChainEnvelopeView{1, 1, 0};
+
+void ChainCounters(benchmark::State& state, const TBeamChain& chain) {
+  state.counters["raw_points"] = double(chain.RawPoints.Count());
+  state.counters["reduced_points"] = double(chain.ReducedPoints.Count());
+  state.counters["cases"] = double(chain.RawPoints.CaseCount());
+}
+
+void BM_BeamChainLoad(benchmark::State& state) {
+  analysed::TAnalysedModel* m = ChainModel();
+  TBeamChain chain;
+  for (auto _ : state) {
+    if (!chain.LoadChain(m->db, kChainEnvelopeView)) {
+      state.SkipWithError("no chain");
+      break;
+    }
+    benchmark::DoNotOptimize(chain.RawPoints.Forces.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A loaded chain, shared by the steps below.
+TBeamChain* LoadedChain() {
+  static std::unique_ptr<TBeamChain> chain = [] {
+    auto c = std::make_unique<TBeamChain>();
+    c->LoadChain(ChainModel()->db, kChainEnvelopeView);
+    return c;
+  }();
+  return chain.get();
+}
+
+void BM_BeamChainDiagrams(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    chain.RebuildFromSnapshot();
+    state.ResumeTiming();
+    chain.BuildDiagrams();
+    benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainDiagrams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BeamChainReduce(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  chain.RebuildFromSnapshot();
+  for (auto _ : state) {
+    chain.ReduceAtSupports();
+    benchmark::DoNotOptimize(chain.ReducedPoints.Forces.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainReduce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BeamChainDensify(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  chain.RebuildFromSnapshot();
+  for (auto _ : state) {
+    state.PauseTiming();
+    chain.ReduceAtSupports();
+    state.ResumeTiming();
+    chain.Densify(0.02);
+    benchmark::DoNotOptimize(chain.ReducedPoints.Forces.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainDensify)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BeamChainEnvelopes(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  chain.RebuildFromSnapshot();
+  chain.ReduceAtSupports();
+  chain.Densify(0.02);
+  for (auto _ : state) {
+    chain.FindForceEnvelopes();
+    benchmark::DoNotOptimize(chain.ForceEnvelopePlain.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainEnvelopes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

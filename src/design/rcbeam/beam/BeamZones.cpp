@@ -1,0 +1,475 @@
+// The support zones of the force diagrams: the reduced and plain point
+// lists, their densification, envelopes and extremes.
+#include "design/rcbeam/beam/BeamZones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "design/rcbeam/beam/BeamChain.h"
+#include "solver/WorkerPool.h"
+
+namespace {
+
+// Gaps the densification leaves or splits are compared with this much
+// room, so that a gap of exactly one step that rounding made a hair longer
+// is not split.
+constexpr double kZoneGapSlack = 1e-9;
+// Points per piece of the work shared out on the workers.
+constexpr int64_t kZonePiece = 4096;
+
+// A value of the walk as a combination of raw values, sum of Weight[k] x
+// raw[Index[k]]: the walk runs once on these, and every case and component
+// is then worked out point by point.
+struct TZoneBlend {
+  static constexpr int32_t kTerms = 8;
+  int32_t Count = 0;
+  int32_t Index[kTerms] = {};
+  double Weight[kTerms] = {};
+};
+
+// The two kinds of value the walk runs on: numbers of one component, and
+// combinations of raw points.
+struct TZoneNumbers {
+  using Value = double;
+  const double* raw;
+  double Raw(size_t a) const { return raw ? raw[a] : 0.0; }
+  static double Mix(double a, double wa, double b, double wb) { return wa * a + wb * b; }
+};
+struct TZoneBlends {
+  using Value = TZoneBlend;
+  static TZoneBlend Raw(size_t a) {
+    TZoneBlend b;
+    b.Count = 1;
+    b.Index[0] = int32_t(a);
+    b.Weight[0] = 1;
+    return b;
+  }
+  static TZoneBlend Mix(const TZoneBlend& a, double wa, const TZoneBlend& b, double wb) {
+    TZoneBlend r = a;
+    for (int32_t k = 0; k < r.Count; ++k) r.Weight[k] *= wa;
+    for (int32_t k = 0; k < b.Count; ++k) {
+      int32_t at = 0;
+      while (at < r.Count && r.Index[at] != b.Index[k]) ++at;
+      if (at == r.Count) {
+        // A walk's value needs at most five raw points; the room is never
+        // short.
+        if (r.Count == TZoneBlend::kTerms) continue;
+        r.Index[r.Count] = b.Index[k];
+        r.Weight[r.Count++] = 0;
+      }
+      r.Weight[at] += wb * b.Weight[k];
+    }
+    return r;
+  }
+};
+
+// The fraction of the way from xa to xb at x; 0 for two points at the same
+// abscissa (touching zones with a point on the shared face), so that the
+// first point's value stands.
+double ZoneFraction(double x, double xa, double xb) { return xb == xa ? 0.0 : (x - xa) / (xb - xa); }
+
+// One output point of the walk: its abscissa and value.
+template <class TValue>
+class TZoneOutput {
+ public:
+  TZoneOutput(std::vector<double>* x, TValue* values) : x_(x), values_(values) {}
+  void Put(double x, const TValue& v) {
+    if (x_) x_->push_back(x);
+    if (values_) values_[count_] = v;
+    ++count_;
+    lastX_ = x;
+    last_ = v;
+  }
+  size_t Count() const { return count_; }
+  bool Any() const { return count_ > 0; }
+  double LastX() const { return lastX_; }
+  const TValue& Last() const { return last_; }
+
+ private:
+  std::vector<double>* x_;
+  TValue* values_;
+  size_t count_ = 0;
+  double lastX_ = 0;
+  TValue last_{};
+};
+
+template <class TKind>
+size_t WalkZones(const std::vector<double>& x, const std::vector<TZoneSupport>& supports, TZoneRule rule,
+                 const TKind& kind, std::vector<double>* outX, typename TKind::Value* values,
+                 std::vector<int32_t>* supportAt) {
+  using TValue = typename TKind::Value;
+  const size_t n = x.size(), ns = supports.size();
+  if (outX) outX->clear();
+  if (supportAt) supportAt->assign(ns, -1);
+  auto lerp = [&kind](double at, double xa, const TValue& va, double xb, const TValue& vb) {
+    const double t = ZoneFraction(at, xa, xb);
+    return kind.Mix(va, 1 - t, vb, t);
+  };
+  TZoneOutput<TValue> out(outX, values);
+  size_t s = 0, a = 0;
+  while (a < n) {
+    // A zone that lies wholly before the point was swallowed by the zone
+    // before it (overlapping supports): its axis is the last output point.
+    while (s < ns && x[a] > supports[s].Axis + supports[s].Right) {
+      if (supportAt) (*supportAt)[s] = out.Any() ? int32_t(out.Count() - 1) : 0;
+      ++s;
+    }
+    if (s >= ns || x[a] < supports[s].Axis - supports[s].Left) {
+      out.Put(x[a], kind.Raw(a));
+      ++a;
+      continue;
+    }
+    const TZoneSupport& z = supports[s];
+    const double xs = z.Axis, xL = xs - z.Left, xR = xs + z.Right;
+    const bool first = s == 0, last = s + 1 == ns;
+    // The first raw point beyond the zone, and the pair that brackets its
+    // right face.
+    size_t b = a;
+    while (b < n && x[b] <= xR) ++b;
+    const size_t bi = b < n ? b : n - 1;
+    const TValue vR = bi >= 1 ? lerp(xR, x[bi - 1], kind.Raw(bi - 1), x[bi], kind.Raw(bi)) : kind.Raw(bi);
+    const TValue vL = out.Any() ? lerp(xL, out.LastX(), out.Last(), x[a], kind.Raw(a)) : kind.Raw(a);
+    auto mark = [&](size_t p) {
+      if (supportAt && int32_t(p) == z.RawPoint && (*supportAt)[s] < 0) (*supportAt)[s] = int32_t(out.Count());
+    };
+    if (first) {
+      if (supportAt) (*supportAt)[s] = 0;
+      out.Put(xL, vR);
+      for (size_t p = a; p < b; ++p) out.Put(x[p], rule == TZoneRule::Own ? kind.Raw(p) : vR);
+      out.Put(xR, vR);
+      a = b;
+    } else if (last) {
+      out.Put(xL, vL);
+      for (size_t p = a; p < n; ++p) {
+        mark(p);
+        out.Put(x[p], rule == TZoneRule::Own ? kind.Raw(p) : vL);
+      }
+      out.Put(xR, vL);
+      a = n;
+    } else {
+      // The straight line between the faces; their mean when they coincide.
+      auto line = [&](double at) { return xL == xR ? kind.Mix(vL, 0.5, vR, 0.5) : lerp(at, xL, vL, xR, vR); };
+      out.Put(xL, vL);
+      for (size_t p = a; p < b; ++p) {
+        mark(p);
+        const bool hasNext = p + 1 < n;
+        switch (rule) {
+          case TZoneRule::Own: out.Put(x[p], kind.Raw(p)); break;
+          // Left of the axis the left face's value; at the axis the first of
+          // the node's two copies takes it and the second the right one's.
+          case TZoneRule::Side:
+            out.Put(x[p], x[p] < xs || (x[p] == xs && hasNext && x[p + 1] <= xs) ? vL : vR);
+            break;
+          case TZoneRule::Line: out.Put(x[p], line(x[p])); break;
+        }
+        if (hasNext && x[p] < xs && xs < x[p + 1]) {
+          // The axis lies between two raw points: two points at the axis.
+          if (supportAt && (*supportAt)[s] < 0) (*supportAt)[s] = int32_t(out.Count());
+          switch (rule) {
+            case TZoneRule::Own: {
+              const TValue own = lerp(xs, x[p], kind.Raw(p), x[p + 1], kind.Raw(p + 1));
+              out.Put(xs, own);
+              out.Put(xs, own);
+              break;
+            }
+            case TZoneRule::Side:
+              out.Put(xs, vL);
+              out.Put(xs, vR);
+              break;
+            case TZoneRule::Line:
+              out.Put(xs, line(xs));
+              out.Put(xs, line(xs));
+              break;
+          }
+        }
+      }
+      out.Put(xR, vR);
+      a = b;
+    }
+    if (supportAt && (*supportAt)[s] < 0) (*supportAt)[s] = int32_t(out.Count() - 1);
+    ++s;
+  }
+  // Supports the walk never reached (zones beyond the last point).
+  if (supportAt)
+    for (; s < ns; ++s)
+      if ((*supportAt)[s] < 0) (*supportAt)[s] = out.Any() ? int32_t(out.Count() - 1) : 0;
+  return out.Count();
+}
+
+// body(first, end) over pieces of [0, n) on the workers.
+template <class Body>
+void ForZonePieces(size_t n, Body body) {
+  const int64_t pieces = int64_t((n + size_t(kZonePiece) - 1) / size_t(kZonePiece));
+  if (pieces <= 1) {
+    body(size_t(0), n);
+    return;
+  }
+  solver::ParallelFor(pieces, [&](int64_t piece) {
+    const size_t first = size_t(piece * kZonePiece);
+    body(first, std::min(n, first + size_t(kZonePiece)));
+  });
+}
+
+double Blended(const TZoneBlend& b, const TIgenybevRec* const* raw, int32_t c, double TIgenybevRec::*field) {
+  double v = 0;
+  for (int32_t k = 0; k < b.Count; ++k) v += b.Weight[k] * (raw[b.Index[k]][c].*field);
+  return v;
+}
+
+}  // namespace
+
+double ZoneLerp(double x, double xa, double va, double xb, double vb) {
+  const double t = ZoneFraction(x, xa, xb);
+  return (1 - t) * va + t * vb;
+}
+
+size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSupport>& supports, TZoneRule rule,
+                        const double* raw, std::vector<double>* outX, double* values,
+                        std::vector<int32_t>* supportAt) {
+  return WalkZones(x, supports, rule, TZoneNumbers{raw}, outX, values, supportAt);
+}
+
+void TBeamChain::BuildDiagrams() {
+  ReduceAtSupports();
+  Densify(0.02);
+  FindForceExtremes();
+}
+
+void TBeamChain::ReduceAtSupports() {
+  ReducedPoints.Clear();
+  PlainPoints.Clear();
+  const size_t n = RawPoints.Count();
+  const int32_t nc = RawPoints.CaseCount();
+  if (n == 0) return;
+  std::vector<TZoneSupport> zones(Supports.size());
+  for (size_t s = 0; s < Supports.size(); ++s) {
+    const TGerTamaszRec& r = Supports[s];
+    const size_t p = size_t(std::clamp<int32_t>(r.Point, 0, int32_t(n - 1)));
+    zones[s] = TZoneSupport{RawPoints.X[p], r.TheoreticalLeft, r.TheoreticalRight, int32_t(p)};
+  }
+  if (zones.size() < 2 || n < 2) zones.clear();  // nothing to reduce over: the points as they are
+
+  // The walk once per rule on combinations of raw points (the abscissae and
+  // the support points with the first), then every case and component
+  // point by point.
+  std::vector<double> outX;
+  std::vector<int32_t> at;
+  const size_t u = WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at);
+  std::vector<TZoneBlend> own(u), side(u), line(u);
+  WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr);
+  WalkZones(RawPoints.X, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr);
+  WalkZones(RawPoints.X, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr);
+  ReducedPoints.ResizeForWriting(u, nc);
+  ReducedPoints.X = outX;
+  std::vector<const TIgenybevRec*> rawCases(n);
+  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
+  ForZonePieces(u, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TIgenybevRec* q = ReducedPoints.Cases(i);
+      for (int32_t c = 0; c < nc; ++c) {
+        q[c].N = Blended(own[i], rawCases.data(), c, &TIgenybevRec::N);
+        q[c].V = Blended(side[i], rawCases.data(), c, &TIgenybevRec::V);
+        q[c].T = Blended(line[i], rawCases.data(), c, &TIgenybevRec::T);
+        q[c].M = Blended(line[i], rawCases.data(), c, &TIgenybevRec::M);
+      }
+    }
+  });
+
+  // The plain points: the raw twin of every output point (the two copies of
+  // a node map to the two raw copies), interpolation between twins
+  // elsewhere.
+  std::vector<int64_t> twin(u, -1);
+  for (size_t l = 0; l < u; ++l) {
+    const double xl = ReducedPoints.X[l];
+    auto it = std::lower_bound(RawPoints.X.begin(), RawPoints.X.end(), xl);
+    if (it == RawPoints.X.end() || *it != xl) continue;
+    size_t f = size_t(it - RawPoints.X.begin());
+    if (l > 0 && ReducedPoints.X[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
+    twin[l] = int64_t(f);
+  }
+  PlainPoints.Resize(u, nc);
+  PlainPoints.X = ReducedPoints.X;
+  size_t firstValid = u, lastValid = 0, valid = 0;
+  for (size_t l = 0; l < u; ++l) {
+    if (twin[l] < 0) continue;
+    std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l));
+    firstValid = std::min(firstValid, l);
+    lastValid = l;
+    ++valid;
+  }
+  if (valid >= 2) {
+    size_t before = firstValid;
+    for (size_t l = firstValid + 1; l <= lastValid; ++l) {
+      if (twin[l] < 0) continue;
+      const double xa = PlainPoints.X[before], xb = PlainPoints.X[l];
+      for (size_t m = before + 1; m < l; ++m) {
+        const double t = xb == xa ? 0.0 : (PlainPoints.X[m] - xa) / (xb - xa);
+        const TIgenybevRec* pa = PlainPoints.Cases(before);
+        const TIgenybevRec* pb = PlainPoints.Cases(l);
+        TIgenybevRec* pm = PlainPoints.Cases(m);
+        for (int32_t c = 0; c < nc; ++c) {
+          pm[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+          pm[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+          pm[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+          pm[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+        }
+      }
+      before = l;
+    }
+    // Faces outside the chain leave no point; the support indices lose the
+    // points removed before them.
+    const size_t keep = lastValid - firstValid + 1;
+    for (TGerendaRecArr* list : {&ReducedPoints, &PlainPoints}) {
+      list->X.erase(list->X.begin() + std::ptrdiff_t(lastValid + 1), list->X.end());
+      list->X.erase(list->X.begin(), list->X.begin() + std::ptrdiff_t(firstValid));
+      list->Forces.erase(list->Forces.begin() + std::ptrdiff_t((lastValid + 1) * size_t(nc)), list->Forces.end());
+      list->Forces.erase(list->Forces.begin(), list->Forces.begin() + std::ptrdiff_t(firstValid * size_t(nc)));
+    }
+    for (int32_t& p : at) p = std::clamp<int32_t>(p - int32_t(firstValid), 0, int32_t(keep - 1));
+  } else {
+    // Without two raw twins nothing can be interpolated: the lone twin's
+    // forces stand for the whole list, at the reduced abscissae.
+    for (size_t l = 0; l < u; ++l)
+      if (twin[l] < 0 && valid == 1) std::copy_n(PlainPoints.Cases(firstValid), nc, PlainPoints.Cases(l));
+  }
+  if (zones.empty()) {
+    // Supports that cannot be reduced over keep their raw points.
+    at.assign(Supports.size(), 0);
+    for (size_t s = 0; s < Supports.size(); ++s) at[s] = std::clamp<int32_t>(Supports[s].Point, 0, int32_t(n - 1));
+  } else {
+    at[0] = 0;
+  }
+  SupportPoints = at;
+}
+
+void TBeamChain::Densify(double step) {
+  const size_t n = ReducedPoints.Count();
+  const int32_t nc = ReducedPoints.CaseCount();
+  if (n < 2 || !(step > 0)) return;
+  const double limit = step * (1 + kZoneGapSlack);
+  // The sub-interval count of every gap, and where each old point goes.
+  std::vector<int32_t> parts(n - 1, 1);
+  std::vector<size_t> moved(n);
+  size_t total = 1;
+  moved[0] = 0;
+  for (size_t j = 0; j + 1 < n; ++j) {
+    const double d = ReducedPoints.X[j + 1] - ReducedPoints.X[j];
+    if (d > limit) {
+      double m = std::nearbyint(d / step);  // halves to the even one
+      if (d > m * limit) m += 1;
+      parts[j] = int32_t(std::max(1.0, m));
+    }
+    total += size_t(parts[j]);
+    moved[j + 1] = total - 1;
+  }
+  if (total == n) return;
+  // Each list is written into a spare list and the two change places; the
+  // old list's memory goes back to the program's cache of large blocks,
+  // from which the next densification takes it without mapping it anew.
+  TGerendaRecArr* spare[] = {&denseReduced_, &densePlain_};
+  TGerendaRecArr* lists[] = {&ReducedPoints, &PlainPoints};
+  for (int32_t which = 0; which < 2; ++which) {
+    TGerendaRecArr& list = *lists[which];
+    if (list.Count() != n) continue;
+    TGerendaRecArr& dense = *spare[which];
+    dense.ResizeForWriting(total, nc);
+    ForZonePieces(n, [&](size_t first, size_t end) {
+      for (size_t j = first; j < end; ++j) {
+        size_t k = moved[j];
+        dense.X[k] = list.X[j];
+        std::copy_n(list.Cases(j), nc, dense.Cases(k));
+        if (j + 1 == n) break;
+        const int32_t m = parts[j];
+        const double x0 = list.X[j], d = list.X[j + 1] - x0;
+        const TIgenybevRec* pa = list.Cases(j);
+        const TIgenybevRec* pb = list.Cases(j + 1);
+        for (int32_t i = 1; i < m; ++i) {
+          const double t = double(i) / double(m);
+          dense.X[++k] = x0 + double(i) * d / double(m);
+          TIgenybevRec* q = dense.Cases(k);
+          for (int32_t c = 0; c < nc; ++c) {
+            q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+            q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+            q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+            q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+          }
+        }
+      }
+    });
+    std::swap(list, dense);
+    dense = TGerendaRecArr();
+  }
+  for (size_t s = 1; s < SupportPoints.size(); ++s) {
+    const int32_t p = SupportPoints[s];
+    if (p >= 0 && size_t(p) < n) SupportPoints[s] = int32_t(moved[size_t(p)]);
+  }
+}
+
+void TBeamChain::ShiftSupportPoints(int32_t point, int32_t count) {
+  for (size_t s = 1; s < SupportPoints.size(); ++s)
+    if (SupportPoints[s] >= point) SupportPoints[s] += count;
+}
+
+void TBeamChain::FindForceExtremes() {
+  FindForceEnvelopes();
+  FindForceLabels();
+}
+
+namespace {
+
+void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& envelope, TDiagramExtremes& extremes) {
+  const size_t n = list.Count();
+  const int32_t nc = list.CaseCount();
+  envelope.resize(n);
+  extremes = TDiagramExtremes{};
+  if (n == 0) return;
+  constexpr double kBig = std::numeric_limits<double>::max();
+  // Per piece its own extremes, joined afterwards (minima and maxima are
+  // exact, so the result is the same on any number of workers).
+  const size_t pieces = (n + size_t(kZonePiece) - 1) / size_t(kZonePiece);
+  std::vector<TDiagramExtremes> partial(pieces);
+  ForZonePieces(n, [&](size_t first, size_t end) {
+    TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
+    x.Min.fill(kBig);
+    x.Max.fill(-kBig);
+    for (size_t i = first; i < end; ++i) {
+      const TIgenybevRec* p = list.Cases(i);
+      double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+      if (nc > 0) {
+        lo[0] = hi[0] = p[0].N;
+        lo[1] = hi[1] = p[0].V;
+        lo[2] = hi[2] = p[0].T;
+        lo[3] = hi[3] = p[0].M;
+      }
+      for (int32_t c = 1; c < nc; ++c) {
+        const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
+        for (int k = 0; k < 4; ++k) {
+          lo[k] = std::min(lo[k], v[k]);
+          hi[k] = std::max(hi[k], v[k]);
+        }
+      }
+      // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
+      // min M, max M.
+      std::array<double, kForceDiagrams>& e = envelope[i].v;
+      e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
+      for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+        x.Min[k] = std::min(x.Min[k], e[k]);
+        x.Max[k] = std::max(x.Max[k], e[k]);
+      }
+    }
+  });
+  extremes = partial[0];
+  for (size_t q = 1; q < pieces; ++q)
+    for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+      extremes.Min[k] = std::min(extremes.Min[k], partial[q].Min[k]);
+      extremes.Max[k] = std::max(extremes.Max[k], partial[q].Max[k]);
+    }
+}
+
+}  // namespace
+
+void TBeamChain::FindForceEnvelopes() {
+  ChainEnvelopes(ReducedPoints, ForceEnvelopeReduced, ReducedExtremes);
+  ChainEnvelopes(PlainPoints, ForceEnvelopePlain, PlainExtremes);
+}
