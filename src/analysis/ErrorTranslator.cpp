@@ -44,6 +44,8 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {2011, 14541, 'n', imError}, {2012, 14542, 'n', imError},
     {10005, 5224, 't', imError}, {12850, 12850, 'p', imNote}, {12851, 12851, 'p', imNote}, {12950, 12950, 't', imNote},
     {16140, 16140, 'n', imError}, {16221, 16221, 'n', imError},
+    {2690, 47750, 'n', imNone},  // beam design: a design strength missing
+    {2691, 47751, 'n', imNone},  // beam design: torsion without a core
 };
 
 // The numbers a record names, on a line of their own: the first ones, then

@@ -93,6 +93,8 @@ TEST_F(ErrorTranslatorTest, CodesFillTheirTextsWithTheEntitiesAndMarkTheirWeight
       {16220, 1, 0, "", FormatTextArgs(ProgramText(16220), {"77"}) + "|0"},
       {16221, 0, 0, "", ProgramText(16221) + "|0"},
       {16140, 1, 0, "", ProgramText(16140) + "|0"},
+      {2690, 0, 0, "", ProgramText(47750)},  // a beam design without a design strength
+      {2691, 0, 0, "", ProgramText(47751)},  // torsion without a core
   };
   ASSERT_FALSE(ProgramText(5087).empty());
   ASSERT_FALSE(ProgramText(12850).empty());
