@@ -1,6 +1,7 @@
 #include "analysis/ErrorTranslator.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "foundation/settings/ShellHooks.h"
@@ -40,7 +41,8 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {1050, 1505, 'n', imError}, {1056, 1233, 'n', imError}, {2101, 4911, 'n', imNote},
     {2215, 4914, 'n', imNote}, {2225, 4914, 'n', imNote}, {2245, 4914, 'n', imNote},
     {2501, 4912, 'n', imNone}, {2502, 4918, 'n', imNone}, {2625, 4913, 'n', imNone},
-    {2626, 4917, 'n', imNone}, {10002, 5106, 't', imError}, {10003, 5125, 't', imError},
+    {2626, 4917, 'n', imNone}, {2401, 47702, 'n', imNote}, {2698, 47700, 'n', imNone},
+    {2699, 47701, 'n', imNone}, {10002, 5106, 't', imError}, {10003, 5125, 't', imError},
     {2011, 14541, 'n', imError}, {2012, 14542, 'n', imError},
     {10005, 5224, 't', imError}, {12850, 12850, 'p', imNote}, {12851, 12851, 'p', imNote}, {12950, 12950, 't', imNote},
     {16140, 16140, 'n', imError}, {16221, 16221, 'n', imError},
@@ -80,6 +82,26 @@ bool SurfaceRecord(const TKorvDataBase* db, int32_t surface, TSurfaceRec& r) {
   if (!db || surface < 1 || surface > db->Surfaces().Count()) return false;
   db->Surfaces().GetSurface(surface, r);
   return true;
+}
+
+// The place along a chain of beams that a beam design message is about:
+// a warning of the list carries its x (m) as its one real, a failure told
+// for a point its x as its text (else "+").
+constexpr int32_t kTextBeamPlace = 47650;
+bool BeamDesignCode(int32_t code) {
+  switch (code) {
+    case 2101: case 2215: case 2225: case 2245: case 2401: case 2501: case 2502:
+    case 2615: case 2625: case 2626: case 2645: case 2698: case 2699: return true;
+    default: return false;
+  }
+}
+std::string BeamPlace(const TErrorRec& r) {
+  if (!BeamDesignCode(r.Id)) return {};
+  std::string x;
+  if (r.Reals.size() == 1 && std::isfinite(r.Reals[0])) x = Format("%.3f", r.Reals[0]);
+  else if (r.Reals.empty() && r.Value > 0 && !r.Text.empty() && r.Text != "+") x = r.Text;
+  if (x.empty()) return {};
+  return " " + Fill(ProgramText(kTextBeamPlace), {x});
 }
 
 }  // namespace
@@ -230,6 +252,7 @@ void TErrorTranslator::Translate(const TErrorRec& r, bool keepSuffix, std::strin
     text.clear();
     return;
   }
+  message += BeamPlace(r);
   text = WithImage(std::move(message), image);
   if (!keepSuffix) {
     const size_t bar = text.find('|');

@@ -361,6 +361,22 @@ class TBeamChain {
   std::array<double, kResultCurves> ResultMin{};
   std::array<double, kResultCurves> ResultMax{};
 
+  // --- The design run's further steps and outcome (BeamChainDesign.cpp,
+  // BeamLabels.cpp) ---
+  // RunDesign; on a failure beforeFailureMessage runs before the model's
+  // error event tells the code (the window resets its drawing there).
+  int32_t RunDesign(TKorvDataBase& db, const std::function<void()>& beforeFailureMessage);
+  // kGerNotFinite, naming the first point (FailedPoint) whose records hold
+  // a value that is no finite single; else 0.
+  int32_t CheckResultsFinite();
+  // The x of support s's axis: the x of its raw point.
+  double SupportAxisX(size_t s) const;
+  // Where the last run failed: point and case (1-based; 0 none or the
+  // bending steps); the run's warnings of the whole chain.
+  int32_t FailedPoint = 0;
+  int32_t FailedCase = 0;
+  std::vector<int32_t> RunWarnings;
+
  private:
   // LoadChain's force part: the stores filled from the result store for
   // the current blocks and plane; false without results.

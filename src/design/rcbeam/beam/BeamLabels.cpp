@@ -1,13 +1,79 @@
-// The labels of the force diagrams and the result curves of a chain.
-// Placeholder bodies until the label rules are written.
+// The labels of the force diagrams and the result curves of a chain, and
+// the extremes of the result curves.
 #include "design/rcbeam/beam/BeamChain.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "design/rcbeam/beam/BeamLabelRule.h"
+#include "solver/WorkerPool.h"
+
+double TBeamChain::SupportAxisX(size_t s) const {
+  const TGerTamaszRec& support = Supports[s];
+  if (support.Point >= 0 && size_t(support.Point) < RawPoints.Count()) return RawPoints.X[size_t(support.Point)];
+  // Without its raw point the support's axis is the reduced point it ends at.
+  if (s < SupportPoints.size() && SupportPoints[s] >= 0 && size_t(SupportPoints[s]) < ReducedPoints.Count())
+    return ReducedPoints.X[size_t(SupportPoints[s])];
+  return 0;
+}
+
 void TBeamChain::FindForceLabels() {
-  for (auto& list : ForceLabels) list.clear();
+  const size_t n = ReducedPoints.Count();
+  // Every support's faces, but the first support's left face and the last
+  // support's right face: those lie at or beyond the chain's ends.
+  std::vector<TLabelFace> faces;
+  const size_t ns = Supports.size();
+  for (size_t s = 0; s < ns; ++s) {
+    const double xs = SupportAxisX(s);
+    if (s > 0) faces.push_back({xs - Supports[s].ActualLeft, kLabelLeftFace});
+    if (s + 1 < ns) faces.push_back({xs + Supports[s].ActualRight, kLabelRightFace});
+  }
+  PlaceLabelFaces(ReducedPoints.X, faces);
+  if (ForceEnvelopeReduced.size() != n) {
+    for (auto& list : ForceLabels) list.clear();
+    return;
+  }
+  // Each diagram's list is its own: the diagrams are labelled side by side.
+  solver::ParallelFor(kForceDiagrams, [&](int64_t k) {
+    std::vector<double> values(n);
+    for (size_t i = 0; i < n; ++i) values[i] = ForceEnvelopeReduced[i].v[size_t(k)];
+    FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, values, faces, ForceLabels[size_t(k)]);
+  });
 }
 
 void TBeamChain::FindResultExtremes() {
-  for (auto& list : ResultLabels) list.clear();
-  ResultMin.fill(0);
-  ResultMax.fill(0);
+  const size_t n = ReducedPoints.Count();
+  const bool filled = n > 0 && std::all_of(ResultCurves.begin(), ResultCurves.end(),
+                                           [n](const std::vector<float>& c) { return c.size() == n; });
+  if (!filled) {
+    for (auto& list : ResultLabels) list.clear();
+    ResultMin.fill(0);
+    ResultMax.fill(0);
+    return;
+  }
+  // Interior supports only: the chain's first and last support get no
+  // face labels on the result curves.
+  std::vector<TLabelFace> faces;
+  for (size_t s = 1; s + 1 < Supports.size(); ++s) {
+    const double xs = SupportAxisX(s);
+    faces.push_back({xs - Supports[s].ActualLeft, kLabelLeftFace});
+    faces.push_back({xs + Supports[s].ActualRight, kLabelRightFace});
+  }
+  PlaceLabelFaces(ReducedPoints.X, faces);
+  solver::ParallelFor(kResultCurves, [&](int64_t index) {
+    const int32_t t = int32_t(index) + 1;
+    std::vector<double> values(n);
+    const std::vector<float>& curve = ResultCurves[size_t(t - 1)];
+    const TCurveSign labelSign = ResultLabelSign(t), extremeSign = ResultExtremeSign(t);
+    double lo = ApplyCurveSign(extremeSign, curve[0]), hi = lo;
+    for (size_t i = 0; i < n; ++i) {
+      values[i] = ApplyCurveSign(labelSign, curve[i]);
+      const double e = ApplyCurveSign(extremeSign, curve[i]);
+      lo = std::min(lo, e);
+      hi = std::max(hi, e);
+    }
+    ResultMin[size_t(t - 1)] = lo;
+    ResultMax[size_t(t - 1)] = hi;
+    FindDiagramLabels(TLabelSet::Result, ReducedPoints.X, values, faces, ResultLabels[size_t(t - 1)]);
+  });
 }

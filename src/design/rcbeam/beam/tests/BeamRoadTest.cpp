@@ -1,0 +1,188 @@
+// The whole road of a beam design: a simply supported beam under uniform
+// load is analysed, loaded as a chain, reduced over its supports, designed
+// by the Hungarian code through the installed formula set, and its curves
+// give the steel at midspan from q·L²/8 and the stirrups at the support
+// from the shear the code designs there, worked by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "design/rcbeam/beam/BeamParams.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/nodes_lines/DBVonalObj.h"
+
+namespace {
+
+constexpr double kRoadSpan = 5, kRoadLoad = 50;  // m, kN/m
+
+class BeamRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = ReleaseDesignFormulas();
+    InstallBeamDesignFormulas();
+    TKorvDataBase& db = model.db;
+    db.SetDesignCode(0);
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    db.Nodes().AddNode({kRoadSpan, 0, 0}, 0, false, 0);
+    analysed::AddSteel(db);
+    analysed::AddBar(db, 1, 2, lkBeam);
+    // Hinged at both ends: every freedom held but the rotation about y,
+    // about which the beam bends under a vertical load.
+    for (int32_t node : {1, 2}) {
+      TSupportRec r{};
+      r.Node = node;
+      for (double& k : r.Stiffness) k = 1e12;
+      r.Stiffness[4] = 0;
+      db.Supports().AddSupport(r);
+    }
+    fixture::AddLoadCases(db, 1);
+    TTeherRec q = fixture::MakeLoad(1, 1, 4);
+    SetLoadSingle(q, 17, float(-kRoadLoad));
+    SetLoadSingle(q, 41, float(-kRoadLoad));
+    SetLoadByte(q, 57, 'G');
+    SetLoadSingle(q, 58, 0);
+    SetLoadSingle(q, 62, float(kRoadSpan));
+    db.Loads().Append(&q);
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+    db.Lines().SetFlag(1, kFlagsSelected, true);
+
+    // The design's materials: concrete of fcd 12 N/mm², fctd 1 N/mm²,
+    // εb01 0.002, εbH 0.0035; bars of fyd 350 N/mm², Es 200000 N/mm²,
+    // εs1 0.00175; stirrups of 210 N/mm² (stresses in kN/m²).
+    TMaterialRec c{};
+    c.Name.Set("concrete");
+    c.Ex = 3e7;
+    c.Poisson = 0.2;
+    c.Density = 2500;
+    c.Kind = kMaterialConcrete;
+    c.Standard = 0;
+    SetMaterialValue(c, 173, 12000);
+    SetMaterialValue(c, 181, 1000);
+    SetMaterialValue(c, 189, 0.002);
+    SetMaterialValue(c, 205, 0.002);
+    SetMaterialValue(c, 213, 0.0035);
+    concrete_ = int32_t(db.Materials().AddMaterial(c));
+    TRebarSteelRec bars{};
+    bars.Name.Set("bars");
+    bars.E = 200000e3;
+    bars.Strength = 350000;
+    bars.Strain1 = 0.00175;
+    steel_ = int32_t(db.RebarSteels().AddRebarSteel(bars));
+    TRebarSteelRec links{};
+    links.Name.Set("links");
+    links.E = 200000e3;
+    links.Strength = 210000;
+    links.Strain1 = 0.00105;
+    stirrups_ = int32_t(db.RebarSteels().AddRebarSteel(links));
+  }
+  void TearDown() override { InstallDesignFormulas(std::move(saved_)); }
+
+  // A 300 × 500 mm rectangle, bars 50 mm from both faces, two legs of φ8,
+  // the shear reduced at the supports.
+  TBarDesignBytes Params() const {
+    TBarDesignBytes p{};
+    SetField<int32_t>(p.b, gerpar::kConcrete, concrete_);
+    SetField<int32_t>(p.b, gerpar::kSteel, steel_);
+    SetField<int32_t>(p.b, gerpar::kStirrupSteel, stirrups_);
+    p.b[gerpar::kShape] = 0;
+    SetField<double>(p.b, gerpar::kB, 0.3);
+    SetField<double>(p.b, gerpar::kB1, 0.3);
+    SetField<double>(p.b, gerpar::kH, 0.5);
+    SetField<double>(p.b, gerpar::kStirrupDiameter, 0.008);
+    SetField<int32_t>(p.b, gerpar::kLegs, 2);
+    SetField<double>(p.b, gerpar::kUa, 0.05);
+    SetField<double>(p.b, gerpar::kUf, 0.05);
+    p.b[gerpar::kShearReduction] = 1;
+    return p;
+  }
+
+  analysed::TAnalysedModel model;
+  std::unique_ptr<TDesignFormulas> saved_;
+  int32_t concrete_ = 0, steel_ = 0, stirrups_ = 0;
+};
+
+// Midspan: M = q·L²/8 = 50·25/8 = 156.25 kNm, tension at the bottom;
+//   d = 0.45, y = d − √(d² − 2M/(b·fc)) = 0.45 − √(0.2025 − 312.5/3600)
+//   = 0.45 − √0.1156944 = 0.1098612, As = b·y·fc/fyd = 0.3·0.1098612·12000/350000
+//   = 1.130001e-3 m² (y below ylim = 0.45·0.0035/(0.0035 + 0.00175) = 0.3).
+// Support (zero width: a hinge): the shear is reduced to its value at the
+// face + h = 0.5 m, V = q·(L/2 − 0.5) = 100 kN, from the axis to there.
+//   Vc = min(0.6, 0.5)·b·d·fctd = 0.5·0.3·0.45·1000 = 67.5; Vmax = 0.25·b·d·fcd = 405;
+//   Asw1 = π·0.008²/4 = 5.026548e-5; s = 0.85·d·nw·Asw1·fywd·(1 − Vc/Vmax)/(V − Vc)
+//   = 0.85·0.45·2·5.026548e-5·210000·(1 − 67.5/405)/(100 − 67.5) = 6.729291/32.5 = 0.2070551,
+//   below smax = min(0.4, h/2, 1.5·b) = 0.25: the governing spacing, also after the
+//   smoothing (its neighbours within s/2 carry the same reduced shear).
+TEST_F(BeamRoadTest, SimplySupportedBeamUnderUniformLoad) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  chain.BuildDiagrams();
+  chain.Request.Params = Params();
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  ASSERT_TRUE(chain.DesignDone);
+  const size_t n = chain.ReducedPoints.Count();
+  ASSERT_GT(n, 200u);  // densified to 0.02 m
+  ASSERT_EQ(chain.ResultCurves[9].size(), n);
+
+  // The largest lower steel (curve 10) is the midspan's; no upper steel.
+  const std::vector<float>& lowerAs = chain.ResultCurves[9];
+  const auto mid = std::max_element(lowerAs.begin(), lowerAs.end());
+  EXPECT_NEAR(*mid, 1.130001e-3, 2e-8);
+  // The shift (h/2 = 0.25 m, the first point at or beyond it included)
+  // gives the midspan's steel to the points up to 0.26 m from it.
+  EXPECT_NEAR(chain.ReducedPoints.X[size_t(mid - lowerAs.begin())], kRoadSpan / 2, 0.26 + 1e-9);
+  for (float v : chain.ResultCurves[10]) EXPECT_EQ(v, 0.0f);
+  EXPECT_NEAR(chain.ResultMin[9], -1.130001e-3, 2e-8);  // labelled on the negative side
+  // The shifted envelope gives the midspan's steel to a flat run of points
+  // around midspan: one label, a minimum (drawn on the negative side), in
+  // the middle of the run.
+  int32_t plateaus = 0;
+  for (const TLokMinMaxRec& l : chain.ResultLabels[9]) {
+    if (l.Kind != kLabelMinimum) continue;
+    ++plateaus;
+    EXPECT_NEAR(l.X, kRoadSpan / 2, 0.02 + 1e-9);
+    EXPECT_NEAR(l.Value, -1.130001e-3, 2e-8);
+  }
+  EXPECT_EQ(plateaus, 1);
+
+  // The stirrups at the first support and the curve of the governing
+  // spacing there, over the whole reduced zone up to x = 0.5.
+  for (size_t i = 0; i < n && chain.ReducedPoints.X[i] <= 0.5; ++i) {
+    EXPECT_NEAR(chain.ShearResults[i].Sg, 0.2070551, 1e-6) << i;
+    EXPECT_NEAR(chain.ResultCurves[2][i], 0.2070551f, 1e-6) << i;
+  }
+  // Towards midspan the shear falls below Vc: the spacing is the maximum
+  // for a shear below Vc, min(0.4, h, 1.5·b) = 0.4, capped at 0.5.
+  EXPECT_NEAR(chain.ResultCurves[13][n / 2], 0.4f, 1e-6);
+}
+
+// The bending plane chosen in the parameters is the plane designed: the
+// beam bends about y under its vertical load, so in the other plane (Qy-Mz)
+// it carries no moment and needs no steel beyond the minimum; back in its
+// own plane the midspan's steel returns.
+TEST_F(BeamRoadTest, ParametersOfTheOtherPlaneDesignThatPlanesForces) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  chain.BuildDiagrams();
+  TBarDesignBytes p = Params();
+  p.b[gerpar::kPlane] = 1;
+  chain.Request.Params = p;
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  EXPECT_EQ(chain.BendingPlane, 2);
+  for (float v : chain.ResultCurves[9]) EXPECT_EQ(v, 0.0f);
+  for (float v : chain.ResultCurves[10]) EXPECT_EQ(v, 0.0f);
+
+  p.b[gerpar::kPlane] = 0;
+  chain.Request.Params = p;
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  EXPECT_EQ(chain.BendingPlane, 1);
+  const std::vector<float>& lowerAs = chain.ResultCurves[9];
+  EXPECT_NEAR(*std::max_element(lowerAs.begin(), lowerAs.end()), 1.130001e-3, 2e-8);
+}
+
+}  // namespace
