@@ -1,0 +1,785 @@
+#include "design/rcbeam/ui/GerEllRajz.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/BeamParams.h"
+#include "design/rcbeam/beam/PixelColumnReduction.h"
+#include "design/rcbeam/ui/VirtualViewPort.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
+#include "graphics/devices/DevStd.h"
+#include "model/nodes_lines/LineRecords.h"
+
+const std::array<int32_t, 44> kBeamColorEntries{0,  67, 67, 10, 11, 70, 70, 11, 11, 11, 33, 67, 70, 67, 67,
+                                                62, 61, 11, 11, 11, 11, 10, 10, 70, 70, 70, 70, 70, 70, 70,
+                                                70, 11, 70, 70, 70, 67, 57, 58, 57, 58, 51, 9,  9,  33};
+
+TBeamColors LoadBeamColors() {
+  TBeamColors c{};
+  for (size_t i = 1; i < c.size(); ++i) c[i] = DrawColor(kBeamColorEntries[i]);
+  return c;
+}
+
+namespace {
+
+// Pixels of the drawing's fixed offsets.
+constexpr double kOverhang = 10;  // zero lines beyond the band
+constexpr double kTitleGap = 15;  // titles and "x" from the band
+
+// Colour scheme entries used directly: the white under the supports and the selection.
+constexpr int32_t kSchemeBackground = 1, kSchemeSelection = 3;
+
+const TMertekObj* Quantity(const char* key) {
+  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
+    if (const TQuantityKind* q = QuantityKind(k); q && std::strcmp(q->key, key) == 0) return GetQuantityObject(k);
+  return nullptr;
+}
+
+std::string Trimmed(std::string s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  const size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+std::string Formatted(const char* key, double v, bool withUnit) {
+  const TMertekObj* q = Quantity(key);
+  if (!q) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return b;
+  }
+  return Trimmed(q->FormatValue(v, withUnit));
+}
+
+std::string UnitTitle(const std::string& title, const char* key) {
+  const TMertekObj* q = Quantity(key);
+  return title + " [" + (q ? q->GetUnitName() : std::string()) + "]";
+}
+
+// The quantity of a force band's diagram type.
+const char* ForceKey(int32_t t) { return (t >= 4 && t <= 6) ? "MOMENT" : "FORCE"; }
+
+}  // namespace
+
+TGerEllRajz::TGerEllRajz(TPaintDevice* device, TControl* owner) : TStdDrawing(device, owner, 0) {
+  Layout(true, false);
+}
+
+void TGerEllRajz::Layout(bool resetOptions, bool designResults) {
+  DesignResults = designResults;
+  FrameFlags = {1, 1, 1, 1, 1, 1, 0};
+  if (resetOptions) {
+    VisibleOptions = kDefaultBandOptions;
+    LabelOptions = kDefaultBandOptions;
+  }
+  LayoutRects = LayoutBands(VisibleOptions);
+  // Rescaled from the layout by the factors 1 and 1: equal to it.
+  BandRects = LayoutRects;
+}
+
+void TGerEllRajz::ClearResults(bool keepOptions) { Layout(!keepOptions, false); }
+
+float TGerEllRajz::GetMinX(int32_t page) const {
+  return page >= 0 && page < 2 ? float(PageExtent(BandRects[size_t(page)]).X1) : 0.0f;
+}
+float TGerEllRajz::GetMinY(int32_t page) const {
+  return page >= 0 && page < 2 ? float(PageExtent(BandRects[size_t(page)]).Y1) : 0.0f;
+}
+float TGerEllRajz::GetMaxX(int32_t page) const {
+  return page >= 0 && page < 2 ? float(PageExtent(BandRects[size_t(page)]).X2) : 0.0f;
+}
+float TGerEllRajz::GetMaxY(int32_t page) const {
+  return page >= 0 && page < 2 ? float(PageExtent(BandRects[size_t(page)]).Y2) : 0.0f;
+}
+
+int32_t TGerEllRajz::Sign() const { return DiagramSign && *DiagramSign < 0 ? -1 : 1; }
+
+namespace {
+
+// The window's parameter record, else the one of the chain's design request.
+TGerParamRec ParamsOf(const TBeamDesignRec* params, const TBeamChain* chain) {
+  if (params) return TGerParamRec::FromModel(*params);
+  TGerParamRec r;
+  if (chain) r.Bytes = chain->Request.Params;
+  return r;
+}
+
+}  // namespace
+
+int32_t TGerEllRajz::BendingPlaneByte() const { return ParamsOf(Params, Chain).PlaneByte(); }
+
+double TGerEllRajz::SectionHeight() const { return ParamsOf(Params, Chain).H(); }
+
+namespace {
+
+// The x of a support: the x of its raw point.
+double SupportX(const TBeamChain& c, const TGerTamaszRec& s) {
+  const std::vector<double>& x = c.RawPoints.X;
+  if (x.empty()) return 0;
+  return x[size_t(std::clamp<int64_t>(s.Point, 0, int64_t(x.size()) - 1))];
+}
+
+}  // namespace
+
+TBandXMap TGerEllRajz::XMap(int32_t band) const {
+  const TRajzRect& r = Band(band);
+  if (!Chain || Chain->Supports.empty() || Chain->RawPoints.X.empty()) return HorizontalMapping(r, 0, 0, 0, 0);
+  const std::vector<double>& x = Chain->RawPoints.X;
+  return HorizontalMapping(r, x.front(), x.back(), SupportX(*Chain, Chain->Supports.front()),
+                           SupportX(*Chain, Chain->Supports.back()));
+}
+
+void TGerEllRajz::SetPen(TColor color, int32_t width) {
+  Device->Pen.Color = color;
+  Device->Pen.Width = width;
+  Device->Pen.Changed();
+}
+
+void TGerEllRajz::Draw() {
+  Drawn = TDrawn{};
+  widths_.clear();
+  formatted_.clear();
+  Colors = LoadBeamColors();
+  // Titles and labels of the result bands take the font colour the bands
+  // before them set; with those hidden they start from the same colour.
+  Device->Font.Color = Colors[14];
+  if (ViewPort) ViewPort->Select(PageEntry, *Device);
+  PaintGrid();
+  PaintAxesSymbol();
+  if (!Chain) return;
+  const bool plane2 = BendingPlaneByte() == 1;
+  DrawForceBand(kBandShear, plane2 ? 2 : 3);
+  DrawForceBand(kBandMoment, plane2 ? 6 : 5);
+  if (!DesignResults) DrawForceBand(kBandTorsion, 4);
+  DrawSupportBand(kBandSupports, false, true);
+  if (DesignResults) {
+    DrawResultBand(kBandLongitudinal, 0);
+    DrawResultBand(kBandStirrups, 1);
+    DrawResultBand(kBandTorsion, 2);
+    DrawResultBand(kBandTorsionSteel, 3);
+    DrawForceBand(kBandShear, kDiagramDesignShear);
+  }
+  RecordSupports();
+}
+
+void TGerEllRajz::PaintGrid() {
+  if (Aborted || !(Parts & kPartGrid)) return;
+  const TPenStyle style = Device->Pen.Style;
+  Device->Pen.Style = TPenStyle::psSolid;
+  SetPen(Colors[15], 1);
+  for (int32_t b = 0; b < kBandSupports; ++b) {
+    if (!Visible(b)) continue;
+    const TRajzRect& r = Band(b);
+    for (int32_t k = 1; k <= 7; ++k) {
+      const double y = r.Y1 + r.Height() * k / 8;
+      Device->Line(r.X1, y, r.X2, y);
+    }
+  }
+  Device->Pen.Style = style;
+  Device->Pen.Changed();
+}
+
+void TGerEllRajz::PaintAxesSymbol() {
+  SetPen(Colors[15], Device->Pen.Width);
+  for (int32_t b = 0; b < kBeamBandCount; ++b) {
+    if (!FrameFlags[size_t(b)] || !Visible(b)) continue;
+    const TPenStyle style = Device->Pen.Style;
+    Device->Pen.Style = TPenStyle::psDot;
+    Device->Pen.Changed();
+    const TRajzRect& r = Band(b);
+    Device->Rectangle(r.X1, r.Y1, r.X2, r.Y2, 0);
+    Device->Pen.Style = style;
+    Device->Pen.Changed();
+  }
+}
+
+void TGerEllRajz::DrawPolyline(const std::vector<TPoint2D>& pts) {
+  if (pts.size() >= 2) Device->Polyline(int32_t(pts.size()), pts.data());
+  Drawn.CurvePoints += int32_t(pts.size());
+}
+
+namespace {
+
+std::vector<TPoint2D> ToPoints(const std::vector<TPlotPoint>& plot) {
+  std::vector<TPoint2D> pts(plot.size());
+  for (size_t i = 0; i < plot.size(); ++i) pts[i] = {plot[i].X, plot[i].Y};
+  return pts;
+}
+
+}  // namespace
+
+std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const {
+  const std::vector<double>& x = Chain->ReducedPoints.X;
+  const size_t n = x.size();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!(xm.K > 0) || !Device->VisibleWorldBox(x1, y1, x2, y2)) return {0, n};
+  // The window's x range as chain abscissae (the points ascend along the chain).
+  const double c1 = xm.X0 + (x1 - xm.Left) / xm.K, c2 = xm.X0 + (x2 - xm.Left) / xm.K;
+  if (!std::isfinite(c1) || !std::isfinite(c2)) return {0, n};
+  size_t first = size_t(std::lower_bound(x.begin(), x.end(), c1) - x.begin());
+  size_t last = size_t(std::upper_bound(x.begin(), x.end(), c2) - x.begin());
+  first = first > 0 ? first - 1 : 0;
+  last = std::min(n, last + 1);
+  return {first, std::max(first, last)};
+}
+
+template <class Value>
+void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
+  const std::vector<double>& x = Chain->ReducedPoints.X;
+  std::vector<TPlotPoint> plot;
+  plot.reserve(std::min<size_t>(x.size(), 4096));
+  TPixelColumnReducer reducer(xm.Left, std::abs(Device->PixelsToWorldX(1)), plot);
+  const auto [from, to] = VisiblePoints(xm);
+  for (size_t i = from; i < to; ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
+  reducer.Finish();
+  DrawPolyline(ToPoints(plot));
+}
+
+template <class Lo, class Hi>
+void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces,
+                             TCurvePair& out) {
+  const TBeamChain& c = *Chain;
+  const std::vector<double>& x = c.ReducedPoints.X;
+  const size_t n = x.size();
+  // The faces of the supports in chain order: left and right.
+  std::vector<std::pair<double, double>> faces;
+  if (withFaces)
+    for (const TGerTamaszRec& s : c.Supports) {
+      const double xs = SupportX(c, s);
+      faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
+    }
+  std::vector<TPlotPoint> a, b;
+  a.reserve(std::min<size_t>(n, 4096));
+  b.reserve(std::min<size_t>(n, 4096));
+  const double column = std::abs(Device->PixelsToWorldX(1));
+  TPixelColumnReducer ra(xm.Left, column, a), rb(xm.Left, column, b);
+  size_t s = 0;
+  const auto [from, to] = VisiblePoints(xm);
+  for (size_t i = from; i < to; ++i) {
+    const double xi = x[i], px = xm.Map(xi), yl = ym.Map(lo(i)), yh = ym.Map(hi(i));
+    ra.Add(px, yl);
+    rb.Add(px, yh);
+    if (s >= faces.size()) continue;
+    // A face that no point reaches exactly is passed over, so that the
+    // supports after it still get theirs.
+    while (s < faces.size() && xi > faces[s].second) ++s;
+    if (s >= faces.size()) continue;
+    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({px, yl, yh});
+    if (xi == faces[s].second) ++s;
+  }
+  ra.Finish();
+  rb.Finish();
+  out.Lo = ToPoints(a);
+  out.Hi = ToPoints(b);
+}
+
+void TGerEllRajz::DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0) {
+  if (marks.empty()) return;
+  const TPenStyle style = Device->Pen.Style;
+  const TColor color = Device->Pen.Color;
+  const int32_t w = Device->Pen.Width;
+  Device->Pen.Style = TPenStyle::psDot;
+  SetPen(Colors[16], 1);
+  for (const TFaceMark& m : marks) Device->Line(m.X, hi ? m.YHi : m.YLo, m.X, y0);
+  Device->Pen.Style = style;
+  SetPen(color, w);
+}
+
+void TGerEllRajz::ZeroLineAndLeftEdge(const TRajzRect& band, const TBandYMap& ym, bool zeroLine) {
+  SetPen(Colors[1], 1);
+  if (zeroLine) {
+    const double y0 = ym.Map(0);
+    Device->Line(Device->OffsetWorldX(-kOverhang, band.X1), y0, Device->OffsetWorldX(kOverhang, band.X2), y0);
+  }
+  Device->Line(band.X1, band.Y1, band.X1, band.Y2);
+}
+
+void TGerEllRajz::WriteTitle(const std::string& text, const TRajzRect& band, double level) {
+  const double h = std::abs(Device->TextHeight("M"));
+  const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap));
+  Device->MarkupTextOut(text, band.X1 - x15 - MarkupWidth(text), level + h / 2);
+}
+
+void TGerEllRajz::WriteAxisName(const TRajzRect& band, double level) {
+  const double h = std::abs(Device->TextHeight("M"));
+  Device->MarkupTextOut("x", band.X2 + std::abs(Device->PixelsToWorldX(kTitleGap)), level + h / 2);
+}
+
+double TGerEllRajz::MarkupWidth(const std::string& text) {
+  const auto it = widths_.find(text);
+  if (it != widths_.end()) return it->second;
+  const double w = Device->MarkupTextWidth(text);
+  widths_.emplace(text, w);
+  return w;
+}
+
+const std::string& TGerEllRajz::FormattedCached(const char* key, double value, bool withUnit) {
+  char k[64];
+  std::snprintf(k, sizeof k, "%s %a %d", key, value, withUnit ? 1 : 0);
+  const auto it = formatted_.find(k);
+  if (it != formatted_.end()) return it->second;
+  return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;
+}
+
+bool TGerEllRajz::IsZeroText(const std::string& text, const char* key) {
+  // The user's units may write zero with decimals ("0.00"): such a label says nothing either.
+  return text == "0" || text == FormattedCached(key, 0.0, false);
+}
+
+void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y) {
+  ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), std::abs(Device->TextHeight(text)), above);
+}
+
+void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
+  const TColor font = Device->Font.Color;
+  // On a screen a text wholly outside the window is not handed on.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool window = Device->VisibleWorldBox(x1, y1, x2, y2);
+  for (const TTexRec& r : list) {
+    if (r.Text.empty()) continue;
+    if (window && (r.X > x2 || r.X + r.Width < x1 || r.Y < y1 || r.Y - r.Height > y2)) continue;
+    Device->Font.Color = r.Color;
+    Device->MarkupTextOut(r.Text, r.X, r.Y);
+    ++Drawn.TextsWritten;
+  }
+  Device->Font.Color = font;
+}
+
+void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
+  if (!Chain || !Visible(band) || Chain->ReducedPoints.Empty() || Chain->Supports.empty()) return;
+  const TBeamChain& c = *Chain;
+  const size_t n = c.ReducedPoints.Count();
+  if (c.ForceEnvelopeReduced.size() != n || c.ForceEnvelopePlain.size() != n) return;
+  Drawn.Bands[size_t(band)] = true;
+  Device->Font.Color = Colors[14];
+  const TRajzRect& r = Band(band);
+  const TBandXMap xm = XMap(band);
+  const double sign = Sign();
+  const bool design = t == kDiagramDesignShear;
+  const bool results = DesignResults && c.DesignDone;
+  // The component of the diagrams: the design shear is the shear of the bending plane.
+  const int32_t k = design ? (BendingPlaneByte() == 1 ? 2 : 3) : t;
+  const bool known = k >= 1 && k <= 6;
+  const size_t dMin = known ? size_t(2 * k - 2) : 0, dMax = dMin + 1;
+
+  // 1. The range.
+  TValueRange d{};
+  if (known) {
+    d.Min = std::min(c.PlainExtremes.Min[dMin], c.PlainExtremes.Min[dMax]);
+    d.Max = std::max(c.PlainExtremes.Max[dMin], c.PlainExtremes.Max[dMax]);
+  }
+  const TValueRange m4{c.ResultMin[3], c.ResultMax[3]}, m5{c.ResultMin[4], c.ResultMax[4]};
+  const TValueRange range = ForceBandRange(known ? t : 0, d, results, m4, m5);
+  const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
+
+  const auto curveOk = [&](int32_t curve) { return c.ResultCurves[size_t(curve - 1)].size() == n; };
+  const auto curveValue = [&](int32_t curve) {
+    return [&, curve](size_t i) { return sign * double(c.ResultCurves[size_t(curve - 1)][i]); };
+  };
+
+  // 2. Zero line and left edge.
+  if (!design) ZeroLineAndLeftEdge(r, ym, ym.Straddles());
+  // 3. The unreduced envelope.
+  if (!design && known) {
+    TCurvePair plain;
+    ReducePair(
+        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMin]; },
+        [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMax]; }, false, plain);
+    SetPen(Colors[5], 1);
+    DrawPolyline(plain.Lo);
+    SetPen(Colors[6], 1);
+    DrawPolyline(plain.Hi);
+  }
+  // 4. The design moments.
+  if (results && t >= 4 && t <= 6) {
+    const int32_t w = Device->Pen.Width;
+    if (curveOk(4)) {
+      SetPen(Colors[17], 2);
+      DrawCurve(xm, ym, curveValue(4));
+    }
+    if (curveOk(5)) {
+      SetPen(Colors[18], 2);
+      DrawCurve(xm, ym, curveValue(5));
+    }
+    SetPen(Device->Pen.Color, w);
+  }
+  // 5. The reduced envelope (the design shear of the run), with the support
+  // faces marked down to the zero level.
+  const int32_t width = ((t >= 2 && t <= 6 && !DesignResults) || design) ? 2 : 1;
+  const double y0 = ym.Map(0);
+  if (design) {
+    if (curveOk(23) && curveOk(24)) {
+      SetPen(Colors[40], width);
+      DrawCurve(xm, ym, curveValue(23));
+      SetPen(Colors[41], width);
+      DrawCurve(xm, ym, curveValue(24));
+    }
+  } else if (known) {
+    TCurvePair reduced;
+    ReducePair(
+        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMin]; },
+        [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMax]; }, true, reduced);
+    SetPen(Colors[7], width);
+    DrawPolyline(reduced.Lo);
+    DrawFaceMarks(reduced.Faces, false, y0);
+    SetPen(Colors[8], width);
+    DrawPolyline(reduced.Hi);
+    DrawFaceMarks(reduced.Faces, true, y0);
+  }
+  // 6. The title and the axis name.
+  if (!design && known) {
+    const double level = (ym.Min >= 0 || ym.Max <= 0) ? r.Y1 + r.Height() / 2 : y0;
+    WriteTitle(UnitTitle(DocumentText(1377 + t), ForceKey(t)), r, level);
+    if (ym.Straddles()) WriteAxisName(r, y0);
+  }
+  // 7. The labels: minimum list first.
+  if (LabelOptions[size_t(band)] && (known || design)) {
+    TTexRecArray texts;
+    const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap)), y15 = std::abs(Device->PixelsToWorldY(kTitleGap));
+    const double h = std::abs(Device->TextHeight("M"));
+    const char* key = ForceKey(k);
+    for (int32_t side = 0; side < 2; ++side) {
+      const TLokMinMaxList* labels = nullptr;
+      std::function<double(int64_t)> value;
+      if (design) {
+        const int32_t curve = side == 0 ? 23 : 24;
+        if (!curveOk(curve)) continue;
+        labels = &c.ResultLabels[size_t(curve - 1)];
+        value = [&, curve](int64_t i) { return sign * double(c.ResultCurves[size_t(curve - 1)][size_t(i)]); };
+      } else {
+        const size_t dk = side == 0 ? dMin : dMax;
+        labels = &c.ForceLabels[dk];
+        value = [&, dk](int64_t i) { return sign * c.ForceEnvelopeReduced[size_t(i)].v[dk]; };
+      }
+      for (const TLokMinMaxRec& l : *labels) {
+        const std::string& text = FormattedCached(key, l.Value, false);
+        if (IsZeroText(text, key)) continue;
+        const double v = sign * l.Value;
+        const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
+        const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
+        AddText(text, spot.Above, texts, spot.X, spot.Y);
+      }
+    }
+    ResolveTextOverlaps(texts);
+    WriteTexts(texts);
+  }
+  SetPen(Device->Pen.Color, 1);
+}
+
+namespace {
+
+// How a result curve is drawn in its band.
+enum class TCurveSign : uint8_t { AsIs, Negative, Positive };  // v, -|v|, |v|
+struct TResultCurveDraw {
+  int32_t t;
+  int32_t slot;
+  int32_t width;
+  TCurveSign sign;
+};
+
+// The curves of each result kind in drawing order.
+const std::vector<TResultCurveDraw>& ResultCurvesOfKind(int32_t kind) {
+  static const std::vector<TResultCurveDraw> kinds[4] = {
+      // The component values thin first, then the governing ones thick over them.
+      {{10, 23, 1, TCurveSign::Negative},
+       {11, 25, 1, TCurveSign::Positive},
+       {12, 24, 1, TCurveSign::Negative},
+       {13, 26, 1, TCurveSign::Positive},
+       {19, 27, 1, TCurveSign::AsIs},
+       {20, 29, 1, TCurveSign::AsIs},
+       {21, 28, 1, TCurveSign::AsIs},
+       {22, 30, 1, TCurveSign::AsIs},
+       {6, 19, 2, TCurveSign::Negative},
+       {7, 20, 2, TCurveSign::Positive},
+       {8, 21, 2, TCurveSign::Negative},
+       {9, 22, 2, TCurveSign::Positive}},
+      {{14, 31, 1, TCurveSign::AsIs},
+       {15, 32, 1, TCurveSign::AsIs},
+       {16, 33, 1, TCurveSign::AsIs},
+       {17, 34, 1, TCurveSign::AsIs},
+       {18, 35, 2, TCurveSign::AsIs},
+       {3, 2, 1, TCurveSign::AsIs}},
+      {{26, 7, 2, TCurveSign::AsIs}},
+      {{25, 42, 1, TCurveSign::AsIs}},
+  };
+  static const std::vector<TResultCurveDraw> none;
+  return kind >= 0 && kind < 4 ? kinds[kind] : none;
+}
+
+double Signed(TCurveSign s, double v) {
+  switch (s) {
+    case TCurveSign::Negative: return -std::abs(v);
+    case TCurveSign::Positive: return std::abs(v);
+    default: return v;
+  }
+}
+
+// The label lists of each result kind: curve, font slot (0: the current
+// font colour) and whether its labels are written.
+struct TResultLabelList {
+  int32_t t;
+  int32_t fontSlot;
+  bool written;
+};
+const std::vector<TResultLabelList>& ResultLabelsOfKind(int32_t kind) {
+  static const std::vector<TResultLabelList> kinds[4] = {
+      {{6, 19, true}, {7, 20, true}, {8, 21, true}, {9, 22, true}},
+      // The spacings of every curve are drawn, only the governing ones labelled.
+      {{3, 0, false}, {14, 0, false}, {15, 0, false}, {16, 0, false}, {17, 0, false}, {18, 0, true}},
+      {{26, 0, true}},
+      {{25, 0, true}},
+  };
+  static const std::vector<TResultLabelList> none;
+  return kind >= 0 && kind < 4 ? kinds[kind] : none;
+}
+
+const char* ResultKey(int32_t kind) {
+  switch (kind) {
+    case 1: return "XSECTIONSIZE";
+    case 2: return "MOMENT";
+    default: return "AREA";
+  }
+}
+
+}  // namespace
+
+void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
+  if (!Chain || !Visible(band) || Chain->ReducedPoints.Empty()) return;
+  const TBeamChain& c = *Chain;
+  const size_t n = c.ReducedPoints.Count();
+  Drawn.Bands[size_t(band)] = true;
+  const TRajzRect& r = Band(band);
+  const TBandXMap xm = XMap(band);
+  const double H = r.Height();
+
+  // 1. and 2. The range and the scale.
+  TResultExtremes e{};
+  for (int32_t t = 1; t <= kResultCurves; ++t) e[size_t(t)] = {c.ResultMin[size_t(t - 1)], c.ResultMax[size_t(t - 1)]};
+  const TValueRange range = ResultBandRange(kind, e);
+  const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
+  const bool zero = ym.Min <= 0 && 0 <= ym.Max;
+  const double y0 = ym.Map(0);
+
+  // 3. Zero line and left edge.
+  ZeroLineAndLeftEdge(r, ym, zero);
+  // 4. The curves.
+  const auto curveOk = [&](int32_t t) { return t >= 1 && t <= kResultCurves && c.ResultCurves[size_t(t - 1)].size() == n; };
+  for (const TResultCurveDraw& d : ResultCurvesOfKind(kind)) {
+    if (!curveOk(d.t)) continue;
+    SetPen(Colors[size_t(d.slot)], d.width);
+    const std::vector<float>& v = c.ResultCurves[size_t(d.t - 1)];
+    DrawCurve(xm, ym, [&](size_t i) { return Signed(d.sign, double(v[i])); });
+  }
+  SetPen(Device->Pen.Color, 1);
+  // 5. and 6. Titles and the axis name.
+  const bool hungarian = DesignCode == 0;
+  const double middle = (ym.Min >= 0 || ym.Max <= 0) ? r.Y1 + H / 2 : y0;
+  switch (kind) {
+    case 0:
+      WriteTitle(UnitTitle(DocumentText(hungarian ? 1333 : 1286), "AREA"), r, r.Y1 - ym.Min * ym.S / 2);
+      WriteTitle(UnitTitle(DocumentText(hungarian ? 1332 : 1285), "AREA"), r, r.Y1 + (ym.Max / 2 - ym.Min) * ym.S);
+      break;
+    case 1:
+      WriteTitle(UnitTitle(DocumentText(hungarian ? 1324 : 1277), "XSECTIONSIZE"), r, middle);
+      break;
+    case 2:
+      WriteTitle(UnitTitle(DocumentText(1381), "MOMENT"), r, middle);
+      break;
+    case 3:
+      WriteTitle(UnitTitle(DesignCode == 1 ? "A_a_l" : "A_s_c_s", "AREA"), r, middle);
+      break;
+    default:
+      break;
+  }
+  if (zero) WriteAxisName(r, y0);
+  // 7. The labels.
+  if (LabelOptions[size_t(band)]) {
+    TTexRecArray texts;
+    const TColor font = Device->Font.Color;
+    const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap)), y15 = std::abs(Device->PixelsToWorldY(kTitleGap));
+    const double h = std::abs(Device->TextHeight("M"));
+    const bool magnitude = kind == 0 || kind == 1;
+    const std::vector<TResultCurveDraw>& drawn = ResultCurvesOfKind(kind);
+    for (const TResultLabelList& list : ResultLabelsOfKind(kind)) {
+      if (list.fontSlot > 0) Device->Font.Color = Colors[size_t(list.fontSlot)];
+      if (!list.written || !curveOk(list.t)) continue;
+      TCurveSign sg = TCurveSign::AsIs;
+      for (const TResultCurveDraw& d : drawn)
+        if (d.t == list.t) sg = d.sign;
+      const std::vector<float>& curve = c.ResultCurves[size_t(list.t - 1)];
+      const auto value = [&](int64_t i) { return Signed(sg, double(curve[size_t(i)])); };
+      for (const TLokMinMaxRec& l : c.ResultLabels[size_t(list.t - 1)]) {
+        const std::string& text = FormattedCached(ResultKey(kind), magnitude ? std::abs(l.Value) : l.Value, false);
+        if (IsZeroText(text, ResultKey(kind))) continue;
+        const double v = Signed(sg, l.Value);
+        const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
+        const TLabelSpot spot =
+            PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, false);
+        AddText(text, spot.Above, texts, spot.X, spot.Y);
+      }
+    }
+    ResolveTextOverlaps(texts);
+    WriteTexts(texts);
+    Device->Font.Color = font;
+  }
+  SetPen(Device->Pen.Color, 1);
+}
+
+void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
+  if (!Chain || !Visible(band) || Chain->Supports.empty()) return;
+  const TBeamChain& c = *Chain;
+  if (bracket) {
+    Device->BeginPaint();
+    widths_.clear();
+    formatted_.clear();
+  }
+  Drawn.Bands[size_t(band)] = true;
+  TPaintDevice& d = *Device;
+  d.Font.Color = Colors[14];
+  const TRajzRect& r = Band(band);
+  const TBandXMap xm = XMap(band);
+  const double x10 = std::abs(d.PixelsToWorldX(10)), y10 = std::abs(d.PixelsToWorldY(10));
+  const double y15 = std::abs(d.PixelsToWorldY(kTitleGap));
+  const double h = std::abs(d.TextHeight("M"));
+  const TGerTamaszRec& first = c.Supports.front();
+  const TGerTamaszRec& last = c.Supports.back();
+  const TSupportBandGeometry g = SupportBandGeometry(r, SectionHeight(), SupportX(c, first) - first.ActualLeft,
+                                                     SupportX(c, last) + last.ActualRight);
+  const double xs = xm.Map(g.XS), xe = xm.Map(g.XE), y1 = r.Y1;
+
+  // 3. The beam: filled, then its top, left and right edges.
+  d.Brush.Color = Colors[12];
+  d.Brush.Style = TBrushStyle::bsSolid;
+  d.Brush.Changed();
+  SetPen(Colors[12], d.Pen.Width);
+  const TPoint2D beam[5] = {{xs, g.YTop}, {xe, g.YTop}, {xe, g.YBot}, {xs, g.YBot}, {xs, g.YTop}};
+  d.Polygon(5, beam);
+  SetPen(Colors[11], d.Pen.Width);
+  d.Line(xs, g.YTop, xe, g.YTop);
+  d.Line(xs, g.YTop, xs, g.YBot);
+  d.Line(xe, g.YTop, xe, g.YBot);
+  // 4. and 5. The supports, spans, dimensions and the beam axis.
+  SetPen(Colors[10], d.Pen.Width);
+  const int32_t w0 = d.Pen.Width;
+  TTexRecArray texts;
+  const auto dimensionText = [&](double value, double xa, double xb) {
+    const std::string& plain = FormattedCached("BEAMLENGTH", value, false);
+    const std::string& text = FormattedCached("BEAMLENGTH", value, true);
+    const double w = MarkupWidth(plain);
+    AddText(text, true, texts, (xa + xb - w) / 2, g.YDim + 0.75 * y15 + h);
+  };
+  const auto ticks = [&](double x) {
+    d.Line(x, g.YDim - y10 / 2, x, g.YDim + y10 / 2);
+    d.Line(x - 0.375 * x10, g.YDim - 0.375 * y10, x + 0.375 * x10, g.YDim + 0.375 * y10);
+  };
+  const size_t ns = c.Supports.size();
+  // On a screen the symbols of supports wholly outside the window are left
+  // out (a long chain zoomed into); spans and texts are kept, the texts give
+  // way to each other as on the whole chain.
+  double vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+  const bool window = d.VisibleWorldBox(vx1, vy1, vx2, vy2);
+  double prevX = 0, prevAR = 0, prevXR = 0, prevXA = 0;
+  for (size_t i = 0; i < ns; ++i) {
+    const TGerTamaszRec& s = c.Supports[i];
+    const double X = SupportX(c, s), aL = s.ActualLeft, aR = s.ActualRight;
+    const double xA = xm.Map(X), xL = xm.Map(X - aL), xR = xm.Map(X + aR);
+    const bool near = !window || (std::max(xL, xR) + x10 >= vx1 && std::min(xL, xR) - x10 <= vx2);
+    const bool shown = !(i == 0 && c.StartSupportAdded) && !(i == ns - 1 && c.EndSupportAdded);
+    const bool symbol = shown && near;
+    const bool selected = SupportSelected && i < SupportSelected->size() && (*SupportSelected)[i];
+    const TColor supportColor = selected ? DrawColor(kSchemeSelection) : Colors[10];
+    const int32_t supportWidth = selected ? 2 : w0;
+    const auto supportPen = [&] {
+      d.Pen.Style = TPenStyle::psSolid;
+      SetPen(supportColor, supportWidth);
+    };
+    // 5.1 The faces over a white underlay.
+    if (symbol) {
+      SetPen(DrawColor(kSchemeBackground), 3);
+      d.Line(xL, g.YBot, xL, y1);
+      d.Line(xR, g.YBot, xR, y1);
+      supportPen();
+      d.Line(xL, g.YBot, xL, y1);
+      d.Line(xR, g.YBot, xR, y1);
+    }
+    // 5.2 The beam's bottom edge over the span before.
+    if (i > 0) {
+      SetPen(Colors[11], w0);
+      d.Line(prevXR, g.YBot, xL, g.YBot);
+      supportPen();
+    }
+    // 5.3 The support's axis.
+    if (symbol) {
+      SetPen(DrawColor(kSchemeBackground), 3);
+      d.Line(xA, y1, xA, g.YBot);
+      SetPen(Colors[12], 3);
+      d.Line(xA, g.YBot, xA, g.YMid);
+      supportPen();
+      d.Pen.Style = TPenStyle::psDot;
+      d.Pen.Changed();
+      d.Line(xA, y1, xA, g.YMid);
+    }
+    d.Pen.Style = TPenStyle::psSolid;
+    SetPen(Colors[13], w0);
+    // 5.4 The clear span.
+    if (i > 0) {
+      d.Line(prevXR, g.YDim, xL, g.YDim);
+      dimensionText(X - aL - (prevX + prevAR), prevXR, xL);
+    }
+    // 5.5 The support width.
+    if (shown && aL + aR > 0) dimensionText(aL + aR, xL, xR);
+    // 5.6 and 5.7 The dimension line over the support and its ticks.
+    if (symbol) {
+      d.Line(xL, g.YDim, xR, g.YDim);
+      ticks(xR);
+    }
+    if (near) ticks(xL);
+    // 5.8 The beam axis over the span before.
+    SetPen(Colors[9], 2);
+    if (i > 0) d.Line(prevXA, g.YMid, xA, g.YMid);
+    // 5.9 The support triangle.
+    SetPen(selected ? DrawColor(kSchemeSelection) : Colors[9], d.Pen.Width);
+    if (symbol) {
+      const TPoint2D tri[4] = {{xA, g.YMid}, {xA + x10, g.YMid - y10}, {xA - x10, g.YMid - y10}, {xA, g.YMid}};
+      d.Polyline(4, tri);
+    }
+    prevX = X;
+    prevAR = aR;
+    prevXR = xR;
+    prevXA = xA;
+  }
+  // 6. The texts.
+  SetPen(d.Pen.Color, w0);
+  ResolveTextOverlaps(texts);
+  if (writeTexts) WriteTexts(texts);
+  if (bracket) Device->EndPaint();
+}
+
+void TGerEllRajz::RecordSupports() {
+  SupportRefPoints.clear();
+  SupportRects.clear();
+  if (!Chain || Chain->Supports.empty()) return;
+  const TBeamChain& c = *Chain;
+  // The last rectangle: band 6, or the highest shown band's when it is hidden.
+  const TRajzRect& r = BandRects[0].back();
+  const TBandXMap xm = HorizontalMapping(r, c.RawPoints.X.empty() ? 0 : c.RawPoints.X.front(),
+                                         c.RawPoints.X.empty() ? 0 : c.RawPoints.X.back(),
+                                         SupportX(c, c.Supports.front()), SupportX(c, c.Supports.back()));
+  const TGerTamaszRec& first = c.Supports.front();
+  const TGerTamaszRec& last = c.Supports.back();
+  const TSupportBandGeometry g = SupportBandGeometry(r, SectionHeight(), SupportX(c, first) - first.ActualLeft,
+                                                     SupportX(c, last) + last.ActualRight);
+  for (const TGerTamaszRec& s : c.Supports) {
+    const double X = SupportX(c, s);
+    SupportRefPoints.push_back({xm.Map(X), g.YMid, 0});
+    // The rectangle spans the support's faces as the support band draws them.
+    SupportRects.push_back({xm.Map(X - s.ActualLeft), r.Y1, xm.Map(X + s.ActualRight), g.YMid});
+  }
+}

@@ -1,0 +1,164 @@
+// The beam drawing: a stack of horizontal bands over the chain's abscissa,
+// one band per diagram (shear, moment and torsion of the chain; after a
+// design the required longitudinal steel, the stirrup spacing, the torsion
+// results and the design shear and moments), with the beam and its supports
+// on top. It reads the chain and the window's few settings afresh at every
+// draw, so data changes need no call; layout changes go through Layout.
+// The geometry without a device lives in beam/BeamBandLayout and
+// beam/BeamLabelPlacement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "design/rcbeam/beam/BeamBandLayout.h"
+#include "design/rcbeam/beam/BeamLabelPlacement.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "platform/types/GraphicsTypes.h"
+
+class TBeamChain;
+class TVirtualViewPort;
+struct TBeamDesignRec;
+
+// The 43 colour slots of the beam drawing (index 0 unused) and the colour
+// scheme entries they take, slot by slot.
+using TBeamColors = std::array<TColor, 44>;
+extern const std::array<int32_t, 44> kBeamColorEntries;
+// The slots from the current colour scheme.
+TBeamColors LoadBeamColors();
+
+// Diagram types of the force bands: the components of a force record
+// (1 N, 2 and 3 V, 4 T, 5 and 6 M) and 21 the design shear.
+constexpr int32_t kDiagramDesignShear = 21;
+
+// Result kinds of the result bands: 0 longitudinal steel (band 4),
+// 1 stirrup spacing (band 2), 2 torsional moment (band 1), 3 torsion steel (band 0).
+
+// One support symbol as the last draw placed it, for picking.
+struct TGerSupportRefPoint {
+  double X = 0, Y = 0, Z = 0;
+};
+struct TGerSupportRect {
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+class TGerEllRajz : public TStdDrawing {
+ public:
+  // Created on the window's paint device with the window as its control;
+  // laid out with the default options and no design results.
+  TGerEllRajz(TPaintDevice* device, TControl* owner);
+
+  // --- what the window gives the drawing (read at every draw) ---
+  const TBeamChain* Chain = nullptr;
+  const TBeamDesignRec* Params = nullptr;  // bending plane and section height
+  const int32_t* DiagramSign = nullptr;    // +1 when unset
+  const std::vector<uint8_t>* SupportSelected = nullptr;
+  int32_t DesignCode = 0;  // 0 Hungarian, 1 Romanian, 2 Eurocode
+  // The window's viewport list and its entry of page 0; without a list the
+  // device's window is left as it is.
+  TVirtualViewPort* ViewPort = nullptr;
+  int32_t PageEntry = 3;
+
+  // --- the drawing's own state ---
+  std::array<uint8_t, kBeamBandCount> FrameFlags{1, 1, 1, 1, 1, 1, 0};
+  bool DesignResults = false;
+  TVVPMinMax BandRects;    // as drawn
+  TVVPMinMax LayoutRects;  // as Layout computed them
+  std::vector<TGerSupportRefPoint> SupportRefPoints;
+  std::vector<TGerSupportRect> SupportRects;
+  TBeamBandOptions VisibleOptions = kDefaultBandOptions;
+  TBeamBandOptions LabelOptions = kDefaultBandOptions;
+  TBeamColors Colors{};
+
+  // The band rectangles for the options (reset: both option sets to their
+  // defaults) and the design-results flag.
+  void Layout(bool resetOptions, bool designResults);
+  // Layout without design results, the options reset unless kept.
+  void ClearResults(bool keepOptions);
+
+  // The extent of a page: its first rectangle's left and bottom, its last
+  // rectangle's right and top.
+  float GetMinX(int32_t page) const;
+  float GetMinY(int32_t page) const;
+  float GetMaxX(int32_t page) const;
+  float GetMaxY(int32_t page) const;
+
+  // --- drawing ---
+  void Draw() override;
+  void PrepareDraw() override {}
+  void PaintGrid();
+  void PaintMarkers() {}  // nothing on the page the window shows
+  void PaintAxesSymbol();
+  void DrawWorkPlaneGrid() override { PaintGrid(); }
+  void ShowAxesSymbol() override { PaintAxesSymbol(); }
+  void ShowOriginMarker() override { PaintMarkers(); }
+
+  void DrawForceBand(int32_t band, int32_t t);
+  void DrawResultBand(int32_t band, int32_t kind);
+  // bracket: inside the device's begin and end of drawing (a redraw of the
+  // supports alone, straight on the screen); writeTexts: the dimension texts.
+  void DrawSupportBand(int32_t band, bool bracket, bool writeTexts);
+  void RecordSupports();
+
+  // --- texts of one band ---
+  void AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y);
+  void ResolveTextOverlaps(TTexRecArray& list) { ::ResolveTextOverlaps(list); }
+  void WriteTexts(const TTexRecArray& list);
+
+  // What the last draw did, for the tests.
+  struct TDrawn {
+    std::array<bool, kBeamBandCount> Bands{};
+    int32_t TextsWritten = 0;
+    int32_t CurvePoints = 0;  // points handed to the device in curves
+  };
+  TDrawn Drawn;
+
+ private:
+  int32_t Sign() const;
+  int32_t BendingPlaneByte() const;
+  double SectionHeight() const;
+  bool Visible(int32_t band) const { return band >= 0 && band < kBeamBandCount && VisibleOptions[size_t(band)]; }
+  const TRajzRect& Band(int32_t band) const { return BandRects[0][size_t(band)]; }
+  TBandXMap XMap(int32_t band) const;
+  // A curve through every point of the reduced list, at most a few points
+  // per pixel column; value(i) is the value drawn at point i.
+  template <class Value>
+  void DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value);
+  // A minimum and a maximum curve reduced in one pass over the points (they
+  // lie side by side in the envelope records), with the points that sit
+  // exactly on a support face when asked.
+  struct TFaceMark {
+    double X = 0, YLo = 0, YHi = 0;
+  };
+  struct TCurvePair {
+    std::vector<TPoint2D> Lo, Hi;
+    std::vector<TFaceMark> Faces;
+  };
+  template <class Lo, class Hi>
+  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
+  void DrawPolyline(const std::vector<TPoint2D>& pts);
+  // The points [first, last) of the reduced list whose curve can be seen on
+  // the device, with one point beyond each side so that the curve runs to the
+  // window's edges; every point on a device that keeps all it is given.
+  std::pair<size_t, size_t> VisiblePoints(const TBandXMap& xm) const;
+  // Dotted lines from the curve points on the support faces to the zero level.
+  void DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0);
+  // The title of a band ending 15 pixels left of it, its top h/2 above the level.
+  void WriteTitle(const std::string& text, const TRajzRect& band, double level);
+  // "x" 15 pixels right of the band at the zero level.
+  void WriteAxisName(const TRajzRect& band, double level);
+  void ZeroLineAndLeftEdge(const TRajzRect& band, const TBandYMap& ym, bool zeroLine);
+  void SetPen(TColor color, int32_t width);
+  // The markup width of a text; the widths of one draw are kept (a chain
+  // writes the same few dimension values thousands of times).
+  double MarkupWidth(const std::string& text);
+  std::unordered_map<std::string, double> widths_;
+  // The formatted texts of one draw by quantity, value and unit switch.
+  const std::string& FormattedCached(const char* key, double value, bool withUnit);
+  std::unordered_map<std::string, std::string> formatted_;
+  // A label text that shows zero ("0", or zero as the unit writes it) is not written.
+  bool IsZeroText(const std::string& text, const char* key);
+};
