@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
@@ -80,12 +82,28 @@ bool TBeamChain::LoadChain(TKorvDataBase& db, const TBeamChainView& view) {
   CaseBlocks.clear();
   EccentricRibs = false;
   DesignDone = false;
+  LoadError = LoadErrorElement = 0;
   int32_t first = 0, last = 0;
   ChainLines.Clear();
   if (!db.ComputeSupportWidths(ChainLines, ChainKind, ActualWidths, first, last)) return false;
   const int64_t n = ChainLines.Count();
   if (n < 1 || ActualWidths.size() != size_t(n + 1)) return false;
   TDBVonalObj& lines = db.Lines();
+  // The result sections of an element are measured along its local x: a
+  // chain found from the end its elements point to is turned round, so that
+  // its abscissa runs with them (else every element's diagram would lie
+  // mirrored in its place).
+  TLineInfoRec info{};
+  lines.GetLineInfo(ChainLines.GetValue(1), info);
+  if (info.StartNode != first && info.EndNode == first) {
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int64_t i = 1; i <= n; ++i) order[size_t(i - 1)] = ChainLines.GetValue(i);
+    ChainLines.Clear();
+    for (size_t i = order.size(); i-- > 0;) ChainLines.Add(order[i]);
+    std::reverse(ActualWidths.begin(), ActualWidths.end());
+    for (TSupportWidthRec& w : ActualWidths) std::swap(w.Before, w.After);
+    std::swap(first, last);
+  }
 
   // The theoretical widths: the design code reduces them by the clear span
   // of each element.

@@ -490,3 +490,41 @@ TEST(BeamChainSectionsTest, AnElementWithOneSectionAddsOnePoint) {
   chain.SupportStore.Get(2, &s);
   EXPECT_EQ(s.Point, 4);
 }
+
+// A cantilever of two beams held at node 1, 10 down at its free end node 3:
+// |M| = 10 x the distance from the free end (40 at the support, 20 at node
+// 2). Beams whose local x runs from node 3 to node 1 turn the chain round,
+// so that every element's diagram stays in its place.
+TEST(BeamChainDirectionTest, TheChainRunsAlongTheElementsLocalX) {
+  for (const uint8_t direction : {uint8_t(1), uint8_t(2)}) {
+    analysed::TAnalysedModel model;
+    TKorvDataBase& db = model.db;
+    db.SetDesignCode(2);
+    AddTwoChainBeams(db);
+    for (int64_t l = 1; l <= 2; ++l) {
+      TLineAttrRec a = db.Lines().Attr(l);
+      a.Direction = direction;
+      db.Lines().PutAttr(l, a);
+    }
+    analysed::AddNodalSupport(db, 1);
+    fixture::AddLoadCases(db, 1);
+    analysed::AddNodalForce(db, 1, 3, 0, -10);
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+    SelectChainLines(db, {1, 2});
+    TBeamChain chain;
+    ASSERT_TRUE(chain.LoadChain(db, TBeamChainView{1, 0, 1}));
+    const bool turned = direction == 2;
+    EXPECT_EQ(chain.ChainLines.GetValue(1), turned ? 2 : 1) << int(direction);
+    const TGerendaRecArr& r = chain.RawPoints;
+    const size_t np = r.Count();
+    // |M| at each point from its distance to the free end.
+    for (size_t i = 0; i < np; ++i) {
+      const double fromFree = turned ? r.X[i] : 4 - r.X[i];
+      EXPECT_NEAR(std::fabs(r.At(i, 1).M), 10 * fromFree, 1e-3) << int(direction) << " x " << r.X[i];
+    }
+    // The nodal support at node 1 is a real support at its end of the
+    // chain; the free end gets an added one.
+    EXPECT_EQ(chain.StartSupportAdded, turned);
+    EXPECT_EQ(chain.EndSupportAdded, !turned);
+  }
+}
