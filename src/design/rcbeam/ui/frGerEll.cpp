@@ -681,21 +681,20 @@ int32_t TfrmGerEll::RunDesign() {
 
 std::unique_ptr<TMetafile> TfrmGerEll::MakePicture() {
   TGerProgressShown progress{ProgramText(kGerTextMakingPicture)};
-  const std::string owner = GerFormat(kGerTextOwner, kGerPictureOwner);
-  std::string creator;
-  try {
-    creator = FormatTextArgs(ProgramText(kGerTextCreator), {std::to_string(kGerMajorVersion)});
-  } catch (const std::exception&) {
-    creator = ProgramText(kGerTextCreator);
-  }
-  creator += ", " + owner;
-  (void)creator;
   const TCanvas* canvas = Panel->GdiDevice() ? Panel->GdiDevice()->Canvas : nullptr;
   const double dpiX = canvas ? canvas->PixelsPerInchX : 96, dpiY = canvas ? canvas->PixelsPerInchY : 96;
   const TGerPictureSize size = GerPictureSize(Panel->Width(), Panel->Height(), dpiX, dpiY);
   Generator->PictureWidth = size.Width;
   Generator->PictureHeight = size.Height;
-  return Generator->Generate();
+  std::unique_ptr<TMetafile> m = Generator->Generate();
+  if (!m) return m;
+  // Who made the picture and of which model.
+  m->CreatedBy = GerFormat(kGerTextCreator, std::to_string(kGerMajorVersion)) + ", " +
+                 GerFormat(kGerTextOwner, kGerPictureOwner);
+  std::string file = Model ? Model->GetFileName() : std::string();
+  file = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+  m->Description = GerFormat(kGerTextModel, file);
+  return m;
 }
 
 void TfrmGerEll::acCopyExecute() {

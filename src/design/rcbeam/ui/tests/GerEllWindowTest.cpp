@@ -308,6 +308,9 @@ TEST_F(GerEllWindowTest, TheCopiedPictureHasThePanelsProportions) {
   const TGerPictureSize size = GerPictureSize(window->Panel->Width(), window->Panel->Height(), 96, 96);
   EXPECT_EQ(picture->Width(), size.Width);
   EXPECT_EQ(picture->Height(), size.Height);
+  // The picture names the model's file without its folder.
+  EXPECT_NE(picture->Description.find("model.kvs"), std::string::npos) << picture->Description;
+  EXPECT_EQ(picture->Description.find('/'), std::string::npos) << picture->Description;
 }
 
 TEST_F(GerEllWindowTest, TheCoordinateWindowStaysInsideTheWindow) {
