@@ -346,7 +346,7 @@ void TfrmGerEll::BuildActions() {
   }
   // The program has no pictures for these buttons: they show the short
   // wording of their action, each as wide as its text.
-  int32_t left = 4;
+  int32_t left = 4, top = 3;
   const std::pair<TSpeedButton*, int32_t> row[] = {
       {btnGerPara, 0},   {btnCopy, 0},         {btnNyomtat, 0},      {btnDokFoto, 0},  {btnTablazat, 8},
       {btnTablazatKivonat, 0}, {btnAbrazolas, 0}, {btnSzerviz, 0},  {btnTeljes, 8},   {btnNagyit, 0},
@@ -357,10 +357,16 @@ void TfrmGerEll::BuildActions() {
     b->SetCaption(caption);
     b->SetShowHint(true);
     left += gap;
-    const int32_t width = std::max(26, int32_t(caption.size()) * 7 + 12);
-    b->SetBounds(left, 3, width, 26);
+    const int32_t width = std::max(26, int32_t(caption.size()) * 6 + 12);
+    // A button that would leave the window starts a second row.
+    if (left + width > kGerWindowWidth - 4) {
+      left = 4;
+      top += kGerTopHeight - 2;
+    }
+    b->SetBounds(left, top, width, 26);
     left += width + 2;
   }
+  pnlTop->SetHeight(top + kGerTopHeight - 3);
 }
 
 TAction* TfrmGerEll::LaterAction(const std::string& name) const {

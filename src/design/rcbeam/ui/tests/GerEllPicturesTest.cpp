@@ -46,6 +46,7 @@ class TGerProgramSettings {
   TGerProgramSettings() {
     ProgramFonts = TKorvIniFile::DefaultFonts();
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
     ownQuantities_ = GetQuantityObject(30) == nullptr;
     if (ownQuantities_) CreateQuantityObjects();
     LoadDefaultUnits(CurrentUnits);
@@ -58,6 +59,7 @@ class TGerProgramSettings {
     if (ownQuantities_) FreeQuantityObjects();
     CurrentUnits = units_;
     ProgramDir = programDir_;
+    CloseTextTables();
     ProgramFonts = fonts_;
   }
   TGerProgramSettings(const TGerProgramSettings&) = delete;
