@@ -279,6 +279,9 @@ TfrmGerEll::TfrmGerEll(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(A
 
 TfrmGerEll::~TfrmGerEll() {
   if (CurrentGerEll == this) CurrentGerEll = nullptr;
+  // The panel outlives the window's own members (the form frees it last):
+  // it paints nothing of them any more.
+  if (Panel) Panel->Window = nullptr;
   Generator.reset();
   if (Koord) {
     Koord->Free();
