@@ -269,6 +269,32 @@ TEST(GerEllDesignTest, AFailedDesignTakesTheResultBandsOff) {
   InstallDesignFormulas(std::move(saved));
 }
 
+// Supports are picked where the drawing placed their symbols, within the
+// aura; a point away from every support picks none.
+TEST(GerEllSupportTest, ASupportIsPickedAtItsSymbol) {
+  analysed::TAnalysedModel m;
+  int32_t concrete = 0, steel = 0;
+  gerell_test::BuildTwoSpans(m.db, concrete, steel);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  for (int32_t l = 1; l <= 4; ++l) m.db.Lines().SetFlag(l, kFlagsSelected, true);
+  TTestResponder responder;
+  auto* w = NewForm<TfrmGerEll>(nullptr, &m.db);
+  ASSERT_TRUE(w->ChainLoaded);
+  w->Show();
+  w->Panel->SetBounds(0, 0, 800, 500);
+  w->Panel->ZoomAll();
+  w->PaintPanel();
+  ASSERT_EQ(w->Drawing->SupportRefPoints.size(), 3u) << "x = 0, 4 and 8 are held";
+  for (int32_t i = 0; i < 3; ++i) {
+    const TGerSupportRefPoint p = w->Drawing->SupportRefPoints[size_t(i)];
+    EXPECT_EQ(w->SupportAt(p.X, p.Y), i) << i;
+  }
+  // A quarter of the first span along, far from the supports.
+  const double x0 = w->Drawing->SupportRefPoints[0].X, x1 = w->Drawing->SupportRefPoints[1].X;
+  EXPECT_EQ(w->SupportAt(x0 + 0.25 * (x1 - x0), w->Drawing->SupportRefPoints[0].Y), -1);
+  w->Free();
+}
+
 // The picture is the panel's at the scale that fits a 190 x 277 mm page at
 // the screen's densities; each side = panel side x scale - 0.5, rounded.
 TEST(GerPictureSizeTest, ThePanelFitsThePrintablePage) {
