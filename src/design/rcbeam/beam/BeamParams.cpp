@@ -127,10 +127,14 @@ double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel) {
   TMaterialRec c{};
   TRebarSteelRec s{};
   if (!model.GetMaterial(concrete, c) || !model.GetRebarSteel(steel, s)) return 0;
+  return RomanianXi0Of(c, s);
+}
+
+double RomanianXi0Of(const TMaterialRec& c, const TRebarSteelRec& s) {
   if (!(s.E > 0) || !std::isfinite(s.Strength)) return 0;
   const double eu = MaterialValue(c, 213);
   const double ratio = s.Strength / s.E;
-  if (!std::isfinite(eu) || std::fabs(eu) + ratio <= 0) return 0;
+  if (!std::isfinite(eu) || !std::isfinite(ratio) || !(std::fabs(eu) + ratio > 0)) return 0;
   return TDBSzabvanyObj::RomanianXi0(eu, ratio);
 }
 
@@ -244,6 +248,48 @@ TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, dou
   return p;
 }
 
+namespace {
+
+std::string GpText(int32_t id) {
+  std::string s = ProgramText(id);
+  return s.empty() ? "#" + std::to_string(id) : s;
+}
+
+std::string GpTextOf(int32_t id, int64_t value) {
+  return FormatTextArgs(GpText(id), {std::to_string(value)}) +
+         (ProgramText(id).empty() ? " " + std::to_string(value) : std::string());
+}
+
+}  // namespace
+
+TGerParamRefusal CheckBeamParamValues(const TGerParamRec& r) {
+  using F = TGerParamRefusal;
+  auto fail = [](F::TField field, std::string reason) {
+    F f;
+    f.Field = field;
+    f.Message = std::move(reason);
+    return f;
+  };
+  if (r.ShapeByte() > bsTFlangeBottom) return fail(F::kShape, GpTextOf(kGpTextShape, r.ShapeByte()));
+  if (!GpPositiveFinite(r.B())) return fail(F::kB, GpText(kGpTextWidth));
+  if (!GpPositiveFinite(r.H())) return fail(F::kH, GpText(kGpTextHeight));
+  if (r.IsTSection()) {
+    if (!GpPositiveFinite(r.T())) return fail(F::kT, GpText(kGpTextFlangeThickness));
+    if (r.T() > r.H()) return fail(F::kT, GpText(kGpTextThicknessAboveHeight));
+    if (!GpPositiveFinite(r.B1())) return fail(F::kB1, GpText(kGpTextFlangeWidth));
+    if (r.B1() < r.B()) return fail(F::kB1, GpText(kGpTextFlangeBelowWeb));
+  }
+  if (!GpPositiveFinite(r.StirrupDiameter())) return fail(F::kDiameter, GpText(kGpTextStirrupDiameter));
+  if (r.Legs() < gerpar::kMinLegs || r.Legs() > gerpar::kMaxLegs)
+    return fail(F::kLegs, GpTextOf(kGpTextLegs, r.Legs()));
+  if (!std::isfinite(r.Ua()) || r.Ua() < 0) return fail(F::kUa, GpText(kGpTextBarDistances));
+  if (!std::isfinite(r.Uf()) || r.Uf() < 0) return fail(F::kUf, GpText(kGpTextBarDistances));
+  if (!(r.Ua() < r.H())) return fail(F::kUa, GpText(kGpTextNoDepth));
+  if (!(r.Uf() < r.H())) return fail(F::kUf, GpText(kGpTextNoDepth));
+  if (r.PlaneByte() > 1) return fail(F::kPlane, GpTextOf(kGpTextPlane, r.PlaneByte()));
+  return {};
+}
+
 std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint8_t codeId, int64_t line) {
   // A refusal is never an empty message, even without the text tables.
   auto fail = [line](std::string reason) {
@@ -251,30 +297,10 @@ std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint
     if (head.empty()) head = "line %s: %s";
     return FormatTextArgs(head, {std::to_string(line), std::move(reason)});
   };
-  auto text = [](int32_t id) {
-    std::string s = ProgramText(id);
-    return s.empty() ? "#" + std::to_string(id) : s;
-  };
-  auto textOf = [&text](int32_t id, int64_t value) {
-    return FormatTextArgs(text(id), {std::to_string(value)}) +
-           (ProgramText(id).empty() ? " " + std::to_string(value) : std::string());
-  };
+  auto text = [](int32_t id) { return GpText(id); };
+  auto textOf = [](int32_t id, int64_t value) { return GpTextOf(id, value); };
 
-  if (r.ShapeByte() > bsTFlangeBottom) return fail(textOf(kGpTextShape, r.ShapeByte()));
-  if (!GpPositiveFinite(r.B())) return fail(text(kGpTextWidth));
-  if (!GpPositiveFinite(r.H())) return fail(text(kGpTextHeight));
-  if (r.IsTSection()) {
-    if (!GpPositiveFinite(r.T())) return fail(text(kGpTextFlangeThickness));
-    if (r.T() > r.H()) return fail(text(kGpTextThicknessAboveHeight));
-    if (!GpPositiveFinite(r.B1())) return fail(text(kGpTextFlangeWidth));
-    if (r.B1() < r.B()) return fail(text(kGpTextFlangeBelowWeb));
-  }
-  if (!GpPositiveFinite(r.StirrupDiameter())) return fail(text(kGpTextStirrupDiameter));
-  if (r.Legs() < gerpar::kMinLegs || r.Legs() > gerpar::kMaxLegs) return fail(textOf(kGpTextLegs, r.Legs()));
-  if (!std::isfinite(r.Ua()) || !std::isfinite(r.Uf()) || r.Ua() < 0 || r.Uf() < 0)
-    return fail(text(kGpTextBarDistances));
-  if (!(r.Ua() < r.H() && r.Uf() < r.H())) return fail(text(kGpTextNoDepth));
-  if (r.PlaneByte() > 1) return fail(textOf(kGpTextPlane, r.PlaneByte()));
+  if (const TGerParamRefusal values = CheckBeamParamValues(r); values.Refused()) return fail(values.Message);
 
   TMaterialRec m{};
   if (r.Concrete() < 1 || r.Concrete() > model.MaterialCount() || !model.GetMaterial(r.Concrete(), m))

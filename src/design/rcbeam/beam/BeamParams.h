@@ -97,13 +97,13 @@ struct TGerParamRec {
 static_assert(sizeof(TGerParamRec) == gerpar::kSize);
 static_assert(sizeof(TBeamDesignRec) == gerpar::kSize);
 
-// --- Bending plane --------------------------------------------------------
+// --- Bending plane ------------------------------------------------------------
 // The record's byte 45 (0 Qz-My, 1 Qy-Mz) and the beam window's plane
 // (1 Qz-My, 2 Qy-Mz) map one to one; any other value maps to 0 (none).
 int32_t WindowPlaneOfByte(uint8_t planeByte);
 uint8_t PlaneByteOfWindow(int32_t windowPlane);  // 0xFF for a plane other than 1, 2
 
-// --- Codes ------------------------------------------------------------------
+// --- Codes --------------------------------------------------------------------
 // The dialog page of a design code: 0 Hungarian, 1 Romanian, 2 Eurocode and
 // its variant, 3 every other code.
 enum TGerParamPage : int32_t { gpHungarian = 0, gpRomanian = 1, gpEurocode = 2, gpOther = 3 };
@@ -124,9 +124,8 @@ TBeamParamLimits BeamParamLimitsOfCode(uint8_t codeId);
 // cross-section, the code's steels (may add library steels to the model).
 TGerParamRec DefaultBeamParams(TDBSzabvanyObj& code, int32_t line);
 
-// --- Romanian beam type
-// ------------------------------------------------------- The types in the
-// order of the dialog's list, and the texts shown with them.
+// --- Romanian beam type -------------------------------------------------------
+// The types in the order of the dialog's list, and the texts shown with them.
 constexpr int32_t kRomanianBeamTypes[8] = {6, 5, 4, 3, 2, 1, 0, -1};
 constexpr int32_t kRomanianBeamTypeFirstText = 4898;  // 4898..4905 in list order
 // A stored type outside -1..6 is shown (and stored back on OK) as 6.
@@ -138,11 +137,11 @@ double RomanianKs(int32_t type);
 // 0.8 |epsbH| / (|epsbH| + fyd/Es) of the model's concrete and rebar steel;
 // 0 when either is missing or the steel has no modulus.
 double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel);
+double RomanianXi0Of(const TMaterialRec& concrete, const TRebarSteelRec& steel);
 
-// --- Dialog rules
-// ------------------------------------------------------------- Sizes as the
-// dialog shows a record: t outside (0.00001, h] becomes h/4; b below 0.00001 or
-// above b1 gives b1 = 3 b.
+// --- Dialog rules -------------------------------------------------------------
+// Sizes as the dialog shows a record: t outside (0.00001, h] becomes h/4; b
+// below 0.00001 or above b1 gives b1 = 3 b.
 void ShownSizes(TGerParamRec& r);
 // Clicking a size field: t = h/4 when |t| < 1e-10, t = 0.99 h above 0.99 h;
 // b1 = 3 b when |b1| < 1e-10, b1 = 0.99 b below 0.99 b.
@@ -161,7 +160,7 @@ void FinishDialogRecord(TGerParamRec& r, uint8_t codeId);
 // The refusal of OK: the field to focus and the message (empty when the
 // refusal only moves the focus). Field kNone: OK closes the dialog.
 struct TGerParamRefusal {
-  enum TField : int32_t { kNone = 0, kB, kH, kT, kB1, kMbc, kMbt, kXi0 };
+  enum TField : int32_t { kNone = 0, kB, kH, kT, kB1, kMbc, kMbt, kXi0, kUa, kUf, kDiameter, kLegs, kShape, kPlane };
   TField Field = kNone;
   std::string Message;
   bool Refused() const { return Field != kNone; }
@@ -174,23 +173,25 @@ TGerParamRefusal CheckGerParamOK(const TGerParamRec& r, uint8_t codeId, const st
 // the drawn width (b1 for T-sections, else b) fills 60 % of the box.
 struct TGerSectionPreview {
   double Width = 0, Height = 0;  // drawn width and height (pixels)
-  double Flange = 0,
-         Web = 0;  // drawn flange thickness and web width (T-sections)
+  // Drawn flange thickness and web width (T-sections).
+  double Flange = 0, Web = 0;
   bool TSection = false;
   bool FlangeTop = true;
   bool OkEnabled = false;
 };
 TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, double boxHeight);
 
-// --- The check before the design
-// ------------------------------------------------ Empty when record r of line
-// `line` (1-based, named in the message) can be designed in the model: a known
-// shape; b, h positive and finite; for a T-section t and b1 positive, t not
-// above h, b1 not below b; the stirrup diameter positive, 1 to 9 legs; ua, uf
-// finite, not negative and leaving a positive depth; the plane 0 or 1; the
-// concrete a concrete of the material table and both steels within the rebar
-// steel table (the stirrups' set, as the dialog writes it: the dialog shows
-// one not set as the longitudinal steel); for the Romanian code mbc, mbt and
-// xi0 positive.
+// --- The check before the design ----------------------------------------------
+// The record's own values, without the model: the field at fault and the
+// reason (a text of the check below, without its line), or none when the
+// shape, sizes, stirrups, bar distances and plane can be designed. The
+// dialog's OK runs it after the code's own refusals.
+TGerParamRefusal CheckBeamParamValues(const TGerParamRec& r);
+// Empty when record r of line `line` (1-based, named in the message) can be
+// designed in the model: its values pass the check above; the concrete is a
+// concrete of the material table and both steels lie within the rebar steel
+// table (the stirrups' set, as the dialog writes it: the dialog shows one not
+// set as the longitudinal steel); for the Romanian code mbc, mbt and xi0 are
+// positive.
 std::string CheckBeamParams(const TGerParamRec& r, const TCodeModel& model, uint8_t codeId, int64_t line);
 std::string CheckBeamParams(const TGerParamRec& r, const TKorvDataBase& model, int64_t line);

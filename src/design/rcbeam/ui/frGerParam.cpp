@@ -7,6 +7,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/properties/MaterialRecords.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
@@ -35,8 +37,8 @@ constexpr int32_t kGerParTextFactors = 4891, kGerParTextMbc = 4892, kGerParTextM
 constexpr int32_t kGerParHintB = 2546, kGerParHintH = 2547, kGerParHintT = 4881, kGerParHintB1 = 4882;
 constexpr int32_t kGerParHintUf = 4883, kGerParHintUa = 4884, kGerParTextKs = 4731;
 constexpr int32_t kGerParTextPlane = 47518, kGerParTextQzMy = 47519, kGerParTextQyMz = 47520;
+constexpr int32_t kGerParTextErrorTitle = 1427, kGerParTextNotDesignable = 47521;
 
-constexpr int32_t kGerParUltimateStrain = 213;  // byte offset of the concrete's ultimate strain
 constexpr double kGerParNoSize = 1e-10;
 
 void GerParBold(TLabel* l) {
@@ -144,13 +146,19 @@ void TfrmGerParam::FormCreate() {
     auto* b = new TRadioButton(gbKmt);
     b->SetName(name);
     b->SetParent(gbKmt);
-    b->SetBounds(20, y, 200, 20);
+    b->SetBounds(20, y, 160, 20);
     b->SetCaption(ProgramText(text));
     b->OnClick = [this, b](TObject*) { PlaneClick(b); };
     return b;
   };
   rbQzMy = planeButton("rbQzMy", kGerParTextQzMy, 250);
   rbQyMz = planeButton("rbQyMz", kGerParTextQyMz, 274);
+  // The sketch of a beam section with its bars and stirrups.
+  FrameBox1 = new TFrameBox(gbKmt);
+  FrameBox1->SetName("FrameBox1");
+  FrameBox1->SetParent(gbKmt);
+  FrameBox1->SetBounds(196, 236, 96, 72);
+  FrameBox1->LoadBitmaps({"GERVASAK_TGL"});
 
   // --- The code pages ---
   nbSzabvany = new TPageControl(this);
@@ -449,10 +457,22 @@ int32_t TfrmGerParam::ChosenSteel(const TComboBox* combo, bool add) const {
 void TfrmGerParam::SetDefaultXi0() {
   if (!code_ || !code_->Owner()) return;
   const TCodePage& p = Pages[gpRomanian];
-  if (p.Concrete->ItemIndex() < 0 || p.Steel->ItemIndex() < 0) return;
-  // The chosen materials become the model's, as they will on OK.
-  const int32_t concrete = ChosenMaterial(p.Concrete, true), steel = ChosenSteel(p.Steel, true);
-  lmKszi0->SetValueExt(RomanianXi0Of(*code_->Owner(), concrete, steel));
+  const int32_t ci = p.Concrete->ItemIndex(), si = p.Steel->ItemIndex();
+  if (ci < 0 || size_t(ci) >= concretes_.size() || si < 0 || size_t(si) >= steels_.size()) return;
+  // The chosen materials as the model or the library holds them: nothing is
+  // added to the model before OK.
+  TMaterialRec concrete{};
+  TRebarSteelRec steel{};
+  const int32_t c = concretes_[size_t(ci)].Object, s = steels_[size_t(si)].Object;
+  if (c < 0)
+    code_->Owner()->GetMaterial(-c - 1, concrete);
+  else if (auto lib = OpenMaterialLibrary(code_->CodeId()))
+    lib->Get(c, &concrete);
+  if (s < 0)
+    code_->Owner()->GetRebarSteel(-s - 1, steel);
+  else if (auto lib = OpenRebarLibrary(code_->CodeId()))
+    lib->Get(s, &steel);
+  lmKszi0->SetValueExt(RomanianXi0Of(concrete, steel));
 }
 
 TGerParamRec TfrmGerParam::ReadControls() const {
@@ -507,6 +527,14 @@ TWinControl* TfrmGerParam::RefusalControl(int32_t field) const {
       return tembt;
     case TGerParamRefusal::kXi0:
       return teKszi0;
+    case TGerParamRefusal::kUa:
+      return teva;
+    case TGerParamRefusal::kUf:
+      return tevf;
+    case TGerParamRefusal::kDiameter:
+      return Pages[page_].coDiameter;
+    case TGerParamRefusal::kLegs:
+      return Pages[page_].Legs;
     default:
       return nullptr;
   }
@@ -519,7 +547,15 @@ void TfrmGerParam::CheckBeforeClose(bool& canClose) {
   std::string minWidth;
   if (const TMertekObj* length = GetQuantityObject(kGerParSectionQuantity))
     minWidth = length->FormatValue(BeamParamLimitsOfCode(codeId).MinWebWidth, true);
-  const TGerParamRefusal refusal = CheckGerParamOK(r, codeId, minWidth);
+  TGerParamRefusal refusal = CheckGerParamOK(r, codeId, minWidth);
+  // Beyond the code's own refusals: values the design cannot take (bars
+  // outside the section, no stirrups) are not accepted either.
+  if (!refusal.Refused()) {
+    refusal = CheckBeamParamValues(r);
+    if (refusal.Refused())
+      refusal.Message = ProgramText(kGerParTextErrorTitle) + "|" +
+                        FormatTextArgs(ProgramText(kGerParTextNotDesignable), {refusal.Message});
+  }
   TWinControl* focus = RefusalControl(refusal.Field);
   // Without a concrete or a steel the record could not be designed.
   const TCodePage& p = Pages[page_];

@@ -17,6 +17,7 @@
 
 class TCheckBox;
 class TComboBox;
+class TFrameBox;
 class TGroupBox;
 class TLabel;
 class TLabelMertek;
@@ -60,6 +61,7 @@ class TfrmGerParam : public TfrmPara {
   TTmrEdit *teB = nullptr, *teH = nullptr, *teT = nullptr, *teB1 = nullptr, *tevf = nullptr, *teva = nullptr;
   TLabel* laSik = nullptr;
   TRadioButton *rbQzMy = nullptr, *rbQyMz = nullptr;
+  TFrameBox* FrameBox1 = nullptr;
   TPageControl* nbSzabvany = nullptr;
   TTabSheet *pgMSz = nullptr, *pgSTAS = nullptr, *pgEC = nullptr, *pgEgyeb = nullptr;
   TCodePage Pages[4];

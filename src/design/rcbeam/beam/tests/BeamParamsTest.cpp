@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -528,4 +529,72 @@ TEST_F(BeamParamsTest, TheModelsOwnTablesAreChecked) {
   r.SetSteel(db.DesignCode().Owner()->RebarSteelCount());
   r.SetStirrupSteel(r.Steel());
   EXPECT_EQ(CheckBeamParams(r, db, 5), "");
+}
+
+TEST_F(BeamParamsTest, EveryCodesDefaultsPassTheCheckBeforeTheDesign) {
+  // A 300 x 500 rectangular beam of the code's own concrete: what the code
+  // fills in for a line without a record must be designable as it stands.
+  for (uint8_t codeId : {uint8_t(dcHungarian), uint8_t(dcRomanian), uint8_t(dcEurocode), uint8_t(dcEurocodeD)}) {
+    SCOPED_TRACE(int(codeId));
+    TFakeCodeModel m;
+    TMaterialRec concrete{};
+    concrete.Standard = MaterialCodeNumber(codeId);
+    concrete.Kind = kMaterialConcrete;
+    concrete.Name.Set("C 25");
+    SetMaterialValue(concrete, 213, -0.0035);
+    m.materials = {concrete};
+    TRebarSteelRec steel{};
+    steel.Standard = MaterialCodeNumber(codeId);
+    steel.Name.Set("S 500");
+    steel.E = 200000;
+    steel.Strength = 435;
+    m.steels = {steel};
+    TSectionBytes section{};
+    section.b[67] = 'r';
+    SetField<double>(section.b, 146, 0.3);
+    SetField<double>(section.b, 154, 0.5);
+    m.sections = {section};
+    TCodeBar beam;
+    beam.Kind = 1, beam.Material = 1, beam.Section = 1;
+    m.bars = {beam};
+    const std::unique_ptr<TDBSzabvanyObj> code = CreateDesignCode(&m, codeId);
+    const TGerParamRec r = DefaultBeamParams(*code, 1);
+    EXPECT_EQ(r.ShapeByte(), bsRectangle);
+    EXPECT_EQ(r.B(), 0.3);
+    EXPECT_EQ(r.H(), 0.5);
+    EXPECT_EQ(r.StirrupDiameter(), 0.008);
+    EXPECT_EQ(r.Legs(), 2);
+    EXPECT_EQ(r.Ua(), 0.03);
+    EXPECT_EQ(r.Uf(), 0.03);
+    EXPECT_EQ(WindowPlaneOfByte(r.PlaneByte()), 1);
+    EXPECT_EQ(CheckBeamParams(r, m, codeId, 1), "");
+  }
+}
+
+TEST_F(BeamParamsTest, ValuesCheckNamesTheFieldAtFault) {
+  using F = TGerParamRefusal;
+  const struct {
+    const char* what;
+    void (*damage)(TGerParamRec&);
+    F::TField field;
+  } cases[] = {
+      {"good", [](TGerParamRec&) {}, F::kNone},
+      {"shape", [](TGerParamRec& r) { r.Bytes.b[12] = 9; }, F::kShape},
+      {"web", [](TGerParamRec& r) { r.SetB(-1); }, F::kB},
+      {"height", [](TGerParamRec& r) { r.SetH(0); }, F::kH},
+      {"flange thickness", [](TGerParamRec& r) { r.SetShape(bsTFlangeTop), r.SetB1(0.9), r.SetT(0.7); }, F::kT},
+      {"flange width", [](TGerParamRec& r) { r.SetShape(bsTFlangeTop), r.SetB1(0.2), r.SetT(0.1); }, F::kB1},
+      {"stirrups", [](TGerParamRec& r) { r.SetStirrupDiameter(-0.008); }, F::kDiameter},
+      {"legs", [](TGerParamRec& r) { r.SetLegs(12); }, F::kLegs},
+      {"bottom bars", [](TGerParamRec& r) { r.SetUa(0.5); }, F::kUa},
+      {"top bars", [](TGerParamRec& r) { r.SetUf(kGpNaN); }, F::kUf},
+      {"plane", [](TGerParamRec& r) { r.SetPlaneByte(7); }, F::kPlane},
+  };
+  for (const auto& c : cases) {
+    TGerParamRec r = GpGoodRecord();
+    c.damage(r);
+    const F f = CheckBeamParamValues(r);
+    EXPECT_EQ(f.Field, c.field) << c.what;
+    EXPECT_EQ(f.Message.empty(), c.field == F::kNone) << c.what;
+  }
 }

@@ -279,6 +279,29 @@ TEST_F(GerParamDialogFixture, RomanianFactorsMissingAreOneAndXi0Computed) {
   EXPECT_NEAR(dialog->lmKszi0->ValueExt(), 0.533, 5e-4);
 }
 
+TEST_F(GerParamDialogFixture, RomanianSteelChangeRecomputesXi0AndAddsTheSteelOnlyOnOk) {
+  Open(dcRomanian, Rectangle());
+  // The library gains a steel the model does not hold: fy 300, Es 200000.
+  const std::vector<TRebarSteelRec> steels = {Steel("B 60.40", dcRomanian, 350), Steel("B 38.24", dcRomanian, 210),
+                                              Steel("PC 52", dcRomanian, 300)};
+  std::ofstream(RebarLibraryPath(dcRomanian), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(steels.data()), std::streamsize(steels.size() * sizeof(TRebarSteelRec)));
+  dialog->Hide();
+  dialog->Show();
+  TComboBox* steel = dialog->Current().Steel;
+  ASSERT_EQ(steel->Items()->Count(), 3);
+  ASSERT_EQ(steel->Items()->Strings(2), "PC 52");
+  steel->SetItemIndex(2);
+  if (steel->OnChange) steel->OnChange(steel);
+  // 0.8 * 0.0035 / (0.0035 + 300 / 200000) = 0.0028 / 0.005 = 0.56
+  EXPECT_NEAR(dialog->lmKszi0->ValueExt(), 0.56, 5e-4);
+  EXPECT_EQ(model.RebarSteelCount(), 2);
+  ASSERT_TRUE(PressOk());
+  EXPECT_EQ(model.RebarSteelCount(), 3);
+  EXPECT_EQ(dialog->Params.Steel(), 3);
+  EXPECT_NEAR(dialog->Params.Xi0(), 0.56, 5e-4);
+}
+
 TEST_F(GerParamDialogFixture, RomanianWideOrHighBeamsGetMoreStirrups) {
   TGerParamRec r = Rectangle();
   r.SetStirrupDiameter(0.006);
@@ -332,6 +355,9 @@ TEST_F(GerParamDialogFixture, OkIsRefusedWithTheCodesMessage) {
     dialog->lmT->SetValueExt(c.t);
     EXPECT_FALSE(PressOk());
     EXPECT_EQ(dialog->ModalResult(), mrNone);
+    // The field at fault takes the focus.
+    EXPECT_EQ(dialog->ActiveControl(),
+              c.shape == bsRectangle ? static_cast<TWinControl*>(dialog->teB) : static_cast<TWinControl*>(dialog->teT));
     ASSERT_EQ(GerParamErrors().size(), 1u);
     EXPECT_EQ(GerParamErrors()[0], c.message);
     EXPECT_EQ(model.MaterialCount(), materials);
@@ -343,11 +369,45 @@ TEST_F(GerParamDialogFixture, OkIsRefusedWithTheCodesMessage) {
   }
 }
 
+TEST_F(GerParamDialogFixture, OkIsRefusedForValuesTheDesignCannotTake) {
+  // Past the code's own rules: bars at or beyond the far face, no stirrups.
+  const std::string head = ProgramText(1427) + "|";
+  auto message = [&head](int32_t reason) { return head + FormatTextArgs(ProgramText(47521), {ProgramText(reason)}); };
+  const struct {
+    const char* what;
+    double ua, uf, diameter;
+    int32_t text;
+  } cases[] = {
+      {"bottom bars at the top face", 0.5, 0.04, 0.008, 47511},
+      {"top bars below the bottom face", 0.03, 0.6, 0.008, 47511},
+      {"negative distance", -0.01, 0.04, 0.008, 47510},
+      {"no stirrup diameter", 0.03, 0.04, 0, 47508},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GerParamErrors().clear();
+    Open(dcEurocode, Rectangle());
+    dialog->lmva->SetValueExt(c.ua);
+    dialog->lmvf->SetValueExt(c.uf);
+    dialog->Current().lmDiameter->SetValueExt(c.diameter);
+    EXPECT_FALSE(PressOk());
+    ASSERT_EQ(GerParamErrors().size(), 1u);
+    EXPECT_EQ(GerParamErrors()[0], message(c.text));
+    TWinControl* field = c.diameter == 0                 ? static_cast<TWinControl*>(dialog->Current().coDiameter)
+                         : c.text == 47511 && c.uf > 0.5 ? static_cast<TWinControl*>(dialog->tevf)
+                                                         : static_cast<TWinControl*>(dialog->teva);
+    EXPECT_EQ(dialog->ActiveControl(), field);
+    dialog->Free();
+    dialog = nullptr;
+  }
+}
+
 TEST_F(GerParamDialogFixture, RomanianFactorNotPositiveOnlyTakesTheFocus) {
   Open(dcRomanian, Rectangle());
   dialog->lmmbt->SetValueExt(0);
   EXPECT_FALSE(PressOk());
   EXPECT_TRUE(GerParamErrors().empty());
+  EXPECT_EQ(dialog->ActiveControl(), dialog->tembt);
 }
 
 TEST_F(GerParamDialogFixture, CancelLeavesRecordAndModelAlone) {
