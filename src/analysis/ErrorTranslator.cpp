@@ -48,6 +48,7 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {16140, 16140, 'n', imError}, {16221, 16221, 'n', imError},
     {2690, 47750, 'n', imNone},  // beam design: a design strength missing
     {2691, 47751, 'n', imNone},  // beam design: torsion without a core
+    {2697, 47651, 't', imError},  // beam design: the parameters refused, the check's own sentence
 };
 
 // The numbers a record names, on a line of their own: the first ones, then
@@ -91,7 +92,7 @@ constexpr int32_t kTextBeamPlace = 47650;
 bool BeamDesignCode(int32_t code) {
   switch (code) {
     case 2101: case 2215: case 2225: case 2245: case 2401: case 2501: case 2502:
-    case 2615: case 2625: case 2626: case 2645: case 2698: case 2699: return true;
+    case 2615: case 2625: case 2626: case 2645: case 2690: case 2691: case 2698: case 2699: return true;
     default: return false;
   }
 }

@@ -124,6 +124,18 @@ int32_t TBeamChain::RunDesign(TKorvDataBase& db, const std::function<void()>& be
   // never designed: they are read again first.
   const int32_t plane = WindowPlaneOfByte(Request.Params.b[gerpar::kPlane]);
   if (plane != 0 && plane != BendingPlane && ReloadForces(db, plane)) BuildDiagrams();
+  // A damaged parameter record is refused before anything is designed; the
+  // message names the line it was read from.
+  if (ChainLines.Count() > 0) {
+    const std::string refused = CheckBeamParams(TGerParamRec{Request.Params}, db, ChainLines.GetValue(1));
+    if (!refused.empty()) {
+      DesignDone = false;
+      FailedPoint = FailedCase = 0;
+      if (beforeFailureMessage) beforeFailureMessage();
+      db.ErrorMessage(kGerBadParams, 0, 0, refused);
+      return kGerBadParams;
+    }
+  }
   PrepareDesignInput();
   // Until the run answers, no result is shown as designed: the arrays were
   // just cleared, whatever the curves still hold.

@@ -74,6 +74,8 @@ constexpr int32_t kGerShearFailure2645 = 2645;
 // The run's own guards: a point whose design gives a value that is not a
 // finite number, and a point that would need a stirrup spacing of zero
 // without a code's failure. The run ends on them and names the point.
+// The parameter record cannot be designed (refused before the run).
+constexpr int32_t kGerBadParams = 2697;
 constexpr int32_t kGerNotFinite = 2698;
 constexpr int32_t kGerZeroSpacing = 2699;
 // Warnings of the whole run (TGerSzamOutput::Warnings): the Romanian

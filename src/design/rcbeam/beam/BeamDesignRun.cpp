@@ -417,8 +417,11 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
   // 8. Reduced shear beside the support faces: left of a support the points
   // from the one after X = xL - h up to the axis take the shear at X, right
   // of it the points from the axis up to the one before Y = xR + h the shear
-  // at Y; zones that reach the chain's ends are left out, and a support at
-  // the second-to-last point gives the last point nothing of its left zone.
+  // at Y; zones that reach the chain's ends are left out. A support at the
+  // second-to-last point is the chain's end support seen from its left (its
+  // axis carries two points, the last one right of the jump): the last point
+  // takes its left zone's value too, so that both ends of a chain are
+  // designed alike.
   std::vector<TShearZone> zones;
   if (shearReduction_) {
     for (int32_t s = 1; s <= ns_; ++s) {
@@ -432,7 +435,8 @@ int32_t TSzabvGerSzam::Run(const TBeamDesignInput& input, TGerSzamOutput& output
         while (b >= 2 && !(X(b - 1) < Xl && Xl <= X(b))) --b;
         if (b >= 2) {
           TShearZone z{b - 1, b, Xl, b, m, owner[b - 1], owner[b]};
-          for (int32_t j = b; j <= m; ++j) owner[j] = int32_t(zones.size());
+          const int32_t last = m == np_ - 1 ? np_ : m;
+          for (int32_t j = b; j <= last; ++j) owner[j] = int32_t(zones.size());
           zones.push_back(z);
         }
       }

@@ -97,13 +97,13 @@ struct TGerParamRec {
 static_assert(sizeof(TGerParamRec) == gerpar::kSize);
 static_assert(sizeof(TBeamDesignRec) == gerpar::kSize);
 
-// --- Bending plane --------------------------------------------------------
+// --- Bending plane ------------------------------------------------------------
 // The record's byte 45 (0 Qz-My, 1 Qy-Mz) and the beam window's plane
 // (1 Qz-My, 2 Qy-Mz) map one to one; any other value maps to 0 (none).
 int32_t WindowPlaneOfByte(uint8_t planeByte);
 uint8_t PlaneByteOfWindow(int32_t windowPlane);  // 0xFF for a plane other than 1, 2
 
-// --- Codes ------------------------------------------------------------------
+// --- Codes --------------------------------------------------------------------
 // The dialog page of a design code: 0 Hungarian, 1 Romanian, 2 Eurocode and
 // its variant, 3 every other code.
 enum TGerParamPage : int32_t { gpHungarian = 0, gpRomanian = 1, gpEurocode = 2, gpOther = 3 };
@@ -124,9 +124,8 @@ TBeamParamLimits BeamParamLimitsOfCode(uint8_t codeId);
 // cross-section, the code's steels (may add library steels to the model).
 TGerParamRec DefaultBeamParams(TDBSzabvanyObj& code, int32_t line);
 
-// --- Romanian beam type
-// ------------------------------------------------------- The types in the
-// order of the dialog's list, and the texts shown with them.
+// --- Romanian beam type -------------------------------------------------------
+// The types in the order of the dialog's list, and the texts shown with them.
 constexpr int32_t kRomanianBeamTypes[8] = {6, 5, 4, 3, 2, 1, 0, -1};
 constexpr int32_t kRomanianBeamTypeFirstText = 4898;  // 4898..4905 in list order
 // A stored type outside -1..6 is shown (and stored back on OK) as 6.
@@ -140,10 +139,9 @@ double RomanianKs(int32_t type);
 double RomanianXi0Of(const TCodeModel& model, int32_t concrete, int32_t steel);
 double RomanianXi0Of(const TMaterialRec& concrete, const TRebarSteelRec& steel);
 
-// --- Dialog rules
-// ------------------------------------------------------------- Sizes as the
-// dialog shows a record: t outside (0.00001, h] becomes h/4; b below 0.00001 or
-// above b1 gives b1 = 3 b.
+// --- Dialog rules -------------------------------------------------------------
+// Sizes as the dialog shows a record: t outside (0.00001, h] becomes h/4; b
+// below 0.00001 or above b1 gives b1 = 3 b.
 void ShownSizes(TGerParamRec& r);
 // Clicking a size field: t = h/4 when |t| < 1e-10, t = 0.99 h above 0.99 h;
 // b1 = 3 b when |b1| < 1e-10, b1 = 0.99 b below 0.99 b.
@@ -175,15 +173,15 @@ TGerParamRefusal CheckGerParamOK(const TGerParamRec& r, uint8_t codeId, const st
 // the drawn width (b1 for T-sections, else b) fills 60 % of the box.
 struct TGerSectionPreview {
   double Width = 0, Height = 0;  // drawn width and height (pixels)
-  double Flange = 0,
-         Web = 0;  // drawn flange thickness and web width (T-sections)
+  // Drawn flange thickness and web width (T-sections).
+  double Flange = 0, Web = 0;
   bool TSection = false;
   bool FlangeTop = true;
   bool OkEnabled = false;
 };
 TGerSectionPreview GerSectionPreview(const TGerParamRec& r, double boxWidth, double boxHeight);
 
-// --- The check before the design ---------------------------------------------
+// --- The check before the design ----------------------------------------------
 // The record's own values, without the model: the field at fault and the
 // reason (a text of the check below, without its line), or none when the
 // shape, sizes, stirrups, bar distances and plane can be designed. The

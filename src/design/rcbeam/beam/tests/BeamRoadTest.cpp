@@ -156,6 +156,11 @@ TEST_F(BeamRoadTest, SimplySupportedBeamUnderUniformLoad) {
     EXPECT_NEAR(chain.ShearResults[i].Sg, 0.2070551, 1e-6) << i;
     EXPECT_NEAR(chain.ResultCurves[2][i], 0.2070551f, 1e-6) << i;
   }
+  // The beam is symmetric: the last support's zone, whose axis carries
+  // the chain's last two points, gets the same stirrups.
+  for (size_t i = n; i-- > 0 && chain.ReducedPoints.X[i] >= kRoadSpan - 0.5;) {
+    EXPECT_NEAR(chain.ShearResults[i].Sg, 0.2070551, 1e-6) << i;
+  }
   // Towards midspan the shear falls below Vc: the spacing is the maximum
   // for a shear below Vc, min(0.4, h, 1.5·b) = 0.4, capped at 0.5.
   EXPECT_NEAR(chain.ResultCurves[13][n / 2], 0.4f, 1e-6);
@@ -183,6 +188,31 @@ TEST_F(BeamRoadTest, ParametersOfTheOtherPlaneDesignThatPlanesForces) {
   EXPECT_EQ(chain.BendingPlane, 1);
   const std::vector<float>& lowerAs = chain.ResultCurves[9];
   EXPECT_NEAR(*std::max_element(lowerAs.begin(), lowerAs.end()), 1.130001e-3, 2e-8);
+}
+
+// A damaged parameter record is refused before the design with a message
+// naming the chain's line; the results of an earlier run are not shown as
+// designed.
+TEST_F(BeamRoadTest, ADamagedParameterRecordIsRefusedBeforeTheDesign) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  chain.BuildDiagrams();
+  chain.Request.Params = Params();
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  ASSERT_TRUE(chain.DesignDone);
+  std::vector<std::string> messages;
+  model.db.OnErrorMessage = [&messages](TKorvDataBase*, int32_t code, int32_t, int32_t, const std::string& text) {
+    messages.push_back(std::to_string(code) + ":" + text);
+  };
+  TGerParamRec damaged{Params()};
+  damaged.SetB(std::nan(""));
+  chain.Request.Params = damaged.Bytes;
+  EXPECT_EQ(chain.RunDesign(model.db), kGerBadParams);
+  EXPECT_FALSE(chain.DesignDone);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "2697:" + CheckBeamParams(damaged, model.db, chain.ChainLines.GetValue(1)));
+  EXPECT_NE(messages[0].find(std::to_string(chain.ChainLines.GetValue(1))), std::string::npos);
+  model.db.OnErrorMessage = nullptr;
 }
 
 }  // namespace
