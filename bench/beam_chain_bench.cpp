@@ -7,15 +7,23 @@
 //   BM_BeamChainReduce     the zones alone (reduced and plain lists)
 //   BM_BeamChainDensify    the densification alone
 //   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
-// Counters: raw and reduced points, cases. The first densification of a
-// program maps its lists' memory anew (hundreds of megabytes: on a virtual
-// machine that alone can take a second or more); the steps are timed as
-// they run again, as when support widths change.
+//   BM_BeamChainDiagramsFirstCall  the diagrams once, in a program that
+//                          never built any: the lists' memory is mapped
+//                          anew (on a virtual machine touching fresh memory
+//                          costs more than the passes that write it); its
+//                          steps' milliseconds as counters. Run it alone
+//                          (--benchmark_filter=FirstCall) for the figure of
+//                          a window opened first in a program.
+// Counters: raw and reduced points, cases, the bytes the chain's point
+// lists and envelopes hold. The other steps are timed as they run again, as
+// when support widths change.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/beam/BeamChain.h"
@@ -65,10 +73,21 @@ analysed::TAnalysedModel* ChainModel() {
 // The envelope of every case.
 const TBeamChainView kChainEnvelopeView{1, 1, 0};
 
+template <class T, class A>
+double HeldBytes(const std::vector<T, A>& v) {
+  return double(v.capacity() * sizeof(T));
+}
+double ListBytes(const TGerendaRecArr& list) { return HeldBytes(list.X) + HeldBytes(list.Forces); }
+
 void ChainCounters(benchmark::State& state, const TBeamChain& chain) {
   state.counters["raw_points"] = double(chain.RawPoints.Count());
   state.counters["reduced_points"] = double(chain.ReducedPoints.Count());
   state.counters["cases"] = double(chain.RawPoints.CaseCount());
+  // What the diagrams hold besides the raw points.
+  state.counters["diagram_bytes"] =
+      benchmark::Counter(ListBytes(chain.ReducedPoints) + ListBytes(chain.PlainPoints) +
+                             HeldBytes(chain.ForceEnvelopeReduced) + HeldBytes(chain.ForceEnvelopePlain),
+                         benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 
 void BM_BeamChainLoad(benchmark::State& state) {
@@ -83,7 +102,6 @@ void BM_BeamChainLoad(benchmark::State& state) {
   }
   ChainCounters(state, chain);
 }
-BENCHMARK(BM_BeamChainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A loaded chain, shared by the steps below.
 TBeamChain* LoadedChain() {
@@ -94,6 +112,40 @@ TBeamChain* LoadedChain() {
   }();
   return chain.get();
 }
+
+// Registered first, so that it runs before any other step of this program
+// has built diagrams.
+void BM_BeamChainDiagramsFirstCall(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  using TClock = std::chrono::steady_clock;
+  auto ms = [](TClock::time_point a, TClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    chain.RebuildFromSnapshot();
+    state.ResumeTiming();
+    // BuildDiagrams step by step.
+    const TClock::time_point t0 = TClock::now();
+    chain.ReduceAtSupports();
+    const TClock::time_point t1 = TClock::now();
+    chain.Densify(0.02);
+    const TClock::time_point t2 = TClock::now();
+    chain.FindForceEnvelopes();
+    const TClock::time_point t3 = TClock::now();
+    chain.FindForceLabels();
+    const TClock::time_point t4 = TClock::now();
+    benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
+    state.counters["reduce_ms"] = ms(t0, t1);
+    state.counters["densify_ms"] = ms(t1, t2);
+    state.counters["envelopes_ms"] = ms(t2, t3);
+    state.counters["labels_ms"] = ms(t3, t4);
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainDiagramsFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK(BM_BeamChainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BeamChainDiagrams(benchmark::State& state) {
   TBeamChain& chain = *LoadedChain();

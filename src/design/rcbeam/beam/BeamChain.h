@@ -145,10 +145,13 @@ using TGerTamaszRecArr = std::vector<TGerTamaszRec>;
 // cases of each component, in the order min N, max N, min V, max V, min V,
 // max V, min T, max T, min M, max M, min M, max M. Diagram k (1..12) is
 // entry k - 1.
+// No default values either: the envelopes are sized and then written
+// whole (TForceEnvelopeRec{} is all zeros).
 constexpr int32_t kForceDiagrams = 12;
 struct TForceEnvelopeRec {
-  std::array<double, kForceDiagrams> v{};
+  std::array<double, kForceDiagrams> v;
 };
+using TForceEnvelopeList = std::vector<TForceEnvelopeRec, TPointListAllocator<TForceEnvelopeRec>>;
 // The smallest and the largest value of each diagram over the chain.
 struct TDiagramExtremes {
   std::array<double, kForceDiagrams> Min{};
@@ -334,8 +337,8 @@ class TBeamChain {
   // forces at the same x), their envelopes and extremes.
   TGerendaRecArr ReducedPoints;
   TGerendaRecArr PlainPoints;
-  std::vector<TForceEnvelopeRec> ForceEnvelopeReduced;
-  std::vector<TForceEnvelopeRec> ForceEnvelopePlain;
+  TForceEnvelopeList ForceEnvelopeReduced;
+  TForceEnvelopeList ForceEnvelopePlain;
   TDiagramExtremes ReducedExtremes;
   TDiagramExtremes PlainExtremes;
 

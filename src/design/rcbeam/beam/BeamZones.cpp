@@ -256,58 +256,69 @@ void TBeamChain::ReduceAtSupports() {
   std::vector<double> outX;
   std::vector<int32_t> at;
   const size_t u = WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at);
-  std::vector<TZoneBlend> own(u), side(u), line(u);
+  using TBlendList = std::vector<TZoneBlend, TPointListAllocator<TZoneBlend>>;
+  TBlendList own(u), side(u), line(u);
   WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr);
   WalkZones(RawPoints.X, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr);
   WalkZones(RawPoints.X, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr);
-  ReducedPoints.ResizeForWriting(u, nc);
-  ReducedPoints.X = outX;
-  std::vector<const TIgenybevRec*> rawCases(n);
-  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
-  ForZonePieces(u, [&](size_t first, size_t end) {
-    for (size_t i = first; i < end; ++i) {
-      TIgenybevRec* q = ReducedPoints.Cases(i);
-      for (int32_t c = 0; c < nc; ++c) {
-        q[c].N = Blended(own[i], rawCases.data(), c, &TIgenybevRec::N);
-        q[c].V = Blended(side[i], rawCases.data(), c, &TIgenybevRec::V);
-        q[c].T = Blended(line[i], rawCases.data(), c, &TIgenybevRec::T);
-        q[c].M = Blended(line[i], rawCases.data(), c, &TIgenybevRec::M);
-      }
-    }
-  });
 
   // The plain points: the raw twin of every output point (the two copies of
   // a node map to the two raw copies), interpolation between twins
-  // elsewhere.
+  // elsewhere. Faces outside the chain, before the first twin and after the
+  // last (with two twins at least), leave no point: both lists are written
+  // for the points kept only.
   std::vector<int64_t> twin(u, -1);
   for (size_t l = 0; l < u; ++l) {
-    const double xl = ReducedPoints.X[l];
+    const double xl = outX[l];
     auto it = std::lower_bound(RawPoints.X.begin(), RawPoints.X.end(), xl);
     if (it == RawPoints.X.end() || *it != xl) continue;
     size_t f = size_t(it - RawPoints.X.begin());
-    if (l > 0 && ReducedPoints.X[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
+    if (l > 0 && outX[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
     twin[l] = int64_t(f);
   }
-  PlainPoints.Resize(u, nc);
-  PlainPoints.X = ReducedPoints.X;
   size_t firstValid = u, lastValid = 0, valid = 0;
   for (size_t l = 0; l < u; ++l) {
     if (twin[l] < 0) continue;
-    std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l));
     firstValid = std::min(firstValid, l);
     lastValid = l;
     ++valid;
   }
+  const size_t from = valid >= 2 ? firstValid : 0, to = valid >= 2 ? lastValid + 1 : u, keep = to - from;
+
+  ReducedPoints.ResizeForWriting(keep, nc);
+  ReducedPoints.X.assign(outX.begin() + std::ptrdiff_t(from), outX.begin() + std::ptrdiff_t(to));
+  std::vector<const TIgenybevRec*> rawCases(n);
+  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
+  ForZonePieces(keep, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TIgenybevRec* q = ReducedPoints.Cases(i);
+      const size_t w = from + i;
+      for (int32_t c = 0; c < nc; ++c) {
+        q[c].N = Blended(own[w], rawCases.data(), c, &TIgenybevRec::N);
+        q[c].V = Blended(side[w], rawCases.data(), c, &TIgenybevRec::V);
+        q[c].T = Blended(line[w], rawCases.data(), c, &TIgenybevRec::T);
+        q[c].M = Blended(line[w], rawCases.data(), c, &TIgenybevRec::M);
+      }
+    }
+  });
+
+  // Without a twin at all the plain forces stay 0; else every kept point
+  // is written below.
+  if (valid == 0) PlainPoints.Resize(keep, nc);
+  else PlainPoints.ResizeForWriting(keep, nc);
+  PlainPoints.X = ReducedPoints.X;
+  for (size_t l = from; l < to; ++l)
+    if (twin[l] >= 0) std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l - from));
   if (valid >= 2) {
     size_t before = firstValid;
     for (size_t l = firstValid + 1; l <= lastValid; ++l) {
       if (twin[l] < 0) continue;
-      const double xa = PlainPoints.X[before], xb = PlainPoints.X[l];
+      const double xa = outX[before], xb = outX[l];
       for (size_t m = before + 1; m < l; ++m) {
-        const double t = xb == xa ? 0.0 : (PlainPoints.X[m] - xa) / (xb - xa);
-        const TIgenybevRec* pa = PlainPoints.Cases(before);
-        const TIgenybevRec* pb = PlainPoints.Cases(l);
-        TIgenybevRec* pm = PlainPoints.Cases(m);
+        const double t = xb == xa ? 0.0 : (outX[m] - xa) / (xb - xa);
+        const TIgenybevRec* pa = PlainPoints.Cases(before - from);
+        const TIgenybevRec* pb = PlainPoints.Cases(l - from);
+        TIgenybevRec* pm = PlainPoints.Cases(m - from);
         for (int32_t c = 0; c < nc; ++c) {
           pm[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
           pm[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
@@ -317,21 +328,13 @@ void TBeamChain::ReduceAtSupports() {
       }
       before = l;
     }
-    // Faces outside the chain leave no point; the support indices lose the
-    // points removed before them.
-    const size_t keep = lastValid - firstValid + 1;
-    for (TGerendaRecArr* list : {&ReducedPoints, &PlainPoints}) {
-      list->X.erase(list->X.begin() + std::ptrdiff_t(lastValid + 1), list->X.end());
-      list->X.erase(list->X.begin(), list->X.begin() + std::ptrdiff_t(firstValid));
-      list->Forces.erase(list->Forces.begin() + std::ptrdiff_t((lastValid + 1) * size_t(nc)), list->Forces.end());
-      list->Forces.erase(list->Forces.begin(), list->Forces.begin() + std::ptrdiff_t(firstValid * size_t(nc)));
-    }
+    // The support indices lose the points removed before them.
     for (int32_t& p : at) p = std::clamp<int32_t>(p - int32_t(firstValid), 0, int32_t(keep - 1));
-  } else {
+  } else if (valid == 1) {
     // Without two raw twins nothing can be interpolated: the lone twin's
     // forces stand for the whole list, at the reduced abscissae.
     for (size_t l = 0; l < u; ++l)
-      if (twin[l] < 0 && valid == 1) std::copy_n(PlainPoints.Cases(firstValid), nc, PlainPoints.Cases(l));
+      if (twin[l] < 0) std::copy_n(PlainPoints.Cases(firstValid), nc, PlainPoints.Cases(l));
   }
   if (zones.empty()) {
     // Supports that cannot be reduced over keep their raw points.
@@ -418,7 +421,7 @@ void TBeamChain::FindForceExtremes() {
 
 namespace {
 
-void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& envelope, TDiagramExtremes& extremes) {
+void ChainEnvelopes(const TGerendaRecArr& list, TForceEnvelopeList& envelope, TDiagramExtremes& extremes) {
   const size_t n = list.Count();
   const int32_t nc = list.CaseCount();
   envelope.resize(n);
