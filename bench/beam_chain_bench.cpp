@@ -5,21 +5,19 @@
 //   BM_BeamChainDiagrams   the support zones, the densification to 0.02 m
 //                          (about 5 x 10^5 points), envelopes and labels
 //   BM_BeamChainReduce     the zones alone (reduced and plain lists)
-//   BM_BeamChainDensify    the densification alone
+//   BM_BeamChainDensify    the densification alone (of both lists)
 //   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
 //   BM_BeamChainDiagramsFirstCall  the diagrams once, in a program that
 //                          never built any: the lists' memory is mapped
-//                          anew (on a virtual machine touching fresh memory
-//                          costs more than the passes that write it); its
-//                          steps' milliseconds as counters. Run it alone
-//                          (--benchmark_filter=FirstCall) for the figure of
-//                          a window opened first in a program.
+//                          anew (on a virtual machine touching fresh
+//                          memory costs more than the passes that write
+//                          it). Run it alone (--benchmark_filter=FirstCall)
+//                          for the figure of a window opened first.
 // Counters: raw and reduced points, cases, the bytes the chain's point
 // lists and envelopes hold. The other steps are timed as they run again, as
 // when support widths change.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -117,29 +115,12 @@ TBeamChain* LoadedChain() {
 // has built diagrams.
 void BM_BeamChainDiagramsFirstCall(benchmark::State& state) {
   TBeamChain& chain = *LoadedChain();
-  using TClock = std::chrono::steady_clock;
-  auto ms = [](TClock::time_point a, TClock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-  };
   for (auto _ : state) {
     state.PauseTiming();
     chain.RebuildFromSnapshot();
     state.ResumeTiming();
-    // BuildDiagrams step by step.
-    const TClock::time_point t0 = TClock::now();
-    chain.ReduceAtSupports();
-    const TClock::time_point t1 = TClock::now();
-    chain.Densify(0.02);
-    const TClock::time_point t2 = TClock::now();
-    chain.FindForceEnvelopes();
-    const TClock::time_point t3 = TClock::now();
-    chain.FindForceLabels();
-    const TClock::time_point t4 = TClock::now();
+    chain.BuildDiagrams();
     benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
-    state.counters["reduce_ms"] = ms(t0, t1);
-    state.counters["densify_ms"] = ms(t1, t2);
-    state.counters["envelopes_ms"] = ms(t2, t3);
-    state.counters["labels_ms"] = ms(t3, t4);
   }
   ChainCounters(state, chain);
 }

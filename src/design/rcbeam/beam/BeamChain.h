@@ -242,12 +242,14 @@ class TBeamChain {
 
   // ===== Support zones of the force diagrams (BeamZones.cpp) =====
 
-  // ReduceAtSupports, Densify(0.02), FindForceExtremes.
+  // ReduceAtSupports, Densify(0.02), FindForceExtremes; but the plain list
+  // is left as the reduction made it, only its envelope taken at every
+  // point of the densified reduced list (see PlainPoints).
   void BuildDiagrams();
   // ReducedPoints and PlainPoints from RawPoints and Supports; SupportPoints
   // follow into the reduced list.
   void ReduceAtSupports();
-  // Points inserted so that no gap exceeds step (metres).
+  // Points inserted so that no gap exceeds step (metres), in both lists.
   void Densify(double step);
   // Every support after the first whose point lies at or after point moves
   // up by count.
@@ -334,7 +336,12 @@ class TBeamChain {
   std::vector<int32_t> SupportPoints;
 
   // The reduced points (drawn and designed) and the plain points (the raw
-  // forces at the same x), their envelopes and extremes.
+  // forces at the same x), their envelopes and extremes. Only the plain
+  // list's envelope is read: after BuildDiagrams the plain list holds the
+  // points of the reduction before the densification, and its envelope
+  // the values at every point of the densified reduced list (the list
+  // itself would be as large as the reduced one). Densify called on its
+  // own densifies both.
   TGerendaRecArr ReducedPoints;
   TGerendaRecArr PlainPoints;
   TForceEnvelopeList ForceEnvelopeReduced;
@@ -391,4 +398,10 @@ class TBeamChain {
   // between calls).
   TGerendaRecArr denseReduced_;
   TGerendaRecArr densePlain_;
+  // Densify; the plain list too when plainToo, else it stays as it is and
+  // plainDense_ tells where each of its points lies in the reduced list.
+  void DensifyLists(double step, bool plainToo);
+  // Per point of the plain list its index among the densified points;
+  // empty when the plain list has the reduced list's points.
+  std::vector<size_t> plainDense_;
 };
