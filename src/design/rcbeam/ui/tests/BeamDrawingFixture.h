@@ -27,7 +27,7 @@ constexpr double kLoads[2] = {20.0, 10.0};  // kN/m of cases 1 and 2
 // M = -qL²/8 at the middle support. right: the second copy of the node at L.
 inline TIgenybevRec TwoSpanForces(double x, double q, bool right) {
   const double L = kSpan;
-  TIgenybevRec r;
+  TIgenybevRec r{};  // no axial force, no torsion
   if (x < L || (x == L && !right)) {
     r.V = 3 * q * L / 8 - q * x;
     r.M = 3 * q * L * x / 8 - q * x * x / 2;
