@@ -5,17 +5,23 @@
 //   BM_BeamChainDiagrams   the support zones, the densification to 0.02 m
 //                          (about 5 x 10^5 points), envelopes and labels
 //   BM_BeamChainReduce     the zones alone (reduced and plain lists)
-//   BM_BeamChainDensify    the densification alone
+//   BM_BeamChainDensify    the densification alone (of both lists)
 //   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
-// Counters: raw and reduced points, cases. The first densification of a
-// program maps its lists' memory anew (hundreds of megabytes: on a virtual
-// machine that alone can take a second or more); the steps are timed as
-// they run again, as when support widths change.
+//   BM_BeamChainDiagramsFirstCall  the diagrams once, in a program that
+//                          never built any: the lists' memory is mapped
+//                          anew (on a virtual machine touching fresh
+//                          memory costs more than the passes that write
+//                          it). Run it alone (--benchmark_filter=FirstCall)
+//                          for the figure of a window opened first.
+// Counters: raw and reduced points, cases, the bytes the chain's point
+// lists and envelopes hold. The other steps are timed as they run again, as
+// when support widths change.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/beam/BeamChain.h"
@@ -65,10 +71,21 @@ analysed::TAnalysedModel* ChainModel() {
 // The envelope of every case.
 const TBeamChainView kChainEnvelopeView{1, 1, 0};
 
+template <class T, class A>
+double HeldBytes(const std::vector<T, A>& v) {
+  return double(v.capacity() * sizeof(T));
+}
+double ListBytes(const TGerendaRecArr& list) { return HeldBytes(list.X) + HeldBytes(list.Forces); }
+
 void ChainCounters(benchmark::State& state, const TBeamChain& chain) {
   state.counters["raw_points"] = double(chain.RawPoints.Count());
   state.counters["reduced_points"] = double(chain.ReducedPoints.Count());
   state.counters["cases"] = double(chain.RawPoints.CaseCount());
+  // What the diagrams hold besides the raw points.
+  state.counters["diagram_bytes"] =
+      benchmark::Counter(ListBytes(chain.ReducedPoints) + ListBytes(chain.PlainPoints) +
+                             HeldBytes(chain.ForceEnvelopeReduced) + HeldBytes(chain.ForceEnvelopePlain),
+                         benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 
 void BM_BeamChainLoad(benchmark::State& state) {
@@ -83,7 +100,6 @@ void BM_BeamChainLoad(benchmark::State& state) {
   }
   ChainCounters(state, chain);
 }
-BENCHMARK(BM_BeamChainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A loaded chain, shared by the steps below.
 TBeamChain* LoadedChain() {
@@ -94,6 +110,23 @@ TBeamChain* LoadedChain() {
   }();
   return chain.get();
 }
+
+// Registered first, so that it runs before any other step of this program
+// has built diagrams.
+void BM_BeamChainDiagramsFirstCall(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    chain.RebuildFromSnapshot();
+    state.ResumeTiming();
+    chain.BuildDiagrams();
+    benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainDiagramsFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK(BM_BeamChainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BeamChainDiagrams(benchmark::State& state) {
   TBeamChain& chain = *LoadedChain();

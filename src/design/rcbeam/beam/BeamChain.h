@@ -145,10 +145,13 @@ using TGerTamaszRecArr = std::vector<TGerTamaszRec>;
 // cases of each component, in the order min N, max N, min V, max V, min V,
 // max V, min T, max T, min M, max M, min M, max M. Diagram k (1..12) is
 // entry k - 1.
+// No default values either: the envelopes are sized and then written
+// whole (TForceEnvelopeRec{} is all zeros).
 constexpr int32_t kForceDiagrams = 12;
 struct TForceEnvelopeRec {
-  std::array<double, kForceDiagrams> v{};
+  std::array<double, kForceDiagrams> v;
 };
+using TForceEnvelopeList = std::vector<TForceEnvelopeRec, TPointListAllocator<TForceEnvelopeRec>>;
 // The smallest and the largest value of each diagram over the chain.
 struct TDiagramExtremes {
   std::array<double, kForceDiagrams> Min{};
@@ -239,12 +242,14 @@ class TBeamChain {
 
   // ===== Support zones of the force diagrams (BeamZones.cpp) =====
 
-  // ReduceAtSupports, Densify(0.02), FindForceExtremes.
+  // ReduceAtSupports, Densify(0.02), FindForceExtremes; but the plain list
+  // is left as the reduction made it, only its envelope taken at every
+  // point of the densified reduced list (see PlainPoints).
   void BuildDiagrams();
   // ReducedPoints and PlainPoints from RawPoints and Supports; SupportPoints
   // follow into the reduced list.
   void ReduceAtSupports();
-  // Points inserted so that no gap exceeds step (metres).
+  // Points inserted so that no gap exceeds step (metres), in both lists.
   void Densify(double step);
   // Every support after the first whose point lies at or after point moves
   // up by count.
@@ -331,11 +336,16 @@ class TBeamChain {
   std::vector<int32_t> SupportPoints;
 
   // The reduced points (drawn and designed) and the plain points (the raw
-  // forces at the same x), their envelopes and extremes.
+  // forces at the same x), their envelopes and extremes. Only the plain
+  // list's envelope is read: after BuildDiagrams the plain list holds the
+  // points of the reduction before the densification, and its envelope
+  // the values at every point of the densified reduced list (the list
+  // itself would be as large as the reduced one). Densify called on its
+  // own densifies both.
   TGerendaRecArr ReducedPoints;
   TGerendaRecArr PlainPoints;
-  std::vector<TForceEnvelopeRec> ForceEnvelopeReduced;
-  std::vector<TForceEnvelopeRec> ForceEnvelopePlain;
+  TForceEnvelopeList ForceEnvelopeReduced;
+  TForceEnvelopeList ForceEnvelopePlain;
   TDiagramExtremes ReducedExtremes;
   TDiagramExtremes PlainExtremes;
 
@@ -388,4 +398,10 @@ class TBeamChain {
   // between calls).
   TGerendaRecArr denseReduced_;
   TGerendaRecArr densePlain_;
+  // Densify; the plain list too when plainToo, else it stays as it is and
+  // plainDense_ tells where each of its points lies in the reduced list.
+  void DensifyLists(double step, bool plainToo);
+  // Per point of the plain list its index among the densified points;
+  // empty when the plain list has the reduced list's points.
+  std::vector<size_t> plainDense_;
 };

@@ -3,6 +3,7 @@
 #include "design/rcbeam/beam/BeamChain.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamLabelRule.h"
@@ -33,12 +34,25 @@ void TBeamChain::FindForceLabels() {
     for (auto& list : ForceLabels) list.clear();
     return;
   }
+  // The shear force and the moment are held twice (diagrams 5, 6 and 11, 12
+  // repeat 3, 4 and 9, 10): a repeated diagram equal to its first, value for
+  // value, takes its first's labels instead of being labelled again.
+  constexpr size_t kRepeats[][2] = {{4, 2}, {5, 3}, {10, 8}, {11, 9}};
+  std::array<bool, kForceDiagrams> repeated{};
+  for (const auto& r : kRepeats) {
+    bool same = true;
+    for (size_t i = 0; i < n && same; ++i) same = ForceEnvelopeReduced[i].v[r[0]] == ForceEnvelopeReduced[i].v[r[1]];
+    repeated[r[0]] = same;
+  }
   // Each diagram's list is its own: the diagrams are labelled side by side.
   solver::ParallelFor(kForceDiagrams, [&](int64_t k) {
-    std::vector<double> values(n);
+    if (repeated[size_t(k)]) return;
+    std::vector<double, TPointListAllocator<double>> values(n);
     for (size_t i = 0; i < n; ++i) values[i] = ForceEnvelopeReduced[i].v[size_t(k)];
     FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, values, faces, ForceLabels[size_t(k)]);
   });
+  for (const auto& r : kRepeats)
+    if (repeated[r[0]]) ForceLabels[r[0]] = ForceLabels[r[1]];
 }
 
 void TBeamChain::FindResultExtremes() {

@@ -232,13 +232,16 @@ size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSup
 
 void TBeamChain::BuildDiagrams() {
   ReduceAtSupports();
-  Densify(0.02);
+  DensifyLists(0.02, false);
   FindForceExtremes();
 }
 
 void TBeamChain::ReduceAtSupports() {
-  ReducedPoints.Clear();
-  PlainPoints.Clear();
+  // The lists of an earlier build give their memory back (to the program's
+  // cache of large blocks, from which the densification takes it again).
+  ReducedPoints = TGerendaRecArr();
+  PlainPoints = TGerendaRecArr();
+  plainDense_.clear();
   const size_t n = RawPoints.Count();
   const int32_t nc = RawPoints.CaseCount();
   if (n == 0) return;
@@ -256,58 +259,69 @@ void TBeamChain::ReduceAtSupports() {
   std::vector<double> outX;
   std::vector<int32_t> at;
   const size_t u = WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at);
-  std::vector<TZoneBlend> own(u), side(u), line(u);
+  using TBlendList = std::vector<TZoneBlend, TPointListAllocator<TZoneBlend>>;
+  TBlendList own(u), side(u), line(u);
   WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr);
   WalkZones(RawPoints.X, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr);
   WalkZones(RawPoints.X, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr);
-  ReducedPoints.ResizeForWriting(u, nc);
-  ReducedPoints.X = outX;
-  std::vector<const TIgenybevRec*> rawCases(n);
-  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
-  ForZonePieces(u, [&](size_t first, size_t end) {
-    for (size_t i = first; i < end; ++i) {
-      TIgenybevRec* q = ReducedPoints.Cases(i);
-      for (int32_t c = 0; c < nc; ++c) {
-        q[c].N = Blended(own[i], rawCases.data(), c, &TIgenybevRec::N);
-        q[c].V = Blended(side[i], rawCases.data(), c, &TIgenybevRec::V);
-        q[c].T = Blended(line[i], rawCases.data(), c, &TIgenybevRec::T);
-        q[c].M = Blended(line[i], rawCases.data(), c, &TIgenybevRec::M);
-      }
-    }
-  });
 
   // The plain points: the raw twin of every output point (the two copies of
   // a node map to the two raw copies), interpolation between twins
-  // elsewhere.
+  // elsewhere. Faces outside the chain, before the first twin and after the
+  // last (with two twins at least), leave no point: both lists are written
+  // for the points kept only.
   std::vector<int64_t> twin(u, -1);
   for (size_t l = 0; l < u; ++l) {
-    const double xl = ReducedPoints.X[l];
+    const double xl = outX[l];
     auto it = std::lower_bound(RawPoints.X.begin(), RawPoints.X.end(), xl);
     if (it == RawPoints.X.end() || *it != xl) continue;
     size_t f = size_t(it - RawPoints.X.begin());
-    if (l > 0 && ReducedPoints.X[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
+    if (l > 0 && outX[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
     twin[l] = int64_t(f);
   }
-  PlainPoints.Resize(u, nc);
-  PlainPoints.X = ReducedPoints.X;
   size_t firstValid = u, lastValid = 0, valid = 0;
   for (size_t l = 0; l < u; ++l) {
     if (twin[l] < 0) continue;
-    std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l));
     firstValid = std::min(firstValid, l);
     lastValid = l;
     ++valid;
   }
+  const size_t from = valid >= 2 ? firstValid : 0, to = valid >= 2 ? lastValid + 1 : u, keep = to - from;
+
+  ReducedPoints.ResizeForWriting(keep, nc);
+  ReducedPoints.X.assign(outX.begin() + std::ptrdiff_t(from), outX.begin() + std::ptrdiff_t(to));
+  std::vector<const TIgenybevRec*> rawCases(n);
+  for (size_t a = 0; a < n; ++a) rawCases[a] = RawPoints.Cases(a);
+  ForZonePieces(keep, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TIgenybevRec* q = ReducedPoints.Cases(i);
+      const size_t w = from + i;
+      for (int32_t c = 0; c < nc; ++c) {
+        q[c].N = Blended(own[w], rawCases.data(), c, &TIgenybevRec::N);
+        q[c].V = Blended(side[w], rawCases.data(), c, &TIgenybevRec::V);
+        q[c].T = Blended(line[w], rawCases.data(), c, &TIgenybevRec::T);
+        q[c].M = Blended(line[w], rawCases.data(), c, &TIgenybevRec::M);
+      }
+    }
+  });
+
+  // Without a twin at all the plain forces stay 0; else every kept point
+  // is written below.
+  if (valid == 0) PlainPoints.Resize(keep, nc);
+  else PlainPoints.ResizeForWriting(keep, nc);
+  PlainPoints.X = ReducedPoints.X;
+  for (size_t l = from; l < to; ++l)
+    if (twin[l] >= 0) std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l - from));
   if (valid >= 2) {
     size_t before = firstValid;
     for (size_t l = firstValid + 1; l <= lastValid; ++l) {
       if (twin[l] < 0) continue;
-      const double xa = PlainPoints.X[before], xb = PlainPoints.X[l];
+      const double xa = outX[before], xb = outX[l];
       for (size_t m = before + 1; m < l; ++m) {
-        const double t = xb == xa ? 0.0 : (PlainPoints.X[m] - xa) / (xb - xa);
-        const TIgenybevRec* pa = PlainPoints.Cases(before);
-        const TIgenybevRec* pb = PlainPoints.Cases(l);
-        TIgenybevRec* pm = PlainPoints.Cases(m);
+        const double t = xb == xa ? 0.0 : (outX[m] - xa) / (xb - xa);
+        const TIgenybevRec* pa = PlainPoints.Cases(before - from);
+        const TIgenybevRec* pb = PlainPoints.Cases(l - from);
+        TIgenybevRec* pm = PlainPoints.Cases(m - from);
         for (int32_t c = 0; c < nc; ++c) {
           pm[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
           pm[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
@@ -317,21 +331,13 @@ void TBeamChain::ReduceAtSupports() {
       }
       before = l;
     }
-    // Faces outside the chain leave no point; the support indices lose the
-    // points removed before them.
-    const size_t keep = lastValid - firstValid + 1;
-    for (TGerendaRecArr* list : {&ReducedPoints, &PlainPoints}) {
-      list->X.erase(list->X.begin() + std::ptrdiff_t(lastValid + 1), list->X.end());
-      list->X.erase(list->X.begin(), list->X.begin() + std::ptrdiff_t(firstValid));
-      list->Forces.erase(list->Forces.begin() + std::ptrdiff_t((lastValid + 1) * size_t(nc)), list->Forces.end());
-      list->Forces.erase(list->Forces.begin(), list->Forces.begin() + std::ptrdiff_t(firstValid * size_t(nc)));
-    }
+    // The support indices lose the points removed before them.
     for (int32_t& p : at) p = std::clamp<int32_t>(p - int32_t(firstValid), 0, int32_t(keep - 1));
-  } else {
+  } else if (valid == 1) {
     // Without two raw twins nothing can be interpolated: the lone twin's
     // forces stand for the whole list, at the reduced abscissae.
     for (size_t l = 0; l < u; ++l)
-      if (twin[l] < 0 && valid == 1) std::copy_n(PlainPoints.Cases(firstValid), nc, PlainPoints.Cases(l));
+      if (twin[l] < 0) std::copy_n(PlainPoints.Cases(firstValid), nc, PlainPoints.Cases(l));
   }
   if (zones.empty()) {
     // Supports that cannot be reduced over keep their raw points.
@@ -343,66 +349,90 @@ void TBeamChain::ReduceAtSupports() {
   SupportPoints = at;
 }
 
-void TBeamChain::Densify(double step) {
+namespace {
+
+// The list with points inserted between its points j and j + 1 so that
+// point j moves to moved[j], each inserted point at equal steps with all
+// cases and components on the straight line between its two neighbours.
+// The dense list is written into spare and the two change places; the old
+// list's memory goes back to the program's cache of large blocks, from
+// which the next densification takes it without mapping it anew.
+void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerendaRecArr& spare) {
+  const size_t n = list.Count();
+  const int32_t nc = list.CaseCount();
+  if (n == 0 || moved.size() != n) return;
+  TGerendaRecArr& dense = spare;
+  dense.ResizeForWriting(moved.back() + 1, nc);
+  ForZonePieces(n, [&](size_t first, size_t end) {
+    for (size_t j = first; j < end; ++j) {
+      size_t k = moved[j];
+      dense.X[k] = list.X[j];
+      std::copy_n(list.Cases(j), nc, dense.Cases(k));
+      if (j + 1 == n) break;
+      const int32_t m = int32_t(moved[j + 1] - moved[j]);
+      const double x0 = list.X[j], d = list.X[j + 1] - x0;
+      const TIgenybevRec* pa = list.Cases(j);
+      const TIgenybevRec* pb = list.Cases(j + 1);
+      for (int32_t i = 1; i < m; ++i) {
+        const double t = double(i) / double(m);
+        dense.X[++k] = x0 + double(i) * d / double(m);
+        TIgenybevRec* q = dense.Cases(k);
+        for (int32_t c = 0; c < nc; ++c) {
+          q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+          q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+          q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+          q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+        }
+      }
+    }
+  });
+  std::swap(list, dense);
+  dense = TGerendaRecArr();
+}
+
+}  // namespace
+
+void TBeamChain::Densify(double step) { DensifyLists(step, true); }
+
+void TBeamChain::DensifyLists(double step, bool plainToo) {
+  // A plain list an earlier build left as it was is densified first, so
+  // that both lists have their points in step again.
+  if (!plainDense_.empty()) {
+    DensifyList(PlainPoints, plainDense_, densePlain_);
+    plainDense_.clear();
+  }
   const size_t n = ReducedPoints.Count();
-  const int32_t nc = ReducedPoints.CaseCount();
   if (n < 2 || !(step > 0)) return;
   const double limit = step * (1 + kZoneGapSlack);
-  // The sub-interval count of every gap, and where each old point goes.
-  std::vector<int32_t> parts(n - 1, 1);
+  // Where each old point goes: after the sub-intervals of every gap before
+  // it.
   std::vector<size_t> moved(n);
   size_t total = 1;
   moved[0] = 0;
   for (size_t j = 0; j + 1 < n; ++j) {
     const double d = ReducedPoints.X[j + 1] - ReducedPoints.X[j];
+    int32_t parts = 1;
     if (d > limit) {
       double m = std::nearbyint(d / step);  // halves to the even one
       if (d > m * limit) m += 1;
-      parts[j] = int32_t(std::max(1.0, m));
+      parts = int32_t(std::max(1.0, m));
     }
-    total += size_t(parts[j]);
+    total += size_t(parts);
     moved[j + 1] = total - 1;
   }
   if (total == n) return;
-  // Each list is written into a spare list and the two change places; the
-  // old list's memory goes back to the program's cache of large blocks,
-  // from which the next densification takes it without mapping it anew.
-  TGerendaRecArr* spare[] = {&denseReduced_, &densePlain_};
-  TGerendaRecArr* lists[] = {&ReducedPoints, &PlainPoints};
-  for (int32_t which = 0; which < 2; ++which) {
-    TGerendaRecArr& list = *lists[which];
-    if (list.Count() != n) continue;
-    TGerendaRecArr& dense = *spare[which];
-    dense.ResizeForWriting(total, nc);
-    ForZonePieces(n, [&](size_t first, size_t end) {
-      for (size_t j = first; j < end; ++j) {
-        size_t k = moved[j];
-        dense.X[k] = list.X[j];
-        std::copy_n(list.Cases(j), nc, dense.Cases(k));
-        if (j + 1 == n) break;
-        const int32_t m = parts[j];
-        const double x0 = list.X[j], d = list.X[j + 1] - x0;
-        const TIgenybevRec* pa = list.Cases(j);
-        const TIgenybevRec* pb = list.Cases(j + 1);
-        for (int32_t i = 1; i < m; ++i) {
-          const double t = double(i) / double(m);
-          dense.X[++k] = x0 + double(i) * d / double(m);
-          TIgenybevRec* q = dense.Cases(k);
-          for (int32_t c = 0; c < nc; ++c) {
-            q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-            q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-            q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-            q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
-          }
-        }
-      }
-    });
-    std::swap(list, dense);
-    dense = TGerendaRecArr();
+  DensifyList(ReducedPoints, moved, denseReduced_);
+  if (PlainPoints.Count() == n) {
+    // Left as it is unless asked for: only its envelope is read, taken at
+    // the new points from their two neighbours as DensifyList would write
+    // them.
+    if (plainToo) DensifyList(PlainPoints, moved, densePlain_);
+    else plainDense_ = std::move(moved);
   }
+  const std::vector<size_t>& at = plainDense_.empty() ? moved : plainDense_;
   for (size_t s = 1; s < SupportPoints.size(); ++s) {
     const int32_t p = SupportPoints[s];
-    if (p >= 0 && size_t(p) < n) SupportPoints[s] = int32_t(moved[size_t(p)]);
+    if (p >= 0 && size_t(p) < n) SupportPoints[s] = int32_t(at[size_t(p)]);
   }
 }
 
@@ -418,9 +448,11 @@ void TBeamChain::FindForceExtremes() {
 
 namespace {
 
-void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& envelope, TDiagramExtremes& extremes) {
-  const size_t n = list.Count();
-  const int32_t nc = list.CaseCount();
+// The envelopes of n points of nc cases; cases(i, scratch) gives the nc
+// records of point i, in scratch (room for nc records) or elsewhere.
+template <class Cases>
+void ChainEnvelopes(size_t n, int32_t nc, const Cases& cases, TForceEnvelopeList& envelope,
+                    TDiagramExtremes& extremes) {
   envelope.resize(n);
   extremes = TDiagramExtremes{};
   if (n == 0) return;
@@ -433,8 +465,9 @@ void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& 
     TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
     x.Min.fill(kBig);
     x.Max.fill(-kBig);
+    std::vector<TIgenybevRec> scratch(size_t(std::max(nc, 1)));
     for (size_t i = first; i < end; ++i) {
-      const TIgenybevRec* p = list.Cases(i);
+      const TIgenybevRec* p = cases(i, scratch.data());
       double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
       if (nc > 0) {
         lo[0] = hi[0] = p[0].N;
@@ -470,6 +503,35 @@ void ChainEnvelopes(const TGerendaRecArr& list, std::vector<TForceEnvelopeRec>& 
 }  // namespace
 
 void TBeamChain::FindForceEnvelopes() {
-  ChainEnvelopes(ReducedPoints, ForceEnvelopeReduced, ReducedExtremes);
-  ChainEnvelopes(PlainPoints, ForceEnvelopePlain, PlainExtremes);
+  auto listCases = [](const TGerendaRecArr& list) {
+    return [&list](size_t i, TIgenybevRec*) { return list.Cases(i); };
+  };
+  ChainEnvelopes(ReducedPoints.Count(), ReducedPoints.CaseCount(), listCases(ReducedPoints), ForceEnvelopeReduced,
+                 ReducedExtremes);
+  const size_t n = PlainPoints.Count();
+  if (plainDense_.size() != n || n < 2) {
+    ChainEnvelopes(n, PlainPoints.CaseCount(), listCases(PlainPoints), ForceEnvelopePlain, PlainExtremes);
+    return;
+  }
+  // At the densified points: point k of the dense list lies i steps of m
+  // after plain point j, its forces those of the straight line between
+  // points j and j + 1, worked out as the densification works them out.
+  const int32_t nc = PlainPoints.CaseCount();
+  const std::vector<size_t>& moved = plainDense_;
+  ChainEnvelopes(moved.back() + 1, nc,
+                 [&](size_t k, TIgenybevRec* scratch) -> const TIgenybevRec* {
+                   const size_t j = size_t(std::upper_bound(moved.begin(), moved.end(), k) - moved.begin()) - 1;
+                   if (moved[j] == k) return PlainPoints.Cases(j);
+                   const double t = double(k - moved[j]) / double(moved[j + 1] - moved[j]);
+                   const TIgenybevRec* pa = PlainPoints.Cases(j);
+                   const TIgenybevRec* pb = PlainPoints.Cases(j + 1);
+                   for (int32_t c = 0; c < nc; ++c) {
+                     scratch[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+                     scratch[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+                     scratch[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+                     scratch[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+                   }
+                   return scratch;
+                 },
+                 ForceEnvelopePlain, PlainExtremes);
 }
