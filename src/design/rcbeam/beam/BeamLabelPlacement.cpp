@@ -40,14 +40,17 @@ void ResolveTextOverlaps(TTexRecArray& list) {
   std::iota(byX.begin(), byX.end(), size_t(0));
   std::stable_sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return list[a].X < list[b].X; });
   // The boxes in sweep order, side by side.
+  // Each box carries its own side, so that the sweep's inner loop reads
+  // only the boxes (thousands of dimension texts overlap at full view).
   struct TBox {
     double X1, X2, Y1, Y2;
     size_t Index;
+    uint8_t Above;
   };
   std::vector<TBox> box(n);
   for (size_t k = 0; k < n; ++k) {
     const TTexRec& r = list[byX[k]];
-    box[k] = {r.X, r.X + r.Width, r.Y - r.Height, r.Y, byX[k]};
+    box[k] = {r.X, r.X + r.Width, r.Y - r.Height, r.Y, byX[k], r.Above};
   }
   std::vector<uint8_t> victim(n, 0);
   for (size_t k = 0; k < n; ++k) {
@@ -58,7 +61,7 @@ void ResolveTextOverlaps(TTexRecArray& list) {
       const bool pLater = p.Index > q.Index;
       const size_t i = pLater ? p.Index : q.Index, j = pLater ? q.Index : p.Index;
       const double yi = pLater ? p.Y2 : q.Y2, yj = pLater ? q.Y2 : p.Y2;
-      if (list[i].Above)
+      if (pLater ? p.Above : q.Above)
         victim[yj < yi ? j : i] = 1;  // the lower one gives way
       else
         victim[yj > yi ? j : i] = 1;  // the higher one gives way
