@@ -86,7 +86,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
   // The chain drawn into a bitmap of w x h pixels: the page's extent widened
   // as the window shows it, or the window (x1, x2) of the band's x when given.
   TPicture Draw(const TBeamChain& c, bool merge, bool results, int32_t w, int32_t h, double x1 = 0, double x2 = 0,
-                const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false) {
+                const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false, const char* png = nullptr) {
     TBitmap b;
     b.SetSize(w, h);
     b.Canvas().Brush.Color = clWhite;
@@ -113,6 +113,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
     dev.BeginPaint();
     d.Draw();
     dev.EndPaint();
+    if (png) b.SaveToPng(std::string(KORVAN_BIN_DIR) + "/../" + png);
     TPicture p;
     p.Merged = d.Drawn.SupportsMerged;
     p.Texts = d.Drawn.TextsWritten;
@@ -176,7 +177,9 @@ TEST_F(BeamDrawingSamePicture, DenseChainWholeAndZoomed) {
   for (const TCase& k : cases) {
     c.StartSupportAdded = k.startAdded;
     c.EndSupportAdded = k.endAdded;
-    const TPicture once = Draw(c, true, false, 640, 480, k.x1, k.x2, k.selection, k.stroke);
+    const bool first = &k == &cases[0];
+    const TPicture once =
+        Draw(c, true, false, 640, 480, k.x1, k.x2, k.selection, k.stroke, first ? "beam-drawing-dense-chain.png" : nullptr);
     const TPicture each = Draw(c, false, false, 640, 480, k.x1, k.x2, k.selection, k.stroke);
     EXPECT_EQ(once.Merged > 0, k.merges) << k.name << " " << once.Merged;
     EXPECT_EQ(each.Merged, 0) << k.name;
