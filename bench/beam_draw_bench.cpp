@@ -119,6 +119,7 @@ void Repaint(benchmark::State& state) {
     s.device.EndPaint();
   }
   state.counters["curve_points"] = double(d.Drawn.CurvePoints);
+  state.counters["supports_merged"] = double(d.Drawn.SupportsMerged);
   state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
 }
 BENCHMARK(Repaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

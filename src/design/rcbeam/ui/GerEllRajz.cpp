@@ -145,6 +145,7 @@ void TGerEllRajz::SetPen(TColor color, int32_t width) {
 void TGerEllRajz::Draw() {
   Drawn = TDrawn{};
   widths_.clear();
+  heights_.clear();
   formatted_.clear();
   Colors = LoadBeamColors();
   // Titles and labels of the result bands take the font colour the bands
@@ -320,6 +321,14 @@ double TGerEllRajz::MarkupWidth(const std::string& text) {
   return w;
 }
 
+double TGerEllRajz::TextHeightCached(const std::string& text) {
+  const auto it = heights_.find(text);
+  if (it != heights_.end()) return it->second;
+  const double h = std::abs(Device->TextHeight(text));
+  heights_.emplace(text, h);
+  return h;
+}
+
 const std::string& TGerEllRajz::FormattedCached(const char* key, double value, bool withUnit) {
   char k[64];
   std::snprintf(k, sizeof k, "%s %a %d", key, value, withUnit ? 1 : 0);
@@ -334,7 +343,7 @@ bool TGerEllRajz::IsZeroText(const std::string& text, const char* key) {
 }
 
 void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y) {
-  ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), std::abs(Device->TextHeight(text)), above);
+  ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), TextHeightCached(text), above);
 }
 
 void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
@@ -638,6 +647,7 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
   if (bracket) {
     Device->BeginPaint();
     widths_.clear();
+    heights_.clear();
     formatted_.clear();
   }
   Drawn.Bands[size_t(band)] = true;
@@ -686,6 +696,11 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
   double vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
   const bool window = d.VisibleWorldBox(vx1, vy1, vx2, vy2);
   double prevX = 0, prevAR = 0, prevXR = 0, prevXA = 0;
+  // Supports closer than a pixel (a long chain at full view) hand the device
+  // the same figures as the support before them, each of them at the same
+  // pixels in the same pen: drawn once, the picture is the same.
+  TSupportFigureKey prevKey{};
+  bool prevKeyValid = false;
   for (size_t i = 0; i < ns; ++i) {
     const TGerTamaszRec& s = c.Supports[i];
     const double X = SupportX(c, s), aL = s.ActualLeft, aR = s.ActualRight;
@@ -694,6 +709,37 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
     const bool shown = !(i == 0 && c.StartSupportAdded) && !(i == ns - 1 && c.EndSupportAdded);
     const bool symbol = shown && near;
     const bool selected = SupportSelected && i < SupportSelected->size() && (*SupportSelected)[i];
+    if (MergeCoincidentSupports && window) {
+      const double t = 0.375 * x10;
+      const double lo = std::min({xL, xR, xA, prevXR, prevXA}) - x10, hi = std::max({xL, xR, xA, prevXR, prevXA}) + x10;
+      const double ylo = std::min({g.YBot, y1, g.YMid - y10, g.YDim - y10 / 2}),
+                   yhi = std::max({g.YBot, y1, g.YMid, g.YDim + y10 / 2});
+      // Only figures the device does not clip: a clipped end would depend on
+      // the exact coordinates, not on their pixels.
+      const bool inside = d.OutCode(lo, ylo) == 0 && d.OutCode(hi, yhi) == 0;
+      TSupportFigureKey key{};
+      key.X = {d.MapX(xL),     d.MapX(xR),     d.MapX(xA),         d.MapX(xL - t),      d.MapX(xL + t),
+               d.MapX(xR - t), d.MapX(xR + t), d.MapX(xA - x10),   d.MapX(xA + x10),    d.MapX(prevXR),
+               d.MapX(prevXA)};
+      // Flags: what is drawn, and the lines' own direction (a wide line is
+      // stroked across its direction).
+      key.Flags = uint32_t(symbol) | uint32_t(near) << 1 | uint32_t(i > 0) << 2 | uint32_t(selected) << 3 |
+                  uint32_t(xL == xR) << 4 | uint32_t(prevXR == xL) << 5 | uint32_t(prevXA == xA) << 6;
+      const bool same = inside && prevKeyValid && key == prevKey;
+      prevKey = key;
+      prevKeyValid = inside;
+      if (same) {
+        ++Drawn.SupportsMerged;
+        // The texts are kept: they give way to each other as before.
+        if (i > 0) dimensionText(X - aL - (prevX + prevAR), prevXR, xL);
+        if (shown && aL + aR > 0) dimensionText(aL + aR, xL, xR);
+        prevX = X;
+        prevAR = aR;
+        prevXR = xR;
+        prevXA = xA;
+        continue;
+      }
+    }
     const TColor supportColor = selected ? DrawColor(kSchemeSelection) : Colors[10];
     const int32_t supportWidth = selected ? 2 : w0;
     const auto supportPen = [&] {

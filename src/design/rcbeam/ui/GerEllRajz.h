@@ -113,7 +113,11 @@ class TGerEllRajz : public TStdDrawing {
     std::array<bool, kBeamBandCount> Bands{};
     int32_t TextsWritten = 0;
     int32_t CurvePoints = 0;  // points handed to the device in curves
+    int32_t SupportsMerged = 0;  // supports whose figures the one before drew
   };
+  // Supports whose figures land on the same pixels as the support's before
+  // are drawn once (off: every support is drawn, as the tests compare).
+  bool MergeCoincidentSupports = true;
   TDrawn Drawn;
 
  private:
@@ -132,6 +136,12 @@ class TGerEllRajz : public TStdDrawing {
   // exactly on a support face when asked.
   struct TFaceMark {
     double X = 0, YLo = 0, YHi = 0;
+  };
+  // The pixel columns of one support's figures and what it draws.
+  struct TSupportFigureKey {
+    std::array<int32_t, 11> X{};
+    uint32_t Flags = 0;
+    bool operator==(const TSupportFigureKey&) const = default;
   };
   struct TCurvePair {
     std::vector<TPoint2D> Lo, Hi;
@@ -156,6 +166,9 @@ class TGerEllRajz : public TStdDrawing {
   // writes the same few dimension values thousands of times).
   double MarkupWidth(const std::string& text);
   std::unordered_map<std::string, double> widths_;
+  // The heights of the texts of one draw, as the widths.
+  double TextHeightCached(const std::string& text);
+  std::unordered_map<std::string, double> heights_;
   // The formatted texts of one draw by quantity, value and unit switch.
   const std::string& FormattedCached(const char* key, double value, bool withUnit);
   std::unordered_map<std::string, std::string> formatted_;

@@ -154,4 +154,46 @@ TEST(BeamLabelPlacement, ManyTextsGiveWayAsPairByPair) {
   }
 }
 
+TEST(BeamLabelPlacement, LongRowsAndScatteredTextsGiveWayAsPairByPair) {
+  // Long rows of texts on one level (a chain's dimension row, settled as a
+  // level) among scattered texts of other heights that reach into them,
+  // texts of no width or no height, and equal left ends; both sides.
+  struct TCase {
+    const char* name;
+    int rows, perRow, scattered;
+    bool zeroSizes;
+  };
+  const TCase cases[] = {
+      {"one long row", 1, 400, 0, false},
+      {"two rows and scattered texts", 2, 200, 150, false},
+      {"rows with empty boxes", 3, 100, 100, true},
+      {"scattered only", 0, 0, 300, true},
+  };
+  std::mt19937 gen(23);
+  std::uniform_int_distribution<int> x(0, 300), width(0, 40), height(0, 4), side(0, 1), level(0, 8);
+  for (const TCase& k : cases)
+    for (int round = 0; round < 5; ++round) {
+      TTexRecArray a, b;
+      int id = 0;
+      const auto add = [&](double px, double py, double w, double h, bool above) {
+        const std::string t = std::to_string(id++);
+        AddText(a, 0, t, px, py, w, h, above);
+        AddText(b, 0, t, px, py, w, h, above);
+      };
+      for (int r = 0; r < k.rows; ++r)
+        for (int i = 0; i < k.perRow; ++i) {
+          const int w = width(gen);
+          add(x(gen) * 0.5, 3.0 * r, k.zeroSizes && w < 4 ? 0.0 : w * 0.5, k.zeroSizes && i % 50 == 0 ? 0.0 : 2.0,
+              side(gen) != 0);
+        }
+      for (int i = 0; i < k.scattered; ++i)
+        add(x(gen) * 0.5, level(gen) * 0.75, width(gen) * 0.5, k.zeroSizes ? height(gen) * 0.5 : 1 + height(gen) * 0.5,
+            side(gen) != 0);
+      ResolveTextOverlaps(a);
+      ResolveEveryPair(b);
+      for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i].Text, b[i].Text) << k.name << " round " << round << " text " << i;
+    }
+}
+
 }  // namespace
