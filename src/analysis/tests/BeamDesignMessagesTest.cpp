@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/ErrorTranslator.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/TextProcs.h"
 
