@@ -384,13 +384,24 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     d.Min = std::min(c.PlainExtremes.Min[dMin], c.PlainExtremes.Min[dMax]);
     d.Max = std::max(c.PlainExtremes.Max[dMin], c.PlainExtremes.Max[dMax]);
   }
-  const TValueRange m4{c.ResultMin[3], c.ResultMax[3]}, m5{c.ResultMin[4], c.ResultMax[4]};
+  // The design moments carry the chain's moment sign (negative: tension at
+  // the bottom); turned back by it they share the force diagram's sign, so
+  // that an element whose local z points down shows them over its forces.
+  const bool turned = c.Request.MomentSign < 0;
+  const auto designRange = [&](size_t k) {
+    return turned ? TValueRange{-c.ResultMax[k], -c.ResultMin[k]} : TValueRange{c.ResultMin[k], c.ResultMax[k]};
+  };
+  const TValueRange m4 = designRange(3), m5 = designRange(4);
   const TValueRange range = ForceBandRange(known ? t : 0, d, results, m4, m5);
   const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
 
   const auto curveOk = [&](int32_t curve) { return c.ResultCurves[size_t(curve - 1)].size() == n; };
   const auto curveValue = [&](int32_t curve) {
     return [&, curve](size_t i) { return sign * double(c.ResultCurves[size_t(curve - 1)][i]); };
+  };
+  const auto designMoment = [&](int32_t curve) {
+    const double s = turned ? -sign : sign;
+    return [&, curve, s](size_t i) { return s * double(c.ResultCurves[size_t(curve - 1)][i]); };
   };
 
   // 2. Zero line and left edge.
@@ -411,11 +422,11 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     const int32_t w = Device->Pen.Width;
     if (curveOk(4)) {
       SetPen(Colors[17], 2);
-      DrawCurve(xm, ym, curveValue(4));
+      DrawCurve(xm, ym, designMoment(4));
     }
     if (curveOk(5)) {
       SetPen(Colors[18], 2);
-      DrawCurve(xm, ym, curveValue(5));
+      DrawCurve(xm, ym, designMoment(5));
     }
     SetPen(Device->Pen.Color, w);
   }

@@ -585,4 +585,40 @@ TEST_F(BeamDrawing, PicturesBeforeAndAfterADesign) {
   }
 }
 
+// The design moments come from the run in the design's sign (the stored
+// moment times the chain's moment sign). An element whose local z points
+// down gives them the other sign than its stored forces; the drawing turns
+// them back, so that they lie over the force diagram as with z upwards
+// (same figures, same band range), not mirrored against it.
+TEST_F(BeamDrawing, DesignMomentsOfADownwardLocalZLieOverTheForces) {
+  FakeDesign(chain);
+  ShowAll();
+  const auto designMoments = [&] {
+    Redraw();
+    std::vector<std::vector<TPoint2D>> out;
+    for (const TFigure* f : InBand("Polyline", kBandMoment))
+      if ((f->Pen == d.Colors[17] || f->Pen == d.Colors[18]) && f->Width == 2) out.push_back(f->Pts);
+    return out;
+  };
+  const std::vector<std::vector<TPoint2D>> up = designMoments();
+  ASSERT_EQ(up.size(), 2u);
+  // The same forces designed with the moment sign -1: curves 4 and 5 negated.
+  chain.Request.MomentSign = -1;
+  for (size_t k : {size_t(3), size_t(4)}) {
+    for (float& v : chain.ResultCurves[k]) v = -v;
+    const double lo = chain.ResultMin[k];
+    chain.ResultMin[k] = -chain.ResultMax[k];
+    chain.ResultMax[k] = -lo;
+  }
+  const std::vector<std::vector<TPoint2D>> down = designMoments();
+  ASSERT_EQ(down.size(), 2u);
+  for (size_t c = 0; c < 2; ++c) {
+    ASSERT_EQ(up[c].size(), down[c].size()) << c;
+    for (size_t i = 0; i < up[c].size(); ++i) {
+      EXPECT_NEAR(up[c][i].x, down[c][i].x, 1e-12) << c << " " << i;
+      EXPECT_NEAR(up[c][i].y, down[c][i].y, 1e-12) << c << " " << i;
+    }
+  }
+}
+
 }  // namespace
