@@ -88,7 +88,11 @@ TEST_F(LibrariesTest, EurocodeConcreteAgreesWithTheStandardsFormulas) {
   auto model = std::make_unique<TFakeCodeModel>();
   auto ec = CreateDesignCode(model.get(), dcEurocode);
   ASSERT_TRUE(ec->RebarLibraryHas("b500b", b500b));
-  EXPECT_DOUBLE_EQ(b500b.Strength, 500000);
+  // A bar's strength is the design strength every design reads:
+  // fyd = fyk / gamma_s = 500 / 1.15 = 434.7826 N/mm², its strain at yield
+  // fyd / Es = 434.7826 / 200000 = 0.002173913.
+  EXPECT_NEAR(b500b.Strength, 434782.6, 0.05);
+  EXPECT_NEAR(b500b.Strain1, 0.002173913, 1e-9);
   EXPECT_DOUBLE_EQ(b500b.Strain2, 0.05);
 }
 
