@@ -20,6 +20,7 @@
 
 #include "design/rcbeam/beam/BeamChainRecords.h"
 #include "design/rcbeam/beam/BeamDesignRecords.h"
+#include "foundation/stores/LargeArray.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignRecords.h"
@@ -62,29 +63,27 @@ struct TIgenybevRec {
   }
 };
 
-// Storage of the point lists: grown without initialising what it adds, in
-// blocks of large pages from a few megabytes on. The lists are written whole
-// right after they are sized, on several threads, and a fresh page costs
-// more to map than the pass that fills it.
+// Storage of the point lists: the large-page blocks of the work arrays,
+// taken from the cache of work blocks (a chain built again takes the memory
+// of the one before) and grown without initialising what it adds. The lists
+// are written whole right after they are sized, on several threads, and a
+// fresh page costs more to map than the pass that fills it.
 template <class T>
-struct TPointListAllocator {
-  using value_type = T;
-  static constexpr size_t kLargeBytes = 2 * sys::kLargePageBytes;
-
+struct TPointListAllocator : TLargeAllocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TPointListAllocator<U>;
+  };
   TPointListAllocator() = default;
   template <class U>
   TPointListAllocator(const TPointListAllocator<U>&) noexcept {}
 
   T* allocate(size_t n) {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-    if (n * sizeof(T) < kLargeBytes) return std::allocator<T>().allocate(n);
+    if (n * sizeof(T) < TLargeAllocator<T>::kLargeBytes) return std::allocator<T>().allocate(n);
     void* p = sys::AllocateLargeWorkBlock(n * sizeof(T));
     if (p == nullptr) throw std::bad_alloc();
     return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) < kLargeBytes) std::allocator<T>().deallocate(p, n);
-    else sys::FreeLargeBlock(p, n * sizeof(T));
   }
   template <class U>
   void construct(U* p) noexcept {
