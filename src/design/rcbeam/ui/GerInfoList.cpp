@@ -30,11 +30,11 @@ constexpr int32_t kGerInfoBeamTypeFirst = 1386;
 // Section sizes and bar places, and bar diameters.
 constexpr int32_t kGerInfoSectionQuantity = 10, kGerInfoBarQuantity = 52;
 
-// The shape glyphs of the section font: a filled rectangle, the T with its
-// flange at the top and the one with the flange at the bottom.
-const std::string kGerInfoRectangleGlyph(1, char(127));
+// The shape glyphs: a rectangle outline, the T with its flange at the top
+// and the upturned T with its flange at the bottom.
+constexpr const char* kGerInfoRectangleGlyph = "\u25AD";
 constexpr const char* kGerInfoFlangeTopGlyph = "T";
-constexpr const char* kGerInfoFlangeBottomGlyph = "\\^";
+constexpr const char* kGerInfoFlangeBottomGlyph = "\u22A5";
 
 std::string GerInfoSteelName(const TKorvDataBase& db, int32_t steel) {
   const TDBBetonacelObj& steels = db.RebarSteels();

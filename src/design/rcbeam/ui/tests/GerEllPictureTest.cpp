@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
@@ -27,6 +28,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -35,6 +37,7 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/texts/TextHelpers.h"
 
 namespace {
 
@@ -232,9 +235,9 @@ TEST_F(GerEllPictureTest, TheListNamesTheSectionOfEachShape) {
     TBeamShape shape;
     std::string glyph;
     bool flange;
-  } cases[] = {{bsRectangle, std::string(1, char(127)), false},
+  } cases[] = {{bsRectangle, "\u25AD", false},
                {bsTFlangeTop, "T", true},
-               {bsTFlangeBottom, "\\^", true}};
+               {bsTFlangeBottom, "\u22A5", true}};
   for (const auto& c : cases) {
     TGerParamRec r = TGerParamRec::FromModel(gerell_test::DesignableRecord(window->Params, concrete, steel));
     r.SetShape(c.shape);
@@ -255,6 +258,40 @@ TEST_F(GerEllPictureTest, TheListNamesTheSectionOfEachShape) {
     EXPECT_EQ(has(DocumentText(1345) + suffix), c.flange) << int(c.shape);
     EXPECT_TRUE(has(DocumentText(1372) + "=")) << int(c.shape);
     EXPECT_FALSE(has(DocumentText(1138) + " =")) << "the limit of the compression depth is the Romanian code's";
+  }
+}
+
+// Under the Romanian code the list also names the working-condition factors
+// that differ from 1 (written "%f"), the limit of the compression depth and
+// the beam type of the code's settings, "--" for a type it does not know.
+TEST_F(GerEllPictureTest, TheListNamesTheRomanianValues) {
+  m.db.SetDesignCode(dcRomanian);
+  TGerParamRec r = TGerParamRec::FromModel(gerell_test::DesignableRecord(window->Params, concrete, steel));
+  r.SetMbc(0.85);
+  r.SetMbt(1.0);
+  r.SetXi0(0.55);
+  const struct {
+    int32_t type;
+    std::string text;
+  } cases[] = {{6, DocumentText(1386)}, {3, DocumentText(1389)}, {-1, DocumentText(1393)}, {9, "--"}};
+  for (const auto& c : cases) {
+    m.db.DesignCode().SetBeamOption(c.type);
+    ASSERT_EQ(m.db.DesignCode().GetBeamOption(), c.type);
+    TInfoList list;
+    FillGerInfoList(list, &m.db, r);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& line : list.Lines)
+      if (line->Cells.size() == 2) values.emplace_back(line->Cells[0].Text, line->Cells[1].Text);
+    const auto valueOf = [&values](const std::string& label) {
+      for (const auto& [l, v] : values)
+        if (l == label) return v;
+      return std::string("(none)");
+    };
+    EXPECT_EQ(valueOf(ExpandLetterEscapes(DocumentText(1136), true) + " ="), "0.850000") << c.type;
+    EXPECT_EQ(valueOf(ExpandLetterEscapes(DocumentText(1137), true) + " ="), "(none)") << "mbt = 1 is not listed";
+    EXPECT_NE(valueOf(DocumentText(1138) + " ="), "(none)") << c.type;
+    ASSERT_FALSE(list.Lines.empty());
+    EXPECT_EQ(list.Lines.back()->Cells[0].Text, c.text) << c.type;
   }
 }
 
