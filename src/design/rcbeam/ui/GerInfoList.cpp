@@ -86,7 +86,9 @@ void FillGerInfoList(TInfoList& list, TKorvDataBase* model, const TGerParamRec& 
     TInfoList::AddCell(l, label, 'R', 0, clBlack);
     TInfoList::AddCell(l, text, 'L', 0, kGerInfoNavy);
   };
-  const auto size = [&](int32_t label, double x) { value(DocumentText(label) + sectionSuffix, GerInfoValue(section, x)); };
+  const auto size = [&](int32_t label, double x) {
+    value(DocumentText(label) + sectionSuffix, GerInfoValue(section, x));
+  };
 
   centred(DocumentText(kGerInfoTitle), clBlack);
   centred(model ? GerInfoMaterialName(*model, r.Concrete()) : std::string(), kGerInfoNavy);

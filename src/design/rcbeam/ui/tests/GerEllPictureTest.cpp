@@ -251,7 +251,9 @@ TEST_F(GerEllPictureTest, TheListNamesTheSectionOfEachShape) {
       if (line->Cells.size() == 1 && line->Cells[0].Text == c.glyph) glyph = true;
     }
     EXPECT_TRUE(glyph) << int(c.shape);
-    const auto has = [&labels](const std::string& l) { return std::find(labels.begin(), labels.end(), l) != labels.end(); };
+    const auto has = [&labels](const std::string& l) {
+      return std::find(labels.begin(), labels.end(), l) != labels.end();
+    };
     EXPECT_TRUE(has(DocumentText(1342) + suffix)) << int(c.shape);
     EXPECT_TRUE(has(DocumentText(1343) + suffix)) << int(c.shape);
     EXPECT_EQ(has(DocumentText(1344) + suffix), c.flange) << int(c.shape);
