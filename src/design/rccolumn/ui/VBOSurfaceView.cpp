@@ -20,6 +20,9 @@ constexpr int32_t kSurfaceForceQuantity = 30;
 // Half the size of a point's marker and the gap of its label, in pixels.
 constexpr double kSurfaceMarkerHalf = 3, kSurfaceLabelGap = 4;
 constexpr int32_t kSurfaceTextLeft = 0, kSurfaceTextBottom = 8;
+// The depth (of the 0..1 range over the scene) by which a label may lie
+// behind what the buffer holds and still be seen.
+constexpr double kSurfaceDepthAllowance = 0.002;
 // The list slots: axes, wireframe, filled surface, outline.
 enum : int32_t { kListAxes = 0, kListWire = 1, kListFilled = 2, kListOutline = 3 };
 
@@ -40,19 +43,36 @@ void TVBOExtent2D::Add(double x, double y) {
   YMax = std::max(YMax, y);
 }
 
+TVBOSurfaceView::TVBOSurfaceView(TVBOEllMultiTaskPanel* panel) {
+  host_.Panel = panel;
+  if (!panel) return;
+  host_.Source = [panel] {
+    TVBOSurfaceSource s;
+    s.Driver = panel->MultiDesktop ? panel->MultiDesktop->Driver.get() : nullptr;
+    s.View = panel->ViewId();
+    s.H1 = panel->GetScaleH(kVBOModeSurface);
+    s.V1 = panel->GetScaleV(kVBOModeSurface);
+    if (TVBOWindowLink* w = panel->Window) {
+      s.ResultsValid = w->WindowData().ResultsValid;
+      s.Rows = w->ForceRows();
+      s.Code = w->DesignCode();
+    }
+    s.ForceText = SurfaceForceText;
+    return s;
+  };
+  host_.SceneBox = [panel](TVector3& lo, TVector3& hi) {
+    lo = panel->GetSceneMin();
+    hi = panel->GetSceneMax();
+  };
+  host_.Active = [panel] { return panel->GetMode() == kVBOModeSurface; };
+  host_.ListDevice = [panel] { return panel->GlDevice(); };
+  host_.ListId = [panel](int32_t k) { return uint32_t(std::max(0, panel->ListIds[size_t(k)])); };
+}
+
 TVBOSurfaceSource TVBOSurfaceView::Source() const {
   TVBOSurfaceSource s;
-  if (!panel_) return s;
-  s.Driver = panel_->MultiDesktop ? panel_->MultiDesktop->Driver.get() : nullptr;
-  s.View = panel_->ViewId();
-  s.H1 = panel_->GetScaleH(kVBOModeSurface);
-  s.V1 = panel_->GetScaleV(kVBOModeSurface);
-  if (TVBOWindowLink* w = panel_->Window) {
-    s.ResultsValid = w->WindowData().ResultsValid;
-    s.Rows = w->ForceRows();
-    s.Code = w->DesignCode();
-  }
-  s.ForceText = SurfaceForceText;
+  if (host_.Source) s = host_.Source();
+  if (!s.ForceText) s.ForceText = SurfaceForceText;
   return s;
 }
 
@@ -70,13 +90,14 @@ TVBOSurfaceColors TVBOSurfaceView::Colors() const {
 
 void TVBOSurfaceView::Project(const TVector3& p, double& x, double& y) const {
   TVector3 w;
-  if (panel_ && panel_->Projector()) {
-    panel_->Projector()->ProjectPoint(p, w);
+  if (host_.Panel && host_.Panel->Projector()) {
+    host_.Panel->Projector()->ProjectPoint(p, w);
   } else {
-    w = p;
+    w = {p.x, p.z, p.y};
   }
+  // The projector's window point: x across, z upwards, y the depth.
   x = w.x;
-  y = w.y;
+  y = w.z;
 }
 
 void TVBOSurfaceView::SetPen(const TVBODrawTarget& t, TColor c) {
@@ -175,8 +196,8 @@ void TVBOSurfaceView::DrawWireframe(TVBOExtent2D& ext, const TVBODrawTarget& t) 
 }
 
 void TVBOSurfaceView::DrawAxes(TVBOExtent2D& ext, const TVBODrawTarget& t) {
-  const TVector3 lo = panel_ ? panel_->GetSceneMin() : TVector3{};
-  const TVector3 hi = panel_ ? panel_->GetSceneMax() : TVector3{};
+  TVector3 lo, hi;
+  if (host_.SceneBox) host_.SceneBox(lo, hi);
   const TVBOSceneAxes axes = VBOBuildSceneAxes(lo, hi);
   TVBODrawTarget only = t;
   SetPen(t, Colors().Axes);
@@ -231,10 +252,10 @@ void TVBOSurfaceView::DrawSurfaceOutline(const TVBOSurfaceQuads& quads, TVBOExte
   if (!t.OnDevice) DrawForcePoints(ext, t);
 }
 
-uint32_t TVBOSurfaceView::ListId(int32_t k) const { return panel_ ? uint32_t(panel_->ListIds[size_t(k)]) : 0; }
+uint32_t TVBOSurfaceView::ListId(int32_t k) const { return host_.ListId ? host_.ListId(k) : 0; }
 
 void TVBOSurfaceView::Compile(int32_t k, const std::function<void(const TVBODrawTarget&)>& draw) {
-  TGlPaintDevice* gl = panel_ ? panel_->GlDevice() : nullptr;
+  TGlPaintDevice* gl = host_.ListDevice ? host_.ListDevice() : nullptr;
   const uint32_t id = ListId(k);
   if (!gl || id == 0) return;
   TVBODrawTarget t;
@@ -251,7 +272,7 @@ void TVBOSurfaceView::Compile(int32_t k, const std::function<void(const TVBODraw
 }
 
 void TVBOSurfaceView::BuildGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& pending) {
-  if (!panel_ || panel_->GetMode() != kVBOModeSurface) return;
+  if (!host_.Active || !host_.Active()) return;
   TVBOSurfaceQuads quads;
   if (kinds & (kGLListSolid | kGLListEdges)) BuildSurfaceQuads(quads);
   TVBOExtent2D ext;
@@ -272,8 +293,8 @@ void TVBOSurfaceView::BuildGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& p
 }
 
 void TVBOSurfaceView::DrawGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& pending) {
-  if (!panel_ || panel_->GetMode() != kVBOModeSurface) return;
-  TGlPaintDevice* gl = panel_->GlDevice();
+  if (!host_.Active || !host_.Active()) return;
+  TGlPaintDevice* gl = host_.ListDevice ? host_.ListDevice() : nullptr;
   if (!gl) return;
   if (kinds & kGLListWire) {
     gl->CallList(ListId(kListAxes));
@@ -291,7 +312,31 @@ void TVBOSurfaceView::DrawGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& pe
   }
 }
 
-bool TVBOSurfaceView::IsPointVisible(const TVector3& p) { return !panel_ || panel_->IsPointVisible(p, 1); }
+TVBOExtent2D TVBOSurfaceView::Extents() {
+  TVBODrawTarget measure;
+  measure.ExtentsOnly = true;
+  TVBOExtent2D axes, wire;
+  DrawAxes(axes, measure);
+  DrawWireframe(wire, measure);
+  if (!wire.Empty()) {
+    axes.Add(wire.XMin, wire.YMin);
+    axes.Add(wire.XMax, wire.YMax);
+  }
+  return axes;
+}
+
+bool TVBOSurfaceView::IsPointVisible(const TVector3& p) {
+  TGlPanel* panel = host_.Panel;
+  if (!panel) return true;
+  if (panel->Banding()) return panel->IsPointVisible(p, 1);
+  int32_t px = 0, py = 0;
+  double depth = 0, found = 1;
+  panel->ProjectToPixel(p, px, depth, py);
+  if (!panel->ReadDepthNear(px, py, found, 1)) return true;
+  // A label sits on its own point, where the point's lines end: their
+  // rasterised depth lies a hair in front of the point's and must not hide it.
+  return depth < found + kSurfaceDepthAllowance;
+}
 
 void TVBOSurfaceView::DrawOnDevice(TPaintDevice& device) {
   TVBODrawTarget t;
@@ -304,6 +349,7 @@ void TVBOSurfaceView::DrawOnDevice(TPaintDevice& device) {
 }
 
 void TVBOSurfaceView::DrawOverlay(TPaintDevice& device, bool testVisibility) {
+  LabelsShown = 0;
   if (points_.Symbols.empty()) return;
   const TVBOSurfaceColors colors = Colors();
   const TPen pen = device.Pen;
@@ -333,6 +379,7 @@ void TVBOSurfaceView::DrawOverlay(TPaintDevice& device, bool testVisibility) {
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     device.Font.Color = l.Verdict ? colors.Satisfied : colors.Failed;
     device.TextOut(l.Text, x + gx, y, 0);
+    ++LabelsShown;
   }
   device.Font.Color = font;
   device.Pen.Assign(pen);

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "design/rccolumn/VBOSurface.h"
 #include "graphics/devices/GlPanel.h"
 #include "platform/types/GraphicsTypes.h"
 
+class TGlPaintDevice;
 class TPaintDevice;
 class TProjector;
 class TVBOEllMultiTaskPanel;
@@ -45,16 +47,35 @@ struct TVBOSurfaceColors {
          Outline = clGray;
 };
 
+// What the view reads of the panel it serves, each asked when needed.
+struct TVBOSurfaceHost {
+  std::function<TVBOSurfaceSource()> Source;
+  // The corners of the scene box.
+  std::function<void(TVector3& lo, TVector3& hi)> SceneBox;
+  // The panel shows the surface now (display mode 1).
+  std::function<bool()> Active;
+  // The OpenGL panel: its projector and depth buffer.
+  TGlPanel* Panel = nullptr;
+  // The device the lists are compiled through and called by.
+  std::function<TGlPaintDevice*()> ListDevice;
+  // List number of slot 0..3 (axes, wireframe, filled surface, outline).
+  std::function<uint32_t(int32_t slot)> ListId;
+};
+
 class TVBOSurfaceView {
  public:
-  explicit TVBOSurfaceView(TVBOEllMultiTaskPanel* panel) : panel_(panel) {}
+  explicit TVBOSurfaceView(TVBOSurfaceHost host) : host_(std::move(host)) {}
+  // Serving a result panel of the column window.
+  explicit TVBOSurfaceView(TVBOEllMultiTaskPanel* panel);
 
   // The force-row records of the last drawing of the points.
   const TNMMPtSymbolRecArray& Symbols() const { return points_.Symbols; }
   const TNMMSzovegRecArray& Labels() const { return points_.Labels; }
   const TVBOForcePoints& ForcePoints() const { return points_; }
-  // How many times each list was compiled (tests).
+  // How many times each list was compiled, and how many labels the last
+  // overlay showed (tests).
   std::array<int32_t, 4> Compiled{};
+  int32_t LabelsShown = 0;
 
   // The scene's source and colours as the panel has them now.
   TVBOSurfaceSource Source() const;
@@ -71,6 +92,9 @@ class TVBOSurfaceView {
   // and outline, bit 0 the filled surface; each handled bit leaves pending.
   void BuildGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& pending);
   void DrawGLLists(TGLPanelStatusSet kinds, TGLPanelStatusSet& pending);
+
+  // What the axes and the wireframe cover on the screen (extents only).
+  TVBOExtent2D Extents();
 
   // Whether nothing of the picture lies in front of the scene point.
   bool IsPointVisible(const TVector3& p);
@@ -92,6 +116,6 @@ class TVBOSurfaceView {
   uint32_t ListId(int32_t k) const;
   void Compile(int32_t k, const std::function<void(const TVBODrawTarget&)>& draw);
 
-  TVBOEllMultiTaskPanel* panel_;
+  TVBOSurfaceHost host_;
   TVBOForcePoints points_;
 };

@@ -378,9 +378,16 @@ void TVBOEllMultiTaskPanel::GetModelExtent(double& xMin, double& yMin, double& x
     const TVBOWindowData* data = Data();
     const double margin = mode_ == kVBOModeSection ? kVBOSectionMargin : kVBOEccentricityMargin;
     e = data ? VBOSectionExtents(data->HasGeometry(), data->SectionBox, margin) : kVBOEmptySectionExtents;
+  } else if (mode_ == kVBOModeSurface && Surface) {
+    // The surface frames what its axes and wireframe cover as the view is
+    // turned now; with nothing to measure it keeps the start window.
+    e = VBODiagramExtents(mode_, Ranges(), scales_.GetH(mode_), scales_.GetV(mode_));
+    const TVBOExtent2D s = Surface->Extents();
+    if (!s.Empty() && s.XMax > s.XMin && s.YMax > s.YMin) {
+      const double mx = 0.075 * (s.XMax - s.XMin), my = 0.075 * (s.YMax - s.YMin);
+      e = TVBOExtents{s.XMin - mx, s.YMin - my, s.XMax + mx, s.YMax + my};
+    }
   } else {
-    // The surface of mode 1 frames itself from its own drawing; until then
-    // it keeps the start window.
     e = VBODiagramExtents(mode_, Ranges(), scales_.GetH(mode_), scales_.GetV(mode_));
   }
   xMin = e.XMin;
