@@ -12,6 +12,7 @@
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/VBOKoord.h"
+#include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
@@ -272,6 +273,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     a->SetEnabled(false);
     LaterActions.push_back(a);
   }
+  InstallPictureActions();
   BuildMenus();
   btnExport->SetAction(acExport);
   btnParameterek->SetAction(acParameterek);
@@ -494,7 +496,7 @@ void TfrmVBOEll::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
   TMenuItem* file = item(MainMenu->Items(), ProgramText(kTextFileMenu), nullptr);
-  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
+  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat"), LaterAction("acDokFoto")}) item(file, "", a);
   TMenuItem* edit = item(MainMenu->Items(), ProgramText(kTextEditMenu), nullptr);
   item(edit, "", acUndo);
   item(edit, "", acRedo);
@@ -872,6 +874,7 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  UpdatePictureActions();
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());
@@ -882,6 +885,24 @@ void TfrmVBOEll::UpdateActionStates() {
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
+}
+
+// --- pictures ---
+
+void TfrmVBOEll::InstallPictureActions() {
+  constexpr int32_t kTextPhoto = 1566, kTextPhotoHint = 403;
+  LaterAction("acCopy")->OnExecute = [this](TObject*) { VBOCopyToClipboard(VBOPictureContextOf(*this)); };
+  TAction* photo = LaterAction("acDokFoto");
+  photo->SetCaption(ProgramText(kTextPhoto));
+  photo->SetHint(ProgramText(kTextPhoto) + "|" + ProgramText(kTextPhotoHint));
+  photo->OnExecute = [this](TObject*) { VBOSavePictureFile(VBOPictureContextOf(*this)); };
+  LaterAction("acNyomtat")->OnExecute = [this](TObject*) { VBOPrintDrawing(VBOPictureContextOf(*this), this); };
+}
+
+void TfrmVBOEll::UpdatePictureActions() {
+  LaterAction("acCopy")->SetEnabled(true);
+  LaterAction("acDokFoto")->SetEnabled(Model != nullptr);
+  LaterAction("acNyomtat")->SetEnabled(true);
 }
 
 // --- the opener ---

@@ -41,6 +41,7 @@ class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
 struct TColumnLoadChoice;
+struct TVBOPictureFileQuestion;
 
 // Why closing or switching the page asks to save: the close query, a new
 // reinforcement, the way to the check page, a load.
@@ -55,6 +56,8 @@ struct TVBOEllDialogs {
   std::function<bool(int32_t& target, std::string& name)> SaveAs;
   // The cross-section and column section of the model to load: true on OK.
   std::function<bool(TColumnLoadChoice& choice)> Load;
+  // The picture file to save: true on OK with the name, type and views.
+  std::function<bool(TVBOPictureFileQuestion& question)> PictureFile;
 };
 
 class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
@@ -192,6 +195,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void SetCoordWindowShown(bool show);
   void ReloadView();
   void BuildMenus();
+  // The copy, picture and print actions: what they run, and when they may.
+  void InstallPictureActions();
+  void UpdatePictureActions();
   // A scale box changed: the value goes to the active panel's mode, unless
   // it is not a scale (0 or less, or not a number), which puts the panel's
   // value back into the box; a value above the limit is taken as the limit.
