@@ -6,8 +6,6 @@
 // a failure leaves no file and says why.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "design/rccolumn/VBOPictureRules.h"
+#include "platform/system/SysFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -31,10 +30,8 @@ std::string VprRead(const fs::path& p) {
 struct TVprFolder {
   fs::path Path;
   TVprFolder() {
-    Path = fs::temp_directory_path() / ("korvan-vbopic-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Path);
-    fs::create_directories(Path);
+    Path = sys::CreatePrivateTempFolder("vbopic");
+    EXPECT_FALSE(Path.empty());
   }
   ~TVprFolder() {
     std::error_code ec;

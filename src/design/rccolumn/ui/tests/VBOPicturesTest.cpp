@@ -10,8 +10,6 @@
 // opens the drawing print dialog with the window as its column check source.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,6 +23,7 @@
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/SwapVRIge.h"
 #include "design/rccolumn/VBOPictureRules.h"
+#include "platform/system/SysFiles.h"
 #include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -81,10 +80,8 @@ class VBOPictures : public ::testing::Test {
   fs::path folder;
 
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("korvan-vbopictures-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
+    folder = sys::CreatePrivateTempFolder("vbopictures");
+    ASSERT_FALSE(folder.empty());
     fs::create_directories(folder / "Images_frame");
     savedIni = ProgramSettings;
     ini = std::make_unique<TKorvIniFile>((folder / "User_test.ini").string());
