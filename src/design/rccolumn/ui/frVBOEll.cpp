@@ -975,6 +975,16 @@ void TfrmVBOEll::ResultInfoClosed() {
   if (!pageChanging_ && acVBOInfo->Enabled() && acVBOInfo->Checked()) acVBOInfo->SetChecked(false);
 }
 
+namespace {
+// A list anchored at its right keeps its right edge when its new lines
+// change its width.
+void KeepRightEdge(TControl& list, const std::function<void()>& refill) {
+  const int32_t right = list.Left() + list.Width();
+  refill();
+  list.SetLeft(right - list.Width());
+}
+}  // namespace
+
 void TfrmVBOEll::UpdateSectionInfo() {
   if (!SectionInfo) return;
   const bool shown = CrossSectionNamed() && acVBOKmtInfo->Checked();
@@ -984,7 +994,7 @@ void TfrmVBOEll::UpdateSectionInfo() {
   }
   TColumnSectionInfo info{};
   BuildColumnSectionInfo(CheckSubject(), info);
-  SectionInfo->SetData(info);
+  KeepRightEdge(*SectionInfo, [&] { SectionInfo->SetData(info); });
   SectionInfo->SetVisible(true);
   SectionInfo->BringToFront();
 }
@@ -1001,7 +1011,7 @@ void TfrmVBOEll::UpdateResultInfo() {
   TColumnResultInfo info{};
   BuildColumnResultInfo(*ResultDesktop->Driver, CheckSubject(), Session->Data.ResultsValid,
                         p ? int32_t(p->GetMode()) : 0, info);
-  ResultInfo->SetData(info);
+  KeepRightEdge(*ResultInfo, [&] { ResultInfo->SetData(info); });
   ResultInfo->SetVisible(true);
   ResultInfo->BringToFront();
 }
@@ -1030,12 +1040,9 @@ void TfrmVBOEll::PlaceInfoLists(bool checkPage) {
   // At first the top-right corner of the page's panels, the result list
   // below the section list.
   TControl* desktop = checkPage ? static_cast<TControl*>(ResultDesktop) : static_cast<TControl*>(SectionDesktop);
-  int32_t left = desktop->Left(), top = desktop->Top();
-  for (TWinControl* p = desktop->Parent(); p && p != this; p = p->Parent()) {
-    left += p->Left();
-    top += p->Top();
-  }
-  const int32_t right = left + desktop->Width() - kInfoInset;
+  const TPoint corner = ScreenToClient(desktop->ClientToScreen(TPoint{0, 0}));
+  const int32_t top = corner.y;
+  const int32_t right = corner.x + desktop->Width() - kInfoInset;
   SectionInfo->SetBounds(right - SectionInfo->Width(), top + kInfoInset, SectionInfo->Width(), SectionInfo->Height());
   const int32_t below = SectionInfo->Visible() ? SectionInfo->Top() + SectionInfo->Height() + kInfoInset : top + kInfoInset;
   ResultInfo->SetBounds(right - ResultInfo->Width(), below, ResultInfo->Width(), ResultInfo->Height());
