@@ -16,6 +16,7 @@
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
+#include "design/rccolumn/ui/frmSTASVasTabla.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
@@ -221,6 +222,17 @@ TEST_F(VBOInfoListsTest, EachPageKeepsWhereTheListsWere) {
   ASSERT_TRUE(w.ShowCheckPage());
   EXPECT_EQ(w.SectionInfo->Left(), 300);
   EXPECT_EQ(w.SectionInfo->Top(), 200);
+}
+
+TEST_F(VBOInfoListsTest, UnderTheRomanianCodeTheTableTakesTwoLinesPerRowAndTheListHasNoBuckling) {
+  m.db.SetDesignCode(1);
+  TfrmVBOEll& w = Open();
+  EXPECT_EQ(ValueOf(*w.SectionInfo, Label(1261)), "(none)");
+  EXPECT_EQ(ValueOf(*w.SectionInfo, Label(1263)), "(none)");
+  w.RunCheck();  // the table is made before the calculation, whatever it gives
+  ASSERT_NE(w.Table, nullptr);
+  EXPECT_NE(dynamic_cast<TfrmSTASVasTabla*>(w.Table), nullptr);
+  EXPECT_FALSE(w.Table->Table->SpecialRows);
 }
 
 // ---- Pictures on a virtual display -----------------------------------------
