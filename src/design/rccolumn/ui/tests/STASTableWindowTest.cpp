@@ -11,6 +11,8 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/ui/frmSTASVasTabla.h"
 #include "design/rccolumn/ui/frmTst.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -18,6 +20,7 @@
 #include "foundation/text/FloatText.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "tables/model/ColumnLayout.h"
@@ -187,4 +190,50 @@ TEST_F(STASTableWindowTest, TheLayoutIsKeptInItsOwnBlock) {
   EXPECT_TRUE(ReadColumnLayout(m.db.TablaParam(), kColumnTableLayoutNo, kColumnTableColumns).empty());
   Open(0);
   EXPECT_FALSE(G().Columns[9].Visible);
+}
+
+// ---- Pictures on a virtual display -----------------------------------------
+
+namespace {
+struct STASTablePictureChild : STASTableWindowTest {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    STASTableWindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) STASTableWindowTest::TearDown();
+    ProgramFonts = fonts;
+  }
+  TFontSettings fonts = ProgramFonts;
+};
+}  // namespace
+
+TEST(STASTablePicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("STASTablePictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the table did not show on the X display";
+}
+
+TEST_F(STASTablePictureChild, TwoLinesPerBeamWithTheirEnds) {
+  Open(0);
+  // Eccentricities given for both ends of the first beam; the second beam
+  // fails at end a.
+  G().OnWriting(&G(), 1, 10, "20");
+  G().OnWriting(&G(), 2, 11, "35");
+  for (int32_t r = 1; r <= window->Table->Rows.Count(); ++r) {
+    TColumnCheckPart p = window->Table->Rows.GetCheckPart(r);
+    p.Result1 = p.Result2 = p.Result3 = 1;
+    if (r == 2) p.Result3 = 0;
+    window->Table->Rows.PutCheckPart(r, p);
+  }
+  window->Table->ResultsValid = true;
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  Application->ProcessMessages();
+  const std::string file = std::string(KORVAN_BIN_DIR) + "/../column-table-romanian.png";
+  EXPECT_TRUE(GrabToPng(window, file)) << file;
+  EXPECT_GE(Grab(window).ShownPixels(), 50) << file << " shows nothing";
 }
