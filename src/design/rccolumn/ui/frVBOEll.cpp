@@ -1,6 +1,7 @@
 #include "design/rccolumn/ui/frVBOEll.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -993,7 +994,11 @@ void TfrmVBOEll::UpdateSectionInfo() {
     return;
   }
   TColumnSectionInfo info{};
-  BuildColumnSectionInfo(CheckSubject(), info);
+  // What cannot be gathered stays zero; the list shows the rest.
+  try {
+    BuildColumnSectionInfo(CheckSubject(), info);
+  } catch (const std::exception&) {
+  }
   KeepRightEdge(*SectionInfo, [&] { SectionInfo->SetData(info); });
   SectionInfo->SetVisible(true);
   SectionInfo->BringToFront();
