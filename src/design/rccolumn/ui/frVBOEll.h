@@ -22,6 +22,8 @@ class TAction;
 class TButton;
 class TComboBox;
 class TfrmVasTabla;
+class TfrmVBOInfoList;
+class TfrmVBOKmtInfoList;
 class TKenyszerObj;
 class TKoordObj;
 class TKorvDataBase;
@@ -40,6 +42,7 @@ class TTabSheet;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
+struct TColumnCheckSubject;
 struct TColumnLoadChoice;
 struct TVBOPictureFileQuestion;
 
@@ -132,6 +135,20 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   // disabled until they are built.
   std::vector<TAction*> LaterActions;
 
+  // The floating information lists: the edited column section and the
+  // check's results, with the actions that show them.
+  TfrmVBOKmtInfoList* SectionInfo = nullptr;
+  TfrmVBOInfoList* ResultInfo = nullptr;
+  TAction* acVBOKmtInfo = nullptr;
+  TAction* acVBOInfo = nullptr;
+  // Shows or hides each list by its action and gives it its record.
+  void UpdateSectionInfo();
+  void UpdateResultInfo();
+  void UpdateInfoLists();
+  // What the check and the lists read: the working sections, the member's
+  // buckling data and length.
+  TColumnCheckSubject CheckSubject() const;
+
   // --- TVBOWindowLink ---
   TVBOWindowData& WindowData() override { return Session->Data; }
   TEUCinoutdrw* CheckDriver() override;
@@ -198,6 +215,16 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   // The copy, picture and print actions: what they run, and when they may.
   void InstallPictureActions();
   void UpdatePictureActions();
+  void CreateInfoLists();
+  // The lists' places: kept per page, the top-right corner of the page's
+  // panels at first.
+  void StoreInfoPlaces(bool checkPage);
+  void PlaceInfoLists(bool checkPage);
+  void ResultInfoClosed();
+  bool CrossSectionNamed() const;
+  TPoint infoPlaces_[2][2]{};  // [page][section list, result list]
+  bool infoPlaced_[2] = {false, false};
+  bool pageChanging_ = false;
   // A scale box changed: the value goes to the active panel's mode, unless
   // it is not a scale (0 or less, or not a number), which puts the panel's
   // value back into the box; a value above the limit is taken as the limit.
