@@ -254,11 +254,7 @@ std::unique_ptr<TMetafile> VBOPanelMetafile(const TVBOPictureContext& c, TVBOPan
   device.DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
   device.SelectViewport(2);
   if (panel.Drawing) panel.Drawing->DrawOn(&device, &panel, kVBOAllParts);
-  if (c.Window) {
-    device.BeginPaint();
-    TScopeExit painted{[&device] { device.EndPaint(); }};
-    c.Window->DrawInfoLists(&panel, device);
-  }
+  if (c.Window) c.Window->DrawInfoLists(&panel, device);
   device.SelectViewport(1);
   return metafile;
 }

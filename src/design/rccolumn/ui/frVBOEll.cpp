@@ -17,6 +17,9 @@
 #include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
+#include "graphics/devices/DevStd.h"
+#include "platform/gdi/Bitmap.h"
+#include "ui/views/ScopeExit.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
@@ -949,6 +952,44 @@ void TfrmVBOEll::UpdatePictureActions() {
   LaterAction("acCopy")->SetEnabled(true);
   LaterAction("acDokFoto")->SetEnabled(Model != nullptr);
   LaterAction("acNyomtat")->SetEnabled(true);
+}
+
+std::vector<TfrmInfoListForm*> TfrmVBOEll::PictureInfoLists(TTaskPanel* panel) const {
+  std::vector<TfrmInfoListForm*> lists;
+  if (!panel) return lists;
+  const bool sectionPanel = panel == SectionPanel;
+  if (SectionInfo && SectionInfo->Visible()) lists.push_back(SectionInfo);
+  if (!sectionPanel && ResultInfo && ResultInfo->Visible()) lists.push_back(ResultInfo);
+  return lists;
+}
+
+TPoint TfrmVBOEll::PanelOrigin(TTaskPanel* panel) const {
+  return ScreenToClient(panel->ClientToScreen(TPoint{0, 0}));
+}
+
+void TfrmVBOEll::CopyInfoLists(TTaskPanel* panel, TBitmap& picture) {
+  if (!panel) return;
+  const TPoint o = PanelOrigin(panel);
+  for (TfrmInfoListForm* list : PictureInfoLists(panel)) {
+    std::unique_ptr<TBitmap> image = list->Picture();
+    if (image) picture.Canvas().Draw(list->Left() - o.x, list->Top() - o.y, *image);
+  }
+}
+
+void TfrmVBOEll::DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) {
+  auto* p = dynamic_cast<TVBOPanelBase*>(panel);
+  if (!p) return;
+  const std::vector<TfrmInfoListForm*> lists = PictureInfoLists(panel);
+  if (lists.empty()) return;
+  const TPoint o = PanelOrigin(panel);
+  device.BeginPaint();
+  TScopeExit painted{[&device] { device.EndPaint(); }};
+  for (TfrmInfoListForm* list : lists) {
+    list->Device = p->GdiDevice();
+    list->OriginX = o.x;
+    list->OriginY = o.y;
+    list->DrawOnDevice(&device, device.DpiX);
+  }
 }
 
 // --- the information lists ---

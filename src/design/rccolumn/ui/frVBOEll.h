@@ -21,6 +21,7 @@
 class TAction;
 class TButton;
 class TComboBox;
+class TfrmInfoListForm;
 class TfrmVasTabla;
 class TfrmVBOInfoList;
 class TfrmVBOKmtInfoList;
@@ -158,6 +159,11 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void ShowPanelControls(const TVBOPanelControls& controls) override;
   TfrmKoord* CoordWindow() override;
   TPopupMenu* PanelPopup() override { return EllPopup; }
+  // The visible information lists in pictures of a panel: the section list
+  // over the section panel, both over a result panel, at their places
+  // relative to the panel.
+  void CopyInfoLists(TTaskPanel* panel, TBitmap& picture) override;
+  void DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) override;
   // The View items of the main menu and the pop-up menu run this panel's
   // view actions.
   void BindViewActions(TTaskPanel* panel) override;
@@ -215,6 +221,10 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   // The copy, picture and print actions: what they run, and when they may.
   void InstallPictureActions();
   void UpdatePictureActions();
+  // The lists a picture of the panel shows, in drawing order, and the
+  // panel's top-left corner in the window's client area.
+  std::vector<TfrmInfoListForm*> PictureInfoLists(TTaskPanel* panel) const;
+  TPoint PanelOrigin(TTaskPanel* panel) const;
   void CreateInfoLists();
   // The lists' places: kept per page, the top-right corner of the page's
   // panels at first.
