@@ -343,6 +343,14 @@ TEST_F(VBOPictures, TheGeneratorAnswersForThePageShown) {
   EXPECT_FALSE(g.IncludePanel(3 - active)) << "without the whole page only the active panel";
   g.SetWholePage(true);
   EXPECT_TRUE(g.IncludePanel(3 - active));
+  // The solid surfaces go into the page as rendered bitmaps.
+  const auto count = [](const TMetafile& m, TMetaOp op) {
+    return std::count_if(m.Records().begin(), m.Records().end(), [op](const TMetaRecord& r) { return r.Op == op; });
+  };
+  std::unique_ptr<TMetafile> page = g.Generate();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(count(*page, TMetaOp::Bitmap), 2) << "one picture for each panel";
+  g.SetWholePage(false);
   // Mode 2 with H = 2, V = 4: the picture takes 1/2 and 1/4, fitted exactly.
   ui->Results->ActiveResultPanel()->SetMode(kVBOModeNMy);
   ui->Results->ActiveResultPanel()->SetScaleH(kVBOModeNMy, 2);
@@ -353,9 +361,11 @@ TEST_F(VBOPictures, TheGeneratorAnswersForThePageShown) {
   EXPECT_EQ(g.PanelFitMode(), 1);
   (void)p;
   // The page composer's layout pass draws no content.
+  const size_t drawn = g.Generate()->Records().size();
   g.DrawingEnabled = false;
   std::unique_ptr<TMetafile> m = g.Generate();
   ASSERT_TRUE(m);
+  EXPECT_LT(m->Records().size() + 50, drawn) << "the N-My curves are drawn only with drawing on";
 }
 
 TEST_F(VBOPictures, ThePrintCommandOpensTheDrawingDialogOnTheColumnCheck) {
