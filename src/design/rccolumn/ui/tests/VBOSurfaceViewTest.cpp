@@ -3,7 +3,7 @@
 // an operation measures without drawing, the surface as lines on another
 // device, and, on an X display, the picture of the surface in wireframe and
 // hidden-line shading with the force rows and their labels, written beside
-// the build for a person to look at.
+// the build for a person to look at (and a third panel filled with edges).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,12 +246,17 @@ TEST_F(VBOSurfacePicturesChild, WireframeAndHiddenLinesWithRowsAndLabels) {
   TVBOMultiTaskDesktop& desk = *ui.Results;
   desk.Activate(1);
   ASSERT_TRUE(desk.SplitActive(true));
+  desk.Activate(2);
+  ASSERT_TRUE(desk.SplitActive(false));
   TVBOEllMultiTaskPanel* wire = desk.ResultPanel(1);
   TVBOEllMultiTaskPanel* hidden = desk.ResultPanel(2);
+  // The window's "hidden" choice: the surface filled with its edges on.
+  TVBOEllMultiTaskPanel* solid = desk.ResultPanel(3);
   ASSERT_EQ(hidden->GetMode(), kVBOModeSurface) << "the split keeps the mode";
   wire->SetShading(shWireFrame);
   hidden->SetShading(shHiddenLines);
-  for (TVBOEllMultiTaskPanel* p : {wire, hidden}) {
+  solid->SetShading(shSolidEdges);
+  for (TVBOEllMultiTaskPanel* p : {wire, hidden, solid}) {
     p->ZoomAll();
     p->InvalidateAll();
     p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
@@ -260,6 +265,7 @@ TEST_F(VBOSurfacePicturesChild, WireframeAndHiddenLinesWithRowsAndLabels) {
   EXPECT_TRUE(GrabToPng(&desk, VsvPicture("surface-3d"))) << VsvPicture("surface-3d");
   EXPECT_GT(Grab(wire).ShownPixels(), 3000) << "the wireframe shows";
   EXPECT_GT(Grab(hidden).ShownPixels(), 2000) << "the hidden-line surface shows";
+  EXPECT_GT(Grab(solid).ShownPixels(), 2000) << "the filled surface shows";
   EXPECT_FALSE(wire->Surface->Labels().empty());
   // In the wireframe nothing covers the labels of rows inside the surface
   // but the lines of their own points; behind the hidden-line surface they go.
