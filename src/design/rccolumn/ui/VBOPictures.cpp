@@ -276,8 +276,9 @@ TVBOCopied VBOCopyToClipboard(const TVBOPictureContext& c) {
     m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
     sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
     return TVBOCopied::Metafile;
-  } catch (const std::exception&) {
-    // The copy ends; the bracket gives everything back.
+  } catch (const std::exception& e) {
+    // The copy ends and says why; the bracket gives everything back.
+    ShowError(FormatTextArgs(ProgramText(kVBOTextPictureNotCopied), {e.what()}));
     return TVBOCopied::Nothing;
   }
 }

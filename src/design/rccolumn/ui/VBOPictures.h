@@ -62,6 +62,8 @@ constexpr int32_t kVBOPictureFilterTexts[4] = {3845, 3848, 3852, 3853};
 constexpr int32_t kVBOTextActiveView = 3765, kVBOTextAllViews = 3766;
 // "The picture could not be saved: %s"
 constexpr int32_t kVBOTextPictureNotSaved = 48060;
+// "The picture could not be copied: %s"
+constexpr int32_t kVBOTextPictureNotCopied = 48061;
 
 class TVBOMetafileGenerator : public TMetafileGenerator {
  public:

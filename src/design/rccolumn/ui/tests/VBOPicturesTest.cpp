@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,18 @@ std::vector<uint8_t> VpRead(const fs::path& p) {
 
 std::vector<std::string> vpErrors;
 
+// A window whose information lists fail to draw when told to.
+struct TVpHost : TVboTestHost {
+  bool Fail = false;
+  void DrawInfoLists(TTaskPanel*, TPaintDevice&) override {
+    if (Fail) throw std::runtime_error("no room for the lists");
+  }
+};
+
 class VBOPictures : public ::testing::Test {
  protected:
   TVboProgramSettings settings;
-  TVboTestHost host;
+  TVpHost host;
   std::unique_ptr<TVboTestForm> ui;
   TTestResponder responder;
   TAutoSaveTimer timer;
@@ -78,6 +87,8 @@ class VBOPictures : public ::testing::Test {
   std::unique_ptr<TKorvIniFile> ini;
   TKorvIniFile* savedIni = nullptr;
   fs::path folder;
+  TProcessBar* savedBar = nullptr;
+  int32_t barStarts = 0;
 
   void SetUp() override {
     folder = sys::CreatePrivateTempFolder("vbopictures");
@@ -91,6 +102,10 @@ class VBOPictures : public ::testing::Test {
     vpErrors.clear();
     ShowErrorProc = [](const std::string& text) { vpErrors.push_back(text); };
     ui = std::make_unique<TVboTestForm>(host);
+    // The program's progress bar, counted while a picture is made.
+    savedBar = ProcessBar;
+    ProcessBar = new TProcessBar(ui->Form);
+    ProcessBar->OnStart = [this](TObject*) { ++barStarts; };
     host.LoadRectangle(0.4, 0.4);
     host.AddCornerBars(25, 0.2, 0.2, 0.4, 0.4, 0.05);
     host.Data.UpdateSectionBox();
@@ -99,6 +114,7 @@ class VBOPictures : public ::testing::Test {
     ui->Section->ZoomAll();
   }
   void TearDown() override {
+    ProcessBar = savedBar;
     ui.reset();
     Application->ProcessMessages();
     ShowErrorProc = nullptr;
@@ -142,9 +158,7 @@ class VBOPictures : public ::testing::Test {
     const TDrawColorTable shown = DrawColors;
     ApplyColorScheme(0, 0);
     EXPECT_TRUE(shown == DrawColors) << what << ": the screen colours are back";
-    if (ProcessBar) {
-      EXPECT_EQ(ProcessBar->Depth(), 0) << what;
-    }
+    EXPECT_EQ(ProcessBar->Depth(), 0) << what << ": the progress bar is finished";
   }
   // The colours of a printer, as a drawing on another device leaves them.
   static void PrinterColours() { ApplyColorScheme(1, 0); }
@@ -157,6 +171,7 @@ TEST_F(VBOPictures, CopyGivesVectorsOfTheSectionAndAWireframeAndABitmapOfASolidS
   sys::EmptyClipboard();
   PrinterColours();
   EXPECT_EQ(VBOCopyToClipboard(Context(false)), TVBOCopied::Metafile) << "the input page's section";
+  EXPECT_EQ(barStarts, 1) << "the copy shows the progress bar";
   EXPECT_TRUE(sys::ClipboardHasFormat(emf));
   ExpectGivenBack("section");
 
@@ -305,6 +320,33 @@ TEST_F(VBOPictures, AFailureSaysSoAndLeavesNoFileAndALinkIsNotFollowed) {
   EXPECT_NE(vpErrors[0].find("The picture could not be saved"), std::string::npos) << vpErrors[0];
   EXPECT_FALSE(fs::exists(folder / "gone"));
   ExpectGivenBack("failure");
+
+  // A drawing that fails on the way: nothing is written, the copy ends, and
+  // everything is given back as well.
+  host.Fail = true;
+  name = ctx.ImagesFolder + "broken";
+  ctx.AskFile = [&](TVBOPictureFileQuestion& q) {
+    q.FileName = name;
+    q.FilterIndex = 4;
+    return true;
+  };
+  PrinterColours();
+  EXPECT_EQ(VBOSavePictureFile(ctx), "");
+  ASSERT_EQ(vpErrors.size(), 2u);
+  EXPECT_NE(vpErrors[1].find("no room for the lists"), std::string::npos) << vpErrors[1];
+  EXPECT_FALSE(fs::exists(ctx.ImagesFolder + "broken.emf"));
+  ExpectGivenBack("failed drawing");
+  PrinterColours();
+  EXPECT_EQ(VBOCopyToClipboard(ctx), TVBOCopied::Nothing);
+  ASSERT_EQ(vpErrors.size(), 3u);
+  EXPECT_EQ(vpErrors[2], "The picture could not be copied: no room for the lists");
+  ExpectGivenBack("failed copy");
+  host.Fail = false;
+  ctx.AskFile = [&](TVBOPictureFileQuestion& q) {
+    q.FileName = name;
+    q.FilterIndex = 1;
+    return true;
+  };
 
   // A link planted at the name leads elsewhere: the link is replaced.
   const fs::path victim = folder / "victim.txt";
