@@ -16,7 +16,9 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rccolumn/ColumnInfoLines.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/VBOSurface.h"
 #include "design/rccolumn/ui/VBOPictures.h"
+#include "design/rccolumn/ui/VBOSurfaceView.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
@@ -258,6 +260,30 @@ TEST_F(VBOInfoListsTest, PicturesOfAPanelCarryTheVisibleLists) {
   EXPECT_GT(differ, 500) << "the lists' images are copied into the panel's picture";
 }
 
+// The surface mode of the window's panel, from the real calculation: quads
+// between the shown levels, the checked column's rows as points, and the
+// rendered lists.
+TEST_F(VBOInfoListsTest, TheCheckedColumnsSurfaceInThreeDimensions) {
+  TfrmVBOEll& w = Open();
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  ASSERT_EQ(p->GetMode(), kVBOModeSurface);
+  const int32_t before = p->Surface->Compiled[1];
+  p->InvalidateAll();
+  p->PaintGL();
+  EXPECT_EQ(p->Surface->Compiled[1] - before, 1) << "the wireframe list";
+  TVBOSurfaceQuads quads;
+  const int32_t shown = int32_t(VBOShownLevels(*w.CheckDriver(), p->ViewId()).size());
+  const int32_t meridians = int32_t(VBOMeridianDirections(w.CheckDriver()->DirectionCount()).size());
+  ASSERT_GT(shown, 1);
+  EXPECT_EQ(p->Surface->BuildSurfaceQuads(quads), (shown - 1) * meridians);
+  EXPECT_FALSE(p->Surface->Symbols().empty()) << "the selected column's rows";
+  EXPECT_EQ(p->Surface->Symbols().size() % 3, 0u) << "three checks a row";
+}
+
 TEST_F(VBOInfoListsTest, EachPageKeepsWhereTheListsWere) {
   TfrmVBOEll& w = Open();
   w.SectionInfo->SetBounds(100, 120, w.SectionInfo->Width(), w.SectionInfo->Height());
@@ -316,4 +342,20 @@ TEST_F(VBOInfoListsPictureChild, BothListsOverTheCheckPage) {
   EXPECT_TRUE(GrabToPng(&w, InfoListPicture("check-page-info-lists")));
   EXPECT_GT(Grab(w.SectionInfo).ShownPixels(), 300);
   EXPECT_GT(Grab(w.ResultInfo).ShownPixels(), 500);
+}
+
+TEST_F(VBOInfoListsPictureChild, TheCheckedColumnsSurfaceInThreeDimensions) {
+  TfrmVBOEll& w = Open();
+  ASSERT_TRUE(WaitUntilShown(&w));
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  w.CheckDriver()->SetShowForceNLabels(p->ViewId(), true);
+  p->InvalidateAll();
+  p->ZoomAll();
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, InfoListPicture("check-page-surface")));
+  EXPECT_GT(Grab(p).ShownPixels(), 2000);
 }
