@@ -50,6 +50,7 @@ struct TColumnTableColumn {
 class TColumnResultTable {
  public:
   TColumnResultTable(TKorvDataBase& db, const TColumnTableUnits& units);
+  virtual ~TColumnResultTable() = default;
   TColumnResultTable(const TColumnResultTable&) = delete;
   TColumnResultTable& operator=(const TColumnResultTable&) = delete;
 
@@ -93,7 +94,7 @@ class TColumnResultTable {
   int32_t WriteValue(int32_t row, int32_t column, double value, bool intoNewRow, bool validating);
 
   // Lets the design code derive the part's values; false when it cannot.
-  bool PrepareCheckValues(TColumnCheckPart& part);
+  virtual bool PrepareCheckValues(TColumnCheckPart& part);
   // Every row of an element or of the user (element field 0 or more); stops
   // at the first row the code refuses.
   bool PrepareAllRows();

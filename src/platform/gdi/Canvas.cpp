@@ -1024,6 +1024,10 @@ static char16_t SymbolChar(char16_t c) {
   switch (c) {
     case 0xA3: return u'≤';
     case 0xA5: return u'∞';
+    case 0xAC: return u'←';
+    case 0xAD: return u'↑';
+    case 0xAE: return u'→';
+    case 0xAF: return u'↓';
     case 0xB0: return u'°';
     case 0xB1: return u'±';
     case 0xB3: return u'≥';

@@ -1,22 +1,30 @@
 #include "design/rccolumn/ui/frVBOEll.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <tuple>
 #include <utility>
 
 #include "design/rccolumn/ColumnForceRow.h"
+#include "design/rccolumn/ColumnInfoRecords.h"
 #include "design/rccolumn/ColumnResultTable.h"
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/VBOKoord.h"
+#include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOInfoList.h"
+#include "graphics/devices/DevStd.h"
+#include "platform/gdi/Bitmap.h"
+#include "ui/views/ScopeExit.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frVBOpro.h"
+#include "design/rccolumn/ui/frmSTASVasTabla.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ShellHooks.h"
@@ -33,6 +41,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "sections/SzelvenyList.h"
+#include "sections/SzelvenyRec.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "ui/controls/KorvPageCtrl.h"
 #include "ui/controls/LabelMertek.h"
@@ -77,6 +87,11 @@ constexpr TViewItem kViewItems[] = {{1378, pbKind1}, {1380, pbKind2}, {1367, pbF
                                     {863, pbKind4},  {377, pbUndo},   {378, pbRedo}};
 // The task option that offers Cancel.
 constexpr uint8_t kTaskOptionCancel = 0x01;
+
+// The information lists' distance from the panels' edges.
+constexpr int32_t kInfoInset = 4;
+// The Romanian design code, whose result table shows two lines per row.
+constexpr uint8_t kSTASDesignCode = 1;
 
 constexpr int32_t kWindowWidth = 1000, kWindowHeight = 660, kBottomHeight = 40, kToolHeight = 34;
 
@@ -272,6 +287,19 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     a->SetEnabled(false);
     LaterActions.push_back(a);
   }
+  InstallPictureActions();
+  // The information lists' actions: the section list is shown at first.
+  acVBOKmtInfo = LaterAction("acVBOKmtInfo");
+  acVBOInfo = LaterAction("acVBOInfo");
+  acVBOKmtInfo->SetChecked(true);
+  acVBOKmtInfo->OnExecute = [this](TObject*) {
+    acVBOKmtInfo->SetChecked(!acVBOKmtInfo->Checked());
+    UpdateInfoLists();
+  };
+  acVBOInfo->OnExecute = [this](TObject*) {
+    acVBOInfo->SetChecked(!acVBOInfo->Checked());
+    UpdateInfoLists();
+  };
   BuildMenus();
   btnExport->SetAction(acExport);
   btnParameterek->SetAction(acParameterek);
@@ -315,6 +343,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->InitFields();
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
+  CreateInfoLists();
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -327,6 +356,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     if (tseV->Enabled() && tseV->Value() > 0) v = std::min(tseV->Value(), kScaleMax);
     ResultDesktop->ChooseMode(uint8_t(i), h, v);
     UpdateActionStates();
+    UpdateInfoLists();
   };
   tmrcmbN->OnChange = [this](TObject*) { LevelChosen(); };
   VBOKorvPageCtrl->OnChanging = [this](TObject*, bool& allow) { allow = PageChanging(); };
@@ -399,6 +429,9 @@ void TfrmVBOEll::FormShow() {
   BindViewActions(SectionPanel);
   ReloadView();
   UpdateActionStates();
+  if (ResultInfo) ResultInfo->SetVisible(false);
+  UpdateInfoLists();
+  PlaceInfoLists(false);
 }
 
 void TfrmVBOEll::AfterShow() {
@@ -417,7 +450,11 @@ void TfrmVBOEll::ReloadView() {
   SectionPanel->ZoomAll();
 }
 
-void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
+void TfrmVBOEll::InvalidateSection() {
+  SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  // The bars changed: the reinforcement ratio with them.
+  UpdateSectionInfo();
+}
 
 // --- the link of the panels ---
 
@@ -494,7 +531,7 @@ void TfrmVBOEll::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
   TMenuItem* file = item(MainMenu->Items(), ProgramText(kTextFileMenu), nullptr);
-  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
+  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat"), LaterAction("acDokFoto")}) item(file, "", a);
   TMenuItem* edit = item(MainMenu->Items(), ProgramText(kTextEditMenu), nullptr);
   item(edit, "", acUndo);
   item(edit, "", acRedo);
@@ -567,6 +604,7 @@ bool TfrmVBOEll::acAbrazolasDialogusExecute() {
                                              [this] { return RunCheck(); }, tmrcmbN, this);
   if (TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel()) p->SyncControls();
   UpdateActionStates();
+  UpdateInfoLists();
   return ok;
 }
 
@@ -577,6 +615,7 @@ bool TfrmVBOEll::CheckPageActive() const { return VBOKorvPageCtrl->ActivePage() 
 bool TfrmVBOEll::PageChanging() {
   if (CheckPageActive()) {
     Session->Data.CheckPage = false;
+    StoreInfoPlaces(true);
     return true;
   }
   // Unsaved changes are saved first: only Yes (or nothing to ask) goes on.
@@ -589,6 +628,7 @@ bool TfrmVBOEll::PageChanging() {
   }
   if (!Session->Data.ResultsValid && !RunCheck()) return false;
   Session->Data.CheckPage = true;
+  StoreInfoPlaces(false);
   return true;
 }
 
@@ -614,6 +654,12 @@ void TfrmVBOEll::PageChanged() {
     BindViewActions(SectionPanel);
   }
   UpdateActionStates();
+  // The lists go where they were on this page; hiding one on the way is
+  // not the user's closing it.
+  pageChanging_ = true;
+  PlaceInfoLists(check);
+  UpdateInfoLists();
+  pageChanging_ = false;
 }
 
 bool TfrmVBOEll::ShowCheckPage() {
@@ -647,20 +693,18 @@ bool TfrmVBOEll::RunCheck() {
     // The result case the views show; the first load case when none is shown.
     TColumnResultCase rc = ActiveColumnResultCase();
     if (rc.Mode == 0 && rc.CaseId <= 0) rc.CaseId = 1;
-    Table = NewForm<TfrmVasTabla>(this, *Model, rc);
+    // Under the Romanian code the table shows each row per end, and the
+    // user gives the code values.
+    if (Model->GetDesignCode() == kSTASDesignCode)
+      Table = NewForm<TfrmSTASVasTabla>(this, *Model, rc);
+    else
+      Table = NewForm<TfrmVasTabla>(this, *Model, rc);
   }
   Table->Table->SectionName = s.Columns.GetName(1);
-  TColumnCheckSubject subject;
-  subject.Model = Model;
-  subject.Sections = &s.Sections;
-  subject.Columns = &s.Columns;
-  subject.SectionIndex = 1;
-  subject.BucklingY = s.LineParams.Param32;
-  subject.BucklingZ = s.LineParams.Param36;
-  subject.Length = s.Length;
-  subject.NCol = s.LineParams.Param40;
+  const TColumnCheckSubject subject = CheckSubject();
   const TColumnCheckOutcome outcome = ExecuteColumnCheck(d, ResultDesktop, Table->Table.get(), subject, lblmN, tmrcmbN);
   s.Data.ResultsValid = outcome.Valid;
+  UpdateInfoLists();
   if (!outcome.Valid) {
     CheckError = outcome.Error.empty() ? ProgramText(kTextCheckFailed) : outcome.Error;
     if (outcome.ErrorCount == 0 && !outcome.Error.empty()) ShowError(ProgramText(kTextCheckFailed) + "|" + CheckError);
@@ -771,6 +815,7 @@ bool TfrmVBOEll::acParameterekExecute() {
   s.LineParams.Param40 = line.Param40;
   s.Length = length;
   UpdateActionStates();
+  UpdateInfoLists();
   return true;
 }
 
@@ -799,6 +844,7 @@ bool TfrmVBOEll::acBetoltExecute() {
   // the former one cannot lie on it).
   if (choice.LoadCrossSection && !choice.LoadColumnSection) StartNewReinforcement();
   UpdateActionStates();
+  UpdateInfoLists();
   return true;
 }
 
@@ -823,6 +869,7 @@ void TfrmVBOEll::StartNewReinforcement() {
   acParameterekExecute();
   s.ClearUndo();
   UpdateActionStates();
+  UpdateInfoLists();
 }
 
 void TfrmVBOEll::acUndoExecute() {
@@ -872,6 +919,11 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  UpdatePictureActions();
+  // The section list needs a cross-section, the result list valid results
+  // on the check page.
+  acVBOKmtInfo->SetEnabled(CrossSectionNamed());
+  acVBOInfo->SetEnabled(!input && s.Data.ResultsValid);
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());
@@ -882,6 +934,185 @@ void TfrmVBOEll::UpdateActionStates() {
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
+}
+
+// --- pictures ---
+
+void TfrmVBOEll::InstallPictureActions() {
+  constexpr int32_t kTextPhoto = 1566, kTextPhotoHint = 403;
+  LaterAction("acCopy")->OnExecute = [this](TObject*) { VBOCopyToClipboard(VBOPictureContextOf(*this)); };
+  TAction* photo = LaterAction("acDokFoto");
+  photo->SetCaption(ProgramText(kTextPhoto));
+  photo->SetHint(ProgramText(kTextPhoto) + "|" + ProgramText(kTextPhotoHint));
+  photo->OnExecute = [this](TObject*) { VBOSavePictureFile(VBOPictureContextOf(*this)); };
+  LaterAction("acNyomtat")->OnExecute = [this](TObject*) { VBOPrintDrawing(VBOPictureContextOf(*this), this); };
+}
+
+void TfrmVBOEll::UpdatePictureActions() {
+  LaterAction("acCopy")->SetEnabled(true);
+  LaterAction("acDokFoto")->SetEnabled(Model != nullptr);
+  LaterAction("acNyomtat")->SetEnabled(true);
+}
+
+std::vector<TfrmInfoListForm*> TfrmVBOEll::PictureInfoLists(TTaskPanel* panel) const {
+  std::vector<TfrmInfoListForm*> lists;
+  if (!panel) return lists;
+  const bool sectionPanel = panel == SectionPanel;
+  if (SectionInfo && SectionInfo->Visible()) lists.push_back(SectionInfo);
+  if (!sectionPanel && ResultInfo && ResultInfo->Visible()) lists.push_back(ResultInfo);
+  return lists;
+}
+
+TPoint TfrmVBOEll::PanelOrigin(TTaskPanel* panel) const {
+  return ScreenToClient(panel->ClientToScreen(TPoint{0, 0}));
+}
+
+void TfrmVBOEll::CopyInfoLists(TTaskPanel* panel, TBitmap& picture) {
+  if (!panel) return;
+  const TPoint o = PanelOrigin(panel);
+  for (TfrmInfoListForm* list : PictureInfoLists(panel)) {
+    std::unique_ptr<TBitmap> image = list->Picture();
+    if (image) picture.Canvas().Draw(list->Left() - o.x, list->Top() - o.y, *image);
+  }
+}
+
+void TfrmVBOEll::DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) {
+  auto* p = dynamic_cast<TVBOPanelBase*>(panel);
+  if (!p) return;
+  const std::vector<TfrmInfoListForm*> lists = PictureInfoLists(panel);
+  if (lists.empty()) return;
+  const TPoint o = PanelOrigin(panel);
+  device.BeginPaint();
+  TScopeExit painted{[&device] { device.EndPaint(); }};
+  for (TfrmInfoListForm* list : lists) {
+    list->Device = p->GdiDevice();
+    list->OriginX = o.x;
+    list->OriginY = o.y;
+    list->DrawOnDevice(&device, device.DpiX);
+  }
+}
+
+// --- the information lists ---
+
+TColumnCheckSubject TfrmVBOEll::CheckSubject() const {
+  TVBOEllSession& s = *Session;
+  TColumnCheckSubject subject;
+  subject.Model = Model;
+  subject.Sections = &s.Sections;
+  subject.Columns = &s.Columns;
+  subject.SectionIndex = 1;
+  subject.BucklingY = s.LineParams.Param32;
+  subject.BucklingZ = s.LineParams.Param36;
+  subject.Length = s.Length;
+  subject.NCol = s.LineParams.Param40;
+  return subject;
+}
+
+bool TfrmVBOEll::CrossSectionNamed() const {
+  TSzelvenyRec rec{};
+  return Session->Sections.GetSection(1, rec) && !rec.Name.Get().empty();
+}
+
+void TfrmVBOEll::CreateInfoLists() {
+  SectionInfo = NewForm<TfrmVBOKmtInfoList>(this, Model);
+  SectionInfo->SetParent(this);
+  SectionInfo->SetAnchors(akTop | akRight);
+  SectionInfo->SetCaption(ProgramText(kTextSectionInfo));
+  SectionInfo->OnBtnClose = [this](TObject*) {
+    SectionInfo->Hide();
+    acVBOKmtInfo->SetChecked(false);
+  };
+  ResultInfo = NewForm<TfrmVBOInfoList>(this, Model);
+  ResultInfo->SetParent(this);
+  ResultInfo->SetAnchors(akTop | akRight);
+  ResultInfo->SetCaption(ProgramText(kTextResultInfo));
+  ResultInfo->OnBtnClose = [this](TObject*) {
+    ResultInfo->Hide();
+    ResultInfoClosed();
+  };
+  ResultInfo->SetVisible(false);
+}
+
+void TfrmVBOEll::ResultInfoClosed() {
+  UpdateActionStates();
+  if (!pageChanging_ && acVBOInfo->Enabled() && acVBOInfo->Checked()) acVBOInfo->SetChecked(false);
+}
+
+namespace {
+// A list anchored at its right keeps its right edge when its new lines
+// change its width.
+void KeepRightEdge(TControl& list, const std::function<void()>& refill) {
+  const int32_t right = list.Left() + list.Width();
+  refill();
+  list.SetLeft(right - list.Width());
+}
+}  // namespace
+
+void TfrmVBOEll::UpdateSectionInfo() {
+  if (!SectionInfo) return;
+  const bool shown = CrossSectionNamed() && acVBOKmtInfo->Checked();
+  if (!shown) {
+    SectionInfo->SetVisible(false);
+    return;
+  }
+  TColumnSectionInfo info{};
+  // What cannot be gathered stays zero; the list shows the rest.
+  try {
+    BuildColumnSectionInfo(CheckSubject(), info);
+  } catch (const std::exception&) {
+  }
+  KeepRightEdge(*SectionInfo, [&] { SectionInfo->SetData(info); });
+  SectionInfo->SetVisible(true);
+  SectionInfo->BringToFront();
+}
+
+void TfrmVBOEll::UpdateResultInfo() {
+  if (!ResultInfo) return;
+  acVBOInfo->SetEnabled(CheckPageActive() && Session->Data.ResultsValid);
+  const bool shown = acVBOInfo->Enabled() && acVBOInfo->Checked();
+  if (!shown) {
+    ResultInfo->SetVisible(false);
+    return;
+  }
+  TVBOEllMultiTaskPanel* p = ResultDesktop->ActiveResultPanel();
+  TColumnResultInfo info{};
+  BuildColumnResultInfo(*ResultDesktop->Driver, CheckSubject(), Session->Data.ResultsValid,
+                        p ? int32_t(p->GetMode()) : 0, info);
+  KeepRightEdge(*ResultInfo, [&] { ResultInfo->SetData(info); });
+  ResultInfo->SetVisible(true);
+  ResultInfo->BringToFront();
+}
+
+void TfrmVBOEll::UpdateInfoLists() {
+  UpdateSectionInfo();
+  UpdateResultInfo();
+}
+
+void TfrmVBOEll::StoreInfoPlaces(bool checkPage) {
+  if (!SectionInfo || !ResultInfo) return;
+  const size_t page = checkPage ? 1 : 0;
+  infoPlaces_[page][0] = TPoint{SectionInfo->Left(), SectionInfo->Top()};
+  infoPlaces_[page][1] = TPoint{ResultInfo->Left(), ResultInfo->Top()};
+  infoPlaced_[page] = true;
+}
+
+void TfrmVBOEll::PlaceInfoLists(bool checkPage) {
+  if (!SectionInfo || !ResultInfo) return;
+  const size_t page = checkPage ? 1 : 0;
+  if (infoPlaced_[page]) {
+    SectionInfo->SetBounds(infoPlaces_[page][0].x, infoPlaces_[page][0].y, SectionInfo->Width(), SectionInfo->Height());
+    ResultInfo->SetBounds(infoPlaces_[page][1].x, infoPlaces_[page][1].y, ResultInfo->Width(), ResultInfo->Height());
+    return;
+  }
+  // At first the top-right corner of the page's panels, the result list
+  // below the section list.
+  TControl* desktop = checkPage ? static_cast<TControl*>(ResultDesktop) : static_cast<TControl*>(SectionDesktop);
+  const TPoint corner = ScreenToClient(desktop->ClientToScreen(TPoint{0, 0}));
+  const int32_t top = corner.y;
+  const int32_t right = corner.x + desktop->Width() - kInfoInset;
+  SectionInfo->SetBounds(right - SectionInfo->Width(), top + kInfoInset, SectionInfo->Width(), SectionInfo->Height());
+  const int32_t below = SectionInfo->Visible() ? SectionInfo->Top() + SectionInfo->Height() + kInfoInset : top + kInfoInset;
+  ResultInfo->SetBounds(right - ResultInfo->Width(), below, ResultInfo->Width(), ResultInfo->Height());
 }
 
 // --- the opener ---

@@ -21,7 +21,10 @@
 class TAction;
 class TButton;
 class TComboBox;
+class TfrmInfoListForm;
 class TfrmVasTabla;
+class TfrmVBOInfoList;
+class TfrmVBOKmtInfoList;
 class TKenyszerObj;
 class TKoordObj;
 class TKorvDataBase;
@@ -40,7 +43,9 @@ class TTabSheet;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
+struct TColumnCheckSubject;
 struct TColumnLoadChoice;
+struct TVBOPictureFileQuestion;
 
 // Why closing or switching the page asks to save: the close query, a new
 // reinforcement, the way to the check page, a load.
@@ -55,6 +60,8 @@ struct TVBOEllDialogs {
   std::function<bool(int32_t& target, std::string& name)> SaveAs;
   // The cross-section and column section of the model to load: true on OK.
   std::function<bool(TColumnLoadChoice& choice)> Load;
+  // The picture file to save: true on OK with the name, type and views.
+  std::function<bool(TVBOPictureFileQuestion& question)> PictureFile;
 };
 
 class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
@@ -129,6 +136,20 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   // disabled until they are built.
   std::vector<TAction*> LaterActions;
 
+  // The floating information lists: the edited column section and the
+  // check's results, with the actions that show them.
+  TfrmVBOKmtInfoList* SectionInfo = nullptr;
+  TfrmVBOInfoList* ResultInfo = nullptr;
+  TAction* acVBOKmtInfo = nullptr;
+  TAction* acVBOInfo = nullptr;
+  // Shows or hides each list by its action and gives it its record.
+  void UpdateSectionInfo();
+  void UpdateResultInfo();
+  void UpdateInfoLists();
+  // What the check and the lists read: the working sections, the member's
+  // buckling data and length.
+  TColumnCheckSubject CheckSubject() const;
+
   // --- TVBOWindowLink ---
   TVBOWindowData& WindowData() override { return Session->Data; }
   TEUCinoutdrw* CheckDriver() override;
@@ -138,6 +159,11 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void ShowPanelControls(const TVBOPanelControls& controls) override;
   TfrmKoord* CoordWindow() override;
   TPopupMenu* PanelPopup() override { return EllPopup; }
+  // The visible information lists in pictures of a panel: the section list
+  // over the section panel, both over a result panel, at their places
+  // relative to the panel.
+  void CopyInfoLists(TTaskPanel* panel, TBitmap& picture) override;
+  void DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) override;
   // The View items of the main menu and the pop-up menu run this panel's
   // view actions.
   void BindViewActions(TTaskPanel* panel) override;
@@ -192,6 +218,23 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void SetCoordWindowShown(bool show);
   void ReloadView();
   void BuildMenus();
+  // The copy, picture and print actions: what they run, and when they may.
+  void InstallPictureActions();
+  void UpdatePictureActions();
+  // The lists a picture of the panel shows, in drawing order, and the
+  // panel's top-left corner in the window's client area.
+  std::vector<TfrmInfoListForm*> PictureInfoLists(TTaskPanel* panel) const;
+  TPoint PanelOrigin(TTaskPanel* panel) const;
+  void CreateInfoLists();
+  // The lists' places: kept per page, the top-right corner of the page's
+  // panels at first.
+  void StoreInfoPlaces(bool checkPage);
+  void PlaceInfoLists(bool checkPage);
+  void ResultInfoClosed();
+  bool CrossSectionNamed() const;
+  TPoint infoPlaces_[2][2]{};  // [page][section list, result list]
+  bool infoPlaced_[2] = {false, false};
+  bool pageChanging_ = false;
   // A scale box changed: the value goes to the active panel's mode, unless
   // it is not a scale (0 or less, or not a number), which puts the panel's
   // value back into the box; a value above the limit is taken as the limit.

@@ -1,6 +1,8 @@
 #include "design/rccolumn/ui/frmVasTabla.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "design/rccolumn/ColumnTexts.h"
@@ -52,7 +54,11 @@ TColumnResultCase ActiveColumnResultCase() {
 
 TfrmVasTabla::TfrmVasTabla(TComponent* AOwner, TKorvDataBase& db, const TColumnResultCase& resultCase,
                            const TColumnTableUnits& units)
-    : TfrmTabla(AOwner), Table(std::make_unique<TColumnResultTable>(db, units)) {
+    : TfrmVasTabla(AOwner, std::make_unique<TColumnResultTable>(db, units), resultCase) {}
+
+TfrmVasTabla::TfrmVasTabla(TComponent* AOwner, std::unique_ptr<TColumnResultTable> table,
+                           const TColumnResultCase& resultCase)
+    : TfrmTabla(AOwner), Table(std::move(table)) {
   SetName("frmVasTabla");
   Table->ResultCase = resultCase;
   Table->OnRow = [this](int32_t row) { return OnRowEvent ? OnRowEvent(this, row) : 0; };

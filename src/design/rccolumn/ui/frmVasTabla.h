@@ -51,16 +51,20 @@ class TfrmVasTabla : public TfrmTabla {
   TGridFrissites WriteCell(int32_t row, int32_t column, const std::string& text) override;
   TGridFrissites WriteCellValue(int32_t row, int32_t column, double value) override;
 
-  void BuildTable();
-  void StoreLayout();
+  virtual void BuildTable();
+  virtual void StoreLayout();
   bool PrepareAllRows() { return Table->PrepareAllRows(); }
   void NotifyRowChanged(int32_t row);
-  void acGotoStep(TObject* Sender);
+  virtual void acGotoStep(TObject* Sender);
   void ShowStep(TObject* Sender);
   // The window's title: the caption up to its "[" and the bracketed text.
   std::string TitleWith(const std::string& bracketed) const;
 
- private:
+ protected:
+  // A table of a variant (the Romanian one) over its own rows.
+  TfrmVasTabla(TComponent* AOwner, std::unique_ptr<TColumnResultTable> table, const TColumnResultCase& resultCase);
   bool Validating() const;
+
+ private:
   bool shownErrors_ = false;
 };

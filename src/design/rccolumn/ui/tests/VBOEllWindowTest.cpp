@@ -177,7 +177,9 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(w.Caption(), ProgramText(47301) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
-  for (TAction* a : w.LaterActions) EXPECT_FALSE(a->Enabled()) << a->Name();
+  // The pictures are there; the tools to come are not.
+  for (TAction* a : w.LaterActions)
+    EXPECT_EQ(a->Enabled(), a->Name() == "acCopy" || a->Name() == "acDokFoto" || a->Name() == "acNyomtat") << a->Name();
 
   ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
   EXPECT_TRUE(errors.empty()) << errors.front();
@@ -581,7 +583,7 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   const TMenuItem* bar = w.MainMenu->Items();
   ASSERT_EQ(bar->Count(), 4);
   using V = std::vector<std::string>;
-  EXPECT_EQ(actionsOf(bar->Items(0)), (V{"acNewVas", "acBetolt", "acExport", "acNyomtat"}));
+  EXPECT_EQ(actionsOf(bar->Items(0)), (V{"acNewVas", "acBetolt", "acExport", "acNyomtat", "acDokFoto"}));
   EXPECT_EQ(actionsOf(bar->Items(1)), (V{"acUndo", "acRedo", "-", "acSelectAll", "acCopy", "-", "acKoordEsBetonfedes",
                                          "acKiosztas", "acKorKiosztas", "-", "acDeleteSelected"}));
   EXPECT_EQ(actionsOf(bar->Items(3)), (V{"acVBOKmtInfo", "acVBOInfo", "acKoordinata", "-", "acVizszintesFelosztas",
@@ -600,7 +602,7 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   // The later tools stay disabled in the menus too.
   EXPECT_EQ(bar->Items(0)->Items(0)->Action(), w.acNewVas);
   EXPECT_TRUE(w.acNewVas->Enabled());
-  EXPECT_FALSE(w.LaterAction("acNyomtat")->Enabled());
+  EXPECT_TRUE(w.LaterAction("acNyomtat")->Enabled()) << "the print command is built";
   EXPECT_EQ(bar->Items(0)->Items(1)->Action(), w.acBetolt);
   EXPECT_TRUE(w.acBetolt->Enabled());
   EXPECT_EQ(w.SectionPanel->PopupMenu(), w.EllPopup);

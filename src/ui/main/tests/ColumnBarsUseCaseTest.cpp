@@ -1,0 +1,345 @@
+// An engineer lays a column's bars from scratch in the column window: the
+// column is selected in the main window and Column check pressed; New
+// reinforcement empties the section; four corner bars go in at cover
+// distance, a row of three bars between two of them, the row mirrored as
+// copies to the opposite face; undo and redo; the row bars get 20 mm; the
+// check page shows the verdicts and the information lists; the section is
+// saved as "C1" and OK assigns it. The model is saved and opened again: the
+// column carries "C1", and "C1" loaded in the window has the same bars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/rccolumn/ColumnCheckRun.h"
+#include "design/rccolumn/ColumnInfoRecords.h"
+#include "design/rccolumn/ColumnResultTable.h"
+#include "design/rccolumn/ColumnTexts.h"
+#include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/frVBOInfoList.h"
+#include "design/rccolumn/ui/frVBOPar.h"
+#include "design/rccolumn/ui/frVBOin.h"
+#include "design/rccolumn/ui/frVBOout.h"
+#include "design/rccolumn/ui/frmVasTabla.h"
+#include "foundation/settings/UnitPresets.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/ColumnSectionOwner.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
+
+namespace {
+
+// A frame under the Eurocode whose beam 1 is a 400 x 400 column of C30/37
+// with B500 bars; it carries column section "OLD" of two 16 mm bars.
+std::string SaveBarsFrame(const ScratchFolder& folder) {
+  TKorvDataBase db;
+  db.Create();
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+  db.SetDesignCode(dcEurocode);
+  analysed::BuildFrame(db);
+  TMaterialRec c{};
+  c.Name.Set("C30/37");
+  c.Kind = kMaterialConcrete;
+  c.Standard = MaterialCodeNumber(dcEurocode);
+  c.Ex = 3.2e7;
+  c.Poisson = 0.2;
+  SetMaterialValue(c, 173, 20000);
+  SetMaterialValue(c, 189, 0.002);
+  SetMaterialValue(c, 205, 0.002);
+  SetMaterialValue(c, 213, 0.0035);
+  SetMaterialValue(c, 221, 30000);
+  SetMaterialValue(c, 229, 1.5);
+  SetMaterialValue(c, 237, 1.0);
+  const int32_t concrete = int32_t(db.Materials().AddMaterial(c));
+  TRebarSteelRec s{};
+  s.Name.Set("B500");
+  s.Standard = MaterialCodeNumber(dcEurocode);
+  s.E = 2e8;
+  s.Strength = 500000.0 / 1.15;
+  s.Strain1 = s.Strength / 2e8;
+  s.Strain2 = 0.045;
+  const int32_t steel = int32_t(db.RebarSteels().AddRebarSteel(s));
+  db.Sections().AddRectangle(0, true, 0.4, 0.4);
+  const int32_t section = db.Sections().Count();
+  TSzelvenyRec named{};
+  db.Sections().GetSection(section, named);
+  named.Name.Set("R400");
+  db.Sections().PutSection(section, named);
+  TLineAttrRec attr{};
+  db.Lines().GetAttr(1, attr);
+  attr.Section = section;
+  attr.Material = concrete;
+  db.Lines().PutAttr(1, attr);
+  TVBOKmtList& columns = *ModelColumnSections(db);
+  TColumnSectionRec r{};
+  r.Name.Set("OLD");
+  r.CrossSection = section;
+  r.Params.Concrete = concrete;
+  r.Params.RebarSteel = steel;
+  r.Params.StirrupSpacing = 0.2f;
+  columns.PutSection(1, r);
+  columns.AddBar(1, TColumnBarRec{-0.1f, 0, 16});
+  columns.AddBar(1, TColumnBarRec{0.1f, 0, 16});
+  TLineRCParamRec lp{};
+  db.Lines().RCParams().GetParams(1, lp);
+  lp.ColumnSection = 1;
+  std::memcpy(reinterpret_cast<uint8_t*>(&lp) + 4, &r.Params, sizeof r.Params);
+  lp.Param32 = lp.Param36 = 1.0f;
+  lp.Param40 = 1;
+  db.Lines().RCParams().PutParams(1, lp);
+  const std::string file = folder.File("BarsFrame.kvs");
+  EXPECT_TRUE(db.Save(file, false));
+  return file;
+}
+
+// The bars of working section 1, sorted, in mm (rounded) and their diameters.
+using TBarList = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
+TBarList BarsOf(const TVBOKmtList& columns, int32_t section) {
+  TBarList bars;
+  for (int32_t j = 1; j <= columns.BarCount(section); ++j) {
+    TColumnBarRec b{};
+    columns.GetBar(columns.BarIndex(section, j), b);
+    bars.emplace_back(int32_t(std::lround(b.Y * 1000)), int32_t(std::lround(b.Z * 1000)), int32_t(std::lround(b.D)));
+  }
+  std::sort(bars.begin(), bars.end());
+  return bars;
+}
+
+class ColumnBarsUseCase : public AnalysedWindowUse {
+ protected:
+  void SetUp() override {
+    savedFactory_ = owners::ColumnSectionFactory;
+    InstallColumnSectionList();
+    ownUnits_ = GetQuantityObject(20) == nullptr;
+    if (ownUnits_) CreateQuantityObjects();
+    AnalysedWindowUse::SetUp();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  void TearDown() override {
+    AnalysedWindowUse::TearDown();
+    if (ownUnits_) FreeQuantityObjects();
+    owners::ColumnSectionFactory = savedFactory_;
+  }
+  std::string SettingsFileName() const override { return "User_columnbars.ini"; }
+
+  int Answer(TForm& f) {
+    if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* w = dynamic_cast<TfrmVBOEll*>(&f)) {
+      Application->ProcessMessages();  // the window's step after showing
+      work_(*w);
+      return mrNone;
+    }
+    if (auto* d = dynamic_cast<TfrmVBOPar*>(&f)) {
+      ++parameterDialogs_;
+      d->lblmKengyelTav->SetValueExt(0.2);
+      d->btnOK->Click();
+      return mrNone;
+    }
+    if (auto* d = dynamic_cast<TfrmVBOout*>(&f)) {
+      d->edNev->SetText("C1");
+      d->btnOK->Click();
+      return mrNone;
+    }
+    if (auto* d = dynamic_cast<TfrmVBOin*>(&f)) {
+      // Only the column section "C1", on the window's cross-section.
+      d->cbKmt->SetChecked(false);
+      d->cbVasalas->SetChecked(true);
+      for (int32_t i = 0; i < d->cmbVasalas->Items()->Count(); ++i)
+        if (d->cmbVasalas->Items()->Strings(i).find("C1") != std::string::npos) d->cmbVasalas->SetItemIndex(i);
+      d->btnOK->Click();
+      return mrNone;
+    }
+    return mrCancel;
+  }
+  void Open(const std::string& file) {
+    responder_.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    ASSERT_EQ(Db().GetFileName(), file);
+  }
+  TLineRCParamRec Params(int32_t line) {
+    TLineRCParamRec r{};
+    Db().Lines().RCParams().GetParams(line, r);
+    return r;
+  }
+
+  owners::TColumnSectionFactory savedFactory_ = nullptr;
+  TTestResponder responder_;
+  bool ownUnits_ = false;
+  int parameterDialogs_ = 0;
+  std::function<void(TfrmVBOEll&)> work_;
+};
+
+// The steps of laying the bars. Placing, rows, mirroring and the diameter
+// box go through the working section the way the window's undo records
+// them.
+struct TBarSteps {
+  TfrmVBOEll& w;
+  TVBOEllSession& s() { return *w.Session; }
+  // The section's box: y from b[0] to b[2], z from b[1] to b[3].
+  const double* Box() { return s().Data.SectionBox; }
+
+  void Step(const char* name, const std::vector<TColumnBarRec>& bars) {
+    s().AddUndoStep(name);
+    for (const TColumnBarRec& b : bars) s().Columns.AddBar(1, b);
+  }
+  // Four 25 mm corner bars at 35 mm cover: centres 35 + 12.5 mm from the faces.
+  void CornerBars() {
+    const double* b = Box();
+    const float e = 0.0475f;
+    Step("corners", {{float(b[0]) + e, float(b[1]) + e, 25}, {float(b[2]) - e, float(b[1]) + e, 25},
+                     {float(b[2]) - e, float(b[3]) - e, 25}, {float(b[0]) + e, float(b[3]) - e, 25}});
+  }
+  // Three 16 mm bars evenly between the two bottom corners.
+  void RowBetweenBottomCorners() {
+    const double* b = Box();
+    const float y1 = float(b[0]) + 0.0475f, y2 = float(b[2]) - 0.0475f, z = float(b[1]) + 0.0475f;
+    std::vector<TColumnBarRec> row;
+    for (int32_t k = 1; k <= 3; ++k) row.push_back({y1 + (y2 - y1) * float(k) / 4, z, 16});
+    Step("row", row);
+  }
+  // The row mirrored about the section's horizontal axis, as copies.
+  void MirrorRowAsCopies() {
+    const double* b = Box();
+    const float mid = float(b[1] + b[3]) / 2;
+    std::vector<TColumnBarRec> copies;
+    for (int32_t j = 5; j <= 7; ++j) {
+      TColumnBarRec r{};
+      s().Columns.GetBar(s().Columns.BarIndex(1, j), r);
+      copies.push_back({r.Y, 2 * mid - r.Z, r.D});
+    }
+    Step("mirror", copies);
+  }
+  // 20 mm for the bars of both rows.
+  void RowsTo20() {
+    s().AddUndoStep("diameter");
+    for (int32_t j = 5; j <= 10; ++j) {
+      TColumnBarRec r{};
+      const int64_t bar = s().Columns.BarIndex(1, j);
+      s().Columns.GetBar(bar, r);
+      r.D = 20;
+      s().Columns.PutBar(bar, r);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) {
+  const std::string file = SaveBarsFrame(folder_);
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1});
+  TBarList laid;
+  bool worked = false;
+  work_ = [&](TfrmVBOEll& w) {
+    worked = true;
+    TVBOEllSession& s = *w.Session;
+    EXPECT_EQ(s.Columns.GetName(1), "OLD");
+    EXPECT_EQ(s.Columns.BarCount(1), 2);
+    // New reinforcement: no bars, the parameters asked.
+    const int dialogsBefore = parameterDialogs_;
+    ASSERT_TRUE(w.acNewVasExecute());
+    EXPECT_EQ(parameterDialogs_, dialogsBefore + 1);
+    EXPECT_EQ(s.Columns.BarCount(1), 0);
+    EXPECT_FALSE(w.acUndo->Enabled());
+
+    TBarSteps steps{w};
+    steps.CornerBars();
+    steps.RowBetweenBottomCorners();
+    steps.MirrorRowAsCopies();
+    EXPECT_EQ(s.Columns.BarCount(1), 10);
+    // Undo takes the mirrored copies away, redo brings them back.
+    w.UpdateActionStates();
+    ASSERT_TRUE(w.acUndo->Enabled());
+    w.acUndoExecute();
+    EXPECT_EQ(s.Columns.BarCount(1), 7);
+    w.UpdateActionStates();
+    ASSERT_TRUE(w.acRedo->Enabled());
+    w.acRedoExecute();
+    EXPECT_EQ(s.Columns.BarCount(1), 10);
+    steps.RowsTo20();
+    w.UpdateActionStates();
+    laid = BarsOf(s.Columns, 1);
+    // Corners of 25 mm at (±152.5, ±152.5) mm; rows of 20 mm at y = -76, 0,
+    // 76 mm (a quarter of the 305 mm between the corners, rounded), z = ±152.5.
+    ASSERT_EQ(laid.size(), 10u);
+    EXPECT_EQ(std::count_if(laid.begin(), laid.end(), [](const auto& b) { return std::get<2>(b) == 25; }), 4);
+    EXPECT_EQ(std::count_if(laid.begin(), laid.end(), [](const auto& b) { return std::get<2>(b) == 20; }), 6);
+
+    // The section list shows the new ratio: 4 x 25 mm and 6 x 20 mm on
+    // 0.16 m²: 100 x (4 x 4.909e-4 + 6 x 3.142e-4) / 0.16 = 2.41 %.
+    TColumnSectionInfo info{};
+    BuildColumnSectionInfo(w.CheckSubject(), info);
+    EXPECT_DOUBLE_EQ(info.Ratio, 2.41);
+    EXPECT_TRUE(w.SectionInfo->Visible());
+
+    // The check page asks to save the changes first: Yes, as "C1".
+    responder_.MessageBoxAnswers = {IDYES};
+    ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+    EXPECT_EQ(s.Columns.GetName(1), "C1");
+    ASSERT_NE(w.Table, nullptr);
+    const TColumnResultTable& t = *w.Table->Table;
+    int32_t rows = 0;
+    for (int32_t i = 1; i <= t.Rows.Count(); ++i) {
+      if (t.Rows.GetElement(i) <= 0) continue;
+      ++rows;
+      // The frame's forces (N and V of 10 kN at most, M of 30 kNm at most)
+      // lie far inside the surface of the 400 x 400 column.
+      EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
+    }
+    EXPECT_GT(rows, 0);
+    // The result list beside the panels.
+    w.acVBOInfo->Execute();
+    EXPECT_TRUE(w.ResultInfo->Visible());
+    EXPECT_EQ(w.ResultInfo->Data().ResultsValid, 1);
+    w.btnOK->Click();
+  };
+  Run("acVBO");
+  ASSERT_TRUE(worked);
+  TVBOKmtList& stored = *ModelColumnSections(Db());
+  ASSERT_EQ(stored.Count(), 2) << "OLD kept, C1 added";
+  EXPECT_EQ(stored.GetName(2), "C1");
+  EXPECT_EQ(Params(1).ColumnSection, 2) << "OK assigns C1 to the column";
+  EXPECT_EQ(BarsOf(stored, 2), laid);
+
+  // Saved, opened again: the column carries C1 with the same bars, and C1
+  // loaded in the window brings them too.
+  Run("acMent");
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1});
+  worked = false;
+  work_ = [&](TfrmVBOEll& w) {
+    worked = true;
+    EXPECT_EQ(w.Session->Columns.GetName(1), "C1");
+    EXPECT_EQ(BarsOf(w.Session->Columns, 1), laid);
+    ASSERT_TRUE(w.acNewVasExecute());
+    EXPECT_EQ(w.Session->Columns.BarCount(1), 0);
+    ASSERT_TRUE(w.acBetoltExecute());
+    EXPECT_EQ(w.Session->Columns.GetName(1), "C1");
+    EXPECT_EQ(BarsOf(w.Session->Columns, 1), laid);
+    WORD key = VK_ESCAPE;
+    w.FormKeyDown(&w, key, TShiftState{});
+  };
+  Run("acVBO");
+  EXPECT_TRUE(worked);
+}
