@@ -34,6 +34,97 @@ void AddRing(TPolygonList& list, const std::vector<TVector2>& ring, bool asMater
   }
 }
 
+// Twice the signed area of a closed ring (> 0: counter-clockwise).
+double RingArea2(const std::vector<TVector2>& ring) {
+  double a = 0;
+  for (size_t k = 0; k + 1 < ring.size(); ++k) a += ring[k].x * ring[k + 1].y - ring[k + 1].x * ring[k].y;
+  return a;
+}
+
+// Whether the segments a-b and c-d cross or touch (orientation tests).
+bool SegmentsTouch(const TVector2& a, const TVector2& b, const TVector2& c, const TVector2& d) {
+  auto orient = [](const TVector2& p, const TVector2& q, const TVector2& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double d1 = orient(a, b, c), d2 = orient(a, b, d), d3 = orient(c, d, a), d4 = orient(c, d, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto within = [](const TVector2& p, const TVector2& q, const TVector2& r) {
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  return (d1 == 0 && within(a, b, c)) || (d2 == 0 && within(a, b, d)) || (d3 == 0 && within(c, d, a)) ||
+         (d4 == 0 && within(c, d, b));
+}
+
+// The closed ring (counter-clockwise) with every edge moved by shift along
+// its left normal (> 0: inwards) and the corners mitred. Inwards this is the
+// offset region exactly at convex corners and a little less at reflex ones;
+// outwards (a hole grown) a little more at its corners. False when an edge
+// would vanish or turn round, or the result would cross itself: the
+// polygon library's offset takes over then.
+bool MitredRing(const std::vector<TVector2>& ring, double shift, std::vector<TVector2>& out) {
+  out.clear();
+  const size_t n = ring.size() < 2 ? 0 : ring.size() - 1;
+  if (n < 3) return false;
+  std::vector<TVector2> dir(n), nor(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double dy = ring[i + 1].x - ring[i].x, dz = ring[i + 1].y - ring[i].y, l = std::hypot(dy, dz);
+    if (!(l > 1e-9)) return false;
+    dir[i] = TVector2{dy / l, dz / l};
+    nor[i] = TVector2{-dz / l, dy / l};
+  }
+  out.resize(n + 1);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t h = (i + n - 1) % n;
+    const TVector2 p{ring[i].x + nor[h].x * shift, ring[i].y + nor[h].y * shift};
+    const TVector2 q{ring[i].x + nor[i].x * shift, ring[i].y + nor[i].y * shift};
+    const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
+    if (std::fabs(cross) < 1e-12) {
+      if (dir[h].x * dir[i].x + dir[h].y * dir[i].y < 0) return false;  // the run turns straight back
+      out[i] = q;
+      continue;
+    }
+    // p + t dir[h] = q + u dir[i]
+    const double t = ((q.x - p.x) * dir[i].y - (q.y - p.y) * dir[i].x) / cross;
+    out[i] = TVector2{p.x + t * dir[h].x, p.y + t * dir[h].y};
+  }
+  out[n] = out[0];
+  for (size_t i = 0; i < n; ++i) {
+    const double dy = out[i + 1].x - out[i].x, dz = out[i + 1].y - out[i].y;
+    if (!(dy * dir[i].x + dz * dir[i].y > 1e-12)) return false;
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // neighbours across the seam
+      if (SegmentsTouch(out[i], out[i + 1], out[j], out[j + 1])) return false;
+    }
+  return true;
+}
+
+// The ring counter-clockwise.
+std::vector<TVector2> Ccw(std::vector<TVector2> ring) {
+  if (RingArea2(ring) < 0) std::reverse(ring.begin(), ring.end());
+  return ring;
+}
+
+// The region of one closed ring moved by value (< 0 shrinks, > 0 grows):
+// mitred directly when that is sound, else by the polygon library.
+std::unique_ptr<TPolygonList> OffsetRing(const std::vector<TVector2>& ring, double value,
+                                         const TOffsetProgressEvent& progress) {
+  auto result = std::make_unique<TPolygonList>();
+  const std::vector<TVector2> ccw = Ccw(ring);
+  std::vector<TVector2> moved;
+  if (MitredRing(ccw, -value, moved) && RingArea2(moved) > 0) {
+    AddRing(*result, moved, true);
+    return result;
+  }
+  TPolygonList one;
+  AddRing(one, ccw, true);
+  if (one.Count() == 0) return result;
+  std::unique_ptr<TPolygonList> r = one.TeljesBevagas(nullptr, nullptr, value, progress, nullptr);
+  return r ? std::move(r) : std::move(result);
+}
+
 // region := region united with add.
 void Unite(std::unique_ptr<TPolygonList>& region, const TPolygonList& add) {
   if (add.Count() == 0) return;
@@ -121,63 +212,47 @@ bool BuildCoverRegion(const TAzonPoliListObj& pick, double cover, TCoverRegionPr
   for (size_t k = 0; k < arcOuters.size() && !r.Cancelled; ++k) {
     r.Finished = int32_t(k);
     r.Position(kCoverStepSize * r.Finished);
-    TPolygonList one;
-    AddRing(one, arcOuters[k], true);
-    if (one.Count() == 0) continue;
-    std::unique_ptr<TPolygonList> inner = one.TeljesBevagas(nullptr, nullptr, -cover, r.Event(), nullptr);
+    std::unique_ptr<TPolygonList> inner = OffsetRing(arcOuters[k], -cover, r.Event());
     if (!r.CheckCancel() && inner) Unite(region, *inner);
   }
   if (!r.Cancelled && !plainOuters.empty()) {
     r.Finished = int32_t(arcOuters.size());
     r.Position(kCoverStepSize * r.Finished);
-    auto all = std::make_unique<TPolygonList>();
-    for (const auto& ring : plainOuters) {
-      TPolygonList one;
-      AddRing(one, ring, true);
-      Unite(all, one);
-    }
-    if (all->Count() > 0) {
-      std::unique_ptr<TPolygonList> inner = all->TeljesBevagas(nullptr, nullptr, -cover, r.Event(), nullptr);
+    if (plainOuters.size() == 1) {
+      std::unique_ptr<TPolygonList> inner = OffsetRing(plainOuters[0], -cover, r.Event());
       if (!r.CheckCancel() && inner) Unite(region, *inner);
+    } else {
+      auto all = std::make_unique<TPolygonList>();
+      for (const auto& ring : plainOuters) {
+        TPolygonList one;
+        AddRing(one, ring, true);
+        Unite(all, one);
+      }
+      if (all->Count() > 0) {
+        std::unique_ptr<TPolygonList> inner = all->TeljesBevagas(nullptr, nullptr, -cover, r.Event(), nullptr);
+        if (!r.CheckCancel() && inner) Unite(region, *inner);
+      }
     }
   }
   if (!r.Cancelled && !holes.empty() && region->Count() > 0) {
     r.Finished = steps - 1;
     r.Position(kCoverStepSize * r.Finished);
-    // A frame around the holes, wide enough that its own offset stays clear
-    // of them; the holes cut from it, the whole shrunk by the cover, which
-    // grows the holes; the frame's outline dropped, the grown holes taken
-    // from the region.
-    double lo[2] = {holes[0][0].x, holes[0][0].y}, hi[2] = {lo[0], lo[1]};
-    for (const auto& ring : holes)
-      for (const TVector2& p : ring) {
-        lo[0] = std::min(lo[0], p.x);
-        lo[1] = std::min(lo[1], p.y);
-        hi[0] = std::max(hi[0], p.x);
-        hi[1] = std::max(hi[1], p.y);
+    // Every hole grown by the cover; overlapping ones united; all of them
+    // taken from the region at once.
+    auto grown = std::make_unique<TPolygonList>();
+    for (size_t h = 0; h < holes.size() && !r.Cancelled; ++h) {
+      std::unique_ptr<TPolygonList> g = OffsetRing(holes[h], cover, r.Event());
+      r.Position(kCoverStepSize * r.Finished + int32_t(kCoverStepSize * (h + 1) / holes.size()));
+      if (r.CheckCancel() || !g || g->Count() == 0) continue;
+      bool meets = false;
+      for (int32_t i = 0; i < grown->Count() && !meets; ++i) {
+        TPolygon* a = grown->GetPolygon(i);
+        meets = !(a->MaxX() < g->MinX() || g->MaxX() < a->MinX() || a->MaxY() < g->MinY() || g->MaxY() < a->MinY());
       }
-    const double w = hi[0] - lo[0] + 4 * cover, h = hi[1] - lo[1] + 4 * cover;
-    auto frame = std::make_unique<TPolygonList>();
-    AddRing(*frame,
-            {{lo[0] - w, lo[1] - h}, {hi[0] + w, lo[1] - h}, {hi[0] + w, hi[1] + h}, {lo[0] - w, hi[1] + h},
-             {lo[0] - w, lo[1] - h}},
-            true);
-    for (const auto& ring : holes) {
-      TPolygonList hole;
-      AddRing(hole, ring, true);
-      if (hole.Count() > 0) frame = frame->Difference(hole);
+      if (meets) Unite(grown, *g);
+      else grown->AddFromPolygonList(*g);
     }
-    std::unique_ptr<TPolygonList> shrunk = frame->TeljesBevagas(nullptr, nullptr, -cover, r.Event(), nullptr);
-    if (!r.CheckCancel() && shrunk) {
-      TPolygonList grown;
-      for (int32_t i = 0; i < shrunk->Count(); ++i) {
-        TPolygon* p = shrunk->GetPolygon(i);
-        if (p->Get_Terulet() >= 0) continue;
-        std::unique_ptr<TPolygon> turned = p->InvertPolygon();
-        grown.AddCopy(*turned);
-      }
-      if (grown.Count() > 0) region = region->Difference(grown);
-    }
+    if (!r.Cancelled && grown->Count() > 0) region = region->Difference(*grown);
   }
   r.Position(kCoverStepSize * steps);
   if (r.Cancelled) return false;

@@ -1,7 +1,9 @@
 // The cover region of the column window: the part of the section that lies
 // at least the cover inside the concrete outline, where bar centres keep the
 // cover. Built from the window's pick polygons (outer polygons offset inwards
-// by the cover, holes grown by it and taken away) and cached with the cover
+// by the cover, holes grown by it and taken away; a polygon whose mitred
+// offset stays sound is offset directly, any other by the polygon library's
+// offset, which costs a Boolean operation per edge) and cached with the cover
 // it was built for (TVBOWindowData::CoverRegionCover; -1 or any other value:
 // stale). A cancelled or failed build leaves the cache stale, so the next use
 // builds it again.

@@ -140,6 +140,20 @@ TEST(ColumnCoverRegion, OutlinesShrinkAndHolesGrowByTheCover) {
   EXPECT_EQ(p.Maximum, 2000);  // the outlines, then the holes
 }
 
+TEST(ColumnCoverRegion, ARibNarrowerThanTwiceTheCoverVanishes) {
+  // A 20 mm rib 100 mm high on top of the 400 x 600 rectangle: with a cover
+  // of 35 mm its edges would turn round, so the polygon library offsets it;
+  // the region is the rectangle's, 0.33 x 0.53 = 0.1749 m².
+  TAzonPoliListObj pick;
+  pick.Create();
+  CovRing(pick, {{0, 0}, {0.4, 0}, {0.4, 0.6}, {0.21, 0.6}, {0.21, 0.7}, {0.19, 0.7}, {0.19, 0.6}, {0, 0.6}}, 0);
+  std::vector<std::vector<TVector2>> region;
+  ASSERT_TRUE(BuildCoverRegion(pick, 0.035, nullptr, region));
+  EXPECT_NEAR(CovArea(region), 0.1749, 1e-6);
+  EXPECT_FALSE(CovInside(region, 0.2, 0.6));
+  EXPECT_TRUE(CovInside(region, 0.2, 0.56));
+}
+
 TEST(ColumnCoverRegion, CircleOfArcsOffsetAsSixtyChords) {
   TAzonPoliListObj pick;
   pick.Create();
