@@ -11,6 +11,7 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOPar.h"
@@ -315,6 +316,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->InitFields();
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
+  BarTools = std::make_unique<TVBOEllBarTools>(*this);
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -345,6 +347,8 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
 
 TfrmVBOEll::~TfrmVBOEll() {
   if (CurrentWindow == this) CurrentWindow = nullptr;
+  // The editor's tasks end while the panels and the coordinate window are still here.
+  BarTools.reset();
   if (Koord) {
     Koord->Free();
     Koord = nullptr;
@@ -398,6 +402,7 @@ void TfrmVBOEll::FormShow() {
   ResultDesktop->SetVisible(false);
   BindViewActions(SectionPanel);
   ReloadView();
+  BarTools->Start();
   UpdateActionStates();
 }
 
@@ -613,6 +618,7 @@ void TfrmVBOEll::PageChanged() {
     InvalidateSection();
     BindViewActions(SectionPanel);
   }
+  if (BarTools) BarTools->PageChanged();
   UpdateActionStates();
 }
 
@@ -735,6 +741,7 @@ void TfrmVBOEll::FormCloseQuery(bool& canClose) {
 }
 
 void TfrmVBOEll::FormClose() {
+  if (BarTools) BarTools->Stop();
   if (Model) Model->ViewSettingsB = Session->Data.Settings;
   if (Table) {
     Table->Free();
@@ -853,8 +860,10 @@ void TfrmVBOEll::UpdateActionStates() {
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
   acNewVas->SetEnabled(input && s.Data.CrossSectionIndex > 0);
-  acUndo->SetEnabled(input && s.CanUndo());
-  acRedo->SetEnabled(input && s.CanRedo());
+  // Undo waits while a bar tool runs.
+  const bool undoOffered = !BarTools || BarTools->UndoOffered;
+  acUndo->SetEnabled(input && undoOffered && s.CanUndo());
+  acRedo->SetEnabled(input && undoOffered && s.CanRedo());
   for (bool redo : {false, true}) {
     TAction* a = redo ? acRedo : acUndo;
     const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
@@ -872,6 +881,7 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  if (BarTools) BarTools->UpdateActions();
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());

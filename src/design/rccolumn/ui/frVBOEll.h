@@ -37,6 +37,7 @@ class TTmrCombo;
 class TTmrSpinEdit;
 class TPanel;
 class TTabSheet;
+class TVBOEllBarTools;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
@@ -126,8 +127,10 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acAblakMegszuntetes;
   TAction* acMegsem = nullptr;  // Cancel to the current task
   // The bar editor, pictures, 3-D view, info lists and printing: shown,
-  // disabled until they are built.
+  // disabled until they are built (the bar actions are enabled by BarTools).
   std::vector<TAction*> LaterActions;
+  // The bar tools of the input page: buttons, value boxes, the editor's tasks.
+  std::unique_ptr<TVBOEllBarTools> BarTools;
 
   // --- TVBOWindowLink ---
   TVBOWindowData& WindowData() override { return Session->Data; }
