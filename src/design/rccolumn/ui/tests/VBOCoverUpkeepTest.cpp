@@ -13,12 +13,14 @@
 #include "design/rccolumn/ColumnBarUpkeep.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "design/rccolumn/ui/VBOCoverUpkeep.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
 
 namespace {
@@ -111,16 +113,19 @@ TEST_F(VBOCoverUpkeepTest, ALoadRemovesBarsOutsideTheConcreteAndBuildsTheRegion)
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], ProgramText(kTextUpkeepWarning) + "|" + ProgramText(kTextBarsOutsideRemoved));
   EXPECT_FALSE(s.CanUndo()) << "the loaded section is the start";
-  // The region of the default cover 35 mm: 330 x 330 mm.
-  EXPECT_EQ(s.Data.CoverRegionCover, kVBOEllDefaultCover);
+  // The cover box takes the smallest clear cover of the bars, 50 - 10 = 40
+  // mm, and the region follows it: 320 x 320 mm.
+  ASSERT_NE(w.BarTools, nullptr);
+  EXPECT_NEAR(w.BarTools->Cover(), 0.04, 1e-9);
+  EXPECT_NEAR(s.Data.CoverRegionCover, 0.04, 1e-9);
   ASSERT_EQ(s.Data.CoverRegion.size(), 1u);
   double lo = 1e9, hi = -1e9;
   for (const TVector2& p : s.Data.CoverRegion[0]) {
     lo = std::min(lo, p.x);
     hi = std::max(hi, p.x);
   }
-  EXPECT_NEAR(lo, box[0] + 0.035, 1e-6);
-  EXPECT_NEAR(hi, box[2] - 0.035, 1e-6);
+  EXPECT_NEAR(lo, box[0] + 0.04, 1e-6);
+  EXPECT_NEAR(hi, box[2] - 0.04, 1e-6);
 }
 
 TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
@@ -137,7 +142,7 @@ TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
     return p;
   };
   errors.clear();
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Failed);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Failed);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], ProgramText(kTextCoverRegion) + "|" + ProgramText(kTextCoverRegionFailed));
   EXPECT_NE(ProgramText(kTextCoverRegionFailed), "") << "a language text";
@@ -147,15 +152,15 @@ TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
 
   raise = false;
   cancel = true;
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Cancelled);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Cancelled);
   EXPECT_EQ(errors.size(), 1u) << "a cancel is no fault";
   EXPECT_TRUE(d.CoverRegion.empty());
   EXPECT_EQ(d.CoverRegionCover, -1);
 
   cancel = false;
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Built);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Built);
   EXPECT_FALSE(d.CoverRegion.empty());
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Unchanged);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Unchanged);
   EXPECT_EQ(finishes, 3);
 }
 
