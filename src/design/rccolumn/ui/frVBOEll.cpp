@@ -409,7 +409,7 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
-  AfterLoad();
+  AfterLoad(true);
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
@@ -438,9 +438,9 @@ void TfrmVBOEll::ReloadView() {
 
 void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
 
-void TfrmVBOEll::AfterLoad() {
+void TfrmVBOEll::AfterLoad(bool judgeBars) {
   if (!CoverUpkeep) return;
-  CoverUpkeep->RemoveInadmissibleBars();
+  if (judgeBars) CoverUpkeep->RemoveInadmissibleBars();
   if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
@@ -825,7 +825,9 @@ bool TfrmVBOEll::acBetoltExecute() {
     const double c = CoverUpkeep->CoverOfBars();
     if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
   }
-  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad();
+  // A cross-section alone: the former bars are not judged on it (a new
+  // reinforcement follows).
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection);
   if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of

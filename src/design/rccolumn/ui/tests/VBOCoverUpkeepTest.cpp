@@ -128,6 +128,24 @@ TEST_F(VBOCoverUpkeepTest, ALoadRemovesBarsOutsideTheConcreteAndBuildsTheRegion)
   EXPECT_NEAR(hi, box[2] - 0.04, 1e-6);
 }
 
+TEST_F(VBOCoverUpkeepTest, ACrossSectionAloneDoesNotJudgeTheFormerBars) {
+  // A 200 x 200 cross-section 2: the bar at (350, 350) mm would be outside
+  // it, but a new reinforcement follows and no message is due.
+  Stored({{0.05f, 0.05f, 20}, {0.35f, 0.35f, 20}});
+  m.db.Sections().AddRectangle(0, true, 0.2, 0.2);
+  TfrmVBOEll& w = OpenAndLoad();
+  errors.clear();
+  w.Dialogs.Parameters = [](TColumnParamBlock&, TLineRCParamRec&, double&) { return false; };
+  w.Dialogs.Load = [](TColumnLoadChoice& c) {
+    c = {2, 0, true, false};
+    return true;
+  };
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(w.Session->Columns.BarCount(1), 0);
+  EXPECT_FALSE(w.Session->Data.CoverRegion.empty()) << "the region of the new outline";
+}
+
 TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
   Stored({{0.05f, 0.05f, 20}});
   TfrmVBOEll& w = OpenAndLoad();
