@@ -215,4 +215,23 @@ TEST_F(VBOCoverUpkeepTest, TheBoxesValuesReachTheBars) {
   EXPECT_TRUE(s.CanUndo());
 }
 
+TEST_F(VBOCoverUpkeepTest, TheWindowsBoxesAreWiredToTheBars) {
+  // Bar 1 of 16 mm selected; bar 2 35 mm from the left edge (clear cover 25 mm).
+  Stored({{0.2f, 0.2f, 16}, {0.035f, 0.2f, 20}});
+  TfrmVBOEll& w = OpenAndLoad();
+  TVBOEllSession& s = *w.Session;
+  ASSERT_NE(w.BarTools, nullptr);
+  s.Columns.SetBarFlag(s.Columns.BarIndex(1, 1), kBarSelected, true);
+  w.BarTools->lblmAtmero->SetValueExt(0.02);
+  w.BarTools->DiameterChanged();
+  EXPECT_EQ(Bar(1).D, 20);
+  EXPECT_EQ(Bar(2).D, 20);
+  EXPECT_TRUE(s.CanUndo());
+  answer = true;
+  w.BarTools->lblmBetonfedes->SetValueExt(0.03);
+  w.BarTools->CoverChanged();
+  EXPECT_NEAR(s.Data.CoverRegionCover, 0.03, 1e-9);
+  EXPECT_NEAR(Bar(2).Y, box[0] + 0.04, 1e-6) << "slid to 30 + 10 mm from the edge";
+}
+
 }  // namespace
