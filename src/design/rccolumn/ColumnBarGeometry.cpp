@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "design/rccolumn/VBOWindowData.h"
@@ -561,19 +562,16 @@ bool TColumnBarGeometry::IsInsideSection(double y, double z) const {
 }
 
 int32_t TColumnBarGeometry::FindSameBar(const TColumnBarRec& bar, bool skipSelected) const {
-  Sync();
-  return bucket_.FindSameBar(bar, skipSelected);
+  return Bucket().FindSameBar(bar, skipSelected);
 }
 
 bool TColumnBarGeometry::BarCollides(const TColumnBarRec& bar, bool skipSelected) const {
-  Sync();
-  return bucket_.BarCollides(bar, skipSelected);
+  return Bucket().BarCollides(bar, skipSelected);
 }
 
 int32_t TColumnBarGeometry::AddBarUnlessPresent(const TColumnBarRec& bar, bool moving) {
-  Sync();
   if (!data_.Columns) return 0;
-  return ::AddBarUnlessPresent(*data_.Columns, 1, bar, moving, &bucket_, &data_.ResultsValid);
+  return ::AddBarUnlessPresent(*data_.Columns, 1, bar, moving, &Bucket(), &data_.ResultsValid);
 }
 
 bool TColumnBarGeometry::CoverPositionAtContour(const TBarContourHit& hit, double d, double coverMm, TVector2& first,
@@ -591,6 +589,9 @@ TBarSectionOutline TColumnBarGeometry::Outline() const {
   return BarOutlineOf(data_.Sections->GetGraph(1));
 }
 
-void TColumnBarGeometry::Sync() const {
-  if (bucket_.List() != data_.Columns || bucket_.Section() != 1) bucket_.Attach(data_.Columns, 1);
+TColumnBarBucket& TColumnBarGeometry::Bucket() const {
+  if (!data_.BarBucket) data_.BarBucket = std::make_shared<TColumnBarBucket>();
+  TColumnBarBucket& b = *data_.BarBucket;
+  if (b.List() != data_.Columns || b.Section() != 1) b.Attach(data_.Columns, 1);
+  return b;
 }

@@ -158,7 +158,9 @@ class TColumnBarBucket {
 int32_t AddBarUnlessPresent(TVBOKmtList& list, int64_t section, const TColumnBarRec& bar, bool moving,
                             const TColumnBarBucket* bucket = nullptr, bool* resultsValid = nullptr);
 
-// The window's forms of the services above, on section 1 of its lists.
+// The window's forms of the services above, on section 1 of its lists; the
+// bar grid is the window's own (TVBOWindowData::BarBucket), so that it lasts
+// from one question to the next while the bars stay as they are.
 class TColumnBarGeometry {
  public:
   explicit TColumnBarGeometry(TVBOWindowData& data);
@@ -174,7 +176,6 @@ class TColumnBarGeometry {
   TBarSectionOutline Outline() const;
 
  private:
-  void Sync() const;
+  TColumnBarBucket& Bucket() const;
   TVBOWindowData& data_;
-  mutable TColumnBarBucket bucket_;
 };
