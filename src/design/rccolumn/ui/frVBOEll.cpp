@@ -409,7 +409,7 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
-  AfterLoad(true);
+  AfterLoad(true, false);
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
@@ -438,9 +438,13 @@ void TfrmVBOEll::ReloadView() {
 
 void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
 
-void TfrmVBOEll::AfterLoad(bool judgeBars) {
+void TfrmVBOEll::AfterLoad(bool judgeBars, bool coverFromBars) {
   if (!CoverUpkeep) return;
   if (judgeBars) CoverUpkeep->RemoveInadmissibleBars();
+  if (coverFromBars && BarTools) {
+    const double c = CoverUpkeep->CoverOfBars();
+    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
+  }
   if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
@@ -820,14 +824,10 @@ bool TfrmVBOEll::acBetoltExecute() {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
   }
-  // A column section loaded: the cover box takes the smallest clear cover of its bars.
-  if (choice.LoadColumnSection && BarTools) {
-    const double c = CoverUpkeep->CoverOfBars();
-    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
-  }
   // A cross-section alone: the former bars are not judged on it (a new
-  // reinforcement follows).
-  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection);
+  // reinforcement follows). A column section: the cover box takes the
+  // smallest clear cover of its bars.
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection, choice.LoadColumnSection);
   if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of
