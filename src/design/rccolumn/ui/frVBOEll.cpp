@@ -13,6 +13,8 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOCoverUpkeep.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
@@ -344,6 +346,19 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
   CreateInfoLists();
+  CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
+  BarTools = std::make_unique<TVBOEllBarTools>(*this);
+  // The boxes' values reach the bars and the cover region.
+  BarTools->OnDiameterApplied = [this](double metres) {
+    if (metres > 0 && !CheckPageActive()) CoverUpkeep->ApplyDiameter(metres);
+  };
+  BarTools->OnCoverApplied = [this](double cover) {
+    if (cover > 0 && !CheckPageActive()) CoverUpkeep->CoverChanged(cover);
+  };
+  CoverValue = [this] {
+    const double c = BarTools ? BarTools->Cover() : 0;
+    return c > 0 ? c : kVBOEllDefaultCover;
+  };
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -375,6 +390,8 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
 
 TfrmVBOEll::~TfrmVBOEll() {
   if (CurrentWindow == this) CurrentWindow = nullptr;
+  // The editor's tasks end while the panels and the coordinate window are still here.
+  BarTools.reset();
   if (Koord) {
     Koord->Free();
     Koord = nullptr;
@@ -422,12 +439,14 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
+  AfterLoad(true, false);
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
   ResultDesktop->SetVisible(false);
   BindViewActions(SectionPanel);
   ReloadView();
+  BarTools->Start();
   UpdateActionStates();
   if (ResultInfo) ResultInfo->SetVisible(false);
   UpdateInfoLists();
@@ -454,6 +473,16 @@ void TfrmVBOEll::InvalidateSection() {
   SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw}));
   // The bars changed: the reinforcement ratio with them.
   UpdateSectionInfo();
+}
+
+void TfrmVBOEll::AfterLoad(bool judgeBars, bool coverFromBars) {
+  if (!CoverUpkeep) return;
+  if (judgeBars) CoverUpkeep->RemoveInadmissibleBars();
+  if (coverFromBars && BarTools) {
+    const double c = CoverUpkeep->CoverOfBars();
+    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
+  }
+  if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
 // --- the link of the panels ---
@@ -653,6 +682,7 @@ void TfrmVBOEll::PageChanged() {
     InvalidateSection();
     BindViewActions(SectionPanel);
   }
+  if (BarTools) BarTools->PageChanged();
   UpdateActionStates();
   // The lists go where they were on this page; hiding one on the way is
   // not the user's closing it.
@@ -779,6 +809,7 @@ void TfrmVBOEll::FormCloseQuery(bool& canClose) {
 }
 
 void TfrmVBOEll::FormClose() {
+  if (BarTools) BarTools->Stop();
   if (Model) Model->ViewSettingsB = Session->Data.Settings;
   if (Table) {
     Table->Free();
@@ -837,8 +868,12 @@ bool TfrmVBOEll::acBetoltExecute() {
   if (choice.LoadColumnSection) {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
-    s.ClearUndo();
   }
+  // A cross-section alone: the former bars are not judged on it (a new
+  // reinforcement follows). A column section: the cover box takes the
+  // smallest clear cover of its bars.
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection, choice.LoadColumnSection);
+  if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of
   // the former one cannot lie on it).
@@ -900,8 +935,10 @@ void TfrmVBOEll::UpdateActionStates() {
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
   acNewVas->SetEnabled(input && s.Data.CrossSectionIndex > 0);
-  acUndo->SetEnabled(input && s.CanUndo());
-  acRedo->SetEnabled(input && s.CanRedo());
+  // Undo waits while a bar tool runs.
+  const bool undoOffered = !BarTools || BarTools->UndoOffered;
+  acUndo->SetEnabled(input && undoOffered && s.CanUndo());
+  acRedo->SetEnabled(input && undoOffered && s.CanRedo());
   for (bool redo : {false, true}) {
     TAction* a = redo ? acRedo : acUndo;
     const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
@@ -924,6 +961,7 @@ void TfrmVBOEll::UpdateActionStates() {
   // on the check page.
   acVBOKmtInfo->SetEnabled(CrossSectionNamed());
   acVBOInfo->SetEnabled(!input && s.Data.ResultsValid);
+  if (BarTools) BarTools->UpdateActions();
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());

@@ -177,9 +177,12 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(w.Caption(), ProgramText(47301) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
-  // The pictures are there; the tools to come are not.
-  for (TAction* a : w.LaterActions)
-    EXPECT_EQ(a->Enabled(), a->Name() == "acCopy" || a->Name() == "acDokFoto" || a->Name() == "acNyomtat") << a->Name();
+  // The bar actions of a section with bars work on the input page (the
+  // layouts and the move tools once their tools are registered), and the
+  // pictures are there.
+  for (const char* name : {"acKoordEsBetonfedes", "acSelectAll", "acDeleteSelected", "acKijeloles", "acCopy",
+                           "acDokFoto", "acNyomtat"})
+    EXPECT_TRUE(w.LaterAction(name)->Enabled()) << name;
 
   ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
   EXPECT_TRUE(errors.empty()) << errors.front();
