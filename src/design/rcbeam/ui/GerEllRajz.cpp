@@ -15,6 +15,7 @@
 #include "foundation/settings/UnitSystem.h"
 #include "graphics/devices/DevStd.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "solver/WorkerPool.h"
 
 const std::array<int32_t, 44> kBeamColorEntries{0,  67, 67, 10, 11, 70, 70, 11, 11, 11, 33, 67, 70, 67, 67,
                                                 62, 61, 11, 11, 11, 11, 10, 10, 70, 70, 70, 70, 70, 70, 70,
@@ -144,6 +145,8 @@ void TGerEllRajz::SetPen(TColor color, int32_t width) {
 
 void TGerEllRajz::Draw() {
   Drawn = TDrawn{};
+  // The chain's points may have changed since the last draw.
+  columnsValid_ = false;
   widths_.clear();
   heights_.clear();
   formatted_.clear();
@@ -206,16 +209,6 @@ void TGerEllRajz::DrawPolyline(const std::vector<TPoint2D>& pts) {
   Drawn.CurvePoints += int32_t(pts.size());
 }
 
-namespace {
-
-std::vector<TPoint2D> ToPoints(const std::vector<TPlotPoint>& plot) {
-  std::vector<TPoint2D> pts(plot.size());
-  for (size_t i = 0; i < plot.size(); ++i) pts[i] = {plot[i].X, plot[i].Y};
-  return pts;
-}
-
-}  // namespace
-
 std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const {
   const std::vector<double>& x = Chain->ReducedPoints.X;
   const size_t n = x.size();
@@ -231,16 +224,54 @@ std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const 
   return {first, std::max(first, last)};
 }
 
+const TPixelColumnRuns& TGerEllRajz::Columns(const TBandXMap& xm) {
+  const std::vector<double>& x = Chain->ReducedPoints.X;
+  const auto [from, to] = VisiblePoints(xm);
+  const TColumnsKey key{x.data(), xm.Left, xm.X0, xm.K, std::abs(Device->PixelsToWorldX(1)), from, to};
+  if (columnsValid_ && key == columnsKey_) return columns_;
+  SplitPixelColumns(from, to, key.Left, key.Width, [&](size_t i) { return xm.Map(x[i]); }, columns_);
+  columnsKey_ = key;
+  columnsValid_ = true;
+  return columns_;
+}
+
+namespace {
+
+// The columns of a long curve are shared out in pieces of about this many
+// points over the solver's threads (the envelope records are read at the
+// speed of memory); the pieces' points are joined in column order.
+constexpr size_t kPiecePoints = 32768;
+
+size_t PiecesOf(const TPixelColumnRuns& runs) {
+  const size_t points = runs.Starts.empty() ? 0 : runs.Starts.back() - runs.Starts.front();
+  return std::max<size_t>(1, std::min(points / kPiecePoints, runs.Columns()));
+}
+
+void Join(std::vector<std::vector<TPoint2D>>& parts, std::vector<TPoint2D>& out) {
+  size_t n = 0;
+  for (const std::vector<TPoint2D>& p : parts) n += p.size();
+  out.reserve(out.size() + n);
+  for (const std::vector<TPoint2D>& p : parts) out.insert(out.end(), p.begin(), p.end());
+}
+
+}  // namespace
+
 template <class Value>
 void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
   const std::vector<double>& x = Chain->ReducedPoints.X;
-  std::vector<TPlotPoint> plot;
-  plot.reserve(std::min<size_t>(x.size(), 4096));
-  TPixelColumnReducer reducer(xm.Left, std::abs(Device->PixelsToWorldX(1)), plot);
-  const auto [from, to] = VisiblePoints(xm);
-  for (size_t i = from; i < to; ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
-  reducer.Finish();
-  DrawPolyline(ToPoints(plot));
+  const TPixelColumnRuns& runs = Columns(xm);
+  const size_t pieces = PiecesOf(runs), columns = runs.Columns();
+  std::vector<std::vector<TPoint2D>> parts(pieces);
+  solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+    thread_local std::vector<double> buffer;
+    std::vector<TPoint2D>& out = parts[size_t(p)];
+    ReducePixelColumns(
+        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return ym.Map(value(i)); },
+        [&](size_t i, double v) { out.push_back({xm.Map(x[i]), v}); }, buffer);
+  });
+  std::vector<TPoint2D> pts;
+  Join(parts, pts);
+  DrawPolyline(pts);
 }
 
 template <class Lo, class Hi>
@@ -248,37 +279,40 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, 
                              TCurvePair& out) {
   const TBeamChain& c = *Chain;
   const std::vector<double>& x = c.ReducedPoints.X;
-  const size_t n = x.size();
+  const TPixelColumnRuns& runs = Columns(xm);
+  if (runs.Starts.empty()) return;
+  // Both values of a point lie in one record: read once.
+  const size_t pieces = PiecesOf(runs), columns = runs.Columns();
+  std::vector<std::vector<TPoint2D>> partsLo(pieces), partsHi(pieces);
+  solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+    thread_local std::vector<double> bufferLo, bufferHi;
+    std::vector<TPoint2D>& outLo = partsLo[size_t(p)];
+    std::vector<TPoint2D>& outHi = partsHi[size_t(p)];
+    ReducePixelColumnPair(
+        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return ym.Map(lo(i)); },
+        [&](size_t i) { return ym.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
+        [&](size_t i, double v) { outHi.push_back({xm.Map(x[i]), v}); }, bufferLo, bufferHi);
+  });
+  Join(partsLo, out.Lo);
+  Join(partsHi, out.Hi);
+  if (!withFaces) return;
   // The faces of the supports in chain order: left and right.
   std::vector<std::pair<double, double>> faces;
-  if (withFaces)
-    for (const TGerTamaszRec& s : c.Supports) {
-      const double xs = SupportX(c, s);
-      faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
-    }
-  std::vector<TPlotPoint> a, b;
-  a.reserve(std::min<size_t>(n, 4096));
-  b.reserve(std::min<size_t>(n, 4096));
-  const double column = std::abs(Device->PixelsToWorldX(1));
-  TPixelColumnReducer ra(xm.Left, column, a), rb(xm.Left, column, b);
+  faces.reserve(c.Supports.size());
+  for (const TGerTamaszRec& s : c.Supports) {
+    const double xs = SupportX(c, s);
+    faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
+  }
   size_t s = 0;
-  const auto [from, to] = VisiblePoints(xm);
-  for (size_t i = from; i < to; ++i) {
-    const double xi = x[i], px = xm.Map(xi), yl = ym.Map(lo(i)), yh = ym.Map(hi(i));
-    ra.Add(px, yl);
-    rb.Add(px, yh);
-    if (s >= faces.size()) continue;
+  for (size_t i = runs.Starts.front(), to = runs.Starts.back(); i < to && s < faces.size(); ++i) {
+    const double xi = x[i];
     // A face that no point reaches exactly is passed over, so that the
     // supports after it still get theirs.
     while (s < faces.size() && xi > faces[s].second) ++s;
-    if (s >= faces.size()) continue;
-    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({px, yl, yh});
+    if (s >= faces.size()) break;
+    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({xm.Map(xi), ym.Map(lo(i)), ym.Map(hi(i))});
     if (xi == faces[s].second) ++s;
   }
-  ra.Finish();
-  rb.Finish();
-  out.Lo = ToPoints(a);
-  out.Hi = ToPoints(b);
 }
 
 void TGerEllRajz::DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0) {

@@ -16,6 +16,7 @@
 
 #include "design/rcbeam/beam/BeamBandLayout.h"
 #include "design/rcbeam/beam/BeamLabelPlacement.h"
+#include "design/rcbeam/beam/PixelColumnReduction.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "platform/types/GraphicsTypes.h"
 
@@ -150,6 +151,18 @@ class TGerEllRajz : public TStdDrawing {
   template <class Lo, class Hi>
   void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
   void DrawPolyline(const std::vector<TPoint2D>& pts);
+  // The pixel columns of the visible points in a band's x mapping: split once
+  // per draw for every curve over them (all bands share one mapping).
+  const TPixelColumnRuns& Columns(const TBandXMap& xm);
+  struct TColumnsKey {
+    const double* Points = nullptr;
+    double Left = 0, X0 = 0, K = 0, Width = 0;
+    size_t From = 0, To = 0;
+    bool operator==(const TColumnsKey&) const = default;
+  };
+  TColumnsKey columnsKey_;
+  bool columnsValid_ = false;
+  TPixelColumnRuns columns_;
   // The points [first, last) of the reduced list whose curve can be seen on
   // the device, with one point beyond each side so that the curve runs to the
   // window's edges; every point on a device that keeps all it is given.
