@@ -363,9 +363,15 @@ double TGerEllRajz::TextHeightCached(const std::string& text) {
   return h;
 }
 
+size_t TGerEllRajz::TFormatKeyHash::operator()(const TFormatKey& k) const {
+  return std::hash<std::string_view>()(k.Quantity) ^ (std::hash<uint64_t>()(k.Bits) * 31 + size_t(k.WithUnit));
+}
+
 const std::string& TGerEllRajz::FormattedCached(const char* key, double value, bool withUnit) {
-  char k[64];
-  std::snprintf(k, sizeof k, "%s %a %d", key, value, withUnit ? 1 : 0);
+  // By the value's bits: every value that formats apart is its own entry.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const TFormatKey k{key, bits, withUnit};
   const auto it = formatted_.find(k);
   if (it != formatted_.end()) return it->second;
   return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;

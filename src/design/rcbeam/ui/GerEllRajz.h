@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -184,7 +185,16 @@ class TGerEllRajz : public TStdDrawing {
   std::unordered_map<std::string, double> heights_;
   // The formatted texts of one draw by quantity, value and unit switch.
   const std::string& FormattedCached(const char* key, double value, bool withUnit);
-  std::unordered_map<std::string, std::string> formatted_;
+  struct TFormatKey {
+    std::string_view Quantity;
+    uint64_t Bits = 0;
+    bool WithUnit = false;
+    bool operator==(const TFormatKey&) const = default;
+  };
+  struct TFormatKeyHash {
+    size_t operator()(const TFormatKey& k) const;
+  };
+  std::unordered_map<TFormatKey, std::string, TFormatKeyHash> formatted_;
   // A label text that shows zero ("0", or zero as the unit writes it) is not written.
   bool IsZeroText(const std::string& text, const char* key);
 };
