@@ -237,14 +237,12 @@ const TPixelColumnRuns& TGerEllRajz::Columns(const TBandXMap& xm) {
 
 namespace {
 
-// The columns of a long curve are shared out in pieces of about this many
-// points over the solver's threads (the envelope records are read at the
-// speed of memory); the pieces' points are joined in column order.
-constexpr size_t kPiecePoints = 32768;
-
-size_t PiecesOf(const TPixelColumnRuns& runs) {
+// The columns of a long curve are shared out in pieces of about
+// piecePoints points over the solver's threads (the envelope records are
+// read at the speed of memory); the pieces' points are joined in column order.
+size_t PiecesOf(const TPixelColumnRuns& runs, size_t piecePoints) {
   const size_t points = runs.Starts.empty() ? 0 : runs.Starts.back() - runs.Starts.front();
-  return std::max<size_t>(1, std::min(points / kPiecePoints, runs.Columns()));
+  return std::max<size_t>(1, std::min(points / std::max<size_t>(piecePoints, 1), runs.Columns()));
 }
 
 void Join(std::vector<std::vector<TPoint2D>>& parts, std::vector<TPoint2D>& out) {
@@ -257,21 +255,34 @@ void Join(std::vector<std::vector<TPoint2D>>& parts, std::vector<TPoint2D>& out)
 }  // namespace
 
 template <class Value>
-void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
+void TGerEllRajz::ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t count, Value&& value,
+                               std::vector<std::vector<TPoint2D>>& out) {
   const std::vector<double>& x = Chain->ReducedPoints.X;
   const TPixelColumnRuns& runs = Columns(xm);
-  const size_t pieces = PiecesOf(runs), columns = runs.Columns();
-  std::vector<std::vector<TPoint2D>> parts(pieces);
-  solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+  const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+  // Every curve's pieces in one pass over the threads.
+  std::vector<std::vector<TPoint2D>> parts(count * pieces);
+  solver::ParallelFor(int64_t(count * pieces), [&](int64_t job) {
     thread_local std::vector<double> buffer;
-    std::vector<TPoint2D>& out = parts[size_t(p)];
+    const size_t k = size_t(job) / pieces, p = size_t(job) % pieces;
+    std::vector<TPoint2D>& part = parts[size_t(job)];
     ReducePixelColumns(
-        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return ym.Map(value(i)); },
-        [&](size_t i, double v) { out.push_back({xm.Map(x[i]), v}); }, buffer);
+        runs, columns * p / pieces, columns * (p + 1) / pieces, [&](size_t i) { return ym.Map(value(k, i)); },
+        [&](size_t i, double v) { part.push_back({xm.Map(x[i]), v}); }, buffer);
   });
-  std::vector<TPoint2D> pts;
-  Join(parts, pts);
-  DrawPolyline(pts);
+  out.assign(count, {});
+  for (size_t k = 0; k < count; ++k) {
+    std::vector<std::vector<TPoint2D>> curve(std::make_move_iterator(parts.begin() + ptrdiff_t(k * pieces)),
+                                             std::make_move_iterator(parts.begin() + ptrdiff_t((k + 1) * pieces)));
+    Join(curve, out[k]);
+  }
+}
+
+template <class Value>
+void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
+  std::vector<std::vector<TPoint2D>> pts;
+  ReduceCurves(xm, ym, 1, [&](size_t, size_t i) { return value(i); }, pts);
+  DrawPolyline(pts[0]);
 }
 
 template <class Lo, class Hi>
@@ -282,7 +293,7 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, 
   const TPixelColumnRuns& runs = Columns(xm);
   if (runs.Starts.empty()) return;
   // Both values of a point lie in one record: read once.
-  const size_t pieces = PiecesOf(runs), columns = runs.Columns();
+  const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
   std::vector<std::vector<TPoint2D>> partsLo(pieces), partsHi(pieces);
   solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
     thread_local std::vector<double> bufferLo, bufferHi;
@@ -631,11 +642,18 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
   ZeroLineAndLeftEdge(r, ym, zero);
   // 4. The curves.
   const auto curveOk = [&](int32_t t) { return t >= 1 && t <= kResultCurves && c.ResultCurves[size_t(t - 1)].size() == n; };
-  for (const TResultCurveDraw& d : ResultCurvesOfKind(kind)) {
-    if (!curveOk(d.t)) continue;
-    SetPen(Colors[size_t(d.slot)], d.width);
-    const std::vector<float>& v = c.ResultCurves[size_t(d.t - 1)];
-    DrawCurve(xm, ym, [&](size_t i) { return Signed(d.sign, double(v[i])); });
+  // All curves of the band reduced at once, then drawn in their order.
+  std::vector<const TResultCurveDraw*> shown;
+  for (const TResultCurveDraw& d : ResultCurvesOfKind(kind))
+    if (curveOk(d.t)) shown.push_back(&d);
+  std::vector<std::vector<TPoint2D>> curves;
+  ReduceCurves(
+      xm, ym, shown.size(),
+      [&](size_t k, size_t i) { return Signed(shown[k]->sign, double(c.ResultCurves[size_t(shown[k]->t - 1)][i])); },
+      curves);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    SetPen(Colors[size_t(shown[k]->slot)], shown[k]->width);
+    DrawPolyline(curves[k]);
   }
   SetPen(Device->Pen.Color, 1);
   // 5. and 6. Titles and the axis name.

@@ -120,6 +120,9 @@ class TGerEllRajz : public TStdDrawing {
   // Supports whose figures land on the same pixels as the support's before
   // are drawn once (off: every support is drawn, as the tests compare).
   bool MergeCoincidentSupports = true;
+  // Long curves are reduced in pieces of about this many points on the
+  // solver's threads (the tests compare with one piece).
+  size_t PiecePoints = 32768;
   TDrawn Drawn;
 
  private:
@@ -133,6 +136,11 @@ class TGerEllRajz : public TStdDrawing {
   // per pixel column; value(i) is the value drawn at point i.
   template <class Value>
   void DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value);
+  // count curves over the same points reduced at once; value(k, i) is the
+  // value of curve k drawn at point i.
+  template <class Value>
+  void ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t count, Value&& value,
+                    std::vector<std::vector<TPoint2D>>& out);
   // A minimum and a maximum curve reduced in one pass over the points (they
   // lie side by side in the envelope records), with the points that sit
   // exactly on a support face when asked.

@@ -4,7 +4,8 @@
 // supports on the same pixels drawn once and once with every support drawn,
 // must give the same pixels. The dense chain also has selected supports,
 // added end supports and windows that cut supports at its edges. The wide
-// lines the canvas stamps give the pixels of stroking each of them.
+// lines the canvas stamps give the pixels of stroking each of them, and the
+// curves reduced in pieces on threads those of one piece.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,7 +89,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
   // as the window shows it, or the window (x1, x2) of the band's x when given.
   TPicture Draw(const TBeamChain& c, bool merge, bool results, int32_t w, int32_t h, double x1 = 0, double x2 = 0,
                 const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false, const char* png = nullptr,
-                bool stampWide = true) {
+                bool stampWide = true, size_t piecePoints = 32768) {
     TBitmap b;
     b.SetSize(w, h);
     b.Canvas().StampWideLines = stampWide;
@@ -102,6 +103,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
     d.Chain = &c;
     d.SupportSelected = selected;
     d.MergeCoincidentSupports = merge;
+    d.PiecePoints = piecePoints;
     if (results) {
       d.VisibleOptions.fill(1);
       d.LabelOptions.fill(1);
@@ -220,6 +222,25 @@ TEST_F(BeamDrawingSamePicture, StampedWideLinesAreTheStrokedOnes) {
     const TPicture stroked = Draw(*k.chain, true, k.results, 800, k.h, k.x1, k.x2, k.selection, false, nullptr, false);
     EXPECT_EQ(stamped.Texts, stroked.Texts) << k.name;
     EXPECT_TRUE(stamped.Pixels == stroked.Pixels) << k.name << " " << FirstDifference(stamped, stroked, 800);
+  }
+}
+
+TEST_F(BeamDrawingSamePicture, CurvesReducedInPiecesAreReducedWhole) {
+  // A designed dense chain: every force and result band, curves of 40 000
+  // points in pieces of about 3 000 (columns of some 70 points).
+  TBeamChain c;
+  BuildDenseChain(c, 4000, 40000);
+  FakeDesign(c);
+  struct TCase {
+    const char* name;
+    double x1, x2;
+  };
+  const TCase cases[] = {{"whole", 0, 0}, {"left part", 0.3, 3.0}, {"a few spans", 1.0, 1.02}};
+  for (const TCase& k : cases) {
+    const TPicture pieces = Draw(c, true, true, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, 3000);
+    const TPicture whole = Draw(c, true, true, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, size_t(1) << 40);
+    EXPECT_EQ(pieces.Texts, whole.Texts) << k.name;
+    EXPECT_TRUE(pieces.Pixels == whole.Pixels) << k.name << " " << FirstDifference(pieces, whole, 640);
   }
 }
 
