@@ -316,6 +316,12 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, 
   }
   size_t s = 0;
   for (size_t i = runs.Starts.front(), to = runs.Starts.back(); i < to && s < faces.size(); ++i) {
+    // Points before the face's left end neither reach nor pass the face:
+    // passed over at once (a long chain has dozens of points between faces).
+    if (faces[s].first <= faces[s].second && x[i] < faces[s].first) {
+      i = size_t(std::lower_bound(x.begin() + ptrdiff_t(i), x.begin() + ptrdiff_t(to), faces[s].first) - x.begin());
+      if (i >= to) break;
+    }
     const double xi = x[i];
     // A face that no point reaches exactly is passed over, so that the
     // supports after it still get theirs.
