@@ -114,7 +114,9 @@ void ReducePixelColumns(const TPixelColumnRuns& runs, size_t firstColumn, size_t
   for (size_t c = firstColumn; c < lastColumn; ++c) {
     const size_t a = s[c], m = s[c + 1] - a;
     if (buffer.size() < m) buffer.resize(m);
-    double* b = buffer.data();
+    // Nothing y reads lies in the buffer: its values need not be read again
+    // after every store.
+    double* __restrict b = buffer.data();
     for (size_t k = 0; k < m; ++k) b[k] = y(a + k);
     KeepColumn(ColumnExtremes(b, m), a, b, keep);
   }
@@ -130,8 +132,8 @@ void ReducePixelColumnPair(const TPixelColumnRuns& runs, size_t firstColumn, siz
     const size_t a = s[c], m = s[c + 1] - a;
     if (buffer1.size() < m) buffer1.resize(m);
     if (buffer2.size() < m) buffer2.resize(m);
-    double* b1 = buffer1.data();
-    double* b2 = buffer2.data();
+    double* __restrict b1 = buffer1.data();
+    double* __restrict b2 = buffer2.data();
     for (size_t k = 0; k < m; ++k) {
       b1[k] = y1(a + k);
       b2[k] = y2(a + k);

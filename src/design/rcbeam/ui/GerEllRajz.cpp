@@ -266,8 +266,10 @@ void TGerEllRajz::ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t 
     thread_local std::vector<double> buffer;
     const size_t k = size_t(job) / pieces, p = size_t(job) % pieces;
     std::vector<TPoint2D>& part = parts[size_t(job)];
+    const TBandYMap m = ym;
+    const auto curve = value(k);
     ReducePixelColumns(
-        runs, columns * p / pieces, columns * (p + 1) / pieces, [&](size_t i) { return ym.Map(value(k, i)); },
+        runs, columns * p / pieces, columns * (p + 1) / pieces, [&](size_t i) { return m.Map(curve(i)); },
         [&](size_t i, double v) { part.push_back({xm.Map(x[i]), v}); }, buffer);
   });
   out.assign(count, {});
@@ -281,7 +283,7 @@ void TGerEllRajz::ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t 
 template <class Value>
 void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
   std::vector<std::vector<TPoint2D>> pts;
-  ReduceCurves(xm, ym, 1, [&](size_t, size_t i) { return value(i); }, pts);
+  ReduceCurves(xm, ym, 1, [&](size_t) { return value; }, pts);
   DrawPolyline(pts[0]);
 }
 
@@ -299,9 +301,10 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, 
     thread_local std::vector<double> bufferLo, bufferHi;
     std::vector<TPoint2D>& outLo = partsLo[size_t(p)];
     std::vector<TPoint2D>& outHi = partsHi[size_t(p)];
+    const TBandYMap m = ym;
     ReducePixelColumnPair(
-        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return ym.Map(lo(i)); },
-        [&](size_t i) { return ym.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
+        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return m.Map(lo(i)); },
+        [&](size_t i) { return m.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
         [&](size_t i, double v) { outHi.push_back({xm.Map(x[i]), v}); }, bufferLo, bufferHi);
   });
   Join(partsLo, out.Lo);
@@ -453,12 +456,16 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
 
   const auto curveOk = [&](int32_t curve) { return c.ResultCurves[size_t(curve - 1)].size() == n; };
+  // The curves' values by value: nothing a reduction writes is read again.
   const auto curveValue = [&](int32_t curve) {
-    return [&, curve](size_t i) { return sign * double(c.ResultCurves[size_t(curve - 1)][i]); };
+    return [v = c.ResultCurves[size_t(curve - 1)].data(), sign](size_t i) { return sign * double(v[i]); };
   };
   const auto designMoment = [&](int32_t curve) {
     const double s = turned ? -sign : sign;
-    return [&, curve, s](size_t i) { return s * double(c.ResultCurves[size_t(curve - 1)][i]); };
+    return [v = c.ResultCurves[size_t(curve - 1)].data(), s](size_t i) { return s * double(v[i]); };
+  };
+  const auto envelope = [&](const TForceEnvelopeList& list, size_t k) {
+    return [e = list.data(), k, sign](size_t i) { return sign * e[i].v[k]; };
   };
 
   // 2. Zero line and left edge.
@@ -466,9 +473,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   // 3. The unreduced envelope.
   if (!design && known) {
     TCurvePair plain;
-    ReducePair(
-        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMin]; },
-        [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMax]; }, false, plain);
+    ReducePair(xm, ym, envelope(c.ForceEnvelopePlain, dMin), envelope(c.ForceEnvelopePlain, dMax), false, plain);
     SetPen(Colors[5], 1);
     DrawPolyline(plain.Lo);
     SetPen(Colors[6], 1);
@@ -500,9 +505,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     }
   } else if (known) {
     TCurvePair reduced;
-    ReducePair(
-        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMin]; },
-        [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMax]; }, true, reduced);
+    ReducePair(xm, ym, envelope(c.ForceEnvelopeReduced, dMin), envelope(c.ForceEnvelopeReduced, dMax), true, reduced);
     SetPen(Colors[7], width);
     DrawPolyline(reduced.Lo);
     DrawFaceMarks(reduced.Faces, false, y0);
@@ -655,7 +658,11 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
   std::vector<std::vector<TPoint2D>> curves;
   ReduceCurves(
       xm, ym, shown.size(),
-      [&](size_t k, size_t i) { return Signed(shown[k]->sign, double(c.ResultCurves[size_t(shown[k]->t - 1)][i])); },
+      [&](size_t k) {
+        return [v = c.ResultCurves[size_t(shown[k]->t - 1)].data(), sign = shown[k]->sign](size_t i) {
+          return Signed(sign, double(v[i]));
+        };
+      },
       curves);
   for (size_t k = 0; k < shown.size(); ++k) {
     SetPen(Colors[size_t(shown[k]->slot)], shown[k]->width);

@@ -136,8 +136,8 @@ class TGerEllRajz : public TStdDrawing {
   // per pixel column; value(i) is the value drawn at point i.
   template <class Value>
   void DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value);
-  // count curves over the same points reduced at once; value(k, i) is the
-  // value of curve k drawn at point i.
+  // count curves over the same points reduced at once; value(k) gives curve
+  // k's values: value(k)(i) is drawn at point i.
   template <class Value>
   void ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t count, Value&& value,
                     std::vector<std::vector<TPoint2D>>& out);
