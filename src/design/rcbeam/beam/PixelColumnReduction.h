@@ -142,3 +142,23 @@ void ReducePixelColumnPair(const TPixelColumnRuns& runs, size_t firstColumn, siz
     KeepColumn(ColumnExtremes(b2, m), a, b2, keep2);
   }
 }
+
+// count lines over the same points in one pass (values of one record each,
+// read once): y(j, i) is line j's value at point i, keep(j, i, y) takes line
+// j's kept points as keep(i, y) does above. buffer holds count columns.
+template <class Y, class Keep>
+void ReducePixelColumnLines(const TPixelColumnRuns& runs, size_t firstColumn, size_t lastColumn, size_t count, Y&& y,
+                            Keep&& keep, std::vector<double>& buffer) {
+  const size_t* s = runs.Starts.data();
+  for (size_t c = firstColumn; c < lastColumn; ++c) {
+    const size_t a = s[c], m = s[c + 1] - a;
+    if (buffer.size() < m * count) buffer.resize(m * count);
+    double* __restrict b = buffer.data();
+    for (size_t k = 0; k < m; ++k)
+      for (size_t j = 0; j < count; ++j) b[j * m + k] = y(j, a + k);
+    for (size_t j = 0; j < count; ++j) {
+      const auto keepLine = [&](size_t i, double v) { keep(j, i, v); };
+      KeepColumn(ColumnExtremes(b + j * m, m), a, b + j * m, keepLine);
+    }
+  }
+}

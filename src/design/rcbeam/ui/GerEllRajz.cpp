@@ -159,6 +159,9 @@ void TGerEllRajz::Draw() {
   PaintAxesSymbol();
   if (!Chain) return;
   const bool plane2 = BendingPlaneByte() == 1;
+  std::vector<std::pair<int32_t, int32_t>> forceBands{{kBandShear, plane2 ? 2 : 3}, {kBandMoment, plane2 ? 6 : 5}};
+  if (!DesignResults) forceBands.push_back({kBandTorsion, 4});
+  ReduceForceEnvelopes(forceBands);
   DrawForceBand(kBandShear, plane2 ? 2 : 3);
   DrawForceBand(kBandMoment, plane2 ? 6 : 5);
   if (!DesignResults) DrawForceBand(kBandTorsion, 4);
@@ -170,6 +173,7 @@ void TGerEllRajz::Draw() {
     DrawResultBand(kBandTorsionSteel, 3);
     DrawForceBand(kBandShear, kDiagramDesignShear);
   }
+  envelopes_.clear();
   RecordSupports();
 }
 
@@ -287,28 +291,42 @@ void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& va
   DrawPolyline(pts[0]);
 }
 
-template <class Lo, class Hi>
-void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces,
-                             TCurvePair& out) {
+void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, const TForceEnvelopeRec* list, size_t dMin,
+                             double sign, bool withFaces, TCurvePair& out) {
   const TBeamChain& c = *Chain;
   const std::vector<double>& x = c.ReducedPoints.X;
   const TPixelColumnRuns& runs = Columns(xm);
   if (runs.Starts.empty()) return;
-  // Both values of a point lie in one record: read once.
-  const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
-  std::vector<std::vector<TPoint2D>> partsLo(pieces), partsHi(pieces);
-  solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
-    thread_local std::vector<double> bufferLo, bufferHi;
-    std::vector<TPoint2D>& outLo = partsLo[size_t(p)];
-    std::vector<TPoint2D>& outHi = partsHi[size_t(p)];
-    const TBandYMap m = ym;
-    ReducePixelColumnPair(
-        runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return m.Map(lo(i)); },
-        [&](size_t i) { return m.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
-        [&](size_t i, double v) { outHi.push_back({xm.Map(x[i]), v}); }, bufferLo, bufferHi);
-  });
-  Join(partsLo, out.Lo);
-  Join(partsHi, out.Hi);
+  const auto lo = [list, dMin, sign](size_t i) { return sign * list[i].v[dMin]; };
+  const auto hi = [list, dMax = dMin + 1, sign](size_t i) { return sign * list[i].v[dMax]; };
+  // Reduced already with the other force bands of the draw, over the same columns.
+  const auto same = [&](const TEnvelopePair& e) {
+    return !e.Taken && e.List == list && e.DMin == dMin && e.Sign == sign && e.Y.Bottom == ym.Bottom &&
+           e.Y.Min == ym.Min && e.Y.Max == ym.Max && e.Y.S == ym.S && e.X.Left == xm.Left && e.X.X0 == xm.X0 &&
+           e.X.K == xm.K;
+  };
+  const auto done = std::find_if(envelopes_.begin(), envelopes_.end(), same);
+  if (done != envelopes_.end()) {
+    done->Taken = true;
+    out.Lo = std::move(done->Curves.Lo);
+    out.Hi = std::move(done->Curves.Hi);
+  } else {
+    // Both values of a point lie in one record: read once.
+    const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+    std::vector<std::vector<TPoint2D>> partsLo(pieces), partsHi(pieces);
+    solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+      thread_local std::vector<double> bufferLo, bufferHi;
+      std::vector<TPoint2D>& outLo = partsLo[size_t(p)];
+      std::vector<TPoint2D>& outHi = partsHi[size_t(p)];
+      const TBandYMap m = ym;
+      ReducePixelColumnPair(
+          runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return m.Map(lo(i)); },
+          [&](size_t i) { return m.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
+          [&](size_t i, double v) { outHi.push_back({xm.Map(x[i]), v}); }, bufferLo, bufferHi);
+    });
+    Join(partsLo, out.Lo);
+    Join(partsHi, out.Hi);
+  }
   if (!withFaces) return;
   // The faces of the supports in chain order: left and right.
   std::vector<std::pair<double, double>> faces;
@@ -421,6 +439,97 @@ void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
   Device->Font.Color = font;
 }
 
+TGerEllRajz::TForceScale TGerEllRajz::ForceScale(int32_t band, int32_t t) const {
+  const TBeamChain& c = *Chain;
+  const bool design = t == kDiagramDesignShear;
+  const bool results = DesignResults && c.DesignDone;
+  // The component of the diagrams: the design shear is the shear of the bending plane.
+  const int32_t k = design ? (BendingPlaneByte() == 1 ? 2 : 3) : t;
+  TForceScale f;
+  f.Known = k >= 1 && k <= 6;
+  f.DMin = f.Known ? size_t(2 * k - 2) : 0;
+  f.DMax = f.DMin + 1;
+  TValueRange d{};
+  if (f.Known) {
+    d.Min = std::min(c.PlainExtremes.Min[f.DMin], c.PlainExtremes.Min[f.DMax]);
+    d.Max = std::max(c.PlainExtremes.Max[f.DMin], c.PlainExtremes.Max[f.DMax]);
+  }
+  // The design moments carry the chain's moment sign (negative: tension at
+  // the bottom); turned back by it they share the force diagram's sign, so
+  // that an element whose local z points down shows them over its forces.
+  const bool turned = c.Request.MomentSign < 0;
+  const auto designRange = [&](size_t m) {
+    return turned ? TValueRange{-c.ResultMax[m], -c.ResultMin[m]} : TValueRange{c.ResultMin[m], c.ResultMax[m]};
+  };
+  const TValueRange range = ForceBandRange(f.Known ? t : 0, d, results, designRange(3), designRange(4));
+  f.Y = VerticalMapping(Band(band), range.Min, range.Max);
+  return f;
+}
+
+void TGerEllRajz::ReduceForceEnvelopes(const std::vector<std::pair<int32_t, int32_t>>& bands) {
+  envelopes_.clear();
+  if (!ReduceBandsTogether || !Chain || Chain->ReducedPoints.Empty() || Chain->Supports.empty()) return;
+  const TBeamChain& c = *Chain;
+  const size_t n = c.ReducedPoints.Count();
+  if (c.ForceEnvelopeReduced.size() != n || c.ForceEnvelopePlain.size() != n) return;
+  // The bands drawn over the first one's columns (all of them, as laid out).
+  std::vector<TForceScale> shown;
+  TBandXMap xm;
+  for (const auto& [band, t] : bands) {
+    if (!Visible(band) || t == kDiagramDesignShear) continue;
+    const TForceScale f = ForceScale(band, t);
+    const TBandXMap bx = XMap(band);
+    if (!f.Known) continue;
+    if (shown.empty()) xm = bx;
+    else if (!(bx.Left == xm.Left && bx.X0 == xm.X0 && bx.K == xm.K)) continue;
+    shown.push_back(f);
+  }
+  if (shown.size() < 2) return;  // one band alone reduces its own
+  const std::vector<double>& x = c.ReducedPoints.X;
+  const TPixelColumnRuns& runs = Columns(xm);
+  if (runs.Starts.empty()) return;
+  const double sign = Sign();
+  const size_t lines = 2 * shown.size(), pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+  // Line 2b is band b's minimum curve, 2b + 1 its maximum.
+  struct TLine {
+    size_t D = 0;
+    TBandYMap Y;
+  };
+  std::array<TLine, 6> line{};
+  for (size_t b = 0; b < shown.size() && 2 * b + 1 < line.size(); ++b) {
+    line[2 * b] = {shown[b].DMin, shown[b].Y};
+    line[2 * b + 1] = {shown[b].DMax, shown[b].Y};
+  }
+  for (const TForceEnvelopeList* list : {&c.ForceEnvelopePlain, &c.ForceEnvelopeReduced}) {
+    std::vector<std::vector<TPoint2D>> parts(lines * pieces);
+    const TForceEnvelopeRec* e = list->data();
+    solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+      thread_local std::vector<double> buffer;
+      const std::array<TLine, 6> l = line;
+      const double s = sign;
+      ReducePixelColumnLines(
+          runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, lines,
+          [&](size_t j, size_t i) { return l[j].Y.Map(s * e[i].v[l[j].D]); },
+          [&](size_t j, size_t i, double v) { parts[j * pieces + size_t(p)].push_back({xm.Map(x[i]), v}); }, buffer);
+    });
+    for (size_t b = 0; b < shown.size(); ++b) {
+      TEnvelopePair pair;
+      pair.List = e;
+      pair.DMin = shown[b].DMin;
+      pair.Sign = sign;
+      pair.Y = shown[b].Y;
+      pair.X = xm;
+      for (size_t side = 0; side < 2; ++side) {
+        std::vector<std::vector<TPoint2D>> curve(
+            std::make_move_iterator(parts.begin() + ptrdiff_t((2 * b + side) * pieces)),
+            std::make_move_iterator(parts.begin() + ptrdiff_t((2 * b + side + 1) * pieces)));
+        Join(curve, side == 0 ? pair.Curves.Lo : pair.Curves.Hi);
+      }
+      envelopes_.push_back(std::move(pair));
+    }
+  }
+}
+
 void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   if (!Chain || !Visible(band) || Chain->ReducedPoints.Empty() || Chain->Supports.empty()) return;
   const TBeamChain& c = *Chain;
@@ -435,25 +544,12 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   const bool results = DesignResults && c.DesignDone;
   // The component of the diagrams: the design shear is the shear of the bending plane.
   const int32_t k = design ? (BendingPlaneByte() == 1 ? 2 : 3) : t;
-  const bool known = k >= 1 && k <= 6;
-  const size_t dMin = known ? size_t(2 * k - 2) : 0, dMax = dMin + 1;
-
   // 1. The range.
-  TValueRange d{};
-  if (known) {
-    d.Min = std::min(c.PlainExtremes.Min[dMin], c.PlainExtremes.Min[dMax]);
-    d.Max = std::max(c.PlainExtremes.Max[dMin], c.PlainExtremes.Max[dMax]);
-  }
-  // The design moments carry the chain's moment sign (negative: tension at
-  // the bottom); turned back by it they share the force diagram's sign, so
-  // that an element whose local z points down shows them over its forces.
+  const TForceScale scale = ForceScale(band, t);
+  const bool known = scale.Known;
+  const size_t dMin = scale.DMin, dMax = scale.DMax;
   const bool turned = c.Request.MomentSign < 0;
-  const auto designRange = [&](size_t k) {
-    return turned ? TValueRange{-c.ResultMax[k], -c.ResultMin[k]} : TValueRange{c.ResultMin[k], c.ResultMax[k]};
-  };
-  const TValueRange m4 = designRange(3), m5 = designRange(4);
-  const TValueRange range = ForceBandRange(known ? t : 0, d, results, m4, m5);
-  const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
+  const TBandYMap ym = scale.Y;
 
   const auto curveOk = [&](int32_t curve) { return c.ResultCurves[size_t(curve - 1)].size() == n; };
   // The curves' values by value: nothing a reduction writes is read again.
@@ -464,16 +560,13 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     const double s = turned ? -sign : sign;
     return [v = c.ResultCurves[size_t(curve - 1)].data(), s](size_t i) { return s * double(v[i]); };
   };
-  const auto envelope = [&](const TForceEnvelopeList& list, size_t k) {
-    return [e = list.data(), k, sign](size_t i) { return sign * e[i].v[k]; };
-  };
 
   // 2. Zero line and left edge.
   if (!design) ZeroLineAndLeftEdge(r, ym, ym.Straddles());
   // 3. The unreduced envelope.
   if (!design && known) {
     TCurvePair plain;
-    ReducePair(xm, ym, envelope(c.ForceEnvelopePlain, dMin), envelope(c.ForceEnvelopePlain, dMax), false, plain);
+    ReducePair(xm, ym, c.ForceEnvelopePlain.data(), dMin, sign, false, plain);
     SetPen(Colors[5], 1);
     DrawPolyline(plain.Lo);
     SetPen(Colors[6], 1);
@@ -505,7 +598,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     }
   } else if (known) {
     TCurvePair reduced;
-    ReducePair(xm, ym, envelope(c.ForceEnvelopeReduced, dMin), envelope(c.ForceEnvelopeReduced, dMax), true, reduced);
+    ReducePair(xm, ym, c.ForceEnvelopeReduced.data(), dMin, sign, true, reduced);
     SetPen(Colors[7], width);
     DrawPolyline(reduced.Lo);
     DrawFaceMarks(reduced.Faces, false, y0);

@@ -23,6 +23,7 @@
 
 class TBeamChain;
 class TVirtualViewPort;
+struct TForceEnvelopeRec;
 struct TBeamDesignRec;
 
 // The 43 colour slots of the beam drawing (index 0 unused) and the colour
@@ -123,6 +124,9 @@ class TGerEllRajz : public TStdDrawing {
   // Long curves are reduced in pieces of about this many points on the
   // solver's threads (the tests compare with one piece).
   size_t PiecePoints = 32768;
+  // The force bands' envelopes reduced together in one pass over each list
+  // (off: each band its own, as the tests compare).
+  bool ReduceBandsTogether = true;
   TDrawn Drawn;
 
  private:
@@ -157,8 +161,32 @@ class TGerEllRajz : public TStdDrawing {
     std::vector<TPoint2D> Lo, Hi;
     std::vector<TFaceMark> Faces;
   };
-  template <class Lo, class Hi>
-  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
+  // The minimum and maximum curve of components dMin and dMin + 1 of an
+  // envelope list, as the reduction of the draw's force bands left them or
+  // reduced here.
+  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, const TForceEnvelopeRec* list, size_t dMin, double sign,
+                  bool withFaces, TCurvePair& out);
+  // The y mapping of a force band and the envelope components it draws.
+  struct TForceScale {
+    TBandYMap Y;
+    size_t DMin = 0, DMax = 1;
+    bool Known = false;
+  };
+  TForceScale ForceScale(int32_t band, int32_t t) const;
+  // The envelope pairs of every force band a draw shows, reduced in one pass
+  // over each envelope list (the bands read neighbouring values of the same
+  // records); ReducePair takes them from here.
+  struct TEnvelopePair {
+    const TForceEnvelopeRec* List = nullptr;
+    size_t DMin = 0;
+    double Sign = 1;
+    TBandYMap Y;
+    TBandXMap X;
+    TCurvePair Curves;
+    bool Taken = false;
+  };
+  std::vector<TEnvelopePair> envelopes_;
+  void ReduceForceEnvelopes(const std::vector<std::pair<int32_t, int32_t>>& bands);
   void DrawPolyline(const std::vector<TPoint2D>& pts);
   // The pixel columns of the visible points in a band's x mapping: split once
   // per draw for every curve over them (all bands share one mapping).

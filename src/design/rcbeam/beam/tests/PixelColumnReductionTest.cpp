@@ -155,6 +155,14 @@ TEST(PixelColumnReduction, ColumnsSplitOnceKeepWhatTheReducerKeeps) {
     std::vector<TPlotPoint> want = ReduceToPixelColumns(negated, k.left, k.width);
     for (TPlotPoint& p : want) p.Y = -p.Y;
     same(high, want, "second of a pair");
+    // Three lines in one pass: the values, their negatives and the values again.
+    std::vector<TPlotPoint> lines[3];
+    ReducePixelColumnLines(
+        runs, 0, runs.Columns(), 3, [&](size_t j, size_t i) { return j == 1 ? -k.y[i] : k.y[i]; },
+        [&](size_t j, size_t i, double y) { lines[j].push_back({k.x[i], j == 1 ? -y : y}); }, buffer);
+    same(lines[0], tail, "first of three");
+    same(lines[1], want, "second of three");
+    same(lines[2], tail, "third of three");
     EXPECT_FALSE(once.empty()) << k.name;
   }
 }

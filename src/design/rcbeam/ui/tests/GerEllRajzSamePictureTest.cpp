@@ -5,7 +5,8 @@
 // must give the same pixels. The dense chain also has selected supports,
 // added end supports and windows that cut supports at its edges. The wide
 // lines the canvas stamps give the pixels of stroking each of them, and the
-// curves reduced in pieces on threads those of one piece.
+// curves reduced in pieces on threads and the force bands reduced together
+// those of one piece and of each band alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,7 +90,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
   // as the window shows it, or the window (x1, x2) of the band's x when given.
   TPicture Draw(const TBeamChain& c, bool merge, bool results, int32_t w, int32_t h, double x1 = 0, double x2 = 0,
                 const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false, const char* png = nullptr,
-                bool stampWide = true, size_t piecePoints = 32768) {
+                bool stampWide = true, size_t piecePoints = 32768, bool together = true) {
     TBitmap b;
     b.SetSize(w, h);
     b.Canvas().StampWideLines = stampWide;
@@ -104,6 +105,7 @@ class BeamDrawingSamePicture : public ::testing::Test {
     d.SupportSelected = selected;
     d.MergeCoincidentSupports = merge;
     d.PiecePoints = piecePoints;
+    d.ReduceBandsTogether = together;
     if (results) {
       d.VisibleOptions.fill(1);
       d.LabelOptions.fill(1);
@@ -225,7 +227,7 @@ TEST_F(BeamDrawingSamePicture, StampedWideLinesAreTheStrokedOnes) {
   }
 }
 
-TEST_F(BeamDrawingSamePicture, CurvesReducedInPiecesAreReducedWhole) {
+TEST_F(BeamDrawingSamePicture, CurvesReducedInPiecesAndTogetherAreReducedWholeAndApart) {
   // A designed dense chain: every force and result band, curves of 40 000
   // points in pieces of about 3 000 (columns of some 70 points).
   TBeamChain c;
@@ -233,12 +235,17 @@ TEST_F(BeamDrawingSamePicture, CurvesReducedInPiecesAreReducedWhole) {
   FakeDesign(c);
   struct TCase {
     const char* name;
+    bool results;  // off: the torsion band is a force band too
     double x1, x2;
   };
-  const TCase cases[] = {{"whole", 0, 0}, {"left part", 0.3, 3.0}, {"a few spans", 1.0, 1.02}};
+  const TCase cases[] = {{"whole", true, 0, 0},
+                         {"whole, force bands only", false, 0, 0},
+                         {"left part", true, 0.3, 3.0},
+                         {"a few spans", true, 1.0, 1.02}};
   for (const TCase& k : cases) {
-    const TPicture pieces = Draw(c, true, true, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, 3000);
-    const TPicture whole = Draw(c, true, true, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, size_t(1) << 40);
+    const TPicture pieces = Draw(c, true, k.results, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, 3000);
+    const TPicture whole =
+        Draw(c, true, k.results, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, size_t(1) << 40, false);
     EXPECT_EQ(pieces.Texts, whole.Texts) << k.name;
     EXPECT_TRUE(pieces.Pixels == whole.Pixels) << k.name << " " << FirstDifference(pieces, whole, 640);
   }
