@@ -340,7 +340,14 @@ void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, const TFo
     // Points before the face's left end neither reach nor pass the face:
     // passed over at once (a long chain has dozens of points between faces).
     if (faces[s].first <= faces[s].second && x[i] < faces[s].first) {
-      i = size_t(std::lower_bound(x.begin() + ptrdiff_t(i), x.begin() + ptrdiff_t(to), faces[s].first) - x.begin());
+      // Galloping: the face is usually a few dozen points ahead.
+      size_t end = i + 1;
+      for (size_t step = 1; end < to && x[end] < faces[s].first; step *= 2) {
+        i = end;
+        end = i + step;
+      }
+      end = std::min(end, to);
+      i = size_t(std::lower_bound(x.begin() + ptrdiff_t(i), x.begin() + ptrdiff_t(end), faces[s].first) - x.begin());
       if (i >= to) break;
     }
     const double xi = x[i];
