@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "design/rcbeam/beam/BeamChain.h"
 #include "design/rcbeam/beam/BeamParams.h"
