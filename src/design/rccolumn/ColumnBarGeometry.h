@@ -57,7 +57,7 @@ enum : int32_t {
 };
 // The candidate bar against the pick polygons with cover c (mm); distances in
 // whole tenths of a millimetre. The first polygon that gives a verdict ends
-// the examination; within it the last offending edge decides.
+// the examination; within it an edge that cuts the bar outweighs the cover.
 int32_t CheckBarAgainstContour(const TAzonPoliListObj& pick, const TColumnBarRec& bar, double coverMm);
 
 // The concrete outline as closed polygons of (y, z) in TVector2 (x: y, y: z).
@@ -137,6 +137,7 @@ class TColumnBarBucket {
   mutable double y0_ = 0, z0_ = 0, cell_ = 1;
   mutable int32_t ny_ = 0, nz_ = 0;
   mutable double maxD_ = 0;  // mm
+  mutable int64_t firstBar_ = 0;  // store index of the section's bar 1
   mutable std::vector<int32_t> cellStart_;  // ny*nz + 1 offsets into bars_
   mutable std::vector<int32_t> cellBars_;   // section bar numbers, ascending within a cell
   mutable std::vector<TColumnBarRec> bars_;  // copy of the section's bars, bar order
