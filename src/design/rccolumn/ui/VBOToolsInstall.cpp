@@ -1,0 +1,11 @@
+// The column editor's tools in the tool table the window's actions start
+// from: each tool module adds its own line here.
+#include "design/rccolumn/ui/tskVBO.h"
+#include "design/rccolumn/ui/tskVBOVas.h"
+
+void InstallColumnEditorTools() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  RegisterVBOTool("acKoordEsBetonfedes", &TVBOKoordEsBetonfedesTaszk::FromWindow);
+}
