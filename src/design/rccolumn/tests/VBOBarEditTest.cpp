@@ -87,9 +87,9 @@ TEST_F(VBOBarEditTest, LineLayouts) {
   const TLineEditCase cases[] = {
       // -0.15, 0, 0.15 along z = -0.15: clear of the bar (0.05 away in z,
       // 0.02 needed).
-      {"three bars", {-0.15, -0.15}, {0.15, -0.15}, 2, false, false, 0, 3},
+      {"three bars", {-0.15, -0.15}, {0.15, -0.15}, 1, false, false, 0, 3},
       // The middle one lands 0.01 from the bar: 4371.
-      {"through a bar", {-0.15, -0.11}, {0.15, -0.11}, 2, false, false, 4371, 0},
+      {"through a bar", {-0.15, -0.11}, {0.15, -0.11}, 1, false, false, 4371, 0},
       // N = 3: -0.15, 0, 0.15 pass, the last at y = 0.3 is outside: 4372.
       {"leaving the concrete", {-0.15, 0.1}, {0.3, 0.1}, 2, false, false, 4372, 0},
       // Spacing 0.0199 / 1 below 0.02: 4373, before any other check.

@@ -1,6 +1,7 @@
 // The column editor's tools in the tool table the window's actions start
 // from: each tool module adds its own line here.
 #include "design/rccolumn/ui/tskVBO.h"
+#include "design/rccolumn/ui/tskVBOKiosztas.h"
 #include "design/rccolumn/ui/tskVBOVas.h"
 
 void InstallColumnEditorTools() {
@@ -8,4 +9,6 @@ void InstallColumnEditorTools() {
   if (installed) return;
   installed = true;
   RegisterVBOTool("acKoordEsBetonfedes", &TVBOKoordEsBetonfedesTaszk::FromWindow);
+  RegisterVBOTool("acKiosztas", [] { return TVBOKiosztasTaszk::FromWindow(kVBOVasLine); });
+  RegisterVBOTool("acKorKiosztas", [] { return TVBOKiosztasTaszk::FromWindow(kVBOVasArc); });
 }

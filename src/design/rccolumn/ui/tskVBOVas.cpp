@@ -7,6 +7,7 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ui/VBORajz.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
