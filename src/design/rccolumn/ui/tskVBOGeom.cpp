@@ -53,6 +53,9 @@ double SweepOf(const TVector2& centre, const TVector2& a, const TVector2& b) {
 TVBOGeomCursor::TVBOGeomCursor(TVBOGeomTaszk* owner, TCursorViewInfo* viewInfo)
     : TVBOVasCursor(owner, viewInfo), Owner(owner) {
   Points.resize(3);
+  // Coloured images and marks: drawn over a copy of the panel and taken
+  // away by restoring it.
+  Buffered = true;
 }
 
 bool TVBOGeomCursor::Pixel(const TVector2& p, int32_t& x, int32_t& y) const {

@@ -42,7 +42,11 @@ void BluePen(TCanvas& c) {
 // --- the cursor ---
 
 TVBOKiosztasCursor::TVBOKiosztasCursor(TVBOKiosztasTaszk* owner, TCursorViewInfo* viewInfo)
-    : TVBOVasCursor(owner, viewInfo), Owner(owner) {}
+    : TVBOVasCursor(owner, viewInfo), Owner(owner) {
+  // Coloured marks (red where refused, blue crosses): drawn over a copy of
+  // the panel and taken away by restoring it, not by drawing them again.
+  Buffered = true;
+}
 
 bool TVBOKiosztasCursor::ChoosingStart() const {
   if (!FirstPending) return false;
