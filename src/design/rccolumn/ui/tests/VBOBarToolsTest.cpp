@@ -21,6 +21,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskObj.h"
 
@@ -333,6 +334,36 @@ TEST_F(VBOBarToolsTest, TheActionsAskForASelectionAndTheMoveCopyDialog) {
   // Cancelled: no tool.
   responder.OnShowModal = [](TForm&) { return int(mrCancel); };
   EXPECT_EQ(NewVBOGeomTool(kVBOGeomMirror), nullptr);
+}
+
+TEST_F(VBOBarToolsTest, ACoverChangeMovesAStartTakenAtAnEdge) {
+  // The midpoint of the bottom edge (z = -0.2) of the pick polygon is
+  // pointed: with D = 20 and c = 30 the start stands 10 + 30 = 40 mm inside,
+  // at (0, -0.16); a cover of 40 moves it to 50 mm, (0, -0.15).
+  std::vector<TVector3> pts;
+  session.Data.PickPolygons.GetPolygon(1, pts);
+  int32_t edge = 0;
+  for (size_t k = 0; k + 1 < pts.size() && edge == 0; ++k)
+    if (std::fabs(pts[k].z + 0.2) < 1e-6 && std::fabs(pts[k + 1].z + 0.2) < 1e-6) edge = int32_t(k + 1);
+  ASSERT_GT(edge, 0) << "a bottom edge in the pick polygon";
+  auto* t = Start(std::make_unique<TVBOKiosztasTaszk>(kVBOVasLine, 2, cover, diameter));
+  TAzonositasRec hit{};
+  hit.Kind = hit.FoundKind = kVBOHitMidpoint;
+  hit.Index = 1;
+  hit.SubIndex = edge;
+  hit.Point = TVector3{0, (pts[size_t(edge - 1)].y + pts[size_t(edge)].y) / 2, -0.2};
+  t->Identifier()->Clear();
+  t->Identifier()->PutHit(1, hit);
+  Click(t, 0.05, -0.19);
+  ASSERT_FALSE(t->LayoutCursor()->FirstPending) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_NEAR(t->LayoutCursor()->P1.x, 0, 1e-9);
+  EXPECT_NEAR(t->LayoutCursor()->P1.y, -0.16, 1e-9);
+  EXPECT_TRUE(t->FirstPointAtContour);
+  cover = 40;
+  t->Notify(kVBONotifyCover, nullptr, 0, 0);
+  EXPECT_NEAR(t->LayoutCursor()->P1.y, -0.15, 1e-9);
+  EXPECT_NEAR(coord.GetOrigin().z, -0.15, 1e-9) << "the relative origin follows the start";
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace vbo_bar_tools_test
