@@ -35,7 +35,7 @@ struct TSquare {
   }
   TVBOEllSession s{nullptr};
   TColumnBarGeometry geometry{s.Data};
-  TVBOBarEditTarget target{geometry, s.Columns, nullptr};
+  TVBOBarEditTarget target{geometry, s.Columns, nullptr, &s.Data.ResultsValid};
 };
 
 void BM_ArcLayout100(benchmark::State& state) {

@@ -30,6 +30,9 @@ struct TVBOBarEditTarget {
   TColumnBarGeometry& Geometry;
   TVBOKmtList& Columns;  // its section 1 is edited
   std::function<void(const std::string&)> AddUndoStep;
+  // The window's flag that the check results are valid: cleared when bars
+  // are added (nullptr: none to clear).
+  bool* ResultsValid = nullptr;
 };
 
 // Every bar inside the concrete (one outline for them all).

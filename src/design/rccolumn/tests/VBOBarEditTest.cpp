@@ -59,10 +59,12 @@ class VBOBarEditTest : public ::testing::Test {
   TVBOEllSession s{nullptr};
   TColumnBarGeometry geometry{s.Data};
   std::vector<std::string> steps;
-  TVBOBarEditTarget target{geometry, s.Columns, [this](const std::string& name) {
+  TVBOBarEditTarget target{geometry, s.Columns,
+                           [this](const std::string& name) {
                              steps.push_back(name);
                              s.AddUndoStep(name);
-                           }};
+                           },
+                           &s.Data.ResultsValid};
 };
 
 TEST_F(VBOBarEditTest, TheSquareIsWhereTheFixtureSaysItIs) {
@@ -104,6 +106,7 @@ TEST_F(VBOBarEditTest, LineLayouts) {
     s.Columns.ClearBars(1);
     Bars({{0.0f, -0.1f, 20}});
     steps.clear();
+    s.Data.ResultsValid = true;
     const TVBOLineLayout layout = DivideLine(c.p1, c.p2, c.count, 20, c.startAtBar, c.endAtBar);
     const int32_t message = CheckLineLayout(geometry, layout);
     EXPECT_EQ(message, c.message);
@@ -112,6 +115,7 @@ TEST_F(VBOBarEditTest, LineLayouts) {
     }
     EXPECT_EQ(size_t(s.Columns.BarCount(1)), 1 + c.added);
     EXPECT_EQ(steps.size(), c.added > 0 ? 1u : 0u);
+    EXPECT_EQ(s.Data.ResultsValid, c.added == 0) << "new bars make the check results stale";
   }
 }
 

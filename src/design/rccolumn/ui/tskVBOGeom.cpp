@@ -350,7 +350,7 @@ void TVBOGeomTaszk::Finish() {
     ShowMessage(ProgramText(NameText()) + "|" + ProgramText(m));
     return;
   }
-  TVBOBarEditTarget target{g, ed->Session->Columns, nullptr};
+  TVBOBarEditTarget target{g, ed->Session->Columns, nullptr, &ed->Session->Data.ResultsValid};
   const std::vector<TColumnBarRec> source = c->SourceBars;
   ChangeBars(NameText(), [&](TVBOKmtList&) { PlaceImages(target, source, images, Copy, ""); });
   c->HideIfShown();

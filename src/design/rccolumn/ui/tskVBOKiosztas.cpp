@@ -397,7 +397,7 @@ bool TVBOKiosztasTaszk::PlaceEnd() {
     c->EndAtBar = false;
   }
   TVBOEditor* ed = OpenEditor();
-  TVBOBarEditTarget target{g, ed->Session->Columns, nullptr};
+  TVBOBarEditTarget target{g, ed->Session->Columns, nullptr, &ed->Session->Data.ResultsValid};
   if (Kind == kVBOVasLine) {
     const TVBOLineLayout row = DivideLine(c->P1, c->P2, Count, Diameter, c->StartAtBar, c->EndAtBar);
     if (const int32_t m = CheckLineLayout(g, row)) {
