@@ -91,11 +91,15 @@ bool BarsTouch(const TColumnBarRec& a, const TColumnBarRec& b) {
   return std::sqrt(dy * dy + dz * dz) <= limit * kTouchAllowance;
 }
 
-bool AnyTwoBarsTouch(const std::vector<TColumnBarRec>& bars) {
-  // Sweep along y: only bars whose y lie within the largest diameter of each
-  // other can touch, so a large image set is not compared pair by pair.
+namespace {
+
+// Sweep along y: only bars whose y lie within the largest diameter of each
+// other can touch, so a large set is not compared pair by pair. visit(a, b)
+// gets every touching pair and answers whether to go on.
+template <class TVisit>
+void TouchingPairs(const std::vector<TColumnBarRec>& bars, TVisit visit) {
   const size_t n = bars.size();
-  if (n < 2) return false;
+  if (n < 2) return;
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return bars[a].Y < bars[b].Y; });
@@ -107,8 +111,27 @@ bool AnyTwoBarsTouch(const std::vector<TColumnBarRec>& bars) {
     for (size_t j = i + 1; j < n; ++j) {
       const TColumnBarRec& b = bars[order[j]];
       if (double(b.Y) - double(a.Y) > reach) break;
-      if (BarsTouch(a, b)) return true;
+      if (BarsTouch(a, b) && !visit(order[i], order[j])) return;
     }
   }
-  return false;
+}
+
+}  // namespace
+
+bool AnyTwoBarsTouch(const std::vector<TColumnBarRec>& bars) {
+  bool any = false;
+  TouchingPairs(bars, [&](uint32_t, uint32_t) {
+    any = true;
+    return false;
+  });
+  return any;
+}
+
+std::vector<bool> BarsTouchingOthers(const std::vector<TColumnBarRec>& bars) {
+  std::vector<bool> touching(bars.size(), false);
+  TouchingPairs(bars, [&](uint32_t a, uint32_t b) {
+    touching[a] = touching[b] = true;
+    return true;
+  });
+  return touching;
 }

@@ -70,3 +70,5 @@ TVBOArcLayout ComputeArcPoints(const TVector2& centre, const TVector2& start, co
 bool BarsTouch(const TColumnBarRec& a, const TColumnBarRec& b);
 // Some two of the bars touch or overlap each other.
 bool AnyTwoBarsTouch(const std::vector<TColumnBarRec>& bars);
+// Per bar: it touches or overlaps another bar of the set.
+std::vector<bool> BarsTouchingOthers(const std::vector<TColumnBarRec>& bars);

@@ -171,6 +171,10 @@ TEST(VBOBarLayout, BarsTouch) {
   EXPECT_FALSE(AnyTwoBarsTouch({}));
   // Neighbours in y that are far apart in z do not stop the sweep early.
   EXPECT_TRUE(AnyTwoBarsTouch({{0, 0, 20}, {0.001f, 1, 20}, {0.002f, 0.005f, 20}}));
+  // Per bar: the first and the third touch, the second is clear.
+  EXPECT_EQ(BarsTouchingOthers({{0, 0, 20}, {0.001f, 1, 20}, {0.002f, 0.005f, 20}}),
+            (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(BarsTouchingOthers({{0, 0, 20}}), std::vector<bool>{false});
 }
 
 const std::vector<TColumnBarRec> kSource = {{0.1f, 0.1f, 16}, {-0.1f, 0.05f, 20}};

@@ -87,13 +87,11 @@ void TVBOGeomCursor::Update() {
   ComputeImages(Owner->Kind, SourceBars, Copies, pts, Images);
   const TColumnBarGeometry g(OpenEditor()->Session->Data);
   const TBarSectionOutline outline = g.Outline();
-  CollideFlags.assign(Images.size(), false);
+  CollideFlags = BarsTouchingOthers(Images);
   InsideFlags.assign(Images.size(), true);
   for (size_t k = 0; k < Images.size(); ++k) {
     const TColumnBarRec& b = Images[k];
-    bool hits = g.BarCollides(b, SkipSelected);
-    for (size_t j = 0; !hits && j < Images.size(); ++j) hits = j != k && BarsTouch(b, Images[j]);
-    CollideFlags[k] = hits;
+    if (!CollideFlags[k]) CollideFlags[k] = g.BarCollides(b, SkipSelected);
     InsideFlags[k] = IsInsideSection(outline, b.Y, b.Z);
   }
 }

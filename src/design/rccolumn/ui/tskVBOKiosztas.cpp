@@ -119,14 +119,12 @@ void TVBOKiosztasCursor::Update() {
   ArcPoints = arc.Bars;
   Sweep = arc.Sweep;
   FullCircle = arc.FullCircle;
-  CollideFlags.assign(ArcPoints.size(), false);
+  CollideFlags = BarsTouchingOthers(ArcPoints);
   InsideFlags.assign(ArcPoints.size(), true);
   const TBarSectionOutline outline = g.Outline();
   for (size_t k = 0; k < ArcPoints.size(); ++k) {
     const TColumnBarRec& b = ArcPoints[k];
-    bool hits = g.BarCollides(b, false);
-    for (size_t j = 0; !hits && j < ArcPoints.size(); ++j) hits = j != k && BarsTouch(b, ArcPoints[j]);
-    CollideFlags[k] = hits;
+    if (!CollideFlags[k]) CollideFlags[k] = g.BarCollides(b, false);
     InsideFlags[k] = IsInsideSection(outline, b.Y, b.Z);
   }
 }
