@@ -173,6 +173,11 @@ double SignedDistanceToLine(double py0, double pz0, double ay0, double az0, doub
 
 // --- The contour ---
 
+bool PickPolygonMaterialRight(const TAzonPoliListObj& pick, int64_t polygon) {
+  if (polygon < 1 || polygon > pick.Count()) return false;
+  return ReadRing(pick, polygon).MaterialRight;
+}
+
 int32_t CheckBarAgainstContour(const TAzonPoliListObj& pick, const TColumnBarRec& bar, double coverMm) {
   const int64_t r = Tenths(double(bar.D) / 2 / 1000);
   const int64_t rc = Tenths((double(bar.D) / 2 + coverMm) / 1000);

@@ -60,6 +60,11 @@ enum : int32_t {
 // the examination; within it an edge that cuts the bar outweighs the cover.
 int32_t CheckBarAgainstContour(const TAzonPoliListObj& pick, const TColumnBarRec& bar, double coverMm);
 
+// Whether the concrete lies on the right of the polygon's edges (an outer
+// polygon run clockwise, a hole counter-clockwise). The services measure
+// and place into the concrete either way.
+bool PickPolygonMaterialRight(const TAzonPoliListObj& pick, int64_t polygon);
+
 // The concrete outline as closed polygons of (y, z) in TVector2 (x: y, y: z).
 struct TBarSectionOutline {
   std::vector<std::vector<TVector2>> Outer;

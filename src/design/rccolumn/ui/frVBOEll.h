@@ -37,6 +37,7 @@ class TTmrCombo;
 class TTmrSpinEdit;
 class TPanel;
 class TTabSheet;
+class TVBOCoverUpkeep;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
@@ -128,6 +129,11 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   // The bar editor, pictures, 3-D view, info lists and printing: shown,
   // disabled until they are built.
   std::vector<TAction*> LaterActions;
+  // The cover region and the upkeep of the bars (diameter, cover, bars
+  // outside the concrete).
+  std::unique_ptr<TVBOCoverUpkeep> CoverUpkeep;
+  // The cover (m) the region and the tools work with.
+  std::function<double()> CoverValue;
 
   // --- TVBOWindowLink ---
   TVBOWindowData& WindowData() override { return Session->Data; }
@@ -185,6 +191,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void PageChanged();
   void AfterShow() override;
   void InvalidateSection();
+  // After a cross-section or column section came in: the bars outside the
+  // concrete go and the cover region follows the cover.
+  void AfterLoad();
   // Empties the working column section (a new one, no bars) and asks its
   // parameters.
   void StartNewReinforcement();
