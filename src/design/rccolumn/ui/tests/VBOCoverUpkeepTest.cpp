@@ -19,6 +19,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
 
 namespace {
