@@ -12,6 +12,7 @@
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
 #include "design/rccolumn/ui/VBOCoverUpkeep.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOPar.h"
@@ -318,6 +319,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
   CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
   CoverValue = [] { return kVBOEllDefaultCover; };
+  BarTools = std::make_unique<TVBOEllBarTools>(*this);
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -348,6 +350,8 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
 
 TfrmVBOEll::~TfrmVBOEll() {
   if (CurrentWindow == this) CurrentWindow = nullptr;
+  // The editor's tasks end while the panels and the coordinate window are still here.
+  BarTools.reset();
   if (Koord) {
     Koord->Free();
     Koord = nullptr;
@@ -402,6 +406,7 @@ void TfrmVBOEll::FormShow() {
   ResultDesktop->SetVisible(false);
   BindViewActions(SectionPanel);
   ReloadView();
+  BarTools->Start();
   UpdateActionStates();
 }
 
@@ -623,6 +628,7 @@ void TfrmVBOEll::PageChanged() {
     InvalidateSection();
     BindViewActions(SectionPanel);
   }
+  if (BarTools) BarTools->PageChanged();
   UpdateActionStates();
 }
 
@@ -745,6 +751,7 @@ void TfrmVBOEll::FormCloseQuery(bool& canClose) {
 }
 
 void TfrmVBOEll::FormClose() {
+  if (BarTools) BarTools->Stop();
   if (Model) Model->ViewSettingsB = Session->Data.Settings;
   if (Table) {
     Table->Free();
@@ -864,8 +871,10 @@ void TfrmVBOEll::UpdateActionStates() {
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
   acNewVas->SetEnabled(input && s.Data.CrossSectionIndex > 0);
-  acUndo->SetEnabled(input && s.CanUndo());
-  acRedo->SetEnabled(input && s.CanRedo());
+  // Undo waits while a bar tool runs.
+  const bool undoOffered = !BarTools || BarTools->UndoOffered;
+  acUndo->SetEnabled(input && undoOffered && s.CanUndo());
+  acRedo->SetEnabled(input && undoOffered && s.CanRedo());
   for (bool redo : {false, true}) {
     TAction* a = redo ? acRedo : acUndo;
     const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
@@ -883,6 +892,7 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  if (BarTools) BarTools->UpdateActions();
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());

@@ -38,6 +38,7 @@ class TTmrSpinEdit;
 class TPanel;
 class TTabSheet;
 class TVBOCoverUpkeep;
+class TVBOEllBarTools;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
@@ -127,13 +128,15 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acAblakMegszuntetes;
   TAction* acMegsem = nullptr;  // Cancel to the current task
   // The bar editor, pictures, 3-D view, info lists and printing: shown,
-  // disabled until they are built.
+  // disabled until they are built (the bar actions are enabled by BarTools).
   std::vector<TAction*> LaterActions;
   // The cover region and the upkeep of the bars (diameter, cover, bars
   // outside the concrete).
   std::unique_ptr<TVBOCoverUpkeep> CoverUpkeep;
   // The cover (m) the region and the tools work with.
   std::function<double()> CoverValue;
+  // The bar tools of the input page: buttons, value boxes, the editor's tasks.
+  std::unique_ptr<TVBOEllBarTools> BarTools;
 
   // --- TVBOWindowLink ---
   TVBOWindowData& WindowData() override { return Session->Data; }

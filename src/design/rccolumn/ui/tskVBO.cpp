@@ -12,6 +12,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -313,11 +314,13 @@ void TVBODefaultCommandProcessor::Delete(TKorvTaszk* task) {
   if (ed->UpdateEditActions) ed->UpdateEditActions();
 }
 
-void TVBODefaultCommandProcessor::IsUnselected(TKorvTaszk*, const TAzonositasRec& hit, bool& result) {
+void TVBODefaultCommandProcessor::IsUnselected(TKorvTaszk* task, const TAzonositasRec& hit, bool& result) {
   result = false;
   TVBOEditor* ed = Editor();
   if (!ed || OnCheckPage(*ed) || hit.Kind != kVBOHitBar || !PaletteAdmitsBars()) return;
-  const bool modifier = (CurrentShiftState() & (ssShift | ssCtrl)) != 0;
+  // The modifiers of the mouse event that moved the pressed bar.
+  const bool modifier = task ? (task->Shift & (kTaskShift | kTaskCtrl)) != 0
+                             : (CurrentShiftState() & (ssShift | ssCtrl)) != 0;
   if (PickBarForDrag(ed->Session->Columns, 1, hit.Index, modifier)) {
     RedrawEditedBars();
     ShowSelectedDiameter();
@@ -389,7 +392,7 @@ TVBODefaultTaszk::TVBODefaultTaszk(int32_t level) : TDefaultTaszk(level) {
   SetCommandProcessor(std::make_unique<TVBODefaultCommandProcessor>(this));
   PickKinds = Union(kContourKinds, kBarKinds);
   PaletteKinds = VBOPaletteKinds();
-  PageIdle = false;
+  DraggableKinds = kBarKinds;
 }
 
 void TVBODefaultTaszk::Activate() {
@@ -437,6 +440,7 @@ TVBOJelolTaszk::TVBOJelolTaszk(const std::string& prompt)
   SetCommandProcessor(std::make_unique<TVBODefaultCommandProcessor>(this));
   PickKinds = kBarKinds;
   PaletteKinds = VBOPaletteKinds();
+  DraggableKinds = TAzonKindSet{};
 }
 
 TVBOJelolTaszk::~TVBOJelolTaszk() {
