@@ -176,6 +176,7 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   Editor.ShowDiameter = [this](double m) { ShowDiameter(m); };
   Editor.ClearDiameter = [this] { ClearDiameter(); };
   Editor.CoverBox = [this] { return Cover(); };
+  Editor.CountBox = [this] { return BarsInRow(); };
   Editor.FindAction = [this](const std::string& name) -> TAction* {
     if (TAction* a = Window.LaterAction(name)) return a;
     return nullptr;
