@@ -344,7 +344,10 @@ void TVBOGeomTaszk::Finish() {
   std::vector<TColumnBarRec> images;
   ComputeImages(Kind, c->SourceBars, c->Copies, pts, images);
   TColumnBarGeometry g(ed->Session->Data);
-  if (const int32_t m = CheckNewBars(g, images, !Copy)) {
+  const int32_t m = Kind != kVBOGeomMirror && TooManyImages(c->SourceBars.size(), c->Copies)
+                        ? TooManyImagesMessage(Kind, pts)
+                        : CheckNewBars(g, images, !Copy);
+  if (m != 0) {
     ShowMessage(ProgramText(NameText()) + "|" + ProgramText(m));
     return;
   }

@@ -412,7 +412,9 @@ bool TVBOKiosztasTaszk::PlaceEnd() {
         ComputeArcPoints(c->Centre, c->P1, c->EndReference, Count, Diameter, c->StartAtBar, c->Direction);
     c->ArcPoints = arc.Bars;
   }
-  if (const int32_t m = CheckNewBars(g, c->ArcPoints, false)) {
+  // A row of more bars than any section holds could only overlap itself.
+  const int32_t m = Count >= kVBOMaxRowBars ? kTextBarEditCollides : CheckNewBars(g, c->ArcPoints, false);
+  if (m != 0) {
     ShowMessage(ArcRefusal(m));
     return false;
   }
