@@ -57,8 +57,13 @@ enum : int32_t {
 };
 // The candidate bar against the pick polygons with cover c (mm); distances in
 // whole tenths of a millimetre. The first polygon that gives a verdict ends
-// the examination; within it the last offending edge decides.
+// the examination; within it an edge that cuts the bar outweighs the cover.
 int32_t CheckBarAgainstContour(const TAzonPoliListObj& pick, const TColumnBarRec& bar, double coverMm);
+
+// Whether the concrete lies on the right of the polygon's edges (an outer
+// polygon run clockwise, a hole counter-clockwise). The services measure
+// and place into the concrete either way.
+bool PickPolygonMaterialRight(const TAzonPoliListObj& pick, int64_t polygon);
 
 // The concrete outline as closed polygons of (y, z) in TVector2 (x: y, y: z).
 struct TBarSectionOutline {
@@ -69,6 +74,8 @@ TBarSectionOutline BarOutlineOf(const TSzelvenyGraph& graph);
 // The point (put on the grid) lies inside an outer polygon (even-odd) or on
 // the boundary of one within 0.001 m, and not strictly inside a hole.
 bool IsInsideSection(const TBarSectionOutline& outline, double y, double z);
+// The same on a section's drawing outline, without a copy.
+bool IsInsideSection(const TSzelvenyGraph& graph, double y, double z);
 
 // A contour hit of the identification: kind 31 vertex, 32 edge midpoint,
 // 33 edge; polygon and vertex 1-based into the pick polygons (for an edge:
@@ -137,6 +144,7 @@ class TColumnBarBucket {
   mutable double y0_ = 0, z0_ = 0, cell_ = 1;
   mutable int32_t ny_ = 0, nz_ = 0;
   mutable double maxD_ = 0;  // mm
+  mutable int64_t firstBar_ = 0;  // store index of the section's bar 1
   mutable std::vector<int32_t> cellStart_;  // ny*nz + 1 offsets into bars_
   mutable std::vector<int32_t> cellBars_;   // section bar numbers, ascending within a cell
   mutable std::vector<TColumnBarRec> bars_;  // copy of the section's bars, bar order

@@ -11,6 +11,7 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOCoverUpkeep.h"
 #include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
@@ -316,6 +317,8 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->InitFields();
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
+  CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
+  CoverValue = [] { return kVBOEllDefaultCover; };
   BarTools = std::make_unique<TVBOEllBarTools>(*this);
 
   tcmbAbrMod->OnChange = [this](TObject*) {
@@ -396,6 +399,7 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
+  AfterLoad();
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
@@ -423,6 +427,12 @@ void TfrmVBOEll::ReloadView() {
 }
 
 void TfrmVBOEll::InvalidateSection() { SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw})); }
+
+void TfrmVBOEll::AfterLoad() {
+  if (!CoverUpkeep) return;
+  CoverUpkeep->RemoveInadmissibleBars();
+  if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
+}
 
 // --- the link of the panels ---
 
@@ -799,8 +809,9 @@ bool TfrmVBOEll::acBetoltExecute() {
   if (choice.LoadColumnSection) {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
-    s.ClearUndo();
   }
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad();
+  if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of
   // the former one cannot lie on it).
