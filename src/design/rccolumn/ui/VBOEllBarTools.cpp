@@ -7,6 +7,7 @@
 #include "design/rccolumn/VBOBarSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/VBOCoverUpkeep.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/tskVBOVas.h"
@@ -184,6 +185,17 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
     for (TSpeedButton* b : {btnKoordEsBetonfedes, btnKiosztas, btnKorKiosztas, btnEltol, btnForgat, btnTukroz})
       if (b->Name() == name) return b;
     return nullptr;
+  };
+  // The boxes' values go to the bars and to the cover region.
+  OnDiameterApplied = [this](double m) {
+    if (Window.CoverUpkeep && m > 0) Window.CoverUpkeep->ApplyDiameter(m);
+  };
+  OnCoverApplied = [this](double m) {
+    if (Window.CoverUpkeep && m > 0) Window.CoverUpkeep->CoverChanged(m);
+  };
+  w.CoverValue = [this] {
+    const double c = Cover();
+    return c > 0 ? c : kVBOEllDefaultCover;
   };
   InstallColumnEditorTools();
 }

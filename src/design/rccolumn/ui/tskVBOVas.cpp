@@ -5,10 +5,12 @@
 
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/ColumnBarMark.h"
 #include "design/rccolumn/ui/VBORajz.h"
+#include "graphics/devices/DevStd.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
-#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Control.h"
 #include "ui/tasks/Azonosit.h"
@@ -26,29 +28,16 @@ bool IsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kVBOH
 
 }  // namespace
 
-int32_t BarRadiusPixels(double d) {
-  TVBOEditor* ed = OpenEditor();
-  const double res = ed ? ed->Panel->DeviceResolution() : 0;
-  if (!(res > 0) || !(d > 0)) return 1;
-  return std::max(1, int32_t(std::lround(d / 2000.0 / res)));
-}
-
-void DrawBarMark(TCanvas& canvas, int32_t x, int32_t y, bool invalid, int32_t radius) {
-  const TColor colour = invalid ? clRed : ColumnDrawColors()[3];
-  canvas.Pen.Color = colour;
-  canvas.Pen.Width = 1;
-  canvas.Pen.Style = TPenStyle::psSolid;
-  canvas.Pen.Changed();
-  canvas.Brush.Color = colour;
-  canvas.Brush.Style = TBrushStyle::bsSolid;
-  canvas.Brush.Changed();
-  canvas.Ellipse(x - radius, y - radius, x + radius + 1, y + radius + 1);
-}
-
 // --- the placing cursor ---
 
 TVBOKoordEsBetonfedesCursor::TVBOKoordEsBetonfedesCursor(TVBOVasTaszk* tool, TCursorViewInfo* viewInfo)
     : TVBOVasCursor(tool, viewInfo), Tool(tool) {}
+
+int32_t TVBOKoordEsBetonfedesCursor::MarkRadius() const {
+  TVBOEditor* ed = OpenEditor();
+  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
+  return device ? std::max(1, BarRadiusPixels(*device, Diameter)) : 1;
+}
 
 void TVBOKoordEsBetonfedesCursor::UpdateMark() {
   MarkShown = false;
@@ -66,13 +55,13 @@ void TVBOKoordEsBetonfedesCursor::UpdateMark() {
 void TVBOKoordEsBetonfedesCursor::Draw() {
   TVBOVasCursor::Draw();
   if (!PaintEnabled || !MarkShown || !HasView()) return;
-  if (TCanvas* c = GetCanvas()) DrawBarMark(*c, MarkX, MarkY, Invalid, BarRadiusPixels(Diameter));
+  DrawBarMark(*this, MarkX, MarkY, Invalid, MarkRadius());
 }
 
 void TVBOKoordEsBetonfedesCursor::GetBoundsRect(TRect& r) {
   TVBOVasCursor::GetBoundsRect(r);
   if (!MarkShown) return;
-  const int32_t k = BarRadiusPixels(Diameter) + 1;
+  const int32_t k = MarkRadius() + 1;
   const TRect mark{MarkX - k, MarkY - k, MarkX + k + 1, MarkY + k + 1};
   r = r.Width() > 0 && r.Height() > 0 ? SpanOf(r, mark) : mark;
 }
