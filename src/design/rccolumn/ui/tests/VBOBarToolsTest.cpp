@@ -399,8 +399,73 @@ TEST_F(VBOBarTools, TheCheckPageEndsTheToolAndLeavesTheBarsAlone) {
   idle->Processor()->PickObject(idle, hit, 0);
   EXPECT_EQ(Marks(), "0");
   EXPECT_FALSE(idle->Processor()->HasSelection(idle));
+  // A result panel in a mode other than 0 or 5: nothing can be identified,
+  // by the idle task or by a tool.
+  window->BarTools->Editor.DisplayMode = [] { return uint8_t(1); };
+  idle->Activate();
+  EXPECT_FALSE(idle->Identifier()->KindsSet);
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TVBOKoordEsBetonfedesTaszk>(35, 20)));
+  EXPECT_FALSE(dynamic_cast<TKorvTaszk*>(Current())->Identifier()->KindsSet);
+  Current()->Free();
+  // Mode 5 shows the section: the idle task identifies again.
+  window->BarTools->Editor.DisplayMode = [] { return uint8_t(5); };
+  idle->Activate();
+  EXPECT_TRUE(idle->Identifier()->KindsSet);
   window->VBOKorvPageCtrl->SetActivePage(window->tsVasalasMegad);
   window->BarTools->PageChanged();
+}
+
+struct DeleteCase {
+  const char* name;
+  bool chooses;  // the modal selection picks bar 2 and ends with OK
+  int32_t bars;
+  bool step;
+};
+
+class VBOBarDeleteAsking : public VBOBarTools, public ::testing::WithParamInterface<DeleteCase> {};
+
+// Delete with nothing selected asks for a selection first.
+TEST_P(VBOBarDeleteAsking, DeletesOnlyWhatTheSelectionGave) {
+  const DeleteCase& c = GetParam();
+  AddBar(0.05, 0.05, 16);
+  AddBar(0.35, 0.05, 16);
+  std::string asked;
+  window->BarTools->Editor.SelectModal = [&](const std::string& prompt) {
+    asked = prompt;
+    if (c.chooses) SetBarSelected(Columns(), 1, 2, true);
+    return c.chooses;
+  };
+  window->LaterAction("acDeleteSelected")->Execute();
+  EXPECT_EQ(asked, ProgramText(kTextVBOSelectToDelete));
+  EXPECT_EQ(Columns().BarCount(1), c.bars);
+  EXPECT_EQ(window->Session->CanUndo(), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VBOBarDeleteAsking,
+                         ::testing::Values(DeleteCase{"Chosen", true, 1, true},
+                                           DeleteCase{"Cancelled", false, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The hint of the idle task names the bar under the cursor, and only a bar.
+TEST_F(VBOBarTools, TheHintNamesTheBarUnderTheCursor) {
+  AddBar(0.35, 0.05, 16);
+  HoverBar(1);
+  auto* idle = dynamic_cast<TVBODefaultTaszk*>(Current());
+  ASSERT_NE(idle, nullptr);
+  std::string hint;
+  idle->GetStatusText(hint);
+  EXPECT_EQ(hint.rfind("D: ", 0), 0u) << hint;
+  EXPECT_NE(hint.find(" (y: "), std::string::npos) << hint;
+  EXPECT_NE(hint.find(";z: "), std::string::npos) << hint;
+  EXPECT_EQ(hint.back(), ')') << hint;
+  // Away from every bar and edge: no hint.
+  const TPoint p = Pixel(Y(0.2), Z(0.2));
+  SetCursorPos(Panel()->ClientToScreen(p));
+  Move(p.x + 2, p.y + 2);
+  Move(p.x, p.y);
+  Application->ProcessMessages();
+  idle->GetStatusText(hint);
+  EXPECT_EQ(hint, "");
 }
 
 }  // namespace
