@@ -73,17 +73,17 @@ class VBOBarPlacingTest : public ::testing::Test {
   TVBOEllSession s{nullptr};
 };
 
-struct ContourCase {
+struct TPlaceContourCase {
   const char* name;
   uint8_t kind;
   double y, z;       // the pointed element's point (m)
   double by, bz;     // the bar's centre (m)
 };
 
-class VBOBarAtCover : public VBOBarPlacingTest, public ::testing::WithParamInterface<ContourCase> {};
+class VBOBarAtCover : public VBOBarPlacingTest, public ::testing::WithParamInterface<TPlaceContourCase> {};
 
 TEST_P(VBOBarAtCover, StandsAtCoverDistanceInsideTheConcrete) {
-  const ContourCase& c = GetParam();
+  const TPlaceContourCase& c = GetParam();
   TColumnBarGeometry g(s.Data);
   const TBarPlaceDecision d = DecideBarPlace(g, AtContour(c.kind, c.y, c.z));
   ASSERT_EQ(d.Refusal, 0);
@@ -103,11 +103,11 @@ TEST_P(VBOBarAtCover, StandsAtCoverDistanceInsideTheConcrete) {
 // corner, that is 40 mm from both edges.
 INSTANTIATE_TEST_SUITE_P(
     Cases, VBOBarAtCover,
-    ::testing::Values(ContourCase{"BottomMidpoint", kBarHitMidpoint, 0, -0.3, 0, -0.26},
-                      ContourCase{"RightMidpoint", kBarHitMidpoint, 0.2, 0, 0.16, 0},
-                      ContourCase{"TopEdgePoint", kBarHitEdge, -0.05, 0.3, -0.05, 0.26},
-                      ContourCase{"LowerLeftCorner", kBarHitVertex, -0.2, -0.3, -0.16, -0.26},
-                      ContourCase{"UpperRightCorner", kBarHitVertex, 0.2, 0.3, 0.16, 0.26}),
+    ::testing::Values(TPlaceContourCase{"BottomMidpoint", kBarHitMidpoint, 0, -0.3, 0, -0.26},
+                      TPlaceContourCase{"RightMidpoint", kBarHitMidpoint, 0.2, 0, 0.16, 0},
+                      TPlaceContourCase{"TopEdgePoint", kBarHitEdge, -0.05, 0.3, -0.05, 0.26},
+                      TPlaceContourCase{"LowerLeftCorner", kBarHitVertex, -0.2, -0.3, -0.16, -0.26},
+                      TPlaceContourCase{"UpperRightCorner", kBarHitVertex, 0.2, 0.3, 0.16, 0.26}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VBOBarPlacingTest, TheCornerBarLiesOnTheBisectorAtCoverPlusHalfDiameterTimesRootTwo) {
@@ -119,7 +119,7 @@ TEST_F(VBOBarPlacingTest, TheCornerBarLiesOnTheBisectorAtCoverPlusHalfDiameterTi
   EXPECT_NEAR(d.Bar.Y + 0.2, d.Bar.Z + 0.3, 1e-6) << "on the bisector";
 }
 
-struct RefusalCase {
+struct TPlaceRefusalCase {
   const char* name;
   bool atContour;
   uint8_t kind;
@@ -127,10 +127,10 @@ struct RefusalCase {
   int32_t text;
 };
 
-class VBOBarPlaceRefusal : public VBOBarPlacingTest, public ::testing::WithParamInterface<RefusalCase> {};
+class VBOBarPlaceRefusal : public VBOBarPlacingTest, public ::testing::WithParamInterface<TPlaceRefusalCase> {};
 
 TEST_P(VBOBarPlaceRefusal, NamesWhyAndAddsNothing) {
-  const RefusalCase& c = GetParam();
+  const TPlaceRefusalCase& c = GetParam();
   // A 20 mm bar already stands at the lower left corner position.
   s.Columns.AddBar(1, TColumnBarRec{-0.16f, -0.26f, 20});
   TColumnBarGeometry g(s.Data);
@@ -142,13 +142,13 @@ TEST_P(VBOBarPlaceRefusal, NamesWhyAndAddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VBOBarPlaceRefusal,
-    ::testing::Values(RefusalCase{"FreeOutside", false, 0, 0.25, 0, 20, kTextBarPlaceOutside},
-                      RefusalCase{"FreeNoDiameter", false, 0, 0, 0, 0, kTextBarPlaceNoDiameter},
-                      RefusalCase{"ContourNoDiameter", true, kBarHitMidpoint, 0, -0.3, 0, kTextBarPlaceNoDiameter},
+    ::testing::Values(TPlaceRefusalCase{"FreeOutside", false, 0, 0.25, 0, 20, kTextBarPlaceOutside},
+                      TPlaceRefusalCase{"FreeNoDiameter", false, 0, 0, 0, 0, kTextBarPlaceNoDiameter},
+                      TPlaceRefusalCase{"ContourNoDiameter", true, kBarHitMidpoint, 0, -0.3, 0, kTextBarPlaceNoDiameter},
                       // 15 mm from the bar's centre: 20 mm bars overlap.
-                      RefusalCase{"FreeOverlap", false, 0, -0.145, -0.26, 20, kTextBarPlaceOverlap},
+                      TPlaceRefusalCase{"FreeOverlap", false, 0, -0.145, -0.26, 20, kTextBarPlaceOverlap},
                       // A 25 mm bar at the same corner overlaps the 20 mm bar there.
-                      RefusalCase{"CornerOverlap", true, kBarHitVertex, -0.2, -0.3, 25, kTextBarPlaceOverlap}),
+                      TPlaceRefusalCase{"CornerOverlap", true, kBarHitVertex, -0.2, -0.3, 25, kTextBarPlaceOverlap}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An edge point 10 mm from the corner: at 40 mm from the bottom edge the bar

@@ -19,12 +19,12 @@
 
 namespace {
 
-TVBOEditor* OpenEditor() {
+TVBOEditor* VboVasEditor() {
   TVBOEditor* ed = VBOEditor();
   return ed && ed->Session && ed->Panel ? ed : nullptr;
 }
 
-bool IsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kVBOHitEdge; }
+bool VboIsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kVBOHitEdge; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ TVBOKoordEsBetonfedesCursor::TVBOKoordEsBetonfedesCursor(TVBOVasTaszk* tool, TCu
     : TVBOVasCursor(tool, viewInfo), Tool(tool) {}
 
 int32_t TVBOKoordEsBetonfedesCursor::MarkRadius() const {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
   return device ? std::max(1, BarRadiusPixels(*device, Diameter)) : 1;
 }
@@ -43,7 +43,7 @@ void TVBOKoordEsBetonfedesCursor::UpdateMark() {
   MarkShown = false;
   Invalid = false;
   auto* tool = dynamic_cast<TVBOKoordEsBetonfedesTaszk*>(Tool);
-  if (!tool || !OpenEditor()) return;
+  if (!tool || !VboVasEditor()) return;
   const TBarPlaceInput in = tool->CurrentInput();
   const TBarPlaceMark m = BarPlaceMark(tool->Geometry(), in);
   MarkShown = m.Shown;
@@ -91,7 +91,7 @@ TVBOVasTaszk::TVBOVasTaszk(int32_t level, uint8_t kind, int32_t count, double co
   if (CoordWindow) cursor->Point = CoordWindow->CurrentPoint;
   cursor->Diameter = Diameter;
   SetAuxCursor(std::move(cursor));
-  if (TVBOEditor* ed = OpenEditor()) {
+  if (TVBOEditor* ed = VboVasEditor()) {
     if (ed->FindAction) WindowAction = ed->FindAction(ActionName(kind));
     if (ed->FindButton) ToolButton = ed->FindButton(ButtonName(kind));
   }
@@ -103,12 +103,12 @@ TVBOVasTaszk::~TVBOVasTaszk() {
     CoordWindow->SetOrigin(SavedOrigin);
     CoordWindow->SetXYZAbsolute(SavedXYZAbsolute);
     CoordWindow->SetPolarAbsolute(SavedPolarAbsolute);
-    if (TVBOEditor* ed = OpenEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+    if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
   }
 }
 
 TColumnBarGeometry TVBOVasTaszk::Geometry() const {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   static TVBOWindowData none;
   return TColumnBarGeometry(ed ? ed->Session->Data : none);
 }
@@ -118,7 +118,7 @@ bool TVBOVasTaszk::ContourHit(TBarContourHit& out) const {
   if (!id || !id->KindsSet || id->Count() != 1) return false;
   TAzonositasRec hit{};
   id->GetHit(1, hit);
-  if (!IsContourKind(hit.Kind)) return false;
+  if (!VboIsContourKind(hit.Kind)) return false;
   out.Kind = hit.Kind;
   out.Polygon = hit.Index;
   out.Vertex = hit.SubIndex;
@@ -133,7 +133,7 @@ void TVBOVasTaszk::SetRelativeOrigin(double y, double z) {
   THiddenCursor hidden(AuxCursor());
   const TVector3 o = CoordWindow->GetOrigin();
   CoordWindow->SetOrigin(TVector3{o.x, y, z});
-  if (TVBOEditor* ed = OpenEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
   OriginChanged = true;
 }
 
@@ -149,7 +149,7 @@ void TVBOVasTaszk::Start() {
 void TVBOVasTaszk::Activate() { TVBOTaszk::Activate(); }
 
 void TVBOVasTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   if (!ed || (code != kVBONotifyDiameter && code != kVBONotifyCount && code != kVBONotifyCover)) {
     TVBOTaszk::Notify(code, sender, a, b);
     return;
@@ -182,7 +182,7 @@ TVBOKoordEsBetonfedesTaszk::TVBOKoordEsBetonfedesTaszk(double cover, double diam
     : TVBOBetonfedesTaszk(kVBOToolLevel, kVBOVasPlace, 0, cover, diameter) {}
 
 std::unique_ptr<TVBOTaszk> TVBOKoordEsBetonfedesTaszk::FromWindow() {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   if (!ed) return nullptr;
   const double cover = ed->CoverBox ? ed->CoverBox() * 1000.0 : 0;
   const double d = ed->DiameterBox ? ed->DiameterBox() * 1000.0 : 0;
@@ -246,7 +246,7 @@ void TVBOKoordEsBetonfedesTaszk::CursorMoved(TTaskCursor* cursor, const TVector3
 
 void TVBOKoordEsBetonfedesTaszk::Execute() {
   TVBOTaszk::Execute();
-  if (!OpenEditor() || Ended()) return;
+  if (!VboVasEditor() || Ended()) return;
   TColumnBarGeometry g = Geometry();
   const TBarPlaceDecision d = DecideBarPlace(g, CurrentInput());
   if (d.Refusal != 0) {

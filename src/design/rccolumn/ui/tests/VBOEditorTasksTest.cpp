@@ -40,13 +40,13 @@
 
 namespace {
 
-struct TBarToolsListInstalled {
-  TBarToolsListInstalled() : saved(owners::ColumnSectionFactory) { InstallColumnSectionList(); }
-  ~TBarToolsListInstalled() { owners::ColumnSectionFactory = saved; }
+struct TEdListInstalled {
+  TEdListInstalled() : saved(owners::ColumnSectionFactory) { InstallColumnSectionList(); }
+  ~TEdListInstalled() { owners::ColumnSectionFactory = saved; }
   owners::TColumnSectionFactory saved;
 };
 
-class VBOBarTools : public ::testing::Test {
+class VBOEditorTasks : public ::testing::Test {
  protected:
   void SetUp() override {
     TKorvDataBase& db = m.db;
@@ -172,7 +172,7 @@ class VBOBarTools : public ::testing::Test {
   }
 
   TVboProgramSettings settings;
-  TBarToolsListInstalled installed;
+  TEdListInstalled installed;
   analysed::TAnalysedModel m;
   TTestResponder responder;
   TKijeloloState palette;
@@ -180,7 +180,7 @@ class VBOBarTools : public ::testing::Test {
   const double* box = nullptr;
 };
 
-TEST_F(VBOBarTools, TheIdleTaskRunsOnTheSectionPanelWhileTheWindowIsOpen) {
+TEST_F(VBOEditorTasks, TheIdleTaskRunsOnTheSectionPanelWhileTheWindowIsOpen) {
   auto* idle = dynamic_cast<TVBODefaultTaszk*>(Current());
   ASSERT_NE(idle, nullptr);
   EXPECT_EQ(idle->Level, kVBOIdleLevel);
@@ -192,17 +192,17 @@ TEST_F(VBOBarTools, TheIdleTaskRunsOnTheSectionPanelWhileTheWindowIsOpen) {
   EXPECT_TRUE(window->BarTools->UndoOffered);
 }
 
-struct PickCase {
+struct TEdPickCase {
   const char* name;
   TShiftState shift;
   const char* afterFirst;
   const char* afterSecond;
 };
 
-class VBOBarPick : public VBOBarTools, public ::testing::WithParamInterface<PickCase> {};
+class VBOEditorPick : public VBOEditorTasks, public ::testing::WithParamInterface<TEdPickCase> {};
 
-TEST_P(VBOBarPick, OnlyShiftOrCtrlTogglesABar) {
-  const PickCase& c = GetParam();
+TEST_P(VBOEditorPick, OnlyShiftOrCtrlTogglesABar) {
+  const TEdPickCase& c = GetParam();
   AddBar(0.05, 0.05, 16);
   AddBar(0.35, 0.05, 16);
   ClickBar(2, c.shift);
@@ -212,23 +212,23 @@ TEST_P(VBOBarPick, OnlyShiftOrCtrlTogglesABar) {
   EXPECT_FALSE(window->Session->CanUndo()) << "a selection is no undo step";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VBOBarPick,
-                         ::testing::Values(PickCase{"Plain", TShiftState(0), "00", "00"},
-                                           PickCase{"Shift", TShiftState(ssShift), "01", "00"},
-                                           PickCase{"Ctrl", TShiftState(ssCtrl), "01", "00"}),
+INSTANTIATE_TEST_SUITE_P(Cases, VBOEditorPick,
+                         ::testing::Values(TEdPickCase{"Plain", TShiftState(0), "00", "00"},
+                                           TEdPickCase{"Shift", TShiftState(ssShift), "01", "00"},
+                                           TEdPickCase{"Ctrl", TShiftState(ssCtrl), "01", "00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct DragCase {
+struct TEdDragCase {
   const char* name;
   TShiftState shift;
   const char* before;
   const char* after;
 };
 
-class VBOBarDrag : public VBOBarTools, public ::testing::WithParamInterface<DragCase> {};
+class VBOEditorDrag : public VBOEditorTasks, public ::testing::WithParamInterface<TEdDragCase> {};
 
-TEST_P(VBOBarDrag, TakesTheUnselectedBarAloneOrAddsItWithShift) {
-  const DragCase& c = GetParam();
+TEST_P(VBOEditorDrag, TakesTheUnselectedBarAloneOrAddsItWithShift) {
+  const TEdDragCase& c = GetParam();
   AddBar(0.05, 0.05, 16);
   AddBar(0.35, 0.05, 16);
   AddBar(0.35, 0.35, 16);
@@ -250,13 +250,13 @@ TEST_P(VBOBarDrag, TakesTheUnselectedBarAloneOrAddsItWithShift) {
   EXPECT_EQ(drags, 1) << "the drag starts from the pressed bar";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VBOBarDrag,
-                         ::testing::Values(DragCase{"Plain", TShiftState(0), "110", "001"},
-                                           DragCase{"Shift", TShiftState(ssShift), "110", "111"},
-                                           DragCase{"AlreadySelected", TShiftState(0), "011", "011"}),
+INSTANTIATE_TEST_SUITE_P(Cases, VBOEditorDrag,
+                         ::testing::Values(TEdDragCase{"Plain", TShiftState(0), "110", "001"},
+                                           TEdDragCase{"Shift", TShiftState(ssShift), "110", "111"},
+                                           TEdDragCase{"AlreadySelected", TShiftState(0), "011", "011"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(VBOBarTools, InvertOnASectionWithoutBarsDoesNothing) {
+TEST_F(VBOEditorTasks, InvertOnASectionWithoutBarsDoesNothing) {
   auto* idle = dynamic_cast<TKorvTaszk*>(Current());
   ASSERT_NE(idle, nullptr);
   palette.SetMode(TKijeloloState::kInvert);
@@ -274,7 +274,7 @@ TEST_F(VBOBarTools, InvertOnASectionWithoutBarsDoesNothing) {
   EXPECT_EQ(Marks(), "11");
 }
 
-TEST_F(VBOBarTools, TheDiameterBoxShowsTheSelectedBarsCommonDiameter) {
+TEST_F(VBOEditorTasks, TheDiameterBoxShowsTheSelectedBarsCommonDiameter) {
   AddBar(0.05, 0.05, 16);
   AddBar(0.35, 0.05, 20);
   AddBar(0.35, 0.35, 16);
@@ -290,7 +290,7 @@ TEST_F(VBOBarTools, TheDiameterBoxShowsTheSelectedBarsCommonDiameter) {
   EXPECT_NEAR(tools.Diameter(), 0.020, 1e-9) << "only the 20 mm bar";
 }
 
-TEST_F(VBOBarTools, DeleteRemovesTheSelectedBarsAsOneStep) {
+TEST_F(VBOEditorTasks, DeleteRemovesTheSelectedBarsAsOneStep) {
   AddBar(0.05, 0.05, 16);
   AddBar(0.35, 0.05, 20);
   AddBar(0.35, 0.35, 16);
@@ -306,7 +306,7 @@ TEST_F(VBOBarTools, DeleteRemovesTheSelectedBarsAsOneStep) {
   EXPECT_EQ(Columns().BarCount(1), 3);
 }
 
-TEST_F(VBOBarTools, ThePlacingToolAddsOneBarPerAcceptedClick) {
+TEST_F(VBOEditorTasks, ThePlacingToolAddsOneBarPerAcceptedClick) {
   TVBOEllBarTools& tools = *window->BarTools;
   tools.ShowDiameter(0.020);
   auto* t = StartPlacing();
@@ -382,7 +382,7 @@ TEST_F(VBOBarTools, ThePlacingToolAddsOneBarPerAcceptedClick) {
   EXPECT_NEAR(CoordWindow->GetOrigin().y, 0, 1e-9);
 }
 
-TEST_F(VBOBarTools, TheCheckPageEndsTheToolAndLeavesTheBarsAlone) {
+TEST_F(VBOEditorTasks, TheCheckPageEndsTheToolAndLeavesTheBarsAlone) {
   AddBar(0.05, 0.05, 16);
   auto* idle = dynamic_cast<TKorvTaszk*>(Current());
   ASSERT_NE(idle, nullptr);
@@ -415,18 +415,18 @@ TEST_F(VBOBarTools, TheCheckPageEndsTheToolAndLeavesTheBarsAlone) {
   window->BarTools->PageChanged();
 }
 
-struct DeleteCase {
+struct TEdDeleteCase {
   const char* name;
   bool chooses;  // the modal selection picks bar 2 and ends with OK
   int32_t bars;
   bool step;
 };
 
-class VBOBarDeleteAsking : public VBOBarTools, public ::testing::WithParamInterface<DeleteCase> {};
+class VBOEditorDeleteAsking : public VBOEditorTasks, public ::testing::WithParamInterface<TEdDeleteCase> {};
 
 // Delete with nothing selected asks for a selection first.
-TEST_P(VBOBarDeleteAsking, DeletesOnlyWhatTheSelectionGave) {
-  const DeleteCase& c = GetParam();
+TEST_P(VBOEditorDeleteAsking, DeletesOnlyWhatTheSelectionGave) {
+  const TEdDeleteCase& c = GetParam();
   AddBar(0.05, 0.05, 16);
   AddBar(0.35, 0.05, 16);
   std::string asked;
@@ -441,13 +441,13 @@ TEST_P(VBOBarDeleteAsking, DeletesOnlyWhatTheSelectionGave) {
   EXPECT_EQ(window->Session->CanUndo(), c.step);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VBOBarDeleteAsking,
-                         ::testing::Values(DeleteCase{"Chosen", true, 1, true},
-                                           DeleteCase{"Cancelled", false, 2, false}),
+INSTANTIATE_TEST_SUITE_P(Cases, VBOEditorDeleteAsking,
+                         ::testing::Values(TEdDeleteCase{"Chosen", true, 1, true},
+                                           TEdDeleteCase{"Cancelled", false, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The hint of the idle task names the bar under the cursor, and only a bar.
-TEST_F(VBOBarTools, TheHintNamesTheBarUnderTheCursor) {
+TEST_F(VBOEditorTasks, TheHintNamesTheBarUnderTheCursor) {
   AddBar(0.35, 0.05, 16);
   HoverBar(1);
   auto* idle = dynamic_cast<TVBODefaultTaszk*>(Current());
