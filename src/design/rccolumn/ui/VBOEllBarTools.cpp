@@ -33,6 +33,8 @@ namespace {
 constexpr int32_t kBTTextPlace = 4432, kBTTextPlaceHint = 4433, kBTTextLine = 4428, kBTTextLineHint = 4429,
                   kBTTextArc = 4430, kBTTextArcHint = 4431, kBTTextMoveHint = 4448, kBTTextRotateHint = 4449,
                   kBTTextMirrorHint = 1000, kBTTextSelectHint = 291, kBTTextSelectAll = 1513, kBTTextDelete = 4434;
+// The operations' names (move, rotate, mirror) caption their actions.
+constexpr int32_t kBTTextMove = 11, kBTTextRotate = 12, kBTTextMirror = 13;
 constexpr int32_t kBTTextDiameterHint = 4436, kBTTextDiameterBoxHint = 4437, kBTTextCover = 4438,
                   kBTTextCoverBoxHint = 4439, kBTTextCount = 4440, kBTTextCountHint = 4441;
 // The smallest diameter and cover the boxes take (m), the cover values
@@ -63,7 +65,7 @@ T* BarToolsPlace(TComponent* owner, TWinControl* parent, const char* name, int x
 // A quantity label with its combo of values to the right.
 void BarToolsValueBox(TComponent* owner, TWinControl* parent, const char* lname, const char* cname, int x, int labelWidth,
               TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
-  co = BarToolsPlace<TTmrCombo>(owner, parent, cname, x + labelWidth + 2, 5, 64, 22);
+  co = BarToolsPlace<TTmrCombo>(owner, parent, cname, x + labelWidth + 2, 5, 54, 22);
   co->SetWaitingTime(2000);
   lm = BarToolsPlace<TLabelMertek>(owner, parent, lname, x, 9, labelWidth, 16);
   lm->MoveSisterRunTime = false;
@@ -77,12 +79,14 @@ void BarToolsValueBox(TComponent* owner, TWinControl* parent, const char* lname,
 TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   TfrmVBOEll& w = Window;
   TPanel* bar = w.pnlInputTools;
+  // After the five buttons of the window's tool bar: the six tool buttons,
+  // the diameter, cover and count boxes.
   int x = 474;
   const auto button = [&](const char* name) {
-    auto* b = BarToolsPlace<TSpeedButton>(&w, bar, name, x, 4, 40, 25);
+    auto* b = BarToolsPlace<TSpeedButton>(&w, bar, name, x, 4, 36, 25);
     b->SetGroupIndex(-4);
     b->AllowAllUp = true;
-    x += 42;
+    x += 38;
     return b;
   };
   btnKoordEsBetonfedes = button("btnKoordEsBetonfedes");
@@ -91,19 +95,19 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   btnEltol = button("btnEltol");
   btnForgat = button("btnForgat");
   btnTukroz = button("btnTukroz");
-  BarToolsValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 4, 6, BarToolsQuantity("DIAMETER"), lblmAtmero, cmbAtmero);
+  BarToolsValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 2, 40, BarToolsQuantity("DIAMETER"), lblmAtmero, cmbAtmero);
   lblmAtmero->SetCaption("");
   lblmAtmero->SetHint(ProgramText(kBTTextDiameterHint));
   cmbAtmero->SetHint(ProgramText(kBTTextDiameterBoxHint));
-  x += 80;
-  BarToolsValueBox(&w, bar, "lblmBetonfedes", "cmbBetonfedes", x + 4, 40, BarToolsQuantity("XSECTIONSIZE"), lblmBetonfedes,
-           cmbBetonfedes);
+  x += 100;
+  BarToolsValueBox(&w, bar, "lblmBetonfedes", "cmbBetonfedes", x, 74, BarToolsQuantity("XSECTIONSIZE"), lblmBetonfedes,
+                   cmbBetonfedes);
   lblmBetonfedes->SetCaption(ProgramText(kBTTextCover));
   cmbBetonfedes->SetHint(ProgramText(kBTTextCoverBoxHint));
-  x += 112;
-  lblNdb = BarToolsPlace<TLabel>(&w, bar, "lblNdb", x + 4, 9, 30, 16);
+  x += 132;
+  lblNdb = BarToolsPlace<TLabel>(&w, bar, "lblNdb", x, 9, 26, 16);
   lblNdb->SetCaption(ProgramText(kBTTextCount));
-  tseNdb = BarToolsPlace<TTmrSpinEdit>(&w, bar, "tseNdb", x + 36, 5, 48, 22);
+  tseNdb = BarToolsPlace<TTmrSpinEdit>(&w, bar, "tseNdb", x + 26, 5, 38, 22);
   tseNdb->SetEditType(edtInteger);
   tseNdb->MinValueF = 1;
   tseNdb->MaxValueF = 999999999;
@@ -137,9 +141,9 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   BindAction("acKoordEsBetonfedes", kBTTextPlace, kBTTextPlaceHint, [this] { RunTool("acKoordEsBetonfedes"); });
   BindAction("acKiosztas", kBTTextLine, kBTTextLineHint, [this] { RunTool("acKiosztas"); });
   BindAction("acKorKiosztas", kBTTextArc, kBTTextArcHint, [this] { RunTool("acKorKiosztas"); });
-  BindAction("acEltol", 0, kBTTextMoveHint, [this] { RunTool("acEltol"); });
-  BindAction("acForgat", 0, kBTTextRotateHint, [this] { RunTool("acForgat"); });
-  BindAction("acTukroz", 0, kBTTextMirrorHint, [this] { RunTool("acTukroz"); });
+  BindAction("acEltol", kBTTextMove, kBTTextMoveHint, [this] { RunTool("acEltol"); });
+  BindAction("acForgat", kBTTextRotate, kBTTextRotateHint, [this] { RunTool("acForgat"); });
+  BindAction("acTukroz", kBTTextMirror, kBTTextMirrorHint, [this] { RunTool("acTukroz"); });
   BindAction("acSelectAll", kBTTextSelectAll, 0, [this] { SelectAllBars(); });
   BindAction("acDeleteSelected", kBTTextDelete, 0, [this] {
     if (!TaskManager || Window.CheckPageActive()) return;

@@ -97,7 +97,7 @@ class TVBOViewInfo : public TCursorViewInfo {
   }
   void TransformPoint(const TVector3& in, TVector3& out) override { out = in; }
   void RedrawView() override {
-    if (TVBOEditor* ed = VboEd()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+    if (TVBOEditor* ed = VboEd()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   }
 };
 
@@ -166,7 +166,9 @@ void InstallVBOViewInfo(TKorvTaszk& task) {
 void RedrawEditedBars() {
   TVBOEditor* ed = VboEd();
   if (!ed) return;
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  // Drawn now, not at the next paint: the tool goes on at once.
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ed->Panel->Update(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
 }
 
@@ -243,7 +245,7 @@ void TVBODefaultCommandProcessor::SelectAll(TKorvTaszk*) {
   TVBOEditor* ed = VboEd();
   if (!ed || VboOnCheckPage(*ed)) return;
   if (VboPaletteAdmitsBars()) SelectAllBars(ed->Session->Columns, 1, VboPaletteMode());
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
   ShowSelectedDiameter();
 }
@@ -269,7 +271,7 @@ void TVBODefaultCommandProcessor::RestoreSelection(TKorvTaszk*) {
     list.RestoreSelection();
   else
     list.SelectAll(false);
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
   ShowSelectedDiameter();
 }
@@ -310,7 +312,7 @@ void TVBODefaultCommandProcessor::Delete(TKorvTaszk* task) {
                       [](TVBOKmtList& list) { list.DeleteSelectedBars(1); });
     ed->Session->Columns.SelectAll(false);
   }
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
 }
 

@@ -31,7 +31,11 @@ bool VboIsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kV
 // --- the placing cursor ---
 
 TVBOKoordEsBetonfedesCursor::TVBOKoordEsBetonfedesCursor(TVBOVasTaszk* tool, TCursorViewInfo* viewInfo)
-    : TVBOVasCursor(tool, viewInfo), Tool(tool) {}
+    : TVBOVasCursor(tool, viewInfo), Tool(tool) {
+  // A solid disc cannot be taken away by drawing it again: what lay under
+  // it is kept and put back.
+  Buffered = true;
+}
 
 int32_t TVBOKoordEsBetonfedesCursor::MarkRadius() const {
   TVBOEditor* ed = VboVasEditor();
@@ -59,11 +63,11 @@ void TVBOKoordEsBetonfedesCursor::Draw() {
 }
 
 void TVBOKoordEsBetonfedesCursor::GetBoundsRect(TRect& r) {
-  TVBOVasCursor::GetBoundsRect(r);
+  // The mark's square only: what lies under it is kept and put back.
+  r = TRect{};
   if (!MarkShown) return;
   const int32_t k = MarkRadius() + 1;
-  const TRect mark{MarkX - k, MarkY - k, MarkX + k + 1, MarkY + k + 1};
-  r = r.Width() > 0 && r.Height() > 0 ? SpanOf(r, mark) : mark;
+  r = TRect{MarkX - k, MarkY - k, MarkX + k + 1, MarkY + k + 1};
 }
 
 // --- the bar tool base ---
@@ -103,7 +107,7 @@ TVBOVasTaszk::~TVBOVasTaszk() {
     CoordWindow->SetOrigin(SavedOrigin);
     CoordWindow->SetXYZAbsolute(SavedXYZAbsolute);
     CoordWindow->SetPolarAbsolute(SavedPolarAbsolute);
-    if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+    if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   }
 }
 
@@ -133,7 +137,7 @@ void TVBOVasTaszk::SetRelativeOrigin(double y, double z) {
   THiddenCursor hidden(AuxCursor());
   const TVector3 o = CoordWindow->GetOrigin();
   CoordWindow->SetOrigin(TVector3{o.x, y, z});
-  if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   OriginChanged = true;
 }
 
