@@ -74,6 +74,8 @@ TBarSectionOutline BarOutlineOf(const TSzelvenyGraph& graph);
 // The point (put on the grid) lies inside an outer polygon (even-odd) or on
 // the boundary of one within 0.001 m, and not strictly inside a hole.
 bool IsInsideSection(const TBarSectionOutline& outline, double y, double z);
+// The same on a section's drawing outline, without a copy.
+bool IsInsideSection(const TSzelvenyGraph& graph, double y, double z);
 
 // A contour hit of the identification: kind 31 vertex, 32 edge midpoint,
 // 33 edge; polygon and vertex 1-based into the pick polygons (for an edge:
