@@ -98,6 +98,8 @@ struct TVBOEditor {
   std::function<void()> ClearDiameter;
   // The cover box: its value in m.
   std::function<double()> CoverBox;
+  // The count box of the bar rows: the number of bars N.
+  std::function<int32_t()> CountBox;
   // The window's action and tool button of a name, nullptr when none.
   std::function<TAction*(const std::string& name)> FindAction;
   std::function<TControl*(const std::string& name)> FindButton;
