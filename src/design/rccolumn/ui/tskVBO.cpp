@@ -17,6 +17,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Messages.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ParcTaszk.h"
@@ -406,6 +407,15 @@ void TVBODefaultTaszk::Activate() {
   VboSetKinds(*this, pick, bars ? VboKindUnion(kVboContourKinds, kVboBarKinds) : kVboContourKinds);
   if (ed && ed->EnableCancelEntry) ed->EnableCancelEntry(false);
   SetColumnUndoAllowed(true);
+}
+
+void TVBODefaultTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  if (key == VK_DELETE && !(shift & (ssShift | ssCtrl | ssAlt))) {
+    key = 0;
+    if (Processor()) Processor()->Delete(this);
+    return;
+  }
+  TDefaultTaszk::KeyDown(panel, key, shift);
 }
 
 void TVBODefaultTaszk::IdentificationChanged() {

@@ -296,7 +296,8 @@ TEST_F(VBOEditorTasks, DeleteRemovesTheSelectedBarsAsOneStep) {
   AddBar(0.35, 0.35, 16);
   SetBarSelected(Columns(), 1, 1, true);
   SetBarSelected(Columns(), 1, 3, true);
-  window->LaterAction("acDeleteSelected")->Execute();
+  // The Delete key on the section panel.
+  Key(VK_DELETE, 0, true);
   ASSERT_EQ(Columns().BarCount(1), 1);
   TColumnBarRec r{};
   Columns().GetBar(Columns().BarIndex(1, 1), r);
