@@ -439,7 +439,11 @@ void TVBODefaultTaszk::IdentificationChanged() {
                  ";z: " + text("XSECTIONSIZE", r.Z) + ")";
     }
   }
-  if (ed && ed->RefreshStatus) ed->RefreshStatus();
+  // The status line shows the new text.
+  if (ed && ed->RefreshStatus)
+    ed->RefreshStatus();
+  else
+    NotifyHint();
 }
 
 void TVBODefaultTaszk::GetStatusText(std::string& text) { text = HintText; }
