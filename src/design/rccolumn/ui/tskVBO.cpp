@@ -17,6 +17,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Messages.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ParcTaszk.h"
@@ -408,6 +409,15 @@ void TVBODefaultTaszk::Activate() {
   SetColumnUndoAllowed(true);
 }
 
+void TVBODefaultTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  if (key == VK_DELETE && !(shift & (ssShift | ssCtrl | ssAlt))) {
+    key = 0;
+    if (Processor()) Processor()->Delete(this);
+    return;
+  }
+  TDefaultTaszk::KeyDown(panel, key, shift);
+}
+
 void TVBODefaultTaszk::IdentificationChanged() {
   TDefaultTaszk::IdentificationChanged();
   HintText.clear();
@@ -429,7 +439,11 @@ void TVBODefaultTaszk::IdentificationChanged() {
                  ";z: " + text("XSECTIONSIZE", r.Z) + ")";
     }
   }
-  if (ed && ed->RefreshStatus) ed->RefreshStatus();
+  // The status line shows the new text.
+  if (ed && ed->RefreshStatus)
+    ed->RefreshStatus();
+  else
+    NotifyHint();
 }
 
 void TVBODefaultTaszk::GetStatusText(std::string& text) { text = HintText; }

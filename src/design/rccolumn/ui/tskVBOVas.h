@@ -71,10 +71,10 @@ class TVBOVasTaszk : public TVBOTaszk {
   // The cursor of the tool as a bar cursor (nullptr when it has none).
   TVBOVasCursor* VasCursor() const;
 
-  // The coordinate window's relative origin moves to (y, z) of the bar
-  // (kept as it is for an arc once its centre is given); put back when the
-  // tool ends.
-  void SetRelativeOrigin(double y, double z);
+  // The coordinate window's relative origin moves to (y, z) of the bar; put
+  // back when the tool ends. The arc layout overrides it to keep the origin
+  // once its centre is given.
+  virtual void SetRelativeOrigin(double y, double z);
 
   // --- task events ---
   void Start() override;

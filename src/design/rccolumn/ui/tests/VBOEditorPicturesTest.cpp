@@ -96,8 +96,8 @@ TEST_F(VBOEditorPicturesChild, ThePlacingToolOnTheInputPage) {
       t->Execute();
     }
     EXPECT_EQ(w->Session->Columns.BarCount(1), 4);
-    // The view drawn anew from the window's data before the pictures.
-    w->SectionPanel->ZoomAll();
+    // The panel's pending paint done now (the virtual display delivers it late).
+    w->SectionPanel->Repaint();
     for (int i = 0; i < 5; ++i) Application->ProcessMessages();
     const auto restAt = [&](double y, double z) {
       int32_t px = 0, py = 0;

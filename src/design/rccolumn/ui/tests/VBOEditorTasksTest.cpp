@@ -296,7 +296,8 @@ TEST_F(VBOEditorTasks, DeleteRemovesTheSelectedBarsAsOneStep) {
   AddBar(0.35, 0.35, 16);
   SetBarSelected(Columns(), 1, 1, true);
   SetBarSelected(Columns(), 1, 3, true);
-  window->LaterAction("acDeleteSelected")->Execute();
+  // The Delete key on the section panel.
+  Key(VK_DELETE, 0, true);
   ASSERT_EQ(Columns().BarCount(1), 1);
   TColumnBarRec r{};
   Columns().GetBar(Columns().BarIndex(1, 1), r);
@@ -466,6 +467,49 @@ TEST_F(VBOEditorTasks, TheHintNamesTheBarUnderTheCursor) {
   Application->ProcessMessages();
   idle->GetStatusText(hint);
   EXPECT_EQ(hint, "");
+}
+
+// The pointer rests on a corner of the section and on the middle of an
+// edge: the real identification finds the contour element and the click
+// puts the bar at cover distance from it. D = 20 mm, c = 30 mm: 40 mm from
+// the edge; at the corner 40 mm from both edges.
+TEST_F(VBOEditorTasks, ThePointedCornerAndEdgeGiveBarsAtCoverDistance) {
+  TVBOEllBarTools& tools = *window->BarTools;
+  tools.ShowDiameter(0.020);
+  tools.lblmBetonfedes->SetValueExt(0.030);
+  tools.CoverChanged();
+  auto* t = StartPlacing();
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->Cover, 30) << "the cover box's notice reached the tool";
+  const auto clickAt = [&](double y, double z, uint8_t kind) {
+    const TPoint p = Pixel(y, z);
+    Screen->SetActiveForm(window);
+    Panel()->SetFocus();
+    SetCursorPos(Panel()->ClientToScreen(TPoint{p.x + 2, p.y + 2}));
+    if (!t->Cursor()->Shown) TaskManager->ShowCursor(true);
+    Move(p.x + 2, p.y + 2);
+    SetCursorPos(Panel()->ClientToScreen(p));
+    Move(p.x, p.y);
+    Application->ProcessMessages();
+    TAzonositasRec hit{};
+    ASSERT_EQ(t->Identifier()->Count(), 1);
+    t->Identifier()->GetHit(1, hit);
+    EXPECT_EQ(hit.Kind, kind);
+    TaskManager->MouseDown(Panel(), TMouseButton::mbLeft, 0, p.x, p.y);
+    TaskManager->MouseUp(Panel(), TMouseButton::mbLeft, 0, p.x, p.y);
+    TaskManager->Click(Panel());
+  };
+  clickAt(Y(0), Z(0), kVBOHitVertex);
+  clickAt(Y(0.2), Z(0), kVBOHitMidpoint);
+  ASSERT_EQ(Columns().BarCount(1), 2) << (Boxes().empty() ? std::string() : Boxes()[0]);
+  TColumnBarRec a{}, b{};
+  Columns().GetBar(Columns().BarIndex(1, 1), a);
+  Columns().GetBar(Columns().BarIndex(1, 2), b);
+  EXPECT_NEAR(a.Y, Y(0.04), 1e-4);
+  EXPECT_NEAR(a.Z, Z(0.04), 1e-4);
+  EXPECT_NEAR(b.Y, Y(0.2), 1e-4);
+  EXPECT_NEAR(b.Z, Z(0.04), 1e-4);
+  EXPECT_EQ(window->Session->StepName(false), ProgramText(kTextVBOPlaceCoverStep));
 }
 
 }  // namespace
