@@ -63,7 +63,7 @@ constexpr int32_t kTextOK = 908, kTextCancel = 221, kTextError = 470, kTextParam
 constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrups = 47302;
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
-constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+constexpr int32_t kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
 // The splits take the wording of the main window's view splits.
 constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, kTextClosePanel = 12338;
 constexpr int32_t kTextCoordinates = 12334;
@@ -179,7 +179,6 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
   btnCancel->SetVisible(false);
-  lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
   btnKoordinata = Make<TButton>(this, pnlAlso, "btnKoordinata", kWindowWidth - 260, 8, 150, 25);
 
   VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
@@ -411,7 +410,6 @@ void TfrmVBOEll::FormCreate() {
   btnCancel->SetCaption(ProgramText(kTextCancel));
   tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));
   tsOszlopEll->SetCaption(ProgramText(kTextCheckPage));
-  lblLater->SetCaption(ProgramText(kTextLater));
   for (int32_t m = 0; m < kVBOModeCount; ++m) tcmbAbrMod->Items()->Add(ProgramText(kVBOModeNameText + m));
   if (Model) Session->Data.Settings = Model->ViewSettingsB;
   Session->LoadCrossSection(0);

@@ -113,7 +113,6 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TTmrSpinEdit* tseV = nullptr;
   TMainMenu* MainMenu = nullptr;
   TPopupMenu* EllPopup = nullptr;  // the panels' pop-up menu
-  TLabel* lblLater;  // names the tools that come later
   TButton* btnKoordinata;
   TKorvTaskDesktop* SectionDesktop;
   TVBOEllTaskPanel* SectionPanel;
