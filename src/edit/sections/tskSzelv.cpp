@@ -536,25 +536,5 @@ void TSzelvJelolTaszk::RestoreFocusAndUndo() {
 }
 
 bool SelectInEditorModal(const std::string& prompt, const TModalPump& pump) {
-  TKijeloloState* palette = SelectionPalette;
-  // A second modal selection would wait inside the first.
-  if (!palette || palette->Modal || !TaskManager) return false;
-  palette->SaveState();
-  palette->ModalResult = TKijeloloState::kNoResult;
-  auto task = std::make_unique<TSzelvJelolTaszk>(prompt);
-  task->RestorePaletteAtEnd = true;
-  TTaskObj* t = TaskManager->StartLockedTask(std::move(task));
-  if (!t) {
-    palette->RestoreState();
-    return false;
-  }
-  const uint64_t serial = TTaskManager::SerialOf(t);
-  while (palette->Modal && TaskManager->IsLive(t, serial)) {
-    const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
-    if (goesOn) continue;
-    // The application is ending: the tool goes as if cancelled.
-    if (TaskManager->IsLive(t, serial)) static_cast<TSzelvJelolTaszk*>(t)->EndWith(TKijeloloState::kResultCancel);
-    break;
-  }
-  return palette->ModalResult == TKijeloloState::kResultOK;
+  return RunModalSelection([&] { return std::make_unique<TSzelvJelolTaszk>(prompt); }, pump);
 }

@@ -202,18 +202,19 @@ void TJelolTaszk::RestoreFocusAndUndo() {
   if (TModellViewDesktop* d = Desktop()) d->SetUndoEnabled(SavedUndoEnabled);
 }
 
-bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::string& prompt, bool clearAtStart,
-                        bool clearAfterOK, bool clearAfterCancel, const TModalPump& pump) {
+bool RunModalSelection(const std::function<std::unique_ptr<TJelolTaszk>()>& make, const TModalPump& pump) {
   TKijeloloState* palette = SelectionPalette;
   // A second modal selection would wait inside the first.
   if (!palette || palette->Modal || !TaskManager) return false;
   palette->SaveState();
   palette->ModalResult = TKijeloloState::kNoResult;
-  auto task = std::make_unique<TJelolTaszk>(kLevelSelect, kinds, flags, prompt, clearAtStart, clearAfterOK,
-                                            clearAfterCancel);
+  std::unique_ptr<TJelolTaszk> task = make();
   task->RestorePaletteAtEnd = true;
   TTaskObj* t = TaskManager->StartLockedTask(std::move(task));
-  if (!t) return false;
+  if (!t) {
+    palette->RestoreState();
+    return false;
+  }
   const uint64_t serial = TTaskManager::SerialOf(t);
   // Until the tool leaves the stack (the palette's flag drops with it).
   while (palette->Modal && TaskManager->IsLive(t, serial)) {
@@ -224,6 +225,16 @@ bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::stri
     break;
   }
   return palette->ModalResult == TKijeloloState::kResultOK;
+}
+
+bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::string& prompt, bool clearAtStart,
+                        bool clearAfterOK, bool clearAfterCancel, const TModalPump& pump) {
+  return RunModalSelection(
+      [&] {
+        return std::make_unique<TJelolTaszk>(kLevelSelect, kinds, flags, prompt, clearAtStart, clearAfterOK,
+                                             clearAfterCancel);
+      },
+      pump);
 }
 
 bool StartSelectionTool(int32_t page) {

@@ -63,6 +63,13 @@ extern std::function<void(bool down)> SelectionToolButtonProc;
 // application is ending.
 using TModalPump = std::function<bool()>;
 
+// Runs the selection task that make gives as a modal selection: the palette
+// saved, the task started locked, messages handled until it leaves the
+// stack (as cancelled when the application ends). True when the user ended
+// with OK. A call while one runs answers false at once, and so does a task
+// that cannot start (the palette put back). pump: the application's by default.
+bool RunModalSelection(const std::function<std::unique_ptr<TJelolTaszk>()>& make, const TModalPump& pump = {});
+
 // The modal selection: true when the user ended with OK. A call while one
 // runs answers false at once. pump: the application's by default.
 bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::string& prompt, bool clearAtStart,

@@ -30,3 +30,17 @@ void DrawBarMark(TTaskCursor& cursor, int32_t x, int32_t y, bool invalid, int32_
   c->Ellipse(x - r, y - r, x + r + 1, y + r + 1);
   c->Unlock();
 }
+
+void DrawMarkCross(TCanvas& c, int32_t x, int32_t y) {
+  c.MoveTo(x - 4, y - 4);
+  c.LineTo(x + 5, y + 5);
+  c.MoveTo(x - 4, y + 4);
+  c.LineTo(x + 5, y - 5);
+}
+
+void SetMarkPen(TCanvas& c) {
+  c.Pen.Color = TColor(0xFF0000);  // blue in the canvas's BGR order
+  c.Pen.Width = 1;
+  c.Pen.Style = TPenStyle::psSolid;
+  c.Pen.Changed();
+}

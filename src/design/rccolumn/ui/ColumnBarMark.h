@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class TCanvas;
 class TPaintDevice;
 class TTaskCursor;
 
@@ -13,3 +14,7 @@ int32_t BarRadiusPixels(const TPaintDevice& device, double diameter);
 // A filled disc of radius r around (x, y) on the cursor's canvas, in the
 // colour of unselected bars, or red when invalid; nothing without a view.
 void DrawBarMark(TTaskCursor& cursor, int32_t x, int32_t y, bool invalid, int32_t r);
+// A cross from -4 to +5 pixels on both diagonals around (x, y).
+void DrawMarkCross(TCanvas& c, int32_t x, int32_t y);
+// The tools' construction pen: solid blue, one pixel wide.
+void SetMarkPen(TCanvas& c);

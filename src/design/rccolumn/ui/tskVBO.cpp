@@ -7,6 +7,7 @@
 #include "design/rccolumn/VBOBarSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/ColumnBarMark.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "edit/sections/SzelvSzerkViewInfo.h"
 #include "foundation/settings/Mertek.h"
@@ -152,6 +153,17 @@ TObjKindSet VBOPaletteKinds() { return TObjKindSet::Of({kVBOPaletteBars}); }
 
 TVBOEditor* VBOEditor() { return vboCurrentEditor; }
 void SetVBOEditor(TVBOEditor* editor) { vboCurrentEditor = editor; }
+
+TVBOEditor* OpenVBOEditor() {
+  TVBOEditor* ed = VBOEditor();
+  return ed && ed->Session && ed->Panel ? ed : nullptr;
+}
+
+int32_t VBOMarkRadius(double d) {
+  TVBOEditor* ed = OpenVBOEditor();
+  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
+  return device ? std::max(1, BarRadiusPixels(*device, d)) : 1;
+}
 
 void InstallVBOViewInfo(TKorvTaszk& task) {
   task.SetViewInfo(std::make_unique<TVBOViewInfo>());
@@ -493,23 +505,5 @@ void TVBOJelolTaszk::RestoreFocusAndUndo() {
 }
 
 bool SelectBarsModal(const std::string& prompt, const TModalPump& pump) {
-  TKijeloloState* palette = SelectionPalette;
-  if (!palette || palette->Modal || !TaskManager) return false;
-  palette->SaveState();
-  palette->ModalResult = TKijeloloState::kNoResult;
-  auto task = std::make_unique<TVBOJelolTaszk>(prompt);
-  task->RestorePaletteAtEnd = true;
-  TTaskObj* t = TaskManager->StartLockedTask(std::move(task));
-  if (!t) {
-    palette->RestoreState();
-    return false;
-  }
-  const uint64_t serial = TTaskManager::SerialOf(t);
-  while (palette->Modal && TaskManager->IsLive(t, serial)) {
-    const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
-    if (goesOn) continue;
-    if (TaskManager->IsLive(t, serial)) static_cast<TVBOJelolTaszk*>(t)->EndWith(TKijeloloState::kResultCancel);
-    break;
-  }
-  return palette->ModalResult == TKijeloloState::kResultOK;
+  return RunModalSelection([&] { return std::make_unique<TVBOJelolTaszk>(prompt); }, pump);
 }

@@ -110,6 +110,12 @@ struct TVBOEditor {
 };
 
 TVBOEditor* VBOEditor();
+// The editor while its window is open with a session and a section panel;
+// null otherwise.
+TVBOEditor* OpenVBOEditor();
+// The radius in pixels of a bar of diameter d (mm) on the open editor's
+// section panel; at least 1.
+int32_t VBOMarkRadius(double d);
 void SetVBOEditor(TVBOEditor* editor);
 
 // Installs the column window's view adapter and identification on a task.

@@ -19,34 +19,7 @@
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr TColor kMarkBlue = 0xFF0000;  // blue in the canvas's BGR order
 constexpr int32_t kTextVBOSelectBars = 4450;
-
-TVBOEditor* OpenEditor() {
-  TVBOEditor* ed = VBOEditor();
-  return ed && ed->Session && ed->Panel ? ed : nullptr;
-}
-
-// The radius in pixels of a bar of diameter d (mm) on the section panel.
-int32_t MarkRadius(double d) {
-  TVBOEditor* ed = OpenEditor();
-  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
-  return device ? std::max(1, BarRadiusPixels(*device, d)) : 1;
-}
-
-void Cross(TCanvas& c, int32_t x, int32_t y) {
-  c.MoveTo(x - 4, y - 4);
-  c.LineTo(x + 5, y + 5);
-  c.MoveTo(x - 4, y + 4);
-  c.LineTo(x + 5, y - 5);
-}
-
-void BluePen(TCanvas& c) {
-  c.Pen.Color = kMarkBlue;
-  c.Pen.Width = 1;
-  c.Pen.Style = TPenStyle::psSolid;
-  c.Pen.Changed();
-}
 
 double SweepOf(const TVector2& centre, const TVector2& a, const TVector2& b) {
   double s = DirectionAngle(b.x, b.y, centre.x, centre.y) - DirectionAngle(a.x, a.y, centre.x, centre.y);
@@ -80,7 +53,7 @@ void TVBOGeomCursor::Update() {
   Images.clear();
   CollideFlags.clear();
   InsideFlags.clear();
-  if (PointsGiven < Owner->PointsNeeded() - 1 || !OpenEditor()) return;
+  if (PointsGiven < Owner->PointsNeeded() - 1 || !OpenVBOEditor()) return;
   const std::vector<TVector2> pts = DefiningPoints(Owner->CursorPoint());
   Points[size_t(PointsGiven)] = pts.back();
   if (Owner->Kind == kVBOGeomRotate) {
@@ -93,7 +66,7 @@ void TVBOGeomCursor::Update() {
     PreviousSweep = s;
   }
   ComputeImages(Owner->Kind, SourceBars, Copies, pts, Images);
-  const TColumnBarGeometry g(OpenEditor()->Session->Data);
+  const TColumnBarGeometry g(OpenVBOEditor()->Session->Data);
   const TBarSectionOutline outline = g.Outline();
   CollideFlags = BarsTouchingOthers(Images);
   InsideFlags.assign(Images.size(), true);
@@ -108,7 +81,7 @@ void TVBOGeomCursor::DrawImages() {
   for (size_t k = 0; k < Images.size(); ++k) {
     int32_t x = 0, y = 0;
     if (Pixel(TVector2{Images[k].Y, Images[k].Z}, x, y))
-      DrawBarMark(*this, x, y, CollideFlags[k] || !InsideFlags[k], MarkRadius(Images[k].D));
+      DrawBarMark(*this, x, y, CollideFlags[k] || !InsideFlags[k], VBOMarkRadius(Images[k].D));
   }
 }
 
@@ -126,14 +99,14 @@ void TVBOGeomEltolCursor::Draw() {
   int32_t x = 0, y = 0, fx = 0, fy = 0;
   const TVector2 cur = Owner->CursorPoint();
   if (PointsGiven == 0) {
-    BluePen(*c);
-    if (Pixel(cur, x, y)) Cross(*c, x, y);
+    SetMarkPen(*c);
+    if (Pixel(cur, x, y)) DrawMarkCross(*c, x, y);
     return;
   }
   DrawImages();
-  BluePen(*c);
+  SetMarkPen(*c);
   if (!Pixel(Points[0], fx, fy) || !Pixel(cur, x, y)) return;
-  Cross(*c, fx, fy);
+  DrawMarkCross(*c, fx, fy);
   c->MoveTo(fx, fy);
   c->LineTo(x, y);
   if (fx == x && fy == y) return;
@@ -153,13 +126,13 @@ void TVBOGeomForgatCursor::Draw() {
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   const TVector2 cur = Owner->CursorPoint();
   if (PointsGiven >= 2) DrawImages();
-  BluePen(*c);
+  SetMarkPen(*c);
   if (PointsGiven == 0) {
-    if (Pixel(cur, x, y)) Cross(*c, x, y);
+    if (Pixel(cur, x, y)) DrawMarkCross(*c, x, y);
     return;
   }
   if (!Pixel(Points[0], cx, cy)) return;
-  Cross(*c, cx, cy);
+  DrawMarkCross(*c, cx, cy);
   if (Pixel(cur, x, y)) {
     c->MoveTo(cx, cy);
     c->LineTo(x, y);
@@ -189,15 +162,15 @@ void TVBOGeomTukrozCursor::Draw() {
   int32_t x = 0, y = 0, fx = 0, fy = 0;
   const TVector2 cur = Owner->CursorPoint();
   if (PointsGiven == 0) {
-    BluePen(*c);
-    if (Pixel(cur, x, y)) Cross(*c, x, y);
+    SetMarkPen(*c);
+    if (Pixel(cur, x, y)) DrawMarkCross(*c, x, y);
     return;
   }
   if (!Pixel(Points[0], fx, fy) || !Pixel(cur, x, y) || (fx == x && fy == y)) return;
   DrawImages();
-  BluePen(*c);
-  Cross(*c, fx, fy);
-  Cross(*c, x, y);
+  SetMarkPen(*c);
+  DrawMarkCross(*c, fx, fy);
+  DrawMarkCross(*c, x, y);
   TRect client;
   if (!GetClientRect(client)) return;
   // The axis across the whole panel: top to bottom when it runs within 30°
@@ -241,7 +214,7 @@ TVBOGeomTaszk::TVBOGeomTaszk(int32_t level, int32_t copies, bool copy, uint8_t k
   cursor->SkipSelected = !copy;
   cursor->Copies = copy && copies > 0 ? copies : 1;
   if (Kind == kVBOGeomMirror) cursor->Copies = 1;
-  if (TVBOEditor* ed = OpenEditor()) {
+  if (TVBOEditor* ed = OpenVBOEditor()) {
     cursor->SourceBars = SelectedBarsOf(ed->Session->Columns, 1);
     if (ed->FindAction) WindowAction = ed->FindAction(ActionName(Kind));
     if (ed->FindButton) ToolButton = ed->FindButton(ButtonName(Kind));
@@ -257,7 +230,7 @@ TVBOGeomTaszk::~TVBOGeomTaszk() {
     CoordWindow->SetXYZAbsolute(SavedXYZAbsolute);
     CoordWindow->SetPolarAbsolute(SavedPolarAbsolute);
   }
-  if (TVBOEditor* ed = OpenEditor()) {
+  if (TVBOEditor* ed = OpenVBOEditor()) {
     // The sources of a move went with the step that placed the images.
     ed->Session->Columns.SelectAll(false);
     ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
@@ -326,7 +299,7 @@ void TVBOGeomTaszk::TakeFirstPoint(const TVector2& p) {
 void TVBOGeomTaszk::Execute() {
   TVBOTaszk::Execute();
   TVBOGeomCursor* c = GeomCursor();
-  if (!OpenEditor() || Ended() || !c) return;
+  if (!OpenVBOEditor() || Ended() || !c) return;
   const TVector2 p = CursorPoint();
   if (c->PointsGiven == 0) {
     TakeFirstPoint(p);
@@ -346,7 +319,7 @@ void TVBOGeomTaszk::Execute() {
 
 void TVBOGeomTaszk::Finish() {
   TVBOGeomCursor* c = GeomCursor();
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   if (!c || !ed) return;
   const std::vector<TVector2> pts = c->DefiningPoints(CursorPoint());
   std::vector<TColumnBarRec> images;
@@ -411,7 +384,7 @@ void TVBODragTaszk::Execute() {
     return;
   }
   TVBOTaszk::Execute();
-  if (!OpenEditor() || Ended()) return;
+  if (!OpenVBOEditor() || Ended()) return;
   Finish();
 }
 
@@ -423,12 +396,12 @@ void TVBODragTaszk::Cancel() {
 // --- the factories ---
 
 std::unique_ptr<TVBOTaszk> NewVBOGeomTool(uint8_t kind) {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   if (!ed || kind > kVBOGeomMirror) return nullptr;
   if (ed->Session->Columns.SelectedBarCount() == 0) {
     const std::string prompt = ProgramText(kTextVBOSelectBars);
     const bool ok = ed->SelectModal ? ed->SelectModal(prompt) : SelectBarsModal(prompt);
-    if (!ok || !(ed = OpenEditor()) || ed->Session->Columns.SelectedBarCount() == 0) return nullptr;
+    if (!ok || !(ed = OpenVBOEditor()) || ed->Session->Columns.SelectedBarCount() == 0) return nullptr;
   }
   TfrmVBOmozgmas* dialog = NewForm<TfrmVBOmozgmas>(nullptr);
   struct TFree {
@@ -447,7 +420,7 @@ std::unique_ptr<TVBOTaszk> NewVBOGeomTool(uint8_t kind) {
 }
 
 std::unique_ptr<TVBOTaszk> NewVBODragTool(const TVector3& from) {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   if (!ed || ed->Session->Columns.SelectedBarCount() == 0) return nullptr;
   return std::make_unique<TVBODragTaszk>(kVBOToolLevel, from);
 }

@@ -15,39 +15,6 @@
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskCursor.h"
 
-namespace {
-
-constexpr TColor kMarkBlue = 0xFF0000;  // blue in the canvas's BGR order
-
-TVBOEditor* OpenEditor() {
-  TVBOEditor* ed = VBOEditor();
-  return ed && ed->Session && ed->Panel ? ed : nullptr;
-}
-
-// The radius in pixels of a bar of diameter d (mm) on the section panel.
-int32_t MarkRadius(double d) {
-  TVBOEditor* ed = OpenEditor();
-  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
-  return device ? std::max(1, BarRadiusPixels(*device, d)) : 1;
-}
-
-// A blue cross from -4 to +5 pixels on both diagonals.
-void Cross(TCanvas& c, int32_t x, int32_t y) {
-  c.MoveTo(x - 4, y - 4);
-  c.LineTo(x + 5, y + 5);
-  c.MoveTo(x - 4, y + 4);
-  c.LineTo(x + 5, y - 5);
-}
-
-void BluePen(TCanvas& c) {
-  c.Pen.Color = kMarkBlue;
-  c.Pen.Width = 1;
-  c.Pen.Style = TPenStyle::psSolid;
-  c.Pen.Changed();
-}
-
-}  // namespace
-
 // --- the cursor ---
 
 TVBOKiosztasCursor::TVBOKiosztasCursor(TVBOKiosztasTaszk* owner, TCursorViewInfo* viewInfo)
@@ -69,7 +36,7 @@ bool TVBOKiosztasCursor::Pixel(const TVector2& p, int32_t& x, int32_t& y) const 
 void TVBOKiosztasCursor::UpdateMark(const TVector2& at, bool identifiedBar) {
   MarkShown = false;
   MarkInvalid = false;
-  if (!OpenEditor()) return;
+  if (!OpenVBOEditor()) return;
   const TColumnBarGeometry g = Owner->Geometry();
   const double d = Owner->Diameter;
   TBarContourHit hit;
@@ -93,7 +60,7 @@ void TVBOKiosztasCursor::UpdateMark(const TVector2& at, bool identifiedBar) {
 }
 
 void TVBOKiosztasCursor::Update() {
-  if (!OpenEditor()) return;
+  if (!OpenVBOEditor()) return;
   TVector2 barCentre;
   const bool bar = Owner->IdentifiedBar(barCentre) > 0;
   const TVector2 at = bar ? barCentre : Owner->CursorPoint();
@@ -143,17 +110,17 @@ void TVBOKiosztasCursor::Draw() {
   if (!PaintEnabled || !HasView()) return;
   TCanvas* c = GetCanvas();
   if (!c) return;
-  const int32_t r = MarkRadius(Owner->Diameter);
+  const int32_t r = VBOMarkRadius(Owner->Diameter);
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   const bool arc = Owner->Kind == kVBOVasArc;
   if (!ChoosingEnd()) {
-    BluePen(*c);
+    SetMarkPen(*c);
     if (arc && PointsGiven == 0) {
-      if (Pixel(Owner->CursorPoint(), x, y)) Cross(*c, x, y);
+      if (Pixel(Owner->CursorPoint(), x, y)) DrawMarkCross(*c, x, y);
       return;
     }
     if (arc && Pixel(Centre, cx, cy)) {
-      Cross(*c, cx, cy);
+      DrawMarkCross(*c, cx, cy);
       if (MarkShown && Pixel(P2, x, y)) {
         c->MoveTo(cx, cy);
         c->LineTo(x, y);
@@ -170,9 +137,9 @@ void TVBOKiosztasCursor::Draw() {
   for (size_t k = 0; k < ArcPoints.size(); ++k)
     if (Pixel(TVector2{ArcPoints[k].Y, ArcPoints[k].Z}, x, y))
       DrawBarMark(*this, x, y, CollideFlags[k] || !InsideFlags[k], r);
-  BluePen(*c);
+  SetMarkPen(*c);
   if (!Pixel(Centre, cx, cy)) return;
-  Cross(*c, cx, cy);
+  DrawMarkCross(*c, cx, cy);
   int32_t sx = 0, sy = 0;
   if (Pixel(P1, sx, sy)) {
     c->MoveTo(cx, cy);
@@ -217,7 +184,7 @@ TVBOKiosztasTaszk::TVBOKiosztasTaszk(uint8_t kind, int32_t count, double cover, 
 }
 
 std::unique_ptr<TVBOTaszk> TVBOKiosztasTaszk::FromWindow(uint8_t kind) {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   if (!ed) return nullptr;
   const double cover = ed->CoverBox ? ed->CoverBox() * 1000.0 : 0;
   const double d = ed->DiameterBox ? ed->DiameterBox() * 1000.0 : 0;
@@ -246,7 +213,7 @@ TVector2 TVBOKiosztasTaszk::CursorPoint() const {
 
 int32_t TVBOKiosztasTaszk::IdentifiedBar(TVector2& centre) const {
   const TModellAzonositoObj* id = Identifier();
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   if (!ed || !id || !id->KindsSet || id->Count() != 1) return 0;
   TAzonositasRec hit{};
   id->GetHit(1, hit);
@@ -292,7 +259,7 @@ void TVBOKiosztasTaszk::RecomputeRadius() {
 
 void TVBOKiosztasTaszk::CursorMoved(TTaskCursor* cursor, const TVector3& point) {
   TVBOKiosztasCursor* c = LayoutCursor();
-  const bool follows = c && OpenEditor() && (Kind == kVBOVasLine || c->PointsGiven >= 1);
+  const bool follows = c && OpenVBOEditor() && (Kind == kVBOVasLine || c->PointsGiven >= 1);
   bool placed = false;
   TBarContourHit hit;
   TVector2 dummy;
@@ -403,7 +370,7 @@ bool TVBOKiosztasTaszk::PlaceEnd() {
     c->P2 = CursorPoint();
     c->EndAtBar = false;
   }
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = OpenVBOEditor();
   TVBOBarEditTarget target{g, ed->Session->Columns, nullptr, &ed->Session->Data.ResultsValid};
   if (Kind == kVBOVasLine) {
     const TVBOLineLayout row = DivideLine(c->P1, c->P2, Count, Diameter, c->StartAtBar, c->EndAtBar);
@@ -435,7 +402,7 @@ bool TVBOKiosztasTaszk::PlaceEnd() {
 void TVBOKiosztasTaszk::Execute() {
   TVBOTaszk::Execute();
   TVBOKiosztasCursor* c = LayoutCursor();
-  if (!OpenEditor() || Ended() || !c) return;
+  if (!OpenVBOEditor() || Ended() || !c) return;
   if (Kind == kVBOVasArc && c->PointsGiven == 0) {
     c->Centre = CursorPoint();
     SetRelativeOrigin(c->Centre.x, c->Centre.y);
@@ -502,7 +469,7 @@ void TVBOKiosztasTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr
 
 void TVBOKiosztasTaszk::CoverChanged() {
   TVBOKiosztasCursor* c = LayoutCursor();
-  if (!c || !FirstPointAtContour || c->FirstPending || !OpenEditor()) return;
+  if (!c || !FirstPointAtContour || c->FirstPending || !OpenVBOEditor()) return;
   TVector2 at;
   bool firstTaken = false;
   if (const int32_t m = LayoutPointAtCover(storedHit_, at, firstTaken)) {
