@@ -14,7 +14,6 @@
 #include "platform/vcl/Form.h"
 #include "results/texts/CaseCaptions.h"
 #include "tables/model/ColumnLayout.h"
-#include "tables/model/frmGoTo.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/controls/LabelMertek.h"
 
@@ -168,22 +167,4 @@ TGridFrissites TfrmSTASVasTabla::WriteCellValue(int32_t row, int32_t column, dou
   return TGridFrissites(answer);
 }
 
-void TfrmSTASVasTabla::acGotoStep(TObject*) {
-  if (!Grid) return;
-  auto* dialog = NewForm<TfrmGoTo>(this);
-  const bool ok = dialog->ShowModal() == mrOk;
-  const std::string text = dialog->teRange->Text();
-  dialog->Free();
-  if (!ok) return;
-  int32_t number = 0;
-  try {
-    number = std::stoi(text);
-  } catch (...) {
-    return;
-  }
-  const int32_t r = Table->FindRowOfElement(number);
-  if (r < 1) return;
-  const int32_t line = STAS().FirstLineOfRow(r);
-  if (line >= Grid->FixedRows() && line < Grid->RowCount())
-    Grid->MoveToCell(line, std::max(Grid->Col(), Grid->FixedCols()), true);
-}
+int32_t TfrmSTASVasTabla::GridLineOfRow(int32_t r) const { return STAS().FirstLineOfRow(r); }

@@ -26,5 +26,5 @@ class TfrmSTASVasTabla : public TfrmVasTabla {
   double ReadCellValue(int32_t row, int32_t column) override;
   TGridFrissites WriteCell(int32_t row, int32_t column, const std::string& text) override;
   TGridFrissites WriteCellValue(int32_t row, int32_t column, double value) override;
-  void acGotoStep(TObject* Sender) override;
+  int32_t GridLineOfRow(int32_t r) const override;
 };

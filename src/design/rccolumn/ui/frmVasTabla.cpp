@@ -286,7 +286,10 @@ void TfrmVasTabla::acGotoStep(TObject*) {
     return;
   }
   const int32_t r = Table->FindRowOfElement(number);
-  if (r >= Grid->FixedRows() && r < Grid->RowCount()) Grid->MoveToCell(r, std::max(Grid->Col(), Grid->FixedCols()), true);
+  if (r < 1) return;
+  const int32_t line = GridLineOfRow(r);
+  if (line >= Grid->FixedRows() && line < Grid->RowCount())
+    Grid->MoveToCell(line, std::max(Grid->Col(), Grid->FixedCols()), true);
 }
 
 void TfrmVasTabla::acExpDBaseExecute(TObject* Sender) {

@@ -56,6 +56,8 @@ class TfrmVasTabla : public TfrmTabla {
   bool PrepareAllRows() { return Table->PrepareAllRows(); }
   void NotifyRowChanged(int32_t row);
   virtual void acGotoStep(TObject* Sender);
+  // The grid line where row r of the table starts (one line a row here).
+  virtual int32_t GridLineOfRow(int32_t r) const { return r; }
   void ShowStep(TObject* Sender);
   // The window's title: the caption up to its "[" and the bracketed text.
   std::string TitleWith(const std::string& bracketed) const;
