@@ -107,6 +107,7 @@ void TVBOEllSession::LoadCrossSection(int32_t index) {
   Data.CrossSectionIndex = index;
   Data.ResultsValid = false;
   Data.CoverRegion.clear();
+  Data.CoverRegionCover = -1;
   Data.UpdateSectionBox();
   Data.PickResolution = 0;
 }

@@ -22,6 +22,8 @@ class TKorvDataBase;
 constexpr int32_t kVBOEllUndoLevels = 50;
 // The stirrup spacing a column without parameters gets (m).
 constexpr float kVBOEllDefaultStirrupSpacing = 0.2f;
+// The cover (m) the window starts with: item 5 of the cover box's list.
+constexpr double kVBOEllDefaultCover = 0.035;
 
 class TVBOEllSession {
  public:

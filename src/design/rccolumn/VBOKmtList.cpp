@@ -81,6 +81,7 @@ TVBOKmtList::TVBOKmtList(TKorvDataBase* owner, int32_t undoLevels) : owner_(owne
 TVBOKmtList::~TVBOKmtList() { undo_.Clear(); }
 
 void TVBOKmtList::Clear() {
+  ++revision_;
   store_.Clear();
   flags_.Clear();
 }
@@ -144,6 +145,7 @@ void TVBOKmtList::SetParams(int64_t i, const TColumnParamBlock& p) {
 
 void TVBOKmtList::CopySection(int64_t dest, const TVBOKmtList& source, int64_t sourceIndex) {
   if (dest < 1) return;
+  ++revision_;
   TColumnSectionRec r;
   if (!source.GetSection(sourceIndex, r)) return;
   // Read the bars first: the source may be this list.
@@ -163,6 +165,7 @@ void TVBOKmtList::CopySection(int64_t dest, const TVBOKmtList& source, int64_t s
 
 void TVBOKmtList::DeleteSection(int64_t i) {
   if (i < 1 || i > Count()) return;
+  ++revision_;
   int64_t first, n;
   store_.GetEntry(i, first, n);
   if (n > 0) flags_.DeleteRange(first, std::min(n, flags_.Count() - first + 1));
@@ -196,11 +199,13 @@ bool TVBOKmtList::GetBar(int64_t bar, TColumnBarRec& r) const {
 
 void TVBOKmtList::PutBar(int64_t bar, const TColumnBarRec& r) {
   if (bar < 1 || bar > BarTotal()) return;
+  ++revision_;
   store_.DataStore().Put(bar, &r);
 }
 
 int64_t TVBOKmtList::AddBar(int64_t section, const TColumnBarRec& r) {
   if (section < 1 || section > Count()) return 0;
+  ++revision_;
   int64_t first, n;
   store_.GetEntry(section, first, n);
   store_.AddSubItem(section, &r);
@@ -221,6 +226,7 @@ void TVBOKmtList::ClearBars(int64_t section) {
   int64_t first, n;
   store_.GetEntry(section, first, n);
   if (section < 1 || section > Count() || n == 0) return;
+  ++revision_;
   store_.DeleteSubItems(section, 1, n);
   if (first <= flags_.Count()) flags_.DeleteRange(first, std::min(n, flags_.Count() - first + 1));
 }
@@ -229,6 +235,7 @@ void TVBOKmtList::DeleteSelectedBars(int64_t section) {
   int64_t first, n;
   store_.GetEntry(section, first, n);
   if (section < 1 || section > Count() || n == 0) return;
+  ++revision_;
   // From the back, so that the indices ahead stay where they are.
   for (int64_t j = n; j >= 1; --j) {
     const int64_t bar = first + j - 1;

@@ -192,6 +192,9 @@ class TVBOKmtList : public TColumnSectionOwner {
   int64_t SectionCount() const override { return Count(); }
 
   TKorvDataBase* Owner() const { return owner_; }
+  // Moves on with every change of the sections or bars (not of the flags):
+  // what keeps a copy of the bars knows when to take it again.
+  uint64_t Revision() const { return revision_; }
 
   // The checks of LoadFromModelFile on raw block contents; empty when sound.
   static std::string CheckBlocks(const uint8_t* sections, int64_t sectionBytes, int64_t barBytes);
@@ -208,6 +211,7 @@ class TVBOKmtList : public TColumnSectionOwner {
   TFlagsObj flags_;
   TVBOListUndo undo_;
   std::string fault_;
+  uint64_t revision_ = 0;
 };
 
 // The model's own list; nullptr when the model keeps the blocks raw (no list

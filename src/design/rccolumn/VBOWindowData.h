@@ -32,6 +32,8 @@ struct TVBOWindowData {
   double PickResolution = 0;  // world length per pixel at the last build; 0: never built
   // Closed polygons of the cover region; empty when there is none.
   std::vector<std::vector<TVector2>> CoverRegion;
+  // The cover (m) the region was built for; -1: stale, built at the next use.
+  double CoverRegionCover = -1;
 
   // Working cross-section 1 exists and has segments.
   bool HasGeometry() const;

@@ -13,6 +13,8 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ColumnCheckRun.h"
 #include "design/rccolumn/ui/ColumnCheckWindow.h"
+#include "design/rccolumn/ui/VBOCoverUpkeep.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
@@ -338,6 +340,9 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->InitFields();
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
+  CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
+  CoverValue = [] { return kVBOEllDefaultCover; };
+  BarTools = std::make_unique<TVBOEllBarTools>(*this);
   CreateInfoLists();
 
   tcmbAbrMod->OnChange = [this](TObject*) {
@@ -370,6 +375,8 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
 
 TfrmVBOEll::~TfrmVBOEll() {
   if (CurrentWindow == this) CurrentWindow = nullptr;
+  // The editor's tasks end while the panels and the coordinate window are still here.
+  BarTools.reset();
   if (Koord) {
     Koord->Free();
     Koord = nullptr;
@@ -417,12 +424,14 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
+  AfterLoad();
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
   ResultDesktop->SetVisible(false);
   BindViewActions(SectionPanel);
   ReloadView();
+  BarTools->Start();
   UpdateActionStates();
   if (ResultInfo) ResultInfo->SetVisible(false);
   UpdateInfoLists();
@@ -449,6 +458,12 @@ void TfrmVBOEll::InvalidateSection() {
   SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw}));
   // The bars changed: the reinforcement ratio with them.
   UpdateSectionInfo();
+}
+
+void TfrmVBOEll::AfterLoad() {
+  if (!CoverUpkeep) return;
+  CoverUpkeep->RemoveInadmissibleBars();
+  if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
 // --- the link of the panels ---
@@ -648,6 +663,7 @@ void TfrmVBOEll::PageChanged() {
     InvalidateSection();
     BindViewActions(SectionPanel);
   }
+  if (BarTools) BarTools->PageChanged();
   UpdateActionStates();
   // The lists go where they were on this page; hiding one on the way is
   // not the user's closing it.
@@ -774,6 +790,7 @@ void TfrmVBOEll::FormCloseQuery(bool& canClose) {
 }
 
 void TfrmVBOEll::FormClose() {
+  if (BarTools) BarTools->Stop();
   if (Model) Model->ViewSettingsB = Session->Data.Settings;
   if (Table) {
     Table->Free();
@@ -832,8 +849,9 @@ bool TfrmVBOEll::acBetoltExecute() {
   if (choice.LoadColumnSection) {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
-    s.ClearUndo();
   }
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad();
+  if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of
   // the former one cannot lie on it).
@@ -895,8 +913,10 @@ void TfrmVBOEll::UpdateActionStates() {
   acExport->SetEnabled(input && s.Data.CrossSectionIndex > 0 && Model);
   acParameterek->SetEnabled(input);
   acNewVas->SetEnabled(input && s.Data.CrossSectionIndex > 0);
-  acUndo->SetEnabled(input && s.CanUndo());
-  acRedo->SetEnabled(input && s.CanRedo());
+  // Undo waits while a bar tool runs.
+  const bool undoOffered = !BarTools || BarTools->UndoOffered;
+  acUndo->SetEnabled(input && undoOffered && s.CanUndo());
+  acRedo->SetEnabled(input && undoOffered && s.CanRedo());
   for (bool redo : {false, true}) {
     TAction* a = redo ? acRedo : acUndo;
     const std::string name = a->Enabled() ? s.StepName(redo) : std::string();
@@ -914,6 +934,7 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  if (BarTools) BarTools->UpdateActions();
   // The section list needs a cross-section, the result list valid results
   // on the check page.
   acVBOKmtInfo->SetEnabled(CrossSectionNamed());

@@ -39,6 +39,8 @@ class TTmrCombo;
 class TTmrSpinEdit;
 class TPanel;
 class TTabSheet;
+class TVBOCoverUpkeep;
+class TVBOEllBarTools;
 class TVBOEllTaskPanel;
 class TVBOMultiTaskDesktop;
 class TVBOKoord;
@@ -129,8 +131,15 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TAction* acAblakMegszuntetes;
   TAction* acMegsem = nullptr;  // Cancel to the current task
   // The bar editor, pictures, 3-D view, info lists and printing: shown,
-  // disabled until they are built.
+  // disabled until they are built (the bar actions are enabled by BarTools).
   std::vector<TAction*> LaterActions;
+  // The cover region and the upkeep of the bars (diameter, cover, bars
+  // outside the concrete).
+  std::unique_ptr<TVBOCoverUpkeep> CoverUpkeep;
+  // The cover (m) the region and the tools work with.
+  std::function<double()> CoverValue;
+  // The bar tools of the input page: buttons, value boxes, the editor's tasks.
+  std::unique_ptr<TVBOEllBarTools> BarTools;
 
   // The floating information lists: the edited column section and the
   // check's results, with the actions that show them.
@@ -202,6 +211,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void PageChanged();
   void AfterShow() override;
   void InvalidateSection();
+  // After a cross-section or column section came in: the bars outside the
+  // concrete go and the cover region follows the cover.
+  void AfterLoad();
   // Empties the working column section (a new one, no bars) and asks its
   // parameters.
   void StartNewReinforcement();

@@ -177,7 +177,12 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_EQ(w.Caption(), ProgramText(47301) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
-  for (TAction* a : w.LaterActions) EXPECT_FALSE(a->Enabled()) << a->Name();
+  // The bar actions of a section with bars work on the input page (the
+  // layouts and the move tools once their tools are registered).
+  for (const char* name : {"acKoordEsBetonfedes", "acSelectAll", "acDeleteSelected", "acKijeloles"})
+    EXPECT_TRUE(w.LaterAction(name)->Enabled()) << name;
+  for (const char* name : {"acCopy", "acDokFoto", "acNyomtat", "acVBOKmtInfo", "acVBOInfo"})
+    EXPECT_FALSE(w.LaterAction(name)->Enabled()) << name;
 
   ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
   EXPECT_TRUE(errors.empty()) << errors.front();

@@ -1,0 +1,328 @@
+#include "design/rccolumn/ui/VBOEllBarTools.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "design/rccolumn/EUCinoutdrw.h"
+#include "design/rccolumn/VBOBarSelection.h"
+#include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
+#include "design/rccolumn/ui/frVBOEll.h"
+#include "design/rccolumn/ui/tskVBOVas.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+
+// Texts of the tool bar: the tools' captions and hints, the boxes.
+constexpr int32_t kTextPlace = 4432, kTextPlaceHint = 4433, kTextLine = 4428, kTextLineHint = 4429,
+                  kTextArc = 4430, kTextArcHint = 4431, kTextMoveHint = 4448, kTextRotateHint = 4449,
+                  kTextMirrorHint = 1000, kTextSelectHint = 291, kTextSelectAll = 1513, kTextDelete = 4434;
+constexpr int32_t kTextDiameterHint = 4436, kTextDiameterBoxHint = 4437, kTextCover = 4438,
+                  kTextCoverBoxHint = 4439, kTextCount = 4440, kTextCountHint = 4441;
+// The smallest diameter and cover the boxes take (m), the cover values
+// offered (m) and the one selected at the start.
+constexpr double kBoxMinimum = 0.001;
+constexpr double kCovers[] = {0.01, 0.015, 0.02, 0.025, 0.03, 0.035, 0.04, 0.045, 0.05};
+constexpr int32_t kDefaultCoverItem = 5;
+// The diameters offered when the design code gives none (m), and the one
+// selected at the start.
+constexpr double kDiameters[] = {0.008, 0.010, 0.012, 0.014, 0.016, 0.020, 0.025, 0.028, 0.032};
+constexpr double kDefaultDiameter = 0.016;
+
+TMertekObj* QuantityOfKey(const char* key) {
+  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
+    if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == key) return GetQuantityObject(k);
+  return nullptr;
+}
+
+template <class T>
+T* Place(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
+  auto* c = new T(owner);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetBounds(x, y, w, h);
+  return c;
+}
+
+// A quantity label with its combo of values to the right.
+void ValueBox(TComponent* owner, TWinControl* parent, const char* lname, const char* cname, int x, int labelWidth,
+              TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
+  co = Place<TTmrCombo>(owner, parent, cname, x + labelWidth + 2, 5, 64, 22);
+  co->SetWaitingTime(2000);
+  lm = Place<TLabelMertek>(owner, parent, lname, x, 9, labelWidth, 16);
+  lm->MoveSisterRunTime = false;
+  lm->SetSister(co);
+  lm->SetMertek(unit);
+  lm->SetMinValue(kBoxMinimum);
+}
+
+}  // namespace
+
+TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
+  TfrmVBOEll& w = Window;
+  TPanel* bar = w.pnlInputTools;
+  int x = 474;
+  const auto button = [&](const char* name) {
+    auto* b = Place<TSpeedButton>(&w, bar, name, x, 4, 40, 25);
+    b->SetGroupIndex(-4);
+    b->AllowAllUp = true;
+    x += 42;
+    return b;
+  };
+  btnKoordEsBetonfedes = button("btnKoordEsBetonfedes");
+  btnKiosztas = button("btnKiosztas");
+  btnKorKiosztas = button("btnKorKiosztas");
+  btnEltol = button("btnEltol");
+  btnForgat = button("btnForgat");
+  btnTukroz = button("btnTukroz");
+  ValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 4, 6, QuantityOfKey("DIAMETER"), lblmAtmero, cmbAtmero);
+  lblmAtmero->SetCaption("");
+  lblmAtmero->SetHint(ProgramText(kTextDiameterHint));
+  cmbAtmero->SetHint(ProgramText(kTextDiameterBoxHint));
+  x += 80;
+  ValueBox(&w, bar, "lblmBetonfedes", "cmbBetonfedes", x + 4, 40, QuantityOfKey("XSECTIONSIZE"), lblmBetonfedes,
+           cmbBetonfedes);
+  lblmBetonfedes->SetCaption(ProgramText(kTextCover));
+  cmbBetonfedes->SetHint(ProgramText(kTextCoverBoxHint));
+  x += 112;
+  lblNdb = Place<TLabel>(&w, bar, "lblNdb", x + 4, 9, 30, 16);
+  lblNdb->SetCaption(ProgramText(kTextCount));
+  tseNdb = Place<TTmrSpinEdit>(&w, bar, "tseNdb", x + 36, 5, 48, 22);
+  tseNdb->SetEditType(edtInteger);
+  tseNdb->MinValueF = 1;
+  tseNdb->MaxValueF = 999999999;
+  tseNdb->SetValue(1);
+  tseNdb->UpdateOnButtons = true;
+  tseNdb->SetWaitingTime(2000);
+  tseNdb->SetHint(ProgramText(kTextCountHint));
+  for (TControl* c : {static_cast<TControl*>(cmbAtmero), static_cast<TControl*>(cmbBetonfedes),
+                      static_cast<TControl*>(tseNdb), static_cast<TControl*>(lblmAtmero)})
+    c->SetShowHint(true);
+
+  // The values offered: the design code's bar diameters, the nine covers.
+  TValueList diameters;
+  if (const TDBSzabvanyObj* code = w.DesignCode()) code->FillRebarDiameters(diameters);
+  if (diameters.Values.empty()) diameters.Values.assign(std::begin(kDiameters), std::end(kDiameters));
+  for (double d : diameters.Values) lblmAtmero->AddValue(d);
+  lblmAtmero->UpdateComboItems();
+  const int32_t d0 = lblmAtmero->FindValueNear(0, 1e-6, kDefaultDiameter);
+  if (d0 >= 0)
+    lblmAtmero->SetItemIndex(d0);
+  else
+    lblmAtmero->SetValueExt(diameters.Values.front());
+  for (double c : kCovers) lblmBetonfedes->AddValue(c);
+  lblmBetonfedes->UpdateComboItems();
+  lblmBetonfedes->SetItemIndex(kDefaultCoverItem);
+  cmbAtmero->OnUpdate = [this](TObject*) { DiameterChanged(); };
+  cmbBetonfedes->OnUpdate = [this](TObject*) { CoverChanged(); };
+  tseNdb->OnUpdate = [this](TObject*) { CountChanged(); };
+
+  // The actions.
+  BindAction("acKoordEsBetonfedes", kTextPlace, kTextPlaceHint, [this] { RunTool("acKoordEsBetonfedes"); });
+  BindAction("acKiosztas", kTextLine, kTextLineHint, [this] { RunTool("acKiosztas"); });
+  BindAction("acKorKiosztas", kTextArc, kTextArcHint, [this] { RunTool("acKorKiosztas"); });
+  BindAction("acEltol", 0, kTextMoveHint, [this] { RunTool("acEltol"); });
+  BindAction("acForgat", 0, kTextRotateHint, [this] { RunTool("acForgat"); });
+  BindAction("acTukroz", 0, kTextMirrorHint, [this] { RunTool("acTukroz"); });
+  BindAction("acSelectAll", kTextSelectAll, 0, [this] { SelectAllBars(); });
+  BindAction("acDeleteSelected", kTextDelete, 0, [this] {
+    if (!TaskManager || Window.CheckPageActive()) return;
+    TaskManager->EndTasksFrom(kVBOToolLevel);
+    if (auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask); t && t->Processor()) t->Processor()->Delete(t);
+    Window.UpdateActionStates();
+  });
+  BindAction("acKijeloles", 0, kTextSelectHint, [this] { StartSelection(); });
+  const std::pair<TSpeedButton*, const char*> buttons[] = {
+      {btnKoordEsBetonfedes, "acKoordEsBetonfedes"}, {btnKiosztas, "acKiosztas"}, {btnKorKiosztas, "acKorKiosztas"},
+      {btnEltol, "acEltol"}, {btnForgat, "acForgat"}, {btnTukroz, "acTukroz"}};
+  for (const auto& [b, name] : buttons)
+    if (TAction* a = Action(name)) b->SetAction(a);
+
+  // The editor's side of the window.
+  Editor.Session = w.Session.get();
+  Editor.CheckPage = [this] { return Window.CheckPageActive(); };
+  Editor.DisplayMode = [this]() -> uint8_t {
+    if (!Window.CheckPageActive()) return 0;
+    TVBOEllMultiTaskPanel* p = Window.ResultDesktop->ActiveResultPanel();
+    return p ? p->GetMode() : 0;
+  };
+  Editor.ShowBars = [this] {
+    TVBOEllMultiTaskPanel* p = Window.CheckPageActive() ? Window.ResultDesktop->ActiveResultPanel() : nullptr;
+    TEUCinoutdrw* d = Window.CheckDriver();
+    return !p || !d || p->ViewId() < 0 || d->GetShowBars(p->ViewId());
+  };
+  Editor.UpdateEditActions = [this] { Window.UpdateActionStates(); };
+  Editor.SetUndoAllowed = [this](bool allowed) {
+    UndoOffered = allowed;
+    Window.UpdateActionStates();
+  };
+  Editor.EnableCancelEntry = [this](bool) { Window.UpdateActionStates(); };
+  Editor.DiameterBox = [this] { return Diameter(); };
+  Editor.ShowDiameter = [this](double m) { ShowDiameter(m); };
+  Editor.ClearDiameter = [this] { ClearDiameter(); };
+  Editor.CoverBox = [this] { return Cover(); };
+  Editor.CountBox = [this] { return BarsInRow(); };
+  Editor.FindAction = [this](const std::string& name) -> TAction* {
+    if (TAction* a = Window.LaterAction(name)) return a;
+    return nullptr;
+  };
+  Editor.FindButton = [this](const std::string& name) -> TControl* {
+    for (TSpeedButton* b : {btnKoordEsBetonfedes, btnKiosztas, btnKorKiosztas, btnEltol, btnForgat, btnTukroz})
+      if (b->Name() == name) return b;
+    return nullptr;
+  };
+  InstallColumnEditorTools();
+}
+
+TVBOEllBarTools::~TVBOEllBarTools() { Stop(); }
+
+TAction* TVBOEllBarTools::Action(const char* name) const { return Window.LaterAction(name); }
+
+void TVBOEllBarTools::BindAction(const char* name, int32_t caption, int32_t hint, std::function<void()> run) {
+  TAction* a = Action(name);
+  if (!a) return;
+  if (caption > 0) a->SetCaption(ProgramText(caption));
+  if (hint > 0) a->SetHint(ProgramText(hint));
+  a->OnExecute = [run = std::move(run)](TObject*) { run(); };
+}
+
+void TVBOEllBarTools::Start() {
+  Editor.Panel = Window.SectionPanel;
+  SetVBOEditor(&Editor);
+  if (!started_ && TaskManager) {
+    started_ = true;
+    TaskManager->StartTask(std::make_unique<TVBODefaultTaszk>());
+  }
+  Window.UpdateActionStates();
+}
+
+void TVBOEllBarTools::Stop() {
+  if (started_ && TaskManager) TaskManager->EndTasksFrom(kVBOIdleLevel);
+  started_ = false;
+  if (VBOEditor() == &Editor) SetVBOEditor(nullptr);
+  UndoOffered = true;
+}
+
+void TVBOEllBarTools::PageChanged() {
+  if (!TaskManager || !started_) return;
+  TaskManager->EndTasksFrom(kVBOToolLevel);
+  if (TVBODefaultTaszk* idle = IdleTask(); idle && TaskManager->CurrentTask == idle) idle->Activate();
+}
+
+TVBODefaultTaszk* TVBOEllBarTools::IdleTask() const {
+  if (!TaskManager || !started_) return nullptr;
+  if (auto* t = dynamic_cast<TVBODefaultTaszk*>(TaskManager->CurrentTask)) return t;
+  for (TTaskObj* t : TaskManager->Stack)
+    if (auto* idle = dynamic_cast<TVBODefaultTaszk*>(t)) return idle;
+  return nullptr;
+}
+
+void TVBOEllBarTools::UpdateActions() {
+  const bool input = !Window.CheckPageActive();
+  const TVBOEllSession& s = *Window.Session;
+  const bool section = s.Data.CrossSectionIndex > 0;
+  const bool bars = s.Columns.BarCount(1) > 0;
+  const bool tool = started_ && TaskManager && TaskManager->CanStart(kVBOToolLevel);
+  const bool select = started_ && TaskManager && TaskManager->CanStart(kVBOIdleLevel);
+  const auto enable = [this](const char* name, bool on) {
+    if (TAction* a = Action(name)) a->SetEnabled(on && (FindVBOTool(name) != nullptr));
+  };
+  enable("acKoordEsBetonfedes", input && tool && section);
+  enable("acKiosztas", input && tool && section);
+  enable("acKorKiosztas", input && tool && section);
+  for (const char* name : {"acEltol", "acForgat", "acTukroz"}) enable(name, input && tool && bars);
+  if (TAction* a = Action("acSelectAll")) a->SetEnabled(input && tool && bars);
+  if (TAction* a = Action("acDeleteSelected")) a->SetEnabled(input && tool && bars);
+  if (TAction* a = Action("acKijeloles")) a->SetEnabled(input && select && bars);
+  for (TControl* c : {static_cast<TControl*>(cmbAtmero), static_cast<TControl*>(cmbBetonfedes),
+                      static_cast<TControl*>(tseNdb)})
+    c->SetEnabled(input);
+}
+
+double TVBOEllBarTools::Diameter() const {
+  const double v = lblmAtmero->HasSisterText() ? lblmAtmero->ValueExt() : 0;
+  return v > 0 ? v : 0;
+}
+
+double TVBOEllBarTools::Cover() const {
+  const double v = lblmBetonfedes->HasSisterText() ? lblmBetonfedes->ValueExt() : 0;
+  return v > 0 ? v : 0;
+}
+
+int32_t TVBOEllBarTools::BarsInRow() const { return std::max<int32_t>(tseNdb->ValueInt(), 1); }
+
+void TVBOEllBarTools::ShowDiameter(double metres) {
+  const int32_t i = lblmAtmero->FindValueNear(0, 1e-6, metres);
+  if (i >= 0)
+    lblmAtmero->SetItemIndex(i);
+  else
+    lblmAtmero->SetValueExt(metres);
+}
+
+void TVBOEllBarTools::ClearDiameter() { lblmAtmero->ClearSisterText(); }
+
+void TVBOEllBarTools::DiameterChanged() {
+  // A value below the smallest diameter becomes the smallest.
+  if (lblmAtmero->HasSisterText() && lblmAtmero->ValueExt() < kBoxMinimum) lblmAtmero->SetValueExt(kBoxMinimum);
+  if (TaskManager) TaskManager->Notify(kVBONotifyDiameter, cmbAtmero, 0, 0);
+  if (OnDiameterApplied) OnDiameterApplied(Diameter());
+}
+
+void TVBOEllBarTools::CoverChanged() {
+  if (lblmBetonfedes->HasSisterText() && lblmBetonfedes->ValueExt() < kBoxMinimum)
+    lblmBetonfedes->SetValueExt(kBoxMinimum);
+  if (TaskManager) TaskManager->Notify(kVBONotifyCover, cmbBetonfedes, 0, 0);
+  if (OnCoverApplied) OnCoverApplied(Cover());
+}
+
+void TVBOEllBarTools::CountChanged() {
+  if (TaskManager) TaskManager->Notify(kVBONotifyCount, tseNdb, BarsInRow(), 0);
+}
+
+void TVBOEllBarTools::RunTool(const char* name) {
+  if (Window.CheckPageActive()) return;
+  if (TaskManager) TaskManager->EndTasksFrom(kVBOToolLevel);
+  if (!StartVBOTool(name)) {
+    // Refused or cancelled: the action's button comes up.
+    if (TAction* a = Action(name)) a->SetChecked(false);
+  }
+  Window.UpdateActionStates();
+}
+
+void TVBOEllBarTools::SelectAllBars() {
+  if (!TaskManager || Window.CheckPageActive()) return;
+  TKijeloloState* p = SelectionPalette;
+  if (p) {
+    p->SaveState();
+    p->SetMode(kVBOSelectMode);
+  }
+  if (auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask); t && t->Processor()) t->Processor()->SelectAll(t);
+  if (p) p->RestoreState();
+  Window.UpdateActionStates();
+}
+
+void TVBOEllBarTools::StartSelection() {
+  if (!TaskManager || Window.CheckPageActive()) return;
+  TKijeloloState* p = SelectionPalette;
+  if (p && p->Modal) return;
+  if (p) {
+    p->SetAllowedKinds(VBOPaletteKinds());
+    p->SetFilter(VBOPaletteKinds());
+  }
+  TaskManager->StartTask(std::make_unique<TVBOJelolTaszk>(ProgramText(kTextVBOSelectToDelete)));
+}
