@@ -73,6 +73,23 @@ void BM_ColumnBarCandidateScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ColumnBarCandidateScan)->Unit(benchmark::kMicrosecond);
 
+// As a tool asks: the window's geometry made for the question, its bar grid
+// kept by the window from one question to the next.
+void BM_ColumnBarCandidateWindow(benchmark::State& state) {
+  TGeoBenchBars b;
+  TVBOWindowData data;
+  data.Columns = &b.list;
+  size_t k = 0;
+  for (auto _ : state) {
+    const TColumnBarRec& c = b.candidates[k++ % b.candidates.size()];
+    const TColumnBarGeometry g(data);
+    benchmark::DoNotOptimize(CheckBarAgainstContour(b.pick, c, 30));
+    benchmark::DoNotOptimize(g.BarCollides(c, false));
+    benchmark::DoNotOptimize(g.FindSameBar(c, false));
+  }
+}
+BENCHMARK(BM_ColumnBarCandidateWindow)->Unit(benchmark::kMicrosecond);
+
 // A bar moved, then one question: the bucket takes the 500 bars again.
 void BM_ColumnBarBucketAfterChange(benchmark::State& state) {
   TGeoBenchBars b;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "design/rccolumn/VBOWindowData.h"
@@ -108,26 +109,51 @@ TVector2 EdgePosition(const TPickRing& ring, const TVector2& e, const TVector2& 
   return PolarOffsetPoint(normal, d, h);
 }
 
-bool PointInRing(const std::vector<TVector2>& ring, double y, double z) {
+// A ring's point k as (y, z): TVector2 holds them in x and y, a section
+// outline's point in y and z.
+inline double RingY(const TVector2& p) { return p.x; }
+inline double RingZ(const TVector2& p) { return p.y; }
+inline double RingY(const TStressPoint& p) { return p.y; }
+inline double RingZ(const TStressPoint& p) { return p.z; }
+
+template <class P>
+bool PointInRing(const std::vector<P>& ring, double y, double z) {
   bool in = false;
   const size_t n = ring.size();
   for (size_t i = 0, j = n ? n - 1 : 0; i < n; j = i++) {
-    const TVector2 &a = ring[i], &b = ring[j];
-    if ((a.y > z) != (b.y > z) && y < (b.x - a.x) * (z - a.y) / (b.y - a.y) + a.x) in = !in;
+    const double ay = RingY(ring[i]), az = RingZ(ring[i]), by = RingY(ring[j]), bz = RingZ(ring[j]);
+    if ((az > z) != (bz > z) && y < (by - ay) * (z - az) / (bz - az) + ay) in = !in;
   }
   return in;
 }
 
-bool NearRing(const std::vector<TVector2>& ring, double y, double z, double tol) {
+template <class P>
+bool NearRing(const std::vector<P>& ring, double y, double z, double tol) {
   const TVector2 p{y, z};
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
-    const TVector2 &a = ring[i], &b = ring[i + 1];
-    const double dy = b.x - a.x, dz = b.y - a.y, l2 = dy * dy + dz * dz;
-    double t = l2 > 0 ? ((y - a.x) * dy + (z - a.y) * dz) / l2 : 0;
+    const double ay = RingY(ring[i]), az = RingZ(ring[i]);
+    const double dy = RingY(ring[i + 1]) - ay, dz = RingZ(ring[i + 1]) - az, l2 = dy * dy + dz * dz;
+    double t = l2 > 0 ? ((y - ay) * dy + (z - az) * dz) / l2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    if (Dist2(p, TVector2{a.x + t * dy, a.y + t * dz}) <= tol * tol) return true;
+    if (Dist2(p, TVector2{ay + t * dy, az + t * dz}) <= tol * tol) return true;
   }
   return false;
+}
+
+template <class P>
+bool InsideOutline(const std::vector<std::vector<P>>& outer, const std::vector<std::vector<P>>& holes, double y0,
+                   double z0) {
+  const double y = RoundToBarGrid(y0), z = RoundToBarGrid(z0);
+  bool in = false;
+  for (const auto& ring : outer)
+    if (PointInRing(ring, y, z) || NearRing(ring, y, z, kBoundaryTolerance)) {
+      in = true;
+      break;
+    }
+  if (!in) return false;
+  for (const auto& hole : holes)
+    if (PointInRing(hole, y, z)) return false;
+  return true;
 }
 
 }  // namespace
@@ -217,18 +243,12 @@ TBarSectionOutline BarOutlineOf(const TSzelvenyGraph& graph) {
   return o;
 }
 
-bool IsInsideSection(const TBarSectionOutline& outline, double y0, double z0) {
-  const double y = RoundToBarGrid(y0), z = RoundToBarGrid(z0);
-  bool in = false;
-  for (const auto& ring : outline.Outer)
-    if (PointInRing(ring, y, z) || NearRing(ring, y, z, kBoundaryTolerance)) {
-      in = true;
-      break;
-    }
-  if (!in) return false;
-  for (const auto& hole : outline.Holes)
-    if (PointInRing(hole, y, z)) return false;
-  return true;
+bool IsInsideSection(const TBarSectionOutline& outline, double y, double z) {
+  return InsideOutline(outline.Outer, outline.Holes, y, z);
+}
+
+bool IsInsideSection(const TSzelvenyGraph& graph, double y, double z) {
+  return InsideOutline(graph.Outlines, graph.Holes, y, z);
 }
 
 bool CoverPositionAtContour(const TAzonPoliListObj& pick, const TBarContourHit& hit, double diameter, double coverMm,
@@ -537,22 +557,21 @@ int32_t TColumnBarGeometry::CheckBarAgainstContour(const TColumnBarRec& bar, dou
   return ::CheckBarAgainstContour(data_.PickPolygons, bar, coverMm);
 }
 
-bool TColumnBarGeometry::IsInsideSection(double y, double z) const { return ::IsInsideSection(Outline(), y, z); }
+bool TColumnBarGeometry::IsInsideSection(double y, double z) const {
+  return data_.HasGeometry() && ::IsInsideSection(data_.Sections->GetGraph(1), y, z);
+}
 
 int32_t TColumnBarGeometry::FindSameBar(const TColumnBarRec& bar, bool skipSelected) const {
-  Sync();
-  return bucket_.FindSameBar(bar, skipSelected);
+  return Bucket().FindSameBar(bar, skipSelected);
 }
 
 bool TColumnBarGeometry::BarCollides(const TColumnBarRec& bar, bool skipSelected) const {
-  Sync();
-  return bucket_.BarCollides(bar, skipSelected);
+  return Bucket().BarCollides(bar, skipSelected);
 }
 
 int32_t TColumnBarGeometry::AddBarUnlessPresent(const TColumnBarRec& bar, bool moving) {
-  Sync();
   if (!data_.Columns) return 0;
-  return ::AddBarUnlessPresent(*data_.Columns, 1, bar, moving, &bucket_, &data_.ResultsValid);
+  return ::AddBarUnlessPresent(*data_.Columns, 1, bar, moving, &Bucket(), &data_.ResultsValid);
 }
 
 bool TColumnBarGeometry::CoverPositionAtContour(const TBarContourHit& hit, double d, double coverMm, TVector2& first,
@@ -570,6 +589,9 @@ TBarSectionOutline TColumnBarGeometry::Outline() const {
   return BarOutlineOf(data_.Sections->GetGraph(1));
 }
 
-void TColumnBarGeometry::Sync() const {
-  if (bucket_.List() != data_.Columns || bucket_.Section() != 1) bucket_.Attach(data_.Columns, 1);
+TColumnBarBucket& TColumnBarGeometry::Bucket() const {
+  if (!data_.BarBucket) data_.BarBucket = std::make_shared<TColumnBarBucket>();
+  TColumnBarBucket& b = *data_.BarBucket;
+  if (b.List() != data_.Columns || b.Section() != 1) b.Attach(data_.Columns, 1);
+  return b;
 }

@@ -74,6 +74,8 @@ TBarSectionOutline BarOutlineOf(const TSzelvenyGraph& graph);
 // The point (put on the grid) lies inside an outer polygon (even-odd) or on
 // the boundary of one within 0.001 m, and not strictly inside a hole.
 bool IsInsideSection(const TBarSectionOutline& outline, double y, double z);
+// The same on a section's drawing outline, without a copy.
+bool IsInsideSection(const TSzelvenyGraph& graph, double y, double z);
 
 // A contour hit of the identification: kind 31 vertex, 32 edge midpoint,
 // 33 edge; polygon and vertex 1-based into the pick polygons (for an edge:
@@ -156,7 +158,9 @@ class TColumnBarBucket {
 int32_t AddBarUnlessPresent(TVBOKmtList& list, int64_t section, const TColumnBarRec& bar, bool moving,
                             const TColumnBarBucket* bucket = nullptr, bool* resultsValid = nullptr);
 
-// The window's forms of the services above, on section 1 of its lists.
+// The window's forms of the services above, on section 1 of its lists; the
+// bar grid is the window's own (TVBOWindowData::BarBucket), so that it lasts
+// from one question to the next while the bars stay as they are.
 class TColumnBarGeometry {
  public:
   explicit TColumnBarGeometry(TVBOWindowData& data);
@@ -172,7 +176,6 @@ class TColumnBarGeometry {
   TBarSectionOutline Outline() const;
 
  private:
-  void Sync() const;
+  TColumnBarBucket& Bucket() const;
   TVBOWindowData& data_;
-  mutable TColumnBarBucket bucket_;
 };

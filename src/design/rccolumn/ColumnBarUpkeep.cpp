@@ -61,14 +61,14 @@ TDiameterOutcome TColumnBarUpkeep::ApplyDiameter(double d) {
   TDiameterOutcome out;
   TVBOKmtList& list = s_.Columns;
   const int32_t n = list.BarCount(1);
-  const TBarSectionOutline outline = Outline();
+  const bool geometry = s_.Data.HasGeometry();
   for (int32_t i = 1; i <= n; ++i) {
     const int64_t k = list.BarIndex(1, i);
     if (!list.BarHasFlag(k, kBarSelected)) continue;
     TColumnBarRec bar;
     list.GetBar(k, bar);
     const TColumnBarRec candidate{bar.Y, bar.Z, float(d)};
-    if (!IsInsideSection(outline, bar.Y, bar.Z)) {
+    if (!geometry || !IsInsideSection(s_.Sections.GetGraph(1), bar.Y, bar.Z)) {
       out.Outside = true;
       continue;
     }
@@ -129,12 +129,13 @@ TCoverOutcome TColumnBarUpkeep::ApplyCoverToBars(double c) {
 
 bool TColumnBarUpkeep::AllBarsAdmissible() {
   badBar_ = -1;
-  const TBarSectionOutline outline = Outline();
+  // Without an outline there is nothing to judge the bars by: none goes.
+  if (!s_.Data.HasGeometry()) return true;
   const int32_t n = s_.Columns.BarCount(1);
   for (int32_t j = 1; j <= n; ++j) {
     TColumnBarRec b;
     s_.Columns.GetBar(s_.Columns.BarIndex(1, j), b);
-    if (!IsInsideSection(outline, b.Y, b.Z)) {
+    if (!IsInsideSection(s_.Sections.GetGraph(1), b.Y, b.Z)) {
       badBar_ = j;
       return false;
     }

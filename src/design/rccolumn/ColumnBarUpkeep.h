@@ -62,7 +62,7 @@ class TColumnBarUpkeep {
   // that cannot be placed there is removed.
   TCoverOutcome ApplyCoverToBars(double c);
   // False when a bar's centre lies outside the concrete; BadBar() names the
-  // first (-1 when all pass).
+  // first (-1 when all pass). Without a cross-section every bar passes.
   bool AllBarsAdmissible();
   int32_t BadBar() const { return badBar_; }
   // Removes the bars outside the concrete one by one; their number.

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "model/core/ModelRecords.h"
 
+class TColumnBarBucket;
 class TSzelvenyList;
 class TVBOKmtList;
 
@@ -34,6 +36,9 @@ struct TVBOWindowData {
   std::vector<std::vector<TVector2>> CoverRegion;
   // The cover (m) the region was built for; -1: stale, built at the next use.
   double CoverRegionCover = -1;
+  // The grid of the bars of column section 1 the bar tools ask; made at the
+  // first question, taken again by itself when the bars changed.
+  std::shared_ptr<TColumnBarBucket> BarBucket;
 
   // Working cross-section 1 exists and has segments.
   bool HasGeometry() const;

@@ -360,6 +360,12 @@ TEST_F(ColumnBarUpkeepTest, BarsOutsideTheConcreteAreRemoved) {
   ASSERT_TRUE(s.Undo());
   EXPECT_EQ(s.Columns.BarCount(1), 4);
   EXPECT_FALSE(s.CanUndo());
+  // Without a cross-section nothing judges the bars: all stay.
+  s.Sections.Clear();
+  s.Data.CrossSectionIndex = 0;
+  EXPECT_TRUE(u.AllBarsAdmissible());
+  EXPECT_EQ(u.RemoveInadmissibleBars(), 0);
+  EXPECT_EQ(s.Columns.BarCount(1), 4);
 }
 
 }  // namespace

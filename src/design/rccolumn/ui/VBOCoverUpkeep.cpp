@@ -51,6 +51,23 @@ TVBOCoverUpkeep::TVBOCoverUpkeep(TfrmVBOEll& window) : w_(window) {
   MakeProgress = [] { return std::make_unique<TVBOCoverProgressWindow>(); };
 }
 
+void TVBOCoverUpkeep::EnsurePickPolygons() {
+  // The outline at the section panel's resolution (a millimetre before the
+  // panel has one).
+  TVBOWindowData& data = w_.Session->Data;
+  const double res = w_.SectionPanel ? w_.SectionPanel->DeviceResolution() : 0;
+  if (data.PickPolygons.Count() == 0 || data.PickPolygonsDue(false, true, res > 0 ? res : data.PickResolution))
+    data.BuildPickPolygons(res > 0 ? res : 0.001);
+}
+
+double TVBOCoverUpkeep::CoverOfBars() {
+  TVBOEllSession& s = *w_.Session;
+  if (!s.Data.HasGeometry() || s.Columns.BarCount(1) == 0) return 0;
+  EnsurePickPolygons();
+  const double c = TColumnBarUpkeep(s).MinBarEdgeDistance(false);
+  return c >= 0.001 ? c : 0;
+}
+
 void TVBOCoverUpkeep::Redraw() {
   if (w_.SectionPanel) w_.SectionPanel->Invalidate(VBOChanges({kVBOChangeRedraw}));
 }
@@ -58,10 +75,7 @@ void TVBOCoverUpkeep::Redraw() {
 TCoverRegionOutcome TVBOCoverUpkeep::CalcBetonfedesPolyList(double cover) {
   TVBOWindowData& data = w_.Session->Data;
   if (cover == data.CoverRegionCover) return TCoverRegionOutcome::Unchanged;
-  // The outline at the section panel's resolution.
-  const double res = w_.SectionPanel ? w_.SectionPanel->DeviceResolution() : 0;
-  if (data.PickPolygons.Count() == 0 || data.PickPolygonsDue(false, true, res > 0 ? res : data.PickResolution))
-    data.BuildPickPolygons(res > 0 ? res : 0.001);
+  EnsurePickPolygons();
   std::unique_ptr<TCoverRegionProgress> progress = MakeProgress ? MakeProgress() : nullptr;
   std::string fault;
   const TCoverRegionOutcome outcome = CalcCoverRegion(data, cover, progress.get(), &fault);

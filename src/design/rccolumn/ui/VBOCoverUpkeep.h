@@ -35,8 +35,13 @@ class TVBOCoverUpkeep {
   void CoverChanged(double cover);
   // The bars whose centre is outside the concrete go; their number.
   int32_t RemoveInadmissibleBars();
+  // The smallest clear cover of the bars (m), which the cover box takes
+  // after a column section was loaded; 0 without bars, outline or a cover
+  // of at least 1 mm.
+  double CoverOfBars();
 
  private:
   void Redraw();
+  void EnsurePickPolygons();
   TfrmVBOEll& w_;
 };

@@ -341,8 +341,18 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
   CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
-  CoverValue = [] { return kVBOEllDefaultCover; };
   BarTools = std::make_unique<TVBOEllBarTools>(*this);
+  // The boxes' values reach the bars and the cover region.
+  BarTools->OnDiameterApplied = [this](double metres) {
+    if (metres > 0 && !CheckPageActive()) CoverUpkeep->ApplyDiameter(metres);
+  };
+  BarTools->OnCoverApplied = [this](double cover) {
+    if (cover > 0 && !CheckPageActive()) CoverUpkeep->CoverChanged(cover);
+  };
+  CoverValue = [this] {
+    const double c = BarTools ? BarTools->Cover() : 0;
+    return c > 0 ? c : kVBOEllDefaultCover;
+  };
   CreateInfoLists();
 
   tcmbAbrMod->OnChange = [this](TObject*) {
@@ -424,7 +434,7 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
-  AfterLoad();
+  AfterLoad(true);
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
@@ -460,9 +470,9 @@ void TfrmVBOEll::InvalidateSection() {
   UpdateSectionInfo();
 }
 
-void TfrmVBOEll::AfterLoad() {
+void TfrmVBOEll::AfterLoad(bool judgeBars) {
   if (!CoverUpkeep) return;
-  CoverUpkeep->RemoveInadmissibleBars();
+  if (judgeBars) CoverUpkeep->RemoveInadmissibleBars();
   if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
@@ -850,7 +860,14 @@ bool TfrmVBOEll::acBetoltExecute() {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
   }
-  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad();
+  // A column section loaded: the cover box takes the smallest clear cover of its bars.
+  if (choice.LoadColumnSection && BarTools) {
+    const double c = CoverUpkeep->CoverOfBars();
+    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
+  }
+  // A cross-section alone: the former bars are not judged on it (a new
+  // reinforcement follows).
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection);
   if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of

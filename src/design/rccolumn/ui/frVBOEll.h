@@ -212,8 +212,8 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void AfterShow() override;
   void InvalidateSection();
   // After a cross-section or column section came in: the bars outside the
-  // concrete go and the cover region follows the cover.
-  void AfterLoad();
+  // concrete go (when judged) and the cover region follows the cover.
+  void AfterLoad(bool judgeBars);
   // Empties the working column section (a new one, no bars) and asks its
   // parameters.
   void StartNewReinforcement();

@@ -13,6 +13,7 @@
 #include "design/rccolumn/ColumnBarUpkeep.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
 #include "design/rccolumn/ui/VBOCoverUpkeep.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/tests/VBOPanelHost.h"
@@ -112,16 +113,37 @@ TEST_F(VBOCoverUpkeepTest, ALoadRemovesBarsOutsideTheConcreteAndBuildsTheRegion)
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], ProgramText(kTextUpkeepWarning) + "|" + ProgramText(kTextBarsOutsideRemoved));
   EXPECT_FALSE(s.CanUndo()) << "the loaded section is the start";
-  // The region of the default cover 35 mm: 330 x 330 mm.
-  EXPECT_EQ(s.Data.CoverRegionCover, kVBOEllDefaultCover);
+  // The cover box takes the smallest clear cover of the bars, 50 - 10 = 40
+  // mm, and the region follows it: 320 x 320 mm.
+  ASSERT_NE(w.BarTools, nullptr);
+  EXPECT_NEAR(w.BarTools->Cover(), 0.04, 1e-9);
+  EXPECT_NEAR(s.Data.CoverRegionCover, 0.04, 1e-9);
   ASSERT_EQ(s.Data.CoverRegion.size(), 1u);
   double lo = 1e9, hi = -1e9;
   for (const TVector2& p : s.Data.CoverRegion[0]) {
     lo = std::min(lo, p.x);
     hi = std::max(hi, p.x);
   }
-  EXPECT_NEAR(lo, box[0] + 0.035, 1e-6);
-  EXPECT_NEAR(hi, box[2] - 0.035, 1e-6);
+  EXPECT_NEAR(lo, box[0] + 0.04, 1e-6);
+  EXPECT_NEAR(hi, box[2] - 0.04, 1e-6);
+}
+
+TEST_F(VBOCoverUpkeepTest, ACrossSectionAloneDoesNotJudgeTheFormerBars) {
+  // A 200 x 200 cross-section 2: the bar at (350, 350) mm would be outside
+  // it, but a new reinforcement follows and no message is due.
+  Stored({{0.05f, 0.05f, 20}, {0.35f, 0.35f, 20}});
+  m.db.Sections().AddRectangle(0, true, 0.2, 0.2);
+  TfrmVBOEll& w = OpenAndLoad();
+  errors.clear();
+  w.Dialogs.Parameters = [](TColumnParamBlock&, TLineRCParamRec&, double&) { return false; };
+  w.Dialogs.Load = [](TColumnLoadChoice& c) {
+    c = {2, 0, true, false};
+    return true;
+  };
+  ASSERT_TRUE(w.acBetoltExecute());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(w.Session->Columns.BarCount(1), 0);
+  EXPECT_FALSE(w.Session->Data.CoverRegion.empty()) << "the region of the new outline";
 }
 
 TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
@@ -138,7 +160,7 @@ TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
     return p;
   };
   errors.clear();
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Failed);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Failed);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], ProgramText(kTextCoverRegion) + "|" + ProgramText(kTextCoverRegionFailed));
   EXPECT_NE(ProgramText(kTextCoverRegionFailed), "") << "a language text";
@@ -148,15 +170,15 @@ TEST_F(VBOCoverUpkeepTest, AFaultOrACancelLeavesTheRegionStaleForTheNextUse) {
 
   raise = false;
   cancel = true;
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Cancelled);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Cancelled);
   EXPECT_EQ(errors.size(), 1u) << "a cancel is no fault";
   EXPECT_TRUE(d.CoverRegion.empty());
   EXPECT_EQ(d.CoverRegionCover, -1);
 
   cancel = false;
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Built);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Built);
   EXPECT_FALSE(d.CoverRegion.empty());
-  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.04), TCoverRegionOutcome::Unchanged);
+  EXPECT_EQ(w.CoverUpkeep->CalcBetonfedesPolyList(0.03), TCoverRegionOutcome::Unchanged);
   EXPECT_EQ(finishes, 3);
 }
 
@@ -191,6 +213,25 @@ TEST_F(VBOCoverUpkeepTest, TheBoxesValuesReachTheBars) {
   EXPECT_NEAR(Bar(3).Y, box[0] + 0.06, 1e-6);
   EXPECT_NEAR(Bar(1).Z, box[1] + 0.0625, 1e-6);
   EXPECT_TRUE(s.CanUndo());
+}
+
+TEST_F(VBOCoverUpkeepTest, TheWindowsBoxesAreWiredToTheBars) {
+  // Bar 1 of 16 mm selected; bar 2 35 mm from the left edge (clear cover 25 mm).
+  Stored({{0.2f, 0.2f, 16}, {0.035f, 0.2f, 20}});
+  TfrmVBOEll& w = OpenAndLoad();
+  TVBOEllSession& s = *w.Session;
+  ASSERT_NE(w.BarTools, nullptr);
+  s.Columns.SetBarFlag(s.Columns.BarIndex(1, 1), kBarSelected, true);
+  w.BarTools->lblmAtmero->SetValueExt(0.02);
+  w.BarTools->DiameterChanged();
+  EXPECT_EQ(Bar(1).D, 20);
+  EXPECT_EQ(Bar(2).D, 20);
+  EXPECT_TRUE(s.CanUndo());
+  answer = true;
+  w.BarTools->lblmBetonfedes->SetValueExt(0.03);
+  w.BarTools->CoverChanged();
+  EXPECT_NEAR(s.Data.CoverRegionCover, 0.03, 1e-9);
+  EXPECT_NEAR(Bar(2).Y, box[0] + 0.04, 1e-6) << "slid to 30 + 10 mm from the edge";
 }
 
 }  // namespace
