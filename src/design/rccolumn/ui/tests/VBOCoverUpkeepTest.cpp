@@ -22,6 +22,7 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
+#include "ui/controls/LabelMertek.h"
 
 namespace {
 
