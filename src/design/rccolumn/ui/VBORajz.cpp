@@ -5,6 +5,7 @@
 
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/ui/InteractionDiagram.h"
+#include "design/rccolumn/ui/VBOSurfaceView.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rccolumn/VBOWindowData.h"
 #include "design/rccolumn/ui/VBOWindowLink.h"
@@ -65,7 +66,10 @@ void TVBORajz::Draw() {
   TEUCinoutdrw* driver = Window->CheckDriver();
   const int32_t view = Panel ? Panel->ViewId() : -1;
   Device->SelectViewport(2);
-  if (Parts & kPartBackground) Device->ClearViewport();
+  // The surface of mode 1 is rendered by OpenGL under this drawing on the
+  // panel's own device: only other devices are cleared.
+  const bool ownSurface = Mode == kVBOModeSurface && Panel && Panel->OwnDevice() == Device;
+  if ((Parts & kPartBackground) && !ownSurface) Device->ClearViewport();
   PaintGrid();
   if (VBOModeShowsSection(Mode)) {
     if (!Aborted && w.CrossSectionIndex > 0 && w.Sections && w.Sections->Count() >= 1) {
@@ -83,8 +87,18 @@ void TVBORajz::Draw() {
   } else if (Mode >= kVBOModeNMy && Mode <= kVBOModeMyMz) {
     if (w.ResultsValid) PaintDiagramPart(1);
   }
-  // Mode 1: the panel renders the surface itself on its own device; as
-  // lines on another device it comes with the surface's own drawing.
+  // Mode 1: the panel renders the surface itself on its own device, and the
+  // points' markers and labels go over it; on another device the surface
+  // comes as lines.
+  if (Mode == kVBOModeSurface && !Aborted && Panel) {
+    if (TVBOSurfaceView* surface = Panel->SurfaceView()) {
+      if (ownSurface)
+        surface->DrawOverlay(*Device, true);
+      else
+        surface->DrawOnDevice(*Device);
+      Drawn.Diagram = true;
+    }
+  }
   PaintAxesSymbol();
   PaintMarkers();
   if (Mode == kVBOModeSection && w.CheckPage && w.ColumnSectionIndex > 0) {

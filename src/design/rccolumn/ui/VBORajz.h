@@ -15,6 +15,7 @@
 #include "design/rccolumn/VBOPanelState.h"
 #include "graphics/drawing/StdDrawing.h"
 
+class TVBOSurfaceView;
 class TVBOWindowLink;
 
 // What the drawing asks of the panel it draws for.
@@ -30,6 +31,8 @@ class TVBODrawingPanel {
   virtual const TPaintDevice* OwnDevice() const = 0;
   // Pending change kinds taken off (the outline polygons are up to date).
   virtual void ValidateChanges(const TVBOChanges& kinds) { (void)kinds; }
+  // The panel's three-dimensional surface (mode 1); nullptr when it has none.
+  virtual TVBOSurfaceView* SurfaceView() { return nullptr; }
 };
 
 // Column drawing colours 1 to 9 (index 0 unused), copied from the drawing

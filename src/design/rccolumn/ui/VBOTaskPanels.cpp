@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "design/rccolumn/VBOWindowData.h"
+#include "design/rccolumn/ui/VBOSurfaceView.h"
 #include "design/rccolumn/ui/VBOWindowLink.h"
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/devices/ProjObj.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "platform/gdi/Bitmap.h"
 #include "model/AutoSaveTimer.h"
 #include "ui/tasks/tskKorv.h"
@@ -115,7 +117,11 @@ bool TVBOPanelBase::Update(const TVBOChanges& kinds) {
         Validate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
         if (TaskManager) TaskManager->ShowCursor(true);
       }};
-      if (Drawing) {
+      if (RendersOwnPicture()) {
+        // OpenGL renders the picture anew, the drawing goes over it in the paint.
+        if (work.test(kVBOChangeRedraw)) MarkInvalid(kGLRender);
+        TKorvTaskPanel::Invalidate();
+      } else if (Drawing) {
         if (work.test(kVBOChangeRedraw))
           Drawing->Paint(kVBOAllParts);
         else
@@ -213,7 +219,21 @@ void TVBOEllTaskPanel::AfterUpdate() {
 TVBOEllMultiTaskPanel::TVBOEllMultiTaskPanel(TComponent* AOwner, TVBOMultiTaskDesktop* desktop,
                                              int32_t splitterIndex, float left, float top, float width,
                                              float height, TVBOWindowLink* window)
-    : TVBOPanelBase(AOwner, desktop, splitterIndex, left, top, width, height, window), MultiDesktop(desktop) {}
+    : TVBOPanelBase(AOwner, desktop, splitterIndex, left, top, width, height, window), MultiDesktop(desktop) {
+  Surface = std::make_unique<TVBOSurfaceView>(this);
+}
+
+TVBOEllMultiTaskPanel::~TVBOEllMultiTaskPanel() = default;
+
+void TVBOEllMultiTaskPanel::BuildGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
+  TVBOPanelBase::BuildGLLists(reqLists, invalidLists);
+  if (mode_ == kVBOModeSurface && Surface) Surface->BuildGLLists(reqLists, invalidLists);
+}
+
+void TVBOEllMultiTaskPanel::DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
+  TVBOPanelBase::DrawGLLists(reqLists, invalidLists);
+  if (mode_ == kVBOModeSurface && Surface) Surface->DrawGLLists(reqLists, invalidLists);
+}
 
 void TVBOEllMultiTaskPanel::Construct(int32_t viewId) {
   viewId_ = viewId;
@@ -268,6 +288,7 @@ TVBOEllMultiTaskPanel* TVBOEllMultiTaskPanel::CreateFrom(TVBOEllMultiTaskPanel* 
   p->SetProjectionMode(source->ProjectionMode());
   p->SetBox(source->GetSceneMin(), source->GetSceneMax());
   if (p->mode_ == kVBOModeSurface) {
+    p->SetColor(source->Color());
     p->InvalidateAll();
   } else {
     VboSetAngles(*p, kVboAngles);
@@ -294,6 +315,8 @@ void TVBOEllMultiTaskPanel::SetMode(uint8_t mode) {
   SyncControls();
   if (mode == kVBOModeSurface) {
     DisplayFlags |= kVboOpenGLFlag;
+    // The surface lies on the drawing's background colour.
+    if (Color() != DrawColor(1)) SetColor(DrawColor(1));
     InvalidateAll();
   } else {
     DisplayFlags &= uint8_t(~kVboOpenGLFlag);
@@ -355,9 +378,16 @@ void TVBOEllMultiTaskPanel::GetModelExtent(double& xMin, double& yMin, double& x
     const TVBOWindowData* data = Data();
     const double margin = mode_ == kVBOModeSection ? kVBOSectionMargin : kVBOEccentricityMargin;
     e = data ? VBOSectionExtents(data->HasGeometry(), data->SectionBox, margin) : kVBOEmptySectionExtents;
+  } else if (mode_ == kVBOModeSurface && Surface) {
+    // The surface frames what its axes and wireframe cover as the view is
+    // turned now; with nothing to measure it keeps the start window.
+    e = VBODiagramExtents(mode_, Ranges(), scales_.GetH(mode_), scales_.GetV(mode_));
+    const TVBOExtent2D s = Surface->Extents();
+    if (!s.Empty() && s.XMax > s.XMin && s.YMax > s.YMin) {
+      const double mx = 0.075 * (s.XMax - s.XMin), my = 0.075 * (s.YMax - s.YMin);
+      e = TVBOExtents{s.XMin - mx, s.YMin - my, s.XMax + mx, s.YMax + my};
+    }
   } else {
-    // The surface of mode 1 frames itself from its own drawing; until then
-    // it keeps the start window.
     e = VBODiagramExtents(mode_, Ranges(), scales_.GetH(mode_), scales_.GetV(mode_));
   }
   xMin = e.XMin;

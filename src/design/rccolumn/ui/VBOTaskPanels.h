@@ -18,6 +18,7 @@
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/TaskDesktop.h"
 
+class TVBOSurfaceView;
 class TVBOWindowLink;
 class TVBOMultiTaskDesktop;
 struct TVBOWindowData;
@@ -76,6 +77,9 @@ class TVBOPanelBase : public TKorvTaskPanel, public TVBODrawingPanel {
   // Whether a resize or zoom asks for the outline polygons again.
   virtual bool OutlinesFollowView() const { return true; }
   virtual void AfterUpdate() {}
+  // The panel renders its picture with OpenGL (the surface of mode 1): a
+  // redraw renders it again instead of drawing onto the device.
+  virtual bool RendersOwnPicture() const { return false; }
   // The output of the GDI device goes to its bitmap, drawn over by the tasks.
   void UseBitmapOutput();
 };
@@ -111,6 +115,9 @@ class TVBOEllMultiTaskPanel : public TVBOPanelBase {
 
   TVBOMultiTaskDesktop* MultiDesktop;
   std::array<int32_t, 4> ListIds{};  // OpenGL lists: axes, wireframe, filled surface, outline
+  // The three-dimensional surface of mode 1 (its lists, records and drawing).
+  std::unique_ptr<TVBOSurfaceView> Surface;
+  ~TVBOEllMultiTaskPanel() override;
 
   void InitControls() override;
   void GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax) override;
@@ -132,13 +139,19 @@ class TVBOEllMultiTaskPanel : public TVBOPanelBase {
   // The driver's ranges of the surface (zeros before a calculation).
   TVBORanges Ranges() const;
 
+  // The OpenGL lists of the surface (mode 1 only).
+  void BuildGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) override;
+  void DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) override;
+
   // --- TVBODrawingPanel ---
+  TVBOSurfaceView* SurfaceView() override { return Surface.get(); }
   int32_t ViewId() const override { return viewId_; }
   double ScaleH(int32_t mode) const override { return scales_.GetH(mode); }
   double ScaleV(int32_t mode) const override { return scales_.GetV(mode); }
 
  protected:
   bool OutlinesFollowView() const override { return VBOModeShowsSection(mode_); }
+  bool RendersOwnPicture() const override { return mode_ == kVBOModeSurface; }
 
  private:
   void Construct(int32_t viewId);

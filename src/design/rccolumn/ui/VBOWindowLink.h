@@ -12,6 +12,7 @@ class TBitmap;
 class TDBSzabvanyObj;
 class TEUCinoutdrw;
 class TfrmKoord;
+class TPaintDevice;
 class TPopupMenu;
 class TSwapVRIge;
 class TTaskPanel;
@@ -57,4 +58,8 @@ class TVBOWindowLink {
   // in at their places relative to the panel (the section list over the
   // section panel, both lists over a result panel).
   virtual void CopyInfoLists(TTaskPanel* panel, TBitmap& picture) { (void)panel, (void)picture; }
+  // A drawing of a panel on another device (clipboard, picture file,
+  // printing): the window draws its visible information lists onto it at
+  // their places over the panel (section list first, then result list).
+  virtual void DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) { (void)panel, (void)device; }
 };

@@ -16,8 +16,12 @@
 #include "design/rccolumn/ui/VBOCoverUpkeep.h"
 #include "design/rccolumn/ui/VBOEllBarTools.h"
 #include "design/rccolumn/ui/VBOKoord.h"
+#include "design/rccolumn/ui/VBOPictures.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
+#include "graphics/devices/DevStd.h"
+#include "platform/gdi/Bitmap.h"
+#include "ui/views/ScopeExit.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
@@ -285,6 +289,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     a->SetEnabled(false);
     LaterActions.push_back(a);
   }
+  InstallPictureActions();
   // The information lists' actions: the section list is shown at first.
   acVBOKmtInfo = LaterAction("acVBOKmtInfo");
   acVBOInfo = LaterAction("acVBOInfo");
@@ -551,7 +556,7 @@ void TfrmVBOEll::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
   TMenuItem* file = item(MainMenu->Items(), ProgramText(kTextFileMenu), nullptr);
-  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat")}) item(file, "", a);
+  for (TAction* a : {acNewVas, acBetolt, acExport, LaterAction("acNyomtat"), LaterAction("acDokFoto")}) item(file, "", a);
   TMenuItem* edit = item(MainMenu->Items(), ProgramText(kTextEditMenu), nullptr);
   item(edit, "", acUndo);
   item(edit, "", acRedo);
@@ -952,6 +957,7 @@ void TfrmVBOEll::UpdateActionStates() {
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
   if (BarTools) BarTools->UpdateActions();
+  UpdatePictureActions();
   // The section list needs a cross-section, the result list valid results
   // on the check page.
   acVBOKmtInfo->SetEnabled(CrossSectionNamed());
@@ -968,6 +974,62 @@ void TfrmVBOEll::UpdateActionStates() {
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
+}
+
+// --- pictures ---
+
+void TfrmVBOEll::InstallPictureActions() {
+  constexpr int32_t kTextPhoto = 1566, kTextPhotoHint = 403;
+  LaterAction("acCopy")->OnExecute = [this](TObject*) { VBOCopyToClipboard(VBOPictureContextOf(*this)); };
+  TAction* photo = LaterAction("acDokFoto");
+  photo->SetCaption(ProgramText(kTextPhoto));
+  photo->SetHint(ProgramText(kTextPhoto) + "|" + ProgramText(kTextPhotoHint));
+  photo->OnExecute = [this](TObject*) { VBOSavePictureFile(VBOPictureContextOf(*this)); };
+  LaterAction("acNyomtat")->OnExecute = [this](TObject*) { VBOPrintDrawing(VBOPictureContextOf(*this), this); };
+}
+
+void TfrmVBOEll::UpdatePictureActions() {
+  LaterAction("acCopy")->SetEnabled(true);
+  LaterAction("acDokFoto")->SetEnabled(Model != nullptr);
+  LaterAction("acNyomtat")->SetEnabled(true);
+}
+
+std::vector<TfrmInfoListForm*> TfrmVBOEll::PictureInfoLists(TTaskPanel* panel) const {
+  std::vector<TfrmInfoListForm*> lists;
+  if (!panel) return lists;
+  const bool sectionPanel = panel == SectionPanel;
+  if (SectionInfo && SectionInfo->Visible()) lists.push_back(SectionInfo);
+  if (!sectionPanel && ResultInfo && ResultInfo->Visible()) lists.push_back(ResultInfo);
+  return lists;
+}
+
+TPoint TfrmVBOEll::PanelOrigin(TTaskPanel* panel) const {
+  return ScreenToClient(panel->ClientToScreen(TPoint{0, 0}));
+}
+
+void TfrmVBOEll::CopyInfoLists(TTaskPanel* panel, TBitmap& picture) {
+  if (!panel) return;
+  const TPoint o = PanelOrigin(panel);
+  for (TfrmInfoListForm* list : PictureInfoLists(panel)) {
+    std::unique_ptr<TBitmap> image = list->Picture();
+    if (image) picture.Canvas().Draw(list->Left() - o.x, list->Top() - o.y, *image);
+  }
+}
+
+void TfrmVBOEll::DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) {
+  auto* p = dynamic_cast<TVBOPanelBase*>(panel);
+  if (!p) return;
+  const std::vector<TfrmInfoListForm*> lists = PictureInfoLists(panel);
+  if (lists.empty()) return;
+  const TPoint o = PanelOrigin(panel);
+  device.BeginPaint();
+  TScopeExit painted{[&device] { device.EndPaint(); }};
+  for (TfrmInfoListForm* list : lists) {
+    list->Device = p->GdiDevice();
+    list->OriginX = o.x;
+    list->OriginY = o.y;
+    list->DrawOnDevice(&device, device.DpiX);
+  }
 }
 
 // --- the information lists ---

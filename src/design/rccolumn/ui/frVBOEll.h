@@ -21,6 +21,7 @@
 class TAction;
 class TButton;
 class TComboBox;
+class TfrmInfoListForm;
 class TfrmVasTabla;
 class TfrmVBOInfoList;
 class TfrmVBOKmtInfoList;
@@ -46,6 +47,7 @@ class TVBOMultiTaskDesktop;
 class TVBOKoord;
 struct TColumnCheckSubject;
 struct TColumnLoadChoice;
+struct TVBOPictureFileQuestion;
 
 // Why closing or switching the page asks to save: the close query, a new
 // reinforcement, the way to the check page, a load.
@@ -60,6 +62,8 @@ struct TVBOEllDialogs {
   std::function<bool(int32_t& target, std::string& name)> SaveAs;
   // The cross-section and column section of the model to load: true on OK.
   std::function<bool(TColumnLoadChoice& choice)> Load;
+  // The picture file to save: true on OK with the name, type and views.
+  std::function<bool(TVBOPictureFileQuestion& question)> PictureFile;
 };
 
 class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
@@ -164,6 +168,11 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void ShowPanelControls(const TVBOPanelControls& controls) override;
   TfrmKoord* CoordWindow() override;
   TPopupMenu* PanelPopup() override { return EllPopup; }
+  // The visible information lists in pictures of a panel: the section list
+  // over the section panel, both over a result panel, at their places
+  // relative to the panel.
+  void CopyInfoLists(TTaskPanel* panel, TBitmap& picture) override;
+  void DrawInfoLists(TTaskPanel* panel, TPaintDevice& device) override;
   // The View items of the main menu and the pop-up menu run this panel's
   // view actions.
   void BindViewActions(TTaskPanel* panel) override;
@@ -221,6 +230,13 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void SetCoordWindowShown(bool show);
   void ReloadView();
   void BuildMenus();
+  // The copy, picture and print actions: what they run, and when they may.
+  void InstallPictureActions();
+  void UpdatePictureActions();
+  // The lists a picture of the panel shows, in drawing order, and the
+  // panel's top-left corner in the window's client area.
+  std::vector<TfrmInfoListForm*> PictureInfoLists(TTaskPanel* panel) const;
+  TPoint PanelOrigin(TTaskPanel* panel) const;
   void CreateInfoLists();
   // The lists' places: kept per page, the top-right corner of the page's
   // panels at first.

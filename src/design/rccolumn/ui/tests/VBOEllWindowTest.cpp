@@ -178,11 +178,13 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
   // The bar actions of a section with bars work on the input page (the
-  // layouts and the move tools once their tools are registered).
-  for (const char* name : {"acKoordEsBetonfedes", "acSelectAll", "acDeleteSelected", "acKijeloles"})
+  // layouts and the move tools once their tools are registered), and so do
+  // the pictures; the information lists wait for a named cross-section and
+  // for results.
+  for (const char* name : {"acKoordEsBetonfedes", "acSelectAll", "acDeleteSelected", "acKijeloles", "acCopy",
+                           "acDokFoto", "acNyomtat"})
     EXPECT_TRUE(w.LaterAction(name)->Enabled()) << name;
-  for (const char* name : {"acCopy", "acDokFoto", "acNyomtat", "acVBOKmtInfo", "acVBOInfo"})
-    EXPECT_FALSE(w.LaterAction(name)->Enabled()) << name;
+  for (const char* name : {"acVBOKmtInfo", "acVBOInfo"}) EXPECT_FALSE(w.LaterAction(name)->Enabled()) << name;
 
   ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
   EXPECT_TRUE(errors.empty()) << errors.front();
@@ -586,7 +588,7 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   const TMenuItem* bar = w.MainMenu->Items();
   ASSERT_EQ(bar->Count(), 4);
   using V = std::vector<std::string>;
-  EXPECT_EQ(actionsOf(bar->Items(0)), (V{"acNewVas", "acBetolt", "acExport", "acNyomtat"}));
+  EXPECT_EQ(actionsOf(bar->Items(0)), (V{"acNewVas", "acBetolt", "acExport", "acNyomtat", "acDokFoto"}));
   EXPECT_EQ(actionsOf(bar->Items(1)), (V{"acUndo", "acRedo", "-", "acSelectAll", "acCopy", "-", "acKoordEsBetonfedes",
                                          "acKiosztas", "acKorKiosztas", "-", "acDeleteSelected"}));
   EXPECT_EQ(actionsOf(bar->Items(3)), (V{"acVBOKmtInfo", "acVBOInfo", "acKoordinata", "-", "acVizszintesFelosztas",
@@ -605,7 +607,7 @@ TEST_F(VBOEllWindowTest, TheMenusListTheWindowsActions) {
   // The later tools stay disabled in the menus too.
   EXPECT_EQ(bar->Items(0)->Items(0)->Action(), w.acNewVas);
   EXPECT_TRUE(w.acNewVas->Enabled());
-  EXPECT_FALSE(w.LaterAction("acNyomtat")->Enabled());
+  EXPECT_TRUE(w.LaterAction("acNyomtat")->Enabled()) << "the print command is built";
   EXPECT_EQ(bar->Items(0)->Items(1)->Action(), w.acBetolt);
   EXPECT_TRUE(w.acBetolt->Enabled());
   EXPECT_EQ(w.SectionPanel->PopupMenu(), w.EllPopup);

@@ -6,13 +6,19 @@
 // lists on an X display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rccolumn/ColumnInfoLines.h"
 #include "design/rccolumn/tests/ColumnCheckFixture.h"
+#include "design/rccolumn/VBOSurface.h"
+#include "design/rccolumn/ui/VBOPictures.h"
+#include "design/rccolumn/ui/VBOSurfaceView.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
@@ -24,6 +30,8 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextHelpers.h"
 
@@ -211,6 +219,71 @@ TEST_F(VBOInfoListsTest, TheResultListIsOfferedWithValidResultsOnTheCheckPage) {
   EXPECT_FALSE(w.acVBOInfo->Checked());
 }
 
+// Pictures of a result panel carry both visible lists: the clipboard
+// metafile holds their texts, the panel's bitmap their images.
+TEST_F(VBOInfoListsTest, PicturesOfAPanelCarryTheVisibleLists) {
+  TfrmVBOEll& w = Open();
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  w.acVBOInfo->Execute();
+  ASSERT_TRUE(w.ResultInfo->Visible() && w.SectionInfo->Visible());
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    std::unique_ptr<TMetafile> m = VBOPanelMetafile(VBOPictureContextOf(w), *p);
+    for (const TMetaRecord& r : m->Records())
+      if (!r.Text.empty()) out.push_back(r.Text);
+    return out;
+  };
+  const std::string label = w.ResultInfo->List->GetLine(1)->Cells[0].Text;
+  const std::string sectionLabel = w.SectionInfo->List->GetLine(1)->Cells[0].Text;
+  const std::vector<std::string> with = texts();
+  EXPECT_NE(std::find(with.begin(), with.end(), label), with.end()) << label;
+  EXPECT_NE(std::find(with.begin(), with.end(), sectionLabel), with.end()) << sectionLabel;
+  std::unique_ptr<TBitmap> shown = p->CreateSnapshotBitmap();
+  {
+    // Kept beside the build for a person to look at.
+    const std::vector<uint8_t> png = shown->SaveToPngBytes();
+    std::ofstream(std::string(KORVAN_BIN_DIR) + "/../rccolumn-panel-with-lists.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+
+  w.ResultInfo->Hide();
+  w.SectionInfo->Hide();
+  const std::vector<std::string> without = texts();
+  EXPECT_EQ(std::find(without.begin(), without.end(), label), without.end());
+  std::unique_ptr<TBitmap> bare = p->CreateSnapshotBitmap();
+  ASSERT_EQ(shown->Width(), bare->Width());
+  int32_t differ = 0;
+  for (int32_t y = 0; y < shown->Height(); ++y)
+    for (int32_t x = 0; x < shown->Width(); ++x) differ += shown->Canvas().Pixel(x, y) != bare->Canvas().Pixel(x, y);
+  EXPECT_GT(differ, 500) << "the lists' images are copied into the panel's picture";
+}
+
+// The surface mode of the window's panel, from the real calculation: quads
+// between the shown levels, the checked column's rows as points, and the
+// rendered lists.
+TEST_F(VBOInfoListsTest, TheCheckedColumnsSurfaceInThreeDimensions) {
+  TfrmVBOEll& w = Open();
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  ASSERT_EQ(p->GetMode(), kVBOModeSurface);
+  const int32_t before = p->Surface->Compiled[1];
+  p->InvalidateAll();
+  p->PaintGL();
+  EXPECT_EQ(p->Surface->Compiled[1] - before, 1) << "the wireframe list";
+  TVBOSurfaceQuads quads;
+  const int32_t shown = int32_t(VBOShownLevels(*w.CheckDriver(), p->ViewId()).size());
+  const int32_t meridians = int32_t(VBOMeridianDirections(w.CheckDriver()->DirectionCount()).size());
+  ASSERT_GT(shown, 1);
+  EXPECT_EQ(p->Surface->BuildSurfaceQuads(quads), (shown - 1) * meridians);
+  EXPECT_FALSE(p->Surface->Symbols().empty()) << "the selected column's rows";
+  EXPECT_EQ(p->Surface->Symbols().size() % 3, 0u) << "three checks a row";
+}
+
 TEST_F(VBOInfoListsTest, EachPageKeepsWhereTheListsWere) {
   TfrmVBOEll& w = Open();
   w.SectionInfo->SetBounds(100, 120, w.SectionInfo->Width(), w.SectionInfo->Height());
@@ -269,4 +342,20 @@ TEST_F(VBOInfoListsPictureChild, BothListsOverTheCheckPage) {
   EXPECT_TRUE(GrabToPng(&w, InfoListPicture("check-page-info-lists")));
   EXPECT_GT(Grab(w.SectionInfo).ShownPixels(), 300);
   EXPECT_GT(Grab(w.ResultInfo).ShownPixels(), 500);
+}
+
+TEST_F(VBOInfoListsPictureChild, TheCheckedColumnsSurfaceInThreeDimensions) {
+  TfrmVBOEll& w = Open();
+  ASSERT_TRUE(WaitUntilShown(&w));
+  ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
+  w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+  w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+  TVBOEllMultiTaskPanel* p = w.ResultDesktop->ActiveResultPanel();
+  ASSERT_NE(p, nullptr);
+  w.CheckDriver()->SetShowForceNLabels(p->ViewId(), true);
+  p->InvalidateAll();
+  p->ZoomAll();
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&w, InfoListPicture("check-page-surface")));
+  EXPECT_GT(Grab(p).ShownPixels(), 2000);
 }
