@@ -1,11 +1,13 @@
 // An engineer lays a column's bars from scratch in the column window: the
 // column is selected in the main window and Column check pressed; New
-// reinforcement empties the section; four corner bars go in at cover
-// distance, a row of three bars between two of them, the row mirrored as
-// copies to the opposite face; undo and redo; the row bars get 20 mm; the
-// check page shows the verdicts and the information lists; the section is
-// saved as "C1" and OK assigns it. The model is saved and opened again: the
-// column carries "C1", and "C1" loaded in the window has the same bars.
+// reinforcement empties the section; the placing tool puts four corner bars
+// at cover distance, the line tool a row of three bars between two of them,
+// the mirror tool copies the row to the opposite face; undo and redo; the
+// diameter box gives the rows' bars 20 mm; the check page shows the
+// verdicts, the surface in three dimensions and the information lists, and
+// its picture goes to the clipboard; the section is saved as "C1" and OK
+// assigns it. The model is saved and opened again: the column carries "C1",
+// and "C1" loaded in the window has the same bars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,9 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/VBOPanelState.h"
 #include "design/rccolumn/ui/VBOEllBarTools.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
 #include "design/rccolumn/ui/frVBOPar.h"
@@ -41,6 +45,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -406,6 +411,18 @@ TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) 
       EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
     }
     EXPECT_GT(rows, 0);
+    // The surface in three dimensions in the active panel, and its picture
+    // on the clipboard (vectors for a wireframe, a bitmap for a shaded one).
+    w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+    w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+    ASSERT_NE(w.ResultDesktop->ActiveResultPanel(), nullptr);
+    EXPECT_EQ(w.ResultDesktop->ActiveResultPanel()->GetMode(), kVBOModeSurface);
+    const uint16_t emf = sys::RegisterClipboardFormat("image/emf"), bmp = sys::RegisterClipboardFormat("image/bmp");
+    sys::EmptyClipboard();
+    w.UpdateActionStates();
+    ASSERT_TRUE(w.LaterAction("acCopy")->Enabled());
+    w.LaterAction("acCopy")->Execute();
+    EXPECT_TRUE(sys::ClipboardHasFormat(emf) || sys::ClipboardHasFormat(bmp)) << "the 3-D panel's picture";
     // The result list beside the panels.
     w.acVBOInfo->Execute();
     EXPECT_TRUE(w.ResultInfo->Visible());
