@@ -251,9 +251,19 @@ struct TBarTools {
     s().Data.PickPolygons.GetPolygon(1, pts);
     return pts;
   }
+  // The bars clicked one after the other while no tool runs (each click
+  // adds its bar to the selection).
   void Select(const std::vector<int32_t>& bars) {
-    s().Columns.SelectAll(false);
-    for (int32_t j : bars) s().Columns.SetBarFlag(s().Columns.BarIndex(1, j), kBarSelected, true);
+    TVBODefaultTaszk* idle = w.BarTools->IdleTask();
+    ASSERT_NE(idle, nullptr);
+    idle->ClearSelection();
+    for (int32_t j : bars) {
+      TAzonositasRec hit{};
+      hit.Kind = hit.FoundKind = kVBOHitBar;
+      hit.Index = j;
+      idle->PickObject(hit, true);
+    }
+    ASSERT_EQ(s().Columns.SelectedBarCount(), int64_t(bars.size()));
   }
 };
 
