@@ -18,6 +18,7 @@
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "graphics/devices/DevWPnl.h"
 #include "platform/gdi/Bitmap.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -101,28 +102,35 @@ void Repaint(benchmark::State& state) {
   TLongChain& c = Chain();
   // 0 the force bands and supports, 1 with design results, 2 the force
   // bands alone (the support band of 10 001 supports hidden), 3 as 0 zoomed
-  // into a hundredth of the chain (500 m, 100 beams).
-  const bool results = state.range(0) == 1;
+  // into a hundredth of the chain (500 m, 100 beams); 4 and 5 as 0 and 1 on
+  // one thread (the curves are reduced on the solver's threads).
+  const bool oneThread = state.range(0) >= 4;
+  if (oneThread) state.SetLabel("one thread");
+  const int64_t kind = oneThread ? state.range(0) - 4 : state.range(0);
+  const int32_t threads = solver::ForcedThreadCount;
+  if (oneThread) solver::ForcedThreadCount = 1;
+  const bool results = kind == 1;
   if (results) c.AddResults();
   TScene s;
   TGerEllRajz d(&s.device, nullptr);
   d.Chain = &c.chain;
   if (results) d.VisibleOptions.fill(1);
-  if (state.range(0) == 2) d.VisibleOptions[kBandSupports] = 0;
+  if (kind == 2) d.VisibleOptions[kBandSupports] = 0;
   d.Layout(false, results);
   const double w = d.GetMaxX(0) - d.GetMinX(0), h = d.GetMaxY(0) - d.GetMinY(0);
   s.device.SetWindow(d.GetMinX(0) - 0.1 * w, d.GetMinY(0) - 0.05 * h, d.GetMaxX(0) + 0.1 * w, d.GetMaxY(0) + 0.05 * h);
-  if (state.range(0) == 3) s.device.SetWindowEx(1, 2.0, d.GetMinY(0), 2.04, d.GetMaxY(0));
+  if (kind == 3) s.device.SetWindowEx(1, 2.0, d.GetMinY(0), 2.04, d.GetMaxY(0));
   for (auto _ : state) {
     s.device.BeginPaint();
     d.Draw();
     s.device.EndPaint();
   }
+  solver::ForcedThreadCount = threads;
   state.counters["curve_points"] = double(d.Drawn.CurvePoints);
   state.counters["supports_merged"] = double(d.Drawn.SupportsMerged);
   state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
 }
-BENCHMARK(Repaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Anchor: one curve's reduction to pixel columns, without drawing.
 void ReduceOneCurve(benchmark::State& state) {

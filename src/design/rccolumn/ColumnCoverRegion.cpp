@@ -274,6 +274,13 @@ bool BuildCoverRegion(const TAzonPoliListObj& pick, double cover, TCoverRegionPr
 TCoverRegionOutcome CalcCoverRegion(TVBOWindowData& data, double cover, TCoverRegionProgress* progress,
                                     std::string* failure) {
   if (cover == data.CoverRegionCover || data.PickPolygons.Count() == 0) return TCoverRegionOutcome::Unchanged;
+  if (!std::isfinite(cover) || cover < 0) {
+    // No region for an impossible cover; the next sound one builds it.
+    data.CoverRegion.clear();
+    data.CoverRegionCover = -1;
+    if (failure) failure->clear();
+    return TCoverRegionOutcome::Failed;
+  }
   data.CoverRegion.clear();
   data.CoverRegionCover = cover;
   std::vector<std::vector<TVector2>> region;

@@ -41,7 +41,7 @@ bool AllBarsInside(const TColumnBarGeometry& geometry, const std::vector<TColumn
 }
 
 int32_t CheckLineLayout(const TColumnBarGeometry& geometry, const TVBOLineLayout& layout) {
-  if (layout.TooDense) return kTextBarEditTooDense;
+  if (layout.TooDense || layout.TooMany) return kTextBarEditTooDense;
   const TBarSectionOutline outline = geometry.Outline();
   for (const TColumnBarRec& b : layout.Bars) {
     if (geometry.BarCollides(b, false)) return kTextBarEditCollides;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 
 #include "design/rccolumn/ColumnBarGeometry.h"
 
@@ -32,6 +31,10 @@ TVBOLineLayout DivideLine(const TVector2& p1, const TVector2& p2, int32_t count,
   const double sy = (p2.x - p1.x) / n, sz = (p2.y - p1.y) / n;
   r.Spacing = std::hypot(sy, sz);
   r.TooDense = LineSpacingTooSmall(r.Spacing, d);
+  if (n > kVBOMaxRowBars) {
+    r.TooMany = r.TooDense = true;
+    return r;
+  }
   const int32_t first = startAtBar ? 1 : 0, last = endAtBar ? n - 1 : n;
   if (last >= first) r.Bars.reserve(size_t(last - first + 1));
   for (int32_t i = first; i <= last; ++i) {
@@ -74,6 +77,10 @@ TVBOArcLayout ComputeArcPoints(const TVector2& centre, const TVector2& start, co
     sweep -= kTwoPi;
   }
   r.Sweep = sweep;
+  if (n > kVBOMaxRowBars) {
+    r.TooMany = true;
+    return r;
+  }
   const double step = sweep / n;
   const int32_t bars = n - 1 + (startAtBar ? 0 : 1) + (r.FullCircle ? 0 : 1);
   r.Bars.reserve(size_t(std::max(bars, 0)));
@@ -93,26 +100,67 @@ bool BarsTouch(const TColumnBarRec& a, const TColumnBarRec& b) {
 
 namespace {
 
-// Sweep along y: only bars whose y lie within the largest diameter of each
-// other can touch, so a large set is not compared pair by pair. visit(a, b)
-// gets every touching pair and answers whether to go on.
+// The bars on a grid of cells about the largest diameter wide: only bars in
+// neighbouring cells can touch. Each bar looks for a touching partner in the
+// 3 x 3 cells around it and stops at the first, so a heap of coinciding bars
+// (copies turned by nothing) costs no more than a row of separate ones.
+// visit(a, b) gets the pairs found and answers whether to go on.
 template <class TVisit>
 void TouchingPairs(const std::vector<TColumnBarRec>& bars, TVisit visit) {
   const size_t n = bars.size();
   if (n < 2) return;
-  std::vector<uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return bars[a].Y < bars[b].Y; });
+  double lo[2] = {bars[0].Y, bars[0].Z}, hi[2] = {lo[0], lo[1]};
   double maxD = 0;
-  for (const TColumnBarRec& b : bars) maxD = std::max(maxD, double(b.D));
-  const double reach = maxD / 1000 * kTouchAllowance;
-  for (size_t i = 0; i < n; ++i) {
-    const TColumnBarRec& a = bars[order[i]];
-    for (size_t j = i + 1; j < n; ++j) {
-      const TColumnBarRec& b = bars[order[j]];
-      if (double(b.Y) - double(a.Y) > reach) break;
-      if (BarsTouch(a, b) && !visit(order[i], order[j])) return;
-    }
+  for (const TColumnBarRec& b : bars) {
+    lo[0] = std::min(lo[0], double(b.Y));
+    hi[0] = std::max(hi[0], double(b.Y));
+    lo[1] = std::min(lo[1], double(b.Z));
+    hi[1] = std::max(hi[1], double(b.Z));
+    maxD = std::max(maxD, double(b.D));
+  }
+  double cell = std::max(maxD / 1000 * kTouchAllowance, 1e-6);
+  int64_t ny = 0, nz = 0;
+  const auto dims = [&] {
+    ny = int64_t(std::min((hi[0] - lo[0]) / cell, 1e7)) + 1;
+    nz = int64_t(std::min((hi[1] - lo[1]) / cell, 1e7)) + 1;
+  };
+  dims();
+  while (ny * nz > 4 * int64_t(n) + 64) {
+    cell *= 2;
+    dims();
+  }
+  const auto cellOf = [&](const TColumnBarRec& b, int64_t& i, int64_t& j) {
+    i = std::clamp(int64_t((double(b.Y) - lo[0]) / cell), int64_t(0), ny - 1);
+    j = std::clamp(int64_t((double(b.Z) - lo[1]) / cell), int64_t(0), nz - 1);
+  };
+  std::vector<uint32_t> start(size_t(ny * nz + 1), 0), members(n);
+  for (const TColumnBarRec& b : bars) {
+    int64_t i, j;
+    cellOf(b, i, j);
+    ++start[size_t(i * nz + j + 1)];
+  }
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (uint32_t k = 0; k < n; ++k) {
+    int64_t i, j;
+    cellOf(bars[k], i, j);
+    members[fill[size_t(i * nz + j)]++] = k;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    int64_t i, j;
+    cellOf(bars[k], i, j);
+    bool found = false;
+    for (int64_t a = std::max<int64_t>(i - 1, 0); !found && a <= std::min(i + 1, ny - 1); ++a)
+      for (int64_t c = std::max<int64_t>(j - 1, 0); !found && c <= std::min(j + 1, nz - 1); ++c) {
+        const size_t cellIndex = size_t(a * nz + c);
+        for (uint32_t m = start[cellIndex]; m < start[cellIndex + 1]; ++m) {
+          const uint32_t other = members[m];
+          if (other == k || !BarsTouch(bars[k], bars[other])) continue;
+          found = true;
+          if (!visit(k, other)) return;
+          break;
+        }
+      }
   }
 }
 

@@ -19,6 +19,11 @@
 // either side) closes the circle.
 inline constexpr double kVBOFullCircleTolerance = 0.0175;
 
+// The most bars one row may lay. The count box goes up to 999 999 999; no
+// column section holds such a row (it would be refused as too dense or as
+// overlapping), and building it for every mouse move would exhaust memory.
+inline constexpr int32_t kVBOMaxRowBars = 100000;
+
 // --- Along a line ---
 
 struct TVBOLineLayout {
@@ -26,6 +31,9 @@ struct TVBOLineLayout {
   double Spacing = 0;               // distance between neighbouring division points, m
   // The spacing is smaller than the diameter: the layout is refused.
   bool TooDense = false;
+  // More than kVBOMaxRowBars intervals: no bars are built, the row is refused
+  // as too dense.
+  bool TooMany = false;
 };
 
 // N = count + 1 intervals from p1 to p2 (a negative count counts as 0); the
@@ -45,6 +53,9 @@ struct TVBOArcLayout {
   std::vector<TColumnBarRec> Bars;  // the new bars, from the start round the arc
   double Sweep = 0;                 // signed sweep from the start, radians (2π: full circle)
   bool FullCircle = false;          // the end fell within 1° of the start
+  // More than kVBOMaxRowBars intervals: no bars are built; they could only
+  // overlap each other, and the row is refused so.
+  bool TooMany = false;
 };
 
 // The sweep from the start ray to the end ray, brought into [0, 2π).

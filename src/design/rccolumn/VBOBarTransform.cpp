@@ -87,9 +87,20 @@ void ComputeMirrored(const std::vector<TColumnBarRec>& source, const TVector2& f
   }
 }
 
+bool TooManyImages(size_t sources, int32_t copies) {
+  return int64_t(sources) * std::max<int64_t>(copies, 1) > kVBOMaxImages;
+}
+
+int32_t TooManyImagesMessage(uint8_t kind, const std::vector<TVector2>& points) {
+  const bool still = points.size() < 2 || (points[0].x == points[1].x && points[0].y == points[1].y);
+  return kind == kVBOGeomMove && !still ? 4372 : 4371;
+}
+
 void ComputeImages(uint8_t kind, const std::vector<TColumnBarRec>& source, int32_t copies,
                    const std::vector<TVector2>& points, std::vector<TColumnBarRec>& images) {
-  if (kind == kVBOGeomRotate && points.size() >= 3)
+  if (kind != kVBOGeomMirror && TooManyImages(source.size(), copies))
+    images.clear();
+  else if (kind == kVBOGeomRotate && points.size() >= 3)
     ComputeRotated(source, copies, points[0], points[1], points[2], images);
   else if (kind == kVBOGeomMirror && points.size() >= 2)
     ComputeMirrored(source, points[0], points[1], images);

@@ -11,6 +11,16 @@
 
 enum : uint8_t { kVBOGeomMove = 0, kVBOGeomRotate = 1, kVBOGeomMirror = 2 };
 
+// The most images a transform builds. The move / copy dialog allows 999 999
+// copies; of many selected bars that would be gigabytes at every mouse move.
+// No column section holds more bars than this.
+inline constexpr int64_t kVBOMaxImages = 100000;
+bool TooManyImages(size_t sources, int32_t copies);
+// Why so many copies are refused: they leave the concrete (4372) when they
+// are moved by a distance, they fall onto each other (4371) when rotated or
+// moved by nothing.
+int32_t TooManyImagesMessage(uint8_t kind, const std::vector<TVector2>& points);
+
 // Move: image k of bar b (k = 1 … copies) is b + k·(second − first); the
 // images come copy after copy, each in the order of the source bars.
 void ComputeTranslated(const std::vector<TColumnBarRec>& source, int32_t copies, const TVector2& first,
@@ -28,7 +38,8 @@ void ComputeMirrored(const std::vector<TColumnBarRec>& source, const TVector2& f
                      std::vector<TColumnBarRec>& images);
 
 // The images of the kind for the given points (move and mirror use the
-// first two, rotate all three: centre, first, second).
+// first two, rotate all three: centre, first, second); none when there would
+// be too many (TooManyImages).
 void ComputeImages(uint8_t kind, const std::vector<TColumnBarRec>& source, int32_t copies,
                    const std::vector<TVector2>& points, std::vector<TColumnBarRec>& images);
 

@@ -15,11 +15,13 @@
 #include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
@@ -812,12 +814,86 @@ static QBrush MakeQBrush(const TBrush& b, TColor textColor, int32_t bkMode, TCol
   return QBrush(tile);
 }
 
+namespace {
+
+// A wide segment as the toolkit strokes it (solid, round caps, no smoothing):
+// runs of pixels relative to its first end. The toolkit's outline of a
+// segment between whole pixels is the same figure wherever it lies, moved by
+// whole pixels it covers the same pixels moved alike; so each step from one
+// end to the other is stroked once and then stamped, where stroking costs a
+// painter, a round-capped outline and its fill every time (a long chain's
+// drawing hands over tens of thousands of short wide segments).
+struct TStrokeRun {
+  int32_t dy, x0, x1;
+};
+using TStrokeStamp = std::vector<TStrokeRun>;
+
+// Steps and widths that are stamped; longer segments are few and stroked.
+constexpr int kStampReach = 512, kStampWidth = 16;
+
+TStrokeStamp StrokeOnce(int w, int dx, int dy) {
+  // Stroked in white on black, its first end placed so that every
+  // coordinate of the outline is positive as on any picture it is stamped on.
+  const int m = w + 2;
+  const QPoint a(m + std::max(0, -dx), m + std::max(0, -dy)), b(a.x() + dx, a.y() + dy);
+  QImage img(std::abs(dx) + 2 * m + 1, std::abs(dy) + 2 * m + 1, QImage::Format_RGB32);
+  img.fill(0xFF000000u);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    TPen white;
+    white.Color = clWhite;
+    p.setPen(MakeQPen(white, w, false, 0));
+    const QPoint pts[2] = {a, b};
+    p.drawPolyline(pts, 2);
+  }
+  // Only what the figure's clip keeps when it is drawn (its ends' box grown by w).
+  const QRect keep = BoundOf(std::array<QPoint, 2>{a, b}.data(), 2, w);
+  TStrokeStamp stamp;
+  for (int y = keep.top(); y <= keep.bottom(); ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = keep.left(); x <= keep.right(); ++x) {
+      if ((row[x] & 0xFFFFFF) == 0) continue;
+      const int x0 = x;
+      while (x + 1 <= keep.right() && (row[x + 1] & 0xFFFFFF) != 0) ++x;
+      stamp.push_back({y - a.y(), x0 - a.x(), x - a.x()});
+    }
+  }
+  return stamp;
+}
+
+const TStrokeStamp& WideSegmentStamp(int w, int dx, int dy) {
+  // Per thread, bounded: a drawing uses a few hundred steps.
+  thread_local std::unordered_map<uint64_t, TStrokeStamp> stamps;
+  const uint64_t key = uint64_t(w) << 40 | uint64_t(dx + kStampReach) << 20 | uint64_t(dy + kStampReach);
+  auto it = stamps.find(key);
+  if (it != stamps.end()) return it->second;
+  if (stamps.size() >= 16384) stamps.clear();
+  return stamps.emplace(key, StrokeOnce(w, dx, dy)).first->second;
+}
+
+}  // namespace
+
 // A polyline in the pen through the pen mode, its last pixel left out.
-static void PlotPolyline(TRasterOp& op, const QPoint* d, size_t n, const TPen& pen, int32_t bkMode, TColor bkColor) {
+static void PlotPolyline(TRasterOp& op, const QPoint* d, size_t n, const TPen& pen, int32_t bkMode, TColor bkColor,
+                         bool stamps) {
   int w = op.ScaleWidth(pen.Width);
-  TSurface s(op, pen.Mode, BoundOf(d, n, w));
-  if (s.Empty()) return;
+  const QRect bound = BoundOf(d, n, w);
   uint32_t color = ToRgb32(ColorToRGB(pen.Color));
+  // A short wide segment wholly inside, drawn in the pen's colour: stamped.
+  const int dx = n == 2 ? d[1].x() - d[0].x() : 0, dy = n == 2 ? d[1].y() - d[0].y() : 0;
+  if (stamps && n == 2 && w > 1 && w <= kStampWidth && pen.Mode == TPenMode::pmCopy &&
+      std::abs(dx) <= kStampReach && std::abs(dy) <= kStampReach && op.Box().contains(bound)) {
+    uchar* bits = op.Image().bits();
+    const qsizetype bpl = op.Image().bytesPerLine();
+    for (const TStrokeRun& r : WideSegmentStamp(w, dx, dy)) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(bits + qsizetype(d[0].y() + r.dy) * bpl) + d[0].x();
+      std::fill(row + r.x0, row + r.x1 + 1, color);
+    }
+    return;
+  }
+  TSurface s(op, pen.Mode, bound);
+  if (s.Empty()) return;
   if (w <= 1) {
     long phase = 0;
     for (size_t i = 0; i + 1 < n; ++i)
@@ -845,7 +921,7 @@ void TCanvas::DoPolyline(const TPoint* pts, int32_t count) {
   TDevicePoints points(static_cast<size_t>(count));
   QPoint* d = points.data();
   for (int32_t i = 0; i < count; ++i) d[i] = op.Map(pts[i]);
-  PlotPolyline(op, d, size_t(count), Pen, bkMode_, bkColor_);
+  PlotPolyline(op, d, size_t(count), Pen, bkMode_, bkColor_, StampWideLines);
 }
 
 void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
@@ -853,7 +929,7 @@ void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty()) return;
   const QPoint d[2] = {op.Map(from), op.Map(to)};
-  if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_);
+  if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
   if (op.Box().contains(d[1]))
     reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = ToRgb32(ColorToRGB(end));
 }

@@ -106,6 +106,9 @@ class TCanvas {
   // Resolution the canvas reports for pixels-per-inch queries.
   int32_t PixelsPerInchX = 96;
   int32_t PixelsPerInchY = 96;
+  // Short wide solid segments are stamped from one stroke of the same step
+  // (the same pixels, at a fraction of the cost); off: each one stroked.
+  bool StampWideLines = true;
 
   void Lock() {}
   void Unlock() {}

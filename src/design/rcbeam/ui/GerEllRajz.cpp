@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "design/rcbeam/beam/BeamChain.h"
 #include "design/rcbeam/beam/BeamParams.h"
@@ -15,6 +18,7 @@
 #include "foundation/settings/UnitSystem.h"
 #include "graphics/devices/DevStd.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "solver/WorkerPool.h"
 
 const std::array<int32_t, 44> kBeamColorEntries{0,  67, 67, 10, 11, 70, 70, 11, 11, 11, 33, 67, 70, 67, 67,
                                                 62, 61, 11, 11, 11, 11, 10, 10, 70, 70, 70, 70, 70, 70, 70,
@@ -144,6 +148,8 @@ void TGerEllRajz::SetPen(TColor color, int32_t width) {
 
 void TGerEllRajz::Draw() {
   Drawn = TDrawn{};
+  // The chain's points may have changed since the last draw.
+  columnsValid_ = false;
   widths_.clear();
   heights_.clear();
   formatted_.clear();
@@ -156,6 +162,9 @@ void TGerEllRajz::Draw() {
   PaintAxesSymbol();
   if (!Chain) return;
   const bool plane2 = BendingPlaneByte() == 1;
+  std::vector<std::pair<int32_t, int32_t>> forceBands{{kBandShear, plane2 ? 2 : 3}, {kBandMoment, plane2 ? 6 : 5}};
+  if (!DesignResults) forceBands.push_back({kBandTorsion, 4});
+  ReduceForceEnvelopes(forceBands);
   DrawForceBand(kBandShear, plane2 ? 2 : 3);
   DrawForceBand(kBandMoment, plane2 ? 6 : 5);
   if (!DesignResults) DrawForceBand(kBandTorsion, 4);
@@ -167,6 +176,7 @@ void TGerEllRajz::Draw() {
     DrawResultBand(kBandTorsionSteel, 3);
     DrawForceBand(kBandShear, kDiagramDesignShear);
   }
+  envelopes_.clear();
   RecordSupports();
 }
 
@@ -206,16 +216,6 @@ void TGerEllRajz::DrawPolyline(const std::vector<TPoint2D>& pts) {
   Drawn.CurvePoints += int32_t(pts.size());
 }
 
-namespace {
-
-std::vector<TPoint2D> ToPoints(const std::vector<TPlotPoint>& plot) {
-  std::vector<TPoint2D> pts(plot.size());
-  for (size_t i = 0; i < plot.size(); ++i) pts[i] = {plot[i].X, plot[i].Y};
-  return pts;
-}
-
-}  // namespace
-
 std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const {
   const std::vector<double>& x = Chain->ReducedPoints.X;
   const size_t n = x.size();
@@ -231,54 +231,136 @@ std::pair<size_t, size_t> TGerEllRajz::VisiblePoints(const TBandXMap& xm) const 
   return {first, std::max(first, last)};
 }
 
-template <class Value>
-void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
+const TPixelColumnRuns& TGerEllRajz::Columns(const TBandXMap& xm) {
   const std::vector<double>& x = Chain->ReducedPoints.X;
-  std::vector<TPlotPoint> plot;
-  plot.reserve(std::min<size_t>(x.size(), 4096));
-  TPixelColumnReducer reducer(xm.Left, std::abs(Device->PixelsToWorldX(1)), plot);
   const auto [from, to] = VisiblePoints(xm);
-  for (size_t i = from; i < to; ++i) reducer.Add(xm.Map(x[i]), ym.Map(value(i)));
-  reducer.Finish();
-  DrawPolyline(ToPoints(plot));
+  const TColumnsKey key{x.data(), xm.Left, xm.X0, xm.K, std::abs(Device->PixelsToWorldX(1)), from, to};
+  if (columnsValid_ && key == columnsKey_) return columns_;
+  SplitPixelColumns(from, to, key.Left, key.Width, [&](size_t i) { return xm.Map(x[i]); }, columns_);
+  columnsKey_ = key;
+  columnsValid_ = true;
+  return columns_;
 }
 
-template <class Lo, class Hi>
-void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces,
-                             TCurvePair& out) {
+namespace {
+
+// The columns of a long curve are shared out in pieces of about
+// piecePoints points over the solver's threads (the envelope records are
+// read at the speed of memory); the pieces' points are joined in column order.
+size_t PiecesOf(const TPixelColumnRuns& runs, size_t piecePoints) {
+  const size_t points = runs.Starts.empty() ? 0 : runs.Starts.back() - runs.Starts.front();
+  return std::max<size_t>(1, std::min(points / std::max<size_t>(piecePoints, 1), runs.Columns()));
+}
+
+void Join(std::vector<std::vector<TPoint2D>>& parts, std::vector<TPoint2D>& out) {
+  size_t n = 0;
+  for (const std::vector<TPoint2D>& p : parts) n += p.size();
+  out.reserve(out.size() + n);
+  for (const std::vector<TPoint2D>& p : parts) out.insert(out.end(), p.begin(), p.end());
+}
+
+}  // namespace
+
+template <class Value>
+void TGerEllRajz::ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t count, Value&& value,
+                               std::vector<std::vector<TPoint2D>>& out) {
+  const std::vector<double>& x = Chain->ReducedPoints.X;
+  const TPixelColumnRuns& runs = Columns(xm);
+  const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+  // Every curve's pieces in one pass over the threads.
+  std::vector<std::vector<TPoint2D>> parts(count * pieces);
+  solver::ParallelFor(int64_t(count * pieces), [&](int64_t job) {
+    thread_local std::vector<double> buffer;
+    const size_t k = size_t(job) / pieces, p = size_t(job) % pieces;
+    std::vector<TPoint2D>& part = parts[size_t(job)];
+    const TBandYMap m = ym;
+    const auto curve = value(k);
+    ReducePixelColumns(
+        runs, columns * p / pieces, columns * (p + 1) / pieces, [&](size_t i) { return m.Map(curve(i)); },
+        [&](size_t i, double v) { part.push_back({xm.Map(x[i]), v}); }, buffer);
+  });
+  out.assign(count, {});
+  for (size_t k = 0; k < count; ++k) {
+    std::vector<std::vector<TPoint2D>> curve(std::make_move_iterator(parts.begin() + ptrdiff_t(k * pieces)),
+                                             std::make_move_iterator(parts.begin() + ptrdiff_t((k + 1) * pieces)));
+    Join(curve, out[k]);
+  }
+}
+
+template <class Value>
+void TGerEllRajz::DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value) {
+  std::vector<std::vector<TPoint2D>> pts;
+  ReduceCurves(xm, ym, 1, [&](size_t) { return value; }, pts);
+  DrawPolyline(pts[0]);
+}
+
+void TGerEllRajz::ReducePair(const TBandXMap& xm, const TBandYMap& ym, const TForceEnvelopeRec* list, size_t dMin,
+                             double sign, bool withFaces, TCurvePair& out) {
   const TBeamChain& c = *Chain;
   const std::vector<double>& x = c.ReducedPoints.X;
-  const size_t n = x.size();
+  const TPixelColumnRuns& runs = Columns(xm);
+  if (runs.Starts.empty()) return;
+  const auto lo = [list, dMin, sign](size_t i) { return sign * list[i].v[dMin]; };
+  const auto hi = [list, dMax = dMin + 1, sign](size_t i) { return sign * list[i].v[dMax]; };
+  // Reduced already with the other force bands of the draw, over the same columns.
+  const auto same = [&](const TEnvelopePair& e) {
+    return !e.Taken && e.List == list && e.DMin == dMin && e.Sign == sign && e.Y.Bottom == ym.Bottom &&
+           e.Y.Min == ym.Min && e.Y.Max == ym.Max && e.Y.S == ym.S && e.X.Left == xm.Left && e.X.X0 == xm.X0 &&
+           e.X.K == xm.K;
+  };
+  const auto done = std::find_if(envelopes_.begin(), envelopes_.end(), same);
+  if (done != envelopes_.end()) {
+    done->Taken = true;
+    out.Lo = std::move(done->Curves.Lo);
+    out.Hi = std::move(done->Curves.Hi);
+  } else {
+    // Both values of a point lie in one record: read once.
+    const size_t pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+    std::vector<std::vector<TPoint2D>> partsLo(pieces), partsHi(pieces);
+    solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+      thread_local std::vector<double> bufferLo, bufferHi;
+      std::vector<TPoint2D>& outLo = partsLo[size_t(p)];
+      std::vector<TPoint2D>& outHi = partsHi[size_t(p)];
+      const TBandYMap m = ym;
+      ReducePixelColumnPair(
+          runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, [&](size_t i) { return m.Map(lo(i)); },
+          [&](size_t i) { return m.Map(hi(i)); }, [&](size_t i, double v) { outLo.push_back({xm.Map(x[i]), v}); },
+          [&](size_t i, double v) { outHi.push_back({xm.Map(x[i]), v}); }, bufferLo, bufferHi);
+    });
+    Join(partsLo, out.Lo);
+    Join(partsHi, out.Hi);
+  }
+  if (!withFaces) return;
   // The faces of the supports in chain order: left and right.
   std::vector<std::pair<double, double>> faces;
-  if (withFaces)
-    for (const TGerTamaszRec& s : c.Supports) {
-      const double xs = SupportX(c, s);
-      faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
-    }
-  std::vector<TPlotPoint> a, b;
-  a.reserve(std::min<size_t>(n, 4096));
-  b.reserve(std::min<size_t>(n, 4096));
-  const double column = std::abs(Device->PixelsToWorldX(1));
-  TPixelColumnReducer ra(xm.Left, column, a), rb(xm.Left, column, b);
+  faces.reserve(c.Supports.size());
+  for (const TGerTamaszRec& s : c.Supports) {
+    const double xs = SupportX(c, s);
+    faces.push_back({xs - s.ActualLeft, xs + s.ActualRight});
+  }
   size_t s = 0;
-  const auto [from, to] = VisiblePoints(xm);
-  for (size_t i = from; i < to; ++i) {
-    const double xi = x[i], px = xm.Map(xi), yl = ym.Map(lo(i)), yh = ym.Map(hi(i));
-    ra.Add(px, yl);
-    rb.Add(px, yh);
-    if (s >= faces.size()) continue;
+  for (size_t i = runs.Starts.front(), to = runs.Starts.back(); i < to && s < faces.size(); ++i) {
+    // Points before the face's left end neither reach nor pass the face:
+    // passed over at once (a long chain has dozens of points between faces).
+    if (faces[s].first <= faces[s].second && x[i] < faces[s].first) {
+      // Galloping: the face is usually a few dozen points ahead.
+      size_t end = i + 1;
+      for (size_t step = 1; end < to && x[end] < faces[s].first; step *= 2) {
+        i = end;
+        end = i + step;
+      }
+      end = std::min(end, to);
+      i = size_t(std::lower_bound(x.begin() + ptrdiff_t(i), x.begin() + ptrdiff_t(end), faces[s].first) - x.begin());
+      if (i >= to) break;
+    }
+    const double xi = x[i];
     // A face that no point reaches exactly is passed over, so that the
     // supports after it still get theirs.
     while (s < faces.size() && xi > faces[s].second) ++s;
-    if (s >= faces.size()) continue;
-    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({px, yl, yh});
+    if (s >= faces.size()) break;
+    if (xi == faces[s].first || xi == faces[s].second) out.Faces.push_back({xm.Map(xi), ym.Map(lo(i)), ym.Map(hi(i))});
     if (xi == faces[s].second) ++s;
   }
-  ra.Finish();
-  rb.Finish();
-  out.Lo = ToPoints(a);
-  out.Hi = ToPoints(b);
 }
 
 void TGerEllRajz::DrawFaceMarks(const std::vector<TFaceMark>& marks, bool hi, double y0) {
@@ -329,9 +411,15 @@ double TGerEllRajz::TextHeightCached(const std::string& text) {
   return h;
 }
 
+size_t TGerEllRajz::TFormatKeyHash::operator()(const TFormatKey& k) const {
+  return std::hash<std::string_view>()(k.Quantity) ^ (std::hash<uint64_t>()(k.Bits) * 31 + size_t(k.WithUnit));
+}
+
 const std::string& TGerEllRajz::FormattedCached(const char* key, double value, bool withUnit) {
-  char k[64];
-  std::snprintf(k, sizeof k, "%s %a %d", key, value, withUnit ? 1 : 0);
+  // By the value's bits: every value that formats apart is its own entry.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const TFormatKey k{key, bits, withUnit};
   const auto it = formatted_.find(k);
   if (it != formatted_.end()) return it->second;
   return formatted_.emplace(k, Formatted(key, value, withUnit)).first->second;
@@ -361,6 +449,97 @@ void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
   Device->Font.Color = font;
 }
 
+TGerEllRajz::TForceScale TGerEllRajz::ForceScale(int32_t band, int32_t t) const {
+  const TBeamChain& c = *Chain;
+  const bool design = t == kDiagramDesignShear;
+  const bool results = DesignResults && c.DesignDone;
+  // The component of the diagrams: the design shear is the shear of the bending plane.
+  const int32_t k = design ? (BendingPlaneByte() == 1 ? 2 : 3) : t;
+  TForceScale f;
+  f.Known = k >= 1 && k <= 6;
+  f.DMin = f.Known ? size_t(2 * k - 2) : 0;
+  f.DMax = f.DMin + 1;
+  TValueRange d{};
+  if (f.Known) {
+    d.Min = std::min(c.PlainExtremes.Min[f.DMin], c.PlainExtremes.Min[f.DMax]);
+    d.Max = std::max(c.PlainExtremes.Max[f.DMin], c.PlainExtremes.Max[f.DMax]);
+  }
+  // The design moments carry the chain's moment sign (negative: tension at
+  // the bottom); turned back by it they share the force diagram's sign, so
+  // that an element whose local z points down shows them over its forces.
+  const bool turned = c.Request.MomentSign < 0;
+  const auto designRange = [&](size_t m) {
+    return turned ? TValueRange{-c.ResultMax[m], -c.ResultMin[m]} : TValueRange{c.ResultMin[m], c.ResultMax[m]};
+  };
+  const TValueRange range = ForceBandRange(f.Known ? t : 0, d, results, designRange(3), designRange(4));
+  f.Y = VerticalMapping(Band(band), range.Min, range.Max);
+  return f;
+}
+
+void TGerEllRajz::ReduceForceEnvelopes(const std::vector<std::pair<int32_t, int32_t>>& bands) {
+  envelopes_.clear();
+  if (!ReduceBandsTogether || !Chain || Chain->ReducedPoints.Empty() || Chain->Supports.empty()) return;
+  const TBeamChain& c = *Chain;
+  const size_t n = c.ReducedPoints.Count();
+  if (c.ForceEnvelopeReduced.size() != n || c.ForceEnvelopePlain.size() != n) return;
+  // The bands drawn over the first one's columns (all of them, as laid out).
+  std::vector<TForceScale> shown;
+  TBandXMap xm;
+  for (const auto& [band, t] : bands) {
+    if (!Visible(band) || t == kDiagramDesignShear) continue;
+    const TForceScale f = ForceScale(band, t);
+    const TBandXMap bx = XMap(band);
+    if (!f.Known) continue;
+    if (shown.empty()) xm = bx;
+    else if (!(bx.Left == xm.Left && bx.X0 == xm.X0 && bx.K == xm.K)) continue;
+    shown.push_back(f);
+  }
+  if (shown.size() < 2) return;  // one band alone reduces its own
+  const std::vector<double>& x = c.ReducedPoints.X;
+  const TPixelColumnRuns& runs = Columns(xm);
+  if (runs.Starts.empty()) return;
+  const double sign = Sign();
+  const size_t lines = 2 * shown.size(), pieces = PiecesOf(runs, PiecePoints), columns = runs.Columns();
+  // Line 2b is band b's minimum curve, 2b + 1 its maximum.
+  struct TLine {
+    size_t D = 0;
+    TBandYMap Y;
+  };
+  std::array<TLine, 6> line{};
+  for (size_t b = 0; b < shown.size() && 2 * b + 1 < line.size(); ++b) {
+    line[2 * b] = {shown[b].DMin, shown[b].Y};
+    line[2 * b + 1] = {shown[b].DMax, shown[b].Y};
+  }
+  for (const TForceEnvelopeList* list : {&c.ForceEnvelopePlain, &c.ForceEnvelopeReduced}) {
+    std::vector<std::vector<TPoint2D>> parts(lines * pieces);
+    const TForceEnvelopeRec* e = list->data();
+    solver::ParallelFor(int64_t(pieces), [&](int64_t p) {
+      thread_local std::vector<double> buffer;
+      const std::array<TLine, 6> l = line;
+      const double s = sign;
+      ReducePixelColumnLines(
+          runs, columns * size_t(p) / pieces, columns * size_t(p + 1) / pieces, lines,
+          [&](size_t j, size_t i) { return l[j].Y.Map(s * e[i].v[l[j].D]); },
+          [&](size_t j, size_t i, double v) { parts[j * pieces + size_t(p)].push_back({xm.Map(x[i]), v}); }, buffer);
+    });
+    for (size_t b = 0; b < shown.size(); ++b) {
+      TEnvelopePair pair;
+      pair.List = e;
+      pair.DMin = shown[b].DMin;
+      pair.Sign = sign;
+      pair.Y = shown[b].Y;
+      pair.X = xm;
+      for (size_t side = 0; side < 2; ++side) {
+        std::vector<std::vector<TPoint2D>> curve(
+            std::make_move_iterator(parts.begin() + ptrdiff_t((2 * b + side) * pieces)),
+            std::make_move_iterator(parts.begin() + ptrdiff_t((2 * b + side + 1) * pieces)));
+        Join(curve, side == 0 ? pair.Curves.Lo : pair.Curves.Hi);
+      }
+      envelopes_.push_back(std::move(pair));
+    }
+  }
+}
+
 void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   if (!Chain || !Visible(band) || Chain->ReducedPoints.Empty() || Chain->Supports.empty()) return;
   const TBeamChain& c = *Chain;
@@ -375,33 +554,21 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   const bool results = DesignResults && c.DesignDone;
   // The component of the diagrams: the design shear is the shear of the bending plane.
   const int32_t k = design ? (BendingPlaneByte() == 1 ? 2 : 3) : t;
-  const bool known = k >= 1 && k <= 6;
-  const size_t dMin = known ? size_t(2 * k - 2) : 0, dMax = dMin + 1;
-
   // 1. The range.
-  TValueRange d{};
-  if (known) {
-    d.Min = std::min(c.PlainExtremes.Min[dMin], c.PlainExtremes.Min[dMax]);
-    d.Max = std::max(c.PlainExtremes.Max[dMin], c.PlainExtremes.Max[dMax]);
-  }
-  // The design moments carry the chain's moment sign (negative: tension at
-  // the bottom); turned back by it they share the force diagram's sign, so
-  // that an element whose local z points down shows them over its forces.
+  const TForceScale scale = ForceScale(band, t);
+  const bool known = scale.Known;
+  const size_t dMin = scale.DMin, dMax = scale.DMax;
   const bool turned = c.Request.MomentSign < 0;
-  const auto designRange = [&](size_t k) {
-    return turned ? TValueRange{-c.ResultMax[k], -c.ResultMin[k]} : TValueRange{c.ResultMin[k], c.ResultMax[k]};
-  };
-  const TValueRange m4 = designRange(3), m5 = designRange(4);
-  const TValueRange range = ForceBandRange(known ? t : 0, d, results, m4, m5);
-  const TBandYMap ym = VerticalMapping(r, range.Min, range.Max);
+  const TBandYMap ym = scale.Y;
 
   const auto curveOk = [&](int32_t curve) { return c.ResultCurves[size_t(curve - 1)].size() == n; };
+  // The curves' values by value: nothing a reduction writes is read again.
   const auto curveValue = [&](int32_t curve) {
-    return [&, curve](size_t i) { return sign * double(c.ResultCurves[size_t(curve - 1)][i]); };
+    return [v = c.ResultCurves[size_t(curve - 1)].data(), sign](size_t i) { return sign * double(v[i]); };
   };
   const auto designMoment = [&](int32_t curve) {
     const double s = turned ? -sign : sign;
-    return [&, curve, s](size_t i) { return s * double(c.ResultCurves[size_t(curve - 1)][i]); };
+    return [v = c.ResultCurves[size_t(curve - 1)].data(), s](size_t i) { return s * double(v[i]); };
   };
 
   // 2. Zero line and left edge.
@@ -409,9 +576,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
   // 3. The unreduced envelope.
   if (!design && known) {
     TCurvePair plain;
-    ReducePair(
-        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMin]; },
-        [&](size_t i) { return sign * c.ForceEnvelopePlain[i].v[dMax]; }, false, plain);
+    ReducePair(xm, ym, c.ForceEnvelopePlain.data(), dMin, sign, false, plain);
     SetPen(Colors[5], 1);
     DrawPolyline(plain.Lo);
     SetPen(Colors[6], 1);
@@ -443,9 +608,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     }
   } else if (known) {
     TCurvePair reduced;
-    ReducePair(
-        xm, ym, [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMin]; },
-        [&](size_t i) { return sign * c.ForceEnvelopeReduced[i].v[dMax]; }, true, reduced);
+    ReducePair(xm, ym, c.ForceEnvelopeReduced.data(), dMin, sign, true, reduced);
     SetPen(Colors[7], width);
     DrawPolyline(reduced.Lo);
     DrawFaceMarks(reduced.Faces, false, y0);
@@ -591,11 +754,22 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
   ZeroLineAndLeftEdge(r, ym, zero);
   // 4. The curves.
   const auto curveOk = [&](int32_t t) { return t >= 1 && t <= kResultCurves && c.ResultCurves[size_t(t - 1)].size() == n; };
-  for (const TResultCurveDraw& d : ResultCurvesOfKind(kind)) {
-    if (!curveOk(d.t)) continue;
-    SetPen(Colors[size_t(d.slot)], d.width);
-    const std::vector<float>& v = c.ResultCurves[size_t(d.t - 1)];
-    DrawCurve(xm, ym, [&](size_t i) { return Signed(d.sign, double(v[i])); });
+  // All curves of the band reduced at once, then drawn in their order.
+  std::vector<const TResultCurveDraw*> shown;
+  for (const TResultCurveDraw& d : ResultCurvesOfKind(kind))
+    if (curveOk(d.t)) shown.push_back(&d);
+  std::vector<std::vector<TPoint2D>> curves;
+  ReduceCurves(
+      xm, ym, shown.size(),
+      [&](size_t k) {
+        return [v = c.ResultCurves[size_t(shown[k]->t - 1)].data(), sign = shown[k]->sign](size_t i) {
+          return Signed(sign, double(v[i]));
+        };
+      },
+      curves);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    SetPen(Colors[size_t(shown[k]->slot)], shown[k]->width);
+    DrawPolyline(curves[k]);
   }
   SetPen(Device->Pen.Color, 1);
   // 5. and 6. Titles and the axis name.

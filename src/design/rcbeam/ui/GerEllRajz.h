@@ -11,16 +11,19 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamBandLayout.h"
 #include "design/rcbeam/beam/BeamLabelPlacement.h"
+#include "design/rcbeam/beam/PixelColumnReduction.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "platform/types/GraphicsTypes.h"
 
 class TBeamChain;
 class TVirtualViewPort;
+struct TForceEnvelopeRec;
 struct TBeamDesignRec;
 
 // The 43 colour slots of the beam drawing (index 0 unused) and the colour
@@ -118,6 +121,12 @@ class TGerEllRajz : public TStdDrawing {
   // Supports whose figures land on the same pixels as the support's before
   // are drawn once (off: every support is drawn, as the tests compare).
   bool MergeCoincidentSupports = true;
+  // Long curves are reduced in pieces of about this many points on the
+  // solver's threads (the tests compare with one piece).
+  size_t PiecePoints = 32768;
+  // The force bands' envelopes reduced together in one pass over each list
+  // (off: each band its own, as the tests compare).
+  bool ReduceBandsTogether = true;
   TDrawn Drawn;
 
  private:
@@ -131,6 +140,11 @@ class TGerEllRajz : public TStdDrawing {
   // per pixel column; value(i) is the value drawn at point i.
   template <class Value>
   void DrawCurve(const TBandXMap& xm, const TBandYMap& ym, Value&& value);
+  // count curves over the same points reduced at once; value(k) gives curve
+  // k's values: value(k)(i) is drawn at point i.
+  template <class Value>
+  void ReduceCurves(const TBandXMap& xm, const TBandYMap& ym, size_t count, Value&& value,
+                    std::vector<std::vector<TPoint2D>>& out);
   // A minimum and a maximum curve reduced in one pass over the points (they
   // lie side by side in the envelope records), with the points that sit
   // exactly on a support face when asked.
@@ -147,9 +161,45 @@ class TGerEllRajz : public TStdDrawing {
     std::vector<TPoint2D> Lo, Hi;
     std::vector<TFaceMark> Faces;
   };
-  template <class Lo, class Hi>
-  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, Lo&& lo, Hi&& hi, bool withFaces, TCurvePair& out);
+  // The minimum and maximum curve of components dMin and dMin + 1 of an
+  // envelope list, as the reduction of the draw's force bands left them or
+  // reduced here.
+  void ReducePair(const TBandXMap& xm, const TBandYMap& ym, const TForceEnvelopeRec* list, size_t dMin, double sign,
+                  bool withFaces, TCurvePair& out);
+  // The y mapping of a force band and the envelope components it draws.
+  struct TForceScale {
+    TBandYMap Y;
+    size_t DMin = 0, DMax = 1;
+    bool Known = false;
+  };
+  TForceScale ForceScale(int32_t band, int32_t t) const;
+  // The envelope pairs of every force band a draw shows, reduced in one pass
+  // over each envelope list (the bands read neighbouring values of the same
+  // records); ReducePair takes them from here.
+  struct TEnvelopePair {
+    const TForceEnvelopeRec* List = nullptr;
+    size_t DMin = 0;
+    double Sign = 1;
+    TBandYMap Y;
+    TBandXMap X;
+    TCurvePair Curves;
+    bool Taken = false;
+  };
+  std::vector<TEnvelopePair> envelopes_;
+  void ReduceForceEnvelopes(const std::vector<std::pair<int32_t, int32_t>>& bands);
   void DrawPolyline(const std::vector<TPoint2D>& pts);
+  // The pixel columns of the visible points in a band's x mapping: split once
+  // per draw for every curve over them (all bands share one mapping).
+  const TPixelColumnRuns& Columns(const TBandXMap& xm);
+  struct TColumnsKey {
+    const double* Points = nullptr;
+    double Left = 0, X0 = 0, K = 0, Width = 0;
+    size_t From = 0, To = 0;
+    bool operator==(const TColumnsKey&) const = default;
+  };
+  TColumnsKey columnsKey_;
+  bool columnsValid_ = false;
+  TPixelColumnRuns columns_;
   // The points [first, last) of the reduced list whose curve can be seen on
   // the device, with one point beyond each side so that the curve runs to the
   // window's edges; every point on a device that keeps all it is given.
@@ -171,7 +221,16 @@ class TGerEllRajz : public TStdDrawing {
   std::unordered_map<std::string, double> heights_;
   // The formatted texts of one draw by quantity, value and unit switch.
   const std::string& FormattedCached(const char* key, double value, bool withUnit);
-  std::unordered_map<std::string, std::string> formatted_;
+  struct TFormatKey {
+    std::string_view Quantity;
+    uint64_t Bits = 0;
+    bool WithUnit = false;
+    bool operator==(const TFormatKey&) const = default;
+  };
+  struct TFormatKeyHash {
+    size_t operator()(const TFormatKey& k) const;
+  };
+  std::unordered_map<TFormatKey, std::string, TFormatKeyHash> formatted_;
   // A label text that shows zero ("0", or zero as the unit writes it) is not written.
   bool IsZeroText(const std::string& text, const char* key);
 };

@@ -8,10 +8,13 @@
 #include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
+#include "design/rcbeam/ui/GerInfoList.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
 #include "design/rcbeam/ui/frGerParam.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "graphics/devices/DevStd.h"
@@ -85,6 +88,47 @@ constexpr TGerLater kGerLaterActions[] = {
     {"acTablazatKivonat", kGerTextSummary}, {"acAbrazolas", kGerTextDisplay},
     {"acSzerviz", kGerTextService},   {"acKijeloles", kGerTextSelect},
     {"acSelectAll", kGerTextSelectAll},
+};
+
+// The picture's line widths (millimetres) of pens 1, 2, 3 and 5, and the
+// output flag the picture's device goes without.
+constexpr struct {
+  int32_t Pen;
+  double Width;
+} kGerPictureLineWidths[] = {{1, 0.15}, {2, 0.3}, {3, 0.5}, {5, 0.075}};
+constexpr uint8_t kGerPictureClearedFlag = 8;
+
+// The list of the parameters lies this many pixels inside the panel's top
+// right corner.
+constexpr int32_t kGerInfoListInset = 4;
+
+// What a list drawn over the picture may change on the device, put back
+// afterwards.
+class TGerDeviceState {
+ public:
+  explicit TGerDeviceState(TPaintDevice& d)
+      : d_(d), alignH_(d.TextAlignH), alignV_(d.TextAlignV), viewport_(d.CurrentViewport), style_(d.CurrentStyle) {
+    font_.Assign(d.Font);
+    pen_.Assign(d.Pen);
+    brush_.Assign(d.Brush);
+  }
+  ~TGerDeviceState() {
+    d_.Font.Assign(font_);
+    d_.Brush.Assign(brush_);
+    if (style_ > 0 && style_ <= d_.StyleCount()) d_.SelectStyle(style_);
+    d_.Pen.Assign(pen_);
+    d_.SetTextAlign(alignH_, alignV_);
+    if (viewport_ > 0) d_.SelectViewport(viewport_);
+  }
+  TGerDeviceState(const TGerDeviceState&) = delete;
+  TGerDeviceState& operator=(const TGerDeviceState&) = delete;
+
+ private:
+  TPaintDevice& d_;
+  TFont font_;
+  TPen pen_;
+  TBrush brush_;
+  int32_t alignH_, alignV_, viewport_, style_;
 };
 
 // The picture's owner, as the picture files of the program name it.
@@ -414,10 +458,12 @@ void TfrmGerEll::BuildMenus() {
   separator(edit);
   item(edit, "", LaterAction("acTablazat"), nullptr);
   item(edit, "", LaterAction("acTablazatKivonat"), nullptr);
-  TMenuItem* windows = item(MainMenu->Items(), ProgramText(kGerTextWindowMenu), nullptr, "mnAblakok");
-  TMenuItem* info = item(windows, ProgramText(kGerTextInfoList), nullptr, "miGerInfo");
-  // The info list of the parameters comes with the tables.
-  info->SetEnabled(false);
+  mnAblakok = item(MainMenu->Items(), ProgramText(kGerTextWindowMenu), nullptr, "mnAblakok");
+  mnAblakok->OnClick = [this](TObject*) { mnAblakokClick(); };
+  miGerInfo = item(mnAblakok, ProgramText(kGerTextInfoList), nullptr, "miGerInfo");
+  miGerInfo->OnClick = [this](TObject*) { miGerInfoClick(); };
+  // Nothing to show before the parameters were given.
+  miGerInfo->SetEnabled(false);
 
   GerendaPopup = new TPopupMenu(this);
   GerendaPopup->SetName("GerendaPopup");
@@ -457,6 +503,14 @@ void TfrmGerEll::FormCreate() {
   Koord->InitFields();
   Koord->PlaceDefault();
   Koord->SetVisible(false);
+
+  // The list of the parameters: hidden, at the panel's top right.
+  InfoList = NewForm<TfrmGerInfoList>(Panel, Model);
+  InfoList->SetParent(Panel);
+  InfoList->SetAnchors(akTop | akRight);
+  InfoList->SetVisible(false);
+  InfoList->SetLeft(Panel->Width() - InfoList->Width() - kGerInfoListInset);
+  InfoList->SetTop(kGerInfoListInset);
 
   Generator = std::make_unique<TGerMetafileGenerator>(this);
   Chain = std::make_unique<TBeamChain>();
@@ -567,8 +621,16 @@ int32_t TfrmGerEll::SupportAt(double x, double y) const {
   return -1;
 }
 
-bool TfrmGerEll::GetPageWindow(int32_t page, double window[4]) const {
+bool TfrmGerEll::GetPageWindow(int32_t page, double window[4]) {
   if (page < 0 || page > 1) return false;
+  // The drawing's texts are measured in the program's drawing font.
+  if (TPaintDevice* d = Panel ? Panel->GdiDevice() : nullptr) {
+    const TFontSetting& f = ProgramFonts[feScreen];
+    d->Font.Charset = f.charset;
+    if (f.size > 0) d->Font.SetSize(f.size);
+    d->Font.Pitch = TFontPitch(f.pitch <= 2 ? f.pitch : 0);
+    d->Font.Style = f.style;
+  }
   double xMin = 0, yMin = -1, xMax = 1, yMax = 1;
   if (Drawing) {
     xMin = Drawing->GetMinX(page);
@@ -645,6 +707,13 @@ bool TfrmGerEll::acGerParaExecute() {
   int32_t plane = BendingPlane;
   const bool ok = Dialogs.Parameters ? Dialogs.Parameters(rec) : ExecuteGerParam(this, Model->DesignCode(), rec, plane);
   if (!ok) return false;
+  // The list names the new parameters, at the panel's right edge.
+  if (InfoList) {
+    InfoList->ShowParams(rec);
+    // Shown first: the list takes its size when it can measure its texts.
+    InfoList->SetVisible(true);
+    InfoList->SetLeft(Panel->Width() - InfoList->Width() - kGerInfoListInset);
+  }
   Params = rec;
   std::memcpy(Chain->Request.Params.b, Params.Bytes, sizeof Params.Bytes);
   for (int32_t line : ChainLines) Model->Lines().SetBeamDesignParams(line, Params);
@@ -690,20 +759,52 @@ int32_t TfrmGerEll::RunDesign() {
 
 std::unique_ptr<TMetafile> TfrmGerEll::MakePicture() {
   TGerProgressShown progress{ProgramText(kGerTextMakingPicture)};
+  // Who made the picture and of which model.
+  const std::string owner = GerFormat(kGerTextOwner, kGerPictureOwner);
+  const std::string creator = GerFormat(kGerTextCreator, std::to_string(kGerMajorVersion)) + ", " + owner;
+  std::string file = Model ? Model->GetFileName() : std::string();
+  file = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+  const std::string description = GerFormat(kGerTextModel, file);
+
   const TCanvas* canvas = Panel->GdiDevice() ? Panel->GdiDevice()->Canvas : nullptr;
   const double dpiX = canvas ? canvas->PixelsPerInchX : 96, dpiY = canvas ? canvas->PixelsPerInchY : 96;
   const TGerPictureSize size = GerPictureSize(Panel->Width(), Panel->Height(), dpiX, dpiY);
   Generator->PictureWidth = size.Width;
   Generator->PictureHeight = size.Height;
-  std::unique_ptr<TMetafile> m = Generator->Generate();
-  if (!m) return m;
-  // Who made the picture and of which model.
-  m->CreatedBy = GerFormat(kGerTextCreator, std::to_string(kGerMajorVersion)) + ", " +
-                 GerFormat(kGerTextOwner, kGerPictureOwner);
-  std::string file = Model ? Model->GetFileName() : std::string();
-  file = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
-  m->Description = GerFormat(kGerTextModel, file);
+  auto m = std::make_unique<TMetafile>();
+  m->SetWidth(size.Width);
+  m->SetHeight(size.Height);
+  {
+    TWMFPaintDevice device;
+    device.Create(m.get(), canvas, creator, description);
+    DrawPicture(device, size.Width, size.Height);
+  }
+  m->CreatedBy = creator;
+  m->Description = description;
   return m;
+}
+
+void TfrmGerEll::DrawPicture(TPaintDevice& device, int32_t width, int32_t height) {
+  for (const auto& w : kGerPictureLineWidths) device.SetLineWidthEntry(w.Pen, w.Width);
+  device.SetOutputFlags(uint8_t(device.OutputFlags & ~kGerPictureClearedFlag));
+  // The page the panel shows over the whole picture.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!ViewPort || !ViewPort->GetWindow(3, x1, y1, x2, y2) || !(x2 > x1) || !(y2 > y1)) {
+    double w[4];
+    GetPageWindow(0, w);
+    x1 = w[0], y1 = w[1], x2 = w[2], y2 = w[3];
+  }
+  device.DefineViewport(2, 0, 0, width, height, x1, y1, x2, y2);
+  device.SelectViewport(2);
+  DrawOn(device, kGerAllParts);
+  // The list of the parameters over the picture where it lies on the panel,
+  // measured on the panel's device.
+  if (InfoList && InfoList->Visible() && Panel) {
+    TGerDeviceState state(device);
+    InfoList->Device = Panel->GdiDevice();
+    InfoList->DrawOnDevice(&device, device.DpiX);
+  }
+  device.SelectViewport(1);
 }
 
 void TfrmGerEll::acCopyExecute() {
@@ -724,6 +825,17 @@ void TfrmGerEll::UpdateActionStates() {
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kGerTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
+}
+
+void TfrmGerEll::mnAblakokClick() {
+  miGerInfo->SetChecked(InfoList && InfoList->Visible());
+  miGerInfo->SetEnabled(InfoList && InfoList->RowCount() > 0);
+}
+
+void TfrmGerEll::miGerInfoClick() {
+  if (!InfoList) return;
+  miGerInfo->SetChecked(!miGerInfo->Checked());
+  InfoList->SetVisible(miGerInfo->Checked());
 }
 
 // ---- the opener ----

@@ -24,6 +24,7 @@ class TButton;
 class TGerEllRajz;
 class TGerEllKoord;
 class TGerEllTaskPanel;
+class TfrmGerInfoList;
 class TGerMetafileGenerator;
 class TKenyszerObj;
 class TKoordObj;
@@ -96,11 +97,16 @@ class TfrmGerEll : public TfrmDefault {
   TSpeedButton* btnSzerviz = nullptr;
   TLabel* lblLater = nullptr;  // names the tools that come later
   TMainMenu* MainMenu = nullptr;
+  TMenuItem* mnAblakok = nullptr;
+  TMenuItem* miGerInfo = nullptr;
   TPopupMenu* GerendaPopup = nullptr;
 
   TKorvTaskDesktop* Desktop = nullptr;
   TGerEllTaskPanel* Panel = nullptr;
   TGerEllKoord* Koord = nullptr;
+  // The list of the parameters, on the panel at its top right; shown after
+  // the parameters were confirmed.
+  TfrmGerInfoList* InfoList = nullptr;
   std::unique_ptr<TGerMetafileGenerator> Generator;
   // The chain with its forces, zones, design and labels; the drawing of it
   // and the world windows of the drawing's two pages (entries 3 and 4).
@@ -142,8 +148,9 @@ class TfrmGerEll : public TfrmDefault {
   void ValidateParts(const TGerParts& parts);
   // The support under the world point (x, y), -1 when none.
   int32_t SupportAt(double x, double y) const;
-  // The world window of a page (0: the page shown); false when unknown.
-  bool GetPageWindow(int32_t page, double window[4]) const;
+  // The world window of a page (0: the page shown, with a margin); false
+  // when unknown. The panel's device takes the program's drawing font.
+  bool GetPageWindow(int32_t page, double window[4]);
   void SelectAllSupports(bool flag);
   // The drawing draws the parts of the mask on a device.
   void DrawOn(TPaintDevice& device, uint32_t parts);
@@ -162,6 +169,14 @@ class TfrmGerEll : public TfrmDefault {
   void acCopyExecute();
   // A new metafile of the panel's picture at the size of GerPictureSize.
   std::unique_ptr<TMetafile> MakePicture();
+  // The picture on a device of width x height pixels: its line widths, the
+  // shown page in viewport 2, every part of the drawing and, when it is
+  // shown, the parameter list over it at its place on the panel.
+  void DrawPicture(TPaintDevice& device, int32_t width, int32_t height);
+  // The Windows menu: the list's item is checked while the list shows and
+  // enabled when it has rows; the item shows or hides it.
+  void mnAblakokClick();
+  void miGerInfoClick();
   void UpdateActionStates();
 
   // Takes the chain of the model's selected beams and ribs and the forces

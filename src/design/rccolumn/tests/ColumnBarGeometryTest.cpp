@@ -220,6 +220,8 @@ TEST(ColumnBarGeometry, SnapToTheCoverLine) {
       {"outside beyond a corner", -0.05, -0.05, true, 0.04, 0.04},
       // 10 mm below the hole's bottom edge: pushed away from the hole.
       {"below the hole", 0.2, 0.19, true, 0.2, 0.16},
+      // In the hole, 20 mm above its bottom edge: out into the concrete.
+      {"in the hole", 0.2, 0.22, true, 0.2, 0.16},
   };
   for (const auto* hole : {&kHoleCw, &kHoleCcw})
     for (const auto* ring : {&kRectCcw, &kRectCw}) {

@@ -202,6 +202,13 @@ TEST(ColumnCoverRegion, CacheKeepsAnEqualCoverAndGoesStaleOnCancelOrFailure) {
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(CalcCoverRegion(data, 0.05, nullptr), TCoverRegionOutcome::Built);
 
+  // An impossible cover builds nothing and leaves the cache stale.
+  for (double bad : {-0.01, std::nan("")}) {
+    EXPECT_EQ(CalcCoverRegion(data, bad, nullptr), TCoverRegionOutcome::Failed) << bad;
+    EXPECT_TRUE(data.CoverRegion.empty());
+    EXPECT_EQ(data.CoverRegionCover, -1);
+  }
+
   // No outline: nothing to build.
   TVBOWindowData empty;
   EXPECT_EQ(CalcCoverRegion(empty, 0.035, nullptr), TCoverRegionOutcome::Unchanged);

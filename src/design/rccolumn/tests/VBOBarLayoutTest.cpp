@@ -3,6 +3,7 @@
 // is too dense, when an arc closes into a full circle and which way it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -75,6 +76,32 @@ TEST(VBOBarLayout, LineDivision) {
     EXPECT_EQ(r.TooDense, c.tooDense);
     ExpectBars(r.Bars, c.bars, float(c.d));
   }
+}
+
+TEST(VBOBarLayout, CountsBeyondAnySectionBuildNothing) {
+  // The count box allows 999 999 999 bars: no row is built for them (the
+  // preview would need gigabytes at every mouse move); a line is refused as
+  // too dense, an arc says so by TooMany.
+  const TVBOLineLayout line = DivideLine({0, 0}, {0.3, 0}, 999999998, 20, false, false);
+  EXPECT_TRUE(line.Bars.empty());
+  EXPECT_TRUE(line.TooMany);
+  EXPECT_TRUE(line.TooDense);
+  const TVBOArcLayout arc = ComputeArcPoints({0, 0}, {0.1, 0}, {0, 0.1}, 999999998, 20, false, 1);
+  EXPECT_TRUE(arc.Bars.empty());
+  EXPECT_TRUE(arc.TooMany);
+  // At the limit the row is still built.
+  EXPECT_EQ(DivideLine({0, 0}, {1000, 0}, kVBOMaxRowBars - 1, 1, true, true).Bars.size(),
+            size_t(kVBOMaxRowBars - 1));
+  // 999 999 copies of 2 bars: no images; moved by a distance they leave the
+  // concrete, turned or moved by nothing they fall onto each other.
+  std::vector<TColumnBarRec> images{{1, 1, 1}};
+  ComputeImages(kVBOGeomMove, {{0, 0, 20}, {0.1f, 0, 20}}, 999999, {{0, 0}, {0.05, 0}}, images);
+  EXPECT_TRUE(images.empty());
+  EXPECT_TRUE(TooManyImages(2, 999999));
+  EXPECT_FALSE(TooManyImages(2, 50000));
+  EXPECT_EQ(TooManyImagesMessage(kVBOGeomMove, {{0, 0}, {0.05, 0}}), 4372);
+  EXPECT_EQ(TooManyImagesMessage(kVBOGeomMove, {{0.05, 0}, {0.05, 0}}), 4371);
+  EXPECT_EQ(TooManyImagesMessage(kVBOGeomRotate, {{0, 0}, {0, 1}, {1, 0}}), 4371);
 }
 
 TEST(VBOBarLayout, SpacingLimit) {
@@ -175,6 +202,16 @@ TEST(VBOBarLayout, BarsTouch) {
   EXPECT_EQ(BarsTouchingOthers({{0, 0, 20}, {0.001f, 1, 20}, {0.002f, 0.005f, 20}}),
             (std::vector<bool>{true, false, true}));
   EXPECT_EQ(BarsTouchingOthers({{0, 0, 20}}), std::vector<bool>{false});
+  // A heap of 100 000 coinciding bars and a column of as many apart (all at
+  // one y): every bar of the heap touches, none of the column.
+  std::vector<TColumnBarRec> heap(100000, TColumnBarRec{0.1f, 0.1f, 20});
+  const std::vector<bool> inHeap = BarsTouchingOthers(heap);
+  EXPECT_EQ(std::count(inHeap.begin(), inHeap.end(), true), 100000);
+  std::vector<TColumnBarRec> column;
+  for (int32_t k = 0; k < 100000; ++k) column.push_back({0.1f, 0.03f * float(k), 20});
+  const std::vector<bool> inColumn = BarsTouchingOthers(column);
+  EXPECT_EQ(std::count(inColumn.begin(), inColumn.end(), true), 0);
+  EXPECT_FALSE(AnyTwoBarsTouch(column));
 }
 
 const std::vector<TColumnBarRec> kSource = {{0.1f, 0.1f, 16}, {-0.1f, 0.05f, 20}};

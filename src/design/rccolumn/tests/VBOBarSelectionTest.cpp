@@ -15,7 +15,7 @@
 namespace {
 
 // Section 1 with the given bars (diameters in mm along a row 0.1 m apart).
-void SelBars(TVBOKmtList& list, const std::vector<float>& d) {
+void SelBarsOf(TVBOKmtList& list, const std::vector<float>& d) {
   TColumnSectionRec rec{};
   rec.CrossSection = 1;
   list.PutSection(1, rec);
@@ -33,7 +33,7 @@ void SelSet(TVBOKmtList& list, const std::string& marks) {
   for (size_t j = 0; j < marks.size(); ++j) SetBarSelected(list, 1, int32_t(j + 1), marks[j] == '1');
 }
 
-struct DragCase {
+struct TSelDragCase {
   const char* name;
   const char* before;
   int32_t pressed;
@@ -42,12 +42,12 @@ struct DragCase {
   bool changed;
 };
 
-class VBOBarDragPick : public ::testing::TestWithParam<DragCase> {};
+class VBOBarDragPick : public ::testing::TestWithParam<TSelDragCase> {};
 
 TEST_P(VBOBarDragPick, LeavesTheBarsTheDragMoves) {
-  const DragCase& c = GetParam();
+  const TSelDragCase& c = GetParam();
   TVBOKmtList list(nullptr);
-  SelBars(list, {16, 16, 16, 16});
+  SelBarsOf(list, {16, 16, 16, 16});
   SelSet(list, c.before);
   EXPECT_EQ(PickBarForDrag(list, 1, c.pressed, c.modifier), c.changed);
   EXPECT_EQ(SelMarks(list), c.after);
@@ -57,42 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VBOBarDragPick,
     ::testing::Values(
         // Without modifiers an unselected bar becomes the selection alone.
-        DragCase{"UnselectedAlone", "1100", 3, false, "0010", true},
+        TSelDragCase{"UnselectedAlone", "1100", 3, false, "0010", true},
         // With Shift (or Ctrl) it joins the selection: all selected bars move.
-        DragCase{"UnselectedWithShift", "1100", 3, true, "1110", true},
+        TSelDragCase{"UnselectedWithShift", "1100", 3, true, "1110", true},
         // A selected bar leaves everything as it is.
-        DragCase{"SelectedStays", "1100", 2, false, "1100", false},
-        DragCase{"SelectedStaysWithShift", "1100", 1, true, "1100", false},
-        DragCase{"NothingSelected", "0000", 4, false, "0001", true}),
+        TSelDragCase{"SelectedStays", "1100", 2, false, "1100", false},
+        TSelDragCase{"SelectedStaysWithShift", "1100", 1, true, "1100", false},
+        TSelDragCase{"NothingSelected", "0000", 4, false, "0001", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct ModeCase {
+struct TSelModeCase {
   const char* name;
   uint8_t mode;
   const char* before;
   const char* after;
 };
 
-class VBOBarSelectAll : public ::testing::TestWithParam<ModeCase> {};
+class VBOBarSelectAll : public ::testing::TestWithParam<TSelModeCase> {};
 
 TEST_P(VBOBarSelectAll, FollowsThePalettesMode) {
-  const ModeCase& c = GetParam();
+  const TSelModeCase& c = GetParam();
   TVBOKmtList list(nullptr);
-  SelBars(list, {16, 20, 16});
+  SelBarsOf(list, {16, 20, 16});
   SelSet(list, c.before);
   SelectAllBars(list, 1, c.mode);
   EXPECT_EQ(SelMarks(list), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VBOBarSelectAll,
-                         ::testing::Values(ModeCase{"Select", kVBOSelectMode, "010", "111"},
-                                           ModeCase{"Deselect", kVBODeselectMode, "110", "000"},
-                                           ModeCase{"Invert", kVBOInvertMode, "110", "001"}),
+                         ::testing::Values(TSelModeCase{"Select", kVBOSelectMode, "010", "111"},
+                                           TSelModeCase{"Deselect", kVBODeselectMode, "110", "000"},
+                                           TSelModeCase{"Invert", kVBOInvertMode, "110", "001"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VBOBarSelection, InvertOnASectionWithoutBarsDoesNothing) {
   TVBOKmtList list(nullptr);
-  SelBars(list, {});
+  SelBarsOf(list, {});
   SelectAllBars(list, 1, kVBOInvertMode);
   EXPECT_EQ(list.BarCount(1), 0);
   EXPECT_EQ(list.SelectedBarCount(), 0);
@@ -100,7 +100,7 @@ TEST(VBOBarSelection, InvertOnASectionWithoutBarsDoesNothing) {
 
 TEST(VBOBarSelection, ATogglePicksAndDropsOneBar) {
   TVBOKmtList list(nullptr);
-  SelBars(list, {16, 16, 16});
+  SelBarsOf(list, {16, 16, 16});
   ToggleBarSelection(list, 1, 2);
   EXPECT_EQ(SelMarks(list), "010");
   ToggleBarSelection(list, 1, 2);
@@ -109,7 +109,7 @@ TEST(VBOBarSelection, ATogglePicksAndDropsOneBar) {
 
 TEST(VBOBarSelection, AShapeTakesTheBarsWhoseCentresItHolds) {
   TVBOKmtList list(nullptr);
-  SelBars(list, {16, 16, 16, 16});  // centres at y = 0, 0.1, 0.2, 0.3
+  SelBarsOf(list, {16, 16, 16, 16});  // centres at y = 0, 0.1, 0.2, 0.3
   SelSet(list, "1000");
   SelectBarsWhere(list, 1, kVBOSelectMode, [](double y, double) { return y > 0.05 && y < 0.25; });
   EXPECT_EQ(SelMarks(list), "1110");
@@ -117,19 +117,19 @@ TEST(VBOBarSelection, AShapeTakesTheBarsWhoseCentresItHolds) {
   EXPECT_EQ(SelMarks(list), "0010");
 }
 
-struct DiameterCase {
+struct TSelDiameterCase {
   const char* name;
   const char* selected;
   TVBOSelectedDiameter::TKind kind;
   double d;
 };
 
-class VBOSelectedDiameter : public ::testing::TestWithParam<DiameterCase> {};
+class VBOSelectedDiameter : public ::testing::TestWithParam<TSelDiameterCase> {};
 
 TEST_P(VBOSelectedDiameter, IsCommonOrMixed) {
-  const DiameterCase& c = GetParam();
+  const TSelDiameterCase& c = GetParam();
   TVBOKmtList list(nullptr);
-  SelBars(list, {16, 20, 16});
+  SelBarsOf(list, {16, 20, 16});
   SelSet(list, c.selected);
   const TVBOSelectedDiameter s = SelectedDiameter(list, 1);
   EXPECT_EQ(s.Kind, c.kind);
@@ -138,17 +138,17 @@ TEST_P(VBOSelectedDiameter, IsCommonOrMixed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VBOSelectedDiameter,
-    ::testing::Values(DiameterCase{"Only16", "101", TVBOSelectedDiameter::kCommon, 16},
-                      DiameterCase{"Only20", "010", TVBOSelectedDiameter::kCommon, 20},
+    ::testing::Values(TSelDiameterCase{"Only16", "101", TVBOSelectedDiameter::kCommon, 16},
+                      TSelDiameterCase{"Only20", "010", TVBOSelectedDiameter::kCommon, 20},
                       // 16 and 20 mm: the box is emptied.
-                      DiameterCase{"Mixed", "110", TVBOSelectedDiameter::kMixed, 0},
+                      TSelDiameterCase{"Mixed", "110", TVBOSelectedDiameter::kMixed, 0},
                       // Nothing selected: the box keeps what it shows.
-                      DiameterCase{"None", "000", TVBOSelectedDiameter::kNone, 0}),
+                      TSelDiameterCase{"None", "000", TVBOSelectedDiameter::kNone, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VBOBarChange, IsOneUndoStepOnlyWhenTheBarsChanged) {
   TVBOEllSession s(nullptr);
-  SelBars(s.Columns, {16});
+  SelBarsOf(s.Columns, {16});
   s.Data.ResultsValid = true;
   // Nothing changes: no step, the results stay.
   EXPECT_FALSE(ChangeSectionBars(s, "Nothing", [](TVBOKmtList&) {}));
@@ -174,7 +174,7 @@ TEST(VBOBarChange, IsOneUndoStepOnlyWhenTheBarsChanged) {
 
 TEST(VBOBarChange, AChangeThatFailsLeavesTheBarsAsTheyWere) {
   TVBOEllSession s(nullptr);
-  SelBars(s.Columns, {16, 16});
+  SelBarsOf(s.Columns, {16, 16});
   EXPECT_THROW(ChangeSectionBars(s, "Fails",
                                  [](TVBOKmtList& l) {
                                    l.AddBar(1, TColumnBarRec{0.2f, 0.2f, 20});

@@ -7,6 +7,7 @@
 #include "design/rccolumn/VBOBarSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/VBOCoverUpkeep.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/tskVBOVas.h"
@@ -29,29 +30,31 @@
 namespace {
 
 // Texts of the tool bar: the tools' captions and hints, the boxes.
-constexpr int32_t kTextPlace = 4432, kTextPlaceHint = 4433, kTextLine = 4428, kTextLineHint = 4429,
-                  kTextArc = 4430, kTextArcHint = 4431, kTextMoveHint = 4448, kTextRotateHint = 4449,
-                  kTextMirrorHint = 1000, kTextSelectHint = 291, kTextSelectAll = 1513, kTextDelete = 4434;
-constexpr int32_t kTextDiameterHint = 4436, kTextDiameterBoxHint = 4437, kTextCover = 4438,
-                  kTextCoverBoxHint = 4439, kTextCount = 4440, kTextCountHint = 4441;
+constexpr int32_t kBTTextPlace = 4432, kBTTextPlaceHint = 4433, kBTTextLine = 4428, kBTTextLineHint = 4429,
+                  kBTTextArc = 4430, kBTTextArcHint = 4431, kBTTextMoveHint = 4448, kBTTextRotateHint = 4449,
+                  kBTTextMirrorHint = 1000, kBTTextSelectHint = 291, kBTTextSelectAll = 1513, kBTTextDelete = 4434;
+// The operations' names (move, rotate, mirror) caption their actions.
+constexpr int32_t kBTTextMove = 11, kBTTextRotate = 12, kBTTextMirror = 13;
+constexpr int32_t kBTTextDiameterHint = 4436, kBTTextDiameterBoxHint = 4437, kBTTextCover = 4438,
+                  kBTTextCoverBoxHint = 4439, kBTTextCount = 4440, kBTTextCountHint = 4441;
 // The smallest diameter and cover the boxes take (m), the cover values
 // offered (m) and the one selected at the start.
-constexpr double kBoxMinimum = 0.001;
-constexpr double kCovers[] = {0.01, 0.015, 0.02, 0.025, 0.03, 0.035, 0.04, 0.045, 0.05};
-constexpr int32_t kDefaultCoverItem = 5;
+constexpr double kBarToolsBoxMinimum = 0.001;
+constexpr double kBarToolsCovers[] = {0.01, 0.015, 0.02, 0.025, 0.03, 0.035, 0.04, 0.045, 0.05};
+constexpr int32_t kBarToolsCoverItem = 5;
 // The diameters offered when the design code gives none (m), and the one
 // selected at the start.
-constexpr double kDiameters[] = {0.008, 0.010, 0.012, 0.014, 0.016, 0.020, 0.025, 0.028, 0.032};
-constexpr double kDefaultDiameter = 0.016;
+constexpr double kBarToolsDiameters[] = {0.008, 0.010, 0.012, 0.014, 0.016, 0.020, 0.025, 0.028, 0.032};
+constexpr double kBarToolsDiameter = 0.016;
 
-TMertekObj* QuantityOfKey(const char* key) {
+TMertekObj* BarToolsQuantity(const char* key) {
   for (int32_t k = 1; k <= kQuantityKindCount; ++k)
     if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == key) return GetQuantityObject(k);
   return nullptr;
 }
 
 template <class T>
-T* Place(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
+T* BarToolsPlace(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
   auto* c = new T(owner);
   c->SetName(name);
   c->SetParent(parent);
@@ -60,15 +63,15 @@ T* Place(TComponent* owner, TWinControl* parent, const char* name, int x, int y,
 }
 
 // A quantity label with its combo of values to the right.
-void ValueBox(TComponent* owner, TWinControl* parent, const char* lname, const char* cname, int x, int labelWidth,
+void BarToolsValueBox(TComponent* owner, TWinControl* parent, const char* lname, const char* cname, int x, int labelWidth,
               TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
-  co = Place<TTmrCombo>(owner, parent, cname, x + labelWidth + 2, 5, 64, 22);
+  co = BarToolsPlace<TTmrCombo>(owner, parent, cname, x + labelWidth + 2, 5, 54, 22);
   co->SetWaitingTime(2000);
-  lm = Place<TLabelMertek>(owner, parent, lname, x, 9, labelWidth, 16);
+  lm = BarToolsPlace<TLabelMertek>(owner, parent, lname, x, 9, labelWidth, 16);
   lm->MoveSisterRunTime = false;
   lm->SetSister(co);
   lm->SetMertek(unit);
-  lm->SetMinValue(kBoxMinimum);
+  lm->SetMinValue(kBarToolsBoxMinimum);
 }
 
 }  // namespace
@@ -76,12 +79,14 @@ void ValueBox(TComponent* owner, TWinControl* parent, const char* lname, const c
 TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   TfrmVBOEll& w = Window;
   TPanel* bar = w.pnlInputTools;
+  // After the five buttons of the window's tool bar: the six tool buttons,
+  // the diameter, cover and count boxes.
   int x = 474;
   const auto button = [&](const char* name) {
-    auto* b = Place<TSpeedButton>(&w, bar, name, x, 4, 40, 25);
+    auto* b = BarToolsPlace<TSpeedButton>(&w, bar, name, x, 4, 36, 25);
     b->SetGroupIndex(-4);
     b->AllowAllUp = true;
-    x += 42;
+    x += 38;
     return b;
   };
   btnKoordEsBetonfedes = button("btnKoordEsBetonfedes");
@@ -90,26 +95,26 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   btnEltol = button("btnEltol");
   btnForgat = button("btnForgat");
   btnTukroz = button("btnTukroz");
-  ValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 4, 6, QuantityOfKey("DIAMETER"), lblmAtmero, cmbAtmero);
+  BarToolsValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 2, 40, BarToolsQuantity("DIAMETER"), lblmAtmero, cmbAtmero);
   lblmAtmero->SetCaption("");
-  lblmAtmero->SetHint(ProgramText(kTextDiameterHint));
-  cmbAtmero->SetHint(ProgramText(kTextDiameterBoxHint));
-  x += 80;
-  ValueBox(&w, bar, "lblmBetonfedes", "cmbBetonfedes", x + 4, 40, QuantityOfKey("XSECTIONSIZE"), lblmBetonfedes,
-           cmbBetonfedes);
-  lblmBetonfedes->SetCaption(ProgramText(kTextCover));
-  cmbBetonfedes->SetHint(ProgramText(kTextCoverBoxHint));
-  x += 112;
-  lblNdb = Place<TLabel>(&w, bar, "lblNdb", x + 4, 9, 30, 16);
-  lblNdb->SetCaption(ProgramText(kTextCount));
-  tseNdb = Place<TTmrSpinEdit>(&w, bar, "tseNdb", x + 36, 5, 48, 22);
+  lblmAtmero->SetHint(ProgramText(kBTTextDiameterHint));
+  cmbAtmero->SetHint(ProgramText(kBTTextDiameterBoxHint));
+  x += 100;
+  BarToolsValueBox(&w, bar, "lblmBetonfedes", "cmbBetonfedes", x, 74, BarToolsQuantity("XSECTIONSIZE"), lblmBetonfedes,
+                   cmbBetonfedes);
+  lblmBetonfedes->SetCaption(ProgramText(kBTTextCover));
+  cmbBetonfedes->SetHint(ProgramText(kBTTextCoverBoxHint));
+  x += 132;
+  lblNdb = BarToolsPlace<TLabel>(&w, bar, "lblNdb", x, 9, 26, 16);
+  lblNdb->SetCaption(ProgramText(kBTTextCount));
+  tseNdb = BarToolsPlace<TTmrSpinEdit>(&w, bar, "tseNdb", x + 26, 5, 38, 22);
   tseNdb->SetEditType(edtInteger);
   tseNdb->MinValueF = 1;
   tseNdb->MaxValueF = 999999999;
   tseNdb->SetValue(1);
   tseNdb->UpdateOnButtons = true;
   tseNdb->SetWaitingTime(2000);
-  tseNdb->SetHint(ProgramText(kTextCountHint));
+  tseNdb->SetHint(ProgramText(kBTTextCountHint));
   for (TControl* c : {static_cast<TControl*>(cmbAtmero), static_cast<TControl*>(cmbBetonfedes),
                       static_cast<TControl*>(tseNdb), static_cast<TControl*>(lblmAtmero)})
     c->SetShowHint(true);
@@ -117,36 +122,36 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   // The values offered: the design code's bar diameters, the nine covers.
   TValueList diameters;
   if (const TDBSzabvanyObj* code = w.DesignCode()) code->FillRebarDiameters(diameters);
-  if (diameters.Values.empty()) diameters.Values.assign(std::begin(kDiameters), std::end(kDiameters));
+  if (diameters.Values.empty()) diameters.Values.assign(std::begin(kBarToolsDiameters), std::end(kBarToolsDiameters));
   for (double d : diameters.Values) lblmAtmero->AddValue(d);
   lblmAtmero->UpdateComboItems();
-  const int32_t d0 = lblmAtmero->FindValueNear(0, 1e-6, kDefaultDiameter);
+  const int32_t d0 = lblmAtmero->FindValueNear(0, 1e-6, kBarToolsDiameter);
   if (d0 >= 0)
     lblmAtmero->SetItemIndex(d0);
   else
     lblmAtmero->SetValueExt(diameters.Values.front());
-  for (double c : kCovers) lblmBetonfedes->AddValue(c);
+  for (double c : kBarToolsCovers) lblmBetonfedes->AddValue(c);
   lblmBetonfedes->UpdateComboItems();
-  lblmBetonfedes->SetItemIndex(kDefaultCoverItem);
+  lblmBetonfedes->SetItemIndex(kBarToolsCoverItem);
   cmbAtmero->OnUpdate = [this](TObject*) { DiameterChanged(); };
   cmbBetonfedes->OnUpdate = [this](TObject*) { CoverChanged(); };
   tseNdb->OnUpdate = [this](TObject*) { CountChanged(); };
 
   // The actions.
-  BindAction("acKoordEsBetonfedes", kTextPlace, kTextPlaceHint, [this] { RunTool("acKoordEsBetonfedes"); });
-  BindAction("acKiosztas", kTextLine, kTextLineHint, [this] { RunTool("acKiosztas"); });
-  BindAction("acKorKiosztas", kTextArc, kTextArcHint, [this] { RunTool("acKorKiosztas"); });
-  BindAction("acEltol", 0, kTextMoveHint, [this] { RunTool("acEltol"); });
-  BindAction("acForgat", 0, kTextRotateHint, [this] { RunTool("acForgat"); });
-  BindAction("acTukroz", 0, kTextMirrorHint, [this] { RunTool("acTukroz"); });
-  BindAction("acSelectAll", kTextSelectAll, 0, [this] { SelectAllBars(); });
-  BindAction("acDeleteSelected", kTextDelete, 0, [this] {
+  BindAction("acKoordEsBetonfedes", kBTTextPlace, kBTTextPlaceHint, [this] { RunTool("acKoordEsBetonfedes"); });
+  BindAction("acKiosztas", kBTTextLine, kBTTextLineHint, [this] { RunTool("acKiosztas"); });
+  BindAction("acKorKiosztas", kBTTextArc, kBTTextArcHint, [this] { RunTool("acKorKiosztas"); });
+  BindAction("acEltol", kBTTextMove, kBTTextMoveHint, [this] { RunTool("acEltol"); });
+  BindAction("acForgat", kBTTextRotate, kBTTextRotateHint, [this] { RunTool("acForgat"); });
+  BindAction("acTukroz", kBTTextMirror, kBTTextMirrorHint, [this] { RunTool("acTukroz"); });
+  BindAction("acSelectAll", kBTTextSelectAll, 0, [this] { SelectAllBars(); });
+  BindAction("acDeleteSelected", kBTTextDelete, 0, [this] {
     if (!TaskManager || Window.CheckPageActive()) return;
     TaskManager->EndTasksFrom(kVBOToolLevel);
     if (auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask); t && t->Processor()) t->Processor()->Delete(t);
     Window.UpdateActionStates();
   });
-  BindAction("acKijeloles", 0, kTextSelectHint, [this] { StartSelection(); });
+  BindAction("acKijeloles", 0, kBTTextSelectHint, [this] { StartSelection(); });
   const std::pair<TSpeedButton*, const char*> buttons[] = {
       {btnKoordEsBetonfedes, "acKoordEsBetonfedes"}, {btnKiosztas, "acKiosztas"}, {btnKorKiosztas, "acKorKiosztas"},
       {btnEltol, "acEltol"}, {btnForgat, "acForgat"}, {btnTukroz, "acTukroz"}};
@@ -185,6 +190,17 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
     for (TSpeedButton* b : {btnKoordEsBetonfedes, btnKiosztas, btnKorKiosztas, btnEltol, btnForgat, btnTukroz})
       if (b->Name() == name) return b;
     return nullptr;
+  };
+  // The boxes' values go to the bars and to the cover region.
+  OnDiameterApplied = [this](double m) {
+    if (Window.CoverUpkeep && m > 0) Window.CoverUpkeep->ApplyDiameter(m);
+  };
+  OnCoverApplied = [this](double m) {
+    if (Window.CoverUpkeep && m > 0) Window.CoverUpkeep->CoverChanged(m);
+  };
+  w.CoverValue = [this] {
+    const double c = Cover();
+    return c > 0 ? c : kVBOEllDefaultCover;
   };
   InstallColumnEditorTools();
 }
@@ -278,14 +294,14 @@ void TVBOEllBarTools::ClearDiameter() { lblmAtmero->ClearSisterText(); }
 
 void TVBOEllBarTools::DiameterChanged() {
   // A value below the smallest diameter becomes the smallest.
-  if (lblmAtmero->HasSisterText() && lblmAtmero->ValueExt() < kBoxMinimum) lblmAtmero->SetValueExt(kBoxMinimum);
+  if (lblmAtmero->HasSisterText() && lblmAtmero->ValueExt() < kBarToolsBoxMinimum) lblmAtmero->SetValueExt(kBarToolsBoxMinimum);
   if (TaskManager) TaskManager->Notify(kVBONotifyDiameter, cmbAtmero, 0, 0);
   if (OnDiameterApplied) OnDiameterApplied(Diameter());
 }
 
 void TVBOEllBarTools::CoverChanged() {
-  if (lblmBetonfedes->HasSisterText() && lblmBetonfedes->ValueExt() < kBoxMinimum)
-    lblmBetonfedes->SetValueExt(kBoxMinimum);
+  if (lblmBetonfedes->HasSisterText() && lblmBetonfedes->ValueExt() < kBarToolsBoxMinimum)
+    lblmBetonfedes->SetValueExt(kBarToolsBoxMinimum);
   if (TaskManager) TaskManager->Notify(kVBONotifyCover, cmbBetonfedes, 0, 0);
   if (OnCoverApplied) OnCoverApplied(Cover());
 }

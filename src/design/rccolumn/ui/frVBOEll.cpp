@@ -63,7 +63,7 @@ constexpr int32_t kTextOK = 908, kTextCancel = 221, kTextError = 470, kTextParam
 constexpr int32_t kTextInputPage = 47300, kTextCheckPage = 47301, kTextNoStirrups = 47302;
 constexpr int32_t kTextClosingTitle = 47303, kTextToCheckTitle = 47304, kTextLoadingTitle = 47305;
 constexpr int32_t kTextNewTitle = 47306, kTextSaveQuestion = 47307, kTextNeedsSections = 47311;
-constexpr int32_t kTextLater = 47314, kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
+constexpr int32_t kTextLoad = 47315, kTextSave = 47316, kTextParameters = 47317;
 // The splits take the wording of the main window's view splits.
 constexpr int32_t kTextSplitHorizontally = 12336, kTextSplitVertically = 12337, kTextClosePanel = 12338;
 constexpr int32_t kTextCoordinates = 12334;
@@ -179,7 +179,6 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
   btnCancel->SetVisible(false);
-  lblLater = Make<TLabel>(this, pnlAlso, "lblLater", 10, 12, 600, 18);
   btnKoordinata = Make<TButton>(this, pnlAlso, "btnKoordinata", kWindowWidth - 260, 8, 150, 25);
 
   VBOKorvPageCtrl = Make<TKorvPageCtrl>(this, this, "VBOKorvPageCtrl", 0, 0, kWindowWidth, kWindowHeight - kBottomHeight);
@@ -345,6 +344,7 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
   Koord->InitFields();
   Koord->SetVisible(false);
   Koord->OnHiddenInSectionMode = [this] { acKoordinata->SetChecked(false); };
+  CreateInfoLists();
   CoverUpkeep = std::make_unique<TVBOCoverUpkeep>(*this);
   BarTools = std::make_unique<TVBOEllBarTools>(*this);
   // The boxes' values reach the bars and the cover region.
@@ -358,7 +358,6 @@ TfrmVBOEll::TfrmVBOEll(TComponent* AOwner, TKorvDataBase* model)
     const double c = BarTools ? BarTools->Cover() : 0;
     return c > 0 ? c : kVBOEllDefaultCover;
   };
-  CreateInfoLists();
 
   tcmbAbrMod->OnChange = [this](TObject*) {
     const int i = tcmbAbrMod->ItemIndex();
@@ -411,7 +410,6 @@ void TfrmVBOEll::FormCreate() {
   btnCancel->SetCaption(ProgramText(kTextCancel));
   tsVasalasMegad->SetCaption(ProgramText(kTextInputPage));
   tsOszlopEll->SetCaption(ProgramText(kTextCheckPage));
-  lblLater->SetCaption(ProgramText(kTextLater));
   for (int32_t m = 0; m < kVBOModeCount; ++m) tcmbAbrMod->Items()->Add(ProgramText(kVBOModeNameText + m));
   if (Model) Session->Data.Settings = Model->ViewSettingsB;
   Session->LoadCrossSection(0);
@@ -439,7 +437,7 @@ void TfrmVBOEll::FormShow() {
   s.LoadCrossSection(CallerSection);
   s.LoadColumnSection(CallerColumnSection);
   s.CheckColumnParameters();
-  AfterLoad(true);
+  AfterLoad(true, false);
   s.ClearUndo();
   VBOKorvPageCtrl->SetActivePage(tsVasalasMegad);
   SectionDesktop->SetVisible(true);
@@ -475,9 +473,13 @@ void TfrmVBOEll::InvalidateSection() {
   UpdateSectionInfo();
 }
 
-void TfrmVBOEll::AfterLoad(bool judgeBars) {
+void TfrmVBOEll::AfterLoad(bool judgeBars, bool coverFromBars) {
   if (!CoverUpkeep) return;
   if (judgeBars) CoverUpkeep->RemoveInadmissibleBars();
+  if (coverFromBars && BarTools) {
+    const double c = CoverUpkeep->CoverOfBars();
+    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
+  }
   if (Session->Data.CrossSectionIndex > 0) CoverUpkeep->CalcBetonfedesPolyList(CoverValue ? CoverValue() : kVBOEllDefaultCover);
 }
 
@@ -865,14 +867,10 @@ bool TfrmVBOEll::acBetoltExecute() {
     s.LoadColumnSection(choice.ColumnSection);
     s.CheckColumnParameters();
   }
-  // A column section loaded: the cover box takes the smallest clear cover of its bars.
-  if (choice.LoadColumnSection && BarTools) {
-    const double c = CoverUpkeep->CoverOfBars();
-    if (c > 0) BarTools->lblmBetonfedes->SetValueExt(c);
-  }
   // A cross-section alone: the former bars are not judged on it (a new
-  // reinforcement follows).
-  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection);
+  // reinforcement follows). A column section: the cover box takes the
+  // smallest clear cover of its bars.
+  if (choice.LoadCrossSection || choice.LoadColumnSection) AfterLoad(choice.LoadColumnSection, choice.LoadColumnSection);
   if (choice.LoadColumnSection) s.ClearUndo();
   ReloadView();
   // A cross-section alone starts a new reinforcement on it (the bars of
@@ -956,12 +954,12 @@ void TfrmVBOEll::UpdateActionStates() {
   if (!acKoordinata->Enabled() && Koord->Visible()) Koord->Hide();
   tsOszlopEll->SetEnabled(s.CanCheck());
   for (TAction* a : LaterActions) a->SetEnabled(false);
-  if (BarTools) BarTools->UpdateActions();
   UpdatePictureActions();
   // The section list needs a cross-section, the result list valid results
   // on the check page.
   acVBOKmtInfo->SetEnabled(CrossSectionNamed());
   acVBOInfo->SetEnabled(!input && s.Data.ResultsValid);
+  if (BarTools) BarTools->UpdateActions();
   // A tool changed the bars: the reinforcement ratio shown follows.
   if (s.Columns.Revision() != infoRevision_) UpdateSectionInfo();
   // The scale boxes follow the active result panel; nothing to scale on the input page.

@@ -113,7 +113,6 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TTmrSpinEdit* tseV = nullptr;
   TMainMenu* MainMenu = nullptr;
   TPopupMenu* EllPopup = nullptr;  // the panels' pop-up menu
-  TLabel* lblLater;  // names the tools that come later
   TButton* btnKoordinata;
   TKorvTaskDesktop* SectionDesktop;
   TVBOEllTaskPanel* SectionPanel;
@@ -221,8 +220,9 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   void AfterShow() override;
   void InvalidateSection();
   // After a cross-section or column section came in: the bars outside the
-  // concrete go (when judged) and the cover region follows the cover.
-  void AfterLoad(bool judgeBars);
+  // concrete go (when judged), the cover box takes the bars' smallest clear
+  // cover (when asked) and the cover region follows the cover.
+  void AfterLoad(bool judgeBars, bool coverFromBars);
   // Empties the working column section (a new one, no bars) and asks its
   // parameters.
   void StartNewReinforcement();

@@ -17,6 +17,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Messages.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ParcTaszk.h"
@@ -26,38 +27,38 @@
 
 namespace {
 
-TVBOEditor* currentEditor = nullptr;
+TVBOEditor* vboCurrentEditor = nullptr;
 
 // An editor whose window has its session and panel.
-TVBOEditor* Editor() {
-  TVBOEditor* ed = currentEditor;
+TVBOEditor* VboEd() {
+  TVBOEditor* ed = vboCurrentEditor;
   return ed && ed->Session && ed->Panel ? ed : nullptr;
 }
 
-bool OnCheckPage(const TVBOEditor& ed) { return ed.CheckPage && ed.CheckPage(); }
+bool VboOnCheckPage(const TVBOEditor& ed) { return ed.CheckPage && ed.CheckPage(); }
 
-uint8_t PaletteMode() { return SelectionPalette ? SelectionPalette->GetMode() : uint8_t(kVBOSelectMode); }
+uint8_t VboPaletteMode() { return SelectionPalette ? SelectionPalette->GetMode() : uint8_t(kVBOSelectMode); }
 
-bool PaletteAdmitsBars() { return SelectionPalette ? SelectionPalette->Filter().Has(kVBOPaletteBars) : true; }
+bool VboPaletteAdmitsBars() { return SelectionPalette ? SelectionPalette->Filter().Has(kVBOPaletteBars) : true; }
 
 // Kinds 27 and 31 to 36; 27 and 37 (the set's bytes).
-const TAzonKindSet kContourKinds{{0, 0, 0, 0x88, 0x1F, 0}};
-const TAzonKindSet kBarKinds{{0, 0, 0, 0x08, 0x20, 0}};
+const TAzonKindSet kVboContourKinds{{0, 0, 0, 0x88, 0x1F, 0}};
+const TAzonKindSet kVboBarKinds{{0, 0, 0, 0x08, 0x20, 0}};
 
 // The quantity of a unit key; nullptr when there is none.
-const TMertekObj* QuantityOfKey(const char* key) {
+const TMertekObj* VboHintQuantity(const char* key) {
   for (int32_t k = 1; k <= kQuantityKindCount; ++k)
     if (const TQuantityKind* q = QuantityKind(k); q && std::string(q->key) == key) return GetQuantityObject(k);
   return nullptr;
 }
 
-TAzonKindSet Union(const TAzonKindSet& a, const TAzonKindSet& b) {
+TAzonKindSet VboKindUnion(const TAzonKindSet& a, const TAzonKindSet& b) {
   TAzonKindSet u = a;
   for (size_t i = 0; i < sizeof(u.Bits); ++i) u.Bits[i] = uint8_t(a.Bits[i] | b.Bits[i]);
   return u;
 }
 
-void SetKinds(TKorvTaszk& task, bool on, const TAzonKindSet& kinds) {
+void VboSetKinds(TKorvTaszk& task, bool on, const TAzonKindSet& kinds) {
   if (TModellAzonositoObj* id = task.Identifier()) {
     id->Kinds = on ? kinds : TAzonKindSet{};
     id->KindsSet = on ? 1 : 0;
@@ -65,16 +66,16 @@ void SetKinds(TKorvTaszk& task, bool on, const TAzonKindSet& kinds) {
 }
 
 // The palette's mode for the length of an operation, put back at every exit.
-class TPaletteModeScope {
+class TVboPaletteModeScope {
  public:
-  explicit TPaletteModeScope(uint8_t mode) : saved_(PaletteMode()) {
+  explicit TVboPaletteModeScope(uint8_t mode) : saved_(VboPaletteMode()) {
     if (SelectionPalette) SelectionPalette->SetMode(mode);
   }
-  ~TPaletteModeScope() {
+  ~TVboPaletteModeScope() {
     if (SelectionPalette) SelectionPalette->SetMode(saved_);
   }
-  TPaletteModeScope(const TPaletteModeScope&) = delete;
-  TPaletteModeScope& operator=(const TPaletteModeScope&) = delete;
+  TVboPaletteModeScope(const TVboPaletteModeScope&) = delete;
+  TVboPaletteModeScope& operator=(const TVboPaletteModeScope&) = delete;
 
  private:
   uint8_t saved_;
@@ -84,9 +85,9 @@ class TPaletteModeScope {
 // device, the section plane, the window's cursor settings.
 class TVBOViewInfo : public TCursorViewInfo {
  public:
-  bool IsValid() override { return Editor() != nullptr; }
+  bool IsValid() override { return VboEd() != nullptr; }
   void Fill(TCursorViewRec& rec) override {
-    TVBOEditor* ed = Editor();
+    TVBOEditor* ed = VboEd();
     if (!ed) return;
     TCursorViewInfo::Fill(rec);
     rec.ViewControl = ed->Panel;
@@ -97,7 +98,7 @@ class TVBOViewInfo : public TCursorViewInfo {
   }
   void TransformPoint(const TVector3& in, TVector3& out) override { out = in; }
   void RedrawView() override {
-    if (TVBOEditor* ed = Editor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+    if (TVBOEditor* ed = VboEd()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   }
 };
 
@@ -113,11 +114,11 @@ class TVBOAzonView : public TSzelvenyAzonView {
       return true;
     };
     BarCount = [] {
-      TVBOEditor* ed = Editor();
+      TVBOEditor* ed = VboEd();
       return ed ? int64_t(ed->Session->Columns.BarCount(1)) : int64_t(0);
     };
     BarPoint = [](int64_t j, double& y, double& z) {
-      TVBOEditor* ed = Editor();
+      TVBOEditor* ed = VboEd();
       TColumnBarRec r{};
       if (!ed || !ed->Session->Columns.GetBar(ed->Session->Columns.BarIndex(1, int32_t(j)), r)) return false;
       y = r.Y;
@@ -126,56 +127,58 @@ class TVBOAzonView : public TSzelvenyAzonView {
     };
   }
   bool HasView() override {
-    TVBOEditor* ed = Editor();
+    TVBOEditor* ed = VboEd();
     Outlines = ed ? &ed->Session->Data.PickPolygons : nullptr;
     Sections = ed ? &ed->Session->Sections : nullptr;
     return ed && TSzelvenyAzonView::HasView();
   }
 };
 
-std::map<std::string, TVBOToolFactory>& ToolTable() {
+std::map<std::string, TVBOToolFactory>& VboToolTable() {
   static std::map<std::string, TVBOToolFactory> table;
   return table;
 }
 
-TVBODragFactory& DragFactory() {
+TVBODragFactory& VboDragFactory() {
   static TVBODragFactory factory;
   return factory;
 }
 
 }  // namespace
 
-TAzonKindSet VBOContourKinds() { return kContourKinds; }
-TAzonKindSet VBOBarKinds() { return kBarKinds; }
+TAzonKindSet VBOContourKinds() { return kVboContourKinds; }
+TAzonKindSet VBOBarKinds() { return kVboBarKinds; }
 TObjKindSet VBOPaletteKinds() { return TObjKindSet::Of({kVBOPaletteBars}); }
 
-TVBOEditor* VBOEditor() { return currentEditor; }
-void SetVBOEditor(TVBOEditor* editor) { currentEditor = editor; }
+TVBOEditor* VBOEditor() { return vboCurrentEditor; }
+void SetVBOEditor(TVBOEditor* editor) { vboCurrentEditor = editor; }
 
 void InstallVBOViewInfo(TKorvTaszk& task) {
   task.SetViewInfo(std::make_unique<TVBOViewInfo>());
   auto id = std::make_unique<TVBOAzonositoObj>(std::make_unique<TVBOAzonView>(task.ViewInfo()));
   id->AbortOnMouseMove = 1;
   id->KindsSet = 0;
-  id->Kinds = Union(kContourKinds, kBarKinds);
+  id->Kinds = VboKindUnion(kVboContourKinds, kVboBarKinds);
   task.SetIdentifier(std::move(id));
 }
 
 // --- the services ---
 
 void RedrawEditedBars() {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (!ed) return;
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  // Drawn now, not at the next paint: the tool goes on at once.
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
+  ed->Panel->Update(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
 }
 
 void SetColumnUndoAllowed(bool allowed) {
-  if (TVBOEditor* ed = Editor(); ed && ed->SetUndoAllowed) ed->SetUndoAllowed(allowed);
+  if (TVBOEditor* ed = VboEd(); ed && ed->SetUndoAllowed) ed->SetUndoAllowed(allowed);
 }
 
 void ShowSelectedDiameter() {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (!ed) return;
   const TVBOSelectedDiameter s = SelectedDiameter(ed->Session->Columns, 1);
   if (s.Kind == TVBOSelectedDiameter::kCommon && s.D > 0) {
@@ -188,24 +191,24 @@ void ShowSelectedDiameter() {
 // --- the tool table ---
 
 void RegisterVBOTool(const std::string& actionName, TVBOToolFactory factory) {
-  ToolTable()[actionName] = std::move(factory);
+  VboToolTable()[actionName] = std::move(factory);
 }
 
-void RegisterVBODragTool(TVBODragFactory factory) { DragFactory() = std::move(factory); }
+void RegisterVBODragTool(TVBODragFactory factory) { VboDragFactory() = std::move(factory); }
 
 const TVBOToolFactory* FindVBOTool(const std::string& actionName) {
-  auto it = ToolTable().find(actionName);
-  return it == ToolTable().end() || !it->second ? nullptr : &it->second;
+  auto it = VboToolTable().find(actionName);
+  return it == VboToolTable().end() || !it->second ? nullptr : &it->second;
 }
 
-const TVBODragFactory* FindVBODragTool() { return DragFactory() ? &DragFactory() : nullptr; }
+const TVBODragFactory* FindVBODragTool() { return VboDragFactory() ? &VboDragFactory() : nullptr; }
 
 bool StartVBOTool(const std::string& actionName) {
   const TVBOToolFactory* f = FindVBOTool(actionName);
-  if (!f || !TaskManager || !Editor()) return false;
+  if (!f || !TaskManager || !VboEd()) return false;
   std::unique_ptr<TVBOTaszk> tool = (*f)();
   if (!tool) return false;
-  if (!tool->WindowAction && Editor()->FindAction) tool->WindowAction = Editor()->FindAction(actionName);
+  if (!tool->WindowAction && VboEd()->FindAction) tool->WindowAction = VboEd()->FindAction(actionName);
   return TaskManager->StartTask(std::move(tool));
 }
 
@@ -215,23 +218,23 @@ TVBODefaultCommandProcessor::TVBODefaultCommandProcessor(TDefaultTaszk* task)
     : TVBOCommandProcessor(task), task_(task) {}
 
 void TVBODefaultCommandProcessor::PrepareFilterWindows(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed) || !SelectionPalette) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed) || !SelectionPalette) return;
   SelectionPalette->SetAllowedKinds(VBOPaletteKinds());
   SelectionPalette->SetFilter(VBOPaletteKinds());
 }
 
 bool TVBODefaultCommandProcessor::HasSelection(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  return ed && !OnCheckPage(*ed) && !SelectedBars(ed->Session->Columns, 1).empty();
+  TVBOEditor* ed = VboEd();
+  return ed && !VboOnCheckPage(*ed) && !SelectedBars(ed->Session->Columns, 1).empty();
 }
 
 void TVBODefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& hit, int32_t) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
   {
-    TPaletteModeScope invert(kVBOInvertMode);
-    if (hit.Kind == kVBOHitBar && PaletteAdmitsBars()) {
+    TVboPaletteModeScope invert(kVBOInvertMode);
+    if (hit.Kind == kVBOHitBar && VboPaletteAdmitsBars()) {
       ToggleBarSelection(ed->Session->Columns, 1, hit.Index);
       RedrawEditedBars();
     }
@@ -240,43 +243,43 @@ void TVBODefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& 
 }
 
 void TVBODefaultCommandProcessor::SelectAll(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
-  if (PaletteAdmitsBars()) SelectAllBars(ed->Session->Columns, 1, PaletteMode());
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
+  if (VboPaletteAdmitsBars()) SelectAllBars(ed->Session->Columns, 1, VboPaletteMode());
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
   ShowSelectedDiameter();
 }
 
 void TVBODefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
   ed->Session->Columns.SelectAll(false);
   RedrawEditedBars();
 }
 
 void TVBODefaultCommandProcessor::SaveSelection(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
   ed->Session->Columns.SaveSelection();
 }
 
 void TVBODefaultCommandProcessor::RestoreSelection(TKorvTaszk*) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
   TVBOKmtList& list = ed->Session->Columns;
-  if (PaletteAdmitsBars())
+  if (VboPaletteAdmitsBars())
     list.RestoreSelection();
   else
     list.SelectAll(false);
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
   ShowSelectedDiameter();
 }
 
 void TVBODefaultCommandProcessor::StartShapeTask(TKorvTaszk*, int32_t shape) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed) || !task_ || !task_->Manager) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed) || !task_ || !task_->Manager) return;
   const int32_t type = shape >= 1 && shape <= 3 ? shape : 0;
   const TTaskCursor* c = task_->AuxCursor() ? task_->AuxCursor() : task_->Cursor();
   auto t = CreateShapeTask(type, task_, c ? c->PressPoint : TVector3{});
@@ -288,36 +291,36 @@ void TVBODefaultCommandProcessor::StartShapeTask(TKorvTaszk*, int32_t shape) {
 }
 
 void TVBODefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest&, const TPointTest& point) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
-  if (PaletteAdmitsBars())
-    SelectBarsWhere(ed->Session->Columns, 1, PaletteMode(),
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
+  if (VboPaletteAdmitsBars())
+    SelectBarsWhere(ed->Session->Columns, 1, VboPaletteMode(),
                     [&point](double y, double z) { return point(TVector3{y, z, 0}); });
   RedrawEditedBars();
   ShowSelectedDiameter();
 }
 
 void TVBODefaultCommandProcessor::Delete(TKorvTaszk* task) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed)) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed)) return;
   if (!HasSelection(task)) {
     const std::string prompt = ProgramText(kTextVBOSelectToDelete);
     const bool ok = ed->SelectModal ? ed->SelectModal(prompt) : SelectBarsModal(prompt);
-    if (!ok || !(ed = Editor())) return;
+    if (!ok || !(ed = VboEd())) return;
   }
   if (HasSelection(task)) {
     ChangeSectionBars(*ed->Session, ProgramText(kTextVBODeleteStep),
                       [](TVBOKmtList& list) { list.DeleteSelectedBars(1); });
     ed->Session->Columns.SelectAll(false);
   }
-  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   if (ed->UpdateEditActions) ed->UpdateEditActions();
 }
 
 void TVBODefaultCommandProcessor::IsUnselected(TKorvTaszk* task, const TAzonositasRec& hit, bool& result) {
   result = false;
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed) || hit.Kind != kVBOHitBar || !PaletteAdmitsBars()) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed) || hit.Kind != kVBOHitBar || !VboPaletteAdmitsBars()) return;
   // The modifiers of the mouse event that moved the pressed bar.
   const bool modifier = task ? (task->Shift & (kTaskShift | kTaskCtrl)) != 0
                              : (CurrentShiftState() & (ssShift | ssCtrl)) != 0;
@@ -328,8 +331,8 @@ void TVBODefaultCommandProcessor::IsUnselected(TKorvTaszk* task, const TAzonosit
 }
 
 void TVBODefaultCommandProcessor::StartDrag(TKorvTaszk*, const TAzonositasRec& hit) {
-  TVBOEditor* ed = Editor();
-  if (!ed || OnCheckPage(*ed) || hit.Kind != kVBOHitBar || !PaletteAdmitsBars()) return;
+  TVBOEditor* ed = VboEd();
+  if (!ed || VboOnCheckPage(*ed) || hit.Kind != kVBOHitBar || !VboPaletteAdmitsBars()) return;
   const TVBODragFactory* f = FindVBODragTool();
   if (!f || !TaskManager) return;
   if (std::unique_ptr<TVBOTaszk> t = (*f)(TVector3(hit.Point))) TaskManager->StartTask(std::move(t));
@@ -354,15 +357,15 @@ void TVBOTaszk::Activate() {
   TKorvTaszk::Activate();
   if (WindowAction) WindowAction->SetChecked(true);
   ShowToolButtonDown(ToolButton, true);
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (ed && ed->EnableCancelEntry) ed->EnableCancelEntry(true);
   SetColumnUndoAllowed(false);
   bool pick = ed != nullptr;
-  if (ed && OnCheckPage(*ed)) {
+  if (ed && VboOnCheckPage(*ed)) {
     const uint8_t mode = ed->DisplayMode ? ed->DisplayMode() : 0;
     pick = mode == 0 || mode == 5;
   }
-  SetKinds(*this, pick, Union(kContourKinds, kBarKinds));
+  VboSetKinds(*this, pick, VboKindUnion(kVboContourKinds, kVboBarKinds));
 }
 
 void TVBOTaszk::InitCursor() {
@@ -371,14 +374,14 @@ void TVBOTaszk::InitCursor() {
 }
 
 TVBOKmtList* TVBOTaszk::Columns() const {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   return ed ? &ed->Session->Columns : nullptr;
 }
 
 void TVBOTaszk::Refuse(int32_t text) { ShowMessage(ProgramText(kTextVBORefusalTitle) + "|" + ProgramText(text)); }
 
 bool TVBOTaszk::ChangeBars(int32_t stepText, const std::function<void(TVBOKmtList& columns)>& change) {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (!ed) return false;
   const bool changed = ChangeSectionBars(*ed->Session, ProgramText(stepText), change);
   RedrawEditedBars();
@@ -390,26 +393,35 @@ bool TVBOTaszk::ChangeBars(int32_t stepText, const std::function<void(TVBOKmtLis
 TVBODefaultTaszk::TVBODefaultTaszk(int32_t level) : TDefaultTaszk(level) {
   InstallVBOViewInfo(*this);
   SetCommandProcessor(std::make_unique<TVBODefaultCommandProcessor>(this));
-  PickKinds = Union(kContourKinds, kBarKinds);
+  PickKinds = VboKindUnion(kVboContourKinds, kVboBarKinds);
   PaletteKinds = VBOPaletteKinds();
-  DraggableKinds = kBarKinds;
+  DraggableKinds = kVboBarKinds;
 }
 
 void TVBODefaultTaszk::Activate() {
   TDefaultTaszk::Activate();
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   bool pick = ed != nullptr;
-  if (ed && OnCheckPage(*ed)) pick = ed->DisplayMode && ed->DisplayMode() == 5;
+  if (ed && VboOnCheckPage(*ed)) pick = ed->DisplayMode && ed->DisplayMode() == 5;
   const bool bars = !ed || !ed->ShowBars || ed->ShowBars();
-  SetKinds(*this, pick, bars ? Union(kContourKinds, kBarKinds) : kContourKinds);
+  VboSetKinds(*this, pick, bars ? VboKindUnion(kVboContourKinds, kVboBarKinds) : kVboContourKinds);
   if (ed && ed->EnableCancelEntry) ed->EnableCancelEntry(false);
   SetColumnUndoAllowed(true);
+}
+
+void TVBODefaultTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  if (key == VK_DELETE && !(shift & (ssShift | ssCtrl | ssAlt))) {
+    key = 0;
+    if (Processor()) Processor()->Delete(this);
+    return;
+  }
+  TDefaultTaszk::KeyDown(panel, key, shift);
 }
 
 void TVBODefaultTaszk::IdentificationChanged() {
   TDefaultTaszk::IdentificationChanged();
   HintText.clear();
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   const TModellAzonositoObj* id = Identifier();
   TAzonositasRec hit{};
   if (id && id->Count() == 1) id->GetHit(1, hit);
@@ -418,7 +430,7 @@ void TVBODefaultTaszk::IdentificationChanged() {
     TVBOKmtList& list = ed->Session->Columns;
     if (list.GetBar(list.BarIndex(1, hit.Index), r)) {
       const auto text = [](const char* key, double v) {
-        const TMertekObj* q = QuantityOfKey(key);
+        const TMertekObj* q = VboHintQuantity(key);
         std::string s = q ? q->FormatValue(v, false) : std::to_string(v);
         const size_t a = s.find_first_not_of(' ');
         return a == std::string::npos ? std::string() : s.substr(a);
@@ -427,7 +439,11 @@ void TVBODefaultTaszk::IdentificationChanged() {
                  ";z: " + text("XSECTIONSIZE", r.Z) + ")";
     }
   }
-  if (ed && ed->RefreshStatus) ed->RefreshStatus();
+  // The status line shows the new text.
+  if (ed && ed->RefreshStatus)
+    ed->RefreshStatus();
+  else
+    NotifyHint();
 }
 
 void TVBODefaultTaszk::GetStatusText(std::string& text) { text = HintText; }
@@ -438,7 +454,7 @@ TVBOJelolTaszk::TVBOJelolTaszk(const std::string& prompt)
     : TJelolTaszk(kVBOSelectLevel, VBOPaletteKinds(), 1, prompt, false, false, true) {
   InstallVBOViewInfo(*this);
   SetCommandProcessor(std::make_unique<TVBODefaultCommandProcessor>(this));
-  PickKinds = kBarKinds;
+  PickKinds = kVboBarKinds;
   PaletteKinds = VBOPaletteKinds();
   DraggableKinds = TAzonKindSet{};
 }
@@ -455,7 +471,7 @@ void TVBOJelolTaszk::Start() {
 }
 
 void TVBOJelolTaszk::SetToolButtonDown(bool down) {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (!ed || !ed->FindAction) return;
   if (TAction* a = ed->FindAction("acKijeloles")) a->SetChecked(down);
 }
@@ -470,7 +486,7 @@ void TVBOJelolTaszk::SaveUndoState() {
 }
 
 void TVBOJelolTaszk::RestoreFocusAndUndo() {
-  TVBOEditor* ed = Editor();
+  TVBOEditor* ed = VboEd();
   if (ed && ed->Panel && ed->Panel->CanFocus()) ed->Panel->SetFocus();
   if (TKijeloloState* p = Palette()) p->Show(false);
   SetColumnUndoAllowed(savedUndo_);

@@ -183,6 +183,9 @@ class TVBODefaultTaszk : public TDefaultTaszk {
  public:
   explicit TVBODefaultTaszk(int32_t level = kVBOIdleLevel);
   void Activate() override;
+  // Delete on the section panel deletes the selected bars (the window's
+  // delete action).
+  void KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) override;
   void IdentificationChanged() override;
   void GetStatusText(std::string& text) override;
   // "D: d (y: y;z: z)" of the single bar under the cursor, else empty.

@@ -7,6 +7,7 @@
 #include "design/rccolumn/ColumnBarGeometry.h"
 #include "design/rccolumn/VBOBarEdit.h"
 #include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/ui/ColumnBarMark.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "edit/sections/frmVBOmozgmas.h"
 #include "foundation/settings/ShellHooks.h"
@@ -24,6 +25,13 @@ constexpr int32_t kTextVBOSelectBars = 4450;
 TVBOEditor* OpenEditor() {
   TVBOEditor* ed = VBOEditor();
   return ed && ed->Session && ed->Panel ? ed : nullptr;
+}
+
+// The radius in pixels of a bar of diameter d (mm) on the section panel.
+int32_t MarkRadius(double d) {
+  TVBOEditor* ed = OpenEditor();
+  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
+  return device ? std::max(1, BarRadiusPixels(*device, d)) : 1;
 }
 
 void Cross(TCanvas& c, int32_t x, int32_t y) {
@@ -96,11 +104,11 @@ void TVBOGeomCursor::Update() {
   }
 }
 
-void TVBOGeomCursor::DrawImages(TCanvas& c) const {
+void TVBOGeomCursor::DrawImages() {
   for (size_t k = 0; k < Images.size(); ++k) {
     int32_t x = 0, y = 0;
     if (Pixel(TVector2{Images[k].Y, Images[k].Z}, x, y))
-      DrawBarMark(c, x, y, CollideFlags[k] || !InsideFlags[k], BarRadiusPixels(Images[k].D));
+      DrawBarMark(*this, x, y, CollideFlags[k] || !InsideFlags[k], MarkRadius(Images[k].D));
   }
 }
 
@@ -122,7 +130,7 @@ void TVBOGeomEltolCursor::Draw() {
     if (Pixel(cur, x, y)) Cross(*c, x, y);
     return;
   }
-  DrawImages(*c);
+  DrawImages();
   BluePen(*c);
   if (!Pixel(Points[0], fx, fy) || !Pixel(cur, x, y)) return;
   Cross(*c, fx, fy);
@@ -144,7 +152,7 @@ void TVBOGeomForgatCursor::Draw() {
   if (!c) return;
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   const TVector2 cur = Owner->CursorPoint();
-  if (PointsGiven >= 2) DrawImages(*c);
+  if (PointsGiven >= 2) DrawImages();
   BluePen(*c);
   if (PointsGiven == 0) {
     if (Pixel(cur, x, y)) Cross(*c, x, y);
@@ -186,7 +194,7 @@ void TVBOGeomTukrozCursor::Draw() {
     return;
   }
   if (!Pixel(Points[0], fx, fy) || !Pixel(cur, x, y) || (fx == x && fy == y)) return;
-  DrawImages(*c);
+  DrawImages();
   BluePen(*c);
   Cross(*c, fx, fy);
   Cross(*c, x, y);
@@ -344,7 +352,10 @@ void TVBOGeomTaszk::Finish() {
   std::vector<TColumnBarRec> images;
   ComputeImages(Kind, c->SourceBars, c->Copies, pts, images);
   TColumnBarGeometry g(ed->Session->Data);
-  if (const int32_t m = CheckNewBars(g, images, !Copy)) {
+  const int32_t m = Kind != kVBOGeomMirror && TooManyImages(c->SourceBars.size(), c->Copies)
+                        ? TooManyImagesMessage(Kind, pts)
+                        : CheckNewBars(g, images, !Copy);
+  if (m != 0) {
     ShowMessage(ProgramText(NameText()) + "|" + ProgramText(m));
     return;
   }

@@ -58,7 +58,7 @@ class TVBOGeomCursor : public TVBOVasCursor {
 
  protected:
   bool Pixel(const TVector2& p, int32_t& x, int32_t& y) const;
-  void DrawImages(TCanvas& c) const;
+  void DrawImages();
 };
 
 // Move: the images, a cross at the first point, a line to the cursor and an

@@ -6,6 +6,8 @@
 
 #include "design/rccolumn/VBOBarEdit.h"
 #include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/ui/ColumnBarMark.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/gdi/Canvas.h"
@@ -20,6 +22,13 @@ constexpr TColor kMarkBlue = 0xFF0000;  // blue in the canvas's BGR order
 TVBOEditor* OpenEditor() {
   TVBOEditor* ed = VBOEditor();
   return ed && ed->Session && ed->Panel ? ed : nullptr;
+}
+
+// The radius in pixels of a bar of diameter d (mm) on the section panel.
+int32_t MarkRadius(double d) {
+  TVBOEditor* ed = OpenEditor();
+  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
+  return device ? std::max(1, BarRadiusPixels(*device, d)) : 1;
 }
 
 // A blue cross from -4 to +5 pixels on both diagonals.
@@ -134,7 +143,7 @@ void TVBOKiosztasCursor::Draw() {
   if (!PaintEnabled || !HasView()) return;
   TCanvas* c = GetCanvas();
   if (!c) return;
-  const int32_t r = BarRadiusPixels(Owner->Diameter);
+  const int32_t r = MarkRadius(Owner->Diameter);
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   const bool arc = Owner->Kind == kVBOVasArc;
   if (!ChoosingEnd()) {
@@ -150,17 +159,17 @@ void TVBOKiosztasCursor::Draw() {
         c->LineTo(x, y);
       }
     }
-    if (MarkShown && !StartAtBar && Pixel(P2, x, y)) DrawBarMark(*c, x, y, MarkInvalid, r);
+    if (MarkShown && !StartAtBar && Pixel(P2, x, y)) DrawBarMark(*this, x, y, MarkInvalid, r);
     return;
   }
   if (!arc) {
     for (size_t k = 0; k < LineBars.size(); ++k)
-      if (Pixel(TVector2{LineBars[k].Y, LineBars[k].Z}, x, y)) DrawBarMark(*c, x, y, LineInvalid[k], r);
+      if (Pixel(TVector2{LineBars[k].Y, LineBars[k].Z}, x, y)) DrawBarMark(*this, x, y, LineInvalid[k], r);
     return;
   }
   for (size_t k = 0; k < ArcPoints.size(); ++k)
     if (Pixel(TVector2{ArcPoints[k].Y, ArcPoints[k].Z}, x, y))
-      DrawBarMark(*c, x, y, CollideFlags[k] || !InsideFlags[k], r);
+      DrawBarMark(*this, x, y, CollideFlags[k] || !InsideFlags[k], r);
   BluePen(*c);
   if (!Pixel(Centre, cx, cy)) return;
   Cross(*c, cx, cy);
@@ -412,7 +421,9 @@ bool TVBOKiosztasTaszk::PlaceEnd() {
         ComputeArcPoints(c->Centre, c->P1, c->EndReference, Count, Diameter, c->StartAtBar, c->Direction);
     c->ArcPoints = arc.Bars;
   }
-  if (const int32_t m = CheckNewBars(g, c->ArcPoints, false)) {
+  // A row of more bars than any section holds could only overlap itself.
+  const int32_t m = Count >= kVBOMaxRowBars ? kTextBarEditCollides : CheckNewBars(g, c->ArcPoints, false);
+  if (m != 0) {
     ShowMessage(ArcRefusal(m));
     return false;
   }

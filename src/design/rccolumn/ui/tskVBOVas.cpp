@@ -5,11 +5,12 @@
 
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/ColumnBarMark.h"
 #include "design/rccolumn/ui/VBORajz.h"
+#include "graphics/devices/DevStd.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
-#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Control.h"
 #include "ui/tasks/Azonosit.h"
@@ -18,44 +19,35 @@
 
 namespace {
 
-TVBOEditor* OpenEditor() {
+TVBOEditor* VboVasEditor() {
   TVBOEditor* ed = VBOEditor();
   return ed && ed->Session && ed->Panel ? ed : nullptr;
 }
 
-bool IsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kVBOHitEdge; }
+bool VboIsContourKind(uint8_t kind) { return kind >= kVBOHitVertex && kind <= kVBOHitEdge; }
 
 }  // namespace
-
-int32_t BarRadiusPixels(double d) {
-  TVBOEditor* ed = OpenEditor();
-  const double res = ed ? ed->Panel->DeviceResolution() : 0;
-  if (!(res > 0) || !(d > 0)) return 1;
-  return std::max(1, int32_t(std::lround(d / 2000.0 / res)));
-}
-
-void DrawBarMark(TCanvas& canvas, int32_t x, int32_t y, bool invalid, int32_t radius) {
-  const TColor colour = invalid ? clRed : ColumnDrawColors()[3];
-  canvas.Pen.Color = colour;
-  canvas.Pen.Width = 1;
-  canvas.Pen.Style = TPenStyle::psSolid;
-  canvas.Pen.Changed();
-  canvas.Brush.Color = colour;
-  canvas.Brush.Style = TBrushStyle::bsSolid;
-  canvas.Brush.Changed();
-  canvas.Ellipse(x - radius, y - radius, x + radius + 1, y + radius + 1);
-}
 
 // --- the placing cursor ---
 
 TVBOKoordEsBetonfedesCursor::TVBOKoordEsBetonfedesCursor(TVBOVasTaszk* tool, TCursorViewInfo* viewInfo)
-    : TVBOVasCursor(tool, viewInfo), Tool(tool) {}
+    : TVBOVasCursor(tool, viewInfo), Tool(tool) {
+  // A solid disc cannot be taken away by drawing it again: what lay under
+  // it is kept and put back.
+  Buffered = true;
+}
+
+int32_t TVBOKoordEsBetonfedesCursor::MarkRadius() const {
+  TVBOEditor* ed = VboVasEditor();
+  const TPaintDevice* device = ed ? ed->Panel->GdiDevice() : nullptr;
+  return device ? std::max(1, BarRadiusPixels(*device, Diameter)) : 1;
+}
 
 void TVBOKoordEsBetonfedesCursor::UpdateMark() {
   MarkShown = false;
   Invalid = false;
   auto* tool = dynamic_cast<TVBOKoordEsBetonfedesTaszk*>(Tool);
-  if (!tool || !OpenEditor()) return;
+  if (!tool || !VboVasEditor()) return;
   const TBarPlaceInput in = tool->CurrentInput();
   const TBarPlaceMark m = BarPlaceMark(tool->Geometry(), in);
   MarkShown = m.Shown;
@@ -67,15 +59,15 @@ void TVBOKoordEsBetonfedesCursor::UpdateMark() {
 void TVBOKoordEsBetonfedesCursor::Draw() {
   TVBOVasCursor::Draw();
   if (!PaintEnabled || !MarkShown || !HasView()) return;
-  if (TCanvas* c = GetCanvas()) DrawBarMark(*c, MarkX, MarkY, Invalid, BarRadiusPixels(Diameter));
+  DrawBarMark(*this, MarkX, MarkY, Invalid, MarkRadius());
 }
 
 void TVBOKoordEsBetonfedesCursor::GetBoundsRect(TRect& r) {
-  TVBOVasCursor::GetBoundsRect(r);
+  // The mark's square only: what lies under it is kept and put back.
+  r = TRect{};
   if (!MarkShown) return;
-  const int32_t k = BarRadiusPixels(Diameter) + 1;
-  const TRect mark{MarkX - k, MarkY - k, MarkX + k + 1, MarkY + k + 1};
-  r = r.Width() > 0 && r.Height() > 0 ? SpanOf(r, mark) : mark;
+  const int32_t k = MarkRadius() + 1;
+  r = TRect{MarkX - k, MarkY - k, MarkX + k + 1, MarkY + k + 1};
 }
 
 // --- the bar tool base ---
@@ -103,7 +95,7 @@ TVBOVasTaszk::TVBOVasTaszk(int32_t level, uint8_t kind, int32_t count, double co
   if (CoordWindow) cursor->Point = CoordWindow->CurrentPoint;
   cursor->Diameter = Diameter;
   SetAuxCursor(std::move(cursor));
-  if (TVBOEditor* ed = OpenEditor()) {
+  if (TVBOEditor* ed = VboVasEditor()) {
     if (ed->FindAction) WindowAction = ed->FindAction(ActionName(kind));
     if (ed->FindButton) ToolButton = ed->FindButton(ButtonName(kind));
   }
@@ -115,12 +107,12 @@ TVBOVasTaszk::~TVBOVasTaszk() {
     CoordWindow->SetOrigin(SavedOrigin);
     CoordWindow->SetXYZAbsolute(SavedXYZAbsolute);
     CoordWindow->SetPolarAbsolute(SavedPolarAbsolute);
-    if (TVBOEditor* ed = OpenEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+    if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   }
 }
 
 TColumnBarGeometry TVBOVasTaszk::Geometry() const {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   static TVBOWindowData none;
   return TColumnBarGeometry(ed ? ed->Session->Data : none);
 }
@@ -130,7 +122,7 @@ bool TVBOVasTaszk::ContourHit(TBarContourHit& out) const {
   if (!id || !id->KindsSet || id->Count() != 1) return false;
   TAzonositasRec hit{};
   id->GetHit(1, hit);
-  if (!IsContourKind(hit.Kind)) return false;
+  if (!VboIsContourKind(hit.Kind)) return false;
   out.Kind = hit.Kind;
   out.Polygon = hit.Index;
   out.Vertex = hit.SubIndex;
@@ -145,7 +137,7 @@ void TVBOVasTaszk::SetRelativeOrigin(double y, double z) {
   THiddenCursor hidden(AuxCursor());
   const TVector3 o = CoordWindow->GetOrigin();
   CoordWindow->SetOrigin(TVector3{o.x, y, z});
-  if (TVBOEditor* ed = OpenEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw}));
+  if (TVBOEditor* ed = VboVasEditor()) ed->Panel->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   OriginChanged = true;
 }
 
@@ -161,7 +153,7 @@ void TVBOVasTaszk::Start() {
 void TVBOVasTaszk::Activate() { TVBOTaszk::Activate(); }
 
 void TVBOVasTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   if (!ed || (code != kVBONotifyDiameter && code != kVBONotifyCount && code != kVBONotifyCover)) {
     TVBOTaszk::Notify(code, sender, a, b);
     return;
@@ -194,7 +186,7 @@ TVBOKoordEsBetonfedesTaszk::TVBOKoordEsBetonfedesTaszk(double cover, double diam
     : TVBOBetonfedesTaszk(kVBOToolLevel, kVBOVasPlace, 0, cover, diameter) {}
 
 std::unique_ptr<TVBOTaszk> TVBOKoordEsBetonfedesTaszk::FromWindow() {
-  TVBOEditor* ed = OpenEditor();
+  TVBOEditor* ed = VboVasEditor();
   if (!ed) return nullptr;
   const double cover = ed->CoverBox ? ed->CoverBox() * 1000.0 : 0;
   const double d = ed->DiameterBox ? ed->DiameterBox() * 1000.0 : 0;
@@ -258,7 +250,7 @@ void TVBOKoordEsBetonfedesTaszk::CursorMoved(TTaskCursor* cursor, const TVector3
 
 void TVBOKoordEsBetonfedesTaszk::Execute() {
   TVBOTaszk::Execute();
-  if (!OpenEditor() || Ended()) return;
+  if (!VboVasEditor() || Ended()) return;
   TColumnBarGeometry g = Geometry();
   const TBarPlaceDecision d = DecideBarPlace(g, CurrentInput());
   if (d.Refusal != 0) {

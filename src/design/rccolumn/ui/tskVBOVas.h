@@ -15,19 +15,11 @@
 #include "design/rccolumn/VBOBarPlacing.h"
 #include "design/rccolumn/ui/tskVBO.h"
 
-class TCanvas;
-
 // The kinds of the bar tools: placing, a row along a line, along an arc.
 constexpr uint8_t kVBOVasPlace = 3, kVBOVasLine = 4, kVBOVasArc = 5;
 
 // Notices the window sends to the current tool (TTaskObj::Notify codes).
 constexpr int32_t kVBONotifyDiameter = 7, kVBONotifyCount = 8, kVBONotifyCover = 9;
-
-// The radius in pixels of a bar of diameter D (mm) on the section panel (at
-// least 1).
-int32_t BarRadiusPixels(double d);
-// One bar disc on a canvas at pixel (x, y): the bar colour, red when invalid.
-void DrawBarMark(TCanvas& canvas, int32_t x, int32_t y, bool invalid, int32_t radius);
 
 // The cursor of the bar tools: the main cursor with the diameter it draws.
 class TVBOVasCursor : public TViewCursor {
@@ -42,6 +34,8 @@ class TVBOKoordEsBetonfedesCursor : public TVBOVasCursor {
  public:
   TVBOKoordEsBetonfedesCursor(class TVBOVasTaszk* tool, TCursorViewInfo* viewInfo);
   TVBOVasTaszk* Tool;
+  // The mark's radius in pixels of the section panel (at least 1).
+  int32_t MarkRadius() const;
   bool MarkShown = false;
   bool Invalid = false;
   TColumnBarRec First{}, Second{};
@@ -77,10 +71,10 @@ class TVBOVasTaszk : public TVBOTaszk {
   // The cursor of the tool as a bar cursor (nullptr when it has none).
   TVBOVasCursor* VasCursor() const;
 
-  // The coordinate window's relative origin moves to (y, z) of the bar
-  // (kept as it is for an arc once its centre is given); put back when the
-  // tool ends.
-  void SetRelativeOrigin(double y, double z);
+  // The coordinate window's relative origin moves to (y, z) of the bar; put
+  // back when the tool ends. The arc layout overrides it to keep the origin
+  // once its centre is given.
+  virtual void SetRelativeOrigin(double y, double z);
 
   // --- task events ---
   void Start() override;

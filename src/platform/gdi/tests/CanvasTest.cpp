@@ -131,6 +131,67 @@ TEST(Canvas, WidePensDrawSolidAndWide) {
   EXPECT_LE(ink.Height(), 6);
 }
 
+// Short wide segments are stamped from one stroke of the same step: every
+// step and width, at even and odd places, near the edges (where the clip
+// cuts them) and beyond the stamps' reach, with and without the end pixel,
+// give the pixels of stroking each one.
+TEST(Canvas, StampedWideSegmentsAreTheStrokedOnes) {
+  struct TCase {
+    const char* name;
+    int width;
+    int x0, y0, cell;  // where the grid of steps starts and the cell of one step
+    bool end;          // with the end pixel
+  };
+  const TCase cases[] = {
+      {"width 2", 2, 20, 20, 34, false},
+      {"width 2 at odd places", 2, 37, 23, 35, true},
+      {"width 3", 3, 20, 20, 34, true},
+      {"width 3 at odd places", 3, 21, 39, 33, false},
+      {"width 4", 4, 20, 20, 36, false},
+      {"width 5", 5, 25, 25, 40, true},
+      // Steps whose cells cross the bitmap's edges: the clipped ones are stroked.
+      {"width 3 over the edges", 3, -9, -9, 36, false},
+  };
+  constexpr int kSize = 940, kReach = 12;
+  const auto draw = [&](const TCase& k, bool stamps) {
+    auto b = std::make_unique<TBitmap>(kSize, kSize);
+    TCanvas& c = b->Canvas();
+    c.StampWideLines = stamps;
+    c.Pen.Width = k.width;
+    int n = 0;
+    for (int dy = -kReach; dy <= kReach; ++dy)
+      for (int dx = -kReach; dx <= kReach; ++dx, ++n) {
+        const int x = k.x0 + (dx + kReach) * k.cell, y = k.y0 + (dy + kReach) * k.cell;
+        c.Pen.Color = n % 3 == 0 ? clRed : n % 3 == 1 ? clBlue : clGreen;
+        c.MoveTo(x, y);
+        if (k.end) c.LineToWithEnd(x + dx, y + dy, clBlack);
+        else c.LineTo(x + dx, y + dy);
+      }
+    // Long steps, within the stamps' reach and beyond it, over each other.
+    const TPoint longSteps[][2] = {{{5, 470}, {5, 900}},   {{30, 900}, {31, 400}}, {{40, 10}, {552, 10}},
+                                   {{60, 30}, {573, 31}},  {{900, 800}, {400, 700}}, {{700, 20}, {650, 520}},
+                                   {{100, 930}, {610, 935}}};
+    for (const auto& s : longSteps) {
+      c.Pen.Color = clPurple;
+      c.MoveTo(s[0].x, s[0].y);
+      c.LineTo(s[1].x, s[1].y);
+    }
+    return b;
+  };
+  for (const TCase& k : cases) {
+    const auto stamped = draw(k, true), stroked = draw(k, false);
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (stamped->Pixel(x, y) != stroked->Pixel(x, y) && differ++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+    EXPECT_EQ(differ, 0) << k.name << ": first at " << firstX << "," << firstY;
+    EXPECT_GT(Count(*stamped, clRed), 0) << k.name;
+  }
+}
+
 // Each figure drawn twice in an inverting mode leaves the picture as it was.
 TEST(Canvas, InvertingModesDrawnTwiceRestoreThePicture) {
   struct Case {

@@ -2,10 +2,13 @@
 // each column keeps its lowest and highest point in their order along the
 // curve, so the drawn line covers every column's vertical run; a vertical
 // jump at a node (two points at one x) survives; a scale that is not
-// positive keeps every point.
+// positive keeps every point. Columns split once for many lines keep what
+// the reducer keeps of each line.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <map>
 #include <random>
 #include <vector>
@@ -79,6 +82,89 @@ TEST(PixelColumnReduction, EveryColumnKeepsItsExtremes) {
   }
   // Along x in the line's order.
   for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(r[i - 1].X, r[i].X);
+}
+
+// The same points reduced line by line and through columns split once: equal
+// point for point, at ties, on column bounds, with values that are not
+// numbers (first in a column or inside it), infinities and signed zeros.
+TEST(PixelColumnReduction, ColumnsSplitOnceKeepWhatTheReducerKeeps) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> level(-3, 3);  // few levels: many ties
+  struct TCase {
+    const char* name;
+    double left, width;
+    std::vector<double> x, y;
+  };
+  std::vector<TCase> cases = {
+      {"ties", 0, 1, {0, 0.2, 0.4, 0.6, 1.0, 1.5, 2.0, 2.0, 2.5}, {1, 1, 0, 0, 5, 5, 5, 2, 2}},
+      {"first is not a number", 0, 1, {0, 0.1, 0.2, 1.1, 1.2}, {nan, -4, 9, 3, nan}},
+      {"inner not a number, infinities", 0, 1, {0, 0.1, 0.2, 0.3, 1.0, 1.1}, {2, nan, -inf, inf, 0, nan}},
+      {"signed zeros", 0, 1, {0, 0.3, 0.6, 1.0, 1.2}, {0.0, -0.0, 0.0, -0.0, 0.0}},
+      {"bounds", 0.1, 0.1, {0.1, 0.2, 0.30000000000000004, 0.3, 0.4, 0.5}, {1, 2, 3, 4, 5, 6}},
+      {"no width", 0, 0, {0, 0.1, 0.2}, {3, 1, 2}},
+      {"not a width", 0, nan, {0, 0.1, 0.2}, {3, 1, 2}},
+  };
+  TCase dense{"dense", -0.37, 0.013, {}, {}};
+  for (int i = 0; i < 5000; ++i) {
+    dense.x.push_back(i * 0.0021);
+    dense.y.push_back(level(gen) * 0.5);
+  }
+  cases.push_back(dense);
+  for (const TCase& k : cases) {
+    std::vector<TPlotPoint> line;
+    for (size_t i = 0; i < k.x.size(); ++i) line.push_back({k.x[i], k.y[i]});
+    const std::vector<TPlotPoint> once = ReduceToPixelColumns(line, k.left, k.width);
+    // Reduced from the second point on: the columns' values start at the first point kept.
+    const size_t from = 1;
+    TPixelColumnRuns runs;
+    SplitPixelColumns(from, k.x.size(), k.left, k.width, [&](size_t i) { return k.x[i]; }, runs);
+    std::vector<TPlotPoint> split, low, high;
+    std::vector<double> buffer, buffer2;
+    // In two parts, as on two threads.
+    const size_t half = runs.Columns() / 2;
+    std::vector<TPlotPoint> second;
+    ReducePixelColumns(
+        runs, half, runs.Columns(), [&](size_t i) { return k.y[i]; },
+        [&](size_t i, double y) { second.push_back({k.x[i], y}); }, buffer);
+    ReducePixelColumns(
+        runs, 0, half, [&](size_t i) { return k.y[i]; }, [&](size_t i, double y) { split.push_back({k.x[i], y}); },
+        buffer);
+    split.insert(split.end(), second.begin(), second.end());
+    // The pair of lines: the values and their negatives.
+    ReducePixelColumnPair(
+        runs, 0, runs.Columns(), [&](size_t i) { return k.y[i]; }, [&](size_t i) { return -k.y[i]; },
+        [&](size_t i, double y) { low.push_back({k.x[i], y}); }, [&](size_t i, double y) { high.push_back({k.x[i], -y}); },
+        buffer, buffer2);
+    const std::vector<TPlotPoint> tail =
+        ReduceToPixelColumns(std::vector<TPlotPoint>(line.begin() + from, line.end()), k.left, k.width);
+    const auto same = [&](const std::vector<TPlotPoint>& r, const std::vector<TPlotPoint>& want, const char* what) {
+      ASSERT_EQ(r.size(), want.size()) << k.name << " " << what;
+      for (size_t i = 0; i < r.size(); ++i) {
+        const std::string at = std::string(k.name) + " " + what + " " + std::to_string(i);
+        EXPECT_EQ(r[i].X, want[i].X) << at;
+        EXPECT_TRUE(r[i].Y == want[i].Y || (std::isnan(r[i].Y) && std::isnan(want[i].Y))) << at;
+        EXPECT_EQ(std::signbit(r[i].Y), std::signbit(want[i].Y)) << at;
+      }
+    };
+    same(split, tail, "line");
+    same(low, tail, "first of a pair");
+    // The negated line keeps the same points, the order of its extremes aside.
+    std::vector<TPlotPoint> negated(line.begin() + from, line.end());
+    for (TPlotPoint& p : negated) p.Y = -p.Y;
+    std::vector<TPlotPoint> want = ReduceToPixelColumns(negated, k.left, k.width);
+    for (TPlotPoint& p : want) p.Y = -p.Y;
+    same(high, want, "second of a pair");
+    // Three lines in one pass: the values, their negatives and the values again.
+    std::vector<TPlotPoint> lines[3];
+    ReducePixelColumnLines(
+        runs, 0, runs.Columns(), 3, [&](size_t j, size_t i) { return j == 1 ? -k.y[i] : k.y[i]; },
+        [&](size_t j, size_t i, double y) { lines[j].push_back({k.x[i], j == 1 ? -y : y}); }, buffer);
+    same(lines[0], tail, "first of three");
+    same(lines[1], want, "second of three");
+    same(lines[2], tail, "third of three");
+    EXPECT_FALSE(once.empty()) << k.name;
+  }
 }
 
 }  // namespace

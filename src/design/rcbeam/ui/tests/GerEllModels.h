@@ -9,8 +9,11 @@
 #include "design/rcbeam/beam/BeamParams.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
 
 namespace gerell_test {
 
@@ -68,6 +71,44 @@ inline TBeamDesignRec DesignableRecord(const TBeamDesignRec& from, int32_t concr
   r.SetUa(0.05);
   r.SetUf(0.05);
   return r.ToModel();
+}
+
+// A rib 1-2 (4 m along x) on the edge of a 4 x 2 m shell, 0.2 m below the
+// shell's plane, on an elastic line support along that edge and held at
+// node 1; case 1 pulls node 2 along the rib and presses it down. Its axial
+// force acts at the eccentricity. The rib's line comes back.
+inline int32_t BuildEccentricRib(TKorvDataBase& db) {
+  db.SetDesignCode(dcEurocode);
+  const TVector3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("rib");
+  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
+  db.Sections().AddSection(section);
+  const int32_t rib = int32_t(fixture::AddLine(db, 1, 2, lkRib, 1));
+  TLineAttrRec attr{};
+  db.Lines().GetAttr(rib, attr);
+  attr.Section = 1;
+  attr.Rib.EccentricityZ = 0.2f;
+  db.Lines().PutAttr(rib, attr);
+  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e3 = int32_t(fixture::AddLine(db, 3, 4)),
+                e4 = int32_t(fixture::AddLine(db, 4, 1));
+  fixture::AddSurface(db, {1, 2, 3, 4}, {rib, e2, e3, e4}, ekShell, 1, 0.2f);
+  TSupportRec edge{};
+  edge.Kind = skLineGlobal;
+  edge.Ref = rib;
+  edge.Surface[0] = 1;
+  for (double& k : edge.Stiffness) k = 1e5;
+  db.Supports().AddSupport(edge);
+  analysed::AddNodalSupport(db, 1);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 2, 100, -10);
+  return rib;
 }
 
 }  // namespace gerell_test

@@ -5,6 +5,7 @@
 // written beside the build's program folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "design/rcbeam/beam/BeamParams.h"
 #include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
+#include "design/rcbeam/ui/GerInfoList.h"
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/tests/GerEllModels.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -31,6 +33,8 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
@@ -133,4 +137,15 @@ TEST_F(GerEllPicturesChild, TheChainBeforeAndAfterADesign) {
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(window, GerPicture("window-after"))) << GerPicture("window-after");
   EXPECT_GT(Grab(window->Panel).ShownPixels(), 2000);
+
+  // The copied picture with the list of the parameters over it, as another
+  // program shows it after pasting.
+  ASSERT_TRUE(window->InfoList && window->InfoList->Visible());
+  std::unique_ptr<TMetafile> copied = window->MakePicture();
+  ASSERT_NE(copied, nullptr);
+  TBitmap pasted(std::max(1, copied->Width()), std::max(1, copied->Height()));
+  pasted.Canvas().Brush.Color = clWhite;
+  pasted.Canvas().FillRect(TRect{0, 0, pasted.Width(), pasted.Height()});
+  copied->Play(pasted.Canvas(), TRect{0, 0, pasted.Width(), pasted.Height()});
+  pasted.SaveToPng(GerPicture("copied-picture"));
 }

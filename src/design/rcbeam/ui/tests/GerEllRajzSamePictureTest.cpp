@@ -3,7 +3,10 @@
 // supports lie closer than a pixel, each drawn into a bitmap once with
 // supports on the same pixels drawn once and once with every support drawn,
 // must give the same pixels. The dense chain also has selected supports,
-// added end supports and windows that cut supports at its edges.
+// added end supports and windows that cut supports at its edges. The wide
+// lines the canvas stamps give the pixels of stroking each of them, and the
+// curves reduced in pieces on threads and the force bands reduced together
+// those of one piece and of each band alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,9 +89,11 @@ class BeamDrawingSamePicture : public ::testing::Test {
   // The chain drawn into a bitmap of w x h pixels: the page's extent widened
   // as the window shows it, or the window (x1, x2) of the band's x when given.
   TPicture Draw(const TBeamChain& c, bool merge, bool results, int32_t w, int32_t h, double x1 = 0, double x2 = 0,
-                const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false, const char* png = nullptr) {
+                const std::vector<uint8_t>* selected = nullptr, bool strokeWide = false, const char* png = nullptr,
+                bool stampWide = true, size_t piecePoints = 32768, bool together = true) {
     TBitmap b;
     b.SetSize(w, h);
+    b.Canvas().StampWideLines = stampWide;
     b.Canvas().Brush.Color = clWhite;
     b.Canvas().FillRect(TRect{0, 0, w, h});
     TPnlPaintDevice dev;
@@ -99,6 +104,8 @@ class BeamDrawingSamePicture : public ::testing::Test {
     d.Chain = &c;
     d.SupportSelected = selected;
     d.MergeCoincidentSupports = merge;
+    d.PiecePoints = piecePoints;
+    d.ReduceBandsTogether = together;
     if (results) {
       d.VisibleOptions.fill(1);
       d.LabelOptions.fill(1);
@@ -185,6 +192,62 @@ TEST_F(BeamDrawingSamePicture, DenseChainWholeAndZoomed) {
     EXPECT_EQ(each.Merged, 0) << k.name;
     EXPECT_EQ(once.Texts, each.Texts) << k.name;
     EXPECT_TRUE(once.Pixels == each.Pixels) << k.name << " " << FirstDifference(once, each, 640);
+  }
+}
+
+TEST_F(BeamDrawingSamePicture, StampedWideLinesAreTheStrokedOnes) {
+  TBeamChain two, dense;
+  BuildTwoSpanChain(two);
+  BuildDenseChain(dense, 4000, 40000);
+  std::vector<uint8_t> selected(dense.Supports.size(), 0);
+  for (size_t i = 1400; i < 1520; ++i) selected[i] = 1;
+  struct TCase {
+    const char* name;
+    const TBeamChain* chain;
+    bool results;
+    int32_t h;
+    double x1, x2;
+    const std::vector<uint8_t>* selection;
+  };
+  TBeamChain designed;
+  BuildTwoSpanChain(designed);
+  FakeDesign(designed);
+  const TCase cases[] = {
+      {"two spans", &two, false, 600, 0, 0, nullptr},
+      {"two spans designed", &designed, true, 1000, 0, 0, nullptr},
+      {"dense chain, selection", &dense, false, 480, 0, 0, &selected},
+      {"dense chain, left part", &dense, false, 480, 0.3, 3.0, &selected},
+      {"dense chain, a few spans", &dense, false, 480, 1.0, 1.02, nullptr},
+  };
+  for (const TCase& k : cases) {
+    const TPicture stamped = Draw(*k.chain, true, k.results, 800, k.h, k.x1, k.x2, k.selection);
+    const TPicture stroked = Draw(*k.chain, true, k.results, 800, k.h, k.x1, k.x2, k.selection, false, nullptr, false);
+    EXPECT_EQ(stamped.Texts, stroked.Texts) << k.name;
+    EXPECT_TRUE(stamped.Pixels == stroked.Pixels) << k.name << " " << FirstDifference(stamped, stroked, 800);
+  }
+}
+
+TEST_F(BeamDrawingSamePicture, CurvesReducedInPiecesAndTogetherAreReducedWholeAndApart) {
+  // A designed dense chain: every force and result band, curves of 40 000
+  // points in pieces of about 3 000 (columns of some 70 points).
+  TBeamChain c;
+  BuildDenseChain(c, 4000, 40000);
+  FakeDesign(c);
+  struct TCase {
+    const char* name;
+    bool results;  // off: the torsion band is a force band too
+    double x1, x2;
+  };
+  const TCase cases[] = {{"whole", true, 0, 0},
+                         {"whole, force bands only", false, 0, 0},
+                         {"left part", true, 0.3, 3.0},
+                         {"a few spans", true, 1.0, 1.02}};
+  for (const TCase& k : cases) {
+    const TPicture pieces = Draw(c, true, k.results, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, 3000);
+    const TPicture whole =
+        Draw(c, true, k.results, 640, 900, k.x1, k.x2, nullptr, false, nullptr, true, size_t(1) << 40, false);
+    EXPECT_EQ(pieces.Texts, whole.Texts) << k.name;
+    EXPECT_TRUE(pieces.Pixels == whole.Pixels) << k.name << " " << FirstDifference(pieces, whole, 640);
   }
 }
 

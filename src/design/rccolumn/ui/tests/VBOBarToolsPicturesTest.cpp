@@ -155,4 +155,46 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     EXPECT_GT(PixelsOf(Grab(ui.Section), 0xFF0000), 20) << "the line and the arrow show blue";
     TaskManager->EndTasksFrom(kVBOToolLevel);
   }
+  // The lower right corner bar (at 135° from +z) turned about the centre in
+  // two copies, the cursor brought back across the first ray to 77°: the arc
+  // runs back by 58°; the copies at 77° and 19° stand beyond the faces (the
+  // corner lies 0.226 m from the centre) and show red.
+  {
+    session.Columns.SetBarFlag(3, kBarSelected, true);
+    auto t = std::make_unique<TVBOGeomTaszk>(kVBOToolLevel, 2, true, kVBOGeomRotate);
+    TVBOGeomTaszk* rotate = t.get();
+    ASSERT_TRUE(TaskManager->StartTask(std::move(t)));
+    Click(rotate, 0, 0);
+    Click(rotate, 0.1, -0.1);
+    MoveTo(rotate, 0.13, 0.03);
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    EXPECT_EQ(rotate->GeomCursor()->Images.size(), 2u);
+    EXPECT_EQ(rotate->GeomCursor()->Direction, 0) << "the cursor came back across the first ray";
+    EXPECT_TRUE(GrabToPng(ui.Section, Picture("rotate-bars"))) << Picture("rotate-bars");
+    const TGrab g = Grab(ui.Section);
+    EXPECT_GT(PixelsOf(g, 0xFF0000), 20) << "the rays and the arc show blue";
+    EXPECT_GT(PixelsOf(g, clRed), 20) << "the copies beyond the faces show red";
+    TaskManager->EndTasksFrom(kVBOToolLevel);
+  }
+  // The upper left corner bar mirrored on a steep axis: the axis runs from
+  // the top edge of the panel to the bottom edge.
+  {
+    session.Columns.SetBarFlag(2, kBarSelected, true);
+    auto t = std::make_unique<TVBOGeomTaszk>(kVBOToolLevel, 1, true, kVBOGeomMirror);
+    TVBOGeomTaszk* mirror = t.get();
+    ASSERT_TRUE(TaskManager->StartTask(std::move(t)));
+    Click(mirror, -0.05, -0.1);
+    MoveTo(mirror, -0.03, 0.1);
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    EXPECT_EQ(mirror->GeomCursor()->Images.size(), 1u);
+    EXPECT_TRUE(GrabToPng(ui.Section, Picture("mirror-bars"))) << Picture("mirror-bars");
+    const TGrab g = Grab(ui.Section);
+    int32_t top = 0, bottom = 0;
+    for (int32_t x = 0; x < g.Width; ++x) {
+      top += (g.Pixel(x, 0) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+      bottom += (g.Pixel(x, g.Height - 1) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+    }
+    EXPECT_GT(top + bottom, 0) << "the axis reaches the panel's edge";
+    TaskManager->EndTasksFrom(kVBOToolLevel);
+  }
 }

@@ -366,4 +366,30 @@ TEST_F(VBOBarToolsTest, ACoverChangeMovesAStartTakenAtAnEdge) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(VBOBarToolsTest, AnAbsurdCountIsRefusedWithoutBuildingTheRow) {
+  // The count box goes up to 999 999 999 bars.
+  auto* line = Start(std::make_unique<TVBOKiosztasTaszk>(kVBOVasLine, 999999998, cover, diameter));
+  Click(line, -0.1, -0.1);
+  Click(line, 0.1, -0.1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], Refusal(kTextVBORefusalTitle, kTextBarEditTooDense));
+  TaskManager->EndTasksFrom(kVBOToolLevel);
+  auto* arc = Start(std::make_unique<TVBOKiosztasTaszk>(kVBOVasArc, 999999998, cover, diameter));
+  Click(arc, 0, 0);
+  Click(arc, 0.1, 0);
+  Click(arc, 0, 0.1);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[1], TVBOKiosztasTaszk::ArcRefusal(kTextBarEditCollides));
+  TaskManager->EndTasksFrom(kVBOToolLevel);
+  // 999 999 copies of a bar moved by a distance leave the concrete.
+  Bars({{-0.1f, -0.1f, 20}}, {true});
+  auto* move = Start(std::make_unique<TVBOGeomTaszk>(kVBOToolLevel, 999999, true, kVBOGeomMove));
+  Click(move, 0, 0);
+  Click(move, 0.05, 0);
+  ASSERT_EQ(Messages().size(), 3u);
+  EXPECT_EQ(Messages()[2], Refusal(kTextVBOGeomMoveName, kTextBarEditOutside));
+  EXPECT_EQ(session.Columns.BarCount(1), 1);
+  EXPECT_FALSE(session.CanUndo());
+}
+
 }  // namespace vbo_bar_tools_test

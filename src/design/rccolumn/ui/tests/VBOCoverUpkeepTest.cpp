@@ -21,6 +21,7 @@
 #include "foundation/text/FloatText.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "ui/controls/LabelMertek.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/LabelMertek.h"
 
