@@ -154,7 +154,9 @@ std::vector<TColumnInfoLine> ColumnResultInfoLines(const TColumnResultInfo& info
   const std::string concrete = valid ? c.ConcreteName : std::string();
   const std::string steel = valid ? c.SteelName : std::string();
   w.Centred(OrDefault(concrete, kInfoConcrete), kBorderTop, true);
-  if (c.CodeId == kInfoRomanianCode) {
+  // The factors are read with the results: before the check the record
+  // holds none.
+  if (c.CodeId == kInfoRomanianCode && valid) {
     if (info.RomanianFactor1 != 1.0f) w.Pair(FactorLabel(kInfoFactor1), FactorText(info.RomanianFactor1), 0);
     if (info.RomanianFactor2 != 1.0f) w.Pair(FactorLabel(kInfoFactor2), FactorText(info.RomanianFactor2), 0);
   }

@@ -177,7 +177,12 @@ TEST_F(ColumnInfoLines, RomanianFactorsOfOneGiveNoLine) {
       }
     }
   }
+  // Before the check the record carries no factors (zeros): no line.
   context.CodeId = 1;
+  result.ResultsValid = 0;
+  result.RomanianFactor1 = result.RomanianFactor2 = 0.0f;
+  EXPECT_FALSE(HasFirstCell(ColumnResultInfoLines(result, context), Label(1136)));
+  EXPECT_FALSE(HasFirstCell(ColumnResultInfoLines(result, context), Label(1137)));
   section.Column.Params.ConcreteFactor = 1.0f;
   EXPECT_FALSE(HasFirstCell(ColumnSectionInfoLines(section, context), Label(1136)));
   section.Column.Params.ConcreteFactor = 0.75f;

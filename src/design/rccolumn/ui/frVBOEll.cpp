@@ -960,6 +960,8 @@ void TfrmVBOEll::UpdateActionStates() {
   acVBOKmtInfo->SetEnabled(CrossSectionNamed());
   acVBOInfo->SetEnabled(!input && s.Data.ResultsValid);
   if (BarTools) BarTools->UpdateActions();
+  // A tool changed the bars: the reinforcement ratio shown follows.
+  if (s.Columns.Revision() != infoRevision_) UpdateSectionInfo();
   // The scale boxes follow the active result panel; nothing to scale on the input page.
   TVBOEllMultiTaskPanel* active = input ? nullptr : ResultDesktop->ActiveResultPanel();
   const bool scales = active && VBOModeHasScales(active->GetMode());
@@ -1086,6 +1088,7 @@ void KeepRightEdge(TControl& list, const std::function<void()>& refill) {
 
 void TfrmVBOEll::UpdateSectionInfo() {
   if (!SectionInfo) return;
+  infoRevision_ = Session->Columns.Revision();
   const bool shown = CrossSectionNamed() && acVBOKmtInfo->Checked();
   if (!shown) {
     SectionInfo->SetVisible(false);

@@ -247,6 +247,7 @@ class TfrmVBOEll : public TfrmDefault, public TVBOWindowLink {
   TPoint infoPlaces_[2][2]{};  // [page][section list, result list]
   bool infoPlaced_[2] = {false, false};
   bool pageChanging_ = false;
+  uint64_t infoRevision_ = 0;  // of the bars the section list shows
   // A scale box changed: the value goes to the active panel's mode, unless
   // it is not a scale (0 or less, or not a number), which puts the panel's
   // value back into the box; a value above the limit is taken as the limit.

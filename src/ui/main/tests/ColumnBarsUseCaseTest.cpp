@@ -1,14 +1,18 @@
 // An engineer lays a column's bars from scratch in the column window: the
 // column is selected in the main window and Column check pressed; New
-// reinforcement empties the section; four corner bars go in at cover
-// distance, a row of three bars between two of them, the row mirrored as
-// copies to the opposite face; undo and redo; the row bars get 20 mm; the
-// check page shows the verdicts and the information lists; the section is
-// saved as "C1" and OK assigns it. The model is saved and opened again: the
-// column carries "C1", and "C1" loaded in the window has the same bars.
+// reinforcement empties the section; the placing tool puts four corner bars
+// at cover distance, the line tool a row of three bars between two of them,
+// the mirror tool copies the row to the opposite face; undo and redo; the
+// diameter box gives the rows' bars 20 mm; the check page shows the
+// verdicts, the surface in three dimensions and the information lists, and
+// its picture goes to the clipboard; the section is saved as "C1" and OK
+// assigns it. The model is saved and opened again: the column carries "C1",
+// and "C1" loaded in the window has the same bars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,12 +26,17 @@
 #include "design/rccolumn/ColumnTexts.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/VBOPanelState.h"
+#include "design/rccolumn/ui/VBOEllBarTools.h"
+#include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rccolumn/ui/frVBOInfoList.h"
 #include "design/rccolumn/ui/frVBOPar.h"
 #include "design/rccolumn/ui/frVBOin.h"
 #include "design/rccolumn/ui/frVBOout.h"
 #include "design/rccolumn/ui/frmVasTabla.h"
+#include "design/rccolumn/ui/tskVBO.h"
+#include "edit/sections/frmVBOmozgmas.h"
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
@@ -36,12 +45,16 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/views/TaskObj.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
 
@@ -96,8 +109,12 @@ std::string SaveBarsFrame(const ScratchFolder& folder) {
   r.Params.RebarSteel = steel;
   r.Params.StirrupSpacing = 0.2f;
   columns.PutSection(1, r);
-  columns.AddBar(1, TColumnBarRec{-0.1f, 0, 16});
-  columns.AddBar(1, TColumnBarRec{0.1f, 0, 16});
+  TVBOEllSession probe(&db);
+  probe.LoadCrossSection(section);
+  const double* b = probe.Data.SectionBox;
+  const float zMid = float(b[1] + b[3]) / 2;
+  columns.AddBar(1, TColumnBarRec{float(b[0]) + 0.1f, zMid, 16});
+  columns.AddBar(1, TColumnBarRec{float(b[2]) - 0.1f, zMid, 16});
   TLineRCParamRec lp{};
   db.Lines().RCParams().GetParams(1, lp);
   lp.ColumnSection = 1;
@@ -188,56 +205,65 @@ class ColumnBarsUseCase : public AnalysedWindowUse {
   std::function<void(TfrmVBOEll&)> work_;
 };
 
-// The steps of laying the bars. Placing, rows, mirroring and the diameter
-// box go through the working section the way the window's undo records
-// them.
-struct TBarSteps {
+// The window's bar tools as the engineer works them: a tool's action, the
+// contour element or bar under the cursor where the tool identifies one,
+// the click; Esc through the window's Cancel entry.
+struct TBarTools {
   TfrmVBOEll& w;
   TVBOEllSession& s() { return *w.Session; }
-  // The section's box: y from b[0] to b[2], z from b[1] to b[3].
-  const double* Box() { return s().Data.SectionBox; }
-
-  void Step(const char* name, const std::vector<TColumnBarRec>& bars) {
-    s().AddUndoStep(name);
-    for (const TColumnBarRec& b : bars) s().Columns.AddBar(1, b);
+  TKorvTaszk* Tool() const {
+    auto* t = TaskManager ? dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask) : nullptr;
+    return t && t->Level == kVBOToolLevel ? t : nullptr;
   }
-  // Four 25 mm corner bars at 35 mm cover: centres 35 + 12.5 mm from the faces.
-  void CornerBars() {
-    const double* b = Box();
-    const float e = 0.0475f;
-    Step("corners", {{float(b[0]) + e, float(b[1]) + e, 25}, {float(b[2]) - e, float(b[1]) + e, 25},
-                     {float(b[2]) - e, float(b[3]) - e, 25}, {float(b[0]) + e, float(b[3]) - e, 25}});
+  TKorvTaszk* Start(const char* action) {
+    w.UpdateActionStates();
+    TAction* a = w.LaterAction(action);
+    EXPECT_TRUE(a && a->Enabled()) << action;
+    if (!a || !a->Enabled()) return nullptr;
+    a->Execute();
+    EXPECT_NE(Tool(), nullptr) << action;
+    return Tool();
   }
-  // Three 16 mm bars evenly between the two bottom corners.
-  void RowBetweenBottomCorners() {
-    const double* b = Box();
-    const float y1 = float(b[0]) + 0.0475f, y2 = float(b[2]) - 0.0475f, z = float(b[1]) + 0.0475f;
-    std::vector<TColumnBarRec> row;
-    for (int32_t k = 1; k <= 3; ++k) row.push_back({y1 + (y2 - y1) * float(k) / 4, z, 16});
-    Step("row", row);
+  void Esc() {
+    if (TaskManager) TaskManager->CancelCurrent();
+    w.UpdateActionStates();
   }
-  // The row mirrored about the section's horizontal axis, as copies.
-  void MirrorRowAsCopies() {
-    const double* b = Box();
-    const float mid = float(b[1] + b[3]) / 2;
-    std::vector<TColumnBarRec> copies;
-    for (int32_t j = 5; j <= 7; ++j) {
-      TColumnBarRec r{};
-      s().Columns.GetBar(s().Columns.BarIndex(1, j), r);
-      copies.push_back({r.Y, 2 * mid - r.Z, r.D});
+  static void Click(TKorvTaszk* t, double y, double z) {
+    t->AuxCursor()->Point = TVector3{0, y, z};
+    t->Execute();
+  }
+  // A click with one element identified under the cursor.
+  static void ClickOn(TKorvTaszk* t, uint8_t kind, int32_t index, int32_t sub, double y, double z) {
+    TAzonositasRec hit{};
+    hit.Kind = hit.FoundKind = kind;
+    hit.Index = index;
+    hit.SubIndex = sub;
+    hit.Point = TVector3{0, y, z};
+    t->Identifier()->Clear();
+    t->Identifier()->PutHit(1, hit);
+    Click(t, y, z);
+    t->Identifier()->Clear();
+  }
+  // The section's outline as the identification sees it.
+  std::vector<TVector3> Outline() {
+    std::vector<TVector3> pts;
+    if (s().Data.PickPolygons.Count() == 0) s().Data.BuildPickPolygons(0.001);  // as the panel's paint does
+    s().Data.PickPolygons.GetPolygon(1, pts);
+    return pts;
+  }
+  // The bars clicked one after the other while no tool runs (each click
+  // adds its bar to the selection).
+  void Select(const std::vector<int32_t>& bars) {
+    TVBODefaultTaszk* idle = w.BarTools->IdleTask();
+    ASSERT_NE(idle, nullptr);
+    idle->ClearSelection();
+    for (int32_t j : bars) {
+      TAzonositasRec hit{};
+      hit.Kind = hit.FoundKind = kVBOHitBar;
+      hit.Index = j;
+      idle->PickObject(hit, true);
     }
-    Step("mirror", copies);
-  }
-  // 20 mm for the bars of both rows.
-  void RowsTo20() {
-    s().AddUndoStep("diameter");
-    for (int32_t j = 5; j <= 10; ++j) {
-      TColumnBarRec r{};
-      const int64_t bar = s().Columns.BarIndex(1, j);
-      s().Columns.GetBar(bar, r);
-      r.D = 20;
-      s().Columns.PutBar(bar, r);
-    }
+    ASSERT_EQ(s().Columns.SelectedBarCount(), int64_t(bars.size()));
   }
 };
 
@@ -262,11 +288,72 @@ TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) 
     EXPECT_EQ(s.Columns.BarCount(1), 0);
     EXPECT_FALSE(w.acUndo->Enabled());
 
-    TBarSteps steps{w};
-    steps.CornerBars();
-    steps.RowBetweenBottomCorners();
-    steps.MirrorRowAsCopies();
-    EXPECT_EQ(s.Columns.BarCount(1), 10);
+    TBarTools tools{w};
+    // Four corner bars of 25 mm at the cover distance (35 mm): the placing
+    // tool on each pointed corner of the outline puts the bar on the
+    // corner's bisector, (12.5 + 35) mm from both faces.
+    w.BarTools->ShowDiameter(0.025);
+    const std::vector<TVector3> outline = tools.Outline();
+    ASSERT_GE(outline.size(), 4u);
+    TKorvTaszk* place = tools.Start("acKoordEsBetonfedes");
+    ASSERT_NE(place, nullptr);
+    for (int32_t k = 0; k < 4; ++k)
+      TBarTools::ClickOn(place, kVBOHitVertex, 1, k + 1, outline[size_t(k)].y, outline[size_t(k)].z);
+    tools.Esc();
+    ASSERT_EQ(s.Columns.BarCount(1), 4) << "a bar at each corner";
+    EXPECT_EQ(tools.Tool(), nullptr);
+    // The two corner bars of the lowest face.
+    std::vector<int32_t> low;
+    float zLow = 1e9f;
+    for (int32_t j = 1; j <= 4; ++j) {
+      TColumnBarRec b{};
+      s.Columns.GetBar(s.Columns.BarIndex(1, j), b);
+      zLow = std::min(zLow, b.Z);
+    }
+    for (int32_t j = 1; j <= 4; ++j) {
+      TColumnBarRec b{};
+      s.Columns.GetBar(s.Columns.BarIndex(1, j), b);
+      if (std::fabs(b.Z - zLow) < 1e-6f) low.push_back(j);
+    }
+    ASSERT_EQ(low.size(), 2u);
+    TColumnBarRec a{}, b{};
+    s.Columns.GetBar(s.Columns.BarIndex(1, low[0]), a);
+    s.Columns.GetBar(s.Columns.BarIndex(1, low[1]), b);
+
+    // A row of 16 mm bars from one of them to the other, four intervals:
+    // three new bars between them.
+    w.BarTools->ShowDiameter(0.016);
+    w.BarTools->tseNdb->SetValueInt(4);
+    TKorvTaszk* line = tools.Start("acKiosztas");
+    ASSERT_NE(line, nullptr);
+    TBarTools::ClickOn(line, kVBOHitBar, low[0], 0, a.Y, a.Z);
+    TBarTools::ClickOn(line, kVBOHitBar, low[1], 0, b.Y, b.Z);
+    tools.Esc();
+    tools.Esc();
+    ASSERT_EQ(s.Columns.BarCount(1), 7) << "three bars between the two corners";
+    EXPECT_EQ(tools.Tool(), nullptr);
+
+    // The row mirrored about the section's horizontal axis, as one copy.
+    tools.Select({5, 6, 7});
+    const double* box = s.Data.SectionBox;
+    const double mid = (box[1] + box[3]) / 2;
+    responder_.OnShowModal = [this](TForm& f) {
+      if (auto* d = dynamic_cast<TfrmVBOmozgmas*>(&f)) {
+        d->rbCopy->SetChecked(true);
+        d->ChoiceClick();
+        d->tseN->SetValueInt(1);
+        return int(mrOk);
+      }
+      return Answer(f);
+    };
+    TKorvTaszk* mirror = tools.Start("acTukroz");
+    ASSERT_NE(mirror, nullptr);
+    TBarTools::Click(mirror, box[0], mid);
+    TBarTools::Click(mirror, box[2], mid);
+    if (tools.Tool()) tools.Esc();
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+    ASSERT_EQ(s.Columns.BarCount(1), 10) << "the row and its mirror image";
+
     // Undo takes the mirrored copies away, redo brings them back.
     w.UpdateActionStates();
     ASSERT_TRUE(w.acUndo->Enabled());
@@ -276,21 +363,48 @@ TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) 
     ASSERT_TRUE(w.acRedo->Enabled());
     w.acRedoExecute();
     EXPECT_EQ(s.Columns.BarCount(1), 10);
-    steps.RowsTo20();
+
+    // 20 mm for the bars of both rows through the diameter box.
+    tools.Select({5, 6, 7, 8, 9, 10});
+    w.BarTools->ShowDiameter(0.020);
+    w.BarTools->DiameterChanged();
+    s.Columns.SelectAll(false);
     w.UpdateActionStates();
     laid = BarsOf(s.Columns, 1);
-    // Corners of 25 mm at (±152.5, ±152.5) mm; rows of 20 mm at y = -76, 0,
-    // 76 mm (a quarter of the 305 mm between the corners, rounded), z = ±152.5.
-    ASSERT_EQ(laid.size(), 10u);
-    EXPECT_EQ(std::count_if(laid.begin(), laid.end(), [](const auto& b) { return std::get<2>(b) == 25; }), 4);
-    EXPECT_EQ(std::count_if(laid.begin(), laid.end(), [](const auto& b) { return std::get<2>(b) == 20; }), 6);
+    // Where the bars stand, from the section's lower corner (y0, z0): the
+    // corners' 25 mm bars at e = 12.5 + 35 = 47.5 mm from both faces; the
+    // rows' bars at a quarter of the 400 - 2 x 47.5 = 305 mm between the
+    // corner bars (76.25 mm), at e from the lowest and the highest face.
+    {
+      const double y0 = box[0], z0 = box[1], e = 0.0475, w4 = 0.305 / 4;
+      std::vector<std::array<double, 3>> want = {
+          {y0 + e, z0 + e, 25}, {y0 + 0.4 - e, z0 + e, 25}, {y0 + 0.4 - e, z0 + 0.4 - e, 25}, {y0 + e, z0 + 0.4 - e, 25}};
+      for (int32_t i = 1; i <= 3; ++i)
+        for (double z : {z0 + e, z0 + 0.4 - e}) want.push_back({y0 + e + i * w4, z, 20});
+      ASSERT_EQ(s.Columns.BarCount(1), int32_t(want.size()));
+      for (const auto& bar : want) {
+        bool found = false;
+        for (int32_t j = 1; j <= s.Columns.BarCount(1) && !found; ++j) {
+          TColumnBarRec r{};
+          s.Columns.GetBar(s.Columns.BarIndex(1, j), r);
+          found = std::fabs(r.Y - bar[0]) < 1e-5 && std::fabs(r.Z - bar[1]) < 1e-5 && std::fabs(r.D - bar[2]) < 1e-4;
+        }
+        EXPECT_TRUE(found) << "a bar of " << bar[2] << " mm at (" << bar[0] << ", " << bar[1] << ")";
+      }
+    }
 
     // The section list shows the new ratio: 4 x 25 mm and 6 x 20 mm on
     // 0.16 m²: 100 x (4 x 4.909e-4 + 6 x 3.142e-4) / 0.16 = 2.41 %.
     TColumnSectionInfo info{};
     BuildColumnSectionInfo(w.CheckSubject(), info);
     EXPECT_DOUBLE_EQ(info.Ratio, 2.41);
-    EXPECT_TRUE(w.SectionInfo->Visible());
+    ASSERT_TRUE(w.SectionInfo->Visible());
+    bool ratioShown = false;
+    for (int32_t i = 0; i < w.SectionInfo->LineCount(); ++i) {
+      const TInfoLine* l = w.SectionInfo->List->GetLine(i);
+      ratioShown = ratioShown || (l->Cells.size() == 2 && l->Cells[1].Text == "2.41");
+    }
+    EXPECT_TRUE(ratioShown) << "the section list follows the bars";
 
     // The check page asks to save the changes first: Yes, as "C1".
     responder_.MessageBoxAnswers = {IDYES};
@@ -307,6 +421,18 @@ TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) 
       EXPECT_EQ(t.VerdictText(t.Rows.Get(i)), kDocPassed) << "row " << i;
     }
     EXPECT_GT(rows, 0);
+    // The surface in three dimensions in the active panel, and its picture
+    // on the clipboard (vectors for a wireframe, a bitmap for a shaded one).
+    w.tcmbAbrMod->SetItemIndex(kVBOModeSurface);
+    w.tcmbAbrMod->OnChange(w.tcmbAbrMod);
+    ASSERT_NE(w.ResultDesktop->ActiveResultPanel(), nullptr);
+    EXPECT_EQ(w.ResultDesktop->ActiveResultPanel()->GetMode(), kVBOModeSurface);
+    const uint16_t emf = sys::RegisterClipboardFormat("image/emf"), bmp = sys::RegisterClipboardFormat("image/bmp");
+    sys::EmptyClipboard();
+    w.UpdateActionStates();
+    ASSERT_TRUE(w.LaterAction("acCopy")->Enabled());
+    w.LaterAction("acCopy")->Execute();
+    EXPECT_TRUE(sys::ClipboardHasFormat(emf) || sys::ClipboardHasFormat(bmp)) << "the 3-D panel's picture";
     // The result list beside the panels.
     w.acVBOInfo->Execute();
     EXPECT_TRUE(w.ResultInfo->Visible());

@@ -149,8 +149,11 @@ TEST_F(STASTableWindowTest, ANewRowTakesOneLineAndDeletionKeepsTheBeamsRows) {
   EXPECT_EQ(G().Row(), 5);
   EXPECT_EQ(events, std::vector<int32_t>{3});
   const TColumnCheckPart p = window->Table->Rows.GetCheckPart(3);
+  // One line, end f; end a the same.
   EXPECT_EQ(p.Myf, 5.0f);
   EXPECT_EQ(p.Mzf, -2.0f);
+  EXPECT_EQ(p.Mya, p.Myf);
+  EXPECT_EQ(p.Mza, p.Mzf);
   EXPECT_EQ(Cell(5, 4), TopLine("-300.00"));
   EXPECT_EQ(Cell(5, 6), TopLine("5.00"));
   EXPECT_EQ(Cell(5, 5), TopLine("<invalid>"));

@@ -23,6 +23,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "ui/controls/LabelMertek.h"
 #include "platform/vcl/Form.h"
+#include "ui/controls/LabelMertek.h"
 
 namespace {
 

@@ -178,11 +178,13 @@ TEST_F(VBOEllWindowTest, TheMembersSectionAndBarsComeInAndTheCheckPageGivesVerdi
   EXPECT_TRUE(w.acExport->Enabled());
   EXPECT_FALSE(w.acTablazat->Enabled());
   // The bar actions of a section with bars work on the input page (the
-  // layouts and the move tools once their tools are registered), and the
-  // pictures are there.
+  // layouts and the move tools once their tools are registered), and so do
+  // the pictures; the information lists wait for a named cross-section and
+  // for results.
   for (const char* name : {"acKoordEsBetonfedes", "acSelectAll", "acDeleteSelected", "acKijeloles", "acCopy",
                            "acDokFoto", "acNyomtat"})
     EXPECT_TRUE(w.LaterAction(name)->Enabled()) << name;
+  for (const char* name : {"acVBOKmtInfo", "acVBOInfo"}) EXPECT_FALSE(w.LaterAction(name)->Enabled()) << name;
 
   ASSERT_TRUE(w.ShowCheckPage()) << w.CheckError;
   EXPECT_TRUE(errors.empty()) << errors.front();
