@@ -24,7 +24,7 @@ enum : int32_t {
 constexpr const char* kAbrErrorTitle = "Hiba";
 
 constexpr int32_t kAbrWidth = 294, kAbrHeight = 215;
-constexpr int32_t kAbrRowTop = 40, kAbrRowHeight = 19, kAbrViewX = 168, kAbrLabelX = 228;
+constexpr int32_t kAbrHeadTop = 4, kAbrRowTop = 22, kAbrRowHeight = 18, kAbrViewX = 168, kAbrLabelX = 228;
 
 template <class T>
 T* MakeAbrControl(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
@@ -46,10 +46,13 @@ TfrmGerAbr::TfrmGerAbr(TComponent* AOwner, uint8_t designCode) : TfrmPara(AOwner
   btnOK->SetBounds(kAbrWidth - 180, kAbrHeight - 33, 82, 25);
   btnCancel->SetBounds(kAbrWidth - 90, kAbrHeight - 33, 82, 25);
 
-  gbGraphs = MakeAbrControl<TGroupBox>(this, this, "gbGraphs", 6, 4, kAbrWidth - 12, kAbrHeight - 46);
-  lblGraphs = MakeAbrControl<TLabel>(this, gbGraphs, "lblGraphs", 10, 14, 140, 16);
-  lblView = MakeAbrControl<TLabel>(this, gbGraphs, "lblView", kAbrViewX - 20, 14, 56, 16);
-  lblMinMaxView = MakeAbrControl<TLabel>(this, gbGraphs, "lblMinMaxView", kAbrLabelX - 16, 14, 64, 16);
+  gbGraphs = MakeAbrControl<TGroupBox>(this, this, "gbGraphs", 6, 2, kAbrWidth - 12, kAbrHeight - 42);
+  lblGraphs = MakeAbrControl<TLabel>(this, gbGraphs, "lblGraphs", 10, kAbrHeadTop, 125, 16);
+  // The headings stand centred over their columns of boxes.
+  lblView = MakeAbrControl<TLabel>(this, gbGraphs, "lblView", kAbrViewX - 25, kAbrHeadTop, 64, 16);
+  lblMinMaxView = MakeAbrControl<TLabel>(this, gbGraphs, "lblMinMaxView", kAbrLabelX - 19, kAbrHeadTop, 64, 16);
+  lblView->SetAlignment(TAlignment::taCenter);
+  lblMinMaxView->SetAlignment(TAlignment::taCenter);
   for (int32_t row = 0; row < kBeamBandCount; ++row) {
     const int32_t band = kDisplayRowBands[size_t(row)];
     const int32_t y = kAbrRowTop + row * kAbrRowHeight;
