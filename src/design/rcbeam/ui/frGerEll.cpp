@@ -10,6 +10,7 @@
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/GerInfoList.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
+#include "design/rcbeam/ui/frGerAbr.h"
 #include "design/rcbeam/ui/frGerParam.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -370,6 +371,8 @@ void TfrmGerEll::BuildActions() {
   selectAll->SetImageIndex(28);
   selectAll->Tag = 4;
 
+  BindSettingsActions();
+
   btnGerPara->SetAction(acGerPara);
   btnCopy->SetAction(acCopy);
   btnNyomtat->SetAction(LaterAction("acNyomtat"));
@@ -525,6 +528,7 @@ void TfrmGerEll::FormCreate() {
   // shows: the drawing leaves the device's window as the panel set it.
   Drawing->ViewPort = nullptr;
   Drawing->PageEntry = 3;
+  DisplayDialog = NewForm<TfrmGerAbr>(this, Model ? uint8_t(Model->GetDesignCode()) : uint8_t(0));
   SetCaption(ProgramText(kGerTextCaption) + " - " + (Model ? CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kGerTextOK));
   btnCancel->SetCaption(ProgramText(kGerTextCancel));
@@ -822,6 +826,7 @@ void TfrmGerEll::UpdateActionStates() {
   acGerPara->SetEnabled(ChainLoaded);
   acCopy->SetEnabled(true);
   for (TAction* a : LaterActions) a->SetEnabled(false);
+  UpdateSettingsActions();
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kGerTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());

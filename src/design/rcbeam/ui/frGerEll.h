@@ -24,6 +24,7 @@ class TButton;
 class TGerEllRajz;
 class TGerEllKoord;
 class TGerEllTaskPanel;
+class TfrmGerAbr;
 class TfrmGerInfoList;
 class TGerMetafileGenerator;
 class TKenyszerObj;
@@ -113,6 +114,8 @@ class TfrmGerEll : public TfrmDefault {
   std::unique_ptr<TBeamChain> Chain;
   std::unique_ptr<TVirtualViewPort> ViewPort;
   std::unique_ptr<TGerEllRajz> Drawing;
+  // The display dialog: made with the window, filled before every showing.
+  TfrmGerAbr* DisplayDialog = nullptr;
 
   // --- actions ---
   TAction* acGerPara = nullptr;
@@ -175,6 +178,12 @@ class TfrmGerEll : public TfrmDefault {
   void DrawPicture(TPaintDevice& device, int32_t width, int32_t height);
   // The Windows menu: the list's item is checked while the list shows and
   // enabled when it has rows; the item shows or hides it.
+  // The display dialog on the drawing's options; after OK they are the
+  // drawing's, which is laid out again and fitted. False when cancelled.
+  bool acAbrazolasExecute();
+  // The service dialog on a copy of the settings; after OK they are the
+  // window's. False when cancelled.
+  bool acSzervizExecute();
   void mnAblakokClick();
   void miGerInfoClick();
   void UpdateActionStates();
@@ -197,6 +206,9 @@ class TfrmGerEll : public TfrmDefault {
  private:
   void BuildActions();
   void BuildMenus();
+  // The display and service actions are bound and enabled.
+  void BindSettingsActions();
+  void UpdateSettingsActions();
   // The program's coordinate window while this window is open.
   TKoordObj* savedKoord_ = nullptr;
   TKenyszerObj* savedConstraint_ = nullptr;

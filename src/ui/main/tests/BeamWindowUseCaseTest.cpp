@@ -3,11 +3,16 @@
 // are given and OK keeps them on every line; the picture goes to the
 // clipboard. Opened again, changed and cancelled, the lines keep the
 // parameters of the opening; saved and opened again, they still carry them.
+// The torsion bands hidden and the pick aura widened in the window's own
+// dialogs hold while the window is open; the model keeps its own settings,
+// and after saving and opening again the chain designs the same with the
+// parameters its lines kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +20,10 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/beam/BeamDesignRecords.h"
 #include "design/rcbeam/beam/BeamParams.h"
+#include "design/rcbeam/ui/GerEllRajz.h"
+#include "design/rcbeam/ui/frGerAbr.h"
 #include "design/rcbeam/ui/frGerEll.h"
+#include "design/rcbeam/ui/frGerSzrv.h"
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
@@ -105,6 +113,7 @@ class BeamWindowUseCase : public AnalysedWindowUse {
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
     if (auto* w = dynamic_cast<TfrmGerEll*>(&f)) return Work(*w);
+    if (dialogs_) return dialogs_(f);
     return mrCancel;
   }
   // The window as the engineer works it: the new height through the
@@ -142,6 +151,7 @@ class BeamWindowUseCase : public AnalysedWindowUse {
       for (const std::vector<float>& curve : w.Chain->ResultCurves)
         for (float v : curve) steel_ = std::max(steel_, double(std::abs(v)));
     }
+    if (more_) more_(w);
     if (copy_) {
       EXPECT_TRUE(w.acCopy->Enabled());
       w.acCopy->Execute();
@@ -170,7 +180,19 @@ class BeamWindowUseCase : public AnalysedWindowUse {
   std::unique_ptr<TDesignFormulas> savedFormulas_;
   bool designed_ = false;
   double steel_ = 0;
+  // More work in the window before it closes, and the answers of the
+  // window's own dialogs.
+  std::function<void(TfrmGerEll&)> more_;
+  std::function<int(TForm&)> dialogs_;
 };
+
+// The largest value of the chain's result curves.
+double LargestResult(const TfrmGerEll& w) {
+  double largest = 0;
+  for (const std::vector<float>& curve : w.Chain->ResultCurves)
+    for (float v : curve) largest = std::max(largest, double(std::abs(v)));
+  return largest;
+}
 
 }  // namespace
 
@@ -243,4 +265,68 @@ TEST_F(BeamWindowUseCase, TheBeamsAreSelectedFirst) {
   EXPECT_EQ(opened_, 1);
   EXPECT_EQ(lines_, (std::vector<int32_t>{1, 2}));
   TaskHooks().SelectObjectsModal = saved;
+}
+
+TEST_F(BeamWindowUseCase, TheWindowsDisplayAndServiceSettings) {
+  const std::string file = SaveTwoSpanBeam(folder_);
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1, 2, 3, 4});
+  const TViewSettingsRec modelSettings = Db().ViewSettingsB;
+  newHeight_ = 0.6;
+  // The torsion bands hidden; the pick aura 6 pixels.
+  dialogs_ = [](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmGerAbr*>(&f)) {
+      d->VisibleBoxes[size_t(kBandTorsion)]->SetChecked(false);
+      d->VisibleBoxes[size_t(kBandTorsionSteel)]->SetChecked(false);
+      return int(mrOk);
+    }
+    if (auto* s = dynamic_cast<TfrmGerSzrv*>(&f)) {
+      s->cbFrissites->SetChecked(false);
+      s->seAura->SetValueInt(6);
+      s->SetbtnOK(s->seAura);
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  };
+  TBeamBandOptions shown{};
+  int32_t aura = 0;
+  double designed = 0;
+  more_ = [&](TfrmGerEll& w) {
+    designed = LargestResult(w);
+    ASSERT_TRUE(w.LaterAction("acAbrazolas")->Enabled());
+    w.LaterAction("acAbrazolas")->Execute();
+    shown = w.Drawing->VisibleOptions;
+    ASSERT_TRUE(w.LaterAction("acSzerviz")->Enabled());
+    w.LaterAction("acSzerviz")->Execute();
+    aura = w.ServiceSettings.SnapRadius;
+  };
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 1);
+  EXPECT_TRUE(designed_);
+  EXPECT_GT(designed, 0);
+  EXPECT_EQ(shown, (TBeamBandOptions{0, 0, 1, 1, 1, 1, 1})) << "the torsion bands hidden, the others shown";
+  EXPECT_EQ(aura, 6);
+  EXPECT_EQ(std::memcmp(&Db().ViewSettingsB, &modelSettings, sizeof modelSettings), 0)
+      << "the window's settings stay the window's";
+
+  // Saved, opened again: the window designs the chain with the parameters
+  // its lines kept, to the same results, and starts from the model's settings.
+  Run("acMent");
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1, 2, 3, 4});
+  newHeight_ = 0;
+  double again = 0;
+  more_ = [&](TfrmGerEll& w) {
+    EXPECT_DOUBLE_EQ(Height(w.Params), 0.6);
+    EXPECT_EQ(w.ServiceSettings.SnapRadius, modelSettings.SnapRadius);
+    w.Dialogs.Parameters = [](TBeamDesignRec&) { return true; };
+    ASSERT_TRUE(w.acGerParaExecute());
+    EXPECT_TRUE(w.Chain->DesignDone);
+    again = LargestResult(w);
+  };
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 2);
+  EXPECT_DOUBLE_EQ(again, designed);
 }
