@@ -17,6 +17,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -82,19 +83,20 @@ TVBOEllBarTools::TVBOEllBarTools(TfrmVBOEll& window) : Window(window) {
   // After the five buttons of the window's tool bar: the six tool buttons,
   // the diameter, cover and count boxes.
   int x = 474;
-  const auto button = [&](const char* name) {
+  const auto button = [&](const char* name, const char* glyph) {
     auto* b = BarToolsPlace<TSpeedButton>(&w, bar, name, x, 4, 36, 25);
     b->SetGroupIndex(-4);
     b->AllowAllUp = true;
+    b->SetGlyphFile(PictureFolder() + glyph + ".bmp");
     x += 38;
     return b;
   };
-  btnKoordEsBetonfedes = button("btnKoordEsBetonfedes");
-  btnKiosztas = button("btnKiosztas");
-  btnKorKiosztas = button("btnKorKiosztas");
-  btnEltol = button("btnEltol");
-  btnForgat = button("btnForgat");
-  btnTukroz = button("btnTukroz");
+  btnKoordEsBetonfedes = button("btnKoordEsBetonfedes", "VBO_BAR_COVER");
+  btnKiosztas = button("btnKiosztas", "VBO_BAR_LINE");
+  btnKorKiosztas = button("btnKorKiosztas", "VBO_BAR_ARC");
+  btnEltol = button("btnEltol", "VBO_BAR_MOVE");
+  btnForgat = button("btnForgat", "VBO_BAR_ROTATE");
+  btnTukroz = button("btnTukroz", "VBO_BAR_MIRROR");
   BarToolsValueBox(&w, bar, "lblmAtmero", "cmbAtmero", x + 2, 40, BarToolsQuantity("DIAMETER"), lblmAtmero, cmbAtmero);
   lblmAtmero->SetCaption("");
   lblmAtmero->SetHint(ProgramText(kBTTextDiameterHint));
