@@ -20,6 +20,8 @@ constexpr int32_t kGerTamCaption = 5172, kGerTamActual = 4929, kGerTamTheoretica
 // The section-coordinate length quantity.
 constexpr int32_t kGerTamQuantity = 10;
 constexpr double kGerTamMaximum = 9999999;
+// The client area: the four rows, then OK and Cancel below them.
+constexpr int32_t kGerTamWidth = 300, kGerTamHeight = 210;
 
 void GerTamBold(TLabel* l) {
   l->Font().Style |= 1;
@@ -31,8 +33,8 @@ void GerTamBold(TLabel* l) {
 TfrmGerTam::TfrmGerTam(TComponent* AOwner, const TBeamChain* chain, const std::vector<uint8_t>* selected)
     : TfrmPara(AOwner), chain_(chain), selected_(selected) {
   SetName("frmGerTam");
-  SetClientWidth(300);
-  SetClientHeight(190);
+  SetClientWidth(kGerTamWidth);
+  SetClientHeight(kGerTamHeight);
   DrawBox1->SetVisible(false);
   TMertekObj* length = GetQuantityObject(kGerTamQuantity);
   const auto header = [this](const char* name, int32_t text, int32_t y) {
@@ -72,8 +74,8 @@ TfrmGerTam::TfrmGerTam(TComponent* AOwner, const TBeamChain* chain, const std::v
   teBalElm->OnExit = [this](TObject*) { teBalExit(teBalElm); };
   SetRange(0, kGerTamMaximum);
 
-  btnOK->SetBounds(300 - 184, 190 - 33, 82, 25);
-  btnCancel->SetBounds(300 - 92, 190 - 33, 82, 25);
+  btnOK->SetBounds(kGerTamWidth - 184, kGerTamHeight - 35, 82, 25);
+  btnCancel->SetBounds(kGerTamWidth - 92, kGerTamHeight - 35, 82, 25);
   // OK closes only after its checks.
   btnOK->ModalResult = mrNone;
   btnOK->OnClick = [this](TObject*) { btnOKClick(); };

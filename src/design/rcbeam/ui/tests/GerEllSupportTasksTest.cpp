@@ -123,6 +123,20 @@ TEST_F(GerEllSupportTasks, TheIdleTaskIdentifiesSupportsOnly) {
   EXPECT_EQ(idle->GetOptions() & (kTaskDotDeletes | kTaskEditorUndo), 0) << "no Delete key, no model undo";
   // Supports at x = 0, 4 and 8: the chain's nodes 1, 3 and 5.
   ASSERT_EQ(window->Chain->Supports.size(), 3u);
+  // The cursor on the middle support's axis: one hit, kind 38, index 1; in
+  // mid-span none.
+  const TGerSupportRefPoint axis = window->Drawing->SupportRefPoints[1];
+  TModellAzonositoObj* found = idle->Identifier();
+  idle->Cursor()->Point = TVector3{0, axis.X, axis.Y};
+  found->Search();
+  ASSERT_EQ(found->Count(), 1);
+  TAzonositasRec hit{};
+  found->GetHit(1, hit);
+  EXPECT_EQ(hit.Kind, kGerHitSupport);
+  EXPECT_EQ(hit.Index, 1);
+  idle->Cursor()->Point = TVector3{0, (window->Drawing->SupportRefPoints[0].X + axis.X) / 2, axis.Y};
+  found->Search();
+  EXPECT_EQ(found->Count(), 0);
   EXPECT_TRUE(window->LaterAction("acKijeloles")->Enabled());
   EXPECT_TRUE(window->LaterAction("acSelectAll")->Enabled());
   // Select all through the window's action, in select mode whatever the palette's.
