@@ -30,10 +30,13 @@
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DesignFormulas.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/ParcTaszk.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -310,7 +313,90 @@ TEST_F(GerEllSupportTasks, NewWidthsRebuildTheDiagramsAndTheDesign) {
         << "the model's widths stay " << i;
 }
 
+// The window's selection tool runs over the idle task with the palette
+// modal, its action checked; OK on the palette ends it and the idle task is
+// current again with the supports picked meanwhile.
+TEST_F(GerEllSupportTasks, TheSelectionToolRunsOverTheIdleTask) {
+  TGerEllDefaultTaszk* idle = Idle();
+  ASSERT_NE(idle, nullptr);
+  window->LaterAction("acKijeloles")->Execute();
+  auto* tool = dynamic_cast<TGerEllJelolTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Level, kGerSelectLevel);
+  EXPECT_TRUE(palette.Modal);
+  EXPECT_FALSE(palette.FilterEnabled) << "one kind only: no filter";
+  EXPECT_TRUE(window->LaterAction("acKijeloles")->Checked());
+  window->LaterAction("acKijeloles")->Execute();
+  EXPECT_EQ(TaskManager->CurrentTask, tool) << "a busy palette starts no second tool";
+  tool->Processor()->PickObject(tool, SupportHit(0), 0);
+  palette.ClickOK();
+  Application->ProcessMessages();
+  EXPECT_EQ(TaskManager->CurrentTask, idle);
+  EXPECT_FALSE(window->LaterAction("acKijeloles")->Checked());
+  EXPECT_EQ(Marks(), "100");
+}
+
+// A click on empty space with nothing selected draws the palette's shape
+// (the polygon is drawn as a box); with a selection it clears it.
+TEST_F(GerEllSupportTasks, AClickOnEmptySpaceStartsTheShapeOrClears) {
+  SetMarks("010");
+  Idle()->Identifier()->Clear();
+  Idle()->Shift = 0;
+  TaskManager->Click(window->Panel);
+  EXPECT_EQ(Marks(), "000");
+  EXPECT_EQ(TaskManager->CurrentTask, Idle());
+  palette.SetShape(TKijeloloState::kPolygon);
+  Idle()->Identifier()->Clear();
+  TaskManager->Click(window->Panel);
+  auto* shape = dynamic_cast<TParcTeglaTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->Level, TParcTeglaTaszk::kShapeLevel);
+  EXPECT_EQ(dynamic_cast<TParcPoligonTaszk*>(shape), nullptr);
+  ASSERT_TRUE(shape->PlanePoint);
+  const TVector3 p = shape->PlanePoint(TVector3{9, 1.5, 2.5});
+  EXPECT_EQ(p.x, 1.5);
+  EXPECT_EQ(p.y, 2.5);
+  shape->Cancel();
+  Application->ProcessMessages();
+}
+
 // ---- the dialog ----
+
+// The boxes' own checks: leaving a left box with an overlap sets it to 0, a
+// value beyond the limits takes the limit; each with its box.
+TEST_F(GerEllSupportTasks, TheBoxesChecksSetTheirValue) {
+  SetMarks("010");
+  auto* d = NewForm<TfrmGerTam>(window, window->Chain.get(), &window->SupportSelected);
+  d->Show();
+  const struct {
+    const char* name;
+    TSupportWidths shown;
+    void (TfrmGerTam::*check)(TTmrEdit*);
+    TTmrEdit* TfrmGerTam::*edit;
+    int32_t text;
+    TSupportWidths after;
+  } cases[] = {
+      // 4 - 4.5 < 0: past the first support.
+      {"ExitWithOverlap", {4.5, 0.2, 0.1, 0.1}, &TfrmGerTam::teBalExit, &TfrmGerTam::teBal, 5175, {0, 0.2, 0.1, 0.1}},
+      {"ExitWithoutOverlap", {0.3, 0.2, 0.1, 0.1}, &TfrmGerTam::teBalExit, &TfrmGerTam::teBal, 0, {0.3, 0.2, 0.1, 0.1}},
+      {"Overflow", {0.3, 0.2, 0.1, 0.1}, &TfrmGerTam::teBalOverflow, &TfrmGerTam::teJobbElm, 5175,
+       {0.3, 0.2, 0.1, 9999999}},
+      {"Underflow", {0.3, -0.2, 0.1, 0.1}, &TfrmGerTam::teBalUnderflow, &TfrmGerTam::teJobb, 5176, {0.3, 0, 0.1, 0.1}},
+  };
+  for (const auto& c : cases) {
+    Boxes().clear();
+    d->Show4(c.shown);
+    (d->*c.check)(d->*c.edit);
+    if (c.text == 0) {
+      EXPECT_TRUE(Boxes().empty()) << c.name;
+    } else {
+      ASSERT_EQ(Boxes().size(), 1u) << c.name;
+      EXPECT_EQ(Boxes()[0], ProgramText(5172) + "|" + ProgramText(c.text)) << c.name;
+    }
+    EXPECT_EQ(d->Shown(), c.after) << c.name;
+  }
+  d->Free();
+}
 
 struct TGerTamCase {
   const char* name;
