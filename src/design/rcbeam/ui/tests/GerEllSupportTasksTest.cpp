@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GerEllDoubleClick,
                                            TGerDoubleClickCase{"Selected", "110", 1, "110"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A single click selects; it opens no dialog, and the added end support
-// neither selects nor opens anything.
+// A single click selects; it opens no dialog, a key does, and the added end
+// support neither selects nor opens anything.
 TEST_F(GerEllSupportTasks, ASingleClickSelectsWithoutTheDialog) {
   int32_t calls = 0;
   window->Dialogs.SupportWidths = [&](TSupportWidths&) {
@@ -238,12 +238,17 @@ TEST_F(GerEllSupportTasks, ASingleClickSelectsWithoutTheDialog) {
   TaskManager->Click(window->Panel);
   EXPECT_EQ(Marks(), "001");
   EXPECT_EQ(calls, 0);
+  // Enter or Space on the support under the cursor opens the dialog.
+  Under(2);
+  Idle()->Clicked = false;
+  Idle()->Execute();
+  EXPECT_EQ(calls, 1);
   window->Chain->EndSupportAdded = true;
   SetMarks("000");
   Under(2);
   Idle()->DblClick(window->Panel);
   EXPECT_EQ(Marks(), "000");
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls, 1);
 }
 
 struct TGerShapeCase {
