@@ -12,6 +12,9 @@
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ParcTaszk.h"
+#include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmKijelolo.h"
+#include "ui/views/TaskDesktop.h"
 #include "ui/tasks/SzelvAzonosit.h"
 #include "ui/views/TaskCursor.h"
 
@@ -229,6 +232,37 @@ TGerEllJelolTaszk::~TGerEllJelolTaszk() {
 void TGerEllJelolTaszk::Start() {
   started_ = true;
   TJelolTaszk::Start();
+  MovePalettes(true);
+}
+
+void TGerEllJelolTaszk::MovePalettes(bool intoWindow) {
+  TfrmKijelolo* palette = frmKijelolo;
+  if (!palette) return;
+  TfrmJelTip* shapes = palette->ShapePalette;
+  if (intoWindow) {
+    TfrmGerEll* w = GerEllWindow();
+    if (!w || moved_) return;
+    moved_ = true;
+    savedParent_ = palette->Parent();
+    savedLeft_ = palette->Left();
+    savedTop_ = palette->Top();
+    palette->SetParent(w);
+    const int32_t left = w->Desktop ? w->Desktop->Left() : 0, top = w->Desktop ? w->Desktop->Top() : 0;
+    palette->SetLeft(left + 5);
+    palette->SetTop(top + 5);
+    palette->BringToFront();
+    if (shapes) {
+      savedShapeParent_ = shapes->Parent();
+      shapes->SetParent(w);
+    }
+    return;
+  }
+  if (!moved_) return;
+  moved_ = false;
+  palette->SetParent(savedParent_);
+  palette->SetLeft(savedLeft_);
+  palette->SetTop(savedTop_);
+  if (shapes) shapes->SetParent(savedShapeParent_);
 }
 
 void TGerEllJelolTaszk::SetToolButtonDown(bool down) {
@@ -248,4 +282,6 @@ void TGerEllJelolTaszk::RestoreFocusAndUndo() {
   TfrmGerEll* w = GerEllWindow();
   if (w && w->Panel && w->Panel->CanFocus()) w->Panel->SetFocus();
   if (TKijeloloState* p = Palette()) p->Show(false);
+  Application->ProcessMessages();
+  MovePalettes(false);
 }

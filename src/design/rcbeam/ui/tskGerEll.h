@@ -17,6 +17,7 @@
 #include "ui/tasks/tskKorv.h"
 
 class TfrmGerEll;
+class TWinControl;
 
 // The hit kind of a support of the beam drawing.
 constexpr uint8_t kGerHitSupport = 38;
@@ -79,6 +80,9 @@ class TGerEllDefaultTaszk : public TDefaultTaszk {
 
 // The window's selection tool (level 11): the palette with OK and Cancel
 // over the idle task, the window's selection action checked while it runs.
+// The beam window is modal: the selection palette and its shape palette
+// move into it while the tool runs (at the drawing's top left) and go back
+// to where they were when it ends.
 class TGerEllJelolTaszk : public TJelolTaszk {
  public:
   explicit TGerEllJelolTaszk(const std::string& prompt);
@@ -91,5 +95,10 @@ class TGerEllJelolTaszk : public TJelolTaszk {
   void RestoreFocusAndUndo() override;
 
  private:
+  void MovePalettes(bool intoWindow);
   bool started_ = false;
+  bool moved_ = false;
+  TWinControl* savedParent_ = nullptr;
+  TWinControl* savedShapeParent_ = nullptr;
+  int32_t savedLeft_ = 0, savedTop_ = 0;
 };

@@ -37,6 +37,7 @@
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/ParcTaszk.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -363,6 +364,29 @@ TEST_F(GerEllSupportTasks, AClickOnEmptySpaceStartsTheShapeOrClears) {
   EXPECT_EQ(p.y, 2.5);
   shape->Cancel();
   Application->ProcessMessages();
+}
+
+// The window is modal: the program's selection palette moves into it while
+// the tool runs and goes back to its place afterwards.
+TEST_F(GerEllSupportTasks, ThePaletteMovesIntoTheWindowWhileTheToolRuns) {
+  SelectionPalette = nullptr;
+  auto* owner = NewForm<TForm>(nullptr);
+  owner->SetBounds(0, 0, 800, 600);
+  auto* kijelolo = NewForm<TfrmKijelolo>(owner);
+  kijelolo->SetParent(owner);
+  kijelolo->SetLeft(33);
+  window->LaterAction("acKijeloles")->Execute();
+  ASSERT_NE(dynamic_cast<TGerEllJelolTaszk*>(TaskManager->CurrentTask), nullptr);
+  EXPECT_EQ(kijelolo->Parent(), window);
+  EXPECT_TRUE(kijelolo->Visible());
+  kijelolo->State().ClickCancel();
+  Application->ProcessMessages();
+  EXPECT_EQ(TaskManager->CurrentTask, Idle());
+  EXPECT_EQ(kijelolo->Parent(), owner);
+  EXPECT_EQ(kijelolo->Left(), 33);
+  EXPECT_FALSE(kijelolo->Visible());
+  owner->Free();
+  SelectionPalette = &palette;
 }
 
 // ---- the dialog ----
