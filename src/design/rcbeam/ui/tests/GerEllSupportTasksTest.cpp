@@ -31,6 +31,7 @@
 #include "loads/data/DesignFormulas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
@@ -193,6 +194,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TGerPickCase{"AddedEndSupport", TKijeloloState::kInvert, "000", 2, true, "000"},
                       TGerPickCase{"NoSuchSupport", TKijeloloState::kSelect, "000", 7, false, "000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct TGerModifierCase {
+  const char* name;
+  TShiftState shift;
+  const char* before;
+  const char* after;
+};
+
+class GerEllModifierClick : public GerEllSupportTasks, public ::testing::WithParamInterface<TGerModifierCase> {};
+
+// Shift selects, Ctrl deselects, both invert the support under the cursor,
+// the others staying as they are; the dialog never opens.
+TEST_P(GerEllModifierClick, TheKeysSetThePalettesModeForTheClick) {
+  const TGerModifierCase& c = GetParam();
+  int32_t calls = 0;
+  window->Dialogs.SupportWidths = [&](TSupportWidths&) {
+    ++calls;
+    return false;
+  };
+  SetMarks(c.before);
+  WORD key = (c.shift & ssShift) ? VK_SHIFT : VK_CONTROL;
+  TaskManager->KeyDown(window->Panel, key, c.shift);
+  Under(1);
+  TaskManager->Click(window->Panel);
+  Under(1);
+  Idle()->DblClick(window->Panel);
+  key = (c.shift & ssShift) ? VK_SHIFT : VK_CONTROL;
+  TaskManager->KeyUp(window->Panel, key, 0);
+  EXPECT_EQ(Marks(), c.after);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(palette.GetMode(), TKijeloloState::kSelect) << "the palette's mode back after the key";
+}
+
+// The double click with the key held picks a second time.
+INSTANTIATE_TEST_SUITE_P(Cases, GerEllModifierClick,
+                         ::testing::Values(TGerModifierCase{"Shift", TShiftState(ssShift), "100", "110"},
+                                           TGerModifierCase{"Ctrl", TShiftState(ssCtrl), "110", "100"},
+                                           TGerModifierCase{"ShiftCtrl", TShiftState(ssShift | ssCtrl), "100", "100"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TGerDoubleClickCase {
   const char* name;
