@@ -1,7 +1,8 @@
 // The support widths on an X display: the beam window with its middle
 // support selected and widened (its faces and triangle in the selection
 // colour, the diagrams and the design over the new zone), and the support
-// widths dialog for it. The pictures are written beside the build's program
+// widths dialog for it, and the selection tool with the palette inside the
+// window. The pictures are written beside the build's program
 // folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -26,9 +27,11 @@
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -106,4 +109,18 @@ TEST_F(GerEllSupportPicturesChild, TheWidenedMiddleSupportAndItsDialog) {
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(d, GerSupportPicture("support-widths-dialog"))) << GerSupportPicture("support-widths-dialog");
   d->Free();
+
+  // The selection tool: the program's palette inside the window, OK and
+  // Cancel on it, over the drawing's top left corner.
+  auto* owner = NewForm<TForm>(nullptr);
+  owner->SetBounds(0, 0, 400, 300);
+  auto* kijelolo = NewForm<TfrmKijelolo>(owner);
+  kijelolo->SetParent(owner);
+  window->LaterAction("acKijeloles")->Execute();
+  EXPECT_EQ(kijelolo->Parent(), window);
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, GerSupportPicture("selection-tool"))) << GerSupportPicture("selection-tool");
+  kijelolo->State().ClickCancel();
+  Application->ProcessMessages();
+  owner->Free();
 }
