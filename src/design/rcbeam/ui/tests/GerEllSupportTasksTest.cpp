@@ -464,6 +464,14 @@ TEST_F(GerEllSupportTasks, TheBoxesChecksSetTheirValue) {
     }
     EXPECT_EQ(d->Shown(), c.after) << c.name;
   }
+  // A negative value typed into a box: the box's own check refuses it.
+  Boxes().clear();
+  d->Show4(TSupportWidths{0.3, 0.2, 0.1, 0.1});
+  d->teJobb->SetText("-5");
+  d->teJobb->ReflectValue();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], ProgramText(5172) + "|" + ProgramText(5176));
+  EXPECT_EQ(d->Shown().ActualRight, 0);
   d->Free();
 }
 
