@@ -7,6 +7,10 @@
 //   BM_BeamChainReduce     the zones alone (reduced and plain lists)
 //   BM_BeamChainDensify    the densification alone (of both lists)
 //   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
+//   BM_BeamChainWidthChange  the support widths dialog's OK on every column
+//                          support: the snapshot's widths, the points
+//                          rebuilt from it and the diagrams again (the
+//                          design that follows is beam_design_bench's run)
 //   BM_BeamChainDiagramsFirstCall  the diagrams once, in a program that
 //                          never built any: the lists' memory is mapped
 //                          anew (on a virtual machine touching fresh
@@ -25,6 +29,7 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/SupportWidths.h"
 #include "model/nodes_lines/DBVonalObj.h"
 
 namespace {
@@ -140,6 +145,25 @@ void BM_BeamChainDiagrams(benchmark::State& state) {
   ChainCounters(state, chain);
 }
 BENCHMARK(BM_BeamChainDiagrams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BeamChainWidthChange(benchmark::State& state) {
+  TBeamChain& chain = *LoadedChain();
+  chain.RebuildFromSnapshot();
+  std::vector<uint8_t> selected(chain.Supports.size(), 0);
+  for (size_t i = 1; i + 1 < selected.size(); ++i) selected[i] = 1;
+  // Two widths by turns, so that every run changes every selected support.
+  const TSupportWidths widths[2] = {{0.15, 0.15, 0.1, 0.1}, {0.2, 0.2, 0.15, 0.15}};
+  int turn = 0;
+  for (auto _ : state) {
+    ApplySupportWidths(chain, selected, widths[turn]);
+    turn = 1 - turn;
+    chain.RebuildFromSnapshot();
+    chain.BuildDiagrams();
+    benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
+  }
+  ChainCounters(state, chain);
+}
+BENCHMARK(BM_BeamChainWidthChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BeamChainReduce(benchmark::State& state) {
   TBeamChain& chain = *LoadedChain();

@@ -994,6 +994,7 @@ void TGerEllRajz::DrawSupportBand(int32_t band, bool bracket, bool writeTexts) {
 }
 
 void TGerEllRajz::RecordSupports() {
+  ++SupportRecordsSerial;
   SupportRefPoints.clear();
   SupportRects.clear();
   if (!Chain || Chain->Supports.empty()) return;

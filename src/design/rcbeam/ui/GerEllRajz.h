@@ -72,6 +72,9 @@ class TGerEllRajz : public TStdDrawing {
   TVVPMinMax LayoutRects;  // as Layout computed them
   std::vector<TGerSupportRefPoint> SupportRefPoints;
   std::vector<TGerSupportRect> SupportRects;
+  // Counts the recordings of the supports, so that a picking index over
+  // them knows when it is out of date.
+  uint64_t SupportRecordsSerial = 0;
   TBeamBandOptions VisibleOptions = kDefaultBandOptions;
   TBeamBandOptions LabelOptions = kDefaultBandOptions;
   TBeamColors Colors{};

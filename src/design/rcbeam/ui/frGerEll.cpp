@@ -12,6 +12,8 @@
 #include "design/rcbeam/ui/VirtualViewPort.h"
 #include "design/rcbeam/ui/frGerAbr.h"
 #include "design/rcbeam/ui/frGerParam.h"
+#include "design/rcbeam/ui/frGerTam.h"
+#include "design/rcbeam/ui/tskGerEll.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
@@ -36,7 +38,9 @@
 #include "results/texts/TextContext.h"
 #include "foundation/stores/SwapFile.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -365,6 +369,7 @@ void TfrmGerEll::BuildActions() {
     a->OnExecute = [](TObject*) {};
     LaterActions.push_back(a);
   }
+  BindSupportActions();
   LaterAction("acDokFoto")->SetHint(ProgramText(kGerTextPhoto) + "|" + ProgramText(kGerTextPhotoHint));
   LaterAction("acNyomtat")->SetImageIndex(3);
   TAction* selectAll = LaterAction("acSelectAll");
@@ -552,6 +557,8 @@ void TfrmGerEll::FormCreate() {
 
 void TfrmGerEll::FormShow() {
   Panel->ZoomAll();
+  // The drawing's idle task runs for as long as the window is open.
+  if (TaskManager && ChainLoaded && !idleStarted_) idleStarted_ = TaskManager->StartTask(std::make_unique<TGerEllDefaultTaszk>(kGerIdleLevel));
   if (Panel->CanFocus()) Panel->SetFocus();
   UpdateActionStates();
 }
@@ -561,6 +568,7 @@ void TfrmGerEll::FormClose() {
   // lines that had none are left without.
   if (ModalResult() != mrOk && Model && ChainLoaded) Chain->RestoreLineParams(*Model);
   if (TaskManager) TaskManager->EndTasksFrom(3);
+  idleStarted_ = false;
 }
 
 // ---- the chain ----
@@ -611,18 +619,19 @@ int32_t TfrmGerEll::SupportAt(double x, double y) const {
   TPaintDevice& d = *Panel->GdiDevice();
   const int32_t aura = ServiceSettings.SnapRadius > 0 ? int32_t(ServiceSettings.SnapRadius) : 3;
   const double ax = std::abs(d.PixelsToWorldX(aura)), ay = std::abs(d.PixelsToWorldY(aura));
-  const size_t n = std::min(Drawing->SupportRects.size(), Drawing->SupportRefPoints.size());
-  for (size_t i = 0; i < n; ++i) {
-    // A support added at a chain end is no support to pick.
-    if ((i == 0 && Chain->StartSupportAdded) || (i + 1 == Chain->Supports.size() && Chain->EndSupportAdded)) continue;
-    const TGerSupportRect& r = Drawing->SupportRects[i];
-    const double x1 = std::min(r.X1, r.X2) - ax, x2 = std::max(r.X1, r.X2) + ax;
-    const double y1 = std::min(r.Y1, r.Y2) - ay, y2 = std::max(r.Y1, r.Y2) + ay;
-    const bool inRect = x >= x1 && x <= x2 && y >= y1 && y <= y2;
-    const bool nearAxis = std::abs(x - Drawing->SupportRefPoints[i].X) <= ax;
-    if (inRect || nearAxis) return int32_t(i);
+  if (pickSerial_ != Drawing->SupportRecordsSerial || pickIndex_.Count() == 0) {
+    const size_t n = std::min(Drawing->SupportRects.size(), Drawing->SupportRefPoints.size());
+    std::vector<TSupportPickBox> boxes(n);
+    for (size_t i = 0; i < n; ++i) {
+      const TGerSupportRect& r = Drawing->SupportRects[i];
+      // A support added at a chain end is no support to pick.
+      const bool added = (i == 0 && Chain->StartSupportAdded) || (i + 1 == Chain->Supports.size() && Chain->EndSupportAdded);
+      boxes[i] = TSupportPickBox{r.X1, r.Y1, r.X2, r.Y2, Drawing->SupportRefPoints[i].X, !added};
+    }
+    pickIndex_.Build(boxes);
+    pickSerial_ = Drawing->SupportRecordsSerial;
   }
-  return -1;
+  return pickIndex_.Find(x, y, ax, ay);
 }
 
 bool TfrmGerEll::GetPageWindow(int32_t page, double window[4]) {
@@ -827,9 +836,76 @@ void TfrmGerEll::UpdateActionStates() {
   acCopy->SetEnabled(true);
   for (TAction* a : LaterActions) a->SetEnabled(false);
   UpdateSettingsActions();
+  UpdateSupportActions();
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kGerTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
+}
+
+// ---- the supports ----
+
+void TfrmGerEll::BindSupportActions() {
+  LaterAction("acKijeloles")->OnExecute = [this](TObject*) { acKijelolesExecute(); };
+  LaterAction("acSelectAll")->OnExecute = [this](TObject*) { acSelectAllExecute(); };
+}
+
+void TfrmGerEll::UpdateSupportActions() {
+  const bool chain = ChainLoaded && TaskManager && idleStarted_;
+  LaterAction("acKijeloles")->SetEnabled(chain && TaskManager->CanStart(2));
+  LaterAction("acSelectAll")->SetEnabled(chain && TaskManager->CanStart(4) && !SupportSelected.empty());
+}
+
+void TfrmGerEll::acKijelolesExecute() {
+  if (!TaskManager || !ChainLoaded) return;
+  TKijeloloState* p = SelectionPalette;
+  if (p && p->Modal) return;
+  if (p) {
+    p->SetAllowedKinds(TKijeloloState::DefaultAllowedKinds());
+    p->SetFilter(TKijeloloState::DefaultFilter());
+  }
+  TaskManager->StartTask(std::make_unique<TGerEllJelolTaszk>(ProgramText(TJelolTaszk::kTextToolPrompt)));
+  UpdateActionStates();
+}
+
+void TfrmGerEll::acSelectAllExecute() {
+  if (!TaskManager || !ChainLoaded) return;
+  // The palette's kinds and its mode come back afterwards: the user's mode
+  // is not left at select.
+  TKijeloloState* p = SelectionPalette;
+  const uint8_t mode = p ? p->GetMode() : TKijeloloState::kSelect;
+  if (p) {
+    p->SaveState();
+    p->SetMode(TKijeloloState::kSelect);
+  }
+  if (auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask); t && t->Processor()) t->Processor()->SelectAll(t);
+  if (p) {
+    p->RestoreState();
+    p->SetMode(mode);
+  }
+  UpdateActionStates();
+}
+
+bool TfrmGerEll::EditSupportWidths(size_t support) {
+  if (!ChainLoaded || support >= Chain->Supports.size()) return false;
+  TSupportWidths w = SupportWidthsOf(*Chain, support);
+  const bool ok = Dialogs.SupportWidths ? Dialogs.SupportWidths(w) : ExecuteGerTam(this, *Chain, SupportSelected, w);
+  return ok && ApplySupportWidthsToSelection(w);
+}
+
+bool TfrmGerEll::ApplySupportWidthsToSelection(const TSupportWidths& widths) {
+  if (!ChainLoaded || !ApplySupportWidths(*Chain, SupportSelected, widths)) return false;
+  // The diagrams over the new zones; the model keeps its own widths.
+  Chain->RebuildFromSnapshot();
+  Chain->BuildDiagrams();
+  if (Drawing->DesignResults) {
+    Drawing->ClearResults(true);
+    std::memcpy(Chain->Request.Params.b, Params.Bytes, sizeof Params.Bytes);
+    RunDesign();
+  } else {
+    InvalidateParts(GerParts({kGerPartContent, kGerPartScreen}));
+  }
+  UpdateActionStates();
+  return true;
 }
 
 void TfrmGerEll::mnAblakokClick() {

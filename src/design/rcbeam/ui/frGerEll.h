@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/SupportPickIndex.h"
+#include "design/rcbeam/beam/SupportWidths.h"
 #include "model/core/ModelRecords.h"
 #include "model/nodes_lines/LineRecords.h"
 #include "ui/controls/frDefaul.h"
@@ -67,6 +69,9 @@ TGerPictureSize GerPictureSize(int32_t panelWidth, int32_t panelHeight, double d
 struct TGerEllDialogs {
   // The beam parameters: true on OK with the new record.
   std::function<bool(TBeamDesignRec& rec)> Parameters;
+  // The support widths dialog for the selected supports: true on OK with
+  // the confirmed widths.
+  std::function<bool(TSupportWidths& widths)> SupportWidths;
 };
 
 class TfrmGerEll : public TfrmDefault {
@@ -149,7 +154,9 @@ class TfrmGerEll : public TfrmDefault {
   void SetServiceSettings(const TViewSettingsRec& rec);
   void InvalidateParts(const TGerParts& parts);
   void ValidateParts(const TGerParts& parts);
-  // The support under the world point (x, y), -1 when none.
+  // The support under the world point (x, y), -1 when none: the first in
+  // chain order whose figure the point hits, found among the figures of the
+  // last draw ordered by x.
   int32_t SupportAt(double x, double y) const;
   // The world window of a page (0: the page shown, with a margin); false
   // when unknown. The panel's device takes the program's drawing font.
@@ -170,6 +177,19 @@ class TfrmGerEll : public TfrmDefault {
   bool acGerParaExecute();
   // The picture on the clipboard.
   void acCopyExecute();
+  // The support widths dialog on a support (0-based): its four widths shown;
+  // on OK every selected support whose widths differ takes the new ones.
+  // True when any support changed.
+  bool EditSupportWidths(size_t support);
+  // The widths into every selected support's snapshot record; when any
+  // changed the diagrams are built again and, when the drawing shows design
+  // results, the chain is designed again. True when any support changed.
+  bool ApplySupportWidthsToSelection(const TSupportWidths& widths);
+  // The window's selection tool (the selection palette with OK and Cancel),
+  // unless the palette is busy.
+  void acKijelolesExecute();
+  // Every support selected in the palette's select mode.
+  void acSelectAllExecute();
   // A new metafile of the panel's picture at the size of GerPictureSize.
   std::unique_ptr<TMetafile> MakePicture();
   // The picture on a device of width x height pixels: its line widths, the
@@ -209,6 +229,14 @@ class TfrmGerEll : public TfrmDefault {
   // The display and service actions are bound and enabled.
   void BindSettingsActions();
   void UpdateSettingsActions();
+  // The selection actions bound and brought up to date.
+  void BindSupportActions();
+  void UpdateSupportActions();
+  // The support figures of the last draw ordered for picking; rebuilt when
+  // the drawing recorded its supports again.
+  mutable TSupportPickIndex pickIndex_;
+  mutable uint64_t pickSerial_ = 0;
+  bool idleStarted_ = false;
   // The program's coordinate window while this window is open.
   TKoordObj* savedKoord_ = nullptr;
   TKenyszerObj* savedConstraint_ = nullptr;
