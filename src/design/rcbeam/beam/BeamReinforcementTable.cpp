@@ -1,0 +1,409 @@
+#include "design/rcbeam/beam/BeamReinforcementTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "design/rcbeam/beam/BeamChain.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
+#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextMarks.h"
+
+namespace {
+
+// The grid's text of a cell without a value.
+constexpr const char* kGerNoValue = "<invalid>";
+
+// Units of the columns.
+constexpr const char* kGerLength = "BEAMLENGTH";
+constexpr const char* kGerSection = "XSECTIONSIZE";
+constexpr const char* kGerMoment = "MOMENT";
+constexpr const char* kGerForce = "FORCE";
+constexpr const char* kGerArea = "AREA";
+
+// Curves of the torsion results (entries of the chain's 26).
+constexpr size_t kGerCurveAsl = 24, kGerCurveT = 25;
+
+const TMertekObj* GerTableUnit(const std::string& key) {
+  if (key.empty()) return nullptr;
+  for (int32_t k = 1; k <= kQuantityKindCount; ++k)
+    if (const TQuantityKind* q = QuantityKind(k); q && key == q->key) return GetQuantityObject(k);
+  return nullptr;
+}
+
+std::string GerTrimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+std::string GerMarked(std::string text, int32_t mark) {
+  text += kCellCodeMarkUtf8;
+  text += std::to_string(mark);
+  return text;
+}
+
+TGerTableColumn GerColumn(int32_t longName, int32_t caption, const char* quantity, int32_t width,
+                          uint8_t alignment = 1, int32_t decimals = -1) {
+  TGerTableColumn c;
+  c.LongNameText = longName;
+  c.CaptionText = caption;
+  c.Quantity = quantity ? quantity : "";
+  c.Width = width;
+  c.Alignment = alignment;
+  c.Decimals = decimals;
+  return c;
+}
+
+// Text id of a code: Hungarian, Romanian, Eurocode.
+int32_t ByCode(TGerTableCode code, int32_t hu, int32_t ro, int32_t eu) {
+  switch (code) {
+    case TGerTableCode::Hungarian: return hu;
+    case TGerTableCode::Romanian: return ro;
+    default: return eu;
+  }
+}
+
+}  // namespace
+
+TGerTableCode GerTableCodeOf(int32_t designCode) {
+  if (designCode == 0) return TGerTableCode::Hungarian;
+  if (designCode == 1) return TGerTableCode::Romanian;
+  return TGerTableCode::Eurocode;
+}
+
+int32_t GerCompare(double a, double b) {
+  const double m = std::max(std::fabs(a), std::fabs(b));
+  if (m == 0) return 0;
+  const double delta = a - b;
+  if (std::fabs(delta) < m * kGerSigTolerance || std::fabs(delta) < 1e-10) return 0;
+  return delta > 0 ? 1 : -1;
+}
+
+TGerReinforcementTable::TGerReinforcementTable(const TBeamChain& chain, int32_t designCode, bool summary)
+    : chain_(chain), summary_(summary), code_(GerTableCodeOf(designCode)) {
+  // The points the design wrote: every result array holds them all.
+  const size_t n = std::min({chain.BendingResults.size(), chain.ShearResults.size(), chain.TorsionResults.size(),
+                             size_t(std::max<int64_t>(chain.PointXStore.Count(), 0))});
+  np_ = int32_t(std::min<size_t>(n, size_t(INT32_MAX / 2 - 1)));
+  length_ = np_ > 0 ? chain.PointXStore.GetValue(np_) : 0;
+  positiveSign_ = chain.Request.MomentSign > 0;
+  BuildColumns(chain.BendingPlane);
+  if (summary_) FindSignificantPoints();
+}
+
+void TGerReinforcementTable::BuildColumns(int32_t plane) {
+  const bool p1 = plane != 2;
+  const TGerTableCode k = code_;
+  const bool ro = k == TGerTableCode::Romanian;
+  const auto byPlane = [p1](int32_t a, int32_t b) { return p1 ? a : b; };
+  columns_.clear();
+  columns_.push_back(GerColumn(2502, 0, nullptr, 5));
+  columns_.push_back(GerColumn(3398, 514, kGerLength, 8, 1, 3));
+  if (!summary_) {
+    columns_.push_back(GerColumn(3560, 641, nullptr, 3, 0));
+    columns_.push_back(GerColumn(5046, ByCode(k, byPlane(1315, 1316), byPlane(1289, 1290), byPlane(1266, 1269)),
+                                 kGerMoment, 8));
+    columns_.push_back(GerColumn(5048, ByCode(k, 1317, 1291, 1270), kGerArea, 6));
+    columns_.push_back(GerColumn(5049, ByCode(k, 1318, 1292, 1271), kGerArea, 9));
+    columns_.push_back(GerColumn(5051, ByCode(k, 1319, 1293, 1272), kGerSection, 6));
+    columns_.push_back(GerColumn(0, 0, nullptr, 1));
+    columns_.push_back(GerColumn(5052, ByCode(k, byPlane(1320, 1321), byPlane(1294, 1295), byPlane(1273, 1274)),
+                                 kGerForce, 8));
+    columns_.push_back(GerColumn(5053, ByCode(k, byPlane(1322, 1323), byPlane(1296, 1297), byPlane(1275, 1276)),
+                                 kGerForce, 8));
+    if (!ro) {
+      const bool hu = k == TGerTableCode::Hungarian;
+      columns_.push_back(GerColumn(5054, hu ? 1324 : 1277, kGerSection, 6));
+      columns_.push_back(GerColumn(hu ? 5064 : 5055, hu ? 1325 : 1278, kGerForce, 9));
+      columns_.push_back(GerColumn(hu ? 5065 : 5056, hu ? 1326 : 1279, kGerForce, 9));
+      columns_.push_back(GerColumn(hu ? 5066 : 5057, hu ? 1327 : 1280, kGerForce, 9));
+      columns_.push_back(GerColumn(5047, 1267, kGerMoment, 8));
+      columns_.push_back(GerColumn(5050, 1268, kGerArea, 8));
+    } else {
+      columns_.push_back(GerColumn(5072, byPlane(1299, 1300), kGerSection, 6));
+      columns_.push_back(GerColumn(5068, 1303, kGerSection, 9));
+      columns_.push_back(GerColumn(5069, 1304, kGerForce, 9));
+      columns_.push_back(GerColumn(5070, 1305, kGerForce, 9));
+      columns_.push_back(GerColumn(5071, 1306, kGerForce, 9));
+      columns_.push_back(GerColumn(5047, 1267, kGerMoment, 8));
+      columns_.push_back(GerColumn(5050, 1268, kGerArea, 8));
+      columns_.push_back(GerColumn(5073, 1301, kGerSection, 6));
+      columns_.push_back(GerColumn(5074, 1302, kGerSection, 6));
+      columns_.push_back(GerColumn(5054, 1298, kGerSection, 6));
+    }
+    return;
+  }
+  columns_.push_back(GerColumn(5058, ByCode(k, byPlane(1328, 1330), byPlane(1307, 1308), byPlane(1281, 1282)),
+                               kGerMoment, 6));
+  columns_.push_back(GerColumn(5059, ByCode(k, byPlane(1329, 1331), byPlane(1309, 1310), byPlane(1283, 1284)),
+                               kGerMoment, 6));
+  columns_.push_back(GerColumn(5061, ByCode(k, 1332, 1311, 1285), kGerArea, 6));
+  columns_.push_back(GerColumn(5060, ByCode(k, 1333, 1312, 1286), kGerArea, 6));
+  columns_.push_back(GerColumn(5063, ByCode(k, 1334, 1313, 1287), kGerArea, 9));
+  columns_.push_back(GerColumn(5062, ByCode(k, 1335, 1314, 1288), kGerArea, 9));
+  columns_.push_back(GerColumn(5053, ByCode(k, byPlane(1322, 1323), byPlane(1296, 1297), byPlane(1275, 1276)),
+                               kGerForce, 6));
+  if (!ro) {
+    columns_.push_back(GerColumn(5054, k == TGerTableCode::Hungarian ? 1324 : 1277, kGerSection, 6));
+    columns_.push_back(GerColumn(5047, 1267, kGerMoment, 8));
+    columns_.push_back(GerColumn(5050, 1268, kGerArea, 8));
+  } else {
+    columns_.push_back(GerColumn(5047, 1267, kGerMoment, 8));
+    columns_.push_back(GerColumn(5050, 1268, kGerArea, 8));
+    columns_.push_back(GerColumn(5072, byPlane(1299, 1300), kGerSection, 6));
+    columns_.push_back(GerColumn(5073, 1301, kGerSection, 6));
+    columns_.push_back(GerColumn(5074, 1302, kGerSection, 6));
+    columns_.push_back(GerColumn(5054, 1298, kGerSection, 6));
+  }
+}
+
+std::vector<int32_t> TGerReinforcementTable::SplitColumns() const {
+  const bool ro = code_ == TGerTableCode::Romanian;
+  if (!summary_) {
+    std::vector<int32_t> c{3, 5, 6, 7, 9, 10};
+    if (ro) c.insert(c.end(), {11, 14, 16});
+    return c;
+  }
+  std::vector<int32_t> c{3, 5, 7, 9};
+  if (ro) c.insert(c.end(), {10, 11});
+  return c;
+}
+
+std::vector<int32_t> TGerReinforcementTable::TorsionColumns() const {
+  const bool ro = code_ == TGerTableCode::Romanian;
+  if (!summary_) return ro ? std::vector<int32_t>{15, 16, 17, 18} : std::vector<int32_t>{14, 15};
+  return ro ? std::vector<int32_t>{9, 10} : std::vector<int32_t>{10, 11};
+}
+
+uint16_t TGerReinforcementTable::LayoutId() const {
+  const uint16_t base = summary_ ? 123 : 120;
+  switch (code_) {
+    case TGerTableCode::Hungarian: return uint16_t(base + 1);
+    case TGerTableCode::Romanian: return uint16_t(base + 2);
+    default: return base;
+  }
+}
+
+bool TGerReinforcementTable::TorsionShown() const {
+  for (size_t c : {kGerCurveAsl, kGerCurveT})
+    if (chain_.ResultMin[c] != 0 || chain_.ResultMax[c] != 0) return true;
+  return false;
+}
+
+int32_t TGerReinforcementTable::DataRows() const {
+  return summary_ ? int32_t(significant_.size()) + 1 : 2 * np_ + 1;
+}
+
+int32_t TGerReinforcementTable::RowOfPoint(int32_t n) const {
+  if (summary_) return n >= 1 && n <= int32_t(significant_.size()) ? n + 1 : 0;
+  return n >= 1 && n <= np_ ? 2 * n : 0;
+}
+
+// ---- Values of a point ----
+
+double TGerReinforcementTable::AsShown(int32_t k, bool upper) const {
+  const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
+  const TGerBendingRec& h = upper ? b.Upper : b.Lower;
+  return std::max(double(h.As), double(h.AsMin));
+}
+
+double TGerReinforcementTable::As2Shown(int32_t k, bool upper) const {
+  const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
+  const TGerBendingRec& h = upper ? b.Upper : b.Lower;
+  return std::max(double(h.As2), double(h.Asa));
+}
+
+double TGerReinforcementTable::VShown(int32_t k) const {
+  const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
+  return std::fabs(s.Vmin) > std::fabs(s.Vmax) ? s.Vmin : s.Vmax;
+}
+
+double TGerReinforcementTable::SpacingShown(int32_t k) const {
+  const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
+  return std::min(s.Sg, s.Smax);
+}
+
+double TGerReinforcementTable::Asl(int32_t k) const { return chain_.TorsionResults[size_t(k - 1)].Asl; }
+
+double TGerReinforcementTable::FirstCaseV(int32_t k) const {
+  TGerForceRec f{};
+  return chain_.ForceStore.Get(k, &f) ? f.V : 0;
+}
+
+double TGerReinforcementTable::FirstCaseT(int32_t k) const {
+  TGerForceRec f{};
+  return chain_.ForceStore.Get(k, &f) ? f.T : 0;
+}
+
+// ---- Significant points ----
+
+void TGerReinforcementTable::FindSignificantPoints() {
+  significant_.clear();
+  flags_.clear();
+  if (np_ <= 2) {
+    for (int32_t k = 1; k <= np_; ++k) {
+      significant_.push_back(k);
+      flags_.push_back(0);
+    }
+    return;
+  }
+  struct TQuantity {
+    uint8_t Flag;
+    double (*Of)(const TGerReinforcementTable&, int32_t);
+  };
+  static const TQuantity kQuantities[] = {
+      {kGerSigAsLower, [](const TGerReinforcementTable& t, int32_t k) { return t.AsShown(k, false); }},
+      {kGerSigAsUpper, [](const TGerReinforcementTable& t, int32_t k) { return t.AsShown(k, true); }},
+      {kGerSigAs2Lower, [](const TGerReinforcementTable& t, int32_t k) { return t.As2Shown(k, false); }},
+      {kGerSigAs2Upper, [](const TGerReinforcementTable& t, int32_t k) { return t.As2Shown(k, true); }},
+      {kGerSigAsl, [](const TGerReinforcementTable& t, int32_t k) { return t.Asl(k); }},
+      {kGerSigSpacing, [](const TGerReinforcementTable& t, int32_t k) { return t.SpacingShown(k); }},
+  };
+  significant_.push_back(1);
+  flags_.push_back(0);
+  for (int32_t p = 2; p < np_; ++p) {
+    uint8_t flags = 0;
+    for (const TQuantity& q : kQuantities) {
+      const double a = q.Of(*this, p - 1), b = q.Of(*this, p), c = q.Of(*this, p + 1);
+      const int32_t d = GerCompare(b, c), e = GerCompare(a, b);
+      if (d * e < 0 || (d * e == 0 && (d != 0 || e != 0))) flags |= q.Flag;
+    }
+    if (flags == 0) continue;
+    significant_.push_back(p);
+    flags_.push_back(flags);
+  }
+  significant_.push_back(np_);
+  flags_.push_back(0);
+}
+
+// ---- Cells ----
+
+std::string TGerReinforcementTable::Value(int32_t c, double v) const {
+  const TGerTableColumn& col = columns_[size_t(c)];
+  const TMertekObj* unit = GerTableUnit(col.Quantity);
+  if (!unit) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return b;
+  }
+  return GerTrimmed(col.Decimals >= 0 ? unit->FormatDecimals(v, col.Decimals) : unit->FormatValue(v, false));
+}
+
+std::string TGerReinforcementTable::CellText(int32_t r, int32_t c) const {
+  if (r < 1 || c < 0 || c >= int32_t(columns_.size())) return {};
+  if (r == 1) {
+    if (c != 1) return {};
+    const TMertekObj* unit = GerTableUnit(kGerLength);
+    const std::string length = unit ? GerTrimmed(unit->FormatValue(length_, true)) : Value(1, length_);
+    return Format(DocumentText(kGerDocChainLength), length);
+  }
+  if (summary_) {
+    const int32_t j = r - 1;
+    if (j > int32_t(significant_.size())) return {};
+    return SummaryCell(j, c);
+  }
+  const int32_t k = (r - 2) / 2 + 1;
+  if (k > np_) return {};
+  const bool first = (r - 2) % 2 == 0;
+  std::string text = TableCell(k, first, c);
+  return first ? GerMarked(std::move(text), kGerCellTopLine) : text;
+}
+
+std::string TGerReinforcementTable::TableCell(int32_t k, bool first, int32_t c) const {
+  const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
+  // The first row shows the lower envelope for a positive moment sign.
+  const bool upper = first != positiveSign_;
+  const TGerBendingRec& h = upper ? b.Upper : b.Lower;
+  if (c >= 8 && !first) return kGerNoValue;
+  const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
+  const TGerTorsionRec& t = chain_.TorsionResults[size_t(k - 1)];
+  switch (c) {
+    case 0: return first ? std::to_string(k) : std::string();
+    case 1: return first ? Value(c, chain_.PointXStore.GetValue(k)) : std::string();
+    case 2: return DocumentText(first ? kGerDocFirstRow : kGerDocSecondRow);
+    case 3: return Value(c, h.M);
+    case 4: return Value(c, AsShown(k, upper));
+    case 5: {
+      std::string v = Value(c, As2Shown(k, upper));
+      return v == "0" ? v : v + " (-)";
+    }
+    case 6: return Value(c, h.Y);
+    case 7: return " ";
+    case 8: return Value(c, FirstCaseV(k));
+    case 9: return Value(c, VShown(k));
+    default: break;
+  }
+  if (code_ != TGerTableCode::Romanian) {
+    switch (c) {
+      case 10: return Value(c, SpacingShown(k));
+      case 11: return Value(c, s.R1);
+      case 12: return Value(c, s.R2);
+      case 13: return Value(c, s.R3);
+      case 14: return Value(c, FirstCaseT(k));
+      case 15: return Value(c, t.Asl);
+      default: return {};
+    }
+  }
+  switch (c) {
+    case 10: return Value(c, s.S);
+    case 11: return Value(c, s.R1);
+    case 12: return Value(c, s.R2);
+    case 13: return Value(c, s.R3);
+    case 14: return Value(c, s.R2 + s.R3);
+    case 15: return Value(c, FirstCaseT(k));
+    case 16: return Value(c, t.Asl);
+    case 17: return Value(c, t.ST);
+    case 18: return Value(c, s.Smax);
+    case 19: return Value(c, SpacingShown(k));
+    default: return {};
+  }
+}
+
+std::string TGerReinforcementTable::SummaryCell(int32_t j, int32_t c) const {
+  const int32_t k = significant_[size_t(j - 1)];
+  const uint8_t flags = flags_[size_t(j - 1)];
+  const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
+  const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
+  const TGerTorsionRec& t = chain_.TorsionResults[size_t(k - 1)];
+  const auto marked = [flags](std::string text, uint8_t flag) {
+    return (flags & flag) != 0 ? GerMarked(std::move(text), kGerCellSignificant) : text;
+  };
+  const auto compression = [](std::string v) { return v == "0" ? v : v + " (-)"; };
+  // The lower half first for a positive moment sign.
+  const TGerBendingRec& m1 = positiveSign_ ? b.Lower : b.Upper;
+  const TGerBendingRec& m2 = positiveSign_ ? b.Upper : b.Lower;
+  switch (c) {
+    case 0: return std::to_string(k);
+    case 1: return Value(c, chain_.PointXStore.GetValue(k));
+    case 2: return Value(c, m1.M);
+    case 3: return Value(c, m2.M);
+    case 4: return marked(Value(c, AsShown(k, true)), kGerSigAsUpper);
+    case 5: return marked(Value(c, AsShown(k, false)), kGerSigAsLower);
+    case 6: return marked(compression(Value(c, As2Shown(k, true))), kGerSigAs2Upper);
+    case 7: return marked(compression(Value(c, As2Shown(k, false))), kGerSigAs2Lower);
+    case 8: return Value(c, VShown(k));
+    default: break;
+  }
+  if (code_ != TGerTableCode::Romanian) {
+    switch (c) {
+      case 9: return marked(Value(c, SpacingShown(k)), kGerSigSpacing);
+      case 10: return Value(c, FirstCaseT(k));
+      case 11: return marked(Value(c, t.Asl), kGerSigAsl);
+      default: return {};
+    }
+  }
+  switch (c) {
+    case 9: return Value(c, FirstCaseT(k));
+    case 10: return marked(Value(c, t.Asl), kGerSigAsl);
+    case 11: return Value(c, s.S);
+    case 12: return Value(c, t.ST);
+    case 13: return Value(c, s.Smax);
+    case 14: return marked(Value(c, SpacingShown(k)), kGerSigSpacing);
+    default: return {};
+  }
+}
