@@ -17,7 +17,13 @@
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/frmGerVasTabla.h"
 #include "design/rcbeam/ui/tests/GerEllModels.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/MinMax.h"
@@ -157,6 +163,33 @@ TEST_F(GerTableWindowTest, TheReportSnapshotWritesANewFileAndItsEntry) {
   EXPECT_EQ(store->ItemCount(r), 2);
   t->Free();
   sys::RemoveFolderTree(folder);
+}
+
+// Pictures of both windows over the designed two-span beam, in the
+// program's units and fonts (looked at, not compared).
+TEST_F(GerTableWindowTest, PicturesOfBothTables) {
+  const TFontSettings fonts = ProgramFonts;
+  const TUnitSystem units = CurrentUnits;
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  const bool own = GetQuantityObject(30) == nullptr;
+  if (own) CreateQuantityObjects();
+  LoadDefaultUnits(CurrentUnits);
+  ApplyUnitSystem();
+  ASSERT_TRUE(w->acGerParaExecute());
+  for (bool summary : {false, true}) {
+    TfrmGerVasTabla* t = summary ? NewForm<TfrmGerVasKivonat>(nullptr, m->db, *w->Chain)
+                                 : NewForm<TfrmGerVasTabla>(nullptr, m->db, *w->Chain);
+    t->SetWidth(1000);
+    t->Show();
+    const std::string name =
+        std::string(KORVAN_BIN_DIR) + "/../rcbeam-" + (summary ? "summary" : "table") + ".png";
+    EXPECT_TRUE(GrabToPng(t, name)) << name;
+    t->Free();
+  }
+  CurrentUnits = units;
+  ApplyUnitSystem();
+  if (own) FreeQuantityObjects();
+  ProgramFonts = fonts;
 }
 
 // A name taken by a link before the file could take it is never written
