@@ -252,27 +252,34 @@ void TGerReinforcementTable::FindSignificantPoints() {
     }
     return;
   }
-  struct TQuantity {
-    uint8_t Flag;
-    double (*Of)(const TGerReinforcementTable&, int32_t);
+  // The six quantities of a point, each read once: a window of three
+  // points slides along the chain.
+  constexpr uint8_t kFlags[6] = {kGerSigAsLower, kGerSigAsUpper, kGerSigAs2Lower,
+                                 kGerSigAs2Upper, kGerSigAsl,    kGerSigSpacing};
+  const auto values = [this](int32_t k, double (&v)[6]) {
+    const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
+    const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
+    v[0] = std::max(double(b.Lower.As), double(b.Lower.AsMin));
+    v[1] = std::max(double(b.Upper.As), double(b.Upper.AsMin));
+    v[2] = std::max(double(b.Lower.As2), double(b.Lower.Asa));
+    v[3] = std::max(double(b.Upper.As2), double(b.Upper.Asa));
+    v[4] = chain_.TorsionResults[size_t(k - 1)].Asl;
+    v[5] = std::min(s.Sg, s.Smax);
   };
-  static const TQuantity kQuantities[] = {
-      {kGerSigAsLower, [](const TGerReinforcementTable& t, int32_t k) { return t.AsShown(k, false); }},
-      {kGerSigAsUpper, [](const TGerReinforcementTable& t, int32_t k) { return t.AsShown(k, true); }},
-      {kGerSigAs2Lower, [](const TGerReinforcementTable& t, int32_t k) { return t.As2Shown(k, false); }},
-      {kGerSigAs2Upper, [](const TGerReinforcementTable& t, int32_t k) { return t.As2Shown(k, true); }},
-      {kGerSigAsl, [](const TGerReinforcementTable& t, int32_t k) { return t.Asl(k); }},
-      {kGerSigSpacing, [](const TGerReinforcementTable& t, int32_t k) { return t.SpacingShown(k); }},
-  };
+  double a[6], b[6], c[6];
+  values(1, a);
+  values(2, b);
   significant_.push_back(1);
   flags_.push_back(0);
   for (int32_t p = 2; p < np_; ++p) {
+    values(p + 1, c);
     uint8_t flags = 0;
-    for (const TQuantity& q : kQuantities) {
-      const double a = q.Of(*this, p - 1), b = q.Of(*this, p), c = q.Of(*this, p + 1);
-      const int32_t d = GerCompare(b, c), e = GerCompare(a, b);
-      if (d * e < 0 || (d * e == 0 && (d != 0 || e != 0))) flags |= q.Flag;
+    for (int32_t q = 0; q < 6; ++q) {
+      const int32_t d = GerCompare(b[q], c[q]), e = GerCompare(a[q], b[q]);
+      if (d * e < 0 || (d * e == 0 && (d != 0 || e != 0))) flags |= kFlags[q];
     }
+    std::copy(b, b + 6, a);
+    std::copy(c, c + 6, b);
     if (flags == 0) continue;
     significant_.push_back(p);
     flags_.push_back(flags);

@@ -203,6 +203,14 @@ TEST(GerTableFileTest, ANameTakenMeanwhileIsNeverWrittenThrough) {
     ASSERT_FALSE(WriteNewTableFile(folder, "x", [&] { return std::string(); }, error).size());
     EXPECT_FALSE(error.empty());
   }
+  {
+    // A folder that is not there: nothing written, the reason told.
+    std::string error;
+    EXPECT_TRUE(WriteNewTableFile(folder + "missing/", "x", [&] { return folder + "missing/B0000.tbl"; }, error)
+                    .empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sys::FolderExists(folder + "missing/"));
+  }
   ASSERT_TRUE(sys::WriteFileWhole(target, "keep", 4).ok);
   std::filesystem::create_symlink(target, folder + "B0000.tbl");
   int32_t calls = 0;
