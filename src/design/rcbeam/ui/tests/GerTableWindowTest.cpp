@@ -36,6 +36,9 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/GridManager.h"
+#include "reports/TablePrintDialog.h"
+#include "tables/model/frmGoTo.h"
+#include "ui/controls/KvComp00.h"
 #include "reports/Reporter.h"
 #include "ui/controls/SajatGrid.h"
 
@@ -136,6 +139,43 @@ TEST_F(GerTableWindowTest, TheTableShowsTwoRowsPerPointAndHidesTorsion) {
   EXPECT_EQ(again->Table->LayoutId(), 123);
   EXPECT_EQ(again->Grid->DataRowCount(), int32_t(again->Table->SignificantPoints().size()) + 1);
   again->Free();
+}
+
+// The window's actions: the beam window opens the table modally (its
+// button up again afterwards), go-to takes a point number, printing hands
+// the composer the grid under the window's title.
+TEST_F(GerTableWindowTest, ActionsOpenTheTableGoToAPointAndPrint) {
+  ASSERT_TRUE(w->acGerParaExecute());
+  std::vector<std::string> captions;
+  responder.OnShowModal = [&captions](TForm& f) {
+    captions.push_back(f.Caption());
+    return int(mrOk);
+  };
+  w->LaterAction("acTablazatKivonat")->Execute();
+  w->LaterAction("acTablazat")->Execute();
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0], ProgramText(kGerTextSummaryCaption));
+  EXPECT_EQ(captions[1], ProgramText(kGerTextTableCaption));
+  EXPECT_FALSE(w->btnTablazat->Down());
+
+  auto* t = NewForm<TfrmGerVasTabla>(nullptr, m->db, *w->Chain);
+  t->Show();
+  responder.OnShowModal = [](TForm& f) {
+    if (auto* go = dynamic_cast<TfrmGoTo*>(&f)) go->teRange->SetText("5");
+    return int(mrOk);
+  };
+  t->acGoto->Execute();
+  EXPECT_EQ(t->Grid->Row(), 10);
+  bool composed = false;
+  responder.OnShowModal = [&composed, t](TForm& f) {
+    auto* c = dynamic_cast<TfrmComposer*>(&f);
+    composed = c && c->FGrids.size() == 1 && c->FGrids[0] == t->Grid && t->Grid->TitleRequired;
+    return int(mrCancel);
+  };
+  t->acPrint->Execute();
+  EXPECT_TRUE(composed);
+  EXPECT_EQ(t->Grid->Title1, t->Title());
+  t->Free();
 }
 
 // The snapshot: a new table file in the images folder named by a new table
