@@ -5,6 +5,7 @@
 
 #include "design/rcbeam/beam/BeamReinforcementTable.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Strings.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr int32_t kGerTableFileKind = 2;
 // Names tried when another program takes each one first.
 constexpr int32_t kGerNameAttempts = 16;
+// Messages of the snapshot.
+constexpr int32_t kGerTextNoReportStore = 48120, kGerTextNoImagesFolder = 48121, kGerTextFileNotWritten = 48122;
+constexpr int32_t kGerTextReportRefused = 48123, kGerTextNoFreeName = 48124;
 // The last byte of the table item's header: the title is printed.
 constexpr size_t kGerTitleRequiredByte = kTableSnapshotSize - 1;
 
@@ -32,26 +36,26 @@ std::string WriteNewTableFile(const std::string& folder, const std::string& text
   for (int32_t attempt = 0; attempt < kGerNameAttempts; ++attempt) {
     const std::string name = nextName();
     if (name.empty()) {
-      error = "no free table file name in " + folder;
+      error = Format(ProgramText(kGerTextNoFreeName), folder);
       return {};
     }
     // Written whole under a name of its own first, created exclusively.
     const std::string temp = sys::CreateUniqueTempFile(folder, "tbl");
     if (temp.empty()) {
-      error = "cannot create a file in " + folder;
+      error = Format(ProgramText(kGerTextFileNotWritten), folder);
       return {};
     }
     const sys::FileWriteResult written = sys::WriteFileWhole(temp, text.data(), int64_t(text.size()));
     if (!written.ok) {
       sys::RemoveFile(temp);
-      error = temp + ": " + written.error;
+      error = Format(ProgramText(kGerTextFileNotWritten), temp + ": " + written.error);
       return {};
     }
     // A second name never replaces what stands there, a link included.
     std::string reason;
     if (sys::RenameNoReplace(temp, name, reason)) return name;
     sys::RemoveFile(temp);
-    error = name + ": " + reason;
+    error = Format(ProgramText(kGerTextFileNotWritten), name + ": " + reason);
   }
   return {};
 }
@@ -60,12 +64,12 @@ TGerSnapshotResult AddGerTableToReport(TKorvDataBase& db, TTmrDrawGrid& grid, co
   TGerSnapshotResult result;
   TReporter* store = ModelReporter(db);
   if (!store) {
-    result.Error = "the model has no report store";
+    result.Error = ProgramText(kGerTextNoReportStore);
     return result;
   }
   const std::string folder = db.GetImagesFolder();
   if (folder.empty() || !sys::EnsureFolder(folder)) {
-    result.Error = "cannot make the images folder " + folder;
+    result.Error = Format(ProgramText(kGerTextNoImagesFolder), folder);
     return result;
   }
   std::string text;
@@ -95,7 +99,7 @@ TGerSnapshotResult AddGerTableToReport(TKorvDataBase& db, TTmrDrawGrid& grid, co
   // No entry may name a file that is not there, nor a file stay unnamed.
   if (r == 0 || store->ItemCount(r) != before + 1) {
     sys::RemoveFile(path);
-    result.Error = "the report store took no table";
+    result.Error = ProgramText(kGerTextReportRefused);
     return result;
   }
   result.Ok = true;

@@ -235,6 +235,7 @@ TEST_F(GerTableWindowTest, PicturesOfBothTables) {
 // A name taken by a link before the file could take it is never written
 // through: the link's target stays untouched and the next name is used.
 TEST(GerTableFileTest, ANameTakenMeanwhileIsNeverWrittenThrough) {
+  OpenTextTables();
   const std::string folder = sys::CreatePrivateTempFolder("gertbl");
   ASSERT_FALSE(folder.empty());
   const std::string target = folder + "target.txt";
