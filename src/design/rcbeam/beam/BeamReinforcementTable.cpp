@@ -309,108 +309,137 @@ std::string TGerReinforcementTable::CellText(int32_t r, int32_t c) const {
     const std::string length = unit ? GerTrimmed(unit->FormatValue(length_, true)) : Value(1, length_);
     return Format(DocumentText(kGerDocChainLength), length);
   }
+  const auto compression = [](std::string v) { return v == "0" ? v : v + " (-)"; };
   if (summary_) {
     const int32_t j = r - 1;
     if (j > int32_t(significant_.size())) return {};
-    return SummaryCell(j, c);
+    const int32_t k = significant_[size_t(j - 1)];
+    double v = 0;
+    uint8_t flag = 0;
+    if (c == 0) return std::to_string(k);
+    if (!SummaryValue(j, c, v, flag)) return {};
+    std::string text = Value(c, v);
+    if (c == 6 || c == 7) text = compression(std::move(text));
+    return (flags_[size_t(j - 1)] & flag) != 0 ? GerMarked(std::move(text), kGerCellSignificant) : text;
   }
   const int32_t k = (r - 2) / 2 + 1;
   if (k > np_) return {};
   const bool first = (r - 2) % 2 == 0;
-  std::string text = TableCell(k, first, c);
+  std::string text;
+  double v = 0;
+  if (c >= 8 && !first) {
+    text = kGerNoValue;
+  } else if (c == 0) {
+    text = first ? std::to_string(k) : std::string();
+  } else if (c == 2) {
+    text = DocumentText(first ? kGerDocFirstRow : kGerDocSecondRow);
+  } else if (c == 7) {
+    text = " ";
+  } else if (c == 1 && !first) {
+    text.clear();
+  } else if (TableValue(k, first, c, v)) {
+    text = Value(c, v);
+    if (c == 5) text = compression(std::move(text));
+  }
   return first ? GerMarked(std::move(text), kGerCellTopLine) : text;
 }
 
-std::string TGerReinforcementTable::TableCell(int32_t k, bool first, int32_t c) const {
+double TGerReinforcementTable::CellValue(int32_t r, int32_t c) const {
+  if (r < 2 || c < 0 || c >= int32_t(columns_.size())) return 0;
+  double v = 0;
+  if (summary_) {
+    const int32_t j = r - 1;
+    uint8_t flag = 0;
+    if (j > int32_t(significant_.size())) return 0;
+    if (c == 0) return significant_[size_t(j - 1)];
+    return SummaryValue(j, c, v, flag) ? v : 0;
+  }
+  const int32_t k = (r - 2) / 2 + 1;
+  if (k > np_) return 0;
+  const bool first = (r - 2) % 2 == 0;
+  if (c == 0) return first ? k : 0;
+  if (c >= 8 && !first) return 0;
+  return TableValue(k, first, c, v) ? v : 0;
+}
+
+bool TGerReinforcementTable::TableValue(int32_t k, bool first, int32_t c, double& v) const {
   const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
   // The first row shows the lower envelope for a positive moment sign.
   const bool upper = first != positiveSign_;
   const TGerBendingRec& h = upper ? b.Upper : b.Lower;
-  if (c >= 8 && !first) return kGerNoValue;
   const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
   const TGerTorsionRec& t = chain_.TorsionResults[size_t(k - 1)];
   switch (c) {
-    case 0: return first ? std::to_string(k) : std::string();
-    case 1: return first ? Value(c, chain_.PointXStore.GetValue(k)) : std::string();
-    case 2: return DocumentText(first ? kGerDocFirstRow : kGerDocSecondRow);
-    case 3: return Value(c, h.M);
-    case 4: return Value(c, AsShown(k, upper));
-    case 5: {
-      std::string v = Value(c, As2Shown(k, upper));
-      return v == "0" ? v : v + " (-)";
-    }
-    case 6: return Value(c, h.Y);
-    case 7: return " ";
-    case 8: return Value(c, FirstCaseV(k));
-    case 9: return Value(c, VShown(k));
+    case 1: v = chain_.PointXStore.GetValue(k); return true;
+    case 3: v = h.M; return true;
+    case 4: v = AsShown(k, upper); return true;
+    case 5: v = As2Shown(k, upper); return true;
+    case 6: v = h.Y; return true;
+    case 8: v = FirstCaseV(k); return true;
+    case 9: v = VShown(k); return true;
     default: break;
   }
   if (code_ != TGerTableCode::Romanian) {
     switch (c) {
-      case 10: return Value(c, SpacingShown(k));
-      case 11: return Value(c, s.R1);
-      case 12: return Value(c, s.R2);
-      case 13: return Value(c, s.R3);
-      case 14: return Value(c, FirstCaseT(k));
-      case 15: return Value(c, t.Asl);
-      default: return {};
+      case 10: v = SpacingShown(k); return true;
+      case 11: v = s.R1; return true;
+      case 12: v = s.R2; return true;
+      case 13: v = s.R3; return true;
+      case 14: v = FirstCaseT(k); return true;
+      case 15: v = t.Asl; return true;
+      default: return false;
     }
   }
   switch (c) {
-    case 10: return Value(c, s.S);
-    case 11: return Value(c, s.R1);
-    case 12: return Value(c, s.R2);
-    case 13: return Value(c, s.R3);
-    case 14: return Value(c, s.R2 + s.R3);
-    case 15: return Value(c, FirstCaseT(k));
-    case 16: return Value(c, t.Asl);
-    case 17: return Value(c, t.ST);
-    case 18: return Value(c, s.Smax);
-    case 19: return Value(c, SpacingShown(k));
-    default: return {};
+    case 10: v = s.S; return true;
+    case 11: v = s.R1; return true;
+    case 12: v = s.R2; return true;
+    case 13: v = s.R3; return true;
+    case 14: v = s.R2 + s.R3; return true;
+    case 15: v = FirstCaseT(k); return true;
+    case 16: v = t.Asl; return true;
+    case 17: v = t.ST; return true;
+    case 18: v = s.Smax; return true;
+    case 19: v = SpacingShown(k); return true;
+    default: return false;
   }
 }
 
-std::string TGerReinforcementTable::SummaryCell(int32_t j, int32_t c) const {
+bool TGerReinforcementTable::SummaryValue(int32_t j, int32_t c, double& v, uint8_t& flag) const {
   const int32_t k = significant_[size_t(j - 1)];
-  const uint8_t flags = flags_[size_t(j - 1)];
   const TGerBendingPair& b = chain_.BendingResults[size_t(k - 1)];
   const TGerShearRec& s = chain_.ShearResults[size_t(k - 1)];
   const TGerTorsionRec& t = chain_.TorsionResults[size_t(k - 1)];
-  const auto marked = [flags](std::string text, uint8_t flag) {
-    return (flags & flag) != 0 ? GerMarked(std::move(text), kGerCellSignificant) : text;
-  };
-  const auto compression = [](std::string v) { return v == "0" ? v : v + " (-)"; };
+  flag = 0;
   // The lower half first for a positive moment sign.
   const TGerBendingRec& m1 = positiveSign_ ? b.Lower : b.Upper;
   const TGerBendingRec& m2 = positiveSign_ ? b.Upper : b.Lower;
   switch (c) {
-    case 0: return std::to_string(k);
-    case 1: return Value(c, chain_.PointXStore.GetValue(k));
-    case 2: return Value(c, m1.M);
-    case 3: return Value(c, m2.M);
-    case 4: return marked(Value(c, AsShown(k, true)), kGerSigAsUpper);
-    case 5: return marked(Value(c, AsShown(k, false)), kGerSigAsLower);
-    case 6: return marked(compression(Value(c, As2Shown(k, true))), kGerSigAs2Upper);
-    case 7: return marked(compression(Value(c, As2Shown(k, false))), kGerSigAs2Lower);
-    case 8: return Value(c, VShown(k));
+    case 1: v = chain_.PointXStore.GetValue(k); return true;
+    case 2: v = m1.M; return true;
+    case 3: v = m2.M; return true;
+    case 4: v = AsShown(k, true), flag = kGerSigAsUpper; return true;
+    case 5: v = AsShown(k, false), flag = kGerSigAsLower; return true;
+    case 6: v = As2Shown(k, true), flag = kGerSigAs2Upper; return true;
+    case 7: v = As2Shown(k, false), flag = kGerSigAs2Lower; return true;
+    case 8: v = VShown(k); return true;
     default: break;
   }
   if (code_ != TGerTableCode::Romanian) {
     switch (c) {
-      case 9: return marked(Value(c, SpacingShown(k)), kGerSigSpacing);
-      case 10: return Value(c, FirstCaseT(k));
-      case 11: return marked(Value(c, t.Asl), kGerSigAsl);
-      default: return {};
+      case 9: v = SpacingShown(k), flag = kGerSigSpacing; return true;
+      case 10: v = FirstCaseT(k); return true;
+      case 11: v = t.Asl, flag = kGerSigAsl; return true;
+      default: return false;
     }
   }
   switch (c) {
-    case 9: return Value(c, FirstCaseT(k));
-    case 10: return marked(Value(c, t.Asl), kGerSigAsl);
-    case 11: return Value(c, s.S);
-    case 12: return Value(c, t.ST);
-    case 13: return Value(c, s.Smax);
-    case 14: return marked(Value(c, SpacingShown(k)), kGerSigSpacing);
-    default: return {};
+    case 9: v = FirstCaseT(k); return true;
+    case 10: v = t.Asl, flag = kGerSigAsl; return true;
+    case 11: v = s.S; return true;
+    case 12: v = t.ST; return true;
+    case 13: v = s.Smax; return true;
+    case 14: v = SpacingShown(k), flag = kGerSigSpacing; return true;
+    default: return false;
   }
 }

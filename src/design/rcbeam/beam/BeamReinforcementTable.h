@@ -91,6 +91,9 @@ class TGerReinforcementTable {
   // The text of data row r (1-based) and column c, with its cell mark; the
   // grid's "<invalid>" where the row has no such value.
   std::string CellText(int32_t r, int32_t c) const;
+  // The number a cell shows, in the internal unit (0 for a cell without
+  // one): what a copy of the cells carries beside their texts.
+  double CellValue(int32_t r, int32_t c) const;
 
   // The values a point shows (point k from 1).
   double AsShown(int32_t k, bool upper) const;
@@ -102,8 +105,10 @@ class TGerReinforcementTable {
  private:
   void BuildColumns(int32_t plane);
   void FindSignificantPoints();
-  std::string TableCell(int32_t k, bool first, int32_t c) const;
-  std::string SummaryCell(int32_t j, int32_t c) const;
+  // The value of column c of point k's first or second row, of the
+  // summary's j-th point (with the flag that marks it); false: none.
+  bool TableValue(int32_t k, bool first, int32_t c, double& v) const;
+  bool SummaryValue(int32_t j, int32_t c, double& v, uint8_t& flag) const;
   std::string Value(int32_t c, double v) const;
   double FirstCaseV(int32_t k) const;
   double FirstCaseT(int32_t k) const;

@@ -150,7 +150,7 @@ void TfrmGerVasTabla::ReadCell(int32_t row, int32_t column, std::string& text) {
   text = Table->CellText(row, column);
 }
 
-double TfrmGerVasTabla::ReadCellValue(int32_t, int32_t) { return 0; }
+double TfrmGerVasTabla::ReadCellValue(int32_t row, int32_t column) { return Table->CellValue(row, column); }
 
 bool TfrmGerVasTabla::GoToPoint(int32_t n) {
   if (!Grid) return false;

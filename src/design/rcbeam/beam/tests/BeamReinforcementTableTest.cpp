@@ -185,6 +185,11 @@ TEST_F(BeamReinforcementTableTest, TwoRowsPerPointInTheMomentSignsOrder) {
   EXPECT_EQ(t.CellText(5, 4), "2.00");
   EXPECT_EQ(t.CellText(5, 5), "0");
   for (int32_t c = 8; c < 16; ++c) EXPECT_EQ(t.CellText(5, c), "<invalid>") << c;
+  // A copy carries the numbers in the internal units beside the texts.
+  EXPECT_DOUBLE_EQ(t.CellValue(4, 4), double(4.5e-4f));
+  EXPECT_DOUBLE_EQ(t.CellValue(4, 9), -30);
+  EXPECT_DOUBLE_EQ(t.CellValue(4, 0), 2);
+  EXPECT_DOUBLE_EQ(t.CellValue(5, 9), 0);
 
   // A negative moment sign puts the upper half first.
   h.chain.Request.MomentSign = -1;
