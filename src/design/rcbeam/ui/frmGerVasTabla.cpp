@@ -93,7 +93,9 @@ void TfrmGerVasTabla::BuildTable() {
     std::string caption = c.CaptionText != 0 ? DocumentText(c.CaptionText) : std::string(" ");
     if (unit) caption += "|[" + unit->GetUnitName() + "]";
     const int32_t decimals = c.Decimals >= 0 ? c.Decimals : unit ? unit->Decimals : 0;
-    g->SetColumn(int32_t(i), true, false, unit ? okFloat : okText, c.Width, decimals, c.Alignment, caption,
+    // The point number is a number too; the row label and the gap are texts.
+    const uint8_t kind = unit || i == 0 ? okFloat : okText;
+    g->SetColumn(int32_t(i), true, false, kind, c.Width, decimals, c.Alignment, caption,
                  c.LongNameText != 0 ? ProgramText(c.LongNameText) : std::string(), -1);
   }
   g->KeyColumns = 1;
