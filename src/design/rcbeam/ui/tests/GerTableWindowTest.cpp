@@ -198,6 +198,14 @@ TEST_F(GerTableWindowTest, TheReportSnapshotWritesANewFileAndItsEntry) {
   const int32_t s = store->GetItemKey(r, 1);
   EXPECT_EQ(first.substr(first.find_last_of('/') + 1), store->GridManager().GetFileName(s));
   EXPECT_EQ(store->GridManager().GetTitle(s), t->Title());
+  // The report reads the table back from its file, row for row.
+  {
+    TGridRunState kept(m->db, store->GridManager().Link());
+    TTmrDrawGrid* back = store->GridManager().LoadGrid(s);
+    ASSERT_NE(back, nullptr) << store->GridManager().LastError();
+    EXPECT_EQ(back->DataRows, t->Grid->DataRowCount());
+    EXPECT_EQ(back->ColumnCount(), t->Grid->ColumnCount());
+  }
   ASSERT_TRUE(t->acDokFotoStep(t));
   EXPECT_NE(t->LastSnapshotFile, first);
   EXPECT_EQ(store->ItemCount(r), 2);
