@@ -14,6 +14,7 @@
 #include "design/rcbeam/ui/frGerParam.h"
 #include "design/rcbeam/ui/frGerTam.h"
 #include "design/rcbeam/ui/tskGerEll.h"
+#include "design/rcbeam/ui/frmGerVasTabla.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
@@ -371,6 +372,7 @@ void TfrmGerEll::BuildActions() {
   }
   BindSupportActions();
   LaterAction("acDokFoto")->SetHint(ProgramText(kGerTextPhoto) + "|" + ProgramText(kGerTextPhotoHint));
+  BindTableActions();
   LaterAction("acNyomtat")->SetImageIndex(3);
   TAction* selectAll = LaterAction("acSelectAll");
   selectAll->SetImageIndex(28);
@@ -837,6 +839,7 @@ void TfrmGerEll::UpdateActionStates() {
   for (TAction* a : LaterActions) a->SetEnabled(false);
   UpdateSettingsActions();
   UpdateSupportActions();
+  UpdateTableActions();
   TTaskObj* task = TaskManager ? TaskManager->CurrentTask : nullptr;
   acMegsem->SetEnabled(task && (task->GetOptions() & kGerTaskOptionCancel) != 0);
   acMegsem->SetVisible(acMegsem->Enabled());
@@ -917,6 +920,31 @@ void TfrmGerEll::miGerInfoClick() {
   if (!InfoList) return;
   miGerInfo->SetChecked(!miGerInfo->Checked());
   InfoList->SetVisible(miGerInfo->Checked());
+}
+
+// ---- the tables ----
+
+void TfrmGerEll::BindTableActions() {
+  for (const char* name : {"acTablazat", "acTablazatKivonat"}) {
+    const bool summary = std::string(name) == "acTablazatKivonat";
+    LaterAction(name)->OnExecute = [this, summary](TObject*) {
+      // The button is released whatever the table does.
+      struct TRelease {
+        TSpeedButton* b;
+        ~TRelease() {
+          if (b) b->SetDown(false);
+        }
+      } release{summary ? btnTablazatKivonat : btnTablazat};
+      if (Model && Chain && Chain->DesignDone) ShowBeamTable(*Model, *Chain, summary);
+    };
+  }
+}
+
+void TfrmGerEll::UpdateTableActions() {
+  // Only a successful design has tables.
+  const bool designed = Model && Chain && Chain->DesignDone;
+  LaterAction("acTablazat")->SetEnabled(designed);
+  LaterAction("acTablazatKivonat")->SetEnabled(designed);
 }
 
 // ---- the opener ----

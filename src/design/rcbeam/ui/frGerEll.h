@@ -207,6 +207,9 @@ class TfrmGerEll : public TfrmDefault {
   void mnAblakokClick();
   void miGerInfoClick();
   void UpdateActionStates();
+  // The reinforcement table and summary: offered after a successful design.
+  void BindTableActions();
+  void UpdateTableActions();
 
   // Takes the chain of the model's selected beams and ribs and the forces
   // of the cases the active view shows (every static case when it shows

@@ -13,6 +13,12 @@
 #include "design/rcbeam/beam/BeamChain.h"
 #include "design/rcbeam/beam/BeamDesignRecords.h"
 #include "design/rcbeam/beam/BeamParams.h"
+#include "design/rcbeam/beam/BeamReinforcementTable.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitSystem.h"
+#include "foundation/text/TextMarks.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -20,6 +26,45 @@
 namespace {
 
 constexpr double kRoadSpan = 5, kRoadLoad = 50;  // m, kN/m
+
+// The table's display units for the road: areas in cm² (2 decimals),
+// section lengths in mm (1), put back afterwards.
+class TGerRoadUnits {
+ public:
+  TGerRoadUnits() {
+    OpenTextTables();
+    own_ = GetQuantityObject(1) == nullptr;
+    if (own_) CreateQuantityObjects();
+    for (int32_t k = 1; k <= kQuantityKindCount; ++k) {
+      const TQuantityKind* q = QuantityKind(k);
+      const std::string key = q ? q->key : "";
+      if (key != "AREA" && key != "XSECTIONSIZE") continue;
+      TMertekObj* m = GetQuantityObject(k);
+      saved_.push_back({m, m->BaseUnit, m->DisplayUnit, m->Decimals});
+      m->BaseUnit = q->internalUnit;
+      m->DisplayUnit = key == "AREA" ? 2 : 1;
+      m->Decimals = key == "AREA" ? 2 : 1;
+    }
+  }
+  ~TGerRoadUnits() {
+    for (const TSaved& s : saved_) {
+      s.Unit->BaseUnit = s.Base;
+      s.Unit->DisplayUnit = s.Display;
+      s.Unit->Decimals = s.Decimals;
+    }
+    if (own_) FreeQuantityObjects();
+  }
+  TGerRoadUnits(const TGerRoadUnits&) = delete;
+  TGerRoadUnits& operator=(const TGerRoadUnits&) = delete;
+
+ private:
+  struct TSaved {
+    TMertekObj* Unit;
+    int32_t Base, Display, Decimals;
+  };
+  bool own_ = false;
+  std::vector<TSaved> saved_;
+};
 
 class BeamRoadTest : public ::testing::Test {
  protected:
@@ -213,6 +258,61 @@ TEST_F(BeamRoadTest, ADamagedParameterRecordIsRefusedBeforeTheDesign) {
   EXPECT_EQ(messages[0], "2697:" + CheckBeamParams(damaged, model.db, chain.ChainLines.GetValue(1)));
   EXPECT_NE(messages[0].find(std::to_string(chain.ChainLines.GetValue(1))), std::string::npos);
   model.db.OnErrorMessage = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The reinforcement table and summary show the design's own values: the
+// midspan's steel and the stirrup spacing at the supports worked above, in
+// the display units (cm² with 2 decimals, mm with 1): 1.130001e-3 m² =
+// 11.30 cm², 0.2070551 m = 207.1 mm.
+TEST_F(BeamRoadTest, TheTablesListTheDesignsOwnValues) {
+  TBeamChain chain;
+  ASSERT_TRUE(chain.LoadChain(model.db, TBeamChainView{1, 0, 1}));
+  chain.BuildDiagrams();
+  chain.Request.Params = Params();
+  ASSERT_EQ(chain.RunDesign(model.db), 0);
+  TGerRoadUnits units;
+  TGerReinforcementTable table(chain, 0, false);
+  const int32_t n = table.PointCount();
+  ASSERT_EQ(size_t(n), chain.ReducedPoints.Count());
+  const auto bare = [](std::string s) {
+    const size_t mark = s.find(kCellCodeMarkUtf8);
+    return mark == std::string::npos ? s : s.substr(0, mark);
+  };
+  // The point nearest midspan; its lower half is on the first row for a
+  // positive moment sign, else on the second.
+  int32_t mid = 1;
+  for (int32_t k = 1; k <= n; ++k)
+    if (std::fabs(chain.PointXStore.GetValue(k) - kRoadSpan / 2) <
+        std::fabs(chain.PointXStore.GetValue(mid) - kRoadSpan / 2))
+      mid = k;
+  const int32_t lowerRow = chain.Request.MomentSign > 0 ? 2 * mid : 2 * mid + 1;
+  EXPECT_EQ(bare(table.CellText(lowerRow, 4)), "11.30");
+  // The first point lies in the first support's zone: its spacing.
+  EXPECT_EQ(bare(table.CellText(2, 10)), "207.1");
+  EXPECT_EQ(bare(table.CellText(2 * n, 10)), "207.1");
+
+  TGerReinforcementTable summary(chain, 0, true);
+  const std::vector<int32_t>& points = summary.SignificantPoints();
+  ASSERT_GE(points.size(), 3u);
+  EXPECT_EQ(points.front(), 1);
+  EXPECT_EQ(points.back(), n);
+  // The midspan's steel is a plateau (the shift gives it to the points up
+  // to 0.26 m from midspan): the summary lists its two ends, x = 2.5 ∓ 0.26,
+  // with the steel bold.
+  std::vector<double> plateau;
+  for (size_t j = 0; j < points.size(); ++j)
+    if (summary.CellText(int32_t(j) + 2, 5) == "11.30" + std::string(kCellCodeMarkUtf8) + "-11")
+      plateau.push_back(chain.PointXStore.GetValue(points[j]));
+  ASSERT_EQ(plateau.size(), 2u);
+  EXPECT_NEAR(plateau[0], kRoadSpan / 2 - 0.26, 1e-9);
+  EXPECT_NEAR(plateau[1], kRoadSpan / 2 + 0.26, 1e-9);
+  // The chain's ends are the supports: their spacing, not marked.
+  EXPECT_EQ(summary.CellText(2, 9), "207.1");
+  EXPECT_EQ(summary.CellText(int32_t(points.size()) + 1, 9), "207.1");
 }
 
 }  // namespace
