@@ -125,6 +125,32 @@ TfrmKijelolo::~TfrmKijelolo() {
 
 void TfrmKijelolo::SetModal(bool modal) { state_.SetModal(modal); }
 
+void TfrmKijelolo::MoveInto(TWinControl* host) {
+  if (host == this || (host && ShapePalette && host == ShapePalette)) return;
+  if (!host) {
+    if (!moved_) return;
+    moved_ = false;
+    if (ShapePalette) {
+      ShapePalette->SetVisible(false);
+      ShapePalette->SetParent(shapeHome_);
+    }
+    SetParent(home_);
+    home_ = shapeHome_ = nullptr;
+    return;
+  }
+  if (!moved_) {
+    home_ = Parent();
+    shapeHome_ = ShapePalette ? ShapePalette->Parent() : nullptr;
+    moved_ = true;
+  }
+  if (Parent() != host) SetParent(host);
+  if (ShapePalette && ShapePalette->Parent() != host) {
+    ShapePalette->SetVisible(false);
+    ShapePalette->SetParent(host);
+  }
+  BringToFront();
+}
+
 void TfrmKijelolo::ShowModalButtons(bool modal) {
   btnOK->SetVisible(modal);
   btnCancel->SetVisible(modal);
