@@ -153,7 +153,7 @@ TfrmSzelvenySzerk::TfrmSzelvenySzerk(TComponent* AOwner, TKorvDataBase* model) :
   // The selection palettes lie in this window while its selection runs: the
   // window runs modally, and the main window, theirs, takes no input then.
   editorRef_.LendPalettes = [this](bool toEditor) {
-    if (frmKijelolo) frmKijelolo->MoveInto(toEditor ? this : nullptr);
+    if (frmKijelolo) frmKijelolo->MoveInto(toEditor ? this : nullptr, Panel);
   };
   editorRef_.FocusPanel = [this] {
     if (Panel && Panel->CanFocus()) Panel->SetFocus();

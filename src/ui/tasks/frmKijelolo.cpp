@@ -125,7 +125,7 @@ TfrmKijelolo::~TfrmKijelolo() {
 
 void TfrmKijelolo::SetModal(bool modal) { state_.SetModal(modal); }
 
-void TfrmKijelolo::MoveInto(TWinControl* host) {
+void TfrmKijelolo::MoveInto(TWinControl* host, TWinControl* focus) {
   if (host == this || (host && ShapePalette && host == ShapePalette)) return;
   if (!host) {
     if (!moved_) return;
@@ -133,14 +133,16 @@ void TfrmKijelolo::MoveInto(TWinControl* host) {
     if (ShapePalette) {
       ShapePalette->SetVisible(false);
       ShapePalette->SetParent(shapeHome_);
+      ShapePalette->SetNextFocus(shapeFocus_);
     }
     SetParent(home_);
-    home_ = shapeHome_ = nullptr;
+    home_ = shapeHome_ = shapeFocus_ = nullptr;
     return;
   }
   if (!moved_) {
     home_ = Parent();
     shapeHome_ = ShapePalette ? ShapePalette->Parent() : nullptr;
+    shapeFocus_ = ShapePalette ? ShapePalette->NextFocus() : nullptr;
     moved_ = true;
   }
   if (Parent() != host) SetParent(host);
@@ -148,6 +150,7 @@ void TfrmKijelolo::MoveInto(TWinControl* host) {
     ShapePalette->SetVisible(false);
     ShapePalette->SetParent(host);
   }
+  if (ShapePalette && focus) ShapePalette->SetNextFocus(focus);
   BringToFront();
 }
 

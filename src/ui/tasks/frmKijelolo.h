@@ -61,8 +61,9 @@ class TfrmKijelolo : public TFloatingForm {
   // The palette and its shape palette moved into another window, as its
   // children: a window running modally shuts out the input of every other
   // window, the palettes' own included. nullptr gives them back to the
-  // window they came from.
-  void MoveInto(TWinControl* host);
+  // window they came from. focus: the control of host that gets the focus
+  // when the shape palette hides (its own choice comes back with the palettes).
+  void MoveInto(TWinControl* host, TWinControl* focus = nullptr);
   // The window the palettes lie in now.
   TWinControl* Host() const { return Parent(); }
 
@@ -74,6 +75,7 @@ class TfrmKijelolo : public TFloatingForm {
   // Where the palettes lay before MoveInto; nullptr while they are at home.
   TWinControl* home_ = nullptr;
   TWinControl* shapeHome_ = nullptr;
+  TWinControl* shapeFocus_ = nullptr;
   bool moved_ = false;
 };
 

@@ -485,7 +485,7 @@ void TVBOJelolTaszk::Start() {
   // window, theirs, takes no input, and OK or Cancel could not be reached.
   TVBOEditor* ed = VboEd();
   if (TForm* window = ed && ed->Panel ? GetParentForm(ed->Panel) : nullptr; window && frmKijelolo)
-    frmKijelolo->MoveInto(window);
+    frmKijelolo->MoveInto(window, ed->Panel);
   TJelolTaszk::Start();
 }
 

@@ -488,6 +488,7 @@ TEST_F(ColumnBarsUseCase, SelectionPaletteTakesClicksInTheModalWindowAndGoesBack
   ASSERT_NE(palette, nullptr);
   ASSERT_NE(palette->ShapePalette, nullptr);
   ASSERT_EQ(palette->Host(), window_);
+  TWinControl* const mainFocus = palette->ShapePalette->NextFocus();
   const auto selecting = [] { return TaskManager ? dynamic_cast<TVBOJelolTaszk*>(TaskManager->CurrentTask) : nullptr; };
   enum TEnd { kByOK, kByCancel, kByEsc };
   struct TCase {
@@ -514,8 +515,12 @@ TEST_F(ColumnBarsUseCase, SelectionPaletteTakesClicksInTheModalWindowAndGoesBack
       ASSERT_NE(selecting(), nullptr);
       EXPECT_EQ(palette->Host(), &w);
       EXPECT_EQ(palette->ShapePalette->Parent(), &w);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), w.BarTools->Editor.Panel) << "the shape palette hands the focus back to the section";
       ASSERT_TRUE(palette->Visible());
       ASSERT_TRUE(palette->btnOK->Visible());
+      if (c.end == kByOK) {  // the picture: the palette over the column window's section
+        EXPECT_TRUE(GrabToPng(&w, std::string(KORVAN_BIN_DIR) + "/../use-column-selection-palette.png"));
+      }
       // Select-all on the palette picks both bars.
       SendWindowClick(palette->btnOsszes, 3, 3);
       EXPECT_EQ(w.Session->Columns.SelectedBarCount(), 2) << "the palette's select-all reached it";
@@ -527,6 +532,7 @@ TEST_F(ColumnBarsUseCase, SelectionPaletteTakesClicksInTheModalWindowAndGoesBack
       EXPECT_EQ(w.Session->Columns.SelectedBarCount(), c.selectedAfter);
       EXPECT_EQ(palette->Host(), window_);
       EXPECT_EQ(palette->ShapePalette->Parent(), window_);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), mainFocus);
       EXPECT_FALSE(palette->Visible());
     }
     // The window closes while a selection runs.

@@ -30,6 +30,7 @@
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
+#include "edit/sections/SzelvSzerkView.h"
 #include "edit/sections/tskSzelv.h"
 #include "edit/sections/frmSzelvSzrv.h"
 #include "ui/controls/LabelMertek.h"
@@ -537,6 +538,7 @@ TEST_F(SectionEditorUseCase, SelectionPaletteTakesClicksInTheModalEditorAndGoesB
       EXPECT_NE(selecting(), nullptr);
       EXPECT_EQ(palette->Host(), e);
       EXPECT_EQ(palette->ShapePalette->Parent(), e);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), static_cast<TWinControl*>(e->Panel));
       EXPECT_TRUE(palette->btnOK->Visible());
       SendWindowClick(c.ok ? palette->btnOK : palette->btnCancel, 3, 3);
       EXPECT_EQ(selecting(), nullptr) << "the selection ended";
