@@ -15,6 +15,7 @@
 #include "edit/sections/tskSzelvElhelyez.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/tskKorv.h"
 #include "platform/vcl/Form.h"
 #include "sections/dialogs/frSzvSze.h"
@@ -95,6 +96,18 @@ void InstallSzelvSzerkTools() {
   t.Actions["acForgat"] = [] { return StartSzelvGeomTool(kSzelvGeomRotate) != nullptr; };
   t.Actions["acTukroz"] = [] { return StartSzelvGeomTool(kSzelvGeomMirror) != nullptr; };
   t.StartDrag = [](const TVector3& pressed) { StartSzelvDrag(pressed); };
+  // The window's selection action: the selection runs until the palette's
+  // OK or Cancel, nothing waiting for it.
+  t.Actions["acKijeloles"] = [] {
+    TKijeloloState* p = SelectionPalette;
+    if (!TaskManager || (p && p->Modal)) return false;
+    if (p) {
+      p->SetAllowedKinds(SzelvPaletteKinds());
+      p->SetFilter(SzelvPaletteKinds());
+    }
+    return TaskManager->StartTask(
+               std::make_unique<TSzelvJelolTaszk>(ProgramText(TJelolTaszk::kTextToolPrompt)));
+  };
   t.Actions["acSzerviz"] = [] {
     TSzelvSzerkEditor* ed = SzelvSzerkEditor();
     return ed && RunSectionEditorSettings(*ed);

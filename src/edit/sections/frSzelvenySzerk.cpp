@@ -6,6 +6,7 @@
 #include "edit/sections/SzelvSzerkTools.h"
 #include "edit/sections/SzelvSzerkView.h"
 #include "edit/sections/frSzelvTorles.h"
+#include "edit/sections/tskSzelv.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -28,6 +29,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/ProjUndo.h"
 #include "ui/views/TaskDesktop.h"
@@ -146,6 +150,11 @@ TfrmSzelvenySzerk::TfrmSzelvenySzerk(TComponent* AOwner, TKorvDataBase* model) :
   editorRef_.EnableHoleSwitch = [this](bool enabled) {
     if (cbLyuk) cbLyuk->SetEnabled(enabled);
   };
+  // The selection palettes lie in this window while its selection runs: the
+  // window runs modally, and the main window, theirs, takes no input then.
+  editorRef_.LendPalettes = [this](bool toEditor) {
+    if (frmKijelolo) frmKijelolo->MoveInto(toEditor ? this : nullptr, Panel);
+  };
   editorRef_.FocusPanel = [this] {
     if (Panel && Panel->CanFocus()) Panel->SetFocus();
   };
@@ -174,8 +183,21 @@ TfrmSzelvenySzerk::TfrmSzelvenySzerk(TComponent* AOwner, TKorvDataBase* model) :
   SetFormNumber(kFormNumber);
 }
 
+namespace {
+// The editor's tasks ended. A selection still running ends as cancelled at
+// once, not later when the stack lets it go: the palettes it lent to the
+// window go back before the window closes.
+void EndEditorTasks() {
+  if (!TaskManager) return;
+  TaskManager->EndTasksFrom(kSzelvSelectLevel + 1);
+  if (auto* selection = dynamic_cast<TJelolTaszk*>(TaskManager->CurrentTask))
+    selection->EndWith(TKijeloloState::kResultCancel);
+  TaskManager->EndTasksFrom(kLevelEditor);
+}
+}  // namespace
+
 TfrmSzelvenySzerk::~TfrmSzelvenySzerk() {
-  if (TaskManager) TaskManager->EndTasksFrom(kLevelEditor);
+  EndEditorTasks();
   if (SzelvTorlesDialog() == DeleteDialog) SetSzelvTorlesDialog(nullptr);
   Generator.reset();
   Drawing.reset();
@@ -800,7 +822,7 @@ void TfrmSzelvenySzerk::FormClose(TObject* Sender, TCloseAction& Action) {
   TViewSettingsRec settings;
   State.FinishClose(settings);
   if (Model) Model->ViewSettingsA = settings;
-  if (TaskManager) TaskManager->EndTasksFrom(kLevelEditor);
+  EndEditorTasks();
   shown_ = false;
 }
 

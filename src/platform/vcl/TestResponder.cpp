@@ -32,6 +32,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+// The toolkit's own entry for mouse input from the window system (the one
+// its test library drives): the event goes the way the user's does, modal
+// blocking included.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
 #include <thread>
 
 namespace {
@@ -185,6 +194,25 @@ void SendMouseWheel(TControl* c, int x, int y, int delta, TShiftState shift) {
 void SendClick(TControl* c, int x, int y) {
   SendMouseDown(c, TMouseButton::mbLeft, x, y);
   SendMouseUp(c, TMouseButton::mbLeft, x, y);
+}
+
+void SendWindowClick(TControl* c, int x, int y) {
+  QWidget* w = c ? c->Widget() : nullptr;
+  if (!w) return;
+  QWidget* top = w->window();
+  top->winId();  // the window exists on the window system
+  QWindow* win = top->windowHandle();
+  if (!win) return;
+  const QPoint local = w->mapTo(top, QPoint(x, y));
+  const QPoint global = w->mapToGlobal(QPoint(x, y));
+  // Far apart in time: two clicks never make a double click.
+  static int stamp = 0;
+  stamp += 10000;
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                      stamp);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                      stamp + 1);
+  QCoreApplication::processEvents();
 }
 
 void SendHintRequest(TControl* c, int x, int y) {

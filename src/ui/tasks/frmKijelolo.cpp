@@ -125,6 +125,35 @@ TfrmKijelolo::~TfrmKijelolo() {
 
 void TfrmKijelolo::SetModal(bool modal) { state_.SetModal(modal); }
 
+void TfrmKijelolo::MoveInto(TWinControl* host, TWinControl* focus) {
+  if (host == this || (host && ShapePalette && host == ShapePalette)) return;
+  if (!host) {
+    if (!moved_) return;
+    moved_ = false;
+    if (ShapePalette) {
+      ShapePalette->SetVisible(false);
+      ShapePalette->SetParent(shapeHome_);
+      ShapePalette->SetNextFocus(shapeFocus_);
+    }
+    SetParent(home_);
+    home_ = shapeHome_ = shapeFocus_ = nullptr;
+    return;
+  }
+  if (!moved_) {
+    home_ = Parent();
+    shapeHome_ = ShapePalette ? ShapePalette->Parent() : nullptr;
+    shapeFocus_ = ShapePalette ? ShapePalette->NextFocus() : nullptr;
+    moved_ = true;
+  }
+  if (Parent() != host) SetParent(host);
+  if (ShapePalette && ShapePalette->Parent() != host) {
+    ShapePalette->SetVisible(false);
+    ShapePalette->SetParent(host);
+  }
+  if (ShapePalette && focus) ShapePalette->SetNextFocus(focus);
+  BringToFront();
+}
+
 void TfrmKijelolo::ShowModalButtons(bool modal) {
   btnOK->SetVisible(modal);
   btnCancel->SetVisible(modal);

@@ -58,12 +58,25 @@ class TfrmKijelolo : public TFloatingForm {
   static const char* ShapeGlyph(uint8_t shape);
   // The default place: 5 pixels in from the desktop's top left corner.
   void PlaceDefault();
+  // The palette and its shape palette moved into another window, as its
+  // children: a window running modally shuts out the input of every other
+  // window, the palettes' own included. nullptr gives them back to the
+  // window they came from. focus: the control of host that gets the focus
+  // when the shape palette hides (its own choice comes back with the palettes).
+  void MoveInto(TWinControl* host, TWinControl* focus = nullptr);
+  // The window the palettes lie in now.
+  TWinControl* Host() const { return Parent(); }
 
  private:
   void ShowState();
   void ShowModalButtons(bool modal);
   TKijeloloState state_;
   uint8_t shownShape_ = 255;
+  // Where the palettes lay before MoveInto; nullptr while they are at home.
+  TWinControl* home_ = nullptr;
+  TWinControl* shapeHome_ = nullptr;
+  TWinControl* shapeFocus_ = nullptr;
+  bool moved_ = false;
 };
 
 // The program's selection palette window; nullptr while there is none.

@@ -18,8 +18,10 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/Messages.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/SzelvAzonosit.h"
@@ -479,6 +481,11 @@ TVBOJelolTaszk::~TVBOJelolTaszk() {
 
 void TVBOJelolTaszk::Start() {
   started_ = true;
+  // The palettes go into the column window: while it runs modally the main
+  // window, theirs, takes no input, and OK or Cancel could not be reached.
+  TVBOEditor* ed = VboEd();
+  if (TForm* window = ed && ed->Panel ? GetParentForm(ed->Panel) : nullptr; window && frmKijelolo)
+    frmKijelolo->MoveInto(window, ed->Panel);
   TJelolTaszk::Start();
 }
 
@@ -501,6 +508,8 @@ void TVBOJelolTaszk::RestoreFocusAndUndo() {
   TVBOEditor* ed = VboEd();
   if (ed && ed->Panel && ed->Panel->CanFocus()) ed->Panel->SetFocus();
   if (TKijeloloState* p = Palette()) p->Show(false);
+  // The palettes go back to the main window.
+  if (frmKijelolo) frmKijelolo->MoveInto(nullptr);
   SetColumnUndoAllowed(savedUndo_);
 }
 

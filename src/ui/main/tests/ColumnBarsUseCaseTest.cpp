@@ -54,6 +54,9 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/views/TaskObj.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
@@ -468,4 +471,81 @@ TEST_F(ColumnBarsUseCase, BarsLaidFromScratchAreCheckedSavedAndKeptOnReopening) 
   };
   Run("acVBO");
   EXPECT_TRUE(worked);
+}
+
+// The bar selection of the column window while the window runs modally: the
+// selection palette and its shape palette lie in the column window, so OK
+// and Cancel clicked the way the user clicks them (through the window
+// system, which shuts out every window but the modal one) reach the palette
+// and end the selection. Afterwards both palettes are the main window's
+// again, however the selection ended: OK, Cancel, Esc, or the column window
+// closing while the selection still runs.
+TEST_F(ColumnBarsUseCase, SelectionPaletteTakesClicksInTheModalWindowAndGoesBackToTheMainWindow) {
+  Open(SaveBarsFrame(folder_));
+  Run("acStatikaI");
+  SelectOnly({1});
+  TfrmKijelolo* palette = window_->Kijelolo;
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(palette->ShapePalette, nullptr);
+  ASSERT_EQ(palette->Host(), window_);
+  TWinControl* const mainFocus = palette->ShapePalette->NextFocus();
+  const auto selecting = [] { return TaskManager ? dynamic_cast<TVBOJelolTaszk*>(TaskManager->CurrentTask) : nullptr; };
+  enum TEnd { kByOK, kByCancel, kByEsc };
+  struct TCase {
+    const char* name;
+    TEnd end;
+    uint8_t result;
+    int64_t selectedAfter;  // of the window's two bars, both selected by the palette's select-all
+  };
+  const TCase cases[] = {
+      {"OK", kByOK, TKijeloloState::kResultOK, 2},
+      {"Cancel", kByCancel, TKijeloloState::kResultCancel, 0},
+      {"Esc", kByEsc, TKijeloloState::kResultCancel, 0},
+  };
+  bool worked = false;
+  work_ = [&](TfrmVBOEll& w) {
+    worked = true;
+    ASSERT_EQ(w.Session->Columns.BarCount(1), 2);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      w.UpdateActionStates();
+      TAction* select = w.LaterAction("acKijeloles");
+      ASSERT_TRUE(select && select->Enabled());
+      select->Execute();
+      ASSERT_NE(selecting(), nullptr);
+      EXPECT_EQ(palette->Host(), &w);
+      EXPECT_EQ(palette->ShapePalette->Parent(), &w);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), w.BarTools->Editor.Panel) << "the shape palette hands the focus back to the section";
+      ASSERT_TRUE(palette->Visible());
+      ASSERT_TRUE(palette->btnOK->Visible());
+      if (c.end == kByOK) {  // the picture: the palette over the column window's section
+        EXPECT_TRUE(GrabToPng(&w, std::string(KORVAN_BIN_DIR) + "/../use-column-selection-palette.png"));
+      }
+      // Select-all on the palette picks both bars.
+      SendWindowClick(palette->btnOsszes, 3, 3);
+      EXPECT_EQ(w.Session->Columns.SelectedBarCount(), 2) << "the palette's select-all reached it";
+      if (c.end == kByOK) SendWindowClick(palette->btnOK, 3, 3);
+      if (c.end == kByCancel) SendWindowClick(palette->btnCancel, 3, 3);
+      if (c.end == kByEsc && TaskManager) TaskManager->CancelCurrent();
+      EXPECT_EQ(selecting(), nullptr) << "the selection ended";
+      EXPECT_EQ(palette->State().ModalResult, c.result);
+      EXPECT_EQ(w.Session->Columns.SelectedBarCount(), c.selectedAfter);
+      EXPECT_EQ(palette->Host(), window_);
+      EXPECT_EQ(palette->ShapePalette->Parent(), window_);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), mainFocus);
+      EXPECT_FALSE(palette->Visible());
+    }
+    // The window closes while a selection runs.
+    w.UpdateActionStates();
+    w.LaterAction("acKijeloles")->Execute();
+    ASSERT_NE(selecting(), nullptr);
+    EXPECT_EQ(palette->Host(), &w);
+  };
+  Run("acVBO");
+  EXPECT_TRUE(worked);
+  EXPECT_EQ(selecting(), nullptr);
+  EXPECT_EQ(palette->Host(), window_);
+  EXPECT_EQ(palette->ShapePalette->Parent(), window_);
+  EXPECT_FALSE(palette->State().Modal);
+  EXPECT_FALSE(palette->Visible());
 }

@@ -27,6 +27,11 @@
 #include "edit/sections/frmVBOmozgmas.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/KoordObj.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmKijelolo.h"
+#include "edit/sections/SzelvSzerkView.h"
+#include "edit/sections/tskSzelv.h"
 #include "edit/sections/frmSzelvSzrv.h"
 #include "ui/controls/LabelMertek.h"
 #include "foundation/settings/Mertek.h"
@@ -472,4 +477,87 @@ TEST_F(SectionEditorUseCase, ASolidIShapeGetsItsTorsionConstantWithoutBeingAsked
   TSzelvenyRec again;
   ASSERT_TRUE(Db().Sections().GetSection(back, again));
   EXPECT_EQ(Val(again.It), Val(rec.It));
+}
+
+// The editor's selection while the editor runs modally: the selection
+// palette and its shape palette lie in the editor window, so OK and Cancel
+// clicked the way the user clicks them (through the window system, which
+// shuts out every window but the modal one) end the selection; afterwards
+// both palettes are the main window's again, also when the editor closes
+// while the selection still runs.
+TEST_F(SectionEditorUseCase, SelectionPaletteTakesClicksInTheModalEditorAndGoesBackToTheMainWindow) {
+  const int32_t n1 = int32_t(Db().Nodes().AddNode({0, 0, 0}, 0, false, 0));
+  const int32_t n2 = int32_t(Db().Nodes().AddNode({4, 0, 0}, 0, false, 0));
+  const int32_t beam = int32_t(fixture::AddLine(Db(), n1, n2));
+  ShowPage(1);
+  SelectOnly({beam});
+  TfrmKijelolo* palette = window_->Kijelolo;
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(palette->ShapePalette, nullptr);
+  ASSERT_EQ(palette->Host(), window_);
+  const auto selecting = [] { return TaskManager ? dynamic_cast<TSzelvJelolTaszk*>(TaskManager->CurrentTask) : nullptr; };
+  struct TCase {
+    const char* name;
+    bool ok;
+    uint8_t result;
+  };
+  const TCase cases[] = {{"OK", true, TKijeloloState::kResultOK}, {"Cancel", false, TKijeloloState::kResultCancel}};
+  int editors = 0;
+  TTestResponder r;
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* bar = dynamic_cast<TfrmRud*>(&f)) {
+      bar->SetElementKind(1);
+      bar->ShowKindPanel();
+      bar->btnUjSzelv->Click();
+      return int(mrCancel);
+    }
+    // The channel with its hole drawn first: the selection has parts to pick.
+    if (auto* d = dynamic_cast<TfrmIkmt*>(&f)) {
+      d->lmA3->SetValueExt(0);
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmKor*>(&f)) {
+      d->lmAtm->SetValueExt(0.02);
+      return int(mrOk);
+    }
+    if (dynamic_cast<TfrmSzelvSzrv*>(&f)) return int(mrOk);
+    auto* e = dynamic_cast<TfrmSzelvenySzerk*>(&f);
+    if (!e) return int(mrCancel);
+    ++editors;
+    DrawChannelWithHole(*e);
+    e->UpdateActions();
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      TAction* select = e->Action("acKijeloles");
+      if (!select || !select->Enabled()) {
+        ADD_FAILURE() << "the editor's selection action";
+        return int(mrCancel);
+      }
+      select->Execute();
+      EXPECT_NE(selecting(), nullptr);
+      EXPECT_EQ(palette->Host(), e);
+      EXPECT_EQ(palette->ShapePalette->Parent(), e);
+      EXPECT_EQ(palette->ShapePalette->NextFocus(), static_cast<TWinControl*>(e->Panel));
+      EXPECT_TRUE(palette->btnOK->Visible());
+      SendWindowClick(c.ok ? palette->btnOK : palette->btnCancel, 3, 3);
+      EXPECT_EQ(selecting(), nullptr) << "the selection ended";
+      EXPECT_EQ(palette->State().ModalResult, c.result);
+      EXPECT_EQ(palette->Host(), window_);
+      EXPECT_EQ(palette->ShapePalette->Parent(), window_);
+      EXPECT_FALSE(palette->Visible());
+    }
+    // The editor closes while a selection runs.
+    e->Action("acKijeloles")->Execute();
+    EXPECT_NE(selecting(), nullptr);
+    EXPECT_EQ(palette->Host(), e);
+    return int(mrCancel);
+  };
+  Run("acRud");
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(selecting(), nullptr);
+  EXPECT_EQ(palette->Host(), window_);
+  EXPECT_EQ(palette->ShapePalette->Parent(), window_);
+  EXPECT_FALSE(palette->State().Modal);
+  EXPECT_FALSE(palette->Visible());
 }
