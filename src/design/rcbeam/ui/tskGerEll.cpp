@@ -238,31 +238,23 @@ void TGerEllJelolTaszk::Start() {
 void TGerEllJelolTaszk::MovePalettes(bool intoWindow) {
   TfrmKijelolo* palette = frmKijelolo;
   if (!palette) return;
-  TfrmJelTip* shapes = palette->ShapePalette;
   if (intoWindow) {
     TfrmGerEll* w = GerEllWindow();
     if (!w || moved_) return;
     moved_ = true;
-    savedParent_ = palette->Parent();
     savedLeft_ = palette->Left();
     savedTop_ = palette->Top();
-    palette->SetParent(w);
+    palette->MoveInto(w, w->Panel);
     const int32_t left = w->Desktop ? w->Desktop->Left() : 0, top = w->Desktop ? w->Desktop->Top() : 0;
     palette->SetLeft(left + 5);
     palette->SetTop(top + 5);
-    palette->BringToFront();
-    if (shapes) {
-      savedShapeParent_ = shapes->Parent();
-      shapes->SetParent(w);
-    }
     return;
   }
   if (!moved_) return;
   moved_ = false;
-  palette->SetParent(savedParent_);
+  palette->MoveInto(nullptr);
   palette->SetLeft(savedLeft_);
   palette->SetTop(savedTop_);
-  if (shapes) shapes->SetParent(savedShapeParent_);
 }
 
 void TGerEllJelolTaszk::SetToolButtonDown(bool down) {

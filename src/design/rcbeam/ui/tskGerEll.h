@@ -98,7 +98,5 @@ class TGerEllJelolTaszk : public TJelolTaszk {
   void MovePalettes(bool intoWindow);
   bool started_ = false;
   bool moved_ = false;
-  TWinControl* savedParent_ = nullptr;
-  TWinControl* savedShapeParent_ = nullptr;
   int32_t savedLeft_ = 0, savedTop_ = 0;
 };
