@@ -24,6 +24,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
+#include "graphics/devices/devWMF.h"
 #include "model/AutoSaveTimer.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/gdi/Bitmap.h"
@@ -123,6 +124,18 @@ TEST_F(GerEllPrintTest, PrintRunsTheDrawingDialogOnTheBeamSource) {
                 Format(ProgramText(3702), window->Caption()));
       EXPECT_TRUE(timer.Suspended()) << "no autosave while the dialog runs";
       EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPick) << "the pick tasks ended";
+      // What the dialog prints: the beam drawing from the window's generator.
+      if (source.Generator && !c.Throws) {
+        std::unique_ptr<TMetafile> page = source.Generator->Generate();
+        EXPECT_TRUE(page && !page->Empty() && page->Width() > 0 && page->Height() > 0);
+        if (page && page->Width() > 0 && page->Height() > 0) {
+          TBitmap look(page->Width(), page->Height());
+          look.Canvas().Brush.Color = clWhite;
+          look.Canvas().FillRect({0, 0, look.Width(), look.Height()});
+          page->Play(look.Canvas(), TRect{0, 0, look.Width(), look.Height()});
+          look.SaveToPng(std::string(KORVAN_BIN_DIR) + "/../beam-print-source.png");
+        }
+      }
       shown = true;
       if (c.Throws) throw std::runtime_error("printer gone");
       return int(mrCancel);
