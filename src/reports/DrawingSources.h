@@ -39,6 +39,7 @@ constexpr int32_t kDrawingSourceKinds = 11;
 constexpr int32_t kDrawingSourceModelView = 0;
 constexpr int32_t kDrawingSourceNone = 4;
 constexpr int32_t kDrawingSourceColumnCheck = 6;
+constexpr int32_t kDrawingSourceConcreteBeam = 8;
 
 // Fills the source and answers true when the window of that kind is open.
 using TDrawingSourceFinder = std::function<bool(TDrawingSource& source)>;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "design/rcbeam/beam/BeamParams.h"
@@ -24,6 +26,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/devWMF.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
@@ -36,13 +39,19 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
+#include "reports/SaveDrawing.h"
 #include "results/texts/TextContext.h"
+#include "tables/model/TableHooks.h"
 #include "foundation/stores/SwapFile.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/KoordObj.h"
+#include "ui/tasks/tskKorv.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 
@@ -59,7 +68,8 @@ constexpr int32_t kGerTextPhoto = 1566, kGerTextPhotoHint = 403, kGerTextPrint =
 constexpr int32_t kGerTextFileMenu = 1345, kGerTextViewMenu = 2374, kGerTextEditMenu = 1356;
 constexpr int32_t kGerTextWindowMenu = 1382, kGerTextInfoList = 4405, kGerTextPopupCopy = 4421;
 constexpr int32_t kGerTextMakingPicture = 3996, kGerTextOwner = 650, kGerTextCreator = 3841, kGerTextModel = 3843;
-constexpr int32_t kGerTextLater = 47850;
+// "The picture could not be saved: %s"
+constexpr int32_t kGerTextPictureNotSaved = 48060;
 
 // The model's error list of the beam design's warnings.
 constexpr int32_t kBeamDesignErrorList = 20007;
@@ -82,15 +92,14 @@ constexpr TGerViewItem kGerViewItems[] = {{1378, pbKind1}, {1380, pbKind2}, {136
 // The task option that offers Cancel.
 constexpr uint8_t kGerTaskOptionCancel = 0x01;
 
-// The tools of part 4 and those that wait for the print composer, the save
-// dialogs and the report window: shown, disabled, in one place.
+// The tools built in their own modules (the tables, the settings dialogs and
+// the support selection), made here by name and bound by those modules.
 struct TGerLater {
   const char* Name;
   int32_t Hint;
 };
 constexpr TGerLater kGerLaterActions[] = {
-    {"acNyomtat", kGerTextPrint},     {"acDok", 0},
-    {"acDokFoto", kGerTextPhoto},     {"acTablazat", kGerTextTable},
+    {"acTablazat", kGerTextTable},
     {"acTablazatKivonat", kGerTextSummary}, {"acAbrazolas", kGerTextDisplay},
     {"acSzerviz", kGerTextService},   {"acKijeloles", kGerTextSelect},
     {"acSelectAll", kGerTextSelectAll},
@@ -358,6 +367,16 @@ void TfrmGerEll::BuildActions() {
   acCopy = action("acCopy", copy, copy + "|" + ProgramText(kGerTextCopyHint));
   acCopy->SetImageIndex(7);
   acCopy->OnExecute = [this](TObject*) { acCopyExecute(); };
+  const std::string print = ProgramText(kGerTextPrint);
+  acNyomtat = action("acNyomtat", GerNoMarks(GerBeforeBar(print)), print);
+  acNyomtat->SetImageIndex(3);
+  acNyomtat->OnExecute = [this](TObject*) { acNyomtatExecute(); };
+  // The report has no control of its own in the window.
+  acDok = action("acDok", std::string(), std::string());
+  acDok->OnExecute = [this](TObject*) { acDokExecute(); };
+  const std::string photo = ProgramText(kGerTextPhoto);
+  acDokFoto = action("acDokFoto", GerNoMarks(GerBeforeBar(photo)), photo + "|" + ProgramText(kGerTextPhotoHint));
+  acDokFoto->OnExecute = [this](TObject*) { acDokFotoExecute(); };
   acMegsem = action("acMegsem", ProgramText(kGerTextCancel), ProgramText(kGerTextCancel));
   acMegsem->OnExecute = [this](TObject*) {
     if (TaskManager) TaskManager->CancelCurrent();
@@ -371,9 +390,7 @@ void TfrmGerEll::BuildActions() {
     LaterActions.push_back(a);
   }
   BindSupportActions();
-  LaterAction("acDokFoto")->SetHint(ProgramText(kGerTextPhoto) + "|" + ProgramText(kGerTextPhotoHint));
   BindTableActions();
-  LaterAction("acNyomtat")->SetImageIndex(3);
   TAction* selectAll = LaterAction("acSelectAll");
   selectAll->SetImageIndex(28);
   selectAll->Tag = 4;
@@ -382,8 +399,8 @@ void TfrmGerEll::BuildActions() {
 
   btnGerPara->SetAction(acGerPara);
   btnCopy->SetAction(acCopy);
-  btnNyomtat->SetAction(LaterAction("acNyomtat"));
-  btnDokFoto->SetAction(LaterAction("acDokFoto"));
+  btnNyomtat->SetAction(acNyomtat);
+  btnDokFoto->SetAction(acDokFoto);
   btnTablazat->SetAction(LaterAction("acTablazat"));
   btnTablazatKivonat->SetAction(LaterAction("acTablazatKivonat"));
   btnAbrazolas->SetAction(LaterAction("acAbrazolas"));
@@ -452,8 +469,8 @@ void TfrmGerEll::BuildMenus() {
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
   TMenuItem* file = item(MainMenu->Items(), ProgramText(kGerTextFileMenu), nullptr, "mnFajl");
-  item(file, GerBeforeBar(ProgramText(kGerTextPrint)), LaterAction("acNyomtat"), "mnNyomtat");
-  item(file, "", LaterAction("acDokFoto"), nullptr);
+  item(file, GerBeforeBar(ProgramText(kGerTextPrint)), acNyomtat, "mnNyomtat");
+  item(file, "", acDokFoto, nullptr);
   TMenuItem* view = item(MainMenu->Items(), ProgramText(kGerTextViewMenu), nullptr, "mnMegjelenites");
   viewItems(view);
   separator(view);
@@ -539,7 +556,8 @@ void TfrmGerEll::FormCreate() {
   SetCaption(ProgramText(kGerTextCaption) + " - " + (Model ? CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kGerTextOK));
   btnCancel->SetCaption(ProgramText(kGerTextCancel));
-  lblLater->SetCaption(ProgramText(kGerTextLater));
+  // Every tool of the window is there: nothing comes later.
+  lblLater->SetCaption(std::string());
   if (Model) SetServiceSettings(Model->ViewSettingsB);
 
   std::memset(&Params, 0, sizeof Params);
@@ -833,9 +851,53 @@ void TfrmGerEll::acCopyExecute() {
   if (Panel && Panel->CanFocus()) Panel->SetFocus();
 }
 
+void TfrmGerEll::acNyomtatExecute() {
+  // The pick tasks end first: the task they hand back to starts the
+  // autosave count again, and no autosave may run while the dialog does,
+  // whatever way it ends.
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+  if (TaskAutoSaveTimer) TaskAutoSaveTimer->Suspend();
+  TScopeExit resume{[] {
+    if (TaskAutoSaveTimer) TaskAutoSaveTimer->Resume();
+  }};
+  // The dialog finds the window's drawing as the beam source while it runs.
+  TDrawingSourceFinder& finder = DrawingSourceHooks.Finders[kDrawingSourceConcreteBeam];
+  const TDrawingSourceFinder before = finder;
+  finder = [this](TDrawingSource& source) {
+    source.Generator = Generator.get();
+    source.WindowCaption = Caption();
+    return source.Generator != nullptr;
+  };
+  TScopeExit restore{[&finder, before] { finder = before; }};
+  auto* dialog = NewForm<TfrmDrawing>(nullptr);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->FDataBase = Model;
+  dialog->SetSource(kDrawingSourceConcreteBeam);
+  dialog->ShowModal();
+}
+
+void TfrmGerEll::acDokExecute() {
+  if (TableHooks().ShowReports) TableHooks().ShowReports();
+}
+
+std::string TfrmGerEll::acDokFotoExecute() {
+  if (!Model) return {};
+  try {
+    std::unique_ptr<TMetafile> m = MakePicture();
+    return m ? SaveDrawingAsMetafile(*Model, m.get()) : std::string();
+  } catch (const std::exception& e) {
+    // The file layer leaves no partial file; the engineer learns why.
+    ShowError(GerFormat(kGerTextPictureNotSaved, e.what()));
+    return {};
+  }
+}
+
 void TfrmGerEll::UpdateActionStates() {
   acGerPara->SetEnabled(ChainLoaded);
   acCopy->SetEnabled(true);
+  acNyomtat->SetEnabled(true);
+  acDok->SetEnabled(TableHooks().ShowReports != nullptr);
+  acDokFoto->SetEnabled(Model != nullptr);
   for (TAction* a : LaterActions) a->SetEnabled(false);
   UpdateSettingsActions();
   UpdateSupportActions();

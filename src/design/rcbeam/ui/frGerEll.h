@@ -125,9 +125,11 @@ class TfrmGerEll : public TfrmDefault {
   // --- actions ---
   TAction* acGerPara = nullptr;
   TAction* acCopy = nullptr;
+  TAction* acNyomtat = nullptr;
+  TAction* acDok = nullptr;
+  TAction* acDokFoto = nullptr;
   TAction* acMegsem = nullptr;
-  // Printing, the report, the picture saving, the tables, the settings
-  // dialogs and the support selection: shown, disabled until they are built.
+  // The tables, the settings dialogs and the support selection, by name.
   std::vector<TAction*> LaterActions;
   TAction* LaterAction(const std::string& name) const;
 
@@ -177,6 +179,13 @@ class TfrmGerEll : public TfrmDefault {
   bool acGerParaExecute();
   // The picture on the clipboard.
   void acCopyExecute();
+  // The drawing print dialog on the window's picture generator.
+  void acNyomtatExecute();
+  // The program's report window.
+  void acDokExecute();
+  // The picture saved through the picture save dialog in the model's images
+  // folder: the file written, "" when cancelled or failed (the failure shown).
+  std::string acDokFotoExecute();
   // The support widths dialog on a support (0-based): its four widths shown;
   // on OK every selected support whose widths differ takes the new ones.
   // True when any support changed.

@@ -121,8 +121,7 @@ TEST_F(GerEllWindowTest, TheWindowOpensOnTheChainWithTheLaterToolsDisabled) {
   EXPECT_EQ(w.Caption(), ProgramText(4907) + " - " + CodeLongName(2));
   EXPECT_TRUE(w.acGerPara->Enabled());
   EXPECT_TRUE(w.acCopy->Enabled()) << "the clipboard copy does not wait for the print composer";
-  for (const char* later : {"acNyomtat", "acDok", "acDokFoto", "acTablazat", "acTablazatKivonat", "acKijeloles",
-                            "acSelectAll"}) {
+  for (const char* later : {"acTablazat", "acTablazatKivonat", "acKijeloles", "acSelectAll"}) {
     ASSERT_NE(w.LaterAction(later), nullptr) << later;
     EXPECT_FALSE(w.LaterAction(later)->Enabled()) << later;
   }
@@ -131,7 +130,7 @@ TEST_F(GerEllWindowTest, TheWindowOpensOnTheChainWithTheLaterToolsDisabled) {
     ASSERT_NE(w.LaterAction(built), nullptr) << built;
     EXPECT_TRUE(w.LaterAction(built)->Enabled()) << built;
   }
-  EXPECT_FALSE(w.lblLater->Caption().empty()) << "the window says which tools come later";
+  EXPECT_TRUE(w.acNyomtat->Enabled()) << "printing does not wait for a design";
   EXPECT_EQ(w.DiagramSign, 1);
   EXPECT_EQ(w.BendingPlane, 1);
   EXPECT_TRUE(errors.empty());
