@@ -6,7 +6,8 @@
 // The torsion bands hidden and the pick aura widened in the window's own
 // dialogs hold while the window is open; the model keeps its own settings,
 // and after saving and opening again the chain designs the same with the
-// parameters its lines kept.
+// parameters its lines kept. The middle support widened from its drawing
+// changes the diagrams and the design; the summary table goes to the report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,25 +21,42 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/rcbeam/beam/BeamDesignRecords.h"
 #include "design/rcbeam/beam/BeamParams.h"
+#include "design/rcbeam/ui/GerEllPanel.h"
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/frGerAbr.h"
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/frGerSzrv.h"
+#include "design/rcbeam/ui/frGerTam.h"
+#include "design/rcbeam/ui/frmGerVasTabla.h"
+#include "design/rcbeam/ui/tskGerEll.h"
+#include "design/rcbeam/beam/BeamReinforcementTable.h"
+#include "design/rcbeam/beam/SupportWidths.h"
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/FloatText.h"
 #include "platform/system/SysClipboard.h"
+#include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
+#include "reports/GridManager.h"
+#include "reports/Reporter.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -97,6 +115,9 @@ std::string SaveTwoSpanBeam(const ScratchFolder& folder) {
 class BeamWindowUseCase : public AnalysedWindowUse {
  protected:
   void SetUp() override {
+    // Every model the window opens has its report store, as at start-up.
+    storeFactory_ = owners::ReportStoreFactory;
+    InstallReportStore();
     AnalysedWindowUse::SetUp();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
@@ -107,6 +128,7 @@ class BeamWindowUseCase : public AnalysedWindowUse {
   void TearDown() override {
     InstallDesignFormulas(std::move(savedFormulas_));
     AnalysedWindowUse::TearDown();
+    owners::ReportStoreFactory = storeFactory_;
   }
   std::string SettingsFileName() const override { return "User_beamwindow.ini"; }
 
@@ -178,6 +200,7 @@ class BeamWindowUseCase : public AnalysedWindowUse {
   bool copy_ = false;
   bool cancel_ = false;
   std::unique_ptr<TDesignFormulas> savedFormulas_;
+  owners::TReportStoreFactory storeFactory_ = nullptr;
   bool designed_ = false;
   double steel_ = 0;
   // More work in the window before it closes, and the answers of the
@@ -328,5 +351,148 @@ TEST_F(BeamWindowUseCase, TheWindowsDisplayAndServiceSettings) {
   };
   Run("acGerenda");
   ASSERT_EQ(opened_, 2);
+  EXPECT_DOUBLE_EQ(again, designed);
+}
+
+// The middle support widened by a double click on its drawing and the
+// widths typed into the dialog: the diagrams take the new zone and the
+// chain designs again; the summary table goes to the report; the torsion
+// bands hidden. Saved and opened again, the chain designs with the
+// parameters its lines kept and the model's own support widths.
+TEST_F(BeamWindowUseCase, TheMiddleSupportWidenedTheSummaryReportedTheTorsionHidden) {
+  const std::string file = SaveTwoSpanBeam(folder_);
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1, 2, 3, 4});
+  newHeight_ = 0.6;
+  // Half widths typed: actual 0.3 and 0.3, theoretical 0.2 and 0.25 m.
+  const TSupportWidths typed{0.3, 0.3, 0.2, 0.25};
+  std::string tableFile, tableError;
+  int32_t widthDialogs = 0, tables = 0;
+  dialogs_ = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmGerTam*>(&f)) {
+      ++widthDialogs;
+      // The boxes show lengths in the program's unit: its factor from the
+      // box's own display of one metre.
+      d->lmBal->SetValueExt(1.0);
+      const double perMetre = d->teBal->ValueExt();
+      const double values[] = {typed.ActualLeft, typed.ActualRight, typed.TheoreticalLeft, typed.TheoreticalRight};
+      TTmrEdit* boxes[] = {d->teBal, d->teJobb, d->teBalElm, d->teJobbElm};
+      for (size_t i = 0; i < 4; ++i) {
+        boxes[i]->SetFocus();
+        boxes[i]->SelectAll();
+        SendText(boxes[i], FormatFloat("0.###", values[i] * perMetre));
+      }
+      d->btnOK->Click();
+      return int(d->ModalResult());
+    }
+    if (auto* t = dynamic_cast<TfrmGerVasKivonat*>(&f)) {
+      ++tables;
+      if (t->acDokFotoStep(t)) tableFile = t->LastSnapshotFile;
+      tableError = t->LastSnapshotError;
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmGerAbr*>(&f)) {
+      d->VisibleBoxes[size_t(kBandTorsion)]->SetChecked(false);
+      d->VisibleBoxes[size_t(kBandTorsionSteel)]->SetChecked(false);
+      return int(mrOk);
+    }
+    return int(mrCancel);
+  };
+  double designed = 0;
+  size_t pointsBefore = 0;
+  std::vector<std::vector<float>> curvesBefore;
+  std::string marks;
+  TSupportWidths own{}, widened{};
+  bool leftFace = false, rightFace = false, redesigned = false;
+  std::vector<std::vector<float>> curvesAfter;
+  TBeamBandOptions shown{};
+  more_ = [&](TfrmGerEll& w) {
+    designed = LargestResult(w);
+    pointsBefore = w.Chain->ReducedPoints.Count();
+    curvesBefore.assign(w.Chain->ResultCurves.begin(), w.Chain->ResultCurves.end());
+    own = SupportWidthsOf(*w.Chain, 1);
+    w.PaintPanel();
+    // The middle support's axis on the screen, then the double click there.
+    auto* idle = dynamic_cast<TGerEllDefaultTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(idle, nullptr);
+    ASSERT_EQ(w.Drawing->SupportRefPoints.size(), 3u);
+    const TGerSupportRefPoint axis = w.Drawing->SupportRefPoints[1];
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(idle->Cursor()->PointToPixel(TVector3{0, axis.X, axis.Y}, px, py));
+    EXPECT_TRUE(px >= 0 && px < w.Panel->Width() && py >= 0 && py < w.Panel->Height()) << "drawn in view";
+    // Without a painted screen the window's drawn cursor stays hidden and
+    // follows no mouse move, and the unfocused panel passes no clicks on
+    // (a toolkit click here lands on empty space and starts the selection
+    // shape): the cursor is set on the axis where the mouse would put it
+    // and the double click handed to the task manager as the panel hands it.
+    idle->Cursor()->Point = TVector3{0, axis.X, axis.Y};
+    idle->Identifier()->Search();
+    ASSERT_EQ(idle->Identifier()->Count(), 1) << "the middle support under the cursor";
+    idle->Shift = 0;
+    TaskManager->DblClick(w.Panel);
+    for (uint8_t m : w.SupportSelected) marks += m ? '1' : '0';
+    widened = SupportWidthsOf(*w.Chain, 1);
+    for (double x : w.Chain->ReducedPoints.X) {
+      leftFace |= std::abs(x - 3.8) < 1e-9;
+      rightFace |= std::abs(x - 4.25) < 1e-9;
+    }
+    redesigned = w.Chain->DesignDone && w.Chain->ReducedPoints.Count() != pointsBefore;
+    curvesAfter.assign(w.Chain->ResultCurves.begin(), w.Chain->ResultCurves.end());
+    // The summary table, added to the report from its own window.
+    ASSERT_TRUE(w.LaterAction("acTablazatKivonat")->Enabled());
+    w.LaterAction("acTablazatKivonat")->Execute();
+    ASSERT_TRUE(w.LaterAction("acAbrazolas")->Enabled());
+    w.LaterAction("acAbrazolas")->Execute();
+    shown = w.Drawing->VisibleOptions;
+  };
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 1);
+  EXPECT_TRUE(designed_);
+  EXPECT_GT(designed, 0);
+  EXPECT_EQ(widthDialogs, 1) << "the double click opened the widths dialog";
+  EXPECT_EQ(marks, "010") << "the middle support alone selected";
+  EXPECT_EQ(widened, typed);
+  // The theoretical zone of the support at x = 4: 4 - 0.2 = 3.8 and
+  // 4 + 0.25 = 4.25 are points of the diagrams.
+  EXPECT_TRUE(leftFace && rightFace);
+  EXPECT_TRUE(redesigned) << "designed again over the new points";
+  EXPECT_NE(curvesAfter, curvesBefore) << "the bands follow";
+  EXPECT_EQ(tables, 1);
+  ASSERT_FALSE(tableFile.empty()) << tableError;
+  EXPECT_TRUE(sys::FileExists(tableFile));
+  const std::string images = Db().GetImagesFolder();
+  EXPECT_EQ(tableFile.substr(0, images.size()), images);
+  TReporter* store = ModelReporter(Db());
+  ASSERT_NE(store, nullptr);
+  const int32_t report = store->IndexOfReport(DocumentText(kGerDocReportName));
+  ASSERT_GT(report, 0);
+  ASSERT_EQ(store->ItemCount(report), 1);
+  EXPECT_EQ(store->GetItemKind(report, 1), rikTable);
+  EXPECT_EQ(tableFile.substr(tableFile.find_last_of('/') + 1),
+            store->GridManager().GetFileName(store->GetItemKey(report, 1)));
+  EXPECT_EQ(shown, (TBeamBandOptions{0, 0, 1, 1, 1, 1, 1})) << "the torsion bands hidden";
+
+  // Saved and opened again: the window opens on the stored parameters and
+  // designs the chain over the model's own support widths, as at first.
+  Run("acMent");
+  Open(file);
+  Run("acStatikaI");
+  SelectOnly({1, 2, 3, 4});
+  newHeight_ = 0;
+  dialogs_ = nullptr;
+  double again = 0;
+  TSupportWidths middle{};
+  more_ = [&](TfrmGerEll& w) {
+    EXPECT_DOUBLE_EQ(Height(w.Params), 0.6);
+    middle = SupportWidthsOf(*w.Chain, 1);
+    w.Dialogs.Parameters = [](TBeamDesignRec&) { return true; };
+    ASSERT_TRUE(w.acGerParaExecute());
+    EXPECT_TRUE(w.Chain->DesignDone);
+    again = LargestResult(w);
+  };
+  Run("acGerenda");
+  ASSERT_EQ(opened_, 2);
+  EXPECT_EQ(middle, own) << "the widened zone was the window's";
   EXPECT_DOUBLE_EQ(again, designed);
 }
