@@ -265,10 +265,6 @@ TfrmGerEll::TfrmGerEll(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(A
   btnCancel = button("btnCancel", kGerWindowWidth - 100, 88);
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
-  lblLater = new TLabel(this);
-  lblLater->SetName("lblLater");
-  lblLater->SetParent(pnlAlso);
-  lblLater->SetBounds(10, 12, kGerWindowWidth - 220, 18);
 
   // The speed buttons of the top row: images only.
   int32_t x = 4;
@@ -556,8 +552,6 @@ void TfrmGerEll::FormCreate() {
   SetCaption(ProgramText(kGerTextCaption) + " - " + (Model ? CodeLongName(Model->GetDesignCode()) : std::string()));
   btnOK->SetCaption(ProgramText(kGerTextOK));
   btnCancel->SetCaption(ProgramText(kGerTextCancel));
-  // Every tool of the window is there: nothing comes later.
-  lblLater->SetCaption(std::string());
   if (Model) SetServiceSettings(Model->ViewSettingsB);
 
   std::memset(&Params, 0, sizeof Params);

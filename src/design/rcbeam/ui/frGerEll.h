@@ -101,7 +101,6 @@ class TfrmGerEll : public TfrmDefault {
   TSpeedButton* btnTablazatKivonat = nullptr;
   TSpeedButton* btnAbrazolas = nullptr;
   TSpeedButton* btnSzerviz = nullptr;
-  TLabel* lblLater = nullptr;  // names the tools that come later
   TMainMenu* MainMenu = nullptr;
   TMenuItem* mnAblakok = nullptr;
   TMenuItem* miGerInfo = nullptr;

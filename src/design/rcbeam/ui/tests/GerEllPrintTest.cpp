@@ -94,7 +94,6 @@ TEST_F(GerEllPrintTest, TheCommandsAreOnTheirControlsAndEnabled) {
   EXPECT_TRUE(window->acDokFoto->Enabled());
   for (const char* name : {"acNyomtat", "acDok", "acDokFoto"})
     EXPECT_EQ(window->LaterAction(name), nullptr) << name << " is built, not waiting";
-  EXPECT_TRUE(window->lblLater->Caption().empty()) << "no tool is left to come later";
 }
 
 // The dialog runs on source 8 with the window's generator and the title
