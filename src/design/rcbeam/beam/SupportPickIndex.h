@@ -6,6 +6,7 @@
 // order would give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,7 @@
 // model keeps the widths it reports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
