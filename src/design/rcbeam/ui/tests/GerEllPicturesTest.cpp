@@ -18,6 +18,7 @@
 #include "design/rcbeam/ui/GerInfoList.h"
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/tests/GerEllModels.h"
+#include "design/rcbeam/ui/tests/GerPictureProgram.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -45,42 +46,11 @@ namespace {
 std::string GerPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rcbeam-" + name + ".png"; }
 
 // The program's settings the window draws with, put back afterwards.
-class TGerProgramSettings {
- public:
-  TGerProgramSettings() {
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    ownQuantities_ = GetQuantityObject(30) == nullptr;
-    if (ownQuantities_) CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
-    ApplyColorScheme(0, 0);
-    CreateTaskManager();
-  }
-  ~TGerProgramSettings() {
-    FreeTaskManager();
-    if (ownQuantities_) FreeQuantityObjects();
-    CurrentUnits = units_;
-    ProgramDir = programDir_;
-    CloseTextTables();
-    ProgramFonts = fonts_;
-  }
-  TGerProgramSettings(const TGerProgramSettings&) = delete;
-  TGerProgramSettings& operator=(const TGerProgramSettings&) = delete;
-
- private:
-  TFontSettings fonts_ = ProgramFonts;
-  TUnitSystem units_ = CurrentUnits;
-  std::string programDir_ = ProgramDir;
-  bool ownQuantities_ = false;
-};
-
 class GerEllPicturesChild : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TGerProgramSettings>();
+    settings = std::make_unique<gerell_test::TGerPictureProgram>();
     // The beam design's formulas, as the program installs them at start-up.
     savedFormulas = ReleaseDesignFormulas();
     InstallBeamDesignFormulas();
@@ -91,7 +61,7 @@ class GerEllPicturesChild : public ::testing::Test {
     settings.reset();
   }
   std::unique_ptr<TDesignFormulas> savedFormulas;
-  std::unique_ptr<TGerProgramSettings> settings;
+  std::unique_ptr<gerell_test::TGerPictureProgram> settings;
   TfrmGerEll* window = nullptr;
 };
 

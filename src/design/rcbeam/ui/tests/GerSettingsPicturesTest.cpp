@@ -15,6 +15,7 @@
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/frGerSzrv.h"
 #include "design/rcbeam/ui/tests/GerEllModels.h"
+#include "design/rcbeam/ui/tests/GerPictureProgram.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -38,42 +39,11 @@ std::string SettingsPicture(const std::string& name) {
 }
 
 // The program's settings the window draws with, put back afterwards.
-class TSettingsPictureProgram {
- public:
-  TSettingsPictureProgram() {
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    ownQuantities_ = GetQuantityObject(30) == nullptr;
-    if (ownQuantities_) CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
-    ApplyColorScheme(0, 0);
-    CreateTaskManager();
-  }
-  ~TSettingsPictureProgram() {
-    FreeTaskManager();
-    if (ownQuantities_) FreeQuantityObjects();
-    CurrentUnits = units_;
-    ProgramDir = programDir_;
-    CloseTextTables();
-    ProgramFonts = fonts_;
-  }
-  TSettingsPictureProgram(const TSettingsPictureProgram&) = delete;
-  TSettingsPictureProgram& operator=(const TSettingsPictureProgram&) = delete;
-
- private:
-  TFontSettings fonts_ = ProgramFonts;
-  TUnitSystem units_ = CurrentUnits;
-  std::string programDir_ = ProgramDir;
-  bool ownQuantities_ = false;
-};
-
 class GerSettingsPicturesChild : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TSettingsPictureProgram>();
+    settings = std::make_unique<gerell_test::TGerPictureProgram>();
     savedFormulas = ReleaseDesignFormulas();
     InstallBeamDesignFormulas();
   }
@@ -83,7 +53,7 @@ class GerSettingsPicturesChild : public ::testing::Test {
     settings.reset();
   }
   std::unique_ptr<TDesignFormulas> savedFormulas;
-  std::unique_ptr<TSettingsPictureProgram> settings;
+  std::unique_ptr<gerell_test::TGerPictureProgram> settings;
   TfrmGerEll* window = nullptr;
 };
 
