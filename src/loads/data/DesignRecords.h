@@ -170,4 +170,5 @@ struct TMemberDesignRec {
   std::vector<double> SectionValues;
   std::vector<double> Results;  // six per section and case
   std::vector<double> Factors;  // one per segment
+  std::string Report;           // the check's member report, line by line
 };
