@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
@@ -16,14 +17,7 @@
 #include "design/rcbeam/ui/frGerEll.h"
 #include "design/rcbeam/ui/frGerTam.h"
 #include "design/rcbeam/ui/tests/GerEllModels.h"
-#include "foundation/settings/ColorSchemes.h"
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
+#include "design/rcbeam/ui/tests/GerPictureProgram.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -32,7 +26,6 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/frmKijelolo.h"
-#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -44,22 +37,16 @@ class GerEllSupportPicturesChild : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    if (GetQuantityObject(30) == nullptr) CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
-    ApplyColorScheme(0, 0);
-    CreateTaskManager();
+    program.emplace();
     savedFormulas = ReleaseDesignFormulas();
     InstallBeamDesignFormulas();
   }
   void TearDown() override {
     if (window) window->Free();
     if (savedFormulas) InstallDesignFormulas(std::move(savedFormulas));
-    FreeTaskManager();
+    program.reset();
   }
+  std::optional<gerell_test::TGerPictureProgram> program;
   std::unique_ptr<TDesignFormulas> savedFormulas;
   TfrmGerEll* window = nullptr;
 };
