@@ -19,7 +19,6 @@
 
 namespace vbo_bar_tools_pictures_test {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rccolumn-" + name + ".png"; }
 
 int32_t PixelsOf(const TGrab& g, TColor colour) {
   int32_t n = 0;
@@ -115,7 +114,7 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     MoveTo(line, 0.16, -0.16);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     EXPECT_EQ(line->LayoutCursor()->LineBars.size(), 5u);
-    EXPECT_TRUE(GrabToPng(ui.Section, Picture("line-layout"))) << Picture("line-layout");
+    EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("line-layout"))) << VboPicture("line-layout");
     EXPECT_EQ(PixelsOf(Grab(ui.Section), clRed), 0) << "every bar of the row is sound";
     TaskManager->EndTasksFrom(kVBOToolLevel);
   }
@@ -133,7 +132,7 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     MoveTo(arc, 0.15, 0);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     EXPECT_EQ(arc->LayoutCursor()->ArcPoints.size(), 7u);
-    EXPECT_TRUE(GrabToPng(ui.Section, Picture("arc-layout"))) << Picture("arc-layout");
+    EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("arc-layout"))) << VboPicture("arc-layout");
     const TGrab g = Grab(ui.Section);
     EXPECT_GT(PixelsOf(g, clRed), 20) << "the bars outside show red";
     EXPECT_GT(PixelsOf(g, 0xFF0000), 20) << "the centre and the rays show blue";
@@ -151,7 +150,7 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     MoveTo(move, 0.0, 0.0);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     EXPECT_EQ(move->GeomCursor()->Images.size(), 2u);
-    EXPECT_TRUE(GrabToPng(ui.Section, Picture("move-bars"))) << Picture("move-bars");
+    EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("move-bars"))) << VboPicture("move-bars");
     EXPECT_GT(PixelsOf(Grab(ui.Section), 0xFF0000), 20) << "the line and the arrow show blue";
     TaskManager->EndTasksFrom(kVBOToolLevel);
   }
@@ -170,7 +169,7 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     EXPECT_EQ(rotate->GeomCursor()->Images.size(), 2u);
     EXPECT_EQ(rotate->GeomCursor()->Direction, 0) << "the cursor came back across the first ray";
-    EXPECT_TRUE(GrabToPng(ui.Section, Picture("rotate-bars"))) << Picture("rotate-bars");
+    EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("rotate-bars"))) << VboPicture("rotate-bars");
     const TGrab g = Grab(ui.Section);
     EXPECT_GT(PixelsOf(g, 0xFF0000), 20) << "the rays and the arc show blue";
     EXPECT_GT(PixelsOf(g, clRed), 20) << "the copies beyond the faces show red";
@@ -187,7 +186,7 @@ TEST_F(VBOBarToolsPicturesChild, LineArcAndMovePreviews) {
     MoveTo(mirror, -0.03, 0.1);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     EXPECT_EQ(mirror->GeomCursor()->Images.size(), 1u);
-    EXPECT_TRUE(GrabToPng(ui.Section, Picture("mirror-bars"))) << Picture("mirror-bars");
+    EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("mirror-bars"))) << VboPicture("mirror-bars");
     const TGrab g = Grab(ui.Section);
     int32_t top = 0, bottom = 0;
     for (int32_t x = 0; x < g.Width; ++x) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-std::string CovPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rccolumn-" + name + ".png"; }
 
 // 600 x 600 with a 300 x 300 notch at the top right (y, z in m).
 const std::vector<TStressPoint> kCovL = {{0, 0}, {0.6f, 0}, {0.6f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.6f}, {0, 0.6f}, {0, 0}};
@@ -68,6 +67,6 @@ TEST_F(VBOCoverPictureChild, AnLShapedSectionWithItsCoverRegionAndCornerBars) {
   ui.Section->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeExtents}));
   ui.Section->ZoomAll();
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(ui.Section, CovPicture("cover-region"))) << CovPicture("cover-region");
+  EXPECT_TRUE(GrabToPng(ui.Section, VboPicture("cover-region"))) << VboPicture("cover-region");
   EXPECT_GT(Grab(ui.Section).ShownPixels(), 2000);
 }

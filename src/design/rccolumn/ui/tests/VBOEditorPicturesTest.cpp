@@ -26,7 +26,6 @@
 
 namespace {
 
-std::string EdPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rccolumn-" + name + ".png"; }
 
 class VBOEditorPicturesChild : public ::testing::Test {
  protected:
@@ -112,11 +111,11 @@ TEST_F(VBOEditorPicturesChild, ThePlacingToolOnTheInputPage) {
     };
     // Near the bottom edge, half way: the mark slides onto the cover line.
     restAt((b[0] + b[2]) / 2, b[1] + 0.03);
-    EXPECT_TRUE(GrabToPng(w, EdPicture("placing-tool"))) << EdPicture("placing-tool");
+    EXPECT_TRUE(GrabToPng(w, VboPicture("placing-tool"))) << VboPicture("placing-tool");
     EXPECT_GT(Grab(w->SectionPanel).ShownPixels(), 2000);
     // Over the lower right bar: the mark is red.
     restAt(b[2] - c - 0.01, b[1] + c);
-    EXPECT_TRUE(GrabToPng(w->SectionPanel, EdPicture("placing-tool-refused"))) << EdPicture("placing-tool-refused");
+    EXPECT_TRUE(GrabToPng(w->SectionPanel, VboPicture("placing-tool-refused"))) << VboPicture("placing-tool-refused");
     w->Free();
     Application->ProcessMessages();
   }

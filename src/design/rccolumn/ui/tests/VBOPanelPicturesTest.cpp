@@ -20,59 +20,6 @@
 
 namespace {
 
-std::string VboPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rccolumn-" + name + ".png"; }
-
-// A surface of 21 levels from -4000 kN to 1000 kN in 72 directions whose
-// moment capacity peaks at 250 kNm near -1600 kN (a round contour).
-std::string VboRoundSurface() {
-  TColumnCalcOutput out;
-  const double nc = -4000, nt = 1000, nb = -1600, mMax = 250;
-  for (int32_t k = 0; k <= 20; ++k) {
-    const double n = nc + (nt - nc) * k / 20.0;
-    const double half = n < nb ? nb - nc : nt - nb;
-    const double t = (n - nb) / half;
-    const double m = (k == 0 || k == 20) ? 0 : std::max(0.0, mMax * (1 - t * t));
-    TColumnLevel l;
-    l.N = n * 1e3;
-    for (int32_t j = 0; j < 72; ++j) {
-      const double a = j * 5.0, r = a * std::numbers::pi / 180;
-      l.Points.push_back({a, m * std::cos(r) * 1e6, -m * std::sin(r) * 1e6});
-    }
-    out.Levels.push_back(std::move(l));
-  }
-  return ColumnOutputText(out);
-}
-
-// A design code whose check points of every variant are the row's two ends.
-class TVboEndsCode : public TDBSzabvanyObj {
- public:
-  TVboEndsCode() : TDBSzabvanyObj(nullptr, 5) { lastColumnPoint_ = 1; }
-  void ColumnCheckForces(const TColumnForceRec& f, int32_t, float list[27]) const override {
-    std::fill(list, list + 27, 0.0f);
-    const float p[6] = {f.N, f.M1a, f.M1b, f.N, f.M2a, f.M2b};
-    std::copy(p, p + 6, list);
-  }
-  void ColumnCheckPoints(const TColumnForceRec& f, int32_t, float points[18]) const override {
-    std::fill(points, points + 18, 0.0f);
-    const float p[4] = {-f.M1b / f.N, f.M1a / f.N, -f.M2b / f.N, f.M2a / f.N};
-    std::copy(p, p + 4, points);
-  }
-};
-
-// A row of one element: N and the end moments in kN and kNm, and whether
-// its three variants hold.
-TColumnForceRow VboRow(int32_t element, float N, float Mya, float Mza, float Myf, float Mzf, bool holds) {
-  TColumnForceRow r;
-  std::memset(&r, 0, sizeof r);
-  r.Element = element;
-  r.Check.N = N;
-  r.Check.Mya = Mya;
-  r.Check.Mza = Mza;
-  r.Check.Myf = Myf;
-  r.Check.Mzf = Mzf;
-  r.Check.Result1 = r.Check.Result2 = r.Check.Result3 = holds;
-  return r;
-}
 
 class VBOPanelPicturesChild : public ::testing::Test {
  protected:
@@ -111,10 +58,7 @@ TEST_F(VBOPanelPicturesChild, TheInputSectionAndASplitCheckPage) {
 
   // Rows of the result table: two within the surface, two beyond it.
   TSwapVRIge rows;
-  rows.Add(VboRow(1, -1500, 100, 20, -80, 10, true), "LC1");
-  rows.Add(VboRow(2, -2500, 60, -50, 40, 30, true), "LC2");
-  rows.Add(VboRow(3, -1200, 290, 40, 260, -30, false), "LC3");
-  rows.Add(VboRow(4, -3200, -200, 120, -150, 90, false), "LC4");
+  VboFourRows(rows);
   TVboEndsCode code;
   host.Rows = &rows;
   host.Code = &code;

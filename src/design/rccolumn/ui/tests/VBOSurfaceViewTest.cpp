@@ -23,64 +23,17 @@
 
 namespace {
 
-// 21 levels from -4000 kN to 1000 kN in 72 directions, the moment capacity
-// peaking at 250 kNm near -1600 kN, a little wider about y than about z.
-std::string VsvSurface() {
-  TColumnCalcOutput out;
-  const double nc = -4000, nt = 1000, nb = -1600, mMax = 250;
-  for (int32_t k = 0; k <= 20; ++k) {
-    const double n = nc + (nt - nc) * k / 20.0;
-    const double half = n < nb ? nb - nc : nt - nb;
-    const double t = (n - nb) / half;
-    const double m = (k == 0 || k == 20) ? 0 : std::max(0.0, mMax * (1 - t * t));
-    TColumnLevel l;
-    l.N = n * 1e3;
-    for (int32_t j = 0; j < 72; ++j) {
-      const double r = j * 5.0 * M_PI / 180;
-      l.Points.push_back({j * 5.0, m * std::cos(r) * 1e6, -0.7 * m * std::sin(r) * 1e6});
-    }
-    out.Levels.push_back(std::move(l));
-  }
-  return ColumnOutputText(out);
-}
-
-class TVsvEndsCode : public TDBSzabvanyObj {
- public:
-  TVsvEndsCode() : TDBSzabvanyObj(nullptr, 5) { lastColumnPoint_ = 1; }
-  void ColumnCheckForces(const TColumnForceRec& f, int32_t, float list[27]) const override {
-    std::fill(list, list + 27, 0.0f);
-    const float p[6] = {f.N, f.M1a, f.M1b, f.N, f.M2a, f.M2b};
-    std::copy(p, p + 6, list);
-  }
-};
-
-TColumnForceRow VsvRow(int32_t element, float N, float Mya, float Mza, float Myf, float Mzf, bool holds) {
-  TColumnForceRow r;
-  std::memset(&r, 0, sizeof r);
-  r.Element = element;
-  r.Check.N = N;
-  r.Check.Mya = Mya;
-  r.Check.Mza = Mza;
-  r.Check.Myf = Myf;
-  r.Check.Mzf = Mzf;
-  r.Check.Result1 = r.Check.Result2 = r.Check.Result3 = holds;
-  return r;
-}
-
 // A host with the surface read, results valid, four rows and panel 1 in
 // the surface mode with every other level shown and the labels on.
 struct TVsvScene {
   explicit TVsvScene(TVboTestHost& host, TVboTestForm& ui) {
     host.LoadRectangle(0.4, 0.4);
     host.AddCornerBars(25, 0.2, 0.2, 0.4, 0.4, 0.05);
-    rows.Add(VsvRow(1, -1500, 100, 20, -80, 10, true), "LC1");
-    rows.Add(VsvRow(2, -2500, 60, -50, 40, 30, true), "LC2");
-    rows.Add(VsvRow(3, -1200, 290, 40, 260, -30, false), "LC3");
-    rows.Add(VsvRow(4, -3200, -200, 120, -150, 90, false), "LC4");
+    VboFourRows(rows);
     host.Rows = &rows;
     host.Code = &code;
     TVBOMultiTaskDesktop& desk = *ui.Results;
-    EXPECT_TRUE(desk.Driver->ReadOutputText(VsvSurface())) << desk.Driver->Error();
+    EXPECT_TRUE(desk.Driver->ReadOutputText(VboRoundSurface(0.7))) << desk.Driver->Error();
     host.Data.ResultsValid = true;
     host.Data.CheckPage = true;
     Panel = desk.ResultPanel(1);
@@ -93,11 +46,10 @@ struct TVsvScene {
     desk.SetAllSceneBounds();
   }
   TSwapVRIge rows;
-  TVsvEndsCode code;
+  TVboEndsCode code;
   TVBOEllMultiTaskPanel* Panel = nullptr;
 };
 
-std::string VsvPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../rccolumn-" + name + ".png"; }
 
 class VBOSurfaceView : public ::testing::Test {
  protected:
@@ -262,7 +214,7 @@ TEST_F(VBOSurfacePicturesChild, WireframeAndHiddenLinesWithRowsAndLabels) {
     p->Invalidate(VBOChanges({kVBOChangeRedraw, kVBOChangeRepaint}));
   }
   for (int i = 0; i < 8; ++i) Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(&desk, VsvPicture("surface-3d"))) << VsvPicture("surface-3d");
+  EXPECT_TRUE(GrabToPng(&desk, VboPicture("surface-3d"))) << VboPicture("surface-3d");
   EXPECT_GT(Grab(wire).ShownPixels(), 3000) << "the wireframe shows";
   EXPECT_GT(Grab(hidden).ShownPixels(), 2000) << "the hidden-line surface shows";
   EXPECT_GT(Grab(solid).ShownPixels(), 2000) << "the filled surface shows";
