@@ -16,6 +16,7 @@
 #include "design/rccolumn/EUCinoutdrw.h"
 #include "design/rccolumn/ui/InteractionDiagram.h"
 #include "design/rccolumn/SwapVRIge.h"
+#include "design/rccolumn/ui/tests/ColumnEndsCode.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitPresets.h"
@@ -28,23 +29,6 @@
 #include "platform/gdi/Bitmap.h"
 
 namespace {
-
-// A design code whose check points of every variant are the row's two ends:
-// point 0 at end a, point 1 at end f.
-class TTwoEndCode : public TDBSzabvanyObj {
- public:
-  TTwoEndCode() : TDBSzabvanyObj(nullptr, 5) { lastColumnPoint_ = 1; }
-  void ColumnCheckForces(const TColumnForceRec& f, int32_t, float list[27]) const override {
-    std::fill(list, list + 27, 0.0f);
-    const float p[6] = {f.N, f.M1a, f.M1b, f.N, f.M2a, f.M2b};
-    std::copy(p, p + 6, list);
-  }
-  void ColumnCheckPoints(const TColumnForceRec& f, int32_t, float points[18]) const override {
-    std::fill(points, points + 18, 0.0f);
-    const float p[4] = {-f.M1b / f.N, f.M1a / f.N, -f.M2b / f.N, f.M2a / f.N};
-    std::copy(p, p + 4, points);
-  }
-};
 
 // One level of the calculator's output: N in kN, the four directions' (My,
 // Mz) in kNm, written in the file's N and N·mm (Sx is -Mz).
@@ -122,7 +106,7 @@ class InteractionDiagram : public ::testing::Test {
   TEUCinoutdrw drv;
   int32_t panel = 0;
   TSwapVRIge rows;
-  TTwoEndCode code;
+  TVboEndsCode code;
   TColumnDiagramColors colours;
 };
 

@@ -19,15 +19,7 @@ namespace {
 // 600 x 600 with a 300 x 300 notch at the top right (y, z in m).
 const std::vector<TStressPoint> kCovL = {{0, 0}, {0.6f, 0}, {0.6f, 0.3f}, {0.3f, 0.3f}, {0.3f, 0.6f}, {0, 0.6f}, {0, 0}};
 
-class VBOCoverPictureChild : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TVboProgramSettings>();
-  }
-  void TearDown() override { settings.reset(); }
-  std::unique_ptr<TVboProgramSettings> settings;
-};
+class VBOCoverPictureChild : public TVboPictureChild {};
 
 }  // namespace
 

@@ -27,15 +27,7 @@
 namespace {
 
 
-class VBOEditorPicturesChild : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TVboProgramSettings>();
-  }
-  void TearDown() override { settings.reset(); }
-  std::unique_ptr<TVboProgramSettings> settings;
-};
+class VBOEditorPicturesChild : public TVboPictureChild {};
 
 }  // namespace
 

@@ -4,9 +4,12 @@
 // page's desktop beside it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "design/rccolumn/VBOWindowData.h"
 #include "design/rccolumn/ui/VBOTaskPanels.h"
 #include "design/rccolumn/ui/VBOWindowLink.h"
+#include "design/rccolumn/ui/tests/ColumnEndsCode.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -31,6 +35,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Panels.h"
+#include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyList.h"
 #include "ui/views/TaskObj.h"
 
@@ -144,22 +149,6 @@ inline std::string VboRoundSurface(double zFactor = 1.0) {
   return ColumnOutputText(out);
 }
 
-// A design code whose check points of every variant are the row's two ends.
-class TVboEndsCode : public TDBSzabvanyObj {
- public:
-  TVboEndsCode() : TDBSzabvanyObj(nullptr, 5) { lastColumnPoint_ = 1; }
-  void ColumnCheckForces(const TColumnForceRec& f, int32_t, float list[27]) const override {
-    std::fill(list, list + 27, 0.0f);
-    const float p[6] = {f.N, f.M1a, f.M1b, f.N, f.M2a, f.M2b};
-    std::copy(p, p + 6, list);
-  }
-  void ColumnCheckPoints(const TColumnForceRec& f, int32_t, float points[18]) const override {
-    std::fill(points, points + 18, 0.0f);
-    const float p[4] = {-f.M1b / f.N, f.M1a / f.N, -f.M2b / f.N, f.M2a / f.N};
-    std::copy(p, p + 4, points);
-  }
-};
-
 // A row of one element: N and the end moments in kN and kNm, and whether
 // its three variants hold.
 inline TColumnForceRow VboRow(int32_t element, float N, float Mya, float Mza, float Myf, float Mzf, bool holds) {
@@ -218,6 +207,18 @@ class TVboProgramSettings {
   TUnitSystem units_ = CurrentUnits;
   std::string programDir_ = ProgramDir;
   bool ownQuantities_ = false;
+};
+
+// The fixture of a picture test's child run on the X display: the
+// program's settings for as long as the test runs.
+class TVboPictureChild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    settings = std::make_unique<TVboProgramSettings>();
+  }
+  void TearDown() override { settings.reset(); }
+  std::unique_ptr<TVboProgramSettings> settings;
 };
 
 // A form with the section panel on a plain desktop (left) and the check

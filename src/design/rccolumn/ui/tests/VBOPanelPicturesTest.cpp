@@ -21,15 +21,7 @@
 namespace {
 
 
-class VBOPanelPicturesChild : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TVboProgramSettings>();
-  }
-  void TearDown() override { settings.reset(); }
-  std::unique_ptr<TVboProgramSettings> settings;
-};
+class VBOPanelPicturesChild : public TVboPictureChild {};
 
 }  // namespace
 

@@ -169,15 +169,7 @@ TEST_F(VBOSurfaceView, OnAMetafileTheSurfaceIsLines) {
 
 namespace {
 
-class VBOSurfacePicturesChild : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    settings = std::make_unique<TVboProgramSettings>();
-  }
-  void TearDown() override { settings.reset(); }
-  std::unique_ptr<TVboProgramSettings> settings;
-};
+class VBOSurfacePicturesChild : public TVboPictureChild {};
 
 }  // namespace
 
