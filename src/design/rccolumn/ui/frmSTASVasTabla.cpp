@@ -47,52 +47,23 @@ void TfrmSTASVasTabla::BuildTable() {
   SetCaption(ProgramText(kTextTableCaption));
   Table->SpecialRows = false;
   Table->TwoEnds = false;
-  TTmrDrawGrid* g = Grid;
-
-  Application->ProcessMessages();
-  TProcessBar* bar = ProcessBar;
-  if (bar) bar->Start(ProgramText(kTextRowsProgress), false, double(Table->Db.Lines().Count()));
-  auto finish = [&] {
-    if (g) g->SetDataRowCount(STAS().LineCount());
-    if (bar) bar->Finish();
-  };
-  try {
-    Table->BuildRows([bar](int32_t i, int32_t) {
-      if (bar) bar->SetPosition(i);
-    });
-  } catch (...) {
-    finish();
-    throw;
-  }
-  if (!g) {
-    finish();
-    return;
-  }
-
-  const std::vector<TColumnTableColumn> columns = STAS().STASColumns();
-  g->SetColumnCount(kSTASTableColumns);
-  for (int32_t i = 0; i < kSTASTableColumns; ++i) {
-    const TColumnTableColumn& c = columns[size_t(i)];
-    g->SetColumn(i, c.Visible, c.Editable, STASGridKind(c.Kind), c.Width, c.Decimals, c.Alignment, c.Caption,
-                 c.LongName, -1);
-  }
-  g->KeyColumns = 1;
-  g->SetVisibleColumns(kSTASPrintStarts, int32_t(std::size(kSTASPrintStarts)) - 1);
-  const std::vector<TColumnLayoutRec> records =
-      ReadColumnLayout(Table->Db.TablaParam(), kSTASTableLayoutNo, g->ColumnCount());
-  for (size_t i = 0; i < records.size() && i < g->Columns.size(); ++i) ApplyLayoutRecord(records[i], g->Columns[i]);
-  // A stored layout does not show where single-case rows come from.
-  for (int32_t i : kSTASOriginColumns) g->Columns[size_t(i)].Visible = Table->ResultCase.Mode != 0;
-  g->UpdateVisibleColumns(records.empty());
-  finish();
-
-  std::string caseCaption = CaseCaption;
-  if (caseCaption.empty())
-    GetResultCaseCaptionOf(Table->ResultCase.AnalysisKind, Table->ResultCase.Mode, Table->ResultCase.CaseId,
-                           caseCaption, false);
-  SetTitle(TitleWith(caseCaption));
-  g->Title1 = Title();
-  g->NoNewRows = true;
+  FillTable([this] { return STAS().LineCount(); }, [this](TTmrDrawGrid& g) {
+    const std::vector<TColumnTableColumn> columns = STAS().STASColumns();
+    g.SetColumnCount(kSTASTableColumns);
+    for (int32_t i = 0; i < kSTASTableColumns; ++i) {
+      const TColumnTableColumn& c = columns[size_t(i)];
+      g.SetColumn(i, c.Visible, c.Editable, STASGridKind(c.Kind), c.Width, c.Decimals, c.Alignment, c.Caption,
+                  c.LongName, -1);
+    }
+    g.KeyColumns = 1;
+    g.SetVisibleColumns(kSTASPrintStarts, int32_t(std::size(kSTASPrintStarts)) - 1);
+    const std::vector<TColumnLayoutRec> records =
+        ReadColumnLayout(Table->Db.TablaParam(), kSTASTableLayoutNo, g.ColumnCount());
+    for (size_t i = 0; i < records.size() && i < g.Columns.size(); ++i) ApplyLayoutRecord(records[i], g.Columns[i]);
+    // A stored layout does not show where single-case rows come from.
+    for (int32_t i : kSTASOriginColumns) g.Columns[size_t(i)].Visible = Table->ResultCase.Mode != 0;
+    g.UpdateVisibleColumns(records.empty());
+  });
 }
 
 void TfrmSTASVasTabla::StoreLayout() {

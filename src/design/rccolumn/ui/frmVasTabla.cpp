@@ -97,14 +97,35 @@ void TfrmVasTabla::BuildTable() {
   SetCaption(ProgramText(kTextTableCaption));
   Table->SpecialRows = true;
   Table->TwoEnds = true;
-  TTmrDrawGrid* g = Grid;
+  FillTable([this] { return Table->Rows.Count(); }, [this](TTmrDrawGrid& g) {
+    const std::vector<TColumnTableColumn> columns = Table->Columns();
+    g.SetColumnCount(kColumnTableColumns);
+    for (int32_t i = 0; i < kColumnTableColumns; ++i) {
+      const TColumnTableColumn& c = columns[size_t(i)];
+      g.SetColumn(i, c.Visible, c.Editable, GridKind(c.Kind), c.Width, c.Decimals, c.Alignment, c.Caption, c.LongName,
+                  -1);
+    }
+    g.KeyColumns = 1;
+    g.SetVisibleColumns(kPrintStarts, int32_t(std::size(kPrintStarts)) - 1);
+    const std::vector<TColumnLayoutRec> records =
+        ReadColumnLayout(Table->Db.TablaParam(), kColumnTableLayoutNo, g.ColumnCount());
+    for (size_t i = 0; i < records.size() && i < g.Columns.size(); ++i) ApplyLayoutRecord(records[i], g.Columns[i]);
+    // Where the rows came from shows for every result case but a single one.
+    if (Table->ResultCase.Mode != 0)
+      for (int32_t i : {2, 3, 4}) g.Columns[size_t(i)].Visible = true;
+    g.UpdateVisibleColumns(records.empty());
+  });
+}
 
+void TfrmVasTabla::FillTable(const std::function<int32_t()>& rowCount,
+                             const std::function<void(TTmrDrawGrid&)>& layOut) {
+  TTmrDrawGrid* g = Grid;
   // The rows, with the progress bar running while the lines are read.
   Application->ProcessMessages();
   TProcessBar* bar = ProcessBar;
   if (bar) bar->Start(ProgramText(kTextRowsProgress), false, double(Table->Db.Lines().Count()));
   auto finish = [&] {
-    if (g) g->SetDataRowCount(Table->Rows.Count());
+    if (g) g->SetDataRowCount(rowCount());
     if (bar) bar->Finish();
   };
   try {
@@ -119,23 +140,7 @@ void TfrmVasTabla::BuildTable() {
     finish();
     return;
   }
-
-  const std::vector<TColumnTableColumn> columns = Table->Columns();
-  g->SetColumnCount(kColumnTableColumns);
-  for (int32_t i = 0; i < kColumnTableColumns; ++i) {
-    const TColumnTableColumn& c = columns[size_t(i)];
-    g->SetColumn(i, c.Visible, c.Editable, GridKind(c.Kind), c.Width, c.Decimals, c.Alignment, c.Caption, c.LongName,
-                 -1);
-  }
-  g->KeyColumns = 1;
-  g->SetVisibleColumns(kPrintStarts, int32_t(std::size(kPrintStarts)) - 1);
-  const std::vector<TColumnLayoutRec> records =
-      ReadColumnLayout(Table->Db.TablaParam(), kColumnTableLayoutNo, g->ColumnCount());
-  for (size_t i = 0; i < records.size() && i < g->Columns.size(); ++i) ApplyLayoutRecord(records[i], g->Columns[i]);
-  // Where the rows came from shows for every result case but a single one.
-  if (Table->ResultCase.Mode != 0)
-    for (int32_t i : {2, 3, 4}) g->Columns[size_t(i)].Visible = true;
-  g->UpdateVisibleColumns(records.empty());
+  layOut(*g);
   finish();
 
   std::string caseCaption = CaseCaption;

@@ -66,6 +66,9 @@ class TfrmVasTabla : public TfrmTabla {
   // A table of a variant (the Romanian one) over its own rows.
   TfrmVasTabla(TComponent* AOwner, std::unique_ptr<TColumnResultTable> table, const TColumnResultCase& resultCase);
   bool Validating() const;
+  // Reads the rows with the progress bar running, lets layOut set the
+  // grid's columns, then shows rowCount() rows under the case's title.
+  void FillTable(const std::function<int32_t()>& rowCount, const std::function<void(TTmrDrawGrid&)>& layOut);
 
  private:
   bool shownErrors_ = false;
