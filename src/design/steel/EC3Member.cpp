@@ -10,12 +10,16 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kSqrt3 = std::numbers::sqrt3;
 
-// Rolled I-sections: the root fillets' share of the area, of Wpl,y and of
-// Wpl,z (per r^2, r^2 and r^3, r^3 and r^2 tw).
-constexpr double kFilletArea = 0.85840734641020677;          // 4 - pi
-constexpr double kFilletWplY2 = 0.42920367320510339;         // (4 - pi) / 2
-constexpr double kFilletWplY3 = 0.85545687145305760;
-constexpr double kFilletWplZ3 = 0.19174067974354009;
+// Rolled I-sections: the four root fillets' share of the area (per r^2),
+// of Wpl,y (per r^2 (h - 2 tf) and per r^3) and of Wpl,z (per r^3 and per
+// tw r^2). Each fillet is (1 - pi/4) r^2 with its centroid
+// r (10 - 3 pi) / (3 (4 - pi)) from the flange and the web face, so the
+// fillets add (4 - pi)/2 r^2 (h - 2 tf) - (10 - 3 pi)/3 r^3 to Wpl,y: the
+// section tables' values (IPE 300: 628 cm3).
+constexpr double kFilletArea = 0.85840734641020677;   // 4 - pi
+constexpr double kFilletWplY2 = 0.42920367320510339;  // (4 - pi) / 2, also 2 - pi/2
+constexpr double kFilletWplY3 = -0.19174067974354009;  // (3 pi - 10) / 3
+constexpr double kFilletWplZ3 = 0.19174067974354009;   // 10/3 - pi
 
 // Parameter record offsets.
 constexpr int32_t kParamKy = 1, kParamKz = 9, kParamKw = 17, kParamC1 = 25, kParamC2 = 33, kParamZa = 41,
