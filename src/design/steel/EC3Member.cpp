@@ -316,6 +316,12 @@ TEC3DesignValues TEC3Member::DesignValues(int32_t point, int32_t kase) const {
 TEC3Resistances TEC3Member::Resistances(int32_t point, int32_t kase, int32_t sectionClass,
                                         const TEC3DesignValues& d) {
   (void)point;
+  TEC3Resistances r = CaseResistances(kase, sectionClass);
+  PointResistances(r, d);
+  return r;
+}
+
+TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) {
   TEC3Resistances r;
   const double fy = s_.Fy, A = s_.A, E = s_.E, L = Length();
   const double g0 = gammaM0_, g1 = kGammaM1;
@@ -359,13 +365,8 @@ TEC3Resistances TEC3Member::Resistances(int32_t point, int32_t kase, int32_t sec
   const bool plastic = sectionClass <= 2;
   r.McyRd = plastic ? r.MplyRd : r.MelyRd;
   r.MczRd = plastic ? r.MplzRd : r.MelzRd;
-  // 6. Flange moment.
-  const double nsd = std::max(d.NtSd, d.NcSd);
-  if (IOrBox()) {
-    r.MfRd = s_.B * s_.Tf * fy * (s_.H - s_.Tf);
-    if (nsd > 0.25 * r.NplRd || nsd > 0.5 * (A - 2 * s_.B * s_.Tf) * fy)
-      r.MfRd *= 1 - (nsd / r.NplRd) * (nsd / r.NplRd);
-  }
+  // 6. Flange moment, before the axial force of a point reduces it.
+  if (IOrBox()) r.MfRd = s_.B * s_.Tf * fy * (s_.H - s_.Tf);
   // 7.
   r.BetaW = plastic ? 1 : s_.Wely / s_.Wply;
   r.AlphaLT = s_.Fabrication == TEC3Fabrication::Rolled ? 0.21 : 0.49;
@@ -388,23 +389,34 @@ TEC3Resistances TEC3Member::Resistances(int32_t point, int32_t kase, int32_t sec
   r.LambdaLT = std::sqrt(r.BetaW * s_.Wply * fy / r.Mcr);
   r.ChiLT = Chi(r.LambdaLT, Phi(r.LambdaLT, r.AlphaLT));
   r.MbRd = r.ChiLT * r.BetaW * s_.Wply * fy / g1;
-  // 10. Interaction factors.
+  // 10. The factors of the interaction (the axial force of a point
+  // finishes them).
   const TCaseShape& shape = CaseShape(kase);
   const double betaMy = shape.BetaMy, betaMz = shape.BetaMz;
-  const double muLT = std::max(0.0, std::min(0.9, 0.15 * r.LambdaZ * betaMy - 0.15));
-  r.KLT = std::min(1.0, 1 - muLT * d.NcSd / (r.ChiZ * A * fy));
-  double muY = r.LambdaY * (2 * betaMy - 4), muZ = r.LambdaZ * (2 * betaMz - 4);
+  r.MuLT = std::max(0.0, std::min(0.9, 0.15 * r.LambdaZ * betaMy - 0.15));
+  r.MuY = r.LambdaY * (2 * betaMy - 4);
+  r.MuZ = r.LambdaZ * (2 * betaMz - 4);
   if (plastic) {
-    muY += (s_.Wply - s_.Wely) / s_.Wely;
-    muZ += (s_.Wplz - s_.Welz) / s_.Welz;
+    r.MuY += (s_.Wply - s_.Wely) / s_.Wely;
+    r.MuZ += (s_.Wplz - s_.Welz) / s_.Welz;
   }
-  muY = std::min(muY, 0.9);
-  muZ = std::min(muZ, 0.9);
-  r.Ky = std::min(1.5, 1 - muY * d.NcSd / (r.ChiY * A * fy));
-  if (r.Ky < 0) r.Ky = 0.1;
-  r.Kz = std::min(1.5, 1 - muZ * d.NcSd / (r.ChiZ * A * fy));
-  if (r.Kz < 0) r.Kz = 0.1;
+  r.MuY = std::min(r.MuY, 0.9);
+  r.MuZ = std::min(r.MuZ, 0.9);
   return r;
+}
+
+void TEC3Member::PointResistances(TEC3Resistances& r, const TEC3DesignValues& d) const {
+  const double fy = s_.Fy, A = s_.A;
+  // 6. The flange moment under a large axial force.
+  const double nsd = std::max(d.NtSd, d.NcSd);
+  if (IOrBox() && (nsd > 0.25 * r.NplRd || nsd > 0.5 * (A - 2 * s_.B * s_.Tf) * fy))
+    r.MfRd *= 1 - (nsd / r.NplRd) * (nsd / r.NplRd);
+  // 10.
+  r.KLT = std::min(1.0, 1 - r.MuLT * d.NcSd / (r.ChiZ * A * fy));
+  r.Ky = std::min(1.5, 1 - r.MuY * d.NcSd / (r.ChiY * A * fy));
+  if (r.Ky < 0) r.Ky = 0.1;
+  r.Kz = std::min(1.5, 1 - r.MuZ * d.NcSd / (r.ChiZ * A * fy));
+  if (r.Kz < 0) r.Kz = 0.1;
 }
 
 void TEC3Member::Ratios(const TEC3DesignValues& d, const TEC3Resistances& r, int32_t sectionClass,
@@ -498,7 +510,8 @@ bool TEC3Member::Checkable() const {
 
 int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
   const double a = Amplification(kase);
-  if (!Checkable() || (a > 0 && a <= 1)) return kSteelCheckZeroDivisor;
+  if (checkable_ < 0) checkable_ = Checkable() ? 1 : 0;
+  if (checkable_ == 0 || (a > 0 && a <= 1)) return kSteelCheckZeroDivisor;
   const TEC3DesignValues d = DesignValues(point, kase);
   AxialLine(Forces(point, kase)[0]);
   ValueLine("VzSd  = ", d.VzSd, " [kN]");
@@ -509,7 +522,13 @@ int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
   const int32_t sectionClass = CaseShape(kase).SectionClass;
   if (sectionClass >= 4) return kSteelCheckClass4;
   if (Reporting()) Line(std::to_string(sectionClass) + ". keresztmetszeti osztály (5.3.1. Táblázat)");
-  const TEC3Resistances r = Resistances(point, kase, sectionClass, d);
+  TCaseShape& shape = cases_[size_t(kase - 1)];
+  if (!shape.ResistancesKnown) {
+    shape.Resistances = CaseResistances(kase, sectionClass);
+    shape.ResistancesKnown = true;
+  }
+  TEC3Resistances r = shape.Resistances;
+  PointResistances(r, d);
   if (!Finite({r.Mcr, r.LambdaLT, r.ChiLT, r.MbRd, r.VbaRd, r.MfRd}) || !(r.Mcr > 0) || !(r.MbRd > 0) ||
       !(r.NbRd > 0) || !(r.VzRd > 0) || (IOrBox() && !(r.VbaRd > 0)))
     return kSteelCheckZeroDivisor;

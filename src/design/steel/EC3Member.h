@@ -38,6 +38,7 @@ struct TEC3Resistances {
   double MfRd = 0;
   double BetaW = 0, AlphaLT = 0;
   double Mcr = 0, LambdaLT = 0, ChiLT = 0, MbRd = 0;
+  double MuLT = 0, MuY = 0, MuZ = 0;
   double KLT = 0, Ky = 0, Kz = 0;
 };
 
@@ -75,6 +76,11 @@ class TEC3Member : public TMember {
   // (class 1 to 3); Check must have run SetMaterial and SetSection.
   TEC3DesignValues DesignValues(int32_t point, int32_t kase) const;
   TEC3Resistances Resistances(int32_t point, int32_t kase, int32_t sectionClass, const TEC3DesignValues& d);
+  // The resistances that hold for every point of case c, and what the
+  // design values of a point change in them (the flange moment under a
+  // large axial force, the interaction factors k_LT, k_y, k_z).
+  TEC3Resistances CaseResistances(int32_t kase, int32_t sectionClass);
+  void PointResistances(TEC3Resistances& r, const TEC3DesignValues& d) const;
   void Ratios(const TEC3DesignValues& d, const TEC3Resistances& r, int32_t sectionClass, double ratios[6]) const;
 
   const TEC3Section& Section() const { return s_; }
@@ -99,13 +105,15 @@ class TEC3Member : public TMember {
   void WriteResistances(const TEC3Resistances& r);
   void WriteChecks(const double ratios[6]);
 
-  // What a case gives every point of the member: its class and the
-  // equivalent uniform moment factors, worked out at the case's first
-  // point.
+  // What a case gives every point of the member: its class, the
+  // equivalent uniform moment factors and the resistances, worked out at
+  // the case's first point.
   struct TCaseShape {
     bool Known = false;
     int32_t SectionClass = 0;
     double BetaMy = 0, BetaMz = 0;
+    bool ResistancesKnown = false;
+    TEC3Resistances Resistances;
   };
   const TCaseShape& CaseShape(int32_t kase);
 
@@ -116,4 +124,5 @@ class TEC3Member : public TMember {
   double kTau_ = 0;
   double c1_ = 0;
   bool c1Known_ = false;
+  int8_t checkable_ = -1;  // not yet known
 };
