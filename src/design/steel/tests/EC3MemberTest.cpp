@@ -493,6 +493,21 @@ TEST(EC3MemberTest, ATensionMember) {
   EXPECT_NE(run.Report.find("NtSd  =  3.00000E+02 [kN]\n"), std::string::npos);
 }
 
+// An axial force past the plastic resistance (NcSd 3000 > Npl 2478.18)
+// leaves the I-section no moment resistance: Mf = 357.2 x (1 - 1.210565^2)
+// = -166.27 < MySd 380 and (1 - 1.210565^2) Mpl,y = -183.3 kNm, which would
+// make ratio 6 negative (-2.0723). The axial force alone decides it:
+// 3000/2478.1818 = 1.210565 (> 1, failing). The other ratios stand: ratio 1 =
+// 1.210565 + 380/393.945 = 2.175165 (class 2: x = 931.03/2350 = 0.396186,
+// alpha = 1.050259, 456/12.6534 = 36.04 >= 36).
+TEST(EC3MemberTest, AnAxialForcePastThePlasticResistanceFailsRatio6) {
+  const TMemberDesignRec m = EC3Data({}, {}, {0, 3, 6}, 1, Uniform3({-3000, 0, 10, 0, 380, 0}));
+  const TEC3Run run = RunEC3(m);
+  ASSERT_EQ(run.Status, kSteelCheckOk);
+  EXPECT_NEAR(Value(run, 1), 2.175165475, 1e-8);
+  EXPECT_NEAR(Value(run, 6), 1.2105649, 1e-7);
+}
+
 // C1 computed once for the member from the first case's My: a parabola
 // (0, 100, 0: M_Q = 100) gives 1; end moments 100 .. 0 (psi 0) 1.88;
 // 100 .. -100 (psi -1) the cap 2.7; a given C1 is taken as it is.
