@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kSqrt3 = std::numbers::sqrt3;
+constexpr double kEC3Pi = std::numbers::pi;
+constexpr double kEC3Sqrt3 = std::numbers::sqrt3;
 
 // Rolled I-sections: the four root fillets' share of the area (per r^2),
 // of Wpl,y (per r^2 (h - 2 tf) and per r^3) and of Wpl,z (per r^3 and per
@@ -16,16 +16,16 @@ constexpr double kSqrt3 = std::numbers::sqrt3;
 // r (10 - 3 pi) / (3 (4 - pi)) from the flange and the web face, so the
 // fillets add (4 - pi)/2 r^2 (h - 2 tf) - (10 - 3 pi)/3 r^3 to Wpl,y: the
 // section tables' values (IPE 300: 628 cm3).
-constexpr double kFilletArea = 0.85840734641020677;   // 4 - pi
-constexpr double kFilletWplY2 = 0.42920367320510339;  // (4 - pi) / 2, also 2 - pi/2
-constexpr double kFilletWplY3 = -0.19174067974354009;  // (3 pi - 10) / 3
-constexpr double kFilletWplZ3 = 0.19174067974354009;   // 10/3 - pi
+constexpr double kEC3FilletArea = 0.85840734641020677;   // 4 - pi
+constexpr double kEC3FilletWplY2 = 0.42920367320510339;  // (4 - pi) / 2, also 2 - pi/2
+constexpr double kEC3FilletWplY3 = -0.19174067974354009;  // (3 pi - 10) / 3
+constexpr double kEC3FilletWplZ3 = 0.19174067974354009;   // 10/3 - pi
 
 // Parameter record offsets.
-constexpr int32_t kParamKy = 1, kParamKz = 9, kParamKw = 17, kParamC1 = 25, kParamC2 = 33, kParamZa = 41,
-                  kParamStiffeners = 65;
+constexpr int32_t kEC3ParamKy = 1, kEC3ParamKz = 9, kEC3ParamKw = 17, kEC3ParamC1 = 25, kEC3ParamC2 = 33, kEC3ParamZa = 41,
+                  kEC3ParamStiffeners = 65;
 
-bool Finite(std::initializer_list<double> values) {
+bool EC3Finite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v)) return false;
   return true;
@@ -36,13 +36,13 @@ bool Finite(std::initializer_list<double> values) {
 TEC3Member::TEC3Member(std::string workName, const TMemberDesignRec& member, double* results, double gammaM0)
     : TMember(std::move(workName), member, results, kColumns),
       gammaM0_(gammaM0),
-      ky_(Field<double>(member.Params.b, kParamKy)),
-      kz_(Field<double>(member.Params.b, kParamKz)),
-      kw_(Field<double>(member.Params.b, kParamKw)),
-      c1Param_(Field<double>(member.Params.b, kParamC1)),
-      c2_(Field<double>(member.Params.b, kParamC2)),
-      za_(Field<double>(member.Params.b, kParamZa)),
-      stiffeners_(Field<double>(member.Params.b, kParamStiffeners)) {}
+      ky_(Field<double>(member.Params.b, kEC3ParamKy)),
+      kz_(Field<double>(member.Params.b, kEC3ParamKz)),
+      kw_(Field<double>(member.Params.b, kEC3ParamKw)),
+      c1Param_(Field<double>(member.Params.b, kEC3ParamC1)),
+      c2_(Field<double>(member.Params.b, kEC3ParamC2)),
+      za_(Field<double>(member.Params.b, kEC3ParamZa)),
+      stiffeners_(Field<double>(member.Params.b, kEC3ParamStiffeners)) {}
 
 std::string TEC3Member::Title() const { return "Acél szerkezeti elem vizsgálat EC3 alapján"; }
 
@@ -82,7 +82,7 @@ void TEC3Member::SetSection(const TSectionBytes& section) {
   const bool rolled = s_.Fabrication == TEC3Fabrication::Rolled;
   s_.R = 0;
   if (s_.Kind == TEC3SectionKind::I && rolled) {
-    const double radicand = (A - (2 * tf * bw + (h - 2 * tf) * tw)) / kFilletArea;
+    const double radicand = (A - (2 * tf * bw + (h - 2 * tf) * tw)) / kEC3FilletArea;
     if (radicand > 0) s_.R = std::sqrt(radicand);
   }
   const double r = s_.R;
@@ -93,8 +93,8 @@ void TEC3Member::SetSection(const TSectionBytes& section) {
       s_.Wply = h * h * tw / 4 + tf * (bw - tw) * (h - tf);
       s_.Wplz = bw * bw * tf / 2 + tw * tw * (h - 2 * tf) / 4;
       if (rolled) {
-        s_.Wply += kFilletWplY2 * r * r * (h - 2 * tf) + kFilletWplY3 * r * r * r;
-        s_.Wplz += kFilletWplZ3 * r * r * r + kFilletWplY2 * tw * r * r;
+        s_.Wply += kEC3FilletWplY2 * r * r * (h - 2 * tf) + kEC3FilletWplY3 * r * r * r;
+        s_.Wplz += kEC3FilletWplZ3 * r * r * r + kEC3FilletWplY2 * tw * r * r;
       }
       s_.Avy = 2 * bw * tf;
       if (rolled)
@@ -105,7 +105,7 @@ void TEC3Member::SetSection(const TSectionBytes& section) {
     case TEC3SectionKind::CircularHollow: {
       const double d = h - 2 * tw;
       s_.Wply = s_.Wplz = (h * h * h - d * d * d) / 6;
-      s_.Avy = s_.Avz = 2 * A / kPi;
+      s_.Avy = s_.Avz = 2 * A / kEC3Pi;
       break;
     }
     case TEC3SectionKind::SolidCircular:
@@ -329,7 +329,7 @@ TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) 
   r.NtRd = A * fy / g0;
   r.NplRd = A * fy / g0;
   // 2. Flexural buckling, betaA = 1.
-  const double lambda1 = kPi * std::sqrt(E / fy);
+  const double lambda1 = kEC3Pi * std::sqrt(E / fy);
   r.LambdaY = (ky_ * L / std::sqrt(s_.Iy / A)) / lambda1;
   r.LambdaZ = (kz_ * L / std::sqrt(s_.Iz / A)) / lambda1;
   r.ChiY = Chi(r.LambdaY, Phi(r.LambdaY, Imperfection(TEC3Axis::Y)));
@@ -339,8 +339,8 @@ TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) 
   r.NbRd = std::min(r.ChiY, r.ChiZ) * A * fy / g1;
   r.NcRd = std::min(r.NbRd, r.NplRd);
   // 3. Shear.
-  r.VplyRd = (fy / kSqrt3) * s_.Avy / g0;
-  r.VplzRd = (fy / kSqrt3) * s_.Avz / g0;
+  r.VplyRd = (fy / kEC3Sqrt3) * s_.Avy / g0;
+  r.VplzRd = (fy / kEC3Sqrt3) * s_.Avz / g0;
   r.VyRd = r.VplyRd;
   r.VzRd = r.VplzRd;
   // 4. Shear buckling of the web.
@@ -350,7 +350,7 @@ TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) 
     const double ad = stiffeners_ / dw;
     kTau_ = stiffeners_ <= 0 ? 5.34 : ad >= 1 ? 5.34 + 4 / (ad * ad) : 4 + 5.34 / (ad * ad);
     const double lambdaW = (dw / s_.Tw) / (37.4 * eps * std::sqrt(kTau_));
-    const double tau = fy / kSqrt3;
+    const double tau = fy / kEC3Sqrt3;
     const double tauBa = lambdaW <= 0.8  ? tau
                          : lambdaW < 1.2 ? (1 - 0.625 * (lambdaW - 0.8)) * tau
                                          : (0.9 / lambdaW) * tau;
@@ -383,8 +383,8 @@ TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) 
   const double k = kz_, zg = za_, G = E / (2 * (1 + s_.Nu));
   const double kl2 = (k * L) * (k * L);
   const double c2zg = c2_ * zg;
-  r.Mcr = c1_ * (kPi * kPi * E * s_.Iz / kl2) *
-          (std::sqrt((k / kw_) * (k / kw_) * s_.Iw / s_.Iz + kl2 * G * s_.It / (kPi * kPi * E * s_.Iz) + c2zg * c2zg) -
+  r.Mcr = c1_ * (kEC3Pi * kEC3Pi * E * s_.Iz / kl2) *
+          (std::sqrt((k / kw_) * (k / kw_) * s_.Iw / s_.Iz + kl2 * G * s_.It / (kEC3Pi * kEC3Pi * E * s_.Iz) + c2zg * c2zg) -
            c2zg);
   r.LambdaLT = std::sqrt(r.BetaW * s_.Wply * fy / r.Mcr);
   r.ChiLT = Chi(r.LambdaLT, Phi(r.LambdaLT, r.AlphaLT));
@@ -505,7 +505,7 @@ bool TEC3Member::Checkable() const {
   if (!(Length() > 0 && kz_ > 0 && kw_ > 0 && gammaM0_ > 0)) return false;
   if (IOrBox() && !(s.Tw > 0 && s.Tf > 0 && WebDepth() > 0)) return false;
   if (s.Kind == TEC3SectionKind::CircularHollow && !(s.Tw > 0)) return false;
-  return Finite({s.Nu, s.It, s.Iw, ky_, c1Param_, c2_, za_, stiffeners_});
+  return EC3Finite({s.Nu, s.It, s.Iw, ky_, c1Param_, c2_, za_, stiffeners_});
 }
 
 int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
@@ -529,7 +529,7 @@ int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
   }
   TEC3Resistances r = shape.Resistances;
   PointResistances(r, d);
-  if (!Finite({r.Mcr, r.LambdaLT, r.ChiLT, r.MbRd, r.VbaRd, r.MfRd}) || !(r.Mcr > 0) || !(r.MbRd > 0) ||
+  if (!EC3Finite({r.Mcr, r.LambdaLT, r.ChiLT, r.MbRd, r.VbaRd, r.MfRd}) || !(r.Mcr > 0) || !(r.MbRd > 0) ||
       !(r.NbRd > 0) || !(r.VzRd > 0) || (IOrBox() && !(r.VbaRd > 0)))
     return kSteelCheckZeroDivisor;
   WriteResistances(r);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Printed(const char* format, double value) {
+std::string ReportPrinted(const char* format, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
@@ -37,6 +37,8 @@ void TMember::Prepare() {
   SetMaterial(member_.Material);
   SetSection(member_.Section);
   if (!reporting_) return;
+  // About 1.6 kB a point and case: one buffer instead of a dozen copies.
+  report_.reserve(size_t(pointCount_) * size_t(caseCount_) * 1700 + 256);
   Line(Title());
   Line();
   report_ += "Szerkezeti elem: ";
@@ -72,9 +74,9 @@ int32_t TMember::Check(int32_t point, int32_t kase) {
 
 std::string TMember::TakeReport() { return std::exchange(report_, std::string()); }
 
-std::string TMember::Sci(double value) { return Printed("%12.5E", value); }
+std::string TMember::Sci(double value) { return ReportPrinted("%12.5E", value); }
 
-std::string TMember::CheckValue(double value) { return Printed("%6.3f", value); }
+std::string TMember::CheckValue(double value) { return ReportPrinted("%6.3f", value); }
 
 void TMember::SetResult(int32_t column, int32_t point, int32_t kase, double value, double limit) {
   if (!results_ || column < 1 || column > columnCount_) return;
