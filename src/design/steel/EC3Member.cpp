@@ -513,12 +513,14 @@ int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
   if (checkable_ < 0) checkable_ = Checkable() ? 1 : 0;
   if (checkable_ == 0 || (a > 0 && a <= 1)) return kSteelCheckZeroDivisor;
   const TEC3DesignValues d = DesignValues(point, kase);
-  AxialLine(Forces(point, kase)[0]);
-  ValueLine("VzSd  = ", d.VzSd, " [kN]");
-  ValueLine("VySd  = ", d.VySd, " [kN]");
-  ValueLine("MySd  = ", d.MySd, " [kNm]");
-  ValueLine("MzSd  = ", d.MzSd, " [kNm]");
-  ValueLine("MeffySd=", d.MeffySd, " [kNm]");
+  if (Reporting()) {
+    AxialLine(Forces(point, kase)[0]);
+    ValueLine("VzSd  = ", d.VzSd, " [kN]");
+    ValueLine("VySd  = ", d.VySd, " [kN]");
+    ValueLine("MySd  = ", d.MySd, " [kNm]");
+    ValueLine("MzSd  = ", d.MzSd, " [kNm]");
+    ValueLine("MeffySd=", d.MeffySd, " [kNm]");
+  }
   const int32_t sectionClass = CaseShape(kase).SectionClass;
   if (sectionClass >= 4) return kSteelCheckClass4;
   if (Reporting()) Line(std::to_string(sectionClass) + ". keresztmetszeti osztály (5.3.1. Táblázat)");
@@ -532,17 +534,17 @@ int32_t TEC3Member::CheckCase(int32_t point, int32_t kase) {
   if (!EC3Finite({r.Mcr, r.LambdaLT, r.ChiLT, r.MbRd, r.VbaRd, r.MfRd}) || !(r.Mcr > 0) || !(r.MbRd > 0) ||
       !(r.NbRd > 0) || !(r.VzRd > 0) || (IOrBox() && !(r.VbaRd > 0)))
     return kSteelCheckZeroDivisor;
-  WriteResistances(r);
+  if (Reporting()) WriteResistances(r);
   double ratios[6];
   Ratios(d, r, sectionClass, ratios);
-  WriteChecks(ratios);
+  if (Reporting()) WriteChecks(ratios);
   const double columns[kColumns][2] = {
       {ratios[0], 1},     {ratios[1], 1},      {ratios[2], 1},        {ratios[3], 1},
       {ratios[4], 1},     {ratios[5], 1},      {std::max(d.NtSd, d.NcSd), r.NplRd},
       {d.VySd, r.VplyRd}, {d.VzSd, r.VplzRd},  {d.VzSd, r.VbaRd},     {d.MySd, r.MelyRd},
       {d.MzSd, r.MelzRd}, {d.MySd, r.MplyRd},  {d.MzSd, r.MplzRd},    {d.NcSd, r.NbyRd},
   };
-  for (int32_t k = 0; k < kColumns; ++k) SetResult(k + 1, point, kase, columns[k][0], columns[k][1]);
+  SetResults(point, kase, &columns[0][0]);
   return kSteelCheckOk;
 }
 

@@ -86,6 +86,12 @@ void TMember::SetResult(int32_t column, int32_t point, int32_t kase, double valu
   results_[2 * pair + 1] = limit;
 }
 
+void TMember::SetResults(int32_t point, int32_t kase, const double* pairs) {
+  if (!results_) return;
+  double* row = results_ + 2 * (size_t(point - 1) * size_t(caseCount_) + size_t(kase - 1)) * size_t(columnCount_);
+  std::copy(pairs, pairs + 2 * size_t(columnCount_), row);
+}
+
 bool TMember::ResultsFinite(int32_t point, int32_t kase) const {
   if (!results_) return true;
   const size_t first = (size_t(point - 1) * size_t(caseCount_) + size_t(kase - 1)) * size_t(columnCount_);

@@ -78,6 +78,9 @@ class TMember {
   // Writes the pair (value, limit) of column k (1-based) for point p and
   // case c.
   void SetResult(int32_t column, int32_t point, int32_t kase, double value, double limit);
+  // Writes the pairs of all columns of point p and case c at once from
+  // column count pairs (value, limit).
+  void SetResults(int32_t point, int32_t kase, const double* pairs);
   const TMemberDesignRec& Member() const { return member_; }
   const std::string& WorkName() const { return workName_; }
   void SetStatus(int32_t status) { status_ = status; }
