@@ -15,6 +15,8 @@
 #include "design/steel/SteelDesignFormulas.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "loads/data/NationalCodes.h"
+#include "loads/data/tests/FakeCodeModel.h"
 
 namespace {
 
@@ -622,6 +624,31 @@ TEST(EC3MemberTest, TheEurocodeFormulasRunTheCheck) {
   quiet.WithReport = true;
   EXPECT_EQ(DesignFormulas().CheckSteelMember(dcEurocode, "x", b.data(), quiet, 1.1), 0);
   EXPECT_EQ(a, b);
+  InstallDesignFormulas(nullptr);
+}
+
+// The Eurocode design code fills the amplification values from the
+// member's parameter record (offset 57: alpha_kr = 10 divides the moments
+// by 0.9: MySd 111.111) for linear results and 0 for nonlinear ones (kind
+// 2: MySd 100), and checks with gamma_M0 = 1.1 (Npl = 0.0116 x 235000/1.1 =
+// 2478.18).
+TEST(EC3MemberTest, TheEurocodeCodeAmplifiesLinearResults) {
+  InstallDesignFormulas(nullptr);
+  InstallSteelDesignFormulas();
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcEurocode);
+  for (int32_t kind : {1, 2}) {
+    TMemberDesignRec m = EC3Data({}, {}, {0, 3, 6}, 1, Uniform3({-200, 10, 40, 0, 100, 5}));
+    m.Kind = kind;
+    SetField<double>(m.Params.b, 57, 10.0);
+    std::vector<double> buffer(size_t(2 * 15 * 3), 0.0);
+    void* handle = buffer.data();
+    EXPECT_EQ(code->CheckSteelMember(m, handle), 0) << kind;
+    EXPECT_EQ(m.Factors[0], kind == 2 ? 0.0 : 10.0);
+    EXPECT_NEAR(buffer[2 * 10], kind == 2 ? 100 : 111.1111111, 1e-6) << kind;  // column 11
+    EXPECT_NEAR(buffer[2 * 6 + 1], 2478.181818, 1e-6);                         // column 7's limit
+    EXPECT_FALSE(m.Report.empty());
+  }
   InstallDesignFormulas(nullptr);
 }
 
