@@ -348,6 +348,11 @@ TEST(EC3MemberTest, FlexuralBucklingOfARolledColumn) {
   EXPECT_NEAR(r.ChiY, 0.843853, 1e-6);
   EXPECT_NEAR(r.NbRd, r.NbzRd, 1e-9);
   EXPECT_NEAR(r.NcRd, r.NbzRd, 1e-9);
+  // Class 1, as in the example: epsilon = sqrt(235/355) = 0.81362;
+  // r = sqrt((7640 - (2 x 14.2 x 205.8 + 181.2 x 9.4)) / 0.858407) = 10.35 mm,
+  // web d = 209.6 - 28.4 - 20.7 = 160.5 mm, d/tw = 17.07 under compression
+  // (alpha 1) <= 33 epsilon = 26.85; flange 102.9/14.2 = 7.25 <= 10 epsilon.
+  EXPECT_EQ(check.Classify(1, check.Epsilon()), 1);
 }
 
 // Mcr and chi_LT of a simply supported beam: the 457x191x67 UKB of the
@@ -383,6 +388,11 @@ TEST(EC3MemberTest, CriticalMomentOfASimpleBeam) {
   const double lambdaLT = std::sqrt(1470e-6 * 355000 / r.Mcr);
   EXPECT_NEAR(lambdaLT, 1.41389, 1e-5);
   EXPECT_NEAR(TEC3Member::Chi(lambdaLT, TEC3Member::Phi(lambdaLT, 0.21)), 0.411182, 1e-6);
+  // Class 1 in bending, as in the example: r = sqrt((8550 - (2 x 12.7 x 189
+  // + 428.2 x 8.5)) / 0.858407) = 11.30 mm, d = 453.6 - 25.4 - 22.6 = 405.6 mm,
+  // d/tw = 47.7 <= 72 epsilon = 58.6 (alpha 0.5); flange 94.5/12.7 = 7.44
+  // <= 10 epsilon = 8.14.
+  EXPECT_EQ(check.Classify(1, check.Epsilon()), 1);
 }
 
 // The worked member: welded I 400 x 200 x 10 x 20 mm (A 116 cm2, Iy 32000
