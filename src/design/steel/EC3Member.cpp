@@ -22,8 +22,8 @@ constexpr double kEC3FilletWplY3 = -0.19174067974354009;  // (3 pi - 10) / 3
 constexpr double kEC3FilletWplZ3 = 0.19174067974354009;   // 10/3 - pi
 
 // Parameter record offsets.
-constexpr int32_t kEC3ParamKy = 1, kEC3ParamKz = 9, kEC3ParamKw = 17, kEC3ParamC1 = 25, kEC3ParamC2 = 33, kEC3ParamZa = 41,
-                  kEC3ParamStiffeners = 65;
+constexpr int32_t kEC3ParamKy = 1, kEC3ParamKz = 9, kEC3ParamKw = 17, kEC3ParamC1 = 25, kEC3ParamC2 = 33,
+                  kEC3ParamZa = 41, kEC3ParamStiffeners = 65;
 
 bool EC3Finite(std::initializer_list<double> values) {
   for (double v : values)
@@ -204,7 +204,10 @@ void TEC3Member::WebStress(int32_t kase, double d, double& alpha, double& psi) c
 
 bool TEC3Member::IsTensionOnly(int32_t kase) const {
   double smallest = 0;
-  for (int32_t p = 1; p <= PointCount(); ++p) smallest = p == 1 ? Forces(p, kase)[0] : std::min(smallest, Forces(p, kase)[0]);
+  for (int32_t p = 1; p <= PointCount(); ++p) {
+    const double n = Forces(p, kase)[0];
+    smallest = p == 1 ? n : std::min(smallest, n);
+  }
   return smallest >= -0.0001 * s_.A * s_.Fy;
 }
 
@@ -383,9 +386,9 @@ TEC3Resistances TEC3Member::CaseResistances(int32_t kase, int32_t sectionClass) 
   const double k = kz_, zg = za_, G = E / (2 * (1 + s_.Nu));
   const double kl2 = (k * L) * (k * L);
   const double c2zg = c2_ * zg;
-  r.Mcr = c1_ * (kEC3Pi * kEC3Pi * E * s_.Iz / kl2) *
-          (std::sqrt((k / kw_) * (k / kw_) * s_.Iw / s_.Iz + kl2 * G * s_.It / (kEC3Pi * kEC3Pi * E * s_.Iz) + c2zg * c2zg) -
-           c2zg);
+  const double pi2EIz = kEC3Pi * kEC3Pi * E * s_.Iz;
+  r.Mcr = c1_ * (pi2EIz / kl2) *
+          (std::sqrt((k / kw_) * (k / kw_) * s_.Iw / s_.Iz + kl2 * G * s_.It / pi2EIz + c2zg * c2zg) - c2zg);
   r.LambdaLT = std::sqrt(r.BetaW * s_.Wply * fy / r.Mcr);
   r.ChiLT = Chi(r.LambdaLT, Phi(r.LambdaLT, r.AlphaLT));
   r.MbRd = r.ChiLT * r.BetaW * s_.Wply * fy / g1;
