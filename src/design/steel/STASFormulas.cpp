@@ -117,13 +117,13 @@ double StasEndMomentRatio(double first, double last, double threshold) {
   return std::fabs(m1) >= threshold && m1 != 0 ? m2 / m1 : 1;
 }
 
-double StasMomentDeviation(const double* x, const double* m, size_t n) {
+double StasMomentDeviation(const double* x, const double* m, size_t n, size_t stride) {
   if (n == 0) return 0;
-  const double ms = m[0], me = m[n - 1], L = x[n - 1];
+  const double ms = m[0], me = m[(n - 1) * stride], L = x[n - 1];
   double deviation = 0;
   for (size_t i = 0; i < n; ++i) {
     const double line = L != 0 ? ms + (me - ms) * x[i] / L : ms;
-    deviation = std::max(deviation, std::fabs(line - m[i]));
+    deviation = std::max(deviation, std::fabs(line - m[i * stride]));
   }
   return deviation;
 }

@@ -76,8 +76,9 @@ double StasBucklingFactor(int32_t curve, double x);
 // the threshold, else 1.
 double StasEndMomentRatio(double first, double last, double threshold);
 // The largest deviation of the moments from the straight line between the
-// first and the last value, the points at positions x (x[n-1] = length).
-double StasMomentDeviation(const double* x, const double* m, size_t n);
+// first and the last value, the points at positions x (x[n-1] = length),
+// moment i at m[i·stride].
+double StasMomentDeviation(const double* x, const double* m, size_t n, size_t stride = 1);
 // The moment factor of a linear moment diagram, sqrt(0.3 (1 + psi²) + 0.4 psi).
 double StasMomentFactor(double psi);
 
@@ -105,7 +106,6 @@ enum class TStasFault : uint8_t {
   Length,          // ky L or kz L not positive
   Torsion,         // D not positive: no torsional or warping stiffness
   CriticalMoment,  // Mcr not positive
-  NotFinite,       // any other value that is no finite number
 };
 
 // What step 5 and step 7 of the resistances read of the case: the moment
