@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "design/steel/SteelDesignFormulas.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 
 namespace {
@@ -168,6 +172,30 @@ TEST(STASMember, AZeroDivisorEndsTheRunWithItsStatus) {
   EXPECT_EQ(check.Status(), kSteelCheckZeroDivisor);
   for (double v : m.results) EXPECT_TRUE(std::isfinite(v));
   EXPECT_EQ(Count(check.Report(), "Nullával osztana a vizsgálat: a keresztmetszet területe (A) nem pozitív."), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The Romanian design code reaches this check through the steel formulas
+// installed at start-up: the results land in the caller's buffer, the
+// report in the member record; a member without area answers the zero
+// divisor status (the code's error 923) with finite results.
+TEST(STASMember, TheRomanianCodeChecksThroughTheInstalledFormulas) {
+  InstallSteelDesignFormulas();
+  MemberData good(1);
+  for (int32_t p = 1; p <= 3; ++p) good.SetForces(p, 1, {0, 0, 0, 0, 80, 0});
+  EXPECT_EQ(DesignFormulas().CheckSteelMember(dcRomanian, "/tmp/Design_STAS", good.results.data(), good.rec, 0),
+            kSteelCheckOk);
+  EXPECT_EQ(good.rec.Report.rfind("Acél szerkezeti elem vizsgálat STAS10108 alapján\n", 0), 0u);
+  EXPECT_NEAR(good.Value(1, 2, 1, 0), 80 / 249.333333, 1e-8);  // MySd / MyH
+  MemberData bad(1, 0.02, 0.0);
+  for (int32_t p = 1; p <= 3; ++p) bad.SetForces(p, 1, {-100, 0, 0, 0, 80, 0});
+  EXPECT_EQ(DesignFormulas().CheckSteelMember(dcRomanian, "/tmp/Design_STAS", bad.results.data(), bad.rec, 0),
+            kSteelCheckZeroDivisor);
+  for (double v : bad.results) EXPECT_TRUE(std::isfinite(v));
+  InstallDesignFormulas(nullptr);
 }
 
 }  // namespace
