@@ -160,8 +160,8 @@ TStasDesignValues StasDesignValues(const TStasSection& s, double N, double Vy, d
   return d;
 }
 
-TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, const TStasParams& p, double L,
-                                 const TStasDesignValues& d, const TStasCaseValues& c) {
+TStasResistances StasMemberResistances(const TStasSection& s, const TStasMaterial& m, const TStasParams& p,
+                                       double L) {
   TStasResistances r;
   if (!Positive(m.E) || !Positive(m.R) || !Positive(m.f2)) {
     r.Fault = TStasFault::Material;
@@ -206,8 +206,6 @@ TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, 
   r.MzH = s.Welz * m.R;
   r.NEy = kPi * kPi * m.E * s.A / (r.lambdaY * r.lambdaY);
   r.NEz = kPi * kPi * m.E * s.A / (r.lambdaZ * r.lambdaZ);
-  r.cy = c.cy;
-  r.cz = c.cz;
 
   const double kzL = p.kz * L;
   const double A1 = r.Torsion.A1;
@@ -220,7 +218,13 @@ TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, 
   r.lambdaG = kPi * std::sqrt(m.E / r.sigmaCr);
   r.phiG = StasBucklingFactor(2, r.lambdaG / r.lambdaE);
   r.MbyH = r.phiG * r.MyH;
+  return r;
+}
 
+void StasPointResistances(const TStasSection& s, const TStasDesignValues& d, const TStasCaseValues& c,
+                          TStasResistances& r) {
+  r.cy = c.cy;
+  r.cz = c.cz;
   if (c.Linear) {
     r.MyStab = std::max(kLeastEulerShare, 1 - d.NcSd / r.NEy) * r.MbyH;
     r.MzStab = std::max(kLeastEulerShare, 1 - d.NcSd / r.NEz) * r.MzH;
@@ -231,6 +235,7 @@ TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, 
 
   r.sy = 1.2 * d.QySd / r.QyH;
   r.sz = 1.2 * d.QzSd / r.QzH;
+  r.tauMax = r.sigmaRed = 0;
   if (StasHasWebs(s)) {
     const double nw = s.Shape == TStasShape::ISection ? 1 : 2;
     const double hw = s.h - 2 * s.tf;
@@ -240,6 +245,12 @@ TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, 
     r.sigmaRed = std::sqrt(sigma * sigma + 3 * tau1 * tau1);
     r.tauMax = d.QzSd * (hw * hw * s.tw / 8 + Sf) / (nw * s.Iy * s.tw);
   }
+}
+
+TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, const TStasParams& p, double L,
+                                 const TStasDesignValues& d, const TStasCaseValues& c) {
+  TStasResistances r = StasMemberResistances(s, m, p, L);
+  if (r.Fault == TStasFault::None) StasPointResistances(s, d, c, r);
   return r;
 }
 

@@ -134,6 +134,16 @@ struct TStasResistances {
   double sigmaRed = 0;            // the web's equivalent stress (I and box)
 };
 
+// The resistances no force changes, once per member: stops at the first
+// fault.
+TStasResistances StasMemberResistances(const TStasSection& s, const TStasMaterial& m, const TStasParams& p,
+                                       double L);
+// Completes the member's resistances (without a fault) for one point and
+// case: the moment resistances of the stability check and the shear and web
+// values.
+void StasPointResistances(const TStasSection& s, const TStasDesignValues& d, const TStasCaseValues& c,
+                          TStasResistances& r);
+// Both steps at once.
 TStasResistances StasResistances(const TStasSection& s, const TStasMaterial& m, const TStasParams& p, double L,
                                  const TStasDesignValues& d, const TStasCaseValues& c);
 

@@ -91,7 +91,10 @@ int32_t TSTASMember::CheckCase(int32_t point, int32_t kase) {
   ValueLine("MzSd  = ", d.MzSd, " [kNm]");
   ValueLine("MeffySd=", d.MeffySd, " [kNm]");
 
-  const TStasResistances r = StasResistances(section_, material_, params_, Length(), d, CaseValues(kase));
+  // What no force changes is worked out once per member.
+  if (!member_) member_ = StasMemberResistances(section_, material_, params_, Length());
+  TStasResistances r = *member_;
+  if (r.Fault == TStasFault::None) StasPointResistances(section_, d, CaseValues(kase), r);
   if (r.Fault != TStasFault::None) {
     Line(std::string("Nullával osztana a vizsgálat: ") + FaultText(r.Fault) + " nem pozitív.");
     return kSteelCheckZeroDivisor;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,4 +55,5 @@ class TSTASMember : public TMember {
   TStasMaterial material_;
   TStasParams params_;
   std::vector<std::pair<bool, TStasCaseValues>> caseValues_;
+  std::optional<TStasResistances> member_;
 };
