@@ -244,6 +244,52 @@ TEST(STASFormulas, ResistancesAndRatiosOfARolledISection) {
   }
 }
 
+TEST(STASFormulas, ResistancesAndRatiosOfARolledBox) {
+  // Rolled box (m): h 0.2, b 0.1, t_w 0.006, t_f 0.008, A 0.003808,
+  // Iy 2e-5, Iz 7e-6, It 1.6e-5, Iw 0; L = 4; NcSd 200, Vy 10, Vz 60, My 20,
+  // Mz 3, linear, cy = cz = 1. By hand:
+  //   Wel,y = 2e-4, Wel,z = 1.4e-4; Avy = A·0.1/0.3 = 0.00126933,
+  //   Avz = 0.00253867; NH = 837.76; QyH = 167.552, QzH = 335.104,
+  //   MyH = 44, MzH = 30.8.
+  //   D = 0 + 16·(2.1e8/2.6)·1.6e-5/(pi²·2.1e8·7e-6) = 1.42517709 > i0²
+  //   = 2.7e-5/0.003808 = 0.00709034, so mu = 1.
+  //   lambda_y = 4/sqrt(2e-5/0.003808) = 55.194203, lambda_z = 93.295230;
+  //   curve 1 both axes: phi_y = 0.900916878 (x 0.593936), phi_z
+  //   = 0.665340746 (x 1.003935); the torsional-flexural term on curve 2 at
+  //   the same x, 0.598150060, is the least: NbH = 501.106195.
+  //   NEy = pi²·2.1e8·0.003808/55.194203² = 2590.77116, NEz = 906.769904.
+  //   Mcr = (pi²·2.1e8·7e-6/16)·sqrt(1.42517709) = 1082.50899; sigma_cr
+  //   = 5412544.97; lambda_G = 19.568555; phi_G (curve 2, x 0.210574)
+  //   = 0.98333076; MbyH = 43.2665534.
+  //   My' = (1 − 200/2590.77116)·43.2665534 = 39.9265013; Mz' = (1 − 200/
+  //   906.769904)·30.8 = 24.0066559.
+  //   ratio 1 = (200/837.76 + 20/44 + 3/30.8)/1.1 = (0.238732 + 0.454545
+  //   + 0.097403)/1.1 = 0.718800 (against 0.693277 without 1.1);
+  //   ratio 2 = (200/501.106195 + 20/39.9265013 + 3/24.0066559)/1.1
+  //   = (0.399117 + 0.500920 + 0.124965)/1.1 = 0.931821;
+  //   ratio 3 = 1.2·10/167.552 = 0.0716196;
+  //   two webs: S_f = 0.1·0.008·0.192/2 = 7.68e-5, h_w = 0.184,
+  //   tau_max = 60·(0.184²·0.006/8 + 7.68e-5)/(2·2e-5·0.006) = 25548,
+  //   ratio 4 = 25548/132000 = 0.193545;
+  //   sigma = 200/0.003808 + (20/2e-5)·0.092 = 144521.008, tau_1 = 60·7.68e-5
+  //   /(2·2e-5·0.006) = 19200, sigma_red = 148297.815, ratio 5 = /242000.
+  const TStasSection s = MakeStasSection('o', 1, 0.003808, 0, 0, 1.6e-5, 2e-5, 7e-6, 0, 0.2, 0.1, 0.006, 0.008);
+  const TStasDesignValues d = StasDesignValues(s, -200, 10, -60, 20, -3);
+  const TStasResistances r = StasResistances(s, Steel(), {1, 1, 1, 0}, 4, d, {1, 1, true});
+  ASSERT_EQ(r.Fault, TStasFault::None);
+  EXPECT_EQ(r.Torsion.mu, 1);
+  EXPECT_NEAR(r.phiY, 0.900916878, 1e-8);
+  EXPECT_NEAR(r.phiZ, 0.665340746, 1e-8);
+  EXPECT_NEAR(r.phi, 0.598150060, 1e-8);
+  EXPECT_NEAR(r.Mcr, 1082.50899, 1e-4);
+  EXPECT_NEAR(r.phiG, 0.98333076, 1e-8);
+  EXPECT_NEAR(r.MyStab, 39.9265013, 1e-6);
+  EXPECT_NEAR(r.MzStab, 24.0066559, 1e-6);
+  const TStasRatios q = StasRatios(s, Steel(), d, r);
+  const double expected[5] = {0.7187999167, 0.9318206966, 0.0716195569, 0.1935454545, 0.6128008875};
+  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(q[k], expected[k], kTol) << "ratio " << k + 1;
+}
+
 TEST(STASFormulas, ATensionMemberIgnoresTheMomentFactors) {
   const TStasSection s = ISection();
   const TStasDesignValues d = StasDesignValues(s, 400, 0, 0, 80, 4);
