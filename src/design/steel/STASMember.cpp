@@ -41,7 +41,9 @@ TSTASMember::TSTASMember(std::string workName, const TMemberDesignRec& member, d
 std::string TSTASMember::Title() const { return "Acél szerkezeti elem vizsgálat STAS10108 alapján"; }
 
 void TSTASMember::SetMaterial(const TMaterialRec& material) {
-  material_ = MakeStasMaterial(material.Ex, material.Poisson, MaterialValue(material, 181), MaterialValue(material, 197));
+  // Strengths are stored in kN/m²: R is the second value, f2 the fourth.
+  material_ =
+      MakeStasMaterial(material.Ex, material.Poisson, MaterialValue(material, 181), MaterialValue(material, 197));
 }
 
 void TSTASMember::SetSection(const TSectionBytes& s) {

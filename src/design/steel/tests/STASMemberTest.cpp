@@ -50,7 +50,8 @@ struct MemberData {
     results.assign(size_t(3 * cases * kStasResultColumns * 2), 0.0);
   }
   void SetForces(int32_t point, int32_t kase, std::array<double, 6> f) {
-    for (size_t k = 0; k < 6; ++k) rec.Results[(size_t(point - 1) * size_t(rec.CaseCount) + size_t(kase - 1)) * 6 + k] = f[k];
+    const size_t group = size_t(point - 1) * size_t(rec.CaseCount) + size_t(kase - 1);
+    for (size_t k = 0; k < 6; ++k) rec.Results[group * 6 + k] = f[k];
   }
   double Value(int32_t column, int32_t point, int32_t kase, int32_t which) const {
     const size_t pair = (size_t(point - 1) * size_t(rec.CaseCount) + size_t(kase - 1)) * kStasResultColumns +
@@ -137,7 +138,10 @@ TEST(STASMember, ReportOfOnePointAndCase) {
   check.Prepare();
   ASSERT_EQ(check.Check(2, 1), kSteelCheckOk);
   const std::string& r = check.Report();
-  EXPECT_EQ(r.rfind("Acél szerkezeti elem vizsgálat STAS10108 alapján\n\nSzerkezeti elem: /tmp/Design_STAS\n", 0), 0u);
+  EXPECT_EQ(r.rfind("Acél szerkezeti elem vizsgálat STAS10108 alapján\n\n"
+                    "Szerkezeti elem: /tmp/Design_STAS\n",
+                    0),
+            0u);
   EXPECT_EQ(Count(r, "Vizsgált közbenső keresztmetszet: 2, Vizsgált eset: 1\n"), 1u);
   EXPECT_EQ(Count(r, "Vizsgált eset"), 1u);
   EXPECT_EQ(Count(r, "NSd   =            0 [kN]\n"), 1u);
