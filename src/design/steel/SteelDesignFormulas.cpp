@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/steel/EC3Member.h"
+#include "design/steel/STASMember.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 
@@ -66,7 +67,7 @@ std::unique_ptr<TMember> CreateSteelMemberCheck(int32_t codeId, const std::strin
 
     // STAS 10108.
     case dcRomanian:
-      return nullptr;
+      return std::make_unique<TSTASMember>(workName, member, results);
 
     default:
       return nullptr;
