@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +84,7 @@ class TSzerkezetiLancKereso {
   bool log_ = false;
   bool valid_ = false;
   std::shared_ptr<TSzerkezetiLanc> store_;
-  std::ofstream logFile_;
+  std::unique_ptr<std::ofstream> logFile_;  // open while FindChains logs
 };
 
 // Makes the model's member check ask the pair test of the chain finder.
