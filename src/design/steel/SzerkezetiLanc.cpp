@@ -7,6 +7,11 @@
 
 TSzerkezetiLanc::TSzerkezetiLanc(TKorvDataBase* database) : database_(database) { CreateSimple(8, 4); }
 
+void TSzerkezetiLanc::Reserve(int64_t chains, int64_t lines) {
+  IndexStore().Reserve(chains);
+  DataStore().Reserve(lines);
+}
+
 int64_t TSzerkezetiLanc::AddChain(const int32_t* lines, int64_t count) {
   int32_t head[2] = {0, 0};
   const int64_t i = Add(head);

@@ -16,6 +16,8 @@ class TSzerkezetiLanc : public TLongIndexFile {
 
   TKorvDataBase* DataBase() const { return database_; }
 
+  // Room for chains and lines in all, so that appending does not copy.
+  void Reserve(int64_t chains, int64_t lines);
   // Appends a chain of count lines; its entry number.
   int64_t AddChain(const int32_t* lines, int64_t count);
   // The lines of chain i in order (empty beyond the count).

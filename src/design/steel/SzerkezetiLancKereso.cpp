@@ -48,8 +48,12 @@ uint8_t ChainPairFaults(const TChainLineData& a, const TChainLineData& b, double
 }
 
 bool StructuralLinesFollow(const TKorvDataBase& db, int32_t a, int32_t b) {
-  const int64_t n = db.Lines().Count();
+  const TDBVonalObj& lines = db.Lines();
+  const int64_t n = lines.Count();
   if (a == b || a < 1 || b < 1 || a > n || b > n) return false;
+  // The local systems only for lines that agree in all else.
+  const TLineAttrRec &ra = lines.Attr(a), &rb = lines.Attr(b);
+  if (lines.GetKind(a) != lines.GetKind(b) || ra.Material != rb.Material || ra.Section != rb.Section) return false;
   return ChainPairFaults(ChainLineData(db, a), ChainLineData(db, b)) == 0;
 }
 
@@ -57,7 +61,6 @@ bool StructuralLinesFollow(const TKorvDataBase& db, int32_t a, int32_t b) {
 // by their place in `picked`; the node-to-lines lists hold those places.
 struct TSzerkezetiLancKereso::TWork {
   std::vector<int32_t> picked;
-  std::vector<TChainLineData> data;
   std::vector<uint8_t> passes;  // per node: a chain may pass through it
   // Per node its run in `listed`: the picked lines that end in it, in line
   // order; a line leaves the runs of its nodes once its chain is written.
@@ -140,28 +143,28 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
 
   // Which nodes a chain passes through: by the lines of the whole model that
   // end in them, and in mode 1 by their nodal supports.
-  std::vector<int32_t> ends(size_t(nodeCount) + 1, 0);
+  std::vector<int32_t>& ends = w.count;
+  ends.assign(size_t(nodeCount) + 1, 0);
   for (int32_t l = 1; l <= lineCount; ++l) {
     const TLineNodeRec& r = lines.Line(l);
     if (validNode(r.N1)) ++ends[size_t(r.N1)];
     if (validNode(r.N2)) ++ends[size_t(r.N2)];
   }
-  w.passes.assign(size_t(nodeCount) + 1, 0);
+  w.passes.resize(size_t(nodeCount) + 1);
+  w.passes[0] = 0;
+  for (int32_t v = 1; v <= nodeCount; ++v)
+    w.passes[size_t(v)] = mode_ == 1 ? ends[size_t(v)] == 2 : ends[size_t(v)] >= 2;
   if (mode_ == 1) {
-    std::vector<uint8_t> supported(size_t(nodeCount) + 1, 0);
     const TDBTamaszObj& supports = db_.Supports();
     for (int64_t i = 1; i <= supports.Count(); ++i) {
       const TSupportRec& s = supports.Support(i);
-      if (s.Kind < skLineGlobal && validNode(s.Node)) supported[size_t(s.Node)] = 1;
+      if (s.Kind < skLineGlobal && validNode(s.Node)) w.passes[size_t(s.Node)] = 0;
     }
-    for (int32_t v = 1; v <= nodeCount; ++v) w.passes[size_t(v)] = ends[size_t(v)] == 2 && !supported[size_t(v)];
-  } else {
-    for (int32_t v = 1; v <= nodeCount; ++v) w.passes[size_t(v)] = ends[size_t(v)] >= 2;
   }
 
   // The node-to-lines lists, built once.
   w.first.assign(size_t(nodeCount) + 2, 0);
-  w.count.assign(size_t(nodeCount) + 1, 0);
+  std::fill(w.count.begin(), w.count.end(), 0);
   for (int32_t l : w.picked) {
     const TLineNodeRec& r = lines.Line(l);
     if (validNode(r.N1)) ++w.count[size_t(r.N1)];
@@ -176,27 +179,28 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
       if (validNode(v)) w.listed[size_t(w.first[size_t(v)] + w.count[size_t(v)]++)] = int32_t(p);
   }
 
-  w.data.resize(n);
-  for (size_t p = 0; p < n; ++p) w.data[p] = ChainLineData(db_, w.picked[p]);
   w.chainOf.assign(n, 0);
 
   std::ofstream* log = logFile_.get();
-  const auto follows = [&](int32_t a, int32_t b) {
-    const uint8_t faults = ChainPairFaults(w.data[size_t(a)], w.data[size_t(b)], xTolerance_, zTolerance_);
-    LogFaults(log, faults);
-    return faults == 0;
-  };
-  // The first line listed at node v that may follow line p; -1 when none.
-  const auto follower = [&](int32_t p, int32_t v) {
+  // The first line listed at node v that may follow line p (whose data pd
+  // holds); -1 when none. kd: the data of the line found. A line's data is
+  // read when it is tested, so a walk reads each of its lines once.
+  const auto follower = [&](int32_t p, const TChainLineData& pd, int32_t v, TChainLineData& kd) {
     const int32_t* at = w.listed.data() + w.first[size_t(v)];
-    for (int32_t k = 0; k < w.count[size_t(v)]; ++k)
-      if (at[k] != p && follows(p, at[k])) return at[k];
+    for (int32_t k = 0; k < w.count[size_t(v)]; ++k) {
+      if (at[k] == p) continue;
+      kd = ChainLineData(db_, w.picked[size_t(at[k])]);
+      const uint8_t faults = ChainPairFaults(pd, kd, xTolerance_, zTolerance_);
+      LogFaults(log, faults);
+      if (faults == 0) return at[k];
+    }
     return int32_t(-1);
   };
   const auto passes = [&](int32_t v) { return validNode(v) && w.passes[size_t(v)] != 0; };
   // From node v along line p; a ring ends where it meets a line of its own
   // chain again.
-  const auto walk = [&](std::vector<int32_t>& list, int32_t v, int32_t p) {
+  const auto walk = [&](std::vector<int32_t>& list, int32_t v, int32_t p, TChainLineData pd) {
+    TChainLineData kd;
     for (;;) {
       list.push_back(p);
       w.chainOf[size_t(p)] = w.chain;
@@ -204,10 +208,11 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
       const int32_t m = r.N1 == v ? r.N2 : r.N1;
       if (log) *log << v << " -> " << m << "\n";
       if (!passes(m)) return;
-      const int32_t k = follower(p, m);
+      const int32_t k = follower(p, pd, m, kd);
       if (k < 0 || w.chainOf[size_t(k)] != 0) return;
       v = m;
       p = k;
+      pd = kd;
     }
   };
   const auto unlist = [&](int32_t p, int32_t v) {
@@ -226,6 +231,7 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
     unlist(p, r.N2);
   };
 
+  store->Reserve(int64_t(n), int64_t(n));
   size_t cursor = n;
   for (;;) {
     while (cursor > 0 && w.chainOf[cursor - 1] != 0) --cursor;
@@ -236,15 +242,17 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
     w.backward.clear();
     w.chainOf[size_t(s)] = w.chain;
     const TLineNodeRec& r = lines.Line(w.picked[size_t(s)]);
+    const TChainLineData sd = ChainLineData(db_, w.picked[size_t(s)]);
+    TChainLineData kd;
     if (log) *log << r.N1 << "-től " << r.N2 << " felé előre\n";
     if (passes(r.N2)) {
-      const int32_t k = follower(s, r.N2);
-      if (k >= 0 && w.chainOf[size_t(k)] == 0) walk(w.forward, r.N2, k);
+      const int32_t k = follower(s, sd, r.N2, kd);
+      if (k >= 0 && w.chainOf[size_t(k)] == 0) walk(w.forward, r.N2, k, kd);
     }
     if (log) *log << r.N2 << "-től " << r.N1 << " felé vissza\n";
     if (passes(r.N1)) {
-      const int32_t k = follower(s, r.N1);
-      if (k >= 0 && w.chainOf[size_t(k)] == 0) walk(w.backward, r.N1, k);
+      const int32_t k = follower(s, sd, r.N1, kd);
+      if (k >= 0 && w.chainOf[size_t(k)] == 0) walk(w.backward, r.N1, k, kd);
     }
     w.run.clear();
     for (auto it = w.backward.rbegin(); it != w.backward.rend(); ++it) w.run.push_back(w.picked[size_t(*it)]);
