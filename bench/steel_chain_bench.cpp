@@ -109,7 +109,7 @@ void BM_ValidateMembers(benchmark::State& state) {
   TKorvDataBase& db = Members(state.range(0));
   for (auto _ : state) db.SteelParams().ValidateMembers();
   state.counters["members"] = double(db.SteelParams().Count());
-  owners::ContinuesStructuralChainProc = nullptr;
+  owners::StructuralChainProc = nullptr;
 }
 
 BENCHMARK(BM_ValidateMembers)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -48,13 +48,30 @@ uint8_t ChainPairFaults(const TChainLineData& a, const TChainLineData& b, double
 }
 
 bool StructuralLinesFollow(const TKorvDataBase& db, int32_t a, int32_t b) {
+  const int32_t pair[2] = {a, b};
+  return StructuralLinesChain(db, pair, 2);
+}
+
+bool StructuralLinesChain(const TKorvDataBase& db, const int32_t* run, int64_t count) {
   const TDBVonalObj& lines = db.Lines();
   const int64_t n = lines.Count();
-  if (a == b || a < 1 || b < 1 || a > n || b > n) return false;
+  for (int64_t k = 0; k < count; ++k)
+    if (run[k] < 1 || run[k] > n) return false;
   // The local systems only for lines that agree in all else.
-  const TLineAttrRec &ra = lines.Attr(a), &rb = lines.Attr(b);
-  if (lines.GetKind(a) != lines.GetKind(b) || ra.Material != rb.Material || ra.Section != rb.Section) return false;
-  return ChainPairFaults(ChainLineData(db, a), ChainLineData(db, b)) == 0;
+  for (int64_t k = 1; k < count; ++k) {
+    const int32_t a = run[k - 1], b = run[k];
+    const TLineAttrRec &ra = lines.Attr(a), &rb = lines.Attr(b);
+    if (a == b || lines.GetKind(a) != lines.GetKind(b) || ra.Material != rb.Material || ra.Section != rb.Section)
+      return false;
+  }
+  if (count < 2) return true;
+  TChainLineData previous = ChainLineData(db, run[0]);
+  for (int64_t k = 1; k < count; ++k) {
+    TChainLineData next = ChainLineData(db, run[k]);
+    if (ChainPairFaults(previous, next) != 0) return false;
+    previous = next;
+  }
+  return true;
 }
 
 // One FindChains: the picked lines (the selected bars, ascending) are known
@@ -268,7 +285,7 @@ std::shared_ptr<TSzerkezetiLanc> TSzerkezetiLancKereso::Build() {
 }
 
 void InstallStructuralChainTest() {
-  owners::ContinuesStructuralChainProc = [](TKorvDataBase& db, int32_t line, int32_t previous) {
-    return StructuralLinesFollow(db, previous, line);
+  owners::StructuralChainProc = [](TKorvDataBase& db, const int32_t* lines, int64_t count) {
+    return StructuralLinesChain(db, lines, count);
   };
 }

@@ -42,6 +42,9 @@ uint8_t ChainPairFaults(const TChainLineData& a, const TChainLineData& b, double
 // The pair test without a finder: a and b are different lines of the model
 // that may follow each other in one member.
 bool StructuralLinesFollow(const TKorvDataBase& db, int32_t a, int32_t b);
+// The same along a run of lines: each line may follow the one before it
+// (true for fewer than two lines that the model has).
+bool StructuralLinesChain(const TKorvDataBase& db, const int32_t* lines, int64_t count);
 
 class TSzerkezetiLancKereso {
  public:

@@ -20,7 +20,7 @@ TResultLabelTextProc ResultLabelTextProc = nullptr;
 TReportStoreFactory ReportStoreFactory = nullptr;
 TDesignStoreFactory DesignStoreFactory = nullptr;
 TColumnSectionFactory ColumnSectionFactory = nullptr;
-TStructuralChainProc ContinuesStructuralChainProc = nullptr;
+TStructuralChainProc StructuralChainProc = nullptr;
 
 namespace {
 // The stored selections number line elements 1 and lines 2.
@@ -83,8 +83,12 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId) {
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
 
+bool IsStructuralChain(TKorvDataBase& db, const int32_t* lines, int64_t count) {
+  return !StructuralChainProc || StructuralChainProc(db, lines, count);
+}
 bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous) {
-  return !ContinuesStructuralChainProc || ContinuesStructuralChainProc(db, line, previous);
+  const int32_t pair[2] = {previous, line};
+  return IsStructuralChain(db, pair, 2);
 }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase& db, int32_t d) {
@@ -196,7 +200,8 @@ THookRegister ModelHookRegister() {
       InstalledHook("owners::DeleteColumnSectionsOf", owners::ColumnSectionFactory),
       InstalledHook("owners::ColumnSectionsSectionDeleted", owners::ColumnSectionFactory),
       // The model's member check asks the chain finder's pair test.
-      InstalledHook("owners::ContinuesStructuralChainProc", owners::ContinuesStructuralChainProc),
+      InstalledHook("owners::StructuralChainProc", owners::StructuralChainProc),
+      InstalledHook("owners::ContinuesStructuralChain", owners::StructuralChainProc),
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),

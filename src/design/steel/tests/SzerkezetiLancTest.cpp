@@ -294,7 +294,7 @@ TEST(ChainFinderTest, LogOnlyWhenSwitchedOnAndInTheTemporaryFolder) {
 
 // The model's member check drops a member whose lines no longer chain.
 TEST(ChainFinderTest, MemberCheckOfTheModelUsesThePairTest) {
-  const owners::TStructuralChainProc saved = owners::ContinuesStructuralChainProc;
+  const owners::TStructuralChainProc saved = owners::StructuralChainProc;
   InstallStructuralChainTest();
   TKorvDataBase db;
   Build(db, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}}, {{1, 2}, {2, 3}, {3, 4}}, {}});
@@ -304,10 +304,17 @@ TEST(ChainFinderTest, MemberCheckOfTheModelUsesThePairTest) {
   db.SteelParams().AddParams(r, straight, 2);
   EXPECT_TRUE(owners::ContinuesStructuralChain(db, 2, 1));
   EXPECT_FALSE(owners::ContinuesStructuralChain(db, 3, 2));
+  // Runs: line 3 turns 45 degrees at node 3; line 9 is not in the model.
+  const std::vector<std::pair<std::vector<int32_t>, bool>> runs = {
+      {{1, 2}, true}, {{1, 2, 3}, false}, {{2, 3}, false}, {{1}, true}, {{}, true},
+      {{1, 1}, false}, {{1, 9}, false}, {{9}, false}, {{2, 1}, true},
+  };
+  for (const auto& [run, chains] : runs)
+    EXPECT_EQ(owners::IsStructuralChain(db, run.data(), int64_t(run.size())), chains) << ::testing::PrintToString(run);
   db.SteelParams().ValidateMembers();
   ASSERT_EQ(db.SteelParams().Count(), 1);
   EXPECT_EQ(db.SteelParams().MemberLines(1), (std::vector<int32_t>{1, 2}));
-  owners::ContinuesStructuralChainProc = saved;
+  owners::StructuralChainProc = saved;
 }
 
 }  // namespace

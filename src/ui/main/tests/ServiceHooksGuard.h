@@ -41,7 +41,7 @@ class TServiceHooksGuard {
     DowngradeModelFileProc = downgrade_;
     owners::ReportStoreFactory = reportStore_;
     owners::ColumnSectionFactory = columnSections_;
-    owners::ContinuesStructuralChainProc = structuralChain_;
+    owners::StructuralChainProc = structuralChain_;
     DXFReadProc = dxf_;
     ProcessMessagesProc = processMessages_;
     TopoProcessMessagesProc = topoMessages_;
@@ -72,7 +72,7 @@ class TServiceHooksGuard {
   TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
   owners::TReportStoreFactory reportStore_ = owners::ReportStoreFactory;
   owners::TColumnSectionFactory columnSections_ = owners::ColumnSectionFactory;
-  owners::TStructuralChainProc structuralChain_ = owners::ContinuesStructuralChainProc;
+  owners::TStructuralChainProc structuralChain_ = owners::StructuralChainProc;
   TDXFReadProc dxf_ = DXFReadProc;
   TProcessMessagesProc processMessages_ = ProcessMessagesProc;
   TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
