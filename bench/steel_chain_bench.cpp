@@ -23,7 +23,8 @@
 #include "model/properties/DBAcelParamObj.h"
 #include "model/tests/ModelFixture.h"
 
-namespace {
+// Named apart: the steel design benchmarks may share a unity batch.
+namespace steel_chain_bench {
 
 constexpr int32_t kMembersPerRow = 200;
 
@@ -114,4 +115,4 @@ void BM_ValidateMembers(benchmark::State& state) {
 
 BENCHMARK(BM_ValidateMembers)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace steel_chain_bench
