@@ -33,6 +33,7 @@ struct TBar {
   uint8_t kind = lkBeam;
   int32_t section = 1;
   int32_t material = 1;
+  uint8_t direction = 1;  // 2: the element starts at the line's second node
 };
 
 struct TFrame {
@@ -48,6 +49,7 @@ void Build(TKorvDataBase& db, const TFrame& f) {
     const int64_t l = fixture::AddLine(db, bar.a, bar.b, bar.kind, bar.material);
     TLineAttrRec a = db.Lines().Attr(l);
     a.Section = bar.section;
+    a.Direction = bar.direction;
     db.Lines().PutAttr(l, a);
   }
   for (int32_t node : f.supports) {
@@ -123,6 +125,15 @@ const std::vector<TChainCase>& ChainCases() {
        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, -3}}, {{1, 2}, {2, 3}, {4, 2}}, {}},
        {{3}, {2}, {1}},
        {{3}, {1, 2}}},
+      // Line 1 is stored 1-2 but its element starts at node 2: local x reversed.
+      {"StartEndCodeReversesTheBar", {kRun, {{1, 2, lkBeam, 1, 1, 2}, {2, 3}}, {}}, {{2}, {1}}, {{2}, {1}}},
+      // Two runs cross at node 2 (lines 1, 2 along x; 3, 4 along y). Mode 0,
+      // start line 4 (2-5): back at node 2 lines 1 and 2 fail in local x,
+      // line 3 follows; then line 2 back along line 1.
+      {"CrossingRunsEachStayWholeInModeZero",
+       {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}}, {{1, 2}, {2, 3}, {4, 2}, {2, 5}}, {}},
+       {{4}, {3}, {2}, {1}},
+       {{3, 4}, {1, 2}}},
       {"SupportAtTheJointSplitsInModeOneOnly", {kRun, {{1, 2}, {2, 3}}, {2}}, {{2}, {1}}, {{1, 2}}},
       // A spring 3-4 along the run is no bar: left out, and it ends the run.
       {"SpringIsLeftOut",
