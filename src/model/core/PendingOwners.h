@@ -63,7 +63,14 @@ bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
 // --- The structural chain finder of the steel design ---
-// Whether line continues previous within one structural member (true).
+// Whether the count lines, in this order, form one structural member (each
+// may follow the one before it): the steel design's pair test, which it
+// installs at start-up; unset: true. A whole member at once, so that each
+// line's local system is read once.
+using TStructuralChainProc = bool (*)(TKorvDataBase& db, const int32_t* lines, int64_t count);
+extern TStructuralChainProc StructuralChainProc;
+bool IsStructuralChain(TKorvDataBase& db, const int32_t* lines, int64_t count);
+// Whether line continues previous within one structural member.
 bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous);
 
 // --- Column cross-sections of the reinforced-concrete column design ---

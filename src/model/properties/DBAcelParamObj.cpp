@@ -131,13 +131,13 @@ void TDBAcelParamObj::CheckMembers() {
 void TDBAcelParamObj::ValidateMembers() {
   const int64_t lineCount = database_->Lines().Count();
   std::vector<bool> bad(size_t(Count()), false);
+  std::vector<int32_t> lines;
   for (int64_t i = 1; i <= Count(); ++i) {
-    const std::vector<int32_t> lines = MemberLines(i);
-    for (size_t k = 0; k < lines.size() && !bad[size_t(i - 1)]; ++k) {
-      if (lines[k] < 1 || lines[k] > lineCount) bad[size_t(i - 1)] = true;
-      else if (k > 0 && !owners::ContinuesStructuralChain(*database_, lines[k], lines[k - 1]))
-        bad[size_t(i - 1)] = true;
-    }
+    lines.resize(size_t(members_.GetSubCount(i)));
+    if (!lines.empty()) members_.GetSubItems(i, lines.data());
+    bool gone = false;
+    for (int32_t line : lines) gone = gone || line < 1 || line > lineCount;
+    bad[size_t(i - 1)] = gone || !owners::IsStructuralChain(*database_, lines.data(), int64_t(lines.size()));
   }
   const int64_t n = DeleteSetsWhere(bad);
   if (n == 0) return;
