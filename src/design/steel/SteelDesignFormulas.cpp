@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "design/steel/MSZ15024Member.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 
@@ -65,7 +66,7 @@ std::unique_ptr<TMember> CreateSteelMemberCheck(int32_t codeId, const std::strin
 
     // MSZ 15024.
     case dcHungarian:
-      return nullptr;
+      return std::make_unique<TMSZ15024Member>(workName, member, results);
 
     // STAS 10108.
     case dcRomanian:
