@@ -247,6 +247,10 @@ TWebValues WebValues(const TSection& s, const TMaterial& m, const TDesignValues&
     const double phiW = PlateFactor(0, lambdaW / lambdaE);
     const double lambdaS = (hw / tw) * (3.3 / std::sqrt(k0));
     const double phiS = PlateFactor(1, lambdaS / lambdaE);
+    w.k0 = k0;
+    w.kb = kb;
+    w.ktau = ktau;
+    w.kred = kred;
     w.wa = sred / (1.1 * phiW * m.sigmaH);
     w.wb = sm / (phiS * m.sigmaH);
   }

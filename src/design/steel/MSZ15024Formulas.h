@@ -105,6 +105,7 @@ struct TWebValues {
   bool compressed = false;
   double s1 = 0, s2 = 0;  // web edge stresses, compression positive
   double wa = 0, wb = 0;  // web buckling values
+  double k0 = 0, kb = 0, ktau = 0, kred = 0;  // the web's buckling coefficients
   double f = 0;           // flange buckling slenderness
 };
 TWebValues WebValues(const TSection& s, const TMaterial& m, const TDesignValues& d, double a);

@@ -300,6 +300,62 @@ TEST(MSZ15024Formulas, WebAndFlangeBuckling) {
     EXPECT_NEAR(w.wb, c.wb, 1e-6) << c.name;
   }
 
+  // The coefficients of the other branches (hand values below).
+  struct Branch {
+    const char* name;
+    TSectionInput in;
+    TDesignValues d;
+    double a, sigmaRed, kb, ktau, kred, wa, wb;
+  } branches[] = {
+      // Compression with shear, a = 1: τ = 200/(0.01·0.36) = 55555.556, kτ = 5.34 + 4/2.7777778² = 5.8584;
+      // sred = √(86206.897² + 3·55555.556²) = 129193.22; sm/(2k0) = 10775.862;
+      // kred = 129193.22/(10775.862 + √(10775.862² + (55555.556/5.8584)²)) = 5.1409504;
+      // λw = 36·3.3/√5.1409504 = 52.395590, φw = 1: wa = 129193.22/258500 = 0.4997804;
+      // wb = 86206.897/235000 = 0.3668379.
+      // σred: τ1 = 0.2·0.02·200·0.19/(Iy·0.01) = 46349.000, √(86206.897² + 3·46349.000²) = 117797.79
+      {"compression and shear", WeldedI(), {0, 1000, 0, 200, 0, 0, 0}, 1.0, 117797.79, 23.9, 5.8584, 5.1409504,
+       0.4997804, 0.3668379},
+      // Tension 100 with MySd = 100, a = 0.18 (α = 0.5 < 2/3): s1 = −(8620.690 − 54886.973) = 46266.284,
+      // s2 = −(8620.690 + 54886.973) = −63507.663; −s2 ≥ s1: hc = 0.36·(0.5 + 46266.284/109773.95) = 0.3317287;
+      // a/hc = 0.5426120: 1.87/0.2944278 + 15.87 + 8.6·0.2944278 = 24.753381, kb = 24.753381·(0.36/0.3317287)²
+      // = 29.152335; kτ = 4 + 5.34/0.25 = 25.36; sm = −8620.690, sb = 54886.973, τ = 0, k0 = 1E20:
+      // kred = 46266.284/(54886.973/29.152335) = 24.573594; λw = 23.965257, φw = 1:
+      // wa = 46266.284/258500 = 0.1789798; wb = −8620.690/235000 = −0.0366838
+      {"tension and bending", WeldedI(), {100, 0, 0, 0, 100, 0, 0}, 0.18, 0, 29.152335, 25.36, 24.573594,
+       0.1789798, -0.0366838},
+  };
+  for (const Branch& c : branches) {
+    const TWebValues w = WebValues(MakeSection(c.in), m, c.d, c.a);
+    if (c.sigmaRed > 0) {
+      EXPECT_NEAR(w.sigmaRed, c.sigmaRed, 1e-2) << c.name;
+    }
+    EXPECT_NEAR(w.kb, c.kb, 1e-6) << c.name;
+    EXPECT_NEAR(w.ktau, c.ktau, 1e-9) << c.name;
+    EXPECT_NEAR(w.kred, c.kred, 1e-6) << c.name;
+    EXPECT_NEAR(w.wa, c.wa, 1e-6) << c.name;
+    EXPECT_NEAR(w.wb, c.wb, 1e-6) << c.name;
+  }
+  // A box has two webs: 200 wide, 300 high, walls 10 mm, A = 0.06 − 0.18·0.28 = 0.0096, hw = 0.28;
+  // NcSd = 500, QzSd = 100, a = 1 (α = 3.5714286): s1 = 52083.333, τ = 100/(2·0.01·0.28) = 17857.143,
+  // kτ = 5.34 + 4/12.755102 = 5.6536; sred = √(52083.333² + 3·17857.143²) = 60574.799;
+  // kred = 60574.799/(6510.417 + √(6510.417² + (17857.143/5.6536)²)) = 4.4065390;
+  // λw = 28·3.3/√4.406539 = 44.017276 and λs = 46.2 below 0.75·λE: φ = 1;
+  // wa = 60574.799/258500 = 0.2343319, wb = 52083.333/235000 = 0.2216312
+  {
+    TSectionInput box;
+    box.Letter = 'o';
+    box.Fabrication = 1;
+    box.b = 0.2;
+    box.h = 0.3;
+    box.tw = box.tf = 0.01;
+    box.A = 0.2 * 0.3 - 0.18 * 0.28;
+    box.Iy = box.Iz = 1e-4;
+    const TWebValues w = WebValues(MakeSection(box), m, TDesignValues{0, 500, 0, 100, 0, 0, 0}, 1.0);
+    EXPECT_NEAR(w.kred, 4.4065390, 1e-6);
+    EXPECT_NEAR(w.wa, 0.2343319, 1e-6);
+    EXPECT_NEAR(w.wb, 0.2216312, 1e-6);
+  }
+
   // Flanges. The welded I: t = 0.5, βf = (0.1/0.36)·0.5 = 0.1388889 ≤ 0.326: f = 0.
   EXPECT_EQ(WebValues(MakeSection(WeldedI()), m, TDesignValues{}, 1.0).f, 0);
   // I 400 × 400, tw = tf = 10 mm: t = 1, βf = 0.2/0.38 = 0.5263158,
