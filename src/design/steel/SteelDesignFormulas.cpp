@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "design/steel/EC3Member.h"
 #include "design/steel/MSZ15024Member.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
@@ -54,15 +55,11 @@ class TSteelDesignFormulas : public TDesignFormulas {
 std::unique_ptr<TMember> CreateSteelMemberCheck(int32_t codeId, const std::string& workName,
                                                 const TMemberDesignRec& member, double* results,
                                                 double partialFactor) {
-  (void)workName;
-  (void)member;
-  (void)results;
-  (void)partialFactor;
   switch (codeId) {
     // Eurocode 3, both Eurocode design codes.
     case dcEurocode:
     case dcEurocodeD:
-      return nullptr;
+      return std::make_unique<TEC3Member>(workName, member, results, partialFactor);
 
     // MSZ 15024.
     case dcHungarian:

@@ -21,7 +21,8 @@ TMember::TMember(std::string workName, const TMemberDesignRec& member, double* r
       results_(results),
       columnCount_(std::max(columnCount, 0)),
       pointCount_(std::max(member.SectionCount, 0)),
-      caseCount_(std::max(member.CaseCount, 0)) {
+      caseCount_(std::max(member.CaseCount, 0)),
+      reporting_(member.WithReport) {
   // Counts the arrays do not hold are cut to what they hold: a check never
   // reads past the member data.
   pointCount_ = std::min<int32_t>(pointCount_, int32_t(member.SectionValues.size()));
@@ -35,6 +36,7 @@ TMember::TMember(std::string workName, const TMemberDesignRec& member, double* r
 void TMember::Prepare() {
   SetMaterial(member_.Material);
   SetSection(member_.Section);
+  if (!reporting_) return;
   Line(Title());
   Line();
   report_ += "Szerkezeti elem: ";
@@ -45,14 +47,18 @@ int32_t TMember::Check(int32_t point, int32_t kase) {
   const int32_t p0 = point > 0 ? point : 1, p1 = point > 0 ? std::min(point, pointCount_) : pointCount_;
   const int32_t c0 = kase > 0 ? kase : 1, c1 = kase > 0 ? std::min(kase, caseCount_) : caseCount_;
   for (int32_t p = p0; p <= p1; ++p) {
-    Line();
-    report_ += "Vizsgált közbenső keresztmetszet: ";
-    report_ += std::to_string(p);
-    for (int32_t c = c0; c <= c1; ++c) {
-      report_ += ", Vizsgált eset: ";
-      Line(std::to_string(c));
+    if (reporting_) {
       Line();
-      Line("Igénybevételek tervezési értékei:");
+      report_ += "Vizsgált közbenső keresztmetszet: ";
+      report_ += std::to_string(p);
+    }
+    for (int32_t c = c0; c <= c1; ++c) {
+      if (reporting_) {
+        report_ += ", Vizsgált eset: ";
+        Line(std::to_string(c));
+        Line();
+        Line("Igénybevételek tervezési értékei:");
+      }
       int32_t status = CheckCase(p, c);
       if (status == kSteelCheckOk && !ResultsFinite(p, c)) status = kSteelCheckZeroDivisor;
       if (status != kSteelCheckOk) {
@@ -87,11 +93,13 @@ bool TMember::ResultsFinite(int32_t point, int32_t kase) const {
 }
 
 void TMember::Line(std::string_view text) {
+  if (!reporting_) return;
   report_ += text;
   report_ += '\n';
 }
 
 void TMember::AxialLine(double n) {
+  if (!reporting_) return;
   if (n > 0)
     ValueLine("NtSd  = ", n, " [kN]");
   else if (n < 0)
@@ -101,12 +109,14 @@ void TMember::AxialLine(double n) {
 }
 
 void TMember::ValueLine(const char* label, double value, const char* unit) {
+  if (!reporting_) return;
   report_ += label;
   report_ += Sci(value);
   Line(unit);
 }
 
 void TMember::ResistanceLine(const char* label, double value, const char* suffix) {
+  if (!reporting_) return;
   report_ += label;
   report_ += Sci(value);
   Line(suffix);
@@ -117,6 +127,7 @@ void TMember::BeginResistances() { Line("Keresztmeszet ellenállásai:"); }
 void TMember::BeginChecks() { Line("Ellenörzések --------------------------------------"); }
 
 void TMember::CheckLine(const char* label, double value, const char* pass, const char* fail) {
+  if (!reporting_) return;
   report_ += label;
   report_ += CheckValue(value);
   Line(value <= 1 ? pass : fail);

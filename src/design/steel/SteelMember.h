@@ -82,7 +82,8 @@ class TMember {
   const std::string& WorkName() const { return workName_; }
   void SetStatus(int32_t status) { status_ = status; }
 
-  // Report lines.
+  // Report lines; none when the member data asks for no report.
+  bool Reporting() const { return reporting_; }
   void Line(std::string_view text = {});
   // The axial design value line: "NtSd  = " when n > 0, "NcSd  = " with
   // |n| when n < 0, "NSd   = " with the integer 0 otherwise.
@@ -111,5 +112,6 @@ class TMember {
   int32_t caseCount_;
   double length_ = 0;
   int32_t status_ = kSteelCheckOk;
+  bool reporting_;
   std::string report_;
 };
