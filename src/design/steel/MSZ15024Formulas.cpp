@@ -277,27 +277,55 @@ TWebValues WebValues(const TSection& s, const TMaterial& m, const TDesignValues&
   return w;
 }
 
-TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p, const TMemberCase& mc,
-                         const TDesignValues& d) {
-  TResistances r;
-  const double L = mc.L, E = m.E, A = s.A;
+TMemberValues MemberValues(const TSection& s, const TMaterial& m, const TParams& p, double L) {
+  TMemberValues v;
+  const double E = m.E, A = s.A;
   const double G = E / (2 * (1 + m.nu));
-  r.lambdaE = kPi * std::sqrt(E / m.f2);
-
-  r.NH = A * m.sigmaH;
+  v.lambdaE = kPi * std::sqrt(E / m.f2);
 
   // Flexural-torsional factor (the shear centre on the centroid: zs = 0).
   const double kzL = p.kz * L;
-  r.D = (p.kz / p.kw) * (p.kz / p.kw) * s.Iw / s.Iz + kzL * kzL * G * s.It / (kPi * kPi * E * s.Iz);
+  v.D = (p.kz / p.kw) * (p.kz / p.kw) * s.Iw / s.Iz + kzL * kzL * G * s.It / (kPi * kPi * E * s.Iz);
   const double i0sq = s.Iy / A + s.Iz / A;
-  const double q = i0sq / r.D;
+  const double q = i0sq / v.D;
   const double bb = 0;
-  r.mu = std::max(1.0, std::sqrt(((1 + q) + std::sqrt((1 + q) * (1 + q) - 4 * q * (1 - bb * bb))) / 2));
+  v.mu = std::max(1.0, std::sqrt(((1 + q) + std::sqrt((1 + q) * (1 + q) - 4 * q * (1 - bb * bb))) / 2));
 
-  r.lambdaY = p.ky * L / std::sqrt(s.Iy / A);
-  r.lambdaZ = r.mu * p.kz * L / std::sqrt(s.Iz / A);
-  r.phiY = BucklingFactor(r.lambdaY / r.lambdaE, mc.alpha);
-  r.phiZ = BucklingFactor(r.lambdaZ / r.lambdaE, mc.alpha);
+  v.lambdaY = p.ky * L / std::sqrt(s.Iy / A);
+  v.lambdaZ = v.mu * p.kz * L / std::sqrt(s.Iz / A);
+
+  // Lateral buckling.
+  const double A1 = 5 * (p.kz / kPi) * (p.kz / kPi) * p.za;
+  v.Mcr = (kPi * kPi * E * s.Iz / (kzL * kzL)) * (std::sqrt(v.D + A1 * A1) - A1);
+  const double sigmaCr = v.Mcr / s.Wely;
+  v.lambdaK = kPi * std::sqrt(1.1 * E / sigmaCr);
+  v.phiK = LateralBucklingFactor(v.lambdaK, v.lambdaE);
+
+  v.lambdaRef = std::max({v.lambdaY, v.lambdaZ, 0.75 * v.lambdaE});
+  return v;
+}
+
+void SetCaseBuckling(const TMemberValues& mv, TMemberCase& mc) {
+  mc.phiY = BucklingFactor(mv.lambdaY / mv.lambdaE, mc.alpha);
+  mc.phiZ = BucklingFactor(mv.lambdaZ / mv.lambdaE, mc.alpha);
+}
+
+TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p, const TMemberValues& mv,
+                         const TMemberCase& mc, const TDesignValues& d) {
+  TResistances r;
+  const double A = s.A;
+  r.lambdaE = mv.lambdaE;
+  r.D = mv.D;
+  r.mu = mv.mu;
+  r.lambdaY = mv.lambdaY;
+  r.lambdaZ = mv.lambdaZ;
+  r.Mcr = mv.Mcr;
+  r.lambdaK = mv.lambdaK;
+  r.phiK = mv.phiK;
+
+  r.NH = A * m.sigmaH;
+  r.phiY = mc.phiY;
+  r.phiZ = mc.phiZ;
   r.NbyH = r.phiY * A * m.sigmaH;
   r.NbzH = r.phiZ * A * m.sigmaH;
   r.NbH = std::min(r.phiY, r.phiZ) * A * m.sigmaH;
@@ -312,20 +340,21 @@ TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p
   }
 
   r.Cm = EquivalentMomentFactor(mc.MyDeviation, mc.MyFirst, mc.MyLast, r.MyH);
-
-  // Lateral buckling.
-  const double A1 = 5 * (p.kz / kPi) * (p.kz / kPi) * p.za;
-  r.Mcr = (kPi * kPi * E * s.Iz / (kzL * kzL)) * (std::sqrt(r.D + A1 * A1) - A1);
-  const double sigmaCr = r.Mcr / s.Wely;
-  r.lambdaK = kPi * std::sqrt(1.1 * E / sigmaCr);
-  r.phiK = LateralBucklingFactor(r.lambdaK, r.lambdaE);
   r.MbH = r.phiK * r.MyH;
 
   if (s.HasWebChecks()) {
     r.web = WebValues(s, m, d, p.a);
-    r.lambdaRef = std::max({r.lambdaY, r.lambdaZ, 0.75 * r.lambdaE});
+    r.lambdaRef = mv.lambdaRef;
   }
   return r;
+}
+
+TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p, const TMemberCase& mc,
+                         const TDesignValues& d) {
+  const TMemberValues mv = MemberValues(s, m, p, mc.L);
+  TMemberCase c = mc;
+  SetCaseBuckling(mv, c);
+  return Resistances(s, m, p, mv, c, d);
 }
 
 void Ratios(const TSection& s, const TMaterial& m, const TDesignValues& d, const TResistances& r,

@@ -118,14 +118,35 @@ struct TResistances {
   TWebValues web;
   double lambdaRef = 0;
 };
-// What the member gives a point and case besides its forces: the length,
-// the imperfection factor of the case, and the case's My diagram (its end
-// values and its largest deviation from their straight line).
+// What depends on the member alone, the same at every point and case:
+// the limit slenderness, the flexural-torsional factor μ (from D), the
+// slendernesses, the lateral buckling moment and factor, and the
+// reference slenderness of the flange check.
+struct TMemberValues {
+  double lambdaE = 0, D = 0, mu = 0, lambdaY = 0, lambdaZ = 0;
+  double Mcr = 0, lambdaK = 0, phiK = 0, lambdaRef = 0;
+};
+TMemberValues MemberValues(const TSection& s, const TMaterial& m, const TParams& p, double L);
+
+// What the member gives a point of a case besides its forces: the length,
+// the imperfection factor of the case with its buckling factors, and the
+// case's My diagram (its end values and its largest deviation from their
+// straight line).
 struct TMemberCase {
   double L = 0;
   double alpha = 0.49;
+  double phiY = 1, phiZ = 1;
   double MyFirst = 0, MyLast = 0, MyDeviation = 0;
 };
+// The buckling factors of the case's imperfection factor.
+void SetCaseBuckling(const TMemberValues& mv, TMemberCase& mc);
+
+// The resistances of a point and case from the member's values and the
+// case's buckling factors.
+TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p, const TMemberValues& mv,
+                         const TMemberCase& mc, const TDesignValues& d);
+// The same for a single point and case: the member's values and the case's
+// buckling factors made on the way.
 TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p, const TMemberCase& mc,
                          const TDesignValues& d);
 

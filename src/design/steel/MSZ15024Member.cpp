@@ -63,6 +63,7 @@ void TMSZ15024Member::SetSection(const TSectionBytes& s) {
 
 void TMSZ15024Member::PrepareCases() {
   const int32_t points = PointCount(), n = CaseCount();
+  values_ = MemberValues(section_, material_, params_, Length());
   cases_.assign(size_t(std::max(n, 0)), TMemberCase{});
   std::vector<double> positions(size_t(std::max(points, 0))), moments(positions.size());
   for (int32_t p = 1; p <= points; ++p) positions[size_t(p - 1)] = Position(p);
@@ -83,6 +84,7 @@ void TMSZ15024Member::PrepareCases() {
       mc.MyLast = moments.back();
       mc.MyDeviation = MomentDeviation(positions, moments);
     }
+    SetCaseBuckling(values_, mc);
   }
 }
 
@@ -90,18 +92,22 @@ int32_t TMSZ15024Member::CheckCase(int32_t point, int32_t kase) {
   if (cases_.empty()) PrepareCases();
   const double* f = Forces(point, kase);
   const TDesignValues d = MakeDesignValues(f, Amplification(kase), section_, material_, params_, Length());
-  AxialLine(f[0]);
-  ValueLine("QzSd  = ", d.QzSd, " [kN]");
-  ValueLine("QySd  = ", d.QySd, " [kN]");
-  ValueLine("MySd  = ", d.MySd, " [kNm]");
-  ValueLine("MzSd  = ", d.MzSd, " [kNm]");
-  ValueLine("MeffySd=", d.MeffySd, " [kNm]");
+  if (Reporting()) {
+    AxialLine(f[0]);
+    ValueLine("QzSd  = ", d.QzSd, " [kN]");
+    ValueLine("QySd  = ", d.QySd, " [kN]");
+    ValueLine("MySd  = ", d.MySd, " [kNm]");
+    ValueLine("MzSd  = ", d.MzSd, " [kNm]");
+    ValueLine("MeffySd=", d.MeffySd, " [kNm]");
+  }
 
-  const TResistances r = Resistances(section_, material_, params_, cases_[size_t(kase - 1)], d);
-  WriteResistances(r);
+  const TResistances r = Resistances(section_, material_, params_, values_, cases_[size_t(kase - 1)], d);
   double ratios[kRatioCount];
   Ratios(section_, material_, d, r, ratios);
-  WriteChecks(ratios);
+  if (Reporting()) {
+    WriteResistances(r);
+    WriteChecks(ratios);
+  }
 
   // A zero property or parameter the check divides by leaves a value in
   // the report or in a column that is no number: the member has no result,

@@ -31,8 +31,9 @@ class TMSZ15024Member : public TMember {
   int32_t CheckCase(int32_t point, int32_t kase) override;
 
  private:
-  // What a case gives every point: the imperfection factor and the My
-  // diagram's end values and deviation; made at the member's first check.
+  // What the member and each case give every point: the member's values,
+  // the case's imperfection and buckling factors and its My diagram's end
+  // values and deviation; made at the member's first check.
   void PrepareCases();
   void WriteResistances(const msz15024::TResistances& r);
   void WriteChecks(const double ratios[msz15024::kRatioCount]);
@@ -40,5 +41,6 @@ class TMSZ15024Member : public TMember {
   msz15024::TSection section_{};
   msz15024::TMaterial material_{};
   msz15024::TParams params_{};
+  msz15024::TMemberValues values_{};
   std::vector<msz15024::TMemberCase> cases_;
 };
