@@ -149,6 +149,43 @@ TEST(MSZ15024Member, LinearResultsAmplifiedNonlinearNot) {
   InstallDesignFormulas(nullptr);
 }
 
+// Each case takes its own imperfection factor. The beam as rolled (its
+// area holds no root fillets, so r = 0 and the section values stay):
+// case 1 with N = −500 and My = −100 is compressed with bending (500 >
+// 136.3, 100 > 19.267): α = 0.49, φz = 0.4790599, NbzH = 1305.9172; case 2
+// with N = −500 alone: α = 0.34, λ̄z = 1.1098004,
+// β = (1 + 0.34·0.9098004 + 1.2316570)/(2·1.2316570) = 1.0315328,
+// φz = 1.0315328 − √(1.0640599 − 0.8119150) = 0.5293918, NbzH = 1443.1222.
+// Without a report the columns are the same.
+TEST(MSZ15024Member, EachCaseItsImperfectionFactorWithOrWithoutReport) {
+  TMemberDesignRec data = WeldedBeam(0);
+  data.Section.b[68] = 1;
+  data.CaseCount = 2;
+  data.Results.clear();
+  for (int i = 0; i < 3; ++i) {
+    data.Results.insert(data.Results.end(), {-500, 0, 0, 0, -100, 0});
+    data.Results.insert(data.Results.end(), {-500, 0, 0, 0, 0, 0});
+  }
+  data.Factors = {0, 0};
+  std::vector<double> reported(2 * 16 * 2 * 3, 0.0), silent(reported.size(), 0.0);
+  {
+    TMSZ15024Member check("/tmp/Design_MSZ15024", data, reported.data());
+    check.Prepare();
+    EXPECT_EQ(check.Check(0, 0), kSteelCheckOk);
+    EXPECT_FALSE(check.Report().empty());
+  }
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_NEAR(reported[2 * (32 * p + 14) + 1], 1305.9172, 1e-3) << p;       // case 1, column 15
+    EXPECT_NEAR(reported[2 * (32 * p + 16 + 14) + 1], 1443.1222, 1e-3) << p;  // case 2, column 15
+  }
+  data.WithReport = false;
+  TMSZ15024Member check("/tmp/Design_MSZ15024", data, silent.data());
+  check.Prepare();
+  EXPECT_EQ(check.Check(0, 0), kSteelCheckOk);
+  EXPECT_TRUE(check.Report().empty());
+  EXPECT_EQ(silent, reported);
+}
+
 // A section record without torsion and warping constants makes D = 0: the
 // lateral buckling resistance is 0 and the flexural-torsional factor
 // infinite. A zero warping length factor makes D infinite. The member fails
