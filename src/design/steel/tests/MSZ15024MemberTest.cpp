@@ -11,8 +11,11 @@
 
 #include "design/steel/MSZ15024Member.h"
 #include "design/steel/SteelDesignFormulas.h"
+#include "platform/system/SysFiles.h"
 #include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
+#include "loads/data/tests/FakeCodeModel.h"
 #include "loads/data/DesignFormulas.h"
 
 namespace msz_member_test {
@@ -145,6 +148,29 @@ TEST(MSZ15024Member, LinearResultsAmplifiedNonlinearNot) {
     // The report covers every point of the case.
     EXPECT_NE(data.Report.find("Vizsgált közbenső keresztmetszet: 3, Vizsgált eset: 1\n"), std::string::npos);
     EXPECT_EQ(data.Report.rfind("Acél szerkezeti elem vizsgálat MSZ15024 alapján\n", 0), 0u);
+  }
+  InstallDesignFormulas(nullptr);
+}
+
+// The Hungarian design code fills the amplification values itself: 1 for
+// linear results, 0 for nonlinear ones (member kind 2), and runs the check
+// under its work name in the temporary folder.
+TEST(MSZ15024Member, TheHungarianCodeAmplifiesLinearResultsOnly) {
+  InstallSteelDesignFormulas();
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcHungarian);
+  struct Case {
+    int32_t kind;
+    double MySd;
+  } cases[] = {{0, 101.87348}, {2, 100}};
+  for (const Case& c : cases) {
+    TMemberDesignRec data = WeldedBeam(0.5);
+    data.Kind = c.kind;
+    std::vector<double> buffer(2 * 16 * 3, 0.0);
+    void* handle = buffer.data();
+    EXPECT_EQ(code->CheckSteelMember(data, handle), 0) << c.kind;
+    EXPECT_NEAR(buffer[2 * 11], c.MySd, 1e-4) << c.kind;
+    EXPECT_NE(data.Report.find("Szerkezeti elem: " + sys::TempFolder() + "Design_MSZ15024\n"), std::string::npos);
   }
   InstallDesignFormulas(nullptr);
 }
