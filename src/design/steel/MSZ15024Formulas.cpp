@@ -357,7 +357,7 @@ TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p
   return Resistances(s, m, p, mv, c, d);
 }
 
-void Ratios(const TSection& s, const TMaterial& m, const TDesignValues& d, const TResistances& r,
+void Checks(const TSection& s, const TMaterial& m, const TDesignValues& d, const TResistances& r,
             double ratios[kRatioCount]) {
   const double bending = d.MzSd / r.MzH + d.MySd / r.MyH;
   ratios[0] = bending + std::max(d.NcSd, d.NtSd) / r.NH;

@@ -152,10 +152,10 @@ TResistances Resistances(const TSection& s, const TMaterial& m, const TParams& p
 
 constexpr int32_t kRatioCount = 8;
 constexpr int32_t kColumnCount = 16;
-// The eight ratios: 1 axial force, bending and shear, 2 compression,
+// The checks of a point and case, the eight ratios: 1 axial force, bending and shear, 2 compression,
 // bending and buckling, 3 lateral buckling, 4 and 5 shear, 6 equivalent
 // stress, 7 web buckling, 8 flange buckling (6 to 8 zero for other shapes).
-void Ratios(const TSection& s, const TMaterial& m, const TDesignValues& d, const TResistances& r,
+void Checks(const TSection& s, const TMaterial& m, const TDesignValues& d, const TResistances& r,
             double ratios[kRatioCount]);
 // The sixteen (value, limit) pairs of a point and case.
 void Columns(const TDesignValues& d, const TResistances& r, const double ratios[kRatioCount],

@@ -103,7 +103,7 @@ int32_t TMSZ15024Member::CheckCase(int32_t point, int32_t kase) {
 
   const TResistances r = Resistances(section_, material_, params_, values_, cases_[size_t(kase - 1)], d);
   double ratios[kRatioCount];
-  Ratios(section_, material_, d, r, ratios);
+  msz15024::Checks(section_, material_, d, r, ratios);
   if (Reporting()) {
     WriteResistances(r);
     WriteChecks(ratios);

@@ -409,7 +409,7 @@ TEST(MSZ15024Formulas, MemberInPureTension) {
   EXPECT_DOUBLE_EQ(r.Cm, 1.0);
   EXPECT_FALSE(r.web.compressed);
   double ratios[kRatioCount];
-  Ratios(s, m, d, r, ratios);
+  Checks(s, m, d, r, ratios);
   EXPECT_NEAR(ratios[0], 0.0720719, 1e-6);
   EXPECT_NEAR(ratios[1], 0.0353881, 1e-6);
   EXPECT_NEAR(ratios[2], 0.0465932, 1e-6);
@@ -434,7 +434,7 @@ TEST(MSZ15024Formulas, ShearRatios) {
     d.QySd = share * 1085.4185;
     const TResistances r = Resistances(s, m, TParams{}, mc, d);
     double ratios[kRatioCount];
-    Ratios(s, m, d, r, ratios);
+    Checks(s, m, d, r, ratios);
     EXPECT_NEAR(ratios[3], 1.2 * share, 1e-6);
     EXPECT_NEAR(ratios[4], 1.2 * share, 1e-6);
   }
