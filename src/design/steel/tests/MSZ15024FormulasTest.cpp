@@ -125,7 +125,7 @@ TEST(MSZ15024Formulas, ImperfectionFactorInOrder) {
     EXPECT_DOUBLE_EQ(Imperfection(section(c.letter, c.fabrication, c.tw, c.tf), c.compressedWithBending), c.alpha)
         << c.letter << " " << c.fabrication << " " << c.tw << " " << c.tf;
 
-  // 0.05·A·σH = 0.05·0.0116·235000 = 136.3 kN; 0.05·σH·Wel,y = 19.267367 kNm.
+  // 0.05·A·σH = 0.05·0.0116·235000 = 136.3 kN; 0.05·σH·Wel,y = 19.266867 kNm.
   const TSection s = MakeSection(WeldedI());
   const TMaterial m = Steel();
   EXPECT_FALSE(CompressedWithBending(-136.3, 30, 0, s, m));   // the limit itself is not below it
@@ -184,7 +184,7 @@ TEST(MSZ15024Formulas, MomentResistanceAtStrengthLimitAndUnderShear) {
 //   λy = 5/√(Iy/A) = 29.737016, λz = 5/√(Iz/A) = 104.22466; α = 0.49 (welded I)
 //   φy at 0.3166444: 0.9406386, φz at 1.1098004: 0.4790599
 //   NbyH = 0.9406386·2726 = 2564.1808, NbzH = 0.4790599·2726 = 1305.9172
-//   Mcr = (π²·E·Iz/25)·√D = 2213.2326·0.2817170 = 623.51828 kNm
+//   Mcr = (π²·E·Iz/25)·√D = 2213.2785·0.2817170 = 623.51828 kNm
 //   σcr = Mcr/Wel,y = 380255.90; λK = π·√(1.1·2.1e8/380255.90) = 77.431537
 //   φK = (1/(1 + (77.431537/93.912973)^5))^0.4 = 0.8788576, MbH = 0.8788576·423.87107 = 372.52230
 TEST(MSZ15024Formulas, BucklingResistancesOfAWeldedBeam) {
