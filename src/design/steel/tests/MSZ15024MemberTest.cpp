@@ -212,6 +212,35 @@ TEST(MSZ15024Member, EachCaseItsImperfectionFactorWithOrWithoutReport) {
   EXPECT_EQ(silent, reported);
 }
 
+// A solid rectangle has no web or flange checks: its report ends with the
+// shear checks and its columns 6 to 8 hold 0 against 1.
+TEST(MSZ15024Member, SolidSectionsHaveNoWebOrFlangeChecks) {
+  TMemberDesignRec data = WeldedBeam(0);
+  data.Section = TSectionBytes{};
+  data.Section.b[67] = 'i';
+  data.Section.b[68] = 1;
+  SetField<double>(data.Section.b, 19, 0.02);        // 100 × 200 mm
+  SetField<double>(data.Section.b, 43, 4.58e-5);     // It ≈ 0.229·0.1³·0.2
+  SetField<double>(data.Section.b, 51, 6.6666667e-5);
+  SetField<double>(data.Section.b, 59, 1.6666667e-5);
+  SetField<double>(data.Section.b, 162, 0.1);
+  SetField<double>(data.Section.b, 170, 0.2);
+  std::vector<double> buffer(2 * 16 * 3, 0.0);
+  TMSZ15024Member check("/tmp/Design_MSZ15024", data, buffer.data());
+  check.Prepare();
+  EXPECT_EQ(check.Check(1, 1), kSteelCheckOk);
+  const std::string& report = check.Report();
+  EXPECT_NE(report.find("Nyírás /z:"), std::string::npos);
+  EXPECT_EQ(report.find("Összehasonlító"), std::string::npos);
+  EXPECT_EQ(report.find("Gerinc"), std::string::npos);
+  EXPECT_EQ(report.find("Övhorpadás"), std::string::npos);
+  for (int k = 5; k < 8; ++k) {
+    EXPECT_EQ(buffer[2 * k], 0) << k + 1;
+    EXPECT_EQ(buffer[2 * k + 1], 1) << k + 1;
+  }
+  EXPECT_GT(buffer[0], 0);  // ratio 1 of the compressed, bent member
+}
+
 // A section record without torsion and warping constants makes D = 0: the
 // lateral buckling resistance is 0 and the flexural-torsional factor
 // infinite. A zero warping length factor makes D infinite. The member fails
