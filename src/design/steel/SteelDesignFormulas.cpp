@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/steel/EC3Member.h"
+#include "design/steel/MSZ15024Member.h"
 #include "design/steel/STASMember.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
@@ -63,7 +64,7 @@ std::unique_ptr<TMember> CreateSteelMemberCheck(int32_t codeId, const std::strin
 
     // MSZ 15024.
     case dcHungarian:
-      return nullptr;
+      return std::make_unique<TMSZ15024Member>(workName, member, results);
 
     // STAS 10108.
     case dcRomanian:
