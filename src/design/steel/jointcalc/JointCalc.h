@@ -106,6 +106,9 @@ constexpr int32_t kJointLastInputCode = jrInputBadText;
 
 // Program text of a result code (texts 48440..); 0 for codes without one.
 int32_t JointResultTextId(int32_t code);
+// The message of a result code, with the input line where the code names
+// one; empty for 0 and for a component's error number.
+std::string JointResultText(int32_t code, int32_t line);
 
 // One member end: moment (kNm), shear and axial force (kN), as read.
 struct TJointEndForces {
@@ -352,7 +355,7 @@ class TJointCalc {
   static double Cube(double x) { return x * x * x; }
   static double TruncReal(double x);
   static double FloorReal(double x);
-  void NumberedText(std::string_view prefix, double n, std::string& result, std::string_view suffix);
+  void NumberedText(std::string_view prefix, int32_t n, std::string& result, std::string_view suffix);
   // Text n (1..132) of the detail text from the document text table.
   static std::string ReportText(int32_t n);
 
