@@ -58,6 +58,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // The lines of the input, one value a line, read in order.
 class TInputLines {
  public:
+  enum class TParsed { Number, None, Overflow };
+
   explicit TInputLines(std::string_view text) : text_(text) {}
 
   int32_t Line() const { return line_; }
@@ -86,8 +88,10 @@ class TInputLines {
   double Real(const TRange& r) {
     const std::string_view token = Token();
     double x = 0;
-    if (!ParseReal(token, x)) Refuse(jrInputNotNumber);
-    if (!std::isfinite(x) || x < r.lo || x > r.hi || (r.loOpen && x == r.lo)) Refuse(jrInputBadValue);
+    const TParsed parsed = ParseReal(token, x);
+    if (parsed == TParsed::None) Refuse(jrInputNotNumber);
+    if (parsed == TParsed::Overflow || !std::isfinite(x) || x < r.lo || x > r.hi || (r.loOpen && x == r.lo))
+      Refuse(jrInputBadValue);
     return x;
   }
 
@@ -106,7 +110,7 @@ class TInputLines {
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (digits.empty() || end != digits.data() + digits.size() || ec == std::errc::invalid_argument) {
       double x = 0;
-      Refuse(ParseReal(token, x) ? jrInputNotInteger : jrInputNotNumber);
+      Refuse(ParseReal(token, x) == TParsed::None ? jrInputNotNumber : jrInputNotInteger);
     }
     if (ec == std::errc::result_out_of_range || v < lo || v > hi) Refuse(outside);
     return int32_t(v);
@@ -134,12 +138,14 @@ class TInputLines {
   [[noreturn]] void Refuse(int32_t code) const { throw TInputRefusal{code, line_}; }
 
  private:
-  // A decimal number with "." as separator, the whole token: "0,5" is none.
-  static bool ParseReal(std::string_view token, double& x) {
+  // A decimal number with "." as separator, the whole token: "0,5" is none;
+  // "1e400" is a number beyond any double.
+  static TParsed ParseReal(std::string_view token, double& x) {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    if (token.empty()) return false;
+    if (token.empty()) return TParsed::None;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), x);
-    return ec == std::errc() && end == token.data() + token.size();
+    if (end != token.data() + token.size() || ec == std::errc::invalid_argument) return TParsed::None;
+    return ec == std::errc::result_out_of_range ? TParsed::Overflow : TParsed::Number;
   }
 
   std::string_view text_;
