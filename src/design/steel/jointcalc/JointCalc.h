@@ -349,15 +349,16 @@ class TJointCalc {
     return FormatWithUnits(format, std::span<const TFormatArg>(args.begin(), args.size()));
   }
   // value, given in the unit of kind (1..15), in the display unit with its
-  // name; empty for another kind.
+  // name; empty for another kind. "." is the decimal separator always.
   static std::string FormatQuantity(int32_t kind, double value);
   static void FormatReal(std::string_view format, std::string& result, double value);
   static double Cube(double x) { return x * x * x; }
   static double TruncReal(double x);
   static double FloorReal(double x);
   void NumberedText(std::string_view prefix, int32_t n, std::string& result, std::string_view suffix);
-  // Text n (1..132) of the detail text from the document text table.
-  static std::string ReportText(int32_t n);
+  // Text n (1..132) of the detail text from the document text table (read
+  // once per thread and table; safe for calculators on several threads).
+  static const std::string& ReportText(int32_t n);
 
   // ==== Member sections ======================================================
   void ComputeSectionProperties(int32_t member);

@@ -370,8 +370,19 @@ void TJointCalc::CompleteInput() {
     Area2 = SectionArea2In;
   }
   if (ErrorCode != jrOk) return;
+  // The bolts' values need neither the T-stubs nor the chart.
+  if (OtherSideKind == 1) tfTop2 = tp;  // the far side of a splice is the other end plate
+  dm = (BoltS + BoltE) / 2;
+  BoltLength = (kHead + mNut) / 2 + tp + tfTop2 + tBacking + nWasher * tWasher;
   ComputeTStubGeometry();
   if (ErrorCode != jrOk) return;
+  // The chart's parameters are m / (m + e): a T-stub without a positive
+  // m + e has none (a plate narrower than its bolt gauge and welds).
+  const bool columnSide = OtherSideKind == 2 || (Extended() && JointLayout == "a");
+  if (!(mPlate + ePlate2 > 0) || (columnSide && !(mColumn + eColumn > 0))) {
+    ErrorCode = jeAlphaChart;
+    return;
+  }
   double lambda1 = 0;
   if (OtherSideKind == 2) {
     lambda1 = mColumn / (mColumn + eColumn);
@@ -384,8 +395,4 @@ void TJointCalc::CompleteInput() {
     lambda1 = mColumn / (mColumn + eColumn);
     AlphaFromChart(m2Column / (mColumn + eColumn), lambda1, AlphaStiffener);
   }
-  if (ErrorCode != jrOk) return;
-  if (OtherSideKind == 1) tfTop2 = tp;
-  dm = (BoltS + BoltE) / 2;
-  BoltLength = (kHead + mNut) / 2 + tp + tfTop2 + tBacking + nWasher * tWasher;
 }

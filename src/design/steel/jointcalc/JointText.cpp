@@ -1,9 +1,12 @@
 // The small text procedures of the joint calculator that the detail text
 // and the curve file share: tab stops, the format with quantity fields, the
 // quantities with their units, cutting of reals and the numbered texts.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +52,65 @@ std::string TrimZeros(std::string s) {
   }
   if (mantissa == "-0") mantissa = "0";
   return mantissa + exponent;
+}
+
+// The document table reads through a page cache of its own, which two
+// threads must not move at once; calculators on several threads (a batch of
+// joints) take their texts through this lock, once, and keep them.
+std::mutex g_textLock;
+
+// The document table in force: a change of table or language makes every
+// kept text stale.
+struct TTextKey {
+  const TStringTable* table = nullptr;
+  uint8_t language = 0;
+  bool operator==(const TTextKey&) const = default;
+};
+
+TTextKey CurrentTextKey() { return {DocumentTexts.get(), DocumentLanguage}; }
+
+struct TReportTexts {
+  TTextKey key;
+  std::array<std::string, 133> text;  // 1..132
+};
+
+const TReportTexts& ReportTexts() {
+  thread_local std::shared_ptr<const TReportTexts> mine;
+  const TTextKey key = CurrentTextKey();
+  if (mine && mine->key == key) return *mine;
+  static std::shared_ptr<const TReportTexts> shared;  // under g_textLock
+  std::lock_guard lock(g_textLock);
+  if (!shared || !(shared->key == key)) {
+    auto texts = std::make_shared<TReportTexts>();
+    texts->key = key;
+    if (key.table)
+      for (int32_t n = 1; n <= 132; ++n) texts->text[size_t(n)] = key.table->GetText(1472 + n);
+    shared = std::move(texts);
+  }
+  mine = shared;
+  return *mine;
+}
+
+// The name of a quantity's display unit, kept per thread and kind.
+struct TUnitName {
+  TTextKey key;
+  const TMertekObj* quantity = nullptr;
+  int32_t unit = -1;
+  std::string name;
+};
+
+const std::string& DisplayUnitName(int32_t kind, const TMertekObj& q) {
+  thread_local std::array<TUnitName, 16> names;
+  TUnitName& n = names[size_t(kind)];
+  const TTextKey key = CurrentTextKey();
+  if (!(n.key == key) || n.quantity != &q || n.unit != q.DisplayUnit) {
+    std::lock_guard lock(g_textLock);
+    n.name = q.GetUnitNameOf(q.DisplayUnit);
+    n.key = key;
+    n.quantity = &q;
+    n.unit = q.DisplayUnit;
+  }
+  return n.name;
 }
 
 double RealArgument(const TFormatArg& a) {
@@ -163,7 +225,7 @@ std::string TJointCalc::FormatQuantity(int32_t kind, double value) {
                          ? FloatToStrF(shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.')
                          : FloatToStrF(shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.');
   text = TrimZeros(std::move(text));
-  const std::string name = q->GetUnitNameOf(q->DisplayUnit);
+  const std::string& name = DisplayUnitName(kind, *q);
   if (name.empty()) return text;
   return name == "\u00B0" ? text + name : text + ' ' + name;
 }
@@ -184,7 +246,8 @@ void TJointCalc::NumberedText(std::string_view prefix, int32_t n, std::string& r
   }
 }
 
-std::string TJointCalc::ReportText(int32_t n) {
-  if (n < 1 || n > 132 || !DocumentTexts) return {};
-  return DocumentTexts->GetText(1472 + n);
+const std::string& TJointCalc::ReportText(int32_t n) {
+  static const std::string none;
+  if (n < 1 || n > 132) return none;
+  return ReportTexts().text[size_t(n)];
 }

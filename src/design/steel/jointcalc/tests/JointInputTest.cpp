@@ -52,14 +52,13 @@ std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n"
   return s;
 }
 
-// Reads lines as the calculator's first stage does.
+// Reads lines as the calculator's first stage does and completes them; the
+// code is the reading's (the T-stub and chart steps have tests of their own).
 int32_t Start(TJointCalc& calc, const std::vector<std::string>& lines, const char* end = "\r\n") {
   const std::string text = Join(lines, end);
-  calc.InputFromText = true;
-  calc.InputText = text;
-  const int32_t code = calc.StartCalculation(std::string());
-  calc.InputFromText = false;
-  calc.InputText = {};
+  calc.ResetRun();
+  const int32_t code = calc.ReadInput(text);
+  if (code == jrOk) calc.CompleteInput();
   return code;
 }
 
@@ -245,8 +244,14 @@ TEST_P(JointInputRefusalTest, OneCodeAndTheLineOfTheValue) {
   lines[r.line - 1] = r.text;
   TJointCalc c;
   EXPECT_EQ(Start(c, lines), r.code) << r.what;
-  EXPECT_EQ(c.ErrorCode, r.code) << r.what;
   EXPECT_EQ(c.ErrorLine, int32_t(r.line)) << r.what;
+  // The calculation's own road gives the same code.
+  const std::string text = Join(lines);
+  TJointCalc d;
+  std::vector<std::string> report, curve;
+  EXPECT_EQ(d.ExecuteText(text, &report, &curve, 0), r.code) << r.what;
+  EXPECT_EQ(d.ErrorLine, int32_t(r.line)) << r.what;
+  EXPECT_TRUE(report.empty() && curve.empty()) << r.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,6 +366,21 @@ TEST(JointInput, ResultCodesHaveTheirMessages) {
   EXPECT_EQ(JointResultTextId(0), 0);
   EXPECT_EQ(JointResultTextId(jeReport), 0);
   EXPECT_NE(JointResultTextId(jrIterationLimit), JointResultTextId(jrNotConverged));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JointInput, AnEndPlateNarrowerThanItsBoltsAndWeldsStopsAtTheTStubs) {
+  // bp = 10: m = (10 - 7.1 - 2 x 0.8 x sqrt2 x 5 - 2 x 30) / 2 = -34.2, so
+  // m + e = -4.2 and the chart has no parameter m / (m + e).
+  std::vector<std::string> lines = WeldedJoint();
+  lines[42] = "10.0000000";
+  TJointCalc c;
+  ASSERT_EQ(Start(c, lines), jrOk);
+  EXPECT_TRUE(c.ErrorCode == jeTStubGeometry || c.ErrorCode == jeAlphaChart) << c.ErrorCode;
+  EXPECT_EQ(c.AlphaPlate, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -194,6 +196,28 @@ TEST(JointText, NumberedTextJoinsPrefixNumberAndSuffix) {
   calc.NumberedText("row ", -3, s, "");
   EXPECT_EQ(s, "row -3");
   EXPECT_EQ(calc.ErrorCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Calculators of a batch run on several threads: each thread takes the
+// texts and unit names once, and all agree with the table's own.
+TEST_F(JointFormatTest, ThreadsTakeTheSameTexts) {
+  const std::string expected = TJointCalc::ReportText(20) + TJointCalc::FormatQuantity(4, 12.5);
+  std::vector<std::string> got(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < got.size(); ++t)
+    threads.emplace_back([&got, t] {
+      for (int32_t i = 0; i < 200; ++i) got[t] = TJointCalc::ReportText(20) + TJointCalc::FormatQuantity(4, 12.5);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& s : got) EXPECT_EQ(s, expected);
+  EXPECT_EQ(TJointCalc::FormatQuantity(4, 12.5), "12.5 kNm");
+  // A unit changed between calculations is seen at once.
+  GetQuantityObject(31)->DisplayUnit = 1;
+  EXPECT_EQ(TJointCalc::FormatQuantity(4, 0.5), "500000 Nmm");
 }
 
 }  // namespace
