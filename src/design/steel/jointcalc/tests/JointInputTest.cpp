@@ -384,3 +384,25 @@ TEST(JointInput, AnEndPlateNarrowerThanItsBoltsAndWeldsStopsAtTheTStubs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any one line spoiled: the input is read or refused at that very line
+// (the lines before it are sound), never further on, never by a crash.
+TEST(JointInput, ASpoiledLineIsRefusedWhereItStands) {
+  const char* spoils[] = {"", "x", "1,5", "nan", "-1e300", "1e300", "-0", "12 rows", "\x01"};
+  const std::vector<std::string> sound = WeldedJoint();
+  for (size_t line = 1; line <= sound.size(); ++line)
+    for (const char* spoil : spoils) {
+      std::vector<std::string> lines = sound;
+      lines[line - 1] = spoil;
+      TJointCalc c;
+      const int32_t code = Start(c, lines);
+      if (code == jrOk) continue;
+      EXPECT_GE(code, kJointFirstInputCode);
+      EXPECT_LE(code, kJointLastInputCode);
+      EXPECT_EQ(c.ErrorLine, int32_t(line)) << "'" << spoil << "' on line " << line << ", code " << code;
+    }
+}
+
+}  // namespace
