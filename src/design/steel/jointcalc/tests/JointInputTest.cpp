@@ -11,51 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "design/steel/jointcalc/tests/JointInputLines.h"
 #include "foundation/tests/ScratchFolder.h"
 
 namespace {
 
-// A welded extended end-plate beam-to-column joint with three bolt rows, as
-// the joint window writes it (one value a line, CR LF). Line numbers in the
-// comments are those of the file.
-std::vector<std::string> WeldedJoint() {
-  return {
-      "1", "a", "d", "2", "2", "2", "1", "1", "1.0000000", "1.2500000", "1",  // 1-11 head
-      // 12-22 beam: fy, fu flange, fy, fu web, h, tw, b, tf top, b, tf bottom, a
-      "235.0000000", "360.0000000", "235.0000000", "360.0000000", "300.0000000", "7.1000000",
-      "150.0000000", "10.7000000", "150.0000000", "10.7000000", "5.0000000",
-      // 23-33 column
-      "235.0000000", "360.0000000", "235.0000000", "360.0000000", "200.0000000", "9.0000000",
-      "200.0000000", "15.0000000", "200.0000000", "15.0000000", "6.0000000",
-      "0", "y", "3",                               // 34 RowPos[0], 35 extension row, 36 rows
-      "235.0000000", "360.0000000", "15.0000000",  // 37-39 plate fy, fu, tp
-      "0", "0",                                    // 40-41 backing plate
-      "400.0000000", "150.0000000",                // 42 plate height, 43 width
-      "40.0000000", "45.0000000", "50.0000000", "80.0000000", "160.0000000",  // 44-48 RowPos 1-5
-      "0", "10", "0",                              // 49-51 marks
-      "30.0000000", "5.0000000", "1800.0000000",   // 52 e, 53 weld, 54 Av
-      "8.8", "640.0000000", "800.0000000",         // 55-57 bolt grade, fyb, fub
-      "M 20", "30.0000000", "33.0000000",          // 58 size, 59 s, 60 e
-      "245.0000000", "20.0000000", "13.0000000", "16.0000000",  // 61 As, 62 d, 63 k, 64 m
-      "1", "4.0000000", "5800.0000000",            // 65 washers, 66 washer t, 67 span
-      "0.0000000", "80.0000000", "-10.0000000",    // 68-70 end 1 M, V, N
-      "50.0000000", "20.0000000", "300.0000000",   // 71-73 end 2
-      "0.0000000", "0.0000000", "0.0000000",       // 74-76 end 3
-      "40.0000000", "10.0000000", "200.0000000",   // 77-79 end 4
-      "0.0000000",                                 // 80 beam angle
-  };
-}
-
-std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
-  std::string s;
-  for (const std::string& l : lines) s += l + end;
-  return s;
-}
-
 // Reads lines as the calculator's first stage does and completes them; the
 // code is the reading's (the T-stub and chart steps have tests of their own).
 int32_t Start(TJointCalc& calc, const std::vector<std::string>& lines, const char* end = "\r\n") {
-  const std::string text = Join(lines, end);
+  const std::string text = JointInputText(lines, end);
   calc.ResetRun();
   const int32_t code = calc.ReadInput(text);
   if (code == jrOk) calc.CompleteInput();
@@ -64,7 +28,7 @@ int32_t Start(TJointCalc& calc, const std::vector<std::string>& lines, const cha
 
 TEST(JointInput, ValuesLandInTheirFieldsInFileOrder) {
   TJointCalc c;
-  ASSERT_EQ(Start(c, WeldedJoint()), 0);
+  ASSERT_EQ(Start(c, JointWeldedExtendedLines()), 0);
   EXPECT_EQ(c.ErrorLine, 0);
   EXPECT_EQ(c.SlotIndex, 1);
   EXPECT_EQ(c.SectionKind, 1);
@@ -117,7 +81,7 @@ TEST(JointInput, ValuesLandInTheirFieldsInFileOrder) {
 TEST(JointInput, AcceptedVariantsOfTheLines) {
   // Rest of a number line skipped, blanks before it, LF line ends, lines
   // after the beam angle, a grade with blanks around it, "+" signs.
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[11] = "  235.0000000 N/mm2";
   lines[54] = " 8.8 ";
   lines[79] = "+0.0000000";
@@ -132,7 +96,7 @@ TEST(JointInput, AcceptedVariantsOfTheLines) {
 
 TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
   // "y" with one row reads two positions (entries 1, 2) and one mark.
-  std::vector<std::string> one = WeldedJoint();
+  std::vector<std::string> one = JointWeldedExtendedLines();
   one[35] = "1";
   one.erase(one.begin() + 45, one.begin() + 48);  // keep positions 40, 45
   one.erase(one.begin() + 46, one.begin() + 48);  // keep the first mark only
@@ -145,7 +109,7 @@ TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
   EXPECT_EQ(c.ePlate, 30);
 
   // "n" with two rows reads entries 3 to 5 (n + 1 values) and two marks.
-  std::vector<std::string> flush = WeldedJoint();
+  std::vector<std::string> flush = JointWeldedExtendedLines();
   flush[33] = "25.0000000";  // the plate's extension without a row
   flush[34] = "n";
   flush[35] = "2";
@@ -163,7 +127,7 @@ TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
   EXPECT_EQ(f.ePlate, 30);
 
   // Nine rows, the most the joint window allows: 11 positions, 9 marks.
-  std::vector<std::string> nine = WeldedJoint();
+  std::vector<std::string> nine = JointWeldedExtendedLines();
   nine[35] = "9";
   nine.insert(nine.begin() + 48, 6, "70.0000000");
   nine.insert(nine.begin() + 57, 6, "0");  // after the marks 0, 10, 0
@@ -179,7 +143,7 @@ TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
 
 TEST(JointInput, ASpliceTakesTheBeamForTheColumnAndThePlateForItsFlange) {
   // The window writes zero column values for a splice.
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[1] = "c";
   for (size_t i = 22; i < 33; ++i) lines[i] = "0.0000000";
   lines[53] = "0.0000000";  // no column web
@@ -197,7 +161,7 @@ TEST(JointInput, ASpliceTakesTheBeamForTheColumnAndThePlateForItsFlange) {
 }
 
 TEST(JointInput, RolledSectionsReadTheirLibraryValues) {
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[0] = "2";
   const std::vector<std::string> rolled = {
       "235.0000000", "360.0000000", "300.0000000", "7.1000000", "150.0000000", "10.7000000", "15.0000000",
@@ -225,7 +189,7 @@ TEST(JointInput, RolledSectionsReadTheirLibraryValues) {
 TEST(JointInput, TheCallersLanguageReplacesTheOneRead) {
   TJointCalc c;
   c.Language = 3;
-  ASSERT_EQ(Start(c, WeldedJoint()), 0);
+  ASSERT_EQ(Start(c, JointWeldedExtendedLines()), 0);
   EXPECT_EQ(c.OutputLanguage, 3);
 }
 
@@ -240,13 +204,13 @@ class JointInputRefusalTest : public ::testing::TestWithParam<TRefusal> {};
 
 TEST_P(JointInputRefusalTest, OneCodeAndTheLineOfTheValue) {
   const TRefusal& r = GetParam();
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[r.line - 1] = r.text;
   TJointCalc c;
   EXPECT_EQ(Start(c, lines), r.code) << r.what;
   EXPECT_EQ(c.ErrorLine, int32_t(r.line)) << r.what;
   // The calculation's own road gives the same code.
-  const std::string text = Join(lines);
+  const std::string text = JointInputText(lines);
   TJointCalc d;
   std::vector<std::string> report, curve;
   EXPECT_EQ(d.ExecuteText(text, &report, &curve, 0), r.code) << r.what;
@@ -289,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JointInput, AShortInputNamesTheFirstMissingLine) {
   for (const size_t kept : {size_t(0), size_t(1), size_t(50), size_t(79)}) {
-    std::vector<std::string> lines = WeldedJoint();
+    std::vector<std::string> lines = JointWeldedExtendedLines();
     lines.resize(kept);
     TJointCalc c;
     EXPECT_EQ(Start(c, lines), jrInputShort) << kept;
@@ -298,7 +262,7 @@ TEST(JointInput, AShortInputNamesTheFirstMissingLine) {
 }
 
 TEST(JointInput, ATextLineWithAZeroByteIsRefused) {
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[54] = std::string("8\0" "8", 3);
   TJointCalc c;
   EXPECT_EQ(Start(c, lines), jrInputBadText);
@@ -308,9 +272,9 @@ TEST(JointInput, ATextLineWithAZeroByteIsRefused) {
 // Files: a refused or missing input writes nothing and names no line.
 TEST(JointInput, ExecuteNamesTheOutputsBesideTheInputAndWritesNothingForARefusal) {
   ScratchFolder dir;
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[35] = "12";
-  dir.Write("0000A01.JIN", Join(lines));
+  dir.Write("0000A01.JIN", JointInputText(lines));
   TJointCalc c;
   EXPECT_EQ(c.Execute(dir.File("0000A01.JIN"), true, nullptr, nullptr, 0), jrInputTooManyRows);
   EXPECT_EQ(c.ErrorLine, 36);
@@ -338,11 +302,11 @@ TEST(JointInput, ExecuteNamesTheOutputsBesideTheInputAndWritesNothingForARefusal
 TEST(JointInput, EveryRunStartsFromAFreshStateInTheNextSlot) {
   // A run leaves values in its slot; the next runs must not see them.
   TJointCalc c;
-  ASSERT_EQ(Start(c, WeldedJoint()), 0);
+  ASSERT_EQ(Start(c, JointWeldedExtendedLines()), 0);
   c.MomentSum[0] = 1e8;
   c.JointLeverArm[0] = 250;
   c.RowForce[0][1] = 1e5;
-  std::vector<std::string> flush = WeldedJoint();
+  std::vector<std::string> flush = JointWeldedExtendedLines();
   flush[49] = "0";
   for (int32_t run = 2; run <= 7; ++run) {
     ASSERT_EQ(Start(c, flush), 0);
@@ -353,7 +317,7 @@ TEST(JointInput, EveryRunStartsFromAFreshStateInTheNextSlot) {
     EXPECT_EQ(c.RowMark[0][2], 0) << run;  // the first run's mark is gone
   }
   // A refused run leaves nothing of the run before it either.
-  std::vector<std::string> bad = WeldedJoint();
+  std::vector<std::string> bad = JointWeldedExtendedLines();
   bad[60] = "0";
   EXPECT_EQ(Start(c, bad), jrInputBadValue);
   EXPECT_EQ(c.OtherSideKind, 0);
@@ -375,7 +339,7 @@ namespace {
 TEST(JointInput, AnEndPlateNarrowerThanItsBoltsAndWeldsStopsAtTheTStubs) {
   // bp = 10: m = (10 - 7.1 - 2 x 0.8 x sqrt2 x 5 - 2 x 30) / 2 = -34.2, so
   // m + e = -4.2 and the chart has no parameter m / (m + e).
-  std::vector<std::string> lines = WeldedJoint();
+  std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[42] = "10.0000000";
   TJointCalc c;
   ASSERT_EQ(Start(c, lines), jrOk);
@@ -391,7 +355,7 @@ namespace {
 // (the lines before it are sound), never further on, never by a crash.
 TEST(JointInput, ASpoiledLineIsRefusedWhereItStands) {
   const char* spoils[] = {"", "x", "1,5", "nan", "-1e300", "1e300", "-0", "12 rows", "\x01"};
-  const std::vector<std::string> sound = WeldedJoint();
+  const std::vector<std::string> sound = JointWeldedExtendedLines();
   for (size_t line = 1; line <= sound.size(); ++line)
     for (const char* spoil : spoils) {
       std::vector<std::string> lines = sound;
