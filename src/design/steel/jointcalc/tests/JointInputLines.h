@@ -43,3 +43,41 @@ inline std::string JointInputText(const std::vector<std::string>& lines, const c
   return s;
 }
 
+
+// The same joint with rolled sections: an IPE 300 beam on an HEB 200 column
+// (depth, web, flange width and thickness, root radius, area, half the
+// plastic modulus, second moment, name).
+inline std::vector<std::string> JointRolledExtendedLines() {
+  std::vector<std::string> lines = JointWeldedExtendedLines();
+  lines[0] = "2";
+  const std::vector<std::string> members = {
+      "235.0000000", "360.0000000", "300.0000000", "7.1000000", "150.0000000", "10.7000000", "15.0000000",
+      "5381.0000000", "314000.0000000", "83560000.0000000", "IPE 300",
+      "235.0000000", "360.0000000", "200.0000000", "9.0000000", "200.0000000", "15.0000000", "18.0000000",
+      "7808.0000000", "321000.0000000", "56960000.0000000", "HEB 200"};
+  for (size_t i = 0; i < members.size(); ++i) lines[11 + i] = members[i];
+  return lines;
+}
+
+// A flush end plate ("n") with two rows: the plate reaches 25 mm past the
+// tension flange, rows 50 mm below the flange and 80 mm apart, 160 mm from
+// the last row to the compression flange; marks 0 and 10.
+inline std::vector<std::string> JointFlushLines() {
+  std::vector<std::string> lines = JointWeldedExtendedLines();
+  lines[33] = "25.0000000";
+  lines[34] = "n";
+  lines[35] = "2";
+  lines.erase(lines.begin() + 43, lines.begin() + 45);  // positions 50, 80, 160 stay
+  lines.erase(lines.begin() + 48);                      // marks 0, 10 stay
+  return lines;
+}
+
+// A beam splice ("c"): the window writes zero column values and no column
+// web shear area.
+inline std::vector<std::string> JointSpliceLines() {
+  std::vector<std::string> lines = JointWeldedExtendedLines();
+  lines[1] = "c";
+  for (size_t i = 22; i < 33; ++i) lines[i] = "0.0000000";
+  lines[53] = "0.0000000";
+  return lines;
+}

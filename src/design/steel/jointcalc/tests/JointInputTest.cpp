@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,12 +108,7 @@ TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
   EXPECT_EQ(c.ePlate, 30);
 
   // "n" with two rows reads entries 3 to 5 (n + 1 values) and two marks.
-  std::vector<std::string> flush = JointWeldedExtendedLines();
-  flush[33] = "25.0000000";  // the plate's extension without a row
-  flush[34] = "n";
-  flush[35] = "2";
-  flush.erase(flush.begin() + 43, flush.begin() + 45);  // positions 50, 80, 160 stay
-  flush.erase(flush.begin() + 48);                      // marks 0, 10
+  const std::vector<std::string> flush = JointFlushLines();
   TJointCalc f;
   ASSERT_EQ(Start(f, flush), 0) << "line " << f.ErrorLine;
   EXPECT_EQ(f.RowPos[0], 25);
@@ -142,11 +136,7 @@ TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {
 }
 
 TEST(JointInput, ASpliceTakesTheBeamForTheColumnAndThePlateForItsFlange) {
-  // The window writes zero column values for a splice.
-  std::vector<std::string> lines = JointWeldedExtendedLines();
-  lines[1] = "c";
-  for (size_t i = 22; i < 33; ++i) lines[i] = "0.0000000";
-  lines[53] = "0.0000000";  // no column web
+  const std::vector<std::string> lines = JointSpliceLines();
   TJointCalc c;
   ASSERT_EQ(Start(c, lines), 0) << "line " << c.ErrorLine;
   EXPECT_EQ(c.OtherSideKind, 1);
@@ -161,14 +151,7 @@ TEST(JointInput, ASpliceTakesTheBeamForTheColumnAndThePlateForItsFlange) {
 }
 
 TEST(JointInput, RolledSectionsReadTheirLibraryValues) {
-  std::vector<std::string> lines = JointWeldedExtendedLines();
-  lines[0] = "2";
-  const std::vector<std::string> rolled = {
-      "235.0000000", "360.0000000", "300.0000000", "7.1000000", "150.0000000", "10.7000000", "15.0000000",
-      "5381.0000000", "314000.0000000", "83560000.0000000", "IPE 300",
-      "235.0000000", "360.0000000", "200.0000000", "9.0000000", "200.0000000", "15.0000000", "18.0000000",
-      "7808.0000000", "321000.0000000", "56960000.0000000", "HEB 200"};
-  std::copy(rolled.begin(), rolled.end(), lines.begin() + 11);
+  const std::vector<std::string> lines = JointRolledExtendedLines();
   TJointCalc c;
   ASSERT_EQ(Start(c, lines), 0) << "line " << c.ErrorLine;
   EXPECT_EQ(c.SectionName1, "IPE 300");
