@@ -192,13 +192,14 @@ int32_t TJointCalc::StartCalculation(const std::string& inputFileName) {
   } else {
     std::vector<uint8_t> bytes;
     bool read = false;
+    bool failed = false;  // there but not readable (no right to read it)
     try {
       read = ReadWholeFile(inputFileName, bytes);
     } catch (const std::exception&) {
-      read = false;
+      failed = true;
       bytes.clear();
     }
-    if (read || sys::FileExists(inputFileName)) {
+    if (read || (!failed && sys::FileExists(inputFileName))) {
       // An empty file is there but short.
       code = ReadInput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } else {
@@ -378,8 +379,7 @@ void TJointCalc::CompleteInput() {
   if (ErrorCode != jrOk) return;
   // The chart's parameters are m / (m + e): a T-stub without a positive
   // m + e has none (a plate narrower than its bolt gauge and welds).
-  const bool columnSide = OtherSideKind == 2 || (Extended() && JointLayout == "a");
-  if (!(mPlate + ePlate2 > 0) || (columnSide && !(mColumn + eColumn > 0))) {
+  if (!(mPlate + ePlate2 > 0) || (OtherSideKind == 2 && !(mColumn + eColumn > 0))) {
     ErrorCode = jeAlphaChart;
     return;
   }

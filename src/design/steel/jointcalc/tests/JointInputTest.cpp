@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,9 @@ TEST(JointInput, ExecuteNamesTheOutputsBesideTheInputAndWritesNothingForARefusal
   EXPECT_EQ(c.ErrorLine, 0);
   EXPECT_TRUE(report.empty());
   EXPECT_TRUE(curve.empty());
+
+  std::filesystem::create_directory(dir.File("folder.JIN"));
+  EXPECT_EQ(c.Execute(dir.File("folder.JIN"), true, nullptr, nullptr, 0), jrInputMissing);
 
   dir.Write("empty.JIN", "");
   EXPECT_EQ(c.Execute(dir.File("empty.JIN"), true, nullptr, nullptr, 0), jrInputShort);
