@@ -236,9 +236,11 @@ void TfrmAcPar::BuildGeneralGroup() {
         if (!general_[n]->HasSisterText() || general_[n]->ValueExt() != 0) general_[n]->SetValueExt(0);
     UpdateEnabling();
   };
+  const bool c1 = AcParShowsAutoC1(codeId_);
   value(kC1, "lmC1", "coC1", kTextC1, 236, 78, ratio_);
   value(kC2, "lmC2", "coC2", kTextC2, 236, 106, ratio_);
-  value(kZa, "lmZa", "coZa", kTextFactors[row][3], 236, 134, length);
+  // Without C1 and C2 the load height moves up under its heading.
+  value(kZa, "lmZa", "coZa", kTextFactors[row][3], 236, c1 ? 134 : 50, length);
   general_[kC1]->OnComboChange = [this](TObject*) {
     if (!general_[kC1]->HasSisterText()) return;
     const double x = general_[kC1]->ValueExt();
@@ -246,7 +248,6 @@ void TfrmAcPar::BuildGeneralGroup() {
     UpdateEnabling();
   };
   general_[kZa]->OnComboChange = [this](TObject*) { UpdateEnabling(); };
-  const bool c1 = AcParShowsAutoC1(codeId_);
   cbAutoC1->SetVisible(c1);
   for (int32_t n : {kC1, kC2}) c1 ? general_[n]->ShowAll() : general_[n]->HideAll();
 
