@@ -20,6 +20,7 @@ TResultLabelTextProc ResultLabelTextProc = nullptr;
 TReportStoreFactory ReportStoreFactory = nullptr;
 TDesignStoreFactory DesignStoreFactory = nullptr;
 TColumnSectionFactory ColumnSectionFactory = nullptr;
+TStructuralChainProc ContinuesStructuralChainProc = nullptr;
 
 namespace {
 // The stored selections number line elements 1 and lines 2.
@@ -82,7 +83,9 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId) {
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
 
-bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
+bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous) {
+  return !ContinuesStructuralChainProc || ContinuesStructuralChainProc(db, line, previous);
+}
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase& db, int32_t d) {
   if (TColumnSectionOwner* list = db.ColumnSections()) list->MaterialDeleted(d);
@@ -192,12 +195,13 @@ THookRegister ModelHookRegister() {
       InstalledHook("owners::MarkColumnRebarSteels", owners::ColumnSectionFactory),
       InstalledHook("owners::DeleteColumnSectionsOf", owners::ColumnSectionFactory),
       InstalledHook("owners::ColumnSectionsSectionDeleted", owners::ColumnSectionFactory),
+      // The model's member check asks the chain finder's pair test.
+      InstalledHook("owners::ContinuesStructuralChainProc", owners::ContinuesStructuralChainProc),
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
       PendingCall("owners::CheckArchObjects", "the architectural model"),
-      PendingCall("owners::ContinuesStructuralChain", "the structural chain finder of the steel design"),
       PendingCall("owners::NodeTablesRenumbered", kReferring),
       PendingCall("owners::SurfaceElementsCleared", kReferring),
   };

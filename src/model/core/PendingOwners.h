@@ -63,7 +63,10 @@ bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
 // --- The structural chain finder of the steel design ---
-// Whether line continues previous within one structural member (true).
+// Whether line continues previous within one structural member: the steel
+// design's pair test, which it installs at start-up; unset: true.
+using TStructuralChainProc = bool (*)(TKorvDataBase& db, int32_t line, int32_t previous);
+extern TStructuralChainProc ContinuesStructuralChainProc;
 bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous);
 
 // --- Column cross-sections of the reinforced-concrete column design ---

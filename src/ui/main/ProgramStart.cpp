@@ -8,6 +8,7 @@
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
 #include "design/rcbeam/ui/frmVasInfo.h"
+#include "design/steel/SzerkezetiLancKereso.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -89,6 +90,8 @@ void InstallProgramServices() {
   InstallReportStore();
   // Every model keeps its column sections in a list of their own.
   InstallColumnSectionList();
+  // A steel member whose lines no longer chain is dropped by the chain finder's pair test.
+  InstallStructuralChainTest();
   // Every model computes its required surface reinforcement with its result sets.
   InstallSurfaceDesignStores();
   // The views show the required reinforcement of their models.

@@ -14,6 +14,7 @@
 #include "mesher/TopoLists.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/core/PendingOwners.h"
 #include "model/core/ReportStoreOwner.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/OutsideLibrary.h"
@@ -40,6 +41,7 @@ class TServiceHooksGuard {
     DowngradeModelFileProc = downgrade_;
     owners::ReportStoreFactory = reportStore_;
     owners::ColumnSectionFactory = columnSections_;
+    owners::ContinuesStructuralChainProc = structuralChain_;
     DXFReadProc = dxf_;
     ProcessMessagesProc = processMessages_;
     TopoProcessMessagesProc = topoMessages_;
@@ -70,6 +72,7 @@ class TServiceHooksGuard {
   TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
   owners::TReportStoreFactory reportStore_ = owners::ReportStoreFactory;
   owners::TColumnSectionFactory columnSections_ = owners::ColumnSectionFactory;
+  owners::TStructuralChainProc structuralChain_ = owners::ContinuesStructuralChainProc;
   TDXFReadProc dxf_ = DXFReadProc;
   TProcessMessagesProc processMessages_ = ProcessMessagesProc;
   TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
