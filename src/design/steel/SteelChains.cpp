@@ -2,21 +2,17 @@
 
 #include <algorithm>
 
-#include "foundation/stores/FlagsObj.h"
+#include "design/steel/SzerkezetiLancKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 
 TSteelChains FindSteelChains(TKorvDataBase& db, uint8_t mode) {
-  (void)mode;
-  // Until the member chain finder joins, every selected bar is a member of
-  // its own: a member never spans lines that might not chain.
+  TSzerkezetiLancKereso finder(db);
+  finder.SetMode(mode);
   TSteelChains chains;
-  const TDBVonalObj& lines = db.Lines();
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (!lines.HasFlag(l, kFlagsSelected)) continue;
-    const uint8_t kind = lines.GetKind(l);
-    if (kind == lkTruss || kind == lkBeam || kind == lkRib) chains.push_back({int32_t(l)});
-  }
+  const std::shared_ptr<TSzerkezetiLanc> store = finder.FindChains();
+  if (!store) return chains;
+  for (int64_t i = 1; i <= store->Count(); ++i) chains.push_back(store->ChainLines(i));
   return chains;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "design/steel/AcelParamRules.h"
-#include "design/steel/SteelChains.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -38,7 +37,8 @@ using namespace acpar;
 
 class AcParDialogTest : public TToolDesktop {
  protected:
-  // Beams of 2 m and 3 m in a row and a 4 m beam apart, all selected.
+  // Beams of 2 m and 3 m in a row and a 4 m beam apart, all selected; a
+  // column, not selected, stands on the joint of the first two.
   void BuildModel() override {
     CreateQuantityObjects();
     TSzelvenyRec s{};
@@ -51,6 +51,8 @@ class AcParDialogTest : public TToolDesktop {
       const int64_t l = fixture::AddLine(Db(), a, b, lkBeam, 1);
       Db().Lines().SetFlag(l, kFlagsSelected, true);
     }
+    Db().Nodes().AddNode({2, 0, -3}, 0, false, 0);
+    fixture::AddLine(Db(), 6, 2, lkBeam, 1);
   }
   void TearDown() override {
     if (dialog) dialog->Free();
@@ -112,8 +114,9 @@ TEST_F(AcParDialogTest, SpacingIsStoredOnlyWithTransverseStiffeners) {
 
 TEST_F(AcParDialogTest, LargestSpacingFollowsTheGroupingMode) {
   Open(dcEurocode);
-  const double s1 = ShortestSteelChain(Db(), FindSteelChains(Db(), 1));
-  const double s0 = ShortestSteelChain(Db(), FindSteelChains(Db(), 0));
+  // Mode 1 ends the members at the column's joint: 2, 3 and 4 m, the
+  // shortest 2 m. Mode 0 runs through it: 2 + 3 = 5 m and 4 m, the shortest 4 m.
+  const double s1 = 2, s0 = 4;
   EXPECT_DOUBLE_EQ(dialog->ShortestChain(1), s1);
   EXPECT_DOUBLE_EQ(dialog->ShortestChain(0), s0);
   EXPECT_DOUBLE_EQ(dialog->SpacingCap(), s1);

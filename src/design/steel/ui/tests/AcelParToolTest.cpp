@@ -113,8 +113,11 @@ TEST_F(AcelParToolTest, OkMakesOneMemberPerChainInOneNamedUndoStep) {
   TaskManager->StartTask(std::make_unique<TAcelParTaszk>(kLevelTool));
   EXPECT_EQ(material, "S235");
   EXPECT_EQ(section, "IPE 300");
+  // Two runs: lines 1 and 2 chain through node 2, line 3 stands apart.
   const int64_t members = Db().SteelParams().Count();
-  ASSERT_GE(members, 2);
+  ASSERT_EQ(members, 2);
+  EXPECT_EQ(Db().Lines().Attr(1).SteelParams, Db().Lines().Attr(2).SteelParams);
+  EXPECT_NE(Db().Lines().Attr(1).SteelParams, Db().Lines().Attr(3).SteelParams);
   for (int64_t l = 1; l <= 3; ++l) EXPECT_GE(Db().Lines().Attr(l).SteelParams, 1) << l;
   TSteelParamBytes stored;
   Db().SteelParams().GetParams(1, stored);
@@ -124,7 +127,7 @@ TEST_F(AcelParToolTest, OkMakesOneMemberPerChainInOneNamedUndoStep) {
   const std::string step = UndoName();
   EXPECT_NE(step, before);
   EXPECT_EQ(step.rfind(ProgramText(100), 0), 0u) << step;
-  EXPECT_NE(step.find(std::to_string(members) + "x " + text), std::string::npos) << step;
+  EXPECT_NE(step.find("2x " + text), std::string::npos) << step;
   EXPECT_FALSE(Db().Lines().HasFlag(1, kFlagsSelected)) << "the tool clears the selection as it ends";
 }
 
