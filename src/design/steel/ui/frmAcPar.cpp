@@ -73,7 +73,7 @@ TfrmAcPar::~TfrmAcPar() { delete ratio_; }
 void TfrmAcPar::FormCreate() {
   HelpContext = codeId_ == int32_t(dcHungarian) || codeId_ == int32_t(dcRomanian) ? kHelpNational : kHelpEuro;
   SetFormNumber(kAcParFormNumber);
-  SetCaption(Format(ProgramText(kTextCaption) + " - %s", CodeLongName(codeId_)));
+  SetCaption(Format("%s - %s", ProgramText(kTextCaption), CodeLongName(codeId_)));
   ratio_ = new TNullMertek();
   ratio_->Decimals = 3;
 
