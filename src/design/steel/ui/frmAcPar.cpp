@@ -527,8 +527,14 @@ void TfrmAcPar::Shown() {
       for (double v : lists_[size_t(n)]) lm->AddValue(v);
     lm->UpdateComboItems();
   }
-  if (FillMode == afmDefaults) ShowForm(AcParDefaults(codeId_, DefaultTorsion));
-  else ShowForm(Merged);
+  if (FillMode == afmDefaults) {
+    // The defaults leave the stiffener spacing the section gave.
+    TAcParForm f = AcParDefaults(codeId_, DefaultTorsion);
+    if (!DutchGroup() && section_.Height > 0) f.Value[kSpacing] = AcParSectionSpacing(section_.Height, spacingCap_);
+    ShowForm(f);
+  } else {
+    ShowForm(Merged);
+  }
 }
 
 TWinControl* TfrmAcPar::InvalidControl() const {

@@ -1,6 +1,7 @@
 // The steel parameter action on a portal frame: it starts the steel
 // parameter tool, OK makes one member per straight run of the selected
-// columns and rafters, and the members are kept through saving and reopening.
+// columns and rafters in one undo step, and the members are kept through
+// saving and reopening.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,14 @@ TEST_F(AcelParActionTest, PortalMembersAreMadeAndKeptThroughSaveAndReopen) {
   EXPECT_TRUE(has({2, 3}));
   EXPECT_TRUE(has({4, 5}));
   EXPECT_TRUE(has({6}));
+
+  // One undo step takes the members back, and redo brings them again.
+  Run("acUndo");
+  EXPECT_EQ(Db().SteelParams().Count(), 0);
+  EXPECT_EQ(Db().Lines().Attr(2).SteelParams, 0);
+  Run("acRedo");
+  ASSERT_EQ(Db().SteelParams().Count(), 4);
+  EXPECT_EQ(Db().SteelParams().MemberLines(1), members[0]);
 
   const std::string file = testing::TempDir() + "steel_portal_members.kvs";
   r.OnShowModal = nullptr;

@@ -98,12 +98,16 @@ class AcelParToolTest : public TToolDesktop {
 TEST_F(AcelParToolTest, OkMakesOneMemberPerChainInOneNamedUndoStep) {
   TTestResponder r;
   std::string material, section;
+  double spacing = 0;
   r.OnShowModal = [&](TForm& f) {
     auto* d = dynamic_cast<TfrmAcPar*>(&f);
     if (!d) return int(mrCancel);
     material = d->laAnyagNev->Caption();
     section = d->laSzelvenyNev->Caption();
     EXPECT_EQ(d->FillMode, afmDefaults);
+    // The spacing starts at twice the section's 0.3 m height, within the
+    // shortest member (1 m): 0.6 m.
+    spacing = d->ValueLabel(kSpacing)->ValueExt();
     d->ValueLabel(kKy)->SetValueExt(0.7);
     d->CloseMode = acmOk;
     d->Record = d->BuildRecord();
@@ -113,6 +117,7 @@ TEST_F(AcelParToolTest, OkMakesOneMemberPerChainInOneNamedUndoStep) {
   TaskManager->StartTask(std::make_unique<TAcelParTaszk>(kLevelTool));
   EXPECT_EQ(material, "S235");
   EXPECT_EQ(section, "IPE 300");
+  EXPECT_DOUBLE_EQ(spacing, 0.6);
   // Two runs: lines 1 and 2 chain through node 2, line 3 stands apart.
   const int64_t members = Db().SteelParams().Count();
   ASSERT_EQ(members, 2);
