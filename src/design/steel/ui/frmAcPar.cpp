@@ -1,6 +1,7 @@
 #include "design/steel/ui/frmAcPar.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "design/steel/SteelChains.h"
 #include "foundation/settings/Mertek.h"
@@ -164,6 +165,8 @@ void TfrmAcPar::FormCreate() {
     CloseMode = acmOk;
     SetModalResult(mrOk);
   };
+  for (TWinControl* c : std::initializer_list<TWinControl*>{btnOK, btnCancel, btnFelvesz, rbMode1, rbMode0})
+    c->OnEnter = [this](TObject*) { ClosePresets(); };
   btnCancel->OnClick = [this](TObject*) {
     CloseMode = acmCancel;
     SetModalResult(mrCancel);
@@ -303,6 +306,7 @@ void TfrmAcPar::BuildDutchGroup() {
       ClosePresets();
     };
     co->OnUnderflow = [this, n](TObject*) { CheckLimits(n); };
+    co->OnEnter = [this](TObject*) { ClosePresets(); };
     dutch_[n] = lm;
   };
   TMertekObj* force = GetQuantityObject(kForceQuantity);
@@ -349,6 +353,9 @@ void TfrmAcPar::BuildDutchGroup() {
   coTorsion->SetStyle(TComboBoxStyle::csDropDownList);
   coTorsion->SetBounds(8, 274, 300, 22);
   for (int32_t t : kTextTorsionItems) coTorsion->Items()->Add(ProgramText(t));
+  // Entering any other control closes an open presets bar.
+  for (TWinControl* c : std::initializer_list<TWinControl*>{cbBracedY, cbBracedZ, coTorsion})
+    c->OnEnter = [this](TObject*) { ClosePresets(); };
 
   // The presets bar opens above the button it belongs to.
   pnlPresets = new TPanel(p);

@@ -150,6 +150,10 @@ TEST_F(AcParDialogTest, DutchPresetsSetTheirFlangesLg) {
   dialog->OnKeyDown(dialog, key, TShiftState{});
   EXPECT_FALSE(dialog->PresetsOpen());
   EXPECT_EQ(key, 0);
+  // Entering another control closes it too.
+  dialog->OpenPresets(1);
+  dialog->cbBracedY->OnEnter(dialog->cbBracedY);
+  EXPECT_FALSE(dialog->PresetsOpen());
   EXPECT_EQ(dialog->InvalidControl(), nullptr);
   dialog->coTorsion->SetItemIndex(-1);
   EXPECT_EQ(dialog->InvalidControl(), dialog->coTorsion);
