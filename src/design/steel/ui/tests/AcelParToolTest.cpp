@@ -30,6 +30,7 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/TaskHooks.h"
 
 namespace {
 
@@ -185,6 +186,40 @@ TEST_F(AcelParToolTest, TakingOverKeepsAskingUntilABarWithAMemberIsPicked) {
   EXPECT_EQ(shows, 2);
   EXPECT_TRUE(picks.empty()) << "both picks were asked for";
   EXPECT_DOUBLE_EQ(kzAfterPick, 0.45);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AcelParToolTest, WithNothingSelectedTheBarsAreAskedFor) {
+  // The modal selection: OK with a bar chosen shows the dialog; Cancel, or
+  // OK with nothing chosen, ends the tool.
+  const struct {
+    bool ok;
+    int32_t choose;
+    int shows;
+  } cases[] = {{true, 3, 1}, {false, 3, 0}, {true, 0, 0}};
+  for (const auto& c : cases) {
+    Db().SelectAll(false);
+    int32_t prompt = 0;
+    TaskHooks().SelectObjectsModal = [&](int32_t p, const TObjKindSet& kinds) {
+      prompt = p;
+      EXPECT_TRUE(kinds.Has(3) && kinds.Has(4) && kinds.Has(5));
+      if (c.choose) Db().Lines().SetFlag(c.choose, kFlagsSelected, true);
+      return c.ok;
+    };
+    TTestResponder r;
+    int shows = 0;
+    r.OnShowModal = [&](TForm&) {
+      ++shows;
+      return int(mrCancel);
+    };
+    TaskManager->StartTask(std::make_unique<TAcelParTaszk>(kLevelTool));
+    EXPECT_EQ(prompt, 1821) << c.ok << " " << c.choose;
+    EXPECT_EQ(shows, c.shows) << c.ok << " " << c.choose;
+    TaskHooks().SelectObjectsModal = nullptr;
+  }
 }
 
 }  // namespace
