@@ -100,7 +100,12 @@ void TAcelParTaszk::FillDialog(TfrmAcPar& dialog) {
 bool TAcelParTaszk::TakeFromElement(TfrmAcPar& dialog) {
   for (;;) {
     if (!PickObjectModal(LinePickKinds(), ProgramText(kTextPickPrompt))) return false;
-    if (PickCancelled || PickedIndex == 0) return true;
+    if (PickCancelled || PickedIndex == 0) {
+      // Nothing picked: the dialog comes back with what the user had typed.
+      dialog.Merged = dialog.ReadForm();
+      dialog.FillMode = afmPicked;
+      return true;
+    }
     TKorvDataBase* db = Model();
     if (!db) return false;
     const TDBVonalObj& lines = db->Lines();

@@ -223,3 +223,29 @@ TEST_F(AcelParToolTest, WithNothingSelectedTheBarsAreAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AcelParToolTest, APickOfNothingKeepsWhatWasTyped) {
+  picks = {0};
+  TTestResponder r;
+  int shows = 0;
+  double ky = 0;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmAcPar*>(&f);
+    if (!d) return int(mrCancel);
+    if (++shows == 1) {
+      d->ValueLabel(kKy)->SetValueExt(0.85);
+      d->CloseMode = acmPick;
+      return int(mrCancel);
+    }
+    ky = d->ValueLabel(kKy)->ValueExt();
+    d->CloseMode = acmCancel;
+    return int(mrCancel);
+  };
+  TaskManager->StartTask(std::make_unique<TAcelParTaszk>(kLevelTool));
+  EXPECT_EQ(shows, 2);
+  EXPECT_DOUBLE_EQ(ky, 0.85);
+}
+
+}  // namespace
