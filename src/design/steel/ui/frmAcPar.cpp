@@ -23,7 +23,6 @@ using namespace acpar;
 
 namespace {
 
-constexpr int32_t kAcParFormNumber = 77;
 constexpr int32_t kLengthQuantity = 1, kForceQuantity = 30;
 constexpr int32_t kTextCaption = 4968, kTextMaterial = 541, kTextSection = 542, kTextPick = 226, kTextOk = 220,
                   kTextCancel = 221, kTextAlphaKr = 4969, kTextC1 = 4983, kTextC2 = 4984, kTextSpacing = 4985,
@@ -73,7 +72,6 @@ TfrmAcPar::~TfrmAcPar() { delete ratio_; }
 
 void TfrmAcPar::FormCreate() {
   HelpContext = codeId_ == int32_t(dcHungarian) || codeId_ == int32_t(dcRomanian) ? kHelpNational : kHelpEuro;
-  SetFormNumber(kAcParFormNumber);
   SetCaption(Format("%s - %s", ProgramText(kTextCaption), CodeLongName(codeId_)));
   ratio_ = new TNullMertek();
   ratio_->Decimals = 3;
