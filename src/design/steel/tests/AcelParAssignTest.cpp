@@ -155,3 +155,32 @@ TEST(AcelParAssign, TorsionIndexHandedToTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcelParAssign, DutchMembersMergeBracingTorsionAndAlpha) {
+  // Two Dutch records: alpha_kr stored 0 in both, torsion 0 and 1, the
+  // upper flange braced in both, F_ztot 2 and 3.
+  TAcParForm a = AcParDefaults(dcDutch, 0), b = AcParDefaults(dcDutch, 1);
+  a.Value[kAlphaKr] = b.Value[kAlphaKr] = 0.0;
+  a.BracedY = b.BracedY = true;
+  a.Value[kFz] = 2.0;
+  b.Value[kFz] = 3.0;
+  TAcParMerged m;
+  AcParFold(m, AcParRecord(dcDutch, a), 10);
+  AcParFold(m, AcParRecord(dcDutch, b), 10);
+  EXPECT_EQ(m.Torsion, kAcParMixed);
+  EXPECT_EQ(m.BracedY, 1);
+  EXPECT_EQ(m.BracedZ, 0);
+  EXPECT_EQ(m.State[kFz], kAcParMixed);
+  const TAcParForm f = AcParFormOfMerged(dcDutch, m, std::vector<std::vector<double>>(11));
+  EXPECT_EQ(f.At(kAlphaKr), 10.0) << "a stored 0 is shown as 10";
+  EXPECT_TRUE(f.BracedY);
+  EXPECT_FALSE(f.BracedZ);
+  EXPECT_FALSE(f.Torsion.has_value()) << "mixed torsion leaves the list empty";
+  EXPECT_FALSE(f.Value[kFz].has_value());
+  EXPECT_EQ(f.At(kLgLower), 1.0);
+  EXPECT_EQ(AcParInvalidControl(dcDutch, f), kFz);
+}
+
+}  // namespace
