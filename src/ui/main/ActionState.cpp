@@ -134,6 +134,8 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acFelulet", [](C c, M m) { return Tool(c) && m.Surfaces > 0; }},
       {"acVasParam", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0; }},
       {"acVaskiosztas", [](C c, M m) { return Tool(c) && m.CrackParamSurfaces > 0; }},
+      // Steel members are made of trusses, beams and ribs.
+      {"acAcelParam", [](C c, M m) { return Tool(c) && m.Bars() > 0; }},
       {"acVBO", [](C c, M m) { return Tool(c) && m.ColumnCheck; }},
       // Beams or ribs, valid static results and a code that designs beams.
       {"acGerenda",

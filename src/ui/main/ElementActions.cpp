@@ -4,6 +4,7 @@
 
 #include "design/rcbeam/ui/RepedesParTaszk.h"
 #include "design/rcbeam/ui/VasParToolBase.h"
+#include "design/steel/ui/AcelParTaszk.h"
 #include "edit/elements/CspTamaszTaszk.h"
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
@@ -28,7 +29,7 @@ bool IsElementAction(const std::string& name) {
                                               "acSzabFok", "acRugo",
                                               "acKontakt", "acInterfaceP", "acInterfaceL",
                                               "acTest", "acCspSurit", "acElSurit", "acTartSurit",
-                                              "acAltSurit", "acVasParam", "acVaskiosztas"};
+                                              "acAltSurit", "acVasParam", "acVaskiosztas", "acAcelParam"};
   return names.count(name) != 0;
 }
 
@@ -66,6 +67,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acAltSurit") tool = std::make_unique<TEgySuritTaszk>(kLevelTool);
   else if (name == "acVasParam") tool = NewVasParTool(kLevelTool, ElementActionsDesignCode());
   else if (name == "acVaskiosztas") tool = NewRepedesParTool(kLevelTool);
+  else if (name == "acAcelParam") tool = std::make_unique<TAcelParTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

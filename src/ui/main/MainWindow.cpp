@@ -177,7 +177,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
-      "acVasParam", "acVaskiosztas", "acVBO", "acGerenda",
+      "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam",
   };
   return names;
 }

@@ -94,13 +94,14 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   EXPECT_EQ(Db().ResultSetTotal(), 0);
   Run("acStatikaI");
   window_->UpdateAllActions();
-  // The column check and the beam reinforcement are built, and the model's
-  // design code checks columns and designs beams (its beams have results).
-  for (const char* built : {"acVBO", "acGerenda"}) {
+  // The column check, the beam reinforcement and the steel parameters are
+  // built, and the model's design code checks columns and designs beams (its
+  // beams have results).
+  for (const char* built : {"acVBO", "acGerenda", "acAcelParam"}) {
     ASSERT_NE(window_->Action(built), nullptr) << built;
     EXPECT_TRUE(window_->Action(built)->Enabled()) << built;
   }
-  for (const char* later : {"acAcelParam", "acFuggvAbr"}) {
+  for (const char* later : {"acFuggvAbr"}) {
     ASSERT_NE(window_->Action(later), nullptr) << later;
     EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
   }
