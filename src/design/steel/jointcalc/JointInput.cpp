@@ -192,13 +192,14 @@ int32_t TJointCalc::StartCalculation(const std::string& inputFileName) {
   } else {
     std::vector<uint8_t> bytes;
     bool read = false;
+    bool failed = false;  // there but not readable (no right to read it)
     try {
       read = ReadWholeFile(inputFileName, bytes);
     } catch (const std::exception&) {
-      read = false;
+      failed = true;
       bytes.clear();
     }
-    if (read || sys::FileExists(inputFileName)) {
+    if (read || (!failed && sys::FileExists(inputFileName))) {
       // An empty file is there but short.
       code = ReadInput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } else {
@@ -255,6 +256,8 @@ int32_t TJointCalc::ReadInput(std::string_view text) {
         (beam ? tfTop1 : tfTop2) = in.Real(range(member, kLength));
         (beam ? bBot1 : bBot2) = in.Real(range(member, kLength));
         (beam ? tfBot1 : tfBot2) = in.Real(range(member, kLength));
+        // The flanges leave a web between them.
+        if ((beam || !splice) && (beam ? h1 <= tfTop1 + tfBot1 : h2 <= tfTop2 + tfBot2)) in.Refuse(jrInputBadValue);
         (beam ? aw1 : aw2) = in.Real(range(member, kLength));
       } else {
         (beam ? fyFlange1 : fyFlange2) = in.Real(range(member, kStrength));
@@ -263,6 +266,7 @@ int32_t TJointCalc::ReadInput(std::string_view text) {
         (beam ? tWeb1 : tWeb2) = in.Real(range(member, kPositiveLength));
         (beam ? bTop1 : bTop2) = in.Real(range(member, kPositiveLength));
         (beam ? tfTop1 : tfTop2) = in.Real(range(member, kPositiveLength));
+        if ((beam || !splice) && (beam ? h1 <= 2 * tfTop1 : h2 <= 2 * tfTop2)) in.Refuse(jrInputBadValue);
         (beam ? aw1 : aw2) = in.Real(range(member, kLength));
         (beam ? SectionArea1In : SectionArea2In) = in.Real(range(member, kArea));
         (beam ? HalfFirstMoment1 : HalfFirstMoment2) = in.Real(range(member, kFirstMoment));
@@ -378,8 +382,7 @@ void TJointCalc::CompleteInput() {
   if (ErrorCode != jrOk) return;
   // The chart's parameters are m / (m + e): a T-stub without a positive
   // m + e has none (a plate narrower than its bolt gauge and welds).
-  const bool columnSide = OtherSideKind == 2 || (Extended() && JointLayout == "a");
-  if (!(mPlate + ePlate2 > 0) || (columnSide && !(mColumn + eColumn > 0))) {
+  if (!(mPlate + ePlate2 > 0) || (OtherSideKind == 2 && !(mColumn + eColumn > 0))) {
     ErrorCode = jeAlphaChart;
     return;
   }
