@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "design/steel/jointcalc/tests/JointInputLines.h"
 
 namespace {
 
@@ -340,6 +343,49 @@ TEST(JointMomentUnderShear, SlenderBeamTakesTheEffectiveBranch) {
   // M = (If + 0.75 Iw) 235 / z' = 1284826531.3 (the compressed fibre only).
   EXPECT_NEAR(c.MomentRes1[1], 1284826531.3, 1.0);
   EXPECT_EQ(c.ReducedMoment, c.MomentRes1[1]);
+}
+
+// The sections of the hand-written joints, as the first stage leaves them.
+TEST(JointSectionsOfInput, WeldedExtendedJoint) {
+  const std::string text = JointInputText(JointWeldedExtendedLines());
+  TJointCalc c;
+  c.InputText = text;
+  c.InputFromText = true;
+  c.StartCalculation(std::string());
+  // Beam 300 x 7.1, flanges 150 x 10.7, welds 5, fy 235, gamma 1:
+  // hw = 278.6; A = 2 x 1605 + 7.1 x 278.6 = 5188.06; z = 150.
+  EXPECT_NEAR(c.Area1, 5188.06, 1e-9);
+  EXPECT_NEAR(c.Centroid1, 150, 1e-9);
+  // c = (150 - 7.1 - 14.142136) / 2 = 64.379, c/t = 6.02; web
+  // (278.6 - 14.142) / 7.1 = 37.2: class 1.
+  EXPECT_EQ(c.SectionClass1, 1);
+  // I = 2 (150 x 10.7^3/12 + 1605 x 144.65^2) + 7.1 x 278.6^3/12 = 79989869.46.
+  EXPECT_NEAR(c.SecondMoment1, 79989869.46, 0.01);
+  // Wpl = 2 x 1605 x 144.65 + 7.1 x 278.6^2/4 = 602098.38; x 235 = 141493119.07.
+  EXPECT_NEAR(c.MomentRes1[0], 141493119.07, 0.01);
+  EXPECT_NEAR(c.AxialShare1, 0.5, 1e-12);
+  // Column 200 x 9, flanges 200 x 15, welds 6: A = 6000 + 9 x 170 = 7530;
+  // Wpl = 2 x 3000 x 92.5 + 9 x 170^2/4 = 620025; x 235 = 145705875;
+  // I = 2 (200 x 3375/12 + 3000 x 92.5^2) + 9 x 170^3/12 = 55134750.
+  EXPECT_NEAR(c.Area2, 7530, 1e-9);
+  EXPECT_EQ(c.SectionClass2, 1);
+  EXPECT_NEAR(c.MomentRes2[0], 145705875, 0.01);
+  EXPECT_NEAR(c.SecondMoment2, 55134750, 0.01);
+}
+
+TEST(JointSectionsOfInput, RolledExtendedJoint) {
+  const std::string text = JointInputText(JointRolledExtendedLines());
+  TJointCalc c;
+  c.InputText = text;
+  c.InputFromText = true;
+  c.StartCalculation(std::string());
+  // IPE 300: flange 75/10.7 = 7.0, web (300 - 21.4 - 30)/7.1 = 35.0: class 1;
+  // 2 x 314000 x 235 = 147580000. HEB 200: 100/15 = 6.7, (200 - 30 - 36)/9
+  // = 14.9: class 1; 2 x 321000 x 235 = 150870000.
+  EXPECT_EQ(c.SectionClass1, 1);
+  EXPECT_EQ(c.SectionClass2, 1);
+  EXPECT_NEAR(c.MomentRes1[0], 147580000, 1e-6);
+  EXPECT_NEAR(c.MomentRes2[0], 150870000, 1e-6);
 }
 
 }  // namespace
