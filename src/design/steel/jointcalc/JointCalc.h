@@ -306,6 +306,9 @@ class TJointCalc {
   // the welds: the larger of the flange's and the web's class (1..4).
   static int32_t WeldedSectionClass(double b, double t, double tw, double aw, double fyFlange, double d,
                                     double fyWeb);
+  // Reduction of a plate in compression for its relative slenderness:
+  // 1 up to 0.673, else (lambda - 0.22) / lambda^2.
+  static double PlateReduction(double lambda);
   // Class of a web in bending from its slenderness d / t_w (1..4).
   static int32_t WebClass(double dt, double fyWeb);
   // Class of a rolled section (flange b x tf, depth h, web tw, root radius r).

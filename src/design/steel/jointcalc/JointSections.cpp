@@ -81,8 +81,7 @@ TGross GrossSection(double h, double tw, double bTop, double tfTop, double bBot,
 
 // Reduction of a plate in compression for its slenderness.
 double PlateRho(double ct, double eps, double kSigma) {
-  const double lambda = ct / (28.4 * eps * std::sqrt(kSigma));
-  return lambda <= 0.673 ? 1.0 : (lambda - 0.22) / (lambda * lambda);
+  return TJointCalc::PlateReduction(ct / (28.4 * eps * std::sqrt(kSigma)));
 }
 
 // The class-4 effective section with the compressed flange (bc, tc) and the
@@ -127,6 +126,10 @@ TEffective EffectiveSection(double h, double tw, double aw, double fyFlange, dou
 }  // namespace joint_sections
 
 namespace sec = joint_sections;
+
+double TJointCalc::PlateReduction(double lambda) {
+  return lambda <= 0.673 ? 1.0 : (lambda - 0.22) / (lambda * lambda);
+}
 
 int32_t TJointCalc::WeldedSectionClass(double b, double t, double tw, double aw, double fyFlange, double d,
                                        double fyWeb) {

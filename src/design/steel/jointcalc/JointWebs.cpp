@@ -18,8 +18,6 @@ constexpr double kTwoSqrt2 = 2.8284271247461900975;
 constexpr double kDegreesPerRadian = 57.29577951;
 constexpr double kE = 210000;
 
-double Rho(double lambda) { return lambda <= 0.673 ? 1.0 : (lambda - 0.22) / (lambda * lambda); }
-
 }  // namespace joint_webs
 
 namespace web = joint_webs;
@@ -73,7 +71,7 @@ void TJointCalc::ColumnWebCompressionResistance(double& width, double& result, d
   const double beff = web::kTwoSqrt2 * awWeb + tfBot1 + 2 * tp + 5 * (tfTop2 + s);
   const double dwc = h2 - tfTop2 - tfBot2 - (rolled ? 2 * aw2 : web::kTwoSqrt2 * aw2);
   const double lambda = 0.932 * std::sqrt(beff * dwc * fyWeb2 / web::kE / (t * t));
-  const double rho = web::Rho(lambda);
+  const double rho = PlateReduction(lambda);
   double omega = 1;
   ShearInteractionOmega(omega, beff, t);
   const double r = omega * rho * fyWeb2 * t * beff / GammaM0 - BeamAxialAlong() * 1000 * AxialShare1;

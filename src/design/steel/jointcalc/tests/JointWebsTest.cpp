@@ -39,6 +39,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TOmegaCase{1.5, 0.5304950689}, TOmegaCase{2, 0.4016096645},
                       TOmegaCase{3, 0.4016096645}, TOmegaCase{-0.1, 7}));
 
+struct TRhoCase {
+  double lambda;
+  double expected;
+};
+
+class JointPlateReductionTest : public ::testing::TestWithParam<TRhoCase> {};
+
+TEST_P(JointPlateReductionTest, OverSlenderness) {
+  EXPECT_NEAR(TJointCalc::PlateReduction(GetParam().lambda), GetParam().expected, 1e-12)
+      << "lambda " << GetParam().lambda;
+}
+
+// 1 up to 0.673 (the formula would give 0.453 / 0.452929 = 1.00016 there),
+// else (lambda - 0.22) / lambda^2.
+INSTANTIATE_TEST_SUITE_P(Cases, JointPlateReductionTest,
+                         ::testing::Values(TRhoCase{0, 1}, TRhoCase{0.673, 1},
+                                           // 0.58 / 0.64 = 0.90625
+                                           TRhoCase{0.8, 0.90625},
+                                           // 0.78 / 1 = 0.78
+                                           TRhoCase{1.0, 0.78},
+                                           // 1.78 / 4 = 0.445
+                                           TRhoCase{2.0, 0.445}));
+
 // A welded column web: no welds, beam flange 10, plate 20, column flanges
 // 15, depth 300, fy 235, gamma 1, beta 0 (omega 1).
 TJointCalc CompressionJoint() {
