@@ -12,7 +12,7 @@
 
 #include "design/steel/jointcalc/tests/JointInputLines.h"
 
-namespace {
+namespace joint_sections_test {
 
 struct TWeldedClassCase {
   const char* what;
@@ -388,4 +388,4 @@ TEST(JointSectionsOfInput, RolledExtendedJoint) {
   EXPECT_NEAR(c.MomentRes2[0], 150870000, 1e-6);
 }
 
-}  // namespace
+}  // namespace joint_sections_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace joint_webs_test {
 
 struct TOmegaCase {
   double beta;
@@ -283,4 +283,4 @@ TEST(JointColumnStress, ColumnWithoutAreaStopsWithItsNumber) {
   EXPECT_EQ(stress, 5);
 }
 
-}  // namespace
+}  // namespace joint_webs_test
