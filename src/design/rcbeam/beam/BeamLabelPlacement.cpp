@@ -186,3 +186,11 @@ TLabelSpot PlaceLabel(uint8_t kind, double x, double y, double v, TLabelNeighbou
   s.Y = s.Above ? y + y15 / 4 + h : y - y15 / 4;
   return s;
 }
+
+void KeepTextInside(double& x, double& y, double width, double height, double x1, double y1, double x2, double y2) {
+  // The right and bottom edges first, then the left and top ones win.
+  if (x + width > x2) x = x2 - width;
+  if (x < x1) x = x1;
+  if (y - height < y1) y = y1 + height;
+  if (y > y2) y = y2;
+}

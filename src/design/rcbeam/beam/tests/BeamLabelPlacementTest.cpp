@@ -1,8 +1,8 @@
 // Protects where the beam drawing's value labels stand and which give way:
 // the neighbours of a label over plateaus and at the chain ends, the side of
 // each label kind (also mirrored diagrams), the duplicate test of the text
-// list, and the overlap rule (a one-pixel overlap empties one text, touching
-// boxes keep both, an emptied text still counts).
+// list, the overlap rule (a one-pixel overlap empties one text, touching
+// boxes keep both, an emptied text still counts) and a text moved into its band.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -68,6 +68,30 @@ TEST(BeamLabelPlacement, SideAndCornerByKind) {
     EXPECT_EQ(s.Above, c.above) << "kind " << int(c.kind) << " v " << c.v;
     // Above: the top at y + y15/4 + h = 54; below: y - y15/4 = 49.
     EXPECT_DOUBLE_EQ(s.Y, c.above ? 54 : 49) << "kind " << int(c.kind) << " v " << c.v;
+  }
+}
+
+TEST(BeamLabelPlacement, ATextIsMovedTheLeastIntoItsBand) {
+  // The band from (0, 0) to (10, 5); (x, y) is the text's top-left corner.
+  struct Case {
+    const char* name;
+    double x, y, w, h;
+    double wantX, wantY;
+  } cases[] = {
+      {"inside stays", 3, 4, 2, 1, 3, 4},
+      {"hangs below the bottom: its bottom on it", 3, 0.5, 2, 1, 3, 1},
+      {"stands above the top: its top on it", 3, 6, 2, 1, 3, 5},
+      {"runs over the right end", 9, 3, 2, 1, 8, 3},
+      {"starts left of the left end", -1, 3, 2, 1, 0, 3},
+      {"over a corner", 9.5, 0.2, 2, 1, 8, 1},
+      {"wider than the band: its left end on the band's", -1, 3, 12, 1, 0, 3},
+      {"higher than the band: its top on the band's", 3, 4, 2, 6, 3, 5},
+  };
+  for (const Case& c : cases) {
+    double x = c.x, y = c.y;
+    KeepTextInside(x, y, c.w, c.h, 0, 0, 10, 5);
+    EXPECT_DOUBLE_EQ(x, c.wantX) << c.name;
+    EXPECT_DOUBLE_EQ(y, c.wantY) << c.name;
   }
 }
 
