@@ -194,3 +194,17 @@ void KeepTextInside(double& x, double& y, double width, double height, double x1
   if (y - height < y1) y = y1 + height;
   if (y > y2) y = y2;
 }
+
+TLabelSpot KeepLabelInside(TLabelSpot spot, double y, double width, double height, double y15, double h, double x1,
+                           double y1, double x2, double y2) {
+  const auto inside = [&](double top) { return top - height >= y1 && top <= y2; };
+  if (!inside(spot.Y)) {
+    const double other = spot.Above ? y - y15 / 4 : y + y15 / 4 + h;
+    if (inside(other)) {
+      spot.Y = other;
+      spot.Above = !spot.Above;
+    }
+  }
+  KeepTextInside(spot.X, spot.Y, width, height, x1, y1, x2, y2);
+  return spot;
+}

@@ -98,3 +98,11 @@ TLabelSpot PlaceLabel(uint8_t kind, double x, double y, double v, TLabelNeighbou
 // the band next to its own. A box wider (higher) than the rectangle keeps its
 // left (top) edge on the rectangle's.
 void KeepTextInside(double& x, double& y, double width, double height, double x1, double y1, double x2, double y2);
+
+// A label placed by PlaceLabel at its point's mapped y, kept inside its
+// band's rectangle (x1, y1)-(x2, y2): a label whose box (width, height)
+// would leave the band above or below goes to the other side of its point
+// (with the same y15 and h as PlaceLabel) when its box lies inside the band
+// there; what still lies outside is moved the least (KeepTextInside).
+TLabelSpot KeepLabelInside(TLabelSpot spot, double y, double width, double height, double y15, double h, double x1,
+                           double y1, double x2, double y2);

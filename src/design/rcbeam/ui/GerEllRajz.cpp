@@ -440,12 +440,14 @@ void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& lis
   ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), TextHeightCached(text), above);
 }
 
-void TGerEllRajz::AddLabel(const std::string& text, bool above, int32_t band, double x, double y) {
+void TGerEllRajz::AddLabel(const std::string& text, const TLabelSpot& spot, double pointY, double y15, double h,
+                           int32_t band) {
   if (band < 0 || band >= kBeamBandCount) return;
-  const double w = MarkupWidth(text), h = TextHeightCached(text);
+  const double w = MarkupWidth(text), th = TextHeightCached(text);
   const TRajzRect& r = Band(band);
-  KeepTextInside(x, y, w, h, std::min(r.X1, r.X2), std::min(r.Y1, r.Y2), std::max(r.X1, r.X2), std::max(r.Y1, r.Y2));
-  ::AddText(labels_[size_t(band)], Device->Font.Color, text, x, y, w, h, above);
+  const TLabelSpot in = KeepLabelInside(spot, pointY, w, th, y15, h, std::min(r.X1, r.X2), std::min(r.Y1, r.Y2),
+                                        std::max(r.X1, r.X2), std::max(r.Y1, r.Y2));
+  ::AddText(labels_[size_t(band)], Device->Font.Color, text, in.X, in.Y, w, th, in.Above);
 }
 
 void TGerEllRajz::WriteLabels(int32_t band) {
@@ -670,7 +672,7 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
         const double v = sign * l.Value;
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
-        AddLabel(text, spot.Above, band, spot.X, spot.Y);
+        AddLabel(text, spot, ym.Map(v), y15, h, band);
       }
     }
     if (!collectLabels_) WriteLabels(band);
@@ -837,7 +839,7 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot =
             PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, false);
-        AddLabel(text, spot.Above, band, spot.X, spot.Y);
+        AddLabel(text, spot, ym.Map(v), y15, h, band);
       }
     }
     if (!collectLabels_) WriteLabels(band);

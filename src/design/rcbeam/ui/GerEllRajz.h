@@ -115,10 +115,11 @@ class TGerEllRajz : public TStdDrawing {
   // Each text not emptied (on a screen: not wholly outside the window) is
   // written; those written are added to `written` when given.
   void WriteTexts(const TTexRecArray& list, std::vector<TTexRec>* written = nullptr);
-  // A value label of a band: moved inside the band's rectangle and added to
-  // the band's one list, which every pass over the band fills (the shear
-  // band's forces and, after a design, its design shear).
-  void AddLabel(const std::string& text, bool above, int32_t band, double x, double y);
+  // A value label of a band, placed at spot for its point's mapped y (y15
+  // and h as the placement took them): kept inside the band's rectangle and
+  // added to the band's one list, which every pass over the band fills (the
+  // shear band's forces and, after a design, its design shear).
+  void AddLabel(const std::string& text, const TLabelSpot& spot, double pointY, double y15, double h, int32_t band);
   // The band's labels give way to each other and are written; the list is
   // emptied. A draw writes every band's labels after all its passes; a band
   // drawn alone writes its own at its end.

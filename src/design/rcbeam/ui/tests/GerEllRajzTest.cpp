@@ -251,15 +251,16 @@ TEST_F(BeamDrawing, ANegativeSignMirrorsTheDiagramsAndPutsMinimaAbove) {
       EXPECT_NEAR(plus[c][i].y - 3.2, 3.2 - minus[c][i].y, 1e-9);
     }
   }
-  // The support minimum -90 is drawn at +90 (the band's top, 3.7) and its
-  // label stands above it, 15/4 pixels + h over it, so that its top goes
-  // back to the band's top (labels stay in their band): 3.7. With the sign
-  // +1 it hung 15/4 pixels below -90 (the band's bottom, 2.7), and went back
-  // up to stand on the bottom: its top at 2.7 + h = 2.82.
+  // The support minimum -90 is drawn at +90 (the band's top, 3.7): its
+  // label would stand above it, out of the band, so it hangs 15/4 pixels
+  // below it: 3.7 - 0.0375. With the sign +1 it would hang below -90 (the
+  // band's bottom, 2.7) and stands 15/4 pixels + h above it: 2.7 + 0.0375
+  // + 0.12. (Which side each kind takes by the sign is the placement's own
+  // test; here the labels stay in their band either way.)
   const TFigure* mirrored = dev.TextOf(Fmt("MOMENT", -90));
   ASSERT_NE(mirrored, nullptr);
-  EXPECT_NEAR(belowTop, 2.7 + 0.12, 1e-9);
-  EXPECT_NEAR(mirrored->Pts[0].y, 3.7, 1e-9);
+  EXPECT_NEAR(belowTop, 2.7 + 0.0375 + 0.12, 1e-9);
+  EXPECT_NEAR(mirrored->Pts[0].y, 3.7 - 0.0375, 1e-9);
 }
 
 TEST_F(BeamDrawing, SupportFacesAreMarkedDownToTheZeroLevel) {
@@ -436,10 +437,10 @@ TEST_F(BeamDrawing, TheLabelsOfABandGiveWayAcrossItsPassesAndStayInIt) {
   EXPECT_EQ(fortyFive, 1);
   // The steel band runs from -90e-5 to 90e-5 (1 high). The upper steel's
   // maximum 90e-5 (curve 7 at 6 m) lies on its top edge; standing above
-  // its point its top would be 15/4 pixels + h = 0.0375 + 0.12 over the
-  // edge, in the band above, so its top is on the edge. The lower steel's
-  // minimum -50.625e-5 lies (90 - 50.625) / 180 = 0.21875 over the bottom
-  // and hangs 0.0375 below it, inside the band: it stays where it was.
+  // its point it would reach into the band above, so it hangs 15/4 pixels
+  // (0.0375) below it. The lower steel's minimum -50.625e-5 lies
+  // (90 - 50.625) / 180 = 0.21875 over the bottom and hangs 0.0375 below
+  // it, inside the band: it stays where it was.
   const TRajzRect& steel = d.BandRects[0][kBandLongitudinal];
   const TTexRec *upper = nullptr, *lower = nullptr;
   for (const TTexRec& t : d.Drawn.Labels[kBandLongitudinal]) {
@@ -448,7 +449,8 @@ TEST_F(BeamDrawing, TheLabelsOfABandGiveWayAcrossItsPassesAndStayInIt) {
   }
   ASSERT_NE(upper, nullptr);
   ASSERT_NE(lower, nullptr);
-  EXPECT_NEAR(upper->Y, steel.Y2, 1e-9);
+  EXPECT_NEAR(upper->Y, steel.Y2 - 0.0375, 1e-6);  // the range comes from float curves
+  EXPECT_FALSE(upper->Above);
   EXPECT_NEAR(lower->Y, steel.Y1 + 0.21875 - 0.0375, 1e-6);
 }
 
