@@ -152,22 +152,33 @@ void ShowSystemCursor(bool show) {
 
 int32_t SystemCursorCount() { return systemCursorCount; }
 
-TControl* ControlAtScreenPoint(TPoint screen) {
-  for (int i = 0; i < Screen->FormCount(); ++i) {
-    TForm* f = Screen->Forms(i);
-    if (!f->Visible() || f->Parent()) continue;
-    TPoint p = f->ScreenToClient(screen);
-    if (p.x < 0 || p.y < 0 || p.x >= f->ClientWidth() || p.y >= f->ClientHeight()) continue;
-    TControl* found = f;
-    TWinControl* w = f;
-    while (w) {
-      TControl* c = w->ControlAtPos(w->ScreenToClient(screen));
-      if (!c) break;
-      found = c;
-      w = dynamic_cast<TWinControl*>(c);
-    }
-    return found;
+namespace {
+// The innermost control of a form under a screen point, or nullptr when
+// the point lies outside the form.
+TControl* ControlOfFormAt(TForm* f, TPoint screen) {
+  if (!f || !f->Visible() || f->Parent()) return nullptr;
+  const TPoint p = f->ScreenToClient(screen);
+  if (p.x < 0 || p.y < 0 || p.x >= f->ClientWidth() || p.y >= f->ClientHeight()) return nullptr;
+  TControl* found = f;
+  TWinControl* w = f;
+  while (w) {
+    TControl* c = w->ControlAtPos(w->ScreenToClient(screen));
+    if (!c) break;
+    found = c;
+    w = dynamic_cast<TWinControl*>(c);
   }
+  return found;
+}
+}  // namespace
+
+TControl* ControlAtScreenPoint(TPoint screen) {
+  // The window in front takes the point: a window opened over the main
+  // window (a modal one with a view of its own) covers the main window's
+  // controls beneath it.
+  for (HWND h = GetTopWindow(); h; h = GetNextWindow(h, GW_HWNDNEXT))
+    if (TControl* c = ControlOfFormAt(dynamic_cast<TForm*>(TWinControl::FindControl(h)), screen)) return c;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (TControl* c = ControlOfFormAt(Screen->Forms(i), screen)) return c;
   return nullptr;
 }
 

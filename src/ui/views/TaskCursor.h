@@ -275,6 +275,6 @@ TPenStyle DrawPenStyle(int32_t n);
 void ShowSystemCursor(bool show);
 int32_t SystemCursorCount();
 
-// The control under a screen point (the innermost visible one of the forms
-// shown), or nullptr.
+// The control under a screen point: the innermost visible one of the
+// frontmost shown window there, or nullptr.
 TControl* ControlAtScreenPoint(TPoint screen);

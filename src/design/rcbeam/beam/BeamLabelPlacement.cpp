@@ -186,3 +186,25 @@ TLabelSpot PlaceLabel(uint8_t kind, double x, double y, double v, TLabelNeighbou
   s.Y = s.Above ? y + y15 / 4 + h : y - y15 / 4;
   return s;
 }
+
+void KeepTextInside(double& x, double& y, double width, double height, double x1, double y1, double x2, double y2) {
+  // The right and bottom edges first, then the left and top ones win.
+  if (x + width > x2) x = x2 - width;
+  if (x < x1) x = x1;
+  if (y - height < y1) y = y1 + height;
+  if (y > y2) y = y2;
+}
+
+TLabelSpot KeepLabelInside(TLabelSpot spot, double y, double width, double height, double y15, double h, double x1,
+                           double y1, double x2, double y2) {
+  const auto inside = [&](double top) { return top - height >= y1 && top <= y2; };
+  if (!inside(spot.Y)) {
+    const double other = spot.Above ? y - y15 / 4 : y + y15 / 4 + h;
+    if (inside(other)) {
+      spot.Y = other;
+      spot.Above = !spot.Above;
+    }
+  }
+  KeepTextInside(spot.X, spot.Y, width, height, x1, y1, x2, y2);
+  return spot;
+}

@@ -1,7 +1,8 @@
 // Where the value labels of the beam drawing stand: beside, above or below
 // their points by the label's kind and its curve's neighbouring values, and
 // which of two overlapping texts gives way. Every band of the drawing
-// collects its texts in one list, resolves the overlaps and writes them.
+// collects its texts in one list (a band drawn in several passes too),
+// resolves the overlaps and writes them.
 #pragma once
 
 #include <cstdint>
@@ -90,3 +91,18 @@ struct TLabelSpot {
 };
 TLabelSpot PlaceLabel(uint8_t kind, double x, double y, double v, TLabelNeighbours n, double width, double x15,
                       double y15, double h, bool flipExtremes);
+
+// The top-left corner (x, y) of a text box of width and height moved the
+// least distance that brings the box inside the rectangle from (x1, y1) to
+// (x2, y2) (x1 <= x2, y1 <= y2, y upwards), so that a label never hangs into
+// the band next to its own. A box wider (higher) than the rectangle keeps its
+// left (top) edge on the rectangle's.
+void KeepTextInside(double& x, double& y, double width, double height, double x1, double y1, double x2, double y2);
+
+// A label placed by PlaceLabel at its point's mapped y, kept inside its
+// band's rectangle (x1, y1)-(x2, y2): a label whose box (width, height)
+// would leave the band above or below goes to the other side of its point
+// (with the same y15 and h as PlaceLabel) when its box lies inside the band
+// there; what still lies outside is moved the least (KeepTextInside).
+TLabelSpot KeepLabelInside(TLabelSpot spot, double y, double width, double height, double y15, double h, double x1,
+                           double y1, double x2, double y2);

@@ -161,6 +161,10 @@ void TGerEllRajz::Draw() {
   PaintGrid();
   PaintAxesSymbol();
   if (!Chain) return;
+  // The labels of every pass over a band give way to each other: they are
+  // written once all bands are drawn.
+  for (TTexRecArray& l : labels_) l = TTexRecArray{};
+  collectLabels_ = true;
   const bool plane2 = BendingPlaneByte() == 1;
   std::vector<std::pair<int32_t, int32_t>> forceBands{{kBandShear, plane2 ? 2 : 3}, {kBandMoment, plane2 ? 6 : 5}};
   if (!DesignResults) forceBands.push_back({kBandTorsion, 4});
@@ -176,6 +180,8 @@ void TGerEllRajz::Draw() {
     DrawResultBand(kBandTorsionSteel, 3);
     DrawForceBand(kBandShear, kDiagramDesignShear);
   }
+  collectLabels_ = false;
+  for (int32_t b = 0; b < kBeamBandCount; ++b) WriteLabels(b);
   envelopes_.clear();
   RecordSupports();
 }
@@ -434,7 +440,26 @@ void TGerEllRajz::AddText(const std::string& text, bool above, TTexRecArray& lis
   ::AddText(list, Device->Font.Color, text, x, y, MarkupWidth(text), TextHeightCached(text), above);
 }
 
-void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
+void TGerEllRajz::AddLabel(const std::string& text, const TLabelSpot& spot, double pointY, double y15, double h,
+                           int32_t band) {
+  if (band < 0 || band >= kBeamBandCount) return;
+  const double w = MarkupWidth(text), th = TextHeightCached(text);
+  const TRajzRect& r = Band(band);
+  const TLabelSpot in = KeepLabelInside(spot, pointY, w, th, y15, h, std::min(r.X1, r.X2), std::min(r.Y1, r.Y2),
+                                        std::max(r.X1, r.X2), std::max(r.Y1, r.Y2));
+  ::AddText(labels_[size_t(band)], Device->Font.Color, text, in.X, in.Y, w, th, in.Above);
+}
+
+void TGerEllRajz::WriteLabels(int32_t band) {
+  if (band < 0 || band >= kBeamBandCount) return;
+  TTexRecArray& list = labels_[size_t(band)];
+  if (list.empty()) return;
+  ResolveTextOverlaps(list);
+  WriteTexts(list, &Drawn.Labels[size_t(band)]);
+  list = TTexRecArray{};
+}
+
+void TGerEllRajz::WriteTexts(const TTexRecArray& list, std::vector<TTexRec>* written) {
   const TColor font = Device->Font.Color;
   // On a screen a text wholly outside the window is not handed on.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -445,6 +470,7 @@ void TGerEllRajz::WriteTexts(const TTexRecArray& list) {
     Device->Font.Color = r.Color;
     Device->MarkupTextOut(r.Text, r.X, r.Y);
     ++Drawn.TextsWritten;
+    if (written) written->push_back(r);
   }
   Device->Font.Color = font;
 }
@@ -622,9 +648,8 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
     WriteTitle(UnitTitle(DocumentText(1377 + t), ForceKey(t)), r, level);
     if (ym.Straddles()) WriteAxisName(r, y0);
   }
-  // 7. The labels: minimum list first.
+  // 7. The labels: minimum list first, in the band's one list.
   if (LabelOptions[size_t(band)] && (known || design)) {
-    TTexRecArray texts;
     const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap)), y15 = std::abs(Device->PixelsToWorldY(kTitleGap));
     const double h = std::abs(Device->TextHeight("M"));
     const char* key = ForceKey(k);
@@ -647,11 +672,10 @@ void TGerEllRajz::DrawForceBand(int32_t band, int32_t t) {
         const double v = sign * l.Value;
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot = PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, sign < 1);
-        AddText(text, spot.Above, texts, spot.X, spot.Y);
+        AddLabel(text, spot, ym.Map(v), y15, h, band);
       }
     }
-    ResolveTextOverlaps(texts);
-    WriteTexts(texts);
+    if (!collectLabels_) WriteLabels(band);
   }
   SetPen(Device->Pen.Color, 1);
 }
@@ -795,7 +819,6 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
   if (zero) WriteAxisName(r, y0);
   // 7. The labels.
   if (LabelOptions[size_t(band)]) {
-    TTexRecArray texts;
     const TColor font = Device->Font.Color;
     const double x15 = std::abs(Device->PixelsToWorldX(kTitleGap)), y15 = std::abs(Device->PixelsToWorldY(kTitleGap));
     const double h = std::abs(Device->TextHeight("M"));
@@ -816,11 +839,10 @@ void TGerEllRajz::DrawResultBand(int32_t band, int32_t kind) {
         const TLabelNeighbours nb = LabelNeighbours(value, int64_t(n), l.Point, v);
         const TLabelSpot spot =
             PlaceLabel(l.Kind, xm.Map(l.X), ym.Map(v), v, nb, MarkupWidth(text), x15, y15, h, false);
-        AddText(text, spot.Above, texts, spot.X, spot.Y);
+        AddLabel(text, spot, ym.Map(v), y15, h, band);
       }
     }
-    ResolveTextOverlaps(texts);
-    WriteTexts(texts);
+    if (!collectLabels_) WriteLabels(band);
     Device->Font.Color = font;
   }
   SetPen(Device->Pen.Color, 1);

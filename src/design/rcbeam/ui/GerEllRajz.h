@@ -112,7 +112,18 @@ class TGerEllRajz : public TStdDrawing {
   // --- texts of one band ---
   void AddText(const std::string& text, bool above, TTexRecArray& list, double x, double y);
   void ResolveTextOverlaps(TTexRecArray& list) { ::ResolveTextOverlaps(list); }
-  void WriteTexts(const TTexRecArray& list);
+  // Each text not emptied (on a screen: not wholly outside the window) is
+  // written; those written are added to `written` when given.
+  void WriteTexts(const TTexRecArray& list, std::vector<TTexRec>* written = nullptr);
+  // A value label of a band, placed at spot for its point's mapped y (y15
+  // and h as the placement took them): kept inside the band's rectangle and
+  // added to the band's one list, which every pass over the band fills (the
+  // shear band's forces and, after a design, its design shear).
+  void AddLabel(const std::string& text, const TLabelSpot& spot, double pointY, double y15, double h, int32_t band);
+  // The band's labels give way to each other and are written; the list is
+  // emptied. A draw writes every band's labels after all its passes; a band
+  // drawn alone writes its own at its end.
+  void WriteLabels(int32_t band);
 
   // What the last draw did, for the tests.
   struct TDrawn {
@@ -120,6 +131,8 @@ class TGerEllRajz : public TStdDrawing {
     int32_t TextsWritten = 0;
     int32_t CurvePoints = 0;  // points handed to the device in curves
     int32_t SupportsMerged = 0;  // supports whose figures the one before drew
+    // The value labels written in each band, after they gave way.
+    std::array<std::vector<TTexRec>, kBeamBandCount> Labels;
   };
   // Supports whose figures land on the same pixels as the support's before
   // are drawn once (off: every support is drawn, as the tests compare).
@@ -189,6 +202,10 @@ class TGerEllRajz : public TStdDrawing {
     bool Taken = false;
   };
   std::vector<TEnvelopePair> envelopes_;
+  // The value labels of each band until they are written; a draw collects
+  // those of all its passes first.
+  std::array<TTexRecArray, kBeamBandCount> labels_;
+  bool collectLabels_ = false;
   void ReduceForceEnvelopes(const std::vector<std::pair<int32_t, int32_t>>& bands);
   void DrawPolyline(const std::vector<TPoint2D>& pts);
   // The pixel columns of the visible points in a band's x mapping: split once

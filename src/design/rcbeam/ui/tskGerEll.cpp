@@ -201,10 +201,11 @@ void TGerEllDefaultTaszk::Execute() {
       ApplyGerSupportMode(*w, s, TKijeloloState::kSelect);
       RedrawGerSupports(*w);
     }
-    // A single click only selects; the dialog opens on a double click or a key.
+    // A single click only selects; the dialog opens on a double click or a
+    // key. The support stays identified: the double click that follows a
+    // click comes without a mouse move between, and the release that ends
+    // it (a click on the support again) must not clear the selection.
     if (!Clicked || doubleClick_) w->EditSupportWidths(s);
-    // The support was handled: the base sees no object to edit.
-    id->Clear();
     Clicked = false;
     return;
   }

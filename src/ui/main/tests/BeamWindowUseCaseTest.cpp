@@ -44,6 +44,7 @@
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TestResponder.h"
@@ -421,16 +422,19 @@ TEST_F(BeamWindowUseCase, TheMiddleSupportWidenedTheSummaryReportedTheTorsionHid
     int32_t px = 0, py = 0;
     ASSERT_TRUE(idle->Cursor()->PointToPixel(TVector3{0, axis.X, axis.Y}, px, py));
     EXPECT_TRUE(px >= 0 && px < w.Panel->Width() && py >= 0 && py < w.Panel->Height()) << "drawn in view";
-    // Without a painted screen the window's drawn cursor stays hidden and
-    // follows no mouse move, and the unfocused panel passes no clicks on
-    // (a toolkit click here lands on empty space and starts the selection
-    // shape): the cursor is set on the axis where the mouse would put it
-    // and the double click handed to the task manager as the panel hands it.
-    idle->Cursor()->Point = TVector3{0, axis.X, axis.Y};
-    idle->Identifier()->Search();
+    // The pointer moved over the support's axis as the engineer moves the
+    // mouse (the test display leaves its pointer where it was: it is put
+    // where each move says); the window's cursor follows it and finds the
+    // support, and the double click there selects it and opens the dialog.
+    const auto pointerTo = [&w](int32_t x, int32_t y) {
+      SetCursorPos(w.Panel->ClientToScreen(Point(x, y)));
+      SendMouseMove(w.Panel, x, y);
+    };
+    pointerTo(px - 5, py - 5);
+    pointerTo(px, py);
+    ASSERT_TRUE(idle->Cursor()->Shown) << "the window's cursor follows the pointer";
     ASSERT_EQ(idle->Identifier()->Count(), 1) << "the middle support under the cursor";
-    idle->Shift = 0;
-    TaskManager->DblClick(w.Panel);
+    SendDoubleClick(w.Panel, px, py);
     for (uint8_t m : w.SupportSelected) marks += m ? '1' : '0';
     widened = SupportWidthsOf(*w.Chain, 1);
     for (double x : w.Chain->ReducedPoints.X) {

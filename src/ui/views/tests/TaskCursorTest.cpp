@@ -116,6 +116,36 @@ TEST_F(CursorView, AShowWithoutFocusOrPointerIsDroppedAndTheHideStillCounts) {
   EXPECT_EQ(c.ShowCount, -1);
 }
 
+// A window opened over another (a modal window with a view of its own,
+// opened over the main window) takes the pointer over it: the control under
+// the point is its own, and its view's cursor shows there. Brought forward,
+// the window behind takes the point again.
+TEST_F(CursorView, TheWindowInFrontTakesThePointer) {
+  auto* front = new TForm(nullptr);
+  front->SetBounds(150, 150, 220, 180);
+  auto* frontPanel = new TPanel(front);
+  frontPanel->SetParent(front);
+  frontPanel->SetBounds(0, 0, 200, 150);
+  front->Show();
+  const TPoint over = frontPanel->ClientToScreen(Point(50, 40));
+  EXPECT_EQ(ControlAtScreenPoint(over), frontPanel);
+  EXPECT_EQ(ControlAtScreenPoint(panel->ClientToScreen(Point(5, 5))), panel) << "beside the front window";
+  view.Rec.ViewControl = frontPanel;
+  frontPanel->SetFocus();
+  ASSERT_TRUE(frontPanel->Focused());
+  SetCursorPos(over);
+  {
+    THosszuSzalkereszt c(nullptr, &view);
+    c.ShowCursor(true);
+    EXPECT_TRUE(c.Shown) << "the pointer is over the front window's view";
+    c.ShowCursor(false);
+  }
+  form->BringToFront();
+  EXPECT_EQ(ControlAtScreenPoint(over), panel);
+  front->Free();
+  Application->ProcessMessages();
+}
+
 TEST_F(CursorView, SetPoint3DRoundsToTheStepExceptInPerspective) {
   THosszuSzalkereszt c(nullptr, &view);
   c.Step = 0.001;

@@ -1,8 +1,8 @@
 // Protects where the beam drawing's value labels stand and which give way:
 // the neighbours of a label over plateaus and at the chain ends, the side of
 // each label kind (also mirrored diagrams), the duplicate test of the text
-// list, and the overlap rule (a one-pixel overlap empties one text, touching
-// boxes keep both, an emptied text still counts).
+// list, the overlap rule (a one-pixel overlap empties one text, touching
+// boxes keep both, an emptied text still counts) and a label kept in its band.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -68,6 +68,56 @@ TEST(BeamLabelPlacement, SideAndCornerByKind) {
     EXPECT_EQ(s.Above, c.above) << "kind " << int(c.kind) << " v " << c.v;
     // Above: the top at y + y15/4 + h = 54; below: y - y15/4 = 49.
     EXPECT_DOUBLE_EQ(s.Y, c.above ? 54 : 49) << "kind " << int(c.kind) << " v " << c.v;
+  }
+}
+
+TEST(BeamLabelPlacement, ATextIsMovedTheLeastIntoItsBand) {
+  // The band from (0, 0) to (10, 5); (x, y) is the text's top-left corner.
+  struct Case {
+    const char* name;
+    double x, y, w, h;
+    double wantX, wantY;
+  } cases[] = {
+      {"inside stays", 3, 4, 2, 1, 3, 4},
+      {"hangs below the bottom: its bottom on it", 3, 0.5, 2, 1, 3, 1},
+      {"stands above the top: its top on it", 3, 6, 2, 1, 3, 5},
+      {"runs over the right end", 9, 3, 2, 1, 8, 3},
+      {"starts left of the left end", -1, 3, 2, 1, 0, 3},
+      {"over a corner", 9.5, 0.2, 2, 1, 8, 1},
+      {"wider than the band: its left end on the band's", -1, 3, 12, 1, 0, 3},
+      {"higher than the band: its top on the band's", 3, 4, 2, 6, 3, 5},
+  };
+  for (const Case& c : cases) {
+    double x = c.x, y = c.y;
+    KeepTextInside(x, y, c.w, c.h, 0, 0, 10, 5);
+    EXPECT_DOUBLE_EQ(x, c.wantX) << c.name;
+    EXPECT_DOUBLE_EQ(y, c.wantY) << c.name;
+  }
+}
+
+TEST(BeamLabelPlacement, ALabelLeavingItsBandGoesToTheOtherSideOfItsPoint) {
+  // Boxes 10 wide and 3 high; 15 pixels are 4 world units, "M" is 3 high:
+  // above its point a label's top is y + 1 + 3, below it y - 1.
+  struct Case {
+    const char* name;
+    double bandTop;     // the band from (0, 0) to (100, bandTop)
+    double x, y;        // the label's corner as placed, at its point's y
+    bool above;
+    double pointY;
+    double wantX, wantY;
+    bool wantAbove;
+  } cases[] = {
+      {"below, inside: stays", 50, 20, 19, false, 20, 20, 19, false},
+      {"hangs out under the bottom: above its point", 50, 20, 0, false, 1, 20, 5, true},
+      {"stands out over the top: below its point", 50, 20, 53, true, 49, 20, 48, false},
+      {"fits on neither side: moved the least", 4, 20, 1, false, 2, 20, 3, false},
+      {"runs over the right end: moved left", 50, 95, 19, false, 20, 90, 19, false},
+  };
+  for (const Case& c : cases) {
+    const TLabelSpot s = KeepLabelInside({c.x, c.y, c.above}, c.pointY, 10, 3, 4, 3, 0, 0, 100, c.bandTop);
+    EXPECT_DOUBLE_EQ(s.X, c.wantX) << c.name;
+    EXPECT_DOUBLE_EQ(s.Y, c.wantY) << c.name;
+    EXPECT_EQ(s.Above, c.wantAbove) << c.name;
   }
 }
 

@@ -5,6 +5,7 @@
 // support band (hidden end supports, zero widths, a selection, the bracket
 // of a redraw of the supports alone), the support records on the highest
 // shown band, the labels of the stirrup band (only the governing spacing),
+// the labels of a band drawn in two passes giving way and every label in its band,
 // an all-zero steel band, the few points a long curve is drawn through, the
 // viewport list of the window's pages, and pictures of a two-span chain
 // before and after a design.
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "design/rcbeam/ui/GerEllRajz.h"
 #include "design/rcbeam/ui/VirtualViewPort.h"
@@ -249,13 +251,16 @@ TEST_F(BeamDrawing, ANegativeSignMirrorsTheDiagramsAndPutsMinimaAbove) {
       EXPECT_NEAR(plus[c][i].y - 3.2, 3.2 - minus[c][i].y, 1e-9);
     }
   }
-  // The support minimum -90 is drawn at +90 (the band's top, 3.7) and its
-  // label stands above it: 15/4 pixels + h over it. With the sign +1 it
-  // hung 15/4 pixels below -90 (the band's bottom, 2.7).
+  // The support minimum -90 is drawn at +90 (the band's top, 3.7): its
+  // label would stand above it, out of the band, so it hangs 15/4 pixels
+  // below it: 3.7 - 0.0375. With the sign +1 it would hang below -90 (the
+  // band's bottom, 2.7) and stands 15/4 pixels + h above it: 2.7 + 0.0375
+  // + 0.12. (Which side each kind takes by the sign is the placement's own
+  // test; here the labels stay in their band either way.)
   const TFigure* mirrored = dev.TextOf(Fmt("MOMENT", -90));
   ASSERT_NE(mirrored, nullptr);
-  EXPECT_NEAR(belowTop, 2.7 - 0.0375, 1e-9);
-  EXPECT_NEAR(mirrored->Pts[0].y, 3.7 + 0.0375 + 0.12, 1e-9);
+  EXPECT_NEAR(belowTop, 2.7 + 0.0375 + 0.12, 1e-9);
+  EXPECT_NEAR(mirrored->Pts[0].y, 3.7 - 0.0375, 1e-9);
 }
 
 TEST_F(BeamDrawing, SupportFacesAreMarkedDownToTheZeroLevel) {
@@ -397,6 +402,56 @@ TEST_F(BeamDrawing, WithResultsEveryBandAndOnlyTheGoverningSpacingLabelled) {
   EXPECT_EQ(moments, 2);
   // The steel label of t6 (-|As| below zero) is written as a magnitude.
   EXPECT_NE(dev.TextOf(Fmt("AREA", 50.625e-5)), nullptr);
+}
+
+// After a design the shear band is drawn twice (the forces, then the design
+// shear): the labels of both passes give way to each other, and no label of
+// any band hangs out of its band.
+TEST_F(BeamDrawing, TheLabelsOfABandGiveWayAcrossItsPassesAndStayInIt) {
+  FakeDesign(chain);
+  ShowAll();
+  Redraw();
+  for (int32_t b = 0; b < kBandSupports; ++b) {
+    SCOPED_TRACE("band " + std::to_string(b));
+    const TRajzRect& r = d.BandRects[0][size_t(b)];
+    const std::vector<TTexRec>& labels = d.Drawn.Labels[size_t(b)];
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const TTexRec& t = labels[i];
+      EXPECT_GE(t.X, r.X1 - 1e-9) << t.Text;
+      EXPECT_LE(t.X + t.Width, r.X2 + 1e-9) << t.Text;
+      EXPECT_GE(t.Y - t.Height, r.Y1 - 1e-9) << t.Text;
+      EXPECT_LE(t.Y, r.Y2 + 1e-9) << t.Text;
+      for (size_t j = 0; j < i; ++j) {
+        const TTexRec& u = labels[j];
+        const bool overlap = t.X < u.X + u.Width && u.X < t.X + t.Width && t.Y - t.Height < u.Y && u.Y - u.Height < t.Y;
+        EXPECT_FALSE(overlap) << t.Text << " over " << u.Text;
+      }
+    }
+  }
+  // The start of the chain: the shear force's 45 (case 1, 3qL/8) and the
+  // design shear's 45 (curve 24) at the same point: written once.
+  const TRajzRect& shear = d.BandRects[0][kBandShear];
+  int fortyFive = 0;
+  for (const TFigure* f : dev.Of("Text"))
+    fortyFive += f->Text == Fmt("FORCE", 45) && f->Pts[0].y > shear.Y1 && f->Pts[0].y <= shear.Y2 + 1e-9;
+  EXPECT_EQ(fortyFive, 1);
+  // The steel band runs from -90e-5 to 90e-5 (1 high). The upper steel's
+  // maximum 90e-5 (curve 7 at 6 m) lies on its top edge; standing above
+  // its point it would reach into the band above, so it hangs 15/4 pixels
+  // (0.0375) below it. The lower steel's minimum -50.625e-5 lies
+  // (90 - 50.625) / 180 = 0.21875 over the bottom and hangs 0.0375 below
+  // it, inside the band: it stays where it was.
+  const TRajzRect& steel = d.BandRects[0][kBandLongitudinal];
+  const TTexRec *upper = nullptr, *lower = nullptr;
+  for (const TTexRec& t : d.Drawn.Labels[kBandLongitudinal]) {
+    if (t.Text == Fmt("AREA", 90e-5)) upper = &t;
+    if (t.Text == Fmt("AREA", 50.625e-5)) lower = &t;
+  }
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_NEAR(upper->Y, steel.Y2 - 0.0375, 1e-6);  // the range comes from float curves
+  EXPECT_FALSE(upper->Above);
+  EXPECT_NEAR(lower->Y, steel.Y1 + 0.21875 - 0.0375, 1e-6);
 }
 
 TEST_F(BeamDrawing, AllZeroSteelBandSitsOnItsBottomWithZeroLineAndX) {

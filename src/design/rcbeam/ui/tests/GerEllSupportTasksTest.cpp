@@ -292,6 +292,32 @@ TEST_F(GerEllSupportTasks, ASingleClickSelectsWithoutTheDialog) {
   EXPECT_EQ(calls, 1);
 }
 
+// A double click as the mouse gives it: the press and release of its first
+// click, then the double click and its release, the pointer not moved
+// between. The first click selects the support, the double click opens the
+// dialog on it, and the release keeps the selection.
+TEST_F(GerEllSupportTasks, TheDoubleClickAfterItsFirstClickOpensTheDialog) {
+  int32_t calls = 0;
+  std::string seen;
+  window->Dialogs.SupportWidths = [&](TSupportWidths&) {
+    ++calls;
+    seen = Marks();
+    return false;
+  };
+  SetMarks("000");
+  Under(1);
+  Idle()->Shift = 0;
+  TaskManager->Click(window->Panel);
+  EXPECT_EQ(Marks(), "010");
+  EXPECT_EQ(calls, 0);
+  TaskManager->DblClick(window->Panel);
+  EXPECT_EQ(calls, 1) << "the support stayed under the cursor";
+  EXPECT_EQ(seen, "010");
+  TaskManager->Click(window->Panel);
+  EXPECT_EQ(Marks(), "010");
+  EXPECT_EQ(calls, 1);
+}
+
 struct TGerShapeCase {
   const char* name;
   // The shape's x range as fractions between the middle support's corners
