@@ -38,11 +38,17 @@ void TBeamChain::FindForceLabels() {
   // repeat 3, 4 and 9, 10): a repeated diagram equal to its first, value for
   // value, takes its first's labels instead of being labelled again.
   constexpr size_t kRepeats[][2] = {{4, 2}, {5, 3}, {10, 8}, {11, 9}};
+  // One pass over the envelope for the four pairs.
   std::array<bool, kForceDiagrams> repeated{};
-  for (const auto& r : kRepeats) {
-    bool same = true;
-    for (size_t i = 0; i < n && same; ++i) same = ForceEnvelopeReduced[i].v[r[0]] == ForceEnvelopeReduced[i].v[r[1]];
-    repeated[r[0]] = same;
+  for (const auto& r : kRepeats) repeated[r[0]] = true;
+  for (size_t i = 0; i < n; ++i) {
+    const std::array<double, kForceDiagrams>& v = ForceEnvelopeReduced[i].v;
+    bool any = false;
+    for (const auto& r : kRepeats) {
+      repeated[r[0]] = repeated[r[0]] && v[r[0]] == v[r[1]];
+      any = any || repeated[r[0]];
+    }
+    if (!any) break;
   }
   // Each diagram's list is its own: the diagrams are labelled side by side.
   solver::ParallelFor(kForceDiagrams, [&](int64_t k) {

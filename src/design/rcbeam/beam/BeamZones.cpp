@@ -3,8 +3,11 @@
 #include "design/rcbeam/beam/BeamZones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "design/rcbeam/beam/BeamChain.h"
 #include "solver/WorkerPool.h"
@@ -232,8 +235,10 @@ size_t WalkSupportZones(const std::vector<double>& x, const std::vector<TZoneSup
 
 void TBeamChain::BuildDiagrams() {
   ReduceAtSupports();
-  DensifyLists(0.02, false);
-  FindForceExtremes();
+  // The envelopes are taken while the densification writes the points;
+  // only when it wrote none are they taken over the lists afterwards.
+  if (!DensifyLists(0.02, false, true)) FindForceEnvelopes();
+  FindForceLabels();
 }
 
 void TBeamChain::ReduceAtSupports() {
@@ -351,23 +356,106 @@ void TBeamChain::ReduceAtSupports() {
 
 namespace {
 
+constexpr double kEnvelopeBig = std::numeric_limits<double>::max();
+
+// The nc records of the point t of the way from pa to pb, as every
+// densified list and envelope works them out.
+inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, double t, int32_t nc, TIgenybevRec* q) {
+  for (int32_t c = 0; c < nc; ++c) {
+    q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+    q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+    q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+    q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+  }
+}
+
+// The twelve diagrams at a point of nc cases, and the extremes x so far
+// widened by them.
+inline void PointEnvelope(const TIgenybevRec* p, int32_t nc, TForceEnvelopeRec& out, TDiagramExtremes& x) {
+  double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+  if (nc > 0) {
+    lo[0] = hi[0] = p[0].N;
+    lo[1] = hi[1] = p[0].V;
+    lo[2] = hi[2] = p[0].T;
+    lo[3] = hi[3] = p[0].M;
+  }
+  for (int32_t c = 1; c < nc; ++c) {
+    const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
+    for (int k = 0; k < 4; ++k) {
+      lo[k] = std::min(lo[k], v[k]);
+      hi[k] = std::max(hi[k], v[k]);
+    }
+  }
+  // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
+  // min M, max M.
+  std::array<double, kForceDiagrams>& e = out.v;
+  e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
+  for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+    x.Min[k] = std::min(x.Min[k], e[k]);
+    x.Max[k] = std::max(x.Max[k], e[k]);
+  }
+}
+
+// Extremes that any value widens.
+TDiagramExtremes EmptyExtremes() {
+  TDiagramExtremes x;
+  x.Min.fill(kEnvelopeBig);
+  x.Max.fill(-kEnvelopeBig);
+  return x;
+}
+
+// The extremes of the pieces joined (minima and maxima are exact, so the
+// result is the same however the points were shared out); all zeros for
+// no points.
+TDiagramExtremes JoinExtremes(const std::vector<TDiagramExtremes>& partial, size_t points) {
+  if (points == 0 || partial.empty()) return TDiagramExtremes{};
+  TDiagramExtremes extremes = partial[0];
+  for (size_t q = 1; q < partial.size(); ++q)
+    for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+      extremes.Min[k] = std::min(extremes.Min[k], partial[q].Min[k]);
+      extremes.Max[k] = std::max(extremes.Max[k], partial[q].Max[k]);
+    }
+  return extremes;
+}
+
+// Where a densification sends the points of a list, and the envelopes it
+// takes on the way (none when envelope is null): the envelope of every
+// dense point and the extremes over them.
+struct TDenseEnvelope {
+  TForceEnvelopeList* envelope = nullptr;
+  TDiagramExtremes* extremes = nullptr;
+};
+
 // The list with points inserted between its points j and j + 1 so that
 // point j moves to moved[j], each inserted point at equal steps with all
 // cases and components on the straight line between its two neighbours.
 // The dense list is written into spare and the two change places; the old
 // list's memory goes back to the program's cache of large blocks, from
 // which the next densification takes it without mapping it anew.
-void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerendaRecArr& spare) {
+void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerendaRecArr& spare,
+                 TDenseEnvelope sink = {}) {
   const size_t n = list.Count();
   const int32_t nc = list.CaseCount();
   if (n == 0 || moved.size() != n) return;
   TGerendaRecArr& dense = spare;
   dense.ResizeForWriting(moved.back() + 1, nc);
+  // The envelope of each point is taken as soon as its records are written,
+  // while they are still at hand, instead of in a second pass over the
+  // whole dense list.
+  TForceEnvelopeRec* envelope = nullptr;
+  std::vector<TDiagramExtremes> partial;
+  if (sink.envelope) {
+    sink.envelope->resize(dense.Count());
+    envelope = sink.envelope->data();
+    partial.assign((n + size_t(kZonePiece) - 1) / size_t(kZonePiece), EmptyExtremes());
+  }
   ForZonePieces(n, [&](size_t first, size_t end) {
+    TDiagramExtremes* x = envelope ? &partial[first / size_t(kZonePiece)] : nullptr;
     for (size_t j = first; j < end; ++j) {
       size_t k = moved[j];
       dense.X[k] = list.X[j];
       std::copy_n(list.Cases(j), nc, dense.Cases(k));
+      if (x) PointEnvelope(dense.Cases(k), nc, envelope[k], *x);
       if (j + 1 == n) break;
       const int32_t m = int32_t(moved[j + 1] - moved[j]);
       const double x0 = list.X[j], d = list.X[j + 1] - x0;
@@ -377,24 +465,50 @@ void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerend
         const double t = double(i) / double(m);
         dense.X[++k] = x0 + double(i) * d / double(m);
         TIgenybevRec* q = dense.Cases(k);
-        for (int32_t c = 0; c < nc; ++c) {
-          q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-          q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-          q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-          q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
-        }
+        InterpolateCases(pa, pb, t, nc, q);
+        if (x) PointEnvelope(q, nc, envelope[k], *x);
       }
     }
   });
+  if (sink.extremes) *sink.extremes = JoinExtremes(partial, dense.Count());
   std::swap(list, dense);
   dense = TGerendaRecArr();
 }
 
+// The envelopes of the list as DensifyList would densify it, taken point by
+// point without writing the dense list.
+void DenseEnvelopes(const TGerendaRecArr& list, const std::vector<size_t>& moved, TForceEnvelopeList& envelope,
+                    TDiagramExtremes& extremes) {
+  const size_t n = list.Count();
+  const int32_t nc = list.CaseCount();
+  envelope.resize(n == 0 || moved.size() != n ? 0 : moved.back() + 1);
+  extremes = TDiagramExtremes{};
+  if (envelope.empty()) return;
+  std::vector<TDiagramExtremes> partial((n + size_t(kZonePiece) - 1) / size_t(kZonePiece), EmptyExtremes());
+  ForZonePieces(n, [&](size_t first, size_t end) {
+    TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
+    std::vector<TIgenybevRec> scratch(size_t(std::max(nc, 1)));
+    for (size_t j = first; j < end; ++j) {
+      size_t k = moved[j];
+      const TIgenybevRec* pa = list.Cases(j);
+      PointEnvelope(pa, nc, envelope[k], x);
+      if (j + 1 == n) break;
+      const int32_t m = int32_t(moved[j + 1] - moved[j]);
+      const TIgenybevRec* pb = list.Cases(j + 1);
+      for (int32_t i = 1; i < m; ++i) {
+        InterpolateCases(pa, pb, double(i) / double(m), nc, scratch.data());
+        PointEnvelope(scratch.data(), nc, envelope[++k], x);
+      }
+    }
+  });
+  extremes = JoinExtremes(partial, envelope.size());
+}
+
 }  // namespace
 
-void TBeamChain::Densify(double step) { DensifyLists(step, true); }
+void TBeamChain::Densify(double step) { DensifyLists(step, true, false); }
 
-void TBeamChain::DensifyLists(double step, bool plainToo) {
+bool TBeamChain::DensifyLists(double step, bool plainToo, bool envelopes) {
   // A plain list an earlier build left as it was is densified first, so
   // that both lists have their points in step again.
   if (!plainDense_.empty()) {
@@ -402,7 +516,7 @@ void TBeamChain::DensifyLists(double step, bool plainToo) {
     plainDense_.clear();
   }
   const size_t n = ReducedPoints.Count();
-  if (n < 2 || !(step > 0)) return;
+  if (n < 2 || !(step > 0)) return false;
   const double limit = step * (1 + kZoneGapSlack);
   // Where each old point goes: after the sub-intervals of every gap before
   // it.
@@ -420,20 +534,29 @@ void TBeamChain::DensifyLists(double step, bool plainToo) {
     total += size_t(parts);
     moved[j + 1] = total - 1;
   }
-  if (total == n) return;
-  DensifyList(ReducedPoints, moved, denseReduced_);
-  if (PlainPoints.Count() == n) {
+  if (total == n) return false;
+  const bool plainInStep = PlainPoints.Count() == n;
+  const bool both = envelopes && plainInStep;
+  DensifyList(ReducedPoints, moved, denseReduced_,
+              both ? TDenseEnvelope{&ForceEnvelopeReduced, &ReducedExtremes} : TDenseEnvelope{});
+  if (plainInStep) {
     // Left as it is unless asked for: only its envelope is read, taken at
     // the new points from their two neighbours as DensifyList would write
     // them.
-    if (plainToo) DensifyList(PlainPoints, moved, densePlain_);
-    else plainDense_ = std::move(moved);
+    if (plainToo) {
+      DensifyList(PlainPoints, moved, densePlain_,
+                  both ? TDenseEnvelope{&ForceEnvelopePlain, &PlainExtremes} : TDenseEnvelope{});
+    } else {
+      if (both) DenseEnvelopes(PlainPoints, moved, ForceEnvelopePlain, PlainExtremes);
+      plainDense_ = std::move(moved);
+    }
   }
   const std::vector<size_t>& at = plainDense_.empty() ? moved : plainDense_;
   for (size_t s = 1; s < SupportPoints.size(); ++s) {
     const int32_t p = SupportPoints[s];
     if (p >= 0 && size_t(p) < n) SupportPoints[s] = int32_t(at[size_t(p)]);
   }
+  return both;
 }
 
 void TBeamChain::ShiftSupportPoints(int32_t point, int32_t count) {
@@ -448,90 +571,33 @@ void TBeamChain::FindForceExtremes() {
 
 namespace {
 
-// The envelopes of n points of nc cases; cases(i, scratch) gives the nc
-// records of point i, in scratch (room for nc records) or elsewhere.
-template <class Cases>
-void ChainEnvelopes(size_t n, int32_t nc, const Cases& cases, TForceEnvelopeList& envelope,
-                    TDiagramExtremes& extremes) {
+// The envelopes of the points of a list as it stands.
+void ChainEnvelopes(const TGerendaRecArr& list, TForceEnvelopeList& envelope, TDiagramExtremes& extremes) {
+  const size_t n = list.Count();
+  const int32_t nc = list.CaseCount();
   envelope.resize(n);
   extremes = TDiagramExtremes{};
   if (n == 0) return;
-  constexpr double kBig = std::numeric_limits<double>::max();
-  // Per piece its own extremes, joined afterwards (minima and maxima are
-  // exact, so the result is the same on any number of workers).
-  const size_t pieces = (n + size_t(kZonePiece) - 1) / size_t(kZonePiece);
-  std::vector<TDiagramExtremes> partial(pieces);
+  // Per piece its own extremes, joined afterwards.
+  std::vector<TDiagramExtremes> partial((n + size_t(kZonePiece) - 1) / size_t(kZonePiece), EmptyExtremes());
   ForZonePieces(n, [&](size_t first, size_t end) {
     TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
-    x.Min.fill(kBig);
-    x.Max.fill(-kBig);
-    std::vector<TIgenybevRec> scratch(size_t(std::max(nc, 1)));
-    for (size_t i = first; i < end; ++i) {
-      const TIgenybevRec* p = cases(i, scratch.data());
-      double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
-      if (nc > 0) {
-        lo[0] = hi[0] = p[0].N;
-        lo[1] = hi[1] = p[0].V;
-        lo[2] = hi[2] = p[0].T;
-        lo[3] = hi[3] = p[0].M;
-      }
-      for (int32_t c = 1; c < nc; ++c) {
-        const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
-        for (int k = 0; k < 4; ++k) {
-          lo[k] = std::min(lo[k], v[k]);
-          hi[k] = std::max(hi[k], v[k]);
-        }
-      }
-      // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
-      // min M, max M.
-      std::array<double, kForceDiagrams>& e = envelope[i].v;
-      e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
-      for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
-        x.Min[k] = std::min(x.Min[k], e[k]);
-        x.Max[k] = std::max(x.Max[k], e[k]);
-      }
-    }
+    for (size_t i = first; i < end; ++i) PointEnvelope(list.Cases(i), nc, envelope[i], x);
   });
-  extremes = partial[0];
-  for (size_t q = 1; q < pieces; ++q)
-    for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
-      extremes.Min[k] = std::min(extremes.Min[k], partial[q].Min[k]);
-      extremes.Max[k] = std::max(extremes.Max[k], partial[q].Max[k]);
-    }
+  extremes = JoinExtremes(partial, n);
 }
 
 }  // namespace
 
 void TBeamChain::FindForceEnvelopes() {
-  auto listCases = [](const TGerendaRecArr& list) {
-    return [&list](size_t i, TIgenybevRec*) { return list.Cases(i); };
-  };
-  ChainEnvelopes(ReducedPoints.Count(), ReducedPoints.CaseCount(), listCases(ReducedPoints), ForceEnvelopeReduced,
-                 ReducedExtremes);
+  ChainEnvelopes(ReducedPoints, ForceEnvelopeReduced, ReducedExtremes);
   const size_t n = PlainPoints.Count();
   if (plainDense_.size() != n || n < 2) {
-    ChainEnvelopes(n, PlainPoints.CaseCount(), listCases(PlainPoints), ForceEnvelopePlain, PlainExtremes);
+    ChainEnvelopes(PlainPoints, ForceEnvelopePlain, PlainExtremes);
     return;
   }
   // At the densified points: point k of the dense list lies i steps of m
   // after plain point j, its forces those of the straight line between
   // points j and j + 1, worked out as the densification works them out.
-  const int32_t nc = PlainPoints.CaseCount();
-  const std::vector<size_t>& moved = plainDense_;
-  ChainEnvelopes(moved.back() + 1, nc,
-                 [&](size_t k, TIgenybevRec* scratch) -> const TIgenybevRec* {
-                   const size_t j = size_t(std::upper_bound(moved.begin(), moved.end(), k) - moved.begin()) - 1;
-                   if (moved[j] == k) return PlainPoints.Cases(j);
-                   const double t = double(k - moved[j]) / double(moved[j + 1] - moved[j]);
-                   const TIgenybevRec* pa = PlainPoints.Cases(j);
-                   const TIgenybevRec* pb = PlainPoints.Cases(j + 1);
-                   for (int32_t c = 0; c < nc; ++c) {
-                     scratch[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-                     scratch[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-                     scratch[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-                     scratch[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
-                   }
-                   return scratch;
-                 },
-                 ForceEnvelopePlain, PlainExtremes);
+  DenseEnvelopes(PlainPoints, plainDense_, ForceEnvelopePlain, PlainExtremes);
 }
