@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamLabelRule.h"
@@ -50,12 +51,26 @@ void TBeamChain::FindForceLabels() {
     }
     if (!any) break;
   }
-  // Each diagram's list is its own: the diagrams are labelled side by side.
-  solver::ParallelFor(kForceDiagrams, [&](int64_t k) {
-    if (repeated[size_t(k)]) return;
-    std::vector<double, TPointListAllocator<double>> values(n);
-    for (size_t i = 0; i < n; ++i) values[i] = ForceEnvelopeReduced[i].v[size_t(k)];
-    FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, values, faces, ForceLabels[size_t(k)]);
+  // The values of the diagrams to label, each in a column of its own, copied
+  // out of the envelope in one pass over it (a pass per diagram would read
+  // the whole envelope for each); then each diagram's list is its own: the
+  // diagrams are labelled side by side.
+  std::vector<size_t> labelled;
+  for (size_t k = 0; k < size_t(kForceDiagrams); ++k)
+    if (!repeated[k]) labelled.push_back(k);
+  std::vector<std::vector<double, TPointListAllocator<double>>> columns(labelled.size());
+  for (auto& column : columns) column.resize(n);
+  constexpr size_t kPointsPerPiece = 16384;
+  solver::ParallelFor(int64_t((n + kPointsPerPiece - 1) / kPointsPerPiece), [&](int64_t piece) {
+    const size_t first = size_t(piece) * kPointsPerPiece, end = std::min(n, first + kPointsPerPiece);
+    for (size_t i = first; i < end; ++i) {
+      const std::array<double, kForceDiagrams>& v = ForceEnvelopeReduced[i].v;
+      for (size_t q = 0; q < labelled.size(); ++q) columns[q][i] = v[labelled[q]];
+    }
+  });
+  solver::ParallelFor(int64_t(labelled.size()), [&](int64_t q) {
+    FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, columns[size_t(q)], faces,
+                      ForceLabels[labelled[size_t(q)]]);
   });
   for (const auto& r : kRepeats)
     if (repeated[r[0]]) ForceLabels[r[0]] = ForceLabels[r[1]];

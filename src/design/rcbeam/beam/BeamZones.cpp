@@ -372,24 +372,30 @@ inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, dou
 // The twelve diagrams at a point of nc cases, and the extremes x so far
 // widened by them.
 inline void PointEnvelope(const TIgenybevRec* p, int32_t nc, TForceEnvelopeRec& out, TDiagramExtremes& x) {
-  double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+  // Eight running values of their own (not an array), so that they stay in
+  // registers through the cases.
+  double loN = 0, hiN = 0, loV = 0, hiV = 0, loT = 0, hiT = 0, loM = 0, hiM = 0;
   if (nc > 0) {
-    lo[0] = hi[0] = p[0].N;
-    lo[1] = hi[1] = p[0].V;
-    lo[2] = hi[2] = p[0].T;
-    lo[3] = hi[3] = p[0].M;
+    loN = hiN = p[0].N;
+    loV = hiV = p[0].V;
+    loT = hiT = p[0].T;
+    loM = hiM = p[0].M;
   }
   for (int32_t c = 1; c < nc; ++c) {
-    const double v[4] = {p[c].N, p[c].V, p[c].T, p[c].M};
-    for (int k = 0; k < 4; ++k) {
-      lo[k] = std::min(lo[k], v[k]);
-      hi[k] = std::max(hi[k], v[k]);
-    }
+    const TIgenybevRec& r = p[c];
+    loN = std::min(loN, r.N);
+    hiN = std::max(hiN, r.N);
+    loV = std::min(loV, r.V);
+    hiV = std::max(hiV, r.V);
+    loT = std::min(loT, r.T);
+    hiT = std::max(hiT, r.T);
+    loM = std::min(loM, r.M);
+    hiM = std::max(hiM, r.M);
   }
   // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
   // min M, max M.
   std::array<double, kForceDiagrams>& e = out.v;
-  e = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
+  e = {loN, hiN, loV, hiV, loV, hiV, loT, hiT, loM, hiM, loM, hiM};
   for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
     x.Min[k] = std::min(x.Min[k], e[k]);
     x.Max[k] = std::max(x.Max[k], e[k]);
