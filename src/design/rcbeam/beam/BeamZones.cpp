@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -369,36 +370,78 @@ inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, dou
   }
 }
 
-// The twelve diagrams at a point of nc cases, and the extremes x so far
-// widened by them.
-inline void PointEnvelope(const TIgenybevRec* p, int32_t nc, TForceEnvelopeRec& out, TDiagramExtremes& x) {
-  // Eight running values of their own (not an array), so that they stay in
-  // registers through the cases.
-  double loN = 0, hiN = 0, loV = 0, hiV = 0, loT = 0, hiT = 0, loM = 0, hiM = 0;
-  if (nc > 0) {
-    loN = hiN = p[0].N;
-    loV = hiV = p[0].V;
-    loT = hiT = p[0].T;
-    loM = hiM = p[0].M;
-  }
-  for (int32_t c = 1; c < nc; ++c) {
-    const TIgenybevRec& r = p[c];
-    loN = std::min(loN, r.N);
-    hiN = std::max(hiN, r.N);
-    loV = std::min(loV, r.V);
-    hiV = std::max(hiV, r.V);
-    loT = std::min(loT, r.T);
-    hiT = std::max(hiT, r.T);
-    loM = std::min(loM, r.M);
-    hiM = std::max(hiM, r.M);
-  }
+// Two components of a case side by side (N and V, or T and M): the
+// records hold them so, and one vector step takes the minimum or maximum of
+// both.
+typedef double TEnvelopePair __attribute__((vector_size(16)));
+static_assert(sizeof(TIgenybevRec) == 2 * sizeof(TEnvelopePair));
+
+inline TEnvelopePair LoadPair(const double* p) {
+  TEnvelopePair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// std::min(lo, v) and std::max(hi, v) lane by lane, ties and all.
+inline TEnvelopePair PairMin(TEnvelopePair lo, TEnvelopePair v) { return v < lo ? v : lo; }
+inline TEnvelopePair PairMax(TEnvelopePair hi, TEnvelopePair v) { return hi < v ? v : hi; }
+
+// The twelve diagrams at a point from its running extremes, and the
+// extremes x so far widened by them.
+inline void PutEnvelope(TEnvelopePair loNV, TEnvelopePair hiNV, TEnvelopePair loTM, TEnvelopePair hiTM,
+                        TForceEnvelopeRec& out, TDiagramExtremes& x) {
   // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
   // min M, max M.
   std::array<double, kForceDiagrams>& e = out.v;
-  e = {loN, hiN, loV, hiV, loV, hiV, loT, hiT, loM, hiM, loM, hiM};
+  e = {loNV[0], hiNV[0], loNV[1], hiNV[1], loNV[1], hiNV[1], loTM[0], hiTM[0], loTM[1], hiTM[1], loTM[1], hiTM[1]};
   for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
     x.Min[k] = std::min(x.Min[k], e[k]);
     x.Max[k] = std::max(x.Max[k], e[k]);
+  }
+}
+
+// The envelopes of count points of nc cases each, their records one after
+// the other from p, into out[0 .. count - 1], the extremes x widened point
+// by point in order. Two points at a time: their running extremes are
+// independent, so the steps of one fill the waits of the other.
+void RunEnvelopes(const TIgenybevRec* p, size_t count, int32_t nc, TForceEnvelopeRec* out, TDiagramExtremes& x) {
+  if (nc <= 0) {
+    const TEnvelopePair zero{0, 0};
+    for (size_t i = 0; i < count; ++i) PutEnvelope(zero, zero, zero, zero, out[i], x);
+    return;
+  }
+  const size_t stride = size_t(nc);
+  size_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    const TIgenybevRec* a = p + i * stride;
+    const TIgenybevRec* b = a + stride;
+    TEnvelopePair aLoNV = LoadPair(&a[0].N), aLoTM = LoadPair(&a[0].T), aHiNV = aLoNV, aHiTM = aLoTM;
+    TEnvelopePair bLoNV = LoadPair(&b[0].N), bLoTM = LoadPair(&b[0].T), bHiNV = bLoNV, bHiTM = bLoTM;
+    for (int32_t c = 1; c < nc; ++c) {
+      const TEnvelopePair aNV = LoadPair(&a[c].N), aTM = LoadPair(&a[c].T);
+      const TEnvelopePair bNV = LoadPair(&b[c].N), bTM = LoadPair(&b[c].T);
+      aLoNV = PairMin(aLoNV, aNV);
+      aHiNV = PairMax(aHiNV, aNV);
+      aLoTM = PairMin(aLoTM, aTM);
+      aHiTM = PairMax(aHiTM, aTM);
+      bLoNV = PairMin(bLoNV, bNV);
+      bHiNV = PairMax(bHiNV, bNV);
+      bLoTM = PairMin(bLoTM, bTM);
+      bHiTM = PairMax(bHiTM, bTM);
+    }
+    PutEnvelope(aLoNV, aHiNV, aLoTM, aHiTM, out[i], x);
+    PutEnvelope(bLoNV, bHiNV, bLoTM, bHiTM, out[i + 1], x);
+  }
+  if (i < count) {
+    const TIgenybevRec* a = p + i * stride;
+    TEnvelopePair loNV = LoadPair(&a[0].N), loTM = LoadPair(&a[0].T), hiNV = loNV, hiTM = loTM;
+    for (int32_t c = 1; c < nc; ++c) {
+      const TEnvelopePair nv = LoadPair(&a[c].N), tm = LoadPair(&a[c].T);
+      loNV = PairMin(loNV, nv);
+      hiNV = PairMax(hiNV, nv);
+      loTM = PairMin(loTM, tm);
+      hiTM = PairMax(hiTM, tm);
+    }
+    PutEnvelope(loNV, hiNV, loTM, hiTM, out[i], x);
   }
 }
 
@@ -458,22 +501,23 @@ void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerend
   ForZonePieces(n, [&](size_t first, size_t end) {
     TDiagramExtremes* x = envelope ? &partial[first / size_t(kZonePiece)] : nullptr;
     for (size_t j = first; j < end; ++j) {
-      size_t k = moved[j];
+      const size_t k0 = moved[j];
+      size_t k = k0;
       dense.X[k] = list.X[j];
       std::copy_n(list.Cases(j), nc, dense.Cases(k));
-      if (x) PointEnvelope(dense.Cases(k), nc, envelope[k], *x);
-      if (j + 1 == n) break;
-      const int32_t m = int32_t(moved[j + 1] - moved[j]);
-      const double x0 = list.X[j], d = list.X[j + 1] - x0;
-      const TIgenybevRec* pa = list.Cases(j);
-      const TIgenybevRec* pb = list.Cases(j + 1);
-      for (int32_t i = 1; i < m; ++i) {
-        const double t = double(i) / double(m);
-        dense.X[++k] = x0 + double(i) * d / double(m);
-        TIgenybevRec* q = dense.Cases(k);
-        InterpolateCases(pa, pb, t, nc, q);
-        if (x) PointEnvelope(q, nc, envelope[k], *x);
+      if (j + 1 < n) {
+        const int32_t m = int32_t(moved[j + 1] - moved[j]);
+        const double x0 = list.X[j], d = list.X[j + 1] - x0;
+        const TIgenybevRec* pa = list.Cases(j);
+        const TIgenybevRec* pb = list.Cases(j + 1);
+        for (int32_t i = 1; i < m; ++i) {
+          const double t = double(i) / double(m);
+          dense.X[++k] = x0 + double(i) * d / double(m);
+          InterpolateCases(pa, pb, t, nc, dense.Cases(k));
+        }
       }
+      // The point and the ones inserted after it, just written.
+      if (x) RunEnvelopes(dense.Cases(k0), k - k0 + 1, nc, envelope + k0, *x);
     }
   });
   if (sink.extremes) *sink.extremes = JoinExtremes(partial, dense.Count());
@@ -493,18 +537,21 @@ void DenseEnvelopes(const TGerendaRecArr& list, const std::vector<size_t>& moved
   std::vector<TDiagramExtremes> partial((n + size_t(kZonePiece) - 1) / size_t(kZonePiece), EmptyExtremes());
   ForZonePieces(n, [&](size_t first, size_t end) {
     TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
-    std::vector<TIgenybevRec> scratch(size_t(std::max(nc, 1)));
+    // The points inserted into one gap, written here only.
+    std::vector<TIgenybevRec> scratch;
     for (size_t j = first; j < end; ++j) {
-      size_t k = moved[j];
+      const size_t k = moved[j];
       const TIgenybevRec* pa = list.Cases(j);
-      PointEnvelope(pa, nc, envelope[k], x);
+      RunEnvelopes(pa, 1, nc, envelope.data() + k, x);
       if (j + 1 == n) break;
       const int32_t m = int32_t(moved[j + 1] - moved[j]);
+      if (m < 2) continue;
       const TIgenybevRec* pb = list.Cases(j + 1);
-      for (int32_t i = 1; i < m; ++i) {
-        InterpolateCases(pa, pb, double(i) / double(m), nc, scratch.data());
-        PointEnvelope(scratch.data(), nc, envelope[++k], x);
-      }
+      const size_t records = size_t(std::max(nc, 0));
+      scratch.resize(size_t(m - 1) * records);
+      for (int32_t i = 1; i < m; ++i)
+        InterpolateCases(pa, pb, double(i) / double(m), nc, scratch.data() + size_t(i - 1) * records);
+      RunEnvelopes(scratch.data(), size_t(m - 1), nc, envelope.data() + k + 1, x);
     }
   });
   extremes = JoinExtremes(partial, envelope.size());
@@ -588,7 +635,7 @@ void ChainEnvelopes(const TGerendaRecArr& list, TForceEnvelopeList& envelope, TD
   std::vector<TDiagramExtremes> partial((n + size_t(kZonePiece) - 1) / size_t(kZonePiece), EmptyExtremes());
   ForZonePieces(n, [&](size_t first, size_t end) {
     TDiagramExtremes& x = partial[first / size_t(kZonePiece)];
-    for (size_t i = first; i < end; ++i) PointEnvelope(list.Cases(i), nc, envelope[i], x);
+    RunEnvelopes(list.Cases(first), end - first, nc, envelope.data() + first, x);
   });
   extremes = JoinExtremes(partial, n);
 }
