@@ -277,11 +277,17 @@ void TBeamChain::ReduceAtSupports() {
   // last (with two twins at least), leave no point: both lists are written
   // for the points kept only.
   std::vector<int64_t> twin(u, -1);
+  // The first raw point at or after each output point: the output runs
+  // forward, so the search goes on from where the one before stopped (a
+  // binary search should an output point ever lie before the one before).
+  size_t cursor = 0;
   for (size_t l = 0; l < u; ++l) {
     const double xl = outX[l];
-    auto it = std::lower_bound(RawPoints.X.begin(), RawPoints.X.end(), xl);
-    if (it == RawPoints.X.end() || *it != xl) continue;
-    size_t f = size_t(it - RawPoints.X.begin());
+    if (l > 0 && xl < outX[l - 1])
+      cursor = size_t(std::lower_bound(RawPoints.X.begin(), RawPoints.X.end(), xl) - RawPoints.X.begin());
+    while (cursor < n && RawPoints.X[cursor] < xl) ++cursor;
+    if (cursor == n || RawPoints.X[cursor] != xl) continue;
+    size_t f = cursor;
     if (l > 0 && outX[l - 1] == xl && f + 1 < n && RawPoints.X[f + 1] == RawPoints.X[f]) ++f;
     twin[l] = int64_t(f);
   }
