@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -215,6 +216,17 @@ void ForZonePieces(size_t n, Body body) {
   });
 }
 
+// The nc records of the point t of the way from pa to pb, as every
+// densified list and envelope works them out.
+inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, double t, int32_t nc, TIgenybevRec* q) {
+  for (int32_t c = 0; c < nc; ++c) {
+    q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
+    q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
+    q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
+    q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
+  }
+}
+
 double Blended(const TZoneBlend& b, const TIgenybevRec* const* raw, int32_t c, double TIgenybevRec::*field) {
   double v = 0;
   for (int32_t k = 0; k < b.Count; ++k) v += b.Weight[k] * (raw[b.Index[k]][c].*field);
@@ -322,27 +334,32 @@ void TBeamChain::ReduceAtSupports() {
   if (valid == 0) PlainPoints.Resize(keep, nc);
   else PlainPoints.ResizeForWriting(keep, nc);
   PlainPoints.X = ReducedPoints.X;
-  for (size_t l = from; l < to; ++l)
-    if (twin[l] >= 0) std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(l - from));
-  if (valid >= 2) {
-    size_t before = firstValid;
-    for (size_t l = firstValid + 1; l <= lastValid; ++l) {
-      if (twin[l] < 0) continue;
-      const double xa = outX[before], xb = outX[l];
-      for (size_t m = before + 1; m < l; ++m) {
-        const double t = xb == xa ? 0.0 : (outX[m] - xa) / (xb - xa);
-        const TIgenybevRec* pa = PlainPoints.Cases(before - from);
-        const TIgenybevRec* pb = PlainPoints.Cases(l - from);
-        TIgenybevRec* pm = PlainPoints.Cases(m - from);
-        for (int32_t c = 0; c < nc; ++c) {
-          pm[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-          pm[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-          pm[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-          pm[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
-        }
+  // A twin's raw forces, and between two twins the straight line from one
+  // to the other; shared out on the workers, each piece finding the twins
+  // around its first points itself.
+  ForZonePieces(keep, [&](size_t first, size_t end) {
+    size_t before = SIZE_MAX, next = 0;
+    for (size_t i = first; i < end; ++i) {
+      const size_t l = from + i;
+      if (twin[l] >= 0) {
+        std::copy_n(RawPoints.Cases(size_t(twin[l])), nc, PlainPoints.Cases(i));
+        before = l;
+        continue;
       }
-      before = l;
+      // With two twins at least the kept points run from the first twin to
+      // the last: one lies before l and one after it.
+      if (valid < 2) continue;
+      if (before == SIZE_MAX)
+        for (before = l; twin[before] < 0;) --before;
+      if (next <= l)
+        for (next = l; twin[next] < 0;) ++next;
+      const double xa = outX[before], xb = outX[next];
+      const double t = xb == xa ? 0.0 : (outX[l] - xa) / (xb - xa);
+      InterpolateCases(RawPoints.Cases(size_t(twin[before])), RawPoints.Cases(size_t(twin[next])), t, nc,
+                       PlainPoints.Cases(i));
     }
+  });
+  if (valid >= 2) {
     // The support indices lose the points removed before them.
     for (int32_t& p : at) p = std::clamp<int32_t>(p - int32_t(firstValid), 0, int32_t(keep - 1));
   } else if (valid == 1) {
@@ -364,17 +381,6 @@ void TBeamChain::ReduceAtSupports() {
 namespace {
 
 constexpr double kEnvelopeBig = std::numeric_limits<double>::max();
-
-// The nc records of the point t of the way from pa to pb, as every
-// densified list and envelope works them out.
-inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, double t, int32_t nc, TIgenybevRec* q) {
-  for (int32_t c = 0; c < nc; ++c) {
-    q[c].N = pa[c].N + (pb[c].N - pa[c].N) * t;
-    q[c].V = pa[c].V + (pb[c].V - pa[c].V) * t;
-    q[c].T = pa[c].T + (pb[c].T - pa[c].T) * t;
-    q[c].M = pa[c].M + (pb[c].M - pa[c].M) * t;
-  }
-}
 
 // Two components of a case side by side (N and V, or T and M): the
 // records hold them so, and one vector step takes the minimum or maximum of
