@@ -282,15 +282,30 @@ TEST(BeamDiagramsTest, RebuildingTheZonesAfterAWidthChangeGivesTheDiagramsOfAFre
 
 // The envelopes the densification takes on the way, on a chain of more
 // points than one piece of the work (so that the pieces' extremes are
-// joined): those of the steps run one by one.
+// joined): those of the steps run one by one. The plain list, written a
+// piece at a time, holds at the faces (0.13 m from the nodes, between
+// result sections 0.05 m apart) the straight line between the sections
+// around them: T = 0.5 c - f e of span e, c the case and f the fraction of
+// the span, straight within a span.
 TEST(BeamDiagramsTest, EnvelopesTakenWhileDensifyingALongChainAreThoseOfTheSteps) {
   const TWidthChain many{60, 4, 0.05, 3, false};
-  const std::vector<TSupportWidths> widths(61, TSupportWidths{0.2, 0.2, 0.15, 0.15});
+  const std::vector<TSupportWidths> widths(61, TSupportWidths{0.2, 0.2, 0.13, 0.13});
   TBeamChain built, steps;
   SetWidthChain(built, many, widths);
   SetWidthChain(steps, many, widths);
   steps.ReduceAtSupports();
   ASSERT_GT(steps.ReducedPoints.Count(), 4096u);
+  size_t faces = 0;
+  for (size_t i = 0; i < steps.PlainPoints.Count(); ++i) {
+    const double x = steps.PlainPoints.X[i], nodes = x / many.length;
+    if (std::fabs(nodes - std::round(nodes)) < 1e-9) continue;  // at a node: its two sections
+    const double e = std::floor(nodes), f = nodes - e;
+    const double grid = x / many.step;
+    if (std::fabs(grid - std::round(grid)) > 1e-6) ++faces;
+    for (int32_t c = 1; c <= many.cases; ++c)
+      ASSERT_NEAR(steps.PlainPoints.At(i, c).T, 0.5 * c - f * e, 1e-5) << "x " << x << " case " << c;
+  }
+  EXPECT_EQ(faces, 2u * 60u);  // both faces of the 59 interior supports, the right one of the first, the left of the last
   steps.Densify(0.02);
   steps.FindForceExtremes();
   ExpectSameDiagrams(steps, built);
