@@ -382,78 +382,98 @@ namespace {
 
 constexpr double kEnvelopeBig = std::numeric_limits<double>::max();
 
-// Two components of a case side by side (N and V, or T and M): the
-// records hold them so, and one vector step takes the minimum or maximum of
-// both.
-typedef double TEnvelopePair __attribute__((vector_size(16)));
-static_assert(sizeof(TIgenybevRec) == 2 * sizeof(TEnvelopePair));
-
-inline TEnvelopePair LoadPair(const double* p) {
-  TEnvelopePair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-// std::min(lo, v) and std::max(hi, v) lane by lane, ties and all.
-inline TEnvelopePair PairMin(TEnvelopePair lo, TEnvelopePair v) { return v < lo ? v : lo; }
-inline TEnvelopePair PairMax(TEnvelopePair hi, TEnvelopePair v) { return hi < v ? v : hi; }
-
-// The twelve diagrams at a point from its running extremes, and the
-// extremes x so far widened by them.
-inline void PutEnvelope(TEnvelopePair loNV, TEnvelopePair hiNV, TEnvelopePair loTM, TEnvelopePair hiTM,
-                        TForceEnvelopeRec& out, TDiagramExtremes& x) {
-  // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
-  // min M, max M.
-  std::array<double, kForceDiagrams>& e = out.v;
-  e = {loNV[0], hiNV[0], loNV[1], hiNV[1], loNV[1], hiNV[1], loTM[0], hiTM[0], loTM[1], hiTM[1], loTM[1], hiTM[1]};
-  for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
-    x.Min[k] = std::min(x.Min[k], e[k]);
-    x.Max[k] = std::max(x.Max[k], e[k]);
-  }
-}
+// The four components of a case (N, V, T, M) as one vector: the records
+// hold them so, and one vector step takes the minimum or maximum of all
+// four (two steps of two on machines without 32-byte vectors).
+typedef double TEnvelopeCase __attribute__((vector_size(32)));
+static_assert(sizeof(TIgenybevRec) == sizeof(TEnvelopeCase));
 
 // The envelopes of count points of nc cases each, their records one after
-// the other from p, into out[0 .. count - 1], the extremes x widened point
-// by point in order. Two points at a time: their running extremes are
-// independent, so the steps of one fill the waits of the other.
+// the other from p, into out[0 .. count - 1], the extremes x widened by
+// them. Two points at a time: their running extremes are
+// independent, so the steps of one fill the waits of the other. The
+// minimum and maximum are std::min(lo, v) and std::max(hi, v) lane by
+// lane, ties and all. Vectors are passed by reference only, so that the
+// machine's vector width never shows in a call.
+// The thread sanitizer's runtime starts after the loader has resolved the
+// clones, too late for their chooser: that build takes the plain one.
+#if defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#elif !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void RunEnvelopes(const TIgenybevRec* p, size_t count, int32_t nc, TForceEnvelopeRec* out, TDiagramExtremes& x) {
+  if (count == 0) return;
+  auto load = [](const TIgenybevRec& r, TEnvelopeCase& v) { std::memcpy(&v, &r, sizeof v); };
+  // The extremes over the run of the points' minima (lo) and maxima (hi),
+  // kept in registers and joined into x once the run ends: minima and
+  // maxima taken in order keep the first of equal values, whether folded
+  // point by point or run by run.
+  TEnvelopeCase minLo{}, maxLo{}, minHi{}, maxHi{};
+  bool first = true;
+  auto put = [&](const TEnvelopeCase& lo, const TEnvelopeCase& hi, TForceEnvelopeRec& e) {
+    // min N, max N, min V, max V, min V, max V, min T, max T, min M, max M,
+    // min M, max M.
+    e.v = {lo[0], hi[0], lo[1], hi[1], lo[1], hi[1], lo[2], hi[2], lo[3], hi[3], lo[3], hi[3]};
+    if (first) {
+      minLo = maxLo = lo;
+      minHi = maxHi = hi;
+      first = false;
+      return;
+    }
+    minLo = lo < minLo ? lo : minLo;
+    maxLo = maxLo < lo ? lo : maxLo;
+    minHi = hi < minHi ? hi : minHi;
+    maxHi = maxHi < hi ? hi : maxHi;
+  };
   if (nc <= 0) {
-    const TEnvelopePair zero{0, 0};
-    for (size_t i = 0; i < count; ++i) PutEnvelope(zero, zero, zero, zero, out[i], x);
-    return;
-  }
-  const size_t stride = size_t(nc);
-  size_t i = 0;
-  for (; i + 1 < count; i += 2) {
-    const TIgenybevRec* a = p + i * stride;
-    const TIgenybevRec* b = a + stride;
-    TEnvelopePair aLoNV = LoadPair(&a[0].N), aLoTM = LoadPair(&a[0].T), aHiNV = aLoNV, aHiTM = aLoTM;
-    TEnvelopePair bLoNV = LoadPair(&b[0].N), bLoTM = LoadPair(&b[0].T), bHiNV = bLoNV, bHiTM = bLoTM;
-    for (int32_t c = 1; c < nc; ++c) {
-      const TEnvelopePair aNV = LoadPair(&a[c].N), aTM = LoadPair(&a[c].T);
-      const TEnvelopePair bNV = LoadPair(&b[c].N), bTM = LoadPair(&b[c].T);
-      aLoNV = PairMin(aLoNV, aNV);
-      aHiNV = PairMax(aHiNV, aNV);
-      aLoTM = PairMin(aLoTM, aTM);
-      aHiTM = PairMax(aHiTM, aTM);
-      bLoNV = PairMin(bLoNV, bNV);
-      bHiNV = PairMax(bHiNV, bNV);
-      bLoTM = PairMin(bLoTM, bTM);
-      bHiTM = PairMax(bHiTM, bTM);
+    const TEnvelopeCase zero{0, 0, 0, 0};
+    for (size_t i = 0; i < count; ++i) put(zero, zero, out[i]);
+  } else {
+    const size_t stride = size_t(nc);
+    size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+      const TIgenybevRec* a = p + i * stride;
+      const TIgenybevRec* b = a + stride;
+      TEnvelopeCase aLo, bLo;
+      load(a[0], aLo);
+      load(b[0], bLo);
+      TEnvelopeCase aHi = aLo, bHi = bLo;
+      for (int32_t c = 1; c < nc; ++c) {
+        TEnvelopeCase av, bv;
+        load(a[c], av);
+        load(b[c], bv);
+        aLo = av < aLo ? av : aLo;
+        aHi = aHi < av ? av : aHi;
+        bLo = bv < bLo ? bv : bLo;
+        bHi = bHi < bv ? bv : bHi;
+      }
+      put(aLo, aHi, out[i]);
+      put(bLo, bHi, out[i + 1]);
     }
-    PutEnvelope(aLoNV, aHiNV, aLoTM, aHiTM, out[i], x);
-    PutEnvelope(bLoNV, bHiNV, bLoTM, bHiTM, out[i + 1], x);
-  }
-  if (i < count) {
-    const TIgenybevRec* a = p + i * stride;
-    TEnvelopePair loNV = LoadPair(&a[0].N), loTM = LoadPair(&a[0].T), hiNV = loNV, hiTM = loTM;
-    for (int32_t c = 1; c < nc; ++c) {
-      const TEnvelopePair nv = LoadPair(&a[c].N), tm = LoadPair(&a[c].T);
-      loNV = PairMin(loNV, nv);
-      hiNV = PairMax(hiNV, nv);
-      loTM = PairMin(loTM, tm);
-      hiTM = PairMax(hiTM, tm);
+    if (i < count) {
+      const TIgenybevRec* a = p + i * stride;
+      TEnvelopeCase lo;
+      load(a[0], lo);
+      TEnvelopeCase hi = lo;
+      for (int32_t c = 1; c < nc; ++c) {
+        TEnvelopeCase v;
+        load(a[c], v);
+        lo = v < lo ? v : lo;
+        hi = hi < v ? v : hi;
+      }
+      put(lo, hi, out[i]);
     }
-    PutEnvelope(loNV, hiNV, loTM, hiTM, out[i], x);
+  }
+  // Entry k of the envelope is lane kLane[k] of the minima (even k) or the
+  // maxima (odd k), as put lays it out.
+  constexpr int kLane[kForceDiagrams] = {0, 0, 1, 1, 1, 1, 2, 2, 3, 3, 3, 3};
+  for (size_t k = 0; k < size_t(kForceDiagrams); ++k) {
+    const bool ofMaxima = k % 2 == 1;
+    const double lowest = ofMaxima ? minHi[kLane[k]] : minLo[kLane[k]];
+    const double highest = ofMaxima ? maxHi[kLane[k]] : maxLo[kLane[k]];
+    x.Min[k] = std::min(x.Min[k], lowest);
+    x.Max[k] = std::max(x.Max[k], highest);
   }
 }
 
