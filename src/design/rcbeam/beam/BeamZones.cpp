@@ -216,6 +216,35 @@ void ForZonePieces(size_t n, Body body) {
   });
 }
 
+// The four components of a case (N, V, T, M) as one vector: the records
+// hold them so, and one vector step takes the minimum or maximum of all
+// four (two steps of two on machines without 32-byte vectors).
+typedef double TEnvelopeCase __attribute__((vector_size(32)));
+static_assert(sizeof(TIgenybevRec) == sizeof(TEnvelopeCase));
+
+// The points a gap of the densification gets: for i = 1 .. m - 1 the nc
+// records of the point i / m of the way from pa to pb (as InterpolateCases
+// works each out), one point after the other from q.
+// The thread sanitizer's runtime starts after the loader has resolved the
+// clones, too late for their chooser: that build takes the plain one.
+#if defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#elif !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void InterpolateGap(const TIgenybevRec* pa, const TIgenybevRec* pb, int32_t m, int32_t nc, TIgenybevRec* q) {
+  for (int32_t i = 1; i < m; ++i) {
+    const double t = double(i) / double(m);
+    for (int32_t c = 0; c < nc; ++c, ++q) {
+      TEnvelopeCase a, b;
+      std::memcpy(&a, &pa[c], sizeof a);
+      std::memcpy(&b, &pb[c], sizeof b);
+      const TEnvelopeCase v = a + (b - a) * t;
+      std::memcpy(q, &v, sizeof v);
+    }
+  }
+}
+
 // The nc records of the point t of the way from pa to pb, as every
 // densified list and envelope works them out.
 inline void InterpolateCases(const TIgenybevRec* pa, const TIgenybevRec* pb, double t, int32_t nc, TIgenybevRec* q) {
@@ -382,12 +411,6 @@ namespace {
 
 constexpr double kEnvelopeBig = std::numeric_limits<double>::max();
 
-// The four components of a case (N, V, T, M) as one vector: the records
-// hold them so, and one vector step takes the minimum or maximum of all
-// four (two steps of two on machines without 32-byte vectors).
-typedef double TEnvelopeCase __attribute__((vector_size(32)));
-static_assert(sizeof(TIgenybevRec) == sizeof(TEnvelopeCase));
-
 // The envelopes of count points of nc cases each, their records one after
 // the other from p, into out[0 .. count - 1], the extremes x widened by
 // them. Two points at a time: their running extremes are
@@ -542,11 +565,8 @@ void DensifyList(TGerendaRecArr& list, const std::vector<size_t>& moved, TGerend
         const double x0 = list.X[j], d = list.X[j + 1] - x0;
         const TIgenybevRec* pa = list.Cases(j);
         const TIgenybevRec* pb = list.Cases(j + 1);
-        for (int32_t i = 1; i < m; ++i) {
-          const double t = double(i) / double(m);
-          dense.X[++k] = x0 + double(i) * d / double(m);
-          InterpolateCases(pa, pb, t, nc, dense.Cases(k));
-        }
+        for (int32_t i = 1; i < m; ++i) dense.X[++k] = x0 + double(i) * d / double(m);
+        if (m > 1) InterpolateGap(pa, pb, m, nc, dense.Cases(k0 + 1));
       }
       // The point and the ones inserted after it, just written.
       if (x) RunEnvelopes(dense.Cases(k0), k - k0 + 1, nc, envelope + k0, *x);
@@ -581,8 +601,7 @@ void DenseEnvelopes(const TGerendaRecArr& list, const std::vector<size_t>& moved
       const TIgenybevRec* pb = list.Cases(j + 1);
       const size_t records = size_t(std::max(nc, 0));
       scratch.resize(size_t(m - 1) * records);
-      for (int32_t i = 1; i < m; ++i)
-        InterpolateCases(pa, pb, double(i) / double(m), nc, scratch.data() + size_t(i - 1) * records);
+      InterpolateGap(pa, pb, m, nc, scratch.data());
       RunEnvelopes(scratch.data(), size_t(m - 1), nc, envelope.data() + k + 1, x);
     }
   });
