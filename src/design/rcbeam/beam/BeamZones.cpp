@@ -303,14 +303,26 @@ void TBeamChain::ReduceAtSupports() {
   // The walk once per rule on combinations of raw points (the abscissae and
   // the support points with the first), then every case and component
   // point by point.
+  // The four walks side by side on the workers: each of the three rules
+  // writes its own list, sized for the most points a walk can give (every
+  // raw point once, and per zone its two faces and two points at an axis
+  // between raw points), and the abscissae and support points come from a
+  // walk of their own; every walk gives the same count.
   std::vector<double> outX;
   std::vector<int32_t> at;
-  const size_t u = WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at);
+  const size_t most = n + 4 * zones.size();
   using TBlendList = std::vector<TZoneBlend, TPointListAllocator<TZoneBlend>>;
-  TBlendList own(u), side(u), line(u);
-  WalkZones(RawPoints.X, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr);
-  WalkZones(RawPoints.X, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr);
-  WalkZones(RawPoints.X, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr);
+  TBlendList own(most), side(most), line(most);
+  size_t u = 0;
+  solver::ParallelFor(4, [&](int64_t walk) {
+    const std::vector<double>& x = RawPoints.X;
+    switch (walk) {
+      case 0: u = WalkZones(x, zones, TZoneRule::Own, TZoneBlends{}, &outX, nullptr, &at); break;
+      case 1: WalkZones(x, zones, TZoneRule::Own, TZoneBlends{}, nullptr, own.data(), nullptr); break;
+      case 2: WalkZones(x, zones, TZoneRule::Side, TZoneBlends{}, nullptr, side.data(), nullptr); break;
+      default: WalkZones(x, zones, TZoneRule::Line, TZoneBlends{}, nullptr, line.data(), nullptr); break;
+    }
+  });
 
   // The plain points: the raw twin of every output point (the two copies of
   // a node map to the two raw copies), interpolation between twins
