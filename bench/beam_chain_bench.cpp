@@ -8,9 +8,12 @@
 //   BM_BeamChainDensify    the densification alone (of both lists)
 //   BM_BeamChainEnvelopes  the envelopes and extremes of both lists alone
 //   BM_BeamChainWidthChange  the support widths dialog's OK on every column
-//                          support: the snapshot's widths, the points
-//                          rebuilt from it and the diagrams again (the
+//                          support: the snapshot's widths and the diagrams
+//                          over the new zones, the raw points kept (the
 //                          design that follows is beam_design_bench's run)
+//   BM_BeamChainWidthChangeFull  the same with the raw points rebuilt from
+//                          the snapshot too (the chain as loaded), the
+//                          anchor of the step above in the same run
 //   BM_BeamChainDiagramsFirstCall  the diagrams once, in a program that
 //                          never built any: the lists' memory is mapped
 //                          anew (on a virtual machine touching fresh
@@ -146,7 +149,9 @@ void BM_BeamChainDiagrams(benchmark::State& state) {
 }
 BENCHMARK(BM_BeamChainDiagrams)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BeamChainWidthChange(benchmark::State& state) {
+// Every column support's widths changed, then the diagrams rebuilt: only
+// the zones (the window's way) or the raw points too.
+void WidthChange(benchmark::State& state, bool rawPointsToo) {
   TBeamChain& chain = *LoadedChain();
   chain.RebuildFromSnapshot();
   std::vector<uint8_t> selected(chain.Supports.size(), 0);
@@ -157,13 +162,20 @@ void BM_BeamChainWidthChange(benchmark::State& state) {
   for (auto _ : state) {
     ApplySupportWidths(chain, selected, widths[turn]);
     turn = 1 - turn;
-    chain.RebuildFromSnapshot();
-    chain.BuildDiagrams();
+    if (rawPointsToo) {
+      chain.RebuildFromSnapshot();
+      chain.BuildDiagrams();
+    } else {
+      chain.RebuildZones();
+    }
     benchmark::DoNotOptimize(chain.ForceEnvelopeReduced.data());
   }
   ChainCounters(state, chain);
 }
+void BM_BeamChainWidthChange(benchmark::State& state) { WidthChange(state, false); }
 BENCHMARK(BM_BeamChainWidthChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BeamChainWidthChangeFull(benchmark::State& state) { WidthChange(state, true); }
+BENCHMARK(BM_BeamChainWidthChangeFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BeamChainReduce(benchmark::State& state) {
   TBeamChain& chain = *LoadedChain();

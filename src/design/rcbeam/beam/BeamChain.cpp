@@ -461,7 +461,7 @@ void TBeamChain::RestoreLineParams(TKorvDataBase& db) const {
 }
 
 void TBeamChain::RebuildFromSnapshot() {
-  const int32_t np = SnapshotNP, nc = SnapshotNC, ns = SnapshotNS;
+  const int32_t np = SnapshotNP, nc = SnapshotNC;
   RawPoints.ResizeForWriting(size_t(std::max(0, np)), nc);
   TGerForceRec f{};
   for (int32_t j = 0; j < np; ++j) {
@@ -472,6 +472,11 @@ void TBeamChain::RebuildFromSnapshot() {
       cases[c - 1] = TIgenybevRec{f.N, f.V, f.T, f.M};
     }
   }
+  RebuildSupportsFromSnapshot();
+}
+
+void TBeamChain::RebuildSupportsFromSnapshot() {
+  const int32_t ns = SnapshotNS;
   Supports.assign(size_t(std::max(0, ns)), TGerTamaszRec{});
   SupportPoints.assign(size_t(std::max(0, ns)), 0);
   TGerSupportRec s{};
@@ -485,6 +490,11 @@ void TBeamChain::RebuildFromSnapshot() {
     r.TheoreticalRight = s.TheoreticalRight;
     SupportPoints[size_t(i)] = r.Point;
   }
+}
+
+void TBeamChain::RebuildZones() {
+  RebuildSupportsFromSnapshot();
+  BuildDiagrams();
 }
 
 bool TBeamChain::GetSnapshotSupport(int64_t i, TGerSupportRec& r) const {

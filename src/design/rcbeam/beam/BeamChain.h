@@ -211,6 +211,14 @@ class TBeamChain {
   void TakeSnapshot(TKorvDataBase& db);
   // RawPoints, Supports and SupportPoints from the snapshot.
   void RebuildFromSnapshot();
+  // Supports and SupportPoints from the snapshot, the raw points kept: what
+  // a change of support widths (the snapshot's supports only) needs.
+  void RebuildSupportsFromSnapshot();
+  // The diagrams again after support widths changed in the snapshot: the
+  // supports from it and BuildDiagrams, without copying the raw points
+  // again, which widths never change. The same as RebuildFromSnapshot and
+  // BuildDiagrams as long as the raw points are the snapshot's.
+  void RebuildZones();
   // Cancel: each line of the chain gets back the record it had when the
   // chain was loaded; a line that had none is left without one.
   void RestoreLineParams(TKorvDataBase& db) const;
@@ -399,7 +407,10 @@ class TBeamChain {
   TGerendaRecArr densePlain_;
   // Densify; the plain list too when plainToo, else it stays as it is and
   // plainDense_ tells where each of its points lies in the reduced list.
-  void DensifyLists(double step, bool plainToo);
+  // With envelopes the envelopes and extremes of both lists are taken on
+  // the way (FindForceEnvelopes' values); true when they were, false when
+  // the lists were left as they were and the caller takes them.
+  bool DensifyLists(double step, bool plainToo, bool envelopes);
   // Per point of the plain list its index among the densified points;
   // empty when the plain list has the reduced list's points.
   std::vector<size_t> plainDense_;

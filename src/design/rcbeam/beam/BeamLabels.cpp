@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamLabelRule.h"
@@ -39,17 +41,44 @@ void TBeamChain::FindForceLabels() {
   // value, takes its first's labels instead of being labelled again.
   constexpr size_t kRepeats[][2] = {{4, 2}, {5, 3}, {10, 8}, {11, 9}};
   std::array<bool, kForceDiagrams> repeated{};
+  for (const auto& r : kRepeats) repeated[r[0]] = true;
+  // The values of the diagrams to label, each in a column of its own, copied
+  // out of the envelope in one pass over it on the workers (a pass per
+  // diagram would read the whole envelope for each), which also compares
+  // each repeated diagram with its first, a piece at a time; a repeated
+  // diagram that differs anywhere is copied in a pass of its own. Then each
+  // diagram's list is its own: the diagrams are labelled side by side.
+  std::vector<size_t> labelled;
+  for (size_t k = 0; k < size_t(kForceDiagrams); ++k)
+    if (!repeated[k]) labelled.push_back(k);
+  using TColumn = std::vector<double, TPointListAllocator<double>>;
+  std::vector<TColumn> columns(labelled.size());
+  for (auto& column : columns) column.resize(n);
+  constexpr size_t kPointsPerPiece = 16384;
+  const int64_t pieces = int64_t((n + kPointsPerPiece - 1) / kPointsPerPiece);
+  std::vector<std::array<uint8_t, kForceDiagrams>> differs(static_cast<size_t>(pieces));
+  solver::ParallelFor(pieces, [&](int64_t piece) {
+    const size_t first = size_t(piece) * kPointsPerPiece, end = std::min(n, first + kPointsPerPiece);
+    std::array<uint8_t, kForceDiagrams>& d = differs[size_t(piece)];
+    d.fill(0);
+    for (size_t i = first; i < end; ++i) {
+      const std::array<double, kForceDiagrams>& v = ForceEnvelopeReduced[i].v;
+      for (size_t q = 0; q < labelled.size(); ++q) columns[q][i] = v[labelled[q]];
+      for (const auto& r : kRepeats) d[r[0]] |= uint8_t(v[r[0]] != v[r[1]]);
+    }
+  });
+  for (const auto& d : differs)
+    for (const auto& r : kRepeats)
+      if (d[r[0]]) repeated[r[0]] = false;
   for (const auto& r : kRepeats) {
-    bool same = true;
-    for (size_t i = 0; i < n && same; ++i) same = ForceEnvelopeReduced[i].v[r[0]] == ForceEnvelopeReduced[i].v[r[1]];
-    repeated[r[0]] = same;
+    if (repeated[r[0]]) continue;
+    labelled.push_back(r[0]);
+    TColumn& column = columns.emplace_back(n);
+    for (size_t i = 0; i < n; ++i) column[i] = ForceEnvelopeReduced[i].v[r[0]];
   }
-  // Each diagram's list is its own: the diagrams are labelled side by side.
-  solver::ParallelFor(kForceDiagrams, [&](int64_t k) {
-    if (repeated[size_t(k)]) return;
-    std::vector<double, TPointListAllocator<double>> values(n);
-    for (size_t i = 0; i < n; ++i) values[i] = ForceEnvelopeReduced[i].v[size_t(k)];
-    FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, values, faces, ForceLabels[size_t(k)]);
+  solver::ParallelFor(int64_t(labelled.size()), [&](int64_t q) {
+    FindDiagramLabels(TLabelSet::Force, ReducedPoints.X, columns[size_t(q)], faces,
+                      ForceLabels[labelled[size_t(q)]]);
   });
   for (const auto& r : kRepeats)
     if (repeated[r[0]]) ForceLabels[r[0]] = ForceLabels[r[1]];

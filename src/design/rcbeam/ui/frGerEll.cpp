@@ -953,9 +953,9 @@ bool TfrmGerEll::EditSupportWidths(size_t support) {
 
 bool TfrmGerEll::ApplySupportWidthsToSelection(const TSupportWidths& widths) {
   if (!ChainLoaded || !ApplySupportWidths(*Chain, SupportSelected, widths)) return false;
-  // The diagrams over the new zones; the model keeps its own widths.
-  Chain->RebuildFromSnapshot();
-  Chain->BuildDiagrams();
+  // The diagrams over the new zones (the raw points stay); the model keeps
+  // its own widths.
+  Chain->RebuildZones();
   if (Drawing->DesignResults) {
     Drawing->ClearResults(true);
     std::memcpy(Chain->Request.Params.b, Params.Bytes, sizeof Params.Bytes);

@@ -1,13 +1,17 @@
 // The force diagrams as the window builds them in one go: the plain list
 // stays as the reduction made it and only its envelope is taken at the
 // densified points. Everything read afterwards must be what the steps run
-// one by one give, with both lists densified.
+// one by one give, with both lists densified. After a change of support
+// widths the window rebuilds only the zones over the raw points it holds:
+// the diagrams must be those of a chain built afresh with the new widths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "design/rcbeam/beam/BeamChain.h"
+#include "design/rcbeam/beam/SupportWidths.h"
 
 namespace {
 
@@ -144,4 +148,165 @@ TEST(BeamDiagramsTest, ThePlainEnvelopeAtInsertedPointsIsThatOfTheInterpolatedCa
   EXPECT_EQ(chain.PlainExtremes.Min[8], -3);
   EXPECT_EQ(chain.PlainExtremes.Max[9], 6);
   EXPECT_EQ(chain.SupportPoints, (std::vector<int32_t>{0, 6}));
+}
+
+namespace {
+
+// A chain as its snapshot holds it: spans of the given length with a
+// result section every `step` metres (each interior node twice, the end of
+// one element and the start of the next), a support at every node with
+// actual half widths 0.2 m and theoretical ones 0.15 m, and `cases` cases.
+// Forces of span e (0-based) and case c at u metres into it: a two-span
+// beam under q = 10 c kN/m (R = 3qL/8 at the end supports, mirrored on the
+// second span) when twoSpans, else made-up values that differ from span to
+// span, so that no two zones look alike.
+struct TWidthChain {
+  int32_t spans = 2;
+  double length = 4;
+  double step = 0.1;
+  int32_t cases = 2;
+  bool twoSpans = true;
+};
+
+TGerForceRec WidthChainForces(const TWidthChain& w, int32_t e, int32_t c, double u) {
+  if (w.twoSpans) {
+    const double q = 10.0 * c, L = w.length;
+    const double a = e == 0 ? u : L - u;  // from the end support
+    const double v = 3 * q * L / 8 - q * a, m = 3 * q * L * a / 8 - q * a * a / 2;
+    return TGerForceRec{float(0.5 * c), float(e == 0 ? v : -v), float(m), float(0.1 * c * a)};
+  }
+  const double f = u / w.length;
+  return TGerForceRec{float(c - 0.3 * e), float(10 * c * (0.5 - f) + e), float(c * f * (1 - f) * (e + 1) * 20 - 3 * e),
+                      float(0.5 * c - f * e)};
+}
+
+void SetWidthChain(TBeamChain& chain, const TWidthChain& w, const std::vector<TSupportWidths>& widths) {
+  const int32_t perSpan = int32_t(std::lround(w.length / w.step)) + 1;
+  std::vector<double> x;
+  std::vector<int32_t> span;
+  for (int32_t e = 0; e < w.spans; ++e)
+    for (int32_t k = 0; k < perSpan; ++k) {
+      x.push_back(e * w.length + k * w.step);
+      span.push_back(e);
+    }
+  const int32_t np = int32_t(x.size());
+  chain.SnapshotPointX.Clear();
+  chain.SnapshotForces.Clear();
+  chain.SnapshotSupports.Clear();
+  for (double v : x) chain.SnapshotPointX.Add(v);
+  for (int32_t c = 1; c <= w.cases; ++c)
+    for (int32_t j = 0; j < np; ++j) {
+      const TGerForceRec f = WidthChainForces(w, span[size_t(j)], c, x[size_t(j)] - span[size_t(j)] * w.length);
+      chain.SnapshotForces.Append(&f);
+    }
+  chain.SnapshotForces.RowLength = np;
+  // Node 0 at the first point, node e at the last section of span e - 1.
+  for (int32_t node = 0; node <= w.spans; ++node) {
+    const TSupportWidths& s = widths[size_t(node)];
+    TGerSupportRec r{};
+    r.Point = node == 0 ? 1 : node * perSpan;
+    r.ActualLeft = s.ActualLeft;
+    r.ActualRight = s.ActualRight;
+    r.TheoreticalLeft = s.TheoreticalLeft;
+    r.TheoreticalRight = s.TheoreticalRight;
+    chain.SnapshotSupports.Append(&r);
+  }
+  chain.SnapshotNP = np;
+  chain.SnapshotNC = w.cases;
+  chain.SnapshotNS = w.spans + 1;
+  chain.RebuildFromSnapshot();
+  chain.BuildDiagrams();
+}
+
+void ExpectSameSupports(const TBeamChain& a, const TBeamChain& b) {
+  ASSERT_EQ(a.Supports.size(), b.Supports.size());
+  for (size_t s = 0; s < a.Supports.size(); ++s) {
+    EXPECT_EQ(a.Supports[s].Point, b.Supports[s].Point) << s;
+    EXPECT_EQ(SupportWidthsOf(a, s), SupportWidthsOf(b, s)) << s;
+  }
+}
+
+}  // namespace
+
+// The window's chain opened with its supports' own widths, the widths of
+// some supports changed and only the zones rebuilt, against a chain built
+// afresh from a snapshot that holds the new widths: the same points, forces,
+// support points, envelopes, extremes and labels, value for value; on the
+// two-span beam and on a chain of 60 spans (more points than one piece of
+// the work shared out on the workers), the widths widened, narrowed and set
+// to zero, for one support and for all of them, twice in a row.
+TEST(BeamDiagramsTest, RebuildingTheZonesAfterAWidthChangeGivesTheDiagramsOfAFreshChain) {
+  const TSupportWidths own{0.2, 0.2, 0.15, 0.15};
+  struct TCase {
+    const char* name;
+    TWidthChain chain;
+    TSupportWidths given;
+    bool middleOnly;
+  };
+  const TWidthChain two{}, many{60, 4, 0.05, 3, false};
+  const TCase cases[] = {
+      {"two spans, middle widened", two, {0.35, 0.3, 0.3, 0.25}, true},
+      {"two spans, all narrowed", two, {0.1, 0.1, 0.05, 0.05}, false},
+      {"two spans, middle zero", two, {0, 0, 0, 0}, true},
+      {"two spans, all zero", two, {0, 0, 0, 0}, false},
+      {"60 spans, middle widened", many, {0.4, 0.35, 0.33, 0.27}, true},
+      {"60 spans, all widened", many, {0.4, 0.35, 0.33, 0.27}, false},
+      {"60 spans, all narrowed", many, {0.07, 0.12, 0.03, 0.06}, false},
+      {"60 spans, all zero", many, {0, 0, 0, 0}, false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    const size_t ns = size_t(t.chain.spans) + 1;
+    TBeamChain window;
+    SetWidthChain(window, t.chain, std::vector<TSupportWidths>(ns, own));
+    ASSERT_EQ(window.Supports.size(), ns);
+    std::vector<uint8_t> selected(ns, t.middleOnly ? 0 : 1);
+    selected[ns / 2] = 1;
+    std::vector<TSupportWidths> widths(ns, own);
+    for (size_t s = 0; s < ns; ++s)
+      if (selected[s]) widths[s] = t.given;
+    // Back and forth: the new widths, the old ones again, the new ones.
+    for (int32_t run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      const std::vector<TSupportWidths> now = run == 2 ? std::vector<TSupportWidths>(ns, own) : widths;
+      ASSERT_TRUE(ApplySupportWidths(window, selected, run == 2 ? own : t.given));
+      window.RebuildZones();
+      TBeamChain fresh;
+      SetWidthChain(fresh, t.chain, now);
+      ExpectSameSupports(fresh, window);
+      ExpectSameDiagrams(fresh, window);
+      ExpectSameList(fresh.PlainPoints, window.PlainPoints);
+    }
+  }
+}
+
+// The envelopes the densification takes on the way, on a chain of more
+// points than one piece of the work (so that the pieces' extremes are
+// joined): those of the steps run one by one. The plain list, written a
+// piece at a time, holds at the faces (0.13 m from the nodes, between
+// result sections 0.05 m apart) the straight line between the sections
+// around them: T = 0.5 c - f e of span e, c the case and f the fraction of
+// the span, straight within a span.
+TEST(BeamDiagramsTest, EnvelopesTakenWhileDensifyingALongChainAreThoseOfTheSteps) {
+  const TWidthChain many{60, 4, 0.05, 3, false};
+  const std::vector<TSupportWidths> widths(61, TSupportWidths{0.2, 0.2, 0.13, 0.13});
+  TBeamChain built, steps;
+  SetWidthChain(built, many, widths);
+  SetWidthChain(steps, many, widths);
+  steps.ReduceAtSupports();
+  ASSERT_GT(steps.ReducedPoints.Count(), 4096u);
+  size_t faces = 0;
+  for (size_t i = 0; i < steps.PlainPoints.Count(); ++i) {
+    const double x = steps.PlainPoints.X[i], nodes = x / many.length;
+    if (std::fabs(nodes - std::round(nodes)) < 1e-9) continue;  // at a node: its two sections
+    const double e = std::floor(nodes), f = nodes - e;
+    const double grid = x / many.step;
+    if (std::fabs(grid - std::round(grid)) > 1e-6) ++faces;
+    for (int32_t c = 1; c <= many.cases; ++c)
+      ASSERT_NEAR(steps.PlainPoints.At(i, c).T, 0.5 * c - f * e, 1e-5) << "x " << x << " case " << c;
+  }
+  EXPECT_EQ(faces, 2u * 60u);  // both faces of the 59 interior supports, the right one of the first, the left of the last
+  steps.Densify(0.02);
+  steps.FindForceExtremes();
+  ExpectSameDiagrams(steps, built);
 }
