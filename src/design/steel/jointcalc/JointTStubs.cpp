@@ -229,7 +229,9 @@ void TJointCalc::EffectiveLengths(double alpha, double m, TJointLeffTable& leffM
         }
         L2[2] = alpha * m;
         L1[2] = std::min(kTStubTwoPi * m, alpha * m);
-        L1[ext ? 3 : 1] = L1[2];
+        // The mode 1 length of a row alone never exceeds its mode 2 length.
+        const size_t alongside = ext ? 3 : 1;
+        L1[alongside] = std::min(L1[2], L2[alongside]);
       }
       if (TStubAt(marks, i) == 10 && !handled) {
         const int32_t j1 = i + L + 19;
