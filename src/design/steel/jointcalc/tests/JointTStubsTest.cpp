@@ -7,8 +7,10 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/tests/JointInputLines.h"
 
 namespace {
 
@@ -290,5 +292,70 @@ TEST(JointEffectiveLengths, ARowCountPastTheTablesStopsTheStep) {
   calc.EffectiveLengths(6, 40, calc.LeffMode2, calc.LeffMode1, 50);
   EXPECT_EQ(calc.ErrorCode, 0);
 }
+
+// ---- a whole joint's T-stubs -------------------------------------------------
+
+struct TJointTStubCase {
+  const char* what;
+  std::vector<std::string> lines;
+  double mColumn, m2Column, m2ColumnB;
+  double alphaColumn, alphaStiffener;
+};
+
+class JointTStubsOfAnInputTest : public ::testing::TestWithParam<TJointTStubCase> {};
+
+// The extended end-plate joint of the input tests: plate 150 wide, e 30,
+// web 7.1, beam weld 5 (5.65685425); column flange 200, web 9, weld 6
+// (6.78822510) or root radius 18; RowPos 1..3 = 40, 45, 50; layout "a",
+// stiffening "d".
+// ePlate2 = 30, eColumn = (200 - 150 + 60) / 2 = 55;
+// mPlate = (150 - 7.1 - 11.3137085 - 60) / 2 = 35.79314575;
+// mx = 45 - 5.65685425 = 39.34314575; m2 of the plate 44.34314575.
+// The plate's chart: lambda1 = 35.79314575 / 65.79314575 = 0.54402545,
+// lambda2 = 44.34314575 / 65.79314575 = 0.67397820; cells (0.65; 0.5, 0.6)
+// 5.00, 4.90 and (0.70) 4.84, 4.75; tx 0.4402545, ty 0.4795640:
+// 4.9559745 + (4.7996218 - 4.9559745) x 0.4795640 = 4.8813556.
+TEST_P(JointTStubsOfAnInputTest, DistancesAndAlphasOfTheJoint) {
+  const TJointTStubCase& c = GetParam();
+  TJointCalc calc;
+  calc.ResetRun();
+  ASSERT_EQ(calc.ReadInput(JointInputText(c.lines)), 0) << c.what;
+  calc.CompleteInput();
+  EXPECT_EQ(calc.ErrorCode, 0) << c.what;
+  EXPECT_NEAR(calc.ePlate2, 30, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.eColumn, 55, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.mPlate, 35.79314575, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.mxPlate, 39.34314575, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.m2Plate, 44.34314575, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.AlphaPlate, 4.8813556, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.mColumn, c.mColumn, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.m2Column, c.m2Column, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.m2ColumnB, c.m2ColumnB, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.AlphaColumn, c.alphaColumn, kTStubTol) << c.what;
+  EXPECT_NEAR(calc.AlphaStiffener, c.alphaStiffener, kTStubTol) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JointTStubsOfAnInputTest,
+    ::testing::Values(
+        // Welded: mColumn = (200 - 9 - 13.5764502 - 110) / 2 = 33.7117749;
+        // m2 = 45 - 6.7882251, 50 - 6.7882251. Column chart: lambda1 =
+        // 33.7117749 / 88.7117749 = 0.3800147 (tx 0.800147), lambda2 =
+        // 43.2117749 / 88.7117749 = 0.4871030 (ty 0.742061): rows 0.45 (6.70,
+        // 6.28) and 0.50 (6.35, 6.07): 6.3639384 - 0.2379794 x 0.742061 =
+        // 6.1873432. Stiffener chart: lambda2 = 38.2117749 / 88.7117749 =
+        // 0.4307407 (ty 0.614815), rows 0.40 (7.05, 6.60) and 0.45 (6.70, 6.28): 6.6899340
+        // - 0.3259956 x 0.614815 = 6.4895072.
+        TJointTStubCase{"welded", JointWeldedExtendedLines(), 33.7117749, 38.2117749, 43.2117749, 6.1873432,
+                        6.4895072},
+        // Rolled: 0.8 r = 14.4: mColumn = (200 - 9 - 28.8 - 110) / 2 = 26.1;
+        // m2 from the plate weld 39.34314575; m2B = 50 ("d"). lambda1 =
+        // 26.1 / 81.1 = 0.3218249 (tx 0.218249); column lambda2 = 50 / 81.1 =
+        // 0.6165228 (ty 0.330456), rows 0.60 (5.95, 5.50) and 0.65 (5.55,
+        // 5.23): 5.8517879 - 0.3716276 x 0.330456 = 5.7289813; stiffener
+        // lambda2 = 39.34314575 / 81.1 = 0.4851189 (ty 0.702379), rows 0.45
+        // (6.70, 6.28) and 0.50 (6.35, 6.07): 6.6083354 - 0.3194451 x
+        // 0.702379 = 6.3839639.
+        TJointTStubCase{"rolled", JointRolledExtendedLines(), 26.1, 39.34314575, 50, 5.7289813, 6.3839639}));
 
 }  // namespace
