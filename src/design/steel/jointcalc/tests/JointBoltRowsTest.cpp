@@ -51,34 +51,33 @@ TEST_P(JointTStubModeTest, GoverningModeAndResistance) {
   EXPECT_EQ(modes[size_t(c.row)], c.mode) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JointTStubModeTest,
-    ::testing::Values(
-        // m 40, e 60: n = min(60, 50) = 50. Mode 1 = 4 x 1e6 / 40 = 100000;
-        // mode 2 = (2e6 + 50 x 2 x 141120) / 90 = 179022.2.
-        TTStubCase{"mode 1", 1e6, 1e6, 40, 60, 20, 2, 'o', "a", 100000, 1},
-        // e 30 < 1.25 m: n = 30: (2e6 + 30 x 2 x 141120) / 70 = 10467200 / 70.
-        TTStubCase{"n = e", 1e7, 1e6, 40, 30, 20, 2, 'o', "a", 149531.428571, 2},
-        // e 50 = 1.25 m: n = 50 either way: (2e6 + 14112000) / 90.
-        TTStubCase{"e = 1.25 m", 1e7, 1e6, 40, 50, 20, 2, 'o', "a", 179022.222222, 2},
-        // Mode 1 = 4 x 2e6 / 40 = 200000 = mode 2 = (3888000 + 14112000) / 90:
-        // the tie reports mode 2.
-        TTStubCase{"1 = 2", 2e6, 1944000, 40, 60, 20, 2, 'h', "a", 200000, 2},
-        // Mode 2 = (2e7 + 14112000) / 90 = 379022.2 > mode 3 = 282240.
-        TTStubCase{"mode 3", 1e7, 1e7, 40, 60, 20, 2, 'h', "a", 282240, 3},
-        // Mode 2 = (11289600 + 14112000) / 90 = 282240 = mode 3: mode 2 stays.
-        TTStubCase{"2 = 3", 1e7, 5644800, 40, 60, 20, 2, 'h', "a", 282240, 2},
-        // Mode 1 = 4 x 2822400 / 40 = 282240 = mode 3: mode 1 stays.
-        TTStubCase{"1 = 3", 2822400, 1e7, 40, 60, 20, 2, 'h', "a", 282240, 1},
-        // t 5: punching 81430.080192 per bolt governs; mode 3 = 162860.160384.
-        TTStubCase{"punching", 1e8, 1e8, 40, 60, 5, 2, 'h', "a", 162860.160384, 3},
-        // The extension row (row 0) of an unstiffened extension on the plate:
-        // mx 20, ex 30: mode 1 = 4e6 / 20 = 200000 < (2e6 + 25 x 2 x 141120)
-        // / 45 = 201244.4.
-        TTStubCase{"extension plate", 1e6, 1e6, 40, 60, 20, 0, 'h', "a", 200000, 1},
-        // ... on the column side of layout "b" too; layout "a" keeps m and e.
-        TTStubCase{"extension column b", 1e6, 1e6, 40, 60, 20, 0, 'o', "b", 200000, 1},
-        TTStubCase{"extension column a", 1e6, 1e6, 40, 60, 20, 0, 'o', "a", 100000, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, JointTStubModeTest,
+                         ::testing::Values(
+                             // m 40, e 60: n = min(60, 50) = 50. Mode 1 = 4 x 1e6 / 40 = 100000;
+                             // mode 2 = (2e6 + 50 x 2 x 141120) / 90 = 179022.2.
+                             TTStubCase{"mode 1", 1e6, 1e6, 40, 60, 20, 2, 'o', "a", 100000, 1},
+                             // e 30 < 1.25 m: n = 30: (2e6 + 30 x 2 x 141120) / 70 = 10467200 / 70.
+                             TTStubCase{"n = e", 1e7, 1e6, 40, 30, 20, 2, 'o', "a", 149531.428571, 2},
+                             // e 50 = 1.25 m: n = 50 either way: (2e6 + 14112000) / 90.
+                             TTStubCase{"e = 1.25 m", 1e7, 1e6, 40, 50, 20, 2, 'o', "a", 179022.222222, 2},
+                             // Mode 1 = 4 x 2e6 / 40 = 200000 = mode 2 = (3888000 + 14112000) / 90:
+                             // the tie reports mode 2.
+                             TTStubCase{"1 = 2", 2e6, 1944000, 40, 60, 20, 2, 'h', "a", 200000, 2},
+                             // Mode 2 = (2e7 + 14112000) / 90 = 379022.2 > mode 3 = 282240.
+                             TTStubCase{"mode 3", 1e7, 1e7, 40, 60, 20, 2, 'h', "a", 282240, 3},
+                             // Mode 2 = (11289600 + 14112000) / 90 = 282240 = mode 3: mode 2 stays.
+                             TTStubCase{"2 = 3", 1e7, 5644800, 40, 60, 20, 2, 'h', "a", 282240, 2},
+                             // Mode 1 = 4 x 2822400 / 40 = 282240 = mode 3: mode 1 stays.
+                             TTStubCase{"1 = 3", 2822400, 1e7, 40, 60, 20, 2, 'h', "a", 282240, 1},
+                             // t 5: punching 81430.080192 per bolt governs; mode 3 = 162860.160384.
+                             TTStubCase{"punching", 1e8, 1e8, 40, 60, 5, 2, 'h', "a", 162860.160384, 3},
+                             // The extension row (row 0) of an unstiffened extension on the plate:
+                             // mx 20, ex 30: mode 1 = 4e6 / 20 = 200000 < (2e6 + 25 x 2 x 141120)
+                             // / 45 = 201244.4.
+                             TTStubCase{"extension plate", 1e6, 1e6, 40, 60, 20, 0, 'h', "a", 200000, 1},
+                             // ... on the column side of layout "b" too; layout "a" keeps m and e.
+                             TTStubCase{"extension column b", 1e6, 1e6, 40, 60, 20, 0, 'o', "b", 200000, 1},
+                             TTStubCase{"extension column a", 1e6, 1e6, 40, 60, 20, 0, 'o', "a", 100000, 1}));
 
 TEST(JointTStubMode, AStubWithoutPositiveMOrEStopsTheStep) {
   for (const auto& [m, e] : {std::pair{0.0, 60.0}, std::pair{-5.0, 60.0}, std::pair{40.0, 0.0}}) {
@@ -108,6 +107,7 @@ TEST(JointBoltRows, PlasticMomentsWithABackingPlate) {
   calc.GammaM2 = 1.25;
   calc.As = 245;
   calc.fub = 800;
+  calc.ExtensionStiffener = 2;  // no extension row to take m and e from
   calc.tBacking = 10;
   calc.fyBacking = 235;
   calc.LeffMode1.fill(100);
@@ -120,7 +120,8 @@ TEST(JointBoltRows, PlasticMomentsWithABackingPlate) {
   // = 219466.7; mode 3 = 282240: mode 2.
   EXPECT_NEAR(calc.ResColumn[1], 219466.666667, 1e-4);
   EXPECT_EQ(calc.ModeColumn[1], 2);
-  // One row: no group.
+  // A flush plate has no extension row (entry 0); one row: no group.
+  EXPECT_EQ(calc.ResColumn[0], 0);
   EXPECT_EQ(calc.Mpl1[12], 0);
   EXPECT_EQ(calc.ResColumn[12], 0);
 }
@@ -149,7 +150,8 @@ TEST(JointBoltRows, GroupsOfAFlushPlateSumTheirLengths) {
   // Rows 1-2: [11] + [22]: 100 capped to 90, + 150 = 240 (below 290):
   // 600000, 725000. Rows 1-3: + [33]: 360 (below 420): 900000, 1050000.
   // Rows 2-3: [22] + [33]: 270 (below 330): 675000, 825000.
-  for (const TGroup& g : {TGroup{12, 600000, 725000}, TGroup{13, 900000, 1050000}, TGroup{23, 675000, 825000}}) {
+  for (const TGroup& g :
+       {TGroup{12, 600000, 725000}, TGroup{13, 900000, 1050000}, TGroup{23, 675000, 825000}}) {
     EXPECT_NEAR(calc.Mpl1[g.entry], g.mpl1, kBoltRowTol) << g.entry;
     EXPECT_NEAR(calc.Mpl2[g.entry], g.mpl2, kBoltRowTol) << g.entry;
   }
@@ -194,7 +196,8 @@ TEST(JointRowSelection, EachRowTakesTheWeakerSide) {
     calc.ResPlate[0] = 80, calc.ResPlate[1] = 150, calc.ResPlate[2] = 120, calc.ResPlate[3] = 400;
     calc.SelectRowResistances();
     EXPECT_EQ(calc.ErrorCode, 0);
-    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(calc.RowRes[i], c.rowRes[i]) << c.extended << c.mark1 << " row " << i;
+    for (size_t i = 1; i <= 3; ++i)
+      EXPECT_EQ(calc.RowRes[i], c.rowRes[i]) << c.extended << c.mark1 << " row " << i;
   }
 }
 
@@ -291,18 +294,17 @@ TEST(JointBoltShear, CapacityOfTheGroupAndTheDropOfTheLastRow) {
     int32_t dropFlag, rowCount;
     double lastForce;
   };
-  for (const TCase& c : {
-           // No tension: 2F for each of the three rows: 564480.
-           TCase{"no tension", 0, 0, 100, 564480, 0, 2, 0},
-           // Row 1 at half of 395136: S1 = F = 94080; row 2 past it: S2 = 0;
-           // the row out of tension 188160: 282240.
-           TCase{"interaction", 197568, 500000, 100, 282240, 0, 2, 500000},
-           // Q 376320 > 282240: Q' = 376320 - 282240 = 94080 <= 2F; row 2
-           // keeps 395136 (1 - 94080 / 188160) = 197568 and the capacity
-           // becomes 282240 + 188160 x 0.5 = 376320.
-           TCase{"row keeps part", 197568, 500000, 376.32, 376320, 0, 2, 197568},
-           // Q 500000: Q' = 217760 > 2F: the last tension row drops.
-           TCase{"row drops", 197568, 500000, 500, 282240, 1, 1, 500000}}) {
+  for (const TCase& c : {// No tension: 2F for each of the three rows: 564480.
+                         TCase{"no tension", 0, 0, 100, 564480, 0, 2, 0},
+                         // Row 1 at half of 395136: S1 = F = 94080; row 2 past it: S2 = 0;
+                         // the row out of tension 188160: 282240.
+                         TCase{"interaction", 197568, 500000, 100, 282240, 0, 2, 500000},
+                         // Q 376320 > 282240: Q' = 376320 - 282240 = 94080 <= 2F; row 2
+                         // keeps 395136 (1 - 94080 / 188160) = 197568 and the capacity
+                         // becomes 282240 + 188160 x 0.5 = 376320.
+                         TCase{"row keeps part", 197568, 500000, 376.32, 376320, 0, 2, 197568},
+                         // Q 500000: Q' = 217760 > 2F: the last tension row drops.
+                         TCase{"row drops", 197568, 500000, 500, 282240, 1, 1, 500000}}) {
     TJointCalc calc = ShearJoint();
     calc.RowForce[0][1] = c.force1;
     calc.RowForce[0][2] = c.force2;
@@ -343,17 +345,16 @@ TEST(JointBoltShear, ShearFactorAndBearingFactorOfEachCase) {
     double tp, ePlate2, pitch;
     double capacity;  // no tension, three rows: 6 F
   };
-  for (const TCase& c : {
-           // "10.9" and an unknown grade: 0.5 x 800 x 245 / 1.25 = 78400.
-           TCase{"10.9", 15, 50, 60, 470400}, TCase{"x", 15, 50, 60, 470400},
-           // Plate 2 mm: ft = 720; alpha_b 0.75: 2.5 x 0.75 x 720 x 20 / 1.25
-           // = 21600 (< 94080).
-           TCase{"8.8", 2, 50, 60, 129600},
-           // Pitch 10 < 0.75 d: alpha_b stays 50 / 60: 2.5 x 50 / 60 x 14400
-           // / 1.25 = 24000.
-           TCase{"8.8", 2, 50, 10, 144000},
-           // Edge 100: 100 / 60 held to 1.0: 2.5 x 14400 / 1.25 = 28800.
-           TCase{"8.8", 2, 100, 0, 172800}}) {
+  for (const TCase& c : {// "10.9" and an unknown grade: 0.5 x 800 x 245 / 1.25 = 78400.
+                         TCase{"10.9", 15, 50, 60, 470400}, TCase{"x", 15, 50, 60, 470400},
+                         // Plate 2 mm: ft = 720; alpha_b 0.75: 2.5 x 0.75 x 720 x 20 / 1.25
+                         // = 21600 (< 94080).
+                         TCase{"8.8", 2, 50, 60, 129600},
+                         // Pitch 10 < 0.75 d: alpha_b stays 50 / 60: 2.5 x 50 / 60 x 14400
+                         // / 1.25 = 24000.
+                         TCase{"8.8", 2, 50, 10, 144000},
+                         // Edge 100: 100 / 60 held to 1.0: 2.5 x 14400 / 1.25 = 28800.
+                         TCase{"8.8", 2, 100, 0, 172800}}) {
     TJointCalc calc = ShearJoint();
     calc.BoltGrade = c.grade;
     calc.tp = c.tp;

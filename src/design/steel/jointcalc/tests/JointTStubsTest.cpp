@@ -39,28 +39,28 @@ TEST_P(JointAlphaChartTest, InterpolatesTheChart) {
   EXPECT_DOUBLE_EQ(lambda1, c.lambda1After) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JointAlphaChartTest,
-    ::testing::Values(
-        // Below the first row and above the last: the chart's end values.
-        TAlphaCase{"below 0.20", 0.5, 0.1999, 8.0, 0.5}, TAlphaCase{"above 0.90", 0.5, 0.9001, 4.45, 0.5},
-        // lambda2 = 0.20 uses rows 0.20 and 0.25 with weight 0 on 0.25:
-        // row 0.20 is 8.00 (row 0.25 would give (7.90 + 7.80) / 2).
-        TAlphaCase{"row 0.20", 0.55, 0.2, 8.0, 0.55},
-        // lambda2 = 0.90 uses rows 0.85 and 0.90, all weight on 0.90;
-        // lambda1 0.15 halfway between 4.93 and 4.50: 4.715.
-        TAlphaCase{"row 0.90", 0.15, 0.9, 4.715, 0.15},
-        // lambda1 above 1.4 reads the last column and becomes 1.4; lambda2
-        // halfway between 0.55 (5.00) and 0.60 (4.85): 4.925.
-        TAlphaCase{"lambda1 2.0", 2.0, 0.575, 4.925, 1.4},
-        TAlphaCase{"lambda1 1.4", 1.4, 0.575, 4.925, 1.4},
-        // lambda1 0 and lambda2 0.5: the first column, 8.00.
-        TAlphaCase{"lambda1 0", 0.0, 0.5, 8.0, 0.0},
-        // On a column line (0.3, weight 0 on 0.4) and a row (0.40): 7.05.
-        TAlphaCase{"on a cell", 0.3, 0.4, 7.05, 0.3},
-        // Inside a cell: the mean of 6.07, 5.77 (row 0.50, columns 0.4, 0.5)
-        // and 5.81, 5.50 (row 0.55): 23.15 / 4 = 5.7875.
-        TAlphaCase{"cell middle", 0.45, 0.525, 5.7875, 0.45}));
+INSTANTIATE_TEST_SUITE_P(Cases, JointAlphaChartTest,
+                         ::testing::Values(
+                             // Below the first row and above the last: the chart's end values.
+                             TAlphaCase{"below 0.20", 0.5, 0.1999, 8.0, 0.5},
+                             TAlphaCase{"above 0.90", 0.5, 0.9001, 4.45, 0.5},
+                             // lambda2 = 0.20 uses rows 0.20 and 0.25 with weight 0 on 0.25:
+                             // row 0.20 is 8.00 (row 0.25 would give (7.90 + 7.80) / 2).
+                             TAlphaCase{"row 0.20", 0.55, 0.2, 8.0, 0.55},
+                             // lambda2 = 0.90 uses rows 0.85 and 0.90, all weight on 0.90;
+                             // lambda1 0.15 halfway between 4.93 and 4.50: 4.715.
+                             TAlphaCase{"row 0.90", 0.15, 0.9, 4.715, 0.15},
+                             // lambda1 above 1.4 reads the last column and becomes 1.4; lambda2
+                             // halfway between 0.55 (5.00) and 0.60 (4.85): 4.925.
+                             TAlphaCase{"lambda1 2.0", 2.0, 0.575, 4.925, 1.4},
+                             TAlphaCase{"lambda1 1.4", 1.4, 0.575, 4.925, 1.4},
+                             // lambda1 0 and lambda2 0.5: the first column, 8.00.
+                             TAlphaCase{"lambda1 0", 0.0, 0.5, 8.0, 0.0},
+                             // On a column line (0.3, weight 0 on 0.4) and a row (0.40): 7.05.
+                             TAlphaCase{"on a cell", 0.3, 0.4, 7.05, 0.3},
+                             // Inside a cell: the mean of 6.07, 5.77 (row 0.50, columns 0.4, 0.5)
+                             // and 5.81, 5.50 (row 0.55): 23.15 / 4 = 5.7875.
+                             TAlphaCase{"cell middle", 0.45, 0.525, 5.7875, 0.45}));
 
 TEST(JointAlphaChart, ANegativeLambdaHasNoColumnAndStopsTheStep) {
   TJointCalc calc;
