@@ -292,7 +292,8 @@ class TJointCalc {
   double SumKh = 0;
   double SingleRowFactor = 1;
   // The curve, points 1..26: moments (N mm) per slot and secant stiffness
-  // (N mm / rad). Kept apart from RowMark, which the report still reads.
+  // (N mm / rad). Kept apart from RowMark, whose marks the stiffness and
+  // the report still read after the curve is made.
   std::array<TJointSlotArray, kJointSlots> CurveMoment{};
   TJointSlotArray CurveStiffness{};
 
@@ -317,6 +318,8 @@ class TJointCalc {
                       std::vector<std::string>* curveLines, int32_t language);
 
   // The whole calculation (reading, iteration, outputs); the result code.
+  // It begins with StartCalculation(inputFileName), which reads InputText
+  // instead when InputFromText is on, and stops at a non-zero code.
   int32_t Calculate(const std::string& inputFileName);
 
   // The first stage of Calculate: a fresh state, the input read (from the

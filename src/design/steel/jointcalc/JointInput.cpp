@@ -256,6 +256,8 @@ int32_t TJointCalc::ReadInput(std::string_view text) {
         (beam ? tfTop1 : tfTop2) = in.Real(range(member, kLength));
         (beam ? bBot1 : bBot2) = in.Real(range(member, kLength));
         (beam ? tfBot1 : tfBot2) = in.Real(range(member, kLength));
+        // The flanges leave a web between them.
+        if ((beam || !splice) && (beam ? h1 <= tfTop1 + tfBot1 : h2 <= tfTop2 + tfBot2)) in.Refuse(jrInputBadValue);
         (beam ? aw1 : aw2) = in.Real(range(member, kLength));
       } else {
         (beam ? fyFlange1 : fyFlange2) = in.Real(range(member, kStrength));
@@ -264,6 +266,7 @@ int32_t TJointCalc::ReadInput(std::string_view text) {
         (beam ? tWeb1 : tWeb2) = in.Real(range(member, kPositiveLength));
         (beam ? bTop1 : bTop2) = in.Real(range(member, kPositiveLength));
         (beam ? tfTop1 : tfTop2) = in.Real(range(member, kPositiveLength));
+        if ((beam || !splice) && (beam ? h1 <= 2 * tfTop1 : h2 <= 2 * tfTop2)) in.Refuse(jrInputBadValue);
         (beam ? aw1 : aw2) = in.Real(range(member, kLength));
         (beam ? SectionArea1In : SectionArea2In) = in.Real(range(member, kArea));
         (beam ? HalfFirstMoment1 : HalfFirstMoment2) = in.Real(range(member, kFirstMoment));

@@ -168,6 +168,13 @@ TEST(JointInput, RolledSectionsReadTheirLibraryValues) {
   EXPECT_EQ(c.Centroid2, 100);
   EXPECT_EQ(c.AxialShare1, 0.5);
   EXPECT_EQ(c.Area2, 7808);
+
+  // A rolled flange half as thick as the section is deep leaves no web.
+  std::vector<std::string> flat = JointRolledExtendedLines();
+  flat[16] = "150.0000000";  // line 17: tf of the 300 mm beam
+  TJointCalc d;
+  EXPECT_EQ(Start(d, flat), jrInputBadValue);
+  EXPECT_EQ(d.ErrorLine, 17);
 }
 
 TEST(JointInput, TheCallersLanguageReplacesTheOneRead) {
@@ -229,6 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"row mark 5", 50, "5", jrInputBadValue},
         TRefusal{"no column web shear area", 54, "0.0000000", jrInputBadValue},
         TRefusal{"beam angle of 400 degrees", 80, "400.0000000", jrInputBadValue},
+        // h 300 with flanges 10.7 + 290: no web left, refused at the second flange.
+        TRefusal{"beam flanges as deep as the beam", 21, "290.0000000", jrInputBadValue},
+        TRefusal{"column flanges deeper than the column", 32, "186.0000000", jrInputBadValue},
         TRefusal{"layout d", 2, "d", jrInputBadLetter},
         TRefusal{"stiffening e", 3, "e", jrInputBadLetter},
         TRefusal{"extension row x", 35, "x", jrInputBadLetter},
@@ -338,8 +348,9 @@ TEST(JointInput, AnEndPlateNarrowerThanItsBoltsAndWeldsStopsAtTheTStubs) {
 
 namespace {
 
-// Any one line spoiled: the input is read or refused at that very line
-// (the lines before it are sound), never further on, never by a crash.
+// Any one line spoiled: the input is read or refused at that line (the
+// lines before it are sound), or where a later value is checked against it
+// (a section's depth against its flanges, five lines on), never by a crash.
 TEST(JointInput, ASpoiledLineIsRefusedWhereItStands) {
   const char* spoils[] = {"", "x", "1,5", "nan", "-1e300", "1e300", "-0", "12 rows", "\x01"};
   const std::vector<std::string> sound = JointWeldedExtendedLines();
@@ -352,7 +363,8 @@ TEST(JointInput, ASpoiledLineIsRefusedWhereItStands) {
       if (code == jrOk) continue;
       EXPECT_GE(code, kJointFirstInputCode);
       EXPECT_LE(code, kJointLastInputCode);
-      EXPECT_EQ(c.ErrorLine, int32_t(line)) << "'" << spoil << "' on line " << line << ", code " << code;
+      EXPECT_GE(c.ErrorLine, int32_t(line)) << "'" << spoil << "' on line " << line << ", code " << code;
+      EXPECT_LE(c.ErrorLine, int32_t(line) + 5) << "'" << spoil << "' on line " << line << ", code " << code;
     }
 }
 

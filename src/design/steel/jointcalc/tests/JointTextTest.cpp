@@ -221,3 +221,17 @@ TEST_F(JointFormatTest, ThreadsTakeTheSameTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JointFormatTest, ResultCodesReadAsMessagesWithTheirLine) {
+  EXPECT_EQ(JointResultText(jrInputShort, 51), "The joint input ends early: line 51 is missing.");
+  EXPECT_EQ(JointResultText(jrInputTooManyRows, 36),
+            "Line 36 of the joint input gives a number of bolt rows outside 1 to 9.");
+  EXPECT_EQ(JointResultText(jrInputMissing, 0), "The joint input file cannot be read.");
+  EXPECT_EQ(JointResultText(jrNotConverged, 0), "The joint calculation did not converge.");
+  EXPECT_EQ(JointResultText(jrOk, 0), "");
+  EXPECT_EQ(JointResultText(jeReport, 0), "");
+}
+
+}  // namespace
