@@ -171,6 +171,48 @@ TEST(JointBoltRows, NoPartialFactorStopsTheStep) {
   EXPECT_EQ(calc.ErrorCode, jeBoltRowResistances);
 }
 
+// ---- every plate kind, stiffening and row count ---------------------------------
+
+// Each combination of plate kind, column stiffening and row count up to the
+// nine rows a joint has runs the row stages with every table entry inside its
+// table, and gives each row a positive resistance.
+TEST(JointBoltRows, EveryLayoutUpToNineRowsStaysInsideTheTables) {
+  for (const char* extended : {"n", "y"}) {
+    for (const char* stiffening : {"a", "b", "c", "d"}) {
+      for (int32_t rows = 1; rows <= kJointMaxRows; ++rows) {
+        TJointCalc calc;
+        calc.ExtensionBoltRow = extended;
+        calc.ColumnStiffening = stiffening;
+        calc.JointLayout = "a";
+        calc.ExtensionStiffener = 2;
+        calc.RowCount[0] = rows;
+        calc.RowCountTotal = rows;
+        calc.GammaM0 = 1;
+        calc.GammaM2 = 1.25;
+        calc.As = 245;
+        calc.fub = 800;
+        calc.tfTop1 = 10;
+        calc.mxPlate = 30;
+        calc.exPlate = 40;
+        calc.RowPos.fill(60);
+        for (int32_t i = 0; i <= rows; i += 2) calc.RowMark[0][size_t(i)] = 10;
+        calc.RowGovernMark[2] = 10;
+        calc.EffectiveLengths(6, 40, calc.LeffMode2, calc.LeffMode1, 50);
+        // Beside a stiffened column the extension row's lengths come from the
+        // tension zone, not from the row patterns.
+        if (calc.LeffMode2[0] == 0) calc.LeffMode1[0] = calc.LeffMode2[0] = 100;
+        calc.BoltRowResistances(40, 50, 30, 15, 235, 360, kPlateSide, calc.LeffMode1, calc.LeffMode2);
+        calc.BoltRowResistances(40, 50, 30, 15, 235, 360, kColumnSide, calc.LeffMode1, calc.LeffMode2);
+        calc.SelectRowResistances();
+        calc.SelectGroupLengths(calc.LeffMode1, calc.LeffMode2);
+        const std::string what = std::string(extended) + stiffening + std::to_string(rows);
+        ASSERT_EQ(calc.ErrorCode, 0) << what;
+        for (size_t i = 1; i <= size_t(rows); ++i) EXPECT_GT(calc.RowRes[i], 0) << what << " row " << i;
+      }
+    }
+  }
+}
+
 // ---- the governing side and the group lengths ---------------------------------
 
 TEST(JointRowSelection, EachRowTakesTheWeakerSide) {
