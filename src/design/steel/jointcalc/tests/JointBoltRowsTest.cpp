@@ -175,7 +175,8 @@ TEST(JointBoltRows, NoPartialFactorStopsTheStep) {
 
 // Each combination of plate kind, column stiffening and row count up to the
 // nine rows a joint has runs the row stages with every table entry inside its
-// table, and gives each row a positive resistance.
+// table, keeps each row's mode 1 length alone within its mode 2 length, and
+// gives each row a positive resistance.
 TEST(JointBoltRows, EveryLayoutUpToNineRowsStaysInsideTheTables) {
   for (const char* extended : {"n", "y"}) {
     for (const char* stiffening : {"a", "b", "c", "d"}) {
@@ -195,17 +196,25 @@ TEST(JointBoltRows, EveryLayoutUpToNineRowsStaysInsideTheTables) {
         calc.mxPlate = 30;
         calc.exPlate = 40;
         calc.RowPos.fill(60);
-        for (int32_t i = 0; i <= rows; i += 2) calc.RowMark[0][size_t(i)] = 10;
+        // Stiffeners beside every row, or beside none.
+        const double mark = rows % 2 == 0 ? 10 : 0;
+        for (int32_t i = 0; i <= rows; ++i) calc.RowMark[0][size_t(i)] = mark;
         calc.RowGovernMark[2] = 10;
         calc.EffectiveLengths(6, 40, calc.LeffMode2, calc.LeffMode1, 50);
         // Beside a stiffened column the extension row's lengths come from the
         // tension zone, not from the row patterns.
         if (calc.LeffMode2[0] == 0) calc.LeffMode1[0] = calc.LeffMode2[0] = 100;
+        const std::string what = std::string(extended) + stiffening + std::to_string(rows);
+        // A row alone: the mode 1 length never exceeds the mode 2 length
+        // (entry 20 holds a group's end once the extension row is marked).
+        for (const size_t k : {0, 1, 2, 3, 10, 20}) {
+          if (k == 20 && mark != 0) continue;
+          EXPECT_LE(calc.LeffMode1[k], calc.LeffMode2[k]) << what << " entry " << k;
+        }
         calc.BoltRowResistances(40, 50, 30, 15, 235, 360, kPlateSide, calc.LeffMode1, calc.LeffMode2);
         calc.BoltRowResistances(40, 50, 30, 15, 235, 360, kColumnSide, calc.LeffMode1, calc.LeffMode2);
         calc.SelectRowResistances();
         calc.SelectGroupLengths(calc.LeffMode1, calc.LeffMode2);
-        const std::string what = std::string(extended) + stiffening + std::to_string(rows);
         ASSERT_EQ(calc.ErrorCode, 0) << what;
         for (size_t i = 1; i <= size_t(rows); ++i) EXPECT_GT(calc.RowRes[i], 0) << what << " row " << i;
       }
