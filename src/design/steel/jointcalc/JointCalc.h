@@ -308,6 +308,11 @@ class TJointCalc {
   static constexpr int32_t kErrTensionZone = 51;      // no force for the first row
   static constexpr int32_t kErrCompressionZone = 52;  // beam without flange distance
   static constexpr int32_t kErrStiffness = 53;        // stiffness without a divisor
+  // Order within a pass: PrepareTensionZone, ColumnWebPanel, RowLeverArms,
+  // BeamCompressionSide (true: new iteration), CompressionZone,
+  // MarkColumnStiffeners, AssignAllRowForces (true: the pass restarts with
+  // BoltRowCount rows; check ErrorCode after each); after the moment sum and
+  // ColumnStress, RowStiffness (lever arm test), and StiffnessCurve last.
   // Tension zone of a pass: effective lengths and T-stub resistances of the
   // column flange and the end plate (ResColumn, ResPlate).
   void PrepareTensionZone();

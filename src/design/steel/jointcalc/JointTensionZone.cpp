@@ -278,7 +278,9 @@ bool TJointCalc::AssignRowForces() {
         for (int32_t k = bayTop + (later ? 1 : 0); k <= i; ++k) length += ColumnRowLength(k);
         ColumnWebTensionResistance(columnWebThickness(), length, bayColumn);
       }
-      if (unstiffened && Extended() && RowGovernMark[1] != 10) bayBeam += force[1];
+      // The extension row's force counts in the beam web's bay when it is a
+      // first row like the others (only where the beam web is checked).
+      if (bayBeam != 0 && unstiffened && Extended() && RowGovernMark[1] != 10) bayBeam += force[1];
     }
     const double bayWeb = jointtension::SmallerNonZero(bayBeam, bayColumn);
 

@@ -108,6 +108,7 @@ TEST(JointRowForces, FirstRowWithoutForceIsAnError) {
 
 struct TGroupCase {
   const char* name;
+  const char* stiffening;
   int32_t rows;
   int32_t stiffenerBelowRow;  // 0: none
   std::array<double, 5> forces;
@@ -117,11 +118,14 @@ struct TGroupCase {
 class JointRowGroups : public testing::TestWithParam<TGroupCase> {};
 
 // Rows alone 100000 each (both sides); the group of rows 2-3 has 150000,
-// 2-4 has 210000, 3-4 has 150000. The extension row forms no group.
+// 2-4 has 210000, 3-4 has 150000, 1-2 has 150000 and 1-3 has 1E6. The
+// extension row forms no group while the column is stiffened at the beam's
+// tension flange.
 TEST_P(JointRowGroups, GroupsLimitTheRowThatClosesThem) {
   const TGroupCase& k = GetParam();
   TJointCalc c;
   FourRows(c, k.rows);
+  c.ColumnStiffening = k.stiffening;
   c.ShearPanelRes = 1E7;
   c.CompressionRes = 1E7;
   for (size_t e = 0; e <= 11; ++e) c.ResColumn[e] = c.ResPlate[e] = 100000;
@@ -130,6 +134,8 @@ TEST_P(JointRowGroups, GroupsLimitTheRowThatClosesThem) {
   c.ResPlate[23] = 170000;
   c.ResColumn[24] = c.ResPlate[24] = 210000;
   c.ResColumn[34] = c.ResPlate[34] = 150000;
+  c.ResColumn[12] = c.ResPlate[12] = 150000;
+  c.ResColumn[13] = c.ResPlate[13] = 1E6;
   if (k.stiffenerBelowRow > 0) c.RowMark[0][size_t(k.stiffenerBelowRow)] = 10;
   c.GroupPass = 0;
   EXPECT_FALSE(c.AssignRowForces());
@@ -144,12 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JointRowGroups,
     testing::Values(
         // Row 3 closes the group 2-3: min(150000, 170000) - 100000 = 50000.
-        TGroupCase{"PairBelowTheExtension", 3, 0, {0, 100000, 100000, 50000, 0}, {0, 10, 10, 0, 0}},
+        TGroupCase{"PairBelowTheExtension", "b", 3, 0, {0, 100000, 100000, 50000, 0}, {0, 10, 10, 0, 0}},
         // A stiffener between rows 2 and 3: row 3 forms no group (it would
         // get 50000 from 2-3); row 4 only the pair 3-4: 150000 - 100000 =
         // 50000 (the group 2-4 across the stiffener would leave 210000 -
         // 200000 = 10000).
-        TGroupCase{"StiffenerSplitsTheGroups", 4, 2, {0, 100000, 100000, 100000, 50000}, {0, 10, 10, 10, 0}}),
+        TGroupCase{"StiffenerSplitsTheGroups", "b", 4, 2, {0, 100000, 100000, 100000, 50000}, {0, 10, 10, 10, 0}},
+        // No stiffener at the tension flange: the extension row is a first
+        // row like any other. The pair rule gives row 1 150000 x 400 / (400
+        // + 300) = 85714.286 (its mark 12 then cleared); row 2 closes the
+        // group 1-2: 150000 - 85714.286 = 64285.714; row 3 the group 1-3
+        // (1E6 - 150000 left) so its own 100000 governs.
+        TGroupCase{"ExtensionRowAsFirstRow",
+                   "d",
+                   3,
+                   0,
+                   {0, 150000.0 * 400 / 700, 150000 - 150000.0 * 400 / 700, 100000, 0},
+                   {0, 0, 0, 10, 0}}),
     [](const testing::TestParamInfo<TGroupCase>& info) { return std::string(info.param.name); });
 
 TEST(JointRowForces, LeverArmsAndAxialShares) {
