@@ -209,6 +209,60 @@ TEST(JointRowForces, LeverArmsAndAxialShares) {
   EXPECT_EQ(c.RowCount[0], 2);
 }
 
+TEST(JointRowForces, FlushPlateRowsStartBelowTheFlange) {
+  // Flush plate: row 1 is the first row below the flange, 50 mm under it:
+  // 400 - 5 - 10 - 50 = 335; row 2 100 mm lower: 235.
+  TJointCalc c;
+  c.SlotIndex = 1;
+  c.ExtensionBoltRow = "n";
+  c.JointLayout = "a";
+  c.RowShift = 1;
+  c.SectionKind = 1;
+  c.h1 = 400;
+  c.tfTop1 = c.tfBot1 = 10;
+  c.bTop1 = c.bBot1 = 150;
+  c.tWeb1 = 8;
+  c.RowPos[3] = 50;
+  c.RowPos[4] = 100;
+  c.RowCount[0] = 2;
+  c.RowLeverArms();
+  EXPECT_DOUBLE_EQ(c.LeverArm[1], 335);
+  EXPECT_DOUBLE_EQ(c.LeverArm[2], 235);
+  EXPECT_EQ(c.RowCount[0], 2);
+  // d_c = 195 (as for the extended plate): D = 140 + 40 = 180.
+  EXPECT_NEAR(c.RowAxialShare[1], 140.0 / 180, 1e-12);
+  EXPECT_NEAR(c.RowAxialShare[2], 40.0 / 180, 1e-12);
+}
+
+struct TMarkCase {
+  const char* stiffening;
+  int32_t rowShift;
+  std::array<double, 6> marks;  // entries 0..5 with four rows
+};
+
+class JointStiffenerMarks : public testing::TestWithParam<TMarkCase> {};
+
+// "a", "b": a stiffener at the tension flange, above the first row below it
+// (entry 1 - RowShift); "a", "c": one at the compression flange, below the
+// last of the four rows (entry 4).
+TEST_P(JointStiffenerMarks, StiffenersAtTheBeamFlanges) {
+  const TMarkCase& k = GetParam();
+  TJointCalc c;
+  c.SlotIndex = 2;
+  c.ColumnStiffening = k.stiffening;
+  c.RowShift = k.rowShift;
+  c.RowCountTotal = 4;
+  c.MarkColumnStiffeners();
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(c.RowMark[1][i], k.marks[i]) << k.stiffening << " entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JointStiffenerMarks,
+                         testing::Values(TMarkCase{"a", 0, {0, 10, 0, 0, 10, 0}},
+                                         TMarkCase{"a", 1, {10, 0, 0, 0, 10, 0}},
+                                         TMarkCase{"b", 1, {10, 0, 0, 0, 0, 0}},
+                                         TMarkCase{"c", 0, {0, 0, 0, 0, 10, 0}},
+                                         TMarkCase{"d", 0, {0, 0, 0, 0, 0, 0}}));
+
 // ---- compression zone and column web panel ----
 
 struct TPanelCase {
