@@ -14,6 +14,7 @@
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfaceSupportForceTable.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -139,6 +140,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2010:
     case 2110:
       grid = std::make_unique<TFIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2014:
+    case 2114:
+      grid = std::make_unique<TFTIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;
