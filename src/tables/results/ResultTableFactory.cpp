@@ -14,6 +14,7 @@
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfaceStressTable.h"
 #include "tables/results/SurfaceSupportForceTable.h"
 
 namespace {
@@ -142,6 +143,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid = std::make_unique<TFIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
+      break;
+    case 2011:
+    case 2111:
+      grid = std::make_unique<TFFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = 241;
       break;
     case 2014:
     case 2114:

@@ -79,7 +79,7 @@ void TFIgeGrid::ColumnsMade(uint8_t family) {
   if (SurfaceKindMask == 1 || SurfaceKindMask == 2) SetColumnVisibilityText(ColumnMask(family, SurfaceKindMask));
 }
 
-void TFIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, uint8_t caseKind, int32_t caseNo,
+void TFIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
                             int32_t component, float* values, std::string& name) {
   std::memset(values, 0, kSurfaceForceCount * sizeof(float));
   name.clear();

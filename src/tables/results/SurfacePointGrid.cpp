@@ -67,9 +67,10 @@ int64_t TSwapFIge::FindPoint(int32_t number) const {
 // ---- Table ----------------------------------------------------------------------------------
 
 TSurfacePointGrid::TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database, int32_t valueCount,
-                                     uint16_t layoutId)
+                                     uint16_t layoutId, int32_t layers)
     : TKVEFGrid(AOwner, database),
       valueCount_(std::clamp(valueCount, 1, kSurfacePointValues)),
+      layers_(layers > 1 ? 3 : 1),
       layoutId_(layoutId) {
   SelectionKinds = 23;
   ResultQuery = EmptyHit();
@@ -141,20 +142,27 @@ void TSurfacePointGrid::FillCaseRows() {
           const TPointRef p = PointOfRow(r);
           const std::vector<int32_t> elements = PointElements(p);
           if (elements.empty()) continue;
-          const size_t n = size_t(valueCount_);
-          values.assign(elements.size() * n, 0.0f);
-          for (size_t i = 0; i < elements.size(); ++i) {
-            std::string name;
-            QueryValues(p.Kind, p.Target, elements[i], 0, CaseId, 1, values.data() + i * n, name);
-          }
-          for (const TPointRow& row : PointCaseRows(elements, values, valueCount_)) {
+          // Each element's values: the layers one after another.
+          const size_t n = size_t(valueCount_), group = n * size_t(layers_);
+          values.assign(elements.size() * group, 0.0f);
+          for (size_t i = 0; i < elements.size(); ++i)
+            for (int32_t layer = 1; layer <= layers_; ++layer) {
+              std::string name;
+              QueryValues(p.Kind, p.Target, elements[i], layer, 0, CaseId, 1,
+                          values.data() + i * group + size_t(layer - 1) * n, name);
+            }
+          for (const TPointRow& row : PointCaseRows(elements, values, int32_t(group))) {
             TFIgeRec rec{};
             rec.Point = p.Number;
             rec.Element = row.Element;
             rec.Position = row.Position;
-            std::memcpy(rec.Values, values.data() + size_t(row.Source) * n, n * sizeof(float));
-            if (ListMode != 1) cache_->Append(&rec);
-            minMax->AddMasked(p.Target, p.Number, &rec, all.data(), rec.Values, 0, 0, 0);
+            for (int32_t layer = 1; layer <= layers_; ++layer) {
+              rec.Layer = layers_ > 1 ? layer : 0;
+              std::memcpy(rec.Values, values.data() + size_t(row.Source) * group + size_t(layer - 1) * n,
+                          n * sizeof(float));
+              if (ListMode != 1) cache_->Append(&rec);
+              minMax->AddMasked(p.Target, p.Number, &rec, all.data(), rec.Values, 0, 0, 0);
+            }
           }
         }
         CloseResultFill<TFIgeRec>(*this, *minMax, *cache_);
@@ -189,27 +197,32 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
             std::array<bool, kSurfacePointValues> mask{};
             mask[size_t(slot - 1)] = true;
             for (uint8_t side = 0; side <= 1; ++side) {
-              records.assign(elements.size(), {});
-              scratch.assign(elements.size(), std::string());
-              own.assign(elements.size(), 0.0f);
-              for (size_t i = 0; i < elements.size(); ++i) {
-                QueryValues(p.Kind, p.Target, elements[i], uint8_t(sideKind + side), side + 1,
-                            ComponentIds[size_t(slot - 1)], records[i].data(), scratch[i]);
-                own[i] = records[i][size_t(slot - 1)];
+              // Candidates: every element's every layer, in chain order.
+              const size_t candidates = elements.size() * size_t(layers_);
+              records.assign(candidates, {});
+              scratch.assign(candidates, std::string());
+              own.assign(candidates, 0.0f);
+              for (size_t c = 0; c < candidates; ++c) {
+                const int32_t layer = int32_t(c % size_t(layers_)) + 1;
+                QueryValues(p.Kind, p.Target, elements[c / size_t(layers_)], layer, uint8_t(sideKind + side), side + 1,
+                            ComponentIds[size_t(slot - 1)], records[c].data(), scratch[c]);
+                own[c] = records[c][size_t(slot - 1)];
               }
               const TPointExtreme winner = PointExtreme(own, side);
-              const size_t at = winner.Position < 0 ? 0 : size_t(winner.Position);
+              const size_t won = winner.Position < 0 ? 0 : size_t(winner.Position);
+              const size_t at = won / size_t(layers_);
               TFIgeRec rec{};
               rec.Serial = ++n;
               rec.Point = p.Number;
               rec.Element = elements[at];
               rec.Position = int32_t(at);
-              std::memcpy(rec.Values, records[at].data(), sizeof rec.Values);
+              std::memcpy(rec.Values, records[won].data(), sizeof rec.Values);
+              rec.Layer = layers_ > 1 ? int32_t(won % size_t(layers_)) + 1 : 0;
               rec.Code = winner.Ambiguous ? -slot : slot;
               rec.Side = side;
               rec.Rank = -1;
               if (ListMode != 1) cache_->Append(&rec);
-              names_.push_back(scratch[at]);
+              names_.push_back(scratch[won]);
               minMax->AddMasked(p.Target, p.Number, &rec, mask.data(), rec.Values, 0, 0, 0);
             }
           }
@@ -241,9 +254,9 @@ uint8_t TSurfacePointGrid::GetRowKind(int32_t row) {
 
 int32_t TSurfacePointGrid::FirstValueColumn() const {
   switch (ResultFamily(CaseMode)) {
-    case rfCase: return 2;
-    case rfEnvelope: return 5;
-    default: return 4;
+    case rfCase: return 2 + LayerColumns();
+    case rfEnvelope: return 5 + LayerColumns();
+    default: return 4 + LayerColumns();
   }
 }
 
@@ -286,11 +299,18 @@ void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& te
   }
   const bool caseSet = family == rfCase;
   const int32_t elementColumn = caseSet ? 1 : family == rfEnvelope ? 4 : 3;
+  // The first row of an element's group of layers names the element.
+  const bool groupStart = r.Layer <= 1;
   if (col == 0) {
-    const bool shown = caseSet ? (extremeRow || r.Position <= 0) : (extremeRow || IsFirstRowOfPoint(row, r));
+    const bool shown =
+        caseSet ? (extremeRow || (r.Position <= 0 && groupStart)) : (extremeRow || IsFirstRowOfPoint(row, r));
     if (shown && r.Point > 0) text = std::to_string(r.Point);
+  } else if (LayerColumns() == 1 && col == elementColumn + 1) {
+    text = LayerName(r.Layer);
   } else if (col == elementColumn) {
-    if (r.Element <= 0) {
+    if (caseSet && !extremeRow && !groupStart) {
+      text.clear();
+    } else if (r.Element <= 0) {
       text = "*";
     } else if (const TKorvDataBase* db = DataBase()) {
       text = SupportSurfaceNumberText(*db, r.Element);
@@ -299,7 +319,7 @@ void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& te
     if (r.Side == 0 && r.Rank < 2) text = ComponentName(own);
   } else if (!caseSet && col == 2) {
     GetMinMaxLabel(r.Side, text);
-  } else if (!caseSet && col == (family == rfEnvelope ? 3 : 4 + valueCount_)) {
+  } else if (!caseSet && col == (family == rfEnvelope ? 3 : 4 + LayerColumns() + valueCount_)) {
     if (r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else {
     return;
@@ -358,39 +378,41 @@ void TSurfacePointGrid::GoToRow(int32_t number) {
 // ---- Columns and layout --------------------------------------------------------------------
 
 std::vector<int32_t> TSurfacePointGrid::StoreMap() const {
-  const int32_t n = valueCount_;
+  // Slots: point, component, side, case, element, [layer], values,
+  // critical combination.
+  const int32_t last = 4 + LayerColumns() + valueCount_;
   std::vector<int32_t> map;
   switch (ResultFamily(CaseMode)) {
     case rfCase:
       map.push_back(0);
-      for (int32_t s = 4; s <= 4 + n; ++s) map.push_back(s);
+      for (int32_t s = 4; s <= last; ++s) map.push_back(s);
       return map;
     case rfEnvelope:
-      for (int32_t s = 0; s <= 4 + n; ++s) map.push_back(s);
+      for (int32_t s = 0; s <= last; ++s) map.push_back(s);
       return map;
     default:
       map = {0, 1, 2};
-      for (int32_t s = 4; s <= 5 + n; ++s) map.push_back(s);
+      for (int32_t s = 4; s <= last + 1; ++s) map.push_back(s);
       return map;
   }
 }
 
 std::vector<int32_t> TSurfacePointGrid::RestoreMap() const {
-  const int32_t n = valueCount_;
+  const int32_t last = 4 + LayerColumns() + valueCount_;
   std::vector<int32_t> map;
   switch (ResultFamily(CaseMode)) {
     case rfCase:
       map = {0, -1, -1, -1};
-      for (int32_t c = 1; c <= n + 1; ++c) map.push_back(c);
+      for (int32_t c = 1; c <= last - 3; ++c) map.push_back(c);
       map.push_back(-1);
       return map;
     case rfEnvelope:
-      for (int32_t c = 0; c <= 4 + n; ++c) map.push_back(c);
+      for (int32_t c = 0; c <= last; ++c) map.push_back(c);
       map.push_back(-1);
       return map;
     default:
       map = {0, 1, 2, -1};
-      for (int32_t c = 3; c <= 4 + n; ++c) map.push_back(c);
+      for (int32_t c = 3; c <= last; ++c) map.push_back(c);
       return map;
   }
 }
@@ -407,7 +429,7 @@ void TSurfacePointGrid::SetupColumns() {
   const uint8_t family = ResultFamily(CaseMode);
   const int32_t first = FirstValueColumn();
   KeyColumns = first;
-  SetColumnCount(family == rfCase ? 2 + valueCount_ : 5 + valueCount_);
+  SetColumnCount((family == rfCase ? 2 : 5) + LayerColumns() + valueCount_);
   SetColumn(0, true, false, okInteger, 5, 0, 1, DocumentText(kPointTablePointCol), ProgramText(kPointTablePointHint),
             -1);
   const int32_t elementColumn = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
@@ -422,10 +444,11 @@ void TSurfacePointGrid::SetupColumns() {
               -1);
   SetColumn(elementColumn, true, false, okText, 8, 0, 0, DocumentText(kPointTableElementCol),
             ProgramText(kPointTableElementHint), -1);
+  if (LayerColumns() == 1) SetColumn(elementColumn + 1, true, false, okText, 3, 0, 2, LayerCaption(), LayerHint(), -1);
   for (int32_t slot = 1; slot <= valueCount_; ++slot)
     SetColumn(first + slot - 1, true, false, okFloat, ValueWidth(slot), 2, 1, ValueCaption(slot), ValueHint(slot), -1);
   if (family == rfCritical)
-    SetColumn(4 + valueCount_, true, false, okText, 20, 0, 0, DocumentText(kPointTableCombinationCol),
+    SetColumn(4 + LayerColumns() + valueCount_, true, false, okText, 20, 0, 0, DocumentText(kPointTableCombinationCol),
               ProgramText(kPointTableCombinationHint), -1);
   UpdateVisibleColumns(true);
   if (cache_) ShowCacheRows();

@@ -31,12 +31,13 @@ struct TFIgeRec {
   int32_t Element;   // surface element; -1 every element of the point ("*")
   int32_t Position;  // case: 0 for the point's first row, then 1, 2...; extremes: the winner in the chain
   float Values[kSurfacePointValues];
+  int32_t Layer;  // 1 top, 2 middle, 3 bottom in the layered tables; 0 else
   int32_t Code;  // slot the row is extreme for; negative when ambiguous
   uint8_t Side;  // 0 minimum, 1 maximum
   int32_t Rank;  // 0 case rows, -1 envelope and critical rows, 1.. extreme rows
 };
 #pragma pack(pop)
-static_assert(sizeof(TFIgeRec) == 101);
+static_assert(sizeof(TFIgeRec) == 105);
 
 class TSwapFIge : public TSwapFile {
  public:
@@ -48,7 +49,10 @@ class TSwapFIge : public TSwapFile {
 
 class TSurfacePointGrid : public TKVEFGrid {
  public:
-  TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database, int32_t valueCount, uint16_t layoutId);
+  // layers: 1, or 3 for the tables that list every element's top, middle
+  // and bottom faces (a group of three rows per element).
+  TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database, int32_t valueCount, uint16_t layoutId,
+                    int32_t layers = 1);
   ~TSurfacePointGrid() override;
 
   void SetupColumns() override;
@@ -69,7 +73,10 @@ class TSurfacePointGrid : public TKVEFGrid {
 
   // Layout slots: point, component, side, case, element, the values,
   // critical combination.
-  int32_t LayoutSlots() const { return valueCount_ + 6; }
+  int32_t LayoutSlots() const { return valueCount_ + 6 + LayerColumns(); }
+  // 1 when the table has a layer column.
+  int32_t LayerColumns() const { return layers_ > 1 ? 1 : 0; }
+  int32_t Layers() const { return layers_; }
   int32_t ValueCount() const { return valueCount_; }
   std::vector<int32_t> StoreMap() const;
   std::vector<int32_t> RestoreMap() const;
@@ -92,8 +99,14 @@ class TSurfacePointGrid : public TKVEFGrid {
   // The values of one element at one point (kind 0 corner node, 1 edge
   // midpoint of the line target) into values[0..n): the store's answer, or
   // zeros and no name.
-  virtual void QueryValues(uint8_t pointKind, int32_t target, int32_t element, uint8_t caseKind, int32_t caseNo,
-                           int32_t component, float* values, std::string& name) = 0;
+  // component: the id of the first layer; the layered tables ask for the
+  // layer's own.
+  virtual void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
+                           int32_t caseNo, int32_t component, float* values, std::string& name) = 0;
+  // The name of a layer (1-3) in the layer column.
+  virtual std::string LayerName(int32_t) const { return std::string(); }
+  virtual std::string LayerCaption() const { return std::string(); }
+  virtual std::string LayerHint() const { return std::string(); }
 
  private:
   struct TPointRef {
@@ -111,6 +124,7 @@ class TSurfacePointGrid : public TKVEFGrid {
   void ShowCacheRows();
 
   int32_t valueCount_;
+  int32_t layers_;
   uint16_t layoutId_;
   std::unique_ptr<TSwapFIge> cache_;
   std::vector<std::string> names_;

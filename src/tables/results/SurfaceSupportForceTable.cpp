@@ -65,7 +65,7 @@ void TFTIgeGrid::ColumnsMade(uint8_t) {
   ApplyColumnVisibility(visible);
 }
 
-void TFTIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, uint8_t caseKind, int32_t caseNo,
+void TFTIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
                              int32_t component, float* values, std::string& name) {
   std::memset(values, 0, kSurfaceSupportCount * sizeof(float));
   name.clear();

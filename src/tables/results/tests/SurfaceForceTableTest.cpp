@@ -31,7 +31,7 @@ class TFIgeTestGrid : public TFIgeGrid {
   std::map<std::tuple<uint8_t, int32_t, int32_t>, std::array<float, kSurfaceForceCount>> given;
 
  protected:
-  void QueryValues(uint8_t pointKind, int32_t target, int32_t element, uint8_t, int32_t, int32_t, float* values,
+  void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t, int32_t, int32_t, float* values,
                    std::string& name) override {
     name = "LC" + std::to_string(element);
     const auto it = given.find({pointKind, target, element});
