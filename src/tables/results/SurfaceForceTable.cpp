@@ -45,7 +45,7 @@ TFIgeGrid::TFIgeGrid(TComponent* AOwner, TKorvDataBase* database)
     : TSurfacePointGrid(AOwner, database, kSurfaceForceCount, kSurfaceForceLayoutId) {
   std::vector<int32_t> ids;
   for (int32_t k = 0; k < kSurfaceForceCount; ++k) ids.push_back(kFirstSurfaceForceId + k);
-  SetComponents(ids);
+  SetPointComponents(ids);
   SetDisplayIds({18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36});
 }
 

@@ -76,6 +76,11 @@ TSurfacePointGrid::TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database
   ResultQuery = EmptyHit();
 }
 
+void TSurfacePointGrid::SetPointComponents(const std::vector<int32_t>& ids) {
+  SetComponents(ids);
+  for (size_t i = 0; i < ComponentSlots.size(); ++i) ComponentSlots[i] = int32_t(i) + 1;
+}
+
 TSurfacePointGrid::~TSurfacePointGrid() {
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
 }

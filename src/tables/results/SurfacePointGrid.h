@@ -87,6 +87,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   const std::vector<std::string>& CaseNames() const { return names_; }
 
  protected:
+  // The table's components: the result ids of value slots 1..n, which the
+  // extremes are collected and read back by.
+  void SetPointComponents(const std::vector<int32_t>& ids);
   // The name of a slot (1..n) in the component column and the extreme rows'
   // labels.
   virtual std::string ComponentName(int32_t slot) const = 0;

@@ -29,7 +29,7 @@ TFFeszGrid::TFFeszGrid(TComponent* AOwner, TKorvDataBase* database)
     : TSurfacePointGrid(AOwner, database, kSurfaceStressCount, kSurfaceStressLayoutId, 3) {
   std::vector<int32_t> ids;
   for (int32_t k = 0; k < kSurfaceStressCount; ++k) ids.push_back(kFirstSurfaceStressId + k);
-  SetComponents(ids);
+  SetPointComponents(ids);
   SetDisplayIds({87, 88, 89, 90, 91, 92, 93, 94, 95});
 }
 

@@ -25,7 +25,7 @@ constexpr int32_t kSurfaceSupportCaption = 769, kSurfaceSupportName = 125, kSurf
 
 TFTIgeGrid::TFTIgeGrid(TComponent* AOwner, TKorvDataBase* database)
     : TSurfacePointGrid(AOwner, database, kSurfaceSupportCount, kSurfaceSupportLayoutId) {
-  SetComponents({kFirstSurfaceSupportId, kFirstSurfaceSupportId + 1, kFirstSurfaceSupportId + 2});
+  SetPointComponents({kFirstSurfaceSupportId, kFirstSurfaceSupportId + 1, kFirstSurfaceSupportId + 2});
   SetDisplayIds({kFirstSurfaceSupportId, kFirstSurfaceSupportId + 1, kFirstSurfaceSupportId + 2});
   if (database) {
     const TDBFeluletObj& surfaces = database->Surfaces();

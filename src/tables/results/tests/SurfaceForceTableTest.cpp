@@ -150,6 +150,41 @@ TEST_F(SurfaceForceTableTest, EnvelopeRowsHoldTheExtremeElementOfEachPoint) {
   EXPECT_EQ(Cell(*g, at + 1, 4), Format(DocumentText(763), 2));
 }
 
+TEST_F(SurfaceForceTableTest, ExtremeSectionHoldsTheChosenComponent) {
+  BuildPlates();
+  // mx only. Every element gives the number of its point's node or line:
+  // nodes 1-9, lines 1-12; element 2 gives 100 at node 5. Least mx: 1, at
+  // node 1 and at the midpoint of line 1 (point 9 + 1 = 10), both kept,
+  // each by element 1 alone; greatest: 100 at node 5, element 2.
+  auto g = Open(0, 2, std::function<void(TFIgeTestGrid&)>([](TFIgeTestGrid& t) {
+                  t.SetMinMaxFlagsText("0001000000000000000");
+                  t.given[{0, 5, 2}] = Filled(100.0f);
+                }));
+  ASSERT_NE(g->Cache(), nullptr);
+  ASSERT_EQ(g->Cache()->Count(), g->FirstMinMaxRow + 3);
+  EXPECT_EQ(g->GetRowKind(g->FirstMinMaxRow), rkMinMaxHeading);
+  struct Case {
+    uint8_t side;
+    int32_t rank, point, element;
+    float value;
+  };
+  const Case cases[] = {{0, 1, 1, 1, 1.0f}, {0, 2, 10, 1, 1.0f}, {1, 1, 5, 2, 100.0f}};
+  for (int32_t i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    const int32_t row = g->FirstMinMaxRow + 1 + i;
+    const TFIgeRec r = g->Cache()->Record(row);
+    EXPECT_EQ(r.Code, 4) << i;
+    EXPECT_EQ(r.Side, c.side) << i;
+    EXPECT_EQ(r.Rank, c.rank) << i;
+    EXPECT_EQ(r.Point, c.point) << i;
+    EXPECT_EQ(r.Element, c.element) << i;
+    EXPECT_FLOAT_EQ(r.Values[3], c.value) << i;
+    // The own column (mx, column 5 of the case set) carries the extreme's mark.
+    EXPECT_NE(Cell(*g, row, 5).find(ResultTableMark(c.rank == 1 ? -12 : -11)), std::string::npos) << i;
+    EXPECT_EQ(Cell(*g, row, 4).find(ResultTableMark(-12)), std::string::npos) << i;
+  }
+}
+
 TEST_F(SurfaceForceTableTest, MembraneModelsShowTheirOwnComponents) {
   struct Case {
     uint8_t kind;
