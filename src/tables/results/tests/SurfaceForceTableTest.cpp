@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "analysis/tests/SlabModels.h"
+#include "foundation/geometry/EngineeringProcs.h"
+#include "model/core/ResultQueries.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "tables/results/SurfaceForceTable.h"
@@ -183,6 +185,48 @@ TEST_F(SurfaceForceTableTest, ExtremeSectionHoldsTheChosenComponent) {
     EXPECT_NE(Cell(*g, row, 5).find(ResultTableMark(c.rank == 1 ? -12 : -11)), std::string::npos) << i;
     EXPECT_EQ(Cell(*g, row, 4).find(ResultTableMark(-12)), std::string::npos) << i;
   }
+}
+
+TEST_F(SurfaceForceTableTest, AnAnalysedPlateOnABedListsTheStoresValuesPerPoint) {
+  // A free 4 m square plate on a bed of k = 5000 kN/m3 under q = 10 kN/m2
+  // sinks evenly (w = q / k) without bending: every moment and shear force
+  // is 0 (well below 1e-3 q a^2 = 0.16 kNm/m and 1e-3 q a = 0.04 kN/m).
+  constexpr float q = 10.0f, k = 5000.0f;
+  const TSlabGrid g = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false, k);
+  db.Surfaces().CountKinds();
+  for (const int32_t l : g.lines) db.Lines().PutFpAttrId(l, l);
+  HoldUnusedFreedoms(db, g, kPlateUnused);
+  fixture::AddLoadCases(db, 1);
+  LoadSlabUniformly(db, g, 1, -q);
+  Analyse("bedded.kvs");
+  // The table as it asks the store itself.
+  auto t = Open<TFIgeGrid>(0, 0);
+  ASSERT_NE(t->Cache(), nullptr);
+  int32_t points = 0;
+  for (int64_t i = 1; i < t->FirstMinMaxRow; ++i) {
+    const TFIgeRec r = t->Cache()->Record(i);
+    if (r.Position == 0) ++points;
+    for (const int32_t slot : {4, 5, 6}) EXPECT_NEAR(r.Values[slot - 1], 0.0f, 0.16f) << i << " slot " << slot;
+    for (const int32_t slot : {7, 8}) EXPECT_NEAR(r.Values[slot - 1], 0.0f, 0.04f) << i << " slot " << slot;
+    // Each row shows what the store gives for its element there; a "*" row
+    // what the first element of the point gives.
+    const bool node = r.Point <= 9;
+    const int32_t target = node ? r.Point : r.Point - 9;
+    const std::vector<int32_t> chain = node ? t->NodeSurfaces->ChainValues(target) : t->LineSurfaces->ChainValues(target);
+    ASSERT_FALSE(chain.empty()) << i;
+    TAzonositasRec query = EmptyHit();
+    query.Kind = node ? qoNode : qoLine;
+    query.Index = target;
+    query.Hole = r.Element > 0 ? r.Element : chain.front();
+    TSurfaceNodeRec own{};
+    std::string name;
+    db.GetSurfaceForces(query, 1, 0, 1, 1, own, false, name);
+    EXPECT_EQ(std::memcmp(&own, r.Values, sizeof own), 0) << i;
+    if (r.Element == -1) {
+      EXPECT_GT(chain.size(), 1u) << i;
+    }
+  }
+  EXPECT_EQ(points, 21);
 }
 
 TEST_F(SurfaceForceTableTest, MembraneModelsShowTheirOwnComponents) {
