@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "analysis/tests/SlabModels.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
+#include "tables/results/SurfaceSupportForceTable.h"
 #include "tables/results/tests/ResultTableFixture.h"
 
 namespace {
@@ -140,6 +143,56 @@ TEST_F(SurfaceStressTableTest, MembranesHideTheShearAcrossTheThickness) {
     for (int32_t s = 0; s < kSurfaceStressCount; ++s)
       shown += g->Columns[size_t(g->FirstValueColumn() + s)].Visible ? '1' : '.';
     EXPECT_EQ(shown, "111..1111") << int(mode);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Slots(int32_t from, int32_t to) {
+  std::vector<int32_t> v;
+  for (int32_t i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The stored layout of a surface point table keeps every mode's columns in
+// one list of slots: point, component, side, case, element, [layer],
+// values, critical combination.
+class SurfacePointLayoutTest : public ResultTableFixture<TFIgeGrid> {};
+
+TEST_F(SurfacePointLayoutTest, ColumnsMapOntoTheStoredSlotsInEveryMode) {
+  struct Case {
+    std::string table;
+    uint8_t mode;
+    std::vector<int32_t> store, restore;
+  };
+  // Forces: 19 values, slots 5-23, combination 24; stresses: layer 5,
+  // values 6-14, combination 15; supports: values 5-7, combination 8.
+  const Case cases[] = {
+      {"forces", 0, Join({0}, Slots(4, 23)), Join(Join({0, -1, -1, -1}, Slots(1, 20)), {-1})},
+      {"forces", 3, Slots(0, 23), Join(Slots(0, 23), {-1})},
+      {"forces", 6, Join({0, 1, 2}, Slots(4, 24)), Join({0, 1, 2, -1}, Slots(3, 23))},
+      {"stresses", 0, Join({0}, Slots(4, 14)), Join(Join({0, -1, -1, -1}, Slots(1, 11)), {-1})},
+      {"stresses", 3, Slots(0, 14), Join(Slots(0, 14), {-1})},
+      {"stresses", 6, Join({0, 1, 2}, Slots(4, 15)), Join({0, 1, 2, -1}, Slots(3, 14))},
+      {"supports", 0, {0, 4, 5, 6, 7}, {0, -1, -1, -1, 1, 2, 3, 4, -1}},
+      {"supports", 3, Slots(0, 7), Join(Slots(0, 7), {-1})},
+      {"supports", 6, {0, 1, 2, 4, 5, 6, 7, 8}, {0, 1, 2, -1, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TSurfacePointGrid> g;
+    if (c.table == "forces") g = Open<TFIgeGrid>(c.mode, 0);
+    else if (c.table == "stresses") g = Open<TFFeszGrid>(c.mode, 0);
+    else g = Open<TFTIgeGrid>(c.mode, 0);
+    EXPECT_EQ(g->StoreMap(), c.store) << c.table << " " << int(c.mode);
+    EXPECT_EQ(g->RestoreMap(), c.restore) << c.table << " " << int(c.mode);
+    EXPECT_EQ(int32_t(g->StoreMap().size()), g->ColumnCount()) << c.table << " " << int(c.mode);
+    EXPECT_EQ(int32_t(g->RestoreMap().size()), g->LayoutSlots()) << c.table << " " << int(c.mode);
   }
 }
 
