@@ -275,6 +275,15 @@ bool TSurfacePointGrid::IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const 
 }
 
 void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& text) {
+  CellTextBody(row, col, text);
+  // A layered table's single case: a line above each point, and above each
+  // further element's group of layers but for the point column.
+  if (layers_ <= 1 || ResultFamily(CaseMode) != rfCase || GetRowKind(row) != rkData) return;
+  const TFIgeRec r = RowRecord(row);
+  if (IsFirstRowOfPoint(row, r) || (r.Layer == 1 && col != 0)) text += MarkText(kMarkTopLine);
+}
+
+void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text) {
   text.clear();
   const uint8_t kind = GetRowKind(row);
   if (kind == rkEmpty) return;

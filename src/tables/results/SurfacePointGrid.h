@@ -123,6 +123,7 @@ class TSurfacePointGrid : public TKVEFGrid {
   bool IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const;
   int32_t ColumnSlot(int32_t col) const;
   void CommonCellText(int32_t row, int32_t col, std::string& text);
+  void CellTextBody(int32_t row, int32_t col, std::string& text);
   void ClearRows();
   void ShowCacheRows();
 

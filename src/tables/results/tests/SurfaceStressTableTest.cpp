@@ -86,13 +86,16 @@ TEST_F(SurfaceStressTableTest, ElementsGiveGroupsOfThreeLayers) {
   // group's first row, the layer on every row.
   EXPECT_EQ(g->Columns.size(), 12u);
   const int32_t at = int32_t(g->Cache()->FindPoint(5));
-  EXPECT_EQ(Cell(*g, at, 0), "5");
-  EXPECT_EQ(Cell(*g, at, 1), Format(DocumentText(763), 1));
-  EXPECT_EQ(Cell(*g, at, 2), DocumentText(48475));
+  // A line above the point, and above each further element's group but
+  // for the point column.
+  const std::string line = ResultTableMark(-2);
+  EXPECT_EQ(Cell(*g, at, 0), "5" + line);
+  EXPECT_EQ(Cell(*g, at, 1), Format(DocumentText(763), 1) + line);
+  EXPECT_EQ(Cell(*g, at, 2), DocumentText(48475) + line);
   EXPECT_EQ(Cell(*g, at + 1, 1), "");
   EXPECT_EQ(Cell(*g, at + 2, 2), DocumentText(48477));
   EXPECT_EQ(Cell(*g, at + 3, 0), "");
-  EXPECT_EQ(Cell(*g, at + 3, 1), Format(DocumentText(763), 2));
+  EXPECT_EQ(Cell(*g, at + 3, 1), Format(DocumentText(763), 2) + line);
 }
 
 TEST_F(SurfaceStressTableTest, EnvelopeRowNamesTheElementAndLayerOfTheExtreme) {
