@@ -24,6 +24,7 @@ constexpr int32_t kFactoryTitleBarDisplacements = 415;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
+constexpr int32_t kFactoryHelpSurfaceForces = 238, kFactoryHelpSurfaceStresses = 241;
 constexpr int32_t kFactoryHelpBarForces = 236, kFactoryHelpRibForces = 237, kFactoryHelpBarStresses = 240;
 }  // namespace
 
@@ -142,13 +143,13 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2110:
       grid = std::make_unique<TFIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
-      grid->HelpContext = 0;
+      grid->HelpContext = kFactoryHelpSurfaceForces;
       break;
     case 2011:
     case 2111:
       grid = std::make_unique<TFFeszGrid>(owner, database);
       grid->TablaJelleg = tjFesz;
-      grid->HelpContext = 241;
+      grid->HelpContext = kFactoryHelpSurfaceStresses;
       break;
     case 2014:
     case 2114:

@@ -16,6 +16,7 @@
 #include "analysis/tests/SlabModels.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "tables/results/ResultTableFactory.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
 #include "tables/results/SurfaceSupportForceTable.h"
@@ -196,6 +197,29 @@ TEST_F(SurfacePointLayoutTest, ColumnsMapOntoTheStoredSlotsInEveryMode) {
     EXPECT_EQ(g->RestoreMap(), c.restore) << c.table << " " << int(c.mode);
     EXPECT_EQ(int32_t(g->StoreMap().size()), g->ColumnCount()) << c.table << " " << int(c.mode);
     EXPECT_EQ(int32_t(g->RestoreMap().size()), g->LayoutSlots()) << c.table << " " << int(c.mode);
+  }
+}
+
+TEST_F(SurfacePointLayoutTest, TheBrowserMakesTheSurfacePointTablesByTheirIds) {
+  struct Case {
+    int32_t id;
+    int table;  // 0 forces, 1 stresses, 2 support forces
+    uint8_t content;
+    int32_t help;
+  };
+  const Case cases[] = {{2010, 0, tjIgeny, 238}, {2110, 0, tjIgeny, 238}, {2011, 1, tjFesz, 241},
+                        {2111, 1, tjFesz, 241},  {2014, 2, tjIgeny, 0},   {2114, 2, tjIgeny, 0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TTmrDrawGrid> g = CreateResultTableGrid(c.id, &form, &db);
+    ASSERT_NE(g, nullptr) << c.id;
+    EXPECT_EQ(g->Tag, c.id);
+    EXPECT_EQ(g->HelpContext, c.help) << c.id;
+    auto* k = dynamic_cast<TKorvGrid*>(g.get());
+    ASSERT_NE(k, nullptr) << c.id;
+    EXPECT_EQ(k->TablaJelleg, c.content) << c.id;
+    EXPECT_EQ(dynamic_cast<TFIgeGrid*>(g.get()) != nullptr, c.table == 0) << c.id;
+    EXPECT_EQ(dynamic_cast<TFFeszGrid*>(g.get()) != nullptr, c.table == 1) << c.id;
+    EXPECT_EQ(dynamic_cast<TFTIgeGrid*>(g.get()) != nullptr, c.table == 2) << c.id;
   }
 }
 
