@@ -229,6 +229,29 @@ TEST_F(SurfaceForceTableTest, AnAnalysedPlateOnABedListsTheStoresValuesPerPoint)
   EXPECT_EQ(points, 21);
 }
 
+TEST_F(SurfaceForceTableTest, ExtremesAloneStillNameTheirCases) {
+  BuildPlates();
+  // The extremes only (list mode 1), nx in the envelope: the greatest, 100,
+  // by element 2 at node 5 (case "LC2"); the least, 1, at node 1 and at the
+  // midpoint of line 1, both by element 1 (case "LC1").
+  auto g = Open(3, 1, std::function<void(TFIgeTestGrid&)>([](TFIgeTestGrid& t) {
+                  t.SetMinMaxFlagsText("1000000000000000000");
+                  t.given[{0, 5, 2}] = Filled(100.0f);
+                }));
+  ASSERT_NE(g->Cache(), nullptr);
+  EXPECT_EQ(g->FirstMinMaxRow, 1);
+  ASSERT_EQ(g->Cache()->Count(), 4);
+  EXPECT_EQ(g->GetRowKind(1), rkMinMaxHeading);
+  const std::string names[] = {"LC1", "LC1", "LC2"};
+  for (int32_t row = 2; row <= 4; ++row) {
+    const TFIgeRec r = g->Cache()->Record(row);
+    ASSERT_GE(r.Serial, 1) << row;
+    ASSERT_LE(size_t(r.Serial), g->CaseNames().size()) << row;
+    EXPECT_EQ(g->CaseNames()[size_t(r.Serial - 1)], names[row - 2]) << row;
+    EXPECT_EQ(Cell(*g, row, 3).substr(0, 3), names[row - 2]) << row;
+  }
+}
+
 TEST_F(SurfaceForceTableTest, MembraneModelsShowTheirOwnComponents) {
   struct Case {
     uint8_t kind;
