@@ -81,13 +81,32 @@ void TSurfacePointGrid::SetPointComponents(const std::vector<int32_t>& ids) {
   for (size_t i = 0; i < ComponentSlots.size(); ++i) ComponentSlots[i] = int32_t(i) + 1;
 }
 
+const std::string& TSurfacePointGrid::CaseName(int32_t serial) const {
+  static const std::string none;
+  if (serial < 1 || size_t(serial) > nameOfSerial_.size()) return none;
+  const int32_t at = nameOfSerial_[size_t(serial - 1)];
+  return at >= 0 && size_t(at) < distinctNames_.size() ? distinctNames_[size_t(at)] : none;
+}
+
+void TSurfacePointGrid::AddCaseName(const std::string& name) {
+  const auto [it, added] = nameIndex_.try_emplace(name, int32_t(distinctNames_.size()));
+  if (added) distinctNames_.push_back(name);
+  nameOfSerial_.push_back(it->second);
+}
+
+void TSurfacePointGrid::ClearCaseNames() {
+  nameOfSerial_.clear();
+  distinctNames_.clear();
+  nameIndex_.clear();
+}
+
 TSurfacePointGrid::~TSurfacePointGrid() {
   if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
 }
 
 void TSurfacePointGrid::ClearRows() {
   cache_.reset();
-  names_.clear();
+  ClearCaseNames();
   FirstMinMaxRow = 0;
   SetDataRowCount(0);
 }
@@ -137,7 +156,7 @@ void TSurfacePointGrid::FillCaseRows() {
         const int64_t rows = RowStore ? RowStore->Count() : 0;
         std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(valueCount_, int32_t(sizeof(TFIgeRec)));
         cache_ = std::make_unique<TSwapFIge>(2 * rows + 2 * int64_t(SurfaceCount) + 63);
-        names_.clear();
+        ClearCaseNames();
         std::array<bool, kSurfacePointValues> all{};
         all.fill(true);
         TResultFillProgress progress(rows);
@@ -186,7 +205,7 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
           if (size_t(k) < MinMaxFlags.size() && MinMaxFlags[size_t(k)]) asked.push_back(k + 1);
         const int64_t b = int64_t(asked.size());
         cache_ = std::make_unique<TSwapFIge>(rows * (2 * b + 1) + 3 * b + 1);
-        names_.clear();
+        ClearCaseNames();
         const uint8_t sideKind = envelope ? 1 : 4;
         TResultFillProgress progress(rows);
         int32_t n = 0;
@@ -227,7 +246,7 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
               rec.Side = side;
               rec.Rank = -1;
               if (ListMode != 1) cache_->Append(&rec);
-              names_.push_back(scratch[won]);
+              AddCaseName(scratch[won]);
               minMax->AddMasked(p.Target, p.Number, &rec, mask.data(), rec.Values, 0, 0, 0);
             }
           }
@@ -235,11 +254,16 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
             TFIgeRec separator{};
             separator.Serial = ++n;
             separator.Point = -1;
-            names_.emplace_back();
+            AddCaseName(std::string());
             if (ListMode != 1) cache_->Append(&separator);
           }
         }
-        CloseResultFill<TFIgeRec>(*this, *minMax, *cache_, n + 1, &names_);
+        CloseResultFillWith<TFIgeRec>(*this, *minMax, *cache_, [&] {
+          TFIgeRec heading{};
+          heading.Serial = n + 1;
+          AddCaseName(std::string());
+          cache_->Append(&heading);
+        });
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -334,7 +358,7 @@ void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text
   } else if (!caseSet && col == 2) {
     GetMinMaxLabel(r.Side, text);
   } else if (!caseSet && col == (family == rfEnvelope ? 3 : 4 + LayerColumns() + valueCount_)) {
-    if (r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
+    text = CaseName(r.Serial);
   } else {
     return;
   }
@@ -379,7 +403,7 @@ bool TSurfacePointGrid::GetStatusText(std::string& text, int32_t row, int32_t co
   const TFIgeRec r = RowRecord(row);
   if (label.empty() || r.Serial <= 0) return true;
   text = label + ", " + ProgramText(kPointTableCombinationHint) + "\n";
-  if (size_t(r.Serial) <= names_.size()) text += names_[size_t(r.Serial - 1)];
+  text += CaseName(r.Serial);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
@@ -84,7 +85,11 @@ class TSurfacePointGrid : public TKVEFGrid {
   int32_t FirstValueColumn() const;
 
   const TSwapFIge* Cache() const { return cache_.get(); }
-  const std::vector<std::string>& CaseNames() const { return names_; }
+  // The case or combination name of a record's serial (from 1); empty
+  // outside the list.
+  const std::string& CaseName(int32_t serial) const;
+  // The entries of the name list: one per serial.
+  size_t CaseNameCount() const { return nameOfSerial_.size(); }
 
  protected:
   // The table's components: the result ids of value slots 1..n, which the
@@ -131,5 +136,11 @@ class TSurfacePointGrid : public TKVEFGrid {
   int32_t layers_;
   uint16_t layoutId_;
   std::unique_ptr<TSwapFIge> cache_;
-  std::vector<std::string> names_;
+  // The name list, one entry per serial, as indexes into the distinct
+  // names (an envelope has millions of entries but few names).
+  void AddCaseName(const std::string& name);
+  void ClearCaseNames();
+  std::vector<int32_t> nameOfSerial_;
+  std::vector<std::string> distinctNames_;
+  std::unordered_map<std::string, int32_t> nameIndex_;
 };

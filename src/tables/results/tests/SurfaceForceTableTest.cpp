@@ -142,7 +142,7 @@ TEST_F(SurfaceForceTableTest, EnvelopeRowsHoldTheExtremeElementOfEachPoint) {
     EXPECT_EQ(rows[i].Rank, -1) << i;
     EXPECT_FLOAT_EQ(rows[i].Values[0], c.value) << i;
     ASSERT_GE(rows[i].Serial, 1) << i;
-    EXPECT_EQ(g->CaseNames()[size_t(rows[i].Serial - 1)], c.name) << i;
+    EXPECT_EQ(g->CaseName(rows[i].Serial), c.name) << i;
   }
   // The ambiguous minimum's other value columns read "*"; the maximum's
   // own column is bold.
@@ -246,8 +246,8 @@ TEST_F(SurfaceForceTableTest, ExtremesAloneStillNameTheirCases) {
   for (int32_t row = 2; row <= 4; ++row) {
     const TFIgeRec r = g->Cache()->Record(row);
     ASSERT_GE(r.Serial, 1) << row;
-    ASSERT_LE(size_t(r.Serial), g->CaseNames().size()) << row;
-    EXPECT_EQ(g->CaseNames()[size_t(r.Serial - 1)], names[row - 2]) << row;
+    ASSERT_LE(size_t(r.Serial), g->CaseNameCount()) << row;
+    EXPECT_EQ(g->CaseName(r.Serial), names[row - 2]) << row;
     EXPECT_EQ(Cell(*g, row, 3).substr(0, 3), names[row - 2]) << row;
   }
 }

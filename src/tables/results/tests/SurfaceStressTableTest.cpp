@@ -124,7 +124,7 @@ TEST_F(SurfaceStressTableTest, EnvelopeRowNamesTheElementAndLayerOfTheExtreme) {
     EXPECT_EQ(rows[i].Position, c.position) << i;
     EXPECT_EQ(rows[i].Code, c.code) << i;
     EXPECT_FLOAT_EQ(rows[i].Values[0], c.value) << i;
-    EXPECT_EQ(g->CaseNames()[size_t(rows[i].Serial - 1)], c.name) << i;
+    EXPECT_EQ(g->CaseName(rows[i].Serial), c.name) << i;
   }
   // Envelope columns: point, component, side, case, element, layer, nine values.
   EXPECT_EQ(g->Columns.size(), 15u);
