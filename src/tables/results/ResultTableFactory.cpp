@@ -13,6 +13,9 @@
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/SpringGapForceTables.h"
+#include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfaceStressTable.h"
+#include "tables/results/SurfaceSupportForceTable.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -21,6 +24,7 @@ constexpr int32_t kFactoryTitleBarDisplacements = 415;
 constexpr int32_t kFactoryHelpVibration = 243, kFactoryHelpBuckling = 244;
 constexpr int32_t kFactoryTitleVibrationAll = 434, kFactoryTitleBucklingAll = 437;
 constexpr int32_t kFactoryTitleEigenvalues = 435, kFactoryTitleBucklingFactors = 438;
+constexpr int32_t kFactoryHelpSurfaceForces = 238, kFactoryHelpSurfaceStresses = 241;
 constexpr int32_t kFactoryHelpBarForces = 236, kFactoryHelpRibForces = 237, kFactoryHelpBarStresses = 240;
 }  // namespace
 
@@ -132,6 +136,24 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2127:
       if (tableId == 2015 || tableId == 2126) grid = std::make_unique<TRugoIgeGrid>(owner, database);
       else grid = std::make_unique<TKontaktIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2010:
+    case 2110:
+      grid = std::make_unique<TFIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = kFactoryHelpSurfaceForces;
+      break;
+    case 2011:
+    case 2111:
+      grid = std::make_unique<TFFeszGrid>(owner, database);
+      grid->TablaJelleg = tjFesz;
+      grid->HelpContext = kFactoryHelpSurfaceStresses;
+      break;
+    case 2014:
+    case 2114:
+      grid = std::make_unique<TFTIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;

@@ -1,0 +1,155 @@
+// The surface point tables over a shell of 316 x 316 = 99 856 quadrilaterals
+// (about 4 x 10^5 point rows: 10^5 nodes and 2 x 10^5 edge midpoints, four
+// elements at every inner node, two along every inner edge) whose values
+// the bench states (the table's own cost: chains, rows, cache, extremes, no
+// result file): the internal force table's case fill (goal 3 s) and
+// envelope fill of its 19 components (goal 10 s), the stress table's case
+// fill of three layers (goal within 1.5 times of the force table's), the
+// force table's case fill of a tenth of the elements (the whole within 12
+// times of it), going to the last point and the paint of a page.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/TestResponder.h"
+#include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfaceStressTable.h"
+
+#include "ResultTableBenchScene.h"
+
+namespace surface_table_bench {
+
+constexpr int32_t kSide = 316;
+
+// Values of a bending shell that vary from point to point and differ
+// between the elements at a point in every third one.
+float BenchValue(int32_t target, int32_t element, int32_t k, int32_t side) {
+  const bool differs = target % 3 == 0;
+  return (float(target % 997) + (differs ? 0.01f * float(element % 7) : 0.0f)) * 0.1f * float(k + 1) *
+         (side == 1 ? -1.0f : 1.0f);
+}
+
+class TBenchForceGrid : public TFIgeGrid {
+ public:
+  using TFIgeGrid::TFIgeGrid;
+
+ protected:
+  void QueryValues(uint8_t, int32_t target, int32_t element, int32_t, uint8_t, int32_t side, int32_t,
+                   float* values, std::string& name) override {
+    for (int32_t k = 0; k < kSurfaceForceCount; ++k) values[k] = BenchValue(target, element, k, side);
+    name = "CO1";
+  }
+};
+
+class TBenchStressGrid : public TFFeszGrid {
+ public:
+  using TFFeszGrid::TFFeszGrid;
+
+ protected:
+  void QueryValues(uint8_t, int32_t target, int32_t element, int32_t layer, uint8_t, int32_t side, int32_t,
+                   float* values, std::string& name) override {
+    for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] = BenchValue(target, element, k, side) * float(layer);
+    name = "CO1";
+  }
+};
+
+// An n x n mesh of shell quadrilaterals in the X-Y plane; edge midpoints
+// numbered after the nodes by their lines.
+struct TShellScene : TResultBenchScene {
+  explicit TShellScene(int32_t n) {
+    for (int32_t j = 0; j <= n; ++j)
+      for (int32_t i = 0; i <= n; ++i) db.Nodes().AddNode({0.5 * i, 0.5 * j, 0}, 0, false, 0);
+    auto node = [n](int32_t i, int32_t j) { return j * (n + 1) + i + 1; };
+    std::vector<int32_t> xLine(size_t(n + 1) * size_t(n + 1)), yLine(xLine.size());
+    for (int32_t j = 0; j <= n; ++j)
+      for (int32_t i = 0; i <= n; ++i) {
+        const size_t at = size_t(node(i, j) - 1);
+        if (i < n) xLine[at] = int32_t(fixture::AddLine(db, node(i, j), node(i + 1, j)));
+        if (j < n) yLine[at] = int32_t(fixture::AddLine(db, node(i, j), node(i, j + 1)));
+      }
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) db.Lines().PutFpAttrId(l, int32_t(l));
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) {
+        const size_t at = size_t(node(i, j) - 1);
+        fixture::AddSurface(db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+                            {xLine[at], yLine[at + 1], xLine[at + size_t(n + 1)], yLine[at]}, ekShell, 0, 0.2f);
+      }
+    db.Surfaces().CountKinds();
+    Show();
+  }
+  template <class Grid>
+  std::unique_ptr<Grid> Open(uint8_t envelopeKind) {
+    return OpenTable<Grid>(envelopeKind, [](Grid& g) {
+      std::string all(size_t(g.ComponentCount), '1');
+      g.SetMinMaxFlagsText(all);
+      g.ListMode = 2;
+    });
+  }
+};
+
+TShellScene& Scene() {
+  static TShellScene* s = new TShellScene(kSide);
+  return *s;
+}
+
+template <class Grid>
+void Fill(benchmark::State& state, TShellScene& scene, uint8_t envelopeKind) {
+  int64_t rows = 0;
+  for (auto _ : state) {
+    auto grid = scene.template Open<Grid>(envelopeKind);
+    benchmark::DoNotOptimize(grid->Cache());
+    state.PauseTiming();
+    rows = grid->Cache() ? grid->Cache()->Count() : 0;
+    if (grid->FirstMinMaxRow <= 1) state.SkipWithError("no point listed");
+    grid.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+}
+
+void SurfaceForceCaseFill(benchmark::State& state) { Fill<TBenchForceGrid>(state, Scene(), 0); }
+BENCHMARK(SurfaceForceCaseFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void SurfaceForceEnvelopeFill(benchmark::State& state) { Fill<TBenchForceGrid>(state, Scene(), 3); }
+BENCHMARK(SurfaceForceEnvelopeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void SurfaceStressCaseFill(benchmark::State& state) { Fill<TBenchStressGrid>(state, Scene(), 0); }
+BENCHMARK(SurfaceStressCaseFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void SurfaceForceCaseFillTenth(benchmark::State& state) {
+  static TShellScene* small = new TShellScene(100);
+  Fill<TBenchForceGrid>(state, *small, 0);
+}
+BENCHMARK(SurfaceForceCaseFillTenth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void SurfaceForceGoToLastPoint(benchmark::State& state) {
+  auto grid = Scene().Open<TBenchForceGrid>(0);
+  grid->SetMode(0);
+  const int32_t last = int32_t((kSide + 1) * (kSide + 1));
+  for (auto _ : state) {
+    grid->GoToRow(last);
+    benchmark::DoNotOptimize(grid->Row());
+  }
+}
+BENCHMARK(SurfaceForceGoToLastPoint)->Unit(benchmark::kMillisecond);
+
+void SurfaceForcePaint(benchmark::State& state) {
+  auto grid = Scene().Open<TBenchForceGrid>(0);
+  grid->SetMode(0);
+  grid->SetTopRow(grid->FirstMinMaxRow - 20);
+  for (auto _ : state) {
+    TGrab g = Grab(grid.get());
+    benchmark::DoNotOptimize(g.Pixels.data());
+  }
+}
+BENCHMARK(SurfaceForcePaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace surface_table_bench

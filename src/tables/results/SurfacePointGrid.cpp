@@ -1,0 +1,494 @@
+#include "tables/results/SurfacePointGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/ChainFile.h"
+#include "foundation/text/CheckedFormat.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ResultQueries.h"
+#include "results/store/SMinMaxObj.h"
+#include "results/texts/ResultLabels.h"
+#include "results/texts/TypeTexts.h"
+#include "tables/model/SupportTables.h"
+#include "tables/model/frTul2.h"
+#include "tables/results/ResultTableFrame.h"
+#include "tables/results/SurfacePointRows.h"
+
+namespace {
+
+// Document texts: the point column, the component, side, case and
+// combination columns, the element column.
+constexpr int32_t kPointTablePointCol = 504, kPointTableComponentCol = 640, kPointTableSideCol = 641;
+constexpr int32_t kPointTableCaseCol = 642, kPointTableCombinationCol = 643, kPointTableElementCol = 48460;
+// Program texts: row label of a point, hints of the point, component, side,
+// case, combination and element columns, the extreme rows' labels.
+constexpr int32_t kPointTableRowLabel = 2217, kPointTablePointHint = 48461, kPointTableElementHint = 48462;
+constexpr int32_t kPointTableComponentHint = 3559, kPointTableSideHint = 3560;
+constexpr int32_t kPointTableCaseHint = 3561, kPointTableCombinationHint = 3562;
+constexpr int32_t kPointTableMinimumOf = 3556, kPointTableMaximumOf = 3557, kPointTableOf = 3558;
+// Cell style marks.
+constexpr int32_t kMarkBold = -14, kMarkFirstExtreme = -12, kMarkFurtherExtreme = -11, kMarkTopLine = -2;
+
+std::string MarkText(int32_t code) { return ResultCellMark(code); }
+
+}  // namespace
+
+// ---- Cache ----------------------------------------------------------------------------------
+
+TSwapFIge::TSwapFIge(int64_t expectedRows) {
+  const int64_t page = std::clamp<int64_t>(expectedRows, 64, int64_t(1) << 20);
+  CreatePaged(int32_t(sizeof(TFIgeRec)), int32_t(page));
+}
+
+TFIgeRec TSwapFIge::Record(int64_t i) const {
+  TFIgeRec r{};
+  if (i >= 1 && i <= Count()) std::memcpy(&r, GetRecordPtr(i), sizeof r);
+  return r;
+}
+
+int64_t TSwapFIge::FindPoint(int32_t number) const {
+  if (number <= 0) return 0;
+  const int64_t n = Count();
+  for (int64_t i = 1; i <= n; ++i) {
+    int32_t point = 0;
+    std::memcpy(&point, GetRecordPtr(i) + offsetof(TFIgeRec, Point), sizeof point);
+    if (point == number) return i;
+  }
+  return 0;
+}
+
+// ---- Table ----------------------------------------------------------------------------------
+
+TSurfacePointGrid::TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database, int32_t valueCount,
+                                     uint16_t layoutId, int32_t layers)
+    : TKVEFGrid(AOwner, database),
+      valueCount_(std::clamp(valueCount, 1, kSurfacePointValues)),
+      layers_(layers > 1 ? 3 : 1),
+      layoutId_(layoutId) {
+  SelectionKinds = 23;
+  ResultQuery = EmptyHit();
+}
+
+void TSurfacePointGrid::SetPointComponents(const std::vector<int32_t>& ids) {
+  SetComponents(ids);
+  for (size_t i = 0; i < ComponentSlots.size(); ++i) ComponentSlots[i] = int32_t(i) + 1;
+}
+
+const std::string& TSurfacePointGrid::CaseName(int32_t serial) const {
+  static const std::string none;
+  if (serial < 1 || size_t(serial) > nameOfSerial_.size()) return none;
+  const int32_t at = nameOfSerial_[size_t(serial - 1)];
+  return at >= 0 && size_t(at) < distinctNames_.size() ? distinctNames_[size_t(at)] : none;
+}
+
+void TSurfacePointGrid::AddCaseName(const std::string& name) {
+  const auto [it, added] = nameIndex_.try_emplace(name, int32_t(distinctNames_.size()));
+  if (added) distinctNames_.push_back(name);
+  nameOfSerial_.push_back(it->second);
+}
+
+void TSurfacePointGrid::ClearCaseNames() {
+  nameOfSerial_.clear();
+  distinctNames_.clear();
+  nameIndex_.clear();
+}
+
+TSurfacePointGrid::~TSurfacePointGrid() {
+  if (LayoutNo != 0 && !Columns.empty()) StoreColumnLayout();
+}
+
+void TSurfacePointGrid::ClearRows() {
+  cache_.reset();
+  ClearCaseNames();
+  FirstMinMaxRow = 0;
+  SetDataRowCount(0);
+}
+
+void TSurfacePointGrid::ShowCacheRows() {
+  const int32_t count = cache_ ? int32_t(std::min<int64_t>(cache_->Count(), INT32_MAX - 1)) : 0;
+  SetDataRowCount(count);
+  if (count > 0) LeaveEmptyMode();
+}
+
+TSurfacePointGrid::TPointRef TSurfacePointGrid::PointOfRow(int64_t row) const {
+  TPointRef p{0, 0, 0};
+  if (!RowStore || row < 1 || row > RowStore->Count()) return p;
+  p.Number = RowStore->GetValue(row);
+  if (row <= SurfaceCount) {
+    p.Target = p.Number;
+    return p;
+  }
+  p.Kind = 1;
+  const int64_t extra = row - SurfaceCount;
+  p.Target = NodeRows && extra <= NodeRows->Count() ? NodeRows->GetValue(extra) : 0;
+  return p;
+}
+
+std::vector<int32_t> TSurfacePointGrid::PointElements(const TPointRef& p) const {
+  TChainFile* chain = p.Kind == 0 ? NodeSurfaces.get() : LineSurfaces.get();
+  if (!chain || p.Target < 1 || p.Target > chain->Count()) return {};
+  return chain->ChainValues(p.Target);
+}
+
+// ---- Rows ------------------------------------------------------------------------------------
+
+void TSurfacePointGrid::RefreshRows() {
+  BuildSurfaceResultRows();
+  SavedStartMode = StartMode;
+}
+
+void TSurfacePointGrid::LoadRows() {
+  // The surface starting set chosen anew lists other points.
+  if (RelistForChosenStartingSet(*this, frmTulSzFE)) RestoreColumnLayout();
+  TKVEGrid::LoadRows();
+}
+
+void TSurfacePointGrid::FillCaseRows() {
+  RunResultFill(
+      [this] {
+        const int64_t rows = RowStore ? RowStore->Count() : 0;
+        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(valueCount_, int32_t(sizeof(TFIgeRec)));
+        cache_ = std::make_unique<TSwapFIge>(2 * rows + 2 * int64_t(SurfaceCount) + 63);
+        ClearCaseNames();
+        std::array<bool, kSurfacePointValues> all{};
+        all.fill(true);
+        TResultFillProgress progress(rows);
+        std::vector<float> values;
+        for (int64_t r = 1; r <= rows; ++r) {
+          progress.Row(r);
+          const TPointRef p = PointOfRow(r);
+          const std::vector<int32_t> elements = PointElements(p);
+          if (elements.empty()) continue;
+          // Each element's values: the layers one after another.
+          const size_t n = size_t(valueCount_), group = n * size_t(layers_);
+          values.assign(elements.size() * group, 0.0f);
+          for (size_t i = 0; i < elements.size(); ++i)
+            for (int32_t layer = 1; layer <= layers_; ++layer) {
+              std::string name;
+              QueryValues(p.Kind, p.Target, elements[i], layer, 0, CaseId, 1,
+                          values.data() + i * group + size_t(layer - 1) * n, name);
+            }
+          for (const TPointRow& row : PointCaseRows(elements, values, int32_t(group))) {
+            TFIgeRec rec{};
+            rec.Point = p.Number;
+            rec.Element = row.Element;
+            rec.Position = row.Position;
+            for (int32_t layer = 1; layer <= layers_; ++layer) {
+              rec.Layer = layers_ > 1 ? layer : 0;
+              std::memcpy(rec.Values, values.data() + size_t(row.Source) * group + size_t(layer - 1) * n,
+                          n * sizeof(float));
+              if (ListMode != 1) cache_->Append(&rec);
+              minMax->AddMasked(p.Target, p.Number, &rec, all.data(), rec.Values, 0, 0, 0);
+            }
+          }
+        }
+        CloseResultFill<TFIgeRec>(*this, *minMax, *cache_);
+        ShowCacheRows();
+      },
+      [this] { ClearRows(); });
+}
+
+void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
+  RunResultFill(
+      [this, envelope] {
+        const int64_t rows = RowStore ? RowStore->Count() : 0;
+        std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(valueCount_, int32_t(sizeof(TFIgeRec)));
+        std::vector<int32_t> asked;
+        for (int32_t k = 0; k < valueCount_; ++k)
+          if (size_t(k) < MinMaxFlags.size() && MinMaxFlags[size_t(k)]) asked.push_back(k + 1);
+        const int64_t b = int64_t(asked.size());
+        cache_ = std::make_unique<TSwapFIge>(rows * (2 * b + 1) + 3 * b + 1);
+        ClearCaseNames();
+        const uint8_t sideKind = envelope ? 1 : 4;
+        TResultFillProgress progress(rows);
+        int32_t n = 0;
+        std::vector<float> own;
+        std::vector<std::array<float, kSurfacePointValues>> records;
+        std::vector<std::string> scratch;
+        for (int64_t r = 1; r <= rows; ++r) {
+          progress.Row(r);
+          const TPointRef p = PointOfRow(r);
+          const std::vector<int32_t> elements = PointElements(p);
+          if (elements.empty()) continue;
+          for (const int32_t slot : asked) {
+            std::array<bool, kSurfacePointValues> mask{};
+            mask[size_t(slot - 1)] = true;
+            for (uint8_t side = 0; side <= 1; ++side) {
+              // Candidates: every element's every layer, in chain order.
+              const size_t candidates = elements.size() * size_t(layers_);
+              records.assign(candidates, {});
+              scratch.assign(candidates, std::string());
+              own.assign(candidates, 0.0f);
+              for (size_t c = 0; c < candidates; ++c) {
+                const int32_t layer = int32_t(c % size_t(layers_)) + 1;
+                QueryValues(p.Kind, p.Target, elements[c / size_t(layers_)], layer, uint8_t(sideKind + side), side + 1,
+                            ComponentIds[size_t(slot - 1)], records[c].data(), scratch[c]);
+                own[c] = records[c][size_t(slot - 1)];
+              }
+              const TPointExtreme winner = PointExtreme(own, side);
+              const size_t won = winner.Position < 0 ? 0 : size_t(winner.Position);
+              const size_t at = won / size_t(layers_);
+              TFIgeRec rec{};
+              rec.Serial = ++n;
+              rec.Point = p.Number;
+              rec.Element = elements[at];
+              rec.Position = int32_t(at);
+              std::memcpy(rec.Values, records[won].data(), sizeof rec.Values);
+              rec.Layer = layers_ > 1 ? int32_t(won % size_t(layers_)) + 1 : 0;
+              rec.Code = winner.Ambiguous ? -slot : slot;
+              rec.Side = side;
+              rec.Rank = -1;
+              if (ListMode != 1) cache_->Append(&rec);
+              AddCaseName(scratch[won]);
+              minMax->AddMasked(p.Target, p.Number, &rec, mask.data(), rec.Values, 0, 0, 0);
+            }
+          }
+          if (r < rows && !asked.empty()) {
+            TFIgeRec separator{};
+            separator.Serial = ++n;
+            separator.Point = -1;
+            AddCaseName(std::string());
+            if (ListMode != 1) cache_->Append(&separator);
+          }
+        }
+        CloseResultFillWith<TFIgeRec>(*this, *minMax, *cache_, [&] {
+          TFIgeRec heading{};
+          heading.Serial = n + 1;
+          AddCaseName(std::string());
+          cache_->Append(&heading);
+        });
+        ShowCacheRows();
+      },
+      [this] { ClearRows(); });
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+TFIgeRec TSurfacePointGrid::RowRecord(int32_t row) const { return cache_ ? cache_->Record(row) : TFIgeRec{}; }
+
+uint8_t TSurfacePointGrid::GetRowKind(int32_t row) {
+  if (!cache_ || row < 1 || row > cache_->Count()) return rkEmpty;
+  const TFIgeRec r = cache_->Record(row);
+  if (r.Point == -1) return rkSeparator;
+  if (r.Point == 0) return rkMinMaxHeading;
+  return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
+}
+
+int32_t TSurfacePointGrid::FirstValueColumn() const {
+  switch (ResultFamily(CaseMode)) {
+    case rfCase: return 2 + LayerColumns();
+    case rfEnvelope: return 5 + LayerColumns();
+    default: return 4 + LayerColumns();
+  }
+}
+
+int32_t TSurfacePointGrid::ColumnSlot(int32_t col) const {
+  const int32_t slot = col - FirstValueColumn() + 1;
+  return slot >= 1 && slot <= valueCount_ ? slot : 0;
+}
+
+bool TSurfacePointGrid::IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const {
+  return row <= 1 || !cache_ || row > cache_->Count() || RowRecord(row - 1).Point != r.Point;
+}
+
+void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& text) {
+  CellTextBody(row, col, text);
+  // A layered table's single case: a line above each point, and above each
+  // further element's group of layers but for the point column.
+  if (layers_ <= 1 || ResultFamily(CaseMode) != rfCase || GetRowKind(row) != rkData) return;
+  const TFIgeRec r = RowRecord(row);
+  if (IsFirstRowOfPoint(row, r) || (r.Layer == 1 && col != 0)) text += MarkText(kMarkTopLine);
+}
+
+void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text) {
+  text.clear();
+  const uint8_t kind = GetRowKind(row);
+  if (kind == rkEmpty) return;
+  const TFIgeRec r = RowRecord(row);
+  const uint8_t family = ResultFamily(CaseMode);
+  const int32_t own = r.Code < 0 ? -r.Code : r.Code;
+  const int32_t slot = ColumnSlot(col);
+  const bool extremeRow = kind == rkMinMax;
+  if (slot > 0) {
+    const float v = r.Values[slot - 1];
+    if (extremeRow) {
+      if (slot == own) {
+        text = ResultValueText(SlotUnit(slot), v) + MarkText(r.Rank == 1 ? kMarkFirstExtreme : kMarkFurtherExtreme);
+        return;
+      }
+      text = r.Code < 0 ? std::string("*") : ResultValueText(SlotUnit(slot), v);
+      if (r.Side == 0 && r.Rank == 1) text += MarkText(kMarkTopLine);
+      return;
+    }
+    if (family != rfCase && slot != own && r.Code < 0) {
+      text = "*";
+      return;
+    }
+    text = ResultValueText(SlotUnit(slot), v);
+    if (family != rfCase && slot == own) text += MarkText(kMarkBold);
+    return;
+  }
+  const bool caseSet = family == rfCase;
+  const int32_t elementColumn = caseSet ? 1 : family == rfEnvelope ? 4 : 3;
+  // The first row of an element's group of layers names the element.
+  const bool groupStart = r.Layer <= 1;
+  if (col == 0) {
+    const bool shown =
+        caseSet ? (extremeRow || (r.Position <= 0 && groupStart)) : (extremeRow || IsFirstRowOfPoint(row, r));
+    if (shown && r.Point > 0) text = std::to_string(r.Point);
+  } else if (LayerColumns() == 1 && col == elementColumn + 1) {
+    text = LayerName(r.Layer);
+  } else if (col == elementColumn) {
+    if (caseSet && !extremeRow && !groupStart) {
+      text.clear();
+    } else if (r.Element <= 0) {
+      text = "*";
+    } else if (const TKorvDataBase* db = DataBase()) {
+      text = SupportSurfaceNumberText(*db, r.Element);
+    }
+  } else if (!caseSet && col == 1) {
+    if (r.Side == 0 && r.Rank < 2) text = ComponentName(own);
+  } else if (!caseSet && col == 2) {
+    GetMinMaxLabel(r.Side, text);
+  } else if (!caseSet && col == (family == rfEnvelope ? 3 : 4 + LayerColumns() + valueCount_)) {
+    text = CaseName(r.Serial);
+  } else {
+    return;
+  }
+  if (extremeRow) {
+    if (r.Code < 0 && slot > 0) text = "*";
+    if (r.Side == 0 && r.Rank == 1) text += MarkText(kMarkTopLine);
+  }
+}
+
+void TSurfacePointGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
+
+void TSurfacePointGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
+
+void TSurfacePointGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
+
+void TSurfacePointGrid::GetRowTitle(int32_t row, std::string& text) {
+  text.clear();
+  const uint8_t kind = GetRowKind(row);
+  if (kind == rkEmpty || kind == rkSeparator || kind == rkMinMaxHeading) return;
+  const TFIgeRec r = RowRecord(row);
+  if (kind == rkMinMax) {
+    const int32_t own = r.Code < 0 ? -r.Code : r.Code;
+    text = "(" + ProgramText(r.Side == 0 ? kPointTableMinimumOf : kPointTableMaximumOf) + " " +
+           Format(ProgramText(kPointTableOf), ComponentName(own)) + ")";
+    return;
+  }
+  if (r.Point > 0) text = Format(ProgramText(kPointTableRowLabel), r.Point);
+  if (r.Element > 0) {
+    std::string type;
+    GetSurfaceTypeText(r.Element, type);
+    if (!type.empty()) text = Format("%s (%s)", text, type);
+  }
+}
+
+bool TSurfacePointGrid::GetStatusText(std::string& text, int32_t row, int32_t column) {
+  text.clear();
+  if (ResultFamily(CaseMode) != rfCritical || LogicalColumn(column) != ColumnCount() - 1 ||
+      GetRowKind(row) == rkEmpty)
+    return false;
+  std::string label;
+  GetRowTitle(row, label);
+  const TFIgeRec r = RowRecord(row);
+  if (label.empty() || r.Serial <= 0) return true;
+  text = label + ", " + ProgramText(kPointTableCombinationHint) + "\n";
+  text += CaseName(r.Serial);
+  return true;
+}
+
+void TSurfacePointGrid::GoToRow(int32_t number) {
+  const int64_t at = cache_ ? cache_->FindPoint(number) : 0;
+  if (at < 1) return;
+  TTmrDrawGrid::GoToRow(int32_t(at) + FixedRows() - 1);
+}
+
+// ---- Columns and layout --------------------------------------------------------------------
+
+std::vector<int32_t> TSurfacePointGrid::StoreMap() const {
+  // Slots: point, component, side, case, element, [layer], values,
+  // critical combination.
+  const int32_t last = 4 + LayerColumns() + valueCount_;
+  std::vector<int32_t> map;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase:
+      map.push_back(0);
+      for (int32_t s = 4; s <= last; ++s) map.push_back(s);
+      return map;
+    case rfEnvelope:
+      for (int32_t s = 0; s <= last; ++s) map.push_back(s);
+      return map;
+    default:
+      map = {0, 1, 2};
+      for (int32_t s = 4; s <= last + 1; ++s) map.push_back(s);
+      return map;
+  }
+}
+
+std::vector<int32_t> TSurfacePointGrid::RestoreMap() const {
+  const int32_t last = 4 + LayerColumns() + valueCount_;
+  std::vector<int32_t> map;
+  switch (ResultFamily(CaseMode)) {
+    case rfCase:
+      map = {0, -1, -1, -1};
+      for (int32_t c = 1; c <= last - 3; ++c) map.push_back(c);
+      map.push_back(-1);
+      return map;
+    case rfEnvelope:
+      for (int32_t c = 0; c <= last; ++c) map.push_back(c);
+      map.push_back(-1);
+      return map;
+    default:
+      map = {0, 1, 2, -1};
+      for (int32_t c = 3; c <= last; ++c) map.push_back(c);
+      return map;
+  }
+}
+
+void TSurfacePointGrid::RestoreColumnLayout() {
+  RestoreColumnLayoutMapped(RestoreMap());
+  if (!Columns.empty()) ColumnsMade(ResultFamily(CaseMode));
+}
+
+void TSurfacePointGrid::StoreColumnLayout() { StoreColumnLayoutMapped(StoreMap()); }
+
+void TSurfacePointGrid::SetupColumns() {
+  BeginResultColumns(*this, layoutId_, LayoutSlots(), kPointTableRowLabel);
+  const uint8_t family = ResultFamily(CaseMode);
+  const int32_t first = FirstValueColumn();
+  KeyColumns = first;
+  SetColumnCount((family == rfCase ? 2 : 5) + LayerColumns() + valueCount_);
+  SetColumn(0, true, false, okInteger, 5, 0, 1, DocumentText(kPointTablePointCol), ProgramText(kPointTablePointHint),
+            -1);
+  const int32_t elementColumn = family == rfCase ? 1 : family == rfEnvelope ? 4 : 3;
+  if (family != rfCase) {
+    SetColumn(1, true, false, okText, 3, 0, 1, DocumentText(kPointTableComponentCol),
+              ProgramText(kPointTableComponentHint), -1);
+    SetColumn(2, true, false, okText, 3, 0, 0, DocumentText(kPointTableSideCol), ProgramText(kPointTableSideHint),
+              -1);
+  }
+  if (family == rfEnvelope)
+    SetColumn(3, true, false, okText, 9, 0, 0, DocumentText(kPointTableCaseCol), ProgramText(kPointTableCaseHint),
+              -1);
+  SetColumn(elementColumn, true, false, okText, 8, 0, 0, DocumentText(kPointTableElementCol),
+            ProgramText(kPointTableElementHint), -1);
+  if (LayerColumns() == 1) SetColumn(elementColumn + 1, true, false, okText, 3, 0, 2, LayerCaption(), LayerHint(), -1);
+  for (int32_t slot = 1; slot <= valueCount_; ++slot)
+    SetColumn(first + slot - 1, true, false, okFloat, ValueWidth(slot), 2, 1, ValueCaption(slot), ValueHint(slot), -1);
+  if (family == rfCritical)
+    SetColumn(4 + LayerColumns() + valueCount_, true, false, okText, 20, 0, 0, DocumentText(kPointTableCombinationCol),
+              ProgramText(kPointTableCombinationHint), -1);
+  UpdateVisibleColumns(true);
+  if (cache_) ShowCacheRows();
+  RestoreColumnLayout();
+}

@@ -1,0 +1,146 @@
+// The surface point tables: results of surface elements at their corner
+// nodes and edge midpoints (the surface starting set's points), for one
+// case, the envelope or the critical combinations. A point where every
+// element gives the same values has one row ("*" for the element); where
+// they differ, one row per element in the order the elements meet the
+// point. In the extreme modes a point gets, per component and side, the
+// element that is extreme there. Then the rows holding each chosen
+// component's minimum and maximum. The tables differ in their components,
+// units and the store they ask.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/stores/SwapFile.h"
+#include "tables/model/KVEGrid.h"
+
+class TMertekObj;
+
+// The most components a surface point table has.
+inline constexpr int32_t kSurfacePointValues = 19;
+
+#pragma pack(push, 1)
+// One row of a surface point table's cache; values in slot order, the
+// slots past the table's component count unused.
+struct TFIgeRec {
+  int32_t Serial;    // extreme fills: name list index + 1; 0 in the case fill
+  int32_t Point;     // point number; -1 separator, 0 extremes' heading
+  int32_t Element;   // surface element; -1 every element of the point ("*")
+  int32_t Position;  // case: 0 for the point's first row, then 1, 2...; extremes: the winner in the chain
+  float Values[kSurfacePointValues];
+  int32_t Layer;  // 1 top, 2 middle, 3 bottom in the layered tables; 0 else
+  int32_t Code;  // slot the row is extreme for; negative when ambiguous
+  uint8_t Side;  // 0 minimum, 1 maximum
+  int32_t Rank;  // 0 case rows, -1 envelope and critical rows, 1.. extreme rows
+};
+#pragma pack(pop)
+static_assert(sizeof(TFIgeRec) == 105);
+
+class TSwapFIge : public TSwapFile {
+ public:
+  explicit TSwapFIge(int64_t expectedRows);
+  TFIgeRec Record(int64_t i) const;
+  // The first record of the point; 0 when none.
+  int64_t FindPoint(int32_t number) const;
+};
+
+class TSurfacePointGrid : public TKVEFGrid {
+ public:
+  // layers: 1, or 3 for the tables that list every element's top, middle
+  // and bottom faces (a group of three rows per element).
+  TSurfacePointGrid(TComponent* AOwner, TKorvDataBase* database, int32_t valueCount, uint16_t layoutId,
+                    int32_t layers = 1);
+  ~TSurfacePointGrid() override;
+
+  void SetupColumns() override;
+  void RefreshRows() override;
+  void LoadRows() override;
+  void FillCaseRows() override;
+  void FillEnvelopeRows(bool envelope) override;
+  void GetCaseCellText(int32_t row, int32_t col, std::string& text) override;
+  void GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) override;
+  void GetCriticalCellText(int32_t row, int32_t col, std::string& text) override;
+  uint8_t GetRowKind(int32_t row) override;
+  void GetRowTitle(int32_t row, std::string& text) override;
+  bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
+  // Goes to the first row of the point of that number.
+  void GoToRow(int32_t number) override;
+  void RestoreColumnLayout() override;
+  void StoreColumnLayout() override;
+
+  // Layout slots: point, component, side, case, element, the values,
+  // critical combination.
+  int32_t LayoutSlots() const { return valueCount_ + 6 + LayerColumns(); }
+  // 1 when the table has a layer column.
+  int32_t LayerColumns() const { return layers_ > 1 ? 1 : 0; }
+  int32_t Layers() const { return layers_; }
+  int32_t ValueCount() const { return valueCount_; }
+  std::vector<int32_t> StoreMap() const;
+  std::vector<int32_t> RestoreMap() const;
+  // The first value column of the current mode.
+  int32_t FirstValueColumn() const;
+
+  const TSwapFIge* Cache() const { return cache_.get(); }
+  // The case or combination name of a record's serial (from 1); empty
+  // outside the list.
+  const std::string& CaseName(int32_t serial) const;
+  // The entries of the name list: one per serial.
+  size_t CaseNameCount() const { return nameOfSerial_.size(); }
+
+ protected:
+  // The table's components: the result ids of value slots 1..n, which the
+  // extremes are collected and read back by.
+  void SetPointComponents(const std::vector<int32_t>& ids);
+  // The name of a slot (1..n) in the component column and the extreme rows'
+  // labels.
+  virtual std::string ComponentName(int32_t slot) const = 0;
+  virtual const TMertekObj* SlotUnit(int32_t slot) const = 0;
+  virtual std::string ValueCaption(int32_t slot) const = 0;
+  virtual std::string ValueHint(int32_t slot) const = 0;
+  virtual int32_t ValueWidth(int32_t) const { return 8; }
+  // After the columns of a set are made and the layout restored.
+  virtual void ColumnsMade(uint8_t) {}
+  // The values of one element at one point (kind 0 corner node, 1 edge
+  // midpoint of the line target) into values[0..n): the store's answer, or
+  // zeros and no name.
+  // component: the id of the first layer; the layered tables ask for the
+  // layer's own.
+  virtual void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
+                           int32_t caseNo, int32_t component, float* values, std::string& name) = 0;
+  // The name of a layer (1-3) in the layer column.
+  virtual std::string LayerName(int32_t) const { return std::string(); }
+  virtual std::string LayerCaption() const { return std::string(); }
+  virtual std::string LayerHint() const { return std::string(); }
+
+ private:
+  struct TPointRef {
+    uint8_t Kind;    // 0 corner, 1 edge midpoint
+    int32_t Target;  // node or line
+    int32_t Number;  // point number
+  };
+  TPointRef PointOfRow(int64_t row) const;
+  std::vector<int32_t> PointElements(const TPointRef& p) const;
+  TFIgeRec RowRecord(int32_t row) const;
+  bool IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const;
+  int32_t ColumnSlot(int32_t col) const;
+  void CommonCellText(int32_t row, int32_t col, std::string& text);
+  void CellTextBody(int32_t row, int32_t col, std::string& text);
+  void ClearRows();
+  void ShowCacheRows();
+
+  int32_t valueCount_;
+  int32_t layers_;
+  uint16_t layoutId_;
+  std::unique_ptr<TSwapFIge> cache_;
+  // The name list, one entry per serial, as indexes into the distinct
+  // names (an envelope has millions of entries but few names).
+  void AddCaseName(const std::string& name);
+  void ClearCaseNames();
+  std::vector<int32_t> nameOfSerial_;
+  std::vector<std::string> distinctNames_;
+  std::unordered_map<std::string, int32_t> nameIndex_;
+};
