@@ -907,10 +907,13 @@ int32_t TDBSzabvanyObj::RunBeamDesign(const TGerDesignRequest& request, void* re
 
 int32_t TDBSzabvanyObj::RunSteelCheck(TMemberDesignRec& member, void* handle, const char* workFile, double factor,
                                       bool failureIs920) {
-  const std::string file = sys::TempFolder() + workFile;
+  // The check leaves its report in member.Report: the steel design writes
+  // the last member's report to the work file once, when its rebuild ends,
+  // so nothing touches the disk per member (and members may be checked on
+  // several threads at once).
   int32_t answer = 0;
   try {
-    const int32_t r = DesignFormulas().CheckSteelMember(codeId_, file, handle, member, factor);
+    const int32_t r = DesignFormulas().CheckSteelMember(codeId_, workFile, handle, member, factor);
     if (r == kDesignNotAvailable)
       answer = r;
     else if (failureIs920 && r != 0)
@@ -918,7 +921,6 @@ int32_t TDBSzabvanyObj::RunSteelCheck(TMemberDesignRec& member, void* handle, co
   } catch (...) {
     answer = deSteelCheckRaised;
   }
-  sys::RemoveFile(file);
   return answer;
 }
 

@@ -100,6 +100,17 @@ class TDBSzabvanyObj {
   uint8_t SurfaceKindMask69() const;
   uint8_t SurfaceKindMask71() const;
   int32_t SteelParamCount() const { return steelParamCount_; }
+  // How many of the first steel check columns are utilisation ratios (the
+  // rest carry design values and resistances); 0 without steel design.
+  int32_t SteelRatioCount() const {
+    switch (codeId_) {
+      case 0: return 8;  // Hungarian
+      case 1: return 5;  // Romanian
+      case 2: return 6;  // Eurocode
+      case 4: return 4;  // Dutch
+      default: return 0;
+    }
+  }
   int32_t LastColumnPoint() const { return lastColumnPoint_; }
   int32_t Group1Count() const { return group1_; }
   int32_t Group2Count() const { return group2_; }
@@ -291,7 +302,8 @@ class TDBSzabvanyObj {
   void ColumnForcesFromPoints(const TColumnForceRec& forces, int32_t side, float list[27]) const;
   // Beam design through the formula object, the input freed in every case.
   int32_t RunBeamDesign(const TGerDesignRequest& request, void* results, std::string& text);
-  // The steel member check with its work file, deleted in every case.
+  // The steel member check under the code's report work name; the report
+  // comes back in the member record.
   int32_t RunSteelCheck(TMemberDesignRec& member, void* handle, const char* workFile, double factor,
                         bool failureIs920);
 

@@ -84,8 +84,11 @@ class TDesignFormulas {
   virtual std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId);
   // The code's beam design step.
   virtual int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, void* results);
-  // The code's steel member check on the work file; answers 0 on success
-  // (the Eurocode check non-zero on failure); may raise.
+  // The code's steel member check: fills the result buffer (handle) and
+  // leaves the member report in member.Report; workName is the code's
+  // report name ("Design_EC3" ...), the file being written by the caller.
+  // Answers 0 on success (the Eurocode check non-zero on failure); may
+  // raise. Members may be checked on several threads at once.
   virtual int32_t CheckSteelMember(int32_t codeId, const std::string& workFile, void* handle,
                                    TMemberDesignRec& member, double extraFactor);
 };

@@ -221,22 +221,26 @@ TEST(FormulaSeamsTest, CodesReportFormulasNotAvailable) {
   }
 }
 
-// A member check that raises: answer 921, the work file gone.
+// A member check that raises: answer 921. The check gets the code's report
+// name; nothing is written per member.
 struct TRaisingFormulas : TDesignFormulas {
-  int32_t CheckSteelMember(int32_t, const std::string& workFile, void*, TMemberDesignRec&, double) override {
-    std::ofstream(workFile) << "x";
+  std::string seen;
+  int32_t CheckSteelMember(int32_t, const std::string& workName, void*, TMemberDesignRec&, double) override {
+    seen = workName;
     throw std::runtime_error("member");
   }
 };
 
-TEST(FormulaSeamsTest, ARaisingMemberCheckGives921AndLeavesNoWorkFile) {
-  InstallDesignFormulas(std::make_unique<TRaisingFormulas>());
+TEST(FormulaSeamsTest, ARaisingMemberCheckGives921) {
+  auto owned = std::make_unique<TRaisingFormulas>();
+  TRaisingFormulas* formulas = owned.get();
+  InstallDesignFormulas(std::move(owned));
   TFakeCodeModel model;
   auto ec = CreateDesignCode(&model, 2);
   TMemberDesignRec member;
   void* handle = nullptr;
   EXPECT_EQ(ec->CheckSteelMember(member, handle), 921);
-  EXPECT_FALSE(sys::FileExists(sys::TempFolder() + "Design_EC3"));
+  EXPECT_EQ(formulas->seen, "Design_EC3");
   InstallDesignFormulas(nullptr);
 }
 
