@@ -202,6 +202,9 @@ int32_t TAcelMeretezoObj::BuildMemberData(TSteelMemberJob& job) {
   job.Positions.clear();
   const std::vector<int32_t>& lines = job.Lines;
   if (lines.empty()) return kSteelNoCase;
+  const int64_t lineCount = db_.Lines().Count();
+  for (int32_t line : lines)
+    if (line < 1 || line > lineCount) return kSteelNoCase;
   TDBSzabvanyObj& code = db_.DesignCode();
   if (const int32_t e = code.IsSteelCheckable(lines[0])) return e;
   TStatikaIEredmObj* set = StaticSetOf(db_, analysisKind_);
@@ -257,7 +260,8 @@ int32_t TAcelMeretezoObj::BuildMemberData(TSteelMemberJob& job) {
       case lkTruss: {
         for (int32_t c = 0; c < cases; ++c) {
           double axial = 0;
-          for (const auto& [r, f] : (*terms)[size_t(c)]) axial += double(f) * set->TrussForces->GetForce(r, element);
+          if (set->TrussForces)
+            for (const auto& [r, f] : (*terms)[size_t(c)]) axial += double(f) * set->TrussForces->GetForce(r, element);
           forces(p, c)[0] = forces(p + 1, c)[0] = axial;
         }
         data.SectionValues[size_t(p)] = running;
@@ -344,8 +348,9 @@ void TAcelMeretezoObj::StoreMemberResults(const TSteelMemberJob& job) {
 
 void TAcelMeretezoObj::RecordMemberError(const TSteelMemberJob& job) {
   const int32_t e = job.Error;
-  const TLineAttrRec& first = db_.Lines().Attr(job.Lines.empty() ? 1 : job.Lines[0]);
-  const int32_t mi = job.Lines.empty() ? 0 : first.Material, si = job.Lines.empty() ? 0 : first.Section;
+  const bool named = !job.Lines.empty() && job.Lines[0] >= 1 && job.Lines[0] <= db_.Lines().Count();
+  const int32_t mi = named ? db_.Lines().Attr(job.Lines[0]).Material : 0;
+  const int32_t si = named ? db_.Lines().Attr(job.Lines[0]).Section : 0;
   int32_t index = 0;
   if (e == 912 || e == 916 || e == 1200) index = mi;
   else if (e == deSteelCheckRaised || e == kSteelNoCase) index = 0;
@@ -446,7 +451,8 @@ void TAcelMeretezoObj::Rebuild(uint8_t analysisKind, uint8_t caseKind, int32_t c
   analysisKind_ = analysisKind;
   caseIndex_ = caseIndex;
   caseKind_ = caseKind;
-  TDBChangeSet request{kBarForces};
+  // The element numbers the result store knows the bars by, then the forces.
+  TDBChangeSet request{ckLineElements, ckLineFlags, ckSupports, kBarForces};
   if (IsEnvelopeCaseKind(caseKind)) request.Include(kBarForceEnvelope);
   if (IsGoverningCaseKind(caseKind)) request.Include(kBarForceGoverning);
   db_.ProcessChanges(request);
