@@ -309,26 +309,38 @@ int32_t TAcelMeretezoObj::BuildMemberData(TSteelMemberJob& job) {
     // The next element starts where this one ends: the joint is two points.
     if (n > 0) running = data.SectionValues[size_t(p - 1)];
   }
-  job.Buffer.assign(size_t(resultCount_) * size_t(cases) * size_t(points) * 2, 0.0);
+  // The result buffer is made zero-filled by the thread that checks the
+  // member, just before its check.
   return 0;
 }
 
-void TAcelMeretezoObj::StoreMemberResults(const TSteelMemberJob& job) {
-  const int32_t cases = job.Data.CaseCount;
-  TSteelGoverning governing;
-  int32_t s = 0;
+size_t TAcelMeretezoObj::BufferSize(const TSteelMemberJob& job) const {
+  return size_t(resultCount_) * size_t(job.Data.CaseCount) * size_t(job.Data.SectionCount) * 2;
+}
+
+void TAcelMeretezoObj::CondenseMember(TSteelMemberJob& job) const {
+  const int32_t cases = job.Data.CaseCount, points = job.Data.SectionCount;
+  job.Points.resize(size_t(points));
+  job.Governing = TSteelGoverning{};
+  for (int32_t p = 0; p < points; ++p) {
+    MergePointResults(job.Buffer.data(), p, cases, resultCount_, ratioCount_, job.CaseNumbers,
+                      job.Points[size_t(p)], job.Governing);
+    job.Points[size_t(p)].Position = job.Positions[size_t(p)];
+  }
+  std::vector<double>().swap(job.Buffer);
+  std::vector<double>().swap(job.Data.Results);
+}
+
+void TAcelMeretezoObj::StoreMemberResults(TSteelMemberJob& job) {
+  if (job.Points.size() != size_t(job.Data.SectionCount)) CondenseMember(job);
+  const TSteelGoverning governing = job.Governing;
   std::vector<std::pair<int32_t, int32_t>> runs;  // per line: first record, count
+  size_t s = 0;
   for (size_t li = 0; li < job.Lines.size(); ++li) {
     const int32_t n = job.LinePoints[li];
     runs.emplace_back(int32_t(points_.size()) + 1, n);
-    for (int32_t p = 0; p < n; ++p) {
-      TAcelPointResult point;
-      MergePointResults(job.Buffer.data(), s + p, cases, resultCount_, ratioCount_, job.CaseNumbers, point,
-                        governing);
-      point.Position = job.Positions[size_t(s + p)];
-      points_.push_back(point);
-    }
-    s += n;
+    points_.insert(points_.end(), job.Points.begin() + ptrdiff_t(s), job.Points.begin() + ptrdiff_t(s + size_t(n)));
+    s += size_t(n);
   }
   const size_t c = size_t(governing.Case);
   const uint8_t caseNo = c < job.CaseNumbers.size() ? job.CaseNumbers[c] : uint8_t(0);
@@ -374,14 +386,16 @@ void TAcelMeretezoObj::RecordMemberError(const TSteelMemberJob& job) {
 
 void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs) {
   TDBSzabvanyObj& code = db_.DesignCode();
-  auto check = [&code](TSteelMemberJob& job) {
+  auto check = [this, &code](TSteelMemberJob& job) {
     if (job.Error != 0) return;
     try {
+      job.Buffer.assign(BufferSize(job), 0.0);
       void* handle = job.Buffer.data();
       job.Error = code.CheckSteelMember(job.Data, handle);
     } catch (...) {
       job.Error = deSteelCheckRaised;
     }
+    if (job.Error == 0) CondenseMember(job);
   };
   // The outside library of a code checks on the calling thread only.
   int32_t threads = Threads > 0 ? Threads : solver::SolverThreadCount();
@@ -487,7 +501,7 @@ void TAcelMeretezoObj::Rebuild(uint8_t analysisKind, uint8_t caseKind, int32_t c
         job.Lines = members.MemberLines(m);
         if (job.Lines.empty()) continue;
         job.Error = BuildMemberData(job);
-        doubles += job.Data.Results.size() + job.Buffer.size();
+        doubles += job.Data.Results.size() + BufferSize(job);
         batch.push_back(std::move(job));
         if (doubles >= kBatchDoubles || batch.size() >= kBatchMembers) flush();
       }

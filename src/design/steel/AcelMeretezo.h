@@ -7,6 +7,7 @@
 // so that results and errors are the same for any number of threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,11 +35,15 @@ struct TSteelMemberJob {
   int64_t Member = 0;
   std::vector<int32_t> Lines;
   TMemberDesignRec Data;
-  std::vector<double> Buffer;           // result count x cases x points pairs
+  std::vector<double> Buffer;           // result count x cases x points pairs, while checked
   std::vector<uint8_t> CaseNumbers;     // per case of the member
   std::vector<std::string> CaseNames;   // per case of the member
   std::vector<int32_t> LinePoints;      // section points of each line
   std::vector<float> Positions;         // of each point on its own line (m)
+  // The member's point records and governing ratio, condensed from the
+  // buffer right after its check (on the checking thread).
+  std::vector<TAcelPointResult> Points;
+  TSteelGoverning Governing;
   int32_t Error = 0;
 };
 
@@ -89,8 +94,14 @@ class TAcelMeretezoObj {
   // The member's data (its lines in member order) gathered for the current
   // selection; 0 or the member's error. Public for the benchmarks.
   int32_t BuildMemberData(TSteelMemberJob& job);
-  // Condenses a checked member into the stores.
-  void StoreMemberResults(const TSteelMemberJob& job);
+  // The doubles of the member's result buffer.
+  size_t BufferSize(const TSteelMemberJob& job) const;
+  // Condenses a checked member's buffer into its point records and
+  // governing ratio, and frees the buffer and the forces.
+  void CondenseMember(TSteelMemberJob& job) const;
+  // Puts a checked member into the stores (condensing it first when that
+  // has not been done).
+  void StoreMemberResults(TSteelMemberJob& job);
 
  private:
   struct TSnapshot {
