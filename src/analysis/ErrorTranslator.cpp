@@ -36,6 +36,7 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {504, 5105, 't', imError}, {911, 5027, 't', imError}, {914, 5032, 't', imError},
     {915, 5033, 't', imError}, {916, 5034, 't', imError}, {919, 5040, 't', imError},
     {920, 5035, 't', imError}, {921, 5036, 'n', imError}, {922, 5226, 'n', imError},
+    {923, 48220, 't', imError},  // steel member check: a zero divisor in the member's cross-section
     {1003, 5111, 'p', imNote}, {1004, 5112, 'p', imNote}, {1005, 5113, 'p', imNote},
     {1006, 5114, 'p', imNote}, {1007, 5115, 't', imNote}, {1009, 5117, 't', imNote},
     {1050, 1505, 'n', imError}, {1056, 1233, 'n', imError}, {2101, 4911, 'n', imNote},

@@ -95,7 +95,10 @@ TEST_F(ErrorTranslatorTest, CodesFillTheirTextsWithTheEntitiesAndMarkTheirWeight
       {16140, 1, 0, "", ProgramText(16140) + "|0"},
       {2690, 0, 0, "", ProgramText(47750)},  // a beam design without a design strength
       {2691, 0, 0, "", ProgramText(47751)},  // torsion without a core
+      // A steel member whose check met a zero divisor, by its section's name.
+      {923, 0, 0, "HEA 200", FormatTextArgs(ProgramText(48220), {"HEA 200"}) + "|0"},
   };
+  ASSERT_NE(ProgramText(48220).find("%s"), std::string::npos);
   ASSERT_FALSE(ProgramText(5087).empty());
   ASSERT_FALSE(ProgramText(12850).empty());
   ASSERT_FALSE(ProgramText(12851).empty());

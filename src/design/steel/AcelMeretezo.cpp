@@ -495,12 +495,17 @@ void TAcelMeretezoObj::Rebuild(uint8_t analysisKind, uint8_t caseKind, int32_t c
         batch.clear();
         doubles = 0;
       };
+      // Only the last member's report is kept: the others are checked
+      // without one, which costs far less.
+      int64_t last = memberCount;
+      while (last >= 1 && members.Members().GetSubCount(last) == 0) --last;
       for (int64_t m = 1; m <= memberCount; ++m) {
         TSteelMemberJob job;
         job.Member = m;
         job.Lines = members.MemberLines(m);
         if (job.Lines.empty()) continue;
         job.Error = BuildMemberData(job);
+        job.Data.WithReport = m == last;
         doubles += job.Data.Results.size() + BufferSize(job);
         batch.push_back(std::move(job));
         if (doubles >= kBatchDoubles || batch.size() >= kBatchMembers) flush();

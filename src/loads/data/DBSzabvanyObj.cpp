@@ -907,21 +907,17 @@ int32_t TDBSzabvanyObj::RunBeamDesign(const TGerDesignRequest& request, void* re
 
 int32_t TDBSzabvanyObj::RunSteelCheck(TMemberDesignRec& member, void* handle, const char* workFile, double factor,
                                       bool failureIs920) {
-  // The check leaves its report in member.Report: the steel design writes
-  // the last member's report to the work file once, when its rebuild ends,
-  // so nothing touches the disk per member (and members may be checked on
-  // several threads at once).
-  int32_t answer = 0;
+  const std::string workName = sys::TempFolder() + workFile;
   try {
-    const int32_t r = DesignFormulas().CheckSteelMember(codeId_, workFile, handle, member, factor);
-    if (r == kDesignNotAvailable)
-      answer = r;
-    else if (failureIs920 && r != 0)
-      answer = deSteelCheckFailed;
+    const int32_t r = DesignFormulas().CheckSteelMember(codeId_, workName, handle, member, factor);
+    if (r == kDesignNotAvailable) return r;
+    if (r == kSteelCheckZeroDivisor) return deSteelZeroDivisor;
+    if (failureIs920 && r != kSteelCheckOk) return deSteelCheckFailed;
+    return 0;
   } catch (...) {
-    answer = deSteelCheckRaised;
+    member.Report.clear();
+    return deSteelCheckRaised;
   }
-  return answer;
 }
 
 bool TDBSzabvanyObj::BaseCompareParams(const TSurfaceParamBytes& r1, const TSurfaceParamBytes& r2,

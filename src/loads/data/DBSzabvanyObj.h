@@ -54,6 +54,7 @@ enum TDesignCodeError : int32_t {
   deSteelNotCheckable = 919,
   deSteelCheckFailed = 920,
   deSteelCheckRaised = 921,
+  deSteelZeroDivisor = 923,  // a property the member check divides by is zero
   deSteelOtherCode = 1200,
   deCombinatorMissing = 10003,
   deCombinatorEntry = 10004,
@@ -302,8 +303,9 @@ class TDBSzabvanyObj {
   void ColumnForcesFromPoints(const TColumnForceRec& forces, int32_t side, float list[27]) const;
   // Beam design through the formula object, the input freed in every case.
   int32_t RunBeamDesign(const TGerDesignRequest& request, void* results, std::string& text);
-  // The steel member check under the code's report work name; the report
-  // comes back in the member record.
+  // The steel member check under the code's work name; the report text
+  // stays in member.Report (cleared when the check raised): no file is
+  // written or deleted per member.
   int32_t RunSteelCheck(TMemberDesignRec& member, void* handle, const char* workFile, double factor,
                         bool failureIs920);
 

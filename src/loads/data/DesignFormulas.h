@@ -17,6 +17,12 @@
 constexpr int32_t kDesignNotAvailable = -1;
 // A moment-curvature object that refused its bars or found no diagram.
 constexpr int32_t kMKappaRefused = 1;
+// Statuses of a steel member check: done; a class 4 cross-section met
+// (Eurocode); a property or resistance the check divides by is zero, so
+// the member has no results.
+constexpr int32_t kSteelCheckOk = 0;
+constexpr int32_t kSteelCheckClass4 = 1001;
+constexpr int32_t kSteelCheckZeroDivisor = 1002;
 
 enum class TSurfaceFormula { BendingAndForce, Bending, InPlane };
 
@@ -84,11 +90,12 @@ class TDesignFormulas {
   virtual std::unique_ptr<TMKappaObj> CreateMKappa(int32_t codeId);
   // The code's beam design step.
   virtual int32_t DesignBeam(int32_t codeId, const TBeamDesignInput& input, void* results);
-  // The code's steel member check: fills the result buffer (handle) and
-  // leaves the member report in member.Report; workName is the code's
-  // report name ("Design_EC3" ...), the file being written by the caller.
-  // Answers 0 on success (the Eurocode check non-zero on failure); may
-  // raise. Members may be checked on several threads at once.
+  // The code's steel member check of one member: workFile is the
+  // temporary folder and the code's work name (the report names it; no
+  // file is written), handle the caller's zero-filled result buffer of
+  // doubles, pairs (value, limit) per column, case and section point; the
+  // report text goes into member.Report. Answers a steel check status
+  // (below); may raise.
   virtual int32_t CheckSteelMember(int32_t codeId, const std::string& workFile, void* handle,
                                    TMemberDesignRec& member, double extraFactor);
 };

@@ -169,6 +169,10 @@ struct TMemberDesignRec {
   int32_t CaseCount = 0;
   std::vector<double> SectionValues;
   std::vector<double> Results;  // six per section and case
-  std::vector<double> Factors;  // one per segment
+  std::vector<double> Factors;  // amplification values, one per case
   std::string Report;           // the check's member report, line by line
+  // Whether the check builds the report: a rebuild keeps only the last
+  // member's report of each code and asks the others for none (the text
+  // costs more than the check).
+  bool WithReport = true;
 };

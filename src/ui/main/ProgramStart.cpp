@@ -10,6 +10,7 @@
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
 #include "design/rcbeam/ui/frmVasInfo.h"
+#include "design/steel/SteelDesignFormulas.h"
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -81,6 +82,8 @@ void InstallProgramServices() {
   InstallSurfaceDesignFormulas();
   // ... and design chains of beams with the beam design of their codes.
   InstallBeamDesignFormulas();
+  // ... and check steel members with the member checks of their codes.
+  InstallSteelDesignFormulas();
   // Result labels of the model show the result text at their anchor.
   owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t options) {
     std::string text;

@@ -221,27 +221,68 @@ TEST(FormulaSeamsTest, CodesReportFormulasNotAvailable) {
   }
 }
 
-// A member check that raises: answer 921. The check gets the code's report
-// name; nothing is written per member.
+// A member check that raises: answer 921, its half-made report dropped.
 struct TRaisingFormulas : TDesignFormulas {
-  std::string seen;
-  int32_t CheckSteelMember(int32_t, const std::string& workName, void*, TMemberDesignRec&, double) override {
-    seen = workName;
+  int32_t CheckSteelMember(int32_t, const std::string&, void*, TMemberDesignRec& member, double) override {
+    member.Report = "half";
     throw std::runtime_error("member");
   }
 };
 
-TEST(FormulaSeamsTest, ARaisingMemberCheckGives921) {
-  auto owned = std::make_unique<TRaisingFormulas>();
-  TRaisingFormulas* formulas = owned.get();
-  InstallDesignFormulas(std::move(owned));
+TEST(FormulaSeamsTest, ARaisingMemberCheckGives921AndDropsItsReport) {
+  InstallDesignFormulas(std::make_unique<TRaisingFormulas>());
   TFakeCodeModel model;
   auto ec = CreateDesignCode(&model, 2);
   TMemberDesignRec member;
   void* handle = nullptr;
   EXPECT_EQ(ec->CheckSteelMember(member, handle), 921);
-  EXPECT_EQ(formulas->seen, "Design_EC3");
+  EXPECT_TRUE(member.Report.empty());
   InstallDesignFormulas(nullptr);
+}
+
+// A member check answering a status, and what each code makes of it: the
+// Eurocode fails a class 4 member with 920, the others have no such status;
+// a zero divisor is the member's own error 923 in every code. The check
+// works under the temporary folder's work name of its code and leaves the
+// report file of an earlier rebuild alone (the rebuild writes it once).
+struct TStatusFormulas : TDesignFormulas {
+  int32_t status = 0;
+  std::string workName;
+  int32_t CheckSteelMember(int32_t, const std::string& work, void*, TMemberDesignRec& member, double) override {
+    workName = work;
+    member.Report = "report\n";
+    return status;
+  }
+};
+
+TEST(FormulaSeamsTest, MemberCheckStatusesGiveTheCodesErrors) {
+  struct TCase {
+    int32_t code, status, error;
+    const char* work;
+  };
+  const TCase cases[] = {
+      {2, 0, 0, "Design_EC3"},       {2, 1001, 920, "Design_EC3"},       {2, 1002, 923, "Design_EC3"},
+      {0, 0, 0, "Design_MSZ15024"},  {0, 1002, 923, "Design_MSZ15024"},  {1, 0, 0, "Design_STAS"},
+      {1, 1002, 923, "Design_STAS"},
+  };
+  const std::string earlier = sys::TempFolder() + "Design_EC3.des";
+  std::ofstream(earlier) << "earlier";
+  for (const TCase& t : cases) {
+    auto formulas = std::make_unique<TStatusFormulas>();
+    TStatusFormulas* seen = formulas.get();
+    seen->status = t.status;
+    InstallDesignFormulas(std::move(formulas));
+    TFakeCodeModel model;
+    auto code = CreateDesignCode(&model, t.code);
+    TMemberDesignRec member;
+    void* handle = nullptr;
+    EXPECT_EQ(code->CheckSteelMember(member, handle), t.error) << t.code << " " << t.status;
+    EXPECT_EQ(seen->workName, sys::TempFolder() + t.work);
+    EXPECT_EQ(member.Report, "report\n");
+    InstallDesignFormulas(nullptr);
+  }
+  EXPECT_TRUE(sys::FileExists(earlier));
+  sys::RemoveFile(earlier);
 }
 
 }  // namespace
