@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "design/steel/AcelMeretezo.h"
+#include "design/steel/SteelDesignFormulas.h"
 #include "design/steel/SteelDesignStores.h"
 #include "foundation/settings/StringTable.h"
 #include "loads/data/CodeRecords.h"
@@ -94,7 +95,11 @@ struct TSteelFrame {
     s.B = 0.09, s.H = 0.2;
     s.WebThickness = 0.0056, s.FlangeThickness = 0.0085;
     db.Sections().AddSection(s);
+    // Buckling length factors 1, C1 1, alpha_kr 10.
     TSteelParamBytes params{};
+    for (int32_t offset : {1, 9, 17, 41}) SetField<double>(params.b, offset, 1.0);
+    SetField<double>(params.b, steel::kC1, 1.0);
+    SetField<double>(params.b, steel::kAlphaKr, 10.0);
     std::vector<int32_t> lines;
     for (int32_t k = 0; k < members; ++k) {
       const int32_t elements = elementsMin + k % (elementsMax - elementsMin + 1);
@@ -162,12 +167,16 @@ void BM_SteelBareRead(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   const TRudIgeObj& forces = *f.db.ResultSets()->StatikaI->BeamForces;
   double sum = 0;
-  for (auto _ : state) {
+  auto read = [&] {
     TRudIgeRec rec{};
     for (int32_t b = 1; b <= int32_t(f.beams); ++b)
       for (int32_t s = 1; s <= kSections; ++s)
         for (int32_t r = 1; r <= f.results; ++r)
           if (forces.GetForce(r, b, rec, s)) sum += rec.v[0] + rec.v[4];
+  };
+  read();  // the store's pages in, as the gathering finds them after its warm-up
+  for (auto _ : state) {
+    read();
     benchmark::DoNotOptimize(sum);
   }
   Counters(state, f, double(f.beams) * kSections * f.results);
@@ -204,6 +213,23 @@ void BM_SteelRebuild(benchmark::State& state) {
   state.counters["ratio1"] = e.Ratio;
   Counters(state, f, double(f.beams) * kSections * f.results);
 }
+// The whole rebuild with the Eurocode 3 member check itself in place of the
+// stand-in; failed: the lines left without results.
+void BM_SteelRebuildEC3(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
+  steel.Threads = int32_t(state.range(1));
+  std::unique_ptr<TDesignFormulas> standIn = ReleaseDesignFormulas();
+  InstallSteelDesignFormulas();
+  for (auto _ : state) steel.Rebuild(1, 1, 1);
+  InstallDesignFormulas(std::move(standIn));
+  int64_t failed = 0;
+  for (int64_t l = 1; l <= f.beams; ++l) failed += steel.HasResult(l) ? 0 : 1;
+  state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
+  state.counters["failed"] = double(failed);
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+
 // Frame by frame, so that each is made once: the bare read, the gathering,
 // the rebuild on one thread and on every thread.
 [[maybe_unused]] const bool registered = [] {
@@ -213,6 +239,8 @@ void BM_SteelRebuild(benchmark::State& state) {
     benchmark::RegisterBenchmark("BM_SteelGather", BM_SteelGather)->Arg(kind)->Unit(ms)->Iterations(1);
     benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 1})->Unit(ms)->Iterations(1);
     benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 0})->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 1})->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 0})->Unit(ms)->Iterations(1);
   }
   return true;
 }();
