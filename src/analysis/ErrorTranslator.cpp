@@ -43,6 +43,7 @@ constexpr TSimpleCode kSimpleCodes[] = {
     {2215, 4914, 'n', imNote}, {2225, 4914, 'n', imNote}, {2245, 4914, 'n', imNote},
     {2501, 4912, 'n', imNone}, {2502, 4918, 'n', imNone}, {2625, 4913, 'n', imNone},
     {2626, 4917, 'n', imNone}, {2401, 47702, 'n', imNote}, {2698, 47700, 'n', imNone},
+    {48200, 48200, 't', imError},
     {2699, 47701, 'n', imNone}, {10002, 5106, 't', imError}, {10003, 5125, 't', imError},
     {2011, 14541, 'n', imError}, {2012, 14542, 'n', imError},
     {10005, 5224, 't', imError}, {12850, 12850, 'p', imNote}, {12851, 12851, 'p', imNote}, {12950, 12950, 't', imNote},

@@ -27,7 +27,7 @@ THookRegister DisplayHookRegister() {
       WaitingHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram, "the bar result diagram window"),
       WaitingHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
                   "the utilisation diagram window"),
-      WaitingHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults, "the steel design"),
+      InstalledHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults),
       WaitingHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
   };
 }

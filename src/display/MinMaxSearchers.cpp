@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -507,7 +508,8 @@ void SearchGoverningSteelCheck(const TMinMaxScan& scan, TSMinMaxObj& store, int3
     TSteelDesignSectionRec r{};
     int32_t value = 0;
     db.GetSteelDesignResult(hit, scan.ResultSet(), scan.Mode, entry, component, r, value, name);
-    const float v = float(value);
+    // The bar's entry hands its governing ratio over as the single's bits.
+    const float v = std::bit_cast<float>(value);
     Feed(store, line, mrkSteelPoint, &v, nullptr, entry, point);
   });
 }

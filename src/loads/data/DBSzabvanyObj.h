@@ -101,6 +101,17 @@ class TDBSzabvanyObj {
   uint8_t SurfaceKindMask69() const;
   uint8_t SurfaceKindMask71() const;
   int32_t SteelParamCount() const { return steelParamCount_; }
+  // How many of the first steel check columns are utilisation ratios (the
+  // rest carry design values and resistances); 0 without steel design.
+  int32_t SteelRatioCount() const {
+    switch (codeId_) {
+      case 0: return 8;  // Hungarian
+      case 1: return 5;  // Romanian
+      case 2: return 6;  // Eurocode
+      case 4: return 4;  // Dutch
+      default: return 0;
+    }
+  }
   int32_t LastColumnPoint() const { return lastColumnPoint_; }
   int32_t Group1Count() const { return group1_; }
   int32_t Group2Count() const { return group2_; }

@@ -19,6 +19,8 @@
 constexpr int32_t kCodeFlagColumnCheck = 11;
 // The design-code flag of the reinforced-concrete beam design.
 constexpr int32_t kCodeFlagBeamDesign = 12;
+// The design-code flags of the steel member design and of the steel joints.
+constexpr int32_t kCodeFlagSteelDesign = 31, kCodeFlagSteelJoints = 35;
 
 const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   if (db_ == &db && serial_ == db.ChangeSerial()) return contents_;
@@ -45,6 +47,12 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   if (const TResultSets* sets = db.ResultSets())
     m.StaticResults = (sets->StatikaI && sets->StatikaI->EntryCount() > 0) ||
                       (sets->StatikaII && sets->StatikaII->EntryCount() > 0);
+  for (const int kind : {ckAllResults, ckLinearResults, ckCombinationResults, ckCriticalList, ckNonlinearResults})
+    m.StaleResults = m.StaleResults || db.PendingChanges.Has(kind);
+  const TCodeFlags flags = db.DesignCode().GetFlags();
+  const int32_t code = db.DesignCode().CodeId();
+  m.SteelActions = (flags.Has(kCodeFlagSteelDesign) || flags.Has(kCodeFlagSteelJoints)) &&
+                   (code == dcHungarian || code == dcRomanian || code == dcEurocode || code == dcDutch);
   m.ReadOnly = db.ReadOnly;
   // Processing may itself report changes: the serial is read afterwards.
   db_ = &db;
@@ -58,6 +66,9 @@ using TRule = bool (*)(const TActionConditions&, const TModelContents&);
 
 bool Tool(const TActionConditions& c) { return c.NotBusy && c.Can(2); }
 bool Perpendicular(const TActionConditions& c, const TModelContents&) { return c.Can(14) && c.Task(1); }
+bool SteelResults(const TActionConditions& c, const TModelContents& m) {
+  return Tool(c) && m.StaticResults && !m.StaleResults && m.SteelActions && m.Bars() > 0;
+}
 // The rule of the icon column's palette commands, which the window splits share.
 bool IconPanel(const TActionConditions& c, const TModelContents&) { return c.NotBusy && c.Can(20); }
 bool AnyPickable(const TModelContents& m) { return m.Nodes > 0 || m.References > 0 || m.DimensionLines > 0; }
@@ -140,6 +151,10 @@ const std::unordered_map<std::string, TRule>& Rules() {
       // Beams or ribs, valid static results and a code that designs beams.
       {"acGerenda",
        [](C c, M m) { return Tool(c) && m.BeamDesign && m.StaticResults && m.LineKinds[1] + m.LineKinds[2] > 0; }},
+      // Steel results: valid static results of bars under a code with the
+      // steel actions.
+      {"acAcelAbraz", SteelResults},
+      {"acAcelMinMax", SteelResults},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

@@ -37,6 +37,12 @@ struct TModelContents {
   bool BeamDesign = false;
   // Static results of the model (first or second order) exist.
   bool StaticResults = false;
+  // Some results are out of date (change kind 20 to 23 or 25 pending).
+  bool StaleResults = false;
+  // The design code has the steel actions: it checks steel members (flag
+  // 31) or joints (flag 35), and is the Hungarian, Romanian, Eurocode or
+  // Dutch code.
+  bool SteelActions = false;
 
   int64_t Bars() const { return int64_t(LineKinds[0]) + LineKinds[1] + LineKinds[2]; }
   int64_t TrussesAndBeams() const { return int64_t(LineKinds[0]) + LineKinds[1]; }

@@ -4,6 +4,8 @@
 
 #include "design/rccolumn/VBOKmtList.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/steel/SteelDesignStores.h"
+#include "design/steel/ui/SteelViewResults.h"
 #include "design/rcbeam/beam/BeamDesignRecords.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/ui/SurfaceViewResults.h"
@@ -97,8 +99,12 @@ void InstallProgramServices() {
   InstallStructuralChainTest();
   // Every model computes its required surface reinforcement with its result sets.
   InstallSurfaceDesignStores();
+  // ... and its steel design results beside them.
+  InstallSteelDesignStores();
   // The views show the required reinforcement of their models.
   InstallSurfaceViewResults();
+  // ... and their steel design results.
+  InstallSteelViewResults();
   // The result store names results as the case texts do.
   ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
   ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "display/MinMaxSearch.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/KorvDataBase.h"
 #include "display/frmAbrazolasJ.h"
 #include "display/frmRezgAb.h"
 #include "platform/vcl/Application.h"
@@ -48,6 +51,12 @@ void InstallResultPageHooks(TResultPageControls* controls) {
   };
 }
 
+bool SteelSearchAllowed(const TDBSzabvanyObj& code) {
+  const int32_t id = code.CodeId();
+  return code.GetFlags().Has(cfSteelDesign) &&
+         (id == dcHungarian || id == dcRomanian || id == dcEurocode || id == dcDutch);
+}
+
 int32_t ResultDisplayActionPage(const std::string& name) {
   for (size_t k = 0; k < kActions.size(); ++k)
     if (name == kActions[k]) return int32_t(k);
@@ -82,6 +91,9 @@ bool IsMinMaxAction(const std::string& name) {
 bool ExecuteMinMaxAction(const std::string& name, TModellViewDesktop* desktop) {
   if (!IsMinMaxAction(name)) return false;
   if (!desktop || !desktop->Database || !desktop->ActiveView()) return true;
+  // The steel search runs only under a code that checks steel members and
+  // has the steel actions.
+  if (name == "acAcelMinMax" && !SteelSearchAllowed(desktop->Database->DesignCode())) return true;
   if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
   ExecuteMinMaxSearch(desktop);
   return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class TDBSzabvanyObj;
 class TModellViewDesktop;
 class TResultPageControls;
 
@@ -18,6 +19,9 @@ bool ExecuteResultDisplayAction(const std::string& name, TModellViewDesktop* des
 // the min / max search of the active view's result.
 bool IsMinMaxAction(const std::string& name);
 bool ExecuteMinMaxAction(const std::string& name, TModellViewDesktop* desktop);
+// Whether the steel min / max search runs under the code: it checks steel
+// members and is the Hungarian, Romanian, Eurocode or Dutch code.
+bool SteelSearchAllowed(const TDBSzabvanyObj& code);
 
 // The result dialogs reach the window's result page controls through these
 // from now on (their fill, sync and case records); null takes them away.

@@ -1,5 +1,6 @@
 #include "ui/main/ResultPageTasksBinding.h"
 
+#include "design/steel/SteelDesignStores.h"
 #include "display/ResultDisplayChoice.h"
 #include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
@@ -8,6 +9,7 @@
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/controls/StructCombo.h"
+#include "ui/main/DesktopHooks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ResultDisplayActions.h"
 #include "ui/main/ResultPageControls.h"
@@ -58,6 +60,12 @@ void BindResultPageTasks(TfrmKorv* main) {
   // The crack widths of the model the design stores were made for last.
   h.HasCrackWidth = [](int32_t surface, int32_t component) {
     return DesignHintSource().HasCrackWidth(surface, component);
+  };
+  // The steel results of the open model, as they stand (no rebuild).
+  h.HasSteelDesignResults = [](int32_t line) {
+    TKorvDataBase* db = DesktopOpenModel();
+    const TAcelMeretezoObj* steel = db ? SteelDesignOf(*db) : nullptr;
+    return steel && steel->HasResult(line);
   };
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();

@@ -3,6 +3,7 @@
 // object marked while the value window is open.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -395,7 +396,8 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       const uint8_t* record = section.Bytes;
       const int32_t column = DesignResults && DesignResults->ShowsSecondValue(c) ? 1 : 0;
       if (fill == TValueFill::SteelUtilisation) {
-        r.Values1 = {float(lineValue)};
+        // The bar's entry hands its governing ratio over as the single's bits.
+        r.Values1 = {std::bit_cast<float>(lineValue)};
         break;
       }
       // The values of the component's group, in component order.

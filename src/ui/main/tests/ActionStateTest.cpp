@@ -272,3 +272,55 @@ TEST(ActionStateTest, DesignPagesFollowTheCodesFlagsAndId) {
     EXPECT_EQ(pages.Steel, c.steel) << c.codeId;
   }
 }
+
+TEST(ActionStateTest, SteelActionsNeedCurrentResultsOfBarsUnderACodeWithThem) {
+  struct TRow {
+    const char* what;
+    uint8_t code;
+    bool results, stale, bars, busy;
+    bool enabled;
+  };
+  const TRow rows[] = {
+      {"Eurocode, current results of bars", dcEurocode, true, false, true, false, true},
+      {"Hungarian", dcHungarian, true, false, true, false, true},
+      {"Romanian", dcRomanian, true, false, true, false, true},
+      {"Dutch: steel members without joints", dcDutch, true, false, true, false, true},
+      {"DIN 1045 has neither flag", dcDIN1045, true, false, true, false, false},
+      {"the Eurocode variant has neither", dcEurocodeD, true, false, true, false, false},
+      {"no static results", dcEurocode, false, false, true, false, false},
+      {"results out of date", dcEurocode, true, true, true, false, false},
+      {"no truss, beam or rib", dcEurocode, true, false, false, false, false},
+      {"the desktop busy", dcEurocode, true, false, true, true, false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    TKorvDataBase db;
+    db.Create();
+    db.SetDesignCode(row.code);
+    fixture::BuildGrid(db, 2, 2);
+    TModelContentsCache cache;
+    TModelContents m = cache.Get(db);
+    m.LineKinds = {};
+    if (row.bars) m.LineKinds[1] = 4;
+    m.StaticResults = row.results;
+    m.StaleResults = row.stale;
+    TActionConditions c = FreeDesk();
+    c.NotBusy = !row.busy;
+    for (const char* action : {"acAcelMinMax", "acAcelAbraz"}) {
+      EXPECT_TRUE(HasActionRule(action));
+      EXPECT_EQ(ActionEnabledByRule(action, c, m), row.enabled) << action;
+    }
+  }
+}
+
+TEST(ActionStateTest, PendingResultChangesMarkTheResultsStale) {
+  for (const int kind : {20, 21, 22, 23, 25, 24}) {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2);
+    db.PendingChanges = TDBChangeSet{kind};
+    TModelContentsCache cache;
+    // Vibration results (24) are not the static ones the steel actions read.
+    EXPECT_EQ(cache.Get(db).StaleResults, kind != 24) << kind;
+  }
+}

@@ -1,0 +1,248 @@
+// The steel design rebuild on large frames.
+//
+// Frames of steel members in rows (each member a chain of beams of ten
+// result sections; see Frame for the sizes), with beam forces for every result written as the
+// analysis writes them; every member is one steel design member. The
+// rebuild asks for the envelope of all results, so every result is one
+// design case. Anchors of the same run: a bare read of the same forces from
+// the result store, the gathering alone, and the whole rebuild on one
+// thread and on every thread. The member check is a stand-in of a few
+// ratios per point and case (the codes' own checks are measured apart), so
+// that the rebuild's own work is what is timed. Counters: point-case checks
+// per second and the members and cases of the run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/steel/AcelMeretezo.h"
+#include "design/steel/SteelDesignFormulas.h"
+#include "design/steel/SteelDesignStores.h"
+#include "foundation/settings/StringTable.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/core/DesignStoreOwner.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/tests/ModelFixture.h"
+#include "results/store/EredmBlokk.h"
+#include "results/store/ResultSets.h"
+#include "results/store/RudIgeObj.h"
+#include "results/store/TeherKapcsObj.h"
+#include "results/store/tests/BeamResultsFixture.h"
+#include "sections/SzelvenyRec.h"
+#include "solver/WorkerPool.h"
+
+namespace {
+
+constexpr int32_t kSections = 10;
+
+// Axial and bending ratios against fixed resistances, a combined one and
+// the design values: about what a code's cheapest path costs per point.
+struct TBenchChecks : TDesignFormulas {
+  int32_t CheckSteelMember(int32_t, const std::string&, void* handle, TMemberDesignRec& member, double) override {
+    auto* pairs = static_cast<double*>(handle);
+    const int32_t cases = member.CaseCount, columns = 15;
+    const size_t groups = size_t(member.SectionCount) * size_t(cases);
+    for (size_t g = 0; g < groups; ++g) {
+      const double* f = member.Results.data() + g * 6;
+      double* at = pairs + g * size_t(columns) * 2;
+      const double n = std::fabs(f[0]) / 2350, my = std::fabs(f[4]) / 23.5, mz = std::fabs(f[5]) / 12.0;
+      const double v = std::hypot(f[1], f[2]) / 1350;
+      at[0] = n, at[1] = 1;
+      at[2] = my, at[3] = 1;
+      at[4] = mz, at[5] = 1;
+      at[6] = n + my + mz, at[7] = 1;
+      at[8] = v, at[9] = 1;
+      at[12] = f[0], at[13] = 2350;
+    }
+    member.Report = "member";
+    return 0;
+  }
+};
+
+// members members of `elements(m)` beams each in rows along x, `results`
+// results of made-up forces; Eurocode steel; the envelope of every result.
+struct TSteelFrame {
+  TKorvDataBase db;
+  int64_t beams = 0;
+  int32_t results = 0;
+
+  TSteelFrame(int32_t members, int32_t elementsMin, int32_t elementsMax, int32_t resultCount) : results(resultCount) {
+    OpenProgramTexts();
+    db.Create();
+    db.SetDesignCode(dcEurocode);
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    m.Poisson = 0.3;
+    m.Kind = kMaterialSteel;
+    m.Standard = MaterialCodeNumber(dcEurocode);
+    for (int32_t offset : {173, 181, 189, 197}) SetMaterialValue(m, offset, 235000);
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("I200");
+    s.A = 0.0028, s.It = 7e-8, s.Iy = 1.9e-5, s.Iz = 1.4e-6, s.Width = 0.09, s.Height = 0.2;
+    s.Family = 'i';
+    s.ClassCode = 1;
+    s.B = 0.09, s.H = 0.2;
+    s.WebThickness = 0.0056, s.FlangeThickness = 0.0085;
+    db.Sections().AddSection(s);
+    // Buckling length factors 1, C1 1, alpha_kr 10.
+    TSteelParamBytes params{};
+    for (int32_t offset : {1, 9, 17, 41}) SetField<double>(params.b, offset, 1.0);
+    SetField<double>(params.b, steel::kC1, 1.0);
+    SetField<double>(params.b, steel::kAlphaKr, 10.0);
+    std::vector<int32_t> lines;
+    for (int32_t k = 0; k < members; ++k) {
+      const int32_t elements = elementsMin + k % (elementsMax - elementsMin + 1);
+      const int32_t first = int32_t(db.Nodes().Count()) + 1;
+      for (int32_t i = 0; i <= elements; ++i) db.Nodes().AddNode({3.0 * i, 4.0 * k, 0}, 0, false, 0);
+      lines.clear();
+      for (int32_t i = 0; i < elements; ++i) {
+        const int64_t l = fixture::AddLine(db, first + i, first + i + 1, lkBeam, 1);
+        TLineAttrRec a{};
+        db.Lines().GetAttr(l, a);
+        a.Section = 1;
+        a.SteelParams = k + 1;
+        db.Lines().PutAttr(l, a);
+        lines.push_back(int32_t(l));
+      }
+      db.SteelParams().AddParams(params, lines.data(), int64_t(lines.size()));
+    }
+    beams = db.Lines().Count();
+    fixture::AddLoadCases(db, results);
+    db.ProcessChanges({ckLineElements, ckLineFlags, ckSupports});
+    beamfix::WriteBeamForces(*db.ResultFile(), int32_t(beams), results,
+                             std::vector<int32_t>(size_t(beams), kSections));
+    db.CreateResultSets();
+    db.EnvelopeFlags(false).EnsureFlags(*db.ResultSets()->StatikaI);
+    db.PendingChanges = TDBChangeSet{};
+  }
+};
+
+struct TBenchSetup {
+  std::unique_ptr<TDesignFormulas> saved;
+  TBenchSetup() {
+    saved = ReleaseDesignFormulas();
+    InstallDesignFormulas(std::make_unique<TBenchChecks>());
+    owners::DesignStoreFactory = nullptr;
+    InstallSteelDesignStores();
+  }
+};
+
+// The frames measured: 0 ten thousand members of 2 to 5 beams over 50
+// results; 1 2,500 such members over an envelope of 200 results; 2 a
+// hundred thousand members of one beam (ten points) over 50 results. One
+// frame lives at a time (the largest holds some 1.4 GB of forces).
+TSteelFrame& Frame(int64_t kind) {
+  static TBenchSetup setup;
+  static std::unique_ptr<TSteelFrame> frame;
+  static int64_t made = -1;
+  if (made != kind) {
+    frame.reset();
+    if (kind == 0) frame = std::make_unique<TSteelFrame>(10000, 2, 5, 50);
+    else if (kind == 1) frame = std::make_unique<TSteelFrame>(2500, 2, 5, 200);
+    else frame = std::make_unique<TSteelFrame>(100000, 1, 1, 50);
+    made = kind;
+  }
+  return *frame;
+}
+
+void Counters(benchmark::State& state, const TSteelFrame& f, double pointCases) {
+  state.counters["members"] = double(f.db.SteelParams().Count());
+  state.counters["cases"] = double(f.results);
+  state.counters["point-cases/s"] = benchmark::Counter(pointCases, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Every force the rebuild reads, read from the result store and summed.
+void BM_SteelBareRead(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  const TRudIgeObj& forces = *f.db.ResultSets()->StatikaI->BeamForces;
+  double sum = 0;
+  auto read = [&] {
+    TRudIgeRec rec{};
+    for (int32_t b = 1; b <= int32_t(f.beams); ++b)
+      for (int32_t s = 1; s <= kSections; ++s)
+        for (int32_t r = 1; r <= f.results; ++r)
+          if (forces.GetForce(r, b, rec, s)) sum += rec.v[0] + rec.v[4];
+  };
+  read();  // the store's pages in, as the gathering finds them after its warm-up
+  for (auto _ : state) {
+    read();
+    benchmark::DoNotOptimize(sum);
+  }
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+
+// The gathering of every member's data on the calling thread.
+void BM_SteelGather(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
+  steel.Rebuild(1, 1, 1);  // sets the case selection up
+  double sum = 0;
+  for (auto _ : state) {
+    for (int64_t m = 1; m <= f.db.SteelParams().Count(); ++m) {
+      TSteelMemberJob job;
+      job.Member = m;
+      job.Lines = f.db.SteelParams().MemberLines(m);
+      steel.BuildMemberData(job);
+      sum += job.Data.Results.empty() ? 0 : job.Data.Results.back();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+
+// The whole rebuild: range(1) threads, 0 for every processor.
+void BM_SteelRebuild(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
+  steel.Threads = int32_t(state.range(1));
+  for (auto _ : state) steel.Rebuild(1, 1, 1);
+  TAcelLineResult e{};
+  steel.GetLineResult(1, e);
+  state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
+  state.counters["ratio1"] = e.Ratio;
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+// The whole rebuild with the Eurocode 3 member check itself in place of the
+// stand-in; failed: the lines left without results.
+void BM_SteelRebuildEC3(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
+  steel.Threads = int32_t(state.range(1));
+  std::unique_ptr<TDesignFormulas> standIn = ReleaseDesignFormulas();
+  InstallSteelDesignFormulas();
+  for (auto _ : state) steel.Rebuild(1, 1, 1);
+  InstallDesignFormulas(std::move(standIn));
+  int64_t failed = 0;
+  for (int64_t l = 1; l <= f.beams; ++l) failed += steel.HasResult(l) ? 0 : 1;
+  state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
+  state.counters["failed"] = double(failed);
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+
+// Frame by frame, so that each is made once: the bare read, the gathering,
+// the rebuild on one thread and on every thread.
+[[maybe_unused]] const bool registered = [] {
+  constexpr benchmark::TimeUnit ms = benchmark::kMillisecond;
+  for (int64_t kind = 0; kind <= 2; ++kind) {
+    benchmark::RegisterBenchmark("BM_SteelBareRead", BM_SteelBareRead)->Arg(kind)->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelGather", BM_SteelGather)->Arg(kind)->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 1})->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 0})->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 1})->Unit(ms)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 0})->Unit(ms)->Iterations(1);
+  }
+  return true;
+}();
+
+}  // namespace
