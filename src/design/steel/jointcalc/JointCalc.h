@@ -301,6 +301,22 @@ class TJointCalc {
   // (Each stage adds what it needs below its own line; merges keep every
   // block.)
   // -- member sections and web components:
+  // Class of a welded section with the compressed flange b x t (outstand
+  // less the web and its welds of throat aw) and the web depth d between
+  // the welds: the larger of the flange's and the web's class (1..4).
+  static int32_t WeldedSectionClass(double b, double t, double tw, double aw, double fyFlange, double d,
+                                    double fyWeb);
+  // Reduction of a plate in compression for its relative slenderness:
+  // 1 up to 0.673, else (lambda - 0.22) / lambda^2.
+  static double PlateReduction(double lambda);
+  // Class of a web in bending from its slenderness d / t_w (1..4).
+  static int32_t WebClass(double dt, double fyWeb);
+  // Class of a rolled section (flange b x tf, depth h, web tw, root radius r).
+  static int32_t RolledSectionClass(double b, double tf, double h, double tw, double r, double fy);
+  // N' and Q' of the beam end: its axial and shear force along and across
+  // the beam (kN) for the beam angle.
+  double BeamAxialAlong() const;
+  double BeamShearAcross() const;
   // -- T-stubs and bolt rows:
   // -- tension zone, compression zone, stiffness:
   // -- iteration and outputs:
