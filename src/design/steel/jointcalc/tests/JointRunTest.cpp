@@ -1,0 +1,148 @@
+// The run's control values (force scale, web panel parameter, the moment
+// test), the moment-rotation lines and the writing of the two outputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "design/steel/jointcalc/JointCalc.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "platform/system/SysFiles.h"
+
+namespace {
+
+struct TScaleCase {
+  double momentPrevious, beamMoment, expected;
+};
+
+TEST(JointRun, ForceScale) {
+  const TScaleCase cases[] = {
+      {5e7, 0, 1},      // a zero beam moment leaves the forces as they are
+      {0, 40, 1},       // 0 / 40 / 10^6 = 0 -> 1
+      {8e7, 40, 2},     // 8E7 / 40 / 10^6 = 2
+      {3e7, -60, -0.5}, // 3E7 / -60 / 10^6 = -0.5
+  };
+  for (const TScaleCase& c : cases)
+    EXPECT_DOUBLE_EQ(TJointCalc::ForceScaleFor(c.momentPrevious, c.beamMoment), c.expected)
+        << c.momentPrevious << " " << c.beamMoment;
+}
+
+struct TBetaCase {
+  double farMoment, momentSum, expected;
+};
+
+TEST(JointRun, BetaKeptWithinItsBounds) {
+  const TBetaCase cases[] = {
+      {100, 1e8, 1E-15},  // |1 - 100 10^6 / 10^8| = 0 -> 1E-15
+      {50, 1e8, 0.5},     // |1 - 0.5|
+      {-50, 1e8, 1.5},    // |1 + 0.5|
+      {300, 1e8, 2},      // |1 - 3| = 2, not above 2
+      {301, 1e8, 2},      // |1 - 3.01| = 2.01 -> 2
+      {-101, 1e8, 2},     // |1 + 1.01| = 2.01 -> 2
+  };
+  for (const TBetaCase& c : cases)
+    EXPECT_DOUBLE_EQ(TJointCalc::BetaFor(c.farMoment, c.momentSum), c.expected) << c.farMoment;
+}
+
+TEST(JointRun, MomentSettledWithinOneTenThousandth) {
+  EXPECT_TRUE(TJointCalc::MomentSettled(1e8, 1e8));
+  EXPECT_TRUE(TJointCalc::MomentSettled(100009999, 1e8));   // 0.00009999
+  EXPECT_TRUE(TJointCalc::MomentSettled(99990001, 1e8));    // -0.00009999
+  EXPECT_FALSE(TJointCalc::MomentSettled(100020000, 1e8));  // 0.0002
+  EXPECT_FALSE(TJointCalc::MomentSettled(0, 1e8));          // the first pass: -1
+  EXPECT_FALSE(TJointCalc::MomentSettled(1e8, 0));          // no resistance found
+  EXPECT_FALSE(TJointCalc::MomentSettled(0, 0));
+}
+
+struct TCurveCase {
+  double moment, stiffness;
+  const char* line;
+};
+
+TEST(JointRun, CurveLinesCutToWholeNewtonMetres) {
+  const TCurveCase cases[] = {
+      // 123456789 / 1000 = 123456.789 -> 123456 / 1000 = 123.456 kNm;
+      // 2E10 / 1000 = 2E7 / 1000 = 20000 kNm/rad; 123.456 / 20000 = 0.0061728.
+      {123456789, 2e10, "    123.45600000   20000.00000000 0.006172800000000"},
+      // 999999 -> 999.999 -> 999 -> 0.999; 1999999 -> 1.999; 0.999 / 1.999 =
+      // 1 - 1 / 1.999 = 0.49974987493746873... -> 0.499749874937469.
+      {999999, 1999999, "      0.99900000       1.99900000 0.499749874937469"},
+  };
+  for (const TCurveCase& c : cases) {
+    std::string line;
+    ASSERT_TRUE(TJointCalc::CurveLine(c.moment, c.stiffness, line));
+    EXPECT_EQ(line, c.line);
+  }
+  std::string line = "kept";
+  EXPECT_FALSE(TJointCalc::CurveLine(123456789, 999, line));     // 0.999 -> 0 -> 0
+  EXPECT_EQ(line, "kept");
+}
+
+// A calculator whose curve is set point by point: moments 1..26 kNm and a
+// stiffness of 5000 kNm/rad.
+TJointCalc CurveCalc() {
+  TJointCalc c;
+  c.SlotIndex = 2;
+  for (int32_t i = 1; i <= kJointCurvePoints; ++i) {
+    c.CurveMoment[1][i] = i * 1e6;
+    c.CurveStiffness[i] = 5e9;
+  }
+  return c;
+}
+
+TEST(JointRun, TheCurveFileHas26LinesWrittenWhole) {
+  ScratchFolder dir;
+  TJointCalc c = CurveCalc();
+  c.WriteToFiles = true;
+  c.ReportFileName = dir.File("j.OUT");
+  c.CurveFileName = dir.File("j.MSFI");
+  c.ReportBuffer = {"a", "b"};
+  c.WriteMomentRotationFile();
+  ASSERT_EQ(c.ErrorCode, 0);
+  c.WriteOutputs();
+  ASSERT_EQ(c.ErrorCode, 0);
+  EXPECT_EQ(dir.Read("j.OUT"), "a\r\nb\r\n");
+  const std::string curve = dir.Read("j.MSFI");
+  int32_t lines = 0;
+  for (size_t at = curve.find("\r\n"); at != std::string::npos; at = curve.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 26);
+  // Point 26: 26 kNm / 5000 kNm/rad = 0.0052 rad.
+  EXPECT_EQ(curve.substr(curve.size() - 53), "     26.00000000    5000.00000000 0.005200000000000\r\n");
+}
+
+TEST(JointRun, AStiffnessCutToZeroWritesNoCurve) {
+  ScratchFolder dir;
+  TJointCalc c = CurveCalc();
+  c.CurveStiffness[26] = 999;  // 999 / 1000 -> 0
+  c.WriteMomentRotationFile();
+  EXPECT_EQ(c.ErrorCode, jeCurveFile);
+  EXPECT_TRUE(c.CurveBuffer.empty());
+}
+
+TEST(JointRun, WithoutFilesTheLinesGoToTheLists) {
+  TJointCalc c = CurveCalc();
+  std::vector<std::string> report, curve;
+  c.WriteToFiles = false;
+  c.ReportLines = &report;
+  c.CurveLines = &curve;
+  c.ReportBuffer = {"x"};
+  c.WriteMomentRotationFile();
+  c.WriteOutputs();
+  EXPECT_EQ(report, std::vector<std::string>{"x"});
+  ASSERT_EQ(curve.size(), 26u);
+  EXPECT_EQ(curve[0], "      1.00000000    5000.00000000 0.000200000000000");
+}
+
+TEST(JointRun, AnOutputThatCannotBeWrittenIsAnError) {
+  ScratchFolder dir;
+  TJointCalc c = CurveCalc();
+  c.WriteToFiles = true;
+  c.ReportFileName = dir.File("no/such/j.OUT");
+  c.CurveFileName = dir.File("j.MSFI");
+  c.WriteMomentRotationFile();
+  c.WriteOutputs();
+  EXPECT_EQ(c.ErrorCode, jeReport);
+  EXPECT_FALSE(sys::FileExists(dir.File("j.MSFI")));
+}
+
+}  // namespace
