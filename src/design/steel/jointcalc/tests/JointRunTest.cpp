@@ -7,7 +7,9 @@
 
 #include "design/steel/jointcalc/JointCalc.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "design/steel/jointcalc/tests/JointInputLines.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
 
 namespace {
 
@@ -143,6 +145,29 @@ TEST(JointRun, AnOutputThatCannotBeWrittenIsAnError) {
   c.WriteOutputs();
   EXPECT_EQ(c.ErrorCode, jeReport);
   EXPECT_FALSE(sys::FileExists(dir.File("j.MSFI")));
+}
+
+TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
+  ScratchFolder dir;
+  const std::string program = std::string(KORVAN_BIN_DIR) + "/joint";
+  std::vector<std::string> lines = JointWeldedExtendedLines();
+  lines[35] = "12";  // twelve bolt rows: more than the tables hold
+  dir.Write("J1.JIN", JointInputText(lines));
+  struct {
+    std::vector<std::string> argv;
+    int exit;
+  } const cases[] = {
+      {{program, dir.File("J1.JIN")}, jrInputTooManyRows},
+      {{program, dir.File("none.JIN")}, jrInputMissing},
+      {{program}, jrInputMissing},
+  };
+  for (const auto& c : cases) {
+    const sys::TimedRunResult run = sys::RunProgramWithLimit(c.argv, 60000, true);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, c.exit) << c.argv.back();
+  }
+  EXPECT_FALSE(sys::FileExists(dir.File("J1.out")));
+  EXPECT_FALSE(sys::FileExists(dir.File("J1.msf")));
 }
 
 }  // namespace
