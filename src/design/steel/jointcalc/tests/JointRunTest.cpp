@@ -147,6 +147,30 @@ TEST(JointRun, AnOutputThatCannotBeWrittenIsAnError) {
   EXPECT_FALSE(sys::FileExists(dir.File("j.MSFI")));
 }
 
+TEST(JointRun, AJointAloneAndAfterSixOthersGivesTheSameResult) {
+  const std::string joint = JointInputText(JointWeldedExtendedLines());
+  const std::string others[] = {JointInputText(JointRolledExtendedLines()), JointInputText(JointFlushLines()),
+                                JointInputText(JointSpliceLines())};
+  std::vector<std::string> report1, curve1, report2, curve2;
+  TJointCalc alone;
+  const int32_t code1 = alone.ExecuteText(joint, &report1, &curve1, 0);
+  TJointCalc after;
+  std::vector<std::string> r, c;
+  for (int32_t k = 0; k < 6; ++k) after.ExecuteText(others[k % 3], &r, &c, 0);
+  const int32_t code2 = after.ExecuteText(joint, &report2, &curve2, 0);
+  EXPECT_EQ(after.SlotIndex, 1);  // the seventh run takes slot 1 again
+  EXPECT_EQ(code1, code2);
+  EXPECT_EQ(report1, report2);
+  EXPECT_EQ(curve1, curve2);
+  // Outputs come whole or not at all.
+  if (code1 != jrOk) {
+    EXPECT_TRUE(report1.empty());
+    EXPECT_TRUE(curve1.empty());
+  } else {
+    EXPECT_EQ(curve1.size(), 26u);
+  }
+}
+
 TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
   ScratchFolder dir;
   const std::string program = std::string(KORVAN_BIN_DIR) + "/joint";
