@@ -319,6 +319,47 @@ class TJointCalc {
   double BeamShearAcross() const;
   // -- T-stubs and bolt rows:
   // -- tension zone, compression zone, stiffness:
+  // Error numbers of these stages (a zero divisor or a result without
+  // meaning stops the stage with its number).
+  static constexpr int32_t kErrTensionZone = 51;      // no force for the first row
+  static constexpr int32_t kErrCompressionZone = 52;  // beam without flange distance
+  static constexpr int32_t kErrStiffness = 53;        // stiffness without a divisor
+  // Order within a pass: PrepareTensionZone, ColumnWebPanel, RowLeverArms,
+  // BeamCompressionSide (true: new iteration), CompressionZone,
+  // MarkColumnStiffeners, AssignAllRowForces (true: the pass restarts with
+  // BoltRowCount rows; check ErrorCode after each); after the moment sum and
+  // ColumnStress, RowStiffness (lever arm test), and StiffnessCurve last.
+  // Tension zone of a pass: effective lengths and T-stub resistances of the
+  // column flange and the end plate (ResColumn, ResPlate).
+  void PrepareTensionZone();
+  // Shear resistance of the column web panel (ShearPanelRes).
+  void ColumnWebPanel();
+  // Lever arms of the rows (the last dropped when it has none) and their
+  // shares of the beam's axial force.
+  void RowLeverArms();
+  // Beam shear, moment under shear and flange compression; true when the
+  // flange has no compression left and a new iteration must start.
+  bool BeamCompressionSide();
+  // Column web in compression and the governing compression capacity.
+  void CompressionZone();
+  // Marks of the column's stiffeners at the beam flanges.
+  void MarkColumnStiffeners();
+  // One assignment of the row forces (GroupPass 0: rows alone, 11: row
+  // groups); true when a row got no force and the pass must restart.
+  bool AssignRowForces();
+  // Both assignments with the group lengths between them; true on restart.
+  bool AssignAllRowForces();
+  // Row stiffness coefficients, the equivalent lever arm and stiffness.
+  void RowStiffness();
+  // Panel and column web stiffness, the 26 points of the curve.
+  void StiffnessCurve();
+  // The curve's moment ratio and stiffness ratio of point j (1..26).
+  static double CurveRho(int32_t j);
+  static double CurveMu(int32_t j);
+  // Effective lengths of row i as the force assignment and the stiffness
+  // read them: the column flange's mode 1 length and the end plate's.
+  double ColumnRowLength(int32_t i) const { return LeffMode1[size_t(i)]; }
+  double PlateRowLength(int32_t i) const { return LeffMode2[size_t(i)]; }
   // -- iteration and outputs:
   // What a stage of a pass asks of the run: go on, restart the pass (back
   // to the force scaling) or start a new iteration.
