@@ -365,12 +365,8 @@ class TJointCalc {
   // to the force scaling) or start a new iteration.
   enum TPassStep : int32_t { psGoOn = 0, psRestartPass = 1, psNewIteration = 2 };
   // The tension zone, the compression zone and web panel and the row forces
-  // of the single-row and the group pass of one pass.
+  // of the single-row and the group pass of one pass, in their order.
   TPassStep ZonesAndRowForces();
-  // The stiffness of the rows and the equivalent lever arm of the slot.
-  void RowStiffness();
-  // The other stiffness coefficients, the initial stiffness and the curve.
-  void StiffnessAndCurve();
   // Bounds of one run: iterations, and passes of the whole run.
   static constexpr int32_t kMaxIterations = 1000;
   static constexpr int32_t kMaxPasses = 20000;

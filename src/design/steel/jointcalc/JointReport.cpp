@@ -23,22 +23,27 @@ std::string Real(double x, std::string_view format = "%9.8f") {
   return TJointCalc::FormatWithUnits(format, {TFormatArg(x)});
 }
 
-std::string PadTo(std::string s, size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
 constexpr double kInfiniteStiffness = 1E15;
 
 }  // namespace
 
 void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double n) {
   if (m == 0 && t == 0 && n == 0) return;
-  const std::string e(end);
-  std::string line = PadTo("  | M" + e + " = " + FormatWithUnits("%MF[4]", {TFormatArg(Down(m, 2))}), 26);
-  line += PadTo("  T" + e + " = " + FormatWithUnits("%MF[5]", {TFormatArg(Down(t, 2))}), 24);
-  line += PadTo("  N" + e + " = " + FormatWithUnits("%MF[5]", {TFormatArg(Down(n, 2))}), 23);
-  ReportBuffer.push_back(ExpandTabs(line + "|"));
+  // Three fields of 26, 24 and 23 characters, then the closing bar.
+  std::string line;
+  line.reserve(96);
+  const std::string_view names[3] = {"  | M", "  T", "  N"};
+  const double values[3] = {Down(m, 2), Down(t, 2), Down(n, 2)};
+  const std::string_view kinds[3] = {"%MF[4]", "%MF[5]", "%MF[5]"};
+  const size_t widths[3] = {26, 24, 23};
+  for (int32_t k = 0; k < 3; ++k) {
+    const size_t start = line.size();
+    line.append(names[k]).append(end).append(" = ");
+    line.append(FormatWithUnits(kinds[k], {TFormatArg(values[k])}));
+    if (line.size() < start + widths[k]) line.resize(start + widths[k], ' ');
+  }
+  line.push_back('|');
+  ReportBuffer.push_back(ExpandTabs(line));
 }
 
 void TJointCalc::WriteReport() {

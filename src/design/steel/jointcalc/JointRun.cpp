@@ -26,6 +26,25 @@ bool TJointCalc::MomentSettled(double momentPrevious, double momentSum) {
   return std::fabs(momentPrevious / momentSum - 1) <= 0.0001;
 }
 
+TJointCalc::TPassStep TJointCalc::ZonesAndRowForces() {
+  PrepareTensionZone();
+  if (ErrorCode != jrOk) return psGoOn;
+  ColumnWebPanel();
+  if (ErrorCode != jrOk) return psGoOn;
+  RowLeverArms();
+  if (ErrorCode != jrOk) return psGoOn;
+  const bool noFlangeLeft = BeamCompressionSide();
+  if (ErrorCode != jrOk) return psGoOn;
+  if (noFlangeLeft) return psNewIteration;
+  CompressionZone();
+  if (ErrorCode != jrOk) return psGoOn;
+  MarkColumnStiffeners();
+  if (ErrorCode != jrOk) return psGoOn;
+  const bool restart = AssignAllRowForces();
+  if (ErrorCode != jrOk) return psGoOn;
+  return restart ? psRestartPass : psGoOn;
+}
+
 int32_t TJointCalc::Calculate(const std::string& inputFileName) {
   const int32_t start = StartCalculation(inputFileName);
   if (start != jrOk) return start;
@@ -109,7 +128,7 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
       break;
     }
 
-    StiffnessAndCurve();
+    StiffnessCurve();
     if (failed()) return ErrorCode;
     if (!(InitialStiffness[s] > 0) || !std::isfinite(InitialStiffness[s])) return ErrorCode = jrFailed;
 

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "platform/system/AtomicFile.h"
 
 namespace {
@@ -47,6 +50,10 @@ int main(int argc, char** argv) {
   const std::string input = argv[1];
   try {
     OpenTextTables();
+    // The units of the detail text: the default units of the program folder.
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return Finish(jrFailed);
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
     if (!WriteWhole(ChangeExt(input, ".out"), report)) code = jeReport;
     else if (!WriteWhole(ChangeExt(input, ".msf"), curve)) code = jeCurveFile;
   }
+  FreeQuantityObjects();
   CloseTextTables();
   return Finish(code);
 }
