@@ -171,6 +171,39 @@ TEST(JointRun, AJointAloneAndAfterSixOthersGivesTheSameResult) {
   }
 }
 
+// A whole joint: the run ends settled, and its outputs agree with the
+// values it settled on: the moment is the sum of row force times lever
+// arm, the first point is two thirds of it with the initial stiffness
+// E z^2 / (1/keq + 1/k1 + 1/k2 + 1/1E15), the last 0.99999999999 of it.
+TEST(JointRun, AWholeJointSettlesAndItsOutputsFollowItsValues) {
+  for (const std::vector<std::string>& lines : {JointWeldedExtendedLines(), JointRolledExtendedLines()}) {
+    TJointCalc c;
+    std::vector<std::string> report, curve;
+    ASSERT_EQ(c.ExecuteText(JointInputText(lines), &report, &curve, 0), jrOk);
+    const int32_t s = c.Slot();
+    EXPECT_TRUE(TJointCalc::MomentSettled(c.MomentPrevious, c.MomentSum[size_t(s)]));
+    EXPECT_LE(c.IterationCount, TJointCalc::kMaxIterations);
+    double sum = 0;
+    for (int32_t i = 1; i <= c.RowCount[size_t(s)]; ++i) sum += c.RowForce[size_t(s)][size_t(i)] * c.LeverArm[size_t(i)];
+    EXPECT_NEAR(sum, c.MomentSum[size_t(s)], 1e-6 * sum);
+    if (c.RowCount[size_t(s)] > 1) {
+      const double z = c.JointLeverArm[size_t(s)];
+      const double flex = 1 / c.StiffEq[size_t(s)] + 1 / c.PanelStiffness[size_t(s)] +
+                          1 / c.StiffColumnWebComp[size_t(s)] + 1 / 1E15;
+      EXPECT_NEAR(c.InitialStiffness[size_t(s)], z * z * 210000 / flex, 1e-9 * c.InitialStiffness[size_t(s)]);
+    }
+    ASSERT_EQ(curve.size(), 26u);
+    EXPECT_FALSE(report.empty());
+    std::string first, last;
+    ASSERT_TRUE(TJointCalc::CurveLine(c.MomentSum[size_t(s)] * 0.6666666666666666, c.InitialStiffness[size_t(s)], first));
+    EXPECT_EQ(curve.front(), first);
+    // rho 26 = 25 x 4 x 3.3333333333 x 0.001 + 2/3.
+    const double rho26 = 25 * 4 * 3.3333333333 * 0.001 + 0.6666666666666666;
+    const double m26 = TJointCalc::TruncReal(c.MomentSum[size_t(s)] * rho26 / 1000) / 1000;
+    EXPECT_EQ(std::stod(curve.back().substr(0, 16)), m26);
+  }
+}
+
 TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
   ScratchFolder dir;
   const std::string program = std::string(KORVAN_BIN_DIR) + "/joint";
