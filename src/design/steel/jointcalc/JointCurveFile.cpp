@@ -25,7 +25,10 @@ bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) 
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   sys::AtomicFile file;
-  return file.Open(path) && file.Write(bytes.data(), int64_t(bytes.size())) && file.Commit();
+  if (!file.Open(path)) return false;
+  // A work file: the joint window reads it back and deletes it.
+  file.SkipFlush();
+  return file.Write(bytes.data(), int64_t(bytes.size())) && file.Commit();
 }
 
 }  // namespace
