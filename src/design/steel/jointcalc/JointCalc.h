@@ -369,7 +369,7 @@ class TJointCalc {
   TPassStep ZonesAndRowForces();
   // Bounds of one run: iterations, and passes of the whole run.
   static constexpr int32_t kMaxIterations = 1000;
-  static constexpr int32_t kMaxPasses = 20000;
+  static constexpr int32_t kMaxPasses = 5000;
   // The factor that scales the member-end forces to momentPrevious (N mm)
   // for the working beam moment (kNm); 1 when either gives 0.
   static double ForceScaleFor(double momentPrevious, double beamMoment);

@@ -53,6 +53,10 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
   auto failed = [this] { return ErrorCode != jrOk; };
   try {
     bool newIteration = true;
+    // The moments of the last pass repeated for the moment test: a pass that
+    // gives back the moment the one before was scaled to, from that pass's
+    // result, swings between the two for ever.
+    double lastPrevious = -1, lastSum = -1;
     while (true) {
       if (newIteration) {
         // Steps of a new iteration.
@@ -123,6 +127,9 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
       // The forces of the pass were scaled to the moment found.
       if (!MomentSettled(MomentPrevious, MomentSum[s])) {
         if (MomentSum[s] <= 0 || !std::isfinite(MomentSum[s])) return ErrorCode = jrFailed;
+        if (MomentPrevious == lastSum && MomentSum[s] == lastPrevious) return ErrorCode = jrNotConverged;
+        lastPrevious = MomentPrevious;
+        lastSum = MomentSum[s];
         continue;
       }
       break;
