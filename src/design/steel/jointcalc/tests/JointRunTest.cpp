@@ -204,6 +204,24 @@ TEST(JointRun, AWholeJointSettlesAndItsOutputsFollowItsValues) {
   }
 }
 
+// A splice (found in the benchmark's batch) whose passes swing between two
+// moment resistances: scaled to the one, the forces give the other, and
+// back. No resistance comes out of it.
+TEST(JointRun, PassesSwingingBetweenTwoMomentsEndNotConverged) {
+  std::vector<std::string> lines = JointSpliceLines();
+  lines[15] = "330";                 // beam depth
+  lines[38] = "20";                  // plate thickness
+  const size_t end1 = lines.size() - 13;
+  lines[end1] = "65";                // M1 (kNm)
+  lines[end1 + 1] = "64";            // V1 (kN)
+  TJointCalc c;
+  std::vector<std::string> report = {"old"}, curve = {"old"};
+  EXPECT_EQ(c.ExecuteText(JointInputText(lines), &report, &curve, 0), jrNotConverged);
+  EXPECT_LT(c.PassCount, 100);  // seen at once, not after the pass bound
+  EXPECT_TRUE(report.empty());
+  EXPECT_TRUE(curve.empty());
+}
+
 TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
   ScratchFolder dir;
   const std::string program = std::string(KORVAN_BIN_DIR) + "/joint";
