@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,7 +99,13 @@ void BM_JointWithFiles(benchmark::State& state) {
   TJointCalc calc;
   size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(calc.Execute(names[next % names.size()], true, nullptr, nullptr, 0));
+    // As the joint window does, the outputs of the case before are deleted
+    // first (it reads them back and deletes them after each case).
+    const std::string& name = names[next % names.size()];
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::remove((stem + ".OUT").c_str());
+    std::remove((stem + ".MSFI").c_str());
+    benchmark::DoNotOptimize(calc.Execute(name, true, nullptr, nullptr, 0));
     ++next;
   }
   state.SetItemsProcessed(state.iterations());
