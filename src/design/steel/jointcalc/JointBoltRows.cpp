@@ -17,7 +17,9 @@ namespace {
 constexpr double kBoltSixTenthsPi = 1.88495556;
 constexpr double kBoltDegreesPerRadian = 57.29577951;
 
-bool BoltStiffeningIs(const std::string& s, char a, char b) { return s.size() == 1 && (s[0] == a || s[0] == b); }
+bool BoltStiffeningIs(const std::string& s, char a, char b) {
+  return s.size() == 1 && (s[0] == a || s[0] == b);
+}
 
 template <typename T, size_t N>
 T& BoltAt(std::array<T, N>& table, int32_t k) {
@@ -34,7 +36,8 @@ double BoltTensionPerBolt(double dmean, double fut, double fubolt, double as, do
 }  // namespace
 
 void TJointCalc::TStubResistance(double& nb, double mpl1, char side, int32_t row, double& result, double as,
-                                 double fubolt, double fu, double t, double dmean, double e, double m, double mpl2) {
+                                 double fubolt, double fu, double t, double dmean, double e, double m,
+                                 double mpl2) {
   try {
     // The extension row of an unstiffened extension works with the
     // extension's m and e (the caller's stay as they were).
@@ -70,8 +73,8 @@ void TJointCalc::TStubResistance(double& nb, double mpl1, char side, int32_t row
   }
 }
 
-void TJointCalc::BoltRowResistances(double m, double e, double dmean, double t, double fy, double fu, char side,
-                                    TJointLeffTable& leffMode1, TJointLeffTable& leffMode2) {
+void TJointCalc::BoltRowResistances(double m, double e, double dmean, double t, double fy, double fu,
+                                    char side, TJointLeffTable& leffMode1, TJointLeffTable& leffMode2) {
   try {
     if (!(GammaM0 > 0)) throw std::domain_error("no gamma M0");
     const int32_t n = RowCount.at(size_t(Slot()));
@@ -101,7 +104,9 @@ void TJointCalc::BoltRowResistances(double m, double e, double dmean, double t, 
     };
 
     for (int32_t k = 0; k <= 3; ++k) store(k, leffMode1[size_t(k)], leffMode2[size_t(k)]);
-    for (int32_t k = 0; k <= 3; ++k) evaluate(k, 2);
+    // Entry 0 is the extension row: a flush plate has none (its m and e
+    // would be the missing extension's), and its entry stays 0.
+    for (int32_t k = ext ? 0 : 1; k <= 3; ++k) evaluate(k, 2);
 
     const bool fewRows = n <= 3 && !(!ext && n == 3) && !(ext && n == 3 && cd);
     if (fewRows) {
@@ -149,7 +154,8 @@ void TJointCalc::BoltRowResistances(double m, double e, double dmean, double t, 
         store(10 * i + n, s1, s2);
       }
     }
-    const int32_t firstGroupRow = ((!ext && ColumnStiffening == "d") || (ext && ColumnStiffening == "c")) ? 1 : 2;
+    const int32_t firstGroupRow =
+        ((!ext && ColumnStiffening == "d") || (ext && ColumnStiffening == "c")) ? 1 : 2;
     for (int32_t first = firstGroupRow; first <= n - 1; ++first) {
       for (int32_t last = first + 1; last <= n; ++last) evaluate(10 * first + last, 2.0 * (last - first + 1));
     }
@@ -170,7 +176,9 @@ void TJointCalc::SelectRowResistances() {
       BoltAt(ModeColumn, to) = BoltAt(ModeColumn, from);
       BoltAt(ModePlate, to) = BoltAt(ModePlate, from);
     };
-    const auto govern = [this](int32_t i) { BoltAt(RowRes, i) = std::min(BoltAt(ResColumn, i), BoltAt(ResPlate, i)); };
+    const auto govern = [this](int32_t i) {
+      BoltAt(RowRes, i) = std::min(BoltAt(ResColumn, i), BoltAt(ResPlate, i));
+    };
     if (n > 1) take(n, allRows ? 3 : 2);
     govern(n);
     const auto& marks = RowMark.at(size_t(Slot()));
@@ -202,7 +210,8 @@ void TJointCalc::SelectGroupLengths(TJointLeffTable& leffMode1, TJointLeffTable&
     };
     if (ext) {
       leffMode2[1] = leffMode2[0];
-      leffMode1[1] = (BoltStiffeningIs(ColumnStiffening, 'c', 'd') && !marked(1)) ? leffMode1[9] : leffMode1[0];
+      leffMode1[1] =
+          (BoltStiffeningIs(ColumnStiffening, 'c', 'd') && !marked(1)) ? leffMode1[9] : leffMode1[0];
       if (n > 2) take(2, marked(2) ? 10 : 11);
     } else if (n > 1 && !marked(1)) {
       take(1, 11);

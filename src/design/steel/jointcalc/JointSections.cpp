@@ -40,11 +40,11 @@ struct TMemberFields {
 
 TMemberFields Member(TJointCalc& c, int32_t member) {
   if (member == 1)
-    return {c.fyFlange1, c.fyWeb1,   c.h1,        c.tWeb1,         c.bTop1,       c.tfTop1,
-            c.bBot1,     c.tfBot1,   c.aw1,       c.Area1,         c.Centroid1,   c.SecondMoment1,
+    return {c.fyFlange1, c.fyWeb1,   c.h1,        c.tWeb1,        c.bTop1,        c.tfTop1,
+            c.bBot1,     c.tfBot1,   c.aw1,       c.Area1,        c.Centroid1,    c.SecondMoment1,
             c.AxialShare1, c.MomentRes1, c.SectionClass1, c.HalfFirstMoment1};
-  return {c.fyFlange2, c.fyWeb2,   c.h2,        c.tWeb2,         c.bTop2,       c.tfTop2,
-          c.bBot2,     c.tfBot2,   c.aw2,       c.Area2,         c.Centroid2,   c.SecondMoment2,
+  return {c.fyFlange2, c.fyWeb2,   c.h2,        c.tWeb2,        c.bTop2,        c.tfTop2,
+          c.bBot2,     c.tfBot2,   c.aw2,       c.Area2,        c.Centroid2,    c.SecondMoment2,
           c.AxialShare2, c.MomentRes2, c.SectionClass2, c.HalfFirstMoment2};
 }
 
@@ -125,7 +125,6 @@ TEffective EffectiveSection(double h, double tw, double aw, double fyFlange, dou
 
 }  // namespace joint_sections
 
-namespace sec = joint_sections;
 
 double TJointCalc::PlateReduction(double lambda) {
   return lambda <= 0.673 ? 1.0 : (lambda - 0.22) / (lambda * lambda);
@@ -135,7 +134,7 @@ int32_t TJointCalc::WeldedSectionClass(double b, double t, double tw, double aw,
                                        double fyWeb) {
   int32_t flange = 4;
   if (b != 0 && t != 0) {
-    const double ct = (b - tw - sec::kTwoSqrt2 * aw) / 2 / t;
+    const double ct = (b - tw - joint_sections::kTwoSqrt2 * aw) / 2 / t;
     const double eps = std::sqrt(235 / fyFlange);
     if (ct >= 0) {
       if (ct <= 9 * eps) flange = 1;
@@ -171,9 +170,9 @@ int32_t TJointCalc::RolledSectionClass(double b, double tf, double h, double tw,
 }
 
 void TJointCalc::ComputeSectionProperties(int32_t member) {
-  sec::TMemberFields m = sec::Member(*this, member);
+  joint_sections::TMemberFields m = joint_sections::Member(*this, member);
   const bool botCompressed = m.axialShare == 1;
-  const sec::TGross g = sec::GrossSection(m.h, m.tw, m.bTop, m.tfTop, m.bBot, m.tfBot);
+  const joint_sections::TGross g = joint_sections::GrossSection(m.h, m.tw, m.bTop, m.tfTop, m.bBot, m.tfBot);
   const double a = (g.area / 2 - m.bTop * m.tfTop) / m.tw;
   const double s = (g.z - m.tfTop) * (g.z - m.tfTop) / 2 * m.tw * m.fyWeb +
                    m.tfTop * m.bTop * (g.z - m.tfTop / 2) * m.fyFlange;
@@ -183,7 +182,8 @@ void TJointCalc::ComputeSectionProperties(int32_t member) {
   const double bc = botCompressed ? m.bBot : m.bTop;
   const double tc = botCompressed ? m.tfBot : m.tfTop;
   const int32_t cls =
-      WeldedSectionClass(bc, tc, m.tw, m.aw, m.fyFlange, m.h - m.tfTop - m.tfBot - sec::kTwoSqrt2 * m.aw, m.fyWeb);
+      WeldedSectionClass(bc, tc, m.tw, m.aw, m.fyFlange,
+                         m.h - m.tfTop - m.tfBot - joint_sections::kTwoSqrt2 * m.aw, m.fyWeb);
   double res = 0;
   if (cls <= 2) {
     res = 2 * mp / GammaM0;
@@ -194,7 +194,7 @@ void TJointCalc::ComputeSectionProperties(int32_t member) {
   // Fibres at the faces: a section without depth on either side of its
   // centroid has no elastic resistance.
   if (!(g.area > 0) || !(m.tw > 0) || !(g.z > 0) || !(m.h - g.z > 0) ||
-      !sec::Finite({g.z, g.flangeI, g.webI, share, res})) {
+      !joint_sections::Finite({g.z, g.flangeI, g.webI, share, res})) {
     ErrorCode = jeSectionProperties;
     return;
   }
@@ -215,7 +215,7 @@ void TJointCalc::ComputeSectionProperties(int32_t member) {
 }
 
 double TJointCalc::ComputeEffectiveSection(int32_t member) {
-  sec::TMemberFields m = sec::Member(*this, member);
+  joint_sections::TMemberFields m = joint_sections::Member(*this, member);
   const bool botCompressed = m.axialShare == 1;
   const double bc = botCompressed ? m.bBot : m.bTop;
   const double tc = botCompressed ? m.tfBot : m.tfTop;
@@ -223,10 +223,11 @@ double TJointCalc::ComputeEffectiveSection(int32_t member) {
   const double tt = botCompressed ? m.tfTop : m.tfBot;
   const double C = botCompressed ? m.h - m.centroid - m.tfBot : m.centroid - m.tfTop;
   const double hw = m.h - m.tfTop - m.tfBot;
-  const sec::TEffective e = sec::EffectiveSection(m.h, m.tw, m.aw, m.fyFlange, m.fyWeb, bc, tc, bt, tt, hw, C);
+  const joint_sections::TEffective e =
+      joint_sections::EffectiveSection(m.h, m.tw, m.aw, m.fyFlange, m.fyWeb, bc, tc, bt, tt, hw, C);
   const double x = e.flangeI * m.fyFlange + e.webI * m.fyWeb;
   const double res = std::min(x / (m.h - e.z), x / e.z) / GammaM0;
-  if (!(e.area > 0) || !(e.z > 0) || !(m.h - e.z > 0) || !sec::Finite({e.z, e.axialShare, res})) {
+  if (!(e.area > 0) || !(e.z > 0) || !(m.h - e.z > 0) || !joint_sections::Finite({e.z, e.axialShare, res})) {
     ErrorCode = jeEffectiveSection;
     return 0;
   }
@@ -237,7 +238,7 @@ double TJointCalc::ComputeEffectiveSection(int32_t member) {
 }
 
 void TJointCalc::ComputeMomentResistanceByClass(int32_t member) {
-  sec::TMemberFields m = sec::Member(*this, member);
+  joint_sections::TMemberFields m = joint_sections::Member(*this, member);
   const double fy = m.fyFlange;
   const int32_t cls = RolledSectionClass(m.bTop, m.tfTop, m.h, m.tw, m.aw, fy);
   m.sectionClass = cls;
@@ -253,7 +254,7 @@ void TJointCalc::BeamShearResistance() {
   } else {
     av = BeamWebPlateRatio * tWeb1 * (h1 - tfTop1 - tfBot1);
   }
-  BeamShearRes = av * fyWeb1 / sec::kSqrt3 / GammaM0;
+  BeamShearRes = av * fyWeb1 / joint_sections::kSqrt3 / GammaM0;
 }
 
 void TJointCalc::BeamMomentUnderShear() {
@@ -271,14 +272,14 @@ void TJointCalc::BeamMomentUnderShear() {
   }
   const double rhoV = (v / BeamShearRes - 1) * (v / BeamShearRes - 1);
   const int32_t cls = WeldedSectionClass(bBot1, tfBot1, tWeb1, aw1, fyFlange1,
-                                         h1 - tfTop1 - tfBot1 - sec::kTwoSqrt2 * aw1, fyWeb1);
+                                         h1 - tfTop1 - tfBot1 - joint_sections::kTwoSqrt2 * aw1, fyWeb1);
   if (cls == 4) {
     EffectiveMomentUnderShear(rhoV);
     return;
   }
-  const sec::TGross g = sec::GrossSection(h1, tWeb1, bTop1, tfTop1, bBot1, tfBot1);
+  const joint_sections::TGross g = joint_sections::GrossSection(h1, tWeb1, bTop1, tfTop1, bBot1, tfBot1);
   const double res = (g.flangeI * fyFlange1 + (1 - rhoV) * g.webI * fyWeb1) / (h1 - g.z) / GammaM0;
-  if (!(h1 - g.z > 0) || !sec::Finite({rhoV, res})) {
+  if (!(h1 - g.z > 0) || !joint_sections::Finite({rhoV, res})) {
     ErrorCode = jeBeamMomentShear;
     return;
   }
@@ -288,10 +289,11 @@ void TJointCalc::BeamMomentUnderShear() {
 
 void TJointCalc::EffectiveMomentUnderShear(double rhoV) {
   const double hw = h1 - tfTop1 - tfBot1;
-  const sec::TEffective e =
-      sec::EffectiveSection(h1, tWeb1, aw1, fyFlange1, fyWeb1, bBot1, tfBot1, bTop1, tfTop1, hw, h1 - tfBot1);
+  const joint_sections::TEffective e =
+      joint_sections::EffectiveSection(h1, tWeb1, aw1, fyFlange1, fyWeb1, bBot1, tfBot1, bTop1, tfTop1, hw,
+                                       h1 - tfBot1);
   const double res = (e.flangeI * fyFlange1 + (1 - rhoV) * e.webI * fyWeb1) / e.z / GammaM0;
-  if (!(e.area > 0) || !(e.z > 0) || !sec::Finite({rhoV, res})) {
+  if (!(e.area > 0) || !(e.z > 0) || !joint_sections::Finite({rhoV, res})) {
     ErrorCode = jeEffectiveMomentShear;
     return;
   }

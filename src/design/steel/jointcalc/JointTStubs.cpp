@@ -20,8 +20,8 @@ constexpr double kTStubTwoPi = 6.2831852;
 // Rows of the chart: lambda2 = 0.20 .. 0.90; columns: lambda1 = 0.0 .. 1.4.
 constexpr int32_t kTStubChartRows = 15;
 constexpr int32_t kTStubChartColumns = 15;
-constexpr std::array<double, kTStubChartRows> kTStubChartLambda2 = {0.20, 0.25, 0.30, 0.35, 0.40, 0.45, 0.50, 0.55,
-                                                          0.60, 0.65, 0.70, 0.75, 0.80, 0.85, 0.90};
+constexpr std::array<double, kTStubChartRows> kTStubChartLambda2 = {
+    0.20, 0.25, 0.30, 0.35, 0.40, 0.45, 0.50, 0.55, 0.60, 0.65, 0.70, 0.75, 0.80, 0.85, 0.90};
 constexpr double kTStubChart[kTStubChartRows][kTStubChartColumns] = {
     {8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00, 8.00},
     {8.00, 8.00, 8.00, 8.00, 8.00, 7.90, 7.80, 7.80, 7.80, 7.80, 7.75, 7.75, 7.75, 7.75, 7.75},
@@ -42,7 +42,9 @@ constexpr double kTStubChart[kTStubChartRows][kTStubChartColumns] = {
 double TStubMin3(double a, double b, double c) { return std::min(a, std::min(b, c)); }
 double TStubMin4(double a, double b, double c, double d) { return std::min(std::min(a, b), std::min(c, d)); }
 
-bool TStubStiffeningIs(const std::string& s, char a, char b) { return s.size() == 1 && (s[0] == a || s[0] == b); }
+bool TStubStiffeningIs(const std::string& s, char a, char b) {
+  return s.size() == 1 && (s[0] == a || s[0] == b);
+}
 
 // Entry k of a table, refused when outside it (a row count past the
 // tables must stop the step, never write beside them).
@@ -86,8 +88,8 @@ void TJointCalc::ComputeTStubGeometry() {
     m2Column = RowPos[2] - weldPlate;
     m2ColumnB = TStubStiffeningIs(ColumnStiffening, 'a', 'b') ? RowPos[3] - weldPlate : RowPos[3];
   }
-  for (const double v : {ePlate2, eColumn, mPlate, mColumn, wPlate, wColumn, mxPlate, exPlate, m2Plate,
-                         m2Column, m2ColumnB}) {
+  for (const double v :
+       {ePlate2, eColumn, mPlate, mColumn, wPlate, wColumn, mxPlate, exPlate, m2Plate, m2Column, m2ColumnB}) {
     if (!std::isfinite(v)) {
       ErrorCode = jeTStubGeometry;
       return;
@@ -130,8 +132,8 @@ void TJointCalc::AlphaFromChart(double lambda2, double& lambda1, double& result)
   result = std::max(byRows, byColumns);
 }
 
-void TJointCalc::EffectiveLengths(double alpha, double m, TJointLeffTable& leffMode2, TJointLeffTable& leffMode1,
-                                  double e) {
+void TJointCalc::EffectiveLengths(double alpha, double m, TJointLeffTable& leffMode2,
+                                  TJointLeffTable& leffMode1, double e) {
   try {
     const auto p = [this](int32_t k) { return TStubAt(RowPos, k); };
     const double tf = tfTop1;
@@ -229,7 +231,9 @@ void TJointCalc::EffectiveLengths(double alpha, double m, TJointLeffTable& leffM
         }
         L2[2] = alpha * m;
         L1[2] = std::min(kTStubTwoPi * m, alpha * m);
-        L1[ext ? 3 : 1] = L1[2];
+        // The mode 1 length of a row alone never exceeds its mode 2 length.
+        const size_t alongside = ext ? 3 : 1;
+        L1[alongside] = std::min(L1[2], L2[alongside]);
       }
       if (TStubAt(marks, i) == 10 && !handled) {
         const int32_t j1 = i + L + 19;
@@ -257,7 +261,9 @@ void TJointCalc::EndPlateEffectiveLengths() {
   }
   // The extension row: m and e of the extension, the plate's edge and width.
   const double mx = mxPlate, ex = exPlate;
-  LeffMode2[0] = TStubMin4(4 * mx + 1.25 * ex, 2 * mx + ePlate2 + 0.625 * ex, 0.5 * bp, 0.5 * wPlate + 2 * mx + 0.625 * ex);
-  LeffMode1[0] = TStubMin4(kTStubTwoPi * mx, kTStubPi * mx + wPlate, kTStubPi * mx + 2 * ePlate2, LeffMode2[0]);
+  LeffMode2[0] = TStubMin4(4 * mx + 1.25 * ex, 2 * mx + ePlate2 + 0.625 * ex, 0.5 * bp,
+                           0.5 * wPlate + 2 * mx + 0.625 * ex);
+  LeffMode1[0] =
+      TStubMin4(kTStubTwoPi * mx, kTStubPi * mx + wPlate, kTStubPi * mx + 2 * ePlate2, LeffMode2[0]);
   if (!std::isfinite(LeffMode1[0]) || !std::isfinite(LeffMode2[0])) ErrorCode = jeEndPlateLengths;
 }

@@ -20,15 +20,14 @@ constexpr double kE = 210000;
 
 }  // namespace joint_webs
 
-namespace web = joint_webs;
 
 double TJointCalc::BeamAxialAlong() const {
-  const double a = BeamAngle / web::kDegreesPerRadian;
+  const double a = BeamAngle / joint_webs::kDegreesPerRadian;
   return std::cos(a) * EndForce[1].N - std::sin(a) * EndForce[1].V;
 }
 
 double TJointCalc::BeamShearAcross() const {
-  const double a = BeamAngle / web::kDegreesPerRadian;
+  const double a = BeamAngle / joint_webs::kDegreesPerRadian;
   return std::cos(a) * EndForce[1].V + std::sin(a) * EndForce[1].N;
 }
 
@@ -67,10 +66,10 @@ void TJointCalc::ColumnWebCompressionResistance(double& width, double& result, d
     tfBot1 = tfTop1;
     AxialShare1 = 0.5;
   }
-  const double s = rolled ? aw2 : web::kSqrt2 * aw2;
-  const double beff = web::kTwoSqrt2 * awWeb + tfBot1 + 2 * tp + 5 * (tfTop2 + s);
-  const double dwc = h2 - tfTop2 - tfBot2 - (rolled ? 2 * aw2 : web::kTwoSqrt2 * aw2);
-  const double lambda = 0.932 * std::sqrt(beff * dwc * fyWeb2 / web::kE / (t * t));
+  const double s = rolled ? aw2 : joint_webs::kSqrt2 * aw2;
+  const double beff = joint_webs::kTwoSqrt2 * awWeb + tfBot1 + 2 * tp + 5 * (tfTop2 + s);
+  const double dwc = h2 - tfTop2 - tfBot2 - (rolled ? 2 * aw2 : joint_webs::kTwoSqrt2 * aw2);
+  const double lambda = 0.932 * std::sqrt(beff * dwc * fyWeb2 / joint_webs::kE / (t * t));
   const double rho = PlateReduction(lambda);
   double omega = 1;
   ShearInteractionOmega(omega, beff, t);
@@ -110,7 +109,7 @@ double BeamWebTension(TJointCalc& c, double b, double t, bool& ok) {
 
 void TJointCalc::ColumnWebTensionResistance(double t, double b, double& result) {
   bool ok = false;
-  const double r = web::ColumnWebTension(*this, t, b, false, ok);
+  const double r = joint_webs::ColumnWebTension(*this, t, b, false, ok);
   if (!ok) {
     ErrorCode = jeColumnWebTension;
     return;
@@ -120,7 +119,7 @@ void TJointCalc::ColumnWebTensionResistance(double t, double b, double& result) 
 
 void TJointCalc::ColumnWebTensionResistanceReport(double t, double b, double& result) {
   bool ok = false;
-  const double r = web::ColumnWebTension(*this, t, b, true, ok);
+  const double r = joint_webs::ColumnWebTension(*this, t, b, true, ok);
   if (!ok) {
     ErrorCode = jeColumnWebTensionReport;
     return;
@@ -130,7 +129,7 @@ void TJointCalc::ColumnWebTensionResistanceReport(double t, double b, double& re
 
 void TJointCalc::BeamWebTensionResistance(double b, double t, double& result) {
   bool ok = false;
-  const double r = web::BeamWebTension(*this, b, t, ok);
+  const double r = joint_webs::BeamWebTension(*this, b, t, ok);
   if (!ok) {
     ErrorCode = jeBeamWebTension;
     return;
@@ -140,7 +139,7 @@ void TJointCalc::BeamWebTensionResistance(double b, double t, double& result) {
 
 void TJointCalc::BeamWebTensionResistanceReport(double b, double t, double& result) {
   bool ok = false;
-  const double r = web::BeamWebTension(*this, b, t, ok);
+  const double r = joint_webs::BeamWebTension(*this, b, t, ok);
   if (!ok) {
     ErrorCode = jeBeamWebTensionReport;
     return;
