@@ -171,12 +171,13 @@ TEST(JointRun, AJointAloneAndAfterSixOthersGivesTheSameResult) {
   }
 }
 
-// A whole joint: the run ends settled, and its outputs agree with the
+// Whole joints of the four kinds: the run ends settled, and its outputs agree with the
 // values it settled on: the moment is the sum of row force times lever
 // arm, the first point is two thirds of it with the initial stiffness
 // E z^2 / (1/keq + 1/k1 + 1/k2 + 1/1E15), the last 0.99999999999 of it.
 TEST(JointRun, AWholeJointSettlesAndItsOutputsFollowItsValues) {
-  for (const std::vector<std::string>& lines : {JointWeldedExtendedLines(), JointRolledExtendedLines()}) {
+  for (const std::vector<std::string>& lines :
+       {JointWeldedExtendedLines(), JointRolledExtendedLines(), JointFlushLines(), JointSpliceLines()}) {
     TJointCalc c;
     std::vector<std::string> report, curve;
     ASSERT_EQ(c.ExecuteText(JointInputText(lines), &report, &curve, 0), jrOk);
