@@ -2,11 +2,26 @@
 // and the moment resistance settle, then the stiffness, the curve and the
 // two outputs. The first failed step ends the run with its number; outputs
 // are made only for a sound result.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
 
 #include "design/steel/jointcalc/JointCalc.h"
+
+namespace {
+
+// What a pass starts from, as far as the run's restarts change it: a pass
+// that starts where one of the last few started repeats their cycle.
+struct TPassStart {
+  double momentPrevious, momentSum, leverArm, previousLeverArm;
+  // The row counter tells only whether it has passed 1.
+  int32_t boltRowCount, rowCount, rowCounter;
+  bool operator==(const TPassStart&) const = default;
+};
+
+}  // namespace
 
 double TJointCalc::ForceScaleFor(double momentPrevious, double beamMoment) {
   if (beamMoment == 0) return 1;
@@ -57,6 +72,8 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
     // gives back the moment the one before was scaled to, from that pass's
     // result, swings between the two for ever.
     double lastPrevious = -1, lastSum = -1;
+    std::array<TPassStart, 8> recent{};
+    int32_t recentCount = 0, recentNext = 0;
     while (true) {
       if (newIteration) {
         // Steps of a new iteration.
@@ -68,9 +85,22 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
         RowCountTotal = BoltRowCount;
         LeverArmChanged = 0;
         newIteration = false;
+        recentCount = 0;  // a new iteration starts from its own counters
       }
       // A pass.
       if (++PassCount > kMaxPasses) return ErrorCode = jrNotConverged;
+      {
+        // Within one iteration: a row that the row drop takes away and the
+        // row count brings back, or any other restart that comes round to
+        // the same start, never settles.
+        const TPassStart start{MomentPrevious, MomentSum[s],  JointLeverArm[s], PreviousLeverArm,
+                               BoltRowCount,   RowCount[s], std::min(RowCounter, 2)};
+        for (int32_t k = 0; k < recentCount; ++k)
+          if (recent[size_t(k)] == start) return ErrorCode = jrNotConverged;
+        recent[size_t(recentNext)] = start;
+        recentNext = (recentNext + 1) % int32_t(recent.size());
+        if (recentCount < int32_t(recent.size())) ++recentCount;
+      }
       GroupPass = 0;
       PlasticLimitFlag = 0;
       if (SectionKind == 2) tfBot1 = tfTop1;

@@ -205,22 +205,33 @@ TEST(JointRun, AWholeJointSettlesAndItsOutputsFollowItsValues) {
   }
 }
 
-// A splice (found in the benchmark's batch) whose passes swing between two
-// moment resistances: scaled to the one, the forces give the other, and
-// back. No resistance comes out of it.
-TEST(JointRun, PassesSwingingBetweenTwoMomentsEndNotConverged) {
-  std::vector<std::string> lines = JointSpliceLines();
-  lines[15] = "330";                 // beam depth
-  lines[38] = "20";                  // plate thickness
-  const size_t end1 = lines.size() - 13;
-  lines[end1] = "65";                // M1 (kNm)
-  lines[end1 + 1] = "64";            // V1 (kN)
-  TJointCalc c;
-  std::vector<std::string> report = {"old"}, curve = {"old"};
-  EXPECT_EQ(c.ExecuteText(JointInputText(lines), &report, &curve, 0), jrNotConverged);
-  EXPECT_LT(c.PassCount, 100);  // seen at once, not after the pass bound
-  EXPECT_TRUE(report.empty());
-  EXPECT_TRUE(curve.empty());
+// Runs that never settle, found in the benchmark's batch: a splice whose
+// passes swing between two moment resistances (scaled to the one, the
+// forces give the other), and a flush joint whose second row the row drop
+// takes away and the row count brings back. Each is seen within a few
+// passes, and no resistance comes out of it.
+TEST(JointRun, RunsThatComeRoundAgainEndNotConverged) {
+  struct {
+    std::vector<std::string> lines;
+    const char *depth, *plate, *moment, *shear;
+  } const cases[] = {
+      {JointSpliceLines(), "330", "20", "65", "64"},
+      {JointFlushLines(), "320", "18", "20", "40"},
+  };
+  for (const auto& k : cases) {
+    std::vector<std::string> lines = k.lines;
+    lines[15] = k.depth;
+    lines[38] = k.plate;
+    const size_t end1 = lines.size() - 13;
+    lines[end1] = k.moment;
+    lines[end1 + 1] = k.shear;
+    TJointCalc c;
+    std::vector<std::string> report = {"old"}, curve = {"old"};
+    EXPECT_EQ(c.ExecuteText(JointInputText(lines), &report, &curve, 0), jrNotConverged) << k.depth;
+    EXPECT_LT(c.PassCount, 100) << k.depth;  // seen at once, not at the pass bound
+    EXPECT_TRUE(report.empty());
+    EXPECT_TRUE(curve.empty());
+  }
 }
 
 TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
