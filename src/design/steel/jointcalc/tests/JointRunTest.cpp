@@ -234,6 +234,26 @@ TEST(JointRun, RunsThatComeRoundAgainEndNotConverged) {
   }
 }
 
+// Both roads turn one input file into the same two outputs beside it: in
+// process ".OUT" and ".MSFI", the program ".out" and ".msf".
+TEST(JointRun, InProcessAndProgramWriteTheSameOutputsBesideTheInput) {
+  ScratchFolder dir;
+  dir.Write("J2.JIN", JointInputText(JointWeldedExtendedLines()));
+  TJointCalc c;
+  ASSERT_EQ(c.Execute(dir.File("J2.JIN"), true, nullptr, nullptr, 0), jrOk);
+  const std::string curve = dir.Read("J2.MSFI");
+  int32_t lines = 0;
+  for (size_t at = curve.find("\r\n"); at != std::string::npos; at = curve.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 26);
+  EXPECT_FALSE(dir.Read("J2.OUT").empty());
+  const sys::TimedRunResult run =
+      sys::RunProgramWithLimit({std::string(KORVAN_BIN_DIR) + "/joint", dir.File("J2.JIN")}, 60000, true);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(dir.Read("J2.msf"), curve);
+  EXPECT_FALSE(dir.Read("J2.out").empty());
+}
+
 TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
   ScratchFolder dir;
   const std::string program = std::string(KORVAN_BIN_DIR) + "/joint";
