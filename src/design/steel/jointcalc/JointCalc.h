@@ -361,6 +361,35 @@ class TJointCalc {
   double ColumnRowLength(int32_t i) const { return LeffMode1[size_t(i)]; }
   double PlateRowLength(int32_t i) const { return LeffMode2[size_t(i)]; }
   // -- iteration and outputs:
+  // What a stage of a pass asks of the run: go on, restart the pass (back
+  // to the force scaling) or start a new iteration.
+  enum TPassStep : int32_t { psGoOn = 0, psRestartPass = 1, psNewIteration = 2 };
+  // The tension zone, the compression zone and web panel and the row forces
+  // of the single-row and the group pass of one pass, in their order.
+  TPassStep ZonesAndRowForces();
+  // Bounds of one run: iterations, and passes of the whole run.
+  static constexpr int32_t kMaxIterations = 1000;
+  static constexpr int32_t kMaxPasses = 5000;
+  // The factor that scales the member-end forces to momentPrevious (N mm)
+  // for the working beam moment (kNm); 1 when either gives 0.
+  static double ForceScaleFor(double momentPrevious, double beamMoment);
+  // The web panel's transformation parameter for the far beam's moment
+  // (kNm) and the moment resistance (N mm): |1 - M 10^6 / MomentSum| kept
+  // within (0, 2].
+  static double BetaFor(double farMoment, double momentSum);
+  // True when the moment the forces were scaled to and the moment found
+  // agree within 1/10000.
+  static bool MomentSettled(double momentPrevious, double momentSum);
+  // One line of the moment-rotation file from a moment (N mm) and a secant
+  // stiffness (N mm / rad), both cut to whole N m; false (line untouched)
+  // when the stiffness cuts to 0 or a value is not finite.
+  static bool CurveLine(double moment, double stiffness, std::string& line);
+  // The two outputs of a sound run, made in memory first (lines without
+  // their ends) and then written whole.
+  std::vector<std::string> ReportBuffer;
+  std::vector<std::string> CurveBuffer;
+  // Writes the buffers to the two files, or adds them to the line lists.
+  void WriteOutputs();
 
   // ==== Entry and run ========================================================
 

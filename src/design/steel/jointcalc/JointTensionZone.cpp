@@ -79,7 +79,7 @@ void TJointCalc::PrepareTensionZone() {
   const std::string stiffening = ColumnStiffening;
   const double backing = tBacking;
   const double alphaStiffener = AlphaStiffener;
-  ColumnStiffening = "a";
+  ColumnStiffening = std::string(1, 'a');
   tBacking = 0;
   AlphaStiffener = AlphaPlate;
   EndPlateEffectiveLengths();

@@ -1,0 +1,1 @@
+korvan_fuzzer(joint_input_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/joint_input_fuzz.cpp DEPS korvan_design_steel_jointcalc)
