@@ -15,6 +15,7 @@
 #include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/NonlinearSupportTable.h"
 #include "tables/results/PlacedReinforcementTable.h"
 #include "tables/results/SpringGapForceTables.h"
 
@@ -145,6 +146,11 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       if (!database || database->DesignCode().CodeId() != dcDutch) return nullptr;
       grid = std::make_unique<TNENTenyVasGrid>(owner, database);
       grid->TablaJelleg = tjVasalas;
+      break;
+    case 2037:
+    case 2122:
+      grid = std::make_unique<TNLRugModGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
       break;
     default: return nullptr;
   }
