@@ -50,6 +50,76 @@ bool SamePointRecord(const TVasIgePointRec& a, const TVasIgePointRec& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>& chain) {
+  std::vector<TVasIgeCaseRow> rows;
+  int32_t first = -1;
+  bool agree = true;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (!chain[i].HasParams) continue;
+    if (first < 0) first = int32_t(i);
+    else if (!SamePointRecord(chain[size_t(first)].Record, chain[i].Record)) agree = false;
+  }
+  if (first < 0) return rows;
+  if (agree) {
+    rows.push_back({chain.size() > 1 ? -1 : chain[size_t(first)].Element, first});
+    return rows;
+  }
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i].HasParams) rows.push_back({chain[i].Element, int32_t(i)});
+  return rows;
+}
+
+int32_t VasIgeCaptionId(int32_t k, bool membranesOnly) {
+  if (k == 1 || k == 2) return (membranesOnly ? 149 : 137) + k - 1;
+  if (k == 3 || k == 4) return 137 + k - 1;
+  if (k >= 5 && k <= 8) return 151 + k - 5;
+  return 0;
+}
+
+int32_t VasIgeHintId(int32_t k, bool membranesOnly) {
+  if (k == 1 || k == 2) return (membranesOnly ? 3655 : 3651) + k - 1;
+  if (k == 3 || k == 4) return 3651 + k - 1;
+  if (k >= 5 && k <= 8) return 3688 + k - 5;
+  return 0;
+}
+
+namespace {
+std::vector<int32_t> Counting(int32_t from, int32_t to) {
+  std::vector<int32_t> v;
+  for (int32_t i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+std::vector<int32_t> Joined(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+}  // namespace
+
+std::vector<int32_t> VasIgeRestoreMap(uint8_t family, bool dutch) {
+  // Slots: point, component, side, case, element, the values, critical combination.
+  const int32_t last = dutch ? 13 : 9;
+  switch (family) {
+    case 0:  // case: point, element, the four (eight) values
+      return Joined({0, -1, -1, -1}, Counting(1, last - 4));
+    case 1:
+      return Counting(0, last - 1);
+    default:
+      return Joined({0, 1, 2, -1}, Counting(3, last - 1));
+  }
+}
+
+std::vector<int32_t> VasIgeStoreMap(uint8_t family, bool dutch) {
+  const int32_t last = dutch ? 13 : 9;
+  switch (family) {
+    case 0:
+      return Joined({0}, Counting(4, last - 1));
+    case 1:
+      return Counting(0, last - 1);
+    default:
+      return Joined({0, 1, 2}, Counting(4, last));
+  }
+}
+
 void FillLayerRows(const std::vector<int32_t>& elements, const std::function<int32_t(int32_t, int32_t)>& itemCount,
                    std::vector<TSwapTenyVasRec>& rows) {
   rows.clear();

@@ -2,7 +2,9 @@
 // stores: the table's view of a point record of the required reinforcement
 // (four required amounts, their status bytes, the four lengths the Dutch
 // design returns), the row cache record the required tables keep, the status
-// mark a shown amount carries, and the layer rows of the placed
+// mark a shown amount carries, the single-case rows of a result point (only
+// elements with reinforcement parameters, one "*" row where they agree), the
+// texts and column layouts of the required tables, and the layer rows of the placed
 // reinforcement table (face 2 before face 1, one row per item index of the
 // longer layer of the face, a single row for an element with no items).
 #pragma once
@@ -80,6 +82,43 @@ TSwapVasIgeRec EmptyVasIgeRow();
 // Whether two point records of one point agree (the all-equal test of the
 // single case fill): the bytes the query wrote, compared whole.
 bool SamePointRecord(const TVasIgePointRec& a, const TVasIgePointRec& b);
+
+// ---- Required reinforcement at a surface result point -------------------------
+
+// One element at a result point: its surface index, whether it carries
+// reinforcement parameters and (when it does) its record there.
+struct TVasIgeChainEntry {
+  int32_t Element = 0;
+  bool HasParams = false;
+  TVasIgePointRec Record{};
+};
+
+// One row of a point in the single case: the element (-1: every element of
+// the point, shown as "*") and the chain entry whose record it shows.
+struct TVasIgeCaseRow {
+  int32_t Element = 0;
+  int32_t Source = 0;
+};
+
+// The single-case rows of a point. Elements without parameters are never
+// shown; a point none of whose elements has them gets no rows. When the
+// records of the shown elements all agree, one row stands for them, named
+// "*" when the point's chain holds more than one element (those without
+// parameters counted too); otherwise one row per shown element, in order.
+std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>& chain);
+
+// Captions (document texts) and hints (program texts) of component k
+// (1..8); components 1 and 2 have texts of their own in a model of
+// membranes only (never in the Dutch table).
+int32_t VasIgeCaptionId(int32_t k, bool membranesOnly);
+int32_t VasIgeHintId(int32_t k, bool membranesOnly);
+
+// Column layouts by result family (rfCase, rfEnvelope, rfCritical): slot ->
+// column when a layout is restored (-1: the slot has no column), column ->
+// slot when it is stored. The Dutch table has 14 slots and always the
+// critical columns.
+std::vector<int32_t> VasIgeRestoreMap(uint8_t family, bool dutch);
+std::vector<int32_t> VasIgeStoreMap(uint8_t family, bool dutch);
 
 // The layer rows of the placed reinforcement table for the given elements
 // (numbers from 1) in order; itemCount(e, layer) answers the items of layer

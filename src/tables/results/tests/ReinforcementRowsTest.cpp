@@ -158,3 +158,58 @@ TEST(ReinforcementRows, CheckStateCell) {
     EXPECT_EQ(CheckStateStyle(c.state, false), c.laterStyle) << c.state;
   }
 }
+
+TEST(ReinforcementRows, SingleCaseRowsOfAPoint) {
+  // Elements 5, 6 (no parameters), 7 meet at the point.
+  const TVasIgePointRec a = Point(1.0f, 2.0f, 3.0f, 4.0f), b = Point(1.0f, 2.0f, 3.0f, 4.5f);
+  struct Case {
+    const char* what;
+    std::vector<TVasIgeChainEntry> chain;
+    std::vector<int32_t> elements;  // -1: "*"
+  };
+  const Case cases[] = {
+      {"agree, one counts without parameters", {{5, true, a}, {6, false, {}}, {7, true, a}}, {-1}},
+      {"differ", {{5, true, a}, {6, false, {}}, {7, true, b}}, {5, 7}},
+      {"one with parameters beside one without", {{5, true, a}, {6, false, {}}}, {-1}},
+      {"a lone element is named", {{5, true, a}}, {5}},
+      {"no element with parameters", {{5, false, {}}, {6, false, {}}}, {}},
+      {"an empty chain", {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> got;
+    for (const TVasIgeCaseRow& r : VasIgeCaseRows(c.chain)) got.push_back(r.Element);
+    EXPECT_EQ(got, c.elements) << c.what;
+  }
+}
+
+TEST(ReinforcementRows, CaptionsHintsAndLayoutMaps) {
+  struct Text {
+    int32_t k;
+    bool membranes;
+    int32_t caption, hint;
+  };
+  const Text texts[] = {{1, false, 137, 3651}, {2, false, 138, 3652}, {1, true, 149, 3655}, {2, true, 150, 3656},
+                        {3, true, 139, 3653}, {4, false, 140, 3654}, {5, false, 151, 3688}, {8, false, 154, 3691}};
+  for (const Text& t : texts) {
+    EXPECT_EQ(VasIgeCaptionId(t.k, t.membranes), t.caption) << t.k;
+    EXPECT_EQ(VasIgeHintId(t.k, t.membranes), t.hint) << t.k;
+  }
+  using V = std::vector<int32_t>;
+  struct Map {
+    uint8_t family;
+    bool dutch;
+    V restore, store;
+  };
+  const Map maps[] = {
+      {0, false, {0, -1, -1, -1, 1, 2, 3, 4, 5}, {0, 4, 5, 6, 7, 8}},
+      {1, false, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {2, false, {0, 1, 2, -1, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 4, 5, 6, 7, 8, 9}},
+      {0, true, {0, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {1, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {2, true, {0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+  };
+  for (const Map& m : maps) {
+    EXPECT_EQ(VasIgeRestoreMap(m.family, m.dutch), m.restore) << int(m.family) << m.dutch;
+    EXPECT_EQ(VasIgeStoreMap(m.family, m.dutch), m.store) << int(m.family) << m.dutch;
+  }
+}
