@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
 namespace {
 constexpr int32_t kDocCheckNone = 198, kDocCheckPassed = 4, kDocCheckFailed = 5;
 constexpr int32_t kStyleTopLine = -2, kStyleShadedBoldTop = -12, kStyleShadedBold = -11;
@@ -67,6 +71,26 @@ std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>&
   for (size_t i = 0; i < chain.size(); ++i)
     if (chain[i].HasParams) rows.push_back({chain[i].Element, int32_t(i)});
   return rows;
+}
+
+bool ReadVasIgeEntry(TKorvDataBase& db, uint8_t pointKind, int32_t target, int32_t element, uint8_t resultSet,
+                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry) {
+  entry = TVasIgeChainEntry{};
+  entry.Element = element;
+  if (element < 1 || element > db.Surfaces().Count()) return false;
+  TReinforcementParamRec params{};
+  db.Surfaces().Params().GetParams(element, params);
+  entry.HasParams = params.Defined != 0;
+  if (!entry.HasParams) return true;
+  TAzonositasRec q{};
+  q.Kind = pointKind == 0 ? qoNode : qoLine;
+  q.Index = target;
+  q.Hole = element;
+  TReinforcementPointRec record{};
+  std::string name;
+  db.GetSurfaceReinforcement(q, resultSet, caseKind, caseNo, component, record, name);
+  entry.Record = AsVasIgePoint(record);
+  return true;
 }
 
 int32_t VasIgeCaptionId(int32_t k, bool membranesOnly) {

@@ -17,6 +17,8 @@
 
 #include "model/core/ResultQueries.h"
 
+class TKorvDataBase;
+
 inline constexpr int32_t kVasIgeComponents = 4;
 inline constexpr int32_t kVasIgeNenComponents = 8;
 
@@ -106,6 +108,14 @@ struct TVasIgeCaseRow {
 // "*" when the point's chain holds more than one element (those without
 // parameters counted too); otherwise one row per shown element, in order.
 std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>& chain);
+
+// The chain entry of an element at a surface result point (point kind 0: the
+// corner at node target, 1: the middle of edge line target), asked of the
+// model's required reinforcement store into a zero-filled record; an element
+// without reinforcement parameters is not asked. False when the element is
+// outside the model.
+bool ReadVasIgeEntry(TKorvDataBase& db, uint8_t pointKind, int32_t target, int32_t element, uint8_t resultSet,
+                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry);
 
 // Captions (document texts) and hints (program texts) of component k
 // (1..8); components 1 and 2 have texts of their own in a model of

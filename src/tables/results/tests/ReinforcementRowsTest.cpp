@@ -12,6 +12,7 @@
 
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "tables/results/ReinforcementRows.h"
@@ -212,4 +213,25 @@ TEST(ReinforcementRows, CaptionsHintsAndLayoutMaps) {
     EXPECT_EQ(VasIgeRestoreMap(m.family, m.dutch), m.restore) << int(m.family) << m.dutch;
     EXPECT_EQ(VasIgeStoreMap(m.family, m.dutch), m.store) << int(m.family) << m.dutch;
   }
+}
+
+TEST(ReinforcementRows, ChainEntriesAskOnlyElementsWithParameters) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 4, 2, false);  // three quadrilaterals in a row
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Thickness = 0.2f;
+  db.Surfaces().Params().PutParams(2, p);
+  const int32_t node = db.Surfaces().Surface(2).Corners[0];
+  TVasIgeChainEntry entry;
+  // No design store answers: the record stays zero-filled, never stale.
+  entry.Record.Value[0] = 5.0f;
+  ASSERT_TRUE(ReadVasIgeEntry(db, 0, node, 2, 1, 0, 1, 81, entry));
+  EXPECT_TRUE(entry.HasParams);
+  EXPECT_TRUE(SamePointRecord(entry.Record, Point(0, 0, 0, 0)));
+  ASSERT_TRUE(ReadVasIgeEntry(db, 0, node, 1, 1, 0, 1, 81, entry));
+  EXPECT_FALSE(entry.HasParams);
+  EXPECT_EQ(entry.Element, 1);
+  EXPECT_FALSE(ReadVasIgeEntry(db, 0, node, 4, 1, 0, 1, 81, entry));  // beyond the surfaces
 }
