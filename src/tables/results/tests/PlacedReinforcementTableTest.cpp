@@ -13,6 +13,9 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "tables/results/PlacedReinforcementTable.h"
@@ -70,6 +73,19 @@ TEST_F(PlacedReinforcementTableTest, LayerRowsAndTheirCells) {
   // Element 3: face 1, the first layer empty, the second holds the item.
   EXPECT_EQ(Cell(*g, 5, 8), line);
   EXPECT_NE(Cell(*g, 5, 10), line);
+  // Element 3 with parameters: its concrete (none beyond the table), its
+  // steel and the aggregate size (16 mm, in the thickness unit).
+  TRebarSteelRec steel{};
+  steel.Name.Set("B500B");
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Concrete = 99;
+  p.RebarSteel = int32_t(db.RebarSteels().AddRebarSteel(steel));
+  p.SetFloatAt(13, 0.016f);
+  db.Surfaces().Params().PutParams(3, p);
+  EXPECT_EQ(Cell(*g, 5, 5), line);  // a concrete the table lacks: no name, no failure
+  EXPECT_EQ(Cell(*g, 5, 7), "B500B" + line);
+  EXPECT_NE(Cell(*g, 5, 6), std::string(kDash) + line);
   // Never checked: shaded and bold on the first and the later rows.
   EXPECT_EQ(Cell(*g, 1, 12), DocumentText(198) + ResultTableMark(-12));
   EXPECT_EQ(Cell(*g, 2, 12), DocumentText(198) + ResultTableMark(-11));
