@@ -16,6 +16,7 @@
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
+#include "results/texts/TextContext.h"
 #include "results/texts/TypeTexts.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/SurfaceTables.h"
@@ -52,6 +53,13 @@ TNENTenyVasGrid::TNENTenyVasGrid(TComponent* AOwner, TKorvDataBase* database) : 
   ObjectKinds = TObjKindSet::Of({14, 15, 16});
   RowStore = std::make_unique<TSwapLong>();
   RowStore->Create();
+  // The check state is that of the case the view shows.
+  if (const TTextContext* context = TextContext()) {
+    const TTextViewState view = context->ViewState();
+    CaseMode = view.EnvelopeKind;
+    AnalysisKind = view.AnalysisKind;
+    CaseId = view.AnalysisKind <= 1 ? view.CaseId : view.ResultNumber;
+  }
   if (frmTulSzuro) frmTulSzuro->SetTableKinds(ObjectKinds, true);
 }
 
