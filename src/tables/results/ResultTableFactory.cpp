@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/core/KorvDataBase.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/BarDisplacementTable.h"
 #include "tables/results/EigenvalueTables.h"
@@ -12,6 +15,8 @@
 #include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/NonlinearSupportTable.h"
+#include "tables/results/PlacedReinforcementTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
@@ -156,6 +161,18 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid = std::make_unique<TFTIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
+      break;
+    case 2036:
+    case 2117:
+      // Placed reinforcement is listed only under the code that places it.
+      if (!database || database->DesignCode().CodeId() != dcDutch) return nullptr;
+      grid = std::make_unique<TNENTenyVasGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
+      break;
+    case 2037:
+    case 2122:
+      grid = std::make_unique<TNLRugModGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
       break;
     default: return nullptr;
   }
