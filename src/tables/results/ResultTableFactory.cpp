@@ -13,6 +13,7 @@
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/SpringGapForceTables.h"
+#include "tables/results/SurfaceForceTable.h"
 
 namespace {
 constexpr int32_t kFactoryHelpDisplacements = 235;
@@ -132,6 +133,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2127:
       if (tableId == 2015 || tableId == 2126) grid = std::make_unique<TRugoIgeGrid>(owner, database);
       else grid = std::make_unique<TKontaktIgeGrid>(owner, database);
+      grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2010:
+    case 2110:
+      grid = std::make_unique<TFIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
       grid->HelpContext = 0;
       break;
