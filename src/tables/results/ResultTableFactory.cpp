@@ -6,6 +6,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/BarDisplacementTable.h"
+#include "tables/results/CrackWidthTable.h"
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/LineForceTables.h"
 #include "tables/results/LineStressTables.h"
@@ -140,6 +141,11 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2110:
       grid = std::make_unique<TFIgeGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
+      grid->HelpContext = 0;
+      break;
+    case 2025:
+      grid = std::make_unique<TRepedesGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
       grid->HelpContext = 0;
       break;
     default: return nullptr;

@@ -1,0 +1,223 @@
+// The crack width table read from the model's own crack store: a square
+// slab of 2 x 2 plates held along its rim (nodes 1-9 row by row, element 1
+// at nodes 1 2 5 4, 2 at 2 3 6 5, 3 at 4 5 8 7, 4 at 5 6 9 8), analysed
+// under the Eurocode with bars placed in its four layers, cracks under the
+// load. Its rows show each face of each point as the store computed it,
+// top face first at a corner and bottom face first at an edge midpoint; its
+// envelope gives per point the largest widths; the concrete's tensile
+// stress is a column of the Hungarian code only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/SlabModels.h"
+#include "design/rcbeam/surface/SurfaceDesignStores.h"
+#include "design/rcbeam/surface/SurfaceFormulas.h"
+#include "loads/data/CodeRecords.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "loads/data/DesignFormulas.h"
+#include "model/core/DesignStoreOwner.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/DesignHintSource.h"
+#include "tables/results/CrackWidthTable.h"
+#include "tables/results/tests/ResultTableFixture.h"
+
+namespace {
+
+class CrackWidthTableTest : public ResultTableFixture<TRepedesGrid> {
+ protected:
+  void SetUp() override {
+    ResultTableFixture<TRepedesGrid>::SetUp();
+    InstallDesignFormulas(nullptr);
+    InstallSurfaceDesignFormulas();
+    InstallSurfaceDesignStores();
+  }
+  void TearDown() override {
+    owners::DesignStoreFactory = savedFactory;
+    InstallDesignFormulas(nullptr);
+    ResultTableFixture<TRepedesGrid>::TearDown();
+  }
+
+  // The slab, 4 m square and 200 mm thick, under 40 kN/m² downwards in
+  // case 1: at the middle about 0.048 q a² ≈ 31 kNm/m, above the cracking
+  // moment of the section (fctm h² / 6 = 2.6 · 200² / 6 ≈ 17 kNm/m), so the
+  // bottom cracks there. C25/30 with Φ16/100 (2011 mm²/m) 30 mm from each
+  // face in all four layers.
+  void AnalyseCrackedSlab() {
+    db.SetDesignCode(dcEurocode);
+    slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
+    HoldSlabEdges(db, slab);
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, slab, 1, -40.0f);
+    Analyse("cracked-slab.kvs");
+    TMaterialRec m{};
+    db.Materials().GetMaterial(1, m);
+    m.Standard = db.DesignCode().OwnMaterialCodeNumber();
+    m.Kind = kMaterialConcrete;
+    SetMaterialValue(m, 221, 25000);  // fck 25 N/mm²
+    SetMaterialValue(m, 229, 1.5);    // γc
+    SetMaterialValue(m, 237, 0.85);   // α
+    db.Materials().PutMaterial(1, m);
+    TRebarSteelRec steel{};
+    steel.Standard = m.Standard;
+    steel.Name.Set("B500");
+    steel.E = 2e8;
+    steel.Strength = 435000;
+    const int64_t steelIndex = db.RebarSteels().AddRebarSteel(steel);
+    TVasItemRec bar{};
+    bar.Diameter = 0.016f, bar.Spacing = 0.10f, bar.Distance = 0.03f;
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      TReinforcementParamRec p{};
+      p.Defined = 1;
+      p.Thickness = 0.2f;
+      p.Concrete = 1;
+      p.RebarSteel = int32_t(steelIndex);
+      for (int32_t offset : {21, 25, 29, 33}) p.SetFloatAt(offset, 0.03f);
+      db.Surfaces().Params().PutParams(i, p);
+      for (int layer = 1; layer <= 4; ++layer) db.Surfaces().Distribution().SetItems(i, layer, &bar, 1);
+    }
+  }
+
+  // The face values the store gives for an element at a corner node.
+  std::vector<float> StoreFace(int32_t node, int32_t element, int32_t face, uint8_t caseKind, int32_t caseNo,
+                               int32_t component) {
+    TAzonositasRec q = EmptyHit();
+    q.Kind = qoNode;
+    q.Index = node;
+    q.Hole = element;
+    TCrackWidthPointRec record{};
+    std::string name;
+    db.GetCrackWidth(q, 1, caseKind, caseNo, component, record, name);
+    float v[kCrackValueCount];
+    TakeCrackFaceValues(record, face, v);
+    return std::vector<float>(std::begin(v), std::end(v));
+  }
+
+  static std::vector<TRepSzamRec> PointRows(const TRepedesGrid& g, int32_t point) {
+    std::vector<TRepSzamRec> rows;
+    const TSwapRepSzam* c = g.Cache();
+    for (int64_t i = c ? c->FindPoint(point) : 0; i >= 1 && i <= c->Count(); ++i) {
+      const TRepSzamRec r = c->Record(i);
+      if (r.Point != point) break;
+      rows.push_back(r);
+    }
+    return rows;
+  }
+
+  owners::TDesignStoreFactory savedFactory = owners::DesignStoreFactory;
+  TSlabGrid slab;
+};
+
+TEST_F(CrackWidthTableTest, CaseRowsShowEachFaceAsTheStoreComputedIt) {
+  AnalyseCrackedSlab();
+  auto g = Open(0, 0);
+  g->RefreshRows();
+  ASSERT_NE(g->Cache(), nullptr);
+  EXPECT_TRUE(errors.empty());
+  // Every element has bars in both directions of both faces.
+  for (int32_t e = 1; e <= 4; ++e) {
+    EXPECT_TRUE(DesignHintSource().HasCrackWidth(e, 114)) << e;
+    EXPECT_TRUE(DesignHintSource().HasCrackWidth(e, 115)) << e;
+  }
+  // Node 1, a corner of element 1 alone: its own rows, top face first.
+  const std::vector<TRepSzamRec> corner = PointRows(*g, 1);
+  ASSERT_EQ(corner.size(), 2u);
+  EXPECT_EQ(corner[0].Face, 2);
+  EXPECT_EQ(corner[1].Face, 1);
+  for (const TRepSzamRec& r : corner) {
+    EXPECT_EQ(r.Element, 1);
+    const std::vector<float> want = StoreFace(1, 1, r.Face, 0, 1, 1);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), r.Values)) << "face " << r.Face;
+  }
+  // Node 5, the middle: the bottom cracks under the sagging moments.
+  bool cracked = false;
+  for (const TRepSzamRec& r : PointRows(*g, 5))
+    if (r.Face == 1) cracked = cracked || r.Values[2] > 0;
+  EXPECT_TRUE(cracked);
+  // Edge midpoints follow the nodes: the bottom face comes first there.
+  const TSwapRepSzam& c = *g->Cache();
+  bool sawMidpoint = false;
+  for (int64_t i = 1; i <= c.Count(); ++i) {
+    const TRepSzamRec r = c.Record(i);
+    if (r.Point <= 9 || (i > 1 && c.Record(i - 1).Point == r.Point)) continue;
+    EXPECT_EQ(r.Face, 1) << "point " << r.Point;
+    sawMidpoint = true;
+  }
+  EXPECT_TRUE(sawMidpoint);
+  // The cells: point 1 on its first row only, the element, the face symbol.
+  EXPECT_EQ(Cell(*g, 1, 0), "1");
+  EXPECT_EQ(Cell(*g, 2, 0), "");
+  EXPECT_EQ(Cell(*g, 1, 2), std::string(kMarkupTextMarkUtf8) + "\\\xC2\xAD");
+  EXPECT_EQ(Cell(*g, 2, 2), std::string(kMarkupTextMarkUtf8) + "\\\xC2\xAF");
+}
+
+TEST_F(CrackWidthTableTest, EnvelopeGivesThePointsLargestWidthsAndOnlyMaxima) {
+  AnalyseCrackedSlab();
+  auto g = Open(3, 2);
+  g->RefreshRows();
+  ASSERT_NE(g->Cache(), nullptr);
+  EXPECT_TRUE(errors.empty());
+  // Node 5 has four elements and two faces: the rows of slots 3 and 4 hold
+  // the largest of the eight candidates' values, on the maximum side.
+  const std::vector<TRepSzamRec> rows = PointRows(*g, 5);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const TRepSzamRec& r : rows) {
+    const int32_t slot = r.Code < 0 ? -r.Code : r.Code;
+    ASSERT_TRUE(slot == 3 || slot == 4) << r.Code;
+    EXPECT_EQ(r.Side, 1);
+    float largest = -1;
+    for (int32_t e = 1; e <= 4; ++e)
+      for (int32_t face = 1; face <= 2; ++face)
+        largest = std::max(largest, StoreFace(5, e, face, 2, 2, face == 1 ? 114 : 115)[size_t(slot - 1)]);
+    EXPECT_EQ(r.Values[slot - 1], largest);
+    EXPECT_GT(largest, 0.0f);
+  }
+  // No separators, no minima anywhere.
+  const TSwapRepSzam& c = *g->Cache();
+  for (int64_t i = 1; i <= c.Count(); ++i) {
+    const TRepSzamRec r = c.Record(i);
+    EXPECT_NE(r.Point, -1) << i;
+    if (r.Point != 0) {
+      EXPECT_EQ(r.Side, 1) << i;
+    }
+  }
+  ASSERT_GT(g->FirstMinMaxRow, 1);
+  EXPECT_EQ(c.Record(g->FirstMinMaxRow).Point, 0);
+  EXPECT_GT(c.Count(), g->FirstMinMaxRow);
+}
+
+TEST_F(CrackWidthTableTest, ConcreteTensileStressIsAColumnOfTheHungarianCodeOnly) {
+  BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
+  struct TStressColumnCase {
+    uint8_t code;
+    uint8_t envelopeKind;
+    int32_t column;
+    bool visible;
+  };
+  const TStressColumnCase cases[] = {
+      {dcHungarian, 0, 9, true},  {dcHungarian, 3, 12, true}, {dcHungarian, 6, 11, true},
+      {dcEurocode, 0, 9, false},  {dcEurocode, 3, 12, false}, {dcEurocode, 6, 11, false},
+      {dcDutch, 0, 9, false},
+  };
+  for (const TStressColumnCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " kind " << int(c.envelopeKind));
+    db.SetDesignCode(c.code);
+    auto g = Open(c.envelopeKind, 2);
+    ASSERT_GT(int32_t(g->Columns.size()), c.column);
+    EXPECT_EQ(g->Columns[size_t(c.column)].Visible, c.visible);
+    // Its neighbours stay.
+    EXPECT_TRUE(g->Columns[size_t(c.column - 1)].Visible);
+    EXPECT_TRUE(g->Columns[size_t(c.column + 1)].Visible);
+  }
+}
+
+}  // namespace
