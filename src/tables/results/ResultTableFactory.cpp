@@ -13,6 +13,7 @@
 #include "tables/results/LineSupportForceTable.h"
 #include "tables/results/NodalResultTables.h"
 #include "tables/results/NodalSupportForceTable.h"
+#include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
 
@@ -145,6 +146,12 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       break;
     case 2025:
       grid = std::make_unique<TRepedesGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
+      grid->HelpContext = 0;
+      break;
+    case 2038:
+    case 2128:
+      grid = std::make_unique<TVasEllGrid>(owner, database);
       grid->TablaJelleg = tjVasalas;
       grid->HelpContext = 0;
       break;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/CaseGroups.h"
 #include "analysis/tests/SlabModels.h"
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
@@ -21,6 +22,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/core/DesignStoreOwner.h"
+#include "model/core/PendingOwners.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBVasKiosztObj.h"
@@ -29,6 +31,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
 #include "tables/results/CrackWidthTable.h"
+#include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/tests/ResultTableFixture.h"
 
 namespace {
@@ -52,12 +55,18 @@ class CrackWidthTableTest : public ResultTableFixture<TRepedesGrid> {
   // moment of the section (fctm h² / 6 = 2.6 · 200² / 6 ≈ 17 kNm/m), so the
   // bottom cracks there. C25/30 with Φ16/100 (2011 mm²/m) 30 mm from each
   // face in all four layers.
-  void AnalyseCrackedSlab() {
+  // With groups, case 1 permanent and case 2 (10 kN/m² down) variable,
+  // for the critical combinations.
+  void AnalyseCrackedSlab(bool groups = false) {
     db.SetDesignCode(dcEurocode);
     slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
     HoldSlabEdges(db, slab);
-    fixture::AddLoadCases(db, 1);
+    fixture::AddLoadCases(db, groups ? 2 : 1);
     LoadSlabUniformly(db, slab, 1, -40.0f);
+    if (groups) {
+      LoadSlabUniformly(db, slab, 2, -10.0f);
+      SetPermanentAndVariableCases(db, 2);
+    }
     Analyse("cracked-slab.kvs");
     TMaterialRec m{};
     db.Materials().GetMaterial(1, m);
@@ -218,6 +227,81 @@ TEST_F(CrackWidthTableTest, ConcreteTensileStressIsAColumnOfTheHungarianCodeOnly
     EXPECT_TRUE(g->Columns[size_t(c.column - 1)].Visible);
     EXPECT_TRUE(g->Columns[size_t(c.column + 1)].Visible);
   }
+}
+
+// The check table of the same slab for the critical combinations, once the
+// check has computed: per point and element two rows, the first and the
+// second values of the record's pairs in the column order 1 3 2 4 5 7 6 8;
+// an element whose record repeats one listed at the point adds no rows and
+// the listed pair shows "*". The single case lists nothing.
+class CheckTableTest : public CrackWidthTableTest {};
+
+TEST_F(CheckTableTest, RowsPairTheRecordsOfEachPointAndMergeRepeatedOnes) {
+  AnalyseCrackedSlab(true);
+  TVasalasEllPoint first{};
+  int32_t value = 0;
+  std::string name;
+  ASSERT_TRUE(owners::ReadDesignResult(db, {drkReinforcementCheck, 1, 6, 2, 179, 1, 1}, &first, int32_t(sizeof first),
+                                       value, name));
+  auto single = Open<TVasEllGrid>(0, 2);
+  single->RefreshRows();
+  EXPECT_TRUE(single->Cache() == nullptr || single->Cache()->Count() == 0);
+
+  auto g = Open<TVasEllGrid>(6, 0);
+  g->RefreshRows();
+  ASSERT_NE(g->Cache(), nullptr);
+  EXPECT_TRUE(errors.empty());
+  const TSwapVasEll& c = *g->Cache();
+  ASSERT_GT(c.Count(), 0);
+  const int32_t order[8] = {1, 3, 2, 4, 5, 7, 6, 8};
+  // Node 1 is corner 1 of element 1 alone: point record 1, two rows.
+  int64_t at = c.FindPoint(1);
+  ASSERT_EQ(at, 1);
+  TVasalasEllRec record;
+  ASSERT_TRUE(DesignHintSource().CheckRecord(1, record));
+  for (uint8_t half = 0; half <= 1; ++half) {
+    const TVasEllRec r = c.Record(at + half);
+    EXPECT_EQ(r.Point, 1);
+    EXPECT_EQ(r.Element, 1);
+    EXPECT_EQ(r.Half, half);
+    for (int32_t s = 0; s < 8; ++s)
+      EXPECT_EQ(r.Values[s], record.Points[0].Pairs[2 * (order[s] - 1) + half]) << "slot " << s + 1;
+  }
+  // The corner of a plate held along its rim twists: its design moment
+  // |mx| + |mxy| is not zero.
+  EXPECT_NE(c.Record(at).Values[0], 0.0f);
+  EXPECT_EQ(c.Record(at + 2).Point, -1);  // a separator before node 2
+  // Node 5, the middle, a corner of all four elements: one pair of rows per
+  // distinct record, "*" on a pair that stands for several elements.
+  std::vector<std::vector<uint8_t>> distinct;
+  std::vector<int32_t> counts;
+  for (int32_t e = 1; e <= 4; ++e) {
+    const int32_t k = db.Surfaces().IndexOfCorner(e, 5);
+    ASSERT_GE(k, 1);
+    ASSERT_TRUE(DesignHintSource().CheckRecord(e, record));
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&record.Points[2 * k - 2]);
+    std::vector<uint8_t> bytes(p, p + sizeof(TVasalasEllPoint));
+    const auto it = std::find(distinct.begin(), distinct.end(), bytes);
+    if (it == distinct.end()) {
+      distinct.push_back(bytes);
+      counts.push_back(1);
+    } else {
+      ++counts[size_t(it - distinct.begin())];
+    }
+  }
+  at = c.FindPoint(5);
+  ASSERT_GE(at, 1);
+  for (size_t v = 0; v < distinct.size(); ++v)
+    for (int64_t h = 0; h < 2; ++h) {
+      const TVasEllRec r = c.Record(at + 2 * int64_t(v) + h);
+      EXPECT_EQ(r.Point, 5);
+      EXPECT_EQ(r.Element == -1, counts[v] > 1) << "record " << v;
+    }
+  EXPECT_NE(c.Record(at + 2 * int64_t(distinct.size())).Point, 5);
+  // The cells: the point on its first row, the half, a value.
+  EXPECT_EQ(Cell(*g, 1, 0), "1");
+  EXPECT_EQ(Cell(*g, 2, 0), "");
+  EXPECT_EQ(Cell(*g, 2, 1), "");  // the element once per pair
 }
 
 }  // namespace
