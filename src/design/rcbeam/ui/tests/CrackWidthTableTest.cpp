@@ -21,6 +21,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ResultQueries.h"
@@ -30,6 +31,7 @@
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
+#include "results/texts/ResultLabels.h"
 #include "tables/results/CrackWidthTable.h"
 #include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/tests/ResultTableFixture.h"
@@ -39,6 +41,9 @@ namespace {
 class CrackWidthTableTest : public ResultTableFixture<TRepedesGrid> {
  protected:
   void SetUp() override {
+    // The tables' fixture makes the program's units; the other tests of
+    // this program make their own when none are there.
+    ownUnits = GetQuantityObject(ResultForceQty) == nullptr;
     ResultTableFixture<TRepedesGrid>::SetUp();
     InstallDesignFormulas(nullptr);
     InstallSurfaceDesignFormulas();
@@ -48,6 +53,7 @@ class CrackWidthTableTest : public ResultTableFixture<TRepedesGrid> {
     owners::DesignStoreFactory = savedFactory;
     InstallDesignFormulas(nullptr);
     ResultTableFixture<TRepedesGrid>::TearDown();
+    if (ownUnits) FreeQuantityObjects();
   }
 
   // The slab, 4 m square and 200 mm thick, under 40 kN/m² downwards in
@@ -123,6 +129,7 @@ class CrackWidthTableTest : public ResultTableFixture<TRepedesGrid> {
   }
 
   owners::TDesignStoreFactory savedFactory = owners::DesignStoreFactory;
+  bool ownUnits = false;
   TSlabGrid slab;
 };
 
