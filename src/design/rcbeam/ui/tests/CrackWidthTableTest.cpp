@@ -236,6 +236,42 @@ TEST_F(CrackWidthTableTest, ConcreteTensileStressIsAColumnOfTheHungarianCodeOnly
   }
 }
 
+// A model of membranes only (or of plates only) offers the two crack widths
+// alone for the extremes; once the display options have looked at the
+// model, the columns of the forces it has no part of are hidden: the
+// moments (slots 12-14) of membranes, the normal forces (slots 9-11) of
+// plates. A fresh table shows every column.
+TEST_F(CrackWidthTableTest, ColumnsFollowTheElementFamilyOnceTheOptionsLooked) {
+  struct TFamilyColumnsCase {
+    uint8_t kind;
+    uint8_t envelopeKind;
+    int32_t firstHidden;  // the first of three hidden columns
+  };
+  const TFamilyColumnsCase cases[] = {
+      {ekPlaneStress, 0, 14}, {ekPlaneStress, 3, 17}, {ekPlaneStress, 6, 16},
+      {ekPlate, 0, 11},       {ekPlate, 3, 14},       {ekPlate, 6, 13},
+  };
+  for (const TFamilyColumnsCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " mode " << int(c.envelopeKind));
+    db.Create();
+    db.SetDesignCode(dcHungarian);
+    BuildSquareSlab(db, 2, 4.0, 0.2f, c.kind, false);
+    db.Surfaces().CountKinds();
+    auto g = Open(c.envelopeKind, 2);
+    for (size_t col = 0; col < g->Columns.size(); ++col) EXPECT_TRUE(g->Columns[col].Visible) << col;
+    g->GetSurfaceKinds();
+    std::vector<bool> offered(14, false);
+    offered[2] = offered[3] = true;
+    EXPECT_EQ(g->ComponentFlags, offered);
+    EXPECT_EQ(g->MinMaxFlags, offered);
+    g->SetupColumns();
+    for (size_t col = 0; col < g->Columns.size(); ++col) {
+      const bool hidden = int32_t(col) >= c.firstHidden && int32_t(col) < c.firstHidden + 3;
+      EXPECT_EQ(g->Columns[col].Visible, !hidden) << col;
+    }
+  }
+}
+
 // The check table of the same slab for the critical combinations, once the
 // check has computed: per point and element two rows, the first and the
 // second values of the record's pairs in the column order 1 3 2 4 5 7 6 8;
