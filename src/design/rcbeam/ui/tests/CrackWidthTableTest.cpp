@@ -332,6 +332,9 @@ TEST_F(CheckTableTest, RowsPairTheRecordsOfEachPointAndMergeRepeatedOnes) {
       ++counts[size_t(it - distinct.begin())];
     }
   }
+  // The middle of the square slab is alike for its four elements: their
+  // records agree, and one pair of rows marked "*" stands for all.
+  EXPECT_EQ(distinct.size(), 1u);
   at = c.FindPoint(5);
   ASSERT_GE(at, 1);
   for (size_t v = 0; v < distinct.size(); ++v)
