@@ -154,11 +154,17 @@ TEST_F(CrackWidthTableTest, CaseRowsShowEachFaceAsTheStoreComputedIt) {
     const std::vector<float> want = StoreFace(1, 1, r.Face, 0, 1, 1);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), r.Values)) << "face " << r.Face;
   }
-  // Node 5, the middle: the bottom cracks under the sagging moments.
-  bool cracked = false;
-  for (const TRepSzamRec& r : PointRows(*g, 5))
-    if (r.Face == 1) cracked = cracked || r.Values[2] > 0;
-  EXPECT_TRUE(cracked);
+  // Node 5, the middle, alike for its four elements: one row per face, top
+  // first, each standing for all four ("*"); the bottom cracks under the
+  // sagging moments.
+  const std::vector<TRepSzamRec> middle = PointRows(*g, 5);
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ(middle[0].Face, 2);
+  EXPECT_EQ(middle[1].Face, 1);
+  for (const TRepSzamRec& r : middle) EXPECT_EQ(r.Element, -1);
+  EXPECT_GT(middle[1].Values[2], 0.0f);
+  const std::vector<float> bottom = StoreFace(5, 3, 1, 0, 1, 1);
+  EXPECT_TRUE(std::equal(bottom.begin(), bottom.end(), middle[1].Values));
   // Edge midpoints follow the nodes: the bottom face comes first there.
   const TSwapRepSzam& c = *g->Cache();
   bool sawMidpoint = false;
