@@ -162,8 +162,8 @@ TEST_F(TableFactoryTest, IdsThatNameNoTableGiveNone) {
 // Result tables this program does not make yet: none, so that the browser
 // shows nothing and a report skips the item.
 TEST_F(TableFactoryTest, ResultTablesNotMadeYetGiveNone) {
-  const int32_t notYet[] = {2010, 2110, 2011, 2111, 2014, 2114, 2023, 2115, 2025, 2029, 2118, 2030,
-                            2119, 2031, 2120, 2032, 2121, 2036, 2117, 2037, 2122, 2038, 2128};
+  const int32_t notYet[] = {2011, 2111, 2014, 2114, 2023, 2115, 2029, 2118, 2030,
+                            2119, 2031, 2120, 2032, 2121, 2036, 2117, 2037, 2122};
   for (const uint8_t code : {uint8_t(2), uint8_t(4)}) {
     db.SetDesignCode(code);
     for (const int32_t id : notYet) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;

@@ -48,6 +48,9 @@ class TDesignHintSource {
   virtual bool CheckRecord(int64_t /*surface*/, TVasalasEllRec& /*record*/) const { return false; }
   // The check error code of a point (1..9) and direction (0 x, 1 y); 0 none.
   virtual int32_t CheckError(int64_t /*surface*/, int32_t /*point*/, int32_t /*direction*/) const { return 0; }
+  // Crack widths: brings them up to date for the analysis kind and case
+  // (caseKind and caseNo as the result queries take them).
+  virtual void UpdateCracks(uint8_t /*analysisKind*/, uint8_t /*caseKind*/, int32_t /*caseNo*/) {}
   // Whether the element has crack width data of component 114..119.
   virtual bool HasCrackWidth(int64_t /*surface*/, int32_t /*component*/) const { return false; }
 };

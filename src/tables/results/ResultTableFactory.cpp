@@ -9,6 +9,7 @@
 #include "model/core/KorvDataBase.h"
 #include "tables/model/ModelTableFactory.h"
 #include "tables/results/BarDisplacementTable.h"
+#include "tables/results/CrackWidthTable.h"
 #include "tables/results/EigenvalueTables.h"
 #include "tables/results/LineForceTables.h"
 #include "tables/results/LineStressTables.h"
@@ -17,6 +18,7 @@
 #include "tables/results/NodalSupportForceTable.h"
 #include "tables/results/NonlinearSupportTable.h"
 #include "tables/results/PlacedReinforcementTable.h"
+#include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
@@ -173,6 +175,17 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2122:
       grid = std::make_unique<TNLRugModGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
+      break;
+    case 2025:
+      grid = std::make_unique<TRepedesGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
+      grid->HelpContext = 0;
+      break;
+    case 2038:
+    case 2128:
+      grid = std::make_unique<TVasEllGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
+      grid->HelpContext = 0;
       break;
     default: return nullptr;
   }

@@ -14,7 +14,11 @@
 class TRepedesHintSource : public TDesignHintSource {
  public:
   // Neither is owned; both outlive this source.
-  TRepedesHintSource(const TRepedesObj& store, TDesignHintSource& next) : store_(store), next_(next) {}
+  TRepedesHintSource(TRepedesObj& store, TDesignHintSource& next) : store_(store), next_(next) {}
+
+  void UpdateCracks(uint8_t analysisKind, uint8_t caseKind, int32_t caseNo) override {
+    store_.Update(analysisKind, caseKind, caseNo);
+  }
 
   bool HasCrackWidth(int64_t surface, int32_t component) const override {
     return store_.HasCrackWidth(surface, component);
@@ -39,7 +43,7 @@ class TRepedesHintSource : public TDesignHintSource {
   TDesignHintSource& Next() const { return next_; }
 
  private:
-  const TRepedesObj& store_;
+  TRepedesObj& store_;
   TDesignHintSource& next_;
 };
 

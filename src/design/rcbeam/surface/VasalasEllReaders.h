@@ -29,6 +29,9 @@ class TVasalasEllHintSource : public TDesignHintSource {
                          TSteelHintValues& values, std::string& caseName) const override {
     return next_.SteelDesignValues(line, section, caseKind, caseNo, component, values, caseName);
   }
+  void UpdateCracks(uint8_t analysisKind, uint8_t caseKind, int32_t caseNo) override {
+    next_.UpdateCracks(analysisKind, caseKind, caseNo);
+  }
   bool HasCrackWidth(int64_t surface, int32_t component) const override {
     return next_.HasCrackWidth(surface, component);
   }
