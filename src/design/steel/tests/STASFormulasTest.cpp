@@ -22,7 +22,7 @@ constexpr double kTol = 1e-9;
 TStasSection ISection(double tf = 0.02, double tw = 0.01) {
   return MakeStasSection('d', 1, 0.0106, 0, 0, 1e-6, 1.7e-4, 2.7e-5, 5.4e-7, 0.3, 0.2, tw, tf);
 }
-TStasMaterial Steel() { return MakeStasMaterial(2.1e8, 0.3, 2.2e5, 2.4e5); }
+TStasMaterial StasSteel() { return MakeStasMaterial(2.1e8, 0.3, 2.2e5, 2.4e5); }
 constexpr double kL = 6;
 
 TEST(STASFormulas, BucklingFactorOfEachCurve) {
@@ -150,7 +150,7 @@ TEST(STASFormulas, FlexuralTorsionalFactor) {
   // It 1e-8, Iw 1e-9: D = 3.7037e-5 + 29.076923/55961.57 = 5.5663285e-4,
   //   mu = sqrt(0.018584906 / 5.5663285e-4) = 5.7782425.
   // za 0.15: A1 = 5 (1/pi)² 0.15 = 0.075990888.
-  const TStasMaterial m = Steel();
+  const TStasMaterial m = StasSteel();
   const TStasTorsion stiff = StasTorsion(ISection(), m, {1, 1, 1, 0}, kL);
   EXPECT_NEAR(stiff.D, 0.071959581, 1e-8);
   EXPECT_EQ(stiff.mu, 1);
@@ -211,7 +211,7 @@ TEST(STASFormulas, ResistancesAndRatiosOfARolledISection) {
       {"tension, linear", 400, true, 181.75243857, 59.4, 0.5088384263, 0.4461651298, 0.4253888446},
   };
   const TStasSection s = ISection();
-  const TStasMaterial m = Steel();
+  const TStasMaterial m = StasSteel();
   for (const WholeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TStasDesignValues d = StasDesignValues(s, c.N, -5, 50, -80, 4);
@@ -275,7 +275,7 @@ TEST(STASFormulas, ResistancesAndRatiosOfARolledBox) {
   //   /(2·2e-5·0.006) = 19200, sigma_red = 148297.815, ratio 5 = /242000.
   const TStasSection s = MakeStasSection('o', 1, 0.003808, 0, 0, 1.6e-5, 2e-5, 7e-6, 0, 0.2, 0.1, 0.006, 0.008);
   const TStasDesignValues d = StasDesignValues(s, -200, 10, -60, 20, -3);
-  const TStasResistances r = StasResistances(s, Steel(), {1, 1, 1, 0}, 4, d, {1, 1, true});
+  const TStasResistances r = StasResistances(s, StasSteel(), {1, 1, 1, 0}, 4, d, {1, 1, true});
   ASSERT_EQ(r.Fault, TStasFault::None);
   EXPECT_EQ(r.Torsion.mu, 1);
   EXPECT_NEAR(r.phiY, 0.900916878, 1e-8);
@@ -285,7 +285,7 @@ TEST(STASFormulas, ResistancesAndRatiosOfARolledBox) {
   EXPECT_NEAR(r.phiG, 0.98333076, 1e-8);
   EXPECT_NEAR(r.MyStab, 39.9265013, 1e-6);
   EXPECT_NEAR(r.MzStab, 24.0066559, 1e-6);
-  const TStasRatios q = StasRatios(s, Steel(), d, r);
+  const TStasRatios q = StasRatios(s, StasSteel(), d, r);
   const double expected[5] = {0.7187999167, 0.9318206966, 0.0716195569, 0.1935454545, 0.6128008875};
   for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(q[k], expected[k], kTol) << "ratio " << k + 1;
 }
@@ -293,9 +293,9 @@ TEST(STASFormulas, ResistancesAndRatiosOfARolledBox) {
 TEST(STASFormulas, ATensionMemberIgnoresTheMomentFactors) {
   const TStasSection s = ISection();
   const TStasDesignValues d = StasDesignValues(s, 400, 0, 0, 80, 4);
-  const TStasResistances plain = StasResistances(s, Steel(), {1, 1, 1, 0}, kL, d, {1, 1, true});
-  const TStasResistances factored = StasResistances(s, Steel(), {1, 1, 1, 0}, kL, d, {0.4472, 0.5477, true});
-  EXPECT_EQ(StasRatios(s, Steel(), d, plain)[1], StasRatios(s, Steel(), d, factored)[1]);
+  const TStasResistances plain = StasResistances(s, StasSteel(), {1, 1, 1, 0}, kL, d, {1, 1, true});
+  const TStasResistances factored = StasResistances(s, StasSteel(), {1, 1, 1, 0}, kL, d, {0.4472, 0.5477, true});
+  EXPECT_EQ(StasRatios(s, StasSteel(), d, plain)[1], StasRatios(s, StasSteel(), d, factored)[1]);
 }
 
 TEST(STASFormulas, ShearRatiosOfSectionsWithoutWebs) {
@@ -304,9 +304,9 @@ TEST(STASFormulas, ShearRatiosOfSectionsWithoutWebs) {
   // no web: ratio 5 is 0.
   const TStasSection s = MakeStasSection('i', 1, 0.02, 0, 0, 2.29e-5, 6.667e-5, 1.667e-5, 0, 0.2, 0.1, 0.1, 0.2);
   const TStasDesignValues d = StasDesignValues(s, 0, 176, -528, 0, 0);
-  const TStasResistances r = StasResistances(s, Steel(), {1, 1, 1, 0}, 3, d, {1, 1, true});
+  const TStasResistances r = StasResistances(s, StasSteel(), {1, 1, 1, 0}, 3, d, {1, 1, true});
   ASSERT_EQ(r.Fault, TStasFault::None);
-  const TStasRatios q = StasRatios(s, Steel(), d, r);
+  const TStasRatios q = StasRatios(s, StasSteel(), d, r);
   EXPECT_NEAR(q[2], 0.1, 1e-12);
   EXPECT_NEAR(q[3], 0.3, 1e-12);
   EXPECT_EQ(q[4], 0);
@@ -317,9 +317,9 @@ TEST(STASFormulas, CompressionAboveTheEulerForceFailsWithAFiniteRatio) {
   // about z is gone, the stability ratio is far above 1 and finite.
   const TStasSection s = ISection();
   const TStasDesignValues d = StasDesignValues(s, -1600, 0, 0, 10, 4);
-  const TStasResistances r = StasResistances(s, Steel(), {1, 1, 1, 0}, kL, d, {1, 1, true});
+  const TStasResistances r = StasResistances(s, StasSteel(), {1, 1, 1, 0}, kL, d, {1, 1, true});
   ASSERT_EQ(r.Fault, TStasFault::None);
-  const TStasRatios q = StasRatios(s, Steel(), d, r);
+  const TStasRatios q = StasRatios(s, StasSteel(), d, r);
   EXPECT_TRUE(std::isfinite(q[1]));
   EXPECT_GT(q[1], 1e6);
 }
@@ -334,18 +334,18 @@ TEST(STASFormulas, ZeroDenominatorsBecomeFaults) {
     double L;
     TStasFault fault;
   } cases[] = {
-      {"no area", MakeStasSection('d', 1, 0, 0, 0, 1e-6, 1.7e-4, 2.7e-5, 5.4e-7, 0.3, 0.2, 0.01, 0.02), Steel(),
+      {"no area", MakeStasSection('d', 1, 0, 0, 0, 1e-6, 1.7e-4, 2.7e-5, 5.4e-7, 0.3, 0.2, 0.01, 0.02), StasSteel(),
        {1, 1, 1, 0}, kL, TStasFault::Area},
-      {"web no deeper than the flanges", ISection(0.15), Steel(), {1, 1, 1, 0}, kL, TStasFault::ShearArea},
+      {"web no deeper than the flanges", ISection(0.15), StasSteel(), {1, 1, 1, 0}, kL, TStasFault::ShearArea},
       {"no modulus", ISection(), MakeStasMaterial(0, 0.3, 2.2e5, 2.4e5), {1, 1, 1, 0}, kL, TStasFault::Material},
       {"no strength", ISection(), MakeStasMaterial(2.1e8, 0.3, 2.2e5, 0), {1, 1, 1, 0}, kL, TStasFault::Material},
       {"strength not a number", ISection(), MakeStasMaterial(2.1e8, 0.3, nan, 2.4e5), {1, 1, 1, 0}, kL,
        TStasFault::Material},
-      {"kz 0", ISection(), Steel(), {1, 0, 1, 0}, kL, TStasFault::Length},
-      {"kw 0", ISection(), Steel(), {1, 1, 0, 0}, kL, TStasFault::Length},
-      {"no length", ISection(), Steel(), {1, 1, 1, 0}, 0, TStasFault::Length},
+      {"kz 0", ISection(), StasSteel(), {1, 0, 1, 0}, kL, TStasFault::Length},
+      {"kw 0", ISection(), StasSteel(), {1, 1, 0, 0}, kL, TStasFault::Length},
+      {"no length", ISection(), StasSteel(), {1, 1, 1, 0}, 0, TStasFault::Length},
       {"no torsion or warping stiffness",
-       MakeStasSection('d', 1, 0.0106, 0, 0, 0, 1.7e-4, 2.7e-5, 0, 0.3, 0.2, 0.01, 0.02), Steel(), {1, 1, 1, 0}, kL,
+       MakeStasSection('d', 1, 0.0106, 0, 0, 0, 1.7e-4, 2.7e-5, 0, 0.3, 0.2, 0.01, 0.02), StasSteel(), {1, 1, 1, 0}, kL,
        TStasFault::Torsion},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "design/rcbeam/surface/SurfaceDesignStores.h"
 #include "design/rcbeam/surface/SurfaceFormulas.h"
 #include "design/rcbeam/surface/VasalasEllObj.h"
+#include "design/rcbeam/surface/tests/VasalasRoadModel.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -30,100 +31,8 @@
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
-#include "tables/results/ReinforcementRows.h"
 
 namespace {
-
-class TVasalasRoadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    created_ = GetQuantityObject(62) == nullptr;
-    if (created_) CreateQuantityObjects();
-    // Areas kept in mm² (per metre of width).
-    areaBase_ = GetQuantityObject(62)->BaseUnit;
-    GetQuantityObject(62)->BaseUnit = 1;
-    InstallDesignFormulas(nullptr);
-    InstallSurfaceDesignFormulas();
-    InstallSurfaceDesignStores();
-  }
-  void TearDown() override {
-    owners::DesignStoreFactory = savedFactory_;
-    InstallDesignFormulas(nullptr);
-    GetQuantityObject(62)->BaseUnit = areaBase_;
-    if (created_) FreeQuantityObjects();
-    AskYesNoProc = nullptr;
-  }
-
-  ScratchFolder folder;
-
- private:
-  owners::TDesignStoreFactory savedFactory_ = owners::DesignStoreFactory;
-  bool created_ = false;
-  int32_t areaBase_ = 1;
-};
-
-// The strip: span L = 6 m along x in 12 elements, 1 m wide in 2, h = 200 mm,
-// held against z along x = 0 and x = L only (the long edges free), so that
-// it carries its load in x alone.
-constexpr double kVasalasRoadSpan = 6, kVasalasRoadLoad = 10;  // kN/m² downwards
-constexpr int32_t kVasalasRoadAlong = 12, kVasalasRoadAcross = 2;
-
-TSlabGrid VasalasRoadStrip(TKorvDataBase& db) {
-  const TSlabGrid g = BuildSlab(db, kVasalasRoadAlong, kVasalasRoadAcross, kVasalasRoadSpan, 0.2f, ekPlate, false);
-  HoldUnusedFreedoms(db, g, kPlateUnused);
-  for (int32_t j = 0; j <= g.rows; ++j)
-    for (int32_t i : {0, g.n}) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
-  // The lines along y at x = 0 and x = L, in the order the grid made its
-  // lines (per row: the x line of each node but the last, then its y line).
-  size_t at = 0;
-  for (int32_t j = 0; j <= g.rows; ++j)
-    for (int32_t i = 0; i <= g.n; ++i) {
-      if (i < g.n) ++at;
-      if (j < g.rows) {
-        if (i == 0 || i == g.n) db.Lines().PutFpAttrByte(g.lines[at], kPlateUnused | 0x04);
-        ++at;
-      }
-    }
-  fixture::AddLoadCases(db, 1);
-  LoadSlabUniformly(db, g, 1, float(-kVasalasRoadLoad));
-  return g;
-}
-
-// The concrete (material 1 of the strip) and a rebar steel of the model's
-// code, and parameters of 30 mm to every layer's centre (d = 170 mm) on
-// every element.
-void VasalasRoadParameters(TKorvDataBase& db, bool euro) {
-  const int32_t standard = db.DesignCode().OwnMaterialCodeNumber();
-  TMaterialRec m{};
-  db.Materials().GetMaterial(1, m);
-  m.Standard = standard;
-  m.Kind = kMaterialConcrete;
-  if (euro) {
-    SetMaterialValue(m, 221, 25000);  // fck 25 N/mm²
-    SetMaterialValue(m, 229, 1.5);    // γc
-    SetMaterialValue(m, 237, 0.85);   // α
-  } else {
-    SetMaterialValue(m, 173, 14000);  // design strength 14 N/mm²
-  }
-  db.Materials().PutMaterial(1, m);
-  TRebarSteelRec steel{};
-  steel.Standard = standard;
-  steel.Name.Set(euro ? "B500" : "B60.50");
-  steel.E = 2e8;
-  steel.Strength = euro ? 435000 : 350000;  // design yield strength, kN/m²
-  const int64_t steelIndex = db.RebarSteels().AddRebarSteel(steel);
-  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
-    TReinforcementParamRec p{};
-    p.Defined = 1;
-    p.Thickness = 0.2f;
-    p.Concrete = 1;
-    p.RebarSteel = int32_t(steelIndex);
-    for (int32_t offset : {21, 25, 29, 33}) p.SetFloatAt(offset, 0.03f);
-    db.Surfaces().Params().PutParams(i, p);
-  }
-}
 
 // Hand calculation, per metre of width (b = 1000 mm, d = 200 - 30 = 170 mm):
 //   M = q L² / 8 = 10 · 6² / 8 = 45 kNm/m = 45·10⁶ Nmm/m
@@ -179,68 +88,6 @@ TEST_F(TVasalasRoadTest, MidspanBottomSteelOfAOneWayStripIsTheAreaOfQLSquaredOve
                                          value, caseName));
     EXPECT_LT(std::fabs(p.Value[0]), 0.02 * c.area) << p.Value[0];
   }
-}
-
-// The rows of the required reinforcement table through the same road
-// (Eurocode): at the midspan node on the centre line four elements meet,
-// each giving As = 646.2 mm²/m in bottom x (worked above) within 3 %. The
-// internal forces at a node are the same for every element there, so equal
-// parameters give equal records: one "*" row, the element without
-// parameters counted in the chain but never asked. A larger cover on one
-// element (d = 200 - 50 = 150 mm) makes its record differ: then each
-// element with parameters has its own row. The top x distribution steel
-// (negative in the store) shows as 0.
-TEST_F(TVasalasRoadTest, RequiredTableRowsAtTheMidspanNode) {
-  TKorvDataBase db;
-  db.Create();
-  db.SetDesignCode(dcEurocode);
-  const TSlabGrid g = VasalasRoadStrip(db);
-  ASSERT_TRUE(db.Save(folder.File("strip-rows.kvs"), false));
-  bool started = false;
-  TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
-  VasalasRoadParameters(db, true);
-  const auto element = [&](int32_t i, int32_t j) { return g.surfaces[size_t(j * kVasalasRoadAlong + i)]; };
-  const int32_t around[4] = {element(5, 0), element(6, 0), element(5, 1), element(6, 1)};
-  // Element (5, 1) loses its parameters.
-  TReinforcementParamRec none{};
-  db.Surfaces().Params().PutParams(around[2], none);
-  db.Changed(TDBChangeSet{ckRequiredReinforcement});
-  const int32_t node = g.Node(6, 1);
-  const auto readChain = [&](std::vector<TVasIgeChainEntry>& chain) {
-    chain.clear();
-    for (const int32_t e : around) {
-      TVasIgeChainEntry entry;
-      ASSERT_TRUE(ReadVasIgeEntry(db, 0, node, e, 1, 0, 1, 81, entry));
-      chain.push_back(entry);
-    }
-  };
-  const auto shownElements = [](const std::vector<TVasIgeChainEntry>& chain) {
-    std::vector<int32_t> shown;
-    for (const TVasIgeCaseRow& r : VasIgeCaseRows(chain)) shown.push_back(r.Element);
-    return shown;
-  };
-  std::vector<TVasIgeChainEntry> chain;
-  readChain(chain);
-  EXPECT_FALSE(chain[2].HasParams);
-  for (const TVasIgeChainEntry& entry : chain) {
-    if (!entry.HasParams) continue;
-    EXPECT_NEAR(entry.Record.Value[0] / 646.2, 1, 0.03) << entry.Element << ": " << entry.Record.Value[0];
-    TSwapVasIgeRec row = EmptyVasIgeRow();
-    TakePointRecord(entry.Record, row, false);
-    EXPECT_LE(entry.Record.Value[2], 0.0f);
-    EXPECT_EQ(row.Value[2], 0.0f);
-  }
-  EXPECT_EQ(shownElements(chain), (std::vector<int32_t>{-1}));
-
-  TReinforcementParamRec deeper{};
-  db.Surfaces().Params().GetParams(around[3], deeper);
-  for (int32_t offset : {21, 25, 29, 33}) deeper.SetFloatAt(offset, 0.05f);
-  db.Surfaces().Params().PutParams(around[3], deeper);
-  db.Changed(TDBChangeSet{ckRequiredReinforcement});
-  readChain(chain);
-  EXPECT_GT(chain[3].Record.Value[0], chain[0].Record.Value[0]);
-  EXPECT_EQ(shownElements(chain), (std::vector<int32_t>{around[0], around[1], around[3]}));
 }
 
 // The check of placed reinforcement through the same road. Without bars
