@@ -1,51 +1,11 @@
-// What the beam window's picture tests need of the program's start-up: the
-// default fonts, the text tables of the build, the quantities and units, the
-// colour scheme and the task manager; all put back when it goes.
+// The beam window's picture tests take the program's start-up from the
+// shared stand-in.
 #pragma once
 
-#include <string>
-
-#include "foundation/settings/ColorSchemes.h"
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "foundation/settings/UnitPresets.h"
-#include "foundation/settings/UnitSystem.h"
-#include "ui/views/TaskObj.h"
+#include "ui/views/tests/PictureProgram.h"
 
 namespace gerell_test {
 
-class TGerPictureProgram {
- public:
-  TGerPictureProgram() {
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    ownQuantities_ = GetQuantityObject(30) == nullptr;
-    if (ownQuantities_) CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
-    ApplyColorScheme(0, 0);
-    CreateTaskManager();
-  }
-  ~TGerPictureProgram() {
-    FreeTaskManager();
-    if (ownQuantities_) FreeQuantityObjects();
-    CurrentUnits = units_;
-    ProgramDir = programDir_;
-    CloseTextTables();
-    ProgramFonts = fonts_;
-  }
-  TGerPictureProgram(const TGerPictureProgram&) = delete;
-  TGerPictureProgram& operator=(const TGerPictureProgram&) = delete;
-
- private:
-  TFontSettings fonts_ = ProgramFonts;
-  TUnitSystem units_ = CurrentUnits;
-  std::string programDir_ = ProgramDir;
-  bool ownQuantities_ = false;
-};
+using TGerPictureProgram = TPictureProgram;
 
 }  // namespace gerell_test

@@ -38,6 +38,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyList.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/tests/PictureProgram.h"
 
 class TVboTestHost : public TVBOWindowLink {
  public:
@@ -178,36 +179,7 @@ inline std::string VboPicture(const std::string& name) {
 }
 
 // The program's settings the panels draw with, put back afterwards.
-class TVboProgramSettings {
- public:
-  TVboProgramSettings() {
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    ownQuantities_ = GetQuantityObject(30) == nullptr;
-    if (ownQuantities_) CreateQuantityObjects();
-    LoadDefaultUnits(CurrentUnits);
-    ApplyUnitSystem();
-    ApplyColorScheme(0, 0);
-    CreateTaskManager();
-  }
-  ~TVboProgramSettings() {
-    FreeTaskManager();
-    if (ownQuantities_) FreeQuantityObjects();
-    CurrentUnits = units_;
-    ProgramDir = programDir_;
-    CloseTextTables();
-    ProgramFonts = fonts_;
-  }
-  TVboProgramSettings(const TVboProgramSettings&) = delete;
-  TVboProgramSettings& operator=(const TVboProgramSettings&) = delete;
-
- private:
-  TFontSettings fonts_ = ProgramFonts;
-  TUnitSystem units_ = CurrentUnits;
-  std::string programDir_ = ProgramDir;
-  bool ownQuantities_ = false;
-};
+using TVboProgramSettings = TPictureProgram;
 
 // The fixture of a picture test's child run on the X display: the
 // program's settings for as long as the test runs.
