@@ -114,6 +114,15 @@ void TBuckling::Run() {
   for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
   if (stopped()) return close();
 
+  // K - mu B assembled afresh and decomposed, for an iteration that goes on
+  // shifted; true when it is positive definite.
+  auto shifted = [&](double mu) {
+    assemble(true, K, kFile);
+    if (stopped()) return false;
+    eq.ApplyNodalPenalties(Km, kf);
+    if (mu != 0) ShiftStiffness(Km, kf, mu, 2, neq, eq.ColumnAddress.data(), Bm, bf, &eq);
+    return !stopped() && eq.Decompose(Km, kf) > neq;
+  };
   // A start that leaves out a group of freedoms K and B do not couple is
   // started once more with every vector spread over all of them (see the
   // modal analysis).
@@ -128,7 +137,7 @@ void TBuckling::Run() {
     m.OverallProgress(20);
     if (stopped()) return close();
     SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, 2, q, p, neq,
-                      eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
+                      eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, shifted);
     if (stopped()) return close();
     ErrorMessage.Element = converged;
 

@@ -183,6 +183,14 @@ void TModal::Run() {
     }
     eq.EstimateConditioning(Km, kf, 1.0);
   }
+  // K - mu M assembled afresh and decomposed, for an iteration that goes on
+  // shifted; true when it is positive definite.
+  auto shifted = [&](double mu) {
+    assembleK();
+    if (stopped()) return false;
+    if (mu != 0) ShiftStiffness(Km, kf, mu, massKind, neq, eq.ColumnAddress.data(), Mm, mf, &eq);
+    return !stopped() && eq.Decompose(Km, kf) > neq;
+  };
   // A start whose vectors leave out a whole group of freedoms that K and B
   // do not couple (the membrane of a flat shell beside its bending) finds
   // only as many of that group's modes as vectors reach it, which the Sturm
@@ -200,7 +208,7 @@ void TModal::Run() {
     if (!c.SecondOrder && !spread) eq.SolveConditionVector(Km, kf);
 
     SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p,
-                      neq, eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
+                      neq, eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq, shifted);
     if (stopped()) return close();
     // Close eigenvalues (a long strip's modes lie within a few per cent of
     // each other) converge at the ratio of each to the first one beyond

@@ -147,6 +147,9 @@ void Rotate(double* A, int32_t q, int32_t j, int32_t k, double alpha, double bet
   at(j, k) = at(k, j) = 0;
 }
 
+// The share of the lowest eigenvalue found that K is shifted by.
+constexpr double kShiftShare = 0.9;
+
 // Beyond the given limit the iteration goes on only where its pace reaches
 // the tolerance within this many times that limit.
 constexpr int32_t kIterationGuard = 100;
@@ -347,7 +350,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
                        double* X, const int32_t* columnAddress, const double* B,
-                       TScratchFile* bFile, TEquilibrium* system) {
+                       TScratchFile* bFile, TEquilibrium* system, const TStiffnessShift& shift) {
   if (q < 1 || neq < 1) return;
   const bool diagonal = bKind <= kDiagonalMassKind;
   const TEquilibrium* sparse = SparseOf(system);
@@ -362,6 +365,10 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   // iteration it became the first on: how fast it converges.
   std::vector<double> history;
   int32_t watched = -1;
+  // The shift K carries (the eigenvalues of the iteration lie that much
+  // lower), and whether one was tried.
+  double mu = 0;
+  bool shiftTried = !shift;
 
   for (int32_t r = 1;; ++r) {
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
@@ -426,12 +433,32 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
         ++count;
       }
     }
-    std::copy(lambda.begin(), lambda.end(), eigenvalues);
+    for (int32_t i = 0; i < q; ++i) eigenvalues[i] = lambda[size_t(i)] + mu;
     iterations = r;
     converged = count;
     if (count < p && r > 1) {
       if (count != watched) history.clear(), watched = count;
       history.push_back(firstOpen);
+    }
+    // A pace measured over its whole window that still needs more
+    // iterations than were done costs more than one more decomposition.
+    if (!shiftTried && count < p && history.size() > kPaceWindow) {
+      const int32_t needed = IterationsStillNeeded(history, tolerance);
+      const bool positive = std::all_of(lambda.begin(), lambda.end(), [](double l) { return l > 0; });
+      if (positive && (needed == 0 || needed > r)) {
+        shiftTried = true;
+        const double next = kShiftShare * lambda[0];
+        if (shift(next)) {
+          mu = next;
+          history.clear(), watched = -1;
+          // The shifted iteration's pace is measured afresh.
+          limit = std::max(limit, r + 1);
+        } else if (!hooks.Stopped() && ErrorMessage.Code == 0 && !shift(0.0)) {
+          if (ErrorMessage.Code == 0) ErrorMessage.Code = kErrNotPositiveDefinite;
+          return;
+        }
+        if (hooks.Stopped() || ErrorMessage.Code != 0) return;
+      }
     }
     // The given limit holds while it is enough; beyond it the iteration
     // goes on while the wanted eigenvalues converge at a pace that reaches

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "solver/IOFile.h"
 
@@ -52,11 +53,22 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // absolute value, exact zeros last); iterations and converged give the
 // iterations done and the number of leading converged eigenvalues. A stop
 // or an error ends it early without results.
+//
+// shift, when given, makes K the decomposed K - mu B (assembled afresh) and
+// says whether that is positive definite. Once the pace of the first wanted
+// eigenvalue not yet converged shows more iterations still needed than
+// done, or a stall, and every eigenvalue found is positive, the iteration
+// goes on with K shifted to 0.9 of the lowest: close eigenvalues then lie
+// far apart in ratio. A shift that is not positive definite is undone
+// (shift(0)) and not tried again; the eigenvalues returned are those of the
+// unshifted problem.
+using TStiffnessShift = std::function<bool(double mu)>;
 void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t& iterations,
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
                        double* X, const int32_t* columnAddress, const double* B,
-                       TScratchFile* bFile, TEquilibrium* system = nullptr);
+                       TScratchFile* bFile, TEquilibrium* system = nullptr,
+                       const TStiffnessShift& shift = {});
 
 // Eigenpairs of the symmetric q x q pair (A, C), both row-major and changed
 // in place: eigenvector i is row i of Q (q x q), scaled so that its C-norm

@@ -3,6 +3,7 @@
 // static run leaves behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -188,6 +189,59 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   for (size_t k = 0; k < 6; ++k) EXPECT_EQ(defaults->eigenvalues[k], ample->eigenvalues[k]) << k;
   // The old fixed limit stopped it short.
   EXPECT_GT(needed, 20);
+}
+
+// Pinned columns along X of n elements, loaded by P at their ends: the
+// column of length l and second moment I buckles at k^2 pi^2 E I / (l^2 P),
+// k = 1, 2, ..., in each plane it may bend in.
+struct PinnedColumns {
+  const char* name;
+  InputWriter in;
+  std::vector<double> factors;  // the lowest six, in units of pi^2 E I1 / (L^2 P)
+};
+
+TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
+  // The parameter dialog's defaults: 6 factors, a subspace of 12, 20
+  // iterations, 1e-10. One column bending about two axes, I2 = 2 I1: 1, 2,
+  // 4, 8, 9 and 16 of the series 1, 4, 9, ... and 2, 8, 18, ..., whose
+  // thirteenth, 64, lies far above the sixth. Sixteen columns held to one
+  // plane, of lengths L / sqrt(1 + i / 20): 1, 1.05, ..., 1.25, the
+  // thirteenth 1.6, close enough that 20 iterations do not reach the
+  // tolerance (the subspace converges at about (1.25 / 1.6)^2 an
+  // iteration).
+  const double P = 10, I1 = 4e-6;
+  auto column = [&](InputWriter& in, int n, double y, double length, bool plane) {
+    const std::array<int, 6> first{1, 1, 1, 1, 0, plane}, last{0, 1, 1, plane, 0, plane},
+        inner{0, plane, 0, plane, 0, plane};
+    const int base = int(in.Nodes.size());
+    for (int i = 0; i <= n; ++i) in.AddNode(length * i / n, y, 0, i == 0 ? first : i == n ? last : inner);
+    for (int i = 1; i <= n; ++i) in.Element("BEAM", base + i, base + i + 1, 1);
+    in.Load(base + n + 1, 1, {-P, 0, 0, 0, 0, 0});
+  };
+  PinnedColumns cases[2];
+  cases[0].name = "one column, two axes";
+  cases[0].in.Sections = {{A, 8e-4, 8e-4, 2e-6, I1, 2 * I1}};
+  cases[0].in.AddNode(0, 1, 0, test::kFixed);  // the reference node
+  column(cases[0].in, 20, 0, L, false);
+  cases[0].factors = {1, 2, 4, 8, 9, 16};
+  cases[1].name = "sixteen columns of close factors";
+  cases[1].in.Sections = {{A, 8e-4, 8e-4, 2e-6, I1, I1}};
+  cases[1].in.AddNode(0, 1, 0, test::kFixed);
+  for (int i = 0; i < 16; ++i) column(cases[1].in, 10, 2.0 * (i + 1), L / std::sqrt(1 + i / 20.0), true);
+  cases[1].factors = {1, 1.05, 1.1, 1.15, 1.2, 1.25};
+  const double unit = M_PI * M_PI * E * I1 / (L * L * P);
+  for (PinnedColumns& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.in.Restart = 1;
+    RunAs(dir, c.in, 1, "", "");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    auto b = RunAs(dir, c.in, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 6 12 1e-10 1e-5");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_GE(ErrorMessage.Element, 6);
+    ASSERT_GE(b->eigenvalues.size(), 6u);
+    for (size_t k = 0; k < 6; ++k)
+      EXPECT_NEAR(b->eigenvalues[k], c.factors[k] * unit, 1e-3 * c.factors[k] * unit) << k;
+  }
 }
 
 TEST_F(EigenAnalysisTest, MalformedControlIsRefused) {

@@ -332,6 +332,59 @@ TEST(SubspaceIteration, TheLimitFollowsThePaceOfConvergence) {
   }
 }
 
+TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
+  // Four wanted of a subspace of five, given five iterations, the sixth
+  // eigenvalue close above the fourth: unshifted the fourth converges at
+  // about (12 / 12.5)^2 an iteration, shifted by 9 at (3 / 3.5)^2.
+  // Given a shift, once the pace shows more iterations still needed than
+  // done, K becomes K - mu B at 0.9 of the lowest eigenvalue found, and the
+  // same eigenvalues come in far fewer iterations; a shift that is not
+  // positive definite is undone and the run goes on as one without.
+  std::vector<double> lambda = {10, 10.5, 11, 12, 12.2, 12.5};
+  for (int32_t i = 1; i <= 34; ++i) lambda.push_back(12.5 + i);
+  const Problem pr = Reflected(lambda);
+  test::RecordingModel model;
+  const Outcome plain = Solve(pr, 5, 4, 1e-10, 5, false, model);
+  ASSERT_EQ(plain.code, 0);
+  ASSERT_GE(plain.converged, 4);
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refused" : "positive definite");
+    std::vector<double> K = pr.K, B = pr.B, mus;
+    TScratchFile none;
+    // Stands in for the analysis: K assembled afresh, shifted, decomposed.
+    auto shift = [&](double mu) {
+      mus.push_back(mu);
+      if (refuse && mu != 0) return false;
+      K = pr.K;
+      for (int32_t i = 1; i <= pr.neq; ++i) K[size_t(pr.address[i] - 1)] -= mu * B[size_t(i - 1)];
+      return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none) > pr.neq;
+    };
+    Outcome o;
+    o.lambda.assign(5, 0.0);
+    o.X.assign(size_t(5) * size_t(pr.neq), 0.0);
+    ASSERT_TRUE(StartVectors(model, K.data(), &none, pr.bKind, 5, 4, pr.neq, o.X.data(), pr.address.data(),
+                             B.data(), &none));
+    TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
+    SubspaceIteration(model, K.data(), &none, o.iterations, 1e-10, o.converged, 5, pr.bKind, 5, 4, pr.neq,
+                      o.lambda.data(), o.X.data(), pr.address.data(), B.data(), &none, nullptr, shift);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_FALSE(mus.empty());
+    EXPECT_GT(mus[0], 8.0);
+    EXPECT_LT(mus[0], 10.0);  // below the lowest eigenvalue
+    if (refuse) {
+      ASSERT_EQ(mus.size(), 2u);
+      EXPECT_EQ(mus[1], 0.0);
+      EXPECT_EQ(o.iterations, plain.iterations);
+      EXPECT_EQ(o.lambda, plain.lambda);
+    } else {
+      EXPECT_EQ(mus.size(), 1u);
+      EXPECT_GE(o.converged, 4);
+      EXPECT_LT(2 * o.iterations, plain.iterations);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
+    }
+  }
+}
+
 TEST(SubspaceIteration, SturmBalanceCountsMissedEigenvalues) {
   // Vectors 2 and 3 of a diagonal problem handed in as if they were the
   // lowest: eigenvalue 1 lies below the shift and was not found.

@@ -1,0 +1,184 @@
+// A whole buckling run of a building frame: a grid of bays by bays of beam
+// columns and girders over its storeys (6 freedoms per node above the
+// ground), each top node pressed down, written as a solver input in a
+// temporary folder; the static run saves its stresses and the buckling run
+// finds the lowest factors at the parameter dialog's defaults (20
+// iterations, a subspace of the smaller of 2p and p + 8, 1e-10). The 26 x 26
+// x 26 frame has 113,724 equations. Counters: the factors asked, those
+// converged, the iterations, the lowest factor, the static and the buckling
+// run's seconds, and cpu_s of all threads in the buckling run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "solver/Equilibrium.h"
+#include "solver/IOFile.h"
+#include "solver/Model.h"
+#include "solver/WorkerPool.h"
+
+namespace {
+
+using BucklingClock = std::chrono::steady_clock;
+
+class BucklingFrameModel : public solver::TModel {
+ public:
+  bool Stopped() override { return false; }
+  void EigenResults(int32_t done, int32_t count, const double* values, const double*) override {
+    iterations = done;
+    factors.assign(values, values + count);
+  }
+  int32_t iterations = 0;
+  std::vector<double> factors;
+};
+
+// analysis 1: the static run that saves its stresses; 3: buckling.
+std::string PressedFrameInput(int bays, int storeys, int analysis, const std::string& control) {
+  const int side = bays + 1, perFloor = side * side;
+  const int nodes = perFloor * (storeys + 1) + 1;
+  const int ref = nodes;
+  std::string s;
+  char b[256];
+  auto line = [&](const std::string& t) { s += t, s += '\n'; };
+  std::snprintf(b, sizeof b, "%8d%8d%8d", analysis, 1, 1);
+  line(b);
+  line("GRAVITY");
+  line(" 9.81 0 0 -1");
+  line("CURVE");
+  line("1");
+  line("       1    D        2");
+  line(" 0 0");
+  line(" 1 3e7");
+  line("MATERIAL");
+  line("1");
+  line("       1     1     0 0.2     0 2500 1e-5");
+  line("XSECT");
+  line("1");
+  line("       1 0.16 0.13 0.13 0.0036 0.0021 0.0021");
+  line("NODE");
+  std::snprintf(b, sizeof b, "%8d%8d", nodes, 0);
+  line(b);
+  int n = 0;
+  for (int f = 0; f <= storeys; ++f)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const int c = f == 0 ? 1 : 0;
+        std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++n, c, c, c, c, c, c, 5.0 * i, 5.0 * j,
+                      3.5 * f, 0);
+        line(b);
+      }
+  std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++n, 1, 1, 1, 1, 1, 1, -1000.0, -777.0, -500.0, 0);
+  line(b);
+  line("NODAL LOAD");
+  line(std::to_string(perFloor));
+  for (int k = 1; k <= perFloor; ++k) {
+    std::snprintf(b, sizeof b, "%8d%8d 0 0 -100 0 0 0", storeys * perFloor + k, 1);
+    line(b);
+  }
+  auto node = [&](int f, int i, int j) { return f * perFloor + j * side + i + 1; };
+  std::string elements;
+  int count = 0;
+  auto element = [&](int a, int c) {
+    std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d\n", ++count, a, c, ref, 1, 1);
+    elements += b;
+  };
+  for (int f = 1; f <= storeys; ++f)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        element(node(f - 1, i, j), node(f, i, j));
+        if (i + 1 < side) element(node(f, i, j), node(f, i + 1, j));
+        if (j + 1 < side) element(node(f, i, j), node(f, i, j + 1));
+      }
+  line("FINITE ELEMENT");
+  line("1");
+  line("BEAM");
+  line(std::to_string(count));
+  s += elements;
+  line("BEAM LOAD");
+  line("0");
+  if (analysis == 3) {
+    line("BUCKLING ANALYSIS CONTROL");
+  } else {
+    line("STATIC ANALYSIS CONTROL");
+    line("0 0 2 1 1 1e-6 1e-6 1e-6 0 0 0");
+  }
+  if (analysis == 3) line(control);
+  return s;
+}
+
+double BucklingCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Arguments: bays, storeys, factors asked, threads.
+void BM_BucklingFrame(benchmark::State& state) {
+  const int bays = int(state.range(0)), storeys = int(state.range(1));
+  const int p = int(state.range(2)), threads = int(state.range(3));
+  const int q = std::min(2 * p, p + 8);
+  solver::ForcedThreadCount = threads;
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_buckling_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "frame").string();
+  char control[128];
+  std::snprintf(control, sizeof control, "0 1 20 %d %d 1e-10 1e-5", p, q);
+  double staticSeconds = 0, bucklingSeconds = 0, cpu = 0;
+  int32_t equations = 0, converged = 0, iterations = 0;
+  double lowest = 0;
+  for (auto _ : state) {
+    {
+      std::ofstream(base + ".IN", std::ios::binary) << PressedFrameInput(bays, storeys, 1, "");
+      BucklingFrameModel m;
+      m.Create(base);
+      const auto t0 = BucklingClock::now();
+      m.Run();
+      staticSeconds += std::chrono::duration<double>(BucklingClock::now() - t0).count();
+      if (solver::ErrorMessage.Code != 0) state.SkipWithError("the static run failed");
+    }
+    std::ofstream(base + ".IN", std::ios::binary) << PressedFrameInput(bays, storeys, 3, control);
+    BucklingFrameModel m;
+    m.Create(base);
+    const double c0 = BucklingCpuSeconds();
+    const auto t0 = BucklingClock::now();
+    m.Run();
+    bucklingSeconds += std::chrono::duration<double>(BucklingClock::now() - t0).count();
+    cpu += BucklingCpuSeconds() - c0;
+    equations = m.Equilibrium->EquationCount;
+    converged = solver::ErrorMessage.Element;
+    iterations = m.iterations;
+    lowest = m.factors.empty() ? 0 : m.factors[0];
+    if (solver::ErrorMessage.Code != 0) state.SkipWithError("the buckling run failed");
+  }
+  const double runs = double(state.iterations());
+  state.counters["equations"] = equations;
+  state.counters["asked"] = p;
+  state.counters["converged"] = converged;
+  state.counters["iterations"] = iterations;
+  state.counters["lowest"] = lowest;
+  state.counters["static_s"] = staticSeconds / runs;
+  state.counters["buckling_s"] = bucklingSeconds / runs;
+  state.counters["cpu_s"] = cpu / runs;
+  state.counters["threads"] = threads;
+  solver::ForcedThreadCount = 0;
+  std::filesystem::remove_all(dir);
+}
+
+// 2 x 2 x 8 (1,296 equations), 8 x 8 x 20 (9,720) and 26 x 26 x 26 (113,724).
+BENCHMARK(BM_BucklingFrame)
+    ->ArgNames({"bays", "storeys", "factors", "threads"})
+    ->Args({2, 8, 6, 1})
+    ->Args({8, 20, 5, 1})
+    ->Args({26, 26, 5, 1})
+    ->Args({26, 26, 5, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
