@@ -191,9 +191,20 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   EXPECT_GT(needed, 20);
 }
 
-// Pinned columns along X of n elements, loaded by P at their ends: the
-// column of length l and second moment I buckles at k^2 pi^2 E I / (l^2 P),
-// k = 1, 2, ..., in each plane it may bend in.
+// A pinned column along X at y of n elements, pressed by P at its end, of
+// the input's first section, node 1 the reference node: of length l and
+// second moment I it buckles at k^2 pi^2 E I / (l^2 P), k = 1, 2, ..., in
+// each plane it may bend in (plane: only in XZ).
+void AddPinnedColumn(InputWriter& in, int n, double y, double length, bool plane, double P) {
+  const int held = plane ? 1 : 0;
+  const std::array<int, 6> first{1, 1, 1, 1, 0, held}, last{0, 1, 1, held, 0, held},
+      inner{0, held, 0, held, 0, held};
+  const int base = int(in.Nodes.size());
+  for (int i = 0; i <= n; ++i) in.AddNode(length * i / n, y, 0, i == 0 ? first : i == n ? last : inner);
+  for (int i = 1; i <= n; ++i) in.Element("BEAM", base + i, base + i + 1, 1);
+  in.Load(base + n + 1, 1, {-P, 0, 0, 0, 0, 0});
+}
+
 struct PinnedColumns {
   const char* name;
   InputWriter in;
@@ -210,24 +221,16 @@ TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
   // tolerance (the subspace converges at about (1.25 / 1.6)^2 an
   // iteration).
   const double P = 10, I1 = 4e-6;
-  auto column = [&](InputWriter& in, int n, double y, double length, bool plane) {
-    const std::array<int, 6> first{1, 1, 1, 1, 0, plane}, last{0, 1, 1, plane, 0, plane},
-        inner{0, plane, 0, plane, 0, plane};
-    const int base = int(in.Nodes.size());
-    for (int i = 0; i <= n; ++i) in.AddNode(length * i / n, y, 0, i == 0 ? first : i == n ? last : inner);
-    for (int i = 1; i <= n; ++i) in.Element("BEAM", base + i, base + i + 1, 1);
-    in.Load(base + n + 1, 1, {-P, 0, 0, 0, 0, 0});
-  };
   PinnedColumns cases[2];
   cases[0].name = "one column, two axes";
   cases[0].in.Sections = {{A, 8e-4, 8e-4, 2e-6, I1, 2 * I1}};
   cases[0].in.AddNode(0, 1, 0, test::kFixed);  // the reference node
-  column(cases[0].in, 20, 0, L, false);
+  AddPinnedColumn(cases[0].in, 20, 0, L, false, P);
   cases[0].factors = {1, 2, 4, 8, 9, 16};
   cases[1].name = "sixteen columns of close factors";
   cases[1].in.Sections = {{A, 8e-4, 8e-4, 2e-6, I1, I1}};
   cases[1].in.AddNode(0, 1, 0, test::kFixed);
-  for (int i = 0; i < 16; ++i) column(cases[1].in, 10, 2.0 * (i + 1), L / std::sqrt(1 + i / 20.0), true);
+  for (int i = 0; i < 16; ++i) AddPinnedColumn(cases[1].in, 10, 2.0 * (i + 1), L / std::sqrt(1 + i / 20.0), true, P);
   cases[1].factors = {1, 1.05, 1.1, 1.15, 1.2, 1.25};
   const double unit = M_PI * M_PI * E * I1 / (L * L * P);
   for (PinnedColumns& c : cases) {
@@ -242,6 +245,31 @@ TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
     for (size_t k = 0; k < 6; ++k)
       EXPECT_NEAR(b->eigenvalues[k], c.factors[k] * unit, 1e-3 * c.factors[k] * unit) << k;
   }
+}
+
+TEST_F(EigenAnalysisTest, FactorsTheSubspaceCannotPartEndAsFewerConvergedThanAsked) {
+  // Two factors asked of a subspace of four (the dialog's sizes for two):
+  // one column of factor 1 and four of 1.05 (1 + k 1e-5), k = 0 .. 3, in
+  // units of pi^2 E I / (L^2 P). The second factor lies within 3e-5 of the
+  // fifth, outside the subspace: its measure stalls, shifted or not. The run
+  // ends without an error, its record saying that one converged; the first
+  // factor is the Euler load of the single column.
+  const double P = 10, I = 4e-6;
+  InputWriter in;
+  in.Sections = {{A, 8e-4, 8e-4, 2e-6, I, I}};
+  in.AddNode(0, 1, 0, test::kFixed);
+  AddPinnedColumn(in, 10, 2, L, true, P);
+  for (int k = 0; k < 4; ++k) AddPinnedColumn(in, 10, 2.0 * (k + 2), L / std::sqrt(1.05 * (1 + k * 1e-5)), true, P);
+  in.Restart = 1;
+  RunAs(dir, in, 1, "", "");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  auto b = RunAs(dir, in, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 2 4 1e-10 1e-5");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_EQ(ErrorMessage.Element, 1);
+  EXPECT_LT(b->iterations, 2000);  // the stall ends it, not the guard
+  const double unit = M_PI * M_PI * E * I / (L * L * P);
+  ASSERT_EQ(b->eigenvalues.size(), 4u);
+  EXPECT_NEAR(b->eigenvalues[0], unit, 1e-4 * unit);
 }
 
 TEST_F(EigenAnalysisTest, MalformedControlIsRefused) {
