@@ -35,10 +35,12 @@ void TBuckling::Run() {
   TEquilibrium& eq = *m.Equilibrium;
   TElementList& kinds = *m.Elements;
   const TBucklingControl& c = *Control;
-  const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
+  const int32_t neq = eq.EquationCount, p = c.EigenvalueCount;
+  int32_t q = c.SubspaceSize;  // widened once where factors lie beyond it
   // The subspace and the mode shapes handed over take q vectors and cases;
   // the saved stresses one store.
-  const double caseBytes = CaseArrayBytes(0, 0, false, 1) + 8.0 * double(q) * (4.0 * neq + 6.0 * m.Nodes->Count);
+  const double vectorBytes = 8.0 * (4.0 * neq + 6.0 * m.Nodes->Count);
+  const double caseBytes = CaseArrayBytes(0, 0, false, 1) + vectorBytes * double(q);
   // On the supernodal path both matrices are held in the elements' sparse
   // pattern, with no profile beside them.
   const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, 2, c.MaxIterations + 2);
@@ -125,11 +127,23 @@ void TBuckling::Run() {
   };
   // A start that leaves out a group of freedoms K and B do not couple is
   // started once more with every vector spread over all of them (see the
-  // modal analysis).
-  int32_t iterations = 0, converged = 0;
-  for (bool spread = false;; spread = true) {
-    if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, spread))
+  // modal analysis); factors still missing then lie beyond the subspace (a
+  // factor of more multiplicity than its vectors beyond the count asked:
+  // identical members), and a last start widens it by their number.
+  int32_t iterations = 0, converged = 0, missing = 0;
+  for (int32_t start = 0;; ++start) {
+    const bool spread = start > 0;
+    if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, spread)) {
+      if (start == 2) {
+        // The widened subspace is beyond the rank of B: the factors stay
+        // missing.
+        ErrorMessage.Clear();
+        ErrorMessage.Code = kErrMissingEigenvalues;
+        ErrorMessage.Element = converged;
+        ErrorMessage.Item = -missing;
+      }
       return close();
+    }
     if (eq.Decompose(Km, kf) <= 0) {
       ErrorMessage.Code = kErrNotPositiveDefinite;
       return close();
@@ -148,7 +162,17 @@ void TBuckling::Run() {
     const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p,
                                             neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
     if (ErrorMessage.Code != 0) return close();
-    if (balance < 0 && !spread) {
+    const bool widen = balance < 0 && start == 1 && int64_t(q) - balance <= neq &&
+                       eq.BytesInUse - vectorBytes * balance <= double(MemoryLimitBytes());
+    if (balance < 0 && (start == 0 || widen)) {
+      if (widen) {
+        missing = -balance;
+        q += missing;
+        eq.BytesInUse += vectorBytes * missing;
+        X.assign(size_t(neq) * size_t(q), 0.0);
+        eigenvalues.assign(size_t(q), 0.0);
+        errors.assign(size_t(q), 0.0);
+      }
       // The check left K shifted and decomposed.
       assemble(true, K, kFile);
       if (!stopped()) eq.ApplyNodalPenalties(Km, kf);

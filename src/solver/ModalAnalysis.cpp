@@ -50,15 +50,17 @@ void TModal::Run() {
   TNode& nodes = *m.Nodes;
   TElementList& kinds = *m.Elements;
   const TModalControl& c = *Control;
-  const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
+  const int32_t neq = eq.EquationCount, p = c.EigenvalueCount;
+  int32_t q = c.SubspaceSize;  // widened once where modes lie beyond it
   const int32_t massKind = c.MassDefinition <= kDiagonalMassKind ? kDiagonalMassKind : 2;
   const int32_t profiles = massKind == 2 ? 2 : 1;
   // Per case: the loads turned into masses and the node arrays; the
   // subspace and the mode shapes handed over take q vectors and cases.
+  const double vectorBytes = 8.0 * (4.0 * neq + 6.0 * nodes.Count);
   const double caseBytes =
       CaseArrayBytes(c.LoadsToMasses ? 1 : 0, (c.LoadsToMasses ? 1 : 0) + (c.SecondOrder ? 1 : 0) + 1, false,
                      c.SecondOrder ? 1 : 0) +
-      8.0 * double(q) * (4.0 * neq + 6.0 * nodes.Count) + 8.0 * neq;
+      vectorBytes * double(q) + 8.0 * neq;
   // On the supernodal path the stiffness and a consistent mass are held in
   // the elements' sparse pattern, with no profile beside them.
   const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, profiles, c.MaxIterations + 2);
@@ -195,10 +197,22 @@ void TModal::Run() {
   // do not couple (the membrane of a flat shell beside its bending) finds
   // only as many of that group's modes as vectors reach it, which the Sturm
   // check tells: a second start then spreads every vector over all of them.
-  int32_t iterations = 0, converged = 0;
-  for (bool spread = false;; spread = true) {
-    if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq, spread))
+  // Modes still missing then lie beyond the subspace (a frequency of more
+  // multiplicity than its vectors beyond the count asked: identical
+  // members), and a last start widens it by their number.
+  int32_t iterations = 0, converged = 0, missing = 0;
+  for (int32_t start = 0;; ++start) {
+    const bool spread = start > 0;
+    if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq, spread)) {
+      if (start == 2) {
+        // The widened subspace is beyond the rank of M: the modes stay
+        // missing.
+        ErrorMessage.Clear();
+        ErrorMessage.Code = kErrMissingEigenvalues;
+        ErrorMessage.Element = ErrorMessage.Item = -missing;
+      }
       return close();
+    }
     if (eq.Decompose(Km, kf) <= 0) {
       ErrorMessage.Code = kErrNotPositiveDefinite;
       return close();
@@ -243,7 +257,17 @@ void TModal::Run() {
                                             q, p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm,
                                             mf, &eq);
     if (ErrorMessage.Code != 0) return close();
-    if (balance < 0 && !spread) {
+    const bool widen = balance < 0 && start == 1 && int64_t(q) - balance <= neq &&
+                       eq.BytesInUse - vectorBytes * balance <= double(MemoryLimitBytes());
+    if (balance < 0 && (start == 0 || widen)) {
+      if (widen) {
+        missing = -balance;
+        q += missing;
+        eq.BytesInUse += vectorBytes * missing;
+        X.assign(size_t(neq) * size_t(q), 0.0);
+        eigenvalues.assign(size_t(q), 0.0);
+        errors.assign(size_t(q), 0.0);
+      }
       // The check left K shifted and decomposed.
       assembleK();
       if (stopped()) return close();

@@ -272,6 +272,45 @@ TEST_F(EigenAnalysisTest, FactorsTheSubspaceCannotPartEndAsFewerConvergedThanAsk
   EXPECT_NEAR(b->eigenvalues[0], unit, 1e-4 * unit);
 }
 
+TEST_F(EigenAnalysisTest, AnEigenvalueOfMoreMultiplicityThanTheSubspaceHoldsWidensIt) {
+  // Two factors asked of a subspace of four: one column of factor 1 and
+  // four identical ones of 1.05, in units of pi^2 E I / (L^2 P). The four
+  // equal factors cannot all lie in the three vectors left beside the
+  // first, and the check below 1.01 times the second counted one missing:
+  // the run ended with that error, on any start. A last start widens the
+  // subspace by the factors missing and finds them all.
+  const double P = 10, I = 4e-6;
+  InputWriter in;
+  in.Sections = {{A, 8e-4, 8e-4, 2e-6, I, I}};
+  in.AddNode(0, 1, 0, test::kFixed);
+  AddPinnedColumn(in, 10, 2, L, true, P);
+  for (int k = 0; k < 4; ++k) AddPinnedColumn(in, 10, 2.0 * (k + 2), L / std::sqrt(1.05), true, P);
+  in.Restart = 1;
+  RunAs(dir, in, 1, "", "");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  auto b = RunAs(dir, in, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 2 4 1e-10 1e-5");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_GE(ErrorMessage.Element, 2);
+  const double unit = M_PI * M_PI * E * I / (L * L * P);
+  ASSERT_EQ(b->eigenvalues.size(), 5u);
+  EXPECT_NEAR(b->eigenvalues[0], unit, 1e-4 * unit);
+  for (size_t k = 1; k < 5; ++k) EXPECT_NEAR(b->eigenvalues[k], 1.05 * unit, 1e-4 * unit) << k;
+  EXPECT_EQ(b->displacements.size(), size_t(6 * 5 * b->Nodes->Count));
+  // The same for vibration: four identical beams of length L / 1.05^(1/4)
+  // beside one of L; a beam's omega^2 goes as 1 / length^4, so theirs is
+  // 1.05 times its.
+  InputWriter beams;
+  beams.Sections = in.Sections;
+  beams.AddNode(0, 1, 0, test::kFixed);
+  AddPinnedColumn(beams, 10, 2, L, true, P);
+  for (int k = 0; k < 4; ++k) AddPinnedColumn(beams, 10, 2.0 * (k + 2), L / std::pow(1.05, 0.25), true, P);
+  auto v = RunAs(dir, beams, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 20 2 4 1e-10 1e-10");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_GE(ErrorMessage.Element, 2);
+  ASSERT_EQ(v->eigenvalues.size(), 5u);
+  for (size_t k = 1; k < 5; ++k) EXPECT_NEAR(v->eigenvalues[k], 1.05 * v->eigenvalues[0], 1e-8 * v->eigenvalues[0]) << k;
+}
+
 TEST_F(EigenAnalysisTest, MalformedControlIsRefused) {
   // Fewer subspace vectors than eigenvalues would leave nothing to iterate.
   InputWriter in = Beam(4, L, true, true);
