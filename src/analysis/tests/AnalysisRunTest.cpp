@@ -781,6 +781,59 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
   EXPECT_EQ(results.GetBlockSize(rblk::kBucklingShapes), 2 * 9 * 24);
 }
 
+// A buckling run refused for memory keeps the buckling factors and shapes
+// of the run before, and the model, as they were.
+TEST_F(AnalysisRoadTest, ABucklingRunRefusedForMemoryKeepsTheEarlierFactors) {
+  const char* forced = std::getenv("KORVAN_SOLVER_PATH");
+  const std::string saved = forced ? forced : "";
+  unsetenv("KORVAN_SOLVER_PATH");
+  BuildBuildingFrame(db, 6, 8);
+  // Every top node pressed down besides its push.
+  for (int32_t n = 8 * 49 + 1; n <= 9 * 49; ++n) {
+    TTeherRec down = fixture::MakeLoad(1, n, 1);
+    SetLoadSingle(down, 17, -1000.0f);
+    db.Loads().Append(&down);
+  }
+  Save();
+  TSzamParamRec params = RoadEigenParams(4, 2);
+  params.CaseId = 1;
+  auto run = [&] {
+    EXPECT_TRUE(db.ReopenForWrite());
+    TCalcWindow w(db, params);
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    return ok;
+  };
+  ASSERT_TRUE(run()) << RunMessage();
+  auto block = [&](uint16_t id) {
+    const TPackedFile& results = *db.ResultFile();
+    std::vector<uint8_t> bytes(size_t(results.GetBlockSize(id)));
+    if (!bytes.empty()) results.ReadBlockPart(id, 0, int64_t(bytes.size()), bytes.data());
+    return bytes;
+  };
+  const auto modes = block(rblk::kBucklingModes), shapes = block(rblk::kBucklingShapes),
+             entries = block(rblk::kBucklingEntries);
+  ASSERT_EQ(modes.size(), 2u * rblk::kBucklingModeBytes);
+  ASSERT_FALSE(shapes.empty());
+  const int32_t lines = int32_t(db.Lines().Count());
+  // A machine of 1 MB, and a profile beyond its addresses.
+  solver::ForcedMemoryLimit = uint64_t(1) << 20;
+  solver::TEquilibrium::ProfileTermLimit = 1000;
+  RunMessage().clear();
+  EXPECT_FALSE(run());
+  solver::ForcedMemoryLimit = 0;
+  solver::TEquilibrium::ProfileTermLimit = solver::TEquilibrium::kMaxProfileTerms;
+  if (forced) setenv("KORVAN_SOLVER_PATH", saved.c_str(), 1);
+  const std::string message = RunMessage();
+  EXPECT_EQ(message.find(ProgramText(1186) + "|"), 0u) << message;
+  EXPECT_NE(message.find(" MB of memory"), std::string::npos) << message;
+  EXPECT_NE(message.find("there are 1 MB"), std::string::npos) << message;
+  EXPECT_EQ(db.Lines().Count(), lines);
+  EXPECT_EQ(block(rblk::kBucklingModes), modes);
+  EXPECT_EQ(block(rblk::kBucklingShapes), shapes);
+  EXPECT_EQ(block(rblk::kBucklingEntries), entries);
+}
+
 // A nonlinear run stores its increments after the results stored before,
 // under one index entry and one parameter set; a second run of the same
 // case replaces the first.
