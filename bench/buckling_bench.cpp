@@ -6,7 +6,8 @@
 // iterations, a subspace of the smaller of 2p and p + 8, 1e-10). The 26 x 26
 // x 26 frame has 113,724 equations. Counters: the factors asked, those
 // converged, the iterations, the lowest factor, the static and the buckling
-// run's seconds, and cpu_s of all threads in the buckling run.
+// run's seconds, the decompositions of the buckling run and their seconds,
+// and cpu_s of all threads in the buckling run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +32,19 @@ using BucklingClock = std::chrono::steady_clock;
 class BucklingFrameModel : public solver::TModel {
  public:
   bool Stopped() override { return false; }
+  // The decompositions' share of the run: the time from each decomposition
+  // step to the next step.
+  void ShowStep(const std::string& text, int32_t, int32_t) override {
+    const auto now = BucklingClock::now();
+    if (decomposing) factorSeconds += std::chrono::duration<double>(now - since).count();
+    since = now;
+    decomposing = text.find("Decomposition") != std::string::npos;
+    if (decomposing) ++decompositions;
+  }
+  bool decomposing = false;
+  int32_t decompositions = 0;
+  double factorSeconds = 0;
+  BucklingClock::time_point since = BucklingClock::now();
   void EigenResults(int32_t done, int32_t count, const double* values, const double*) override {
     iterations = done;
     factors.assign(values, values + count);
@@ -130,8 +144,8 @@ void BM_BucklingFrame(benchmark::State& state) {
   const std::string base = (dir / "frame").string();
   char control[128];
   std::snprintf(control, sizeof control, "0 1 20 %d %d 1e-10 1e-5", p, q);
-  double staticSeconds = 0, bucklingSeconds = 0, cpu = 0;
-  int32_t equations = 0, converged = 0, iterations = 0;
+  double staticSeconds = 0, bucklingSeconds = 0, factorSeconds = 0, cpu = 0;
+  int32_t equations = 0, converged = 0, iterations = 0, decompositions = 0;
   double lowest = 0;
   for (auto _ : state) {
     {
@@ -149,7 +163,10 @@ void BM_BucklingFrame(benchmark::State& state) {
     const double c0 = BucklingCpuSeconds();
     const auto t0 = BucklingClock::now();
     m.Run();
+    m.EndStep();
     bucklingSeconds += std::chrono::duration<double>(BucklingClock::now() - t0).count();
+    factorSeconds += m.factorSeconds;
+    decompositions = m.decompositions;
     cpu += BucklingCpuSeconds() - c0;
     equations = m.Equilibrium->EquationCount;
     converged = solver::ErrorMessage.Element;
@@ -165,6 +182,8 @@ void BM_BucklingFrame(benchmark::State& state) {
   state.counters["lowest"] = lowest;
   state.counters["static_s"] = staticSeconds / runs;
   state.counters["buckling_s"] = bucklingSeconds / runs;
+  state.counters["factor_s"] = factorSeconds / runs;
+  state.counters["decompositions"] = decompositions;
   state.counters["cpu_s"] = cpu / runs;
   state.counters["threads"] = threads;
   solver::ForcedThreadCount = 0;
