@@ -93,6 +93,11 @@ class TAFMesh {
   // Swaps the diagonal of a triangle below the minimum angle and its
   // neighbour where that raises the smaller of their smallest angles.
   bool SwapThinTriangles(TTopoClass& store);
+  // Merges the three triangles around a new point into one where one of
+  // them is below the minimum angle: apex angles that sum to a full turn
+  // leave the three together no room above 30 degrees, wherever the point
+  // stands.
+  bool MergeThinThreeStars(TTopoClass& store);
   // Moves the new corners of triangles below the minimum angle within the
   // triangles around them to where the smallest angle there is largest.
   bool MoveThinCorners(TTopoClass& store);

@@ -497,6 +497,61 @@ bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
   return swapped;
 }
 
+bool TAFMesh::MergeThinThreeStars(TTopoClass& store) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  bool merged = false;
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3 || t.rLineIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    for (int32_t p : c) {
+      if (p < rFirstNewPointIdx) continue;
+      const auto& polys = store.rPoints[p].rPolygonIdList;
+      if (polys.Count() != 3) continue;
+      // Three triangles whose far sides close a ring around p.
+      int32_t star[3], a[3], b[3];
+      bool plain = true;
+      for (int32_t i = 0; i < 3 && plain; ++i) {
+        star[i] = polys[i];
+        const TTopoPolygonRec& q = store.rPolygons[star[i]];
+        const int32_t at = q.rPointIdList.Count() == 3 && q.rLineIdList.Count() == 3 ? q.rPointIdList.IndexOf(p) : -1;
+        plain = at >= 0;
+        if (plain) {
+          a[i] = q.rPointIdList[(at + 1) % 3];
+          b[i] = q.rPointIdList[(at + 2) % 3];
+        }
+      }
+      if (!plain || star[0] == star[1] || star[1] == star[2] || star[0] == star[2]) continue;
+      // The ring: b of one triangle is a of the next.
+      int32_t next1 = -1;
+      for (int32_t i = 1; i < 3; ++i)
+        if (a[i] == b[0]) next1 = i;
+      if (next1 < 0) continue;
+      const int32_t next2 = 3 - next1;
+      if (a[next2] != b[next1] || b[next2] != a[0]) continue;
+      const int32_t ring[3] = {a[0], b[0], b[next1]};
+      const TTopoPoint r0 = store.Pt(ring[0]), r1 = store.Pt(ring[1]), r2 = store.Pt(ring[2]);
+      const double area2 = (r1.X - r0.X) * (r2.Y - r0.Y) - (r1.Y - r0.Y) * (r2.X - r0.X);
+      if (!(area2 > 2 * kAreaLimit)) continue;
+      double worst = 180;
+      for (int32_t k : star) {
+        const auto& pts = store.rPolygons[k].rPointIdList;
+        worst = std::min(worst, SmallestAngle(store.Pt(pts[0]), store.Pt(pts[1]), store.Pt(pts[2])));
+      }
+      if (!(SmallestAngle(r0, r1, r2) > worst + 1e-9)) continue;
+      for (int32_t k : star) store.DeletePolygon(k);
+      store.AddPolygonFromPoints({ring[0], ring[1], ring[2]}, false);
+      merged = true;
+      break;
+    }
+  }
+  return merged;
+}
+
 bool TAFMesh::MoveThinCorners(TTopoClass& store) {
   if (rStopped) return false;
   bool moved = false;

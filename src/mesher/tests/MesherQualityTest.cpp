@@ -239,3 +239,36 @@ TEST(MesherFineSize, SlabWithOpeningMeshesWhateverTheModelTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// An equilateral triangle of side 1 cut into three at a point 0.2 above its
+// base: the triangle on the base has angles of atan(0.2 / 0.5) = 21.8
+// degrees there, and no place of the point lifts all three above 30 (their
+// apex angles make a full turn). A new point goes and the mesh is the one
+// triangle, of 60 degrees; an input point stays with its three.
+TEST(MesherThinMending, ThreeTrianglesAroundANewPointBecomeOne) {
+  for (const bool inputPoint : {false, true}) {
+    TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+    TTopoClass& t = *m.rTopoData;
+    const int32_t a = t.AddPoint(0, 0), b = t.AddPoint(1, 0), c = t.AddPoint(0.5, std::sqrt(3.0) / 2);
+    const int32_t p = t.AddPoint(0.5, 0.2);
+    m.rFirstNewPointIdx = inputPoint ? 4 : 3;
+    for (const auto& tri : {std::vector<int32_t>{a, b, p}, {b, c, p}, {c, a, p}}) t.AddPolygonFromPoints(tri, false);
+    EXPECT_EQ(m.MergeThinThreeStars(t), !inputPoint);
+    TMeshExchangeFolder folder;
+    m.WriteOutput(folder.OutputFile());
+    const TMeshDomainInput in{{{{0, 0}, {1, 0}, {0.5, std::sqrt(3.0) / 2}, {0, 0}}}, {}};
+    const TMeshCheck check = CheckMesh(in, ReadMeshOutput(folder.OutputFile()));
+    EXPECT_TRUE(check.valid) << check.fault;
+    if (inputPoint) {
+      EXPECT_EQ(check.triangles, 3u);
+      EXPECT_NEAR(check.minAngle, std::atan(0.2 / 0.5) * 180 / kPi, 1e-9);
+    } else {
+      EXPECT_EQ(check.triangles, 1u);
+      EXPECT_NEAR(check.minAngle, 60, 1e-9);
+    }
+  }
+}
+
+}  // namespace
