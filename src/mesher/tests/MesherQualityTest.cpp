@@ -272,3 +272,42 @@ TEST(MesherThinMending, ThreeTrianglesAroundANewPointBecomeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Merging a point away changes the triangles of its neighbours only, so one
+// scan of the removal of points with three or four neighbours, taking its
+// neighbours again at once, leaves none that a second scan straight after
+// it could merge: the mesh of the first front of each domain of the table.
+TEST(MesherLowValence, OneScanLeavesNoPointASecondCouldMerge) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  int merging = 0;
+  for (const TCase c : {TCase{Square, 0.1}, TCase{LShape, 0.1}, TCase{FiveHoles, 0.2}, TCase{GradedSize, 0.16},
+                        TCase{Disc, DiscSize()}, TCase{SmallOpenings, 0.5}, TCase{TinyOpenings, 0.33}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    const double tolerance = MesherTolerance(in, c.size, 1e-5);
+    TopoMath::SetTolerance(tolerance);
+    int32_t code = 0;
+    TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
+              [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+    m.LoadInput(folder.InputFile());
+    m.InitFront(true, false);
+    m.MeshFront();
+    m.Compact();
+    m.Smooth(0, *m.rNewTopoData, false, 100);
+    ASSERT_EQ(code, 0) << c.size;
+    ASSERT_FALSE(m.Stopped()) << c.size;
+    merging += m.RemoveLowValencePoints(*m.rNewTopoData, c.size);
+    EXPECT_EQ(code, 0) << c.size;
+    EXPECT_FALSE(m.RemoveLowValencePoints(*m.rNewTopoData, c.size)) << c.size;
+    EXPECT_EQ(code, 0) << c.size;
+  }
+  EXPECT_GT(merging, 0);
+}
+
+}  // namespace
