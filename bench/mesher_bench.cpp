@@ -1,7 +1,7 @@
 // Triangles per second and shape quality of the mesher against Gmsh and
 // Triangle on a square with holes (domain 0), a circle (1), a plate with
 // 40 small openings (2) and a slab with an opening (3), from 1e3 to 1e6
-// triangles;
+// triangles, and a longer slab with an opening (4) at 1e6;
 // the rate per processor second beside the rate per wall-clock second.
 // Run: build/bench/mesher_bench [--benchmark_filter=...]; the 1e6 rows take
 // minutes.
@@ -126,6 +126,19 @@ TDomain SlabWithOpening(double n) {
   return d;
 }
 
+// The slab with an opening stretched to 30 x 15, threefold along and two
+// and a half fold across, its boundary divisions with it (longer than the
+// elements): at 10^6 triangles its mesh once kept two triangles of 29.9
+// degrees around a point with three neighbours.
+TDomain LongSlabWithOpening(double n) {
+  TDomain d = SlabWithOpening(n);
+  for (TMeshPolygon& p : d.polygons)
+    for (TTopoPoint& q : p) q = {3 * q.X, 2.5 * q.Y};
+  d.holeCentres = {{15, 7.5}};
+  d.area *= 7.5;
+  return d;
+}
+
 struct TStats {
   size_t triangles = 0;
   double minAngle = 180, meanQuality = 0, worstQuality = 1;
@@ -165,7 +178,8 @@ TDomain MakeDomain(int which, double n) {
     case 0: return SquareWithHoles(n);
     case 1: return Disc(n);
     case 2: return PlateWithOpenings(n);
-    default: return SlabWithOpening(n);
+    case 3: return SlabWithOpening(n);
+    default: return LongSlabWithOpening(n);
   }
 }
 
@@ -475,6 +489,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Korvan)->Apply(Sizes);
+BENCHMARK(BM_Korvan)->ArgNames({"domain", "n"})->Args({4, 1000000})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gmsh)->Apply(Sizes);
 BENCHMARK(BM_Triangle)->Apply(Sizes);
 

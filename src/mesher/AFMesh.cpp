@@ -134,11 +134,12 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
     }
   }
   if (budget > 0 && cycles > 0 && !rStopped) {
-    // Each swap raises the smallest angle of a pair, so the rounds end; the
-    // bound only caps the work.
+    // Each swap raises the smallest angle of a pair and each merge takes two
+    // triangles away, so the rounds end; the bound only caps the work.
     for (int round = 0; round < 8; ++round) {
       const bool swapped = SwapThinTriangles(*rNewTopoData);
-      if (!MoveThinCorners(*rNewTopoData) && !swapped) break;
+      const bool merged = MergeThinThreeStars(*rNewTopoData);
+      if (!MoveThinCorners(*rNewTopoData) && !swapped && !merged) break;
     }
     rTopoData->Assign(rNewTopoData.get(), false);
     WriteOutput(outputFile);

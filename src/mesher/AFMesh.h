@@ -93,6 +93,11 @@ class TAFMesh {
   // Swaps the diagonal of a triangle below the minimum angle and its
   // neighbour where that raises the smaller of their smallest angles.
   bool SwapThinTriangles(TTopoClass& store);
+  // Merges the three triangles around a new point into one where one of
+  // them is below the minimum angle: their apex angles make a full turn, so
+  // one is 120 degrees or more and its triangle has an angle of 30 or less
+  // wherever the point stands.
+  bool MergeThinThreeStars(TTopoClass& store);
   // Moves the new corners of triangles below the minimum angle within the
   // triangles around them to where the smallest angle there is largest.
   bool MoveThinCorners(TTopoClass& store);

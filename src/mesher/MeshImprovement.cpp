@@ -176,7 +176,8 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   TIncidence inc(store);
   bool merged = false;
   std::vector<int32_t> q, polys;
-  for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
+  // Merges point j away where it can go; its neighbours then in q.
+  auto mergeAt = [&](int32_t j) -> bool {
     // Neighbours are told apart by point: a merge earlier in this scan may
     // have turned a line to j into a second line to the same neighbour, or
     // into a line from a point to itself.
@@ -188,7 +189,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
     }
     const size_t v = q.size();
     // Only points with three or four polygons can go.
-    if (inc.polysAt.Size(j) < 3) continue;
+    if (inc.polysAt.Size(j) < 3) return false;
     // Near short input edges the triangles are meant to be small.
     double A0 = A0s;
     if (!fSizeField.Empty()) {
@@ -199,13 +200,13 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
     if (polys.size() == 3) {
       if (v < 3) {
         ReportError(1101, {store.Pt(j)});
-        continue;
+        return false;
       }
       const double area = TriangleArea(store.Pt(q[0]), store.Pt(q[1]), store.Pt(q[2]));
-      if (!(area > 0 && area / A0 <= 1.5)) continue;
+      if (!(area > 0 && area / A0 <= 1.5)) return false;
       if (v != 3) {
         ReportError(1101, {store.Pt(j)});
-        continue;
+        return false;
       }
       const int32_t p0 = polys[0];
       int32_t keep = q[0];
@@ -215,11 +216,13 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       EmptyPolygon(store, polys[2]);
       MoveLineEnds(store, inc, j, keep);
       for (int32_t k : polys) store.rPolygons.ClearCache(k);
-      merged = true;
+      for (int32_t p : {j, q[0], q[1], q[2]})
+        OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
+      return true;
     } else if (polys.size() == 4) {
       if (v != 4) {
         ReportError(1103, {store.Pt(j)});
-        continue;
+        return false;
       }
       std::vector<double> az;
       for (int32_t p : q) az.push_back(Azimuth(store.Pt(p), store.Pt(j)));
@@ -242,7 +245,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       }
       if (missing) {
         ReportError(1102, {store.Pt(j), store.Pt(q[0]), store.Pt(q[1]), store.Pt(q[2]), store.Pt(q[3])});
-        continue;
+        return false;
       }
       const TTopoPoint Q0 = store.Pt(q[0]), Q1 = store.Pt(q[1]), Q2 = store.Pt(q[2]), Q3 = store.Pt(q[3]);
       const double qa1 = TriangleQuality(Q0, Q1, Q2), qa2 = TriangleQuality(Q0, Q2, Q3);
@@ -253,7 +256,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       const double otherQ = splitA ? std::max(qa1, qa2) : std::max(qb1, qb2);
       if (otherQ >= 240 - Tolerance()) splitA = !splitA;
       const double ar1 = splitA ? aa1 : ab1, ar2 = splitA ? aa2 : ab2;
-      if (ar1 / A0 >= 1.5 || ar2 / A0 >= 1.5) continue;
+      if (ar1 / A0 >= 1.5 || ar2 / A0 >= 1.5) return false;
       const int32_t keep = splitA ? q[0] : q[3];
       // at[k] holds (q_k, q_k+1): A keeps 1 and 2, B keeps 0 and 1.
       const int32_t kept[2] = {splitA ? at[1] : at[0], splitA ? at[2] : at[1]};
@@ -265,7 +268,27 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       // The outgoing lists of the points around are built anew.
       for (int32_t p : {j, q[0], q[1], q[2], q[3]})
         OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
-      merged = true;
+      return true;
+    }
+    return false;
+  };
+  // A merge leaves its neighbours with fewer triangles: those before j in
+  // the scan are looked at again at once, so that a chain of them along a
+  // row goes in one scan instead of one link per scan, each scan followed
+  // by a compaction and smoothing of the whole mesh.
+  const int32_t first = std::max(0, rFirstNewPointIdx);
+  std::vector<int32_t> again;
+  for (int32_t j = first; j < store.rPoints.Count(); ++j) {
+    if (!mergeAt(j)) continue;
+    merged = true;
+    for (int32_t p : q)
+      if (p >= first && p < j) again.push_back(p);
+    while (!again.empty()) {
+      const int32_t k = again.back();
+      again.pop_back();
+      if (!mergeAt(k)) continue;
+      for (int32_t p : q)
+        if (p >= first && p < j) again.push_back(p);
     }
   }
   store.CleanUp(nullptr);
@@ -495,6 +518,61 @@ bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
     swapped = true;
   }
   return swapped;
+}
+
+bool TAFMesh::MergeThinThreeStars(TTopoClass& store) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  bool merged = false;
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3 || t.rLineIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    for (int32_t p : c) {
+      if (p < rFirstNewPointIdx) continue;
+      const auto& polys = store.rPoints[p].rPolygonIdList;
+      if (polys.Count() != 3) continue;
+      // Three triangles whose far sides close a ring around p.
+      int32_t star[3], a[3], b[3];
+      bool plain = true;
+      for (int32_t i = 0; i < 3 && plain; ++i) {
+        star[i] = polys[i];
+        const TTopoPolygonRec& q = store.rPolygons[star[i]];
+        const int32_t at = q.rPointIdList.Count() == 3 && q.rLineIdList.Count() == 3 ? q.rPointIdList.IndexOf(p) : -1;
+        plain = at >= 0;
+        if (plain) {
+          a[i] = q.rPointIdList[(at + 1) % 3];
+          b[i] = q.rPointIdList[(at + 2) % 3];
+        }
+      }
+      if (!plain || star[0] == star[1] || star[1] == star[2] || star[0] == star[2]) continue;
+      // The ring: b of one triangle is a of the next.
+      int32_t next1 = -1;
+      for (int32_t i = 1; i < 3; ++i)
+        if (a[i] == b[0]) next1 = i;
+      if (next1 < 0) continue;
+      const int32_t next2 = 3 - next1;
+      if (a[next2] != b[next1] || b[next2] != a[0]) continue;
+      const int32_t ring[3] = {a[0], b[0], b[next1]};
+      const TTopoPoint r0 = store.Pt(ring[0]), r1 = store.Pt(ring[1]), r2 = store.Pt(ring[2]);
+      const double area2 = (r1.X - r0.X) * (r2.Y - r0.Y) - (r1.Y - r0.Y) * (r2.X - r0.X);
+      if (!(area2 > 2 * kAreaLimit)) continue;
+      double worst = 180;
+      for (int32_t k : star) {
+        const auto& pts = store.rPolygons[k].rPointIdList;
+        worst = std::min(worst, SmallestAngle(store.Pt(pts[0]), store.Pt(pts[1]), store.Pt(pts[2])));
+      }
+      if (!(SmallestAngle(r0, r1, r2) > worst + 1e-9)) continue;
+      for (int32_t k : star) store.DeletePolygon(k);
+      store.AddPolygonFromPoints({ring[0], ring[1], ring[2]}, false);
+      merged = true;
+      break;
+    }
+  }
+  return merged;
 }
 
 bool TAFMesh::MoveThinCorners(TTopoClass& store) {

@@ -239,3 +239,75 @@ TEST(MesherFineSize, SlabWithOpeningMeshesWhateverTheModelTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// An equilateral triangle of side 1 cut into three at a point 0.2 above its
+// base: the triangle on the base has angles of atan(0.2 / 0.5) = 21.8
+// degrees there, and no place of the point lifts all three above 30 (their
+// apex angles make a full turn). A new point goes and the mesh is the one
+// triangle, of 60 degrees; an input point stays with its three.
+TEST(MesherThinMending, ThreeTrianglesAroundANewPointBecomeOne) {
+  for (const bool inputPoint : {false, true}) {
+    TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+    TTopoClass& t = *m.rTopoData;
+    const int32_t a = t.AddPoint(0, 0), b = t.AddPoint(1, 0), c = t.AddPoint(0.5, std::sqrt(3.0) / 2);
+    const int32_t p = t.AddPoint(0.5, 0.2);
+    m.rFirstNewPointIdx = inputPoint ? 4 : 3;
+    for (const auto& tri : {std::vector<int32_t>{a, b, p}, {b, c, p}, {c, a, p}}) t.AddPolygonFromPoints(tri, false);
+    EXPECT_EQ(m.MergeThinThreeStars(t), !inputPoint);
+    TMeshExchangeFolder folder;
+    m.WriteOutput(folder.OutputFile());
+    const TMeshDomainInput in{{{{0, 0}, {1, 0}, {0.5, std::sqrt(3.0) / 2}, {0, 0}}}, {}};
+    const TMeshCheck check = CheckMesh(in, ReadMeshOutput(folder.OutputFile()));
+    EXPECT_TRUE(check.valid) << check.fault;
+    if (inputPoint) {
+      EXPECT_EQ(check.triangles, 3u);
+      EXPECT_NEAR(check.minAngle, std::atan(0.2 / 0.5) * 180 / kPi, 1e-9);
+    } else {
+      EXPECT_EQ(check.triangles, 1u);
+      EXPECT_NEAR(check.minAngle, 60, 1e-9);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Merging a point away changes the triangles of its neighbours only, so one
+// scan of the removal of points with three or four neighbours, taking its
+// neighbours again at once, leaves none that a second scan straight after
+// it could merge: the mesh of the first front of each domain of the table.
+TEST(MesherLowValence, OneScanLeavesNoPointASecondCouldMerge) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  int merging = 0;
+  for (const TCase c : {TCase{Square, 0.1}, TCase{LShape, 0.1}, TCase{FiveHoles, 0.2}, TCase{GradedSize, 0.16},
+                        TCase{Disc, DiscSize()}, TCase{SmallOpenings, 0.5}, TCase{TinyOpenings, 0.33}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    const double tolerance = MesherTolerance(in, c.size, 1e-5);
+    TopoMath::SetTolerance(tolerance);
+    int32_t code = 0;
+    TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
+              [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+    m.LoadInput(folder.InputFile());
+    m.InitFront(true, false);
+    m.MeshFront();
+    m.Compact();
+    m.Smooth(0, *m.rNewTopoData, false, 100);
+    ASSERT_EQ(code, 0) << c.size;
+    ASSERT_FALSE(m.Stopped()) << c.size;
+    merging += m.RemoveLowValencePoints(*m.rNewTopoData, c.size);
+    EXPECT_EQ(code, 0) << c.size;
+    EXPECT_FALSE(m.RemoveLowValencePoints(*m.rNewTopoData, c.size)) << c.size;
+    EXPECT_EQ(code, 0) << c.size;
+  }
+  EXPECT_GT(merging, 0);
+}
+
+}  // namespace
