@@ -5,6 +5,7 @@
 // virtual operations; everything here works one element at a time.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "solver/Element.h"
 #include "solver/Material.h"
@@ -56,6 +57,45 @@ bool AtPoint(TElement& kind, int32_t index, const TGaussQuadrature& rule, int32_
   if (!kind.Jacobian(index, kind.IntegrationDomain, J, S1)) return false;
   kind.Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
   return true;
+}
+
+// One element's values of a state store (every case lies together): read
+// in one run, changed in place and written back in one run, so that the
+// element loops copy runs instead of going through the store value by value.
+class TStateRun {
+ public:
+  // Indexes first..last of the store.
+  TStateRun(int64_t first, int64_t last) : first_(first), n_(std::max<int64_t>(last - first + 1, 0)) {
+    if (n_ > kLocal) heap_.resize(size_t(n_));
+    data_ = n_ > kLocal ? heap_.data() : local_;
+  }
+  TStateRun(const TStateRun&) = delete;
+  TStateRun& operator=(const TStateRun&) = delete;
+  // Zeros past the store's count, as its GetValue gives.
+  void Read(const TSwapDouble& store) {
+    const int64_t m = std::clamp<int64_t>(store.Count() - first_ + 1, 0, n_);
+    if (m > 0) store.GetRange(first_, m, data_);
+    std::fill(data_ + m, data_ + n_, 0.0);
+  }
+  void Write(TSwapDouble& store) const {
+    if (n_ > 0) store.PutRange(first_, n_, data_);
+  }
+  double& operator[](int64_t i) { return data_[i - first_]; }
+
+ private:
+  static constexpr int64_t kLocal = 512;
+  int64_t first_, n_;
+  double local_[kLocal];
+  std::vector<double> heap_;
+  double* data_;
+};
+
+// The last index a state map reaches of element index (one before its
+// first when the map reaches none).
+int64_t LastState(const TElement& kind, int32_t index, int32_t cases, int32_t points, const int32_t* stateMap) {
+  const int32_t top = *std::max_element(stateMap, stateMap + 6);
+  if (top <= 0 || cases <= 0 || points <= 0) return kind.StateIndex(index, 1, 1, 1) - 1;
+  return kind.StateIndex(index, cases, points, top);
 }
 
 }  // namespace
@@ -303,13 +343,15 @@ void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> sigma(size_t(std::max(0, cases)) * 6);
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
+  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     DisplacementGradient(index, S2, J, A);
     for (int32_t c = 1; c <= cases; ++c)
       for (int32_t k = 0; k < 6; ++k)
-        sigma[size_t(6 * (c - 1) + k)] = stateMap[k] > 0 ? store.GetValue(StateIndex(index, c, p, stateMap[k])) : 0.0;
+        sigma[size_t(6 * (c - 1) + k)] = stateMap[k] > 0 ? run[StateIndex(index, c, p, stateMap[k])] : 0.0;
     for (int32_t i = 1; i <= NodeCount; ++i) {
       StrainMatrix(index, i, S2, J, T);
       NonlinearStrainMatrix(index, i, S2, J, A, BNL);
@@ -337,8 +379,11 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> eps(size_t(std::max(0, cases)) * 6);
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
+  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
+    // The points before a failed Jacobian keep what they gave.
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) break;
     DisplacementGradient(index, S2, J, A);
     std::fill(eps.begin(), eps.end(), 0.0);
     for (int32_t i = 1; i <= NodeCount; ++i) {
@@ -356,10 +401,10 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
     for (int32_t c = 1; c <= cases; ++c)
       for (int32_t k = 0; k < 6; ++k) {
         if (stateMap[k] <= 0) continue;
-        const int64_t at = StateIndex(index, c, p, stateMap[k]);
-        store.SetValue(at, store.GetValue(at) + eps[size_t(6 * (c - 1) + k)]);
+        run[StateIndex(index, c, p, stateMap[k])] += eps[size_t(6 * (c - 1) + k)];
       }
   }
+  run.Write(store);
 }
 
 void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source,
@@ -368,21 +413,25 @@ void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwap
   const TGaussQuadrature rule = Rule(ipStrain);
   TShapeRecord S1;
   double D[36];
+  const int64_t first = StateIndex(index, 1, 1, 1), last = LastState(*this, index, cases, rule.PointCount, stateMap);
+  TStateRun from(first, last), to(first, last);
+  from.Read(source);
+  to.Read(target);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
     ElasticityMatrix(index, 1, S1, p, D);
     for (int32_t c = 1; c <= cases; ++c) {
       double e[6];
-      for (int32_t k = 0; k < 6; ++k) e[k] = stateMap[k] > 0 ? source.GetValue(StateIndex(index, c, p, stateMap[k])) : 0.0;
+      for (int32_t k = 0; k < 6; ++k) e[k] = stateMap[k] > 0 ? from[StateIndex(index, c, p, stateMap[k])] : 0.0;
       for (int32_t k = 0; k < 6; ++k) {
         if (stateMap[k] <= 0) continue;
         double s = 0;
         for (int32_t l = 0; l < 6; ++l) s += D[6 * k + l] * e[l];
-        const int64_t at = StateIndex(index, c, p, stateMap[k]);
-        target.SetValue(at, target.GetValue(at) + s);
+        to[StateIndex(index, c, p, stateMap[k])] += s;
       }
     }
   }
+  to.Write(target);
 }
 
 void TElement::ThermalStrains(int32_t index, std::vector<double>& T, const TLoadRecord& rec) {
