@@ -687,12 +687,16 @@ void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::
   EachPart([&](const int32_t*, const int32_t* stateMap) {
     ExtrapolationMatrix(E);
     const int32_t points = std::min(Rule(ipStrain).PointCount, StatePoints);
+    int32_t map[6];
+    for (int32_t k = 0; k < 6; ++k) map[k] = stateMap[k] <= StateValues ? stateMap[k] : 0;
+    TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, points, map));
+    run.Read(store);
     for (int32_t k = 0; k < 6; ++k) {
       const int32_t v = stateMap[k];
       if (v <= 0 || v > StateValues) continue;
       for (int32_t c = 1; c <= cases; ++c) {
         double V[27];
-        for (int32_t p = 1; p <= points; ++p) V[p - 1] = store.GetValue(StateIndex(index, c, p, v));
+        for (int32_t p = 1; p <= points; ++p) V[p - 1] = run[StateIndex(index, c, p, v)];
         for (int32_t n = 0; n < NodeCount; ++n) {
           double s = 0;
           for (int32_t p = 0; p < points; ++p) s += E[27 * n + p] * V[p];
