@@ -25,6 +25,7 @@
 #include "solver/Equilibrium.h"
 #include "solver/LoadStore.h"
 #include "solver/Model.h"
+#include "solver/Node.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -156,14 +157,15 @@ std::string FrameInput(int bays, int storeys) {
 }
 
 // A strip of n x 10 nine-node plates 0.5 m square, 0.2 m thick, its long
-// edges and ends simply supported, under two uniform pressures.
-std::string PlateStripInput(int n) {
+// edges and ends simply supported, under two uniform pressures (with no
+// loads: one case and none).
+std::string PlateStripInput(int n, bool loads = true) {
   const int rows = 10, columns = 2 * n + 1, lines = 2 * rows + 1;
   const int nodes = columns * lines + 1, ref = nodes;
   std::string s;
   char b[256];
   auto line = [&](const char* t) { s += t, s += '\n'; };
-  line("       1       2       0");
+  line(loads ? "       1       2       0" : "       1       1       0");
   line("GRAVITY");
   line(" 9.81 0 0 -1");
   line("CURVE");
@@ -213,9 +215,9 @@ std::string PlateStripInput(int n) {
       line(b);
     }
   line("PLATE_Q9 LOAD");
-  std::snprintf(b, sizeof b, "%d", 2 * n * rows);
+  std::snprintf(b, sizeof b, "%d", loads ? 2 * n * rows : 0);
   line(b);
-  for (int k = 1; k <= n * rows; ++k)
+  for (int k = 1; k <= n * rows && loads; ++k)
     for (int c = 1; c <= 2; ++c) {
       std::snprintf(b, sizeof b, "%8d%8d    V ", k, c);
       s += b;
@@ -325,7 +327,63 @@ void BM_StaticPlateStrip(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-// 10^3, 10^4 and 10^5 plates, 5 * 10^4 between (6.1 * 10^5 equations); the
+// The plates' stress step alone (strains, their increment, stresses and
+// the stores' sums) on the strip read from its input, with one case and a
+// deflection w = x y (x - a)(y - b) given at every node: up to 10^6 plates,
+// where the whole run's equations no longer fit this machine's memory.
+void BM_PlateStressStep(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool paged = state.range(1) != 0;
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_stress_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  std::ofstream((dir / "strip.IN").string(), std::ios::binary) << PlateStripInput(n, false);
+  const int64_t keepLimit = solver::StoreMemoryLimit;
+  if (paged) solver::StoreMemoryLimit = 1;
+  double seconds = 0;
+  int64_t moves = 0, pages = 0;
+  {
+    TimedModel m;
+    m.Create((dir / "strip").string());
+    solver::TElement& kind = m.Elements->Items(1);
+    solver::TNode& nodes = *m.Nodes;
+    nodes.NewNodeArray(nodes.TotalDisplacements);
+    const double a = 0.5 * n, b = 5.0;
+    for (int32_t i = 1; i < nodes.Count; ++i) {
+      const double x = nodes.Record(i).X, y = nodes.Record(i).Y;
+      nodes.At(nodes.TotalDisplacements, i, 1)[2] = 1e-3 * x * y * (x - a) * (y - b) / (a * a * b * b);
+    }
+    kind.NewStateStore(kind.Stresses);
+    kind.NewStateStore(kind.Strains);
+    kind.InitAnalysis();
+    for (auto _ : state) {
+      const auto start = Clock::now();
+      kind.EvaluateStressIncrement();
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      if (solver::ErrorMessage.Code != 0) state.SkipWithError("the stress step failed");
+    }
+    for (const TSwapDouble* s : {kind.Stresses.get(), kind.Strains.get()}) {
+      if (s->InMemory()) continue;
+      moves += s->PageReads() + s->PageWrites();
+      pages += (s->Count() + s->PageRecords() - 1) / s->PageRecords();
+    }
+  }
+  solver::StoreMemoryLimit = keepLimit;
+  state.counters["step ms"] = 1000 * seconds / double(state.iterations());
+  state.counters["ns per element"] = 1e9 * seconds / double(state.iterations()) / (10.0 * n);
+  if (pages > 0) state.counters["page moves per page"] = double(moves) / double(pages);
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
+// 10^4, 10^5 and 10^6 plates, in memory and paged.
+BENCHMARK(BM_PlateStressStep)
+    ->ArgNames({"n", "paged"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// 10^3, 10^4 and 10^5 plates, 5 * 10^4 between (5.4 * 10^5 equations); the
 // stores in memory (0) and paged (1).
 BENCHMARK(BM_StaticPlateStrip)
     ->ArgNames({"n", "paged"})

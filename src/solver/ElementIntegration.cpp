@@ -758,14 +758,18 @@ void TElement::BaseStressIncrement() {
   TModel& model = *Model;
   if (!Stresses) NewStateStore(Stresses);
   if (!Strains) NewStateStore(Strains);
-  std::unique_ptr<TSwapDouble> T1, T2;
+  std::unique_ptr<TSwapDouble> T1;
   NewStateStore(T1);
   NewStateStore(StrainIncrement);
-  NewStateStore(T2);
   EvaluateStrains(*T1);
   if (ErrorMessage.Code == 0 && !model.Stopped()) {
     CombineStores(*T1, *Strains, *StrainIncrement, -1, 1);
     CombineStores(*Strains, *StrainIncrement, *Strains, 1, 1);
+    // The new strains are taken: their store, cleared, takes the stress
+    // increment, rather than a third store of the model's size made and
+    // first touched on every step.
+    std::unique_ptr<TSwapDouble>& T2 = T1;
+    ClearStateStore(*T2);
     ShowKindStep(kTextElementStresses);
     EachElement(true, [&](int32_t index) {
       EachPart([&](const int32_t*, const int32_t* stateMap) {
