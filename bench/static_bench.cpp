@@ -6,7 +6,10 @@
 // the profile matrix and the other stores of the run) and the rest, as a
 // per cent of the run and in milliseconds. The solver runs on 1 and on 8
 // threads, on the profile path (path 0) and on the supernodal path (path 1);
-// cpu_s is the processor time of all threads in the run.
+// cpu_s is the processor time of all threads in the run. Beside it a strip
+// of plates ten elements wide by decade of elements, its element strain and
+// stress steps timed apart, with the integration-point stores in memory and
+// forced onto their swap files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,8 +21,11 @@
 #include <map>
 #include <string>
 
+#include "solver/Element.h"
 #include "solver/Equilibrium.h"
+#include "solver/LoadStore.h"
 #include "solver/Model.h"
+#include "solver/Node.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -41,6 +47,8 @@ class TimedModel : public solver::TModel {
     if (text.find("Decomposition") != std::string::npos) return "factorisation";
     if (text.find("Backsubstitution") != std::string::npos) return "backsubstitution";
     if (text.find("equilibrated load") != std::string::npos) return "element forces";
+    if (text.find("element strain") != std::string::npos) return "strains";
+    if (text.find("element stress") != std::string::npos) return "stresses";
     // Mostly the first touch of the profile matrix's pages.
     if (text == "Initializing") return "set-up";
     return "other";
@@ -48,6 +56,26 @@ class TimedModel : public solver::TModel {
   std::map<std::string, double> seconds;
   std::string phase = "other";
   Clock::time_point since = Clock::now();
+};
+
+// The plates' stress and strain stores: what their pages moved by the time
+// the last element's forces are handed over, and how many pages they have.
+class PlateStripModel : public TimedModel {
+ public:
+  void PlateQ9Results(const double* v, int32_t i) override {
+    TimedModel::PlateQ9Results(v, i);
+    for (int32_t k = 1; k <= Elements->Count(); ++k) {
+      const solver::TElement& kind = Elements->Items(k);
+      if (i != kind.Count || kind.KindName != "PlateQ9") continue;
+      moves = pages = 0;
+      for (const TSwapDouble* s : {kind.Stresses.get(), kind.Strains.get()}) {
+        if (!s || s->InMemory()) continue;
+        moves += s->PageReads() + s->PageWrites();
+        pages += (s->Count() + s->PageRecords() - 1) / s->PageRecords();
+      }
+    }
+  }
+  int64_t moves = 0, pages = 0;
 };
 
 std::string FrameInput(int bays, int storeys) {
@@ -128,6 +156,82 @@ std::string FrameInput(int bays, int storeys) {
   return s;
 }
 
+// A strip of n x 10 nine-node plates 0.5 m square, 0.2 m thick, its long
+// edges and ends simply supported, under two uniform pressures (with no
+// loads: one case and none).
+std::string PlateStripInput(int n, bool loads = true) {
+  const int rows = 10, columns = 2 * n + 1, lines = 2 * rows + 1;
+  const int nodes = columns * lines + 1, ref = nodes;
+  std::string s;
+  char b[256];
+  auto line = [&](const char* t) { s += t, s += '\n'; };
+  line(loads ? "       1       2       0" : "       1       1       0");
+  line("GRAVITY");
+  line(" 9.81 0 0 -1");
+  line("CURVE");
+  line("2");
+  line("       1    D        2");
+  line(" 0 0");
+  line(" 1 3e7");
+  line("       2    D        2");
+  line(" 0 0");
+  line(" 1 1.25e7");
+  line("MATERIAL");
+  line("1");
+  line("       1     1     1 0.2     2 2500 1e-5");
+  line("XSECT");
+  line("1");
+  line("       1 0.16 0.13 0.13 0.0036 0.0021 0.0021");
+  line("NODE");
+  std::snprintf(b, sizeof b, "%8d%8d", nodes, 0);
+  line(b);
+  int id = 0;
+  for (int j = 0; j < lines; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const bool ex = i == 0 || i == columns - 1, ey = j == 0 || j == lines - 1;
+      const bool centre = i % 2 == 1 && j % 2 == 1;
+      std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++id, 1, 1, int(ex || ey || centre), int(ex),
+                    int(ey), 1, 0.25 * i, 0.25 * j, 0.0, 0);
+      line(b);
+    }
+  std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++id, 1, 1, 1, 1, 1, 1, 1.0, 0.0, 0.0, 0);
+  line(b);
+  line("NODAL LOAD");
+  line("0");
+  line("FINITE ELEMENT");
+  line("1");
+  line("PLATE_Q9");
+  std::snprintf(b, sizeof b, "%d", n * rows);
+  line(b);
+  auto at = [&](int i, int j) { return j * columns + i + 1; };
+  int e = 0;
+  for (int ey = 0; ey < rows; ++ey)
+    for (int ex = 0; ex < n; ++ex) {
+      const int i = 2 * ex, j = 2 * ey;
+      const int q[9] = {at(i, j),         at(i + 1, j),     at(i + 2, j),     at(i + 2, j + 1), at(i + 2, j + 2),
+                        at(i + 1, j + 2), at(i, j + 2),     at(i, j + 1),     at(i + 1, j + 1)};
+      std::snprintf(b, sizeof b, "%d%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d 0.2 3 0", ++e, q[0], q[1], q[2], q[3], q[4], q[5],
+                    q[6], q[7], q[8], ref, 1);
+      line(b);
+    }
+  line("PLATE_Q9 LOAD");
+  std::snprintf(b, sizeof b, "%d", loads ? 2 * n * rows : 0);
+  line(b);
+  for (int k = 1; k <= n * rows && loads; ++k)
+    for (int c = 1; c <= 2; ++c) {
+      std::snprintf(b, sizeof b, "%8d%8d    V ", k, c);
+      s += b;
+      for (int m = 0; m < 9; ++m) {
+        std::snprintf(b, sizeof b, "%s1 0 0 %d", m > 0 ? "\n" : "", c == 1 ? -10 : -5);
+        s += b;
+      }
+      s += '\n';
+    }
+  line("STATIC ANALYSIS CONTROL");
+  line("0 0 2 1 1 1e-6 1e-6 1e-6 0 0 0");
+  return s;
+}
+
 double ProcessSeconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -180,6 +284,110 @@ BENCHMARK(BM_StaticFrame)
     ->ArgsProduct({{6}, {20}, {1, 8}, {0, 1}})
     ->ArgsProduct({{12}, {20}, {1, 8}, {0, 1}})
     ->ArgsProduct({{16}, {25}, {1, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_StaticPlateStrip(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool paged = state.range(1) != 0;
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_plate_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  std::ofstream((dir / "strip.IN").string(), std::ios::binary) << PlateStripInput(n);
+  // 1 byte: every store past it pages on its swap file.
+  const int64_t keepLimit = solver::StoreMemoryLimit;
+  if (paged) solver::StoreMemoryLimit = 1;
+  std::map<std::string, double> total;
+  double cpu = 0;
+  int32_t equations = 0;
+  int64_t moves = 0, pages = 0;
+  for (auto _ : state) {
+    PlateStripModel m;
+    m.Create((dir / "strip").string());
+    const double c0 = ProcessSeconds();
+    m.since = Clock::now();
+    m.Run();
+    m.ShowStep(std::string(), 0, 1);
+    cpu += ProcessSeconds() - c0;
+    if (solver::ErrorMessage.Code != 0) state.SkipWithError(("the static run failed: error " + std::to_string(solver::ErrorMessage.Code)).c_str());
+    equations = m.Equilibrium->EquationCount;
+    for (auto& [phase, t] : m.seconds) total[phase] += t;
+    moves = m.moves, pages = m.pages;
+  }
+  solver::StoreMemoryLimit = keepLimit;
+  if (pages > 0) state.counters["page moves per page"] = double(moves) / double(pages);
+  double sum = 0;
+  for (auto& [phase, t] : total) sum += t;
+  for (auto& [phase, t] : total) state.counters[phase + " ms"] = 1000 * t / double(state.iterations());
+  state.counters["run ms"] = 1000 * sum / double(state.iterations());
+  state.counters["elements"] = 10.0 * n;
+  state.counters["equations"] = equations;
+  state.counters["cpu_s"] = cpu / double(state.iterations());
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
+// The plates' stress step alone (strains, their increment, stresses and
+// the stores' sums) on the strip read from its input, with one case and a
+// deflection w = x y (x - a)(y - b) given at every node: up to 10^6 plates,
+// where the whole run's equations no longer fit this machine's memory.
+void BM_PlateStressStep(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool paged = state.range(1) != 0;
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_stress_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  std::ofstream((dir / "strip.IN").string(), std::ios::binary) << PlateStripInput(n, false);
+  const int64_t keepLimit = solver::StoreMemoryLimit;
+  if (paged) solver::StoreMemoryLimit = 1;
+  double seconds = 0;
+  int64_t moves = 0, pages = 0;
+  {
+    TimedModel m;
+    m.Create((dir / "strip").string());
+    solver::TElement& kind = m.Elements->Items(1);
+    solver::TNode& nodes = *m.Nodes;
+    nodes.NewNodeArray(nodes.TotalDisplacements);
+    const double a = 0.5 * n, b = 5.0;
+    for (int32_t i = 1; i < nodes.Count; ++i) {
+      const double x = nodes.Record(i).X, y = nodes.Record(i).Y;
+      nodes.At(nodes.TotalDisplacements, i, 1)[2] = 1e-3 * x * y * (x - a) * (y - b) / (a * a * b * b);
+    }
+    kind.NewStateStore(kind.Stresses);
+    kind.NewStateStore(kind.Strains);
+    kind.InitAnalysis();
+    for (auto _ : state) {
+      const auto start = Clock::now();
+      kind.EvaluateStressIncrement();
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      if (solver::ErrorMessage.Code != 0) state.SkipWithError("the stress step failed");
+    }
+    for (const TSwapDouble* s : {kind.Stresses.get(), kind.Strains.get()}) {
+      if (s->InMemory()) continue;
+      moves += s->PageReads() + s->PageWrites();
+      pages += (s->Count() + s->PageRecords() - 1) / s->PageRecords();
+    }
+  }
+  solver::StoreMemoryLimit = keepLimit;
+  state.counters["step ms"] = 1000 * seconds / double(state.iterations());
+  state.counters["ns per element"] = 1e9 * seconds / double(state.iterations()) / (10.0 * n);
+  if (pages > 0) state.counters["page moves per page"] = double(moves) / double(pages);
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
+// 10^4, 10^5 and 10^6 plates, in memory and paged.
+BENCHMARK(BM_PlateStressStep)
+    ->ArgNames({"n", "paged"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// 10^3, 10^4 and 10^5 plates, 5 * 10^4 between (5.4 * 10^5 equations); the
+// stores in memory (0) and paged (1).
+BENCHMARK(BM_StaticPlateStrip)
+    ->ArgNames({"n", "paged"})
+    ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,7 @@
 #include "solver/Element.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "solver/BlockSolver.h"
 #include "solver/Equilibrium.h"
@@ -214,9 +215,41 @@ void TElement::ClearStateStore(TSwapDouble& store) {
   if (store.Count() > 0) store.ZeroRange(1, store.Count());
 }
 
+namespace {
+
+// Values through whole stores in runs: a paged store then moves each page
+// once, and an in-memory one is copied, not read value by value.
+constexpr int64_t kStateRun = 8192;
+
+// The run through store: within one page of a paged store, so that a
+// store combined into itself reads and writes each page once.
+int64_t StateRun(const TSwapDouble& store) {
+  if (store.InMemory()) return kStateRun;
+  const int64_t page = std::max<int32_t>(store.PageRecords(), 1);
+  return page <= kStateRun || page % kStateRun != 0 ? page : kStateRun;
+}
+
+// n values of store from i; zeros past its count, as GetValue gives.
+void ReadRun(const TSwapDouble& store, int64_t i, int64_t n, double* out) {
+  const int64_t m = std::clamp<int64_t>(store.Count() - i + 1, 0, n);
+  if (m > 0) store.GetRange(i, m, out);
+  std::fill(out + m, out + n, 0.0);
+}
+
+}  // namespace
+
 void TElement::CombineStores(const TSwapDouble& A, const TSwapDouble& B, TSwapDouble& target, double a,
                              double b) {
-  for (int64_t i = 1; i <= target.Count(); ++i) target.SetValue(i, b * A.GetValue(i) + a * B.GetValue(i));
+  // Both runs are read before the target's is written: the target may be A or B.
+  const int64_t run = StateRun(target);
+  std::vector<double> x(size_t(std::min(run, std::max<int64_t>(target.Count(), 0)))), y(x.size());
+  for (int64_t i = 1; i <= target.Count(); i += run) {
+    const int64_t n = std::min(run, target.Count() - i + 1);
+    ReadRun(A, i, n, x.data());
+    ReadRun(B, i, n, y.data());
+    for (int64_t k = 0; k < n; ++k) x[size_t(k)] = b * x[size_t(k)] + a * y[size_t(k)];
+    target.PutRange(i, n, x.data());
+  }
 }
 
 std::string TElement::StateFileName() const { return Model->IOFile->WorkFileName("_" + KindName + ".str"); }
@@ -259,7 +292,15 @@ void TElement::LoadState() {
 
 void TElement::NegateState() {
   if (!Stresses) return;
-  for (int64_t i = 1; i <= Stresses->Count(); ++i) Stresses->SetValue(i, -Stresses->GetValue(i));
+  TSwapDouble& s = *Stresses;
+  const int64_t run = StateRun(s);
+  std::vector<double> x(size_t(std::min(run, std::max<int64_t>(s.Count(), 0))));
+  for (int64_t i = 1; i <= s.Count(); i += run) {
+    const int64_t n = std::min(run, s.Count() - i + 1);
+    s.GetRange(i, n, x.data());
+    for (int64_t k = 0; k < n; ++k) x[size_t(k)] = -x[size_t(k)];
+    s.PutRange(i, n, x.data());
+  }
 }
 
 void TElement::NewNodalForces(std::vector<double>& a) const {

@@ -5,6 +5,7 @@
 // virtual operations; everything here works one element at a time.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "solver/Element.h"
 #include "solver/Material.h"
@@ -56,6 +57,45 @@ bool AtPoint(TElement& kind, int32_t index, const TGaussQuadrature& rule, int32_
   if (!kind.Jacobian(index, kind.IntegrationDomain, J, S1)) return false;
   kind.Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
   return true;
+}
+
+// One element's values of a state store (every case lies together): read
+// in one run, changed in place and written back in one run, so that the
+// element loops copy runs instead of going through the store value by value.
+class TStateRun {
+ public:
+  // Indexes first..last of the store.
+  TStateRun(int64_t first, int64_t last) : first_(first), n_(std::max<int64_t>(last - first + 1, 0)) {
+    if (n_ > kLocal) heap_.resize(size_t(n_));
+    data_ = n_ > kLocal ? heap_.data() : local_;
+  }
+  TStateRun(const TStateRun&) = delete;
+  TStateRun& operator=(const TStateRun&) = delete;
+  // Zeros past the store's count, as its GetValue gives.
+  void Read(const TSwapDouble& store) {
+    const int64_t m = std::clamp<int64_t>(store.Count() - first_ + 1, 0, n_);
+    if (m > 0) store.GetRange(first_, m, data_);
+    std::fill(data_ + m, data_ + n_, 0.0);
+  }
+  void Write(TSwapDouble& store) const {
+    if (n_ > 0) store.PutRange(first_, n_, data_);
+  }
+  double& operator[](int64_t i) { return data_[i - first_]; }
+
+ private:
+  static constexpr int64_t kLocal = 512;
+  int64_t first_, n_;
+  double local_[kLocal];
+  std::vector<double> heap_;
+  double* data_;
+};
+
+// The last index a state map reaches of element index (one before its
+// first when the map reaches none).
+int64_t LastState(const TElement& kind, int32_t index, int32_t cases, int32_t points, const int32_t* stateMap) {
+  const int32_t top = *std::max_element(stateMap, stateMap + 6);
+  if (top <= 0 || cases <= 0 || points <= 0) return kind.StateIndex(index, 1, 1, 1) - 1;
+  return kind.StateIndex(index, cases, points, top);
 }
 
 }  // namespace
@@ -303,13 +343,15 @@ void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> sigma(size_t(std::max(0, cases)) * 6);
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
+  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     DisplacementGradient(index, S2, J, A);
     for (int32_t c = 1; c <= cases; ++c)
       for (int32_t k = 0; k < 6; ++k)
-        sigma[size_t(6 * (c - 1) + k)] = stateMap[k] > 0 ? store.GetValue(StateIndex(index, c, p, stateMap[k])) : 0.0;
+        sigma[size_t(6 * (c - 1) + k)] = stateMap[k] > 0 ? run[StateIndex(index, c, p, stateMap[k])] : 0.0;
     for (int32_t i = 1; i <= NodeCount; ++i) {
       StrainMatrix(index, i, S2, J, T);
       NonlinearStrainMatrix(index, i, S2, J, A, BNL);
@@ -337,8 +379,11 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> eps(size_t(std::max(0, cases)) * 6);
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
+  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
+    // The points before a failed Jacobian keep what they gave.
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) break;
     DisplacementGradient(index, S2, J, A);
     std::fill(eps.begin(), eps.end(), 0.0);
     for (int32_t i = 1; i <= NodeCount; ++i) {
@@ -356,10 +401,10 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
     for (int32_t c = 1; c <= cases; ++c)
       for (int32_t k = 0; k < 6; ++k) {
         if (stateMap[k] <= 0) continue;
-        const int64_t at = StateIndex(index, c, p, stateMap[k]);
-        store.SetValue(at, store.GetValue(at) + eps[size_t(6 * (c - 1) + k)]);
+        run[StateIndex(index, c, p, stateMap[k])] += eps[size_t(6 * (c - 1) + k)];
       }
   }
+  run.Write(store);
 }
 
 void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source,
@@ -368,21 +413,25 @@ void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwap
   const TGaussQuadrature rule = Rule(ipStrain);
   TShapeRecord S1;
   double D[36];
+  const int64_t first = StateIndex(index, 1, 1, 1), last = LastState(*this, index, cases, rule.PointCount, stateMap);
+  TStateRun from(first, last), to(first, last);
+  from.Read(source);
+  to.Read(target);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
     ElasticityMatrix(index, 1, S1, p, D);
     for (int32_t c = 1; c <= cases; ++c) {
       double e[6];
-      for (int32_t k = 0; k < 6; ++k) e[k] = stateMap[k] > 0 ? source.GetValue(StateIndex(index, c, p, stateMap[k])) : 0.0;
+      for (int32_t k = 0; k < 6; ++k) e[k] = stateMap[k] > 0 ? from[StateIndex(index, c, p, stateMap[k])] : 0.0;
       for (int32_t k = 0; k < 6; ++k) {
         if (stateMap[k] <= 0) continue;
         double s = 0;
         for (int32_t l = 0; l < 6; ++l) s += D[6 * k + l] * e[l];
-        const int64_t at = StateIndex(index, c, p, stateMap[k]);
-        target.SetValue(at, target.GetValue(at) + s);
+        to[StateIndex(index, c, p, stateMap[k])] += s;
       }
     }
   }
+  to.Write(target);
 }
 
 void TElement::ThermalStrains(int32_t index, std::vector<double>& T, const TLoadRecord& rec) {
@@ -638,12 +687,16 @@ void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::
   EachPart([&](const int32_t*, const int32_t* stateMap) {
     ExtrapolationMatrix(E);
     const int32_t points = std::min(Rule(ipStrain).PointCount, StatePoints);
+    int32_t map[6];
+    for (int32_t k = 0; k < 6; ++k) map[k] = stateMap[k] <= StateValues ? stateMap[k] : 0;
+    TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, points, map));
+    run.Read(store);
     for (int32_t k = 0; k < 6; ++k) {
       const int32_t v = stateMap[k];
       if (v <= 0 || v > StateValues) continue;
       for (int32_t c = 1; c <= cases; ++c) {
         double V[27];
-        for (int32_t p = 1; p <= points; ++p) V[p - 1] = store.GetValue(StateIndex(index, c, p, v));
+        for (int32_t p = 1; p <= points; ++p) V[p - 1] = run[StateIndex(index, c, p, v)];
         for (int32_t n = 0; n < NodeCount; ++n) {
           double s = 0;
           for (int32_t p = 0; p < points; ++p) s += E[27 * n + p] * V[p];
@@ -705,14 +758,18 @@ void TElement::BaseStressIncrement() {
   TModel& model = *Model;
   if (!Stresses) NewStateStore(Stresses);
   if (!Strains) NewStateStore(Strains);
-  std::unique_ptr<TSwapDouble> T1, T2;
+  std::unique_ptr<TSwapDouble> T1;
   NewStateStore(T1);
   NewStateStore(StrainIncrement);
-  NewStateStore(T2);
   EvaluateStrains(*T1);
   if (ErrorMessage.Code == 0 && !model.Stopped()) {
     CombineStores(*T1, *Strains, *StrainIncrement, -1, 1);
     CombineStores(*Strains, *StrainIncrement, *Strains, 1, 1);
+    // The new strains are taken: their store, cleared, takes the stress
+    // increment, rather than a third store of the model's size made and
+    // first touched on every step.
+    std::unique_ptr<TSwapDouble>& T2 = T1;
+    ClearStateStore(*T2);
     ShowKindStep(kTextElementStresses);
     EachElement(true, [&](int32_t index) {
       EachPart([&](const int32_t*, const int32_t* stateMap) {

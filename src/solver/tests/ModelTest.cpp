@@ -9,6 +9,7 @@
 #include "solver/ScratchFile.h"
 #include "solver/Element.h"
 #include "solver/Equilibrium.h"
+#include "solver/LoadStore.h"
 #include "solver/Material.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -269,6 +270,39 @@ TEST_F(ModelTest, ReadsElementLoadsAndKeepsStateFiles) {
   bars.NewStateStore(sum);
   TElement::CombineStores(*bars.Stresses, *bars.Stresses, *sum, 1.0, 2.0);
   EXPECT_EQ(sum->GetValue(first(3)), 9.0);
+}
+
+TEST(StateStoreTest, CombinedPagedStoresGiveTheValuesAndMoveEachPageOnce) {
+  // 5000 values on 4 KiB pages (512 values, the last page part full), a
+  // store combined into itself as the stress step does: the target's runs
+  // are read before they are written, and each page of it is read and
+  // written once (runs longer than a page read the whole run, then load
+  // its first page again to write it).
+  const int64_t keepLimit = StoreMemoryLimit;
+  const int32_t keepPage = StorePageBytes;
+  StoreMemoryLimit = 1;
+  StorePageBytes = 4096;
+  TSwapDouble A, B;
+  CreateStateStore(A, 5000);
+  CreateStateStore(B, 5000);
+  StoreMemoryLimit = keepLimit;
+  StorePageBytes = keepPage;
+  ASSERT_FALSE(A.InMemory());
+  ASSERT_FALSE(B.InMemory());
+  for (int64_t i = 1; i <= 5000; ++i) A.SetValue(i, double(i)), B.SetValue(i, 3.0 * double(i));
+  const int64_t pages = (5000 + 511) / 512;
+  const int64_t moved = A.PageReads() + A.PageWrites();
+  TElement::CombineStores(A, B, A, 1.0, 1.0);
+  EXPECT_LE(A.PageReads() + A.PageWrites() - moved, 2 * pages);
+  TSwapDouble D;
+  CreateStateStore(D, 5000);  // in memory
+  ASSERT_TRUE(D.InMemory());
+  TElement::CombineStores(A, B, D, -1.0, 1.0);
+  for (int64_t i : {int64_t(1), int64_t(512), int64_t(513), int64_t(4999), int64_t(5000)}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(A.GetValue(i), 4.0 * double(i));
+    EXPECT_EQ(D.GetValue(i), double(i));  // 4i - 3i
+  }
 }
 
 TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {
