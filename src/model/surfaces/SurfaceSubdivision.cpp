@@ -15,6 +15,7 @@
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -381,10 +382,21 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // Every edge of the old surface went to a piece with its edge load
   // already; handing the same loads on to the neighbours as well would
   // count them twice.
-  if (deleteOld) DeleteSurfaces(s, false, false, true);
+  if (deleteOld) DeleteCutSurface(s);
   // After a scan the model is watched: the next cut builds the index when
   // only cuts and edits that keep it come between.
   if (!index) MarkNamingCurrent();
+}
+
+void TDBFeluletObj::DeleteCutSurface(int64_t s) {
+  TKorvDataBase& db = *database_;
+  // The edge and break bits, element, bed and foundation numbers and kind
+  // counts stay with the change notice, as after a cut that keeps the old
+  // surface: rebuilding them at each cut went over the whole model.
+  DeleteSurfaces(s, false, true, true);
+  db.Nodes().ClearUnusedSurfaceFlags();
+  db.Lines().ClearUnusedEdgeFlags();
+  if (db.Interfaces().Count() > 0) db.Interfaces().Validate();
 }
 
 void TDBFeluletObj::BeginNamingIndex() {
@@ -498,7 +510,7 @@ void TDBFeluletObj::SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool del
   };
   MakePieces(s, pieces, {}, 1, false);
   MakeInnerEdge(s, diagonal, 0, 0);
-  if (deleteOld) DeleteSurfaces(s, false, false, true);
+  if (deleteOld) DeleteCutSurface(s);
 }
 
 void TDBFeluletObj::SplitFanAtNode(int64_t s, int32_t node, bool deleteOld) {
