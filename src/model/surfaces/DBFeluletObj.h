@@ -425,6 +425,11 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong lineMap_;
   TSwapLong surfaceMap_;
   std::vector<int32_t> newLines_;
+  // The inner node a cut made last and the line count then: within the cut
+  // only lines made since can end at it, so the line between it and
+  // another node is looked for among those, not through the lines at nodes.
+  int32_t freshNode_ = 0;
+  int64_t freshLinesFrom_ = 0;
   std::vector<int32_t> newSurfaces_;
   std::vector<int32_t> refinedLines_;
   std::vector<int32_t> refinedSurfaces_;

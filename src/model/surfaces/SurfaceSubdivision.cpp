@@ -86,7 +86,16 @@ int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t
   const uint64_t before = database_->ChangeSerial();
   TDBVonalObj& lines = database_->Lines();
   if (line == 0) {
-    line = LineBetween(p, q);
+    const bool fresh = freshNode_ != 0 && (p == freshNode_ || q == freshNode_) && nodes_->Count() == freshNode_ &&
+                       lines.Count() >= freshLinesFrom_;
+    if (fresh) {
+      for (int64_t l = freshLinesFrom_ + 1; l <= lines.Count() && line == 0; ++l) {
+        const TLineNodeRec& r = lines.Line(l);
+        if ((r.N1 == p && r.N2 == q) || (r.N1 == q && r.N2 == p)) line = int32_t(l);
+      }
+    } else {
+      line = LineBetween(p, q);
+    }
     if (line == 0) {
       TLineAttrRec attr;
       TDBVonalObj::InitAttr(attr);
@@ -122,6 +131,8 @@ int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
   const uint64_t before = database_->ChangeSerial();
   const int32_t node = int32_t(nodes_->AddNode(p, CommonDofMask(s), true, 0));
   nodes_->Flags().SetFlags(node, kFlagsSelected);
+  freshNode_ = node;
+  freshLinesFrom_ = database_->Lines().Count();
   TDBReszletObj& parts = database_->Parts();
   for (int64_t k = 1; k <= parts.Count(); ++k) {
     TReszletAdatA members;
@@ -376,6 +387,7 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     }
   }
 
+  freshNode_ = 0;
   ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
   // What this cut wrote is in the index; the deletion keeps it so itself.
   if (index) MarkNamingCurrent();
