@@ -1,5 +1,5 @@
-// The local mesh refinements on large meshes: around 1e3 nodes of a mesh of
-// 1e6 quadrilaterals, halving 1e5 selected quadrilaterals and refining them
+// The local mesh refinements on large meshes: around 1e3 nodes of meshes of
+// 1e4 to 1e6 quadrilaterals, halving 1e5 selected quadrilaterals and refining them
 // to half their side beside Gmsh's uniform refinement of the same mesh
 // (where libgmsh is linked), and the
 // rigid bodies rebuilt from 1e5 selected plain lines.
@@ -54,7 +54,7 @@ void BM_RefineAroundNodes(benchmark::State& state) {
   state.counters["nodes"] = double(selected);
   state.counters["elements"] = double(db->Surfaces().Count());
 }
-BENCHMARK(BM_RefineAroundNodes)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineAroundNodes)->Arg(100)->Arg(316)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HalveQuadrilaterals(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));

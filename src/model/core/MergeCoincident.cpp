@@ -225,10 +225,11 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   // turned line are mirrored with it.
   TDBTeherObj& loads = *loads_;
   TTeherRec lr, mirrored;
+  const TMergedBits merged(&map);
   for (int64_t k = 1; k <= loads.Count(); ++k) {
     loads.GetLoad(k, lr);
     if (lr.Kind == 1) {
-      if (lr.Entity < 1 || map.GetValue(lr.Entity) == 0) continue;
+      if (!merged.Has(lr.Entity)) continue;
       lr.Entity = map.GetValue(lr.Entity);
       loads.PutLoad(k, lr);
     } else if (reversed && IsMirroredLineLoad(lr.Kind) && lr.Entity >= 1 && lr.Entity <= lines.Count() &&

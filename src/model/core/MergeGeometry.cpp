@@ -378,12 +378,13 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
   std::unordered_map<uint64_t, int32_t> slots;
   std::vector<int64_t> coming;
   TTeherRec r;
+  const TMergedBits mergedLines(lineMap), mergedSurfaces(surfaceMap);
   for (int64_t k = 1; k <= loads.Count(); ++k) {
     loads.GetLoad(k, r);
     if (lineMap && IsBarLoadKind(r.Kind)) {
       const bool oneLine = IsOneLineLoadKind(r.Kind);
       if (oneLine && r.Entity >= 1 && r.Entity <= lineCount) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
-      if (r.Entity < 1) continue;
+      if (r.Entity < 1 || !mergedLines.Has(r.Entity)) continue;
       const int32_t to = MergeSurvivor(*lineMap, r.Entity);
       if (to == r.Entity) continue;
       if (oneLine) {
@@ -393,7 +394,7 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
       r.Entity = to;
       loads.PutLoad(k, r);
     } else if (surfaceMap && IsSurfaceLoadKind(r.Kind)) {
-      if (r.Entity < 1 || r.Entity > surfaceCount || surfaceMap->GetValue(r.Entity) == 0) continue;
+      if (r.Entity < 1 || r.Entity > surfaceCount || !mergedSurfaces.Has(r.Entity)) continue;
       const int32_t to = surfaceMap->GetValue(r.Entity);
       FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
       r.Entity = to;

@@ -1,7 +1,9 @@
 // What one merge of coincident objects carries from pass to pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
@@ -33,6 +35,26 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
 // deletion would do more to the loads than renumber them.
 bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceMap, const TSwapLong& lineMap,
                                     const TSwapLong& nodeMap);
+
+// The records a map sends elsewhere (a nonzero entry), one bit each: a pass
+// over millions of loads naming records in no order tests a bit that stays
+// in the caches and reads the map, far larger, only for what was merged.
+class TMergedBits {
+ public:
+  // No map: nothing merged.
+  explicit TMergedBits(const TSwapLong* map) : bits_(map ? size_t(map->Count()) / 64 + 1 : 1, 0) {
+    if (!map) return;
+    for (int64_t i = 1; i <= map->Count(); ++i)
+      if (map->GetValue(i) != 0) bits_[size_t(i) / 64] |= uint64_t(1) << (i % 64);
+  }
+  // False outside the map, where it reads 0.
+  bool Has(int64_t i) const {
+    return i >= 1 && size_t(i) / 64 < bits_.size() && (bits_[size_t(i) / 64] >> (i % 64)) & 1;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
 
 // The survivor of a reference, or the reference itself when it was not
 // merged (or names no record).

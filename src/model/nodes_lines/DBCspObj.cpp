@@ -193,7 +193,8 @@ void TDBCspObj::ClearUnusedSurfaceFlags() {
   const int64_t n = Count();
   if (!Stale(surfaceChain_, n)) {
     for (int64_t i = 1; i <= n; ++i)
-      if (surfaceChain_.GetChainCount(i) == 0) flags_.ClearFlags(i, kNodeSurfaceCorner);
+      if (flags_.HasFlag(i, kNodeSurfaceCorner) && surfaceChain_.GetChainCount(i) == 0)
+        flags_.ClearFlags(i, kNodeSurfaceCorner);
     return;
   }
   // The corners the chain would hold, marked without building it: after a
@@ -207,7 +208,7 @@ void TDBCspObj::ClearUnusedSurfaceFlags() {
       if (r.Corners[k] >= 1 && r.Corners[k] <= n) used[size_t(r.Corners[k])] = 1;
   }
   for (int64_t i = 1; i <= n; ++i)
-    if (!used[size_t(i)]) flags_.ClearFlags(i, kNodeSurfaceCorner);
+    if (!used[size_t(i)] && flags_.HasFlag(i, kNodeSurfaceCorner)) flags_.ClearFlags(i, kNodeSurfaceCorner);
 }
 
 void TDBCspObj::UpdateBreakNodeFlags() {

@@ -253,6 +253,8 @@ void TDBVonalObj::ClearUnusedEdgeFlags() {
     for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
       if (r.Edges[k] >= 1 && r.Edges[k] <= Count()) used[size_t(r.Edges[k])] = 1;
   }
+  // Written only where a bit is set: a cut runs this at every deletion.
+  constexpr uint16_t kEdgeBits = kLine2SurfaceEdge | kLine2MeshLine;
   for (int64_t i = 1; i <= Count(); ++i)
-    if (!used[size_t(i)]) flags2_.ClearFlags(i, kLine2SurfaceEdge | kLine2MeshLine);
+    if (!used[size_t(i)] && flags2_.HasFlag(i, kEdgeBits)) flags2_.ClearFlags(i, kEdgeBits);
 }

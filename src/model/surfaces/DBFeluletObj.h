@@ -395,6 +395,9 @@ class TDBFeluletObj : public TSwapFile {
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
                   bool deleteOld);
+  // The surface a cut replaced, deleted with the model renumbered; the
+  // numbers derived from the tables are left to the change notice.
+  void DeleteCutSurface(int64_t s);
   // The side between two nodes of a refinement grid: the line there, or a
   // new element edge (selected, listed among the refined lines).
   int32_t GridSide(int32_t a, int32_t b, uint8_t mask);
@@ -422,6 +425,11 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong lineMap_;
   TSwapLong surfaceMap_;
   std::vector<int32_t> newLines_;
+  // The inner node a cut made last and the line count then: within the cut
+  // only lines made since can end at it, so the line between it and
+  // another node is looked for among those, not through the lines at nodes.
+  int32_t freshNode_ = 0;
+  int64_t freshLinesFrom_ = 0;
   std::vector<int32_t> newSurfaces_;
   std::vector<int32_t> refinedLines_;
   std::vector<int32_t> refinedSurfaces_;

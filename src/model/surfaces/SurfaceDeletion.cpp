@@ -1,6 +1,7 @@
 // Surface elements deleted, or stripped of their element properties, with
 // the ribs, springs and everything else that names a surface renumbered.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -281,15 +282,40 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   if (loads.Count() == 0) return 0;
   const int64_t n = Count();
   auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
+  // The edge loads first, read in place: when none lies on a surface that
+  // goes, nothing is handed on and the surfaces at every line are not built.
+  struct TEdgeLoad {
+    int64_t load;
+    int32_t surface, loadCase;
+  };
+  std::vector<TEdgeLoad> onSurfaces;
+  bool anyGoes = false;
+  TTeherRec rec;
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    TEdgeLoad e{i, 0, 0};
+    if (const uint8_t* stored = loads.GetRecordPtr(i)) {
+      if (stored[offsetof(TTeherRec, Kind)] != kEdgeLoadKind) continue;
+      std::memcpy(&e.surface, stored + offsetof(TTeherRec, Entity), sizeof e.surface);
+      std::memcpy(&e.loadCase, stored + offsetof(TTeherRec, Case), sizeof e.loadCase);
+    } else {
+      loads.GetLoad(i, rec);
+      if (rec.Kind != kEdgeLoadKind) continue;
+      e.surface = rec.Entity;
+      e.loadCase = rec.Case;
+    }
+    if (e.surface < 1 || e.surface > n) continue;
+    onSurfaces.push_back(e);
+    anyGoes = anyGoes || !kept(e.surface);
+  }
+  if (!anyGoes) return 0;
   // The surfaces that go and those across their edges: only their edge
   // loads are looked at and kept at hand, however many cases there are.
   TDBVonalObj& lines = db.Lines();
   TChainFile& onLine = lines.GetSurfaceChain();
   std::vector<bool> concerned(size_t(n) + 1, false);
-  bool any = false;
   for (int64_t s = 1; s <= n; ++s) {
     if (kept(s)) continue;
-    any = concerned[size_t(s)] = true;
+    concerned[size_t(s)] = true;
     const TSurfaceRec& r = Surface(s);
     for (int k = 0; k < CornersOf(r); ++k) {
       if (r.Edges[k] < 1 || r.Edges[k] > lines.Count()) continue;
@@ -299,18 +325,13 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
         if (t >= 1 && t <= n) concerned[size_t(t)] = true;
     }
   }
-  if (!any) return 0;
   auto key = [](int32_t loadCase, int64_t s) { return (uint64_t(uint32_t(loadCase)) << 32) | uint64_t(s); };
   std::unordered_map<uint64_t, std::vector<int64_t>> edgeLoads;
   std::vector<std::tuple<int32_t, int32_t, int64_t>> sources;  // surface, case, load
-  TTeherRec rec;
-  for (int64_t i = 1; i <= loads.Count(); ++i) {
-    loads.GetLoad(i, rec);
-    if (rec.Kind != kEdgeLoadKind) continue;
-    const int32_t s = rec.Entity, c = rec.Case;
-    if (s < 1 || s > n || !concerned[size_t(s)]) continue;
-    edgeLoads[key(c, s)].push_back(i);
-    if (!kept(s)) sources.emplace_back(s, c, i);
+  for (const TEdgeLoad& e : onSurfaces) {
+    if (!concerned[size_t(e.surface)]) continue;
+    edgeLoads[key(e.loadCase, e.surface)].push_back(e.load);
+    if (!kept(e.surface)) sources.emplace_back(e.surface, e.loadCase, e.load);
   }
   std::sort(sources.begin(), sources.end());
   // Edge e of load L to edge f of surface t: into the first edge load of

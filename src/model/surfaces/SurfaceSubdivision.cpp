@@ -15,6 +15,7 @@
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -85,7 +86,16 @@ int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t
   const uint64_t before = database_->ChangeSerial();
   TDBVonalObj& lines = database_->Lines();
   if (line == 0) {
-    line = LineBetween(p, q);
+    const bool fresh = freshNode_ != 0 && (p == freshNode_ || q == freshNode_) && nodes_->Count() == freshNode_ &&
+                       lines.Count() >= freshLinesFrom_;
+    if (fresh) {
+      for (int64_t l = freshLinesFrom_ + 1; l <= lines.Count() && line == 0; ++l) {
+        const TLineNodeRec& r = lines.Line(l);
+        if ((r.N1 == p && r.N2 == q) || (r.N1 == q && r.N2 == p)) line = int32_t(l);
+      }
+    } else {
+      line = LineBetween(p, q);
+    }
     if (line == 0) {
       TLineAttrRec attr;
       TDBVonalObj::InitAttr(attr);
@@ -121,6 +131,8 @@ int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
   const uint64_t before = database_->ChangeSerial();
   const int32_t node = int32_t(nodes_->AddNode(p, CommonDofMask(s), true, 0));
   nodes_->Flags().SetFlags(node, kFlagsSelected);
+  freshNode_ = node;
+  freshLinesFrom_ = database_->Lines().Count();
   TDBReszletObj& parts = database_->Parts();
   for (int64_t k = 1; k <= parts.Count(); ++k) {
     TReszletAdatA members;
@@ -375,16 +387,28 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     }
   }
 
+  freshNode_ = 0;
   ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
   // What this cut wrote is in the index; the deletion keeps it so itself.
   if (index) MarkNamingCurrent();
   // Every edge of the old surface went to a piece with its edge load
   // already; handing the same loads on to the neighbours as well would
   // count them twice.
-  if (deleteOld) DeleteSurfaces(s, false, false, true);
+  if (deleteOld) DeleteCutSurface(s);
   // After a scan the model is watched: the next cut builds the index when
   // only cuts and edits that keep it come between.
   if (!index) MarkNamingCurrent();
+}
+
+void TDBFeluletObj::DeleteCutSurface(int64_t s) {
+  TKorvDataBase& db = *database_;
+  // The edge and break bits, element, bed and foundation numbers and kind
+  // counts stay with the change notice, as after a cut that keeps the old
+  // surface: rebuilding them at each cut went over the whole model.
+  DeleteSurfaces(s, false, true, true);
+  db.Nodes().ClearUnusedSurfaceFlags();
+  db.Lines().ClearUnusedEdgeFlags();
+  if (db.Interfaces().Count() > 0) db.Interfaces().Validate();
 }
 
 void TDBFeluletObj::BeginNamingIndex() {
@@ -498,7 +522,7 @@ void TDBFeluletObj::SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool del
   };
   MakePieces(s, pieces, {}, 1, false);
   MakeInnerEdge(s, diagonal, 0, 0);
-  if (deleteOld) DeleteSurfaces(s, false, false, true);
+  if (deleteOld) DeleteCutSurface(s);
 }
 
 void TDBFeluletObj::SplitFanAtNode(int64_t s, int32_t node, bool deleteOld) {

@@ -383,3 +383,32 @@ TEST(SurfaceNamingIndexTest, AKeptIndexFollowsOtherEditsDeletionsAndUndo) {
   }
   EXPECT_EQ(ribs, 2);
 }
+
+// A cut that deletes its surface leaves the edge and break bits, element,
+// bed and foundation numbers and kind counts to the change notice. Model 0
+// cuts one surface after another and is processed at the end; model 1 is
+// processed after every cut. Later cuts must not read what is pending: the
+// two models end the same.
+TEST(SurfaceNamingIndexTest, CutsLeaveDerivedNumbersToTheChangeNotice) {
+  const TDBChangeSet all{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports};
+  TKorvDataBase models[2];
+  for (TKorvDataBase& db : models) {
+    BuildRow(db);
+    // A plain surface among the elements and a founded one: their element
+    // and foundation numbers move with every deletion before them.
+    db.Surfaces().SurfaceRef(2).Kind = 0;
+    db.Surfaces().SurfaceRef(4).Foundation[2] = 1e4f;
+    RibOnSecondEdge(db, 3);
+    db.ProcessChanges(all);
+  }
+  for (int m = 0; m < 2; ++m)
+    for (const int64_t i : {1, 3, 1, 2, 5}) {
+      CutAcross(models[m], i, false);
+      if (m == 1) models[m].ProcessChanges(all);
+    }
+  EXPECT_TRUE(models[0].PendingChanges.Has(ckLineFlags));
+  models[0].ProcessChanges(all);
+  EXPECT_EQ(models[0].Surfaces().Count(), 9);
+  EXPECT_EQ(fixture::Inconsistency(models[0], false), "");
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(models[0]), fixture::TablesImage(models[1])), "");
+}
