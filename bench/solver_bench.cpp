@@ -943,9 +943,15 @@ void BM_Family(benchmark::State& state) {
     if (m.profileTerms < INT32_MAX) {
       const double profileCost = solver::EstimatedProfileCost(m.address.data(), m.a.N, 2);
       const double supernodalCost = solver::EstimatedSupernodalCost(s, 2);
-      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, m.a.N) &&
+      const int32_t nodes = *std::max_element(m.group.begin(), m.group.end()) + 1;
+      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, nodes) &&
                                             solver::SupernodalClearlyCheaper(profileCost, supernodalCost);
       state.counters["estimate_super_vs_profile"] = supernodalCost / profileCost;
+      state.counters["estimate_profile"] = profileCost;
+      state.counters["estimate_super"] = supernodalCost;
+      state.counters["estimate_analysis"] = solver::EstimatedAnalysisCost(nodes);
+      state.counters["front_terms"] = s.FrontTerms;
+      state.counters["factor_stored"] = double(s.FactorStored);
     }
     state.counters["supernodes"] = s.SuperCount;
     state.counters["columns_per_supernode"] = double(s.N) / std::max(1, s.SuperCount);
