@@ -671,7 +671,16 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, double* U, int64_t 
         double* p = (row ? packed : packedW) + b * n * kc;
         const double* from = row ? L + b * n : W + b * n;
         const int64_t stride = row ? ldl : ldw;
-        for (int32_t k = 0; k < kc; ++k, p += n) std::copy_n(from + k * stride, n, p);
+        // Runs of a size known here: moved in registers, not by a call.
+        for (int32_t k = 0; k < kc; ++k, p += n) {
+          const double* f = from + k * stride;
+          if (n == 8)
+            std::memcpy(p, f, 8 * sizeof(double));
+          else if (n == 4)
+            std::memcpy(p, f, 4 * sizeof(double));
+          else
+            std::copy_n(f, n, p);
+        }
       }
     };
     constexpr int64_t kPackRun = 64;
