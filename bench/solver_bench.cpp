@@ -917,8 +917,9 @@ void BM_FamilyCholmod(benchmark::State& state) {
 // Both paths on one family and size: the best of a few factorisations of
 // each after one to touch their memory, the supernodal ordering and
 // analysis apart, and the path the analyses would take by the estimated
-// costs (chosen_supernodal). Profiles beyond 80 million terms are not
-// factorised.
+// costs (chosen_supernodal), with the estimates themselves (estimate_*, in
+// the supernodal kernels' multiply-adds, to set against the times).
+// Profiles beyond 80 million terms are not factorised.
 // Arguments: family, size, bays (frames), threads.
 void BM_Family(benchmark::State& state) {
   const std::string family = kFamilies[state.range(0)];
