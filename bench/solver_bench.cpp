@@ -917,8 +917,9 @@ void BM_FamilyCholmod(benchmark::State& state) {
 // Both paths on one family and size: the best of a few factorisations of
 // each after one to touch their memory, the supernodal ordering and
 // analysis apart, and the path the analyses would take by the estimated
-// costs (chosen_supernodal). Profiles beyond 80 million terms are not
-// factorised.
+// costs (chosen_supernodal), with the estimates themselves (estimate_*, in
+// the supernodal kernels' multiply-adds, to set against the times).
+// Profiles beyond 80 million terms are not factorised.
 // Arguments: family, size, bays (frames), threads.
 void BM_Family(benchmark::State& state) {
   const std::string family = kFamilies[state.range(0)];
@@ -943,9 +944,15 @@ void BM_Family(benchmark::State& state) {
     if (m.profileTerms < INT32_MAX) {
       const double profileCost = solver::EstimatedProfileCost(m.address.data(), m.a.N, 2);
       const double supernodalCost = solver::EstimatedSupernodalCost(s, 2);
-      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, m.a.N) &&
+      const int32_t nodes = *std::max_element(m.group.begin(), m.group.end()) + 1;
+      state.counters["chosen_supernodal"] = solver::OrderingMayPay(profileCost, nodes) &&
                                             solver::SupernodalClearlyCheaper(profileCost, supernodalCost);
       state.counters["estimate_super_vs_profile"] = supernodalCost / profileCost;
+      state.counters["estimate_profile"] = profileCost;
+      state.counters["estimate_super"] = supernodalCost;
+      state.counters["estimate_analysis"] = solver::EstimatedAnalysisCost(nodes);
+      state.counters["front_terms"] = s.FrontTerms;
+      state.counters["factor_stored"] = double(s.FactorStored);
     }
     state.counters["supernodes"] = s.SuperCount;
     state.counters["columns_per_supernode"] = double(s.N) / std::max(1, s.SuperCount);

@@ -194,23 +194,25 @@ namespace {
 // kernels' multiply-adds (times two): the profile's column reduction runs
 // at about half their pace; a supernodal front costs besides its
 // arithmetic about kFrontTermCost per term to assemble and hand on; the
-// ordering and the analysis about kAnalysisCost per equation; a pass of
+// ordering and the analysis about kAnalysisCost per node; a pass of
 // solutions about kSolveTermCost per term of the factor. Measured on
 // frames, grillages, slabs, shells and solids (solver_bench's families).
 constexpr double kProfilePace = 2;
 constexpr double kFrontTermCost = 100;
-constexpr double kAnalysisCost = 5e5;
+// The ordering works on the graph of the nodes: 7-17 µs a node on those
+// families (1.2-5.7 µs an equation), about 5e10 of these units a second.
+constexpr double kAnalysisCost = 6e5;
 constexpr double kSolveTermCost = 75;
 // The supernodal path is taken only where it is clearly the cheaper: near
 // equal costs the profile path, which needs no ordering, keeps the run.
 constexpr double kSupernodalMargin = 0.8;
 // The ordering is paid before the supernodal factor's cost is known, and
 // where the profile costs little more than the ordering that factor costs
-// a third of the profile or more (solver_bench's small families: 0.3-0.8;
-// a brick of 6,591 equations took 1.1 times its profile to order and 0.6
-// to factor): ordering and factor then stay below the margin only where the
-// profile costs more than twice the ordering.
-constexpr double kOrderingBreakEven = 2;
+// a third of the profile or more (solver_bench's small families: 0.25-0.8;
+// a frame of 5,880 equations factors in 0.8 of its profile's time and
+// orders in 0.3): ordering and factor then stay below the profile only
+// where the profile costs more than three times the ordering.
+constexpr double kOrderingBreakEven = 3;
 
 }  // namespace
 
@@ -229,10 +231,10 @@ double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasse
   return s.FactorFlops + kFrontTermCost * s.FrontTerms + kSolveTermCost * solvePasses * double(s.FactorStored);
 }
 
-double EstimatedAnalysisCost(int32_t neq) { return kAnalysisCost * neq; }
+double EstimatedAnalysisCost(int32_t nodes) { return kAnalysisCost * nodes; }
 
-bool OrderingMayPay(double profileCost, int32_t neq) {
-  return profileCost > kOrderingBreakEven * EstimatedAnalysisCost(neq);
+bool OrderingMayPay(double profileCost, int32_t nodes) {
+  return profileCost > kOrderingBreakEven * EstimatedAnalysisCost(nodes);
 }
 
 bool SupernodalClearlyCheaper(double profileCost, double supernodalCost) {
@@ -252,13 +254,20 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
   const bool profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
                                bytesBeside + 8.0 * double(ProfileSize()) * matrices <= limit;
   const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
-  if (!forced && profileInMemory && !OrderingMayPay(profileCost, EquationCount)) {
-    profileByCost_ = true;
-    return false;
+  std::vector<int32_t> groups = EquationGroups();
+  if (!forced && profileInMemory) {
+    // The ordering's vertices: the nodes and the equations of none.
+    std::vector<int32_t> vertices = groups;
+    std::sort(vertices.begin(), vertices.end());
+    const int32_t count = int32_t(std::unique(vertices.begin(), vertices.end()) - vertices.begin());
+    if (!OrderingMayPay(profileCost, count)) {
+      profileByCost_ = true;
+      return false;
+    }
   }
   std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
   // The pattern is fixed for the run: no copy of it is kept to compare.
-  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups(), false);
+  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, groups, false);
   const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
                        8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
   if (!forced && bytes > limit) {

@@ -37,13 +37,13 @@ struct TSupernodalStructure;
 // (times two) at the supernodal kernels' pace: the factorisation and
 // solvePasses passes of solutions on the profile of these addresses
 // (1-based, [1 .. neq + 1]) or on the supernodal factor of this analysis,
-// and the ordering and analysis of neq equations; whether a profile of
-// this cost is worth an ordering of neq equations at all; and whether the
+// and the ordering and analysis of the equations of that many nodes;
+// whether a profile of this cost is worth that ordering at all; and whether the
 // supernodal cost is clearly (not just) below the profile's.
 double EstimatedProfileCost(const int32_t* columnAddress, int32_t neq, int32_t solvePasses);
 double EstimatedSupernodalCost(const TSupernodalStructure& s, int32_t solvePasses);
-double EstimatedAnalysisCost(int32_t neq);
-bool OrderingMayPay(double profileCost, int32_t neq);
+double EstimatedAnalysisCost(int32_t nodes);
+bool OrderingMayPay(double profileCost, int32_t nodes);
 bool SupernodalClearlyCheaper(double profileCost, double supernodalCost);
 
 class TEquilibrium {

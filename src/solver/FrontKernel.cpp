@@ -65,19 +65,37 @@ KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
   }
 }
 
+// The rows of L a tile reads: as the front holds them (column k at
+// L + k ldl), or packed in runs of W rows, each run's kc columns one after
+// another (the run of rows i .. i + W - 1 at Packed + i kc); and W's
+// columns, as given or packed in groups of C (the group from column j at
+// PackedW + j kc, its kc rows of C terms one after another). So a tile
+// streams through contiguous memory.
+struct TOperands {
+  const double* L;
+  int64_t ldl;
+  const double* Packed = nullptr;
+  const double* PackedW = nullptr;
+};
+
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own are left
 // alone.
 template <class V, int W, int R, int C, bool Store>
-KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw, int32_t kc,
+KORVAN_INLINE void Tile(double* U, int64_t ldu, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
-  const double* l = L + i0;
-  const double* w = Wt + j0;
-  for (int32_t k = 0; k < kc; ++k, l += ldl, w += ldw) {
+  // The same terms in the same order either way.
+  const bool packed = L.Packed != nullptr;
+  const double* l = packed ? L.Packed + int64_t(i0) * kc : L.L + i0;
+  const int64_t step = packed ? W : L.ldl, run = packed ? int64_t(W) * kc : W;
+  const bool packedW = L.PackedW != nullptr;
+  const double* w = packedW ? L.PackedW + int64_t(j0) * kc : Wt + j0;
+  const int64_t wstep = packedW ? C : ldw;
+  for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * run, sizeof(V));
     KORVAN_UNROLL for (int c = 0; c < C; ++c) {
       const double x = w[c];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] += lv[r] * x;
@@ -125,17 +143,18 @@ KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, c
 
 // The rows i0 .. i1 - 1 (i0 >= j0) of C columns from j0: whole tiles of R
 // vectors, then of two and of one vector, and the last rows term by term.
+// With L packed, i0 is a multiple of W; with W packed, j0 one of C.
 template <class V, int W, int C, bool Store, int R = 2>
-KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t i0, int32_t i1, const double* L, int64_t ldl,
-                           const double* Wt, int64_t ldw, int32_t kc, int32_t j0) {
+KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t i0, int32_t i1, const TOperands& L, const double* Wt,
+                           int64_t ldw, int32_t kc, int32_t j0) {
   if constexpr (R > 2)
-    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
   if (i0 + W <= i1) {
-    Tile<V, W, 1, C, Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    Tile<V, W, 1, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms<Store>(U, ldu, L, ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
+  Terms<Store>(U, ldu, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
 
 // Rows of L swept by every group of columns before the next rows: L's rows
@@ -149,16 +168,19 @@ constexpr int32_t kRowBlock = 480;
 // term's sum runs over k in increasing order, whichever columns and rows a
 // call takes.
 template <class V, int W, int C, int R, bool Store>
-KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
-                                 int64_t ldw, int32_t kc, int32_t jFirst, int32_t jLast) {
+KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
+                                 int32_t kc, int32_t jFirst, int32_t jLast) {
+  const TOperands plain{L.L, L.ldl};
   const int32_t whole = std::min(m2, jLast);  // whole groups end before it
   for (int32_t ib = jFirst; ib < m2; ib += kRowBlock) {
     const int32_t ie = std::min(m2, ib + kRowBlock);
     int32_t j0 = jFirst;
     for (; j0 + C <= whole && j0 < ie; j0 += C)
-      Columns<V, W, C, Store, R>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+      Columns<V, W, C, Store, R>(U, ldu, std::max(ib, j0), ie, L, Wt, ldw, kc, j0);
+    // Single columns start their rows anywhere: not on the packed runs.
     if (j0 + C > whole)
-      for (; j0 < std::min(jLast, ie); ++j0) Columns<V, W, 1, Store>(U, ldu, std::max(ib, j0), ie, L, ldl, Wt, ldw, kc, j0);
+      for (; j0 < std::min(jLast, ie); ++j0)
+        Columns<V, W, 1, Store>(U, ldu, std::max(ib, j0), ie, plain, Wt, ldw, kc, j0);
   }
 }
 
@@ -185,8 +207,8 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
       const double* l = F + (s0 + k) * m + s1;
       for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
     }
-    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(rows - s1), F + s1 + s0 * m, m, w, columns, kc, 0,
-                                     columns);
+    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(rows - s1), TOperands{F + s1 + s0 * m, m}, w, columns,
+                                     kc, 0, columns);
   }
 }
 
@@ -215,17 +237,17 @@ KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t k1, int64
       for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
     }
     double* U = F + s1 + s1 * m;
-    const double* L = F + s1 + s0 * m;
+    const TOperands L{F + s1 + s0 * m, m};
     const int32_t i0 = int32_t(r0 - s1), i1 = int32_t(r1 - s1);
     int32_t j0 = 0;
-    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, m, i0, i1, L, m, w, columns, kc, j0);
-    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, m, i0, i1, L, m, w, columns, kc, j0);
+    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, m, i0, i1, L, w, columns, kc, j0);
+    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, m, i0, i1, L, w, columns, kc, j0);
   }
 }
 
 using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
 using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*);
-using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
+using SchurFn = void (*)(double*, int64_t, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
 __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
@@ -236,14 +258,14 @@ __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32
                                                      int64_t r1, const double* p) {
   PanelRows<V8, 8, 8, 3>(F, m, k0, k1, r0, r1, p);
 }
-__attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+__attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   // 24 accumulators of the 32 vector registers.
-  SchurColumnsT<V8, 8, 8, 3, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+__attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
 __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
                                                   double* p, double* w) {
@@ -253,13 +275,14 @@ __attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int3
                                                       int64_t r1, const double* p) {
   PanelRows<V4, 4, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
-__attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+__attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  // 12 accumulators of the 16 vector registers.
+  SchurColumnsT<V4, 4, 4, 3, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+__attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 3, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
 void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* p, double* w) {
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
@@ -267,13 +290,13 @@ void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double
 void PanelRows128(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1, const double* p) {
   PanelRows<V2, 2, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
-void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+void Schur128(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2, false>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
-void Store128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+void Store128(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2, true>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -614,8 +637,9 @@ void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const do
 // i >= j, i < rows, j < columns, in runs of whole groups of columns of
 // about equal work on the worker threads; the runs depend on the sizes
 // alone, so every term is reckoned alike on any number of threads.
-void UpdateColumns(SchurFn fn, double* U, int64_t ldu, int32_t rows, int32_t columns, const double* L, int64_t ldl,
-                   const double* W, int64_t ldw, int32_t kc, std::vector<int32_t>& cuts) {
+void UpdateColumns(SchurFn fn, int32_t width, int32_t group, double* U, int64_t ldu, int32_t rows, int32_t columns,
+                   const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch) {
+  std::vector<int32_t>& cuts = scratch.cuts;
   cuts.assign(1, 0);
   int64_t work = 0, total = 0;
   for (int32_t j = 0; j < columns; ++j) {
@@ -629,12 +653,51 @@ void UpdateColumns(SchurFn fn, double* U, int64_t ldu, int32_t rows, int32_t col
   total += work;
   cuts.push_back(columns);
   const int64_t runs = int64_t(cuts.size()) - 1;
+  const int32_t threads = runs == 1 ? 1 : ThreadsForWork(total);
+  // The whole runs of rows and groups of columns packed, when there are
+  // enough columns to sweep the rows more than once.
+  TOperands operands{L, ldl};
+  const int64_t blocks = rows / width, groups = columns / group;
+  if (columns > kSchurGroup && blocks > 0) {
+    scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
+    scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
+    double* const packed = scratch.packed.data();
+    double* const packedW = scratch.packedW.data();
+    // Item i < blocks: a run of rows; else a group of columns.
+    auto pack = [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) {
+        const bool row = i < blocks;
+        const int64_t n = row ? width : group, b = row ? i : i - blocks;
+        double* p = (row ? packed : packedW) + b * n * kc;
+        const double* from = row ? L + b * n : W + b * n;
+        const int64_t stride = row ? ldl : ldw;
+        // Runs of a size known here: moved in registers, not by a call.
+        for (int32_t k = 0; k < kc; ++k, p += n) {
+          const double* f = from + k * stride;
+          if (n == 8)
+            std::memcpy(p, f, 8 * sizeof(double));
+          else if (n == 4)
+            std::memcpy(p, f, 4 * sizeof(double));
+          else
+            std::copy_n(f, n, p);
+        }
+      }
+    };
+    constexpr int64_t kPackRun = 64;
+    const int64_t items = blocks + groups, packRuns = (items + kPackRun - 1) / kPackRun;
+    if (threads > 1 && packRuns > 1)
+      ParallelFor(packRuns, [&](int64_t r) { pack(r * kPackRun, std::min(items, (r + 1) * kPackRun)); }, threads);
+    else
+      pack(0, items);
+    operands.Packed = packed;
+    operands.PackedW = packedW;
+  }
   if (runs == 1) {
-    fn(U, ldu, rows, L, ldl, W, ldw, kc, 0, columns);
+    fn(U, ldu, rows, operands, W, ldw, kc, 0, columns);
     return;
   }
-  ParallelFor(runs, [&](int64_t t) { fn(U, ldu, rows, L, ldl, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
-              ThreadsForWork(total));
+  ParallelFor(runs, [&](int64_t t) { fn(U, ldu, rows, operands, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
+              threads);
 }
 
 
@@ -650,6 +713,8 @@ struct TPanelKernels {
   PanelFn panel;
   PanelRowsFn rows;
   SchurFn schur;
+  int32_t width;  // doubles of a vector
+  int32_t group;  // columns of a tile
 };
 
 // Rows below a panel taken by one thread at a time.
@@ -680,8 +745,8 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int32_t kc = std::min(h - k0, kStoreDepth);
     scratch.w.resize(std::max(scratch.w.size(), size_t(columns) * size_t(kc)));
     ScaledRows(F + h + k0 * m, m, columns, kc, pivots + k0, scratch.w.data());
-    UpdateColumns(k.schur, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(), columns, kc,
-                  scratch.cuts);
+    UpdateColumns(k.schur, k.width, k.group, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(),
+                  columns, kc, scratch);
   }
   FactorColumns(k, F, m, h, b, pivots, scratch);
 }
@@ -692,9 +757,9 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch
   // The vector unit the profile kernels use, so that one choice (and the
   // tests' SelectKernel) holds for both solvers.
   const std::string_view unit = KernelName();
-  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512}
-                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256}
-                                                  : TPanelKernels{Panel128, PanelRows128, Schur128};
+  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512, 8, 8}
+                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256, 4, 4}
+                                                  : TPanelKernels{Panel128, PanelRows128, Schur128, 2, 4};
   if (nc > 0) FactorColumns(kernels, F, m, 0, nc, pivots, scratch);
 }
 
@@ -706,12 +771,13 @@ void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc
   const std::string_view unit = KernelName();
   const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
   const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
+  const int32_t width = unit == "avx512f" ? 8 : unit == "avx2" ? 4 : 2, group = unit == "avx512f" ? 8 : 4;
   for (int32_t k0 = 0; k0 < nc; k0 += kStoreDepth) {
     const int32_t kc = std::min(nc - k0, kStoreDepth);
     scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(kc)));
     ScaledRows(L + k0 * ldl, ldl, m2, kc, pivots + k0, scratch.w.data());
-    UpdateColumns(k0 == 0 ? store : schur, U, m2, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
-                  scratch.cuts);
+    UpdateColumns(k0 == 0 ? store : schur, width, group, U, m2, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
+                  scratch);
   }
 }
 

@@ -15,6 +15,7 @@ namespace solver {
 // that no call allocates.
 struct TFrontScratch {
   std::vector<double> w;
+  std::vector<double> packed, packedW;  // the update's operands laid out for its tiles
   std::vector<int32_t> cuts;
 };
 
