@@ -162,7 +162,7 @@ TEST_F(TableFactoryTest, IdsThatNameNoTableGiveNone) {
 // Result tables this program does not make yet: none, so that the browser
 // shows nothing and a report skips the item.
 TEST_F(TableFactoryTest, ResultTablesNotMadeYetGiveNone) {
-  const int32_t notYet[] = {2023, 2115, 2029, 2118, 2030, 2119, 2031, 2120, 2032, 2121};
+  const int32_t notYet[] = {2029, 2118, 2030, 2119, 2031, 2120, 2032, 2121};
   for (const uint8_t code : {uint8_t(2), uint8_t(4)}) {
     db.SetDesignCode(code);
     for (const int32_t id : notYet) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;
@@ -170,6 +170,17 @@ TEST_F(TableFactoryTest, ResultTablesNotMadeYetGiveNone) {
   // The placed reinforcement is listed only under the code that places it.
   db.SetDesignCode(2);
   for (const int32_t id : {2036, 2117}) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;
+}
+
+// The required reinforcement: the Dutch code's table lists the lengths its
+// design returns as well.
+TEST_F(TableFactoryTest, RequiredReinforcementTableByTheModelsCode) {
+  for (const int32_t id : {2023, 2115}) {
+    db.SetDesignCode(2);
+    TableFactoryExpect(db, {id, "TVasIgeGrid", tjVasalas, 0});
+    db.SetDesignCode(4);
+    TableFactoryExpect(db, {id, "TVasIgeNENGrid", tjVasalas, 0});
+  }
 }
 
 TEST_F(TableFactoryTest, LibraryTablesByLibraryId) {

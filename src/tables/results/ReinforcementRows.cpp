@@ -74,8 +74,10 @@ std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>&
 }
 
 bool ReadVasIgeEntry(TKorvDataBase& db, uint8_t pointKind, int32_t target, int32_t element, uint8_t resultSet,
-                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry) {
+                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry,
+                     std::string* caseName) {
   entry = TVasIgeChainEntry{};
+  if (caseName) caseName->clear();
   entry.Element = element;
   if (element < 1 || element > db.Surfaces().Count()) return false;
   TReinforcementParamRec params{};
@@ -90,6 +92,7 @@ bool ReadVasIgeEntry(TKorvDataBase& db, uint8_t pointKind, int32_t target, int32
   std::string name;
   db.GetSurfaceReinforcement(q, resultSet, caseKind, caseNo, component, record, name);
   entry.Record = AsVasIgePoint(record);
+  if (caseName) *caseName = name;
   return true;
 }
 

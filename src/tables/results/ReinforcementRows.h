@@ -113,9 +113,10 @@ std::vector<TVasIgeCaseRow> VasIgeCaseRows(const std::vector<TVasIgeChainEntry>&
 // corner at node target, 1: the middle of edge line target), asked of the
 // model's required reinforcement store into a zero-filled record; an element
 // without reinforcement parameters is not asked. False when the element is
-// outside the model.
+// outside the model. caseName, when given, gets the store's case name.
 bool ReadVasIgeEntry(TKorvDataBase& db, uint8_t pointKind, int32_t target, int32_t element, uint8_t resultSet,
-                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry);
+                     uint8_t caseKind, int32_t caseNo, int32_t component, TVasIgeChainEntry& entry,
+                     std::string* caseName = nullptr);
 
 // Captions (document texts) and hints (program texts) of component k
 // (1..8); components 1 and 2 have texts of their own in a model of

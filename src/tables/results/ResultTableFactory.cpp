@@ -19,6 +19,7 @@
 #include "tables/results/NonlinearSupportTable.h"
 #include "tables/results/PlacedReinforcementTable.h"
 #include "tables/results/ReinforcementCheckTable.h"
+#include "tables/results/RequiredReinforcementTable.h"
 #include "tables/results/SpringGapForceTables.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
@@ -175,6 +176,14 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
     case 2122:
       grid = std::make_unique<TNLRugModGrid>(owner, database);
       grid->TablaJelleg = tjIgeny;
+      break;
+    case 2023:
+    case 2115:
+      // The Dutch design returns lengths with the amounts.
+      if (database && database->DesignCode().CodeId() == dcDutch) grid = std::make_unique<TVasIgeNENGrid>(owner, database);
+      else grid = std::make_unique<TVasIgeGrid>(owner, database);
+      grid->TablaJelleg = tjVasalas;
+      grid->HelpContext = 0;
       break;
     case 2025:
       grid = std::make_unique<TRepedesGrid>(owner, database);
