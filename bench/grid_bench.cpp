@@ -2,10 +2,11 @@
 // formats its numbers on each read: setting the row count, one full paint
 // (the owner is asked for the visible cells only), scrolling to the end,
 // selecting everything and copying it, pasting 100 000 rows of five cells,
-// and the text and dBASE exports of all rows, left in the page cache and
-// flushed to the disk, beside the disk's sequential write speed as dd
-// measures it in the same run for as many bytes, flushed the same way (their
-// rates per second of wall time: the exports format on worker threads).
+// and the text and dBASE exports of 10^4, 10^5 and all 10^6 rows, left in the
+// page cache and flushed to the disk, beside the disk's sequential write
+// speed as dd measures it in the same run for as many bytes as the whole
+// table's exports, flushed the same way (their rates per second of wall time:
+// the exports format on worker threads).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -183,26 +184,40 @@ bool FlushToDisk(const std::string& file) {
 // The bytes each export wrote, which the dd rows write too.
 int64_t gExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
 
+// The second argument is the rows exported (the table is cut to them for the
+// run): equal rates at 10^4, 10^5 and 10^6 rows show the time growing linearly.
 template <void (TTmrDrawGrid::*Export)(const std::string&)>
 void RunExport(benchmark::State& state, const char* extension, int which) {
   TScene& s = Scene();
+  const int32_t rows = int32_t(state.range(1));
+  s.grid->SetDataRowCount(rows);
   const std::string file = s.folder + "grid_bench_" + std::to_string(::getpid()) + extension;
   for (auto _ : state) {
     (s.grid->*Export)(file);
     if (state.range(0) == 1 && !FlushToDisk(file)) state.SkipWithError("the flush failed");
   }
-  gExportBytes[which] = int64_t(sys::FileSize(file));
-  state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
-  state.SetBytesProcessed(state.iterations() * gExportBytes[which]);
+  const int64_t bytes = int64_t(sys::FileSize(file));
+  if (rows == kRows) gExportBytes[which] = bytes;
+  state.SetItemsProcessed(state.iterations() * int64_t(rows) * kColumns);
+  state.SetBytesProcessed(state.iterations() * bytes);
   std::remove(file.c_str());
+  s.grid->SetDataRowCount(kRows);
 }
 
 // Argument 0 leaves the file in the page cache, 1 flushes it to the disk.
 void ExportText(benchmark::State& state) { RunExport<&TTmrDrawGrid::ExportText>(state, ".txt", 0); }
-BENCHMARK(ExportText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ExportText)
+    ->ArgsProduct({{0, 1}, {kRows / 100, kRows / 10, kRows}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 void ExportDbf(benchmark::State& state) { RunExport<&TTmrDrawGrid::ExportDbf>(state, ".dbf", 1); }
-BENCHMARK(ExportDbf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ExportDbf)
+    ->ArgsProduct({{0, 1}, {kRows / 100, kRows / 10, kRows}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // What the exports cannot go below: the owner asked for every cell once, as
 // each export does, and nothing done with the texts.

@@ -1259,12 +1259,19 @@ void TDXFImportObj::MergeWireframe() {
     if (std::fabs(p.z - q.z) > tol) return p.z < q.z;
     return false;
   };
-  ParallelStableSort(order, less, 0);
+  // The points lie in the file's order, far apart in memory from where the
+  // sorted order reads them: the merges announce the ones they compare next.
+  auto ahead = [pts](const TCellIndex& a) { __builtin_prefetch(&pts[size_t(a.index)]); };
+  ParallelStableSort(order, less, 0, ahead);
   if (OnProgress) OnProgress(kTextMerging);
   TLargeVector<int32_t> root(static_cast<size_t>(n), -1);
   std::vector<std::pair<int32_t, TVector3>> average;  // a run's first point and the run's mean
   bool any = false;
+  // The runs read the points in the sorted order too: fetched this far ahead.
+  constexpr size_t kAhead = 16;
+  size_t fetched = 0;
   for (size_t i = 0; i < order.size();) {
+    for (; fetched < std::min(order.size(), i + kAhead); ++fetched) __builtin_prefetch(&pts[size_t(order[fetched].index)]);
     const TCellIndex r = order[i];
     size_t j = i + 1;
     // A point whose next one lies cells away starts and ends its run alone.
