@@ -249,6 +249,17 @@ TEST_F(DisplacementsTest, GoverningQueryReadsOneRecordAndSeesARenamedCase) {
   TStatikaIEredmObj& s = Open();
   ASSERT_TRUE(s.Prepare({31}));
   auto& g = dynamic_cast<TMertElmozdulasI&>(*s.GoverningDisplacements[deNodes]);
+  // Each query asks for the derived results again: with them built, it
+  // builds nothing and shows no progress.
+  TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+  for (int64_t r = 1; r <= flags.Count(); ++r) flags.SetValue(r, true);
+  ASSERT_TRUE(s.Prepare({30}));
+  ASSERT_FALSE(s.DisplacementEnvelopes[deNodes]->Empty());
+  int begins = 0;
+  db.OnProgressBegin = [&](TKorvDataBase*, int32_t, double) { ++begins; };
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(s.Prepare({29, 30, 31}));
+  EXPECT_EQ(begins, 0);
+  db.OnProgressBegin = nullptr;
   struct TAnswer {
     TElmozdulasRec r;
     std::string text;
