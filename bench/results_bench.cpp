@@ -10,7 +10,8 @@
 // per case, as envelope and governing values; and the loading of a ribbed
 // strip of 2,000 plate elements, which adds the plates' share. Governing
 // displacement queries on a row of 10^5 nodes and beams: a node's, and a
-// beam section's in the global axes.
+// beam section's in the global axes; and governing beam stress queries on
+// the frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudElmozObj.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
 namespace {
@@ -269,6 +271,26 @@ void BM_GoverningBeamStresses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * kSections);
 }
 BENCHMARK(BM_GoverningBeamStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10^4 governing beam stress queries spread over the frame's sections: each
+// rebuilds its combination of the 50 cases with its label.
+void BM_GoverningBeamStressQueries(benchmark::State& state) {
+  TFrame& f = Frame();
+  if (f.set->BeamStresses->Empty()) f.set->BeamStresses->Build();
+  if (f.set->GoverningBeamStresses->Empty()) f.set->GoverningBeamStresses->Build();
+  std::string text;
+  TRudFeszRec record{};
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int32_t n = 0; n < 10000; ++n) {
+      f.set->GoverningBeamStresses->ExplainBeam(1 + int32_t((int64_t(n) * 7919) % kBeams), 37 + n % 5,
+                                                1 + n % kSections, 1 + (n / 5) % 2, text, record);
+      found += text.empty() ? 0 : 1;
+    }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_GoverningBeamStressQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Ribs in a row (and, for the plate share, a plate element beside each
 // rib), the groups and cases of the frame, and the rib force block of every
