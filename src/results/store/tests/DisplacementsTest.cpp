@@ -17,6 +17,7 @@
 #include "platform/system/SysProcess.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
 namespace {
@@ -232,7 +233,8 @@ TEST_F(DisplacementsTest, GoverningQueryReadsOneRecordAndSeesARenamedCase) {
   // A query reads its combination record and explains it with the load
   // groups read at the build: the same answers as a query that reads the
   // groups anew, and no table read. A renamed case (a change that keeps the
-  // results) shows in the next label.
+  // results) shows in the next label. The request for the derived results
+  // that comes with every query builds nothing once they are built.
   beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
   beamfix::AddGroup(db, "Q", {gkVariable, false, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
   beamfix::AddGroup(db, "W", {gkVariable, false, {1.5, 0, 0.6, 0.5, 0.1, 1.0}});
