@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <utility>
 #include <memory>
@@ -72,8 +73,10 @@ using Clock = std::chrono::steady_clock;
 // positions, the input writer's message and the window's phases.
 class TimedCalcWindow : public TCalcWindow {
  public:
-  TimedCalcWindow(TKorvDataBase& db, const TSzamParamRec& p, std::map<std::string, double>& seconds)
-      : TCalcWindow(db, p), seconds_(seconds) {}
+  // seconds and cpuSeconds: wall and process processor time per phase.
+  TimedCalcWindow(TKorvDataBase& db, const TSzamParamRec& p, std::map<std::string, double>& seconds,
+                  std::map<std::string, double>& cpuSeconds)
+      : TCalcWindow(db, p), seconds_(seconds), cpuSeconds_(cpuSeconds) {}
   std::string keepInput;
   double* inputBytes = nullptr;
   int32_t* equations = nullptr;
@@ -120,11 +123,18 @@ class TimedCalcWindow : public TCalcWindow {
   void Switch(const std::string& phase) {
     if (std::getenv("KORVAN_BENCH_TRACE")) std::fprintf(stderr, "%s -> %s\n", current_.c_str(), phase.c_str());
     const auto now = Clock::now();
-    if (!current_.empty()) seconds_[current_] += std::chrono::duration<double>(now - since_).count();
+    const std::clock_t cpu = std::clock();
+    if (!current_.empty()) {
+      seconds_[current_] += std::chrono::duration<double>(now - since_).count();
+      cpuSeconds_[current_] += double(cpu - cpuSince_) / CLOCKS_PER_SEC;
+    }
+    cpuSince_ = cpu;
     current_ = phase;
     since_ = now;
   }
   std::map<std::string, double>& seconds_;
+  std::map<std::string, double>& cpuSeconds_;
+  std::clock_t cpuSince_ = std::clock();
   std::string current_;
   Clock::time_point since_ = Clock::now();
 };
@@ -147,7 +157,7 @@ struct RoadBenchSetting {
     std::filesystem::create_directories(folder);
     sys::RemoveFile(marker);
     CreateCalcWindow = [this](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-      auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
+      auto w = std::make_unique<TimedCalcWindow>(d, p, seconds, cpuSeconds);
       w->keepInput = folder + "bare.in";
       w->inputBytes = &inputBytes;
       w->equations = &equations;
@@ -177,12 +187,37 @@ struct RoadBenchSetting {
   // Per phase, per run.
   void PhaseCounters(benchmark::State& state, int runs) {
     for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+    if (firstSolve > 0) state.counters["first_solve_ms"] = 1000 * firstSolve;
+    if (firstRoad > 0) state.counters["first_road_ms"] = 1000 * firstRoad;
+    if (cpuSeconds["solve"] > 0) state.counters["solve_cpu_ms"] = 1000 * cpuSeconds["solve"] / std::max(runs, 1);
+  }
+  // The road's solve phase beside the bare solver's run in processor time
+  // of the whole process, which a busy machine sways less than the clock.
+  void BareCpuCounters(benchmark::State& state, int runs, double bareCpu) {
+    state.counters["bare_solve_cpu_ms"] = 1000 * bareCpu;
+    if (bareCpu > 0 && runs > 0)
+      state.counters["solve_cpu_over_bare_pct"] = 100 * (cpuSeconds["solve"] / runs - bareCpu) / bareCpu;
+  }
+  // A first run outside the timing. The solver's arrays touch fresh memory
+  // in a process's first run; later runs, and the bare solver after the
+  // road, take the blocks the run before gave back. Timed after this one,
+  // the road and the bare solver start alike; the first run's solve phase
+  // stays as first_solve_ms, the whole run as first_road_ms.
+  bool WarmUp(const std::function<bool()>& run) {
+    const auto start = Clock::now();
+    const bool ok = run();
+    firstRoad = std::chrono::duration<double>(Clock::now() - start).count();
+    firstSolve = seconds["solve"];
+    seconds.clear();
+    cpuSeconds.clear();
+    return ok;
   }
 
   std::string folder;
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
   int32_t equations = 0;
   double inputBytes = 0;
+  double firstSolve = 0, firstRoad = 0;
 };
 
 // The frame's nodes joined by its bars, as the renumbering sees them.
@@ -214,16 +249,19 @@ class BareSolverModel : public solver::TModel {
   bool Stopped() override { return false; }
 };
 
-double BareSolveSeconds(const std::string& base) {
+// cpu: the process's processor time of the run, when given.
+double BareSolveSeconds(const std::string& base, double* cpu = nullptr) {
   const auto saved = std::filesystem::current_path();
   // Made, run and freed, as the run's solve phase does.
   const auto start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   {
     BareSolverModel m;
     m.Create(base);
     m.Run();
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  if (cpu) *cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   std::filesystem::current_path(saved);
   return solver::ErrorMessage.Code == 0 ? s : -1;
 }
@@ -231,10 +269,11 @@ double BareSolveSeconds(const std::string& base) {
 // The solver alone on the input of an eigenvalue run: for a buckling run
 // the static run on the first input, then the eigenvalue problem on the
 // second, as the run's solve phase does.
-double BareEigenSolveSeconds(const std::string& base) {
+double BareEigenSolveSeconds(const std::string& base, double* cpu = nullptr) {
   const bool second = sys::FileExists(base + ".in2") && sys::FileSize(base + ".in2") > 0;
   const auto saved = std::filesystem::current_path();
   const auto start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   {
     BareSolverModel m;
     m.Create(base);
@@ -248,6 +287,7 @@ double BareEigenSolveSeconds(const std::string& base) {
     m.Run();
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  if (cpu) *cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   std::filesystem::current_path(saved);
   return solver::ErrorMessage.Code == 0 ? s : -1;
 }
@@ -297,11 +337,18 @@ void BM_LinearStaticRun(benchmark::State& state) {
     state.SkipWithError("the frame cannot be saved");
     return;
   }
-  int runs = 0;
-  for (auto _ : state) {
+  const auto runLinear = [&db] {
     bool started = false;
     TSzamParamRec params{};
-    if (!RunAnalysis(db, 0, started, params)) {
+    return RunAnalysis(db, 0, started, params);
+  };
+  if (!setting.WarmUp(runLinear)) {
+    state.SkipWithError("the run failed");
+    return;
+  }
+  int runs = 0;
+  for (auto _ : state) {
+    if (!runLinear()) {
       state.SkipWithError("the run failed");
       break;
     }
@@ -318,7 +365,9 @@ void BM_LinearStaticRun(benchmark::State& state) {
     const double values = StoredValues(*db.ResultFile());
     state.counters["stored_values"] = values;
     if (seconds["store"] > 0) state.counters["stored_Mvalues_per_s"] = values / 1e6 / (seconds["store"] / runs);
-    state.counters["bare_solve_ms"] = 1000 * BareSolveSeconds(folder + "bare");
+    double bareCpu = 0;
+    state.counters["bare_solve_ms"] = 1000 * BareSolveSeconds(folder + "bare", &bareCpu);
+    setting.BareCpuCounters(state, runs, bareCpu);
   }
   setting.PhaseCounters(state, runs);
   if (runs > 0) BoostAnchor(state, db);
@@ -371,22 +420,34 @@ void BM_EigenRun(benchmark::State& state) {
     return;
   }
   RoadBenchSetting::GiveParams(given);
-  double road = 0;
-  int runs = 0;
-  for (auto _ : state) {
+  const auto runEigen = [&db, kind] {
     bool started = false;
     TSzamParamRec params{};
+    return RunAnalysis(db, kind == atBuckling ? atBuckling : atVibration1, started, params);
+  };
+  if (!setting.WarmUp(runEigen)) {
+    state.SkipWithError("the run failed");
+    return;
+  }
+  double road = 0, roadCpu = 0;
+  int runs = 0;
+  for (auto _ : state) {
     const auto start = Clock::now();
-    if (!RunAnalysis(db, kind == atBuckling ? atBuckling : atVibration1, started, params)) {
+    const std::clock_t cpuStart = std::clock();
+    if (!runEigen()) {
       state.SkipWithError("the run failed");
       break;
     }
     road += std::chrono::duration<double>(Clock::now() - start).count();
+    roadCpu += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     ++runs;
   }
   if (runs > 0) {
-    const double bare = BareEigenSolveSeconds(folder + "bare");
+    double bareCpu = 0;
+    const double bare = BareEigenSolveSeconds(folder + "bare", &bareCpu);
     road /= runs;
+    setting.BareCpuCounters(state, runs, bareCpu);
+    if (bareCpu > 0) state.counters["road_cpu_overhead_pct"] = 100 * (roadCpu / runs - bareCpu) / bareCpu;
     state.counters["road_ms"] = 1000 * road;
     state.counters["bare_solve_ms"] = 1000 * bare;
     if (bare > 0) state.counters["road_overhead_pct"] = 100 * (road - bare) / bare;
@@ -462,13 +523,20 @@ void BM_SlabRoad(benchmark::State& state) {
     return;
   }
   RoadBenchSetting::GiveParams(given);
+  const auto runSlab = [&db, kind] {
+    bool started = false;
+    TSzamParamRec params{};
+    return RunAnalysis(db, kind == 0 ? 0 : kind == atBuckling ? atBuckling : atVibration1, started, params);
+  };
+  if (!setting.WarmUp(runSlab)) {
+    state.SkipWithError("the run failed");
+    return;
+  }
   double road = 0;
   int runs = 0;
   for (auto _ : state) {
-    bool started = false;
-    TSzamParamRec params{};
     const auto start = Clock::now();
-    if (!RunAnalysis(db, kind == 0 ? 0 : kind == atBuckling ? atBuckling : atVibration1, started, params)) {
+    if (!runSlab()) {
       state.SkipWithError("the run failed");
       break;
     }
@@ -479,7 +547,10 @@ void BM_SlabRoad(benchmark::State& state) {
     road /= runs;
     const double solve = seconds["solve"] / runs;
     const double values = StoredValues(*db.ResultFile());
-    const double bare = kind == 0 ? BareSolveSeconds(folder + "bare") : BareEigenSolveSeconds(folder + "bare");
+    double bareCpu = 0;
+    const double bare =
+        kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu) : BareEigenSolveSeconds(folder + "bare", &bareCpu);
+    setting.BareCpuCounters(state, runs, bareCpu);
     state.counters["road_ms"] = 1000 * road;
     state.counters["bare_solve_ms"] = 1000 * bare;
     if (bare > 0) state.counters["solve_over_bare_pct"] = 100 * (solve - bare) / bare;

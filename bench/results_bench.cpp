@@ -8,12 +8,16 @@
 // A row of as many ribs over the same results: their forces loaded, as
 // envelope and governing values, and their stresses at nine stress points
 // per case, as envelope and governing values; and the loading of a ribbed
-// strip of 2,000 plate elements, which adds the plates' share.
+// strip of 2,000 plate elements, which adds the plates' share. Governing
+// displacement queries on a row of 10^5 nodes and beams: a node's, and a
+// beam section's in the global axes; and governing beam stress queries on
+// the frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/nodes_lines/DBVonalObj.h"
@@ -21,7 +25,10 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/BordaFeszObj.h"
 #include "results/store/BordaIgeObj.h"
+#include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
+#include "results/store/RudElmozObj.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
 namespace {
@@ -173,6 +180,75 @@ void BM_GoverningNodeDisplacements(benchmark::State& state) {
 }
 BENCHMARK(BM_GoverningNodeDisplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A row of 10^5 nodes joined by beams of two sections each, with twelve load
+// cases of the frame's groups and their governing displacements built once:
+// the queries of the value windows, hints and tables, spread over the row.
+constexpr int32_t kRowBeams = 99999, kRowCases = 12, kQueries = 10000;
+
+struct TQueryRow {
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+
+  TQueryRow() {
+    db.Create();
+    beamfix::AddBeams(db, kRowBeams);
+    beamfix::AddFiveGroupCases(db, kRowCases);
+    db.ModelSettings.DesignCode = 2;
+    db.ModelSettings.Reserved1096 = 1;
+    file.Create();
+    // The bar displacements take the forces' layout.
+    beamfix::WriteBeamForces(file, kRowBeams, kRowCases, std::vector<int32_t>(size_t(kRowBeams), 2));
+    std::vector<uint8_t> data(size_t(file.GetBlockSize(rblk::kBeamForces)));
+    file.ReadBlock(rblk::kBeamForces, data.data(), int32_t(data.size()));
+    file.WriteBlock(rblk::kBeamDisplacements, data.data(), int32_t(data.size()));
+    beamfix::WriteNodeDisplacements(file, kRowBeams + 1, kRowCases);
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    set->Prepare({31});
+  }
+};
+
+TQueryRow& Row() {
+  static TQueryRow row;
+  return row;
+}
+
+// The n-th query's place: a stride through the row, every component and both sides.
+int32_t QueryPlace(int32_t n, int32_t count) { return 1 + int32_t((int64_t(n) * 7919) % count); }
+
+void BM_GoverningNodeQueries(benchmark::State& state) {
+  TQueryRow& q = Row();
+  TMertElmozdulasObj& g = *q.set->GoverningDisplacements[deNodes];
+  TElmozdulasRec r;
+  std::string text;
+  double sum = 0;
+  for (auto _ : state)
+    for (int32_t n = 0; n < kQueries; ++n) {
+      g.GetGoverning(QueryPlace(n, kRowBeams + 1), 1 + n % 6, r, text, 1 + n % 2);
+      sum += r.v[n % 6];
+    }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_GoverningNodeQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GoverningBarDisplacementQueries(benchmark::State& state) {
+  TQueryRow& q = Row();
+  TMertRudElmozObj& g = *q.set->GoverningBarDisplacements[0];
+  TBarDisplacementValues v{};
+  std::string text;
+  double sum = 0;
+  for (auto _ : state)
+    for (int32_t n = 0; n < kQueries; ++n) {
+      g.Explain(QueryPlace(n, kRowBeams), 1 + n % 2, 1 + n % 6, 1 + (n / 2) % 2, text, v);
+      sum += v[size_t(n % 6)];
+    }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_GoverningBarDisplacementQueries)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_BeamStressesPerCase(benchmark::State& state) {
   TFrame& f = Frame();
   for (auto _ : state) f.set->BeamStresses->Build();
@@ -195,6 +271,26 @@ void BM_GoverningBeamStresses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * kSections);
 }
 BENCHMARK(BM_GoverningBeamStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10^4 governing beam stress queries spread over the frame's sections: each
+// rebuilds its combination of the 50 cases with its label.
+void BM_GoverningBeamStressQueries(benchmark::State& state) {
+  TFrame& f = Frame();
+  if (f.set->BeamStresses->Empty()) f.set->BeamStresses->Build();
+  if (f.set->GoverningBeamStresses->Empty()) f.set->GoverningBeamStresses->Build();
+  std::string text;
+  TRudFeszRec record{};
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int32_t n = 0; n < 10000; ++n) {
+      f.set->GoverningBeamStresses->ExplainBeam(1 + int32_t((int64_t(n) * 7919) % kBeams), 37 + n % 5,
+                                                1 + n % kSections, 1 + (n / 5) % 2, text, record);
+      found += text.empty() ? 0 : 1;
+    }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_GoverningBeamStressQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Ribs in a row (and, for the plate share, a plate element beside each
 // rib), the groups and cases of the frame, and the rib force block of every

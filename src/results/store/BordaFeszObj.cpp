@@ -217,8 +217,9 @@ bool TMertBordaFeszObj::Build() {
   Clear();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R || perCase_.Empty()) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     // Refused before anything was stored.
     buildError_ = model.Error;
     buildFailed_ = true;
@@ -282,8 +283,8 @@ void TMertBordaFeszObj::ExplainRib(int32_t rib, int32_t resultId, int32_t node, 
     default: slot = 11; break;
   }
   if (slot < 1 || slot > kRibStressSlots) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) return;
   const int32_t chosen = n * kRibStressSlots + slot - 1;
   const int32_t results = set_.ResultCount() > 0 ? set_.ResultCount() : perCase_.ResultCount();
   std::vector<float> values;

@@ -11,6 +11,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "results/store/BordaIgeObj.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TStatikaIEredmObj;
@@ -102,5 +103,7 @@ class TMertBordaFeszObj : public TBurkBordaFeszObj {
  private:
   TSwapFile combinations_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };

@@ -429,8 +429,9 @@ bool TMertBordaIgeObj::Build() {
   MakeInMemory();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R || perCase_.ResultCount() < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     // Refused before anything was stored.
     buildError_ = model.Error;
     buildFailed_ = true;
@@ -478,8 +479,8 @@ void TMertBordaIgeObj::ExplainRib(int32_t rib, int32_t component, int32_t node, 
   if (component < 1 || component > kRibComponents || node < 1 || node > kRibNodes ||
       !GetCombinationRecord(extremeKind, rib, comb))
     return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) return;
   const int32_t chosen = (node - 1) * kRibComponents + component - 1;
   std::vector<float> values;
   TExplained e;

@@ -15,6 +15,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "results/store/EredmBlokk.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -131,5 +132,7 @@ class TMertBordaIgeObj : public TBurkBordaIgeObj {
   TSwapFile combinations_;
   TEredmBlokkV descriptor_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };

@@ -171,8 +171,9 @@ bool TMertElementValueObj<N>::Build() {
   const int32_t M = this->elementCount_;
   TElementValueObj<N>& perCase = this->perCase_;
   if (M < 1 || perCase.ElementCount() != M || perCase.ResultCount() < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(this->db_)) {
+  this->model_.Reset();
+  const TGoverningModel& model = this->model_.Get(this->db_);
+  if (!model.Valid) {
     buildError_ = model.Error;
     buildFailed_ = true;
     return false;
@@ -226,8 +227,8 @@ void TMertElementValueObj<N>::ExplainElement(int32_t element, int32_t value, int
   if (value < 1 || value > N) return;
   TCombRec comb;
   if (!GetCombination(extremeKind, element, comb)) return;
-  TGoverningModel model;
-  if (!model.Load(this->db_)) return;
+  const TGoverningModel& model = this->model_.Get(this->db_);
+  if (!model.Valid) return;
   const int32_t chunk = (value - 1) / 6 + 1;
   const int32_t component = (value - 1) % 6 + 1;
   TExplained out;

@@ -12,6 +12,7 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -103,6 +104,8 @@ class TMertElementValueObj : public TBurkElementValueObj<N> {
  private:
   TSwapFile combinations_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };
 

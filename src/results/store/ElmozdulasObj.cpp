@@ -84,15 +84,7 @@ void TMertElmozdulasI::Clear() {
   combinations_.Clear();
   buildError_.clear();
   failed_ = false;
-  model_.reset();
-}
-
-const TGoverningModel& TMertElmozdulasI::Model() {
-  if (!model_) {
-    model_ = std::make_shared<TGoverningModel>();
-    model_->Load(db_);
-  }
-  return *model_;
+  model_.Reset();
 }
 
 bool TBurkElmozdulasObj::GetSource(int64_t record, TEnvelopeSourceRec& s) const {
@@ -177,6 +169,7 @@ void TMertElmozdulasI::Create(int32_t entityCount) {
 
 bool TMertElmozdulasI::GetCombinationRecord(int64_t record, TGoverningDispCombRec& c) const {
   c = TGoverningDispCombRec{};
+  ++combinationReads_;
   return combinations_.Get(record, &c);
 }
 
@@ -185,7 +178,7 @@ bool TMertElmozdulasI::Build() {
   Clear();
   const int32_t n = entityCount_;
   if (n < 1) return true;
-  const TGoverningModel& model = Model();
+  const TGoverningModel& model = model_.Get(db_);
   if (!model.Valid) {
     buildError_ = model.Error;
     failed_ = true;
@@ -231,7 +224,7 @@ void TMertElmozdulasI::GetGoverning(int32_t entity, int32_t component, TElmozdul
     return;
   TExplained out;
   TElmozdulasRec rec;
-  ExplainDisplacements(Model(), comb, side, component, set_.ResultCount(),
+  ExplainDisplacements(model_.Get(db_), comb, side, component, set_.ResultCount(),
                        [&](int32_t c, float (&v)[6]) {
                          perCase_.GetDisplacement(c, entity, rec);
                          std::memcpy(v, rec.v, sizeof v);

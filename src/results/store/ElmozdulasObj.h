@@ -13,8 +13,8 @@
 #include "loads/data/MertKombListObj.h"
 #include "results/store/EredmBlokk.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
-class TGoverningModel;
 class TKorvDataBase;
 class TPackedFile;
 class TStatikaIEredmObj;
@@ -102,13 +102,15 @@ class TMertElmozdulasI : public TMertElmozdulasObj {
   bool Build() override;
   void GetGoverning(int32_t entity, int32_t component, TElmozdulasRec& r, std::string& text, int32_t side) override;
   bool GetCombinationRecord(int64_t record, TGoverningDispCombRec& c) const;
+  // Counting hooks: reads of the load groups and cases, and of combination
+  // records, since the object was made.
+  int64_t ModelLoads() const { return model_.Loads(); }
+  int64_t CombinationReads() const { return combinationReads_; }
 
  private:
-  // The load groups of the build, read once until the next clear: a query
-  // reads its record, not the model.
-  const TGoverningModel& Model();
   TSwapFile combinations_;
-  std::shared_ptr<TGoverningModel> model_;
+  TGoverningModelCache model_;
+  mutable int64_t combinationReads_ = 0;
 };
 
 class TMertElmozdulasII : public TMertElmozdulasObj {

@@ -192,8 +192,9 @@ bool TMertFelAgyReaObj::Build() {
   combinations_ = std::make_unique<TSwapFile>();
   combinations_->Create(int32_t(sizeof(TFelAgyReaKombRec)));
   if (count_ <= 0 || perCase_.SurfaceCount() != count_) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     buildError_ = model.Error;
     buildFailed_ = true;
     return false;
@@ -256,8 +257,9 @@ void TMertFelAgyReaObj::Explain(int32_t surface, int32_t component, TFelAgyReaPo
   if (component < 1 || component > kBedComponents || pointNo < 1 || pointNo > kSurfacePoints) return;
   TFelAgyReaKombRec comb;
   if (!GetCombination(extreme, surface, comb)) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  // The rebuild's own reading of the groups, on a copy.
+  TGoverningModel model = model_.Get(db_);
+  if (!model.Valid) return;
   LeadingAlwaysLeads(model);
   const int32_t p = pointNo - 1;
   TGoverningCombRec g{};

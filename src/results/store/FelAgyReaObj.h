@@ -14,6 +14,7 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 #include "results/store/SimitObj.h"
 
 class TFeluletIgeObj;
@@ -117,5 +118,7 @@ class TMertFelAgyReaObj : public TBurkFelAgyReaObj {
  private:
   std::unique_ptr<TSwapFile> combinations_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };

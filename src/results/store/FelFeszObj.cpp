@@ -375,8 +375,9 @@ bool TMertFelFeszObj::Build() {
   combinations_ = std::make_unique<TSwapFile>();
   combinations_->Create(int32_t(sizeof(TFelFeszKombRec)));
   if (count_ <= 0 || perCase_.SurfaceCount() != count_ || forces_.SurfaceCount() != count_) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     buildError_ = model.Error;
     buildFailed_ = true;
     return false;
@@ -431,8 +432,9 @@ void TMertFelFeszObj::Explain(int32_t surface, int32_t component, TFelFeszLayer&
     return;
   auto comb = std::make_unique<TFelFeszKombRec>();
   if (!GetCombination(extreme, surface, *comb)) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  // The rebuild's own reading of the groups, on a copy.
+  TGoverningModel model = model_.Get(db_);
+  if (!model.Valid) return;
   LeadingAlwaysLeads(model);
   const int32_t p = pointNo - 1, l = layerNo - 1;
   const std::vector<TStressSurfaceInfo> info = SurfaceInfo();

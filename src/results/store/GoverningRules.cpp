@@ -273,6 +273,17 @@ bool TGoverningModel::Load(TKorvDataBase& db) {
   return true;
 }
 
+const TGoverningModel& TGoverningModelCache::Get(TKorvDataBase& db) {
+  if (!loaded_ || db_ != &db || serial_ != db.ChangeSerial()) {
+    model_.Load(db);
+    ++loads_;
+    db_ = &db;
+    serial_ = db.ChangeSerial();
+    loaded_ = true;
+  }
+  return model_;
+}
+
 const TGovGroup* TGoverningModel::GroupOf(int32_t c) const {
   if (c < 1 || c >= int32_t(CaseGroup.size())) return nullptr;
   const int32_t g = CaseGroup[size_t(c)];

@@ -57,6 +57,25 @@ class TGoverningModel {
   TCaseSet13 PermanentSet() const;
 };
 
+// The governing model a result object's queries explain their combinations
+// with: read once, and again only after a change notice of the model (a
+// renamed case, a changed group) or a Reset (a rebuild), so that a query
+// reads its combination record and no load table.
+class TGoverningModelCache {
+ public:
+  const TGoverningModel& Get(TKorvDataBase& db);
+  void Reset() { loaded_ = false; }
+  // Times the model was read since the object was made.
+  int64_t Loads() const { return loads_; }
+
+ private:
+  TGoverningModel model_;
+  const TKorvDataBase* db_ = nullptr;
+  uint64_t serial_ = 0;
+  bool loaded_ = false;
+  int64_t loads_ = 0;
+};
+
 // Values of one load case at one point (from 1) of the element being built.
 using TPointReader = std::function<void(int32_t loadCase, int32_t point, float (&v)[6])>;
 // Values of one load case at the point being explained.

@@ -70,11 +70,13 @@ void BuildTrussEnvelope(TKorvDataBase& db, const TStatikaIEredmObj& set, int32_t
 }
 
 // The governing minimum and maximum of every truss, with their combinations.
-bool BuildTrussGoverning(TKorvDataBase& db, int32_t N, int32_t phase, const TTrussValue& value, TSwapFile& store,
-                         TSwapFile& combinations, std::string& error) {
+// cache: the object's governing model, read anew here.
+bool BuildTrussGoverning(TKorvDataBase& db, TGoverningModelCache& cache, int32_t N, int32_t phase,
+                         const TTrussValue& value, TSwapFile& store, TSwapFile& combinations, std::string& error) {
   if (N < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(db)) {
+  cache.Reset();
+  const TGoverningModel& model = cache.Get(db);
+  if (!model.Valid) {
     error = model.Error;
     return false;
   }
@@ -120,8 +122,9 @@ int32_t TrussOfLine(TKorvDataBase& db, int64_t line) {
   return db.Lines().GetResultIndex(line);
 }
 
-void ExplainTruss(TKorvDataBase& db, const TSwapFile& combinations, int32_t N, int32_t extremeKind, int32_t truss,
-                  int32_t results, const TTrussValue& value, std::string& text, float& out, TEredmBlokkV* d) {
+void ExplainTruss(TKorvDataBase& db, TGoverningModelCache& cache, const TSwapFile& combinations, int32_t N,
+                  int32_t extremeKind, int32_t truss, int32_t results, const TTrussValue& value, std::string& text,
+                  float& out, TEredmBlokkV* d) {
   text.clear();
   out = 0;
   if (d) {
@@ -129,8 +132,8 @@ void ExplainTruss(TKorvDataBase& db, const TSwapFile& combinations, int32_t N, i
   }
   TTrussCombRec c;
   if (!TrussCombination(combinations, N, extremeKind, truss, c)) return;
-  TGoverningModel model;
-  if (!model.Load(db)) return;
+  const TGoverningModel& model = cache.Get(db);
+  if (!model.Valid) return;
   TGoverningCombRec comb{};
   comb.Leading[0] = c.Leading;
   comb.Leading2[0] = c.Leading2;
@@ -317,7 +320,7 @@ bool TMertRacsIgeObj::Build() {
   db_.ProcessChanges({ckLineElements});
   Clear();
   if (perCase_.TrussCount() != trussCount_ || perCase_.ResultCount() < 1) return true;
-  if (BuildTrussGoverning(db_, trussCount_, kPhaseTrussForceGoverning,
+  if (BuildTrussGoverning(db_, model_, trussCount_, kPhaseTrussForceGoverning,
                           [this](int32_t r, int32_t t) { return perCase_.GetForce(r, t); }, *this, combinations_,
                           buildError_))
     return true;
@@ -331,7 +334,7 @@ bool TMertRacsIgeObj::GetCombinationRecord(int32_t extremeKind, int32_t truss, T
 }
 
 void TMertRacsIgeObj::Explain(int64_t line, int32_t extremeKind, std::string& text, float& value) {
-  ExplainTruss(db_, combinations_, trussCount_, extremeKind, TrussOfLine(db_, line), perCase_.ResultCount(),
+  ExplainTruss(db_, model_, combinations_, trussCount_, extremeKind, TrussOfLine(db_, line), perCase_.ResultCount(),
                [this](int32_t r, int32_t t) { return perCase_.GetForce(r, t); }, text, value, &descriptor_);
 }
 
@@ -358,7 +361,7 @@ bool TMertRacsFeszObj::Build() {
   if (perCase_.Empty()) perCase_.Build();
   Clear();
   if (perCase_.TrussCount() != trussCount_ || perCase_.ResultCount() < 1) return true;
-  if (BuildTrussGoverning(db_, trussCount_, kPhaseTrussStressGoverning,
+  if (BuildTrussGoverning(db_, model_, trussCount_, kPhaseTrussStressGoverning,
                           [this](int32_t r, int32_t t) { return perCase_.GetStress(r, t); }, *this, combinations_,
                           buildError_))
     return true;
@@ -372,6 +375,6 @@ bool TMertRacsFeszObj::GetCombinationRecord(int32_t extremeKind, int32_t truss, 
 }
 
 void TMertRacsFeszObj::Explain(int64_t line, int32_t extremeKind, std::string& text, float& value) {
-  ExplainTruss(db_, combinations_, trussCount_, extremeKind, TrussOfLine(db_, line), perCase_.ResultCount(),
+  ExplainTruss(db_, model_, combinations_, trussCount_, extremeKind, TrussOfLine(db_, line), perCase_.ResultCount(),
                [this](int32_t r, int32_t t) { return perCase_.GetStress(r, t); }, text, value, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "results/store/EredmBlokk.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -119,6 +120,7 @@ class TMertRacsIgeObj : public TBurkRacsIgeObj {
   TEredmBlokkV descriptor_;
   std::string buildError_;
   bool buildFailed_ = false;
+  TGoverningModelCache model_;
 };
 
 class TMertRacsFeszObj : public TBurkRacsFeszObj {
@@ -136,4 +138,5 @@ class TMertRacsFeszObj : public TBurkRacsFeszObj {
   TSwapFile combinations_;
   std::string buildError_;
   bool buildFailed_ = false;
+  TGoverningModelCache model_;
 };

@@ -192,6 +192,7 @@ void TMertRudElmozObj::Clear() {
   combinations_.Clear();
   failed_ = false;
   buildError_.clear();
+  model_.Reset();
 }
 
 bool TMertRudElmozObj::GetCombinationRecord(int64_t record, TGoverningDispCombRec& c) const {
@@ -201,12 +202,10 @@ bool TMertRudElmozObj::GetCombinationRecord(int64_t record, TGoverningDispCombRe
 }
 
 int32_t TMertRudElmozObj::BeamOfLine(int32_t line) const {
-  const TDBVonalObj& lines = db_.Lines();
+  TDBVonalObj& lines = db_.Lines();
   if (line < 1 || line > lines.Count() || lines.GetKind(line) != lkBeam) return 0;
-  int32_t b = 0;
-  for (int64_t i = 1; i <= line; ++i)
-    if (lines.GetKind(i) == lkBeam) ++b;
-  return b;
+  // A beam's element number counts the beams up to it.
+  return lines.GetResultIndex(line);
 }
 
 bool TMertRudElmozObj::Build(bool global) {
@@ -214,8 +213,8 @@ bool TMertRudElmozObj::Build(bool global) {
   global_ = global;
   const int32_t beams = beamCount_;
   if (beams < 1 || perCase_.BeamCount() != beams || perCase_.ResultCount() < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     failed_ = true;
     buildError_ = model.Error;
     return false;
@@ -280,17 +279,17 @@ void TMertRudElmozObj::Explain(int32_t line, int32_t section, int32_t component,
     return;
   TGoverningDispCombRec comb;
   if (!GetCombinationRecord(int64_t(e.First) + section - 1, comb)) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
-  const std::vector<TLocalFrame> frames = BeamFrames(db_);
-  if (size_t(b) > frames.size()) return;
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) return;
+  TLocalFrame frame{};
+  if (global_) db_.Lines().GetLocalSystem(line, frame);
   TExplained out;
   ExplainDisplacements(model, comb, extremeKind, component, perCase_.ResultCount(),
                        [&](int32_t loadCase, float (&v)[6]) {
                          TRudIgeRec r;
                          perCase_.GetForce(loadCase, b, r, section);
                          TBarDisplacementValues x = ValuesOf(r);
-                         if (global_) x = BarToGlobal(frames[size_t(b - 1)], x);
+                         if (global_) x = BarToGlobal(frame, x);
                          std::memcpy(v, x.data(), sizeof v);
                        },
                        out);
@@ -350,8 +349,9 @@ void TMertRudElmozII::Explain(int32_t line, int32_t section, int32_t component, 
   GetRecord(at, r);
   TBarDisplacementValues v = ValuesOf(r);
   if (global_) {
-    const std::vector<TLocalFrame> frames = BeamFrames(db_);
-    if (size_t(b) <= frames.size()) v = BarToGlobal(frames[size_t(b - 1)], v);
+    TLocalFrame frame{};
+    db_.Lines().GetLocalSystem(line, frame);
+    v = BarToGlobal(frame, v);
   }
   record = v;
 }

@@ -114,6 +114,7 @@ class TMertRudElmozObj : public TBurkRudElmozObj {
   bool global_ = false;
   bool failed_ = false;
   std::string buildError_;
+  TGoverningModelCache model_;
 };
 
 class TMertRudGlobElmozObj : public TMertRudElmozObj {

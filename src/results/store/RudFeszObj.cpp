@@ -309,8 +309,9 @@ bool TMertRudFeszObj::Build() {
   Clear();
   const int32_t B = beamCount_;
   if (B < 1 || perCase_.BeamCount() != B || perCase_.Empty()) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     buildError_ = model.Error;
     buildFailed_ = true;
     return false;
@@ -400,8 +401,8 @@ void TMertRudFeszObj::ExplainBeam(int32_t beam, int32_t resultId, int32_t sectio
   if (!GetRecord(at, governing) || !GetCombinationRecord(at, comb)) return;
   const int32_t slot = resultId == 40 ? 10 : resultId == 41 ? 11 : resultId == 38 ? governing.MaxPoint : governing.MinPoint;
   if (slot < 1) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) return;
   const int32_t chunk = (slot - 1) / 6, component = (slot - 1) % 6 + 1;
   TExplained out;
   ExplainForces(model, comb[size_t(chunk)], extremeKind, component, perCase_.Count() > 0 ? int32_t(perCase_.Count() / beamCount_) : 0,

@@ -12,6 +12,7 @@
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TRudIgeObj;
@@ -111,5 +112,7 @@ class TMertRudFeszObj : public TBurkRudFeszObj {
  private:
   TSwapFile combinations_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };

@@ -330,15 +330,7 @@ void TMertRudIgeObj::Clear() {
   combinations_.Clear();
   buildError_.clear();
   failed_ = false;
-  model_.reset();
-}
-
-const TGoverningModel& TMertRudIgeObj::Model() {
-  if (!model_) {
-    model_ = std::make_shared<TGoverningModel>();
-    model_->Load(db_);
-  }
-  return *model_;
+  model_.Reset();
 }
 
 bool TMertRudIgeObj::GetCombinationRecord(int64_t record, TGoverningCombRec& c) const {
@@ -351,7 +343,7 @@ bool TMertRudIgeObj::Build() {
   Clear();
   const TRudIgeObj* perCase = set_.BeamForces.get();
   if (beamCount_ < 1 || !perCase) return true;
-  const TGoverningModel& model = Model();
+  const TGoverningModel& model = model_.Get(db_);
   if (!model.Valid) {
     buildError_ = model.Error;
     failed_ = true;
@@ -418,7 +410,7 @@ void TMertRudIgeObj::ExplainBeam(int32_t beam, int32_t component, int32_t sectio
   TGoverningCombRec comb;
   GetRecord(i, governing);
   GetCombinationRecord(i, comb);
-  const TGoverningModel& model = Model();
+  const TGoverningModel& model = model_.Get(db_);
   TExplained out;
   TRudIgeRec rec;
   ExplainForces(model, comb, extremeKind, component, set_.ResultCount(),

@@ -16,11 +16,11 @@
 #include "loads/data/MertKombListObj.h"
 #include "results/store/EredmBlokk.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TPackedFile;
 class TStatikaIEredmObj;
-class TGoverningModel;
 
 // The section selector of the extreme searches.
 constexpr int32_t kEndSections = -2, kAllSections = -1;
@@ -119,12 +119,11 @@ class TMertRudIgeObj : public TBurkRudIgeObj {
  protected:
   void ExplainBeam(int32_t beam, int32_t component, int32_t section, int32_t extremeKind, std::string& text,
                    TRudIgeRec& record);
-  // The load groups and cases the rebuilds read, kept from the build.
-  const TGoverningModel& Model();
   TSwapFile combinations_;
   TEredmBlokkV descriptor_;
   TAutoKombA members_;
   std::string buildError_;
   bool failed_ = false;
-  std::shared_ptr<TGoverningModel> model_;
+  // The load groups and cases the rebuilds read, kept from the build.
+  TGoverningModelCache model_;
 };

@@ -26,7 +26,18 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
         db_.ProgressStep();
       }
     }
-    if (request.Has(envelopes) && Displacements[deNodes] && Displacements[deNodes]->Count() > 0) {
+    // A query asks for the derived results on every call: the progress is
+    // shown only when something is still to be built (an envelope of
+    // entities with no records stays empty).
+    bool envelopesWaiting = false, governingWaiting = false;
+    for (size_t k = 0; k < Displacements.size(); ++k) {
+      const TElmozdulasObj* perCase = Displacements[k].get();
+      const TBurkElmozdulasObj* e = DisplacementEnvelopes[k].get();
+      const TMertElmozdulasObj* g = GoverningDisplacements[k].get();
+      envelopesWaiting = envelopesWaiting || (e && perCase && perCase->Count() > 0 && e->Empty());
+      governingWaiting = governingWaiting || (g && g->EntityCount() > 0 && g->Empty() && !g->BuildFailed());
+    }
+    if (request.Has(envelopes) && Displacements[deNodes] && Displacements[deNodes]->Count() > 0 && envelopesWaiting) {
       TProgressRange progress(db_, kProgressEnvelopes, 6);
       for (auto& e : DisplacementEnvelopes) {
         if (e && e->Empty()) e->Build();
@@ -39,7 +50,7 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
         // dropped: a query must not copy the whole store.
         for (auto& g : GoverningDisplacements)
           if (g && g->Empty()) g->Refresh();
-      } else {
+      } else if (governingWaiting) {
         TProgressRange progress(db_, kProgressGoverning, 6);
         for (auto& g : GoverningDisplacements) {
           if (g && g->Empty() && !g->BuildFailed() && !g->Build())

@@ -232,8 +232,9 @@ bool TMertTamIgeObj::Build() {
   Clear();
   const int32_t N = supportCount_;
   if (N < 1 || perCase_.SupportCount() != N || perCase_.ResultCount() < 1) return true;
-  TGoverningModel model;
-  if (!model.Load(db_)) {
+  model_.Reset();
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) {
     buildError_ = model.Error;
     buildFailed_ = true;
     return false;
@@ -293,8 +294,8 @@ void TMertTamIgeObj::Explain(int32_t support, int32_t component, int32_t point, 
     return;
   TGoverningCombRec comb;
   if (!GetCombinationRecord(int64_t(e.First) + point - 1, comb)) return;
-  TGoverningModel model;
-  if (!model.Load(db_)) return;
+  const TGoverningModel& model = model_.Get(db_);
+  if (!model.Valid) return;
   TExplained out;
   ExplainForces(model, comb, extremeKind, component, perCase_.ResultCount(),
                 [&](int32_t loadCase, float (&v)[6]) {

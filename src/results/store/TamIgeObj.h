@@ -13,6 +13,7 @@
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/GoverningRules.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -114,5 +115,7 @@ class TMertTamIgeObj : public TBurkTamIgeObj {
  private:
   TSwapFile combinations_;
   std::string buildError_;
+  // The load groups the rebuilds read, kept until the model changes.
+  TGoverningModelCache model_;
   bool buildFailed_ = false;
 };

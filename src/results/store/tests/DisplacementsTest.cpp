@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "foundation/stores/tests/SparseBlockFile.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/LoadRecords.h"
 #include "platform/system/SysProcess.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
 namespace {
@@ -225,6 +227,88 @@ TEST_F(DisplacementsTest, GoverningDisplacementsByRuleSetWithTheirLabels) {
   EXPECT_FLOAT_EQ(rebuilt.v[2], -2 - 10 - 0.6f);
   // ux so far 2 (G) + 0.6 x 2 (W) = 3.2, positive: the seismic -4 adds 4.
   EXPECT_FLOAT_EQ(rebuilt.v[0], 2 + 0.6f * 2 + 4);
+}
+
+TEST_F(DisplacementsTest, GoverningQueryReadsOneRecordAndSeesARenamedCase) {
+  // A query reads its combination record and explains it with the load
+  // groups read at the build: the same answers as a query that reads the
+  // groups anew, and no table read. A renamed case (a change that keeps the
+  // results) shows in the next label. The request for the derived results
+  // that comes with every query builds nothing once they are built.
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  beamfix::AddGroup(db, "Q", {gkVariable, false, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
+  beamfix::AddGroup(db, "W", {gkVariable, false, {1.5, 0, 0.6, 0.5, 0.1, 1.0}});
+  beamfix::SetCase(db, 1, "G", 1);
+  beamfix::SetCase(db, 2, "Q1", 2);
+  beamfix::SetCase(db, 3, "Q2", 2);
+  beamfix::SetCase(db, 4, "W", 3);
+  beamfix::WriteNodeDisplacements(results, 3, 4, [](int32_t r, int32_t n, int32_t, int32_t k) {
+    return float(((r * 7 + n * 3 + k * 5) % 11) - 5);
+  });
+  WriteIndex(4);
+  db.ModelSettings.DesignCode = 2;
+  db.ModelSettings.Reserved1096 = 1;
+  TStatikaIEredmObj& s = Open();
+  ASSERT_TRUE(s.Prepare({31}));
+  auto& g = dynamic_cast<TMertElmozdulasI&>(*s.GoverningDisplacements[deNodes]);
+  // Each query asks for the derived results again: with them built, it
+  // builds nothing and shows no progress.
+  TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+  for (int64_t r = 1; r <= flags.Count(); ++r) flags.SetValue(r, true);
+  ASSERT_TRUE(s.Prepare({30}));
+  ASSERT_FALSE(s.DisplacementEnvelopes[deNodes]->Empty());
+  int begins = 0;
+  db.OnProgressBegin = [&](TKorvDataBase*, int32_t, double) { ++begins; };
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(s.Prepare({29, 30, 31}));
+  EXPECT_EQ(begins, 0);
+  db.OnProgressBegin = nullptr;
+  struct TAnswer {
+    TElmozdulasRec r;
+    std::string text;
+    TAutoKombA members;
+  };
+  const auto askAll = [&](bool readGroupsAnew) {
+    std::vector<TAnswer> answers;
+    for (int32_t node = 1; node <= 3; ++node)
+      for (int32_t side = 1; side <= 2; ++side)
+        for (int32_t k = 1; k <= 6; ++k) {
+          if (readGroupsAnew) db.Changed({ckModified});
+          TAnswer a;
+          g.GetGoverning(node, k, a.r, a.text, side);
+          a.members = g.Members();
+          answers.push_back(a);
+        }
+    return answers;
+  };
+  const int64_t loads = g.ModelLoads(), reads = g.CombinationReads();
+  const std::vector<TAnswer> cached = askAll(false);
+  EXPECT_EQ(g.ModelLoads(), loads);
+  EXPECT_EQ(g.CombinationReads() - reads, int64_t(cached.size()));
+  const std::vector<TAnswer> fresh = askAll(true);
+  EXPECT_EQ(g.ModelLoads() - loads, int64_t(fresh.size()));
+  ASSERT_EQ(cached.size(), fresh.size());
+  for (size_t i = 0; i < cached.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(cached[i].r.v, fresh[i].r.v, sizeof cached[i].r.v), 0);
+    EXPECT_EQ(cached[i].text, fresh[i].text);
+    ASSERT_EQ(cached[i].members.size(), fresh[i].members.size());
+    for (size_t m = 0; m < cached[i].members.size(); ++m) {
+      EXPECT_EQ(cached[i].members[m].Case, fresh[i].members[m].Case);
+      EXPECT_EQ(cached[i].members[m].Factor, fresh[i].members[m].Factor);
+    }
+  }
+  // The permanent case is in every combination.
+  TElmozdulasRec r;
+  std::string text;
+  g.GetGoverning(1, 3, r, text, 1);
+  ASSERT_EQ(text.rfind("[G]", 0), 0u) << text;
+  TTeherEsetRec renamed{};
+  ASSERT_TRUE(db.LoadCases().GetLoadCase(1, renamed));
+  TDBTeherEsetObj::SetCaseName(renamed, "Dead");
+  db.LoadCases().SetLoadCase(1, renamed);
+  ASSERT_FALSE(g.Empty());
+  g.GetGoverning(1, 3, r, text, 1);
+  EXPECT_EQ(text.rfind("[Dead]", 0), 0u) << text;
 }
 
 TEST_F(DisplacementsTest, NonlinearGoverningValuesComeFromTheRun) {
