@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
 #include "sections/SzelvenyDBFile.h"
+#include "ui/controls/TabList.h"
 #include "ui/main/ResultPages.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frMentes.h"
@@ -156,6 +158,11 @@ class SteelPortalUseCase : public AnalysedWindowUse {
     }
     if (auto* w = dynamic_cast<TfrmErtek*>(&f)) {
       valueHits_.push_back(w->Hit());
+      std::string text = w->Caption();
+      for (TTabList* list : {w->tlErtekek11, w->tlErtekek21, w->tlErtekek22, w->tlErtekek3, w->tlErtekek4})
+        if (list && list->Visible())
+          for (int i = 0; i < list->Items()->Count(); ++i) text += "|" + list->Items()->Strings(i);
+      valueTexts_.push_back(text);
       return int(mrOk);
     }
     return int(mrCancel);
@@ -252,6 +259,59 @@ class SteelPortalUseCase : public AnalysedWindowUse {
                        << " for " << std::dec << line.Ratio << " band " << v->LevelIndex(line.Ratio) << " palette " << v->ColourOf(line.Ratio) << " expected " << std::hex << expected;
   }
 
+  // The portal opened, Linear static run from the static page's button, the
+  // bars Shift-clicked on the steel page, the parameter button and OK; the
+  // page shows the governing utilisation coloured.
+  void DesignPortal() {
+    const std::string file = SaveSteelPortal(folder_);
+    Open(file);
+    ShowPage(kFirstResultPage);
+    ClickPageButton(ptStatic, "acStatikaI");
+    EXPECT_EQ(window_->ActivePageIndex(), kFirstResultPage);
+    ExpectNoMessages();
+
+    // The steel page; the portal seen from the front, the three bars picked.
+    ShowPage(kSteelUsePage);
+    ASSERT_EQ(window_->ActivePageIndex(), kSteelUsePage);
+    TViewPanel* v = ShownView();
+    ASSERT_NE(v, nullptr);
+    v->SetViewKind(kViewXZ);
+    v->ZoomAll();
+    window_->BringToFront();
+    for (int i = 0; i < 50 && !v->Focused(); ++i) {
+      v->FocusPanel();
+      Application->ProcessMessages();
+    }
+    Db().SelectAll(false);
+    for (int32_t bar = 1; bar <= 3; ++bar) ClickBar(bar, ssShift);
+    EXPECT_EQ(Db().Lines().SelectedCount(), 3);
+    ClickPageButton(ptSteel, "acAcelParam");
+    EXPECT_EQ(parameterDialogs_, 1);
+    // A column, the rafter and a column: three members.
+    const TDBAcelParamObj& params = Db().SteelParams();
+    ASSERT_EQ(params.Count(), 3);
+    records_.assign(3, TSteelParamBytes{});
+    for (int64_t i = 1; i <= 3; ++i) {
+      params.GetParams(i, records_[size_t(i - 1)]);
+      EXPECT_EQ(params.MemberLines(i).size(), 1u) << i;
+    }
+    for (int32_t l = 1; l <= 3; ++l) EXPECT_GT(Db().Lines().Attr(l).SteelParams, 0) << l;
+    ExpectNoMessages();
+
+    // The page lists the steel checks; the governing utilisation, coloured.
+    std::vector<int32_t> components = ResultComboObjects(Control("cmbAcelKomp"));
+    EXPECT_NE(std::find(components.begin(), components.end(), kSteelUseRatio), components.end());
+    EXPECT_NE(std::find(components.begin(), components.end(), 130), components.end());
+    ChooseResultComboObject(Control("cmbAcelKomp"), kSteelUseRatio);
+    ASSERT_EQ(v->Component, kSteelUseRatio);
+    const std::vector<int32_t> kinds = ResultComboObjects(Control("cmbAcelAbra"));
+    int32_t coloured = -1;
+    for (int32_t k : kinds)
+      if (k == 2 || k == 3 || k == 5) coloured = coloured < 0 ? k : coloured;
+    ASSERT_GE(coloured, 0) << "the page offers a coloured display";
+    ChooseResultComboObject(Control("cmbAcelAbra"), coloured);
+  }
+
   // No box and no error list so far.
   void ExpectNoMessages() const {
     for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
@@ -266,59 +326,16 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   owners::TStructuralChainProc chain_ = nullptr;
   int parameterDialogs_ = 0;
   std::vector<TAzonositasRec> valueHits_;
+  std::vector<std::string> valueTexts_;  // caption and labels of each value window
   std::vector<std::string> errors_;
+  std::vector<TSteelParamBytes> records_;  // of the members as made
 };
 
 }  // namespace
 
 TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThroughSavingAndReopening) {
-  const std::string file = SaveSteelPortal(folder_);
-  Open(file);
-  ShowPage(kFirstResultPage);
-  ClickPageButton(ptStatic, "acStatikaI");
-  EXPECT_EQ(window_->ActivePageIndex(), kFirstResultPage);
-  ExpectNoMessages();
-
-  // The steel page; the portal seen from the front, the three bars picked.
-  ShowPage(kSteelUsePage);
-  ASSERT_EQ(window_->ActivePageIndex(), kSteelUsePage);
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
   TViewPanel* v = ShownView();
-  ASSERT_NE(v, nullptr);
-  v->SetViewKind(kViewXZ);
-  v->ZoomAll();
-  window_->BringToFront();
-  for (int i = 0; i < 50 && !v->Focused(); ++i) {
-    v->FocusPanel();
-    Application->ProcessMessages();
-  }
-  Db().SelectAll(false);
-  for (int32_t bar = 1; bar <= 3; ++bar) ClickBar(bar, ssShift);
-  EXPECT_EQ(Db().Lines().SelectedCount(), 3);
-  ClickPageButton(ptSteel, "acAcelParam");
-  EXPECT_EQ(parameterDialogs_, 1);
-  // A column, the rafter and a column: three members.
-  const TDBAcelParamObj& params = Db().SteelParams();
-  ASSERT_EQ(params.Count(), 3);
-  std::vector<TSteelParamBytes> records(3);
-  for (int64_t i = 1; i <= 3; ++i) {
-    params.GetParams(i, records[size_t(i - 1)]);
-    EXPECT_EQ(params.MemberLines(i).size(), 1u) << i;
-  }
-  for (int32_t l = 1; l <= 3; ++l) EXPECT_GT(Db().Lines().Attr(l).SteelParams, 0) << l;
-  ExpectNoMessages();
-
-  // The page lists the steel checks; the governing utilisation, coloured.
-  std::vector<int32_t> components = ResultComboObjects(Control("cmbAcelKomp"));
-  EXPECT_NE(std::find(components.begin(), components.end(), kSteelUseRatio), components.end());
-  EXPECT_NE(std::find(components.begin(), components.end(), 130), components.end());
-  ChooseResultComboObject(Control("cmbAcelKomp"), kSteelUseRatio);
-  ASSERT_EQ(v->Component, kSteelUseRatio);
-  const std::vector<int32_t> kinds = ResultComboObjects(Control("cmbAcelAbra"));
-  int32_t coloured = -1;
-  for (int32_t k : kinds)
-    if (k == 2 || k == 3 || k == 5) coloured = coloured < 0 ? k : coloured;
-  ASSERT_GE(coloured, 0) << "the page offers a coloured display";
-  ChooseResultComboObject(Control("cmbAcelAbra"), coloured);
   v->SetResultCase(1, 1, false, 0, 1);
   Application->ProcessMessages();
   const std::map<int32_t, TSteelUseLine> case1 = Shown();
@@ -338,18 +355,25 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
     ExpectColoured(l, line);
   }
 
-  v->SetResultCase(1, 1, false, 0, 1);
-  Application->ProcessMessages();
-  // The min / max search of the utilisation: the largest lies on the bar
-  // of the largest governing ratio.
-  valueHits_.clear();
-  window_->UpdateAllActions();
-  ClickPageButton(ptSteel, "acAcelMinMax");
-  ASSERT_FALSE(valueHits_.empty()) << "the search opens no value window";
-  int32_t largest = 1;
-  for (const auto& [l, line] : case1)
-    if (line.Ratio > case1.at(largest).Ratio) largest = l;
-  EXPECT_EQ(int32_t(valueHits_.back().Index), largest);
+  // The min / max search of the utilisation, for the case and for the
+  // envelope: its window stands on the bar of the largest governing ratio
+  // and gives that ratio.
+  for (const auto* shown : {&case1, &envelope}) {
+    SCOPED_TRACE(shown == &case1 ? "case 1" : "envelope");
+    v->SetResultCase(1, 1, false, shown == &case1 ? 0 : 3, 1);
+    Application->ProcessMessages();
+    valueHits_.clear();
+    valueTexts_.clear();
+    ClickPageButton(ptSteel, "acAcelMinMax");
+    ASSERT_FALSE(valueHits_.empty()) << "the search opens no value window";
+    int32_t largest = 1;
+    for (const auto& [l, line] : *shown)
+      if (line.Ratio > shown->at(largest).Ratio) largest = l;
+    EXPECT_EQ(int32_t(valueHits_.back().Index), largest);
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.3f", double(shown->at(largest).Ratio));
+    EXPECT_NE(valueTexts_.back().find(ratio), std::string::npos) << valueTexts_.back() << " lacks " << ratio;
+  }
   ExpectNoMessages();
 
   // Saved under a new name and opened again.
@@ -363,7 +387,7 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
     TSteelParamBytes p;
     reopened.GetParams(i, p);
     EXPECT_EQ(std::vector<uint8_t>(p.b, p.b + sizeof p.b),
-              std::vector<uint8_t>(records[size_t(i - 1)].b, records[size_t(i - 1)].b + sizeof p.b))
+              std::vector<uint8_t>(records_[size_t(i - 1)].b, records_[size_t(i - 1)].b + sizeof p.b))
         << i;
     for (int32_t l : reopened.MemberLines(i)) EXPECT_EQ(Db().Lines().Attr(l).SteelParams, i) << l;
   }
