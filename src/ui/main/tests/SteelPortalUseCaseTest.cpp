@@ -25,9 +25,14 @@
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
 #include "display/ResultPageTasks.h"
+#include "display/frColorMap.h"
 #include "display/frErtek.h"
 #include "display/frMinMax.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/FlagsObj.h"
 #include "graphics/drawing/DrawingResults.h"
@@ -57,6 +62,7 @@
 #include "ui/views/ResultReadRecords.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -124,6 +130,8 @@ class SteelPortalUseCase : public AnalysedWindowUse {
     InstallSteelDesignFormulas();
     InstallSteelDesignStores();
     InstallStructuralChainTest();
+    // Every view gets its colour legend.
+    InstallColourLegend();
     AnalysedWindowUse::SetUp();
     InstallSteelViewResults();
     InstallResultValueWindow();
@@ -133,6 +141,7 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   void TearDown() override {
     AnalysedWindowUse::TearDown();
     MakeResultValueWindow = nullptr;
+    MakeViewLegend = nullptr;
     BindDesignResultsProc = bind_;
     owners::DesignStoreFactory = storeFactory_;
     owners::StructuralChainProc = chain_;
@@ -283,7 +292,10 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       Application->ProcessMessages();
     }
     Db().SelectAll(false);
-    for (int32_t bar = 1; bar <= 3; ++bar) ClickBar(bar, ssShift);
+    for (int32_t bar = 1; bar <= 3; ++bar) {
+      ClickBar(bar, ssShift);
+      EXPECT_TRUE(Db().Lines().HasFlag(bar, kFlagsSelected)) << "bar " << bar << " picked";
+    }
     EXPECT_EQ(Db().Lines().SelectedCount(), 3);
     ClickPageButton(ptSteel, "acAcelParam");
     EXPECT_EQ(parameterDialogs_, 1);
@@ -406,5 +418,60 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
   v->SetResultCase(1, 1, false, 3, 1);
   Application->ProcessMessages();
   for (const auto& [l, line] : Shown()) EXPECT_FLOAT_EQ(line.Ratio, envelope.at(l).Ratio) << l;
+  ExpectNoMessages();
+}
+
+namespace {
+
+std::string SteelPagePicture(const std::string& name) {
+  return std::string(KORVAN_BIN_DIR) + "/../steel-page-" + name + ".png";
+}
+
+// The designed portal on the X display with the program's fonts and texts,
+// its steel page written beside the build as a picture for a person to look at.
+struct SteelPortalPicturesChild : SteelPortalUseCase {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    SteelPortalUseCase::SetUp();
+    OpenTextTables();
+  }
+  void TearDown() override {
+    if (!OnVirtualDisplay()) return;
+    SteelPortalUseCase::TearDown();
+    CloseTextTables();
+    ProgramFonts = fonts;
+  }
+};
+
+}  // namespace
+
+TEST(SteelPortalPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("SteelPortalPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the steel page did not show coloured on the X display";
+}
+
+// The governing utilisation of case 1 on the bars with the colour legend,
+// in the window of 1000 x 700 on the screen of 1024 x 768.
+TEST_F(SteelPortalPicturesChild, TheColouredSteelPageWithItsLegend) {
+  ASSERT_TRUE(WaitUntilShown(window_));
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
+  TViewPanel* v = ShownView();
+  v->SetSwitch(swLegend, 1);
+  Application->Post(v->Handle(), WM_VIEW_LEGEND, 0, 0);
+  v->SetResultCase(1, 1, false, 0, 1);
+  v->ZoomAll();
+  for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+  ASSERT_NE(v->Legend, nullptr);
+  EXPECT_TRUE(v->Legend->Visible()) << "the legend shows";
+  const std::map<int32_t, TSteelUseLine> shown = Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  for (const auto& [l, line] : shown) ExpectColoured(l, line);
+  EXPECT_TRUE(GrabToPng(window_, SteelPagePicture("utilisation"))) << SteelPagePicture("utilisation");
   ExpectNoMessages();
 }
