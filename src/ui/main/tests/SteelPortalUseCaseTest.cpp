@@ -46,6 +46,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
@@ -260,12 +261,13 @@ class SteelPortalUseCase : public AnalysedWindowUse {
     ASSERT_TRUE(Pixel(Middle(bar), px, py));
     // The palette's colours carry the flag byte of a palette colour.
     const TColor expected = ScaleColor(v->ColourOf(line.Ratio)) & 0xFFFFFF;
-    const TGrab g = Grab(v);
+    // The view's own picture: the legend, a window of its own, may lie over the bar.
+    TCanvas& drawn = *v->Canvas();
     bool found = false;
     for (int dx = -3; dx <= 3 && !found; ++dx)
-      for (int dy = -3; dy <= 3 && !found; ++dy) found = g.Pixel(px + dx, py + dy) == expected;
-    EXPECT_TRUE(found) << "bar " << bar << " at " << px << ", " << py << " shows " << std::hex << g.Pixel(px, py)
-                       << " for " << std::dec << line.Ratio << " band " << v->LevelIndex(line.Ratio) << " palette " << v->ColourOf(line.Ratio) << " expected " << std::hex << expected;
+      for (int dy = -3; dy <= 3 && !found; ++dy) found = (drawn.Pixel(px + dx, py + dy) & 0xFFFFFF) == expected;
+    EXPECT_TRUE(found) << "bar " << bar << " at " << px << ", " << py << " shows " << std::hex << drawn.Pixel(px, py)
+                       << " for " << std::dec << line.Ratio << ", not " << std::hex << expected;
   }
 
   // The portal opened, Linear static run from the static page's button, the
