@@ -2,16 +2,15 @@
 // rafter of IPE 300 from the section library), runs Linear static from the
 // static page's button, turns to the steel page, Shift-clicks the three
 // bars in the view and presses the steel parameter button; OK in the
-// dialog makes the members. The page then draws the members' utilisation
-// on the bars in the colours of the legend for a case and for the
-// envelope, a click on a bar opens its value window and the min / max
-// search finds the largest utilisation on its member. Saved under a new
-// name and opened again, the members keep their parameters and the
-// rebuilt utilisations are the same.
+// dialog makes the members. The page then draws each member's governing
+// utilisation on its bars in the colour of the legend's band, for a case and
+// for the envelope, and the min / max search shows the largest utilisation
+// on its bar. Saved under a new name and opened again, the members keep
+// their parameters and the rebuilt utilisations are the same. The page is
+// also written as a picture on the X display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -158,10 +157,7 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       d->btnOK->Click();
       return int(mrNone);
     }
-    if (auto* d = dynamic_cast<TfrmMinMax*>(&f)) {
-      (void)d;
-      return int(mrOk);
-    }
+    if (dynamic_cast<TfrmMinMax*>(&f)) return int(mrOk);  // the offered component
     if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f)) {
       for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) errors_.push_back(d->ListBox1->Items()->Strings(i));
       return int(mrOk);
