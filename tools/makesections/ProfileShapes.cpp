@@ -330,6 +330,7 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
   rec.Iyz = std::fabs(Iyz) < 1e-9 * (Iy + Iz) ? 0 : Iyz * m4;
   rec.Iw = Iw * m4 * m2;
   rec.Family = FamilyOf(row.kind);
+  rec.ClassCode = row.fabrication;
   rec.Width = (outerRight - outerLeft) * mm;
   rec.Height = (outerTop - outerBottom) * mm;
   rec.B = b * mm;

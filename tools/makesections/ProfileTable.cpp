@@ -52,6 +52,7 @@ std::vector<ProfileRow> ReadProfileTable(const std::string& path) {
   std::string library;
   ProfileKind kind = ProfileKind::I;
   bool haveKind = false, inches = false, atOutstand = false;
+  uint8_t fabrication = kFabricationRolled;
   std::string line;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
@@ -74,6 +75,11 @@ std::vector<ProfileRow> ReadProfileTable(const std::string& path) {
       } else if (key == "taper") {
         if (value != "width" && value != "outstand") fail("taper is width or outstand");
         atOutstand = value == "outstand";
+      } else if (key == "fabrication") {
+        if (value == "rolled") fabrication = kFabricationRolled;
+        else if (value == "cold-formed") fabrication = kFabricationColdFormed;
+        else if (value == "welded") fabrication = kFabricationWelded;
+        else fail("fabrication is rolled, cold-formed or welded");
       } else if (key == "units") {
         if (value != "mm" && value != "in") fail("units are mm or in");
         inches = value == "in";
@@ -89,6 +95,7 @@ std::vector<ProfileRow> ReadProfileTable(const std::string& path) {
     row.library = library;
     row.kind = kind;
     row.taperAtOutstand = atOutstand;
+    row.fabrication = fabrication;
     row.name = line.substr(0, tab);
     row.where = path + ":" + std::to_string(lineNo);
     std::string rest = line.substr(tab + 1), published;

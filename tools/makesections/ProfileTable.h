@@ -2,6 +2,7 @@
 // from, each row with the properties its published table gives.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 //   CHS D t                          circular hollow section or pipe
 //   RHS h b t ro ri                  rectangular or square hollow section
 enum class ProfileKind { I, TI, U, TU, L, CHS, RHS };
+
+// How the sections of a table are made, as the section record's fabrication
+// byte holds it: the steel checks refuse a section without one, and treat
+// cold-formed ones apart.
+constexpr uint8_t kFabricationRolled = 1, kFabricationColdFormed = 2, kFabricationWelded = 3;
 
 struct ProfileRow {
   std::string library;
@@ -28,6 +34,7 @@ struct ProfileRow {
   // channel's flange (the European tables), or halfway along the flange
   // outstand beyond the web (the American tables' average thickness).
   bool taperAtOutstand = false;
+  uint8_t fabrication = kFabricationRolled;
   std::string where;  // file:line, for messages
 };
 
@@ -39,6 +46,8 @@ struct ProfileRow {
 //                      (properties in in² and in⁴), converted on reading
 //   @taper width|outstand   where the following rows' tapered flanges
 //                      have their nominal thickness (width: the default)
+//   @fabrication rolled|cold-formed|welded   how the following rows'
+//                      sections are made (rolled: the default)
 //   name<TAB>dimensions [| A Iy Iz It]   "-" for a property not given
 // Throws std::runtime_error naming the file and line of the first bad line.
 std::vector<ProfileRow> ReadProfileTable(const std::string& path);

@@ -416,3 +416,25 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     }
   }
 }
+
+// Every shipped section says how it is made (the steel member checks refuse
+// a section whose fabrication byte is 0): rolled shapes and hot-finished
+// hollow sections 1, the cold-formed hollow sections 2.
+TEST(StandardSectionLibraries, EverySectionCarriesItsFabrication) {
+  const struct {
+    const char* library;
+    uint8_t fabrication;
+  } libraries[] = {{"EU_IPE", 1}, {"EU_HE", 1}, {"UPN", 1}, {"EU_LEQ", 1}, {"AISC_W_Shapes", 1},
+                   {"DU_TEGLA", 1}, {"MSZ_CSO", 1}, {"AISC_Pipes", 1}, {"DU_CSO", 2}, {"MSZ_HHN", 2},
+                   {"MSZ_HHT", 2}, {"AISC_Square_Tubing", 2}, {"AISC_Rectangular_Tubing", 2}};
+  for (const auto& l : libraries) {
+    TSzelvenyDBFile f;
+    f.Open(std::string(KORVAN_BIN_DIR) + "/" + l.library + ".SEC");
+    ASSERT_GT(Val(f.Count()), 0) << l.library;
+    for (int32_t i = 1; i <= f.Count(); ++i) {
+      TSzelvenyRec r;
+      f.GetSection(i, r);
+      EXPECT_EQ(Val(r.ClassCode), Val(l.fabrication)) << l.library << " " << Val(f.GetName(i));
+    }
+  }
+}
