@@ -608,7 +608,7 @@ void TPackedFile::WriteBlock(uint16_t id, const void* buffer, int64_t n) {
 }
 
 void TPackedFile::WriteBlockPart(uint16_t id, int64_t offset, int64_t n, const void* buffer) {
-  if (ReadOnly() || offset < 1 || n < 1) return;
+  if (ReadOnly() || offset < 1 || n < 1 || offset > std::max<int64_t>(GetBlockSize(id), 0) + 1) return;
   const int64_t pos = WritableAt(id, offset - 1, n);
   PutRange(pos, n, buffer);
 }
