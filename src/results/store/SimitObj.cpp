@@ -442,23 +442,33 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
   else
     smoothPlaces(1, places_);
   if (bed) return;
-  // Edge middles from their corners, then the centre from all eight.
+  // Edge middles from their corners, then the centre from all eight; each
+  // element on its own, on the kernels' threads (the corner counts read
+  // here first: a record store is not for several threads at once).
   const TDBFeluletObj& surfaces = db_.Surfaces();
-  for (int32_t s = 1; s <= S && s <= surfaces.Count(); ++s) {
+  const int32_t elements = int32_t(std::min<int64_t>(S, surfaces.Count()));
+  std::vector<int8_t> corners(size_t(std::max(elements, 0)) + 1, 0);
+  for (int32_t s = 1; s <= elements; ++s) {
     const TSurfaceRec& rec = surfaces.Surface(s);
-    if (rec.Kind == ekPlain) continue;
-    const int n = TDBFeluletObj::CornersOf(rec);
-    float* v = &records[size_t(int64_t(s - 1) * recordFloats)];
-    for (int c = 0; c < kSurfaceForceValues; ++c) {
-      auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
-      for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
-      if (n == 4) {
-        const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
-        at(9) = SurfaceCentreQ8(q);
-      } else if (n == 3) {
-        const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
-        at(7) = SurfaceCentreT6(t);
-      }
+    corners[size_t(s)] = rec.Kind == ekPlain ? int8_t(0) : int8_t(TDBFeluletObj::CornersOf(rec));
+  }
+  solver::ParallelFor((elements + kPiece - 1) / kPiece, [&](int64_t piece) {
+    const int32_t s0 = 1 + int32_t(piece) * kPiece;
+    for (int32_t s = s0; s <= std::min(elements, s0 + kPiece - 1); ++s)
+      CompleteElement(&records[size_t(int64_t(s - 1) * recordFloats)], corners[size_t(s)], valuesPerPoint);
+  });
+}
+
+void TSimitObj::CompleteElement(float* v, int n, int32_t valuesPerPoint) {
+  for (int c = 0; c < kSurfaceForceValues; ++c) {
+    auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
+    for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
+    if (n == 4) {
+      const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
+      at(9) = SurfaceCentreQ8(q);
+    } else if (n == 3) {
+      const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
+      at(7) = SurfaceCentreT6(t);
     }
   }
 }
@@ -498,9 +508,12 @@ namespace {
 // Result r's records of the source block, whole or none.
 bool ReadResult(const TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, int32_t r,
                 std::vector<float>& records) {
-  records.clear();
   const int64_t bytes = int64_t(surfaces) * recordBytes;
-  if (surfaces < 1 || r < 1 || bytes * r > std::max<int64_t>(file.GetBlockSize(sourceBlock), 0)) return false;
+  if (surfaces < 1 || r < 1 || bytes * r > std::max<int64_t>(file.GetBlockSize(sourceBlock), 0)) {
+    records.clear();
+    return false;
+  }
+  // Read over whole: the records of the result before need no clearing.
   records.resize(size_t(bytes / 4));
   if (file.ReadBlockPart(sourceBlock, bytes * (r - 1) + 1, bytes, records.data())) return true;
   records.clear();
