@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -24,6 +25,7 @@
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
@@ -66,15 +68,27 @@ std::unique_ptr<TKorvDataBase> BarModel(int32_t n, int32_t results) {
   return db;
 }
 
-// A square grid of side x side plates.
+// A square grid of side x side plates with their edge lines: a saved model
+// drops on reading every element whose edges are not lines.
 void AddPlateGrid(TKorvDataBase& db, int32_t side) {
   for (int32_t j = 0; j <= side; ++j)
     for (int32_t i = 0; i <= side; ++i) db.Nodes().AddNode({double(i), double(j), 0}, 0, false, 0);
   auto node = [&](int32_t i, int32_t j) { return j * (side + 1) + i + 1; };
+  const size_t nodes = size_t(side + 1) * size_t(side + 1);
+  std::vector<int32_t> xLine(nodes, 0), yLine(nodes, 0);
+  for (int32_t j = 0; j <= side; ++j)
+    for (int32_t i = 0; i <= side; ++i) {
+      const size_t at = size_t(node(i, j) - 1);
+      if (i < side) xLine[at] = int32_t(fixture::AddLine(db, node(i, j), node(i + 1, j), lkPlainEdge));
+      if (j < side) yLine[at] = int32_t(fixture::AddLine(db, node(i, j), node(i, j + 1), lkPlainEdge));
+    }
   for (int32_t j = 0; j < side; ++j)
     for (int32_t i = 0; i < side; ++i) {
-      const int64_t s = fixture::AddSurface(db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)}, {},
-                                            ekPlate, 0, 0.2f);
+      const int64_t s = fixture::AddSurface(
+          db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+          {xLine[size_t(node(i, j) - 1)], yLine[size_t(node(i + 1, j) - 1)], xLine[size_t(node(i, j + 1) - 1)],
+           yLine[size_t(node(i, j) - 1)]},
+          ekPlate, 0, 0.2f);
       TSurfaceRec r = db.Surfaces().Surface(s);
       r.Foundation[2] = 1e4f;
       db.Surfaces().PutSurface(s, r);
@@ -217,12 +231,20 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     WriteRandom(*db.ResultFile(), rblk::kSurfaceForces, surfaces * results * 72, 5);
     WriteRandom(*db.ResultFile(), rblk::kSurfaceBeds, surfaces * results * 27, 6);
     db.ReopenCurrent();
+    if (db.SurfaceCount() != surfaces) {
+      state.SkipWithError("the saved model lost its elements");
+      return;
+    }
     for (auto _ : state) {
       db.ModelSettings.AngleLimit1 = float(state.iterations() % 2 ? 10 : 30);
       db.ModelSettings.AngleLimit2 = float(state.iterations() % 2 ? 10 : 30);
       if (!db.ChangedAndProcess({ckSurfaceResults47})) state.SkipWithError("the rebuild failed");
     }
     state.SetItemsProcessed(state.iterations() * surfaces * results);
+    // What the rebuild left: the smoothed forces of every result.
+    state.counters["smoothed_results"] =
+        double(std::max<int64_t>(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceForces), 0)) /
+        double(surfaces * 288);
   }
   std::filesystem::remove_all(folder);
 }

@@ -607,6 +607,21 @@ void TPackedFile::WriteBlock(uint16_t id, const void* buffer, int64_t n) {
   if (n > 0) PutRange(pos, n, buffer);
 }
 
+void TPackedFile::WriteBlockPart(uint16_t id, int64_t offset, int64_t n, const void* buffer) {
+  if (ReadOnly() || offset < 1 || n < 1 || offset > std::max<int64_t>(GetBlockSize(id), 0) + 1) return;
+  const int64_t pos = WritableAt(id, offset - 1, n);
+  PutRange(pos, n, buffer);
+}
+
+void TPackedFile::ReserveBlock(uint16_t id, int64_t bytes) {
+  if (ReadOnly() || bytes < 0) return;
+  CheckBlockEnd(bytes);
+  BeginDirectory();
+  if (!directory_) return;
+  TEntry* e = Entry(id);
+  if (e && bytes > e->room) Relocate(*e, bytes, e->len);
+}
+
 void TPackedFile::DeleteBlock(uint16_t id) {
   if (ReadOnly()) return;
   BeginDirectory();

@@ -132,7 +132,15 @@ class TPackedFile : public TSwapFile {
   // offset is 1-based.
   bool ReadBlockPart(uint16_t id, int64_t offset, int64_t n, void* buffer) const;
   void WriteBlock(uint16_t id, const void* buffer, int64_t n);
+  // n bytes from offset (1-based, at most one past the block's end) of
+  // block id, which grows to hold them (is created when missing); the rest
+  // of the block stays.
+  void WriteBlockPart(uint16_t id, int64_t offset, int64_t n, const void* buffer);
   void DeleteBlock(uint16_t id);
+  // Room for block id to grow to `bytes` where it lies, so that a block
+  // written a part at a time moves at most once (here) instead of at every
+  // growth; its data stays. Nothing in the plain layout, which keeps no room.
+  void ReserveBlock(uint16_t id, int64_t bytes);
   void RenameBlock(uint16_t id, uint16_t newId);
   void DeleteBlockBytes(uint16_t id, int64_t offset, int64_t n);
   void AppendBytes(uint16_t id, const void* buffer, int32_t n);

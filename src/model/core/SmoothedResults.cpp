@@ -72,8 +72,6 @@ void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes,
     return;
   }
   std::vector<float> records;
-  TSwapFile run;
-  run.CreatePaged(recordBytes, surfaces);
   for (int32_t r = 1; r <= results; ++r) {
     if (!smooth(r, records)) {
       file.DeleteBlock(target);
@@ -81,9 +79,11 @@ void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes,
     }
     if (r == 1) {
       file.WriteBlock(target, records.data(), per);
+      // The copy ends as long as its source (the combinations' runs follow
+      // the cases'): its room at once, not a move at every growth.
+      file.ReserveBlock(target, std::max<int64_t>(file.GetBlockSize(source), per));
     } else {
-      run.PutRange(1, surfaces, records.data());
-      run.SaveToPackedAt(file, target, int64_t(r - 1) * surfaces + 1);
+      file.WriteBlockPart(target, int64_t(r - 1) * per + 1, per, records.data());
     }
     ProcessMessages();
   }

@@ -18,6 +18,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SurfaceValues.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -47,13 +48,20 @@ struct TLineFeatures {
 
 }  // namespace
 
+bool TSimitObj::EntryItems(const TFamily& f, int64_t entry, int64_t& first, int64_t& count) const {
+  const int64_t listed = int64_t(f.Index.size());
+  if (entry < 1 || entry > listed * repeats_) return false;
+  const TSimitIndexRec e = f.Index[size_t((entry - 1) % listed)];
+  first = e.First;
+  count = e.Count;
+  return true;
+}
+
 std::vector<TSimitItem> TSimitObj::Entry(int32_t family, int64_t entry) const {
   if (family < 1 || family > kSimitFamilies) return {};
   const TFamily& f = families_[size_t(family - 1)];
-  if (entry < 1 || entry > int64_t(f.Index.size())) return {};
-  const TSimitIndexRec e = f.Index[size_t(entry - 1)];
-  const int64_t first = e.First, count = e.Count;
-  if (count == 0) return {};
+  int64_t first = 0, count = 0;
+  if (!EntryItems(f, entry, first, count) || count == 0) return {};
   return {f.Items.begin() + (first - 1), f.Items.begin() + (first - 1 + count)};
 }
 
@@ -106,6 +114,8 @@ bool TSimitObj::NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_
 
 bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
   for (TFamily& f : families_) f = TFamily{};
+  ownGroups_ = false;
+  repeats_ = 1;
   places_ = int32_t(db_.Nodes().Count() + db_.Lines().Count());
   const int32_t surfaces = int32_t(db_.Surfaces().Count());
   std::array<TFamily, kSimitFamilies> read;
@@ -138,6 +148,8 @@ bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
 void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, double xLimit, double zLimit,
                       bool pump) {
   for (TFamily& f : families_) f = TFamily{};
+  ownGroups_ = true;
+  repeats_ = 1;
   const TDBFeluletObj& surfaces = db_.Surfaces();
   const TDBVonalObj& lines = db_.Lines();
   const int32_t N = int32_t(db_.Nodes().Count()), L = int32_t(lines.Count()), S = int32_t(surfaces.Count());
@@ -199,13 +211,17 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
 
   std::vector<TLocalSystem> frames(size_t(S) + 1);
   for (int32_t s = 1; s <= S; ++s) surfaces.GetLocalSystem(s, frames[size_t(s)]);
+  // The workers below read plain copies: a record store's page cursor is
+  // not for several threads at once.
+  std::vector<TSurfaceRec> recs(size_t(S) + 1);
+  for (int32_t s = 1; s <= S; ++s) recs[size_t(s)] = surfaces.Surface(s);
 
   // family 0..2, result m; edgeLoadSeen tells whether the groups may differ
   // between results.
   auto joins = [&](int32_t p, int family, int32_t m, const TSimitItem& a, const TSimitItem& b, bool& edgeLoadSeen) {
     if (family == 2 && p <= N && shearMark[size_t(p)]) return false;
-    const TSurfaceRec& ra = surfaces.Surface(a.Surface);
-    const TSurfaceRec& rb = surfaces.Surface(b.Surface);
+    const TSurfaceRec& ra = recs[size_t(a.Surface)];
+    const TSurfaceRec& rb = recs[size_t(b.Surface)];
     int32_t shared = 0;
     for (int i = 0; i < TDBFeluletObj::CornersOf(ra) && shared == 0; ++i)
       for (int j = 0; j < TDBFeluletObj::CornersOf(rb); ++j)
@@ -270,23 +286,38 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
   };
 
   // Per family and place: one list for all results, or one per result.
+  // Places are grouped on the kernels' threads, each place by one thread
+  // alone, so the lists are the same for any number of threads.
   std::array<std::vector<std::vector<std::vector<TSimitItem>>>, kSimitFamilies> lists;
   for (auto& l : lists) l.resize(size_t(places_) + 1);
-  for (int32_t p = 1; p <= places_; ++p) {
-    bool edgeLoadSeen = false;
-    for (int f = 0; f < kSimitFamilies; ++f) lists[size_t(f)][size_t(p)].push_back(group(p, f, 1, edgeLoadSeen));
-    if (edgeLoadSeen)
-      for (int32_t m = 2; m <= R; ++m)
-        for (int f = 0; f < kSimitFamilies; ++f) {
-          bool seen = false;
-          lists[size_t(f)][size_t(p)].push_back(group(p, f, m, seen));
-        }
+  std::vector<uint8_t> perResult(size_t(places_) + 1, 0);
+  constexpr int32_t kPiece = 256, kPumpPlaces = 1 << 16;
+  for (int32_t from = 1; from <= places_; from += kPumpPlaces) {
+    const int32_t to = std::min(places_, from + kPumpPlaces - 1);
+    solver::ParallelFor((to - from + kPiece) / kPiece, [&](int64_t piece) {
+      const int32_t first = from + int32_t(piece) * kPiece, last = std::min(to, first + kPiece - 1);
+      for (int32_t p = first; p <= last; ++p) {
+        bool edgeLoadSeen = false;
+        for (int f = 0; f < kSimitFamilies; ++f) lists[size_t(f)][size_t(p)].push_back(group(p, f, 1, edgeLoadSeen));
+        if (!edgeLoadSeen) continue;
+        perResult[size_t(p)] = 1;
+        for (int32_t m = 2; m <= R; ++m)
+          for (int f = 0; f < kSimitFamilies; ++f) {
+            bool seen = false;
+            lists[size_t(f)][size_t(p)].push_back(group(p, f, m, seen));
+          }
+      }
+    });
     if (pump) ProcessMessages();
   }
+  // Every result grouped alike: the first result's entries stand for all.
+  const bool sameForAll = std::find(perResult.begin(), perResult.end(), uint8_t(1)) == perResult.end();
+  const int32_t resultsListed = sameForAll ? 1 : R;
+  repeats_ = sameForAll ? R : 1;
   for (int f = 0; f < kSimitFamilies; ++f) {
     TFamily& fam = families_[size_t(f)];
-    fam.Index.reserve(size_t(R) * size_t(places_));
-    for (int32_t m = 1; m <= R; ++m)
+    fam.Index.reserve(size_t(resultsListed) * size_t(places_));
+    for (int32_t m = 1; m <= resultsListed; ++m)
       for (int32_t p = 1; p <= places_; ++p) {
         const auto& per = lists[size_t(f)][size_t(p)];
         const std::vector<TSimitItem>& items = per.size() == 1 ? per[0] : per[size_t(m - 1)];
@@ -296,17 +327,54 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
   }
 }
 
+std::vector<TSimitIndexRec> TSimitObj::RepeatIndex(const TFamily& f, int32_t m) {
+  // Result m's entries lie behind the items of the m - 1 results before.
+  std::vector<TSimitIndexRec> index = f.Index;
+  const int32_t shift = int32_t(int64_t(m - 1) * int64_t(f.Items.size()));
+  for (TSimitIndexRec& e : index) e.First += shift;
+  return index;
+}
+
+void TSimitObj::Expand() {
+  if (repeats_ <= 1) return;
+  for (TFamily& f : families_) {
+    TFamily whole;
+    whole.Index.reserve(f.Index.size() * size_t(repeats_));
+    whole.Items.reserve(f.Items.size() * size_t(repeats_));
+    for (int32_t m = 1; m <= repeats_; ++m) {
+      const std::vector<TSimitIndexRec> index = RepeatIndex(f, m);
+      whole.Index.insert(whole.Index.end(), index.begin(), index.end());
+      whole.Items.insert(whole.Items.end(), f.Items.begin(), f.Items.end());
+    }
+    f = std::move(whole);
+  }
+  repeats_ = 1;
+}
+
 void TSimitObj::SaveGroups(TPackedFile& file) const {
   for (int32_t k = 0; k < kSimitFamilies; ++k) {
     const TFamily& f = families_[size_t(k)];
-    file.WriteBlock(uint16_t(base_ + 2 * k), f.Index.data(), int32_t(f.Index.size() * 6));
-    file.WriteBlock(uint16_t(base_ + 2 * k + 1), f.Items.data(), int32_t(f.Items.size() * 6));
+    const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
+    const int64_t indexBytes = int64_t(f.Index.size()) * 6, itemBytes = int64_t(f.Items.size()) * 6;
+    file.WriteBlock(indexId, f.Index.data(), indexBytes);
+    file.WriteBlock(dataId, f.Items.data(), itemBytes);
+    if (repeats_ <= 1) continue;
+    // The first result's entries stand for every result: written out once
+    // per result, as if every result were listed.
+    file.ReserveBlock(indexId, indexBytes * repeats_);
+    file.ReserveBlock(dataId, itemBytes * repeats_);
+    for (int32_t m = 2; m <= repeats_; ++m) {
+      const std::vector<TSimitIndexRec> index = RepeatIndex(f, m);
+      file.WriteBlockPart(indexId, indexBytes * (m - 1) + 1, indexBytes, index.data());
+      file.WriteBlockPart(dataId, itemBytes * (m - 1) + 1, itemBytes, f.Items.data());
+    }
   }
   const uint8_t saved = 1;
   file.WriteBlock(rblk::kSmoothingMarker, &saved, 1);
 }
 
 void TSimitObj::AppendGroups(TPackedFile& file) {
+  Expand();
   for (int32_t k = 0; k < kSimitFamilies; ++k) {
     const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
     const int64_t before = std::max<int64_t>(file.GetBlockSize(dataId), 0) / 6;
@@ -329,56 +397,78 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
     for (int f = 0; f < kSimitFamilies; ++f) lists.push_back({f, kFamilyComponents[size_t(f)].first, kFamilyComponents[size_t(f)].second});
   const bool groupEnds = mode == 1;
   const int64_t first = int64_t(r - 1) * places_;
-  for (int32_t p = 1; p <= places_; ++p) {
-    for (const auto& [family, c0, c1] : lists) {
-      const TFamily& fam = families_[size_t(family)];
-      const int64_t entry = first + p;
-      if (entry > int64_t(fam.Index.size())) continue;
-      const TSimitIndexRec e = fam.Index[size_t(entry - 1)];
-      const int64_t from = e.First, count = e.Count;
-      double sums[kSurfaceForceValues] = {};
-      int64_t start = 0, n = 0;
-      for (int64_t k = 0; k < count; ++k) {
-        const TSimitItem it = fam.Items[size_t(from - 1 + k)];
-        const int32_t s = it.Surface;
-        if (s >= 1 && s <= S) {
-          const float* v = &records[size_t(int64_t(s - 1) * recordFloats + (it.Point - 1) * valuesPerPoint)];
-          for (int c = c0; c < c1; ++c) sums[c] += v[c];
-          ++n;
-        }
-        if ((groupEnds && it.Flag == 2) || k + 1 == count) {
-          for (int64_t j = start; j <= k && n > 0; ++j) {
-            const TSimitItem w = fam.Items[size_t(from - 1 + j)];
-            const int32_t ws = w.Surface;
-            if (ws < 1 || ws > S) continue;
-            float* v = &records[size_t(int64_t(ws - 1) * recordFloats + (w.Point - 1) * valuesPerPoint)];
-            for (int c = c0; c < c1; ++c) v[c] = float(sums[c] / double(n));
+  // Each element point belongs to one place alone in groups made here, so
+  // places are smoothed on the kernels' threads, each by one thread in
+  // item order: the same values for any number of threads. Groups read
+  // from a file may list a point twice: those go in order on this thread.
+  auto smoothPlaces = [&](int32_t p0, int32_t p1) {
+    for (int32_t p = p0; p <= p1; ++p) {
+      for (const auto& [family, c0, c1] : lists) {
+        const TFamily& fam = families_[size_t(family)];
+        int64_t from = 0, count = 0;
+        if (!EntryItems(fam, first + p, from, count)) continue;
+        double sums[kSurfaceForceValues] = {};
+        int64_t start = 0, n = 0;
+        for (int64_t k = 0; k < count; ++k) {
+          const TSimitItem it = fam.Items[size_t(from - 1 + k)];
+          const int32_t s = it.Surface;
+          if (s >= 1 && s <= S) {
+            const float* v = &records[size_t(int64_t(s - 1) * recordFloats + (it.Point - 1) * valuesPerPoint)];
+            for (int c = c0; c < c1; ++c) sums[c] += v[c];
+            ++n;
           }
-          std::fill(std::begin(sums), std::end(sums), 0.0);
-          n = 0;
-          start = k + 1;
+          if ((groupEnds && it.Flag == 2) || k + 1 == count) {
+            for (int64_t j = start; j <= k && n > 0; ++j) {
+              const TSimitItem w = fam.Items[size_t(from - 1 + j)];
+              const int32_t ws = w.Surface;
+              if (ws < 1 || ws > S) continue;
+              float* v = &records[size_t(int64_t(ws - 1) * recordFloats + (w.Point - 1) * valuesPerPoint)];
+              for (int c = c0; c < c1; ++c) v[c] = float(sums[c] / double(n));
+            }
+            std::fill(std::begin(sums), std::end(sums), 0.0);
+            n = 0;
+            start = k + 1;
+          }
         }
       }
     }
-  }
+  };
+  constexpr int32_t kPiece = 1024;
+  if (ownGroups_)
+    solver::ParallelFor((places_ + kPiece - 1) / kPiece, [&](int64_t piece) {
+      const int32_t p0 = 1 + int32_t(piece) * kPiece;
+      smoothPlaces(p0, std::min(places_, p0 + kPiece - 1));
+    });
+  else
+    smoothPlaces(1, places_);
   if (bed) return;
-  // Edge middles from their corners, then the centre from all eight.
+  // Edge middles from their corners, then the centre from all eight; each
+  // element on its own, on the kernels' threads (the corner counts read
+  // here first: a record store is not for several threads at once).
   const TDBFeluletObj& surfaces = db_.Surfaces();
-  for (int32_t s = 1; s <= S && s <= surfaces.Count(); ++s) {
+  const int32_t elements = int32_t(std::min<int64_t>(S, surfaces.Count()));
+  std::vector<int8_t> corners(size_t(std::max(elements, 0)) + 1, 0);
+  for (int32_t s = 1; s <= elements; ++s) {
     const TSurfaceRec& rec = surfaces.Surface(s);
-    if (rec.Kind == ekPlain) continue;
-    const int n = TDBFeluletObj::CornersOf(rec);
-    float* v = &records[size_t(int64_t(s - 1) * recordFloats)];
-    for (int c = 0; c < kSurfaceForceValues; ++c) {
-      auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
-      for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
-      if (n == 4) {
-        const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
-        at(9) = SurfaceCentreQ8(q);
-      } else if (n == 3) {
-        const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
-        at(7) = SurfaceCentreT6(t);
-      }
+    corners[size_t(s)] = rec.Kind == ekPlain ? int8_t(0) : int8_t(TDBFeluletObj::CornersOf(rec));
+  }
+  solver::ParallelFor((elements + kPiece - 1) / kPiece, [&](int64_t piece) {
+    const int32_t s0 = 1 + int32_t(piece) * kPiece;
+    for (int32_t s = s0; s <= std::min(elements, s0 + kPiece - 1); ++s)
+      CompleteElement(&records[size_t(int64_t(s - 1) * recordFloats)], corners[size_t(s)], valuesPerPoint);
+  });
+}
+
+void TSimitObj::CompleteElement(float* v, int n, int32_t valuesPerPoint) {
+  for (int c = 0; c < kSurfaceForceValues; ++c) {
+    auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
+    for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
+    if (n == 4) {
+      const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
+      at(9) = SurfaceCentreQ8(q);
+    } else if (n == 3) {
+      const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
+      at(7) = SurfaceCentreT6(t);
     }
   }
 }
@@ -418,9 +508,12 @@ namespace {
 // Result r's records of the source block, whole or none.
 bool ReadResult(const TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, int32_t r,
                 std::vector<float>& records) {
-  records.clear();
   const int64_t bytes = int64_t(surfaces) * recordBytes;
-  if (surfaces < 1 || r < 1 || bytes * r > std::max<int64_t>(file.GetBlockSize(sourceBlock), 0)) return false;
+  if (surfaces < 1 || r < 1 || bytes * r > std::max<int64_t>(file.GetBlockSize(sourceBlock), 0)) {
+    records.clear();
+    return false;
+  }
+  // Read over whole: the records of the result before need no clearing.
   records.resize(size_t(bytes / 4));
   if (file.ReadBlockPart(sourceBlock, bytes * (r - 1) + 1, bytes, records.data())) return true;
   records.clear();

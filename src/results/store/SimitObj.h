@@ -81,7 +81,7 @@ class TSimitObj {
   bool NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_t>& surfaces);
 
   int32_t PlaceCount() const { return places_; }
-  int64_t EntryCount() const { return int64_t(families_[0].Index.size()); }
+  int64_t EntryCount() const { return int64_t(families_[0].Index.size()) * repeats_; }
   // Items of an entry of a family (1..3); empty outside.
   std::vector<TSimitItem> Entry(int32_t family, int64_t entry) const;
 
@@ -90,6 +90,16 @@ class TSimitObj {
     std::vector<TSimitIndexRec> Index;
     std::vector<TSimitItem> Items;
   };
+  // Where entry (from 1, over every result) lists its items in f.Items:
+  // first (from 1) and count; false outside.
+  bool EntryItems(const TFamily& f, int64_t entry, int64_t& first, int64_t& count) const;
+  // The index of result m of entries that stand for every result.
+  static std::vector<TSimitIndexRec> RepeatIndex(const TFamily& f, int32_t m);
+  // Every result's entries listed.
+  void Expand();
+  // The edge middles of one element's force record v (n corners) from its
+  // corners, then its centre.
+  static void CompleteElement(float* v, int n, int32_t valuesPerPoint);
   // Averages the listed components within groups over the records of one
   // result; recordFloats per record, valuesPerPoint per point.
   void SmoothResult(int32_t mode, int32_t r, std::vector<float>& records, int32_t valuesPerPoint,
@@ -103,4 +113,9 @@ class TSimitObj {
   int32_t readFamily_ = 1, readPosition_ = 1;
   bool readOneItem_ = false, grouping_ = false;
   std::array<TFamily, kSimitFamilies> families_;
+  // Made by Build: no element point lies in two places.
+  bool ownGroups_ = false;
+  // The results each listed entry stands for: more than 1 when every
+  // result groups alike and only the first result's entries are kept.
+  int32_t repeats_ = 1;
 };

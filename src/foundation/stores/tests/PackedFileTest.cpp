@@ -870,6 +870,109 @@ TEST_F(PackedFileTest, ABlockRewrittenAgainAndAgainReusesTheSpaceTheLastCommitFr
   std::filesystem::remove(name);
 }
 
+TEST_F(PackedFileTest, WrittenPartsAndReservedRoomMatchAListAndAReservedBlockGrowsWhereItLies) {
+  // Parts written into blocks and room reserved for them, in memory (the
+  // plain layout) and in a result file (the directory layout), committed
+  // and reopened now and then: every block reads as a list says; in the
+  // directory layout a block rewritten and given room stays where it lies
+  // while parts are written within that room, and no other block moves.
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "directory layout" : "plain layout");
+    const std::string name = Path("parts.kve");
+    auto open = [&] {
+      auto f = std::make_unique<TPackedFile>();
+      if (direct) f->CreateOpenDirect(name, 64, 4);
+      else f->CreateSwapped(16, 3);
+      return f;
+    };
+    auto f = open();
+    std::vector<std::pair<uint16_t, std::string>> model;
+    // Per id: the room reserved since the block was last rewritten whole
+    // (0: none; what the last commit lists is never written over, so only
+    // a block rewritten since takes parts in place).
+    std::vector<int64_t> reserved(5, 0);
+    std::vector<bool> rewritten(5, false);
+    std::mt19937 rng(17);
+    for (int step = 0; step < 600; ++step) {
+      const uint16_t id = uint16_t(1 + rng() % 4);
+      const int k = Find(model, id);
+      const int64_t size = k < 0 ? 0 : int64_t(model[size_t(k)].second.size());
+      std::vector<std::pair<uint16_t, int64_t>> places;
+      for (const auto& [other, data] : model) {
+        int64_t len;
+        places.emplace_back(other, f->FindBlock(other, len));
+      }
+      bool mayMove = true;
+      switch (rng() % 6) {
+        case 0:
+        case 1: {
+          // Inside the block, across its end, right after it, or (refused
+          // and nothing written) past it.
+          const int64_t offset = 1 + int64_t(rng() % uint64_t(size + 3));
+          const std::string d = Letters(rng, 1 + rng() % 60);
+          mayMove = offset + int64_t(d.size()) - 1 > reserved[id];
+          f->WriteBlockPart(id, offset, int64_t(d.size()), d.data());
+          if (offset <= size + 1) {
+            if (k < 0) rewritten[id] = true;
+            if (k < 0) model.emplace_back(id, d);
+            else model[size_t(k)].second.replace(size_t(offset - 1), d.size(), d);
+          }
+          break;
+        }
+        case 2: {
+          const int64_t room = int64_t(rng() % 400);
+          f->ReserveBlock(id, room);
+          if (k >= 0 && rewritten[id]) reserved[id] = std::max(reserved[id], room);
+          break;
+        }
+        case 3: {
+          const std::string d = Letters(rng, rng() % 100);
+          f->WriteBlock(id, d.data(), int64_t(d.size()));
+          if (k < 0) model.emplace_back(id, d);
+          else model[size_t(k)].second = d;
+          rewritten[id] = true;
+          reserved[id] = 0;
+          break;
+        }
+        case 4:
+          f->DeleteBlock(id);
+          if (k >= 0) model.erase(model.begin() + k);
+          rewritten[id] = false;
+          reserved[id] = 0;
+          break;
+        case 5:
+          // A commit lists the blocks: they move at their next change.
+          if (rng() % 2) {
+            f->Flush();
+          } else {
+            f.reset();
+            f = open();
+            if (!direct) model.clear();  // a store in memory goes with its container
+          }
+          std::fill(reserved.begin(), reserved.end(), 0);
+          std::fill(rewritten.begin(), rewritten.end(), false);
+          break;
+      }
+      if (direct) {
+        for (const auto& [other, at] : places) {
+          int64_t len;
+          if (Find(model, other) >= 0 && (other != id || !mayMove)) {
+            ASSERT_EQ(f->FindBlock(other, len), at) << "block " << other << " moved at " << step;
+          }
+        }
+      }
+      std::vector<std::pair<uint16_t, std::string>> got;
+      for (const uint16_t b : f->BlockIds()) got.emplace_back(b, BlockData(*f, b));
+      ASSERT_EQ(got, model) << step;
+    }
+    f.reset();
+    if (direct) {
+      EXPECT_EQ(Blocks(name), model);
+    }
+    std::filesystem::remove(name);
+  }
+}
+
 namespace {
 
 // A store that claims more records than its page holds: enough to drive a
