@@ -33,7 +33,7 @@ struct TDowngraded {
   }
 };
 
-std::string ShortString(const std::string& record, size_t at) {
+std::string ShortStringAt(const std::string& record, size_t at) {
   return record.substr(at + 1, size_t(uint8_t(record[at])));
 }
 
@@ -102,8 +102,8 @@ TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   EXPECT_EQ(d.r.Count(), 0);            // results dropped empty the result file
 
   const std::string texts = Block(m, 111);
-  EXPECT_EQ(ShortString(texts, 0), "H\xA0z");
-  EXPECT_EQ(ShortString(texts, 71), "F\x94" "d\x82m");
+  EXPECT_EQ(ShortStringAt(texts, 0), "H\xA0z");
+  EXPECT_EQ(ShortStringAt(texts, 71), "F\x94" "d\x82m");
   EXPECT_EQ(Block(m, 7), std::string("\x01\x01\x05", 3));  // the mass on node 3 adds 4
   EXPECT_EQ(Block(m, 14), std::string("\x06" "101000\x06" "101000\x06" "101000", 21));
   EXPECT_EQ(Block(m, 5), std::string("\x01\0\x03\0\x02\0\x03\0", 8));
@@ -143,17 +143,17 @@ TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   EXPECT_LE(m.GetBlockSize(60), 0);
 
   const std::string material = Block(m, 66);
-  EXPECT_EQ(ShortString(material, 0), "C\xA0 20");
+  EXPECT_EQ(ShortStringAt(material, 0), "C\xA0 20");
   EXPECT_EQ(Get<int32_t>(material, 13) * 10 + Get<int32_t>(material, 17), 13);
-  EXPECT_EQ(ShortString(Block(m, 248), 0), "T\x82glalap");
-  EXPECT_EQ(ShortString(Block(m, 214), 0), "S\xA3ly");
+  EXPECT_EQ(ShortStringAt(Block(m, 248), 0), "T\x82glalap");
+  EXPECT_EQ(ShortStringAt(Block(m, 214), 0), "S\xA3ly");
   EXPECT_EQ(Block(m, 214)[13], 2);
 
   // Cases: two loads of case 1 went with the triangle; the kind-2 case
   // carries its terms, at most 30, in a load of kind 25.
   const std::string cases = Block(m, 215);
   ASSERT_EQ(cases.size(), 3u * 15);
-  EXPECT_EQ(ShortString(cases, 0), "\x94nsuly");
+  EXPECT_EQ(ShortStringAt(cases, 0), "\x94nsuly");
   EXPECT_EQ(Get<int32_t>(cases, 9), 3);
   EXPECT_EQ(cases[15 + 14], 2);
   const std::string loads = Block(m, 231);
@@ -174,11 +174,11 @@ TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   const std::string masses = Block(m, 17);
   ASSERT_EQ(masses.size(), 52u);
   EXPECT_EQ(Get<double>(masses, 4), 2.5);
-  EXPECT_EQ(ShortString(Block(m, 72), 0), "Gr\x81n");
+  EXPECT_EQ(ShortStringAt(Block(m, 72), 0), "Gr\x81n");
   EXPECT_EQ(Block(m, 73), "kept");
   const std::string lists = Block(m, 68);
   ASSERT_EQ(lists.size(), 36u);
-  EXPECT_EQ(ShortString(lists, 0) + ShortString(lists, 18), "FirstSecond");
+  EXPECT_EQ(ShortStringAt(lists, 0) + ShortStringAt(lists, 18), "FirstSecond");
   EXPECT_EQ(Get<int32_t>(lists, 13) * 10 + Get<int32_t>(lists, 18 + 13), 21);
   EXPECT_EQ(Block(m, 69), std::string("\x0a\0\0\0\x01\0\0\0\x0c\0\0\0\x01\0\0\0\x0b\0\0\0\x02\0\0\0", 24));
   for (uint16_t id : {301, 307, 309, 311, 312, 313, 316, 323, 324, 326, 328, 332, 333, 334, 335, 339, 342, 349,
@@ -275,12 +275,12 @@ TEST(Version50Downgrade, TablesComeBackFromTheUpgrade) {
   Downgrade50To40(m, r, dropped);
   for (uint16_t id : {5, 14, 18, 72, 73, 110, 111, 248}) EXPECT_EQ(Block(m, id), Block(original, id)) << id;
   const std::string material = Block(m, 66), old = Block(original, 66);
-  EXPECT_EQ(ShortString(material, 0), ShortString(old, 0));
+  EXPECT_EQ(ShortStringAt(material, 0), ShortStringAt(old, 0));
   EXPECT_EQ(material.substr(21), old.substr(21));
   const std::string lists = Block(m, 68), oldLists = Block(original, 68);
   ASSERT_EQ(lists.size(), oldLists.size());
   for (size_t at : {0, 18}) {
-    EXPECT_EQ(ShortString(lists, at), ShortString(oldLists, at));
+    EXPECT_EQ(ShortStringAt(lists, at), ShortStringAt(oldLists, at));
     EXPECT_EQ(lists[at + 17], oldLists[at + 17]);
   }
   EXPECT_EQ(Block(m, 17).substr(0, 44), Block(original, 17).substr(0, 44));

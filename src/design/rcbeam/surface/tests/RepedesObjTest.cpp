@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Φ12/150: 0.012² x π / 4 / 0.15 = 7.5398e-4 m²/m.
-constexpr double kPhi12At150 = 7.5398e-4;
+constexpr double kPhi12At150Area = 7.5398e-4;
 
 struct TRepedesObjTest : ::testing::Test {
   TRepedesTestSource source;
@@ -97,9 +97,9 @@ TEST_F(TRepedesObjTest, SingleCaseFillsBothFacesInThePrincipalDirectionAndAcross
       EXPECT_NEAR(top.Sc1, 0.039, 1e-6);
       EXPECT_NEAR(top.Sc2, 0.033, 1e-6);
       // Equal layers: the effective area is the layer's, 7.5398e-4.
-      EXPECT_NEAR(bottom.Ws1, kPhi12At150, 1e-8);
+      EXPECT_NEAR(bottom.Ws1, kPhi12At150Area, 1e-8);
       for (const TRepedesOldalRec* f : {&top, &bottom}) {
-        for (float a : f->Area) EXPECT_NEAR(a, kPhi12At150, 1e-8);
+        for (float a : f->Area) EXPECT_NEAR(a, kPhi12At150Area, 1e-8);
         EXPECT_FLOAT_EQ(f->Forces[3], 10);
         EXPECT_FLOAT_EQ(f->Forces[4], 30);
         EXPECT_EQ(f->Case, 1);
