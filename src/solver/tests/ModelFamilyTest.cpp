@@ -58,7 +58,7 @@ Family Frame(int bays, int storeys) {
 }
 
 // nx x ny nodes joined by beams.
-Family Grillage(int nx, int ny) {
+Family FamilyGrillage(int nx, int ny) {
   Family f{"grillage"};
   f.nodes = nx * ny;
   for (int j = 0; j < ny; ++j)
@@ -165,7 +165,7 @@ TSymmetricMatrix Pattern(const Family& f) {
   return m;
 }
 
-double RelativeDifference(const std::vector<double>& x, const std::vector<double>& y) {
+double FamilyRelativeDifference(const std::vector<double>& x, const std::vector<double>& y) {
   double diff = 0, size = 0;
   for (size_t i = 0; i < x.size(); ++i) {
     diff = std::max(diff, std::fabs(x[i] - y[i]));
@@ -175,7 +175,7 @@ double RelativeDifference(const std::vector<double>& x, const std::vector<double
 }
 
 TEST(ModelFamilyTest, TheMergedSupernodalFactorSolvesEachFamilyAsTheProfileSolver) {
-  const Family table[] = {Frame(3, 8), Grillage(18, 14), Plates("slab", 3, 7, 6), Plates("shell", 5, 6, 5), Brick(5)};
+  const Family table[] = {Frame(3, 8), FamilyGrillage(18, 14), Plates("slab", 3, 7, 6), Plates("shell", 5, 6, 5), Brick(5)};
   for (const Family& f : table) {
     SCOPED_TRACE(f.name);
     const Profile p = Assemble(f, true);
@@ -198,7 +198,7 @@ TEST(ModelFamilyTest, TheMergedSupernodalFactorSolvesEachFamilyAsTheProfileSolve
     profile.Solve(terms.data(), nullptr, profileX.data(), cases);
     ASSERT_EQ(supernodal.Decompose(a), p.neq + 1);
     supernodal.Solve(supernodalX.data(), cases);
-    EXPECT_LE(RelativeDifference(supernodalX, profileX), 1e-10);
+    EXPECT_LE(FamilyRelativeDifference(supernodalX, profileX), 1e-10);
   }
 }
 

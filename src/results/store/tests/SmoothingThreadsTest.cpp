@@ -27,7 +27,7 @@ struct TMade {
   std::vector<float> smoothed;      // every result, smoothed in mode 1
 };
 
-std::string BlockBytes(const TPackedFile& f, uint16_t id) {
+std::string SmoothedBlockBytes(const TPackedFile& f, uint16_t id) {
   std::string s(size_t(std::max<int64_t>(f.GetBlockSize(id), 0)), '\0');
   if (!s.empty()) f.ReadBlock(id, s.data(), int64_t(s.size()));
   return s;
@@ -61,7 +61,7 @@ class SmoothingThreadsTest : public ::testing::TestWithParam<bool> {
     out.Create();
     groups.SaveGroups(out);
     TMade m;
-    for (uint16_t id = rblk::kSmoothing; id < rblk::kSmoothing + 6; ++id) m.blocks.push_back(BlockBytes(out, id));
+    for (uint16_t id = rblk::kSmoothing; id < rblk::kSmoothing + 6; ++id) m.blocks.push_back(SmoothedBlockBytes(out, id));
     for (int32_t r = 1; r <= kResults; ++r) {
       std::vector<float> records;
       EXPECT_TRUE(groups.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, records));
