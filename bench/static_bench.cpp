@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "solver/Element.h"
 #include "solver/Equilibrium.h"
@@ -376,6 +378,87 @@ void BM_PlateStressStep(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// The strip's vibration: its lowest modes under the plates' lumped masses at
+// the vibration dialog's defaults (30 iterations, a subspace of 20 vectors,
+// 1e-10), as the main window runs 10 modes. A long strip's modes lie close
+// together (the m-th along the strip at (1 + (m b / L)^2)^2 times the first's
+// limit), so the counters show how the iteration copes with that clustering
+// as the strip grows: iterations, decompositions (the first, each shift, the
+// Sturm check) and their seconds, the block solves' seconds (with the
+// products and projections that follow them), the run's wall and processor
+// seconds, the first and the last mode's eigenvalue.
+class VibrationStripModel : public TimedModel {
+ public:
+  void ShowStep(const std::string& text, int32_t count, int32_t interval) override {
+    TimedModel::ShowStep(text, count, interval);
+    if (phase == "factorisation") ++decompositions;
+  }
+  void EigenResults(int32_t done, int32_t count, const double* values, const double* errors) override {
+    TimedModel::EigenResults(done, count, values, errors);
+    iterations = done;
+    eigenvalues.assign(values, values + count);
+  }
+  int32_t decompositions = 0, iterations = 0;
+  std::vector<double> eigenvalues;
+};
+
+void BM_VibrationPlateStrip(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int p = int(state.range(1));
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_strip_modes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  {
+    std::string in = PlateStripInput(n, false);
+    in.replace(0, in.find('\n'), "       2       1       0");
+    char control[128];
+    std::snprintf(control, sizeof control, "MODAL ANALYSIS CONTROL\n0 1 1 0 30 %d %d 1e-10 1e-5\n", p,
+                  std::min(2 * p, p + 8) + 2);
+    in.replace(in.find("STATIC ANALYSIS CONTROL"), std::string::npos, control);
+    std::ofstream((dir / "strip.IN").string(), std::ios::binary) << in;
+  }
+  std::map<std::string, double> total;
+  double cpu = 0, wall = 0;
+  int32_t equations = 0, decompositions = 0, iterations = 0, converged = 0;
+  std::vector<double> eigenvalues;
+  for (auto _ : state) {
+    VibrationStripModel m;
+    m.Create((dir / "strip").string());
+    const double c0 = ProcessSeconds();
+    const auto t0 = Clock::now();
+    m.since = t0;
+    m.Run();
+    m.ShowStep(std::string(), 0, 1);
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu += ProcessSeconds() - c0;
+    converged = solver::ErrorMessage.Element;
+    if (solver::ErrorMessage.Code != 0)
+      state.SkipWithError(("the vibration run failed: error " + std::to_string(solver::ErrorMessage.Code)).c_str());
+    equations = m.Equilibrium->EquationCount;
+    for (auto& [phase, t] : m.seconds) total[phase] += t;
+    decompositions = m.decompositions, iterations = m.iterations;
+    eigenvalues = m.eigenvalues;
+  }
+  const double runs = double(state.iterations());
+  state.counters["elements"] = 10.0 * n;
+  state.counters["equations"] = equations;
+  state.counters["modes"] = p;
+  state.counters["converged"] = converged;
+  state.counters["iterations"] = iterations;
+  state.counters["decompositions"] = decompositions;
+  state.counters["assembly_s"] = total["assembly"] / runs;
+  state.counters["factor_s"] = total["factorisation"] / runs;
+  state.counters["solve_s"] = total["backsubstitution"] / runs;
+  state.counters["run_s"] = wall / runs;
+  state.counters["cpu_s"] = cpu / runs;
+  if (eigenvalues.size() >= size_t(p)) {
+    state.counters["first"] = eigenvalues[0];
+    state.counters["last"] = eigenvalues[size_t(p - 1)];
+  }
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
 // 10^4, 10^5 and 10^6 plates, in memory and paged.
 BENCHMARK(BM_PlateStressStep)
     ->ArgNames({"n", "paged"})
@@ -388,6 +471,14 @@ BENCHMARK(BM_PlateStressStep)
 BENCHMARK(BM_StaticPlateStrip)
     ->ArgNames({"n", "paged"})
     ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// 2,000, 8,000, 20,000 and 50,000 plates (25,000 to 6.3 * 10^5 equations),
+// 10 modes.
+BENCHMARK(BM_VibrationPlateStrip)
+    ->ArgNames({"n", "modes"})
+    ->ArgsProduct({{200, 800, 2000, 5000}, {10}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

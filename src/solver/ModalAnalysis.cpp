@@ -144,7 +144,17 @@ void TModal::Run() {
   m.OverallProgress(3);
   if (stopped()) return close();
 
+  // On the sparse path a decomposition writes only its pivots into K's
+  // diagonal, and a shift by a diagonal mass changes only that diagonal:
+  // the assembled diagonal is kept and put back instead of assembling K
+  // again for every shift and check (the elements' stiffness of a large
+  // model costs many iterations' time).
+  std::vector<double> kDiagonal;
   auto assembleK = [&] {
+    if (!kDiagonal.empty()) {
+      for (int32_t e = 1; e <= neq; ++e) Km[eq.DiagonalAddress(e) - 1] = kDiagonal[size_t(e - 1)];
+      return;
+    }
     if (inMemory) {
       TEquilibrium::ClearMatrix(K);
       AssembleStiffnessInMemory(m, Km, true, c.SecondOrder);
@@ -175,6 +185,11 @@ void TModal::Run() {
   eq.ApplyNodalPenalties(Km, kf);
   m.OverallProgress(7);
   if (stopped()) return close();
+  if (Km && eq.SparseLayout() && massKind == kDiagonalMassKind) {
+    kDiagonal.resize(size_t(neq));
+    for (int32_t e = 1; e <= neq; ++e) kDiagonal[size_t(e - 1)] = Km[eq.DiagonalAddress(e) - 1];
+    eq.BytesInUse += 8.0 * neq;
+  }
 
   if (!c.SecondOrder) {
     const int32_t zeros = eq.FindZeroDiagonals(Km, kf);

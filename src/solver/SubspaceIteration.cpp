@@ -147,8 +147,15 @@ void Rotate(double* A, int32_t q, int32_t j, int32_t k, double alpha, double bet
   at(j, k) = at(k, j) = 0;
 }
 
-// The share of the lowest eigenvalue found that K is shifted by.
+// The share of the lowest eigenvalue found that K is shifted by at least,
+// the least share of it a shift stays below it by, and the shifts a run
+// tries at most (each a decomposition).
 constexpr double kShiftShare = 0.9;
+constexpr double kLeastShiftShare = 1e-6;
+constexpr int32_t kShiftLimit = 6;
+// The least gap between eigenvalues, as a share of them, that a Sturm
+// check's shift is put in.
+constexpr double kLeastGapShare = 1e-6;
 
 // Beyond the given limit the iteration goes on only where its pace reaches
 // the tolerance within this many times that limit.
@@ -366,9 +373,11 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   std::vector<double> history;
   int32_t watched = -1;
   // The shift K carries (the eigenvalues of the iteration lie that much
-  // lower), and whether one was tried.
+  // lower), the iteration it was taken at, the shifts tried, and whether
+  // no more are to be tried.
   double mu = 0;
-  bool shiftTried = !shift;
+  int32_t shiftedAt = 0, shifts = 0;
+  bool shiftsEnded = !shift;
 
   for (int32_t r = 1;; ++r) {
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
@@ -441,21 +450,35 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       history.push_back(firstOpen);
     }
     // A pace measured over its whole window that still needs more
-    // iterations than were done costs more than one more decomposition.
-    if (!shiftTried && count < p && history.size() > kPaceWindow) {
+    // iterations than were done since the last shift costs more than one
+    // more decomposition. The shifted iteration converges at
+    // (lambda_i - mu) / (lambda_q+1 - mu): a shift below the lowest by the
+    // spread of the wanted ones parts a cluster of any width (a long
+    // strip's modes, whose spread falls as the square of its length, where
+    // 0.9 of the lowest left the ratios near 1); the spread found is at
+    // least the true one, as the values found lie above theirs. A shift
+    // is taken only where it halves the distance to the lowest found.
+    if (!shiftsEnded && count < p && history.size() > kPaceWindow) {
       const int32_t needed = IterationsStillNeeded(history, tolerance);
       const bool positive = std::all_of(lambda.begin(), lambda.end(), [](double l) { return l > 0; });
-      if (positive && (needed == 0 || needed > r)) {
-        shiftTried = true;
-        const double next = kShiftShare * lambda[0];
+      const double lowest = lambda[0] + mu, spread = lambda[size_t(std::min(p, q) - 1)] - lambda[0];
+      const double next = std::min(std::max(kShiftShare * lowest, lowest - spread), lowest * (1 - kLeastShiftShare));
+      if (positive && (needed == 0 || needed > r - shiftedAt) && lowest - next <= 0.5 * (lowest - mu)) {
+        shiftedAt = r;
+        if (++shifts >= kShiftLimit) shiftsEnded = true;
         if (shift(next)) {
           mu = next;
           history.clear(), watched = -1;
           // The shifted iteration's pace is measured afresh.
           limit = std::max(limit, r + 1);
-        } else if (!hooks.Stopped() && ErrorMessage.Code == 0 && !shift(0.0)) {
-          if (ErrorMessage.Code == 0) ErrorMessage.Code = kErrNotPositiveDefinite;
-          return;
+        } else if (!hooks.Stopped() && ErrorMessage.Code == 0) {
+          // Not positive definite: back to the last shift that was, and
+          // no further one.
+          shiftsEnded = true;
+          if (!shift(mu)) {
+            if (ErrorMessage.Code == 0) ErrorMessage.Code = kErrNotPositiveDefinite;
+            return;
+          }
         }
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;
       }
@@ -584,11 +607,29 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
       ++nn;
     }
   }
+  int32_t beyond = m;  // the first value of the subspace past the extension
   if (np > 0)
-    for (int32_t i = m; i < q && eigenvalues[i] >= 0 && eigenvalues[i] <= 1.01 * upper; ++i) ++np;
+    for (; beyond < q && eigenvalues[beyond] >= 0 && eigenvalues[beyond] <= 1.01 * upper; ++beyond) ++np;
   if (nn > 0)
     for (int32_t i = m; i < q && eigenvalues[i] < 0 && eigenvalues[i] >= 1.01 * lower; ++i) ++nn;
-  const double sigma = np > 0 && upper > 0 ? 1.01 * upper : 0.01;
+  double sigma = np > 0 && upper > 0 ? 1.01 * upper : 0.01;
+  // Where every further value of the subspace lies within that shift (a
+  // long strip's modes lie within a few in ten thousand of each other),
+  // eigenvalues beyond the subspace may lie below it too, and the balance
+  // would count them missing on every start. The shift then goes in the
+  // first gap between values of the subspace above the highest found that
+  // is at least half the widest of them; values closer than a millionth
+  // are one repeated eigenvalue, which such a shift cannot part.
+  if (nn == 0 && np > 0 && upper > 0 && beyond == q && q > m) {
+    double widest = 0;
+    for (int32_t k = m - 1; k + 1 < q; ++k) widest = std::max(widest, eigenvalues[k + 1] - eigenvalues[k]);
+    if (widest > kLeastGapShare * upper) {
+      int32_t k = m - 1;
+      while (eigenvalues[k + 1] - eigenvalues[k] < 0.5 * widest) ++k;
+      sigma = 0.5 * (eigenvalues[k] + eigenvalues[k + 1]);
+      np = k + 1;
+    }
+  }
   const int32_t found = np > 0 ? np : nn;
 
   // K - sigma B counts by its negative pivots the eigenvalues below sigma.

@@ -57,11 +57,14 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // shift, when given, makes K the decomposed K - mu B (assembled afresh) and
 // says whether that is positive definite. Once the pace of the first wanted
 // eigenvalue not yet converged shows more iterations still needed than
-// done, or a stall, and every eigenvalue found is positive, the iteration
-// goes on with K shifted to 0.9 of the lowest: close eigenvalues then lie
-// far apart in ratio. A shift that is not positive definite is undone
-// (shift(0)) and not tried again; the eigenvalues returned are those of the
-// unshifted problem.
+// done since the last shift, or a stall, and every eigenvalue found is
+// positive, the iteration goes on with K shifted below the lowest found by
+// the spread of the wanted ones found, at least to 0.9 of it: close
+// eigenvalues then lie far apart in ratio. A further shift is taken only
+// where it halves the distance to the lowest, a few at most. A shift that
+// is not positive definite is undone (shift back to the last one, 0 for
+// none) and no further one is tried; the eigenvalues returned are those of
+// the unshifted problem.
 using TStiffnessShift = std::function<bool(double mu)>;
 void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t& iterations,
                        double tolerance, int32_t& converged, int32_t iterationLimit,
@@ -79,7 +82,8 @@ void GeneralizedJacobi(TSolverHooks& hooks, double* A, double* C, int32_t sweepL
 
 // Error estimates of the q pairs against K assembled again (undecomposed),
 // then the Sturm sequence check: K is shifted to K - sigma B just above the
-// highest eigenvalue found and decomposed, and the result is the count found
+// highest eigenvalue found (1.01 times it, or where every further value of
+// the subspace lies within that, in a gap among them) and decomposed, and the result is the count found
 // plus the pivot count of that decomposition, negative when more eigenvalues
 // lie below sigma than were found. Eigenvalues below the tolerance in
 // absolute value are replaced by their absolute value. Error 2002 (result 0)

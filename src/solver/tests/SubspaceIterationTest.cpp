@@ -385,6 +385,86 @@ TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
   }
 }
 
+TEST(SubspaceIteration, AClusterLikeALongStripsModesIsPartedByShiftsThatFollowItsSpread) {
+  // The modes (m, 1) of a simply supported strip 500 times as long as wide
+  // lie at (1 + (m / 500)^2)^2 times the first one's limit: the fourth
+  // within 1.2e-4 of the first, the ninth within 6.4e-4. Shifted to 0.9 of
+  // the lowest the fourth converged at about 0.995 an iteration, a stall.
+  // Four wanted of a subspace of eight at the dialog's 30 iterations: the
+  // shift goes below the lowest found by the spread of those wanted (again
+  // as that narrows), each below the lowest eigenvalue and above the one
+  // before, and the four are found. Every value of the subspace lies within 1.01 times the fourth,
+  // as do 35 eigenvalues: the Sturm check goes in a gap among them and
+  // finds none missing.
+  std::vector<double> lambda;
+  for (int32_t m = 1; m <= 60; ++m) lambda.push_back(std::pow(1 + (m / 500.0) * (m / 500.0), 2));
+  const Problem pr = Reflected(lambda);
+  test::RecordingModel model;
+  ErrorMessage.Clear();
+  std::vector<double> K = pr.K, B = pr.B, mus;
+  TScratchFile none;
+  auto shift = [&](double mu) {
+    mus.push_back(mu);
+    K = pr.K;
+    for (int32_t i = 1; i <= pr.neq; ++i) K[size_t(pr.address[i] - 1)] -= mu * B[size_t(i - 1)];
+    return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none) > pr.neq;
+  };
+  Outcome o;
+  o.lambda.assign(8, 0.0);
+  o.errors.assign(8, 0.0);
+  o.X.assign(size_t(8) * size_t(pr.neq), 0.0);
+  ASSERT_TRUE(StartVectors(model, K.data(), &none, pr.bKind, 8, 4, pr.neq, o.X.data(), pr.address.data(), B.data(),
+                           &none));
+  TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
+  SubspaceIteration(model, K.data(), &none, o.iterations, 1e-10, o.converged, 30, pr.bKind, 8, 4, pr.neq,
+                    o.lambda.data(), o.X.data(), pr.address.data(), B.data(), &none, nullptr, shift);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_GE(o.converged, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
+  ASSERT_FALSE(mus.empty());
+  for (size_t k = 0; k < mus.size(); ++k) {
+    EXPECT_LT(mus[k], lambda[0]) << k;
+    if (k > 0) {
+      EXPECT_GT(mus[k], mus[k - 1]) << k;
+    }
+  }
+  EXPECT_GT(mus.back(), lambda[0] - 4 * (lambda[3] - lambda[0]));
+  K = pr.K;
+  const int32_t balance = CheckEigenpairs(model, K.data(), &none, o.converged, 1e-10, o.errors.data(), pr.bKind, 8, 4,
+                                          pr.neq, o.X.data(), o.lambda.data(), pr.address.data(), B.data(), &none);
+  EXPECT_EQ(ErrorMessage.Code, 0);
+  EXPECT_GE(balance, 0);
+}
+
+TEST(SubspaceIteration, SturmBalanceInAClusterBeyondTheSubspace) {
+  // A diagonal problem whose eigenvalues 1, 1.001, ..., 1.005 all lie within
+  // 1.01 times the second; four vectors handed in, two counted found. The
+  // check's shift goes in the gap above the second of the vectors: the
+  // lowest four handed in, none is missing; the four above the lowest, the
+  // lowest is missing.
+  const Problem pr = Diagonal({1, 1.001, 1.002, 1.003, 1.004, 1.005, 2}, {1, 1, 1, 1, 1, 1, 1});
+  struct Case {
+    const char* name;
+    int32_t first;  // equation of the first vector handed in (0-based)
+    int32_t balance;
+  } cases[] = {{"lowest four", 0, 0}, {"the lowest left out", 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RecordingModel model;
+    ErrorMessage.Clear();
+    std::vector<double> X(size_t(4) * size_t(pr.neq), 0.0), lambda(4), errors(4);
+    for (int32_t v = 0; v < 4; ++v) {
+      X[size_t(c.first + v) * 4 + size_t(v)] = 1;
+      lambda[size_t(v)] = pr.K[size_t(c.first + v)];
+    }
+    std::vector<double> K = pr.K;
+    const int32_t balance = CheckEigenpairs(model, K.data(), nullptr, 2, 1e-8, errors.data(), 1, 4, 2, pr.neq,
+                                            X.data(), lambda.data(), pr.address.data(), pr.B.data(), nullptr);
+    EXPECT_EQ(ErrorMessage.Code, 0);
+    EXPECT_EQ(balance, c.balance);
+  }
+}
+
 TEST(SubspaceIteration, SturmBalanceCountsMissedEigenvalues) {
   // Vectors 2 and 3 of a diagonal problem handed in as if they were the
   // lowest: eigenvalue 1 lies below the shift and was not found.
