@@ -358,6 +358,26 @@ void TKVEGrid::SetMinMaxOptions(uint8_t listMode, const std::vector<bool>& flags
 
 TKVEFGrid::TKVEFGrid(TComponent* AOwner, TKorvDataBase* database) : TKVEGrid(AOwner, database) {}
 
+TKVEFGrid::TPointRef TKVEFGrid::PointOfRow(int64_t row) const {
+  TPointRef p{0, 0, 0};
+  if (!RowStore || row < 1 || row > RowStore->Count()) return p;
+  p.Number = RowStore->GetValue(row);
+  if (row <= SurfaceCount) {
+    p.Target = p.Number;
+    return p;
+  }
+  p.Kind = 1;
+  const int64_t extra = row - SurfaceCount;
+  p.Target = NodeRows && extra <= NodeRows->Count() ? NodeRows->GetValue(extra) : 0;
+  return p;
+}
+
+std::vector<int32_t> TKVEFGrid::PointElements(const TPointRef& p) const {
+  TChainFile* chain = p.Kind == 0 ? NodeSurfaces.get() : LineSurfaces.get();
+  if (!chain || p.Target < 1 || p.Target > chain->Count()) return {};
+  return chain->ChainValues(p.Target);
+}
+
 void TKVEFGrid::GetSurfaceKinds() {
   SurfaceKindMask = 0;
   if (!DataBase()) return;

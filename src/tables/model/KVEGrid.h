@@ -149,4 +149,16 @@ class TKVEFGrid : public TKVEGrid {
   // 1 when the first or second surface kind has elements, + 2 for the
   // third kind, + 4 for the fourth.
   void GetSurfaceKinds() override;
+
+ protected:
+  // The surface result point a row of the point tables stands for: a
+  // corner (a node) or an edge midpoint (a line).
+  struct TPointRef {
+    uint8_t Kind;    // 0 corner, 1 edge midpoint
+    int32_t Target;  // node or line
+    int32_t Number;  // point number
+  };
+  TPointRef PointOfRow(int64_t row) const;
+  // The surface elements that meet at the point.
+  std::vector<int32_t> PointElements(const TPointRef& p) const;
 };

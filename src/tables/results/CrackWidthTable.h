@@ -99,13 +99,6 @@ class TRepedesGrid : public TKVEFGrid {
                            int32_t component, TCrackWidthPointRec& record, std::string& name);
 
  private:
-  struct TPointRef {
-    uint8_t Kind;
-    int32_t Target;
-    int32_t Number;
-  };
-  TPointRef PointOfRow(int64_t row) const;
-  std::vector<int32_t> PointElements(const TPointRef& p) const;
   TRepSzamRec RowRecord(int32_t row) const;
   bool IsFirstRowOfPoint(int32_t row, const TRepSzamRec& r) const;
   int32_t ColumnSlot(int32_t col) const;

@@ -115,26 +115,6 @@ uint8_t TVasIgeGrid::Family() const {
   return dutch_ ? uint8_t(rfCritical) : ResultFamily(CaseMode);
 }
 
-TVasIgeGrid::TPointRef TVasIgeGrid::PointOfRow(int64_t row) const {
-  TPointRef p{0, 0, 0};
-  if (!RowStore || row < 1 || row > RowStore->Count()) return p;
-  p.Number = RowStore->GetValue(row);
-  if (row <= SurfaceCount) {
-    p.Target = p.Number;
-    return p;
-  }
-  p.Kind = 1;
-  const int64_t extra = row - SurfaceCount;
-  p.Target = NodeRows && extra <= NodeRows->Count() ? NodeRows->GetValue(extra) : 0;
-  return p;
-}
-
-std::vector<int32_t> TVasIgeGrid::PointElements(const TPointRef& p) const {
-  TChainFile* chain = p.Kind == 0 ? NodeSurfaces.get() : LineSurfaces.get();
-  if (!chain || p.Target < 1 || p.Target > chain->Count()) return {};
-  return chain->ChainValues(p.Target);
-}
-
 // ---- Rows ------------------------------------------------------------------------------------
 
 void TVasIgeNENGrid::FillCaseRows() {

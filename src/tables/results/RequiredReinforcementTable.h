@@ -77,13 +77,6 @@ class TVasIgeGrid : public TKVEFGrid {
   std::vector<std::string> names_;
 
  private:
-  struct TPointRef {
-    uint8_t Kind;
-    int32_t Target;
-    int32_t Number;
-  };
-  TPointRef PointOfRow(int64_t row) const;
-  std::vector<int32_t> PointElements(const TPointRef& p) const;
   bool IsFirstRowOfPoint(int32_t row, const TSwapVasIgeRec& r) const;
   int32_t ColumnSlot(int32_t col) const;
   uint8_t Family() const;

@@ -117,13 +117,6 @@ class TSurfacePointGrid : public TKVEFGrid {
   virtual std::string LayerHint() const { return std::string(); }
 
  private:
-  struct TPointRef {
-    uint8_t Kind;    // 0 corner, 1 edge midpoint
-    int32_t Target;  // node or line
-    int32_t Number;  // point number
-  };
-  TPointRef PointOfRow(int64_t row) const;
-  std::vector<int32_t> PointElements(const TPointRef& p) const;
   TFIgeRec RowRecord(int32_t row) const;
   bool IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const;
   int32_t ColumnSlot(int32_t col) const;
