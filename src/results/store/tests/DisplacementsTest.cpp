@@ -293,8 +293,11 @@ TEST_F(DisplacementsTest, GoverningQueryReadsOneRecordAndSeesARenamedCase) {
     EXPECT_EQ(cached[i].text, fresh[i].text);
     ASSERT_EQ(cached[i].members.size(), fresh[i].members.size());
     for (size_t m = 0; m < cached[i].members.size(); ++m) {
-      EXPECT_EQ(cached[i].members[m].Case, fresh[i].members[m].Case);
-      EXPECT_EQ(cached[i].members[m].Factor, fresh[i].members[m].Factor);
+      // Copied out of the packed records: the macros bind references.
+      const auto caseC = cached[i].members[m].Case, caseF = fresh[i].members[m].Case;
+      const double factorC = cached[i].members[m].Factor, factorF = fresh[i].members[m].Factor;
+      EXPECT_EQ(caseC, caseF);
+      EXPECT_EQ(factorC, factorF);
     }
   }
   // The permanent case is in every combination.

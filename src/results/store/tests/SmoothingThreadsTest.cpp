@@ -95,9 +95,9 @@ TEST_P(SmoothingThreadsTest, OneThreadAndManyMakeTheSameGroupsAndValuesAndTheSav
       const std::vector<TSimitItem> x = read.Entry(family, e), y = many.Entry(family, e);
       ASSERT_EQ(x.size(), y.size()) << family << " " << e;
       for (size_t k = 0; k < x.size(); ++k) {
-        ASSERT_EQ(x[k].Surface, y[k].Surface);
-        ASSERT_EQ(x[k].Point, y[k].Point);
-        ASSERT_EQ(x[k].Flag, y[k].Flag);
+        ASSERT_EQ(+x[k].Surface, +y[k].Surface);
+        ASSERT_EQ(+x[k].Point, +y[k].Point);
+        ASSERT_EQ(+x[k].Flag, +y[k].Flag);
       }
     }
 
@@ -110,7 +110,7 @@ TEST_P(SmoothingThreadsTest, OneThreadAndManyMakeTheSameGroupsAndValuesAndTheSav
     const std::vector<TSimitItem> items = read.Entry(1, int64_t(r - 1) * places + place);
     ASSERT_EQ(items.size(), 2u) << r;
     const bool parted = GetParam() && r == kEdgeLoadCase;
-    EXPECT_EQ(items[0].Flag, parted ? 2 : 1) << r;
+    EXPECT_EQ(+items[0].Flag, parted ? 2 : 1) << r;
   }
 }
 
