@@ -29,6 +29,7 @@
 #include "solver/Model.h"
 #include "solver/Node.h"
 #include "solver/WorkerPool.h"
+#include "SpaceFrameInput.h"
 
 namespace {
 
@@ -88,33 +89,7 @@ std::string FrameInput(int bays, int storeys) {
   char b[256];
   auto line = [&](const char* t) { s += t, s += '\n'; };
   line("       1       1       0");
-  line("GRAVITY");
-  line(" 9.81 0 0 -1");
-  line("CURVE");
-  line("1");
-  line("       1    D        2");
-  line(" 0 0");
-  line(" 1 3e7");
-  line("MATERIAL");
-  line("1");
-  line("       1     1     0 0.2     0 2500 1e-5");
-  line("XSECT");
-  line("1");
-  line("       1 0.16 0.13 0.13 0.0036 0.0021 0.0021");
-  line("NODE");
-  std::snprintf(b, sizeof b, "%8d%8d", nodes, 0);
-  line(b);
-  int n = 0;
-  for (int f = 0; f <= storeys; ++f)
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) {
-        const int c = f == 0 ? 1 : 0;
-        std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++n, c, c, c, c, c, c, 5.0 * i, 5.0 * j,
-                      3.5 * f, 0);
-        line(b);
-      }
-  std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d%8d %g %g %g%8d", ++n, 1, 1, 1, 1, 1, 1, -1000.0, -777.0, -500.0, 0);
-  line(b);
+  WriteSpaceFrameHead(s, side, storeys);
   line("NODAL LOAD");
   std::snprintf(b, sizeof b, "%d", storeys * side);
   line(b);
