@@ -4,10 +4,8 @@
 // never through a planted link.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -67,11 +65,8 @@ class MemberExportTest : public ::testing::Test {
     db().Sections().PutSection(2, MemberSection("IPE 200", 100, 0.1, 0.2, 0.0056, 0.0085));
     db().Sections().PutSection(3, MemberSection("T 100", 110, 0.1, 0.1, 0.011, 0.011));
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
-  static std::string MakeMemberFolder() {
-    char name[] = "/tmp/korvan-members-XXXXXX";
-    return mkdtemp(name) ? std::string(name) : std::string();
-  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  static std::string MakeMemberFolder() { return sys::CreatePrivateTempFolder("members"); }
   void Nodes(std::initializer_list<TCoordRec> points) {
     for (const TCoordRec& p : points) db().Nodes().AddNode(p, 0, false, 0);
   }
@@ -221,14 +216,12 @@ TEST_F(MemberExportTest, AFileIsReplacedWholeAndNeverThroughALink) {
     // was, and the link itself gives way to the written file.
     const std::string victim = folder + "/victim", target = folder + "/members.out";
     std::ofstream(victim) << "keep";
-    ::unlink(target.c_str());
-    ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(victim, target);
     db().Errors().Clear();
     EXPECT_TRUE(writer(db(), target, false, List({1})));
     EXPECT_EQ(MemberFileBytes(victim), "keep");
-    struct stat st {};
-    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
     EXPECT_NE(MemberFileBytes(target), "");
 
     // A file that cannot be made: error 10002 with its name, nothing left
