@@ -32,19 +32,20 @@ const double kJoinCos = std::cos(0.5 * M_PI / 180);
 class TMemberFrames {
  public:
   explicit TMemberFrames(const TDBVonalObj& lines)
-      : lines_(lines), frames_(size_t(lines.Count()) + 1), known_(size_t(lines.Count()) + 1, false) {}
+      : lines_(lines), frames_(new TLocalFrame[size_t(lines.Count()) + 1]), known_(size_t(lines.Count()) + 1, 0) {}
   const TLocalFrame& Of(int64_t i) {
     if (!known_[size_t(i)]) {
       lines_.GetLocalSystem(i, frames_[size_t(i)]);
-      known_[size_t(i)] = true;
+      known_[size_t(i)] = 1;
     }
     return frames_[size_t(i)];
   }
 
  private:
   const TDBVonalObj& lines_;
-  std::vector<TLocalFrame> frames_;
-  std::vector<bool> known_;
+  // Left unset until a line's frame is asked for: most members touch few lines.
+  std::unique_ptr<TLocalFrame[]> frames_;
+  std::vector<uint8_t> known_;
 };
 
 bool JoinableLines(const TDBVonalObj& lines, TMemberFrames& frames, int64_t m, int64_t l) {
