@@ -3,10 +3,13 @@
 // run of equal beams, so that joining makes one member of each row:
 //   BM_ExportMemberList    the member list of every bar, joined
 //   BM_ExportBoCAD, BM_ExportXSteelASCII, BM_ExportAOF
-//                          the three member files, joined, each committed
-//                          whole beside its target (flushed to the disk)
-//   BM_ExportPlainWrite    the anchor: the bytes of the AOF file written
-//                          with one buffered fwrite, not flushed to the disk
+//                          the three member files, each committed whole
+//                          beside its target (flushed to the disk); the
+//                          second argument 1 joins (a few thousand members),
+//                          0 writes one member per bar
+//   BM_ExportPlainWrite    the anchor: the bytes of the AOF file of the same
+//                          arguments written with one buffered fwrite, not
+//                          flushed to the disk
 // Counters: bars, members, the file's bytes.
 #include <benchmark/benchmark.h>
 
@@ -107,7 +110,7 @@ void BM_ExportMemberFile(benchmark::State& state, const char* extension) {
   const std::string path = ExportBenchFolder() + "frame." + extension;
   for (auto _ : state) {
     f.db.Errors().Clear();
-    if (!Writer(f.db, path, true, f.lines)) state.SkipWithError("the file was not written");
+    if (!Writer(f.db, path, state.range(1) != 0, f.lines)) state.SkipWithError("the file was not written");
   }
   state.counters["bars"] = double(f.lines.Count());
   state.counters["bytes"] = double(ExportBenchBytes(path).size());
@@ -121,7 +124,7 @@ void BM_ExportPlainWrite(benchmark::State& state) {
   TExportBenchFrame& f = ExportBenchFrame(int32_t(state.range(0)));
   const std::string source = ExportBenchFolder() + "anchor.aof";
   f.db.Errors().Clear();
-  ExportAOF(f.db, source, true, f.lines);
+  ExportAOF(f.db, source, state.range(1) != 0, f.lines);
   const std::string bytes = ExportBenchBytes(source);
   const std::string path = ExportBenchFolder() + "plain.aof";
   for (auto _ : state) {
@@ -139,7 +142,7 @@ void BM_ExportPlainWrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExportMemberList)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportBoCAD)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportXSteelASCII)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportAOF)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportPlainWrite)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBoCAD)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXSteelASCII)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAOF)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPlainWrite)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);

@@ -11,6 +11,11 @@
 
 #include "platform/system/AtomicFile.h"
 
+// decimals digits after the point, as the exact conversion gives them; a
+// value that rounds to zero has no sign.
+void AppendExportReal(std::string& text, double v, int decimals);
+void AppendExportInt(std::string& text, int64_t v);
+
 class TExportTextFile {
  public:
   // False when the sibling cannot be made (the folder is missing or may not
@@ -21,9 +26,8 @@ class TExportTextFile {
     if (buffer_.size() >= kPiece) Flush();
   }
   void Char(char c) { buffer_.push_back(c); }
-  // decimals digits after the point; a value that rounds to zero has no sign.
-  void Real(double v, int decimals);
-  void Int(int64_t v);
+  void Real(double v, int decimals) { AppendExportReal(buffer_, v, decimals); }
+  void Int(int64_t v) { AppendExportInt(buffer_, v); }
   void EndLine() { Text("\r\n"); }
   // Writes what is left and replaces the target; false, with the target as it
   // was, when any write failed.

@@ -194,6 +194,47 @@ class TMemberSections {
     if (added && !db_.Sections().GetSection(i, it->second)) it->second = TSzelvenyRec{};
     return it->second;
   }
+  // The section's name as a format writes it: without blanks or with
+  // underscores for them, in the member files' code page.
+  const std::string& Name(int32_t i, bool underscores) {
+    auto [it, added] = (underscores ? underscored_ : compact_).try_emplace(i);
+    if (added) {
+      const std::string name = Of(i).Name.Get();
+      it->second = MemberFileText(underscores ? BlanksAsUnderscores(name) : WithoutBlanks(name));
+    }
+    return it->second;
+  }
+  // The outline block of the AOF file: the number of polygons, then each
+  // polygon's point count and its points in millimetres; empty when the
+  // outline has no point. The same for every member of the section.
+  const std::string& OutlineText(int32_t i) {
+    auto [it, added] = outlineTexts_.try_emplace(i);
+    if (!added) return it->second;
+    const std::vector<std::vector<TVector3>>& outline = Outline(i);
+    size_t points = 0;
+    for (const auto& polygon : outline) points += polygon.size();
+    if (points == 0) return it->second;
+    std::string& t = it->second;
+    AppendExportInt(t, int64_t(outline.size()));
+    t += "\r\n";
+    for (const auto& polygon : outline) {
+      AppendExportInt(t, int64_t(polygon.size()));
+      t += "\r\n";
+      for (const TVector3& p : polygon) {
+        AppendExportReal(t, p.y * 1000, 3);
+        t += ' ';
+        AppendExportReal(t, p.z * 1000, 3);
+        t += "\r\n";
+      }
+    }
+    return t;
+  }
+  // A material's name with underscores for blanks, in the code page.
+  const std::string& MaterialName(int32_t m) {
+    auto [it, added] = materials_.try_emplace(m);
+    if (added) it->second = MemberFileText(BlanksAsUnderscores(db_.Materials().GetName(m)));
+    return it->second;
+  }
   // The outline polygons as (y, z) in metres; one section's outline is the
   // same for every member that uses it.
   const std::vector<std::vector<TVector3>>& Outline(int32_t i) {
@@ -212,6 +253,7 @@ class TMemberSections {
  private:
   TKorvDataBase& db_;
   std::map<int32_t, TSzelvenyRec> records_;
+  std::map<int32_t, std::string> compact_, underscored_, materials_, outlineTexts_;
   std::map<int32_t, std::vector<std::vector<TVector3>>> outlines_;
 };
 
@@ -268,7 +310,7 @@ bool ExportBoCAD(TKorvDataBase& db, const std::string& fileName, bool join, cons
     out.Char(';');
     for (const TVector3& p : {g.A, g.E, g.YV, g.ZV}) PutPoint(out, p, ';', true);
     out.Text("0;0;");
-    out.Text(MemberFileText(WithoutBlanks(sections.Of(m.Info.Attr.Section).Name.Get())));
+    out.Text(sections.Name(m.Info.Attr.Section, false));
     out.EndLine();
     progress.Step();
   }
@@ -298,14 +340,14 @@ bool ExportXSteelASCII(TKorvDataBase& db, const std::string& fileName, bool join
     const TMemberGeometry g = MemberGeometry(db, m);
     out.Int(int64_t(i) + 1);
     out.Char(' ');
-    out.Text(MemberFileText(WithoutBlanks(s.Name.Get())));
+    out.Text(sections.Name(section, false));
     out.Char(' ');
     out.Int(code);
     out.EndLine();
     PutDimensions(out, s);
     out.Text("P/0 BEAM");
     out.EndLine();
-    const std::string material = MemberFileText(BlanksAsUnderscores(db.Materials().GetName(m.Info.Attr.Material)));
+    const std::string& material = sections.MaterialName(m.Info.Attr.Material);
     out.Text(material);
     out.Char(' ');
     out.Text(material);
@@ -335,10 +377,8 @@ bool ExportAOF(TKorvDataBase& db, const std::string& fileName, bool join, const 
     const TMemberRec& m = members[i];
     const int32_t section = m.Info.Attr.Section;
     const TSzelvenyRec& s = sections.Of(section);
-    const std::vector<std::vector<TVector3>>& outline = sections.Outline(section);
-    size_t points = 0;
-    for (const auto& polygon : outline) points += polygon.size();
-    if (points == 0) {
+    const std::string& outline = sections.OutlineText(section);
+    if (outline.empty()) {
       ReportSection(db, reported, section, s);
       progress.Step();
       continue;
@@ -347,14 +387,14 @@ bool ExportAOF(TKorvDataBase& db, const std::string& fileName, bool join, const 
     out.Text("BEAM ");
     out.Int(int64_t(i) + 1);
     out.Char(' ');
-    out.Text(MemberFileText(BlanksAsUnderscores(s.Name.Get())));
+    out.Text(sections.Name(section, true));
     out.Char(' ');
     out.Int(ShapeCode(s.Family));
     out.EndLine();
     PutDimensions(out, s);
     out.Text("P/0 BEAM");
     out.EndLine();
-    out.Text(MemberFileText(BlanksAsUnderscores(db.Materials().GetName(m.Info.Attr.Material))));
+    out.Text(sections.MaterialName(m.Info.Attr.Material));
     out.EndLine();
     out.Real(0, 6);
     out.EndLine();
@@ -362,18 +402,7 @@ bool ExportAOF(TKorvDataBase& db, const std::string& fileName, bool join, const 
       PutPoint(out, p, ' ', false);
       out.EndLine();
     }
-    out.Int(int64_t(outline.size()));
-    out.EndLine();
-    for (const auto& polygon : outline) {
-      out.Int(int64_t(polygon.size()));
-      out.EndLine();
-      for (const TVector3& p : polygon) {
-        out.Real(p.y * 1000, 3);
-        out.Char(' ');
-        out.Real(p.z * 1000, 3);
-        out.EndLine();
-      }
-    }
+    out.Text(outline);
     progress.Step();
   }
   return CommitMemberFile(db, out, fileName) && db.Errors().Count() == 0;

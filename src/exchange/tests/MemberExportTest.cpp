@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "exchange/export/ExportTextFile.h"
 #include "exchange/export/MemberExport.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
@@ -232,4 +233,42 @@ TEST_F(MemberExportTest, AFileIsReplacedWholeAndNeverThroughALink) {
     EXPECT_EQ(Errors(), (std::vector<std::pair<int32_t, std::string>>{{10002, missing}}));
   }
   EXPECT_EQ(sys::ListFolder(folder).size(), 2u);  // the victim and the last file written: no sibling stays
+}
+
+TEST(ExportTextFileTest, NumbersAreTheExactDecimalsWithAPointAndNoNegativeZero) {
+  // The fast digits agree with the exact conversion, ties and large values
+  // included, and a value that rounds to zero carries no sign.
+  const std::string folder = sys::CreatePrivateTempFolder("numbers");
+  TExportTextFile out;
+  ASSERT_TRUE(out.Open(folder + "n.txt"));
+  std::string expected;
+  const double values[] = {0,       -0.0,        -1e-9,      0.0000005, 0.0000015,  1.0000005, 2.5e-7,
+                           1234.5,  -98765.4321, 3000,       1e9,       -4.5e15,    0.1 + 0.2, 123456.7890125,
+                           1e-300,  -0.0000004,  2.675,      1.005,     5e-7,       -5e-7};
+  for (const double v : values)
+    for (const int decimals : {3, 6}) {
+      out.Real(v, decimals);
+      out.Char(' ');
+      char buf[400];
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+      std::string s = buf;
+      if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);
+      expected += s + " ";
+    }
+  // Coordinates of every size, as millimetres of a model reach them.
+  uint64_t seed = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double v = (double(seed >> 11) / double(1ull << 53) - 0.5) * std::pow(10.0, double(k % 13) - 2);
+    out.Real(v, 6);
+    out.Char(' ');
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string t = buf;
+    if (t.find_first_not_of("-0.") == std::string::npos && t[0] == '-') t.erase(0, 1);
+    expected += t + " ";
+  }
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(MemberFileBytes(folder + "n.txt"), expected);
+  std::filesystem::remove_all(folder);
 }
