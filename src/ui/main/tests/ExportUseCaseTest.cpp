@@ -23,7 +23,10 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
+#include "exchange/export/ExportTasks.h"
+#include "platform/system/SysFiles.h"
 #include "ui/main/ExportDlg.h"
+#include "ui/main/ExportModel.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -79,8 +82,44 @@ std::string ExportUseBytes(const std::string& path) {
   return s.str();
 }
 
+// Boxes of information and questions the export asks, newest last.
+std::vector<std::string>& ExportUseBoxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
+
 class ExportUseCase : public ProgramUnitsWindow {
  protected:
+  void SetUp() override {
+    ProgramUnitsWindow::SetUp();
+    ExportUseBoxes().clear();
+    ShowInfoProc = [](const std::string& t, int32_t) { ExportUseBoxes().push_back(t); };
+    AskYesNoProc = [](const std::string& t, int32_t) {
+      ExportUseBoxes().push_back(t);
+      return false;
+    };
+  }
+  void TearDown() override {
+    ShowInfoProc = nullptr;
+    AskYesNoProc = nullptr;
+    ProgramUnitsWindow::TearDown();
+  }
+  // The export dialog answered with a name, the file type picked in it.
+  void ExportAs(int32_t type, std::initializer_list<std::string> names) {
+    responder_.FileNames = names;
+    shownDialogs_ = 0;
+    responder_.OnDialog = [this, type](TCommonDialog& d) {
+      if (auto* e = dynamic_cast<TExportDialog*>(&d)) {
+        ++shownDialogs_;
+        e->TypeChanged(type);
+        selectionOffered_ = e->CheckboxExp->Enabled();
+      }
+    };
+    Run("acExport");
+    responder_.OnDialog = nullptr;
+  }
+  int shownDialogs_ = 0;
+  bool selectionOffered_ = false;
   std::string SettingsFileName() const override { return "User_export.ini"; }
   void Open(const std::string& file) {
     responder_.FileNames = {file};
@@ -204,4 +243,58 @@ TEST_F(ExportUseCase, SelectedGirderLeavesAsOneAOFMemberAndTheModelStaysUnchange
   }
   EXPECT_EQ(Db().Sections().GetName(1), "IPE 300");
   EXPECT_EQ(Db().Materials().GetName(1), "S 235");
+}
+
+TEST_F(ExportUseCase, TheDialogTakesTheTypesExtensionAsksBeforeReplacingAndSaysWhatItCannotDo) {
+  // A model without bars: the BoCAD list says there is nothing to export.
+  const std::string emptyFile = folder_.File("NoBars.kvs");
+  {
+    // Closed before the window opens it.
+    TKorvDataBase empty;
+    empty.Create();
+    LoadDefaultUnits(empty.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+    empty.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    empty.Nodes().AddNode({1, 0, 0}, 0, false, 0);
+    fixture::AddLine(empty, 1, 2, lkPlain);
+    ASSERT_TRUE(empty.Save(emptyFile, false));
+  }
+  Open(emptyFile);
+  ExportAs(etBoCAD, {folder_.File("nobars.sc1")});
+  EXPECT_FALSE(sys::FileExists(folder_.File("nobars.sc1")));
+  ASSERT_EQ(ExportUseBoxes().size(), 1u);
+  EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextNothingToExport)), std::string::npos);
+
+  ExportUseBoxes().clear();
+  Open(SaveExportFrame(folder_));
+  Db().SelectAll(false);
+  Application->ProcessMessages();
+
+  // Without a selection the whole model goes; the type's extension replaces
+  // the one typed.
+  ExportAs(etXSteelASCII, {folder_.File("frame.stp")});
+  EXPECT_FALSE(selectionOffered_);
+  EXPECT_FALSE(sys::FileExists(folder_.File("frame.stp")));
+  const std::vector<std::string> asc = ExportUseLines(folder_.File("frame.asc"));
+  EXPECT_EQ(asc.size(), 3u * 8u) << "the girder joined, and the two columns";
+  EXPECT_EQ(ini_->GetLastExportType(), etXSteelASCII);
+
+  // The file is there: No to replacing it brings the dialog back, and a
+  // cancel then keeps the file and the settings as they were.
+  const std::string before = ExportUseBytes(folder_.File("frame.asc"));
+  ini_->SetLastExportType(0);
+  ExportAs(etXSteelASCII, {folder_.File("frame.asc"), ""});
+  EXPECT_EQ(shownDialogs_, 1) << "the cancelled dialog chose no type";
+  ASSERT_EQ(ExportUseBoxes().size(), 1u);
+  EXPECT_NE(ExportUseBoxes()[0].find(folder_.File("frame.asc")), std::string::npos) << ExportUseBoxes()[0];
+  EXPECT_EQ(ExportUseBytes(folder_.File("frame.asc")), before);
+  EXPECT_EQ(ini_->GetLastExportType(), 0);
+
+  // A type whose writer is still to come says so and writes nothing.
+  ExportUseBoxes().clear();
+  ExportAs(etSTEP, {folder_.File("frame.stp")});
+  EXPECT_FALSE(sys::FileExists(folder_.File("frame.stp")));
+  ASSERT_EQ(ExportUseBoxes().size(), 1u);
+  EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextExportTypeNotAvailable)), std::string::npos);
+
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
