@@ -237,9 +237,9 @@ TEST_F(ExportUseCase, SelectedGirderLeavesAsOneAOFMemberAndTheModelStaysUnchange
   ASSERT_EQ(Db().Lines().Count(), 5);
   for (int32_t l = 1; l <= 5; ++l) {
     const TLineNodeRec& r = Db().Lines().Line(l);
-    EXPECT_EQ(r.N1, kExportUseBars[l - 1][0]) << l;
-    EXPECT_EQ(r.N2, kExportUseBars[l - 1][1]) << l;
-    EXPECT_EQ(Db().Lines().Attr(l).Section, 1) << l;
+    EXPECT_EQ(+r.N1, kExportUseBars[l - 1][0]) << l;
+    EXPECT_EQ(+r.N2, kExportUseBars[l - 1][1]) << l;
+    EXPECT_EQ(+Db().Lines().Attr(l).Section, 1) << l;
   }
   EXPECT_EQ(Db().Sections().GetName(1), "IPE 300");
   EXPECT_EQ(Db().Materials().GetName(1), "S 235");
