@@ -1,64 +1,68 @@
-// The function table of the concrete libraries: the loader fills it for one
-// design code, every library function takes it first and reaches every other
-// concrete function only through its slots, so that the code-independent
-// basics dispatch to the clause rules of whichever code is bound. Native
-// 64-bit layout: the owner window, the module handles and every slot are
-// pointer-sized; a table that has not been filled is all zero bytes.
+// The function table of the concrete libraries: the owner window, the design
+// code, the module handles and the entry points bound for that code. It
+// crosses library boundaries, so its layout is fixed here with named word
+// indexes; every word is pointer-sized (native ABI) and all are zero in a
+// table that has not been bound.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace concrete {
+constexpr int kBetonModules = 6;  // by library number; 3 to 5 are never loaded
+constexpr int kBetonIntSlots = 255;
+constexpr int kBetonVoidSlots = 196;
+constexpr int kBetonFloatSlots = 4;
+constexpr int kBetonDoubleSlots = 46;
 
-// Design codes carried by the table.
-constexpr int32_t kCodeNone = 0;
-constexpr int32_t kCodeNen6720 = 1;
-constexpr int32_t kCodeEc2First = 2;
-constexpr int32_t kCodeEc2Last = 4;
-
-constexpr int kTableHandleCount = 6;
-constexpr int kTableIntSlots = 255;
-constexpr int kTableVoidSlots = 196;
-constexpr int kTableFloatSlots = 4;
-constexpr int kTableDoubleSlots = 46;
-
-}  // namespace concrete
-
-extern "C" {
+// Word indexes of the table's parts.
+constexpr int kBetonWordOwner = 0;
+constexpr int kBetonWordCode = 1;
+constexpr int kBetonWordModules = 2;
+constexpr int kBetonWordInt = 8;
+constexpr int kBetonWordVoid = 263;
+constexpr int kBetonWordFloat = 459;
+constexpr int kBetonWordDouble = 463;
+constexpr int kBetonWords = 509;
+constexpr size_t kBetonWordSize = sizeof(void*);
 
 struct BetonDllTable {
-  void* owner;        // parent window of the loader's messages
-  int32_t code;       // selected design code
-  int32_t reserved;
-  void* handles[concrete::kTableHandleCount];  // by library number
-  void* intSlots[concrete::kTableIntSlots];
-  void* voidSlots[concrete::kTableVoidSlots];
-  void* floatSlots[concrete::kTableFloatSlots];
-  void* doubleSlots[concrete::kTableDoubleSlots];
+  void* owner;    // parent of the loader's messages
+  intptr_t code;  // 0 none, 1 NEN 6720 / VBC 1990, 2 to 4 the Eurocode 2 variants
+  void* modules[kBetonModules];
+  void* intSlots[kBetonIntSlots];
+  void* voidSlots[kBetonVoidSlots];
+  void* floatSlots[kBetonFloatSlots];
+  void* doubleSlots[kBetonDoubleSlots];
 };
 
-}  // extern "C"
+static_assert(sizeof(BetonDllTable) == kBetonWords * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, code) == kBetonWordCode * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, modules) == kBetonWordModules * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, intSlots) == kBetonWordInt * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, voidSlots) == kBetonWordVoid * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, floatSlots) == kBetonWordFloat * kBetonWordSize);
+static_assert(offsetof(BetonDllTable, doubleSlots) == kBetonWordDouble * kBetonWordSize);
 
-namespace concrete {
-
-constexpr size_t kBetonDllTableSize = 4072;
-static_assert(sizeof(BetonDllTable) == kBetonDllTableSize);
-static_assert(offsetof(BetonDllTable, code) == 8);
-static_assert(offsetof(BetonDllTable, handles) == 16);
-static_assert(offsetof(BetonDllTable, intSlots) == 64);
-static_assert(offsetof(BetonDllTable, voidSlots) == 64 + 8 * kTableIntSlots);
-static_assert(offsetof(BetonDllTable, floatSlots) == 64 + 8 * (kTableIntSlots + kTableVoidSlots));
-static_assert(offsetof(BetonDllTable, doubleSlots) ==
-              64 + 8 * (kTableIntSlots + kTableVoidSlots + kTableFloatSlots));
-
-// The entry of a slot as the function type its caller expects; null when the
-// slot is empty.
-template <class Fn>
-Fn SlotEntry(void* slot) {
-  return reinterpret_cast<Fn>(slot);
+// The design code a function reads once at entry (null table: none).
+inline int32_t BetonDesignCode(const BetonDllTable* table) {
+  return table ? static_cast<int32_t>(table->code) : 0;
 }
 
-inline bool IsEurocode(int32_t code) { return code >= kCodeEc2First && code <= kCodeEc2Last; }
-
-}  // namespace concrete
+// The entry of a slot as the function type its caller knows, null when the
+// slot (or the table) is empty.
+template <typename F>
+F BetonIntEntry(const BetonDllTable* table, int slot) {
+  return table ? reinterpret_cast<F>(table->intSlots[slot]) : nullptr;
+}
+template <typename F>
+F BetonVoidEntry(const BetonDllTable* table, int slot) {
+  return table ? reinterpret_cast<F>(table->voidSlots[slot]) : nullptr;
+}
+template <typename F>
+F BetonFloatEntry(const BetonDllTable* table, int slot) {
+  return table ? reinterpret_cast<F>(table->floatSlots[slot]) : nullptr;
+}
+template <typename F>
+F BetonDoubleEntry(const BetonDllTable* table, int slot) {
+  return table ? reinterpret_cast<F>(table->doubleSlots[slot]) : nullptr;
+}

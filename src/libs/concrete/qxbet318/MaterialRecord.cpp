@@ -119,18 +119,18 @@ int32_t QXBET_Create_Beton(BetonDllTable* table, double grade, int32_t aggregate
   if (!table || !NonNegativeValue(grade) || aggregate < 0 || !NonNegativeValue(modulusUls) ||
       !NonNegativeValue(modulusSls) || !NonNegativeValue(creep) || !NonNegativeValue(height))
     return 0;
-  const int32_t code = table->code;
+  const int32_t code = BetonDesignCode(table);
   return CreateMaterialRecord(table, out, [&](MateriaalRecord* record) -> int32_t {
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenConcrete;
-      auto create = SlotEntry<NenCreateBetonFn>(table->intSlots[kSlotNenCreateBeton]);
+      auto create = BetonIntEntry<NenCreateBetonFn>(table, kSlotNenCreateBeton);
       return create ? create(table, grade, aggregate, mode, strength, modulusUls, modulusSls, creep, height,
                              &record->data)
                     : 0;
     }
     if (IsEurocode(code)) {
       record->kind = kMaterialEc2Concrete;
-      auto create = SlotEntry<Ec2CreateBetonFn>(table->intSlots[kSlotEc2CreateBeton]);
+      auto create = BetonIntEntry<Ec2CreateBetonFn>(table, kSlotEc2CreateBeton);
       return create ? create(table, grade, mode, modulusUls, modulusSls, creep, &record->data) : 0;
     }
     return 1;
@@ -142,16 +142,16 @@ int32_t QXBET_Create_BetonStaal(BetonDllTable* table, int32_t grade, double firs
   if (!out) return 0;
   *out = nullptr;
   if (!table || grade < 0 || !std::isfinite(first) || !std::isfinite(second)) return 0;
-  const int32_t code = table->code;
+  const int32_t code = BetonDesignCode(table);
   return CreateMaterialRecord(table, out, [&](MateriaalRecord* record) -> int32_t {
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenSteel;
-      auto create = SlotEntry<NenCreateSteelFn>(table->intSlots[kSlotNenCreateBetonStaal]);
+      auto create = BetonIntEntry<NenCreateSteelFn>(table, kSlotNenCreateBetonStaal);
       return create ? create(table, grade, mode, &record->data) : 0;
     }
     if (IsEurocode(code)) {
       record->kind = kMaterialEc2Steel;
-      auto create = SlotEntry<Ec2CreateSteelFn>(table->intSlots[kSlotEc2CreateBetonStaal]);
+      auto create = BetonIntEntry<Ec2CreateSteelFn>(table, kSlotEc2CreateBetonStaal);
       return create ? create(table, first, mode, second, &record->data) : 0;
     }
     return 1;
@@ -163,13 +163,13 @@ int32_t QXBET_Create_VoorspanStaal(BetonDllTable* table, int32_t grade, double, 
   if (!out) return 0;
   *out = nullptr;
   if (!table || grade < 0) return 0;
-  const int32_t code = table->code;
+  const int32_t code = BetonDesignCode(table);
   // Prestressing steel has no Eurocode 2 constructor.
   if (IsEurocode(code)) return 0;
   return CreateMaterialRecord(table, out, [&](MateriaalRecord* record) -> int32_t {
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenPrestress;
-      auto create = SlotEntry<NenCreateSteelFn>(table->intSlots[kSlotNenCreateVoorspanStaal]);
+      auto create = BetonIntEntry<NenCreateSteelFn>(table, kSlotNenCreateVoorspanStaal);
       return create ? create(table, grade, mode, &record->data) : 0;
     }
     return 1;
@@ -179,7 +179,7 @@ int32_t QXBET_Create_VoorspanStaal(BetonDllTable* table, int32_t grade, double, 
 void QXBET_Delete_Materiaal(BetonDllTable* table, MateriaalRecord** record) {
   if (!record || !*record) return;
   MateriaalRecord* doomed = *record;
-  if (doomed->data && table) {
+  if (doomed->data) {
     int slot = -1;
     switch (doomed->kind) {
       case kMaterialNenConcrete: slot = kSlotNenDeleteBeton; break;
@@ -190,7 +190,7 @@ void QXBET_Delete_Materiaal(BetonDllTable* table, MateriaalRecord** record) {
       default: break;
     }
     if (slot >= 0)
-      if (auto free = SlotEntry<DeleteDataFn>(table->voidSlots[slot])) free(table, &doomed->data);
+      if (auto free = BetonVoidEntry<DeleteDataFn>(table, slot)) free(table, &doomed->data);
   }
   std::free(doomed);
   *record = nullptr;

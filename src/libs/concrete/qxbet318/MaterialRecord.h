@@ -27,6 +27,13 @@ struct DrsnRecord;
 
 namespace concrete {
 
+// Design codes carried by the table.
+constexpr int32_t kCodeNone = 0;
+constexpr int32_t kCodeNen6720 = 1;
+constexpr int32_t kCodeEc2First = 2;
+constexpr int32_t kCodeEc2Last = 4;
+inline bool IsEurocode(int32_t code) { return code >= kCodeEc2First && code <= kCodeEc2Last; }
+
 constexpr size_t kMateriaalRecordSize = 16;
 static_assert(sizeof(MateriaalRecord) == kMateriaalRecordSize);
 static_assert(offsetof(MateriaalRecord, data) == 8);

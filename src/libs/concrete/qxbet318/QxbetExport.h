@@ -1,5 +1,5 @@
-// Marks an entry of the basics library that leaves the shared library under
-// its plain C name (everything else stays hidden).
+// The mark of an entry that the concrete libraries export: a plain C symbol
+// of the native ABI, visible outside the shared library.
 #pragma once
 
 #define QXBET_EXPORT extern "C" __attribute__((visibility("default")))

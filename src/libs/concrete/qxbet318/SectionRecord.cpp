@@ -188,10 +188,10 @@ void QXBET_Delete_Drsn_Ber(BetonDllTable* table, DrsnRecord* drsn) {
 }
 
 void QXBET_Delete_Result(BetonDllTable* table, DrsnRecord* drsn) {
-  if (!drsn || drsn->resultKind == 0 || !table) return;
+  if (!drsn || drsn->resultKind == 0) return;
   const int slot = drsn->resultKind > kResultNenAbove ? kSlotNenDeleteResult : kSlotEc2DeleteResult;
   // Without its release the block stays attached: it belongs to the clause library.
-  if (auto release = SlotEntry<DeleteResultFn>(table->voidSlots[slot])) release(table, drsn);
+  if (auto release = BetonVoidEntry<DeleteResultFn>(table, slot)) release(table, drsn);
 }
 
 void QXBET_Rotate_Drsn(BetonDllTable* table, DrsnRecord* drsn, double angle) {
