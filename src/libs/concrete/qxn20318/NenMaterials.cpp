@@ -174,6 +174,7 @@ int32_t NEN6720_6_1_4(BetonDllTable*, NenBetonGegevens* concrete, int32_t mode, 
   const double fck = concrete->fck;
   const double fbCompr = concrete->fbCompr;
   const double fb = concrete->fb;
+  const double fbRep = concrete->fbRep;
   const double fbm = concrete->fbm;
   const double fbmFlexural = concrete->fbmFlexural;
   double moduli[kConcreteDiagramKinds];
@@ -220,7 +221,7 @@ int32_t NEN6720_6_1_4(BetonDllTable*, NenBetonGegevens* concrete, int32_t mode, 
       break;
     case kDiagramService:
       point.label = tension == 1 ? "Sb=fbrep" : "Sb=fb";
-      point.stress = tension == 1 ? concrete->fbRep : fb;
+      point.stress = tension == 1 ? fbRep : fb;
       point.strain = point.stress / moduli[kDiagramService];
       diagram = ConcreteDiagram("Gebruikstoestand", ultimate, fck / moduli[kDiagramService], fck, &point);
       break;

@@ -44,7 +44,7 @@ TEST(NenThroughTableTest, MaterialsAndASectionThroughTheTable) {
   EXPECT_EQ(concrete::MaterialGrade(b25), 25);
   EXPECT_EQ(concrete::MaterialModulus(b25, 1), 28500);  // 6.1.3
   EXPECT_EQ(concrete::MaterialModulus(b25, 6), 100000);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(concrete::MaterialDiagram(b25, i), concreteData->diagrams[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(concrete::MaterialDiagram(b25, i), +concreteData->diagrams[i]);
   EXPECT_EQ(concrete::MaterialDiagram(b25, 6), nullptr);
   EXPECT_NEAR(concrete::MaterialSteelStrength(feb500), 500 / 1.15, 1e-9);  // 6.2
   EXPECT_EQ(concrete::MaterialModulus(feb500, 0), 200000);
