@@ -231,12 +231,12 @@ TEST(MaterialFieldsTest, RecordsWithoutDataAnswerTheDefaults) {
   EXPECT_EQ(concrete::MaterialModulus(nullptr, 0), 100000.0);
 }
 
-TEST(MemberTypeTest, VbcNumbersMembersFromOne) {
+TEST(QxbetMemberTypeTest, VbcNumbersMembersFromOne) {
   const int32_t rows[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, -1}, {-1, -1}};
   for (const auto& row : rows) EXPECT_EQ(BETON_convert_type_konstruktiedeel_vbc(row[0]), row[1]) << row[0];
 }
 
-TEST(ReleaseTest, ReleaseIs318) {
+TEST(QxbetReleaseTest, ReleaseIs318) {
   float release = 0;
   Rel_Info_QXBET(&release);
   EXPECT_EQ(release, 3.18f);

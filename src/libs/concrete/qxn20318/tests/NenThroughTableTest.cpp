@@ -17,6 +17,27 @@
 
 namespace {
 
+// The entries of the two libraries' material and section modules, as the
+// loader names them.
+const char* const kBasicsEntryNames[] = {
+    "_QXBET_Create_Beton@60", "_QXBET_Create_BetonStaal@32", "_QXBET_Create_VoorspanStaal@32",
+    "_QXBET_Delete_Materiaal@8", "_QXBET_Bepaal_Betonkwaliteit@20", "_BETON_convert_type_konstruktiedeel_vbc@4",
+    "_Rel_Info_QXBET@4", "_QXBET_Init_Drsn@8", "_QXBET_Delete_Drsn_Ber@8", "_QXBET_Init_Drsn_Ber@8",
+    "_QXBET_Set_Wap_Perc_Nauw@16", "_QXBET_Set_Drsn_Oppervlak@20", "_QXBET_Set_Drsn_LangsWapening@16",
+    "_QXBET_Set_Drsn_Pos_LangsWapening@24", "_QXBET_Init_MnkDiagram@8", "_QXBET_Delete_Result@8",
+    "_QXBET_Rotate_Drsn@16", "_QXBET_Set_Wapening_Rond@36", "_QXBET_Bepaal_Staaf_Oppervlak@16",
+};
+const char* const kNenEntryNames[] = {
+    "_NEN6720_5_1_1_T_1@24", "_NEN6720_6_1_1@28", "_NEN6720_6_1_2@44", "_NEN6720_6_1_3@16",
+    "_NEN6720_6_1_4@32", "_NEN6720_Create_Beton@60", "_NEN6720_Delete_Beton@8", "_NEN6720_6_2_T_12@28",
+    "_NEN6720_6_2_1@36", "_NEN6720_6_2_2@8", "_NEN6720_6_2_5@16", "_NEN6720_Create_BetonStaal@16",
+    "_NEN6720_Delete_BetonStaal@8", "_NEN6720_6_3_T_13@40", "_NEN6720_6_3_1@40", "_NEN6720_6_3_2@40",
+    "_NEN6720_6_3_3@8", "_NEN6720_4_1_4_5_a@20", "_NEN6720_6_3_7@16", "_NEN6720_Create_VoorSpanStaal@16",
+    "_NEN6720_Delete_VoorSpanStaal@8", "_NEN6720_6_1_5@52", "_NEN6720_6_1_5_T_4@12", "_NEN6720_6_1_5_T_5@16",
+    "_NEN6720_6_1_5_T_6@12", "_NEN6720_6_1_5_T_7@12", "_NEN6720_6_1_5_T_8@20", "_NEN6720_6_1_5_hm@20",
+    "_NEN6720_6_1_6@48", "_NEN6720_6_1_6_T_9@12", "_NEN6720_6_1_6_T_10@12", "_NEN6720_6_1_6_T_11@20",
+};
+
 // Int and void slots of the material constructors and deletes.
 constexpr int kNenSlots[][2] = {{205, 183}, {209, 185}, {214, 187}};
 
@@ -98,6 +119,8 @@ TEST(NenThroughTableTest, SharedLibrariesExportTheirEntriesUnderPlainNames) {
   sys::DynamicLibrary basics, clauses;
   ASSERT_TRUE(basics.Load(KORVAN_BIN_DIR, "QXBET318.DLL"));
   ASSERT_TRUE(clauses.Load(KORVAN_BIN_DIR, "QXN20318.DLL"));
+  for (const char* name : kBasicsEntryNames) EXPECT_NE(basics.Entry(name), nullptr) << name;
+  for (const char* name : kNenEntryNames) EXPECT_NE(clauses.Entry(name), nullptr) << name;
   BetonDllTable table;
   std::memset(&table, 0, sizeof table);
   table.code = 1;
