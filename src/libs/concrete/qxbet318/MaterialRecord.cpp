@@ -25,12 +25,35 @@ constexpr int kSlotEc2DeleteBetonStaal = 39;
 
 constexpr double kLevelTolerance = 2.220446e-16;
 
+// The code functions as their libraries define them: the NEN 6720 ones
+// with their own record types, the Eurocode 2 ones with untyped data.
 using NenCreateBetonFn = int32_t (*)(BetonDllTable*, double, int32_t, int32_t, int32_t, double, double, double,
-                                     double, void**);
+                                     double, NenBetonGegevens**);
+using NenCreateSteelFn = int32_t (*)(BetonDllTable*, int32_t, int32_t, NenBetonStaalGegevens**);
+using NenCreatePrestressFn = int32_t (*)(BetonDllTable*, int32_t, int32_t, NenVoorspanStaalGegevens**);
 using Ec2CreateBetonFn = int32_t (*)(BetonDllTable*, double, int32_t, double, double, double, void**);
-using NenCreateSteelFn = int32_t (*)(BetonDllTable*, int32_t, int32_t, void**);
 using Ec2CreateSteelFn = int32_t (*)(BetonDllTable*, double, int32_t, double, void**);
-using DeleteDataFn = void (*)(BetonDllTable*, void**);
+template <class Data>
+using DeleteDataFn = void (*)(BetonDllTable*, Data**);
+
+// Frees a record's code data through the delete function of its type.
+template <class Data>
+void DeleteCodeData(BetonDllTable* table, int slot, void*& data) {
+  auto release = BetonVoidEntry<DeleteDataFn<Data>>(table, slot);
+  if (!release) return;
+  Data* typed = static_cast<Data*>(data);
+  release(table, &typed);
+  data = typed;
+}
+
+// Calls a NEN 6720 constructor with a pointer of its record type.
+template <class Data, class Call>
+int32_t CreateCodeData(void*& data, Call call) {
+  Data* typed = nullptr;
+  const int32_t result = call(&typed);
+  data = typed;
+  return result;
+}
 
 // A field of a code library's data at a byte offset; the data are packed,
 // so the field may sit at any address.
@@ -124,9 +147,10 @@ int32_t QXBET_Create_Beton(BetonDllTable* table, double grade, int32_t aggregate
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenConcrete;
       auto create = BetonIntEntry<NenCreateBetonFn>(table, kSlotNenCreateBeton);
-      return create ? create(table, grade, aggregate, mode, strength, modulusUls, modulusSls, creep, height,
-                             &record->data)
-                    : 0;
+      if (!create) return 0;
+      return CreateCodeData<NenBetonGegevens>(record->data, [&](NenBetonGegevens** data) {
+        return create(table, grade, aggregate, mode, strength, modulusUls, modulusSls, creep, height, data);
+      });
     }
     if (IsEurocode(code)) {
       record->kind = kMaterialEc2Concrete;
@@ -147,7 +171,9 @@ int32_t QXBET_Create_BetonStaal(BetonDllTable* table, int32_t grade, double firs
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenSteel;
       auto create = BetonIntEntry<NenCreateSteelFn>(table, kSlotNenCreateBetonStaal);
-      return create ? create(table, grade, mode, &record->data) : 0;
+      if (!create) return 0;
+      return CreateCodeData<NenBetonStaalGegevens>(
+          record->data, [&](NenBetonStaalGegevens** data) { return create(table, grade, mode, data); });
     }
     if (IsEurocode(code)) {
       record->kind = kMaterialEc2Steel;
@@ -169,8 +195,10 @@ int32_t QXBET_Create_VoorspanStaal(BetonDllTable* table, int32_t grade, double, 
   return CreateMaterialRecord(table, out, [&](MateriaalRecord* record) -> int32_t {
     if (code == kCodeNen6720) {
       record->kind = kMaterialNenPrestress;
-      auto create = BetonIntEntry<NenCreateSteelFn>(table, kSlotNenCreateVoorspanStaal);
-      return create ? create(table, grade, mode, &record->data) : 0;
+      auto create = BetonIntEntry<NenCreatePrestressFn>(table, kSlotNenCreateVoorspanStaal);
+      if (!create) return 0;
+      return CreateCodeData<NenVoorspanStaalGegevens>(
+          record->data, [&](NenVoorspanStaalGegevens** data) { return create(table, grade, mode, data); });
     }
     return 1;
   });
@@ -179,19 +207,20 @@ int32_t QXBET_Create_VoorspanStaal(BetonDllTable* table, int32_t grade, double, 
 void QXBET_Delete_Materiaal(BetonDllTable* table, MateriaalRecord** record) {
   if (!record || !*record) return;
   MateriaalRecord* doomed = *record;
-  if (doomed->data) {
-    int slot = -1;
-    switch (doomed->kind) {
-      case kMaterialNenConcrete: slot = kSlotNenDeleteBeton; break;
-      case kMaterialNenSteel: slot = kSlotNenDeleteBetonStaal; break;
-      case kMaterialNenPrestress: slot = kSlotNenDeleteVoorspanStaal; break;
-      case kMaterialEc2Concrete: slot = kSlotEc2DeleteBeton; break;
-      case kMaterialEc2Steel: slot = kSlotEc2DeleteBetonStaal; break;
+  if (doomed->data) switch (doomed->kind) {
+      case kMaterialNenConcrete:
+        DeleteCodeData<NenBetonGegevens>(table, kSlotNenDeleteBeton, doomed->data);
+        break;
+      case kMaterialNenSteel:
+        DeleteCodeData<NenBetonStaalGegevens>(table, kSlotNenDeleteBetonStaal, doomed->data);
+        break;
+      case kMaterialNenPrestress:
+        DeleteCodeData<NenVoorspanStaalGegevens>(table, kSlotNenDeleteVoorspanStaal, doomed->data);
+        break;
+      case kMaterialEc2Concrete: DeleteCodeData<void>(table, kSlotEc2DeleteBeton, doomed->data); break;
+      case kMaterialEc2Steel: DeleteCodeData<void>(table, kSlotEc2DeleteBetonStaal, doomed->data); break;
       default: break;
     }
-    if (slot >= 0)
-      if (auto free = BetonVoidEntry<DeleteDataFn>(table, slot)) free(table, &doomed->data);
-  }
   std::free(doomed);
   *record = nullptr;
 }

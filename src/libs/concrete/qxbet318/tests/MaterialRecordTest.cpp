@@ -27,14 +27,16 @@ struct MaterialCalls {
 MaterialCalls materialCalls;
 
 // A code library's data: its grade where the basics library reads it.
-void* MaterialStandInData(double grade) {
-  auto* data = static_cast<NenBetonGegevens*>(std::calloc(1, sizeof(NenBetonGegevens)));
-  data->grade = grade;
+template <class Data = NenBetonGegevens>
+Data* MaterialStandInData(double grade) {
+  auto* data = static_cast<Data*>(std::calloc(1, sizeof(NenBetonGegevens)));
+  static_cast<NenBetonGegevens*>(static_cast<void*>(data))->grade = grade;
   return data;
 }
 
 int32_t StandInNenBeton(BetonDllTable*, double grade, int32_t aggregate, int32_t mode, int32_t strength,
-                        double modulusUls, double modulusSls, double creep, double height, void** out) {
+                        double modulusUls, double modulusSls, double creep, double height,
+                        NenBetonGegevens** out) {
   ++materialCalls.created;
   materialCalls.grade = grade, materialCalls.aggregate = aggregate, materialCalls.mode = mode;
   materialCalls.strength = strength, materialCalls.modulusUls = modulusUls, materialCalls.modulusSls = modulusSls;
@@ -48,26 +50,27 @@ int32_t StandInEc2Beton(BetonDllTable*, double grade, int32_t mode, double modul
   ++materialCalls.created;
   materialCalls.grade = grade, materialCalls.mode = mode, materialCalls.modulusUls = modulusUls;
   materialCalls.modulusSls = modulusSls, materialCalls.creep = creep;
-  *out = materialCalls.result ? MaterialStandInData(grade) : nullptr;
+  *out = materialCalls.result ? MaterialStandInData<void>(grade) : nullptr;
   return materialCalls.result;
 }
 
-int32_t StandInNenSteel(BetonDllTable*, int32_t key, int32_t mode, void** out) {
+template <class Data>
+int32_t StandInNenSteel(BetonDllTable*, int32_t key, int32_t mode, Data** out) {
   ++materialCalls.created;
   materialCalls.key = key, materialCalls.mode = mode;
-  *out = materialCalls.result ? MaterialStandInData(0) : nullptr;
+  *out = materialCalls.result ? MaterialStandInData<Data>(0) : nullptr;
   return materialCalls.result;
 }
 
 int32_t StandInEc2Steel(BetonDllTable*, double first, int32_t mode, double second, void** out) {
   ++materialCalls.created;
   materialCalls.first = first, materialCalls.mode = mode, materialCalls.second = second;
-  *out = materialCalls.result ? MaterialStandInData(0) : nullptr;
+  *out = materialCalls.result ? MaterialStandInData<void>(0) : nullptr;
   return materialCalls.result;
 }
 
-template <int32_t Kind>
-void StandInDelete(BetonDllTable*, void** data) {
+template <class Data, int32_t Kind>
+void StandInDelete(BetonDllTable*, Data** data) {
   ++materialCalls.deleted;
   materialCalls.deletedKind = Kind;
   std::free(*data);
@@ -80,15 +83,15 @@ class MaterialRecordTest : public ::testing::Test {
     materialCalls = MaterialCalls{};
     std::memset(&table_, 0, sizeof table_);
     table_.intSlots[205] = reinterpret_cast<void*>(&StandInNenBeton);
-    table_.intSlots[209] = reinterpret_cast<void*>(&StandInNenSteel);
-    table_.intSlots[214] = reinterpret_cast<void*>(&StandInNenSteel);
+    table_.intSlots[209] = reinterpret_cast<void*>(&StandInNenSteel<NenBetonStaalGegevens>);
+    table_.intSlots[214] = reinterpret_cast<void*>(&StandInNenSteel<NenVoorspanStaalGegevens>);
     table_.intSlots[188] = reinterpret_cast<void*>(&StandInEc2Beton);
     table_.intSlots[189] = reinterpret_cast<void*>(&StandInEc2Steel);
-    table_.voidSlots[183] = reinterpret_cast<void*>(&StandInDelete<1>);
-    table_.voidSlots[185] = reinterpret_cast<void*>(&StandInDelete<2>);
-    table_.voidSlots[187] = reinterpret_cast<void*>(&StandInDelete<3>);
-    table_.voidSlots[38] = reinterpret_cast<void*>(&StandInDelete<11>);
-    table_.voidSlots[39] = reinterpret_cast<void*>(&StandInDelete<12>);
+    table_.voidSlots[183] = reinterpret_cast<void*>(&StandInDelete<NenBetonGegevens, 1>);
+    table_.voidSlots[185] = reinterpret_cast<void*>(&StandInDelete<NenBetonStaalGegevens, 2>);
+    table_.voidSlots[187] = reinterpret_cast<void*>(&StandInDelete<NenVoorspanStaalGegevens, 3>);
+    table_.voidSlots[38] = reinterpret_cast<void*>(&StandInDelete<void, 11>);
+    table_.voidSlots[39] = reinterpret_cast<void*>(&StandInDelete<void, 12>);
   }
   BetonDllTable table_;
 };
