@@ -77,20 +77,32 @@ int32_t QXBET_str2diam(const char* text, double width, BarGroup* groups, int32_t
     for (int32_t i = 0; i < maxGroups; ++i) groups[i] = BarGroup{};
   int32_t result = 0;
   if (text && groups && maxGroups > 0 && std::isfinite(width) && width >= 0.0) {
-    std::string work(text);
-    for (char& c : work) {
+    // A copy to normalise, on the stack for the strings engineers type.
+    char local[128];
+    std::string longer;
+    const size_t length = std::strlen(text);
+    char* copy = local;
+    if (length < sizeof local) {
+      std::memcpy(local, text, length);
+    } else {
+      longer.assign(text, length);
+      copy = longer.data();
+    }
+    for (size_t i = 0; i < length; ++i) {
+      char& c = copy[i];
       if (c == ',') c = '.';
       else if (c == 'b') c = 'B';
       else if (c == 'X') c = 'x';
     }
-    if (work.find_first_of("+-*x") == std::string::npos) {
+    const std::string_view work(copy, length);
+    if (work.find_first_of("+-*x") == std::string_view::npos) {
       double area = 0.0;
       if (ReadBarNumber(work, area) && area >= 0.0) {
         total = area;
         result = -1;
       }
     } else {
-      const std::string_view all(work);
+      const std::string_view all = work;
       int32_t stored = 0, pieces = 0;
       bool fault = false;
       size_t at = 0;
