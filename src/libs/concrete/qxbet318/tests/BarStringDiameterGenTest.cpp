@@ -41,7 +41,7 @@ class DiameterGenTest : public ::testing::Test {
   BetonDllTable table_{};
 };
 
-void ExpectProposals(const GenTestCall& call, std::vector<DiameterGroup> expected) {
+void ExpectGenProposals(const GenTestCall& call, std::vector<DiameterGroup> expected) {
   ASSERT_EQ(call.proposals.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(call.proposals[i].count, expected[i].count) << i;
@@ -59,23 +59,23 @@ TEST_F(DiameterGenTest, ProposesCountsInOrderOfArea) {
   EXPECT_EQ(all.result, 0);
   EXPECT_EQ(runMode, 0);
   EXPECT_EQ(all.status, kDiameterGenMore);
-  ExpectProposals(all, {{2, 16}, {4, 12}, {5, 12}, {3, 16}, {6, 12}});
+  ExpectGenProposals(all, {{2, 16}, {4, 12}, {5, 12}, {3, 16}, {6, 12}});
 }
 
 TEST_F(DiameterGenTest, ContinuesItsEnumerationPerThread) {
   int32_t runMode = 1;
-  ExpectProposals(Run(runMode, {12, 16}, 3), {{2, 16}, {4, 12}, {5, 12}});
+  ExpectGenProposals(Run(runMode, {12, 16}, 3), {{2, 16}, {4, 12}, {5, 12}});
   // Another thread's enumeration neither sees nor disturbs this one.
   std::thread other([this] {
     int32_t continued = 0;
     EXPECT_EQ(Run(continued, {12, 16}, 3).status, kDiameterGenNothing);
     int32_t started = 1;
-    ExpectProposals(Run(started, {16}, 1), {{2, 16}});
+    ExpectGenProposals(Run(started, {16}, 1), {{2, 16}});
   });
   other.join();
   const GenTestCall next = Run(runMode, {12, 16}, 3);
   EXPECT_EQ(next.status, kDiameterGenMore);
-  ExpectProposals(next, {{3, 16}, {6, 12}});
+  ExpectGenProposals(next, {{3, 16}, {6, 12}});
   const GenTestCall last = Run(runMode, {12, 16}, 3);
   EXPECT_EQ(last.status, kDiameterGenAboveMax);
   EXPECT_TRUE(last.proposals.empty());

@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kLayoutTestPi = 3.141592653589793;
 
-struct LayoutRow {
+struct BarLayoutRow {
   double count1, diam1, count2, diam2;
 };
 
-std::vector<LayoutRow> CreateLayouts(std::vector<double> diameters, int32_t form, int32_t mixing, int32_t range,
+std::vector<BarLayoutRow> CreateBarLayouts(std::vector<double> diameters, int32_t form, int32_t mixing, int32_t range,
                                      double width, double a1, double a2, double step = 50.0,
                                      int32_t* result = nullptr) {
   WapComb* list = reinterpret_cast<WapComb*>(1);
@@ -25,7 +25,7 @@ std::vector<LayoutRow> CreateLayouts(std::vector<double> diameters, int32_t form
   const int32_t r = QXBET_wap_create_Wapcomb(diameters.data(), static_cast<int32_t>(diameters.size()), form, 0,
                                              mixing, range, width, 25, 8, 25, step, a1, a2, &list, &n);
   if (result) *result = r;
-  std::vector<LayoutRow> rows;
+  std::vector<BarLayoutRow> rows;
   for (int32_t i = 0; i < n; ++i) {
     rows.push_back({list[i].count1, list[i].diam1, list[i].count2, list[i].diam2});
     if (i > 0) {
@@ -43,10 +43,10 @@ std::vector<LayoutRow> CreateLayouts(std::vector<double> diameters, int32_t form
 TEST(BarStringLayoutTest, CountFormListsEachDiameterOnceSortedByArea) {
   // Width 300, cover 25, stirrup 8, clear 25: ceil((300 - 78) / 37) = 6 bars
   // of 12 and ceil((300 - 82) / 41) = 6 of 16, one layout per count.
-  const auto rows = CreateLayouts({16, 12, 12}, 0, 0, 0, 300, 0, 1e9);
+  const auto rows = CreateBarLayouts({16, 12, 12}, 0, 0, 0, 300, 0, 1e9);
   ASSERT_EQ(rows.size(), 12u);
   int twelves = 0;
-  for (const LayoutRow& r : rows) twelves += r.diam1 == 12;
+  for (const BarLayoutRow& r : rows) twelves += r.diam1 == 12;
   EXPECT_EQ(twelves, 6);
   EXPECT_EQ(rows.front().count1, 1);
   EXPECT_EQ(rows.front().diam1, 12);
@@ -58,11 +58,11 @@ TEST(BarStringLayoutTest, CountFormMixesNeighbours) {
   // Width 140: two bars of 12 (ceil(62 / 37)) and two of 16 (ceil(58 / 41));
   // areas 36 pi and 64 pi. Of a 12 one to m bars of the larger 16 join; of a
   // 16 one to m - 1 bars of the smaller 12.
-  const std::vector<LayoutRow> expected = {
+  const std::vector<BarLayoutRow> expected = {
       {1, 12, 0, 0},  {1, 16, 0, 0},   {2, 12, 0, 0},  {1, 12, 1, 16},
       {2, 16, 0, 0},  {2, 12, 1, 16},  {2, 16, 1, 12}, {2, 12, 2, 16},
   };
-  const auto rows = CreateLayouts({12, 16}, 0, 1, 1, 140, 0, 1e9);
+  const auto rows = CreateBarLayouts({12, 16}, 0, 1, 1, 140, 0, 1e9);
   ASSERT_EQ(rows.size(), expected.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
@@ -72,11 +72,11 @@ TEST(BarStringLayoutTest, CountFormMixesNeighbours) {
     EXPECT_EQ(rows[i].diam2, expected[i].diam2);
   }
   // Bounds in either order: 314.16, 402.12 and 427.26 lie between 300 and 500.
-  EXPECT_EQ(CreateLayouts({12, 16}, 0, 1, 1, 140, 500, 300).size(), 3u);
+  EXPECT_EQ(CreateBarLayouts({12, 16}, 0, 1, 1, 140, 500, 300).size(), 3u);
 }
 
 TEST(BarStringLayoutTest, SpacingFormStepsFrom300To50) {
-  const auto rows = CreateLayouts({10}, 1, 0, 0, 1000, 0, 1e9);
+  const auto rows = CreateBarLayouts({10}, 1, 0, 0, 1000, 0, 1e9);
   const double spacings[] = {300, 250, 200, 150, 100, 50};
   ASSERT_EQ(rows.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
@@ -84,7 +84,7 @@ TEST(BarStringLayoutTest, SpacingFormStepsFrom300To50) {
     EXPECT_EQ(rows[i].count2, 0);
   }
   // With mixing, s2 runs from 300 down to s1 - 1 for each neighbour.
-  EXPECT_EQ(CreateLayouts({10}, 1, 1, 0, 1000, 0, 1e9).size(), 6u + (1 + 2 + 3 + 4 + 5 + 6));
+  EXPECT_EQ(CreateBarLayouts({10}, 1, 1, 0, 1000, 0, 1e9).size(), 6u + (1 + 2 + 3 + 4 + 5 + 6));
 }
 
 TEST(BarStringLayoutTest, RefusesRequestsThatWouldNotEnd) {
@@ -119,7 +119,7 @@ TEST(BarStringLayoutTest, RefusesRequestsThatWouldNotEnd) {
       EXPECT_EQ(list, nullptr);
       continue;
     }
-    const auto rows = CreateLayouts(c.diameters, c.form, 0, 0, c.width, 0, 1e9, c.step, &result);
+    const auto rows = CreateBarLayouts(c.diameters, c.form, 0, 0, c.width, 0, 1e9, c.step, &result);
     EXPECT_EQ(result, c.result);
     if (c.result == 0 || c.form == 7) {
       EXPECT_TRUE(rows.empty());
@@ -127,7 +127,7 @@ TEST(BarStringLayoutTest, RefusesRequestsThatWouldNotEnd) {
   }
 }
 
-struct SpacingCase {
+struct BarSpacingCase {
   const char* what;
   WapComb comb;
   int32_t form, kind;
@@ -135,7 +135,7 @@ struct SpacingCase {
 };
 
 // Width 300, cover 25, stirrup 8: 234 mm inside the stirrups.
-const SpacingCase kSpacingCases[] = {
+const BarSpacingCase kBarSpacingCases[] = {
     {"one position", {1, 16, 0, 0, 0, 0, 0}, 0, 0, 300, 0, 1000, 0},
     {"four bars", {4, 16, 0, 0, 0, 0, 0}, 0, 0, 300, 0, 170.0 / 3, 218.0 / 3},
     {"a pouring gap kept free", {4, 16, 0, 0, 0, 0, 0}, 0, 0, 300, 60, 55, 71},
@@ -148,7 +148,7 @@ const SpacingCase kSpacingCases[] = {
 };
 
 TEST(BarStringLayoutTest, SpacingOfTheBarsOfALayout) {
-  for (const SpacingCase& c : kSpacingCases) {
+  for (const BarSpacingCase& c : kBarSpacingCases) {
     SCOPED_TRACE(c.what);
     double clear = -1, centre = -1;
     QXBET_wap_bepaal_tussen_hoh(c.comb, c.form, c.kind, c.width, 25, 8, c.gap, &clear, &centre);

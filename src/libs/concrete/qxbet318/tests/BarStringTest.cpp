@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kBarStringTestPi = 3.141592653589793;
 
 struct BarStringCase {
   const char* text;
@@ -27,10 +27,10 @@ struct BarStringCase {
 
 // Areas by hand: n bars of d are n*pi*d^2/4 (36 pi for a 12, 64 pi for a 16).
 const BarStringCase kBarStringCases[] = {
-    {"2x12 + 3x16", 1000, 10, 2, 2, 264 * kPi, 0, 2, 12, 0},
-    {"12-150", 1000, 10, 1, 1, 240 * kPi, 150, 1000.0 / 150, 12, 0},
-    {"4X12(2b)", 1000, 10, 1, 1, 144 * kPi, 0, 4, 12, 2},
-    {"4x12 (2B) + 2*16", 1000, 10, 2, 2, 272 * kPi, 0, 4, 12, 2},
+    {"2x12 + 3x16", 1000, 10, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},
+    {"12-150", 1000, 10, 1, 1, 240 * kBarStringTestPi, 150, 1000.0 / 150, 12, 0},
+    {"4X12(2b)", 1000, 10, 1, 1, 144 * kBarStringTestPi, 0, 4, 12, 2},
+    {"4x12 (2B) + 2*16", 1000, 10, 2, 2, 272 * kBarStringTestPi, 0, 4, 12, 2},
     {"2x12-150", 1000, 10, 0, 0, 0, 0, 0, 0, 0},  // the diameter does not read whole
     {"3,5", 1000, 10, -1, 0, 3.5, 0, 0, 0, 0},    // a plain area
     {"  3.5  ", 1000, 10, -1, 0, 3.5, 0, 0, 0, 0},
@@ -41,15 +41,15 @@ const BarStringCase kBarStringCases[] = {
     {"-2x12", 1000, 10, 0, 0, 0, 0, 0, 0, 0},      // a count below 0
     {"12--150", 1000, 10, 0, 0, 0, 0, 0, 0, 0},    // a negative spacing counts below 0
     {"12-0", 1000, 10, 1, 1, 0, 0, 0, 12, 0},      // no spacing, no bars
-    {"2x12 +  + 3x16", 1000, 10, 2, 2, 264 * kPi, 0, 2, 12, 0},  // a blank piece is skipped
-    {"2x12++3x16", 1000, 3, 2, 2, 264 * kPi, 0, 2, 12, 0},     // an empty piece does not count
-    {"2x12 + 3x16", 1000, 2, 0, 1, 72 * kPi, 0, 2, 12, 0},     // the second piece reaches maxGroups
-    {"2x12 + abc", 1000, 10, 0, 1, 72 * kPi, 0, 2, 12, 0},     // groups before the fault stay
+    {"2x12 +  + 3x16", 1000, 10, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},  // a blank piece is skipped
+    {"2x12++3x16", 1000, 3, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},     // an empty piece does not count
+    {"2x12 + 3x16", 1000, 2, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},     // the second piece reaches maxGroups
+    {"2x12 + abc", 1000, 10, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},     // groups before the fault stay
     {"2x3x12", 1000, 10, 0, 0, 0, 0, 0, 0, 0},
     {"4x12(2C)", 1000, 10, 0, 0, 0, 0, 0, 0, 0},   // bundles need their B
     {"12-150(2B)", 1000, 10, 0, 0, 0, 0, 0, 0, 0}, // bundles only in the count form
-    {"10-200 + 12-300", 1000, 10, 2, 2, 5 * 25 * kPi + 1000.0 / 300 * 36 * kPi, 0, 5, 10, 0},
-    {"2x12 + 1x1e200", 1000, 10, 0, 1, 72 * kPi, 0, 2, 12, 0},  // no finite area
+    {"10-200 + 12-300", 1000, 10, 2, 2, 5 * 25 * kBarStringTestPi + 1000.0 / 300 * 36 * kBarStringTestPi, 0, 5, 10, 0},
+    {"2x12 + 1x1e200", 1000, 10, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},  // no finite area
     {"12-150", NAN, 10, 0, 0, 0, 0, 0, 0, 0},
     {"12-150", -1000, 10, 0, 0, 0, 0, 0, 0, 0},
 };
@@ -80,7 +80,7 @@ TEST(BarStringTest, ReadsAtMostOneGroupFewerThanMaxGroups) {
   BarGroup groups[10];
   double area = 0, spacing = 0;
   EXPECT_EQ(QXBET_str2diam(nine.c_str(), 1000, groups, 10, &area, &spacing), 9);
-  EXPECT_NEAR(area, 9 * 25 * kPi, 1e-9);
+  EXPECT_NEAR(area, 9 * 25 * kBarStringTestPi, 1e-9);
   EXPECT_EQ(QXBET_str2diam(ten.c_str(), 1000, groups, 10, &area, &spacing), 0);
   EXPECT_EQ(QXBET_str2diam("1x10", 1000, groups, 0, &area, &spacing), 0);
   EXPECT_EQ(QXBET_str2diam(nullptr, 1000, groups, 10, &area, &spacing), 0);
@@ -95,7 +95,7 @@ TEST(BarStringTest, LayoutFromStringOfOneOrTwoGroups) {
   EXPECT_EQ(+c.count2, 2);
   EXPECT_EQ(+c.diam2, 16);
   EXPECT_EQ(+c.bundles2, 0);
-  EXPECT_NEAR(+c.area, 272 * kPi, 1e-9);
+  EXPECT_NEAR(+c.area, 272 * kBarStringTestPi, 1e-9);
   EXPECT_EQ(QXBET_wapstr2WapComb("1x10 + 1x12 + 1x16", 1000, &c), 0);
   EXPECT_EQ(+c.count1, 0);  // zeroed
   EXPECT_EQ(QXBET_wapstr2WapComb("3.5", 1000, &c), 0);
@@ -146,7 +146,7 @@ TEST(BarStringTest, AreasOfBarsUnitsAndOutlines) {
   EXPECT_EQ(QXBET_Bepaal_Staaf_Gegevens(nullptr, 15.3, &unitClass, &unitType, &area), 0);
   EXPECT_EQ(unitClass, 0);
   EXPECT_EQ(area, 0.0);
-  EXPECT_DOUBLE_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 12, 1), 36 * kPi);
+  EXPECT_DOUBLE_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 12, 1), 36 * kBarStringTestPi);
   EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 7.5, 6), 29.0);
   EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 7.5, 5), 0.0);  // no unit of type 5 has 7.5
   EXPECT_EQ(BETON_IsGeribd(250.0), 1);
@@ -155,7 +155,7 @@ TEST(BarStringTest, AreasOfBarsUnitsAndOutlines) {
   EXPECT_EQ(BETON_Opp(1, 200, 300), 60000.0);
   EXPECT_DOUBLE_EQ(BETON_Opp(2, 100, 0), 7853.98163397448);
   EXPECT_DOUBLE_EQ(BETON_Trgh(1, 200, 300), 4.5e8);
-  EXPECT_DOUBLE_EQ(BETON_Trgh(2, 100, 0), kPi * 1e8 / 64);
+  EXPECT_DOUBLE_EQ(BETON_Trgh(2, 100, 0), kBarStringTestPi * 1e8 / 64);
 }
 
 }  // namespace
