@@ -91,10 +91,12 @@ int32_t QXBET_wap_create_Wapcomb(const double* diameters, int32_t count, int32_t
     return (p > lo || std::fabs(p - lo) < kLayoutEps) && (p < hi || std::fabs(p - hi) < kLayoutEps);
   };
   const int32_t last = static_cast<int32_t>(candidates.size()) - 1;
+  // A range past the list reaches every candidate; a negative one none.
+  const int32_t reach = std::clamp(range, -1, std::max(last, 0));
   LayoutList out;
   for (int32_t j = 0; j <= last; ++j) {
     const double dj = candidates[j].diameter, aj = candidates[j].area;
-    const int32_t first = std::max(j - range, 0), end = std::min(j + range, last);
+    const int32_t first = std::max(j - reach, 0), end = std::min(j + reach, last);
     if (!spacingForm) {
       const double pitch = dj + clearSpacing;
       if (pitch == 0.0) return 0;

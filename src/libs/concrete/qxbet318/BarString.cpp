@@ -184,7 +184,7 @@ void QXBET_WapComb2wapstr(const WapComb* comb, double width, int32_t form, char*
   if (!comb) return;
   const double count1 = comb->count1, diam1 = comb->diam1, count2 = comb->count2, diam2 = comb->diam2;
   for (double v : {count1, diam1, count2, diam2, width})
-    if (!std::isfinite(v)) return;  // no text for a layout that is not one
+    if (!std::isfinite(v) || v < 0.0) return;  // no text for a layout that is not one
   std::string out;
   if (std::fabs(count1 + count2) >= kBarStringEps) {
     const std::string b1 = BundleText(comb->bundles1), b2 = BundleText(comb->bundles2);

@@ -35,6 +35,7 @@ int32_t QXBET_Bepaal_Staaf_Gegevens(BetonDllTable*, double diameter, int32_t* un
 }
 
 double QXBET_Bepaal_Staaf_Oppervlak(BetonDllTable*, double diameter, int32_t barType) {
+  if (!std::isfinite(diameter) || diameter < 0.0) return 0.0;  // no bar
   if (barType != 5 && barType != 6) return kUnitPi * diameter * diameter / 4.0;
   for (const PrestressUnit& u : kPrestressUnits)
     if (u.unitType == barType && std::fabs(u.diameter - diameter) < kUnitDiameterTolerance) return u.area;

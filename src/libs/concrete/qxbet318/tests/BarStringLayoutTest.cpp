@@ -73,6 +73,9 @@ TEST(BarStringLayoutTest, CountFormMixesNeighbours) {
   }
   // Bounds in either order: 314.16, 402.12 and 427.26 lie between 300 and 500.
   EXPECT_EQ(CreateBarLayouts({12, 16}, 0, 1, 1, 140, 500, 300).size(), 3u);
+  // A range past the list is the whole list; a negative one reaches nothing.
+  EXPECT_EQ(CreateBarLayouts({12, 16}, 0, 1, 2147483647, 140, 0, 1e9).size(), expected.size());
+  EXPECT_TRUE(CreateBarLayouts({12, 16}, 0, 1, -2147483647 - 1, 140, 0, 1e9).empty());
 }
 
 TEST(BarStringLayoutTest, SpacingFormStepsFrom300To50) {

@@ -120,6 +120,8 @@ const BarTextCase kBarTextCases[] = {
     {{6, 12, 2, 0, 0, 0, 0}, 1000, 0, 4, "6x1"},  // cut to capacity - 1
     {{NAN, 12, 0, 0, 0, 0, 0}, 1000, 0, 64, ""},
     {{1e300, 12, 0, 0, 0, 0, 0}, 1000, 0, 8, "1000000"},
+    {{-6, 12, 0, 0, 0, 0, 0}, 1000, 0, 64, ""},  // no negative count
+    {{6, 12, 0, 0, 0, 0, 0}, -1000, 1, 64, ""},
 };
 
 TEST(BarStringTest, WritesLayoutsInBothForms) {
@@ -149,6 +151,8 @@ TEST(BarStringTest, AreasOfBarsUnitsAndOutlines) {
   EXPECT_DOUBLE_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 12, 1), 36 * kBarStringTestPi);
   EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 7.5, 6), 29.0);
   EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, 7.5, 5), 0.0);  // no unit of type 5 has 7.5
+  EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, -12, 1), 0.0);
+  EXPECT_EQ(QXBET_Bepaal_Staaf_Oppervlak(nullptr, NAN, 1), 0.0);
   EXPECT_EQ(BETON_IsGeribd(250.0), 1);
   EXPECT_EQ(BETON_IsGeribd(249.9), 0);
   EXPECT_DOUBLE_EQ(BETON_WapOpp(10), 78.5398163397448);
