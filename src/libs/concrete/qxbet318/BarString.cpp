@@ -36,13 +36,13 @@ bool BarBlankOnly(std::string_view text) {
 }
 
 // One group of a bar string; false when it is malformed.
-bool ReadBarGroup(std::string_view piece, double width, bool firstGroup, BarGroup& group, double& spacing) {
+bool ReadBarGroup(std::string_view term, double width, bool firstGroup, BarGroup& group, double& spacing) {
   group = BarGroup{};
-  const size_t times = piece.find_first_of("x*");
+  const size_t times = term.find_first_of("x*");
   if (times != std::string_view::npos) {
     spacing = 0.0;
-    const std::string_view countText = piece.substr(0, times);
-    std::string_view diamText = piece.substr(times + 1);
+    const std::string_view countText = term.substr(0, times);
+    std::string_view diamText = term.substr(times + 1);
     if (diamText.find_first_of("x*") != std::string_view::npos) return false;
     const size_t open = diamText.find('(');
     if (open != std::string_view::npos) {
@@ -57,11 +57,11 @@ bool ReadBarGroup(std::string_view piece, double width, bool firstGroup, BarGrou
     return ReadBarNumber(countText, group.count) && ReadBarNumber(diamText, group.diameter) &&
            group.count >= 0.0 && group.diameter >= 0.0;
   }
-  const size_t dash = piece.find('-');
+  const size_t dash = term.find('-');
   if (dash == std::string_view::npos) return false;
   double centres = 0.0;
-  if (!ReadBarNumber(piece.substr(0, dash), group.diameter) ||
-      !ReadBarNumber(piece.substr(dash + 1), centres))
+  if (!ReadBarNumber(term.substr(0, dash), group.diameter) ||
+      !ReadBarNumber(term.substr(dash + 1), centres))
     return false;
   group.count = std::fabs(centres) > 0.0 ? width / centres : 0.0;
   spacing = firstGroup ? centres : 0.0;
@@ -103,23 +103,23 @@ int32_t QXBET_str2diam(const char* text, double width, BarGroup* groups, int32_t
       }
     } else {
       const std::string_view all = work;
-      int32_t stored = 0, pieces = 0;
+      int32_t stored = 0, terms = 0;
       bool fault = false;
       size_t at = 0;
       while (at <= all.size() && !fault) {
         size_t plus = all.find('+', at);
         if (plus == std::string_view::npos) plus = all.size();
-        const std::string_view piece = all.substr(at, plus - at);
+        const std::string_view term = all.substr(at, plus - at);
         at = plus + 1;
-        if (piece.empty()) continue;  // between two '+'
-        if (++pieces >= maxGroups) {
+        if (term.empty()) continue;  // between two '+'
+        if (++terms >= maxGroups) {
           fault = true;
           break;
         }
-        if (BarBlankOnly(piece)) continue;
+        if (BarBlankOnly(term)) continue;
         BarGroup group;
         double groupSpacing = 0.0;
-        if (!ReadBarGroup(piece, width, stored == 0, group, groupSpacing)) {
+        if (!ReadBarGroup(term, width, stored == 0, group, groupSpacing)) {
           fault = true;
           break;
         }

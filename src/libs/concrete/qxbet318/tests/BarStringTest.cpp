@@ -41,9 +41,9 @@ const BarStringCase kBarStringCases[] = {
     {"-2x12", 1000, 10, 0, 0, 0, 0, 0, 0, 0},      // a count below 0
     {"12--150", 1000, 10, 0, 0, 0, 0, 0, 0, 0},    // a negative spacing counts below 0
     {"12-0", 1000, 10, 1, 1, 0, 0, 0, 12, 0},      // no spacing, no bars
-    {"2x12 +  + 3x16", 1000, 10, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},  // a blank piece is skipped
-    {"2x12++3x16", 1000, 3, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},     // an empty piece does not count
-    {"2x12 + 3x16", 1000, 2, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},     // the second piece reaches maxGroups
+    {"2x12 +  + 3x16", 1000, 10, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},  // a blank term is skipped
+    {"2x12++3x16", 1000, 3, 2, 2, 264 * kBarStringTestPi, 0, 2, 12, 0},     // an empty term does not count
+    {"2x12 + 3x16", 1000, 2, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},     // the second term reaches maxGroups
     {"2x12 + abc", 1000, 10, 0, 1, 72 * kBarStringTestPi, 0, 2, 12, 0},     // groups before the fault stay
     {"2x3x12", 1000, 10, 0, 0, 0, 0, 0, 0, 0},
     {"4x12(2C)", 1000, 10, 0, 0, 0, 0, 0, 0, 0},   // bundles need their B
