@@ -12,6 +12,10 @@ namespace {
 
 const char* const kDecoratedClauseNames[] = {
     "_VBC_INTPOL@24", "_LOOKUP_INTPOL@28", "_INTEXPOL@32", "_REL_INFO_VBC1990B@4",
+    "_VBC_4_2_2_1@8", "_VBC_6_1_1@24", "_VBC_6_1_1_A@16", "_VBC_6_1_1_B@8", "_VBC_6_1_1_C@12",
+    "_VBC_6_1_TABEL_3@28", "_VBC_6_1_2@40", "_VBC_6_1_2_A@16", "_VBC_6_1_2_B@20", "_VBC_6_1_2_C@16",
+    "_VBC_6_1_2_D@20", "_VBC_6_1_3@12", "_VBC_6_1_4@36", "_VBC_6_1_4_EB@12", "_VBC_6_1_5@4",
+    "_VBC_6_1_5_TABEL_8@12", "_VBC_6_2_TABEL_12@28", "_VBC_6_2_1@20", "_VBC_6_2_2@4", "_VBC_6_2_5@32",
 };
 
 TEST(QxnExports, EveryRoutineIsFoundByItsDecoratedName) {
