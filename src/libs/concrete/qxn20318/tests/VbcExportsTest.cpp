@@ -16,6 +16,10 @@ const char* const kDecoratedClauseNames[] = {
     "_VBC_6_1_TABEL_3@28", "_VBC_6_1_2@40", "_VBC_6_1_2_A@16", "_VBC_6_1_2_B@20", "_VBC_6_1_2_C@16",
     "_VBC_6_1_2_D@20", "_VBC_6_1_3@12", "_VBC_6_1_4@36", "_VBC_6_1_4_EB@12", "_VBC_6_1_5@4",
     "_VBC_6_1_5_TABEL_8@12", "_VBC_6_2_TABEL_12@28", "_VBC_6_2_1@20", "_VBC_6_2_2@4", "_VBC_6_2_5@32",
+    "_VBC_9_1@32", "_VBC_9_2@44", "_VBC_9_2_TABEL_44@20", "_VBC_9_6_2@48", "_VBC_9_6_2_LV@40",
+    "_VBC_9_6_2_LVR@28", "_VBC_9_6_3@56", "_VBC_9_9_1@32", "_VBC_9_10_1@16", "_VBC_9_11_4_1_B@12",
+    "_VBC_9_11_4_4@16", "_VBC_9_11_5_1_MAXWAPFAC@8", "_VBC_9_16_3_B@28", "_VBC_MAX_HOH_2@16", "_VBC_MAX_HOH@12",
+    "_VBC_MAX_TUS_HOH@32", "_VBC_KENDIAM@40", "_VBC_OPPDIAM@28",
 };
 
 TEST(QxnExports, EveryRoutineIsFoundByItsDecoratedName) {
