@@ -20,6 +20,8 @@ const char* const kDecoratedClauseNames[] = {
     "_VBC_9_6_2_LVR@28", "_VBC_9_6_3@56", "_VBC_9_9_1@32", "_VBC_9_10_1@16", "_VBC_9_11_4_1_B@12",
     "_VBC_9_11_4_4@16", "_VBC_9_11_5_1_MAXWAPFAC@8", "_VBC_9_16_3_B@28", "_VBC_MAX_HOH_2@16", "_VBC_MAX_HOH@12",
     "_VBC_MAX_TUS_HOH@32", "_VBC_KENDIAM@40", "_VBC_OPPDIAM@28",
+    "_NEN6720_9_1@64", "_NEN6720_9_1_1@52", "_NEN6720_9_1_4@52", "_NEN6720_9_1_5@52", "_NEN6720_9_1_6@36",
+    "_NEN6720_9_2_T_44@32", "_NEN6720_9_2@52", "_NEN6720_9_10@36", "_NEN6720_7_3_4_1@40",
 };
 
 TEST(QxnExports, EveryRoutineIsFoundByItsDecoratedName) {
