@@ -1,4 +1,4 @@
-// Detailing rules of the 1995 Dutch concrete code: minimum member dimensions,
+// Detailing rules of NEN 6720: minimum member dimensions,
 // concrete cover, minimum clear spacing of bars and the minimum initial
 // eccentricity. Each takes the function table first (none of them reads it),
 // reals by value and results through pointers. The int results are 1 for

@@ -1,4 +1,4 @@
-// Detailing rules of the 1990 rules: minimum member dimensions, concrete
+// Detailing rules of VBC 1990: minimum member dimensions, concrete
 // cover, anchorage lengths, minimum bar diameters, clear spacing, spacing
 // limits and the equivalent diameter and area of bar groups. Member types are
 // 1 beam, 2 slab, 3 column, 4 wall. A routine without a status leaves its

@@ -1,4 +1,4 @@
-// Material values of the 1990 rules from the concrete strength (the
+// Material values of VBC 1990 from the concrete strength (the
 // characteristic cube strength, the grade number) and the steel class:
 // strengths with their material factors, the concrete modulus and diagram
 // strains, the creep constants and the reinforcing steel of the class table.

@@ -1,5 +1,5 @@
 // Interpolation and table look-up on which the tabulated clause routines of
-// the 1990 rules rest. Every argument of an exported routine is passed by
+// VBC 1990 rest. Every argument of an exported routine is passed by
 // reference; reals are single precision and results are written into the
 // arguments.
 #pragma once

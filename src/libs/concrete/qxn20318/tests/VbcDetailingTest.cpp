@@ -1,4 +1,4 @@
-// Detailing rules of the 1990 rules, worked by hand from clause 9 (dimensions,
+// Detailing rules of VBC 1990, worked by hand from clause 9 (dimensions,
 // Table 44 cover, anchorage, minimum diameters, spacings) and from the bar
 // group rules; every row states its clause. Unknown types and sizes, grades
 // or counts that are not usable numbers leave the outputs untouched (or give

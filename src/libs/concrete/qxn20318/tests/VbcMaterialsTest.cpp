@@ -1,4 +1,4 @@
-// Material values of the 1990 rules, worked by hand from clauses 6.1 and 6.2
+// Material values of VBC 1990, worked by hand from clauses 6.1 and 6.2
 // and Table 12: every row states its clause; grades, depths and strengths
 // that are not usable numbers are refused with the routine's status and leave
 // its outputs untouched.

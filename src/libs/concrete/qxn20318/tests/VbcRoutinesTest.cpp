@@ -1,4 +1,4 @@
-// The interpolation routines of the 1990 rules: the line through two points,
+// The interpolation routines of VBC 1990: the line through two points,
 // the headed bilinear table and the six-breakpoint table, inside, below and
 // above their headers, and the inputs they refuse.
 #include <gtest/gtest.h>
