@@ -233,7 +233,7 @@ void VBC_9_10_1(const int32_t* type, const float* dg, const float* diameter, flo
 }
 
 void VBC_9_11_4_1_B(const float* a, const float* b, float* s) {
-  if (std::isnan(*a) || !vbc::UsableSize(*b)) return;
+  if (!vbc::UsableSize(*a) || !vbc::UsableSize(*b)) return;
   if (*a >= 50.0f) *s = std::min(*s, 2.0f * *b / 3.0f);
 }
 

@@ -285,6 +285,8 @@ TEST(VbcSpacing, ClearSpacingAndLimits) {
       {"9.11.4.1 a 50: min(250, 2/3 * 300)", 50, 300, 250, 200.0f},
       {"9.11.4.1 a 49 keeps s", 49, 300, 250, 250.0f},
       {"9.11.4.1 a 60, wide b keeps s", 60, 600, 250, 250.0f},
+      {"refused: a NaN keeps s", kNanDetail, 300, 250, 250.0f},
+      {"refused: negative b keeps s", 60, -300, 250, 250.0f},
   };
   for (const StirrupRow& r : stirrups) {
     float s = r.sIn;
