@@ -14,6 +14,7 @@
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "tables/model/KorvFilter.h"
 #include "tables/results/ResultTableFrame.h"
 
 namespace {
@@ -109,7 +110,11 @@ TAcelMemberGrid::TAcelMemberGrid(TComponent* AOwner, TKorvDataBase* database, co
   code_ = SteelTableCodeOf(code ? code->CodeId() : (database ? database->DesignCode().CodeId() : -1));
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
+  // Members of trusses, beams and ribs; the utilisation table's length
+  // criterion is a member's length.
+  ObjectKinds = TObjKindSet::Of({3, 4, 5});
   if (extract) SelectionKinds = 128;
+  else if (database) EnsureModelFilter(*database).SetMemberMode(true);
   cache_ = std::make_unique<TSwapAcelKihasznaltsag>();
   BarColor = TColor(kPaletteFlag | RGB(145, 145, 170));
 }

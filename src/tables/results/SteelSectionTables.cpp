@@ -54,6 +54,7 @@ TAcelSectionGrid::TAcelSectionGrid(TComponent* AOwner, TKorvDataBase* database, 
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
   SelectionKinds = 128;
+  ObjectKinds = TObjKindSet::Of({3, 4, 5});
   std::vector<int32_t> ids;
   for (int32_t k = 1; k <= OwnComponents(); ++k) ids.push_back(kSteelTableFirstId + ComponentOffset() + k - 1);
   SetComponents(ids);
