@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "design/steel/tests/SteelTestModel.h"
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -395,6 +396,58 @@ TEST_F(SteelResultTablesTest, TheCheckTablesLayoutSurvivesClosingUnderEveryCode)
     g.SetupColumns();
     EXPECT_EQ(g.Columns[size_t(c.column)].Width, 91);
   }
+}
+
+TEST_F(SteelResultTablesTest, ColumnsFollowTheDesignCode) {
+  const struct {
+    uint8_t code;
+    int32_t checks, values, memberColumns;
+    uint16_t utilisation, extract, check, summary;
+    int32_t firstName;  // document text of check 1
+  } codes[] = {{0, 8, 8, 15, 75, 73, 65, 97, 1175},
+               {1, 5, 0, 15, 105, 106, 104, 0, 1236},
+               {2, 6, 9, 18, 76, 74, 67, 98, 1140},
+               {4, 4, 5, 23, 95, 96, 94, 99, 1207}};
+  for (const auto& c : codes) {
+    SCOPED_TRACE(int(c.code));
+    db().SetDesignCode(c.code);
+    TAcelKihasznaltsagGrid u(&form, &db(), &db().DesignCode());
+    u.SetupColumns();
+    EXPECT_EQ(u.ColumnCount(), c.memberColumns);
+    EXPECT_EQ(u.LayoutNo, c.utilisation);
+    TAcelKivonatGrid e(&form, &db(), &db().DesignCode());
+    e.SetupColumns();
+    EXPECT_EQ(e.LayoutNo, c.extract);
+    TAcelVizsgGrid v(&form, &db());
+    v.SetupColumns();
+    EXPECT_EQ(v.ColumnCount(), c.checks + 6);
+    EXPECT_EQ(v.LayoutNo, c.check);
+    EXPECT_EQ(v.ComponentCount, c.checks);
+    EXPECT_EQ(v.ComponentIds.front(), 130);
+    TAcelEllenGrid s(&form, &db());
+    s.SetupColumns();
+    EXPECT_EQ(s.ColumnCount(), c.values + 6);
+    EXPECT_EQ(s.LayoutNo, c.summary);
+    EXPECT_EQ(s.ComponentCount, c.values);
+    if (c.values > 0) {
+      EXPECT_EQ(s.ComponentIds.front(), 130 + c.checks);
+    }
+    // The caption of the check after the broken ones stays on one line.
+    const int32_t whole = c.code == 1 ? 3 : 4;
+    EXPECT_EQ(v.Columns[size_t(5 + whole)].Caption, DocumentText(c.firstName + 2 * (whole - 1)));
+  }
+  // The Eurocode's second check breaks after its last hyphen, which starts
+  // the second line too; its design values carry their units.
+  db().SetDesignCode(2);
+  TAcelVizsgGrid v(&form, &db());
+  v.SetupColumns();
+  EXPECT_EQ(v.Columns[7].Caption, "N-M-|-buckling");
+  TAcelEllenGrid s(&form, &db());
+  s.SetupColumns();
+  const TMertekObj* unit = db().DesignCode().ComponentUnit(8);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(s.Columns[7].Caption, DocumentText(1154) + "|[" + unit->GetUnitName() + "]");
+  EXPECT_EQ(s.Columns[7].LongName, ProgramText(729) + " (" + ProgramText(728) + ")");
 }
 
 TEST_F(SteelResultTablesTest, TheFactoryMakesTheSteelTablesWithTheCodesHelp) {
