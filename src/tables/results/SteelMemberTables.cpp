@@ -1,6 +1,9 @@
 #include "tables/results/SteelMemberTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
@@ -16,6 +19,8 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/results/ResultTableFrame.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewChangeSet.h"
 
 namespace {
 
@@ -108,6 +113,8 @@ TAcelMemberGrid::TAcelMemberGrid(TComponent* AOwner, TKorvDataBase* database, co
                                  bool extract)
     : TKVEGrid(AOwner, database), extract_(extract) {
   code_ = SteelTableCodeOf(code ? code->CodeId() : (database ? database->DesignCode().CodeId() : -1));
+  // The views take up the steel design results the table reads.
+  if (TModellViewDesktop* desktop = TModellViewDesktop::Current()) desktop->NotifyAllViews(TViewChangeSet{36});
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
   // Members of trusses, beams and ribs; the utilisation table's length

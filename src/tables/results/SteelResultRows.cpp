@@ -7,6 +7,7 @@
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/DesignResultReader.h"
+#include "model/core/DesignStoreOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
@@ -119,6 +120,10 @@ void ForEachSteelSection(TKorvDataBase& db, int32_t member, uint8_t resultSet, u
                          int32_t resultId, const std::function<void(const TSteelSection&)>& visit) {
   TDBAcelParamObj& members = db.SteelParams();
   if (member < 1 || member > members.Count()) return;
+  // The model's own stores count its sections (the reader in use may be
+  // another open model's).
+  const auto* own = dynamic_cast<const TDesignResultReader*>(db.DesignStores());
+  const TDesignResultReader& reader = own ? *own : DesignResults();
   TAzonositasRec query = EmptyHit();
   query.Kind = qoBarPoint3;
   TSteelSection s;
@@ -132,7 +137,7 @@ void ForEachSteelSection(TKorvDataBase& db, int32_t member, uint8_t resultSet, u
     TSteelDesignSectionRec raw{};
     int32_t bits = 0;
     db.GetSteelDesignResult(query, resultSet, caseKind, caseNo, resultId, raw, bits, s.CaseText);
-    const int32_t count = DesignResults().SteelSectionCount(line);
+    const int32_t count = reader.SteelSectionCount(line);
     for (int32_t k = 1; k <= count; ++k) {
       if (k > 1) {
         query.Hole = k;

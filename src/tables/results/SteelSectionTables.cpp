@@ -15,6 +15,8 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "results/store/SMinMaxObj.h"
 #include "tables/results/ResultTableFrame.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewChangeSet.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ std::string SectionUnitSuffix(int32_t quantity) {
 TAcelSectionGrid::TAcelSectionGrid(TComponent* AOwner, TKorvDataBase* database, bool summary)
     : TKVEGrid(AOwner, database), summary_(summary) {
   code_ = SteelTableCodeOf(database ? database->DesignCode().CodeId() : -1);
+  // The views take up the steel design results the table reads.
+  if (TModellViewDesktop* desktop = TModellViewDesktop::Current()) desktop->NotifyAllViews(TViewChangeSet{36});
   ResultQuery = EmptyHit();
   ResultQuery.Kind = qoBarPoint3;
   SelectionKinds = 128;
