@@ -53,6 +53,7 @@ struct TSteelTableBenchChecks : TDesignFormulas {
 
 struct TSteelTableScene : TResultBenchScene {
   std::unique_ptr<TDesignFormulas> saved;
+  int64_t rebuilds = 0;
 
   TSteelTableScene() {
     OpenProgramTexts();
@@ -98,8 +99,10 @@ struct TSteelTableScene : TResultBenchScene {
     db.EnvelopeFlags(false).EnsureFlags(*db.ResultSets()->StatikaI);
     db.PendingChanges = TDBChangeSet{};
     Show();
-    // The store is built for case 1 once; the tables only read it.
+    // The store is built for case 1 once; the tables show case 1 and only
+    // read it.
     SteelDesignOf(db)->Update(1, 0, 1);
+    rebuilds = SteelDesignOf(db)->RebuildCount();
   }
 };
 
@@ -127,13 +130,15 @@ BENCHMARK(SteelStoreRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 void SteelUtilisationFill(benchmark::State& state) {
   TSteelTableScene& scene = SteelTableScene();
   for (auto _ : state) {
-    auto grid = scene.OpenTable<TAcelKihasznaltsagGrid>(0, nullptr, &scene.db.DesignCode());
+    auto grid = scene.OpenTable<TAcelKihasznaltsagGrid>(
+        0, [](TAcelKihasznaltsagGrid& g) { g.CaseId = 1; }, &scene.db.DesignCode());
     benchmark::DoNotOptimize(grid->Cache());
     state.PauseTiming();
-    const bool listed = grid->FirstMinMaxRow == kSteelBenchMembers + 1;
+    const bool listed = grid->FirstMinMaxRow == kSteelBenchMembers + 1 &&
+                        SteelDesignOf(scene.db)->RebuildCount() == scene.rebuilds;
     grid.reset();
     if (!listed) {
-      state.SkipWithError("not every member listed");
+      state.SkipWithError("not every member listed, or the store rebuilt");
       break;
     }
     state.ResumeTiming();
@@ -144,13 +149,18 @@ BENCHMARK(SteelUtilisationFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 void SteelCheckFill(benchmark::State& state) {
   TSteelTableScene& scene = SteelTableScene();
   for (auto _ : state) {
-    auto grid = scene.OpenTable<TAcelVizsgGrid>(0, [](TAcelVizsgGrid& g) { g.SetMinMaxFlagsText("111111"); });
+    auto grid = scene.OpenTable<TAcelVizsgGrid>(0, [](TAcelVizsgGrid& g) {
+      g.CaseId = 1;
+      g.SetMinMaxFlagsText("111111");
+    });
     benchmark::DoNotOptimize(grid->Cache());
     state.PauseTiming();
-    const bool listed = grid->Cache()->Count() >= int64_t(kSteelBenchMembers) * (kSteelBenchSections + 2);
+    const bool listed = grid->Cache()->Count() >= int64_t(kSteelBenchMembers) * (kSteelBenchSections + 2) &&
+                        SteelDesignOf(scene.db)->RebuildCount() == scene.rebuilds;
+    state.counters["rows"] = double(grid->Cache()->Count());
     grid.reset();
     if (!listed) {
-      state.SkipWithError("not every section listed");
+      state.SkipWithError("not every section listed, or the store rebuilt");
       break;
     }
     state.ResumeTiming();
