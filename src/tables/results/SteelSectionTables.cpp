@@ -285,7 +285,7 @@ void TAcelSectionGrid::GetRowTitle(int32_t row, std::string& text) {
   }
   if (kind != rkData) return;
   const TAcelIgeRec r = cache_->Record(row);
-  if (r.Member > 0) text = Format(RowTitleFormat, r.Member);
+  if (r.Member > 0) text = Format(RowTitleFormat, int32_t(r.Member));
 }
 
 void TAcelSectionGrid::GoToRow(int32_t member) {

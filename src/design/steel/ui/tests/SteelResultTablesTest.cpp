@@ -155,14 +155,14 @@ TEST_F(SteelResultTablesTest, UtilisationRowsGiveEachMembersLargestRatioAndTheOv
   ASSERT_EQ(g->DataRowCount(), 4);  // two members, the blank row, the best row
   EXPECT_EQ(g->FirstMinMaxRow, 3);
   const TAcelKihasznaltsagRec m1 = g->Cache()->Record(1), m2 = g->Cache()->Record(2);
-  EXPECT_EQ(m1.Member, 1);
-  EXPECT_EQ(m1.Check, 6);
-  EXPECT_NEAR(m1.Value, 0.6 + 0.001 * (p1 - 1), 1e-6);
-  EXPECT_EQ(m1.Ok, 1);
-  EXPECT_NEAR(m1.Position, LastPosition({1, 2}), 1e-6);
-  EXPECT_EQ(m2.Check, 6);
-  EXPECT_NEAR(m2.Value, 1.2 + 0.01 * (p2 - 1), 1e-6);
-  EXPECT_EQ(m2.Ok, 0);
+  EXPECT_EQ(+m1.Member, 1);
+  EXPECT_EQ(+m1.Check, 6);
+  EXPECT_NEAR(+m1.Value, 0.6 + 0.001 * (p1 - 1), 1e-6);
+  EXPECT_EQ(+m1.Ok, 1);
+  EXPECT_NEAR(+m1.Position, LastPosition({1, 2}), 1e-6);
+  EXPECT_EQ(+m2.Check, 6);
+  EXPECT_NEAR(+m2.Value, 1.2 + 0.01 * (p2 - 1), 1e-6);
+  EXPECT_EQ(+m2.Ok, 0);
 
   const struct {
     int32_t row, col;
@@ -205,12 +205,12 @@ TEST_F(SteelResultTablesTest, ExtractRowsListEveryCheckAndMarkTheGoverningOne) {
   ASSERT_EQ(g->DataRowCount(), 2 * 6 + 2);
   for (int32_t i = 1; i <= 6; ++i) {
     const TAcelKihasznaltsagRec r1 = g->Cache()->Record(i), r2 = g->Cache()->Record(6 + i);
-    EXPECT_EQ(r1.Member, 1) << i;
-    EXPECT_EQ(r2.Member, -2) << i;  // member 2 fails
-    EXPECT_EQ(r1.Check, i == 6 ? -6 : i);
-    EXPECT_NEAR(r2.Value, 0.2 * i + 0.01 * (p2 - 1), 1e-6);
+    EXPECT_EQ(+r1.Member, 1) << i;
+    EXPECT_EQ(+r2.Member, -2) << i;  // member 2 fails
+    EXPECT_EQ(+r1.Check, i == 6 ? -6 : i);
+    EXPECT_NEAR(+r2.Value, 0.2 * i + 0.01 * (p2 - 1), 1e-6);
     // Check 5 of the truss reaches 1.0 + 0.01 (P2 - 1) > 1.
-    EXPECT_EQ(r2.Ok, i >= 5 ? 0 : 1) << i;
+    EXPECT_EQ(+r2.Ok, i >= 5 ? 0 : 1) << i;
   }
   const struct {
     int32_t row, col;
@@ -230,7 +230,7 @@ TEST_F(SteelResultTablesTest, ExtractRowsListEveryCheckAndMarkTheGoverningOne) {
   };
   for (const auto& c : cells) EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "/" << c.col;
   // The best record is the truss's check 6.
-  EXPECT_EQ(g->Cache()->Record(14).Check, -6);
+  EXPECT_EQ(+g->Cache()->Record(14).Check, -6);
 }
 
 TEST_F(SteelResultTablesTest, CheckRowsPerSectionWithTheMaximaOfEachCheck) {
@@ -299,9 +299,9 @@ TEST_F(SteelResultTablesTest, DesignValueRowsShowLimitsOnTheHeadRowAndMarkValues
   // Every section of both members has value 7 equal: one maximum row kept,
   // marked as not unique ("*" elsewhere).
   const TAcelIgeRec first = g->Cache()->Record(g->FirstMinMaxRow + 1);
-  EXPECT_EQ(first.Component, -1);
+  EXPECT_EQ(+first.Component, -1);
   EXPECT_EQ(Cell(*g, g->FirstMinMaxRow + 1, 7), "*" + SteelMark(-2));
-  EXPECT_EQ(g->Cache()->Record(p1 + 2).Member, -1);
+  EXPECT_EQ(+g->Cache()->Record(p1 + 2).Member, -1);
 }
 
 TEST_F(SteelResultTablesTest, AModelWithoutMembersShowsOnlyTheBlankRows) {
@@ -322,7 +322,7 @@ TEST_F(SteelResultTablesTest, AModelWithoutMembersShowsOnlyTheBlankRows) {
 TEST_F(SteelResultTablesTest, AMemberWithoutSectionsIsShownAsNotChecked) {
   stand->raise = 1;
   auto u = OpenMembers<TAcelKihasznaltsagGrid>();
-  ASSERT_EQ(u->Cache()->Record(1).Check, 0);
+  ASSERT_EQ(+u->Cache()->Record(1).Check, 0);
   EXPECT_EQ(Cell(*u, 1, 1), "1" + SteelMark(-19));
   EXPECT_EQ(Cell(*u, 1, 6), "");
   EXPECT_EQ(Cell(*u, 1, 7), std::string(kInvalidCell) + SteelMark(-11));
@@ -332,27 +332,27 @@ TEST_F(SteelResultTablesTest, AMemberWithoutSectionsIsShownAsNotChecked) {
   EXPECT_EQ(Cell(*e, 1, 7), std::string(kInvalidCell) + SteelMark(-12));
   // The check table: the head row alone, not counted as passing.
   auto c = OpenSections<TAcelVizsgGrid>(0);
-  EXPECT_EQ(c->Cache()->Record(1).Section, -1);
-  EXPECT_EQ(c->Cache()->Record(2).Member, -1);
+  EXPECT_EQ(+c->Cache()->Record(1).Section, -1);
+  EXPECT_EQ(+c->Cache()->Record(2).Member, -1);
   EXPECT_FALSE(c->MemberPasses(1));
   EXPECT_EQ(Cell(*c, 1, 1), "1" + SteelMark(-11));
   // The design value table has no head row for it.
   auto s = OpenSections<TAcelEllenGrid>(0);
-  EXPECT_EQ(s->Cache()->Record(1).Member, -1);
-  EXPECT_EQ(s->Cache()->Record(2).Member, 2);
+  EXPECT_EQ(+s->Cache()->Record(1).Member, -1);
+  EXPECT_EQ(+s->Cache()->Record(2).Member, 2);
 }
 
 TEST_F(SteelResultTablesTest, ACheckWithoutALimitIsShownAsFailed) {
   stand->zeroLimit = true;
   auto u = OpenMembers<TAcelKihasznaltsagGrid>();
   const TAcelKihasznaltsagRec m1 = u->Cache()->Record(1);
-  EXPECT_EQ(m1.Check, 3);
-  EXPECT_EQ(m1.Ok, 0);
+  EXPECT_EQ(+m1.Check, 3);
+  EXPECT_EQ(+m1.Ok, 0);
   EXPECT_EQ(Cell(*u, 1, 7), std::string(kInvalidCell) + SteelMark(-11));
   EXPECT_EQ(Cell(*u, 1, 8), "0;100" + SteelMark(-20));
   auto e = OpenMembers<TAcelKivonatGrid>();
-  EXPECT_EQ(e->Cache()->Record(1).Member, -1);
-  EXPECT_EQ(e->Cache()->Record(3).Ok, 0);
+  EXPECT_EQ(+e->Cache()->Record(1).Member, -1);
+  EXPECT_EQ(+e->Cache()->Record(3).Ok, 0);
   auto c = OpenSections<TAcelVizsgGrid>(0);
   EXPECT_FALSE(c->MemberPasses(1));
   EXPECT_EQ(Cell(*c, 2, 8), Ratio(0.3) + SteelMark(-19));
@@ -365,7 +365,7 @@ TEST_F(SteelResultTablesTest, EnvelopeAndCriticalModesAskForTheMaximumSideAndSho
   EXPECT_EQ(steel().CaseIndex(), 2);
   EXPECT_TRUE(g->Columns[size_t(g->CaseColumn())].Visible);
   EXPECT_EQ(g->Columns[size_t(g->CaseColumn())].Caption, DocumentText(642));
-  EXPECT_NEAR(g->Cache()->Record(2).Value, 1.2 + 0.01 * (p2 - 1), 1e-6);
+  EXPECT_NEAR(+g->Cache()->Record(2).Value, 1.2 + 0.01 * (p2 - 1), 1e-6);
   EXPECT_EQ(Cell(*g, 2, g->CaseColumn()), steel().GetCaseName(3).empty() ? " " : steel().GetCaseName(3));
   // The critical combinations: the maximum side whatever side the view shows.
   for (const uint8_t kind : {uint8_t(4), uint8_t(5), uint8_t(6)}) {
