@@ -18,6 +18,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "tables/model/KorvFilter.h"
+#include "tables/model/frTulSz.h"
 #include "tables/results/ResultTableFrame.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ViewChangeSet.h"
@@ -120,8 +121,13 @@ TAcelMemberGrid::TAcelMemberGrid(TComponent* AOwner, TKorvDataBase* database, co
   // Members of trusses, beams and ribs; the utilisation table's length
   // criterion is a member's length.
   ObjectKinds = TObjKindSet::Of({3, 4, 5});
-  if (extract) SelectionKinds = 128;
-  else if (database) EnsureModelFilter(*database).SetMemberMode(true);
+  if (frmTulSzuro) frmTulSzuro->SetTableKinds(ObjectKinds, true);
+  if (extract) {
+    SelectionKinds = 128;
+  } else {
+    if (database) EnsureModelFilter(*database).SetMemberMode(true);
+    if (frmTulSzuro) frmTulSzuro->SetMemberMode(true);
+  }
   cache_ = std::make_unique<TSwapAcelKihasznaltsag>();
   BarColor = TColor(kPaletteFlag | RGB(145, 145, 170));
 }

@@ -14,6 +14,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "results/store/SMinMaxObj.h"
+#include "tables/model/frTulSz.h"
 #include "tables/results/ResultTableFrame.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ViewChangeSet.h"
@@ -59,6 +60,7 @@ TAcelSectionGrid::TAcelSectionGrid(TComponent* AOwner, TKorvDataBase* database, 
   ResultQuery.Kind = qoBarPoint3;
   SelectionKinds = 128;
   ObjectKinds = TObjKindSet::Of({3, 4, 5});
+  if (frmTulSzuro) frmTulSzuro->SetTableKinds(ObjectKinds, true);
   std::vector<int32_t> ids;
   for (int32_t k = 1; k <= OwnComponents(); ++k) ids.push_back(kSteelTableFirstId + ComponentOffset() + k - 1);
   SetComponents(ids);
