@@ -223,6 +223,9 @@ TEST_F(SteelResultTablesTest, ExtractRowsListEveryCheckAndMarkTheGoverningOne) {
       {8, 1, DocumentText(197) + SteelMark(-19)},
       {7, 7, Ratio(0.2 + 0.01 * (p2 - 1)) + SteelMark(-2)},
       {11, 7, Ratio(1.0 + 0.01 * (p2 - 1)) + SteelMark(-11)},
+      // The bars: a top line on a member's first row.
+      {7, 8, "0;" + std::to_string(int(std::lround((0.2 + 0.01 * (p2 - 1)) * 100))) + SteelMark(-21)},
+      {12, 8, "0;" + std::to_string(int(std::lround((1.2 + 0.01 * (p2 - 1)) * 100))) + SteelMark(-20)},
       {7, 3, "S235" + SteelMark(-2)},
       {8, 3, ""},
       {13, 0, DocumentText(644) + SteelMark(-10)},
