@@ -234,6 +234,9 @@ TEST_F(SteelResultTablesTest, ExtractRowsListEveryCheckAndMarkTheGoverningOne) {
   for (const auto& c : cells) EXPECT_EQ(Cell(*g, c.row, c.col), c.text) << c.row << "/" << c.col;
   // The best record is the truss's check 6.
   EXPECT_EQ(+g->Cache()->Record(14).Check, -6);
+  // Going to a member finds its first row, though its number is stored negated.
+  g->GoToRow(2);
+  EXPECT_EQ(g->Row(), 7 + g->FixedRows() - 1);
 }
 
 TEST_F(SteelResultTablesTest, CheckRowsPerSectionWithTheMaximaOfEachCheck) {
