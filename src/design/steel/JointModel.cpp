@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,37 @@ void AddJointDimension(TObject3DList& solids, double x, double y1, double z1, do
 
 }  // namespace
 
+TJointSolidColours JointSolidColours(int32_t key, const TJointMaterialColours& materials, TColor drawingLine) {
+  auto of = [](const TJointMaterialColours::TPair& m) { return TJointSolidColours{m.Line, m.Fill}; };
+  switch (key) {
+    case kKeyColumnBelow: return of(materials.ColumnBelow);
+    case kKeyColumnAbove: return of(materials.ColumnAbove);
+    case kKeyBeam1: return of(materials.Beam1);
+    case kKeyBeam2: return of(materials.Beam2);
+    case kKeyEndPlate: return of(materials.EndPlate);
+    case kKeyColumnStiffener:
+    case kKeyExtensionRib:
+    case kKeyRowRib: return {drawingLine, clBlue};
+    case kKeyWebPlate: return {drawingLine, clGray};
+    case kKeyBoltHead:
+    case kKeyWasher:
+    case kKeyBoltEnd: return {drawingLine, clYellow};
+    case kKeyNut: return {drawingLine, kNutColour};
+    default: return {drawingLine, drawingLine};
+  }
+}
+
+TVector2 PointOnCircle(double x0, double y0, double radius, double angle) {
+  return {x0 + radius * std::sin(angle), y0 + radius * std::cos(angle)};
+}
+
+double DirectionAngle(double x0, double y0, double x, double y) {
+  const double u = x - x0, v = y - y0;
+  const double beta = std::abs(v) <= 1e-6 ? std::numbers::pi / 2 : std::atan(std::abs(u) / std::abs(v));
+  if (u >= 0) return v >= 0 ? beta : std::numbers::pi - beta;
+  return v < 0 ? std::numbers::pi + beta : 2 * std::numbers::pi - beta;
+}
+
 void TJointModel::BuildSolids(TJointParams& params, TObject3DList& solids) {
   solids.Clear();
   if (BuildSuppressed) return;
@@ -107,6 +139,7 @@ void TJointModel::BuildSolids(TJointParams& params, TObject3DList& solids) {
   AddBolts(j, solids);
   AddRowRibs(j, solids);
   AddDimensions(j, solids);
+  if (ForcesPage) AddForceSymbols(j, solids);
   ModelCentre = solids.Centre();
   ModelShift = {-ModelCentre.x, -ModelCentre.y, -ModelCentre.z};
   solids.ShiftAll(ModelShift);
@@ -405,6 +438,98 @@ void TJointModel::AddDimensions(const TJointParams& j, TObject3DList& solids) {
   };
   ticks(top);
   for (int32_t i = 0; i < n; ++i) ticks(top - j.P.RowPos[size_t(i)]);
+}
+
+namespace {
+
+// The centre of the circle through three points of the (x, z) plane, from
+// the crossing of the perpendicular bisectors of the two chords; false when
+// the chords are parallel within the tolerance.
+bool ForceArcCentre(const TVector2& p1, const TVector2& p2, const TVector2& p3, TVector2& centre) {
+  const double a1 = p2.x - p1.x, b1 = p2.y - p1.y;
+  const double a2 = p3.x - p2.x, b2 = p3.y - p2.y;
+  const double c1 = (a1 * (p1.x + p2.x) + b1 * (p1.y + p2.y)) / 2;
+  const double c2 = (a2 * (p2.x + p3.x) + b2 * (p2.y + p3.y)) / 2;
+  const double det = a1 * b2 - a2 * b1;
+  if (std::abs(det) < 0.001 * 0.001) return false;
+  centre = {(c1 * b2 - c2 * b1) / det, (a1 * c2 - a2 * c1) / det};
+  return true;
+}
+
+// The three symbols of a member end, laid out below the lower column end
+// around xc in the plane y = yc: axial force, shear and moment.
+std::array<TVector3A, 3> ForceSymbolsAtColumnFoot(double xc, double yc) {
+  std::array<TVector3A, 3> s;
+  s[0] = {{xc, yc, -0.2}, {xc, yc, -0.4}, {xc, yc, -0.2}, {xc + 0.03, yc, -0.26}, {xc, yc, -0.2},
+          {xc - 0.03, yc, -0.26}};
+  s[1] = {{xc - 0.1, yc, -0.07}, {xc + 0.1, yc, -0.07}, {xc + 0.1, yc, -0.07}, {xc + 0.04, yc, -0.04},
+          {xc + 0.1, yc, -0.07}, {xc + 0.04, yc, -0.1}};
+  const TVector2 p1{xc - 0.1, -0.12}, p2{xc, -0.17}, p3{xc + 0.1, -0.12};
+  TVector2 c{};
+  if (ForceArcCentre(p1, p2, p3, c)) {
+    const double r = std::hypot(p1.x - c.x, p1.y - c.y);
+    const double t1 = DirectionAngle(c.x, c.y, p1.x, p1.y), t3 = DirectionAngle(c.x, c.y, p3.x, p3.y);
+    const double step = (t3 - t1) / 10;
+    for (int k = 0; k < 10; ++k) {
+      const TVector2 a = PointOnCircle(c.x, c.y, r, t1 + k * step);
+      const TVector2 b = PointOnCircle(c.x, c.y, r, t1 + (k + 1) * step);
+      s[2].push_back({a.x, yc, a.y});
+      s[2].push_back({b.x, yc, b.y});
+    }
+    const TVector3 end = s[2].back();
+    s[2].push_back(end);
+    s[2].push_back({end.x - 0.06, yc, end.z - 0.02});
+    s[2].push_back(end);
+    s[2].push_back({end.x - 0.02, yc, end.z - 0.06});
+  }
+  return s;
+}
+
+void TurnForceSymbol(TVector3A& pts, const TVector3& about, const TMatrix3& m, const TVector3& move) {
+  for (TVector3& p : pts) {
+    TVector3 q{p.x - about.x, p.y - about.y, p.z - about.z};
+    TVector3 r;
+    MatVecMul(m, q, r);
+    p = {r.x + about.x + move.x, r.y + about.y + move.y, r.z + about.z + move.z};
+  }
+}
+
+}  // namespace
+
+void TJointModel::AddForceSymbols(const TJointParams& j, TObject3DList& solids) const {
+  const TJointModelFrame f = JointModelFrameOf(j);
+  const uint8_t kind = j.P.JointKind;
+  const double xc = f.splice ? 0.0 : j.ColDepth / 2;
+  const double alphaDeg = j.Slope;
+  auto add = [&](std::array<TVector3A, 3> syms, const TVector3& viewCentre, const TMatrix3* view) {
+    for (const TVector3A& pts : syms) {
+      TObject3D& s = solids[solids.AddSegments(kKeyForce, pts)];
+      if (view) s.SetViewRotation(viewCentre.x, viewCentre.y, viewCentre.z, *view);
+    }
+  };
+  if (kind <= 3) add(ForceSymbolsAtColumnFoot(xc, f.yc), {}, nullptr);
+  if (kind == 1 || kind == 3) {
+    TMatrix3 m;
+    RotationMatrix3(m, 180, 0, 0);
+    add(ForceSymbolsAtColumnFoot(xc, f.yc), {0, f.yc, j.ColumnLength / 2}, &m);
+  }
+  if (kind >= 2) {
+    auto syms = ForceSymbolsAtColumnFoot(xc, f.yc);
+    TMatrix3 m, beam;
+    RotationMatrix3(m, 0, 90, 0);
+    for (TVector3A& pts : syms)
+      TurnForceSymbol(pts, {0, f.yc, 0}, m, {-j.Beam1Depth, 0, f.T - j.BeamDepth[2] / (2 * f.cosA) + xc});
+    RotationMatrix3(beam, 0, alphaDeg, 0);
+    add(syms, {-f.tp, 0, f.T - j.BeamDepth[2] / f.cosA}, &beam);
+  }
+  auto syms = ForceSymbolsAtColumnFoot(xc, f.yc);
+  TMatrix3 m, beam;
+  RotationMatrix3(m, -180, -90, 0);
+  for (TVector3A& pts : syms)
+    TurnForceSymbol(pts, {0, f.yc, 0}, m,
+                    {f.xp + f.tp + j.Beam1Depth, 0, f.T - j.BeamDepth[1] / (2 * f.cosA) + xc});
+  RotationMatrix3(beam, 0, -alphaDeg, 0);
+  add(syms, {f.xp + f.tp, 0, f.T - j.BeamDepth[1] / f.cosA}, &beam);
 }
 
 }  // namespace joint

@@ -16,6 +16,7 @@
 #include "design/steel/JointParams.h"
 #include "design/steel/Object3D.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "platform/types/GraphicsTypes.h"
 
 namespace joint {
 
@@ -38,6 +39,26 @@ enum : int32_t {
   kKeyBeam2 = 16,
 };
 
+// Line and fill colours of the materials of the members and the end plate.
+struct TJointMaterialColours {
+  struct TPair {
+    TColor Line = clBlack, Fill = clSilver;
+  };
+  TPair ColumnBelow, ColumnAbove, Beam1, Beam2, EndPlate;
+};
+struct TJointSolidColours {
+  TColor Pen = clBlack, Brush = clSilver;
+  bool operator==(const TJointSolidColours&) const = default;
+};
+// The pen and brush a solid of the key is drawn with.
+TJointSolidColours JointSolidColours(int32_t key, const TJointMaterialColours& materials, TColor drawingLine);
+constexpr TColor kNutColour = 4227327;  // red 255, green 128, blue 64
+
+// Plane geometry of the force symbols, in the (x, z) plane: the point at
+// angle from the +y direction towards +x, and the angle of a point in [0, 2 pi).
+TVector2 PointOnCircle(double x0, double y0, double radius, double angle);
+double DirectionAngle(double x0, double y0, double x, double y);
+
 // Depth of the rib parts that stand against a plate or flange.
 constexpr double kRibFoot = 0.02;
 
@@ -46,6 +67,8 @@ class TJointModel {
   // While the window is being shown the list only is cleared.
   bool BuildSuppressed = false;
   bool ModelDirty = true;
+  // The force symbols are built only while the forces page is shown.
+  bool ForcesPage = false;
   // Left for the panel: the centre before centring and the shift that
   // centred the model; the dimension tick size and the y positions of the
   // vertical dimension lines (before the shift).
@@ -65,6 +88,7 @@ class TJointModel {
   void AddBolts(const TJointParams& j, TObject3DList& solids) const;
   void AddRowRibs(const TJointParams& j, TObject3DList& solids) const;
   void AddDimensions(const TJointParams& j, TObject3DList& solids);
+  void AddForceSymbols(const TJointParams& j, TObject3DList& solids) const;
 };
 
 }  // namespace joint

@@ -220,6 +220,9 @@ class TJointParams {
   // Items of the stiffener list: one per gap between rows in the beam depth.
   int32_t StiffenerItems() const;
   bool ExtStiffenerEnabled() const { return P.ExtBoltRow; }
+  // The plate thickness edits follow their buttons; a splice has no column web.
+  bool ColWebPlateEnabled() const { return (P.WebPlateFlags & 1) != 0 && P.JointKind != 4; }
+  bool BeamWebPlateEnabled() const { return (P.WebPlateFlags & 2) != 0; }
 
   // Shorthands of the edit values.
   double A() const { return Edit[kTagA].Value; }

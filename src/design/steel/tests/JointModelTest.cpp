@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -202,6 +203,88 @@ TEST(JointModel, SuppressedBuildOnlyEmptiesTheList) {
   model.BuildSuppressed = true;
   model.BuildSolids(j, list);
   EXPECT_EQ(list.Count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace joint;
+
+TEST(JointModel, ForceSymbolsOnlyOnTheForcesPage) {
+  // Three symbols (6, 6 and 24 points) at the free end of each member present.
+  const struct {
+    uint8_t kind;
+    int symbols;
+  } cases[] = {{0, 6}, {1, 9}, {2, 9}, {3, 12}, {4, 6}};
+  for (const auto& c : cases) {
+    TJointParams j = JointModelParams(c.kind);
+    TObject3DList list(16, nullptr);
+    TJointModel model;
+    model.BuildSolids(j, list);
+    EXPECT_EQ(JointSolidKeyCounts(list).count(kKeyForce), 0u);
+    model.ForcesPage = true;
+    model.BuildSolids(j, list);
+    int n = 0;
+    for (int32_t i = 0; i < list.Count; ++i) {
+      if (list[i].Key != kKeyForce) continue;
+      const size_t expected = (n % 3 == 2) ? 24u : 6u;
+      EXPECT_EQ(list[i].TopPoints.size(), expected) << int(c.kind) << " " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, c.symbols) << int(c.kind);
+  }
+  // O3's moment arc passes 0.17 below the column foot at its middle; G1's
+  // axial arrow points at the beam end from 0.2 beyond it, at mid-depth.
+  TJointParams j = JointModelParams(0);
+  TObject3DList list(16, nullptr);
+  TJointModel model;
+  model.ForcesPage = true;
+  model.BuildSolids(j, list);
+  const TVector3 s = model.ModelShift;
+  const TObject3D& arc = list[list.Count - 4];
+  ASSERT_EQ(arc.Key, kKeyForce);
+  EXPECT_NEAR(arc.TopPoints[10].x - s.x, j.ColDepth / 2, 1e-12);
+  EXPECT_NEAR(arc.TopPoints[10].z - s.z, -0.17, 1e-12);
+  const TObject3D& axial = list[list.Count - 3];
+  EXPECT_NEAR(axial.TopPoints[0].x - s.x, j.ColDepth + j.Thickness() + j.Beam1Depth + 0.2, 1e-12);
+  EXPECT_NEAR(axial.TopPoints[0].z - s.z, j.PlateTopX - j.B() - j.BeamDepth[1] / 2, 1e-12);
+}
+
+TEST(JointModel, DirectionAngleByQuadrant) {
+  const double pi = 3.14159265358979323846;
+  const struct {
+    double x, y, angle;
+  } cases[] = {{1, 1, pi / 4},  {1, -1, 3 * pi / 4}, {-1, -1, 5 * pi / 4},
+               {-1, 1, 7 * pi / 4}, {1, 0, pi / 2},  {-1, 0, 3 * pi / 2}, {0, 2, 0}};
+  for (const auto& c : cases) {
+    const double a = DirectionAngle(1, 2, 1 + c.x, 2 + c.y);
+    EXPECT_NEAR(a, c.angle, 1e-12) << c.x << " " << c.y;
+    const TVector2 p = PointOnCircle(1, 2, std::hypot(c.x, c.y), a);
+    EXPECT_NEAR(p.x, 1 + c.x, 1e-12);
+    EXPECT_NEAR(p.y, 2 + c.y, 1e-12);
+  }
+}
+
+TEST(JointModel, SolidColoursByKey) {
+  TJointMaterialColours m;
+  m.ColumnBelow = {1, 2};
+  m.ColumnAbove = {3, 4};
+  m.Beam1 = {5, 6};
+  m.Beam2 = {7, 8};
+  m.EndPlate = {9, 10};
+  const TColor line = 0x123456;
+  const struct {
+    int32_t key;
+    TJointSolidColours colours;
+  } cases[] = {
+      {kKeyColumnBelow, {1, 2}},      {kKeyColumnAbove, {3, 4}},      {kKeyBeam1, {5, 6}},
+      {kKeyBeam2, {7, 8}},            {kKeyEndPlate, {9, 10}},        {kKeyColumnStiffener, {line, clBlue}},
+      {kKeyExtensionRib, {line, clBlue}}, {kKeyRowRib, {line, clBlue}}, {kKeyWebPlate, {line, clGray}},
+      {kKeyBoltHead, {line, clYellow}}, {kKeyWasher, {line, clYellow}}, {kKeyBoltEnd, {line, clYellow}},
+      {kKeyNut, {line, 0x004080FF}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JointSolidColours(c.key, m, line), c.colours) << c.key;
 }
 
 }  // namespace
