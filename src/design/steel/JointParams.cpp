@@ -466,7 +466,19 @@ void TJointParams::SetWeldThroat(double value) {
   l = std::min(l3, l);
   if (l < 0) l = B();
   if (value > l) value = l;
-  if (value < w.Min) value = w.Min;
+  if (value < w.Min) {
+    // Underflow: the minimum is accepted, the extension and the plate height
+    // start again from it.
+    w.Value = w.Last = w.Min;
+    Changed();
+    UpdateParameters(kNoTag, kTagB, true);
+    UpdateParameters(kNoTag, kTagC, true);
+    UpdateParameters(kTagB, kNoTag, true);
+    UpdateParameters(kTagC, kNoTag, true);
+    PlaceOrShow();
+    ModelChanged = true;
+    return;
+  }
   if (value == w.Last) {
     w.Value = value;
     return;

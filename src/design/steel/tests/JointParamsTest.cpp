@@ -292,6 +292,13 @@ TEST(JointParams, WeldTooCloseToTheBoltsRestoresTheThroat) {
   EXPECT_TRUE(j.Messages.empty());
   EXPECT_TRUE(j.AppliedJointType.empty());
   EXPECT_TRUE(j.ModelChanged);
+  // Below the minimum (half the thinner of the flanges and the plate, 10)
+  // the minimum is taken and b starts again from its leg.
+  j.SetWeldThroat(0.004);
+  EXPECT_NEAR(j.Weld(), 0.010, 1e-12);
+  EXPECT_NEAR(j.Edit[kTagWeld].Last, 0.010, 1e-12);
+  EXPECT_NEAR(j.B(), kS2 * 0.010, 1e-12);
+  EXPECT_TRUE(j.Messages.empty());
 }
 
 TEST(JointParams, RolledBeamShearAreaLeavesOutTheRoots) {
