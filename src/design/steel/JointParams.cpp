@@ -57,6 +57,24 @@ TJointMessage BoltLayoutMessage(uint8_t flags) {
   return {5564, {5573, 5574}};
 }
 
+std::vector<std::string> JointPlateMaterialNames(const std::vector<TJointMaterialItem>& table) {
+  std::vector<std::string> names;
+  for (const TJointMaterialItem& m : table)
+    if (m.Kind == 1 && (m.DesignCodeField == 1 || m.DesignCodeField == 2)) names.push_back(m.Name);
+  return names;
+}
+
+int32_t FindPlateMaterial(const std::vector<TJointMaterialItem>& table, std::string_view text) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].Name == text) return int32_t(i) + 1;
+  return -1;
+}
+
+TJointMessage PlateMaterialMessage(const std::vector<TJointMaterialItem>& table, int32_t index) {
+  if (index >= 1 && size_t(index) <= table.size() && table[size_t(index - 1)].Kind == 1) return {};
+  return {3883, {5558}};
+}
+
 void TJointEdit::Clamp() {
   if (Value > Max) Value = Max;
   if (Value < Min) Value = Min;

@@ -94,6 +94,21 @@ struct TJointMessage {
 // when the results page is entered with a failing layout).
 TJointMessage BoltLayoutMessage(uint8_t flags);
 
+// A material of the model as the plate material list sees it.
+struct TJointMaterialItem {
+  std::string Name;
+  int32_t Kind = 0;             // 1 steel
+  int32_t DesignCodeField = 0;  // the list keeps 1 and 2
+};
+// The names the plate material list offers: steels whose design-code field
+// is 1 or 2, in table order.
+std::vector<std::string> JointPlateMaterialNames(const std::vector<TJointMaterialItem>& table);
+// The 1-based index of the first material named exactly text; -1 when none.
+int32_t FindPlateMaterial(const std::vector<TJointMaterialItem>& table, std::string_view text);
+// The message when a material chosen for the plate (1-based) is not a steel;
+// an empty message when it is.
+TJointMessage PlateMaterialMessage(const std::vector<TJointMaterialItem>& table, int32_t index);
+
 // The values the calculation input and the named joint types read.
 struct TJointParameters {
   double BeamSlope = 0;  // degrees

@@ -315,4 +315,14 @@ TEST(JointParams, RolledBeamShearAreaLeavesOutTheRoots) {
   EXPECT_EQ(TJointParams::RowLabel(0, "mm"), "e1 [mm]");
 }
 
+TEST(JointParams, PlateMaterialListKeepsDesignableSteels) {
+  const std::vector<TJointMaterialItem> table = {
+      {"C25/30", 2, 1}, {"S235", 1, 1}, {"S275", 1, 0}, {"S355", 1, 2}, {"S235", 1, 2}};
+  EXPECT_EQ(JointPlateMaterialNames(table), (std::vector<std::string>{"S235", "S355", "S235"}));
+  EXPECT_EQ(FindPlateMaterial(table, "S235"), 2);  // the first of that name
+  EXPECT_EQ(FindPlateMaterial(table, "S 235"), -1);
+  EXPECT_EQ(PlateMaterialMessage(table, 4), TJointMessage{});
+  EXPECT_EQ(PlateMaterialMessage(table, 1), (TJointMessage{3883, {5558}}));
+}
+
 }  // namespace
