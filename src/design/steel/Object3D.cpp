@@ -352,19 +352,29 @@ void TObject3DList::ShiftAll(const TVector3& v) {
   for (auto& s : Items) s->Shift(v);
 }
 
+// A solid whose build failed has no box: counting its zero corners would
+// pull the view's fit towards the origin.
 TVector3 TObject3DList::MinCorner() const {
-  if (Items.empty()) return ZeroVector;
-  TVector3 r = Items[0]->MinCorner;
-  for (const auto& s : Items)
-    r = {std::min(r.x, s->MinCorner.x), std::min(r.y, s->MinCorner.y), std::min(r.z, s->MinCorner.z)};
+  bool any = false;
+  TVector3 r = ZeroVector;
+  for (const auto& s : Items) {
+    if (s->Status != o3Built) continue;
+    r = !any ? s->MinCorner
+             : TVector3{std::min(r.x, s->MinCorner.x), std::min(r.y, s->MinCorner.y), std::min(r.z, s->MinCorner.z)};
+    any = true;
+  }
   return r;
 }
 
 TVector3 TObject3DList::MaxCorner() const {
-  if (Items.empty()) return ZeroVector;
-  TVector3 r = Items[0]->MaxCorner;
-  for (const auto& s : Items)
-    r = {std::max(r.x, s->MaxCorner.x), std::max(r.y, s->MaxCorner.y), std::max(r.z, s->MaxCorner.z)};
+  bool any = false;
+  TVector3 r = ZeroVector;
+  for (const auto& s : Items) {
+    if (s->Status != o3Built) continue;
+    r = !any ? s->MaxCorner
+             : TVector3{std::max(r.x, s->MaxCorner.x), std::max(r.y, s->MaxCorner.y), std::max(r.z, s->MaxCorner.z)};
+    any = true;
+  }
   return r;
 }
 

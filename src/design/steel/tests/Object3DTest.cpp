@@ -218,6 +218,13 @@ TEST(Object3DList, ExtentVisibilityAndGrowth) {
   EXPECT_TRUE(list[0].Visible);  // the callback leaves the flag alone
   list.ShiftAll({1, 0, 0});
   ExpectSolidPoint(list.MinCorner(), 0, 0, 0, "shifted min");
+  // A solid that failed to build adds no zero corner to the extent.
+  TPlacement3D flat = SolidAlong(1, {5, 5, 5});
+  flat.StartNormal = {0, 1, 0};
+  list.AddBox(3, flat, 0, 0, 1, 1);
+  ASSERT_EQ(list.Last()->Status, o3EdgeOnStart);
+  list.ShiftAll({0, 0, 1});
+  ExpectSolidPoint(list.MinCorner(), 0, 0, 1, "failed solid left out");
   list.Clear();
   EXPECT_EQ(list.Count, 0);
   EXPECT_EQ(list.Capacity, 4);
