@@ -1,0 +1,405 @@
+#include "diagrams/LabelObj.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+
+#include "foundation/text/Debug.h"
+#include "foundation/text/FloatText.h"
+#include "ui/views/ViewMath.h"
+
+namespace {
+
+// a * b / c rounded to the nearest whole number, halves away from zero.
+int32_t LabelMulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  const int64_t p = int64_t(a) * b;
+  const int64_t q = p >= 0 ? (2 * p + c) / (2 * int64_t(c)) : -((-2 * p + c) / (2 * int64_t(c)));
+  return int32_t(q);
+}
+
+// Clears the working state of an arrangement however it ends.
+template <class F>
+struct TLabelScopeExit {
+  F f;
+  ~TLabelScopeExit() { f(); }
+};
+template <class F>
+TLabelScopeExit(F) -> TLabelScopeExit<F>;
+
+}  // namespace
+
+TLabelObj::TLabelObj() { Labels.Create(int32_t(sizeof(TLabelRec))); }
+
+int32_t TLabelObj::Add(const TLabelRec& rec) {
+  const int64_t before = Labels.Count();
+  const int64_t i = Labels.Append(&rec);
+  leftOut_.clear();
+  return i > before ? int32_t(i) : 0;
+}
+
+void TLabelObj::Clear() {
+  Labels.Clear();
+  leftOut_.clear();
+}
+
+int32_t TLabelObj::LeftOutCount() const {
+  return int32_t(std::count(leftOut_.begin(), leftOut_.end(), uint8_t(1)));
+}
+
+double TLabelObj::GetValue(int32_t i) const {
+  TLabelRec r;
+  if (!Labels.Get(i, &r)) return 0;
+  double v = 0;
+  return TryStrToFloat(r.Text.Get(), v) ? v : 0;
+}
+
+bool TLabelObj::Overlap(const TLabelRec& a, const TLabelRec& b, float scaleX, float scaleY, TLabelOverlap& overlap) {
+  const auto px = [](float v, float s) { return RoundInt(double(v) * double(s)); };
+  const int32_t lo = std::max(px(a.Left, scaleX), px(b.Left, scaleX)) - 1;
+  const int32_t hi = std::min(px(a.Right, scaleX), px(b.Right, scaleX)) + 1;
+  const int32_t top = std::max(px(a.Bottom, scaleY), px(b.Bottom, scaleY)) + 1;
+  const int32_t bottom = std::min(px(a.Top, scaleY), px(b.Top, scaleY)) - 1;
+  if (lo < hi && top < bottom) {
+    overlap = {hi - lo, bottom - top};
+    return true;
+  }
+  overlap = {};
+  return false;
+}
+
+namespace {
+
+// The same test on pixel boxes: widened by 1 left and right, narrowed by 1
+// at top and bottom, then intersected.
+struct TPixelBox {
+  int32_t L, T, R, B;
+};
+inline bool LabelBoxesCollide(const TPixelBox& a, const TPixelBox& b, TLabelOverlap& overlap) {
+  const int32_t lo = std::max(a.L, b.L) - 1, hi = std::min(a.R, b.R) + 1;
+  const int32_t top = std::max(a.T, b.T) + 1, bottom = std::min(a.B, b.B) - 1;
+  if (lo < hi && top < bottom) {
+    overlap = {hi - lo, bottom - top};
+    return true;
+  }
+  overlap = {};
+  return false;
+}
+
+}  // namespace
+
+void TLabelObj::Pixels(TBox& b) const {
+  b.L = RoundInt(double(b.Left) * double(ScaleX));
+  b.R = RoundInt(double(b.Right) * double(ScaleX));
+  b.T = RoundInt(double(b.Bottom) * double(ScaleY));
+  b.B = RoundInt(double(b.Top) * double(ScaleY));
+}
+
+void TLabelObj::CheckEdges() {
+  NearLeft = false;
+  FarFromRight = true;
+  UpFirstPass = true;
+  UpSecondPass = false;
+  int32_t above = 0, below = 0;
+  const int32_t n = Count();
+  const double nearLeft = double(PlotLeft) + 5.0 * double(CharWidth);
+  const double farRight = double(PlotRight) - 5.0 * double(CharWidth);
+  const double top = double(PlotTop) - double(LabelHeight);
+  const double bottom = double(PlotBottom) + double(LabelHeight);
+  for (int32_t i = 0; i < n; ++i) {
+    const TBox& b = boxes_[size_t(i)];
+    if (!NearLeft && b.Left < nearLeft) NearLeft = true;
+    if (FarFromRight && b.Left > farRight) FarFromRight = false;
+    if (UpFirstPass && b.Top > top) {
+      UpFirstPass = false;
+      above = i + 1;
+    }
+    if (!UpSecondPass && b.Top < bottom) {
+      UpSecondPass = true;
+      below = i + 1;
+    }
+  }
+  if (IsDebugActive()) {
+    TLabelRec r;
+    // The texts hold at most 20 characters, so each line stays within 28.
+    if (above > 0 && Labels.Get(above, &r)) DebugWrite("felül:[" + r.Text.Get() + "]");
+    if (below > 0 && Labels.Get(below, &r)) DebugWrite("alul:[" + r.Text.Get() + "]");
+    DebugWrite(std::string(NearLeft ? "Right|" : "Left|") + (FarFromRight ? "Right||" : "Left||") +
+               (UpFirstPass ? "Up|" : "Down") + (UpSecondPass ? "Up|" : "Down"));
+  }
+  Pass = 0;
+}
+
+void TLabelObj::BuildOrder(bool byLeft) {
+  const size_t n = boxes_.size();
+  std::vector<int32_t> labels(n);
+  std::iota(labels.begin(), labels.end(), 0);
+  // Equal keys keep the order added, so that an arrangement repeats.
+  if (byLeft)
+    std::stable_sort(labels.begin(), labels.end(),
+                     [&](int32_t a, int32_t b) { return boxes_[size_t(a)].Left < boxes_[size_t(b)].Left; });
+  else
+    std::stable_sort(labels.begin(), labels.end(),
+                     [&](int32_t a, int32_t b) { return boxes_[size_t(a)].Value < boxes_[size_t(b)].Value; });
+  order_.assign(n + 1, -1);
+  position_.assign(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    order_[k + 1] = labels[k];
+    position_[size_t(labels[k])] = int32_t(k + 1);
+  }
+}
+
+bool TLabelObj::Eligible(int32_t k, int32_t pos) const {
+  if (k == pos) return false;
+  if (Pass == 2 && k >= PassBoundary) return true;
+  return Forward ? k < pos : k > pos;
+}
+
+int32_t TLabelObj::FindOverlap(int32_t pos, TLabelOverlap& overlap) {
+  overlap = {};
+  if (pos < 1 || pos >= int32_t(order_.size())) return 0;
+  const int32_t a = order_[size_t(pos)];
+  const TBox& A = boxes_[size_t(a)];
+  const TPixelBox pa{A.L, A.T, A.R, A.B};
+  int32_t best = 0;
+  TLabelOverlap found{};
+  // The first collision in the scan order: the lowest position scanning
+  // forward, the highest scanning backward.
+  grid_.ForEachNear(A.L, A.T, A.R, A.B, [&](int32_t id) {
+    if (id == a) return;
+    const int32_t k = position_[size_t(id)];
+    if (best != 0 && (Forward ? k >= best : k <= best)) return;
+    if (!Eligible(k, pos)) return;
+    const TBox& B = boxes_[size_t(id)];
+    TLabelOverlap o;
+    if (LabelBoxesCollide(pa, TPixelBox{B.L, B.T, B.R, B.B}, o)) {
+      best = k;
+      found = o;
+    }
+  });
+  overlap = found;
+  return best;
+}
+
+void TLabelObj::SetLeft(int32_t label, float x) {
+  TBox& b = boxes_[size_t(label)];
+  const double width = double(b.Right) - double(b.Left);
+  b.Left = x;
+  b.Right = float(double(x) + width);
+  Pixels(b);
+}
+
+void TLabelObj::SetTop(int32_t label, float y) {
+  TBox& b = boxes_[size_t(label)];
+  const double height = double(b.Top) - double(b.Bottom);
+  b.Top = y;
+  b.Bottom = float(double(y) - height);
+  Pixels(b);
+}
+
+void TLabelObj::PlaceHorizontally(int32_t pos) {
+  TLabelOverlap ov;
+  const int32_t k = FindOverlap(pos, ov);
+  if (k == 0) return;
+  const int32_t a = order_[size_t(pos)], b = order_[size_t(k)];
+  const TBox saved = boxes_[size_t(a)];
+  const double width = double(saved.Right) - double(saved.Left);
+  // Too much overlap to slide: the vertical sweep deals with it.
+  if (LabelMulDiv(RoundInt(width * double(ScaleX)), 6, 10) < ov.X) return;
+  const double shift = (ov.X + 1) / double(ScaleX);
+  const double x0 = saved.Left;
+  double left = boxes_[size_t(b)].Left > x0 ? x0 - shift : x0 + shift;
+  if (left < PlotLeft) left = PlotLeft;
+  if (left > double(PlotRight) - width) left = double(PlotRight) - width;
+  SetLeft(a, float(left));
+  ++MovedCount;
+  if (FindOverlap(pos, ov) != 0) {
+    boxes_[size_t(a)] = saved;
+    --MovedCount;
+    return;
+  }
+  const TBox& m = boxes_[size_t(a)];
+  grid_.Insert(a, m.L, m.T, m.R, m.B);
+}
+
+void TLabelObj::PlaceVertically(int32_t pos) {
+  TLabelOverlap ov;
+  const int32_t k = FindOverlap(pos, ov);
+  if (k == 0) return;
+  const int32_t a = order_[size_t(pos)];
+  int32_t blocker = order_[size_t(k)];
+  const TBox saved = boxes_[size_t(a)];
+  const double h = LabelHeight, zero = ZeroY;
+  // A goes below a label of larger value, else above it.
+  const bool down = boxes_[size_t(blocker)].Value > saved.Value;
+  double y = boxes_[size_t(blocker)].Top + (down ? -1.01 * h : 1.01 * h);
+  y = std::max(y, double(PlotBottom));
+  y = std::min(y, double(PlotTop));
+  // A label never crosses the zero line: it hangs from it or stands on it.
+  const auto offZeroLine = [&](double& v) {
+    if (v > zero && v - zero < h) v = down ? zero : zero + h;
+  };
+  const auto hasRoom = [&](double v) { return down ? double(PlotBottom) + h < v : v < double(PlotTop); };
+  offZeroLine(y);
+  bool room = hasRoom(y);
+  bool colliding = true;  // at its start, by the first search
+  while (colliding && room) {
+    y += down ? -h / 16 : h / 16;
+    // Steps into the zero line's band jump past it as the start does.
+    offZeroLine(y);
+    room = hasRoom(y);
+    SetTop(a, float(y));
+    const TBox& A = boxes_[size_t(a)];
+    const TBox& B = boxes_[size_t(blocker)];
+    // The label last met usually still covers A: one test instead of a search.
+    if (blocker >= 0 && LabelBoxesCollide(TPixelBox{A.L, A.T, A.R, A.B}, TPixelBox{B.L, B.T, B.R, B.B}, ov))
+      continue;
+    const int32_t next = FindOverlap(pos, ov);
+    colliding = next != 0;
+    if (colliding) blocker = order_[size_t(next)];
+  }
+  if (!room) {
+    boxes_[size_t(a)] = saved;
+    return;
+  }
+  const TBox& m = boxes_[size_t(a)];
+  grid_.Insert(a, m.L, m.T, m.R, m.B);
+}
+
+void TLabelObj::SpreadHorizontally() {
+  BuildOrder(true);
+  const int32_t n = Count(), half = n / 2;
+  Pass = 1;
+  Forward = NearLeft;
+  if (Forward)
+    for (int32_t p = 1; p <= half; ++p) PlaceHorizontally(p);
+  else
+    for (int32_t p = half; p >= 1; --p) PlaceHorizontally(p);
+  Pass = 2;
+  Forward = FarFromRight;
+  // The second half is tested against every other label, whatever an
+  // earlier vertical sweep of this object left as its boundary.
+  PassBoundary = 1;
+  if (Forward)
+    for (int32_t p = half + 1; p <= n; ++p) PlaceHorizontally(p);
+  else
+    for (int32_t p = n; p >= half + 1; --p) PlaceHorizontally(p);
+}
+
+void TLabelObj::SpreadVertically() {
+  BuildOrder(false);
+  const int32_t n = Count();
+  int32_t a;
+  if (ZeroInside) {
+    a = n;
+    for (int32_t p = 1; p <= n; ++p)
+      if (boxes_[size_t(order_[size_t(p)])].Value > 0) {
+        a = p;
+        break;
+      }
+  } else {
+    a = UpFirstPass != UpSecondPass ? n / 2 : 1;
+  }
+  Pass = 1;
+  PassFirst = a;
+  PassBoundary = n;
+  Forward = UpFirstPass;
+  const int32_t first = std::max(a, 1);
+  if (Forward)
+    for (int32_t p = first; p <= n; ++p) PlaceVertically(p);
+  else
+    for (int32_t p = n; p >= first; --p) PlaceVertically(p);
+  Pass = 2;
+  PassFirst = 1;
+  PassBoundary = a - 1;
+  Forward = UpSecondPass;
+  if (Forward)
+    for (int32_t p = 1; p <= a - 1; ++p) PlaceVertically(p);
+  else
+    for (int32_t p = a - 1; p >= 1; --p) PlaceVertically(p);
+  Pass = 0;
+}
+
+void TLabelObj::LeaveOutCovered() {
+  const int32_t n = Count();
+  leftOut_.assign(size_t(n), 0);
+  for (int32_t i = 0; i < n; ++i) grid_.Remove(i);
+  for (int32_t i = 0; i < n; ++i) {
+    const TBox& A = boxes_[size_t(i)];
+    const TPixelBox pa{A.L, A.T, A.R, A.B};
+    bool covered = false;
+    grid_.ForEachNear(A.L, A.T, A.R, A.B, [&](int32_t id) {
+      if (covered) return;
+      const TBox& B = boxes_[size_t(id)];
+      TLabelOverlap o;
+      covered = LabelBoxesCollide(pa, TPixelBox{B.L, B.T, B.R, B.B}, o);
+    });
+    if (covered)
+      leftOut_[size_t(i)] = 1;
+    else
+      grid_.Insert(i, A.L, A.T, A.R, A.B);
+  }
+}
+
+void TLabelObj::Arrange() {
+  const int32_t n = Count();
+  TLabelScopeExit done{[this] {
+    order_.clear();
+    position_.clear();
+    boxes_.clear();
+    grid_.Clear();
+  }};
+  boxes_.resize(size_t(n));
+  int32_t x0 = RoundInt(double(PlotLeft) * ScaleX), x1 = RoundInt(double(PlotRight) * ScaleX);
+  int32_t y0 = RoundInt(double(PlotBottom) * ScaleY), y1 = RoundInt((double(PlotTop) + LabelHeight) * ScaleY);
+  int64_t widths = 0, heights = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    TLabelRec r;
+    Labels.Get(i + 1, &r);
+    TBox& b = boxes_[size_t(i)];
+    b.Left = r.Left;
+    b.Top = r.Top;
+    b.Right = r.Right;
+    b.Bottom = r.Bottom;
+    double v = 0;
+    b.Value = TryStrToFloat(r.Text.Get(), v) ? v : 0;
+    Pixels(b);
+    x0 = std::min(x0, b.L);
+    x1 = std::max(x1, b.R);
+    y0 = std::min(y0, b.T);
+    y1 = std::max(y1, b.B);
+    widths += int64_t(b.R) - b.L;
+    heights += int64_t(b.B) - b.T;
+  }
+  ZeroInside = ZeroY > PlotBottom;
+  CheckEdges();
+  MovedCount = 0;
+  // Cells about one label wide and high, and not many more cells than labels.
+  const int64_t count = std::max(n, 1);
+  int64_t cw = std::max<int64_t>(4, widths / count + 3), ch = std::max<int64_t>(4, heights / count + 1);
+  const int64_t spanX = int64_t(x1) - x0 + 1, spanY = int64_t(y1) - y0 + 1;
+  while ((spanX / cw + 1) * (spanY / ch + 1) > 4 * count + 64) {
+    cw *= 2;
+    ch *= 2;
+  }
+  grid_.Reset(x0, y0, x1, y1, int32_t(std::min<int64_t>(cw, 1 << 30)), int32_t(std::min<int64_t>(ch, 1 << 30)),
+              size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const TBox& b = boxes_[size_t(i)];
+    grid_.Insert(i, b.L, b.T, b.R, b.B);
+  }
+  SpreadHorizontally();
+  SpreadVertically();
+  LeaveOutCovered();
+  for (int32_t i = 0; i < n; ++i) {
+    TLabelRec r;
+    Labels.Get(i + 1, &r);
+    const TBox& b = boxes_[size_t(i)];
+    r.Left = b.Left;
+    r.Top = b.Top;
+    r.Right = b.Right;
+    r.Bottom = b.Bottom;
+    Labels.Put(i + 1, &r);
+  }
+}
