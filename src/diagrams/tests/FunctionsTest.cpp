@@ -86,8 +86,8 @@ TEST(FunctionData, BoundsKeepTheFirstPointOfEachExtreme) {
   EXPECT_EQ(f.GetMaxX(i), 5);
   EXPECT_EQ(f.GetMinY(i), -2);
   EXPECT_EQ(f.GetMaxY(i), 7);
-  EXPECT_EQ(f.GetFunction(i).XAtMaxY, 2);
-  EXPECT_EQ(f.GetFunction(i).XAtMinY, 4);
+  EXPECT_EQ(+f.GetFunction(i).XAtMaxY, 2);
+  EXPECT_EQ(+f.GetFunction(i).XAtMinY, 4);
   EXPECT_FALSE(f.IsConstant(i));
   EXPECT_EQ(f.GetPeakX(i), 2);
 }

@@ -75,10 +75,10 @@ TEST(LabelPlacement, ThirtyPercentOverlapSlidesByTheOverlapAndAPixel) {
   o.Arrange();
   // Overlap of the boxes widened by a pixel each side: 111 - 79 = 32; the
   // second slides right by 32 + 1.
-  EXPECT_EQ(LabelTestGet(o, 2).Left, 113);
-  EXPECT_EQ(LabelTestGet(o, 2).Right, 213);
-  EXPECT_EQ(LabelTestGet(o, 2).Top, 112);
-  EXPECT_EQ(LabelTestGet(o, 1).Left, 10);
+  EXPECT_EQ(+LabelTestGet(o, 2).Left, 113);
+  EXPECT_EQ(+LabelTestGet(o, 2).Right, 213);
+  EXPECT_EQ(+LabelTestGet(o, 2).Top, 112);
+  EXPECT_EQ(+LabelTestGet(o, 1).Left, 10);
   EXPECT_EQ(o.MovedCount, 1);
   EXPECT_EQ(o.LeftOutCount(), 0);
 }
@@ -90,7 +90,7 @@ TEST(LabelPlacement, SlideThatMeetsAnotherLabelIsUndone) {
   LabelTestAdd(o, "2", 80, 112);
   LabelTestAdd(o, "3", 200, 112);  // at 113..213 the second would cover it
   o.Arrange();
-  EXPECT_EQ(LabelTestGet(o, 2).Left, 80);
+  EXPECT_EQ(+LabelTestGet(o, 2).Left, 80);
   EXPECT_EQ(o.MovedCount, 0);
 }
 
@@ -101,11 +101,11 @@ TEST(LabelPlacement, SeventyPercentOverlapStepsTheLargerValueAbove) {
   LabelTestAdd(o, "3", 40, 112);  // overlap 72 (widened) > 60 % of 100: no slide
   o.Arrange();
   EXPECT_EQ(o.MovedCount, 0);
-  EXPECT_EQ(LabelTestGet(o, 2).Top, 112);  // the smaller value stays below
+  EXPECT_EQ(+LabelTestGet(o, 2).Top, 112);  // the smaller value stays below
   // Above the other: 112 + 1.01 * 12, then one step of 12 / 16 clears it.
-  EXPECT_FLOAT_EQ(LabelTestGet(o, 1).Top, 124.87f);
-  EXPECT_FLOAT_EQ(LabelTestGet(o, 1).Bottom, 112.87f);
-  EXPECT_EQ(LabelTestGet(o, 1).Left, 10);
+  EXPECT_FLOAT_EQ(+LabelTestGet(o, 1).Top, 124.87f);
+  EXPECT_FLOAT_EQ(+LabelTestGet(o, 1).Bottom, 112.87f);
+  EXPECT_EQ(+LabelTestGet(o, 1).Left, 10);
 }
 
 TEST(LabelPlacement, NoRoomBelowPlotTopReturnsToTheStartAndLeavesTheLaterOut) {
@@ -115,8 +115,8 @@ TEST(LabelPlacement, NoRoomBelowPlotTopReturnsToTheStartAndLeavesTheLaterOut) {
   LabelTestAdd(o, "5", 10, 112);
   LabelTestAdd(o, "3", 40, 112);
   o.Arrange();
-  EXPECT_EQ(LabelTestGet(o, 1).Top, 112);
-  EXPECT_EQ(LabelTestGet(o, 2).Top, 112);
+  EXPECT_EQ(+LabelTestGet(o, 1).Top, 112);
+  EXPECT_EQ(+LabelTestGet(o, 2).Top, 112);
   // Still covering each other: the one added later is not drawn.
   EXPECT_FALSE(o.IsLeftOut(1));
   EXPECT_TRUE(o.IsLeftOut(2));
@@ -133,10 +133,10 @@ TEST(LabelPlacement, ValuesOnBothSidesOfZeroArePlacedInTwoPasses) {
   EXPECT_TRUE(o.ZeroInside);
   // Pass 1 (positive, upwards): 6 above 4. Pass 2 (from the top down): -5
   // below -3, one step of 12 / 16 past 150 - 1.01 * 12.
-  EXPECT_EQ(LabelTestGet(o, 1).Top, 260);
-  EXPECT_FLOAT_EQ(LabelTestGet(o, 2).Top, 272.87f);
-  EXPECT_EQ(LabelTestGet(o, 3).Top, 150);
-  EXPECT_FLOAT_EQ(LabelTestGet(o, 4).Top, 137.13f);
+  EXPECT_EQ(+LabelTestGet(o, 1).Top, 260);
+  EXPECT_FLOAT_EQ(+LabelTestGet(o, 2).Top, 272.87f);
+  EXPECT_EQ(+LabelTestGet(o, 3).Top, 150);
+  EXPECT_FLOAT_EQ(+LabelTestGet(o, 4).Top, 137.13f);
   EXPECT_EQ(o.LeftOutCount(), 0);
 }
 
@@ -150,8 +150,8 @@ TEST(LabelPlacement, LabelPushedTowardsTheZeroLineHangsFromIt) {
   EXPECT_FALSE(o.UpFirstPass);
   // 216 - 1.01 * 12 = 203.88 lies less than a label height above zero:
   // it hangs from the zero line (200) and steps once more to clear 6.
-  EXPECT_FLOAT_EQ(LabelTestGet(o, 1).Top, 199.25f);
-  EXPECT_EQ(LabelTestGet(o, 2).Top, 216);
+  EXPECT_FLOAT_EQ(+LabelTestGet(o, 1).Top, 199.25f);
+  EXPECT_EQ(+LabelTestGet(o, 2).Top, 216);
   for (int32_t i = 1; i <= o.Count(); ++i) {
     const float top = LabelTestGet(o, i).Top;
     EXPECT_FALSE(top > 200 && top - 200 < 12) << i;
@@ -331,9 +331,9 @@ TEST(LabelPlacement, IndexedSearchPlacesAsThePlainScan) {
     scan.Run(o.NearLeft, o.FarFromRight, o.UpFirstPass, o.UpSecondPass, o.ZeroInside);
     for (int i = 0; i < n; ++i) {
       const TLabelRec r = LabelTestGet(o, i + 1);
-      ASSERT_EQ(r.Left, scan.b[size_t(i)].Left) << trial << " " << i;
-      ASSERT_EQ(r.Top, scan.b[size_t(i)].Top) << trial << " " << i;
-      ASSERT_EQ(r.Right, scan.b[size_t(i)].Right) << trial << " " << i;
+      ASSERT_EQ(+r.Left, scan.b[size_t(i)].Left) << trial << " " << i;
+      ASSERT_EQ(+r.Top, scan.b[size_t(i)].Top) << trial << " " << i;
+      ASSERT_EQ(+r.Right, scan.b[size_t(i)].Right) << trial << " " << i;
       moved += r.Left != before[size_t(i)].Left || r.Top != before[size_t(i)].Top;
     }
   }
