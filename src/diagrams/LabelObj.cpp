@@ -1,6 +1,8 @@
 #include "diagrams/LabelObj.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -29,6 +31,12 @@ template <class F>
 TLabelScopeExit(F) -> TLabelScopeExit<F>;
 
 }  // namespace
+
+int32_t LabelPixel(double v) {
+  // Halves to even as RoundInt, without a library call on the hot path.
+  if (std::fabs(v) < 1e9) return int32_t((v + 6755399441055744.0) - 6755399441055744.0);
+  return RoundInt(v);
+}
 
 TLabelObj::TLabelObj() { Labels.Create(int32_t(sizeof(TLabelRec))); }
 
@@ -90,10 +98,10 @@ inline bool LabelBoxesCollide(const TPixelBox& a, const TPixelBox& b, TLabelOver
 }  // namespace
 
 void TLabelObj::Pixels(TBox& b) const {
-  b.L = RoundInt(double(b.Left) * double(ScaleX));
-  b.R = RoundInt(double(b.Right) * double(ScaleX));
-  b.T = RoundInt(double(b.Bottom) * double(ScaleY));
-  b.B = RoundInt(double(b.Top) * double(ScaleY));
+  b.L = LabelPixel(double(b.Left) * double(ScaleX));
+  b.R = LabelPixel(double(b.Right) * double(ScaleX));
+  b.T = LabelPixel(double(b.Bottom) * double(ScaleY));
+  b.B = LabelPixel(double(b.Top) * double(ScaleY));
 }
 
 void TLabelObj::CheckEdges() {
@@ -228,12 +236,13 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   const int32_t k = FindOverlap(pos, ov);
   if (k == 0) return;
   const int32_t a = order_[size_t(pos)];
-  int32_t blocker = order_[size_t(k)];
   const TBox saved = boxes_[size_t(a)];
-  const double h = LabelHeight, zero = ZeroY;
+  const TBox& first = boxes_[size_t(order_[size_t(k)])];
+  const double h = LabelHeight, zero = ZeroY, sy = ScaleY;
+  const double height = double(saved.Top) - double(saved.Bottom);
   // A goes below a label of larger value, else above it.
-  const bool down = boxes_[size_t(blocker)].Value > saved.Value;
-  double y = boxes_[size_t(blocker)].Top + (down ? -1.01 * h : 1.01 * h);
+  const bool down = first.Value > saved.Value;
+  double y = first.Top + (down ? -1.01 * h : 1.01 * h);
   y = std::max(y, double(PlotBottom));
   y = std::min(y, double(PlotTop));
   // A label never crosses the zero line: it hangs from it or stands on it.
@@ -243,28 +252,62 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   const auto hasRoom = [&](double v) { return down ? double(PlotBottom) + h < v : v < double(PlotTop); };
   offZeroLine(y);
   bool room = hasRoom(y);
+  if (!room) return;  // no step is tried: A stays where it is
+
+  // The labels A may meet on its way: those tested for it whose columns meet
+  // A's, in the direction it moves. Moving down is moving up with every
+  // pixel row negated, so one sweep serves both.
+  strip_.clear();
+  const int32_t from = LabelPixel((std::min(y, double(saved.Top)) - height) * sy) - 3;
+  const int32_t to = LabelPixel(std::max(y, double(saved.Top)) * sy) + 3;
+  const int32_t qt = down ? INT32_MIN / 2 : from, qb = down ? to : INT32_MAX / 2;
+  grid_.ForEachNear(saved.L, qt, saved.R, qb, [&](int32_t id) {
+    if (id == a || !Eligible(position_[size_t(id)], pos)) return;
+    const TBox& B = boxes_[size_t(id)];
+    if (std::max(saved.L, B.L) - 1 >= std::min(saved.R, B.R) + 1) return;  // columns apart
+    if (B.B - B.T <= 2) return;  // too low to collide with anything
+    strip_.push_back(down ? TRows{-B.B, -B.T} : TRows{B.T, B.B});
+  });
+  const size_t m = strip_.size();
+  byTop_.resize(m);
+  byBottom_.resize(m);
+  std::iota(byTop_.begin(), byTop_.end(), 0);
+  std::iota(byBottom_.begin(), byBottom_.end(), 0);
+  std::sort(byTop_.begin(), byTop_.end(), [&](uint32_t i, uint32_t j) { return strip_[i].T < strip_[j].T; });
+  std::sort(byBottom_.begin(), byBottom_.end(), [&](uint32_t i, uint32_t j) { return strip_[i].B < strip_[j].B; });
+  stripState_.assign(m, 0);
+  size_t p = 0, q = 0;
+  int64_t active = 0;
+  // Rows [t, b] of A and of a label j collide when both are more than 2
+  // high and tj < b - 2 and bj > t + 2. As A rises both of its rows grow,
+  // so labels only ever enter (the first test) and leave (the second).
   bool colliding = true;  // at its start, by the first search
   while (colliding && room) {
     y += down ? -h / 16 : h / 16;
     // Steps into the zero line's band jump past it as the start does.
     offZeroLine(y);
     room = hasRoom(y);
-    SetTop(a, float(y));
-    const TBox& A = boxes_[size_t(a)];
-    const TBox& B = boxes_[size_t(blocker)];
-    // The label last met usually still covers A: one test instead of a search.
-    if (blocker >= 0 && LabelBoxesCollide(TPixelBox{A.L, A.T, A.R, A.B}, TPixelBox{B.L, B.T, B.R, B.B}, ov))
-      continue;
-    const int32_t next = FindOverlap(pos, ov);
-    colliding = next != 0;
-    if (colliding) blocker = order_[size_t(next)];
+    const int32_t top = LabelPixel(y * sy), bottom = LabelPixel((y - height) * sy);
+    const int32_t t = down ? -top : bottom, b = down ? -bottom : top;
+    for (; p < m && strip_[byTop_[p]].T < b - 2; ++p) {
+      uint8_t& st = stripState_[byTop_[p]];
+      if (!(st & 2)) ++active;
+      st |= 1;
+    }
+    for (; q < m && strip_[byBottom_[q]].B <= t + 2; ++q) {
+      uint8_t& st = stripState_[byBottom_[q]];
+      if (st & 1) --active;
+      st |= 2;
+    }
+    colliding = b - t > 2 && active > 0;
   }
-  if (!room) {
-    boxes_[size_t(a)] = saved;
-    return;
-  }
-  const TBox& m = boxes_[size_t(a)];
-  grid_.Insert(a, m.L, m.T, m.R, m.B);
+  // Without room A goes back to its start even when the last step freed it.
+  if (!room) return;
+  SetTop(a, float(y));
+  boxes_[size_t(a)].Bottom = float(y - height);
+  Pixels(boxes_[size_t(a)]);
+  const TBox& moved = boxes_[size_t(a)];
+  grid_.Insert(a, moved.L, moved.T, moved.R, moved.B);
 }
 
 void TLabelObj::SpreadHorizontally() {

@@ -31,6 +31,10 @@ struct TLabelOverlap {
   int32_t X = 0, Y = 0;
 };
 
+// A world length in pixels rounded to the nearest whole number, halves to
+// even; NaN gives 0 and values beyond the range its limits.
+int32_t LabelPixel(double v);
+
 class TLabelObj {
  public:
   TLabelObj();
@@ -97,5 +101,12 @@ class TLabelObj {
   std::vector<int32_t> order_;     // label (from 0) at each order position (from 1; [0] unused)
   std::vector<int32_t> position_;  // order position of each label
   std::vector<uint8_t> leftOut_;
+  // The labels a vertical move may meet, as pixel rows, and their sweep.
+  struct TRows {
+    int32_t T, B;
+  };
+  std::vector<TRows> strip_;
+  std::vector<uint32_t> byTop_, byBottom_;
+  std::vector<uint8_t> stripState_;  // 1 entered, 2 left
   TLabelGrid grid_;  // filled only during Arrange
 };

@@ -206,7 +206,8 @@ class LabelTestScan {
   int pass = 0, boundary = 0;
   bool forward = false;
 
-  static int Px(float v) { return int(std::nearbyint(double(v))); }
+  double scale = 1;  // pixels per world unit, along x and y
+  int Px(float v) const { return int(std::nearbyint(double(v) * scale)); }
   bool Collide(int i, int j, int& ox) const {
     const int lo = std::max(Px(b[i].Left), Px(b[j].Left)) - 1, hi = std::min(Px(b[i].Right), Px(b[j].Right)) + 1;
     const int t = std::max(Px(b[i].Bottom), Px(b[j].Bottom)) + 1, bo = std::min(Px(b[i].Top), Px(b[j].Top)) - 1;
@@ -232,10 +233,10 @@ class LabelTestScan {
     order.assign(1, -1);
     order.insert(order.end(), l.begin(), l.end());
   }
-  void SetTop(int a, double y) {
-    const double hh = double(b[a].Top) - double(b[a].Bottom);
+  // Moves a label up or down; its height is that of where it started.
+  void SetTop(int a, double y, double height) {
     b[a].Top = float(y);
-    b[a].Bottom = float(y - hh);
+    b[a].Bottom = float(y - height);
   }
   void Horizontal(int pos) {
     int ox;
@@ -244,13 +245,14 @@ class LabelTestScan {
     const int a = order[size_t(pos)];
     const TLabelScanBox saved = b[a];
     const double w = double(saved.Right) - double(saved.Left);
-    const int pw = int(std::nearbyint(w));
+    const int pw = int(std::nearbyint(w * scale));
     if ((pw * 6 * 2 + 10) / 20 < ox) return;
-    double left = b[order[size_t(k)]].Left > saved.Left ? saved.Left - (ox + 1.0) : saved.Left + (ox + 1.0);
+    const double shift = (ox + 1.0) / scale;
+    double left = b[order[size_t(k)]].Left > saved.Left ? saved.Left - shift : saved.Left + shift;
     left = std::max(left, double(plotLeft));
     left = std::min(left, double(plotRight) - w);
     b[a].Left = float(left);
-    b[a].Right = float(left + w);
+    b[a].Right = float(double(b[a].Left) + w);
     if (Find(pos, ox)) b[a] = saved;
   }
   void Vertical(int pos) {
@@ -272,7 +274,7 @@ class LabelTestScan {
       y += down ? -h / 16.0 : h / 16.0;
       zero(y);
       r = room(y);
-      SetTop(a, y);
+      SetTop(a, y, double(saved.Top) - double(saved.Bottom));
     }
     if (!r) b[a] = saved;
   }
@@ -311,11 +313,13 @@ class LabelTestScan {
 TEST(LabelPlacement, IndexedSearchPlacesAsThePlainScan) {
   std::mt19937 rng(7);
   int moved = 0, leftOut = 0;
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 80; ++trial) {
     TLabelObj o;
     LabelTestPlot(o, trial % 2 ? 150.0f : 0.0f);
     LabelTestScan scan;
-    const int n = 5 + trial * 2;
+    // Every fourth set on a scale whose steps fall between pixels.
+    if (trial % 4 >= 2) scan.scale = o.ScaleX = o.ScaleY = 1.37f;
+    const int n = 5 + (trial % 40) * 3;
     std::uniform_real_distribution<float> x(0, 400), y(15, 480), v(-50, 50), w(20, 90);
     for (int i = 0; i < n; ++i) {
       const float left = std::round(x(rng)), top = std::round(y(rng)) + 0.5f * float(i % 2), width = std::round(w(rng));
