@@ -251,6 +251,11 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   };
   const auto hasRoom = [&](double v) { return down ? double(PlotBottom) + h < v : v < double(PlotTop); };
   offZeroLine(y);
+  // In a plot too small for all its labels a label moves at most a few
+  // label heights from its start: the many it cannot pass are left out
+  // after the sweeps anyway, and each move stays cheap.
+  const double start = y, reach = crowded_ ? kCrowdedReach * h : 0;
+  const auto inReach = [&](double v) { return !crowded_ || std::fabs(v - start) <= reach; };
   bool room = hasRoom(y);
   if (!room) return;  // no step is tried: A stays where it is
 
@@ -258,9 +263,9 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   // A's, in the direction it moves. Moving down is moving up with every
   // pixel row negated, so one sweep serves both.
   strip_.clear();
-  const int32_t from = LabelPixel((std::min(y, double(saved.Top)) - height) * sy) - 3;
-  const int32_t to = LabelPixel(std::max(y, double(saved.Top)) * sy) + 3;
-  const int32_t qt = down ? INT32_MIN / 2 : from, qb = down ? to : INT32_MAX / 2;
+  const int32_t from = LabelPixel((std::min(y, double(saved.Top)) - height - reach) * sy) - 3;
+  const int32_t to = LabelPixel((std::max(y, double(saved.Top)) + reach) * sy) + 3;
+  const int32_t qt = down && !crowded_ ? INT32_MIN / 2 : from, qb = down || crowded_ ? to : INT32_MAX / 2;
   grid_.ForEachNear(saved.L, qt, saved.R, qb, [&](int32_t id) {
     if (id == a || !Eligible(position_[size_t(id)], pos)) return;
     const TBox& B = boxes_[size_t(id)];
@@ -286,7 +291,7 @@ void TLabelObj::PlaceVertically(int32_t pos) {
     y += down ? -h / 16 : h / 16;
     // Steps into the zero line's band jump past it as the start does.
     offZeroLine(y);
-    room = hasRoom(y);
+    room = hasRoom(y) && inReach(y);
     const int32_t top = LabelPixel(y * sy), bottom = LabelPixel((y - height) * sy);
     const int32_t t = down ? -top : bottom, b = down ? -bottom : top;
     for (; p < m && strip_[byTop_[p]].T < b - 2; ++p) {
@@ -397,6 +402,7 @@ void TLabelObj::Arrange() {
   int32_t x0 = RoundInt(double(PlotLeft) * ScaleX), x1 = RoundInt(double(PlotRight) * ScaleX);
   int32_t y0 = RoundInt(double(PlotBottom) * ScaleY), y1 = RoundInt((double(PlotTop) + LabelHeight) * ScaleY);
   int64_t widths = 0, heights = 0;
+  double labelArea = 0;
   for (int32_t i = 0; i < n; ++i) {
     TLabelRec r;
     Labels.Get(i + 1, &r);
@@ -414,8 +420,13 @@ void TLabelObj::Arrange() {
     y1 = std::max(y1, b.B);
     widths += int64_t(b.R) - b.L;
     heights += int64_t(b.B) - b.T;
+    labelArea += (double(b.R) - b.L) * (double(b.B) - b.T);
   }
   ZeroInside = ZeroY > PlotBottom;
+  // More labels than the plot holds side by side and one above another.
+  const double plotArea = std::max(0.0, (double(PlotRight) - PlotLeft) * ScaleX) *
+                          std::max(0.0, (double(PlotTop) + LabelHeight - PlotBottom) * ScaleY);
+  crowded_ = labelArea > plotArea;
   CheckEdges();
   MovedCount = 0;
   // Cells about one label wide and high, and not many more cells than labels.

@@ -109,4 +109,7 @@ class TLabelObj {
   std::vector<uint32_t> byTop_, byBottom_;
   std::vector<uint8_t> stripState_;  // 1 entered, 2 left
   TLabelGrid grid_;  // filled only during Arrange
+  bool crowded_ = false;
+  // How far (label heights) a label moves up or down in a crowded plot.
+  static constexpr double kCrowdedReach = 4;
 };

@@ -158,6 +158,36 @@ TEST(LabelPlacement, LabelPushedTowardsTheZeroLineHangsFromIt) {
   }
 }
 
+// A label that must climb past a stack of six (1.01 label heights above the
+// first, then steps of 12 / 16 until its rows clear the sixth's by 2 pixels).
+void LabelTestStack(TLabelObj& o, int fillers) {
+  LabelTestPlot(o);
+  o.PlotRight = 100;
+  o.PlotTop = 300;
+  for (int i = 0; i < 6; ++i) LabelTestAdd(o, std::to_string(10 + i), 0, 20.0f + 13 * i);
+  for (int i = 0; i < fillers; ++i) LabelTestAdd(o, "0", 0, 250);
+  LabelTestAdd(o, "20", 0, 20);
+}
+
+TEST(LabelPlacement, CrowdedPlotLimitsHowFarALabelMoves) {
+  TLabelObj roomy;
+  LabelTestStack(roomy, 0);
+  roomy.Arrange();
+  const int32_t a = roomy.Count();
+  // 32.12 + 84 x 0.75: the first height whose rows (from 83) clear 73..85.
+  EXPECT_NEAR(+LabelTestGet(roomy, a).Top, 95.12, 1e-3);
+  EXPECT_FALSE(roomy.IsLeftOut(a));
+  // 27 labels of 100 x 12 pixels cover more than the plot's 100 x 312: a
+  // label moves at most 4 label heights, so this one stays and is left out.
+  TLabelObj crowded;
+  LabelTestStack(crowded, 20);
+  crowded.Arrange();
+  const int32_t c = crowded.Count();
+  EXPECT_EQ(+LabelTestGet(crowded, c).Top, 20);
+  EXPECT_TRUE(crowded.IsLeftOut(c));
+  EXPECT_FALSE(crowded.IsLeftOut(1));
+}
+
 TEST(LabelPlacement, TextsThatAreNoNumbersHaveTheValueZero) {
   TLabelObj o;
   LabelTestAdd(o, "", 0, 10);
