@@ -6,8 +6,11 @@
 //                             as a chain of many spans gives on the screen
 //   BM_RepaintFourPlots       four plots of a chain of 10^4 elements (10^5
 //                             points each: the moment, shear, displacement and
-//                             a utilisation-like curve, with their labels)
-//                             drawn onto a 1200 x 900 off-screen bitmap
+//                             a utilisation-like curve, with their labels of
+//                             two decimals, a drop line at every element's
+//                             start) drawn onto a 1200 x 900 off-screen bitmap
+//   BM_MoveMarker             the position marker moved on those four plots
+//                             (erased and drawn again in the inverting pen)
 //   BM_BuildAndAnalyse        filling and finishing the four functions
 //                             (10^5 points each) from plain arrays
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "diagrams/FunctionDrawing.h"
 #include "diagrams/Functions.h"
 #include "diagrams/LabelObj.h"
+#include "foundation/settings/Mertek.h"
 #include "graphics/devices/DevWPnl.h"
 #include "platform/gdi/Bitmap.h"
 
@@ -92,10 +96,17 @@ constexpr double kFnBenchSpan = 5.0;
 // A continuous beam of equal spans under a uniform load of 20 kN/m: support
 // moments -qL²/12, span moments +qL²/24; the shear; a deflection; and a
 // ratio that follows the moment.
+// Values as the windows show them: two decimals.
+const TMertekObj* FnBenchUnit() {
+  static TNullMertek unit;
+  unit.Decimals = 2;
+  return &unit;
+}
+
 void FnBenchFill(TFunctions& f) {
   const char* names[4] = {"My", "Vz", "ez", "ratio"};
   for (int32_t c = 0; c < 4; ++c) {
-    const int32_t i = f.AddFunction(names[c], nullptr, 20 + c, true, 30 + c, false);
+    const int32_t i = f.AddFunction(names[c], FnBenchUnit(), 20 + c, true, 30 + c, false);
     f.XOffset = 0;
     for (int32_t e = 0; e < kFnBenchElements; ++e) {
       for (int32_t k = 0; k < kFnBenchPerElement; ++k) {
@@ -119,40 +130,59 @@ void BM_BuildAndAnalyse(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndAnalyse)->Unit(benchmark::kMillisecond);
 
-void BM_RepaintFourPlots(benchmark::State& state) {
+// Four plots one above another on a 1200 x 900 off-screen bitmap.
+struct TFnBenchScene {
   std::vector<std::unique_ptr<TFunctions>> data;
-  TFunctions all;
-  FnBenchFill(all);
-  for (int32_t c = 1; c <= 4; ++c) {
-    data.push_back(std::make_unique<TFunctions>());
-    data.back()->CopyFunctionFrom(&all, c);
-    data.back()->Current = 1;
-  }
   TBitmap panel{1200, 900};
   TPnlPaintDevice device;
-  device.Create(&panel.Canvas(), 1200, 900, true);
-  device.SetOutputFlags(kOutputBitmap);
   std::vector<std::unique_ptr<TFunctionDrawing>> plots;
-  for (int32_t c = 0; c < 4; ++c) {
-    const int32_t top = 225 * c;
-    const int32_t vp = device.AddViewport(0, top, 1199, top + 224, 0, 0, 1199, 224);
-    plots.push_back(std::make_unique<TFunctionDrawing>(&device, nullptr));
-    plots.back()->Viewport = vp;
-    plots.back()->SetFunctions(data[size_t(c)].get());
-    plots.back()->TakeRangeFromData(true, true);
-  }
-  int64_t labels = 0, shown = 0;
-  for (auto _ : state) {
-    for (auto& p : plots) p->Paint(kAllParts);
-    labels = shown = 0;
-    for (auto& p : plots) {
-      labels += p->Labels.Count();
-      shown += p->Labels.Count() - p->Labels.LeftOutCount();
+  TFnBenchScene() {
+    TFunctions all;
+    FnBenchFill(all);
+    device.Create(&panel.Canvas(), 1200, 900, true);
+    device.SetOutputFlags(kOutputBitmap);
+    for (int32_t c = 1; c <= 4; ++c) {
+      data.push_back(std::make_unique<TFunctions>());
+      data.back()->CopyFunctionFrom(&all, c);
+      data.back()->Current = 1;
+      const int32_t top = 225 * (c - 1);
+      const int32_t vp = device.AddViewport(0, top, 1199, top + 224, 0, 0, 1199, 224);
+      plots.push_back(std::make_unique<TFunctionDrawing>(&device, nullptr));
+      plots.back()->Viewport = vp;
+      plots.back()->SetFunctions(data.back().get());
+      plots.back()->TakeRangeFromData(true, true);
     }
+  }
+  void Repaint() {
+    for (auto& p : plots) p->Paint(kAllParts);
+  }
+};
+
+void BM_RepaintFourPlots(benchmark::State& state) {
+  TFnBenchScene scene;
+  for (auto _ : state) scene.Repaint();
+  int64_t labels = 0, shown = 0;
+  for (auto& p : scene.plots) {
+    labels += p->Labels.Count();
+    shown += p->Labels.Count() - p->Labels.LeftOutCount();
   }
   state.counters["labels"] = double(labels);
   state.counters["shown"] = double(shown);
 }
 BENCHMARK(BM_RepaintFourPlots)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MoveMarker(benchmark::State& state) {
+  TFnBenchScene scene;
+  scene.Repaint();
+  double x = 0;
+  for (auto _ : state) {
+    x = x > 49000 ? 0 : x + 7.3;
+    for (auto& p : scene.plots) {
+      p->Position = x;
+      p->DrawPositionMarker(&scene.device, true);
+    }
+  }
+}
+BENCHMARK(BM_MoveMarker)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

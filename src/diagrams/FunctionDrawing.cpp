@@ -282,14 +282,29 @@ void TFunctionDrawing::DrawCurve(int32_t func) {
   for (size_t j = 0; j < n; ++j) world_[j] = {MapX(points_[j].X), MapY(points_[j].Y)};
   ReduceToPixelColumns(world_.data(), n, [&](size_t j) { return d.MapX(world_[j].x); }, kept_);
   d.Polyline(int32_t(kept_.size()), kept_.data());
+  // Drop lines that share a pixel column all end on the zero line: the one
+  // reaching farthest above it and the one farthest below it cover the rest.
+  drops_.clear();
   for (size_t j = 1; j < n; ++j)
-    if (points_[j].Mark == 1) drop(points_[j]);
+    if (points_[j].Mark == 1) drops_.push_back({d.MapX(world_[j].x), points_[j].Y >= 0 ? 1 : 0, uint32_t(j)});
+  std::sort(drops_.begin(), drops_.end(), [](const TDrop& a, const TDrop& b) {
+    return a.Column != b.Column ? a.Column < b.Column : a.Side < b.Side;
+  });
+  for (size_t k = 0; k < drops_.size();) {
+    size_t e = k, far = k;
+    for (; e < drops_.size() && drops_[e].Column == drops_[k].Column && drops_[e].Side == drops_[k].Side; ++e)
+      if (std::fabs(points_[drops_[e].Point].Y) > std::fabs(points_[drops_[far].Point].Y)) far = e;
+    drop(points_[drops_[far].Point]);
+    k = e;
+  }
 }
 
 void TFunctionDrawing::AddLabel(TLabelRec& rec, int32_t kind, double x, double value) {
-  TPaintDevice& d = *Device;
   const std::string text = rec.Text.Get();
-  const double h = d.TextHeight(text), w = d.TextWidth(text), m = PlotWidth / 100;
+  // Many labels of a long curve show the same text: each is measured once a draw.
+  auto [it, fresh] = textSizes_.try_emplace(text, 0.0, 0.0);
+  if (fresh) it->second = {Device->TextWidth(text), Device->TextHeight(text)};
+  const double w = it->second.first, h = it->second.second, m = PlotWidth / 100;
   const double y = MapY(value);
   if (std::fabs(y - ZeroY) < h / 10 && text == "0") return;
   double left = MapX(x) - w / 2;
@@ -324,6 +339,7 @@ void TFunctionDrawing::AddLabel(TLabelRec& rec, int32_t kind, double x, double v
 
 void TFunctionDrawing::CollectLabels() {
   Labels.Clear();
+  textSizes_.clear();
   runState_ = 0;
   runQ_ = runMax_ = runMin_ = 0;
   runMoved_ = false;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "diagrams/Functions.h"
@@ -88,6 +90,13 @@ class TFunctionDrawing : public TStdDrawing {
 
   std::vector<TFunctionPoint> points_;  // of the curve being drawn
   std::vector<TPoint2D> world_, kept_;
+  struct TDrop {
+    int32_t Column;  // device pixel column
+    int32_t Side;    // 1 above the zero line, 0 below
+    uint32_t Point;
+  };
+  std::vector<TDrop> drops_;
+  std::unordered_map<std::string, std::pair<double, double>> textSizes_;  // width, height
   // The plateau run of the label collection, kept across functions.
   int32_t runState_ = 0;
   double runQ_ = 0, runMax_ = 0, runMin_ = 0;

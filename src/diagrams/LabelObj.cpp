@@ -317,7 +317,7 @@ void TLabelObj::PlaceVertically(int32_t pos) {
 
 void TLabelObj::SpreadHorizontally() {
   BuildOrder(true);
-  const int32_t n = Count(), half = n / 2;
+  const int32_t n = int32_t(boxes_.size()), half = n / 2;
   Pass = 1;
   Forward = NearLeft;
   if (Forward)
@@ -337,7 +337,7 @@ void TLabelObj::SpreadHorizontally() {
 
 void TLabelObj::SpreadVertically() {
   BuildOrder(false);
-  const int32_t n = Count();
+  const int32_t n = int32_t(boxes_.size());
   int32_t a;
   if (ZeroInside) {
     a = n;
@@ -369,25 +369,53 @@ void TLabelObj::SpreadVertically() {
   Pass = 0;
 }
 
-void TLabelObj::LeaveOutCovered() {
-  const int32_t n = Count();
-  leftOut_.assign(size_t(n), 0);
-  for (int32_t i = 0; i < n; ++i) grid_.Remove(i);
-  for (int32_t i = 0; i < n; ++i) {
-    const TBox& A = boxes_[size_t(i)];
-    const TPixelBox pa{A.L, A.T, A.R, A.B};
-    bool covered = false;
-    grid_.ForEachNear(A.L, A.T, A.R, A.B, [&](int32_t id) {
-      if (covered) return;
-      const TBox& B = boxes_[size_t(id)];
-      TLabelOverlap o;
-      covered = LabelBoxesCollide(pa, TPixelBox{B.L, B.T, B.R, B.B}, o);
-    });
-    if (covered)
-      leftOut_[size_t(i)] = 1;
-    else
-      grid_.Insert(i, A.L, A.T, A.R, A.B);
+void TLabelObj::MakeGrid(const std::vector<TBox>& boxes) {
+  int32_t x0 = LabelPixel(double(PlotLeft) * ScaleX), x1 = LabelPixel(double(PlotRight) * ScaleX);
+  int32_t y0 = LabelPixel(double(PlotBottom) * ScaleY), y1 = LabelPixel((double(PlotTop) + LabelHeight) * ScaleY);
+  int64_t widths = 0, heights = 0;
+  for (const TBox& b : boxes) {
+    x0 = std::min(x0, b.L);
+    x1 = std::max(x1, b.R);
+    y0 = std::min(y0, b.T);
+    y1 = std::max(y1, b.B);
+    widths += int64_t(b.R) - b.L;
+    heights += int64_t(b.B) - b.T;
   }
+  // Cells about one label wide and high, and not many more cells than labels.
+  const int64_t count = std::max<int64_t>(int64_t(boxes.size()), 1);
+  int64_t cw = std::max<int64_t>(4, widths / count + 3), ch = std::max<int64_t>(4, heights / count + 1);
+  const int64_t spanX = int64_t(x1) - x0 + 1, spanY = int64_t(y1) - y0 + 1;
+  while ((spanX / cw + 1) * (spanY / ch + 1) > 4 * count + 64) {
+    cw *= 2;
+    ch *= 2;
+  }
+  grid_.Reset(x0, y0, x1, y1, int32_t(std::min<int64_t>(cw, 1 << 30)), int32_t(std::min<int64_t>(ch, 1 << 30)),
+              boxes.size());
+}
+
+int32_t TLabelObj::LeaveOutCovered(const std::vector<TBox>& boxes, int32_t enough) {
+  const int32_t n = int32_t(boxes.size());
+  MakeGrid(boxes);
+  int32_t out = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (leftOut_[size_t(i)]) continue;
+    const TBox& A = boxes[size_t(i)];
+    const TPixelBox pa{A.L, A.T, A.R, A.B};
+    int32_t covered = 0;
+    grid_.ForEachNear(A.L, A.T, A.R, A.B, [&](int32_t id) {
+      if (covered >= enough) return;
+      const TBox& B = boxes[size_t(id)];
+      TLabelOverlap o;
+      if (LabelBoxesCollide(pa, TPixelBox{B.L, B.T, B.R, B.B}, o)) ++covered;
+    });
+    if (covered >= enough) {
+      leftOut_[size_t(i)] = 1;
+      ++out;
+    } else {
+      grid_.Insert(i, A.L, A.T, A.R, A.B);
+    }
+  }
+  return out;
 }
 
 void TLabelObj::Arrange() {
@@ -398,15 +426,12 @@ void TLabelObj::Arrange() {
     boxes_.clear();
     grid_.Clear();
   }};
-  boxes_.resize(size_t(n));
-  int32_t x0 = RoundInt(double(PlotLeft) * ScaleX), x1 = RoundInt(double(PlotRight) * ScaleX);
-  int32_t y0 = RoundInt(double(PlotBottom) * ScaleY), y1 = RoundInt((double(PlotTop) + LabelHeight) * ScaleY);
-  int64_t widths = 0, heights = 0;
+  std::vector<TBox> all(static_cast<size_t>(n));
   double labelArea = 0;
   for (int32_t i = 0; i < n; ++i) {
     TLabelRec r;
     Labels.Get(i + 1, &r);
-    TBox& b = boxes_[size_t(i)];
+    TBox& b = all[size_t(i)];
     b.Left = r.Left;
     b.Top = r.Top;
     b.Right = r.Right;
@@ -414,12 +439,6 @@ void TLabelObj::Arrange() {
     double v = 0;
     b.Value = TryStrToFloat(r.Text.Get(), v) ? v : 0;
     Pixels(b);
-    x0 = std::min(x0, b.L);
-    x1 = std::max(x1, b.R);
-    y0 = std::min(y0, b.T);
-    y1 = std::max(y1, b.B);
-    widths += int64_t(b.R) - b.L;
-    heights += int64_t(b.B) - b.T;
     labelArea += (double(b.R) - b.L) * (double(b.B) - b.T);
   }
   ZeroInside = ZeroY > PlotBottom;
@@ -427,29 +446,35 @@ void TLabelObj::Arrange() {
   const double plotArea = std::max(0.0, (double(PlotRight) - PlotLeft) * ScaleX) *
                           std::max(0.0, (double(PlotTop) + LabelHeight - PlotBottom) * ScaleY);
   crowded_ = labelArea > plotArea;
+  boxes_ = all;
   CheckEdges();
   MovedCount = 0;
-  // Cells about one label wide and high, and not many more cells than labels.
-  const int64_t count = std::max(n, 1);
-  int64_t cw = std::max<int64_t>(4, widths / count + 3), ch = std::max<int64_t>(4, heights / count + 1);
-  const int64_t spanX = int64_t(x1) - x0 + 1, spanY = int64_t(y1) - y0 + 1;
-  while ((spanX / cw + 1) * (spanY / ch + 1) > 4 * count + 64) {
-    cw *= 2;
-    ch *= 2;
-  }
-  grid_.Reset(x0, y0, x1, y1, int32_t(std::min<int64_t>(cw, 1 << 30)), int32_t(std::min<int64_t>(ch, 1 << 30)),
-              size_t(n));
-  for (int32_t i = 0; i < n; ++i) {
+  leftOut_.assign(size_t(n), 0);
+  // A crowded plot shows a fraction of its labels: those already covered
+  // by two shown before them go first, so that the sweeps work on labels
+  // that can still be moved apart.
+  std::vector<int32_t> ids;
+  ids.reserve(size_t(n));
+  if (crowded_) LeaveOutCovered(all, kCrowdedCover);
+  boxes_.clear();
+  for (int32_t i = 0; i < n; ++i)
+    if (!leftOut_[size_t(i)]) {
+      ids.push_back(i);
+      boxes_.push_back(all[size_t(i)]);
+    }
+  MakeGrid(boxes_);
+  for (int32_t i = 0; i < int32_t(boxes_.size()); ++i) {
     const TBox& b = boxes_[size_t(i)];
     grid_.Insert(i, b.L, b.T, b.R, b.B);
   }
   SpreadHorizontally();
   SpreadVertically();
-  LeaveOutCovered();
+  for (size_t k = 0; k < ids.size(); ++k) all[size_t(ids[k])] = boxes_[k];
+  LeaveOutCovered(all, 1);
   for (int32_t i = 0; i < n; ++i) {
     TLabelRec r;
     Labels.Get(i + 1, &r);
-    const TBox& b = boxes_[size_t(i)];
+    const TBox& b = all[size_t(i)];
     r.Left = b.Left;
     r.Top = b.Top;
     r.Right = b.Right;

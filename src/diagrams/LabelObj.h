@@ -95,7 +95,10 @@ class TLabelObj {
   void SetLeft(int32_t label, float x);
   void SetTop(int32_t label, float y);
   void Pixels(TBox& b) const;
-  void LeaveOutCovered();
+  void MakeGrid(const std::vector<TBox>& boxes);
+  // Leaves out, in the order added, each label not yet out whose box meets
+  // `enough` labels kept before it; the number left out.
+  int32_t LeaveOutCovered(const std::vector<TBox>& boxes, int32_t enough);
 
   std::vector<TBox> boxes_;        // by label, from 0
   std::vector<int32_t> order_;     // label (from 0) at each order position (from 1; [0] unused)
@@ -112,4 +115,6 @@ class TLabelObj {
   bool crowded_ = false;
   // How far (label heights) a label moves up or down in a crowded plot.
   static constexpr double kCrowdedReach = 4;
+  // How many shown labels cover a label that a crowded plot leaves out at once.
+  static constexpr int32_t kCrowdedCover = 2;
 };

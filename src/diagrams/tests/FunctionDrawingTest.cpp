@@ -243,7 +243,7 @@ TEST(FunctionDrawing, LongCurveHasTheSameExtentInEveryPixelColumn) {
   const int n = 100000;
   for (int j = 0; j < n; ++j) {
     const double x = 10.0 * j / (n - 1);
-    f.AddPoint(i, 0, float(x), float(std::sin(3 * x) + 0.3 * std::sin(997 * x)));
+    f.AddPoint(i, j % 40 == 0 ? 1 : 0, float(x), float(std::sin(3 * x) + 0.3 * std::sin(997 * x)));
   }
   f.Finish(i);
   TFnFigureDevice dev;
@@ -268,6 +268,23 @@ TEST(FunctionDrawing, LongCurveHasTheSameExtentInEveryPixelColumn) {
   EXPECT_EQ(all, drawn);
   EXPECT_EQ(kept.front().x, d.MapX(0));
   EXPECT_DOUBLE_EQ(kept.back().y, d.MapY(f.GetY(i, n)));
+  // Drop lines: per pixel column at most one each side of the zero line,
+  // reaching every marked point of that column (the first point has none).
+  std::map<std::pair<int32_t, bool>, double> reach;
+  size_t drops = 0;
+  for (const TFnFigure& g : dev.Lines(kFnColorFrame))
+    if (g.Pts[0].x == g.Pts[1].x && g.Pts[1].y == d.ZeroY && g.Pts[0].y != d.ZeroY) {
+      ++drops;
+      auto [it, fresh] = reach.try_emplace({dev.MapX(g.Pts[0].x), g.Pts[0].y > d.ZeroY}, g.Pts[0].y);
+      EXPECT_TRUE(fresh);
+    }
+  EXPECT_LT(drops, size_t(2 * 601));
+  for (int j = 41; j <= n; j += 40) {
+    const double y = d.MapY(f.GetY(i, j));
+    const auto it = reach.find({dev.MapX(d.MapX(f.GetX(i, j))), y >= d.ZeroY});
+    ASSERT_NE(it, reach.end()) << j;
+    EXPECT_GE(std::fabs(it->second - d.ZeroY), std::fabs(y - d.ZeroY) - 1e-9) << j;
+  }
 }
 
 }  // namespace

@@ -186,6 +186,12 @@ TEST(LabelPlacement, CrowdedPlotLimitsHowFarALabelMoves) {
   EXPECT_EQ(+LabelTestGet(crowded, c).Top, 20);
   EXPECT_TRUE(crowded.IsLeftOut(c));
   EXPECT_FALSE(crowded.IsLeftOut(1));
+  // Of the twenty fillers on one spot the first two are arranged (the first
+  // steps above the second) and the eighteen covered by both go at once.
+  EXPECT_FLOAT_EQ(+LabelTestGet(crowded, 7).Top, 262.87f);
+  EXPECT_EQ(+LabelTestGet(crowded, 8).Top, 250);
+  EXPECT_TRUE(crowded.IsLeftOut(9));
+  EXPECT_EQ(crowded.LeftOutCount(), 19);
 }
 
 TEST(LabelPlacement, TextsThatAreNoNumbersHaveTheValueZero) {
