@@ -257,7 +257,10 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   const double start = y, reach = crowded_ ? kCrowdedReach * h : 0;
   const auto inReach = [&](double v) { return !crowded_ || std::fabs(v - start) <= reach; };
   bool room = hasRoom(y);
-  if (!room) return;  // no step is tried: A stays where it is
+  // No step is tried: A stays where it is. A step that would not move A
+  // (no label height, or heights far beyond the plot) never ends either.
+  const double step = down ? -h / 16 : h / 16;
+  if (!room || !(y + step != y)) return;
 
   // The labels A may meet on its way: those tested for it whose columns meet
   // A's, in the direction it moves. Moving down is moving up with every
@@ -288,7 +291,7 @@ void TLabelObj::PlaceVertically(int32_t pos) {
   // so labels only ever enter (the first test) and leave (the second).
   bool colliding = true;  // at its start, by the first search
   while (colliding && room) {
-    y += down ? -h / 16 : h / 16;
+    y += step;
     // Steps into the zero line's band jump past it as the start does.
     offZeroLine(y);
     room = hasRoom(y) && inReach(y);

@@ -5,6 +5,9 @@
 // when it removes the label's overlap. The overlap tests go through a grid
 // of the labels' pixel boxes, so a sweep costs about n log n rather than n²;
 // a label that still covers an earlier one after both sweeps is left out.
+// A plot whose labels cover more than its area (a long chain on a screen)
+// leaves out at once the labels covered by two shown before them, and moves
+// the others at most a few label heights.
 #pragma once
 
 #include <cstddef>

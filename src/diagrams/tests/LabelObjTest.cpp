@@ -194,6 +194,21 @@ TEST(LabelPlacement, CrowdedPlotLimitsHowFarALabelMoves) {
   EXPECT_EQ(crowded.LeftOutCount(), 19);
 }
 
+TEST(LabelPlacement, LabelsWithoutAHeightToStepByStayPut) {
+  // A plot whose label height came out as 0 (or not a number): colliding
+  // labels cannot step apart and the arrangement still ends.
+  for (float h : {0.0f, std::nanf("")}) {
+    TLabelObj o;
+    LabelTestPlot(o);
+    o.LabelHeight = h;
+    LabelTestAdd(o, "5", 10, 112);
+    LabelTestAdd(o, "3", 40, 112);
+    o.Arrange();
+    EXPECT_EQ(+LabelTestGet(o, 1).Top, 112);
+    EXPECT_TRUE(o.IsLeftOut(2));
+  }
+}
+
 TEST(LabelPlacement, TextsThatAreNoNumbersHaveTheValueZero) {
   TLabelObj o;
   LabelTestAdd(o, "", 0, 10);
