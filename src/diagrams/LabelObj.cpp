@@ -133,8 +133,16 @@ void TLabelObj::CheckEdges() {
     // The texts hold at most 20 characters, so each line stays within 28.
     if (above > 0 && Labels.Get(above, &r)) DebugWrite("felül:[" + r.Text.Get() + "]");
     if (below > 0 && Labels.Get(below, &r)) DebugWrite("alul:[" + r.Text.Get() + "]");
-    DebugWrite(std::string(NearLeft ? "Right|" : "Left|") + (FarFromRight ? "Right||" : "Left||") +
-               (UpFirstPass ? "Up|" : "Down") + (UpSecondPass ? "Up|" : "Down"));
+    // One trace line of the four sweep flags, e.g. "Left|Right||Up|Down".
+    std::string line = NearLeft ? "Right" : "Left";
+    line += '|';
+    line += FarFromRight ? "Right" : "Left";
+    line += "||";
+    line += UpFirstPass ? "Up" : "Down";
+    if (UpFirstPass) line += '|';
+    line += UpSecondPass ? "Up" : "Down";
+    if (UpSecondPass) line += '|';
+    DebugWrite(line);
   }
   Pass = 0;
 }
