@@ -2,7 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <grp.h>
+#include <pwd.h>
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace sys {
 
@@ -27,15 +34,16 @@ std::string DynamicLibrary::PlainEntryName(const std::string& name) {
   return plain;
 }
 
-bool DynamicLibrary::Load(const std::string& folder, const std::string& name) {
-  Unload();
+namespace {
+
+// The file of the library in the folder (which ends in '/'), the letters'
+// case not counting; empty when there is none.
+std::string FindLibraryFile(const std::string& dir, const std::string& name) {
   const std::string base = BaseName(name);
-  if (base.empty()) return false;
+  if (base.empty()) return std::string();
   const std::string wanted[2] = {"lib" + base + ".so", base + ".so"};
-  std::string dir = folder.empty() ? std::string("./") : folder;
-  if (dir.back() != '/') dir += '/';
   DIR* d = opendir(dir.c_str());
-  if (!d) return false;
+  if (!d) return std::string();
   std::string found;
   for (int pass = 0; pass < 2 && found.empty(); ++pass) {
     rewinddir(d);
@@ -46,14 +54,84 @@ bool DynamicLibrary::Load(const std::string& folder, const std::string& name) {
       }
   }
   closedir(d);
-  if (found.empty()) return false;
-  handle_ = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return found;
+}
+
+std::string WithSlash(const std::string& folder) {
+  return folder.back() == '/' ? folder : folder + '/';
+}
+
+// The owner's own group, as a system of one group per user makes it: the
+// owner's primary group with no other member.
+bool PrivateGroupOf(uid_t owner, gid_t gid) {
+  passwd pw;
+  passwd* user = nullptr;
+  char pwBuffer[4096];
+  if (getpwuid_r(owner, &pw, pwBuffer, sizeof pwBuffer, &user) != 0 || !user || user->pw_gid != gid) return false;
+  group gr;
+  group* members = nullptr;
+  char grBuffer[8192];
+  if (getgrgid_r(gid, &gr, grBuffer, sizeof grBuffer, &members) != 0 || !members) return false;
+  for (char** m = members->gr_mem; m && *m; ++m)
+    if (std::strcmp(*m, user->pw_name) != 0) return false;
+  return true;
+}
+
+bool OthersMayWrite(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return true;
+  if (st.st_mode & S_IWOTH) return true;
+  return (st.st_mode & S_IWGRP) != 0 && !PrivateGroupOf(st.st_uid, st.st_gid);
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+bool DynamicLibrary::Load(const std::string& folder, const std::string& name) {
+  Unload();
+  if (folder.empty()) return false;
+  path_ = FindLibraryFile(WithSlash(folder), name);
+  if (path_.empty()) return false;
+  handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
   return handle_ != nullptr;
+}
+
+DynamicLibrary::Refusal DynamicLibrary::LoadGuarded(const std::string& folder, const std::string& name) {
+  Unload();
+  if (folder.empty() || folder[0] != '/') return Refusal::kNoFolder;
+  const std::string found = FindLibraryFile(WithSlash(folder), name);
+  if (found.empty()) return Refusal::kNotFound;
+  // The file and folder as they really are, past any link, are what is
+  // checked and loaded.
+  path_ = RealPath(found);
+  if (path_.empty()) {
+    path_ = found;
+    return Refusal::kNotFound;
+  }
+  const std::string realFolder = path_.substr(0, path_.find_last_of('/') + 1);
+  struct stat st;
+  if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Refusal::kNotFound;
+  if (OthersMayWrite(path_) || OthersMayWrite(realFolder)) return Refusal::kWritableByOthers;
+  handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return handle_ ? Refusal::kNone : Refusal::kNotLoadable;
+}
+
+std::string DynamicLibrary::ModuleFolder(const void* address) {
+  Dl_info info;
+  if (!address || dladdr(address, &info) == 0 || !info.dli_fname || !info.dli_fname[0]) return std::string();
+  const std::string file = RealPath(info.dli_fname);
+  if (file.empty()) return std::string();
+  return file.substr(0, file.find_last_of('/') + 1);
 }
 
 void DynamicLibrary::Unload() {
   if (handle_) dlclose(handle_);
   handle_ = nullptr;
+  path_.clear();
 }
 
 void* DynamicLibrary::Entry(const std::string& name) const {

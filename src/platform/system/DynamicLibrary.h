@@ -1,7 +1,9 @@
 // Libraries bound by name at run time. A name written for the other
 // platform ("RCPLATE.DLL") is looked for as libRCPLATE.so or RCPLATE.so in
 // the given folder, the letters' case not counting; an entry named in its
-// decorated form ("_Name@16") is found as the plain symbol "Name".
+// decorated form ("_Name@16") is found as the plain symbol "Name". A library
+// is only ever looked for in the folder given, never in the current folder or
+// along the system's search path.
 #pragma once
 
 #include <string>
@@ -15,8 +17,22 @@ class DynamicLibrary {
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-  // False when no such file is in the folder or it does not load.
+  // False when no such file is in the folder or it does not load; an empty
+  // folder holds nothing.
   bool Load(const std::string& folder, const std::string& name);
+
+  // Why a guarded load failed.
+  enum class Refusal { kNone, kNoFolder, kNotFound, kWritableByOthers, kNotLoadable };
+  // Loads only from an absolute folder, and refuses a file, or a folder
+  // holding it, that others than its owner may write (a group counts as
+  // others unless it is the owner's own): what such a library does is not
+  // its owner's to say.
+  Refusal LoadGuarded(const std::string& folder, const std::string& name);
+  // The file that the last load found (empty when it found none).
+  const std::string& Path() const { return path_; }
+  // The absolute folder, ending in '/', of the loaded file (program or
+  // library) that holds this address; empty when none does.
+  static std::string ModuleFolder(const void* address);
   void Unload();
   bool Loaded() const { return handle_ != nullptr; }
   // Null when the library is not loaded or lacks the entry.
@@ -30,6 +46,7 @@ class DynamicLibrary {
 
  private:
   void* handle_ = nullptr;
+  std::string path_;
 };
 
 }  // namespace sys

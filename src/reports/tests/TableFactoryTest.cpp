@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/tests/ProgramTextsOpen.h"
@@ -159,15 +160,20 @@ TEST_F(TableFactoryTest, IdsThatNameNoTableGiveNone) {
   for (const int32_t id : none) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;
 }
 
-// Result tables this program does not make yet: none, so that the browser
-// shows nothing and a report skips the item.
-TEST_F(TableFactoryTest, ResultTablesNotMadeYetGiveNone) {
-  const int32_t notYet[] = {2029, 2118, 2030, 2119, 2031, 2120, 2032, 2121};
-  for (const uint8_t code : {uint8_t(2), uint8_t(4)}) {
+// The steel design tables, with the help of the code that designs them
+// (none under the Dutch code); the placed reinforcement is listed only
+// under the code that places it.
+TEST_F(TableFactoryTest, SteelDesignTablesAndThePlacedReinforcementByTheModelsCode) {
+  const struct {
+    int32_t id;
+    const char* cls;
+  } steel[] = {{2029, "TAcelVizsgGrid"},        {2118, "TAcelVizsgGrid"},   {2030, "TAcelEllenGrid"},
+               {2119, "TAcelEllenGrid"},        {2031, "TAcelKivonatGrid"}, {2120, "TAcelKivonatGrid"},
+               {2032, "TAcelKihasznaltsagGrid"}, {2121, "TAcelKihasznaltsagGrid"}};
+  for (const auto& [code, help] : {std::pair{uint8_t(2), 288}, std::pair{uint8_t(4), 0}, std::pair{uint8_t(0), 290}}) {
     db.SetDesignCode(code);
-    for (const int32_t id : notYet) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;
+    for (const auto& c : steel) TableFactoryExpect(db, {c.id, c.cls, tjAcel, help});
   }
-  // The placed reinforcement is listed only under the code that places it.
   db.SetDesignCode(2);
   for (const int32_t id : {2036, 2117}) EXPECT_EQ(CreateTableGrid(id, nullptr, &db), nullptr) << id;
 }

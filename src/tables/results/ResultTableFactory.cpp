@@ -21,6 +21,8 @@
 #include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/RequiredReinforcementTable.h"
 #include "tables/results/SpringGapForceTables.h"
+#include "tables/results/SteelMemberTables.h"
+#include "tables/results/SteelSectionTables.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
 #include "tables/results/SurfaceSupportForceTable.h"
@@ -195,6 +197,28 @@ std::unique_ptr<TTmrDrawGrid> CreateResultTableGrid(int32_t tableId, TComponent*
       grid = std::make_unique<TVasEllGrid>(owner, database);
       grid->TablaJelleg = tjVasalas;
       grid->HelpContext = 0;
+      break;
+    case 2032:
+    case 2121:
+    case 2031:
+    case 2120: {
+      if (!database) return nullptr;
+      const TDBSzabvanyObj& code = database->DesignCode();
+      if (tableId == 2032 || tableId == 2121) grid = std::make_unique<TAcelKihasznaltsagGrid>(owner, database, &code);
+      else grid = std::make_unique<TAcelKivonatGrid>(owner, database, &code);
+      grid->TablaJelleg = tjAcel;
+      grid->HelpContext = SteelTableCodeOf(code.CodeId()).HelpContext;
+      break;
+    }
+    case 2029:
+    case 2118:
+    case 2030:
+    case 2119:
+      if (!database) return nullptr;
+      if (tableId == 2029 || tableId == 2118) grid = std::make_unique<TAcelVizsgGrid>(owner, database);
+      else grid = std::make_unique<TAcelEllenGrid>(owner, database);
+      grid->TablaJelleg = tjAcel;
+      grid->HelpContext = SteelTableCodeOf(database->DesignCode().CodeId()).HelpContext;
       break;
     default: return nullptr;
   }

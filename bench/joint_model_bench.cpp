@@ -1,0 +1,60 @@
+// A parameter change in the joint window: the changed value goes through
+// the rules, the joint's 3D model is rebuilt from scratch and drawn as edges
+// and as faces through a device that only counts. The joint has every
+// option on (nine bolt rows with ribs, stiffeners, plates, extension rib);
+// the goal for rebuild and repaint together is 10 ms.
+#include <benchmark/benchmark.h>
+
+#include "design/steel/JointModel.h"
+#include "graphics/devices/DevStd.h"
+
+namespace {
+
+using namespace joint;
+
+class TJointBenchDevice : public TPaintDevice {
+ public:
+  int64_t calls = 0;
+  TJointBenchDevice() { TPaintDevice::Create(800, 600, 96, 96, 1, 1e-9, false, true, false); }
+  void GetCharWidths(uint32_t, double& a, double& b, double& c) override { a = b = c = 0; }
+  void Polygon3D(int32_t n, const TVector3*) override { calls += n; }
+  void Polyline3D(int32_t n, const TVector3*) override { calls += n; }
+  void Line3D(const TVector3&, const TVector3&) override { ++calls; }
+};
+
+TJointParams JointBenchParams() {
+  TJointParams j;
+  j.DesignCode = 1;
+  j.SetDefaultSections();
+  j.BeamWebH[1] = 0.9;
+  j.UpdateParameters(kNoTag, kNoTag, false);
+  j.SetEditValue(kTagC, 1.2);
+  j.SetEditValue(kTagB, 0.12);
+  j.SetExtBoltRow(true);
+  j.SetExtStiffener(true);
+  j.SetRowCount(6);
+  j.SetRowStiffeners({true, true, true, true});
+  j.SetEditValue(kTagT2, 0.008);
+  j.SetStiffenerButtons(3, 3, 3);
+  return j;
+}
+
+void BM_JointModelRebuildAndDraw(benchmark::State& state) {
+  TJointParams j = JointBenchParams();
+  TObject3DList list(64, nullptr);
+  TJointModel model;
+  TJointBenchDevice device;
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    j.SetEditValue(kTagA, wide ? 0.30 : 0.29);
+    model.BuildSolids(j, list);
+    list.Draw(device, kDrawEdges, false);
+    list.Draw(device, kDrawFaces, false);
+    benchmark::DoNotOptimize(device.calls);
+  }
+  state.counters["solids"] = list.Count;
+}
+BENCHMARK(BM_JointModelRebuildAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
