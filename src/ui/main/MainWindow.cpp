@@ -116,6 +116,7 @@
 #include "ui/main/OpenKorv.h"
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
+#include "ui/main/ExportModel.h"
 #include "reports/PrintFileDialog.h"
 #include "reports/ReportWindow.h"
 #include "tables/model/frmTbl.h"
@@ -141,7 +142,7 @@ namespace {
 // tool bars is shown disabled until its window or tool exists.
 const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
-      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
+      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acExport", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
@@ -1457,6 +1458,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     BusyBracket(false, [] { SaveModelCommand(); });
   } else if (name == "acMentesNevvel") {
     BusyBracket(false, [this] { SaveAs(); });
+  } else if (name == "acExport") {
+    if (c.Can(kLevelTool) && c.NotBusy) ExportModel(*Desktop);
+    UpdateAllActions();
   } else if (name == "acModellTar") {
     if (c.Can(0)) BusyBracket(false, [this] { ShowModelLibrary(); });
   } else if (name == "acPrintSetup") {

@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, MenusShowEveryActionWithItsTextAndOnlyExistingCommandsAre
       {"acUj", true},     {"acBetolt", true},  {"acMentesNevvel", true}, {"acKilep", true}, {"acInfo", true},
       {"acMent", false},  // nothing to save in an empty model
       {"acUndo", false},  {"acRedo", false},   {"acAblTorles", false},    // one view only
-      {"acExport", false}, {"acPrint", true}, {"acRud", false},           {"acTeherKomb", true},
+      {"acExport", true},  {"acPrint", true}, {"acRud", false},           {"acTeherKomb", true},
       {"acTehereset", true},  {"acSzabvany", true}, {"acGravitacio", true},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,14 @@
+// The export command: one save dialog with the export file types, and the
+// export task of the chosen type started on the task stack. The chosen folder
+// and type are kept for the next export; a cancelled dialog keeps nothing, and
+// an export never changes the model.
+#pragma once
+
+#include <cstdint>
+
+class TModellViewDesktop;
+
+// Text of the file types whose writers this program does not have yet.
+constexpr int32_t kTextExportTypeNotAvailable = 12771;
+
+void ExportModel(TModellViewDesktop& desktop);
