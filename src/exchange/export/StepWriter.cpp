@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "exchange/export/MemberExport.h"
@@ -29,10 +28,9 @@ std::string StepName(const std::string& utf8) {
   return StepText(sys::Utf8ToCodePage(utf8, kStepCodePage, kStepUnmapped));
 }
 
-std::string StepTimeStamp() {
-  const std::time_t now = std::time(nullptr);
+std::string StepTimeStampOf(std::time_t when) {
   std::tm t{};
-  if (const std::tm* local = std::localtime(&now)) t = *local;
+  if (const std::tm* local = std::localtime(&when)) t = *local;
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 t.tm_hour, t.tm_min, t.tm_sec);
@@ -55,9 +53,8 @@ std::string_view SectionToken(const TSzelvenyRec& s) {
   }
 }
 
-std::string_view ElementToken(const TLineInfoRec& info) {
-  if (info.Kind != lkTruss) return ".BEAM.";
-  const uint8_t behaviour = info.Attr.Truss.Behaviour;
+std::string_view ElementToken(uint8_t kind, uint8_t behaviour) {
+  if (kind != lkTruss) return ".BEAM.";
   return behaviour == 1 ? ".TENSION." : behaviour == 2 ? ".COMPRESSION." : ".TRUSS.";
 }
 
@@ -169,13 +166,29 @@ void TDSTVFile::Ref(int64_t instance) {
   out_.Int(instance);
 }
 
+const std::string& TDSTVFile::TimeStamp() {
+  // The clock is read at each use; the local time is worked out only when
+  // the second has changed, as that reads the time zone file each time.
+  const std::time_t now = std::time(nullptr);
+  if (stamp_.empty() || now != stampTime_) {
+    stampTime_ = now;
+    stamp_ = StepTimeStampOf(now);
+  }
+  return stamp_;
+}
+
 void TDSTVFile::Stamped(std::string_view tail, int32_t number) {
-  const std::string stamp = StepTimeStamp();
-  out_.Text(StepQuote(stamp + std::string(tail) + std::to_string(number)));
-  out_.Char(',');
+  // The stamp holds no apostrophe: quoted as it is.
+  const std::string& stamp = TimeStamp();
+  out_.Char('\'');
+  out_.Text(stamp);
+  out_.Text(tail);
   out_.Int(number);
-  out_.Char(',');
-  out_.Text(StepQuote(stamp));
+  out_.Text("',");
+  out_.Int(number);
+  out_.Text(",'");
+  out_.Text(stamp);
+  out_.Char('\'');
 }
 
 void TDSTVFile::WriteHeader(const std::string& description, const std::string& author,
@@ -184,7 +197,7 @@ void TDSTVFile::WriteHeader(const std::string& description, const std::string& a
   Line("FILE_DESCRIPTION((" + StepQuote(StepName(description)) + ")," + StepQuote("2(OUT)") + ");");
   const size_t slash = fileName_.find_last_of('/');
   const std::string bare = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
-  Line("FILE_NAME(" + StepQuote(StepName(bare)) + "," + StepQuote(StepTimeStamp()) + ",");
+  Line("FILE_NAME(" + StepQuote(StepName(bare)) + "," + StepQuote(TimeStamp()) + ",");
   Line("          (" + StepQuote(StepName(author)) + "),(''),'',");
   Line("          " + StepQuote(originatingSystem) + ",'');");
   Line("FILE_SCHEMA((" + StepQuote("PSS_2000_04") + "));");
@@ -419,11 +432,19 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
     }
     return instance;
   };
+  // Each listed line's element ends and kind as the node pass finds them,
+  // for the element pass; kind 255 for a line left out.
+  struct TStepLineEnds {
+    int32_t Start, End;
+    uint8_t Kind, Behaviour;
+  };
+  std::vector<TStepLineEnds> ends(size_t(listed) + 1, TStepLineEnds{0, 0, 255, 0});
   for (int64_t k = 1; k <= listed; ++k) {
     const int32_t l = lines.GetValue(k);
     if (written(l)) {
       TLineInfoRec info;
       table.GetLineInfo(l, info);
+      ends[size_t(k)] = TStepLineEnds{info.StartNode, info.EndNode, info.Kind, info.Attr.Truss.Behaviour};
       nodeInstance(info.StartNode);
       nodeInstance(info.EndNode);
     }
@@ -431,30 +452,29 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
   }
   for (int64_t k = 1; k <= listed; ++k) {
     const int32_t l = lines.GetValue(k);
-    if (written(l)) {
-      TLineInfoRec info;
-      table.GetLineInfo(l, info);
-      TVector3 z = StepNodePoint(db, info.StartNode);
+    const TStepLineEnds e = ends[size_t(k)];
+    if (e.Kind != 255) {
+      const TLineAttrRec& a = table.Attr(l);
+      TVector3 z = StepNodePoint(db, e.Start);
       table.GetLocalRefPoint(l, z);
       // A plane reference gives no point: one metre along the local z axis.
-      if (z == StepNodePoint(db, info.StartNode)) {
+      if (z == StepNodePoint(db, e.Start)) {
         TLocalFrame frame;
         table.GetLocalSystem(l, frame);
         z = TVector3{z.x + frame[2].x, z.y + frame[2].y, z.z + frame[2].z};
       }
-      const int64_t section = sectionOf[size_t(info.Attr.Section)];
-      const int64_t element =
-          out.WriteElement(int32_t(k), ElementToken(info), nodeOf[size_t(info.StartNode)],
-                           nodeOf[size_t(info.EndNode)], Millimetres(z), section, section,
-                           materialOf[size_t(info.Attr.Material)]);
-      if (info.Kind == lkBeam) {
-        const TLineNodeRec& ends = table.Line(l);
-        const int32_t endNodes[2] = {ends.N1, ends.N2};
+      const int64_t section = sectionOf[size_t(a.Section)];
+      const int64_t element = out.WriteElement(int32_t(k), ElementToken(e.Kind, e.Behaviour), nodeOf[size_t(e.Start)],
+                                               nodeOf[size_t(e.End)], Millimetres(z), section, section,
+                                               materialOf[size_t(a.Material)]);
+      if (e.Kind == lkBeam) {
+        const TLineNodeRec& stored = table.Line(l);
+        const int32_t endNodes[2] = {stored.N1, stored.N2};
         for (int j = 0; j < 2; ++j) {
           bool released[6];
           bool any = false;
           for (int d = 0; d < 6; ++d) {
-            released[d] = info.Attr.Beam.Ends[j][d].Connection != 0;
+            released[d] = a.Beam.Ends[j][d].Connection != 0;
             any = any || released[d];
           }
           if (any)

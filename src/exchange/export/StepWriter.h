@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -62,11 +63,15 @@ class TDSTVFile {
   int64_t Begin();
   void Ref(int64_t instance);
   void Line(std::string_view s);
+  // The current date and time, "2026-12-19T16:05:00".
+  const std::string& TimeStamp();
+  // 'stamp<tail><number>',<number>,'stamp'
   void Stamped(std::string_view tail, int32_t number);
 
   TExportTextFile out_;
   std::string fileName_;
   std::string stamp_;
+  std::time_t stampTime_ = 0;
   int64_t instance_ = 0, vertices_ = 0, nodes_ = 0, elements_ = 0, connectivities_ = 0, materials_ = 0,
           crossSections_ = 0;
 };
