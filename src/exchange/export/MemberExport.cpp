@@ -59,6 +59,13 @@ bool JoinableLines(const TDBVonalObj& lines, TMemberFrames& frames, int64_t m, i
   return VecDot(fm[2], fl[2]) >= kJoinCos && VecDot(fm[0], fl[0]) >= kJoinCos;
 }
 
+// The node of a line at its other end from n (the packed record's fields
+// read by value).
+int32_t OtherLineNode(const TLineNodeRec& r, int32_t n) {
+  const int32_t a = r.N1, b = r.N2;
+  return n == a ? b : a;
+}
+
 // Moves the member's node at one end outwards along the lines that continue
 // it, giving each the member's number.
 void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>& used, int32_t number,
@@ -71,7 +78,7 @@ void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>
     const TLineNodeRec& c = lines.Line(current);
     TVector3 at, back;
     nodes.GetCoord(node, at);
-    nodes.GetCoord(node == c.N1 ? c.N2 : c.N1, back);
+    nodes.GetCoord(OtherLineNode(c, node), back);
     const TVector3 outwards{at.x - back.x, at.y - back.y, at.z - back.z};
     int32_t m = 0, next = 0;
     chain.First(node);
@@ -81,7 +88,7 @@ void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>
       // it stays a member of its own.
       const TLineNodeRec& r = lines.Line(m);
       TVector3 far;
-      nodes.GetCoord(node == r.N1 ? r.N2 : r.N1, far);
+      nodes.GetCoord(OtherLineNode(r, node), far);
       if ((far.x - at.x) * outwards.x + (far.y - at.y) * outwards.y + (far.z - at.z) * outwards.z <= 0) continue;
       if (JoinableLines(lines, frames, m, current)) {
         next = m;
@@ -92,7 +99,7 @@ void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>
     // ever, whatever the lines at a node.
     if (next == 0 || used[size_t(next)] != 0) return;
     const TLineNodeRec& r = lines.Line(next);
-    node = node == r.N1 ? r.N2 : r.N1;
+    node = OtherLineNode(r, node);
     used[size_t(next)] = number;
     current = next;
   }
