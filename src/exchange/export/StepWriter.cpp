@@ -37,7 +37,7 @@ std::string StepTimeStampOf(std::time_t when) {
   return buf;
 }
 
-std::string_view SectionToken(const TSzelvenyRec& s) {
+std::string_view StepSectionToken(const TSzelvenyRec& s) {
   switch (s.Family) {
     case 100: return ".I.";
     case 101: return ".U.";
@@ -53,7 +53,7 @@ std::string_view SectionToken(const TSzelvenyRec& s) {
   }
 }
 
-std::string_view ElementToken(uint8_t kind, uint8_t behaviour) {
+std::string_view StepElementToken(uint8_t kind, uint8_t behaviour) {
   if (kind != lkTruss) return ".BEAM.";
   return behaviour == 1 ? ".TENSION." : behaviour == 2 ? ".COMPRESSION." : ".TRUSS.";
 }
@@ -71,7 +71,7 @@ TVector3 StepNodePoint(TKorvDataBase& db, int32_t node) {
   return p;
 }
 
-TVector3 Millimetres(const TVector3& p) { return TVector3{p.x * 1000, p.y * 1000, p.z * 1000}; }
+TVector3 StepMillimetres(const TVector3& p) { return TVector3{p.x * 1000, p.y * 1000, p.z * 1000}; }
 
 // The model's progress bar over the export, finished on every way out.
 class TStepProgress {
@@ -397,7 +397,7 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
     if (sectionOf[s] == -1) {
       TSzelvenyRec r{};
       sections.GetSection(int64_t(s), r);
-      const std::string_view token = SectionToken(r);
+      const std::string_view token = StepSectionToken(r);
       if (token.empty()) {
         sectionOf[s] = 0;
         if (std::find(reported.begin(), reported.end(), int32_t(s)) == reported.end()) {
@@ -428,7 +428,7 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
     if (node < 1 || size_t(node) >= nodeOf.size()) return int64_t(0);
     int64_t& instance = nodeOf[size_t(node)];
     if (instance == 0) {
-      instance = out.WriteNode(int32_t(out.NodeCount() + 1), substructure, Millimetres(StepNodePoint(db, node)));
+      instance = out.WriteNode(int32_t(out.NodeCount() + 1), substructure, StepMillimetres(StepNodePoint(db, node)));
     }
     return instance;
   };
@@ -464,8 +464,8 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
         z = TVector3{z.x + frame[2].x, z.y + frame[2].y, z.z + frame[2].z};
       }
       const int64_t section = sectionOf[size_t(a.Section)];
-      const int64_t element = out.WriteElement(int32_t(k), ElementToken(e.Kind, e.Behaviour), nodeOf[size_t(e.Start)],
-                                               nodeOf[size_t(e.End)], Millimetres(z), section, section,
+      const int64_t element = out.WriteElement(int32_t(k), StepElementToken(e.Kind, e.Behaviour), nodeOf[size_t(e.Start)],
+                                               nodeOf[size_t(e.End)], StepMillimetres(z), section, section,
                                                materialOf[size_t(a.Material)]);
       if (e.Kind == lkBeam) {
         const TLineNodeRec& stored = table.Line(l);
