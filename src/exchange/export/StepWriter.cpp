@@ -455,14 +455,10 @@ bool ExportDSTV(TKorvDataBase& db, const std::string& fileName, const TSwapLong&
     const TStepLineEnds e = ends[size_t(k)];
     if (e.Kind != 255) {
       const TLineAttrRec& a = table.Attr(l);
+      // A plane reference gives no point: the start node then stands in, as
+      // the model's local system of such a line has no axes either.
       TVector3 z = StepNodePoint(db, e.Start);
       table.GetLocalRefPoint(l, z);
-      // A plane reference gives no point: one metre along the local z axis.
-      if (z == StepNodePoint(db, e.Start)) {
-        TLocalFrame frame;
-        table.GetLocalSystem(l, frame);
-        z = TVector3{z.x + frame[2].x, z.y + frame[2].y, z.z + frame[2].z};
-      }
       const int64_t section = sectionOf[size_t(a.Section)];
       const int64_t element = out.WriteElement(int32_t(k), StepElementToken(e.Kind, e.Behaviour), nodeOf[size_t(e.Start)],
                                                nodeOf[size_t(e.End)], StepMillimetres(z), section, section,
