@@ -1,6 +1,7 @@
 #include "exchange/export/StepWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -156,14 +157,20 @@ void TDSTVFile::Line(std::string_view s) {
 
 int64_t TDSTVFile::Begin() {
   out_.Char('#');
-  out_.Int(++instance_);
+  Int(++instance_);
   out_.Char('=');
   return instance_;
 }
 
 void TDSTVFile::Ref(int64_t instance) {
   out_.Char('#');
-  out_.Int(instance);
+  Int(instance);
+}
+
+void TDSTVFile::Int(int64_t v) {
+  // A whole piece appended at once: most of a STEP file is instance numbers.
+  char buf[24];
+  out_.Text(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf)));
 }
 
 const std::string& TDSTVFile::TimeStamp() {
@@ -183,9 +190,9 @@ void TDSTVFile::Stamped(std::string_view tail, int32_t number) {
   out_.Char('\'');
   out_.Text(stamp);
   out_.Text(tail);
-  out_.Int(number);
+  Int(number);
   out_.Text("',");
-  out_.Int(number);
+  Int(number);
   out_.Text(",'");
   out_.Text(stamp);
   out_.Char('\'');
@@ -226,7 +233,7 @@ int64_t TDSTVFile::WriteArchitect(const std::string& text) {
 int64_t TDSTVFile::WriteVertex(int32_t number, const TVector3& p) {
   const int64_t n = Begin();
   out_.Text("VERTEX(");
-  out_.Int(number);
+  Int(number);
   for (const double v : {p.x, p.y, p.z}) {
     out_.Char(',');
     out_.Real(v, 1);
@@ -278,7 +285,7 @@ int64_t TDSTVFile::WriteElement(int32_t number, std::string_view type, int64_t s
 int64_t TDSTVFile::WriteConnectivity(int32_t number, int64_t element, const bool released[6], int64_t node) {
   const int64_t n = Begin();
   out_.Text("ELEMENT_NODE_CONNECTIVITY(");
-  out_.Int(number);
+  Int(number);
   out_.Char(',');
   Ref(element);
   out_.Char(',');
@@ -293,7 +300,7 @@ int64_t TDSTVFile::WriteConnectivity(int32_t number, int64_t element, const bool
 int64_t TDSTVFile::WriteMaterial(int32_t number, const std::string& name, double modulus) {
   const int64_t n = Begin();
   out_.Text("MATERIAL(");
-  out_.Int(number);
+  Int(number);
   out_.Char(',');
   out_.Text(StepQuote(StepName(name)));
   out_.Char(',');
@@ -307,7 +314,7 @@ int64_t TDSTVFile::WriteCrossSection(int32_t number, const std::string& name, st
                                      const double dims[4], const double values[3]) {
   const int64_t n = Begin();
   out_.Text("CROSS_SECTION(");
-  out_.Int(number);
+  Int(number);
   out_.Char(',');
   out_.Text(type);
   out_.Text(",$,");
@@ -335,7 +342,7 @@ int64_t TDSTVFile::WriteSubstructure(int32_t number, const TVector3& origin, con
   const int64_t z = WriteVertex(int32_t(vertices_ + 1), onZ);
   const int64_t n = Begin();
   out_.Text("SUBSTRUCTURE(");
-  out_.Int(number);
+  Int(number);
   out_.Text(",.THREE_DIM.,");
   out_.Text(StepQuote(StepName(name)));
   for (const int64_t v : {o, x, z}) {

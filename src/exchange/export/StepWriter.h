@@ -62,6 +62,7 @@ class TDSTVFile {
  private:
   int64_t Begin();
   void Ref(int64_t instance);
+  void Int(int64_t v);
   void Line(std::string_view s);
   // The current date and time, "2026-12-19T16:05:00".
   const std::string& TimeStamp();
