@@ -1,6 +1,7 @@
 #include "exchange/export/ExportTasks.h"
 
 #include "exchange/export/MemberExport.h"
+#include "exchange/export/StepWriter.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
@@ -32,6 +33,10 @@ std::unique_ptr<TSwapLong> TXSteelExportTaszk::MemberLineList() {
 }
 
 bool TXSteelExportTaszk::WriteFile(TKorvDataBase& db, const TSwapLong& lines) {
+  if (Mode == 2) {
+    ExportDSTV(db, FileName, lines);
+    return true;
+  }
   if (Mode != 1) return false;
   ExportXSteelASCII(db, FileName, JoinMembers, lines);
   return true;

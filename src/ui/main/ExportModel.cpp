@@ -75,12 +75,14 @@ void ExportModel(TModellViewDesktop& desktop) {
     case etXSteelASCII:
       task = std::make_unique<TXSteelExportTaszk>(target, dialog.ExportSelected, dialog.JoinMembers, 1);
       break;
+    case etSTEP:
+      task = std::make_unique<TXSteelExportTaszk>(target, dialog.ExportSelected, false, 2);
+      break;
     case etBoCAD:
       task = std::make_unique<TBoCADExportTaszk>(target, dialog.ExportSelected, dialog.JoinMembers, 3);
       break;
     case etViewDXF2000:
     case etViewDXF12:
-    case etSTEP:
     case etReinforcementDXF:
     case etReinforcementLayersDXF:
     case etBeamModel:

@@ -289,10 +289,18 @@ TEST_F(ExportUseCase, TheDialogTakesTheTypesExtensionAsksBeforeReplacingAndSaysW
   EXPECT_EQ(ExportUseBytes(folder_.File("frame.asc")), before);
   EXPECT_EQ(ini_->GetLastExportType(), 0);
 
-  // A type whose writer is still to come says so and writes nothing.
+  // The STEP file of the frame is written whole, with no question asked.
   ExportUseBoxes().clear();
   ExportAs(etSTEP, {folder_.File("frame.stp")});
-  EXPECT_FALSE(sys::FileExists(folder_.File("frame.stp")));
+  const std::string step = ExportUseBytes(folder_.File("frame.stp"));
+  EXPECT_EQ(step.rfind("ISO-10303-21;", 0), 0u) << step.substr(0, 80);
+  EXPECT_NE(step.find("END-ISO-10303-21;"), std::string::npos);
+  EXPECT_TRUE(ExportUseBoxes().empty());
+
+  // A type whose writer is still to come says so and writes nothing.
+  ExportUseBoxes().clear();
+  ExportAs(etBeamModel, {folder_.File("frame.pia")});
+  EXPECT_FALSE(sys::FileExists(folder_.File("frame.pia")));
   ASSERT_EQ(ExportUseBoxes().size(), 1u);
   EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextExportTypeNotAvailable)), std::string::npos);
 
