@@ -456,9 +456,10 @@ void TElement::AssembleStiffness(bool material, bool geometric, double* matrix) 
   // Geometric stiffness and non-linear kinds read the kind's stores, which
   // page: those are formed on this thread alone.
   const bool onWorkers = !geometric && !MaterialNonlinear && !GeometricNonlinear;
-  AssembleElementMatrices(*this, false, matrix, onWorkers, [material, geometric](TElement& on, int32_t index, TElementMatrix& K) {
-    on.Stiffness(index, material, K, geometric);
-  });
+  AssembleElementMatrices(*this, false, matrix, nullptr, onWorkers, true,
+                          [material, geometric](TElement& on, int32_t index, TElementMatrix& K, TElementTerms&) {
+                            on.Stiffness(index, material, K, geometric);
+                          });
   model.EndStep();
 }
 
@@ -469,25 +470,40 @@ void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix) {
   eq.WindowLast = eq.MatrixSize();
   if (definition == 0) return;
   if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
-  TElementMatrix M;
-  TElement::NewElementMatrix(M);
   for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
     TElement& kind = model.Elements->Items(k);
     if (!kind.HasMass) continue;
     model.ShowStep(KindText(model, kTextElementMass, kind.DisplayName), kind.Count, 1);
-    kind.EachElement(false, [&](int32_t index) {
-      TElement::ClearElementMatrix(M);
-      kind.CurrentPart = 6;
-      kind.MassMatrix(index, definition == 1, M);
-      kind.AssembleElementMatrix(index, definition == 1, matrix, M);
-      if (definition != 1) {
-        TElement::ClearElementMatrix(M);
-        kind.MassMatrix(index, true, M);
-      }
-      kind.AddLumpedMassTotals(index, M);
-    });
+    // The nodes' totals come from the lumped matrix, formed beside a
+    // consistent one.
+    const bool lumped = definition == 1;
+    const bool onWorkers = !kind.MaterialNonlinear && !kind.GeometricNonlinear;
+    AssembleElementMatrices(kind, lumped, matrix, nodes.MassTotals.data(), onWorkers, false,
+                            [lumped](TElement& on, int32_t index, TElementMatrix& M, TElementTerms& totals) {
+                              on.CurrentPart = 6;
+                              on.MassMatrix(index, lumped, M);
+                              if (lumped) {
+                                on.LumpedMassTotals(index, M, totals);
+                                return;
+                              }
+                              TElementMatrix L;
+                              TElement::NewElementMatrix(L);
+                              on.MassMatrix(index, true, L);
+                              on.LumpedMassTotals(index, L, totals);
+                            });
     model.EndStep();
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
+  }
+}
+
+void TElement::LumpedMassTotals(int32_t index, const TElementMatrix& M, TElementTerms& totals) const {
+  const TElementRecord& r = Records[size_t(index - 1)];
+  for (int32_t a = 1; a <= NodeCount; ++a) {
+    if (r[a] <= 0) continue;
+    for (int i = 0; i < 6; ++i) {
+      totals.Position.push_back(int64_t(r[a] - 1) * 6 + i);
+      totals.Value.push_back(M[324 * (a - 1) + 36 * (a - 1) + 6 * i + i]);
+    }
   }
 }
 

@@ -152,6 +152,8 @@ class TElement {
   void AssembleStiffness(bool material, bool geometric, double* matrix);
   // Adds the diagonal of a lumped element mass matrix to its nodes' totals.
   void AddLumpedMassTotals(int32_t index, const TElementMatrix& M);
+  // The same values as terms of the nodes' mass totals (6 per node, 0-based).
+  void LumpedMassTotals(int32_t index, const TElementMatrix& M, TElementTerms& totals) const;
   void NewLoadStore();
   // The common start of a load record: element number, case, four
   // characters and the type letter; records the element's load range.

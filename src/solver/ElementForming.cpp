@@ -24,25 +24,38 @@ constexpr int32_t kLeastPerThread = 8;
 // One element formed on a worker: its terms, or the error its forming set,
 // or what it threw.
 struct TFormedElement {
-  TElementTerms Terms;
+  TElementTerms Terms, Extra;
   bool Failed = false;
   TErrorMessage Error;
   std::exception_ptr Thrown;
 };
 
-void AssembleOneByOne(TElement& kind, bool diagonalOnly, double* target, const TElementForm& form) {
+void AddTerms(const TElementTerms& terms, double* target) {
+  const int64_t* position = terms.Position.data();
+  const double* value = terms.Value.data();
+  const size_t n = terms.Position.size();
+  for (size_t k = 0; k < n; ++k) target[position[k]] += value[k];
+}
+
+void AssembleOneByOne(TElement& kind, bool diagonalOnly, double* target, double* extraTarget, bool progress,
+                      const TElementForm& form) {
   TElementMatrix K;
   TElement::NewElementMatrix(K);
-  kind.EachElement(true, [&](int32_t index) {
+  TElementTerms extra;
+  kind.EachElement(progress, [&](int32_t index) {
     TElement::ClearElementMatrix(K);
-    form(kind, index, K);
-    if (!TElement::ErrorSet()) kind.AssembleElementMatrix(index, diagonalOnly, target, K);
+    extra.Position.clear();
+    extra.Value.clear();
+    form(kind, index, K, extra);
+    if (TElement::ErrorSet()) return;
+    kind.AssembleElementMatrix(index, diagonalOnly, target, K);
+    AddTerms(extra, extraTarget);
   });
 }
 
 // Adds elements first .. last of a batch in order; false at the first that
 // failed, with its error set on this thread.
-bool AddFormed(std::vector<TFormedElement>& batch, int32_t first, int32_t last, double* target) {
+bool AddFormed(std::vector<TFormedElement>& batch, int32_t first, int32_t last, double* target, double* extraTarget) {
   for (int32_t index = first; index <= last; ++index) {
     TFormedElement& f = batch[size_t(index - first)];
     if (f.Thrown) std::rethrow_exception(f.Thrown);
@@ -50,23 +63,21 @@ bool AddFormed(std::vector<TFormedElement>& batch, int32_t first, int32_t last, 
       ErrorMessage = f.Error;
       return false;
     }
-    const int64_t* position = f.Terms.Position.data();
-    const double* value = f.Terms.Value.data();
-    const size_t n = f.Terms.Position.size();
-    for (size_t k = 0; k < n; ++k) target[position[k]] += value[k];
+    AddTerms(f.Terms, target);
+    AddTerms(f.Extra, extraTarget);
   }
   return true;
 }
 
 }  // namespace
 
-void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, bool onWorkers,
-                             const TElementForm& form) {
+void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, double* extraTarget, bool onWorkers,
+                             bool progress, const TElementForm& form) {
   const int32_t count = kind.Count;
   const int32_t threads =
       int32_t(std::min<int64_t>(SolverThreadCount(), (int64_t(count) + kLeastPerThread - 1) / kLeastPerThread));
   if (!onWorkers || threads <= 1 || TElement::ErrorSet()) {
-    AssembleOneByOne(kind, diagonalOnly, target, form);
+    AssembleOneByOne(kind, diagonalOnly, target, extraTarget, progress, form);
     return;
   }
   // Worker 0 runs on this thread and forms on the kind itself.
@@ -76,7 +87,7 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
     // A kind derived from one with worker copies, without its own, would
     // get copies of its base.
     if (!copies[size_t(w)] || typeid(*copies[size_t(w)]) != typeid(kind)) {
-      AssembleOneByOne(kind, diagonalOnly, target, form);
+      AssembleOneByOne(kind, diagonalOnly, target, extraTarget, progress, form);
       return;
     }
   }
@@ -98,7 +109,7 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
     std::atomic<int32_t> next{first};
     RunOnThreads(forming ? threads : 1, [&](int32_t w) {
       if (w == 0 && pendingLast >= pendingFirst &&
-          !AddFormed(batches[pending], pendingFirst, pendingLast, target)) {
+          !AddFormed(batches[pending], pendingFirst, pendingLast, target, extraTarget)) {
         stop.store(true);
         failed = true;
         return;
@@ -112,11 +123,13 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
         TFormedElement& f = formed[size_t(index - first)];
         f.Failed = false;
         f.Thrown = nullptr;
+        f.Extra.Position.clear();
+        f.Extra.Value.clear();
         try {
           on.PrepareElement(index);
           if (!TElement::ErrorSet()) {
             TElement::ClearElementMatrix(K);
-            form(on, index, K);
+            form(on, index, K, f.Extra);
           }
           if (TElement::ErrorSet()) {
             f.Failed = true;
@@ -133,7 +146,7 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
       }
     });
     if (failed) return;
-    if (pendingLast >= pendingFirst) kind.ElementProgress(pendingLast);
+    if (progress && pendingLast >= pendingFirst) kind.ElementProgress(pendingLast);
     pending ^= 1;
     pendingFirst = first, pendingLast = last;
     first = last + 1;

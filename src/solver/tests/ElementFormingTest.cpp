@@ -1,7 +1,8 @@
 // Protects the element matrices formed on worker threads: the stiffness of a
 // folded shell of every surface kind, assembled in memory in the profile and
 // in the sparse layout, is the same to the last bit on 1, 2, 3 and 8
-// threads; an element that fails on a worker is reported, and the matrix left
+// threads, and so are its lumped and consistent masses and the nodes' mass
+// totals; an element that fails on a worker is reported, and the matrix left
 // as it is, exactly as on one thread (the first failing element in order);
 // a stop request ends the assembly.
 #include <gtest/gtest.h>
@@ -111,6 +112,24 @@ class ElementFormingTest : public test::SolverTest {
   }
 };
 
+// The masses of the input on that many threads: one per equation
+// (definition 1) or the consistent matrix (2), then the nodes' totals.
+std::vector<double> FormedMasses(const test::TempDir& dir, const std::string& text, int32_t threads,
+                                 int32_t definition) {
+  ForcedThreadCount = threads;
+  dir.Write("m.IN", text);
+  test::RecordingModel m;
+  m.Create(dir.Path("m"));
+  TEquilibrium& eq = *m.Equilibrium;
+  eq.BuildProfile();
+  std::vector<double> M(size_t(definition == 1 ? eq.EquationCount : eq.MatrixSize()), 0.0);
+  AssembleLumpedMasses(m, definition, M.data());
+  EXPECT_EQ(ErrorMessage.Code, 0);
+  M.insert(M.end(), m.Nodes->MassTotals.begin(), m.Nodes->MassTotals.end());
+  ForcedThreadCount = 0;
+  return M;
+}
+
 bool FormedBitsEqual(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
@@ -131,6 +150,19 @@ TEST_F(ElementFormingTest, StiffnessIsTheSameToTheBitOnAnyNumberOfThreads) {
       EXPECT_TRUE(FormedBitsEqual(one.K, many.K)) << threads << " threads, sparse " << sparse;
       EXPECT_EQ(many.progress, one.progress);
     }
+  }
+}
+
+TEST_F(ElementFormingTest, MassesAndTheirTotalsAreTheSameToTheBitOnAnyNumberOfThreads) {
+  const std::string text = FoldedShellInput(12, 6);
+  for (const int32_t definition : {1, 2}) {
+    const std::vector<double> one = FormedMasses(dir, text, 1, definition);
+    double total = 0;
+    for (const double x : one) total += x;
+    EXPECT_GT(total, 0.0);
+    for (const int32_t threads : {3, 8})
+      EXPECT_TRUE(FormedBitsEqual(one, FormedMasses(dir, text, threads, definition)))
+          << threads << " threads, definition " << definition;
   }
 }
 
