@@ -244,21 +244,43 @@ double Envelope(const std::vector<std::pair<int32_t, int32_t>>& edges, const std
 }
 
 // The solver alone on an input: no window behind its hooks.
+// The solver alone, with the wall time of its steps by phase when asked:
+// the stiffness assembly, the factorisation, the back-substitution and the
+// rest.
 class BareSolverModel : public solver::TModel {
  public:
+  explicit BareSolverModel(std::map<std::string, double>* phases = nullptr) : phases_(phases) {}
   bool Stopped() override { return false; }
+  void ShowStep(const std::string& text, int32_t, int32_t) override {
+    if (!phases_) return;
+    const auto now = Clock::now();
+    (*phases_)[phase_] += std::chrono::duration<double>(now - since_).count();
+    since_ = now;
+    phase_ = text.find("stiffness matrix") != std::string::npos ? "assembly"
+             : text.find("Decomposition") != std::string::npos  ? "factor"
+             : text.find("Backsubstitution") != std::string::npos ? "backsub"
+                                                                  : "other";
+  }
+
+ private:
+  std::map<std::string, double>* phases_;
+  std::string phase_ = "other";
+  Clock::time_point since_ = Clock::now();
 };
 
-// cpu: the process's processor time of the run, when given.
-double BareSolveSeconds(const std::string& base, double* cpu = nullptr) {
+// cpu: the process's processor time of the run, when given; phases: the
+// wall time of its phases, when given.
+double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
+                        std::map<std::string, double>* phases = nullptr) {
   const auto saved = std::filesystem::current_path();
   // Made, run and freed, as the run's solve phase does.
   const auto start = Clock::now();
   const std::clock_t cpuStart = std::clock();
   {
-    BareSolverModel m;
+    BareSolverModel m(phases);
     m.Create(base);
     m.Run();
+    m.ShowStep(std::string(), 0, 1);
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   if (cpu) *cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -548,9 +570,11 @@ void BM_SlabRoad(benchmark::State& state) {
     const double solve = seconds["solve"] / runs;
     const double values = StoredValues(*db.ResultFile());
     double bareCpu = 0;
-    const double bare =
-        kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu) : BareEigenSolveSeconds(folder + "bare", &bareCpu);
+    std::map<std::string, double> barePhases;
+    const double bare = kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu, &barePhases)
+                                  : BareEigenSolveSeconds(folder + "bare", &bareCpu);
     setting.BareCpuCounters(state, runs, bareCpu);
+    for (const auto& [phase, t] : barePhases) state.counters["bare_" + phase + "_ms"] = 1000 * t;
     state.counters["road_ms"] = 1000 * road;
     state.counters["bare_solve_ms"] = 1000 * bare;
     if (bare > 0) state.counters["solve_over_bare_pct"] = 100 * (solve - bare) / bare;

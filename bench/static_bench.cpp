@@ -25,7 +25,9 @@
 
 #include "solver/Element.h"
 #include "solver/Equilibrium.h"
+#include "solver/IOFile.h"
 #include "solver/LoadStore.h"
+#include "solver/MatrixArray.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
 #include "solver/WorkerPool.h"
@@ -433,6 +435,64 @@ void BM_VibrationPlateStrip(benchmark::State& state) {
   std::filesystem::current_path(saved);
   std::filesystem::remove_all(dir);
 }
+
+// The plates' stiffness assembly alone on the strip: the global matrix in
+// memory in the sparse layout of the supernodal path, which the strip takes
+// (numbered as written, across the strip, its profile would take 10 GB at
+// 10^4 plates), formed on one thread or on every thread the solver may use
+// (threads 0); wall and processor time per assembly and wall time per
+// element. The matrix is cleared between runs, so its pages are touched.
+void BM_PlateStripAssembly(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int32_t threads = int32_t(state.range(1));
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_assembly_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  std::ofstream((dir / "strip.IN").string(), std::ios::binary) << PlateStripInput(n);
+  solver::ForcedThreadCount = threads;
+  const solver::TFactorPath supernodal = solver::TFactorPath::Supernodal;
+  solver::TEquilibrium::ForcedPath = &supernodal;
+  double wall = 0, cpu = 0;
+  int32_t equations = 0;
+  {
+    TimedModel m;
+    m.Create((dir / "strip").string());
+    solver::TEquilibrium& eq = *m.Equilibrium;
+    eq.BuildProfile();
+    if (!eq.PlanSparseMatrix(0)) state.SkipWithError("no sparse layout");
+    solver::TMatrixArray K;
+    eq.NewMatrix(K);
+    equations = eq.EquationCount;
+    for (auto _ : state) {
+      solver::TEquilibrium::ClearMatrix(K);
+      const double c0 = ProcessSeconds();
+      const auto t0 = Clock::now();
+      solver::AssembleStiffnessInMemory(m, K.data(), true, false);
+      wall += std::chrono::duration<double>(Clock::now() - t0).count();
+      cpu += ProcessSeconds() - c0;
+      if (solver::ErrorMessage.Code != 0) state.SkipWithError("the assembly failed");
+    }
+  }
+  solver::TEquilibrium::ForcedPath = nullptr;
+  solver::ForcedThreadCount = 0;
+  const double runs = double(state.iterations());
+  state.counters["threads"] = threads > 0 ? threads : solver::SolverThreadCount();
+  state.counters["elements"] = 10.0 * n;
+  state.counters["equations"] = equations;
+  state.counters["assembly_ms"] = 1000 * wall / runs;
+  state.counters["cpu_s"] = cpu / runs;
+  state.counters["us_per_element"] = 1e6 * wall / runs / (10.0 * n);
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
+// 10^4, 5 * 10^4 (the strip of 5.4 * 10^5 equations) and 10^5 plates
+// (1.08 * 10^6 equations), on one thread, on 4, on 8 and on all.
+BENCHMARK(BM_PlateStripAssembly)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1000, 5000, 10000}, {1, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // 10^4, 10^5 and 10^6 plates, in memory and paged.
 BENCHMARK(BM_PlateStressStep)

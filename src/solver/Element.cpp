@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/ElementForming.h"
 #include "solver/Equilibrium.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -88,6 +89,38 @@ void TElementList::Create(TModel& model) {
 }
 
 TElement::~TElement() = default;
+
+TElement::TElement(const TElement& source)
+    : Model(source.Model),
+      KindName(source.KindName),
+      DisplayName(source.DisplayName),
+      NodeCount(source.NodeCount),
+      Kinematics(source.Kinematics),
+      IntegrationDomain(source.IntegrationDomain),
+      HasMass(source.HasMass),
+      HasGeometricStiffness(source.HasGeometricStiffness),
+      StateValues(source.StateValues),
+      StatePoints(source.StatePoints),
+      StateCases(source.StateCases),
+      GeometricNonlinear(source.GeometricNonlinear),
+      MaterialNonlinear(source.MaterialNonlinear),
+      HasThermalLoads(source.HasThermalLoads),
+      StateChanged(source.StateChanged),
+      Count(source.Count),
+      Records(source.Records),
+      LoadCount(source.LoadCount),
+      PartCount(source.PartCount),
+      CurrentPart(source.CurrentPart),
+      TextId(source.TextId) {
+  std::copy(source.Parts, source.Parts + 3, Parts);
+  std::copy(source.BaseFrame, source.BaseFrame + 9, BaseFrame);
+  std::copy(source.SpinFrame, source.SpinFrame + 9, SpinFrame);
+  std::copy(source.CurrentFrame, source.CurrentFrame + 9, CurrentFrame);
+  std::copy(source.InitialOrigin, source.InitialOrigin + 3, InitialOrigin);
+  std::copy(source.CurrentOrigin, source.CurrentOrigin + 3, CurrentOrigin);
+  std::copy(source.ReferenceFrame, source.ReferenceFrame + 9, ReferenceFrame);
+  std::copy(&source.NodeCoordinates[0][0], &source.NodeCoordinates[0][0] + 27, &NodeCoordinates[0][0]);
+}
 
 void TElement::Create(TModel& model) {
   Model = &model;
@@ -344,16 +377,22 @@ void TElement::AddColumnHeights() {
   }
 }
 
-void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* target,
-                                     const TElementMatrix& K) {
-  TEquilibrium& eq = *Model->Equilibrium;
-  const TNode& nodes = *Model->Nodes;
-  const TElementRecord& rec = Records[size_t(index - 1)];
+namespace {
+
+// Each term of element matrix K in global axes that goes into a matrix in
+// memory, in the order of the assembly: add(position, value), 0-based.
+template <class Add>
+void EachElementTerm(const TElement& kind, int32_t index, bool diagonalOnly, const TElementMatrix& K, Add add) {
+  const TModel& model = *kind.Model;
+  const TEquilibrium& eq = *model.Equilibrium;
+  const TNode& nodes = *model.Nodes;
+  const TElementRecord& rec = kind.Records[size_t(index - 1)];
+  const double* frame = kind.Frame;
   double B[36];
-  for (int32_t a = 1; a <= NodeCount; ++a) {
+  for (int32_t a = 1; a <= kind.NodeCount; ++a) {
     const int32_t r = rec[a];
     if (r <= 0) continue;
-    for (int32_t b = 1; b <= NodeCount; ++b) {
+    for (int32_t b = 1; b <= kind.NodeCount; ++b) {
       const int32_t s = rec[b];
       if (s <= 0 || (diagonalOnly && r != s)) continue;
       const double* src = K.data() + 324 * (a - 1) + 36 * (b - 1);
@@ -365,14 +404,14 @@ void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* t
           for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) S[3 * i + j] = B[6 * (3 * bi + i) + 3 * bj + j];
           double Rt[9];
-          for (int i = 0; i < 9; ++i) Rt[i] = Frame[i];
+          for (int i = 0; i < 9; ++i) Rt[i] = frame[i];
           Transpose3(Rt);
           MatMul3(Rt, S, W);
-          MatMul3(W, Frame, S);
+          MatMul3(W, frame, S);
           for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) B[6 * (3 * bi + i) + 3 * bj + j] = S[3 * i + j];
         }
-      Model->Rigid->TransformStiffness(nodes.Record(r), nodes.Record(s), B);
+      model.Rigid->TransformStiffness(nodes.Record(r), nodes.Record(s), B);
       for (int32_t i = 1; i <= 6; ++i) {
         const int32_t e = eq.Equation(r, i);
         if (e <= 0) continue;
@@ -382,28 +421,45 @@ void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* t
           const double x = B[6 * (i - 1) + (j - 1)];
           if (x == 0) continue;
           if (diagonalOnly) {
-            if (i == j) target[e - 1] += x;
+            if (i == j) add(int64_t(e) - 1, x);
             continue;
           }
           const int64_t address = eq.TermAddress(e, fq);
           const int64_t pos = address - eq.WindowFirst + 1;
-          if (pos >= 1 && pos <= eq.WindowLast) target[pos - 1] += x;
+          if (pos >= 1 && pos <= eq.WindowLast) add(pos - 1, x);
         }
       }
     }
   }
 }
 
+}  // namespace
+
+void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* target,
+                                     const TElementMatrix& K) {
+  EachElementTerm(*this, index, diagonalOnly, K, [target](int64_t pos, double x) { target[pos] += x; });
+}
+
+void TElement::ElementMatrixTerms(int32_t index, bool diagonalOnly, const TElementMatrix& K,
+                                  TElementTerms& terms) const {
+  terms.Position.clear();
+  terms.Value.clear();
+  EachElementTerm(*this, index, diagonalOnly, K, [&terms](int64_t pos, double x) {
+    terms.Position.push_back(pos);
+    terms.Value.push_back(x);
+  });
+}
+
 void TElement::AssembleStiffness(bool material, bool geometric, double* matrix) {
   TModel& model = *Model;
   model.ShowStep(KindText(model, kTextElementStiffness, DisplayName), Count, 1);
-  TElementMatrix K;
-  NewElementMatrix(K);
-  EachElement(true, [&](int32_t index) {
-    ClearElementMatrix(K);
-    Stiffness(index, material, K, geometric);
-    if (!ErrorSet()) AssembleElementMatrix(index, false, matrix, K);
-  });
+  // Geometric stiffness and non-linear kinds read the kind's stores, which
+  // page: those are formed on this thread alone.
+  const bool onWorkers = !geometric && !MaterialNonlinear && !GeometricNonlinear;
+  AssembleElementMatrices(*this, false, matrix, nullptr, onWorkers, true,
+                          [material, geometric](TElement& on, int32_t index, TElementMatrix& K, TElementTerms&) {
+                            on.Stiffness(index, material, K, geometric);
+                          });
   model.EndStep();
 }
 
@@ -414,25 +470,40 @@ void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix) {
   eq.WindowLast = eq.MatrixSize();
   if (definition == 0) return;
   if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
-  TElementMatrix M;
-  TElement::NewElementMatrix(M);
   for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
     TElement& kind = model.Elements->Items(k);
     if (!kind.HasMass) continue;
     model.ShowStep(KindText(model, kTextElementMass, kind.DisplayName), kind.Count, 1);
-    kind.EachElement(false, [&](int32_t index) {
-      TElement::ClearElementMatrix(M);
-      kind.CurrentPart = 6;
-      kind.MassMatrix(index, definition == 1, M);
-      kind.AssembleElementMatrix(index, definition == 1, matrix, M);
-      if (definition != 1) {
-        TElement::ClearElementMatrix(M);
-        kind.MassMatrix(index, true, M);
-      }
-      kind.AddLumpedMassTotals(index, M);
-    });
+    // The nodes' totals come from the lumped matrix, formed beside a
+    // consistent one.
+    const bool lumped = definition == 1;
+    const bool onWorkers = !kind.MaterialNonlinear && !kind.GeometricNonlinear;
+    AssembleElementMatrices(kind, lumped, matrix, nodes.MassTotals.data(), onWorkers, false,
+                            [lumped](TElement& on, int32_t index, TElementMatrix& M, TElementTerms& totals) {
+                              on.CurrentPart = 6;
+                              on.MassMatrix(index, lumped, M);
+                              if (lumped) {
+                                on.LumpedMassTotals(index, M, totals);
+                                return;
+                              }
+                              TElementMatrix L;
+                              TElement::NewElementMatrix(L);
+                              on.MassMatrix(index, true, L);
+                              on.LumpedMassTotals(index, L, totals);
+                            });
     model.EndStep();
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
+  }
+}
+
+void TElement::LumpedMassTotals(int32_t index, const TElementMatrix& M, TElementTerms& totals) const {
+  const TElementRecord& r = Records[size_t(index - 1)];
+  for (int32_t a = 1; a <= NodeCount; ++a) {
+    if (r[a] <= 0) continue;
+    for (int i = 0; i < 6; ++i) {
+      totals.Position.push_back(int64_t(r[a] - 1) * 6 + i);
+      totals.Value.push_back(M[324 * (a - 1) + 36 * (a - 1) + 6 * i + i]);
+    }
   }
 }
 

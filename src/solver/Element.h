@@ -13,6 +13,7 @@
 
 #include "solver/GaussQuadrature.h"
 #include "solver/LoadStore.h"
+#include "solver/SharedArray.h"
 
 namespace solver {
 
@@ -32,6 +33,13 @@ struct TElementRecord {
 // 9 x 9 node blocks of 6 x 6: term (a, i; b, j) at 324(a-1) + 36(b-1) + 6(i-1) + (j-1).
 constexpr int32_t kElementMatrixSize = 54 * 54;
 using TElementMatrix = std::vector<double>;
+
+// What one element adds to a global matrix in memory, in the order the
+// assembly adds it: 0-based positions in the matrix and their values.
+struct TElementTerms {
+  std::vector<int64_t> Position;
+  std::vector<double> Value;
+};
 
 
 // ---- Element integration records ----
@@ -77,8 +85,12 @@ class TElement {
  public:
   TElement() = default;
   virtual ~TElement();
-  TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
+
+  // A copy of the kind that forms element matrices (PrepareElement and
+  // Stiffness or MassMatrix of a linear run) on another thread, sharing the
+  // kind's records; null where the kind forms them on one thread only.
+  virtual std::unique_ptr<TElement> WorkerCopy() const { return nullptr; }
 
   // Reads the kind's count and elements and adds their column heights; a
   // kind sets KindName and NodeCount before and its own fields after the
@@ -134,9 +146,14 @@ class TElement {
   // equation (diagonalOnly) or the terms of the profile inside the window.
   void AssembleElementMatrix(int32_t index, bool diagonalOnly, double* target,
                              const TElementMatrix& K);
+  // The terms AssembleElementMatrix adds, in its order, into terms (cleared
+  // first); reads only the records, the nodes and the prepared frame.
+  void ElementMatrixTerms(int32_t index, bool diagonalOnly, const TElementMatrix& K, TElementTerms& terms) const;
   void AssembleStiffness(bool material, bool geometric, double* matrix);
   // Adds the diagonal of a lumped element mass matrix to its nodes' totals.
   void AddLumpedMassTotals(int32_t index, const TElementMatrix& M);
+  // The same values as terms of the nodes' mass totals (6 per node, 0-based).
+  void LumpedMassTotals(int32_t index, const TElementMatrix& M, TElementTerms& totals) const;
   void NewLoadStore();
   // The common start of a load record: element number, case, four
   // characters and the type letter; records the element's load range.
@@ -301,7 +318,7 @@ class TElement {
   bool HasThermalLoads = false;
   bool StateChanged = false;
   int32_t Count = 0;
-  std::vector<TElementRecord> Records;
+  TSharedArray<TElementRecord> Records;
   int32_t LoadCount = 0;
   std::vector<std::array<int32_t, 2>> LoadRanges;  // first and last load record, 0 when none
   std::unique_ptr<TSwapLoadV> Loads;
@@ -371,6 +388,11 @@ class TElement {
   // The element's nodes in the frame R; the integration loops take their
   // Jacobian from these.
   double NodeCoordinates[9][3] = {};
+
+ protected:
+  // The copy WorkerCopy makes: the settings, the records (shared) and the
+  // frame of the kind, without its loads, stores and nodal forces.
+  TElement(const TElement& source);
 };
 
 using TElementFactory = std::unique_ptr<TElement> (*)();

@@ -8,7 +8,7 @@
 
 namespace solver {
 
-TErrorMessage ErrorMessage;
+thread_local TErrorMessage ErrorMessage;
 
 namespace {
 constexpr size_t kBufferSize = 1 << 16;

@@ -116,7 +116,9 @@ enum : int32_t {
   kErrMissingEigenvalues = 2003,   // the Sturm check finds eigenvalues missing
 };
 
-// The solver's global error record (one per process).
+// The solver's error record: one per thread, so that the run's thread sees
+// its own and the worker threads that form element matrices for it keep
+// theirs apart until the assembly hands the first one back in element order.
 struct TErrorMessage {
   int32_t Code = 0;
   int32_t Node = 0;
@@ -131,6 +133,6 @@ struct TErrorMessage {
   void Clear() { *this = TErrorMessage(); }
 };
 
-extern TErrorMessage ErrorMessage;
+extern thread_local TErrorMessage ErrorMessage;
 
 }  // namespace solver

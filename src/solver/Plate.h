@@ -5,9 +5,11 @@
 // cracked stiffness from moment-curvature curves.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "solver/Model.h"
+#include "solver/SharedArray.h"
 #include "solver/Surface.h"
 
 namespace solver {
@@ -21,6 +23,7 @@ struct TPlateRigidity {
 
 class TPlate : public TSurface {
  public:
+  TPlate() = default;
   void Create(TModel& model) override;
   double MassFactor(int32_t index) const override;
   // Strain rows 1 .. 6 are kx, ky, kxy, gxz, gyz and the drilling strain;
@@ -44,12 +47,16 @@ class TPlate : public TSurface {
   void Rigidity(int32_t index, int32_t p, bool secant, double t, TPlateRigidity& R);
   void WriteForces(void (TModel::*hook)(const double*, int32_t), void (TModel::*stiffness)(const double*));
 
-  std::vector<double> StiffnessData;  // Count x cases records of 6
+  TSharedArray<double> StiffnessData;  // Count x cases records of 6
+
+ protected:
+  TPlate(const TPlate&) = default;  // worker copies
 };
 
 class TPlateQ9 : public TPlate {
  public:
   TPlateQ9();
+  std::unique_ptr<TElement> WorkerCopy() const override { return std::unique_ptr<TElement>(new TPlateQ9(*this)); }
   void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void PrepareElement(int32_t index) override;
   // Serendipity functions in the record; Lagrange and deflection functions
@@ -62,14 +69,21 @@ class TPlateQ9 : public TPlate {
   double LagrangeN[9] = {}, LagrangeDXi[9] = {}, LagrangeDEta[9] = {};
   double DeflectionN[9] = {}, DeflectionDXi[9] = {}, DeflectionDEta[9] = {};
   double CentreWeights[8] = {};  // the centre deflection is their sum over the boundary deflections
+
+ protected:
+  TPlateQ9(const TPlateQ9&) = default;
 };
 
 class TPlateT6 : public TPlate {
  public:
   TPlateT6();
+  std::unique_ptr<TElement> WorkerCopy() const override { return std::unique_ptr<TElement>(new TPlateT6(*this)); }
   void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double R[6][6]) override;
   void WriteResults() override { WriteForces(&TModel::PlateT6Results, &TModel::PlateT6StiffnessData); }
+
+ protected:
+  TPlateT6(const TPlateT6&) = default;
 };
 
 }  // namespace solver

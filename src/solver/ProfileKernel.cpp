@@ -593,7 +593,15 @@ void ReduceTargets(const TColumnView& v, int32_t rowFirst, int32_t rowLast,
 void FactorColumns(const TColumnView& v, int32_t p, int32_t q, double* pivots, const TColumnsDone& done) {
   if (p > q) return;
   const Kernels& k = Pick();
-  const int32_t threads = SolverThreadCount();
+  // Short columns leave the threads little to share: a panel of them is a
+  // few microseconds of work, about what a hand-over between threads costs,
+  // and on a strip of plates ten wide (mean height 73) 15 threads took 13
+  // times as long as one. One thread per kHeightPerThread of mean height.
+  constexpr int64_t kHeightPerThread = 128;
+  const int64_t meanHeight = (int64_t(v.Ptr[q + 1 - v.Base]) - v.Ptr[p - v.Base]) / (int64_t(q) - p + 1);
+  const int32_t threads = ForcedSharing ? SolverThreadCount()
+                                        : int32_t(std::clamp<int64_t>(meanHeight / kHeightPerThread, 1,
+                                                                      SolverThreadCount()));
   TFactorRun run(v, p, q, pivots, k.block, threads);
   const TColumnsDone* report = done ? &done : nullptr;
   RunOnThreads(int32_t(std::min<int64_t>(threads, run.tasks)),

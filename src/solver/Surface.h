@@ -10,6 +10,7 @@
 
 #include "solver/Element.h"
 #include "solver/GaussQuadrature.h"
+#include "solver/SharedArray.h"
 
 namespace solver {
 
@@ -21,6 +22,7 @@ struct TSurfaceData {
 
 class TSurface : public TElement {
  public:
+  TSurface() = default;
   void Create(TModel& model) override;
   void ReadElements() override;
   void ReadLoads() override;
@@ -46,8 +48,11 @@ class TSurface : public TElement {
   // relative to N1; false when the nodes do not span the polynomial.
   bool PointShares(double x, double y, double* share) const;
 
-  std::vector<TSurfaceData> SurfaceData;
+  TSharedArray<TSurfaceData> SurfaceData;
   int32_t Current = 0;  // element prepared last
+
+ protected:
+  TSurface(const TSurface&) = default;  // worker copies
 };
 
 }  // namespace solver

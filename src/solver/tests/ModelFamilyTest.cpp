@@ -25,7 +25,7 @@
 namespace solver {
 namespace {
 
-class QuietHooks : public TSolverHooks {
+class FamilyQuietHooks : public TSolverHooks {
  public:
   bool Stopped() override { return false; }
 };
@@ -192,7 +192,7 @@ TEST(ModelFamilyTest, TheMergedSupernodalFactorSolvesEachFamilyAsTheProfileSolve
     std::vector<double> rhs(size_t(p.neq) * cases);
     for (double& v : rhs) v = u(rng);
     std::vector<double> terms = p.terms, profileX = rhs, supernodalX = rhs;
-    QuietHooks hooks;
+    FamilyQuietHooks hooks;
     TBlockSolver profile(hooks, p.address.data(), p.neq, terms.data());
     ASSERT_EQ(profile.Decompose(terms.data(), nullptr), p.neq + 1);
     profile.Solve(terms.data(), nullptr, profileX.data(), cases);

@@ -227,6 +227,8 @@ TEST(ThreadsStop, AStopRequestEndsAThreadedFactorisationWithTheColumnsInOrder) {
   for (int32_t threads : {1, 8}) {
     SCOPED_TRACE(threads);
     ForcedThreadCount = threads;
+    // The grid's columns are short: only a forced sharing puts them on 8 threads.
+    ForcedSharing = threads > 1;
     // Progress positions as they come, and a stop at the third poll.
     struct Hooks : test::RecordingModel {
       void StepProgress(int32_t position) override {
@@ -249,6 +251,7 @@ TEST(ThreadsStop, AStopRequestEndsAThreadedFactorisationWithTheColumnsInOrder) {
     EXPECT_EQ(model.steps.back(), "");
   }
   ForcedThreadCount = 0;
+  ForcedSharing = false;
 }
 
 TEST(ThreadsOrder, ColumnsAreHandedOverOnlyWhenEveryColumnBeforeThemIsFinished) {
