@@ -259,6 +259,7 @@ bool TArchModell::ReadAch(const std::string& fileName) {
     ~TFinish() {
       self->Changed();
       if (self->database_) self->database_->Changed(TDBChangeSet{ckModified});
+      self->CreateFloorTypeParts();
     }
   } finish{this};
   if (version > 138) AchTables(temp, in);

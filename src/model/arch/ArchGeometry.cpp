@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "model/arch/ArchModell.h"
 
@@ -172,4 +173,28 @@ std::string TArchModell::SectionName(bool circular, double width, double depth, 
   std::string name = "ACH_" + std::to_string(w);
   if (!circular) name += "x" + std::to_string(d);
   return name;
+}
+
+double TArchModell::GetThickestLayer(int32_t object) const {
+  TArchRetegV layers;
+  GetObjectLayers(object, layers);
+  double thickest = 0;
+  for (const TArchReteg& l : layers) thickest = std::max(thickest, double(l.Thickness));
+  return thickest;
+}
+
+double TArchModell::GetObjectSize(int32_t object) const {
+  switch (GetObjectType(object)) {
+    case akWall: return GetWallHeight(object, 0);
+    case akSlab: return GetSurfaceThickness(object);
+    case akColumn: return GetMemberLength(object);
+    case akBeam: return GetLocalDepth(object);
+    default: return 0;
+  }
+}
+
+void TArchModell::GetPolygonMatrix(int32_t object, int32_t polygon, double (&matrix)[9]) const {
+  TArchPolygonRec p;
+  GetPolygon(object, polygon, p);
+  std::copy(std::begin(p.Matrix), std::end(p.Matrix), std::begin(matrix));
 }

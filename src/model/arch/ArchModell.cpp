@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/stores/ObjDrotvaz.h"
 
 namespace {
@@ -168,6 +169,17 @@ int32_t TArchModell::FindOrInsertFloor(int32_t level) {
       floors_.insert(floors_.begin() + k, level);
       for (TArchObjectRec& o : objects_)
         if (o.Floor >= index) ++o.Floor;
+      // The parts made for floors follow their floors too.
+      if (database_) {
+        TDBReszletObj& parts = database_->Parts();
+        TPartRec r;
+        for (int64_t p = 1; p <= parts.Count(); ++p) {
+          parts.GetPart(p, r);
+          if (r.Origin != 1 || r.Storey < index) continue;
+          ++r.Storey;
+          parts.PutPart(p, r);
+        }
+      }
       counts_.clear();
       if (OnFloorInserted) OnFloorInserted(index, true);
       return index;
@@ -519,4 +531,25 @@ bool TArchModell::MergeObject(const TArchModell& source, int32_t i) {
   flags_.push_back(0);
   Changed();
   return true;
+}
+
+void TArchModell::CreateFloorTypeParts() {
+  if (!database_) return;
+  TDBReszletObj& parts = database_->Parts();
+  const TObjTipSzintA& counts = GetTypeFloorCounts();
+  for (int32_t floor = 1; floor < int32_t(counts.size()); ++floor)
+    for (int32_t kind = 1; kind <= 5; ++kind) {
+      if (counts[size_t(floor)][size_t(kind - 1)] < 1 || parts.FindAutoPart(floor, kind) > 0) continue;
+      std::string floorName, kindName;
+      GetFloorName(floor, floorName);
+      GetTypeName(kind, kindName);
+      TPartRec r{};
+      r.Name.Set(floorName + " - " + kindName);
+      r.Shown = 1;
+      r.Reserved42 = 0;
+      r.Origin = 1;
+      r.Storey = floor;
+      r.ObjectType = kind;
+      parts.AddPart(r);
+    }
 }

@@ -97,6 +97,9 @@ class TArchModell {
   // Appends a copy of object i of source; false (nothing added) when it is
   // out of range or has no layer to copy.
   bool MergeObject(const TArchModell& source, int32_t i);
+  // A part of the model for every floor and kind that has objects and no
+  // part made for it yet.
+  void CreateFloorTypeParts();
 
   // --- Geometry ---
   int32_t GetPolygonCount(int32_t object) const;
@@ -107,6 +110,10 @@ class TArchModell {
   double GetObjectMinThickness(int32_t object) const;
   double GetObjectMaxThickness(int32_t object) const;
   double GetSurfaceThickness(int32_t object) const;
+  double GetThickestLayer(int32_t object) const;
+  // Wall height, slab thickness, column length, beam depth; 0 otherwise.
+  double GetObjectSize(int32_t object) const;
+  void GetPolygonMatrix(int32_t object, int32_t polygon, double (&matrix)[9]) const;
   void GetLocalExtents(int32_t object, double& width, double& depth) const;
   double GetLocalWidth(int32_t object) const;
   double GetLocalDepth(int32_t object) const;

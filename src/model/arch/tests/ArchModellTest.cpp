@@ -15,6 +15,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
@@ -23,6 +24,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/stores/ObjDrotvaz.h"
 #include "model/tests/ModelFixture.h"
 
@@ -535,4 +537,39 @@ TEST_F(ArchModellTest, WallEdgeSegmentsAndStructuralWireframe) {
   ASSERT_EQ(wire->Polygons().Count(), 2);
   EXPECT_EQ(wire->Polygons().GetSubCount(1), 3);
   EXPECT_EQ(wire->Polygons().GetSubCount(2), 2);
+}
+
+// A part per floor and kind; a later read that inserts a higher floor moves
+// the parts made for the floors below with them.
+TEST_F(ArchModellTest, PartsPerFloorAndKindFollowInsertedFloors) {
+  const TProgramTextsOpen texts;  // the parts are named by floor and kind
+  achfix::TWriter w = ArchTables139();
+  w.Object(ArchWall(0));
+  achfix::TObject slab = ArchWall(0);
+  slab.Kind = akSlab;
+  w.Object(slab);
+  w.Object(ArchWall(3));
+  ASSERT_TRUE(db.Arch().ReadAch(Write(w.Bytes())));
+  TDBReszletObj& parts = db.Parts();
+  ASSERT_EQ(parts.Count(), 3);
+  const int64_t groundWalls = parts.FindAutoPart(2, akWall);
+  ASSERT_GT(groundWalls, 0);
+  EXPECT_GT(parts.FindAutoPart(2, akSlab), 0);
+  EXPECT_GT(parts.FindAutoPart(1, akWall), 0);
+  std::string floorName, kindName;
+  db.Arch().GetFloorName(2, floorName);
+  TArchModell::GetTypeName(akWall, kindName);
+  EXPECT_EQ(floorName, "Ground floor");
+  EXPECT_EQ(kindName, "Wall");
+  EXPECT_EQ(parts.GetPartName(groundWalls), "Ground floor - Wall");
+
+  achfix::TWriter higher = ArchTables139();
+  higher.Object(ArchWall(6));
+  ASSERT_TRUE(db.Arch().ReadAch(Write(higher.Bytes())));
+  ASSERT_EQ(db.Arch().GetFloorLevel(1), 6);
+  EXPECT_EQ(parts.Count(), 4);
+  TPartRec r;
+  parts.GetPart(groundWalls, r);
+  EXPECT_EQ(db.Arch().GetFloorLevel(r.Storey), 0);
+  EXPECT_EQ(+r.ObjectType, akWall);
 }
