@@ -530,6 +530,8 @@ bool TArchModell::MergeObject(const TArchModell& source, int32_t i) {
   objects_.push_back(o);
   flags_.push_back(0);
   Changed();
+  // A column's or beam's section exists from the import on.
+  if (o.Kind == akColumn || o.Kind == akBeam) GetObjectSection(GetObjectCount());
   return true;
 }
 

@@ -122,6 +122,11 @@ class TArchModell {
   // "ACH_" and the width, for a rectangle "x" and the depth, in whole
   // display units of section dimensions (halves to even).
   static std::string SectionName(bool circular, double width, double depth, double unitFactor);
+  // The section of the model's list for the column or beam's shape with
+  // that depth: a section of its name or a numbered variant that describes
+  // the same circle or rectangle, or a new one; 0 when the shape is empty.
+  int32_t MakeSection(int32_t object, double depth);
+  int32_t GetObjectSection(int32_t object);
 
   // --- Wireframes ---
   TObjDrotvaz& GetWireframe();

@@ -22,6 +22,7 @@
 #include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBReszletObj.h"
@@ -572,4 +573,46 @@ TEST_F(ArchModellTest, PartsPerFloorAndKindFollowInsertedFloors) {
   parts.GetPart(groundWalls, r);
   EXPECT_EQ(db.Arch().GetFloorLevel(r.Storey), 0);
   EXPECT_EQ(+r.ObjectType, akWall);
+}
+
+// A section of the wanted name that is another shape is left alone; the new
+// one takes the suffix "_1", and a second beam of the same size finds it
+// among the numbered variants instead of making "_2".
+TEST_F(ArchModellTest, ColumnAndBeamSectionsAreMadeOnceEach) {
+  TDBSzelvenyObj& sections = db.Sections();
+  sections.AddRectangle(0, true, 0.3, 0.3);
+  TSzelvenyRec other;
+  sections.GetSection(1, other);
+  other.Name.Set("ACH_400x600");
+  sections.PutSection(1, other);
+
+  achfix::TWriter w = ArchTables139();
+  achfix::TObject beam = ArchWall(0);
+  beam.Kind = akBeam;
+  beam.Rings = {achfix::Prism(achfix::Rectangle(0, 0, 0.4, 0.6), 0, 5)};
+  w.Object(beam);
+  w.Object(beam);
+  achfix::TObject column = beam;
+  column.Kind = akColumn;
+  std::vector<TVector3> circle;
+  for (int32_t k = 0; k < 25; ++k)
+    circle.push_back({0.15 * std::cos(2 * M_PI * k / 24), 0.15 * std::sin(2 * M_PI * k / 24), 0});
+  column.Rings = {achfix::Prism(circle, 0, 3)};
+  w.Object(column);
+  ASSERT_TRUE(db.Arch().ReadAch(Write(w.Bytes())));
+
+  ASSERT_EQ(sections.Count(), 3);
+  EXPECT_EQ(sections.GetName(1), "ACH_400x600");
+  EXPECT_EQ(sections.GetName(2), "ACH_400x600_1");
+  EXPECT_EQ(sections.GetName(3), "ACH_300");
+  TSzelvenyRec r;
+  sections.GetSection(2, r);
+  EXPECT_NEAR(r.A, 0.4 * 0.6, 1e-12);
+  EXPECT_NEAR(r.Width, 0.4, 1e-12);
+  EXPECT_NEAR(r.Height, 0.6, 1e-12);
+  sections.GetSection(3, r);
+  EXPECT_NEAR(r.A, M_PI * 0.3 * 0.3 / 4, 1e-9);
+  EXPECT_EQ(db.Arch().GetObjectSection(2), 2);
+  EXPECT_EQ(db.Arch().GetObjectSection(3), 3);
+  EXPECT_EQ(sections.Count(), 3);
 }
