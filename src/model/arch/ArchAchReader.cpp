@@ -143,12 +143,13 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
   const uint8_t* co = in.Read(32);
   if (!AchTag(co, "CO")) return false;
   TArchPolygonRec poly{};
-  for (int k = 0; k < 9; ++k) poly.Matrix[k] = AchDouble(tm + 24 + 8 * k);
-  for (int k = 0; k < 3; ++k) poly.Origin[k] = AchDouble(co + 8 + 8 * k);
-  for (double v : poly.Matrix)
+  double values[12];
+  for (int k = 0; k < 9; ++k) values[k] = AchDouble(tm + 24 + 8 * k);
+  for (int k = 0; k < 3; ++k) values[9 + k] = AchDouble(co + 8 + 8 * k);
+  for (double v : values)
     if (!std::isfinite(v)) return false;
-  for (double v : poly.Origin)
-    if (!std::isfinite(v)) return false;
+  std::memcpy(poly.Matrix, values, sizeof poly.Matrix);
+  std::memcpy(poly.Origin, values + 9, sizeof poly.Origin);
 
   TArchObjectRec o{};
   o.Kind = kind;

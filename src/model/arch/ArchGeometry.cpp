@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
+#include <cstring>
 
 #include "model/arch/ArchModell.h"
 
-namespace {
-
-TVector3 ArchToWorld(const TArchPolygonRec& p, const TArchVertexRec& v) {
-  const double* m = p.Matrix;
-  return {v.X * m[0] + v.Y * m[3] + v.Z * m[6] + p.Origin[0], v.X * m[1] + v.Y * m[4] + v.Z * m[7] + p.Origin[1],
-          v.X * m[2] + v.Y * m[5] + v.Z * m[8] + p.Origin[2]};
+TVector3 ArchVertexToWorld(const TArchPolygonRec& p, const TArchVertexRec& v) {
+  // Copied out: the records are packed.
+  double m[9], o[3];
+  std::memcpy(m, p.Matrix, sizeof m);
+  std::memcpy(o, p.Origin, sizeof o);
+  const double x = v.X, y = v.Y, z = v.Z;
+  return {x * m[0] + y * m[3] + z * m[6] + o[0], x * m[1] + y * m[4] + z * m[7] + o[1],
+          x * m[2] + y * m[5] + z * m[8] + o[2]};
 }
-
-}  // namespace
 
 int32_t TArchModell::GetPolygonCount(int32_t object) const {
   return object >= 1 && object <= GetObjectCount() ? objects_[size_t(object - 1)].PolygonCount : 0;
@@ -51,7 +51,7 @@ void TArchModell::GetPolygonWorldVertices(int32_t object, int32_t polygon, TVect
       size_t(p.FirstVertex - 1 + p.VertexCount) > vertices_.size())
     return;
   points.reserve(size_t(p.VertexCount));
-  for (int32_t k = 0; k < p.VertexCount; ++k) points.push_back(ArchToWorld(p, vertices_[size_t(p.FirstVertex - 1 + k)]));
+  for (int32_t k = 0; k < p.VertexCount; ++k) points.push_back(ArchVertexToWorld(p, vertices_[size_t(p.FirstVertex - 1 + k)]));
 }
 
 void TArchModell::GetThicknessRange(int32_t object, double& minimum, int32_t polygon, double& maximum) const {
@@ -196,5 +196,5 @@ double TArchModell::GetObjectSize(int32_t object) const {
 void TArchModell::GetPolygonMatrix(int32_t object, int32_t polygon, double (&matrix)[9]) const {
   TArchPolygonRec p;
   GetPolygon(object, polygon, p);
-  std::copy(std::begin(p.Matrix), std::end(p.Matrix), std::begin(matrix));
+  std::memcpy(matrix, p.Matrix, sizeof matrix);
 }

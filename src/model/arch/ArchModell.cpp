@@ -37,9 +37,11 @@ bool ArchRunInside(int32_t first, int32_t count, size_t total) {
 }
 
 bool ArchPolygonFinite(const TArchPolygonRec& p) {
-  for (double v : p.Origin)
-    if (!std::isfinite(v)) return false;
-  for (double v : p.Matrix)
+  // Copied out: the record is packed.
+  double values[12];
+  std::memcpy(values, p.Origin, sizeof p.Origin);
+  std::memcpy(values + 3, p.Matrix, sizeof p.Matrix);
+  for (double v : values)
     if (!std::isfinite(v)) return false;
   return true;
 }

@@ -24,6 +24,10 @@ class TKorvDataBase;
 class TPackedFile;
 class TObjDrotvaz;
 
+// Vertex v of polygon p in model coordinates: v times the matrix, plus the
+// origin.
+TVector3 ArchVertexToWorld(const TArchPolygonRec& p, const TArchVertexRec& v);
+
 // Object kinds.
 enum : uint16_t { akWall = 1, akSlab = 2, akRoof = 3, akColumn = 4, akBeam = 5, akKindCount = 6 };
 // Flag word bits.

@@ -27,12 +27,6 @@ struct TArchWireUser {
 #pragma pack(pop)
 static_assert(sizeof(TArchWireUser) == 72);
 
-TVector3 ArchWirePoint(const TArchPolygonRec& p, const TArchVertexRec& v) {
-  const double* m = p.Matrix;
-  return {v.X * m[0] + v.Y * m[3] + v.Z * m[6] + p.Origin[0], v.X * m[1] + v.Y * m[4] + v.Z * m[7] + p.Origin[1],
-          v.X * m[2] + v.Y * m[5] + v.Z * m[8] + p.Origin[2]};
-}
-
 void ArchBoxStart(double (&box)[6], const TVector3& a) {
   box[0] = box[3] = a.x;
   box[1] = box[4] = a.y;
@@ -60,7 +54,7 @@ void ArchWireRings(TObjDrotvaz& wire, const TArchPolygonRec& p, const TArchVerte
   TCspKoordObj& points = wire.Points();
   const int32_t base = int32_t(points.Count());
   for (int32_t i = 0; i < 2 * n; ++i) {
-    const TVector3 a = ArchWirePoint(p, v[i]);
+    const TVector3 a = ArchVertexToWorld(p, v[i]);
     if (startBox && i == 0) ArchBoxStart(box, a);
     ArchBoxWiden(box, a);
     points.AppendCoord(a);
@@ -100,17 +94,19 @@ void TArchModell::BuildWireframe() {
     user.Color = o.Color;
     user.FirstNode = int32_t(wire.Points().Count()) + 1;
     lines.clear();
+    double box[6] = {};
     for (int32_t q = 0; ArchWireRunOk(o.FirstPolygon, o.PolygonCount, polygons_.size()) && q < o.PolygonCount; ++q) {
       const TArchPolygonRec& p = polygons_[size_t(o.FirstPolygon - 1 + q)];
       if (p.VertexCount <= 1 || !ArchWireRunOk(p.FirstVertex, p.VertexCount, vertices_.size())) continue;
-      ArchWireRings(wire, p, &vertices_[size_t(p.FirstVertex - 1)], p.VertexCount, lines, user.Box, true);
+      ArchWireRings(wire, p, &vertices_[size_t(p.FirstVertex - 1)], p.VertexCount, lines, box, true);
       for (int32_t h = 0; ArchWireRunOk(p.FirstOpening, p.OpeningCount, openings_.size()) && h < p.OpeningCount; ++h) {
         const TArchOpeningRec& op = openings_[size_t(p.FirstOpening - 1 + h)];
         if (op.VertexCount <= 1 || !ArchWireRunOk(op.FirstVertex, op.VertexCount, openingVertices_.size())) continue;
-        ArchWireRings(wire, p, &openingVertices_[size_t(op.FirstVertex - 1)], op.VertexCount, lines, user.Box, false);
+        ArchWireRings(wire, p, &openingVertices_[size_t(op.FirstVertex - 1)], op.VertexCount, lines, box, false);
       }
     }
     user.NodeCount = int32_t(wire.Points().Count()) + 1 - user.FirstNode;
+    std::memcpy(user.Box, box, sizeof box);
     std::memcpy(entry.User, &user, sizeof user);
     const int64_t i = wire.AddEntry(entry);
     if (!lines.empty()) wire.AddSubItems(i, int64_t(lines.size()), lines.data());
@@ -134,6 +130,7 @@ std::unique_ptr<TObjDrotvaz> TArchModell::BuildStructuralWireframe(int32_t objec
     user.FirstNode = int32_t(wire->Points().Count()) + 1;
     user.FirstPolygon = int32_t(wire->Polygons().Count()) + 1;
     const int64_t e = wire->AddEntry(entry);
+    double box[6] = {};
     for (int32_t q = 0; ArchWireRunOk(o.FirstStatPolygon, o.StatPolygonCount, statPolygons_.size()) &&
                         q < o.StatPolygonCount;
          ++q) {
@@ -142,9 +139,9 @@ std::unique_ptr<TObjDrotvaz> TArchModell::BuildStructuralWireframe(int32_t objec
       const TArchVertexRec* v = &statVertices_[size_t(p.FirstVertex - 1)];
       const int32_t base = int32_t(wire->Points().Count());
       for (int32_t i = 0; i < p.VertexCount; ++i) {
-        const TVector3 a = ArchWirePoint(p, v[i]);
-        if (i == 0) ArchBoxStart(user.Box, a);
-        ArchBoxWiden(user.Box, a);
+        const TVector3 a = ArchVertexToWorld(p, v[i]);
+        if (i == 0) ArchBoxStart(box, a);
+        ArchBoxWiden(box, a);
         wire->Points().AppendCoord(a);
       }
       // A hidden edge ends the open polygon entry; the next visible edge
@@ -167,6 +164,7 @@ std::unique_ptr<TObjDrotvaz> TArchModell::BuildStructuralWireframe(int32_t objec
     }
     user.NodeCount = int32_t(wire->Points().Count()) + 1 - user.FirstNode;
     user.PolygonCount = int32_t(wire->Polygons().Count()) + 1 - user.FirstPolygon;
+    std::memcpy(user.Box, box, sizeof box);
     TDrotvazEntry written{};
     wire->GetEntry(e, written);
     std::memcpy(written.User, &user, sizeof user);

@@ -376,7 +376,7 @@ TEST_F(ArchModellTest, DeletingCompactsTheStoresAndLinksFollow) {
   EXPECT_EQ(+p.FirstVertex, 11);
   EXPECT_EQ(+p.FirstOpening, 2);
   EXPECT_EQ(+arch.openings_[1].FirstVertex, 11);
-  EXPECT_DOUBLE_EQ(arch.statVertices_[3].Z, 2.0);
+  EXPECT_DOUBLE_EQ(+arch.statVertices_[3].Z, 2.0);
 
   // 0 deletes the selected ones.
   db.Arch().SetFlagState(1, kArchSelected, true);
@@ -607,11 +607,11 @@ TEST_F(ArchModellTest, ColumnAndBeamSectionsAreMadeOnceEach) {
   EXPECT_EQ(sections.GetName(3), "ACH_300");
   TSzelvenyRec r;
   sections.GetSection(2, r);
-  EXPECT_NEAR(r.A, 0.4 * 0.6, 1e-12);
-  EXPECT_NEAR(r.Width, 0.4, 1e-12);
-  EXPECT_NEAR(r.Height, 0.6, 1e-12);
+  EXPECT_NEAR(+r.A, 0.4 * 0.6, 1e-12);
+  EXPECT_NEAR(+r.Width, 0.4, 1e-12);
+  EXPECT_NEAR(+r.Height, 0.6, 1e-12);
   sections.GetSection(3, r);
-  EXPECT_NEAR(r.A, M_PI * 0.3 * 0.3 / 4, 1e-9);
+  EXPECT_NEAR(+r.A, M_PI * 0.3 * 0.3 / 4, 1e-9);
   EXPECT_EQ(db.Arch().GetObjectSection(2), 2);
   EXPECT_EQ(db.Arch().GetObjectSection(3), 3);
   EXPECT_EQ(sections.Count(), 3);
