@@ -60,6 +60,58 @@ void AppendRun(std::vector<T>& to, const std::vector<T>& from, int32_t first, in
   to.insert(to.end(), from.begin() + (first - 1), from.begin() + (first - 1 + count));
 }
 
+// Where the kept records of one store go during a deletion: down the same
+// array, or into a fresh one that replaces it at the end.
+template <class T>
+class TArchSink {
+ public:
+  TArchSink(std::vector<T>& store, bool inPlace) : store_(store), inPlace_(inPlace) {
+    if (!inPlace_) fresh_.reserve(store.size());
+  }
+  // The 1-based index the next record gets.
+  int32_t Next() const { return int32_t(written_) + 1; }
+  void Push(const T& r) {
+    if (inPlace_) store_[written_] = r;
+    else fresh_.push_back(r);
+    ++written_;
+  }
+  // Moves the run (first, count) of the store to the end of what is kept;
+  // its new first record, 0 for an empty run.
+  int32_t MoveRun(int32_t first, int32_t count) {
+    if (count <= 0) return 0;
+    const int32_t at = Next();
+    const T* from = store_.data() + (first - 1);
+    if (inPlace_) std::memmove(static_cast<void*>(store_.data() + written_), from, size_t(count) * sizeof(T));
+    else fresh_.insert(fresh_.end(), from, from + count);
+    written_ += size_t(count);
+    return at;
+  }
+  void Finish() {
+    if (inPlace_) store_.resize(written_);
+    else store_.swap(fresh_);
+  }
+
+ private:
+  std::vector<T>& store_;
+  bool inPlace_;
+  std::vector<T> fresh_;
+  size_t written_ = 0;
+};
+
+// Whether each non-empty run of a list starts where the one before ended,
+// beginning at record 1, and the runs fill the store exactly.
+template <class Rec, class First, class Count>
+bool ArchRunsBackToBack(const std::vector<Rec>& owners, size_t total, First first, Count count) {
+  int64_t next = 1;
+  for (const Rec& r : owners) {
+    const int32_t n = count(r);
+    if (n == 0) continue;
+    if (n < 0 || first(r) != next) return false;
+    next += n;
+  }
+  return next - 1 == int64_t(total);
+}
+
 }  // namespace
 
 TArchModell::TArchModell(TKorvDataBase* database) : database_(database) {}
@@ -263,14 +315,17 @@ void TArchModell::Compact(const std::vector<uint8_t>& keep) {
     }
   } finish{this};
 
-  // Every kept object's runs are copied in order into fresh stores, so the
-  // work is linear in the size of the model whatever is deleted.
-  std::vector<TArchObjectRec> objects;
-  std::vector<TArchPolygonRec> polygons, statPolygons;
-  std::vector<TArchVertexRec> vertices, openingVertices, statVertices;
-  std::vector<TArchOpeningRec> openings;
-  std::vector<uint16_t> flags;
-  objects.reserve(objects_.size());
+  // Every kept object's runs are moved down in order: in place when the
+  // runs lie back to back in object order (as every read and every deletion
+  // leaves them), into fresh stores otherwise. Either way the work is linear
+  // in the size of the model whatever is deleted.
+  const bool inPlace = RunsInOrder();
+  TArchSink<TArchObjectRec> objects(objects_, inPlace);
+  TArchSink<TArchPolygonRec> polygons(polygons_, inPlace), statPolygons(statPolygons_, inPlace);
+  TArchSink<TArchVertexRec> vertices(vertices_, inPlace), openingVertices(openingVertices_, inPlace),
+      statVertices(statVertices_, inPlace);
+  TArchSink<TArchOpeningRec> openings(openings_, inPlace);
+  TArchSink<uint16_t> flags(flags_, inPlace);
   TSwapLong map;
   map.Create();
   for (size_t k = 0; k < objects_.size(); ++k) {
@@ -279,53 +334,48 @@ void TArchModell::Compact(const std::vector<uint8_t>& keep) {
       continue;
     }
     TArchObjectRec o = objects_[k];
+    const uint16_t flag = k < flags_.size() ? flags_[k] : uint16_t(0);
     const bool polysInside = ArchRunInside(o.FirstPolygon, o.PolygonCount, polygons_.size());
     const bool statInside = ArchRunInside(o.FirstStatPolygon, o.StatPolygonCount, statPolygons_.size());
-    const int32_t firstPolygon = int32_t(polygons.size()) + 1;
-    for (int32_t p = 0; polysInside && p < o.PolygonCount; ++p) {
+    if (!polysInside) o.PolygonCount = 0;
+    if (!statInside) o.StatPolygonCount = 0;
+    const int32_t firstPolygon = polygons.Next();
+    for (int32_t p = 0; p < o.PolygonCount; ++p) {
       TArchPolygonRec poly = polygons_[size_t(o.FirstPolygon - 1 + p)];
       if (!ArchRunInside(poly.FirstVertex, poly.VertexCount, vertices_.size())) poly.VertexCount = 0;
       if (!ArchRunInside(poly.FirstOpening, poly.OpeningCount, openings_.size())) poly.OpeningCount = 0;
-      const int32_t firstVertex = int32_t(vertices.size()) + 1;
-      AppendRun(vertices, vertices_, poly.FirstVertex, poly.VertexCount);
-      const int32_t firstOpening = int32_t(openings.size()) + 1;
+      poly.FirstVertex = vertices.MoveRun(poly.FirstVertex, poly.VertexCount);
+      const int32_t firstOpening = openings.Next();
       for (int32_t h = 0; h < poly.OpeningCount; ++h) {
         TArchOpeningRec op = openings_[size_t(poly.FirstOpening - 1 + h)];
         if (!ArchRunInside(op.FirstVertex, op.VertexCount, openingVertices_.size())) op.VertexCount = 0;
-        const int32_t first = int32_t(openingVertices.size()) + 1;
-        AppendRun(openingVertices, openingVertices_, op.FirstVertex, op.VertexCount);
-        op.FirstVertex = op.VertexCount > 0 ? first : 0;
-        openings.push_back(op);
+        op.FirstVertex = openingVertices.MoveRun(op.FirstVertex, op.VertexCount);
+        openings.Push(op);
       }
-      poly.FirstVertex = poly.VertexCount > 0 ? firstVertex : 0;
       poly.FirstOpening = poly.OpeningCount > 0 ? firstOpening : 0;
-      polygons.push_back(poly);
+      polygons.Push(poly);
     }
-    o.FirstPolygon = polysInside && o.PolygonCount > 0 ? firstPolygon : 0;
-    if (!polysInside) o.PolygonCount = 0;
-    const int32_t firstStat = int32_t(statPolygons.size()) + 1;
-    for (int32_t p = 0; statInside && p < o.StatPolygonCount; ++p) {
+    o.FirstPolygon = o.PolygonCount > 0 ? firstPolygon : 0;
+    const int32_t firstStat = statPolygons.Next();
+    for (int32_t p = 0; p < o.StatPolygonCount; ++p) {
       TArchPolygonRec poly = statPolygons_[size_t(o.FirstStatPolygon - 1 + p)];
       if (!ArchRunInside(poly.FirstVertex, poly.VertexCount, statVertices_.size())) poly.VertexCount = 0;
-      const int32_t first = int32_t(statVertices.size()) + 1;
-      AppendRun(statVertices, statVertices_, poly.FirstVertex, poly.VertexCount);
-      poly.FirstVertex = poly.VertexCount > 0 ? first : 0;
-      statPolygons.push_back(poly);
+      poly.FirstVertex = statVertices.MoveRun(poly.FirstVertex, poly.VertexCount);
+      statPolygons.Push(poly);
     }
-    o.FirstStatPolygon = statInside && o.StatPolygonCount > 0 ? firstStat : 0;
-    if (!statInside) o.StatPolygonCount = 0;
-    objects.push_back(o);
-    flags.push_back(k < flags_.size() ? flags_[k] : uint16_t(0));
-    map.Add(int32_t(objects.size()));
+    o.FirstStatPolygon = o.StatPolygonCount > 0 ? firstStat : 0;
+    objects.Push(o);
+    flags.Push(flag);
+    map.Add(objects.Next() - 1);
   }
-  objects_.swap(objects);
-  polygons_.swap(polygons);
-  vertices_.swap(vertices);
-  openings_.swap(openings);
-  openingVertices_.swap(openingVertices);
-  statPolygons_.swap(statPolygons);
-  statVertices_.swap(statVertices);
-  flags_.swap(flags);
+  objects.Finish();
+  polygons.Finish();
+  vertices.Finish();
+  openings.Finish();
+  openingVertices.Finish();
+  statPolygons.Finish();
+  statVertices.Finish();
+  flags.Finish();
   if (database_) {
     database_->Lines().RenumberArchRefs(map);
     database_->Domains().RemapArchLinks(map);
@@ -335,6 +385,23 @@ void TArchModell::Compact(const std::vector<uint8_t>& keep) {
       if (k > 0) supports.SetValue(i, map.GetValue(k));
     }
   }
+}
+
+bool TArchModell::RunsInOrder() const {
+  auto first = [](const auto& r) { return r.FirstVertex; };
+  auto count = [](const auto& r) { return r.VertexCount; };
+  return ArchRunsBackToBack(
+             objects_, polygons_.size(), [](const TArchObjectRec& o) { return o.FirstPolygon; },
+             [](const TArchObjectRec& o) { return o.PolygonCount; }) &&
+         ArchRunsBackToBack(
+             objects_, statPolygons_.size(), [](const TArchObjectRec& o) { return o.FirstStatPolygon; },
+             [](const TArchObjectRec& o) { return o.StatPolygonCount; }) &&
+         ArchRunsBackToBack(polygons_, vertices_.size(), first, count) &&
+         ArchRunsBackToBack(
+             polygons_, openings_.size(), [](const TArchPolygonRec& p) { return p.FirstOpening; },
+             [](const TArchPolygonRec& p) { return p.OpeningCount; }) &&
+         ArchRunsBackToBack(openings_, openingVertices_.size(), first, count) &&
+         ArchRunsBackToBack(statPolygons_, statVertices_.size(), first, count) && flags_.size() == objects_.size();
 }
 
 int32_t TArchModell::Validate() {

@@ -177,6 +177,8 @@ class TArchModell {
   // Removes the objects whose keep[i - 1] is false; links follow the map.
   void Compact(const std::vector<uint8_t>& keep);
   void Changed();
+  // Whether every run lies back to back in the order of its owners.
+  bool RunsInOrder() const;
 
   TKorvDataBase* database_;
   TObjTipSzintA counts_;

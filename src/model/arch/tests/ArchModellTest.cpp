@@ -6,6 +6,7 @@
 // store; geometry and wireframes agree with hand-computed coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -615,4 +616,41 @@ TEST_F(ArchModellTest, ColumnAndBeamSectionsAreMadeOnceEach) {
   EXPECT_EQ(db.Arch().GetObjectSection(2), 2);
   EXPECT_EQ(db.Arch().GetObjectSection(3), 3);
   EXPECT_EQ(sections.Count(), 3);
+}
+
+// Runs that do not lie in object order (as another program may leave them in
+// a model file) are compacted as well as those a read leaves back to back.
+TEST_F(ArchModellTest, DeletingCompactsRunsInAnyOrder) {
+  for (bool reversed : {false, true}) {
+    db.Arch().Clear();
+    achfix::TWriter w = ArchTables139();
+    for (int16_t level : {0, 1, 2}) {
+      achfix::TObject o = ArchWall(level);
+      o.Rings.push_back(achfix::Prism(achfix::Rectangle(1, 0.1, 2, 0.2), 0, 3, 1));
+      o.Stats.push_back({0, {{0, 0, 0}, {4, 0, double(level)}}});
+      w.Object(o);
+    }
+    ASSERT_TRUE(db.Arch().ReadAch(Write(w.Bytes())));
+    TArchModell& arch = db.Arch();
+    if (reversed) std::reverse(arch.objects_.begin(), arch.objects_.end());
+    const int32_t kept[2] = {1, 3};
+    TVector3A before[2];
+    for (int k = 0; k < 2; ++k) arch.GetPolygonWorldVertices(kept[k], 1, before[k]);
+    arch.DeleteObjects(2);
+    ASSERT_EQ(arch.GetObjectCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+      TVector3A after;
+      arch.GetPolygonWorldVertices(k + 1, 1, after);
+      EXPECT_EQ(after, before[k]) << reversed << " " << k;
+      TArchObjectRec r;
+      arch.GetObject(k + 1, r);
+      EXPECT_EQ(+r.FirstPolygon, k + 1);
+      EXPECT_EQ(+arch.polygons_[size_t(k)].FirstVertex, 10 * k + 1);
+      EXPECT_EQ(+arch.polygons_[size_t(k)].FirstOpening, k + 1);
+      EXPECT_DOUBLE_EQ(+arch.statVertices_[size_t(2 * k + 1)].Z, reversed ? 2.0 - 2 * k : 2.0 * k);
+    }
+    EXPECT_EQ(arch.vertices_.size(), 20u);
+    EXPECT_EQ(arch.openingVertices_.size(), 20u);
+    EXPECT_EQ(arch.statVertices_.size(), 4u);
+  }
 }
