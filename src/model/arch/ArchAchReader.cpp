@@ -277,3 +277,19 @@ bool TArchModell::ReadAch(const std::string& fileName) {
                 0);
   return read;
 }
+
+bool TArchModell::LoadArchModel(const std::string& fileName) {
+  // Read without the database: its parts, sections and change notices
+  // follow only the objects that arrive here.
+  TArchModell read(nullptr);
+  const bool ok = read.ReadAch(fileName);
+  skipped_ = read.SkippedObjects();
+  if (!ok) return false;
+  SelectAll(true);
+  DeleteObjects(0);
+  for (int32_t i = 1; i <= read.GetObjectCount(); ++i) MergeObject(read, i);
+  Changed();
+  if (database_) database_->Changed(TDBChangeSet{ckModified});
+  CreateFloorTypeParts();
+  return true;
+}

@@ -65,6 +65,11 @@ class TArchModell {
 
   // Reads an .ach file; true when at least one object was read.
   bool ReadAch(const std::string& fileName);
+  // The import of an .ach file: the file is read into a model of its own
+  // first, and only when that read found objects do they replace every
+  // object of this one (layers, fills and floors stay). False, and nothing
+  // changed, when the file gave no object.
+  bool LoadArchModel(const std::string& fileName);
   // Objects the last ReadAch skipped because a record was missing or bad.
   int32_t SkippedObjects() const { return skipped_; }
 

@@ -654,3 +654,32 @@ TEST_F(ArchModellTest, DeletingCompactsRunsInAnyOrder) {
     EXPECT_EQ(arch.statVertices_.size(), 4u);
   }
 }
+
+// The import reads the file into a model of its own: a file that gives no
+// object leaves the objects and links as they were; one that reads replaces
+// the objects, and the links to the old ones are cleared.
+TEST_F(ArchModellTest, ImportReplacesObjectsOnlyWhenTheFileReads) {
+  fixture::BuildGrid(db, 2, 2);
+  achfix::TWriter first = ArchTables139();
+  first.Object(ArchWall(0));
+  first.Object(ArchWall(3));
+  ASSERT_TRUE(db.Arch().LoadArchModel(Write(first.Bytes())));
+  ASSERT_EQ(db.Arch().GetObjectCount(), 2);
+  db.Lines().ArchRefs().SetValue(1, 2);
+
+  std::string damaged = first.Bytes();
+  damaged[3] = 'X';  // the magic
+  EXPECT_FALSE(db.Arch().LoadArchModel(Write(damaged)));
+  EXPECT_FALSE(db.Arch().LoadArchModel(Write(first.Bytes().substr(0, 600))));
+  EXPECT_EQ(db.Arch().GetObjectCount(), 2);
+  EXPECT_EQ(db.Lines().ArchRefs().GetValue(1), 2);
+
+  achfix::TWriter second = ArchTables139();
+  second.Object(ArchWall(-3));
+  ASSERT_TRUE(db.Arch().LoadArchModel(Write(second.Bytes())));
+  ASSERT_EQ(db.Arch().GetObjectCount(), 1);
+  EXPECT_EQ(db.Arch().GetFloorLevel(db.Arch().GetObjectFloor(1)), -3);
+  EXPECT_EQ(db.Arch().GetFloorCount(), 3);  // the floors stay
+  EXPECT_EQ(db.Lines().ArchRefs().GetValue(1), 0);
+  EXPECT_EQ(db.Arch().vertices_.size(), 10u);
+}
