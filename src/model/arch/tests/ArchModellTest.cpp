@@ -683,3 +683,49 @@ TEST_F(ArchModellTest, ImportReplacesObjectsOnlyWhenTheFileReads) {
   EXPECT_EQ(db.Lines().ArchRefs().GetValue(1), 0);
   EXPECT_EQ(db.Arch().vertices_.size(), 10u);
 }
+
+TEST_F(ArchModellTest, SelectionCountsAndFloorTexts) {
+  const TProgramTextsOpen texts;
+  achfix::TWriter w = ArchTables139();
+  w.Object(ArchWall(0));
+  achfix::TObject column = ArchWall(-2, 1, 10);
+  column.Kind = akColumn;
+  w.Object(column);
+  w.Object(ArchWall(3, 1, 10));
+  ASSERT_TRUE(db.Arch().ReadAch(Write(w.Bytes())));
+  TArchModell& arch = db.Arch();
+  arch.SetFlagState(2, kArchSelected, true);
+  arch.SetFlagState(3, kArchSelected, true);
+  EXPECT_EQ(arch.SelectedCount(), 2);
+  EXPECT_EQ(arch.CountSelectedByType(), (std::array<int32_t, 6>{1, 0, 0, 1, 0, 0}));
+  arch.SaveSelection();
+  arch.SelectAll(false);
+  EXPECT_EQ(arch.SelectedCount(), 0);
+  arch.RestoreSelection();
+  EXPECT_TRUE(arch.HasFlag(2, kArchSelected));
+  EXPECT_FALSE(arch.HasFlag(1, kArchSelected));
+  EXPECT_FALSE(arch.HasFlag(4, kArchSelected));
+
+  std::string text;
+  arch.GetFloorLevelText(3, text);
+  EXPECT_EQ(text, "-2");
+  arch.GetFloorLevelText(4, text);
+  EXPECT_EQ(text, "");
+  arch.GetFloorName(1, text);
+  EXPECT_EQ(text, "Floor +3");
+  arch.GetFloorName(3, text);
+  EXPECT_EQ(text, "Floor -2");
+  arch.GetFloorName(9, text);  // -100: below ground
+  EXPECT_EQ(text, "Floor -100");
+  // A simple fill without a thickness gives the object's own: the distance
+  // of its two rings along the local z axis, 3 here.
+  TArchRetegV layers;
+  arch.GetObjectLayers(3, layers);
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0].Name.Get(), "Concrete");
+  EXPECT_FLOAT_EQ(+layers[0].Thickness, 3.0f);
+  EXPECT_DOUBLE_EQ(arch.GetThickestLayer(3), double(3.0f));
+  // A column's thickness range is its section, smaller side first.
+  EXPECT_DOUBLE_EQ(arch.GetObjectMinThickness(2), 0.3);
+  EXPECT_DOUBLE_EQ(arch.GetObjectMaxThickness(2), 4.0);
+}
