@@ -3,6 +3,7 @@
 #include "model/arch/ArchModell.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
