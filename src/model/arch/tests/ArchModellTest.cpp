@@ -729,3 +729,61 @@ TEST_F(ArchModellTest, SelectionCountsAndFloorTexts) {
   EXPECT_DOUBLE_EQ(arch.GetObjectMinThickness(2), 0.3);
   EXPECT_DOUBLE_EQ(arch.GetObjectMaxThickness(2), 4.0);
 }
+
+namespace {
+
+template <class T>
+void ArchPutBlock(TPackedFile& file, uint16_t id, const std::vector<T>& records) {
+  file.WriteBlock(id, records.data(), int64_t(records.size() * sizeof(T)));
+}
+
+}  // namespace
+
+// Blocks another program wrote: a valid object whose reserved bytes are set,
+// a saved selection, vertices no run names and empty blocks. Opened with the
+// check and saved again, every byte of every block stays.
+TEST_F(ArchModellTest, ForeignBlocksOpenAndSaveUnchanged) {
+  TPackedFile file;
+  file.Create();
+  db.WriteSections(file, nullptr, kWholeModelMask, false);
+  TArchObjectRec o{};
+  o.FirstPolygon = 1;
+  o.PolygonCount = 1;
+  o.Kind = akSlab;
+  o.Zero[0] = 7;
+  o.Floor = 1;
+  o.Layer = 1;
+  o.Fill = 0;
+  o.Color = 0x123456;
+  TArchPolygonRec p{};
+  p.FirstVertex = 1;
+  p.VertexCount = 4;
+  p.Matrix[0] = p.Matrix[4] = p.Matrix[8] = 1;
+  std::vector<TArchVertexRec> vertices = {{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 1}, {1, 0, 1, 1}, {9, 9, 9, 1}};
+  TLayerRec layer{};
+  layer.Name.Set("A");
+  layer.Flags = 1;
+  ArchPutBlock(file, 463, std::vector<TArchObjectRec>{o});
+  ArchPutBlock(file, 396, std::vector<TArchPolygonRec>{p});
+  ArchPutBlock(file, 398, vertices);
+  ArchPutBlock(file, 397, std::vector<TArchOpeningRec>{});
+  ArchPutBlock(file, 464, std::vector<TLayerRec>{layer});
+  ArchPutBlock(file, 402, std::vector<uint16_t>{uint16_t(kArchSavedSelection | 1)});
+  ArchPutBlock(file, 436, std::vector<int32_t>{5});
+
+  TKorvDataBase b;
+  b.Create();
+  bool fixed = true;
+  b.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
+  EXPECT_FALSE(fixed);
+  EXPECT_EQ(b.Errors().Count(), 0);
+  ASSERT_EQ(b.Arch().GetObjectCount(), 1);
+  TPackedFile again;
+  again.Create();
+  b.WriteSections(again, nullptr, kWholeModelMask, false);
+  for (uint16_t id : TArchModell::BlockIds()) {
+    EXPECT_EQ(ArchBlockBytes(again, id), ArchBlockBytes(file, id)) << id;
+    int64_t length = 0;
+    EXPECT_EQ(again.FindBlock(id, length) > 0, file.FindBlock(id, length) > 0) << id;
+  }
+}
