@@ -787,3 +787,31 @@ TEST_F(ArchModellTest, ForeignBlocksOpenAndSaveUnchanged) {
     EXPECT_EQ(again.FindBlock(id, length) > 0, file.FindBlock(id, length) > 0) << id;
   }
 }
+
+// The size of each kind: wall height, slab thickness, column length, beam
+// depth; a roof has none.
+TEST_F(ArchModellTest, ObjectSizeByKind) {
+  achfix::TWriter w = ArchTables139();
+  achfix::TObject wall = ArchWall(0);
+  wall.Stats.push_back({0, {{0, 0.15, 0}, {4, 0.15, 0}, {4, 0.15, 2.8}, {0, 0.15, 2.8}, {0, 0.15, 0}}});
+  achfix::TObject slab = ArchWall(0);
+  slab.Kind = akSlab;
+  slab.Rings = {achfix::Prism(achfix::Rectangle(0, 0, 5, 5), 0, 0.25)};
+  achfix::TObject column = ArchWall(0);
+  column.Kind = akColumn;
+  column.Rings = {achfix::Prism(achfix::Rectangle(0, 0, 0.3, 0.3), 0, 3)};
+  column.Stats.push_back({0, {{0.15, 0.15, 0}, {0.15, 0.15, 3.2}}});
+  achfix::TObject beam = column;
+  beam.Kind = akBeam;
+  beam.Rings = {achfix::Prism(achfix::Rectangle(0, 0, 0.3, 0.6), 0, 6)};
+  achfix::TObject roof = slab;
+  roof.Kind = akRoof;
+  for (const achfix::TObject& o : {wall, slab, column, beam, roof}) w.Object(o);
+  ASSERT_TRUE(db.Arch().ReadAch(Write(w.Bytes())));
+  const double sizes[5] = {2.8, 0.25, 3.2, 0.6, 0};
+  for (int32_t i = 1; i <= 5; ++i) EXPECT_NEAR(db.Arch().GetObjectSize(i), sizes[i - 1], 1e-12) << i;
+  EXPECT_DOUBLE_EQ(db.Arch().GetObjectSize(6), 0);
+  double m[9];
+  db.Arch().GetPolygonMatrix(1, 1, m);
+  EXPECT_EQ(m[4], 1.0);
+}
