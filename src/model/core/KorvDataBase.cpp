@@ -16,6 +16,7 @@
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/ElementFilter.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ColumnSectionOwner.h"
@@ -95,6 +96,7 @@ TKorvDataBase::~TKorvDataBase() {
   sectionLines_.reset();
   sectionPlanes_.reset();
   dimensions_.reset();
+  arch_.reset();
   background_.reset();
   tablaParam_.reset();
   for (auto& s : viewStores_) s.reset();
@@ -165,6 +167,7 @@ void TKorvDataBase::Create() {
   members_->Create(this);
   dimensions_ = std::make_unique<TDBDimensionObj>();
   dimensions_->Create(this);
+  arch_ = std::make_unique<TArchModell>(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -231,6 +234,8 @@ void TKorvDataBase::ClearTables() {
   background_->DefaultColor =
       ProgramSettings ? int32_t(ProgramSettings->GetBackgroundLayerColor() & 0xFFFFFF) : 0;
   kept_.Clear();
+  arch_->Clear();
+  archKept_ = false;
   if (reportStore_) reportStore_->Clear();
   if (columnSections_) columnSections_->Clear();
   tablaParam_->Clear();

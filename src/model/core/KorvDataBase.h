@@ -63,6 +63,7 @@ class TDBMerevTestObj;
 class TDBInterfaceObj;
 class TDBSzerkVonalElemObj;
 class TDBDimensionObj;
+class TArchModell;
 class TLayerListFile;
 class TElementFilter;
 class TReportStoreOwner;
@@ -198,6 +199,9 @@ class TKorvDataBase {
   TDBInterfaceObj& Interfaces() const { return *interfaces_; }
   TDBSzerkVonalElemObj& Members() const { return *members_; }
   TDBDimensionObj& Dimensions() const { return *dimensions_; }
+  // The architect's building kept beside the model (its blocks of the model
+  // file, its floors and objects).
+  TArchModell& Arch() const { return *arch_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -695,6 +699,10 @@ class TKorvDataBase {
   TOwnedPtr<TDBInterfaceObj> interfaces_;
   TOwnedPtr<TDBSzerkVonalElemObj> members_;
   TOwnedPtr<TDBDimensionObj> dimensions_;
+  TOwnedPtr<TArchModell> arch_;
+  // The architectural blocks of the file failed to read: they are kept as
+  // they were until the engineer reads an architectural model anew.
+  bool archKept_ = false;
   TOwnedPtr<TGeomList> background_;
   TOwnedPtr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

@@ -17,6 +17,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
@@ -80,6 +81,8 @@ constexpr uint16_t kBackgroundBlock = 606;
 constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
 constexpr uint16_t kDomainBars[3] = {539, 671, 540};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
+// The architectural model's blocks could not be read (kept as they were).
+constexpr int32_t kErrorBadArchBlocks = 105;
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
 // The report store with its snapshot, text block and picture stores.
@@ -188,7 +191,14 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     analysisParams_->WriteToModelFile(file);
   }
   ProgressBarStep();
-  if (Selects(mask, kArchGroup)) kept_.Write(file, kArchBlocks);
+  if (Selects(mask, kArchGroup)) {
+    // Blocks that failed to read go back as they were, until an
+    // architectural model is read in their place.
+    bool kept = archKept_;
+    for (uint16_t id : kArchBlocks) kept = kept || kept_.Has(id);
+    if (kept && arch_->GetObjectCount() == 0) kept_.Write(file, kArchBlocks);
+    else arch_->SaveToModelFile(file);
+  }
   ProgressBarStep();
 
   if (Selects(mask, kPerspectiveGroup)) perspectives_->SaveToPacked(file, kPerspectiveBlock);
@@ -338,7 +348,15 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     joints_->ClearCache();
   }
   ProgressBarStep();
-  if (Selects(mask, kArchGroup)) kept_.Take(file, kArchBlocks);
+  if (Selects(mask, kArchGroup)) {
+    archKept_ = !arch_->LoadFromModelFile(file);
+    if (archKept_) {
+      kept_.Take(file, kArchBlocks);
+      if (check) errors_->Add(kErrorBadArchBlocks, 0, {}, {}, std::string(), kErrorNamesOnly);
+    } else {
+      kept_.Drop(kArchBlocks);
+    }
+  }
   ProgressBarStep();
 
   if (Selects(mask, kPerspectiveGroup)) perspectives_->LoadFromPacked(file, kPerspectiveBlock);
@@ -447,7 +465,7 @@ bool TKorvDataBase::CheckModel() {
     ProgressStep();
     sectionLines_->Check();
     ProgressStep();
-    owners::CheckArchObjects(*this);
+    arch_->Validate();
     ProgressStep();
   } catch (...) {
     finish();

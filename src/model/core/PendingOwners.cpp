@@ -81,7 +81,6 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId) {
 }
 
 bool RepairBackground(TKorvDataBase&) { return false; }
-void CheckArchObjects(TKorvDataBase&) {}
 
 bool IsStructuralChain(TKorvDataBase& db, const int32_t* lines, int64_t count) {
   return !StructuralChainProc || StructuralChainProc(db, lines, count);
@@ -206,7 +205,6 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
-      PendingCall("owners::CheckArchObjects", "the architectural model"),
       PendingCall("owners::NodeTablesRenumbered", kReferring),
       PendingCall("owners::SurfaceElementsCleared", kReferring),
   };

@@ -1,6 +1,6 @@
 // Calls of the model database into the owners of model data whose code is
 // still to come: the result objects and design stores, the column sections,
-// the structural chain finder, the architectural model, dimension lines and
+// the structural chain finder, dimension lines and
 // the table browser. Each call does nothing, or gives the neutral answer
 // written beside it, until its owner is built and the call goes to the owner
 // itself; the data of those owners meanwhile stay in the kept blocks of the
@@ -60,7 +60,6 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
 
 // --- Sections and checks of other tables ---
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
-void CheckArchObjects(TKorvDataBase& db);
 
 // --- The structural chain finder of the steel design ---
 // Whether the count lines, in this order, form one structural member (each

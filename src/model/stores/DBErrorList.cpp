@@ -32,7 +32,7 @@ bool TDBErrorList::ContainsText(const std::string& text) const {
 
 bool HasRepairs(const TErrorRecA& list) {
   for (const TErrorRec& r : list)
-    if (!(((r.Id >= 100 && r.Id <= 104) || r.Id == kErrorBadColumnSections) && r.SecondValue == kErrorNamesOnly))
+    if (!(((r.Id >= 100 && r.Id <= 105) || r.Id == kErrorBadColumnSections) && r.SecondValue == kErrorNamesOnly))
       return true;
   return false;
 }

@@ -20,7 +20,8 @@ using TErrorRecA = std::vector<TErrorRec>;
 
 // The second value of a record that only names elements kept as they are
 // (bars, surface elements and domains still without a material, section or
-// thickness): nothing was repaired, so the model has not changed.
+// thickness; architectural blocks kept as they were read): nothing was
+// repaired, so the model has not changed.
 constexpr int32_t kErrorNamesOnly = 1;
 
 // Column sections of the file whose blocks failed their check: kept as they

@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/domains/OutlineTwinIndex.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {

@@ -1,0 +1,143 @@
+// The architectural model of a generated building: walls, slabs with an
+// opening, columns and beams on as many floors as it takes, from 10^3 to
+// 10^5 objects. Goals at 10^5: the .ach file read at 100 MB/s or more, the
+// wireframe within 0.5 s, half the objects deleted within 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
+#include "model/stores/ObjDrotvaz.h"
+
+namespace {
+
+std::string ArchBuilding(int32_t objects) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Walls");
+  w.Layer(2, "Slabs");
+  w.SimpleFill(10, "Concrete");
+  w.SimpleFill(11, "Brick");
+  w.CompositeFill(20, "Wall build", 0.3, {{10, 0.2}, {11, 0.1}});
+  w.BeginObjects();
+  for (int32_t k = 0; k < objects; ++k) {
+    achfix::TObject o;
+    const int32_t kind = 1 + k % 4;  // wall, slab, roof, column, beam in turn
+    o.Kind = uint16_t(kind == 3 ? 5 : kind);
+    o.Level = int16_t(3 * (k / 400));
+    o.LayerId = uint16_t(1 + k % 2);
+    o.FillId = o.Kind == 1 ? 20 : 10;
+    const double x = (k % 20) * 5.0, y = ((k / 20) % 20) * 5.0;
+    o.Origin[0] = x;
+    o.Origin[1] = y;
+    o.Origin[2] = o.Level;
+    if (o.Kind == akSlab) {
+      o.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 5, 5), 0, 0.2));
+      o.Rings.push_back(achfix::Prism(achfix::Rectangle(1, 1, 2, 2), 0, 0.2, 1));
+      o.Stats.push_back({0, {{0, 0, 0.1}, {5, 0, 0.1}, {5, 5, 0.1}, {0, 5, 0.1}, {0, 0, 0.1}}});
+      o.Stats.push_back({1, {{1, 1, 0.1}, {2, 1, 0.1}, {2, 2, 0.1}, {1, 2, 0.1}, {1, 1, 0.1}}});
+    } else if (o.Kind == akWall) {
+      o.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 5, 0.3), 0, 3));
+      o.Stats.push_back({0, {{0, 0.15, 0}, {5, 0.15, 0}, {5, 0.15, 3}, {0, 0.15, 3}, {0, 0.15, 0}}});
+    } else {
+      o.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 0.3, 0.5), 0, 3));
+      o.Stats.push_back({0, {{0.15, 0.25, 0}, {0.15, 0.25, 3}}});
+    }
+    w.Object(o);
+  }
+  return w.Bytes();
+}
+
+// One file per size, written once.
+const std::string& ArchBenchFile(int32_t objects) {
+  static std::map<int32_t, std::string> files;
+  std::string& name = files[objects];
+  if (name.empty()) {
+    name = (std::filesystem::temp_directory_path() /
+            ("korvan-arch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(objects) + ".ach"))
+               .string();
+    const std::string bytes = ArchBuilding(objects);
+    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    static const bool cleanup = [] {
+      std::atexit([] {
+        for (auto& [n, f] : files) std::remove(f.c_str());
+      });
+      return true;
+    }();
+    (void)cleanup;
+  }
+  return name;
+}
+
+void ArchLoad(TArchModell& arch, int32_t objects) {
+  ShowWarningProc = [](const std::string&, int32_t) {};
+  if (!arch.ReadAch(ArchBenchFile(objects))) std::abort();
+}
+
+void BM_ArchReadAch(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  const std::string& file = ArchBenchFile(n);
+  const int64_t bytes = int64_t(std::filesystem::file_size(file));
+  for (auto _ : state) {
+    TArchModell arch(nullptr);
+    ArchLoad(arch, n);
+    benchmark::DoNotOptimize(arch.GetObjectCount());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ArchReadAch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ArchWireframe(benchmark::State& state) {
+  TArchModell arch(nullptr);
+  ArchLoad(arch, int32_t(state.range(0)));
+  for (auto _ : state) {
+    arch.BuildWireframe();
+    benchmark::DoNotOptimize(arch.GetWireframe().Count());
+  }
+}
+BENCHMARK(BM_ArchWireframe)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ArchDeleteHalf(benchmark::State& state) {
+  TArchModell source(nullptr);
+  ArchLoad(source, int32_t(state.range(0)));
+  TPackedFile blocks;
+  blocks.Create();
+  source.SaveToModelFile(blocks);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TArchModell arch(nullptr);
+    arch.LoadFromModelFile(blocks);
+    for (int32_t i = 1; i <= arch.GetObjectCount(); i += 2) arch.SetFlagState(i, kArchSelected, true);
+    state.ResumeTiming();
+    arch.DeleteObjects(0);
+    benchmark::DoNotOptimize(arch.GetObjectCount());
+  }
+}
+BENCHMARK(BM_ArchDeleteHalf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ArchBlocksSaveLoad(benchmark::State& state) {
+  TArchModell source(nullptr);
+  ArchLoad(source, int32_t(state.range(0)));
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    TPackedFile blocks;
+    blocks.Create();
+    source.SaveToModelFile(blocks);
+    TArchModell back(nullptr);
+    back.LoadFromModelFile(blocks);
+    bytes = blocks.ContentBytes();
+    benchmark::DoNotOptimize(back.GetObjectCount());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ArchBlocksSaveLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
