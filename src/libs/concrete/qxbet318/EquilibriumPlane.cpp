@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -311,7 +312,7 @@ int32_t somH0(BetonDllTable* table, DrsnRecord* drsn, double N, double Np, int32
   }
 
   MnkPunt point{};
-  if (name) std::strncpy(point.name, name, kPointNameLength);
+  if (name) std::memcpy(point.name, name, strnlen(name, kPointNameLength));
   point.code = code;
   point.y1 = y1;
   point.eps1 = eps1;
@@ -328,4 +329,81 @@ int32_t somH0(BetonDllTable* table, DrsnRecord* drsn, double N, double Np, int32
   point.leverArm = lever;
   point.trials = trials + 1;
   return AppendPoint(drsn, diagramType, point, details) ? 1 : 0;
+}
+
+namespace {
+
+constexpr double kSomM0Scale = 1e10;
+constexpr int kSomM0SlowTrials = 50;
+constexpr double kSomM0RelativeWidth = 0.001;
+
+}  // namespace
+
+int32_t somM0(BetonDllTable* table, DrsnRecord* drsn, double M, int32_t diagramType, double epsTopA,
+              double epsTopB, double epsBotA, double epsBotB) {
+  if (!drsn || diagramType < 0 || diagramType >= kDrsnDiagramSlots) return 0;
+  if (!AllFinite({M, epsTopA, epsTopB, epsBotA, epsBotB})) return 0;
+  MnkDiagram& slot = drsn->diagrams[diagramType];
+  const double h = drsn->height;
+  if (!(h > 0.0)) return 0;
+  char name[32];
+  std::snprintf(name, sizeof name, "M=%5.3lf kNm", M / 1e6);
+  // One trial: the plane through the bottom strain b (scaled), its point
+  // left past the counted ones; the moment misfit in *misfit.
+  const auto trialAt = [&](double b, double* misfit) {
+    if (!somH0(table, drsn, slot.normalForce, slot.prestressForce, diagramType, 1, slot.concreteDiagram,
+               slot.steelDiagram, name, 0, 0.0, drsn->yMin, b / kSomM0Scale, drsn->yMax, epsTopA, drsn->yMax,
+               epsTopB))
+      return false;
+    --slot.count;
+    *misfit = slot.points[slot.count].moment - M;
+    return true;
+  };
+  const double tolerance = 0.5 * h;
+  double trial[3] = {0, 0, 0}, misfit[3] = {0, 0, 0};
+  double ea = 0, fa = 0, eb = 0, fb = 0;
+  for (int trials = 0; trials < kSomM0MaxTrials; ++trials) {
+    double b;
+    if (trials == 0) {
+      b = epsBotA * kSomM0Scale;
+    } else if (trials == 1) {
+      b = epsBotB * kSomM0Scale;
+    } else {
+      const double lo = std::min(ea, eb), hi = std::max(ea, eb);
+      b = (lo + hi) / 2.0;
+      if (trials >= 3) {
+        double r1, r2;
+        const int32_t roots =
+            Parabool_Wortels(trial[0], misfit[0], trial[1], misfit[1], trial[2], misfit[2], 0.0, &r1, &r2);
+        if (roots >= 1 && r1 > lo && r1 < hi)
+          b = r1;
+        else if (roots == 2 && r2 > lo && r2 < hi)
+          b = r2;
+      }
+      const double margin = 0.1 * (hi - lo);
+      b = std::clamp(b, lo + margin, hi - margin);
+    }
+    double f;
+    if (!trialAt(b, &f)) return 0;
+    trial[0] = trial[1], trial[1] = trial[2], trial[2] = b;
+    misfit[0] = misfit[1], misfit[1] = misfit[2], misfit[2] = f;
+    if (std::fabs(f) < tolerance) return 1;
+    if (trials == 0) {
+      ea = b, fa = f;
+      continue;
+    }
+    if (trials == 1) {
+      eb = b, fb = f;
+      if ((fa > 0.0) == (fb > 0.0)) return 0;
+    } else if ((f > 0.0) == (fa > 0.0)) {
+      ea = b, fa = f;
+    } else {
+      eb = b, fb = f;
+    }
+    if (trials >= kSomM0SlowTrials && std::fabs(ea) > 1.0 && std::fabs(eb) > 1.0 &&
+        std::fabs(eb - ea) < kSomM0RelativeWidth * std::max(std::fabs(ea), std::fabs(eb)))
+      return 1;
+    if (std::fabs(fb - fa) <= tolerance) return 1;
+  }
+  return 0;
 }

@@ -45,6 +45,7 @@ static_assert(offsetof(MnkDetail, height) == 96);
 
 constexpr int kSomH0MaxTrials = 125;
 constexpr int kSomH0MaxRestarts = 10;
+constexpr int kSomM0MaxTrials = 100;
 
 }  // namespace concrete
 
@@ -54,3 +55,10 @@ QXBET_EXPORT int32_t somH0(BetonDllTable* table, DrsnRecord* drsn, double N, dou
                            int32_t keepDetails, int32_t concreteIndex, int32_t steelIndex, const char* name,
                            int32_t code, double sigma1, double y1, double eps1, double y2, double eps2, double y3,
                            double eps3);
+
+// The state at moment M between two diagram points A and B of the slot
+// (their top and bottom strains), searched on the bottom strain with the
+// slot's N and Np: 1 with the point left in the slot's array just past the
+// counted ones, 0 when none is found.
+QXBET_EXPORT int32_t somM0(BetonDllTable* table, DrsnRecord* drsn, double M, int32_t diagramType, double epsTopA,
+                           double epsTopB, double epsBotA, double epsBotB);
