@@ -7,6 +7,7 @@
 
 #include "libs/concrete/qxbet318/DiagramReading.h"
 #include "libs/concrete/qxbet318/EquilibriumPlane.h"
+#include "libs/concrete/qxbet318/SectionCapacity.h"
 
 namespace concrete {
 
@@ -136,6 +137,19 @@ int32_t QXBET_Bepaal_MnkDiagram(BetonDllTable* table, DrsnRecord* drsn, double N
     J = std::min(J, Min_Rek(d));
   }
 
+  // The bars' initial strains first: the levels' limits are relative to them.
+  double Np = 0.0, eccentricity = 0.0;
+  if (drsn->prestressed) {
+    for (int32_t i = 0; i < drsn->berCount; ++i) {
+      BerStaaf& bar = drsn->ber[i];
+      double strain = 0.0;
+      Rek_Bij_Spanning(MaterialDiagram(bar.steel, steelIndex), bar.initialStress, &strain);
+      bar.initialStrain = strain;
+    }
+    double prestressMoment = 0.0;
+    if (!QXBET_Bepaal_Voorspan_Belasting(table, drsn, 2, &Np, &eccentricity, &prestressMoment)) return 0;
+  }
+
   // Reinforcement levels and their limit and yield strains.
   const int32_t bars = drsn->berCount;
   double yBot = drsn->yMin, yTop = drsn->yMax;
@@ -157,11 +171,6 @@ int32_t QXBET_Bepaal_MnkDiagram(BetonDllTable* table, DrsnRecord* drsn, double N
       yTop = yBot, suTop = suBot, yTopY = yBotY;
     }
   }
-  // The prestress load is not computed here yet: a prestressed section has
-  // no diagram rather than a wrong one.
-  if (drsn->prestressed) return 0;
-  const double Np = 0.0, eccentricity = 0.0;
-
   ControlList control;
   for (int32_t i = 0; i < parts; ++i) {
     const DrsnOppervlak& part = drsn->parts[i];
