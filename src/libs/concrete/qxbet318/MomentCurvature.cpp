@@ -69,6 +69,12 @@ bool NeedsRebuild(const MnkDiagram& slot, double N, int32_t b, int32_t c, int32_
 
 void RemovePoints(MnkDiagram& slot, int32_t from, int32_t to) {  // [from, to)
   if (to <= from) return;
+  // A point left past the counted ones would end up beyond what the slot's
+  // reset frees: it is of no use once points go, so it goes first.
+  if (slot.count < slot.capacity) {
+    std::free(slot.points[slot.count].details);
+    std::memset(slot.points + slot.count, 0, sizeof(MnkPunt));
+  }
   for (int32_t i = from; i < to; ++i) std::free(slot.points[i].details);
   std::memmove(slot.points + from, slot.points + to, static_cast<size_t>(slot.count - to) * sizeof(MnkPunt));
   const int32_t removed = to - from;

@@ -148,7 +148,7 @@ int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, dou
   double mu = 0.0;
   bool converged = false;
   double areaFound = 0.0;
-  double aNeg = 0.0, fNeg = 0.0, aPos = 0.0, fPos = 0.0;
+  double aNeg = 0.0, aPos = 0.0;
   bool haveNeg = false, havePos = false;
   double hist[3] = {0, 0, 0}, histF[3] = {0, 0, 0};
   double area = startArea;
@@ -166,9 +166,9 @@ int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, dou
       break;
     }
     if (shortfall < 0.0) {
-      aNeg = area, fNeg = f, haveNeg = true;
+      aNeg = area, haveNeg = true;
     } else {
-      aPos = area, fPos = f, havePos = true;
+      aPos = area, havePos = true;
     }
     if (!(haveNeg && havePos)) {
       // The other end of the bracket: the largest area, or none at all.
@@ -195,7 +195,6 @@ int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, dou
     const double margin = kCapBracketMargin * (hi - lo);
     area = std::clamp(next, lo + margin, hi - margin);
   }
-  (void)fNeg, (void)fPos;
 
   if (converged && !stepFailed) {
     if (circular) {

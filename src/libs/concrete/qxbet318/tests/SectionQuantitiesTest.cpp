@@ -162,7 +162,7 @@ struct QuantityRecordFixture : ::testing::Test {
     std::memset(&table, 0, sizeof table);
     std::memset(&concreteData, 0, sizeof concreteData);
     std::memset(&steelData, 0, sizeof steelData);
-    for (double& m : concreteData.moduli) m = 25000.0;
+    for (int i = 0; i < kConcreteDiagramKinds; ++i) concreteData.moduli[i] = 25000.0;
     steelData.modulus = 200000.0;
     QXBET_Init_Drsn(&table, &drsn);
   }
@@ -241,7 +241,7 @@ TEST_F(QuantityRecordFixture, GroupsWeightsAndFailures) {
   // Web (group 0) and flange (group 1, a stiffer concrete in the first set).
   NenBetonGegevens stiffData;
   std::memset(&stiffData, 0, sizeof stiffData);
-  for (double& m : stiffData.moduli) m = 50000.0;
+  for (int i = 0; i < kConcreteDiagramKinds; ++i) stiffData.moduli[i] = 50000.0;
   MateriaalRecord stiff{kMaterialNenConcrete, 0, &stiffData};
   AddPart(QtyRectangle(-100, 0, 100, 300));
   AddPart(QtyRectangle(-300, 300, 300, 400), 1);
