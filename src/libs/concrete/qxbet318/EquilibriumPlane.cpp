@@ -18,7 +18,6 @@ constexpr double kPlaneTiny = 2.220446e-16;
 constexpr double kForceBalance = 0.5;
 constexpr double kBarRangeSlack = 1e-10;
 constexpr double kConcreteRangeSlack = 1e-5;
-constexpr double kRectangleForceZero = 1e-5;
 constexpr double kDetailForce = 0.5;
 constexpr double kDepthStrainDiff = 1e-8;
 constexpr double kCurvatureZero = 1e-10;
@@ -132,39 +131,21 @@ PlaneResult EvaluatePlane(const BetonDllTable* table, const DrsnRecord* drsn, do
       const SeDiagram* d = MaterialDiagram(part.material, concreteIndex);
       if (!d || !d->points || d->count < 2 || !part.points || part.count < 3) return PlaneResult::kFailed;
       const double eLow = plane.At(part.yMin), eHigh = plane.At(part.yMax);
-      double areaC = 0, fc = 0, yc = 0, areaT = 0, ft = 0, yt = 0;
-      if (part.shape == 0 && code == kCodeNen6720) {
-        const double h = part.yMax - part.yMin, b = part.xMax - part.xMin;
-        double C, yC, T, yT;
-        Integreer_Rechthoek(h, b, d, -eLow, -eHigh, &C, &yC, &T, &yT);
-        fc = -C;
-        ft = -T;
-        yc = std::fabs(fc) < kRectangleForceZero ? 0.0 : yC + part.yMin;
-        yt = std::fabs(ft) < kRectangleForceZero ? 0.0 : yT + part.yMin;
-        double compressed = 0.0;
-        if (eLow < 0.0 && eHigh < 0.0)
-          compressed = h;
-        else if (eLow < 0.0 || eHigh < 0.0)
-          compressed = h * std::fabs(std::min(eLow, eHigh)) / std::fabs(eHigh - eLow);
-        areaC = b * compressed;
-        areaT = b * (h - compressed);
-        if (part.weightedArea < 0.0) fc = -fc, ft = -ft, areaC = -areaC, areaT = -areaT;
-      } else if (Integreer_Veelhoek(part.points, part.count, 0, d, part.yMin, part.yMax, eLow, eHigh, &areaC, &fc,
-                                    &yc, &areaT, &ft, &yt) != 0) {
-        continue;  // a part of no height carries nothing
-      }
+      PartStresses r;
+      if (IntegratePartStresses(code, part, d, eLow, eHigh, &r) != 0) continue;  // a part of no height
+      double ft = r.ft;
       if (std::min(eLow, eHigh) < Min_Rek(d) - kConcreteRangeSlack) s.crushed = true;
       if (drsn->concreteTension == 0 && std::max(eLow, eHigh) > Max_Rek(d) + kConcreteRangeSlack) ft = 0.0;
-      s.force += fc + ft;
-      s.moment += fc * (yc - yref) + ft * (yt - yref);
-      s.fc += fc;
-      s.mc += fc * yc;
+      s.force += r.fc + ft;
+      s.moment += r.fc * (r.yc - yref) + ft * (r.yt - yref);
+      s.fc += r.fc;
+      s.mc += r.fc * r.yc;
       s.ft += ft;
-      s.mt += ft * yt;
-      s.areaC += areaC;
-      s.areaT += areaT;
-      AddConcreteDetail(details, part, d, plane, fc, yc, true);
-      AddConcreteDetail(details, part, d, plane, ft, yt, false);
+      s.mt += ft * r.yt;
+      s.areaC += r.areaC;
+      s.areaT += r.areaT;
+      AddConcreteDetail(details, part, d, plane, r.fc, r.yc, true);
+      AddConcreteDetail(details, part, d, plane, ft, r.yt, false);
     }
     return PlaneResult::kDone;
   }

@@ -15,6 +15,7 @@ constexpr double kStrainEqual = 1e-10;
 constexpr double kForceZero = 1e-8;
 constexpr double kOpenGap = 0.001;
 constexpr int kStackEdges = 16;
+constexpr double kRectangleForceZero = 1e-5;
 
 // Height of the centroid of a trapezoid of stresses sb at the bottom and so
 // at the top over the height h.
@@ -237,6 +238,33 @@ int32_t Integreer_Veelhoek(const DrsnPunt* points, int32_t count, int32_t revers
   *areaT = sums[1][0];
   *ft = sums[1][1];
   if (*ft != 0.0) *yt = ymin + sums[1][2] / *ft;
+  return 0;
+}
+
+int32_t IntegratePartStresses(int32_t designCode, const DrsnOppervlak& part, const SeDiagram* d, double eLow,
+                              double eHigh, PartStresses* out) {
+  *out = PartStresses{};
+  if (part.shape != 0 || designCode != kCodeNen6720)
+    return Integreer_Veelhoek(part.points, part.count, 0, d, part.yMin, part.yMax, eLow, eHigh, &out->areaC, &out->fc,
+                              &out->yc, &out->areaT, &out->ft, &out->yt);
+  const double h = part.yMax - part.yMin, b = part.xMax - part.xMin;
+  double C, yC, T, yT;
+  Integreer_Rechthoek(h, b, d, -eLow, -eHigh, &C, &yC, &T, &yT);
+  out->fc = -C;
+  out->ft = -T;
+  out->yc = std::fabs(out->fc) < kRectangleForceZero ? 0.0 : yC + part.yMin;
+  out->yt = std::fabs(out->ft) < kRectangleForceZero ? 0.0 : yT + part.yMin;
+  double compressed = 0.0;
+  if (eLow < 0.0 && eHigh < 0.0)
+    compressed = h;
+  else if (eLow < 0.0 || eHigh < 0.0)
+    compressed = h * std::fabs(std::min(eLow, eHigh)) / std::fabs(eHigh - eLow);
+  out->areaC = b * compressed;
+  out->areaT = b * (h - compressed);
+  if (part.weightedArea < 0.0) {
+    out->fc = -out->fc, out->ft = -out->ft;
+    out->areaC = -out->areaC, out->areaT = -out->areaT;
+  }
   return 0;
 }
 

@@ -27,4 +27,15 @@ int32_t Integreer_Veelhoek(const DrsnPunt* points, int32_t count, int32_t revers
                            double ymin, double ymax, double epsAtYmin, double epsAtYmax, double* areaC,
                            double* fc, double* yc, double* areaT, double* ft, double* yt);
 
+// The concrete resultants of one outline part under a plane of strains eLow
+// at its lowest and eHigh at its highest level, in the section's signs
+// (compression negative) with absolute heights: a rectangle part in closed
+// form under NEN 6720, any other as a polygon; an opening rectangle (negative
+// weighted area) counts negative. 0, or the polygon's failure code.
+struct PartStresses {
+  double areaC, fc, yc, areaT, ft, yt;
+};
+int32_t IntegratePartStresses(int32_t designCode, const DrsnOppervlak& part, const SeDiagram* d, double eLow,
+                              double eHigh, PartStresses* out);
+
 }  // namespace concrete
