@@ -8,6 +8,7 @@
 #include "libs/concrete/qxbet318/DiagramReading.h"
 #include "libs/concrete/qxbet318/EquilibriumPlane.h"
 #include "libs/concrete/qxbet318/MomentCurvature.h"
+#include "libs/concrete/qxbet318/SectionIntegration.h"
 
 namespace concrete {
 
@@ -24,6 +25,7 @@ constexpr double kCapWidthGrid = 0.1;
 constexpr double kCapWidthRaise = 0.01;
 constexpr double kCapWidthReach = 99999.0;
 constexpr double kCapOpenGap = 0.001;
+constexpr double kCapTensionSlack = 0.00001;
 
 bool PositionSet(const DrsnRecord* drsn, double position) {
   return std::isfinite(position) && position != kDrsnNoPosition && position >= drsn->yMin - kCapTiny &&
@@ -40,6 +42,44 @@ double UltimateConcreteStrain(const DrsnRecord* drsn, int32_t concreteIndex) {
       if (d->points[k].code == kPointConcreteUltimate) eps = std::min(eps, +d->points[k].strain);
   }
   return eps;
+}
+
+// The concrete resultants under the plane from εcu at the compressed edge to
+// 0 at the depth xmax from it, with −N⁺ at the centroid: their force and
+// their moment about the level yAbout. False when no diagram gives εcu.
+struct ZoneSums {
+  double force = 0.0;
+  double moment = 0.0;
+  double slope = 0.0;  // of the plane, strain per mm upwards
+  double edge = 0.0;
+  double ecu = 0.0;
+  double StrainAt(double y) const { return ecu + (y - edge) * slope; }
+};
+bool CompressionZone(const BetonDllTable* table, const DrsnRecord* drsn, double N, int32_t concreteIndex,
+                     bool compressedTop, double xmax, double yAbout, ZoneSums* z) {
+  z->ecu = UltimateConcreteStrain(drsn, concreteIndex);
+  if (!(z->ecu < 0.0)) return false;
+  z->edge = compressedTop ? drsn->yMax : drsn->yMin;
+  z->slope = (compressedTop ? z->ecu : -z->ecu) / xmax;  // 0 at the depth xmax
+  if (N > 0.0) {
+    z->force = -N;
+    z->moment = -N * (drsn->quantities.centroid - yAbout);
+  }
+  const int32_t code = BetonDesignCode(table);
+  for (int32_t i = 0; i < drsn->partCount; ++i) {
+    const DrsnOppervlak& part = drsn->parts[i];
+    const SeDiagram* d = MaterialDiagram(part.material, concreteIndex);
+    if (!d || !d->points || d->count < 2) return false;
+    const double eLow = z->StrainAt(part.yMin), eHigh = z->StrainAt(part.yMax);
+    PartStresses r;
+    if (IntegratePartStresses(code, part, d, eLow, eHigh, &r) != 0) continue;
+    double ft = r.ft;
+    const double cracking = Rek_Bij_Code(d, kPointConcreteTension);
+    if (drsn->concreteTension == 0 && std::max(eLow, eHigh) > cracking + kCapTensionSlack) ft = 0.0;
+    z->force += r.fc + ft;
+    z->moment += r.fc * (r.yc - yAbout) + ft * (r.yt - yAbout);
+  }
+  return true;
 }
 
 double RoundToGrid(double v) { return std::floor(v / kCapWidthGrid + 0.5) * kCapWidthGrid; }
@@ -112,9 +152,48 @@ int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, dou
   const double tensionY = positive ? drsn->position1 : drsn->position2;
   const bool circular = drsn->partCount > 0 && drsn->parts && drsn->parts[0].shape == kShapeCircle;
   const bool symmetric = drsn->kind == 2 || drsn->kind == 3;
-  // The direct solution at a given largest compression depth is not built:
-  // the search below answers every case.
-  (void)xmax;
+  const double compressionY = positive ? drsn->position2 : drsn->position1;
+  if (std::fabs(M) > h / 2.0 && xmax > kCapTiny && !symmetric && !circular) {
+    // Directly: the concrete of the zone xmax balanced by tension steel, and
+    // compression steel for what moment remains.
+    int32_t steelIndex = 0, concreteIndex = 0;
+    Bepaal_SE_diagrammen(table, designOption, &steelIndex, &concreteIndex);
+    const SeDiagram* d = MaterialDiagram(steel, steelIndex);
+    ZoneSums zone;
+    if (!CompressionZone(table, drsn, N, concreteIndex, !positive, xmax, tensionY, &zone)) return 0;
+    double sigmaT = 0.0;
+    if (!Spanning_Bij_Rek(d, zone.StrainAt(tensionY), &sigmaT)) {
+      *status = kAbenNoTensionStress;
+      return 1;
+    }
+    double at = std::fabs(sigmaT) > kCapTiny ? std::fabs(zone.force / sigmaT) : 0.0;
+    if (std::fabs(M) > std::fabs(zone.moment)) {
+      if (!(zone.StrainAt(tensionY) >= kCapTiny)) {
+        *status = kAbenTensionNotInTension;
+        return 1;
+      }
+      if (!(zone.StrainAt(compressionY) < -kCapTiny)) {
+        *status = kAbenCompressionNotCompressed;
+        return 1;
+      }
+      const double z = std::fabs(compressionY - tensionY);
+      if (z < kCapTiny) {
+        *status = kAbenNoLeverArm;
+        return 1;
+      }
+      double sigmaC = 0.0;
+      if (!Spanning_Bij_Rek(d, zone.StrainAt(compressionY), &sigmaC) || std::fabs(sigmaC) <= kCapTiny) {
+        *status = kAbenNoCompressionStress;
+        return 1;
+      }
+      const double fc = std::fabs(zone.moment - M) / z;
+      at += std::fabs(fc / sigmaT);
+      const double ac = std::fabs(fc / sigmaC);
+      *As1 = positive ? at : ac;
+      *As2 = positive ? ac : at;
+      return 1;
+    }
+  }
 
   const int32_t ownCount = drsn->barCount;
   LangsStaaf* ownBars = drsn->bars;
@@ -218,6 +297,31 @@ int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, dou
   }
   QXBET_Set_Drsn_LangsWapening(table, drsn, ownCount, ownBars);
   return stepFailed ? 0 : 1;
+}
+
+int32_t QXBET_Bepaal_At_xmax(BetonDllTable* table, DrsnRecord* drsn, double N, int32_t designOption, int32_t sideFlag,
+                             double xmax, MateriaalRecord* steel, double* At, int32_t* status) {
+  *At = 0.0;
+  *status = 0;
+  if (!drsn || !std::isfinite(N) || !std::isfinite(xmax)) return 0;
+  if (!PositionSet(drsn, drsn->position1) || !PositionSet(drsn, drsn->position2)) {
+    *status = kAbenPositionMissing;
+    return 1;
+  }
+  const bool top = sideFlag != 0;
+  const double yt = top ? drsn->position2 : drsn->position1;
+  if (drsn->kind == 2 || drsn->kind == 3 || drsn->kind < 0 || xmax <= kCapTiny) return 1;
+  int32_t steelIndex = 0, concreteIndex = 0;
+  Bepaal_SE_diagrammen(table, designOption, &steelIndex, &concreteIndex);
+  ZoneSums zone;
+  if (!CompressionZone(table, drsn, N, concreteIndex, top, xmax, yt, &zone)) return 0;
+  double sigma = 0.0;
+  if (!Spanning_Bij_Rek(MaterialDiagram(steel, steelIndex), zone.StrainAt(yt), &sigma)) {
+    *status = kAbenNoTensionStress;
+    return 1;
+  }
+  if (std::fabs(sigma) > kCapTiny) *At = std::fabs(zone.force / sigma);
+  return 1;
 }
 
 int32_t QXBET_Bepaal_Optredend_Moment(BetonDllTable* table, DrsnRecord* drsn, double N, int32_t side,

@@ -39,6 +39,12 @@ QXBET_EXPORT int32_t QXBET_Bepaal_Aanwezige_Trekwapening(BetonDllTable* table, D
 QXBET_EXPORT int32_t QXBET_Bereken_Aben(BetonDllTable* table, DrsnRecord* drsn, double N, double M,
                                         int32_t designOption, double xmax, MateriaalRecord* steel, double startArea,
                                         double maxArea, double* As1, double* As2, int32_t* status);
+// The tensile reinforcement that balances the concrete of a compression zone
+// of depth xmax at the ultimate strain (side flag nonzero: compressed at the
+// top, tension steel at position 2).
+QXBET_EXPORT int32_t QXBET_Bepaal_At_xmax(BetonDllTable* table, DrsnRecord* drsn, double N, int32_t designOption,
+                                          int32_t sideFlag, double xmax, MateriaalRecord* steel, double* At,
+                                          int32_t* status);
 QXBET_EXPORT int32_t QXBET_Bepaal_Optredend_Moment(BetonDllTable* table, DrsnRecord* drsn, double N, int32_t side,
                                                    int32_t designOption, double y, double strain, double* M);
 QXBET_EXPORT int32_t QXBET_Bepaal_Voorspan_Belasting(BetonDllTable* table, DrsnRecord* drsn, int32_t kind,

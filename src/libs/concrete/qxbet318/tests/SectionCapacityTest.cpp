@@ -139,6 +139,37 @@ TEST_F(CapFixture, RequiredReinforcementMatchesTheClosedFormula) {
   EXPECT_EQ(As2, 0.0);
 }
 
+TEST_F(CapFixture, TensionSteelForAGivenCompressionDepth) {
+  SetUpSection();
+  // xmax = 50 at εcu at the top: C = 0.75·f'b·b·x = 562500 at 7/18·x below
+  // the top; the steel at y = 40 yields (ε = 0.0035·110/50): At = C/fy.
+  const double C = 0.75 * kCapFc * 1000 * 50;
+  double At = -1;
+  int32_t status = -1;
+  ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 1, 50, &steel, &At, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(At, C / kCapFy, 1e-6);
+  // Compressed at the bottom, tension steel at y = 160: the same by symmetry.
+  ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 0, 50, &steel, &At, &status), 1);
+  EXPECT_NEAR(At, C / kCapFy, 1e-6);
+  ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 1, 0.0, &steel, &At, &status), 1);
+  EXPECT_EQ(At, 0.0);
+
+  // Directly for M = 1e8 with xmax = 50: the zone carries
+  // ΔM = C·(200 − 7/18·50 − 40); the rest by compression steel at y = 160
+  // (ε = −0.0035·10/50, σ = −140) over z = 120.
+  const double dM = C * (160 - 7.0 / 18.0 * 50);
+  const double Fc = (1e8 - dM) / 120;
+  double As1 = -1, As2 = -1;
+  ASSERT_EQ(QXBET_Bereken_Aben(&table, &drsn, 0.0, -1e8, 0, 50, &steel, 500, 5000, &As1, &As2, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(As2, C / kCapFy + Fc / kCapFy, 1e-6);
+  EXPECT_NEAR(As1, Fc / 140, 1e-6);
+  // Compression steel in the tension zone: xmax = 30 leaves y = 160 at +.
+  ASSERT_EQ(QXBET_Bereken_Aben(&table, &drsn, 0.0, -1e8, 0, 30, &steel, 500, 5000, &As1, &As2, &status), 1);
+  EXPECT_EQ(status, kAbenCompressionNotCompressed);
+}
+
 TEST_F(CapFixture, ReinforcementStatuses) {
   SetUpSection();
   double As1 = -1, As2 = -1;
