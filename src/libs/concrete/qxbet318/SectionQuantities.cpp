@@ -1,9 +1,11 @@
 #include "libs/concrete/qxbet318/SectionQuantities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "libs/concrete/qxbet318/BarUnits.h"
+#include "libs/concrete/qxbet318/DiagnosticSink.h"
 #include "libs/concrete/qxbet318/DiagramReading.h"
 
 namespace concrete {
@@ -320,5 +322,58 @@ int32_t QXBET_Bepaal_Drsn_Grootheden(BetonDllTable* table, DrsnRecord* drsn, int
   q.areaTransformedGroup0 = group.areaTransformed;
   q.secondMomentTransformedGroup0 = group.secondMomentTransformed;
   q.diagramType = diagramType;
+  return 1;
+}
+
+int32_t QXBET_Bepaal_Stijfheidsmatrix(BetonDllTable* table, DrsnRecord* drsn) {
+  if (!drsn) return 0;
+  if (drsn->berCount == 0 && !Bepaal_BerStaven(table, drsn)) return 0;
+  const int32_t parts = drsn->parts ? drsn->partCount : 0;
+  if (parts > kDrsnMaxParts) return 0;
+  constexpr int32_t kStiffnessConcrete = 1;
+  constexpr int32_t kStiffnessSteel = 0;
+  const double eRef = parts > 0 ? MaterialModulus(drsn->parts[0].material, kStiffnessConcrete) : 0.0;
+  double zmin = 1e10;
+  double atot = 0.0, sum1 = 0.0, sum2 = 0.0;  // Σ A, Σ y·A, Σ (y²·A + I) about y = 0
+  VlakInvoer polygons[kDrsnMaxParts];
+  if (eRef > 0.0 && std::isfinite(eRef)) {
+    for (int32_t group = 0; group < 2; ++group) {
+      int32_t used = 0;
+      for (int32_t i = 0; i < parts; ++i) {
+        DrsnOppervlak& part = drsn->parts[i];
+        if ((part.group == 1 ? 1 : 0) != group) continue;
+        UpdatePartBox(part);
+        zmin = std::min(zmin, part.yMin);
+        const double weight = MaterialModulus(part.material, kStiffnessConcrete) / eRef;
+        polygons[used++] = VlakInvoer{part.count, part.points, 0, weight, 0, 0, 0};
+      }
+      VlakGrootheden g;
+      if (used == 0 || Bepaal_VlakGrootheden(polygons, used, kVlakModeCut, &g) != 0) continue;
+      atot += g.area;
+      sum1 += g.yc * g.area;
+      sum2 += g.yc * g.yc * g.area + g.ixx;
+    }
+    for (int32_t i = 0; i < drsn->berCount; ++i) {
+      const BerStaaf& bar = drsn->ber[i];
+      const double extra = (MaterialModulus(bar.steel, kStiffnessSteel) / eRef - 1.0) * bar.area2;
+      atot += extra;
+      sum1 += bar.y * extra;
+      sum2 += bar.y * bar.y * extra;
+    }
+  }
+  if (zmin > 1e9) zmin = 0.0;
+  // About the lowest level of the parts.
+  const double sy = sum1 - zmin * atot;
+  const double iy = sum2 - 2.0 * zmin * sum1 + zmin * zmin * atot;
+  WriteDiagnostic("Atot    = %8.1lf  \n", atot);
+  WriteDiagnostic("Sy_zmin = %8.1lf  \n", sy);
+  WriteDiagnostic("Iy_zmin = %8.1lf  \n", iy);
+  const double det = atot * iy - sy * sy;
+  if (det == 0.0) {
+    WriteDiagnostic("det  = 0  \n");
+    return 1;
+  }
+  WriteDiagnostic("eps  = %8.7lf  \n", -1e8 * sy / det);
+  WriteDiagnostic("phi  = %8.7lf  \n", 1e8 * atot / det);
   return 1;
 }

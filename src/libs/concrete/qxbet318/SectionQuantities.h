@@ -60,3 +60,10 @@ constexpr int32_t kDrsnMaxParts = 25;
 // parts or more, a part of fewer than 3 points, or a set (all parts, or the
 // group-0 parts) of no area.
 QXBET_EXPORT int32_t QXBET_Bepaal_Drsn_Grootheden(BetonDllTable* table, DrsnRecord* drsn, int32_t diagramType);
+
+// Writes the sectional stiffness of the section (total area, first and
+// second moment about its lowest level, the strain and curvature of a unit
+// moment) to the library's diagnostic sink: 1, or 0 when the bar list cannot
+// be built or the section has 26 parts or more. A singular matrix is
+// reported, not divided by.
+QXBET_EXPORT int32_t QXBET_Bepaal_Stijfheidsmatrix(BetonDllTable* table, DrsnRecord* drsn);

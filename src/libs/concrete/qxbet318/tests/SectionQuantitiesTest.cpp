@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "libs/concrete/qxbet318/DiagnosticSink.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 
 namespace {
@@ -279,6 +282,41 @@ TEST_F(QuantityRecordFixture, GroupsWeightsAndFailures) {
   EXPECT_EQ(QXBET_Bepaal_Drsn_Grootheden(&table, &drsn, 1), 0);
   outlines[0][1].y = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(Compute(), 0);
+}
+
+void QtyCollectLines(const char* text, void* context) { static_cast<std::string*>(context)->append(text); }
+
+TEST_F(QuantityRecordFixture, StiffnessMatrixGoesToTheDiagnosticSink) {
+  AddPart(QtyRectangle(0, 0, 1000, 200));
+  AddBars(40, 16, 5);
+  AddBars(160, 10, 3);
+  ASSERT_EQ(Compute(), 1);
+  std::string lines;
+  SetDiagnosticSink(&QtyCollectLines, &lines);
+  ASSERT_EQ(QXBET_Bepaal_Stijfheidsmatrix(&table, &drsn), 1);
+  // About y = 0 with n − 1 = 7: Atot, Sy, Iy; [Atot Sy; Sy Iy]·(ε, φ) = (0, 1e8).
+  const double a1 = 320 * M_PI, a2 = 75 * M_PI;
+  const double atot = 200000 + 7 * (a1 + a2);
+  const double sy = 200000 * 100.0 + 7 * (40 * a1 + 160 * a2);
+  const double iy = 1000.0 * 200 * 200 * 200 / 3 + 7 * (1600 * a1 + 25600 * a2);
+  const double det = atot * iy - sy * sy;
+  char expected[512];
+  std::snprintf(expected, sizeof expected,
+                "Atot    = %8.1lf  \nSy_zmin = %8.1lf  \nIy_zmin = %8.1lf  \neps  = %8.7lf  \nphi  = %8.7lf  \n", atot,
+                sy, iy, -1e8 * sy / det, 1e8 * atot / det);
+  EXPECT_EQ(lines, expected);
+
+  // No area at all: the singular matrix is reported, not divided by.
+  lines.clear();
+  std::vector<DrsnOppervlak> none;
+  QXBET_Set_Drsn_Oppervlak(&table, &drsn, 0, 0, none.data());
+  QXBET_Set_Drsn_LangsWapening(&table, &drsn, 0, nullptr);
+  ASSERT_EQ(QXBET_Bepaal_Stijfheidsmatrix(&table, &drsn), 1);
+  EXPECT_NE(lines.find("det  = 0"), std::string::npos);
+  SetDiagnosticSink(nullptr, nullptr);
+  std::vector<DrsnOppervlak> many(26, parts[0]);
+  QXBET_Set_Drsn_Oppervlak(&table, &drsn, 0, 26, many.data());
+  EXPECT_EQ(QXBET_Bepaal_Stijfheidsmatrix(&table, &drsn), 0);
 }
 
 }  // namespace
