@@ -347,6 +347,8 @@ int32_t QXBET_Bepaal_Optredend_Moment(BetonDllTable* table, DrsnRecord* drsn, do
   if (slot.count > before) {
     *M = slot.points[slot.count - 1].moment;
     --slot.count;
+    // That point took the place of the slot's cached acting state.
+    slot.cachedMoment = kMnkNoMoment;
   }
   return 1;
 }

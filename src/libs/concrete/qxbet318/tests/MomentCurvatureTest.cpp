@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+#include "libs/concrete/qxbet318/ActingStrains.h"
+#include "libs/concrete/qxbet318/EquilibriumPlane.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
 
@@ -197,6 +199,42 @@ TEST_F(MnkFixture, WithoutBarsOnlyTheConcreteDefinesIt) {
   ASSERT_NE(crack, nullptr);
   const double mcr = kMnkEc * kMnkEt * 1000.0 * 200 * 200 / 6;
   EXPECT_NEAR(crack->moment, -mcr, 0.005 * mcr);
+}
+
+TEST_F(MnkFixture, SteelStressOfTheCrackedSectionByHand) {
+  SetUpSection();
+  // Between cracking and yield: σs = n·M·(d − x)/I_cr with
+  // b·x²/2 = n·As·(d − x) and I_cr = b·x³/3 + n·As·(d − x)².
+  const double As = 5 * M_PI * 64;
+  const double n = kMnkEs / kMnkEc;
+  const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
+  const double icr = 1000 * x * x * x / 3 + n * As * (160 - x) * (160 - x);
+  const double M = -3e7;
+  const double expected = n * 3e7 * (160 - x) / icr;
+  double stress = 0, strain = 0;
+  int32_t err = -1;
+  ASSERT_EQ(QXBET_Bepaal_Optredende_Staalspanning(&table, &drsn, 0.0, M, 0, 40, 16, &steel, &stress, &strain, &err), 1);
+  EXPECT_EQ(err, 0);
+  EXPECT_NEAR(stress, expected, 1e-3 * expected);
+  EXPECT_NEAR(strain, stress / kMnkEs, 1e-12);  // no initial stress: the plane's strain
+
+  // Asked again: the cached state answers (a mark on it survives).
+  MnkDiagram& slot = drsn.diagrams[0];
+  slot.points[slot.count].trials = -7;
+  MnkPunt state{};
+  ASSERT_EQ(QXBET_Bepaal_Optredende_Rekken(&table, &drsn, 0.0, M + 50, 0, &state, &err), 1);
+  EXPECT_EQ(state.trials, -7);
+  EXPECT_NEAR(state.moment, M, 100);
+
+  // A diameter 0.5 mm off finds no bar; a moment beyond the diagram none.
+  EXPECT_EQ(QXBET_Bepaal_Optredende_Staalspanning(&table, &drsn, 0.0, M, 0, 40, 16.5, &steel, &stress, &strain, &err),
+            0);
+  ASSERT_EQ(QXBET_Bepaal_Optredende_Staalspanning(&table, &drsn, 0.0, -1e12, 0, 40, 16, &steel, &stress, &strain,
+                                                  &err),
+            1);
+  EXPECT_EQ(err, kActingOutsideDiagram);
+  EXPECT_EQ(stress, 0.0);
+  EXPECT_EQ(QXBET_Bepaal_Optredende_Rekken(&table, &drsn, 0.0, std::nan(""), 0, &state, &err), 0);
 }
 
 TEST_F(MnkFixture, BadInputBuildsNothing) {
