@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "libs/concrete/qxbet318/ActingStrains.h"
+#include "libs/concrete/qxbet318/DiagramStiffness.h"
 #include "libs/concrete/qxbet318/EquilibriumPlane.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
@@ -235,6 +236,68 @@ TEST_F(MnkFixture, SteelStressOfTheCrackedSectionByHand) {
   EXPECT_EQ(err, kActingOutsideDiagram);
   EXPECT_EQ(stress, 0.0);
   EXPECT_EQ(QXBET_Bepaal_Optredende_Rekken(&table, &drsn, 0.0, std::nan(""), 0, &state, &err), 0);
+}
+
+TEST(MnkReading, InterpolatesInTheIntervalThatHoldsTheMoment) {
+  DrsnRecord drsn;
+  QXBET_Init_Drsn(nullptr, &drsn);
+  MnkPunt points[3] = {};
+  const double moments[3] = {-10, 0, 20}, kappas[3] = {-1, 0, 2}, areas[3] = {5, 0, 3};
+  for (int i = 0; i < 3; ++i) {
+    points[i].moment = moments[i];
+    points[i].kappa = kappas[i];
+    points[i].areaCompression = areas[i];
+  }
+  double kappa = 99;
+  EXPECT_EQ(Bepaal_Kappa_M0(&drsn, 0), 0.0);  // an empty slot
+  drsn.diagrams[0].points = points;
+  drsn.diagrams[0].count = 3;
+  drsn.diagrams[0].capacity = 3;
+  EXPECT_EQ(Bepaal_Kappa(&drsn, 0, 10, &kappa), 2);
+  EXPECT_DOUBLE_EQ(kappa, 1.0);
+  EXPECT_EQ(Bepaal_Kappa(&drsn, 0, -5, &kappa), 2);
+  EXPECT_DOUBLE_EQ(kappa, -0.5);
+  kappa = 99;
+  EXPECT_EQ(Bepaal_Kappa(&drsn, 0, 30, &kappa), -1);
+  EXPECT_EQ(kappa, 99);
+  EXPECT_EQ(Bepaal_Kappa_M0(&drsn, 0), 0.0);
+  // From an uncracked origin (area 0) the interval takes its other end.
+  double area = 0;
+  EXPECT_EQ(Bepaal_Abd(&drsn, 0, 10, &area), 2);
+  EXPECT_DOUBLE_EQ(area, 3.0);
+  EXPECT_EQ(Bepaal_Abd(&drsn, 0, -5, &area), 2);
+  EXPECT_DOUBLE_EQ(area, 5.0);  // read from the end: the origin comes first
+}
+
+TEST_F(MnkFixture, DesignStiffnessUncrackedAndCracked) {
+  SetUpSection();
+  const double As = 5 * M_PI * 64;
+  const double n = kMnkEs / kMnkEc;
+  // Uncracked (|M| below h/2): Eref × the transformed second moment, (n − 1)·As.
+  const double atr = 200000 + (n - 1) * As;
+  const double ytr = (200000 * 100.0 + (n - 1) * As * 40) / atr;
+  const double itr = 1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - ytr) * (100 - ytr) +
+                     (n - 1) * As * (ytr - 40) * (ytr - 40);
+  double EId = 0, EAd = 0;
+  ASSERT_EQ(QXBET_Bepaal_EId_EAd(&table, &drsn, 0.0, -50, 0, &EId, &EAd), 1);
+  EXPECT_NEAR(EId, kMnkEc * itr, 1e-6 * kMnkEc * itr);
+  EXPECT_NEAR(EAd, kMnkEc * atr, 1e-6 * kMnkEc * atr);
+
+  // Cracked at M = −3e7: the curvature interpolated between the cracking
+  // point (κ = −εt/y_na of the outline plus n·As) and the yield point
+  // (κ = −εy/(d − x) of the cracked elastic section).
+  const double an = 200000 + n * As;
+  const double yn = (200000 * 100.0 + n * As * 40) / an;
+  const double in =
+      1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - yn) * (100 - yn) + n * As * (yn - 40) * (yn - 40);
+  const double mcr = -kMnkEc * kMnkEt * in / yn, kcr = -kMnkEt / yn;
+  const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
+  const double my = -As * kMnkFy * (160 - x / 3), ky = -kMnkEy / (160 - x);
+  const double M = -3e7;
+  const double kappa = kcr + (ky - kcr) * (M - mcr) / (my - mcr);
+  ASSERT_EQ(QXBET_Bepaal_EId_EAd(&table, &drsn, 0.0, M, 0, &EId, &EAd), 1);
+  EXPECT_NEAR(EId, M / kappa, 0.005 * M / kappa);
+  EXPECT_GT(EAd, 0.0);
 }
 
 TEST_F(MnkFixture, BadInputBuildsNothing) {
