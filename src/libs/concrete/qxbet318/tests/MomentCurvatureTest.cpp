@@ -300,6 +300,46 @@ TEST_F(MnkFixture, DesignStiffnessUncrackedAndCracked) {
   EXPECT_GT(EAd, 0.0);
 }
 
+TEST_F(MnkFixture, EffectiveStiffnessWithoutCreepIsTheSecant) {
+  SetUpSection();
+  // Same short- and long-term diagrams: no creep increment, so every load
+  // pair reads the secant of the same cracked branch (hand values as above).
+  const double As = 5 * M_PI * 64;
+  const double n = kMnkEs / kMnkEc;
+  const double an = 200000 + n * As;
+  const double yn = (200000 * 100.0 + n * As * 40) / an;
+  const double in =
+      1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - yn) * (100 - yn) + n * As * (yn - 40) * (yn - 40);
+  const double mcr = -kMnkEc * kMnkEt * in / yn, kcr = -kMnkEt / yn;
+  const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
+  const double my = -As * kMnkFy * (160 - x / 3), ky = -kMnkEy / (160 - x);
+  const double M = -3e7;
+  const double kappa = kcr + (ky - kcr) * (M - mcr) / (my - mcr);
+  double k1t, k1v, k1p, k2p, keff, eiEff, eiVar;
+  ASSERT_EQ(QXBET_Bepaal_Stijfheid(&table, &drsn, 0, M, 0, M, 0, M, &k1t, &k1v, &k1p, &k2p, &keff, &eiEff, &eiVar), 1);
+  EXPECT_NEAR(k1t, kappa, 0.005 * std::fabs(kappa));
+  EXPECT_DOUBLE_EQ(k1p, k2p);
+  EXPECT_DOUBLE_EQ(keff, k1t);
+  EXPECT_NEAR(eiEff, M / kappa, 0.005 * M / kappa);
+  EXPECT_DOUBLE_EQ(eiVar, eiEff);
+
+  // A long-term cracking point above the short-term one is lowered to it,
+  // with the long-term diagram's curvature there.
+  MnkDiagram& longTerm = drsn.diagrams[2];
+  int32_t crack = -1;
+  for (int32_t i = 1; i < longTerm.count; ++i)
+    if (longTerm.points[i].code == kPointConcreteTension && longTerm.points[i].moment < 0) crack = i;
+  ASSERT_GT(crack, 0);
+  const double shortMoment = longTerm.points[crack].moment;
+  longTerm.points[crack].moment = 1.2 * shortMoment;
+  double expectedKappa = 0;
+  ASSERT_GT(Bepaal_Kappa(&drsn, 2, shortMoment, &expectedKappa), 0);
+  QXBET_Corrigeer_MNK_lang(&table, &drsn);
+  EXPECT_DOUBLE_EQ(longTerm.points[crack].moment, shortMoment);
+  EXPECT_DOUBLE_EQ(longTerm.points[crack].kappa, expectedKappa);
+  EXPECT_EQ(longTerm.points[crack].corrected, 1);
+}
+
 TEST_F(MnkFixture, BadInputBuildsNothing) {
   SetUpSection();
   EXPECT_EQ(QXBET_Bepaal_MnkDiagram(&table, &drsn, std::numeric_limits<double>::quiet_NaN(), 0, 0, 5, 0), 0);
