@@ -196,10 +196,28 @@ TEST_F(PlaneFixture, NoPlaneAppendsNothing) {
   EXPECT_EQ(somH0(&table, &drsn, 0, 0, 0, 1, 0, 0, "a", 0, 0, 200, -0.005, 0, -0.005, 40, 0.05), 0);
   EXPECT_EQ(somH0(&table, &drsn, 0, 0, 8, 1, 0, 0, "a", 0, 0, 200, -0.0035, 0, -0.0035, 40, 0.05), 0);
   EXPECT_EQ(drsn.diagrams[0].count, 1);
+  // Bars whose diagram no two bars at different heights can share a plane
+  // in: each turn of the plane puts the other bar outside, and the turns are
+  // bounded.
+  std::vector<SeDiagramPunt> narrow = {PlanePoint(kPointSteelCompressionRupture, -1e-6, 1e-6, kPlaneEs, 0),
+                                       PlanePoint(kPointSteelTensionRupture, 1e-6, 1e-6, 0, 0)};
+  SeDiagram narrowDiagram{{}, 1, 2, narrow.data()};
+  NenBetonStaalGegevens narrowData;
+  std::memset(&narrowData, 0, sizeof narrowData);
+  narrowData.modulus = kPlaneEs;
+  narrowData.diagrams[0] = narrowData.diagrams[1] = &narrowDiagram;
+  MateriaalRecord narrowSteel{kMaterialNenSteel, 0, &narrowData};
+  bars[0].steel = &narrowSteel;
+  AddBar(100, 16, 5);
+  bars[1].steel = &narrowSteel;
+  QXBET_Set_Drsn_LangsWapening(&table, &drsn, 2, bars.data());
+  EXPECT_EQ(Ultimate(), 0);
+  EXPECT_EQ(drsn.diagrams[0].count, 0);
+
   // A material without diagrams.
   concrete.kind = 5;
   EXPECT_EQ(Ultimate(), 0);
-  EXPECT_EQ(drsn.diagrams[0].count, 1);
+  EXPECT_EQ(drsn.diagrams[0].count, 0);
 }
 
 }  // namespace
