@@ -1,0 +1,66 @@
+// The joints of a joint design from the model's selection: at every selected
+// node the selected beam G1, the beam G2 that continues it, the columns O3
+// below and O4 above; the joint classified, its members checked to be steel
+// I-sections, every joint checked to agree with the first, and the design
+// forces of every member end read for the cases of the view's result
+// selection. The window opens only on what this accepts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "design/steel/JointList.h"
+#include "design/steel/JointParams.h"
+#include "model/stores/DBErrorList.h"
+#include "results/store/EredmBlokk.h"
+
+class TKorvDataBase;
+
+namespace joint {
+
+// The error list's id of every message of the collection.
+constexpr int32_t kJointMessageId = 10000;
+
+// What the active view shows: analysis kind 1 linear, else nonlinear; the
+// result selection mode 0 one case, 1-3 envelopes, 4-6 governing
+// combinations; the case of mode 0.
+struct TJointView {
+  uint8_t AnalysisKind = 1;
+  uint8_t CaseKind = 0;
+  int32_t CaseIndex = 1;
+};
+
+class TJointCollector {
+ public:
+  TJointCollector(TKorvDataBase& db, const TJointView& view) : db_(db), view_(view) {}
+
+  // The joint window's case list: every joint's case index points into it.
+  TEredmBlokkList ResultBlocks;
+
+  // The joint list of the selection; errors gets the messages (and the
+  // warnings when true is returned). True: the window can open.
+  bool CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRec>& joints);
+  // The joint's case count and force arrays; true when a case was found.
+  bool ReadDesignForces(TKijelolesRec& joint);
+  // The joint kind, slope, G1 lengths, partial factors and section values
+  // of the first joint into the window's parameters and opening record.
+  void LoadJoints(const std::vector<TKijelolesRec>& joints, TJointParams& params, TFormInputData& data) const;
+
+  // The case makes the beam's end plate work in bending: M of G1 >= 0.
+  static bool IsMomentCase(const std::vector<TKijelolesRec>& joints, int32_t joint, int32_t caseIndex);
+  // The beam's axial force is small enough for the joint model.
+  bool IsAxialForceSmall(const std::vector<TKijelolesRec>& joints, int32_t joint, int32_t caseIndex) const;
+
+ private:
+  bool ClassifyNode(int32_t node, TErrorRecA& errors, TKijelolesRec& joint);
+  void Message(TErrorRecA& errors, int32_t textId, int32_t node) const;
+
+  TKorvDataBase& db_;
+  TJointView view_;
+};
+
+// 1.0 and 1.44 under design code 0, 1.1 and 1.25 otherwise.
+double DefaultGammaM0(int32_t designCode);
+double DefaultGammaMb(int32_t designCode);
+
+}  // namespace joint
