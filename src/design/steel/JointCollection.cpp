@@ -302,13 +302,14 @@ bool TJointCollector::CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRe
 }
 
 bool TJointCollector::ReadDesignForces(TKijelolesRec& joint) {
-  TResultSets* sets = db_.ResultSets();
-  TStatikaIEredmObj* set = nullptr;
-  if (sets) set = view_.AnalysisKind == 1 ? sets->StatikaI.get() : sets->StatikaII.get();
+  // Pending result changes first: they may replace the result sets.
   TDBChangeSet request{ckLineElements, ckLineFlags, ckSupports, kJointBarForces};
   if (IsEnvelopeCaseKind(view_.CaseKind)) request.Include(kJointBarForceEnvelope);
   if (IsGoverningCaseKind(view_.CaseKind)) request.Include(kJointBarForceGoverning);
   db_.ProcessChanges(request);
+  TResultSets* sets = db_.ResultSets();
+  TStatikaIEredmObj* set = nullptr;
+  if (sets) set = view_.AnalysisKind == 1 ? sets->StatikaI.get() : sets->StatikaII.get();
   if (!set) {
     joint.CaseCount = 0;
     for (auto& f : joint.Forces) f.clear();
