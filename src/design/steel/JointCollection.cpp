@@ -90,6 +90,30 @@ std::vector<std::pair<int32_t, float>> JcTerms(const TEredmBlokkV& d) {
 
 }  // namespace
 
+void WriteJointTypeToLines(TKorvDataBase& db, const std::vector<TKijelolesRec>& joints, int32_t jointType) {
+  TDBVonalObj& lines = db.Lines();
+  auto write = [&](const TKijelolesRec& j, int32_t slot) {
+    const int32_t line = j.Line[size_t(slot)];
+    if (line <= 0 || line > lines.Count()) return;
+    TLineJointRec r{};
+    lines.GetJoints(line, r);
+    (j.StartsAtNode[size_t(slot)] ? r.First : r.Second) = jointType;
+    lines.PutJoints(line, r);
+  };
+  for (const TKijelolesRec& j : joints) {
+    write(j, kSlotG1);
+    if (j.JointKind == 4) write(j, kSlotG2);
+  }
+}
+
+bool SetG1Length(TJointParams& params, bool parse, int32_t row, std::string_view text, double metresPerUnit) {
+  if (row < 0 || size_t(row) >= params.P.G1Lengths.size()) return false;
+  double length = parse ? TJointParams::ParseSpacing(text, metresPerUnit) : 0.0;
+  if (length < 0) length = 0.001;
+  params.P.G1Lengths[size_t(row)] = length;
+  return true;
+}
+
 double DefaultGammaM0(int32_t designCode) { return designCode == 0 ? 1.0 : 1.1; }
 double DefaultGammaMb(int32_t designCode) { return designCode == 0 ? 1.44 : 1.25; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "design/steel/JointList.h"
@@ -58,6 +59,16 @@ class TJointCollector {
   TKorvDataBase& db_;
   TJointView view_;
 };
+
+// The applied named joint type (0 none) onto the joint-type pair of every
+// joint's G1 line at its node end, and for a splice onto G2's as well.
+void WriteJointTypeToLines(TKorvDataBase& db, const std::vector<TKijelolesRec>& joints, int32_t jointType);
+
+// A G1 length typed in the grid: blanks removed, read as a number (0 when it
+// cannot be read or parse is off), converted by metresPerUnit; a negative
+// length becomes 1 mm. Stored as G1Lengths[row]; false for a row the grid
+// does not have.
+bool SetG1Length(TJointParams& params, bool parse, int32_t row, std::string_view text, double metresPerUnit);
 
 // 1.0 and 1.44 under design code 0, 1.1 and 1.25 otherwise.
 double DefaultGammaM0(int32_t designCode);

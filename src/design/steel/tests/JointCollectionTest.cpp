@@ -261,6 +261,48 @@ TEST_F(JointCollectionTest, JointsMustAgreeWithTheFirst) {
   EXPECT_NE(errors[0].Text.find("Node 5: the beam slope differs"), std::string::npos) << Texts();
 }
 
+// The applied type goes to the node end of G1 (and of G2 for a splice), the
+// other end keeps its own.
+TEST_F(JointCollectionTest, JointTypeGoesToTheNodeEndOfTheBeams) {
+  Nodes({{0, 0, 4}, {5, 0, 4}, {-5, 0, 4}});
+  JcAddSteelParts(db());
+  const int64_t a = JcBar(db(), 1, 2);  // starts at node 1
+  const int64_t b = JcBar(db(), 3, 1);  // ends at node 1
+  JcSelect(db(), {1}, {int32_t(a)});
+  Collect();
+  ASSERT_EQ(joints.size(), 1u) << Texts();
+  ASSERT_EQ(joints[0].JointKind, 4);
+  db().Lines().PutJoints(a, TLineJointRec{0, 9});
+  db().Lines().PutJoints(b, TLineJointRec{8, 0});
+  WriteJointTypeToLines(db(), joints, 3);
+  TLineJointRec r{};
+  db().Lines().GetJoints(a, r);
+  EXPECT_EQ(r.First, 3);
+  EXPECT_EQ(r.Second, 9);
+  db().Lines().GetJoints(b, r);
+  EXPECT_EQ(r.First, 8);
+  EXPECT_EQ(r.Second, 3);
+  // Collected again, the joint shows the type applied at its G1 end.
+  Collect();
+  EXPECT_EQ(joints[0].AppliedJointType, 3);
+}
+
+TEST(JointList, G1LengthsAsTyped) {
+  TJointParams p;
+  p.P.G1Lengths = {6.0, 6.0};
+  const struct {
+    bool parse;
+    const char* text;
+    double metres;
+  } cases[] = {{true, " 5 500 ", 5.5}, {true, "-5", 0.001}, {true, "abc", 0}, {false, "4000", 0}, {true, "0", 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SetG1Length(p, c.parse, 1, c.text, 0.001)) << c.text;
+    EXPECT_NEAR(p.P.G1Lengths[1], c.metres, 1e-12) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(p.P.G1Lengths[0], 6.0);
+  EXPECT_FALSE(SetG1Length(p, true, 2, "1", 0.001));
+}
+
 TEST(JointList, KindOfTheOccupiedSlots) {
   const struct {
     uint32_t slots;
