@@ -263,6 +263,66 @@ TEST_F(JointCollectionTest, JointsMustAgreeWithTheFirst) {
 
 // The applied type goes to the node end of G1 (and of G2 for a splice), the
 // other end keeps its own.
+// Two L frames, the second changed one way at a time: the first difference
+// from the first joint is reported at the second node.
+TEST_F(JointCollectionTest, EveryJointAgreesWithTheFirstOrIsNamed) {
+  Nodes({{0, 0, 0}, {0, 0, 4}, {5, 0, 4}, {10, 0, 0}, {10, 0, 4}, {15, 0, 4}, {10, 0, 8}});
+  JcAddSteelParts(db());
+  TSzelvenyRec welded{};
+  db().Sections().GetRecord(1, welded);
+  welded.Name.Set("W300");
+  welded.ClassCode = 2;
+  db().Sections().AddSection(welded);  // section 3
+  TMaterialRec other{};
+  db().Materials().GetMaterial(1, other);
+  other.Name.Set("S355");
+  db().Materials().AddMaterial(other);  // material 2
+  JcBar(db(), 1, 2);
+  const int64_t r1 = JcBar(db(), 2, 3);
+  const int64_t c2 = JcBar(db(), 4, 5);
+  const int64_t r2 = JcBar(db(), 5, 6);
+  JcSelect(db(), {2, 5}, {int32_t(r1), int32_t(r2)});
+  Collect();
+  ASSERT_EQ(joints.size(), 2u) << Texts();
+
+  auto set = [&](int64_t line, int32_t section, int32_t material) {
+    TLineAttrRec a{};
+    db().Lines().GetAttr(line, a);
+    a.Section = section;
+    a.Material = material;
+    db().Lines().PutAttr(line, a);
+  };
+  const struct {
+    int64_t line;
+    int32_t section, material;
+    const char* text;
+  } cases[] = {
+      {r2, 3, 1, "Node 5: the cross-section of the selected beam differs from the first joint's."},
+      {c2, 3, 1, "Node 5: the cross-section of the lower column differs from the first joint's."},
+      {r2, 1, 2, "Node 5: the material of the selected beam differs from the first joint's."},
+      {c2, 1, 2, "Node 5: the material of the lower column differs from the first joint's."},
+  };
+  for (const auto& c : cases) {
+    set(c.line, c.section, c.material);
+    EXPECT_FALSE(Collect());
+    EXPECT_TRUE(joints.empty());
+    ASSERT_EQ(errors.size(), 1u) << Texts();
+    EXPECT_EQ(errors[0].Text, c.text);
+    set(c.line, 1, 1);
+  }
+  // A column above the second node: another layout (5582).
+  const int64_t above = JcBar(db(), 5, 7);
+  EXPECT_FALSE(Collect());
+  ASSERT_EQ(errors.size(), 1u) << Texts();
+  EXPECT_EQ(errors[0].Text, "Node 5: the joint is of another layout than the first joint.");
+  db().Lines().SetKind(above, lkSpring);  // no member of a joint
+  // The first joint's column welded under a rolled beam (5581).
+  set(1, 3, 1);
+  EXPECT_FALSE(Collect());
+  ASSERT_EQ(errors.size(), 1u) << Texts();
+  EXPECT_EQ(errors[0].Text, "Node 2: the cross-sections of the joint are not all rolled or all welded like the selected beam's.");
+}
+
 TEST_F(JointCollectionTest, JointTypeGoesToTheNodeEndOfTheBeams) {
   Nodes({{0, 0, 4}, {5, 0, 4}, {-5, 0, 4}});
   JcAddSteelParts(db());
