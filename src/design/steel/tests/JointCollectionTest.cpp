@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "analysis/tests/CaseGroups.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/CodeRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -170,6 +171,37 @@ TEST_F(JointCollectionTest, CantileverFrameForcesAtTheJointEnds) {
   EXPECT_NEAR(data.Values[18], 0.0107, 1e-12);
   EXPECT_NEAR(data.Values[20], 0.2786, 1e-12);
   EXPECT_NEAR(data.Values[26], 0.0107, 1e-12);
+}
+
+// In a governing-combination view the joint reads the governing blocks of
+// its members, each once; every block's forces are its factors applied to
+// the cases' hand values (G1: M = 50 a - 20 b, N = -3 b for case factors a,
+// b; O3: N = 10 a - 4 b).
+TEST_F(JointCollectionTest, GoverningCombinationsOfTheMembers) {
+  Nodes({{0, 0, 0}, {0, 0, 4}, {5, 0, 4}});
+  JcAddSteelParts(db());
+  JcBar(db(), 1, 2);
+  JcBar(db(), 2, 3);
+  analysed::AddNodalSupport(db(), 1);
+  fixture::AddLoadCases(db(), 2);
+  analysed::AddNodalForce(db(), 1, 3, 0, -10);
+  analysed::AddNodalForce(db(), 2, 3, 3, 4);
+  SetPermanentAndVariableCases(db(), 2);
+  ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  JcSelect(db(), {2}, {2});
+  Collect({1, 4, 1});
+  ASSERT_EQ(joints.size(), 1u) << Texts();
+  ASSERT_GT(blocks.size(), 1u);
+  ASSERT_EQ(joints[0].CaseCount, int32_t(blocks.size()));
+  for (size_t c = 0; c < blocks.size(); ++c) {
+    SCOPED_TRACE(blocks[c].Text);
+    for (size_t d = 0; d < c; ++d) EXPECT_NE(blocks[c].Factors, blocks[d].Factors);
+    const double a = blocks[c].Factors.size() > 0 ? blocks[c].Factors[0] : 0;
+    const double b = blocks[c].Factors.size() > 1 ? blocks[c].Factors[1] : 0;
+    EXPECT_NEAR(joints[0].Forces[kSlotG1][c].M, 50 * a - 20 * b, 1e-3);
+    EXPECT_NEAR(joints[0].Forces[kSlotG1][c].N, -3 * b, 1e-3);
+    EXPECT_NEAR(joints[0].Forces[kSlotO3][c].N, 10 * a - 4 * b, 1e-3);
+  }
 }
 
 // Geometry only (no results): the slots and the refusals.
