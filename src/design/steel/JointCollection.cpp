@@ -300,6 +300,12 @@ bool TJointCollector::CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRe
   }
   if (!errors.empty()) return joints.clear(), false;
 
+  // Every joint reads the whole case list: in a governing view that is the
+  // union of all the joints' members' blocks, gathered before any is read
+  // (read joint by joint, the first joints would miss the later blocks).
+  if (IsGoverningCaseKind(view_.CaseKind))
+    if (TStatikaIEredmObj* set = ResultSet())
+      for (const TKijelolesRec& j : joints) AddCaseBlocks(*set, j);
   for (TKijelolesRec& j : joints) ReadDesignForces(j);
   bool anyAdmissible = false;
   for (size_t i = 0; i < joints.size(); ++i)
@@ -325,61 +331,70 @@ bool TJointCollector::CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRe
   return anyAdmissible;
 }
 
-bool TJointCollector::ReadDesignForces(TKijelolesRec& joint) {
+TStatikaIEredmObj* TJointCollector::ResultSet() {
   // Pending result changes first: they may replace the result sets.
   TDBChangeSet request{ckLineElements, ckLineFlags, ckSupports, kJointBarForces};
   if (IsEnvelopeCaseKind(view_.CaseKind)) request.Include(kJointBarForceEnvelope);
   if (IsGoverningCaseKind(view_.CaseKind)) request.Include(kJointBarForceGoverning);
   db_.ProcessChanges(request);
   TResultSets* sets = db_.ResultSets();
-  TStatikaIEredmObj* set = nullptr;
-  if (sets) set = view_.AnalysisKind == 1 ? sets->StatikaI.get() : sets->StatikaII.get();
+  if (!sets) return nullptr;
+  return view_.AnalysisKind == 1 ? sets->StatikaI.get() : sets->StatikaII.get();
+}
+
+void TJointCollector::AddCaseBlocks(TStatikaIEredmObj& set, const TKijelolesRec& joint) {
+  TDBVonalObj& lines = db_.Lines();
+  if (!IsGoverningCaseKind(view_.CaseKind)) {
+    if (!ResultBlocks.empty()) return;
+    TEredmBlokkList list;
+    if (view_.CaseKind == 0) set.GetResultBlock(view_.CaseIndex, list);
+    else set.GetEnvelopeBlocks(list);
+    for (TEredmBlokkV& d : list)
+      if (!JcTerms(d).empty()) ResultBlocks.push_back(std::move(d));
+    return;
+  }
+  TEredmBlokkV d;
+  auto add = [&] {
+    if (!JcTerms(d).empty()) AddUniqueBlock(ResultBlocks, d);
+  };
+  for (const int32_t line : joint.Line) {
+    if (line == 0) continue;
+    const int32_t element = lines.Attr(line).ElementNumber;
+    switch (lines.GetKind(line)) {
+      case lkTruss:
+        if (!set.GoverningTrussForces) break;
+        for (int32_t extreme = 1; extreme <= 2; ++extreme) set.GoverningTrussForces->GetCombination(line, extreme, d), add();
+        break;
+      case lkBeam: {
+        if (!set.GoverningBeamForces || !set.BeamForces) break;
+        const int32_t sections = set.BeamForces->GetSectionCount(element);
+        for (int32_t s = 1; s <= sections; ++s)
+          for (int32_t component = 1; component <= 6; ++component)
+            for (int32_t extreme = 1; extreme <= 2; ++extreme)
+              set.GoverningBeamForces->GetCombination(line, component, s, extreme, d), add();
+        break;
+      }
+      case lkRib:
+        if (!set.GoverningRibForces) break;
+        for (int32_t node = 1; node <= kJointRibNodes; ++node)
+          for (int32_t extreme = 1; extreme <= 2; ++extreme)
+            for (int32_t component = 1; component <= 6; ++component)
+              set.GoverningRibForces->GetCombination(line, component, node, extreme, d), add();
+        break;
+      default: break;
+    }
+  }
+}
+
+bool TJointCollector::ReadDesignForces(TKijelolesRec& joint) {
+  TStatikaIEredmObj* set = ResultSet();
   if (!set) {
     joint.CaseCount = 0;
     for (auto& f : joint.Forces) f.clear();
     return false;
   }
   TDBVonalObj& lines = db_.Lines();
-  if (!IsGoverningCaseKind(view_.CaseKind) && ResultBlocks.empty()) {
-    TEredmBlokkList list;
-    if (view_.CaseKind == 0) set->GetResultBlock(view_.CaseIndex, list);
-    else set->GetEnvelopeBlocks(list);
-    for (TEredmBlokkV& d : list)
-      if (!JcTerms(d).empty()) ResultBlocks.push_back(std::move(d));
-  }
-  if (IsGoverningCaseKind(view_.CaseKind)) {
-    TEredmBlokkV d;
-    auto add = [&] {
-      if (!JcTerms(d).empty()) AddUniqueBlock(ResultBlocks, d);
-    };
-    for (const int32_t line : joint.Line) {
-      if (line == 0) continue;
-      const int32_t element = lines.Attr(line).ElementNumber;
-      switch (lines.GetKind(line)) {
-        case lkTruss:
-          if (!set->GoverningTrussForces) break;
-          for (int32_t extreme = 1; extreme <= 2; ++extreme) set->GoverningTrussForces->GetCombination(line, extreme, d), add();
-          break;
-        case lkBeam: {
-          if (!set->GoverningBeamForces || !set->BeamForces) break;
-          const int32_t sections = set->BeamForces->GetSectionCount(element);
-          for (int32_t s = 1; s <= sections; ++s)
-            for (int32_t component = 1; component <= 6; ++component)
-              for (int32_t extreme = 1; extreme <= 2; ++extreme)
-                set->GoverningBeamForces->GetCombination(line, component, s, extreme, d), add();
-          break;
-        }
-        case lkRib:
-          if (!set->GoverningRibForces) break;
-          for (int32_t node = 1; node <= kJointRibNodes; ++node)
-            for (int32_t extreme = 1; extreme <= 2; ++extreme)
-              for (int32_t component = 1; component <= 6; ++component)
-                set->GoverningRibForces->GetCombination(line, component, node, extreme, d), add();
-          break;
-        default: break;
-      }
-    }
-  }
+  AddCaseBlocks(*set, joint);
   const int32_t cases = int32_t(ResultBlocks.size());
   joint.CaseCount = cases;
   std::vector<std::vector<std::pair<int32_t, float>>> terms;

@@ -16,6 +16,7 @@
 #include "results/store/EredmBlokk.h"
 
 class TKorvDataBase;
+class TStatikaIEredmObj;
 
 namespace joint {
 
@@ -41,7 +42,8 @@ class TJointCollector {
   // The joint list of the selection; errors gets the messages (and the
   // warnings when true is returned). True: the window can open.
   bool CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRec>& joints);
-  // The joint's case count and force arrays; true when a case was found.
+  // The joint's case count and force arrays over the case list (its own
+  // blocks added first); true when a case was found.
   bool ReadDesignForces(TKijelolesRec& joint);
   // The joint kind, slope, G1 lengths, partial factors and section values
   // of the first joint into the window's parameters and opening record.
@@ -54,6 +56,12 @@ class TJointCollector {
 
  private:
   bool ClassifyNode(int32_t node, TErrorRecA& errors, TKijelolesRec& joint);
+  // The view's result set with the pending result changes processed.
+  TStatikaIEredmObj* ResultSet();
+  // The cases of the view into ResultBlocks: its case or every case once;
+  // in a governing view the governing blocks of the joint's members not yet
+  // listed.
+  void AddCaseBlocks(TStatikaIEredmObj& set, const TKijelolesRec& joint);
   void Message(TErrorRecA& errors, int32_t textId, int32_t node) const;
 
   TKorvDataBase& db_;

@@ -173,34 +173,47 @@ TEST_F(JointCollectionTest, CantileverFrameForcesAtTheJointEnds) {
   EXPECT_NEAR(data.Values[26], 0.0107, 1e-12);
 }
 
-// In a governing-combination view the joint reads the governing blocks of
-// its members, each once; every block's forces are its factors applied to
-// the cases' hand values (G1: M = 50 a - 20 b, N = -3 b for case factors a,
-// b; O3: N = 10 a - 4 b).
+// In a governing-combination view the joints read the union of their
+// members' governing blocks, each once; every block's forces are its factors
+// applied to the cases' hand values (first joint, case factors a, b, q: G1
+// M = 50 a - 20 b, N = -3 b, O3 N = 10 a - 4 b; second: G1 M = 50 a + 100 q,
+// O3 N = 10 a + 20 q).
 TEST_F(JointCollectionTest, GoverningCombinationsOfTheMembers) {
-  Nodes({{0, 0, 0}, {0, 0, 4}, {5, 0, 4}});
+  // A second L frame (nodes 4-6) loaded by 10 kN down in case 1 and 20 kN
+  // down in case 3, which leaves the first frame unloaded: its governing
+  // blocks differ from the first's, and both joints read them all.
+  Nodes({{0, 0, 0}, {0, 0, 4}, {5, 0, 4}, {0, 10, 0}, {0, 10, 4}, {5, 10, 4}});
   JcAddSteelParts(db());
   JcBar(db(), 1, 2);
   JcBar(db(), 2, 3);
+  JcBar(db(), 4, 5);
+  JcBar(db(), 5, 6);
+  JcBar(db(), 1, 4);  // ties the held feet into one structure; carries nothing
   analysed::AddNodalSupport(db(), 1);
-  fixture::AddLoadCases(db(), 2);
+  analysed::AddNodalSupport(db(), 4);
+  fixture::AddLoadCases(db(), 3);
   analysed::AddNodalForce(db(), 1, 3, 0, -10);
   analysed::AddNodalForce(db(), 2, 3, 3, 4);
-  SetPermanentAndVariableCases(db(), 2);
+  analysed::AddNodalForce(db(), 1, 6, 0, -10);
+  analysed::AddNodalForce(db(), 3, 6, 0, -20);
+  SetPermanentAndVariableCases(db(), 3);
   ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-  JcSelect(db(), {2}, {2});
+  JcSelect(db(), {2, 5}, {2, 4});
   Collect({1, 4, 1});
-  ASSERT_EQ(joints.size(), 1u) << Texts();
+  ASSERT_EQ(joints.size(), 2u) << Texts();
   ASSERT_GT(blocks.size(), 1u);
-  ASSERT_EQ(joints[0].CaseCount, int32_t(blocks.size()));
+  for (const TKijelolesRec& j : joints) ASSERT_EQ(j.CaseCount, int32_t(blocks.size())) << j.Node;
   for (size_t c = 0; c < blocks.size(); ++c) {
     SCOPED_TRACE(blocks[c].Text);
     for (size_t d = 0; d < c; ++d) EXPECT_NE(blocks[c].Factors, blocks[d].Factors);
     const double a = blocks[c].Factors.size() > 0 ? blocks[c].Factors[0] : 0;
     const double b = blocks[c].Factors.size() > 1 ? blocks[c].Factors[1] : 0;
+    const double q = blocks[c].Factors.size() > 2 ? blocks[c].Factors[2] : 0;
     EXPECT_NEAR(joints[0].Forces[kSlotG1][c].M, 50 * a - 20 * b, 1e-3);
     EXPECT_NEAR(joints[0].Forces[kSlotG1][c].N, -3 * b, 1e-3);
     EXPECT_NEAR(joints[0].Forces[kSlotO3][c].N, 10 * a - 4 * b, 1e-3);
+    EXPECT_NEAR(joints[1].Forces[kSlotG1][c].M, 50 * a + 100 * q, 1e-3);
+    EXPECT_NEAR(joints[1].Forces[kSlotO3][c].N, 10 * a + 20 * q, 1e-3);
   }
 }
 
