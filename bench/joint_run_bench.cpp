@@ -7,8 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "design/steel/JointCollection.h"
@@ -21,8 +20,8 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
-#include "results/store/ResultSets.h"
 #include "model/tests/ModelFixture.h"
+#include "results/store/ResultSets.h"
 #include "results/store/RudIgeObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
 #include "sections/SzelvenyRec.h"
