@@ -90,6 +90,28 @@ std::vector<std::pair<int32_t, float>> JcTerms(const TEredmBlokkV& d) {
 
 }  // namespace
 
+namespace {
+void JcTakeColours(const TKorvDataBase& db, int32_t material, TJointMaterialColours::TPair& pair) {
+  if (material <= 0 || material > db.Materials().Count()) return;
+  const TMaterialRec m = JcMaterial(db, material);
+  const int32_t line = m.OutlineColor, fill = m.FillColor;
+  pair.Line = TColor(line);
+  pair.Fill = TColor(fill);
+}
+}  // namespace
+
+void SetMemberColours(const TKorvDataBase& db, int32_t g1, int32_t g2, int32_t o3, int32_t o4,
+                      TJointMaterialColours& colours) {
+  JcTakeColours(db, g1, colours.Beam1);
+  JcTakeColours(db, g2, colours.Beam2);
+  JcTakeColours(db, o3, colours.ColumnBelow);
+  JcTakeColours(db, o4, colours.ColumnAbove);
+}
+
+void SetPlateColours(const TKorvDataBase& db, int32_t material, TJointMaterialColours& colours) {
+  JcTakeColours(db, material, colours.EndPlate);
+}
+
 void WriteJointTypeToLines(TKorvDataBase& db, const std::vector<TKijelolesRec>& joints, int32_t jointType) {
   TDBVonalObj& lines = db.Lines();
   auto write = [&](const TKijelolesRec& j, int32_t slot) {
@@ -300,6 +322,8 @@ bool TJointCollector::CollectJoints(TErrorRecA& errors, std::vector<TKijelolesRe
   }
   if (!errors.empty()) return joints.clear(), false;
 
+  SetMemberColours(db_, first.Material[kSlotG1], first.Material[kSlotG2], first.Material[kSlotO3],
+                   first.Material[kSlotO4], MemberColours);
   // Every joint reads the whole case list: in a governing view that is the
   // union of all the joints' members' blocks, gathered before any is read
   // (read joint by joint, the first joints would miss the later blocks).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/steel/JointList.h"
+#include "design/steel/JointModel.h"
 #include "design/steel/JointParams.h"
 #include "model/stores/DBErrorList.h"
 #include "results/store/EredmBlokk.h"
@@ -38,6 +39,8 @@ class TJointCollector {
 
   // The joint window's case list: every joint's case index points into it.
   TEredmBlokkList ResultBlocks;
+  // The members' colours of the first joint once the joints agree.
+  TJointMaterialColours MemberColours;
 
   // The joint list of the selection; errors gets the messages (and the
   // warnings when true is returned). True: the window can open.
@@ -67,6 +70,12 @@ class TJointCollector {
   TKorvDataBase& db_;
   TJointView view_;
 };
+
+// The outline and fill colours of the members' materials (G1, G2, O3, O4)
+// for the 3D model; a slot with material 0 keeps its colours.
+void SetMemberColours(const TKorvDataBase& db, int32_t g1, int32_t g2, int32_t o3, int32_t o4,
+                      TJointMaterialColours& colours);
+void SetPlateColours(const TKorvDataBase& db, int32_t material, TJointMaterialColours& colours);
 
 // The applied named joint type (0 none) onto the joint-type pair of every
 // joint's G1 line at its node end, and for a splice onto G2's as well.

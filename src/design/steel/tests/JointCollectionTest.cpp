@@ -392,6 +392,26 @@ TEST_F(JointCollectionTest, JointTypeGoesToTheNodeEndOfTheBeams) {
   EXPECT_EQ(joints[0].AppliedJointType, 3);
 }
 
+TEST_F(JointCollectionTest, MemberColoursFromTheirMaterials) {
+  JcAddSteelParts(db());
+  TMaterialRec m{};
+  db().Materials().GetMaterial(1, m);
+  m.Name.Set("S355");
+  m.FillColor = 0x102030;
+  m.OutlineColor = 0x405060;
+  db().Materials().AddMaterial(m);  // material 2
+  TJointMaterialColours c;
+  c.ColumnAbove.Fill = 7;
+  SetMemberColours(db(), 2, 1, 2, 0, c);
+  EXPECT_EQ(c.Beam1.Fill, 0x102030u);
+  EXPECT_EQ(c.Beam1.Line, 0x405060u);
+  EXPECT_EQ(c.ColumnBelow.Fill, 0x102030u);
+  EXPECT_EQ(c.Beam2.Fill, 0u);  // material 1 has black colours
+  EXPECT_EQ(c.ColumnAbove.Fill, 7u);  // no member: kept
+  SetPlateColours(db(), 2, c);
+  EXPECT_EQ(c.EndPlate.Line, 0x405060u);
+}
+
 TEST(JointList, G1LengthsAsTyped) {
   TJointParams p;
   p.P.G1Lengths = {6.0, 6.0};
