@@ -189,6 +189,20 @@ TEST(JointInputFile, SpliceAndLayoutLetters) {
   }
 }
 
+// A splice has no lower column: the record's column values stay zero and
+// the rolled layout names the column "Oszlop".
+TEST(JointInputFile, SpliceWritesNoColumn) {
+  TInputFileData d = JinModelValues(true);
+  const TInputFileData none;
+  d.ColumnFy = none.ColumnFy, d.ColumnFu = none.ColumnFu, d.ColumnWeld = none.ColumnWeld;
+  d.ColumnArea = none.ColumnArea, d.ColumnHalfMoment = none.ColumnHalfMoment;
+  d.ColumnSecondMoment = none.ColumnSecondMoment, d.ColumnSectionName = none.ColumnSectionName;
+  const std::vector<std::string> w = JointInputLines(JinJointWindow({"", true, true, 4}), d, JinJoints(), 0, 1);
+  EXPECT_EQ(w[1], "c");
+  for (const size_t line : {22, 23, 28, 29, 30, 31}) EXPECT_EQ(w[line], "0.0000000") << line + 1;
+  EXPECT_EQ(w[32], "Oszlop");
+}
+
 TEST(JointInputFile, NameWithALineBreakIsRefusedAndTheFileKept) {
   const std::string folder = sys::CreatePrivateTempFolder("jin");
   ASSERT_FALSE(folder.empty());
