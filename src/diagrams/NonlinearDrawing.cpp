@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
 
 #include "foundation/settings/Mertek.h"
 #include "graphics/devices/DevStd.h"
@@ -158,18 +160,27 @@ void TIgeRajz::Layout() {
     unitOf(ComponentY2, UnitY2);
   }
   double left = 100, right = 900, bottom = 0.1 * WorldHeight, top = 0.9 * WorldHeight;
+  // A curve of many points repeats its labels: each text is measured once.
+  std::unordered_map<std::string, double> widths;
+  const auto width = [&](int32_t component, const TMertekObj* unit, float v, const char* suffix) {
+    std::string label = NlMeasuredLabel(component, unit, v);
+    label += suffix;
+    auto [at, added] = widths.try_emplace(std::move(label), 0.0);
+    if (added) at->second = d.TextWidth(at->first);
+    return at->second;
+  };
   if (c.Shown1) {
     for (const TFvPoint& p : c.Points1) {
-      bottom = std::max(bottom, d.TextWidth(NlMeasuredLabel(ComponentX1, UnitX1, p.X) + "8888"));
-      left = std::max(left, d.TextWidth(NlMeasuredLabel(ComponentY1, UnitY1, p.Y) + "888"));
+      bottom = std::max(bottom, width(ComponentX1, UnitX1, p.X, "8888"));
+      left = std::max(left, width(ComponentY1, UnitY1, p.Y, "888"));
     }
     left = std::max(left, d.TextWidth(Captions[caY1] + "88"));
     right = std::min(right, 1000 - d.TextWidth(Captions[caX1] + "888"));
   }
   if (c.Shown2) {
     for (const TFvPoint& p : c.Points2) {
-      top = std::min(top, WorldHeight - d.TextWidth(NlMeasuredLabel(ComponentX2, UnitX2, p.X) + "8888"));
-      right = std::min(right, 1000 - d.TextWidth(NlMeasuredLabel(ComponentY2, UnitY2, p.Y) + "888"));
+      top = std::min(top, WorldHeight - width(ComponentX2, UnitX2, p.X, "8888"));
+      right = std::min(right, 1000 - width(ComponentY2, UnitY2, p.Y, "888"));
     }
     right = std::min(right, 1000 - d.TextWidth(Captions[caY2] + "88"));
     right = std::min(right, 1000 - d.TextWidth(Captions[caX2] + "88888"));
