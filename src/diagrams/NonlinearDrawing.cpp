@@ -396,7 +396,14 @@ void TIgeRajz::DrawSlider(int32_t index) {
   else
     BottomReadout2 = extreme;
   const int32_t k = height(extreme);
-  d.Line(p, first ? FrameBottom : FrameTop, p, k);
+  const int32_t base = first ? FrameBottom : FrameTop;
+  d.Line(p, base, p, k);
+  const int32_t column = d.WorldToDevice(p, 0).x, endRow = d.WorldToDevice(p, k).y;
+  const int32_t baseRow = d.WorldToDevice(p, base).y;
+  const int32_t hotY = (endRow + baseRow) / 2, half = std::max(10, std::abs(hotY - endRow));
+  (first ? Hot1X : Hot2X) = column;
+  (first ? Hot1Y : Hot2Y) = hotY;
+  (first ? Hot1HalfHeight : Hot2HalfHeight) = half;
   d.SetTextAlign(kNlAlignCentre, first ? kNlAlignBottom : kNlAlignTop);
   d.TextOut(NlSliderLabel(componentX, unitX, s), p, first ? 3 : WorldHeight - 3, 0);
 }
@@ -407,4 +414,10 @@ void TIgeRajz::DragSlider(int32_t index, int32_t x) {
     Slider1X = SliderDragValue(x, PixelLeft, PixelRight, Curves.X1Min, Curves.X1Max, DataX1Min, DataX1Max);
   else
     Slider2X = SliderDragValue(x, PixelLeft, PixelRight, Curves.X2Min, Curves.X2Max, DataX2Min, DataX2Max);
+}
+
+TCursor TIgeRajz::SliderCursor(int32_t x, int32_t y) const {
+  const bool on1 = std::abs(Hot1X - x) <= 2 && std::abs(Hot1Y - y) <= Hot1HalfHeight;
+  const bool on2 = std::abs(Hot2X - x) <= 2 && std::abs(Hot2Y - y) <= Hot2HalfHeight;
+  return on1 || on2 ? crSizeWE : crDefault;
 }

@@ -14,6 +14,7 @@
 #include "diagrams/DiagramSliders.h"
 #include "diagrams/NonlinearCurves.h"
 #include "graphics/drawing/StdDrawing.h"
+#include "platform/vcl/Control.h"
 
 class TMertekObj;
 
@@ -56,11 +57,17 @@ class TIgeRajz : public TStdDrawing {
   TYs Readouts1, Readouts2;
   float TopReadout1 = 0, BottomReadout2 = 0;
   int32_t PixelLeft = 0, PixelRight = 0;
+  // The grips of the two sliders in device pixels: centre and half height
+  // (half width 3); a slider not drawn keeps those of its last drawing.
+  int32_t Hot1X = 0, Hot1Y = 0, Hot1HalfHeight = 0, Hot2X = 0, Hot2Y = 0, Hot2HalfHeight = 0;
 
   // Takes the components from the curves and marks the drawing for rebuilding.
   void TakeCurves();
   // A drag of slider 0 (function 1) or 1 to device column x.
   void DragSlider(int32_t index, int32_t x);
+  // The cursor over device pixel (x, y): the horizontal-resize cursor on a
+  // slider's grip, else the default one.
+  TCursor SliderCursor(int32_t x, int32_t y) const;
 
   void PrepareDraw() override {}
   void Draw() override;

@@ -5,6 +5,7 @@
 // and draws the slider over it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,16 @@ TEST(NonlinearDrawing, DrawingsBetweenRebuildsRestoreThePicture) {
   EXPECT_GT(boxes, 0);
   ASSERT_FALSE(NlTestTextsAt(dev, 500).empty());
   EXPECT_EQ(NlTestTextsAt(dev, 500).back().Text, "0.5");
+  // The grip spans the slider from the bottom axis to the readout (in the
+  // pixels of the diagram's world).
+  dev.AddViewport(0, 0, 639, 479, 0, 0, 1000, 750);
+  const TPoint bottomPx = dev.WorldToDevice(500, 75), topPx = dev.WorldToDevice(500, level);
+  EXPECT_NEAR(draw.Hot1X, bottomPx.x, 1);
+  EXPECT_NEAR(draw.Hot1Y, (bottomPx.y + topPx.y) / 2, 1);
+  EXPECT_NEAR(draw.Hot1HalfHeight, std::abs(bottomPx.y - topPx.y) / 2, 1);
+  EXPECT_EQ(draw.SliderCursor(draw.Hot1X + 2, draw.Hot1Y), crSizeWE);
+  EXPECT_EQ(draw.SliderCursor(draw.Hot1X + 3, draw.Hot1Y), crDefault);
+  EXPECT_EQ(draw.SliderCursor(draw.Hot1X, draw.Hot1Y + draw.Hot1HalfHeight + 1), crDefault);
   draw.DragSlider(0, 100000);
   EXPECT_EQ(draw.Slider1X, 1.0f);
   EXPECT_FALSE(curves.NewData);
