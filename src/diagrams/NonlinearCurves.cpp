@@ -215,15 +215,18 @@ void TNonlinearCurves::Clear() {
   HasSaved = false;
   model_ = nullptr;
   results_ = nullptr;
+  serial_ = 0;
 }
 
 void TNonlinearCurves::Follow(const TKorvDataBase& db) {
   if (!model_ && !HasSaved && Points1.empty() && Points2.empty()) return;
-  if (model_ != &db || results_ != db.ResultSets() || !db.ResultSets()) Clear();
+  // New result sets may take the freed ones' address: the change serial
+  // tells them apart, as every run, read and change of the model moves it.
+  if (model_ != &db || results_ != db.ResultSets() || !db.ResultSets() || serial_ != db.ChangeSerial()) Clear();
 }
 
 bool TNonlinearCurves::SavedChoiceFits(const TKorvDataBase& db, TCurveAxis axis) const {
-  if (!HasSaved || model_ != &db) return false;
+  if (!HasSaved || model_ != &db || serial_ != db.ChangeSerial()) return false;
   const TCurveAxisChoice& c = Saved[size_t(axis)];
   if (c.Node < 0 || c.Node > db.Nodes().Count()) return false;
   const TAzonositasRec& hit = c.Hit;
@@ -305,4 +308,5 @@ void TNonlinearCurves::Gather(TKorvDataBase& db, int32_t entry, const TCurveRequ
   Shown1 = Slider1On = request.Function1Valid && request.Show1;
   if (Shown1) CurveAddOrigin(Points1, X1Min, X1Max, Y1Min, Y1Max);
   NewData = true;
+  serial_ = db.ChangeSerial();
 }

@@ -82,8 +82,8 @@ class TNonlinearCurves {
   void Gather(TKorvDataBase& db, int32_t entry, const TCurveRequest& request);
   // Empties the curves and forgets the choices.
   void Clear();
-  // Clears everything when db is another model, or its results were closed
-  // or replaced, since the curves were gathered.
+  // Clears everything when db is another model, or its data or results
+  // were changed, closed or replaced, since the curves were gathered.
   void Follow(const TKorvDataBase& db);
   // Whether the remembered choice of an axis still names what db holds
   // (its node and its entity); false without a remembered choice.
@@ -92,4 +92,5 @@ class TNonlinearCurves {
  private:
   const TKorvDataBase* model_ = nullptr;
   const TResultSets* results_ = nullptr;
+  uint64_t serial_ = 0;  // the model's change serial after the gathering
 };

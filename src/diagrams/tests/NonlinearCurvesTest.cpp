@@ -18,6 +18,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -241,6 +242,16 @@ TEST_F(NonlinearCurvesTest, CurvesBelongToTheirModelAndResults) {
   c.Follow(db);
   EXPECT_TRUE(c.Points1.empty());
   EXPECT_FALSE(c.SavedChoiceFits(db, caX1));
+
+  // Results made anew (as a new run makes them) may sit where the old ones
+  // were: the curves go all the same.
+  db.CreateResultSets();
+  c.Gather(db, entry, LoadDisplacement());
+  db.Changed({ckModified});
+  db.FreeResultSets();
+  db.CreateResultSets();
+  c.Follow(db);
+  EXPECT_TRUE(c.Points1.empty());
 }
 
 // Without increments the shown function is the origin alone on ranges of 0.
