@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kBarObjLine = 3;
 constexpr int32_t kBarColorMain = 12, kBarColorPair = 108, kBarColorLabel = 87;
-constexpr int32_t kBarTextFirstDisplacement = 33, kBarTextFirstForce = 40;
+constexpr int32_t kBarTextFirstDisplacement = 32, kBarTextFirstForce = 39;
 
 // The six values of one section and the position along the chain's element.
 struct TBarReading {
