@@ -13,6 +13,7 @@
 #include "model/nodes_lines/LineRecords.h"
 #include "results/store/BordaIgeObj.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/TeherKapcsObj.h"
 #include "results/texts/ResultLabels.h"
 
 namespace {
@@ -91,6 +92,20 @@ const char* BarAxisTexts(int32_t set) {
 int32_t BarAxisColor(char c) { return c == 'x' ? 21 : c == 'y' ? 22 : c == 'z' ? 23 : 68; }
 
 }  // namespace
+
+TBarDiagramCase BarDiagramCaseOf(const TKorvDataBase& db, uint8_t analysisKind, uint8_t caseKind, int32_t caseId) {
+  TBarDiagramCase c;
+  c.AnalysisKind = analysisKind == 2 ? 2 : 1;
+  c.CaseKind = caseKind <= 6 ? caseKind : 0;
+  c.CaseId = std::max(caseId, 1);
+  // The nonlinear results' steps per case are not read here: their envelopes show the extremes alone.
+  if (c.CaseKind >= 1 && c.CaseKind <= 3 && c.AnalysisKind == 1) {
+    const TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+    for (int64_t k = 1; k <= flags.Count(); ++k)
+      if (flags.GetValue(k)) c.CaseResults.push_back(int32_t(k));
+  }
+  return c;
+}
 
 int32_t TBarResultFunctions::GroupOfComponent(int32_t component) {
   if (component >= 1 && component <= 8) return kBarGroupDisplacements;

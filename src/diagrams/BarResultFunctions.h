@@ -29,6 +29,10 @@ struct TBarDiagramCase {
   bool PairKind() const { return CaseKind == 3 || CaseKind == 6; }
 };
 
+// The case of a view: for an envelope of the linear results the results
+// taking part, whose curves are drawn beside it.
+TBarDiagramCase BarDiagramCaseOf(const TKorvDataBase& db, uint8_t analysisKind, uint8_t caseKind, int32_t caseId);
+
 struct TBarChainSegment {
   int32_t Element;  // the element number of the line
   int32_t StartNode;

@@ -137,9 +137,10 @@ TEST(BarResultFunctions, PairKindKeepsEveryCaseCurveAndBothExtremes) {
   f.Build(m.db, single);
   const int32_t set = BarCarryingSet(f, 4, 1);
   const float twice = f.Sets[size_t(set)]->ValueAt(1, float(kBarSpan / 2));
-  TBarDiagramCase pair;
-  pair.CaseKind = 3;
-  pair.CaseResults = {1, 2};
+  // Both cases take part in the linear results' envelopes.
+  TBarDiagramCase pair = BarDiagramCaseOf(m.db, 1, 3, 1);
+  EXPECT_EQ(pair.CaseResults, (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(BarDiagramCaseOf(m.db, 1, 6, 1).CaseResults.empty());  // a governing kind draws no case curves
   f.Build(m.db, pair);
   const TFunctions& s = *f.Sets[size_t(set)];
   ASSERT_EQ(s.FunctionCount(), 4);  // two cases, minimum, maximum

@@ -63,6 +63,8 @@ TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmDefault(AOwner) {
   OnResize = [this](TObject*) { FormResize(); };
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
   plots_ = std::make_unique<TBitmap>();
+  // Closed, the window hands the pointer back to the member that was clicked.
+  RememberCursor = true;
   BarResultDiagramWindow = this;
 }
 
