@@ -29,8 +29,9 @@ namespace {
 constexpr double kWinSpan = 4;
 constexpr float kWinLoad = -10;
 
-// Nodes 1, 2, 3 along x; line 1 runs 1 -> 2, line 2 runs 3 -> 2; pinned at 1, a roller at 3.
-void BuildWindowBeam(TKorvDataBase& db) {
+// Nodes 1, 2, 3 along x; line 1 runs 1 -> 2, line 2 runs 3 -> 2; pinned at 1, a roller at 3;
+// case c loads both lines by c times q.
+void BuildWindowBeam(TKorvDataBase& db, int32_t cases = 1) {
   db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
   db.Nodes().AddNode({kWinSpan / 2, 0, 0}, 0, false, 0);
   db.Nodes().AddNode({kWinSpan, 0, 0}, 0, false, 0);
@@ -45,16 +46,17 @@ void BuildWindowBeam(TKorvDataBase& db) {
     if (n == 3) r.Stiffness[0] = 0;
     db.Supports().AddSupport(r);
   }
-  fixture::AddLoadCases(db, 1);
-  for (const int64_t l : {a, b}) {
-    TTeherRec load = fixture::MakeLoad(1, int32_t(l), 4);
-    SetLoadSingle(load, 17, kWinLoad);
-    SetLoadSingle(load, 41, kWinLoad);
-    SetLoadByte(load, 57, 'G');
-    SetLoadSingle(load, 58, 0);
-    SetLoadSingle(load, 62, float(kWinSpan / 2));
-    db.Loads().Append(&load);
-  }
+  fixture::AddLoadCases(db, cases);
+  for (int32_t c = 1; c <= cases; ++c)
+    for (const int64_t l : {a, b}) {
+      TTeherRec load = fixture::MakeLoad(c, int32_t(l), 4);
+      SetLoadSingle(load, 17, kWinLoad * float(c));
+      SetLoadSingle(load, 41, kWinLoad * float(c));
+      SetLoadByte(load, 57, 'G');
+      SetLoadSingle(load, 58, 0);
+      SetLoadSingle(load, 62, float(kWinSpan / 2));
+      db.Loads().Append(&load);
+    }
 }
 
 // The largest magnitude among the numbers of the value table's overlay rows.
@@ -73,12 +75,13 @@ double WinLargestValue(const TfrmFuncRudEredm& w, size_t firstRow) {
 struct BarResultWindowModel : ::testing::Test {
   analysed::TAnalysedModel m;
   TfrmFuncRudEredm* w = nullptr;
+  int32_t cases = 1;
   void SetUp() override {
     OpenTextTables();
     ApplyColorScheme(0, 0);
     CreateQuantityObjects();
     ApplyUnitSystem();
-    BuildWindowBeam(m.db);
+    BuildWindowBeam(m.db, cases);
     ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
     m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
     m.db.Lines().Flags().SetFlagState(2, kFlagsSelected, true);
@@ -148,20 +151,36 @@ TEST(BarResultWindowPicture, OnAnXDisplay) {
   EXPECT_EQ(code, 0) << "the bar result window did not show on the X display";
 }
 
-struct BarResultWindowPictureChild : BarResultWindowModel {};
+struct BarResultWindowPictureChild : BarResultWindowModel {
+  BarResultWindowPictureChild() { cases = 2; }
+  void Picture(const std::string& name) {
+    w->Show();
+    ASSERT_TRUE(WaitUntilShown(w));
+    w->SetRepaint();
+    w->dbPaint->Invalidate();
+    Application->ProcessMessages();
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../bar-result-window-" + name + ".png";
+    EXPECT_TRUE(GrabToPng(w, file));
+    EXPECT_GE(Grab(w).ShownPixels(), 1000);
+  }
+};
 
 TEST_F(BarResultWindowPictureChild, ForcesOfTheTwoElementBeam) {
   if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
   ProgramFonts = TKorvIniFile::DefaultFonts();
   Open(13);
-  w->Show();
-  ASSERT_TRUE(WaitUntilShown(w));
-  w->SetRepaint();
-  w->dbPaint->Invalidate();
-  Application->ProcessMessages();
-  const std::string file = std::string(KORVAN_BIN_DIR) + "/../bar-result-window-forces.png";
-  EXPECT_TRUE(GrabToPng(w, file));
-  EXPECT_GE(Grab(w).ShownPixels(), 1000);
+  Picture("forces");
+}
+
+// Both extremes of the envelope with the two cases' curves beside them, and two value columns.
+TEST_F(BarResultWindowPictureChild, EnvelopeWithItsSingleCaseCurves) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  w->Case = BarDiagramCaseOf(m.db, 1, 3, 1);
+  ASSERT_EQ(w->Case.CaseResults.size(), 2u);
+  Open(13);
+  ASSERT_EQ(w->ListDrawings[0]->ColumnWidths.size(), 4u);
+  Picture("envelope");
 }
 
 }  // namespace
