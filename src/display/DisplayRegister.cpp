@@ -24,7 +24,7 @@ THookRegister DisplayHookRegister() {
       InstalledHook("ResultPageTaskHooks.RefillCaseCombo", h.RefillCaseCombo),
       InstalledHook("ResultPageTaskHooks.FillComponentAndDisplayCombos", h.FillComponentAndDisplayCombos),
       InstalledHook("ResultPageTaskHooks.SyncResultToolbar", h.SyncResultToolbar),
-      WaitingHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram, "the bar result diagram window"),
+      InstalledHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram),
       WaitingHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
                   "the utilisation diagram window"),
       InstalledHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults),

@@ -1,6 +1,10 @@
 #include "ui/main/ResultPageTasksBinding.h"
 
+#include <algorithm>
+
 #include "design/steel/SteelDesignStores.h"
+#include "diagrams/BarResultFunctions.h"
+#include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultDisplayChoice.h"
 #include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
@@ -15,6 +19,8 @@
 #include "ui/main/ResultPageControls.h"
 #include "ui/main/ResultPages.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -66,6 +72,16 @@ void BindResultPageTasks(TfrmKorv* main) {
     TKorvDataBase* db = DesktopOpenModel();
     const TAcelMeretezoObj* steel = db ? SteelDesignOf(*db) : nullptr;
     return steel && steel->HasResult(line);
+  };
+  // The diagram of the clicked bar for the component and case its view shows.
+  h.ShowBarResultDiagram = [main](int32_t line) {
+    TKorvDataBase* db = DesktopOpenModel();
+    TViewPanel* view = main->Desktop ? main->Desktop->ActiveView() : nullptr;
+    if (!db || !view) return false;
+    const uint8_t kind = view->EnvelopeKind;
+    const TBarDiagramCase c =
+        BarDiagramCaseOf(*db, view->AnalysisKind, kind, kind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId);
+    return ShowBarResultDiagramWindow(*db, line, view->Component, c);
   };
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();

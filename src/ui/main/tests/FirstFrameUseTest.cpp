@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/frErtek.h"
 #include "display/frMinMax.h"
 #include "edit/elements/frmRud.h"
@@ -127,6 +128,18 @@ class FirstFrameUse : public AnalysedWindowUse {
         values_.push_back(shown);
         return int(mrOk);
       }
+      if (auto* d = dynamic_cast<TfrmFuncRudEredm*>(&f)) {
+        TValueShown shown{d->Caption(), {}, {}};
+        // The diagram's components at the clicked point, as the value window's rows were.
+        static const char* const kLabels[6] = {"Nx", "Vy", "Vz", "Tx", "My", "Mz"};
+        for (size_t i = 0; i < d->Data.Sets.size() && i < 6; ++i) {
+          const TFunctions& set = *d->Data.Sets[i];
+          shown.Rows.push_back(std::string(kLabels[i]) + "=|" +
+                               std::to_string(set.ValueAt(set.FunctionCount(), float(diagramAt_))));
+        }
+        diagrams_.push_back(shown);
+        return int(mrOk);
+      }
       return answer_ ? answer_(f) : int(mrCancel);
     };
   }
@@ -188,10 +201,13 @@ class FirstFrameUse : public AnalysedWindowUse {
     v->SetResultCase(1, 1, true, 0, 1);
     v->SetComponent(kMy);
     values_.clear();
+    diagrams_.clear();
+    diagramAt_ = 2.4;
     ClickAt({2.4, 0, 4});
-    ASSERT_EQ(values_.size(), 1u) << "a click on the girder opens no value window";
-    const TValueShown& click = values_[0];
-    EXPECT_NE(click.Caption.find(", x = 2.400 m"), std::string::npos) << click.Caption;
+    // A bar force on a beam: the click opens the girder's diagram, read at x = 2.4.
+    EXPECT_TRUE(values_.empty());
+    ASSERT_EQ(diagrams_.size(), 1u) << "a click on the girder opens no diagram";
+    const TValueShown& click = diagrams_[0];
     ASSERT_EQ(click.Rows.size(), 6u);
     // By hand: a fixed-foot portal of one section throughout (columns h = 4,
     // girder L = 6, k = (I/L)/(I/h) = 2/3) under H = 10 kN at the girder;
@@ -201,8 +217,7 @@ class FirstFrameUse : public AnalysedWindowUse {
     // H/2 = 5 kN across in compression. The bars' shortening, left out by
     // hand, moves the corner moments by about I/(A h^2) ~ 1e-3 of them. The
     // shear's and the moment's signs follow the bar's axes: their sizes count.
-    const std::vector<std::pair<std::string, double>> byHand = {{"Nx [kN]", -5.0}, {"Vz [kN]", 2.667},
-                                                                {"My [kNm]", 1.6}};
+    const std::vector<std::pair<std::string, double>> byHand = {{"Nx", -5.0}, {"Vz", 2.667}, {"My", 1.6}};
     for (const auto& [label, expected] : byHand) {
       const auto row = std::find_if(click.Rows.begin(), click.Rows.end(),
                                     [&](const std::string& r) { return r.rfind(label, 0) == 0; });
@@ -226,6 +241,8 @@ class FirstFrameUse : public AnalysedWindowUse {
   TTestResponder responder_;
   std::function<int(TForm&)> answer_;
   std::vector<TValueShown> values_;
+  std::vector<TValueShown> diagrams_;  // the bar result diagrams opened
+  double diagramAt_ = 0;               // where along the bar they are read
   TForm* mainForm_ = nullptr;
   TUnitSystem units_ = CurrentUnits;
   bool ownUnits_ = false, ownDocTexts_ = false;

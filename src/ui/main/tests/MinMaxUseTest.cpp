@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultPageTasks.h"
 #include "display/frErtek.h"
 #include "display/frMinMax.h"
@@ -55,6 +56,12 @@ class MinMaxUse : public AnalysedWindowUse {
         offered_ = int32_t(d->FCaptions.size());
         return int(mrOk);
       }
+      if (auto* d = dynamic_cast<TfrmFuncRudEredm*>(&f)) {
+        const int64_t line = d->Data.Chain.empty() ? 0 : d->Data.Chain[0];
+        diagrams_.push_back({d->Caption(), "", EmptyHit(), line > 0 && Db().Lines().Flags().HasFlag(line, kFlagsSelected)});
+        diagrams_.back().Hit.Index = int32_t(line);
+        return int(mrOk);
+      }
       auto* w = dynamic_cast<TfrmErtek*>(&f);
       if (!w) return int(mrCancel);
       const TAzonositasRec h = w->Hit();
@@ -93,6 +100,7 @@ class MinMaxUse : public AnalysedWindowUse {
 
   TTestResponder responder_;
   std::vector<TSearchWindow> windows_;
+  std::vector<TSearchWindow> diagrams_;  // the bar result diagrams opened
   int32_t choices_ = 0, checked_ = 0, offered_ = 0;
   static constexpr int32_t kMy = 13, kLength = 2;
 };
@@ -200,12 +208,16 @@ TEST_F(MinMaxUse, AClickOnABeamAndTheSearchOfItsMomentSayWhereAlongTheBar) {
   page->Identifier()->Clear();
   page->Identifier()->PutHit(1, hit);
   windows_.clear();
+  diagrams_.clear();
   TaskManager->Click(view);
   Application->ProcessMessages();
-  ASSERT_EQ(windows_.size(), 1u) << "a click on the beam opens no value window";
-  EXPECT_EQ(+windows_[0].Hit.Kind, +qoBarPoint);
-  EXPECT_EQ(Val(windows_[0].Hit.Index), 1);
-  EXPECT_NE(windows_[0].Caption.find(", x = "), std::string::npos) << windows_[0].Caption;
+  // A bar force on a beam: the click opens the beam's diagram, with the beam
+  // selected while it is open and unselected again afterwards.
+  EXPECT_TRUE(windows_.empty());
+  ASSERT_EQ(diagrams_.size(), 1u) << "a click on the beam opens no diagram";
+  EXPECT_EQ(Val(diagrams_[0].Hit.Index), 1);
+  EXPECT_TRUE(diagrams_[0].Marked);
+  EXPECT_FALSE(Db().Lines().Flags().HasFlag(1, kFlagsSelected));
 
   RunMinMax();
   ASSERT_EQ(windows_.size(), 2u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultPageTasks.h"
 #include "display/frErtek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -46,6 +47,7 @@ class ResultPageHover : public AnalysedWindowUse {
     Application->SetMainForm(window_);
     responder_.OnShowModal = [this](TForm& f) {
       if (auto* w = dynamic_cast<TfrmErtek*>(&f)) shown_.push_back(w->Hit());
+      if (auto* d = dynamic_cast<TfrmFuncRudEredm*>(&f)) diagrams_.push_back(d->Data.Chain);
       return int(mrCancel);
     };
   }
@@ -87,6 +89,7 @@ class ResultPageHover : public AnalysedWindowUse {
 
   TTestResponder responder_;
   std::vector<TAzonositasRec> shown_;
+  std::vector<std::vector<int64_t>> diagrams_;  // the chain of each diagram opened
   TForm* mainForm_ = nullptr;
   bool ownUnits_ = false;
   static constexpr int32_t kMy = 13;
@@ -137,12 +140,15 @@ TEST_F(ResultPageHover, APointerOnABeamFindsItBeforeAndAfterALinearStaticRun) {
     EXPECT_EQ(h.Hint.find("???"), std::string::npos) << h.Hint;
 
     shown_.clear();
+    diagrams_.clear();
     TaskManager->MouseDown(view, TMouseButton::mbLeft, ssLeft, 0, 0);
     TaskManager->MouseUp(view, TMouseButton::mbLeft, 0, 0, 0);
     TaskManager->Click(view);
     Application->ProcessMessages();
-    ASSERT_EQ(shown_.size(), 1u) << "a click on the beam opens its values";
-    EXPECT_EQ(Val(shown_[0].Index), 1);
+    // A bar force on a beam: the click opens the beam's diagram, not the value window.
+    EXPECT_TRUE(shown_.empty());
+    ASSERT_EQ(diagrams_.size(), 1u) << "a click on the beam opens its diagram";
+    EXPECT_EQ(diagrams_[0], std::vector<int64_t>{1});
   }
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }

@@ -1,0 +1,214 @@
+#include "diagrams/BarResultFunctions.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "foundation/geometry/AzonositasRec.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ResultQueries.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "results/store/BordaIgeObj.h"
+#include "results/store/FamilyRecords.h"
+#include "results/store/TeherKapcsObj.h"
+#include "results/texts/ResultLabels.h"
+
+namespace {
+
+constexpr int32_t kBarObjLine = 3;
+constexpr int32_t kBarColorMain = 12, kBarColorPair = 108, kBarColorLabel = 87;
+constexpr int32_t kBarTextFirstDisplacement = 32, kBarTextFirstForce = 39;
+
+// The six values of one section and the position along the chain's element.
+struct TBarReading {
+  std::array<float, 6> v{};
+  float x = 0;
+};
+
+struct TBarReader {
+  TKorvDataBase& db;
+  int32_t group;
+  uint8_t analysis;
+
+  // One read of the store at section s of line e, in the element's own direction.
+  TBarReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
+    TAzonositasRec q = EmptyHit();
+    q.Kind = kBarObjLine;
+    q.Index = int32_t(e);
+    q.Hole = s;
+    TBarReading r;
+    std::string name;
+    if (group == kBarGroupDisplacements) {
+      TResultValues8 d{};
+      float x = 0;
+      db.GetDisplacement(q, analysis, kind, caseNo, component, false, d, x, name);
+      for (size_t i = 0; i < 6; ++i) r.v[i] = d.v[i];
+      r.x = x;
+    } else if (db.Lines().GetKind(e) == lkRib) {
+      TBordaIgeRec b{};
+      db.GetRibForces(q, analysis, kind, caseNo, component, b, name);
+      for (size_t i = 0; i < 6; ++i) r.v[i] = b.v[size_t(s - 1)][i];
+      r.x = float(db.Lines().GetLength(e) * (s - 1) / 2);
+    } else {
+      TRudIgeRec b{};
+      db.GetBeamForces(q, analysis, kind, caseNo, component, b, name);
+      for (size_t i = 0; i < 6; ++i) r.v[i] = b.v[i];
+      r.x = b.x;
+    }
+    return r;
+  }
+  // Read along the chain: backwards with the direction-bound components negated.
+  TBarReading Along(int64_t e, int32_t s, bool reversed, uint8_t kind, int32_t caseNo, int32_t component) const {
+    TBarReading r = Raw(e, s, kind, caseNo, component);
+    if (!reversed) return r;
+    r.x = float(db.Lines().GetLength(e)) - r.x;
+    const std::array<size_t, 4> disp = {0, 1, 3, 4};
+    const std::array<size_t, 2> force = {2, 5};
+    if (group == kBarGroupDisplacements)
+      for (size_t i : disp) r.v[i] = -r.v[i];
+    else
+      for (size_t i : force) r.v[i] = -r.v[i];
+    return r;
+  }
+  // An extreme read: index 1 the minimum, 2 the maximum. Against the chain
+  // a component's extreme may come from the other record, so both are read.
+  TBarReading Extreme(int64_t e, int32_t s, bool reversed, uint8_t kind, int32_t index, int32_t component) const {
+    if (!reversed) return Along(e, s, false, kind, index, component);
+    const TBarReading a = Along(e, s, true, kind, 1, component), b = Along(e, s, true, kind, 2, component);
+    TBarReading r = a;
+    for (size_t i = 0; i < 6; ++i) r.v[i] = index == 1 ? std::min(a.v[i], b.v[i]) : std::max(a.v[i], b.v[i]);
+    return r;
+  }
+};
+
+const char* BarAxisTexts(int32_t set) {
+  static const char* const kTexts[6] = {"x  ", "xyz", "xzy", "x  ", "xzy", "xyz"};
+  return kTexts[set];
+}
+
+int32_t BarAxisColor(char c) { return c == 'x' ? 21 : c == 'y' ? 22 : c == 'z' ? 23 : 68; }
+
+}  // namespace
+
+TBarDiagramCase BarDiagramCaseOf(const TKorvDataBase& db, uint8_t analysisKind, uint8_t caseKind, int32_t caseId) {
+  TBarDiagramCase c;
+  c.AnalysisKind = analysisKind == 2 ? 2 : 1;
+  c.CaseKind = caseKind <= 6 ? caseKind : 0;
+  c.CaseId = std::max(caseId, 1);
+  // The nonlinear results' steps per case are not read here: their envelopes show the extremes alone.
+  if (c.CaseKind >= 1 && c.CaseKind <= 3 && c.AnalysisKind == 1) {
+    const TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+    for (int64_t k = 1; k <= flags.Count(); ++k)
+      if (flags.GetValue(k)) c.CaseResults.push_back(int32_t(k));
+  }
+  return c;
+}
+
+int32_t TBarResultFunctions::GroupOfComponent(int32_t component) {
+  if (component >= 1 && component <= 8) return kBarGroupDisplacements;
+  if (component >= 9 && component <= 14) return kBarGroupForces;
+  if (component >= 37 && component <= 41) return kBarGroupStresses;
+  return 0;
+}
+
+int32_t TBarResultFunctions::SetOfPlot(int32_t plot) const {
+  static const int32_t kForcePlots[6] = {0, 2, 1, 3, 4, 5};
+  if (plot < 0 || plot > 5) return plot;
+  return Group == kBarGroupForces ? kForcePlots[plot] : plot;
+}
+
+int32_t TBarResultFunctions::StartNode(const TKorvDataBase& db) const {
+  if (Chain.empty()) return 0;
+  const TLineNodeRec a = db.Lines().Line(Chain[0]);
+  if (Chain.size() == 1) return a.N1;
+  const TLineNodeRec b = db.Lines().Line(Chain[1]);
+  return a.N1 == b.N1 || a.N1 == b.N2 ? a.N2 : a.N1;
+}
+
+std::vector<TBarChainSegment> TBarResultFunctions::Segments(const TKorvDataBase& db) const {
+  std::vector<TBarChainSegment> r;
+  for (int64_t e : Chain) {
+    const TLineNodeRec n = db.Lines().Line(e);
+    const int32_t number = db.Lines().Attr(e).ElementNumber;
+    r.push_back({number, n.N1, db.Lines().GetLength(e), n.N2});
+  }
+  return r;
+}
+
+void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
+  Sets.clear();
+  CaseCurves = 0;
+  if (Group != kBarGroupDisplacements && Group != kBarGroupForces) return;
+  const bool disp = Group == kBarGroupDisplacements;
+  const bool extreme = c.CaseKind != 0;
+  const bool pair = c.PairKind();
+  const std::vector<int32_t> cases = extreme ? c.CaseResults : std::vector<int32_t>{};
+  CaseCurves = int32_t(cases.size());
+  for (int32_t i = 0; i < 6; ++i) {
+    auto set = std::make_unique<TFunctions>();
+    set->YTolerance = disp ? 0.0001f : 0.001f;
+    const std::string axes = BarAxisTexts(i);
+    set->XEndText.Set(axes.substr(0, 1));
+    set->ValueTopText.Set(axes.substr(1, 1));
+    set->ValueBottomText.Set(axes.substr(2, 1));
+    set->XEndTextColor = BarAxisColor(axes[0]);
+    set->ValueTopTextColor = BarAxisColor(axes[1]);
+    set->ValueBottomTextColor = BarAxisColor(axes[2]);
+    const std::string name = DocumentText((disp ? kBarTextFirstDisplacement : kBarTextFirstForce) + i);
+    const TMertekObj* unit =
+        GetQuantityObject(disp ? (i < 3 ? DisplacementQty : RotationQty) : (i < 3 ? ResultForceQty : ResultMomentQty));
+    const bool withUnit = unit != nullptr;
+    for (size_t k = 0; k < cases.size(); ++k) set->AddFunction(name, unit, kBarCaseCurveColor, false, 0, withUnit);
+    if (pair) {
+      set->AddFunction(name, unit, kBarColorPair, true, kBarColorPair, withUnit);
+      set->AddFunction(name, unit, kBarColorMain, true, kBarColorMain, withUnit);
+    } else {
+      set->AddFunction(name, unit, kBarColorMain, true, kBarColorLabel, withUnit);
+    }
+    Sets.push_back(std::move(set));
+  }
+
+  const TBarReader reader{db, Group, c.AnalysisKind};
+  int32_t node = StartNode(db);
+  for (int64_t e : Chain) {
+    const uint8_t kind = db.Lines().GetKind(e);
+    const int32_t n = kind == lkBeam ? db.GetBeamResultPointCount(e, c.AnalysisKind) : kind == lkRib ? 3 : 0;
+    const TLineNodeRec ends = db.Lines().Line(e);
+    const bool reversed = ends.N1 != node;
+    for (int32_t k = 1; k <= n; ++k) {
+      const int32_t s = reversed ? n - k + 1 : k;
+      const uint8_t mark = k == 1 ? 1 : 0;
+      if (!extreme) {
+        const TBarReading r = reader.Along(e, s, reversed, 0, c.CaseId, 0);
+        for (size_t i = 0; i < 6; ++i) Sets[i]->AddPoint(1, mark, r.x, r.v[i]);
+        continue;
+      }
+      for (size_t j = 0; j < cases.size(); ++j) {
+        const TBarReading r = reader.Along(e, s, reversed, 0, cases[j], 0);
+        for (size_t i = 0; i < 6; ++i) Sets[i]->AddPoint(int32_t(j) + 1, mark, r.x, r.v[i]);
+      }
+      for (size_t i = 0; i < 6; ++i) {
+        const int32_t component = (disp ? 1 : 9) + int32_t(i);
+        if (pair) {
+          const TBarReading lo = reader.Extreme(e, s, reversed, c.CaseKind, 1, component);
+          const TBarReading hi = reader.Extreme(e, s, reversed, c.CaseKind, 2, component);
+          Sets[i]->AddPoint(CaseCurves + 1, mark, lo.x, lo.v[i]);
+          Sets[i]->AddPoint(CaseCurves + 2, mark, hi.x, hi.v[i]);
+        } else {
+          const int32_t index = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
+          const TBarReading r = reader.Extreme(e, s, reversed, c.CaseKind, index, component);
+          Sets[i]->AddPoint(CaseCurves + 1, mark, r.x, r.v[i]);
+        }
+      }
+    }
+    for (auto& set : Sets) set->SetXOffsetToEndOfAll();
+    node = reversed ? ends.N1 : ends.N2;
+  }
+  for (auto& set : Sets) {
+    set->FinishAll();
+    if (pair) set->AddConnection(set->FunctionCount() - 1, set->FunctionCount());
+  }
+}

@@ -1,0 +1,301 @@
+#include "diagrams/ui/frmFuncRudEredm.h"
+
+#include <algorithm>
+
+#include "diagrams/FunctionWindowCore.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFile.h"
+#include "graphics/devices/DevWPnl.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Panels.h"
+#include "results/texts/CaseCaptions.h"
+#include "results/texts/TextContext.h"
+#include "ui/controls/DrawBox.h"
+#include "ui/views/ScopeExit.h"
+
+TfrmFuncRudEredm* BarResultDiagramWindow = nullptr;
+
+namespace {
+
+constexpr int32_t kBarWindowPlacement = 54;
+constexpr int32_t kBarTextTrackTitle = 739, kBarTextPosition = 1429;
+// Captions (program texts) and print titles (document texts): forces beam, rib; displacements beam, rib;
+// one element, then several.
+constexpr int32_t kBarCaptions[2][2][2] = {{{3992, 3993}, {3994, 3995}}, {{3988, 3989}, {3990, 3991}}};
+constexpr int32_t kBarTitles[2][2][2] = {{{746, 747}, {748, 749}}, {{742, 743}, {744, 745}}};
+constexpr int32_t kBarLengthQuantity = 2;
+
+std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|')); }
+
+}  // namespace
+
+TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmDefault(AOwner) {
+  SetClientWidth(786);
+  SetClientHeight(516);
+  pnButtons = new TPanel(this);
+  pnButtons->SetParent(this);
+  pnButtons->SetAlign(TAlign::alTop);
+  pnButtons->SetHeight(34);
+  btOK = new TButton(this);
+  btOK->SetParent(pnButtons);
+  btOK->SetCaption("OK");
+  btOK->ModalResult = mrOk;
+  btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
+  dbPaint = new TDrawBox(this);
+  dbPaint->SetParent(this);
+  dbPaint->SetAlign(TAlign::alClient);
+  sePosition = new TEdit(this);
+  sePosition->SetParent(this);
+  sePosition->SetBounds(0, 0, 100, 22);
+  sePosition->SetVisible(false);
+  sePosition->SetText("0");
+  sePosition->OnChange = [this](TObject*) { PositionTyped(); };
+  dbPaint->OnDraw = [this](TObject*) { PaintBox(); };
+  dbPaint->OnHotDrag = [this](TObject*) { HotDrag(); };
+  dbPaint->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { MouseMoved(x, y); };
+  OnResize = [this](TObject*) { FormResize(); };
+  OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
+  plots_ = std::make_unique<TBitmap>();
+  // Closed, the window hands the pointer back to the member that was clicked.
+  RememberCursor = true;
+  BarResultDiagramWindow = this;
+}
+
+TfrmFuncRudEredm::~TfrmFuncRudEredm() {
+  // Never a dangling window for the print dialog.
+  if (BarResultDiagramWindow == this) BarResultDiagramWindow = nullptr;
+}
+
+const TBitmap& TfrmFuncRudEredm::Picture() const { return dbPaint->Bitmap(); }
+
+bool TfrmFuncRudEredm::LoadChain(TKorvDataBase& db, int32_t line, int32_t component) {
+  db_ = &db;
+  Data.Chain.clear();
+  Data.Group = TBarResultFunctions::GroupOfComponent(component);
+  PrintKind = Data.Group == kBarGroupForces ? 1 : Data.Group == kBarGroupDisplacements ? 2 : 3;
+  TSwapLong list;
+  list.Create();
+  uint8_t kind = 0;
+  int32_t first = 0, last = 0;
+  const bool chained = db.GetSelectedChain(list, kind, false, first, last);
+  if (chained)
+    for (int64_t i = 1; i <= list.Count(); ++i) Data.Chain.push_back(list.GetValue(i));
+  else if (line >= 1 && line <= db.Lines().Count()) {
+    Data.Chain = {line};
+    kind = db.Lines().GetKind(line);
+  }
+  ElementKind = kind == lkRib ? 2 : 1;
+  if (Data.Chain.size() == 1) ElementNumber = db.Lines().Attr(Data.Chain[0]).ElementNumber;
+  // Only beams and ribs give points; a group outside displacements and forces draws nothing.
+  const bool bars = kind == lkBeam || kind == lkRib;
+  return chained && bars && (Data.Group == kBarGroupDisplacements || Data.Group == kBarGroupForces);
+}
+
+void TfrmFuncRudEredm::SetCaptions() {
+  const size_t kind = PrintKind == 1 ? 0 : 1, bar = ElementKind == 2 ? 1 : 0, many = Data.Chain.size() == 1 ? 0 : 1;
+  const int64_t n = many ? int64_t(Data.Chain.size()) : ElementNumber;
+  SetCaption(texts::Fmt(ProgramText(kBarCaptions[kind][bar][many]), n));
+  PrintTitle = texts::Fmt(DocumentText(kBarTitles[kind][bar][many]), n);
+}
+
+void TfrmFuncRudEredm::Rebuild() {
+  if (!db_) return;
+  Data.Build(*db_, Case);
+  DefineAndCreate();
+  if (TrackDrawing) {
+    SetPosition(TrackDrawing->TotalLength / 2);
+    ShowPositionText();
+  }
+  SetCaptions();
+  repaint_ = true;
+  dbPaint->Invalidate();
+}
+
+void TfrmFuncRudEredm::DefineAndCreate() {
+  FunctionDrawings.clear();
+  TrackDrawing.reset();
+  ListDrawings.clear();
+  const int32_t w = std::max(dbPaint->Width(), 64), h = std::max(dbPaint->Height(), 48);
+  plots_->SetSize(w, h);
+  dbPaint->ClearCanvas();
+  buffer_ = std::make_unique<TPnlPaintDevice>();
+  buffer_->Create(&plots_->Canvas(), w, h, false);
+  screen_ = std::make_unique<TPnlPaintDevice>();
+  screen_->Create(&dbPaint->DrCanvas(), w, h, false);
+  Viewports = DefineBarResultViewports(*buffer_, Data.Group);
+  DefineBarResultViewports(*screen_, Data.Group);
+  if (Viewports.size() < 10 || Data.Sets.size() < 6) return;
+  std::vector<TFunctionDrawing*> plots;
+  std::vector<TFunctions*> sets;
+  for (int32_t i = 0; i < 6; ++i) {
+    auto d = std::make_unique<TFunctionDrawing>(buffer_.get(), this);
+    d->Viewport = Viewports[size_t(i)];
+    TFunctions* set = Data.Sets[size_t(Data.SetOfPlot(i))].get();
+    d->SetFunctions(set);
+    d->FitRange(true, true);
+    plots.push_back(d.get());
+    sets.push_back(set);
+    FunctionDrawings.push_back(std::move(d));
+  }
+  DiagramFitValueRanges(plots, sets, {0, 1, 2}, true, true, 1.0f / 3000);
+  DiagramFitValueRanges(plots, sets, {3, 4, 5}, true, true, Data.Group == kBarGroupDisplacements ? 0.001f : 1.0f / 3000);
+  TrackDrawing = std::make_unique<TTrackDrawing>(buffer_.get(), this);
+  TrackDrawing->Viewport = Viewports[6];
+  TrackDrawing->Title = DocumentText(kBarTextTrackTitle);
+  for (const TBarChainSegment& s : Data.Segments(*db_)) TrackDrawing->AddSegment(s.Element, s.StartNode, s.Length, s.EndNode);
+  TrackDrawing->SetReference(FunctionDrawings[0].get());
+  auto table = std::make_unique<TListDrawing>(buffer_.get(), this);
+  table->Viewport = Viewports[7];
+  ListDrawings.push_back(std::move(table));
+  FillValueTable();
+  dbPaint->SetHotCount(int32_t(FunctionDrawings.size()) + 1);
+}
+
+void TfrmFuncRudEredm::FillValueTable() {
+  TListDrawing& t = *ListDrawings[0];
+  const bool pair = Case.PairKind();
+  const TFunctions& first = *Data.Sets[0];
+  const int32_t n = first.FunctionCount();
+  const int32_t a = pair ? first.GetLineColor(n - 1) : first.GetLineColor(n), b = first.GetLineColor(n);
+  t.RowPitch = 100;
+  t.AddColumn(0, 68, 250);
+  t.AddColumn(2, 68, buffer_->TextWidth("="));
+  t.AddColumn(1, a, 260);
+  if (pair) t.AddColumn(1, b, 260);
+  const std::string sep = pair ? "|=| | " : "|=| ";
+  std::string title;
+  FunctionDiagramCaseTitle(Case.AnalysisKind, Case.CaseKind, Case.CaseId, title);
+  const TMertekObj* length = GetQuantityObject(kBarLengthQuantity);
+  const std::string lengthUnit = length ? length->GetUnitName() : std::string();
+  std::string position = DocumentText(kBarTextPosition);
+  const size_t at = position.find("%s");
+  if (at != std::string::npos) position.replace(at, 2, lengthUnit);
+  t.Rows = {title, "----", position + sep, "----"};
+  for (int32_t i = 0; i < 6; ++i) {
+    const TFunctions& s = *Data.Sets[size_t(Data.SetOfPlot(i))];
+    t.Rows.push_back(BarBeforeBar(s.GetName(s.FunctionCount())) + sep);
+  }
+}
+
+void TfrmFuncRudEredm::UpdateValueTable() {
+  if (ListDrawings.empty()) return;
+  TListDrawing& t = *ListDrawings[0];
+  const bool pair = Case.PairKind();
+  const TMertekObj* length = GetQuantityObject(kBarLengthQuantity);
+  const std::string pos = DiagramPositionText(Position, length);
+  t.OverlayRows = {" ", " ", " | |" + pos + (pair ? "| " : ""), " "};
+  for (int32_t i = 0; i < 6; ++i) {
+    const TFunctions& s = *Data.Sets[size_t(Data.SetOfPlot(i))];
+    const int32_t last = s.FunctionCount();
+    std::string v, w;
+    if (pair) {
+      s.FormatValueAt(last - 1, float(Position), v);
+      s.FormatValueAt(last, float(Position), w);
+      t.OverlayRows.push_back(" | |" + v + "|" + w);
+    } else {
+      s.FormatValueAt(last, float(Position), v);
+      t.OverlayRows.push_back(" | |" + v);
+    }
+  }
+}
+
+void TfrmFuncRudEredm::SetPosition(double p) {
+  Position = p;
+  for (auto& d : FunctionDrawings) d->Position = p;
+  if (TrackDrawing) TrackDrawing->Position = p;
+  UpdateValueTable();
+}
+
+void TfrmFuncRudEredm::PaintBox() {
+  if (!buffer_) return;
+  if (repaint_) {
+    for (auto& d : FunctionDrawings) d->Paint(kAllParts);
+    for (auto& d : ListDrawings) d->Paint(kAllParts);
+    if (TrackDrawing) {
+      TrackDrawing->Paint(kAllParts);
+      sePosition->SetBounds(dbPaint->Left() + TrackDrawing->EditLeft, dbPaint->Top() + TrackDrawing->EditTop,
+                            TrackDrawing->EditWidth, 22);
+      sePosition->SetVisible(true);
+    }
+    repaint_ = false;
+  }
+  dbPaint->DrCanvas().Draw(0, 0, *plots_);
+  DrawMarkers(false);
+}
+
+void TfrmFuncRudEredm::DrawMarkers(bool eraseOld) {
+  TPaintDevice* s = screen_.get();
+  if (!s) return;
+  for (size_t i = 0; i < FunctionDrawings.size(); ++i) {
+    TFunctionDrawing& d = *FunctionDrawings[i];
+    d.DrawPositionMarker(s, eraseOld);
+    dbPaint->HotRect(int32_t(i) + 1).Place(d.MarkerX, d.MarkerMidY, 4, std::abs(d.MarkerBottom - d.MarkerTop), true);
+  }
+  if (TrackDrawing) {
+    TrackDrawing->DrawPositionMarker(s, eraseOld);
+    dbPaint->HotRect(0).Place(TrackDrawing->MarkerX, TrackDrawing->MarkerY, 4, TrackDrawing->MarkerPixelHeight, true);
+  }
+  for (auto& d : ListDrawings) d->DrawOverlay(s);
+}
+
+void TfrmFuncRudEredm::HotDrag() {
+  if (!TrackDrawing) return;
+  const int32_t x = dbPaint->DragPoint().x, index = dbPaint->DragIndex();
+  const double p = index == 0 ? TrackDrawing->PixelToPosition(x)
+                              : FunctionDrawings[size_t(index - 1)]->PixelToPosition(x);
+  SetPosition(p);
+  ShowPositionText();
+  dbPaint->Invalidate();
+}
+
+void TfrmFuncRudEredm::ShowPositionText() {
+  // The shown text is rounded: reading it back would move the marker.
+  showingPosition_ = true;
+  sePosition->SetText(DiagramPositionText(Position, GetQuantityObject(kBarLengthQuantity)));
+  showingPosition_ = false;
+}
+
+void TfrmFuncRudEredm::PositionTyped() {
+  if (!TrackDrawing || showingPosition_) return;
+  const double p =
+      DiagramPositionFromText(sePosition->Text(), GetQuantityObject(kBarLengthQuantity), TrackDrawing->TotalLength);
+  if (p == Position) return;
+  SetPosition(p);
+  dbPaint->Invalidate();
+}
+
+void TfrmFuncRudEredm::MouseMoved(int32_t x, int32_t y) {
+  if (!TrackDrawing) return;
+  bool near = DiagramPointerNearMarker(x, y, TrackDrawing->MarkerX, TrackDrawing->MarkerTop, TrackDrawing->MarkerBottom);
+  for (const auto& d : FunctionDrawings)
+    near = near || DiagramPointerNearMarker(x, y, d->MarkerX, d->MarkerTop, d->MarkerBottom);
+  if (near == nearMarker_) return;
+  nearMarker_ = near;
+  dbPaint->SetCursor(near ? crSizeWE : crDefault);
+}
+
+void TfrmFuncRudEredm::FormResize() {
+  btOK->SetLeft(pnButtons->Width() - btOK->Width() - 5);
+  if (!db_ || Data.Sets.empty()) return;
+  DefineAndCreate();
+  SetPosition(Position);
+  repaint_ = true;
+  dbPaint->Invalidate();
+}
+
+bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c) {
+  TfrmFuncRudEredm* w = NewForm<TfrmFuncRudEredm>(nullptr);
+  TScopeExit freeWindow{[w] { w->Free(); }};
+  w->Case = c;
+  if (!w->LoadChain(db, line, component)) return false;
+  w->Rebuild();
+  w->ShowModal();
+  return true;
+}

@@ -1,0 +1,186 @@
+// The bar result window on an analysed beam of two elements (the second
+// drawn against the chain) under a uniform load: the chain of the selected
+// lines, the value table at midspan reading qL²/8 and at a support qL/2,
+// the position typed ("abc" gives 0, too much the whole length), the
+// viewports kept over resizes, and its picture on an X display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "diagrams/ui/frmFuncRudEredm.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/StringTable.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/DrawBox.h"
+
+namespace {
+
+constexpr double kWinSpan = 4;
+constexpr float kWinLoad = -10;
+
+// Nodes 1, 2, 3 along x; line 1 runs 1 -> 2, line 2 runs 3 -> 2; pinned at 1, a roller at 3;
+// case c loads both lines by c times q.
+void BuildWindowBeam(TKorvDataBase& db, int32_t cases = 1) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({kWinSpan / 2, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({kWinSpan, 0, 0}, 0, false, 0);
+  analysed::AddSteel(db);
+  const int64_t a = analysed::AddBar(db, 1, 2, lkBeam);
+  const int64_t b = analysed::AddBar(db, 3, 2, lkBeam);
+  for (const int32_t n : {1, 3}) {
+    TSupportRec r{};
+    r.Node = n;
+    for (double& k : r.Stiffness) k = 1e12;
+    r.Stiffness[4] = 0;
+    if (n == 3) r.Stiffness[0] = 0;
+    db.Supports().AddSupport(r);
+  }
+  fixture::AddLoadCases(db, cases);
+  for (int32_t c = 1; c <= cases; ++c)
+    for (const int64_t l : {a, b}) {
+      TTeherRec load = fixture::MakeLoad(c, int32_t(l), 4);
+      SetLoadSingle(load, 17, kWinLoad * float(c));
+      SetLoadSingle(load, 41, kWinLoad * float(c));
+      SetLoadByte(load, 57, 'G');
+      SetLoadSingle(load, 58, 0);
+      SetLoadSingle(load, 62, float(kWinSpan / 2));
+      db.Loads().Append(&load);
+    }
+}
+
+// The largest magnitude among the numbers of the value table's overlay rows.
+double WinLargestValue(const TfrmFuncRudEredm& w, size_t firstRow) {
+  double most = 0;
+  const auto& rows = w.ListDrawings[0]->OverlayRows;
+  for (size_t r = firstRow; r < rows.size(); ++r) {
+    std::string cell = rows[r].substr(rows[r].rfind('|') + 1);
+    for (char& c : cell)
+      if (c == ',') c = '.';
+    most = std::max(most, std::fabs(std::strtod(cell.c_str(), nullptr)));
+  }
+  return most;
+}
+
+struct BarResultWindowModel : ::testing::Test {
+  analysed::TAnalysedModel m;
+  TfrmFuncRudEredm* w = nullptr;
+  int32_t cases = 1;
+  void SetUp() override {
+    OpenTextTables();
+    ApplyColorScheme(0, 0);
+    CreateQuantityObjects();
+    ApplyUnitSystem();
+    BuildWindowBeam(m.db, cases);
+    ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+    m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
+    m.db.Lines().Flags().SetFlagState(2, kFlagsSelected, true);
+    w = NewForm<TfrmFuncRudEredm>(nullptr);
+    w->SetBounds(0, 0, 1000, 720);
+    w->Case.CaseId = 1;
+  }
+  void TearDown() override {
+    if (w) w->Free();
+    EXPECT_EQ(BarResultDiagramWindow, nullptr);
+    FreeQuantityObjects();
+    CloseTextTables();
+  }
+  void Open(int32_t component) {
+    ASSERT_TRUE(w->LoadChain(m.db, 1, component));
+    w->Rebuild();
+  }
+};
+
+TEST_F(BarResultWindowModel, ValueTableReadsTheHandCalculationAlongTheChain) {
+  Open(13);  // a bending moment
+  ASSERT_EQ(w->Data.Chain.size(), 2u);
+  ASSERT_TRUE(w->TrackDrawing);
+  EXPECT_EQ(w->TrackDrawing->Nodes, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_DOUBLE_EQ(w->TrackDrawing->TotalLength, kWinSpan);
+  EXPECT_DOUBLE_EQ(w->Position, kWinSpan / 2);  // opens at midspan
+  const double q = std::fabs(kWinLoad), L = kWinSpan;
+  // Rows: title, rule, position, rule, then the six components, moments last.
+  EXPECT_NEAR(WinLargestValue(*w, 4), q * L * L / 8, 0.01 * q * L * L / 8);
+  w->SetPosition(0);
+  EXPECT_NEAR(WinLargestValue(*w, 4), q * L / 2, 0.01 * q * L / 2);  // the support's shear
+  w->SetPosition(L);
+  EXPECT_NEAR(WinLargestValue(*w, 4), q * L / 2, 0.01 * q * L / 2);
+}
+
+TEST_F(BarResultWindowModel, TypedPositionAndResizes) {
+  Open(9);
+  const struct {
+    const char* text;
+    double position;
+  } cases[] = {{"1", 1}, {"abc", 0}, {"99", kWinSpan}};
+  for (const auto& c : cases) {
+    w->sePosition->SetText(c.text);
+    w->PositionTyped();
+    EXPECT_DOUBLE_EQ(w->Position, c.position) << c.text;
+  }
+  w->SetPosition(1.5);
+  for (int i = 0; i < 4; ++i) {
+    w->SetBounds(0, 0, 900 + 40 * i, 640 + 20 * i);
+    w->FormResize();
+  }
+  EXPECT_EQ(w->Viewports.size(), 10u);
+  EXPECT_EQ(w->FunctionDrawings.size(), 6u);
+  EXPECT_DOUBLE_EQ(w->Position, 1.5);  // kept over the rebuilds
+  EXPECT_EQ(w->dbPaint->HotCount(), 7);
+}
+
+TEST_F(BarResultWindowModel, AComponentOutsideTheBarResultsOpensNothing) {
+  EXPECT_FALSE(w->LoadChain(m.db, 1, 60));
+}
+
+TEST(BarResultWindowPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) return;  // the child below
+  std::string why;
+  const int code = RunOnVirtualDisplay("BarResultWindowPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the bar result window did not show on the X display";
+}
+
+struct BarResultWindowPictureChild : BarResultWindowModel {
+  BarResultWindowPictureChild() { cases = 2; }
+  void Picture(const std::string& name) {
+    w->Show();
+    ASSERT_TRUE(WaitUntilShown(w));
+    w->SetRepaint();
+    w->dbPaint->Invalidate();
+    Application->ProcessMessages();
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../bar-result-window-" + name + ".png";
+    EXPECT_TRUE(GrabToPng(w, file));
+    EXPECT_GE(Grab(w).ShownPixels(), 1000);
+  }
+};
+
+TEST_F(BarResultWindowPictureChild, ForcesOfTheTwoElementBeam) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  Open(13);
+  Picture("forces");
+}
+
+// Both extremes of the envelope with the two cases' curves beside them, and two value columns.
+TEST_F(BarResultWindowPictureChild, EnvelopeWithItsSingleCaseCurves) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  w->Case = BarDiagramCaseOf(m.db, 1, 3, 1);
+  ASSERT_EQ(w->Case.CaseResults.size(), 2u);
+  Open(13);
+  ASSERT_EQ(w->ListDrawings[0]->ColumnWidths.size(), 4u);
+  Picture("envelope");
+}
+
+}  // namespace
