@@ -6,17 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include "design/steel/JointModel.h"
-#include "graphics/devices/DevStd.h"
 
 namespace {
 
 using namespace joint;
 
-class TJointBenchDevice : public TPaintDevice {
+class TJointBenchDevice : public TSolidCanvas {
  public:
   int64_t calls = 0;
-  TJointBenchDevice() { TPaintDevice::Create(800, 600, 96, 96, 1, 1e-9, false, true, false); }
-  void GetCharWidths(uint32_t, double& a, double& b, double& c) override { a = b = c = 0; }
   void Polygon3D(int32_t n, const TVector3*) override { calls += n; }
   void Polyline3D(int32_t n, const TVector3*) override { calls += n; }
   void Line3D(const TVector3&, const TVector3&) override { ++calls; }

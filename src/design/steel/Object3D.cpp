@@ -6,7 +6,6 @@
 
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/geometry/Triangulation.h"
-#include "graphics/devices/DevStd.h"
 
 namespace joint {
 
@@ -233,7 +232,7 @@ void TObject3D::SetViewRotation(double cx, double cy, double cz, const TMatrix3&
 
 // ---- drawing ---------------------------------------------------------------------------
 
-void TObject3D::Draw(TPaintDevice& device, int32_t mode, bool facesOff) {
+void TObject3D::Draw(TSolidCanvas& device, int32_t mode, bool facesOff) {
   if (!Visible) return;
   if (NeedsRebuild) Build();
   const bool edges = mode == kDrawEdges || mode == kDrawEdges2;
@@ -339,7 +338,7 @@ void TObject3DList::Reset() {
   Capacity = 0;
 }
 
-void TObject3DList::Draw(TPaintDevice& device, int32_t mode, bool facesOff) {
+void TObject3DList::Draw(TSolidCanvas& device, int32_t mode, bool facesOff) {
   for (int32_t i = 0; i < Count; ++i) {
     TObject3D& s = *Items[size_t(i)];
     bool show = true;

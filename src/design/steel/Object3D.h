@@ -1,8 +1,8 @@
 // The solids of the joint's 3D model: straight prisms whose cross-section is
 // a closed polygon, cut at both ends by planes and placed by an origin and a
 // rotation; flat faces given in space; and sets of line segments. A list
-// owns the solids of one model, draws them through a paint device as faces
-// or edges, hides groups of them by key and reports the model's extent.
+// owns the solids of one model, draws them on a solid canvas as faces or
+// edges, hides groups of them by key and reports the model's extent.
 //
 // Every solid keeps what it was made from (profiles, or a face's own points)
 // and computes its points anew at each build, so that a second shift or view
@@ -17,9 +17,18 @@
 
 #include "foundation/geometry/VectorGeom.h"
 
-class TPaintDevice;
-
 namespace joint {
+
+// The three calls a solid draws with: the joint window's paint device takes
+// them, and the solids, knowing no more of it, build and test without a
+// display.
+class TSolidCanvas {
+ public:
+  virtual ~TSolidCanvas() = default;
+  virtual void Polygon3D(int32_t n, const TVector3* pts) = 0;
+  virtual void Polyline3D(int32_t n, const TVector3* pts) = 0;
+  virtual void Line3D(const TVector3& a, const TVector3& b) = 0;
+};
 
 // Placement of a solid: its section lies in the local y-z plane and it runs
 // along local x from 0 to Length; the cut normals are in local axes.
@@ -95,7 +104,7 @@ class TObject3D {
   void ClearStatus() { Status = o3Built; }
   void Shift(const TVector3& v);
   void SetViewRotation(double cx, double cy, double cz, const TMatrix3& m);
-  void Draw(TPaintDevice& device, int32_t mode, bool facesOff);
+  void Draw(TSolidCanvas& device, int32_t mode, bool facesOff);
 
  private:
   void ViewTransform(TVector3& p) const;
@@ -124,7 +133,7 @@ class TObject3DList {
 
   void Clear();
   void Reset();
-  void Draw(TPaintDevice& device, int32_t mode, bool facesOff);
+  void Draw(TSolidCanvas& device, int32_t mode, bool facesOff);
   void ShiftAll(const TVector3& v);
   TObject3D* Last() const { return Count == 0 ? nullptr : Items[size_t(Count - 1)].get(); }
   TObject3D& operator[](int32_t i) const { return *Items[size_t(i)]; }

@@ -211,8 +211,8 @@ void TArchModell::GetFloorName(int32_t floor, std::string& text) const {
 }
 
 void TArchModell::GetTypeName(int32_t kind, std::string& text) {
-  static constexpr int32_t kTexts[6] = {0, 4152, 4145, 4146, 4151, 4153};
-  text = kind >= 1 && kind <= 5 ? ProgramText(kTexts[kind]) : std::string();
+  static constexpr int32_t kTexts[5] = {4152, 4145, 4146, 4151, 4153};
+  text = kind >= 1 && kind <= 5 ? ProgramText(kTexts[kind - 1]) : std::string();
 }
 
 int32_t TArchModell::FindOrInsertFloor(int32_t level) {

@@ -11,19 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "graphics/devices/DevStd.h"
-
 namespace {
 
 using namespace joint;
 
 // Counts the 3D calls of a draw and keeps the polygons' sizes.
-class TSolidCallLog : public TPaintDevice {
+class TSolidCallLog : public TSolidCanvas {
  public:
   int polygons = 0, polylines = 0, lines = 0;
   std::vector<int32_t> polygonSizes;
-  TSolidCallLog() { TPaintDevice::Create(100, 100, 96, 96, 1, 1e-9, false, true, false); }
-  void GetCharWidths(uint32_t, double& a, double& b, double& c) override { a = b = c = 0; }
   void Polygon3D(int32_t n, const TVector3*) override {
     ++polygons;
     polygonSizes.push_back(n);

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <limits>
 #include <string>
-#include <unistd.h>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
@@ -29,6 +28,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/ObjDrotvaz.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/SysProcess.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class ArchModellTest : public ::testing::Test {
     savedWarning_ = ShowWarningProc;
     ShowErrorProc = [](const std::string&) { ++archErrorBoxes; };
     ShowWarningProc = [](const std::string&, int32_t) { ++archWarnings; };
-    path_ = ::testing::TempDir() + "arch-" + std::to_string(::getpid()) + ".ach";
+    path_ = ::testing::TempDir() + "arch-" + std::to_string(sys::ProcessId()) + ".ach";
   }
   void TearDown() override {
     ShowErrorProc = savedError_;
