@@ -6,12 +6,17 @@
 // utilisation on its bars in the colour of the legend's band, for a case and
 // for the envelope, and the min / max search shows the largest utilisation
 // on its bar. Saved under a new name and opened again, the members keep
-// their parameters and the rebuilt utilisations are the same. The page is
-// also written as a picture on the X display.
+// their parameters and the rebuilt utilisations are the same. F12 on the
+// page lists the members' utilisations and the checks of every section in
+// the table browser, agreeing with the page; widened columns come back with
+// the model. The page and the browser are also written as pictures on the
+// X display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +39,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/MinMax.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
@@ -50,7 +56,15 @@
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/TreeView.h"
 #include "sections/SzelvenyDBFile.h"
+#include "tables/model/KVEGrid.h"
+#include "tables/model/ModelTreeBuilder.h"
+#include "tables/model/frmTbl.h"
+#include "tables/results/SteelMemberTables.h"
+#include "tables/results/SteelSectionTables.h"
+#include "tables/results/frmEredmMegjelenites.h"
+#include "ui/controls/KvCells.h"
 #include "ui/controls/TabList.h"
 #include "ui/main/ResultPages.h"
 #include "ui/main/frErrorList.h"
@@ -73,6 +87,14 @@ constexpr int32_t kSteelUseRatio = 155;
 // The portal: columns 1-2 and 4-3 of 4 m, rafter 2-3 of 6 m.
 const TVector3 kSteelUseNodes[] = {{0, 0, 0}, {0, 0, 4}, {6, 0, 4}, {6, 0, 0}};
 constexpr int32_t kSteelUseBars[3][2] = {{1, 2}, {2, 3}, {4, 3}};
+// The steel tables of the linear static cases: the members' utilisations
+// and the checks of every section; their column layouts under the Eurocode.
+constexpr int32_t kSteelUseUtilisationTable = 2032, kSteelUseCheckTable = 2029;
+constexpr int32_t kSteelUseUtilisationLayout = 76, kSteelUseCheckLayout = 67;
+constexpr int32_t kSteelUseUtilisationSlots = 18, kSteelUseCheckSlots = 15;
+// The Eurocode's six checks; check i is column 5 + i of the check table,
+// the governing ratio column 7 of the utilisation table.
+constexpr int32_t kSteelUseChecks = 6, kSteelUseRatioColumn = 7;
 
 // The portal saved under the Eurocode: S235 (fy 235 N/mm²), IPE 300 of the
 // shipped library, feet held; case 1 presses both knees down by 150 kN and
@@ -140,6 +162,10 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   }
   void TearDown() override {
     AnalysedWindowUse::TearDown();
+    // What this run chose in the tables is not the next test's start.
+    ClearMinMaxMemory();
+    for (const int32_t layout : {kSteelUseUtilisationLayout, kSteelUseCheckLayout})
+      CellList().SetCell(layout, TPoint{0, 0});
     MakeResultValueWindow = nullptr;
     MakeViewLegend = nullptr;
     BindDesignResultsProc = bind_;
@@ -152,6 +178,16 @@ class SteelPortalUseCase : public AnalysedWindowUse {
 
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* b = dynamic_cast<TfrmTbl*>(&f)) {
+      ++browsers_;
+      if (browse_) browse_(*b);
+      b->btnOK->Click();
+      return int(mrOk);
+    }
+    if (auto* d = dynamic_cast<TfrmEredmMegjelenites*>(&f)) {
+      ++optionDialogs_;
+      return options_ ? options_(*d) : int(mrOk);
+    }
     if (auto* d = dynamic_cast<TfrmAcPar*>(&f)) {
       ++parameterDialogs_;
       d->btnOK->Click();
@@ -322,6 +358,63 @@ class SteelPortalUseCase : public AnalysedWindowUse {
     ChooseResultComboObject(Control("cmbAcelAbra"), coloured);
   }
 
+  // F12 with the browser worked by the function, then OK.
+  void Browse(const std::function<void(TfrmTbl&)>& browse) {
+    browse_ = browse;
+    const int32_t before = browsers_;
+    window_->UpdateAllActions();
+    SendKey(window_, VK_F12);
+    Application->ProcessMessages();
+    browse_ = nullptr;
+    EXPECT_EQ(browsers_, before + 1) << "F12 opens the table browser";
+  }
+  // A click on the table of the browser's case in the tree.
+  static TKVEGrid* ClickTable(TfrmTbl& b, int32_t tableId) {
+    TTreeNode* n = b.Builder().FindNodeCase(tableId, b.LastCaseIndex);
+    EXPECT_NE(n, nullptr) << "table " << tableId << " of the case in the tree";
+    if (!n) return nullptr;
+    n->MakeVisible();
+    Application->ProcessMessages();
+    const TRect r = n->DisplayRect(true);
+    SendMouseDown(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
+    SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
+    Application->ProcessMessages();
+    return dynamic_cast<TKVEGrid*>(b.Grid);
+  }
+  static int32_t GridColumnOf(TKVEGrid& g, int32_t column) {
+    for (int32_t c = 0; c < g.ColCount(); ++c)
+      if (g.LogicalColumn(c) == column) return c;
+    return -1;
+  }
+  static int32_t Width(TKVEGrid& g, int32_t column) {
+    const int32_t c = GridColumnOf(g, column);
+    return c < 0 ? -1 : g.ColWidths(c);
+  }
+  // The column's right border in the heading dragged by dx pixels.
+  static void DragBorder(TKVEGrid& g, int32_t column, int32_t dx) {
+    const int32_t c = GridColumnOf(g, column);
+    ASSERT_GE(c, 0);
+    const TRect cell = g.CellRect(c, 0);
+    const int32_t y = (cell.Top + cell.Bottom) / 2;
+    SendMouseDown(&g, TMouseButton::mbLeft, cell.Right, y);
+    SendMouseMove(&g, cell.Right + dx, y, ssLeft);
+    SendMouseUp(&g, TMouseButton::mbLeft, cell.Right + dx, y);
+    Application->ProcessMessages();
+  }
+  // The pixel widths of a layout as the model keeps it.
+  std::vector<int32_t> StoredWidths(int32_t layout, int32_t slots) const {
+    std::vector<int32_t> widths;
+    for (const TColumnLayoutRec& r : ReadColumnLayout(Db().TablaParam(), uint16_t(layout), slots))
+      widths.push_back(r.pixelWidth);
+    return widths;
+  }
+  // The one line of a member (each bar was made a member of its own).
+  int32_t LineOfMember(int32_t member) const {
+    const std::vector<int32_t> lines = Db().SteelParams().MemberLines(member);
+    EXPECT_EQ(lines.size(), 1u) << member;
+    return lines.empty() ? 0 : lines.front();
+  }
+
   // No box and no error list so far.
   void ExpectNoMessages() const {
     for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
@@ -339,6 +432,9 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   std::vector<std::string> valueTexts_;  // caption and labels of each value window
   std::vector<std::string> errors_;
   std::vector<TSteelParamBytes> records_;  // of the members as made
+  std::function<void(TfrmTbl&)> browse_;
+  std::function<int(TfrmEredmMegjelenites&)> options_;
+  int32_t browsers_ = 0, optionDialogs_ = 0;
 };
 
 }  // namespace
@@ -419,6 +515,157 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
   ExpectNoMessages();
 }
 
+// F12 on the steel page lists the members' utilisations of the shown case:
+// each member's ratio is the one the page draws on its bar, and it is the
+// largest value of its governing check over the member's sections in the
+// check table (the checks are ratios against 1). The check table's
+// min / max only option leaves the maxima of the six checks, the governing
+// one the largest utilisation. Widened columns of both tables come back
+// with the model after saving and reopening.
+TEST_F(SteelPortalUseCase, TheSteelTablesAgreeWithThePageAndKeepTheirLayoutThroughSavingAndReopening) {
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
+  TViewPanel* v = ShownView();
+  v->SetResultCase(1, 1, false, 0, 1);
+  Application->ProcessMessages();
+  const std::map<int32_t, TSteelUseLine> shown = Shown();
+  ASSERT_EQ(shown.size(), 3u);
+
+  // Member, governing check and utilisation as the utilisation table lists them.
+  struct TMemberRow {
+    int32_t Member, Check;
+    double Value;
+  };
+  std::vector<TMemberRow> members;
+  TMemberRow best{};
+  int32_t ratioWidth = 0, checkWidth = 0;
+  Browse([&](TfrmTbl& b) {
+    auto* u = dynamic_cast<TAcelKihasznaltsagGrid*>(b.Grid);
+    ASSERT_NE(u, nullptr) << "F12 on the utilisation opens the utilisation table";
+    EXPECT_EQ(u->Tag, kSteelUseUtilisationTable);
+    EXPECT_EQ(optionDialogs_, 0) << "the utilisation table opens without the display options";
+    // Three members, the blank row, the row of the largest utilisation.
+    ASSERT_EQ(u->FirstMinMaxRow, 4);
+    ASSERT_EQ(u->DataRowCount(), 5);
+    for (int32_t row = 1; row <= 3; ++row) {
+      const TAcelKihasznaltsagRec r = u->Cache()->Record(row);
+      const int32_t line = LineOfMember(r.Member);
+      ASSERT_TRUE(shown.count(line)) << "member " << r.Member;
+      const double page = double(shown.at(line).Ratio);
+      EXPECT_NEAR(+r.Value, page, 1e-5 * page) << "member " << r.Member << " as the page shows it";
+      EXPECT_GE(+r.Check, 1);
+      EXPECT_LE(+r.Check, kSteelUseChecks);
+      EXPECT_EQ(+r.Ok, r.Value <= 1.0 ? 1 : 0);
+      members.push_back({r.Member, r.Check, r.Value});
+      if (r.Value > best.Value) best = members.back();
+    }
+    const TAcelKihasznaltsagRec last = u->Cache()->Record(5);
+    EXPECT_EQ(+last.Member, best.Member) << "the last row repeats the governing member";
+    EXPECT_DOUBLE_EQ(+last.Value, best.Value);
+    const int32_t before = Width(*u, kSteelUseRatioColumn);
+    DragBorder(*u, kSteelUseRatioColumn, 30);
+    ratioWidth = Width(*u, kSteelUseRatioColumn);
+    EXPECT_EQ(ratioWidth, before + 30);
+
+    // The check table of the same case, tables and maxima by default.
+    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickTable(b, kSteelUseCheckTable));
+    ASSERT_NE(c, nullptr) << "the check table is shown";
+    EXPECT_EQ(optionDialogs_, 1) << "the check table asks for its display options";
+    ASSERT_GT(c->FirstMinMaxRow, 1);
+    for (const TMemberRow& m : members) {
+      SCOPED_TRACE(m.Member);
+      float largest = -1;
+      int32_t sections = 0;
+      for (int32_t row = 1; row < c->FirstMinMaxRow; ++row) {
+        const TAcelIgeRec r = c->Cache()->Record(row);
+        if (r.Member != m.Member || r.Section <= 0) continue;
+        ++sections;
+        largest = std::max(largest, r.Values[m.Check - 1]);
+      }
+      EXPECT_GT(sections, 1) << "the member's sections are listed";
+      EXPECT_NEAR(double(largest), m.Value, 1e-5 * m.Value) << "the governing check's largest value";
+      EXPECT_EQ(c->MemberPasses(m.Member), m.Value <= 1.0);
+    }
+    // The governing check's column, scrolled to, made wider.
+    const int32_t checkColumn = 5 + best.Check;
+    ASSERT_TRUE(c->MoveToCell(c->FixedRows(), checkColumn, false));
+    Application->ProcessMessages();
+    const int32_t checkBefore = Width(*c, checkColumn);
+    DragBorder(*c, checkColumn, 30);
+    checkWidth = Width(*c, checkColumn);
+    EXPECT_EQ(checkWidth, checkBefore + 30);
+
+    // Only the minimum / maximum rows: the blank row and the maxima of the
+    // six checks, in their order (a check of equal values at several
+    // sections, as the shear along a column, lists each of them).
+    options_ = [](TfrmEredmMegjelenites& d) {
+      d.cbKivonat->SetChecked(true);
+      d.cbTablazat->SetChecked(false);
+      d.btnOK->Click();
+      return int(mrOk);
+    };
+    b.acEredmMegj->Update();
+    ASSERT_TRUE(b.acEredmMegj->Enabled()) << "the check table offers the display options";
+    b.acEredmMegj->Execute();
+    options_ = nullptr;
+    Application->ProcessMessages();
+    EXPECT_EQ(int(c->ListMode), 1);
+    EXPECT_EQ(c->FirstMinMaxRow, 1);
+    ASSERT_GE(c->DataRowCount(), 1 + kSteelUseChecks);
+    EXPECT_EQ(+c->Cache()->Record(1).Member, 0) << "the blank row";
+    int32_t governing = 0, previous = 0;
+    for (int32_t row = 2; row <= c->DataRowCount(); ++row) {
+      const TAcelIgeRec r = c->Cache()->Record(row);
+      EXPECT_EQ(r.Side, 1) << "row " << row << " is a maximum";
+      EXPECT_GT(r.Section, 0) << "row " << row << " is a section's";
+      EXPECT_GE(std::abs(r.Component), previous) << "row " << row;
+      previous = std::abs(r.Component);
+      if (std::abs(r.Component) != best.Check) continue;
+      ++governing;
+      EXPECT_EQ(r.Member, best.Member);
+      EXPECT_NEAR(double(r.Values[best.Check - 1]), best.Value, 1e-5 * best.Value);
+    }
+    EXPECT_EQ(previous, kSteelUseChecks) << "every check has its maximum";
+    EXPECT_EQ(governing, 1) << "one maximum row of the governing check";
+    EXPECT_EQ(Width(*c, checkColumn), checkWidth) << "the options keep the widened column";
+  });
+  ASSERT_EQ(members.size(), 3u);
+  ASSERT_GT(ratioWidth, 0);
+  ASSERT_GT(checkWidth, 0);
+  ExpectNoMessages();
+
+  // Saved and opened again: the same rows in the same columns.
+  window_->Action("acMent")->Execute();
+  Open(Db().GetFileName());
+  const std::vector<int32_t> ratios = StoredWidths(kSteelUseUtilisationLayout, kSteelUseUtilisationSlots);
+  ASSERT_EQ(ratios.size(), size_t(kSteelUseUtilisationSlots)) << "the utilisation layout came back with the model";
+  EXPECT_EQ(ratios[size_t(kSteelUseRatioColumn)], ratioWidth);
+  const std::vector<int32_t> checks = StoredWidths(kSteelUseCheckLayout, kSteelUseCheckSlots);
+  EXPECT_NE(std::find(checks.begin(), checks.end(), checkWidth), checks.end())
+      << "the check layout came back with the model";
+  ShowPage(kSteelUsePage);
+  v = ShownView();
+  ASSERT_NE(v, nullptr);
+  v->SetComponent(kSteelUseRatio);
+  v->SetResultCase(1, 1, false, 0, 1);
+  Application->ProcessMessages();
+  Browse([&](TfrmTbl& b) {
+    auto* u = dynamic_cast<TAcelKihasznaltsagGrid*>(b.Grid);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->FirstMinMaxRow, 4);
+    for (int32_t row = 1; row <= 3; ++row) {
+      const TAcelKihasznaltsagRec r = u->Cache()->Record(row);
+      EXPECT_EQ(+r.Member, members[size_t(row - 1)].Member);
+      EXPECT_EQ(+r.Check, members[size_t(row - 1)].Check);
+      EXPECT_DOUBLE_EQ(+r.Value, members[size_t(row - 1)].Value);
+    }
+    EXPECT_EQ(Width(*u, kSteelUseRatioColumn), ratioWidth) << "the utilisation table keeps its layout";
+    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickTable(b, kSteelUseCheckTable));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Width(*c, 5 + best.Check), checkWidth) << "the check table keeps its layout";
+  });
+  ExpectNoMessages();
+}
+
 namespace {
 
 std::string SteelPagePicture(const std::string& name) {
@@ -471,5 +718,26 @@ TEST_F(SteelPortalPicturesChild, TheColouredSteelPageWithItsLegend) {
   ASSERT_EQ(shown.size(), 3u);
   for (const auto& [l, line] : shown) ExpectColoured(l, line);
   EXPECT_TRUE(GrabToPng(window_, SteelPagePicture("utilisation"))) << SteelPagePicture("utilisation");
+  ExpectNoMessages();
+}
+
+// F12 on the coloured page: the browser with the members' utilisations of
+// case 1 and their bars, beside the tree of tables.
+TEST_F(SteelPortalPicturesChild, TheUtilisationTableInTheBrowser) {
+  ASSERT_TRUE(WaitUntilShown(window_));
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
+  ShownView()->SetResultCase(1, 1, false, 0, 1);
+  Application->ProcessMessages();
+  const std::string picture = std::string(KORVAN_BIN_DIR) + "/../steel-tables-utilisation.png";
+  bool grabbed = false;
+  Browse([&](TfrmTbl& b) {
+    ASSERT_TRUE(WaitUntilShown(&b));
+    auto* u = dynamic_cast<TAcelKihasznaltsagGrid*>(b.Grid);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->DataRowCount(), 5);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    grabbed = GrabToPng(&b, picture);
+  });
+  EXPECT_TRUE(grabbed) << picture;
   ExpectNoMessages();
 }
