@@ -68,13 +68,13 @@ struct StlCase {
   bool text;
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+const float kStlNaN = std::numeric_limits<float>::quiet_NaN();
+const float kStlInf = std::numeric_limits<float>::infinity();
 
 std::vector<StlCase> StlCases() {
   const std::vector<StlTri> degenerate = {kStlSharedEdge[0], {0, 0, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3}, kStlSharedEdge[1]};
-  const std::vector<StlTri> notFinite = {kStlSharedEdge[0], {0, 0, 1, 0, 0, 0, kNaN, 0, 0, 0, 1, 0}};
-  const std::vector<StlTri> infinite = {{0, 0, 1, 0, 0, 0, 1, 0, -kInf, 0, 1, 0}};
+  const std::vector<StlTri> notFinite = {kStlSharedEdge[0], {0, 0, 1, 0, 0, 0, kStlNaN, 0, 0, 0, 1, 0}};
+  const std::vector<StlTri> infinite = {{0, 0, 1, 0, 0, 0, 1, 0, -kStlInf, 0, 1, 0}};
   std::string cutText = StlText(kStlSharedEdge);
   cutText.resize(cutText.find("endloop", cutText.find("facet", 20)));
   return {

@@ -100,6 +100,16 @@ TEST_P(STLModelImportTest, SharedEdgeGivesFourNodesFiveLinesTwoSurfaces) {
   }
 }
 
+// Corners that are not exactly equal but within the tolerance are joined too.
+TEST_P(STLModelImportTest, NearCornersAreJoinedWithinTheTolerance) {
+  const std::vector<StlModelTri> near = {kStlSquare[0], {0, 0, 1, 1000.5f, 0, 0, 1000, 1000, 0, 0, 1000.5f, 0}};
+  ASSERT_EQ(ImportSTL(db, File(near), false, 1, 0.005, message), kSTLNoError);
+  EXPECT_EQ(db.Nodes().Count(), 4);
+  EXPECT_EQ(db.Lines().Count(), 5);
+  EXPECT_EQ(db.Surfaces().Count(), 2);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_P(STLModelImportTest, MetresAreTakenAsTheyStand) {
   ASSERT_EQ(ImportSTL(db, File({kStlSquare[0]}), false, 4, 0.005, message), kSTLNoError);
   ASSERT_EQ(db.Nodes().Count(), 3);
