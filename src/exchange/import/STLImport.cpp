@@ -157,11 +157,14 @@ int32_t TSTLImportObj::Read() {
   const bool solid = got >= 5 && StlKeyword(std::string_view(reinterpret_cast<char*>(header), 5), "solid");
   uint32_t count = 0;
   if (got == sizeof header) std::memcpy(&count, header + 80, sizeof count);
-  // Binary writers too may start their header with "solid"; only the size
-  // of the file tells the two forms apart.
+  // Binary writers too may start their header with "solid"; the size of the
+  // file tells the two forms apart.
   const bool binarySize = got == sizeof header && size == kStlHeaderBytes + kStlRecordBytes * int64_t(count);
+  // Text has no zero bytes; a cut binary file whose header starts with
+  // "solid" usually has some in its header or its count.
+  const bool zeroBytes = std::memchr(header, 0, got) != nullptr;
   int32_t result;
-  if (solid && !binarySize) {
+  if (solid && !binarySize && !zeroBytes) {
     text_ = true;
     if (std::fseek(f, 0, SEEK_SET) != 0) return error_ = kSTLCannotOpen;
     result = ReadText(f);

@@ -88,6 +88,8 @@ std::vector<StlCase> StlCases() {
       // A binary header may start with "solid": the size decides.
       {"binary with a solid header", StlBinary(kStlSharedEdge, 2, "solid by a binary writer"), kSTLNoError, 2, 0,
        0, false},
+      {"binary with a solid header, cut short", StlBinary(kStlSharedEdge, 3, "solid by a binary writer"), kSTLShort,
+       0, 0, 3, false},
       {"binary, more promised than held", StlBinary(kStlSharedEdge, 3), kSTLShort, 0, 0, 3, false},
       {"binary, four thousand million promised", StlBinary(kStlSharedEdge, 0xFFFFFFFFu), kSTLShort, 0, 0, 3, false},
       {"binary, cut inside a triangle", StlBinary(kStlSharedEdge, 2).substr(0, 84 + 50 + 20), kSTLShort, 0, 0, 2,
