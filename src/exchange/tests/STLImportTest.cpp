@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -184,6 +187,55 @@ TEST(STLReader, TextWithTwoSolids) {
   TSTLImportObj r(folder.File("s.stl"), 4);
   EXPECT_EQ(r.Read(), kSTLNoError);
   EXPECT_EQ(r.Count(), 2);
+}
+
+// An outside reader (admesh) reads the same files: the facet count and the
+// bounding box agree with ours.
+TEST(STLReader, AdmeshAgrees) {
+  ScratchFolder folder;
+  std::vector<StlTri> tris;
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 6; ++i) {
+      const float z0 = float(i * j) * 0.25f, z1 = float((i + 1) * j) * 0.25f, z2 = float((i + 1) * (j + 1)) * 0.25f,
+                  z3 = float(i * (j + 1)) * 0.25f;
+      const float x = float(i) - 2.5f, y = float(j) * 1.5f;
+      tris.push_back({0, 0, 1, x, y, z0, x + 1, y, z1, x + 1, y + 1.5f, z2});
+      tris.push_back({0, 0, 1, x, y, z0, x + 1, y + 1.5f, z2, x, y + 1.5f, z3});
+    }
+  folder.Write("b.stl", StlBinary(tris, uint32_t(tris.size())));
+  folder.Write("t.stl", StlText(tris));
+  for (const char* name : {"b.stl", "t.stl"}) {
+    SCOPED_TRACE(name);
+    TSTLImportObj r(folder.File(name), 4);
+    ASSERT_EQ(r.Read(), kSTLNoError);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int64_t i = 1; i <= r.Count(); ++i) {
+      TSTLTriangleRec t;
+      r.GetTriangle(i, t);
+      for (const auto& v : t.Vertex)
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], v[k]);
+          hi[k] = std::max(hi[k], v[k]);
+        }
+    }
+    const std::string out = folder.File(std::string(name) + ".txt");
+    ASSERT_EQ(std::system(("admesh '" + folder.File(name) + "' > '" + out + "' 2>&1").c_str()), 0);
+    const std::string report = folder.Read(std::string(name) + ".txt");
+    int facets = -1;
+    const size_t at = report.find("Number of facets");
+    ASSERT_NE(at, std::string::npos) << report;
+    std::sscanf(report.c_str() + report.find(':', at) + 1, "%d", &facets);
+    EXPECT_EQ(facets, r.Count());
+    for (int k = 0; k < 3; ++k) {
+      const std::string key = std::string("Min ") + char('X' + k) + " =";
+      const size_t m = report.find(key);
+      ASSERT_NE(m, std::string::npos) << report;
+      double mn = 0, mx = 0;
+      ASSERT_EQ(std::sscanf(report.c_str() + m + key.size(), " %lf, Max %*c = %lf", &mn, &mx), 2) << report;
+      EXPECT_NEAR(mn, lo[k], 1e-6);
+      EXPECT_NEAR(mx, hi[k], 1e-6);
+    }
+  }
 }
 
 }  // namespace
