@@ -1,6 +1,7 @@
 // Reading STL surfaces of 10^4 to 10^6 triangles (a triangulated wavy
 // square, 50 MB binary at 10^6), binary and text, and the whole import into
-// a model with the joining of coincident nodes, lines and surfaces.
+// a model with the joining of coincident nodes, lines and surfaces; admesh
+// reading and checking the same files as the anchor.
 // Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
 // whole import of 10^6 triangles within 10 s.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "exchange/import/STLImport.h"
@@ -82,6 +84,17 @@ BENCHMARK(STLRead)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Anchor: admesh reading and checking the same files (its whole run, as a
+// process, with its own checks of the mesh).
+void STLAdmeshAnchor(benchmark::State& state) {
+  const std::string name = StlBenchSurface(state.range(0), state.range(1) != 0);
+  const std::string cmd = "admesh '" + name + "' >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("admesh failed");
+  state.SetBytesProcessed(int64_t(state.iterations()) * sys::FileSize(name));
+}
+BENCHMARK(STLAdmeshAnchor)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole import of the binary file into an empty model.
 void STLImportWhole(benchmark::State& state) {
