@@ -1,0 +1,116 @@
+// Reading STL surfaces of 10^4 to 10^6 triangles (a triangulated wavy
+// square, 50 MB binary at 10^6), binary and text, and the whole import into
+// a model with the joining of coincident nodes, lines and surfaces; admesh
+// reading and checking the same files as the anchor.
+// Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
+// whole import of 10^6 triangles within 10 s.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "exchange/import/STLImport.h"
+#include "exchange/import/STLModelImport.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/SysFiles.h"
+
+namespace {
+
+// n x n squares of 1 mm, each cut into two triangles:
+// 2 n^2 triangles. Made once per size and form.
+std::string StlBenchSurface(int64_t triangles, bool text) {
+  const std::string name = sys::TempFolder() + "korvan-bench-" + std::to_string(triangles) +
+                           (text ? "-text.stl" : "-binary.stl");
+  const int64_t n = int64_t(std::sqrt(double(triangles) / 2));
+  const int64_t size = 84 + 50 * 2 * n * n;
+  if (!text && sys::FileSize(name) == size) return name;
+  if (text && sys::FileSize(name) > size) return name;
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) return name;
+  auto z = [](int64_t i, int64_t j) { return float(10 * std::sin(double(i) * 0.01) * std::cos(double(j) * 0.013)); };
+  if (text) {
+    std::fputs("solid wave\n", f);
+  } else {
+    char header[80] = "wave";
+    std::fwrite(header, 1, 80, f);
+    const uint32_t count = uint32_t(2 * n * n);
+    std::fwrite(&count, 4, 1, f);
+  }
+  for (int64_t j = 0; j < n; ++j)
+    for (int64_t i = 0; i < n; ++i) {
+      const float p[4][3] = {{float(i), float(j), z(i, j)},
+                             {float(i + 1), float(j), z(i + 1, j)},
+                             {float(i + 1), float(j + 1), z(i + 1, j + 1)},
+                             {float(i), float(j + 1), z(i, j + 1)}};
+      const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+      for (const auto& t : tri) {
+        if (text) {
+          std::fprintf(f, "  facet normal 0 0 1\n    outer loop\n");
+          for (int c : t) std::fprintf(f, "      vertex %.7e %.7e %.7e\n", p[c][0], p[c][1], p[c][2]);
+          std::fprintf(f, "    endloop\n  endfacet\n");
+        } else {
+          float rec[12] = {0, 0, 1};
+          for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) rec[3 + 3 * c + k] = p[t[c]][k];
+          std::fwrite(rec, 4, 12, f);
+          const uint16_t attr = 0;
+          std::fwrite(&attr, 2, 1, f);
+        }
+      }
+    }
+  if (text) std::fputs("endsolid wave\n", f);
+  std::fclose(f);
+  return name;
+}
+
+// Arguments: the triangles, and 1 for the text form.
+void STLRead(benchmark::State& state) {
+  const std::string name = StlBenchSurface(state.range(0), state.range(1) != 0);
+  int64_t count = 0;
+  for (auto _ : state) {
+    TSTLImportObj r(name, 1);
+    if (r.Read() != kSTLNoError) state.SkipWithError("the surface cannot be read");
+    count = r.Count();
+  }
+  const int64_t size = sys::FileSize(name);
+  state.SetBytesProcessed(int64_t(state.iterations()) * size);
+  state.counters["MB"] = double(size) / 1e6;
+  state.counters["triangles"] = double(count);
+}
+BENCHMARK(STLRead)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Anchor: admesh reading and checking the same files (its whole run, as a
+// process, with its own checks of the mesh).
+void STLAdmeshAnchor(benchmark::State& state) {
+  const std::string name = StlBenchSurface(state.range(0), state.range(1) != 0);
+  const std::string cmd = "admesh '" + name + "' >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("admesh failed");
+  state.SetBytesProcessed(int64_t(state.iterations()) * sys::FileSize(name));
+}
+BENCHMARK(STLAdmeshAnchor)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole import of the binary file into an empty model.
+void STLImportWhole(benchmark::State& state) {
+  const std::string name = StlBenchSurface(state.range(0), false);
+  int64_t nodes = 0, surfaces = 0;
+  for (auto _ : state) {
+    TKorvDataBase db;
+    db.Create();
+    std::string message;
+    if (ImportSTL(db, name, false, 1, 0.0001, message) != kSTLNoError) state.SkipWithError("import failed");
+    nodes = db.NodeCount();
+    surfaces = db.SurfaceCount();
+  }
+  state.counters["nodes"] = double(nodes);
+  state.counters["surfaces"] = double(surfaces);
+}
+BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
