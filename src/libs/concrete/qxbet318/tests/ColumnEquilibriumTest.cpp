@@ -137,6 +137,22 @@ TEST(CeInteraction, StepBoundEndsAWideFactorBracket) {
   EXPECT_GT(r.stiffness, 0.0f);
 }
 
+TEST(CeInteraction, SectionWithoutLayersIsPlain) {
+  // No layers: factor 0 and the depth D. Within the core (e = 0.2·D) the
+  // concrete alone carries the point; beyond 0.485·D it cannot (status 2).
+  CeColumn column(300, 500, 40, 0);
+  ASSERT_EQ(column.layers, 0);
+  const CeResult inside = CeRun(column, 1e6f, 1e6f * 100.0f);
+  EXPECT_EQ(inside.status, kColumnFound);
+  EXPECT_EQ(inside.k, 0.0f);
+  EXPECT_NEAR(inside.N, 1e6, 1e3);
+  EXPECT_NEAR(inside.M, 1e8, 0.002 * 1e8 + 1e4);
+  const CeResult outside = CeRun(column, 1e6f, 1e6f * 250.0f);
+  EXPECT_EQ(outside.status, kColumnMomentOutOfReach);
+  EXPECT_EQ(outside.k, 0.0f);
+  EXPECT_FLOAT_EQ(outside.M, 2.5e8f);
+}
+
 struct CeBadCase {
   const char* name;
   float N, M, tau, depthScale;
