@@ -4,6 +4,11 @@
 // per thread across the machine's cores. Anchor of the same run: the
 // closed-form cracking and yield moments of the same rectangles, the floor
 // against which a diagram's cost is read.
+// Column interaction: 10^4 (N, M) points through the reinforcement factor
+// search on rectangular (two faces of bars) and circular strip and layer
+// sections, serially, growing with their number, and one point set per
+// thread; anchor of the same run: the closed-form balanced point (plastic
+// block, yielding bars) of the same rectangles.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "libs/concrete/qxbet318/ColumnEquilibrium.h"
+#include "libs/concrete/qxbet318/ColumnStrips.h"
 #include "libs/concrete/qxbet318/MomentCurvature.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
@@ -167,5 +174,91 @@ void SectionBenchClosedFormAnchor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sections);
 }
 BENCHMARK(SectionBenchClosedFormAnchor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Concrete 20 MPa plastic from 0.001 to 0.0035, bars 435 MPa.
+constexpr float kColumnBenchFb = 20.0f, kColumnBenchEb = 20000.0f, kColumnBenchEbu = 0.0035f,
+                kColumnBenchFs = 435.0f, kColumnBenchEs = 200000.0f, kColumnBenchEsu = 0.01f;
+
+struct ColumnBenchPoint {
+  float b, h;  // h 0: a circle of diameter b
+  float N, M;
+};
+
+// Rectangles 200 to 1200 mm and every fourth a circle; N from 10 % to 70 %
+// of the concrete's squash load, eccentricities 5 % to 35 % of the depth.
+ColumnBenchPoint ColumnBenchAt(int64_t i) {
+  ColumnBenchPoint p;
+  p.b = float(200 + (i % 11) * 100);
+  p.h = i % 4 == 3 ? 0.0f : float(200 + ((i / 11) % 11) * 100);
+  const double depth = p.h > 0.0f ? p.h : p.b;
+  const double area = p.h > 0.0f ? double(p.b) * p.h : M_PI * p.b * p.b / 4.0;
+  p.N = float((0.1 + 0.6 * double((i * 7) % 13) / 12.0) * kColumnBenchFb * area);
+  p.M = float((0.05 + 0.3 * double((i * 5) % 17) / 16.0) * depth * p.N);
+  return p;
+}
+
+int32_t ColumnBenchSolve(const ColumnBenchPoint& p) {
+  float strip[15], stripLevel[15], stripWidth[15], layer[12], layerLevel[12], total = 0.0f;
+  int32_t strips = 0, layers = 0, stripDim = 15, layerDim = 12, kind = 2;
+  float b = p.b, h = p.h, a = 50.0f, side = 1.0f;
+  BET_KLW_VM(&b, &h, &a, &total, &kind, &side, strip, stripLevel, stripWidth, &stripDim, &strips, layer, layerLevel,
+             &layerDim, &layers);
+  float depth = p.h > 0.0f ? p.h : p.b, ref = depth / 2.0f, ft = 0.0f, ebu = kColumnBenchEbu, zero = 0.0f,
+        eb = kColumnBenchEb, fs = kColumnBenchFs, fsMin = -kColumnBenchFs, esu = kColumnBenchEsu,
+        esuMin = -kColumnBenchEsu, es = kColumnBenchEs, n = p.N, m = p.M, tau = 0.001f, eaLow = -kColumnBenchEsu,
+        eaHigh = kColumnBenchEbu, ebOther = kColumnBenchEbu, ebStart = -kColumnBenchEsu, kLow = 0.0f, kHigh = 1.0f,
+        fb = kColumnBenchFb, ea = 0.0f, ebOut = 0.0f, k = 0.0f, stiffness = 0.0f;
+  int32_t unused = 0, status = -1;
+  BET_BETITP(strip, stripLevel, stripWidth, &strips, layer, layerLevel, &layers, &ref, &depth, &fb, &ft, &ebu, &zero,
+             &eb, &fs, &fsMin, &esu, &esuMin, &es, &n, &m, &tau, &eaLow, &eaHigh, &ebOther, &ebStart, &kLow, &kHigh,
+             &ea, &ebOut, &k, &stiffness, &unused, &status);
+  return status;
+}
+
+void ColumnBenchInteraction(benchmark::State& state) {
+  const int64_t points = state.range(0);
+  for (auto _ : state) {
+    int64_t found = 0;
+    for (int64_t i = 0; i < points; ++i) found += ColumnBenchSolve(ColumnBenchAt(i)) == kColumnFound;
+    benchmark::DoNotOptimize(found);
+    state.counters["found"] = double(found);
+  }
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(ColumnBenchInteraction)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
+
+// 10^4 points shared out over the threads; the search keeps its state on the stack.
+void ColumnBenchInteractionThreaded(benchmark::State& state) {
+  const int64_t mine = 10000 / state.threads();
+  for (auto _ : state) {
+    int64_t found = 0;
+    for (int64_t i = 0; i < mine; ++i)
+      found += ColumnBenchSolve(ColumnBenchAt(state.thread_index() * mine + i)) == kColumnFound;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * mine);
+}
+BENCHMARK(ColumnBenchInteractionThreaded)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The balanced point of the same rectangles in closed form: top at 0.0035,
+// far bars yielding, the block plastic over 5/7 of x with its triangle.
+void ColumnBenchBalancedAnchor(benchmark::State& state) {
+  const int64_t points = state.range(0);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int64_t i = 0; i < points; ++i) {
+      const ColumnBenchPoint p = ColumnBenchAt(i);
+      const double h = p.h > 0.0f ? p.h : p.b, d = h - 50.0;
+      const double x = d * kColumnBenchEbu / (kColumnBenchEbu + kColumnBenchFs / kColumnBenchEs);
+      const double plastic = kColumnBenchFb * p.b * x * 5.0 / 7.0, triangle = kColumnBenchFb * p.b * x / 7.0;
+      const double as = 0.04 * p.b * h;
+      sum += plastic + triangle + plastic * (h / 2 - x * 5.0 / 14.0) + triangle * (h / 2 - x * 17.0 / 21.0) +
+             2.0 * as * kColumnBenchFs * (h / 2 - 50.0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(ColumnBenchBalancedAnchor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
