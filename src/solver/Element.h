@@ -41,6 +41,16 @@ struct TElementTerms {
   std::vector<double> Value;
 };
 
+// One element's values of a state store held apart from the store: the
+// element loops read and change them there on a worker thread, and the run's
+// thread alone copies them from and back into the store. Indexes are the
+// store's.
+struct TStateBlock {
+  int64_t First = 1;
+  double* Values = nullptr;
+  double& operator[](int64_t i) const { return Values[i - First]; }
+};
+
 
 // ---- Element integration records ----
 
@@ -270,10 +280,17 @@ class TElement {
   void IntegrateMass(int32_t index, bool lumped, TElementMatrix& M, const int32_t* dofMap);
   void InternalForces(int32_t index, const int32_t* dofMap, std::vector<double>& out, const TSwapDouble& store,
                       const int32_t* stateMap);
+  // The same into out, the element's own NodeCount x cases x 6 values.
+  void InternalForces(int32_t index, const int32_t* dofMap, double* out, const TStateBlock& store,
+                      const int32_t* stateMap);
   // u: node displacements as ElementDisplacements gives them.
   void IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDouble& store, const std::vector<double>& u,
                         const int32_t* stateMap);
+  void IntegrateStrains(int32_t index, const int32_t* dofMap, const TStateBlock& store, const std::vector<double>& u,
+                        const int32_t* stateMap);
   void IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source, const int32_t* stateMap);
+  void IntegrateStresses(int32_t index, const TStateBlock& target, const TStateBlock& source,
+                         const int32_t* stateMap);
   void DistributedLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
   void NodalLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
   // One element's node vector (element axes) into P or into masses.
@@ -288,6 +305,14 @@ class TElement {
   // Adds the nodal values of every part of element index from a point
   // store: per node, case and value (StateValues).
   void ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::vector<double>& values);
+  void ExtrapolateToNodes(int32_t index, const TStateBlock& store, std::vector<double>& values);
+  // The values of one element in a state store: StateCases x StatePoints x
+  // StateValues from StateIndex(index, 1, 1, 1).
+  int64_t StateBlockLength() const { return int64_t(StateCases) * StatePoints * StateValues; }
+  // Whether the element loops of every part stay inside an element's block
+  // of store, which holds every element's values: then elements can be
+  // worked on apart from the store and from each other.
+  bool StateWithinBlocks(const TSwapDouble& store);
   void WriteForces(void (TModel::*hook)(const double*, int32_t));
   void EvaluateInternalForces(const TSwapDouble& store, std::vector<double>& out);
   void BaseStressIncrement();

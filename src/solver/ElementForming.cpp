@@ -18,6 +18,10 @@ namespace {
 // Elements a thread forms per batch: a batch takes a few milliseconds for
 // surface elements, long beside waking the workers.
 constexpr int32_t kFormedPerThread = 32;
+// Elements a thread works on per batch of an element loop after the
+// solve: each takes some tens of microseconds, so a batch of this many
+// outweighs waking the workers and waiting for the last of them.
+constexpr int32_t kSweptPerThread = 256;
 // Fewer elements than this per thread are not worth a worker's wake-up.
 constexpr int32_t kLeastPerThread = 8;
 
@@ -152,6 +156,91 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
     first = last + 1;
     if (kind.Model->Stopped()) return;
   }
+}
+
+bool SweepElements(TElement& kind, bool progress, const TElementSweep& sweep) {
+  const int32_t count = kind.Count;
+  const int32_t threads =
+      int32_t(std::min<int64_t>(SolverThreadCount(), (int64_t(count) + kLeastPerThread - 1) / kLeastPerThread));
+  if (threads <= 1 || TElement::ErrorSet()) return false;
+  std::vector<std::unique_ptr<TElement>> copies(static_cast<size_t>(threads));
+  for (int32_t w = 1; w < threads; ++w) {
+    copies[size_t(w)] = kind.WorkerCopy();
+    if (!copies[size_t(w)] || typeid(*copies[size_t(w)]) != typeid(kind)) return false;
+  }
+  // At least eight batches where the kind has the elements, so that this
+  // thread's reading and writing overlaps the workers' work.
+  const int32_t perThread = std::clamp<int32_t>(count / (8 * threads), kLeastPerThread, kSweptPerThread);
+  const int32_t batch = threads * perThread;
+  std::vector<TSweptElement> batches[2] = {std::vector<TSweptElement>(size_t(batch)),
+                                           std::vector<TSweptElement>(size_t(batch))};
+  std::atomic<bool> stop{false};
+  bool failed = false;
+  // Writes elements first .. last of a batch in order; false after the
+  // first that failed, with its error set on this thread.
+  auto writeBatch = [&](std::vector<TSweptElement>& done, int32_t first, int32_t last) {
+    for (int32_t index = first; index <= last; ++index) {
+      TSweptElement& e = done[size_t(index - first)];
+      if (e.Thrown) std::rethrow_exception(e.Thrown);
+      if (e.Began) sweep.Write(index, e);
+      if (e.Failed) {
+        ErrorMessage = e.Error;
+        return false;
+      }
+    }
+    return true;
+  };
+  int32_t pendingFirst = 1, pendingLast = 0;
+  int pending = 1;
+  for (int32_t first = 1;;) {
+    const bool working = first <= count && !stop.load();
+    const int32_t last = working ? std::min(first + batch - 1, count) : first - 1;
+    if (!working && pendingLast < pendingFirst) break;
+    std::vector<TSweptElement>& worked = batches[pending ^ 1];
+    // The batch's elements are others than the pending batch's, so reading
+    // them before that batch is written reads what one thread would.
+    for (int32_t index = first; index <= last; ++index) sweep.Read(index, worked[size_t(index - first)]);
+    std::atomic<int32_t> next{first};
+    RunOnThreads(working ? threads : 1, [&](int32_t w) {
+      if (w == 0 && pendingLast >= pendingFirst && !writeBatch(batches[pending], pendingFirst, pendingLast)) {
+        stop.store(true);
+        failed = true;
+        return;
+      }
+      TElement& on = w == 0 ? kind : *copies[size_t(w)];
+      // Elements are taken in increasing order, so every element before
+      // one that fails has been taken, and is worked, before the stop.
+      for (int32_t index; working && !stop.load(std::memory_order_relaxed) &&
+                          (index = next.fetch_add(1, std::memory_order_relaxed)) <= last;) {
+        TSweptElement& e = worked[size_t(index - first)];
+        e.Began = e.Failed = false;
+        e.Thrown = nullptr;
+        try {
+          if (!sweep.Unprepared) on.PrepareElement(index);
+          if (!TElement::ErrorSet()) {
+            e.Began = true;
+            sweep.Work(on, index, e);
+          }
+          if (TElement::ErrorSet()) {
+            e.Failed = true;
+            e.Error = ErrorMessage;
+            ErrorMessage.Clear();
+            stop.store(true);
+          }
+        } catch (...) {
+          e.Thrown = std::current_exception();
+          stop.store(true);
+        }
+      }
+    });
+    if (failed) return true;
+    if (progress && pendingLast >= pendingFirst) kind.ElementProgress(pendingLast);
+    pending ^= 1;
+    pendingFirst = first, pendingLast = last;
+    first = last + 1;
+    if (!sweep.Unstoppable && kind.Model->Stopped()) return true;
+  }
+  return true;
 }
 
 }  // namespace solver

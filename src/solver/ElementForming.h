@@ -1,13 +1,18 @@
 // Element matrices of one kind formed on the solver's worker threads and
 // added into a global matrix in memory in element order. Each term of the
 // global matrix receives its values in the order one thread would add them,
-// so the matrix is the same to the bit on any number of threads.
+// so the matrix is the same to the bit on any number of threads. The element
+// loops after the solve run there too, their results written into the
+// stores by the run's thread in element order.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <vector>
 
 #include "solver/Element.h"
+#include "solver/IOFile.h"
 
 namespace solver {
 
@@ -27,5 +32,39 @@ using TElementForm = std::function<void(TElement& kind, int32_t index, TElementM
 // otherwise one after another on this thread.
 void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, double* extraTarget, bool onWorkers,
                              bool progress, const TElementForm& form);
+
+// One element of an element loop worked on a worker thread: what the run's
+// thread read for it from the stores (In, which the work may change in
+// place), the work's own values (Out), and whether its work began.
+struct TSweptElement {
+  std::vector<double> In, Out;
+  bool Began = false, Failed = false;
+  TErrorMessage Error;
+  std::exception_ptr Thrown;
+};
+
+struct TElementSweep {
+  // On this thread, before the element is worked on: fills In (and sizes Out).
+  std::function<void(int32_t index, TSweptElement& e)> Read;
+  // On a worker, on kind or a worker copy of it, prepared for index unless
+  // Unprepared: the body of the loop, on In and Out only.
+  std::function<void(TElement& kind, int32_t index, TSweptElement& e)> Work;
+  // On this thread in element order, for every element whose work began up
+  // to the first that failed: writes what the work gave into the stores.
+  std::function<void(int32_t index, const TSweptElement& e)> Write;
+  bool Unprepared = false;
+  // No stop request ends the loop, as none ends the one-thread loop it
+  // stands for.
+  bool Unstoppable = false;
+};
+
+// The element loop of an analysis step (EachElement, whose body is Read,
+// Work and Write) on up to SolverThreadCount() threads, in batches: this
+// thread reads the next batch and writes the batch before in element order
+// while the workers work; it ends at the first element that fails (its error
+// then set on this thread) or a stop request. False, having done nothing,
+// where the kind has no worker copies or too few elements: the caller then
+// runs its loop on this thread.
+bool SweepElements(TElement& kind, bool progress, const TElementSweep& sweep);
 
 }  // namespace solver

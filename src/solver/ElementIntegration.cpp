@@ -5,9 +5,11 @@
 // virtual operations; everything here works one element at a time.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "solver/Element.h"
+#include "solver/ElementForming.h"
 #include "solver/Material.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -81,6 +83,7 @@ class TStateRun {
     if (n_ > 0) store.PutRange(first_, n_, data_);
   }
   double& operator[](int64_t i) { return data_[i - first_]; }
+  TStateBlock Block() { return TStateBlock{first_, data_}; }
 
  private:
   static constexpr int64_t kLocal = 512;
@@ -337,14 +340,20 @@ void TElement::IntegrateMass(int32_t index, bool lumped, TElementMatrix& M, cons
 
 void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<double>& out,
                               const TSwapDouble& store, const int32_t* stateMap) {
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, Model->CaseCount, Rule(ipStrain).PointCount, stateMap));
+  run.Read(store);
+  const size_t width = size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6;
+  InternalForces(index, dofMap, out.data() + width * size_t(index - 1), run.Block(), stateMap);
+}
+
+void TElement::InternalForces(int32_t index, const int32_t* dofMap, double* out, const TStateBlock& run,
+                              const int32_t* stateMap) {
   const int32_t cases = Model->CaseCount;
   const TGaussQuadrature rule = Rule(ipStrain);
   TShapeRecord S1, S2;
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> sigma(size_t(std::max(0, cases)) * 6);
-  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
-  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
@@ -357,7 +366,7 @@ void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<
       NonlinearStrainMatrix(index, i, S2, J, A, BNL);
       for (int32_t k = 0; k < 36; ++k) T[k] = f * (T[k] + BNL[k]);
       for (int32_t c = 1; c <= cases; ++c) {
-        double* o = out.data() + 6 * ((int64_t(index - 1) * NodeCount + (i - 1)) * cases + (c - 1));
+        double* o = out + 6 * (int64_t(i - 1) * cases + (c - 1));
         const double* s = sigma.data() + 6 * (c - 1);
         for (int32_t r = 0; r < 6; ++r) {
           if (dofMap[r] <= 0) continue;
@@ -372,6 +381,14 @@ void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<
 
 void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDouble& store,
                                 const std::vector<double>& u, const int32_t* stateMap) {
+  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, Model->CaseCount, Rule(ipStrain).PointCount, stateMap));
+  run.Read(store);
+  IntegrateStrains(index, dofMap, run.Block(), u, stateMap);
+  run.Write(store);
+}
+
+void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, const TStateBlock& run,
+                                const std::vector<double>& u, const int32_t* stateMap) {
   const int32_t cases = Model->CaseCount;
   const TGaussQuadrature rule = Rule(ipStrain);
   const double h = GeometricNonlinear && Kinematics == 1 ? 0.5 : 1.0;
@@ -379,8 +396,6 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
   TJacobianRecord J;
   double A[54], T[36], BNL[36];
   std::vector<double> eps(size_t(std::max(0, cases)) * 6);
-  TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, rule.PointCount, stateMap));
-  run.Read(store);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     // The points before a failed Jacobian keep what they gave.
     if (!AtPoint(*this, index, rule, p, S1, J, S2)) break;
@@ -404,19 +419,25 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
         run[StateIndex(index, c, p, stateMap[k])] += eps[size_t(6 * (c - 1) + k)];
       }
   }
-  run.Write(store);
 }
 
 void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source,
+                                 const int32_t* stateMap) {
+  const int64_t first = StateIndex(index, 1, 1, 1),
+                last = LastState(*this, index, Model->CaseCount, Rule(ipStrain).PointCount, stateMap);
+  TStateRun from(first, last), to(first, last);
+  from.Read(source);
+  to.Read(target);
+  IntegrateStresses(index, to.Block(), from.Block(), stateMap);
+  to.Write(target);
+}
+
+void TElement::IntegrateStresses(int32_t index, const TStateBlock& to, const TStateBlock& from,
                                  const int32_t* stateMap) {
   const int32_t cases = Model->CaseCount;
   const TGaussQuadrature rule = Rule(ipStrain);
   TShapeRecord S1;
   double D[36];
-  const int64_t first = StateIndex(index, 1, 1, 1), last = LastState(*this, index, cases, rule.PointCount, stateMap);
-  TStateRun from(first, last), to(first, last);
-  from.Read(source);
-  to.Read(target);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
     GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
     ElasticityMatrix(index, 1, S1, p, D);
@@ -431,7 +452,6 @@ void TElement::IntegrateStresses(int32_t index, TSwapDouble& target, const TSwap
       }
     }
   }
-  to.Write(target);
 }
 
 void TElement::ThermalStrains(int32_t index, std::vector<double>& T, const TLoadRecord& rec) {
@@ -681,35 +701,126 @@ void TElement::ExtrapolationMatrix(double* E) {
   }
 }
 
-void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::vector<double>& values) {
-  const int32_t cases = Model->CaseCount;
+namespace {
+
+// ExtrapolateToNodes of a part's values first .. last, which source(first,
+// last, f) hands to f as a state block: a run read from a store, or the
+// element's block itself.
+template <class Source>
+void ExtrapolatePartsToNodes(TElement& kind, int32_t index, std::vector<double>& values, Source source) {
+  const int32_t cases = kind.Model->CaseCount;
+  const int32_t nodes = kind.NodeCount, stateValues = kind.StateValues;
   double E[27 * 9];
-  EachPart([&](const int32_t*, const int32_t* stateMap) {
-    ExtrapolationMatrix(E);
-    const int32_t points = std::min(Rule(ipStrain).PointCount, StatePoints);
+  kind.EachPart([&](const int32_t*, const int32_t* stateMap) {
+    kind.ExtrapolationMatrix(E);
+    const int32_t points = std::min(kind.Rule(ipStrain).PointCount, kind.StatePoints);
     int32_t map[6];
-    for (int32_t k = 0; k < 6; ++k) map[k] = stateMap[k] <= StateValues ? stateMap[k] : 0;
-    TStateRun run(StateIndex(index, 1, 1, 1), LastState(*this, index, cases, points, map));
-    run.Read(store);
-    for (int32_t k = 0; k < 6; ++k) {
-      const int32_t v = stateMap[k];
-      if (v <= 0 || v > StateValues) continue;
-      for (int32_t c = 1; c <= cases; ++c) {
-        double V[27];
-        for (int32_t p = 1; p <= points; ++p) V[p - 1] = run[StateIndex(index, c, p, v)];
-        for (int32_t n = 0; n < NodeCount; ++n) {
-          double s = 0;
-          for (int32_t p = 0; p < points; ++p) s += E[27 * n + p] * V[p];
-          values[size_t((int64_t(n) * cases + (c - 1)) * StateValues + (v - 1))] += s;
+    for (int32_t k = 0; k < 6; ++k) map[k] = stateMap[k] <= stateValues ? stateMap[k] : 0;
+    source(kind.StateIndex(index, 1, 1, 1), LastState(kind, index, cases, points, map), [&](const TStateBlock& run) {
+      for (int32_t k = 0; k < 6; ++k) {
+        const int32_t v = stateMap[k];
+        if (v <= 0 || v > stateValues) continue;
+        for (int32_t c = 1; c <= cases; ++c) {
+          double V[27];
+          for (int32_t p = 1; p <= points; ++p) V[p - 1] = run[kind.StateIndex(index, c, p, v)];
+          for (int32_t n = 0; n < nodes; ++n) {
+            double s = 0;
+            for (int32_t p = 0; p < points; ++p) s += E[27 * n + p] * V[p];
+            values[size_t((int64_t(n) * cases + (c - 1)) * stateValues + (v - 1))] += s;
+          }
         }
       }
-    }
+    });
   });
+}
+
+}  // namespace
+
+void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::vector<double>& values) {
+  ExtrapolatePartsToNodes(*this, index, values, [&](int64_t first, int64_t last, auto&& extrapolate) {
+    TStateRun run(first, last);
+    run.Read(store);
+    extrapolate(run.Block());
+  });
+}
+
+void TElement::ExtrapolateToNodes(int32_t index, const TStateBlock& store, std::vector<double>& values) {
+  ExtrapolatePartsToNodes(*this, index, values, [&](int64_t, int64_t, auto&& extrapolate) { extrapolate(store); });
+}
+
+namespace {
+
+// Whether the element loops of kind may work on the worker threads with
+// these stores: a non-linear kind reads its stores inside the loop, and a
+// store paged on its file is read and written on one thread in its order.
+bool StoresForWorkers(TElement& kind, std::initializer_list<const TSwapDouble*> stores) {
+  if (kind.MaterialNonlinear || kind.GeometricNonlinear) return false;
+  for (const TSwapDouble* store : stores)
+    if (!store->InMemory() || !kind.StateWithinBlocks(*store)) return false;
+  return true;
+}
+
+// Element index's block of store (StateBlockLength values) into block.
+void ReadStateBlock(const TElement& kind, int32_t index, const TSwapDouble& store, double* block) {
+  store.GetRange(kind.StateIndex(index, 1, 1, 1), kind.StateBlockLength(), block);
+}
+
+// IntegrateStresses of every element and part, source into target, on the
+// worker threads; false when they cannot take it.
+bool StressesOnWorkers(TElement& kind, TSwapDouble& target, const TSwapDouble& source, bool progress) {
+  if (!StoresForWorkers(kind, {&target, &source})) return false;
+  const int64_t length = kind.StateBlockLength();
+  return SweepElements(
+      kind, progress,
+      {[&](int32_t index, TSweptElement& e) {
+         e.In.resize(size_t(2 * length));
+         ReadStateBlock(kind, index, target, e.In.data());
+         ReadStateBlock(kind, index, source, e.In.data() + length);
+       },
+       [&](TElement& on, int32_t index, TSweptElement& e) {
+         const int64_t first = on.StateIndex(index, 1, 1, 1);
+         const TStateBlock to{first, e.In.data()}, from{first, e.In.data() + length};
+         on.EachPart([&](const int32_t*, const int32_t* stateMap) { on.IntegrateStresses(index, to, from, stateMap); });
+       },
+       [&](int32_t index, const TSweptElement& e) {
+         target.PutRange(kind.StateIndex(index, 1, 1, 1), length, e.In.data());
+       }});
+}
+
+}  // namespace
+
+bool TElement::StateWithinBlocks(const TSwapDouble& store) {
+  if (StateCases != Model->CaseCount || store.Count() < int64_t(Count) * StateBlockLength()) return false;
+  bool within = true;
+  EachPart([&](const int32_t*, const int32_t* stateMap) {
+    const int64_t last = LastState(*this, 1, Model->CaseCount, Rule(ipStrain).PointCount, stateMap);
+    within = within && last <= StateBlockLength();
+  });
+  return within;
 }
 
 void TElement::WriteForces(void (TModel::*hook)(const double*, int32_t)) {
   TModel& model = *Model;
-  std::vector<double> values(size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * size_t(StateValues));
+  const size_t width = size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * size_t(StateValues);
+  const int64_t length = StateBlockLength();
+  const bool stresses = Stresses != nullptr;
+  // The extrapolation on the workers; the model's hook, which stores the
+  // results, takes them here in element order.
+  if ((!stresses || StoresForWorkers(*this, {Stresses.get()})) &&
+      SweepElements(*this, false,
+                    {[&](int32_t index, TSweptElement& e) {
+                       e.Out.assign(width, 0.0);
+                       if (!stresses) return;
+                       e.In.resize(size_t(length));
+                       ReadStateBlock(*this, index, *Stresses, e.In.data());
+                     },
+                     [&](TElement& on, int32_t index, TSweptElement& e) {
+                       if (stresses)
+                         on.ExtrapolateToNodes(index, TStateBlock{on.StateIndex(index, 1, 1, 1), e.In.data()}, e.Out);
+                     },
+                     [&](int32_t index, const TSweptElement& e) { (model.*hook)(e.Out.data(), index); }, true, true}))
+    return;
+  std::vector<double> values(width);
   for (int32_t index = 1; index <= Count; ++index) {
     std::fill(values.begin(), values.end(), 0.0);
     if (Stresses) ExtrapolateToNodes(index, *Stresses, values);
@@ -722,8 +833,33 @@ void TElement::WriteForces(void (TModel::*hook)(const double*, int32_t)) {
 void TElement::EvaluateStrains(TSwapDouble& store) {
   TModel& model = *Model;
   ShowKindStep(kTextElementStrains);
-  std::vector<double> u(size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6);
-  EachElement(true, [&](int32_t index) {
+  const size_t width = size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6;
+  const int64_t length = StateBlockLength();
+  const bool swept =
+      StoresForWorkers(*this, {&store}) &&
+      SweepElements(*this, true,
+                    {[&](int32_t index, TSweptElement& e) {
+                       e.In.resize(size_t(length));
+                       ReadStateBlock(*this, index, store, e.In.data());
+                       e.Out.resize(width);
+                     },
+                     [&](TElement& on, int32_t index, TSweptElement& e) {
+                       on.ElementDisplacements(index, e.Out.data(), model.Nodes->TotalDisplacements);
+                       if (ErrorMessage.Code != 0) {
+                         ErrorMessage.Element = index;
+                         ErrorMessage.KindName = on.KindName;
+                         return;
+                       }
+                       const TStateBlock block{on.StateIndex(index, 1, 1, 1), e.In.data()};
+                       on.EachPart([&](const int32_t* dofMap, const int32_t* stateMap) {
+                         on.IntegrateStrains(index, dofMap, block, e.Out, stateMap);
+                       });
+                     },
+                     [&](int32_t index, const TSweptElement& e) {
+                       store.PutRange(StateIndex(index, 1, 1, 1), length, e.In.data());
+                     }});
+  std::vector<double> u(swept ? 0 : width);
+  if (!swept) EachElement(true, [&](int32_t index) {
     ElementDisplacements(index, u.data(), model.Nodes->TotalDisplacements);
     if (ErrorMessage.Code != 0) {
       ErrorMessage.Element = index;
@@ -771,7 +907,7 @@ void TElement::BaseStressIncrement() {
     std::unique_ptr<TSwapDouble>& T2 = T1;
     ClearStateStore(*T2);
     ShowKindStep(kTextElementStresses);
-    EachElement(true, [&](int32_t index) {
+    if (!StressesOnWorkers(*this, *T2, *StrainIncrement, true)) EachElement(true, [&](int32_t index) {
       EachPart([&](const int32_t*, const int32_t* stateMap) {
         IntegrateStresses(index, *T2, *StrainIncrement, stateMap);
       });
@@ -790,7 +926,7 @@ void TElement::EvaluateStressTotal() {
   ClearStateStore(*Strains);
   EvaluateStrains(*Strains);
   if (ErrorMessage.Code != 0 || model.Stopped()) return;
-  EachElement(false, [&](int32_t index) {
+  if (!StressesOnWorkers(*this, *Stresses, *Strains, false)) EachElement(false, [&](int32_t index) {
     EachPart([&](const int32_t*, const int32_t* stateMap) {
       IntegrateStresses(index, *Stresses, *Strains, stateMap);
     });
@@ -801,7 +937,25 @@ void TElement::EvaluateInternalForces(const TSwapDouble& store, std::vector<doub
   TModel& model = *Model;
   ShowKindStep(kTextEquilibratedLoads);
   const size_t width = size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6;
-  EachElement(true, [&](int32_t index) {
+  const int64_t length = StateBlockLength();
+  const bool swept =
+      StoresForWorkers(*this, {&store}) &&
+      SweepElements(*this, true,
+                    {[&](int32_t index, TSweptElement& e) {
+                       e.In.resize(size_t(length));
+                       ReadStateBlock(*this, index, store, e.In.data());
+                       e.Out.assign(width, 0.0);
+                     },
+                     [&](TElement& on, int32_t index, TSweptElement& e) {
+                       const TStateBlock block{on.StateIndex(index, 1, 1, 1), e.In.data()};
+                       on.EachPart([&](const int32_t* dofMap, const int32_t* stateMap) {
+                         on.InternalForces(index, dofMap, e.Out.data(), block, stateMap);
+                       });
+                     },
+                     [&](int32_t index, const TSweptElement& e) {
+                       std::copy(e.Out.begin(), e.Out.end(), out.begin() + std::ptrdiff_t(width * size_t(index - 1)));
+                     }});
+  if (!swept) EachElement(true, [&](int32_t index) {
     std::fill_n(out.begin() + std::ptrdiff_t(width * size_t(index - 1)), width, 0.0);
     EachPart([&](const int32_t* dofMap, const int32_t* stateMap) {
       InternalForces(index, dofMap, out, store, stateMap);

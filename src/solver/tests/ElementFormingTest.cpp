@@ -4,7 +4,10 @@
 // threads, and so are its lumped and consistent masses and the nodes' mass
 // totals; an element that fails on a worker is reported, and the matrix left
 // as it is, exactly as on one thread (the first failing element in order);
-// a stop request ends the assembly.
+// a stop request ends the assembly. The element loops after the solve
+// (strains, stresses, equilibrated nodal forces and the nodal results handed
+// to the model) give the same bits on those threads as on one, and stop at
+// the same failing element.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +18,8 @@
 
 #include "solver/Element.h"
 #include "solver/Equilibrium.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
 #include "solver/WorkerPool.h"
 #include "solver/tests/InputWriter.h"
 
@@ -27,8 +32,9 @@ using test::InputWriter;
 // each cell a shell of a nine-node plate and an eight-node membrane and two
 // shells of six-node plates and membranes over it; each element of the
 // kinds in degenerate (counted from 1) has all its nodes at node 1.
-std::string FoldedShellInput(int nx, int ny, const std::vector<int>& degenerate = {}) {
+std::string FoldedShellInput(int nx, int ny, const std::vector<int>& degenerate = {}, int cases = 1) {
   InputWriter in;
+  in.Cases = cases;
   in.Moduli = {3e7, 1.25e7};
   in.Materials = {{1, 0.2, 2.5, 1e-5, 1, 2}};
   const int columns = 2 * nx + 1;
@@ -191,6 +197,97 @@ TEST_F(ElementFormingTest, AStopRequestEndsTheAssembly) {
   EXPECT_EQ(stopped.error.Code, 0);
   EXPECT_LT(stopped.progress, 12 * 8);  // the plates' step ended before its last element
   EXPECT_FALSE(FormedBitsEqual(whole.K, stopped.K));
+}
+
+// Keeps every surface kind's nodal results as the model's hooks receive them,
+// in the order they come.
+class SweptResultModel : public test::RecordingModel {
+ public:
+  void MembraneQ8Results(const double* v, int32_t index) override { Keep(v, index); }
+  void MembraneT6Results(const double* v, int32_t index) override { Keep(v, index); }
+  void PlateQ9Results(const double* v, int32_t index) override { Keep(v, index); }
+  void PlateT6Results(const double* v, int32_t index) override { Keep(v, index); }
+  void Keep(const double* v, int32_t index) {
+    results.push_back(double(index));
+    results.insert(results.end(), v, v + width);
+  }
+  size_t width = 0;
+  std::vector<double> results;
+};
+
+struct SweptSteps {
+  std::vector<double> values;  // strains, stresses, nodal forces and results of every kind
+  TErrorMessage error;
+  int64_t poolCalls = 0;
+};
+
+// Two steps of the stress increment, the equilibrated nodal forces and the
+// nodal results of every kind of the input on that many threads, under a
+// smooth displacement field of two cases given at every node.
+SweptSteps SweepSteps(const test::TempDir& dir, const std::string& text, int32_t threads) {
+  ForcedThreadCount = threads;
+  dir.Write("m.IN", text);
+  SweptResultModel m;
+  m.Create(dir.Path("m"));
+  TNode& nodes = *m.Nodes;
+  nodes.NewNodeArray(nodes.TotalDisplacements);
+  for (int32_t i = 1; i <= nodes.Count; ++i)
+    for (int32_t c = 1; c <= m.CaseCount; ++c) {
+      const double x = nodes.Record(i).X, y = nodes.Record(i).Y, z = nodes.Record(i).Z;
+      for (int32_t d = 0; d < 6; ++d) nodes.At(nodes.TotalDisplacements, i, c)[d] = 1e-3 * c * std::sin(0.7 * x + 0.3 * (d + 1) * y - z);
+    }
+  SweptSteps s;
+  const int64_t calls = WaitCounts().calls.load();
+  for (int32_t k = 1; k <= m.Elements->Count() && s.error.Code == 0; ++k) {
+    TElement& kind = m.Elements->Items(k);
+    kind.NewStateStore(kind.Stresses);
+    kind.NewStateStore(kind.Strains);
+    kind.InitAnalysis();
+    for (int step = 0; step < 2 && ErrorMessage.Code == 0; ++step) kind.EvaluateStressIncrement();
+    if (ErrorMessage.Code == 0) kind.EvaluateEquilibratedLoads();
+    m.width = size_t(kind.NodeCount) * size_t(m.CaseCount) * size_t(kind.StateValues);
+    if (ErrorMessage.Code == 0) kind.WriteResults();
+    for (const TSwapDouble* store : {kind.Strains.get(), kind.Stresses.get()})
+      for (int64_t i = 1; i <= store->Count(); ++i) s.values.push_back(store->GetValue(i));
+    s.values.insert(s.values.end(), kind.NodalForces.begin(), kind.NodalForces.end());
+    s.error = ErrorMessage;
+    ErrorMessage.Clear();
+  }
+  s.values.insert(s.values.end(), m.results.begin(), m.results.end());
+  s.poolCalls = WaitCounts().calls.load() - calls;
+  ForcedThreadCount = 0;
+  return s;
+}
+
+TEST_F(ElementFormingTest, StrainsStressesAndNodalForcesAreTheSameToTheBitOnAnyNumberOfThreads) {
+  const std::string text = FoldedShellInput(12, 6, {}, 2);
+  const SweptSteps one = SweepSteps(dir, text, 1);
+  ASSERT_EQ(one.error.Code, 0);
+  EXPECT_EQ(one.poolCalls, 0);
+  double largest = 0;
+  for (const double x : one.values) largest = std::max(largest, std::fabs(x));
+  EXPECT_GT(largest, 0.0);
+  for (const int32_t threads : {2, 3, 8}) {
+    const SweptSteps many = SweepSteps(dir, text, threads);
+    EXPECT_EQ(many.error.Code, 0);
+    EXPECT_GT(many.poolCalls, 0) << "on " << threads << " threads the workers took no element";
+    EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
+  }
+}
+
+TEST_F(ElementFormingTest, TheFirstElementFailingInTheStrainLoopIsReportedAsOnOneThread) {
+  const std::string text = FoldedShellInput(12, 8, {40, 71}, 2);
+  const SweptSteps one = SweepSteps(dir, text, 1);
+  ASSERT_NE(one.error.Code, 0);
+  EXPECT_EQ(one.error.Element, 40);
+  EXPECT_EQ(one.error.KindName, "PlateQ9");
+  for (const int32_t threads : {3, 8}) {
+    const SweptSteps many = SweepSteps(dir, text, threads);
+    EXPECT_EQ(many.error.Code, one.error.Code);
+    EXPECT_EQ(many.error.Element, one.error.Element);
+    EXPECT_EQ(many.error.KindName, one.error.KindName);
+    EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
+  }
 }
 
 }  // namespace
