@@ -1,11 +1,13 @@
 // A test of a result drawing on a model run through the real analysis and shown
-// in a front view (X-Z, 400 x 300 pixels). The units of the labels are made for
-// the test when none exist and freed after, as other tests expect none.
+// in a front view (X-Z, 400 x 300 pixels). The units of the labels, and the
+// document texts that name them, are made for the test when none exist and
+// freed after, as other tests expect none.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/StringTable.h"
 #include "results/texts/ResultLabels.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -19,6 +21,8 @@ class TAnalysedViewTest : public ::testing::Test {
   void SetUp() override {
     ownUnits = !GetQuantityObject(ResultForceQty);
     if (ownUnits) CreateQuantityObjects();
+    ownUnitNames = !DocumentTexts;
+    if (ownUnitNames) ReloadDocumentTexts();
     BindResultObjectsProc = BindStoreResultObjects;
   }
   void TearDown() override {
@@ -26,6 +30,7 @@ class TAnalysedViewTest : public ::testing::Test {
     Application->ProcessMessages();
     BindResultObjectsProc = nullptr;
     if (ownUnits) FreeQuantityObjects();
+    if (ownUnitNames) DocumentTexts.reset();
   }
   // The front view of the model.
   void OpenFrontView() {
@@ -37,6 +42,7 @@ class TAnalysedViewTest : public ::testing::Test {
     view->SetViewKind(kViewXZ);
   }
   bool ownUnits = false;
+  bool ownUnitNames = false;
   analysed::TAnalysedModel model;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;

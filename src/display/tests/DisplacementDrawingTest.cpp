@@ -18,6 +18,8 @@
 #include "display/DrawElmozd.h"
 #include "display/ResultDrawings.h"
 #include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "results/store/ElmozdulasObj.h"
@@ -29,7 +31,8 @@
 
 namespace {
 
-// Keeps the exact points of every line and polyline with its pen colour, and every text.
+// Keeps the exact points of every line and polyline with its pen colour, and every text but the
+// axis names of the reference cross, which the view writes beside the values.
 class TDisplacementCapture : public TRecordingDevice {
  public:
   struct TFigure {
@@ -55,8 +58,13 @@ class TDisplacementCapture : public TRecordingDevice {
     TRecordingDevice::PolylinePlane(n, p, xc, yc);
   }
   void TextOut(const std::string& t, double x, double y, double angle) override {
-    if (!t.empty()) texts.push_back(t);
+    if (!t.empty() && !IsAxisName(t)) texts.push_back(t);
     TRecordingDevice::TextOut(t, x, y, angle);
+  }
+  static bool IsAxisName(const std::string& t) {
+    for (int32_t id = 251; id <= 256; ++id)
+      if (t == DocumentText(id)) return true;
+    return false;
   }
   bool AnyNonFinite() const {
     for (const TFigure& f : figures)
@@ -66,12 +74,15 @@ class TDisplacementCapture : public TRecordingDevice {
   }
 };
 
-// A view of an analysed model on a form of its own, its drawings from the register.
+// A view of an analysed model on a form of its own, its drawings from the register; the document
+// texts that name the axes are opened when no test before left them open.
 class DisplacementDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     BindResultObjectsProc = BindStoreResultObjects;
     InstallResultDrawings();
+    ownAxisNames = !DocumentTexts;
+    if (ownAxisNames) ReloadDocumentTexts();
   }
   void TearDown() override {
     if (form) form->Free();
@@ -79,6 +90,7 @@ class DisplacementDrawing : public ::testing::Test {
     BindResultObjectsProc = nullptr;
     MakeResultDrawing = nullptr;
     ResultUpdateProc = nullptr;
+    if (ownAxisNames) DocumentTexts.reset();
   }
   void OpenView(TKorvDataBase& db) {
     // The model's automatic scale of displacements.
@@ -108,6 +120,7 @@ class DisplacementDrawing : public ::testing::Test {
   }
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
+  bool ownAxisNames = false;
 };
 
 // The deformed frame: every line's deformed shape (pen colour 85) runs

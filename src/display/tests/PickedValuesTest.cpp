@@ -255,6 +255,8 @@ TEST_F(PickedValues, TheStopRequestIsTheAnswerAndTheMarkLastsAsLongAsTheWindow) 
 // A window or a marking that fails leaves the marking look, the painting
 // and the selection as they were, and the error goes on.
 TEST_F(PickedValues, AFailureLeavesTheLookThePaintingAndTheSelectionAsTheyWere) {
+  // The program's colours, as a painting would apply them, not the empty table a first test finds.
+  ApplyColorScheme(0, 0);
   const int32_t size = SelMarkSize, width = SelMarkWidth;
   const TColor selected = DrawColors.colors[3];
   model.db.Lines().Flags().SetFlagState(2, kFlagsSelected, true);

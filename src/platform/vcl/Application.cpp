@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QThread>
 #include <QProxyStyle>
 #include <QScreen>
@@ -40,15 +41,34 @@ char applicationWindow;  // the address names the application's own window
 // Pointer input as it reaches the program: every mouse move is counted when
 // it comes to its window, before any control handles it, so that a long
 // computation inside the handling of one move can see that a newer one waits.
+// Once its window is done with it the move waits no more, whether a control
+// took it or not (a control that does not track the pointer never sees a move
+// without buttons), and the pointer rests where it put it.
 std::atomic<uint64_t> pointerArrived{0};
 std::atomic<uint64_t> pointerHandled{0};
+TPoint pointerRestPos;
+bool pointerRestPosKnown = false;
 
-class TPointerWatch : public QObject {
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
+void NotePointerMoveDelivered(uint64_t arrival, TPoint at) {
+  if (pointerHandled.load(std::memory_order_relaxed) < arrival) pointerHandled.store(arrival, std::memory_order_relaxed);
+  // A newer move delivered while this one was handled holds the newer place.
+  if (arrival != pointerArrived.load(std::memory_order_relaxed)) return;
+  pointerRestPos = at;
+  pointerRestPosKnown = true;
+}
+
+class TQtApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* o, QEvent* e) override {
     // A move goes to its window first, then to the widget: counted once.
-    if (e->type() == QEvent::MouseMove && o->isWindowType()) NotePointerInputArrived();
-    return false;
+    if (e->type() != QEvent::MouseMove || !o->isWindowType()) return QApplication::notify(o, e);
+    const QPointF global = static_cast<QMouseEvent*>(e)->globalPosition();
+    NotePointerInputArrived();
+    const uint64_t arrival = PointerInputArrivals();
+    const bool result = QApplication::notify(o, e);
+    NotePointerMoveDelivered(arrival, Point(int(global.x()), int(global.y())));
+    return result;
   }
 };
 
@@ -87,11 +107,10 @@ void EnsureApplication() {
   if (!QCoreApplication::instance()) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qtApp = new QApplication(qtArgc, qtArgv);
+    qtApp = new TQtApplication(qtArgc, qtArgv);
     QApplication::setStyle(new THintStyle);
   }
   pump = new TPump;
-  qApp->installEventFilter(new TPointerWatch);
   theApplication = new TApplication;
   theScreen = new TScreen;
   AttachDesktopClipboard();
@@ -208,6 +227,8 @@ TPoint LastMessageCursorPos() { return lastMessagePos; }
 void SetLastMessageCursorPos(TPoint p) {
   lastMessagePos = p;
   lastMessagePosKnown = true;
+  pointerRestPos = p;
+  pointerRestPosKnown = true;
   // A real pointer move replaces the position set by code.
   cursorPosSet = false;
 }
@@ -225,19 +246,19 @@ uint64_t PointerInputArrivals() { return pointerArrived.load(std::memory_order_r
 bool PointerInputPending() {
   if (pointerArrived.load(std::memory_order_relaxed) != pointerHandled.load(std::memory_order_relaxed)) return true;
   // Moves the window system has not delivered yet: the pointer has left the
-  // place of the last move handled. Asking the display costs a round trip,
+  // place of the last move that reached the program. Asking the display costs a round trip,
   // so it is asked at most once a millisecond; a place set by code is no input.
-  // Without a pointer move handled yet there is no place to compare.
+  // Without a pointer move yet there is no place to compare.
   using clock = std::chrono::steady_clock;
   static clock::time_point lastAsked{};
   static bool moved = false;
-  if (cursorPosSet || !lastMessagePosKnown) return false;
+  if (cursorPosSet || !pointerRestPosKnown) return false;
   const clock::time_point now = clock::now();
   if (now - lastAsked < std::chrono::milliseconds(1)) return moved;
   lastAsked = now;
   const QPoint p = QCursor::pos();
   // Over another program's window no move will come.
-  moved = (p.x() != lastMessagePos.x || p.y() != lastMessagePos.y) && QGuiApplication::topLevelAt(p);
+  moved = (p.x() != pointerRestPos.x || p.y() != pointerRestPos.y) && QGuiApplication::topLevelAt(p);
   return moved;
 }
 

@@ -233,7 +233,8 @@ void SetLastMessageCursorPos(TPoint p);
 bool MouseMovePendingInQueue();
 // Pointer input that reached the program after the move being handled, or
 // that the window system still holds (the pointer is no longer where the
-// last move handled put it). Cheap enough for every check of a long pass.
+// last move that reached the program put it). Cheap enough for every check
+// of a long pass.
 bool PointerInputPending();
 // For the layer: a mouse move reached its window; a control handles the
 // newest one that arrived. The count of moves that arrived so far.

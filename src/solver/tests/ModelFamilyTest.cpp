@@ -102,14 +102,14 @@ Family Brick(int n) {
 // [1 .. neq + 1]): each element adds B^T B + I for a random B of its own,
 // so that the sum is positive definite; with values false, the profile's
 // addresses alone.
-struct Profile {
+struct FamilyProfile {
   int32_t neq = 0;
   std::vector<int32_t> address, group;
   std::vector<double> terms;
 };
 
-Profile Assemble(const Family& f, bool values, unsigned seed = 1) {
-  Profile p;
+FamilyProfile AssembleFamily(const Family& f, bool values, unsigned seed = 1) {
+  FamilyProfile p;
   const int d = f.dofs;
   p.neq = f.nodes * d;
   for (int32_t e = 0; e < p.neq; ++e) p.group.push_back(e / d);
@@ -178,7 +178,7 @@ TEST(ModelFamilyTest, TheMergedSupernodalFactorSolvesEachFamilyAsTheProfileSolve
   const Family table[] = {Frame(3, 8), FamilyGrillage(18, 14), Plates("slab", 3, 7, 6), Plates("shell", 5, 6, 5), Brick(5)};
   for (const Family& f : table) {
     SCOPED_TRACE(f.name);
-    const Profile p = Assemble(f, true);
+    const FamilyProfile p = AssembleFamily(f, true);
     const TSymmetricMatrix a = SymmetricFromProfile(p.terms.data(), p.address.data(), p.neq);
     TSupernodalSolver supernodal(a, p.group);
     const TSupernodalStructure& s = supernodal.Structure();
@@ -219,7 +219,7 @@ TEST(ModelFamilyTest, ThePathOfTheLowerEstimatedCostIsChosen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family.name);
-    const Profile p = Assemble(c.family, false);
+    const FamilyProfile p = AssembleFamily(c.family, false);
     const TSupernodalSolver supernodal(Pattern(c.family), p.group, false);
     // A static run: the factorisation and two passes of solutions.
     const double profileCost = EstimatedProfileCost(p.address.data(), p.neq, 2);

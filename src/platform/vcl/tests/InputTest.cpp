@@ -414,3 +414,34 @@ TEST(PointerInput, ANewerMoveIsSeenWhileOneIsHandled) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_FALSE(PointerInputPending());
 }
+
+// A move over a control that does not track the pointer (a button) reaches its window but no
+// control: once the window is done with it, nothing waits and the pointer rests where it put it.
+// Before, every later pass saw input pending until a move reached a tracking control, so an
+// identification begun from the keyboard with the pointer over a button found nothing.
+TEST(PointerInput, AMoveNoControlTakesWaitsNoMore) {
+  TForm f(nullptr);
+  f.SetBounds(20, 20, 200, 150);
+  auto* button = new TButton(&f);
+  button->SetParent(&f);
+  button->SetBounds(10, 10, 120, 40);
+  f.Show();
+  Application->ProcessMessages();
+  QWindow* window = f.Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(button->Widget()->hasMouseTracking());
+  const QPoint local = button->Widget()->mapTo(f.Widget(), QPoint(30, 20));
+  const QPoint global = f.Widget()->mapToGlobal(local);
+  QCursor::setPos(global);
+  Application->ProcessMessages();
+  // The last move a control took lay elsewhere.
+  SetLastMessageCursorPos({global.x() - 15, global.y() + 90});
+  MarkPointerInputHandled();
+  const uint64_t before = PointerInputArrivals();
+  QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  ASSERT_EQ(PointerInputArrivals(), before + 1);
+  EXPECT_EQ(LastMessageCursorPos().x, global.x() - 15) << "no control took the move";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(PointerInputPending());
+}

@@ -337,9 +337,16 @@ TEST_F(ModelTask, TheSnapMarkFollowsTheCursorAndTheCoordinateWindowShowsIt) {
 // ends the hold (not while a field is locked), and Alt+Shift takes the node as the relative origin.
 TEST_F(ModelTask, ShiftHoldsTheCursorOnALineThroughTheHit) {
   TKoordObj window;
+  // The cursor shows only over the focused view: the pointer is put there, not left where the
+  // test before put it.
+  TViewPanel* view = desktop->ActiveView();
+  view->SetFocus();
+  Application->ProcessMessages();
+  SetCursorPos(view->ClientToScreen(Point(view->Width() / 2, view->Height() / 2)));
   auto* task = new TTool(2);
   TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
   task->Cursor()->ShowIfHidden();
+  ASSERT_TRUE(task->Cursor()->Shown);
   window.Constraint.Enabled = 1;
   window.SetXYZAbsolute(true);
   window.SetPolarAbsolute(true);
