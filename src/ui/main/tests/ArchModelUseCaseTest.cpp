@@ -1,0 +1,107 @@
+// The architectural model reached from the running program: started with a
+// model and an .ach file, the objects join the model's architectural model,
+// the architectural action is enabled by them, and saving and reopening
+// brings objects and floors back; a file that gives no object leaves the
+// kept objects.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/ActionState.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/ShownMainWindow.h"
+
+namespace {
+
+// A wall on level z and a slab on level z + 3 of a 4 x 6 storey.
+void ArchUseStorey(achfix::TWriter& w, int16_t level) {
+  achfix::TObject wall;
+  wall.Kind = akWall;
+  wall.Level = level;
+  wall.FillId = 10;
+  wall.Origin[2] = level;
+  wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+  w.Object(wall);
+  achfix::TObject slab = wall;
+  slab.Kind = akSlab;
+  slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3);
+  w.Object(slab);
+}
+
+class ArchModelUseCase : public ShownMainWindow {
+ protected:
+  std::string SavedFrame() const {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    const std::string file = folder_.File("Frame.kvs");
+    EXPECT_TRUE(db.Save(file, false));
+    return file;
+  }
+  std::string WrittenAch(const std::string& name, bool withObjects) const {
+    achfix::TWriter w(139);
+    w.Layer(1, "Walls");
+    w.SimpleFill(10, "Concrete");
+    w.BeginObjects();
+    if (withObjects) {
+      ArchUseStorey(w, 0);
+      ArchUseStorey(w, 3);
+    }
+    const std::string file = folder_.File(name);
+    std::ofstream(file, std::ios::binary) << w.Bytes();
+    return file;
+  }
+};
+
+}  // namespace
+
+TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndReopened) {
+  window_->StartupSequence({SavedFrame(), WrittenAch("Building.ach", true)});
+  EXPECT_EQ(Db().NodeCount(), 9) << "the model is opened first";
+  TArchModell& arch = Db().Arch();
+  ASSERT_EQ(arch.GetObjectCount(), 4);
+  ASSERT_EQ(arch.GetFloorCount(), 2);
+  EXPECT_EQ(arch.GetFloorLevel(1), 3);
+  EXPECT_EQ(arch.GetFloorLevel(2), 0);
+  EXPECT_EQ(arch.GetObjectType(2), akSlab);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified)) << "the import is a change of the model";
+  EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
+
+  TTestResponder r;
+  const std::string file = folder_.File("WithBuilding.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  arch.Clear();
+  ASSERT_EQ(arch.GetObjectCount(), 0);
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  TArchModell& reopened = Db().Arch();
+  ASSERT_EQ(reopened.GetObjectCount(), 4) << "the objects come back with the model";
+  ASSERT_EQ(reopened.GetFloorCount(), 2);
+  EXPECT_EQ(reopened.GetFloorLevel(reopened.GetObjectFloor(1)), 0);
+  EXPECT_EQ(reopened.GetFloorLevel(reopened.GetObjectFloor(3)), 3);
+  EXPECT_EQ(reopened.GetObjectType(4), akSlab);
+  EXPECT_EQ(Db().NodeCount(), 9);
+  EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
+}
+
+TEST_F(ArchModelUseCase, AnAchFileWithoutObjectsLeavesTheKeptArchitecturalModel) {
+  window_->StartupSequence({SavedFrame(), WrittenAch("Building.ach", true)});
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 4);
+  TTestResponder r;
+  const std::string file = folder_.File("WithBuilding.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  window_->StartupSequence({file, WrittenAch("Empty.ach", false)});
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4) << "nothing read: nothing replaced";
+  EXPECT_EQ(Db().Arch().GetFloorCount(), 2);
+}
