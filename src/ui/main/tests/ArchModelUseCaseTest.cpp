@@ -1,7 +1,8 @@
 // The architectural model reached from the running program: started with a
 // model and an .ach file, the objects join the model's architectural model,
-// the architectural action is enabled by them, and saving and reopening
-// brings objects and floors back; a file that gives no object leaves the
+// they are counted for the actions, every view shows them by floor and
+// kind, and saving and reopening brings objects, floors and the views'
+// floor settings back; a file that gives no object leaves the
 // kept objects.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 #include "ui/main/ActionState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -75,6 +79,29 @@ TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndR
   EXPECT_EQ(arch.GetObjectType(2), akSlab);
   EXPECT_TRUE(Db().PendingChanges.Has(ckModified)) << "the import is a change of the model";
   EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
+  // Every view learns the new floors, shown; switch 61 shows the objects.
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ArchVisible.Count(), 2);
+  view->SetSwitch(swArchShown, 1);
+  view->SetSwitch(swArchIdent, 1);
+  EXPECT_TRUE(view->ArchObjectsVisible());
+  for (int32_t i = 1; i <= 4; ++i) {
+    EXPECT_TRUE(view->ArchObjectShown(i)) << i;
+    EXPECT_TRUE(view->ArchObjectIdent(i)) << i;
+  }
+  EXPECT_FALSE(view->ArchObjectShown(5));
+  // The upper floor hidden: its objects are neither shown nor picked.
+  for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
+  EXPECT_TRUE(view->ArchObjectShown(1));
+  EXPECT_FALSE(view->ArchObjectShown(3));
+  EXPECT_FALSE(view->ArchObjectIdent(4));
+  view->SetArchIdent(2, akSlab, false);
+  EXPECT_TRUE(view->ArchObjectShown(2));
+  EXPECT_FALSE(view->ArchObjectIdent(2)) << "shown but not identifiable";
+  view->SetSwitch(swArchShown, 0);
+  EXPECT_FALSE(view->ArchObjectShown(1));
+  view->SetSwitch(swArchShown, 1);
 
   TTestResponder r;
   const std::string file = folder_.File("WithBuilding.kvs");
@@ -91,6 +118,11 @@ TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndR
   EXPECT_EQ(reopened.GetFloorLevel(reopened.GetObjectFloor(3)), 3);
   EXPECT_EQ(reopened.GetObjectType(4), akSlab);
   EXPECT_EQ(Db().NodeCount(), 9);
+  TViewPanel* back = window_->Desktop->ActiveView();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ArchVisible.Count(), 2) << "the views keep their floors in the model file";
+  EXPECT_TRUE(back->ArchObjectShown(1));
+  EXPECT_FALSE(back->ArchObjectShown(3)) << "the hidden floor stays hidden";
   EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
 }
 
