@@ -11,6 +11,9 @@
 #include <string>
 
 #include "model/arch/ArchModell.h"
+#include "graphics/drawing/DrwObj.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
@@ -43,6 +46,14 @@ void ArchUseStorey(achfix::TWriter& w, int16_t level) {
 
 class ArchModelUseCase : public ShownMainWindow {
  protected:
+  // The lines the view's drawing gives for the architectural model.
+  static int ArchLinesDrawn(TViewPanel* view) {
+    TRecordingDevice device;
+    TStdDrawing drawing(&device, view, 0);
+    drawing.Parts = kPartGeometry;
+    drawing.DrawArchModel(64);
+    return device.Count("Line ");
+  }
   std::string SavedFrame() const {
     TKorvDataBase db;
     db.Create();
@@ -91,16 +102,21 @@ TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndR
     EXPECT_TRUE(view->ArchObjectIdent(i)) << i;
   }
   EXPECT_FALSE(view->ArchObjectShown(5));
+  const int bothFloors = ArchLinesDrawn(view);
   // The upper floor hidden: its objects are neither shown nor picked.
   for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
   EXPECT_TRUE(view->ArchObjectShown(1));
   EXPECT_FALSE(view->ArchObjectShown(3));
   EXPECT_FALSE(view->ArchObjectIdent(4));
+  const int lowerFloor = ArchLinesDrawn(view);
+  EXPECT_GT(lowerFloor, 0);
+  EXPECT_EQ(bothFloors, 2 * lowerFloor) << "the two floors have the same wall and slab";
   view->SetArchIdent(2, akSlab, false);
   EXPECT_TRUE(view->ArchObjectShown(2));
   EXPECT_FALSE(view->ArchObjectIdent(2)) << "shown but not identifiable";
   view->SetSwitch(swArchShown, 0);
   EXPECT_FALSE(view->ArchObjectShown(1));
+  EXPECT_EQ(ArchLinesDrawn(view), 0) << "switch 61 off: nothing drawn";
   view->SetSwitch(swArchShown, 1);
 
   TTestResponder r;
