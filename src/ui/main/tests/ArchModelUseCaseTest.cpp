@@ -46,13 +46,21 @@ void ArchUseStorey(achfix::TWriter& w, int16_t level) {
 
 class ArchModelUseCase : public ShownMainWindow {
  protected:
-  // The lines the view's drawing gives for the architectural model.
-  static int ArchLinesDrawn(TViewPanel* view) {
+  // The lines the view's drawing gives for the architectural model; with a
+  // pen given, only those drawn with it.
+  static int ArchLinesDrawn(TViewPanel* view, const std::string& pen = "") {
     TRecordingDevice device;
+    device.penInLog = !pen.empty();
     TStdDrawing drawing(&device, view, 0);
     drawing.Parts = kPartGeometry;
     drawing.DrawArchModel(64);
-    return device.Count("Line ");
+    int n = 0;
+    for (const std::string& e : device.log) {
+      const bool withPen =
+          pen.empty() || (e.size() >= pen.size() && e.compare(e.size() - pen.size(), pen.size(), pen) == 0);
+      n += e.rfind("Line ", 0) == 0 && withPen;
+    }
+    return n;
   }
   std::string SavedFrame() const {
     TKorvDataBase db;
@@ -111,6 +119,15 @@ TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndR
   const int lowerFloor = ArchLinesDrawn(view);
   EXPECT_GT(lowerFloor, 0);
   EXPECT_EQ(bothFloors, 2 * lowerFloor) << "the two floors have the same wall and slab";
+  // A selected wall is drawn whole in the selection colour and width.
+  arch.SetFlagState(1, kArchSelected, true);
+  const std::string selectionPen = " pen" + std::to_string(DrawColor(3)) + "/3";
+  const int selectedLines = ArchLinesDrawn(view, selectionPen);
+  EXPECT_GT(selectedLines, 0);
+  EXPECT_LT(selectedLines, lowerFloor);
+  EXPECT_EQ(ArchLinesDrawn(view), lowerFloor);
+  arch.SetFlagState(1, kArchSelected, false);
+  EXPECT_EQ(ArchLinesDrawn(view, selectionPen), 0);
   view->SetArchIdent(2, akSlab, false);
   EXPECT_TRUE(view->ArchObjectShown(2));
   EXPECT_FALSE(view->ArchObjectIdent(2)) << "shown but not identifiable";
