@@ -84,6 +84,8 @@ class TDrawingView {
   // The list that a recording pass adds its outlines to; none by default.
   virtual TAzonPoliListObj* PickPolygons(TPickList) { return nullptr; }
   virtual bool ArchObjectsShown() const = 0;
+  // Whether the view shows that architectural object (its floor and kind).
+  virtual bool ArchObjectShown(int64_t) const { return false; }
   // Whether a node's or a line's midside symbol may be drawn (mesh nodes only with the mesh shown).
   virtual bool NodeSymbolAllowed(int64_t) const { return true; }
   virtual bool LineSymbolAllowed(int64_t) const { return true; }

@@ -1,6 +1,7 @@
 // Construction aids drawn before the structure: the work-plane grid, the
 // layers of the background DXF drawings and the guide lines stored with the model.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "foundation/background/GeomList.h"
@@ -9,7 +10,9 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawPoints.h"
 #include "graphics/drawing/StdDrawing.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/ObjDrotvaz.h"
 #include "model/stores/DBVonalzokObj.h"
 
 using namespace drawpts;
@@ -152,6 +155,87 @@ void TStdDrawing::DrawLayerPolyline(const std::vector<TVector3>& points) {
   }
   for (size_t k = 0; k + 1 < points.size(); ++k)
     Device->Line(points[k][xa - 1], points[k][ya - 1], points[k + 1][xa - 1], points[k + 1][ya - 1]);
+}
+
+namespace {
+
+TColor ArchObjectColor(uint16_t kind) { return kind >= 1 && kind <= 5 ? DrawColor(79 + kind) : DrawColor(0); }
+
+// The wireframe entry of an architectural object; 0 when it has none (its layer is off).
+int64_t ArchWireEntryOf(const TObjDrotvaz& wire, int32_t object) {
+  TDrotvazEntry e{};
+  for (int64_t i = 1; i <= wire.Count(); ++i) {
+    TArchWireUser user{};
+    if (wire.GetEntry(i, e)) std::memcpy(&user, e.User, sizeof user);
+    if (user.Object == object) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TStdDrawing::DrawArchModel(int32_t style) {
+  if (Aborted || !(Parts & (kPartGeometry | kPartLayers)) || !View || !View->DrawModel() ||
+      !View->ArchObjectsShown() || !Switch(61))
+    return;
+  TObjDrotvaz& wire = View->DrawModel()->Arch().GetWireframe();
+  DrawnFlags->Clear();
+  for (int64_t i = 1; i <= wire.Lines().Count(); ++i) DrawnFlags->Add(false);
+  TDrotvazEntry e{};
+  for (int64_t i = 1; i <= wire.Count() && !Aborted; ++i) {
+    TArchWireUser user{};
+    if (wire.GetEntry(i, e)) std::memcpy(&user, e.User, sizeof user);
+    DrawArchWireEntry(i, user.Object, style);
+  }
+}
+
+void TStdDrawing::DrawArchObject(int32_t object, int32_t, int32_t style) {
+  if (!View || !View->DrawModel()) return;
+  TObjDrotvaz& wire = View->DrawModel()->Arch().GetWireframe();
+  if (DrawnFlags->Count() != wire.Lines().Count()) {
+    DrawnFlags->Clear();
+    for (int64_t i = 1; i <= wire.Lines().Count(); ++i) DrawnFlags->Add(false);
+  }
+  if (const int64_t entry = ArchWireEntryOf(wire, object)) DrawArchWireEntry(entry, object, style);
+}
+
+void TStdDrawing::DrawArchWireEntry(int64_t entry, int32_t object, int32_t style) {
+  TArchModell& arch = View->DrawModel()->Arch();
+  const TObjDrotvaz& wire = arch.GetWireframe();
+  TDrotvazEntry e{};
+  if (!wire.GetEntry(entry, e) || !View->ArchObjectShown(object)) return;
+  Device->SelectStyle(style);
+  const bool selected = arch.HasFlag(object, kArchSelected);
+  Device->Pen.Color = selected ? DrawColor(3) : ArchObjectColor(arch.GetObjectType(object));
+  Device->Pen.Width = selected ? SelLineWidth : 1;
+  Device->Pen.Changed();
+  struct TRestoreWidth {
+    TPaintDevice* d;
+    ~TRestoreWidth() {
+      d->Pen.Width = 1;
+      d->Pen.Changed();
+    }
+  } restore{Device};
+  int32_t xa = 1, ya = 2;
+  View->ScreenAxes(xa, ya);
+  for (int64_t l = e.FirstLine; l < int64_t(e.FirstLine) + e.LineCount; ++l) {
+    if (l < 1 || l > DrawnFlags->Count()) continue;
+    if (!selected && DrawnFlags->GetValue(l)) continue;
+    TLineNodeRec r{};
+    if (!wire.GetLine(l, r)) continue;
+    TVector3 a{}, b{};
+    wire.Points().GetCoord(r.N1, a);
+    wire.Points().GetCoord(r.N2, b);
+    if (Is3D()) {
+      Device->Line3D(a, b);
+    } else {
+      TVector3 pa{}, pb{};
+      View->ProjectDrawPoint(a, pa);
+      View->ProjectDrawPoint(b, pb);
+      Device->Line(pa[xa - 1], pa[ya - 1], pb[xa - 1], pb[ya - 1]);
+    }
+    DrawnFlags->SetValue(l, true);
+  }
 }
 
 void TStdDrawing::DrawRulers() {

@@ -160,9 +160,10 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawLoadRecord(int32_t pass, int32_t load, const TTeherRec* record, bool noNormalMomentLabels,
                       int32_t penWidth);
   virtual void DrawBackgroundLayers(int32_t style);
-  virtual void DrawArchModel(int32_t) {}  // the architectural model is not read yet: nothing to draw
+  virtual void DrawArchModel(int32_t style);
   virtual void DrawRulers();
-  virtual void DrawArchObject(int32_t, int32_t, int32_t) {}
+  // The wireframe of one architectural object (the second argument is not used).
+  virtual void DrawArchObject(int32_t object, int32_t second, int32_t style);
   virtual void DrawRuler(int32_t index, bool normal);
   virtual void DrawEndReleases();
   virtual void DrawBarLocalAxes();
@@ -194,6 +195,8 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawGrid(int32_t style, bool linesMode, double xStep, double yStep);
   // One projected polyline of a background layer (a small square for a single point).
   void DrawLayerPolyline(const std::vector<TVector3>& points);
+  // The lines of one architectural wireframe entry not drawn yet in this pass (every line when selected).
+  void DrawArchWireEntry(int64_t entry, int32_t object, int32_t style);
 
   // --- orientation aids ---
   // 0-2 the axis views (X-Z, X-Y, Y-Z), 3 any other.

@@ -82,3 +82,18 @@ using TArchFillDataA = std::vector<TArchFillData>;
 using TArchRetegV = std::vector<TArchReteg>;
 // Per floor (row 0 unused) the number of objects of each of six kinds.
 using TObjTipSzintA = std::vector<std::array<int32_t, 6>>;
+
+#pragma pack(push, 1)
+// The user part of an architectural wireframe entry (bytes 8-79 of the entry):
+// the points and polygons of the object, its box, its index and colour.
+struct TArchWireUser {
+  int32_t FirstNode;
+  int32_t NodeCount;
+  int32_t FirstPolygon;
+  int32_t PolygonCount;
+  double Box[6];  // minimum x, y, z, maximum x, y, z
+  int32_t Object;
+  int32_t Color;
+};
+#pragma pack(pop)
+static_assert(sizeof(TArchWireUser) == 72);

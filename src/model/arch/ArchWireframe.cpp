@@ -13,20 +13,6 @@
 
 namespace {
 
-#pragma pack(push, 1)
-// The user part of a wireframe entry (bytes 8-79 of the entry).
-struct TArchWireUser {
-  int32_t FirstNode;
-  int32_t NodeCount;
-  int32_t FirstPolygon;
-  int32_t PolygonCount;
-  double Box[6];  // minimum x, y, z, maximum x, y, z
-  int32_t Object;
-  int32_t Color;
-};
-#pragma pack(pop)
-static_assert(sizeof(TArchWireUser) == 72);
-
 void ArchBoxStart(double (&box)[6], const TVector3& a) {
   box[0] = box[3] = a.x;
   box[1] = box[4] = a.y;

@@ -6,6 +6,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -37,6 +38,7 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   m.Supports = db.Supports().Count();
   m.References = db.References().Count();
   m.Parts = db.Parts().Count();
+  m.ArchObjects = db.Arch().GetObjectCount();
   db.Lines().GetKindCounts(m.LineKinds);
   for (uint8_t k = 0; k < 5; ++k) m.SurfaceKinds[k] = db.Surfaces().KindCount(k);
   for (uint8_t k = 0; k < 5; ++k)

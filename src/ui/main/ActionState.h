@@ -23,7 +23,7 @@ struct TModelContents {
   int64_t References = 0;
   int64_t Parts = 0;
   int64_t DimensionLines = 0;  // no dimension-line table yet: 0
-  int64_t ArchObjects = 0;     // no architectural model yet: 0
+  int64_t ArchObjects = 0;     // objects of the architectural model
   std::array<int32_t, 10> LineKinds{};    // 0 truss, 1 beam, 2 rib, ...
   std::array<int32_t, 5> SurfaceKinds{};  // surface elements by kind
   int64_t Surfaces = 0;

@@ -28,6 +28,7 @@
 #include "results/store/ResultSets.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/CombinationTable.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -1052,6 +1053,8 @@ void TfrmKorv::HookFileCommands() {
   };
   CreateCoordWindow(this, Desktop);
   DesktopHooks.OpenModel = [db] { return db; };
+  // A file that gives no object leaves the kept architectural model as it was.
+  StartupShell.ImportArchModel = [db](const std::string& fileName) { return db->Arch().LoadArchModel(fileName); };
   DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
   DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
   if (!frmOperList) {

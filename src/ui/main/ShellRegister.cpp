@@ -41,7 +41,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("CreateMaterialLibraryView", CreateMaterialLibraryView),
       InstalledHook("CreateSectionLibraryView", CreateSectionLibraryView),
       InstalledHook("CreateNewSectionsView", CreateNewSectionsView),
-      WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
+      InstalledHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
       InstalledHook("DimensionEditDialog", DimensionEditDialog()),
       InstalledHook("Velmora.dll: Velmora (built-in combinator)",

@@ -13,6 +13,7 @@
 #include "foundation/text/KorvError.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/drawing/DrawingView.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
@@ -177,6 +178,7 @@ void TModellViewDesktop::HookDatabase() {
   db.OnPlacedReinforcementChanged = [this](TKorvDataBase*) { DoDesignResultsChanged(163, 168); };
   db.OnLayersRenumbered = [this](TLayerListFile*, TSwapLong& kept) { DoLayersDeleted(kept); };
   db.OnLayerAdded = [this](TLayerListFile*, int32_t, const TLayerRec& layer) { DoLayerAdded(layer); };
+  db.Arch().OnFloorInserted = [this](int32_t floor, bool visible) { DoStoreyInserted(floor, visible); };
   db.OnChangeNotify = [this](TDBChangeSet& changes) { DoModelChanging(changes); };
   db.OnGeometryCheckDone = [this](TKorvDataBase*, bool changed) { DoModelChecked(changed); };
   db.OnShowErrors = [this](TKorvDataBase*, int32_t code) { ShowModelErrors(code); };

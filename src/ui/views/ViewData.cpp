@@ -8,6 +8,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -219,6 +220,29 @@ void TViewData::SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool
   table.Get(storey, rec.data());
   rec[size_t(kind - 1)] = on ? 1 : 0;
   table.Put(storey, rec.data());
+}
+
+bool TViewData::ArchObjectShown(int64_t object) const {
+  if (!DataBase || !Switches.On(swArchShown)) return false;
+  const TArchModell& arch = DataBase->Arch();
+  if (object < 1 || object > arch.GetObjectCount()) return false;
+  const int32_t i = int32_t(object);
+  return GetArchVisible(arch.GetObjectFloor(i), arch.GetObjectType(i));
+}
+
+bool TViewData::ArchObjectIdent(int64_t object) const {
+  if (!Switches.On(swArchIdent) || !ArchObjectShown(object)) return false;
+  const TArchModell& arch = DataBase->Arch();
+  return GetArchIdent(arch.GetObjectFloor(int32_t(object)), arch.GetObjectType(int32_t(object)));
+}
+
+bool TViewData::ArchObjectsVisible() const {
+  if (!DataBase) return false;
+  const TObjTipSzintA& counts = DataBase->Arch().GetTypeFloorCounts();
+  for (size_t storey = 1; storey < counts.size(); ++storey)
+    for (int32_t kind = 1; kind <= 6; ++kind)
+      if (counts[storey][size_t(kind - 1)] > 0 && GetArchVisible(int32_t(storey), kind)) return true;
+  return false;
 }
 
 void TViewData::InsertArchStorey(int32_t storey, bool on) {

@@ -329,12 +329,13 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool IsInterfaceShown(int64_t element) const;
   // A dimension line is shown with switch 73 when its layer is visible (a record on no
   // layer always) and what it is bound to is shown; identified with switch 74 as well
-  // when its layer is identifiable. The architectural model is not read yet: none of
-  // its objects is shown or identified.
+  // when its layer is identifiable. An architectural object is shown with switch 61
+  // when its storey and kind are visible, identified with switch 8 as well when they
+  // are identifiable too.
   bool IsDimensionShown(int64_t dimension) const;
   bool IsDimensionIdent(int64_t dimension) const;
-  bool ArchObjectShown(int64_t) const { return false; }
-  bool ArchObjectIdent(int64_t) const { return false; }
+  bool ArchObjectShown(int64_t object) const;
+  bool ArchObjectIdent(int64_t object) const;
 
   // --- the result display: setters that invalidate what they change ---
   // The result objects bound by BindResultObjects; none while no result is shown.
@@ -451,8 +452,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // in its window coordinates (x1, y1, x2, y2); false when none shows.
   bool ClipGuideLine(const TVector3& p1, const TVector3& p2, double (&clipped)[4], const TPaintDevice& device) const;
   // Whether the architectural model has an object on a visible storey and
-  // kind; the architectural model is not read yet: none.
-  virtual bool ArchObjectsVisible() const { return false; }
+  // kind.
+  virtual bool ArchObjectsVisible() const;
   bool DxfLayersVisible() const;
   bool OwnLayersVisible() const;
   void GetLayerVisibility(std::vector<bool>& visible) const;

@@ -8,6 +8,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/arch/ArchModell.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 
@@ -33,8 +34,7 @@ TLayoutCounts CurrentLayoutCounts(const TKorvDataBase& db) {
   c.n[lbSectLinesShown] = db.SectionLines().Count();
   c.n[lbSectPlanesShown] = db.SectionPlanes().Count();
   c.n[lbLayerVisible] = c.n[lbLayerIdent] = db.Background().Layers().Count();
-  // The model keeps no architectural storeys yet.
-  c.n[lbArchVisible] = c.n[lbArchIdent] = 0;
+  c.n[lbArchVisible] = c.n[lbArchIdent] = db.Arch().GetFloorCount();
   return c;
 }
 

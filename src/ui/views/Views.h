@@ -248,7 +248,8 @@ class TViewPanel : public TViewData, public TDrawingView {
   TAzonPoliListObj* PickPolygons(TPickList l) override {
     return l == plLoads ? &LoadPickPolys : l == plDimensions ? &DimensionPolys : nullptr;
   }
-  bool ArchObjectsShown() const override { return false; }
+  bool ArchObjectsShown() const override { return ArchObjectsVisible(); }
+  bool ArchObjectShown(int64_t object) const override { return TViewData::ArchObjectShown(object); }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
   bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }
   bool LineSymbolAllowed(int64_t line) const override { return TViewData::LineSymbolAllowed(line); }

@@ -1,0 +1,172 @@
+// The architectural model reached from the running program: started with a
+// model and an .ach file, the objects join the model's architectural model,
+// they are counted for the actions, every view shows them by floor and
+// kind, and saving and reopening brings objects, floors and the views'
+// floor settings back; a file that gives no object leaves the
+// kept objects.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "model/arch/ArchModell.h"
+#include "graphics/drawing/DrwObj.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/arch/tests/AchFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/ActionState.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// A wall on level z and a slab on level z + 3 of a 4 x 6 storey.
+void ArchUseStorey(achfix::TWriter& w, int16_t level) {
+  achfix::TObject wall;
+  wall.Kind = akWall;
+  wall.Level = level;
+  wall.FillId = 10;
+  wall.Origin[2] = level;
+  wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+  w.Object(wall);
+  achfix::TObject slab = wall;
+  slab.Kind = akSlab;
+  slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3);
+  w.Object(slab);
+}
+
+class ArchModelUseCase : public ShownMainWindow {
+ protected:
+  // The lines the view's drawing gives for the architectural model; with a
+  // pen given, only those drawn with it.
+  static int ArchLinesDrawn(TViewPanel* view, const std::string& pen = "") {
+    TRecordingDevice device;
+    device.penInLog = !pen.empty();
+    TStdDrawing drawing(&device, view, 0);
+    drawing.Parts = kPartGeometry;
+    drawing.DrawArchModel(64);
+    int n = 0;
+    for (const std::string& e : device.log) {
+      const bool withPen =
+          pen.empty() || (e.size() >= pen.size() && e.compare(e.size() - pen.size(), pen.size(), pen) == 0);
+      n += e.rfind("Line ", 0) == 0 && withPen;
+    }
+    return n;
+  }
+  std::string SavedFrame() const {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    const std::string file = folder_.File("Frame.kvs");
+    EXPECT_TRUE(db.Save(file, false));
+    return file;
+  }
+  std::string WrittenAch(const std::string& name, bool withObjects) const {
+    achfix::TWriter w(139);
+    w.Layer(1, "Walls");
+    w.SimpleFill(10, "Concrete");
+    w.BeginObjects();
+    if (withObjects) {
+      ArchUseStorey(w, 0);
+      ArchUseStorey(w, 3);
+    }
+    const std::string file = folder_.File(name);
+    std::ofstream(file, std::ios::binary) << w.Bytes();
+    return file;
+  }
+};
+
+}  // namespace
+
+TEST_F(ArchModelUseCase, StartedWithAModelAndAnAchFileTheObjectsAreKeptSavedAndReopened) {
+  window_->StartupSequence({SavedFrame(), WrittenAch("Building.ach", true)});
+  EXPECT_EQ(Db().NodeCount(), 9) << "the model is opened first";
+  TArchModell& arch = Db().Arch();
+  ASSERT_EQ(arch.GetObjectCount(), 4);
+  ASSERT_EQ(arch.GetFloorCount(), 2);
+  EXPECT_EQ(arch.GetFloorLevel(1), 3);
+  EXPECT_EQ(arch.GetFloorLevel(2), 0);
+  EXPECT_EQ(arch.GetObjectType(2), akSlab);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified)) << "the import is a change of the model";
+  EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
+  // Every view learns the new floors, shown; switch 61 shows the objects.
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ArchVisible.Count(), 2);
+  view->SetSwitch(swArchShown, 1);
+  view->SetSwitch(swArchIdent, 1);
+  EXPECT_TRUE(view->ArchObjectsVisible());
+  for (int32_t i = 1; i <= 4; ++i) {
+    EXPECT_TRUE(view->ArchObjectShown(i)) << i;
+    EXPECT_TRUE(view->ArchObjectIdent(i)) << i;
+  }
+  EXPECT_FALSE(view->ArchObjectShown(5));
+  const int bothFloors = ArchLinesDrawn(view);
+  // The upper floor hidden: its objects are neither shown nor picked.
+  for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
+  EXPECT_TRUE(view->ArchObjectShown(1));
+  EXPECT_FALSE(view->ArchObjectShown(3));
+  EXPECT_FALSE(view->ArchObjectIdent(4));
+  const int lowerFloor = ArchLinesDrawn(view);
+  EXPECT_GT(lowerFloor, 0);
+  EXPECT_EQ(bothFloors, 2 * lowerFloor) << "the two floors have the same wall and slab";
+  // A selected wall is drawn whole in the selection colour and width.
+  arch.SetFlagState(1, kArchSelected, true);
+  const std::string selectionPen = " pen" + std::to_string(DrawColor(3)) + "/3";
+  const int selectedLines = ArchLinesDrawn(view, selectionPen);
+  EXPECT_GT(selectedLines, 0);
+  EXPECT_LT(selectedLines, lowerFloor);
+  EXPECT_EQ(ArchLinesDrawn(view), lowerFloor);
+  arch.SetFlagState(1, kArchSelected, false);
+  EXPECT_EQ(ArchLinesDrawn(view, selectionPen), 0);
+  view->SetArchIdent(2, akSlab, false);
+  EXPECT_TRUE(view->ArchObjectShown(2));
+  EXPECT_FALSE(view->ArchObjectIdent(2)) << "shown but not identifiable";
+  view->SetSwitch(swArchShown, 0);
+  EXPECT_FALSE(view->ArchObjectShown(1));
+  EXPECT_EQ(ArchLinesDrawn(view), 0) << "switch 61 off: nothing drawn";
+  view->SetSwitch(swArchShown, 1);
+
+  TTestResponder r;
+  const std::string file = folder_.File("WithBuilding.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  arch.Clear();
+  ASSERT_EQ(arch.GetObjectCount(), 0);
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  TArchModell& reopened = Db().Arch();
+  ASSERT_EQ(reopened.GetObjectCount(), 4) << "the objects come back with the model";
+  ASSERT_EQ(reopened.GetFloorCount(), 2);
+  EXPECT_EQ(reopened.GetFloorLevel(reopened.GetObjectFloor(1)), 0);
+  EXPECT_EQ(reopened.GetFloorLevel(reopened.GetObjectFloor(3)), 3);
+  EXPECT_EQ(reopened.GetObjectType(4), akSlab);
+  EXPECT_EQ(Db().NodeCount(), 9);
+  TViewPanel* back = window_->Desktop->ActiveView();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ArchVisible.Count(), 2) << "the views keep their floors in the model file";
+  EXPECT_TRUE(back->ArchObjectShown(1));
+  EXPECT_FALSE(back->ArchObjectShown(3)) << "the hidden floor stays hidden";
+  EXPECT_EQ(TModelContentsCache().Get(Db()).ArchObjects, 4);
+}
+
+TEST_F(ArchModelUseCase, AnAchFileWithoutObjectsLeavesTheKeptArchitecturalModel) {
+  window_->StartupSequence({SavedFrame(), WrittenAch("Building.ach", true)});
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 4);
+  TTestResponder r;
+  const std::string file = folder_.File("WithBuilding.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  window_->StartupSequence({file, WrittenAch("Empty.ach", false)});
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4) << "nothing read: nothing replaced";
+  EXPECT_EQ(Db().Arch().GetFloorCount(), 2);
+}
