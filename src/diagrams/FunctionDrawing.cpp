@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "diagrams/MarkerPaint.h"
 #include "diagrams/PlotColumns.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -89,28 +90,7 @@ double TFunctionDrawing::PixelToPosition(int32_t pixelX) {
 }
 
 void TFunctionDrawing::DrawPositionMarker(TPaintDevice* device, bool eraseOld) {
-  TPaintDevice* own = Device;
-  Device = device;
-  BeginPaint();
-  // The drawing's device and pen come back however the marker ends.
-  struct TMarkerEnd {
-    TFunctionDrawing* self;
-    TPaintDevice* own;
-    TPenMode mode;
-    TPenStyle style;
-    ~TMarkerEnd() {
-      self->Device->Pen.Mode = mode;
-      self->Device->Pen.Style = style;
-      self->Device->Pen.Changed();
-      self->EndPaint();
-      self->Device = own;
-    }
-  } end{this, own, device->Pen.Mode, device->Pen.Style};
-  device->SelectViewport(Viewport);
-  device->Pen.Color = ColorOf(MarkerColor);
-  device->Pen.Mode = RubberBandPenMode;
-  if (device->IsPrinter) device->Pen.Style = TPenStyle::psDot;
-  device->Pen.Changed();
+  const TMarkerPaint marker(*this, *device, Viewport, ColorOf(MarkerColor));
   MarkerX = device->MapX(MapX(Position));
   MarkerMidY = device->MapY((PlotBottom + PlotTop) / 2);
   MarkerTop = device->MapY(PlotTop);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "diagrams/FunctionDrawing.h"
+#include "diagrams/MarkerPaint.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -152,28 +153,7 @@ void TTrackDrawing::Draw() {
 }
 
 void TTrackDrawing::DrawPositionMarker(TPaintDevice* device, bool eraseOld) {
-  TPaintDevice* own = Device;
-  Device = device;
-  BeginPaint();
-  // The drawing's device and pen come back however the marker ends.
-  struct TTrackMarkerEnd {
-    TTrackDrawing* self;
-    TPaintDevice* own;
-    TPenMode mode;
-    TPenStyle style;
-    ~TTrackMarkerEnd() {
-      self->Device->Pen.Mode = mode;
-      self->Device->Pen.Style = style;
-      self->Device->Pen.Changed();
-      self->EndPaint();
-      self->Device = own;
-    }
-  } end{this, own, device->Pen.Mode, device->Pen.Style};
-  device->SelectViewport(Viewport);
-  device->Pen.Color = TFunctionDrawing::ColorOf(MarkerColor);
-  device->Pen.Mode = RubberBandPenMode;
-  if (device->IsPrinter) device->Pen.Style = TPenStyle::psDot;
-  device->Pen.Changed();
+  const TMarkerPaint marker(*this, *device, Viewport, TFunctionDrawing::ColorOf(MarkerColor));
   const double top = TrackY + 0.2 * WorldHeight, bottom = TrackY - 0.2 * WorldHeight;
   // Drawn again in the inverting pen, the old marker goes.
   if (eraseOld) device->Line(MapPosition(PrevPosition), bottom, MapPosition(PrevPosition), top);
