@@ -1,5 +1,6 @@
-# The member lists for steel detailing: the member list with joining and the
-# three member files of space frames, beside a plain write of the same bytes.
+# The member lists for steel detailing (the member list with joining and the
+# three member files) and the STEP file of space frames, each beside a plain
+# write of the same bytes.
 korvan_bench(exchange_bench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/export_bench.cpp
   DEPS korvan_exchange korvan_model_test_support)

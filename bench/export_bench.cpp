@@ -10,7 +10,10 @@
 //   BM_ExportPlainWrite    the anchor: the bytes of the AOF file of the same
 //                          arguments written with one buffered fwrite, not
 //                          flushed to the disk
-// Counters: bars, members, the file's bytes.
+//   BM_ExportSTEP          the STEP file of the same frames with every
+//                          vertical bar hinged at its top, committed whole
+//   BM_ExportSTEPPlainWrite its anchor, as above
+// Counters: bars, members or entities, the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,8 +23,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "exchange/export/MemberExport.h"
+#include "exchange/export/StepWriter.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -40,20 +45,25 @@ struct TExportBenchFrame {
   TSwapLong lines;
 };
 
-TExportBenchFrame& ExportBenchFrame(int32_t side) {
-  static std::map<int32_t, std::unique_ptr<TExportBenchFrame>> frames;
-  std::unique_ptr<TExportBenchFrame>& f = frames[side];
+// With hingedVerticals every vertical bar is released for moments at its top.
+TExportBenchFrame& ExportBenchFrame(int32_t side, bool hingedVerticals = false) {
+  static std::map<std::pair<int32_t, bool>, std::unique_ptr<TExportBenchFrame>> frames;
+  std::unique_ptr<TExportBenchFrame>& f = frames[{side, hingedVerticals}];
   if (f) return *f;
   f = std::make_unique<TExportBenchFrame>();
   TKorvDataBase& db = f->db;
   db.Create();
+  db.ProjectData.First.Set("Space frame");
+  db.ProjectData.Second.Set("Bench");
   TMaterialRec m{};
   m.Kind = mkSteel;
   m.Name.Set("S 235");
+  m.Ex = 2.1e8;
   db.Materials().AddMaterial(m);
   TSzelvenyRec s{};
   s.Name.Set("HE 200 A");
   s.Family = 100;
+  s.A = 5.38e-3, s.Iy = 3.692e-5, s.Iz = 1.336e-5;
   s.Width = 0.2, s.Height = 0.19, s.WebThickness = 0.0065, s.FlangeThickness = 0.01;
   s.CentroidLeft = 0.1, s.CentroidBottom = 0.095;
   db.Sections().AddSection(s);
@@ -61,10 +71,12 @@ TExportBenchFrame& ExportBenchFrame(int32_t side) {
   for (int32_t k = 0; k < side; ++k)
     for (int32_t j = 0; j < side; ++j)
       for (int32_t i = 0; i < side; ++i) db.Nodes().AddNode({double(i), double(j), double(k)}, 0, false, 0);
-  const auto bar = [&db](int32_t a, int32_t b) {
+  const auto bar = [&db](int32_t a, int32_t b, bool hinged = false) {
     const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
     TLineAttrRec r = db.Lines().Attr(l);
     r.Section = 1;
+    if (hinged)
+      for (int d = 3; d < 6; ++d) r.Beam.Ends[1][d].Connection = 1;
     db.Lines().PutAttr(l, r);
   };
   for (int32_t k = 0; k < side; ++k)
@@ -72,7 +84,7 @@ TExportBenchFrame& ExportBenchFrame(int32_t side) {
       for (int32_t i = 0; i < side; ++i) {
         if (i + 1 < side) bar(node(i, j, k), node(i + 1, j, k));
         if (j + 1 < side) bar(node(i, j, k), node(i, j + 1, k));
-        if (k + 1 < side) bar(node(i, j, k), node(i, j, k + 1));
+        if (k + 1 < side) bar(node(i, j, k), node(i, j, k + 1), hingedVerticals);
       }
   f->lines.Create();
   for (int64_t l = 1; l <= db.Lines().Count(); ++l) f->lines.Add(int32_t(l));
@@ -120,13 +132,8 @@ void BM_ExportBoCAD(benchmark::State& state) { BM_ExportMemberFile<ExportBoCAD>(
 void BM_ExportXSteelASCII(benchmark::State& state) { BM_ExportMemberFile<ExportXSteelASCII>(state, "asc"); }
 void BM_ExportAOF(benchmark::State& state) { BM_ExportMemberFile<ExportAOF>(state, "aof"); }
 
-void BM_ExportPlainWrite(benchmark::State& state) {
-  TExportBenchFrame& f = ExportBenchFrame(int32_t(state.range(0)));
-  const std::string source = ExportBenchFolder() + "anchor.aof";
-  f.db.Errors().Clear();
-  ExportAOF(f.db, source, state.range(1) != 0, f.lines);
-  const std::string bytes = ExportBenchBytes(source);
-  const std::string path = ExportBenchFolder() + "plain.aof";
+// One buffered write of the given bytes, not flushed to the disk.
+void ExportBenchPlainWrite(benchmark::State& state, const std::string& bytes, const std::string& path) {
   for (auto _ : state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) {
@@ -139,6 +146,37 @@ void BM_ExportPlainWrite(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
 }
 
+void BM_ExportPlainWrite(benchmark::State& state) {
+  TExportBenchFrame& f = ExportBenchFrame(int32_t(state.range(0)));
+  const std::string source = ExportBenchFolder() + "anchor.aof";
+  f.db.Errors().Clear();
+  ExportAOF(f.db, source, state.range(1) != 0, f.lines);
+  ExportBenchPlainWrite(state, ExportBenchBytes(source), ExportBenchFolder() + "plain.aof");
+}
+
+void BM_ExportSTEP(benchmark::State& state) {
+  TExportBenchFrame& f = ExportBenchFrame(int32_t(state.range(0)), true);
+  const std::string path = ExportBenchFolder() + "frame.stp";
+  for (auto _ : state) {
+    f.db.Errors().Clear();
+    if (!ExportDSTV(f.db, path, f.lines)) state.SkipWithError("the file was not written");
+  }
+  const std::string bytes = ExportBenchBytes(path);
+  int64_t entities = 0;
+  for (size_t at = bytes.find("\n#"); at != std::string::npos; at = bytes.find("\n#", at + 1)) ++entities;
+  state.counters["bars"] = double(f.lines.Count());
+  state.counters["entities"] = double(entities);
+  state.counters["bytes"] = double(bytes.size());
+}
+
+void BM_ExportSTEPPlainWrite(benchmark::State& state) {
+  TExportBenchFrame& f = ExportBenchFrame(int32_t(state.range(0)), true);
+  const std::string source = ExportBenchFolder() + "anchor.stp";
+  f.db.Errors().Clear();
+  ExportDSTV(f.db, source, f.lines);
+  ExportBenchPlainWrite(state, ExportBenchBytes(source), ExportBenchFolder() + "plain.stp");
+}
+
 }  // namespace
 
 BENCHMARK(BM_ExportMemberList)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
@@ -146,3 +184,5 @@ BENCHMARK(BM_ExportBoCAD)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::k
 BENCHMARK(BM_ExportXSteelASCII)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAOF)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPlainWrite)->ArgsProduct({{7, 15, 32}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSTEP)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSTEPPlainWrite)->Arg(7)->Arg(15)->Arg(32)->Unit(benchmark::kMillisecond);
