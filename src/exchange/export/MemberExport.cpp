@@ -179,6 +179,13 @@ class TMemberProgress {
   int32_t position_ = 0;
 };
 
+// A member file that cannot be started or finished is error 10002 with its name.
+bool OpenMemberFile(TKorvDataBase& db, TExportTextFile& out, const std::string& fileName) {
+  if (out.Open(fileName)) return true;
+  db.Errors().AddText(kErrorExportFileNotWritten, fileName);
+  return false;
+}
+
 bool CommitMemberFile(TKorvDataBase& db, TExportTextFile& out, const std::string& fileName) {
   if (out.Commit()) return true;
   db.Errors().AddText(kErrorExportFileNotWritten, fileName);
@@ -299,10 +306,7 @@ std::vector<TMemberRec> BuildMemberList(TKorvDataBase& db, bool join, const TSwa
 
 bool ExportBoCAD(TKorvDataBase& db, const std::string& fileName, bool join, const TSwapLong& lines) {
   TExportTextFile out;
-  if (!out.Open(fileName)) {
-    db.Errors().AddText(kErrorExportFileNotWritten, fileName);
-    return false;
-  }
+  if (!OpenMemberFile(db, out, fileName)) return false;
   const std::vector<TMemberRec> members = BuildMemberList(db, join, lines);
   TMemberProgress progress(db, kTextBoCADProgress, members.size());
   TMemberSections sections(db);
@@ -326,10 +330,7 @@ bool ExportBoCAD(TKorvDataBase& db, const std::string& fileName, bool join, cons
 
 bool ExportXSteelASCII(TKorvDataBase& db, const std::string& fileName, bool join, const TSwapLong& lines) {
   TExportTextFile out;
-  if (!out.Open(fileName)) {
-    db.Errors().AddText(kErrorExportFileNotWritten, fileName);
-    return false;
-  }
+  if (!OpenMemberFile(db, out, fileName)) return false;
   std::vector<int32_t> reported;
   const std::vector<TMemberRec> members = BuildMemberList(db, join, lines);
   TMemberProgress progress(db, kTextXSteelProgress, members.size());
@@ -372,10 +373,7 @@ bool ExportXSteelASCII(TKorvDataBase& db, const std::string& fileName, bool join
 
 bool ExportAOF(TKorvDataBase& db, const std::string& fileName, bool join, const TSwapLong& lines) {
   TExportTextFile out;
-  if (!out.Open(fileName)) {
-    db.Errors().AddText(kErrorExportFileNotWritten, fileName);
-    return false;
-  }
+  if (!OpenMemberFile(db, out, fileName)) return false;
   std::vector<int32_t> reported;
   const std::vector<TMemberRec> members = BuildMemberList(db, join, lines);
   TMemberProgress progress(db, kTextAOFProgress, members.size());
