@@ -10,43 +10,13 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/tests/TwoElementBeam.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 
 namespace {
 
-constexpr double kBarSpan = 4;
-constexpr float kBarLoad = -10;  // kN/m, downwards
-
-// Nodes 1 (0), 2 (L/2), 3 (L); line 1 runs 1 -> 2, line 2 runs 3 -> 2.
-// Pinned at node 1, on a roller at node 3; case c loads both lines by c times q.
-void BuildTwoElementBeam(TKorvDataBase& db, int32_t cases) {
-  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({kBarSpan / 2, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({kBarSpan, 0, 0}, 0, false, 0);
-  analysed::AddSteel(db);
-  const int64_t a = analysed::AddBar(db, 1, 2, lkBeam);
-  const int64_t b = analysed::AddBar(db, 3, 2, lkBeam);
-  for (const int32_t n : {1, 3}) {
-    TSupportRec r{};
-    r.Node = n;
-    for (double& k : r.Stiffness) k = 1e12;
-    r.Stiffness[4] = 0;
-    if (n == 3) r.Stiffness[0] = 0;
-    db.Supports().AddSupport(r);
-  }
-  fixture::AddLoadCases(db, cases);
-  for (int32_t c = 1; c <= cases; ++c)
-    for (const int64_t l : {a, b}) {
-      TTeherRec load = fixture::MakeLoad(c, int32_t(l), 4);
-      SetLoadSingle(load, 17, kBarLoad * float(c));
-      SetLoadSingle(load, 41, kBarLoad * float(c));
-      SetLoadByte(load, 57, 'G');
-      SetLoadSingle(load, 58, 0);
-      SetLoadSingle(load, 62, float(kBarSpan / 2));
-      db.Loads().Append(&load);
-    }
-}
+using namespace two_element_beam;
 
 // The set of the six whose curve moves most: the bending moment or shear that carries the load.
 int32_t BarCarryingSet(const TBarResultFunctions& f, int32_t first, int32_t func) {
@@ -71,7 +41,7 @@ TEST(BarResultFunctions, TwoElementBeamGivesOneContinuousMomentAndShearCurve) {
   c.CaseId = 1;
   f.Build(m.db, c);
   ASSERT_EQ(f.Sets.size(), 6u);
-  const double q = std::fabs(kBarLoad), L = kBarSpan;
+  const double q = std::fabs(kBeamLoad), L = kBeamSpan;
 
   const TFunctions& moment = *f.Sets[size_t(BarCarryingSet(f, 4, 1))];
   const int32_t n = moment.GetPointCount(1);
@@ -136,7 +106,7 @@ TEST(BarResultFunctions, PairKindKeepsEveryCaseCurveAndBothExtremes) {
   single.CaseId = 2;
   f.Build(m.db, single);
   const int32_t set = BarCarryingSet(f, 4, 1);
-  const float twice = f.Sets[size_t(set)]->ValueAt(1, float(kBarSpan / 2));
+  const float twice = f.Sets[size_t(set)]->ValueAt(1, float(kBeamSpan / 2));
   // Both cases take part in the linear results' envelopes.
   TBarDiagramCase pair = BarDiagramCaseOf(m.db, 1, 3, 1);
   EXPECT_EQ(pair.CaseResults, (std::vector<int32_t>{1, 2}));
@@ -148,7 +118,7 @@ TEST(BarResultFunctions, PairKindKeepsEveryCaseCurveAndBothExtremes) {
   EXPECT_EQ(s.GetLineColor(1), kBarCaseCurveColor);
   EXPECT_EQ(s.GetLineColor(2), kBarCaseCurveColor);
   EXPECT_FALSE(s.GetShowLabels(1));
-  const float mid = float(kBarSpan / 2);
+  const float mid = float(kBeamSpan / 2);
   EXPECT_NEAR(s.ValueAt(2, mid), twice, 1e-3f * std::fabs(twice));
   EXPECT_NEAR(s.ValueAt(1, mid), twice / 2, 1e-3f * std::fabs(twice));
   // The extremes of the two cases at every point.

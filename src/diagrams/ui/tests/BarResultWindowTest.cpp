@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "diagrams/tests/TwoElementBeam.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -26,38 +27,7 @@
 
 namespace {
 
-constexpr double kWinSpan = 4;
-constexpr float kWinLoad = -10;
-
-// Nodes 1, 2, 3 along x; line 1 runs 1 -> 2, line 2 runs 3 -> 2; pinned at 1, a roller at 3;
-// case c loads both lines by c times q.
-void BuildWindowBeam(TKorvDataBase& db, int32_t cases = 1) {
-  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({kWinSpan / 2, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({kWinSpan, 0, 0}, 0, false, 0);
-  analysed::AddSteel(db);
-  const int64_t a = analysed::AddBar(db, 1, 2, lkBeam);
-  const int64_t b = analysed::AddBar(db, 3, 2, lkBeam);
-  for (const int32_t n : {1, 3}) {
-    TSupportRec r{};
-    r.Node = n;
-    for (double& k : r.Stiffness) k = 1e12;
-    r.Stiffness[4] = 0;
-    if (n == 3) r.Stiffness[0] = 0;
-    db.Supports().AddSupport(r);
-  }
-  fixture::AddLoadCases(db, cases);
-  for (int32_t c = 1; c <= cases; ++c)
-    for (const int64_t l : {a, b}) {
-      TTeherRec load = fixture::MakeLoad(c, int32_t(l), 4);
-      SetLoadSingle(load, 17, kWinLoad * float(c));
-      SetLoadSingle(load, 41, kWinLoad * float(c));
-      SetLoadByte(load, 57, 'G');
-      SetLoadSingle(load, 58, 0);
-      SetLoadSingle(load, 62, float(kWinSpan / 2));
-      db.Loads().Append(&load);
-    }
-}
+using namespace two_element_beam;
 
 // The largest magnitude among the numbers of the value table's overlay rows.
 double WinLargestValue(const TfrmFuncRudEredm& w, size_t firstRow) {
@@ -81,7 +51,7 @@ struct BarResultWindowModel : ::testing::Test {
     ApplyColorScheme(0, 0);
     CreateQuantityObjects();
     ApplyUnitSystem();
-    BuildWindowBeam(m.db, cases);
+    BuildTwoElementBeam(m.db, cases);
     ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
     m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
     m.db.Lines().Flags().SetFlagState(2, kFlagsSelected, true);
@@ -106,9 +76,9 @@ TEST_F(BarResultWindowModel, ValueTableReadsTheHandCalculationAlongTheChain) {
   ASSERT_EQ(w->Data.Chain.size(), 2u);
   ASSERT_TRUE(w->TrackDrawing);
   EXPECT_EQ(w->TrackDrawing->Nodes, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_DOUBLE_EQ(w->TrackDrawing->TotalLength, kWinSpan);
-  EXPECT_DOUBLE_EQ(w->Position, kWinSpan / 2);  // opens at midspan
-  const double q = std::fabs(kWinLoad), L = kWinSpan;
+  EXPECT_DOUBLE_EQ(w->TrackDrawing->TotalLength, kBeamSpan);
+  EXPECT_DOUBLE_EQ(w->Position, kBeamSpan / 2);  // opens at midspan
+  const double q = std::fabs(kBeamLoad), L = kBeamSpan;
   // Rows: title, rule, position, rule, then the six components, moments last.
   EXPECT_NEAR(WinLargestValue(*w, 4), q * L * L / 8, 0.01 * q * L * L / 8);
   w->SetPosition(0);
@@ -122,7 +92,7 @@ TEST_F(BarResultWindowModel, TypedPositionAndResizes) {
   const struct {
     const char* text;
     double position;
-  } cases[] = {{"1", 1}, {"abc", 0}, {"99", kWinSpan}};
+  } cases[] = {{"1", 1}, {"abc", 0}, {"99", kBeamSpan}};
   for (const auto& c : cases) {
     w->sePosition->SetText(c.text);
     w->PositionTyped();

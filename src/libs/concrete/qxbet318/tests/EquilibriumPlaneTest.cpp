@@ -14,67 +14,14 @@
 
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
+#include "libs/concrete/qxbet318/tests/BilinearSectionFixture.h"
 
 namespace {
 
 using namespace concrete;
+using namespace bilinear_section;
 
-SeDiagramPunt PlanePoint(int32_t code, double strain, double next, double c1, double c0) {
-  SeDiagramPunt p{};
-  p.code = code;
-  p.strain = strain;
-  p.nextStrain = next;
-  p.c1 = c1;
-  p.c0 = c0;
-  return p;
-}
-
-constexpr double kPlaneFc = 15.0;   // f'b
-constexpr double kPlaneFy = 435.0;  // fs
-constexpr double kPlaneEs = 200000.0;
-constexpr double kPlaneEy = kPlaneFy / kPlaneEs;
-
-struct PlaneFixture : ::testing::Test {
-  PlaneFixture() {
-    std::memset(&table, 0, sizeof table);
-    std::memset(&concreteData, 0, sizeof concreteData);
-    std::memset(&steelData, 0, sizeof steelData);
-    const double E = kPlaneFc / 0.00175;
-    concretePoints = {PlanePoint(kPointConcreteUltimate, -0.0035, -0.00175, 0, -kPlaneFc),
-                      PlanePoint(kPointConcretePlastic, -0.00175, 0, E, 0),
-                      PlanePoint(kPointOrigin, 0, 0.0001, E, 0),
-                      PlanePoint(kPointConcreteTension, 0.0001, 0.0001, 0, 0)};
-    steelPoints = {PlanePoint(kPointSteelCompressionRupture, -0.05, -kPlaneEy, 0, -kPlaneFy),
-                   PlanePoint(kPointSteelCompressionYield, -kPlaneEy, kPlaneEy, kPlaneEs, 0),
-                   PlanePoint(kPointSteelTensionYield, kPlaneEy, 0.05, 0, kPlaneFy),
-                   PlanePoint(kPointSteelTensionRupture, 0.05, 0.05, 0, 0)};
-    concreteDiagram = SeDiagram{{}, 1, 4, concretePoints.data()};
-    steelDiagram = SeDiagram{{}, 1, 4, steelPoints.data()};
-    for (int i = 0; i < kConcreteDiagramKinds; ++i) {
-      concreteData.moduli[i] = E;
-      concreteData.diagrams[i] = &concreteDiagram;
-    }
-    steelData.modulus = kPlaneEs;
-    for (int i = 0; i < kSteelDiagramKinds; ++i) steelData.diagrams[i] = &steelDiagram;
-    outline = {{0, 0, 0}, {0, 200, 0}, {1000, 200, 0}, {1000, 0, 0}};
-    part.material = &concrete;
-    part.count = 4;
-    part.points = outline.data();
-    QXBET_Init_Drsn(&table, &drsn);
-  }
-  ~PlaneFixture() override { QXBET_Delete_Drsn_Ber(&table, &drsn); }
-
-  void AddBar(double y, double diameter, double count) {
-    LangsStaaf bar{};
-    bar.x = 500;
-    bar.y = y;
-    bar.diameter = diameter;
-    bar.barType = 1;
-    bar.steel = &steel;
-    bar.count1 = count;
-    bar.count2 = count;
-    bars.push_back(bar);
-  }
+struct PlaneFixture : BilinearSectionFixture {
   void SetUpSection() {
     QXBET_Set_Drsn_Oppervlak(&table, &drsn, 0, 1, &part);
     QXBET_Set_Drsn_LangsWapening(&table, &drsn, static_cast<int32_t>(bars.size()), bars.data());
@@ -83,21 +30,9 @@ struct PlaneFixture : ::testing::Test {
   // The top held at the ultimate strain; the bottom searched between full
   // compression and the plane through the lowest bar at rupture.
   int32_t Ultimate(double N = 0.0, int32_t keepDetails = 1) {
-    return somH0(&table, &drsn, N, 0.0, 0, keepDetails, 0, 0, "Eps'bu", kPointConcreteUltimate, -kPlaneFc, 200,
+    return somH0(&table, &drsn, N, 0.0, 0, keepDetails, 0, 0, "Eps'bu", kPointConcreteUltimate, -kBilinearFc, 200,
                  -0.0035, 0, -0.0035, bars.empty() ? 0 : bars[0].y, 0.05);
   }
-
-  BetonDllTable table;
-  std::vector<SeDiagramPunt> concretePoints, steelPoints;
-  SeDiagram concreteDiagram{}, steelDiagram{};
-  NenBetonGegevens concreteData;
-  NenBetonStaalGegevens steelData;
-  MateriaalRecord concrete{kMaterialNenConcrete, 0, &concreteData};
-  MateriaalRecord steel{kMaterialNenSteel, 0, &steelData};
-  std::vector<DrsnPunt> outline;
-  DrsnOppervlak part{};
-  std::vector<LangsStaaf> bars;
-  DrsnRecord drsn;
 };
 
 TEST_F(PlaneFixture, UltimateMomentOfTheRectangleByHand) {
@@ -106,7 +41,7 @@ TEST_F(PlaneFixture, UltimateMomentOfTheRectangleByHand) {
   AddBar(40, 16, 5);
   SetUpSection();
   const double As = 5 * M_PI * 64;
-  const double x = As * kPlaneFy / (0.75 * kPlaneFc * 1000);
+  const double x = As * kBilinearFy / (0.75 * kBilinearFc * 1000);
   const double z = 160 - 7.0 / 18.0 * x;
   for (intptr_t code : {intptr_t{kCodeNen6720}, intptr_t{kCodeNone}}) {  // closed form, then polygon
     table.code = code;
@@ -118,7 +53,7 @@ TEST_F(PlaneFixture, UltimateMomentOfTheRectangleByHand) {
     EXPECT_STREQ(p.name, "Eps'bu");
     EXPECT_EQ(p.code, kPointConcreteUltimate);
     EXPECT_NEAR(p.x, x, 1e-3) << code;
-    EXPECT_NEAR(p.moment, -As * kPlaneFy * z, 1e-4 * As * kPlaneFy * z) << code;
+    EXPECT_NEAR(p.moment, -As * kBilinearFy * z, 1e-4 * As * kBilinearFy * z) << code;
     EXPECT_NEAR(p.epsTop, -0.0035, 1e-12);
     EXPECT_NEAR(p.epsBottom, 0.0035 * (200 - x) / x, 1e-6);
     EXPECT_NEAR(p.kappa, (p.epsTop - p.epsBottom) / 200, 1e-15);
@@ -131,10 +66,10 @@ TEST_F(PlaneFixture, UltimateMomentOfTheRectangleByHand) {
     ASSERT_EQ(p.detailCount, 2);
     const MnkDetail* d = static_cast<const MnkDetail*>(p.details);
     EXPECT_EQ(d[0].isBar, 1);
-    EXPECT_NEAR(d[0].force, As * kPlaneFy, 1e-6);
-    EXPECT_NEAR(d[0].stress, kPlaneFy, 1e-9);
+    EXPECT_NEAR(d[0].force, As * kBilinearFy, 1e-6);
+    EXPECT_NEAR(d[0].stress, kBilinearFy, 1e-9);
     EXPECT_EQ(d[1].isBar, 0);
-    EXPECT_NEAR(d[1].force, -As * kPlaneFy, 0.5);
+    EXPECT_NEAR(d[1].force, -As * kBilinearFy, 0.5);
     EXPECT_NEAR(d[1].height, 200 - 7.0 / 18.0 * x, 1e-3);
   }
 }
@@ -199,12 +134,12 @@ TEST_F(PlaneFixture, NoPlaneAppendsNothing) {
   // Bars whose diagram no two bars at different heights can share a plane
   // in: each turn of the plane puts the other bar outside, and the turns are
   // bounded.
-  std::vector<SeDiagramPunt> narrow = {PlanePoint(kPointSteelCompressionRupture, -1e-6, 1e-6, kPlaneEs, 0),
-                                       PlanePoint(kPointSteelTensionRupture, 1e-6, 1e-6, 0, 0)};
+  std::vector<SeDiagramPunt> narrow = {BilinearPoint("", kPointSteelCompressionRupture, -1e-6, 1e-6, kBilinearEs, 0),
+                                       BilinearPoint("", kPointSteelTensionRupture, 1e-6, 1e-6, 0, 0)};
   SeDiagram narrowDiagram{{}, 1, 2, narrow.data()};
   NenBetonStaalGegevens narrowData;
   std::memset(&narrowData, 0, sizeof narrowData);
-  narrowData.modulus = kPlaneEs;
+  narrowData.modulus = kBilinearEs;
   narrowData.diagrams[0] = narrowData.diagrams[1] = &narrowDiagram;
   MateriaalRecord narrowSteel{kMaterialNenSteel, 0, &narrowData};
   bars[0].steel = &narrowSteel;

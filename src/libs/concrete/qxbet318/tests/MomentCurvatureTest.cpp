@@ -17,67 +17,16 @@
 #include "libs/concrete/qxbet318/EquilibriumPlane.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
+#include "libs/concrete/qxbet318/tests/BilinearSectionFixture.h"
 
 namespace {
 
 using namespace concrete;
-
-SeDiagramPunt MnkTestPoint(const char* label, int32_t code, double strain, double next, double c1, double c0) {
-  SeDiagramPunt p{};
-  std::strncpy(p.label, label, sizeof p.label - 1);
-  p.code = code;
-  p.strain = strain;
-  p.nextStrain = next;
-  p.c1 = c1;
-  p.c0 = c0;
-  return p;
-}
-
-constexpr double kMnkFc = 15.0;
-constexpr double kMnkEc = kMnkFc / 0.00175;
-constexpr double kMnkEt = 0.0001;
-constexpr double kMnkFy = 435.0;
-constexpr double kMnkEs = 200000.0;
-constexpr double kMnkEy = kMnkFy / kMnkEs;
+using namespace bilinear_section;
 
 // 1000 × 200 with 5 Ø16 at y = 40 (d = 160).
-struct MnkFixture : ::testing::Test {
-  MnkFixture() {
-    std::memset(&table, 0, sizeof table);
-    table.code = kCodeNen6720;
-    std::memset(&concreteData, 0, sizeof concreteData);
-    std::memset(&steelData, 0, sizeof steelData);
-    concretePoints = {MnkTestPoint("Eps'bu", kPointConcreteUltimate, -0.0035, -0.00175, 0, -kMnkFc),
-                      MnkTestPoint("Eps'bpl", kPointConcretePlastic, -0.00175, 0, kMnkEc, 0),
-                      MnkTestPoint("0", kPointOrigin, 0, kMnkEt, kMnkEc, 0),
-                      MnkTestPoint("Eps_bt", kPointConcreteTension, kMnkEt, kMnkEt, 0, 0)};
-    steelPoints = {MnkTestPoint("Eps'su", kPointSteelCompressionRupture, -0.05, -kMnkEy, 0, -kMnkFy),
-                   MnkTestPoint("Eps'sy", kPointSteelCompressionYield, -kMnkEy, kMnkEy, kMnkEs, 0),
-                   MnkTestPoint("Eps_sy", kPointSteelTensionYield, kMnkEy, 0.05, 0, kMnkFy),
-                   MnkTestPoint("Eps_su", kPointSteelTensionRupture, 0.05, 0.05, 0, 0)};
-    concreteDiagram = SeDiagram{{}, 1, 4, concretePoints.data()};
-    steelDiagram = SeDiagram{{}, 1, 4, steelPoints.data()};
-    for (int i = 0; i < kConcreteDiagramKinds; ++i) {
-      concreteData.moduli[i] = kMnkEc;
-      concreteData.diagrams[i] = &concreteDiagram;
-    }
-    steelData.modulus = kMnkEs;
-    for (int i = 0; i < kSteelDiagramKinds; ++i) steelData.diagrams[i] = &steelDiagram;
-    outline = {{0, 0, 0}, {0, 200, 0}, {1000, 200, 0}, {1000, 0, 0}};
-    part.material = &concrete;
-    part.count = 4;
-    part.points = outline.data();
-    LangsStaaf bar{};
-    bar.x = 500;
-    bar.y = 40;
-    bar.diameter = 16;
-    bar.barType = 1;
-    bar.steel = &steel;
-    bar.count1 = bar.count2 = 5;
-    bars.push_back(bar);
-    QXBET_Init_Drsn(&table, &drsn);
-  }
-  ~MnkFixture() override { QXBET_Delete_Drsn_Ber(&table, &drsn); }
+struct MnkFixture : BilinearSectionFixture {
+  MnkFixture() : BilinearSectionFixture(kCodeNen6720) { AddBar(40, 16, 5); }
 
   void SetUpSection(bool withBars = true) {
     QXBET_Set_Drsn_Oppervlak(&table, &drsn, 0, 1, &part);
@@ -90,18 +39,6 @@ struct MnkFixture : ::testing::Test {
       if (slot.points[i].code == code && std::fabs(slot.points[i].y1 - y1) < 1e-9) return &slot.points[i];
     return nullptr;
   }
-
-  BetonDllTable table;
-  std::vector<SeDiagramPunt> concretePoints, steelPoints;
-  SeDiagram concreteDiagram{}, steelDiagram{};
-  NenBetonGegevens concreteData;
-  NenBetonStaalGegevens steelData;
-  MateriaalRecord concrete{kMaterialNenConcrete, 0, &concreteData};
-  MateriaalRecord steel{kMaterialNenSteel, 0, &steelData};
-  std::vector<DrsnPunt> outline;
-  DrsnOppervlak part{};
-  std::vector<LangsStaaf> bars;
-  DrsnRecord drsn;
 };
 
 TEST_F(MnkFixture, CrackingYieldAndUltimateByHand) {
@@ -110,7 +47,7 @@ TEST_F(MnkFixture, CrackingYieldAndUltimateByHand) {
   const MnkDiagram& slot = drsn.diagrams[0];
   ASSERT_GE(slot.count, 4);
   const double As = 5 * M_PI * 64;
-  const double n = kMnkEs / kMnkEc;
+  const double n = kBilinearEs / kBilinearEc;
 
   // Cracking with the bottom at εt: M = σt·I_tr/(y_tr − 0), top compressed.
   // The integration counts the full concrete outline and the bars on top of
@@ -119,22 +56,22 @@ TEST_F(MnkFixture, CrackingYieldAndUltimateByHand) {
   const double ytr = (200000 * 100.0 + n * As * 40) / atr;
   const double itr =
       1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - ytr) * (100 - ytr) + n * As * (ytr - 40) * (ytr - 40);
-  const double mcr = kMnkEc * kMnkEt * itr / ytr;
+  const double mcr = kBilinearEc * kBilinearEt * itr / ytr;
   const MnkPunt* crack = Find(0, kPointConcreteTension, 0.0);
   ASSERT_NE(crack, nullptr);
   EXPECT_NEAR(crack->moment, -mcr, 0.005 * mcr);
 
   // Yield of the bars, cracked elastic: b·x²/2 = n·As·(d − x), z = d − x/3.
   const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
-  const double my = As * kMnkFy * (160 - x / 3);
+  const double my = As * kBilinearFy * (160 - x / 3);
   const MnkPunt* yield = Find(0, kPointSteelTensionYield, 40.0);
   ASSERT_NE(yield, nullptr);
   EXPECT_NEAR(yield->moment, -my, 0.005 * my);
   EXPECT_NEAR(yield->x, x, 0.005 * x);
 
   // Crushing at the top: the rectangular block 0.75·f'b·b·x at 7/18·x.
-  const double xu = As * kMnkFy / (0.75 * kMnkFc * 1000);
-  const double mu = As * kMnkFy * (160 - 7.0 / 18.0 * xu);
+  const double xu = As * kBilinearFy / (0.75 * kBilinearFc * 1000);
+  const double mu = As * kBilinearFy * (160 - 7.0 / 18.0 * xu);
   const MnkPunt* ultimate = Find(0, kPointConcreteUltimate, 200.0);
   ASSERT_NE(ultimate, nullptr);
   EXPECT_NEAR(ultimate->moment, -mu, 0.005 * mu);
@@ -198,7 +135,7 @@ TEST_F(MnkFixture, WithoutBarsOnlyTheConcreteDefinesIt) {
   // The plain section cracks at σt·b·h²/6.
   const MnkPunt* crack = Find(0, kPointConcreteTension, 0.0);
   ASSERT_NE(crack, nullptr);
-  const double mcr = kMnkEc * kMnkEt * 1000.0 * 200 * 200 / 6;
+  const double mcr = kBilinearEc * kBilinearEt * 1000.0 * 200 * 200 / 6;
   EXPECT_NEAR(crack->moment, -mcr, 0.005 * mcr);
 }
 
@@ -207,7 +144,7 @@ TEST_F(MnkFixture, SteelStressOfTheCrackedSectionByHand) {
   // Between cracking and yield: σs = n·M·(d − x)/I_cr with
   // b·x²/2 = n·As·(d − x) and I_cr = b·x³/3 + n·As·(d − x)².
   const double As = 5 * M_PI * 64;
-  const double n = kMnkEs / kMnkEc;
+  const double n = kBilinearEs / kBilinearEc;
   const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
   const double icr = 1000 * x * x * x / 3 + n * As * (160 - x) * (160 - x);
   const double M = -3e7;
@@ -217,7 +154,7 @@ TEST_F(MnkFixture, SteelStressOfTheCrackedSectionByHand) {
   ASSERT_EQ(QXBET_Bepaal_Optredende_Staalspanning(&table, &drsn, 0.0, M, 0, 40, 16, &steel, &stress, &strain, &err), 1);
   EXPECT_EQ(err, 0);
   EXPECT_NEAR(stress, expected, 1e-3 * expected);
-  EXPECT_NEAR(strain, stress / kMnkEs, 1e-12);  // no initial stress: the plane's strain
+  EXPECT_NEAR(strain, stress / kBilinearEs, 1e-12);  // no initial stress: the plane's strain
 
   // Asked again: the cached state answers (a mark on it survives).
   MnkDiagram& slot = drsn.diagrams[0];
@@ -272,7 +209,7 @@ TEST(MnkReading, InterpolatesInTheIntervalThatHoldsTheMoment) {
 TEST_F(MnkFixture, DesignStiffnessUncrackedAndCracked) {
   SetUpSection();
   const double As = 5 * M_PI * 64;
-  const double n = kMnkEs / kMnkEc;
+  const double n = kBilinearEs / kBilinearEc;
   // Uncracked (|M| below h/2): Eref × the transformed second moment, (n − 1)·As.
   const double atr = 200000 + (n - 1) * As;
   const double ytr = (200000 * 100.0 + (n - 1) * As * 40) / atr;
@@ -280,8 +217,8 @@ TEST_F(MnkFixture, DesignStiffnessUncrackedAndCracked) {
                      (n - 1) * As * (ytr - 40) * (ytr - 40);
   double EId = 0, EAd = 0;
   ASSERT_EQ(QXBET_Bepaal_EId_EAd(&table, &drsn, 0.0, -50, 0, &EId, &EAd), 1);
-  EXPECT_NEAR(EId, kMnkEc * itr, 1e-6 * kMnkEc * itr);
-  EXPECT_NEAR(EAd, kMnkEc * atr, 1e-6 * kMnkEc * atr);
+  EXPECT_NEAR(EId, kBilinearEc * itr, 1e-6 * kBilinearEc * itr);
+  EXPECT_NEAR(EAd, kBilinearEc * atr, 1e-6 * kBilinearEc * atr);
 
   // Cracked at M = −3e7: the curvature interpolated between the cracking
   // point (κ = −εt/y_na of the outline plus n·As) and the yield point
@@ -290,9 +227,9 @@ TEST_F(MnkFixture, DesignStiffnessUncrackedAndCracked) {
   const double yn = (200000 * 100.0 + n * As * 40) / an;
   const double in =
       1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - yn) * (100 - yn) + n * As * (yn - 40) * (yn - 40);
-  const double mcr = -kMnkEc * kMnkEt * in / yn, kcr = -kMnkEt / yn;
+  const double mcr = -kBilinearEc * kBilinearEt * in / yn, kcr = -kBilinearEt / yn;
   const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
-  const double my = -As * kMnkFy * (160 - x / 3), ky = -kMnkEy / (160 - x);
+  const double my = -As * kBilinearFy * (160 - x / 3), ky = -kBilinearEy / (160 - x);
   const double M = -3e7;
   const double kappa = kcr + (ky - kcr) * (M - mcr) / (my - mcr);
   ASSERT_EQ(QXBET_Bepaal_EId_EAd(&table, &drsn, 0.0, M, 0, &EId, &EAd), 1);
@@ -305,14 +242,14 @@ TEST_F(MnkFixture, EffectiveStiffnessWithoutCreepIsTheSecant) {
   // Same short- and long-term diagrams: no creep increment, so every load
   // pair reads the secant of the same cracked branch (hand values as above).
   const double As = 5 * M_PI * 64;
-  const double n = kMnkEs / kMnkEc;
+  const double n = kBilinearEs / kBilinearEc;
   const double an = 200000 + n * As;
   const double yn = (200000 * 100.0 + n * As * 40) / an;
   const double in =
       1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - yn) * (100 - yn) + n * As * (yn - 40) * (yn - 40);
-  const double mcr = -kMnkEc * kMnkEt * in / yn, kcr = -kMnkEt / yn;
+  const double mcr = -kBilinearEc * kBilinearEt * in / yn, kcr = -kBilinearEt / yn;
   const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
-  const double my = -As * kMnkFy * (160 - x / 3), ky = -kMnkEy / (160 - x);
+  const double my = -As * kBilinearFy * (160 - x / 3), ky = -kBilinearEy / (160 - x);
   const double M = -3e7;
   const double kappa = kcr + (ky - kcr) * (M - mcr) / (my - mcr);
   double k1t, k1v, k1p, k2p, keff, eiEff, eiVar;

@@ -14,88 +14,24 @@
 
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionQuantities.h"
+#include "libs/concrete/qxbet318/tests/BilinearSectionFixture.h"
 
 namespace {
 
 using namespace concrete;
+using namespace bilinear_section;
 
-SeDiagramPunt CapPoint(int32_t code, double strain, double next, double c1, double c0) {
-  SeDiagramPunt p{};
-  p.code = code;
-  p.strain = strain;
-  p.nextStrain = next;
-  p.c1 = c1;
-  p.c0 = c0;
-  return p;
-}
+// 1000 × 200; position 1 at y = 160, position 2 at y = 40; the steel's fs
+// given for the design of reinforcement.
+struct CapFixture : BilinearSectionFixture {
+  CapFixture() : BilinearSectionFixture(kCodeNen6720) { steelData.fs = kBilinearFy; }
 
-constexpr double kCapFc = 15.0;
-constexpr double kCapEc = kCapFc / 0.00175;
-constexpr double kCapFy = 435.0;
-constexpr double kCapEs = 200000.0;
-constexpr double kCapEy = kCapFy / kCapEs;
-
-// 1000 × 200; position 1 at y = 160, position 2 at y = 40.
-struct CapFixture : ::testing::Test {
-  CapFixture() {
-    std::memset(&table, 0, sizeof table);
-    table.code = kCodeNen6720;
-    std::memset(&concreteData, 0, sizeof concreteData);
-    std::memset(&steelData, 0, sizeof steelData);
-    concretePoints = {CapPoint(kPointConcreteUltimate, -0.0035, -0.00175, 0, -kCapFc),
-                      CapPoint(kPointConcretePlastic, -0.00175, 0, kCapEc, 0),
-                      CapPoint(kPointOrigin, 0, 0.0001, kCapEc, 0),
-                      CapPoint(kPointConcreteTension, 0.0001, 0.0001, 0, 0)};
-    steelPoints = {CapPoint(kPointSteelCompressionRupture, -0.05, -kCapEy, 0, -kCapFy),
-                   CapPoint(kPointSteelCompressionYield, -kCapEy, kCapEy, kCapEs, 0),
-                   CapPoint(kPointSteelTensionYield, kCapEy, 0.05, 0, kCapFy),
-                   CapPoint(kPointSteelTensionRupture, 0.05, 0.05, 0, 0)};
-    concreteDiagram = SeDiagram{{}, 1, 4, concretePoints.data()};
-    steelDiagram = SeDiagram{{}, 1, 4, steelPoints.data()};
-    for (int i = 0; i < kConcreteDiagramKinds; ++i) {
-      concreteData.moduli[i] = kCapEc;
-      concreteData.diagrams[i] = &concreteDiagram;
-    }
-    steelData.modulus = kCapEs;
-    steelData.fs = kCapFy;
-    for (int i = 0; i < kSteelDiagramKinds; ++i) steelData.diagrams[i] = &steelDiagram;
-    outline = {{0, 0, 0}, {0, 200, 0}, {1000, 200, 0}, {1000, 0, 0}};
-    part.material = &concrete;
-    part.count = 4;
-    part.points = outline.data();
-    QXBET_Init_Drsn(&table, &drsn);
-  }
-  ~CapFixture() override { QXBET_Delete_Drsn_Ber(&table, &drsn); }
-
-  void AddBar(double y, double diameter, double count, double stress = 0.0) {
-    LangsStaaf bar{};
-    bar.x = 500;
-    bar.y = y;
-    bar.diameter = diameter;
-    bar.barType = 1;
-    bar.steel = &steel;
-    bar.count1 = bar.count2 = count;
-    bar.initialStress = stress;
-    bars.push_back(bar);
-  }
   void SetUpSection(int32_t kind = 0) {
     QXBET_Set_Drsn_Oppervlak(&table, &drsn, kind, 1, &part);
     QXBET_Set_Drsn_LangsWapening(&table, &drsn, static_cast<int32_t>(bars.size()), bars.data());
     QXBET_Set_Drsn_Pos_LangsWapening(&table, &drsn, 160, 40);
     ASSERT_EQ(QXBET_Bepaal_Drsn_Grootheden(&table, &drsn, 0), 1);
   }
-
-  BetonDllTable table;
-  std::vector<SeDiagramPunt> concretePoints, steelPoints;
-  SeDiagram concreteDiagram{}, steelDiagram{};
-  NenBetonGegevens concreteData;
-  NenBetonStaalGegevens steelData;
-  MateriaalRecord concrete{kMaterialNenConcrete, 0, &concreteData};
-  MateriaalRecord steel{kMaterialNenSteel, 0, &steelData};
-  std::vector<DrsnPunt> outline;
-  DrsnOppervlak part{};
-  std::vector<LangsStaaf> bars;
-  DrsnRecord drsn;
 };
 
 TEST_F(CapFixture, UltimateMomentAgainstTheStressBlock) {
@@ -103,8 +39,8 @@ TEST_F(CapFixture, UltimateMomentAgainstTheStressBlock) {
   SetUpSection();
   // x = As·fy/(0.75·f'b·b), Mu = As·fy·(d − 0.389·x), the top compressed.
   const double As = 5 * M_PI * 64;
-  const double x = As * kCapFy / (0.75 * kCapFc * 1000);
-  const double mu = As * kCapFy * (160 - 7.0 / 18.0 * x);
+  const double x = As * kBilinearFy / (0.75 * kBilinearFc * 1000);
+  const double mu = As * kBilinearFy * (160 - 7.0 / 18.0 * x);
   double Mu = 0.0;
   ASSERT_EQ(QXBET_Bepaal_Mu(&table, &drsn, 0.0, 0, 0, 1, &Mu), 1);
   EXPECT_NEAR(Mu, -mu, 1e-3 * mu);
@@ -118,9 +54,9 @@ TEST_F(CapFixture, RequiredReinforcementMatchesTheClosedFormula) {
   SetUpSection();
   // M = T·(d − 0.389·T/(0.75·f'b·b)) with T = As·fy: the smaller root.
   const double M = 5e7;
-  const double a = 7.0 / 18.0 / (0.75 * kCapFc * 1000);
+  const double a = 7.0 / 18.0 / (0.75 * kBilinearFc * 1000);
   const double T = (160 - std::sqrt(160.0 * 160 - 4 * a * M)) / (2 * a);
-  const double expected = T / kCapFy;
+  const double expected = T / kBilinearFy;
   double As1 = -1, As2 = -1;
   int32_t status = -1;
   LangsStaaf* own = drsn.bars;
@@ -143,15 +79,15 @@ TEST_F(CapFixture, TensionSteelForAGivenCompressionDepth) {
   SetUpSection();
   // xmax = 50 at εcu at the top: C = 0.75·f'b·b·x = 562500 at 7/18·x below
   // the top; the steel at y = 40 yields (ε = 0.0035·110/50): At = C/fy.
-  const double C = 0.75 * kCapFc * 1000 * 50;
+  const double C = 0.75 * kBilinearFc * 1000 * 50;
   double At = -1;
   int32_t status = -1;
   ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 1, 50, &steel, &At, &status), 1);
   EXPECT_EQ(status, 0);
-  EXPECT_NEAR(At, C / kCapFy, 1e-6);
+  EXPECT_NEAR(At, C / kBilinearFy, 1e-6);
   // Compressed at the bottom, tension steel at y = 160: the same by symmetry.
   ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 0, 50, &steel, &At, &status), 1);
-  EXPECT_NEAR(At, C / kCapFy, 1e-6);
+  EXPECT_NEAR(At, C / kBilinearFy, 1e-6);
   ASSERT_EQ(QXBET_Bepaal_At_xmax(&table, &drsn, 0.0, 0, 1, 0.0, &steel, &At, &status), 1);
   EXPECT_EQ(At, 0.0);
 
@@ -163,7 +99,7 @@ TEST_F(CapFixture, TensionSteelForAGivenCompressionDepth) {
   double As1 = -1, As2 = -1;
   ASSERT_EQ(QXBET_Bereken_Aben(&table, &drsn, 0.0, -1e8, 0, 50, &steel, 500, 5000, &As1, &As2, &status), 1);
   EXPECT_EQ(status, 0);
-  EXPECT_NEAR(As2, C / kCapFy + Fc / kCapFy, 1e-6);
+  EXPECT_NEAR(As2, C / kBilinearFy + Fc / kBilinearFy, 1e-6);
   EXPECT_NEAR(As1, Fc / 140, 1e-6);
   // Compression steel in the tension zone: xmax = 30 leaves y = 160 at +.
   ASSERT_EQ(QXBET_Bereken_Aben(&table, &drsn, 0.0, -1e8, 0, 30, &steel, 500, 5000, &As1, &As2, &status), 1);
@@ -228,11 +164,11 @@ TEST_F(CapFixture, ActingMomentOfTheCrackedElasticSection) {
   SetUpSection();
   // εs = 0.001 at the bars: b·x²/2 = n·As·(d − x), M = As·Es·εs·(d − x/3).
   const double As = 5 * M_PI * 64;
-  const double n = kCapEs / kCapEc;
+  const double n = kBilinearEs / kBilinearEc;
   const double x = (-n * As + std::sqrt(n * As * n * As + 2 * 1000 * n * As * 160)) / 1000;
   double M = 0;
   ASSERT_EQ(QXBET_Bepaal_Optredend_Moment(&table, &drsn, 0.0, 1, 0, 40, 0.001, &M), 1);
-  const double expected = As * kCapEs * 0.001 * (160 - x / 3);
+  const double expected = As * kBilinearEs * 0.001 * (160 - x / 3);
   EXPECT_NEAR(M, -expected, 1e-3 * expected);
   EXPECT_EQ(drsn.diagrams[0].count, 0);  // the point is removed again
   EXPECT_EQ(QXBET_Bepaal_Optredend_Moment(&table, &drsn, 0.0, 1, 0, 250, 0.001, &M), 0);
