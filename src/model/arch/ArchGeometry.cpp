@@ -125,10 +125,12 @@ void TArchModell::GetLocalExtents(int32_t object, double& width, double& depth) 
       started = true;
     }
     for (int32_t i = 0; i < 2 * (p.VertexCount / 2); ++i) {
-      x0 = std::min(x0, v[i].X);
-      x1 = std::max(x1, v[i].X);
-      y0 = std::min(y0, v[i].Y);
-      y1 = std::max(y1, v[i].Y);
+      // Copies: the vertex records are packed.
+      const double x = v[i].X, y = v[i].Y;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
     }
   }
   width = x1 - x0;
