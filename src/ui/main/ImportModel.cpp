@@ -73,6 +73,9 @@ void ImportModel(TModellViewDesktop& desktop) {
   if (ProgramSettings) ProgramSettings->SetImportType(type);
   std::unique_ptr<TTaskObj> task;
   switch (type) {
+    case itArchModel:
+      task = std::make_unique<TACHImportTaszk>(fileName);
+      break;
     case itSTL:
       task = std::make_unique<TSTLImportTaszk>(fileName);
       break;

@@ -15,6 +15,8 @@
 #include "exchange/import/ImportTasks.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/IniFile.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -61,6 +63,30 @@ void WriteImportUseText(const std::string& path, const std::vector<ImportUseTria
     f << "    endloop\n  endfacet\n";
   }
   f << "endsolid roof\n";
+}
+
+// A building of two storeys, each a wall and a slab; without objects when
+// asked.
+std::string WriteImportUseAch(const std::string& file, bool withObjects) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Walls");
+  w.SimpleFill(10, "Concrete");
+  w.BeginObjects();
+  for (int16_t level = 0; withObjects && level <= 3; level += 3) {
+    achfix::TObject wall;
+    wall.Kind = akWall;
+    wall.Level = level;
+    wall.FillId = 10;
+    wall.Origin[2] = level;
+    wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+    w.Object(wall);
+    achfix::TObject slab = wall;
+    slab.Kind = akSlab;
+    slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3);
+    w.Object(slab);
+  }
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  return file;
 }
 
 class ImportUseCase : public ProgramUnitsWindow {
@@ -203,4 +229,28 @@ TEST_F(ImportUseCase, AFileOfNoKnownTypeSaysSoAndStillKeepsTheFolderAndFilter) {
   EXPECT_EQ(ini_->GetImportType(), 3);
   EXPECT_EQ(ini_->GetLastImportFolder(), folder_.Path());
   EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+}
+
+TEST_F(ImportUseCase, AnArchitecturalModelReplacesTheKeptOneAndAnUnreadableFileKeepsIt) {
+  const std::string building = WriteImportUseAch(folder_.File("Building.ACH"), true);
+  ImportFile(building, 5, true);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(ini_->GetImportType(), itArchModel);
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 4);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextArchImportUndo) + " (" + building + ")");
+  // The same file again replaces the objects instead of adding to them.
+  ImportFile(building, 2, true);
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4);
+  // A file without objects says so and leaves the building.
+  const std::string empty = WriteImportUseAch(folder_.File("Empty.ach"), false);
+  ImportFile(empty, 2, true);
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_NE(ShownWindowBoxes()[0].find(empty), std::string::npos) << ShownWindowBoxes()[0];
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+  // Undone back to before the first import: no building.
+  Run("acUndo");
+  Run("acUndo");
+  Run("acUndo");
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 0);
 }
