@@ -10,13 +10,13 @@
 #include "ui/tasks/tskKorv.h"
 
 // Undo name of an STL import; the file name follows in parentheses.
-constexpr int32_t kTextSTLImportUndo = 12991;
+constexpr int32_t kTextSTLImportUndo = 12776;
 constexpr uint16_t kImportUndoMask = 0x189E;
 // Undo name of an architectural model load, and its tables.
 constexpr int32_t kTextArchImportUndo = 2616;
 constexpr uint16_t kArchImportUndoMask = 0x1420;
 // The architectural model file could not be read.
-constexpr int32_t kTextArchImportFailed = 12993;
+constexpr int32_t kTextArchImportFailed = 12778;
 
 class TSTLImportTaszk : public TKorvTaszk {
  public:

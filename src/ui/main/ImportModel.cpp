@@ -20,7 +20,7 @@ struct TImportTypeEntry {
   const char* extension;
 };
 // In the order of the filter entries and of the type numbers.
-constexpr TImportTypeEntry kImportTypes[] = {{2610, ".kvs"}, {2611, ".ach"}, {12990, ".dxf"}, {2614, ".stl"}};
+constexpr TImportTypeEntry kImportTypes[] = {{2610, ".kvs"}, {2611, ".ach"}, {12775, ".dxf"}, {2614, ".stl"}};
 constexpr int32_t kTextImportAllFiles = 2615;
 
 std::string ImportFolderOf(const std::string& path) {

@@ -16,7 +16,7 @@ enum TImportType : int32_t { itNone = 0, itModel = 1, itArchModel = 2, itDXF = 3
 
 // Texts of the import command.
 constexpr int32_t kTextImportTitle = 1468, kTextImportError = 2617, kTextImportUnknownType = 2618,
-                  kTextImportTypeNotAvailable = 12992;
+                  kTextImportTypeNotAvailable = 12777;
 
 // The type of a file by its extension, in any case; itNone for another.
 TImportType ImportTypeOfFile(const std::string& fileName);
