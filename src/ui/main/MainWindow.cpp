@@ -118,6 +118,7 @@
 #include "ui/main/frAT.h"
 #include "ui/main/SaveKorv.h"
 #include "ui/main/ExportModel.h"
+#include "ui/main/ImportModel.h"
 #include "reports/PrintFileDialog.h"
 #include "reports/ReportWindow.h"
 #include "tables/model/frmTbl.h"
@@ -143,7 +144,7 @@ namespace {
 // tool bars is shown disabled until its window or tool exists.
 const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
-      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acExport", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
+      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acExport", "acImport", "acKilep", "acModellTar", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
@@ -1463,6 +1464,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     BusyBracket(false, [this] { SaveAs(); });
   } else if (name == "acExport") {
     if (c.Can(kLevelTool) && c.NotBusy) ExportModel(*Desktop);
+    UpdateAllActions();
+  } else if (name == "acImport") {
+    if (c.Can(kLevelTool) && c.NotBusy) ImportModel(*Desktop);
     UpdateAllActions();
   } else if (name == "acModellTar") {
     if (c.Can(0)) BusyBracket(false, [this] { ShowModelLibrary(); });

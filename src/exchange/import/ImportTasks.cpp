@@ -1,0 +1,78 @@
+#include "exchange/import/ImportTasks.h"
+
+#include <memory>
+
+#include "exchange/import/STLModelImport.h"
+#include "exchange/import/frSTLImport.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
+#include "model/arch/ArchModell.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Application.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/ViewChangeSet.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// Title of the import's notes and refusals.
+constexpr int32_t kTextImportNoteTitle = 2617;
+// What an import may have changed in the views; the STL surface brings no
+// loads (bit 6).
+constexpr TViewChangeSet kImportRedraw{0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38};
+constexpr TViewChangeSet kSTLImportRedraw{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
+// The architectural layers first, then the switches of its objects.
+constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
+
+std::string ImportNameWithoutFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TSTLImportTaszk::TSTLImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
+
+void TSTLImportTaszk::Start() {
+  // The task ends on every way out, also when the import raises.
+  TScopeExit ended{[this] { Free(); }};
+  Application->ProcessMessages();
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  auto dialog = std::make_unique<TfrmSTLImport>(nullptr, ImportNameWithoutFolder(FileName));
+  if (dialog->ShowModal() != mrOk) return;
+  Application->ProcessMessages();
+  desktop->SaveUndoStep(ProgramText(kTextSTLImportUndo), kImportUndoMask);
+  desktop->AppendUndoStepName(FormatTextArgs("(%s)", {FileName}));
+  std::string message;
+  const int32_t r = ImportSTL(*desktop->Database, FileName, dialog->Overwrite(), dialog->LengthUnit(),
+                              dialog->Tolerance(), message);
+  if (r != 0) {
+    ShowError(message);
+    return;
+  }
+  // The note on triangles left out of the surface.
+  if (!message.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + message, 0);
+  desktop->InvalidateAllViews(kSTLImportRedraw);
+}
+
+TACHImportTaszk::TACHImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
+
+void TACHImportTaszk::Start() {
+  // The task ends on every way out, also when the reader raises.
+  TScopeExit ended{[this] { Free(); }};
+  Application->ProcessMessages();
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  desktop->SaveUndoStep(ProgramText(kTextArchImportUndo), kArchImportUndoMask);
+  desktop->AppendUndoStepName(FormatTextArgs("(%s)", {FileName}));
+  // The model keeps its architectural model unless the file reads whole.
+  if (!desktop->Database->Arch().LoadArchModel(FileName)) {
+    ShowError(ProgramText(kTextImportNoteTitle) + "|" + FormatTextArgs(ProgramText(kTextArchImportFailed), {FileName}));
+    return;
+  }
+  for (const int32_t n : kArchDisplaySwitches) desktop->SetDisplaySwitch(n, 1);
+  desktop->InvalidateAllViews(kImportRedraw);
+  if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
+}

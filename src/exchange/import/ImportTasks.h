@@ -1,0 +1,39 @@
+// The import tasks: each does its whole import in its start handler and
+// ends itself, so the task below resumes at once. An import the user goes
+// through with is one undo step named after its file; a cancelled options
+// dialog records nothing and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/tasks/tskKorv.h"
+
+// Undo name of an STL import; the file name follows in parentheses.
+constexpr int32_t kTextSTLImportUndo = 12776;
+constexpr uint16_t kImportUndoMask = 0x189E;
+// Undo name of an architectural model load, and its tables.
+constexpr int32_t kTextArchImportUndo = 2616;
+constexpr uint16_t kArchImportUndoMask = 0x1420;
+// The architectural model file could not be read.
+constexpr int32_t kTextArchImportFailed = 12778;
+
+class TSTLImportTaszk : public TKorvTaszk {
+ public:
+  explicit TSTLImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+};
+
+// The architectural model of the file replaces the one kept in the model;
+// a file that cannot be read leaves it as it was.
+class TACHImportTaszk : public TKorvTaszk {
+ public:
+  explicit TACHImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+};

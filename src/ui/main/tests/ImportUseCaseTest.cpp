@@ -1,0 +1,256 @@
+// An engineer imports STL surfaces through the main window's Import
+// command: a binary file in millimetres, then a text one added to it. The
+// nodes, lines and triangles appear joined, each import is one undo step
+// named after its file, a cancelled dialog records nothing, and the model
+// saved and opened again keeps the surfaces. The command routes a file by
+// its extension whatever its case and keeps the type for the next import.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "exchange/import/ImportTasks.h"
+#include "exchange/import/frSTLImport.h"
+#include "foundation/settings/IniFile.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/ImportModel.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/views/DesktopUndo.h"
+
+namespace {
+
+using ImportUseTriangle = std::array<std::array<float, 3>, 3>;
+
+// Two triangles of a 1000 mm square, sharing its diagonal.
+const std::vector<ImportUseTriangle> kImportUseSquare = {
+    {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}},
+    {{{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}},
+};
+
+void WriteImportUseBinary(const std::string& path, const std::vector<ImportUseTriangle>& triangles) {
+  std::ofstream f(path, std::ios::binary);
+  const std::string header(80, ' ');
+  f.write(header.data(), 80);
+  const uint32_t n = uint32_t(triangles.size());
+  f.write(reinterpret_cast<const char*>(&n), 4);
+  for (const ImportUseTriangle& t : triangles) {
+    const float normal[3] = {0, 0, 1};
+    f.write(reinterpret_cast<const char*>(normal), sizeof normal);
+    for (const auto& v : t) f.write(reinterpret_cast<const char*>(v.data()), 12);
+    const uint16_t attribute = 0;
+    f.write(reinterpret_cast<const char*>(&attribute), 2);
+  }
+}
+
+void WriteImportUseText(const std::string& path, const std::vector<ImportUseTriangle>& triangles) {
+  std::ofstream f(path);
+  f << "solid roof\n";
+  for (const ImportUseTriangle& t : triangles) {
+    f << "  facet normal 0 0 1\n    outer loop\n";
+    for (const auto& v : t) f << "      vertex " << v[0] << " " << v[1] << " " << v[2] << "\n";
+    f << "    endloop\n  endfacet\n";
+  }
+  f << "endsolid roof\n";
+}
+
+// A building of two storeys, each a wall and a slab; without objects when
+// asked.
+std::string WriteImportUseAch(const std::string& file, bool withObjects) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Walls");
+  w.SimpleFill(10, "Concrete");
+  w.BeginObjects();
+  for (int16_t level = 0; withObjects && level <= 3; level += 3) {
+    achfix::TObject wall;
+    wall.Kind = akWall;
+    wall.Level = level;
+    wall.FillId = 10;
+    wall.Origin[2] = level;
+    wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+    w.Object(wall);
+    achfix::TObject slab = wall;
+    slab.Kind = akSlab;
+    slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3);
+    w.Object(slab);
+  }
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  return file;
+}
+
+class ImportUseCase : public ProgramUnitsWindow {
+ protected:
+  std::string SettingsFileName() const override { return "User_import.ini"; }
+  // The Import command answered with a file, the dialog showing the given
+  // filter, and the STL options answered in millimetres (or cancelled).
+  void ImportFile(const std::string& file, int32_t shownFilter, bool overwrite, bool ok = true) {
+    responder_.FileNames = {file};
+    optionsShown_ = 0;
+    responder_.OnDialog = [shownFilter, this](TCommonDialog& d) {
+      if (auto* o = dynamic_cast<TOpenDialog*>(&d)) {
+        openedIn_ = o->InitialDir;
+        openedFilter_ = o->FilterIndex;
+        o->FilterIndex = shownFilter;
+      }
+    };
+    responder_.OnShowModal = [this, overwrite, ok](TForm& form) {
+      auto* stl = dynamic_cast<TfrmSTLImport*>(&form);
+      if (!stl) return int(mrCancel);
+      ++optionsShown_;
+      metresPreselected_ = stl->LengthUnit() == 4;
+      stl->SetLengthUnit(1);
+      (overwrite ? stl->rbFelulir : stl->rbBovit)->SetChecked(true);
+      return int(ok ? mrOk : mrCancel);
+    };
+    Run("acImport");
+    Application->ProcessMessages();
+    responder_.OnDialog = nullptr;
+    responder_.OnShowModal = nullptr;
+  }
+  void Open(const std::string& file) {
+    responder_.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    ASSERT_EQ(Db().GetFileName(), file);
+  }
+  std::string NewestUndoName() const {
+    std::string name;
+    TDesktopUndo& undo = window_->Desktop->Undo();
+    if (window_->Desktop->CanUndo()) name = undo.GetUndoStepName(undo.History().Position());
+    return name;
+  }
+  // The counts of nodes, lines and surface elements.
+  std::vector<int64_t> Counts() const {
+    return {Db().Nodes().Count(), Db().Lines().Count(), Db().Surfaces().Count()};
+  }
+  TCoordRec NodeAt(int64_t n) const {
+    TCoordRec p{};
+    Db().Nodes().Get(n, &p);
+    return p;
+  }
+  TTestResponder responder_;
+  std::string openedIn_;
+  int32_t openedFilter_ = -1;
+  int optionsShown_ = 0;
+  bool metresPreselected_ = false;
+};
+
+}  // namespace
+
+TEST(ImportRouting, TheExtensionDecidesInAnyCase) {
+  const struct {
+    const char* name;
+    TImportType type;
+  } rows[] = {
+      {"/m/Frame.kvs", itModel}, {"/m/Hall.ACH", itArchModel}, {"/m/PLAN.DXF", itDXF},  {"/m/roof.Stl", itSTL},
+      {"/m/roof.stl.txt", itNone}, {"/m.stl/roof", itNone},    {"/m/noextension", itNone},
+  };
+  for (const auto& r : rows) EXPECT_EQ(ImportTypeOfFile(r.name), r.type) << r.name;
+  EXPECT_EQ(ImportFilter().substr(ImportFilter().size() - 9), "(*.*)|*.*");
+}
+
+TEST_F(ImportUseCase, STLSurfacesInMillimetresAreOneUndoStepEachAndStayAfterSaveAndOpen) {
+  const std::string binary = folder_.File("square.stl");
+  WriteImportUseBinary(binary, kImportUseSquare);
+  // The text file: one triangle above the square's corner, in capitals.
+  const std::string text = folder_.File("ROOF.STL");
+  WriteImportUseText(text, {{{{1000, 0, 0}, {1000, 1000, 0}, {1000, 500, 800}}}});
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+  const std::string undoBefore = NewestUndoName();
+
+  // A cancelled options dialog records nothing and changes nothing; the
+  // first dialog opened in the program folder.
+  ImportFile(binary, 5, true, false);
+  EXPECT_EQ(optionsShown_, 1);
+  EXPECT_TRUE(metresPreselected_);
+  EXPECT_EQ(openedIn_, ProgramFolder());
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+  EXPECT_EQ(NewestUndoName(), undoBefore);
+
+  // The binary file with "all files" shown: the STL type is kept.
+  ImportFile(binary, 5, true);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(ini_->GetImportType(), itSTL);
+  EXPECT_EQ(ini_->GetLastImportFolder(), folder_.Path());
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{4, 5, 2}));
+  double maxX = 0;
+  for (int64_t n = 1; n <= 4; ++n) maxX = std::max(maxX, NodeAt(n).x);
+  EXPECT_DOUBLE_EQ(maxX, 1.0) << "1000 mm";
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextSTLImportUndo) + " (" + binary + ")");
+
+  // Undo takes the whole import back.
+  Run("acUndo");
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+  ImportFile(binary, 4, true);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{4, 5, 2}));
+  EXPECT_EQ(openedIn_, folder_.Path());
+  EXPECT_EQ(openedFilter_, itSTL);
+
+  // The text triangle added: it shares the square's edge from (1, 0, 0) to
+  // (1, 1, 0), so one node, two lines and a surface come.
+  ImportFile(text, 4, false);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{5, 7, 3}));
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextSTLImportUndo) + " (" + text + ")");
+  Run("acUndo");
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{4, 5, 2}));
+  ImportFile(text, 4, false);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{5, 7, 3}));
+
+  // Saved and opened again: the surfaces are there.
+  const std::string model = folder_.File("Imported.kvs");
+  responder_.FileNames = {model};
+  Run("acMentesNevvel");
+  Open(model);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{5, 7, 3}));
+  double maxZ = 0;
+  for (int64_t n = 1; n <= 5; ++n) maxZ = std::max(maxZ, NodeAt(n).z);
+  EXPECT_NEAR(maxZ, 0.8, 1e-6);
+  for (int64_t s = 1; s <= 3; ++s) EXPECT_EQ(+Db().Surfaces().Surface(s).CornerCount, 3) << s;
+}
+
+TEST_F(ImportUseCase, AFileOfNoKnownTypeSaysSoAndStillKeepsTheFolderAndFilter) {
+  const std::string other = folder_.File("notes.txt");
+  std::ofstream(other) << "not a model\n";
+  ImportFile(other, 3, true);
+  EXPECT_EQ(optionsShown_, 0);
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_EQ(ShownWindowBoxes()[0], ProgramText(kTextImportError) + "|" + ProgramText(kTextImportUnknownType));
+  EXPECT_EQ(ini_->GetImportType(), 3);
+  EXPECT_EQ(ini_->GetLastImportFolder(), folder_.Path());
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+}
+
+TEST_F(ImportUseCase, AnArchitecturalModelReplacesTheKeptOneAndAnUnreadableFileKeepsIt) {
+  const std::string building = WriteImportUseAch(folder_.File("Building.ACH"), true);
+  ImportFile(building, 5, true);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(ini_->GetImportType(), itArchModel);
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 4);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextArchImportUndo) + " (" + building + ")");
+  // The same file again replaces the objects instead of adding to them.
+  ImportFile(building, 2, true);
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4);
+  // A file without objects says so and leaves the building.
+  const std::string empty = WriteImportUseAch(folder_.File("Empty.ach"), false);
+  ImportFile(empty, 2, true);
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_NE(ShownWindowBoxes()[0].find(empty), std::string::npos) << ShownWindowBoxes()[0];
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 4);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{0, 0, 0}));
+  // Undone back to before the first import: no building.
+  Run("acUndo");
+  Run("acUndo");
+  Run("acUndo");
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 0);
+}
