@@ -19,7 +19,7 @@ struct TJointOutCase {
   Lines tidied;  // what follows the title's closing rule
 };
 
-const char* const kJointOutHeading = "EC3 Part 1.8 Design Of Joints (30.04.2002)";
+const char* const kJointOutHeading = "EN 1993-1-8 Design of joints (30.04.2002)";
 
 Lines JointOutHead(const std::string& title, const std::string& rule) {
   return {"", kJointOutHeading, "", rule, title, rule};
