@@ -3,7 +3,7 @@
 // sets, and the calculation data that the section mechanics add (merged
 // calculation bars, section quantities, eight moment-curvature diagram
 // slots, a clause result). It crosses library boundaries, so its layout is
-// part of the interface: native 64-bit, the Parts' field order with
+// part of the interface: native 64-bit, the interface's field order with
 // pointer-sized slots, sizes and offsets named below.
 #pragma once
 
