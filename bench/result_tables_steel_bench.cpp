@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ResultTableBenchScene.h"
+#include "SteelBenchModel.h"
 #include "design/steel/SteelDesignStores.h"
 #include "foundation/settings/StringTable.h"
 #include "loads/data/CodeRecords.h"
@@ -62,22 +63,7 @@ struct TSteelTableScene : TResultBenchScene {
     owners::DesignStoreFactory = nullptr;
     InstallSteelDesignStores();
     db.SetDesignCode(dcEurocode);
-    TMaterialRec m{};
-    m.Name.Set("S235");
-    m.Ex = 2.1e8;
-    m.Poisson = 0.3;
-    m.Kind = kMaterialSteel;
-    m.Standard = MaterialCodeNumber(dcEurocode);
-    for (int32_t offset : {173, 181, 189, 197}) SetMaterialValue(m, offset, 235000);
-    db.Materials().AddMaterial(m);
-    TSzelvenyRec s{};
-    s.Name.Set("I200");
-    s.A = 0.0028, s.It = 7e-8, s.Iy = 1.9e-5, s.Iz = 1.4e-6, s.Width = 0.09, s.Height = 0.2;
-    s.Family = 'i';
-    s.ClassCode = 1;
-    s.B = 0.09, s.H = 0.2;
-    s.WebThickness = 0.0056, s.FlangeThickness = 0.0085;
-    db.Sections().AddSection(s);
+    AddSteelBenchMaterialAndSection(db);
     TSteelParamBytes params{};
     for (int32_t k = 0; k < kSteelBenchMembers; ++k) {
       const int32_t first = int32_t(db.Nodes().Count()) + 1;

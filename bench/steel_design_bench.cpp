@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "SteelBenchModel.h"
 #include "design/steel/AcelMeretezo.h"
 #include "design/steel/SteelDesignFormulas.h"
 #include "design/steel/SteelDesignStores.h"
@@ -79,22 +80,7 @@ struct TSteelFrame {
     OpenProgramTexts();
     db.Create();
     db.SetDesignCode(dcEurocode);
-    TMaterialRec m{};
-    m.Name.Set("S235");
-    m.Ex = 2.1e8;
-    m.Poisson = 0.3;
-    m.Kind = kMaterialSteel;
-    m.Standard = MaterialCodeNumber(dcEurocode);
-    for (int32_t offset : {173, 181, 189, 197}) SetMaterialValue(m, offset, 235000);
-    db.Materials().AddMaterial(m);
-    TSzelvenyRec s{};
-    s.Name.Set("I200");
-    s.A = 0.0028, s.It = 7e-8, s.Iy = 1.9e-5, s.Iz = 1.4e-6, s.Width = 0.09, s.Height = 0.2;
-    s.Family = 'i';
-    s.ClassCode = 1;
-    s.B = 0.09, s.H = 0.2;
-    s.WebThickness = 0.0056, s.FlangeThickness = 0.0085;
-    db.Sections().AddSection(s);
+    AddSteelBenchMaterialAndSection(db);
     // Buckling length factors 1, C1 1, alpha_kr 10.
     TSteelParamBytes params{};
     for (int32_t offset : {1, 9, 17, 41}) SetField<double>(params.b, offset, 1.0);

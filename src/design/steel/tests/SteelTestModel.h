@@ -15,6 +15,7 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/AcelMeretezo.h"
 #include "design/steel/SteelDesignStores.h"
+#include "design/steel/tests/EurocodeS235.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
@@ -85,17 +86,8 @@ class SteelModelTest : public ::testing::Test {
     d.SetDesignCode(dcEurocode);
     for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{3, 0, 0}, TVector3{6, 0, 0}, TVector3{3, 0, 3}})
       d.Nodes().AddNode(p, 0, false, 0);
-    // S235 of the Eurocode's own library code, every strength 235 N/mm²; a
-    // rolled I section.
-    TMaterialRec m{};
-    m.Name.Set("S235");
-    m.Ex = 2.1e8;
-    m.Poisson = 0.3;
-    m.Density = 7850;
-    m.Kind = kMaterialSteel;
-    m.Standard = MaterialCodeNumber(dcEurocode);
-    for (int32_t offset : {173, 181, 189, 197}) SetMaterialValue(m, offset, 235000);
-    d.Materials().AddMaterial(m);
+    // S235 and a rolled I section.
+    d.Materials().AddMaterial(EurocodeS235());
     TSzelvenyRec s{};
     s.Name.Set("I100");
     s.A = 0.01, s.It = 2e-5, s.Iy = 8e-6, s.Iz = 8e-6, s.Width = s.Height = 0.1;

@@ -26,6 +26,7 @@
 #include "design/steel/SteelDesignFormulas.h"
 #include "design/steel/SteelDesignStores.h"
 #include "design/steel/SzerkezetiLancKereso.h"
+#include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
 #include "display/ResultPageTasks.h"
@@ -105,15 +106,7 @@ std::string SaveSteelPortal(const ScratchFolder& folder) {
   LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
   db.SetDesignCode(dcEurocode);
   for (const TVector3& p : kSteelUseNodes) db.Nodes().AddNode(p, 0, false, 0);
-  TMaterialRec m{};
-  m.Name.Set("S235");
-  m.Ex = 2.1e8;
-  m.Poisson = 0.3;
-  m.Density = 7850;
-  m.Kind = kMaterialSteel;
-  m.Standard = MaterialCodeNumber(dcEurocode);
-  for (int32_t offset : {173, 181, 189, 197}) SetMaterialValue(m, offset, 235000);
-  db.Materials().AddMaterial(m);
+  db.Materials().AddMaterial(EurocodeS235());
   TSzelvenyDBFile library;
   library.Open(std::string(KORVAN_BIN_DIR) + "/EU_IPE.SEC");
   const int32_t ipe = library.IndexOfName("IPE 300");
