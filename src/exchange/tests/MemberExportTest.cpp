@@ -9,10 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "exchange/export/ExportTextFile.h"
 #include "exchange/export/MemberExport.h"
+#include "exchange/tests/WrittenFileBytes.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -25,13 +25,6 @@
 #include "platform/system/SysFiles.h"
 
 namespace {
-
-std::string MemberFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TSzelvenyRec MemberSection(const std::string& name, uint8_t family, double b, double h, double w, double f) {
   TSzelvenyRec r{};
@@ -204,7 +197,7 @@ TEST_F(MemberExportTest, TheThreeFilesOfASmallFrame) {
     EXPECT_EQ(Errors(), c.errors);
     const std::string golden = std::string(KORVAN_TEST_DATA) + "/export/frame." + c.extension;
     if (std::getenv("KORVAN_WRITE_GOLDEN")) std::system(("cp '" + path + "' '" + golden + "'").c_str());
-    EXPECT_EQ(MemberFileBytes(path), MemberFileBytes(golden));
+    EXPECT_EQ(WrittenFileBytes(path), WrittenFileBytes(golden));
   }
 }
 
@@ -221,9 +214,9 @@ TEST_F(MemberExportTest, AFileIsReplacedWholeAndNeverThroughALink) {
     std::filesystem::create_symlink(victim, target);
     db().Errors().Clear();
     EXPECT_TRUE(writer(db(), target, false, List({1})));
-    EXPECT_EQ(MemberFileBytes(victim), "keep");
+    EXPECT_EQ(WrittenFileBytes(victim), "keep");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
-    EXPECT_NE(MemberFileBytes(target), "");
+    EXPECT_NE(WrittenFileBytes(target), "");
 
     // A file that cannot be made: error 10002 with its name, nothing left
     // behind in the folder.
@@ -269,6 +262,6 @@ TEST(ExportTextFileTest, NumbersAreTheExactDecimalsWithAPointAndNoNegativeZero) 
     expected += t + " ";
   }
   ASSERT_TRUE(out.Commit());
-  EXPECT_EQ(MemberFileBytes(folder + "n.txt"), expected);
+  EXPECT_EQ(WrittenFileBytes(folder + "n.txt"), expected);
   std::filesystem::remove_all(folder);
 }

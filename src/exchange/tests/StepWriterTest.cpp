@@ -11,11 +11,11 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include "exchange/export/MemberExport.h"
 #include "exchange/export/StepWriter.h"
 #include "exchange/tests/StepReadCheck.h"
+#include "exchange/tests/WrittenFileBytes.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -27,13 +27,6 @@
 #include "platform/system/SysFiles.h"
 
 namespace {
-
-std::string StepFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // The file with its time stamps replaced, so that two runs compare.
 std::string StepWithoutStamps(const std::string& text) {
@@ -117,7 +110,7 @@ class StepWriterTest : public ::testing::Test {
     EXPECT_TRUE(r.Parsed) << name;
     EXPECT_EQ(r.Unresolved, std::vector<std::string>()) << name;
     if (reading) *reading = r;
-    return StepFileBytes(path);
+    return WrittenFileBytes(path);
   }
   TKorvDataBase& db() { return *model; }
   std::unique_ptr<TKorvDataBase> model;
@@ -152,7 +145,7 @@ TEST_F(StepWriterTest, OneBeamAndHingedBeamFilesAreGolden) {
     EXPECT_EQ(r.Entities, c.hinged ? 15 : 14);
     const std::string golden = std::string(KORVAN_TEST_DATA) + "/export/" + c.golden;
     if (std::getenv("KORVAN_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-    EXPECT_EQ(text, StepFileBytes(golden)) << c.golden;
+    EXPECT_EQ(text, WrittenFileBytes(golden)) << c.golden;
     TearDown();
   }
 }
@@ -250,9 +243,9 @@ TEST_F(StepWriterTest, AFileIsReplacedWholeAndNeverThroughALink) {
   std::filesystem::create_symlink(victim, target);
   db().Errors().Clear();
   EXPECT_TRUE(ExportDSTV(db(), target, List({1})));
-  EXPECT_EQ(StepFileBytes(victim), "keep");
+  EXPECT_EQ(WrittenFileBytes(victim), "keep");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
-  EXPECT_EQ(StepFileBytes(target).rfind("END-ISO-10303-21;\r\n"), StepFileBytes(target).size() - 19);
+  EXPECT_EQ(WrittenFileBytes(target).rfind("END-ISO-10303-21;\r\n"), WrittenFileBytes(target).size() - 19);
 
   const std::string missing = folder + "/no such folder/model.stp";
   db().Errors().Clear();
