@@ -92,9 +92,16 @@ TExportBenchFrame& ExportBenchFrame(int32_t side, bool hingedVerticals = false) 
   return *f;
 }
 
+// The written files run to hundreds of megabytes: the folder goes when the
+// bench program ends, so repeated runs do not fill the temporary disk.
+struct TExportBenchFolder {
+  std::string path = sys::CreatePrivateTempFolder("exportbench");
+  ~TExportBenchFolder() { sys::RemoveFolderTree(path); }
+};
+
 const std::string& ExportBenchFolder() {
-  static const std::string folder = sys::CreatePrivateTempFolder("exportbench");
-  return folder;
+  static const TExportBenchFolder folder;
+  return folder.path;
 }
 
 std::string ExportBenchBytes(const std::string& path) {
