@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,12 +46,16 @@
 #include "platform/vcl/TestResponder.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
+#include "tables/results/RequiredReinforcementTable.h"
+#include "tables/results/SurfaceForceTable.h"
+#include "tables/results/frmEredmMegjelenites.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/main/RunDialogParts.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/frStatikaII.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/main/tests/SeismicCaseUse.h"
+#include "ui/main/tests/TableBrowserUse.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/TaskObj.h"
@@ -157,6 +162,13 @@ class ReinforcementUseCase : public AnalysedWindowUse {
   // The dialogs as the engineer answers them.
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (dynamic_cast<TfrmEredmMegjelenites*>(&f)) return int(mrOk);  // a new table's display options
+    if (auto* b = dynamic_cast<TfrmTbl*>(&f)) {
+      ++browsers_;
+      if (browse_) browse_(*b);
+      b->btnOK->Click();
+      return int(mrOk);
+    }
     if (auto* d = dynamic_cast<TfrmVasKiosztas*>(&f)) return PlaceBars(*d);
     if (auto* d = dynamic_cast<TfrmVasPar*>(&f)) {
       ++parameterDialogs_;
@@ -237,10 +249,14 @@ class ReinforcementUseCase : public AnalysedWindowUse {
     Application->ProcessMessages();
   }
 
+  void Browse(const std::function<void(TfrmTbl&)>& browse) { BrowseWithF12(window_, browsers_, browse_, browse); }
+
   const std::string libraries_ = testing::TempDir() + "reinforcement_use_libraries/";
   TTestResponder responder_;
   bool ownUnits_ = false;
   int parameterDialogs_ = 0, valueWindows_ = 0, placedDialogs_ = 0;
+  int32_t browsers_ = 0;
+  std::function<void(TfrmTbl&)> browse_;
   std::array<float, 17> placedReq_{};
   std::vector<int32_t> infoSurfaces_;
 };
@@ -413,6 +429,93 @@ TEST_F(ReinforcementUseCase, BarsPlacedInTheFourLayersShowCrackWidthsKeptOnReope
   }
   EXPECT_GT(cracked, 1.1f * linear);
   EXPECT_LT(cracked, 20.0f * linear);
+}
+
+// The designed slab in the table browser: with the view on the envelope of
+// both cases, F12 lists the surface internal forces of every element point,
+// then the required reinforcement; a widened column of each table comes
+// back after saving and opening the model again. Case 2 carries half of
+// case 1's load on the same linear slab, so at every element point its
+// moments are half of case 1's: a point's largest positive moment comes
+// from case 1 and its largest negative one too, while case 2 gives the
+// maximum only where every element's moment is negative (and the minimum
+// only where every one is positive).
+TEST_F(ReinforcementUseCase, SurfaceForcesOfTheEnvelopeAndTheRequiredReinforcementListedWithTheirLayoutsKept) {
+  constexpr int32_t kForces = 2010, kRequired = 2023, kMx = 4;
+  const std::string file = SaveReinforcementSlab(folder_);
+  Open(file);
+  Run("acStatikaI");
+  ShowPage(kReinforcementUseConcretePage);
+  AssignParameters();
+  ASSERT_EQ(ShownView()->Component, 81);
+  ShowCase(1, 3);
+  const float drawn = LargestDrawn();
+  ASSERT_GT(drawn, 0.0f);
+  const std::string case1 = Db().LoadCases().CaseName(1), case2 = Db().LoadCases().CaseName(2);
+
+  int32_t forceWidth = 0, amountWidth = 0, mxColumn = 0, amountColumn = 0;
+  Browse([&](TfrmTbl& b) {
+    auto* forces = dynamic_cast<TFIgeGrid*>(ClickBrowserTable(b, kForces));
+    ASSERT_NE(forces, nullptr) << "the surface internal forces";
+    ASSERT_NE(forces->Cache(), nullptr);
+    EXPECT_EQ(int(forces->CaseMode), 3) << "the view's envelope";
+    int32_t checked = 0;
+    for (int64_t i = 1; i <= forces->Cache()->Count(); ++i) {
+      const TFIgeRec r = forces->Cache()->Record(i);
+      if (r.Rank != -1 || r.Code != kMx || r.Point <= 0) continue;
+      const float m = r.Values[kMx - 1];
+      if (std::fabs(m) < 1e-3f) continue;
+      // Case 1 wins where the extreme lies on the side of its sign.
+      const bool fromCase1 = (r.Side == 1) == (m > 0);
+      EXPECT_EQ(forces->CaseName(r.Serial), fromCase1 ? case1 : case2)
+          << "point " << r.Point << " side " << int(r.Side) << " mx " << m;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20) << "the points of the slab list their mx extremes";
+    mxColumn = forces->FirstValueColumn() + kMx - 1;
+    const int32_t before = BrowserColumnWidth(*forces, mxColumn);
+    ASSERT_GT(before, 0) << "mx is shown for a plate";
+    DragBrowserColumnBorder(*forces, mxColumn, 30);
+    forceWidth = BrowserColumnWidth(*forces, mxColumn);
+    EXPECT_EQ(forceWidth, before + 30);
+
+    auto* amounts = dynamic_cast<TVasIgeGrid*>(ClickBrowserTable(b, kRequired));
+    ASSERT_NE(amounts, nullptr) << "the required reinforcement";
+    ASSERT_NE(amounts->Cache(), nullptr);
+    float largest = 0;
+    for (int64_t i = 1; i <= amounts->Cache()->Count(); ++i) {
+      const TSwapVasIgeRec r = amounts->Cache()->Record(i);
+      if (r.Point > 0) largest = std::max(largest, float(r.Value[0]));
+    }
+    // The contour also draws the element centres, which the table leaves out.
+    EXPECT_GT(largest, 0.0f);
+    EXPECT_LE(largest, drawn * (1 + 1e-6f));
+    amountColumn = amounts->FirstValueColumn();
+    const int32_t widthBefore = BrowserColumnWidth(*amounts, amountColumn);
+    ASSERT_GT(widthBefore, 0);
+    DragBrowserColumnBorder(*amounts, amountColumn, 25);
+    amountWidth = BrowserColumnWidth(*amounts, amountColumn);
+    EXPECT_EQ(amountWidth, widthBefore + 25);
+  });
+  ASSERT_GT(forceWidth, 0);
+  ASSERT_GT(amountWidth, 0);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+
+  Run("acMent");
+  Open(file);
+  ShowPage(kReinforcementUseConcretePage);
+  ASSERT_NE(ShownView(), nullptr);
+  ShownView()->SetComponent(81);
+  ShowCase(1, 3);
+  Browse([&](TfrmTbl& b) {
+    TKVEGrid* forces = ClickBrowserTable(b, kForces);
+    ASSERT_NE(forces, nullptr);
+    EXPECT_EQ(BrowserColumnWidth(*forces, mxColumn), forceWidth) << "the force table's layout came back";
+    TKVEGrid* amounts = ClickBrowserTable(b, kRequired);
+    ASSERT_NE(amounts, nullptr);
+    EXPECT_EQ(BrowserColumnWidth(*amounts, amountColumn), amountWidth) << "the reinforcement table's layout came back";
+  });
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
 
 namespace {

@@ -49,6 +49,7 @@
 #include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/controls/KvCells.h"
 #include "ui/main/tests/ResultComboProbe.h"
+#include "ui/main/tests/TableBrowserUse.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/tasks/Azonosit.h"
@@ -164,15 +165,7 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   std::string SettingsFileName() const override { return "User_result_tables.ini"; }
 
   // F12 with the browser worked by the function, then OK.
-  void Browse(const std::function<void(TfrmTbl&)>& browse) {
-    browse_ = browse;
-    const int32_t before = browsers_;
-    window_->UpdateAllActions();
-    SendKey(window_, VK_F12);
-    Application->ProcessMessages();
-    browse_ = nullptr;
-    EXPECT_EQ(browsers_, before + 1) << "F12 opens the table browser";
-  }
+  void Browse(const std::function<void(TfrmTbl&)>& browse) { BrowseWithF12(window_, browsers_, browse_, browse); }
   // The browser opened on the view's case: a click on the nodal
   // displacements of that case in the tree.
   TCspElGrid* ShowNodalTable(TfrmTbl& b) {
@@ -184,41 +177,13 @@ class ResultTablesUseCase : public AnalysedWindowUse {
   // The options dialogs the click brought up are counted apart: the browser
   // itself first shows the view's own table, which asks too.
   TKVEGrid* ShowTable(TfrmTbl& b, int32_t tableId) {
-    TTreeNode* n = b.Builder().FindNodeCase(tableId, b.LastCaseIndex);
-    EXPECT_NE(n, nullptr) << "table " << tableId << " of the case in the tree";
-    if (!n) return nullptr;
-    n->MakeVisible();
-    Application->ProcessMessages();
     const int32_t dialogsBefore = optionDialogs_;
-    const TRect r = n->DisplayRect(true);
-    SendMouseDown(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
-    SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
-    Application->ProcessMessages();
+    TKVEGrid* g = ClickBrowserTable(b, tableId);
     nodalDialogs_ = optionDialogs_ - dialogsBefore;
-    return dynamic_cast<TKVEGrid*>(b.Grid);
+    return g;
   }
+
   TControl* Control(const char* name) const { return dynamic_cast<TControl*>(window_->FindComponent(name)); }
-  // The grid column that shows a column of the table.
-  static int32_t GridColumnOf(TKVEGrid& g, int32_t column) {
-    for (int32_t c = 0; c < g.ColCount(); ++c)
-      if (g.LogicalColumn(c) == column) return c;
-    return -1;
-  }
-  // The column's right border in the heading dragged by dx pixels.
-  static void DragBorder(TKVEGrid& g, int32_t column, int32_t dx) {
-    const int32_t c = GridColumnOf(g, column);
-    ASSERT_GE(c, 0);
-    const TRect cell = g.CellRect(c, 0);
-    const int32_t y = (cell.Top + cell.Bottom) / 2;
-    SendMouseDown(&g, TMouseButton::mbLeft, cell.Right, y);
-    SendMouseMove(&g, cell.Right + dx, y, ssLeft);
-    SendMouseUp(&g, TMouseButton::mbLeft, cell.Right + dx, y);
-    Application->ProcessMessages();
-  }
-  static int32_t Width(TKVEGrid& g, int32_t column) {
-    const int32_t c = GridColumnOf(g, column);
-    return c < 0 ? -1 : g.ColWidths(c);
-  }
   // Only eZ among the components, the minimum / maximum rows only.
   static int OnlyEzExtremes(TfrmEredmMegjelenites& d) {
     for (int i = 0; i < d.clbMinMax->Items()->Count(); ++i) d.clbMinMax->SetChecked(i, i == 2);
@@ -298,9 +263,9 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
     // By default every component lists its extremes after the table.
     EXPECT_EQ(g->MinMaxFlags, std::vector<bool>(8, true));
     EXPECT_EQ(g->GetRowKind(g->FirstMinMaxRow), rkMinMaxHeading);
-    const int32_t before = Width(*g, kRtCaseEz);
-    DragBorder(*g, kRtCaseEz, 40);
-    widened = Width(*g, kRtCaseEz);
+    const int32_t before = BrowserColumnWidth(*g, kRtCaseEz);
+    DragBrowserColumnBorder(*g, kRtCaseEz, 40);
+    widened = BrowserColumnWidth(*g, kRtCaseEz);
     EXPECT_EQ(widened, before + 40);
   });
   ASSERT_GT(widened, 0);
@@ -318,7 +283,7 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
       TCspElGrid* g = ShowNodalTable(b);
       if (!g) return;
       EXPECT_EQ(int(g->CaseMode), 3);
-      EXPECT_EQ(Width(*g, kRtEnvelopeEz), widened) << "eZ keeps its width in the envelope's columns";
+      EXPECT_EQ(BrowserColumnWidth(*g, kRtEnvelopeEz), widened) << "eZ keeps its width in the envelope's columns";
       // The tip's rows of eZ: the minimum from case 1, the maximum from case 2.
       int32_t found = 0;
       for (int32_t row = 1; row < g->FirstMinMaxRow; ++row) {
@@ -370,7 +335,7 @@ TEST_F(ResultTablesUseCase, NodalDisplacementsCaseEnvelopeOptionsLayoutThroughSa
     if (!g) return;
     EXPECT_EQ(int(g->CaseMode), 3) << "the view kept the envelope";
     ExpectEzExtremes(*g, "reopened");
-    EXPECT_EQ(Width(*g, kRtEnvelopeEz), widened);
+    EXPECT_EQ(BrowserColumnWidth(*g, kRtEnvelopeEz), widened);
     EXPECT_EQ(g->Row(), 3 + g->FixedRows() - 1) << "the cursor on the maximum of eZ";
     EXPECT_EQ(g->LogicalColumn(g->Col()), kRtEnvelopeEz);
   });
@@ -468,9 +433,9 @@ TEST_F(ResultTablesUseCase, BeamForcesOfTheSelectedBeamWithTheRootMomentAndTheLa
       EXPECT_NEAR(std::fabs(r.Values[kRtMyValue]), std::fabs(moment), 1e-3 * std::fabs(moment));
     }
     EXPECT_EQ(roots, 1) << "one point at the root";
-    const int32_t before = Width(*g, kRtCaseMy);
-    DragBorder(*g, kRtCaseMy, 40);
-    widened = Width(*g, kRtCaseMy);
+    const int32_t before = BrowserColumnWidth(*g, kRtCaseMy);
+    DragBrowserColumnBorder(*g, kRtCaseMy, 40);
+    widened = BrowserColumnWidth(*g, kRtCaseMy);
     EXPECT_EQ(widened, before + 40);
   });
   other_ = nullptr;
@@ -487,7 +452,7 @@ TEST_F(ResultTablesUseCase, BeamForcesOfTheSelectedBeamWithTheRootMomentAndTheLa
   Browse([&](TfrmTbl& b) {
     TKVEGrid* g = ShowTable(b, kRtBeamTable);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(Width(*g, kRtCaseMy), widened);
+    EXPECT_EQ(BrowserColumnWidth(*g, kRtCaseMy), widened);
   });
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }

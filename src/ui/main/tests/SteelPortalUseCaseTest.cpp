@@ -72,6 +72,7 @@
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/main/tests/ResultComboProbe.h"
+#include "ui/main/tests/TableBrowserUse.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/ResultReadRecords.h"
@@ -352,48 +353,7 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   }
 
   // F12 with the browser worked by the function, then OK.
-  void Browse(const std::function<void(TfrmTbl&)>& browse) {
-    browse_ = browse;
-    const int32_t before = browsers_;
-    window_->UpdateAllActions();
-    SendKey(window_, VK_F12);
-    Application->ProcessMessages();
-    browse_ = nullptr;
-    EXPECT_EQ(browsers_, before + 1) << "F12 opens the table browser";
-  }
-  // A click on the table of the browser's case in the tree.
-  static TKVEGrid* ClickTable(TfrmTbl& b, int32_t tableId) {
-    TTreeNode* n = b.Builder().FindNodeCase(tableId, b.LastCaseIndex);
-    EXPECT_NE(n, nullptr) << "table " << tableId << " of the case in the tree";
-    if (!n) return nullptr;
-    n->MakeVisible();
-    Application->ProcessMessages();
-    const TRect r = n->DisplayRect(true);
-    SendMouseDown(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
-    SendMouseUp(b.tvTablak, TMouseButton::mbLeft, r.Left + 4, (r.Top + r.Bottom) / 2);
-    Application->ProcessMessages();
-    return dynamic_cast<TKVEGrid*>(b.Grid);
-  }
-  static int32_t GridColumnOf(TKVEGrid& g, int32_t column) {
-    for (int32_t c = 0; c < g.ColCount(); ++c)
-      if (g.LogicalColumn(c) == column) return c;
-    return -1;
-  }
-  static int32_t Width(TKVEGrid& g, int32_t column) {
-    const int32_t c = GridColumnOf(g, column);
-    return c < 0 ? -1 : g.ColWidths(c);
-  }
-  // The column's right border in the heading dragged by dx pixels.
-  static void DragBorder(TKVEGrid& g, int32_t column, int32_t dx) {
-    const int32_t c = GridColumnOf(g, column);
-    ASSERT_GE(c, 0);
-    const TRect cell = g.CellRect(c, 0);
-    const int32_t y = (cell.Top + cell.Bottom) / 2;
-    SendMouseDown(&g, TMouseButton::mbLeft, cell.Right, y);
-    SendMouseMove(&g, cell.Right + dx, y, ssLeft);
-    SendMouseUp(&g, TMouseButton::mbLeft, cell.Right + dx, y);
-    Application->ProcessMessages();
-  }
+  void Browse(const std::function<void(TfrmTbl&)>& browse) { BrowseWithF12(window_, browsers_, browse_, browse); }
   // The pixel widths of a layout as the model keeps it.
   std::vector<int32_t> StoredWidths(int32_t layout, int32_t slots) const {
     std::vector<int32_t> widths;
@@ -554,13 +514,13 @@ TEST_F(SteelPortalUseCase, TheSteelTablesAgreeWithThePageAndKeepTheirLayoutThrou
     const TAcelKihasznaltsagRec last = u->Cache()->Record(5);
     EXPECT_EQ(+last.Member, best.Member) << "the last row repeats the governing member";
     EXPECT_DOUBLE_EQ(+last.Value, best.Value);
-    const int32_t before = Width(*u, kSteelUseRatioColumn);
-    DragBorder(*u, kSteelUseRatioColumn, 30);
-    ratioWidth = Width(*u, kSteelUseRatioColumn);
+    const int32_t before = BrowserColumnWidth(*u, kSteelUseRatioColumn);
+    DragBrowserColumnBorder(*u, kSteelUseRatioColumn, 30);
+    ratioWidth = BrowserColumnWidth(*u, kSteelUseRatioColumn);
     EXPECT_EQ(ratioWidth, before + 30);
 
     // The check table of the same case, tables and maxima by default.
-    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickTable(b, kSteelUseCheckTable));
+    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickBrowserTable(b, kSteelUseCheckTable));
     ASSERT_NE(c, nullptr) << "the check table is shown";
     EXPECT_EQ(optionDialogs_, 1) << "the check table asks for its display options";
     ASSERT_GT(c->FirstMinMaxRow, 1);
@@ -582,9 +542,9 @@ TEST_F(SteelPortalUseCase, TheSteelTablesAgreeWithThePageAndKeepTheirLayoutThrou
     const int32_t checkColumn = 5 + best.Check;
     ASSERT_TRUE(c->MoveToCell(c->FixedRows(), checkColumn, false));
     Application->ProcessMessages();
-    const int32_t checkBefore = Width(*c, checkColumn);
-    DragBorder(*c, checkColumn, 30);
-    checkWidth = Width(*c, checkColumn);
+    const int32_t checkBefore = BrowserColumnWidth(*c, checkColumn);
+    DragBrowserColumnBorder(*c, checkColumn, 30);
+    checkWidth = BrowserColumnWidth(*c, checkColumn);
     EXPECT_EQ(checkWidth, checkBefore + 30);
 
     // Only the minimum / maximum rows: the blank row and the maxima of the
@@ -619,7 +579,7 @@ TEST_F(SteelPortalUseCase, TheSteelTablesAgreeWithThePageAndKeepTheirLayoutThrou
     }
     EXPECT_EQ(previous, kSteelUseChecks) << "every check has its maximum";
     EXPECT_EQ(governing, 1) << "one maximum row of the governing check";
-    EXPECT_EQ(Width(*c, checkColumn), checkWidth) << "the options keep the widened column";
+    EXPECT_EQ(BrowserColumnWidth(*c, checkColumn), checkWidth) << "the options keep the widened column";
   });
   ASSERT_EQ(members.size(), 3u);
   ASSERT_GT(ratioWidth, 0);
@@ -651,10 +611,10 @@ TEST_F(SteelPortalUseCase, TheSteelTablesAgreeWithThePageAndKeepTheirLayoutThrou
       EXPECT_EQ(+r.Check, members[size_t(row - 1)].Check);
       EXPECT_DOUBLE_EQ(+r.Value, members[size_t(row - 1)].Value);
     }
-    EXPECT_EQ(Width(*u, kSteelUseRatioColumn), ratioWidth) << "the utilisation table keeps its layout";
-    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickTable(b, kSteelUseCheckTable));
+    EXPECT_EQ(BrowserColumnWidth(*u, kSteelUseRatioColumn), ratioWidth) << "the utilisation table keeps its layout";
+    auto* c = dynamic_cast<TAcelVizsgGrid*>(ClickBrowserTable(b, kSteelUseCheckTable));
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(Width(*c, 5 + best.Check), checkWidth) << "the check table keeps its layout";
+    EXPECT_EQ(BrowserColumnWidth(*c, 5 + best.Check), checkWidth) << "the check table keeps its layout";
   });
   ExpectNoMessages();
 }
