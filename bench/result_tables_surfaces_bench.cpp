@@ -6,10 +6,14 @@
 // envelope fill of its 19 components (goal 10 s), the stress table's case
 // fill of three layers (goal within 1.5 times of the force table's), the
 // force table's case fill of a tenth of the elements (the whole within 12
-// times of it), going to the last point and the paint of a page.
+// times of it), going to the last point and the paint of a page; the crack
+// width table's case and envelope fills (14 components on two faces) and
+// the reinforcement check table's envelope fill, on the same points.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,9 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/texts/DesignHintSource.h"
+#include "tables/results/CrackWidthTable.h"
+#include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
 
@@ -59,6 +66,45 @@ class TBenchStressGrid : public TFFeszGrid {
     for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] = BenchValue(target, element, k, side) * float(layer);
     name = "CO1";
   }
+};
+
+// A design record's bytes as floats that vary like the shell's values.
+template <size_t N>
+void FillBenchBytes(uint8_t (&bytes)[N], int32_t target, int32_t element, int32_t side) {
+  std::memset(bytes, 0, N);
+  for (size_t k = 0; k + sizeof(float) <= N; k += sizeof(float)) {
+    const float v = std::fabs(BenchValue(target, element, int32_t(k / sizeof(float)), side)) * 1e-3f;
+    std::memcpy(bytes + k, &v, sizeof v);
+  }
+}
+
+class TBenchCrackGrid : public TRepedesGrid {
+ public:
+  using TRepedesGrid::TRepedesGrid;
+
+ protected:
+  void QueryCracks(uint8_t, int32_t target, int32_t element, uint8_t, int32_t side, int32_t,
+                   TCrackWidthPointRec& record, std::string& name) override {
+    FillBenchBytes(record.Bytes, target, element, side);
+    name = "CO1";
+  }
+};
+
+class TBenchCheckGrid : public TVasEllGrid {
+ public:
+  using TVasEllGrid::TVasEllGrid;
+
+ protected:
+  bool QueryCheckPoint(int32_t element, int32_t point, uint8_t (&bytes)[68]) override {
+    FillBenchBytes(bytes, point, element, 0);
+    return true;
+  }
+};
+
+// Every element has crack widths on both faces.
+class TBenchCrackHints : public TDesignHintSource {
+ public:
+  bool HasCrackWidth(int64_t, int32_t) const override { return true; }
 };
 
 // An n x n mesh of shell quadrilaterals in the X-Y plane; edge midpoints
@@ -151,5 +197,23 @@ void SurfaceForcePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(SurfaceForcePaint)->Unit(benchmark::kMillisecond);
+
+// The design tables ask the design hints which elements have crack widths.
+template <class Grid>
+void DesignFill(benchmark::State& state, uint8_t envelopeKind) {
+  TBenchCrackHints hints;
+  InstallDesignHintSource(&hints);
+  Fill<Grid>(state, Scene(), envelopeKind);
+  InstallDesignHintSource(nullptr);
+}
+
+void CrackWidthCaseFill(benchmark::State& state) { DesignFill<TBenchCrackGrid>(state, 0); }
+BENCHMARK(CrackWidthCaseFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void CrackWidthEnvelopeFill(benchmark::State& state) { DesignFill<TBenchCrackGrid>(state, 3); }
+BENCHMARK(CrackWidthEnvelopeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void ReinforcementCheckEnvelopeFill(benchmark::State& state) { DesignFill<TBenchCheckGrid>(state, 3); }
+BENCHMARK(ReinforcementCheckEnvelopeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace surface_table_bench
