@@ -37,11 +37,16 @@ namespace surface_table_bench {
 constexpr int32_t kSide = 316;
 
 // Values of a bending shell that vary from point to point and differ
-// between the elements at a point in every third one.
-float BenchValue(int32_t target, int32_t element, int32_t k, int32_t side) {
+// between the elements at a point in every third one: component k of a
+// point is (k + 1) times its base. The base is worked out once per query,
+// so that the bench measures the table rather than its stand-in store.
+float BenchBase(int32_t target, int32_t element, int32_t side) {
   const bool differs = target % 3 == 0;
-  return (float(target % 997) + (differs ? 0.01f * float(element % 7) : 0.0f)) * 0.1f * float(k + 1) *
-         (side == 1 ? -1.0f : 1.0f);
+  return (float(target % 997) + (differs ? 0.01f * float(element % 7) : 0.0f)) * 0.1f * (side == 1 ? -1.0f : 1.0f);
+}
+void BenchValues(int32_t target, int32_t element, int32_t side, int32_t count, float* values) {
+  const float base = BenchBase(target, element, side);
+  for (int32_t k = 0; k < count; ++k) values[k] = base * float(k + 1);
 }
 
 class TBenchForceGrid : public TFIgeGrid {
@@ -51,7 +56,7 @@ class TBenchForceGrid : public TFIgeGrid {
  protected:
   void QueryValues(uint8_t, int32_t target, int32_t element, int32_t, uint8_t, int32_t side, int32_t,
                    float* values, std::string& name) override {
-    for (int32_t k = 0; k < kSurfaceForceCount; ++k) values[k] = BenchValue(target, element, k, side);
+    BenchValues(target, element, side, kSurfaceForceCount, values);
     name = "CO1";
   }
 };
@@ -63,7 +68,8 @@ class TBenchStressGrid : public TFFeszGrid {
  protected:
   void QueryValues(uint8_t, int32_t target, int32_t element, int32_t layer, uint8_t, int32_t side, int32_t,
                    float* values, std::string& name) override {
-    for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] = BenchValue(target, element, k, side) * float(layer);
+    BenchValues(target, element, side, kSurfaceStressCount, values);
+    for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] *= float(layer);
     name = "CO1";
   }
 };
@@ -72,8 +78,9 @@ class TBenchStressGrid : public TFFeszGrid {
 template <size_t N>
 void FillBenchBytes(uint8_t (&bytes)[N], int32_t target, int32_t element, int32_t side) {
   std::memset(bytes, 0, N);
+  const float base = std::fabs(BenchBase(target, element, side)) * 1e-3f;
   for (size_t k = 0; k + sizeof(float) <= N; k += sizeof(float)) {
-    const float v = std::fabs(BenchValue(target, element, int32_t(k / sizeof(float)), side)) * 1e-3f;
+    const float v = base * float(k / sizeof(float) + 1);
     std::memcpy(bytes + k, &v, sizeof v);
   }
 }
