@@ -16,7 +16,9 @@ constexpr float kTorsionFlattestStrut = 0.5235988f;
 
 float TorsionCot(float radians) { return std::cos(radians) / std::sin(radians); }
 
-bool TorsionSides(float a, float b) { return vbc::UsableSize(a) && vbc::UsableSize(b) && std::max(a, b) > 0.0f; }
+// A rectangle with both sides: one without thickness has no torsional
+// stiffness to share by.
+bool TorsionSides(float a, float b) { return vbc::UsableSize(a) && vbc::UsableSize(b) && std::min(a, b) > 0.0f; }
 
 // Torsional modulus of a rectangle about its smaller side s.
 float TorsionModulus(float a, float b) {

@@ -247,6 +247,9 @@ TEST(VbcTorsion, UnusableInputGivesStatus9OrLeavesOutputs) {
   const int32_t one = 1;
   VBC_8_4_1_2(nullptr, bb, &T, &one, tau);
   EXPECT_EQ(tau[0], kTorsionUntouched) << "a missing array writes nothing";
+  const float flat[1] = {0};
+  VBC_8_4_1_2(flat, bb, &T, &one, tau);
+  EXPECT_EQ(tau[0], kTorsionUntouched) << "a rectangle without thickness writes nothing";
   TorsionCombinedCase k;
   k.T = nan;
   EXPECT_EQ(TorsionCombine(k).status, 9);
