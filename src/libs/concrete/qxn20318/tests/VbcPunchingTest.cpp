@@ -116,6 +116,57 @@ TEST(VbcPunching, InteriorSquareColumnBySeries) {
   ExpectPunchNear(u, 2228.318, "8.3.2 u = pi (d + deq)");
 }
 
+// The same column with a head (code 1) reaching H1 = 200 beyond it at a
+// depth H2 = 150: s1 = deq = 509.2958, s2 = 2 * 200 + 509.2958 = 909.2958,
+// d' = 150 + 200 = 350. The first perimeter lies in the head (mode 1):
+// s = 350 + 509.2958, u = pi s = 2699.557, taud = 600e3 / (u * 350) =
+// 0.6350248; tau1 with kh = 1.5 - 0.6 * 0.35 = 1.29: 0.92 * 1.29 * 0.5^(1/3)
+// = 0.9419638 (no size factor: 700 > 509.3). As d + L = 200 + 1109.2958 is
+// below 3 * (150 + 200) + 859.2958, the series goes on in the slab (mode 2)
+// from perimeter 1 around the head: s = 200 + 909.2958 and on, whose
+// stresses are those of perimeters 3, 5 and 7 of the column alone.
+TEST(VbcPunching, ColumnHeadThenSlab) {
+  PunchSlab slab;
+  slab.head = 1;
+  slab.H1 = 200;
+  slab.H2 = 150;
+  const PunchRows got = PunchSeries(slab, 10);
+  ASSERT_EQ(got.count, 4);
+  ExpectPunchNear(got.s[0], 859.2958, "8.3 in the head");
+  ExpectPunchNear(got.tauD[0], 0.6350248, "8.3 in the head");
+  ExpectPunchNear(got.tau1[0], 0.9419638, "8.3 in the head");
+  EXPECT_EQ(got.Asv[0], 0.0f);
+  const float slabS[3] = {1109.2958f, 1509.2958f, 1909.2958f};
+  const float slabTauD[3] = {0.8608431f, 0.6326988f, 0.5001476f};
+  const float slabTau1[3] = {0.6157094f, 0.5038411f, 0.5038411f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got.status[i + 1], 0);
+    ExpectPunchNear(got.s[i + 1], slabS[i], "8.3 in the slab");
+    ExpectPunchNear(got.tauD[i + 1], slabTauD[i], "8.3 in the slab");
+    ExpectPunchNear(got.tau1[i + 1], slabTau1[i], "8.3 in the slab");
+  }
+}
+
+// An edge column 400 x 400 at R = 300 from the free edge, F = 300e3 without
+// moments (e1 = e2 = 0), first perimeter: span = 200 + 509.2958 = 709.2958;
+// r = min(0.7853982 * 709.2958, 300) = 300; u = 1.5707964 * 709.2958 + 2 *
+// 300 = 1714.159; e0 = (709.2958^2 / 2 - 300^2) / u = 94.24459. Table 31
+// part b (e0 > e1) at x = (2 * 300 + 400 + 200) / (2 * 600) = 1.0 and
+// y = 600 / 709.2958 = 0.845909: 2.6 (y 0.8) and 2.05 (y 1.2) give k1 =
+// 2.536874. beta = 1 + 94.24459 * 2.536874 / 709.2958 = 1.337076;
+// taud = 300e3 * 1.337076 / (1714.159 * 200) = 1.170028.
+TEST(VbcPunching, EdgeColumnFirstPerimeter) {
+  const int32_t edge = 2, rect = 1, none = 0;
+  int32_t mode = 2, n = 1, status = -1;
+  const float a = 400, d = 200, zero = 0, R = 300, F = 300e3f;
+  float tauD = 0, s = 0;
+  VBC_8_3_2(&edge, &rect, &a, &a, &d, &d, &zero, &zero, &none, &R, &F, &zero, &zero, &zero, &zero, &mode, &n, &tauD,
+            &s, &status);
+  EXPECT_EQ(status, 0);
+  ExpectPunchNear(s, 709.2958, "8.3.2 edge column span");
+  ExpectPunchNear(tauD, 1.170028, "8.3.2 edge column taud");
+}
+
 TEST(VbcPunching, SeriesStopsAtTheCallersRows) {
   const PunchSlab slab;
   {
