@@ -238,7 +238,8 @@ double NenEquivalentDiameter(const DrsnRecord* drsn, int32_t layer) {
     if (i + 1 < drsn->barCount && drsn->bars[i + 1].layer == layer) {
       const LangsStaaf& next = drsn->bars[i + 1];
       const double distance = std::hypot(next.x - bar.x, next.y - bar.y);
-      const bool thick = bar.diameter >= 2.0 / 3.0 * largest || std::fabs(bar.diameter - 2.0 / 3.0 * largest) <= kNenTiny;
+      const double least = 2.0 / 3.0 * largest;
+      const bool thick = bar.diameter >= least || std::fabs(bar.diameter - least) <= kNenTiny;
       if (std::fabs(distance - bar.diameter) <= kNenBundleGap && thick) {
         bundle += 1.0;
         continue;

@@ -89,7 +89,8 @@ struct NenStripFixture : ::testing::Test {
   }
   // Sets the bars and positions and the section quantities.
   void Finish(double position1, double position2) {
-    QXBET_Set_Drsn_LangsWapening(&table, &drsn, static_cast<int32_t>(bars.size()), bars.empty() ? nullptr : bars.data());
+    LangsStaaf* first = bars.empty() ? nullptr : bars.data();
+    QXBET_Set_Drsn_LangsWapening(&table, &drsn, static_cast<int32_t>(bars.size()), first);
     QXBET_Set_Drsn_Pos_LangsWapening(&table, &drsn, position1, position2);
     ASSERT_EQ(QXBET_Bepaal_Drsn_Grootheden(&table, &drsn, 1), 1);
   }
