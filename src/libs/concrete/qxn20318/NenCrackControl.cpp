@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "libs/concrete/qxbet318/EquilibriumPlane.h"
 #include "libs/concrete/qxn20318/NenBending.h"
 #include "libs/concrete/qxn20318/NenClauseSupport.h"
 
@@ -441,4 +442,95 @@ int32_t NEN6720_8_7_3(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass, 
   if (!NenCrackMomentAt(table, drsn, N, M, layer, state, fs, sigma, &moment)) return 0;
   rec->Madm = moment;
   return 1;
+}
+
+int32_t NEN6720_8_7_4(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass, double N, double M, Nen874Record* rec,
+                      int32_t* status) {
+  if (!drsn || !rec || !status || !std::isfinite(N) || !std::isfinite(M)) return 0;
+  *status = kNenSatisfied;
+  *rec = Nen874Record{};
+  auto prestress = BetonIntEntry<NenPrestressLoadFn>(table, kNenSlotPrestressLoad);
+  double Np = 0.0, e = 0.0, Mp = 0.0;
+  if (!prestress || !prestress(table, drsn, 2, &Np, &e, &Mp)) return 0;
+  auto mnk = BetonIntEntry<NenMnkFn>(table, kNenSlotMnkDiagram);
+  if (!mnk || !mnk(table, drsn, N, kDiagramStrength, 0, 5, 1)) return 0;
+  const MnkDiagram& slot = drsn->diagrams[kDiagramStrength];
+  const MnkPunt* point =
+      slot.count > 0 && slot.points ? (M <= 0.0 ? &slot.points[0] : &slot.points[slot.count - 1]) : nullptr;
+  const DrsnGrootheden& q = drsn->quantities;
+  const NenBetonGegevens* c = NenGroupZeroConcrete(drsn);
+  const double fbm = c ? +c->fbm : kNenNoStrength;
+  double Ap = 0.0, As = 0.0, force = 0.0, moment = 0.0, xiMin = 1.0;
+  const auto* details = point ? static_cast<const MnkDetail*>(point->details) : nullptr;
+  for (int32_t i = 0; details && i < point->detailCount; ++i) {
+    const MnkDetail& d = details[i];
+    if (d.isBar != 1 || !(d.strain > 0.0)) continue;
+    if (d.initialStress != 0.0) {
+      Ap += d.area2;
+      force += d.initialStress * d.area2;
+      moment += d.initialStress * d.area2 * (d.height - q.centroid);
+      xiMin = std::min(xiMin, NEN6720_8_7_2_T_39(table, d.barType, 0.0));
+    } else {
+      As += d.area2;
+    }
+  }
+  double rhoP = 1.0;
+  if (As + Ap > 1e-6)
+    rhoP = Ap / (As + Ap);
+  else
+    xiMin = 0.0;
+  const double ep = force > 0.00001 ? moment / force : 0.0;
+  const double h = drsn->height;
+  const double a = M <= 0.0 ? q.centroid - drsn->yMin : drsn->yMax - q.centroid;
+  const double b = M <= 0.0 ? a + ep : a - ep;
+  const double k = b < std::max(0.1 * h, 50.0) ? 1.0 : std::min(1.0, 0.25 * std::fabs(ep) / a + 0.9 - 0.2 * rhoP);
+  const bool composite = NenCrackComposite(drsn);
+  double sigmaN = (N + Np) / q.area;
+  if (composite) sigmaN = M <= 0.0 ? N / q.area + Np / q.areaGroup0 : N / q.area;
+  double t[4] = {0, 0, 0, 0};
+  NEN6720_8_7_4_T_43(table, envClass, &t[0], &t[1], &t[2], &t[3]);
+  const double kXi = 1.0 - (1.0 - std::sqrt(xiMin)) * rhoP;
+  const double sigmaAdm = std::max((std::fabs(sigmaN) + 1.5) * kXi * (1.5 - 0.5 * rhoP) * t[0] * k, fbm * t[1]);
+  const double W = a > 0.0 ? q.secondMoment / a : 0.0;
+  double edge = 0.0, Madm = 0.0;
+  double prestressForStatus = Np;
+  if (composite && M > kNenTiny) {
+    edge = std::fabs(M) / W;
+    Madm = W * sigmaAdm;
+    prestressForStatus = 0.0;
+  } else {
+    double sN = sigmaN;
+    if (composite) {
+      const double W0 = q.secondMomentGroup0 / (q.centroidGroup0 - drsn->yMin);
+      sN -= Np * (q.centroid + e - q.centroidGroup0) / W0;
+    }
+    edge = std::fabs(M) / W + sN;
+    Madm = W * (sigmaAdm - sN);
+  }
+  if (M <= 0.0) Madm = -Madm;
+  *status = sigmaAdm < edge ? 1 : kNenSatisfied;
+  if (rhoP < 0.5 || std::fabs(prestressForStatus) < kNenTiny) *status = 2;
+  rec->M = M;
+  rec->Mp = Mp;
+  rec->As = As;
+  rec->Ap = Ap;
+  rec->rhoP = rhoP;
+  rec->k = k;
+  rec->t1 = t[0];
+  rec->t2 = t[1];
+  rec->a = a;
+  rec->ep = ep;
+  rec->sigmaN = sigmaN;
+  rec->sigmaEdge = edge;
+  rec->sigmaAdm = sigmaAdm;
+  rec->W = W;
+  rec->xiMin = xiMin;
+  rec->fbm = fbm;
+  rec->Madm = Madm;
+  return 1;
+}
+
+int32_t NEN6720_Controleer_Scheurvorming(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass, double N, double M,
+                                         Nen874Record* rec, int32_t* status) {
+  return NEN6720_8_7_4(table, drsn, envClass, N, M, rec, status);
 }

@@ -55,6 +55,26 @@ struct Nen873Record {
   double diameterMax;
   double Madm;
 };
+struct Nen874Record {
+  double M;
+  double Mp;
+  double As;
+  double Ap;
+  double rhoP;
+  double k;
+  double t1;
+  double t2;
+  double a;
+  double ep;
+  double sigmaN;
+  double sigmaEdge;
+  double zero;
+  double sigmaAdm;
+  double W;
+  double xiMin;
+  double fbm;
+  double Madm;
+};
 #pragma pack(pop)
 
 }  // extern "C"
@@ -63,6 +83,7 @@ namespace concrete {
 
 static_assert(sizeof(Nen872Record) == 144 && offsetof(Nen872Record, Madm) == 136);
 static_assert(sizeof(Nen873Record) == 128 && offsetof(Nen873Record, Madm) == 120);
+static_assert(sizeof(Nen874Record) == 144 && offsetof(Nen874Record, Madm) == 136);
 
 constexpr int32_t kNenCrackCheck = 1;
 constexpr int32_t kNenCrackAdmissible = 2;
@@ -83,6 +104,13 @@ QXN_EXPORT int32_t NEN6720_8_7_2(BetonDllTable* table, DrsnRecord* drsn, int32_t
 QXN_EXPORT int32_t NEN6720_8_7_3(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass, double M1, double M2,
                                  double N, double M, int32_t spanKind, int32_t loadKind, double l, double x, double y,
                                  int32_t mode, Nen873Record* rec, int32_t* status);
+// Prestressed sections: the edge stress against the admissible tensile
+// stress; status 0, 1 (too high) or 2 (not a prestressed section for this
+// rule).
+QXN_EXPORT int32_t NEN6720_8_7_4(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass, double N, double M,
+                                 Nen874Record* rec, int32_t* status);
+QXN_EXPORT int32_t NEN6720_Controleer_Scheurvorming(BetonDllTable* table, DrsnRecord* drsn, int32_t envClass,
+                                                    double N, double M, Nen874Record* rec, int32_t* status);
 QXN_EXPORT int32_t NEN6720_8_7_2_T_38(BetonDllTable* table, int32_t envClass, int32_t prestressed, double* c1,
                                       double* c2);
 QXN_EXPORT double NEN6720_8_7_2_T_39(BetonDllTable* table, int32_t barType, double selector);

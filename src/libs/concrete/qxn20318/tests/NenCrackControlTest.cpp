@@ -215,4 +215,68 @@ TEST_F(NenCrackFixture, AdmissibleMomentSearchGivesUpWithinItsBound) {
   EXPECT_EQ(NenCrackSwing::calls, 3);
 }
 
+// Prestressed sections (8.7.4): 300 × 600 of B 45 with 10 strands Ø12.5
+// (class 2, ξ = 1) at y = 100 under a working prestress of 1000.
+TEST_F(NenCrackFixture, PrestressedSectionByItsAdmissibleTensileStress) {
+  ASSERT_EQ(QXBET_Create_Beton(&table, 45, 0, 0, 0, 0, 0, 2.0, 600, &concreteRecord), 1);
+  MateriaalRecord* strand = nullptr;
+  ASSERT_EQ(QXBET_Create_VoorspanStaal(&table, 16, 0, 0, 0, &strand), 1);
+  outline[0] = {0, 0, 0};
+  outline[1] = {0, 600, 0};
+  outline[2] = {300, 600, 0};
+  outline[3] = {300, 0, 0};
+  part.material = concreteRecord;
+  part.count = 4;
+  part.points = outline;
+  QXBET_Set_Drsn_Oppervlak(&table, &drsn, 0, 1, &part);
+  LangsStaaf strands{};
+  strands.x = 150;
+  strands.y = 100;
+  strands.diameter = 12.5;
+  strands.barType = 2;
+  strands.steel = strand;
+  strands.count1 = strands.count2 = 10;
+  strands.initialStress = 1000;
+  QXBET_Set_Drsn_LangsWapening(&table, &drsn, 1, &strands);
+  QXBET_Set_Drsn_Pos_LangsWapening(&table, &drsn, 550, 100);
+  ASSERT_EQ(QXBET_Bepaal_Drsn_Grootheden(&table, &drsn, 1), 1);
+  ASSERT_NEAR(drsn.quantities.area, 180000, 1e-6);
+  ASSERT_NEAR(drsn.quantities.centroid, 300, 1e-9);
+  // Np = −1227.2·1000; ρp = 1, ep = −200, a = 300, b = a + ep = 100 ≥ 60:
+  // k = 0.25·200/300 + 0.9 − 0.2 = 0.8667; σN = −6.818; class 1: t1 = 1.2;
+  // σadm = (6.818 + 1.5)·1·1·1.2·0.8667 = 8.650 (above 0.9·fbm); W = 1.8e7;
+  // Madm = −W·(σadm − σN) = −278.4e6.
+  const double sigmaN = -10 * M_PI * 12.5 * 12.5 / 4 * 1000 / 180000;
+  const double k = 0.25 * 200 / 300 + 0.9 - 0.2;
+  const double sigmaAdm = (-sigmaN + 1.5) * 1.2 * k;
+  struct {
+    double M;
+    int32_t status;
+  } const cases[] = {{-300e6, 1}, {-250e6, 0}};  // edge 16.67 − 6.82 = 9.85; 13.89 − 6.82 = 7.07
+  for (const auto& c : cases) {
+    Nen874Record rec{};
+    int32_t status = -1;
+    ASSERT_EQ(NEN6720_Controleer_Scheurvorming(&table, &drsn, 1, 0, c.M, &rec, &status), 1);
+    EXPECT_EQ(status, c.status) << c.M;
+    EXPECT_DOUBLE_EQ(+rec.rhoP, 1.0);
+    EXPECT_NEAR(+rec.ep, -200, 1e-9);
+    EXPECT_NEAR(+rec.k, k, 1e-12);
+    EXPECT_NEAR(+rec.sigmaN, sigmaN, 1e-9);
+    EXPECT_NEAR(+rec.sigmaAdm, sigmaAdm, 1e-9);
+    EXPECT_GT(sigmaAdm, 0.9 * rec.fbm);
+    EXPECT_NEAR(+rec.sigmaEdge, -c.M / 1.8e7 + sigmaN, 1e-9);
+    EXPECT_NEAR(+rec.Madm, -1.8e7 * (sigmaAdm - sigmaN), 1e-3);
+  }
+  QXBET_Delete_Drsn_Ber(&table, &drsn);
+  QXBET_Delete_Materiaal(&table, &strand);
+}
+
+TEST_F(NenCrackFixture, ReinforcedSectionIsNoCaseForThePrestressRule) {
+  Strip();
+  Nen874Record rec{};
+  int32_t status = -1;
+  ASSERT_EQ(NEN6720_8_7_4(&table, &drsn, 1, 0, 30e6, &rec, &status), 1);
+  EXPECT_EQ(status, 2);
+}
+
 }  // namespace
