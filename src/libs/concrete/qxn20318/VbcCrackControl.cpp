@@ -4,14 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "libs/concrete/qxn20318/VbcBending.h"
 #include "libs/concrete/qxn20318/VbcMaterials.h"
 #include "libs/concrete/qxn20318/VbcRoutines.h"
-
-// The moment capacity of the bending rules, which the checks below call
-// directly.
-QXN_EXPORT void VBC_8_1_1_MU(const float* fck, float* fyk, const int32_t* kind, const int32_t* r, const float* b,
-                             const float* h, const float* c1, const float* c2, const int32_t* minimumFlag,
-                             const float* As, const float* AsC, float* Mu, int32_t* status);
 
 namespace {
 
