@@ -46,7 +46,8 @@ QXN_EXPORT __attribute__((weak)) void VBC_8_1_1_MU(const float* fck, float* fyk,
   };
   const float bf = *b * fb;
   const float fc = *AsC * epsBu * es, ft = *As * fs;
-  float x = -0.6666667f * (fc - ft - std::sqrt(std::max(0.0f, 3.0f * *c2 * bf * fc + fc * fc - 2.0f * ft * fc + ft * ft))) / bf;
+  const float root = std::sqrt(std::max(0.0f, 3.0f * *c2 * bf * fc + fc * fc - 2.0f * ft * fc + ft * ft));
+  float x = -0.6666667f * (fc - ft - root) / bf;
   x = limit(x);
   float epsC = (x - *c2) * epsBu / x;
   if (epsC < 0.0f) {
