@@ -1,9 +1,11 @@
 #include "libs/concrete/qxbet318/KolWap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "libs/concrete/qxbet318/BarUnits.h"
 #include "libs/concrete/qxbet318/BetonWrappers.h"
 
 namespace {
@@ -138,4 +140,158 @@ void BETON_KolWap_Perc(BetonDllTable* table, const KolWapInvoer* input, KolWapRe
   else if (code >= 2 && code <= 4)
     routine = BetonVoidEntry<KolWapColumnRoutine>(table, kKolWapEc2ColumnSlot);
   if (routine) routine(table, input, result);
+}
+
+namespace {
+
+constexpr double kKolWapPi = 3.14159265358979;
+
+// The least number of bars of a circular column under the table's code.
+double KolWapLeastBars(BetonDllTable* table) {
+  const int32_t code = BetonDesignCode(table);
+  if (code >= 2 && code <= 4)
+    if (const auto ec2 = BetonIntEntry<KolWapMinimumBars>(table, kKolWapEc2MinimumBarsSlot)) return ec2(table);
+  return 4.0;
+}
+
+}  // namespace
+
+void BETON_KolWap_Ontwerp_Wap(BetonDllTable* table, const KolWapInvoer* input, KolWapResultaat* result) {
+  const KolWapInvoer& in = *input;
+  KolWapResultaat& out = *result;
+  auto add = [&](int32_t messageCode, int32_t level) {
+    BETON_Kolwap_Add_Error_Warning(table, input, result, messageCode, level);
+  };
+  const bool wall = in.memberType == 3;
+  const bool circular = !wall && in.shape == 2;
+  const bool rectangular = !wall && !circular;
+  const bool biaxial = in.loadKind == 2;
+  const bool equalSides = rectangular && in.layout == 4;
+  const double smax = out.smax, c = in.cover, ds = in.ds, dm = in.dm, da = in.da, sw = in.sw, nc = in.nc;
+  // Every count below divides by the spacing: without one nothing is laid
+  // out.
+  if (!(smax > 0.0) || (wall && !(sw > 0.0))) {
+    add(kKolWapNoSpacing, kKolWapBlocking);
+    return;
+  }
+  const double ar = BETON_WapOpp(out.dr), am = BETON_WapOpp(dm), aa = BETON_WapOpp(da);
+  const double k = 2.0 * c + 2.0 * ds + dm;
+  const double d[2] = {in.b, in.h};
+  const double ac = out.ac;
+
+  double q[2] = {0.0, 0.0};
+  if (circular) {
+    q[0] = std::ceil((d[0] - k) * kKolWapPi / smax);
+  } else {
+    for (int i = 0; i < 2; ++i) q[i] = std::ceil((d[i] - k) / smax);
+    if (equalSides) q[0] = q[1] = std::max(q[0], q[1]);
+  }
+  double count[2] = {0.0, 0.0}, area[2] = {0.0, 0.0};
+  if (wall) {
+    area[0] = ar * (1000.0 / smax) * 2.0;
+  } else if (circular) {
+    count[0] = std::max(KolWapLeastBars(table), q[0]);
+    area[0] = ar * count[0];
+  } else {
+    for (int i = 0; i < 2; ++i) count[i] = std::max(4.0, 2.0 * (q[i] + 1.0));
+    if (in.loadKind == 1 || equalSides) {
+      area[0] = ar * std::max(4.0, count[0] + count[1] - 4.0);
+    } else {
+      for (int i = 0; i < 2; ++i) area[i] = ar * count[i];
+    }
+  }
+
+  double fromPercentage[2] = {0.0, 0.0}, missing[2] = {0.0, 0.0};
+  const double required[2] = {out.requiredArea[0], out.requiredArea[1]};
+  const double percentage[2] = {out.percentage[0], out.percentage[1]};
+  if (wall) {
+    fromPercentage[0] = percentage[0] * in.h * 1000.0 / 100.0;
+    missing[0] = std::max(std::max(fromPercentage[0], required[0] / in.b * 1000.0) - am * 2000.0 / sw, 0.0);
+  } else if (circular) {
+    fromPercentage[0] = percentage[0] * ac / 100.0;
+    missing[0] = std::max(std::max(fromPercentage[0], required[0]) - am * nc, 0.0);
+  } else {
+    for (int i = 0; i < 2; ++i) fromPercentage[i] = percentage[i] * ac / 100.0;
+    if (equalSides) {
+      const double f = std::max(fromPercentage[0], required[0]), g = std::max(fromPercentage[1], required[1]);
+      missing[0] = missing[1] = biaxial ? std::max((std::max(f, g) - 4.0 * am) / 2.0, 0.0)
+                                        : std::max((f - 4.0 * am) / 2.0, 0.0);
+    } else {
+      missing[0] = std::max(std::max(fromPercentage[0], required[0]) - 4.0 * am, 0.0);
+      missing[1] = biaxial ? std::max(std::max(fromPercentage[1], required[1]) - 4.0 * am, 0.0) : 0.0;
+    }
+  }
+
+  double clearMin = 0.0;
+  BETON_bepaal_min_tussenruimte(table, in.memberType, dm, 0, 0, in.aggregate, &clearMin);
+
+  // Bars of the additional diameter that cover a missing area; none when
+  // nothing is missing or there is no such diameter.
+  auto barsFor = [&](double areaMissing) { return areaMissing > 0.0 && aa > 0.0 ? std::ceil(areaMissing / aa) : 0.0; };
+  double additional[2] = {0.0, 0.0}, width[2] = {0.0, 0.0}, clear[2] = {0.0, 0.0}, total = 0.0;
+  int directions = 1;
+  if (wall) {
+    additional[0] = barsFor(missing[0] * 0.5);
+    width[0] = 1000.0 / sw * dm + additional[0] * da;
+    const double bars = (dm > 0.0 ? 1000.0 / sw : 0.0) + additional[0];
+    clear[0] = (1000.0 - width[0]) / bars;
+    total = (aa * additional[0] + am * 1000.0 / sw) * 2.0;
+  } else if (circular) {
+    const double wanted = std::max(barsFor(missing[0]), count[0] - nc);
+    additional[0] = nc > 0.0 ? std::ceil(wanted / nc) * nc : wanted;
+    width[0] = additional[0] * da + dm * nc;
+    const double bars = additional[0] + nc;
+    clear[0] = ((d[0] - k) * kKolWapPi - width[0]) / bars;
+    total = am * nc + aa * additional[0];
+  } else {
+    directions = 2;
+    for (int i = 0; i < 2; ++i) {
+      additional[i] = std::max({2.0 * std::ceil(barsFor(missing[i]) / 2.0), 2.0 * (q[i] - 1.0), 0.0});
+      width[i] = additional[i] * 0.5 * da + 2.0 * dm;
+      const double bars = additional[i] * 0.5 + 2.0;
+      clear[i] = (d[i] - 2.0 * c - 2.0 * ds - width[i]) / (bars - 1.0);
+    }
+    total = aa * (additional[0] + additional[1]) + 4.0 * am;
+  }
+  for (int i = 0; i < 2; ++i) {
+    out.spaces[i] = q[i];
+    out.mainBars[i] = count[i];
+    out.mainArea[i] = area[i];
+    out.percentageArea[i] = fromPercentage[i];
+    out.additionalArea[i] = missing[i];
+    out.barWidth[i] = width[i];
+    out.clear[i] = clear[i];
+    out.additionalBars[i] = additional[i];
+  }
+  out.clearMin = clearMin;
+  out.totalArea = total;
+  for (int i = 0; i < directions; ++i)
+    if (clear[i] < 0.99 * clearMin) add(19, 5);
+
+  double max1 = 0.0, max2 = 0.0;
+  // A code that sets no maximum leaves the area unlimited.
+  if (BETON_MaxWapPercentage(table, in.memberType, ac, &max1, &max2) == 0) {
+    if (wall) max1 = max1 / in.b * 1000.0;
+    if (total > max1) add(37, 5);
+  }
+
+  double least = 0.0;
+  const double fykClass = out.fykClass;
+  const bool anyAdditional = additional[0] + additional[1] > 0.0;
+  if (BETON_bepaal_min_diameter(table, in.memberType, fykClass, 1, 0, in.option1, in.option2, dm, &least) == 0) {
+    if (dm > 0.01 && dm < 0.99 * least) add(28, 5);
+    if (anyAdditional && da < 0.99 * least) add(29, 5);
+  }
+  if (BETON_bepaal_min_diameter(table, in.memberType, fykClass, 0, 0, in.option1, in.option2, dm, &least) == 0) {
+    if (in.memberType == 2) {
+      if (ds > 0.1 && ds < 0.99 * least) add(30, 5);
+      if (BetonDesignCode(table) == 1 && ds > 0.1 && 4.0 * ds < dm) add(31, 5);
+    } else if (wall) {
+      if (ds > 0.1 && ds < 0.99 * least) add(26, 5);
+      if (sw < 0.99 * clearMin)
+        add(32, 5);
+      else if (sw > 1.01 * smax)
+        add(33, 5);
+    }
+  }
 }

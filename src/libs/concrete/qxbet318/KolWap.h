@@ -16,11 +16,20 @@ constexpr int16_t kKolWapBlocking = 10;
 constexpr int16_t kKolWapWallNotRectangular = 90;
 constexpr int16_t kKolWapWallNotUniaxial = 91;
 
+// A largest centre spacing (or wall bar spacing) that is not positive: no
+// bar layout can be made.
+constexpr int16_t kKolWapNoSpacing = 92;
+
 // Empties the message list, checks the input and, when no message blocks,
 // lets the column routine of the table's code compute the reinforcement.
 QXBET_EXPORT void BETON_KolWap_Perc(BetonDllTable* table, const KolWapInvoer* input, KolWapResultaat* result);
 QXBET_EXPORT void BETON_Kolwap_InvoerControle(BetonDllTable* table, const KolWapInvoer* input,
                                               KolWapResultaat* result);
+// Lays the bars out from the required areas and percentages the column
+// routine left in the result: bars per face, additional bars, their
+// spacing and total area, with warnings on spacing, the maximum area and
+// minimum diameters.
+QXBET_EXPORT void BETON_KolWap_Ontwerp_Wap(BetonDllTable* table, const KolWapInvoer* input, KolWapResultaat* result);
 // Appends a message with the input's da unless one of the same code and at
 // least this level is there; the tenth entry marks an overflow (code 1,
 // level 9) and the count stays at nine.

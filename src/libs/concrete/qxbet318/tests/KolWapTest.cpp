@@ -173,3 +173,119 @@ TEST(KolWap, ABlockingMessageKeepsTheColumnRoutineFromRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t KolWapClearSpacing(const BetonDllTable*, int32_t, double, int32_t, int32_t, double, double* spacing) {
+  *spacing = 25.0;
+  return 1;
+}
+void KolWapMaxFactor(const int32_t*, float* factor) { *factor = 1.0f; }
+void KolWapLeastDiameter(const float*, const int16_t*, const int16_t*, const int32_t*, const int16_t*,
+                         const int16_t*, int32_t* diameter, int32_t* status) {
+  *diameter = 20;
+  *status = 0;
+}
+
+// The result of a column routine for the layouts below: smax 200, bar
+// diameter 16, Ac 90000, 1 % and 600 mm² required in direction 0.
+struct KolWapLayout : KolWapCase {
+  KolWapLayout() {
+    table.intSlots[252] = reinterpret_cast<void*>(&KolWapClearSpacing);
+    out.smax = 200;
+    out.dr = 16;
+    out.ac = 90000;
+    out.percentage[0] = 1.0;
+    out.requiredArea[0] = 600;
+    out.fykClass = 500;
+  }
+  std::vector<std::pair<int, int>> Lay() {
+    BETON_KolWap_Ontwerp_Wap(&table, &in, &out);
+    std::vector<std::pair<int, int>> list;
+    for (int i = 0; i < out.messageCount; ++i) list.emplace_back(+out.messageCode[i], +out.messageLevel[i]);
+    return list;
+  }
+};
+
+void ExpectKolWapNear(double actual, double expected, const char* what) {
+  EXPECT_NEAR(actual, expected, 1.0e-9 * std::fabs(expected) + 1.0e-9) << what;
+}
+
+TEST(KolWapLayout, RectangularColumnByHand) {
+  // k = 2 * 30 + 2 * 8 + 16 = 92; spaces ceil((300 - 92) / 200) = 2 per
+  // direction; bars 2 (2 + 1) = 6 per direction, uniaxial: 6 + 6 - 4 = 8 of
+  // Ar = 201.0619: 1608.495. From the percentage 1 % of 90000 = 900 > 600:
+  // missing 900 - 4 * 201.0619 = 95.75228; additional 2 ceil(ceil(95.75 /
+  // 113.0973) / 2) = 2, at least 2 (2 - 1) = 2, in both directions; width 2 *
+  // 0.5 * 12 + 2 * 16 = 44; clear (300 - 60 - 16 - 44) / (3 - 1) = 90; total
+  // 113.0973 * 4 + 4 * 201.0619 = 1256.637.
+  KolWapLayout c;
+  EXPECT_TRUE(c.Lay().empty());
+  ExpectKolWapNear(c.out.spaces[0], 2, "spaces");
+  ExpectKolWapNear(c.out.mainBars[0], 6, "bars per direction");
+  ExpectKolWapNear(c.out.mainArea[0], 1608.495438637973, "main area");
+  ExpectKolWapNear(c.out.additionalArea[0], 95.7522806810133, "missing");
+  ExpectKolWapNear(c.out.additionalBars[0], 2, "additional 0");
+  ExpectKolWapNear(c.out.additionalBars[1], 2, "additional 1");
+  ExpectKolWapNear(c.out.clear[0], 90, "clear");
+  ExpectKolWapNear(c.out.clearMin, 25, "least clear spacing");
+  ExpectKolWapNear(c.out.totalArea, 1256.637061435917, "total");
+  // Three spaces give 2 (3 + 1) = 8 bars in the direction: smax 80,
+  // ceil(208 / 80) = 3.
+  KolWapLayout three;
+  three.in.loadKind = 2;
+  three.out.smax = 80;
+  three.Lay();
+  ExpectKolWapNear(three.out.mainBars[0], 8, "three spaces");
+  ExpectKolWapNear(three.out.mainBars[1], 8, "three spaces");
+}
+
+TEST(KolWapLayout, CircularColumnRoundsAdditionalBarsToTheBarCount) {
+  // Diameter 400, nc 6, smax 300: spaces ceil(308 pi / 300) = 4, bars
+  // max(4, 4) = 4. Required 6 * 201.0619 + 1.5 * 113.0973 = 1376.018: missing
+  // 1.5 bars, ceil 2, rounded up to a multiple of 6: 6 additional bars;
+  // width 6 * 12 + 16 * 6 = 168; clear (308 pi - 168) / 12 = 66.63421; total
+  // 201.0619 * 6 + 113.0973 * 6 = 1884.956.
+  KolWapLayout c;
+  c.in.shape = 2;
+  c.in.b = 400;
+  c.in.nc = 6;
+  c.out.smax = 300;
+  c.out.percentage[0] = 0;
+  c.out.requiredArea[0] = 1376.0175822723288;
+  EXPECT_TRUE(c.Lay().empty());
+  ExpectKolWapNear(c.out.additionalBars[0], 6, "additional bars");
+  ExpectKolWapNear(c.out.barWidth[0], 168, "width");
+  EXPECT_NEAR(+c.out.clear[0], 66.63421144213802, 1.0e-6);
+  ExpectKolWapNear(c.out.totalArea, 1884.955592153875, "total");
+}
+
+TEST(KolWapLayout, WarningsOnMaximumAreaAndMinimumDiameters) {
+  // The maximum 1 % of 90000 = 900 is below the total 1256.6: code 37; the
+  // least diameter 20: main bars 16 (28), additional 12 (29) and stirrups 8
+  // (30) are below 0.99 of it.
+  KolWapLayout c;
+  c.table.voidSlots[168] = reinterpret_cast<void*>(&KolWapMaxFactor);
+  c.table.voidSlots[160] = reinterpret_cast<void*>(&KolWapLeastDiameter);
+  const std::vector<std::pair<int, int>> expected = {{37, 5}, {28, 5}, {29, 5}, {30, 5}};
+  EXPECT_EQ(c.Lay(), expected);
+}
+
+TEST(KolWapLayout, WithoutASpacingNothingIsLaidOut) {
+  for (double smax : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+    KolWapLayout c;
+    c.out.smax = smax;
+    c.out.spaces[0] = -3;
+    const std::vector<std::pair<int, int>> expected = {{92, 10}};
+    EXPECT_EQ(c.Lay(), expected) << smax;
+    EXPECT_EQ(+c.out.spaces[0], -3.0);
+    EXPECT_EQ(+c.out.totalArea, 0.0);
+  }
+  KolWapLayout wall;
+  wall.in.memberType = 3;
+  wall.in.sw = 0;
+  const std::vector<std::pair<int, int>> expected = {{92, 10}};
+  EXPECT_EQ(wall.Lay(), expected);
+}
+
+}  // namespace
