@@ -338,6 +338,8 @@ void BETON_BEP_TUS_HOH(const int32_t* k1, const int32_t* counts1, const float* d
   const int32_t mode = *bundleMode;
   int64_t positions = 0;
   float occupied = 0.0f;
+  // The outer bar's diameter: the first of group 1, or of group 2 when
+  // group 1 is empty.
   float first = 0.0f;
   bool haveFirst = false;
   auto add = [&](int32_t k, const int32_t* counts, const float* diameters, const int32_t* bundles) {

@@ -283,6 +283,122 @@ TEST(BetonWrappers, CodeOnePassesThirtyTwoBitCopiesInTheRowsOrderAndWidensResult
   }
 }
 
+// A Eurocode 2 stand-in: records its by-value arguments (and the values
+// behind its pointers) and writes each output k with k + 0.25 or 800 + k.
+template <typename A>
+void WrapEc2Take(A a) {
+  if constexpr (std::is_pointer_v<A>)
+    wrapRecord.values.push_back(static_cast<double>(*a));
+  else
+    wrapRecord.values.push_back(static_cast<double>(a));
+}
+template <typename A>
+void WrapEc2Give(A a, int k) {
+  if constexpr (std::is_pointer_v<A> && !std::is_const_v<std::remove_pointer_t<A>>) {
+    if constexpr (std::is_floating_point_v<std::remove_pointer_t<A>>)
+      *a = k + 0.25;
+    else
+      *a = 800 + k;
+  }
+}
+template <typename Fn>
+struct WrapEc2StandIn;
+template <typename... A>
+struct WrapEc2StandIn<int32_t (*)(BetonDllTable*, A...)> {
+  static int32_t Call(BetonDllTable*, A... a) {
+    ++wrapRecord.calls;
+    (WrapEc2Take(a), ...);
+    int k = 0;
+    (WrapEc2Give(a, k++), ...);
+    return 1;
+  }
+};
+template <typename Fn>
+void* WrapEc2StandInOf() {
+  return reinterpret_cast<void*>(&WrapEc2StandIn<Fn>::Call);
+}
+
+TEST(BetonWrappers, EurocodesPassTheRowsArgumentsByValue) {
+  struct Row {
+    const char* name;
+    WrapCall call;
+    int slot;
+    void* standIn;
+    std::vector<int> args;
+  };
+  auto order = [](std::initializer_list<std::pair<int, int>> ranges) {
+    std::vector<int> out;
+    for (auto [a, b] : ranges)
+      for (int p = a; p <= b; ++p) out.push_back(p);
+    return out;
+  };
+  const Row rows[] = {
+      {"scheur_volledig", WRAP_CALL(BETON_scheur_volledig), kEc2CrackSlot, WrapEc2StandInOf<Ec2Crack>(),
+       {1, 5, 7, 10, 16, 18, 19, 22, 23, 24, 25}},
+      {"scheur_volledig_b", WRAP_CALL(BETON_scheur_volledig_b), kEc2CrackBSlot, WrapEc2StandInOf<Ec2CrackB>(),
+       {1, 11, 15, 10, 14, 12, 13, 18}},
+      {"bepaal_mr", WRAP_CALL(BETON_bepaal_mr), kEc2MrSlot, WrapEc2StandInOf<Ec2Mr>(), order({{1, 1}, {4, 15}})},
+      {"bepaal_me", WRAP_CALL(BETON_bepaal_me), kEc2MeSlot, WrapEc2StandInOf<Ec2Me>(), order({{1, 2}, {5, 18}})},
+      {"wapber2", WRAP_CALL(BETON_wapber2), kEc2Wapber2Slot, WrapEc2StandInOf<Ec2Wapber2>(),
+       {1, 2, 3, 4, 8, 9, 14, 16, 17, 18, 19, 22}},
+      {"bereken_opneembaar_moment", WRAP_CALL(BETON_bereken_opneembaar_moment), kEc2MomentCapacitySlot,
+       WrapEc2StandInOf<Ec2MomentCapacity>(), {1, 2, 3, 16, 17, 12, 13, 14, 15, 18}},
+      {"bepaal_wap_bij_xu", WRAP_CALL(BETON_bepaal_wap_bij_xu), kEc2AreaAtXuSlot, WrapEc2StandInOf<Ec2AreaAtXu>(),
+       order({{1, 4}, {7, 11}})},
+      {"max_hoh", WRAP_CALL(BETON_max_hoh), kEc2MaxHohSlot, WrapEc2StandInOf<Ec2MaxHoh>(), {1, 2, 3, 5, 6, 7}},
+      {"bep_max_hoh_bgl", WRAP_CALL(BETON_bep_max_hoh_bgl), kEc2LinkSpacingSlot, WrapEc2StandInOf<Ec2LinkSpacing>(),
+       {1, 3, 2, 4, 5, 6, 7, 8}},
+      {"bepaal_min_tussenruimte", WRAP_CALL(BETON_bepaal_min_tussenruimte), kEc2ClearSpacingSlot,
+       WrapEc2StandInOf<Ec2ClearSpacing>(), {1, 2, 5, 6}},
+      {"bepaal_min_dekking", WRAP_CALL(BETON_bepaal_min_dekking), kEc2CoverSlot, WrapEc2StandInOf<Ec2Cover>(),
+       order({{1, 5}, {7, 10}})},
+      {"kendiameter", WRAP_CALL(BETON_kendiameter), kEc2KendiamSlot, WrapEc2StandInOf<Ec2Kendiam>(),
+       order({{1, 9}})},
+      {"opp_diameter", WRAP_CALL(BETON_opp_diameter), kEc2OppdiamSlot, WrapEc2StandInOf<Ec2Oppdiam>(),
+       order({{1, 7}})},
+      {"bepaal_emodulus_beton", WRAP_CALL(BETON_bepaal_emodulus_beton), kEc2EmodulusSlot,
+       WrapEc2StandInOf<Ec2Value>(), {1, 2}},
+      {"bep_max_kruipcoefficient", WRAP_CALL(BETON_bep_max_kruipcoefficient), kEc2CreepSlot,
+       WrapEc2StandInOf<Ec2Creep>(), {3}},
+      {"tau_optredend", WRAP_CALL(BETON_tau_optredend), kEc2ShearSlot, WrapEc2StandInOf<Ec2Shear>(), {6, 4, 7}},
+      {"bepaal_stijfheid", WRAP_CALL(BETON_bepaal_stijfheid), kEc2StiffnessSlot, WrapEc2StandInOf<Ec2Stiffness>(),
+       order({{1, 2}, {5, 18}})},
+      {"bepaal_verschuiving_m_lijn", WRAP_CALL(BETON_bepaal_verschuiving_m_lijn), kEc2MomentLineSlot,
+       WrapEc2StandInOf<Ec2MomentLine>(), order({{1, 12}})},
+  };
+  for (const Row& row : rows) {
+    BetonDllTable table{};
+    table.code = 3;
+    table.intSlots[row.slot] = row.standIn;
+    WrapArgs args;
+    const WrapArgs fresh;
+    wrapRecord = {};
+    ASSERT_EQ(row.call.invoke(&table, args), 0) << row.name;
+    ASSERT_EQ(wrapRecord.calls, 1) << row.name;
+    ASSERT_EQ(wrapRecord.values.size(), row.args.size()) << row.name;
+    for (size_t k = 0; k < row.args.size(); ++k) {
+      const int p = row.args[k];
+      const char kind = row.call.kinds[static_cast<size_t>(p - 1)];
+      double expected = 0;
+      switch (kind) {
+        case 'D': expected = WrapArgs::Real(p); break;  // no narrowing
+        case 'I': expected = p; break;
+        case 'O': expected = fresh.outs[p]; break;
+        case 'S': expected = fresh.ints[p]; break;
+        case 'P': expected = fresh.intArrays[p][0]; break;
+        case 'A': expected = fresh.realArrays[p][0]; break;
+      }
+      EXPECT_EQ(wrapRecord.values[k], expected) << row.name << " argument " << k + 1;
+      if (kind == 'O') {
+        EXPECT_EQ(args.outs[p], k + 0.25) << row.name << " p" << p;
+      }
+      if (kind == 'S') {
+        EXPECT_EQ(args.ints[p], 800 + static_cast<int>(k)) << row.name << " p" << p;
+      }
+    }
+  }
+}
+
 TEST(BetonWrappers, RealsReachTheRoutineAsTheNearestFloat) {
   // r1 = 0.1 reaches the stiffness rule as the float nearest 0.1, and its
   // result carries single precision only.

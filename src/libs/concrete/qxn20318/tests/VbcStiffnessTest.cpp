@@ -200,7 +200,8 @@ TEST(VbcStiffness, UnusableInputsGiveStatusNine) {
       {"fck NaN", &StiffSection::fck, nan},        {"h negative", &StiffSection::h, -500.0f},
       {"b zero", &StiffSection::b, 0.0f},           {"As NaN", &StiffSection::as, nan},
       {"A's negative", &StiffSection::as2, -1.0f},  {"creep negative", &StiffSection::phi, -0.5f},
-      {"c1 beyond h", &StiffSection::c1, 600.0f},   {"c2 infinite", &StiffSection::c2, std::numeric_limits<float>::infinity()},
+      {"c1 beyond h", &StiffSection::c1, 600.0f},
+      {"c2 infinite", &StiffSection::c2, std::numeric_limits<float>::infinity()},
       {"fyk NaN (yield moment only)", &StiffSection::fyk, nan},
   };
   for (const Row& row : rows) {
