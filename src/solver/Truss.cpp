@@ -167,7 +167,8 @@ void TTruss::EvaluateEquilibratedLoads() {
                                      FreeThermalStrains(*this, index, c, terms);
                                      terms[at] = double(terms.size() - at - 1);
                                    }
-                                   e.Out.resize(size_t(cases));
+                                   // The forces per case, then the nodal forces.
+                                   e.Out.assign(size_t(13 * cases), 0.0);
                                  },
                                  [&](TElement& on, int32_t index, TSweptElement& e) {
                                    const TTruss& bar = static_cast<const TTruss&>(on);
@@ -176,15 +177,21 @@ void TTruss::EvaluateEquilibratedLoads() {
                                      double strain = bar.ElasticStrain(index, c);
                                      const int32_t n = int32_t(*terms++);
                                      for (int32_t k = 0; k < n; ++k) strain -= *terms++;
-                                     e.Out[size_t(c - 1)] = bar.E * bar.A * strain;
+                                     const double N = bar.E * bar.A * strain;
+                                     e.Out[size_t(c - 1)] = N;
+                                     double* f = e.Out.data() + cases + 6 * (c - 1);
+                                     f[0] = -N, f[6 * cases] = N;
                                    }
                                  },
                                  [&](int32_t index, const TSweptElement& e) {
-                                   for (int32_t c = 1; c <= cases; ++c) {
-                                     const double N = e.Out[size_t(c - 1)];
-                                     Stresses->SetValue(StateIndex(index, c, 1, 1), N);
-                                     writeForces(index, c, N);
+                                   // One value per case, every case of an element together.
+                                   if (StateCases == cases) {
+                                     Stresses->PutRange(StateIndex(index, 1, 1, 1), cases, e.Out.data());
+                                   } else {
+                                     for (int32_t c = 1; c <= cases; ++c)
+                                       Stresses->SetValue(StateIndex(index, c, 1, 1), e.Out[size_t(c - 1)]);
                                    }
+                                   std::copy_n(e.Out.data() + cases, 12 * cases, NodalForcesAt(index, 1, 1));
                                  }})) {
     model.EndStep();
     return;
