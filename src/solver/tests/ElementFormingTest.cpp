@@ -1,11 +1,11 @@
 // Protects the element matrices formed on worker threads: the stiffness of a
-// folded shell of every surface kind with a frame of beams and trusses on
-// it, assembled in memory in the profile and in the sparse layout, is the
-// same to the last bit on 1, 2, 3 and 8 threads, and so are its lumped and
-// consistent masses and the nodes' mass totals; an element that fails on a
-// worker is reported, and the matrix left as it is, exactly as on one
-// thread (the first failing element in order); a stop request ends the
-// assembly. The element loops after the solve (strains, stresses,
+// folded shell of every surface kind with a frame of beams, ribs and
+// trusses on it, assembled in memory in the profile and in the sparse
+// layout, is the same to the last bit on 1, 2, 3 and 8 threads, and so are
+// its lumped and consistent masses and the nodes' mass totals; an element
+// that fails on a worker is reported, and the matrix left as it is, exactly
+// as on one thread (the first failing element in order); a stop request
+// ends the assembly. The element loops after the solve (strains, stresses,
 // equilibrated nodal forces with the bars' temperature loads, their sum in
 // the equations and the nodal results handed to the model) give the same
 // bits on those threads as on one, and stop at the same failing element.
@@ -32,9 +32,9 @@ using test::InputWriter;
 
 // A strip of nx x ny cells on a cylinder (every element's frame its own),
 // each cell a shell of a nine-node plate and an eight-node membrane and two
-// shells of six-node plates and membranes over it; beams along the node
-// rows and trusses along the node columns, some of each under temperature
-// loads of every case. Each element of degenerateKind (a keyword) counted
+// shells of six-node plates and membranes over it; beams and three-node
+// ribs along the node rows and trusses along the node columns, some of each
+// under temperature loads of every case. Each element of degenerateKind (a keyword) counted
 // in degenerate (from 1) has all its nodes at node 1.
 std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& degenerateKind = "",
                              const std::vector<int>& degenerate = {}) {
@@ -90,6 +90,21 @@ std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& d
   };
   for (int j = 0; j <= 2 * ny; ++j)
     for (int i = 0; i < 2 * nx; ++i) bar("BEAM", id(i, j), id(i + 1, j), 5, " 3 -2");
+  for (int j = 0; j <= 2 * ny; ++j)
+    for (int i = 0; i < 2 * nx; i += 2) {
+      const int number = int(in.Kind("TBEAM").Raw.size()) + 1;
+      int nodes[3] = {id(i, j), id(i + 1, j), id(i + 2, j)};
+      if (degenerated("TBEAM", number)) nodes[0] = nodes[1] = nodes[2] = 1;
+      char line[96];
+      std::snprintf(line, sizeof line, "%d %d %d %d 1 1", nodes[0], nodes[1], nodes[2], ref);
+      in.RawElement("TBEAM", line);
+      if (number % 4 != 0) continue;
+      for (int c = 1; c <= cases; ++c) {
+        std::snprintf(line, sizeof line, "%d %d 2 1\n%d %d 0 1\n%d %d -2 1", nodes[0], 5 * c, nodes[1], 10 - c,
+                      nodes[2], 4 + c);
+        in.ElementLoad("TBEAM", number, c, 'T', line);
+      }
+    }
   for (int i = 0; i <= 2 * nx; ++i)
     for (int j = 0; j < 2 * ny; ++j) bar("TRUSS", id(i, j), id(i, j + 1), 7, "");
   return in.Text();
@@ -199,7 +214,8 @@ struct FailingKind {
   const char* keyword;
   const char* kindName;
 };
-constexpr FailingKind kFailingKinds[] = {{"PLATE_Q9", "PlateQ9"}, {"BEAM", "Beam"}, {"TRUSS", "Truss"}};
+constexpr FailingKind kFailingKinds[] = {
+    {"PLATE_Q9", "PlateQ9"}, {"BEAM", "Beam"}, {"TBEAM", "TBeam"}, {"TRUSS", "Truss"}};
 
 TEST_F(ElementFormingTest, TheFirstFailingElementIsReportedAsOnOneThread) {
   // Nine-node plates with all nodes at one point span no plane; bars
@@ -239,6 +255,7 @@ class SweptResultModel : public test::RecordingModel {
   void PlateQ9Results(const double* v, int32_t index) override { Keep(v, index); }
   void PlateT6Results(const double* v, int32_t index) override { Keep(v, index); }
   void TrussResults(const double* v, int32_t index) override { Keep(v, index); }
+  void TBeamResults(const double* v, int32_t index) override { Keep(v, index); }
   // Every beam's end forces at once.
   void BeamResults(const double* v) override {
     results.insert(results.end(), v, v + width * size_t(Elements->Items(kind).Count));
@@ -306,15 +323,15 @@ TEST_F(ElementFormingTest, StrainsStressesAndNodalForcesAreTheSameToTheBitOnAnyN
   const std::string text = FoldedShellInput(12, 6, 2);
   const SweptSteps one = SweepSteps(dir, text, 1);
   ASSERT_EQ(one.error.Code, 0);
-  EXPECT_EQ(one.poolCalls, std::vector<int64_t>(6, 0));
+  EXPECT_EQ(one.poolCalls, std::vector<int64_t>(7, 0));
   double largest = 0;
   for (const double x : one.values) largest = std::max(largest, std::fabs(x));
   EXPECT_GT(largest, 0.0);
   for (const int32_t threads : {2, 3, 8}) {
     const SweptSteps many = SweepSteps(dir, text, threads);
     EXPECT_EQ(many.error.Code, 0);
-    ASSERT_EQ(many.poolCalls.size(), 6u);
-    for (size_t k = 0; k < 6; ++k)
+    ASSERT_EQ(many.poolCalls.size(), 7u);
+    for (size_t k = 0; k < 7; ++k)
       EXPECT_GT(many.poolCalls[k], 0) << "on " << threads << " threads the workers took no element of kind " << k + 1;
     EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
   }
