@@ -190,31 +190,22 @@ double* TElement::NodalForcesAt(int32_t index, int32_t a, int32_t c) {
   return NodalForces.data() + 6 * ((int64_t(index - 1) * NodeCount + (a - 1)) * Model->CaseCount + (c - 1));
 }
 
-bool TElement::GlobalNodeVector(int32_t index, int32_t a, const double* local, double* g) const {
+void TElement::AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V) {
   const int32_t node = Records[size_t(index - 1)][a];
-  if (node <= 0) return false;
-  std::fill(g, g + 6, 0.0);
+  if (node <= 0) return;
+  double g[6] = {};
   // Rows of the frame are the element axes: global = frame^T local.
   for (int h = 0; h < 2; ++h)
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) g[3 * h + j] += Frame[3 * i + j] * local[3 * h + i];
-  if (std::all_of(g, g + 6, [](double x) { return x == 0; })) return false;
-  Model->Rigid->TransformLoad(Model->Nodes->Record(node), g);
-  return true;
-}
-
-void TElement::AddGlobalNodeVector(int32_t index, int32_t a, int32_t c, const double* g, double* V) const {
-  const int32_t node = Records[size_t(index - 1)][a];
+  if (std::all_of(g, g + 6, [](double x) { return x == 0; })) return;
+  const TNode& nodes = *Model->Nodes;
+  Model->Rigid->TransformLoad(nodes.Record(node), g);
   const TEquilibrium& eq = *Model->Equilibrium;
   for (int i = 0; i < 6; ++i) {
     const int32_t e = eq.Equation(node, i + 1);
     if (e > 0) V[int64_t(e - 1) * Model->CaseCount + (c - 1)] += g[i];
   }
-}
-
-void TElement::AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V) {
-  double g[6];
-  if (GlobalNodeVector(index, a, local, g)) AddGlobalNodeVector(index, a, c, g, V);
 }
 
 void TElement::LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
@@ -238,32 +229,6 @@ void TElement::AssembleEquilibratedLoads(double* F) {
   if (NodalForces.empty()) return;
   TModel& model = *Model;
   model.ShowStep(KindText(model, kTextEquilibratedLoadAssembly, DisplayName), Count, 1);
-  const int32_t cases = std::max(model.CaseCount, 0);
-  const size_t width = size_t(NodeCount) * size_t(cases) * 6;
-  // The forces turned into global axes on the workers; this thread adds
-  // them into F in element order, so that F is the same to the bit. Per
-  // element node and case: whether it adds anything, then its six values.
-  // Non-linear kinds stay on this thread, as for their other loops.
-  if (!MaterialNonlinear && !GeometricNonlinear && SweepElements(*this, true,
-                    {[&](int32_t index, TSweptElement& e) {
-                       const double* f = NodalForcesAt(index, 1, 1);
-                       e.In.assign(f, f + width);
-                       e.Out.resize(width / 6 * 7);
-                     },
-                     [&](TElement& on, int32_t index, TSweptElement& e) {
-                       for (size_t k = 0; k < width / 6; ++k)
-                         e.Out[7 * k] = on.GlobalNodeVector(index, int32_t(k / size_t(cases)) + 1, e.In.data() + 6 * k,
-                                                            e.Out.data() + 7 * k + 1);
-                     },
-                     [&](int32_t index, const TSweptElement& e) {
-                       for (size_t k = 0; k < width / 6; ++k)
-                         if (e.Out[7 * k] != 0)
-                           AddGlobalNodeVector(index, int32_t(k / size_t(cases)) + 1, int32_t(k % size_t(cases)) + 1,
-                                               e.Out.data() + 7 * k + 1, F);
-                     }})) {
-    model.EndStep();
-    return;
-  }
   EachElement(true, [&](int32_t index) {
     for (int32_t a = 1; a <= NodeCount; ++a)
       for (int32_t c = 1; c <= model.CaseCount; ++c) AddNodeVector(index, a, c, NodalForcesAt(index, a, c), F);

@@ -138,11 +138,6 @@ class TElement {
   // Adds a 6-vector of element axes at element node a of case c to the
   // vector set V, in global axes and through the node's rigid body.
   void AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V);
-  // Its two halves: the 6-vector in global axes and through the node's
-  // rigid body into g (false, g undefined, where it adds nothing), and g
-  // added to case c of V.
-  bool GlobalNodeVector(int32_t index, int32_t a, const double* local, double* g) const;
-  void AddGlobalNodeVector(int32_t index, int32_t a, int32_t c, const double* g, double* V) const;
   // The 6 values of element node a, case c of a node array, in element axes.
   void LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
                        double* out) const;

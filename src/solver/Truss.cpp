@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "solver/ElementForming.h"
 #include "solver/Material.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -105,104 +103,41 @@ void TTruss::Gravity(int32_t, const TShapeRecord&, double* g) {
   }
 }
 
-namespace {
-
-// What each temperature load of case c strains bar index freely, in the
-// order of its load records: the rest of its strain is stressed.
-void FreeThermalStrains(const TTruss& bar, int32_t index, int32_t c, std::vector<double>& terms) {
-  const auto& range = bar.LoadRanges[size_t(index - 1)];
-  if (!bar.HasThermalLoads || range[0] == 0) return;
-  const double alpha = bar.Model->Materials->Item(bar.Records[size_t(index - 1)][12]).ThermalExpansion[0];
-  for (int32_t r = range[0]; r <= range[1]; ++r) {
-    TLoadRecord rec;
-    bar.Loads->GetLoad(r, rec);
-    if (rec.Type == 'T' && rec.Case == c) terms.push_back(alpha * (rec.Values[0][0] + rec.Values[1][0]) / 2);
-  }
-}
-
-}  // namespace
-
-double TTruss::ElasticStrain(int32_t index, int32_t c) const {
-  // In a co-rotational run the frame already follows the displaced nodes:
-  // the strain is the change of the chord length.
-  if (GeometricNonlinear && Kinematics == 2) return (Length - InitialLength) / InitialLength;
-  double u1[6], u2[6];
-  const std::vector<double>& u = Model->Nodes->TotalDisplacements;
-  LocalNodeValues(index, 1, c, u, u1);
-  LocalNodeValues(index, 2, c, u, u2);
-  return (u2[0] - u1[0]) / InitialLength;
-}
-
 void TTruss::EvaluateEquilibratedLoads() {
   TModel& model = *Model;
+  const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(kTextEquilibratedLoads);
+  const bool corotational = GeometricNonlinear && Kinematics == 2;
   const bool plastic = MaterialNonlinear;
   if (plastic) {
     if (!Strains) NewStateStore(Strains);
     if (!StrainIncrement) NewStateStore(StrainIncrement);
   }
-  const int32_t cases = std::max(model.CaseCount, 0);
-  auto writeForces = [&](int32_t index, int32_t c, double N) {
-    double* f1 = NodalForcesAt(index, 1, c);
-    double* f2 = NodalForcesAt(index, 2, c);
-    std::fill(f1, f1 + 6, 0.0);
-    std::fill(f2, f2 + 6, 0.0);
-    f1[0] = -N;
-    f2[0] = N;
-  };
-  // The forces of a linear run on the workers: this thread reads each
-  // bar's free strains from the load store (per case their count, then
-  // each) and writes the forces into the stores in element order. The
-  // plastic return reads and writes the state stores inside the loop: on
-  // this thread.
-  if (!plastic && !GeometricNonlinear && SweepElements(*this, true,
-                                {[&](int32_t index, TSweptElement& e) {
-                                   e.In.clear();
-                                   std::vector<double>& terms = e.In;
-                                   for (int32_t c = 1; c <= cases; ++c) {
-                                     const size_t at = terms.size();
-                                     terms.push_back(0);
-                                     FreeThermalStrains(*this, index, c, terms);
-                                     terms[at] = double(terms.size() - at - 1);
-                                   }
-                                   // The forces per case, then the nodal forces.
-                                   e.Out.assign(size_t(13 * cases), 0.0);
-                                 },
-                                 [&](TElement& on, int32_t index, TSweptElement& e) {
-                                   const TTruss& bar = static_cast<const TTruss&>(on);
-                                   const double* terms = e.In.data();
-                                   for (int32_t c = 1; c <= cases; ++c) {
-                                     double strain = bar.ElasticStrain(index, c);
-                                     const int32_t n = int32_t(*terms++);
-                                     for (int32_t k = 0; k < n; ++k) strain -= *terms++;
-                                     const double N = bar.E * bar.A * strain;
-                                     e.Out[size_t(c - 1)] = N;
-                                     double* f = e.Out.data() + cases + 6 * (c - 1);
-                                     f[0] = -N, f[6 * cases] = N;
-                                   }
-                                 },
-                                 [&](int32_t index, const TSweptElement& e) {
-                                   // One value per case, every case of an element together.
-                                   if (StateCases == cases) {
-                                     Stresses->PutRange(StateIndex(index, 1, 1, 1), cases, e.Out.data());
-                                   } else {
-                                     for (int32_t c = 1; c <= cases; ++c)
-                                       Stresses->SetValue(StateIndex(index, c, 1, 1), e.Out[size_t(c - 1)]);
-                                   }
-                                   std::copy_n(e.Out.data() + cases, 12 * cases, NodalForcesAt(index, 1, 1));
-                                 }})) {
-    model.EndStep();
-    return;
-  }
-  std::vector<double> terms;
+  // A bar's force costs about what writing it does: on the workers the
+  // loop ran no faster than here, so it stays on this thread.
   EachElement(true, [&](int32_t index) {
-    for (int32_t c = 1; c <= cases; ++c) {
-      double strain = ElasticStrain(index, c);
-      terms.clear();
-      FreeThermalStrains(*this, index, c, terms);
-      for (const double t : terms) strain -= t;
+    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+      double strain;
+      if (corotational) {
+        // The frame already follows the displaced nodes: the strain is the
+        // change of the chord length.
+        strain = (Length - InitialLength) / InitialLength;
+      } else {
+        double u1[6], u2[6];
+        LocalNodeValues(index, 1, c, nodes.TotalDisplacements, u1);
+        LocalNodeValues(index, 2, c, nodes.TotalDisplacements, u2);
+        strain = (u2[0] - u1[0]) / InitialLength;
+      }
+      // A temperature change strains the bar freely; only the rest is stressed.
+      const auto& range = LoadRanges[size_t(index - 1)];
+      if (HasThermalLoads && range[0] > 0)
+        for (int32_t r = range[0]; r <= range[1]; ++r) {
+          TLoadRecord rec;
+          Loads->GetLoad(r, rec);
+          if (rec.Type == 'T' && rec.Case == c) strain -= Alpha * (rec.Values[0][0] + rec.Values[1][0]) / 2;
+        }
       double N = E * A * strain;
       if (plastic && c == 1) {
         // The material follows its curve from the state of the last
@@ -215,7 +150,12 @@ void TTruss::EvaluateEquilibratedLoads() {
         N = Stresses->GetValue(StateIndex(index, 1, 1, 1));
       }
       Stresses->SetValue(StateIndex(index, c, 1, 1), N);
-      writeForces(index, c, N);
+      double* f1 = NodalForcesAt(index, 1, c);
+      double* f2 = NodalForcesAt(index, 2, c);
+      std::fill(f1, f1 + 6, 0.0);
+      std::fill(f2, f2 + 6, 0.0);
+      f1[0] = -N;
+      f2[0] = N;
     }
   });
   model.EndStep();

@@ -37,9 +37,6 @@ class TTruss : public TLineElement {
 
   // The axial force of element index, case c (positive in tension).
   double AxialForce(int32_t index, int32_t c) const;
-  // The axial strain of element index (prepared), case c, from the total
-  // displacements of its nodes.
-  double ElasticStrain(int32_t index, int32_t c) const;
 
  protected:
   TTruss(const TTruss&) = default;  // worker copies

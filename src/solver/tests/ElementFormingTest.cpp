@@ -331,7 +331,8 @@ TEST_F(ElementFormingTest, StrainsStressesAndNodalForcesAreTheSameToTheBitOnAnyN
     const SweptSteps many = SweepSteps(dir, text, threads);
     EXPECT_EQ(many.error.Code, 0);
     ASSERT_EQ(many.poolCalls.size(), 7u);
-    for (size_t k = 0; k < 7; ++k)
+    // The last kind, the trusses, works its forces on one thread.
+    for (size_t k = 0; k < 6; ++k)
       EXPECT_GT(many.poolCalls[k], 0) << "on " << threads << " threads the workers took no element of kind " << k + 1;
     EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
   }
