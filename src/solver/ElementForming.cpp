@@ -15,8 +15,8 @@ namespace solver {
 
 namespace {
 
-// Elements a thread forms per batch at most: a batch takes a few
-// milliseconds for surface elements, long beside waking the workers.
+// Elements a thread forms per batch: a batch takes a few milliseconds for
+// surface elements, long beside waking the workers.
 constexpr int32_t kFormedPerThread = 32;
 // Elements a thread works on per batch of an element loop after the
 // solve at most: each takes some tens of microseconds, so a batch of this
@@ -27,8 +27,7 @@ constexpr int32_t kLeastPerThread = 8;
 
 // A batch's elements per thread are reckoned for kinds of nine nodes; a
 // kind of fewer nodes takes about as much less per element as it has fewer
-// pairs of nodes (a bar a twentieth), so it takes as many more per batch,
-// leaving at least eight batches where the kind has the elements.
+// pairs of nodes (a bar a twentieth), so it takes as many more per batch.
 int32_t NodePairScale(const TElement& kind) {
   const int32_t nodes = std::max(kind.NodeCount, 1);
   return std::max(1, 81 / (nodes * nodes));
@@ -104,7 +103,9 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
       return;
     }
   }
-  const int32_t batch = threads * std::clamp<int32_t>(count / (8 * threads), kLeastPerThread,
+  // A kind of fewer nodes takes more elements per batch, but no fewer than
+  // eight batches where it has the elements: the adding overlaps the forming.
+  const int32_t batch = threads * std::clamp<int32_t>(count / (8 * threads), kFormedPerThread,
                                                      kFormedPerThread * NodePairScale(kind));
   std::vector<TFormedElement> batches[2] = {std::vector<TFormedElement>(size_t(batch)),
                                             std::vector<TFormedElement>(size_t(batch))};
