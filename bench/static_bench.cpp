@@ -9,12 +9,14 @@
 // cpu_s is the processor time of all threads in the run. Beside it a strip
 // of plates ten elements wide by decade of elements, its element strain and
 // stress steps timed apart, with the integration-point stores in memory and
-// forced onto their swap files.
+// forced onto their swap files. The element steps of a frame of 10^4 and
+// 10^5 beams or trusses are timed on one thread and on all.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -83,7 +85,9 @@ class PlateStripModel : public TimedModel {
   int64_t moves = 0, pages = 0;
 };
 
-std::string FrameInput(int bays, int storeys) {
+// The frame of bays x bays over storeys, its members of the given kind
+// (BEAM or TRUSS), each girder under its weight.
+std::string FrameInput(int bays, int storeys, const char* keyword = "BEAM") {
   const int side = bays + 1, perFloor = side * side;
   const int nodes = perFloor * (storeys + 1) + 1;
   const int ref = nodes;
@@ -122,11 +126,11 @@ std::string FrameInput(int bays, int storeys) {
       }
   line("FINITE ELEMENT");
   line("1");
-  line("BEAM");
+  line(keyword);
   std::snprintf(b, sizeof b, "%d", count);
   line(b);
   s += elements;
-  line("BEAM LOAD");
+  line((std::string(keyword) + " LOAD").c_str());
   std::snprintf(b, sizeof b, "%d", loadCount);
   line(b);
   s += loads;
@@ -485,6 +489,95 @@ void BM_PlateStripAssembly(benchmark::State& state) {
   std::filesystem::current_path(saved);
   std::filesystem::remove_all(dir);
 }
+
+// The frame's element steps of a linear run on one thread and then on every
+// thread the solver may use, in the same run on the same model, so that the
+// one-thread time is the anchor of the speed-up: the stiffness assembled in
+// memory in the sparse layout (the profile of 10^5 bars numbered floor by
+// floor would take gigabytes), the lumped masses and the nodes' totals, the
+// members' end forces under a smooth displacement field of every node, and
+// those forces added into the vector of equilibrated loads.
+void BM_FrameElementSteps(benchmark::State& state) {
+  const int bays = int(state.range(0)), storeys = int(state.range(1));
+  const char* keyword = state.range(2) ? "TRUSS" : "BEAM";
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan_frame_steps_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto saved = std::filesystem::current_path();
+  std::ofstream((dir / "frame.IN").string(), std::ios::binary) << FrameInput(bays, storeys, keyword);
+  const solver::TFactorPath supernodal = solver::TFactorPath::Supernodal;
+  solver::TEquilibrium::ForcedPath = &supernodal;
+  const int32_t all = solver::SolverThreadCount();
+  // Seconds of each step on one thread [0] and on all [1].
+  std::map<std::string, double> seconds[2];
+  // Calls of the worker pool and the bodies its threads ran in them.
+  std::map<std::string, int64_t> poolCalls, poolBodies;
+  int32_t bars = 0, equations = 0;
+  {
+    TimedModel m;
+    m.Create((dir / "frame").string());
+    solver::TEquilibrium& eq = *m.Equilibrium;
+    eq.BuildProfile();
+    if (!eq.PlanSparseMatrix(0)) state.SkipWithError("no sparse layout");
+    solver::TMatrixArray K;
+    eq.NewMatrix(K);
+    std::vector<double> M(size_t(eq.EquationCount)), F(size_t(eq.EquationCount));
+    equations = eq.EquationCount;
+    solver::TElement& kind = m.Elements->Items(1);
+    bars = kind.Count;
+    solver::TNode& nodes = *m.Nodes;
+    nodes.NewNodeArray(nodes.TotalDisplacements);
+    for (int32_t i = 1; i <= nodes.Count; ++i) {
+      const double x = nodes.Record(i).X, y = nodes.Record(i).Y, z = nodes.Record(i).Z;
+      for (int32_t d = 0; d < 6; ++d) nodes.At(nodes.TotalDisplacements, i, 1)[d] = 1e-4 * std::sin(0.1 * x + 0.07 * (d + 1) * y + 0.05 * z);
+    }
+    kind.InitAnalysis();
+    auto timed = [&](std::map<std::string, double>& into, const char* step, auto&& work) {
+      const int64_t calls = solver::WaitCounts().calls.load(), bodies = solver::WaitCounts().workerBodies.load();
+      const auto t0 = Clock::now();
+      work();
+      into[step] += std::chrono::duration<double>(Clock::now() - t0).count();
+      poolCalls[step] += solver::WaitCounts().calls.load() - calls;
+      poolBodies[step] += solver::WaitCounts().workerBodies.load() - bodies;
+      if (solver::ErrorMessage.Code != 0) state.SkipWithError((std::string(step) + " failed").c_str());
+    };
+    for (auto _ : state)
+      for (int run = 0; run < 2; ++run) {
+        solver::ForcedThreadCount = run == 0 ? 1 : all;
+        solver::TEquilibrium::ClearMatrix(K);
+        std::fill(M.begin(), M.end(), 0.0);
+        std::fill(F.begin(), F.end(), 0.0);
+        std::fill(nodes.MassTotals.begin(), nodes.MassTotals.end(), 0.0);
+        timed(seconds[run], "stiffness", [&] { solver::AssembleStiffnessInMemory(m, K.data(), true, false); });
+        timed(seconds[run], "masses", [&] { solver::AssembleLumpedMasses(m, 1, M.data()); });
+        timed(seconds[run], "end forces", [&] { kind.EvaluateEquilibratedLoads(); });
+        timed(seconds[run], "force assembly", [&] { kind.AssembleEquilibratedLoads(F.data()); });
+      }
+  }
+  solver::TEquilibrium::ForcedPath = nullptr;
+  solver::ForcedThreadCount = 0;
+  const double runs = double(state.iterations());
+  for (const auto& [step, one] : seconds[0]) {
+    const double many = seconds[1][step];
+    state.counters[step + " 1 ms"] = 1000 * one / runs;
+    state.counters[step + " all ms"] = 1000 * many / runs;
+    state.counters[step + " speed-up"] = many > 0 ? one / many : 0;
+    if (poolCalls[step] > 0) state.counters[step + " workers per call"] = double(poolBodies[step]) / double(poolCalls[step]);
+  }
+  state.counters["threads"] = all;
+  state.counters["bars"] = bars;
+  state.counters["equations"] = equations;
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(dir);
+}
+
+// Beams (0) and trusses (1): 10,230 bars (10 x 10 bays, 30 storeys) and
+// 102,480 (20 x 20 bays, 80 storeys, 2.1 * 10^5 equations).
+BENCHMARK(BM_FrameElementSteps)
+    ->ArgNames({"bays", "storeys", "truss"})
+    ->ArgsProduct({{10}, {30}, {0, 1}})
+    ->ArgsProduct({{20}, {80}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // 10^4, 5 * 10^4 (the strip of 5.4 * 10^5 equations) and 10^5 plates
 // (1.08 * 10^6 equations), on one thread, on 4, on 8 and on all.

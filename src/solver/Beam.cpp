@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "solver/ElementForming.h"
 #include "solver/Material.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -178,71 +180,126 @@ void TBeam::AfterLoadAssembly(int32_t index, const std::vector<double>& v) {
     }
 }
 
+void TBeam::EndForces(const double* displacements, const double* e0s, double* stresses,
+                      double* forces) const {
+  const int32_t cases = Model->CaseCount;
+  const double g = 1 / std::sqrt(3.0);
+  double Km[144] = {};
+  MaterialMatrix(Km);
+  const double L = Length;
+  for (int32_t c = 1; c <= cases; ++c) {
+    double u[12];
+    std::copy_n(displacements + 6 * (c - 1), 6, u);
+    std::copy_n(displacements + 6 * (cases + c - 1), 6, u + 6);
+    // Initial strains of the temperature loads of this case at the two
+    // stress points: axial, and the curvatures of the Mz and My rows.
+    const double* e0 = e0s + 6 * (c - 1);
+    const double N = E * A * ((u[6] - u[0]) / L - (e0[0] + e0[3]) / 2);
+    const double T = G * It * (u[9] - u[3]) / L;
+    // Curvatures at the two stress points from the second derivatives of
+    // the cubic functions (d/dx = 2/L d/dξ).
+    double thermal[12] = {};
+    for (int p = 0; p < 2; ++p) {
+      const double x = p == 0 ? -g : g, j2 = 4 / (L * L);
+      const double H2[2] = {1.5 * x, -1.5 * x};
+      const double R2[2] = {L / 8 * (6 * x - 2), L / 8 * (6 * x + 2)};
+      double kz = 0, ky = 0;
+      for (int n = 0; n < 2; ++n) {
+        kz += -H2[n] * j2 * u[6 * n + 1] - R2[n] * j2 * u[6 * n + 5];
+        ky += -H2[n] * j2 * u[6 * n + 2] + R2[n] * j2 * u[6 * n + 4];
+      }
+      const double* e = e0 + 3 * p;
+      const double s[6] = {N, 0, 0, T, E * Iy * (ky - e[2]), E * Iz * (kz - e[1])};
+      std::copy_n(s, 6, stresses + 12 * (c - 1) + 6 * p);
+      // The restrained part of the initial strains: -B^T D e0 at the point.
+      const double w = L / 2;
+      const double dN[2] = {-1 / L, 1 / L};
+      for (int n = 0; n < 2; ++n) {
+        thermal[6 * n + 0] -= dN[n] * E * A * e[0] * w;
+        thermal[6 * n + 1] -= -H2[n] * j2 * E * Iz * e[1] * w;
+        thermal[6 * n + 5] -= -R2[n] * j2 * E * Iz * e[1] * w;
+        thermal[6 * n + 2] -= -H2[n] * j2 * E * Iy * e[2] * w;
+        thermal[6 * n + 4] -= R2[n] * j2 * E * Iy * e[2] * w;
+      }
+    }
+    double K[144];
+    std::copy(Km, Km + 144, K);
+    if (GeometricNonlinear) GeometricMatrix(N, K);
+    for (int a = 0; a < 2; ++a) {
+      double* f = forces + 6 * (int64_t(a) * cases + (c - 1));
+      for (int i = 0; i < 6; ++i) {
+        double s = 0;
+        for (int j = 0; j < 12; ++j) s += K[12 * (6 * a + i) + j] * u[j];
+        f[i] = s + thermal[6 * a + i];
+      }
+    }
+  }
+}
+
 void TBeam::EvaluateEquilibratedLoads() {
   TModel& model = *Model;
   const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(kTextEquilibratedLoads);
-  const double g = 1 / std::sqrt(3.0);
   const int32_t cases = model.CaseCount;
-  std::vector<double> displacements(size_t(2 * cases * 6));
-  EachElement(true, [&](int32_t index) {
-    // Node displacements in element axes; in the co-rotated frame only
-    // their deformational part.
-    ElementDisplacements(index, displacements.data(), nodes.TotalDisplacements);
-    if (ErrorMessage.Code != 0) return;
-    double Km[144] = {};
-    MaterialMatrix(Km);
-    const double L = Length;
+  // Per element: its stresses, its end forces and its node displacements,
+  // 12 values per case each.
+  const size_t width = size_t(12) * size_t(std::max(cases, 0));
+  // The initial strains of the temperature loads of every case; they read
+  // the load store, so on this thread.
+  auto initialStrains = [&](int32_t index, std::vector<double>& e0) {
+    e0.assign(width / 2, 0.0);
+    if (!HasThermalLoads) return;
     for (int32_t c = 1; c <= cases; ++c) {
-      double u[12];
-      std::copy_n(displacements.data() + 6 * (c - 1), 6, u);
-      std::copy_n(displacements.data() + 6 * (cases + c - 1), 6, u + 6);
-      // Initial strains of the temperature loads of this case at the two
-      // stress points: axial, and the curvatures of the Mz and My rows.
-      double e0[2][3] = {};
-      if (HasThermalLoads) ThermalStrains(index, c, e0);
-      const double N = E * A * ((u[6] - u[0]) / L - (e0[0][0] + e0[1][0]) / 2);
-      const double T = G * It * (u[9] - u[3]) / L;
-      // Curvatures at the two stress points from the second derivatives of
-      // the cubic functions (d/dx = 2/L d/dξ).
-      double thermal[12] = {};
-      for (int p = 0; p < 2; ++p) {
-        const double x = p == 0 ? -g : g, j2 = 4 / (L * L);
-        const double H2[2] = {1.5 * x, -1.5 * x};
-        const double R2[2] = {L / 8 * (6 * x - 2), L / 8 * (6 * x + 2)};
-        double kz = 0, ky = 0;
-        for (int n = 0; n < 2; ++n) {
-          kz += -H2[n] * j2 * u[6 * n + 1] - R2[n] * j2 * u[6 * n + 5];
-          ky += -H2[n] * j2 * u[6 * n + 2] + R2[n] * j2 * u[6 * n + 4];
-        }
-        const double s[6] = {N, 0, 0, T, E * Iy * (ky - e0[p][2]), E * Iz * (kz - e0[p][1])};
-        for (int v = 0; v < 6; ++v) Stresses->SetValue(StateIndex(index, c, p + 1, v + 1), s[v]);
-        // The restrained part of the initial strains: -B^T D e0 at the point.
-        const double w = L / 2;
-        const double dN[2] = {-1 / L, 1 / L};
-        for (int n = 0; n < 2; ++n) {
-          thermal[6 * n + 0] -= dN[n] * E * A * e0[p][0] * w;
-          thermal[6 * n + 1] -= -H2[n] * j2 * E * Iz * e0[p][1] * w;
-          thermal[6 * n + 5] -= -R2[n] * j2 * E * Iz * e0[p][1] * w;
-          thermal[6 * n + 2] -= -H2[n] * j2 * E * Iy * e0[p][2] * w;
-          thermal[6 * n + 4] -= R2[n] * j2 * E * Iy * e0[p][2] * w;
-        }
-      }
-      double K[144];
-      std::copy(Km, Km + 144, K);
-      if (GeometricNonlinear) GeometricMatrix(N, K);
-      for (int a = 0; a < 2; ++a) {
-        double* f = NodalForcesAt(index, a + 1, c);
-        for (int i = 0; i < 6; ++i) {
-          double s = 0;
-          for (int j = 0; j < 12; ++j) s += K[12 * (6 * a + i) + j] * u[j];
-          f[i] = s + thermal[6 * a + i];
-        }
-      }
+      double e[2][3] = {};
+      ThermalStrains(index, c, e);
+      std::copy_n(&e[0][0], 6, e0.data() + 6 * (c - 1));
     }
-  });
+  };
+  auto write = [&](int32_t index, const double* stresses, const double* forces) {
+    if (StateCases == cases) {
+      Stresses->PutRange(StateIndex(index, 1, 1, 1), int64_t(width), stresses);
+    } else {
+      for (int32_t c = 1; c <= cases; ++c)
+        for (int32_t p = 1; p <= 2; ++p)
+          for (int32_t v = 1; v <= 6; ++v)
+            Stresses->SetValue(StateIndex(index, c, p, v), stresses[12 * (c - 1) + 6 * (p - 1) + (v - 1)]);
+    }
+    std::copy_n(forces, width, NodalForcesAt(index, 1, 1));
+  };
+  // The end forces of a linear run on the workers; the stores and the
+  // nodal forces are written here in element order. The work reads only
+  // the element, its nodes and what this thread read for it.
+  const bool swept = !MaterialNonlinear && !GeometricNonlinear &&
+                     SweepElements(*this, true,
+                                   {[&](int32_t index, TSweptElement& e) {
+                                      initialStrains(index, e.In);
+                                      e.Out.resize(3 * width);
+                                    },
+                                    [&](TElement& on, int32_t index, TSweptElement& e) {
+                                      TBeam& beam = static_cast<TBeam&>(on);
+                                      double* u = e.Out.data() + 2 * width;
+                                      beam.ElementDisplacements(index, u, nodes.TotalDisplacements);
+                                      if (ErrorMessage.Code != 0) return;
+                                      beam.EndForces(u, e.In.data(), e.Out.data(), e.Out.data() + width);
+                                    },
+                                    [&](int32_t index, const TSweptElement& e) {
+                                      if (!e.Failed) write(index, e.Out.data(), e.Out.data() + width);
+                                    }});
+  if (!swept) {
+    std::vector<double> e0, out(3 * width);
+    EachElement(true, [&](int32_t index) {
+      // Node displacements in element axes; in the co-rotated frame only
+      // their deformational part.
+      double* u = out.data() + 2 * width;
+      ElementDisplacements(index, u, nodes.TotalDisplacements);
+      if (ErrorMessage.Code != 0) return;
+      initialStrains(index, e0);
+      EndForces(u, e0.data(), out.data(), out.data() + width);
+      write(index, out.data(), out.data() + width);
+    });
+  }
   model.EndStep();
 }
 

@@ -3,6 +3,7 @@
 // forces include the loads along its span.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "solver/LineElement.h"
@@ -12,6 +13,7 @@ namespace solver {
 class TBeam : public TLineElement {
  public:
   TBeam();
+  std::unique_ptr<TElement> WorkerCopy() const override { return std::unique_ptr<TElement>(new TBeam(*this)); }
   void Create(TModel& model) override;
   void ReadLoads() override { ReadLineLoads(3, 6); }
   void PrepareElement(int32_t index) override;
@@ -44,6 +46,15 @@ class TBeam : public TLineElement {
   void ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const;
   // Axial force of element index, case c, from its stored state.
   double AxialForce(int32_t index, int32_t c) const;
+  // The state of the element prepared last and its end forces in element
+  // axes from its node displacements u (as ElementDisplacements gives them)
+  // and the initial strains e0 of its temperature loads (per case, as
+  // ThermalStrains gives them): stresses per case, stress point and value,
+  // forces per node, case and freedom.
+  void EndForces(const double* u, const double* e0, double* stresses, double* forces) const;
+
+ protected:
+  TBeam(const TBeam&) = default;  // worker copies
 
  private:
   // H1, H2 and R1, R2 with their first and second ξ-derivatives at the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/Curve.h"
+#include "solver/ElementForming.h"
 #include "solver/Material.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
@@ -204,55 +205,106 @@ void TTBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
   }
 }
 
+void TTBeam::EndForces(const double* displacements, const double* e0s, double* stresses, double* forces) const {
+  const int32_t cases = Model->CaseCount;
+  double Km[324] = {};
+  MaterialMatrix(Km);
+  const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
+  for (int32_t c = 1; c <= cases; ++c) {
+    double u[18];
+    for (int a = 0; a < 3; ++a) std::copy_n(displacements + 6 * (a * cases + c - 1), 6, u + 6 * a);
+    // Temperature strains are initial strains: only what the element's
+    // deformation does not follow is stressed, and the nodes receive the
+    // restrained part, -B^T D e0, with the forces.
+    const double* e0 = e0s + 6 * (c - 1);
+    double N[2], thermal[18] = {};
+    for (int q = 0; q < 2; ++q) {
+      const Point p = At(kGauss2[q]);
+      double eps[6];
+      PointStrains(p, u, eps);
+      for (int r = 0; r < 3; ++r) eps[r] -= e0[3 * q + r];
+      for (int r = 0; r < 6; ++r) stresses[12 * (c - 1) + 6 * q + (kStateOfRow[r] - 1)] = D[r] * eps[r];
+      N[q] = D[0] * eps[0];
+      const int column[3] = {0, 5, 4};  // X, ZZ, YY of the axial and curvature rows
+      for (int i = 0; i < 3; ++i)
+        for (int r = 0; r < 3; ++r) thermal[6 * i + column[r]] -= p.dN[i] * D[r] * e0[3 * q + r] * p.J;
+    }
+    double K[324];
+    std::copy(Km, Km + 324, K);
+    if (GeometricNonlinear) GeometricMatrix(N, K);
+    for (int a = 0; a < 3; ++a) {
+      double* f = forces + 6 * (int64_t(a) * cases + (c - 1));
+      for (int i = 0; i < 6; ++i) {
+        double s = 0;
+        for (int j = 0; j < 18; ++j) s += K[18 * (6 * a + i) + j] * u[j];
+        f[i] = s + thermal[6 * a + i];
+      }
+    }
+  }
+}
+
 void TTBeam::EvaluateEquilibratedLoads() {
   TModel& model = *Model;
   const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(kTextEquilibratedLoads);
-  const int32_t cases = model.CaseCount;
-  std::vector<double> displacements(size_t(3 * cases * 6));
-  EachElement(true, [&](int32_t index) {
-    double Km[324] = {};
-    MaterialMatrix(Km);
-    const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
-    // Node displacements in element axes; in the co-rotated frame only
-    // their deformational part.
-    ElementDisplacements(index, displacements.data(), nodes.TotalDisplacements);
-    if (ErrorMessage.Code != 0) return;
+  const int32_t cases = std::max(model.CaseCount, 0);
+  // Per element: its stresses (12 values a case), its end forces and its
+  // node displacements (18 values a case each).
+  const size_t stateWidth = size_t(12 * cases), width = size_t(18 * cases);
+  // The initial strains of the temperature loads of every case; they read
+  // the load store, so on this thread.
+  auto initialStrains = [&](int32_t index, std::vector<double>& e0) {
+    e0.assign(size_t(6 * cases), 0.0);
+    if (!HasThermalLoads) return;
     for (int32_t c = 1; c <= cases; ++c) {
-      double u[18];
-      for (int a = 0; a < 3; ++a) std::copy_n(displacements.data() + 6 * (a * cases + c - 1), 6, u + 6 * a);
-      // Temperature strains are initial strains: only what the element's
-      // deformation does not follow is stressed, and the nodes receive the
-      // restrained part, -B^T D e0, with the forces.
-      double e0[2][3] = {};
-      if (HasThermalLoads) ThermalStrains(index, c, e0);
-      double N[2], thermal[18] = {};
-      for (int q = 0; q < 2; ++q) {
-        const Point p = At(kGauss2[q]);
-        double eps[6];
-        PointStrains(p, u, eps);
-        for (int r = 0; r < 3; ++r) eps[r] -= e0[q][r];
-        for (int r = 0; r < 6; ++r) Stresses->SetValue(StateIndex(index, c, q + 1, kStateOfRow[r]), D[r] * eps[r]);
-        N[q] = D[0] * eps[0];
-        const int column[3] = {0, 5, 4};  // X, ZZ, YY of the axial and curvature rows
-        for (int i = 0; i < 3; ++i)
-          for (int r = 0; r < 3; ++r) thermal[6 * i + column[r]] -= p.dN[i] * D[r] * e0[q][r] * p.J;
-      }
-      double K[324];
-      std::copy(Km, Km + 324, K);
-      if (GeometricNonlinear) GeometricMatrix(N, K);
-      for (int a = 0; a < 3; ++a) {
-        double* f = NodalForcesAt(index, a + 1, c);
-        for (int i = 0; i < 6; ++i) {
-          double s = 0;
-          for (int j = 0; j < 18; ++j) s += K[18 * (6 * a + i) + j] * u[j];
-          f[i] = s + thermal[6 * a + i];
-        }
-      }
+      double e[2][3] = {};
+      ThermalStrains(index, c, e);
+      std::copy_n(&e[0][0], 6, e0.data() + 6 * (c - 1));
     }
-  });
+  };
+  auto write = [&](int32_t index, const double* stresses, const double* forces) {
+    if (StateCases == cases) {
+      Stresses->PutRange(StateIndex(index, 1, 1, 1), int64_t(stateWidth), stresses);
+    } else {
+      for (int32_t c = 1; c <= cases; ++c)
+        for (int32_t q = 1; q <= 2; ++q)
+          for (int32_t v = 1; v <= 6; ++v)
+            Stresses->SetValue(StateIndex(index, c, q, v), stresses[12 * (c - 1) + 6 * (q - 1) + (v - 1)]);
+    }
+    std::copy_n(forces, width, NodalForcesAt(index, 1, 1));
+  };
+  // The end forces of a linear run on the workers, as the beam's.
+  const bool swept = !MaterialNonlinear && !GeometricNonlinear &&
+                     SweepElements(*this, true,
+                                   {[&](int32_t index, TSweptElement& e) {
+                                      initialStrains(index, e.In);
+                                      e.Out.resize(stateWidth + 2 * width);
+                                    },
+                                    [&](TElement& on, int32_t index, TSweptElement& e) {
+                                      TTBeam& rib = static_cast<TTBeam&>(on);
+                                      double* u = e.Out.data() + stateWidth + width;
+                                      rib.ElementDisplacements(index, u, nodes.TotalDisplacements);
+                                      if (ErrorMessage.Code != 0) return;
+                                      rib.EndForces(u, e.In.data(), e.Out.data(), e.Out.data() + stateWidth);
+                                    },
+                                    [&](int32_t index, const TSweptElement& e) {
+                                      if (!e.Failed) write(index, e.Out.data(), e.Out.data() + stateWidth);
+                                    }});
+  if (!swept) {
+    std::vector<double> e0, out(stateWidth + 2 * width);
+    EachElement(true, [&](int32_t index) {
+      // Node displacements in element axes; in the co-rotated frame only
+      // their deformational part.
+      double* u = out.data() + stateWidth + width;
+      ElementDisplacements(index, u, nodes.TotalDisplacements);
+      if (ErrorMessage.Code != 0) return;
+      initialStrains(index, e0);
+      EndForces(u, e0.data(), out.data(), out.data() + stateWidth);
+      write(index, out.data(), out.data() + stateWidth);
+    });
+  }
   model.EndStep();
 }
 

@@ -3,6 +3,8 @@
 // ribs do not lock; temperature loads act as initial strains.
 #pragma once
 
+#include <memory>
+
 #include "solver/LineElement.h"
 
 namespace solver {
@@ -10,6 +12,7 @@ namespace solver {
 class TTBeam : public TLineElement {
  public:
   TTBeam();
+  std::unique_ptr<TElement> WorkerCopy() const override { return std::unique_ptr<TElement>(new TTBeam(*this)); }
   void Create(TModel& model) override;
   void ReadLoads() override { ReadLineLoads(3, 6); }
   void PrepareElement(int32_t index) override;
@@ -33,8 +36,15 @@ class TTBeam : public TLineElement {
   // the two stress points: axial strain and the curvatures of rows 2 and 3.
   using TLineElement::ThermalStrains;
   void ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const;
+  // The state of the element prepared last and its end forces in element
+  // axes from its node displacements u (as ElementDisplacements gives them)
+  // and the initial strains e0 of its temperature loads (per case, as
+  // ThermalStrains gives them): stresses per case, stress point and value,
+  // forces per node, case and freedom.
+  void EndForces(const double* u, const double* e0, double* stresses, double* forces) const;
 
  protected:
+  TTBeam(const TTBeam&) = default;  // worker copies
   // Shape values, ξ-derivatives, the Jacobian and the strain rows at ξ.
   struct Point {
     double N[3], dN[3], J;

@@ -98,8 +98,9 @@ class TElement {
   TElement& operator=(const TElement&) = delete;
 
   // A copy of the kind that forms element matrices (PrepareElement and
-  // Stiffness or MassMatrix of a linear run) on another thread, sharing the
-  // kind's records; null where the kind forms them on one thread only.
+  // Stiffness or MassMatrix of a linear run) and works the element loops of
+  // a linear run after the solve on another thread, sharing the kind's
+  // records; null where the kind does them on one thread only.
   virtual std::unique_ptr<TElement> WorkerCopy() const { return nullptr; }
 
   // Reads the kind's count and elements and adds their column heights; a

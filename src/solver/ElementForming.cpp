@@ -19,11 +19,19 @@ namespace {
 // surface elements, long beside waking the workers.
 constexpr int32_t kFormedPerThread = 32;
 // Elements a thread works on per batch of an element loop after the
-// solve: each takes some tens of microseconds, so a batch of this many
-// outweighs waking the workers and waiting for the last of them.
+// solve at most: each takes some tens of microseconds, so a batch of this
+// many outweighs waking the workers and waiting for the last of them.
 constexpr int32_t kSweptPerThread = 256;
 // Fewer elements than this per thread are not worth a worker's wake-up.
 constexpr int32_t kLeastPerThread = 8;
+
+// A batch's elements per thread are reckoned for kinds of nine nodes; a
+// kind of fewer nodes takes about as much less per element as it has fewer
+// pairs of nodes (a bar a twentieth), so it takes as many more per batch.
+int32_t NodePairScale(const TElement& kind) {
+  const int32_t nodes = std::max(kind.NodeCount, 1);
+  return std::max(1, 81 / (nodes * nodes));
+}
 
 // One element formed on a worker: its terms, or the error its forming set,
 // or what it threw.
@@ -95,7 +103,10 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
       return;
     }
   }
-  const int32_t batch = threads * kFormedPerThread;
+  // A kind of fewer nodes takes more elements per batch, but no fewer than
+  // eight batches where it has the elements: the adding overlaps the forming.
+  const int32_t batch = threads * std::clamp<int32_t>(count / (8 * threads), kFormedPerThread,
+                                                     kFormedPerThread * NodePairScale(kind));
   std::vector<TFormedElement> batches[2] = {std::vector<TFormedElement>(size_t(batch)),
                                             std::vector<TFormedElement>(size_t(batch))};
   std::vector<TElementMatrix> matrices(static_cast<size_t>(threads));
@@ -170,7 +181,8 @@ bool SweepElements(TElement& kind, bool progress, const TElementSweep& sweep) {
   }
   // At least eight batches where the kind has the elements, so that this
   // thread's reading and writing overlaps the workers' work.
-  const int32_t perThread = std::clamp<int32_t>(count / (8 * threads), kLeastPerThread, kSweptPerThread);
+  const int32_t perThread =
+      std::clamp<int32_t>(count / (8 * threads), kLeastPerThread, kSweptPerThread * NodePairScale(kind));
   const int32_t batch = threads * perThread;
   std::vector<TSweptElement> batches[2] = {std::vector<TSweptElement>(size_t(batch)),
                                            std::vector<TSweptElement>(size_t(batch))};

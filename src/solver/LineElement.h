@@ -12,6 +12,7 @@ namespace solver {
 
 class TLineElement : public TElement {
  public:
+  TLineElement() = default;
   void ReadElements() override;
   // Reads the load lines of F, G, T and V; tValues and vValues are the
   // number of values a T or V line gives per node.
@@ -29,6 +30,9 @@ class TLineElement : public TElement {
   double Length = 0;         // current, equal to InitialLength unless displaced
   int32_t GCurve = 0;  // the material's shear modulus curve, 0 = none
   double E = 0, G = 0, A = 0, Ay = 0, Az = 0, It = 0, Iy = 0, Iz = 0, Rho = 0, Alpha = 0;
+
+ protected:
+  TLineElement(const TLineElement&) = default;  // worker copies
 };
 
 }  // namespace solver

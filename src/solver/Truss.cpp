@@ -115,6 +115,8 @@ void TTruss::EvaluateEquilibratedLoads() {
     if (!Strains) NewStateStore(Strains);
     if (!StrainIncrement) NewStateStore(StrainIncrement);
   }
+  // A bar's force costs about what writing it does: on the workers the
+  // loop ran no faster than here, so it stays on this thread.
   EachElement(true, [&](int32_t index) {
     for (int32_t c = 1; c <= model.CaseCount; ++c) {
       double strain;

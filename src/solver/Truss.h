@@ -4,6 +4,8 @@
 // elastic-plastic material from its stress-strain curve when asked.
 #pragma once
 
+#include <memory>
+
 #include "solver/LineElement.h"
 
 namespace solver {
@@ -11,6 +13,7 @@ namespace solver {
 class TTruss : public TLineElement {
  public:
   TTruss();
+  std::unique_ptr<TElement> WorkerCopy() const override { return std::unique_ptr<TElement>(new TTruss(*this)); }
   void Create(TModel& model) override;
   void ReadLoads() override { ReadLineLoads(1, 3); }
   void PrepareElement(int32_t index) override;
@@ -34,6 +37,9 @@ class TTruss : public TLineElement {
 
   // The axial force of element index, case c (positive in tension).
   double AxialForce(int32_t index, int32_t c) const;
+
+ protected:
+  TTruss(const TTruss&) = default;  // worker copies
 };
 
 }  // namespace solver

@@ -1,15 +1,17 @@
 // Protects the element matrices formed on worker threads: the stiffness of a
-// folded shell of every surface kind, assembled in memory in the profile and
-// in the sparse layout, is the same to the last bit on 1, 2, 3 and 8
-// threads, and so are its lumped and consistent masses and the nodes' mass
-// totals; an element that fails on a worker is reported, and the matrix left
-// as it is, exactly as on one thread (the first failing element in order);
-// a stop request ends the assembly. The element loops after the solve
-// (strains, stresses, equilibrated nodal forces and the nodal results handed
-// to the model) give the same bits on those threads as on one, and stop at
-// the same failing element.
+// folded shell of every surface kind with a frame of beams, ribs and
+// trusses on it, assembled in memory in the profile and in the sparse
+// layout, is the same to the last bit on 1, 2, 3 and 8 threads, and so are
+// its lumped and consistent masses and the nodes' mass totals; an element
+// that fails on a worker is reported, and the matrix left as it is, exactly
+// as on one thread (the first failing element in order); a stop request
+// ends the assembly. The element loops after the solve (strains, stresses,
+// equilibrated nodal forces with the bars' temperature loads, their sum in
+// the equations and the nodal results handed to the model) give the same
+// bits on those threads as on one, and stop at the same failing element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +32,12 @@ using test::InputWriter;
 
 // A strip of nx x ny cells on a cylinder (every element's frame its own),
 // each cell a shell of a nine-node plate and an eight-node membrane and two
-// shells of six-node plates and membranes over it; each element of the
-// kinds in degenerate (counted from 1) has all its nodes at node 1.
-std::string FoldedShellInput(int nx, int ny, const std::vector<int>& degenerate = {}, int cases = 1) {
+// shells of six-node plates and membranes over it; beams and three-node
+// ribs along the node rows and trusses along the node columns, some of each
+// under temperature loads of every case. Each element of degenerateKind (a keyword) counted
+// in degenerate (from 1) has all its nodes at node 1.
+std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& degenerateKind = "",
+                             const std::vector<int>& degenerate = {}) {
   InputWriter in;
   in.Cases = cases;
   in.Moduli = {3e7, 1.25e7};
@@ -45,11 +50,12 @@ std::string FoldedShellInput(int nx, int ny, const std::vector<int>& degenerate 
     }
   const int ref = in.AddNode(100, 0, 0, test::kFixed);
   auto id = [&](int i, int j) { return j * columns + i + 1; };
+  auto degenerated = [&](const char* keyword, int number) {
+    return keyword == degenerateKind && std::find(degenerate.begin(), degenerate.end(), number) != degenerate.end();
+  };
   int count[4] = {};
   auto element = [&](int kind, const char* keyword, std::vector<int> nodes, int status) {
-    ++count[kind];
-    for (int d : degenerate)
-      if (d == count[kind]) nodes.assign(nodes.size(), 1);
+    if (degenerated(keyword, ++count[kind])) nodes.assign(nodes.size(), 1);
     std::string s;
     char b[64];
     for (int n : nodes) std::snprintf(b, sizeof b, "%8d", n), s += b;
@@ -71,6 +77,36 @@ std::string FoldedShellInput(int nx, int ny, const std::vector<int>& degenerate 
         element(3, "MEMBRANE_T6", t, 1);
       }
     }
+  auto bar = [&](const char* keyword, int a, int b, int every, const char* values) {
+    const int number = int(in.Kind(keyword).Elements.size()) + 1;
+    if (degenerated(keyword, number)) a = b = 1;
+    in.Element(keyword, a, b, ref);
+    if (number % every != 0) return;
+    for (int c = 1; c <= cases; ++c) {
+      char load[128];
+      std::snprintf(load, sizeof load, "%d %d%s\n%d %d%s", a, 10 * c + number % 3, values, b, 20 - c, values);
+      in.ElementLoad(keyword, number, c, 'T', load);
+    }
+  };
+  for (int j = 0; j <= 2 * ny; ++j)
+    for (int i = 0; i < 2 * nx; ++i) bar("BEAM", id(i, j), id(i + 1, j), 5, " 3 -2");
+  for (int j = 0; j <= 2 * ny; ++j)
+    for (int i = 0; i < 2 * nx; i += 2) {
+      const int number = int(in.Kind("TBEAM").Raw.size()) + 1;
+      int nodes[3] = {id(i, j), id(i + 1, j), id(i + 2, j)};
+      if (degenerated("TBEAM", number)) nodes[0] = nodes[1] = nodes[2] = 1;
+      char line[96];
+      std::snprintf(line, sizeof line, "%d %d %d %d 1 1", nodes[0], nodes[1], nodes[2], ref);
+      in.RawElement("TBEAM", line);
+      if (number % 4 != 0) continue;
+      for (int c = 1; c <= cases; ++c) {
+        std::snprintf(line, sizeof line, "%d %d 2 1\n%d %d 0 1\n%d %d -2 1", nodes[0], 5 * c, nodes[1], 10 - c,
+                      nodes[2], 4 + c);
+        in.ElementLoad("TBEAM", number, c, 'T', line);
+      }
+    }
+  for (int i = 0; i <= 2 * nx; ++i)
+    for (int j = 0; j < 2 * ny; ++j) bar("TRUSS", id(i, j), id(i, j + 1), 7, "");
   return in.Text();
 }
 
@@ -172,58 +208,78 @@ TEST_F(ElementFormingTest, MassesAndTheirTotalsAreTheSameToTheBitOnAnyNumberOfTh
   }
 }
 
+// Kinds whose elements 40 and 71 are made to fail: on one thread a loop
+// stops at element 40 of that kind with the elements before it done.
+struct FailingKind {
+  const char* keyword;
+  const char* kindName;
+};
+constexpr FailingKind kFailingKinds[] = {
+    {"PLATE_Q9", "PlateQ9"}, {"BEAM", "Beam"}, {"TBEAM", "TBeam"}, {"TRUSS", "Truss"}};
+
 TEST_F(ElementFormingTest, TheFirstFailingElementIsReportedAsOnOneThread) {
-  // Nine-node plates 40 and 71 span no plane; on one thread the assembly
-  // stops at 40 with the plates before it added.
-  const std::string text = FoldedShellInput(12, 8, {40, 71});
-  const Assembled one = Assemble(text, 1, false);
-  ASSERT_EQ(one.error.Code, kErrJacobian);
-  EXPECT_EQ(one.error.Element, 40);
-  EXPECT_EQ(one.error.KindName, "PlateQ9");
-  for (const int32_t threads : {3, 8}) {
-    const Assembled many = Assemble(text, threads, false);
-    EXPECT_EQ(many.error.Code, one.error.Code);
-    EXPECT_EQ(many.error.Element, one.error.Element);
-    EXPECT_EQ(many.error.KindName, one.error.KindName);
-    EXPECT_TRUE(FormedBitsEqual(one.K, many.K)) << threads << " threads";
+  // Nine-node plates with all nodes at one point span no plane; bars
+  // between one node and itself have no axis.
+  for (const FailingKind& failing : kFailingKinds) {
+    const std::string text = FoldedShellInput(12, 8, 1, failing.keyword, {40, 71});
+    const Assembled one = Assemble(text, 1, false);
+    ASSERT_EQ(one.error.Code, kErrJacobian) << failing.keyword;
+    EXPECT_EQ(one.error.Element, 40);
+    EXPECT_EQ(one.error.KindName, failing.kindName);
+    for (const int32_t threads : {3, 8}) {
+      const Assembled many = Assemble(text, threads, false);
+      EXPECT_EQ(many.error.Code, one.error.Code);
+      EXPECT_EQ(many.error.Element, one.error.Element);
+      EXPECT_EQ(many.error.KindName, one.error.KindName);
+      EXPECT_TRUE(FormedBitsEqual(one.K, many.K)) << threads << " threads, " << failing.keyword;
+    }
   }
 }
 
 TEST_F(ElementFormingTest, AStopRequestEndsTheAssembly) {
   const std::string text = FoldedShellInput(12, 8);
   const Assembled whole = Assemble(text, 8, false);
-  EXPECT_EQ(whole.progress, 2 * 12 * 8);  // the last kind's last element: six-node membranes
+  EXPECT_EQ(whole.progress, (2 * 12 + 1) * 2 * 8);  // the last kind's last element: trusses
   const Assembled stopped = Assemble(text, 8, false, 0);
   EXPECT_EQ(stopped.error.Code, 0);
   EXPECT_LT(stopped.progress, 12 * 8);  // the plates' step ended before its last element
   EXPECT_FALSE(FormedBitsEqual(whole.K, stopped.K));
 }
 
-// Keeps every surface kind's nodal results as the model's hooks receive them,
-// in the order they come.
+// Keeps every kind's nodal results as the model's hooks receive them, in
+// the order they come.
 class SweptResultModel : public test::RecordingModel {
  public:
   void MembraneQ8Results(const double* v, int32_t index) override { Keep(v, index); }
   void MembraneT6Results(const double* v, int32_t index) override { Keep(v, index); }
   void PlateQ9Results(const double* v, int32_t index) override { Keep(v, index); }
   void PlateT6Results(const double* v, int32_t index) override { Keep(v, index); }
+  void TrussResults(const double* v, int32_t index) override { Keep(v, index); }
+  void TBeamResults(const double* v, int32_t index) override { Keep(v, index); }
+  // Every beam's end forces at once.
+  void BeamResults(const double* v) override {
+    results.insert(results.end(), v, v + width * size_t(Elements->Items(kind).Count));
+  }
   void Keep(const double* v, int32_t index) {
     results.push_back(double(index));
     results.insert(results.end(), v, v + width);
   }
+  int32_t kind = 0;
   size_t width = 0;
   std::vector<double> results;
 };
 
 struct SweptSteps {
-  std::vector<double> values;  // strains, stresses, nodal forces and results of every kind
+  // Strains, stresses, nodal forces, their sum in the equations and results of every kind.
+  std::vector<double> values;
   TErrorMessage error;
-  int64_t poolCalls = 0;
+  std::vector<int64_t> poolCalls;  // per kind
 };
 
-// Two steps of the stress increment, the equilibrated nodal forces and the
-// nodal results of every kind of the input on that many threads, under a
-// smooth displacement field of two cases given at every node.
+// Two steps of the stress increment, the equilibrated nodal forces, their
+// sum in the equations and the nodal results of every kind of the input on
+// that many threads, under a smooth displacement field of two cases given
+// at every node.
 SweptSteps SweepSteps(const test::TempDir& dir, const std::string& text, int32_t threads) {
   ForcedThreadCount = threads;
   dir.Write("m.IN", text);
@@ -237,14 +293,17 @@ SweptSteps SweepSteps(const test::TempDir& dir, const std::string& text, int32_t
       for (int32_t d = 0; d < 6; ++d) nodes.At(nodes.TotalDisplacements, i, c)[d] = 1e-3 * c * std::sin(0.7 * x + 0.3 * (d + 1) * y - z);
     }
   SweptSteps s;
-  const int64_t calls = WaitCounts().calls.load();
+  std::vector<double> F(size_t(m.Equilibrium->EquationCount) * size_t(m.CaseCount));
   for (int32_t k = 1; k <= m.Elements->Count() && s.error.Code == 0; ++k) {
+    const int64_t calls = WaitCounts().calls.load();
     TElement& kind = m.Elements->Items(k);
     kind.NewStateStore(kind.Stresses);
     kind.NewStateStore(kind.Strains);
     kind.InitAnalysis();
     for (int step = 0; step < 2 && ErrorMessage.Code == 0; ++step) kind.EvaluateStressIncrement();
     if (ErrorMessage.Code == 0) kind.EvaluateEquilibratedLoads();
+    if (ErrorMessage.Code == 0) kind.AssembleEquilibratedLoads(F.data());
+    m.kind = k;
     m.width = size_t(kind.NodeCount) * size_t(m.CaseCount) * size_t(kind.StateValues);
     if (ErrorMessage.Code == 0) kind.WriteResults();
     for (const TSwapDouble* store : {kind.Strains.get(), kind.Stresses.get()})
@@ -252,41 +311,47 @@ SweptSteps SweepSteps(const test::TempDir& dir, const std::string& text, int32_t
     s.values.insert(s.values.end(), kind.NodalForces.begin(), kind.NodalForces.end());
     s.error = ErrorMessage;
     ErrorMessage.Clear();
+    s.poolCalls.push_back(WaitCounts().calls.load() - calls);
   }
+  s.values.insert(s.values.end(), F.begin(), F.end());
   s.values.insert(s.values.end(), m.results.begin(), m.results.end());
-  s.poolCalls = WaitCounts().calls.load() - calls;
   ForcedThreadCount = 0;
   return s;
 }
 
 TEST_F(ElementFormingTest, StrainsStressesAndNodalForcesAreTheSameToTheBitOnAnyNumberOfThreads) {
-  const std::string text = FoldedShellInput(12, 6, {}, 2);
+  const std::string text = FoldedShellInput(12, 6, 2);
   const SweptSteps one = SweepSteps(dir, text, 1);
   ASSERT_EQ(one.error.Code, 0);
-  EXPECT_EQ(one.poolCalls, 0);
+  EXPECT_EQ(one.poolCalls, std::vector<int64_t>(7, 0));
   double largest = 0;
   for (const double x : one.values) largest = std::max(largest, std::fabs(x));
   EXPECT_GT(largest, 0.0);
   for (const int32_t threads : {2, 3, 8}) {
     const SweptSteps many = SweepSteps(dir, text, threads);
     EXPECT_EQ(many.error.Code, 0);
-    EXPECT_GT(many.poolCalls, 0) << "on " << threads << " threads the workers took no element";
+    ASSERT_EQ(many.poolCalls.size(), 7u);
+    // The last kind, the trusses, works its forces on one thread.
+    for (size_t k = 0; k < 6; ++k)
+      EXPECT_GT(many.poolCalls[k], 0) << "on " << threads << " threads the workers took no element of kind " << k + 1;
     EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
   }
 }
 
-TEST_F(ElementFormingTest, TheFirstElementFailingInTheStrainLoopIsReportedAsOnOneThread) {
-  const std::string text = FoldedShellInput(12, 8, {40, 71}, 2);
-  const SweptSteps one = SweepSteps(dir, text, 1);
-  ASSERT_NE(one.error.Code, 0);
-  EXPECT_EQ(one.error.Element, 40);
-  EXPECT_EQ(one.error.KindName, "PlateQ9");
-  for (const int32_t threads : {3, 8}) {
-    const SweptSteps many = SweepSteps(dir, text, threads);
-    EXPECT_EQ(many.error.Code, one.error.Code);
-    EXPECT_EQ(many.error.Element, one.error.Element);
-    EXPECT_EQ(many.error.KindName, one.error.KindName);
-    EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads";
+TEST_F(ElementFormingTest, TheFirstElementFailingInTheElementLoopsIsReportedAsOnOneThread) {
+  for (const FailingKind& failing : kFailingKinds) {
+    const std::string text = FoldedShellInput(12, 8, 2, failing.keyword, {40, 71});
+    const SweptSteps one = SweepSteps(dir, text, 1);
+    ASSERT_NE(one.error.Code, 0) << failing.keyword;
+    EXPECT_EQ(one.error.Element, 40);
+    EXPECT_EQ(one.error.KindName, failing.kindName);
+    for (const int32_t threads : {3, 8}) {
+      const SweptSteps many = SweepSteps(dir, text, threads);
+      EXPECT_EQ(many.error.Code, one.error.Code);
+      EXPECT_EQ(many.error.Element, one.error.Element);
+      EXPECT_EQ(many.error.KindName, one.error.KindName);
+      EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads, " << failing.keyword;
+    }
   }
 }
 
