@@ -32,7 +32,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
                   kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtYes = 1269, kTxtNo = 1270;
+                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtYes = 1269, kTxtNo = 1270;
 constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
 constexpr double kJointMetresPerMm = 0.001;
 
@@ -416,11 +416,16 @@ int32_t ShowJointWindow(TKorvDataBase* db, const joint::TJointView& view,
   int32_t result = mrNone;
   try {
     const bool ok = w->CollectJoints();
-    if (!w->Messages.empty() && w->ShowMessages) w->ShowMessages(joint::kTxtWarning, w->Messages);
-    else if (!w->Messages.empty()) {
-      std::string text;
-      for (const TErrorRec& e : w->Messages) text += (text.empty() ? "" : "\r\n") + e.Text;
-      ShowError(ProgramText(joint::kTxtWarning) + "|" + text);
+    if (!w->Messages.empty()) {
+      // Warnings above a window that opens; the reasons when it does not.
+      const int32_t intro = ok ? joint::kTxtWarning : kTxtJointsRefused;
+      if (w->ShowMessages) {
+        w->ShowMessages(intro, w->Messages);
+      } else {
+        std::string text;
+        for (const TErrorRec& e : w->Messages) text += (text.empty() ? "" : "\r\n") + e.Text;
+        ShowError(ProgramText(intro) + "|" + text);
+      }
     }
     if (ok) result = w->ShowModal();
   } catch (...) {

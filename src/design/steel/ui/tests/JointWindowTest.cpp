@@ -124,8 +124,7 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   const joint::TOutputFileData& hogging = w->Results[0][0];
   EXPECT_EQ(hogging.PointCount, 26);
   EXPECT_GT(hogging.LastMoment, 0);
-  // The plate carries more than the 50 kNm of the case (part 1's
-  // calculator gives 69.2 kNm for it).
+  // The 20 mm plate with three M 20 rows carries more than the 50 kNm.
   EXPECT_GT(hogging.LastMoment, 50);
   EXPECT_TRUE(hogging.MomentOK);
   EXPECT_NEAR(w->Joints[0].Forces[joint::kSlotG1][0].M, 50, 1e-3);
