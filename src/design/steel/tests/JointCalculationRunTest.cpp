@@ -10,9 +10,9 @@
 #include "design/steel/JointCalculationRun.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -360,7 +360,7 @@ TEST(JointOutsideProgram, CodesOfTheOutsideRun) {
   auto script = [&](const char* name, const char* body) {
     const std::string path = folder + name;
     JcrtWrite(path, std::string("#!/bin/sh\n") + body);
-    ::chmod(path.c_str(), 0700);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
   };
   EXPECT_EQ(RunOutsideProgram(script("ends", "test -f \"$1\" && exit 4\nexit 5\n"), "x.JIN", folder, 5000), 5);
