@@ -53,6 +53,11 @@ std::string JwCut(double v, int decimals) {
   return std::string(buf, r.ptr);
 }
 
+// A value's label with its unit, when the unit has a name.
+std::string JwLabel(const std::string& text, const std::string& unit) {
+  return unit.empty() ? text : text + " [" + unit + "]";
+}
+
 std::vector<joint::TJointMaterialItem> JwMaterialTable(const TKorvDataBase& db) {
   std::vector<joint::TJointMaterialItem> table;
   for (int64_t i = 1; i <= db.Materials().Count(); ++i) {
@@ -118,11 +123,12 @@ TfrmJoint::~TfrmJoint() {
   if (!workFolder_.empty()) sys::RemoveFolderTree(workFolder_);
 }
 
-TEdit* TfrmJoint::LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& unit) {
+TEdit* TfrmJoint::LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,
+                             const std::string& unit) {
   auto* label = new TLabel(this);
   label->SetParent(parent);
   label->SetBounds(12, top + 3, 200, 18);
-  label->SetCaption(labelText ? ProgramText(labelText) + (unit.empty() ? "" : " [" + unit + "]") : unit);
+  label->SetCaption(JwLabel(labelText ? ProgramText(labelText) : name, unit));
   auto* edit = new TEdit(this);
   edit->SetParent(parent);
   edit->SetBounds(220, top, 90, 22);
@@ -156,7 +162,7 @@ void TfrmJoint::BuildPages() {
   for (const int32_t t : {kTxtNoStiffener, kTxtStiffener1, kTxtStiffener2, kTxtStiffenerBoth})
     rgVizszintes->Items()->Add(ProgramText(t));
 
-  teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, mm);
+  teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, "", mm);
   auto* material = new TLabel(this);
   material->SetParent(tsHomloklemez);
   material->SetBounds(12, 43, 200, 18);
@@ -164,10 +170,10 @@ void TfrmJoint::BuildPages() {
   mrcAnyag = new TComboBox(this);
   mrcAnyag->SetParent(tsHomloklemez);
   mrcAnyag->SetBounds(220, 40, 150, 22);
-  teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, mm);
-  teA = LengthEdit(tsHomloklemez, 96, 0, "a [" + mm + "]");
-  teB = LengthEdit(tsHomloklemez, 124, 0, "b [" + mm + "]");
-  teC = LengthEdit(tsHomloklemez, 152, 0, "c [" + mm + "]");
+  teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, "", mm);
+  teA = LengthEdit(tsHomloklemez, 96, 0, "a", mm);
+  teB = LengthEdit(tsHomloklemez, 124, 0, "b", mm);
+  teC = LengthEdit(tsHomloklemez, 152, 0, "c", mm);
   cbCsavarsor = new TCheckBox(this);
   cbCsavarsor->SetParent(tsHomloklemez);
   cbCsavarsor->SetBounds(12, 184, 300, 20);
@@ -191,8 +197,8 @@ void TfrmJoint::BuildPages() {
   for (const char* n : joint::kBoltSizeNames) mrcNagysag->Items()->Add(n);
   mrcMinoseg = combo(40, kTxtBoltGrade);
   for (const char* n : joint::kBoltGradeNames) mrcMinoseg->Items()->Add(n);
-  mrseSorokSzama = LengthEdit(tsCsavarok, 68, kTxtRowCount, "");
-  teD = LengthEdit(tsCsavarok, 96, 0, "d [" + mm + "]");
+  mrseSorokSzama = LengthEdit(tsCsavarok, 68, kTxtRowCount, "", "");
+  teD = LengthEdit(tsCsavarok, 96, 0, "d", mm);
   cbAutoPozicio = new TCheckBox(this);
   cbAutoPozicio->SetParent(tsCsavarok);
   cbAutoPozicio->SetBounds(12, 128, 300, 20);
@@ -206,6 +212,7 @@ void TfrmJoint::BuildPages() {
   sgResults->SetRowCount(2);
   sgResults->SetFixedRows(1);
   sgResults->SetFixedCols(0);
+  for (int c = 0; c < 7; ++c) sgResults->SetColWidths(c, c < 2 ? 70 : 100);
   int col = 0;
   for (const int32_t t : {kTxtColNode, kTxtColCase, kTxtColDesignMoment, kTxtColResistance, kTxtColStiffness,
                           kTxtColInitialStiffness, kTxtColCheck})

@@ -93,7 +93,9 @@ class TfrmJoint : public TParForm {
   void BuildPages();
   void FillResults();
   void ShowList(int32_t title, const TErrorRecA& list);
-  TEdit* LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& unit);
+  // An edit with its label: a program text or a dimension letter, and a unit.
+  TEdit* LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,
+                    const std::string& unit);
 
   TKorvDataBase* db_;
   joint::TJointView view_;

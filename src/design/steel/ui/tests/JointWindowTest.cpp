@@ -162,4 +162,42 @@ TEST_F(JointWindowTest, ALayoutThatBreaksTheRulesStaysOnThePages) {
   w->Free();
 }
 
+// ---- Pictures on a virtual display ----------------------------------------
+
+struct JointWindowPictureChild : JointWindowTest {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    JointWindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) JointWindowTest::TearDown();
+  }
+};
+
+TEST(JointWindowPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("JointWindowPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the window did not show on the X display";
+}
+
+TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->Show();
+  ASSERT_TRUE(WaitUntilShown(w));
+  for (TTabSheet* page : {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsEredmenyek}) {
+    w->apcJoint->SetActivePage(page);
+    w->PageChanged();
+    Application->ProcessMessages();
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../joint-window-" + std::to_string(page->Tag) + ".png";
+    EXPECT_TRUE(GrabToPng(w, file)) << file;
+    EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
+  }
+  EXPECT_TRUE(w->ResultsValid);
+  w->Free();
+}
+
 }  // namespace
