@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
@@ -32,7 +34,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
                   kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtYes = 1269, kTxtNo = 1270;
+                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtYes = 1269, kTxtNo = 1270;
 constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
 constexpr double kJointMetresPerMm = 0.001;
 
@@ -207,7 +209,16 @@ void TfrmJoint::BuildPages() {
   sgResults = new TStringGrid(this);
   sgResults->SetName("sgResults");
   sgResults->SetParent(tsEredmenyek);
-  sgResults->SetAlign(TAlign::alClient);
+  sgResults->SetBounds(4, 4, kJointWindowWidth - 32, kJointWindowHeight - 130);
+  sgResults->SetAnchors(akLeft | akTop | akRight | akBottom);
+  sgResults->OnDblClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  btnDetails = new TButton(this);
+  btnDetails->SetParent(tsEredmenyek);
+  btnDetails->SetBounds(4, kJointWindowHeight - 120, 110, 25);
+  btnDetails->SetAnchors(akLeft | akBottom);
+  btnDetails->SetCaption(ProgramText(kTxtDetails));
+  btnDetails->OnClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  frmJointOUT = NewForm<TfrmJointOUT>(this);
   sgResults->SetColCount(7);
   sgResults->SetRowCount(2);
   sgResults->SetFixedRows(1);
@@ -395,6 +406,28 @@ void TfrmJoint::FillResults() {
       sgResults->SetCells(5, row, computed ? JwCut(r->InitialStiffness, 0) : "-");
       sgResults->SetCells(6, row, ProgramText(computed && r->MomentOK ? kTxtYes : kTxtNo));
     }
+}
+
+bool TfrmJoint::ShowDetails(int32_t row) {
+  int32_t r = 1;
+  for (size_t j = 0; j < Joints.size(); ++j)
+    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++r) {
+      if (r != row) continue;
+      if (j >= Results.size() || size_t(c) >= Results[j].size() || !Results[j][size_t(c)].HasDetailText) return false;
+      const std::string caseName =
+          size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : std::string();
+      std::string title;
+      try {
+        title = Format(ProgramText(kTxtDetailTitle), Joints[j].Node, Joints[j].Line[joint::kSlotG1], caseName);
+      } catch (const std::exception&) {
+        title = caseName;
+      }
+      frmJointOUT->SetText(Results[j][size_t(c)].DetailText, title);
+      frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
+      frmJointOUT->ShowModal();
+      return true;
+    }
+  return false;
 }
 
 void TfrmJoint::PageChanged() {

@@ -28,6 +28,8 @@ class TRadioGroup;
 class TStringGrid;
 class TTabSheet;
 
+class TfrmJointOUT;
+
 class TfrmJoint : public TParForm {
  public:
   // Page Tags.
@@ -49,6 +51,9 @@ class TfrmJoint : public TParForm {
   bool RunJointCalculation();
   // What a page change does: the results page runs, a refused run goes back.
   void PageChanged();
+  // The detail text of a result row (1-based below the heading) in the
+  // viewer, shown modally; false for a row without a calculated case.
+  bool ShowDetails(int32_t row);
 
   TPageControl* apcJoint = nullptr;
   TTabSheet* tsMerevitesek = nullptr;
@@ -70,6 +75,9 @@ class TfrmJoint : public TParForm {
   TEdit* teD = nullptr;
   TCheckBox* cbAutoPozicio = nullptr;
   TStringGrid* sgResults = nullptr;
+  TButton* btnDetails = nullptr;
+  // The detail viewer, owned by the window.
+  TfrmJointOUT* frmJointOUT = nullptr;
   // Offers the in-process calculator; hidden, disabled and off.
   TCheckBox* cbUseJointCalc = nullptr;
 

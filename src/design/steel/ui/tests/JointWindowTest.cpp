@@ -12,6 +12,9 @@
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "design/steel/JointOUT.h"
+#include "design/steel/ui/frmJointOUT.h"
+#include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -135,6 +138,30 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   EXPECT_EQ(w->sgResults->Cells(3, 2), "-");
   EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
 
+  // The details of the hogging case: the calculator's text under the case's
+  // title, copied whole; the sagging case has none.
+  std::vector<std::string> viewed;
+  std::string copied;
+  responder.OnShowModal = [&](TForm& f) {
+    if (auto* v = dynamic_cast<TfrmJointOUT*>(&f)) {
+      for (int i = 0; i < v->reOUTFile->Lines()->Count(); ++i) viewed.push_back(v->reOUTFile->Lines()->Strings(i));
+      v->btnCopy->Click();
+      sys::GetClipboardText(copied);
+    }
+    return int(mrOk);
+  };
+  EXPECT_TRUE(w->ShowDetails(1));
+  ASSERT_GT(viewed.size(), 7u);
+  EXPECT_EQ(viewed[1], ProgramText(joint::kTextJointOutHeading));
+  EXPECT_EQ(viewed[4], "Node 2, line 2, " + w->sgResults->Cells(1, 1));
+  EXPECT_EQ(viewed[3], std::string(viewed[4].size(), '-'));
+  EXPECT_GT(viewed.size(), 7 + w->Results[0][0].DetailText.size() / 2) << "the calculator's text follows";
+  EXPECT_EQ(copied.substr(0, 2), "\r\n");
+  EXPECT_NE(copied.find(viewed[4]), std::string::npos);
+  viewed.clear();
+  EXPECT_FALSE(w->ShowDetails(2));
+  EXPECT_TRUE(viewed.empty());
+
   // Shown again on valid results: nothing is calculated anew.
   w->Results[0][0].PointCount = -1;
   w->PageChanged();
@@ -197,6 +224,14 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
     EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
   }
   EXPECT_TRUE(w->ResultsValid);
+  // The detail viewer of the first case.
+  w->frmJointOUT->SetText(w->Results[0][0].DetailText, "Node 2, line 2, LC1");
+  w->frmJointOUT->Show();
+  ASSERT_TRUE(WaitUntilShown(w->frmJointOUT));
+  Application->ProcessMessages();
+  const std::string viewer = std::string(KORVAN_BIN_DIR) + "/../joint-details.png";
+  EXPECT_TRUE(GrabToPng(w->frmJointOUT, viewer)) << viewer;
+  w->frmJointOUT->Hide();
   w->Free();
 }
 
