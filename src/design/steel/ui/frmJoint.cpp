@@ -11,7 +11,10 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "design/steel/JointTypeRecord.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBJointObj.h"
+#include "platform/vcl/Dialogs.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "platform/system/SysFiles.h"
@@ -34,7 +37,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
                   kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtYes = 1269, kTxtNo = 1270;
+                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270;
 constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
 constexpr double kJointMetresPerMm = 0.001;
 
@@ -243,7 +246,10 @@ void TfrmJoint::BuildPages() {
     allow = true;
   };
   apcJoint->OnChange = [this](TObject*) { PageChanged(); };
-  btnOK->OnClick = [this](TObject*) { TakeParameters(); };
+  btnOK->OnClick = [this](TObject*) {
+    TakeParameters();
+    SetModalResult(AcceptJoints() ? mrOk : mrNone);
+  };
 }
 
 bool TfrmJoint::CollectJoints() {
@@ -255,6 +261,16 @@ bool TfrmJoint::CollectJoints() {
   Params.ApplyInputData(data);
   // The end plate starts as the beam's steel.
   if (Params.P.PlateMaterial <= 0) Params.P.PlateMaterial = Joints.front().Material[joint::kSlotG1];
+  // Joints that all carry one named type get it again when it still fits.
+  const int32_t type = Joints.front().AppliedJointType;
+  bool same = type > 0 && type <= db_->Joints().Count();
+  for (const joint::TKijelolesRec& j : Joints) same = same && j.AppliedJointType == type;
+  if (same) {
+    TJointRec r;
+    db_->Joints().GetJoint(type, r);
+    if (joint::JointTypeFits(r, Params.P.JointKind, joint::JointTypeGeometry(Params), db_->ModelTolerance()))
+      ApplyJointType(type);
+  }
   mrcAnyag->Items()->Clear();
   for (const std::string& n : joint::JointPlateMaterialNames(JwMaterialTable(*db_))) mrcAnyag->Items()->Add(n);
   ShowParameters();
@@ -446,6 +462,69 @@ void TfrmJoint::PageChanged() {
   }
   RunJointCalculation();
   changing_ = false;
+}
+
+int32_t TfrmJoint::AppliedJointType() const {
+  if (Params.AppliedJointType.empty()) return 0;
+  return int32_t(db_->Joints().IndexOfName(Params.AppliedJointType));
+}
+
+int32_t TfrmJoint::StoreJointType(const std::string& name) {
+  const TJointRec r = joint::MakeJointTypeRecord(Params, name);
+  int64_t index = db_->Joints().IndexOfName(r.Name.Get());
+  if (index > 0) db_->Joints().PutJoint(index, r);
+  else index = db_->Joints().AddJoint(r);
+  Params.AppliedJointType = r.Name.Get();
+  return int32_t(index);
+}
+
+void TfrmJoint::ApplyJointType(int32_t index) {
+  TJointRec r;
+  db_->Joints().GetJoint(index, r);
+  const joint::TJointParameters t = joint::JointTypeParameters(r);
+  joint::TJointParams& p = Params;
+  p.ApplyingJointType = true;
+  p.SetStiffenerButtons(t.HorizStiffener, t.DiagStiffener, t.WebPlateFlags);
+  p.SetEditValue(joint::kTagT1, t.ColWebPlateT);
+  p.SetEditValue(joint::kTagT2, t.BeamWebPlateT);
+  p.SetEditValue(joint::kTagWebShear, t.WebShearArea);
+  p.P.PlateMaterial = t.PlateMaterial;
+  p.SetEditValue(joint::kTagThickness, t.PlateThickness);
+  p.SetEditValue(joint::kTagWeld, t.WeldThroat);
+  p.SetEditValue(joint::kTagA, t.PlateWidth);
+  p.SetEditValue(joint::kTagC, t.PlateHeight);
+  p.SetEditValue(joint::kTagB, t.PlateExt);
+  // The stored rows by hand first, so that the extension row is checked
+  // against the rows it was stored with.
+  p.SetAutoPosition(false);
+  p.P.RowPos = t.RowPos;
+  p.P.RowStiffener = t.RowStiffener;
+  p.SetExtBoltRow(t.ExtBoltRow);
+  p.SetExtStiffener(t.ExtStiffener);
+  if (t.BoltGrade >= 0) p.SetBoltGrade(t.BoltGrade);
+  if (t.BoltSize >= 0) p.SetBoltSize(t.BoltSize);
+  p.SetRowCount(t.RowCount);
+  p.P.RowPos = t.RowPos;
+  p.P.RowStiffener = t.RowStiffener;
+  p.SetEditValue(joint::kTagD, t.BoltGauge);
+  if (t.AutoPosition) p.SetAutoPosition(true);
+  p.Messages.clear();
+  p.ApplyingJointType = false;
+  p.AppliedJointType = r.Name.Get();
+  ShowParameters();
+}
+
+bool TfrmJoint::AcceptJoints() {
+  if (AppliedJointType() == 0) {
+    const std::string caption = ProgramText(kTxtJointCaption);
+    if (!AskYesNo(caption + "|" + ProgramText(kTxtSaveType), 0)) return false;
+    std::string name;
+    if (!InputQuery(caption, ProgramText(kTxtTypeName), name) || name.empty()) return false;
+    if (db_->Joints().IndexOfName(name) > 0 && !AskYesNo(caption + "|" + ProgramText(kTxtReplaceType), 0)) return false;
+    StoreJointType(name);
+  }
+  joint::WriteJointTypeToLines(*db_, Joints, AppliedJointType());
+  return true;
 }
 
 int32_t ShowJointWindow(TKorvDataBase* db, const joint::TJointView& view,

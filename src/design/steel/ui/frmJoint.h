@@ -51,6 +51,16 @@ class TfrmJoint : public TParForm {
   bool RunJointCalculation();
   // What a page change does: the results page runs, a refused run goes back.
   void PageChanged();
+  // The parameters stored as the named type name (replaced when the name
+  // exists); its index.
+  int32_t StoreJointType(const std::string& name);
+  // The stored type index into the parameters.
+  void ApplyJointType(int32_t index);
+  // The named type the parameters are, unchanged; 0 none.
+  int32_t AppliedJointType() const;
+  // OK: parameters that are no named type are saved as one first, asking;
+  // false keeps the window open. The type goes to the joints' beams.
+  bool AcceptJoints();
   // The detail text of a result row (1-based below the heading) in the
   // viewer, shown modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);

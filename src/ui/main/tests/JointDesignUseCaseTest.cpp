@@ -4,7 +4,9 @@
 // on the steel page: the window opens on that joint, takes a 20 mm end plate
 // with M 20 8.8 bolts and an extension row, and its results page calculates
 // the hogging case through the calculator program beside the main program;
-// OK closes it. Without a selection the joints are chosen first.
+// OK stores the parameters as a named type on the knee. Saved and opened
+// again, the window applies the type again. Without a selection the joints
+// are chosen first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,8 @@
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBJointObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/system/SysFiles.h"
@@ -78,6 +82,9 @@ class JointDesignUseCase : public AnalysedWindowUse {
     nodes_.clear();
     for (const joint::TKijelolesRec& j : w.Joints) nodes_.push_back(j.Node);
     folder = w.WorkFolder();
+    openedType_ = w.Params.AppliedJointType;
+    openedThickness_ = w.Params.Thickness();
+    openedExtension_ = w.Params.P.ExtBoltRow;
     // 20 mm, M 20 8.8 at a gauge of 90, an extension row in an 80 mm
     // extension of a 400 mm plate.
     w.teC->SetCaption("400");
@@ -103,6 +110,9 @@ class JointDesignUseCase : public AnalysedWindowUse {
   int opened_ = 0;
   std::vector<int32_t> nodes_;
   std::string folder;
+  std::string openedType_;
+  double openedThickness_ = 0;
+  bool openedExtension_ = false;
   bool extension_ = false;
   bool valid_ = false;
   std::string message_;
@@ -112,6 +122,7 @@ class JointDesignUseCase : public AnalysedWindowUse {
 
 TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   responder_.FileNames = {SaveJointPortal(folder_)};
+  responder_.InputTexts = {"Knee 20"};
   window_->Action("acBetolt")->Execute();
   Run("acStatikaI");
   SelectOnly({2});
@@ -128,6 +139,30 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   EXPECT_EQ(result_.MomentOK, result_.LastMoment >= designMoment_);
   EXPECT_FALSE(result_.DetailText.empty());
   EXPECT_FALSE(sys::FolderExists(folder)) << "the window's work folder went with it";
+  EXPECT_EQ(openedType_, "") << "no type on the first opening";
+
+  // OK stored the parameters as a named type, and the knee's rafter end
+  // carries it; saved, opened again and designed again, the type comes back.
+  ASSERT_EQ(Db().Joints().Count(), 1);
+  TJointRec stored;
+  Db().Joints().GetJoint(1, stored);
+  EXPECT_EQ(stored.Name.Get(), "Knee 20");
+  TLineJointRec types{};
+  Db().Lines().GetJoints(2, types);
+  EXPECT_EQ(types.First, 1) << "the rafter starts at the knee";
+  EXPECT_EQ(types.Second, 0);
+  Run("acMent");
+  responder_.FileNames = {Db().GetFileName()};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_EQ(Db().Joints().Count(), 1);
+  Run("acStatikaI");
+  SelectOnly({2});
+  Db().Nodes().Flags().SetFlagState(2, kFlagsSelected, true);
+  Run("acJoint");
+  ASSERT_EQ(opened_, 2);
+  EXPECT_EQ(openedType_, "Knee 20") << "the stored type was applied again";
+  EXPECT_DOUBLE_EQ(openedThickness_, 0.020);
+  EXPECT_TRUE(openedExtension_);
 }
 
 // With nothing selected the joints are chosen first: nodes, trusses, beams

@@ -22,6 +22,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBJointObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
@@ -187,6 +188,42 @@ TEST_F(JointWindowTest, ALayoutThatBreaksTheRulesStaysOnThePages) {
   EXPECT_NE(w->apcJoint->ActivePage(), w->tsEredmenyek);
   EXPECT_FALSE(Shown().empty()) << "the layout's rule was shown";
   w->Free();
+}
+
+// OK on parameters that are no named type asks first: No keeps the window
+// open and stores nothing; Yes with a name stores the type on the rafter's
+// knee end. Reopened on the same joint the type is applied again; a changed
+// parameter is no longer the type.
+TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
+  static bool yes = false;
+  AskYesNoProc = [](const std::string&, int32_t) { return yes; };
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  EXPECT_EQ(w->AppliedJointType(), 0);
+  EXPECT_FALSE(w->AcceptJoints());
+  EXPECT_EQ(db().Joints().Count(), 0);
+  yes = true;
+  responder.InputTexts = {"Knee M20"};
+  EXPECT_TRUE(w->AcceptJoints());
+  ASSERT_EQ(db().Joints().Count(), 1);
+  EXPECT_EQ(w->AppliedJointType(), 1);
+  TLineJointRec types{};
+  db().Lines().GetJoints(2, types);
+  EXPECT_EQ(types.First, 1);
+  w->Free();
+
+  TfrmJoint* again = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(again->CollectJoints());
+  EXPECT_EQ(again->AppliedJointType(), 1);
+  EXPECT_EQ(again->teVastagsag->Caption(), "20.0");
+  EXPECT_EQ(again->Params.P.BoltSize, 2);
+  EXPECT_TRUE(again->Params.P.ExtBoltRow);
+  again->teVastagsag->SetCaption("25");
+  again->TakeParameters();
+  EXPECT_EQ(again->AppliedJointType(), 0) << "a changed plate is another type";
+  again->Free();
+  AskYesNoProc = nullptr;
 }
 
 // ---- Pictures on a virtual display ----------------------------------------
