@@ -1,6 +1,5 @@
 #include "design/steel/JointTypeRecord.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,8 +56,9 @@ TJointRec MakeJointTypeRecord(const TJointParams& params, const std::string& nam
     d.RowPos[i] = i < p.RowPos.size() ? p.RowPos[i] : 0.0;
     d.RowStiffener[i] = i < p.RowStiffener.size() && p.RowStiffener[i] ? 1 : 0;
   }
+  // Element by element: the packed record's doubles are not aligned.
   const TJointTypeGeometry g = JointTypeGeometry(params);
-  std::copy(g.begin(), g.end(), d.Geometry);
+  for (size_t i = 0; i < g.size(); ++i) d.Geometry[i] = g[i];
   d.HorizStiffener = p.HorizStiffener;
   d.DiagStiffener = p.DiagStiffener;
   d.WebPlateFlags = p.WebPlateFlags;
@@ -92,9 +92,12 @@ TJointParameters JointTypeParameters(const TJointRec& record) {
   p.BoltGrade = JtrIndexOf(kBoltGradeNames.data(), kBoltGradeNames.size(), d.BoltGradeName.Get());
   p.RowCount = d.RowCount;
   p.BoltGauge = d.BoltGauge;
-  p.RowPos.assign(d.RowPos, d.RowPos + 9);
+  p.RowPos.assign(9, 0.0);
   p.RowStiffener.assign(9, false);
-  for (size_t i = 0; i < 9; ++i) p.RowStiffener[i] = d.RowStiffener[i] != 0;
+  for (size_t i = 0; i < 9; ++i) {
+    p.RowPos[i] = d.RowPos[i];
+    p.RowStiffener[i] = d.RowStiffener[i] != 0;
+  }
   p.HorizStiffener = d.HorizStiffener;
   p.DiagStiffener = d.DiagStiffener;
   p.WebPlateFlags = d.WebPlateFlags;

@@ -149,8 +149,8 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   EXPECT_EQ(stored.Name.Get(), "Knee 20");
   TLineJointRec types{};
   Db().Lines().GetJoints(2, types);
-  EXPECT_EQ(types.First, 1) << "the rafter starts at the knee";
-  EXPECT_EQ(types.Second, 0);
+  EXPECT_EQ(+types.First, 1) << "the rafter starts at the knee";
+  EXPECT_EQ(+types.Second, 0);
   Run("acMent");
   responder_.FileNames = {Db().GetFileName()};
   window_->Action("acBetolt")->Execute();

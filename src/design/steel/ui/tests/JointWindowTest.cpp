@@ -210,7 +210,7 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   EXPECT_EQ(w->AppliedJointType(), 1);
   TLineJointRec types{};
   db().Lines().GetJoints(2, types);
-  EXPECT_EQ(types.First, 1);
+  EXPECT_EQ(+types.First, 1);
   w->Free();
 
   TfrmJoint* again = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
