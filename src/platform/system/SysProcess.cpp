@@ -65,7 +65,8 @@ bool SysProcessWaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadli
 }
 }  // namespace
 
-TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int limitMs, bool quiet) {
+TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int limitMs, bool quiet,
+                                   const std::string& workFolder) {
   TimedRunResult result;
   if (argv.empty()) return result;
   std::signal(SIGCHLD, SIG_DFL);
@@ -84,6 +85,7 @@ TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int lim
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
   }
+  if (!workFolder.empty()) posix_spawn_file_actions_addchdir_np(&files, workFolder.c_str());
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &files, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&files);
@@ -99,7 +101,7 @@ TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int lim
     ::kill(-pid, SIGTERM);
     ended = SysProcessWaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(1), status);
     // Whatever of the group is still there goes now, the leader included.
-    ::kill(-pid, SIGKILL);
+    if (::kill(-pid, SIGKILL) != 0 && !ended && errno != ESRCH) result.killFailed = true;
     if (!ended) {
       pid_t r;
       do {

@@ -21,15 +21,17 @@ struct TimedRunResult {
   bool started = false;   // the program could be started
   bool timedOut = false;  // it was ended at the limit
   int exitCode = -1;      // its exit code when it ended by itself, else -1
+  bool killFailed = false;  // at the limit it could not be ended
 };
 
 // Runs a program (looked up in PATH) in a process group of its own and waits
 // at most limitMs milliseconds. At the limit the whole group is ended, asked
 // first and killed a moment later, so that helpers the program started do not
 // stay behind. It reads nothing (its input is the null device); with quiet
-// its output goes to the null device too.
+// its output goes to the null device too. A workFolder that is not empty is
+// the program's current folder; this process's own never changes.
 TimedRunResult RunProgramWithLimit(const std::vector<std::string>& argv, int limitMs,
-                                   bool quiet = false);
+                                   bool quiet = false, const std::string& workFolder = std::string());
 
 // The operating system's number of the running process.
 int ProcessId();

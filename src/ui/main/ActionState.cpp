@@ -55,6 +55,7 @@ const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
   const int32_t code = db.DesignCode().CodeId();
   m.SteelActions = (flags.Has(kCodeFlagSteelDesign) || flags.Has(kCodeFlagSteelJoints)) &&
                    (code == dcHungarian || code == dcRomanian || code == dcEurocode || code == dcDutch);
+  m.JointActions = flags.Has(kCodeFlagSteelJoints) && (code == dcHungarian || code == dcRomanian || code == dcEurocode);
   m.ReadOnly = db.ReadOnly;
   // Processing may itself report changes: the serial is read afterwards.
   db_ = &db;
@@ -157,6 +158,10 @@ const std::unordered_map<std::string, TRule>& Rules() {
       // steel actions.
       {"acAcelAbraz", SteelResults},
       {"acAcelMinMax", SteelResults},
+      // Steel joints: as the steel results, under the codes that design joints.
+      {"acJoint", [](C c, M m) {
+         return Tool(c) && m.StaticResults && !m.StaleResults && m.JointActions && m.Bars() > 0;
+       }},
       {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},

@@ -43,6 +43,8 @@ struct TModelContents {
   // 31) or joints (flag 35), and is the Hungarian, Romanian, Eurocode or
   // Dutch code.
   bool SteelActions = false;
+  // The design code designs steel joints (codes 0 to 2).
+  bool JointActions = false;
 
   int64_t Bars() const { return int64_t(LineKinds[0]) + LineKinds[1] + LineKinds[2]; }
   int64_t TrussesAndBeams() const { return int64_t(LineKinds[0]) + LineKinds[1]; }

@@ -9,6 +9,7 @@
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/ui/frVBOEll.h"
 #include "design/rcbeam/ui/frGerEll.h"
+#include "design/steel/ui/frmJoint.h"
 #include "display/frmMetsz.h"
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
@@ -24,12 +25,14 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "analysis/AnalysisRun.h"
+#include "foundation/stores/FlagsObj.h"
 #include "model/AutoSaveTimer.h"
 #include "results/store/ResultSets.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/CombinationTable.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/core/UnitDefaults.h"
@@ -180,7 +183,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzabvany", "acGravitacio", "acTehereset", "acTablak", "acSzelveny",
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
-      "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam",
+      "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam", "acJoint",
   };
   return names;
 }
@@ -248,6 +251,10 @@ constexpr int32_t kObjKindBeam = 4;
 // The beam reinforcement's modal selection of beams and ribs.
 constexpr int32_t kTextSelectBeams = 1541;
 constexpr int32_t kObjKindRib = 5;
+// The joint design: its error lists' caption and its modal selection of
+// the joints' nodes and beams.
+constexpr int32_t kTextJointDesign = 1564, kTextSelectJoints = 1570;
+constexpr int32_t kObjKindNode = 0, kObjKindTruss = 3;
 // Lines of these kinds make a chain of beams: beams (1) and ribs (2).
 constexpr uint16_t kBeamChainLineKinds = (1u << 1) | (1u << 2);
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
@@ -1308,6 +1315,36 @@ void TfrmKorv::OpenBeamWindow() {
   });
 }
 
+bool TfrmKorv::EnsureJointSelection() {
+  TKorvDataBase* db = Desktop->Database.get();
+  if (!db) return false;
+  // A selected line with a selected end node is a joint to design.
+  if (db->Lines().SelectedCount() > 0 && db->Nodes().Flags().SelectedCount() > 0)
+    for (int64_t l = 1; l <= db->Lines().Count(); ++l) {
+      if (!db->Lines().HasFlag(l, kFlagsSelected)) continue;
+      TLineInfoRec info{};
+      db->Lines().GetLineInfo(l, info);
+      if (db->Nodes().Flags().HasFlag(info.StartNode, kFlagsSelected) ||
+          db->Nodes().Flags().HasFlag(info.EndNode, kFlagsSelected))
+        return true;
+    }
+  return SelectObjectsModal(kTextSelectJoints, TObjKindSet::Of({kObjKindNode, kObjKindTruss, kObjKindBeam, kObjKindRib}));
+}
+
+void TfrmKorv::OpenJointWindow() {
+  TKorvDataBase* db = Desktop->Database.get();
+  if (!db || !EnsureJointSelection()) return;
+  if (!Conditions().Can(kLevelTool)) return;
+  joint::TJointView view;
+  if (TViewPanel* v = Desktop->ActiveView()) view = {uint8_t(v->AnalysisKind == 2 ? 2 : 1), v->EnvelopeKind, v->CaseId};
+  BusyBracket(true, [&] {
+    TaskManager->EndTasksFrom(kLevelTool);
+    ShowJointWindow(db, view, [](int32_t intro, const TErrorRecA& list) {
+      shell::ShowErrorList(ProgramText(kTextJointDesign), list, std::clamp(int32_t(list.size()), 3, 10), ProgramText(intro));
+    });
+  });
+}
+
 void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
   const TResultSets* sets = Desktop->Database->ResultSets();
   if (!sets || params.Type > 1) return;
@@ -1351,6 +1388,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acGerenda") {
     if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenBeamWindow();
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acJoint") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenJointWindow();
     UpdateAllActions();
     return;
   }

@@ -307,6 +307,9 @@ class TfrmKorv : public TfrmDefault {
   // The beam reinforcement window on the chain of the selected beams and
   // ribs (acGerenda).
   void OpenBeamWindow();
+  // Joint design on the selected nodes and beams, chosen first when none are.
+  bool EnsureJointSelection();
+  void OpenJointWindow();
   void UpdateUndoActions(const TActionConditions& c);
   void NewModel();
   // What OK in the preferences changes in the open model and its views.

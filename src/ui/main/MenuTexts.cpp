@@ -36,7 +36,7 @@ std::vector<TTextRow> BuildRows() {
       E("acKoncRegio", 4791), E("acVonRegio", 4793), E("acRudHom", 356), E("acFelHom", 357), E("acTamMozg", 339),
       E("acFolyTeher", 340), E("acOnsuly", 341), E("acStatikaI", 1413), E("acStatikaII", 1414),
       E("acFuggvAbr", 1529), E("acRezgesI", 1530), E("acStabilitas", 1531), E("acVasParam", 1532),
-      E("acVaskiosztas", 1537), E("acVBO", 1534), E("acGerenda", 1535),
+      E("acVaskiosztas", 1537), E("acVBO", 1534), E("acGerenda", 1535), E("acJoint", 13003),
   };
   for (const char* c : {"acStatMinMax", "acRezgMinMax", "acStabMinMax", "acVasMinMax"}) r.push_back(E(c, 1517));
   for (const char* c : {"acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz"}) r.push_back(E(c, 1518));

@@ -43,7 +43,7 @@ const std::vector<const char*>& ResultPageActions(int32_t kind) {
       {"acRezgesI", "acRezgAbraz", "acRezgMinMax", "acRezgAnim"},
       {"acStabilitas", "acStabAbraz", "acStabMinMax", "acStabAnim"},
       {"acVasParam", "acVasAbraz", "acVasMinMax", "acVasAnim", "acVBO", "acVaskiosztas", "acGerenda"},
-      {"acAcelParam", "acAcelAbraz", "acAcelMinMax"},
+      {"acAcelParam", "acAcelAbraz", "acAcelMinMax", "acJoint"},
   };
   static const std::vector<const char*> none;
   return kind >= 0 && kind < kResultPageKindCount ? pages[kind] : none;
@@ -57,6 +57,7 @@ int32_t ResultPageCaption(const std::string& action) {
       {"acVasMinMax", 13135},  {"acAcelMinMax", 13135}, {"acStatAnim", 13136},   {"acRezgAnim", 13136},   {"acStabAnim", 13136},
       {"acVasAnim", 13136},    {"acFuggvAbr", 13137},   {"acVasParam", 13138},   {"acVBO", 13139},
       {"acVaskiosztas", 13140}, {"acGerenda", 13141},   {"acAcelParam", 13142},
+      {"acJoint", 13002},
   };
   for (const auto& [name, text] : captions)
     if (action == name) return text;

@@ -78,3 +78,20 @@ TEST(SysProcessLimit, HangingProgramAndItsHelperAreEndedAtTheLimit) {
   EXPECT_TRUE(gone) << "the helper of the ended program still runs";
   sys::RemoveFolderTree(folder);
 }
+
+// The program works in the folder it is given; the caller's current folder
+// stays where it was.
+TEST(SysProcessLimit, ProgramRunsInItsWorkFolderAndOursStays) {
+  const std::string folder = sys::CreatePrivateTempFolder("proclimit");
+  ASSERT_FALSE(folder.empty());
+  const std::string work = folder + "work/";
+  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  const std::string here = sys::CurrentFolder();
+  const std::string touch = SysProcessLimitScript(folder, "touch", "echo made > here.txt\n");
+  const sys::TimedRunResult r = sys::RunProgramWithLimit({touch}, 10000, true, work);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(sys::FileExists(work + "here.txt"));
+  EXPECT_FALSE(sys::FileExists(folder + "here.txt"));
+  EXPECT_EQ(sys::CurrentFolder(), here);
+  sys::RemoveFolderTree(folder);
+}

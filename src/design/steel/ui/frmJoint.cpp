@@ -1,0 +1,556 @@
+#include "design/steel/ui/frmJoint.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointProgress.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
+#include "design/steel/JointTypeRecord.h"
+#include "model/core/KorvDataBase.h"
+#include "model/stores/DBJointObj.h"
+#include "platform/vcl/Dialogs.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+
+namespace {
+
+constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePlate = 5532, kTxtPageBolts = 5533,
+                  kTxtPageResults = 1888, kTxtHorizontal = 5537, kTxtNoStiffener = 3910, kTxtStiffener1 = 5551,
+                  kTxtStiffener2 = 5552, kTxtStiffenerBoth = 5553, kTxtThickness = 2202, kTxtMaterial = 541,
+                  kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
+                  kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
+                  kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
+                  kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
+                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270;
+constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
+constexpr double kJointMetresPerMm = 0.001;
+
+// A length in m as whole tenths of millimetres.
+std::string JwMm(double metres) {
+  char buf[32];
+  const double mm = std::round(metres * 10000) / 10;
+  const auto r = std::to_chars(buf, buf + sizeof buf, mm == 0 ? 0.0 : mm, std::chars_format::fixed, 1);
+  return std::string(buf, r.ptr);
+}
+
+// Displayed joint values are cut, not rounded, to their decimals.
+std::string JwCut(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double cut = std::trunc(v * scale) / scale;
+  char buf[48];
+  const auto r = std::to_chars(buf, buf + sizeof buf, cut == 0 ? 0.0 : cut, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+// A value's label with its unit, when the unit has a name.
+std::string JwLabel(const std::string& text, const std::string& unit) {
+  return unit.empty() ? text : text + " [" + unit + "]";
+}
+
+std::vector<joint::TJointMaterialItem> JwMaterialTable(const TKorvDataBase& db) {
+  std::vector<joint::TJointMaterialItem> table;
+  for (int64_t i = 1; i <= db.Materials().Count(); ++i) {
+    TMaterialRec m;
+    db.Materials().GetMaterial(i, m);
+    table.push_back({m.Name.Get(), m.Kind, m.Standard});
+  }
+  return table;
+}
+
+class TJointWindowProgress : public joint::TJointRunProgress {
+ public:
+  explicit TJointWindowProgress(TComponent* owner) : form_(NewForm<TfrmJointProgress>(owner)) {}
+  ~TJointWindowProgress() override { form_->Free(); }
+  void Begin(int32_t total) override {
+    form_->pbCalc->SetMin(0);
+    form_->pbCalc->SetMax(total);
+    form_->pbCalc->SetPosition(0);
+    form_->Show();
+    Application->ProcessMessages();
+  }
+  void Advance(int32_t done) override {
+    form_->pbCalc->SetPosition(done);
+    Application->ProcessMessages();
+  }
+  bool StopRequested() override { return form_->Stop; }
+
+ private:
+  TfrmJointProgress* form_;
+};
+
+}  // namespace
+
+TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointView& view)
+    : TParForm(AOwner), db_(db), view_(view), collector_(*db, view) {
+  SetName("frmJoint");
+  SetClientWidth(kJointWindowWidth);
+  SetClientHeight(kJointWindowHeight);
+  fbAbrak->SetVisible(false);
+  BuildPages();
+  workFolder_ = sys::CreatePrivateTempFolder("korvjoint");
+  CalculatorProgram = ProgramFolder() + "joint";
+  Workers = std::max(1, sys::ProcessorCount() - 1);
+  Params.DesignCode = db_->GetDesignCode();
+  // The calculator in process, offered only through the hidden switch.
+  InProcess = [](const std::string& input) -> int32_t {
+    try {
+      TJointCalc calc;
+      return calc.Execute(input, true, nullptr, nullptr, 0);
+    } catch (...) {
+      return jrFailed;
+    }
+  };
+  Params.SetDefaultSections();
+  Params.UpdateParameters(joint::kNoTag, joint::kNoTag, false);
+  OnCreate = [this](TObject* s) {
+    FormCreate(s);
+    SetCaption(ProgramText(kTxtJointCaption));
+  };
+}
+
+TfrmJoint::~TfrmJoint() {
+  if (!workFolder_.empty()) sys::RemoveFolderTree(workFolder_);
+}
+
+TEdit* TfrmJoint::LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,
+                             const std::string& unit) {
+  auto* label = new TLabel(this);
+  label->SetParent(parent);
+  label->SetBounds(12, top + 3, 200, 18);
+  label->SetCaption(JwLabel(labelText ? ProgramText(labelText) : name, unit));
+  auto* edit = new TEdit(this);
+  edit->SetParent(parent);
+  edit->SetBounds(220, top, 90, 22);
+  return edit;
+}
+
+void TfrmJoint::BuildPages() {
+  apcJoint = new TPageControl(this);
+  apcJoint->SetName("apcJoint");
+  apcJoint->SetParent(this);
+  apcJoint->SetBounds(8, 8, kJointWindowWidth - 16, kJointWindowHeight - 52);
+  apcJoint->SetAnchors(akLeft | akTop | akRight | akBottom);
+  auto page = [this](const char* name, intptr_t tag, int32_t caption) {
+    auto* p = new TTabSheet(this);
+    p->SetName(name);
+    p->SetPageControl(apcJoint);
+    p->Tag = tag;
+    p->SetCaption(ProgramText(caption));
+    return p;
+  };
+  tsMerevitesek = page("tsMerevitesek", kPageStiffeners, kTxtPageStiffeners);
+  tsHomloklemez = page("tsHomloklemez", kPagePlate, kTxtPagePlate);
+  tsCsavarok = page("tsCsavarok", kPageBolts, kTxtPageBolts);
+  tsEredmenyek = page("tsEredmenyek", kPageResults, kTxtPageResults);
+  const std::string mm = TKvHosszMertek().GetUnitNameOf(1);
+
+  rgVizszintes = new TRadioGroup(this);
+  rgVizszintes->SetParent(tsMerevitesek);
+  rgVizszintes->SetBounds(12, 12, 300, 130);
+  rgVizszintes->SetCaption(ProgramText(kTxtHorizontal));
+  for (const int32_t t : {kTxtNoStiffener, kTxtStiffener1, kTxtStiffener2, kTxtStiffenerBoth})
+    rgVizszintes->Items()->Add(ProgramText(t));
+
+  teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, "", mm);
+  auto* material = new TLabel(this);
+  material->SetParent(tsHomloklemez);
+  material->SetBounds(12, 43, 200, 18);
+  material->SetCaption(ProgramText(kTxtMaterial));
+  mrcAnyag = new TComboBox(this);
+  mrcAnyag->SetParent(tsHomloklemez);
+  mrcAnyag->SetBounds(220, 40, 150, 22);
+  teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, "", mm);
+  teA = LengthEdit(tsHomloklemez, 96, 0, "a", mm);
+  teB = LengthEdit(tsHomloklemez, 124, 0, "b", mm);
+  teC = LengthEdit(tsHomloklemez, 152, 0, "c", mm);
+  cbCsavarsor = new TCheckBox(this);
+  cbCsavarsor->SetParent(tsHomloklemez);
+  cbCsavarsor->SetBounds(12, 184, 300, 20);
+  cbCsavarsor->SetCaption(ProgramText(kTxtExtensionRow));
+  cbMerevites = new TCheckBox(this);
+  cbMerevites->SetParent(tsHomloklemez);
+  cbMerevites->SetBounds(12, 208, 300, 20);
+  cbMerevites->SetCaption(ProgramText(kTxtExtensionStiffener));
+
+  auto combo = [this](int top, int32_t text) {
+    auto* label = new TLabel(this);
+    label->SetParent(tsCsavarok);
+    label->SetBounds(12, top + 3, 200, 18);
+    label->SetCaption(ProgramText(text));
+    auto* c = new TComboBox(this);
+    c->SetParent(tsCsavarok);
+    c->SetBounds(220, top, 90, 22);
+    return c;
+  };
+  mrcNagysag = combo(12, kTxtBoltSize);
+  for (const char* n : joint::kBoltSizeNames) mrcNagysag->Items()->Add(n);
+  mrcMinoseg = combo(40, kTxtBoltGrade);
+  for (const char* n : joint::kBoltGradeNames) mrcMinoseg->Items()->Add(n);
+  mrseSorokSzama = LengthEdit(tsCsavarok, 68, kTxtRowCount, "", "");
+  teD = LengthEdit(tsCsavarok, 96, 0, "d", mm);
+  cbAutoPozicio = new TCheckBox(this);
+  cbAutoPozicio->SetParent(tsCsavarok);
+  cbAutoPozicio->SetBounds(12, 128, 300, 20);
+  cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
+
+  sgResults = new TStringGrid(this);
+  sgResults->SetName("sgResults");
+  sgResults->SetParent(tsEredmenyek);
+  sgResults->SetBounds(4, 4, kJointWindowWidth - 32, kJointWindowHeight - 130);
+  sgResults->SetAnchors(akLeft | akTop | akRight | akBottom);
+  sgResults->OnDblClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  btnDetails = new TButton(this);
+  btnDetails->SetParent(tsEredmenyek);
+  btnDetails->SetBounds(4, kJointWindowHeight - 120, 110, 25);
+  btnDetails->SetAnchors(akLeft | akBottom);
+  btnDetails->SetCaption(ProgramText(kTxtDetails));
+  btnDetails->OnClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  frmJointOUT = NewForm<TfrmJointOUT>(this);
+  sgResults->SetColCount(7);
+  sgResults->SetRowCount(2);
+  sgResults->SetFixedRows(1);
+  sgResults->SetFixedCols(0);
+  for (int c = 0; c < 7; ++c) sgResults->SetColWidths(c, c < 2 ? 70 : 100);
+  int col = 0;
+  for (const int32_t t : {kTxtColNode, kTxtColCase, kTxtColDesignMoment, kTxtColResistance, kTxtColStiffness,
+                          kTxtColInitialStiffness, kTxtColCheck})
+    sgResults->SetCells(col++, 0, ProgramText(t));
+
+  cbUseJointCalc = new TCheckBox(this);
+  cbUseJointCalc->SetParent(this);
+  cbUseJointCalc->SetBounds(8, kJointWindowHeight - 36, 200, 20);
+  cbUseJointCalc->SetCaption(ProgramText(kTxtUseJointCalc));
+  cbUseJointCalc->SetVisible(false);
+  cbUseJointCalc->SetEnabled(false);
+
+  apcJoint->SetActivePage(tsMerevitesek);
+  previousPage_ = tsMerevitesek;
+  apcJoint->OnChanging = [this](TObject*, bool& allow) {
+    previousPage_ = apcJoint->ActivePage();
+    allow = true;
+  };
+  apcJoint->OnChange = [this](TObject*) { PageChanged(); };
+  btnOK->OnClick = [this](TObject*) {
+    TakeParameters();
+    SetModalResult(AcceptJoints() ? mrOk : mrNone);
+  };
+}
+
+bool TfrmJoint::CollectJoints() {
+  Messages.clear();
+  Joints.clear();
+  if (!collector_.CollectJoints(Messages, Joints)) return false;
+  joint::TFormInputData data;
+  collector_.LoadJoints(Joints, Params, data);
+  Params.ApplyInputData(data);
+  // The end plate starts as the beam's steel.
+  if (Params.P.PlateMaterial <= 0) Params.P.PlateMaterial = Joints.front().Material[joint::kSlotG1];
+  // Joints that all carry one named type get it again when it still fits.
+  const int32_t type = Joints.front().AppliedJointType;
+  bool same = type > 0 && type <= db_->Joints().Count();
+  for (const joint::TKijelolesRec& j : Joints) same = same && j.AppliedJointType == type;
+  if (same) {
+    TJointRec r;
+    db_->Joints().GetJoint(type, r);
+    if (joint::JointTypeFits(r, Params.P.JointKind, joint::JointTypeGeometry(Params), db_->ModelTolerance()))
+      ApplyJointType(type);
+  }
+  mrcAnyag->Items()->Clear();
+  for (const std::string& n : joint::JointPlateMaterialNames(JwMaterialTable(*db_))) mrcAnyag->Items()->Add(n);
+  ShowParameters();
+  return true;
+}
+
+void TfrmJoint::ShowParameters() {
+  const joint::TJointParameters p = Params.GatherParameters();
+  rgVizszintes->SetItemIndex(p.HorizStiffener);
+  teVastagsag->SetCaption(JwMm(Params.Thickness()));
+  teVarratA->SetCaption(JwMm(Params.Weld()));
+  teA->SetCaption(JwMm(Params.A()));
+  teB->SetCaption(JwMm(Params.B()));
+  teC->SetCaption(JwMm(Params.C()));
+  teD->SetCaption(JwMm(Params.D()));
+  cbCsavarsor->SetChecked(p.ExtBoltRow);
+  cbMerevites->SetChecked(p.ExtStiffener);
+  cbMerevites->SetEnabled(Params.ExtStiffenerEnabled());
+  mrcNagysag->SetItemIndex(p.BoltSize);
+  mrcMinoseg->SetItemIndex(p.BoltGrade);
+  mrseSorokSzama->SetCaption(std::to_string(p.RowCount));
+  cbAutoPozicio->SetChecked(p.AutoPosition);
+  const std::vector<joint::TJointMaterialItem> table = JwMaterialTable(*db_);
+  const int32_t m = p.PlateMaterial;
+  mrcAnyag->SetItemIndex(m >= 1 && size_t(m) <= table.size() ? mrcAnyag->Items()->IndexOf(table[size_t(m - 1)].Name) : -1);
+}
+
+void TfrmJoint::TakeParameters() {
+  const joint::TJointParameters before = Params.GatherParameters();
+  auto length = [&](TEdit* e, int32_t tag) {
+    const double v = joint::TJointParams::ParseSpacing(e->Caption(), kJointMetresPerMm);
+    if (JwMm(v) != JwMm(Params.Edit[size_t(tag)].Value)) Params.SetEditValue(tag, v);
+  };
+  length(teVastagsag, joint::kTagThickness);
+  length(teVarratA, joint::kTagWeld);
+  length(teA, joint::kTagA);
+  // The plate height before its extension: the extension is bounded by it.
+  length(teC, joint::kTagC);
+  length(teB, joint::kTagB);
+  length(teD, joint::kTagD);
+  if (cbCsavarsor->Checked() != before.ExtBoltRow) Params.SetExtBoltRow(cbCsavarsor->Checked());
+  if (cbMerevites->Checked() != before.ExtStiffener) Params.SetExtStiffener(cbMerevites->Checked());
+  if (mrcNagysag->ItemIndex() >= 0 && mrcNagysag->ItemIndex() != before.BoltSize)
+    Params.SetBoltSize(mrcNagysag->ItemIndex());
+  if (mrcMinoseg->ItemIndex() >= 0 && mrcMinoseg->ItemIndex() != before.BoltGrade)
+    Params.SetBoltGrade(mrcMinoseg->ItemIndex());
+  int32_t rows = 0;
+  const std::string r = mrseSorokSzama->Caption();
+  if (std::from_chars(r.data(), r.data() + r.size(), rows).ec == std::errc() && rows != before.RowCount)
+    Params.SetRowCount(rows);
+  if (cbAutoPozicio->Checked() != before.AutoPosition) Params.SetAutoPosition(cbAutoPozicio->Checked());
+  const int h = rgVizszintes->ItemIndex();
+  if (h >= 0 && h != before.HorizStiffener)
+    Params.SetStiffenerButtons(uint8_t(h), before.DiagStiffener, before.WebPlateFlags);
+  if (mrcAnyag->ItemIndex() >= 0) {
+    const int32_t m = joint::FindPlateMaterial(JwMaterialTable(*db_), mrcAnyag->Items()->Strings(mrcAnyag->ItemIndex()));
+    if (m > 0 && m != Params.P.PlateMaterial) {
+      Params.P.PlateMaterial = m;
+      Params.ResultsValid = false;
+    }
+  }
+  // The rules' messages: a refused value went back to its last one.
+  for (const joint::TJointMessage& msg : Params.Messages) {
+    std::string text;
+    for (const int32_t id : msg.TextIds) text += (text.empty() ? "" : " ") + ProgramText(id);
+    ShowError(ProgramText(msg.TitleId) + "|" + text);
+  }
+  Params.Messages.clear();
+  ShowParameters();
+}
+
+bool TfrmJoint::CheckBeforeRun() {
+  TakeParameters();
+  const uint8_t flags = Params.CheckBoltLayout();
+  const bool manualOrder = !Params.P.AutoPosition && flags == joint::kFlagOrder;
+  if (flags == 0 || manualOrder) {
+    if (Params.P.PlateMaterial <= 0) {
+      apcJoint->SetActivePage(tsHomloklemez);
+      mrcAnyag->SetFocus();
+      return false;
+    }
+    if (manualOrder) ShowError(ProgramText(joint::kTxtWarning) + "|" + ProgramText(kTxtManualLayout));
+    return true;
+  }
+  const joint::TJointMessage msg = joint::BoltLayoutMessage(flags);
+  std::string text;
+  for (const int32_t id : msg.TextIds) text += (text.empty() ? "" : " ") + ProgramText(id);
+  ShowError(ProgramText(msg.TitleId) + "|" + text);
+  return false;
+}
+
+bool TfrmJoint::RunJointCalculation() {
+  if (Params.ResultsValid && ResultsValid) return true;
+  joint::TJointRunSetup setup;
+  setup.Folder = workFolder_;
+  setup.Program = CalculatorProgram;
+  setup.Workers = Workers;
+  if (cbUseJointCalc->Checked()) setup.InProcess = InProcess;
+  setup.DocumentLanguage = DocumentLanguage;
+  setup.AlphaText = ProgramText(joint::kTxtJointAlpha);
+  setup.SumText = ProgramText(joint::kTxtJointSum);
+  joint::TJointRun run(setup);
+  SetEnabled(false);
+  bool read = false;
+  try {
+    TJointWindowProgress progress(this);
+    read = run.Run({*db_, collector_, collector_.ResultBlocks, Joints, Params}, &progress, Messages, Results);
+  } catch (const std::exception& e) {
+    SetEnabled(true);
+    ResultsValid = false;
+    ShowError(ProgramText(kTxtRunFailed) + "|" + e.what());
+    return false;
+  }
+  SetEnabled(true);
+  ResultsValid = run.ResultsValid;
+  Params.ResultsValid = ResultsValid;
+  Diagram = run.Diagram;
+  if (!Messages.empty()) ShowList(ResultsValid ? joint::kTxtWarning : kTxtRunFailed, Messages);
+  FillResults();
+  return read;
+}
+
+void TfrmJoint::ShowList(int32_t title, const TErrorRecA& list) {
+  if (ShowMessages) {
+    ShowMessages(title, list);
+    return;
+  }
+  std::string text;
+  for (const TErrorRec& e : list) text += (text.empty() ? "" : "\r\n") + e.Text;
+  ShowError(ProgramText(title) + "|" + text);
+}
+
+void TfrmJoint::FillResults() {
+  int32_t rows = 0;
+  for (const joint::TKijelolesRec& j : Joints) rows += j.CaseCount;
+  sgResults->SetRowCount(std::max(2, rows + 1));
+  int32_t row = 1;
+  for (size_t j = 0; j < Joints.size(); ++j)
+    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++row) {
+      const joint::TOutputFileData* r =
+          j < Results.size() && size_t(c) < Results[j].size() ? &Results[j][size_t(c)] : nullptr;
+      const bool weakest = int32_t(j) == Diagram.WeakestJoint && c == Diagram.WeakestCase;
+      sgResults->SetCells(0, row, (weakest ? "* " : "") + std::to_string(Joints[j].Node));
+      sgResults->SetCells(1, row, size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : "");
+      sgResults->SetCells(2, row, JwCut(Joints[j].Forces[joint::kSlotG1][size_t(c)].M, 2));
+      const bool computed = r && r->PointCount > 0;
+      sgResults->SetCells(3, row, computed ? JwCut(r->LastMoment, 2) : "-");
+      sgResults->SetCells(4, row, computed ? JwCut(r->LastStiffness, 0) : "-");
+      sgResults->SetCells(5, row, computed ? JwCut(r->InitialStiffness, 0) : "-");
+      sgResults->SetCells(6, row, ProgramText(computed && r->MomentOK ? kTxtYes : kTxtNo));
+    }
+}
+
+bool TfrmJoint::ShowDetails(int32_t row) {
+  int32_t r = 1;
+  for (size_t j = 0; j < Joints.size(); ++j)
+    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++r) {
+      if (r != row) continue;
+      if (j >= Results.size() || size_t(c) >= Results[j].size() || !Results[j][size_t(c)].HasDetailText) return false;
+      const std::string caseName =
+          size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : std::string();
+      std::string title;
+      try {
+        title = Format(ProgramText(kTxtDetailTitle), Joints[j].Node, Joints[j].Line[joint::kSlotG1], caseName);
+      } catch (const std::exception&) {
+        title = caseName;
+      }
+      frmJointOUT->SetText(Results[j][size_t(c)].DetailText, title);
+      frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
+      frmJointOUT->ShowModal();
+      return true;
+    }
+  return false;
+}
+
+void TfrmJoint::PageChanged() {
+  if (changing_) return;
+  TTabSheet* page = apcJoint->ActivePage();
+  if (!page || page->Tag != kPageResults) {
+    TakeParameters();
+    return;
+  }
+  changing_ = true;
+  if (!CheckBeforeRun()) {
+    if (apcJoint->ActivePage() == tsEredmenyek)
+      apcJoint->SetActivePage(previousPage_ && previousPage_ != tsEredmenyek ? previousPage_ : tsMerevitesek);
+    changing_ = false;
+    return;
+  }
+  RunJointCalculation();
+  changing_ = false;
+}
+
+int32_t TfrmJoint::AppliedJointType() const {
+  if (Params.AppliedJointType.empty()) return 0;
+  return int32_t(db_->Joints().IndexOfName(Params.AppliedJointType));
+}
+
+int32_t TfrmJoint::StoreJointType(const std::string& name) {
+  const TJointRec r = joint::MakeJointTypeRecord(Params, name);
+  int64_t index = db_->Joints().IndexOfName(r.Name.Get());
+  if (index > 0) db_->Joints().PutJoint(index, r);
+  else index = db_->Joints().AddJoint(r);
+  Params.AppliedJointType = r.Name.Get();
+  return int32_t(index);
+}
+
+void TfrmJoint::ApplyJointType(int32_t index) {
+  TJointRec r;
+  db_->Joints().GetJoint(index, r);
+  const joint::TJointParameters t = joint::JointTypeParameters(r);
+  joint::TJointParams& p = Params;
+  p.ApplyingJointType = true;
+  p.SetStiffenerButtons(t.HorizStiffener, t.DiagStiffener, t.WebPlateFlags);
+  p.SetEditValue(joint::kTagT1, t.ColWebPlateT);
+  p.SetEditValue(joint::kTagT2, t.BeamWebPlateT);
+  p.SetEditValue(joint::kTagWebShear, t.WebShearArea);
+  p.P.PlateMaterial = t.PlateMaterial;
+  p.SetEditValue(joint::kTagThickness, t.PlateThickness);
+  p.SetEditValue(joint::kTagWeld, t.WeldThroat);
+  p.SetEditValue(joint::kTagA, t.PlateWidth);
+  p.SetEditValue(joint::kTagC, t.PlateHeight);
+  p.SetEditValue(joint::kTagB, t.PlateExt);
+  // The stored rows by hand first, so that the extension row is checked
+  // against the rows it was stored with.
+  p.SetAutoPosition(false);
+  p.P.RowPos = t.RowPos;
+  p.P.RowStiffener = t.RowStiffener;
+  p.SetExtBoltRow(t.ExtBoltRow);
+  p.SetExtStiffener(t.ExtStiffener);
+  if (t.BoltGrade >= 0) p.SetBoltGrade(t.BoltGrade);
+  if (t.BoltSize >= 0) p.SetBoltSize(t.BoltSize);
+  p.SetRowCount(t.RowCount);
+  p.P.RowPos = t.RowPos;
+  p.P.RowStiffener = t.RowStiffener;
+  p.SetEditValue(joint::kTagD, t.BoltGauge);
+  if (t.AutoPosition) p.SetAutoPosition(true);
+  p.Messages.clear();
+  p.ApplyingJointType = false;
+  p.AppliedJointType = r.Name.Get();
+  ShowParameters();
+}
+
+bool TfrmJoint::AcceptJoints() {
+  if (AppliedJointType() == 0) {
+    const std::string caption = ProgramText(kTxtJointCaption);
+    if (!AskYesNo(caption + "|" + ProgramText(kTxtSaveType), 0)) return false;
+    std::string name;
+    if (!InputQuery(caption, ProgramText(kTxtTypeName), name) || name.empty()) return false;
+    if (db_->Joints().IndexOfName(name) > 0 && !AskYesNo(caption + "|" + ProgramText(kTxtReplaceType), 0)) return false;
+    StoreJointType(name);
+  }
+  joint::WriteJointTypeToLines(*db_, Joints, AppliedJointType());
+  return true;
+}
+
+int32_t ShowJointWindow(TKorvDataBase* db, const joint::TJointView& view,
+                        std::function<void(int32_t, const TErrorRecA&)> showMessages) {
+  if (!db) return mrNone;
+  auto* w = NewForm<TfrmJoint>(nullptr, db, view);
+  w->ShowMessages = std::move(showMessages);
+  int32_t result = mrNone;
+  try {
+    const bool ok = w->CollectJoints();
+    if (!w->Messages.empty()) {
+      // Warnings above a window that opens; the reasons when it does not.
+      const int32_t intro = ok ? joint::kTxtWarning : kTxtJointsRefused;
+      if (w->ShowMessages) {
+        w->ShowMessages(intro, w->Messages);
+      } else {
+        std::string text;
+        for (const TErrorRec& e : w->Messages) text += (text.empty() ? "" : "\r\n") + e.Text;
+        ShowError(ProgramText(intro) + "|" + text);
+      }
+    }
+    if (ok) result = w->ShowModal();
+  } catch (...) {
+    w->Free();
+    throw;
+  }
+  w->Free();
+  return result;
+}

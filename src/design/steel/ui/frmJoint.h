@@ -1,0 +1,129 @@
+// The joint design window: opened by the main window on the joints of the
+// selected nodes and beams, it holds the joint parameters on its pages (end
+// plate, bolts and rows, stiffeners) and calculates every joint and
+// admissible case when its results page is shown, listing the moment
+// resistance, the stiffnesses and the check of every case with the weakest
+// case marked. Its work files live in a folder of its own that goes with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "design/steel/JointCalculationRun.h"
+#include "design/steel/JointCollection.h"
+#include "design/steel/JointList.h"
+#include "design/steel/JointParams.h"
+#include "model/stores/DBErrorList.h"
+#include "ui/controls/frPos.h"
+
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TKorvDataBase;
+class TLabel;
+class TPageControl;
+class TRadioGroup;
+class TStringGrid;
+class TTabSheet;
+
+class TfrmJointOUT;
+
+class TfrmJoint : public TParForm {
+ public:
+  // Page Tags.
+  static constexpr intptr_t kPageStiffeners = 1, kPagePlate = 2, kPageBolts = 3, kPageResults = 6;
+
+  TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointView& view);
+  ~TfrmJoint() override;
+
+  // The joints of the selection with their forces, the parameters taken
+  // from the first; false: the window does not open (Messages say why).
+  bool CollectJoints();
+  // The parameters into the controls and back.
+  void ShowParameters();
+  void TakeParameters();
+  // The results page's pre-check: false sends the engineer back.
+  bool CheckBeforeRun();
+  // The run of the results page (nothing when the results are valid); true
+  // when results are shown.
+  bool RunJointCalculation();
+  // What a page change does: the results page runs, a refused run goes back.
+  void PageChanged();
+  // The parameters stored as the named type name (replaced when the name
+  // exists); its index.
+  int32_t StoreJointType(const std::string& name);
+  // The stored type index into the parameters.
+  void ApplyJointType(int32_t index);
+  // The named type the parameters are, unchanged; 0 none.
+  int32_t AppliedJointType() const;
+  // OK: parameters that are no named type are saved as one first, asking;
+  // false keeps the window open. The type goes to the joints' beams.
+  bool AcceptJoints();
+  // The detail text of a result row (1-based below the heading) in the
+  // viewer, shown modally; false for a row without a calculated case.
+  bool ShowDetails(int32_t row);
+
+  TPageControl* apcJoint = nullptr;
+  TTabSheet* tsMerevitesek = nullptr;
+  TTabSheet* tsHomloklemez = nullptr;
+  TTabSheet* tsCsavarok = nullptr;
+  TTabSheet* tsEredmenyek = nullptr;
+  TRadioGroup* rgVizszintes = nullptr;
+  TEdit* teVastagsag = nullptr;
+  TComboBox* mrcAnyag = nullptr;
+  TEdit* teVarratA = nullptr;
+  TEdit* teA = nullptr;
+  TEdit* teB = nullptr;
+  TEdit* teC = nullptr;
+  TCheckBox* cbCsavarsor = nullptr;
+  TCheckBox* cbMerevites = nullptr;
+  TComboBox* mrcNagysag = nullptr;
+  TComboBox* mrcMinoseg = nullptr;
+  TEdit* mrseSorokSzama = nullptr;
+  TEdit* teD = nullptr;
+  TCheckBox* cbAutoPozicio = nullptr;
+  TStringGrid* sgResults = nullptr;
+  TButton* btnDetails = nullptr;
+  // The detail viewer, owned by the window.
+  TfrmJointOUT* frmJointOUT = nullptr;
+  // Offers the in-process calculator; hidden, disabled and off.
+  TCheckBox* cbUseJointCalc = nullptr;
+
+  joint::TJointParams Params;
+  std::vector<joint::TKijelolesRec> Joints;
+  joint::TJointResults Results;
+  joint::TJointDiagramState Diagram;
+  bool ResultsValid = false;
+  // Messages of the collection and of the last run.
+  TErrorRecA Messages;
+  // Set by the opener: shows a message list under a title text.
+  std::function<void(int32_t title, const TErrorRecA& list)> ShowMessages;
+  // The calculator: the program beside the main program, or in process
+  // while cbUseJointCalc is checked.
+  std::string CalculatorProgram;
+  joint::TJointInProcess InProcess;
+  int32_t Workers = 1;
+  const std::string& WorkFolder() const { return workFolder_; }
+
+ private:
+  void BuildPages();
+  void FillResults();
+  void ShowList(int32_t title, const TErrorRecA& list);
+  // An edit with its label: a program text or a dimension letter, and a unit.
+  TEdit* LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,
+                    const std::string& unit);
+
+  TKorvDataBase* db_;
+  joint::TJointView view_;
+  joint::TJointCollector collector_;
+  std::string workFolder_;
+  TTabSheet* previousPage_ = nullptr;
+  bool changing_ = false;
+};
+
+// Opens the window modally on the selection of db under the active view's
+// result case; the modal result (mrNone when it did not open).
+int32_t ShowJointWindow(TKorvDataBase* db, const joint::TJointView& view,
+                        std::function<void(int32_t, const TErrorRecA&)> showMessages);

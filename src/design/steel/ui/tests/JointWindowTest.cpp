@@ -1,0 +1,275 @@
+// The joint design window on an analysed steel corner: it opens on the
+// selected column-top node and rafter, takes an M 20 8.8 end plate of 20 mm
+// with an extension row from its pages, calculates every admissible case
+// through the calculator program when the results page is shown (a sagging
+// case is not calculated), lists each case with the weakest marked, keeps
+// its work files in a folder of its own that goes with the window, and a
+// bolt layout that breaks the rules keeps the engineer on the pages.
+#include "design/steel/ui/frmJoint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/steel/JointOUT.h"
+#include "design/steel/ui/frmJointOUT.h"
+#include "platform/system/SysClipboard.h"
+#include "analysis/tests/CaseGroups.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
+#include "loads/data/CodeRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBJointObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "platform/system/SysFiles.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "sections/SzelvenyRec.h"
+
+namespace {
+
+struct JointWindowTest : ::testing::Test {
+  analysed::TAnalysedModel model;
+  TKorvDataBase& db() { return model.db; }
+  TTestResponder responder;
+  std::vector<std::string> shown;
+
+  // A 4 m column (welded 200 x 200) fixed at its foot and a 5 m rafter
+  // (welded 300 x 150) from its top, S235; case 1: 10 kN down at the tip
+  // (50 kNm hogging at the joint), case 2: 4 kN up (20 kNm sagging).
+  void SetUp() override {
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = 2.1e8, m.Poisson = 0.3, m.Density = 7850;
+    m.Kind = mkSteel, m.Standard = 2;
+    SetMaterialValue(m, 173, 235000);
+    SetMaterialValue(m, 181, 360000);
+    db().Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Family = kFamilyI, s.ClassCode = 2;
+    s.Name.Set("W300");
+    s.B = 0.15, s.H = 0.3, s.WebThickness = 0.0071, s.FlangeThickness = 0.0107, s.A = 0.005381, s.Iy = 8.356e-5;
+    s.It = 2e-7, s.Iz = 6.04e-6, s.Width = 0.15, s.Height = 0.3;
+    db().Sections().AddSection(s);
+    s.Name.Set("W200");
+    s.B = 0.2, s.H = 0.2, s.WebThickness = 0.009, s.FlangeThickness = 0.015, s.A = 0.007808, s.Iy = 5.696e-5;
+    s.Iz = 2.0e-5, s.Width = 0.2, s.Height = 0.2;
+    db().Sections().AddSection(s);
+    for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{0, 0, 4}, TVector3{5, 0, 4}}) db().Nodes().AddNode(p, 0, false, 0);
+    Bar(1, 2, 2);
+    Bar(2, 3, 1);
+    analysed::AddNodalSupport(db(), 1);
+    fixture::AddLoadCases(db(), 2);
+    analysed::AddNodalForce(db(), 1, 3, 0, -10);
+    analysed::AddNodalForce(db(), 2, 3, 0, 4);
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+    db().Nodes().Flags().SetFlagState(2, kFlagsSelected, true);
+    db().Lines().SetFlag(2, kFlagsSelected, true);
+    ShowErrorProc = [](const std::string& text) { Shown().push_back(text); };
+    Shown().clear();
+  }
+  void TearDown() override { ShowErrorProc = nullptr; }
+  static std::vector<std::string>& Shown() {
+    static std::vector<std::string> texts;
+    return texts;
+  }
+  void Bar(int32_t a, int32_t b, int32_t section) {
+    const int64_t l = analysed::AddBar(db(), a, b, lkBeam);
+    TLineAttrRec attr{};
+    db().Lines().GetAttr(l, attr);
+    attr.Material = 1;
+    attr.Section = section;
+    db().Lines().PutAttr(l, attr);
+  }
+  // The end plate of the engineer: 20 mm, M 20 8.8 at a gauge of 100, an
+  // extension row in a 110 mm extension of a 440 x 200 mm plate.
+  static void Design(TfrmJoint& w) {
+    w.teA->SetCaption("200");
+    w.teC->SetCaption("440");
+    w.teB->SetCaption("110");
+    w.teD->SetCaption("100");
+    w.mrcNagysag->SetItemIndex(2);
+    w.mrcMinoseg->SetItemIndex(2);
+    w.cbCsavarsor->SetChecked(true);
+    w.teVastagsag->SetCaption("20");
+    w.TakeParameters();
+  }
+};
+
+TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  const std::string folder = w->WorkFolder();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(w->CollectJoints()) << (w->Messages.empty() ? "" : w->Messages[0].Text);
+  ASSERT_EQ(w->Joints.size(), 1u);
+  EXPECT_EQ(w->Joints[0].Node, 2);
+  EXPECT_FALSE(w->cbUseJointCalc->Visible());
+  EXPECT_FALSE(w->cbUseJointCalc->Enabled());
+  Design(*w);
+  EXPECT_EQ(w->teVastagsag->Caption(), "20.0");
+  EXPECT_EQ(w->Params.P.BoltSize, 2) << (Shown().empty() ? "" : Shown()[0]);
+  EXPECT_TRUE(w->Params.P.ExtBoltRow) << (Shown().empty() ? "" : Shown()[0]);
+
+  w->apcJoint->SetActivePage(w->tsEredmenyek);
+  w->PageChanged();
+  ASSERT_TRUE(w->ResultsValid) << (w->Messages.empty() ? "" : w->Messages[0].Text);
+  ASSERT_EQ(w->Results.size(), 1u);
+  ASSERT_EQ(w->Results[0].size(), 2u);
+  const joint::TOutputFileData& hogging = w->Results[0][0];
+  EXPECT_EQ(hogging.PointCount, 26);
+  EXPECT_GT(hogging.LastMoment, 0);
+  // The 20 mm plate with three M 20 rows carries more than the 50 kNm.
+  EXPECT_GT(hogging.LastMoment, 50);
+  EXPECT_TRUE(hogging.MomentOK);
+  EXPECT_NEAR(w->Joints[0].Forces[joint::kSlotG1][0].M, 50, 1e-3);
+  EXPECT_EQ(w->Results[0][1].PointCount, 0) << "a sagging case is not calculated";
+  // The table: a heading row and one row per case, the weakest marked.
+  EXPECT_EQ(w->sgResults->RowCount(), 3);
+  EXPECT_EQ(w->sgResults->Cells(0, 1), "* 2");
+  EXPECT_EQ(w->sgResults->Cells(3, 2), "-");
+  EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
+
+  // The details of the hogging case: the calculator's text under the case's
+  // title, copied whole; the sagging case has none.
+  std::vector<std::string> viewed;
+  std::string copied;
+  responder.OnShowModal = [&](TForm& f) {
+    if (auto* v = dynamic_cast<TfrmJointOUT*>(&f)) {
+      for (int i = 0; i < v->reOUTFile->Lines()->Count(); ++i) viewed.push_back(v->reOUTFile->Lines()->Strings(i));
+      v->btnCopy->Click();
+      sys::GetClipboardText(copied);
+    }
+    return int(mrOk);
+  };
+  EXPECT_TRUE(w->ShowDetails(1));
+  ASSERT_GT(viewed.size(), 7u);
+  EXPECT_EQ(viewed[1], ProgramText(joint::kTextJointOutHeading));
+  EXPECT_EQ(viewed[4], "Node 2, line 2, " + w->sgResults->Cells(1, 1));
+  EXPECT_EQ(viewed[3], std::string(viewed[4].size(), '-'));
+  EXPECT_GT(viewed.size(), 7 + w->Results[0][0].DetailText.size() / 2) << "the calculator's text follows";
+  EXPECT_EQ(copied.substr(0, 2), "\r\n");
+  EXPECT_NE(copied.find(viewed[4]), std::string::npos);
+  viewed.clear();
+  EXPECT_FALSE(w->ShowDetails(2));
+  EXPECT_TRUE(viewed.empty());
+
+  // Shown again on valid results: nothing is calculated anew.
+  w->Results[0][0].PointCount = -1;
+  w->PageChanged();
+  EXPECT_EQ(w->Results[0][0].PointCount, -1);
+  w->Free();
+  EXPECT_FALSE(sys::FolderExists(folder)) << "the work folder goes with the window";
+}
+
+TEST_F(JointWindowTest, ALayoutThatBreaksTheRulesStaysOnThePages) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  w->apcJoint->SetActivePage(w->tsCsavarok);
+  // A plate only as wide as the bolt gauge: the bolts reach its edges.
+  w->cbAutoPozicio->SetChecked(false);
+  w->TakeParameters();
+  w->Params.Edit[joint::kTagD].Value = w->Params.Edit[joint::kTagA].Value;
+  w->teD->SetCaption(std::to_string(w->Params.Edit[joint::kTagA].Value * 1000));
+  const uint8_t flags = w->Params.CheckBoltLayout();
+  ASSERT_NE(flags, 0);
+  w->apcJoint->SetActivePage(w->tsEredmenyek);
+  w->PageChanged();
+  EXPECT_FALSE(w->ResultsValid);
+  EXPECT_NE(w->apcJoint->ActivePage(), w->tsEredmenyek);
+  EXPECT_FALSE(Shown().empty()) << "the layout's rule was shown";
+  w->Free();
+}
+
+// OK on parameters that are no named type asks first: No keeps the window
+// open and stores nothing; Yes with a name stores the type on the rafter's
+// knee end. Reopened on the same joint the type is applied again; a changed
+// parameter is no longer the type.
+TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
+  static bool yes = false;
+  AskYesNoProc = [](const std::string&, int32_t) { return yes; };
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  EXPECT_EQ(w->AppliedJointType(), 0);
+  EXPECT_FALSE(w->AcceptJoints());
+  EXPECT_EQ(db().Joints().Count(), 0);
+  yes = true;
+  responder.InputTexts = {"Knee M20"};
+  EXPECT_TRUE(w->AcceptJoints());
+  ASSERT_EQ(db().Joints().Count(), 1);
+  EXPECT_EQ(w->AppliedJointType(), 1);
+  TLineJointRec types{};
+  db().Lines().GetJoints(2, types);
+  EXPECT_EQ(+types.First, 1);
+  w->Free();
+
+  TfrmJoint* again = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(again->CollectJoints());
+  EXPECT_EQ(again->AppliedJointType(), 1);
+  EXPECT_EQ(again->teVastagsag->Caption(), "20.0");
+  EXPECT_EQ(again->Params.P.BoltSize, 2);
+  EXPECT_TRUE(again->Params.P.ExtBoltRow);
+  again->teVastagsag->SetCaption("25");
+  again->TakeParameters();
+  EXPECT_EQ(again->AppliedJointType(), 0) << "a changed plate is another type";
+  again->Free();
+  AskYesNoProc = nullptr;
+}
+
+// ---- Pictures on a virtual display ----------------------------------------
+
+struct JointWindowPictureChild : JointWindowTest {
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    JointWindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (OnVirtualDisplay()) JointWindowTest::TearDown();
+  }
+};
+
+TEST(JointWindowPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("JointWindowPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the window did not show on the X display";
+}
+
+TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->Show();
+  ASSERT_TRUE(WaitUntilShown(w));
+  for (TTabSheet* page : {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsEredmenyek}) {
+    w->apcJoint->SetActivePage(page);
+    w->PageChanged();
+    Application->ProcessMessages();
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/../joint-window-" + std::to_string(page->Tag) + ".png";
+    EXPECT_TRUE(GrabToPng(w, file)) << file;
+    EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
+  }
+  EXPECT_TRUE(w->ResultsValid);
+  // The detail viewer of the first case.
+  w->frmJointOUT->SetText(w->Results[0][0].DetailText, "Node 2, line 2, LC1");
+  w->frmJointOUT->Show();
+  ASSERT_TRUE(WaitUntilShown(w->frmJointOUT));
+  Application->ProcessMessages();
+  const std::string viewer = std::string(KORVAN_BIN_DIR) + "/../joint-details.png";
+  EXPECT_TRUE(GrabToPng(w->frmJointOUT, viewer)) << viewer;
+  w->frmJointOUT->Hide();
+  w->Free();
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// An engineer analyses a steel portal under the Eurocode (IPE 300 columns
+// and a rafter of two IPE 300 bars, the rafter pressed down at its middle),
+// selects the left knee and the rafter bar there, and presses Joint design
+// on the steel page: the window opens on that joint, takes a 20 mm end plate
+// with M 20 8.8 bolts and an extension row, and its results page calculates
+// the hogging case through the calculator program beside the main program;
+// OK stores the parameters as a named type on the knee. Saved and opened
+// again, the window applies the type again. Without a selection the joints
+// are chosen first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "design/steel/tests/EurocodeS235.h"
+#include "design/steel/ui/frmJoint.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/stores/FlagsObj.h"
+#include "loads/data/DesignCodeTable.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBJointObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "platform/system/SysFiles.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "sections/SzelvenyDBFile.h"
+#include "ui/main/frMentes.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
+#include "ui/tasks/TaskHooks.h"
+
+namespace {
+
+// Columns 1-2 and 4-3 of 4 m, the rafter 2-5-3 of 2 x 3 m; 60 kN down at 5
+// hogs both knees.
+std::string SaveJointPortal(const ScratchFolder& folder) {
+  TKorvDataBase db;
+  db.Create();
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
+  db.SetDesignCode(dcEurocode);
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{0, 0, 4}, TVector3{6, 0, 4}, TVector3{6, 0, 0}, TVector3{3, 0, 4}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  db.Materials().AddMaterial(EurocodeS235());
+  TSzelvenyDBFile library;
+  library.Open(std::string(KORVAN_BIN_DIR) + "/EU_IPE.SEC");
+  const int32_t ipe = library.IndexOfName("IPE 300");
+  EXPECT_GT(ipe, 0) << "IPE 300 in the shipped library";
+  if (ipe > 0) db.Sections().AddFrom(library, ipe);
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{2, 5}, std::pair{5, 3}, std::pair{4, 3}})
+    analysed::AddBar(db, a, b, lkBeam);
+  for (int32_t n : {1, 4}) analysed::AddNodalSupport(db, n);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 5, 0, -60);
+  const std::string file = folder.File("JointPortal.kvs");
+  EXPECT_TRUE(db.Save(file, false));
+  return file;
+}
+
+class JointDesignUseCase : public AnalysedWindowUse {
+ protected:
+  void SetUp() override {
+    AnalysedWindowUse::SetUp();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  std::string SettingsFileName() const override { return "User_jointdesign.ini"; }
+
+  int Answer(TForm& f) {
+    if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
+    if (auto* w = dynamic_cast<TfrmJoint*>(&f)) return Work(*w);
+    return mrCancel;
+  }
+  int Work(TfrmJoint& w) {
+    ++opened_;
+    nodes_.clear();
+    for (const joint::TKijelolesRec& j : w.Joints) nodes_.push_back(j.Node);
+    folder = w.WorkFolder();
+    openedType_ = w.Params.AppliedJointType;
+    openedThickness_ = w.Params.Thickness();
+    openedExtension_ = w.Params.P.ExtBoltRow;
+    // 20 mm, M 20 8.8 at a gauge of 90, an extension row in an 80 mm
+    // extension of a 400 mm plate.
+    w.teC->SetCaption("400");
+    w.teB->SetCaption("80");
+    w.teD->SetCaption("90");
+    w.teVastagsag->SetCaption("20");
+    w.mrcNagysag->SetItemIndex(2);
+    w.mrcMinoseg->SetItemIndex(2);
+    w.cbCsavarsor->SetChecked(true);
+    w.TakeParameters();
+    extension_ = w.Params.P.ExtBoltRow;
+    w.apcJoint->SetActivePage(w.tsEredmenyek);
+    w.PageChanged();
+    valid_ = w.ResultsValid;
+    if (!w.Messages.empty()) message_ = w.Messages.front().Text;
+    if (!w.Results.empty() && !w.Results[0].empty()) result_ = w.Results[0][0];
+    designMoment_ = w.Joints.empty() ? 0 : w.Joints[0].Forces[joint::kSlotG1][0].M;
+    w.btnOK->Click();
+    return mrOk;
+  }
+
+  TTestResponder responder_;
+  int opened_ = 0;
+  std::vector<int32_t> nodes_;
+  std::string folder;
+  std::string openedType_;
+  double openedThickness_ = 0;
+  bool openedExtension_ = false;
+  bool extension_ = false;
+  bool valid_ = false;
+  std::string message_;
+  joint::TOutputFileData result_;
+  double designMoment_ = 0;
+};
+
+TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
+  responder_.FileNames = {SaveJointPortal(folder_)};
+  responder_.InputTexts = {"Knee 20"};
+  window_->Action("acBetolt")->Execute();
+  Run("acStatikaI");
+  SelectOnly({2});
+  Db().Nodes().Flags().SetFlagState(2, kFlagsSelected, true);
+  Run("acJoint");
+  ASSERT_EQ(opened_, 1);
+  EXPECT_EQ(nodes_, std::vector<int32_t>{2});
+  EXPECT_TRUE(extension_) << "the extension row was taken";
+  EXPECT_TRUE(valid_) << message_;
+  EXPECT_EQ(result_.PointCount, 26);
+  // The rafter hogs at the knee; the plate takes a moment of its own.
+  EXPECT_GT(designMoment_, 0);
+  EXPECT_GT(result_.LastMoment, 0);
+  EXPECT_EQ(result_.MomentOK, result_.LastMoment >= designMoment_);
+  EXPECT_FALSE(result_.DetailText.empty());
+  EXPECT_FALSE(sys::FolderExists(folder)) << "the window's work folder went with it";
+  EXPECT_EQ(openedType_, "") << "no type on the first opening";
+
+  // OK stored the parameters as a named type, and the knee's rafter end
+  // carries it; saved, opened again and designed again, the type comes back.
+  ASSERT_EQ(Db().Joints().Count(), 1);
+  TJointRec stored;
+  Db().Joints().GetJoint(1, stored);
+  EXPECT_EQ(stored.Name.Get(), "Knee 20");
+  TLineJointRec types{};
+  Db().Lines().GetJoints(2, types);
+  EXPECT_EQ(+types.First, 1) << "the rafter starts at the knee";
+  EXPECT_EQ(+types.Second, 0);
+  Run("acMent");
+  responder_.FileNames = {Db().GetFileName()};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_EQ(Db().Joints().Count(), 1);
+  Run("acStatikaI");
+  SelectOnly({2});
+  Db().Nodes().Flags().SetFlagState(2, kFlagsSelected, true);
+  Run("acJoint");
+  ASSERT_EQ(opened_, 2);
+  EXPECT_EQ(openedType_, "Knee 20") << "the stored type was applied again";
+  EXPECT_DOUBLE_EQ(openedThickness_, 0.020);
+  EXPECT_TRUE(openedExtension_);
+}
+
+// With nothing selected the joints are chosen first: nodes, trusses, beams
+// and ribs may be picked; a choice of nothing opens no window.
+TEST_F(JointDesignUseCase, WithoutASelectionTheJointsAreChosenFirst) {
+  responder_.FileNames = {SaveJointPortal(folder_)};
+  window_->Action("acBetolt")->Execute();
+  Run("acStatikaI");
+  Db().SelectAll(false);
+  const auto saved = TaskHooks().SelectObjectsModal;
+  int32_t selections = 0;
+  bool chooses = false;
+  TaskHooks().SelectObjectsModal = [&](int32_t prompt, const TObjKindSet& kinds) {
+    ++selections;
+    EXPECT_EQ(prompt, 1570);
+    for (int32_t kind : {0, 3, 4, 5}) EXPECT_TRUE(kinds.Has(kind)) << kind;
+    if (chooses) {
+      SelectOnly({2});
+      Db().Nodes().Flags().SetFlagState(2, kFlagsSelected, true);
+    }
+    return true;
+  };
+  Run("acJoint");
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(opened_, 0) << "nothing chosen: no window";
+  chooses = true;
+  Run("acJoint");
+  EXPECT_EQ(selections, 2);
+  EXPECT_EQ(opened_, 1);
+  EXPECT_EQ(nodes_, std::vector<int32_t>{2});
+  TaskHooks().SelectObjectsModal = saved;
+}
+
+}  // namespace
