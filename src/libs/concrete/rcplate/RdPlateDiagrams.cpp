@@ -42,8 +42,8 @@ void DiagramsAlign(BetonDllTable* table, DrsnRecord* drsn) {
   }
 }
 
-// The points kept of a diagram: from the last fall below zero, and up to
-// the last fall that stays above it.
+}  // namespace
+
 void DiagramsWindow(const MnkDiagram& d, int32_t* first, int32_t* count) {
   int32_t skip = 0, cut = 0;
   for (int32_t i = 0; i + 1 < d.count; ++i) {
@@ -62,8 +62,6 @@ void DiagramsWindow(const MnkDiagram& d, int32_t* first, int32_t* count) {
   }
   if (cut > 0) *count = cut;
 }
-
-}  // namespace
 
 int32_t MomentCurvatureDiagrams(PlatePoint& p) {
   RDPlateHandle& w = *p.work;

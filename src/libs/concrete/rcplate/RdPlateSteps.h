@@ -37,4 +37,8 @@ int32_t MomentCurvatureDiagrams(PlatePoint& p);
 // bar records (0 when no layer has bars).
 int32_t GivenBars(PlatePoint& p);
 
+// The points of a diagram that are handed out: from the last fall of the
+// moment below zero, and up to the last fall that stays above it.
+void DiagramsWindow(const MnkDiagram& d, int32_t* first, int32_t* count);
+
 }  // namespace rcplate
