@@ -203,9 +203,13 @@ int32_t Init_RDPlate_NEN(void* handle) {
   std::memset(handle, 0, kHandleSize);
   auto* table = static_cast<BetonDllTable*>(std::calloc(1, sizeof(BetonDllTable)));
   // A binding that fails leaves the table's code unset, which the handle
-  // takes as not ready; the table is kept so that its release frees it.
+  // takes as not ready.
   if (table) Init_Beton_Dlls(nullptr, concrete::kCodeNen6720, table);
-  return table ? InitHandle(handle, table) : 0;
+  if (table && InitHandle(handle, table)) return 1;
+  // A caller that is refused holds nothing to release: what was taken goes
+  // back at once, and a release of the zeroed handle does nothing.
+  Free_RDPlate_NEN(handle);
+  return 0;
 }
 
 int32_t RDPlate_NEN(void* handle, void* input, void* result, int32_t mode) {

@@ -10,7 +10,7 @@
 #define RDPLATE_EXPORT extern "C" __attribute__((visibility("default")))
 
 // 1 ready, 0 when the libraries could not be bound or memory ran out (the
-// handle is then released as far as it was filled).
+// handle is then released again and left zeroed).
 RDPLATE_EXPORT int32_t Init_RDPlate_NEN(void* handle);
 // 0 done (the status word tells the outcome) or a negative code; only the
 // low 16 bits of the mode count.
