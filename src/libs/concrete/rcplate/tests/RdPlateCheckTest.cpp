@@ -31,7 +31,7 @@ TEST_F(RdPlateFixture, CapacitiesOfGivenBarsByHandInTheirDirections) {
   RDPlateInput in = RdPlateStrip(30e6, 0);
   RdPlateAddLayer(in, 0, 12, 150, 25);
   ASSERT_EQ(Run(in, 1), 0);
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(+out.status, 0);
   EXPECT_NEAR(+out.capacityPositive, CheckByHand(12, 150, 169), 0.001 * 51.69e6);
   EXPECT_NEAR(+out.capacityPositive, 51.69e6, 0.01e6);
   EXPECT_LE(+out.capacityNegative, 0.0);
@@ -58,7 +58,7 @@ TEST_F(RdPlateFixture, CrackCheckMomentsOnlyForASwitchOfOne) {
   RdPlateAddLayer(in, 0, 12, 150, 25);
   RdPlateAddLayer(in, 1, 12, 300, 25);
   ASSERT_EQ(Run(in, 1), 0);
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(+out.status, 0);
   EXPECT_GT(+out.crackMomentPositive, 0.0);
   EXPECT_LT(+out.crackMomentNegative, 0.0);
   // The design treats 2 as on; the check does not.
@@ -73,8 +73,8 @@ TEST_F(RdPlateFixture, ModesOfGivenBarsWithoutBars) {
   RDPlateInput in = RdPlateStrip(30e6, 20e6);
   EXPECT_EQ(Run(in, 1), -19);
   EXPECT_EQ(Run(in, 2), -29);
-  EXPECT_EQ(out.diagrams[0].count, 0);
-  EXPECT_EQ(out.diagrams[1].count, 0);
+  EXPECT_EQ(+out.diagrams[0].count, 0);
+  EXPECT_EQ(+out.diagrams[1].count, 0);
   // Layers whose spacing is 0 give no bars either.
   RdPlateAddLayer(in, 0, 12, 0, 25);
   EXPECT_EQ(Run(in, 2), -29);
@@ -88,11 +88,11 @@ TEST_F(RdPlateFixture, DiagramsOfGivenBarsRiseInMomentAndCurvature) {
   RdPlateAddLayer(in, 1, 10, 200, 25);
   ASSERT_EQ(Run(in, 2), 0);
   for (const RDPlateDiagram& d : out.diagrams) {
-    ASSERT_GT(d.count, 2);
-    ASSERT_LE(d.count, 15);
+    ASSERT_GT(+d.count, 2);
+    ASSERT_LE(+d.count, 15);
     for (int32_t i = 1; i < d.count; ++i) {
-      EXPECT_GE(d.points[i][0], d.points[i - 1][0]) << i;
-      EXPECT_GE(d.points[i][1], d.points[i - 1][1]) << i;
+      EXPECT_GE(+d.points[i][0], +d.points[i - 1][0]) << i;
+      EXPECT_GE(+d.points[i][1], +d.points[i - 1][1]) << i;
     }
   }
 }
@@ -139,14 +139,14 @@ TEST_F(RdPlateMadeFixture, DiagramsLeaveInReverseOrderWithBothSignsTurned) {
   rdPlateMade[1] = Rising(15, 1e-6);
   rdPlateMade[2] = Rising(4, 2e-6);
   ASSERT_EQ(Run(in, 2), 0);
-  ASSERT_EQ(out.diagrams[0].count, 15);
-  ASSERT_EQ(out.diagrams[1].count, 4);
+  ASSERT_EQ(+out.diagrams[0].count, 15);
+  ASSERT_EQ(+out.diagrams[1].count, 4);
   for (int i = 0; i < 15; ++i) {
-    EXPECT_EQ(out.diagrams[0].points[i][0], -(14 - i - 3) * 1e6) << i;
-    EXPECT_EQ(out.diagrams[0].points[i][1], -(14 - i - 3) * 1e-6) << i;
+    EXPECT_EQ(+out.diagrams[0].points[i][0], -(14 - i - 3) * 1e6) << i;
+    EXPECT_EQ(+out.diagrams[0].points[i][1], -(14 - i - 3) * 1e-6) << i;
   }
-  EXPECT_EQ(out.diagrams[1].points[0][0], 0.0);
-  EXPECT_EQ(out.diagrams[1].points[3][1], 6e-6);
+  EXPECT_EQ(+out.diagrams[1].points[0][0], 0.0);
+  EXPECT_EQ(+out.diagrams[1].points[3][1], 6e-6);
 }
 
 TEST_F(RdPlateMadeFixture, LongTermCrackingPointTakesTheShortTermMoment) {
@@ -156,13 +156,13 @@ TEST_F(RdPlateMadeFixture, LongTermCrackingPointTakesTheShortTermMoment) {
   rdPlateMade[1] = {{0, 0, 0, 0}, {10e6, 1e-6, -200, 1000}, {30e6, 1e-5, -200, 0}};
   rdPlateMade[2] = {{0, 0, 0, 0}, {12e6, 2e-6, -200, 1000}, {30e6, 3e-5, -200, 0}};
   ASSERT_EQ(Run(in, 2), 0);
-  ASSERT_EQ(out.diagrams[1].count, 3);
-  EXPECT_EQ(out.diagrams[1].points[1][0], -10e6);
-  EXPECT_EQ(out.diagrams[1].points[1][1], -2e-6);
+  ASSERT_EQ(+out.diagrams[1].count, 3);
+  EXPECT_EQ(+out.diagrams[1].points[1][0], -10e6);
+  EXPECT_EQ(+out.diagrams[1].points[1][1], -2e-6);
   EXPECT_EQ(Work().section->diagrams[2].points[1].corrected, 1);
   rdPlateMade[2][1].y1 = -150;
   ASSERT_EQ(Run(in, 2), 0);
-  EXPECT_EQ(out.diagrams[1].points[1][0], -12e6);
+  EXPECT_EQ(+out.diagrams[1].points[1][0], -12e6);
 }
 
 TEST_F(RdPlateMadeFixture, DiagramLongerThanTheResultIsRefusedWhole) {
@@ -171,17 +171,17 @@ TEST_F(RdPlateMadeFixture, DiagramLongerThanTheResultIsRefusedWhole) {
     rdPlateMade[1] = Rising(which == 1 ? 16 : 15, 1e-6);
     rdPlateMade[2] = Rising(which == 2 ? 16 : 15, 1e-6);
     EXPECT_EQ(Run(in, 2), -30) << which;
-    EXPECT_EQ(out.diagrams[0].count, 0) << which;
-    EXPECT_EQ(out.diagrams[1].count, 0) << which;
-    EXPECT_EQ(out.diagrams[0].points[0][0], 0.0) << which;
+    EXPECT_EQ(+out.diagrams[0].count, 0) << which;
+    EXPECT_EQ(+out.diagrams[1].count, 0) << which;
+    EXPECT_EQ(+out.diagrams[0].points[0][0], 0.0) << which;
   }
   // Trimmed to 15 it fits: 17 points that fall below zero at the third.
   rdPlateMade[1] = Rising(17, 1e-6);
   rdPlateMade[1][2].moment = -9e6;
   rdPlateMade[2] = Rising(3, 1e-6);
   ASSERT_EQ(Run(in, 2), 0);
-  EXPECT_EQ(out.diagrams[0].count, 15);
-  EXPECT_EQ(out.diagrams[0].points[14][0], 9e6);
+  EXPECT_EQ(+out.diagrams[0].count, 15);
+  EXPECT_EQ(+out.diagrams[0].points[14][0], 9e6);
 }
 
 // A diagram's moments as the trimming sees them.

@@ -34,7 +34,7 @@ double DesignByHand(double M) {
 TEST_F(RdPlateFixture, PureBendingDesignsTheTensionFaceByTheClosedFormula) {
   // No crack control (|M2| not above h/2): the spacings stay unrounded.
   ASSERT_EQ(Run(RdPlateStrip(30e6, 0), 0), 0);
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(+out.status, 0);
   EXPECT_NEAR(+out.areaUpper, 424.4, 0.05);
   EXPECT_NEAR(+out.areaUpper, DesignByHand(30e6), 1e-6);
   EXPECT_NEAR(+out.spacingUpper, kDesignBar12 / DesignByHand(30e6), 1e-6);  // 266.5
@@ -150,7 +150,7 @@ TEST_F(RdPlateFixture, CrackControlSwitchedOffKeepsTheCappedStrengthSpacing) {
     in.h = c.h;
     in.faces[0].crackControl = 0;
     ASSERT_EQ(Run(in, 0), 0);
-    EXPECT_EQ(out.status, 0) << c.h;
+    EXPECT_EQ(+out.status, 0) << c.h;
     EXPECT_NEAR(+out.areaUpper, c.area, 0.05) << c.h;
     EXPECT_EQ(+out.spacingUpper, c.spacing) << c.h;
     EXPECT_EQ(+out.spacingLower, c.cap) << c.h;
@@ -189,7 +189,7 @@ TEST_F(RdPlateFixture, CrackControlNarrowsTheTensionFaceOnTheFiveMillimetreGrid)
     in.faces[0].coverClass[0] = 3;
     ASSERT_EQ(Run(in, 0), 0);
     const double s = out.spacingUpper;
-    EXPECT_EQ(out.status, 0) << M2;
+    EXPECT_EQ(+out.status, 0) << M2;
     EXPECT_EQ(s, std::floor(s / 5) * 5) << M2;
     EXPECT_GE(s, 25.0) << M2;
     EXPECT_LT(s, previous) << M2;
@@ -236,6 +236,23 @@ TEST_F(RdPlateFixture, UnusableInputIsRefusedBeforeAnythingIsWritten) {
   RDPlateInput in = RdPlateStrip();
   in.faces[0].layers[3].diameter = nan;
   EXPECT_EQ(Run(in, 0), 0);
+}
+
+TEST_F(RdPlateFixture, HandleHoldsItsWorkBlockInTheFirstSlotOnly) {
+  void* slots[rcplate::kHandleSlots];
+  std::memcpy(slots, handle, sizeof slots);
+  EXPECT_NE(slots[0], nullptr);
+  EXPECT_EQ(slots[1], nullptr);
+  EXPECT_EQ(slots[2], nullptr);
+  ASSERT_EQ(Run(RdPlateStrip(), 0), 0);
+  // Released: every slot zero, and a second release does nothing.
+  EXPECT_EQ(Free_RDPlate_NEN(handle), static_cast<void*>(handle));
+  const unsigned char zero[rcplate::kHandleSize] = {};
+  EXPECT_EQ(std::memcmp(handle, zero, sizeof zero), 0);
+  Free_RDPlate_NEN(handle);
+  // A released handle designs nothing.
+  EXPECT_EQ(Run(RdPlateStrip(), 0), -1);
+  EXPECT_EQ(RDPlate_NEN(handle, nullptr, nullptr, 0), -10);
 }
 
 TEST_F(RdPlateFixture, ThicknessOrWidthWithoutExtentHasNoOutline) {
