@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -62,9 +63,10 @@ struct PlateBenchOut {
   bool operator==(const PlateBenchOut& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
-const std::vector<RDPlateInput>& PlateBenchPoints(int64_t count) {
-  static std::map<int64_t, std::vector<RDPlateInput>> made;
-  std::vector<RDPlateInput>& points = made[count];
+// Pure bending: no normal force and no crack-control moment.
+const std::vector<RDPlateInput>& PlateBenchPoints(int64_t count, bool pure = false) {
+  static std::map<std::pair<int64_t, bool>, std::vector<RDPlateInput>> made;
+  std::vector<RDPlateInput>& points = made[{count, pure}];
   if (!points.empty()) return points;
   points.resize(static_cast<size_t>(count));
   for (int64_t i = 0; i < count; ++i) {
@@ -80,7 +82,8 @@ const std::vector<RDPlateInput>& PlateBenchPoints(int64_t count) {
     const double M = (0.02 + 0.002 * static_cast<double>(loadCase)) * fb * 1000 * d * d;
     in.M1 = direction ? -M : M;
     in.M2 = 0.7 * in.M1;
-    if (loadCase % 4 == 0) in.N1 = in.N2 = -200e3 * static_cast<double>(1 + strip % 3);
+    if (loadCase % 4 == 0 && !pure) in.N1 = in.N2 = -200e3 * static_cast<double>(1 + strip % 3);
+    if (pure) in.M2 = 0;
     in.aggregate = 16;
     for (RDPlateFace& f : in.faces) {
       f.nominalCover = f.designCover = 25;
@@ -151,6 +154,17 @@ void BM_PlatePoints(benchmark::State& state) {
 // 0 threads: one per core.
 BENCHMARK(BM_PlatePoints)->Args({100000, 1})->Args({100000, 0})->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PlatePointsPureBending(benchmark::State& state) {
+  const std::vector<RDPlateInput>& points = PlateBenchPoints(state.range(0), true);
+  for (auto _ : state) {
+    std::vector<PlateBenchOut> outs = PlateBenchDesign(points, 1);
+    benchmark::DoNotOptimize(outs.data());
+  }
+  state.counters["points/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlatePointsPureBending)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PlatePointsClosedFormula(benchmark::State& state) {
   using Wapben = float (*)(float*, float*, float*, float*, float*);
