@@ -264,6 +264,29 @@ TEST_F(RdPlateFixture, ThicknessOrWidthWithoutExtentHasNoOutline) {
   RDPlateInput in = RdPlateStrip();
   in.b = 0;
   EXPECT_EQ(Run(in, 0), -4);
+  // A grade or creep factor the concrete record refuses.
+  for (double creep : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    RDPlateInput bad = RdPlateStrip();
+    bad.creep = creep;
+    EXPECT_EQ(Run(bad, 0), -1) << creep;
+  }
+  RDPlateInput grade = RdPlateStrip();
+  grade.grade = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(Run(grade, 0), -1);
+}
+
+TEST_F(RdPlateFixture, ModeMinusOneGivesTheCoversOnly) {
+  // 0xffff is -1 in the low 16 bits that count.
+  for (int32_t mode : {-1, 0xffff}) {
+    ASSERT_EQ(Run(RdPlateStrip(), mode), 0) << mode;
+    EXPECT_GT(+out.minCoverUpper, 0.0) << mode;
+    EXPECT_GT(+out.minCoverLower, 0.0) << mode;
+    EXPECT_EQ(+out.areaUpper, 0.0) << mode;
+    EXPECT_EQ(+out.spacingUpper, 0.0) << mode;
+  }
+  // A mode without a meaning does no more than the common steps.
+  ASSERT_EQ(Run(RdPlateStrip(), 7), 0);
+  EXPECT_EQ(+out.areaUpper, 0.0);
 }
 
 }  // namespace
