@@ -97,6 +97,44 @@ TEST_F(RdPlateFixture, DiagramsOfGivenBarsRiseInMomentAndCurvature) {
   }
 }
 
+// The uncracked section of the strip with the bars as n·As (the
+// integration removes no concrete at a bar): Ø12 at 150 (754.0 mm²) 31 mm
+// below the top, Ø10 at 200 (392.7 mm²) 170 mm below it, n = Es/E.
+double DiagramStiffnessByHand(double E) {
+  const double n = 200000 / E, a1 = n * std::acos(-1.0) / 4 * 144 * 1000 / 150,
+               a2 = n * std::acos(-1.0) / 4 * 100 * 1000 / 200;
+  const double area = 200000 + a1 + a2, y = (200000 * 100.0 + a1 * 31 + a2 * 170) / area;
+  return E * (1000.0 * 200 * 200 * 200 / 12 + 200000 * (100 - y) * (100 - y) + a1 * (y - 31) * (y - 31) +
+              a2 * (170 - y) * (170 - y));
+}
+
+TEST_F(RdPlateFixture, DiagramsStartWithTheUncrackedStiffnessByHand) {
+  // Short term Eb = 22 250 + 250·25 = 28 500 (n = 7.02): ytop = 99.17,
+  // I = 666.67e6 + 0.14e6 + 24.59e6 + 13.83e6 = 705.2e6 mm⁴, EI = 2.010e13.
+  // Long term with φ = 2: 28 500/(1 + 0.75·2) = 11 400 (n = 17.54):
+  // ytop = 98.04, I = 762.6e6 mm⁴, EI = 8.693e12. The points on either side
+  // of the origin end the uncracked branch: M/κ is that stiffness.
+  RDPlateInput in = RdPlateStrip(30e6, 10e6);
+  RdPlateAddLayer(in, 0, 12, 150, 25);
+  RdPlateAddLayer(in, 1, 10, 200, 25);
+  ASSERT_EQ(Run(in, 2), 0);
+  const double stiffness[2] = {DiagramStiffnessByHand(28500), DiagramStiffnessByHand(11400)};
+  EXPECT_NEAR(stiffness[0], 2.010e13, 0.001e13);
+  EXPECT_NEAR(stiffness[1], 8.693e12, 0.001e12);
+  for (int k = 0; k < 2; ++k) {
+    const RDPlateDiagram d = out.diagrams[k];
+    int32_t origin = 0;
+    for (int32_t i = 1; i < d.count; ++i)
+      if (std::fabs(d.points[i][0]) < std::fabs(d.points[origin][0])) origin = i;
+    ASSERT_GT(origin, 0) << k;
+    ASSERT_LT(origin + 1, d.count) << k;
+    for (int32_t i : {origin - 1, origin + 1}) {
+      EXPECT_NEAR(d.points[i][0] / d.points[i][1], stiffness[k], 0.002 * stiffness[k]) << k << " " << i;
+      EXPECT_GT(std::fabs(d.points[i][0]), 20e6) << k << " " << i;  // at least the plain section's cracking
+    }
+  }
+}
+
 // Diagrams of chosen points in place of the section's own: slot int 37
 // fills the section's diagram slot with them.
 struct RdPlateMadePoint {
