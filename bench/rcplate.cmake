@@ -1,0 +1,5 @@
+korvan_bench(libs_concrete_rcplate_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rcplate_bench.cpp
+  DEPS korvan_libs_concrete_rcplate korvan_libs_concrete_qxbdd318 korvan_platform_system)
+target_compile_definitions(libs_concrete_rcplate_bench PRIVATE KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")
+add_dependencies(libs_concrete_rcplate_bench qxbet318 qxn20318)
