@@ -278,6 +278,42 @@ TEST(VbcColumnDesign, BadInputIsRefused) {
   EXPECT_EQ(+bare.out.percentage[0], 7.0);
 }
 
+TEST(VbcColumnDesign, TotalEccentricityKeepsTheMinimumMoment) {
+  // No end moments: e0 = e_min = 10, not slender, 10 + 0.05 * 300 = 25 stays
+  // below 0.1 h = 30, which governs.
+  VbcColCase c;
+  const double none[2][3] = {};
+  std::memcpy(c.in.moments, none, sizeof none);
+  EXPECT_TRUE(c.Design().empty());
+  EXPECT_FLOAT_EQ(+c.out.e0[0], 10.0f);
+  EXPECT_FLOAT_EQ(+c.out.etot[0], 30.0f);
+}
+
+TEST(VbcColumnDesign, ACircularColumnIsDesignedAsItsCircle) {
+  // Diameter 400 with 8 bars under 2600 kN, beyond the plain circle's
+  // 125663.7 * 18 = 2262 kN: the section routine gets h = 0, the circle of
+  // diameter 400, not the square 400 x 400.
+  VbcColCase c;
+  c.in.n = c.in.nStorey = 2.6e6;
+  c.in.shape = 2;
+  c.in.b = c.in.h = 400;
+  c.in.nc = 8;
+  c.in.layout = 2;
+  EXPECT_TRUE(c.Design().empty());
+  const float fck = 30, l = 2100, D = 400, zero = 0, a = 50, N = -2.6e6f;
+  const float md = static_cast<float>(c.out.etot[0]) * 2.6e6f;
+  const int32_t kind = 0, r = 0, steelClass = 4, layout = 2;
+  float circle = 0, square = 0, asMin = 0, v = 0;
+  int32_t st = -1;
+  VBC_KOLWAP(&fck, &kind, &r, &steelClass, &layout, &l, &D, &zero, &a, &N, &md, &circle, &asMin, &v, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_GT(circle, 0.0f);
+  VBC_KOLWAP(&fck, &kind, &r, &steelClass, &layout, &l, &D, &D, &a, &N, &md, &square, &asMin, &v, &st);
+  EXPECT_NEAR(c.out.percentage[0] * 1256.637, circle, 0.01 * circle);
+  EXPECT_NEAR(+c.out.ac, 125663.7, 0.1);
+  EXPECT_NE(circle, square);
+}
+
 struct VbcKolwapCall {
   float fck = 30, l = 3000, b = 300, h = 300, a = 50, N = 0, M = 0, v = 0;
   int32_t kind = 0, r = 0, steelClass = 4, layout = 2;
