@@ -33,6 +33,8 @@ QXN_EXPORT void VBC_KOLWAP(const float* fck, const int32_t* kind, const int32_t*
 // does not know, a failed second-order rule) record message 93 at level 10,
 // and a sway storey that its restraint cannot hold records message 47 at
 // level 10; either way nothing is designed (percentages and minimum areas
-// 0). A design that the equilibrium search cannot make records 40 + its
-// status at level 9.
+// 0). A design that the section routine cannot make records 40 + its
+// status at level 9, and so does input it cannot take (49: a size, strength,
+// force or moment that is not a number, a negative size, no length or
+// width).
 QXN_EXPORT void VBC_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result);
