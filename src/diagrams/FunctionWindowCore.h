@@ -52,6 +52,14 @@ void DiagramRemoveExtraViewports(TPaintDevice& device);
 // and 9) six plots, track, value table, section table, cross-section;
 // stresses (37) four plots, value table, track, cross-section, section table.
 std::vector<int32_t> DefineBarResultViewports(TPaintDevice& device, int32_t group);
+// The viewports of a steel utilisation window for a design code (0, 1, 2,
+// 4; none for another): a plot per check, the summary, the track, then the
+// value table, cross-section and member list at the places below.
+std::vector<int32_t> DefineUtilisationViewports(TPaintDevice& device, int32_t codeId);
+struct TUtilisationPlaces {
+  int32_t ValueTable = -1, CrossSection = -1, MemberList = -1;  // indexes into the viewports
+};
+TUtilisationPlaces UtilisationPlaces(int32_t codeId);
 
 // Gives the listed plots one value range; with a tolerance factor and both
 // ends the flat runs of all of them are judged by one tolerance. sets[i] is

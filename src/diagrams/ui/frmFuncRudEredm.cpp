@@ -36,35 +36,8 @@ std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|'))
 
 }  // namespace
 
-TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmDefault(AOwner) {
-  SetClientWidth(786);
-  SetClientHeight(516);
-  pnButtons = new TPanel(this);
-  pnButtons->SetParent(this);
-  pnButtons->SetAlign(TAlign::alTop);
-  pnButtons->SetHeight(34);
-  btOK = new TButton(this);
-  btOK->SetParent(pnButtons);
-  btOK->SetCaption("OK");
-  btOK->ModalResult = mrOk;
-  btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
-  dbPaint = new TDrawBox(this);
-  dbPaint->SetParent(this);
-  dbPaint->SetAlign(TAlign::alClient);
-  sePosition = new TEdit(this);
-  sePosition->SetParent(this);
-  sePosition->SetBounds(0, 0, 100, 22);
-  sePosition->SetVisible(false);
-  sePosition->SetText("0");
-  sePosition->OnChange = [this](TObject*) { PositionTyped(); };
-  dbPaint->OnDraw = [this](TObject*) { PaintBox(); };
-  dbPaint->OnHotDrag = [this](TObject*) { HotDrag(); };
-  dbPaint->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { MouseMoved(x, y); };
-  OnResize = [this](TObject*) { FormResize(); };
+TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
-  plots_ = std::make_unique<TBitmap>();
-  // Closed, the window hands the pointer back to the member that was clicked.
-  RememberCursor = true;
   BarResultDiagramWindow = this;
 }
 
@@ -72,8 +45,6 @@ TfrmFuncRudEredm::~TfrmFuncRudEredm() {
   // Never a dangling window for the print dialog.
   if (BarResultDiagramWindow == this) BarResultDiagramWindow = nullptr;
 }
-
-const TBitmap& TfrmFuncRudEredm::Picture() const { return dbPaint->Bitmap(); }
 
 bool TfrmFuncRudEredm::LoadChain(TKorvDataBase& db, int32_t line, int32_t component) {
   db_ = &db;
@@ -114,28 +85,20 @@ void TfrmFuncRudEredm::Rebuild() {
     ShowPositionText();
   }
   SetCaptions();
-  repaint_ = true;
+  SetRepaint();
   dbPaint->Invalidate();
 }
 
 void TfrmFuncRudEredm::DefineAndCreate() {
-  FunctionDrawings.clear();
-  TrackDrawing.reset();
-  ListDrawings.clear();
-  const int32_t w = std::max(dbPaint->Width(), 64), h = std::max(dbPaint->Height(), 48);
-  plots_->SetSize(w, h);
-  dbPaint->ClearCanvas();
-  buffer_ = std::make_unique<TPnlPaintDevice>();
-  buffer_->Create(&plots_->Canvas(), w, h, false);
-  screen_ = std::make_unique<TPnlPaintDevice>();
-  screen_->Create(&dbPaint->DrCanvas(), w, h, false);
-  Viewports = DefineBarResultViewports(*buffer_, Data.Group);
-  DefineBarResultViewports(*screen_, Data.Group);
+  MakeDevices();
+  TPnlPaintDevice* buffer = Buffer();
+  Viewports = DefineBarResultViewports(*buffer, Data.Group);
+  DefineBarResultViewports(*ScreenDevice(), Data.Group);
   if (Viewports.size() < 10 || Data.Sets.size() < 6) return;
   std::vector<TFunctionDrawing*> plots;
   std::vector<TFunctions*> sets;
   for (int32_t i = 0; i < 6; ++i) {
-    auto d = std::make_unique<TFunctionDrawing>(buffer_.get(), this);
+    auto d = std::make_unique<TFunctionDrawing>(buffer, this);
     d->Viewport = Viewports[size_t(i)];
     TFunctions* set = Data.Sets[size_t(Data.SetOfPlot(i))].get();
     d->SetFunctions(set);
@@ -146,12 +109,12 @@ void TfrmFuncRudEredm::DefineAndCreate() {
   }
   DiagramFitValueRanges(plots, sets, {0, 1, 2}, true, true, 1.0f / 3000);
   DiagramFitValueRanges(plots, sets, {3, 4, 5}, true, true, Data.Group == kBarGroupDisplacements ? 0.001f : 1.0f / 3000);
-  TrackDrawing = std::make_unique<TTrackDrawing>(buffer_.get(), this);
+  TrackDrawing = std::make_unique<TTrackDrawing>(buffer, this);
   TrackDrawing->Viewport = Viewports[6];
   TrackDrawing->Title = DocumentText(kBarTextTrackTitle);
   for (const TBarChainSegment& s : Data.Segments(*db_)) TrackDrawing->AddSegment(s.Element, s.StartNode, s.Length, s.EndNode);
   TrackDrawing->SetReference(FunctionDrawings[0].get());
-  auto table = std::make_unique<TListDrawing>(buffer_.get(), this);
+  auto table = std::make_unique<TListDrawing>(buffer, this);
   table->Viewport = Viewports[7];
   ListDrawings.push_back(std::move(table));
   FillValueTable();
@@ -166,7 +129,7 @@ void TfrmFuncRudEredm::FillValueTable() {
   const int32_t a = pair ? first.GetLineColor(n - 1) : first.GetLineColor(n), b = first.GetLineColor(n);
   t.RowPitch = 100;
   t.AddColumn(0, 68, 250);
-  t.AddColumn(2, 68, buffer_->TextWidth("="));
+  t.AddColumn(2, 68, Buffer()->TextWidth("="));
   t.AddColumn(1, a, 260);
   if (pair) t.AddColumn(1, b, 260);
   const std::string sep = pair ? "|=| | " : "|=| ";
@@ -204,90 +167,6 @@ void TfrmFuncRudEredm::UpdateValueTable() {
       t.OverlayRows.push_back(" | |" + v);
     }
   }
-}
-
-void TfrmFuncRudEredm::SetPosition(double p) {
-  Position = p;
-  for (auto& d : FunctionDrawings) d->Position = p;
-  if (TrackDrawing) TrackDrawing->Position = p;
-  UpdateValueTable();
-}
-
-void TfrmFuncRudEredm::PaintBox() {
-  if (!buffer_) return;
-  if (repaint_) {
-    for (auto& d : FunctionDrawings) d->Paint(kAllParts);
-    for (auto& d : ListDrawings) d->Paint(kAllParts);
-    if (TrackDrawing) {
-      TrackDrawing->Paint(kAllParts);
-      sePosition->SetBounds(dbPaint->Left() + TrackDrawing->EditLeft, dbPaint->Top() + TrackDrawing->EditTop,
-                            TrackDrawing->EditWidth, 22);
-      sePosition->SetVisible(true);
-    }
-    repaint_ = false;
-  }
-  dbPaint->DrCanvas().Draw(0, 0, *plots_);
-  DrawMarkers(false);
-}
-
-void TfrmFuncRudEredm::DrawMarkers(bool eraseOld) {
-  TPaintDevice* s = screen_.get();
-  if (!s) return;
-  for (size_t i = 0; i < FunctionDrawings.size(); ++i) {
-    TFunctionDrawing& d = *FunctionDrawings[i];
-    d.DrawPositionMarker(s, eraseOld);
-    dbPaint->HotRect(int32_t(i) + 1).Place(d.MarkerX, d.MarkerMidY, 4, std::abs(d.MarkerBottom - d.MarkerTop), true);
-  }
-  if (TrackDrawing) {
-    TrackDrawing->DrawPositionMarker(s, eraseOld);
-    dbPaint->HotRect(0).Place(TrackDrawing->MarkerX, TrackDrawing->MarkerY, 4, TrackDrawing->MarkerPixelHeight, true);
-  }
-  for (auto& d : ListDrawings) d->DrawOverlay(s);
-}
-
-void TfrmFuncRudEredm::HotDrag() {
-  if (!TrackDrawing) return;
-  const int32_t x = dbPaint->DragPoint().x, index = dbPaint->DragIndex();
-  const double p = index == 0 ? TrackDrawing->PixelToPosition(x)
-                              : FunctionDrawings[size_t(index - 1)]->PixelToPosition(x);
-  SetPosition(p);
-  ShowPositionText();
-  dbPaint->Invalidate();
-}
-
-void TfrmFuncRudEredm::ShowPositionText() {
-  // The shown text is rounded: reading it back would move the marker.
-  showingPosition_ = true;
-  sePosition->SetText(DiagramPositionText(Position, GetQuantityObject(kBarLengthQuantity)));
-  showingPosition_ = false;
-}
-
-void TfrmFuncRudEredm::PositionTyped() {
-  if (!TrackDrawing || showingPosition_) return;
-  const double p =
-      DiagramPositionFromText(sePosition->Text(), GetQuantityObject(kBarLengthQuantity), TrackDrawing->TotalLength);
-  if (p == Position) return;
-  SetPosition(p);
-  dbPaint->Invalidate();
-}
-
-void TfrmFuncRudEredm::MouseMoved(int32_t x, int32_t y) {
-  if (!TrackDrawing) return;
-  bool near = DiagramPointerNearMarker(x, y, TrackDrawing->MarkerX, TrackDrawing->MarkerTop, TrackDrawing->MarkerBottom);
-  for (const auto& d : FunctionDrawings)
-    near = near || DiagramPointerNearMarker(x, y, d->MarkerX, d->MarkerTop, d->MarkerBottom);
-  if (near == nearMarker_) return;
-  nearMarker_ = near;
-  dbPaint->SetCursor(near ? crSizeWE : crDefault);
-}
-
-void TfrmFuncRudEredm::FormResize() {
-  btOK->SetLeft(pnButtons->Width() - btOK->Width() - 5);
-  if (!db_ || Data.Sets.empty()) return;
-  DefineAndCreate();
-  SetPosition(Position);
-  repaint_ = true;
-  dbPaint->Invalidate();
 }
 
 bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c) {

@@ -4,6 +4,7 @@
 
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/ui/frmFuncKihasznaltsag.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultDisplayChoice.h"
 #include "display/ResultPageTaskHooks.h"
@@ -82,6 +83,17 @@ void BindResultPageTasks(TfrmKorv* main) {
     const TBarDiagramCase c =
         BarDiagramCaseOf(*db, view->AnalysisKind, kind, kind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId);
     return ShowBarResultDiagramWindow(*db, line, view->Component, c);
+  };
+  // The utilisation along the clicked member for the case its view shows.
+  h.ShowUtilisationDiagram = [main](int32_t group) {
+    TKorvDataBase* db = DesktopOpenModel();
+    TViewPanel* view = main->Desktop ? main->Desktop->ActiveView() : nullptr;
+    if (!db || !view) return;
+    TBarDiagramCase c;
+    c.AnalysisKind = view->AnalysisKind == 2 ? 2 : 1;
+    c.CaseKind = view->EnvelopeKind;
+    c.CaseId = c.CaseKind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId;
+    ShowUtilisationDiagramWindow(*db, group, c);
   };
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();

@@ -29,6 +29,7 @@
 #include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
+#include "diagrams/ui/frmFuncKihasznaltsag.h"
 #include "display/ResultPageTasks.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -187,6 +188,11 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       return int(mrNone);
     }
     if (dynamic_cast<TfrmMinMax*>(&f)) return int(mrOk);  // the offered component
+    if (auto* u = dynamic_cast<TfrmFuncKihasznaltsag*>(&f)) {
+      ++utilisationWindows_;
+      if (utilisation_) utilisation_(*u);
+      return int(mrOk);
+    }
     if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f)) {
       for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) errors_.push_back(d->ListBox1->Items()->Strings(i));
       return int(mrOk);
@@ -428,6 +434,8 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TfrmEredmMegjelenites&)> options_;
   int32_t browsers_ = 0, optionDialogs_ = 0;
+  std::function<void(TfrmFuncKihasznaltsag&)> utilisation_;
+  int32_t utilisationWindows_ = 0;
 };
 
 }  // namespace
@@ -505,6 +513,54 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
   v->SetResultCase(1, 1, false, 3, 1);
   Application->ProcessMessages();
   for (const auto& [l, line] : Shown()) EXPECT_FLOAT_EQ(line.Ratio, envelope.at(l).Ratio) << l;
+  ExpectNoMessages();
+}
+
+// A click on the left column on the steel page opens the utilisation along
+// its member. Under case 2 the knees are pressed by 60 kN each and nothing
+// bends the symmetric portal, so the column's first Eurocode check, N /
+// (A fy / gammaM0) with gammaM0 = 1.1, is 60 / (A x 235000 / 1.1) all along
+// it; the window shows it at the marker and in its summary, and it closes
+// with the steel results of the page as they were.
+TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsTheHandCheck) {
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
+  TViewPanel* v = ShownView();
+  ChooseResultComboObject(Control("cmbAcelKomp"), 130);
+  ASSERT_EQ(v->Component, 130);
+  v->SetResultCase(1, 2, false, 0, 1);
+  Application->ProcessMessages();
+  TSzelvenyRec ipe{};
+  Db().Sections().GetRecord(Db().Lines().Attr(1).Section, ipe);
+  const double area = ipe.A, expected = 60 / (area * 235000 / 1.1);
+  ASSERT_GT(area, 0.005);  // IPE 300: 53.8 cm²
+  const int32_t member = Db().Lines().Attr(1).SteelParams;
+  const std::map<int32_t, TSteelUseLine> before = Shown();
+  int32_t checked = 0;
+  utilisation_ = [&](TfrmFuncKihasznaltsag& u) {
+    EXPECT_EQ(u.Member, member);
+    EXPECT_EQ(UtilisationDiagramWindow, &u) << "the print dialog finds the open window";
+    ASSERT_EQ(u.FunctionDrawings.size(), 7u) << "six Eurocode checks and the summary";
+    ASSERT_TRUE(u.TrackDrawing);
+    EXPECT_NEAR(u.TrackDrawing->TotalLength, 4.0, 1e-9);
+    const TFunctions& first = *u.Data.Sets[0];
+    ASSERT_GT(first.GetPointCount(1), 1);
+    for (int32_t j = 1; j <= first.GetPointCount(1); ++j) EXPECT_NEAR(first.GetY(1, j), expected, 1e-3 * expected);
+    u.SetPosition(2.0);
+    const std::string row = u.ListDrawings[0]->OverlayRows[4];
+    EXPECT_NE(row.find(FunctionValueText(u.Data.Unit(), expected)), std::string::npos) << row;
+    EXPECT_GE(u.Data.Summary()->ValueAt(u.Data.Summary()->FunctionCount(), 2.0f), first.ValueAt(1, 2.0f));
+    ++checked;
+  };
+  ClickBar(1, TShiftState{});
+  utilisation_ = nullptr;
+  EXPECT_EQ(utilisationWindows_, 1) << "the click opens the utilisation window";
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(UtilisationDiagramWindow, nullptr) << "closed, the window is no longer offered";
+  TAcelMeretezoObj* steel = SteelDesignOf(Db());
+  ASSERT_NE(steel, nullptr);
+  EXPECT_FALSE(steel->HasSnapshot());
+  const std::map<int32_t, TSteelUseLine> after = Shown();
+  for (const auto& [l, line] : before) EXPECT_EQ(after.at(l).Points, line.Points) << l;
   ExpectNoMessages();
 }
 
