@@ -1,6 +1,7 @@
 #include "diagrams/FunctionWindowCore.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "diagrams/FunctionDrawing.h"
 #include "foundation/settings/Mertek.h"
@@ -136,6 +137,13 @@ TUtilisationPlaces UtilisationPlaces(int32_t codeId) {
     case 4: return {6, 7, 8};
     default: return {};
   }
+}
+
+TDiagramPictureSize DiagramMetafileSize(int32_t width, int32_t height, double dpiX, double dpiY) {
+  if (width <= 0 || height <= 0) return {};
+  const double w = 190 / 25.4 * dpiX, h = 277 / 25.4 * dpiY;
+  const float factor = float(std::min(h / height, w / width));
+  return {int32_t(std::lround(double(width) * factor - 0.5)), int32_t(std::lround(double(height) * factor - 0.5))};
 }
 
 void DiagramFitValueRanges(const std::vector<TFunctionDrawing*>& plots, const std::vector<TFunctions*>& sets,

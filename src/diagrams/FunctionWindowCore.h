@@ -61,6 +61,13 @@ struct TUtilisationPlaces {
 };
 TUtilisationPlaces UtilisationPlaces(int32_t codeId);
 
+// The size in pixels of a diagram's metafile: the draw box's proportions
+// fitted into a page area of 190 x 277 mm at the screen's resolution.
+struct TDiagramPictureSize {
+  int32_t Width = 0, Height = 0;
+};
+TDiagramPictureSize DiagramMetafileSize(int32_t width, int32_t height, double dpiX, double dpiY);
+
 // Gives the listed plots one value range; with a tolerance factor and both
 // ends the flat runs of all of them are judged by one tolerance. sets[i] is
 // the set plot i shows (the window owns the sets, the plots only read them).

@@ -32,6 +32,7 @@ constexpr int32_t kUtilTextCaption = 5079, kUtilTextMembers = 5084;
 constexpr int32_t kUtilTextTrack = 1428, kUtilTextPosition = 1429;
 constexpr int32_t kUtilTextBracedY = 1422, kUtilTextBracedZ = 1423;
 constexpr int32_t kUtilLengthQuantity = 2;
+constexpr int32_t kUtilPrintKind = 9;
 // The bracing flags of a member's steel design parameters: braced about y, about z.
 constexpr size_t kUtilBracedYByte = 81, kUtilBracedZByte = 82;
 
@@ -67,6 +68,7 @@ TfrmFuncKihasznaltsag::TfrmFuncKihasznaltsag(TComponent* AOwner) : TfrmFunctions
   AfterShow();
   coSzerkElem->OnChange = [this](TObject*) { coSzerkElemChange(); };
   OnCreate = [this](TObject*) { SetFormNumber(kUtilWindowPlacement); };
+  PrintKind = kUtilPrintKind;
   UtilisationDiagramWindow = this;
 }
 
@@ -147,11 +149,11 @@ std::string TfrmFuncKihasznaltsag::TrackTitle() const {
   return title;
 }
 
-void TfrmFuncKihasznaltsag::DefineAndCreate() {
-  MakeDevices();
-  TPnlPaintDevice* buffer = Buffer();
-  Viewports = DefineUtilisationViewports(*buffer, Data.CodeId);
-  DefineUtilisationViewports(*ScreenDevice(), Data.CodeId);
+void TfrmFuncKihasznaltsag::DefineViewports(TPaintDevice& device) {
+  Viewports = DefineUtilisationViewports(device, Data.CodeId);
+}
+
+void TfrmFuncKihasznaltsag::CreateDrawings(TPaintDevice& device) {
   const int32_t n = Data.CheckCount();
   const TUtilisationPlaces places = UtilisationPlaces(Data.CodeId);
   if (n == 0 || Data.Sets.size() != size_t(n) + 1 || Viewports.size() < size_t(n) + 5) return;
@@ -159,7 +161,7 @@ void TfrmFuncKihasznaltsag::DefineAndCreate() {
   std::vector<TFunctions*> sets;
   std::vector<float> maxima;
   for (int32_t i = 0; i < n; ++i) {
-    auto d = std::make_unique<TFunctionDrawing>(buffer, this);
+    auto d = std::make_unique<TFunctionDrawing>(&device, this);
     d->Viewport = Viewports[size_t(i)];
     TFunctions* set = Data.Sets[size_t(Data.SetOfPlot(i))].get();
     d->SetFunctions(set);
@@ -178,7 +180,7 @@ void TfrmFuncKihasznaltsag::DefineAndCreate() {
   for (int32_t i = 0; i < n; ++i) all[size_t(i)] = i;
   DiagramFitValueRanges(plots, sets, all, false, true, 0);
 
-  auto summary = std::make_unique<TFunctionDrawing>(buffer, this);
+  auto summary = std::make_unique<TFunctionDrawing>(&device, this);
   summary->Viewport = Viewports[size_t(n)];
   summary->SetFunctions(Data.Summary());
   summary->TakeRangeFromData(true, true);
@@ -187,25 +189,25 @@ void TfrmFuncKihasznaltsag::DefineAndCreate() {
   TFunctionDrawing* summaryPlot = summary.get();
   FunctionDrawings.push_back(std::move(summary));
 
-  TrackDrawing = std::make_unique<TTrackDrawing>(buffer, this);
+  TrackDrawing = std::make_unique<TTrackDrawing>(&device, this);
   TrackDrawing->Viewport = Viewports[size_t(n) + 1];
   TrackDrawing->Title = TrackTitle();
   TrackDrawing->SetReference(summaryPlot);
   for (const TBarChainSegment& s : Data.Segments(*db_))
     TrackDrawing->AddSegment(s.Element, s.StartNode, s.Length, s.EndNode);
 
-  auto table = std::make_unique<TListDrawing>(buffer, this);
+  auto table = std::make_unique<TListDrawing>(&device, this);
   table->Viewport = Viewports[size_t(places.ValueTable)];
   ListDrawings.push_back(std::move(table));
-  FillValueTable();
+  FillValueTable(device);
   dbPaint->SetHotCount(int32_t(FunctionDrawings.size()) + 1);
 }
 
-void TfrmFuncKihasznaltsag::FillValueTable() {
+void TfrmFuncKihasznaltsag::FillValueTable(TPaintDevice& device) {
   TListDrawing& t = *ListDrawings[0];
   t.RowPitch = Data.CodeId == 2 || Data.CodeId == 4 ? 120 : 110;
   t.AddColumn(0, 68, 450);
-  t.AddColumn(2, 68, Buffer()->TextWidth(" = "));
+  t.AddColumn(2, 68, device.TextWidth(" = "));
   t.AddColumn(1, 12, 300);
   std::string title;
   FunctionDiagramCaseTitle(Case.AnalysisKind, Case.CaseKind, Case.CaseId, title);

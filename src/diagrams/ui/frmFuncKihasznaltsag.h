@@ -48,12 +48,14 @@ class TfrmFuncKihasznaltsag : public TfrmFunctions {
   void AfterShow() override;
 
  protected:
-  void DefineAndCreate() override;
+  void DefineViewports(TPaintDevice& device) override;
+  void CreateDrawings(TPaintDevice& device) override;
+  TKorvDataBase* Database() const override { return db_; }
   bool HasDiagram() const override { return db_ && !Data.Sets.empty(); }
   void UpdateValueTable() override;
 
  private:
-  void FillValueTable();
+  void FillValueTable(TPaintDevice& device);
   std::string TrackTitle() const;
 
   TKorvDataBase* db_ = nullptr;

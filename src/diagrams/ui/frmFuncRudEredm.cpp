@@ -31,12 +31,23 @@ constexpr int32_t kBarTextTrackTitle = 739, kBarTextPosition = 1429;
 constexpr int32_t kBarCaptions[2][2][2] = {{{3992, 3993}, {3994, 3995}}, {{3988, 3989}, {3990, 3991}}};
 constexpr int32_t kBarTitles[2][2][2] = {{{746, 747}, {748, 749}}, {{742, 743}, {744, 745}}};
 constexpr int32_t kBarLengthQuantity = 2;
+constexpr int32_t kBarTextEnvelopeOnly = 5085, kBarTextEnvelopeAndCases = 5086;
 
 std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|')); }
 
 }  // namespace
 
 TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
+  int32_t left = 4;
+  for (TSpeedButton** b : {&btnBurkoltNincs, &btnBurkoltVan}) {
+    *b = new TSpeedButton(this);
+    (*b)->SetParent(pnButtons);
+    (*b)->SetGroupIndex(1);
+    (*b)->SetCaption(ProgramText(b == &btnBurkoltNincs ? kBarTextEnvelopeOnly : kBarTextEnvelopeAndCases));
+    (*b)->SetBounds(left, 4, 170, 25);
+    (*b)->OnClick = [this](TObject*) { btnBurkoltNincsClick(); };
+    left += 174;
+  }
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
   BarResultDiagramWindow = this;
 }
@@ -76,29 +87,45 @@ void TfrmFuncRudEredm::SetCaptions() {
   PrintTitle = texts::Fmt(DocumentText(kBarTitles[kind][bar][many]), n);
 }
 
+bool TfrmFuncRudEredm::CaseCurvesShown() const { return btnBurkoltVan->Down(); }
+
+void TfrmFuncRudEredm::btnBurkoltNincsClick() {
+  // The lines joining a pair's two extremes go with the single cases' curves.
+  const bool shown = CaseCurvesShown();
+  for (auto& d : FunctionDrawings) d->ShowConnections = shown;
+  DiagramApplyEnvelopeButtons(Data.Sets, shown, kBarCaseCurveColor);
+  SetRepaint();
+  dbPaint->Invalidate();
+}
+
 void TfrmFuncRudEredm::Rebuild() {
   if (!db_) return;
   Data.Build(*db_, Case);
+  // The buttons choose only where there are cases beside the envelope.
+  const bool cases = Data.CaseCurves > 0;
+  btnBurkoltNincs->SetEnabled(cases);
+  btnBurkoltVan->SetEnabled(cases);
+  btnBurkoltVan->SetDown(cases);
+  btnBurkoltNincs->SetDown(!cases);
   DefineAndCreate();
   if (TrackDrawing) {
     SetPosition(TrackDrawing->TotalLength / 2);
     ShowPositionText();
   }
   SetCaptions();
-  SetRepaint();
-  dbPaint->Invalidate();
+  btnBurkoltNincsClick();
 }
 
-void TfrmFuncRudEredm::DefineAndCreate() {
-  MakeDevices();
-  TPnlPaintDevice* buffer = Buffer();
-  Viewports = DefineBarResultViewports(*buffer, Data.Group);
-  DefineBarResultViewports(*ScreenDevice(), Data.Group);
+void TfrmFuncRudEredm::DefineViewports(TPaintDevice& device) {
+  Viewports = DefineBarResultViewports(device, Data.Group);
+}
+
+void TfrmFuncRudEredm::CreateDrawings(TPaintDevice& device) {
   if (Viewports.size() < 10 || Data.Sets.size() < 6) return;
   std::vector<TFunctionDrawing*> plots;
   std::vector<TFunctions*> sets;
   for (int32_t i = 0; i < 6; ++i) {
-    auto d = std::make_unique<TFunctionDrawing>(buffer, this);
+    auto d = std::make_unique<TFunctionDrawing>(&device, this);
     d->Viewport = Viewports[size_t(i)];
     TFunctions* set = Data.Sets[size_t(Data.SetOfPlot(i))].get();
     d->SetFunctions(set);
@@ -109,19 +136,19 @@ void TfrmFuncRudEredm::DefineAndCreate() {
   }
   DiagramFitValueRanges(plots, sets, {0, 1, 2}, true, true, 1.0f / 3000);
   DiagramFitValueRanges(plots, sets, {3, 4, 5}, true, true, Data.Group == kBarGroupDisplacements ? 0.001f : 1.0f / 3000);
-  TrackDrawing = std::make_unique<TTrackDrawing>(buffer, this);
+  TrackDrawing = std::make_unique<TTrackDrawing>(&device, this);
   TrackDrawing->Viewport = Viewports[6];
   TrackDrawing->Title = DocumentText(kBarTextTrackTitle);
   for (const TBarChainSegment& s : Data.Segments(*db_)) TrackDrawing->AddSegment(s.Element, s.StartNode, s.Length, s.EndNode);
   TrackDrawing->SetReference(FunctionDrawings[0].get());
-  auto table = std::make_unique<TListDrawing>(buffer, this);
+  auto table = std::make_unique<TListDrawing>(&device, this);
   table->Viewport = Viewports[7];
   ListDrawings.push_back(std::move(table));
-  FillValueTable();
+  FillValueTable(device);
   dbPaint->SetHotCount(int32_t(FunctionDrawings.size()) + 1);
 }
 
-void TfrmFuncRudEredm::FillValueTable() {
+void TfrmFuncRudEredm::FillValueTable(TPaintDevice& device) {
   TListDrawing& t = *ListDrawings[0];
   const bool pair = Case.PairKind();
   const TFunctions& first = *Data.Sets[0];
@@ -129,7 +156,7 @@ void TfrmFuncRudEredm::FillValueTable() {
   const int32_t a = pair ? first.GetLineColor(n - 1) : first.GetLineColor(n), b = first.GetLineColor(n);
   t.RowPitch = 100;
   t.AddColumn(0, 68, 250);
-  t.AddColumn(2, 68, Buffer()->TextWidth("="));
+  t.AddColumn(2, 68, device.TextWidth("="));
   t.AddColumn(1, a, 260);
   if (pair) t.AddColumn(1, b, 260);
   const std::string sep = pair ? "|=| | " : "|=| ";

@@ -12,15 +12,19 @@
 #include "diagrams/ui/frmFunctions.h"
 
 class TKorvDataBase;
+class TSpeedButton;
 
 class TfrmFuncRudEredm : public TfrmFunctions {
  public:
   explicit TfrmFuncRudEredm(TComponent* AOwner);
   ~TfrmFuncRudEredm() override;
 
+  // Envelope curves alone, or with the curve of every case beside them.
+  TSpeedButton* btnBurkoltNincs = nullptr;
+  TSpeedButton* btnBurkoltVan = nullptr;
+
   TBarResultFunctions Data;
   TBarDiagramCase Case;
-  int32_t PrintKind = 0;  // 1 forces, 2 displacements
   uint8_t ElementKind = 0;
   int32_t ElementNumber = 0;
 
@@ -30,14 +34,19 @@ class TfrmFuncRudEredm : public TfrmFunctions {
   bool LoadChain(TKorvDataBase& db, int32_t line, int32_t component);
   // Reads the functions and makes the drawings anew.
   void Rebuild();
+  // Whether the curves of the single cases are shown.
+  bool CaseCurvesShown() const;
+  void btnBurkoltNincsClick();
 
  protected:
-  void DefineAndCreate() override;
+  void DefineViewports(TPaintDevice& device) override;
+  void CreateDrawings(TPaintDevice& device) override;
+  TKorvDataBase* Database() const override { return db_; }
   bool HasDiagram() const override { return db_ && !Data.Sets.empty(); }
   void UpdateValueTable() override;
 
  private:
-  void FillValueTable();
+  void FillValueTable(TPaintDevice& device);
   void SetCaptions();
 
   TKorvDataBase* db_ = nullptr;

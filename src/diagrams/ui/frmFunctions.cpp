@@ -5,16 +5,61 @@
 
 #include "diagrams/FunctionWindowCore.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "graphics/devices/DevWPnl.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "model/AutoSaveTimer.h"
+#include "model/core/KorvDataBase.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Panels.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/SaveDrawing.h"
+#include "results/texts/TextContext.h"
+#include "tables/model/TableHooks.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/tasks/tskKorv.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
+
 constexpr int32_t kFnLengthQuantity = 2;
+constexpr int32_t kFnTextPrint = 287, kFnTextCopy = 1479, kFnTextCopyHint = 1480, kFnTextReport = 3166;
+constexpr int32_t kFnTextPicture = 1566, kFnTextPictureHint = 403;
+constexpr int32_t kFnTextMakingPicture = 3996, kFnTextCreator = 3841, kFnTextModel = 3843;
+// The program's version in the metafile's creator text.
+constexpr int32_t kFnMajorVersion = 7, kFnMinorVersion = 0;
+// The world window of the picture's viewports, both ways.
+constexpr double kFnWorld = 360;
+constexpr int32_t kFnFrameColor = 68;
+constexpr int32_t kFnToolWidth = 112;
+// The output flag the metafile device clears for the diagrams.
+constexpr uint8_t kFnClearedOutputFlag = 8;
+
+std::string FnNoMarks(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size() && s[i + 1] != '&') continue;
+    out += s[i];
+  }
+  return out.substr(0, out.find('|'));
+}
+
 }  // namespace
+
+void TFnGenerator::DrawPanel(int32_t, TPaintDevice& device) { Window->PaintAll(device); }
+
+void TFnGenerator::GetPageSize(int32_t& width, int32_t& height) { Window->GetDiagramSize(width, height); }
+
+void TFnGenerator::GetPanelWindow(int32_t, double& xMin, double& xMax, double& yMin, double& yMax) {
+  xMin = yMin = 0;
+  xMax = yMax = kFnWorld;
+}
 
 TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   SetClientWidth(786);
@@ -28,6 +73,28 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   btOK->SetCaption("OK");
   btOK->ModalResult = mrOk;
   btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
+  struct TFnTool {
+    TButton** Button;
+    int32_t Caption, Hint;
+    void (TfrmFunctions::*Click)();
+  };
+  const TFnTool tools[] = {{&tbPrint, kFnTextPrint, 0, &TfrmFunctions::acDiagPrintExecute},
+                           {&tbCopy, kFnTextCopy, kFnTextCopyHint, &TfrmFunctions::tbCopyClick},
+                           {&tbDok, kFnTextReport, 0, &TfrmFunctions::tbDokClick},
+                           {&tbDokFoto, kFnTextPicture, kFnTextPictureHint, &TfrmFunctions::tbDokFotoClick}};
+  // Right to left from beside OK, so the left of the bar stays the subclass's.
+  int32_t right = btOK->Left() - 10;
+  for (size_t i = std::size(tools); i-- > 0;) {
+    TButton* b = new TButton(this);
+    b->SetParent(pnButtons);
+    b->SetCaption(FnNoMarks(ProgramText(tools[i].Caption)));
+    if (tools[i].Hint > 0) b->SetHint(ProgramText(tools[i].Hint));
+    b->SetBounds(right - kFnToolWidth, 4, kFnToolWidth, 25);
+    right -= kFnToolWidth + 4;
+    const auto click = tools[i].Click;
+    b->OnClick = [this, click](TObject*) { (this->*click)(); };
+    *tools[i].Button = b;
+  }
   dbPaint = new TDrawBox(this);
   dbPaint->SetParent(this);
   dbPaint->SetAlign(TAlign::alClient);
@@ -44,13 +111,15 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   plots_ = std::make_unique<TBitmap>();
   // Closed, the window hands the pointer back to the member that was clicked.
   RememberCursor = true;
+  Generator = std::make_unique<TFnGenerator>(this);
+  PictureTitle = ProgramText(kFnTextMakingPicture);
 }
 
 TfrmFunctions::~TfrmFunctions() = default;
 
 const TBitmap& TfrmFunctions::Picture() const { return dbPaint->Bitmap(); }
 
-void TfrmFunctions::MakeDevices() {
+void TfrmFunctions::DefineAndCreate() {
   FunctionDrawings.clear();
   TrackDrawing.reset();
   ListDrawings.clear();
@@ -61,6 +130,141 @@ void TfrmFunctions::MakeDevices() {
   buffer_->Create(&plots_->Canvas(), w, h, false);
   screen_ = std::make_unique<TPnlPaintDevice>();
   screen_->Create(&dbPaint->DrCanvas(), w, h, false);
+  DefineViewports(*screen_);
+  DefineViewports(*buffer_);
+  CreateDrawings(*buffer_);
+}
+
+void TfrmFunctions::Refresh() {
+  if (!HasDiagram()) return;
+  DefineAndCreate();
+  SetPosition(Position);
+  repaint_ = true;
+  dbPaint->Invalidate();
+}
+
+void TfrmFunctions::PaintAll(TPaintDevice& device) {
+  // The screen's drawings come back whatever happens on the other device.
+  TScopeExit back{[this] { Refresh(); }};
+  if (!HasDiagram()) return;
+  FunctionDrawings.clear();
+  TrackDrawing.reset();
+  ListDrawings.clear();
+  DefineViewports(device);
+  CreateDrawings(device);
+  SetPosition(Position);
+  for (auto& d : FunctionDrawings) {
+    d->Paint(kAllParts);
+    d->DrawPositionMarker(&device, false);
+  }
+  for (auto& d : ListDrawings) {
+    d->Paint(kAllParts);
+    d->DrawOverlay(&device);
+  }
+  if (TrackDrawing) {
+    // Printed, the track writes the position beside its marker.
+    TrackDrawing->ShowValue = true;
+    TrackDrawing->Paint(kAllParts);
+    TrackDrawing->DrawPositionMarker(&device, false);
+    TrackDrawing->ShowValue = false;
+  }
+}
+
+void TfrmFunctions::GetDiagramSize(int32_t& width, int32_t& height) const {
+  width = dbPaint->Width();
+  height = dbPaint->Height();
+}
+
+std::unique_ptr<TMetafile> TfrmFunctions::MakeMetafile() {
+  if (ProcessBar) ProcessBar->Start(PictureTitle, false, 0);
+  TScopeExit finished{[] {
+    if (ProcessBar) ProcessBar->Finish();
+  }};
+  auto m = std::make_unique<TMetafile>();
+  TKorvDataBase* db = Database();
+  std::string file = db ? db->GetFileName() : std::string();
+  file = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+  const std::string description = texts::Fmt(ProgramText(kFnTextModel), file);
+  const std::string creator = texts::Fmt(ProgramText(kFnTextCreator), kFnMajorVersion, kFnMinorVersion);
+  const TCanvas& canvas = dbPaint->DrCanvas();
+  const TDiagramPictureSize size =
+      DiagramMetafileSize(dbPaint->Width(), dbPaint->Height(), canvas.PixelsPerInchX, canvas.PixelsPerInchY);
+  m->SetWidth(size.Width);
+  m->SetHeight(size.Height);
+  {
+    TWMFPaintDevice device;
+    device.Create(m.get(), &canvas, creator, description);
+    device.SetOutputFlags(uint8_t(device.OutputFlags & ~kFnClearedOutputFlag));
+    for (int32_t v : {1, 2}) device.DefineViewport(v, 0, 0, size.Width, size.Height, 0, 0, kFnWorld, kFnWorld);
+    PrintMode = true;
+    TScopeExit done{[this] { PrintMode = false; }};
+    PaintAll(device);
+    // The frame, 2 pixels inside the picture's lower and right edges.
+    device.SelectViewport(2);
+    device.Pen.Color = DrawColor(kFnFrameColor);
+    device.Pen.Style = TPenStyle::psSolid;
+    device.Pen.Changed();
+    // The corners of the viewport's window as the device fitted it to the picture.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    device.GetViewportWindow(2, x1, y1, x2, y2);
+    const double px = device.WorldPerPixelX, py = device.WorldPerPixelY;
+    device.Rectangle(x1, y1 + 2 * py, x2 - 2 * px, y2, 0);
+    device.SelectViewport(1);
+  }
+  m->CreatedBy = creator;
+  m->Description = description;
+  return m;
+}
+
+void TfrmFunctions::CopyToClipboard() {
+  std::unique_ptr<TMetafile> m = MakeMetafile();
+  if (!m) return;
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  // Beside it the same picture as a standard image, which other programs paste.
+  TBitmap picture(std::max(1, m->Width()), std::max(1, m->Height()));
+  m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
+}
+
+std::string TfrmFunctions::SavePicture() {
+  TKorvDataBase* db = Database();
+  if (!db) return {};
+  std::unique_ptr<TMetafile> m = MakeMetafile();
+  return m ? SaveDrawingAsMetafile(*db, m.get()) : std::string();
+}
+
+void TfrmFunctions::acDiagPrintExecute() {
+  // No autosave while the dialog runs, and no pick task left under it.
+  if (TaskAutoSaveTimer) TaskAutoSaveTimer->Suspend();
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+  TScopeExit resume{[this] {
+    if (TaskAutoSaveTimer) TaskAutoSaveTimer->Resume();
+    Refresh();
+  }};
+  auto* dialog = NewForm<TfrmDrawing>(nullptr);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->FDataBase = Database();
+  dialog->FDrawingTitle = PrintTitle;
+  dialog->SetSource(PrintKind);
+  PrintMode = true;
+  TScopeExit printed{[this] { PrintMode = false; }};
+  dialog->ShowModal();
+}
+
+void TfrmFunctions::tbCopyClick() {
+  PrintMode = true;
+  TScopeExit done{[this] { PrintMode = false; }};
+  CopyToClipboard();
+}
+
+void TfrmFunctions::tbDokFotoClick() {
+  PrintMode = true;
+  TScopeExit done{[this] { PrintMode = false; }};
+  SavePicture();
+}
+
+void TfrmFunctions::tbDokClick() {
+  if (TableHooks().ShowReports) TableHooks().ShowReports();
 }
 
 void TfrmFunctions::SetPosition(double p) {
@@ -140,10 +344,7 @@ void TfrmFunctions::MouseMoved(int32_t x, int32_t y) {
 }
 
 void TfrmFunctions::FormResize() {
-  btOK->SetLeft(pnButtons->Width() - btOK->Width() - 5);
-  if (!HasDiagram()) return;
-  DefineAndCreate();
-  SetPosition(Position);
-  repaint_ = true;
-  dbPaint->Invalidate();
+  const int32_t shift = pnButtons->Width() - btOK->Width() - 5 - btOK->Left();
+  for (TButton* b : {btOK, tbPrint, tbCopy, tbDok, tbDokFoto}) b->SetLeft(b->Left() + shift);
+  Refresh();
 }

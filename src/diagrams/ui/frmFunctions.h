@@ -1,10 +1,12 @@
 // The common base of the windows that plot results along a member: the
-// button bar with OK, the draw box with its off-screen picture, the
-// position edit, and the position markers dragged on any plot or the track
-// or typed. A subclass makes the viewports, functions and drawings
-// (DefineAndCreate) and reacts to a new position (SetPosition). The plots
+// button bar with print, copy, report, picture and OK, the draw box with its
+// off-screen picture, the position edit, and the position markers dragged
+// on any plot or the track or typed. A subclass makes the viewports and the
+// drawings on a device and reacts to a new position (SetPosition). The plots
 // are painted into the picture only when they change; moving the marker
-// copies the picture and draws the markers and table values over it.
+// copies the picture and draws the markers and table values over it. For
+// printing, the clipboard and the report's picture the whole diagram is
+// drawn anew on the other device and then made again on the screen.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,33 @@
 #include "diagrams/FunctionDrawing.h"
 #include "diagrams/ListDrawing.h"
 #include "diagrams/TrackDrawing.h"
+#include "graphics/devices/devWMF.h"
 #include "ui/controls/frDefaul.h"
 
 class TBitmap;
 class TButton;
 class TDrawBox;
 class TEdit;
+class TKorvDataBase;
+class TMetafile;
 class TPanel;
 class TPnlPaintDevice;
+class TfrmFunctions;
+
+// Draws the window's whole diagram for the print dialog: one panel, the
+// world 0 to 360 both ways, the page the draw box's size.
+class TFnGenerator : public TMetafileGenerator {
+ public:
+  explicit TFnGenerator(TfrmFunctions* window) : Window(window) {}
+  TfrmFunctions* Window;
+  void DrawPanel(int32_t panel, TPaintDevice& device) override;
+  void GetPageSize(int32_t& width, int32_t& height) override;
+  void GetPanelWindow(int32_t panel, double& xMin, double& xMax, double& yMin, double& yMax) override;
+  // The diagram has no view of its own to keep or zoom.
+  void RestorePanelView(int32_t) override {}
+  void SavePanelView(int32_t) override {}
+  void SetPanelZoom(int32_t, double, double, double) override {}
+};
 
 class TfrmFunctions : public TfrmDefault {
  public:
@@ -31,10 +52,21 @@ class TfrmFunctions : public TfrmDefault {
 
   TPanel* pnButtons = nullptr;
   TButton* btOK = nullptr;
+  TButton* tbPrint = nullptr;
+  TButton* tbCopy = nullptr;
+  TButton* tbDok = nullptr;
+  TButton* tbDokFoto = nullptr;
   TEdit* sePosition = nullptr;
   TDrawBox* dbPaint = nullptr;
 
   std::string PrintTitle;
+  // The progress caption while a picture is made.
+  std::string PictureTitle;
+  // The print dialog's source kind: 1 forces, 2 displacements, 3 stresses, 9 utilisation.
+  int32_t PrintKind = 0;
+  // Set while the print dialog is open and while a metafile is made.
+  bool PrintMode = false;
+  std::unique_ptr<TFnGenerator> Generator;
   double Position = 0;
   std::vector<int32_t> Viewports;
   std::vector<std::unique_ptr<TFunctionDrawing>> FunctionDrawings;
@@ -48,6 +80,23 @@ class TfrmFunctions : public TfrmDefault {
   // The picture as shown, markers and values included.
   const TBitmap& Picture() const;
 
+  // The drawings made anew on the screen devices, the position kept.
+  void Refresh();
+  // The whole diagram on another device, markers and values included; the
+  // screen drawings are made again afterwards, also when drawing fails.
+  void PaintAll(TPaintDevice& device);
+  // The diagram as a metafile that fits 190 x 277 mm in the screen's proportions.
+  std::unique_ptr<TMetafile> MakeMetafile();
+  void CopyToClipboard();
+  // The file written for the report ("" when none).
+  std::string SavePicture();
+  void GetDiagramSize(int32_t& width, int32_t& height) const;
+  void acDiagPrintExecute();
+  void tbCopyClick();
+  void tbDokFotoClick();
+  void tbDokClick();
+  virtual TKorvDataBase* Database() const = 0;
+
   void FormResize();
   void PositionTyped();
   void HotDrag();
@@ -55,10 +104,11 @@ class TfrmFunctions : public TfrmDefault {
   void PaintBox();
 
  protected:
-  // The devices made anew at the draw box's size, then the subclass's
-  // viewports and drawings on them.
-  void MakeDevices();
-  virtual void DefineAndCreate() = 0;
+  // The devices made anew at the draw box's size, the subclass's viewports
+  // on both and its drawings on the off-screen one.
+  void DefineAndCreate();
+  virtual void DefineViewports(TPaintDevice& device) = 0;
+  virtual void CreateDrawings(TPaintDevice& device) = 0;
   // Whether there is anything to rebuild when the window is resized.
   virtual bool HasDiagram() const = 0;
   virtual void UpdateValueTable() {}

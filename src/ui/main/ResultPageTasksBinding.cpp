@@ -4,6 +4,7 @@
 
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/ui/DiagramSources.h"
 #include "diagrams/ui/frmFuncKihasznaltsag.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultDisplayChoice.h"
@@ -95,6 +96,8 @@ void BindResultPageTasks(TfrmKorv* main) {
     c.CaseId = c.CaseKind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId;
     ShowUtilisationDiagramWindow(*db, group, c);
   };
+  // The print dialog and the report draw the open diagram window.
+  InstallFunctionDiagramSources();
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();
   };
@@ -115,6 +118,7 @@ void BindResultPageTasks(TfrmKorv* main) {
 
 void UnbindResultPageTasks() {
   ResultPageTaskHooks() = TResultPageTaskHooks{};
+  UninstallFunctionDiagramSources();
   InstallResultPageHooks(nullptr);
   ResultPageHooks.RestartPageTask = nullptr;
   boundWindow = nullptr;

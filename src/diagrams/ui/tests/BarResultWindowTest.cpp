@@ -21,6 +21,7 @@
 #include "loads/data/LoadRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DrawBox.h"
@@ -111,6 +112,39 @@ TEST_F(BarResultWindowModel, TypedPositionAndResizes) {
 
 TEST_F(BarResultWindowModel, AComponentOutsideTheBarResultsOpensNothing) {
   EXPECT_FALSE(w->LoadChain(m.db, 1, 60));
+}
+
+struct BarResultEnvelopeModel : BarResultWindowModel {
+  BarResultEnvelopeModel() { cases = 2; }
+};
+
+// The envelope buttons: with cases beside the envelope both are offered and
+// the cases' curves shown; the first hides them and the lines joining the
+// two extremes, the second brings them back. One case offers neither.
+TEST_F(BarResultEnvelopeModel, TheEnvelopeButtonsHideAndShowTheCasesCurves) {
+  w->Case = BarDiagramCaseOf(m.db, 1, 3, 1);
+  Open(13);
+  ASSERT_TRUE(w->btnBurkoltVan->Enabled());
+  EXPECT_TRUE(w->btnBurkoltVan->Down());
+  const auto caseCurvesVisible = [&] {
+    int32_t visible = 0;
+    for (const auto& set : w->Data.Sets)
+      for (int32_t f = 1; f <= set->FunctionCount(); ++f)
+        if (set->GetLineColor(f) == kBarCaseCurveColor && set->GetVisible(f)) ++visible;
+    return visible;
+  };
+  EXPECT_EQ(caseCurvesVisible(), 12);  // two cases in each of six sets
+  w->btnBurkoltNincs->Click();
+  EXPECT_EQ(caseCurvesVisible(), 0);
+  for (const auto& d : w->FunctionDrawings) EXPECT_FALSE(d->ShowConnections);
+  w->btnBurkoltVan->Click();
+  EXPECT_EQ(caseCurvesVisible(), 12);
+  for (const auto& d : w->FunctionDrawings) EXPECT_TRUE(d->ShowConnections);
+
+  w->Case = BarDiagramCaseOf(m.db, 1, 0, 1);
+  w->Rebuild();
+  EXPECT_FALSE(w->btnBurkoltNincs->Enabled());
+  EXPECT_FALSE(w->btnBurkoltVan->Enabled());
 }
 
 TEST(BarResultWindowPicture, OnAnXDisplay) {

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "design/steel/tests/SteelTestModel.h"
@@ -17,6 +20,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/Strings.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Lists.h"
@@ -135,6 +139,14 @@ TEST_F(UtilisationWindowPictureChild, TheBeamMemberUnderTheEurocode) {
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(w, std::string(KORVAN_BIN_DIR) + "/../utilisation-window-ec3.png"));
   EXPECT_GE(Grab(w).ShownPixels(), 1000);
+  // The copied picture: the position written beside the track's marker, the frame.
+  std::unique_ptr<TMetafile> m = w->MakeMetafile();
+  ASSERT_TRUE(m);
+  TBitmap played(m->Width(), m->Height());
+  m->Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  const std::vector<uint8_t> png = played.SaveToPngBytes();
+  std::ofstream(std::string(KORVAN_BIN_DIR) + "/../utilisation-window-copied.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 }  // namespace

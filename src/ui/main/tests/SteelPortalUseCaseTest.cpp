@@ -30,6 +30,9 @@
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
 #include "diagrams/ui/frmFuncKihasznaltsag.h"
+#include "platform/system/SysClipboard.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
 #include "display/ResultPageTasks.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -188,6 +191,14 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       return int(mrNone);
     }
     if (dynamic_cast<TfrmMinMax*>(&f)) return int(mrOk);  // the offered component
+    if (auto* d = dynamic_cast<TfrmDrawing*>(&f)) {
+      // The print dialog of a diagram window draws that window.
+      TDrawingSource source;
+      if (FindDrawingSource(d->FSource, source) && UtilisationDiagramWindow &&
+          source.Generator == UtilisationDiagramWindow->Generator.get())
+        ++diagramPrints_;
+      return int(mrCancel);
+    }
     if (auto* u = dynamic_cast<TfrmFuncKihasznaltsag*>(&f)) {
       ++utilisationWindows_;
       if (utilisation_) utilisation_(*u);
@@ -435,7 +446,7 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   std::function<int(TfrmEredmMegjelenites&)> options_;
   int32_t browsers_ = 0, optionDialogs_ = 0;
   std::function<void(TfrmFuncKihasznaltsag&)> utilisation_;
-  int32_t utilisationWindows_ = 0;
+  int32_t utilisationWindows_ = 0, diagramPrints_ = 0;
 };
 
 }  // namespace
@@ -521,7 +532,8 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
 // bends the symmetric portal, so the column's first Eurocode check, N /
 // (A fy / gammaM0) with gammaM0 = 1.1, is 60 / (A x 235000 / 1.1) all along
 // it; the window shows it at the marker and in its summary, and it closes
-// with the steel results of the page as they were.
+// with the steel results of the page as they were. Its picture copies to
+// the clipboard and prints through the print dialog.
 TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsTheHandCheck) {
   ASSERT_NO_FATAL_FAILURE(DesignPortal());
   TViewPanel* v = ShownView();
@@ -549,6 +561,14 @@ TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsThe
     const std::string row = u.ListDrawings[0]->OverlayRows[4];
     EXPECT_NE(row.find(FunctionValueText(u.Data.Unit(), expected)), std::string::npos) << row;
     EXPECT_GE(u.Data.Summary()->ValueAt(u.Data.Summary()->FunctionCount(), 2.0f), first.ValueAt(1, 2.0f));
+    // Copied to the clipboard as a picture others paste, and printed through the print dialog.
+    sys::EmptyClipboard();
+    u.tbCopy->Click();
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), png));
+    EXPECT_GT(png.size(), 100u);
+    u.tbPrint->Click();
+    EXPECT_EQ(diagramPrints_, 1) << "the print dialog draws the utilisation window";
     ++checked;
   };
   ClickBar(1, TShiftState{});
