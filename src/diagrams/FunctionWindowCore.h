@@ -24,6 +24,18 @@ inline bool IsEnvelopeKind(uint8_t k) { return k >= 1 && k <= 3; }
 inline bool IsGoverningKind(uint8_t k) { return k >= 4 && k <= 6; }
 inline bool IsPairKind(uint8_t k) { return k == 3 || k == 6; }
 
+// One item of a diagram window's case combo as the main window's page lists
+// it: leading underscores of the caption give its depth, object 0 a header;
+// the case it stands for (CaseId: the result number of a single case, else
+// the envelope's or governing entry).
+struct TDiagramCaseItem {
+  std::string Caption;
+  int32_t Object = 0;
+  uint8_t AnalysisKind = 1;
+  uint8_t CaseKind = 0;
+  int32_t CaseId = 0;
+};
+
 // The position typed in the edit, in the internal unit; text that is not a
 // number gives 0, a value above max gives max.
 double DiagramPositionFromText(const std::string& text, const TMertekObj* unit, double max);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/steel/AcelMeretezo.h"
@@ -21,6 +22,7 @@
 #include "results/texts/CaseCaptions.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 #include "ui/views/ScopeExit.h"
 
 TfrmFuncKihasznaltsag* UtilisationDiagramWindow = nullptr;
@@ -85,6 +87,7 @@ TfrmFuncKihasznaltsag::~TfrmFuncKihasznaltsag() {
 void TfrmFuncKihasznaltsag::AfterShow() {
   coSzerkElem->SetLeft(laSzerkElem->Left() + laSzerkElem->Width() + 5);
   Panel1->SetWidth(coSzerkElem->Left() + coSzerkElem->Width() + 5);
+  cmbStatEset->SetLeft(Panel1->Left() + Panel1->Width() + 8);
 }
 
 void TfrmFuncKihasznaltsag::Open(TKorvDataBase& db, const TBarDiagramCase& c) {
@@ -129,6 +132,22 @@ void TfrmFuncKihasznaltsag::coSzerkElemChange() {
   if (member < 1 || member == Member) return;
   SetMember(member);
   Rebuild();
+}
+
+void TfrmFuncKihasznaltsag::cmbStatEsetChange() {
+  const TDiagramCaseItem* item = ChosenCase();
+  if (!db_ || !item) return;
+  TBarDiagramCase c;
+  c.AnalysisKind = item->AnalysisKind == 2 ? 2 : 1;
+  c.CaseKind = item->CaseKind;
+  c.CaseId = item->CaseId;
+  if (c.AnalysisKind == Case.AnalysisKind && c.CaseKind == Case.CaseKind && c.CaseId == Case.CaseId) return;
+  Case = c;
+  // The reads bring the steel design up to the new case.
+  Data.Build(*db_, Member, Case);
+  Refresh();
+  SetPosition(PeakPosition);
+  ShowPositionText();
 }
 
 std::string TfrmFuncKihasznaltsag::TrackTitle() const {
@@ -239,11 +258,13 @@ void TfrmFuncKihasznaltsag::UpdateValueTable() {
   t.OverlayRows.push_back(governing);
 }
 
-bool ShowUtilisationDiagramWindow(TKorvDataBase& db, int32_t member, const TBarDiagramCase& c) {
+bool ShowUtilisationDiagramWindow(TKorvDataBase& db, int32_t member, const TBarDiagramCase& c,
+                                  std::vector<TDiagramCaseItem> cases, int32_t chosen) {
   if (!SteelDesignOf(db) || member < 1 || member > db.SteelParams().Count()) return false;
   TfrmFuncKihasznaltsag* w = NewForm<TfrmFuncKihasznaltsag>(nullptr);
   TScopeExit freeWindow{[w] { w->Free(); }};
   w->Open(db, c);
+  w->SetCases(std::move(cases), chosen);
   w->SetMember(member);
   w->Rebuild();
   w->AddCodeToCaption();

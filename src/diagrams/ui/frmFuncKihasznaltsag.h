@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "diagrams/BarResultFunctions.h"
 #include "diagrams/UtilisationFunctions.h"
@@ -44,6 +45,9 @@ class TfrmFuncKihasznaltsag : public TfrmFunctions {
   // The caption completed by the design code's name, as the window shows.
   void AddCodeToCaption();
   void coSzerkElemChange();
+  // A case of the combo: the steel design recomputed for it (given back on
+  // closing); the same case again recomputes nothing.
+  void cmbStatEsetChange() override;
   // The combo beside its label as the shown font measures it.
   void AfterShow() override;
 
@@ -67,4 +71,5 @@ extern TfrmFuncKihasznaltsag* UtilisationDiagramWindow;
 
 // Opens the window modally on the steel design member for the case shown;
 // false when the model has no steel design results or the member is none.
-bool ShowUtilisationDiagramWindow(TKorvDataBase& db, int32_t member, const TBarDiagramCase& c);
+bool ShowUtilisationDiagramWindow(TKorvDataBase& db, int32_t member, const TBarDiagramCase& c,
+                                  std::vector<TDiagramCaseItem> cases = {}, int32_t chosen = -1);

@@ -1,6 +1,7 @@
 #include "diagrams/ui/frmFuncRudEredm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "diagrams/FunctionWindowCore.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -18,6 +19,7 @@
 #include "results/texts/CaseCaptions.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 #include "ui/views/ScopeExit.h"
 
 TfrmFuncRudEredm* BarResultDiagramWindow = nullptr;
@@ -48,6 +50,7 @@ TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
     (*b)->OnClick = [this](TObject*) { btnBurkoltNincsClick(); };
     left += 174;
   }
+  cmbStatEset->SetLeft(left + 4);
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
   BarResultDiagramWindow = this;
 }
@@ -98,8 +101,7 @@ void TfrmFuncRudEredm::btnBurkoltNincsClick() {
   dbPaint->Invalidate();
 }
 
-void TfrmFuncRudEredm::Rebuild() {
-  if (!db_) return;
+void TfrmFuncRudEredm::BuildAndOfferEnvelope() {
   Data.Build(*db_, Case);
   // The buttons choose only where there are cases beside the envelope.
   const bool cases = Data.CaseCurves > 0;
@@ -107,6 +109,24 @@ void TfrmFuncRudEredm::Rebuild() {
   btnBurkoltVan->SetEnabled(cases);
   btnBurkoltVan->SetDown(cases);
   btnBurkoltNincs->SetDown(!cases);
+}
+
+void TfrmFuncRudEredm::cmbStatEsetChange() {
+  const TDiagramCaseItem* item = ChosenCase();
+  if (!db_ || !item) return;
+  const TBarDiagramCase c = BarDiagramCaseOf(*db_, item->AnalysisKind, item->CaseKind, item->CaseId);
+  if (IsEnvelopeKind(c.CaseKind) && c.AnalysisKind == 1 && c.CaseResults.empty()) return;
+  if (c.AnalysisKind == Case.AnalysisKind && c.CaseKind == Case.CaseKind && c.CaseId == Case.CaseId) return;
+  Case = c;
+  BuildAndOfferEnvelope();
+  Refresh();
+  ShowPositionText();
+  btnBurkoltNincsClick();
+}
+
+void TfrmFuncRudEredm::Rebuild() {
+  if (!db_) return;
+  BuildAndOfferEnvelope();
   DefineAndCreate();
   if (TrackDrawing) {
     SetPosition(TrackDrawing->TotalLength / 2);
@@ -196,10 +216,12 @@ void TfrmFuncRudEredm::UpdateValueTable() {
   }
 }
 
-bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c) {
+bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c,
+                                std::vector<TDiagramCaseItem> cases, int32_t chosen) {
   TfrmFuncRudEredm* w = NewForm<TfrmFuncRudEredm>(nullptr);
   TScopeExit freeWindow{[w] { w->Free(); }};
   w->Case = c;
+  w->SetCases(std::move(cases), chosen);
   if (!w->LoadChain(db, line, component)) return false;
   w->Rebuild();
   w->ShowModal();

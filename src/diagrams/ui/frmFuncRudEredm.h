@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "diagrams/BarResultFunctions.h"
 #include "diagrams/ui/frmFunctions.h"
@@ -37,6 +38,9 @@ class TfrmFuncRudEredm : public TfrmFunctions {
   // Whether the curves of the single cases are shown.
   bool CaseCurvesShown() const;
   void btnBurkoltNincsClick();
+  // A case of the combo: the functions read anew, the position kept; an
+  // envelope without a case in it is refused and the case stays.
+  void cmbStatEsetChange() override;
 
  protected:
   void DefineViewports(TPaintDevice& device) override;
@@ -47,6 +51,7 @@ class TfrmFuncRudEredm : public TfrmFunctions {
 
  private:
   void FillValueTable(TPaintDevice& device);
+  void BuildAndOfferEnvelope();
   void SetCaptions();
 
   TKorvDataBase* db_ = nullptr;
@@ -57,4 +62,6 @@ extern TfrmFuncRudEredm* BarResultDiagramWindow;
 
 // Opens the window modally on the line for the component and case shown;
 // false when the line gives no diagram.
-bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c);
+// The combo offers the cases of the main window's page with the chosen one.
+bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c,
+                                std::vector<TDiagramCaseItem> cases = {}, int32_t chosen = -1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "diagrams/FunctionWindowCore.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -22,6 +23,7 @@
 #include "tables/model/TableHooks.h"
 #include "ui/controls/DrawBox.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/controls/StructCombo.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
@@ -38,6 +40,7 @@ constexpr int32_t kFnMajorVersion = 7, kFnMinorVersion = 0;
 constexpr double kFnWorld = 360;
 constexpr int32_t kFnFrameColor = 68;
 constexpr int32_t kFnToolWidth = 112;
+constexpr int32_t kFnCaseComboWidth = 160;
 // The output flag the metafile device clears for the diagrams.
 constexpr uint8_t kFnClearedOutputFlag = 8;
 
@@ -107,6 +110,13 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   dbPaint->OnDraw = [this](TObject*) { PaintBox(); };
   dbPaint->OnHotDrag = [this](TObject*) { HotDrag(); };
   dbPaint->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { MouseMoved(x, y); };
+  cmbStatEset = new TStructCombo(this);
+  cmbStatEset->SetParent(pnButtons);
+  cmbStatEset->SetBounds(0, 6, kFnCaseComboWidth, 22);
+  cmbStatEset->TreeIndent = 16;
+  cmbStatEset->OnChange = [this](TObject*) {
+    if (!settingCase_) cmbStatEsetChange();
+  };
   OnResize = [this](TObject*) { FormResize(); };
   plots_ = std::make_unique<TBitmap>();
   // Closed, the window hands the pointer back to the member that was clicked.
@@ -133,6 +143,24 @@ void TfrmFunctions::DefineAndCreate() {
   DefineViewports(*screen_);
   DefineViewports(*buffer_);
   CreateDrawings(*buffer_);
+}
+
+void TfrmFunctions::SetCases(std::vector<TDiagramCaseItem> items, int32_t chosen) {
+  CaseItems = std::move(items);
+  settingCase_ = true;
+  TScopeExit done{[this] { settingCase_ = false; }};
+  cmbStatEset->Items()->Clear();
+  for (const TDiagramCaseItem& c : CaseItems) cmbStatEset->AddItem(c.Caption, c.Object);
+  cmbStatEset->BuildTree();
+  cmbStatEset->SetObjectIndex(chosen);
+}
+
+const TDiagramCaseItem* TfrmFunctions::ChosenCase() const {
+  const int32_t object = cmbStatEset->ObjectIndex();
+  if (object <= 0) return nullptr;
+  for (const TDiagramCaseItem& c : CaseItems)
+    if (c.Object == object) return &c;
+  return nullptr;
 }
 
 void TfrmFunctions::Refresh() {

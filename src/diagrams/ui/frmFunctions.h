@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "diagrams/FunctionDrawing.h"
+#include "diagrams/FunctionWindowCore.h"
 #include "diagrams/ListDrawing.h"
 #include "diagrams/TrackDrawing.h"
 #include "graphics/devices/devWMF.h"
@@ -28,6 +29,7 @@ class TKorvDataBase;
 class TMetafile;
 class TPanel;
 class TPnlPaintDevice;
+class TStructCombo;
 class TfrmFunctions;
 
 // Draws the window's whole diagram for the print dialog: one panel, the
@@ -58,6 +60,8 @@ class TfrmFunctions : public TfrmDefault {
   TButton* tbDokFoto = nullptr;
   TEdit* sePosition = nullptr;
   TDrawBox* dbPaint = nullptr;
+  TStructCombo* cmbStatEset = nullptr;
+  std::vector<TDiagramCaseItem> CaseItems;
 
   std::string PrintTitle;
   // The progress caption while a picture is made.
@@ -80,6 +84,12 @@ class TfrmFunctions : public TfrmDefault {
   // The picture as shown, markers and values included.
   const TBitmap& Picture() const;
 
+  // The cases the combo offers and the one chosen (its object; none: -1).
+  void SetCases(std::vector<TDiagramCaseItem> items, int32_t chosen);
+  // The case of the combo's choice; none for a header or no choice.
+  const TDiagramCaseItem* ChosenCase() const;
+  // Another case chosen in the combo.
+  virtual void cmbStatEsetChange() {}
   // The drawings made anew on the screen devices, the position kept.
   void Refresh();
   // The whole diagram on another device, markers and values included; the
@@ -124,4 +134,5 @@ class TfrmFunctions : public TfrmDefault {
   bool repaint_ = true;
   bool nearMarker_ = false;
   bool showingPosition_ = false;
+  bool settingCase_ = false;
 };

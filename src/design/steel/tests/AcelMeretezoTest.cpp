@@ -272,6 +272,14 @@ TEST_F(SteelModelTest, ASnapshotComesBackWhole) {
   EXPECT_NE(StoreBytes(s), one);
   s.RestoreSnapshot();
   EXPECT_EQ(StoreBytes(s), one);
+  // Restored, the results answer case 1 again: case 1 reads them as they
+  // are, case 2 is computed anew instead of read from case 1's results.
+  const int64_t rebuilds = s.RebuildCount();
+  s.Update(1, 0, 1);
+  EXPECT_EQ(s.RebuildCount(), rebuilds);
+  s.Update(1, 0, 2);
+  EXPECT_EQ(s.RebuildCount(), rebuilds + 1);
+  EXPECT_NE(StoreBytes(s), one);
   s.FreeSnapshot();
   EXPECT_FALSE(s.HasSnapshot());
 }

@@ -25,6 +25,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 
 namespace {
 
@@ -145,6 +146,24 @@ TEST_F(BarResultEnvelopeModel, TheEnvelopeButtonsHideAndShowTheCasesCurves) {
   w->Rebuild();
   EXPECT_FALSE(w->btnBurkoltNincs->Enabled());
   EXPECT_FALSE(w->btnBurkoltVan->Enabled());
+}
+
+// The case combo: the envelope chosen, the window reads it with the cases
+// beside it and keeps the marker where it was; a header chooses nothing.
+TEST_F(BarResultEnvelopeModel, TheCaseComboChoosesTheEnvelopeAndKeepsThePosition) {
+  Open(13);
+  w->SetCases({{"Cases", 0, 1, 0, 0}, {"_Case 1", 1, 1, 0, 1}, {"_Envelope", 2, 1, 3, 1}}, 1);
+  w->SetPosition(1.0);
+  w->cmbStatEset->SetObjectIndex(2);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(w->Case.CaseKind, 3);
+  EXPECT_EQ(w->Data.CaseCurves, 2);
+  EXPECT_TRUE(w->btnBurkoltVan->Enabled());
+  EXPECT_DOUBLE_EQ(w->Position, 1.0);
+  EXPECT_EQ(w->ListDrawings[0]->ColumnWidths.size(), 4u);  // both extremes
+  w->cmbStatEset->SetObjectIndex(0);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(w->Case.CaseKind, 3);
 }
 
 TEST(BarResultWindowPicture, OnAnXDisplay) {

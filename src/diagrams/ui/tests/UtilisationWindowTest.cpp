@@ -26,6 +26,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 
 namespace {
 
@@ -115,6 +116,36 @@ TEST_F(UtilisationWindowModel, TheMemberComboSwitchesMembersAndClosingGivesTheRe
   w->Free();
   w = nullptr;
   EXPECT_FALSE(steel().HasSnapshot());
+}
+
+// The case combo: case 2 leaves the truss without force, so its check falls
+// to 0; choosing it again recomputes nothing; closed, the window gives the
+// steel design of case 1 back, answering case 1 without a new computation.
+TEST_F(UtilisationWindowModel, AnotherCaseRecomputesTheDesignAndClosingGivesTheOpeningCaseBack) {
+  steel().Update(1, 0, 1);  // as the steel page shows case 1
+  OpenMember(2, 1);
+  TAcelLineResult e{};
+  ASSERT_TRUE(steel().GetLineResult(3, e));
+  TAcelPointResult opening{};
+  ASSERT_TRUE(steel().GetPointResult(e.First, opening));
+  w->SetCases({{"Case 1", 1, 1, 0, 1}, {"Case 2", 2, 1, 0, 2}}, 1);
+  const int64_t rebuilds = steel().RebuildCount();
+  w->cmbStatEset->SetObjectIndex(2);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(w->Case.CaseId, 2);
+  EXPECT_EQ(steel().RebuildCount(), rebuilds + 1);
+  w->SetPosition(1.5);
+  EXPECT_NEAR(UtilCellValue(w->ListDrawings[0]->OverlayRows[4]), 0.0, 1e-3);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(steel().RebuildCount(), rebuilds + 1);
+  w->Free();
+  w = nullptr;
+  TAcelPointResult closed{};
+  ASSERT_TRUE(steel().GetPointResult(e.First, closed));
+  const float before = opening.Pairs[0][0], after = closed.Pairs[0][0];
+  EXPECT_FLOAT_EQ(after, before);
+  steel().Update(1, 0, 1);
+  EXPECT_EQ(steel().RebuildCount(), rebuilds + 1);
 }
 
 TEST(UtilisationWindowPicture, OnAnXDisplay) {

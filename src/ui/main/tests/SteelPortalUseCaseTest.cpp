@@ -33,6 +33,7 @@
 #include "platform/system/SysClipboard.h"
 #include "reports/DrawingPrintDialog.h"
 #include "reports/DrawingSources.h"
+#include "ui/controls/StructCombo.h"
 #include "display/ResultPageTasks.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -532,8 +533,9 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
 // bends the symmetric portal, so the column's first Eurocode check, N /
 // (A fy / gammaM0) with gammaM0 = 1.1, is 60 / (A x 235000 / 1.1) all along
 // it; the window shows it at the marker and in its summary, and it closes
-// with the steel results of the page as they were. Its picture copies to
-// the clipboard and prints through the print dialog.
+// with the steel results of the page as they were, also after the envelope
+// was chosen in it. Its picture copies to the clipboard and prints through
+// the print dialog.
 TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsTheHandCheck) {
   ASSERT_NO_FATAL_FAILURE(DesignPortal());
   TViewPanel* v = ShownView();
@@ -569,6 +571,21 @@ TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsThe
     EXPECT_GT(png.size(), 100u);
     u.tbPrint->Click();
     EXPECT_EQ(diagramPrints_, 1) << "the print dialog draws the utilisation window";
+    // The page's cases offered, its case chosen; the envelope of both cases
+    // is no smaller anywhere.
+    const TDiagramCaseItem* shown = u.ChosenCase();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(+shown->CaseKind, 0);
+    EXPECT_EQ(shown->CaseId, 2);
+    int32_t envelope = -1;
+    for (const TDiagramCaseItem& c : u.CaseItems)
+      if (c.CaseKind == 3 && envelope < 0) envelope = c.Object;
+    ASSERT_GT(envelope, 0) << "the page offers the envelope";
+    u.cmbStatEset->SetObjectIndex(envelope);
+    u.cmbStatEsetChange();
+    EXPECT_EQ(+u.Case.CaseKind, 3);
+    const TFunctions& enveloped = *u.Data.Sets[0];
+    for (int32_t j = 1; j <= enveloped.GetPointCount(1); ++j) EXPECT_GE(enveloped.GetY(1, j), expected * (1 - 1e-4));
     ++checked;
   };
   ClickBar(1, TShiftState{});
