@@ -87,7 +87,7 @@ TfrmFuncKihasznaltsag::~TfrmFuncKihasznaltsag() {
 void TfrmFuncKihasznaltsag::AfterShow() {
   coSzerkElem->SetLeft(laSzerkElem->Left() + laSzerkElem->Width() + 5);
   Panel1->SetWidth(coSzerkElem->Left() + coSzerkElem->Width() + 5);
-  cmbStatEset->SetLeft(Panel1->Left() + Panel1->Width() + 8);
+  LayoutButtonBar(Panel1->Left() + Panel1->Width() + 8);
 }
 
 void TfrmFuncKihasznaltsag::Open(TKorvDataBase& db, const TBarDiagramCase& c) {

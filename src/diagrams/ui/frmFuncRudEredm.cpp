@@ -46,11 +46,11 @@ TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
     (*b)->SetParent(pnButtons);
     (*b)->SetGroupIndex(1);
     (*b)->SetCaption(ProgramText(b == &btnBurkoltNincs ? kBarTextEnvelopeOnly : kBarTextEnvelopeAndCases));
-    (*b)->SetBounds(left, 4, 170, 25);
+    (*b)->SetBounds(left, 4, 100, 25);
     (*b)->OnClick = [this](TObject*) { btnBurkoltNincsClick(); };
-    left += 174;
+    left += 104;
   }
-  cmbStatEset->SetLeft(left + 4);
+  LayoutButtonBar(left + 4);
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
   BarResultDiagramWindow = this;
 }

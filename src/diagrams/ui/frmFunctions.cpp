@@ -39,7 +39,7 @@ constexpr int32_t kFnMajorVersion = 7, kFnMinorVersion = 0;
 // The world window of the picture's viewports, both ways.
 constexpr double kFnWorld = 360;
 constexpr int32_t kFnFrameColor = 68;
-constexpr int32_t kFnToolWidth = 112;
+
 constexpr int32_t kFnCaseComboWidth = 160;
 // The output flag the metafile device clears for the diagrams.
 constexpr uint8_t kFnClearedOutputFlag = 8;
@@ -78,25 +78,22 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
   struct TFnTool {
     TButton** Button;
-    int32_t Caption, Hint;
+    int32_t Caption, Hint, Width;
     void (TfrmFunctions::*Click)();
   };
-  const TFnTool tools[] = {{&tbPrint, kFnTextPrint, 0, &TfrmFunctions::acDiagPrintExecute},
-                           {&tbCopy, kFnTextCopy, kFnTextCopyHint, &TfrmFunctions::tbCopyClick},
-                           {&tbDok, kFnTextReport, 0, &TfrmFunctions::tbDokClick},
-                           {&tbDokFoto, kFnTextPicture, kFnTextPictureHint, &TfrmFunctions::tbDokFotoClick}};
-  // Right to left from beside OK, so the left of the bar stays the subclass's.
-  int32_t right = btOK->Left() - 10;
-  for (size_t i = std::size(tools); i-- > 0;) {
+  const TFnTool tools[] = {{&tbPrint, kFnTextPrint, 0, 64, &TfrmFunctions::acDiagPrintExecute},
+                           {&tbCopy, kFnTextCopy, kFnTextCopyHint, 56, &TfrmFunctions::tbCopyClick},
+                           {&tbDok, kFnTextReport, 0, 64, &TfrmFunctions::tbDokClick},
+                           {&tbDokFoto, kFnTextPicture, kFnTextPictureHint, 112, &TfrmFunctions::tbDokFotoClick}};
+  for (const TFnTool& t : tools) {
     TButton* b = new TButton(this);
     b->SetParent(pnButtons);
-    b->SetCaption(FnNoMarks(ProgramText(tools[i].Caption)));
-    if (tools[i].Hint > 0) b->SetHint(ProgramText(tools[i].Hint));
-    b->SetBounds(right - kFnToolWidth, 4, kFnToolWidth, 25);
-    right -= kFnToolWidth + 4;
-    const auto click = tools[i].Click;
+    b->SetCaption(FnNoMarks(ProgramText(t.Caption)));
+    if (t.Hint > 0) b->SetHint(ProgramText(t.Hint));
+    b->SetBounds(0, 4, t.Width, 25);
+    const auto click = t.Click;
     b->OnClick = [this, click](TObject*) { (this->*click)(); };
-    *tools[i].Button = b;
+    *t.Button = b;
   }
   dbPaint = new TDrawBox(this);
   dbPaint->SetParent(this);
@@ -113,6 +110,7 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   cmbStatEset = new TStructCombo(this);
   cmbStatEset->SetParent(pnButtons);
   cmbStatEset->SetBounds(0, 6, kFnCaseComboWidth, 22);
+  LayoutButtonBar(4);
   cmbStatEset->TreeIndent = 16;
   cmbStatEset->OnChange = [this](TObject*) {
     if (!settingCase_) cmbStatEsetChange();
@@ -143,6 +141,15 @@ void TfrmFunctions::DefineAndCreate() {
   DefineViewports(*screen_);
   DefineViewports(*buffer_);
   CreateDrawings(*buffer_);
+}
+
+void TfrmFunctions::LayoutButtonBar(int32_t left) {
+  cmbStatEset->SetLeft(left);
+  left += cmbStatEset->Width() + 8;
+  for (TButton* b : {tbPrint, tbCopy, tbDok, tbDokFoto}) {
+    b->SetLeft(left);
+    left += b->Width() + 4;
+  }
 }
 
 void TfrmFunctions::SetCases(std::vector<TDiagramCaseItem> items, int32_t chosen) {
@@ -372,7 +379,6 @@ void TfrmFunctions::MouseMoved(int32_t x, int32_t y) {
 }
 
 void TfrmFunctions::FormResize() {
-  const int32_t shift = pnButtons->Width() - btOK->Width() - 5 - btOK->Left();
-  for (TButton* b : {btOK, tbPrint, tbCopy, tbDok, tbDokFoto}) b->SetLeft(b->Left() + shift);
+  btOK->SetLeft(pnButtons->Width() - btOK->Width() - 5);
   Refresh();
 }

@@ -124,6 +124,8 @@ class TfrmFunctions : public TfrmDefault {
   virtual void UpdateValueTable() {}
   void DrawMarkers(bool eraseOld);
   void ShowPositionText();
+  // The case combo and the tools from left on, after the subclass's controls.
+  void LayoutButtonBar(int32_t left);
   // The device the drawings are made on.
   TPnlPaintDevice* Buffer() const { return buffer_.get(); }
   TPnlPaintDevice* ScreenDevice() const { return screen_.get(); }

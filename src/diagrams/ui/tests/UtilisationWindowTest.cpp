@@ -14,6 +14,8 @@
 
 #include "design/steel/tests/SteelTestModel.h"
 #include "diagrams/ui/frmFuncKihasznaltsag.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -148,10 +150,38 @@ TEST_F(UtilisationWindowModel, AnotherCaseRecomputesTheDesignAndClosingGivesTheO
   EXPECT_EQ(steel().RebuildCount(), rebuilds + 1);
 }
 
+// The frame under the Hungarian code: eight checks, plot 4 showing the
+// sixth and plot 7 the fifth, their eight plots, the summary and the track
+// in the code's own layout.
+struct HungarianUtilisationModel : UtilisationWindowModel {
+  void SetUp() override {
+    UtilisationWindowModel::SetUp();
+    db().SetDesignCode(dcHungarian);
+    // The steel as the Hungarian code's own.
+    TMaterialRec steel{};
+    db().Materials().GetMaterial(1, steel);
+    steel.Standard = MaterialCodeNumber(dcHungarian);
+    db().Materials().PutMaterial(1, steel);
+    checks_->columns = db().DesignCode().GetResultComponentCount();
+    ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
+  }
+};
+
+TEST_F(HungarianUtilisationModel, EightChecksInTheCodesLayoutWithTheFifthAndSixthSwapped) {
+  OpenMember(2, 1);
+  ASSERT_EQ(w->Data.CheckCount(), 8);
+  ASSERT_EQ(w->FunctionDrawings.size(), 9u);
+  EXPECT_EQ(w->Viewports.size(), 13u);
+  EXPECT_EQ(w->FunctionDrawings[4]->Functions, w->Data.Sets[5].get());
+  EXPECT_EQ(w->FunctionDrawings[7]->Functions, w->Data.Sets[4].get());
+  EXPECT_GT(w->Data.Sets[0]->GetPointCount(1), 1);
+  EXPECT_EQ(w->ListDrawings[0]->Rows.size(), 15u);  // title, rules, position, eight checks, summary
+}
+
 TEST(UtilisationWindowPicture, OnAnXDisplay) {
   if (OnVirtualDisplay()) return;  // the child below
   std::string why;
-  const int code = RunOnVirtualDisplay("UtilisationWindowPictureChild.*", why);
+  const int code = RunOnVirtualDisplay("UtilisationWindowPictureChild.*:HungarianUtilisationPictureChild.*", why);
   ASSERT_GE(code, 0) << why;
   EXPECT_EQ(code, 0) << "the utilisation window did not show on the X display";
 }
@@ -178,6 +208,22 @@ TEST_F(UtilisationWindowPictureChild, TheBeamMemberUnderTheEurocode) {
   const std::vector<uint8_t> png = played.SaveToPngBytes();
   std::ofstream(std::string(KORVAN_BIN_DIR) + "/../utilisation-window-copied.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+struct HungarianUtilisationPictureChild : HungarianUtilisationModel {};
+
+TEST_F(HungarianUtilisationPictureChild, TheTrussMemberUnderMSZ15024) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  OpenMember(2, 1);
+  w->AddCodeToCaption();
+  w->Show();
+  ASSERT_TRUE(WaitUntilShown(w));
+  w->SetRepaint();
+  w->dbPaint->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(w, std::string(KORVAN_BIN_DIR) + "/../utilisation-window-msz.png"));
+  EXPECT_GE(Grab(w).ShownPixels(), 1000);
 }
 
 }  // namespace
