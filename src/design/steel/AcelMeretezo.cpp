@@ -118,6 +118,9 @@ void TAcelMeretezoObj::RestoreSnapshot() {
   doneAnalysisKind_ = snapshot_->DoneAnalysisKind;
   doneCaseKind_ = snapshot_->DoneCaseKind;
   doneCaseIndex_ = snapshot_->DoneCaseIndex;
+  // The views drew the later results: they draw these again.
+  db_.ResetResultScales(kFirstSteelComponent, kSteelRatioComponent);
+  db_.NotifySteelDesign();
 }
 
 void TAcelMeretezoObj::FreeSnapshot() { snapshot_.reset(); }
