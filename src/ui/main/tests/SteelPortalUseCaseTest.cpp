@@ -535,7 +535,7 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
 // it; the window shows it at the marker and in its summary, and it closes
 // with the steel results of the page as they were, also after the envelope
 // was chosen in it. Its picture copies to the clipboard and prints through
-// the print dialog.
+// the print dialog, and the reopened model shows the same.
 TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsTheHandCheck) {
   ASSERT_NO_FATAL_FAILURE(DesignPortal());
   TViewPanel* v = ShownView();
@@ -598,6 +598,37 @@ TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsThe
   EXPECT_FALSE(steel->HasSnapshot());
   const std::map<int32_t, TSteelUseLine> after = Shown();
   for (const auto& [l, line] : before) EXPECT_EQ(after.at(l).Points, line.Points) << l;
+  ExpectNoMessages();
+
+  // Saved under a new name and opened again: the same click, the same utilisation.
+  const std::string saved = folder_.File("SteelPortalDiagram.kvs");
+  responder_.FileNames = {saved};
+  window_->Action("acMentesNevvel")->Execute();
+  Open(saved);
+  ShowPage(kSteelUsePage);
+  v = ShownView();
+  ASSERT_NE(v, nullptr);
+  v->SetViewKind(kViewXZ);
+  v->ZoomAll();
+  window_->BringToFront();
+  for (int i = 0; i < 50 && !v->Focused(); ++i) {
+    v->FocusPanel();
+    Application->ProcessMessages();
+  }
+  v->SetComponent(130);
+  v->SetResultCase(1, 2, false, 0, 1);
+  Application->ProcessMessages();
+  int32_t reopened = 0;
+  utilisation_ = [&](TfrmFuncKihasznaltsag& u) {
+    ASSERT_FALSE(u.Data.Sets.empty());
+    const TFunctions& first = *u.Data.Sets[0];
+    ASSERT_GT(first.GetPointCount(1), 1);
+    for (int32_t j = 1; j <= first.GetPointCount(1); ++j) EXPECT_NEAR(first.GetY(1, j), expected, 1e-3 * expected);
+    ++reopened;
+  };
+  ClickBar(1, TShiftState{});
+  utilisation_ = nullptr;
+  EXPECT_EQ(reopened, 1) << "the reopened model's column opens its utilisation window";
   ExpectNoMessages();
 }
 
