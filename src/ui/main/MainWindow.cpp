@@ -1056,6 +1056,13 @@ void TfrmKorv::HookFileCommands() {
   DesktopHooks.OpenModel = [db] { return db; };
   // A file that gives no object leaves the kept architectural model as it was.
   StartupShell.ImportArchModel = [db](const std::string& fileName) { return db->Arch().LoadArchModel(fileName); };
+  // The imported building shown in every view, shown and picked by every
+  // floor and kind, and the active view fitted to it and the model.
+  StartupShell.ShowArchModel = [this] {
+    for (int32_t n : {61, 8, 63, 64, 62, 65, 66}) Desktop->SetDisplaySwitch(n, 1);
+    Desktop->InvalidateAllViews({0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38});
+    if (TViewPanel* v = Desktop->ActiveView()) v->ZoomAll();
+  };
   DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
   DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
   if (!frmOperList) {

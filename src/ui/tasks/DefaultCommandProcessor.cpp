@@ -9,6 +9,7 @@
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ElementFilter.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -407,6 +408,18 @@ void TDefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& hit
           !l.Flags().HasFlag(i, kFlagsCandidate) || !shown.Load(i))
         return;
       t.SelectLoad(i, !l.IsSelected(i), true);
+      return;
+    }
+    case 16:
+    case 17:
+    case 18: {
+      // The object is in the sub-index; its kind must pass the filter.
+      TArchModell& arch = db->Arch();
+      const int32_t object = hit.SubIndex;
+      if (object < 1 || object > arch.GetObjectCount()) return;
+      const uint16_t k = arch.GetObjectType(object);
+      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k))) return;
+      t.SelectArchObject(object, !arch.HasFlag(object, kArchSelected), true);
       return;
     }
     case 39:

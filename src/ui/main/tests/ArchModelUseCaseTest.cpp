@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,12 @@
 #include "ui/main/ActionState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "foundation/geometry/AzonositasRec.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/ModelAzonView.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -169,4 +176,52 @@ TEST_F(ArchModelUseCase, AnAchFileWithoutObjectsLeavesTheKeptArchitecturalModel)
   window_->StartupSequence({file, WrittenAch("Empty.ach", false)});
   EXPECT_EQ(Db().Arch().GetObjectCount(), 4) << "nothing read: nothing replaced";
   EXPECT_EQ(Db().Arch().GetFloorCount(), 2);
+}
+
+// Started with an .ach file alone, the building is shown and picked in every
+// view and the view's extent is the building's: 4 wide, 6 deep, two storeys
+// of 3 (the upper slab's top at 6).
+TEST_F(ArchModelUseCase, StartedWithAnAchFileAloneTheBuildingIsShownFittedAndPicked) {
+  window_->StartupSequence({WrittenAch("Building.ach", true)});
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 4);
+  ASSERT_EQ(Db().NodeCount(), 0);
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->Switches.On(swArchShown));
+  EXPECT_TRUE(view->Switches.On(swArchIdent));
+  TVector3 mn, mx;
+  double radius = 0;
+  ASSERT_TRUE(view->ComputeExtents(true, mn, radius, mx)) << "the building alone gives the view an extent";
+  EXPECT_EQ(mn, (TVector3{0, 0, 0}));
+  EXPECT_EQ(mx, (TVector3{4, 6, 6}));
+  EXPECT_DOUBLE_EQ(radius, std::sqrt(2.0 * 2 + 3 * 3 + 3 * 3));
+  // The upper floor hidden: the extent ends with the lower storey.
+  for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
+  ASSERT_TRUE(view->ComputeExtents(true, mn, radius, mx));
+  EXPECT_EQ(mx, (TVector3{4, 6, 3}));
+  for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, true);
+
+  // The outer corner of the upper wall's top is a node of object 3 only.
+  TAzonositasRec first{};
+  EXPECT_EQ(IdentifyAtPoint(window_->Desktop, TAzonKindSet::Of({16}), first, {4, 0.3, 6}, nullptr, 0.05), 1);
+  EXPECT_EQ(first.Kind, 16);
+  EXPECT_EQ(+first.SubIndex, 3);
+  // Picked with the architectural kinds in the filter, the wall is selected
+  // and picked again unselected; outside the filter nothing changes.
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  idle->PickObject(first, false);
+  EXPECT_FALSE(Db().Arch().HasFlag(3, kArchSelected)) << "the default filter holds no architectural kinds";
+  ASSERT_NE(idle->Palette(), nullptr);
+  const TObjKindSet kept = idle->Palette()->Filter();
+  idle->Palette()->SetFilter(TObjKindSet::Of({32, 33, 34, 35, 36}));
+  idle->PickObject(first, false);
+  EXPECT_TRUE(Db().Arch().HasFlag(3, kArchSelected));
+  EXPECT_EQ(Db().Arch().SelectedCount(), 1);
+  idle->PickObject(first, false);
+  EXPECT_FALSE(Db().Arch().HasFlag(3, kArchSelected));
+  idle->Palette()->SetFilter(kept);
+  // A hidden floor is not picked.
+  for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
+  EXPECT_EQ(IdentifyAtPoint(window_->Desktop, TAzonKindSet::Of({16}), first, {4, 0.3, 6}, nullptr, 0.05), 0);
 }
