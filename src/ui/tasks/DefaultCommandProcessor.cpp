@@ -537,6 +537,16 @@ void TDefaultCommandProcessor::SelectAll(TKorvTaszk*) {
     for (int64_t i = 1; i <= d.Count(); ++i)
       if (shown.Dimension(i) && d.HasFlags(i, kDimensionFilterFlag)) d.SetSelected(i, Apply(m, d.IsSelected(i)));
   }
+  // Architectural objects of the filter's kinds that the view shows.
+  if (AnyOf(f, 32, 36)) {
+    TArchModell& arch = db->Arch();
+    const TViewPanel* view = t.ActiveView();
+    for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
+      const uint16_t k = arch.GetObjectType(i);
+      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k)) || !view || !view->ArchObjectShown(i)) continue;
+      arch.SetFlagState(i, kArchSelected, Apply(m, arch.HasFlag(i, kArchSelected)));
+    }
+  }
   if (paletteShown && m < 2) palette->SetMode(m == 0 ? 1 : 0);
   t.InvalidateSelection();
 }
@@ -545,6 +555,12 @@ void TDefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
   TModellViewDesktop* desktop = task_->Desktop();
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  // The architectural objects keep a selection of their own.
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().SelectAll(false);
+    if (desktop) desktop->InvalidateAllViews({vcRepaint, vcRedrawGL});
+    return;
+  }
   db->SelectAll(false);
   db->Lines().SelectAll2(false);
   db->Domains().SelectAllHoles(false);
@@ -557,6 +573,10 @@ void TDefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
 void TDefaultCommandProcessor::SaveSelection(TKorvTaszk*) {
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().SaveSelection();
+    return;
+  }
   db->SaveSelection();
   db->Nodes().Flags().SaveMarks();
   db->Lines().SaveSelection2();
@@ -568,6 +588,11 @@ void TDefaultCommandProcessor::SaveSelection(TKorvTaszk*) {
 void TDefaultCommandProcessor::RestoreSelection(TKorvTaszk*) {
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().RestoreSelection();
+    task_->InvalidateSelection();
+    return;
+  }
   db->RestoreSelection();
   db->Nodes().Flags().RestoreMarks();
   db->Lines().RestoreSelection2();
