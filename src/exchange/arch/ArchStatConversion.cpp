@@ -7,6 +7,8 @@
 #include "model/properties/SupportStiffness.h"
 #include "results/texts/LineTexts.h"
 
+TArchStatDialogProc ArchStatDialogProc;
+
 namespace {
 
 // Supports that stand in for the walls below an edge: stiff in the wall's

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/arch/ArchModell.h"
@@ -80,3 +81,9 @@ TArchStiffness ArchWallLowerEdgeBlock(const TArchWallPage& page);
 // The conversion of the selected objects: slabs, roofs, walls, columns,
 // beams, each kind in object order.
 void ApplyArchConversion(TKorvDataBase& db, const TArchStatSettings& settings);
+
+// The conversion settings dialog, shown modally over the selected objects;
+// true when it ended with OK, the conversion then run inside it. Unset: the
+// build tool converts nothing.
+using TArchStatDialogProc = std::function<bool(TKorvDataBase& db)>;
+extern TArchStatDialogProc ArchStatDialogProc;

@@ -21,6 +21,13 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
+#include "exchange/arch/ArchStatConversion.h"
+#include "exchange/arch/frArchi.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
 #include "ui/main/ActionState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
@@ -29,6 +36,7 @@
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/ModelAzonView.h"
+#include "ui/tasks/TaskHooks.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ViewSwitches.h"
@@ -49,6 +57,27 @@ void ArchUseStorey(achfix::TWriter& w, int16_t level) {
   slab.Kind = akSlab;
   slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3);
   w.Object(slab);
+}
+
+// A storey at level z of a wall along y = 0.15, a slab 6 deep above it and a
+// column at (4, 6), each with the structural polygon the conversion reads.
+void ArchUseStructuralStorey(achfix::TWriter& w, int16_t level) {
+  achfix::TObject wall;
+  wall.Kind = akWall;
+  wall.Level = level;
+  wall.FillId = 10;
+  wall.Origin[2] = level;
+  wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+  wall.Stats.push_back({0, {{0, 0.15, 0}, {4, 0.15, 0}, {4, 0.15, 3}, {0, 0.15, 3}, {0, 0.15, 0}}});
+  achfix::TObject slab = wall;
+  slab.Kind = akSlab;
+  slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.9, 3.1);
+  slab.Stats[0].Points = {{0, 0, 3}, {4, 0, 3}, {4, 6, 3}, {0, 6, 3}, {0, 0, 3}};
+  achfix::TObject column = wall;
+  column.Kind = akColumn;
+  column.Rings[0] = achfix::Prism(achfix::Rectangle(3.85, 5.85, 4.15, 6.15), 0, 3);
+  column.Stats[0].Points = {{4, 6, 0}, {4, 6, 3}};
+  for (const achfix::TObject& o : {wall, slab, column}) w.Object(o);
 }
 
 class ArchModelUseCase : public ShownMainWindow {
@@ -75,6 +104,17 @@ class ArchModelUseCase : public ShownMainWindow {
     fixture::BuildGrid(db, 3, 3);
     const std::string file = folder_.File("Frame.kvs");
     EXPECT_TRUE(db.Save(file, false));
+    return file;
+  }
+  std::string WrittenStructuralAch() const {
+    achfix::TWriter w(139);
+    w.Layer(1, "Structure");
+    w.SimpleFill(10, "Concrete");
+    w.BeginObjects();
+    ArchUseStructuralStorey(w, 0);
+    ArchUseStructuralStorey(w, 3);
+    const std::string file = folder_.File("Structure.ach");
+    std::ofstream(file, std::ios::binary) << w.Bytes();
     return file;
   }
   std::string WrittenAch(const std::string& name, bool withObjects) const {
@@ -224,4 +264,115 @@ TEST_F(ArchModelUseCase, StartedWithAnAchFileAloneTheBuildingIsShownFittedAndPic
   // A hidden floor is not picked.
   for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, false);
   EXPECT_EQ(IdentifyAtPoint(window_->Desktop, TAzonKindSet::Of({16}), first, {4, 0.3, 6}, nullptr, 0.05), 0);
+}
+
+// Through the main window: the architectural model window hides the upper
+// floor and starts the build; the objects the view shows are selected, the
+// settings make walls membranes, slabs plates and columns bars; the new
+// domains and the bar are linked to their objects, come back with the model
+// file, and a deleted wall leaves its domain with no link while the later
+// objects' links move down; undo brings the wall back.
+TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShownFloor) {
+  window_->StartupSequence({WrittenStructuralAch()});
+  TArchModell& arch = Db().Arch();
+  ASSERT_EQ(arch.GetObjectCount(), 6);
+  ASSERT_EQ(arch.GetFloorCount(), 2);
+  TMaterialRec concrete{};
+  concrete.Kind = mkConcrete;
+  concrete.Name.Set("C25/30");
+  concrete.Ex = 3.1e7;
+  concrete.Poisson = 0.2;
+  Db().Materials().AddMaterial(concrete);
+  window_->UpdateAllActions();
+  TAction* archi = window_->Action("acArchiCAD");
+  ASSERT_NE(archi, nullptr);
+  EXPECT_TRUE(archi->Enabled()) << "the main window offers the architectural model";
+
+  const TTaskHooks savedHooks = TaskHooks();
+  const TArchStatDialogProc savedDialog = ArchStatDialogProc;
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  int selections = 0;
+  // The user picks every object the view shows.
+  TaskHooks().SelectArchObjectsModal = [&](int32_t) {
+    ++selections;
+    for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) arch.SetFlagState(i, kArchSelected, view->ArchObjectShown(i));
+    return true;
+  };
+  int dialogs = 0;
+  ArchStatDialogProc = [&](TKorvDataBase& db) {
+    ++dialogs;
+    TArchStatSettings s;
+    s.Slab.Shown = s.Wall.Shown = s.Column.Shown = true;
+    s.Slab.Material = s.Wall.Material = s.Column.Material = 1;
+    s.Slab.Choice = atMeasured;
+    s.Wall.Choice = atUser;
+    s.Wall.Field = 0.3;
+    ApplyArchConversion(db, s);
+    return true;
+  };
+  TTestResponder r;
+  std::string floorShown;
+  r.OnShowModal = [&](TForm& f) {
+    auto* w = dynamic_cast<TfrmArchi*>(&f);
+    if (!w) return int(mrCancel);
+    for (int i = 0; i < w->chlFloors->Items()->Count(); ++i) floorShown += w->chlFloors->Checked(i) ? '1' : '0';
+    w->chlFloors->SetChecked(0, false);  // the upper floor
+    w->chlFloorsClickCheck(w->chlFloors);
+    w->btnStatikaiVaz->OnClick(w->btnStatikaiVaz);
+    return int(mrNone);
+  };
+  archi->Execute();
+  EXPECT_EQ(floorShown, "11");
+  EXPECT_FALSE(view->ArchObjectShown(4)) << "the upper floor is hidden on closing";
+  EXPECT_TRUE(view->ArchObjectShown(1));
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(arch.SelectedCount(), 0) << "the selection goes after the dialog";
+  ASSERT_EQ(Db().Domains().Count(), 2) << "the lower wall and slab";
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(1), 2) << "slabs first";
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(2), 1);
+  int bars = 0;
+  for (int64_t l = 1; l <= Db().Lines().Count(); ++l)
+    if (Db().Lines().GetKind(l) == lkBeam) {
+      ++bars;
+      EXPECT_EQ(Db().Lines().ArchRefs().GetValue(l), 3);
+    }
+  EXPECT_EQ(bars, 1);
+  TaskHooks() = savedHooks;
+  ArchStatDialogProc = savedDialog;
+  TaskHooks().SelectArchObjectsModal = [&](int32_t) {
+    arch.SelectAll(false);
+    arch.SetFlagState(1, kArchSelected, true);
+    return true;
+  };
+
+  const std::string file = folder_.File("Built.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_EQ(Db().Arch().GetObjectCount(), 6);
+  ASSERT_EQ(Db().Domains().Count(), 2);
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(1), 2) << "the links come back with the model";
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(2), 1);
+
+  // The lower wall deleted: its domain stays without a link, the slab's
+  // link moves down with it.
+  r.OnShowModal = [&](TForm& f) {
+    auto* w = dynamic_cast<TfrmArchi*>(&f);
+    if (w) w->btnObjTorles->OnClick(w->btnObjTorles);
+    return int(mrNone);
+  };
+  window_->UpdateAllActions();
+  window_->Action("acArchiCAD")->Execute();
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 5);
+  EXPECT_EQ(Db().Domains().Count(), 2);
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(1), 1);
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(2), 0);
+  window_->Action("acUndo")->Execute();
+  EXPECT_EQ(Db().Arch().GetObjectCount(), 6) << "undo brings the wall back";
+  EXPECT_EQ(Db().Domains().ArchLinks().GetValue(2), 1);
+  TaskHooks() = savedHooks;
 }
