@@ -10,6 +10,6 @@ THookRegister ExchangeHookRegister() {
       InstalledHook("BinaryTableClipFormat", BinaryTableClipFormat != 0),
       InstalledHook("SectionClipFormat", SectionClipFormat != 0),
       InstalledHook("MaterialClipFormat", MaterialClipFormat != 0),
-      WaitingHook("ArchStatDialogProc", ArchStatDialogProc, "the conversion settings dialog"),
+      InstalledHook("ArchStatDialogProc", ArchStatDialogProc),
   };
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "exchange/arch/ArchTasks.h"
+#include "exchange/arch/frArchStat.h"
 #include "exchange/arch/frArchi.h"
 #include "design/rccolumn/ColumnSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
@@ -1073,6 +1074,10 @@ void TfrmKorv::HookFileCommands() {
   DesktopHooks.OpenModel = [db] { return db; };
   // A file that gives no object leaves the kept architectural model as it was.
   StartupShell.ImportArchModel = [db](const std::string& fileName) { return db->Arch().LoadArchModel(fileName); };
+  ArchStatDialogProc = [](TKorvDataBase& model) {
+    auto dialog = std::make_unique<TfrmArchStat>(nullptr, model);
+    return dialog->ShowModal() == mrOk;
+  };
   // The imported building shown in every view, shown and picked by every
   // floor and kind, and the active view fitted to it and the model.
   StartupShell.ShowArchModel = [this] {

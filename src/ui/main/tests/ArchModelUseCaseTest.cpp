@@ -22,7 +22,10 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "exchange/arch/ArchStatConversion.h"
+#include "exchange/arch/frArchStat.h"
 #include "exchange/arch/frArchi.h"
+#include "platform/vcl/Pages.h"
+#include "ui/controls/LabelMertek.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -268,7 +271,8 @@ TEST_F(ArchModelUseCase, StartedWithAnAchFileAloneTheBuildingIsShownFittedAndPic
 
 // Through the main window: the architectural model window hides the upper
 // floor and starts the build; the objects the view shows are selected, the
-// settings make walls membranes, slabs plates and columns bars; the new
+// settings dialog makes walls membranes of the thickness typed (refusing
+// none), slabs plates of their measured thickness and columns bars; the new
 // domains and the bar are linked to their objects, come back with the model
 // file, and a deleted wall leaves its domain with no link while the later
 // objects' links move down; undo brings the wall back.
@@ -289,7 +293,6 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
   EXPECT_TRUE(archi->Enabled()) << "the main window offers the architectural model";
 
   const TTaskHooks savedHooks = TaskHooks();
-  const TArchStatDialogProc savedDialog = ArchStatDialogProc;
   TViewPanel* view = window_->Desktop->ActiveView();
   ASSERT_NE(view, nullptr);
   int selections = 0;
@@ -299,21 +302,27 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
     for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) arch.SetFlagState(i, kArchSelected, view->ArchObjectShown(i));
     return true;
   };
-  int dialogs = 0;
-  ArchStatDialogProc = [&](TKorvDataBase& db) {
-    ++dialogs;
-    TArchStatSettings s;
-    s.Slab.Shown = s.Wall.Shown = s.Column.Shown = true;
-    s.Slab.Material = s.Wall.Material = s.Column.Material = 1;
-    s.Slab.Choice = atMeasured;
-    s.Wall.Choice = atUser;
-    s.Wall.Field = 0.3;
-    ApplyArchConversion(db, s);
-    return true;
-  };
   TTestResponder r;
   std::string floorShown;
+  int settingsRounds = 0;
+  bool onlyTheirPages = false;
   r.OnShowModal = [&](TForm& f) {
+    if (auto* st = dynamic_cast<TfrmArchStat*>(&f)) {
+      // Walls take the field's thickness; the first OK finds it 0 and the
+      // dialog stays open on the wall page.
+      if (++settingsRounds == 1) {
+        onlyTheirPages = st->Fodem.Sheet->Enabled() && st->Fal.Sheet->Enabled() && st->Oszlop.Sheet->Enabled() &&
+                         !st->Gerenda.Sheet->Enabled() && !st->Teto.Sheet->Enabled();
+        EXPECT_EQ(st->pcArchiCAD->ActivePage(), st->Fodem.Sheet) << "the slab's page first";
+        st->Fodem.All->SetChecked(true);
+        st->Fal.User->SetChecked(true);
+        st->RadioClick(st->Fal.User);
+      } else {
+        EXPECT_EQ(st->pcArchiCAD->ActivePage(), st->Fal.Sheet) << "the page at fault";
+        st->Fal.ThicknessLabel->SetValueExt(0.3);
+      }
+      return int(mrOk);
+    }
     auto* w = dynamic_cast<TfrmArchi*>(&f);
     if (!w) return int(mrCancel);
     for (int i = 0; i < w->chlFloors->Items()->Count(); ++i) floorShown += w->chlFloors->Checked(i) ? '1' : '0';
@@ -327,11 +336,20 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
   EXPECT_FALSE(view->ArchObjectShown(4)) << "the upper floor is hidden on closing";
   EXPECT_TRUE(view->ArchObjectShown(1));
   EXPECT_EQ(selections, 1);
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(onlyTheirPages) << "the pages of the selected kinds";
+  EXPECT_EQ(settingsRounds, 2);
   EXPECT_EQ(arch.SelectedCount(), 0) << "the selection goes after the dialog";
   ASSERT_EQ(Db().Domains().Count(), 2) << "the lower wall and slab";
   EXPECT_EQ(Db().Domains().ArchLinks().GetValue(1), 2) << "slabs first";
   EXPECT_EQ(Db().Domains().ArchLinks().GetValue(2), 1);
+  TDomainRec slabDomain{}, wallDomain{};
+  Db().Domains().GetDomain(1, slabDomain);
+  Db().Domains().GetDomain(2, wallDomain);
+  EXPECT_NEAR(+slabDomain.Props.Thickness, 0.2, 1e-6) << "measured";
+  EXPECT_EQ(+slabDomain.Props.Kind, 3);
+  EXPECT_NEAR(+wallDomain.Props.Thickness, 0.3, 1e-6) << "typed";
+  EXPECT_EQ(+wallDomain.Props.Kind, 1);
+  EXPECT_EQ(+wallDomain.Props.Material, 1);
   int bars = 0;
   for (int64_t l = 1; l <= Db().Lines().Count(); ++l)
     if (Db().Lines().GetKind(l) == lkBeam) {
@@ -340,7 +358,6 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
     }
   EXPECT_EQ(bars, 1);
   TaskHooks() = savedHooks;
-  ArchStatDialogProc = savedDialog;
   TaskHooks().SelectArchObjectsModal = [&](int32_t) {
     arch.SelectAll(false);
     arch.SetFlagState(1, kArchSelected, true);
