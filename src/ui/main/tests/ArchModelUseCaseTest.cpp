@@ -33,6 +33,8 @@
 #include "platform/vcl/Lists.h"
 #include "ui/main/ActionState.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/DisplaySettings.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "foundation/geometry/AzonositasRec.h"
 #include "ui/tasks/Azonosit.h"
@@ -243,6 +245,15 @@ TEST_F(ArchModelUseCase, StartedWithAnAchFileAloneTheBuildingIsShownFittedAndPic
   ASSERT_TRUE(view->ComputeExtents(true, mn, radius, mx));
   EXPECT_EQ(mx, (TVector3{4, 6, 3}));
   for (int32_t kind = 1; kind <= 6; ++kind) view->SetArchVisible(1, kind, true);
+
+  // The layer palettes offer the building, and the status bar's layer
+  // buttons are enabled and down.
+  EXPECT_TRUE(ShownSwitchRows(spLayersShown, Db(), false)[2]);
+  window_->StatusButtons->Update();
+  TSpeedButton* layersShown = window_->StatusButtons->Button(qbLayersShown);
+  ASSERT_NE(layersShown, nullptr);
+  EXPECT_TRUE(layersShown->Enabled());
+  EXPECT_TRUE(layersShown->Down());
 
   // The outer corner of the upper wall's top is a node of object 3 only.
   TAzonositasRec first{};
