@@ -49,9 +49,15 @@ void TArchStatVazTaszk::Start() {
   ArchToolUndoStep(*desktop, kTextArchBuildUndo, kArchBuildUndoMask, arch.SelectedCount());
   const int64_t nodesBefore = db->Nodes().Count(), linesBefore = db->Lines().Count();
   for (int64_t l = 1; l <= linesBefore; ++l) db->Lines().SetFlag(l, kArchLineMark, false);
+  arch.ResetSkippedHoles();
   const bool ok = ArchStatDialogProc && ArchStatDialogProc(*db);
   ArchClearSelection(*desktop, arch);
-  if (ok) CleanUp(nodesBefore, linesBefore);
+  if (!ok) return;
+  CleanUp(nodesBefore, linesBefore);
+  // Openings that had no domain of their own outline were left out.
+  if (arch.SkippedHoles() > 0)
+    ShowWarning(ProgramText(kTextArchBuildUndo) + "|" + Format(ProgramText(kTextArchHolesSkipped), arch.SkippedHoles()),
+                0);
 }
 
 void TArchStatVazTaszk::CleanUp(int64_t nodesBefore, int64_t linesBefore) {

@@ -13,6 +13,7 @@ constexpr int32_t kTextArchBuildPrompt = 4301;
 constexpr int32_t kTextArchDeletePrompt = 4302;
 constexpr int32_t kTextArchBuildUndo = 12779;
 constexpr int32_t kTextArchDeleteUndo = 12780;
+constexpr int32_t kTextArchHolesSkipped = 12781;
 constexpr uint16_t kArchBuildUndoMask = 0x189E;
 constexpr uint16_t kArchDeleteUndoMask = 0x1420;
 

@@ -22,6 +22,8 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "exchange/arch/ArchStatConversion.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "exchange/arch/frArchStat.h"
 #include "exchange/arch/frArchi.h"
 #include "platform/vcl/Pages.h"
@@ -78,6 +80,8 @@ void ArchUseStructuralStorey(achfix::TWriter& w, int16_t level) {
   slab.Kind = akSlab;
   slab.Rings[0] = achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.9, 3.1);
   slab.Stats[0].Points = {{0, 0, 3}, {4, 0, 3}, {4, 6, 3}, {0, 6, 3}, {0, 0, 3}};
+  // An opening given before any outline: it belongs to no domain.
+  slab.Stats.insert(slab.Stats.begin(), {1, {{1, 1, 3}, {2, 1, 3}, {2, 2, 3}, {1, 2, 3}, {1, 1, 3}}});
   achfix::TObject column = wall;
   column.Kind = akColumn;
   column.Rings[0] = achfix::Prism(achfix::Rectangle(3.85, 5.85, 4.15, 6.15), 0, 3);
@@ -349,6 +353,11 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
   EXPECT_EQ(selections, 1);
   EXPECT_TRUE(onlyTheirPages) << "the pages of the selected kinds";
   EXPECT_EQ(settingsRounds, 2);
+  int holeNotes = 0;
+  for (const std::string& box : ShownWindowBoxes())
+    holeNotes += box.find(Format(ProgramText(12781), 1)) != std::string::npos;
+  EXPECT_EQ(holeNotes, 1) << "the opening without its outline is counted in one note";
+  EXPECT_EQ(Db().Domains().HoleCount(1), 0);
   EXPECT_EQ(arch.SelectedCount(), 0) << "the selection goes after the dialog";
   ASSERT_EQ(Db().Domains().Count(), 2) << "the lower wall and slab";
   EXPECT_EQ(Db().Domains().ArchLinks().GetValue(1), 2) << "slabs first";
