@@ -141,6 +141,13 @@ void TArchModell::SurfaceToDomains(int32_t object, const TDomainProps& props, co
       block.Thickness = float(hi);
     }
     if (block.Thickness < 0) block.Thickness = float(GetThickestLayer(object));
+    // An object without layers has no thickest one: it is measured instead
+    // of making a domain without thickness.
+    if (block.Thickness <= 0) {
+      double lo = 0, hi = 0;
+      GetThicknessRange(object, lo, counter <= GetPolygonCount(object) ? counter : 1, hi);
+      block.Thickness = float(hi);
+    }
     const int64_t d = db.Domains().AddDomain(edges, block, normal);
     db.Domains().ArchLinks().SetValue(d, object);
     if (part > 0) db.Parts().AddDomainWithLines(part, int32_t(d));

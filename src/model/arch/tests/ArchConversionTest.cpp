@@ -167,6 +167,20 @@ TEST_F(ArchConversion, AWallBecomesADomainWithItsCornersAndMeasuredThickness) {
   EXPECT_EQ(db.Supports().Count(), 0);
 }
 
+// The thickest layer asked of a wall whose build-up has layers of no
+// thickness: measured instead, never a domain without thickness.
+TEST_F(ArchConversion, AWallWithoutLayerThicknessTakesItsMeasuredThickness) {
+  Read({ArchConvWall()});
+  const TArchFillDataA empty{{1, 0}, {1, 0}};
+  db.Arch().objects_[0].Fill = db.Arch().SetCompositeFill("Empty build", 30, empty, 0);
+  ASSERT_EQ(db.Arch().GetThickestLayer(1), 0);
+  db.Arch().SurfaceToDomains(1, Props(-1, 1), kArchConvNoSupport);
+  ASSERT_EQ(db.Domains().Count(), 1);
+  TDomainRec d{};
+  db.Domains().GetDomain(1, d);
+  EXPECT_NEAR(+d.Props.Thickness, 0.3, 1e-6);
+}
+
 TEST_F(ArchConversion, AWallOnASupportedLowerEdgeGetsOneLineSupportOnItsDomain) {
   Read({ArchConvWall()});
   const TArchStiffness block{1e5, 1e5, 1e8, 1e5, 1e5, 1e5};
