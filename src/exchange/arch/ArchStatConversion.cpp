@@ -1,5 +1,7 @@
 #include "exchange/arch/ArchStatConversion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
@@ -37,6 +39,58 @@ TArchStiffness ArchStiffnessOf(const TSupportStiffness& s) {
 }
 
 }  // namespace
+
+int32_t TArchLayerSummary::ThickestLayer() const {
+  int32_t best = 0;
+  for (size_t k = 1; k < Layers.size(); ++k)
+    if (Layers[k].Thickness > Layers[size_t(best)].Thickness) best = int32_t(k);
+  return best;
+}
+
+std::array<TArchLayerSummary, 3> CollectArchLayers(const TArchModell& arch) {
+  constexpr double kSame = 1e-6;
+  std::array<TArchLayerSummary, 3> out;
+  TArchRetegV layers;
+  auto offer = [&](std::vector<double>& values, double v) {
+    if (v < kSame) return;
+    for (double w : values)
+      if (std::fabs(w - v) <= kSame) return;
+    values.push_back(v);
+  };
+  for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
+    const uint16_t kind = arch.GetObjectType(i);
+    if (kind < akWall || kind > akRoof) continue;
+    TArchLayerSummary& k = out[size_t(kind - 1)];
+    arch.GetObjectLayers(i, layers);
+    double thickest = 0, sum = 0;
+    for (const TArchReteg& l : layers) {
+      const double t = l.Thickness;
+      thickest = std::max(thickest, t);
+      sum += t;
+    }
+    offer(k.Values, thickest);
+    offer(k.Values, sum);
+    if (!arch.HasFlag(i, kArchSelected)) continue;
+    if (k.Thickest == -2) k.Thickest = thickest;
+    else if (k.Thickest != -1 && std::fabs(k.Thickest - thickest) > kSame) k.Thickest = -1;
+    if (k.State == -2) {
+      k.State = 0;
+      k.Layers = layers;
+      continue;
+    }
+    if (k.State != 0) continue;
+    if (layers.size() != k.Layers.size()) {
+      k.State = -1;
+      continue;
+    }
+    for (size_t n = 0; n < layers.size() && k.State == 0; ++n) {
+      if (std::fabs(double(layers[n].Thickness) - double(k.Layers[n].Thickness)) > kSame) k.State = -1;
+      else if (layers[n].Name.Get() != k.Layers[n].Name.Get()) k.Layers[n].FillId = -1;
+    }
+  }
+  for (TArchLayerSummary& k : out) std::sort(k.Values.begin(), k.Values.end());
+  return out;
+}
 
 const std::string& ArchHingeCode(bool y, bool z) {
   static const std::string kCodes[4] = {"000000", "0000X0", "00000X", "0000XX"};

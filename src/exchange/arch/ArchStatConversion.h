@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/arch/ArchModell.h"
 #include "model/domains/DBRegioObj.h"
@@ -60,6 +61,20 @@ struct TArchStatSettings {
   TArchColumnPage Column;
   TArchBeamPage Beam;
 };
+
+// The build-up the selected walls, slabs or roofs have in common.
+struct TArchLayerSummary {
+  int32_t State = -2;     // -2 no selected object, 0 the same layers, -1 they differ
+  double Thickest = -2;   // the thickest layer: -2 unset, -1 not the same
+  TArchRetegV Layers;     // the first object's; fill id -1 where the names differ
+  std::vector<double> Values;  // thickest layers and sums of every object, ascending
+  // Whether the page lists the layers to tick.
+  bool ListShown() const { return State == 0 && Thickest != -1; }
+  // The layer ticked at first: the thickest, the first of equal ones.
+  int32_t ThickestLayer() const;
+};
+// Per kind wall, slab, roof (index kind - 1).
+std::array<TArchLayerSummary, 3> CollectArchLayers(const TArchModell& arch);
 
 // The end block codes of the hinge buttons, "0" fixed and "X" released per
 // degree of freedom: y adds 1 and z adds 2 to the index.

@@ -168,3 +168,50 @@ TEST_F(ArchStatApply, WallsAndColumnsCanBecomeSupportsOfTheSlab) {
   EXPECT_EQ(lineSupports, 1);
   EXPECT_EQ(nodal, 3) << "the column's top: vertical and along its two axes";
 }
+
+// The build-up the selected objects of a kind share: the same thicknesses
+// give one list, a name that differs marks its layer; different thicknesses
+// or counts give none; every object offers its thickest layer and its sum.
+TEST(ArchStatRecords, LayersTheSelectedObjectsShare) {
+  TKorvDataBase db;
+  db.Create();
+  achfix::TWriter w(139);
+  w.Layer(1, "Structure");
+  w.SimpleFill(10, "Concrete");
+  w.SimpleFill(11, "Brick");
+  w.SimpleFill(12, "Stone");
+  w.CompositeFill(20, "Brick wall", 0.3, {{10, 0.2}, {11, 0.1}});
+  w.CompositeFill(21, "Stone wall", 0.3, {{10, 0.2}, {12, 0.1}});
+  w.CompositeFill(22, "Thin wall", 0.15, {{10, 0.1}, {11, 0.05}});
+  w.BeginObjects();
+  for (int16_t fill : {20, 21, 22}) {
+    achfix::TObject wall;
+    wall.FillId = fill;
+    wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.3), 0, 3));
+    w.Object(wall);
+  }
+  const std::string file = ::testing::TempDir() + "archlayers-" + std::to_string(sys::ProcessId()) + ".ach";
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  TArchModell& arch = db.Arch();
+  ASSERT_TRUE(arch.ReadAch(file));
+  std::remove(file.c_str());
+  arch.SetFlagState(1, kArchSelected, true);
+  arch.SetFlagState(2, kArchSelected, true);
+  TArchLayerSummary walls = CollectArchLayers(arch)[akWall - 1];
+  EXPECT_EQ(walls.State, 0);
+  EXPECT_NEAR(walls.Thickest, 0.2, 1e-6);
+  EXPECT_TRUE(walls.ListShown());
+  ASSERT_EQ(walls.Layers.size(), 2u);
+  EXPECT_NE(+walls.Layers[0].FillId, -1);
+  EXPECT_EQ(+walls.Layers[1].FillId, -1) << "Brick and Stone";
+  EXPECT_EQ(walls.ThickestLayer(), 0);
+  ASSERT_EQ(walls.Values.size(), 4u) << "0.1, 0.15, 0.2, 0.3 of the three walls";
+  EXPECT_NEAR(walls.Values[0], 0.1, 1e-6);
+  EXPECT_NEAR(walls.Values[3], 0.3, 1e-6);
+  arch.SetFlagState(3, kArchSelected, true);
+  walls = CollectArchLayers(arch)[akWall - 1];
+  EXPECT_EQ(walls.State, -1);
+  EXPECT_EQ(walls.Thickest, -1);
+  EXPECT_FALSE(walls.ListShown());
+  EXPECT_EQ(CollectArchLayers(arch)[akSlab - 1].State, -2) << "no slab selected";
+}
