@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
@@ -33,7 +34,7 @@ constexpr int32_t kTextArchStatCaption = 4156, kTextArchStatOK = 220, kTextArchS
                   kTextArchStatBar = 521, kTextArchStatMaterial = 541, kTextArchStatSection = 542,
                   kTextArchStatThickness = 2202, kTextArchStatAutomatic = 2163, kTextArchStatMeasured = 5153,
                   kTextArchStatThickest = 5154, kTextArchStatFixed = 2181, kTextArchStatReleased = 2182,
-                  kTextArchStatOne = 4046, kTextArchStatMany = 4045;
+                  kTextArchStatOne = 4046, kTextArchStatMany = 4045, kTextArchStatLayers = 5151;
 
 template <class T>
 T* ArchStatControl(TWinControl* parent, TComponent* owner, const char* name, int l, int t, int w, int h) {
@@ -146,7 +147,13 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
   c.Material = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
   c.Material->SetStyle(TComboBoxStyle::csDropDownList);
   // The thickness choice and the element kind are radio groups of their own.
-  auto* av = ArchStatControl<TGroupBox>(c.Group, this, ArchStatName("gb", (p + "AV").c_str()).c_str(), 8, 44, 368, 80);
+  auto* av = ArchStatControl<TGroupBox>(c.Group, this, ArchStatName("gb", (p + "AV").c_str()).c_str(), 8, 44, 226, 80);
+  c.AV = av;
+  c.LayersLabel = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Retegek").c_str()).c_str(), 242, 44, 134, 16);
+  c.LayersLabel->SetCaption(ProgramText(kTextArchStatLayers));
+  c.Layers = ArchStatControl<TCheckListBox>(c.Group, this, ArchStatName("chb", (p + "Retegek").c_str()).c_str(), 242, 62, 134, 62);
+  c.Layers->Tag = kind;
+  c.Layers->OnClickCheck = [this](TObject* s) { ChecklistClickCheck(s); };
   c.Max = ArchStatControl<TRadioButton>(av, this, ArchStatName("rb", (p + "AVmax").c_str()).c_str(), 8, 8, 260, 18);
   c.Max->SetCaption(ProgramText(kTextArchStatThickest));
   c.All = ArchStatControl<TRadioButton>(av, this, ArchStatName("rb", (p + "AVall").c_str()).c_str(), 8, 30, 260, 18);
@@ -154,8 +161,9 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
   c.User = ArchStatControl<TRadioButton>(av, this, ArchStatName("rb", (p + "AVUser").c_str()).c_str(), 8, 52, 20, 18);
   c.ThicknessLabel =
       ArchStatControl<TLabelMertek>(av, this, ArchStatName("la", (p + "Vastagsag").c_str()).c_str(), 32, 54, 80, 16);
+  c.ThicknessLabel->SetWidth(80);
   c.ThicknessLabel->SetCaption(ProgramText(kTextArchStatThickness));
-  c.Thickness = ArchStatControl<TTmrEdit>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 90, 22);
+  c.Thickness = ArchStatControl<TTmrEdit>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 96, 22);
   c.ThicknessLabel->SetSister(c.Thickness);
   c.ThicknessLabel->SetMertek(GetQuantityObject(kArchStatThicknessQuantity));
   c.ThicknessLabel->SetValueExt(0);
@@ -231,8 +239,50 @@ void TfrmArchStat::FormShow(TObject* Sender) {
     for (int32_t k = 1; k <= db_.Sections().Count(); ++k) s->Items()->Add(db_.Sections().GetName(k));
     s->SetItemIndex(0);
   }
+  const std::array<TArchLayerSummary, 3> layers = CollectArchLayers(arch);
+  ShowLayers(Fal, layers[akWall - 1]);
+  ShowLayers(Fodem, layers[akSlab - 1]);
+  ShowLayers(Teto, layers[akRoof - 1]);
   pcArchiCADChange(pcArchiCAD);
   RadioClick(nullptr);
+}
+
+void TfrmArchStat::ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary) {
+  c.ListShown = summary.ListShown();
+  c.Layers->Items()->Clear();
+  c.LayerThickness.clear();
+  c.LayersLabel->SetVisible(c.ListShown);
+  c.Layers->SetVisible(c.ListShown);
+  // Without a list the thickness is chosen in the group; with one, the field
+  // takes the ticked layers.
+  c.AV->SetVisible(!c.ListShown);
+  if (!c.ListShown) return;
+  const TMertekObj* length = GetQuantityObject(kArchStatThicknessQuantity);
+  for (const TArchReteg& l : summary.Layers) {
+    std::string name = l.Name.Get();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const float t = l.Thickness;
+    c.Layers->Items()->Add(l.FillId == -1 ? Format("%s *", name)
+                                          : Format("%s:[%s]", name, length ? length->FormatValue(t, true) : ""));
+    c.LayerThickness.push_back(t);
+  }
+  c.Layers->SetChecked(summary.ThickestLayer(), true);
+  c.ThicknessLabel->SetParent(c.Group);
+  c.ThicknessLabel->SetBounds(12, 50, 100, 16);
+  c.Thickness->SetParent(c.Group);
+  c.Thickness->SetBounds(120, 47, 96, 22);
+  if (summary.Thickest > 0) c.ThicknessLabel->SetValueExt(summary.Thickest);
+}
+
+void TfrmArchStat::ChecklistClickCheck(TObject* Sender) {
+  auto* list = dynamic_cast<TCheckListBox*>(Sender);
+  for (TSurfaceControls* c : {&Fodem, &Fal, &Teto}) {
+    if (c->Layers != list) continue;
+    double sum = 0;
+    for (size_t k = 0; k < c->LayerThickness.size(); ++k)
+      if (c->Layers->Checked(int(k))) sum += c->LayerThickness[k];
+    c->ThicknessLabel->SetValueExt(sum);
+  }
 }
 
 void TfrmArchStat::pcArchiCADChange(TObject*) {
@@ -245,7 +295,7 @@ void TfrmArchStat::pcArchiCADChange(TObject*) {
 
 void TfrmArchStat::RadioClick(TObject*) {
   for (TSurfaceControls* c : {&Fodem, &Fal, &Teto})
-    if (c->Thickness && c->User) c->Thickness->SetEnabled(c->User->Checked());
+    if (c->Thickness && c->User) c->Thickness->SetEnabled(c->ListShown || c->User->Checked());
 }
 
 void TfrmArchStat::sbClick(TObject* Sender) {
@@ -282,7 +332,7 @@ TArchStatSettings TfrmArchStat::Settings() const {
   auto surface = [&](const TSurfaceControls& c, int32_t kind, TArchSurfacePage& page) {
     page.Shown = SelectedOfKind(kind) > 0;
     page.Material = c.Material->ItemIndex() + 1;
-    page.LayerListShown = false;
+    page.LayerListShown = c.ListShown;
     page.Field = c.ThicknessLabel->ValueExt();
     page.Choice = c.User->Checked() ? atUser : c.Max->Checked() ? atThickestLayer : atMeasured;
     page.Shell = c.Second->Checked();

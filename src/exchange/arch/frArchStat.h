@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "exchange/arch/ArchStatConversion.h"
 #include "ui/controls/frDefaul.h"
 
 class TButton;
+class TCheckListBox;
 class TCheckBox;
 class TComboBox;
 class TGroupBox;
@@ -39,6 +41,12 @@ class TfrmArchStat : public TfrmDefault {
     TRadioButton* User = nullptr;  // the field
     TRadioButton* First = nullptr;   // slab plate, wall membrane
     TRadioButton* Second = nullptr;  // shell
+    TGroupBox* AV = nullptr;
+    TLabel* LayersLabel = nullptr;
+    TCheckListBox* Layers = nullptr;
+    // The layers the selected objects share are listed to tick.
+    bool ListShown = false;
+    std::vector<float> LayerThickness;
   };
   struct TLineControls {
     TTabSheet* Sheet = nullptr;
@@ -71,6 +79,7 @@ class TfrmArchStat : public TfrmDefault {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void pcArchiCADChange(TObject* Sender);
   void RadioClick(TObject* Sender);
+  void ChecklistClickCheck(TObject* Sender);
   void sbClick(TObject* Sender);
   void cbFalAlsoVegClick(TObject* Sender);
   void cbFalKonvClick(TObject* Sender);
@@ -89,6 +98,7 @@ class TfrmArchStat : public TfrmDefault {
   void BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group);
   TSpeedButton* HingeButton(TWinControl* parent, const char* name, int left, int top);
   TTabSheet* SheetOfKind(int32_t kind) const;
+  void ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary);
   // Selected objects of kind 1..5; 0 for any other.
   int32_t SelectedOfKind(int32_t kind) const { return kind >= 1 && kind <= 5 ? counts_[size_t(kind - 1)] : 0; }
 

@@ -33,6 +33,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Panels.h"
 #include "ui/main/ActionState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/DisplaySettings.h"
@@ -287,7 +288,7 @@ TEST_F(ArchModelUseCase, StartedWithAnAchFileAloneTheBuildingIsShownFittedAndPic
 // Through the main window: the architectural model window hides the upper
 // floor and starts the build; the objects the view shows are selected, the
 // settings dialog makes walls membranes of the thickness typed (refusing
-// none), slabs plates of their measured thickness and columns bars; the new
+// none), slabs plates of their layer's thickness and columns bars; the new
 // domains and the bar are linked to their objects, come back with the model
 // file, and a deleted wall leaves its domain with no link while the later
 // objects' links move down; undo brings the wall back.
@@ -323,15 +324,18 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
   bool onlyTheirPages = false;
   r.OnShowModal = [&](TForm& f) {
     if (auto* st = dynamic_cast<TfrmArchStat*>(&f)) {
-      // Walls take the field's thickness; the first OK finds it 0 and the
-      // dialog stays open on the wall page.
+      // Each wall and slab has one layer of its fill: the pages list it,
+      // ticked, its thickness in the field. The wall's typed over with 0,
+      // the first OK stays open on the wall page.
       if (++settingsRounds == 1) {
+        EXPECT_EQ(st->Fal.Layers->Items()->Count(), 1);
+        EXPECT_TRUE(st->Fal.Layers->Checked(0));
+        EXPECT_FALSE(st->Fal.AV->Visible()) << "the layer list instead of the choice";
+        EXPECT_NEAR(st->Fodem.ThicknessLabel->ValueExt(), 0.2, 1e-6) << "the slab's layer (a single)";
+        st->Fal.ThicknessLabel->SetValueExt(0);
         onlyTheirPages = st->Fodem.Sheet->Enabled() && st->Fal.Sheet->Enabled() && st->Oszlop.Sheet->Enabled() &&
                          !st->Gerenda.Sheet->Enabled() && !st->Teto.Sheet->Enabled();
         EXPECT_EQ(st->pcArchiCAD->ActivePage(), st->Fodem.Sheet) << "the slab's page first";
-        st->Fodem.All->SetChecked(true);
-        st->Fal.User->SetChecked(true);
-        st->RadioClick(st->Fal.User);
       } else {
         EXPECT_EQ(st->pcArchiCAD->ActivePage(), st->Fal.Sheet) << "the page at fault";
         st->Fal.ThicknessLabel->SetValueExt(0.3);
@@ -365,7 +369,7 @@ TEST_F(ArchModelUseCase, TheArchitecturalWindowBuildsTheStructuralModelOfTheShow
   TDomainRec slabDomain{}, wallDomain{};
   Db().Domains().GetDomain(1, slabDomain);
   Db().Domains().GetDomain(2, wallDomain);
-  EXPECT_NEAR(+slabDomain.Props.Thickness, 0.2, 1e-6) << "measured";
+  EXPECT_NEAR(+slabDomain.Props.Thickness, 0.2, 1e-6) << "its layer";
   EXPECT_EQ(+slabDomain.Props.Kind, 3);
   EXPECT_NEAR(+wallDomain.Props.Thickness, 0.3, 1e-6) << "typed";
   EXPECT_EQ(+wallDomain.Props.Kind, 1);
