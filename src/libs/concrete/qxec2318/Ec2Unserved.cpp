@@ -1,0 +1,173 @@
+#include "libs/concrete/qxec2318/Ec2Unserved.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "libs/concrete/qxec2318/Ec2Status.h"
+
+using namespace ec2;
+
+namespace {
+
+void Ec2ZeroAll(std::initializer_list<double*> outs) {
+  for (double* out : outs) Zero(out);
+}
+
+// A caller's zero-filled block stays zero: nothing was computed into it.
+void Ec2ZeroBlock(double* block, size_t bytes) {
+  if (block) std::memset(block, 0, bytes);
+}
+
+}  // namespace
+
+int32_t EC2_a_4_3_h_3(BetonDllTable*, double, double, double, double, double, double, double, double, double,
+                      double, double, double, double, double* out1, double* out2, int32_t* status) {
+  Ec2ZeroAll({out1, out2});
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_P11_4_3_1_2(BetonDllTable*, DrsnRecord*, double, double, double* block, int32_t* status) {
+  Ec2ZeroBlock(block, 56);
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_P11_4_4_2_2(BetonDllTable*, DrsnRecord*, double, double, double* block, int32_t* status) {
+  Ec2ZeroBlock(block, 48);
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_P11_4_4_2_3_h2(BetonDllTable*, DrsnRecord*, double, double, int32_t, double* block, int32_t* status) {
+  Ec2ZeroBlock(block, 72);
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_a_4_3_h_3_mr(BetonDllTable*, double, int32_t, double, double, double, double, double, double, double,
+                         double* mr, double* kappa, double* x, int32_t* status) {
+  Ec2ZeroAll({mr, kappa, x});
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_a_4_3_h_3_me(BetonDllTable*, double, double, int32_t, double, double, double, double, double, double,
+                         double, double* me, double* kappa, double* x, double* xp, double* yc, int32_t* status) {
+  Ec2ZeroAll({me, kappa, x, xp, yc});
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_wapber2(BetonDllTable*, int32_t, double, double, double, double, double, double, double, double,
+                    double* As, double* AsC, int32_t* status) {
+  Ec2ZeroAll({As, AsC});
+  SetStatus(status, kStatusNotServed);
+  return 0;
+}
+
+int32_t EC2_bereken_opneembaar_moment(BetonDllTable*, double, double, double, double, double, double, double,
+                                      double, double, double* Mu) {
+  Zero(Mu);
+  return 0;
+}
+
+int32_t EC2_bepaal_wap_bij_xu(BetonDllTable*, int32_t, double, double, double, double, double, double,
+                              double* AsMax, double* xMax) {
+  Ec2ZeroAll({AsMax, xMax});
+  return 0;
+}
+
+int32_t EC2_max_hoh(BetonDllTable*, int32_t, double, double, double, int32_t, double* smax) {
+  Zero(smax);
+  return 0;
+}
+
+int32_t EC2_5_4_2_2_a(BetonDllTable*, double, double, double, double, int32_t, double, double* s1, double* s2) {
+  Ec2ZeroAll({s1, s2});
+  return 0;
+}
+
+int32_t EC2_5_2_3_4_1_h1(BetonDllTable*, double, double, int32_t, int32_t, int32_t, int32_t, double, double, double,
+                         double, double* length) {
+  Zero(length);
+  return 0;
+}
+
+int32_t EC2_5_2_1_1_h3(BetonDllTable*, int32_t, double, double, double* clear) {
+  Zero(clear);
+  return 0;
+}
+
+int32_t EC2_4_1_3_3(BetonDllTable*, int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double,
+                    double* cover) {
+  Zero(cover);
+  return 0;
+}
+
+double EC2_5_4_7_3_h3(BetonDllTable*, double) { return 0.0; }
+
+int32_t EC2_kendiameter(BetonDllTable*, int32_t, int32_t*, double*, int32_t*, int32_t, int32_t*, double*, int32_t*,
+                        double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_opp_diameter(BetonDllTable*, int32_t, int32_t*, double*, int32_t, int32_t*, double*, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable*, double* phi) {
+  Zero(phi);
+  return 0;
+}
+
+int32_t EC2_4_3_2(BetonDllTable*, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_4_3_2_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_4_3_2_4_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_4_3_2_b(BetonDllTable*, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable*, double, double, double, double* out) {
+  Zero(out);
+  return 0;
+}
+
+// The column records belong to the caller and are left as they are.
+void EC2_KolWap_Perc(BetonDllTable*, void*, void*) {}
+
+#define EC2_DEFINE_UNREACHED_INT(name)                  \
+  int32_t name(BetonDllTable*, int32_t* status) {       \
+    SetStatus(status, kStatusNotServed);                \
+    return 0;                                           \
+  }
+#define EC2_DEFINE_UNREACHED_VOID(name) \
+  void name(BetonDllTable*, int32_t* status) { SetStatus(status, kStatusNotServed); }
+#define EC2_DEFINE_UNREACHED_DOUBLE(name)           \
+  double name(BetonDllTable*, int32_t* status) {    \
+    SetStatus(status, kStatusNotServed);            \
+    return 0.0;                                     \
+  }
+EC2_UNREACHED_INT(EC2_DEFINE_UNREACHED_INT)
+EC2_UNREACHED_VOID(EC2_DEFINE_UNREACHED_VOID)
+EC2_UNREACHED_DOUBLE(EC2_DEFINE_UNREACHED_DOUBLE)

@@ -1,0 +1,125 @@
+// Names the function table binds that compute nothing yet: each answers 0
+// (0.0 for a real result) with its outputs zeroed and, where it has one, the
+// status 1099 (not served).
+//
+// The first group keeps the call shapes with which the basics library's
+// dispatchers call them (argument names as those callers fill them); the
+// second group is reached by no caller of the system and takes the table
+// and a status only.
+#pragma once
+
+#include <cstdint>
+
+#include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/SectionRecord.h"
+#include "libs/concrete/qxec2318/Ec2Export.h"
+
+// Reached by the basics library, not served yet.
+// Flexural stiffness (annex A 4.3): thirteen values, EI and EA, status.
+EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double r1, double r2, double r3, double r4, double r5,
+                                 double r6, double r7, double r8, double r9, double r10, double r11, double r12,
+                                 double r13, double* out1, double* out2, int32_t* status);
+// Moment capacity of a section (block[0] the capacity) and the minimum
+// reinforcement for cracking (7.3.2) of a section.
+EC2_EXPORT int32_t EC2_P11_4_3_1_2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* block,
+                                   int32_t* status);
+EC2_EXPORT int32_t EC2_P11_4_4_2_2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* block,
+                                   int32_t* status);
+// Crack width of a section into a 72-byte block.
+EC2_EXPORT int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, int32_t u,
+                                      double* block, int32_t* status);
+// Crack width by bar spacing of a strip.
+EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
+                                    double n, double s, double mu, double* out);
+// Cracking moment and yield moment with their curvatures.
+EC2_EXPORT int32_t EC2_a_4_3_h_3_mr(BetonDllTable* table, double fck, int32_t shortTerm, double phi, double h,
+                                    double b, double c1, double c2, double as, double as2, double* mr,
+                                    double* kappa, double* x, int32_t* status);
+EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk, int32_t shortTerm, double phi,
+                                    double h, double b, double c1, double c2, double as, double as2, double* me,
+                                    double* kappa, double* x, double* xp, double* yc, int32_t* status);
+// Older formulations of bending reinforcement and capacity.
+EC2_EXPORT int32_t EC2_wapber2(BetonDllTable* table, int32_t p1, double fck, double fyk, double p4, double b,
+                               double h, double M, double c1, double c2, double* As, double* AsC, int32_t* status);
+EC2_EXPORT int32_t EC2_bereken_opneembaar_moment(BetonDllTable* table, double p1, double p2, double p3, double p16,
+                                                 double p17, double p12, double p13, double p14, double p15,
+                                                 double* Mu);
+EC2_EXPORT int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* table, int32_t p1, double fck, double fyk, double p4,
+                                         double b, double h, double c1, double* AsMax, double* xMax);
+// Spacing, anchorage, cover and bar quantities.
+EC2_EXPORT int32_t EC2_max_hoh(BetonDllTable* table, int32_t type, double width, double h, double diameter,
+                               int32_t flag, double* smax);
+EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double p1, double p3, double p2, double p4, int32_t p5,
+                                 double p6, double* s1, double* s2);
+EC2_EXPORT int32_t EC2_5_2_3_4_1_h1(BetonDllTable* table, double p1, double p2, int32_t p8, int32_t p5,
+                                    int32_t p6, int32_t p7, double p9, double sigma, double p13, double p14,
+                                    double* length);
+EC2_EXPORT int32_t EC2_5_2_1_1_h3(BetonDllTable* table, int32_t type, double p2, double p5, double* clear);
+EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
+                               double p7, double p8, double p9, double* cover);
+EC2_EXPORT double EC2_5_4_7_3_h3(BetonDllTable* table, double diameter);
+EC2_EXPORT int32_t EC2_kendiameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
+                                   int32_t* pairs1, int32_t k2, int32_t* counts2, double* diameters2,
+                                   int32_t* pairs2, double* out);
+EC2_EXPORT int32_t EC2_opp_diameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
+                                    int32_t k2, int32_t* counts2, double* diameters2, double* out);
+// Creep, shear stresses and shear reinforcement.
+EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
+EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double a, double b, double* out);
+EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double p1, double p9, double p10, double p11,
+                                   double* out);
+EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double p1, double p13, double p12, double p12b,
+                                     double* out);
+EC2_EXPORT int32_t EC2_4_3_2_b(BetonDllTable* table, double p13, double p9, double* out);
+EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double p1, double p12, double local, double* out);
+// Column reinforcement percentage (the column input and result records).
+EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
+
+// Reached by no caller of the system: (table, status), result 0.
+// clang-format off
+#define EC2_UNREACHED_INT(E) \
+  E(EC2_2_3_3_2_gamma_c) E(EC2_2_3_3_2_gamma_s) E(EC2_3_1_2_3_f_3_2) E(EC2_3_1_2_3_f_3_3) \
+  E(EC2_3_1_2_3_f_3_4) E(EC2_3_1_2_4_tabel_3_1) E(EC2_3_1_2_5_3) E(EC2_3_2_4_3_h1) \
+  E(EC2_4_1_3_tabel_4_2) E(EC2_4_2_1_2) E(EC2_4_2_1_3_3_fig_4_3_eps_c1) E(EC2_4_2_2_3_2_fig_4_5_eps_y) \
+  E(EC2_4_2_2_3_2_h4) E(EC2_4_2_1_3_3_h9) E(EC2_4_2_1_3_3_h11) E(EC2_4_3_1_2_h1) E(EC2_4_3_2_3_nu) \
+  E(EC2_4_3_2_4_4_h_3_Vrd2) E(EC2_4_3_3_wap) E(EC2_4_3_3_1_h_6) E(EC2_4_3_3_1_h_6nu) E(EC2_4_3_3_1_h_7) \
+  E(EC2_4_3_3_1_h_7_Asw) E(EC2_4_3_3_2_2_h_3) E(EC2_4_3_3_2_2_h_5) E(EC2_4_4_2_2_h3) \
+  E(EC2_4_4_2_3_h2_diameter) E(EC2_4_4_2_3_h2_staafafstand) E(EC2_4_4_2_3_tabel_4_11) \
+  E(EC2_4_4_2_3_tabel_4_11_b) E(EC2_4_4_2_3_tabel_4_12) E(EC2_4_4_2_3_tabel_4_12_b) \
+  E(EC2_5_2_2_2_f_5_1) E(EC2_5_2_2_2_f_5_2) E(EC2_5_2_2_2) E(EC2_5_2_2_3_h2) E(EC2_5_2_3_4_1_f_5_4) \
+  E(EC2_5_2_3_4_1_f_5_5) E(EC2_5_2_3_4_1_f_5_6) E(EC2_5_4_2_1_1_h1) E(EC2_5_4_2_2_h_5) \
+  E(EC2_5_4_2_2_tabel_5_5) E(EC2_5_4_3_2_1_h4) E(EC2_a_4_3_f_a_4_3) E(EC2_a_4_3_h_3_mr2) \
+  E(EC2_Beton_Zoneindeling) E(EC2_Staal_Zoneindeling) E(EC2_Bereken_vervormingen) \
+  E(EC2_Bereken_Geruduceerde_Grootheden) E(EC2_Bereken_Wapenings_Rendement) \
+  E(EC2_Bereken_Wapenings_Hoeveelheid) E(EC2_Minimale_Hoogte) E(EC2_Optimale_Hoogte) E(EC2_Bepaal_Xi) \
+  E(EC2_Bepaal_Xi2) E(EC2_Bepaal_Xi3) E(EC2_m_kappa) E(EC2_4_3_5_3_5_h2) E(EC2_4_3_5_5_3_h2) \
+  E(EC2_4_3_5_6_3_h1) E(EC2_4_3_5_6_4_h1) E(EC2_5_4_7_2_h3) E(EC2_4_2_1_3_3_h10) E(intextpol) \
+  E(NAD_2_3_3_2_gamma_c) E(NAD_2_3_3_2_gamma_s) E(NAD_3_1_2_3_h3_Factor_Buigtreksterkte) \
+  E(NAD_4_1_3_3_h8) E(NAD_4_1_3_tabel_4_2) E(NAD_4_2_1_3_3_h11) E(NAD_4_3_2_3_h_1_gamma_c) \
+  E(NAD_4_3_2_3_h_1_k) E(NAD_4_3_2_3_h_1_rho_max) E(NAD_4_3_2_3_h_1_faktor_sigma_cp) \
+  E(NAD_4_4_2_2_h3_fctef) E(NAD_4_4_2_2_h3_Percentage_sigma_staal) E(NAD_5_2_1_1_h3) \
+  E(NAD_5_2_2_2_tabel_5_3_maximum_diameter) E(NAD_5_2_2_2_tabel_5_3_aanvulling) \
+  E(NAD_5_2_3_4_1_h1_factor_alpha_a) E(NAD_5_2_3_4_1_f_5_5) E(NAD_5_2_3_4_1_f_5_6) E(NAD_5_4_2_1_1_h1) \
+  E(NAD_5_4_2_1_1_h2) E(NAD_5_4_2_2_s_max_langs_faktor) E(NAD_5_4_2_2_s_max_dwars) E(NAD_5_4_3_2_1_h4) \
+  E(EC2_P11_4_2_1_3_3_3) E(EC2_P11_4_2_1_3_3_10) E(EC2_P11_4_2_2_3_2_5) E(EC2_P11_4_Controleer_Sterkte) \
+  E(EC2_P11_4_3_1_2_d) E(EC2_P11_4_4_2_2_d) E(EC2_P11_5_4_2_1_1_h1_d) E(NAD2_P11_T2_3)
+#define EC2_UNREACHED_VOID(E) \
+  E(EC2_4_3_5_3_5_h1_grenzen) E(EC2_4_3_5_5_3_h2_min_et) E(EC2_5_4_1_2_2_h4i) \
+  E(NAD_5_2_2_1_aanhechting_boven) E(NAD_5_4_1_2_1_h3)
+#define EC2_UNREACHED_DOUBLE(E) \
+  E(EC2_5_4_2_2_f_5_17) E(EC2_5_4_2_2_f_5_18) E(EC2_5_4_2_2_f_5_19) E(EC2_2_5_1_3_h4) E(EC2_4_3_5_3_5_h1) \
+  E(EC2_4_3_5_3_5_fig_4_27) E(EC2_4_3_5_3_5_fig_4_27_geschoord) E(EC2_4_3_5_3_5_fig_4_27_ongeschoord) \
+  E(EC2_4_3_5_4_h2) E(EC2_4_3_5_6_2_h1a) E(EC2_4_3_5_6_2_h1b) E(EC2_4_3_5_6_3_h1_min_e0) E(EC2_4_3_5_6_3_h2) \
+  E(EC2_4_3_5_6_3_h5) E(EC2_4_3_5_6_3_h6) E(EC2_4_3_5_6_4_h3) E(EC2_5_4_1_2_1_h2) E(EC2_5_4_1_2_2_h3) \
+  E(NAD_2_5_1_3_h4_min_nu) E(NAD_5_4_1_2_2_h3) E(EC2_P11_2_5_3_4_2_d)
+// clang-format on
+
+#define EC2_DECLARE_UNREACHED_INT(name) EC2_EXPORT int32_t name(BetonDllTable* table, int32_t* status);
+#define EC2_DECLARE_UNREACHED_VOID(name) EC2_EXPORT void name(BetonDllTable* table, int32_t* status);
+#define EC2_DECLARE_UNREACHED_DOUBLE(name) EC2_EXPORT double name(BetonDllTable* table, int32_t* status);
+EC2_UNREACHED_INT(EC2_DECLARE_UNREACHED_INT)
+EC2_UNREACHED_VOID(EC2_DECLARE_UNREACHED_VOID)
+EC2_UNREACHED_DOUBLE(EC2_DECLARE_UNREACHED_DOUBLE)
+#undef EC2_DECLARE_UNREACHED_INT
+#undef EC2_DECLARE_UNREACHED_VOID
+#undef EC2_DECLARE_UNREACHED_DOUBLE
