@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "libs/concrete/qxec2318/Ec2SectionView.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
 
 namespace ec2 {
@@ -143,31 +144,19 @@ int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* /*table*/, DrsnRecord* drsn, double 
                              double* block, int32_t* status) {
   if (block) block[0] = block[1] = block[2] = 0.0;
   SetStatus(status, kStatusBadInput);
-  if (!block || !Finite(N) || !Finite(M) || !drsn || !drsn->parts || drsn->partCount != 1) return 0;
-  const DrsnOppervlak& part = drsn->parts[0];
-  const MateriaalRecord* concrete = part.material;
-  if (!concrete || concrete->kind != concrete::kMaterialEc2Concrete || !concrete->data) return 0;
-  const auto* cd = static_cast<const Ec2BetonGegevens*>(concrete->data);
+  SectionView v;
+  if (!block || !Finite(N) || !Finite(M) || !SectionViewOf(drsn, &v)) return 0;
   const bool top = M > 0.0;
-  const double mid = 0.5 * (part.yMin + part.yMax);
-  double area = 0.0, moment = 0.0, fyk = 0.0;
-  for (int32_t i = 0; drsn->bars && i < drsn->barCount; ++i) {
-    const LangsStaaf& bar = drsn->bars[i];
-    if ((bar.y > mid) != top || !bar.steel || bar.steel->kind != concrete::kMaterialEc2Steel || !bar.steel->data)
-      continue;
-    const double a = bar.count2 * 0.25 * M_PI * bar.diameter * bar.diameter;
-    area += a;
-    moment += a * bar.y;
-    fyk = static_cast<const Ec2BetonStaalGegevens*>(bar.steel->data)->fyk;
-  }
-  if (!(area > 0.0)) fyk = kHighestFyk;  // none present: the least minimum of the classes
-  const double y = area > 0.0 ? moment / area : (top ? part.yMax : part.yMin);
-  const double d = top ? y - part.yMin : part.yMax - y;
-  const double minimum = MinimumTensionSteel(cd->fctm, fyk, part.xMax - part.xMin, area > 0.0 ? d : 0.9 * (part.yMax - part.yMin));
+  const FaceBars bars = FaceBarsOf(drsn, v, top);
+  const FaceBars other = FaceBarsOf(drsn, v, !top);
+  // The steel of the tension bars, else of the other face's, else B500.
+  const double fyk = bars.area > 0.0 ? bars.fyk : other.area > 0.0 ? other.fyk : 500.0;
+  const double d = bars.area > 0.0 ? (top ? bars.y - v.yMin : v.yMax - bars.y) : 0.9 * v.h;
+  const double minimum = MinimumTensionSteel(v.concrete->fctm, fyk, v.b, d);
   if (minimum < 0.0) return 0;
   block[0] = minimum;
-  block[1] = area;
+  block[1] = bars.area;
   block[2] = d;
-  SetStatus(status, area + 1e-9 >= minimum ? kStatusOk : kStatusNotSatisfied);
+  SetStatus(status, bars.area > 0.0 && bars.area + 1e-9 >= minimum ? kStatusOk : kStatusNotSatisfied);
   return 1;
 }

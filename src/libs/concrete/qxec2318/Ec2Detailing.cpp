@@ -95,3 +95,15 @@ void EC2_P11_Delete_Result(BetonDllTable* /*table*/, DrsnRecord* drsn) {
   drsn->result = nullptr;
   drsn->resultKind = 0;
 }
+
+int32_t EC2_max_hoh(BetonDllTable* /*table*/, int32_t type, double /*width*/, double h, double /*diameter*/,
+                    int32_t flag, double* smax) {
+  if (!smax) return 0;
+  *smax = 0.0;
+  if (!Positive(h) || type < concrete::kMemberBeam || type > concrete::kMemberWall) return 0;
+  if (type == concrete::kMemberSlab) *smax = flag == 0 ? std::min(3.0 * h, 400.0) : std::min(3.5 * h, 450.0);
+  if (type == concrete::kMemberWall) *smax = flag == 0 ? std::min(3.0 * h, 400.0) : 400.0;
+  return 1;
+}
+
+double EC2_5_4_7_3_h3(BetonDllTable* /*table*/, double /*diameter*/) { return 0.0; }

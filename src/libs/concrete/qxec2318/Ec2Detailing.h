@@ -45,6 +45,15 @@ EC2_EXPORT int32_t EC2_5_4_2_1_3_h1(BetonDllTable* table, int32_t ignored1, doub
 // Least longitudinal reinforcement of a column section: max(0.10·|NEd|/fyd,
 // 0.002·Ac) against all bars present; status 1011 when less is present.
 EC2_EXPORT int32_t EC2_P11_5_4_1_2_1_h2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, int32_t* status);
+// Largest centre spacing of longitudinal bars: slabs (type 1) min(3·h, 400)
+// for principal bars (flag 0), min(3.5·h, 450) for secondary ones; walls
+// (type 3) min(3·h, 400) for vertical bars (flag 0), 400 for horizontal
+// ones; beams and columns 0.0, no limit of the code. Width and diameter are
+// not read. 1, or 0 with 0.0 for an unusable h or type.
+EC2_EXPORT int32_t EC2_max_hoh(BetonDllTable* table, int32_t type, double width, double h, double diameter,
+                               int32_t flag, double* smax);
+// Least diameter of horizontal wall bars: the current code sets none, 0.0.
+EC2_EXPORT double EC2_5_4_7_3_h3(BetonDllTable* table, double diameter);
 // Frees the clause result attached to a section (kinds 1 to 672000000) and
 // sets the kind to 0; other kinds are left alone.
 EC2_EXPORT void EC2_P11_Delete_Result(BetonDllTable* table, DrsnRecord* drsn);

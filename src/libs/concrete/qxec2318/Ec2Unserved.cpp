@@ -1,6 +1,5 @@
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
-#include <cstring>
 #include <initializer_list>
 
 #include "libs/concrete/qxec2318/Ec2Status.h"
@@ -13,10 +12,6 @@ void Ec2ZeroAll(std::initializer_list<double*> outs) {
   for (double* out : outs) Zero(out);
 }
 
-// A caller's zero-filled block stays zero: nothing was computed into it.
-void Ec2ZeroBlock(double* block, size_t bytes) {
-  if (block) std::memset(block, 0, bytes);
-}
 
 }  // namespace
 
@@ -27,23 +22,8 @@ int32_t EC2_a_4_3_h_3(BetonDllTable*, double, double, double, double, double, do
   return 0;
 }
 
-int32_t EC2_P11_4_3_1_2(BetonDllTable*, DrsnRecord*, double, double, double* block, int32_t* status) {
-  Ec2ZeroBlock(block, 56);
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
-int32_t EC2_P11_4_4_2_2(BetonDllTable*, DrsnRecord*, double, double, double* block, int32_t* status) {
-  Ec2ZeroBlock(block, 48);
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
-int32_t EC2_P11_4_4_2_3_h2(BetonDllTable*, DrsnRecord*, double, double, int32_t, double* block, int32_t* status) {
-  Ec2ZeroBlock(block, 72);
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
 int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double, double, double, double* out) {
   Zero(out);
@@ -83,10 +63,6 @@ int32_t EC2_bepaal_wap_bij_xu(BetonDllTable*, int32_t, double, double, double, d
   return 0;
 }
 
-int32_t EC2_max_hoh(BetonDllTable*, int32_t, double, double, double, int32_t, double* smax) {
-  Zero(smax);
-  return 0;
-}
 
 int32_t EC2_5_4_2_2_a(BetonDllTable*, double, double, double, double, int32_t, double, double* s1, double* s2) {
   Ec2ZeroAll({s1, s2});
@@ -110,18 +86,7 @@ int32_t EC2_4_1_3_3(BetonDllTable*, int32_t, int32_t, int32_t, int32_t, int32_t,
   return 0;
 }
 
-double EC2_5_4_7_3_h3(BetonDllTable*, double) { return 0.0; }
 
-int32_t EC2_kendiameter(BetonDllTable*, int32_t, int32_t*, double*, int32_t*, int32_t, int32_t*, double*, int32_t*,
-                        double* out) {
-  Zero(out);
-  return 0;
-}
-
-int32_t EC2_opp_diameter(BetonDllTable*, int32_t, int32_t*, double*, int32_t, int32_t*, double*, double* out) {
-  Zero(out);
-  return 0;
-}
 
 int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable*, double* phi) {
   Zero(phi);

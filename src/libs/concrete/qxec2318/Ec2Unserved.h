@@ -19,15 +19,6 @@
 EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double r1, double r2, double r3, double r4, double r5,
                                  double r6, double r7, double r8, double r9, double r10, double r11, double r12,
                                  double r13, double* out1, double* out2, int32_t* status);
-// Moment capacity of a section (block[0] the capacity) and the minimum
-// reinforcement for cracking (7.3.2) of a section.
-EC2_EXPORT int32_t EC2_P11_4_3_1_2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* block,
-                                   int32_t* status);
-EC2_EXPORT int32_t EC2_P11_4_4_2_2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* block,
-                                   int32_t* status);
-// Crack width of a section into a 72-byte block.
-EC2_EXPORT int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, int32_t u,
-                                      double* block, int32_t* status);
 // Crack width by bar spacing of a strip.
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
                                     double n, double s, double mu, double* out);
@@ -47,8 +38,6 @@ EC2_EXPORT int32_t EC2_bereken_opneembaar_moment(BetonDllTable* table, double p1
 EC2_EXPORT int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* table, int32_t p1, double fck, double fyk, double p4,
                                          double b, double h, double c1, double* AsMax, double* xMax);
 // Spacing, anchorage, cover and bar quantities.
-EC2_EXPORT int32_t EC2_max_hoh(BetonDllTable* table, int32_t type, double width, double h, double diameter,
-                               int32_t flag, double* smax);
 EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double p1, double p3, double p2, double p4, int32_t p5,
                                  double p6, double* s1, double* s2);
 EC2_EXPORT int32_t EC2_5_2_3_4_1_h1(BetonDllTable* table, double p1, double p2, int32_t p8, int32_t p5,
@@ -57,12 +46,6 @@ EC2_EXPORT int32_t EC2_5_2_3_4_1_h1(BetonDllTable* table, double p1, double p2, 
 EC2_EXPORT int32_t EC2_5_2_1_1_h3(BetonDllTable* table, int32_t type, double p2, double p5, double* clear);
 EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
                                double p7, double p8, double p9, double* cover);
-EC2_EXPORT double EC2_5_4_7_3_h3(BetonDllTable* table, double diameter);
-EC2_EXPORT int32_t EC2_kendiameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
-                                   int32_t* pairs1, int32_t k2, int32_t* counts2, double* diameters2,
-                                   int32_t* pairs2, double* out);
-EC2_EXPORT int32_t EC2_opp_diameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
-                                    int32_t k2, int32_t* counts2, double* diameters2, double* out);
 // Creep, shear stresses and shear reinforcement.
 EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
 EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double a, double b, double* out);

@@ -11,10 +11,12 @@
 // below. Design codes 2, 3 and 4 compute alike.
 #pragma once
 
+#include "libs/concrete/qxec2318/Ec2Bars.h"
 #include "libs/concrete/qxec2318/Ec2Bending.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
 #include "libs/concrete/qxec2318/Ec2Detailing.h"
 #include "libs/concrete/qxec2318/Ec2Materials.h"
+#include "libs/concrete/qxec2318/Ec2SectionChecks.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
@@ -89,7 +91,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(132, EC2_a_4_3_h_3_mr2, ec2::kEc2Unreached, "-") \
   E(133, EC2_a_4_3_h_3_me, ec2::kEc2Pending, "-") \
   E(134, EC2_Beton_Zoneindeling, ec2::kEc2Unreached, "-") \
-  E(135, EC2_max_hoh, ec2::kEc2Pending, "-") \
+  E(135, EC2_max_hoh, ec2::kEc2Served, "9.3.1.1(3), 9.6.2(3), 9.6.3(2)") \
   E(136, EC2_Staal_Zoneindeling, ec2::kEc2Unreached, "-") \
   E(137, EC2_Bereken_vervormingen, ec2::kEc2Unreached, "-") \
   E(138, EC2_Bereken_Geruduceerde_Grootheden, ec2::kEc2Unreached, "-") \
@@ -104,8 +106,8 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(147, EC2_bereken_opneembaar_moment, ec2::kEc2Pending, "-") \
   E(148, EC2_m_kappa, ec2::kEc2Unreached, "-") \
   E(149, EC2_bepaal_wap_bij_xu, ec2::kEc2Pending, "-") \
-  E(150, EC2_kendiameter, ec2::kEc2Pending, "-") \
-  E(151, EC2_opp_diameter, ec2::kEc2Pending, "-") \
+  E(150, EC2_kendiameter, ec2::kEc2Served, "7.3.4(3) (7.12), 8.9.1") \
+  E(151, EC2_opp_diameter, ec2::kEc2Served, "-") \
   E(152, EC2_4_3_5_3_5_h2, ec2::kEc2Unreached, "-") \
   E(153, EC2_4_3_5_5_3_h2, ec2::kEc2Unreached, "-") \
   E(154, EC2_4_3_5_6_3_h1, ec2::kEc2Unreached, "-") \
@@ -140,7 +142,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(183, EC2_P11_4_2_1_3_3_3, ec2::kEc2Unreached, "-") \
   E(184, EC2_P11_4_2_1_3_3_10, ec2::kEc2Unreached, "-") \
   E(185, EC2_P11_4_2_2_3_2_5, ec2::kEc2Unreached, "-") \
-  E(186, EC2_P11_4_3_1_2, ec2::kEc2Pending, "-") \
+  E(186, EC2_P11_4_3_1_2, ec2::kEc2Served, "6.1, 3.1.7(3)") \
   E(187, EC2_P11_4_Controleer_Sterkte, ec2::kEc2Unreached, "-") \
   E(188, EC2_Create_Beton, ec2::kEc2Served, "3.1.2, 3.1.3 Table 3.1, 3.1.7(1), 2.4.2.4") \
   E(189, EC2_Create_BetonStaal, ec2::kEc2Served, "3.2.2, 3.2.7(2) Figure 3.8, 2.4.2.4") \
@@ -148,8 +150,8 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(191, EC2_Bepaal_Atrek_bij_xmax, ec2::kEc2Served, "3.1.7(3), 5.6.3(2)") \
   E(192, EC2_P11_4_3_1_2_d, ec2::kEc2Unreached, "-") \
   E(193, EC2_P11_4_4_2_2_d, ec2::kEc2Unreached, "-") \
-  E(194, EC2_P11_4_4_2_2, ec2::kEc2Pending, "-") \
-  E(195, EC2_P11_4_4_2_3_h2, ec2::kEc2Pending, "-") \
+  E(194, EC2_P11_4_4_2_2, ec2::kEc2Served, "7.3.2(2) (7.1)") \
+  E(195, EC2_P11_4_4_2_3_h2, ec2::kEc2Served, "7.3.4 (7.8, 7.9, 7.11)") \
   E(196, EC2_P11_5_4_2_1_1_h1_d, ec2::kEc2Unreached, "-") \
   E(197, EC2_P11_5_4_2_1_1_h1, ec2::kEc2Served, "9.2.1.1(1) (9.1N)") \
   E(198, EC2_P11_5_4_1_2_1_h2, ec2::kEc2Served, "9.5.2(2) (9.12N)") \
@@ -189,7 +191,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(24, EC2_5_4_1_2_1_h2, ec2::kEc2Unreached, "-") \
   E(25, EC2_5_4_1_2_2_h1, ec2::kEc2Served, "9.5.3(1)") \
   E(26, EC2_5_4_1_2_2_h3, ec2::kEc2Unreached, "-") \
-  E(27, EC2_5_4_7_3_h3, ec2::kEc2Pending, "-") \
+  E(27, EC2_5_4_7_3_h3, ec2::kEc2Served, "9.6.3 (no minimum)") \
   E(28, NAD_2_5_1_3_h4_min_nu, ec2::kEc2Unreached, "-") \
   E(29, NAD_5_4_1_2_2_h3, ec2::kEc2Unreached, "-") \
   E(30, EC2_P11_2_5_3_4_2_d, ec2::kEc2Unreached, "-") \

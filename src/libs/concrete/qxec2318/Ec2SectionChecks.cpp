@@ -1,0 +1,121 @@
+#include "libs/concrete/qxec2318/Ec2SectionChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "libs/concrete/qxec2318/Ec2Cracking.h"
+#include "libs/concrete/qxec2318/Ec2SectionView.h"
+#include "libs/concrete/qxec2318/Ec2Status.h"
+
+using namespace ec2;
+
+namespace {
+
+constexpr size_t kEc2CapacityBlock = 7;
+constexpr size_t kEc2CrackMinimumBlock = 6;
+constexpr size_t kEc2CrackWidthBlock = 9;
+
+void Ec2ClearBlock(double* block, size_t count) {
+  if (block) std::memset(block, 0, count * sizeof(double));
+}
+
+}  // namespace
+
+int32_t EC2_P11_4_3_1_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, double* block,
+                        int32_t* status) {
+  Ec2ClearBlock(block, kEc2CapacityBlock);
+  SetStatus(status, kStatusBadInput);
+  SectionView v;
+  ConcreteClass c;
+  if (!block || !Finite(N) || !Finite(M) || !SectionViewOf(drsn, &v) || !ConcreteClassOf(v.concrete->fck, &c))
+    return 0;
+  const bool top = M > 0.0;
+  const FaceBars bars = FaceBarsOf(drsn, v, top);
+  const double d = top ? bars.y - v.yMin : v.yMax - bars.y;
+  if (!(bars.area > 0.0) || !Positive(d)) {
+    SetStatus(status, kStatusNoSolution);
+    return 1;
+  }
+  const double a = c.lambda * c.eta * v.concrete->fcd * v.b;  // concrete force per unit of x
+  const double yieldX = c.epsCu2 / (c.epsCu2 + bars.fyd / bars.Es) * d;
+  double x = (bars.area * bars.fyd - N) / a;
+  double sigma = bars.fyd;
+  if (x > yieldX) {
+    // The steel stays elastic: a·x² + (As·Es·εcu2 + N)·x − As·Es·εcu2·d = 0.
+    const double k = bars.area * bars.Es * c.epsCu2;
+    x = (-(k + N) + std::sqrt((k + N) * (k + N) + 4.0 * a * k * d)) / (2.0 * a);
+    sigma = bars.Es * c.epsCu2 * (d - x) / x;
+  }
+  if (!(x > 0.0) || c.lambda * x > v.h) {
+    SetStatus(status, kStatusNoSolution);
+    return 1;
+  }
+  // Moments about the mid-height of the rectangle.
+  const double MRd = bars.area * sigma * (d - 0.5 * v.h) + a * x * (0.5 * v.h - 0.5 * c.lambda * x);
+  block[0] = std::max(0.0, MRd);
+  block[1] = x;
+  block[2] = bars.area;
+  block[3] = d;
+  block[4] = sigma;
+  SetStatus(status, kStatusOk);
+  return 1;
+}
+
+int32_t EC2_P11_4_4_2_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, double* block,
+                        int32_t* status) {
+  Ec2ClearBlock(block, kEc2CrackMinimumBlock);
+  SetStatus(status, kStatusBadInput);
+  SectionView v;
+  if (!block || !Finite(N) || !Finite(M) || !SectionViewOf(drsn, &v)) return 0;
+  const FaceBars bars = FaceBarsOf(drsn, v, M > 0.0);
+  const double fyk = bars.area > 0.0 ? bars.fyk : 500.0;  // B500 when the face has no bars
+  const double k = v.h <= 300.0 ? 1.0 : v.h >= 800.0 ? 0.65 : 1.0 - 0.35 * (v.h - 300.0) / 500.0;
+  const double kc = 0.4;
+  const double Act = 0.5 * v.b * v.h;
+  block[0] = kc * k * v.concrete->fctm * Act / fyk;
+  block[1] = bars.area;
+  block[2] = kc;
+  block[3] = k;
+  block[4] = Act;
+  SetStatus(status, bars.area + 1e-9 >= block[0] && bars.area > 0.0 ? kStatusOk : kStatusNotSatisfied);
+  return 1;
+}
+
+int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, int32_t u,
+                           double* block, int32_t* status) {
+  Ec2ClearBlock(block, kEc2CrackWidthBlock);
+  SetStatus(status, kStatusBadInput);
+  SectionView v;
+  if (!block || !Finite(N) || !Finite(M) || !SectionViewOf(drsn, &v)) return 0;
+  const FaceBars bars = FaceBarsOf(drsn, v, M > 0.0);
+  if (N != 0.0 || !(bars.area > 0.0)) {
+    SetStatus(status, kStatusNoSolution);
+    return 1;
+  }
+  CrackInput in{};
+  in.b = v.b;
+  in.h = v.h;
+  in.d = M > 0.0 ? bars.y - v.yMin : v.yMax - bars.y;
+  in.As = bars.area;
+  double diameter = 0.0;
+  for (int32_t i = 0; i < drsn->barCount; ++i)
+    if ((drsn->bars[i].y > 0.5 * (v.yMin + v.yMax)) == (M > 0.0)) diameter = std::max(diameter, drsn->bars[i].diameter);
+  in.diameter = diameter;
+  in.cover = (v.h - in.d) - 0.5 * diameter;
+  in.spacing = 0.0;
+  in.fctEff = v.concrete->fctm;
+  in.Ecm = v.concrete->Ecm;
+  in.Es = bars.Es;
+  in.kt = u == 0 ? 0.6 : 0.4;
+  CrackWidth r;
+  if (!CrackedRectangle(in.b, in.d, in.As, in.Es / in.Ecm, M, &in.x, &in.sigmaS) || !CrackWidthOf(in, &r)) return 0;
+  block[2] = r.wk;
+  block[4] = in.sigmaS;
+  block[5] = r.srMax;
+  block[6] = r.strain;
+  block[7] = in.x;
+  block[8] = r.rhoEff;
+  SetStatus(status, kStatusOk);
+  return 1;
+}
