@@ -97,6 +97,43 @@ bool DesignRectangle(const RectangleSection& s, double N, double M, bool compres
   return true;
 }
 
+bool RectangleCapacity(const RectangleSection& s, double As, double N, double* MRd, double* x, double* sigma) {
+  if (!MRd || !x || !sigma) return false;
+  *MRd = *x = *sigma = 0.0;
+  if (!Ec2UsableSection(s) || !Positive(As) || !Finite(N)) return false;
+  const ConcreteClass& c = s.concrete;
+  const double a = c.lambda * c.eta * s.fcd * s.b;  // concrete force per unit of x
+  const double yieldX = c.epsCu2 / (c.epsCu2 + s.fyd / s.Es) * s.d;
+  double depth = (As * s.fyd - N) / a;
+  double stress = s.fyd;
+  if (depth > yieldX) {
+    // The steel stays elastic: a·x² + (As·Es·εcu2 + N)·x − As·Es·εcu2·d = 0.
+    const double k = As * s.Es * c.epsCu2;
+    depth = (-(k + N) + std::sqrt((k + N) * (k + N) + 4.0 * a * k * s.d)) / (2.0 * a);
+    stress = s.Es * c.epsCu2 * (s.d - depth) / depth;
+  }
+  if (!(depth > 0.0) || c.lambda * depth > s.h) return false;
+  // Moments about the mid-height of the rectangle.
+  *MRd = std::max(0.0, As * stress * (s.d - 0.5 * s.h) + a * depth * (0.5 * s.h - 0.5 * c.lambda * depth));
+  *x = depth;
+  *sigma = stress;
+  return true;
+}
+
+bool RectangleOfClasses(double fck, double fyk, double b, double h, double c1, double c2, RectangleSection* out) {
+  RectangleSection s{};
+  if (!out || !ConcreteClassOf(fck, &s.concrete) || !UsableSteelStrength(fyk) || !Finite(h) || !Finite(c1) ||
+      !Finite(c2))
+    return false;
+  s.fcd = DesignConcreteStrength(fck);
+  s.fyd = DesignSteelStrength(fyk);
+  s.Es = kSteelModulus;
+  s.b = b, s.h = h, s.d = h - c1, s.d2 = c2;
+  if (!Ec2UsableSection(s)) return false;
+  *out = s;
+  return true;
+}
+
 double MinimumTensionSteel(double fctm, double fyk, double bt, double d) {
   if (!Positive(fctm) || !Positive(fyk) || !Positive(bt) || !Positive(d)) return -1.0;
   return std::max(0.26 * fctm / fyk * bt * d, 0.0013 * bt * d);
@@ -158,5 +195,45 @@ int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* /*table*/, DrsnRecord* drsn, double 
   block[1] = bars.area;
   block[2] = d;
   SetStatus(status, bars.area > 0.0 && bars.area + 1e-9 >= minimum ? kStatusOk : kStatusNotSatisfied);
+  return 1;
+}
+
+int32_t EC2_wapber2(BetonDllTable* /*table*/, int32_t option, double fck, double fyk, double N, double b, double h,
+                    double M, double c1, double c2, double* As, double* AsC, int32_t* status) {
+  Zero(As);
+  Zero(AsC);
+  SetStatus(status, kStatusBadInput);
+  RectangleSection s;
+  RectangleDesign r;
+  if (!As || !AsC || !RectangleOfClasses(fck, fyk, b, h, c1, c2, &s) || !DesignRectangle(s, N, M, option == 0, &r))
+    return 0;
+  if (r.status == kStatusOk) {
+    *As = r.As1;
+    *AsC = r.As2;
+  }
+  SetStatus(status, r.status);
+  return 1;
+}
+
+int32_t EC2_bereken_opneembaar_moment(BetonDllTable* /*table*/, double fck, double fyk, double N, double As,
+                                      double /*AsC*/, double b, double h, double c1, double c2, double* Mu) {
+  if (!Mu) return 0;
+  *Mu = 0.0;
+  RectangleSection s;
+  double x = 0.0, sigma = 0.0;
+  if (!RectangleOfClasses(fck, fyk, b, h, c1, c2 >= 0.0 && c2 < h - c1 ? c2 : 0.0, &s) ||
+      !RectangleCapacity(s, As, N, Mu, &x, &sigma))
+    return 0;
+  return 1;
+}
+
+int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* /*table*/, int32_t /*kind*/, double fck, double fyk, double N, double b,
+                              double h, double c1, double* AsMax, double* xMax) {
+  Zero(AsMax);
+  Zero(xMax);
+  RectangleSection s;
+  if (!AsMax || !xMax || !Finite(N) || !RectangleOfClasses(fck, fyk, b, h, c1, 0.0, &s)) return 0;
+  *xMax = DuctilityLimit(s.concrete) * s.d;
+  *AsMax = std::max(0.0, (s.concrete.lambda * *xMax * s.b * s.concrete.eta * s.fcd + N) / s.fyd);
   return 1;
 }

@@ -41,6 +41,14 @@ double DuctilityLimit(const ConcreteClass& c);
 // compression false, a moment beyond the ductility limit gives
 // kStatusNoSolution. False for unusable input.
 bool DesignRectangle(const RectangleSection& s, double N, double M, bool compression, RectangleDesign* out);
+// Moment capacity for tension steel As at depth d (compression steel left
+// out, on the safe side) with a normal force N (tension positive): the
+// steel yields, or keeps the stress its strain at εcu2 gives. False for
+// unusable input or when the compression zone does not fit the section.
+bool RectangleCapacity(const RectangleSection& s, double As, double N, double* MRd, double* x, double* sigma);
+// The section with the recommended design values of a class fck and a steel
+// fyk, tension steel at c1 and compression steel at c2 from the faces.
+bool RectangleOfClasses(double fck, double fyk, double b, double h, double c1, double c2, RectangleSection* out);
 // max(0.26·fctm/fyk·bt·d, 0.0013·bt·d); negative for unusable input.
 double MinimumTensionSteel(double fctm, double fyk, double bt, double d);
 
@@ -68,3 +76,14 @@ EC2_EXPORT int32_t EC2_Bepaal_Atrek_bij_xmax(BetonDllTable* table, DrsnRecord* d
 // block[2] d. Status 1011 when less is present; Mu is not changed.
 EC2_EXPORT int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* Mu,
                                         double* block, int32_t* status);
+// The same designs of a rectangle b × h given by its class fck, steel fyk,
+// normal force N and steel at c1 (tension face) and c2 (compression face):
+// reinforcement for M (option as EC2_Bereken_Wapening), the capacity with
+// the tension steel As (AsC not read), and the depth xmax of the ductility
+// limit with its tension steel (kind not read). 1, or 0 with zeros.
+EC2_EXPORT int32_t EC2_wapber2(BetonDllTable* table, int32_t option, double fck, double fyk, double N, double b,
+                               double h, double M, double c1, double c2, double* As, double* AsC, int32_t* status);
+EC2_EXPORT int32_t EC2_bereken_opneembaar_moment(BetonDllTable* table, double fck, double fyk, double N, double As,
+                                                 double AsC, double b, double h, double c1, double c2, double* Mu);
+EC2_EXPORT int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* table, int32_t kind, double fck, double fyk, double N,
+                                         double b, double h, double c1, double* AsMax, double* xMax);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "libs/concrete/qxec2318/Ec2Bending.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
 #include "libs/concrete/qxec2318/Ec2SectionView.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
@@ -37,23 +38,18 @@ int32_t EC2_P11_4_3_1_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, do
     SetStatus(status, kStatusNoSolution);
     return 1;
   }
-  const double a = c.lambda * c.eta * v.concrete->fcd * v.b;  // concrete force per unit of x
-  const double yieldX = c.epsCu2 / (c.epsCu2 + bars.fyd / bars.Es) * d;
-  double x = (bars.area * bars.fyd - N) / a;
-  double sigma = bars.fyd;
-  if (x > yieldX) {
-    // The steel stays elastic: a·x² + (As·Es·εcu2 + N)·x − As·Es·εcu2·d = 0.
-    const double k = bars.area * bars.Es * c.epsCu2;
-    x = (-(k + N) + std::sqrt((k + N) * (k + N) + 4.0 * a * k * d)) / (2.0 * a);
-    sigma = bars.Es * c.epsCu2 * (d - x) / x;
-  }
-  if (!(x > 0.0) || c.lambda * x > v.h) {
+  RectangleSection s{};
+  s.concrete = c;
+  s.fcd = v.concrete->fcd;
+  s.fyd = bars.fyd;
+  s.Es = bars.Es;
+  s.b = v.b, s.h = v.h, s.d = d, s.d2 = 0.0;
+  double MRd = 0.0, x = 0.0, sigma = 0.0;
+  if (d > v.h || !RectangleCapacity(s, bars.area, N, &MRd, &x, &sigma)) {
     SetStatus(status, kStatusNoSolution);
     return 1;
   }
-  // Moments about the mid-height of the rectangle.
-  const double MRd = bars.area * sigma * (d - 0.5 * v.h) + a * x * (0.5 * v.h - 0.5 * c.lambda * x);
-  block[0] = std::max(0.0, MRd);
+  block[0] = MRd;
   block[1] = x;
   block[2] = bars.area;
   block[3] = d;

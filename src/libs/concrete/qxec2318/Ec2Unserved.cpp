@@ -30,12 +30,6 @@ int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double,
   return 0;
 }
 
-int32_t EC2_a_4_3_h_3_mr(BetonDllTable*, double, int32_t, double, double, double, double, double, double, double,
-                         double* mr, double* kappa, double* x, int32_t* status) {
-  Ec2ZeroAll({mr, kappa, x});
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
 int32_t EC2_a_4_3_h_3_me(BetonDllTable*, double, double, int32_t, double, double, double, double, double, double,
                          double, double* me, double* kappa, double* x, double* xp, double* yc, int32_t* status) {
@@ -44,24 +38,8 @@ int32_t EC2_a_4_3_h_3_me(BetonDllTable*, double, double, int32_t, double, double
   return 0;
 }
 
-int32_t EC2_wapber2(BetonDllTable*, int32_t, double, double, double, double, double, double, double, double,
-                    double* As, double* AsC, int32_t* status) {
-  Ec2ZeroAll({As, AsC});
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
-int32_t EC2_bereken_opneembaar_moment(BetonDllTable*, double, double, double, double, double, double, double,
-                                      double, double, double* Mu) {
-  Zero(Mu);
-  return 0;
-}
 
-int32_t EC2_bepaal_wap_bij_xu(BetonDllTable*, int32_t, double, double, double, double, double, double,
-                              double* AsMax, double* xMax) {
-  Ec2ZeroAll({AsMax, xMax});
-  return 0;
-}
 
 
 int32_t EC2_5_4_2_2_a(BetonDllTable*, double, double, double, double, int32_t, double, double* s1, double* s2) {

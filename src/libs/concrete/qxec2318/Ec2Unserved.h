@@ -22,21 +22,10 @@ EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double r1, double r2, dou
 // Crack width by bar spacing of a strip.
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
                                     double n, double s, double mu, double* out);
-// Cracking moment and yield moment with their curvatures.
-EC2_EXPORT int32_t EC2_a_4_3_h_3_mr(BetonDllTable* table, double fck, int32_t shortTerm, double phi, double h,
-                                    double b, double c1, double c2, double as, double as2, double* mr,
-                                    double* kappa, double* x, int32_t* status);
+// Yield moment with its curvature.
 EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk, int32_t shortTerm, double phi,
                                     double h, double b, double c1, double c2, double as, double as2, double* me,
                                     double* kappa, double* x, double* xp, double* yc, int32_t* status);
-// Older formulations of bending reinforcement and capacity.
-EC2_EXPORT int32_t EC2_wapber2(BetonDllTable* table, int32_t p1, double fck, double fyk, double p4, double b,
-                               double h, double M, double c1, double c2, double* As, double* AsC, int32_t* status);
-EC2_EXPORT int32_t EC2_bereken_opneembaar_moment(BetonDllTable* table, double p1, double p2, double p3, double p16,
-                                                 double p17, double p12, double p13, double p14, double p15,
-                                                 double* Mu);
-EC2_EXPORT int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* table, int32_t p1, double fck, double fyk, double p4,
-                                         double b, double h, double c1, double* AsMax, double* xMax);
 // Spacing, anchorage, cover and bar quantities.
 EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double p1, double p3, double p2, double p4, int32_t p5,
                                  double p6, double* s1, double* s2);

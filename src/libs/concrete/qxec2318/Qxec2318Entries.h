@@ -18,6 +18,7 @@
 #include "libs/concrete/qxec2318/Ec2Materials.h"
 #include "libs/concrete/qxec2318/Ec2SectionChecks.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
+#include "libs/concrete/qxec2318/Ec2Stiffness.h"
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
 namespace ec2 {
@@ -87,7 +88,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(128, EC2_5_4_3_2_1_h4, ec2::kEc2Unreached, "-") \
   E(129, EC2_a_4_3_f_a_4_3, ec2::kEc2Unreached, "-") \
   E(130, EC2_a_4_3_h_3, ec2::kEc2Pending, "-") \
-  E(131, EC2_a_4_3_h_3_mr, ec2::kEc2Pending, "-") \
+  E(131, EC2_a_4_3_h_3_mr, ec2::kEc2Served, "7.4.3(3)") \
   E(132, EC2_a_4_3_h_3_mr2, ec2::kEc2Unreached, "-") \
   E(133, EC2_a_4_3_h_3_me, ec2::kEc2Pending, "-") \
   E(134, EC2_Beton_Zoneindeling, ec2::kEc2Unreached, "-") \
@@ -102,10 +103,10 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(143, EC2_Bepaal_Xi, ec2::kEc2Unreached, "-") \
   E(144, EC2_Bepaal_Xi2, ec2::kEc2Unreached, "-") \
   E(145, EC2_Bepaal_Xi3, ec2::kEc2Unreached, "-") \
-  E(146, EC2_wapber2, ec2::kEc2Pending, "-") \
-  E(147, EC2_bereken_opneembaar_moment, ec2::kEc2Pending, "-") \
+  E(146, EC2_wapber2, ec2::kEc2Served, "3.1.7(3), 6.1, 5.6.3(2)") \
+  E(147, EC2_bereken_opneembaar_moment, ec2::kEc2Served, "6.1, 3.1.7(3)") \
   E(148, EC2_m_kappa, ec2::kEc2Unreached, "-") \
-  E(149, EC2_bepaal_wap_bij_xu, ec2::kEc2Pending, "-") \
+  E(149, EC2_bepaal_wap_bij_xu, ec2::kEc2Served, "3.1.7(3), 5.6.3(2)") \
   E(150, EC2_kendiameter, ec2::kEc2Served, "7.3.4(3) (7.12), 8.9.1") \
   E(151, EC2_opp_diameter, ec2::kEc2Served, "-") \
   E(152, EC2_4_3_5_3_5_h2, ec2::kEc2Unreached, "-") \

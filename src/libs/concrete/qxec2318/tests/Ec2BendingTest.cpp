@@ -199,3 +199,39 @@ TEST_F(Ec2BendingThroughTable, MinimumReinforcementOfTheSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The older entries take the rectangle by its sizes and classes: the same
+// hand values, C30/37 and B500, 300 × 500, steel 50 from either face.
+TEST_F(Ec2BoundTable, RectangleByItsSizes) {
+  using Design = int32_t (*)(BetonDllTable*, int32_t, double, double, double, double, double, double, double, double,
+                             double*, double*, int32_t*);
+  using Capacity = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double, double,
+                               double*);
+  using AtXu = int32_t (*)(BetonDllTable*, int32_t, double, double, double, double, double, double, double*, double*);
+  double As = 0, AsC = 0;
+  int32_t status = -1;
+  ASSERT_EQ(IntSlot<Design>(146)(&table_, 0, 30, 500, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(As, 2473.26, 0.01);
+  EXPECT_NEAR(AsC, 237.66, 0.01);
+  // 3 Ø 20: 170.405 kNm (Ec2SectionChecksTest's hand value).
+  double Mu = 0;
+  ASSERT_EQ(IntSlot<Capacity>(147)(&table_, 30, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 1);
+  EXPECT_NEAR(Mu, 170.405e6, 1e3);
+  double AsMax = 0, xMax = 0;
+  ASSERT_EQ(IntSlot<AtXu>(149)(&table_, 0, 30, 500, 0, 300, 500, 50, &AsMax, &xMax), 1);
+  EXPECT_NEAR(xMax, 202.5, 1e-9);
+  EXPECT_NEAR(AsMax, 2235.60, 0.01);
+  // A steel outside 400 to 600, a class outside the code, a cover beyond the
+  // section.
+  EXPECT_EQ(IntSlot<Design>(146)(&table_, 0, 30, 700, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 0);
+  EXPECT_EQ(status, ec2::kStatusBadInput);
+  EXPECT_EQ(IntSlot<Capacity>(147)(&table_, 100, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 0);
+  EXPECT_EQ(Mu, 0.0);
+  EXPECT_EQ(IntSlot<AtXu>(149)(&table_, 0, 30, 500, 0, 300, 500, 600, &AsMax, &xMax), 0);
+  EXPECT_EQ(AsMax + xMax, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The cracking moment of a rectangle for deflections: fctm on the extreme
+// tension fibre of the uncracked section, bars transformed with the
+// modular ratio of the short-term or the creep-reduced modulus.
+#pragma once
+
+#include <cstdint>
+
+#include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxec2318/Ec2Export.h"
+
+// Class fck; shortTerm 0 takes Ecm/(1 + φ), any other value Ecm; b × h with
+// tension steel as at c1 from the tension face and as2 at c2 from the
+// compression face. Outputs Mcr, the curvature Mcr/(E·I) and the depth of
+// the neutral axis from the compression face. 1 with status 0, or 0 with
+// status 1098 and zeros.
+EC2_EXPORT int32_t EC2_a_4_3_h_3_mr(BetonDllTable* table, double fck, int32_t shortTerm, double phi, double h,
+                                    double b, double c1, double c2, double as, double as2, double* mr,
+                                    double* kappa, double* x, int32_t* status);

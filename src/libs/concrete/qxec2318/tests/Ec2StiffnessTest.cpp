@@ -1,0 +1,43 @@
+// The cracking moment of a rectangle for deflections, short-term and with
+// creep, against a hand calculation of the transformed uncracked section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "libs/concrete/qxec2318/Ec2Status.h"
+#include "libs/concrete/qxec2318/tests/Ec2BoundTable.h"
+
+namespace {
+
+// C30/37 300 × 500, 3 Ø 20 (942.478) at c1 = 50, no compression steel.
+// Short-term, E = Ecm = 32836.6: (Es/E − 1)·As = 5.09077·942.478 = 4797.94;
+// A = 154797.94; depth of the centroid = (37.5e6 + 4797.94·450)/154797.94 =
+// 256.199; I = 3.125e9 + 150000·6.199² + 4797.94·193.801² = 3.31097e9;
+// Mcr = 2.8965·3.31097e9/243.801 = 39.336 kNm; κ = Mcr/(E·I) = 3.6181e-7.
+// Long-term, φ = 2, E = 10945.5: (Es/E − 1) = 17.2723, 16278.77 added;
+// depth 269.580, I = 3.71240e9, Mcr = 46.666 kNm, κ = 1.14845e-6.
+TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
+  using Mr = int32_t (*)(BetonDllTable*, double, int32_t, double, double, double, double, double, double, double,
+                         double*, double*, double*, int32_t*);
+  struct Row {
+    int32_t shortTerm;
+    double depth, Mcr, kappa;
+  };
+  for (const Row& r : {Row{1, 256.199, 39.336e6, 3.6181e-7}, Row{0, 269.580, 46.666e6, 1.14845e-6}}) {
+    double mr = 0, kappa = 0, x = 0;
+    int32_t status = -1;
+    ASSERT_EQ(IntSlot<Mr>(131)(&table_, 30, r.shortTerm, 2.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa, &x, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(x, r.depth, 1e-3) << r.shortTerm;
+    EXPECT_NEAR(mr, r.Mcr, 1e3) << r.shortTerm;
+    EXPECT_NEAR(kappa, r.kappa, 1e-11) << r.shortTerm;
+  }
+  double mr = 1, kappa = 1, x = 1;
+  int32_t status = -1;
+  EXPECT_EQ(IntSlot<Mr>(131)(&table_, 30, 1, -1.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
+  EXPECT_EQ(status, ec2::kStatusBadInput);
+  EXPECT_EQ(mr + kappa + x, 0.0);
+  EXPECT_EQ(IntSlot<Mr>(131)(&table_, 30, 1, 0.0, 500, 300, 600, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
+}
+
+}  // namespace
