@@ -136,18 +136,20 @@ SeDiagram* Ec2SteelDiagram(const char* name, double f, double Es, double epsUd) 
   return Ec2BuildDiagram(name, pts, 5);
 }
 
+// The records are packed: their diagram slots are read and written by
+// index, never bound to a reference.
 void Ec2FreeConcrete(Ec2BetonGegevens* data) {
-  for (SeDiagram*& d : data->diagrams) {
-    FreeEc2Diagram(d);
-    d = nullptr;
+  for (int i = 0; i < concrete::kConcreteDiagramKinds; ++i) {
+    FreeEc2Diagram(data->diagrams[i]);
+    data->diagrams[i] = nullptr;
   }
   std::free(data);
 }
 
 void Ec2FreeSteel(Ec2BetonStaalGegevens* data) {
-  for (SeDiagram*& d : data->diagrams) {
-    FreeEc2Diagram(d);
-    d = nullptr;
+  for (int i = 0; i < concrete::kSteelDiagramKinds; ++i) {
+    FreeEc2Diagram(data->diagrams[i]);
+    data->diagrams[i] = nullptr;
   }
   std::free(data);
 }
@@ -228,8 +230,8 @@ int32_t EC2_Create_Beton(BetonDllTable* /*table*/, double grade, int32_t mode, d
   data->diagrams[concrete::kDiagramCracking] = Ec2ServiceDiagram("Scheur", c, data->moduli[3]);
   data->diagrams[concrete::kDiagramUltimate] = Ec2ParabolaRectangle("Bezwijk", c, data->fcd);
   data->diagrams[concrete::kDiagramService] = Ec2ServiceDiagram("Gebruik", c, data->moduli[5]);
-  for (SeDiagram* d : data->diagrams)
-    if (!d) {
+  for (int i = 0; i < concrete::kConcreteDiagramKinds; ++i)
+    if (!data->diagrams[i]) {
       Ec2FreeConcrete(data);
       return 0;
     }
