@@ -107,3 +107,26 @@ int32_t EC2_max_hoh(BetonDllTable* /*table*/, int32_t type, double /*width*/, do
 }
 
 double EC2_5_4_7_3_h3(BetonDllTable* /*table*/, double /*diameter*/) { return 0.0; }
+
+int32_t EC2_5_2_1_1_h3(BetonDllTable* /*table*/, int32_t type, double diameter, double dg, double* clear) {
+  if (!clear) return 0;
+  *clear = 0.0;
+  if (type < concrete::kMemberBeam || type > concrete::kMemberWall || !NonNegative(diameter) || !NonNegative(dg))
+    return 0;
+  *clear = std::max({diameter, dg + 5.0, 20.0});
+  return 1;
+}
+
+int32_t EC2_5_4_2_2_a(BetonDllTable* /*table*/, double h, double c, double /*width*/, double alpha,
+                      int32_t /*count*/, double /*unused*/, double* along, double* across) {
+  Zero(along);
+  Zero(across);
+  if (!along || !across || !Positive(h) || !NonNegative(c) || !(c < h) || !Finite(alpha) || alpha < 0.0 ||
+      alpha > 90.0 || (alpha > 0.0 && alpha < 45.0))
+    return 0;
+  const double d = h - c;
+  const double cot = alpha == 0.0 || alpha == 90.0 ? 0.0 : 1.0 / std::tan(alpha * M_PI / 180.0);
+  *along = 0.75 * d * (1.0 + cot);
+  *across = std::min(0.75 * d, 600.0);
+  return 1;
+}

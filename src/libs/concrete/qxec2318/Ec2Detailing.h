@@ -54,6 +54,16 @@ EC2_EXPORT int32_t EC2_max_hoh(BetonDllTable* table, int32_t type, double width,
                                int32_t flag, double* smax);
 // Least diameter of horizontal wall bars: the current code sets none, 0.0.
 EC2_EXPORT double EC2_5_4_7_3_h3(BetonDllTable* table, double diameter);
+// Least clear spacing of bars: max(φ, dg + 5, 20) for bars of diameter φ and
+// aggregate of size dg (member types 0 to 3). 1, or 0 with 0.0.
+EC2_EXPORT int32_t EC2_5_2_1_1_h3(BetonDllTable* table, int32_t type, double diameter, double dg, double* clear);
+// Largest spacing of shear links in a member of depth h with its steel at
+// c from the tension face (d = h − c): along the member 0.75·d·(1 + cot α)
+// for links at α degrees (0 counts as 90; 45 to 90), across it
+// min(0.75·d, 600). The width and the count are not read. 1, or 0 with
+// zeros.
+EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double h, double c, double width, double alpha,
+                                 int32_t count, double unused, double* along, double* across);
 // Frees the clause result attached to a section (kinds 1 to 672000000) and
 // sets the kind to 0; other kinds are left alone.
 EC2_EXPORT void EC2_P11_Delete_Result(BetonDllTable* table, DrsnRecord* drsn);

@@ -1,6 +1,7 @@
-// The cracking moment of a rectangle for deflections: fctm on the extreme
-// tension fibre of the uncracked section, bars transformed with the
-// modular ratio of the short-term or the creep-reduced modulus.
+// The cracking and the yield moment of a rectangle for deflections: fctm on
+// the extreme tension fibre of the uncracked section, and fyk in the
+// tension steel of the cracked section, bars transformed with the modular
+// ratio of the short-term or the creep-reduced modulus.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,11 @@
 EC2_EXPORT int32_t EC2_a_4_3_h_3_mr(BetonDllTable* table, double fck, int32_t shortTerm, double phi, double h,
                                     double b, double c1, double c2, double as, double as2, double* mr,
                                     double* kappa, double* x, int32_t* status);
+// The yield moment Me of the cracked rectangle (no concrete in tension)
+// when the tension steel reaches fyk, its curvature εyk/(d − x), the depth
+// x of the neutral axis, the lever arm z = Me/(as·fyk) and the stress of
+// the compression edge. Arguments as for EC2_a_4_3_h_3_mr; 1 with status 0,
+// or 0 with status 1098 and zeros (also without tension steel).
+EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk, int32_t shortTerm, double phi,
+                                    double h, double b, double c1, double c2, double as, double as2, double* me,
+                                    double* kappa, double* x, double* z, double* sigmaC, int32_t* status);

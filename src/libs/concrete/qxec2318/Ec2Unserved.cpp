@@ -31,32 +31,13 @@ int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double,
 }
 
 
-int32_t EC2_a_4_3_h_3_me(BetonDllTable*, double, double, int32_t, double, double, double, double, double, double,
-                         double, double* me, double* kappa, double* x, double* xp, double* yc, int32_t* status) {
-  Ec2ZeroAll({me, kappa, x, xp, yc});
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
 
 
 
 
-int32_t EC2_5_4_2_2_a(BetonDllTable*, double, double, double, double, int32_t, double, double* s1, double* s2) {
-  Ec2ZeroAll({s1, s2});
-  return 0;
-}
 
-int32_t EC2_5_2_3_4_1_h1(BetonDllTable*, double, double, int32_t, int32_t, int32_t, int32_t, double, double, double,
-                         double, double* length) {
-  Zero(length);
-  return 0;
-}
 
-int32_t EC2_5_2_1_1_h3(BetonDllTable*, int32_t, double, double, double* clear) {
-  Zero(clear);
-  return 0;
-}
 
 int32_t EC2_4_1_3_3(BetonDllTable*, int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double,
                     double* cover) {

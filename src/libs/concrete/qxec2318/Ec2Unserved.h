@@ -22,17 +22,7 @@ EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double r1, double r2, dou
 // Crack width by bar spacing of a strip.
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
                                     double n, double s, double mu, double* out);
-// Yield moment with its curvature.
-EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk, int32_t shortTerm, double phi,
-                                    double h, double b, double c1, double c2, double as, double as2, double* me,
-                                    double* kappa, double* x, double* xp, double* yc, int32_t* status);
 // Spacing, anchorage, cover and bar quantities.
-EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double p1, double p3, double p2, double p4, int32_t p5,
-                                 double p6, double* s1, double* s2);
-EC2_EXPORT int32_t EC2_5_2_3_4_1_h1(BetonDllTable* table, double p1, double p2, int32_t p8, int32_t p5,
-                                    int32_t p6, int32_t p7, double p9, double sigma, double p13, double p14,
-                                    double* length);
-EC2_EXPORT int32_t EC2_5_2_1_1_h3(BetonDllTable* table, int32_t type, double p2, double p5, double* clear);
 EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
                                double p7, double p8, double p9, double* cover);
 // Creep, shear stresses and shear reinforcement.

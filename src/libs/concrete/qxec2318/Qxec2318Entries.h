@@ -11,6 +11,7 @@
 // below. Design codes 2, 3 and 4 compute alike.
 #pragma once
 
+#include "libs/concrete/qxec2318/Ec2Anchorage.h"
 #include "libs/concrete/qxec2318/Ec2Bars.h"
 #include "libs/concrete/qxec2318/Ec2Bending.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
@@ -70,19 +71,19 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(110, EC2_4_4_2_3_tabel_4_11_b, ec2::kEc2Unreached, "-") \
   E(111, EC2_4_4_2_3_tabel_4_12, ec2::kEc2Unreached, "-") \
   E(112, EC2_4_4_2_3_tabel_4_12_b, ec2::kEc2Unreached, "-") \
-  E(113, EC2_5_2_1_1_h3, ec2::kEc2Pending, "-") \
+  E(113, EC2_5_2_1_1_h3, ec2::kEc2Served, "8.2(2)") \
   E(114, EC2_5_2_2_2_f_5_1, ec2::kEc2Unreached, "-") \
   E(115, EC2_5_2_2_2_f_5_2, ec2::kEc2Unreached, "-") \
   E(116, EC2_5_2_2_2, ec2::kEc2Unreached, "-") \
   E(117, EC2_5_2_2_3_h2, ec2::kEc2Unreached, "-") \
-  E(118, EC2_5_2_3_4_1_h1, ec2::kEc2Pending, "-") \
+  E(118, EC2_5_2_3_4_1_h1, ec2::kEc2Served, "8.4.2(2), 8.4.3(2), 8.4.4(1)") \
   E(119, EC2_5_2_3_4_1_f_5_4, ec2::kEc2Unreached, "-") \
   E(120, EC2_5_2_3_4_1_f_5_5, ec2::kEc2Unreached, "-") \
   E(121, EC2_5_2_3_4_1_f_5_6, ec2::kEc2Unreached, "-") \
   E(122, EC2_5_4_2_1_1_h1, ec2::kEc2Unreached, "-") \
   E(123, EC2_5_4_2_1_1_h2, ec2::kEc2Served, "9.2.1.1(3)") \
   E(124, EC2_5_4_2_1_3_h1, ec2::kEc2Served, "9.2.1.3(2)") \
-  E(125, EC2_5_4_2_2_a, ec2::kEc2Pending, "-") \
+  E(125, EC2_5_4_2_2_a, ec2::kEc2Served, "9.2.2(6), 9.2.2(8)") \
   E(126, EC2_5_4_2_2_h_5, ec2::kEc2Unreached, "-") \
   E(127, EC2_5_4_2_2_tabel_5_5, ec2::kEc2Unreached, "-") \
   E(128, EC2_5_4_3_2_1_h4, ec2::kEc2Unreached, "-") \
@@ -90,7 +91,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(130, EC2_a_4_3_h_3, ec2::kEc2Pending, "-") \
   E(131, EC2_a_4_3_h_3_mr, ec2::kEc2Served, "7.4.3(3)") \
   E(132, EC2_a_4_3_h_3_mr2, ec2::kEc2Unreached, "-") \
-  E(133, EC2_a_4_3_h_3_me, ec2::kEc2Pending, "-") \
+  E(133, EC2_a_4_3_h_3_me, ec2::kEc2Served, "7.4.3(3)") \
   E(134, EC2_Beton_Zoneindeling, ec2::kEc2Unreached, "-") \
   E(135, EC2_max_hoh, ec2::kEc2Served, "9.3.1.1(3), 9.6.2(3), 9.6.3(2)") \
   E(136, EC2_Staal_Zoneindeling, ec2::kEc2Unreached, "-") \

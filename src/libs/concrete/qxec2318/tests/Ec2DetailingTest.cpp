@@ -111,4 +111,59 @@ TEST_F(Ec2BoundTable, ColumnAndBeamLimits) {
   EXPECT_EQ(IntSlot<int32_t (*)(BetonDllTable*, int32_t, double, double, double*)>(123)(&table_, 2, 300, 500, &beam), 0);
 }
 
+// Clear spacing max(φ, dg + 5, 20): Ø 16 with 16 aggregate 21, Ø 25 with 8
+// aggregate 25, Ø 10 with 8 aggregate 20.
+TEST_F(Ec2BoundTable, LeastClearSpacing) {
+  using Clear = int32_t (*)(BetonDllTable*, int32_t, double, double, double*);
+  for (const auto& [phi, dg, clear] : {std::tuple{16.0, 16.0, 21.0}, {25.0, 8.0, 25.0}, {10.0, 8.0, 20.0}}) {
+    double out = 0;
+    EXPECT_EQ(IntSlot<Clear>(113)(&table_, 0, phi, dg, &out), 1);
+    EXPECT_EQ(out, clear) << phi << " " << dg;
+  }
+  double out = 1;
+  EXPECT_EQ(IntSlot<Clear>(113)(&table_, 0, -16.0, 16.0, &out), 0);
+  EXPECT_EQ(out, 0.0);
+}
+
+// Links, d = h − c: h = 500, c = 50: vertical links 0.75·450 = 337.5 along
+// and across; at 45° along 0.75·450·(1 + 1) = 675; h = 1000: across
+// min(0.75·950, 600) = 600.
+TEST_F(Ec2BoundTable, LargestLinkSpacing) {
+  using Links = int32_t (*)(BetonDllTable*, double, double, double, double, int32_t, double, double*, double*);
+  struct Row {
+    double h, alpha, along, across;
+  };
+  for (const Row& r : {Row{500, 0, 337.5, 337.5}, Row{500, 90, 337.5, 337.5}, Row{500, 45, 675, 337.5},
+                       Row{1000, 0, 712.5, 600}}) {
+    double along = 0, across = 0;
+    EXPECT_EQ(IntSlot<Links>(125)(&table_, r.h, 50, 300, r.alpha, 2, 0, &along, &across), 1);
+    EXPECT_NEAR(along, r.along, 1e-9) << r.h << " " << r.alpha;
+    EXPECT_NEAR(across, r.across, 1e-9) << r.h;
+  }
+  double along = 1, across = 1;
+  EXPECT_EQ(IntSlot<Links>(125)(&table_, 500, 50, 300, 30, 2, 0, &along, &across), 0);
+  EXPECT_EQ(along + across, 0.0);
+}
+
+// C30/37: fctk,0.05 = 0.7·2.8965 = 2.02753, fctd = 2.02753/1.5 = 1.35169,
+// fbd = 2.25·1.35169 = 3.04129 (good bond); Ø 16 at fyd = 434.783:
+// lb,rqd = 16/4·434.783/3.04129 = 571.84; poor bond 571.84/0.7 = 816.91;
+// a tenth of the stress: 57.18 < 10·16 = 160, the minimum.
+TEST_F(Ec2BoundTable, AnchorageLength) {
+  using Anchor = int32_t (*)(BetonDllTable*, double, double, int32_t, int32_t, int32_t, int32_t, double, double,
+                             double, double, double*);
+  struct Row {
+    int32_t bond;
+    double sigma, length;
+  };
+  for (const Row& r : {Row{0, 434.783, 571.84}, Row{1, 434.783, 816.91}, Row{0, 43.4783, 160.0}}) {
+    double length = 0;
+    EXPECT_EQ(IntSlot<Anchor>(118)(&table_, 30, 500, 0, r.bond, 0, 0, 16, r.sigma, 434.783, 30, &length), 1);
+    EXPECT_NEAR(length, r.length, 0.01) << r.bond << " " << r.sigma;
+  }
+  double length = 1;
+  EXPECT_EQ(IntSlot<Anchor>(118)(&table_, 30, 500, 0, 0, 0, 0, 0.0, 434.783, 434.783, 30, &length), 0);
+  EXPECT_EQ(length, 0.0);
+}
+
 }  // namespace

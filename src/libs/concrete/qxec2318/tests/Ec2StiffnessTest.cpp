@@ -1,5 +1,6 @@
-// The cracking moment of a rectangle for deflections, short-term and with
-// creep, against a hand calculation of the transformed uncracked section.
+// The cracking and yield moments of a rectangle for deflections, short-term
+// and with creep, against hand calculations of the transformed uncracked
+// and cracked sections.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,28 @@ TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
   EXPECT_EQ(status, ec2::kStatusBadInput);
   EXPECT_EQ(mr + kappa + x, 0.0);
   EXPECT_EQ(IntSlot<Mr>(131)(&table_, 30, 1, 0.0, 500, 300, 600, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
+}
+
+// Cracked, short-term (n = 6.09077), 3 Ø 20 at d = 450, B500: b·x²/2 =
+// n·As·(d − x) gives x = 113.483 (as for the crack width); Icr = 300·113.483³/3
+// + 5740.47·336.517² = 7.96214e8; κ = 0.0025/336.517 = 7.42904e-6;
+// Me = 32836.6·7.42904e-6·7.96214e8 = 194.232 kNm = As·fyk·(d − x/3);
+// z = 412.172; edge stress 32836.6·7.42904e-6·113.483 = 27.683.
+TEST_F(Ec2BoundTable, YieldMomentOfTheRectangle) {
+  using Me = int32_t (*)(BetonDllTable*, double, double, int32_t, double, double, double, double, double, double,
+                         double, double*, double*, double*, double*, double*, int32_t*);
+  double me = 0, kappa = 0, x = 0, z = 0, sc = 0;
+  int32_t status = -1;
+  ASSERT_EQ(IntSlot<Me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 942.478, 0, &me, &kappa, &x, &z, &sc, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(x, 113.483, 1e-3);
+  EXPECT_NEAR(kappa, 7.42904e-6, 1e-11);
+  EXPECT_NEAR(me, 194.232e6, 1e3);
+  EXPECT_NEAR(z, 412.172, 1e-3);
+  EXPECT_NEAR(sc, 27.683, 1e-3);
+  EXPECT_EQ(IntSlot<Me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 0, 0, &me, &kappa, &x, &z, &sc, &status), 0);
+  EXPECT_EQ(status, ec2::kStatusBadInput);
+  EXPECT_EQ(me + kappa + x + z + sc, 0.0);
 }
 
 }  // namespace
