@@ -25,3 +25,12 @@ EC2_EXPORT int32_t EC2_a_4_3_h_3_mr(BetonDllTable* table, double fck, int32_t sh
 EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk, int32_t shortTerm, double phi,
                                     double h, double b, double c1, double c2, double as, double as2, double* me,
                                     double* kappa, double* x, double* z, double* sigmaC, int32_t* status);
+// Flexural stiffness EI = M/(1/r) with the curvature interpolated between
+// the uncracked and the cracked rectangle, 1/r = ζ·(1/r)II + (1 − ζ)·(1/r)I,
+// ζ = 1 − β·(Mcr/M)² above the cracking moment: out1 long-term at M1
+// (Ecm/(1 + φ), β 0.5), out2 short-term at M3 (Ecm, β 1.0); at or below the
+// cracking moment the uncracked E·I. Arguments as for EC2_a_4_3_h_3_me;
+// inertia and M2 are not read. 1 with status 0, or 0 with status 1098.
+EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double fck, double fyk, double phi, double h, double b,
+                                 double inertia, double c1, double c2, double as, double as2, double M1, double M2,
+                                 double M3, double* out1, double* out2, int32_t* status);

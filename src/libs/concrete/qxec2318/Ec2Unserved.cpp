@@ -1,26 +1,11 @@
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
-#include <initializer_list>
 
 #include "libs/concrete/qxec2318/Ec2Status.h"
 
 using namespace ec2;
 
-namespace {
 
-void Ec2ZeroAll(std::initializer_list<double*> outs) {
-  for (double* out : outs) Zero(out);
-}
-
-
-}  // namespace
-
-int32_t EC2_a_4_3_h_3(BetonDllTable*, double, double, double, double, double, double, double, double, double,
-                      double, double, double, double, double* out1, double* out2, int32_t* status) {
-  Ec2ZeroAll({out1, out2});
-  SetStatus(status, kStatusNotServed);
-  return 0;
-}
 
 
 

@@ -15,10 +15,6 @@
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 // Reached by the basics library, not served yet.
-// Flexural stiffness (annex A 4.3): thirteen values, EI and EA, status.
-EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double r1, double r2, double r3, double r4, double r5,
-                                 double r6, double r7, double r8, double r9, double r10, double r11, double r12,
-                                 double r13, double* out1, double* out2, int32_t* status);
 // Crack width by bar spacing of a strip.
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
                                     double n, double s, double mu, double* out);

@@ -88,7 +88,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(127, EC2_5_4_2_2_tabel_5_5, ec2::kEc2Unreached, "-") \
   E(128, EC2_5_4_3_2_1_h4, ec2::kEc2Unreached, "-") \
   E(129, EC2_a_4_3_f_a_4_3, ec2::kEc2Unreached, "-") \
-  E(130, EC2_a_4_3_h_3, ec2::kEc2Pending, "-") \
+  E(130, EC2_a_4_3_h_3, ec2::kEc2Served, "7.4.3(3), (4)") \
   E(131, EC2_a_4_3_h_3_mr, ec2::kEc2Served, "7.4.3(3)") \
   E(132, EC2_a_4_3_h_3_mr2, ec2::kEc2Unreached, "-") \
   E(133, EC2_a_4_3_h_3_me, ec2::kEc2Served, "7.4.3(3)") \

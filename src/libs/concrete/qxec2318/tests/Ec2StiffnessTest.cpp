@@ -64,3 +64,36 @@ TEST_F(Ec2BoundTable, YieldMomentOfTheRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// 3 Ø 20 in 300 × 500, C30/37, B500, φ = 2:
+// long-term at 100 kNm, E = 10945.5: II = 3.71240e9, Mcr = 46.666 kNm;
+//   cracked (n = 18.2723) x = 177.029, III = 300·177.029³/3 + 17221.3·272.971²
+//   = 1.83801e9; ζ = 1 − 0.5·(46.666/100)² = 0.891113;
+//   EI = 1/(ζ/(E·III) + (1 − ζ)/(E·II)) = 2.12883e13.
+// short-term at 100 kNm, E = 32836.6: II = 3.31097e9, Mcr = 39.336 kNm;
+//   III = 7.96214e8; ζ = 1 − (39.336/100)² = 0.845269; EI = 2.96267e13.
+// short-term at 30 kNm, below Mcr: E·II = 32836.6·3.31097e9 = 1.08721e14.
+TEST_F(Ec2BoundTable, FlexuralStiffnessOfTheRectangle) {
+  using Ei = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double, double,
+                         double, double, double, double, double*, double*, int32_t*);
+  struct Row {
+    double M1, M3, EI, EI3;
+  };
+  for (const Row& r : {Row{100e6, 100e6, 2.12883e13, 2.96267e13}, Row{100e6, 30e6, 2.12883e13, 1.08721e14}}) {
+    double EI = 0, EI3 = 0;
+    int32_t status = -1;
+    ASSERT_EQ(IntSlot<Ei>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, r.M1, 0, r.M3, &EI, &EI3, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(EI / r.EI, 1.0, 1e-5) << r.M1;
+    EXPECT_NEAR(EI3 / r.EI3, 1.0, 1e-5) << r.M3;
+  }
+  double EI = 1, EI3 = 1;
+  int32_t status = -1;
+  EXPECT_EQ(IntSlot<Ei>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, std::nan(""), 0, 1e6, &EI, &EI3, &status), 0);
+  EXPECT_EQ(status, ec2::kStatusBadInput);
+  EXPECT_EQ(EI + EI3, 0.0);
+}
+
+}  // namespace
