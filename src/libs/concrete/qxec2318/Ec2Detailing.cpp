@@ -130,3 +130,25 @@ int32_t EC2_5_4_2_2_a(BetonDllTable* /*table*/, double h, double c, double /*wid
   *across = std::min(0.75 * d, 600.0);
   return 1;
 }
+
+int32_t EC2_4_1_3_3(BetonDllTable* /*table*/, int32_t /*type*/, int32_t exposure, int32_t structural,
+                    int32_t /*flag1*/, int32_t /*flag2*/, double diameter, double deltaDev, double aggregate,
+                    double* cover) {
+  // cmin,dur of reinforcing steel by exposure group (X0, XC1, XC2/XC3, XC4,
+  // XD1/XS1, XD2/XS2, XD3/XS3) and structural class S1 to S6.
+  static constexpr double kDurability[7][6] = {{10, 10, 10, 10, 15, 20}, {10, 10, 10, 15, 20, 25},
+                                               {10, 15, 20, 25, 30, 35}, {15, 20, 25, 30, 35, 40},
+                                               {20, 25, 30, 35, 40, 45}, {25, 30, 35, 40, 45, 50},
+                                               {30, 35, 40, 45, 50, 55}};
+  static constexpr int kGroupOfExposure[11] = {0, 1, 2, 2, 3, 4, 5, 6, 4, 5, 6};
+  if (!cover) return 0;
+  *cover = 0.0;
+  const int32_t s = structural == 0 ? 4 : structural;
+  if (exposure < 0 || exposure > 10 || s < 1 || s > 6 || !NonNegative(diameter) || !NonNegative(deltaDev) ||
+      !NonNegative(aggregate))
+    return 0;
+  const double bond = diameter + (aggregate > 32.0 ? 5.0 : 0.0);
+  const double cmin = std::max({bond, kDurability[kGroupOfExposure[exposure]][s - 1], 10.0});
+  *cover = cmin + (deltaDev > 0.0 ? deltaDev : 10.0);
+  return 1;
+}

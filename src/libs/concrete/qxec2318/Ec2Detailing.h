@@ -64,6 +64,16 @@ EC2_EXPORT int32_t EC2_5_2_1_1_h3(BetonDllTable* table, int32_t type, double dia
 // zeros.
 EC2_EXPORT int32_t EC2_5_4_2_2_a(BetonDllTable* table, double h, double c, double width, double alpha,
                                  int32_t count, double unused, double* along, double* across);
+// Nominal cover cnom = cmin + Δcdev with cmin = max(cmin,b, cmin,dur, 10):
+// cmin,b the bar diameter (+ 5 for aggregate over 32), cmin,dur of the
+// exposure class (0 X0, 1 XC1, 2 XC2, 3 XC3, 4 XC4, 5 XD1, 6 XD2, 7 XD3,
+// 8 XS1, 9 XS2, 10 XS3) and structural class (1 to 6, 0 takes S4) for
+// reinforcing steel; Δcdev 0 takes the recommended 10. The member type and
+// the two flags are not read. 1, or 0 with 0.0 for an unknown class or an
+// unusable size.
+EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t exposure, int32_t structural,
+                               int32_t flag1, int32_t flag2, double diameter, double deltaDev, double aggregate,
+                               double* cover);
 // Frees the clause result attached to a section (kinds 1 to 672000000) and
 // sets the kind to 0; other kinds are left alone.
 EC2_EXPORT void EC2_P11_Delete_Result(BetonDllTable* table, DrsnRecord* drsn);

@@ -24,11 +24,6 @@ int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double,
 
 
 
-int32_t EC2_4_1_3_3(BetonDllTable*, int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double,
-                    double* cover) {
-  Zero(cover);
-  return 0;
-}
 
 
 

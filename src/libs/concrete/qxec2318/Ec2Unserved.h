@@ -19,8 +19,6 @@
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
                                     double n, double s, double mu, double* out);
 // Spacing, anchorage, cover and bar quantities.
-EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
-                               double p7, double p8, double p9, double* cover);
 // Creep, shear stresses and shear reinforcement.
 EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
 EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double a, double b, double* out);

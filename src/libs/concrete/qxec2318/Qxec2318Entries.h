@@ -38,7 +38,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(77, EC2_3_1_2_5_5_tabel_3_3, ec2::kEc2Pending, "-") \
   E(78, EC2_3_1_2_5_3, ec2::kEc2Unreached, "-") \
   E(79, EC2_3_2_4_3_h1, ec2::kEc2Unreached, "-") \
-  E(80, EC2_4_1_3_3, ec2::kEc2Pending, "-") \
+  E(80, EC2_4_1_3_3, ec2::kEc2Served, "4.4.1.1, 4.4.1.2 Tables 4.2, 4.4N, 4.4.1.3") \
   E(81, EC2_4_1_3_tabel_4_2, ec2::kEc2Unreached, "-") \
   E(82, EC2_4_2_1_2, ec2::kEc2Unreached, "-") \
   E(83, EC2_4_2_1_3_3_fig_4_3_eps_c1, ec2::kEc2Unreached, "-") \

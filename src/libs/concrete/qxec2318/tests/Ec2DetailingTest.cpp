@@ -166,4 +166,26 @@ TEST_F(Ec2BoundTable, AnchorageLength) {
   EXPECT_EQ(length, 0.0);
 }
 
+// cnom = max(φ (+5 over 32 aggregate), cmin,dur, 10) + 10: XC1 S4 Ø 12 →
+// 15 + 10 = 25; XC3 S4 Ø 32 with 40 aggregate → 37 + 10 = 47; XS3 S6 Ø 16 →
+// 55 + 10 = 65; X0 S1 Ø 8 with Δcdev 5 → 10 + 5 = 15.
+TEST_F(Ec2BoundTable, NominalCover) {
+  using Cover = int32_t (*)(BetonDllTable*, int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double,
+                            double*);
+  struct Row {
+    int32_t exposure, structural;
+    double diameter, dev, aggregate, cover;
+  };
+  for (const Row& r : {Row{1, 0, 12, 0, 16, 25}, Row{3, 4, 32, 0, 40, 47}, Row{10, 6, 16, 0, 16, 65},
+                       Row{0, 1, 8, 5, 16, 15}}) {
+    double cover = 0;
+    EXPECT_EQ(IntSlot<Cover>(80)(&table_, 0, r.exposure, r.structural, 0, 0, r.diameter, r.dev, r.aggregate, &cover), 1);
+    EXPECT_EQ(cover, r.cover) << r.exposure << " " << r.structural;
+  }
+  double cover = 1;
+  EXPECT_EQ(IntSlot<Cover>(80)(&table_, 0, 11, 0, 0, 0, 12, 0, 16, &cover), 0);
+  EXPECT_EQ(IntSlot<Cover>(80)(&table_, 0, 1, 7, 0, 0, 12, 0, 16, &cover), 0);
+  EXPECT_EQ(cover, 0.0);
+}
+
 }  // namespace
