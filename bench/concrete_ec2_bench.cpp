@@ -40,7 +40,7 @@ void Ec2BenchRectangleDesigns(benchmark::State& state) {
   MateriaalRecord *concrete = nullptr, *steel = nullptr;
   QXBET_Create_Beton(&table, 30.0, 0, 0, 0, 0.0, 0.0, 0.0, 500.0, &concrete);
   QXBET_Create_BetonStaal(&table, 0, 500.0, 0.0, 0, &steel);
-  DrsnPunt corners[4] = {{0, 0, 0}, {300, 0, 0}, {300, 500, 0}, {0, 500, 0}};
+  DrsnPunt corners[4] = {{0, 0, 0}, {0, 500, 0}, {300, 500, 0}, {300, 0, 0}};
   DrsnOppervlak part{};
   part.material = concrete;
   part.count = 4;

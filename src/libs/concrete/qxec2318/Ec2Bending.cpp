@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "libs/concrete/qxec2318/Ec2SectionView.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
@@ -178,8 +179,9 @@ int32_t EC2_Bepaal_Atrek_bij_xmax(BetonDllTable* /*table*/, DrsnRecord* drsn, do
 }
 
 int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, double* /*Mu*/,
-                             double* block, int32_t* status) {
-  if (block) block[0] = block[1] = block[2] = 0.0;
+                             void* block, int32_t* status) {
+  double fields[3] = {0.0, 0.0, 0.0};
+  if (block) std::memcpy(block, fields, sizeof fields);
   SetStatus(status, kStatusBadInput);
   SectionView v;
   if (!block || !Finite(N) || !Finite(M) || !SectionViewOf(drsn, &v)) return 0;
@@ -191,9 +193,10 @@ int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* /*table*/, DrsnRecord* drsn, double 
   const double d = bars.area > 0.0 ? (top ? bars.y - v.yMin : v.yMax - bars.y) : 0.9 * v.h;
   const double minimum = MinimumTensionSteel(v.concrete->fctm, fyk, v.b, d);
   if (minimum < 0.0) return 0;
-  block[0] = minimum;
-  block[1] = bars.area;
-  block[2] = d;
+  fields[0] = minimum;
+  fields[1] = bars.area;
+  fields[2] = d;
+  std::memcpy(block, fields, sizeof fields);
   SetStatus(status, bars.area > 0.0 && bars.area + 1e-9 >= minimum ? kStatusOk : kStatusNotSatisfied);
   return 1;
 }

@@ -72,10 +72,10 @@ EC2_EXPORT int32_t EC2_Bepaal_Atrek_bij_xmax(BetonDllTable* table, DrsnRecord* d
                                              double M1, double M2, int32_t side, MateriaalRecord* steel,
                                              double* xmax, double* At, int32_t* status);
 // Minimum tension reinforcement of the section's tension face for M against
-// the bars present there: block[0] the minimum, block[1] the area present,
-// block[2] d. Status 1011 when less is present; Mu is not changed.
+// the bars present there: the block's doubles (need not be aligned) the
+// minimum, the area present and d. Status 1011 when less is present; Mu is not changed.
 EC2_EXPORT int32_t EC2_P11_5_4_2_1_1_h1(BetonDllTable* table, DrsnRecord* drsn, double N, double M, double* Mu,
-                                        double* block, int32_t* status);
+                                        void* block, int32_t* status);
 // The same designs of a rectangle b × h given by its class fck, steel fyk,
 // normal force N and steel at c1 (tension face) and c2 (compression face):
 // reinforcement for M (option as EC2_Bereken_Wapening), the capacity with

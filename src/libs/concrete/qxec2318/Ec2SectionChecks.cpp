@@ -17,13 +17,18 @@ constexpr size_t kEc2CapacityBlock = 7;
 constexpr size_t kEc2CrackMinimumBlock = 6;
 constexpr size_t kEc2CrackWidthBlock = 9;
 
-void Ec2ClearBlock(double* block, size_t count) {
+void Ec2ClearBlock(void* block, size_t count) {
   if (block) std::memset(block, 0, count * sizeof(double));
+}
+
+// The caller's block need not be aligned for doubles.
+void Ec2Put(void* block, size_t index, double value) {
+  std::memcpy(static_cast<unsigned char*>(block) + index * sizeof(double), &value, sizeof value);
 }
 
 }  // namespace
 
-int32_t EC2_P11_4_3_1_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, double* block,
+int32_t EC2_P11_4_3_1_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, void* block,
                         int32_t* status) {
   Ec2ClearBlock(block, kEc2CapacityBlock);
   SetStatus(status, kStatusBadInput);
@@ -49,16 +54,16 @@ int32_t EC2_P11_4_3_1_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, do
     SetStatus(status, kStatusNoSolution);
     return 1;
   }
-  block[0] = MRd;
-  block[1] = x;
-  block[2] = bars.area;
-  block[3] = d;
-  block[4] = sigma;
-  SetStatus(status, kStatusOk);
+  Ec2Put(block, 0, MRd);
+  Ec2Put(block, 1, x);
+  Ec2Put(block, 2, bars.area);
+  Ec2Put(block, 3, d);
+  Ec2Put(block, 4, sigma);
+  SetStatus(status, std::fabs(M) > MRd ? kStatusExceeded : kStatusOk);
   return 1;
 }
 
-int32_t EC2_P11_4_4_2_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, double* block,
+int32_t EC2_P11_4_4_2_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, void* block,
                         int32_t* status) {
   Ec2ClearBlock(block, kEc2CrackMinimumBlock);
   SetStatus(status, kStatusBadInput);
@@ -69,17 +74,18 @@ int32_t EC2_P11_4_4_2_2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, do
   const double k = v.h <= 300.0 ? 1.0 : v.h >= 800.0 ? 0.65 : 1.0 - 0.35 * (v.h - 300.0) / 500.0;
   const double kc = 0.4;
   const double Act = 0.5 * v.b * v.h;
-  block[0] = kc * k * v.concrete->fctm * Act / fyk;
-  block[1] = bars.area;
-  block[2] = kc;
-  block[3] = k;
-  block[4] = Act;
-  SetStatus(status, bars.area + 1e-9 >= block[0] && bars.area > 0.0 ? kStatusOk : kStatusNotSatisfied);
+  const double minimum = kc * k * v.concrete->fctm * Act / fyk;
+  Ec2Put(block, 0, minimum);
+  Ec2Put(block, 1, bars.area);
+  Ec2Put(block, 2, kc);
+  Ec2Put(block, 3, k);
+  Ec2Put(block, 4, Act);
+  SetStatus(status, bars.area + 1e-9 >= minimum && bars.area > 0.0 ? kStatusOk : kStatusNotSatisfied);
   return 1;
 }
 
 int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N, double M, int32_t u,
-                           double* block, int32_t* status) {
+                           void* block, int32_t* status) {
   Ec2ClearBlock(block, kEc2CrackWidthBlock);
   SetStatus(status, kStatusBadInput);
   SectionView v;
@@ -106,12 +112,12 @@ int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* /*table*/, DrsnRecord* drsn, double N,
   in.kt = u == 0 ? 0.6 : 0.4;
   CrackWidth r;
   if (!CrackedRectangle(in.b, in.d, in.As, in.Es / in.Ecm, M, &in.x, &in.sigmaS) || !CrackWidthOf(in, &r)) return 0;
-  block[2] = r.wk;
-  block[4] = in.sigmaS;
-  block[5] = r.srMax;
-  block[6] = r.strain;
-  block[7] = in.x;
-  block[8] = r.rhoEff;
+  Ec2Put(block, 2, r.wk);
+  Ec2Put(block, 4, in.sigmaS);
+  Ec2Put(block, 5, r.srMax);
+  Ec2Put(block, 6, r.strain);
+  Ec2Put(block, 7, in.x);
+  Ec2Put(block, 8, r.rhoEff);
   SetStatus(status, kStatusOk);
   return 1;
 }

@@ -16,6 +16,8 @@ inline constexpr int32_t kStatusNoSolution = 1006;
 // A check ran and is not satisfied (capacity below the action, less steel
 // than the minimum).
 inline constexpr int32_t kStatusNotSatisfied = 1011;
+// A check ran and the action exceeds the capacity found.
+inline constexpr int32_t kStatusExceeded = 1012;
 // An input is not a number, infinite, negative where only a size makes
 // sense, zero where something divides by it, or outside the code's classes.
 inline constexpr int32_t kStatusBadInput = 1098;

@@ -44,7 +44,7 @@ class Ec2SectionChecksTest : public Ec2BoundTable {
 
   MateriaalRecord* concrete_ = nullptr;
   MateriaalRecord* steel_ = nullptr;
-  DrsnPunt corners_[4] = {{0, 0, 0}, {300, 0, 0}, {300, 500, 0}, {0, 500, 0}};
+  DrsnPunt corners_[4] = {{0, 0, 0}, {0, 500, 0}, {300, 500, 0}, {300, 0, 0}};
   DrsnOppervlak part_{};
   LangsStaaf bar_{};
   DrsnRecord drsn_{};
