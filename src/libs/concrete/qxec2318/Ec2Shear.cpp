@@ -76,3 +76,23 @@ int32_t EC2_4_3_2_3_h_1(BetonDllTable* /*table*/, double fck, double gammaC, dou
   *VRdc = r.VRdc;
   return 1;
 }
+
+int32_t EC2_4_3_2_b(BetonDllTable* /*table*/, double tau, double b, double* flow) {
+  if (!flow) return 0;
+  *flow = 0.0;
+  if (!NonNegative(tau) || !Positive(b)) return 0;
+  *flow = tau * b;
+  return 1;
+}
+
+int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* /*table*/, double fyk, double alpha, double flow, double* AswPerS) {
+  if (!AswPerS) return 0;
+  *AswPerS = 0.0;
+  if (!UsableSteelStrength(fyk) || !NonNegative(flow) || !Finite(alpha) || alpha < 0.0 || alpha > 90.0 ||
+      (alpha > 0.0 && alpha < 45.0))
+    return 0;
+  const double a = (alpha == 0.0 ? 90.0 : alpha) * M_PI / 180.0;
+  const double cotAlpha = alpha == 0.0 || alpha == 90.0 ? 0.0 : 1.0 / std::tan(a);
+  *AswPerS = flow / (DesignSteelStrength(fyk) * (1.0 + cotAlpha) * std::sin(a));
+  return 1;
+}

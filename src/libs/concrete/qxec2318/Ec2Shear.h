@@ -47,3 +47,11 @@ bool PunchingInteriorColumn(double fck, double gammaC, double c1, double c2, dou
 // takes 1.5. 1 with *VRdc, or 0 with 0.0.
 EC2_EXPORT int32_t EC2_4_3_2_3_h_1(BetonDllTable* table, double fck, double gammaC, double As1, double b, double h,
                                    double c, double N, double* VRdc);
+// Shear reinforcement of the truss with θ = 45° (cot θ = 1, the steepest
+// strut the code allows, on the safe side) for a shear stress τ = VEd/(b·z)
+// on a web of width b: first the shear flow VEd/z = τ·b, then the links per
+// unit length Asw/s = (VEd/z)/(fywd·(cot θ + cot α)·sin α) of steel fyk
+// (fywd = fyk/1.15) at α degrees (0 counts as 90; 45 to 90). 1, or 0 with
+// 0.0 for unusable input.
+EC2_EXPORT int32_t EC2_4_3_2_b(BetonDllTable* table, double tau, double b, double* flow);
+EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double fyk, double alpha, double flow, double* AswPerS);

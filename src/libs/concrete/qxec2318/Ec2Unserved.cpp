@@ -47,15 +47,7 @@ int32_t EC2_4_3_2_4_3_h_3(BetonDllTable*, double, double, double, double, double
   return 0;
 }
 
-int32_t EC2_4_3_2_b(BetonDllTable*, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
 
-int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable*, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
 
 // The column records belong to the caller and are left as they are.
 void EC2_KolWap_Perc(BetonDllTable*, void*, void*) {}

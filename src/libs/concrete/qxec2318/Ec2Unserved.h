@@ -26,8 +26,6 @@ EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double p1, double p9, d
                                    double* out);
 EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double p1, double p13, double p12, double p12b,
                                      double* out);
-EC2_EXPORT int32_t EC2_4_3_2_b(BetonDllTable* table, double p13, double p9, double* out);
-EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double p1, double p12, double local, double* out);
 // Column reinforcement percentage (the column input and result records).
 EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
 

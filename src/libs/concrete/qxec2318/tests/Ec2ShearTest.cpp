@@ -95,4 +95,25 @@ TEST(Ec2Shear, PunchingOfAnInteriorColumnByHand) {
   EXPECT_FALSE(ec2::PunchingInteriorColumn(30.0, 1.5, 400, 400, 200, std::nan(""), 0.01, 0.01, 500e3, 0, 0, &p));
 }
 
+// τ = 1.0 on b = 300: flow 300 N/mm; B500 links, fywd = 434.783:
+// vertical Asw/s = 300/434.783 = 0.69000 mm²/mm; at 45°: 300/(434.783·(1 +
+// 1)·0.707107) = 0.48790.
+TEST_F(Ec2BoundTable, LinksForAShearStress) {
+  using Flow = int32_t (*)(BetonDllTable*, double, double, double*);
+  using Links = int32_t (*)(BetonDllTable*, double, double, double, double*);
+  double flow = 0;
+  ASSERT_EQ(IntSlot<Flow>(90)(&table_, 1.0, 300.0, &flow), 1);
+  EXPECT_DOUBLE_EQ(flow, 300.0);
+  for (const auto& [alpha, asw] : {std::pair{0.0, 0.69000}, {90.0, 0.69000}, {45.0, 0.48790}}) {
+    double out = 0;
+    ASSERT_EQ(IntSlot<Links>(95)(&table_, 500.0, alpha, flow, &out), 1);
+    EXPECT_NEAR(out, asw, 1e-5) << alpha;
+  }
+  double out = 1;
+  EXPECT_EQ(IntSlot<Links>(95)(&table_, 500.0, 30.0, flow, &out), 0);
+  EXPECT_EQ(IntSlot<Links>(95)(&table_, 300.0, 90.0, flow, &out), 0);
+  EXPECT_EQ(out, 0.0);
+  EXPECT_EQ(IntSlot<Flow>(90)(&table_, 1.0, 0.0, &flow), 0);
+}
+
 }  // namespace
