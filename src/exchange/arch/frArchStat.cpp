@@ -132,20 +132,25 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
+void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& materials, int32_t kind,
+                                 const char* sheet, const char* group, const std::string& p) {
+  page = new TTabSheet(this);
+  page->SetName(sheet);
+  page->SetPageControl(pcArchiCAD);
+  page->SetCaption(ProgramText(ArchStatTabText(kind)));
+  page->Tag = kind;
+  page->SetEnabled(SelectedOfKind(kind) > 0);
+  box = ArchStatControl<TGroupBox>(page, this, group, 4, 4, 384, 240);
+  box->SetVisible(SelectedOfKind(kind) > 0);
+  auto* material = ArchStatControl<TLabel>(box, this, ArchStatName("la", (p + "Anyag").c_str()).c_str(), 12, 20, 100, 16);
+  material->SetCaption(ProgramText(kTextArchStatMaterial));
+  materials = ArchStatControl<TComboBox>(box, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
+  materials->SetStyle(TComboBoxStyle::csDropDownList);
+}
+
 void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  c.Sheet = new TTabSheet(this);
-  c.Sheet->SetName(sheet);
-  c.Sheet->SetPageControl(pcArchiCAD);
-  c.Sheet->SetCaption(ProgramText(ArchStatTabText(kind)));
-  c.Sheet->Tag = kind;
-  c.Sheet->SetEnabled(SelectedOfKind(kind) > 0);
-  c.Group = ArchStatControl<TGroupBox>(c.Sheet, this, group, 4, 4, 384, 240);
-  c.Group->SetVisible(SelectedOfKind(kind) > 0);
-  auto* material = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Anyag").c_str()).c_str(), 12, 20, 100, 16);
-  material->SetCaption(ProgramText(kTextArchStatMaterial));
-  c.Material = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
-  c.Material->SetStyle(TComboBoxStyle::csDropDownList);
+  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
   // The thickness choice and the element kind are radio groups of their own.
   auto* av = ArchStatControl<TGroupBox>(c.Group, this, ArchStatName("gb", (p + "AV").c_str()).c_str(), 8, 44, 226, 80);
   c.AV = av;
@@ -181,18 +186,7 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
 
 void TfrmArchStat::BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  c.Sheet = new TTabSheet(this);
-  c.Sheet->SetName(sheet);
-  c.Sheet->SetPageControl(pcArchiCAD);
-  c.Sheet->SetCaption(ProgramText(ArchStatTabText(kind)));
-  c.Sheet->Tag = kind;
-  c.Sheet->SetEnabled(SelectedOfKind(kind) > 0);
-  c.Group = ArchStatControl<TGroupBox>(c.Sheet, this, group, 4, 4, 384, 240);
-  c.Group->SetVisible(SelectedOfKind(kind) > 0);
-  auto* material = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Anyag").c_str()).c_str(), 12, 20, 100, 16);
-  material->SetCaption(ProgramText(kTextArchStatMaterial));
-  c.Material = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
-  c.Material->SetStyle(TComboBoxStyle::csDropDownList);
+  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
   auto* section = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Szelveny").c_str()).c_str(), 12, 50, 100, 16);
   section->SetCaption(ProgramText(kTextArchStatSection));
   c.Section = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Szelveny").c_str()).c_str(), 120, 47, 180, 22);

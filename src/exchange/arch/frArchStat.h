@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "exchange/arch/ArchStatConversion.h"
@@ -94,6 +95,10 @@ class TfrmArchStat : public TfrmDefault {
   void ApplyConversion();
 
  private:
+  // The tab of a kind with its group box and material list, which every
+  // kind's page starts with; p is the page's name without its prefix.
+  void BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& material, int32_t kind, const char* sheet,
+                     const char* group, const std::string& p);
   void BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group);
   void BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group);
   TSpeedButton* HingeButton(TWinControl* parent, const char* name, int left, int top);
