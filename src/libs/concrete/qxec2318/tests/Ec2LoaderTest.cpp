@@ -43,7 +43,7 @@ class Ec2LoaderTest : public ::testing::Test {
     handler(&Ec2LdCollect);
     ec2LdMessages.clear();
   }
-  // A folder of its own per test: the loader, the stand-in basics and,
+  // A folder of its own per test: the loader, the basics library and,
   // when asked, this library.
   void MakeFolder(bool withEurocode) {
     folder_ = fs::path(KORVAN_TEST_LIBS) / ("run-" + std::to_string(std::random_device{}()));
@@ -51,7 +51,7 @@ class Ec2LoaderTest : public ::testing::Test {
     fs::create_directories(folder_);
     const fs::path bin(KORVAN_BIN_DIR);
     fs::copy_file(bin / "libqxbdd318.so", folder_ / "libqxbdd318.so");
-    fs::copy_file(fs::path(KORVAN_TEST_LIBS) / "standin" / "libqxbet318.so", folder_ / "libqxbet318.so");
+    fs::copy_file(bin / "libqxbet318.so", folder_ / "libqxbet318.so");
     if (withEurocode) fs::copy_file(bin / "libqxec2318.so", folder_ / "libqxec2318.so");
     for (const auto& entry : fs::directory_iterator(folder_)) fs::permissions(entry.path(), fs::perms(0755));
     fs::permissions(folder_, fs::perms(0755));
