@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -27,6 +28,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/views/TaskDesktop.h"
 
 namespace {
 
@@ -37,8 +39,12 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
                   kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270;
-constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
+                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270, kTxtWireFrame = 13007;
+constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
+// The room the controls of a parameter page keep left of the drawing.
+constexpr int kJointControlsWidth = 255;
+// Where a page's value edits start.
+constexpr int kJointEditLeft = 140;
 constexpr double kJointMetresPerMm = 0.001;
 
 // A length in m as whole tenths of millimetres.
@@ -103,6 +109,8 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   SetClientHeight(kJointWindowHeight);
   fbAbrak->SetVisible(false);
   BuildPages();
+  Solids.Create(32, [this](int32_t key, bool&) { ColourSolid(key); });
+  BuildPanel();
   workFolder_ = sys::CreatePrivateTempFolder("korvjoint");
   CalculatorProgram = ProgramFolder() + "joint";
   Workers = std::max(1, sys::ProcessorCount() - 1);
@@ -132,11 +140,12 @@ TEdit* TfrmJoint::LengthEdit(TWinControl* parent, int top, int32_t labelText, co
                              const std::string& unit) {
   auto* label = new TLabel(this);
   label->SetParent(parent);
-  label->SetBounds(12, top + 3, 200, 18);
+  label->SetBounds(12, top + 3, kJointEditLeft - 16, 18);
   label->SetCaption(JwLabel(labelText ? ProgramText(labelText) : name, unit));
   auto* edit = new TEdit(this);
   edit->SetParent(parent);
-  edit->SetBounds(220, top, 90, 22);
+  edit->SetBounds(kJointEditLeft, top, 90, 22);
+  edit->OnExit = [this](TObject*) { ParameterChanged(); };
   return edit;
 }
 
@@ -162,7 +171,8 @@ void TfrmJoint::BuildPages() {
 
   rgVizszintes = new TRadioGroup(this);
   rgVizszintes->SetParent(tsMerevitesek);
-  rgVizszintes->SetBounds(12, 12, 300, 130);
+  rgVizszintes->SetBounds(12, 12, kJointControlsWidth - 24, 130);
+  rgVizszintes->OnClick = [this](TObject*) { ParameterChanged(); };
   rgVizszintes->SetCaption(ProgramText(kTxtHorizontal));
   for (const int32_t t : {kTxtNoStiffener, kTxtStiffener1, kTxtStiffener2, kTxtStiffenerBoth})
     rgVizszintes->Items()->Add(ProgramText(t));
@@ -170,32 +180,36 @@ void TfrmJoint::BuildPages() {
   teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, "", mm);
   auto* material = new TLabel(this);
   material->SetParent(tsHomloklemez);
-  material->SetBounds(12, 43, 200, 18);
+  material->SetBounds(12, 43, kJointEditLeft - 16, 18);
   material->SetCaption(ProgramText(kTxtMaterial));
   mrcAnyag = new TComboBox(this);
   mrcAnyag->SetParent(tsHomloklemez);
-  mrcAnyag->SetBounds(220, 40, 150, 22);
+  mrcAnyag->SetBounds(kJointEditLeft, 40, 100, 22);
+  mrcAnyag->OnChange = [this](TObject*) { ParameterChanged(); };
   teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, "", mm);
   teA = LengthEdit(tsHomloklemez, 96, 0, "a", mm);
   teB = LengthEdit(tsHomloklemez, 124, 0, "b", mm);
   teC = LengthEdit(tsHomloklemez, 152, 0, "c", mm);
   cbCsavarsor = new TCheckBox(this);
   cbCsavarsor->SetParent(tsHomloklemez);
-  cbCsavarsor->SetBounds(12, 184, 300, 20);
+  cbCsavarsor->SetBounds(12, 184, kJointControlsWidth - 24, 20);
+  cbCsavarsor->OnClick = [this](TObject*) { ParameterChanged(); };
   cbCsavarsor->SetCaption(ProgramText(kTxtExtensionRow));
   cbMerevites = new TCheckBox(this);
   cbMerevites->SetParent(tsHomloklemez);
-  cbMerevites->SetBounds(12, 208, 300, 20);
+  cbMerevites->SetBounds(12, 208, kJointControlsWidth - 24, 20);
+  cbMerevites->OnClick = [this](TObject*) { ParameterChanged(); };
   cbMerevites->SetCaption(ProgramText(kTxtExtensionStiffener));
 
   auto combo = [this](int top, int32_t text) {
     auto* label = new TLabel(this);
     label->SetParent(tsCsavarok);
-    label->SetBounds(12, top + 3, 200, 18);
+    label->SetBounds(12, top + 3, kJointEditLeft - 16, 18);
     label->SetCaption(ProgramText(text));
     auto* c = new TComboBox(this);
     c->SetParent(tsCsavarok);
-    c->SetBounds(220, top, 90, 22);
+    c->SetBounds(kJointEditLeft, top, 90, 22);
+    c->OnChange = [this](TObject*) { ParameterChanged(); };
     return c;
   };
   mrcNagysag = combo(12, kTxtBoltSize);
@@ -206,7 +220,8 @@ void TfrmJoint::BuildPages() {
   teD = LengthEdit(tsCsavarok, 96, 0, "d", mm);
   cbAutoPozicio = new TCheckBox(this);
   cbAutoPozicio->SetParent(tsCsavarok);
-  cbAutoPozicio->SetBounds(12, 128, 300, 20);
+  cbAutoPozicio->SetBounds(12, 128, kJointControlsWidth - 24, 20);
+  cbAutoPozicio->OnClick = [this](TObject*) { ParameterChanged(); };
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
 
   sgResults = new TStringGrid(this);
@@ -252,6 +267,78 @@ void TfrmJoint::BuildPages() {
   };
 }
 
+void TfrmJoint::BuildPanel() {
+  gbRajz = new TGroupBox(this);
+  gbRajz->SetName("gbRajz");
+  gbRajz->SetParent(tsMerevitesek);
+  Desktop = new TKorvTaskDesktop(this, this);
+  Desktop->SetParent(gbRajz);
+  Desktop->SetAlign(TAlign::alClient);
+  Desktop->SetMultiPanel(false);
+  Desktop->Create();
+  Panel = new TJointTaskPanel(this, Desktop, this);
+  Panel->Create();
+  Desktop->AddPanel(Panel);
+  cbDrotvaz = new TCheckBox(this);
+  cbDrotvaz->SetName("cbDrotvaz");
+  cbDrotvaz->SetParent(this);
+  cbDrotvaz->SetBounds(8, kJointWindowHeight - 36, 200, 20);
+  cbDrotvaz->SetAnchors(akLeft | akBottom);
+  cbDrotvaz->SetCaption(ProgramText(kTxtWireFrame));
+  cbDrotvaz->OnClick = [this](TObject*) {
+    if (showing_) return;
+    Panel->SetShading(WireFrame() ? shWireFrame : shSolidEdges);
+    ObjectChanged();
+  };
+  PlaceDrawing();
+}
+
+void TfrmJoint::PlaceDrawing() {
+  TTabSheet* page = apcJoint->ActivePage();
+  // The results page keeps its list until the diagram is drawn there.
+  if (!page || page->Tag == kPageResults) return;
+  const int height = apcJoint->Height() - 35, width = apcJoint->Width() - kJointControlsWidth;
+  gbRajz->SetParent(page);
+  gbRajz->SetBounds(kJointControlsWidth - 8, 0, std::max(width, 16), std::max(height, 16));
+  gbRajz->SetAnchors(akLeft | akTop | akRight | akBottom);
+  // Stiffener pages from the side, plate and bolt pages from the beam; a
+  // splice from the other side.
+  const bool splice = Params.P.JointKind == 4;
+  double gamma = 0;
+  if (page->Tag == kPagePlate || page->Tag == kPageBolts) gamma = splice ? 90 : -90;
+  Panel->SetGLAlfa(splice ? 180 : 0);
+  Panel->SetGLBeta(0);
+  Panel->SetGLGamma(gamma);
+  ObjectChanged();
+  Panel->ZoomAll();
+}
+
+bool TfrmJoint::WireFrame() const { return cbDrotvaz && cbDrotvaz->Checked(); }
+
+void TfrmJoint::ColourSolid(int32_t key) {
+  if (!DrawingDevice) return;
+  const joint::TJointSolidColours c = joint::JointSolidColours(key, joint::TJointMaterialColours{}, clBlack);
+  DrawingDevice->Pen.Color = c.Pen;
+  DrawingDevice->Brush.Color = c.Brush;
+}
+
+void TfrmJoint::ParameterChanged() {
+  if (showing_) return;
+  TakeParameters();
+  ObjectChanged();
+}
+
+void TfrmJoint::ObjectChanged() {
+  Model.ModelDirty = true;
+  ObjectChange();
+}
+
+void TfrmJoint::ObjectChange() {
+  if (!Model.ModelDirty) return;
+  Model.BuildSolids(Params, Solids);
+  if (Panel) Panel->InvalidateAll();
+}
+
 bool TfrmJoint::CollectJoints() {
   Messages.clear();
   Joints.clear();
@@ -279,6 +366,7 @@ bool TfrmJoint::CollectJoints() {
 
 void TfrmJoint::ShowParameters() {
   const joint::TJointParameters p = Params.GatherParameters();
+  showing_ = true;
   rgVizszintes->SetItemIndex(p.HorizStiffener);
   teVastagsag->SetCaption(JwMm(Params.Thickness()));
   teVarratA->SetCaption(JwMm(Params.Weld()));
@@ -296,6 +384,7 @@ void TfrmJoint::ShowParameters() {
   const std::vector<joint::TJointMaterialItem> table = JwMaterialTable(*db_);
   const int32_t m = p.PlateMaterial;
   mrcAnyag->SetItemIndex(m >= 1 && size_t(m) <= table.size() ? mrcAnyag->Items()->IndexOf(table[size_t(m - 1)].Name) : -1);
+  showing_ = false;
 }
 
 void TfrmJoint::TakeParameters() {
@@ -451,6 +540,7 @@ void TfrmJoint::PageChanged() {
   TTabSheet* page = apcJoint->ActivePage();
   if (!page || page->Tag != kPageResults) {
     TakeParameters();
+    PlaceDrawing();
     return;
   }
   changing_ = true;

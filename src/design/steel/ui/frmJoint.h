@@ -14,14 +14,20 @@
 #include "design/steel/JointCalculationRun.h"
 #include "design/steel/JointCollection.h"
 #include "design/steel/JointList.h"
+#include "design/steel/JointModel.h"
 #include "design/steel/JointParams.h"
+#include "design/steel/Object3D.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/controls/frPos.h"
 
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class TGroupBox;
+class TJointTaskPanel;
 class TKorvDataBase;
+class TKorvTaskDesktop;
+class TPaintDevice;
 class TLabel;
 class TPageControl;
 class TRadioGroup;
@@ -61,6 +67,15 @@ class TfrmJoint : public TParForm {
   // OK: parameters that are no named type are saved as one first, asking;
   // false keeps the window open. The type goes to the joints' beams.
   bool AcceptJoints();
+  // A value of the pages changed: taken through the rules, the model rebuilt.
+  void ParameterChanged();
+  // The model marked out of date, then rebuilt and repainted.
+  void ObjectChanged();
+  // The 3D model rebuilt from the parameters and the panel repainted, when
+  // it is out of date.
+  void ObjectChange();
+  // The solids are drawn as edges only.
+  bool WireFrame() const;
   // The detail text of a result row (1-based below the heading) in the
   // viewer, shown modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);
@@ -91,6 +106,18 @@ class TfrmJoint : public TParForm {
   // Offers the in-process calculator; hidden, disabled and off.
   TCheckBox* cbUseJointCalc = nullptr;
 
+  // The drawing group box, moved onto the page shown, with the view panel
+  // on a desktop of its own; edges only while cbDrotvaz is checked.
+  TGroupBox* gbRajz = nullptr;
+  TKorvTaskDesktop* Desktop = nullptr;
+  TJointTaskPanel* Panel = nullptr;
+  TCheckBox* cbDrotvaz = nullptr;
+  // The joint's 3D model and what it is built by.
+  joint::TObject3DList Solids;
+  joint::TJointModel Model;
+  // The device the solids are being drawn on: each solid takes its colours.
+  TPaintDevice* DrawingDevice = nullptr;
+
   joint::TJointParams Params;
   std::vector<joint::TKijelolesRec> Joints;
   joint::TJointResults Results;
@@ -109,6 +136,10 @@ class TfrmJoint : public TParForm {
 
  private:
   void BuildPages();
+  void BuildPanel();
+  // The drawing group box on the page shown, the view turned to the page.
+  void PlaceDrawing();
+  void ColourSolid(int32_t key);
   void FillResults();
   void ShowList(int32_t title, const TErrorRecA& list);
   // An edit with its label: a program text or a dimension letter, and a unit.
@@ -121,6 +152,8 @@ class TfrmJoint : public TParForm {
   std::string workFolder_;
   TTabSheet* previousPage_ = nullptr;
   bool changing_ = false;
+  // While the controls are filled: their events change nothing.
+  bool showing_ = false;
 };
 
 // Opens the window modally on the selection of db under the active view's

@@ -13,7 +13,9 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/JointOUT.h"
+#include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
 #include "foundation/settings/ShellHooks.h"
@@ -224,6 +226,55 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   EXPECT_EQ(again->AppliedJointType(), 0) << "a changed plate is another type";
   again->Free();
   AskYesNoProc = nullptr;
+}
+
+// Pixels of the panel's picture in the colour of its top-left corner, the
+// background: the fewer, the more of the model covers the view.
+int64_t JwtBackgroundPixels(TJointTaskPanel& panel) {
+  panel.InvalidateView();
+  panel.PaintGL();
+  TBitmap* b = panel.Bitmap();
+  const TColor background = b->Pixel(0, 0);
+  int64_t n = 0;
+  for (int32_t y = 0; y < b->Height(); ++y)
+    for (int32_t x = 0; x < b->Width(); ++x) n += b->Pixel(x, y) == background;
+  return n;
+}
+
+TEST_F(JointWindowTest, AParameterChangeRebuildsTheModelAndEdgesOnlyLeaveTheFacesOut) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->apcJoint->SetActivePage(w->tsHomloklemez);
+  w->PageChanged();
+  ASSERT_GT(w->Panel->Width(), 100);
+  ASSERT_GT(w->Panel->Height(), 100);
+  const int32_t withRow = w->Solids.Count;
+  // The extension row goes, and with it at least head, washer, shank and
+  // nut of its two bolts.
+  w->cbCsavarsor->SetChecked(false);
+  EXPECT_FALSE(w->Params.P.ExtBoltRow);
+  EXPECT_LE(w->Solids.Count, withRow - 8);
+  // A plate 10 mm thicker moves the beam stub, whose length is the beam's
+  // depth, 10 mm further out along x once the edit is left.
+  const double before = w->Solids.MaxCorner().x - w->Solids.MinCorner().x;
+  w->teVastagsag->SetCaption("30");
+  w->teVastagsag->OnExit(w->teVastagsag);
+  EXPECT_NEAR(w->Solids.MaxCorner().x - w->Solids.MinCorner().x, before + 0.010, 1e-9);
+
+  // A background that is neither the faces' light grey nor the edges' colour,
+  // whatever view colours the settings hold.
+  w->Panel->SetColor(clNavy);
+  const int64_t solid = JwtBackgroundPixels(*w->Panel);
+  w->cbDrotvaz->SetChecked(true);
+  EXPECT_EQ(w->Panel->Shading(), shWireFrame);
+  const int64_t edges = JwtBackgroundPixels(*w->Panel);
+  const int64_t all = int64_t(w->Panel->Bitmap()->Width()) * w->Panel->Bitmap()->Height();
+  // The plate's face covers a good part of the view (over a twentieth);
+  // its edges only a little.
+  EXPECT_LT(solid, all - all / 20);
+  EXPECT_GT(edges - solid, all / 20);
+  w->Free();
 }
 
 // ---- Pictures on a virtual display ----------------------------------------

@@ -1,0 +1,175 @@
+#include "design/steel/ui/JointTaskPanel.h"
+
+#include "design/steel/JointModel.h"
+#include "design/steel/ui/frmJoint.h"
+#include "graphics/devices/DevGl.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Pages.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+
+// The display flag that offers the window zoom.
+constexpr uint8_t kJointWindowZoomFlag = 0x40;
+// The forces page's Tag: the only page with the member arrows.
+constexpr intptr_t kJointPageForces = 5;
+
+}  // namespace
+
+void TJointDeviceCanvas::Polygon3D(int32_t n, const TVector3* pts) { device_.Polygon3D(n, pts); }
+void TJointDeviceCanvas::Polyline3D(int32_t n, const TVector3* pts) { device_.Polyline3D(n, pts); }
+void TJointDeviceCanvas::Line3D(const TVector3& a, const TVector3& b) { device_.Line3D(a, b); }
+
+void JointDrawingExtent(const TJointExtentInput& in, double& x1, double& y1, double& x2, double& y2) {
+  x1 = -1;
+  y1 = -1;
+  x2 = 1;
+  y2 = 1;
+  double margin = 0.1;
+  if (in.HasWindow) {
+    switch (in.PageTag) {
+      case 1:
+      case 4:
+      case 5:
+        x1 = in.MinCorner.x;
+        x2 = in.MaxCorner.x;
+        y1 = in.MinCorner.z;
+        y2 = in.MaxCorner.z;
+        margin = 0.15;
+        break;
+      case 2:
+      case 3:
+        x1 = in.MinCorner.y;
+        x2 = in.MaxCorner.y;
+        y1 = in.MinCorner.z;
+        y2 = in.MaxCorner.z;
+        margin = 0.2;
+        break;
+      case 6:
+        if (in.ResultsValid) {
+          x1 = 0;
+          y1 = 0;
+          x2 = in.RotationRange;
+          y2 = in.MomentRange;
+        }
+        break;
+      default:
+        break;
+    }
+    // Joints without a column above or with a second beam are wider than high.
+    if (in.JointKind == 0 || in.JointKind == 2 || in.JointKind == 4) margin = 0.2;
+  }
+  const double dx = (x2 - x1) * margin, dy = (y2 - y1) * margin;
+  x1 -= dx;
+  x2 += dx;
+  y1 -= dy;
+  y2 += dy;
+}
+
+TJointTaskPanel::TJointTaskPanel(TComponent* AOwner, TTaskDesktop* desktop, TfrmJoint* window)
+    : TKorvTaskPanel(AOwner, desktop, 0, 0, 0, 1, 1), Window(window) {
+  SetName("JointTaskPanel");
+}
+
+void TJointTaskPanel::InitControls() {
+  TKorvTaskPanel::InitControls();
+  PendingParts = 0;
+  SetDisplayFlags(uint8_t(DisplayFlags | kJointWindowZoomFlag));
+  SetGLOptions(TGLOptionSet(GLOptions() | opglDepthTest | opglLight));
+  SetShading(shSolidEdges);
+  SetGLAlfa(0);
+  SetGLBeta(0);
+  SetGLGamma(0);
+  InvalidateAll();
+  ZoomAll();
+}
+
+void TJointTaskPanel::PressViewButton(uint8_t kind) {
+  if (TaskManager && !TaskManager->CanStart(kLevelZoom)) return;
+  TKorvTaskPanel::PressViewButton(kind);
+}
+
+TJointExtentInput TJointTaskPanel::ExtentInput() const {
+  TJointExtentInput in;
+  if (!Window) return in;
+  in.HasWindow = true;
+  const TTabSheet* page = Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
+  in.PageTag = page ? page->Tag : 0;
+  in.ResultsValid = Window->ResultsValid;
+  in.RotationRange = Window->Diagram.RotationRange;
+  in.MomentRange = Window->Diagram.MomentRange;
+  in.JointKind = Window->Params.P.JointKind;
+  if (Window->Solids.Count > 0) {
+    in.MinCorner = Window->Solids.MinCorner();
+    in.MaxCorner = Window->Solids.MaxCorner();
+  }
+  return in;
+}
+
+void TJointTaskPanel::GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax) {
+  JointDrawingExtent(ExtentInput(), xMin, yMin, xMax, yMax);
+}
+
+bool TJointTaskPanel::ResultsPageShown() const {
+  const TTabSheet* page = Window && Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
+  return page && page->Tag == TfrmJoint::kPageResults;
+}
+
+void TJointTaskPanel::DrawSolids(int32_t mode) {
+  if (!Window) return;
+  TGlPaintDevice& device = *GlDevice();
+  device.Pen.Color = clBlue;
+  device.Brush.Color = clSilver;
+  const TTabSheet* page = Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
+  const intptr_t tag = page ? page->Tag : 0;
+  Window->Solids.SetVisibleByKey(joint::kKeyDimension, tag == TfrmJoint::kPagePlate || tag == TfrmJoint::kPageBolts);
+  Window->Solids.SetVisibleByKey(joint::kKeyForce, tag == kJointPageForces);
+  Window->DrawingDevice = &device;
+  TJointDeviceCanvas canvas(device);
+  Window->Solids.Draw(canvas, mode, Window->WireFrame());
+  Window->DrawingDevice = nullptr;
+}
+
+void TJointTaskPanel::BuildGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
+  TGlPaintDevice& device = *GlDevice();
+  device.BeginPaint();
+  if (!ResultsPageShown()) {
+    // Both edge requests share the edge list; the last one asked decides its mode.
+    if (reqLists & kGLListWire) {
+      device.NewList(kJointListEdges);
+      DrawSolids(joint::kDrawEdges);
+      device.EndList();
+    }
+    if (reqLists & kGLListEdges) {
+      device.NewList(kJointListEdges);
+      DrawSolids(joint::kDrawEdges2);
+      device.EndList();
+    }
+    if (reqLists & kGLListSolid) {
+      device.NewList(kJointListFaces);
+      DrawSolids(joint::kDrawFaces);
+      device.EndList();
+    }
+  }
+  invalidLists = TGLPanelStatusSet(invalidLists & ~(reqLists & (kGLListSolid | kGLListWire | kGLListEdges)));
+  device.EndPaint();
+}
+
+void TJointTaskPanel::DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
+  if (!ResultsPageShown()) {
+    TGlPaintDevice& device = *GlDevice();
+    if (reqLists & (kGLListWire | kGLListEdges)) device.CallList(kJointListEdges);
+    if (reqLists & kGLListSolid) device.CallList(kJointListFaces);
+  }
+  invalidLists = TGLPanelStatusSet(invalidLists & ~(reqLists & (kGLListSolid | kGLListWire | kGLListEdges)));
+}
+
+void TJointTaskPanel::PaintGDI() { ValidateParts(kJointPartGL | kJointPartGDI); }
+
+void TJointTaskPanel::InvalidateParts(uint64_t parts) {
+  PendingParts |= parts;
+  if (parts & kJointPartGDI) Invalidate();
+  if (parts & kJointPartGL) InvalidateView();
+}
+
+void TJointTaskPanel::ValidateParts(uint64_t parts) { PendingParts &= ~parts; }
