@@ -67,7 +67,7 @@ void JointDrawingExtent(const TJointExtentInput& in, double& x1, double& y1, dou
 }
 
 TJointTaskPanel::TJointTaskPanel(TComponent* AOwner, TTaskDesktop* desktop, TfrmJoint* window)
-    : TKorvTaskPanel(AOwner, desktop, 0, 0, 0, 1, 1), Window(window) {
+    : TKorvTaskPanel(AOwner, desktop, 0, 0, 0, 1, 1), Window(window), Solids(window ? &window->Solids : nullptr) {
   SetName("JointTaskPanel");
 }
 
@@ -116,18 +116,18 @@ bool TJointTaskPanel::ResultsPageShown() const {
 }
 
 void TJointTaskPanel::DrawSolids(int32_t mode) {
-  if (!Window) return;
+  if (!Solids) return;
   TGlPaintDevice& device = *GlDevice();
   device.Pen.Color = clBlue;
   device.Brush.Color = clSilver;
-  const TTabSheet* page = Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
+  const TTabSheet* page = Window && Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
   const intptr_t tag = page ? page->Tag : 0;
-  Window->Solids.SetVisibleByKey(joint::kKeyDimension, tag == TfrmJoint::kPagePlate || tag == TfrmJoint::kPageBolts);
-  Window->Solids.SetVisibleByKey(joint::kKeyForce, tag == kJointPageForces);
-  Window->DrawingDevice = &device;
+  Solids->SetVisibleByKey(joint::kKeyDimension, tag == TfrmJoint::kPagePlate || tag == TfrmJoint::kPageBolts);
+  Solids->SetVisibleByKey(joint::kKeyForce, tag == kJointPageForces);
+  if (Window) Window->DrawingDevice = &device;
   TJointDeviceCanvas canvas(device);
-  Window->Solids.Draw(canvas, mode, Window->WireFrame());
-  Window->DrawingDevice = nullptr;
+  Solids->Draw(canvas, mode, Window && Window->WireFrame());
+  if (Window) Window->DrawingDevice = nullptr;
 }
 
 void TJointTaskPanel::BuildGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {

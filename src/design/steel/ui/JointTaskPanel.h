@@ -49,6 +49,8 @@ class TJointTaskPanel : public TKorvTaskPanel {
   TJointTaskPanel(TComponent* AOwner, TTaskDesktop* desktop, TfrmJoint* window);
 
   TfrmJoint* Window;
+  // The solids shown: the window's, or a list of its own without a window.
+  joint::TObject3DList* Solids = nullptr;
   uint64_t PendingParts = 0;
 
   // Inherited; then the window zoom is offered, depth test and light, solid
