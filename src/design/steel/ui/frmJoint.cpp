@@ -6,6 +6,7 @@
 #include "design/steel/jointcalc/JointCalc.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointTable.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -37,9 +38,8 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtStiffener2 = 5552, kTxtStiffenerBoth = 5553, kTxtThickness = 2202, kTxtMaterial = 541,
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
-                  kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
-                  kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270, kTxtWireFrame = 13007;
+                  kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtTable = 5556;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
@@ -52,15 +52,6 @@ std::string JwMm(double metres) {
   char buf[32];
   const double mm = std::round(metres * 10000) / 10;
   const auto r = std::to_chars(buf, buf + sizeof buf, mm == 0 ? 0.0 : mm, std::chars_format::fixed, 1);
-  return std::string(buf, r.ptr);
-}
-
-// Displayed joint values are cut, not rounded, to their decimals.
-std::string JwCut(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double cut = std::trunc(v * scale) / scale;
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, cut == 0 ? 0.0 : cut, std::chars_format::fixed, decimals);
   return std::string(buf, r.ptr);
 }
 
@@ -224,28 +215,14 @@ void TfrmJoint::BuildPages() {
   cbAutoPozicio->OnClick = [this](TObject*) { ParameterChanged(); };
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
 
-  sgResults = new TStringGrid(this);
-  sgResults->SetName("sgResults");
-  sgResults->SetParent(tsEredmenyek);
-  sgResults->SetBounds(4, 4, kJointWindowWidth - 32, kJointWindowHeight - 130);
-  sgResults->SetAnchors(akLeft | akTop | akRight | akBottom);
-  sgResults->OnDblClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
-  btnDetails = new TButton(this);
-  btnDetails->SetParent(tsEredmenyek);
-  btnDetails->SetBounds(4, kJointWindowHeight - 120, 110, 25);
-  btnDetails->SetAnchors(akLeft | akBottom);
-  btnDetails->SetCaption(ProgramText(kTxtDetails));
-  btnDetails->OnClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  btnTablazat = new TButton(this);
+  btnTablazat->SetName("btnTablazat");
+  btnTablazat->SetParent(tsEredmenyek);
+  btnTablazat->SetBounds(4, 4, 110, 25);
+  btnTablazat->SetCaption(ProgramText(kTxtTable));
+  btnTablazat->SetEnabled(false);
+  btnTablazat->OnClick = [this](TObject*) { ShowTable(); };
   frmJointOUT = NewForm<TfrmJointOUT>(this);
-  sgResults->SetColCount(7);
-  sgResults->SetRowCount(2);
-  sgResults->SetFixedRows(1);
-  sgResults->SetFixedCols(0);
-  for (int c = 0; c < 7; ++c) sgResults->SetColWidths(c, c < 2 ? 70 : 100);
-  int col = 0;
-  for (const int32_t t : {kTxtColNode, kTxtColCase, kTxtColDesignMoment, kTxtColResistance, kTxtColStiffness,
-                          kTxtColInitialStiffness, kTxtColCheck})
-    sgResults->SetCells(col++, 0, ProgramText(t));
 
   cbUseJointCalc = new TCheckBox(this);
   cbUseJointCalc->SetParent(this);
@@ -325,6 +302,7 @@ void TfrmJoint::ColourSolid(int32_t key) {
 void TfrmJoint::ParameterChanged() {
   if (showing_) return;
   TakeParameters();
+  UpdateTableAction();
   ObjectChanged();
 }
 
@@ -478,7 +456,7 @@ bool TfrmJoint::RunJointCalculation() {
   Params.ResultsValid = ResultsValid;
   Diagram = run.Diagram;
   if (!Messages.empty()) ShowList(ResultsValid ? joint::kTxtWarning : kTxtRunFailed, Messages);
-  FillResults();
+  UpdateTableAction();
   return read;
 }
 
@@ -492,47 +470,46 @@ void TfrmJoint::ShowList(int32_t title, const TErrorRecA& list) {
   ShowError(ProgramText(title) + "|" + text);
 }
 
-void TfrmJoint::FillResults() {
-  int32_t rows = 0;
-  for (const joint::TKijelolesRec& j : Joints) rows += j.CaseCount;
-  sgResults->SetRowCount(std::max(2, rows + 1));
-  int32_t row = 1;
-  for (size_t j = 0; j < Joints.size(); ++j)
-    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++row) {
-      const joint::TOutputFileData* r =
-          j < Results.size() && size_t(c) < Results[j].size() ? &Results[j][size_t(c)] : nullptr;
-      const bool weakest = int32_t(j) == Diagram.WeakestJoint && c == Diagram.WeakestCase;
-      sgResults->SetCells(0, row, (weakest ? "* " : "") + std::to_string(Joints[j].Node));
-      sgResults->SetCells(1, row, size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : "");
-      sgResults->SetCells(2, row, JwCut(Joints[j].Forces[joint::kSlotG1][size_t(c)].M, 2));
-      const bool computed = r && r->PointCount > 0;
-      sgResults->SetCells(3, row, computed ? JwCut(r->LastMoment, 2) : "-");
-      sgResults->SetCells(4, row, computed ? JwCut(r->LastStiffness, 0) : "-");
-      sgResults->SetCells(5, row, computed ? JwCut(r->InitialStiffness, 0) : "-");
-      sgResults->SetCells(6, row, ProgramText(computed && r->MomentOK ? kTxtYes : kTxtNo));
-    }
+joint::TJointTableInput TfrmJoint::TableInput() const {
+  joint::TJointTableInput in;
+  in.Joints = &Joints;
+  in.Results = &Results;
+  for (const auto& block : collector_.ResultBlocks) in.CaseNames.push_back(block.Text);
+  in.G1Lengths = Params.P.G1Lengths;
+  in.DesignCode = db_->GetDesignCode();
+  in.WeakestJoint = Diagram.WeakestJoint;
+  in.WeakestCase = Diagram.WeakestCase;
+  in.Admissible = [this](int32_t j, int32_t c) {
+    return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
+  };
+  return in;
 }
 
+TfrmJointTable* TfrmJoint::MakeTable() { return NewForm<TfrmJointTable>(this, *db_, TableInput(), frmJointOUT); }
+
+void TfrmJoint::ShowTable() {
+  if (!ResultsValid || !Params.ResultsValid) return;
+  TfrmJointTable* table = MakeTable();
+  try {
+    table->ShowModal();
+  } catch (...) {
+    table->Free();
+    throw;
+  }
+  table->Free();
+}
+
+void TfrmJoint::UpdateTableAction() { btnTablazat->SetEnabled(ResultsValid && Params.ResultsValid); }
+
 bool TfrmJoint::ShowDetails(int32_t row) {
-  int32_t r = 1;
-  for (size_t j = 0; j < Joints.size(); ++j)
-    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++r) {
-      if (r != row) continue;
-      if (j >= Results.size() || size_t(c) >= Results[j].size() || !Results[j][size_t(c)].HasDetailText) return false;
-      const std::string caseName =
-          size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : std::string();
-      std::string title;
-      try {
-        title = Format(ProgramText(kTxtDetailTitle), Joints[j].Node, Joints[j].Line[joint::kSlotG1], caseName);
-      } catch (const std::exception&) {
-        title = caseName;
-      }
-      frmJointOUT->SetText(Results[j][size_t(c)].DetailText, title);
-      frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
-      frmJointOUT->ShowModal();
-      return true;
-    }
-  return false;
+  const joint::TJointResultTable table(TableInput());
+  const int32_t r = row - 1;
+  const joint::TOutputFileData* result = table.RowResult(r);
+  if (!table.RowAdmissible(r) || !result || !result->HasDetailText) return false;
+  frmJointOUT->SetText(result->DetailText, table.DetailTitle(r));
+  frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
+  frmJointOUT->ShowModal();
+  return true;
 }
 
 void TfrmJoint::PageChanged() {

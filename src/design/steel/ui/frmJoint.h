@@ -16,6 +16,7 @@
 #include "design/steel/JointList.h"
 #include "design/steel/JointModel.h"
 #include "design/steel/JointParams.h"
+#include "design/steel/JointResultTable.h"
 #include "design/steel/Object3D.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/controls/frPos.h"
@@ -35,6 +36,7 @@ class TStringGrid;
 class TTabSheet;
 
 class TfrmJointOUT;
+class TfrmJointTable;
 
 class TfrmJoint : public TParForm {
  public:
@@ -76,9 +78,15 @@ class TfrmJoint : public TParForm {
   void ObjectChange();
   // The solids are drawn as edges only.
   bool WireFrame() const;
-  // The detail text of a result row (1-based below the heading) in the
-  // viewer, shown modally; false for a row without a calculated case.
+  // The detail text of a result row (1-based) in the viewer, shown
+  // modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);
+  // What the result table shows of the last run.
+  joint::TJointTableInput TableInput() const;
+  // The result table, owned by the window; the caller shows and frees it.
+  TfrmJointTable* MakeTable();
+  // The table shown modally, then freed.
+  void ShowTable();
 
   TPageControl* apcJoint = nullptr;
   TTabSheet* tsMerevitesek = nullptr;
@@ -99,8 +107,8 @@ class TfrmJoint : public TParForm {
   TEdit* mrseSorokSzama = nullptr;
   TEdit* teD = nullptr;
   TCheckBox* cbAutoPozicio = nullptr;
-  TStringGrid* sgResults = nullptr;
-  TButton* btnDetails = nullptr;
+  // Opens the result table; enabled while the results are valid.
+  TButton* btnTablazat = nullptr;
   // The detail viewer, owned by the window.
   TfrmJointOUT* frmJointOUT = nullptr;
   // Offers the in-process calculator; hidden, disabled and off.
@@ -140,7 +148,7 @@ class TfrmJoint : public TParForm {
   // The drawing group box on the page shown, the view turned to the page.
   void PlaceDrawing();
   void ColourSolid(int32_t key);
-  void FillResults();
+  void UpdateTableAction();
   void ShowList(int32_t title, const TErrorRecA& list);
   // An edit with its label: a program text or a dimension letter, and a unit.
   TEdit* LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,

@@ -15,6 +15,7 @@
 #include "design/steel/JointOUT.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointTable.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
@@ -135,10 +136,37 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   EXPECT_TRUE(hogging.MomentOK);
   EXPECT_NEAR(w->Joints[0].Forces[joint::kSlotG1][0].M, 50, 1e-3);
   EXPECT_EQ(w->Results[0][1].PointCount, 0) << "a sagging case is not calculated";
-  // The table: a heading row and one row per case, the weakest marked.
-  EXPECT_EQ(w->sgResults->RowCount(), 3);
-  EXPECT_EQ(w->sgResults->Cells(0, 1), "* 2");
-  EXPECT_EQ(w->sgResults->Cells(3, 2), "-");
+  // The table: one row per case, the weakest marked; the sagging case shows
+  // the grid's marker in place of its moments and is not met.
+  EXPECT_TRUE(w->btnTablazat->Enabled());
+  TfrmJointTable* table = w->MakeTable();
+  table->InitWindow();
+  ASSERT_EQ(table->Table->RowCount(), 2);
+  auto column = [&](joint::TJointColumnValue v) {
+    const auto& columns = table->Table->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].Value == v) return int32_t(i);
+    return -1;
+  };
+  using V = joint::TJointColumnValue;
+  std::string cell;
+  table->ReadCell(1, column(V::Node), cell);
+  EXPECT_EQ(cell, "* 2");
+  table->ReadCell(2, column(V::Node), cell);
+  EXPECT_EQ(cell, "2");
+  const std::string marker = joint::TJointResultTable::NotCalculatedMarker();
+  table->ReadCell(2, column(V::DesignMoment), cell);
+  EXPECT_EQ(cell, marker) << "the design moment of a sagging case";
+  table->ReadCell(2, column(V::Resistance), cell);
+  EXPECT_EQ(cell, marker);
+  table->ReadCell(2, column(V::Check), cell);
+  EXPECT_EQ(cell, "Nem");
+  table->ReadCell(1, column(V::Check), cell);
+  EXPECT_EQ(cell, "Igen");
+  table->ReadCell(1, column(V::Case), cell);
+  const std::string hoggingCase = cell;
+  EXPECT_EQ(hoggingCase, "LC1");
+  table->Free();
   EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
 
   // The details of the hogging case: the calculator's text under the case's
@@ -156,8 +184,9 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   EXPECT_TRUE(w->ShowDetails(1));
   ASSERT_GT(viewed.size(), 7u);
   EXPECT_EQ(viewed[1], ProgramText(joint::kTextJointOutHeading));
-  EXPECT_EQ(viewed[4], "Node 2, line 2, " + w->sgResults->Cells(1, 1));
-  EXPECT_EQ(viewed[3], std::string(viewed[4].size(), '-'));
+  EXPECT_EQ(viewed[4], "2. Cspt, 2. rúd, " + hoggingCase);
+  // Underlined by its 20 characters, not its bytes.
+  EXPECT_EQ(viewed[3], std::string(20, '-'));
   EXPECT_GT(viewed.size(), 7 + w->Results[0][0].DetailText.size() / 2) << "the calculator's text follows";
   EXPECT_EQ(copied.substr(0, 2), "\r\n");
   EXPECT_NE(copied.find(viewed[4]), std::string::npos);
@@ -312,6 +341,15 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
     EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
   }
   EXPECT_TRUE(w->ResultsValid);
+  // The result table of the run.
+  TfrmJointTable* table = w->MakeTable();
+  table->Show();
+  ASSERT_TRUE(WaitUntilShown(table));
+  Application->ProcessMessages();
+  const std::string tableFile = std::string(KORVAN_BIN_DIR) + "/../joint-table.png";
+  EXPECT_TRUE(GrabToPng(table, tableFile)) << tableFile;
+  table->Hide();
+  table->Free();
   // The detail viewer of the first case.
   w->frmJointOUT->SetText(w->Results[0][0].DetailText, "Node 2, line 2, LC1");
   w->frmJointOUT->Show();
