@@ -54,7 +54,7 @@ std::string JointCurveLabel(int32_t node, const std::string& caseName) {
 
 void DrawJointWeakestMarker(const TJointDiagramInput& in, TDiagramCanvas& canvas) {
   const TJointDiagramState& d = in.Diagram;
-  canvas.SetPen(kDiagramWeakestColour, true);
+  canvas.SetPen(kDiagramWeakestColour, true, true);
   const double xw = d.WeakestRotation * d.DiagramRatio, mw = d.WeakestMoment;
   canvas.Line(xw, 0, xw, mw);
   canvas.Line(0, mw, xw, mw);
@@ -68,7 +68,7 @@ void DrawJointWeakestMarker(const TJointDiagramInput& in, TDiagramCanvas& canvas
 
 void DrawJointDiagramAxes(const TJointDiagramState& d, TDiagramCanvas& canvas) {
   const double r = d.RotationRange, m = d.MomentRange;
-  canvas.SetPen(kDiagramAxesColour, false);
+  canvas.SetPen(kDiagramAxesColour, false, true);
   canvas.Line(0, 0, 1.05 * r, 0);
   canvas.Line(0, 0, 0, 1.05 * m);
   const double l = std::min(0.05 * r, 0.05 * m);
@@ -93,7 +93,8 @@ void DrawJointDiagramAxes(const TJointDiagramState& d, TDiagramCanvas& canvas) {
 void DrawJointDiagram(const TJointDiagramInput& in, TDiagramCanvas& canvas) {
   if (!in.ResultsValid || !in.Joints || !in.Results) return;
   DrawJointWeakestMarker(in, canvas);
-  canvas.SetPen(kDiagramCurveColour, false);
+  // The curve labels keep the marker's font colour.
+  canvas.SetPen(kDiagramCurveColour, false, false);
   const double ratio = in.Diagram.DiagramRatio;
   for (size_t j = 0; j < in.Joints->size() && j < in.Results->size(); ++j)
     for (int32_t c = 0; c < (*in.Joints)[j].CaseCount && size_t(c) < (*in.Results)[j].size(); ++c) {

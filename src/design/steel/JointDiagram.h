@@ -21,8 +21,9 @@ namespace joint {
 class TDiagramCanvas {
  public:
   virtual ~TDiagramCanvas() = default;
-  // Pen (and font) colour by the drawing colour table's entry; dotted or solid.
-  virtual void SetPen(int32_t colourEntry, bool dotted) = 0;
+  // Pen colour by the drawing colour table's entry, dotted or solid; the
+  // font takes it too when asked.
+  virtual void SetPen(int32_t colourEntry, bool dotted, bool font) = 0;
   virtual void Polyline(int32_t n, const TVector2* pts) = 0;
   virtual void Line(double x1, double y1, double x2, double y2) { const TVector2 p[2] = {{x1, y1}, {x2, y2}}; Polyline(2, p); }
   // An arrow head at tip, pointing from tail.

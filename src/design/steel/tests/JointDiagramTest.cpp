@@ -23,16 +23,22 @@ struct TJdgRecorder : TDiagramCanvas {
   struct TText {
     std::string text;
     double x, y, angle;
+    int32_t colour;
   };
   std::vector<TLine> lines;
   std::vector<std::pair<TVector2, TVector2>> arrows;
   std::vector<TText> texts;
-  int32_t colour = 0;
+  int32_t colour = 0, fontColour = 0;
   bool dotted = false;
-  void SetPen(int32_t c, bool d) override { colour = c, dotted = d; }
+  void SetPen(int32_t c, bool d, bool f) override {
+    colour = c, dotted = d;
+    if (f) fontColour = c;
+  }
   void Polyline(int32_t n, const TVector2* p) override { lines.push_back({colour, dotted, {p, p + n}}); }
   void ArrowHead(const TVector2& tail, const TVector2& tip) override { arrows.push_back({tail, tip}); }
-  void Text(const std::string& t, double x, double y, double a, bool) override { texts.push_back({t, x, y, a}); }
+  void Text(const std::string& t, double x, double y, double a, bool) override {
+    texts.push_back({t, x, y, a, fontColour});
+  }
   double TextWidth(const std::string& t) override { return double(t.size()); }
   double TextHeight(const std::string&) override { return 0.5; }
   std::vector<const TLine*> Of(int32_t c) const {
@@ -95,6 +101,7 @@ TEST_F(JointDiagramTest, CurvesRunToTheirPlateauWithTheirLabels) {
   ASSERT_NE(label, rec.texts.end());
   EXPECT_NEAR(label->x, 4 * 99.0 / 70 + 1, 1e-12);
   EXPECT_NEAR(label->y, 60.25, 1e-12);
+  EXPECT_EQ(label->colour, kDiagramWeakestColour) << "in the marker's font colour";
 }
 
 TEST_F(JointDiagramTest, TheWeakestCaseIsMarkedByItsNodeAndCase) {

@@ -2,7 +2,11 @@
 
 #include "design/steel/JointModel.h"
 #include "design/steel/ui/frmJoint.h"
+#include <cmath>
+#include <vector>
+
 #include "graphics/devices/DevGl.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Pages.h"
 #include "ui/views/TaskObj.h"
@@ -19,6 +23,36 @@ constexpr intptr_t kJointPageForces = 5;
 void TJointDeviceCanvas::Polygon3D(int32_t n, const TVector3* pts) { device_.Polygon3D(n, pts); }
 void TJointDeviceCanvas::Polyline3D(int32_t n, const TVector3* pts) { device_.Polyline3D(n, pts); }
 void TJointDeviceCanvas::Line3D(const TVector3& a, const TVector3& b) { device_.Line3D(a, b); }
+
+void TJointDiagramDevice::SetPen(int32_t colourEntry, bool dotted, bool font) {
+  const TColor c = DrawColor(colourEntry);
+  device_.Pen.Color = c;
+  device_.Pen.Width = 1;
+  device_.Pen.Style = dotted ? TPenStyle::psDot : TPenStyle::psSolid;
+  if (font) device_.Font.Color = c;
+}
+
+void TJointDiagramDevice::Polyline(int32_t n, const TVector2* pts) {
+  std::vector<TPoint2D> p(size_t(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) p[size_t(i)] = {pts[i].x, pts[i].y};
+  device_.Polyline(n, p.data());
+}
+
+void TJointDiagramDevice::ArrowHead(const TVector2& tail, const TVector2& tip) {
+  // Two barbs a third of the head's length to each side.
+  const double dx = tip.x - tail.x, dy = tip.y - tail.y;
+  const double nx = -dy / 3, ny = dx / 3;
+  const TPoint2D barbs[3] = {{tail.x + nx, tail.y + ny}, {tip.x, tip.y}, {tail.x - nx, tail.y - ny}};
+  device_.Polyline(3, barbs);
+}
+
+void TJointDiagramDevice::Text(const std::string& text, double x, double y, double angle, bool markup) {
+  if (markup) device_.MarkupTextOut(text, x, y);
+  else device_.TextOut(text, x, y, angle);
+}
+
+double TJointDiagramDevice::TextWidth(const std::string& text) { return device_.TextWidth(text); }
+double TJointDiagramDevice::TextHeight(const std::string& text) { return device_.TextHeight(text); }
 
 void JointDrawingExtent(const TJointExtentInput& in, double& x1, double& y1, double& x2, double& y2) {
   x1 = -1;
@@ -164,7 +198,22 @@ void TJointTaskPanel::DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet&
   invalidLists = TGLPanelStatusSet(invalidLists & ~(reqLists & (kGLListSolid | kGLListWire | kGLListEdges)));
 }
 
-void TJointTaskPanel::PaintGDI() { ValidateParts(kJointPartGL | kJointPartGDI); }
+void TJointTaskPanel::DrawOverlay(TPaintDevice& device) {
+  if (!Window || !ResultsPageShown()) return;
+  TJointDiagramDevice canvas(device);
+  joint::DrawJointDiagram(Window->DiagramInput(), canvas);
+}
+
+void TJointTaskPanel::PaintGDI() {
+  // Parts 0 and 2 count as painted also when drawing fails.
+  try {
+    DrawOverlay(*GdiDevice());
+  } catch (...) {
+    ValidateParts(kJointPartGL | kJointPartGDI);
+    throw;
+  }
+  ValidateParts(kJointPartGL | kJointPartGDI);
+}
 
 void TJointTaskPanel::InvalidateParts(uint64_t parts) {
   PendingParts |= parts;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "design/steel/JointDiagram.h"
 #include "design/steel/Object3D.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "ui/views/KorvTaskPanel.h"
@@ -22,6 +24,21 @@ class TJointDeviceCanvas : public joint::TSolidCanvas {
   void Polygon3D(int32_t n, const TVector3* pts) override;
   void Polyline3D(int32_t n, const TVector3* pts) override;
   void Line3D(const TVector3& a, const TVector3& b) override;
+
+ private:
+  TPaintDevice& device_;
+};
+
+// The diagram drawn on a paint device in world units.
+class TJointDiagramDevice : public joint::TDiagramCanvas {
+ public:
+  explicit TJointDiagramDevice(TPaintDevice& device) : device_(device) {}
+  void SetPen(int32_t colourEntry, bool dotted, bool font) override;
+  void Polyline(int32_t n, const TVector2* pts) override;
+  void ArrowHead(const TVector2& tail, const TVector2& tip) override;
+  void Text(const std::string& text, double x, double y, double angle, bool markup) override;
+  double TextWidth(const std::string& text) override;
+  double TextHeight(const std::string& text) override;
 
  private:
   TPaintDevice& device_;
@@ -63,6 +80,8 @@ class TJointTaskPanel : public TKorvTaskPanel {
   void DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) override;
   void PaintGDI() override;
 
+  // The overlay on a device: the diagram on the results page.
+  void DrawOverlay(TPaintDevice& device);
   // The window's solids on the OpenGL device in a draw mode.
   void DrawSolids(int32_t mode);
   void InvalidateParts(uint64_t parts);

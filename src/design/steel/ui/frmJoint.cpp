@@ -43,6 +43,8 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
+// Where the diagram starts on the results page, below the table button.
+constexpr int kJointResultsTop = 32;
 // Where a page's value edits start.
 constexpr int kJointEditLeft = 140;
 constexpr double kJointMetresPerMm = 0.001;
@@ -272,18 +274,23 @@ void TfrmJoint::BuildPanel() {
 
 void TfrmJoint::PlaceDrawing() {
   TTabSheet* page = apcJoint->ActivePage();
-  // The results page keeps its list until the diagram is drawn there.
-  if (!page || page->Tag == kPageResults) return;
-  const int height = apcJoint->Height() - 35, width = apcJoint->Width() - kJointControlsWidth;
+  if (!page) return;
   gbRajz->SetParent(page);
-  gbRajz->SetBounds(kJointControlsWidth - 8, 0, std::max(width, 16), std::max(height, 16));
+  if (page->Tag == kPageResults) {
+    // The diagram below the table button, over the page's width.
+    const int height = apcJoint->Height() - 35 - kJointResultsTop, width = apcJoint->Width() - 16;
+    gbRajz->SetBounds(0, kJointResultsTop, std::max(width, 16), std::max(height, 16));
+  } else {
+    const int height = apcJoint->Height() - 35, width = apcJoint->Width() - kJointControlsWidth;
+    gbRajz->SetBounds(kJointControlsWidth - 8, 0, std::max(width, 16), std::max(height, 16));
+  }
   gbRajz->SetAnchors(akLeft | akTop | akRight | akBottom);
   // Stiffener pages from the side, plate and bolt pages from the beam; a
   // splice from the other side.
   const bool splice = Params.P.JointKind == 4;
   double gamma = 0;
   if (page->Tag == kPagePlate || page->Tag == kPageBolts) gamma = splice ? 90 : -90;
-  Panel->SetGLAlfa(splice ? 180 : 0);
+  Panel->SetGLAlfa(splice && page->Tag != kPageResults ? 180 : 0);
   Panel->SetGLBeta(0);
   Panel->SetGLGamma(gamma);
   ObjectChanged();
@@ -457,6 +464,8 @@ bool TfrmJoint::RunJointCalculation() {
   Diagram = run.Diagram;
   if (!Messages.empty()) ShowList(ResultsValid ? joint::kTxtWarning : kTxtRunFailed, Messages);
   UpdateTableAction();
+  PlaceDrawing();
+  if (ResultsValid) Panel->InvalidateParts(kJointPartGL | kJointPartGDI);
   return read;
 }
 
@@ -479,6 +488,19 @@ joint::TJointTableInput TfrmJoint::TableInput() const {
   in.DesignCode = db_->GetDesignCode();
   in.WeakestJoint = Diagram.WeakestJoint;
   in.WeakestCase = Diagram.WeakestCase;
+  in.Admissible = [this](int32_t j, int32_t c) {
+    return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
+  };
+  return in;
+}
+
+joint::TJointDiagramInput TfrmJoint::DiagramInput() const {
+  joint::TJointDiagramInput in;
+  in.Joints = &Joints;
+  in.Results = &Results;
+  for (const auto& block : collector_.ResultBlocks) in.CaseNames.push_back(block.Text);
+  in.Diagram = Diagram;
+  in.ResultsValid = ResultsValid && Params.ResultsValid;
   in.Admissible = [this](int32_t j, int32_t c) {
     return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
   };

@@ -13,6 +13,7 @@
 
 #include "design/steel/JointCalculationRun.h"
 #include "design/steel/JointCollection.h"
+#include "design/steel/JointDiagram.h"
 #include "design/steel/JointList.h"
 #include "design/steel/JointModel.h"
 #include "design/steel/JointParams.h"
@@ -81,6 +82,8 @@ class TfrmJoint : public TParForm {
   // The detail text of a result row (1-based) in the viewer, shown
   // modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);
+  // What the diagram shows of the last run.
+  joint::TJointDiagramInput DiagramInput() const;
   // What the result table shows of the last run.
   joint::TJointTableInput TableInput() const;
   // The result table, owned by the window; the caller shows and frees it.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
@@ -19,7 +20,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/CodeRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -311,11 +314,15 @@ TEST_F(JointWindowTest, AParameterChangeRebuildsTheModelAndEdgesOnlyLeaveTheFace
 struct JointWindowPictureChild : JointWindowTest {
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ApplyColorScheme(0, 0);  // the screen's colours, as the program starts
+    // The document texts too: the diagram's labels are written in them.
+    texts_ = std::make_unique<TProgramTextsOpen>();
     JointWindowTest::SetUp();
   }
   void TearDown() override {
     if (OnVirtualDisplay()) JointWindowTest::TearDown();
   }
+  std::unique_ptr<TProgramTextsOpen> texts_;
 };
 
 TEST(JointWindowPicture, OnAnXDisplay) {
