@@ -166,27 +166,28 @@ void TJointTaskPanel::DrawSolids(int32_t mode) {
 
 void TJointTaskPanel::BuildGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
   TGlPaintDevice& device = *GlDevice();
-  device.BeginPaint();
+  // Each list paints on its own, so that the colours it starts with are
+  // recorded in it rather than left to whatever the last list set.
+  auto compile = [&](uint32_t list, int32_t mode) {
+    device.NewList(list);
+    device.BeginPaint();
+    try {
+      DrawSolids(mode);
+    } catch (...) {
+      device.EndPaint();
+      device.EndList();
+      throw;
+    }
+    device.EndPaint();
+    device.EndList();
+  };
   if (!ResultsPageShown()) {
     // Both edge requests share the edge list; the last one asked decides its mode.
-    if (reqLists & kGLListWire) {
-      device.NewList(kJointListEdges);
-      DrawSolids(joint::kDrawEdges);
-      device.EndList();
-    }
-    if (reqLists & kGLListEdges) {
-      device.NewList(kJointListEdges);
-      DrawSolids(joint::kDrawEdges2);
-      device.EndList();
-    }
-    if (reqLists & kGLListSolid) {
-      device.NewList(kJointListFaces);
-      DrawSolids(joint::kDrawFaces);
-      device.EndList();
-    }
+    if (reqLists & kGLListWire) compile(kJointListEdges, joint::kDrawEdges);
+    if (reqLists & kGLListEdges) compile(kJointListEdges, joint::kDrawEdges2);
+    if (reqLists & kGLListSolid) compile(kJointListFaces, joint::kDrawFaces);
   }
   invalidLists = TGLPanelStatusSet(invalidLists & ~(reqLists & (kGLListSolid | kGLListWire | kGLListEdges)));
-  device.EndPaint();
 }
 
 void TJointTaskPanel::DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet& invalidLists) {
