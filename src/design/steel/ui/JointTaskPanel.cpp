@@ -1,5 +1,6 @@
 #include "design/steel/ui/JointTaskPanel.h"
 
+#include "design/steel/JointLabels.h"
 #include "design/steel/JointModel.h"
 #include "design/steel/ui/frmJoint.h"
 #include <cmath>
@@ -200,9 +201,34 @@ void TJointTaskPanel::DrawGLLists(TGLPanelStatusSet reqLists, TGLPanelStatusSet&
 }
 
 void TJointTaskPanel::DrawOverlay(TPaintDevice& device) {
-  if (!Window || !ResultsPageShown()) return;
-  TJointDiagramDevice canvas(device);
-  joint::DrawJointDiagram(Window->DiagramInput(), canvas);
+  if (!Window) return;
+  if (ResultsPageShown()) {
+    TJointDiagramDevice canvas(device);
+    joint::DrawJointDiagram(Window->DiagramInput(), canvas);
+    return;
+  }
+  DrawDimensionLabels(device);
+}
+
+void TJointTaskPanel::DrawDimensionLabels(TPaintDevice& device) {
+  if (!Window) return;
+  Window->Params.UpdateDerivedGeometry();
+  const TTabSheet* page = Window->apcJoint ? Window->apcJoint->ActivePage() : nullptr;
+  const joint::TJointTextSize size = [&device](const std::string& text, bool markup, double& w, double& h) {
+    w = markup ? device.MarkupTextWidth(text) : device.TextWidth(text);
+    h = device.TextHeight(text);
+  };
+  const TVector3 shift = Window->Model.ModelShift;
+  for (const joint::TJointLabel& label : joint::JointPageLabels(Window->Params, Window->Model, page ? page->Tag : 0, size)) {
+    const TVector3 p{label.Anchor.x + shift.x, label.Anchor.y + shift.y, label.Anchor.z + shift.z};
+    // A letter the model's surface hides is left out.
+    if (!IsPointVisible(p, 1)) continue;
+    // The projector gives the window's across and up in x and z, the depth in y.
+    TVector3 w;
+    Projector()->ProjectPoint(p, w);
+    if (label.Markup) device.MarkupTextOut(label.Text, w.x, w.z);
+    else device.TextOut(label.Text, w.x, w.z, 0);
+  }
 }
 
 void TJointTaskPanel::PaintGDI() {

@@ -82,6 +82,9 @@ class TJointTaskPanel : public TKorvTaskPanel {
 
   // The overlay on a device: the diagram on the results page.
   void DrawOverlay(TPaintDevice& device);
+  // The letters of the dimension lines or the members' names of the page,
+  // where the model does not hide them.
+  void DrawDimensionLabels(TPaintDevice& device);
   // The window's solids on the OpenGL device in a draw mode.
   void DrawSolids(int32_t mode);
   void InvalidateParts(uint64_t parts);
