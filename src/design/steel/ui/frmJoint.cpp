@@ -43,6 +43,8 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
+constexpr int32_t kJointFormNumber = 93;
+constexpr WORD kJointKeyEscape = 27;
 // Where the diagram starts on the results page, below the table button.
 constexpr int kJointResultsTop = 32;
 // Where a page's value edits start.
@@ -119,8 +121,15 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   };
   Params.SetDefaultSections();
   Params.UpdateParameters(joint::kNoTag, joint::kNoTag, false);
+  // Esc never closes the window: only Cancel does.
+  OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) {
+    if (key == kJointKeyEscape) key = 0;
+    FormKeyDown(s, key, shift);
+  };
   OnCreate = [this](TObject* s) {
     FormCreate(s);
+    // The window's placement is kept under its own number.
+    SetFormNumber(kJointFormNumber);
     SetCaption(ProgramText(kTxtJointCaption));
   };
 }

@@ -260,6 +260,18 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   AskYesNoProc = nullptr;
 }
 
+TEST_F(JointWindowTest, EscDoesNotCloseTheWindowCancelDoes) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  EXPECT_EQ(w->FormNumber(), 93);
+  WORD key = 27;
+  w->OnKeyDown(w, key, TShiftState{});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(w->ModalResult(), mrNone);
+  EXPECT_EQ(w->btnCancel->ModalResult, mrCancel);
+  w->Free();
+}
+
 // Pixels of the panel's picture in the colour of its top-left corner, the
 // background: the fewer, the more of the model covers the view.
 int64_t JwtBackgroundPixels(TJointTaskPanel& panel) {
