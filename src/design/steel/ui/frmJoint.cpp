@@ -19,6 +19,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "graphics/devices/devWMF.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
@@ -45,6 +48,11 @@ constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 constexpr int kJointControlsWidth = 255;
 constexpr int32_t kJointFormNumber = 93;
 constexpr WORD kJointKeyEscape = 27;
+constexpr int32_t kTxtPictureCreator = 3841, kTxtPictureModel = 3843;
+// The program's major version in a picture's creator text.
+constexpr int32_t kJointPictureVersion = 7;
+// The output flag of a cleared picture: a metafile starts empty.
+constexpr uint8_t kJointPictureClearedFlag = 8;
 // Where the diagram starts on the results page, below the table button.
 constexpr int kJointResultsTop = 32;
 // Where a page's value edits start.
@@ -57,6 +65,20 @@ std::string JwMm(double metres) {
   const double mm = std::round(metres * 10000) / 10;
   const auto r = std::to_chars(buf, buf + sizeof buf, mm == 0 ? 0.0 : mm, std::chars_format::fixed, 1);
   return std::string(buf, r.ptr);
+}
+
+// A program text formatted with a version number: as the major version, or
+// as major and minor where the text has room for both.
+std::string JwFormatNumber(int32_t text, int32_t major) {
+  try {
+    return Format(ProgramText(text), major);
+  } catch (const std::exception&) {
+  }
+  try {
+    return Format(ProgramText(text), major, 0);
+  } catch (const std::exception&) {
+    return ProgramText(text);
+  }
 }
 
 // A value's label with its unit, when the unit has a name.
@@ -501,6 +523,50 @@ joint::TJointTableInput TfrmJoint::TableInput() const {
     return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
   };
   return in;
+}
+
+std::unique_ptr<TMetafile> TfrmJoint::MakeJointMetafile() {
+  const std::string creator = JwFormatNumber(kTxtPictureCreator, kJointPictureVersion);
+  std::string file = db_->GetFileName();
+  if (const size_t slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+  std::string description;
+  try {
+    description = Format(ProgramText(kTxtPictureModel), file);
+  } catch (const std::exception&) {
+    description = file;
+  }
+  TGDIPaintDevice* panelDevice = Panel->GdiDevice();
+  const TCanvas* canvas = panelDevice ? panelDevice->Canvas : nullptr;
+  const int32_t dpiX = canvas ? int32_t(canvas->PixelsPerInchX) : 96, dpiY = canvas ? int32_t(canvas->PixelsPerInchY) : 96;
+  int32_t width = 0, height = 0;
+  joint::JointMetafileSize(Panel->Width(), Panel->Height(), dpiX, dpiY, width, height);
+  auto m = std::make_unique<TMetafile>();
+  m->SetWidth(width);
+  m->SetHeight(height);
+  {
+    TWMFPaintDevice device;
+    device.Create(m.get(), canvas, creator, description);
+    device.SetOutputFlags(uint8_t(device.OutputFlags & ~kJointPictureClearedFlag));
+    double x1 = -1, y1 = -1, x2 = 1, y2 = 1;
+    if (panelDevice) panelDevice->GetViewportWindow(2, x1, y1, x2, y2);
+    device.DefineViewport(2, 0, 0, width, height, x1, y1, x2, y2);
+    device.SelectViewport(2);
+    Panel->DrawOverlay(device);
+    device.SelectViewport(1);
+  }
+  m->CreatedBy = creator;
+  m->Description = description;
+  return m;
+}
+
+void TfrmJoint::CopyPicture() {
+  TTabSheet* page = apcJoint->ActivePage();
+  if (!page || page->Tag != kPageResults) {
+    Panel->CopyToClipboard();
+    return;
+  }
+  std::unique_ptr<TMetafile> m = MakeJointMetafile();
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
 }
 
 joint::TJointDiagramInput TfrmJoint::DiagramInput() const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TGroupBox;
 class TJointTaskPanel;
 class TKorvDataBase;
 class TKorvTaskDesktop;
+class TMetafile;
 class TPaintDevice;
 class TLabel;
 class TPageControl;
@@ -82,6 +84,12 @@ class TfrmJoint : public TParForm {
   // The detail text of a result row (1-based) in the viewer, shown
   // modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);
+  // The picture of the results page's diagram, fitted to a tall page at the
+  // screen's resolution; the caller owns it.
+  std::unique_ptr<TMetafile> MakeJointMetafile();
+  // Copy: the model's picture as a bitmap on a parameter page, the diagram
+  // as a metafile on the results page.
+  void CopyPicture();
   // What the diagram shows of the last run.
   joint::TJointDiagramInput DiagramInput() const;
   // What the result table shows of the last run.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -170,6 +173,14 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   const std::string hoggingCase = cell;
   EXPECT_EQ(hoggingCase, "LC1");
   table->Free();
+  // The diagram's picture: the curve, the axes with their ticks and values,
+  // the labels; copied from the results page as a metafile.
+  std::unique_ptr<TMetafile> picture = w->MakeJointMetafile();
+  EXPECT_GT(picture->Records().size(), 40u);
+  sys::EmptyClipboard();
+  w->CopyPicture();
+  EXPECT_TRUE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/emf")));
+  EXPECT_FALSE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/bmp")));
   EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
 
   // The details of the hogging case: the calculator's text under the case's
@@ -310,6 +321,10 @@ TEST_F(JointWindowTest, AParameterChangeRebuildsTheModelAndEdgesOnlyLeaveTheFace
   // whatever view colours the settings hold.
   w->Panel->SetColor(clNavy);
   const int64_t solid = JwtBackgroundPixels(*w->Panel);
+  // Copied from a parameter page, the model goes as a bitmap.
+  sys::EmptyClipboard();
+  w->CopyPicture();
+  EXPECT_TRUE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/bmp")));
   w->cbDrotvaz->SetChecked(true);
   EXPECT_EQ(w->Panel->Shading(), shWireFrame);
   const int64_t edges = JwtBackgroundPixels(*w->Panel);
@@ -360,6 +375,15 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
     EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
   }
   EXPECT_TRUE(w->ResultsValid);
+  // The diagram's metafile, played into a picture of its own size.
+  std::unique_ptr<TMetafile> m = w->MakeJointMetafile();
+  TBitmap played(std::max(1, m->Width()), std::max(1, m->Height()));
+  played.Canvas().Brush.Color = clWhite;
+  played.Canvas().FillRect(TRect{0, 0, played.Width(), played.Height()});
+  m->Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  const std::vector<uint8_t> png = played.SaveToPngBytes();
+  std::ofstream(std::string(KORVAN_BIN_DIR) + "/../joint-picture.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   // The result table of the run.
   TfrmJointTable* table = w->MakeTable();
   table->Show();
