@@ -42,7 +42,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
-                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtTable = 5556;
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtTable = 5556;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
@@ -152,7 +152,7 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
     FormCreate(s);
     // The window's placement is kept under its own number.
     SetFormNumber(kJointFormNumber);
-    SetCaption(ProgramText(kTxtJointCaption));
+    UpdateCaption();
   };
 }
 
@@ -445,6 +445,7 @@ void TfrmJoint::TakeParameters() {
   }
   Params.Messages.clear();
   ShowParameters();
+  UpdateCaption();
 }
 
 bool TfrmJoint::CheckBeforeRun() {
@@ -628,6 +629,12 @@ void TfrmJoint::PageChanged() {
   changing_ = false;
 }
 
+void TfrmJoint::UpdateCaption() {
+  if (Params.ApplyingJointType) return;
+  const int32_t type = AppliedJointType();
+  SetCaption(ProgramText(kTxtJointCaption) + " - " + (type > 0 ? Params.AppliedJointType : ProgramText(kTxtNoJointType)));
+}
+
 int32_t TfrmJoint::AppliedJointType() const {
   if (Params.AppliedJointType.empty()) return 0;
   return int32_t(db_->Joints().IndexOfName(Params.AppliedJointType));
@@ -639,6 +646,7 @@ int32_t TfrmJoint::StoreJointType(const std::string& name) {
   if (index > 0) db_->Joints().PutJoint(index, r);
   else index = db_->Joints().AddJoint(r);
   Params.AppliedJointType = r.Name.Get();
+  UpdateCaption();
   return int32_t(index);
 }
 
@@ -676,6 +684,7 @@ void TfrmJoint::ApplyJointType(int32_t index) {
   p.ApplyingJointType = false;
   p.AppliedJointType = r.Name.Get();
   ShowParameters();
+  UpdateCaption();
 }
 
 bool TfrmJoint::AcceptJoints() {

@@ -67,6 +67,8 @@ class TfrmJoint : public TParForm {
   int32_t StoreJointType(const std::string& name);
   // The stored type index into the parameters.
   void ApplyJointType(int32_t index);
+  // The caption names the applied type, or says there is none.
+  void UpdateCaption();
   // The named type the parameters are, unchanged; 0 none.
   int32_t AppliedJointType() const;
   // OK: parameters that are no named type are saved as one first, asking;

@@ -246,6 +246,7 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   ASSERT_TRUE(w->CollectJoints());
   Design(*w);
   EXPECT_EQ(w->AppliedJointType(), 0);
+  EXPECT_EQ(w->Caption(), "Bolted steel joint design - no named joint type");
   EXPECT_FALSE(w->AcceptJoints());
   EXPECT_EQ(db().Joints().Count(), 0);
   yes = true;
@@ -253,6 +254,7 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   EXPECT_TRUE(w->AcceptJoints());
   ASSERT_EQ(db().Joints().Count(), 1);
   EXPECT_EQ(w->AppliedJointType(), 1);
+  EXPECT_EQ(w->Caption(), "Bolted steel joint design - Knee M20");
   TLineJointRec types{};
   db().Lines().GetJoints(2, types);
   EXPECT_EQ(+types.First, 1);
@@ -261,12 +263,14 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   TfrmJoint* again = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
   ASSERT_TRUE(again->CollectJoints());
   EXPECT_EQ(again->AppliedJointType(), 1);
+  EXPECT_EQ(again->Caption(), "Bolted steel joint design - Knee M20") << "the type applied again is named";
   EXPECT_EQ(again->teVastagsag->Caption(), "20.0");
   EXPECT_EQ(again->Params.P.BoltSize, 2);
   EXPECT_TRUE(again->Params.P.ExtBoltRow);
   again->teVastagsag->SetCaption("25");
   again->TakeParameters();
   EXPECT_EQ(again->AppliedJointType(), 0) << "a changed plate is another type";
+  EXPECT_EQ(again->Caption(), "Bolted steel joint design - no named joint type");
   again->Free();
   AskYesNoProc = nullptr;
 }
