@@ -42,7 +42,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
-                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtTable = 5556;
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
@@ -300,6 +300,13 @@ void TfrmJoint::BuildPanel() {
     Panel->SetShading(WireFrame() ? shWireFrame : shSolidEdges);
     ObjectChanged();
   };
+  btnCopy = new TButton(this);
+  btnCopy->SetName("btnCopy");
+  btnCopy->SetParent(this);
+  btnCopy->SetBounds(216, kJointWindowHeight - 38, 90, 25);
+  btnCopy->SetAnchors(akLeft | akBottom);
+  btnCopy->SetCaption(ProgramText(kTxtCopy));
+  btnCopy->OnClick = [this](TObject*) { CopyPicture(); };
   PlaceDrawing();
 }
 

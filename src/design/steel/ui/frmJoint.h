@@ -133,6 +133,8 @@ class TfrmJoint : public TParForm {
   TKorvTaskDesktop* Desktop = nullptr;
   TJointTaskPanel* Panel = nullptr;
   TCheckBox* cbDrotvaz = nullptr;
+  // Copies the picture of the page shown.
+  TButton* btnCopy = nullptr;
   // The joint's 3D model and what it is built by.
   joint::TObject3DList Solids;
   joint::TJointModel Model;

@@ -178,7 +178,7 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   std::unique_ptr<TMetafile> picture = w->MakeJointMetafile();
   EXPECT_GT(picture->Records().size(), 40u);
   sys::EmptyClipboard();
-  w->CopyPicture();
+  w->btnCopy->Click();
   EXPECT_TRUE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/emf")));
   EXPECT_FALSE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/bmp")));
   EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
