@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointTable.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -17,6 +19,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "graphics/devices/devWMF.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
@@ -27,6 +32,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/views/TaskDesktop.h"
 
 namespace {
 
@@ -35,10 +41,22 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtStiffener2 = 5552, kTxtStiffenerBoth = 5553, kTxtThickness = 2202, kTxtMaterial = 541,
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
-                  kTxtManualLayout = 5512, kTxtUseJointCalc = 12993, kTxtColNode = 12994, kTxtColCase = 12995,
-                  kTxtColDesignMoment = 12996, kTxtColResistance = 12997, kTxtColStiffness = 12998,
-                  kTxtColInitialStiffness = 12999, kTxtColCheck = 13001, kTxtJointsRefused = 13004, kTxtDetails = 13005, kTxtDetailTitle = 13006, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtYes = 1269, kTxtNo = 1270;
-constexpr int kJointWindowWidth = 640, kJointWindowHeight = 480;
+                  kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556;
+constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
+// The room the controls of a parameter page keep left of the drawing.
+constexpr int kJointControlsWidth = 255;
+constexpr int32_t kJointFormNumber = 93;
+constexpr WORD kJointKeyEscape = 27;
+constexpr int32_t kTxtPictureCreator = 3841, kTxtPictureModel = 3843;
+// The program's major version in a picture's creator text.
+constexpr int32_t kJointPictureVersion = 7;
+// The output flag of a cleared picture: a metafile starts empty.
+constexpr uint8_t kJointPictureClearedFlag = 8;
+// Where the diagram starts on the results page, below the table button.
+constexpr int kJointResultsTop = 32;
+// Where a page's value edits start.
+constexpr int kJointEditLeft = 140;
 constexpr double kJointMetresPerMm = 0.001;
 
 // A length in m as whole tenths of millimetres.
@@ -49,13 +67,18 @@ std::string JwMm(double metres) {
   return std::string(buf, r.ptr);
 }
 
-// Displayed joint values are cut, not rounded, to their decimals.
-std::string JwCut(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double cut = std::trunc(v * scale) / scale;
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, cut == 0 ? 0.0 : cut, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
+// A program text formatted with a version number: as the major version, or
+// as major and minor where the text has room for both.
+std::string JwFormatNumber(int32_t text, int32_t major) {
+  try {
+    return Format(ProgramText(text), major);
+  } catch (const std::exception&) {
+  }
+  try {
+    return Format(ProgramText(text), major, 0);
+  } catch (const std::exception&) {
+    return ProgramText(text);
+  }
 }
 
 // A value's label with its unit, when the unit has a name.
@@ -103,6 +126,8 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   SetClientHeight(kJointWindowHeight);
   fbAbrak->SetVisible(false);
   BuildPages();
+  Solids.Create(32, [this](int32_t key, bool&) { ColourSolid(key); });
+  BuildPanel();
   workFolder_ = sys::CreatePrivateTempFolder("korvjoint");
   CalculatorProgram = ProgramFolder() + "joint";
   Workers = std::max(1, sys::ProcessorCount() - 1);
@@ -118,9 +143,16 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   };
   Params.SetDefaultSections();
   Params.UpdateParameters(joint::kNoTag, joint::kNoTag, false);
+  // Esc never closes the window: only Cancel does.
+  OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) {
+    if (key == kJointKeyEscape) key = 0;
+    FormKeyDown(s, key, shift);
+  };
   OnCreate = [this](TObject* s) {
     FormCreate(s);
-    SetCaption(ProgramText(kTxtJointCaption));
+    // The window's placement is kept under its own number.
+    SetFormNumber(kJointFormNumber);
+    UpdateCaption();
   };
 }
 
@@ -132,11 +164,12 @@ TEdit* TfrmJoint::LengthEdit(TWinControl* parent, int top, int32_t labelText, co
                              const std::string& unit) {
   auto* label = new TLabel(this);
   label->SetParent(parent);
-  label->SetBounds(12, top + 3, 200, 18);
+  label->SetBounds(12, top + 3, kJointEditLeft - 16, 18);
   label->SetCaption(JwLabel(labelText ? ProgramText(labelText) : name, unit));
   auto* edit = new TEdit(this);
   edit->SetParent(parent);
-  edit->SetBounds(220, top, 90, 22);
+  edit->SetBounds(kJointEditLeft, top, 90, 22);
+  edit->OnExit = [this](TObject*) { ParameterChanged(); };
   return edit;
 }
 
@@ -162,7 +195,8 @@ void TfrmJoint::BuildPages() {
 
   rgVizszintes = new TRadioGroup(this);
   rgVizszintes->SetParent(tsMerevitesek);
-  rgVizszintes->SetBounds(12, 12, 300, 130);
+  rgVizszintes->SetBounds(12, 12, kJointControlsWidth - 24, 130);
+  rgVizszintes->OnClick = [this](TObject*) { ParameterChanged(); };
   rgVizszintes->SetCaption(ProgramText(kTxtHorizontal));
   for (const int32_t t : {kTxtNoStiffener, kTxtStiffener1, kTxtStiffener2, kTxtStiffenerBoth})
     rgVizszintes->Items()->Add(ProgramText(t));
@@ -170,32 +204,36 @@ void TfrmJoint::BuildPages() {
   teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, "", mm);
   auto* material = new TLabel(this);
   material->SetParent(tsHomloklemez);
-  material->SetBounds(12, 43, 200, 18);
+  material->SetBounds(12, 43, kJointEditLeft - 16, 18);
   material->SetCaption(ProgramText(kTxtMaterial));
   mrcAnyag = new TComboBox(this);
   mrcAnyag->SetParent(tsHomloklemez);
-  mrcAnyag->SetBounds(220, 40, 150, 22);
+  mrcAnyag->SetBounds(kJointEditLeft, 40, 100, 22);
+  mrcAnyag->OnChange = [this](TObject*) { ParameterChanged(); };
   teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, "", mm);
   teA = LengthEdit(tsHomloklemez, 96, 0, "a", mm);
   teB = LengthEdit(tsHomloklemez, 124, 0, "b", mm);
   teC = LengthEdit(tsHomloklemez, 152, 0, "c", mm);
   cbCsavarsor = new TCheckBox(this);
   cbCsavarsor->SetParent(tsHomloklemez);
-  cbCsavarsor->SetBounds(12, 184, 300, 20);
+  cbCsavarsor->SetBounds(12, 184, kJointControlsWidth - 24, 20);
+  cbCsavarsor->OnClick = [this](TObject*) { ParameterChanged(); };
   cbCsavarsor->SetCaption(ProgramText(kTxtExtensionRow));
   cbMerevites = new TCheckBox(this);
   cbMerevites->SetParent(tsHomloklemez);
-  cbMerevites->SetBounds(12, 208, 300, 20);
+  cbMerevites->SetBounds(12, 208, kJointControlsWidth - 24, 20);
+  cbMerevites->OnClick = [this](TObject*) { ParameterChanged(); };
   cbMerevites->SetCaption(ProgramText(kTxtExtensionStiffener));
 
   auto combo = [this](int top, int32_t text) {
     auto* label = new TLabel(this);
     label->SetParent(tsCsavarok);
-    label->SetBounds(12, top + 3, 200, 18);
+    label->SetBounds(12, top + 3, kJointEditLeft - 16, 18);
     label->SetCaption(ProgramText(text));
     auto* c = new TComboBox(this);
     c->SetParent(tsCsavarok);
-    c->SetBounds(220, top, 90, 22);
+    c->SetBounds(kJointEditLeft, top, 90, 22);
+    c->OnChange = [this](TObject*) { ParameterChanged(); };
     return c;
   };
   mrcNagysag = combo(12, kTxtBoltSize);
@@ -206,31 +244,18 @@ void TfrmJoint::BuildPages() {
   teD = LengthEdit(tsCsavarok, 96, 0, "d", mm);
   cbAutoPozicio = new TCheckBox(this);
   cbAutoPozicio->SetParent(tsCsavarok);
-  cbAutoPozicio->SetBounds(12, 128, 300, 20);
+  cbAutoPozicio->SetBounds(12, 128, kJointControlsWidth - 24, 20);
+  cbAutoPozicio->OnClick = [this](TObject*) { ParameterChanged(); };
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
 
-  sgResults = new TStringGrid(this);
-  sgResults->SetName("sgResults");
-  sgResults->SetParent(tsEredmenyek);
-  sgResults->SetBounds(4, 4, kJointWindowWidth - 32, kJointWindowHeight - 130);
-  sgResults->SetAnchors(akLeft | akTop | akRight | akBottom);
-  sgResults->OnDblClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
-  btnDetails = new TButton(this);
-  btnDetails->SetParent(tsEredmenyek);
-  btnDetails->SetBounds(4, kJointWindowHeight - 120, 110, 25);
-  btnDetails->SetAnchors(akLeft | akBottom);
-  btnDetails->SetCaption(ProgramText(kTxtDetails));
-  btnDetails->OnClick = [this](TObject*) { ShowDetails(sgResults->Row()); };
+  btnTablazat = new TButton(this);
+  btnTablazat->SetName("btnTablazat");
+  btnTablazat->SetParent(tsEredmenyek);
+  btnTablazat->SetBounds(4, 4, 110, 25);
+  btnTablazat->SetCaption(ProgramText(kTxtTable));
+  btnTablazat->SetEnabled(false);
+  btnTablazat->OnClick = [this](TObject*) { ShowTable(); };
   frmJointOUT = NewForm<TfrmJointOUT>(this);
-  sgResults->SetColCount(7);
-  sgResults->SetRowCount(2);
-  sgResults->SetFixedRows(1);
-  sgResults->SetFixedCols(0);
-  for (int c = 0; c < 7; ++c) sgResults->SetColWidths(c, c < 2 ? 70 : 100);
-  int col = 0;
-  for (const int32_t t : {kTxtColNode, kTxtColCase, kTxtColDesignMoment, kTxtColResistance, kTxtColStiffness,
-                          kTxtColInitialStiffness, kTxtColCheck})
-    sgResults->SetCells(col++, 0, ProgramText(t));
 
   cbUseJointCalc = new TCheckBox(this);
   cbUseJointCalc->SetParent(this);
@@ -250,6 +275,91 @@ void TfrmJoint::BuildPages() {
     TakeParameters();
     SetModalResult(AcceptJoints() ? mrOk : mrNone);
   };
+}
+
+void TfrmJoint::BuildPanel() {
+  gbRajz = new TGroupBox(this);
+  gbRajz->SetName("gbRajz");
+  gbRajz->SetParent(tsMerevitesek);
+  Desktop = new TKorvTaskDesktop(this, this);
+  Desktop->SetParent(gbRajz);
+  Desktop->SetAlign(TAlign::alClient);
+  Desktop->SetMultiPanel(false);
+  Desktop->Create();
+  Panel = new TJointTaskPanel(this, Desktop, this);
+  Panel->Create();
+  Desktop->AddPanel(Panel);
+  cbDrotvaz = new TCheckBox(this);
+  cbDrotvaz->SetName("cbDrotvaz");
+  cbDrotvaz->SetParent(this);
+  cbDrotvaz->SetBounds(8, kJointWindowHeight - 36, 200, 20);
+  cbDrotvaz->SetAnchors(akLeft | akBottom);
+  cbDrotvaz->SetCaption(ProgramText(kTxtWireFrame));
+  cbDrotvaz->OnClick = [this](TObject*) {
+    if (showing_) return;
+    Panel->SetShading(WireFrame() ? shWireFrame : shSolidEdges);
+    ObjectChanged();
+  };
+  btnCopy = new TButton(this);
+  btnCopy->SetName("btnCopy");
+  btnCopy->SetParent(this);
+  btnCopy->SetBounds(216, kJointWindowHeight - 38, 90, 25);
+  btnCopy->SetAnchors(akLeft | akBottom);
+  btnCopy->SetCaption(ProgramText(kTxtCopy));
+  btnCopy->OnClick = [this](TObject*) { CopyPicture(); };
+  PlaceDrawing();
+}
+
+void TfrmJoint::PlaceDrawing() {
+  TTabSheet* page = apcJoint->ActivePage();
+  if (!page) return;
+  gbRajz->SetParent(page);
+  if (page->Tag == kPageResults) {
+    // The diagram below the table button, over the page's width.
+    const int height = apcJoint->Height() - 35 - kJointResultsTop, width = apcJoint->Width() - 16;
+    gbRajz->SetBounds(0, kJointResultsTop, std::max(width, 16), std::max(height, 16));
+  } else {
+    const int height = apcJoint->Height() - 35, width = apcJoint->Width() - kJointControlsWidth;
+    gbRajz->SetBounds(kJointControlsWidth - 8, 0, std::max(width, 16), std::max(height, 16));
+  }
+  gbRajz->SetAnchors(akLeft | akTop | akRight | akBottom);
+  // Stiffener pages from the side, plate and bolt pages from the beam; a
+  // splice from the other side.
+  const bool splice = Params.P.JointKind == 4;
+  double gamma = 0;
+  if (page->Tag == kPagePlate || page->Tag == kPageBolts) gamma = splice ? 90 : -90;
+  Panel->SetGLAlfa(splice && page->Tag != kPageResults ? 180 : 0);
+  Panel->SetGLBeta(0);
+  Panel->SetGLGamma(gamma);
+  ObjectChanged();
+  Panel->ZoomAll();
+}
+
+bool TfrmJoint::WireFrame() const { return cbDrotvaz && cbDrotvaz->Checked(); }
+
+void TfrmJoint::ColourSolid(int32_t key) {
+  if (!DrawingDevice) return;
+  const joint::TJointSolidColours c = joint::JointSolidColours(key, joint::TJointMaterialColours{}, clBlack);
+  DrawingDevice->Pen.Color = c.Pen;
+  DrawingDevice->Brush.Color = c.Brush;
+}
+
+void TfrmJoint::ParameterChanged() {
+  if (showing_) return;
+  TakeParameters();
+  UpdateTableAction();
+  ObjectChanged();
+}
+
+void TfrmJoint::ObjectChanged() {
+  Model.ModelDirty = true;
+  ObjectChange();
+}
+
+void TfrmJoint::ObjectChange() {
+  if (!Model.ModelDirty) return;
+  Model.BuildSolids(Params, Solids);
+  if (Panel) Panel->InvalidateAll();
 }
 
 bool TfrmJoint::CollectJoints() {
@@ -279,6 +389,7 @@ bool TfrmJoint::CollectJoints() {
 
 void TfrmJoint::ShowParameters() {
   const joint::TJointParameters p = Params.GatherParameters();
+  showing_ = true;
   rgVizszintes->SetItemIndex(p.HorizStiffener);
   teVastagsag->SetCaption(JwMm(Params.Thickness()));
   teVarratA->SetCaption(JwMm(Params.Weld()));
@@ -296,6 +407,7 @@ void TfrmJoint::ShowParameters() {
   const std::vector<joint::TJointMaterialItem> table = JwMaterialTable(*db_);
   const int32_t m = p.PlateMaterial;
   mrcAnyag->SetItemIndex(m >= 1 && size_t(m) <= table.size() ? mrcAnyag->Items()->IndexOf(table[size_t(m - 1)].Name) : -1);
+  showing_ = false;
 }
 
 void TfrmJoint::TakeParameters() {
@@ -340,6 +452,7 @@ void TfrmJoint::TakeParameters() {
   }
   Params.Messages.clear();
   ShowParameters();
+  UpdateCaption();
 }
 
 bool TfrmJoint::CheckBeforeRun() {
@@ -389,7 +502,9 @@ bool TfrmJoint::RunJointCalculation() {
   Params.ResultsValid = ResultsValid;
   Diagram = run.Diagram;
   if (!Messages.empty()) ShowList(ResultsValid ? joint::kTxtWarning : kTxtRunFailed, Messages);
-  FillResults();
+  UpdateTableAction();
+  PlaceDrawing();
+  if (ResultsValid) Panel->InvalidateParts(kJointPartGL | kJointPartGDI);
   return read;
 }
 
@@ -403,47 +518,103 @@ void TfrmJoint::ShowList(int32_t title, const TErrorRecA& list) {
   ShowError(ProgramText(title) + "|" + text);
 }
 
-void TfrmJoint::FillResults() {
-  int32_t rows = 0;
-  for (const joint::TKijelolesRec& j : Joints) rows += j.CaseCount;
-  sgResults->SetRowCount(std::max(2, rows + 1));
-  int32_t row = 1;
-  for (size_t j = 0; j < Joints.size(); ++j)
-    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++row) {
-      const joint::TOutputFileData* r =
-          j < Results.size() && size_t(c) < Results[j].size() ? &Results[j][size_t(c)] : nullptr;
-      const bool weakest = int32_t(j) == Diagram.WeakestJoint && c == Diagram.WeakestCase;
-      sgResults->SetCells(0, row, (weakest ? "* " : "") + std::to_string(Joints[j].Node));
-      sgResults->SetCells(1, row, size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : "");
-      sgResults->SetCells(2, row, JwCut(Joints[j].Forces[joint::kSlotG1][size_t(c)].M, 2));
-      const bool computed = r && r->PointCount > 0;
-      sgResults->SetCells(3, row, computed ? JwCut(r->LastMoment, 2) : "-");
-      sgResults->SetCells(4, row, computed ? JwCut(r->LastStiffness, 0) : "-");
-      sgResults->SetCells(5, row, computed ? JwCut(r->InitialStiffness, 0) : "-");
-      sgResults->SetCells(6, row, ProgramText(computed && r->MomentOK ? kTxtYes : kTxtNo));
-    }
+joint::TJointTableInput TfrmJoint::TableInput() const {
+  joint::TJointTableInput in;
+  in.Joints = &Joints;
+  in.Results = &Results;
+  for (const auto& block : collector_.ResultBlocks) in.CaseNames.push_back(block.Text);
+  in.G1Lengths = Params.P.G1Lengths;
+  in.DesignCode = db_->GetDesignCode();
+  in.WeakestJoint = Diagram.WeakestJoint;
+  in.WeakestCase = Diagram.WeakestCase;
+  in.Admissible = [this](int32_t j, int32_t c) {
+    return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
+  };
+  return in;
 }
 
+std::unique_ptr<TMetafile> TfrmJoint::MakeJointMetafile() {
+  const std::string creator = JwFormatNumber(kTxtPictureCreator, kJointPictureVersion);
+  std::string file = db_->GetFileName();
+  if (const size_t slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+  std::string description;
+  try {
+    description = Format(ProgramText(kTxtPictureModel), file);
+  } catch (const std::exception&) {
+    description = file;
+  }
+  TGDIPaintDevice* panelDevice = Panel->GdiDevice();
+  const TCanvas* canvas = panelDevice ? panelDevice->Canvas : nullptr;
+  const int32_t dpiX = canvas ? int32_t(canvas->PixelsPerInchX) : 96, dpiY = canvas ? int32_t(canvas->PixelsPerInchY) : 96;
+  int32_t width = 0, height = 0;
+  joint::JointMetafileSize(Panel->Width(), Panel->Height(), dpiX, dpiY, width, height);
+  auto m = std::make_unique<TMetafile>();
+  m->SetWidth(width);
+  m->SetHeight(height);
+  {
+    TWMFPaintDevice device;
+    device.Create(m.get(), canvas, creator, description);
+    device.SetOutputFlags(uint8_t(device.OutputFlags & ~kJointPictureClearedFlag));
+    double x1 = -1, y1 = -1, x2 = 1, y2 = 1;
+    if (panelDevice) panelDevice->GetViewportWindow(2, x1, y1, x2, y2);
+    device.DefineViewport(2, 0, 0, width, height, x1, y1, x2, y2);
+    device.SelectViewport(2);
+    Panel->DrawOverlay(device);
+    device.SelectViewport(1);
+  }
+  m->CreatedBy = creator;
+  m->Description = description;
+  return m;
+}
+
+void TfrmJoint::CopyPicture() {
+  TTabSheet* page = apcJoint->ActivePage();
+  if (!page || page->Tag != kPageResults) {
+    Panel->CopyToClipboard();
+    return;
+  }
+  std::unique_ptr<TMetafile> m = MakeJointMetafile();
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+}
+
+joint::TJointDiagramInput TfrmJoint::DiagramInput() const {
+  joint::TJointDiagramInput in;
+  in.Joints = &Joints;
+  in.Results = &Results;
+  for (const auto& block : collector_.ResultBlocks) in.CaseNames.push_back(block.Text);
+  in.Diagram = Diagram;
+  in.ResultsValid = ResultsValid && Params.ResultsValid;
+  in.Admissible = [this](int32_t j, int32_t c) {
+    return joint::TJointCollector::IsMomentCase(Joints, j, c) && collector_.IsAxialForceSmall(Joints, j, c);
+  };
+  return in;
+}
+
+TfrmJointTable* TfrmJoint::MakeTable() { return NewForm<TfrmJointTable>(this, *db_, TableInput(), frmJointOUT); }
+
+void TfrmJoint::ShowTable() {
+  if (!ResultsValid || !Params.ResultsValid) return;
+  TfrmJointTable* table = MakeTable();
+  try {
+    table->ShowModal();
+  } catch (...) {
+    table->Free();
+    throw;
+  }
+  table->Free();
+}
+
+void TfrmJoint::UpdateTableAction() { btnTablazat->SetEnabled(ResultsValid && Params.ResultsValid); }
+
 bool TfrmJoint::ShowDetails(int32_t row) {
-  int32_t r = 1;
-  for (size_t j = 0; j < Joints.size(); ++j)
-    for (int32_t c = 0; c < Joints[j].CaseCount; ++c, ++r) {
-      if (r != row) continue;
-      if (j >= Results.size() || size_t(c) >= Results[j].size() || !Results[j][size_t(c)].HasDetailText) return false;
-      const std::string caseName =
-          size_t(c) < collector_.ResultBlocks.size() ? collector_.ResultBlocks[size_t(c)].Text : std::string();
-      std::string title;
-      try {
-        title = Format(ProgramText(kTxtDetailTitle), Joints[j].Node, Joints[j].Line[joint::kSlotG1], caseName);
-      } catch (const std::exception&) {
-        title = caseName;
-      }
-      frmJointOUT->SetText(Results[j][size_t(c)].DetailText, title);
-      frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
-      frmJointOUT->ShowModal();
-      return true;
-    }
-  return false;
+  const joint::TJointResultTable table(TableInput());
+  const int32_t r = row - 1;
+  const joint::TOutputFileData* result = table.RowResult(r);
+  if (!table.RowAdmissible(r) || !result || !result->HasDetailText) return false;
+  frmJointOUT->SetText(result->DetailText, table.DetailTitle(r));
+  frmJointOUT->SetBounds(Left(), Top(), Width(), Height());
+  frmJointOUT->ShowModal();
+  return true;
 }
 
 void TfrmJoint::PageChanged() {
@@ -451,6 +622,7 @@ void TfrmJoint::PageChanged() {
   TTabSheet* page = apcJoint->ActivePage();
   if (!page || page->Tag != kPageResults) {
     TakeParameters();
+    PlaceDrawing();
     return;
   }
   changing_ = true;
@@ -464,6 +636,12 @@ void TfrmJoint::PageChanged() {
   changing_ = false;
 }
 
+void TfrmJoint::UpdateCaption() {
+  if (Params.ApplyingJointType) return;
+  const int32_t type = AppliedJointType();
+  SetCaption(ProgramText(kTxtJointCaption) + " - " + (type > 0 ? Params.AppliedJointType : ProgramText(kTxtNoJointType)));
+}
+
 int32_t TfrmJoint::AppliedJointType() const {
   if (Params.AppliedJointType.empty()) return 0;
   return int32_t(db_->Joints().IndexOfName(Params.AppliedJointType));
@@ -475,6 +653,7 @@ int32_t TfrmJoint::StoreJointType(const std::string& name) {
   if (index > 0) db_->Joints().PutJoint(index, r);
   else index = db_->Joints().AddJoint(r);
   Params.AppliedJointType = r.Name.Get();
+  UpdateCaption();
   return int32_t(index);
 }
 
@@ -512,6 +691,7 @@ void TfrmJoint::ApplyJointType(int32_t index) {
   p.ApplyingJointType = false;
   p.AppliedJointType = r.Name.Get();
   ShowParameters();
+  UpdateCaption();
 }
 
 bool TfrmJoint::AcceptJoints() {

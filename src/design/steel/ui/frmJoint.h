@@ -8,20 +8,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "design/steel/JointCalculationRun.h"
 #include "design/steel/JointCollection.h"
+#include "design/steel/JointDiagram.h"
 #include "design/steel/JointList.h"
+#include "design/steel/JointModel.h"
 #include "design/steel/JointParams.h"
+#include "design/steel/JointResultTable.h"
+#include "design/steel/Object3D.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/controls/frPos.h"
 
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class TGroupBox;
+class TJointTaskPanel;
 class TKorvDataBase;
+class TKorvTaskDesktop;
+class TMetafile;
+class TPaintDevice;
 class TLabel;
 class TPageControl;
 class TRadioGroup;
@@ -29,6 +39,7 @@ class TStringGrid;
 class TTabSheet;
 
 class TfrmJointOUT;
+class TfrmJointTable;
 
 class TfrmJoint : public TParForm {
  public:
@@ -56,14 +67,39 @@ class TfrmJoint : public TParForm {
   int32_t StoreJointType(const std::string& name);
   // The stored type index into the parameters.
   void ApplyJointType(int32_t index);
+  // The caption names the applied type, or says there is none.
+  void UpdateCaption();
   // The named type the parameters are, unchanged; 0 none.
   int32_t AppliedJointType() const;
   // OK: parameters that are no named type are saved as one first, asking;
   // false keeps the window open. The type goes to the joints' beams.
   bool AcceptJoints();
-  // The detail text of a result row (1-based below the heading) in the
-  // viewer, shown modally; false for a row without a calculated case.
+  // A value of the pages changed: taken through the rules, the model rebuilt.
+  void ParameterChanged();
+  // The model marked out of date, then rebuilt and repainted.
+  void ObjectChanged();
+  // The 3D model rebuilt from the parameters and the panel repainted, when
+  // it is out of date.
+  void ObjectChange();
+  // The solids are drawn as edges only.
+  bool WireFrame() const;
+  // The detail text of a result row (1-based) in the viewer, shown
+  // modally; false for a row without a calculated case.
   bool ShowDetails(int32_t row);
+  // The picture of the results page's diagram, fitted to a tall page at the
+  // screen's resolution; the caller owns it.
+  std::unique_ptr<TMetafile> MakeJointMetafile();
+  // Copy: the model's picture as a bitmap on a parameter page, the diagram
+  // as a metafile on the results page.
+  void CopyPicture();
+  // What the diagram shows of the last run.
+  joint::TJointDiagramInput DiagramInput() const;
+  // What the result table shows of the last run.
+  joint::TJointTableInput TableInput() const;
+  // The result table, owned by the window; the caller shows and frees it.
+  TfrmJointTable* MakeTable();
+  // The table shown modally, then freed.
+  void ShowTable();
 
   TPageControl* apcJoint = nullptr;
   TTabSheet* tsMerevitesek = nullptr;
@@ -84,12 +120,26 @@ class TfrmJoint : public TParForm {
   TEdit* mrseSorokSzama = nullptr;
   TEdit* teD = nullptr;
   TCheckBox* cbAutoPozicio = nullptr;
-  TStringGrid* sgResults = nullptr;
-  TButton* btnDetails = nullptr;
+  // Opens the result table; enabled while the results are valid.
+  TButton* btnTablazat = nullptr;
   // The detail viewer, owned by the window.
   TfrmJointOUT* frmJointOUT = nullptr;
   // Offers the in-process calculator; hidden, disabled and off.
   TCheckBox* cbUseJointCalc = nullptr;
+
+  // The drawing group box, moved onto the page shown, with the view panel
+  // on a desktop of its own; edges only while cbDrotvaz is checked.
+  TGroupBox* gbRajz = nullptr;
+  TKorvTaskDesktop* Desktop = nullptr;
+  TJointTaskPanel* Panel = nullptr;
+  TCheckBox* cbDrotvaz = nullptr;
+  // Copies the picture of the page shown.
+  TButton* btnCopy = nullptr;
+  // The joint's 3D model and what it is built by.
+  joint::TObject3DList Solids;
+  joint::TJointModel Model;
+  // The device the solids are being drawn on: each solid takes its colours.
+  TPaintDevice* DrawingDevice = nullptr;
 
   joint::TJointParams Params;
   std::vector<joint::TKijelolesRec> Joints;
@@ -109,7 +159,11 @@ class TfrmJoint : public TParForm {
 
  private:
   void BuildPages();
-  void FillResults();
+  void BuildPanel();
+  // The drawing group box on the page shown, the view turned to the page.
+  void PlaceDrawing();
+  void ColourSolid(int32_t key);
+  void UpdateTableAction();
   void ShowList(int32_t title, const TErrorRecA& list);
   // An edit with its label: a program text or a dimension letter, and a unit.
   TEdit* LengthEdit(TWinControl* parent, int top, int32_t labelText, const std::string& name,
@@ -121,6 +175,8 @@ class TfrmJoint : public TParForm {
   std::string workFolder_;
   TTabSheet* previousPage_ = nullptr;
   bool changing_ = false;
+  // While the controls are filled: their events change nothing.
+  bool showing_ = false;
 };
 
 // Opens the window modally on the selection of db under the active view's

@@ -3,8 +3,9 @@
 // selects the left knee and the rafter bar there, and presses Joint design
 // on the steel page: the window opens on that joint, takes a 20 mm end plate
 // with M 20 8.8 bolts and an extension row, and its results page calculates
-// the hogging case through the calculator program beside the main program;
-// OK stores the parameters as a named type on the knee. Saved and opened
+// the hogging case through the calculator program beside the main program,
+// draws its moment-rotation curve and lists it in the result table, whose
+// row opens the case's details; OK stores the parameters as a named type on the knee. Saved and opened
 // again, the window applies the type again. Without a selection the joints
 // are chosen first.
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/tests/EurocodeS235.h"
+#include "design/steel/JointDiagram.h"
 #include "design/steel/ui/frmJoint.h"
+#include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DesignCodeTable.h"
@@ -37,6 +41,21 @@
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
+
+// Counts the curves the joint window's diagram draws and their points.
+struct TJduCurves : joint::TDiagramCanvas {
+  int32_t colour = 0, curves = 0, points = 0;
+  void SetPen(int32_t c, bool, bool) override { colour = c; }
+  void Polyline(int32_t n, const TVector2*) override {
+    if (colour != joint::kDiagramCurveColour) return;
+    ++curves;
+    points = n;
+  }
+  void ArrowHead(const TVector2&, const TVector2&) override {}
+  void Text(const std::string&, double, double, double, bool) override {}
+  double TextWidth(const std::string&) override { return 0; }
+  double TextHeight(const std::string&) override { return 0; }
+};
 
 // Columns 1-2 and 4-3 of 4 m, the rafter 2-5-3 of 2 x 3 m; 60 kN down at 5
 // hogs both knees.
@@ -75,6 +94,16 @@ class JointDesignUseCase : public AnalysedWindowUse {
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
     if (auto* w = dynamic_cast<TfrmJoint*>(&f)) return Work(*w);
+    if (auto* t = dynamic_cast<TfrmJointTable*>(&f)) {
+      tableRows_ = t->Table->RowCount();
+      t->ReadCell(1, 0, tableNode_);
+      detailsShown_ = t->ShowRowDetails(1);
+      return mrOk;
+    }
+    if (dynamic_cast<TfrmJointOUT*>(&f)) {
+      ++detailsViewed_;
+      return mrOk;
+    }
     return mrCancel;
   }
   int Work(TfrmJoint& w) {
@@ -102,6 +131,10 @@ class JointDesignUseCase : public AnalysedWindowUse {
     if (!w.Messages.empty()) message_ = w.Messages.front().Text;
     if (!w.Results.empty() && !w.Results[0].empty()) result_ = w.Results[0][0];
     designMoment_ = w.Joints.empty() ? 0 : w.Joints[0].Forces[joint::kSlotG1][0].M;
+    cases_ = w.Joints.empty() ? 0 : w.Joints[0].CaseCount;
+    joint::DrawJointDiagram(w.DiagramInput(), curves_);
+    tableEnabled_ = w.btnTablazat->Enabled();
+    w.btnTablazat->Click();
     w.btnOK->Click();
     return mrOk;
   }
@@ -118,6 +151,13 @@ class JointDesignUseCase : public AnalysedWindowUse {
   std::string message_;
   joint::TOutputFileData result_;
   double designMoment_ = 0;
+  int32_t cases_ = 0;
+  TJduCurves curves_;
+  bool tableEnabled_ = false;
+  int32_t tableRows_ = 0;
+  std::string tableNode_;
+  bool detailsShown_ = false;
+  int32_t detailsViewed_ = 0;
 };
 
 TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
@@ -138,6 +178,15 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   EXPECT_GT(result_.LastMoment, 0);
   EXPECT_EQ(result_.MomentOK, result_.LastMoment >= designMoment_);
   EXPECT_FALSE(result_.DetailText.empty());
+  // The hogging case's curve: the origin, its 26 points and the plateau.
+  EXPECT_GE(curves_.curves, 1);
+  EXPECT_EQ(curves_.points, 28);
+  // The table lists every case of the knee; the first row opens its details.
+  EXPECT_TRUE(tableEnabled_);
+  EXPECT_EQ(tableRows_, cases_);
+  EXPECT_EQ(tableNode_.substr(tableNode_.size() - 1), "2");
+  EXPECT_TRUE(detailsShown_);
+  EXPECT_EQ(detailsViewed_, 1);
   EXPECT_FALSE(sys::FolderExists(folder)) << "the window's work folder went with it";
   EXPECT_EQ(openedType_, "") << "no type on the first opening";
 

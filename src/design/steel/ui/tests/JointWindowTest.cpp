@@ -9,14 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/JointOUT.h"
+#include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointTable.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "analysis/tests/CaseGroups.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/CodeRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -133,10 +142,45 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   EXPECT_TRUE(hogging.MomentOK);
   EXPECT_NEAR(w->Joints[0].Forces[joint::kSlotG1][0].M, 50, 1e-3);
   EXPECT_EQ(w->Results[0][1].PointCount, 0) << "a sagging case is not calculated";
-  // The table: a heading row and one row per case, the weakest marked.
-  EXPECT_EQ(w->sgResults->RowCount(), 3);
-  EXPECT_EQ(w->sgResults->Cells(0, 1), "* 2");
-  EXPECT_EQ(w->sgResults->Cells(3, 2), "-");
+  // The table: one row per case, the weakest marked; the sagging case shows
+  // the grid's marker in place of its moments and is not met.
+  EXPECT_TRUE(w->btnTablazat->Enabled());
+  TfrmJointTable* table = w->MakeTable();
+  table->InitWindow();
+  ASSERT_EQ(table->Table->RowCount(), 2);
+  auto column = [&](joint::TJointColumnValue v) {
+    const auto& columns = table->Table->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].Value == v) return int32_t(i);
+    return -1;
+  };
+  using V = joint::TJointColumnValue;
+  std::string cell;
+  table->ReadCell(1, column(V::Node), cell);
+  EXPECT_EQ(cell, "* 2");
+  table->ReadCell(2, column(V::Node), cell);
+  EXPECT_EQ(cell, "2");
+  const std::string marker = joint::TJointResultTable::NotCalculatedMarker();
+  table->ReadCell(2, column(V::DesignMoment), cell);
+  EXPECT_EQ(cell, marker) << "the design moment of a sagging case";
+  table->ReadCell(2, column(V::Resistance), cell);
+  EXPECT_EQ(cell, marker);
+  table->ReadCell(2, column(V::Check), cell);
+  EXPECT_EQ(cell, "Nem");
+  table->ReadCell(1, column(V::Check), cell);
+  EXPECT_EQ(cell, "Igen");
+  table->ReadCell(1, column(V::Case), cell);
+  const std::string hoggingCase = cell;
+  EXPECT_EQ(hoggingCase, "LC1");
+  table->Free();
+  // The diagram's picture: the curve, the axes with their ticks and values,
+  // the labels; copied from the results page as a metafile.
+  std::unique_ptr<TMetafile> picture = w->MakeJointMetafile();
+  EXPECT_GT(picture->Records().size(), 40u);
+  sys::EmptyClipboard();
+  w->btnCopy->Click();
+  EXPECT_TRUE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/emf")));
+  EXPECT_FALSE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/bmp")));
   EXPECT_TRUE(sys::ListFolder(folder).empty()) << "the case files went after the run";
 
   // The details of the hogging case: the calculator's text under the case's
@@ -154,8 +198,9 @@ TEST_F(JointWindowTest, TheResultsPageCalculatesEveryAdmissibleCase) {
   EXPECT_TRUE(w->ShowDetails(1));
   ASSERT_GT(viewed.size(), 7u);
   EXPECT_EQ(viewed[1], ProgramText(joint::kTextJointOutHeading));
-  EXPECT_EQ(viewed[4], "Node 2, line 2, " + w->sgResults->Cells(1, 1));
-  EXPECT_EQ(viewed[3], std::string(viewed[4].size(), '-'));
+  EXPECT_EQ(viewed[4], "2. Cspt, 2. rúd, " + hoggingCase);
+  // Underlined by its 20 characters, not its bytes.
+  EXPECT_EQ(viewed[3], std::string(20, '-'));
   EXPECT_GT(viewed.size(), 7 + w->Results[0][0].DetailText.size() / 2) << "the calculator's text follows";
   EXPECT_EQ(copied.substr(0, 2), "\r\n");
   EXPECT_NE(copied.find(viewed[4]), std::string::npos);
@@ -201,6 +246,7 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   ASSERT_TRUE(w->CollectJoints());
   Design(*w);
   EXPECT_EQ(w->AppliedJointType(), 0);
+  EXPECT_EQ(w->Caption(), "Bolted steel joint design - no named joint type");
   EXPECT_FALSE(w->AcceptJoints());
   EXPECT_EQ(db().Joints().Count(), 0);
   yes = true;
@@ -208,6 +254,7 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   EXPECT_TRUE(w->AcceptJoints());
   ASSERT_EQ(db().Joints().Count(), 1);
   EXPECT_EQ(w->AppliedJointType(), 1);
+  EXPECT_EQ(w->Caption(), "Bolted steel joint design - Knee M20");
   TLineJointRec types{};
   db().Lines().GetJoints(2, types);
   EXPECT_EQ(+types.First, 1);
@@ -216,14 +263,81 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   TfrmJoint* again = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
   ASSERT_TRUE(again->CollectJoints());
   EXPECT_EQ(again->AppliedJointType(), 1);
+  EXPECT_EQ(again->Caption(), "Bolted steel joint design - Knee M20") << "the type applied again is named";
   EXPECT_EQ(again->teVastagsag->Caption(), "20.0");
   EXPECT_EQ(again->Params.P.BoltSize, 2);
   EXPECT_TRUE(again->Params.P.ExtBoltRow);
   again->teVastagsag->SetCaption("25");
   again->TakeParameters();
   EXPECT_EQ(again->AppliedJointType(), 0) << "a changed plate is another type";
+  EXPECT_EQ(again->Caption(), "Bolted steel joint design - no named joint type");
   again->Free();
   AskYesNoProc = nullptr;
+}
+
+TEST_F(JointWindowTest, EscDoesNotCloseTheWindowCancelDoes) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  EXPECT_EQ(w->FormNumber(), 93);
+  WORD key = 27;
+  w->OnKeyDown(w, key, TShiftState{});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(w->ModalResult(), mrNone);
+  EXPECT_EQ(w->btnCancel->ModalResult, mrCancel);
+  w->Free();
+}
+
+// Pixels of the panel's picture in the colour of its top-left corner, the
+// background: the fewer, the more of the model covers the view.
+int64_t JwtBackgroundPixels(TJointTaskPanel& panel) {
+  panel.InvalidateView();
+  panel.PaintGL();
+  TBitmap* b = panel.Bitmap();
+  const TColor background = b->Pixel(0, 0);
+  int64_t n = 0;
+  for (int32_t y = 0; y < b->Height(); ++y)
+    for (int32_t x = 0; x < b->Width(); ++x) n += b->Pixel(x, y) == background;
+  return n;
+}
+
+TEST_F(JointWindowTest, AParameterChangeRebuildsTheModelAndEdgesOnlyLeaveTheFacesOut) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->apcJoint->SetActivePage(w->tsHomloklemez);
+  w->PageChanged();
+  ASSERT_GT(w->Panel->Width(), 100);
+  ASSERT_GT(w->Panel->Height(), 100);
+  const int32_t withRow = w->Solids.Count;
+  // The extension row goes, and with it at least head, washer, shank and
+  // nut of its two bolts.
+  w->cbCsavarsor->SetChecked(false);
+  EXPECT_FALSE(w->Params.P.ExtBoltRow);
+  EXPECT_LE(w->Solids.Count, withRow - 8);
+  // A plate 10 mm thicker moves the beam stub, whose length is the beam's
+  // depth, 10 mm further out along x once the edit is left.
+  const double before = w->Solids.MaxCorner().x - w->Solids.MinCorner().x;
+  w->teVastagsag->SetCaption("30");
+  w->teVastagsag->OnExit(w->teVastagsag);
+  EXPECT_NEAR(w->Solids.MaxCorner().x - w->Solids.MinCorner().x, before + 0.010, 1e-9);
+
+  // A background that is neither the faces' light grey nor the edges' colour,
+  // whatever view colours the settings hold.
+  w->Panel->SetColor(clNavy);
+  const int64_t solid = JwtBackgroundPixels(*w->Panel);
+  // Copied from a parameter page, the model goes as a bitmap.
+  sys::EmptyClipboard();
+  w->CopyPicture();
+  EXPECT_TRUE(sys::ClipboardHasFormat(sys::RegisterClipboardFormat("image/bmp")));
+  w->cbDrotvaz->SetChecked(true);
+  EXPECT_EQ(w->Panel->Shading(), shWireFrame);
+  const int64_t edges = JwtBackgroundPixels(*w->Panel);
+  const int64_t all = int64_t(w->Panel->Bitmap()->Width()) * w->Panel->Bitmap()->Height();
+  // The plate's face covers a good part of the view (over a twentieth);
+  // its edges only a little.
+  EXPECT_LT(solid, all - all / 20);
+  EXPECT_GT(edges - solid, all / 20);
+  w->Free();
 }
 
 // ---- Pictures on a virtual display ----------------------------------------
@@ -231,11 +345,15 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
 struct JointWindowPictureChild : JointWindowTest {
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ApplyColorScheme(0, 0);  // the screen's colours, as the program starts
+    // The document texts too: the diagram's labels are written in them.
+    texts_ = std::make_unique<TProgramTextsOpen>();
     JointWindowTest::SetUp();
   }
   void TearDown() override {
     if (OnVirtualDisplay()) JointWindowTest::TearDown();
   }
+  std::unique_ptr<TProgramTextsOpen> texts_;
 };
 
 TEST(JointWindowPicture, OnAnXDisplay) {
@@ -261,6 +379,24 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
     EXPECT_GE(Grab(w).ShownPixels(), 50) << file << " shows nothing";
   }
   EXPECT_TRUE(w->ResultsValid);
+  // The diagram's metafile, played into a picture of its own size.
+  std::unique_ptr<TMetafile> m = w->MakeJointMetafile();
+  TBitmap played(std::max(1, m->Width()), std::max(1, m->Height()));
+  played.Canvas().Brush.Color = clWhite;
+  played.Canvas().FillRect(TRect{0, 0, played.Width(), played.Height()});
+  m->Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  const std::vector<uint8_t> png = played.SaveToPngBytes();
+  std::ofstream(std::string(KORVAN_BIN_DIR) + "/../joint-picture.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  // The result table of the run.
+  TfrmJointTable* table = w->MakeTable();
+  table->Show();
+  ASSERT_TRUE(WaitUntilShown(table));
+  Application->ProcessMessages();
+  const std::string tableFile = std::string(KORVAN_BIN_DIR) + "/../joint-table.png";
+  EXPECT_TRUE(GrabToPng(table, tableFile)) << tableFile;
+  table->Hide();
+  table->Free();
   // The detail viewer of the first case.
   w->frmJointOUT->SetText(w->Results[0][0].DetailText, "Node 2, line 2, LC1");
   w->frmJointOUT->Show();

@@ -1,0 +1,69 @@
+// A parameter change in the joint window as the engineer sees it: the value
+// goes through the rules, the joint's 3D model is rebuilt from scratch, both
+// display lists are compiled again and the panel renders the picture at the
+// window's panel size on the software renderer and reads it back. The joint
+// has every option on (nine bolt rows with ribs, stiffeners, plates,
+// extension rib); the goal for the whole change is 10 ms.
+#include <benchmark/benchmark.h>
+
+#include "design/steel/JointModel.h"
+#include "design/steel/ui/JointTaskPanel.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/vcl/Application.h"
+
+namespace {
+
+using namespace joint;
+
+TJointParams JointPanelBenchParams() {
+  TJointParams j;
+  j.DesignCode = 1;
+  j.SetDefaultSections();
+  j.BeamWebH[1] = 0.9;
+  j.UpdateParameters(kNoTag, kNoTag, false);
+  j.SetEditValue(kTagC, 1.2);
+  j.SetEditValue(kTagB, 0.12);
+  j.SetExtBoltRow(true);
+  j.SetExtStiffener(true);
+  j.SetRowCount(6);
+  j.SetRowStiffeners({true, true, true, true});
+  j.SetEditValue(kTagT2, 0.008);
+  j.SetStiffenerButtons(3, 3, 3);
+  return j;
+}
+
+void BM_JointPanelChangeRebuildAndPaint(benchmark::State& state) {
+  EnsureApplication();
+  TJointParams j = JointPanelBenchParams();
+  TObject3DList list(32, nullptr);
+  TJointModel model;
+  model.BuildSolids(j, list);
+  TJointTaskPanel panel(nullptr, nullptr, nullptr);
+  panel.Create();
+  panel.Solids = &list;
+  panel.SetBounds(0, 0, int32_t(state.range(0)), int32_t(state.range(1)));
+  panel.InitControls();
+  panel.SetGLAlfa(20);
+  panel.SetGLGamma(30);
+  panel.ZoomAll();
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    j.SetEditValue(kTagA, wide ? 0.30 : 0.29);
+    model.BuildSolids(j, list);
+    panel.InvalidateAll();
+    panel.PaintGL();
+  }
+  state.counters["solids"] = list.Count;
+  // The share of the picture the model covers, so that a run that draws
+  // nothing shows.
+  const TBitmap* b = panel.Bitmap();
+  const TColor background = b->Pixel(0, 0);
+  int64_t covered = 0;
+  for (int32_t y = 0; y < b->Height(); ++y)
+    for (int32_t x = 0; x < b->Width(); ++x) covered += b->Pixel(x, y) != background;
+  state.counters["covered"] = double(covered) / (double(b->Width()) * b->Height());
+}
+BENCHMARK(BM_JointPanelChangeRebuildAndPaint)->Args({623, 467})->Args({1200, 800})->Unit(benchmark::kMillisecond);
+
+}  // namespace
