@@ -1,14 +1,22 @@
 #include "exchange/import/ImportTasks.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "edit/geometry/frmGeoEllen.h"
+#include "exchange/import/KVSMerge.h"
 #include "exchange/import/STLModelImport.h"
 #include "exchange/import/frSTLImport.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Form.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/ViewChangeSet.h"
@@ -24,6 +32,12 @@ constexpr TViewChangeSet kImportRedraw{0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38};
 constexpr TViewChangeSet kSTLImportRedraw{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
 // The architectural layers first, then the switches of its objects.
 constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
+
+// The merge dialog's caption and tolerance label; what the merge left out,
+// and its refusal of too many load cases.
+constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12779,
+                  kTextKVSSkippedRecords = 12780, kTextKVSNotMerged = 12781, kTextKVSTooManyCases = 12782;
+constexpr int32_t kKVSLengthQuantity = 2;
 
 std::string ImportNameWithoutFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -73,6 +87,61 @@ void TACHImportTaszk::Start() {
     return;
   }
   for (const int32_t n : kArchDisplaySwitches) desktop->SetDisplaySwitch(n, 1);
+  desktop->InvalidateAllViews(kImportRedraw);
+  if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
+}
+
+TKVSImportTaszk::TKVSImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
+
+void TKVSImportTaszk::Start() {
+  TScopeExit ended{[this] { Free(); }};
+  Application->ProcessMessages();
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  TKorvDataBase& db = *desktop->Database;
+  TfrmGeoEllen* dialog = NewForm<TfrmGeoEllen>(nullptr, db.ModelTolerance(), GetQuantityObject(kKVSLengthQuantity));
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->cbKulonallo->SetChecked(false);
+  dialog->cbKulonallo->SetVisible(false);
+  dialog->SetCaption(FormatTextArgs(ProgramText(kTextKVSMergeCaption), {ImportNameWithoutFolder(FileName)}));
+  dialog->lmInter->SetCaption(ProgramText(kTextKVSMergeTolerance));
+  // The model comes in where it stood in its own file.
+  dialog->btnElhelyezes->SetVisible(false);
+  const bool ok = dialog->ShowModal() == mrOk;
+  Application->ProcessMessages();
+  if (!ok) return;
+  const double tolerance = dialog->Tolerance();
+  desktop->ClearSelection(true);
+  desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
+  TKVSMergeReport report;
+  TKVSMergeResult result = kmOpenFailed;
+  try {
+    result = MergeModelFile(db, FileName, TVector3{0, 0, 0}, tolerance, report);
+  } catch (...) {
+    // Never half merged: the step recorded before brings the model back.
+    desktop->RollBackUndoStep();
+    throw;
+  }
+  if (result != kmOk) {
+    // Nothing was added: no step to undo.
+    desktop->DiscardUndoStep();
+    // The model file's reader has said why it could not open the file.
+    if (result == kmTooManyCases)
+      ShowError(ProgramText(kTextImportNoteTitle) + "|" + ProgramText(kTextKVSTooManyCases));
+    return;
+  }
+  desktop->EndUndoStep(std::string());
+  desktop->AppendUndoStepName(FormatTextArgs("(%s)", {FileName}));
+  std::string note;
+  auto add = [&note](int32_t text, std::vector<std::string> args) {
+    if (!note.empty()) note += "\n";
+    note += FormatTextArgs(ProgramText(text), args);
+  };
+  if (report.DroppedCases > 0)
+    add(kTextKVSDroppedCases, {std::to_string(report.DroppedCases), std::to_string(report.DroppedLoads)});
+  if (report.SkippedRecords > 0) add(kTextKVSSkippedRecords, {std::to_string(report.SkippedRecords)});
+  if (report.NotMerged > 0) add(kTextKVSNotMerged, {std::to_string(report.NotMerged)});
+  if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
   desktop->InvalidateAllViews(kImportRedraw);
   if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
 }

@@ -18,6 +18,9 @@ constexpr uint16_t kArchImportUndoMask = 0x1420;
 // The architectural model file could not be read.
 constexpr int32_t kTextArchImportFailed = 12778;
 
+// Undo name of a merged model file; the file name follows in parentheses.
+constexpr int32_t kTextKVSImportUndo = 72;
+
 class TSTLImportTaszk : public TKorvTaszk {
  public:
   explicit TSTLImportTaszk(const std::string& fileName);
@@ -32,6 +35,19 @@ class TSTLImportTaszk : public TKorvTaszk {
 class TACHImportTaszk : public TKorvTaszk {
  public:
   explicit TACHImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+};
+
+// Another model file merged into the open one after the geometry-check
+// dialog, which gives the tolerance that joins coincident geometry; a file
+// that is no model, or whose cases the combinations cannot hold, changes
+// nothing and records no undo step.
+class TKVSImportTaszk : public TKorvTaszk {
+ public:
+  explicit TKVSImportTaszk(const std::string& fileName);
 
   std::string FileName;
 
