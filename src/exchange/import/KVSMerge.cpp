@@ -25,6 +25,8 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -82,10 +84,12 @@ struct TKvsBase {
 
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Count() + other.RigidBodies().Count() + other.Interfaces().Count() +
+  int64_t n = other.Domains().Params().DefinedCount() + other.RigidBodies().Count() + other.Interfaces().Count() +
               other.SectionLines().Count() + other.SectionPlanes().Count() + other.Parts().Count() +
               other.Perspectives().Count() + other.Dimensions().Count() + other.Background().TotalCount() +
-              other.Surfaces().Params().DefinedCount() + other.Surfaces().Distribution().Count();
+              other.Surfaces().Params().DefinedCount();
+  for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
+    for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
   TDBTeherObj& loads = other.Loads();
   for (int64_t i = 1; i <= loads.Count(); ++i) {
     TTeherRec r;
@@ -247,11 +251,10 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       if (a.Section > 0) a.Section = KvsMapped(maps.Sections, a.Section);
       if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
     }
-    // Surfaces, and lines a spring follows, are set once the other model's
+    // Surfaces and domains, and lines a spring follows, are set once the other model's
     // lines and surfaces have their places here.
     if (kind == 2) {
       for (int32_t& s : a.Rib.Surface) s = 0;
-      // Domains are not brought over.
       for (int32_t& d : a.Rib.Domain) d = 0;
     }
     if (kind == 3) {
@@ -273,6 +276,48 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
   }
 }
 
+// Each domain with its outline and holes on the merged lines; its element
+// properties name the merged material and references.
+void KvsMergeDomains(TKorvDataBase& db, TKorvDataBase& other, const TKvsMaps& maps,
+                     const std::vector<int32_t>& lineMap, std::vector<int32_t>& domainMap, TKVSMergeReport& report) {
+  TDBRegioObj& from = other.Domains();
+  TDBRegioObj& to = db.Domains();
+  domainMap.assign(size_t(from.Count()), 0);
+  auto mapEdges = [&lineMap](TRegioPoliDataA& edges) {
+    for (TRegioPoliData& e : edges) {
+      e.Line = KvsMapped(lineMap, e.Line);
+      if (e.Line == 0) return false;
+    }
+    return true;
+  };
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TDomainRec r;
+    from.GetDomain(i, r);
+    TRegioPoliDataA outline;
+    from.GetOutline(i, 0, outline);
+    std::vector<TRegioPoliDataA> holes(size_t(from.HoleCount(i)));
+    bool ok = !outline.empty() && mapEdges(outline);
+    for (size_t h = 0; ok && h < holes.size(); ++h) {
+      from.GetOutline(i, int64_t(h) + 1, holes[h]);
+      ok = mapEdges(holes[h]);
+    }
+    TDomainProps& p = r.Props;
+    ok = ok && KvsRefOk(p.Material, int64_t(maps.Materials.size())) &&
+         KvsRefOk(p.ZReference, int64_t(maps.References.size())) &&
+         KvsRefOk(p.XReference, int64_t(maps.References.size()));
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (p.Material > 0) p.Material = KvsMapped(maps.Materials, p.Material);
+    if (p.ZReference > 0) p.ZReference = KvsMapped(maps.References, p.ZReference);
+    if (p.XReference > 0) p.XReference = KvsMapped(maps.References, p.XReference);
+    const int64_t d = to.AddDomain(outline, p, TVector3{r.Normal[0], r.Normal[1], r.Normal[2]});
+    for (const TRegioPoliDataA& h : holes) to.AddHole(d, h);
+    domainMap[size_t(i) - 1] = int32_t(d);
+  }
+}
+
 void KvsMergeMembers(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap) {
   TDBSzerkVonalElemObj& from = other.Members();
   const int64_t members = from.Count();
@@ -288,7 +333,7 @@ void KvsMergeMembers(TKorvDataBase& db, TKorvDataBase& other, const std::vector<
 
 // Ribs' surfaces and the lines or surfaces springs follow, through the maps.
 void KvsFixLineRefs(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
-                    const std::vector<int32_t>& surfaceMap) {
+                    const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap) {
   TDBVonalObj& from = other.Lines();
   TDBVonalObj& to = db.Lines();
   for (int64_t i = 1; i <= from.Count(); ++i) {
@@ -299,7 +344,10 @@ void KvsFixLineRefs(TKorvDataBase& db, TKorvDataBase& other, const std::vector<i
     from.GetAttr(i, a);
     to.GetAttr(n, b);
     if (kind == 2)
-      for (int k = 0; k < 2; ++k) b.Rib.Surface[k] = KvsMapped(surfaceMap, a.Rib.Surface[k]);
+      for (int k = 0; k < 2; ++k) {
+        b.Rib.Surface[k] = KvsMapped(surfaceMap, a.Rib.Surface[k]);
+        b.Rib.Domain[k] = KvsMapped(domainMap, a.Rib.Domain[k]);
+      }
     else if (a.Spring.SystemKind == 3)
       b.Spring.Ref1 = KvsMapped(lineMap, a.Spring.Ref1);
     else if (a.Spring.SystemKind == 4)
@@ -312,7 +360,8 @@ void KvsFixLineRefs(TKorvDataBase& db, TKorvDataBase& other, const std::vector<i
 
 // --- Surfaces and supports ---
 void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
-                      const std::vector<int32_t>& lineMap, std::vector<int32_t>& surfaceMap,
+                      const std::vector<int32_t>& lineMap, const std::vector<int32_t>& domainMap,
+                      std::vector<int32_t>& surfaceMap,
                       TKVSMergeReport& report) {
   TDBFeluletObj& from = other.Surfaces();
   const int64_t nodes = other.Nodes().Count();
@@ -340,13 +389,14 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
       if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
       if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
     }
-    r.Domain = 0;  // domains are not brought over
+    r.Domain = KvsMapped(domainMap, r.Domain);
     surfaceMap[size_t(i) - 1] = int32_t(db.Surfaces().AddSurface(r));
   }
 }
 
 void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                       const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                      const std::vector<int32_t>& domainMap,
                       std::vector<int32_t>& supportMap, TKVSMergeReport& report) {
   TDBTamaszObj& from = other.Supports();
   const int64_t nodes = other.Nodes().Count();
@@ -371,7 +421,8 @@ void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
     if (r.Kind == skEdgeNodal || r.Kind >= skLineGlobal) {
       for (int32_t& s : r.Surface)
         if (s > 0) s = KvsMapped(surfaceMap, s);
-      for (int32_t& d : r.Domain) d = 0;
+      for (int32_t& d : r.Domain)
+        if (d > 0) d = KvsMapped(domainMap, d);
     }
     supportMap[size_t(i) - 1] = int32_t(db.Supports().AddSupport(r));
   }
@@ -507,6 +558,7 @@ void KvsMergeCombinations(TKorvDataBase& db, TKorvDataBase& other, const std::ve
 // --- Loads and masses ---
 void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                    const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                   const std::vector<int32_t>& domainMap,
                    const std::vector<int32_t>& supportMap, const TVector3& v, TKVSMergeReport& report) {
   TDBTeherObj& from = other.Loads();
   const int64_t nodes = other.Nodes().Count();
@@ -523,8 +575,8 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       ++report.DroppedLoads;
       continue;
     }
-    // Loads held by the polygon store and those on domains are left out
-    // with their tables (counted among what is not merged).
+    // Loads held by the polygon store are left out with it (counted among
+    // what is not merged).
     if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) continue;
     auto* raw = reinterpret_cast<uint8_t*>(&r);
     bool ok = true;
@@ -546,8 +598,9 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
         ok = r.Entity > 0;
         break;
       case TLoadEntity::Domain:
-        ++report.NotMerged;
-        continue;
+        r.Entity = KvsMapped(domainMap, r.Entity);
+        ok = r.Entity > 0;
+        break;
       case TLoadEntity::None: break;
     }
     if (ok && r.Kind == 1) {
@@ -555,7 +608,7 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       ok = KvsRefOk(ref, int64_t(maps.References.size()));
       if (ok && ref > 0) KvsPutInt(raw + 33, KvsMapped(maps.References, ref));
     }
-    if (ok && r.Kind == 33) {
+    if (ok && (r.Kind == 31 || r.Kind == 33)) {
       KvsMovePoint(raw + 33, v);
       if (raw[61] == 2) {
         const int32_t ref = KvsGetInt(raw + 57);
@@ -629,17 +682,18 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   maps.Materials = KvsMergeMaterials(db, other);
   maps.Sections = KvsMergeSections(db, other);
   maps.References = KvsMergeReferences(db, other, shift);
-  std::vector<int32_t> lineMap, surfaceMap, supportMap;
+  std::vector<int32_t> lineMap, domainMap, surfaceMap, supportMap;
   KvsMergeLines(db, other, base, maps, lineMap, report);
+  KvsMergeDomains(db, other, maps, lineMap, domainMap, report);
   KvsMergeMembers(db, other, lineMap);
-  KvsMergeSurfaces(db, other, base, maps, lineMap, surfaceMap, report);
-  KvsFixLineRefs(db, other, lineMap, surfaceMap);
-  KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, supportMap, report);
+  KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
+  KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
+  KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, report);
   db.ProgressStep();
   maps.Groups = KvsMergeGroups(db, other);
   maps.Cases = KvsMergeCases(db, other, maps.Groups, report);
   KvsMergeCombinations(db, other, maps.Cases);
-  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, supportMap, shift, report);
+  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
   db.ProgressStep();

@@ -18,6 +18,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -138,6 +139,44 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   EXPECT_EQ(back.Lines().Count(), 4);
   EXPECT_EQ(back.Materials().Count(), 3);
   EXPECT_EQ(fixture::AllLoads(back).size(), 2u);
+}
+
+TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
+  // A unit square: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
+  TKorvDataBase plate;
+  plate.Create();
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const auto& c : corners) plate.Nodes().AddNode({c[0], c[1], 0}, DefaultDofMask, true, 0);
+  TRegioPoliDataA outline;
+  for (int32_t k = 0; k < 4; ++k) outline.push_back({int32_t(fixture::AddLine(plate, k + 1, (k + 1) % 4 + 1)), 1});
+  TDomainProps props{};
+  props.Kind = ekPlate;
+  props.Thickness = 0.2f;
+  plate.Domains().AddDomain(outline, props, {0, 0, 1});
+  fixture::AddSurface(plate, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, 0, 0.2f);
+  TSurfaceRec square;
+  plate.Surfaces().GetSurface(1, square);
+  square.Domain = 1;
+  plate.Surfaces().Put(1, &square);
+  plate.Domains().ValidateAll();
+  ASSERT_EQ(plate.Domains().Count(), 1);
+  plate.Loads().AddLoad(fixture::MakeLoad(1, 1, 25));
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_EQ(open.Domains().Count(), 1);
+  ASSERT_EQ(open.Surfaces().Count(), 1);
+  EXPECT_EQ(+open.Surfaces().Surface(1).Domain, 1);
+  TRegioPoliDataA merged;
+  open.Domains().GetOutline(1, 0, merged);
+  ASSERT_EQ(merged.size(), 4u);
+  // The square's lines come after the open model's two bars.
+  for (const TRegioPoliData& e : merged) EXPECT_GT(+e.Line, 2);
+  const std::vector<TTeherRec> loads = fixture::AllLoads(open);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(+loads[0].Entity, 1);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
 }
 
 TEST_F(KVSMergeTest, AFileIntoItselfJoinsEverythingAgain) {
