@@ -85,8 +85,7 @@ struct TKvsBase {
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
   int64_t n = other.Domains().Params().DefinedCount() + other.RigidBodies().Count() + other.Interfaces().Count() +
-              other.SectionLines().Count() + other.SectionPlanes().Count() + other.Parts().Count() +
-              other.Perspectives().Count() + other.Dimensions().Count() + other.Background().TotalCount() +
+              other.Dimensions().Count() + other.Background().TotalCount() +
               other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
     for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
@@ -642,6 +641,67 @@ void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& bas
   }
 }
 
+// --- Perspectives, section lines and planes, parts ---
+void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
+                         const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap,
+                         const TKvsBase& base) {
+  TPerspObj& views = db.Perspectives();
+  for (int64_t i = 1; i <= other.Perspectives().Count(); ++i) {
+    TPerspRec r;
+    other.Perspectives().GetPerspective(i, r);
+    if (const int64_t j = views.IndexOfName(r.Name.Get())) {
+      TPerspRec o;
+      views.GetPerspective(j, o);
+      if (r.Alpha == o.Alpha && r.Beta == o.Beta && r.Gamma == o.Gamma && r.Distance == o.Distance) continue;
+      std::string unique;
+      views.MakeUniqueName(r.Name.Get(), 0, unique);
+      r.Name.Set(unique);
+    }
+    views.Append(&r);
+  }
+  TDBMetszetObj& sectionLines = db.SectionLines();
+  for (int64_t i = 1; i <= other.SectionLines().Count(); ++i) {
+    TSectionLineRec r;
+    other.SectionLines().GetSection(i, r);
+    int64_t to = sectionLines.IndexOfName(r.Name.Get());
+    if (to == 0) to = sectionLines.AddSection(r);
+    std::vector<int32_t> lines, moved;
+    other.SectionLines().GetLines(i, lines);
+    for (const int32_t l : lines)
+      if (const int32_t n = KvsMapped(lineMap, l); n > 0) moved.push_back(n);
+    if (!moved.empty()) sectionLines.AddLines(to, int32_t(moved.size()), moved.data());
+  }
+  TDBMetszoSikObj& planes = db.SectionPlanes();
+  for (int64_t i = 1; i <= other.SectionPlanes().Count(); ++i) {
+    TSectionPlaneRec r;
+    other.SectionPlanes().GetPlane(i, r);
+    if (planes.IndexOfName(TDBMetszoSikObj::PlaneName(r)) == 0) planes.AddPlane(r);
+  }
+  db.Changed({ckModified});
+  TDBReszletObj& parts = db.Parts();
+  for (int64_t i = 1; i <= other.Parts().Count(); ++i) {
+    TPartRec r;
+    other.Parts().GetPart(i, r);
+    int64_t to = parts.IndexOfName(r.Name.Get());
+    if (to == 0) to = parts.AddPart(r);
+    TReszletAdatA members;
+    other.Parts().GetMembers(i, members);
+    std::vector<int32_t> byKind[5];
+    for (TReszletAdat m : members) {
+      switch (m.Kind) {
+        case pmNode: m.Index = KvsInTable(m.Index, other.Nodes().Count()) ? int32_t(m.Index + base.N0) : 0; break;
+        case pmLine: m.Index = KvsMapped(lineMap, m.Index); break;
+        case pmSurface: m.Index = KvsMapped(surfaceMap, m.Index); break;
+        case pmDomain: m.Index = KvsMapped(domainMap, m.Index); break;
+        default: break;
+      }
+      if (m.Index > 0 && m.Kind >= pmNode && m.Kind <= pmDomain) byKind[m.Kind].push_back(m.Index);
+    }
+    for (uint8_t k = pmNode; k <= pmDomain; ++k)
+      if (!byKind[k].empty()) parts.AddMembers(to, int32_t(byKind[k].size()), byKind[k].data(), k);
+  }
+}
+
 }  // namespace
 
 TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, const TVector3& shift,
@@ -696,6 +756,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
+  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base);
   db.ProgressStep();
   db.ProgressEnd();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);

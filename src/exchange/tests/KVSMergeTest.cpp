@@ -23,6 +23,9 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/stores/PerspObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -177,6 +180,38 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(+loads[0].Entity, 1);
   EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
+  auto view = [](TKorvDataBase& db, const std::string& name, float alpha) {
+    TPerspRec r{};
+    r.Name.Set(name);
+    r.Alpha = alpha;
+    db.Perspectives().Append(&r);
+  };
+  view(open, "Front", 0);
+  view(open, "Side", 90);
+  view(other, "front", 0);  // the same: not copied
+  view(other, "Side", 45);  // the same name, another angle: under a name of its own
+  const int32_t line2 = 2, node3 = 3;
+  other.Parts().AddMembers(other.Parts().AddNamedPart("Roof", {}), 1, &line2, pmLine);
+  other.Parts().AddMembers(1, 1, &node3, pmNode);
+  TSectionLineRec cut{};
+  cut.Name.Set("Cut");
+  other.SectionLines().AddLineRange(other.SectionLines().AddSection(cut), 1, 1);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+
+  ASSERT_EQ(open.Perspectives().Count(), 3);
+  EXPECT_NE(open.Perspectives().GetName(3), "Side");
+  ASSERT_EQ(open.Parts().Count(), 1);
+  TReszletAdatA members;
+  open.Parts().GetMembers(1, members);
+  ASSERT_EQ(members.size(), 2u);
+  for (const TReszletAdat& m : members) EXPECT_EQ(+m.Index, m.Kind == pmLine ? 4 : 6) << int(m.Kind);
+  ASSERT_EQ(open.SectionLines().Count(), 1);
+  std::vector<int32_t> lines;
+  open.SectionLines().GetLines(1, lines);
+  EXPECT_EQ(lines, std::vector<int32_t>{3});
 }
 
 TEST_F(KVSMergeTest, AFileIntoItselfJoinsEverythingAgain) {
