@@ -238,6 +238,29 @@ TEST_F(KVSMergeTest, CasesIntoAModelWithCombinationsAreAppendedWithZeroFactors) 
   for (int k = 1; k < 4; ++k) EXPECT_DOUBLE_EQ(+c.Factors[k], 0.0);
 }
 
+TEST_F(KVSMergeTest, SeismicCasesBesideASeismicCaseAreDroppedAndSaid) {
+  TTeherEsetRec seismic{};
+  TDBTeherEsetObj::SetCaseName(seismic, "E");
+  seismic.Type = 2;
+  open.LoadCases().AddCase(seismic);
+  TTeherEsetRec modal{};
+  TDBTeherEsetObj::SetCaseName(modal, "M");
+  modal.Type = 3;
+  other.LoadCases().AddCase(modal);
+  other.Loads().AddLoad(fixture::MakeLoad(2, 1, 1));
+  // A combination of the dropped case alone is not appended.
+  TTeherKombRec c{};
+  c.Factors[1] = 1.0;
+  other.Combinations().AddCombination(c, ctUser);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {0, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.DroppedCases, 1);
+  EXPECT_EQ(report.DroppedLoads, 1);
+  // The other model's first case comes under a name of its own: it has a combination.
+  EXPECT_EQ(open.LoadCases().Count(), 3);
+  EXPECT_EQ(open.Combinations().Count(), 0);
+  EXPECT_TRUE(fixture::AllLoads(open).empty());
+}
+
 TEST_F(KVSMergeTest, TooManyCasesAreRefusedBeforeAnythingIsAdded) {
   TTeherKombRec c{};
   c.Factors[0] = 1.0;
