@@ -6,6 +6,7 @@
 
 #include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/KVSMerge.h"
+#include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/STLModelImport.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
 
@@ -105,18 +107,20 @@ void TKVSImportTaszk::Start() {
   dialog->cbKulonallo->SetVisible(false);
   dialog->SetCaption(FormatTextArgs(ProgramText(kTextKVSMergeCaption), {ImportNameWithoutFolder(FileName)}));
   dialog->lmInter->SetCaption(ProgramText(kTextKVSMergeTolerance));
-  // The model comes in where it stood in its own file.
-  dialog->btnElhelyezes->SetVisible(false);
+  dialog->btnElhelyezes->SetVisible(true);
   const bool ok = dialog->ShowModal() == mrOk;
   Application->ProcessMessages();
   if (!ok) return;
   const double tolerance = dialog->Tolerance();
+  // Without placing the model comes in where it stood in its own file.
+  TVector3 shift{0, 0, 0};
+  if (dialog->PlacementRequested && !RunPlacing(shift)) return;
   desktop->ClearSelection(true);
   desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
   TKVSMergeReport report;
   TKVSMergeResult result = kmOpenFailed;
   try {
-    result = MergeModelFile(db, FileName, TVector3{0, 0, 0}, tolerance, report);
+    result = MergeModelFile(db, FileName, shift, tolerance, report);
   } catch (...) {
     // Never half merged: the step recorded before brings the model back.
     desktop->RollBackUndoStep();
@@ -144,4 +148,32 @@ void TKVSImportTaszk::Start() {
   if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
   desktop->InvalidateAllViews(kImportRedraw);
   if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
+}
+
+std::function<bool()>& TKVSImportTaszk::PlacingPump() {
+  static std::function<bool()> pump;
+  return pump;
+}
+
+bool TKVSImportTaszk::RunPlacing(TVector3& vector) {
+  vector = TVector3{0, 0, 0};
+  TTaskManager* m = Manager;
+  if (!m) return false;
+  auto task = std::make_unique<TKVSElhelyezoTaszk>(FileName);
+  TKVSElhelyezoTaszk* placing = task.get();
+  TTaskObj* t = m->StartLockedTask(std::move(task));
+  if (!t) return false;
+  const uint64_t serial = TTaskManager::SerialOf(t);
+  if (TViewPanel* view = Desktop() ? Desktop()->ActiveView() : nullptr) view->SetFocus();
+  // The placing task is freed at the end, also when the wait raises.
+  TScopeExit freed{[m, t, serial] {
+    if (m->IsLive(t, serial)) t->Free();
+  }};
+  while (m->IsLive(t, serial) && placing->Running) {
+    const auto& pump = PlacingPump();
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
+  }
+  if (!m->IsLive(t, serial) || !placing->Result) return false;
+  vector = placing->Vector;
+  return true;
 }

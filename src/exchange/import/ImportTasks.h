@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "foundation/geometry/VectorGeom.h"
 
 #include "ui/tasks/tskKorv.h"
 
@@ -42,9 +45,10 @@ class TACHImportTaszk : public TKorvTaszk {
 };
 
 // Another model file merged into the open one after the geometry-check
-// dialog, which gives the tolerance that joins coincident geometry; a file
-// that is no model, or whose cases the combinations cannot hold, changes
-// nothing and records no undo step.
+// dialog, which gives the tolerance that joins coincident geometry, and
+// placed by a pick when its placing button closed it; a file that is no
+// model, or whose cases the combinations cannot hold, a cancelled dialog or
+// placing change nothing and record no undo step.
 class TKVSImportTaszk : public TKorvTaszk {
  public:
   explicit TKVSImportTaszk(const std::string& fileName);
@@ -52,4 +56,10 @@ class TKVSImportTaszk : public TKorvTaszk {
   std::string FileName;
 
   void Start() override;
+  // The placing task runs until a pick or a cancel; true with the vector
+  // that puts the model's base point on the picked point.
+  bool RunPlacing(TVector3& vector);
+  // Handles one message while the placing runs; false stops the wait. The
+  // tests set it to pick; unset, the application's queue is served.
+  static std::function<bool()>& PlacingPump();
 };

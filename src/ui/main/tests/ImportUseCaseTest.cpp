@@ -14,6 +14,7 @@
 
 #include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/ImportTasks.h"
+#include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/IniFile.h"
 #include "model/arch/ArchModell.h"
@@ -130,17 +131,21 @@ class ImportUseCase : public ProgramUnitsWindow {
   }
   // The Import command answered with a model file and its merge dialog
   // answered OK (or cancelled), its tolerance left as it comes.
-  void ImportModelFile(const std::string& file, bool ok = true) {
+  void ImportModelFile(const std::string& file, bool ok = true, bool place = false) {
     responder_.FileNames = {file};
     optionsShown_ = 0;
     mergeCaption_.clear();
     placementShown_ = true;
-    responder_.OnShowModal = [this, ok](TForm& form) {
+    responder_.OnShowModal = [this, ok, place](TForm& form) {
       auto* merge = dynamic_cast<TfrmGeoEllen*>(&form);
       if (!merge) return int(mrCancel);
       ++optionsShown_;
       mergeCaption_ = merge->Caption();
       placementShown_ = merge->btnElhelyezes->Visible();
+      if (ok && place) {
+        merge->btnElhelyezesClick();
+        return int(mrOk);
+      }
       return int(ok ? mrOk : mrCancel);
     };
     Run("acImport");
@@ -306,7 +311,7 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   ImportModelFile(file);
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   EXPECT_NE(mergeCaption_.find("Other.kvs"), std::string::npos) << mergeCaption_;
-  EXPECT_FALSE(placementShown_);
+  EXPECT_TRUE(placementShown_);
   EXPECT_EQ(ini_->GetImportType(), itModel);
   ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
   // The other model's last node: (5, 2, 0), numbered after the open model's three.
@@ -336,4 +341,53 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   Open(model);
   ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
   EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
+}
+
+TEST_F(ImportUseCase, AnotherModelPlacedByAPickPutsItsBasePointThere) {
+  ImportUseTwoBars(Db(), {0, 0, 0}, {1, 0, 0});
+  // Its first node is the base point in every kind of view: the smallest
+  // sum of any two axes, ties by y or z, then the first.
+  TKorvDataBase other;
+  other.Create();
+  ImportUseTwoBars(other, {5, 0, 0}, {0, 1, 0});
+  ASSERT_TRUE(other.Save(folder_.File("Placed"), false));
+  const std::string file = folder_.File("Placed.kvs");
+  bool cancel = true;
+  int picks = 0;
+  TKVSImportTaszk::PlacingPump() = [&cancel, &picks] {
+    auto* t = dynamic_cast<TKVSElhelyezoTaszk*>(TaskManager->CurrentTask);
+    if (!t) return false;
+    ++picks;
+    // The cursor holds the other model with its base point at the origin.
+    auto* cursor = dynamic_cast<TKVSCursor*>(t->AuxCursor());
+    EXPECT_TRUE(cursor && cursor->Model == t->Model() && t->Model());
+    EXPECT_DOUBLE_EQ(t->Placing().Base.x, 5.0);
+    EXPECT_DOUBLE_EQ(t->Placing().BoxMax.y, 2.0);
+    if (cancel) {
+      t->Cancel();
+    } else {
+      t->Identifier()->Clear();
+      t->AuxCursor()->SetMark({20, 0, 0});
+      t->Execute();
+    }
+    Application->ProcessMessages();
+    return true;
+  };
+  // Esc while placing: nothing merged, no undo step.
+  const std::string undoBefore = NewestUndoName();
+  ImportModelFile(file, true, true);
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+  EXPECT_EQ(NewestUndoName(), undoBefore);
+  // A pick at (20, 0, 0): the model moves by (15, 0, 0).
+  cancel = false;
+  ImportModelFile(file, true, true);
+  TKVSImportTaszk::PlacingPump() = nullptr;
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  EXPECT_DOUBLE_EQ(NodeAt(4).x, 20.0);
+  EXPECT_DOUBLE_EQ(NodeAt(6).x, 20.0);
+  EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextKVSImportUndo) + " (" + file + ")");
+  EXPECT_EQ(TaskManager->CurrentTask == nullptr || !dynamic_cast<TKVSElhelyezoTaszk*>(TaskManager->CurrentTask), true);
 }
