@@ -11,9 +11,12 @@
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBMetszoSikObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
@@ -117,6 +120,8 @@ void TKVSImportTaszk::Start() {
   if (dialog->PlacementRequested && !RunPlacing(shift)) return;
   desktop->ClearSelection(true);
   desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
+  const int64_t sectionLines = db.SectionLines().Count(), sectionPlanes = db.SectionPlanes().Count(),
+                parts = db.Parts().Count();
   TKVSMergeReport report;
   TKVSMergeResult result = kmOpenFailed;
   try {
@@ -146,6 +151,17 @@ void TKVSImportTaszk::Start() {
   if (report.SkippedRecords > 0) add(kTextKVSSkippedRecords, {std::to_string(report.SkippedRecords)});
   if (report.NotMerged > 0) add(kTextKVSNotMerged, {std::to_string(report.NotMerged)});
   if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
+  // What the merge added is shown in every view; new ones start hidden.
+  auto showFrom = [](TSwapBool& shown, int64_t from, int64_t to) {
+    while (shown.Count() < to) shown.Add(false);
+    for (int64_t i = from + 1; i <= to; ++i) shown.SetValue(i, true);
+  };
+  for (int32_t k = 1; k <= desktop->ViewCount(); ++k)
+    if (TViewPanel* view = desktop->View(k)) {
+      showFrom(view->SectLinesShown, sectionLines, db.SectionLines().Count());
+      showFrom(view->SectPlanesShown, sectionPlanes, db.SectionPlanes().Count());
+      showFrom(view->PartsShown, parts, db.Parts().Count());
+    }
   desktop->InvalidateAllViews(kImportRedraw);
   if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
 }

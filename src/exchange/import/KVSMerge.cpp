@@ -253,8 +253,8 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
     // Surfaces and domains, and lines a spring follows, are set once the other model's
     // lines and surfaces have their places here.
     if (kind == 2) {
-      for (int32_t& s : a.Rib.Surface) s = 0;
-      for (int32_t& d : a.Rib.Domain) d = 0;
+      // Indexed: the record is packed, its fields take no reference.
+      for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = a.Rib.Domain[k] = 0;
     }
     if (kind == 3) {
       TSpringPart& s = a.Spring;
@@ -409,7 +409,7 @@ void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
       ok = KvsMapped(lineMap, r.Ref) > 0;
     if (ok && r.Kind == skByReference) ok = KvsInTable(r.Ref, int64_t(maps.References.size()));
     if (ok && (r.Kind == skEdgeNodal || r.Kind >= skLineGlobal))
-      for (const int32_t s : r.Surface) ok = ok && (s <= 0 || KvsMapped(surfaceMap, s) > 0);
+      for (int k = 0; k < 2; ++k) ok = ok && (r.Surface[k] <= 0 || KvsMapped(surfaceMap, r.Surface[k]) > 0);
     if (!ok) {
       ++report.SkippedRecords;
       continue;
@@ -418,10 +418,10 @@ void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
     if (r.Kind == skByLine || r.Kind == skEdgeNodal || r.Kind >= skLineGlobal) r.Ref = KvsMapped(lineMap, r.Ref);
     if (r.Kind == skByReference) r.Ref = KvsMapped(maps.References, r.Ref);
     if (r.Kind == skEdgeNodal || r.Kind >= skLineGlobal) {
-      for (int32_t& s : r.Surface)
-        if (s > 0) s = KvsMapped(surfaceMap, s);
-      for (int32_t& d : r.Domain)
-        if (d > 0) d = KvsMapped(domainMap, d);
+      for (int k = 0; k < 2; ++k) {
+        if (r.Surface[k] > 0) r.Surface[k] = KvsMapped(surfaceMap, r.Surface[k]);
+        if (r.Domain[k] > 0) r.Domain[k] = KvsMapped(domainMap, r.Domain[k]);
+      }
     }
     supportMap[size_t(i) - 1] = int32_t(db.Supports().AddSupport(r));
   }

@@ -22,6 +22,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
@@ -298,6 +299,9 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   TKorvDataBase other;
   other.Create();
   ImportUseTwoBars(other, {5, 0, 0}, {0, 1, 0});
+  const int32_t firstBar = 1;
+  other.Parts().AddMembers(other.Parts().AddNamedPart("Tower", {}), 1, &firstBar, pmLine);
+  other.Parts().SetPartShown(1, false);  // hidden where it was made
   ASSERT_TRUE(other.Save(folder_.File("Other"), false));
   const std::string file = folder_.File("Other.kvs");
   const std::string undoBefore = NewestUndoName();
@@ -320,6 +324,11 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   EXPECT_EQ(+Db().Lines().Line(4).N1, 5);
   EXPECT_EQ(+Db().Lines().Line(4).N2, 6);
   EXPECT_EQ(NewestUndoName(), ProgramText(kTextKVSImportUndo) + " (" + file + ")");
+  // The merged part, on the merged first bar, is shown in every view.
+  ASSERT_EQ(Db().Parts().Count(), 1);
+  for (int32_t k = 1; k <= window_->Desktop->ViewCount(); ++k)
+    EXPECT_TRUE(window_->Desktop->View(k)->PartsShown.Count() >= 1 && window_->Desktop->View(k)->PartsShown.GetValue(1))
+        << k;
 
   Run("acUndo");
   EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
