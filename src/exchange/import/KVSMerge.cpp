@@ -524,7 +524,7 @@ std::vector<int32_t> KvsMergeCases(TKorvDataBase& db, TKorvDataBase& other, cons
       r.LoadCount = 0;  // the loads added below count themselves
       used = to.AddCase(r);
       // The existing combinations take the new case with a zero factor.
-      for (int64_t k = 1; k <= combinations.Count(); ++k) {
+      for (int64_t k = 1; used <= kMaxCombinationCases && k <= combinations.Count(); ++k) {
         TTeherKombRec c;
         combinations.GetCombination(k, c);
         if (c.Factors[used - 1] != 0) {
@@ -546,7 +546,7 @@ void KvsMergeCombinations(TKorvDataBase& db, TKorvDataBase& other, const std::ve
     TTeherKombRec c{};
     bool any = false;
     for (size_t k = 0; k < cases.size() && k < size_t(kMaxCombinationCases); ++k)
-      if (cases[k] > 0 && r.Factors[k] != 0) {
+      if (cases[k] > 0 && cases[k] <= kMaxCombinationCases && r.Factors[k] != 0) {
         c.Factors[cases[k] - 1] = r.Factors[k];
         any = true;
       }
