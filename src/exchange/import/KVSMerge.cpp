@@ -47,7 +47,7 @@ bool KvsSameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Index i of a table of n records, or 0 for none; -1 outside the table.
+// Index i names one of the n records of its table.
 bool KvsInTable(int64_t i, int64_t n) { return i >= 1 && i <= n; }
 
 // An index shifted by the open model's count; zero and negative stay.
