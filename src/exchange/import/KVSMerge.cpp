@@ -79,12 +79,18 @@ void KvsPutInt(uint8_t* at, int32_t i) { std::memcpy(at, &i, sizeof i); }
 
 // The counts of the open model before anything is added.
 struct TKvsBase {
-  int64_t N0, L0, S0, T0, E0;
+  int64_t N0, L0, S0, T0, E0, R0;
 };
+
+// A rigid body of the other model, numbered after the open model's bodies;
+// one it does not hold is none.
+int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
+  return KvsInTable(b, bodies) ? int32_t(b + base.R0) : 0;
+}
 
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.RigidBodies().Count() + other.Interfaces().Count() +
+  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
               other.Dimensions().Count() + other.Background().TotalCount() +
               other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
@@ -98,18 +104,21 @@ int64_t KvsNotMergedCount(TKorvDataBase& other) {
   return n;
 }
 
-// --- Stage nodes ---
-void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v) {
+// --- Stage nodes and rigid bodies ---
+void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
   TDBCspObj& from = other.Nodes();
   TDBCspObj& to = db.Nodes();
+  const int64_t bodies = other.RigidBodies().Count();
+  // Each body counts its nodes as they are added.
+  for (int64_t b = 1; b <= bodies; ++b) db.RigidBodies().Add(0);
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TCoordRec p;
     from.GetCoord(i, p);
     TNodeAttrRec a;
     from.GetAttr(i, a);
-    // Rigid bodies are not brought over: a body of the other model is none here.
-    const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner), 0);
-    a.RigidBody = 0;
+    a.RigidBody = KvsBody(a.RigidBody, bodies, base);
+    const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner),
+                                 a.RigidBody);
     to.PutAttr(n, a);
   }
 }
@@ -267,6 +276,7 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       }
     }
     a.Member = 0;  // set again when the members are added
+    fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
     const TLineNodeRec moved{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
     const int64_t n = to.AddLine(moved, kind, false, fp, a);
     to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(i, kLine2SurfaceEdge));
@@ -732,11 +742,11 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
     }
     if (db.LoadCases().Count() + KvsAppendedCases(db, other, groups) > kMaxCombinationCases) return kmTooManyCases;
   }
-  const TKvsBase base{db.Nodes().Count(), db.Lines().Count(), db.Surfaces().Count(), db.Supports().Count(),
-                      db.Members().Count()};
+  const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
+                      db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
   report.NotMerged = KvsNotMergedCount(other);
   db.ProgressBegin(kTextMergingModel, 5);
-  KvsMergeNodes(db, other, shift);
+  KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
   TKvsMaps maps;
   maps.Materials = KvsMergeMaterials(db, other);

@@ -22,6 +22,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/PerspObj.h"
@@ -212,6 +213,29 @@ TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
   std::vector<int32_t> lines;
   open.SectionLines().GetLines(1, lines);
   EXPECT_EQ(lines, std::vector<int32_t>{3});
+}
+
+TEST_F(KVSMergeTest, RigidBodiesAreNumberedAfterTheOpenModelsOwn) {
+  // Each model: its first line, made a plain one (no element is rigid), and
+  // both its nodes one rigid body.
+  for (TKorvDataBase* db : {&open, &other}) {
+    db->Lines().SetKind(1, lkPlain);
+    db->RigidBodies().Add(0);
+    for (int64_t n = 1; n <= 2; ++n) {
+      db->Nodes().SetRigidBody(n, 1);
+      db->RigidBodies().MembersChanged(1, +1);
+    }
+    db->Lines().PutFpAttrValue(1, 1);
+  }
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_EQ(open.RigidBodies().Count(), 2);
+  EXPECT_EQ(open.RigidBodies().GetValue(2), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(4), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(5), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(6), 0);
+  EXPECT_EQ(open.Lines().GetFpAttrValue(3), 2);
+  EXPECT_EQ(open.Lines().GetFpAttrValue(1), 1);
 }
 
 TEST_F(KVSMergeTest, AFileIntoItselfJoinsEverythingAgain) {
