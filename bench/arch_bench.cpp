@@ -1,7 +1,9 @@
 // The architectural model of a generated building: walls, slabs with an
 // opening, columns and beams on as many floors as it takes, from 10^3 to
 // 10^5 objects. Goals at 10^5: the .ach file read at 100 MB/s or more, the
-// wireframe within 0.5 s, half the objects deleted within 0.5 s.
+// wireframe within 0.5 s, half the objects deleted within 0.5 s; the walls
+// and slabs of 10^4 objects converted into domains with the geometry check
+// within 5 s.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +18,9 @@
 #include "foundation/stores/PackedFile.h"
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/ObjDrotvaz.h"
 
 namespace {
@@ -139,5 +144,46 @@ void BM_ArchBlocksSaveLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_ArchBlocksSaveLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Walls as membranes 0.3 thick and slabs as plates of their measured
+// thickness, then the check that merges what coincides.
+void BM_ArchConvertWallsAndSlabs(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TKorvDataBase db;
+    db.Create();
+    TMaterialRec m{};
+    m.Kind = mkConcrete;
+    m.Name.Set("C25/30");
+    m.Ex = 3.1e7;
+    db.Materials().AddMaterial(m);
+    ArchLoad(db.Arch(), n);
+    TDomainProps wall{}, slab{};
+    wall.Thickness = 0.3f;
+    wall.Kind = 1;
+    wall.Material = 1;
+    slab.Kind = 3;
+    slab.Material = 1;
+    const TArchStiffness none{};
+    state.ResumeTiming();
+    TArchModell& arch = db.Arch();
+    for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
+      const uint16_t kind = arch.GetObjectType(i);
+      if (kind == akSlab) arch.SurfaceToDomains(i, slab, none);
+      else if (kind == akWall) arch.SurfaceToDomains(i, wall, none);
+    }
+    if (state.range(1) != 0) db.MergeCoincident(15, true, db.ModelTolerance());
+    benchmark::DoNotOptimize(db.Domains().Count());
+  }
+}
+// The second argument: 1 with the geometry check, 0 the conversion alone.
+BENCHMARK(BM_ArchConvertWallsAndSlabs)
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -204,10 +204,14 @@ void BM_FillResultComponentsUnchanged(benchmark::State& state) {
 BENCHMARK(BM_FillResultComponentsUnchanged)->Unit(benchmark::kMicrosecond);
 
 // side x side plates on a bed, two cases and a combination of 20 results in
-// all: surface forces and bed reactions in the result file on disk.
+// all: surface forces and bed reactions in the result file on disk. The
+// third number: rebuilds made before the timed ones, so that the file holds
+// smoothed copies and groups as an analysis leaves them (0: the raw forces
+// alone, the first rebuild makes every copy).
 void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
   OpenProgramTexts();
   const int32_t side = int32_t(state.range(0)), results = int32_t(state.range(1));
+  const int64_t before = state.range(2);
   const std::string folder = (std::filesystem::temp_directory_path() / ("korvan-rebuild-" +
                                                                         std::to_string(getpid())))
                                  .string();
@@ -235,11 +239,17 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
       state.SkipWithError("the saved model lost its elements");
       return;
     }
-    for (auto _ : state) {
-      db.ModelSettings.AngleLimit1 = float(state.iterations() % 2 ? 10 : 30);
-      db.ModelSettings.AngleLimit2 = float(state.iterations() % 2 ? 10 : 30);
-      if (!db.ChangedAndProcess({ckSurfaceResults47})) state.SkipWithError("the rebuild failed");
-    }
+    int64_t made = 0;
+    const auto rebuild = [&] {
+      db.ModelSettings.AngleLimit1 = float(made % 2 ? 10 : 30);
+      db.ModelSettings.AngleLimit2 = float(made % 2 ? 10 : 30);
+      ++made;
+      return db.ChangedAndProcess({ckSurfaceResults47});
+    };
+    for (int64_t k = 0; k < before; ++k)
+      if (!rebuild()) state.SkipWithError("the rebuild failed");
+    for (auto _ : state)
+      if (!rebuild()) state.SkipWithError("the rebuild failed");
     state.SetItemsProcessed(state.iterations() * surfaces * results);
     // What the rebuild left: the smoothed forces of every result.
     state.counters["smoothed_results"] =
@@ -249,8 +259,9 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RebuildSmoothedSurfaceResults)
-    ->Args({100, 20})
-    ->Args({317, 20})
+    ->Args({100, 20, 0})
+    ->Args({317, 20, 0})
+    ->Args({317, 20, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,12 +23,15 @@
 #include "design/steel/AcelMeretezo.h"
 #include "design/steel/SteelDesignFormulas.h"
 #include "design/steel/SteelDesignStores.h"
+#include "diagrams/UtilisationFunctions.h"
+#include "foundation/geometry/AzonositasRec.h"
 #include "foundation/settings/StringTable.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -126,7 +130,8 @@ struct TBenchSetup {
 
 // The frames measured: 0 ten thousand members of 2 to 5 beams over 50
 // results; 1 2,500 such members over an envelope of 200 results; 2 a
-// hundred thousand members of one beam (ten points) over 50 results. One
+// hundred thousand members of one beam (ten points) over 50 results; 3 one
+// member of ten thousand beams over 10 results. One
 // frame lives at a time (the largest holds some 1.4 GB of forces).
 TSteelFrame& Frame(int64_t kind) {
   static TBenchSetup setup;
@@ -136,7 +141,8 @@ TSteelFrame& Frame(int64_t kind) {
     frame.reset();
     if (kind == 0) frame = std::make_unique<TSteelFrame>(10000, 2, 5, 50);
     else if (kind == 1) frame = std::make_unique<TSteelFrame>(2500, 2, 5, 200);
-    else frame = std::make_unique<TSteelFrame>(100000, 1, 1, 50);
+    else if (kind == 2) frame = std::make_unique<TSteelFrame>(100000, 1, 1, 50);
+    else frame = std::make_unique<TSteelFrame>(1, 10000, 10000, 10);
     made = kind;
   }
   return *frame;
@@ -216,6 +222,50 @@ void BM_SteelRebuildEC3(benchmark::State& state) {
   Counters(state, f, double(f.beams) * kSections * f.results);
 }
 
+// The utilisation diagram of one member of 10^4 beams (10^5 section
+// points) for one case: building its functions (every check along the
+// member, the summary and its envelope, analysed for the labels) against
+// reading the same section points through the model's steel result query.
+constexpr int64_t kUtilisationFrame = 3;
+
+void BM_UtilisationStoreRead(benchmark::State& state) {
+  TSteelFrame& f = Frame(kUtilisationFrame);
+  SteelDesignOf(f.db)->Update(1, 0, 1);
+  TAzonositasRec q = EmptyHit();
+  q.Kind = qoBarPoint3;
+  double sum = 0;
+  for (auto _ : state) {
+    for (int32_t line : f.db.SteelParams().MemberLines(1)) {
+      q.Index = line;
+      for (int32_t s = 1; s <= kSections; ++s) {
+        q.Hole = s;
+        TSteelDesignSectionRec r{};
+        int32_t value = 0;
+        std::string name;
+        f.db.GetSteelDesignResult(q, 1, 0, 1, kFirstSteelComponent, r, value, name);
+        TAcelPointResult p{};
+        std::memcpy(&p, r.Bytes, sizeof p);
+        sum += p.Pairs[0][0];
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["points"] = double(f.beams) * kSections;
+}
+
+void BM_UtilisationBuild(benchmark::State& state) {
+  TSteelFrame& f = Frame(kUtilisationFrame);
+  SteelDesignOf(f.db)->Update(1, 0, 1);
+  TBarDiagramCase c;
+  c.CaseId = 1;
+  TUtilisationFunctions u;
+  for (auto _ : state) {
+    u.Build(f.db, 1, c);
+    benchmark::DoNotOptimize(u.Sets.data());
+  }
+  state.counters["points"] = double(u.Sets.empty() ? 0 : u.Sets[0]->GetPointCount(1));
+}
+
 // Frame by frame, so that each is made once: the bare read, the gathering,
 // the rebuild on one thread and on every thread.
 [[maybe_unused]] const bool registered = [] {
@@ -228,6 +278,8 @@ void BM_SteelRebuildEC3(benchmark::State& state) {
     benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 1})->Unit(ms)->Iterations(1);
     benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 0})->Unit(ms)->Iterations(1);
   }
+  benchmark::RegisterBenchmark("BM_UtilisationStoreRead", BM_UtilisationStoreRead)->Unit(ms);
+  benchmark::RegisterBenchmark("BM_UtilisationBuild", BM_UtilisationBuild)->Unit(ms);
   return true;
 }();
 

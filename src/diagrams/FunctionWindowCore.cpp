@@ -1,6 +1,7 @@
 #include "diagrams/FunctionWindowCore.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "diagrams/FunctionDrawing.h"
 #include "foundation/settings/Mertek.h"
@@ -75,6 +76,74 @@ std::vector<int32_t> DefineBarResultViewports(TPaintDevice& device, int32_t grou
     for (int32_t col = 1; col <= 3; ++col) v.push_back(device.AddGridViewport(3, col, 3, col));
   }
   return v;
+}
+
+std::vector<int32_t> DefineUtilisationViewports(TPaintDevice& device, int32_t codeId) {
+  DiagramRemoveExtraViewports(device);
+  std::vector<int32_t> v;
+  auto add = [&](int32_t r1, int32_t c1, int32_t r2, int32_t c2) { v.push_back(device.AddGridViewport(r1, c1, r2, c2)); };
+  switch (codeId) {
+    case 0:  // eight checks in two rows of four
+      device.GridCols = 4;
+      device.GridRows = 8;
+      for (int32_t row = 1; row <= 3; row += 2)
+        for (int32_t col = 1; col <= 4; ++col) add(row, col, row + 1, col);
+      add(5, 1, 6, 2);
+      add(7, 1, 8, 2);
+      add(5, 4, 5, 4);
+      add(6, 4, 8, 4);
+      add(5, 3, 8, 3);
+      break;
+    case 2:  // six checks in two rows of three
+      device.GridCols = 12;
+      device.GridRows = 8;
+      for (int32_t row = 1; row <= 3; row += 2)
+        for (int32_t col = 1; col <= 9; col += 4) add(row, col, row + 1, col + 3);
+      add(5, 1, 6, 6);
+      add(7, 1, 8, 6);
+      add(5, 7, 8, 9);
+      add(5, 10, 5, 12);
+      add(6, 10, 8, 12);
+      break;
+    case 1:  // five checks: two, then three
+    case 4:  // four checks in two rows of two
+      device.GridCols = 12;
+      device.GridRows = 8;
+      add(1, 1, 2, 6);
+      add(1, 7, 2, 12);
+      if (codeId == 4) {
+        add(3, 1, 4, 6);
+        add(3, 7, 4, 12);
+      } else {
+        for (int32_t col = 1; col <= 9; col += 4) add(3, col, 4, col + 3);
+      }
+      add(5, 1, 6, 6);
+      add(7, 1, 8, 6);
+      add(5, 7, 8, 9);
+      add(5, 10, 5, 12);
+      add(6, 10, 8, 12);
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+TUtilisationPlaces UtilisationPlaces(int32_t codeId) {
+  switch (codeId) {
+    case 0: return {12, 10, 11};
+    case 1: return {7, 8, 9};
+    case 2: return {8, 9, 10};
+    case 4: return {6, 7, 8};
+    default: return {};
+  }
+}
+
+TDiagramPictureSize DiagramMetafileSize(int32_t width, int32_t height, double dpiX, double dpiY) {
+  if (width <= 0 || height <= 0) return {};
+  const double w = 190 / 25.4 * dpiX, h = 277 / 25.4 * dpiY;
+  const float factor = float(std::min(h / height, w / width));
+  return {int32_t(std::lround(double(width) * factor - 0.5)), int32_t(std::lround(double(height) * factor - 0.5))};
 }
 
 void DiagramFitValueRanges(const std::vector<TFunctionDrawing*>& plots, const std::vector<TFunctions*>& sets,

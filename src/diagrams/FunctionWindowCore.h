@@ -24,6 +24,18 @@ inline bool IsEnvelopeKind(uint8_t k) { return k >= 1 && k <= 3; }
 inline bool IsGoverningKind(uint8_t k) { return k >= 4 && k <= 6; }
 inline bool IsPairKind(uint8_t k) { return k == 3 || k == 6; }
 
+// One item of a diagram window's case combo as the main window's page lists
+// it: leading underscores of the caption give its depth, object 0 a header;
+// the case it stands for (CaseId: the result number of a single case, else
+// the envelope's or governing entry).
+struct TDiagramCaseItem {
+  std::string Caption;
+  int32_t Object = 0;
+  uint8_t AnalysisKind = 1;
+  uint8_t CaseKind = 0;
+  int32_t CaseId = 0;
+};
+
 // The position typed in the edit, in the internal unit; text that is not a
 // number gives 0, a value above max gives max.
 double DiagramPositionFromText(const std::string& text, const TMertekObj* unit, double max);
@@ -52,6 +64,21 @@ void DiagramRemoveExtraViewports(TPaintDevice& device);
 // and 9) six plots, track, value table, section table, cross-section;
 // stresses (37) four plots, value table, track, cross-section, section table.
 std::vector<int32_t> DefineBarResultViewports(TPaintDevice& device, int32_t group);
+// The viewports of a steel utilisation window for a design code (0, 1, 2,
+// 4; none for another): a plot per check, the summary, the track, then the
+// value table, cross-section and member list at the places below.
+std::vector<int32_t> DefineUtilisationViewports(TPaintDevice& device, int32_t codeId);
+struct TUtilisationPlaces {
+  int32_t ValueTable = -1, CrossSection = -1, MemberList = -1;  // indexes into the viewports
+};
+TUtilisationPlaces UtilisationPlaces(int32_t codeId);
+
+// The size in pixels of a diagram's metafile: the draw box's proportions
+// fitted into a page area of 190 x 277 mm at the screen's resolution.
+struct TDiagramPictureSize {
+  int32_t Width = 0, Height = 0;
+};
+TDiagramPictureSize DiagramMetafileSize(int32_t width, int32_t height, double dpiX, double dpiY);
 
 // Gives the listed plots one value range; with a tolerance factor and both
 // ends the flat runs of all of them are judged by one tolerance. sets[i] is

@@ -25,8 +25,7 @@ THookRegister DisplayHookRegister() {
       InstalledHook("ResultPageTaskHooks.FillComponentAndDisplayCombos", h.FillComponentAndDisplayCombos),
       InstalledHook("ResultPageTaskHooks.SyncResultToolbar", h.SyncResultToolbar),
       InstalledHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram),
-      WaitingHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
-                  "the utilisation diagram window"),
+      InstalledHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram),
       InstalledHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults),
       WaitingHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
   };

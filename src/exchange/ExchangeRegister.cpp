@@ -1,6 +1,7 @@
 #include "exchange/ExchangeRegister.h"
 
 #include "exchange/KorvClipboard.h"
+#include "exchange/arch/ArchStatConversion.h"
 
 THookRegister ExchangeHookRegister() {
   return {
@@ -9,5 +10,6 @@ THookRegister ExchangeHookRegister() {
       InstalledHook("BinaryTableClipFormat", BinaryTableClipFormat != 0),
       InstalledHook("SectionClipFormat", SectionClipFormat != 0),
       InstalledHook("MaterialClipFormat", MaterialClipFormat != 0),
+      InstalledHook("ArchStatDialogProc", ArchStatDialogProc),
   };
 }

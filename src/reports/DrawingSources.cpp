@@ -37,14 +37,14 @@ THookRegister ReportsHookRegister() {
   const auto& f = DrawingSourceHooks.Finders;
   return {
       InstalledHook("DrawingSourceHooks.ModelView", f[0]),
-      WaitingHook("DrawingSourceHooks.BarFunctionDiagram1", f[1], "the function diagrams"),
-      WaitingHook("DrawingSourceHooks.BarFunctionDiagram2", f[2], "the function diagrams"),
-      WaitingHook("DrawingSourceHooks.BarFunctionDiagram3", f[3], "the function diagrams"),
+      InstalledHook("DrawingSourceHooks.BarFunctionDiagram1", f[1]),
+      InstalledHook("DrawingSourceHooks.BarFunctionDiagram2", f[2]),
+      InstalledHook("DrawingSourceHooks.BarFunctionDiagram3", f[3]),
       WaitingHook("DrawingSourceHooks.NonlinearFunctionDiagram", f[5], "the function diagrams"),
       WaitingHook("DrawingSourceHooks.ColumnCheck", f[6], "the reinforced concrete column design"),
       WaitingHook("DrawingSourceHooks.SectionEditor", f[7], "the cross-section editor"),
       WaitingHook("DrawingSourceHooks.ConcreteBeam", f[8], "the reinforced concrete beam design"),
-      WaitingHook("DrawingSourceHooks.UtilisationDiagram", f[9], "the steel design"),
+      InstalledHook("DrawingSourceHooks.UtilisationDiagram", f[9]),
       WaitingHook("DrawingSourceHooks.SteelJoint", f[10], "the steel design"),
   };
 }

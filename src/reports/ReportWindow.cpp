@@ -645,7 +645,6 @@ void TfrmReport::FormClose(TObject* Sender, TCloseAction& Action) {
   }
   TfrmDefault::FormClose(Sender, Action);
   if (FReporter && !FReadOnly) {
-    FGrid = nullptr;
     FReporter->GridManager().FreeGrids();
     FReporter->RemoveEmptyImagesFolder();
   }
@@ -877,7 +876,6 @@ void TfrmReport::ShowPage(TTreeNode* node) {
   FPagePosition = p;
   FGridKey = 0;
   FTextKey = 0;
-  FGrid = nullptr;
   const TReportItemKind kind = FReporter->GetItemKind(r, p);
   laGrid->SetCaption(node->Text());
   Notebook1->SetPageIndex(int32_t(kind));
@@ -1002,7 +1000,7 @@ void TfrmReport::CommitPage() {
   if (Notebook1->PageIndex() == rpTable && FGridKey > 0) {
     const std::string remark = teMegj->Caption();
     if (FReporter->GridManager().GetRemark(FGridKey) != remark) FReporter->GridManager().SetRemark(FGridKey, remark);
-    if (FGrid) FGrid->SetTableRemark(remark);
+    if (TTmrDrawGrid* grid = ShownGrid()) grid->SetTableRemark(remark);
   } else if (Notebook1->PageIndex() == rpPicture && FPictureSide) {
     FPictureSide->CommitPicturePage();
   }
@@ -1012,7 +1010,7 @@ void TfrmReport::teMegjExit(TObject*) {
   if (!Visible() || FReadOnly || FGridKey <= 0 || !FReporter) return;
   const std::string remark = teMegj->Caption();
   if (FReporter->GridManager().GetRemark(FGridKey) != remark) FReporter->GridManager().SetRemark(FGridKey, remark);
-  if (FGrid) FGrid->SetTableRemark(remark);
+  if (TTmrDrawGrid* grid = ShownGrid()) grid->SetTableRemark(remark);
 }
 
 void TfrmReport::cbTitleRequiredClick(TObject*) {
@@ -1023,7 +1021,21 @@ void TfrmReport::cbTitleRequiredClick(TObject*) {
   TSnapshotRec rec{};
   if (FReporter->GridManager().GetInfo(FGridKey, rec) && (rec.TitleRequired != 0) != on)
     FReporter->GridManager().SetTitleRequired(FGridKey, on);
-  if (FGrid) FGrid->TitleRequired = on;
+  if (TTmrDrawGrid* grid = ShownGrid()) grid->TitleRequired = on;
+}
+
+// The manager frees its grids when a report has been written or printed; the window keeps
+// only the table's key and asks for the grid each time, never a pointer it may have freed.
+TTmrDrawGrid* TfrmReport::ShownGrid() const {
+  return FReporter && FGridKey > 0 ? FReporter->GridManager().CachedGrid(FGridKey) : nullptr;
+}
+
+TTmrDrawGrid* TfrmReport::LoadShownGrid(int32_t key) {
+  TGridManager& grids = FReporter->GridManager();
+  TKorvDataBase* db = grids.DataBase();
+  if (!db) return nullptr;
+  TGridRunState kept(*db, grids.Link());
+  return grids.LoadGrid(key);
 }
 
 void TfrmReport::ShowTableInfo(int32_t key) {
@@ -1032,12 +1044,7 @@ void TfrmReport::ShowTableInfo(int32_t key) {
   grids.GetInfo(key, rec);
   btnOszlopok->Tag = key;
   cbTitleRequired->SetChecked(rec.TitleRequired != 0);
-  TTmrDrawGrid* grid = nullptr;
-  if (TKorvDataBase* db = grids.DataBase()) {
-    TGridRunState kept(*db, grids.Link());
-    grid = grids.LoadGrid(key);
-  }
-  FGrid = grid;
+  TTmrDrawGrid* grid = LoadShownGrid(key);
   TRichDocument doc;
   doc.DefaultFont = RichEdit1->DefAttributes().FontName;
   const int32_t size = 16;
@@ -1096,17 +1103,18 @@ void TfrmReport::ShowTableInfo(int32_t key) {
 
 void TfrmReport::btnOszlopokClick(TObject*) {
   CommitPage();
-  if (FGridKey > 0 && FGrid && !FReadOnly) {
+  TTmrDrawGrid* grid = FGridKey > 0 && !FReadOnly ? LoadShownGrid(FGridKey) : nullptr;
+  if (grid) {
     std::unique_ptr<TfrmTablaFormatum> dialog(NewForm<TfrmTablaFormatum>(nullptr));
-    dialog->SetGrid(FGrid);
+    dialog->SetGrid(grid);
     const TPoint at = gbGrid->Parent()->ClientToScreen(TPoint{gbGrid->Left(), gbGrid->Top()});
     dialog->SetBounds(at.x, at.y, dialog->Width(), dialog->Height());
     if (dialog->ShowModal() == mrOk) {
-      for (size_t i = 0; i < dialog->ShownFlags.size() && i + 1 < FGrid->Columns.size(); ++i) {
-        FGrid->Columns[i + 1].Visible = dialog->ShownFlags[i];
+      for (size_t i = 0; i < dialog->ShownFlags.size() && i + 1 < grid->Columns.size(); ++i) {
+        grid->Columns[i + 1].Visible = dialog->ShownFlags[i];
         FReporter->GridManager().SetColumnVisible(FGridKey, int32_t(i), dialog->ShownFlags[i]);
       }
-      FGrid->UpdateVisibleColumns(false);
+      grid->UpdateVisibleColumns(false);
     }
   }
   if (FGridKey > 0) ShowTableInfo(FGridKey);
@@ -1193,7 +1201,6 @@ void TfrmReport::acDeleteExecute(TObject*) {
     FReporter->DeleteItem(r, a);
     FGridKey = 0;
     FTextKey = 0;
-    FGrid = nullptr;
     if (FPictureSide) FPictureSide->ForgetPictureItem();
     RefillReports({r});
     SelectItem(r, ReportPositionAfterDelete(FReporter->ItemCount(r), a));
@@ -1208,7 +1215,6 @@ void TfrmReport::acDeleteExecute(TObject*) {
     if (FReporter->ReportCount() == 0) FReporter->AddDefaultReport();
     FGridKey = 0;
     FTextKey = 0;
-    FGrid = nullptr;
     if (FPictureSide) FPictureSide->ForgetPictureItem();
     FillTree();
     ShowPage(nullptr);
@@ -1229,7 +1235,6 @@ void TfrmReport::acReportDeleteExecute(TObject*) {
   FReporter->DeleteReport(r);
   FGridKey = 0;
   FTextKey = 0;
-  FGrid = nullptr;
   if (FPictureSide) FPictureSide->ForgetPictureItem();
   FillTree();
   ShowPage(nullptr);
@@ -1246,7 +1251,6 @@ void TfrmReport::acReportClearExecute(TObject*) {
     FReporter->ClearReport(r);
     FGridKey = 0;
     FTextKey = 0;
-    FGrid = nullptr;
     if (FPictureSide) FPictureSide->ForgetPictureItem();
     FillTree();
     // The cleared report comes back as the last one.

@@ -120,7 +120,6 @@ class TfrmReport : public TfrmDefault {
   int32_t FPageReport = 0;
   int32_t FPagePosition = 0;
   int32_t FGridKey = 0;
-  TTmrDrawGrid* FGrid = nullptr;
   int32_t FTextKey = 0;
   bool FLoadingPage = false;
   // The set-up message has run.
@@ -206,6 +205,9 @@ class TfrmReport : public TfrmDefault {
   void RestoreTreeScroll();
   void MakeCoverText();
   void ShowTableInfo(int32_t key);
+  // The shown table's grid while the manager keeps it; loaded anew when asked.
+  TTmrDrawGrid* ShownGrid() const;
+  TTmrDrawGrid* LoadShownGrid(int32_t key);
   // Commits the open page (the window is visible).
   void CommitPage();
   // Refreshes the picture side's used column, when there is one.

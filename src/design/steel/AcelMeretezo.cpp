@@ -103,7 +103,8 @@ bool TAcelMeretezoObj::HasResult(int64_t line) const {
 }
 
 void TAcelMeretezoObj::SaveSnapshot() {
-  snapshot_ = std::make_unique<TSnapshot>(TSnapshot{lines_, points_, names_});
+  snapshot_ = std::make_unique<TSnapshot>(TSnapshot{lines_, points_, names_, analysisKind_, caseKind_, caseIndex_,
+                                                    doneAnalysisKind_, doneCaseKind_, doneCaseIndex_});
 }
 
 void TAcelMeretezoObj::RestoreSnapshot() {
@@ -111,6 +112,15 @@ void TAcelMeretezoObj::RestoreSnapshot() {
   lines_ = snapshot_->Lines;
   points_ = snapshot_->Points;
   names_ = snapshot_->Names;
+  analysisKind_ = snapshot_->AnalysisKind;
+  caseKind_ = snapshot_->CaseKind;
+  caseIndex_ = snapshot_->CaseIndex;
+  doneAnalysisKind_ = snapshot_->DoneAnalysisKind;
+  doneCaseKind_ = snapshot_->DoneCaseKind;
+  doneCaseIndex_ = snapshot_->DoneCaseIndex;
+  // The views drew the later results: they draw these again.
+  db_.ResetResultScales(kFirstSteelComponent, kSteelRatioComponent);
+  db_.NotifySteelDesign();
 }
 
 void TAcelMeretezoObj::FreeSnapshot() { snapshot_.reset(); }

@@ -104,10 +104,16 @@ class TAcelMeretezoObj {
   void StoreMemberResults(TSteelMemberJob& job);
 
  private:
+  // The results and the selection they answer: restored results that kept
+  // a later selection would be taken for that selection's.
   struct TSnapshot {
     std::vector<TAcelLineResult> Lines;
     std::vector<TAcelPointResult> Points;
     std::vector<std::string> Names;
+    uint8_t AnalysisKind = 0, CaseKind = 0;
+    int32_t CaseIndex = 0;
+    uint8_t DoneAnalysisKind = 0, DoneCaseKind = 0;
+    int32_t DoneCaseIndex = 0;
   };
   // The design cases common to every member (case kinds 0 to 3).
   void CollectCommonCases();

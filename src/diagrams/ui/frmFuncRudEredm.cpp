@@ -1,6 +1,7 @@
 #include "diagrams/ui/frmFuncRudEredm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "diagrams/FunctionWindowCore.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -18,6 +19,7 @@
 #include "results/texts/CaseCaptions.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 #include "ui/views/ScopeExit.h"
 
 TfrmFuncRudEredm* BarResultDiagramWindow = nullptr;
@@ -31,40 +33,25 @@ constexpr int32_t kBarTextTrackTitle = 739, kBarTextPosition = 1429;
 constexpr int32_t kBarCaptions[2][2][2] = {{{3992, 3993}, {3994, 3995}}, {{3988, 3989}, {3990, 3991}}};
 constexpr int32_t kBarTitles[2][2][2] = {{{746, 747}, {748, 749}}, {{742, 743}, {744, 745}}};
 constexpr int32_t kBarLengthQuantity = 2;
+constexpr int32_t kBarTextEnvelopeOnly = 5085, kBarTextEnvelopeAndCases = 5086;
 
 std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|')); }
 
 }  // namespace
 
-TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmDefault(AOwner) {
-  SetClientWidth(786);
-  SetClientHeight(516);
-  pnButtons = new TPanel(this);
-  pnButtons->SetParent(this);
-  pnButtons->SetAlign(TAlign::alTop);
-  pnButtons->SetHeight(34);
-  btOK = new TButton(this);
-  btOK->SetParent(pnButtons);
-  btOK->SetCaption("OK");
-  btOK->ModalResult = mrOk;
-  btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
-  dbPaint = new TDrawBox(this);
-  dbPaint->SetParent(this);
-  dbPaint->SetAlign(TAlign::alClient);
-  sePosition = new TEdit(this);
-  sePosition->SetParent(this);
-  sePosition->SetBounds(0, 0, 100, 22);
-  sePosition->SetVisible(false);
-  sePosition->SetText("0");
-  sePosition->OnChange = [this](TObject*) { PositionTyped(); };
-  dbPaint->OnDraw = [this](TObject*) { PaintBox(); };
-  dbPaint->OnHotDrag = [this](TObject*) { HotDrag(); };
-  dbPaint->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { MouseMoved(x, y); };
-  OnResize = [this](TObject*) { FormResize(); };
+TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
+  int32_t left = 4;
+  for (TSpeedButton** b : {&btnBurkoltNincs, &btnBurkoltVan}) {
+    *b = new TSpeedButton(this);
+    (*b)->SetParent(pnButtons);
+    (*b)->SetGroupIndex(1);
+    (*b)->SetCaption(ProgramText(b == &btnBurkoltNincs ? kBarTextEnvelopeOnly : kBarTextEnvelopeAndCases));
+    (*b)->SetBounds(left, 4, 100, 25);
+    (*b)->OnClick = [this](TObject*) { btnBurkoltNincsClick(); };
+    left += 104;
+  }
+  LayoutButtonBar(left + 4);
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };
-  plots_ = std::make_unique<TBitmap>();
-  // Closed, the window hands the pointer back to the member that was clicked.
-  RememberCursor = true;
   BarResultDiagramWindow = this;
 }
 
@@ -72,8 +59,6 @@ TfrmFuncRudEredm::~TfrmFuncRudEredm() {
   // Never a dangling window for the print dialog.
   if (BarResultDiagramWindow == this) BarResultDiagramWindow = nullptr;
 }
-
-const TBitmap& TfrmFuncRudEredm::Picture() const { return dbPaint->Bitmap(); }
 
 bool TfrmFuncRudEredm::LoadChain(TKorvDataBase& db, int32_t line, int32_t component) {
   db_ = &db;
@@ -105,37 +90,62 @@ void TfrmFuncRudEredm::SetCaptions() {
   PrintTitle = texts::Fmt(DocumentText(kBarTitles[kind][bar][many]), n);
 }
 
+bool TfrmFuncRudEredm::CaseCurvesShown() const { return btnBurkoltVan->Down(); }
+
+void TfrmFuncRudEredm::btnBurkoltNincsClick() {
+  // The lines joining a pair's two extremes go with the single cases' curves.
+  const bool shown = CaseCurvesShown();
+  for (auto& d : FunctionDrawings) d->ShowConnections = shown;
+  DiagramApplyEnvelopeButtons(Data.Sets, shown, kBarCaseCurveColor);
+  SetRepaint();
+  dbPaint->Invalidate();
+}
+
+void TfrmFuncRudEredm::BuildAndOfferEnvelope() {
+  Data.Build(*db_, Case);
+  // The buttons choose only where there are cases beside the envelope.
+  const bool cases = Data.CaseCurves > 0;
+  btnBurkoltNincs->SetEnabled(cases);
+  btnBurkoltVan->SetEnabled(cases);
+  btnBurkoltVan->SetDown(cases);
+  btnBurkoltNincs->SetDown(!cases);
+}
+
+void TfrmFuncRudEredm::cmbStatEsetChange() {
+  const TDiagramCaseItem* item = ChosenCase();
+  if (!db_ || !item) return;
+  const TBarDiagramCase c = BarDiagramCaseOf(*db_, item->AnalysisKind, item->CaseKind, item->CaseId);
+  if (IsEnvelopeKind(c.CaseKind) && c.AnalysisKind == 1 && c.CaseResults.empty()) return;
+  if (c.AnalysisKind == Case.AnalysisKind && c.CaseKind == Case.CaseKind && c.CaseId == Case.CaseId) return;
+  Case = c;
+  BuildAndOfferEnvelope();
+  Refresh();
+  ShowPositionText();
+  btnBurkoltNincsClick();
+}
+
 void TfrmFuncRudEredm::Rebuild() {
   if (!db_) return;
-  Data.Build(*db_, Case);
+  BuildAndOfferEnvelope();
   DefineAndCreate();
   if (TrackDrawing) {
     SetPosition(TrackDrawing->TotalLength / 2);
     ShowPositionText();
   }
   SetCaptions();
-  repaint_ = true;
-  dbPaint->Invalidate();
+  btnBurkoltNincsClick();
 }
 
-void TfrmFuncRudEredm::DefineAndCreate() {
-  FunctionDrawings.clear();
-  TrackDrawing.reset();
-  ListDrawings.clear();
-  const int32_t w = std::max(dbPaint->Width(), 64), h = std::max(dbPaint->Height(), 48);
-  plots_->SetSize(w, h);
-  dbPaint->ClearCanvas();
-  buffer_ = std::make_unique<TPnlPaintDevice>();
-  buffer_->Create(&plots_->Canvas(), w, h, false);
-  screen_ = std::make_unique<TPnlPaintDevice>();
-  screen_->Create(&dbPaint->DrCanvas(), w, h, false);
-  Viewports = DefineBarResultViewports(*buffer_, Data.Group);
-  DefineBarResultViewports(*screen_, Data.Group);
+void TfrmFuncRudEredm::DefineViewports(TPaintDevice& device) {
+  Viewports = DefineBarResultViewports(device, Data.Group);
+}
+
+void TfrmFuncRudEredm::CreateDrawings(TPaintDevice& device) {
   if (Viewports.size() < 10 || Data.Sets.size() < 6) return;
   std::vector<TFunctionDrawing*> plots;
   std::vector<TFunctions*> sets;
   for (int32_t i = 0; i < 6; ++i) {
-    auto d = std::make_unique<TFunctionDrawing>(buffer_.get(), this);
+    auto d = std::make_unique<TFunctionDrawing>(&device, this);
     d->Viewport = Viewports[size_t(i)];
     TFunctions* set = Data.Sets[size_t(Data.SetOfPlot(i))].get();
     d->SetFunctions(set);
@@ -146,19 +156,19 @@ void TfrmFuncRudEredm::DefineAndCreate() {
   }
   DiagramFitValueRanges(plots, sets, {0, 1, 2}, true, true, 1.0f / 3000);
   DiagramFitValueRanges(plots, sets, {3, 4, 5}, true, true, Data.Group == kBarGroupDisplacements ? 0.001f : 1.0f / 3000);
-  TrackDrawing = std::make_unique<TTrackDrawing>(buffer_.get(), this);
+  TrackDrawing = std::make_unique<TTrackDrawing>(&device, this);
   TrackDrawing->Viewport = Viewports[6];
   TrackDrawing->Title = DocumentText(kBarTextTrackTitle);
   for (const TBarChainSegment& s : Data.Segments(*db_)) TrackDrawing->AddSegment(s.Element, s.StartNode, s.Length, s.EndNode);
   TrackDrawing->SetReference(FunctionDrawings[0].get());
-  auto table = std::make_unique<TListDrawing>(buffer_.get(), this);
+  auto table = std::make_unique<TListDrawing>(&device, this);
   table->Viewport = Viewports[7];
   ListDrawings.push_back(std::move(table));
-  FillValueTable();
+  FillValueTable(device);
   dbPaint->SetHotCount(int32_t(FunctionDrawings.size()) + 1);
 }
 
-void TfrmFuncRudEredm::FillValueTable() {
+void TfrmFuncRudEredm::FillValueTable(TPaintDevice& device) {
   TListDrawing& t = *ListDrawings[0];
   const bool pair = Case.PairKind();
   const TFunctions& first = *Data.Sets[0];
@@ -166,7 +176,7 @@ void TfrmFuncRudEredm::FillValueTable() {
   const int32_t a = pair ? first.GetLineColor(n - 1) : first.GetLineColor(n), b = first.GetLineColor(n);
   t.RowPitch = 100;
   t.AddColumn(0, 68, 250);
-  t.AddColumn(2, 68, buffer_->TextWidth("="));
+  t.AddColumn(2, 68, device.TextWidth("="));
   t.AddColumn(1, a, 260);
   if (pair) t.AddColumn(1, b, 260);
   const std::string sep = pair ? "|=| | " : "|=| ";
@@ -206,94 +216,12 @@ void TfrmFuncRudEredm::UpdateValueTable() {
   }
 }
 
-void TfrmFuncRudEredm::SetPosition(double p) {
-  Position = p;
-  for (auto& d : FunctionDrawings) d->Position = p;
-  if (TrackDrawing) TrackDrawing->Position = p;
-  UpdateValueTable();
-}
-
-void TfrmFuncRudEredm::PaintBox() {
-  if (!buffer_) return;
-  if (repaint_) {
-    for (auto& d : FunctionDrawings) d->Paint(kAllParts);
-    for (auto& d : ListDrawings) d->Paint(kAllParts);
-    if (TrackDrawing) {
-      TrackDrawing->Paint(kAllParts);
-      sePosition->SetBounds(dbPaint->Left() + TrackDrawing->EditLeft, dbPaint->Top() + TrackDrawing->EditTop,
-                            TrackDrawing->EditWidth, 22);
-      sePosition->SetVisible(true);
-    }
-    repaint_ = false;
-  }
-  dbPaint->DrCanvas().Draw(0, 0, *plots_);
-  DrawMarkers(false);
-}
-
-void TfrmFuncRudEredm::DrawMarkers(bool eraseOld) {
-  TPaintDevice* s = screen_.get();
-  if (!s) return;
-  for (size_t i = 0; i < FunctionDrawings.size(); ++i) {
-    TFunctionDrawing& d = *FunctionDrawings[i];
-    d.DrawPositionMarker(s, eraseOld);
-    dbPaint->HotRect(int32_t(i) + 1).Place(d.MarkerX, d.MarkerMidY, 4, std::abs(d.MarkerBottom - d.MarkerTop), true);
-  }
-  if (TrackDrawing) {
-    TrackDrawing->DrawPositionMarker(s, eraseOld);
-    dbPaint->HotRect(0).Place(TrackDrawing->MarkerX, TrackDrawing->MarkerY, 4, TrackDrawing->MarkerPixelHeight, true);
-  }
-  for (auto& d : ListDrawings) d->DrawOverlay(s);
-}
-
-void TfrmFuncRudEredm::HotDrag() {
-  if (!TrackDrawing) return;
-  const int32_t x = dbPaint->DragPoint().x, index = dbPaint->DragIndex();
-  const double p = index == 0 ? TrackDrawing->PixelToPosition(x)
-                              : FunctionDrawings[size_t(index - 1)]->PixelToPosition(x);
-  SetPosition(p);
-  ShowPositionText();
-  dbPaint->Invalidate();
-}
-
-void TfrmFuncRudEredm::ShowPositionText() {
-  // The shown text is rounded: reading it back would move the marker.
-  showingPosition_ = true;
-  sePosition->SetText(DiagramPositionText(Position, GetQuantityObject(kBarLengthQuantity)));
-  showingPosition_ = false;
-}
-
-void TfrmFuncRudEredm::PositionTyped() {
-  if (!TrackDrawing || showingPosition_) return;
-  const double p =
-      DiagramPositionFromText(sePosition->Text(), GetQuantityObject(kBarLengthQuantity), TrackDrawing->TotalLength);
-  if (p == Position) return;
-  SetPosition(p);
-  dbPaint->Invalidate();
-}
-
-void TfrmFuncRudEredm::MouseMoved(int32_t x, int32_t y) {
-  if (!TrackDrawing) return;
-  bool near = DiagramPointerNearMarker(x, y, TrackDrawing->MarkerX, TrackDrawing->MarkerTop, TrackDrawing->MarkerBottom);
-  for (const auto& d : FunctionDrawings)
-    near = near || DiagramPointerNearMarker(x, y, d->MarkerX, d->MarkerTop, d->MarkerBottom);
-  if (near == nearMarker_) return;
-  nearMarker_ = near;
-  dbPaint->SetCursor(near ? crSizeWE : crDefault);
-}
-
-void TfrmFuncRudEredm::FormResize() {
-  btOK->SetLeft(pnButtons->Width() - btOK->Width() - 5);
-  if (!db_ || Data.Sets.empty()) return;
-  DefineAndCreate();
-  SetPosition(Position);
-  repaint_ = true;
-  dbPaint->Invalidate();
-}
-
-bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c) {
+bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c,
+                                std::vector<TDiagramCaseItem> cases, int32_t chosen) {
   TfrmFuncRudEredm* w = NewForm<TfrmFuncRudEredm>(nullptr);
   TScopeExit freeWindow{[w] { w->Free(); }};
   w->Case = c;
+  w->SetCases(std::move(cases), chosen);
   if (!w->LoadChain(db, line, component)) return false;
   w->Rebuild();
   w->ShowModal();

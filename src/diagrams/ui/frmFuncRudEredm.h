@@ -7,45 +7,27 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "diagrams/BarResultFunctions.h"
-#include "diagrams/FunctionDrawing.h"
-#include "diagrams/ListDrawing.h"
-#include "diagrams/TrackDrawing.h"
-#include "ui/controls/frDefaul.h"
+#include "diagrams/ui/frmFunctions.h"
 
-class TBitmap;
-class TButton;
-class TDrawBox;
-class TEdit;
 class TKorvDataBase;
-class TPanel;
-class TPnlPaintDevice;
+class TSpeedButton;
 
-class TfrmFuncRudEredm : public TfrmDefault {
+class TfrmFuncRudEredm : public TfrmFunctions {
  public:
   explicit TfrmFuncRudEredm(TComponent* AOwner);
   ~TfrmFuncRudEredm() override;
 
-  TPanel* pnButtons = nullptr;
-  TButton* btOK = nullptr;
-  TEdit* sePosition = nullptr;
-  TDrawBox* dbPaint = nullptr;
+  // Envelope curves alone, or with the curve of every case beside them.
+  TSpeedButton* btnBurkoltNincs = nullptr;
+  TSpeedButton* btnBurkoltVan = nullptr;
 
   TBarResultFunctions Data;
   TBarDiagramCase Case;
-  int32_t PrintKind = 0;  // 1 forces, 2 displacements
   uint8_t ElementKind = 0;
   int32_t ElementNumber = 0;
-  std::string PrintTitle;
-  double Position = 0;
-  std::vector<int32_t> Viewports;
-  std::vector<std::unique_ptr<TFunctionDrawing>> FunctionDrawings;
-  std::unique_ptr<TTrackDrawing> TrackDrawing;
-  std::vector<std::unique_ptr<TListDrawing>> ListDrawings;
 
   // The chain of the selected lines, or the line alone; the result group
   // from the component shown. False when the line is no beam or rib chain or
@@ -53,32 +35,26 @@ class TfrmFuncRudEredm : public TfrmDefault {
   bool LoadChain(TKorvDataBase& db, int32_t line, int32_t component);
   // Reads the functions and makes the drawings anew.
   void Rebuild();
-  void SetPosition(double p);
-  // The whole picture painted again (plots, track, table) at the next paint.
-  void SetRepaint() { repaint_ = true; }
-  // The picture as shown, markers and values included.
-  const TBitmap& Picture() const;
+  // Whether the curves of the single cases are shown.
+  bool CaseCurvesShown() const;
+  void btnBurkoltNincsClick();
+  // A case of the combo: the functions read anew, the position kept; an
+  // envelope without a case in it is refused and the case stays.
+  void cmbStatEsetChange() override;
 
-  void FormResize();
-  void PositionTyped();
-  void HotDrag();
-  void MouseMoved(int32_t x, int32_t y);
-  void PaintBox();
+ protected:
+  void DefineViewports(TPaintDevice& device) override;
+  void CreateDrawings(TPaintDevice& device) override;
+  TKorvDataBase* Database() const override { return db_; }
+  bool HasDiagram() const override { return db_ && !Data.Sets.empty(); }
+  void UpdateValueTable() override;
 
  private:
-  void DefineAndCreate();
-  void FillValueTable();
-  void UpdateValueTable();
-  void DrawMarkers(bool eraseOld);
+  void FillValueTable(TPaintDevice& device);
+  void BuildAndOfferEnvelope();
   void SetCaptions();
-  void ShowPositionText();
 
   TKorvDataBase* db_ = nullptr;
-  std::unique_ptr<TBitmap> plots_;
-  std::unique_ptr<TPnlPaintDevice> buffer_, screen_;
-  bool repaint_ = true;
-  bool nearMarker_ = false;
-  bool showingPosition_ = false;
 };
 
 // The open bar result window, for the print dialog; none while it is closed.
@@ -86,4 +62,6 @@ extern TfrmFuncRudEredm* BarResultDiagramWindow;
 
 // Opens the window modally on the line for the component and case shown;
 // false when the line gives no diagram.
-bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c);
+// The combo offers the cases of the main window's page with the chosen one.
+bool ShowBarResultDiagramWindow(TKorvDataBase& db, int32_t line, int32_t component, const TBarDiagramCase& c,
+                                std::vector<TDiagramCaseItem> cases = {}, int32_t chosen = -1);

@@ -422,6 +422,12 @@ TSzelvenyTaszk::~TSzelvenyTaszk() {
   if (WindowAction) WindowAction->SetChecked(false);
 }
 
+void TSzelvenyTaszk::Leaving() {
+  TKorvTaszk::Leaving();
+  if (WindowAction) WindowAction->SetChecked(false);
+  WindowAction = nullptr;
+}
+
 void TSzelvenyTaszk::Activate() {
   TKorvTaszk::Activate();
   if (WindowAction) WindowAction->SetChecked(true);

@@ -95,6 +95,7 @@ class TSzelvenyTaszk : public TKorvTaszk {
   // The window's action of the tool, checked while it runs (not owned).
   TAction* WindowAction = nullptr;
   void Activate() override;
+  void Leaving() override;
   // The main cursor starts at the coordinate window's point.
   void InitCursor() override;
 };

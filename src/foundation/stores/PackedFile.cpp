@@ -228,6 +228,7 @@ void TPackedFile::ReadLayout() {
   generation_ = 0;
   dir_.clear();
   retired_.clear();
+  rewritten_ = 0;
   if (count_ < kHeaderEnd - 1) return;
   TPackedBlockHead head{};
   GetRange(1, kHead, &head);
@@ -371,6 +372,7 @@ void TPackedFile::CopyBytes(int64_t from, int64_t to, int64_t n) {
 void TPackedFile::Relocate(TEntry& e, int64_t room, int64_t keep) {
   const int64_t to = Allocate(room);
   if (keep > 0) CopyBytes(e.pos, to, keep);
+  rewritten_ += e.kept;
   Retire(e);
   e.pos = to;
   e.room = room;
@@ -384,6 +386,7 @@ void TPackedFile::Commit() {
   if (dir_.empty()) {
     // Nothing left: the file becomes empty, a file of no block.
     retired_.clear();
+    rewritten_ = 0;
     directory_ = false;
     changed_ = false;
     TSwapFile::Clear();
@@ -443,10 +446,14 @@ void TPackedFile::Commit() {
   retired_.assign(1, {pos - kHead, pos + bytes});
   for (TEntry& e : dir_) e.kept = e.len;
   changed_ = false;
-  // Free space at the end goes.
+  // Free space at the end goes, but for what the blocks rewritten since the
+  // last commit left: the next rewrite of them takes it again, where a file
+  // cut and grown anew would make all its pages afresh.
   int64_t end = pos + bytes;
   for (const TEntry& e : dir_) end = std::max(end, e.pos + e.room);
-  if (end <= count_) TruncateAt(end);
+  const int64_t keptFree = rewritten_;
+  rewritten_ = 0;
+  if (end <= count_ - keptFree) TruncateAt(end + keptFree);
   if (inPlace_) uncommitted_ = false;
 }
 

@@ -239,6 +239,9 @@ class TPackedFile : public TSwapFile {
   bool directory_ = false;   // the directory layout
   bool layoutDamaged_ = false;
   bool changed_ = false;     // the directory differs from the file's
+  // Committed bytes of blocks moved since the last commit: free space the
+  // commit keeps at the end of the file for their next rewrite.
+  int64_t rewritten_ = 0;
   uint64_t generation_ = 0;
   std::vector<TEntry> dir_;
   // What the last commit lists beside the entries still in the directory:

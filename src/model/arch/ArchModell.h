@@ -23,6 +23,8 @@
 class TKorvDataBase;
 class TPackedFile;
 class TObjDrotvaz;
+struct TDomainProps;
+struct TLineAttrRec;
 
 // Vertex v of polygon p in model coordinates: v times the matrix, plus the
 // origin.
@@ -33,6 +35,10 @@ enum : uint16_t { akWall = 1, akSlab = 2, akRoof = 3, akColumn = 4, akBeam = 5, 
 // Flag word bits.
 constexpr uint16_t kArchSelected = 0x8000;
 constexpr uint16_t kArchSavedSelection = 0x4000;
+// The mark of lines made from architectural objects (line flags).
+constexpr uint16_t kArchLineMark = 0x1000;
+// Spring values of a support made from an object; all zero: no support.
+using TArchStiffness = std::array<double, 6>;
 // Section shape codes of the section library.
 constexpr int32_t kArchShapeCircular = 104;
 constexpr int32_t kArchShapeRectangular = 105;
@@ -148,6 +154,28 @@ class TArchModell {
   // Pairs of points: the edges of the wall's lowest (or highest) line.
   void GetWallEdgeSegments(int32_t object, bool lower, TVector3A& points, int32_t polygon) const;
 
+  // --- Conversion to structural elements ---
+  // The domains of a wall, slab or roof, with the block's thickness (0:
+  // measured, negative: the thickest layer); a stiffness block that is not
+  // all zero puts supports along the lower edge of a wall's domains.
+  void SurfaceToDomains(int32_t object, const TDomainProps& props, const TArchStiffness& stiffness);
+  // The bar or rib of a column or beam (line kind lkBeam or lkRib); a
+  // stiffness block that is not all zero supports a column's lower end.
+  void ObjectToLine(int32_t object, uint8_t lineKind, const TArchStiffness& stiffness,
+                    const TLineAttrRec& attribute);
+  void ObjectToSupports(int32_t object, const TArchStiffness& stiffness, bool lower);
+  bool ColumnToSupports(int32_t object, const TArchStiffness& stiffness, bool lowerEnd);
+  // True when at least one support was made or changed.
+  bool WallToLineSupports(int32_t object, const TArchStiffness& stiffness, bool lowerEdge, int32_t domain);
+  // The rib's section reaches from the slab's top to the beam's bottom.
+  void SetRibEccentricity(int32_t object, int64_t line);
+  // The reference that turns the line's local z to the object's local y;
+  // 0 when the default rule already does.
+  int32_t GetLineReference(int32_t object, const TVector3& point);
+  // Holes the conversion skipped: without a domain of their own contour.
+  int32_t SkippedHoles() const { return skippedHoles_; }
+  void ResetSkippedHoles() { skippedHoles_ = 0; }
+
   TKorvDataBase* Database() const { return database_; }
   TFloorInsertedEvent OnFloorInserted;
 
@@ -189,6 +217,7 @@ class TArchModell {
   TObjTipSzintA counts_;
   std::unique_ptr<TObjDrotvaz> wireframe_;
   int32_t skipped_ = 0;
+  int32_t skippedHoles_ = 0;
   // Which blocks the loaded file held: those are written back even when
   // empty, so that a file read and saved again keeps every block it had.
   std::vector<uint16_t> loadedBlocks_;

@@ -104,8 +104,10 @@ std::unique_ptr<TObjDrotvaz> TArchModell::BuildStructuralWireframe(int32_t objec
   wire->Create();
   std::vector<TLineNodeRec> lines;
   TRegioPoliDataA edges;
-  for (int32_t k = 1; k <= GetObjectCount(); ++k) {
-    if (object != 0 && k != object) continue;
+  // One object is visited alone: the conversion asks object by object.
+  const int32_t first = object != 0 ? std::max(object, 1) : 1;
+  const int32_t last = object != 0 ? std::min(object, GetObjectCount()) : GetObjectCount();
+  for (int32_t k = first; k <= last; ++k) {
     if (object == 0 && !HasFlag(k, kArchSelected)) continue;
     const TArchObjectRec& o = objects_[size_t(k - 1)];
     if (o.Layer < 1 || o.Layer > int32_t(layers_.size()) || !(layers_[size_t(o.Layer - 1)].Flags & 1)) continue;

@@ -135,7 +135,8 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   TSimitObj smoothing(*this, rblk::kSmoothing);
   smoothing.Build(caseCount, loads_.get(), false, double(ModelSettings.AngleLimit2),
                   double(ModelSettings.AngleLimit1), true);
-  smoothing.SaveGroups(file);
+  // Room for the combinations' groups, which the recombination appends.
+  smoothing.SaveGroups(file, caseCount + int32_t(CombinationCount()));
   const int32_t surfaces = int32_t(SurfaceCount());
   // The raw blocks hold the combinations too: only the cases' results are
   // smoothed; the combinations' follow from them.

@@ -27,8 +27,18 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterTarget.h"
 
+namespace {
+void (*guiApplicationMaker)() = nullptr;
+}  // namespace
+
+void SetGuiApplicationMaker(void (*make)()) { guiApplicationMaker = make; }
+
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;
+  if (guiApplicationMaker) {
+    guiApplicationMaker();
+    return;
+  }
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;

@@ -37,6 +37,10 @@ void EndTextPainter(TRasterTarget& target);
 // set). A toolkit front end that makes its own application first is used as
 // it is.
 void EnsureGuiApplication();
+// The windows layer, where it is linked in, makes the application itself (one that can also
+// show windows): a picture painted before the first window then never leaves the program with
+// an application that can make no window.
+void SetGuiApplicationMaker(void (*make)());
 
 // 0x00BBGGRR to the image's 0xFFRRGGBB and back.
 inline uint32_t ToRgb32(uint32_t c) {

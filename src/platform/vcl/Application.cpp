@@ -8,6 +8,8 @@
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/ModalBegin.h"
 
+#include "platform/gdi/RasterTarget.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
@@ -100,6 +102,11 @@ class THintStyle : public QProxyStyle {
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
+}  // namespace
+
+namespace {
+// Pictures painted before the first window make this application too.
+[[maybe_unused]] const bool kMakesGuiApplication = (SetGuiApplicationMaker(&EnsureApplication), true);
 }  // namespace
 
 void EnsureApplication() {

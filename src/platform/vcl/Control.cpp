@@ -37,6 +37,12 @@ std::unordered_set<const TWinControl*>& LiveWinControls() {
 }
 thread_local TNativeEvent* currentNative = nullptr;
 TShiftState lastShift = 0;
+// Shift, Ctrl and Alt as the window system last reported them with its own key and pointer
+// events. A move the toolkit makes up itself (after the pointer was placed by code) is stamped
+// with the toolkit's remembered modifiers, which a key sent by code leaves held after its
+// release; such a move takes these instead, so that it never brings a let-go key back.
+Qt::KeyboardModifiers systemModifiers;
+constexpr Qt::KeyboardModifiers kHeldKeys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 TControl* captureControl = nullptr;
 
 Qt::CursorShape CursorShape(TCursor c) {
@@ -948,6 +954,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
+      if (e->spontaneous()) systemModifiers = k->modifiers() & kHeldKeys;
       SetCurrentShiftState(ShiftFromQt(k->modifiers()));
       WORD vk = QtKeyToVirtualKey(k->key(), k->modifiers() & Qt::KeypadModifier);
       bool down = e->type() == QEvent::KeyPress;
@@ -991,7 +998,12 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
-      SetCurrentShiftState(ShiftFromQt(me->modifiers(), me->buttons()));
+      Qt::KeyboardModifiers mods = me->modifiers();
+      if (me->source() == Qt::MouseEventSynthesizedByQt)
+        mods = (mods & ~kHeldKeys) | systemModifiers;
+      else if (e->spontaneous())
+        systemModifiers = mods & kHeldKeys;
+      SetCurrentShiftState(ShiftFromQt(mods, me->buttons()));
       QPoint p = me->position().toPoint();
       if (w != c->Widget()) p = w->mapTo(c->Widget(), p);
       SetLastMessageCursorPos(Point(int(me->globalPosition().x()), int(me->globalPosition().y())));
@@ -1000,7 +1012,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       // The control under a free pointer chooses its shape before each move, as on the system;
       // a held button keeps the shape the press had.
       if (e->type() == QEvent::MouseMove && me->buttons() == Qt::NoButton) AskPointerShape(c);
-      TMessage m{msg, MouseKeys(me->buttons() | me->button(), me->modifiers()), MakeLParam(p.x(), p.y()), 0};
+      TMessage m{msg, MouseKeys(me->buttons() | me->button(), mods), MakeLParam(p.x(), p.y()), 0};
       if (e->type() == QEvent::MouseButtonRelease) m.WParam &= ~(msg == WM_LBUTTONUP ? MK_LBUTTON : msg == WM_RBUTTONUP ? MK_RBUTTON : MK_MBUTTON);
       // A drag under way takes the pointer's moves and the release.
       if (DragInput(c, m)) return false;

@@ -196,7 +196,7 @@ void SendClick(TControl* c, int x, int y) {
   SendMouseUp(c, TMouseButton::mbLeft, x, y);
 }
 
-void SendWindowClick(TControl* c, int x, int y) {
+void SendWindowClick(TControl* c, int x, int y, TShiftState shift) {
   QWidget* w = c ? c->Widget() : nullptr;
   if (!w) return;
   QWidget* top = w->window();
@@ -208,10 +208,10 @@ void SendWindowClick(TControl* c, int x, int y) {
   // Far apart in time: two clicks never make a double click.
   static int stamp = 0;
   stamp += 10000;
-  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+  qt_handleMouseEvent(win, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Modifiers(shift),
                       stamp);
-  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
-                      stamp + 1);
+  qt_handleMouseEvent(win, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                      Modifiers(shift), stamp + 1);
   QCoreApplication::processEvents();
 }
 

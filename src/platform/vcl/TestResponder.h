@@ -77,8 +77,9 @@ void SendMouseWheel(TControl* c, int x, int y, int delta, TShiftState shift = 0)
 void SendClick(TControl* c, int x, int y);
 // A left click as the window system gives it: to the window the control
 // lies in, which passes it on to the control under the point. A window shut
-// out by a modal one drops it, as it drops the user's.
-void SendWindowClick(TControl* c, int x, int y);
+// out by a modal one drops it, as it drops the user's. Keys held in shift
+// stay held, as far as the window system tells, until its next event.
+void SendWindowClick(TControl* c, int x, int y, TShiftState shift = 0);
 void SendDoubleClick(TControl* c, int x, int y);
 // The mouse has rested at a point of the control: its hint shows.
 void SendHintRequest(TControl* c, int x, int y);

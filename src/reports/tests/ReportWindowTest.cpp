@@ -47,6 +47,7 @@
 #include "reports/RtfManager.h"
 #include "reports/TablePrintDialog.h"
 #include "tables/model/TableHooks.h"
+#include "tables/model/frmTablaFormatum.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -868,6 +869,45 @@ TEST_F(ReportWindowTest, RtfGoesThroughTheTemplateUnderTheNameChosenWithItsExten
   const std::string rtf = out.Read("Statics report.rtf");
   EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << "an RTF document under the chosen name with .rtf";
   EXPECT_NE(rtf.find("Foundations"), std::string::npos);
+}
+
+// Writing the reports frees the tables' grids. The shown table's remark, title line and
+// columns are still edited afterwards, and OK keeps them; the window once kept the freed grid
+// and wrote the remark into it at OK, which could abort the program.
+TEST_F(ReportWindowTest, TheShownTableIsEditedAfterTheReportsAreWrittenAsRtf) {
+  MakeReports();
+  int32_t position = 0;
+  for (int32_t i = 1; i <= store().ItemCount(1); ++i)
+    if (store().GetItemKind(1, i) == rikTable) position = i;
+  ASSERT_GT(position, 0);
+  const int32_t key = store().GetItemKey(1, position);
+  ScratchFolder out;
+  responder.FileNames = {out.File("Statics report.rtf")};
+  int32_t columnDialogs = 0;
+  dialogs = [&columnDialogs](TForm& f) {
+    if (dynamic_cast<TfrmTablaFormatum*>(&f)) ++columnDialogs;
+    return int(mrCancel);
+  };
+  Open([&](TfrmReport& w) -> int32_t {
+    w.FReporter->TemplateFile = std::string(KORVAN_BIN_DIR) + "/NormalSablon.rtf";
+    w.FReporter->LibraryFolder = std::string(KORVAN_BIN_DIR) + "/";
+    w.SelectItem(1, position);
+    EXPECT_NE(w.FReporter->GridManager().CachedGrid(key), nullptr) << "the shown table's grid";
+    w.acRTFExecute(nullptr);
+    EXPECT_EQ(w.FReporter->GridManager().CachedGrid(key), nullptr) << "writing freed the grids";
+    w.btnOszlopokClick(nullptr);
+    w.teMegj->SetCaption("Written, then remarked");
+    w.cbTitleRequired->SetChecked(true);
+    w.cbTitleRequiredClick(nullptr);
+    return int32_t(mrOk);
+  });
+  EXPECT_TRUE(ReportWindowErrors().empty()) << ReportWindowErrors().front();
+  EXPECT_EQ(out.Read("Statics report.rtf").rfind("{\\rtf", 0), 0u) << "the reports were written";
+  EXPECT_EQ(columnDialogs, 1) << "the columns dialog opens on the table loaded anew";
+  EXPECT_EQ(store().GridManager().GetRemark(key), "Written, then remarked");
+  TSnapshotRec rec{};
+  ASSERT_TRUE(store().GridManager().GetInfo(key, rec));
+  EXPECT_EQ(int(rec.TitleRequired), 1);
 }
 
 }  // namespace

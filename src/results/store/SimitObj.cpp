@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <tuple>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
@@ -351,18 +352,25 @@ void TSimitObj::Expand() {
   repeats_ = 1;
 }
 
-void TSimitObj::SaveGroups(TPackedFile& file) const {
+void TSimitObj::SaveGroups(TPackedFile& file, int32_t roomResults) const {
   for (int32_t k = 0; k < kSimitFamilies; ++k) {
     const TFamily& f = families_[size_t(k)];
     const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
     const int64_t indexBytes = int64_t(f.Index.size()) * 6, itemBytes = int64_t(f.Items.size()) * 6;
-    file.WriteBlock(indexId, f.Index.data(), indexBytes);
-    file.WriteBlock(dataId, f.Items.data(), itemBytes);
-    if (repeats_ <= 1) continue;
+    // Results whose entries are listed, and those the blocks are to hold:
+    // every repeat, and the runs appended after them (the combinations').
+    const int64_t listed = places_ > 0 ? int64_t(f.Index.size()) / places_ : 0;
+    const int64_t held = std::max<int64_t>(int64_t(repeats_) * listed, roomResults);
+    // Room first, with nothing in it yet, then the data: the block takes
+    // its place once, and no byte of it is copied to grow it.
+    for (const auto& [id, bytes, data] : {std::tuple{indexId, indexBytes, static_cast<const void*>(f.Index.data())},
+                                          std::tuple{dataId, itemBytes, static_cast<const void*>(f.Items.data())}}) {
+      file.WriteBlock(id, data, 0);
+      if (listed > 0 && held > listed) file.ReserveBlock(id, bytes / listed * held);
+      if (bytes > 0) file.WriteBlockPart(id, 1, bytes, data);
+    }
     // The first result's entries stand for every result: written out once
     // per result, as if every result were listed.
-    file.ReserveBlock(indexId, indexBytes * repeats_);
-    file.ReserveBlock(dataId, itemBytes * repeats_);
     for (int32_t m = 2; m <= repeats_; ++m) {
       const std::vector<TSimitIndexRec> index = RepeatIndex(f, m);
       file.WriteBlockPart(indexId, indexBytes * (m - 1) + 1, indexBytes, index.data());

@@ -47,8 +47,10 @@ class TSimitObj {
   // be null); a linear build lets an edge load part its edge only in its own
   // case, a nonlinear one in every result. Angle limits in degrees.
   void Build(int32_t results, const TSwapFile* loads, bool nonlinear, double xLimit, double zLimit, bool pump);
-  // Replaces the six blocks and marks linear groups as saved.
-  void SaveGroups(TPackedFile& file) const;
+  // Replaces the six blocks and marks linear groups as saved. roomResults:
+  // the results whose runs the blocks will hold, those appended later
+  // (the combinations') too, so that appending them moves no block.
+  void SaveGroups(TPackedFile& file, int32_t roomResults = 0) const;
   // Appends after the groups of earlier runs (nonlinear).
   void AppendGroups(TPackedFile& file);
 

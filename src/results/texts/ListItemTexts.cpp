@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextMarks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/arch/ArchModell.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -88,7 +90,19 @@ void ArchObjectKindText(int32_t kind, std::string& result) {
   if (kind >= 1 && kind <= 5) result = ProgramText(kTexts[kind - 1]);
 }
 
-void ArchObjectText(int32_t, std::string& result) { result.clear(); }
+void ArchObjectText(int32_t object, std::string& result) {
+  result.clear();
+  TKorvDataBase* db = TextModel();
+  if (!db || object < 1 || object > db->Arch().GetObjectCount()) return;
+  const TArchModell& arch = db->Arch();
+  std::string kind;
+  ArchObjectKindText(arch.GetObjectType(object), kind);
+  constexpr int32_t kArchThicknessQty = 4;
+  const std::string smaller = texts::Qv(kArchThicknessQty, arch.GetObjectMinThickness(object), true);
+  const std::string larger = texts::Qv(kArchThicknessQty, arch.GetObjectMaxThickness(object), true);
+  result = smaller != larger ? Format("[AC %d] %s (%s / %s)", object, kind, smaller, larger)
+                             : Format("[AC %d] %s (%s)", object, kind, smaller);
+}
 
 void PartDescription(int64_t part, const std::string& separator, std::string& result) {
   result.clear();

@@ -4,6 +4,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "model/core/ChangeSet.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "loads/data/DBTomegObj.h"
 #include "foundation/settings/ShellHooks.h"
@@ -60,8 +61,7 @@ std::vector<bool> ShownSwitchRows(TSwitchPalette palette, const TKorvDataBase& d
     TGeomList& bg = db.Background();
     shown[0] = bg.Layers().Count() > 0;
     shown[1] = bg.HasDXFLayers();
-    // The architectural model is not read: it has no objects to show.
-    shown[2] = false;
+    shown[2] = db.Arch().GetObjectCount() > 0;
     return shown;
   }
   const auto lists = db.DisplaySwitchLists();

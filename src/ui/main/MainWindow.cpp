@@ -5,6 +5,9 @@
 #include <map>
 #include <set>
 
+#include "exchange/arch/ArchTasks.h"
+#include "exchange/arch/frArchStat.h"
+#include "exchange/arch/frArchi.h"
 #include "design/rccolumn/ColumnSelection.h"
 #include "design/rccolumn/VBOEllSession.h"
 #include "design/rccolumn/ui/frVBOEll.h"
@@ -184,8 +187,23 @@ const std::set<std::string>& BuiltActions() {
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
       "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam", "acJoint",
+      "acArchiCAD",
   };
   return names;
+}
+
+// The architectural model window, modal; the tool it chose starts after it
+// is gone.
+void OpenArchModelWindow(TModellViewDesktop* desktop) {
+  uint8_t chosen = TfrmArchi::arClosed;
+  {
+    auto window = std::make_unique<TfrmArchi>(nullptr, desktop);
+    window->ShowModal();
+    chosen = window->Result;
+  }
+  if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return;
+  if (chosen == TfrmArchi::arBuild) TaskManager->StartTask(std::make_unique<TArchStatVazTaszk>());
+  else if (chosen == TfrmArchi::arDelete) TaskManager->StartTask(std::make_unique<TArchObjTorlesTaszk>());
 }
 
 // Captions of the actions whose texts the window numbers itself.
@@ -217,13 +235,13 @@ constexpr TOwnCaption kOwnCaptions[] = {
     {"acFolyTeher", 12381},    {"acOnsuly", 12382},      {"acTamMozg", 12383},      {"acCsTomeg", 12384},
     {"acFoldreng", 12385},     {"acHosszValt", 12386},   {"acFeszit", 12387},       {"acHatasAbra", 12388},
     {"acTablak", 3145},        {"acAltSurit", 13881},
-    {"acElemMeroleg", 12356},  {"acElemParh", 12357},
+    {"acElemMeroleg", 12356},  {"acElemParh", 12357},    {"acArchiCAD", 4155},
 };
 
 // The tools of the three model pages, in the order of their tool bars.
 const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
-     "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
+     "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh", "acArchiCAD"},
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
      "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas",
      "acElemMeroleg", "acElemParh"},
@@ -1063,6 +1081,17 @@ void TfrmKorv::HookFileCommands() {
   DesktopHooks.OpenModel = [db] { return db; };
   // A file that gives no object leaves the kept architectural model as it was.
   StartupShell.ImportArchModel = [db](const std::string& fileName) { return db->Arch().LoadArchModel(fileName); };
+  ArchStatDialogProc = [](TKorvDataBase& model) {
+    auto dialog = std::make_unique<TfrmArchStat>(nullptr, model);
+    return dialog->ShowModal() == mrOk;
+  };
+  // The imported building shown in every view, shown and picked by every
+  // floor and kind, and the active view fitted to it and the model.
+  StartupShell.ShowArchModel = [this] {
+    for (int32_t n : {61, 8, 63, 64, 62, 65, 66}) Desktop->SetDisplaySwitch(n, 1);
+    Desktop->InvalidateAllViews({0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38});
+    if (TViewPanel* v = Desktop->ActiveView()) v->ZoomAll();
+  };
   DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
   DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
   if (!frmOperList) {
@@ -1393,6 +1422,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acJoint") {
     if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenJointWindow();
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acArchiCAD") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenArchModelWindow(Desktop);
     UpdateAllActions();
     return;
   }

@@ -1,13 +1,19 @@
 #include "ui/main/ResultPageTasksBinding.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/ui/DiagramSources.h"
+#include "diagrams/ui/frmFuncKihasznaltsag.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "display/ResultDisplayChoice.h"
 #include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
+#include "model/core/KorvDataBase.h"
+#include "results/store/ResultSets.h"
 #include "platform/vcl/Pages.h"
 #include "results/texts/DesignHintSource.h"
 #include "ui/controls/SajatCom.h"
@@ -28,6 +34,35 @@ bool resultPageTasksBound = false;
 TfrmKorv* boundWindow = nullptr;
 
 bool ValidKind(int32_t kind) { return kind >= ptStatic && kind <= ptSteel; }
+
+// The cases a diagram window offers: those of the page's case combo, each
+// with the case it stands for; chosen is the page's choice.
+std::vector<TDiagramCaseItem> DiagramCasesOfPage(TfrmKorv* main, TKorvDataBase& db, int32_t pageKind,
+                                                 int32_t& chosen) {
+  TScratchCaseLists lists;
+  std::vector<TComboItem> items;
+  BuildCaseItems(db, pageKind, lists, items);
+  std::vector<TDiagramCaseItem> cases;
+  const TResultSets* sets = db.ResultSets();
+  for (const TComboItem& item : items) {
+    TDiagramCaseItem c;
+    c.Caption = item.Caption;
+    c.Object = item.Object;
+    TResultCaseItem r;
+    if (item.Object > 0 && lists.OfPage(pageKind).Get(item.Object, r)) {
+      c.AnalysisKind = r.AnalysisKind;
+      c.CaseKind = r.SpecialKind;
+      // A single case of the nonlinear results is one increment of it.
+      c.CaseId = r.SpecialKind == 0 && r.AnalysisKind == 2 && sets && sets->StatikaII
+                     ? sets->StatikaII->GetResultNumber(r.CaseEntry, r.Step)
+                     : r.CaseEntry;
+    }
+    cases.push_back(std::move(c));
+  }
+  const TStructCombo* combo = main->ResultPages ? main->ResultPages->Page(pageKind).CaseCombo : nullptr;
+  chosen = combo ? combo->ObjectIndex() : -1;
+  return cases;
+}
 
 }  // namespace
 
@@ -81,8 +116,25 @@ void BindResultPageTasks(TfrmKorv* main) {
     const uint8_t kind = view->EnvelopeKind;
     const TBarDiagramCase c =
         BarDiagramCaseOf(*db, view->AnalysisKind, kind, kind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId);
-    return ShowBarResultDiagramWindow(*db, line, view->Component, c);
+    int32_t chosen = -1;
+    std::vector<TDiagramCaseItem> cases = DiagramCasesOfPage(main, *db, ptStatic, chosen);
+    return ShowBarResultDiagramWindow(*db, line, view->Component, c, std::move(cases), chosen);
   };
+  // The utilisation along the clicked member for the case its view shows.
+  h.ShowUtilisationDiagram = [main](int32_t group) {
+    TKorvDataBase* db = DesktopOpenModel();
+    TViewPanel* view = main->Desktop ? main->Desktop->ActiveView() : nullptr;
+    if (!db || !view) return;
+    TBarDiagramCase c;
+    c.AnalysisKind = view->AnalysisKind == 2 ? 2 : 1;
+    c.CaseKind = view->EnvelopeKind;
+    c.CaseId = c.CaseKind == 0 ? std::max(view->ResultNumber, 1) : view->CaseId;
+    int32_t chosen = -1;
+    std::vector<TDiagramCaseItem> cases = DiagramCasesOfPage(main, *db, ptSteel, chosen);
+    ShowUtilisationDiagramWindow(*db, group, c, std::move(cases), chosen);
+  };
+  // The print dialog and the report draw the open diagram window.
+  InstallFunctionDiagramSources();
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();
   };
@@ -103,6 +155,7 @@ void BindResultPageTasks(TfrmKorv* main) {
 
 void UnbindResultPageTasks() {
   ResultPageTaskHooks() = TResultPageTaskHooks{};
+  UninstallFunctionDiagramSources();
   InstallResultPageHooks(nullptr);
   ResultPageHooks.RestartPageTask = nullptr;
   boundWindow = nullptr;

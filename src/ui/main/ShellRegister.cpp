@@ -29,7 +29,6 @@
 #include "ui/views/ViewsRegister.h"
 
 THookRegister ShellHookRegister() {
-  constexpr const char* kArch = "the architectural model";
   return {
       InstalledHook("DesktopHooks.UnitsChanged", DesktopHooks.UnitsChanged),
       InstalledHook("DesktopHooks.ValidateAllViews", DesktopHooks.ValidateAllViews),
@@ -42,7 +41,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("CreateSectionLibraryView", CreateSectionLibraryView),
       InstalledHook("CreateNewSectionsView", CreateNewSectionsView),
       InstalledHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel),
-      WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
+      InstalledHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel),
       InstalledHook("DimensionEditDialog", DimensionEditDialog()),
       InstalledHook("Velmora.dll: Velmora (built-in combinator)",
                     sys::BuiltInLibraryEntry(TZel_Combinator::kLibraryName, TZel_Combinator::kEntryName)),

@@ -5,6 +5,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -162,7 +163,7 @@ void TStatusButtons::Update() {
   in.CaseHasShownLoads = CaseHasShownLoads();
   in.OwnLayerShown = View->OwnLayersVisible();
   in.FileLayerShown = View->DxfLayersVisible();
-  // No architectural model yet.
+  in.ArchHasObjects = DataBase->Arch().GetObjectCount() > 0;
   in.HasParts = counts.HasParts;
   in.HasSectionLinesOrPlanes = counts.HasSectionLinesOrPlanes;
   in.DisplayKind = View->DisplayKind;

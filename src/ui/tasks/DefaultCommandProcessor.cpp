@@ -9,6 +9,7 @@
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ElementFilter.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -409,6 +410,18 @@ void TDefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& hit
       t.SelectLoad(i, !l.IsSelected(i), true);
       return;
     }
+    case 16:
+    case 17:
+    case 18: {
+      // The object is in the sub-index; its kind must pass the filter.
+      TArchModell& arch = db->Arch();
+      const int32_t object = hit.SubIndex;
+      if (object < 1 || object > arch.GetObjectCount()) return;
+      const uint16_t k = arch.GetObjectType(object);
+      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k))) return;
+      t.SelectArchObject(object, !arch.HasFlag(object, kArchSelected), true);
+      return;
+    }
     case 39:
     case 40: {
       TDBDimensionObj& d = db->Dimensions();
@@ -524,6 +537,16 @@ void TDefaultCommandProcessor::SelectAll(TKorvTaszk*) {
     for (int64_t i = 1; i <= d.Count(); ++i)
       if (shown.Dimension(i) && d.HasFlags(i, kDimensionFilterFlag)) d.SetSelected(i, Apply(m, d.IsSelected(i)));
   }
+  // Architectural objects of the filter's kinds that the view shows.
+  if (AnyOf(f, 32, 36)) {
+    TArchModell& arch = db->Arch();
+    const TViewPanel* view = t.ActiveView();
+    for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
+      const uint16_t k = arch.GetObjectType(i);
+      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k)) || !view || !view->ArchObjectShown(i)) continue;
+      arch.SetFlagState(i, kArchSelected, Apply(m, arch.HasFlag(i, kArchSelected)));
+    }
+  }
   if (paletteShown && m < 2) palette->SetMode(m == 0 ? 1 : 0);
   t.InvalidateSelection();
 }
@@ -532,6 +555,12 @@ void TDefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
   TModellViewDesktop* desktop = task_->Desktop();
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  // The architectural objects keep a selection of their own.
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().SelectAll(false);
+    if (desktop) desktop->InvalidateAllViews({vcRepaint, vcRedrawGL});
+    return;
+  }
   db->SelectAll(false);
   db->Lines().SelectAll2(false);
   db->Domains().SelectAllHoles(false);
@@ -544,6 +573,10 @@ void TDefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
 void TDefaultCommandProcessor::SaveSelection(TKorvTaszk*) {
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().SaveSelection();
+    return;
+  }
   db->SaveSelection();
   db->Nodes().Flags().SaveMarks();
   db->Lines().SaveSelection2();
@@ -555,6 +588,11 @@ void TDefaultCommandProcessor::SaveSelection(TKorvTaszk*) {
 void TDefaultCommandProcessor::RestoreSelection(TKorvTaszk*) {
   TKorvDataBase* db = task_->Database();
   if (!db) return;
+  if (task_->FilterHasArchObjects()) {
+    db->Arch().RestoreSelection();
+    task_->InvalidateSelection();
+    return;
+  }
   db->RestoreSelection();
   db->Nodes().Flags().RestoreMarks();
   db->Lines().RestoreSelection2();

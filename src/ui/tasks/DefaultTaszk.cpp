@@ -6,6 +6,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -645,8 +646,17 @@ void TDefaultTaszk::SelectLoad(int32_t load, bool state, bool detach) {
       });
 }
 
-void TDefaultTaszk::SelectArchObject(int32_t, bool, bool) {
-  // The model keeps no architectural model yet: nothing to select.
+void TDefaultTaszk::SelectArchObject(int32_t object, bool state, bool detach) {
+  TKorvDataBase* db = Database();
+  if (!db || object < 1 || object > db->Arch().GetObjectCount()) return;
+  TArchModell& arch = db->Arch();
+  TModellViewDesktop* d = Desktop();
+  SetAndDraw(
+      state, detach, [&] { return arch.HasFlag(object, kArchSelected); },
+      [&](bool on) { arch.SetFlagState(object, kArchSelected, on); },
+      [&](bool h) {
+        if (d) d->HighlightArchObject(object, h, true, 0);
+      });
 }
 
 void TDefaultTaszk::SelectDimension(int32_t dimension, bool state, bool detach, bool redraw) {

@@ -126,7 +126,9 @@ class TDefaultTaszk : public TKorvTaszk {
   bool FilterHasLineSurfaceSupports() const;
   bool FilterHasReferences() const;
   bool FilterHasLoads() const;
-  bool FilterHasArchObjects() const;
+  // The selection of architectural objects answers true to the end, also
+  // once its palette is put back.
+  virtual bool FilterHasArchObjects() const;
   bool FilterHasDimensions() const;
 
   // --- select and highlight, one object each ---

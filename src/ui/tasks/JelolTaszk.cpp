@@ -237,6 +237,26 @@ bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::stri
       pump);
 }
 
+namespace {
+const TObjKindSet kArchSelectionKinds = TObjKindSet::Of({32, 33, 34, 35, 36});
+}  // namespace
+
+TArchObjJelolTaszk::TArchObjJelolTaszk(const std::string& prompt)
+    : TJelolTaszk(kLevelSelect, kArchSelectionKinds, 0, prompt, false, false, true) {
+  Options = uint8_t(Options & ~kTaskDotDeletes);
+  PickKinds = kArchAzonKinds;
+}
+
+void TArchObjJelolTaszk::Activate() {
+  TJelolTaszk::Activate();
+  if (TModellAzonositoObj* id = Identifier())
+    for (int kind : {16, 17, 18, 20, 23}) id->Kinds.Include(kind);
+}
+
+bool SelectArchObjectsModal(const std::string& prompt, const TModalPump& pump) {
+  return RunModalSelection([&] { return std::make_unique<TArchObjJelolTaszk>(prompt); }, pump);
+}
+
 bool StartSelectionTool(int32_t page) {
   TKijeloloState* palette = SelectionPalette;
   if (!palette || palette->Modal || !TaskManager) return false;
@@ -252,4 +272,5 @@ void InstallModalSelection() {
   TaskHooks().SelectObjectsModal = [](int32_t prompt, const TObjKindSet& kinds) {
     return SelectObjectsModal(kinds, 0, ProgramText(prompt), false, false, true);
   };
+  TaskHooks().SelectArchObjectsModal = [](int32_t prompt) { return SelectArchObjectsModal(ProgramText(prompt)); };
 }

@@ -50,9 +50,23 @@ class TJelolTaszk : public TDefaultTaszk {
   // task waits for the event that ends it to return.
   void EndWith(uint8_t result);
 
- private:
+ protected:
+  // Idempotent; a derived task calls it from its own destructor, so that its
+  // overrides still answer.
   void Finish();
+
+ private:
   bool started_ = false, finished_ = false;
+};
+
+// The selection of architectural objects: only their kinds are offered and
+// picked, and Delete deletes nothing.
+class TArchObjJelolTaszk : public TJelolTaszk {
+ public:
+  explicit TArchObjJelolTaszk(const std::string& prompt);
+  ~TArchObjJelolTaszk() override { Finish(); }
+  void Activate() override;
+  bool FilterHasArchObjects() const override { return true; }
 };
 
 // The main window's selection tool button pressed or released; unset
@@ -74,6 +88,8 @@ bool RunModalSelection(const std::function<std::unique_ptr<TJelolTaszk>()>& make
 // runs answers false at once. pump: the application's by default.
 bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::string& prompt, bool clearAtStart,
                         bool clearAfterOK, bool clearAfterCancel, const TModalPump& pump = {});
+// The modal selection of architectural objects; true for OK.
+bool SelectArchObjectsModal(const std::string& prompt, const TModalPump& pump = {});
 // The icon column's selection tool on a work page: the palette's kinds
 // reset (loads offered on the geometry and loads pages only), then the tool
 // at level 2 with the palette's filter, prompt 1433, cleared after Cancel

@@ -10,12 +10,14 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/DrawingView.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBVonalzokObj.h"
+#include "model/stores/ObjDrotvaz.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/LineRecords.h"
@@ -533,4 +535,45 @@ uint8_t TModelHitFacts::ReferenceKind(int64_t reference) {
   TReferenceRec r{};
   if (!db_ || !db_->References().GetReference(reference, r)) return 0;
   return r.Kind;
+}
+
+// The architectural model's wireframe: an object takes part when the view
+// shows it and lets it be picked; its tag is the object's index.
+int64_t TModelAzonView::ArchObjectCount() { return db_->Arch().GetWireframe().Count(); }
+
+bool TModelAzonView::ArchObject(int64_t o, int32_t& tag, int64_t& firstNode, int64_t& nodeCount,
+                                int64_t& firstLine, int64_t& lineCount) {
+  TDrotvazEntry e{};
+  if (!db_->Arch().GetWireframe().GetEntry(o, e)) return false;
+  TArchWireUser user{};
+  std::memcpy(&user, e.User, sizeof user);
+  if (!view_->ArchObjectIdent(user.Object)) return false;
+  tag = user.Object;
+  firstNode = user.FirstNode;
+  nodeCount = user.NodeCount;
+  firstLine = e.FirstLine;
+  lineCount = e.LineCount;
+  return true;
+}
+
+int64_t TModelAzonView::ArchNodeCount() { return db_->Arch().GetWireframe().Points().Count(); }
+
+bool TModelAzonView::ArchNodePoint(bool world, int64_t node, TVector3& p) {
+  const TCspKoordObj& points = db_->Arch().GetWireframe().Points();
+  if (node < 1 || node > points.Count()) return false;
+  TVector3 q;
+  points.GetCoord(node, q);
+  if (world) p = q;
+  else view_->ProjectPoint(q, p);
+  return true;
+}
+
+int64_t TModelAzonView::ArchLineCount() { return db_->Arch().GetWireframe().Lines().Count(); }
+
+bool TModelAzonView::ArchLineNodes(int64_t line, int64_t& a, int64_t& b) {
+  TLineNodeRec r{};
+  if (!db_->Arch().GetWireframe().GetLine(line, r)) return false;
+  a = r.N1;
+  b = r.N2;
+  return true;
 }

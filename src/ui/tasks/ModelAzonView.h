@@ -101,6 +101,13 @@ class TModelAzonView : public TAzonView {
   bool BackgroundPolyline(int64_t p, bool world, uint8_t& flag, uint8_t& type, bool& identified,
                           std::vector<TVector3>& points) override;
   bool BackgroundArc(int64_t p, TVector3& centre, TVector3& start, TVector3& normal, double& sweep) override;
+  int64_t ArchObjectCount() override;
+  bool ArchObject(int64_t o, int32_t& tag, int64_t& firstNode, int64_t& nodeCount, int64_t& firstLine,
+                  int64_t& lineCount) override;
+  int64_t ArchNodeCount() override;
+  bool ArchNodePoint(bool world, int64_t node, TVector3& p) override;
+  int64_t ArchLineCount() override;
+  bool ArchLineNodes(int64_t line, int64_t& a, int64_t& b) override;
 
   int64_t RulerCount() override;
   bool RulerPoints(int64_t ruler, TVector3& a, TVector3& b) override;

@@ -26,6 +26,7 @@ std::vector<std::string> SetTaskHooks() {
   note(bool(h.ShowDeleteDialog), "ShowDeleteDialog");
   note(bool(h.ResetElementFilter), "ResetElementFilter");
   note(bool(h.SelectObjectsModal), "SelectObjectsModal");
+  note(bool(h.SelectArchObjectsModal), "SelectArchObjectsModal");
   note(bool(h.ExecuteAction), "ExecuteAction");
   return names;
 }
@@ -85,6 +86,11 @@ void DetachCoordWindow(bool detach) {
 bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds) {
   auto& h = TaskHooks().SelectObjectsModal;
   return h ? h(prompt, kinds) : false;
+}
+
+bool SelectArchObjectsModal(int32_t prompt) {
+  auto& h = TaskHooks().SelectArchObjectsModal;
+  return h && h(prompt);
 }
 
 bool ExecuteMainAction(const std::string& action) {

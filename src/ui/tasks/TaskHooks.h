@@ -64,6 +64,8 @@ struct TTaskHooks {
   std::function<void(const TObjKindSet& allowed)> ResetElementFilter;
   // The modal selection with its prompt text and allowed kinds; true for OK.
   std::function<bool(int32_t prompt, const TObjKindSet& kinds)> SelectObjectsModal;
+  // The same for the objects of the architectural model.
+  std::function<bool(int32_t prompt)> SelectArchObjectsModal;
   // A main window action carried out by its name, for the tools a page task
   // opens that live in modules above it; true when the action ran.
   std::function<bool(const std::string& action)> ExecuteAction;
@@ -86,6 +88,7 @@ void RefreshPropertyFilter();
 bool ShowDeleteDialog(int32_t variant, TDeleteChoices& choices);
 void ResetElementFilter(const TObjKindSet& allowed);
 bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds);
+bool SelectArchObjectsModal(int32_t prompt);
 // Reached directly: the system's beep (two objects under the cursor at a
 // pick), and the coordinate window's live display detached (true) while one
 // object's selection is drawn, attached again (false).

@@ -52,10 +52,9 @@ void TTaskObj::Leave() {
   // A task that leaves takes its hint along, also when it is freed later.
   for (TTaskCursor* c : {cursor_.get(), auxCursor_.get()})
     if (c) c->DropHint();
-  if (Manager) {
-    Manager->EndTasksFrom(Level + 1);
-    if (Manager->CurrentTask == this) Manager->Pop();
-  }
+  if (Manager) Manager->EndTasksFrom(Level + 1);
+  Leaving();
+  if (Manager && Manager->CurrentTask == this) Manager->Pop();
   ended_ = true;
 }
 
@@ -288,6 +287,7 @@ void TTaskObj::PanelEntered(int32_t, double) {}
 void TTaskObj::ProjectionChanged(TProjector*, uint32_t) {}
 void TTaskObj::ContextPopup(TTaskPanel*, TPopupMenu*) {}
 void TTaskObj::Start() {}
+void TTaskObj::Leaving() {}
 
 void TTaskObj::Notify(int32_t code, TObject*, intptr_t, intptr_t) {
   if (code == 1 && (GetOptions() & kTaskNotifyFrees)) Free();

@@ -127,6 +127,10 @@ class TTaskObj : public TObject {
   virtual void ProjectionChanged(TProjector* projector, uint32_t flags);
   virtual void ContextPopup(TTaskPanel* panel, TPopupMenu* menu);
   virtual void Start();
+  // The task ends: it leaves the stack now, but the manager may free it only after the windows
+  // it worked in are gone (a modal editor opened while an event was handled), so what it shows
+  // in them (its action checked) is taken back here, not in its destructor.
+  virtual void Leaving();
   virtual void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b);
   virtual bool ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b);
   virtual void DesktopResized(TObject* desktop);

@@ -8,6 +8,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/ProjObj.h"
+#include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -15,6 +16,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBVonalzokObj.h"
+#include "model/stores/ObjDrotvaz.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/views/ViewData.h"
 
@@ -49,6 +51,7 @@ struct TExtentSource {
   const TViewData& view;
   bool world;
   bool layers = false;
+  bool arch = false;
   bool solid = false;
   bool guidesOnly = false;
   int64_t firstNode = 0;
@@ -69,6 +72,7 @@ struct TExtentSource {
       polys.DataStore().Get(1, &start);
       return true;
     }
+    if (arch && ArchPoint(start)) return true;
     if (!view.Switches.On(swGuideLines) || !view.DataBase || view.DataBase->Rulers().Count() == 0) return false;
     const TDBVonalzokObj& rulers = view.DataBase->Rulers();
     TRulerRec g{};
@@ -86,6 +90,33 @@ struct TExtentSource {
     start = guideCorners[0];
     guidesOnly = true;
     return true;
+  }
+
+  // Every point of every architectural object the view shows (in view
+  // coordinates unless world); with first, only the first one.
+  template <class Point>
+  bool EachArchPoint(bool first, Point&& point) const {
+    TObjDrotvaz& wire = view.DataBase->Arch().GetWireframe();
+    const TCspKoordObj& points = wire.Points();
+    TDrotvazEntry e{};
+    for (int64_t i = 1; i <= wire.Count(); ++i) {
+      TArchWireUser user{};
+      if (!wire.GetEntry(i, e)) continue;
+      std::memcpy(&user, e.User, sizeof user);
+      if (user.NodeCount <= 0 || !view.ArchObjectShown(user.Object)) continue;
+      for (int64_t k = user.FirstNode; k < int64_t(user.FirstNode) + user.NodeCount; ++k) {
+        if (k < 1 || k > points.Count()) continue;
+        TVector3 p;
+        points.GetCoord(k, p);
+        if (!world) view.ProjectPoint(TVector3(p), p);
+        point(p);
+        if (first) return true;
+      }
+    }
+    return false;
+  }
+  bool ArchPoint(TVector3& start) const {
+    return EachArchPoint(true, [&](const TVector3& p) { start = p; });
   }
 
   template <class Point, class Box>
@@ -114,6 +145,7 @@ struct TExtentSource {
           point(b);
         }
     }
+    if (arch) EachArchPoint(false, point);
     if (!layers) return;
     const TAzonPoliListObj& polys = world ? view.LayerPolys : view.LayerPolysScr;
     for (int64_t i = 1; i <= polys.Count(); ++i) {
@@ -373,6 +405,7 @@ bool TViewData::ComputeExtents(bool world, TVector3& min, double& radius, TVecto
   if (Switches.On(swPartsDisplay) && Invalid.Has(vcPartFlags)) DispatchChanges({vcPartFlags});
   TExtentSource source{*this, world};
   source.layers = Switches.On(swDxfShown) && DxfLayersVisible();
+  source.arch = DataBase && Switches.On(swArchShown) && ArchObjectsVisible();
   source.solid = RenderMode == 2 || RenderMode == 3;
   TVector3 mn;
   if (!source.Start(mn)) return false;

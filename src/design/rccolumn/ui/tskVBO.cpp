@@ -367,6 +367,14 @@ TVBOTaszk::~TVBOTaszk() {
   ShowToolButtonDown(ToolButton, false);
 }
 
+void TVBOTaszk::Leaving() {
+  TKorvTaszk::Leaving();
+  if (WindowAction) WindowAction->SetChecked(false);
+  WindowAction = nullptr;
+  ShowToolButtonDown(ToolButton, false);
+  ToolButton = nullptr;
+}
+
 void TVBOTaszk::Activate() {
   TKorvTaszk::Activate();
   if (WindowAction) WindowAction->SetChecked(true);

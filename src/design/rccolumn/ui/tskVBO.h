@@ -167,6 +167,7 @@ class TVBOTaszk : public TKorvTaszk {
   // Identification snaps to the contour and the bars on the input page (and
   // on the check page in display modes 0 and 5), to nothing elsewhere.
   void Activate() override;
+  void Leaving() override;
   // The main cursor starts at the coordinate window's point.
   void InitCursor() override;
 

@@ -270,8 +270,20 @@ TEST_F(SteelModelTest, ASnapshotComesBackWhole) {
   s.SaveSnapshot();
   s.Update(1, 0, 2);
   EXPECT_NE(StoreBytes(s), one);
+  int32_t notices = 0;
+  db().OnSteelDesignChanged = [&](TKorvDataBase*) { ++notices; };
   s.RestoreSnapshot();
+  db().OnSteelDesignChanged = nullptr;
   EXPECT_EQ(StoreBytes(s), one);
+  EXPECT_EQ(notices, 1) << "the views are told to draw the restored results";
+  // Restored, the results answer case 1 again: case 1 reads them as they
+  // are, case 2 is computed anew instead of read from case 1's results.
+  const int64_t rebuilds = s.RebuildCount();
+  s.Update(1, 0, 1);
+  EXPECT_EQ(s.RebuildCount(), rebuilds);
+  s.Update(1, 0, 2);
+  EXPECT_EQ(s.RebuildCount(), rebuilds + 1);
+  EXPECT_NE(StoreBytes(s), one);
   s.FreeSnapshot();
   EXPECT_FALSE(s.HasSnapshot());
 }

@@ -21,9 +21,11 @@
 #include "loads/data/LoadRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/StructCombo.h"
 
 namespace {
 
@@ -111,6 +113,57 @@ TEST_F(BarResultWindowModel, TypedPositionAndResizes) {
 
 TEST_F(BarResultWindowModel, AComponentOutsideTheBarResultsOpensNothing) {
   EXPECT_FALSE(w->LoadChain(m.db, 1, 60));
+}
+
+struct BarResultEnvelopeModel : BarResultWindowModel {
+  BarResultEnvelopeModel() { cases = 2; }
+};
+
+// The envelope buttons: with cases beside the envelope both are offered and
+// the cases' curves shown; the first hides them and the lines joining the
+// two extremes, the second brings them back. One case offers neither.
+TEST_F(BarResultEnvelopeModel, TheEnvelopeButtonsHideAndShowTheCasesCurves) {
+  w->Case = BarDiagramCaseOf(m.db, 1, 3, 1);
+  Open(13);
+  ASSERT_TRUE(w->btnBurkoltVan->Enabled());
+  EXPECT_TRUE(w->btnBurkoltVan->Down());
+  const auto caseCurvesVisible = [&] {
+    int32_t visible = 0;
+    for (const auto& set : w->Data.Sets)
+      for (int32_t f = 1; f <= set->FunctionCount(); ++f)
+        if (set->GetLineColor(f) == kBarCaseCurveColor && set->GetVisible(f)) ++visible;
+    return visible;
+  };
+  EXPECT_EQ(caseCurvesVisible(), 12);  // two cases in each of six sets
+  w->btnBurkoltNincs->Click();
+  EXPECT_EQ(caseCurvesVisible(), 0);
+  for (const auto& d : w->FunctionDrawings) EXPECT_FALSE(d->ShowConnections);
+  w->btnBurkoltVan->Click();
+  EXPECT_EQ(caseCurvesVisible(), 12);
+  for (const auto& d : w->FunctionDrawings) EXPECT_TRUE(d->ShowConnections);
+
+  w->Case = BarDiagramCaseOf(m.db, 1, 0, 1);
+  w->Rebuild();
+  EXPECT_FALSE(w->btnBurkoltNincs->Enabled());
+  EXPECT_FALSE(w->btnBurkoltVan->Enabled());
+}
+
+// The case combo: the envelope chosen, the window reads it with the cases
+// beside it and keeps the marker where it was; a header chooses nothing.
+TEST_F(BarResultEnvelopeModel, TheCaseComboChoosesTheEnvelopeAndKeepsThePosition) {
+  Open(13);
+  w->SetCases({{"Cases", 0, 1, 0, 0}, {"_Case 1", 1, 1, 0, 1}, {"_Envelope", 2, 1, 3, 1}}, 1);
+  w->SetPosition(1.0);
+  w->cmbStatEset->SetObjectIndex(2);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(w->Case.CaseKind, 3);
+  EXPECT_EQ(w->Data.CaseCurves, 2);
+  EXPECT_TRUE(w->btnBurkoltVan->Enabled());
+  EXPECT_DOUBLE_EQ(w->Position, 1.0);
+  EXPECT_EQ(w->ListDrawings[0]->ColumnWidths.size(), 4u);  // both extremes
+  w->cmbStatEset->SetObjectIndex(0);
+  w->cmbStatEsetChange();
+  EXPECT_EQ(w->Case.CaseKind, 3);
 }
 
 TEST(BarResultWindowPicture, OnAnXDisplay) {

@@ -18,6 +18,7 @@
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Messages.h"
 #include "ui/tasks/ParcTaszk.h"
@@ -466,6 +467,44 @@ TEST_F(SzelvTools, TheStressPointToolFillsSlotsTwoToNineThenStops) {
   ASSERT_TRUE(state.Sections.GetSection(1, rec));
   EXPECT_EQ(rec.StressPointCount, 9);
   EXPECT_EQ(state.Sections.Undo().StepCount(), steps);
+}
+
+namespace {
+// A task whose start runs a step while the manager still handles the start.
+class TSzelvTestHostTaszk : public TTaskObj {
+ public:
+  explicit TSzelvTestHostTaszk(std::function<void()> step) : TTaskObj(kLevelEditor), step_(std::move(step)) {}
+  void Start() override {
+    TTaskObj::Start();
+    step_();
+  }
+
+ private:
+  std::function<void()> step_;
+};
+}  // namespace
+
+// A tool that ends while an event is still handled (the editor opened modally from a tool of
+// the main window) is freed only when that event returns, after the editor's window and its
+// actions are gone. Its action is unchecked as it ends; before, the freed tool unchecked an
+// action freed with the window, which could abort the program.
+TEST_F(SzelvTools, AToolEndedInsideAnEventUnchecksItsActionAsItEnds) {
+  LoadThin();
+  auto action = std::make_unique<TAction>();
+  editor.FindAction = [&action](const std::string& name) { return name == "acFeszPont" ? action.get() : nullptr; };
+  bool checkedWhileRunning = false, checkedAfterEnd = true;
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TSzelvTestHostTaszk>([&] {
+    auto t = std::make_unique<TSzelvFeszPontTaszk>();
+    TSzelvFeszPontTaszk* tool = t.get();
+    ASSERT_TRUE(TaskManager->StartTask(std::move(t)));
+    checkedWhileRunning = action->Checked();
+    tool->Free();
+    checkedAfterEnd = action->Checked();
+    action.reset();  // the editor's window closes
+  })));
+  EXPECT_TRUE(checkedWhileRunning);
+  EXPECT_FALSE(checkedAfterEnd);
+  editor.FindAction = nullptr;
 }
 
 class SzelvModal : public SzelvTools {

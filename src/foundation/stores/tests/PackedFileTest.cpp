@@ -870,6 +870,57 @@ TEST_F(PackedFileTest, ABlockRewrittenAgainAndAgainReusesTheSpaceTheLastCommitFr
   std::filesystem::remove(name);
 }
 
+// A rewrite goes into free space while the last commit's copy stays; the
+// commit after it keeps the space the old copy leaves at the end for the
+// next rewrite instead of cutting the file and growing it again. Space of
+// a block deleted goes.
+TEST_F(PackedFileTest, ABlockRewrittenAtEveryCommitKeepsTheFileAtOneLengthAndADeletedBlockCutsIt) {
+  const std::string name = Path("rewritten.kve");
+  constexpr int32_t kBytes = 1 << 20;
+  const std::string small(kBytes / 4, 's');
+  std::vector<uint64_t> lengths;
+  for (int round = 0; round < 6; ++round) {
+    const std::string data(kBytes, char('a' + round));
+    {
+      TPackedFile f;
+      f.CreateOpenDirect(name, 65536, 4);
+      if (round == 0) f.WriteBlock(2, small.data(), int64_t(small.size()));
+      f.WriteBlock(1, data.data(), kBytes);
+    }
+    lengths.push_back(std::filesystem::file_size(name));
+    TPackedFile back;
+    back.CreateOpenRead(name, 65536, 4);
+    std::string got(kBytes, '\0');
+    ASSERT_TRUE(back.ReadBlock(1, got.data(), kBytes)) << round;
+    EXPECT_TRUE(got == data) << round;
+  }
+  // Two copies of block 1 (the new one and the space of the old), block 2,
+  // and the header and directory.
+  const uint64_t whole = uint64_t(2) * kBytes + small.size();
+  for (size_t k = 1; k < lengths.size(); ++k) {
+    EXPECT_GE(lengths[k], whole) << k;
+    EXPECT_LT(lengths[k], whole + 4096) << k;
+  }
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 65536, 4);
+    f.DeleteBlock(1);
+  }
+  {
+    // The commit after the delete still lists block 1's space as taken;
+    // the next one lets it go.
+    TPackedFile f;
+    f.CreateOpenDirect(name, 65536, 4);
+    f.WriteBlock(3, "x", 1);
+  }
+  EXPECT_LT(std::filesystem::file_size(name), uint64_t(kBytes) + small.size());
+  TPackedFile back;
+  back.CreateOpenRead(name, 65536, 4);
+  EXPECT_EQ(back.GetBlockSize(1), 0);
+  EXPECT_EQ(back.GetBlockSize(2), int64_t(small.size()));
+  std::filesystem::remove(name);
+}
+
 TEST_F(PackedFileTest, WrittenPartsAndReservedRoomMatchAListAndAReservedBlockGrowsWhereItLies) {
   // Parts written into blocks and room reserved for them, in memory (the
   // plain layout) and in a result file (the directory layout), committed

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/geometry/AzonPoliList.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
@@ -29,9 +30,20 @@ int Dots(const TRecordingDevice& dev, int32_t colour) {
   return n;
 }
 
+// The screen's colours, in which the grid's kinds differ (the table is the program's own and
+// blank until a scheme is applied); put back afterwards.
+class GridDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override { DrawColors = SchemeTable(1, 1).drawColors; }
+  void TearDown() override { DrawColors = savedColours_; }
+
+ private:
+  TDrawColorTable savedColours_ = DrawColors;
+};
+
 }  // namespace
 
-TEST(GridDrawing, GridByItsStepsOverTheWindow) {
+TEST_F(GridDrawing, GridByItsStepsOverTheWindow) {
   // About three pixels to the world unit over x -10..56, y -10..23: x positions every 5 are
   // -10..55 (14), y positions -10..20 (7).
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -75,7 +87,7 @@ TEST(GridDrawing, GridByItsStepsOverTheWindow) {
   EXPECT_EQ(dev.log[2], "Line 0,-11 0,-9");
 }
 
-TEST(GridDrawing, WorkPlaneGridOnlyInAxisViewsOnPlaneDevicesWithItsSwitch) {
+TEST_F(GridDrawing, WorkPlaneGridOnlyInAxisViewsOnPlaneDevicesWithItsSwitch) {
   struct Case {
     const char* name;
     bool gridSwitch;
@@ -101,7 +113,7 @@ TEST(GridDrawing, WorkPlaneGridOnlyInAxisViewsOnPlaneDevicesWithItsSwitch) {
   }
 }
 
-TEST(GridDrawing, GuideLinesRunThroughTheirPointsAndAreClippedByTheView) {
+TEST_F(GridDrawing, GuideLinesRunThroughTheirPointsAndAreClippedByTheView) {
   TKorvDataBase db;
   db.Create();
   db.Rulers().AddRuler({{0, 0, 0}, {10, 10, 0}});
@@ -136,7 +148,7 @@ TEST(GridDrawing, GuideLinesRunThroughTheirPointsAndAreClippedByTheView) {
   EXPECT_TRUE(dev.log.empty());
 }
 
-TEST(GridDrawing, BackgroundLayersInTheirItemsStylesAndLayers) {
+TEST_F(GridDrawing, BackgroundLayersInTheirItemsStylesAndLayers) {
   TKorvDataBase db;
   db.Create();
   TGeomList& bg = db.Background();

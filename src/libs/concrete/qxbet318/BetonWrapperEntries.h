@@ -28,6 +28,7 @@ constexpr int kVbc822Slot = 97;
 constexpr int kVbc823Slot = 98;
 constexpr int kVbc824ASlot = 102;
 constexpr int kVbc824DSlot = 104;
+constexpr int kVbc8521Slot = 134;
 constexpr int kVbc862EiSlot = 138;
 constexpr int kVbc862MeSlot = 142;
 constexpr int kVbc862MrSlot = 143;
@@ -56,6 +57,10 @@ using Vbc811Shift = void (*)(F, F, F, I side, F position, F, F, F angle, Fo shif
 using Vbc813B = void (*)(F, F, I, I, F, F, F, Fo, Fo);
 using Vbc821A = void (*)(F, I, I, I, F, F, F, I, F, F, F, F, Fo tau, Io scratch);
 using Vbc822 = void (*)(F, F, F, F, F, F, Fo tau);
+using Vbc8521 = void (*)(F fck, F fyk, I kind, I r, I lambdaFlag, I spanType, F L1, F L2, F L3, I support, F b,
+                         F h, F ct, F c, F bAlt, F WAlt, F S, F A, F T, F V, F N, F MAlt, F M, F VAlt, F alpha2,
+                         F alpha1, F Amax, I m, F diameter, F As1, F As2, F Az, Fo AswT, Fo AswV, Fo Asb, Fo Asl,
+                         Io deepClass, Io overLimit, Io status);
 using Vbc823 = void (*)(F, I, I, I, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, Fo tau, Io, Io);
 // The shape of 8.2.1 a also serves 8.2.4 a and d, which read one more real.
 using Vbc824 = void (*)(F, I, I, I, F, F, F, I, F, F, F, F, F, Fo result, Io scratch);

@@ -1,6 +1,7 @@
 #include "libs/concrete/qxbet318/BetonWrappers.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 
@@ -447,6 +448,51 @@ int32_t BETON_bep_a_dwkwap(BetonDllTable* table, double p1, int32_t p2, int32_t 
       return 0;
     }
   }
+  return 1;
+}
+
+int32_t BETON_bep_a_dwkwrgwap(BetonDllTable* table, double p1, double p2, int32_t p3, int32_t p4, int32_t p5,
+                              int32_t p6, double p7, double p8, double p9, int32_t p10, double p11, double p12,
+                              double p13, double p14, double p15, double p16, double p17, double p18, double p19,
+                              double p20, double p21, double p22, double p23, double p24, double p25, double p26,
+                              double p27, int32_t p28, double p29, double p30, double p31, double p32, int32_t,
+                              int32_t, double* p35, double* p36, double* p37, double* p38, int32_t* p39,
+                              int32_t* p40, int32_t* p41) {
+  if (BetonDesignCode(table) == 1) {
+    if (const auto vbc = BetonVoidEntry<Vbc8521>(table, kVbc8521Slot)) {
+      const float a1 = WrapNarrow(p1), a2 = WrapNarrow(p2), a7 = WrapNarrow(p7), a8 = WrapNarrow(p8),
+                  a9 = WrapNarrow(p9), a11 = WrapNarrow(p11), a12 = WrapNarrow(p12), a13 = WrapNarrow(p13),
+                  a14 = WrapNarrow(p14), a15 = WrapNarrow(p15), a16 = WrapNarrow(p16), a17 = WrapNarrow(p17),
+                  a18 = WrapNarrow(p18), a19 = WrapNarrow(p19), a20 = WrapNarrow(p20), a21 = WrapNarrow(p21),
+                  a22 = WrapNarrow(p22), a23 = WrapNarrow(p23), a24 = WrapNarrow(p24), a25 = WrapNarrow(p25),
+                  a26 = WrapNarrow(p26), a27 = WrapNarrow(p27), a29 = WrapNarrow(p29), a30 = WrapNarrow(p30),
+                  a31 = WrapNarrow(p31), a32 = WrapNarrow(p32);
+      float r35 = 0.0f, r36 = 0.0f, r37 = 0.0f, r38 = 0.0f;
+      vbc(&a1, &a2, &p3, &p4, &p5, &p6, &a7, &a8, &a9, &p10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a18, &a19,
+          &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27, &p28, &a29, &a30, &a31, &a32, &r35, &r36, &r37, &r38, p39,
+          p40, p41);
+      *p35 = r35;
+      *p36 = r36;
+      *p37 = r37;
+      *p38 = r38;
+      return 0;
+    }
+  }
+  *p35 = *p36 = *p37 = *p38 = 0.0;
+  *p39 = 0;
+  *p40 = 1;
+  return 1;
+}
+
+int32_t BETON_bep_a_dwkwrgtau(BetonDllTable*, double, double, double, double, double, double, double, double,
+                              double, double, double, double, double, double, double, double, double, double,
+                              double, double, double, double, double, double, double, double, double, double,
+                              double, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, double* p37,
+                              double* p38, double* p39, double* p40, double* p41, double* p42, double* p43,
+                              double* p44, double* p45, double* p46, int32_t* p47, int32_t* p48, int32_t*) {
+  for (double* out : {p37, p38, p39, p40, p41, p42, p43, p44, p45, p46}) *out = 0.0;
+  *p47 = 0;
+  *p48 = 1;
   return 1;
 }
 

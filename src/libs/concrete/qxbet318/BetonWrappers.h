@@ -114,6 +114,33 @@ QXBET_EXPORT int32_t BETON_tau_opneembaar_beton(BetonDllTable* table, double p1,
 QXBET_EXPORT int32_t BETON_bep_a_dwkwap(BetonDllTable* table, double p1, int32_t p2, int32_t p3, int32_t p4,
                                         double p5, double p6, double p7, int32_t p8, double p9, double p10,
                                         double p11, double p12, double p13, double* p14);
+// Combined shear and torsion reinforcement. p1 to p32 are the design
+// routine's inputs in its order: fck, fyk, kind, r, slenderness flag, span
+// type, L1, L2, L3, support, b, h, cover of the torsion bars, c, b', W', S,
+// A, T, V, N, M', M, V', angle of the second shear reinforcement, stirrup
+// angle, largest stirrup area, stirrup multiplier, bar diameter, As1, As2,
+// Az; p33 and p34 are two further inputs that no code reads. Out: p35 to
+// p38 the torsion stirrups, the shear stirrups, the second shear
+// reinforcement and the torsion bars; p39 and p40 the deep-member class and
+// the over-limit flag, p41 the status. Served for code 1 only; otherwise
+// the four areas 0.0, p39 = 0 and p40 = 1.
+QXBET_EXPORT int32_t BETON_bep_a_dwkwrgwap(
+    BetonDllTable* table, double p1, double p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, double p7,
+    double p8, double p9, int32_t p10, double p11, double p12, double p13, double p14, double p15, double p16,
+    double p17, double p18, double p19, double p20, double p21, double p22, double p23, double p24, double p25,
+    double p26, double p27, int32_t p28, double p29, double p30, double p31, double p32, int32_t p33, int32_t p34,
+    double* p35, double* p36, double* p37, double* p38, int32_t* p39, int32_t* p40, int32_t* p41);
+// The stresses of combined shear and torsion with the reinforcement given.
+// Not served by any code: which input feeds which of its four routines is
+// not settled, so it reads none of p1 to p36 and answers the ten stresses
+// (p37 to p46) 0.0, p47 = 0 and p48 = 1; p49 is left as it is.
+QXBET_EXPORT int32_t BETON_bep_a_dwkwrgtau(
+    BetonDllTable* table, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8,
+    double p9, double p10, double p11, double p12, double p13, double p14, double p15, double p16, double p17,
+    double p18, double p19, double p20, double p21, double p22, double p23, double p24, double p25, double p26,
+    double p27, double p28, double p29, double p30, double p31, int32_t p32, int32_t p33, int32_t p34, int32_t p35,
+    int32_t p36, double* p37, double* p38, double* p39, double* p40, double* p41, double* p42, double* p43,
+    double* p44, double* p45, double* p46, int32_t* p47, int32_t* p48, int32_t* p49);
 
 // Stiffness of a member and the shift of the moment line, by the rule of
 // the code. Not served: stiffnesses 0 with status 999, the position r6

@@ -15,7 +15,7 @@ constexpr int kKolWapEc2ColumnSlot = 35;   // void slot of the Eurocode 2 one
 constexpr int kKolWapEc2MinimumBarsSlot = 156;
 constexpr int16_t kKolWapCounted = 9;
 
-using KolWapColumnRoutine = void (*)(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*);
+using KolWapColumnRoutine = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
 using KolWapMinimumBars = int32_t (*)(BetonDllTable*);
 
 // The counted entries, whatever the caller left in the count.
@@ -129,7 +129,7 @@ void BETON_Kolwap_InvoerControle(BetonDllTable* table, const KolWapInvoer* input
   if (!wall && !(in.dm != 0.0)) add(46, 10);
 }
 
-void BETON_KolWap_Perc(BetonDllTable* table, const KolWapInvoer* input, KolWapResultaat* result) {
+void BETON_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result) {
   result->messageCount = 0;
   BETON_Kolwap_InvoerControle(table, input, result);
   if (KolWapBlocked(result)) return;

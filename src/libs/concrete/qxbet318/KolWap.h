@@ -19,10 +19,14 @@ constexpr int16_t kKolWapWallNotUniaxial = 91;
 // A largest centre spacing (or wall bar spacing) that is not positive: no
 // bar layout can be made.
 constexpr int16_t kKolWapNoSpacing = 92;
+// The column routine has no eccentricities for the arrangement or end
+// condition given: nothing is designed.
+constexpr int16_t kKolWapNoEccentricity = 93;
 
 // Empties the message list, checks the input and, when no message blocks,
-// lets the column routine of the table's code compute the reinforcement.
-QXBET_EXPORT void BETON_KolWap_Perc(BetonDllTable* table, const KolWapInvoer* input, KolWapResultaat* result);
+// lets the column routine of the table's code compute the reinforcement (it
+// may put the end moments of a sway column in order in the input).
+QXBET_EXPORT void BETON_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result);
 QXBET_EXPORT void BETON_Kolwap_InvoerControle(BetonDllTable* table, const KolWapInvoer* input,
                                               KolWapResultaat* result);
 // Lays the bars out from the required areas and percentages the column

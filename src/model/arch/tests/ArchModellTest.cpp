@@ -564,6 +564,13 @@ TEST_F(ArchModellTest, PartsPerFloorAndKindFollowInsertedFloors) {
   EXPECT_EQ(floorName, "Ground floor");
   EXPECT_EQ(kindName, "Wall");
   EXPECT_EQ(parts.GetPartName(groundWalls), "Ground floor - Wall");
+  // A slab's part is named a slab (its name once read "Beam").
+  EXPECT_EQ(parts.GetPartName(parts.FindAutoPart(2, akSlab)), "Ground floor - Slab");
+  const char* kinds[5] = {"Wall", "Slab", "Roof", "Column", "Beam"};
+  for (int32_t kind = akWall; kind <= akBeam; ++kind) {
+    TArchModell::GetTypeName(kind, kindName);
+    EXPECT_EQ(kindName, kinds[kind - 1]) << kind;
+  }
 
   achfix::TWriter higher = ArchTables139();
   higher.Object(ArchWall(6));

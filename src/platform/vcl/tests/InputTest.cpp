@@ -445,3 +445,55 @@ TEST(PointerInput, AMoveNoControlTakesWaitsNoMore) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_FALSE(PointerInputPending());
 }
+
+// The keys the program sees held follow the keyboard. A key sent with Ctrl leaves the toolkit
+// remembering Ctrl after its release, and the move the toolkit makes up when the pointer is
+// then placed by code is stamped with it; before, that move brought Ctrl back, and the next
+// click on a view counted as a Ctrl-click. Clicks of the window system keep their keys.
+TEST(PointerInput, AMoveTheToolkitMakesUpBringsNoReleasedKeyBack) {
+  TForm f(nullptr);
+  f.SetBounds(20, 20, 200, 150);
+  auto* pad = new TCustomControl(&f);
+  pad->SetParent(&f);
+  pad->SetBounds(10, 10, 150, 100);
+  auto* edit = new TEdit(&f);
+  edit->SetParent(&f);
+  edit->SetBounds(10, 115, 100, 24);
+  f.Show();
+  Application->ProcessMessages();
+  std::vector<TShiftState> moves, presses;
+  pad->OnMouseMove = [&moves](TObject*, TShiftState s, int, int) { moves.push_back(s); };
+  pad->OnMouseDown = [&presses](TObject*, TMouseButton, TShiftState s, int, int) { presses.push_back(s); };
+  const auto placePointer = [pad, &moves](int x, int y) {
+    moves.clear();
+    QCursor::setPos(pad->Widget()->mapToGlobal(QPoint(x, y)));
+    Application->ProcessMessages();
+  };
+  constexpr TShiftState kKeys = ssShift | ssCtrl | ssAlt;
+
+  edit->SetFocus();
+  SendKey(edit, 'V', ssCtrl);
+  placePointer(40, 30);
+  ASSERT_FALSE(moves.empty()) << "the toolkit made up a move";
+  for (TShiftState s : moves) EXPECT_EQ(s & kKeys, 0) << "Ctrl came back with the move";
+  EXPECT_EQ(CurrentShiftState() & kKeys, 0);
+
+  // Shift held at a click of the window system: the click has it, and so do moves until
+  // the window system says the key is let go.
+  SendWindowClick(pad, 50, 40, ssShift);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0] & kKeys, ssShift);
+  placePointer(60, 50);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back() & kKeys, ssShift);
+  SendWindowClick(pad, 70, 60);
+  placePointer(80, 70);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back() & kKeys, 0);
+
+  // A click sent by code with Ctrl has it.
+  SendMouseDown(pad, TMouseButton::mbLeft, 90, 80, ssCtrl);
+  SendMouseUp(pad, TMouseButton::mbLeft, 90, 80, ssCtrl);
+  ASSERT_EQ(presses.size(), 3u);
+  EXPECT_EQ(presses[2] & kKeys, ssCtrl);
+}

@@ -2,6 +2,8 @@
 // one thread as on many, and the groups saved to the result file read back
 // as the groups made: when every result groups alike (one result's entries
 // standing for all) and when an edge load parts an edge in its own case.
+// Groups saved with room for the combinations hold the same bytes, and the
+// combinations' runs appended to them move no block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
@@ -111,6 +114,40 @@ TEST_P(SmoothingThreadsTest, OneThreadAndManyMakeTheSameGroupsAndValuesAndTheSav
     ASSERT_EQ(items.size(), 2u) << r;
     const bool parted = GetParam() && r == kEdgeLoadCase;
     EXPECT_EQ(+items[0].Flag, parted ? 2 : 1) << r;
+  }
+}
+
+TEST_P(SmoothingThreadsTest, GroupsSavedWithRoomForCombinationsHoldTheSameBytesAndTakeTheirRunsWhereTheyLie) {
+  TSimitObj groups(db, rblk::kSmoothing);
+  groups.Build(kResults, &loads, false, 10, 10, false);
+  TPackedFile plain;
+  plain.Create();
+  groups.SaveGroups(plain);
+  ScratchFolder folder;
+  const std::string name = folder.File("groups.kve");
+  constexpr int32_t kCombinations = 2;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // Round 1 saves over groups the last commit lists, as a rebuild does.
+    TPackedFile file;
+    file.CreateOpenDirect(name, 4096, 4);
+    groups.SaveGroups(file, kResults + kCombinations);
+    std::vector<int64_t> at;
+    for (uint16_t id = rblk::kSmoothing; id < rblk::kSmoothing + 6; ++id) {
+      EXPECT_EQ(SmoothedBlockBytes(file, id), SmoothedBlockBytes(plain, id)) << id;
+      int64_t length = 0;
+      at.push_back(file.FindBlock(id, length));
+    }
+    // A combination's run is one result's length: the index of one result,
+    // and about as many items.
+    for (uint16_t id = rblk::kSmoothing; id < rblk::kSmoothing + 6; ++id) {
+      const std::string bytes = SmoothedBlockBytes(plain, id);
+      const std::string run = bytes.substr(0, bytes.size() / kResults);
+      for (int32_t c = 0; c < kCombinations; ++c) file.AppendBytes(id, run.data(), int32_t(run.size()));
+      int64_t length = 0;
+      EXPECT_EQ(file.FindBlock(id, length), at[size_t(id - rblk::kSmoothing)]) << id;
+      EXPECT_EQ(length, int64_t(bytes.size() + kCombinations * run.size())) << id;
+    }
   }
 }
 

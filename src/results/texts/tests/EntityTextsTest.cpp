@@ -3,12 +3,15 @@
 // position of a hit along a bar; damaged records give empty parts.
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/LoadRecords.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "platform/system/SysProcess.h"
 #include "platform/types/GraphicsTypes.h"
 #include "results/texts/HitHelpers.h"
 #include "results/texts/LineTexts.h"
@@ -16,6 +19,8 @@
 #include "results/texts/SupportTexts.h"
 #include "results/texts/SurfaceTexts.h"
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 
 #include "foundation/text/TextMarks.h"
@@ -556,3 +561,30 @@ TEST_F(EntityTextsTest, DamagedRecordsGiveEmptyParts) {
 }
 
 }  // namespace
+
+// An architectural object by its index, kind and thickness; an inclined top
+// gives its smallest and largest thickness.
+TEST_F(EntityTextsTest, ArchitecturalObjectsByKindAndThickness) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Slabs");
+  w.SimpleFill(1, "Concrete");
+  w.BeginObjects();
+  achfix::TObject flat;
+  flat.Kind = akSlab;
+  flat.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 4), 0, 0.2));
+  achfix::TObject inclined = flat;
+  for (size_t k = 5; k < 10; ++k) inclined.Rings[0].Points[k].z = 0.2 + 0.025 * inclined.Rings[0].Points[k].x;
+  w.Object(flat);
+  w.Object(inclined);
+  const std::string file = ::testing::TempDir() + "entitytexts-arch-" + std::to_string(sys::ProcessId()) + ".ach";
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  ASSERT_TRUE(db.Arch().ReadAch(file));
+  std::remove(file.c_str());
+  std::string s = "left over";
+  ArchObjectText(1, s);
+  EXPECT_EQ(s, "[AC 1] " + P(4145) + " (" + V(4, 0.2, true) + ")");
+  ArchObjectText(2, s);
+  EXPECT_EQ(s, "[AC 2] " + P(4145) + " (" + V(4, 0.2, true) + " / " + V(4, 0.3, true) + ")");
+  ArchObjectText(3, s);
+  EXPECT_EQ(s, "");
+}

@@ -138,6 +138,9 @@ class FirstFrameUse : public AnalysedWindowUse {
                                std::to_string(set.ValueAt(set.FunctionCount(), float(diagramAt_))));
         }
         diagrams_.push_back(shown);
+        // The case combo offers the page's cases with the shown one chosen.
+        const TDiagramCaseItem* chosen = d->ChosenCase();
+        diagramCases_.push_back(chosen ? chosen->CaseId : 0);
         return int(mrOk);
       }
       return answer_ ? answer_(f) : int(mrCancel);
@@ -207,6 +210,7 @@ class FirstFrameUse : public AnalysedWindowUse {
     // A bar force on a beam: the click opens the girder's diagram, read at x = 2.4.
     EXPECT_TRUE(values_.empty());
     ASSERT_EQ(diagrams_.size(), 1u) << "a click on the girder opens no diagram";
+    EXPECT_EQ(diagramCases_.back(), 1) << "the diagram's case combo stands on the page's case";
     const TValueShown& click = diagrams_[0];
     ASSERT_EQ(click.Rows.size(), 6u);
     // By hand: a fixed-foot portal of one section throughout (columns h = 4,
@@ -242,6 +246,7 @@ class FirstFrameUse : public AnalysedWindowUse {
   std::function<int(TForm&)> answer_;
   std::vector<TValueShown> values_;
   std::vector<TValueShown> diagrams_;  // the bar result diagrams opened
+  std::vector<int32_t> diagramCases_;  // the case each one's combo had chosen (0: none)
   double diagramAt_ = 0;               // where along the bar they are read
   TForm* mainForm_ = nullptr;
   TUnitSystem units_ = CurrentUnits;

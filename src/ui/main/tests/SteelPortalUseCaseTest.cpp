@@ -29,6 +29,11 @@
 #include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
+#include "diagrams/ui/frmFuncKihasznaltsag.h"
+#include "platform/system/SysClipboard.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
+#include "ui/controls/StructCombo.h"
 #include "display/ResultPageTasks.h"
 #include "display/frColorMap.h"
 #include "display/frErtek.h"
@@ -188,6 +193,19 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       return int(mrNone);
     }
     if (dynamic_cast<TfrmMinMax*>(&f)) return int(mrOk);  // the offered component
+    if (auto* d = dynamic_cast<TfrmDrawing*>(&f)) {
+      // The print dialog of a diagram window draws that window.
+      TDrawingSource source;
+      if (FindDrawingSource(d->FSource, source) && UtilisationDiagramWindow &&
+          source.Generator == UtilisationDiagramWindow->Generator.get())
+        ++diagramPrints_;
+      return int(mrCancel);
+    }
+    if (auto* u = dynamic_cast<TfrmFuncKihasznaltsag*>(&f)) {
+      ++utilisationWindows_;
+      if (utilisation_) utilisation_(*u);
+      return int(mrOk);
+    }
     if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f)) {
       for (int i = 0; i < d->ListBox1->Items()->Count(); ++i) errors_.push_back(d->ListBox1->Items()->Strings(i));
       return int(mrOk);
@@ -388,6 +406,8 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   std::function<void(TfrmTbl&)> browse_;
   std::function<int(TfrmEredmMegjelenites&)> options_;
   int32_t browsers_ = 0, optionDialogs_ = 0;
+  std::function<void(TfrmFuncKihasznaltsag&)> utilisation_;
+  int32_t utilisationWindows_ = 0, diagramPrints_ = 0;
 };
 
 }  // namespace
@@ -465,6 +485,110 @@ TEST_F(SteelPortalUseCase, TheMembersUtilisationsAreColouredOnTheBarsAndKeptThro
   v->SetResultCase(1, 1, false, 3, 1);
   Application->ProcessMessages();
   for (const auto& [l, line] : Shown()) EXPECT_FLOAT_EQ(line.Ratio, envelope.at(l).Ratio) << l;
+  ExpectNoMessages();
+}
+
+// A click on the left column on the steel page opens the utilisation along
+// its member. Under case 2 the knees are pressed by 60 kN each and nothing
+// bends the symmetric portal, so the column's first Eurocode check, N /
+// (A fy / gammaM0) with gammaM0 = 1.1, is 60 / (A x 235000 / 1.1) all along
+// it; the window shows it at the marker and in its summary, and it closes
+// with the steel results of the page as they were, also after the envelope
+// was chosen in it. Its picture copies to the clipboard and prints through
+// the print dialog, and the reopened model shows the same.
+TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsTheHandCheck) {
+  ASSERT_NO_FATAL_FAILURE(DesignPortal());
+  TViewPanel* v = ShownView();
+  ChooseResultComboObject(Control("cmbAcelKomp"), 130);
+  ASSERT_EQ(v->Component, 130);
+  v->SetResultCase(1, 2, false, 0, 1);
+  Application->ProcessMessages();
+  TSzelvenyRec ipe{};
+  Db().Sections().GetRecord(Db().Lines().Attr(1).Section, ipe);
+  const double area = ipe.A, expected = 60 / (area * 235000 / 1.1);
+  ASSERT_GT(area, 0.005);  // IPE 300: 53.8 cm²
+  const int32_t member = Db().Lines().Attr(1).SteelParams;
+  const std::map<int32_t, TSteelUseLine> before = Shown();
+  int32_t checked = 0;
+  utilisation_ = [&](TfrmFuncKihasznaltsag& u) {
+    EXPECT_EQ(u.Member, member);
+    EXPECT_EQ(UtilisationDiagramWindow, &u) << "the print dialog finds the open window";
+    ASSERT_EQ(u.FunctionDrawings.size(), 7u) << "six Eurocode checks and the summary";
+    ASSERT_TRUE(u.TrackDrawing);
+    EXPECT_NEAR(u.TrackDrawing->TotalLength, 4.0, 1e-9);
+    const TFunctions& first = *u.Data.Sets[0];
+    ASSERT_GT(first.GetPointCount(1), 1);
+    for (int32_t j = 1; j <= first.GetPointCount(1); ++j) EXPECT_NEAR(first.GetY(1, j), expected, 1e-3 * expected);
+    u.SetPosition(2.0);
+    const std::string row = u.ListDrawings[0]->OverlayRows[4];
+    EXPECT_NE(row.find(FunctionValueText(u.Data.Unit(), expected)), std::string::npos) << row;
+    EXPECT_GE(u.Data.Summary()->ValueAt(u.Data.Summary()->FunctionCount(), 2.0f), first.ValueAt(1, 2.0f));
+    // Copied to the clipboard as a picture others paste, and printed through the print dialog.
+    sys::EmptyClipboard();
+    u.tbCopy->Click();
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), png));
+    EXPECT_GT(png.size(), 100u);
+    u.tbPrint->Click();
+    EXPECT_EQ(diagramPrints_, 1) << "the print dialog draws the utilisation window";
+    // The page's cases offered, its case chosen; the envelope of both cases
+    // is no smaller anywhere.
+    const TDiagramCaseItem* shown = u.ChosenCase();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(+shown->CaseKind, 0);
+    EXPECT_EQ(shown->CaseId, 2);
+    int32_t envelope = -1;
+    for (const TDiagramCaseItem& c : u.CaseItems)
+      if (c.CaseKind == 3 && envelope < 0) envelope = c.Object;
+    ASSERT_GT(envelope, 0) << "the page offers the envelope";
+    u.cmbStatEset->SetObjectIndex(envelope);
+    u.cmbStatEsetChange();
+    EXPECT_EQ(+u.Case.CaseKind, 3);
+    const TFunctions& enveloped = *u.Data.Sets[0];
+    for (int32_t j = 1; j <= enveloped.GetPointCount(1); ++j) EXPECT_GE(enveloped.GetY(1, j), expected * (1 - 1e-4));
+    ++checked;
+  };
+  ClickBar(1, TShiftState{});
+  utilisation_ = nullptr;
+  EXPECT_EQ(utilisationWindows_, 1) << "the click opens the utilisation window";
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(UtilisationDiagramWindow, nullptr) << "closed, the window is no longer offered";
+  TAcelMeretezoObj* steel = SteelDesignOf(Db());
+  ASSERT_NE(steel, nullptr);
+  EXPECT_FALSE(steel->HasSnapshot());
+  const std::map<int32_t, TSteelUseLine> after = Shown();
+  for (const auto& [l, line] : before) EXPECT_EQ(after.at(l).Points, line.Points) << l;
+  ExpectNoMessages();
+
+  // Saved under a new name and opened again: the same click, the same utilisation.
+  const std::string saved = folder_.File("SteelPortalDiagram.kvs");
+  responder_.FileNames = {saved};
+  window_->Action("acMentesNevvel")->Execute();
+  Open(saved);
+  ShowPage(kSteelUsePage);
+  v = ShownView();
+  ASSERT_NE(v, nullptr);
+  v->SetViewKind(kViewXZ);
+  v->ZoomAll();
+  window_->BringToFront();
+  for (int i = 0; i < 50 && !v->Focused(); ++i) {
+    v->FocusPanel();
+    Application->ProcessMessages();
+  }
+  v->SetComponent(130);
+  v->SetResultCase(1, 2, false, 0, 1);
+  Application->ProcessMessages();
+  int32_t reopened = 0;
+  utilisation_ = [&](TfrmFuncKihasznaltsag& u) {
+    ASSERT_FALSE(u.Data.Sets.empty());
+    const TFunctions& first = *u.Data.Sets[0];
+    ASSERT_GT(first.GetPointCount(1), 1);
+    for (int32_t j = 1; j <= first.GetPointCount(1); ++j) EXPECT_NEAR(first.GetY(1, j), expected, 1e-3 * expected);
+    ++reopened;
+  };
+  ClickBar(1, TShiftState{});
+  utilisation_ = nullptr;
+  EXPECT_EQ(reopened, 1) << "the reopened model's column opens its utilisation window";
   ExpectNoMessages();
 }
 

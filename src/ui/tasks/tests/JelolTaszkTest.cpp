@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
+#include "platform/system/SysProcess.h"
+#include "ui/tasks/Azonosit.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -215,4 +221,49 @@ TEST_F(ModalSelectionTest, TheHookAsksWithThePromptText) {
   PostSteps({[&] { Tool()->GetStatusText(status); }, [&] { palette.ClickOK(); }});
   EXPECT_TRUE(SelectObjectsModal(2719, TObjKindSet::Of({0})));
   EXPECT_EQ(status, ProgramText(2719));
+}
+
+// Two walls of an architectural model picked in the modal selection of
+// architectural objects: only their hit kinds are picked, OK keeps the
+// selection, Cancel clears it, and the model's own selection stays.
+TEST_F(ModalSelectionTest, ArchitecturalObjectsHaveAModalSelectionOfTheirOwn) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Walls");
+  w.SimpleFill(1, "Concrete");
+  w.BeginObjects();
+  for (double y : {0.0, 5.0}) {
+    achfix::TObject wall;
+    wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, y, 4, y + 0.3), 0, 3));
+    w.Object(wall);
+  }
+  const std::string file = ::testing::TempDir() + "modalarch-" + std::to_string(sys::ProcessId()) + ".ach";
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  TArchModell& arch = desktop->Database->Arch();
+  ASSERT_TRUE(arch.ReadAch(file));
+  std::remove(file.c_str());
+  desktop->Database->Nodes().Flags().SetFlags(1, kFlagsSelected);
+  auto wallHit = [](int32_t object) {
+    TAzonositasRec h;
+    h.Clear();
+    h.Kind = h.FoundKind = 17;
+    h.Index = 1;
+    h.SubIndex = object;
+    return h;
+  };
+  bool archKindsOnly = false;
+  PostSteps({[&] {
+               archKindsOnly = Tool()->PickKinds == kArchAzonKinds;
+               Tool()->PickObject(wallHit(2), true);
+             },
+             [&] { palette.ClickOK(); }});
+  EXPECT_TRUE(SelectArchObjectsModal(""));
+  EXPECT_TRUE(archKindsOnly);
+  EXPECT_FALSE(arch.HasFlag(1, kArchSelected));
+  EXPECT_TRUE(arch.HasFlag(2, kArchSelected));
+  EXPECT_EQ(Nodes(), "1000") << "the model's selection is not the architectural one";
+  PostSteps({[&] { Tool()->PickObject(wallHit(1), true); }, [&] { palette.ClickCancel(); }});
+  EXPECT_FALSE(SelectArchObjectsModal(""));
+  EXPECT_EQ(arch.SelectedCount(), 0) << "cleared after Cancel";
+  EXPECT_EQ(Nodes(), "1000");
+  EXPECT_FALSE(outlived);
 }

@@ -35,6 +35,9 @@ class TToolDesktop : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    // Tools move the pointer; where a test leaves it, the next test's view would take the
+    // moves the toolkit makes up there.
+    pointerBefore_ = GetCursorPos();
     Boxes().clear();
     ShowErrorProc = [](const std::string& t) { Boxes().push_back(t); };
     ShowWarningProc = [](const std::string& t, int32_t) { Boxes().push_back(t); };
@@ -62,6 +65,8 @@ class TToolDesktop : public ::testing::Test {
     if (ini) ProgramSettings = nullptr;
     ShowWarningProc = nullptr;
     ShowErrorProc = nullptr;
+    SetCursorPos(pointerBefore_);
+    Application->ProcessMessages();
   }
   // The user's settings from a fresh file of this name; call before SetUp.
   void UseSettingsFile(const std::string& name) {
@@ -84,4 +89,7 @@ class TToolDesktop : public ::testing::Test {
   std::unique_ptr<TKorvIniFile> ini;
   TForm* form = nullptr;
   TModellViewDesktop* desktop = nullptr;
+
+ private:
+  TPoint pointerBefore_{};
 };

@@ -66,13 +66,16 @@ void* WrapStandInOf() {
 }
 
 // The caller's side: argument i (1-based after the table) of each kind.
+// Room for the longest wrapper's parameters, numbered from 1.
+constexpr int kWrapMostParameters = 64;
+
 struct WrapArgs {
-  double outs[48];
-  int32_t ints[48];
-  int32_t intArrays[48][8];
-  double realArrays[48][8];
+  double outs[kWrapMostParameters];
+  int32_t ints[kWrapMostParameters];
+  int32_t intArrays[kWrapMostParameters][8];
+  double realArrays[kWrapMostParameters][8];
   WrapArgs() {
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < kWrapMostParameters; ++i) {
       outs[i] = kWrapUntouched;
       ints[i] = kWrapUntouchedInt;
       for (int j = 0; j < 8; ++j) {
@@ -116,6 +119,7 @@ int32_t WrapInvokeWith(BetonDllTable* table, WrapArgs& args, int32_t (*)(BetonDl
 }
 template <auto Fn, typename... P>
 WrapCall WrapCallOf(int32_t (*)(BetonDllTable*, P...)) {
+  static_assert(sizeof...(P) < kWrapMostParameters, "the argument store is too small for this wrapper");
   return {std::string{WrapKindOf<P>()...}, [](BetonDllTable* table, WrapArgs& args) {
             return WrapInvokeWith<Fn>(table, args, Fn, std::index_sequence_for<P...>{});
           }};
@@ -211,6 +215,9 @@ std::vector<WrapRow> WrapRows() {
        order({{1, 17}, {19, 25}}), {{23, 0}, {24, 0}, {25, 1}}},
       {"bep_a_dwkwap", WRAP_CALL(BETON_bep_a_dwkwap), kVbc824ASlot, WrapStandInOf<Vbc824>(),
        order({{1, 14}, {kWrapScratch, kWrapScratch}}), {}},
+      // p33 and p34 reach no routine.
+      {"bep_a_dwkwrgwap", WRAP_CALL(BETON_bep_a_dwkwrgwap), kVbc8521Slot, WrapStandInOf<Vbc8521>(),
+       order({{1, 32}, {35, 41}}), {{35, 0}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 1}}},
       {"bepaal_stijfheid", WRAP_CALL(BETON_bepaal_stijfheid), kVbc862EiSlot, WrapStandInOf<Vbc862Ei>(),
        order({{1, 18}}), {{16, 0}, {17, 0}, {18, 999}}},
       // Parameters p0, r1, r2, q3, r4, i5, r6, ... are numbered 1, 2, 3, ...;
@@ -250,6 +257,20 @@ TEST(BetonWrappers, EveryRowFallsBackWhenItsCodeIsNotServed) {
     table.code = 1;
     WrapExpectFallback(row, &table, "empty slot");
     WrapExpectFallback(row, nullptr, "no table");
+  }
+}
+
+TEST(BetonWrappers, CombinedShearAndTorsionStressesAreNotServedByAnyCode) {
+  // The combined design routine in its slot is never reached for the
+  // stresses: every code answers the fallback, p49 untouched.
+  const WrapRow row{"bep_a_dwkwrgtau", WRAP_CALL(BETON_bep_a_dwkwrgtau), kVbc8521Slot, nullptr, {},
+                    {{37, 0}, {38, 0}, {39, 0}, {40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0},
+                     {47, 0}, {48, 1}}};
+  BetonDllTable table{};
+  table.voidSlots[kVbc8521Slot] = WrapStandInOf<Vbc8521>();
+  for (intptr_t code : {0, 1, 2, 3, 4}) {
+    table.code = code;
+    WrapExpectFallback(row, &table, ("code " + std::to_string(code)).c_str());
   }
 }
 

@@ -23,7 +23,7 @@ void KolWapLeastDimension(const int32_t*, const float*, const float*, const int3
 }
 
 int kolWapColumnRuns = 0;
-void KolWapColumnStandIn(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*) { ++kolWapColumnRuns; }
+void KolWapColumnStandIn(BetonDllTable*, KolWapInvoer*, KolWapResultaat*) { ++kolWapColumnRuns; }
 
 struct KolWapCase {
   BetonDllTable table{};

@@ -1,7 +1,7 @@
-// The clause library exports its bending, shear, torsion, punching and
-// minimum reinforcement routines under the plain names that the loader's
-// decorated names reduce to, and a routine reached that way computes as the
-// one linked in.
+// The clause library exports its bending, shear, torsion, punching, minimum
+// reinforcement and column design routines under the plain names that the
+// loader's decorated names reduce to, and a routine reached that way computes
+// as the one linked in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +25,7 @@ const char* const kVbcDesignDecoratedNames[] = {
     "_VBC_8_3_2_DPER@12", "_VBC_8_3_2_P@20", "_VBC_8_3_2_TABEL_30@28", "_VBC_8_3_2_TABEL_31@44",
     "_VBC_8_3_2_TABEL_32@36", "_VBC_8_3_2_TABEL_33@32", "_VBC_8_3_2_TABEL_34@24", "_VBC_8_3_3@68",
     "_VBC_8_3_4_ASV@76", "_VBC_8_3_6@44",
+    "_VBC_KOLWAP@60", "_VBC_KolWap_Perc@12",
 };
 
 TEST(QxnDesignExports, EveryDesignRoutineIsFoundByItsDecoratedName) {

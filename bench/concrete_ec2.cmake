@@ -1,0 +1,3 @@
+korvan_bench(libs_concrete_qxec2318_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/concrete_ec2_bench.cpp
+  DEPS korvan_libs_concrete_qxec2318 korvan_libs_concrete_qxbet318)

@@ -1,0 +1,3 @@
+korvan_bench(libs_concrete_qxbet318_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/vbc_column_bench.cpp
+  DEPS korvan_libs_concrete_qxn20318 korvan_libs_concrete_qxbet318)

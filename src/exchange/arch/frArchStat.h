@@ -1,0 +1,108 @@
+// The conversion settings of the build tool: one page per kind of the
+// selected architectural objects, with the material, the thickness or the
+// section, the element kind and the supports and hinges; confirmed, it
+// checks its input, hides and runs the conversion of the selected objects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "exchange/arch/ArchStatConversion.h"
+#include "ui/controls/frDefaul.h"
+
+class TButton;
+class TCheckListBox;
+class TCheckBox;
+class TComboBox;
+class TGroupBox;
+class TKorvDataBase;
+class TLabel;
+class TLabelMertek;
+class TPageControl;
+class TRadioButton;
+class TSpeedButton;
+class TTabSheet;
+class TTmrEdit;
+
+class TfrmArchStat : public TfrmDefault {
+ public:
+  TfrmArchStat(TComponent* AOwner, TKorvDataBase& db);
+
+  // The surface pages' controls: slab, wall, roof.
+  struct TSurfaceControls {
+    TTabSheet* Sheet = nullptr;
+    TGroupBox* Group = nullptr;
+    TComboBox* Material = nullptr;
+    TLabelMertek* ThicknessLabel = nullptr;
+    TTmrEdit* Thickness = nullptr;
+    TRadioButton* Max = nullptr;   // each object's thickest layer
+    TRadioButton* All = nullptr;   // measured from each object
+    TRadioButton* User = nullptr;  // the field
+    TRadioButton* First = nullptr;   // slab plate, wall membrane
+    TRadioButton* Second = nullptr;  // shell
+    TGroupBox* AV = nullptr;
+    TLabel* LayersLabel = nullptr;
+    TCheckListBox* Layers = nullptr;
+    // The layers the selected objects share are listed to tick.
+    bool ListShown = false;
+    std::vector<float> LayerThickness;
+  };
+  struct TLineControls {
+    TTabSheet* Sheet = nullptr;
+    TGroupBox* Group = nullptr;
+    TComboBox* Material = nullptr;
+    TComboBox* Section = nullptr;
+  };
+
+  TPageControl* pcArchiCAD = nullptr;
+  TSurfaceControls Fodem, Fal, Teto;
+  TLineControls Oszlop, Gerenda;
+  TCheckBox* cbFalAlsoVeg = nullptr;
+  TCheckBox* cbFalKonv = nullptr;
+  TSpeedButton* sbF1 = nullptr;
+  TSpeedButton* sbF2 = nullptr;
+  TCheckBox* cbOszlopAlsoVeg = nullptr;
+  TCheckBox* cbOszlopKonv = nullptr;
+  TSpeedButton* sbOy1 = nullptr;
+  TSpeedButton* sbOz1 = nullptr;
+  TSpeedButton* sbOy2 = nullptr;
+  TSpeedButton* sbOz2 = nullptr;
+  TRadioButton* rbGerendaBorda = nullptr;
+  TRadioButton* rbGerendaRud = nullptr;
+  TLabel* laTitle = nullptr;
+  TLabel* laDb = nullptr;
+  TButton* btnOK = nullptr;
+  TButton* btnCancel = nullptr;
+
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void pcArchiCADChange(TObject* Sender);
+  void RadioClick(TObject* Sender);
+  void ChecklistClickCheck(TObject* Sender);
+  void sbClick(TObject* Sender);
+  void cbFalAlsoVegClick(TObject* Sender);
+  void cbFalKonvClick(TObject* Sender);
+  void cbOszlopAlsoVegClick(TObject* Sender);
+  void cbOszlopKonvClick(TObject* Sender);
+
+  // The settings the pages show now.
+  TArchStatSettings Settings() const;
+  // True when every shown page has a material and, where its field is
+  // enabled, a thickness; otherwise the failing page is made active.
+  bool Validate();
+  void ApplyConversion();
+
+ private:
+  void BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group);
+  void BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group);
+  TSpeedButton* HingeButton(TWinControl* parent, const char* name, int left, int top);
+  TTabSheet* SheetOfKind(int32_t kind) const;
+  void ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary);
+  // Selected objects of kind 1..5; 0 for any other.
+  int32_t SelectedOfKind(int32_t kind) const { return kind >= 1 && kind <= 5 ? counts_[size_t(kind - 1)] : 0; }
+
+  TKorvDataBase& db_;
+  std::array<int32_t, 6> counts_{};
+  int hingeGroups_ = 100;
+};

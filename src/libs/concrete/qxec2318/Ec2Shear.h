@@ -1,0 +1,57 @@
+// Shear resistance of members without shear reinforcement and punching
+// resistance of flat slabs at the basic control perimeter, with the
+// recommended CRd,c = 0.18/γc, vmin = 0.035·k^1.5·fck^0.5 and k1.
+#pragma once
+
+#include <cstdint>
+
+#include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxec2318/Ec2Export.h"
+
+namespace ec2 {
+
+struct ShearResistance {
+  double k;        // 1 + √(200/d), at most 2
+  double rho;      // ρl, at most 0.02
+  double sigmaCp;  // NEd/Ac, compression positive, at most 0.2·fcd
+  double vMin;
+  double v;        // resistance per unit area, floor and σcp term included
+  double VRdc;     // v·bw·d
+};
+
+// fck, γc, web width bw, effective depth d, tension steel Asl, normal force
+// NEd (tension positive) on the concrete area Ac. False for unusable input.
+bool ShearWithoutReinforcement(double fck, double gammaC, double bw, double d, double Asl, double NEd, double Ac,
+                               ShearResistance* out);
+
+struct PunchingCheck {
+  double d;       // mean effective depth
+  double u1;      // basic control perimeter at 2d
+  double rho;     // √(ρly·ρlz), at most 0.02
+  double vEd;     // β·VEd/(u1·d)
+  double vRdc;
+  int32_t status; // kStatusOk or kStatusNotSatisfied
+};
+
+// Interior rectangular column c1 × c2 on a slab of effective depths dy, dz
+// and steel ratios ρly, ρlz; VEd the punching force, β its eccentricity
+// factor (0: the recommended 1.15 of an interior column), σcp the mean
+// normal stress of the slab (compression positive).
+bool PunchingInteriorColumn(double fck, double gammaC, double c1, double c2, double dy, double dz, double rhoY,
+                            double rhoZ, double VEd, double beta, double sigmaCp, PunchingCheck* out);
+
+}  // namespace ec2
+
+// VRd,c of a rectangle b × h with its tension steel As1 at distance c from
+// the tension face, for the normal force N (tension positive) on b·h; γc 0
+// takes 1.5. 1 with *VRdc, or 0 with 0.0.
+EC2_EXPORT int32_t EC2_4_3_2_3_h_1(BetonDllTable* table, double fck, double gammaC, double As1, double b, double h,
+                                   double c, double N, double* VRdc);
+// Shear reinforcement of the truss with θ = 45° (cot θ = 1, the steepest
+// strut the code allows, on the safe side) for a shear stress τ = VEd/(b·z)
+// on a web of width b: first the shear flow VEd/z = τ·b, then the links per
+// unit length Asw/s = (VEd/z)/(fywd·(cot θ + cot α)·sin α) of steel fyk
+// (fywd = fyk/1.15) at α degrees (0 counts as 90; 45 to 90). 1, or 0 with
+// 0.0 for unusable input.
+EC2_EXPORT int32_t EC2_4_3_2_b(BetonDllTable* table, double tau, double b, double* flow);
+EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double fyk, double alpha, double flow, double* AswPerS);

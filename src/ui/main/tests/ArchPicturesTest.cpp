@@ -1,0 +1,118 @@
+// The architectural model window and the conversion settings dialog on an X
+// display: each is written beside the build as a picture for a person to
+// look at (the settings on their slab and column pages), and the test checks
+// that each shows more than its background.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "exchange/arch/frArchStat.h"
+#include "exchange/arch/frArchi.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
+#include "model/arch/ArchModell.h"
+#include "model/arch/tests/AchFixture.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/SysProcess.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Pages.h"
+#include "ui/main/tests/PicturesChild.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+
+std::string ArchPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../arch-" + name + ".png"; }
+
+struct ArchPicturesChild : PicturesChild {
+  TUnitSystem units = CurrentUnits;
+  void SetUp() override {
+    PicturesChild::SetUp();
+    if (IsSkipped()) return;
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      FreeQuantityObjects();
+      CurrentUnits = units;
+    }
+    PicturesChild::TearDown();
+  }
+  // A slab and a column on each of two floors, read into the model.
+  static void ReadBuilding(TKorvDataBase& db) {
+    achfix::TWriter w(139);
+    w.Layer(1, "Structure");
+    w.SimpleFill(1, "Concrete");
+    w.BeginObjects();
+    for (int16_t level : {0, 3}) {
+      achfix::TObject slab;
+      slab.Kind = akSlab;
+      slab.Level = level;
+      slab.Origin[2] = level;
+      slab.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 6), 2.8, 3));
+      achfix::TObject column = slab;
+      column.Kind = akColumn;
+      column.Rings[0] = achfix::Prism(achfix::Rectangle(3.7, 5.7, 4, 6), 0, 2.8);
+      w.Object(slab);
+      w.Object(column);
+    }
+    const std::string file = ::testing::TempDir() + "archpictures-" + std::to_string(sys::ProcessId()) + ".ach";
+    std::ofstream(file, std::ios::binary) << w.Bytes();
+    ASSERT_TRUE(db.Arch().ReadAch(file));
+    std::remove(file.c_str());
+  }
+  static void Save(TForm* f, const std::string& name) {
+    ASSERT_TRUE(WaitUntilShown(f)) << name;
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(f, ArchPicture(name))) << name;
+    EXPECT_GE(Grab(f).ShownPixels(), 50) << name << " shows nothing";
+  }
+};
+
+}  // namespace
+
+TEST(ArchPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ArchPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the architectural windows did not show on the X display";
+}
+
+TEST_F(ArchPicturesChild, TheSettingsOnTheirSlabAndColumnPages) {
+  TKorvDataBase db;
+  db.Create();
+  ReadBuilding(db);
+  db.Arch().SelectAll(true);
+  auto* d = new TfrmArchStat(nullptr, db);
+  d->Show();
+  Save(d, "settings-slab");
+  d->pcArchiCAD->SetActivePage(d->Oszlop.Sheet);
+  d->pcArchiCADChange(d->pcArchiCAD);
+  Save(d, "settings-column");
+  d->Free();
+}
+
+TEST_F(ArchPicturesChild, TheWindowOfFloorsAndKinds) {
+  CreateTaskManager();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(30, 30, 604, 404);
+  auto* desktop = new TModellViewDesktop(form, form);
+  desktop->Create();
+  ReadBuilding(*desktop->Database);
+  form->Show();
+  Application->ProcessMessages();
+  auto* w = new TfrmArchi(nullptr, desktop);
+  w->Show();
+  Save(w, "window");
+  w->Free();
+  form->Free();
+  FreeTaskManager();
+  Application->ProcessMessages();
+}
