@@ -40,8 +40,8 @@ constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
 
 // The merge dialog's caption and tolerance label; what the merge left out,
 // and its refusal of too many load cases.
-constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12779,
-                  kTextKVSSkippedRecords = 12780, kTextKVSNotMerged = 12781, kTextKVSTooManyCases = 12782;
+constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12783,
+                  kTextKVSSkippedRecords = 12784, kTextKVSNotMerged = 12785, kTextKVSTooManyCases = 12782;
 constexpr int32_t kKVSLengthQuantity = 2;
 
 std::string ImportNameWithoutFolder(const std::string& path) {
