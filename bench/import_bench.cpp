@@ -11,10 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "exchange/import/KVSMerge.h"
 #include "exchange/import/STLImport.h"
 #include "exchange/import/STLModelImport.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -112,5 +119,64 @@ void STLImportWhole(benchmark::State& state) {
   state.counters["surfaces"] = double(surfaces);
 }
 BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A plate model of about `elements` quadrilaterals on a grid with its
+// domain, two load cases, a surface load on every element in the first and
+// one combination, saved once per size; removed by the caller.
+std::string KvsBenchPlate(int64_t elements) {
+  const std::string name = sys::TempFolder() + "korvan-bench-merge-" + std::to_string(elements);
+  TKorvDataBase db;
+  db.Create();
+  const int32_t n = int32_t(std::sqrt(double(elements))) + 1;
+  fixture::BuildGrid(db, n, n);
+  fixture::AddLoadCases(db, 2);
+  std::vector<TTeherRec> loads;
+  for (int32_t s = 1; s <= int32_t(db.SurfaceCount()); ++s) loads.push_back(fixture::MakeLoad(1, s, 15));
+  db.Loads().AddLoads(loads);
+  TTeherKombRec c{};
+  c.Factors[0] = 1.35;
+  c.Factors[1] = 1.5;
+  db.Combinations().AddCombination(c, ctUser);
+  db.Save(name, false);
+  return name + ".kvs";
+}
+
+void KvsBenchRemove(const std::string& kvs) {
+  std::remove(kvs.c_str());
+  std::remove((kvs.substr(0, kvs.size() - 4) + ".kve").c_str());
+}
+
+// The anchor: opening the same file.
+void KVSOpenAnchor(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(state.range(0));
+  for (auto _ : state) {
+    TKorvDataBase db;
+    db.Create();
+    if (!db.Open(file, true)) state.SkipWithError("open failed");
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSOpenAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The merge of the file into a model of the same plate beside it, with the
+// geometry check; the open model is made outside the timing.
+void KVSMergePlates(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(state.range(0));
+  int64_t surfaces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TKorvDataBase db;
+    db.Create();
+    db.Open(file, true);
+    const double beside = std::sqrt(double(state.range(0))) + 10;
+    state.ResumeTiming();
+    TKVSMergeReport report;
+    if (MergeModelFile(db, file, {beside, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    surfaces = db.SurfaceCount();
+  }
+  state.counters["surfaces"] = double(surfaces);
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -1,16 +1,29 @@
 #include "exchange/import/ImportTasks.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "edit/geometry/frmGeoEllen.h"
+#include "exchange/import/KVSMerge.h"
+#include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/STLModelImport.h"
 #include "exchange/import/frSTLImport.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBMetszoSikObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Form.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
 
@@ -24,6 +37,12 @@ constexpr TViewChangeSet kImportRedraw{0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38};
 constexpr TViewChangeSet kSTLImportRedraw{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
 // The architectural layers first, then the switches of its objects.
 constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
+
+// The merge dialog's caption and tolerance label; what the merge left out,
+// and its refusal of too many load cases.
+constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12783,
+                  kTextKVSSkippedRecords = 12784, kTextKVSNotMerged = 12785, kTextKVSTooManyCases = 12782;
+constexpr int32_t kKVSLengthQuantity = 2;
 
 std::string ImportNameWithoutFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -75,4 +94,102 @@ void TACHImportTaszk::Start() {
   for (const int32_t n : kArchDisplaySwitches) desktop->SetDisplaySwitch(n, 1);
   desktop->InvalidateAllViews(kImportRedraw);
   if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
+}
+
+TKVSImportTaszk::TKVSImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
+
+void TKVSImportTaszk::Start() {
+  TScopeExit ended{[this] { Free(); }};
+  Application->ProcessMessages();
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  TKorvDataBase& db = *desktop->Database;
+  TfrmGeoEllen* dialog = NewForm<TfrmGeoEllen>(nullptr, db.ModelTolerance(), GetQuantityObject(kKVSLengthQuantity));
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->cbKulonallo->SetChecked(false);
+  dialog->cbKulonallo->SetVisible(false);
+  dialog->SetCaption(FormatTextArgs(ProgramText(kTextKVSMergeCaption), {ImportNameWithoutFolder(FileName)}));
+  dialog->lmInter->SetCaption(ProgramText(kTextKVSMergeTolerance));
+  dialog->btnElhelyezes->SetVisible(true);
+  const bool ok = dialog->ShowModal() == mrOk;
+  Application->ProcessMessages();
+  if (!ok) return;
+  const double tolerance = dialog->Tolerance();
+  // Without placing the model comes in where it stood in its own file.
+  TVector3 shift{0, 0, 0};
+  if (dialog->PlacementRequested && !RunPlacing(shift)) return;
+  desktop->ClearSelection(true);
+  desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
+  const int64_t sectionLines = db.SectionLines().Count(), sectionPlanes = db.SectionPlanes().Count(),
+                parts = db.Parts().Count();
+  TKVSMergeReport report;
+  TKVSMergeResult result = kmOpenFailed;
+  try {
+    result = MergeModelFile(db, FileName, shift, tolerance, report);
+  } catch (...) {
+    // Never half merged: the step recorded before brings the model back.
+    desktop->RollBackUndoStep();
+    throw;
+  }
+  if (result != kmOk) {
+    // Nothing was added: no step to undo.
+    desktop->DiscardUndoStep();
+    // The model file's reader has said why it could not open the file.
+    if (result == kmTooManyCases)
+      ShowError(ProgramText(kTextImportNoteTitle) + "|" + ProgramText(kTextKVSTooManyCases));
+    return;
+  }
+  desktop->EndUndoStep(std::string());
+  desktop->AppendUndoStepName(FormatTextArgs("(%s)", {FileName}));
+  std::string note;
+  auto add = [&note](int32_t text, std::vector<std::string> args) {
+    if (!note.empty()) note += "\n";
+    note += FormatTextArgs(ProgramText(text), args);
+  };
+  if (report.DroppedCases > 0)
+    add(kTextKVSDroppedCases, {std::to_string(report.DroppedCases), std::to_string(report.DroppedLoads)});
+  if (report.SkippedRecords > 0) add(kTextKVSSkippedRecords, {std::to_string(report.SkippedRecords)});
+  if (report.NotMerged > 0) add(kTextKVSNotMerged, {std::to_string(report.NotMerged)});
+  if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
+  // What the merge added is shown in every view; new ones start hidden.
+  auto showFrom = [](TSwapBool& shown, int64_t from, int64_t to) {
+    while (shown.Count() < to) shown.Add(false);
+    for (int64_t i = from + 1; i <= to; ++i) shown.SetValue(i, true);
+  };
+  for (int32_t k = 1; k <= desktop->ViewCount(); ++k)
+    if (TViewPanel* view = desktop->View(k)) {
+      showFrom(view->SectLinesShown, sectionLines, db.SectionLines().Count());
+      showFrom(view->SectPlanesShown, sectionPlanes, db.SectionPlanes().Count());
+      showFrom(view->PartsShown, parts, db.Parts().Count());
+    }
+  desktop->InvalidateAllViews(kImportRedraw);
+  if (TViewPanel* view = desktop->ActiveView()) view->ZoomAll();
+}
+
+std::function<bool()>& TKVSImportTaszk::PlacingPump() {
+  static std::function<bool()> pump;
+  return pump;
+}
+
+bool TKVSImportTaszk::RunPlacing(TVector3& vector) {
+  vector = TVector3{0, 0, 0};
+  TTaskManager* m = Manager;
+  if (!m) return false;
+  auto task = std::make_unique<TKVSElhelyezoTaszk>(FileName);
+  TKVSElhelyezoTaszk* placing = task.get();
+  TTaskObj* t = m->StartLockedTask(std::move(task));
+  if (!t) return false;
+  const uint64_t serial = TTaskManager::SerialOf(t);
+  if (TViewPanel* view = Desktop() ? Desktop()->ActiveView() : nullptr) view->SetFocus();
+  // The placing task is freed at the end, also when the wait raises.
+  TScopeExit freed{[m, t, serial] {
+    if (m->IsLive(t, serial)) t->Free();
+  }};
+  while (m->IsLive(t, serial) && placing->Running) {
+    const auto& pump = PlacingPump();
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
+  }
+  if (!m->IsLive(t, serial) || !placing->Result) return false;
+  vector = placing->Vector;
+  return true;
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "foundation/geometry/VectorGeom.h"
 
 #include "ui/tasks/tskKorv.h"
 
@@ -17,6 +20,9 @@ constexpr int32_t kTextArchImportUndo = 2616;
 constexpr uint16_t kArchImportUndoMask = 0x1420;
 // The architectural model file could not be read.
 constexpr int32_t kTextArchImportFailed = 12778;
+
+// Undo name of a merged model file; the file name follows in parentheses.
+constexpr int32_t kTextKVSImportUndo = 72;
 
 class TSTLImportTaszk : public TKorvTaszk {
  public:
@@ -36,4 +42,24 @@ class TACHImportTaszk : public TKorvTaszk {
   std::string FileName;
 
   void Start() override;
+};
+
+// Another model file merged into the open one after the geometry-check
+// dialog, which gives the tolerance that joins coincident geometry, and
+// placed by a pick when its placing button closed it; a file that is no
+// model, or whose cases the combinations cannot hold, a cancelled dialog or
+// placing change nothing and record no undo step.
+class TKVSImportTaszk : public TKorvTaszk {
+ public:
+  explicit TKVSImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+  // The placing task runs until a pick or a cancel; true with the vector
+  // that puts the model's base point on the picked point.
+  bool RunPlacing(TVector3& vector);
+  // Handles one message while the placing runs; false stops the wait. The
+  // tests set it to pick; unset, the application's queue is served.
+  static std::function<bool()>& PlacingPump();
 };

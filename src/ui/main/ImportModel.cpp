@@ -79,6 +79,9 @@ void ImportModel(TModellViewDesktop& desktop) {
     case itSTL:
       task = std::make_unique<TSTLImportTaszk>(fileName);
       break;
+    case itModel:
+      task = std::make_unique<TKVSImportTaszk>(fileName);
+      break;
     default:
       ShowInfo(ProgramText(kTextImportError) + "|" + ProgramText(kTextImportTypeNotAvailable), 0);
       return;

@@ -2,8 +2,8 @@
 // imports, and the import task of the chosen file's type started on the
 // task stack. The type goes by the file's extension, whatever filter the
 // dialog showed; the folder and type are kept for the next import, also
-// for a file of no known type. A cancelled dialog keeps nothing. Model
-// files and DXF drawings are recognised but not imported yet.
+// for a file of no known type. A cancelled dialog keeps nothing. DXF
+// drawings are recognised but not imported yet.
 #pragma once
 
 #include <cstdint>

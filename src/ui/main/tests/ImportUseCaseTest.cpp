@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/ImportTasks.h"
+#include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/IniFile.h"
 #include "model/arch/ArchModell.h"
@@ -20,7 +22,9 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -89,6 +93,14 @@ std::string WriteImportUseAch(const std::string& file, bool withObjects) {
   return file;
 }
 
+// Two bars from p along d: three nodes, two lines.
+void ImportUseTwoBars(TKorvDataBase& db, TCoordRec p, TCoordRec d) {
+  for (int k = 0; k < 3; ++k)
+    db.Nodes().AddNode({p.x + k * d.x, p.y + k * d.y, p.z + k * d.z}, DefaultDofMask, false, 0);
+  const int32_t first = int32_t(db.Nodes().Count()) - 2;
+  for (int k = 0; k < 2; ++k) fixture::AddLine(db, first + k, first + k + 1);
+}
+
 class ImportUseCase : public ProgramUnitsWindow {
  protected:
   std::string SettingsFileName() const override { return "User_import.ini"; }
@@ -118,6 +130,29 @@ class ImportUseCase : public ProgramUnitsWindow {
     responder_.OnDialog = nullptr;
     responder_.OnShowModal = nullptr;
   }
+  // The Import command answered with a model file and its merge dialog
+  // answered OK (or cancelled), its tolerance left as it comes.
+  void ImportModelFile(const std::string& file, bool ok = true, bool place = false) {
+    responder_.FileNames = {file};
+    optionsShown_ = 0;
+    mergeCaption_.clear();
+    placementShown_ = true;
+    responder_.OnShowModal = [this, ok, place](TForm& form) {
+      auto* merge = dynamic_cast<TfrmGeoEllen*>(&form);
+      if (!merge) return int(mrCancel);
+      ++optionsShown_;
+      mergeCaption_ = merge->Caption();
+      placementShown_ = merge->btnElhelyezes->Visible();
+      if (ok && place) {
+        merge->btnElhelyezesClick();
+        return int(mrOk);
+      }
+      return int(ok ? mrOk : mrCancel);
+    };
+    Run("acImport");
+    Application->ProcessMessages();
+    responder_.OnShowModal = nullptr;
+  }
   void Open(const std::string& file) {
     responder_.FileNames = {file};
     window_->Action("acBetolt")->Execute();
@@ -143,6 +178,8 @@ class ImportUseCase : public ProgramUnitsWindow {
   int32_t openedFilter_ = -1;
   int optionsShown_ = 0;
   bool metresPreselected_ = false;
+  std::string mergeCaption_;
+  bool placementShown_ = true;
 };
 
 }  // namespace
@@ -253,4 +290,113 @@ TEST_F(ImportUseCase, AnArchitecturalModelReplacesTheKeptOneAndAnUnreadableFileK
   Run("acUndo");
   Run("acUndo");
   EXPECT_EQ(Db().Arch().GetObjectCount(), 0);
+}
+
+TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen) {
+  // The open model: two bars along x; the other: two bars along y from
+  // (5, 0, 0), its first node on nothing of the open model.
+  ImportUseTwoBars(Db(), {0, 0, 0}, {1, 0, 0});
+  TKorvDataBase other;
+  other.Create();
+  ImportUseTwoBars(other, {5, 0, 0}, {0, 1, 0});
+  const int32_t firstBar = 1;
+  other.Parts().AddMembers(other.Parts().AddNamedPart("Tower", {}), 1, &firstBar, pmLine);
+  other.Parts().SetPartShown(1, false);  // hidden where it was made
+  ASSERT_TRUE(other.Save(folder_.File("Other"), false));
+  const std::string file = folder_.File("Other.kvs");
+  const std::string undoBefore = NewestUndoName();
+
+  // A cancelled dialog records nothing and changes nothing.
+  ImportModelFile(file, false);
+  EXPECT_EQ(optionsShown_, 1);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+  EXPECT_EQ(NewestUndoName(), undoBefore);
+
+  ImportModelFile(file);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_NE(mergeCaption_.find("Other.kvs"), std::string::npos) << mergeCaption_;
+  EXPECT_TRUE(placementShown_);
+  EXPECT_EQ(ini_->GetImportType(), itModel);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  // The other model's last node: (5, 2, 0), numbered after the open model's three.
+  EXPECT_DOUBLE_EQ(NodeAt(6).x, 5.0);
+  EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
+  EXPECT_EQ(+Db().Lines().Line(4).N1, 5);
+  EXPECT_EQ(+Db().Lines().Line(4).N2, 6);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextKVSImportUndo) + " (" + file + ")");
+  // The merged part, on the merged first bar, is shown in every view.
+  ASSERT_EQ(Db().Parts().Count(), 1);
+  for (int32_t k = 1; k <= window_->Desktop->ViewCount(); ++k)
+    EXPECT_TRUE(window_->Desktop->View(k)->PartsShown.Count() >= 1 && window_->Desktop->View(k)->PartsShown.GetValue(1))
+        << k;
+
+  Run("acUndo");
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+  ImportModelFile(file);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+
+  // A file that is no model says so and changes nothing.
+  const std::string junk = folder_.File("Junk.kvs");
+  std::ofstream(junk, std::ios::binary) << std::string(100, 'x');
+  const std::string undoMerged = NewestUndoName();
+  ImportModelFile(junk);
+  EXPECT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  EXPECT_EQ(NewestUndoName(), undoMerged);
+
+  const std::string model = folder_.File("Merged.kvs");
+  responder_.FileNames = {model};
+  Run("acMentesNevvel");
+  Open(model);
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
+}
+
+TEST_F(ImportUseCase, AnotherModelPlacedByAPickPutsItsBasePointThere) {
+  ImportUseTwoBars(Db(), {0, 0, 0}, {1, 0, 0});
+  // Its first node is the base point in every kind of view: the smallest
+  // sum of any two axes, ties by y or z, then the first.
+  TKorvDataBase other;
+  other.Create();
+  ImportUseTwoBars(other, {5, 0, 0}, {0, 1, 0});
+  ASSERT_TRUE(other.Save(folder_.File("Placed"), false));
+  const std::string file = folder_.File("Placed.kvs");
+  bool cancel = true;
+  int picks = 0;
+  TKVSImportTaszk::PlacingPump() = [&cancel, &picks] {
+    auto* t = dynamic_cast<TKVSElhelyezoTaszk*>(TaskManager->CurrentTask);
+    if (!t) return false;
+    ++picks;
+    // The cursor holds the other model with its base point at the origin.
+    auto* cursor = dynamic_cast<TKVSCursor*>(t->AuxCursor());
+    EXPECT_TRUE(cursor && cursor->Model == t->Model() && t->Model());
+    EXPECT_DOUBLE_EQ(t->Placing().Base.x, 5.0);
+    EXPECT_DOUBLE_EQ(t->Placing().BoxMax.y, 2.0);
+    if (cancel) {
+      t->Cancel();
+    } else {
+      t->Identifier()->Clear();
+      t->AuxCursor()->SetMark({20, 0, 0});
+      t->Execute();
+    }
+    Application->ProcessMessages();
+    return true;
+  };
+  // Esc while placing: nothing merged, no undo step.
+  const std::string undoBefore = NewestUndoName();
+  ImportModelFile(file, true, true);
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+  EXPECT_EQ(NewestUndoName(), undoBefore);
+  // A pick at (20, 0, 0): the model moves by (15, 0, 0).
+  cancel = false;
+  ImportModelFile(file, true, true);
+  TKVSImportTaszk::PlacingPump() = nullptr;
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  EXPECT_DOUBLE_EQ(NodeAt(4).x, 20.0);
+  EXPECT_DOUBLE_EQ(NodeAt(6).x, 20.0);
+  EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextKVSImportUndo) + " (" + file + ")");
+  EXPECT_EQ(TaskManager->CurrentTask == nullptr || !dynamic_cast<TKVSElhelyezoTaszk*>(TaskManager->CurrentTask), true);
 }

@@ -1,0 +1,775 @@
+#include "exchange/import/KVSMerge.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "foundation/background/GeomList.h"
+#include "foundation/text/ShortString.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadRecords.h"
+#include "loads/data/LoadValues.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/stores/DBMetszoSikObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/stores/PerspObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr int32_t kTextMergingModel = 2913;
+// Nodes, lines, surfaces, domains, rigid bodies, supports, masses, loads.
+constexpr uint16_t kKvsMergeKinds = 0x00FF;
+constexpr uint8_t kSeismicCase = 2, kModalSeismicCase = 3;
+
+bool KvsSameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Index i names one of the n records of its table.
+bool KvsInTable(int64_t i, int64_t n) { return i >= 1 && i <= n; }
+
+// An index shifted by the open model's count; zero and negative stay.
+int32_t KvsShift(int32_t i, int64_t base) { return i > 0 ? int32_t(i + base) : i; }
+
+// A 1-based map; 0 and indices outside it give 0 (none).
+int32_t KvsMapped(const std::vector<int32_t>& map, int32_t i) {
+  return i >= 1 && size_t(i) <= map.size() ? map[size_t(i) - 1] : 0;
+}
+
+// A positive index must lie in its table; 0 and negative mean none.
+bool KvsRefOk(int32_t i, int64_t n) { return i <= 0 || i <= n; }
+
+void KvsMovePoint(uint8_t* at, const TVector3& v) {
+  double p[3];
+  std::memcpy(p, at, sizeof p);
+  p[0] += v.x;
+  p[1] += v.y;
+  p[2] += v.z;
+  std::memcpy(at, p, sizeof p);
+}
+
+int32_t KvsGetInt(const uint8_t* at) {
+  int32_t i;
+  std::memcpy(&i, at, sizeof i);
+  return i;
+}
+void KvsPutInt(uint8_t* at, int32_t i) { std::memcpy(at, &i, sizeof i); }
+
+// The counts of the open model before anything is added.
+struct TKvsBase {
+  int64_t N0, L0, S0, T0, E0, R0;
+};
+
+// A rigid body of the other model, numbered after the open model's bodies;
+// one it does not hold is none.
+int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
+  return KvsInTable(b, bodies) ? int32_t(b + base.R0) : 0;
+}
+
+// The records of the other model that no stage below brings over.
+int64_t KvsNotMergedCount(TKorvDataBase& other) {
+  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
+              other.Dimensions().Count() + other.Background().TotalCount() +
+              other.Surfaces().Params().DefinedCount();
+  for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
+    for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
+  TDBTeherObj& loads = other.Loads();
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    TTeherRec r;
+    loads.GetLoad(i, r);
+    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) ++n;
+  }
+  return n;
+}
+
+// --- Stage nodes and rigid bodies ---
+void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
+  TDBCspObj& from = other.Nodes();
+  TDBCspObj& to = db.Nodes();
+  const int64_t bodies = other.RigidBodies().Count();
+  // Each body counts its nodes as they are added.
+  for (int64_t b = 1; b <= bodies; ++b) db.RigidBodies().Add(0);
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TCoordRec p;
+    from.GetCoord(i, p);
+    TNodeAttrRec a;
+    from.GetAttr(i, a);
+    a.RigidBody = KvsBody(a.RigidBody, bodies, base);
+    const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner),
+                                 a.RigidBody);
+    to.PutAttr(n, a);
+  }
+}
+
+// --- Materials, sections, references ---
+std::vector<int32_t> KvsMergeMaterials(TKorvDataBase& db, TKorvDataBase& other) {
+  TDBAnyagObj& from = other.Materials();
+  TDBAnyagObj& to = db.Materials();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  const int64_t own = to.Count();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TMaterialRec r;
+    from.GetMaterial(i, r);
+    const std::string name = r.Name.Get();
+    int64_t used = 0;
+    for (int64_t j = 1; j <= own && used == 0; ++j) {
+      TMaterialRec m;
+      to.GetMaterial(j, m);
+      // Everything beside the name must agree for the material to be shared.
+      const auto* a = reinterpret_cast<const uint8_t*>(&r);
+      const auto* b = reinterpret_cast<const uint8_t*>(&m);
+      constexpr size_t at = offsetof(TMaterialRec, Name), end = at + sizeof(r.Name);
+      if (KvsSameName(m.Name.Get(), name) && std::memcmp(a, b, at) == 0 &&
+          std::memcmp(a + end, b + end, sizeof r - end) == 0)
+        used = j;
+    }
+    if (used == 0) {
+      std::string unique;
+      to.UniqueName(name, 0, unique);
+      r.Name.Set(unique);
+      used = to.AddMaterial(r);
+    }
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
+bool KvsSameSection(TDBSzelvenyObj& a, int32_t i, TDBSzelvenyObj& b, int32_t j) {
+  TSzelvenyRec r, s;
+  if (!a.GetSection(i, r) || !b.GetSection(j, s)) return false;
+  if (!KvsSameName(r.Name.Get(), s.Name.Get())) return false;
+  // The shape's place in its own list differs between the models.
+  r.GeomIndex = s.GeomIndex = 0;
+  constexpr size_t start = sizeof(r.Name);
+  if (std::memcmp(reinterpret_cast<const uint8_t*>(&r) + start, reinterpret_cast<const uint8_t*>(&s) + start,
+                  sizeof r - start) != 0)
+    return false;
+  return a.SegmentCount(i) == b.SegmentCount(j);
+}
+
+std::vector<int32_t> KvsMergeSections(TKorvDataBase& db, TKorvDataBase& other) {
+  TDBSzelvenyObj& from = other.Sections();
+  TDBSzelvenyObj& to = db.Sections();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  const int32_t own = to.Count();
+  for (int32_t i = 1; i <= from.Count(); ++i) {
+    int32_t used = 0;
+    for (int32_t j = 1; j <= own && used == 0; ++j)
+      if (KvsSameSection(from, i, to, j)) used = j;
+    if (used == 0) {
+      to.AddFrom(from, i);
+      used = to.Count();
+      std::string unique;
+      to.MakeUniqueName(from.GetName(i), used, unique);
+      TSzelvenyRec r;
+      to.GetSection(used, r);
+      r.Name.Set(unique);
+      to.PutSection(used, r);
+    }
+    map[size_t(i) - 1] = used;
+  }
+  return map;
+}
+
+std::vector<int32_t> KvsMergeReferences(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v) {
+  TDBReferenciaObj& from = other.References();
+  TDBReferenciaObj& to = db.References();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TReferenceRec r;
+    from.GetReference(i, r);
+    auto move = [&v](TVector3P& p) {
+      p.x += v.x;
+      p.y += v.y;
+      p.z += v.z;
+    };
+    move(r.P1);
+    if (r.Kind == rkPlane) {
+      move(r.P2);
+      move(r.P3);
+    }
+    int64_t used = to.FindReference(r);
+    if (used <= 0) used = to.AddReference(r);
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
+struct TKvsMaps {
+  std::vector<int32_t> Materials, Sections, References, Groups, Cases;
+};
+
+// --- Lines and structural members ---
+void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                   std::vector<int32_t>& lineMap, TKVSMergeReport& report) {
+  TDBVonalObj& from = other.Lines();
+  TDBVonalObj& to = db.Lines();
+  const int64_t nodes = other.Nodes().Count(), surfaces = other.Surfaces().Count(), lines = from.Count();
+  lineMap.assign(size_t(lines), 0);
+  for (int64_t i = 1; i <= lines; ++i) {
+    TLineNodeRec ends;
+    from.GetLine(i, ends);
+    const uint8_t kind = from.GetKind(i);
+    TLineAttrRec a;
+    from.GetAttr(i, a);
+    TLineFpAttrRec fp;
+    from.GetFpAttr(i, fp);
+    bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
+    if (kind <= 2)
+      ok = ok && KvsRefOk(a.Material, int64_t(maps.Materials.size())) &&
+           KvsRefOk(a.Section, int64_t(maps.Sections.size())) &&
+           KvsRefOk(a.ZReference, int64_t(maps.References.size()));
+    if (kind == 2) ok = ok && KvsRefOk(a.Rib.Surface[0], surfaces) && KvsRefOk(a.Rib.Surface[1], surfaces);
+    if (kind == 3) {
+      const TSpringPart& s = a.Spring;
+      ok = ok && KvsRefOk(a.ZReference, int64_t(maps.References.size())) &&
+           KvsRefOk(s.XReference, int64_t(maps.References.size()));
+      if (s.SystemKind == 3) ok = ok && KvsRefOk(s.Ref1, lines);
+      if (s.SystemKind == 4) ok = ok && KvsRefOk(s.Ref1, surfaces);
+      if (s.SystemKind == 5) ok = ok && KvsRefOk(s.Ref1, nodes) && KvsRefOk(s.Ref2, nodes);
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (kind <= 2) {
+      if (a.Material > 0) a.Material = KvsMapped(maps.Materials, a.Material);
+      if (a.Section > 0) a.Section = KvsMapped(maps.Sections, a.Section);
+      if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
+    }
+    // Surfaces and domains, and lines a spring follows, are set once the other model's
+    // lines and surfaces have their places here.
+    if (kind == 2) {
+      // Indexed: the record is packed, its fields take no reference.
+      for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = a.Rib.Domain[k] = 0;
+    }
+    if (kind == 3) {
+      TSpringPart& s = a.Spring;
+      if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
+      if (s.XReference > 0) s.XReference = KvsMapped(maps.References, s.XReference);
+      if (s.SystemKind == 3 || s.SystemKind == 4) s.Ref1 = 0;
+      if (s.SystemKind == 5) {
+        s.Ref1 = KvsShift(s.Ref1, base.N0);
+        s.Ref2 = KvsShift(s.Ref2, base.N0);
+      }
+    }
+    a.Member = 0;  // set again when the members are added
+    fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
+    const TLineNodeRec moved{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
+    const int64_t n = to.AddLine(moved, kind, false, fp, a);
+    to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(i, kLine2SurfaceEdge));
+    to.SetFlag2(n, kLine2MeshLine, from.HasFlag2(i, kLine2MeshLine));
+    lineMap[size_t(i) - 1] = int32_t(n);
+  }
+}
+
+// Each domain with its outline and holes on the merged lines; its element
+// properties name the merged material and references.
+void KvsMergeDomains(TKorvDataBase& db, TKorvDataBase& other, const TKvsMaps& maps,
+                     const std::vector<int32_t>& lineMap, std::vector<int32_t>& domainMap, TKVSMergeReport& report) {
+  TDBRegioObj& from = other.Domains();
+  TDBRegioObj& to = db.Domains();
+  domainMap.assign(size_t(from.Count()), 0);
+  auto mapEdges = [&lineMap](TRegioPoliDataA& edges) {
+    for (TRegioPoliData& e : edges) {
+      e.Line = KvsMapped(lineMap, e.Line);
+      if (e.Line == 0) return false;
+    }
+    return true;
+  };
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TDomainRec r;
+    from.GetDomain(i, r);
+    TRegioPoliDataA outline;
+    from.GetOutline(i, 0, outline);
+    std::vector<TRegioPoliDataA> holes(size_t(from.HoleCount(i)));
+    bool ok = !outline.empty() && mapEdges(outline);
+    for (size_t h = 0; ok && h < holes.size(); ++h) {
+      from.GetOutline(i, int64_t(h) + 1, holes[h]);
+      ok = mapEdges(holes[h]);
+    }
+    TDomainProps& p = r.Props;
+    ok = ok && KvsRefOk(p.Material, int64_t(maps.Materials.size())) &&
+         KvsRefOk(p.ZReference, int64_t(maps.References.size())) &&
+         KvsRefOk(p.XReference, int64_t(maps.References.size()));
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (p.Material > 0) p.Material = KvsMapped(maps.Materials, p.Material);
+    if (p.ZReference > 0) p.ZReference = KvsMapped(maps.References, p.ZReference);
+    if (p.XReference > 0) p.XReference = KvsMapped(maps.References, p.XReference);
+    const int64_t d = to.AddDomain(outline, p, TVector3{r.Normal[0], r.Normal[1], r.Normal[2]});
+    for (const TRegioPoliDataA& h : holes) to.AddHole(d, h);
+    domainMap[size_t(i) - 1] = int32_t(d);
+  }
+}
+
+void KvsMergeMembers(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap) {
+  TDBSzerkVonalElemObj& from = other.Members();
+  const int64_t members = from.Count();
+  for (int32_t m = 1; m <= members; ++m) {
+    std::vector<int32_t> lines;
+    from.GetLines(m, lines);
+    std::vector<int32_t> moved;
+    for (const int32_t l : lines)
+      if (const int32_t n = KvsMapped(lineMap, l); n > 0) moved.push_back(n);
+    db.Members().Add(moved.data(), int32_t(moved.size()) - 1);
+  }
+}
+
+// Ribs' surfaces and the lines or surfaces springs follow, through the maps.
+void KvsFixLineRefs(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
+                    const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap) {
+  TDBVonalObj& from = other.Lines();
+  TDBVonalObj& to = db.Lines();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    const int32_t n = lineMap[size_t(i) - 1];
+    const uint8_t kind = from.GetKind(i);
+    if (n == 0 || (kind != 2 && kind != 3)) continue;
+    TLineAttrRec a, b;
+    from.GetAttr(i, a);
+    to.GetAttr(n, b);
+    if (kind == 2)
+      for (int k = 0; k < 2; ++k) {
+        b.Rib.Surface[k] = KvsMapped(surfaceMap, a.Rib.Surface[k]);
+        b.Rib.Domain[k] = KvsMapped(domainMap, a.Rib.Domain[k]);
+      }
+    else if (a.Spring.SystemKind == 3)
+      b.Spring.Ref1 = KvsMapped(lineMap, a.Spring.Ref1);
+    else if (a.Spring.SystemKind == 4)
+      b.Spring.Ref1 = KvsMapped(surfaceMap, a.Spring.Ref1);
+    else
+      continue;
+    to.PutAttr(n, b);
+  }
+}
+
+// --- Surfaces and supports ---
+void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                      const std::vector<int32_t>& lineMap, const std::vector<int32_t>& domainMap,
+                      std::vector<int32_t>& surfaceMap,
+                      TKVSMergeReport& report) {
+  TDBFeluletObj& from = other.Surfaces();
+  const int64_t nodes = other.Nodes().Count();
+  surfaceMap.assign(size_t(from.Count()), 0);
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TSurfaceRec r;
+    from.GetSurface(i, r);
+    bool ok = r.CornerCount == 3 || r.CornerCount == 4;
+    for (int c = 0; ok && c < r.CornerCount; ++c)
+      ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
+    if (ok && r.Kind != 0)
+      ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
+           KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
+           KvsRefOk(r.Material, int64_t(maps.Materials.size()));
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    for (int c = 0; c < r.CornerCount; ++c) {
+      r.Corners[c] = int32_t(r.Corners[c] + base.N0);
+      r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
+    }
+    if (r.Kind != 0) {
+      if (r.ZReference > 0) r.ZReference = KvsMapped(maps.References, r.ZReference);
+      if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
+      if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
+    }
+    r.Domain = KvsMapped(domainMap, r.Domain);
+    surfaceMap[size_t(i) - 1] = int32_t(db.Surfaces().AddSurface(r));
+  }
+}
+
+void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                      const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                      const std::vector<int32_t>& domainMap,
+                      std::vector<int32_t>& supportMap, TKVSMergeReport& report) {
+  TDBTamaszObj& from = other.Supports();
+  const int64_t nodes = other.Nodes().Count();
+  supportMap.assign(size_t(from.Count()), 0);
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TSupportRec r;
+    from.GetSupport(i, r);
+    bool ok = r.Kind <= skLineEdge;
+    if (ok && r.Kind <= skFree) ok = KvsInTable(r.Node, nodes);
+    if (ok && (r.Kind == skByLine || r.Kind == skEdgeNodal || r.Kind >= skLineGlobal))
+      ok = KvsMapped(lineMap, r.Ref) > 0;
+    if (ok && r.Kind == skByReference) ok = KvsInTable(r.Ref, int64_t(maps.References.size()));
+    if (ok && (r.Kind == skEdgeNodal || r.Kind >= skLineGlobal))
+      for (int k = 0; k < 2; ++k) ok = ok && (r.Surface[k] <= 0 || KvsMapped(surfaceMap, r.Surface[k]) > 0);
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (r.Kind <= skFree) r.Node = int32_t(r.Node + base.N0);
+    if (r.Kind == skByLine || r.Kind == skEdgeNodal || r.Kind >= skLineGlobal) r.Ref = KvsMapped(lineMap, r.Ref);
+    if (r.Kind == skByReference) r.Ref = KvsMapped(maps.References, r.Ref);
+    if (r.Kind == skEdgeNodal || r.Kind >= skLineGlobal) {
+      for (int k = 0; k < 2; ++k) {
+        if (r.Surface[k] > 0) r.Surface[k] = KvsMapped(surfaceMap, r.Surface[k]);
+        if (r.Domain[k] > 0) r.Domain[k] = KvsMapped(domainMap, r.Domain[k]);
+      }
+    }
+    supportMap[size_t(i) - 1] = int32_t(db.Supports().AddSupport(r));
+  }
+}
+
+// --- Load groups, cases and combinations ---
+std::vector<int32_t> KvsMergeGroups(TKorvDataBase& db, TKorvDataBase& other) {
+  TDBTeherCsoportObj& from = other.LoadGroups();
+  TDBTeherCsoportObj& to = db.LoadGroups();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  const int64_t own = to.Count();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTeherCsoportRec r;
+    from.GetGroup(i, r);
+    int64_t used = 0;
+    for (int64_t j = 1; j <= own && used == 0; ++j) {
+      TTeherCsoportRec g;
+      to.GetGroup(j, g);
+      if (KvsSameName(from.GroupName(i), to.GroupName(j)) && r.Kind == 0 && g.Kind == 0 &&
+          r.Factors[0] == g.Factors[0] && r.Factors[1] == g.Factors[1])
+        used = j;
+    }
+    if (used == 0) {
+      std::string unique;
+      to.MakeUniqueName(from.GroupName(i), unique);
+      TDBTeherCsoportObj::SetGroupName(r, unique);
+      used = to.AddGroup(r);
+    }
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
+bool KvsOpenHasSeismicCase(TKorvDataBase& db) {
+  TDBTeherEsetObj& cases = db.LoadCases();
+  for (int64_t i = 1; i <= cases.Count(); ++i) {
+    TTeherEsetRec r;
+    cases.GetLoadCase(i, r);
+    if (r.Type == kSeismicCase) return true;
+  }
+  return false;
+}
+
+// The case of the other model that the open model's case j takes, or 0 when
+// it needs a case of its own (appended).
+int64_t KvsSharedCase(TKorvDataBase& db, TKorvDataBase& other, int64_t i, int32_t group) {
+  if (db.Combinations().Count() > 0 || other.Combinations().Count() > 0) return 0;
+  TTeherEsetRec r;
+  other.LoadCases().GetLoadCase(i, r);
+  if (r.Type != 0) return 0;
+  const std::string name = other.LoadCases().CaseName(i);
+  TDBTeherEsetObj& to = db.LoadCases();
+  for (int64_t j = 1; j <= to.Count(); ++j) {
+    TTeherEsetRec c;
+    to.GetLoadCase(j, c);
+    if (KvsSameName(to.CaseName(j), name)) return c.Type == 0 && c.Group == group ? j : 0;
+  }
+  return 0;
+}
+
+// The cases the merge appends, counted before anything is added.
+int64_t KvsAppendedCases(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& groupsOrNone) {
+  const bool seismic = KvsOpenHasSeismicCase(db);
+  int64_t n = 0;
+  TDBTeherEsetObj& from = other.LoadCases();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTeherEsetRec r;
+    from.GetLoadCase(i, r);
+    if (seismic && (r.Type == kSeismicCase || r.Type == kModalSeismicCase)) continue;
+    // Before the groups are merged a group of the same name counts as the
+    // same group only when the merge would share it; otherwise appending is
+    // the upper bound that the refusal needs.
+    const int32_t group = groupsOrNone.empty() ? -1 : KvsMapped(groupsOrNone, r.Group);
+    if (group < 0 || KvsSharedCase(db, other, i, group) == 0) ++n;
+  }
+  return n;
+}
+
+std::vector<int32_t> KvsMergeCases(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& groups,
+                                   TKVSMergeReport& report) {
+  TDBTeherEsetObj& from = other.LoadCases();
+  TDBTeherEsetObj& to = db.LoadCases();
+  TDBTeherKombObj& combinations = db.Combinations();
+  const bool seismic = KvsOpenHasSeismicCase(db);
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTeherEsetRec r;
+    from.GetLoadCase(i, r);
+    if (seismic && (r.Type == kSeismicCase || r.Type == kModalSeismicCase)) {
+      ++report.DroppedCases;
+      continue;
+    }
+    const int32_t group = r.Group > 0 ? KvsMapped(groups, r.Group) : 0;
+    int64_t used = KvsSharedCase(db, other, i, group);
+    if (used == 0) {
+      std::string unique;
+      to.MakeUniqueName(from.CaseName(i), unique);
+      TDBTeherEsetObj::SetCaseName(r, unique);
+      r.Group = uint8_t(group);
+      r.LoadCount = 0;  // the loads added below count themselves
+      used = to.AddCase(r);
+      // The existing combinations take the new case with a zero factor.
+      for (int64_t k = 1; used <= kMaxCombinationCases && k <= combinations.Count(); ++k) {
+        TTeherKombRec c;
+        combinations.GetCombination(k, c);
+        if (c.Factors[used - 1] != 0) {
+          c.Factors[used - 1] = 0;
+          combinations.SetCombination(k, c);
+        }
+      }
+    }
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
+void KvsMergeCombinations(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& cases) {
+  TDBTeherKombObj& from = other.Combinations();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTeherKombRec r;
+    from.GetCombination(i, r);
+    TTeherKombRec c{};
+    bool any = false;
+    for (size_t k = 0; k < cases.size() && k < size_t(kMaxCombinationCases); ++k)
+      if (cases[k] > 0 && cases[k] <= kMaxCombinationCases && r.Factors[k] != 0) {
+        c.Factors[cases[k] - 1] = r.Factors[k];
+        any = true;
+      }
+    if (any) db.Combinations().AddCombination(c, from.GetType(i));
+  }
+}
+
+// --- Loads and masses ---
+void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                   const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                   const std::vector<int32_t>& domainMap,
+                   const std::vector<int32_t>& supportMap, const TVector3& v, TKVSMergeReport& report) {
+  TDBTeherObj& from = other.Loads();
+  const int64_t nodes = other.Nodes().Count();
+  std::vector<TTeherRec> added;
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTeherRec r;
+    from.GetLoad(i, r);
+    if (!KvsInTable(r.Case, int64_t(maps.Cases.size()))) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    const int32_t c = maps.Cases[size_t(r.Case) - 1];
+    if (c == 0) {
+      ++report.DroppedLoads;
+      continue;
+    }
+    // Loads held by the polygon store are left out with it (counted among
+    // what is not merged).
+    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) continue;
+    auto* raw = reinterpret_cast<uint8_t*>(&r);
+    bool ok = true;
+    switch (LoadEntityOf(r.Kind)) {
+      case TLoadEntity::Node:
+        ok = KvsInTable(r.Entity, nodes);
+        r.Entity = int32_t(r.Entity + base.N0);
+        break;
+      case TLoadEntity::Line:
+        r.Entity = KvsMapped(lineMap, r.Entity);
+        ok = r.Entity > 0;
+        break;
+      case TLoadEntity::Surface:
+        r.Entity = KvsMapped(surfaceMap, r.Entity);
+        ok = r.Entity > 0;
+        break;
+      case TLoadEntity::Support:
+        r.Entity = KvsMapped(supportMap, r.Entity);
+        ok = r.Entity > 0;
+        break;
+      case TLoadEntity::Domain:
+        r.Entity = KvsMapped(domainMap, r.Entity);
+        ok = r.Entity > 0;
+        break;
+      case TLoadEntity::None: break;
+    }
+    if (ok && r.Kind == 1) {
+      const int32_t ref = KvsGetInt(raw + 33);
+      ok = KvsRefOk(ref, int64_t(maps.References.size()));
+      if (ok && ref > 0) KvsPutInt(raw + 33, KvsMapped(maps.References, ref));
+    }
+    if (ok && (r.Kind == 31 || r.Kind == 33)) {
+      KvsMovePoint(raw + 33, v);
+      if (raw[61] == 2) {
+        const int32_t ref = KvsGetInt(raw + 57);
+        ok = KvsRefOk(ref, int64_t(maps.References.size()));
+        if (ok && ref > 0) KvsPutInt(raw + 57, KvsMapped(maps.References, ref));
+      }
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    r.Case = c;
+    added.push_back(r);
+  }
+  // One pass appends them and lets every case count its own.
+  for (const TTeherRec& r : added) db.Loads().AddLoad(r);
+}
+
+void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, TKVSMergeReport& report) {
+  TDBTomegObj& from = other.Masses();
+  const int64_t nodes = other.Nodes().Count();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TTomegRec r;
+    from.GetMass(i, r);
+    if (!KvsInTable(r.Node, nodes)) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    r.Node = int32_t(r.Node + base.N0);
+    db.Masses().AddMass(r);
+  }
+}
+
+// --- Perspectives, section lines and planes, parts ---
+void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
+                         const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap,
+                         const TKvsBase& base) {
+  TPerspObj& views = db.Perspectives();
+  for (int64_t i = 1; i <= other.Perspectives().Count(); ++i) {
+    TPerspRec r;
+    other.Perspectives().GetPerspective(i, r);
+    if (const int64_t j = views.IndexOfName(r.Name.Get())) {
+      TPerspRec o;
+      views.GetPerspective(j, o);
+      if (r.Alpha == o.Alpha && r.Beta == o.Beta && r.Gamma == o.Gamma && r.Distance == o.Distance) continue;
+      std::string unique;
+      views.MakeUniqueName(r.Name.Get(), 0, unique);
+      r.Name.Set(unique);
+    }
+    views.Append(&r);
+  }
+  TDBMetszetObj& sectionLines = db.SectionLines();
+  for (int64_t i = 1; i <= other.SectionLines().Count(); ++i) {
+    TSectionLineRec r;
+    other.SectionLines().GetSection(i, r);
+    int64_t to = sectionLines.IndexOfName(r.Name.Get());
+    if (to == 0) to = sectionLines.AddSection(r);
+    std::vector<int32_t> lines, moved;
+    other.SectionLines().GetLines(i, lines);
+    for (const int32_t l : lines)
+      if (const int32_t n = KvsMapped(lineMap, l); n > 0) moved.push_back(n);
+    if (!moved.empty()) sectionLines.AddLines(to, int32_t(moved.size()), moved.data());
+  }
+  TDBMetszoSikObj& planes = db.SectionPlanes();
+  for (int64_t i = 1; i <= other.SectionPlanes().Count(); ++i) {
+    TSectionPlaneRec r;
+    other.SectionPlanes().GetPlane(i, r);
+    if (planes.IndexOfName(TDBMetszoSikObj::PlaneName(r)) == 0) planes.AddPlane(r);
+  }
+  db.Changed({ckModified});
+  TDBReszletObj& parts = db.Parts();
+  for (int64_t i = 1; i <= other.Parts().Count(); ++i) {
+    TPartRec r;
+    other.Parts().GetPart(i, r);
+    int64_t to = parts.IndexOfName(r.Name.Get());
+    if (to == 0) to = parts.AddPart(r);
+    TReszletAdatA members;
+    other.Parts().GetMembers(i, members);
+    std::vector<int32_t> byKind[5];
+    for (TReszletAdat m : members) {
+      switch (m.Kind) {
+        case pmNode: m.Index = KvsInTable(m.Index, other.Nodes().Count()) ? int32_t(m.Index + base.N0) : 0; break;
+        case pmLine: m.Index = KvsMapped(lineMap, m.Index); break;
+        case pmSurface: m.Index = KvsMapped(surfaceMap, m.Index); break;
+        case pmDomain: m.Index = KvsMapped(domainMap, m.Index); break;
+        default: break;
+      }
+      if (m.Index > 0 && m.Kind >= pmNode && m.Kind <= pmDomain) byKind[m.Kind].push_back(m.Index);
+    }
+    for (uint8_t k = pmNode; k <= pmDomain; ++k)
+      if (!byKind[k].empty()) parts.AddMembers(to, int32_t(byKind[k].size()), byKind[k].data(), k);
+  }
+}
+
+}  // namespace
+
+TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, const TVector3& shift,
+                               double tolerance, TKVSMergeReport& report) {
+  report = TKVSMergeReport{};
+  TKorvDataBase other;
+  other.Create();
+  if (!other.Open(fileName, true)) return kmOpenFailed;
+  // Refused before anything is added: the combination record holds a fixed
+  // number of cases.
+  if (db.LoadCases().Count() + KvsAppendedCases(db, other, {}) > kMaxCombinationCases) {
+    // The bound above counts every case as appended; recount with the groups
+    // the merge would share only when it is too many.
+    std::vector<int32_t> groups;
+    TDBTeherCsoportObj& from = other.LoadGroups();
+    for (int64_t i = 1; i <= from.Count(); ++i) {
+      int32_t used = -1;
+      TTeherCsoportRec r;
+      from.GetGroup(i, r);
+      for (int64_t j = 1; j <= db.LoadGroups().Count() && used < 0; ++j) {
+        TTeherCsoportRec g;
+        db.LoadGroups().GetGroup(j, g);
+        if (KvsSameName(from.GroupName(i), db.LoadGroups().GroupName(j)) && r.Kind == 0 && g.Kind == 0 &&
+            r.Factors[0] == g.Factors[0] && r.Factors[1] == g.Factors[1])
+          used = int32_t(j);
+      }
+      groups.push_back(used);
+    }
+    if (db.LoadCases().Count() + KvsAppendedCases(db, other, groups) > kMaxCombinationCases) return kmTooManyCases;
+  }
+  const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
+                      db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
+  report.NotMerged = KvsNotMergedCount(other);
+  db.ProgressBegin(kTextMergingModel, 5);
+  KvsMergeNodes(db, other, shift, base);
+  db.ProgressStep();
+  TKvsMaps maps;
+  maps.Materials = KvsMergeMaterials(db, other);
+  maps.Sections = KvsMergeSections(db, other);
+  maps.References = KvsMergeReferences(db, other, shift);
+  std::vector<int32_t> lineMap, domainMap, surfaceMap, supportMap;
+  KvsMergeLines(db, other, base, maps, lineMap, report);
+  KvsMergeDomains(db, other, maps, lineMap, domainMap, report);
+  KvsMergeMembers(db, other, lineMap);
+  KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
+  KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
+  KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, report);
+  db.ProgressStep();
+  maps.Groups = KvsMergeGroups(db, other);
+  maps.Cases = KvsMergeCases(db, other, maps.Groups, report);
+  KvsMergeCombinations(db, other, maps.Cases);
+  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, shift, report);
+  KvsMergeMasses(db, other, base, report);
+  db.ProgressStep();
+  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base);
+  db.ProgressStep();
+  db.ProgressEnd();
+  db.MergeCoincident(kKvsMergeKinds, true, tolerance);
+  db.Changed({ckModified});
+  return kmOk;
+}

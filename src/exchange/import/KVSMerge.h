@@ -1,0 +1,40 @@
+// Another model file merged into the open model: its entities appended,
+// moved by a placement vector, with every index they hold renumbered into
+// the open model; materials, sections, references, load groups and load
+// cases of the same name and data are shared. Coincident geometry is joined
+// at the end. Headless: the import task asks for the file and the placing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/geometry/VectorGeom.h"
+
+class TKorvDataBase;
+
+// What the merge left out, so that the caller can tell the engineer.
+struct TKVSMergeReport {
+  // Records of the other model that named something outside its own tables.
+  int64_t SkippedRecords = 0;
+  // Load cases dropped because the open model has a seismic case (kind 2)
+  // and they are seismic (kinds 2, 3), and the loads that went with them.
+  int64_t DroppedCases = 0;
+  int64_t DroppedLoads = 0;
+  // Tables of the other model that the merge does not bring over yet
+  // (interfaces, background drawings, dimension lines,
+  // reinforcement of surfaces and domains, loads held by a polygon): their
+  // records, in all.
+  int64_t NotMerged = 0;
+};
+
+// Refusals of the merge, before anything was added.
+enum TKVSMergeResult : int32_t {
+  kmOk = 0,
+  kmOpenFailed = 1,     // the file is no readable model
+  kmTooManyCases = 2,   // the combinations could not hold the merged cases
+};
+
+// Merges fileName into db moved by shift; tolerance joins coincident
+// geometry afterwards. On a refusal the open model is as it was.
+TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, const TVector3& shift,
+                               double tolerance, TKVSMergeReport& report);

@@ -1,0 +1,307 @@
+// Another model file merged into the open one: nodes moved by the vector,
+// line node indices shifted by the open model's node count, materials and
+// sections of the same name and data shared and a differing one appended
+// under a name of its own, loads on the merged objects and cases, and a
+// file that is no model leaves the open model as it was.
+#include "exchange/import/KVSMerge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/stores/PerspObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+constexpr uint8_t kKvsTestBeam = 1;
+constexpr uint8_t kKvsTestLineLoad = 4;
+
+void KvsTestMaterial(TKorvDataBase& db, const std::string& name, double ex) {
+  TMaterialRec m{};
+  m.Kind = mkSteel;
+  m.Name.Set(name);
+  m.Ex = ex;
+  db.Materials().AddMaterial(m);
+}
+
+// Three nodes from p along d, two beams of the materials m1, m2 and section 1.
+void KvsTestTwoBars(TKorvDataBase& db, TVector3 p, TVector3 d, int32_t m1, int32_t m2) {
+  TSzelvenyRec s{};
+  s.Name.Set("HEA 200");
+  s.A = 5.38e-3;
+  db.Sections().AddSection(s);
+  for (int k = 0; k < 3; ++k)
+    db.Nodes().AddNode({p.x + k * d.x, p.y + k * d.y, p.z + k * d.z}, DefaultDofMask, false, 0);
+  const int32_t materials[2] = {m1, m2};
+  for (int k = 0; k < 2; ++k) {
+    const int64_t l = fixture::AddLine(db, k + 1, k + 2, kKvsTestBeam, materials[k]);
+    TLineAttrRec a;
+    db.Lines().GetAttr(l, a);
+    a.Section = 1;
+    db.Lines().PutAttr(l, a);
+  }
+}
+
+class KVSMergeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    open.Create();
+    KvsTestMaterial(open, "C25", 3.0e7);
+    KvsTestMaterial(open, "S235", 2.1e8);
+    KvsTestTwoBars(open, {0, 0, 0}, {1, 0, 0}, 1, 2);
+    other.Create();
+    KvsTestMaterial(other, "c25", 3.0e7);   // the same, by name in any case and data
+    KvsTestMaterial(other, "S235", 2.0e8);  // the same name, other data
+    KvsTestTwoBars(other, {0, 0, 0}, {0, 1, 0}, 1, 2);
+  }
+  std::string SaveOther() {
+    EXPECT_TRUE(other.Save(folder.File("other"), false));
+    return folder.File("other.kvs");
+  }
+  TVector3 At(TKorvDataBase& db, int64_t i) {
+    TVector3 p;
+    db.Nodes().GetCoord(i, p);
+    return p;
+  }
+  TProgramTextsOpen texts;
+  ScratchFolder folder;
+  TKorvDataBase open, other;
+  TKVSMergeReport report;
+};
+
+TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
+  // A nodal load in the first case, a second case with a load on the second bar.
+  other.Loads().AddLoad(fixture::MakeLoad(1, 3, 1));
+  TTeherEsetRec q{};
+  TDBTeherEsetObj::SetCaseName(q, "Q");
+  other.LoadCases().AddCase(q);
+  other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+
+  ASSERT_EQ(open.Nodes().Count(), 6);
+  const TVector3 moved = At(open, 6);
+  EXPECT_DOUBLE_EQ(moved.x, 10.0);
+  EXPECT_DOUBLE_EQ(moved.y, 2.0);
+  EXPECT_DOUBLE_EQ(moved.z, 0.0);
+  ASSERT_EQ(open.Lines().Count(), 4);
+  TLineNodeRec ends;
+  open.Lines().GetLine(4, ends);
+  EXPECT_EQ(+ends.N1, 5);
+  EXPECT_EQ(+ends.N2, 6);
+
+  // C25 is shared, the other S235 comes in under a name of its own; the one
+  // section is the same in both.
+  ASSERT_EQ(open.Materials().Count(), 3);
+  EXPECT_NE(open.Materials().GetName(3), "S235");
+  EXPECT_EQ(open.Sections().Count(), 1);
+  EXPECT_EQ(+open.Lines().Attr(3).Material, 1);
+  EXPECT_EQ(+open.Lines().Attr(4).Material, 3);
+  EXPECT_EQ(+open.Lines().Attr(4).Section, 1);
+  TMaterialRec m;
+  open.Materials().GetMaterial(3, m);
+  EXPECT_DOUBLE_EQ(+m.Ex, 2.0e8);
+
+  // The first cases share their name and data; Q is appended.
+  ASSERT_EQ(open.LoadCases().Count(), 2);
+  EXPECT_EQ(open.LoadCases().CaseName(2), "Q");
+  const std::vector<TTeherRec> loads = fixture::AllLoads(open);
+  ASSERT_EQ(loads.size(), 2u);
+  int found = 0;
+  for (const TTeherRec& r : loads) {
+    if (r.Kind == 1 && r.Case == 1 && r.Entity == 6) ++found;
+    if (r.Kind == kKvsTestLineLoad && r.Case == 2 && r.Entity == 4) ++found;
+  }
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+
+  // It stays so when saved and opened again.
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  EXPECT_EQ(back.Nodes().Count(), 6);
+  EXPECT_EQ(back.Lines().Count(), 4);
+  EXPECT_EQ(back.Materials().Count(), 3);
+  EXPECT_EQ(fixture::AllLoads(back).size(), 2u);
+}
+
+TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
+  // A unit square: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
+  TKorvDataBase plate;
+  plate.Create();
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const auto& c : corners) plate.Nodes().AddNode({c[0], c[1], 0}, DefaultDofMask, true, 0);
+  TRegioPoliDataA outline;
+  for (int32_t k = 0; k < 4; ++k) outline.push_back({int32_t(fixture::AddLine(plate, k + 1, (k + 1) % 4 + 1)), 1});
+  TDomainProps props{};
+  props.Kind = ekPlate;
+  props.Thickness = 0.2f;
+  plate.Domains().AddDomain(outline, props, {0, 0, 1});
+  fixture::AddSurface(plate, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, 0, 0.2f);
+  TSurfaceRec square;
+  plate.Surfaces().GetSurface(1, square);
+  square.Domain = 1;
+  plate.Surfaces().Put(1, &square);
+  plate.Domains().ValidateAll();
+  ASSERT_EQ(plate.Domains().Count(), 1);
+  plate.Loads().AddLoad(fixture::MakeLoad(1, 1, 25));
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_EQ(open.Domains().Count(), 1);
+  ASSERT_EQ(open.Surfaces().Count(), 1);
+  EXPECT_EQ(+open.Surfaces().Surface(1).Domain, 1);
+  TRegioPoliDataA merged;
+  open.Domains().GetOutline(1, 0, merged);
+  ASSERT_EQ(merged.size(), 4u);
+  // The square's lines come after the open model's two bars.
+  for (const TRegioPoliData& e : merged) EXPECT_GT(+e.Line, 2);
+  const std::vector<TTeherRec> loads = fixture::AllLoads(open);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(+loads[0].Entity, 1);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
+  auto view = [](TKorvDataBase& db, const std::string& name, float alpha) {
+    TPerspRec r{};
+    r.Name.Set(name);
+    r.Alpha = alpha;
+    db.Perspectives().Append(&r);
+  };
+  view(open, "Front", 0);
+  view(open, "Side", 90);
+  view(other, "front", 0);  // the same: not copied
+  view(other, "Side", 45);  // the same name, another angle: under a name of its own
+  const int32_t line2 = 2, node3 = 3;
+  other.Parts().AddMembers(other.Parts().AddNamedPart("Roof", {}), 1, &line2, pmLine);
+  other.Parts().AddMembers(1, 1, &node3, pmNode);
+  TSectionLineRec cut{};
+  cut.Name.Set("Cut");
+  other.SectionLines().AddLineRange(other.SectionLines().AddSection(cut), 1, 1);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+
+  ASSERT_EQ(open.Perspectives().Count(), 3);
+  EXPECT_NE(open.Perspectives().GetName(3), "Side");
+  ASSERT_EQ(open.Parts().Count(), 1);
+  TReszletAdatA members;
+  open.Parts().GetMembers(1, members);
+  ASSERT_EQ(members.size(), 2u);
+  for (const TReszletAdat& m : members) EXPECT_EQ(+m.Index, m.Kind == pmLine ? 4 : 6) << int(m.Kind);
+  ASSERT_EQ(open.SectionLines().Count(), 1);
+  std::vector<int32_t> lines;
+  open.SectionLines().GetLines(1, lines);
+  EXPECT_EQ(lines, std::vector<int32_t>{3});
+}
+
+TEST_F(KVSMergeTest, RigidBodiesAreNumberedAfterTheOpenModelsOwn) {
+  // Each model: its first line, made a plain one (no element is rigid), and
+  // both its nodes one rigid body.
+  for (TKorvDataBase* db : {&open, &other}) {
+    db->Lines().SetKind(1, lkPlain);
+    db->RigidBodies().Add(0);
+    for (int64_t n = 1; n <= 2; ++n) {
+      db->Nodes().SetRigidBody(n, 1);
+      db->RigidBodies().MembersChanged(1, +1);
+    }
+    db->Lines().PutFpAttrValue(1, 1);
+  }
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_EQ(open.RigidBodies().Count(), 2);
+  EXPECT_EQ(open.RigidBodies().GetValue(2), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(4), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(5), 2);
+  EXPECT_EQ(open.Nodes().GetRigidBody(6), 0);
+  EXPECT_EQ(open.Lines().GetFpAttrValue(3), 2);
+  EXPECT_EQ(open.Lines().GetFpAttrValue(1), 1);
+}
+
+TEST_F(KVSMergeTest, AFileIntoItselfJoinsEverythingAgain) {
+  const std::string file = SaveOther();
+  ASSERT_EQ(MergeModelFile(other, file, {0, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(other.Nodes().Count(), 3);
+  EXPECT_EQ(other.Lines().Count(), 2);
+  EXPECT_EQ(other.Materials().Count(), 2);
+  EXPECT_EQ(other.Sections().Count(), 1);
+  EXPECT_EQ(other.LoadCases().Count(), 1);
+}
+
+TEST_F(KVSMergeTest, CasesIntoAModelWithCombinationsAreAppendedWithZeroFactors) {
+  TTeherKombRec c{};
+  c.Factors[0] = 1.35;
+  open.Combinations().AddCombination(c, ctUser);
+  fixture::AddLoadCases(other, 3);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {0, 0, 5}, 0.001, report), kmOk);
+  ASSERT_EQ(open.LoadCases().Count(), 4);
+  EXPECT_NE(open.LoadCases().CaseName(2), open.LoadCases().CaseName(1));
+  ASSERT_EQ(open.Combinations().Count(), 1);
+  open.Combinations().GetCombination(1, c);
+  EXPECT_DOUBLE_EQ(+c.Factors[0], 1.35);
+  for (int k = 1; k < 4; ++k) EXPECT_DOUBLE_EQ(+c.Factors[k], 0.0);
+}
+
+TEST_F(KVSMergeTest, SeismicCasesBesideASeismicCaseAreDroppedAndSaid) {
+  TTeherEsetRec seismic{};
+  TDBTeherEsetObj::SetCaseName(seismic, "E");
+  seismic.Type = 2;
+  open.LoadCases().AddCase(seismic);
+  TTeherEsetRec modal{};
+  TDBTeherEsetObj::SetCaseName(modal, "M");
+  modal.Type = 3;
+  other.LoadCases().AddCase(modal);
+  other.Loads().AddLoad(fixture::MakeLoad(2, 1, 1));
+  // A combination of the dropped case alone is not appended.
+  TTeherKombRec c{};
+  c.Factors[1] = 1.0;
+  other.Combinations().AddCombination(c, ctUser);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {0, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.DroppedCases, 1);
+  EXPECT_EQ(report.DroppedLoads, 1);
+  // The other model's first case comes under a name of its own: it has a combination.
+  EXPECT_EQ(open.LoadCases().Count(), 3);
+  EXPECT_EQ(open.Combinations().Count(), 0);
+  EXPECT_TRUE(fixture::AllLoads(open).empty());
+}
+
+TEST_F(KVSMergeTest, TooManyCasesAreRefusedBeforeAnythingIsAdded) {
+  TTeherKombRec c{};
+  c.Factors[0] = 1.0;
+  open.Combinations().AddCombination(c, ctUser);
+  fixture::AddLoadCases(open, 60);
+  fixture::AddLoadCases(other, 40);
+  const std::string file = SaveOther();
+  const std::string before = fixture::TablesImage(open);
+  EXPECT_EQ(MergeModelFile(open, file, {0, 0, 0}, 0.001, report), kmTooManyCases);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+}
+
+TEST_F(KVSMergeTest, AFileThatIsNoModelChangesNothing) {
+  folder.Write("junk.kvs", std::string(100, 'x'));
+  const std::string before = fixture::TablesImage(open);
+  EXPECT_EQ(MergeModelFile(open, folder.File("junk.kvs"), {1, 2, 3}, 0.001, report), kmOpenFailed);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+}
+
+}  // namespace
