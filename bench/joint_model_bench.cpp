@@ -7,6 +7,8 @@
 
 #include "design/steel/JointModel.h"
 
+#include "JointBenchParams.h"
+
 namespace {
 
 using namespace joint;
@@ -18,23 +20,6 @@ class TJointBenchDevice : public TSolidCanvas {
   void Polyline3D(int32_t n, const TVector3*) override { calls += n; }
   void Line3D(const TVector3&, const TVector3&) override { ++calls; }
 };
-
-TJointParams JointBenchParams() {
-  TJointParams j;
-  j.DesignCode = 1;
-  j.SetDefaultSections();
-  j.BeamWebH[1] = 0.9;
-  j.UpdateParameters(kNoTag, kNoTag, false);
-  j.SetEditValue(kTagC, 1.2);
-  j.SetEditValue(kTagB, 0.12);
-  j.SetExtBoltRow(true);
-  j.SetExtStiffener(true);
-  j.SetRowCount(6);
-  j.SetRowStiffeners({true, true, true, true});
-  j.SetEditValue(kTagT2, 0.008);
-  j.SetStiffenerButtons(3, 3, 3);
-  return j;
-}
 
 void BM_JointModelRebuildAndDraw(benchmark::State& state) {
   TJointParams j = JointBenchParams();

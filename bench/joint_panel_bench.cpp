@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "design/steel/JointModel.h"
+
+#include "JointBenchParams.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
@@ -15,26 +17,9 @@ namespace {
 
 using namespace joint;
 
-TJointParams JointPanelBenchParams() {
-  TJointParams j;
-  j.DesignCode = 1;
-  j.SetDefaultSections();
-  j.BeamWebH[1] = 0.9;
-  j.UpdateParameters(kNoTag, kNoTag, false);
-  j.SetEditValue(kTagC, 1.2);
-  j.SetEditValue(kTagB, 0.12);
-  j.SetExtBoltRow(true);
-  j.SetExtStiffener(true);
-  j.SetRowCount(6);
-  j.SetRowStiffeners({true, true, true, true});
-  j.SetEditValue(kTagT2, 0.008);
-  j.SetStiffenerButtons(3, 3, 3);
-  return j;
-}
-
 void BM_JointPanelChangeRebuildAndPaint(benchmark::State& state) {
   EnsureApplication();
-  TJointParams j = JointPanelBenchParams();
+  TJointParams j = JointBenchParams();
   TObject3DList list(32, nullptr);
   TJointModel model;
   model.BuildSolids(j, list);
