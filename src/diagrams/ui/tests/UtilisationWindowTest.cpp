@@ -186,20 +186,26 @@ TEST(UtilisationWindowPicture, OnAnXDisplay) {
   EXPECT_EQ(code, 0) << "the utilisation window did not show on the X display";
 }
 
-struct UtilisationWindowPictureChild : UtilisationWindowModel {};
-
-TEST_F(UtilisationWindowPictureChild, TheBeamMemberUnderTheEurocode) {
-  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
-  ProgramFonts = TKorvIniFile::DefaultFonts();
-  OpenMember(1, 1);
+// The window with its code in the caption, shown and painted, written beside
+// the build under the file name.
+void ShowAndGrabUtilisationWindow(TfrmFuncKihasznaltsag* w, const char* file) {
   w->AddCodeToCaption();
   w->Show();
   ASSERT_TRUE(WaitUntilShown(w));
   w->SetRepaint();
   w->dbPaint->Invalidate();
   Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(w, std::string(KORVAN_BIN_DIR) + "/../utilisation-window-ec3.png"));
+  EXPECT_TRUE(GrabToPng(w, std::string(KORVAN_BIN_DIR) + "/../" + file));
   EXPECT_GE(Grab(w).ShownPixels(), 1000);
+}
+
+struct UtilisationWindowPictureChild : UtilisationWindowModel {};
+
+TEST_F(UtilisationWindowPictureChild, TheBeamMemberUnderTheEurocode) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  OpenMember(1, 1);
+  ShowAndGrabUtilisationWindow(w, "utilisation-window-ec3.png");
   // The copied picture: the position written beside the track's marker, the frame.
   std::unique_ptr<TMetafile> m = w->MakeMetafile();
   ASSERT_TRUE(m);
@@ -216,14 +222,7 @@ TEST_F(HungarianUtilisationPictureChild, TheTrussMemberUnderMSZ15024) {
   if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
   ProgramFonts = TKorvIniFile::DefaultFonts();
   OpenMember(2, 1);
-  w->AddCodeToCaption();
-  w->Show();
-  ASSERT_TRUE(WaitUntilShown(w));
-  w->SetRepaint();
-  w->dbPaint->Invalidate();
-  Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(w, std::string(KORVAN_BIN_DIR) + "/../utilisation-window-msz.png"));
-  EXPECT_GE(Grab(w).ShownPixels(), 1000);
+  ShowAndGrabUtilisationWindow(w, "utilisation-window-msz.png");
 }
 
 }  // namespace
