@@ -56,9 +56,9 @@ struct LayeredState {
 
 // Brings N to targetN within the relative tolerance. kAdjustEb moves εb from
 // its start towards strainLimit (its upper limit), or doubles it beyond its
-// start, at most 40 trials. kAdjustEa moves εa between its start and
-// strainLimit (the other end of its range), at most 20 trials. Input that is
-// not finite, or no positive depth h0, gives status 1 before any trial.
+// start; kAdjustEa moves εa between its start and strainLimit (the other end
+// of its range). Status 3 when more than 40 trials (εa: 20) miss. Input that
+// is not finite, or no positive depth h0, gives status 1 before any trial.
 int32_t Evenwicht_Iteratie(const LayeredSection& section, double targetN, double targetM, double tolerance,
                            double strainLimit, LayeredState* state,
                            LayeredVariant variant = LayeredVariant::kAdjustEb);
