@@ -792,18 +792,27 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
 
 // A buckling run at the dialog's defaults (6 factors) of a column of one
 // beam, 6 equations, cannot find what is asked: the run says how many it
-// can find, and stores no factor.
+// can find, and stores no factor. Asked for that many, it finds them; the
+// lowest is the one beam's: det(K - P Kg) = 0 with the cubic beam's
+// matrices gives 0.15 p^2 - 5.2 p + 12 = 0, p = P L^2 / EI = 2.4860
+// (pi^2 / 4 = 2.4674 exactly), twice, once in each plane.
 TEST_F(AnalysisRoadTest, ABucklingRunAskedMoreFactorsThanTheModelHasSaysSo) {
-  BuildPressedColumn(db, 1, 4, 10);
+  constexpr double L = 4, P = 10;
+  BuildPressedColumn(db, 1, L, P);
   Save();
-  ASSERT_TRUE(db.ReopenForWrite());
-  TSzamParamRec params{};
-  FillBucklingRecord(TBucklingValues{}, 1, params);
-  TCalcWindow w(db, params);
-  RunMessage().clear();
-  const bool ok = w.Execute();
-  db.ReopenCurrent();
-  EXPECT_FALSE(ok);
+  auto run = [&](int32_t modes) {
+    EXPECT_TRUE(db.ReopenForWrite());
+    TBucklingValues asked;
+    if (modes > 0) asked.Modes = modes;
+    TSzamParamRec params{};
+    FillBucklingRecord(asked, 1, params);
+    TCalcWindow w(db, params);
+    RunMessage().clear();
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    return ok;
+  };
+  EXPECT_FALSE(run(0));
   const std::string message = RunMessage();
   const std::string wording = ProgramText(1211);
   const size_t number = wording.find("%s");
@@ -816,6 +825,17 @@ TEST_F(AnalysisRoadTest, ABucklingRunAskedMoreFactorsThanTheModelHasSaysSo) {
   EXPECT_EQ(message.substr(head.size() + std::to_string(feasible).size()), wording.substr(number + 2));
   const TPackedFile* results = db.ResultFile();
   EXPECT_TRUE(!results || results->GetBlockSize(rblk::kBucklingModes) == 0);
+
+  ASSERT_TRUE(run(feasible)) << RunMessage();
+  results = db.ResultFile();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(results->GetBlockRecordCount(rblk::kBucklingModes, rblk::kBucklingModeBytes), feasible);
+  const double expected = (5.2 - std::sqrt(5.2 * 5.2 - 4 * 0.15 * 12)) / (2 * 0.15) * kRoadE * kRoadI / (L * L) / P;
+  for (int32_t k = 0; k < std::min(feasible, 2); ++k) {
+    double factor = 0;
+    results->ReadBlockPart(rblk::kBucklingModes, k * rblk::kBucklingModeBytes + 1, 8, &factor);
+    EXPECT_NEAR(factor, expected, 1e-6 * expected) << k;
+  }
 }
 
 // A buckling run refused for memory keeps the buckling factors and shapes
