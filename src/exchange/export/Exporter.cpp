@@ -250,6 +250,8 @@ void TExporter::ExportInternalForces() {
   TRudIgeObj* beams = set->BeamForces.get();
   TBordaIgeObj* ribs = set->RibForces.get();
   if (ribs && !ribs->Loaded()) ribs->Load();
+  // The element numbers, brought up to date once for every line.
+  if (lines.Count() > 0) lines.GetResultIndex(1);
   TResultIndexRec e{};
   TRudIgeRec rec{};
   TBordaIgeRec rib{};
@@ -258,7 +260,7 @@ void TExporter::ExportInternalForces() {
     const uint8_t kind = lines.GetKind(l);
     if (kind != lkBeam && kind != lkRib) continue;
     const int32_t b = Renumber ? LineNumber(l) : int32_t(l);
-    const int32_t element = lines.GetResultIndex(l);
+    const int32_t element = lines.Attr(l).ElementNumber;
     if (kind == lkBeam) {
       if (!beams) continue;
       for (int32_t r = 1; r <= results; ++r) {
