@@ -255,6 +255,20 @@ void TExporter::ExportInternalForces() {
   TResultIndexRec e{};
   TRudIgeRec rec{};
   TBordaIgeRec rib{};
+  // The records to come, counted first, so that the format can make room
+  // for all of them at once.
+  int64_t expected = 0;
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (!LineChosen(l, LineKinds)) continue;
+    const uint8_t kind = lines.GetKind(l);
+    const int32_t element = lines.Attr(l).ElementNumber;
+    for (int32_t r = 1; r <= results; ++r) {
+      if (kind == lkBeam && beams && beams->GetIndexEntry(r, element, e)) expected += e.Count;
+      if (kind == lkRib && ribs && r <= ribs->ResultCount() && element >= 1 && element <= ribs->RibCount())
+        expected += kRibNodes;
+    }
+  }
+  ExpectRecords(expected);
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     if (!LineChosen(l, LineKinds)) continue;
     const uint8_t kind = lines.GetKind(l);

@@ -71,6 +71,8 @@ class TExporter {
   virtual void WriteInternalForce(int32_t beam, int32_t result, double position, const float six[6]) = 0;
   virtual void WriteSection(int32_t number, const TSzelvenyRec& section) = 0;
   virtual void BeginBlock(int32_t) {}
+  // The number of internal-force records phase 7 is about to write.
+  virtual void ExpectRecords(int64_t) {}
   virtual void EndExport() {}
   virtual void BeginExport() {}
 

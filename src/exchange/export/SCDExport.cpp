@@ -79,6 +79,10 @@ void TSCDExporter::BeginBlock(int32_t phase) {
   Writer.Blocks[phase - 1] = std::move(block);
 }
 
+void TSCDExporter::ExpectRecords(int64_t count) {
+  if (Writer.Blocks[6]) Writer.Blocks[6]->Reserve(count);
+}
+
 void TSCDExporter::WriteMaterial(int32_t number, const TMaterialRec& m) {
   TSCDAnyagRec r{};
   r.Number = number;

@@ -45,6 +45,7 @@ class TSCDExporter : public TExporter {
   void WriteInternalForce(int32_t beam, int32_t result, double position, const float six[6]) override;
   void WriteSection(int32_t number, const TSzelvenyRec& section) override;
   void BeginBlock(int32_t phase) override;
+  void ExpectRecords(int64_t count) override;
   void EndExport() override;
 
  private:
