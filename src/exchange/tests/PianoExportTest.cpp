@@ -148,15 +148,15 @@ TEST_F(PianoExportTest, AnalysedFrameReadsBackAsTheGoldenDumpAndEveryNumberResol
   const auto& materials = PianoBlockOf<TSCDAnyag>(file, 1);
   ASSERT_EQ(materials.Count(), 2);
   const TSCDAnyagRec steel = materials.Record(2);
-  EXPECT_DOUBLE_EQ(steel.E, 2.1e6);
-  EXPECT_DOUBLE_EQ(steel.Rho, 7700.85);
+  EXPECT_DOUBLE_EQ(+steel.E, 2.1e6);
+  EXPECT_DOUBLE_EQ(+steel.Rho, 7700.85);
   EXPECT_EQ(steel.Name.Get(), "S 235 steel gra");
   // Node 6 held by springs in its three directions.
   const auto& nodes = PianoBlockOf<TSCDCsp>(file, 3);
   std::set<int32_t> nodeNumbers;
-  for (int64_t i = 1; i <= nodes.Count(); ++i) nodeNumbers.insert(nodes.Record(i).Number);
+  for (int64_t i = 1; i <= nodes.Count(); ++i) nodeNumbers.insert(+nodes.Record(i).Number);
   const TSCDCspRec n6 = nodes.Record(nodes.Count() - 1);
-  EXPECT_DOUBLE_EQ(n6.X, 12);
+  EXPECT_DOUBLE_EQ(+n6.X, 12);
   EXPECT_EQ(n6.Lock.Get().substr(0, 3), "333");
 
   // Every node, material and section a beam record names is in the file,
@@ -165,30 +165,30 @@ TEST_F(PianoExportTest, AnalysedFrameReadsBackAsTheGoldenDumpAndEveryNumberResol
   ASSERT_EQ(beams.Count(), 4) << "the rib, two beams and the truss";
   for (int64_t i = 1; i <= beams.Count(); ++i) {
     const TSCDRudRec b = beams.Record(i);
-    EXPECT_TRUE(nodeNumbers.count(b.StartNode) && nodeNumbers.count(b.EndNode)) << "beam " << i;
-    EXPECT_GE(b.Material, 1);
-    EXPECT_LE(b.Material, 2);
-    EXPECT_GE(b.Section, 1);
-    EXPECT_LE(b.Section, 2);
+    EXPECT_TRUE(nodeNumbers.count(+b.StartNode) && nodeNumbers.count(+b.EndNode)) << "beam " << i;
+    EXPECT_GE(+b.Material, 1);
+    EXPECT_LE(+b.Material, 2);
+    EXPECT_GE(+b.Section, 1);
+    EXPECT_LE(+b.Section, 2);
   }
 
   // Loads of the cases and, scaled, of the combination (case 3).
   const auto& loads = PianoBlockOf<TSCDTeher>(file, 6);
   ASSERT_EQ(loads.Count(), 2 * 5);
   const TSCDTeherRec nodal = loads.Record(1), part = loads.Record(2), weight = loads.Record(3);
-  EXPECT_EQ(nodal.Type, 'N');
-  EXPECT_DOUBLE_EQ(nodal.Value[0], -1000);
-  EXPECT_EQ(part.Type, 'P');
-  EXPECT_DOUBLE_EQ(part.Value[2], 100) << "a quarter of 4 m";
-  EXPECT_DOUBLE_EQ(part.Value[3], 400);
+  EXPECT_EQ(+nodal.Type, 'N');
+  EXPECT_DOUBLE_EQ(+nodal.Value[0], -1000);
+  EXPECT_EQ(+part.Type, 'P');
+  EXPECT_DOUBLE_EQ(+part.Value[2], 100) << "a quarter of 4 m";
+  EXPECT_DOUBLE_EQ(+part.Value[3], 400);
   EXPECT_NEAR(std::fabs(part.Value[0]), 500, 1e-3);
-  EXPECT_EQ(weight.Type, 'S');
-  EXPECT_NEAR(weight.Value[0], 7850 * 5.38e-3 * 9.81 / 10, 1e-3);
+  EXPECT_EQ(+weight.Type, 'S');
+  EXPECT_NEAR(+weight.Value[0], 7850 * 5.38e-3 * 9.81 / 10, 1e-3);
   // The gradient: 0 + (40 - 0) x 0.15 / 0.3 at the centroid, less 10.
-  EXPECT_NEAR(loads.Record(4).Value[0], 10, 1e-9);
-  EXPECT_NEAR(loads.Record(5).Value[0], 30, 1e-9);
-  EXPECT_EQ(loads.Record(6).Case, 3);
-  EXPECT_NEAR(loads.Record(6).Value[0], -1350, 1e-3);
+  EXPECT_NEAR(+loads.Record(4).Value[0], 10, 1e-9);
+  EXPECT_NEAR(+loads.Record(5).Value[0], 30, 1e-9);
+  EXPECT_EQ(+loads.Record(6).Case, 3);
+  EXPECT_NEAR(+loads.Record(6).Value[0], -1350, 1e-3);
 
   // Internal forces: the rib at 0, 2 and 4 m of every case and the
   // combination; the beams at their result sections in the result store's
@@ -198,7 +198,7 @@ TEST_F(PianoExportTest, AnalysedFrameReadsBackAsTheGoldenDumpAndEveryNumberResol
   for (int64_t i = 1; i <= forces.Count(); ++i) {
     const TSCDIgeRec r = forces.Record(i);
     if (r.Beam != 1) continue;
-    EXPECT_DOUBLE_EQ(r.Position, 200.0 * (ribRecords % 3)) << i;
+    EXPECT_DOUBLE_EQ(+r.Position, 200.0 * (ribRecords % 3)) << i;
     ++ribRecords;
   }
   EXPECT_EQ(ribRecords, 3 * 3);
@@ -215,7 +215,7 @@ TEST_F(PianoExportTest, AnalysedFrameReadsBackAsTheGoldenDumpAndEveryNumberResol
       if (r.Case == 2) two = r.Moment[1], ++found;
     }
     ASSERT_EQ(found, 2) << "beam " << c.Beam << " at " << c.Position;
-    EXPECT_NEAR(c.Moment[1], 1.35 * one + 1.5 * two, 1e-3 * (std::fabs(one) + std::fabs(two)) + 1e-2);
+    EXPECT_NEAR(+c.Moment[1], 1.35 * one + 1.5 * two, 1e-3 * (std::fabs(one) + std::fabs(two)) + 1e-2);
   }
 
   // Exporting changed nothing of the model's selection.
@@ -240,11 +240,11 @@ TEST_F(PianoExportTest, TrussesTakeTheirMaterialAndNodesAlong) {
   ASSERT_TRUE(file.Blocks[0] && file.Blocks[2] && file.Blocks[3]);
   EXPECT_EQ(file.Blocks[0]->Count(), 1);
   EXPECT_EQ(file.Blocks[2]->Count(), 3);
-  EXPECT_EQ(PianoBlockOf<TSCDCsp>(file, 3).Record(2).X, 0.0) << "3e-11 m is written as 0";
+  EXPECT_EQ(+PianoBlockOf<TSCDCsp>(file, 3).Record(2).X, 0.0) << "3e-11 m is written as 0";
   const TSCDRudRec second = PianoBlockOf<TSCDRud>(file, 4).Record(2);
-  EXPECT_EQ(second.StartNode, 2);
-  EXPECT_EQ(second.EndNode, 3);
-  EXPECT_EQ(second.Material, 1);
+  EXPECT_EQ(+second.StartNode, 2);
+  EXPECT_EQ(+second.EndNode, 3);
+  EXPECT_EQ(+second.Material, 1);
   // Blocks without records are left out: no loads, no forces.
   EXPECT_FALSE(file.Blocks[5]);
   EXPECT_FALSE(file.Blocks[6]);
@@ -291,11 +291,11 @@ TEST_F(PianoExportTest, RampedLoadsSplitReferencedNodalLoadsStayEmptyAndSelectio
       {'P', {-200, -400, 100, 300}}, {'P', {0, -200, 0, 100}}, {'P', {-400, 0, 300, 400}}, {0, {0, 0, 0, 0}}};
   for (int i = 0; i < 4; ++i) {
     const TSCDTeherRec r = loads.Record(i + 1);
-    EXPECT_EQ(r.Number, i + 1);
-    EXPECT_EQ(r.Type, expected[i].type) << i;
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.Value[k], expected[i].v[k], 1e-4) << i << " " << k;
+    EXPECT_EQ(+r.Number, i + 1);
+    EXPECT_EQ(+r.Type, expected[i].type) << i;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(+r.Value[k], expected[i].v[k], 1e-4) << i << " " << k;
   }
-  EXPECT_EQ(loads.Record(1).Element, 1) << "the beam's new number";
+  EXPECT_EQ(+loads.Record(1).Element, 1) << "the beam's new number";
   EXPECT_EQ(db.Lines().SelectedCount(), 1) << "the selection stays";
 }
 
@@ -317,8 +317,8 @@ TEST_F(PianoExportTest, PageSizesAreEstimatesNotLimits) {
   TPianoReadStream in(out.Bytes.data(), int64_t(out.Bytes.size()));
   ASSERT_EQ(back.LoadFromStream(in), plOk);
   ASSERT_EQ(back.Count(), 5000);
-  EXPECT_EQ(back.Record(4321).Beam, 4321);
-  EXPECT_EQ(back.Record(4321).Position, 4321 * 0.5);
+  EXPECT_EQ(+back.Record(4321).Beam, 4321);
+  EXPECT_EQ(+back.Record(4321).Position, 4321 * 0.5);
 }
 
 // Damaged files give their fault and no block, whatever their counts claim.

@@ -359,16 +359,16 @@ TEST_F(ExportUseCase, AfterALinearRunTheFrameLeavesAsABeamModelFileThatReadsBack
   std::vector<int32_t> girder;
   for (int64_t i = 1; i <= chains.Count(); ++i) {
     const TSCDSzerkElemRec r = chains.Record(i);
-    if (r.Beam >= 3) girder.push_back(r.Chain);
+    if (r.Beam >= 3) girder.push_back(+r.Chain);
   }
   ASSERT_EQ(girder.size(), 3u);
   EXPECT_TRUE(girder[0] == girder[1] && girder[1] == girder[2]);
   // The 20 kN at node 3 in daN.
   const auto& loads = static_cast<const TSCDTeher&>(*file.Blocks[5]);
   ASSERT_EQ(loads.Count(), 1);
-  EXPECT_EQ(loads.Record(1).Type, 'N');
-  EXPECT_DOUBLE_EQ(loads.Record(1).Value[0], -2000);
-  EXPECT_EQ(loads.Record(1).Element, 3);
+  EXPECT_EQ(+loads.Record(1).Type, 'N');
+  EXPECT_DOUBLE_EQ(+loads.Record(1).Value[0], -2000);
+  EXPECT_EQ(+loads.Record(1).Element, 3);
   // Vertical equilibrium: the columns' normal forces at their feet add up
   // to the 2000 daN. The girder, 6 m with the load 2 m from its end, never
   // bends more than the fixed-end moment P a b² / L² = 20 x 2 x 16 / 36 kNm
@@ -377,7 +377,7 @@ TEST_F(ExportUseCase, AfterALinearRunTheFrameLeavesAsABeamModelFileThatReadsBack
   double footForces = 0;
   for (int64_t i = 1; i <= forces.Count(); ++i) {
     const TSCDIgeRec r = forces.Record(i);
-    EXPECT_EQ(r.Case, 1);
+    EXPECT_EQ(+r.Case, 1);
     if (r.Beam <= 2 && r.Position == 0) footForces += r.Force[0];
     if (r.Beam >= 3) {
       EXPECT_LT(std::fabs(r.Moment[1]), 177778.0) << r.Beam << " at " << r.Position;
