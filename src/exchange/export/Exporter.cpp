@@ -41,7 +41,7 @@ int ExportLoadEntity(int kind) {
 
 TExporter::TExporter(TKorvDataBase& db, const std::string& fileName) : FileName(fileName), db_(db) {}
 
-bool TExporter::Chosen(uint16_t flags) const { return !SelectedOnly || (flags & kFlagsSelected) != 0; }
+bool TExporter::Chosen(bool selected) const { return !SelectedOnly || selected; }
 
 bool TExporter::LineChosen(int64_t line, TKindSet16 kinds) const {
   const TDBVonalObj& lines = db_.Lines();
@@ -133,7 +133,7 @@ void TExporter::ExportNodes() {
         if (nd >= 1 && nd <= count) flags_[size_t(nd)] = 1;
     }
   } else {
-    for (int64_t nd = 1; nd <= count; ++nd) flags_[size_t(nd)] = Chosen(nodes.HasFlag(nd, kFlagsSelected) ? kFlagsSelected : 0);
+    for (int64_t nd = 1; nd <= count; ++nd) flags_[size_t(nd)] = Chosen(nodes.HasFlag(nd, kFlagsSelected));
   }
   TChainFile* chain = SupportKinds != 0 ? &nodes.GetSupportChain() : nullptr;
   const TDBTamaszObj& supports = db_.Supports();
@@ -211,18 +211,18 @@ void TExporter::ExportChains() {
     for (const int32_t l : chains->ChainLines(i)) WriteChainMember(int32_t(i), Renumber ? LineNumber(l) : l);
 }
 
+// A load whose node or bar the file leaves out stays out too: its element
+// number would name nothing in the file.
 void TExporter::ExportLoad(TTeherRec load) {
   if (!HasKind(LoadKinds, load.Kind)) return;
   const int entity = ExportLoadEntity(load.Kind);
   const int32_t element = load.Entity;
   if (entity == 1) {
-    if (element < 1 || element > db_.Nodes().Count()) return;
-    if (!Chosen(db_.Nodes().HasFlag(element, kFlagsSelected) ? kFlagsSelected : 0)) return;
-    if (Renumber) load.Entity = NodeNumber(element);
+    if (element < 1 || element > db_.Nodes().Count() || !Chosen(db_.Nodes().HasFlag(element, kFlagsSelected))) return;
+    if (Renumber && (load.Entity = NodeNumber(element)) == 0) return;
   } else if (entity == 2) {
-    if (element < 1 || element > db_.Lines().Count()) return;
-    if (!Chosen(db_.Lines().HasFlag(element, kFlagsSelected) ? kFlagsSelected : 0)) return;
-    if (Renumber) load.Entity = LineNumber(element);
+    if (element < 1 || element > db_.Lines().Count() || !Chosen(db_.Lines().HasFlag(element, kFlagsSelected))) return;
+    if (Renumber && (load.Entity = LineNumber(element)) == 0) return;
   } else {
     return;
   }

@@ -82,7 +82,8 @@ class TExporter {
   static int32_t MapOf(const std::vector<int32_t>& map, int64_t i) {
     return i >= 1 && i < int64_t(map.size()) ? map[size_t(i)] : 0;
   }
-  bool Chosen(uint16_t flags) const;
+  // The selection rule: everything, or with SelectedOnly the selected.
+  bool Chosen(bool selected) const;
   bool LineChosen(int64_t line, TKindSet16 kinds) const;
   void ExportMaterials();
   void ExportSections();

@@ -223,15 +223,19 @@ TEST_F(PianoExportTest, AnalysedFrameReadsBackAsTheGoldenDumpAndEveryNumberResol
   EXPECT_EQ(db.Nodes().SelectedCount(), 0);
 }
 
-// Trusses only: the materials and nodes they name go with them.
+// Trusses only: the materials and nodes they name go with them; a load on
+// a node that no bar ends in stays out with its node.
 TEST_F(PianoExportTest, TrussesTakeTheirMaterialAndNodesAlong) {
   TKorvDataBase db;
   db.Create();
   analysed::AddSteel(db);
-  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{3e-11, 0, 3}, TVector3{4, 0, 0}})
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{3e-11, 0, 3}, TVector3{4, 0, 0}, TVector3{9, 9, 9}})
     db.Nodes().AddNode(p, 0, false, 0);
   analysed::AddBar(db, 1, 2, lkTruss);
   analysed::AddBar(db, 2, 3, lkTruss);
+  fixture::AddLoadCases(db, 1);
+  analysed::AddNodalForce(db, 1, 4, 0, -1);
+  analysed::AddNodalForce(db, 1, 2, 0, -3);
   const std::string path = File("truss.pia");
   ASSERT_TRUE(ExportPiano(db, path));
   const std::string bytes = WrittenFileBytes(path);
@@ -245,8 +249,11 @@ TEST_F(PianoExportTest, TrussesTakeTheirMaterialAndNodesAlong) {
   EXPECT_EQ(+second.StartNode, 2);
   EXPECT_EQ(+second.EndNode, 3);
   EXPECT_EQ(+second.Material, 1);
-  // Blocks without records are left out: no loads, no forces.
-  EXPECT_FALSE(file.Blocks[5]);
+  ASSERT_TRUE(file.Blocks[5]);
+  ASSERT_EQ(file.Blocks[5]->Count(), 1);
+  EXPECT_EQ(+PianoBlockOf<TSCDTeher>(file, 6).Record(1).Element, 2);
+  EXPECT_DOUBLE_EQ(+PianoBlockOf<TSCDTeher>(file, 6).Record(1).Value[0], -300);
+  // A block without records is left out: no internal forces of trusses.
   EXPECT_FALSE(file.Blocks[6]);
 }
 

@@ -290,6 +290,12 @@ TEST_F(ExportUseCase, TheDialogTakesTheTypesExtensionAsksBeforeReplacingAndSaysW
   EXPECT_FALSE(sys::FileExists(folder_.File("nobars.sc1")));
   ASSERT_EQ(ExportUseBoxes().size(), 1u);
   EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextNothingToExport)), std::string::npos);
+  // Nor is there anything for a beam-model file.
+  ExportUseBoxes().clear();
+  ExportAs(etBeamModel, {folder_.File("nobars.pia")});
+  EXPECT_FALSE(sys::FileExists(folder_.File("nobars.pia")));
+  ASSERT_EQ(ExportUseBoxes().size(), 1u);
+  EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextNothingToExport)), std::string::npos);
 
   ExportUseBoxes().clear();
   Open(SaveExportFrame(folder_));
