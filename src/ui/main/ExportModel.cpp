@@ -81,11 +81,13 @@ void ExportModel(TModellViewDesktop& desktop) {
     case etBoCAD:
       task = std::make_unique<TBoCADExportTaszk>(target, dialog.ExportSelected, dialog.JoinMembers, 3);
       break;
+    case etBeamModel:
+      task = std::make_unique<TSCDExportTaszk>(target, dialog.ExportSelected);
+      break;
     case etViewDXF2000:
     case etViewDXF12:
     case etReinforcementDXF:
     case etReinforcementLayersDXF:
-    case etBeamModel:
       ShowInfo(StripMenuCaption(ProgramText(kTextExportTitle)) + "|" + ProgramText(kTextExportTypeNotAvailable), 0);
       return;
     default:
