@@ -223,6 +223,53 @@ TEST_F(NonlinearWindowModel, CancelLeavesTheDiagramAsItWas) {
   EXPECT_EQ(Screen(), before);
 }
 
+// After an OK, a pick whose dialog is cancelled shows the curves of the OK
+// again, as they were.
+TEST_F(NonlinearWindowModel, APickCancelledAfterAnOkLeavesTheCurvesShown) {
+  OpenWindow();
+  Gather(true);
+  const std::vector<TColor> before = Screen();
+  NonlinearWindowHooks.ShowParameters = [](TfrmNemLinFuggvAbr&, TNlParameterExchange& x) {
+    x.DialogState = x.DialogState == kNlStatePick ? kNlStateIdle : kNlStatePick;
+    x.PickSlot = 'b';
+    x.PickComponent = 3;
+  };
+  w->Show();
+  Application->ProcessMessages();
+  w->tbABfgvClick();
+  EXPECT_EQ(w->DiagramState, kNlStatePick);
+  EXPECT_FALSE(w->Visible()) << "closed for the pick";
+  w->PickResult = TCurveAxisChoice{NlwNode(kNlwApex), 0, kNlwApex, "2"};
+  w->Show();
+  Application->ProcessMessages();  // the dialog comes back, and is cancelled
+  EXPECT_EQ(w->DiagramState, kNlStateIdle);
+  EXPECT_TRUE(NonlinearDiagramCurves().Shown1);
+  EXPECT_TRUE(NonlinearDiagramCurves().Shown2);
+  EXPECT_EQ(Screen(), before);
+}
+
+// A window opened on another model shows nothing of the last one's diagram.
+TEST_F(NonlinearWindowModel, AnotherModelShowsNoneOfTheLastDiagram) {
+  OpenWindow();
+  Gather(true);
+  w->Free();
+  w = nullptr;
+  TKorvDataBase other;
+  other.Create();
+  w = NewForm<TfrmNemLinFuggvAbr>(nullptr);
+  w->Open(other, 1);
+  w->Show();
+  Application->ProcessMessages();
+  const TNonlinearCurves& c = NonlinearDiagramCurves();
+  EXPECT_FALSE(c.Shown1);
+  EXPECT_FALSE(c.Shown2);
+  EXPECT_FALSE(c.HasSaved);
+  Screen();
+  EXPECT_EQ(w->Drawing->Readouts1.size(), 0u);
+  w->Free();
+  w = nullptr;
+}
+
 // The dialog asks for X1's node; the window closes, the pick runs, the
 // window comes back and the dialog with it, holding the picked node; its
 // OK draws the curves and ends the loop.
