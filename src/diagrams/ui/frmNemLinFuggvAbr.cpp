@@ -395,10 +395,14 @@ void TfrmNemLinFuggvAbr::RepaintScreen() {
 }
 
 void TfrmNemLinFuggvAbr::DrawOnDevice(TPaintDevice& device) {
-  if (!Drawing) return;
   // The drawing's slider grips and scales are the screen's again at once,
   // so that a drag before the next paint reads the screen's pixels.
   TScopeExit back{[this] { RepaintScreen(); }};
+  DrawElsewhere(device);
+}
+
+void TfrmNemLinFuggvAbr::DrawElsewhere(TPaintDevice& device) {
+  if (!Drawing) return;
   Drawing->Rebuild = true;
   Drawing->DrawOn(&device, nullptr, kAllParts);
   Drawing->Rebuild = true;
@@ -406,8 +410,9 @@ void TfrmNemLinFuggvAbr::DrawOnDevice(TPaintDevice& device) {
 
 std::unique_ptr<TMetafile> TfrmNemLinFuggvAbr::MakeMetafile() {
   if (ProcessBar) ProcessBar->Start(ProgramText(kNlwTextMakingPicture), false, 0);
-  TScopeExit finished{[] {
+  TScopeExit finished{[this] {
     if (ProcessBar) ProcessBar->Finish();
+    RepaintScreen();
     ApplyColorScheme(0, 0);
   }};
   auto m = std::make_unique<TMetafile>();
@@ -427,7 +432,7 @@ std::unique_ptr<TMetafile> TfrmNemLinFuggvAbr::MakeMetafile() {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     Generator->GetPanelWindow(1, x1, x2, y1, y2);
     for (int32_t v : {1, 2}) device.DefineViewport(v, 0, 0, size.Width, size.Height, x1, y1, x2, y2);
-    DrawOnDevice(device);
+    DrawElsewhere(device);
     // The frame, 2 pixels inside the picture's lower and right edges.
     device.SelectViewport(2);
     device.Pen.Color = DrawColor(kNlwFrameColor);

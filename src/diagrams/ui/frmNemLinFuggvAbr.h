@@ -154,6 +154,7 @@ class TfrmNemLinFuggvAbr : public TfrmDefault {
 
  private:
   void RepaintScreen();
+  void DrawElsewhere(TPaintDevice& device);
   void PlaceHotRects();
   void DrawBoxResized();
 
