@@ -286,7 +286,7 @@ TEST_F(NonlinearWindowModel, APickClosesTheWindowAndBringsTheDialogBackWithThePl
     }
     EXPECT_EQ(x.PickSlot, 'b');
     EXPECT_EQ(x.Picked.Node, kNlwApex);
-    EXPECT_EQ(x.Picked.Hit.Index, kNlwApex);
+    EXPECT_EQ(+x.Picked.Hit.Index, kNlwApex);
     TCurveRequest q = NlwSnapThrough(false);
     q.Axes[caY1] = x.Picked;
     q.Axes[caY1].Component = 3;
