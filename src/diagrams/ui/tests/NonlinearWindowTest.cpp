@@ -491,6 +491,16 @@ TEST_F(NonlinearWindowPictureChild, TwoCurvesAndBothSliders) {
   ShowAndGrab("nonlinear-window-two-curves.png");
   EXPECT_FALSE(w->Drawing->Readouts1.empty());
   EXPECT_FALSE(w->Drawing->Readouts2.empty());
+  // The copied picture, played at its own size.
+  std::unique_ptr<TMetafile> m = w->MakeMetafile();
+  ASSERT_TRUE(m);
+  TBitmap played(m->Width(), m->Height());
+  played.Canvas().Brush.Color = clWhite;
+  played.Canvas().FillRect(TRect{0, 0, played.Width(), played.Height()});
+  m->Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  const std::vector<uint8_t> png = played.SaveToPngBytes();
+  std::ofstream(std::string(KORVAN_BIN_DIR) + "/../nonlinear-window-copied.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 TEST_F(NonlinearWindowPictureChild, ASnapThroughReadThreeTimes) {
