@@ -187,7 +187,7 @@ const std::set<std::string>& BuiltActions() {
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
       "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam", "acJoint",
-      "acArchiCAD",
+      "acArchiCAD", "acFuggvAbr",
   };
   return names;
 }
@@ -1216,6 +1216,12 @@ TActionConditions TfrmKorv::Conditions() const {
     c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
   const TPackedFile* results = Desktop->Database ? Desktop->Database->ResultFile() : nullptr;
   c.VibrationResults = results && HasVibrationResults(*results);
+  const TResultSets* sets = Desktop->Database ? Desktop->Database->ResultSets() : nullptr;
+  if (view && view->AnalysisKind == 2 && sets && sets->StatikaII) {
+    const int32_t entry = view->RequestedCase;
+    if (entry >= 1 && entry <= sets->StatikaII->EntryCount())
+      c.NonlinearViewIncrements = sets->StatikaII->GetResultCount(entry);
+  }
   return c;
 }
 
@@ -1422,6 +1428,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acJoint") {
     if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenJointWindow();
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acFuggvAbr") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenNonlinearDiagram();
     UpdateAllActions();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisRegister.h"
 #include "design/rcbeam/surface/SurfaceDesignRegister.h"
+#include "diagrams/NonlinearDiagramHooks.h"
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "edit/geometry/KottaModTaszk.h"
@@ -68,6 +69,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"reports", ReportsHookRegister()},
       {"report gallery", ReportGalleryHookRegister()},
       {"surface reinforcement", SurfaceDesignHookRegister()},
+      {"function diagrams", DiagramsHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }
