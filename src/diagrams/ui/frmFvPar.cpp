@@ -83,7 +83,7 @@ void TfrmFvPar::FormCreate(TObject* Sender) {
       l->SetCaption("");
       FvParFontStyle(l, false, clNavy);
     }
-    lbKomp[k]->SetCaption(std::string(kFvParAxisNames[k]) + " " + ProgramText(kTextComponent));
+    lbKomp[k]->SetCaption(std::string(kFvParAxisNames[k]) + " " + ProgramText(kTextAxisComponent));
     FvParFontStyle(lbKomp[k], false, clWindowText);
     btCsp[k]->SetCaption(ProgramText(kFvParTextNodeButton));
     FvParFontStyle(btCsp[k], false, clWindowText);
@@ -95,12 +95,16 @@ void TfrmFvPar::FormCreate(TObject* Sender) {
   State.Distinct = {true, true};
 }
 
-void TfrmFvPar::TakeChoices(const std::array<TCurveAxisChoice, 4>& saved) {
+void TfrmFvPar::TakeChoices(TNonlinearCurves& curves) {
+  curves.Follow(db_);
   for (size_t k = 0; k < 4; ++k) {
-    State.Axes[k].Hit = saved[k].Hit;
-    State.Axes[k].Node = saved[k].Node;
-    State.Axes[k].ElementText = saved[k].ElementText;
-    FvParChoices.LastComponent[k] = saved[k].Component;
+    const TCurveAxisChoice& saved = curves.Saved[k];
+    TCurveAxisChoice& a = State.Axes[k];
+    const bool fits = curves.SavedChoiceFits(db_, TCurveAxis(k));
+    a.Hit = fits ? saved.Hit : EmptyHit();
+    a.Node = fits ? saved.Node : 0;
+    a.ElementText = fits ? saved.ElementText : std::string();
+    FvParChoices.LastComponent[k] = curves.HasSaved ? saved.Component : 0;
   }
 }
 

@@ -29,7 +29,7 @@ struct TFvParView {
 
 class TfrmFvPar : public TfrmPara {
  public:
-  static constexpr int32_t kTextCaption = 4117, kTextComponent = 4119, kTextFunction1 = 4126,
+  static constexpr int32_t kTextCaption = 4117, kTextAxisComponent = 4119, kTextFunction1 = 4126,
                            kTextFunction2 = 4127, kTextLoadFactor = 4128, kTextIncrement = 4129,
                            kTextSameTitle = 4130, kTextSame1 = 4131, kTextSame2 = 4132, kTextNode = 2217;
   // DialogState.
@@ -73,8 +73,10 @@ class TfrmFvPar : public TfrmPara {
   void UpdateControls();
 
   // The remembered choices of the diagram into the dialog before a plain
-  // showing: each axis's pick and the components chosen last.
-  void TakeChoices(const std::array<TCurveAxisChoice, 4>& saved);
+  // showing: each axis's pick and the components chosen last. Choices of
+  // another model, or of results since replaced, are forgotten first, and a
+  // pick the model no longer has is not taken.
+  void TakeChoices(TNonlinearCurves& curves);
   // The pick result into the dialog before the showing that follows it.
   void TakePick(const TFunctionPickResult& pick, char slot);
 

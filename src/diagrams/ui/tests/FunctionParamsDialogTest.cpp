@@ -14,6 +14,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/tests/ModelRunTest.h"
+#include "diagrams/NonlinearCurves.h"
 #include "diagrams/ui/frmFvPar.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
@@ -111,6 +112,12 @@ class FunctionParamsDialog : public ::testing::Test {
     d.scKomp[size_t(axis)]->SetObjectIndex(component);
     d.ComponentCloseUp(axis);
   }
+  // The diagram's curves built from these choices, as the window keeps them.
+  void Remember(const std::array<TCurveAxisChoice, 4>& saved) {
+    TCurveRequest q;
+    q.Axes = saved;
+    curves.Gather(db, db.ResultSets()->StatikaII->GetCaseEntry(1), q);
+  }
   static TFunctionPickResult NodePick(int32_t node) {
     TFunctionPickResult p;
     p.Hit = EmptyHit();
@@ -123,6 +130,7 @@ class FunctionParamsDialog : public ::testing::Test {
   TTestResponder responder;
   ScratchFolder folder;
   TKorvDataBase db;
+  TNonlinearCurves curves;
   TfrmFvPar* dialog = nullptr;
 };
 
@@ -169,7 +177,8 @@ TEST_F(FunctionParamsDialog, TheSameResultOnBothAxesIsToldOnceAndKeepsOkDisabled
   std::array<TCurveAxisChoice, 4> saved{};
   for (size_t k = 0; k < 2; ++k) saved[k] = {NodePick(2).Hit, 3, 2, ""};
   saved[2].Component = saved[3].Component = kCurveLoadFactor;
-  dialog->TakeChoices(saved);
+  Remember(saved);
+  dialog->TakeChoices(curves);
   Show([](TfrmFvPar& d) {
     EXPECT_FALSE(d.btnOK->Enabled());
     EXPECT_FALSE(d.State.Valid[0]);
@@ -212,6 +221,35 @@ TEST_F(FunctionParamsDialog, TheLoadFactorAgainstTheIncrementNeedsNoPickAndCance
   EXPECT_EQ(FvParChoices.FunctionChoice, 2);
 }
 
+// The remembered picks are shown again while the model is the one they were
+// made in; once it changed, none is taken and the axes start from the view.
+TEST_F(FunctionParamsDialog, RememberedPicksAreTakenOnlyFromTheSameModel) {
+  FvParChoices.FunctionChoice = 1;
+  std::array<TCurveAxisChoice, 4> saved{};
+  saved[0] = {NodePick(3).Hit, 1, 3, ""};
+  saved[1].Component = kCurveLoadFactor;
+  saved[2].Component = saved[3].Component = kCurveIncrementNumber;
+  Remember(saved);
+  dialog->TakeChoices(curves);
+  Show([](TfrmFvPar& d) {
+    EXPECT_EQ(d.State.Axes[0].Component, 1);
+    EXPECT_EQ(d.State.Axes[0].Node, 3);
+    EXPECT_EQ(d.lbCsp[0]->Caption(), "Node 3");
+    EXPECT_TRUE(d.btnOK->Enabled());
+    return int(mrCancel);
+  });
+  db.Nodes().AddNode({5, 0, 0}, 0, false, 0);
+  dialog->TakeChoices(curves);
+  EXPECT_FALSE(curves.HasSaved) << "the curves went with the change";
+  Show([](TfrmFvPar& d) {
+    EXPECT_EQ(d.State.Axes[0].Node, 0);
+    EXPECT_EQ(d.lbCsp[0]->Caption(), "");
+    EXPECT_EQ(d.State.Axes[1].Component, 3) << "the view's component";
+    EXPECT_FALSE(d.btnOK->Enabled());
+    return int(mrCancel);
+  });
+}
+
 TEST(FunctionParamsDialogPicture, OnAnXDisplay) {
   if (OnVirtualDisplay()) return;  // the child below
   std::string why;
@@ -235,7 +273,8 @@ TEST_F(FunctionParamsDialogPictureChild, LoadFactorAgainstATipDisplacement) {
   saved[3] = {NodePick(2).Hit, 9, 2, "Beam 1"};
   saved[3].Hit.Kind = qoBarPoint3;
   saved[3].Hit.Index = 1;
-  dialog->TakeChoices(saved);
+  Remember(saved);
+  dialog->TakeChoices(curves);
   bool grabbed = false;
   Show([&](TfrmFvPar& d) {
     EXPECT_TRUE(WaitUntilShown(&d));

@@ -68,7 +68,7 @@ class FunctionDiagramUseCase : public RunDialogsWindow {
     if (d->DialogState == TfrmFvPar::kStatePick)
       d->TakePick(run.Pick, pendingSlot);
     else
-      d->TakeChoices(curves.Saved);
+      d->TakeChoices(curves);
     d->DialogState = run.DiagramState;
     d->ShowModal();
     run.DiagramState = d->DialogState;
