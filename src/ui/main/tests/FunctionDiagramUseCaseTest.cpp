@@ -21,6 +21,9 @@
 #include "diagrams/NonlinearDiagramHooks.h"
 #include "diagrams/ui/FvElemFelveszTaszk.h"
 #include "diagrams/ui/frmFvPar.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "model/core/ResultQueries.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -200,4 +203,64 @@ TEST_F(FunctionDiagramUseCase, LoadDisplacementCurvesOfAPickedNodeAndABeamChosen
   const double moment = kDialogBeamE * kDialogBeamI * theta / kDialogBeamLength;
   EXPECT_NEAR(std::fabs(curves.Points2.back().Y), moment, 0.01 * moment);
   EXPECT_TRUE(window_->Desktop->UndoEnabled());
+}
+
+TEST(FunctionPickPicture, OnAnXDisplay) {
+  if (OnVirtualDisplay()) return;  // the child below
+  std::string why;
+  const int code = RunOnVirtualDisplay("FunctionPickPictureChild.*", why);
+  ASSERT_GE(code, 0) << why;
+  EXPECT_EQ(code, 0) << "the function pick did not show on the X display";
+}
+
+namespace {
+
+// The use case's window on the virtual X display, with the program's fonts.
+struct FunctionPickPictureChild : FunctionDiagramUseCase {
+  TFontSettings fonts = ProgramFonts;
+  void SetUp() override {
+    if (!OnVirtualDisplay()) return;
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    FunctionDiagramUseCase::SetUp();
+  }
+  void TearDown() override {
+    if (!OnVirtualDisplay()) return;
+    FunctionDiagramUseCase::TearDown();
+    ProgramFonts = fonts;
+  }
+};
+
+}  // namespace
+
+// The second beam at node 9 highlighted after one Tab, its name in the
+// status bar.
+TEST_F(FunctionPickPictureChild, TheSecondBeamAtANodeChosenWithTab) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  int32_t runShowing = 0;
+  answer_ = AnswerTipRotation(std::numbers::pi / 4, runShowing);
+  Run("acStatikaII");
+  ASSERT_EQ(runShowing, 2);
+  Run("acNezetXZ");
+  bool grabbed = false;
+  pickTimer.SetInterval(20);
+  pickTimer.OnTimer = [&](TObject*) {
+    auto* pick = dynamic_cast<TFvElemFelveszTaszk*>(TaskManager->CurrentTask);
+    if (!pick) return;
+    pickTimer.SetEnabled(false);
+    TViewPanel* view = window_->Desktop->ActiveView();
+    ASSERT_TRUE(pick->Identifier()->ViewInfo->HasView());
+    ASSERT_TRUE(pick->Identifier()->AddHit(0, kInnerNode, true, false, 0));
+    TaskManager->Click(view);
+    WORD key = VK_TAB;
+    TaskManager->KeyDown(view, key, 0);
+    window_->UpdateAllActions();
+    Application->ProcessMessages();
+    grabbed = GrabToPng(window_, std::string(KORVAN_BIN_DIR) + "/../function-pick-tab.png");
+    TaskManager->CancelCurrent();
+  };
+  pickTimer.SetEnabled(true);
+  window_->PickFunctionLines(kMomentComponent, ProgramText(1520), ProgramText(1521));
+  EXPECT_TRUE(grabbed);
+  EXPECT_EQ(window_->PickNode, 0) << "cancelled";
 }
