@@ -142,45 +142,45 @@ TEST_F(FunctionPickTest, TakingACandidateFillsThePickRecordTheQueriesRead) {
   TFunctionPickResult r;
   r.Hit = EmptyHit();
   forces.Accept({pcLine, 3}, 2, r);
-  EXPECT_EQ(r.Hit.Kind, qoBarPoint3);
-  EXPECT_EQ(r.Hit.Index, 3);
-  EXPECT_EQ(r.Hit.Hole, kRibNodes);
+  EXPECT_EQ(+r.Hit.Kind, qoBarPoint3);
+  EXPECT_EQ(+r.Hit.Index, 3);
+  EXPECT_EQ(+r.Hit.Hole, kRibNodes);
   EXPECT_EQ(r.Text, "Rib 1");
   forces.Accept({pcLine, 3}, 4, r);
-  EXPECT_EQ(r.Hit.Hole, 1);
+  EXPECT_EQ(+r.Hit.Hole, 1);
   // A beam at its first node: section 1; without results it has no others.
   forces.Accept({pcLine, 2}, 2, r);
-  EXPECT_EQ(r.Hit.Hole, 1);
+  EXPECT_EQ(+r.Hit.Hole, 1);
   EXPECT_EQ(r.Text, "Beam 2");
   EXPECT_EQ(forces.ResultSection(2, 3), 0);
   forces.Accept({pcLine, 4}, 2, r);
-  EXPECT_EQ(r.Hit.Hole, 0) << "a truss has one value along it";
+  EXPECT_EQ(+r.Hit.Hole, 0) << "a truss has one value along it";
 
   // A surface result asked at the node, the surface beside it.
   TFunctionPickCandidates plate(db, 21, 2);
   plate.Accept({pcSurface, 2}, 7, r);
-  EXPECT_EQ(r.Hit.Kind, qoNode);
-  EXPECT_EQ(r.Hit.Index, 7);
-  EXPECT_EQ(r.Hit.Hole, 2);
+  EXPECT_EQ(+r.Hit.Kind, qoNode);
+  EXPECT_EQ(+r.Hit.Index, 7);
+  EXPECT_EQ(+r.Hit.Hole, 2);
   EXPECT_EQ(r.Text, "Plate 1");
 
   TFunctionPickCandidates supports(db, 42, 2);
   supports.Accept({pcNodalSupport, 1}, 1, r);
-  EXPECT_EQ(r.Hit.Kind, qoNodalSupport);
-  EXPECT_EQ(r.Hit.Index, 1);
-  EXPECT_EQ(r.Hit.Hole, 0);
+  EXPECT_EQ(+r.Hit.Kind, qoNodalSupport);
+  EXPECT_EQ(+r.Hit.Index, 1);
+  EXPECT_EQ(+r.Hit.Hole, 0);
   EXPECT_EQ(r.Text, "Nodal support 1");
   TFunctionPickCandidates lineSupports(db, 50, 2);
   lineSupports.Accept({pcLineSupport, 3}, 1, r);
-  EXPECT_EQ(r.Hit.Kind, qoLineSupport);
-  EXPECT_EQ(r.Hit.Index, 3);
+  EXPECT_EQ(+r.Hit.Kind, qoLineSupport);
+  EXPECT_EQ(+r.Hit.Index, 3);
   EXPECT_EQ(r.Text, "Line support 1");
 
   // The node itself: no element, no text.
   TFunctionPickCandidates displacement(db, 3, 2);
   displacement.Accept(displacement.Single(5), 5, r);
-  EXPECT_EQ(r.Hit.Kind, qoNode);
-  EXPECT_EQ(r.Hit.Index, 5);
-  EXPECT_EQ(r.Hit.Hole, 0);
+  EXPECT_EQ(+r.Hit.Kind, qoNode);
+  EXPECT_EQ(+r.Hit.Index, 5);
+  EXPECT_EQ(+r.Hit.Hole, 0);
   EXPECT_EQ(r.Text, "");
 }

@@ -168,7 +168,7 @@ TEST_F(FunctionParamsDialog, ANodeButtonAsksForThePickAndTheNextShowingTakesIt) 
   const TCurveRequest q = dialog->State.Request();
   EXPECT_TRUE(q.Function1Valid);
   EXPECT_FALSE(q.Function2Valid);
-  EXPECT_EQ(q.Axes[1].Hit.Index, 3);
+  EXPECT_EQ(+q.Axes[1].Hit.Index, 3);
   EXPECT_EQ(FvParBoxes(), std::vector<std::string>{});
 }
 

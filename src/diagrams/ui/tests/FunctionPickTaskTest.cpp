@@ -112,9 +112,9 @@ TEST_F(FunctionPickTask, TabAndShiftTabStepThroughTheCandidatesAndAClickTakesOne
   Click({});
   EXPECT_FALSE(pick->Running);
   EXPECT_FALSE(pick->Choosing);
-  EXPECT_EQ(pick->Result.Hit.Kind, qoBarPoint3);
-  EXPECT_EQ(pick->Result.Hit.Index, 3);
-  EXPECT_EQ(pick->Result.Hit.Hole, 3);
+  EXPECT_EQ(+pick->Result.Hit.Kind, qoBarPoint3);
+  EXPECT_EQ(+pick->Result.Hit.Index, 3);
+  EXPECT_EQ(+pick->Result.Hit.Hole, 3);
   EXPECT_EQ(pick->Result.Text, "Rib 1");
   EXPECT_EQ(Highlighted(), std::vector<int32_t>{});
   pick->Free();
@@ -128,9 +128,9 @@ TEST_F(FunctionPickTask, ANodeWithOneCandidateIsTakenAtOnce) {
   EXPECT_FALSE(pick->Running);
   EXPECT_FALSE(pick->Choosing);
   EXPECT_EQ(pick->Result.Node, 1);
-  EXPECT_EQ(pick->Result.Hit.Kind, qoBarPoint3);
-  EXPECT_EQ(pick->Result.Hit.Index, 1);
-  EXPECT_EQ(pick->Result.Hit.Hole, 1) << "a beam's first section at its first node";
+  EXPECT_EQ(+pick->Result.Hit.Kind, qoBarPoint3);
+  EXPECT_EQ(+pick->Result.Hit.Index, 1);
+  EXPECT_EQ(+pick->Result.Hit.Hole, 1) << "a beam's first section at its first node";
   EXPECT_EQ(pick->Result.Text, "Beam 1");
   EXPECT_EQ(Highlighted(), std::vector<int32_t>{});
 }
@@ -144,8 +144,8 @@ TEST_F(FunctionPickTask, ClicksWithoutOneNodeOrWithoutCandidatesChangeNothing) {
   // A displacement: the node itself, taken at once.
   Click({NodeHit(3)});
   EXPECT_FALSE(pick->Running);
-  EXPECT_EQ(pick->Result.Hit.Kind, qoNode);
-  EXPECT_EQ(pick->Result.Hit.Index, 3);
+  EXPECT_EQ(+pick->Result.Hit.Kind, qoNode);
+  EXPECT_EQ(+pick->Result.Hit.Index, 3);
   EXPECT_EQ(pick->Result.Text, "");
   pick->Free();
 
