@@ -2,7 +2,7 @@
 
 TNonlinearDiagramHooks NonlinearDiagramHooks;
 
-THookRegister DiagramsHookRegister() {
+THookRegister NonlinearDiagramHookRegister() {
   return {
       WaitingHook("NonlinearDiagramHooks.ShowWindow", NonlinearDiagramHooks.ShowWindow,
                   "the nonlinear function diagram window"),

@@ -97,20 +97,32 @@ void TfrmFvPar::FormCreate(TObject* Sender) {
 
 void TfrmFvPar::TakeChoices(TNonlinearCurves& curves) {
   curves.Follow(db_);
+  std::array<TCurveAxisChoice, 4> saved{};
   for (size_t k = 0; k < 4; ++k) {
-    const TCurveAxisChoice& saved = curves.Saved[k];
+    if (!curves.HasSaved) continue;
+    saved[k].Component = curves.Saved[k].Component;
+    if (curves.SavedChoiceFits(db_, TCurveAxis(k))) saved[k] = curves.Saved[k];
+  }
+  TakeChoices(saved);
+}
+
+void TfrmFvPar::TakeChoices(const std::array<TCurveAxisChoice, 4>& saved) {
+  for (size_t k = 0; k < 4; ++k) {
     TCurveAxisChoice& a = State.Axes[k];
-    const bool fits = curves.SavedChoiceFits(db_, TCurveAxis(k));
-    a.Hit = fits ? saved.Hit : EmptyHit();
-    a.Node = fits ? saved.Node : 0;
-    a.ElementText = fits ? saved.ElementText : std::string();
-    FvParChoices.LastComponent[k] = curves.HasSaved ? saved.Component : 0;
+    a.Hit = saved[k].Hit;
+    a.Node = saved[k].Node;
+    a.ElementText = saved[k].ElementText;
+    FvParChoices.LastComponent[k] = saved[k].Component;
   }
 }
 
 void TfrmFvPar::TakePick(const TFunctionPickResult& pick, char slot) {
   Picked = pick;
   PickSlot = slot;
+}
+
+void TfrmFvPar::TakePick(const TCurveAxisChoice& pick, char slot) {
+  TakePick(TFunctionPickResult{pick.Hit, pick.Node, pick.ElementText}, slot);
 }
 
 void TfrmFvPar::FillCombo(int32_t axis) {

@@ -77,8 +77,11 @@ class TfrmFvPar : public TfrmPara {
   // another model, or of results since replaced, are forgotten first, and a
   // pick the model no longer has is not taken.
   void TakeChoices(TNonlinearCurves& curves);
+  // The same from choices already checked against the model.
+  void TakeChoices(const std::array<TCurveAxisChoice, 4>& saved);
   // The pick result into the dialog before the showing that follows it.
   void TakePick(const TFunctionPickResult& pick, char slot);
+  void TakePick(const TCurveAxisChoice& pick, char slot);
 
  private:
   void FillCombo(int32_t axis);

@@ -1,6 +1,6 @@
-// The main window's nonlinear function diagram: the window shown, the place
-// of an axis picked in the active view when the window asks for one, and
-// the window shown again with the pick, until it closes for good.
+// The main window's nonlinear function diagram: the window shown for the
+// active view's nonlinear case, and the place of an axis picked in the view
+// whenever the window asks for one.
 #include <memory>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
+#include "results/store/ResultSets.h"
 #include "ui/main/MainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -65,15 +66,24 @@ void TfrmKorv::PickFunctionLines(int32_t component, const std::string& statusTex
 
 void TfrmKorv::OpenNonlinearDiagram() {
   TKorvDataBase* db = Desktop ? Desktop->Database.get() : nullptr;
-  if (!db || !NonlinearDiagramHooks.ShowWindow) return;
+  const TViewPanel* view = Desktop ? Desktop->ActiveView() : nullptr;
+  if (!db || !view || !NonlinearDiagramHooks.ShowWindow) return;
+  const TResultSets* sets = db->ResultSets();
+  if (!sets || !sets->StatikaII || view->RequestedCase < 1 || view->RequestedCase > sets->StatikaII->EntryCount())
+    return;
+  // A result of the case the view shows names it, also while the view
+  // shows the case's envelope.
+  const int32_t result = sets->StatikaII->GetResultNumber(view->RequestedCase, 1);
   if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
-  // The window lives as long as the run; it goes with it.
-  TNonlinearDiagramRun run;
-  run.Database = db;
-  do {
-    run.Pick = {PickHit, PickNode, PickText};
-    NonlinearDiagramHooks.ShowWindow(run);
-    if (run.DiagramState == 2)
-      PickFunctionLines(run.PendingPickComponent, ProgramText(kTextFunctionPick), ProgramText(kTextFunctionChoice));
-  } while (run.DiagramState > 1);
+  // The window comes back after every pick it asks for, with what was
+  // picked (nothing after a cancelled pick).
+  NonlinearDiagramHooks.ShowWindow(*db, result, [this](int32_t component) {
+    PickFunctionLines(component, ProgramText(kTextFunctionPick), ProgramText(kTextFunctionChoice));
+    TCurveAxisChoice picked;
+    picked.Hit = PickHit;
+    picked.Component = component;
+    picked.Node = PickNode;
+    picked.ElementText = PickText;
+    return picked;
+  });
 }

@@ -201,8 +201,8 @@ class TfrmKorv : public TfrmDefault {
   // while the pick waits for a node, choicePrefix after the description of
   // the candidate while several are stepped through.
   void PickFunctionLines(int32_t component, const std::string& statusText, const std::string& choicePrefix);
-  // The nonlinear function diagram (acFuggvAbr): its window shown again
-  // after each pick it asks for, until it closes for good.
+  // The nonlinear function diagram (acFuggvAbr) of the active view's
+  // nonlinear case; each pick its window asks for runs in the view.
   void OpenNonlinearDiagram();
   // Warns when a static run left loads on restrained freedoms.
   void CheckStaticEquilibrium(const TSzamParamRec& params);

@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"reports", ReportsHookRegister()},
       {"report gallery", ReportGalleryHookRegister()},
       {"surface reinforcement", SurfaceDesignHookRegister()},
-      {"function diagrams", DiagramsHookRegister()},
+      {"nonlinear function diagram", NonlinearDiagramHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }

@@ -29,6 +29,7 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/StructCombo.h"
 #include "ui/main/tests/RunDialogsWindow.h"
+#include "ui/views/ScopeExit.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ class FunctionDiagramUseCase : public RunDialogsWindow {
   void SetUp() override {
     RunDialogsWindow::SetUp();
     FvParChoices = TFvParChoices{};
-    NonlinearDiagramHooks.ShowWindow = [this](TNonlinearDiagramRun& run) { ShowStandInWindow(run); };
+    NonlinearDiagramHooks.ShowWindow = [this](TKorvDataBase& db, int32_t result, const TFunctionAxisPick& pick) {
+      ShowStandInWindow(db, result, pick);
+    };
   }
   void TearDown() override {
     pickTimer.SetEnabled(false);
@@ -56,31 +59,33 @@ class FunctionDiagramUseCase : public RunDialogsWindow {
     a->Execute();
   }
 
-  // What the diagram window does with its dialog around one showing: the
-  // pick handed in after a pick, else the remembered choices; the curves
-  // built on OK.
-  void ShowStandInWindow(TNonlinearDiagramRun& run) {
-    ++windowShowings;
+  // What the diagram window does with its dialog: the pick handed in after
+  // a pick, else the remembered choices; the curves built on OK; shown
+  // again after each pick.
+  void ShowStandInWindow(TKorvDataBase& db, int32_t result, const TFunctionAxisPick& pick) {
     TViewPanel* view = window_->Desktop->ActiveView();
-    if (!run.Window) {
-      const TFvParView v{view->AnalysisKind, view->EnvelopeKind, view->CaseId, view->Component};
-      TfrmFvPar* made = NewForm<TfrmFvPar>(nullptr, *run.Database, v);
-      run.Window = std::shared_ptr<void>(made, [](void* p) { static_cast<TfrmFvPar*>(p)->Free(); });
-    }
-    auto* d = static_cast<TfrmFvPar*>(run.Window.get());
-    if (d->DialogState == TfrmFvPar::kStatePick)
-      d->TakePick(run.Pick, pendingSlot);
-    else
-      d->TakeChoices(curves);
-    d->DialogState = run.DiagramState;
-    d->ShowModal();
-    run.DiagramState = d->DialogState;
-    if (d->DialogState == TfrmFvPar::kStatePick) {
-      pendingSlot = d->PickSlot;
-      run.PendingPickComponent = d->PickComponent;
-    } else if (d->DialogState == TfrmFvPar::kStateOk) {
-      curves.Gather(*run.Database, view->RequestedCase, d->State.Request());
-    }
+    const TFvParView v{view->AnalysisKind, view->EnvelopeKind, view->CaseId, view->Component};
+    TfrmFvPar* d = NewForm<TfrmFvPar>(nullptr, db, v);
+    TScopeExit freed{[d] { d->Free(); }};
+    uint8_t state = TfrmFvPar::kStateCancel;
+    char slot = 0;
+    TCurveAxisChoice picked;
+    do {
+      ++windowShowings;
+      if (d->DialogState == TfrmFvPar::kStatePick)
+        d->TakePick(picked, slot);
+      else
+        d->TakeChoices(curves);
+      d->DialogState = state;
+      d->ShowModal();
+      state = d->DialogState;
+      if (state == TfrmFvPar::kStatePick) {
+        slot = d->PickSlot;
+        picked = pick(d->PickComponent);
+      } else if (state == TfrmFvPar::kStateOk) {
+        curves.Gather(db, NonlinearEntryOfResult(db, result), d->State.Request());
+      }
+    } while (state > TfrmFvPar::kStateCancel);
   }
   // Clicks node in the view once the pick waits, then presses Tab tabs times
   // and clicks again when there are candidates to choose from.
@@ -108,7 +113,6 @@ class FunctionDiagramUseCase : public RunDialogsWindow {
   }
 
   TNonlinearCurves curves;
-  char pendingSlot = 0;
   int32_t windowShowings = 0;
   std::string statusWhileChoosing;
   TTimer pickTimer{nullptr};
