@@ -217,7 +217,10 @@ const std::unordered_map<std::string, TRule>& Rules() {
       // Curves over the increments of the nonlinear case the view shows,
       // while its results are valid: a curve needs two increments.
       {"acFuggvAbr",
-       [](C c, M m) { return Tool(c) && m.StaticResults && !m.StaleResults && c.NonlinearViewIncrements > 1; }},
+       [](C c, M m) {
+         return Tool(c) && c.NonlinearDiagramWindow && m.StaticResults && !m.StaleResults &&
+                c.NonlinearViewIncrements > 1;
+       }},
       // The runs with parameters need the dialog that asks for them.
       {"acStatikaII", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},
       {"acRezgesI", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},

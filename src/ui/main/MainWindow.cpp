@@ -89,6 +89,7 @@
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
 #include "ui/main/AnimationActions.h"
+#include "diagrams/NonlinearDiagramHooks.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -1216,6 +1217,7 @@ TActionConditions TfrmKorv::Conditions() const {
     c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
   const TPackedFile* results = Desktop->Database ? Desktop->Database->ResultFile() : nullptr;
   c.VibrationResults = results && HasVibrationResults(*results);
+  c.NonlinearDiagramWindow = bool(NonlinearDiagramHooks.ShowWindow);
   const TResultSets* sets = Desktop->Database ? Desktop->Database->ResultSets() : nullptr;
   if (view && view->AnalysisKind == 2 && sets && sets->StatikaII) {
     const int32_t entry = view->RequestedCase;

@@ -333,16 +333,17 @@ TEST(ActionStateTest, TheFunctionDiagramNeedsACurrentNonlinearCaseOfSeveralIncre
     const char* what;
     bool results, stale, busy;
     int32_t increments;
-    bool enabled;
+    bool window, enabled;
   };
   const TRow rows[] = {
-      {"ten increments shown", true, false, false, 10, true},
-      {"two increments", true, false, false, 2, true},
-      {"one increment: no curve", true, false, false, 1, false},
-      {"the view shows no nonlinear case", true, false, false, 0, false},
-      {"results out of date", true, true, false, 10, false},
-      {"no static results", false, false, false, 10, false},
-      {"the desktop busy", true, false, true, 10, false},
+      {"ten increments shown", true, false, false, 10, true, true},
+      {"two increments", true, false, false, 2, true, true},
+      {"one increment: no curve", true, false, false, 1, true, false},
+      {"the view shows no nonlinear case", true, false, false, 0, true, false},
+      {"results out of date", true, true, false, 10, true, false},
+      {"no static results", false, false, false, 10, true, false},
+      {"the desktop busy", true, false, true, 10, true, false},
+      {"no diagram window to show", true, false, false, 10, false, false},
   };
   EXPECT_TRUE(HasActionRule("acFuggvAbr"));
   for (const TRow& row : rows) {
@@ -353,6 +354,7 @@ TEST(ActionStateTest, TheFunctionDiagramNeedsACurrentNonlinearCaseOfSeveralIncre
     TActionConditions c = FreeDesk();
     c.NotBusy = !row.busy;
     c.NonlinearViewIncrements = row.increments;
+    c.NonlinearDiagramWindow = row.window;
     EXPECT_EQ(ActionEnabledByRule("acFuggvAbr", c, m), row.enabled);
   }
 }
