@@ -4,7 +4,6 @@
 
 THookRegister DiagramsHookRegister() {
   return {
-      WaitingHook("NonlinearWindowHooks.ShowParameters", NonlinearWindowHooks.ShowParameters,
-                  "the function diagram parameters dialog"),
+      InstalledHook("NonlinearWindowHooks.ShowParameters", NonlinearWindowHooks.ShowParameters),
   };
 }

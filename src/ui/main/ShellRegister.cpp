@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisRegister.h"
 #include "design/rcbeam/surface/SurfaceDesignRegister.h"
+#include "diagrams/NonlinearDiagramHooks.h"
 #include "diagrams/ui/DiagramsRegister.h"
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
@@ -70,6 +71,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"reports", ReportsHookRegister()},
       {"report gallery", ReportGalleryHookRegister()},
       {"surface reinforcement", SurfaceDesignHookRegister()},
+      {"nonlinear function diagram", NonlinearDiagramHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }
