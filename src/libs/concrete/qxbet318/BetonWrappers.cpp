@@ -320,7 +320,9 @@ int32_t BETON_tau_optredend(BetonDllTable* table, double p1, double p2, double p
     }
   } else if (WrapServesEc2(code)) {
     if (const auto ec2 = BetonIntEntry<Ec2Shear>(table, kEc2ShearSlot)) {
-      ec2(table, p6, p4, p7);
+      // The force per unit width takes the width first, as the other shear
+      // wrappers pass it: b (p4), then V (p6).
+      ec2(table, p4, p6, p7);
       return 0;
     }
   }

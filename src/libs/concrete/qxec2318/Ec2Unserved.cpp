@@ -32,20 +32,6 @@ int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable*, double* phi) {
   return 0;
 }
 
-int32_t EC2_4_3_2(BetonDllTable*, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-int32_t EC2_4_3_2_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-int32_t EC2_4_3_2_4_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
 
 
 

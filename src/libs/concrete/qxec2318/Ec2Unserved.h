@@ -21,11 +21,6 @@ EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as,
 // Spacing, anchorage, cover and bar quantities.
 // Creep, shear stresses and shear reinforcement.
 EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
-EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double a, double b, double* out);
-EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double p1, double p9, double p10, double p11,
-                                   double* out);
-EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double p1, double p13, double p12, double p12b,
-                                     double* out);
 // Column reinforcement percentage (the column input and result records).
 EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
 

@@ -47,12 +47,12 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(86, EC2_4_2_1_3_3_h9, ec2::kEc2Unreached, "-") \
   E(87, EC2_4_2_1_3_3_h11, ec2::kEc2Unreached, "-") \
   E(88, EC2_4_3_1_2_h1, ec2::kEc2Unreached, "-") \
-  E(89, EC2_4_3_2, ec2::kEc2Pending, "-") \
+  E(89, EC2_4_3_2, ec2::kEc2Served, "6.2.1 (force per unit web width)") \
   E(90, EC2_4_3_2_b, ec2::kEc2Served, "6.2.3(3)") \
   E(91, EC2_4_3_2_3_h_1, ec2::kEc2Served, "6.2.2(1) (6.2.a, 6.2.b)") \
-  E(92, EC2_4_3_2_3_h_3, ec2::kEc2Pending, "-") \
+  E(92, EC2_4_3_2_3_h_3, ec2::kEc2Served, "6.2.3(3) (6.9)") \
   E(93, EC2_4_3_2_3_nu, ec2::kEc2Unreached, "-") \
-  E(94, EC2_4_3_2_4_3_h_3, ec2::kEc2Pending, "-") \
+  E(94, EC2_4_3_2_4_3_h_3, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(95, EC2_4_3_2_4_3_h_3a, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(96, EC2_4_3_2_4_4_h_3_Vrd2, ec2::kEc2Unreached, "-") \
   E(97, EC2_4_3_3_wap, ec2::kEc2Pending, "-") \

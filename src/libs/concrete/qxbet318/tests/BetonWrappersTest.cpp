@@ -381,7 +381,7 @@ TEST(BetonWrappers, EurocodesPassTheRowsArgumentsByValue) {
        WrapEc2StandInOf<Ec2Value>(), {1, 2}},
       {"bep_max_kruipcoefficient", WRAP_CALL(BETON_bep_max_kruipcoefficient), kEc2CreepSlot,
        WrapEc2StandInOf<Ec2Creep>(), {3}},
-      {"tau_optredend", WRAP_CALL(BETON_tau_optredend), kEc2ShearSlot, WrapEc2StandInOf<Ec2Shear>(), {6, 4, 7}},
+      {"tau_optredend", WRAP_CALL(BETON_tau_optredend), kEc2ShearSlot, WrapEc2StandInOf<Ec2Shear>(), {4, 6, 7}},
       {"bepaal_stijfheid", WRAP_CALL(BETON_bepaal_stijfheid), kEc2StiffnessSlot, WrapEc2StandInOf<Ec2Stiffness>(),
        order({{1, 2}, {5, 18}})},
       {"bepaal_verschuiving_m_lijn", WRAP_CALL(BETON_bepaal_verschuiving_m_lijn), kEc2MomentLineSlot,
