@@ -15,12 +15,6 @@
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 // Reached by the basics library, not served yet.
-// Crack width by bar spacing of a strip.
-EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
-                                    double n, double s, double mu, double* out);
-// Spacing, anchorage, cover and bar quantities.
-// Creep, shear stresses and shear reinforcement.
-EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
 // Column reinforcement percentage (the column input and result records).
 EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
 

@@ -20,6 +20,7 @@
 #include "libs/concrete/qxec2318/Ec2SectionChecks.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 #include "libs/concrete/qxec2318/Ec2Stiffness.h"
+#include "libs/concrete/qxec2318/Ec2TimeEffects.h"
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
 namespace ec2 {
@@ -35,7 +36,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(74, EC2_3_1_2_3_f_3_4, ec2::kEc2Unreached, "-") \
   E(75, EC2_3_1_2_4_tabel_3_1, ec2::kEc2Unreached, "-") \
   E(76, EC2_3_1_2_5_2_h3, ec2::kEc2Served, "3.1.3 Table 3.1 (Ecm)") \
-  E(77, EC2_3_1_2_5_5_tabel_3_3, ec2::kEc2Pending, "-") \
+  E(77, EC2_3_1_2_5_5_tabel_3_3, ec2::kEc2Served, "Annex B (B.1 to B.3), standard conditions") \
   E(78, EC2_3_1_2_5_3, ec2::kEc2Unreached, "-") \
   E(79, EC2_3_2_4_3_h1, ec2::kEc2Unreached, "-") \
   E(80, EC2_4_1_3_3, ec2::kEc2Served, "4.4.1.1, 4.4.1.2 Tables 4.2, 4.4N, 4.4.1.3") \
@@ -64,7 +65,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(103, EC2_4_3_3_2_2_h_5, ec2::kEc2Unreached, "-") \
   E(104, EC2_4_4_2_2_h3, ec2::kEc2Unreached, "-") \
   E(105, EC2_4_4_2_3_h2, ec2::kEc2Served, "7.3.4 (7.8, 7.9, 7.11)") \
-  E(106, EC2_4_4_2_3_h2_b, ec2::kEc2Pending, "-") \
+  E(106, EC2_4_4_2_3_h2_b, ec2::kEc2Served, "7.3.4 (7.8, 7.9, 7.11)") \
   E(107, EC2_4_4_2_3_h2_diameter, ec2::kEc2Unreached, "-") \
   E(108, EC2_4_4_2_3_h2_staafafstand, ec2::kEc2Unreached, "-") \
   E(109, EC2_4_4_2_3_tabel_4_11, ec2::kEc2Unreached, "-") \

@@ -108,7 +108,7 @@ TEST(Ec2Entries, CallersReachOnlyServedSlotsButTheListedOnes) {
   // Still to come: their rules need argument meanings or records that the
   // callers do not fix yet.
   const std::set<std::string> remaining = {
-      "EC2_4_4_2_3_h2_b", "EC2_3_1_2_5_5_tabel_3_3", "EC2_4_3_3_wap", "EC2_KolWap_Perc"};
+      "EC2_4_3_3_wap", "EC2_KolWap_Perc"};
   std::set<std::string> pending;
   int reached = 0;
   for (const Ec2EnEntry& e : Ec2EnEntries()) {
