@@ -25,7 +25,7 @@ EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result)
   E(EC2_3_1_2_3_f_3_4) E(EC2_3_1_2_4_tabel_3_1) E(EC2_3_1_2_5_3) E(EC2_3_2_4_3_h1) \
   E(EC2_4_1_3_tabel_4_2) E(EC2_4_2_1_2) E(EC2_4_2_1_3_3_fig_4_3_eps_c1) E(EC2_4_2_2_3_2_fig_4_5_eps_y) \
   E(EC2_4_2_2_3_2_h4) E(EC2_4_2_1_3_3_h9) E(EC2_4_2_1_3_3_h11) E(EC2_4_3_1_2_h1) E(EC2_4_3_2_3_nu) \
-  E(EC2_4_3_2_4_4_h_3_Vrd2) E(EC2_4_3_3_wap) E(EC2_4_3_3_1_h_6) E(EC2_4_3_3_1_h_6nu) E(EC2_4_3_3_1_h_7) \
+  E(EC2_4_3_2_4_4_h_3_Vrd2) E(EC2_4_3_3_1_h_6) E(EC2_4_3_3_1_h_6nu) E(EC2_4_3_3_1_h_7) \
   E(EC2_4_3_3_1_h_7_Asw) E(EC2_4_3_3_2_2_h_3) E(EC2_4_3_3_2_2_h_5) E(EC2_4_4_2_2_h3) \
   E(EC2_4_4_2_3_h2_diameter) E(EC2_4_4_2_3_h2_staafafstand) E(EC2_4_4_2_3_tabel_4_11) \
   E(EC2_4_4_2_3_tabel_4_11_b) E(EC2_4_4_2_3_tabel_4_12) E(EC2_4_4_2_3_tabel_4_12_b) \

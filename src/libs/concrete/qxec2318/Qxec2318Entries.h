@@ -21,6 +21,7 @@
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 #include "libs/concrete/qxec2318/Ec2Stiffness.h"
 #include "libs/concrete/qxec2318/Ec2TimeEffects.h"
+#include "libs/concrete/qxec2318/Ec2Torsion.h"
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
 namespace ec2 {
@@ -56,7 +57,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(94, EC2_4_3_2_4_3_h_3, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(95, EC2_4_3_2_4_3_h_3a, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(96, EC2_4_3_2_4_4_h_3_Vrd2, ec2::kEc2Unreached, "-") \
-  E(97, EC2_4_3_3_wap, ec2::kEc2Pending, "-") \
+  E(97, EC2_4_3_3_wap, ec2::kEc2Served, "6.3.2 (6.26 to 6.31), 6.2.3(3), (4)") \
   E(98, EC2_4_3_3_1_h_6, ec2::kEc2Unreached, "-") \
   E(99, EC2_4_3_3_1_h_6nu, ec2::kEc2Unreached, "-") \
   E(100, EC2_4_3_3_1_h_7, ec2::kEc2Unreached, "-") \

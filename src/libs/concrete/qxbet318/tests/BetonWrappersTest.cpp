@@ -382,6 +382,8 @@ TEST(BetonWrappers, EurocodesPassTheRowsArgumentsByValue) {
       {"bep_max_kruipcoefficient", WRAP_CALL(BETON_bep_max_kruipcoefficient), kEc2CreepSlot,
        WrapEc2StandInOf<Ec2Creep>(), {3}},
       {"tau_optredend", WRAP_CALL(BETON_tau_optredend), kEc2ShearSlot, WrapEc2StandInOf<Ec2Shear>(), {4, 6, 7}},
+      {"bep_a_dwkwrgwap", WRAP_CALL(BETON_bep_a_dwkwrgwap), kEc2ShearTorsionSlot, WrapEc2StandInOf<Ec2ShearTorsion>(),
+       {1, 2, 11, 12, 13, 14, 19, 20, 21, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38, 39, 40, 41}},
       {"bepaal_stijfheid", WRAP_CALL(BETON_bepaal_stijfheid), kEc2StiffnessSlot, WrapEc2StandInOf<Ec2Stiffness>(),
        order({{1, 2}, {5, 18}})},
       {"bepaal_verschuiving_m_lijn", WRAP_CALL(BETON_bepaal_verschuiving_m_lijn), kEc2MomentLineSlot,

@@ -90,7 +90,7 @@ TEST(Ec2Entries, UnreachedNamesAnswerNotServed) {
   const std::vector<Ec2EnEntry> all = Ec2EnEntries();
   EXPECT_EQ(count, std::count_if(all.begin(), all.end(), [](const Ec2EnEntry& e) {
               return e.state == ec2::kEc2Unreached;
-            }) + 1);  // the shear reinforcement of combined shear and torsion, pending without a fixed shape
+            }));
 }
 
 // The slots that the basics library's dispatchers call for codes 2 to 4:
@@ -108,7 +108,7 @@ TEST(Ec2Entries, CallersReachOnlyServedSlotsButTheListedOnes) {
   // Still to come: their rules need argument meanings or records that the
   // callers do not fix yet.
   const std::set<std::string> remaining = {
-      "EC2_4_3_3_wap", "EC2_KolWap_Perc"};
+      "EC2_KolWap_Perc"};
   std::set<std::string> pending;
   int reached = 0;
   for (const Ec2EnEntry& e : Ec2EnEntries()) {
