@@ -4,9 +4,6 @@
 
 using namespace ec2;
 
-// The column records belong to the caller and are left as they are.
-void EC2_KolWap_Perc(BetonDllTable*, void*, void*) {}
-
 #define EC2_DEFINE_UNREACHED_INT(name)                  \
   int32_t name(BetonDllTable*, int32_t* status) {       \
     SetStatus(status, kStatusNotServed);                \

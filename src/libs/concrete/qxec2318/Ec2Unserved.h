@@ -1,11 +1,6 @@
-// Names the function table binds that compute nothing yet: each answers 0
-// (0.0 for a real result) with its outputs zeroed and, where it has one, the
-// status 1099 (not served).
-//
-// The first group keeps the call shapes with which the basics library's
-// dispatchers call them (argument names as those callers fill them); the
-// second group is reached by no caller of the system and takes the table
-// and a status only.
+// Names the function table binds that no caller of the system reaches:
+// each takes the table and a status only and answers 0 (0.0 for a real
+// result) with the status 1099 (not served).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +8,6 @@
 #include "libs/concrete/qxbet318/BetonDllTable.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
-
-// Reached by the basics library, not served yet.
-// Column reinforcement percentage (the column input and result records).
-EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
 
 // Reached by no caller of the system: (table, status), result 0.
 // clang-format off

@@ -5,7 +5,8 @@
 // state kEc2Served: computes its rule (the clause of EN 1992-1-1 with the
 // recommended values; the name carries the clause number of the earlier
 // prestandard); kEc2Pending: a dispatcher of the basics library calls it,
-// but it answers "not served" yet; kEc2Unreached: no caller of the system
+// but it answers "not served" yet (no entry is left in this state);
+// kEc2Unreached: no caller of the system
 // reaches it and it answers "not served" (Ec2Unserved.h). The arguments of
 // each entry are declared and explained in its module's header, included
 // below. Design codes 2, 3 and 4 compute alike.
@@ -14,6 +15,7 @@
 #include "libs/concrete/qxec2318/Ec2Anchorage.h"
 #include "libs/concrete/qxec2318/Ec2Bars.h"
 #include "libs/concrete/qxec2318/Ec2Bending.h"
+#include "libs/concrete/qxec2318/Ec2Column.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
 #include "libs/concrete/qxec2318/Ec2Detailing.h"
 #include "libs/concrete/qxec2318/Ec2Materials.h"
@@ -167,7 +169,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(32, EC2_4_3_5_5_3_h2_min_et, ec2::kEc2Unreached, "-") \
   E(33, EC2_5_4_1_2_1_h3, ec2::kEc2Served, "9.5.2(3)") \
   E(34, EC2_5_4_1_2_2_h4i, ec2::kEc2Unreached, "-") \
-  E(35, EC2_KolWap_Perc, ec2::kEc2Pending, "-") \
+  E(35, EC2_KolWap_Perc, ec2::kEc2Served, "5.2(5)-(7), 5.8.3.1, 5.8.8, 6.1, 9.5.2, 9.6.2") \
   E(36, NAD_5_2_2_1_aanhechting_boven, ec2::kEc2Unreached, "-") \
   E(37, NAD_5_4_1_2_1_h3, ec2::kEc2Unreached, "-") \
   E(38, EC2_Delete_Beton, ec2::kEc2Served, "-") \

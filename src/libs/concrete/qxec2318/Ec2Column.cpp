@@ -1,0 +1,237 @@
+#include "libs/concrete/qxec2318/Ec2Column.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "libs/concrete/qxbet318/MaterialRecord.h"
+#include "libs/concrete/qxec2318/Ec2Detailing.h"
+#include "libs/concrete/qxec2318/Ec2Status.h"
+
+namespace ec2 {
+
+namespace {
+
+constexpr int kEc2ColStrips = 200;        // concrete strips over the depth
+constexpr int kEc2ColDepthSteps = 50;     // bisection steps of the strain state
+constexpr int kEc2ColSteelSteps = 36;     // bisection steps of the steel area
+constexpr int kEc2ColCurvaturePasses = 30;
+
+// Force (compression positive) and moment about mid-depth of the strain
+// state u in (0, 1): the compression zone depth x = h·u/(1 − u); up to the
+// depth the top strain is εcu2 (or the steel strain is εud, pivot A), beyond
+// it the strain εc2 at (1 − εc2/εcu2)·h (pivot C).
+void Ec2ColStress(const ColumnSection& s, double As, double u, double* N, double* M) {
+  const ConcreteClass& c = s.concrete;
+  const double h = s.h, d = h - s.a, x = h * u / (1.0 - u);
+  // Strain at depth y is k·(x − y).
+  double k = 0.0;
+  if (x <= h) {
+    k = c.epsCu2 / x;
+    if (k * (d - x) > s.epsUd) k = s.epsUd / (d - x);
+  } else {
+    k = c.epsC2 / (x - (1.0 - c.epsC2 / c.epsCu2) * h);
+  }
+  const double dy = h / kEc2ColStrips;
+  double n = 0.0, m = 0.0;
+  for (int i = 0; i < kEc2ColStrips; ++i) {
+    const double y = (i + 0.5) * dy;
+    const double sigma = -ParabolaRectangleStress(c, s.fcd, -k * (x - y));
+    n += sigma * s.b * dy;
+    m += sigma * s.b * dy * (0.5 * h - y);
+  }
+  for (const double y : {s.a, d}) {
+    const double sigma = std::clamp(s.Es * k * (x - y), -s.fyd, s.fyd);
+    n += 0.5 * As * sigma;
+    m += 0.5 * As * sigma * (0.5 * h - y);
+  }
+  *N = n;
+  *M = m;
+}
+
+}  // namespace
+
+bool SymmetricCapacity(const ColumnSection& s, double As, double N, double* MRd) {
+  double lo = 1e-9, hi = 1.0 - 1e-12, n = 0.0, m = 0.0;
+  Ec2ColStress(s, As, lo, &n, &m);
+  if (n > N) return false;
+  Ec2ColStress(s, As, hi, &n, &m);
+  if (n < N) return false;
+  for (int i = 0; i < kEc2ColDepthSteps; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    Ec2ColStress(s, As, mid, &n, &m);
+    (n < N ? lo : hi) = mid;
+  }
+  Ec2ColStress(s, As, 0.5 * (lo + hi), &n, &m);
+  *MRd = std::fabs(m);
+  return true;
+}
+
+int32_t SymmetricReinforcement(const ColumnSection& s, double N, double M, double* As) {
+  *As = 0.0;
+  if (!Finite(N) || !Finite(M) || !Positive(s.b) || !Positive(s.h) || !NonNegative(s.a) || !(s.a < 0.5 * s.h))
+    return kColumnUnusable;
+  const double target = std::fabs(M);
+  double mrd = 0.0;
+  if (SymmetricCapacity(s, 0.0, N, &mrd) && mrd >= target) return kColumnDesignFound;
+  double lo = 0.0, hi = s.b * s.h;
+  if (!SymmetricCapacity(s, hi, N, &mrd)) return kColumnForceOutOfReach;
+  if (mrd < target) return kColumnMomentOutOfReach;
+  for (int i = 0; i < kEc2ColSteelSteps; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (SymmetricCapacity(s, mid, N, &mrd) && mrd >= target ? hi : lo) = mid;
+  }
+  *As = hi;
+  return kColumnDesignFound;
+}
+
+namespace {
+
+constexpr int kEc2ColAddMessageSlot = 4;  // void slot of the basics library's message entry
+using Ec2ColAddMessage = void (*)(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*, int32_t, int32_t);
+
+constexpr int32_t kEc2ColDesignFailed = 40;  // + the status of the design
+constexpr int32_t kEc2ColNoEccentricity = 93;
+constexpr int32_t kEc2ColAboveMaximum = 37;
+constexpr double kEc2ColMaxSteelRatio = 0.04;   // 9.5.2(3), 9.6.2(1)
+constexpr double kEc2ColMinSteelRatio = 0.002;  // 9.5.2(2), 9.6.2(1)
+constexpr double kEc2ColBarSpacing = 300.0;
+
+bool Ec2ColUsable(const KolWapInvoer& in) {
+  bool usable = Positive(in.length) && Positive(in.b) && Positive(in.h) && NonNegative(in.cover) &&
+                NonNegative(in.dm) && NonNegative(in.ds) && Positive(in.n);
+  for (int i = 0; i < 2; ++i) {
+    usable = usable && Positive(in.bucklingFactor[i]);
+    for (int j = 0; j < 3; ++j) usable = usable && Finite(in.moments[i][j]);
+  }
+  ConcreteClass c;
+  return usable && ConcreteClassOf(in.fck, &c) && UsableSteelStrength(in.fyk);
+}
+
+}  // namespace
+
+}  // namespace ec2
+
+void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result) {
+  using namespace ec2;
+  if (!input || !result) return;
+  const KolWapInvoer& in = *input;
+  KolWapResultaat& out = *result;
+  const auto addEntry = BetonVoidEntry<Ec2ColAddMessage>(table, kEc2ColAddMessageSlot);
+  auto add = [&](int32_t code, int32_t level) {
+    if (addEntry) addEntry(table, input, result, code, level);
+  };
+  const bool wall = in.memberType == concrete::kMemberWall;
+  const int directions = in.loadKind == 1 || wall ? 1 : 2;
+  auto designNothing = [&] {
+    for (int i = 0; i < directions; ++i) out.percentage[i] = out.requiredArea[i] = 0.0;
+  };
+  const int16_t arrangement = in.arrangement;
+  if (arrangement == 2 || arrangement == 3 || arrangement < 1 || arrangement > 6) {
+    add(kEc2ColNoEccentricity, 10);
+    designNothing();
+    return;
+  }
+  const double a = in.cover + in.ds + 0.5 * in.dm;
+  if (!Ec2ColUsable(in) || (!wall && in.shape != 1) || !(a < 0.5 * std::min(+in.b, +in.h))) {
+    add(kEc2ColDesignFailed + kColumnUnusable, 9);
+    designNothing();
+    return;
+  }
+
+  ConcreteClass c;
+  ConcreteClassOf(in.fck, &c);
+  const double fck = in.fck, fyk = in.fyk, b = in.b, h = in.h, l = in.length, N = in.n;
+  const double fcd = DesignConcreteStrength(fck), fyd = DesignSteelStrength(fyk);
+  const double Ac = b * h;
+  out.fb = fcd;
+  out.fykClass = fyk;
+  out.fs = fyd;
+  out.es = kSteelModulus;
+  out.epsSu = 0.9 * kDefaultEpsUk;
+  out.epsBu = c.epsCu2;
+  out.barDistance = a;
+  out.ac = Ac;
+  double smax = kEc2ColBarSpacing;
+  if (wall) EC2_max_hoh(table, concrete::kMemberWall, b, h, in.dm, 0, &smax);
+  out.smax = smax;
+  out.dr = wall ? 0.0 : EC2_5_4_1_2_1_h1(table);
+  const double AsMin = wall ? kEc2ColMinSteelRatio * Ac : std::max(0.10 * N / fyd, kEc2ColMinSteelRatio * Ac);
+
+  // 5.2(5): θi = θ0·αh with θ0 = 1/200, αh = 2/√l within 2/3 and 1 (l in
+  // metres), αm = 1 for an isolated member.
+  const double alphaH = std::clamp(2.0 / std::sqrt(l / 1000.0), 2.0 / 3.0, 1.0);
+  const double theta = alphaH / 200.0;
+  const double n = N / (Ac * fcd);
+  const double width[2] = {b, h}, depth[2] = {h, b};
+  for (int i = 0; i < directions; ++i) {
+    double m[3];
+    for (int j = 0; j < 3; ++j) {
+      m[j] = in.moments[i][j];
+      out.designMoment[i][j] = std::fabs(m[j]);
+    }
+    out.momentByN[i] = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2])}) / N;
+    const double D = depth[i];
+    const double inertia = width[i] * D * D * D / 12.0;
+    out.inertia[i] = inertia;
+
+    ColumnDirection r{};
+    r.l0 = in.bucklingFactor[i] * l;
+    r.lambda = r.l0 / (D / std::sqrt(12.0));
+    r.n = n;
+    // M02 the larger end moment, rm = M01/M02 signed (5.8.3.1(1), 5.8.8.2(2)).
+    const bool firstLarger = std::fabs(m[0]) >= std::fabs(m[2]);
+    const double M02 = firstLarger ? m[0] : m[2], M01 = firstLarger ? m[2] : m[0];
+    const bool braced = arrangement == 1;
+    const double rm = braced && in.endMomentOption != 1 && M02 != 0.0 ? M01 / M02 : 1.0;
+    const double C = braced ? 1.7 - rm : 0.7;
+    r.lambdaLim = 20.0 * 0.7 * 1.1 * C / std::sqrt(n);
+    r.slender = r.lambda > r.lambdaLim;
+    r.ei = theta * r.l0 / 2.0;
+    const double M0e = braced ? std::max(0.6 * std::fabs(M02) + 0.4 * rm * std::fabs(M02), 0.4 * std::fabs(M02))
+                              : std::fabs(M02);
+    const double M0Ed = std::max(M0e, std::fabs(m[1]));
+    r.e0 = M0Ed / N;
+    r.emin = std::max(D / 30.0, 20.0);
+
+    ColumnSection s{c, fcd, fyd, kSteelModulus, 0.9 * kDefaultEpsUk, width[i], D, a};
+    // 5.8.8.3: 1/r = Kr·Kφ·εyd/(0.45·d), Kφ = 1 + β·φef, Kr from the steel
+    // of the previous pass, starting at 1; the steel only falls from pass
+    // to pass, so the passes settle.
+    const double beta = 0.35 + fck / 200.0 - r.lambda / 150.0;
+    const double kPhi = std::max(1.0, 1.0 + beta * kColumnCreep);
+    const double curvature0 = fyd / kSteelModulus / (0.45 * (D - a));
+    double Kr = 1.0;
+    for (r.passes = 1; r.passes <= kEc2ColCurvaturePasses; ++r.passes) {
+      r.e2 = r.slender ? Kr * kPhi * curvature0 * r.l0 * r.l0 / 10.0 : 0.0;
+      r.MEd = std::max({N * r.emin, std::fabs(M02) + N * r.ei, M0Ed + N * (r.ei + r.e2)});
+      const double previous = r.As;
+      r.status = SymmetricReinforcement(s, N, r.MEd, &r.As);
+      if (r.status != kColumnDesignFound || !r.slender) break;
+      const double nu = 1.0 + r.As * fyd / (Ac * fcd);
+      const double next = std::clamp((nu - n) / (nu - 0.4), 0.0, 1.0);
+      if (r.passes > 1 && std::fabs(r.As - previous) <= 1e-6 * Ac) break;
+      Kr = next;
+    }
+
+    out.lc[i] = r.l0;
+    out.lambda[i] = r.lambda;
+    out.lambdaMax[i] = r.lambdaLim;
+    out.relativeN = n;
+    out.slender[i] = r.slender ? 2 : 1;
+    out.emin[i] = r.emin;
+    out.e0[i] = r.e0;
+    out.e1[i] = r.ei;
+    out.e2[i] = r.e2;
+    out.etot[i] = r.MEd / N;
+    out.curvature[i] = m[0] * m[2] < 0.0 ? '-' : 0;
+    if (r.status == kColumnDesignFound) {
+      out.percentage[i] = r.As / Ac * 100.0;
+      out.requiredArea[i] = AsMin;
+      if (r.As > kEc2ColMaxSteelRatio * Ac) add(kEc2ColAboveMaximum, 5);
+    } else {
+      out.percentage[i] = out.requiredArea[i] = 0.0;
+      add(kEc2ColDesignFailed + r.status, 9);
+    }
+  }
+}
