@@ -12,10 +12,41 @@ namespace ec2 {
 
 namespace {
 
-constexpr int kEc2ColStrips = 200;        // concrete strips over the depth
-constexpr int kEc2ColDepthSteps = 50;     // bisection steps of the strain state
-constexpr int kEc2ColSteelSteps = 36;     // bisection steps of the steel area
+// Five-point Gauss-Legendre rule on [−1, 1]: exact for the parabola of
+// n = 2 and its moment, close for the other exponents.
+constexpr double kEc2ColGaussPoints[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                          0.9061798459386640};
+constexpr double kEc2ColGaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                           0.4786286704993665, 0.2369268850561891};
+constexpr int kEc2ColRootSteps = 100;  // trials of a root search
 constexpr int kEc2ColCurvaturePasses = 30;
+
+// The root of an increasing f between lo (f < 0) and hi (f ≥ 0) by the
+// Illinois variant of regula falsi (a bisection where the secant leaves the
+// bracket); ends on the side where f ≥ 0, within the tolerance of it or
+// after kEc2ColRootSteps trials.
+template <typename F>
+double Ec2ColRoot(const F& f, double lo, double flo, double hi, double fhi, double tolerance) {
+  int side = 0;
+  for (int i = 0; i < kEc2ColRootSteps && fhi > tolerance; ++i) {
+    double x = (lo * fhi - hi * flo) / (fhi - flo);
+    if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+    if (!(x > lo && x < hi)) break;
+    const double fx = f(x);
+    if (fx >= 0.0) {
+      hi = x;
+      fhi = fx;
+      if (side == 1) flo *= 0.5;
+      side = 1;
+    } else {
+      lo = x;
+      flo = fx;
+      if (side == -1) fhi *= 0.5;
+      side = -1;
+    }
+  }
+  return hi;
+}
 
 // Force (compression positive) and moment about mid-depth of the strain
 // state u in (0, 1): the compression zone depth x = h·u/(1 − u); up to the
@@ -24,21 +55,28 @@ constexpr int kEc2ColCurvaturePasses = 30;
 void Ec2ColStress(const ColumnSection& s, double As, double u, double* N, double* M) {
   const ConcreteClass& c = s.concrete;
   const double h = s.h, d = h - s.a, x = h * u / (1.0 - u);
-  // Strain at depth y is k·(x − y).
-  double k = 0.0;
+  // Strain at depth y is k·(x − y); εc2 is reached at the depth yc.
+  double k = 0.0, yc = 0.0;
   if (x <= h) {
     k = c.epsCu2 / x;
     if (k * (d - x) > s.epsUd) k = s.epsUd / (d - x);
+    yc = std::max(0.0, x - c.epsC2 / k);
   } else {
-    k = c.epsC2 / (x - (1.0 - c.epsC2 / c.epsCu2) * h);
+    yc = (1.0 - c.epsC2 / c.epsCu2) * h;
+    k = c.epsC2 / (x - yc);
   }
-  const double dy = h / kEc2ColStrips;
-  double n = 0.0, m = 0.0;
-  for (int i = 0; i < kEc2ColStrips; ++i) {
-    const double y = (i + 0.5) * dy;
-    const double sigma = -ParabolaRectangleStress(c, s.fcd, -k * (x - y));
-    n += sigma * s.b * dy;
-    m += sigma * s.b * dy * (0.5 * h - y);
+  // The block above yc carries fcd; the parabola below it down to the
+  // neutral axis or the bottom face is integrated by Gauss points.
+  const double ye = std::min(x, h);
+  double n = s.fcd * s.b * yc, m = s.fcd * s.b * yc * (0.5 * h - 0.5 * yc);
+  if (ye > yc) {
+    const double half = 0.5 * (ye - yc), middle = 0.5 * (ye + yc);
+    for (int i = 0; i < 5; ++i) {
+      const double y = middle + half * kEc2ColGaussPoints[i];
+      const double force = -ParabolaRectangleStress(c, s.fcd, -k * (x - y)) * s.b * half * kEc2ColGaussWeights[i];
+      n += force;
+      m += force * (0.5 * h - y);
+    }
   }
   for (const double y : {s.a, d}) {
     const double sigma = std::clamp(s.Es * k * (x - y), -s.fyd, s.fyd);
@@ -52,17 +90,19 @@ void Ec2ColStress(const ColumnSection& s, double As, double u, double* N, double
 }  // namespace
 
 bool SymmetricCapacity(const ColumnSection& s, double As, double N, double* MRd) {
-  double lo = 1e-9, hi = 1.0 - 1e-12, n = 0.0, m = 0.0;
-  Ec2ColStress(s, As, lo, &n, &m);
-  if (n > N) return false;
-  Ec2ColStress(s, As, hi, &n, &m);
-  if (n < N) return false;
-  for (int i = 0; i < kEc2ColDepthSteps; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    Ec2ColStress(s, As, mid, &n, &m);
-    (n < N ? lo : hi) = mid;
-  }
-  Ec2ColStress(s, As, 0.5 * (lo + hi), &n, &m);
+  const double lo = 1e-9, hi = 1.0 - 1e-12;
+  double nLo = 0.0, nHi = 0.0, m = 0.0;
+  Ec2ColStress(s, As, lo, &nLo, &m);
+  Ec2ColStress(s, As, hi, &nHi, &m);
+  if (nLo > N || nHi < N) return false;
+  auto excess = [&](double u) {
+    double n = 0.0, moment = 0.0;
+    Ec2ColStress(s, As, u, &n, &moment);
+    return n - N;
+  };
+  const double u = Ec2ColRoot(excess, lo, nLo - N, hi, nHi - N, 1e-10 * s.b * s.h * s.fcd);
+  double n = 0.0;
+  Ec2ColStress(s, As, u, &n, &m);
   *MRd = std::fabs(m);
   return true;
 }
@@ -72,16 +112,19 @@ int32_t SymmetricReinforcement(const ColumnSection& s, double N, double M, doubl
   if (!Finite(N) || !Finite(M) || !Positive(s.b) || !Positive(s.h) || !NonNegative(s.a) || !(s.a < 0.5 * s.h))
     return kColumnUnusable;
   const double target = std::fabs(M);
+  // Steel that leaves N out of reach counts as falling short by the whole
+  // moment (and a little more, so that it never looks sufficient).
+  auto surplus = [&](double area) {
+    double mrd = 0.0;
+    return SymmetricCapacity(s, area, N, &mrd) ? mrd - target : -target - 1.0;
+  };
+  const double none = surplus(0.0);
+  if (none >= 0.0) return kColumnDesignFound;
+  const double most = s.b * s.h;
   double mrd = 0.0;
-  if (SymmetricCapacity(s, 0.0, N, &mrd) && mrd >= target) return kColumnDesignFound;
-  double lo = 0.0, hi = s.b * s.h;
-  if (!SymmetricCapacity(s, hi, N, &mrd)) return kColumnForceOutOfReach;
+  if (!SymmetricCapacity(s, most, N, &mrd)) return kColumnForceOutOfReach;
   if (mrd < target) return kColumnMomentOutOfReach;
-  for (int i = 0; i < kEc2ColSteelSteps; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    (SymmetricCapacity(s, mid, N, &mrd) && mrd >= target ? hi : lo) = mid;
-  }
-  *As = hi;
+  *As = Ec2ColRoot(surplus, 0.0, none, most, mrd - target, 1e-10 * s.b * s.h * s.h * s.fcd);
   return kColumnDesignFound;
 }
 
