@@ -96,7 +96,9 @@ QXBET_EXPORT int32_t BETON_bepaal_emodulus_beton(BetonDllTable* table, double p1
 QXBET_EXPORT int32_t BETON_bep_max_kruipcoefficient(BetonDllTable* table, double p1, double p2, double* p3);
 
 // Shear. BETON_bepaal_tau_max and BETON_bep_a_dwkwap write nothing for a
-// code that is not served.
+// code that is not served. For codes 2 to 4 the acting, concrete and upper
+// values are shear forces per unit web width (N/mm), and the acting one
+// passes its b (p4) before its V (p6), as the other three pass theirs.
 QXBET_EXPORT int32_t BETON_tau_optredend(BetonDllTable* table, double p1, double p2, double p3, double p4, double p5,
                                          double p6, double* p7);
 QXBET_EXPORT int32_t BETON_bepaal_tau_max(BetonDllTable* table, double p1, int32_t p2, int32_t p3, int32_t p4,

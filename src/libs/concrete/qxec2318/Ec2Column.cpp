@@ -140,6 +140,20 @@ constexpr double kEc2ColMaxSteelRatio = 0.04;   // 9.5.2(3), 9.6.2(1)
 constexpr double kEc2ColMinSteelRatio = 0.002;  // 9.5.2(2), 9.6.2(1)
 constexpr double kEc2ColBarSpacing = 300.0;
 
+// The column's second-order values for one bending direction.
+struct ColumnDirection {
+  double l0, lambda, lambdaLim, n;
+  bool slender;
+  double ei;        // imperfection eccentricity θi·l0/2
+  double e0;        // first-order eccentricity at the critical section, M0Ed/N (without ei)
+  double e2;        // (1/r)·l0²/10
+  double emin;      // max(h/30, 20)
+  double MEd;       // design moment
+  double As;        // total symmetric steel
+  int32_t status;   // of the symmetric design
+  int32_t passes;   // passes of the Kr iteration
+};
+
 bool Ec2ColUsable(const KolWapInvoer& in) {
   bool usable = Positive(in.length) && Positive(in.b) && Positive(in.h) && NonNegative(in.cover) &&
                 NonNegative(in.dm) && NonNegative(in.ds) && Positive(in.n);
@@ -167,7 +181,10 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
   const bool wall = in.memberType == concrete::kMemberWall;
   const int directions = in.loadKind == 1 || wall ? 1 : 2;
   auto designNothing = [&] {
-    for (int i = 0; i < directions; ++i) out.percentage[i] = out.requiredArea[i] = 0.0;
+    for (int i = 0; i < directions; ++i) {
+      out.percentage[i] = 0.0;
+      out.requiredArea[i] = 0.0;
+    }
   };
   const int16_t arrangement = in.arrangement;
   if (arrangement == 2 || arrangement == 3 || arrangement < 1 || arrangement > 6) {
@@ -273,7 +290,8 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
       out.requiredArea[i] = AsMin;
       if (r.As > kEc2ColMaxSteelRatio * Ac) add(kEc2ColAboveMaximum, 5);
     } else {
-      out.percentage[i] = out.requiredArea[i] = 0.0;
+      out.percentage[i] = 0.0;
+      out.requiredArea[i] = 0.0;
       add(kEc2ColDesignFailed + r.status, 9);
     }
   }

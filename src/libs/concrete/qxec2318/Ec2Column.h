@@ -39,20 +39,6 @@ bool SymmetricCapacity(const ColumnSection& s, double As, double N, double* MRd)
 // up to the gross area b·h; one of the statuses above.
 int32_t SymmetricReinforcement(const ColumnSection& s, double N, double M, double* As);
 
-// The column's second-order values for one bending direction.
-struct ColumnDirection {
-  double l0, lambda, lambdaLim, n;
-  bool slender;
-  double ei;        // imperfection eccentricity θi·l0/2
-  double e0;        // first-order eccentricity at the critical section, M0Ed/N (without ei)
-  double e2;        // (1/r)·l0²/10
-  double emin;      // max(h/30, 20)
-  double MEd;       // design moment
-  double As;        // total symmetric steel
-  int32_t status;   // of the symmetric design
-  int32_t passes;   // passes of the Kr iteration
-};
-
 // Creep coefficient of Kφ: the record carries none, so φef = 2, the value
 // behind the recommended A = 0.7 of 5.8.3.1.
 inline constexpr double kColumnCreep = 2.0;

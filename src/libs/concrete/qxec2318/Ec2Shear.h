@@ -61,7 +61,10 @@ EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double fyk, double a
 // so that they compare with each other (the lever arm cancels).
 //
 // A force F over a width b: F/b (sign kept), 1.0e10 when b ≤ 0 (no width
-// takes any force). 1, or 0 with 0.0 when F or b is not a number.
+// takes any force). 1, or 0 with 0.0 when F or b is not a number. Every
+// shear wrapper of the basics library passes (width, force): the acting
+// shear V with its b, VRd,c, VRd,max and the link flow of the two entries
+// below.
 EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double b, double F, double* perWidth);
 // VRd,max of 6.2.3(3) (6.9) for a web b of a rectangle of depth h with its
 // tension steel at c from the tension face: αcw·b·z·ν1·fcd/(cot θ + tan θ)

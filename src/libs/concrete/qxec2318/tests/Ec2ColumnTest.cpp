@@ -44,7 +44,9 @@ class Ec2Column : public Ec2BoundTable {
     in_.n = in_.nStorey = 1e6;
     SetMoments(50e6, 50e6, 50e6);
     out_ = KolWapResultaat{};
-    for (double& p : out_.percentage) p = -1;
+    // Assigned one by one: the record is packed.
+    out_.percentage[0] = -1;
+    out_.percentage[1] = -1;
   }
   void SetMoments(double m1, double m2, double m3) {
     const double m[3] = {m1, m2, m3};
@@ -72,7 +74,7 @@ class Ec2Column : public Ec2BoundTable {
 // max(0.10·1e6/434.783, 0.002·90000) = max(230.00, 180) = 230.00.
 TEST_F(Ec2Column, SlenderBracedColumnByNominalCurvature) {
   EC2_KolWap_Perc(&table_, &in_, &out_);
-  EXPECT_EQ(out_.messageCount, 0);
+  EXPECT_EQ(+out_.messageCount, 0);
   const int16_t slender = out_.slender[0];
   EXPECT_EQ(slender, 2);
   EXPECT_NEAR(+out_.lambda[0], 34.641, 1e-3);
@@ -140,7 +142,7 @@ TEST_F(Ec2Column, ShortColumnsAndTheMinimumEccentricityByHand) {
   EXPECT_GT(+out_.e2[0], 0.0);
   EXPECT_LT(76.0 + 7.5 + out_.e2[0], 107.5);
   EXPECT_NEAR(+out_.etot[0], 107.5, 1e-9);
-  EXPECT_EQ(out_.curvature[0], 0);
+  EXPECT_EQ(+out_.curvature[0], 0);
   SetMoments(70e6, 70e6, 100e6);
   EC2_KolWap_Perc(&table_, &in_, &out_);
   EXPECT_NEAR(+out_.lambdaMax[0], 20.661, 1e-3);
@@ -149,13 +151,12 @@ TEST_F(Ec2Column, ShortColumnsAndTheMinimumEccentricityByHand) {
   EXPECT_NEAR(+out_.etot[0], 88.0 + 7.5 + out_.e2[0], 1e-9);
   SetMoments(-40e6, 0, 100e6);
   EC2_KolWap_Perc(&table_, &in_, &out_);
-  EXPECT_EQ(out_.curvature[0], '-');
+  EXPECT_EQ(+out_.curvature[0], '-');
 }
 
 // What cannot be designed: 0 percentage and minimum with a message, and the
 // search is bounded whatever the input.
 TEST_F(Ec2Column, BadInputAndUnservedArrangementsDesignNothing) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     void (*change)(KolWapInvoer&);
@@ -172,27 +173,48 @@ TEST_F(Ec2Column, BadInputAndUnservedArrangementsDesignNothing) {
       {"force beyond the section", [](KolWapInvoer& in) { in.n = 50e6; }, 41, 9},
       {"moment beyond the section", [](KolWapInvoer& in) { in.moments[0][0] = in.moments[0][2] = 5e9; }, 42, 9},
   };
-  (void)nan;
   for (const Case& c : cases) {
     SetUp();
     c.change(in_);
     EC2_KolWap_Perc(&table_, &in_, &out_);
     EXPECT_EQ(+out_.percentage[0], 0.0) << c.what;
     EXPECT_EQ(+out_.requiredArea[0], 0.0) << c.what;
-    ASSERT_EQ(out_.messageCount, 1) << c.what;
+    ASSERT_EQ(+out_.messageCount, 1) << c.what;
     EXPECT_EQ(Message(0), c.code) << c.what;
-    EXPECT_EQ(out_.messageLevel[0], c.level) << c.what;
+    EXPECT_EQ(+out_.messageLevel[0], c.level) << c.what;
   }
   // Above 4 % of the section: designed, with the warning of the maximum.
   SetUp();
   SetMoments(200e6, 200e6, 200e6);
   EC2_KolWap_Perc(&table_, &in_, &out_);
   EXPECT_GT(+out_.percentage[0], 4.0);
-  ASSERT_EQ(out_.messageCount, 1);
+  ASSERT_EQ(+out_.messageCount, 1);
   EXPECT_EQ(Message(0), 37);
   // No records: nothing happens.
   EC2_KolWap_Perc(&table_, nullptr, &out_);
   EC2_KolWap_Perc(&table_, &in_, nullptr);
+}
+
+// A wall 1000 long and 200 thick bends about its thickness only: the
+// minimum 0.002·200000 = 400 of 9.6.2(1), vertical bars at most
+// min(3·200, 400) = 400 apart, no least bar diameter; l0 = 3000,
+// λ = 3000/(200/√12) = 51.96 > 20·0.7·1.1·0.7/√0.25 = 21.56: slender.
+TEST_F(Ec2Column, WallBendsAboutItsThickness) {
+  in_.memberType = 3;
+  in_.b = 1000;
+  in_.h = 200;
+  SetMoments(20e6, 20e6, 20e6);
+  EC2_KolWap_Perc(&table_, &in_, &out_);
+  EXPECT_EQ(+out_.messageCount, 0);
+  EXPECT_NEAR(+out_.requiredArea[0], 400.0, 1e-9);
+  EXPECT_NEAR(+out_.smax, 400.0, 1e-9);
+  EXPECT_EQ(+out_.dr, 0.0);
+  EXPECT_NEAR(+out_.lambda[0], 51.962, 1e-3);
+  EXPECT_NEAR(+out_.lambdaMax[0], 21.56, 1e-3);
+  const int16_t slender = out_.slender[0];
+  EXPECT_EQ(slender, 2);
+  EXPECT_GE(+out_.percentage[0], 0.0);
+  EXPECT_EQ(+out_.percentage[1], -1.0);
 }
 
 // Through the basics library with the table of code 2: the input check
@@ -201,10 +223,10 @@ TEST_F(Ec2Column, BadInputAndUnservedArrangementsDesignNothing) {
 TEST_F(Ec2Column, BasicsLibraryDesignsTheColumnForCodeTwo) {
   table_.voidSlots[1] = reinterpret_cast<void*>(&BETON_KolWap_Perc);
   BETON_KolWap_Perc(&table_, &in_, &out_);
-  EXPECT_EQ(out_.messageCount, 0);
+  EXPECT_EQ(+out_.messageCount, 0);
   EXPECT_NEAR(+out_.percentage[0], 0.42770, 0.002);
   BETON_KolWap_Ontwerp_Wap(&table_, &in_, &out_);
-  for (int i = 0; i < out_.messageCount; ++i) EXPECT_LT(out_.messageLevel[i], 10) << out_.messageCode[i];
+  for (int i = 0; i < out_.messageCount; ++i) EXPECT_LT(+out_.messageLevel[i], 10) << +out_.messageCode[i];
   EXPECT_GE(+out_.totalArea, out_.percentage[0] * 90000.0 / 100.0);
   EXPECT_GE(+out_.totalArea, +out_.requiredArea[0]);
 }
