@@ -100,7 +100,7 @@ bool SymmetricCapacity(const ColumnSection& s, double As, double N, double* MRd)
     Ec2ColStress(s, As, u, &n, &moment);
     return n - N;
   };
-  const double u = Ec2ColRoot(excess, lo, nLo - N, hi, nHi - N, 1e-10 * s.b * s.h * s.fcd);
+  const double u = Ec2ColRoot(excess, lo, nLo - N, hi, nHi - N, 1e-8 * s.b * s.h * s.fcd);
   double n = 0.0;
   Ec2ColStress(s, As, u, &n, &m);
   *MRd = std::fabs(m);
@@ -124,7 +124,7 @@ int32_t SymmetricReinforcement(const ColumnSection& s, double N, double M, doubl
   double mrd = 0.0;
   if (!SymmetricCapacity(s, most, N, &mrd)) return kColumnForceOutOfReach;
   if (mrd < target) return kColumnMomentOutOfReach;
-  *As = Ec2ColRoot(surplus, 0.0, none, most, mrd - target, 1e-10 * s.b * s.h * s.h * s.fcd);
+  *As = Ec2ColRoot(surplus, 0.0, none, most, mrd - target, 1e-8 * s.b * s.h * s.h * s.fcd);
   return kColumnDesignFound;
 }
 
