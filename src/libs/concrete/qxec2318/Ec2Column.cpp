@@ -154,6 +154,61 @@ struct ColumnDirection {
   int32_t passes;   // passes of the Kr iteration
 };
 
+constexpr int kEc2ColBiaxialSteps = 40;
+
+// The exponent a of (5.39) for a rectangle: 1 up to NEd/NRd = 0.1, 1.5 at
+// 0.7, 2 from 1.0, linear between.
+double Ec2ColBiaxialExponent(double ratio) {
+  if (ratio <= 0.1) return 1.0;
+  if (ratio <= 0.7) return 1.0 + 0.5 * (ratio - 0.1) / 0.6;
+  if (ratio <= 1.0) return 1.5 + 0.5 * (ratio - 0.7) / 0.3;
+  return 2.0;
+}
+
+// The left side of (5.39) with the steel As[i] of each direction's faces;
+// NRd = Ac·fcd + As·fyd. Infinite where a direction cannot carry N.
+double Ec2ColInteraction(const ColumnSection* s, const double* As, const double* MEd, double N) {
+  const double NRd = s[0].b * s[0].h * s[0].fcd + (As[0] + As[1]) * s[0].fyd;
+  const double a = Ec2ColBiaxialExponent(N / NRd);
+  double sum = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    double mrd = 0.0;
+    if (!SymmetricCapacity(s[i], As[i], N, &mrd) || !(mrd > 0.0)) return HUGE_VAL;
+    sum += std::pow(MEd[i] / mrd, a);
+  }
+  return sum;
+}
+
+// 5.8.9: the steel of both directions raised in proportion until (5.39)
+// holds, unless the slenderness ratios are within 2 of each other's and
+// the relative eccentricities 0.2 or less or 5 or more apart (5.38a, b);
+// from at least half the minimum area per direction. False when even the
+// gross area of steel does not satisfy it.
+bool Ec2ColBiaxial(const ColumnSection* s, const double* lambda, const double* MEd, double N, double AsMin,
+                   double* As) {
+  const double ratio = (MEd[0] / s[0].h) / (MEd[1] / s[1].h);
+  if (lambda[0] <= 2.0 * lambda[1] && lambda[1] <= 2.0 * lambda[0] && (ratio <= 0.2 || ratio >= 5.0)) return true;
+  if (Ec2ColInteraction(s, As, MEd, N) <= 1.0) return true;
+  const double base[2] = {std::max(As[0], 0.5 * AsMin), std::max(As[1], 0.5 * AsMin)};
+  auto holds = [&](double t) {
+    const double trial[2] = {t * base[0], t * base[1]};
+    return Ec2ColInteraction(s, trial, MEd, N) <= 1.0;
+  };
+  double lo = 1.0, hi = s[0].b * s[0].h / (base[0] + base[1]);
+  if (!(base[0] + base[1] > 0.0) || !holds(hi)) return false;
+  if (holds(lo)) {
+    hi = lo;
+  } else {
+    for (int i = 0; i < kEc2ColBiaxialSteps; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (holds(mid) ? hi : lo) = mid;
+    }
+  }
+  As[0] = hi * base[0];
+  As[1] = hi * base[1];
+  return true;
+}
+
 bool Ec2ColUsable(const KolWapInvoer& in) {
   bool usable = Positive(in.length) && Positive(in.b) && Positive(in.h) && NonNegative(in.cover) &&
                 NonNegative(in.dm) && NonNegative(in.ds) && Positive(in.n);
@@ -224,6 +279,8 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
   const double theta = alphaH / 200.0;
   const double n = N / (Ac * fcd);
   const double width[2] = {b, h}, depth[2] = {h, b};
+  ColumnSection sections[2];
+  ColumnDirection direction[2] = {};
   for (int i = 0; i < directions; ++i) {
     double m[3];
     for (int j = 0; j < 3; ++j) {
@@ -235,7 +292,7 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
     const double inertia = width[i] * D * D * D / 12.0;
     out.inertia[i] = inertia;
 
-    ColumnDirection r{};
+    ColumnDirection& r = direction[i];
     r.l0 = in.bucklingFactor[i] * l;
     r.lambda = r.l0 / (D / std::sqrt(12.0));
     r.n = n;
@@ -254,7 +311,8 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
     r.e0 = M0Ed / N;
     r.emin = std::max(D / 30.0, 20.0);
 
-    ColumnSection s{c, fcd, fyd, kSteelModulus, 0.9 * kDefaultEpsUk, width[i], D, a};
+    sections[i] = ColumnSection{c, fcd, fyd, kSteelModulus, 0.9 * kDefaultEpsUk, width[i], D, a};
+    const ColumnSection& s = sections[i];
     // 5.8.8.3: 1/r = Kr·Kφ·εyd/(0.45·d), Kφ = 1 + β·φef, Kr from the steel
     // of the previous pass, starting at 1; the steel only falls from pass
     // to pass, so the passes settle.
@@ -285,6 +343,20 @@ void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat*
     out.e2[i] = r.e2;
     out.etot[i] = r.MEd / N;
     out.curvature[i] = m[0] * m[2] < 0.0 ? '-' : 0;
+  }
+  if (directions == 2 && direction[0].status == kColumnDesignFound && direction[1].status == kColumnDesignFound) {
+    const double lambda[2] = {direction[0].lambda, direction[1].lambda};
+    const double MEd[2] = {direction[0].MEd, direction[1].MEd};
+    double As[2] = {direction[0].As, direction[1].As};
+    if (Ec2ColBiaxial(sections, lambda, MEd, N, AsMin, As)) {
+      direction[0].As = As[0];
+      direction[1].As = As[1];
+    } else {
+      direction[0].status = direction[1].status = kColumnMomentOutOfReach;
+    }
+  }
+  for (int i = 0; i < directions; ++i) {
+    const ColumnDirection& r = direction[i];
     if (r.status == kColumnDesignFound) {
       out.percentage[i] = r.As / Ac * 100.0;
       out.requiredArea[i] = AsMin;

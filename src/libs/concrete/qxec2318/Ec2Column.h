@@ -5,7 +5,7 @@
 // by 5.2(5) to (7), slenderness by 5.8.3.1 with the recommended A = 0.7,
 // B = 1.1, second-order effects by the nominal curvature method of 5.8.8,
 // the minimum eccentricity of 6.1(4) and the minimum and maximum areas of
-// 9.5.2 (columns) and 9.6.2 (walls).
+// 9.5.2 (columns) and 9.6.2 (walls), and the biaxial check of 5.8.9.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,10 @@ inline constexpr double kColumnCreep = 2.0;
 // the first-order moment at mid-height to |m2| where it is larger. MEd is
 // the largest of N·emin, |M02| + N·ei and M0Ed + N·(ei + e2), e2 by nominal
 // curvature with Kr iterated on the steel found (at most 30 passes) and
-// Kφ = 1 + β·φef. Writes per direction the design moments, largest moment
+// Kφ = 1 + β·φef. Biaxial load (5.8.9): each direction is designed with
+// the steel of its own two faces; unless (5.38a, b) hold, both steels are
+// raised in proportion (from at least half the minimum area each) until
+// (5.39) holds with the exponent a of NEd/NRd. Writes per direction the design moments, largest moment
 // by N, buckling length, λ, λlim, n, slender flag, emin, e0 (M0Ed/N), e1
 // (the imperfection ei), e2, etot (MEd/N), the curvature mark ('-' for end
 // moments of opposite signs), the percentage As/Ac·100 and the minimum area

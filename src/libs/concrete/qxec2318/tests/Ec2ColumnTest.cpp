@@ -195,6 +195,40 @@ TEST_F(Ec2Column, BadInputAndUnservedArrangementsDesignNothing) {
   EC2_KolWap_Perc(&table_, &in_, nullptr);
 }
 
+// Biaxial, short (l = 1000, ei = 2.5), N = 1000 kN:
+// a) 40 kNm about both axes: MEd = 42.5 kNm each, which the plain section
+//    carries alone (64.36 kNm); λ equal and relative eccentricities equal,
+//    so (5.39) applies: with no steel NRd = 90000·20 = 1800 kN, NEd/NRd =
+//    0.5556, a = 1 + 0.5·0.4556/0.6 = 1.3796; 2·(42.5/64.36)^1.3796 = 1.128
+//    > 1. Both directions' steel raised from half the minimum (115.00) in
+//    proportion until 2·(42.5/MRd)^a = 1: As = 201.13 per direction (MRd =
+//    71.33 kNm at x = 200.73, NRd = 1974.9 kN, a = 1.3386), 0.22348 %.
+// b) 100 kNm about the first axis only: MEd = 102.5 and, by the minimum
+//    eccentricity, 20 kNm; (102.5/300)/(20/300) = 5.125 ≥ 5: no check; the
+//    first direction keeps the uniaxial 1.14635 %, the second needs none.
+TEST_F(Ec2Column, BiaxialLoadByTheInteractionOfBothDirections) {
+  in_.length = 1000;
+  in_.loadKind = 2;
+  in_.biaxialN = 1.5;
+  SetMoments(40e6, 40e6, 40e6);
+  const double second[3] = {40e6, 40e6, 40e6};
+  std::memcpy(in_.moments[1], second, sizeof second);
+  EC2_KolWap_Perc(&table_, &in_, &out_);
+  EXPECT_EQ(+out_.messageCount, 0);
+  EXPECT_NEAR(+out_.etot[0], 42.5, 1e-9);
+  EXPECT_NEAR(+out_.percentage[0], 0.22348, 0.001);
+  EXPECT_NEAR(+out_.percentage[1], 0.22348, 0.001);
+
+  const double none[3] = {0, 0, 0};
+  std::memcpy(in_.moments[1], none, sizeof none);
+  SetMoments(100e6, 100e6, 100e6);
+  out_ = KolWapResultaat{};
+  EC2_KolWap_Perc(&table_, &in_, &out_);
+  EXPECT_NEAR(+out_.etot[1], 20.0, 1e-9);
+  EXPECT_NEAR(+out_.percentage[0], 1.14635, 0.005);
+  EXPECT_EQ(+out_.percentage[1], 0.0);
+}
+
 // A wall 1000 long and 200 thick bends about its thickness only: the
 // minimum 0.002·200000 = 400 of 9.6.2(1), vertical bars at most
 // min(3·200, 400) = 400 apart, no least bar diameter; l0 = 3000,
