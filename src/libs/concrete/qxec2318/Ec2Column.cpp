@@ -180,10 +180,10 @@ double Ec2ColInteraction(const ColumnSection* s, const double* As, const double*
 }
 
 // 5.8.9: the steel of both directions raised in proportion until (5.39)
-// holds, unless the slenderness ratios are within 2 of each other's and
-// the relative eccentricities 0.2 or less or 5 or more apart (5.38a, b);
-// from at least half the minimum area per direction. False when even the
-// gross area of steel does not satisfy it.
+// holds, unless the two slenderness ratios lie within a factor 2 of each
+// other and the ratio of the relative eccentricities is at most 0.2 or at
+// least 5 (5.38a, b); from at least half the minimum area per direction.
+// False when even the gross area in steel does not satisfy it.
 bool Ec2ColBiaxial(const ColumnSection* s, const double* lambda, const double* MEd, double N, double AsMin,
                    double* As) {
   const double ratio = (MEd[0] / s[0].h) / (MEd[1] / s[1].h);
