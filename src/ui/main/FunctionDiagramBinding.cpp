@@ -6,10 +6,11 @@
 #include "platform/vcl/Form.h"
 #include "ui/main/MainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
-#include "ui/views/ScopeExit.h"
 #include "ui/views/Views.h"
 
 namespace {
+
+constexpr const char* kFvParName = "frmFvPar";
 
 // One showing of the parameters dialog for the window: the pick handed
 // back after a pick, else the remembered choices; what the engineer chose
@@ -20,8 +21,13 @@ void ShowFunctionParameters(TfrmKorv* owner, TfrmNemLinFuggvAbr& window, TNlPara
   TFvParView v;
   if (const TViewPanel* view = owner->Desktop ? owner->Desktop->ActiveView() : nullptr)
     v = TFvParView{view->AnalysisKind, view->EnvelopeKind, view->CaseId, view->Component};
-  TfrmFvPar* d = NewForm<TfrmFvPar>(&window, *db, v);
-  TScopeExit freed{[d] { d->Free(); }};
+  // The window owns its one dialog: what the engineer set on the other
+  // axes before a pick is still there when the pick comes back.
+  auto* d = dynamic_cast<TfrmFvPar*>(window.FindComponent(kFvParName));
+  if (!d) {
+    d = NewForm<TfrmFvPar>(&window, *db, v);
+    d->SetName(kFvParName);
+  }
   if (x.DialogState == kNlStatePick)
     d->TakePick(x.Picked, x.PickSlot);
   else

@@ -7,8 +7,10 @@
 // node clicked and the beam chosen from the two there with Tab. The curves
 // OK builds are the stored tip displacements and load factors and the
 // moment of pure bending, EI theta / L. Until the run the command is
-// disabled; the diagram window itself stands in for the one of the window's
-// module, showing the dialog as that window does.
+// disabled. The first case lets a stand-in show the dialog as the diagram
+// window does; the second goes through the program's own window: a slider
+// dragged, the picture copied and printed, then saved, reopened and drawn
+// again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,12 @@
 #include "diagrams/NonlinearDiagramHooks.h"
 #include "diagrams/ui/FvElemFelveszTaszk.h"
 #include "diagrams/ui/frmFvPar.h"
+#include "diagrams/ui/frmNemLinFuggvAbr.h"
+#include "platform/system/SysClipboard.h"
+#include "platform/vcl/Messages.h"
+#include "reports/DrawingPrintDialog.h"
+#include "ui/controls/DrawBox.h"
+#include "ui/main/FunctionDiagramBinding.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -55,6 +63,7 @@ class FunctionDiagramUseCase : public RunDialogsWindow {
     Application->ProcessMessages();
     window_->UpdateAllActions();
     TAction* a = window_->Action(action);
+    ASSERT_NE(a, nullptr) << action;
     ASSERT_TRUE(a->Enabled()) << action;
     a->Execute();
   }
@@ -267,4 +276,135 @@ TEST_F(FunctionPickPictureChild, TheSecondBeamAtANodeChosenWithTab) {
   window_->PickFunctionLines(kMomentComponent, ProgramText(1520), ProgramText(1521));
   EXPECT_TRUE(grabbed);
   EXPECT_EQ(window_->PickNode, 0) << "cancelled";
+}
+
+namespace {
+
+// The same road through the program's own diagram window: the command opens
+// it, its parameters button the dialog, a pick closes it and brings it back.
+class FunctionDiagramWindowUseCase : public FunctionDiagramUseCase {
+ protected:
+  void SetUp() override {
+    FunctionDiagramUseCase::SetUp();
+    BindFunctionDiagrams(window_);
+  }
+};
+
+}  // namespace
+
+TEST_F(FunctionDiagramWindowUseCase, TheDiagramWindowDrawsReadsCopiesAndPrintsBeforeAndAfterReopening) {
+  const double theta = std::numbers::pi / 4;
+  int32_t runShowing = 0;
+  answer_ = AnswerTipRotation(theta, runShowing);
+  Run("acStatikaII");
+  ASSERT_EQ(runShowing, 2);
+  const TStatikaIIEredmObj& set = *Db().ResultSets()->StatikaII;
+
+  int32_t windowShowing = 0, dialogShowing = 0, printDialogs = 0;
+  std::vector<uint8_t> copied;
+  double sliderBefore = 0, sliderAfter = 0;
+  answer_ = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmFvPar*>(&f)) {
+      switch (++dialogShowing) {
+        case 1:
+          // Function 1: the tip's vertical displacement, picked, against the
+          // load factor.
+          d->cbFgv1->SetChecked(true);
+          d->scKomp[caX1]->SetObjectIndex(kTipComponent);
+          d->ComponentCloseUp(caX1);
+          d->scKomp[caY1]->SetObjectIndex(kCurveLoadFactor);
+          d->ComponentCloseUp(caY1);
+          PickInView(kDialogTip, 0);
+          d->btCsp[caX1]->Click();
+          return int(mrNone);
+        case 2:
+          // Back from the pick with the tip; what was set before it stays.
+          EXPECT_EQ(d->State.Axes[caX1].Node, kDialogTip);
+          EXPECT_TRUE(d->cbFgv1->Checked());
+          EXPECT_TRUE(d->btnOK->Enabled());
+          d->btnOK->Click();
+          return int(mrOk);
+        default:
+          // After reopening: the load factor against the increment number,
+          // which follow no node.
+          d->cbFgv1->SetChecked(true);
+          d->scKomp[caX1]->SetObjectIndex(kCurveIncrementNumber);
+          d->ComponentCloseUp(caX1);
+          d->scKomp[caY1]->SetObjectIndex(kCurveLoadFactor);
+          d->ComponentCloseUp(caY1);
+          EXPECT_TRUE(d->btnOK->Enabled());
+          d->btnOK->Click();
+          return int(mrOk);
+      }
+    }
+    if (dynamic_cast<TfrmDrawing*>(&f)) {
+      ++printDialogs;
+      EXPECT_EQ(+dynamic_cast<TfrmDrawing*>(&f)->FSource, 5);
+      return int(mrCancel);
+    }
+    auto* w = dynamic_cast<TfrmNemLinFuggvAbr*>(&f);
+    EXPECT_NE(w, nullptr);
+    if (!w) return int(mrCancel);
+    ++windowShowing;
+    Application->ProcessMessages();  // a showing after a pick reopens the dialog itself
+    if (windowShowing == 1 || windowShowing == 3) {
+      w->tbABfgv->Click();
+      if (w->DiagramState == kNlStatePick) return int(mrCancel);
+    }
+    if (w->DiagramState != kNlStateOk) return int(mrCancel);
+    w->Show();
+    EXPECT_TRUE(WaitUntilShown(w));
+    w->Drawing->Rebuild = true;
+    w->dbDraw();
+    // The slider's grip dragged 40 pixels to the right reads another value.
+    TIgeRajz& drawing = *w->Drawing;
+    sliderBefore = drawing.Slider1X;
+    const int32_t x = drawing.Hot1X, y = drawing.Hot1Y;
+    SendMouseMove(w->db, x, y);
+    EXPECT_EQ(w->db->Cursor(), crSizeWE) << x << "," << y;
+    SendMouseDown(w->db, TMouseButton::mbLeft, x, y);
+    SendMouseMove(w->db, x + 20, y, ssLeft);
+    SendMouseMove(w->db, x + 40, y, ssLeft);
+    SendMouseUp(w->db, TMouseButton::mbLeft, x + 40, y);
+    Application->ProcessMessages();
+    sliderAfter = drawing.Slider1X;
+    // Ctrl+C puts the picture on the clipboard; the print button opens the
+    // print dialog on the window's drawing.
+    const uint16_t png = sys::RegisterClipboardFormat("image/png");
+    sys::EmptyClipboard();
+    WORD key = 'C';
+    w->FormKeyDown(key, ssCtrl);
+    EXPECT_TRUE(sys::GetClipboardData(png, copied));
+    w->tbNyomtat->Click();
+    return int(mrOk);
+  };
+  Run("acFuggvAbr");
+  EXPECT_EQ(dialogShowing, 2);
+  EXPECT_EQ(windowShowing, 2);
+  EXPECT_EQ(printDialogs, 1);
+  EXPECT_FALSE(copied.empty());
+  EXPECT_NE(sliderAfter, sliderBefore);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  // The window's curves are the stored tip displacements and load factors.
+  const TNonlinearCurves& drawn = NonlinearDiagramCurves();
+  ASSERT_EQ(drawn.Points1.size(), 11u);
+  for (int32_t i = 1; i <= 10; ++i) {
+    TElmozdulasRec u{};
+    ASSERT_TRUE(set.Displacements[deNodes]->GetDisplacement(set.GetResultNumber(1, i), kDialogTip, u));
+    EXPECT_EQ(drawn.Points1[size_t(i)].X, u.v[2]) << i;
+  }
+
+  // Saved and reopened, the diagram is drawn anew from the file's results.
+  const std::string file = Db().GetFileName();
+  Run("acMent");
+  Open(file);
+  ASSERT_NE(Db().ResultSets(), nullptr);
+  ASSERT_NE(Db().ResultSets()->StatikaII, nullptr);
+  windowShowing = 2;
+  Run("acFuggvAbr");
+  EXPECT_EQ(dialogShowing, 3);
+  EXPECT_EQ(printDialogs, 2);
+  ASSERT_EQ(NonlinearDiagramCurves().Points1.size(), 11u);
+  EXPECT_EQ(NonlinearDiagramCurves().Points1.back().X, 10.0f);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
