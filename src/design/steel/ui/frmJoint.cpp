@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointTable.h"
@@ -20,6 +21,15 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "graphics/devices/devWMF.h"
+#include "model/AutoSaveTimer.h"
+#include "platform/gdi/Bitmap.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
+#include "reports/SaveDrawing.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/tasks/tskKorv.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
@@ -48,7 +58,11 @@ constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 constexpr int kJointControlsWidth = 255;
 constexpr int32_t kJointFormNumber = 93;
 constexpr WORD kJointKeyEscape = 27;
-constexpr int32_t kTxtPictureCreator = 3841, kTxtPictureModel = 3843;
+constexpr int32_t kTxtPictureCreator = 3841, kTxtPictureModel = 3843, kTxtMakingPicture = 3996;
+// The print dialog's source kind of the joint window.
+constexpr int32_t kJointPrintSource = kDrawingSourceSteelJoint;
+// A perspective or skew view: no scale on paper.
+constexpr uint8_t kJointFreeViewKind = 3;
 // The program's major version in a picture's creator text.
 constexpr int32_t kJointPictureVersion = 7;
 // The output flag of a cleared picture: a metafile starts empty.
@@ -119,6 +133,8 @@ class TJointWindowProgress : public joint::TJointRunProgress {
 
 }  // namespace
 
+TfrmJoint* JointDesignWindow = nullptr;
+
 TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointView& view)
     : TParForm(AOwner), db_(db), view_(view), collector_(*db, view) {
   SetName("frmJoint");
@@ -128,6 +144,8 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   BuildPages();
   Solids.Create(32, [this](int32_t key, bool&) { ColourSolid(key); });
   BuildPanel();
+  MetafileGen = std::make_unique<TJointMetafileGenerator>(this);
+  JointDesignWindow = this;
   workFolder_ = sys::CreatePrivateTempFolder("korvjoint");
   CalculatorProgram = ProgramFolder() + "joint";
   Workers = std::max(1, sys::ProcessorCount() - 1);
@@ -157,6 +175,7 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
 }
 
 TfrmJoint::~TfrmJoint() {
+  if (JointDesignWindow == this) JointDesignWindow = nullptr;
   if (!workFolder_.empty()) sys::RemoveFolderTree(workFolder_);
 }
 
@@ -534,6 +553,10 @@ joint::TJointTableInput TfrmJoint::TableInput() const {
 }
 
 std::unique_ptr<TMetafile> TfrmJoint::MakeJointMetafile() {
+  if (ProcessBar) ProcessBar->Start(ProgramText(kTxtMakingPicture), false, 0);
+  TScopeExit finished{[] {
+    if (ProcessBar) ProcessBar->Finish();
+  }};
   const std::string creator = JwFormatNumber(kTxtPictureCreator, kJointPictureVersion);
   std::string file = db_->GetFileName();
   if (const size_t slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
@@ -575,6 +598,43 @@ void TfrmJoint::CopyPicture() {
   }
   std::unique_ptr<TMetafile> m = MakeJointMetafile();
   sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  // Beside it the same picture as a standard image, which other programs paste.
+  TBitmap picture(std::max(1, m->Width()), std::max(1, m->Height()));
+  picture.Canvas().Brush.Color = clWhite;
+  picture.Canvas().FillRect(TRect{0, 0, picture.Width(), picture.Height()});
+  m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
+}
+
+bool TfrmJoint::CanPrintToScale() const {
+  const TTabSheet* page = apcJoint->ActivePage();
+  if (!page || page->Tag == kPageResults) return false;
+  return !Panel || Panel->GetViewKind() != kJointFreeViewKind;
+}
+
+void TfrmJoint::PrintDrawing() {
+  // No autosave while the dialog runs, and no pick task left under it.
+  if (TaskAutoSaveTimer) TaskAutoSaveTimer->Suspend();
+  TScopeExit resume{[] {
+    if (TaskAutoSaveTimer) TaskAutoSaveTimer->Resume();
+  }};
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelPick);
+  auto* dialog = NewForm<TfrmDrawing>(nullptr);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->FDataBase = db_;
+  dialog->FDrawingTitle = Caption();
+  dialog->SetSource(kJointPrintSource);
+  dialog->ShowModal();
+}
+
+std::string TfrmJoint::SaveReportPicture() {
+  TTabSheet* page = apcJoint->ActivePage();
+  if (page && page->Tag == kPageResults) {
+    std::unique_ptr<TMetafile> m = MakeJointMetafile();
+    return SaveDrawingAsMetafile(*db_, m.get());
+  }
+  std::unique_ptr<TBitmap> b = Panel->CreateSnapshotBitmap();
+  return SaveDrawingAsBitmap(*db_, b.get());
 }
 
 joint::TJointDiagramInput TfrmJoint::DiagramInput() const {

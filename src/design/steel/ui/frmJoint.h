@@ -40,6 +40,7 @@ class TTabSheet;
 
 class TfrmJointOUT;
 class TfrmJointTable;
+class TJointMetafileGenerator;
 
 class TfrmJoint : public TParForm {
  public:
@@ -90,8 +91,16 @@ class TfrmJoint : public TParForm {
   // screen's resolution; the caller owns it.
   std::unique_ptr<TMetafile> MakeJointMetafile();
   // Copy: the model's picture as a bitmap on a parameter page, the diagram
-  // as a metafile on the results page.
+  // as a metafile and beside it the same picture as PNG on the results page.
   void CopyPicture();
+  // Printing at a scale is offered for the model seen straight on, not for
+  // the diagram nor a perspective view.
+  bool CanPrintToScale() const;
+  // The print dialog on the window's picture, no autosave while it runs.
+  void PrintDrawing();
+  // The picture saved for the report: the diagram as a metafile, the model
+  // as a bitmap; the file written ("" when none).
+  std::string SaveReportPicture();
   // What the diagram shows of the last run.
   joint::TJointDiagramInput DiagramInput() const;
   // What the result table shows of the last run.
@@ -135,6 +144,8 @@ class TfrmJoint : public TParForm {
   TCheckBox* cbDrotvaz = nullptr;
   // Copies the picture of the page shown.
   TButton* btnCopy = nullptr;
+  // The panel's picture for the print dialog and the report.
+  std::unique_ptr<TJointMetafileGenerator> MetafileGen;
   // The joint's 3D model and what it is built by.
   joint::TObject3DList Solids;
   joint::TJointModel Model;
@@ -178,6 +189,9 @@ class TfrmJoint : public TParForm {
   // While the controls are filled: their events change nothing.
   bool showing_ = false;
 };
+
+// The open joint window (none: nullptr): the print dialog's source.
+extern TfrmJoint* JointDesignWindow;
 
 // Opens the window modally on the selection of db under the active view's
 // result case; the modal result (mrNone when it did not open).

@@ -16,6 +16,8 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/JointOUT.h"
+#include "design/steel/ui/JointDrawingSource.h"
+#include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointTable.h"
@@ -27,6 +29,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/stores/FlagsObj.h"
+#include "graphics/drawing/tests/RecordingDevice.h"
 #include "loads/data/CodeRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -43,6 +46,9 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "reports/Composer.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -285,6 +291,110 @@ TEST_F(JointWindowTest, EscDoesNotCloseTheWindowCancelDoes) {
   EXPECT_EQ(w->ModalResult(), mrNone);
   EXPECT_EQ(w->btnCancel->ModalResult, mrCancel);
   w->Free();
+}
+
+// The print dialog finds the open window as its source and a closed one is
+// none. On the results page the source draws the diagram as vectors (the
+// hogging case's curve: the origin, its 26 points and the plateau), offers
+// no scale, and the composer lays it out on a page; copying puts the
+// metafile and the same picture as PNG on the clipboard. On a parameter page
+// the model is a rendered picture that may be printed at a scale, unless the
+// view is a perspective one.
+TEST_F(JointWindowTest, ThePrintSourceDrawsTheDiagramOnAPageAndTheModelToScale) {
+  // The screen's colours: the curve's colour differs from the axes'.
+  ApplyColorScheme(0, 0);
+  ASSERT_NE(DrawColor(joint::kDiagramCurveColour), DrawColor(joint::kDiagramAxesColour));
+  InstallJointDrawingSource();
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->apcJoint->SetActivePage(w->tsEredmenyek);
+  w->PageChanged();
+  ASSERT_TRUE(w->ResultsValid);
+  TDrawingSource source;
+  ASSERT_TRUE(FindDrawingSource(kDrawingSourceSteelJoint, source));
+  EXPECT_EQ(source.Generator, w->MetafileGen.get());
+  EXPECT_EQ(source.WindowCaption, w->Caption());
+  EXPECT_FALSE(source.PrintToScale) << "the diagram has no scale";
+  EXPECT_FALSE(source.RasterPicture);
+  int32_t width = 0, height = 0;
+  source.Generator->GetPageSize(width, height);
+  EXPECT_EQ(width, w->Panel->Width());
+  EXPECT_EQ(height, w->Panel->Height());
+
+  TRecordingDevice recorded(width, height);
+  recorded.penInLog = true;
+  source.Generator->DrawPanel(1, recorded);
+  const std::string curvePen = Pen(joint::kDiagramCurveColour, 1);
+  int32_t curves = 0;
+  for (const std::string& e : recorded.log) {
+    if (e.rfind("Polyline", 0) != 0 || e.size() < curvePen.size() ||
+        e.compare(e.size() - curvePen.size(), curvePen.size(), curvePen) != 0)
+      continue;
+    ++curves;
+    EXPECT_EQ(std::count(e.begin(), e.end(), ','), 28) << e;
+    EXPECT_EQ(e.rfind("Polyline 0,0 ", 0), 0u) << "the curve starts at the origin: " << e;
+  }
+  EXPECT_EQ(curves, 1) << "the sagging case draws no curve";
+
+  // A page of A4 at 96 dpi: the curve's colour shows on it.
+  TComposer composer;
+  composer.SetDevice(TComposerDevice{96, 96, 794, 1123, 0, 0});
+  composer.FMargins = {0, 0, 0, 0};
+  composer.SetSource(kDrawingSourceSteelJoint);
+  ASSERT_EQ(composer.FGenerator, w->MetafileGen.get());
+  TMetafile* page = composer.RenderDrawingMetafile();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->Empty());
+  TBitmap played(page->Width(), page->Height());
+  played.Canvas().Brush.Color = clWhite;
+  played.Canvas().FillRect(TRect{0, 0, played.Width(), played.Height()});
+  page->Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  const TColor curve = DrawColor(joint::kDiagramCurveColour) & 0xFFFFFF;
+  int64_t curvePixels = 0;
+  for (int32_t y = 0; y < played.Height(); ++y)
+    for (int32_t x = 0; x < played.Width(); ++x) curvePixels += (played.Canvas().Pixel(x, y) & 0xFFFFFF) == curve;
+  EXPECT_GT(curvePixels, 50) << "the curve is drawn on the page";
+
+  sys::EmptyClipboard();
+  w->CopyPicture();
+  std::vector<uint8_t> emf, png;
+  EXPECT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/emf"), emf));
+  ASSERT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), png));
+  EXPECT_FALSE(emf.empty());
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+
+  // The print dialog on the window's source; the autosave runs again after it.
+  int32_t dialogs = 0;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmDrawing*>(&f);
+    if (!d) return int(mrCancel);
+    ++dialogs;
+    EXPECT_EQ(+d->FSource, kDrawingSourceSteelJoint);
+    EXPECT_EQ(d->FDataBase, &db());
+    TDrawingSource shown;
+    EXPECT_TRUE(FindDrawingSource(d->FSource, shown));
+    EXPECT_EQ(shown.Generator, w->MetafileGen.get());
+    return int(mrCancel);
+  };
+  w->PrintDrawing();
+  EXPECT_EQ(dialogs, 1);
+
+  // The model straight on from the beam: rendered, and to scale.
+  w->apcJoint->SetActivePage(w->tsHomloklemez);
+  w->PageChanged();
+  ASSERT_TRUE(FindDrawingSource(kDrawingSourceSteelJoint, source));
+  EXPECT_TRUE(source.PrintToScale);
+  EXPECT_TRUE(source.RasterPicture);
+  composer.SetSource(kDrawingSourceSteelJoint);
+  EXPECT_NE(composer.RenderDrawingMetafile(), nullptr);
+  w->Panel->SetViewKind(3);
+  EXPECT_FALSE(w->CanPrintToScale()) << "a perspective view has no scale";
+
+  w->Free();
+  EXPECT_FALSE(FindDrawingSource(kDrawingSourceSteelJoint, source)) << "a closed window is no source";
+  UninstallJointDrawingSource();
 }
 
 // Pixels of the panel's picture in the colour of its top-left corner, the
