@@ -15,6 +15,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "design/steel/JointTypeRecord.h"
+#include "design/steel/JointWindowLayout.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBJointObj.h"
 #include "platform/vcl/Dialogs.h"
@@ -34,6 +35,7 @@
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
@@ -52,8 +54,22 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
-                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556;
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556,
+                  kTxtStiffenerBelowRow = 5527, kTxtOpenType = 5554, kTxtSaveTypeAction = 5555, kTxtPrintAction = 2427,
+                  kTxtPrintHint = 287, kTxtCopyHint = 3987, kTxtReportPicture = 1566, kTxtReportPictureHint = 403,
+                  kTxtPageForces = 5535, kTxtForceN = 13070, kTxtForceT = 13071, kTxtForceM = 13072,
+                  kTxtForceGroup1 = 13073, kTxtEquilibrium = 13077;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
+// The toolbar above the pages.
+constexpr int kJointToolBarHeight = 26;
+// The quantities of the forces page's values.
+constexpr int32_t kJointForceQuantity = 30, kJointMomentQuantity = 31;
+// The row grid: its row height and its label column.
+constexpr int kJointRowHeight = 20, kJointRowLabelWidth = 60;
+// Where the row grid starts in the bolt group, below the bolt controls.
+constexpr int kJointRowGridTop = 156;
+// The page control's tabs and frame around a page.
+constexpr int kJointPageFrame = 30;
 // The room the controls of a parameter page keep left of the drawing.
 constexpr int kJointControlsWidth = 255;
 constexpr int32_t kJointFormNumber = 93;
@@ -166,6 +182,12 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
     if (key == kJointKeyEscape) key = 0;
     FormKeyDown(s, key, shift);
   };
+  Constraints()->SetMinWidth(kJointWindowMinSize);
+  Constraints()->SetMinHeight(kJointWindowMinSize);
+  // The page control follows the window by its anchors: its own size is
+  // the one the pages are laid out for.
+  apcJoint->OnResize = [this](TObject*) { FormResize(); };
+  FormResize();
   OnCreate = [this](TObject* s) {
     FormCreate(s);
     // The window's placement is kept under its own number.
@@ -196,7 +218,7 @@ void TfrmJoint::BuildPages() {
   apcJoint = new TPageControl(this);
   apcJoint->SetName("apcJoint");
   apcJoint->SetParent(this);
-  apcJoint->SetBounds(8, 8, kJointWindowWidth - 16, kJointWindowHeight - 52);
+  apcJoint->SetBounds(8, 8 + kJointToolBarHeight, kJointWindowWidth - 16, kJointWindowHeight - 52 - kJointToolBarHeight);
   apcJoint->SetAnchors(akLeft | akTop | akRight | akBottom);
   auto page = [this](const char* name, intptr_t tag, int32_t caption) {
     auto* p = new TTabSheet(this);
@@ -209,6 +231,9 @@ void TfrmJoint::BuildPages() {
   tsMerevitesek = page("tsMerevitesek", kPageStiffeners, kTxtPageStiffeners);
   tsHomloklemez = page("tsHomloklemez", kPagePlate, kTxtPagePlate);
   tsCsavarok = page("tsCsavarok", kPageBolts, kTxtPageBolts);
+  tsIgenybevetelek = page("tsIgenybevetelek", kPageForces, kTxtPageForces);
+  // Its values are the program's: the engineer never reaches the page.
+  tsIgenybevetelek->SetTabVisible(false);
   tsEredmenyek = page("tsEredmenyek", kPageResults, kTxtPageResults);
   const std::string mm = TKvHosszMertek().GetUnitNameOf(1);
 
@@ -244,13 +269,17 @@ void TfrmJoint::BuildPages() {
   cbMerevites->OnClick = [this](TObject*) { ParameterChanged(); };
   cbMerevites->SetCaption(ProgramText(kTxtExtensionStiffener));
 
+  gbMeretezesCsavarok = new TGroupBox(this);
+  gbMeretezesCsavarok->SetName("gbMeretezesCsavarok");
+  gbMeretezesCsavarok->SetParent(tsCsavarok);
+  gbMeretezesCsavarok->SetBounds(4, 4, kJointControlsWidth - 16, 300);
   auto combo = [this](int top, int32_t text) {
     auto* label = new TLabel(this);
-    label->SetParent(tsCsavarok);
+    label->SetParent(gbMeretezesCsavarok);
     label->SetBounds(12, top + 3, kJointEditLeft - 16, 18);
     label->SetCaption(ProgramText(text));
     auto* c = new TComboBox(this);
-    c->SetParent(tsCsavarok);
+    c->SetParent(gbMeretezesCsavarok);
     c->SetBounds(kJointEditLeft, top, 90, 22);
     c->OnChange = [this](TObject*) { ParameterChanged(); };
     return c;
@@ -259,13 +288,15 @@ void TfrmJoint::BuildPages() {
   for (const char* n : joint::kBoltSizeNames) mrcNagysag->Items()->Add(n);
   mrcMinoseg = combo(40, kTxtBoltGrade);
   for (const char* n : joint::kBoltGradeNames) mrcMinoseg->Items()->Add(n);
-  mrseSorokSzama = LengthEdit(tsCsavarok, 68, kTxtRowCount, "", "");
-  teD = LengthEdit(tsCsavarok, 96, 0, "d", mm);
+  mrseSorokSzama = LengthEdit(gbMeretezesCsavarok, 68, kTxtRowCount, "", "");
+  teD = LengthEdit(gbMeretezesCsavarok, 96, 0, "d", mm);
   cbAutoPozicio = new TCheckBox(this);
-  cbAutoPozicio->SetParent(tsCsavarok);
+  cbAutoPozicio->SetParent(gbMeretezesCsavarok);
   cbAutoPozicio->SetBounds(12, 128, kJointControlsWidth - 24, 20);
   cbAutoPozicio->OnClick = [this](TObject*) { ParameterChanged(); };
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
+  BuildBoltRows();
+  BuildForcesPage();
 
   btnTablazat = new TButton(this);
   btnTablazat->SetName("btnTablazat");
@@ -290,10 +321,140 @@ void TfrmJoint::BuildPages() {
     allow = true;
   };
   apcJoint->OnChange = [this](TObject*) { PageChanged(); };
+  BuildToolBar();
   btnOK->OnClick = [this](TObject*) {
     TakeParameters();
     SetModalResult(AcceptJoints() ? mrOk : mrNone);
   };
+}
+
+void TfrmJoint::BuildBoltRows() {
+  // The grid of the row spacings below the bolt controls: a label column and
+  // the spacing, one row per bolt row.
+  sgEList = new TStringGrid(this);
+  sgEList->SetName("sgEList");
+  sgEList->SetParent(gbMeretezesCsavarok);
+  const int width = gbMeretezesCsavarok->Width() - 16;
+  sgEList->SetBounds(8, kJointRowGridTop, width, gbMeretezesCsavarok->Height() - kJointRowGridTop - 8);
+  sgEList->SetAnchors(akLeft | akTop | akRight | akBottom);
+  sgEList->SetDefaultRowHeight(kJointRowHeight);
+  sgEList->SetColCount(2);
+  sgEList->SetRowCount(1);
+  sgEList->SetFixedCols(1);
+  sgEList->SetFixedRows(0);
+  sgEList->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing);
+  sgEList->SetColWidths(0, kJointRowLabelWidth);
+  sgEList->SetColWidths(1, std::max(16, width - kJointRowLabelWidth - 2 - 6));
+  // Starting to edit a spacing places the rows by hand.
+  sgEList->OnGetEditText = [this](TObject*, int, int, std::string&) {
+    if (showing_ || !Params.P.AutoPosition) return;
+    Params.SetAutoPosition(false);
+    showing_ = true;
+    cbAutoPozicio->SetChecked(false);
+    showing_ = false;
+  };
+  sgEList->OnSetEditText = [this](TObject*, int c, int r, const std::string& value) {
+    if (!showing_ && c == 1) RowEntered(r, value);
+  };
+  gbMerevites = new TGroupBox(this);
+  gbMerevites->SetName("gbMerevites");
+  gbMerevites->SetParent(tsCsavarok);
+  gbMerevites->SetCaption(ProgramText(kTxtExtensionStiffener));
+  gbMerevites->SetBounds(4, 307, kJointControlsWidth - 16, 120);
+  clMerevites = new TCheckListBox(this);
+  clMerevites->SetName("clMerevites");
+  clMerevites->SetParent(gbMerevites);
+  clMerevites->SetAlign(TAlign::alClient);
+  clMerevites->OnClickCheck = [this](TObject*) {
+    if (!showing_) StiffenersChecked();
+  };
+}
+
+void TfrmJoint::BuildForcesPage() {
+  const std::string forceUnit = [] {
+    const TMertekObj* q = GetQuantityObject(kJointForceQuantity);
+    return q ? q->GetUnitName() : std::string();
+  }();
+  const std::string momentUnit = [] {
+    const TMertekObj* q = GetQuantityObject(kJointMomentQuantity);
+    return q ? q->GetUnitName() : std::string();
+  }();
+  for (int32_t g = 0; g < kJointForceGroups; ++g) {
+    auto* box = new TPanel(this);
+    box->SetName("gbIgenybevetel" + std::to_string(g + 1));
+    box->SetParent(tsIgenybevetelek);
+    box->SetCaption("");
+    gbIgenybevetel[size_t(g)] = box;
+    auto* title = new TLabel(this);
+    title->SetName("lblIgenybevetel" + std::to_string(g + 1));
+    title->SetParent(box);
+    title->SetCaption(ProgramText(kTxtForceGroup1 + g));
+    title->Font().Style |= fsBold;
+    lblIgenybevetel[size_t(g)] = title;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t format = k == 0 ? kTxtForceN : k == 1 ? kTxtForceT : kTxtForceM;
+      std::string symbol;
+      try {
+        symbol = Format(ProgramText(format), g + 1);
+      } catch (const std::exception&) {
+        symbol = ProgramText(format);
+      }
+      auto* label = new TLabel(this);
+      label->SetParent(box);
+      label->SetCaption(JwLabel(symbol, k == 2 ? momentUnit : forceUnit));
+      ForceLabels[size_t(g)][size_t(k)] = label;
+      auto* edit = new TEdit(this);
+      edit->SetName("te" + std::string(k == 0 ? "N" : k == 1 ? "T" : "M") + "_" + std::to_string(g + 1));
+      edit->SetParent(box);
+      edit->Tag = 14 + 3 * g + k;
+      edit->OnExit = [this](TObject*) { ForcesChanged(); };
+      ForceEdits[size_t(g)][size_t(k)] = edit;
+    }
+  }
+  btnEroEll = new TButton(this);
+  btnEroEll->SetName("btnEroEll");
+  btnEroEll->SetParent(tsIgenybevetelek);
+  btnEroEll->SetCaption(ProgramText(kTxtEquilibrium));
+  btnEroEll->SetBounds(0, 0, 140, 25);
+}
+
+void TfrmJoint::BuildToolBar() {
+  alJoint = new TActionList(this);
+  alJoint->SetName("alJoint");
+  auto action = [this](const char* name, int32_t caption, int32_t hint, std::function<void()> run) {
+    auto* a = new TAction(this);
+    a->SetName(name);
+    a->SetActionList(alJoint);
+    a->SetCaption(ProgramText(caption));
+    a->SetHint(hint ? ProgramText(hint) : ProgramText(caption));
+    a->OnExecute = [run = std::move(run)](TObject*) { run(); };
+    return a;
+  };
+  acOpen = action("acOpen", kTxtOpenType, 0, [] {});
+  acSave = action("acSave", kTxtSaveTypeAction, 0, [] {});
+  // The named types' open and save dialog is not there yet.
+  acOpen->SetEnabled(false);
+  acSave->SetEnabled(false);
+  acPrint = action("acPrint", kTxtPrintAction, kTxtPrintHint, [this] { PrintDrawing(); });
+  acCopy = action("acCopy", kTxtCopy, kTxtCopyHint, [this] { CopyPicture(); });
+  acReportFoto = action("acReportFoto", kTxtReportPicture, 0, [this] { SaveReportPicture(); });
+  acReportFoto->SetHint(ProgramText(kTxtReportPicture) + "|" + ProgramText(kTxtReportPictureHint));
+  acTablazat = action("acTablazat", kTxtTable, 0, [this] { ShowTable(); });
+  acTablazat->SetEnabled(false);
+  tbJoint = new TToolBar(this);
+  tbJoint->SetName("tbJoint");
+  tbJoint->SetParent(this);
+  tbJoint->SetBounds(0, 0, kJointWindowWidth, kJointToolBarHeight);
+  tbJoint->SetAnchors(akLeft | akTop | akRight);
+  for (TAction* a : {acOpen, acSave, acPrint, acCopy, acReportFoto, acTablazat}) {
+    auto* b = new TToolButton(this);
+    b->SetName("tb" + a->Name().substr(2));
+    b->SetParent(tbJoint);
+    b->SetAction(a);
+  }
+  // No images yet: the buttons show their captions.
+  tbJoint->SetShowCaptions(true);
+  tbJoint->ArrangeButtons();
 }
 
 void TfrmJoint::BuildPanel() {
@@ -333,14 +494,8 @@ void TfrmJoint::PlaceDrawing() {
   TTabSheet* page = apcJoint->ActivePage();
   if (!page) return;
   gbRajz->SetParent(page);
-  if (page->Tag == kPageResults) {
-    // The diagram below the table button, over the page's width.
-    const int height = apcJoint->Height() - 35 - kJointResultsTop, width = apcJoint->Width() - 16;
-    gbRajz->SetBounds(0, kJointResultsTop, std::max(width, 16), std::max(height, 16));
-  } else {
-    const int height = apcJoint->Height() - 35, width = apcJoint->Width() - kJointControlsWidth;
-    gbRajz->SetBounds(kJointControlsWidth - 8, 0, std::max(width, 16), std::max(height, 16));
-  }
+  const TJointBox box = JointDrawingBox(page->Tag, apcJoint->Width(), apcJoint->Height());
+  gbRajz->SetBounds(box.Left, box.Top, box.Width, box.Height);
   gbRajz->SetAnchors(akLeft | akTop | akRight | akBottom);
   // Stiffener pages from the side, plate and bolt pages from the beam; a
   // splice from the other side.
@@ -350,8 +505,47 @@ void TfrmJoint::PlaceDrawing() {
   Panel->SetGLAlfa(splice && page->Tag != kPageResults ? 180 : 0);
   Panel->SetGLBeta(0);
   Panel->SetGLGamma(gamma);
+  // The member forces' symbols only on the forces page.
+  Model.ForcesPage = page->Tag == kPageForces;
   ObjectChanged();
   Panel->ZoomAll();
+}
+
+void TfrmJoint::FormResize() {
+  if (!apcJoint) return;
+  // The bolt group over the stiffener list. The page's height inside the page control's tabs and frame: a page not
+  // shown yet may not have taken its size.
+  const int pageHeight = apcJoint->Height() - kJointPageFrame;
+  const TJointBoltPageLayout bolts = JointBoltPageLayout(pageHeight);
+  gbMeretezesCsavarok->SetHeight(bolts.BoltGroupHeight);
+  gbMerevites->SetTop(bolts.StiffenerTop);
+  gbMerevites->SetHeight(std::max(bolts.StiffenerHeight, 16));
+  // The forces page: the beams' groups beside the drawing, the column
+  // above over the first beam's, the column below under the drawing with
+  // the equilibrium button left of it.
+  const TJointBox room = JointDrawingBox(kPageForces, apcJoint->Width(), apcJoint->Height());
+  const int sideWidth = room.Left - 8, rowHeight = 26, sideHeight = 24 + 3 * rowHeight;
+  const int rightLeft = room.Left + room.Width + 4, bandTop = room.Top + room.Height + 4;
+  std::array<TJointBox, kJointForceGroups> groups;
+  groups[0] = TJointBox{rightLeft, sideHeight + 8, sideWidth, sideHeight};
+  groups[1] = TJointBox{4, 0, sideWidth, sideHeight};
+  groups[2] = TJointBox{room.Left, bandTop, room.Width, 32};
+  groups[3] = TJointBox{rightLeft, 0, sideWidth, sideHeight};
+  for (int32_t g = 0; g < kJointForceGroups; ++g) {
+    const TJointBox& box = groups[size_t(g)];
+    gbIgenybevetel[size_t(g)]->SetBounds(box.Left, box.Top, box.Width, box.Height);
+    // The column below lies along the band; the other groups stand.
+    const bool band = g == 2;
+    lblIgenybevetel[size_t(g)]->SetBounds(4, band ? 8 : 4, band ? 130 : box.Width - 8, 18);
+    for (int32_t k = 0; k < 3; ++k) {
+      const int left = band ? 136 + k * 124 : 4, top = band ? 5 : 24 + k * rowHeight;
+      const int labelWidth = band ? 56 : sideWidth - 76;
+      ForceLabels[size_t(g)][size_t(k)]->SetBounds(left, top + 3, labelWidth, 18);
+      ForceEdits[size_t(g)][size_t(k)]->SetBounds(left + labelWidth + 2, top, 64, 22);
+    }
+  }
+  btnEroEll->SetBounds(JointEquilibriumButtonLeft(gbIgenybevetel[2]->Left(), btnEroEll->Width()), bandTop + 4,
+                       btnEroEll->Width(), btnEroEll->Height());
 }
 
 bool TfrmJoint::WireFrame() const { return cbDrotvaz && cbDrotvaz->Checked(); }
@@ -403,6 +597,7 @@ bool TfrmJoint::CollectJoints() {
   mrcAnyag->Items()->Clear();
   for (const std::string& n : joint::JointPlateMaterialNames(JwMaterialTable(*db_))) mrcAnyag->Items()->Add(n);
   ShowParameters();
+  ShowForces();
   return true;
 }
 
@@ -423,6 +618,7 @@ void TfrmJoint::ShowParameters() {
   mrcMinoseg->SetItemIndex(p.BoltGrade);
   mrseSorokSzama->SetCaption(std::to_string(p.RowCount));
   cbAutoPozicio->SetChecked(p.AutoPosition);
+  ShowBoltRows();
   const std::vector<joint::TJointMaterialItem> table = JwMaterialTable(*db_);
   const int32_t m = p.PlateMaterial;
   mrcAnyag->SetItemIndex(m >= 1 && size_t(m) <= table.size() ? mrcAnyag->Items()->IndexOf(table[size_t(m - 1)].Name) : -1);
@@ -463,15 +659,104 @@ void TfrmJoint::TakeParameters() {
       Params.ResultsValid = false;
     }
   }
-  // The rules' messages: a refused value went back to its last one.
+  ShowRuleMessages();
+  ShowParameters();
+  UpdateCaption();
+}
+
+void TfrmJoint::ShowRuleMessages() {
   for (const joint::TJointMessage& msg : Params.Messages) {
     std::string text;
-    for (const int32_t id : msg.TextIds) text += (text.empty() ? "" : " ") + ProgramText(id);
+    for (const int32_t id : msg.TextIds) {
+      std::string t = ProgramText(id);
+      if (msg.HasNumber) {
+        try {
+          t = Format(t, msg.Number);
+        } catch (const std::exception&) {
+        }
+      }
+      text += (text.empty() ? "" : " ") + t;
+    }
     ShowError(ProgramText(msg.TitleId) + "|" + text);
   }
   Params.Messages.clear();
+}
+
+void TfrmJoint::ShowBoltRows() {
+  const bool was = showing_;
+  showing_ = true;
+  const int32_t rows = std::clamp(Params.P.RowCount, 0, joint::kMaxRows);
+  const std::string unit = TKvHosszMertek().GetUnitNameOf(1);
+  sgEList->SetRowCount(std::max(rows, 1));
+  // Without rows one empty row stands greyed.
+  sgEList->SetEnabled(rows > 0);
+  for (int32_t i = 0; i < std::max(rows, 1); ++i) {
+    sgEList->SetCells(0, i, i < rows ? joint::TJointParams::RowLabel(i, unit) : std::string());
+    sgEList->SetCells(1, i, i < rows ? JwMm(Params.RowSpacing(i)) : std::string());
+  }
+  clMerevites->Items()->Clear();
+  for (int32_t j = 0; j < Params.StiffenerItems(); ++j) {
+    std::string item;
+    try {
+      item = Format(ProgramText(kTxtStiffenerBelowRow), j + 1);
+    } catch (const std::exception&) {
+      item = ProgramText(kTxtStiffenerBelowRow);
+    }
+    clMerevites->Items()->Add(item);
+    clMerevites->SetChecked(j, size_t(j) < Params.P.RowStiffener.size() && Params.P.RowStiffener[size_t(j)]);
+  }
+  showing_ = was;
+}
+
+void TfrmJoint::RowEntered(int32_t row, const std::string& text) {
+  Params.SetBoltRowPosition(row, joint::TJointParams::ParseSpacing(text, kJointMetresPerMm), true);
+  ShowRuleMessages();
   ShowParameters();
   UpdateCaption();
+  UpdateTableAction();
+  ObjectChanged();
+}
+
+void TfrmJoint::StiffenersChecked() {
+  std::vector<bool> checks;
+  for (int32_t j = 0; j < clMerevites->Items()->Count(); ++j) checks.push_back(clMerevites->Checked(j));
+  Params.SetRowStiffeners(checks);
+  ShowRuleMessages();
+  ShowParameters();
+  UpdateCaption();
+  UpdateTableAction();
+  ObjectChanged();
+}
+
+void TfrmJoint::ShowForces() {
+  const bool was = showing_;
+  showing_ = true;
+  for (int32_t g = 0; g < kJointForceGroups; ++g) {
+    const bool present = JointForceGroupPresent(Params.P.JointKind, g + 1);
+    for (int32_t k = 0; k < 3; ++k) {
+      const TMertekObj* q = GetQuantityObject(k == 2 ? kJointMomentQuantity : kJointForceQuantity);
+      const double v = Forces[size_t(g)][size_t(k)];
+      TEdit* e = ForceEdits[size_t(g)][size_t(k)];
+      e->SetCaption(q ? q->FormatValue(v, false) : JwMm(v / 1000));
+      e->SetEnabled(present);
+      ForceLabels[size_t(g)][size_t(k)]->SetEnabled(present);
+    }
+  }
+  showing_ = was;
+}
+
+void TfrmJoint::ForcesChanged() {
+  if (showing_) return;
+  for (int32_t g = 0; g < kJointForceGroups; ++g)
+    for (int32_t k = 0; k < 3; ++k) {
+      // An unreadable value counts as 0, as the row grid's do.
+      const double shown = joint::TJointParams::ParseSpacing(ForceEdits[size_t(g)][size_t(k)]->Caption(), 1);
+      const TMertekObj* q = GetQuantityObject(k == 2 ? kJointMomentQuantity : kJointForceQuantity);
+      Forces[size_t(g)][size_t(k)] = q ? q->DisplayToBase(shown) : shown;
+    }
+  ShowForces();
+  // Only the model follows: the results and the named type stay.
+  ObjectChanged();
 }
 
 bool TfrmJoint::CheckBeforeRun() {
@@ -664,7 +949,10 @@ void TfrmJoint::ShowTable() {
   table->Free();
 }
 
-void TfrmJoint::UpdateTableAction() { btnTablazat->SetEnabled(ResultsValid && Params.ResultsValid); }
+void TfrmJoint::UpdateTableAction() {
+  btnTablazat->SetEnabled(ResultsValid && Params.ResultsValid);
+  acTablazat->SetEnabled(btnTablazat->Enabled());
+}
 
 bool TfrmJoint::ShowDetails(int32_t row) {
   const joint::TJointResultTable table(TableInput());

@@ -6,6 +6,7 @@
 // case marked. Its work files live in a folder of its own that goes with it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,10 @@
 #include "model/stores/DBErrorList.h"
 #include "ui/controls/frPos.h"
 
+class TAction;
+class TActionList;
 class TCheckBox;
+class TCheckListBox;
 class TComboBox;
 class TEdit;
 class TGroupBox;
@@ -34,9 +38,11 @@ class TMetafile;
 class TPaintDevice;
 class TLabel;
 class TPageControl;
+class TPanel;
 class TRadioGroup;
 class TStringGrid;
 class TTabSheet;
+class TToolBar;
 
 class TfrmJointOUT;
 class TfrmJointTable;
@@ -45,7 +51,7 @@ class TJointMetafileGenerator;
 class TfrmJoint : public TParForm {
  public:
   // Page Tags.
-  static constexpr intptr_t kPageStiffeners = 1, kPagePlate = 2, kPageBolts = 3, kPageResults = 6;
+  static constexpr intptr_t kPageStiffeners = 1, kPagePlate = 2, kPageBolts = 3, kPageForces = 5, kPageResults = 6;
 
   TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointView& view);
   ~TfrmJoint() override;
@@ -109,6 +115,18 @@ class TfrmJoint : public TParForm {
   TfrmJointTable* MakeTable();
   // The table shown modally, then freed.
   void ShowTable();
+  // The row grid and the stiffener list from the parameters.
+  void ShowBoltRows();
+  // A spacing typed into row `row` (0-based) of the row grid.
+  void RowEntered(int32_t row, const std::string& text);
+  // The stiffener list's checks into the parameters.
+  void StiffenersChecked();
+  // The forces page's values read back; only the model follows them.
+  void ForcesChanged();
+  // The forces page's values, the edits of absent members disabled.
+  void ShowForces();
+  // The pages' groups and the drawing placed for the window's size.
+  void FormResize();
 
   TPageControl* apcJoint = nullptr;
   TTabSheet* tsMerevitesek = nullptr;
@@ -129,6 +147,32 @@ class TfrmJoint : public TParForm {
   TEdit* mrseSorokSzama = nullptr;
   TEdit* teD = nullptr;
   TCheckBox* cbAutoPozicio = nullptr;
+  // The bolts page: the bolt group with the row grid (one row per bolt
+  // row: its spacing from the row above, the first from the plate's top
+  // edge) over the list of stiffeners between the rows.
+  TGroupBox* gbMeretezesCsavarok = nullptr;
+  TStringGrid* sgEList = nullptr;
+  TGroupBox* gbMerevites = nullptr;
+  TCheckListBox* clMerevites = nullptr;
+  // The forces page (its tab hidden): per member group (G1, G2, O3, O4) a
+  // title and the N, T, M edits; the equilibrium button has no action.
+  TTabSheet* tsIgenybevetelek = nullptr;
+  std::array<TPanel*, 4> gbIgenybevetel{};
+  std::array<TLabel*, 4> lblIgenybevetel{};
+  std::array<std::array<TEdit*, 3>, 4> ForceEdits{};
+  std::array<std::array<TLabel*, 3>, 4> ForceLabels{};
+  TButton* btnEroEll = nullptr;
+  // The forces page's values, kN and kNm.
+  std::array<std::array<double, 3>, 4> Forces{};
+  // The toolbar and its actions.
+  TToolBar* tbJoint = nullptr;
+  TActionList* alJoint = nullptr;
+  TAction* acOpen = nullptr;
+  TAction* acSave = nullptr;
+  TAction* acPrint = nullptr;
+  TAction* acCopy = nullptr;
+  TAction* acReportFoto = nullptr;
+  TAction* acTablazat = nullptr;
   // Opens the result table; enabled while the results are valid.
   TButton* btnTablazat = nullptr;
   // The detail viewer, owned by the window.
@@ -170,7 +214,12 @@ class TfrmJoint : public TParForm {
 
  private:
   void BuildPages();
+  void BuildBoltRows();
+  void BuildForcesPage();
+  void BuildToolBar();
   void BuildPanel();
+  // The rules' messages: a refused value went back to its last one.
+  void ShowRuleMessages();
   // The drawing group box on the page shown, the view turned to the page.
   void PlaceDrawing();
   void ColourSolid(int32_t key);

@@ -15,7 +15,9 @@
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "design/steel/JointModel.h"
 #include "design/steel/JointOUT.h"
+#include "design/steel/JointWindowLayout.h"
 #include "design/steel/ui/JointDrawingSource.h"
 #include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/JointTaskPanel.h"
@@ -39,6 +41,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "platform/system/SysFiles.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
@@ -397,6 +400,100 @@ TEST_F(JointWindowTest, ThePrintSourceDrawsTheDiagramOnAPageAndTheModelToScale) 
   UninstallJointDrawingSource();
 }
 
+// The bolts page lists every bolt row with its spacing from the row above
+// (the first from the plate's top edge): typing a spacing places the rows
+// by hand and moves that row, a negative one is refused and shown. The
+// stiffener list has one item per gap between rows in the beam's depth, and
+// a check puts a stiffener there. The corner's forces page offers the
+// rafter's and the column's forces only; a value typed there rebuilds the
+// model and keeps the results and the named type. The toolbar's table
+// follows the results, and the window keeps its smallest size.
+TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  const joint::TJointParameters& p = w->Params.P;
+  ASSERT_EQ(p.RowCount, 3) << "two rows and the extension row";
+  ASSERT_EQ(w->sgEList->RowCount(), 3);
+  double sum = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(w->sgEList->Cells(0, i).rfind("e" + std::to_string(i + 1) + " [", 0), 0u) << w->sgEList->Cells(0, i);
+    sum += std::stod(w->sgEList->Cells(1, i));
+  }
+  EXPECT_NEAR(sum, p.RowPos[2] * 1000, 0.15) << "the spacings add up to the last row's place";
+  // One gap within the beam's depth: between the two rows below the flange.
+  ASSERT_EQ(w->clMerevites->Items()->Count(), 1);
+  EXPECT_EQ(w->clMerevites->Items()->Strings(0), "Stiffener below row 1");
+
+  // A spacing typed into the third row: the rows go by hand.
+  const double second = p.RowPos[1];
+  std::string editing;
+  w->sgEList->OnGetEditText(w->sgEList, 1, 2, editing);
+  EXPECT_FALSE(p.AutoPosition);
+  EXPECT_FALSE(w->cbAutoPozicio->Checked());
+  w->sgEList->OnSetEditText(w->sgEList, 1, 2, "150");
+  EXPECT_NEAR(p.RowPos[2] - second, 0.150, 1e-9);
+  EXPECT_EQ(w->sgEList->Cells(1, 2), "150.0");
+  Shown().clear();
+  w->sgEList->OnSetEditText(w->sgEList, 1, 2, "-10");
+  EXPECT_NEAR(p.RowPos[2] - second, 0.150, 1e-9) << "a negative spacing keeps the old one";
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(w->sgEList->Cells(1, 2), "150.0");
+
+  const int32_t solids = w->Solids.Count;
+  w->clMerevites->SetChecked(0, true);
+  w->clMerevites->OnClickCheck(w->clMerevites);
+  EXPECT_TRUE(p.RowStiffener[0]);
+  EXPECT_TRUE(w->clMerevites->Checked(0));
+  EXPECT_GT(w->Solids.Count, solids) << "the stiffener between the rows is drawn";
+
+  // The forces page of the corner: no second beam, no column above.
+  EXPECT_FALSE(w->tsIgenybevetelek->TabVisible());
+  for (int32_t g = 0; g < 4; ++g)
+    for (TEdit* e : w->ForceEdits[size_t(g)])
+      EXPECT_EQ(e->Enabled(), JointForceGroupPresent(p.JointKind, g + 1)) << e->Name();
+  EXPECT_TRUE(w->ForceEdits[0][0]->Enabled());
+  EXPECT_FALSE(w->ForceEdits[3][0]->Enabled()) << "no column above the corner";
+  w->apcJoint->SetActivePage(w->tsEredmenyek);
+  w->PageChanged();
+  ASSERT_TRUE(w->ResultsValid);
+  EXPECT_TRUE(w->acTablazat->Enabled());
+  w->StoreJointType("Corner");
+  w->apcJoint->SetActivePage(w->tsIgenybevetelek);
+  w->PageChanged();
+  EXPECT_TRUE(w->Model.ForcesPage);
+  int32_t symbols = 0;
+  for (int32_t i = 0; i < w->Solids.Count; ++i) symbols += w->Solids[i].Key == joint::kKeyForce;
+  EXPECT_GT(symbols, 0) << "the forces page shows the members' force symbols";
+  w->ForceEdits[0][0]->SetCaption("12.5");
+  w->ForceEdits[0][0]->OnExit(w->ForceEdits[0][0]);
+  EXPECT_DOUBLE_EQ(w->Forces[0][0], 12.5);
+  EXPECT_TRUE(w->ResultsValid && w->Params.ResultsValid) << "the results stay";
+  EXPECT_EQ(w->AppliedJointType(), 1) << "the named type stays";
+
+  // The toolbar: print, copy, picture and table; the named types' dialog is not there yet.
+  EXPECT_FALSE(w->acOpen->Enabled());
+  EXPECT_FALSE(w->acSave->Enabled());
+  for (TAction* a : {w->acPrint, w->acCopy, w->acReportFoto}) EXPECT_TRUE(a->Enabled()) << a->Name();
+  w->teVastagsag->SetCaption("25");
+  w->teVastagsag->OnExit(w->teVastagsag);
+  EXPECT_FALSE(w->acTablazat->Enabled()) << "a changed plate has no results";
+
+  // Sized: the bolt group takes half the page beyond its controls and the
+  // stiffener list the rest; never smaller than 448 pixels.
+  w->SetBounds(0, 0, 1100, 800);
+  Application->ProcessMessages();
+  const TJointBoltPageLayout l = JointBoltPageLayout(w->apcJoint->Height() - 30);
+  EXPECT_EQ(w->gbMeretezesCsavarok->Height(), l.BoltGroupHeight);
+  EXPECT_EQ(w->gbMerevites->Top(), l.StiffenerTop);
+  EXPECT_EQ(w->gbMerevites->Height(), l.StiffenerHeight);
+  w->SetBounds(0, 0, 300, 200);
+  Application->ProcessMessages();
+  EXPECT_GE(w->Width(), kJointWindowMinSize);
+  EXPECT_GE(w->Height(), kJointWindowMinSize);
+  w->Free();
+}
+
 // Pixels of the panel's picture in the colour of its top-left corner, the
 // background: the fewer, the more of the model covers the view.
 int64_t JwtBackgroundPixels(TJointTaskPanel& panel) {
@@ -480,7 +577,7 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
   Design(*w);
   w->Show();
   ASSERT_TRUE(WaitUntilShown(w));
-  for (TTabSheet* page : {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsEredmenyek}) {
+  for (TTabSheet* page : {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsIgenybevetelek, w->tsEredmenyek}) {
     w->apcJoint->SetActivePage(page);
     w->PageChanged();
     Application->ProcessMessages();
