@@ -64,6 +64,8 @@ constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 constexpr int kJointToolBarHeight = 26;
 // The quantities of the forces page's values.
 constexpr int32_t kJointForceQuantity = 30, kJointMomentQuantity = 31;
+// The Tag of the first force edit (N of G1); N, T, M of each group follow.
+constexpr intptr_t kJointFirstForceTag = 14;
 // The row grid: its row height and its label column.
 constexpr int kJointRowHeight = 20, kJointRowLabelWidth = 60;
 // Where the row grid starts in the bolt group, below the bolt controls.
@@ -218,7 +220,8 @@ void TfrmJoint::BuildPages() {
   apcJoint = new TPageControl(this);
   apcJoint->SetName("apcJoint");
   apcJoint->SetParent(this);
-  apcJoint->SetBounds(8, 8 + kJointToolBarHeight, kJointWindowWidth - 16, kJointWindowHeight - 52 - kJointToolBarHeight);
+  apcJoint->SetBounds(8, 8 + kJointToolBarHeight, kJointWindowWidth - 16,
+                      kJointWindowHeight - 52 - kJointToolBarHeight);
   apcJoint->SetAnchors(akLeft | akTop | akRight | akBottom);
   auto page = [this](const char* name, intptr_t tag, int32_t caption) {
     auto* p = new TTabSheet(this);
@@ -406,7 +409,7 @@ void TfrmJoint::BuildForcesPage() {
       auto* edit = new TEdit(this);
       edit->SetName("te" + std::string(k == 0 ? "N" : k == 1 ? "T" : "M") + "_" + std::to_string(g + 1));
       edit->SetParent(box);
-      edit->Tag = 14 + 3 * g + k;
+      edit->Tag = kJointFirstForceTag + 3 * g + k;
       edit->OnExit = [this](TObject*) { ForcesChanged(); };
       ForceEdits[size_t(g)][size_t(k)] = edit;
     }
@@ -513,8 +516,9 @@ void TfrmJoint::PlaceDrawing() {
 
 void TfrmJoint::FormResize() {
   if (!apcJoint) return;
-  // The bolt group over the stiffener list. The page's height inside the page control's tabs and frame: a page not
-  // shown yet may not have taken its size.
+  // The bolt group over the stiffener list, from the page's height inside
+  // the page control's tabs and frame (a page not shown yet may not have
+  // taken its size).
   const int pageHeight = apcJoint->Height() - kJointPageFrame;
   const TJointBoltPageLayout bolts = JointBoltPageLayout(pageHeight);
   gbMeretezesCsavarok->SetHeight(bolts.BoltGroupHeight);

@@ -5,7 +5,9 @@
 // with M 20 8.8 bolts and an extension row, and its results page calculates
 // the hogging case through the calculator program beside the main program,
 // draws its moment-rotation curve and lists it in the result table, whose
-// row opens the case's details; OK stores the parameters as a named type on the knee. Saved and opened
+// row opens the case's details; the toolbar prints the diagram through the
+// print dialog, copies it as a metafile with a PNG beside it and saves it
+// as the report's picture; OK stores the parameters as a named type on the knee. Saved and opened
 // again, the window applies the type again. Without a selection the joints
 // are chosen first.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/JointDiagram.h"
+#include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/frmJoint.h"
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointTable.h"
@@ -27,14 +30,18 @@
 #include "model/stores/DBJointObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
 #include "sections/SzelvenyDBFile.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
@@ -104,6 +111,18 @@ class JointDesignUseCase : public AnalysedWindowUse {
       ++detailsViewed_;
       return mrOk;
     }
+    if (auto* d = dynamic_cast<TfrmDrawing*>(&f)) {
+      // The print dialog draws the joint window's picture.
+      TDrawingSource source;
+      if (FindDrawingSource(d->FSource, source) && JointDesignWindow &&
+          source.Generator == JointDesignWindow->MetafileGen.get()) {
+        ++jointPrints_;
+        int32_t w = 0, h = 0;
+        source.Generator->GetPageSize(w, h);
+        printedPage_ = w > 0 && h > 0 && !source.PrintToScale;
+      }
+      return mrCancel;
+    }
     return mrCancel;
   }
   int Work(TfrmJoint& w) {
@@ -133,14 +152,32 @@ class JointDesignUseCase : public AnalysedWindowUse {
     designMoment_ = w.Joints.empty() ? 0 : w.Joints[0].Forces[joint::kSlotG1][0].M;
     cases_ = w.Joints.empty() ? 0 : w.Joints[0].CaseCount;
     joint::DrawJointDiagram(w.DiagramInput(), curves_);
+    // The toolbar's picture actions on the results page.
+    sys::EmptyClipboard();
+    ClickJointTool(w, "tbPrint");
+    ClickJointTool(w, "tbCopy");
+    sys::GetClipboardData(sys::RegisterClipboardFormat("image/emf"), copiedEmf_);
+    sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), copiedPng_);
+    responder_.FileNames.push_back(folder_.File("knee.wmf"));
+    ClickJointTool(w, "tbReportFoto");
     tableEnabled_ = w.btnTablazat->Enabled();
     w.btnTablazat->Click();
     w.btnOK->Click();
     return mrOk;
   }
 
+  static void ClickJointTool(TfrmJoint& w, const char* name) {
+    auto* b = dynamic_cast<TToolButton*>(w.FindComponent(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->Enabled()) << name;
+    b->Click();
+  }
+
   TTestResponder responder_;
   int opened_ = 0;
+  int jointPrints_ = 0;
+  bool printedPage_ = false;
+  std::vector<uint8_t> copiedEmf_, copiedPng_;
   std::vector<int32_t> nodes_;
   std::string folder;
   std::string openedType_;
@@ -181,6 +218,14 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   // The hogging case's curve: the origin, its 26 points and the plateau.
   EXPECT_GE(curves_.curves, 1);
   EXPECT_EQ(curves_.points, 28);
+  // Printed through the print dialog, without a scale for the diagram;
+  // copied as a metafile and a PNG; saved as the report's picture.
+  EXPECT_EQ(jointPrints_, 1);
+  EXPECT_TRUE(printedPage_);
+  EXPECT_FALSE(copiedEmf_.empty());
+  ASSERT_GT(copiedPng_.size(), 8u);
+  EXPECT_EQ(std::string(copiedPng_.begin() + 1, copiedPng_.begin() + 4), "PNG");
+  EXPECT_GT(sys::FileSize(folder_.File("knee.wmf")), 100) << "the report's picture was written";
   // The table lists every case of the knee; the first row opens its details.
   EXPECT_TRUE(tableEnabled_);
   EXPECT_EQ(tableRows_, cases_);
