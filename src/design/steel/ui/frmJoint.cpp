@@ -58,7 +58,9 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtStiffenerBelowRow = 5527, kTxtOpenType = 5554, kTxtSaveTypeAction = 5555, kTxtPrintAction = 2427,
                   kTxtPrintHint = 287, kTxtCopyHint = 3987, kTxtReportPicture = 1566, kTxtReportPictureHint = 403,
                   kTxtPageForces = 5535, kTxtForceN = 13070, kTxtForceT = 13071, kTxtForceM = 13072,
-                  kTxtForceGroup1 = 13073, kTxtEquilibrium = 13077;
+                  kTxtForceGroup1 = 13073, kTxtEquilibrium = 13077, kTxtDiagonal = 5539, kTxtWebPlates = 5541,
+                  kTxtColumnWebPlate = 5538, kTxtBeamWebPlates = 13078, kTxtWebShearArea = 5610,
+                  kTxtBoltFactor = 5550;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The toolbar above the pages.
 constexpr int kJointToolBarHeight = 26;
@@ -69,7 +71,7 @@ constexpr intptr_t kJointFirstForceTag = 14;
 // The row grid: its row height and its label column.
 constexpr int kJointRowHeight = 20, kJointRowLabelWidth = 60;
 // Where the row grid starts in the bolt group, below the bolt controls.
-constexpr int kJointRowGridTop = 156;
+constexpr int kJointRowGridTop = 182;
 // The page control's tabs and frame around a page.
 constexpr int kJointPageFrame = 30;
 // The room the controls of a parameter page keep left of the drawing.
@@ -89,13 +91,28 @@ constexpr uint8_t kJointPictureClearedFlag = 8;
 constexpr int kJointResultsTop = 32;
 // Where a page's value edits start.
 constexpr int kJointEditLeft = 140;
-constexpr double kJointMetresPerMm = 0.001;
+constexpr double kJointMetresPerMm = 0.001, kJointSquareMetresPerMm2 = 1e-6;
 
 // A length in m as whole tenths of millimetres.
 std::string JwMm(double metres) {
   char buf[32];
   const double mm = std::round(metres * 10000) / 10;
   const auto r = std::to_chars(buf, buf + sizeof buf, mm == 0 ? 0.0 : mm, std::chars_format::fixed, 1);
+  return std::string(buf, r.ptr);
+}
+
+// An area in m² as whole tenths of square millimetres.
+std::string JwMm2(double squareMetres) {
+  char buf[32];
+  const double mm2 = std::round(squareMetres * 1e7) / 10;
+  const auto r = std::to_chars(buf, buf + sizeof buf, mm2 == 0 ? 0.0 : mm2, std::chars_format::fixed, 1);
+  return std::string(buf, r.ptr);
+}
+
+// A partial factor to three decimals.
+std::string JwFactor(double f) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::round(f * 1000) / 1000, std::chars_format::fixed, 3);
   return std::string(buf, r.ptr);
 }
 
@@ -247,6 +264,42 @@ void TfrmJoint::BuildPages() {
   rgVizszintes->SetCaption(ProgramText(kTxtHorizontal));
   for (const int32_t t : {kTxtNoStiffener, kTxtStiffener1, kTxtStiffener2, kTxtStiffenerBoth})
     rgVizszintes->Items()->Add(ProgramText(t));
+  rgDiagonalis = new TRadioGroup(this);
+  rgDiagonalis->SetName("rgDiagonalis");
+  rgDiagonalis->SetParent(tsMerevitesek);
+  rgDiagonalis->SetBounds(12, 148, kJointControlsWidth - 24, 130);
+  rgDiagonalis->OnClick = [this](TObject*) { ParameterChanged(); };
+  rgDiagonalis->SetCaption(ProgramText(kTxtDiagonal));
+  for (const int32_t t : {kTxtNoStiffener, kTxtStiffener2, kTxtStiffener1, kTxtStiffenerBoth})
+    rgDiagonalis->Items()->Add(ProgramText(t));
+  gbRatett = new TGroupBox(this);
+  gbRatett->SetName("gbRatett");
+  gbRatett->SetParent(tsMerevitesek);
+  gbRatett->SetBounds(12, 284, kJointControlsWidth - 24, 110);
+  gbRatett->SetCaption(ProgramText(kTxtWebPlates));
+  auto plate = [this](const char* name, int top, int32_t caption) {
+    auto* c = new TCheckBox(this);
+    c->SetName(name);
+    c->SetParent(gbRatett);
+    c->SetBounds(8, top, kJointControlsWidth - 44, 20);
+    c->SetCaption(ProgramText(caption));
+    c->OnClick = [this](TObject*) { ParameterChanged(); };
+    return c;
+  };
+  tbRatett1 = plate("tbRatett1", 18, kTxtColumnWebPlate);
+  tbRatett2 = plate("tbRatett2", 62, kTxtBeamWebPlates);
+  mredT1 = LengthEdit(gbRatett, 38, 0, "t_1", mm);
+  mredT2 = LengthEdit(gbRatett, 82, 0, "t_2", mm);
+  // The shear area's label is long: it stands above its edit.
+  auto* shear = new TLabel(this);
+  shear->SetParent(tsMerevitesek);
+  shear->SetBounds(12, 400, kJointControlsWidth - 24, 18);
+  shear->SetCaption(JwLabel(ProgramText(kTxtWebShearArea), TKvTeruletMertek().GetUnitNameOf(1)));
+  mredGerincNyirtKMTe = new TEdit(this);
+  mredGerincNyirtKMTe->SetName("mredGerincNyirtKMTe");
+  mredGerincNyirtKMTe->SetParent(tsMerevitesek);
+  mredGerincNyirtKMTe->SetBounds(kJointEditLeft, 418, 90, 22);
+  mredGerincNyirtKMTe->OnExit = [this](TObject*) { ParameterChanged(); };
 
   teVastagsag = LengthEdit(tsHomloklemez, 12, kTxtThickness, "", mm);
   auto* material = new TLabel(this);
@@ -298,6 +351,7 @@ void TfrmJoint::BuildPages() {
   cbAutoPozicio->SetBounds(12, 128, kJointControlsWidth - 24, 20);
   cbAutoPozicio->OnClick = [this](TObject*) { ParameterChanged(); };
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
+  mredCsavarAnyagBiztTeny = LengthEdit(gbMeretezesCsavarok, 152, kTxtBoltFactor, "", "");
   BuildBoltRows();
   BuildForcesPage();
 
@@ -508,6 +562,12 @@ void TfrmJoint::PlaceDrawing() {
   Panel->SetGLAlfa(splice && page->Tag != kPageResults ? 180 : 0);
   Panel->SetGLBeta(0);
   Panel->SetGLGamma(gamma);
+  // A splice has no column to stiffen nor a column web to plate.
+  if (page->Tag == kPageStiffeners) {
+    rgVizszintes->SetEnabled(!splice);
+    rgDiagonalis->SetEnabled(!splice);
+    tbRatett1->SetEnabled(!splice);
+  }
   // The member forces' symbols only on the forces page.
   Model.ForcesPage = page->Tag == kPageForces;
   ObjectChanged();
@@ -609,6 +669,16 @@ void TfrmJoint::ShowParameters() {
   const joint::TJointParameters p = Params.GatherParameters();
   showing_ = true;
   rgVizszintes->SetItemIndex(p.HorizStiffener);
+  rgDiagonalis->SetItemIndex(p.DiagStiffener);
+  tbRatett1->SetChecked((p.WebPlateFlags & 1) != 0);
+  tbRatett2->SetChecked((p.WebPlateFlags & 2) != 0);
+  mredT1->SetCaption(JwMm(Params.Edit[joint::kTagT1].Value));
+  mredT2->SetCaption(JwMm(Params.Edit[joint::kTagT2].Value));
+  // The plate edits follow their buttons; a splice has no column web.
+  mredT1->SetEnabled(Params.ColWebPlateEnabled());
+  mredT2->SetEnabled(Params.BeamWebPlateEnabled());
+  mredGerincNyirtKMTe->SetCaption(JwMm2(Params.Edit[joint::kTagWebShear].Value));
+  mredCsavarAnyagBiztTeny->SetCaption(JwFactor(Params.Edit[joint::kTagGammaMb].Value));
   teVastagsag->SetCaption(JwMm(Params.Thickness()));
   teVarratA->SetCaption(JwMm(Params.Weld()));
   teA->SetCaption(JwMm(Params.A()));
@@ -653,9 +723,21 @@ void TfrmJoint::TakeParameters() {
   if (std::from_chars(r.data(), r.data() + r.size(), rows).ec == std::errc() && rows != before.RowCount)
     Params.SetRowCount(rows);
   if (cbAutoPozicio->Checked() != before.AutoPosition) Params.SetAutoPosition(cbAutoPozicio->Checked());
-  const int h = rgVizszintes->ItemIndex();
-  if (h >= 0 && h != before.HorizStiffener)
-    Params.SetStiffenerButtons(uint8_t(h), before.DiagStiffener, before.WebPlateFlags);
+  // A typed area or factor first: a plate's thickness or a button changed
+  // with it works the area out anew.
+  const std::string area = mredGerincNyirtKMTe->Caption();
+  if (area != JwMm2(before.WebShearArea))
+    Params.SetEditValue(joint::kTagWebShear, joint::TJointParams::ParseSpacing(area, kJointSquareMetresPerMm2));
+  const std::string factor = mredCsavarAnyagBiztTeny->Caption();
+  if (factor != JwFactor(before.GammaMb))
+    Params.SetEditValue(joint::kTagGammaMb, joint::TJointParams::ParseSpacing(factor, 1));
+  length(mredT1, joint::kTagT1);
+  length(mredT2, joint::kTagT2);
+  const int h = rgVizszintes->ItemIndex(), d = rgDiagonalis->ItemIndex();
+  const uint8_t plates = uint8_t((tbRatett1->Checked() ? 1 : 0) | (tbRatett2->Checked() ? 2 : 0));
+  const uint8_t horiz = h >= 0 ? uint8_t(h) : before.HorizStiffener, diag = d >= 0 ? uint8_t(d) : before.DiagStiffener;
+  if (horiz != before.HorizStiffener || diag != before.DiagStiffener || plates != before.WebPlateFlags)
+    Params.SetStiffenerButtons(horiz, diag, plates);
   if (mrcAnyag->ItemIndex() >= 0) {
     const int32_t m = joint::FindPlateMaterial(JwMaterialTable(*db_), mrcAnyag->Items()->Strings(mrcAnyag->ItemIndex()));
     if (m > 0 && m != Params.P.PlateMaterial) {

@@ -134,6 +134,17 @@ class TfrmJoint : public TParForm {
   TTabSheet* tsCsavarok = nullptr;
   TTabSheet* tsEredmenyek = nullptr;
   TRadioGroup* rgVizszintes = nullptr;
+  TRadioGroup* rgDiagonalis = nullptr;
+  // The supplementary plates on the column web and on the beam webs, their
+  // thicknesses, and the shear area of the first beam's web.
+  TGroupBox* gbRatett = nullptr;
+  TCheckBox* tbRatett1 = nullptr;
+  TCheckBox* tbRatett2 = nullptr;
+  TEdit* mredT1 = nullptr;
+  TEdit* mredT2 = nullptr;
+  TEdit* mredGerincNyirtKMTe = nullptr;
+  // The bolts' partial factor.
+  TEdit* mredCsavarAnyagBiztTeny = nullptr;
   TEdit* teVastagsag = nullptr;
   TComboBox* mrcAnyag = nullptr;
   TEdit* teVarratA = nullptr;

@@ -447,6 +447,25 @@ TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
   EXPECT_TRUE(w->clMerevites->Checked(0));
   EXPECT_GT(w->Solids.Count, solids) << "the stiffener between the rows is drawn";
 
+  // The rafter's web: 7.1 mm over 300 - 2 x 10.7 = 278.6 mm of a welded
+  // section shears over 1978.1 mm²; plates of the web's thickness on both
+  // sides of it double that.
+  EXPECT_EQ(w->mredGerincNyirtKMTe->Caption(), "1978.1");
+  EXPECT_FALSE(w->mredT2->Enabled());
+  w->tbRatett2->SetChecked(true);
+  EXPECT_EQ(p.WebPlateFlags, 2);
+  EXPECT_TRUE(w->mredT2->Enabled());
+  EXPECT_EQ(w->mredT2->Caption(), "7.1");
+  EXPECT_EQ(w->mredGerincNyirtKMTe->Caption(), "3956.1");
+  w->rgDiagonalis->SetItemIndex(2);
+  w->rgDiagonalis->OnClick(w->rgDiagonalis);
+  EXPECT_EQ(p.DiagStiffener, 2);
+  ASSERT_EQ(db().GetDesignCode(), 0);
+  EXPECT_EQ(w->mredCsavarAnyagBiztTeny->Caption(), "1.440") << "the bolts' factor of the first code";
+  w->mredCsavarAnyagBiztTeny->SetCaption("1.3");
+  w->mredCsavarAnyagBiztTeny->OnExit(w->mredCsavarAnyagBiztTeny);
+  EXPECT_DOUBLE_EQ(p.GammaMb, 1.3);
+
   // The forces page of the corner: no second beam, no column above.
   EXPECT_FALSE(w->tsIgenybevetelek->TabVisible());
   for (int32_t g = 0; g < 4; ++g)
