@@ -60,12 +60,15 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtPageForces = 5535, kTxtForceN = 13070, kTxtForceT = 13071, kTxtForceM = 13072,
                   kTxtForceGroup1 = 13073, kTxtEquilibrium = 13077, kTxtDiagonal = 5539, kTxtWebPlates = 5541,
                   kTxtColumnWebPlate = 5538, kTxtBeamWebPlates = 13078, kTxtWebShearArea = 5610,
-                  kTxtBoltFactor = 5550;
+                  kTxtBoltFactor = 5550, kTxtPageOther = 5534, kTxtSwayFrame = 13079, kTxtNonSwayFrame = 13080,
+                  kTxtFrame = 13081, kTxtGammaM0 = 13082, kTxtG1Lengths = 13083, kTxtG1LengthRow = 5604;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The toolbar above the pages.
 constexpr int kJointToolBarHeight = 26;
 // The quantities of the forces page's values.
 constexpr int32_t kJointForceQuantity = 30, kJointMomentQuantity = 31;
+// The quantity of the G1 lengths, as the result table shows them.
+constexpr int32_t kJointLengthQuantity = 5;
 // The Tag of the first force edit (N of G1); N, T, M of each group follow.
 constexpr intptr_t kJointFirstForceTag = 14;
 // The row grid: its row height and its label column.
@@ -185,6 +188,9 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   CalculatorProgram = ProgramFolder() + "joint";
   Workers = std::max(1, sys::ProcessorCount() - 1);
   Params.DesignCode = db_->GetDesignCode();
+  // The first design code knows no frame kind nor G1 lengths.
+  rgKeret->SetVisible(Params.DesignCode != 0);
+  gbG1->SetVisible(Params.DesignCode != 0);
   // The calculator in process, offered only through the hidden switch.
   InProcess = [](const std::string& input) -> int32_t {
     try {
@@ -251,8 +257,10 @@ void TfrmJoint::BuildPages() {
   tsMerevitesek = page("tsMerevitesek", kPageStiffeners, kTxtPageStiffeners);
   tsHomloklemez = page("tsHomloklemez", kPagePlate, kTxtPagePlate);
   tsCsavarok = page("tsCsavarok", kPageBolts, kTxtPageBolts);
+  tsEgyeb = page("tsEgyeb", kPageOther, kTxtPageOther);
   tsIgenybevetelek = page("tsIgenybevetelek", kPageForces, kTxtPageForces);
-  // Its values are the program's: the engineer never reaches the page.
+  // Their values are the program's: the engineer never reaches the pages.
+  tsEgyeb->SetTabVisible(false);
   tsIgenybevetelek->SetTabVisible(false);
   tsEredmenyek = page("tsEredmenyek", kPageResults, kTxtPageResults);
   const std::string mm = TKvHosszMertek().GetUnitNameOf(1);
@@ -353,6 +361,7 @@ void TfrmJoint::BuildPages() {
   cbAutoPozicio->SetCaption(ProgramText(kTxtAutoPosition));
   mredCsavarAnyagBiztTeny = LengthEdit(gbMeretezesCsavarok, 152, kTxtBoltFactor, "", "");
   BuildBoltRows();
+  BuildOtherPage();
   BuildForcesPage();
 
   btnTablazat = new TButton(this);
@@ -425,6 +434,82 @@ void TfrmJoint::BuildBoltRows() {
   clMerevites->OnClickCheck = [this](TObject*) {
     if (!showing_) StiffenersChecked();
   };
+}
+
+void TfrmJoint::BuildOtherPage() {
+  rgKeret = new TRadioGroup(this);
+  rgKeret->SetName("rgKeret");
+  rgKeret->SetParent(tsEgyeb);
+  rgKeret->SetBounds(12, 12, kJointControlsWidth - 24, 76);
+  rgKeret->Items()->Add(ProgramText(kTxtSwayFrame));
+  rgKeret->Items()->Add(ProgramText(kTxtNonSwayFrame));
+  rgKeret->OnClick = [this](TObject*) {
+    if (showing_ || rgKeret->ItemIndex() < 0) return;
+    Params.P.SwayFrame = rgKeret->ItemIndex() == 0;
+    Params.ResultsValid = false;
+    UpdateTableAction();
+  };
+  lblKeret = new TLabel(this);
+  lblKeret->SetName("lblKeret");
+  lblKeret->SetParent(rgKeret);
+  lblKeret->SetBounds(8, 0, 120, 18);
+  lblKeret->SetCaption(ProgramText(kTxtFrame));
+  lblKeret->Font().Style |= fsBold;
+  mredAnyagBiztTeny = LengthEdit(tsEgyeb, 98, kTxtGammaM0, "", "");
+  gbG1 = new TGroupBox(this);
+  gbG1->SetName("gbG1");
+  gbG1->SetParent(tsEgyeb);
+  gbG1->SetBounds(12, 130, kJointControlsWidth - 24, 200);
+  gbG1->SetCaption(ProgramText(kTxtG1Lengths));
+  sgG1List = new TStringGrid(this);
+  sgG1List->SetName("sgG1List");
+  sgG1List->SetParent(gbG1);
+  sgG1List->SetAlign(TAlign::alClient);
+  sgG1List->SetDefaultRowHeight(kJointRowHeight);
+  sgG1List->SetColCount(2);
+  sgG1List->SetRowCount(1);
+  sgG1List->SetFixedCols(1);
+  sgG1List->SetFixedRows(0);
+  sgG1List->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing);
+  sgG1List->SetColWidths(0, 80);
+  sgG1List->SetColWidths(1, std::max(16, gbG1->Width() - 80 - 2 - 16));
+  sgG1List->OnSetEditText = [this](TObject*, int c, int r, const std::string& value) {
+    if (!showing_ && c == 1) G1LengthEntered(r, value);
+  };
+}
+
+void TfrmJoint::ShowG1Lengths() {
+  const bool was = showing_;
+  showing_ = true;
+  const TMertekObj* q = GetQuantityObject(kJointLengthQuantity);
+  const std::string unit = q ? q->GetUnitName() : std::string();
+  const std::vector<double>& lengths = Params.P.G1Lengths;
+  const int32_t rows = int32_t(lengths.size());
+  // Without joints one empty row stands.
+  sgG1List->SetRowCount(std::max(rows, 1));
+  for (int32_t i = 0; i < std::max(rows, 1); ++i) {
+    std::string label, value;
+    if (i < rows) {
+      const int32_t line = size_t(i) < Joints.size() ? Joints[size_t(i)].Line[joint::kSlotG1] : 0;
+      try {
+        label = Format(ProgramText(kTxtG1LengthRow), line, unit);
+      } catch (const std::exception&) {
+        label = std::to_string(line);
+      }
+      value = q ? q->FormatValue(lengths[size_t(i)], false) : JwMm(lengths[size_t(i)] / 1000);
+    }
+    sgG1List->SetCells(0, i, label);
+    sgG1List->SetCells(1, i, value);
+  }
+  showing_ = was;
+}
+
+void TfrmJoint::G1LengthEntered(int32_t row, const std::string& text) {
+  const TMertekObj* q = GetQuantityObject(kJointLengthQuantity);
+  if (!joint::SetG1Length(Params, true, row, text, q ? q->DisplayToBase(1.0) : 1.0)) return;
+  Params.ResultsValid = false;
+  UpdateTableAction();
+  ShowG1Lengths();
 }
 
 void TfrmJoint::BuildForcesPage() {
@@ -679,6 +764,9 @@ void TfrmJoint::ShowParameters() {
   mredT2->SetEnabled(Params.BeamWebPlateEnabled());
   mredGerincNyirtKMTe->SetCaption(JwMm2(Params.Edit[joint::kTagWebShear].Value));
   mredCsavarAnyagBiztTeny->SetCaption(JwFactor(Params.Edit[joint::kTagGammaMb].Value));
+  mredAnyagBiztTeny->SetCaption(JwFactor(Params.Edit[joint::kTagGammaM0].Value));
+  rgKeret->SetItemIndex(p.SwayFrame ? 0 : 1);
+  ShowG1Lengths();
   teVastagsag->SetCaption(JwMm(Params.Thickness()));
   teVarratA->SetCaption(JwMm(Params.Weld()));
   teA->SetCaption(JwMm(Params.A()));
@@ -731,6 +819,9 @@ void TfrmJoint::TakeParameters() {
   const std::string factor = mredCsavarAnyagBiztTeny->Caption();
   if (factor != JwFactor(before.GammaMb))
     Params.SetEditValue(joint::kTagGammaMb, joint::TJointParams::ParseSpacing(factor, 1));
+  const std::string members = mredAnyagBiztTeny->Caption();
+  if (members != JwFactor(before.GammaM0))
+    Params.SetEditValue(joint::kTagGammaM0, joint::TJointParams::ParseSpacing(members, 1));
   length(mredT1, joint::kTagT1);
   length(mredT2, joint::kTagT2);
   const int h = rgVizszintes->ItemIndex(), d = rgDiagonalis->ItemIndex();

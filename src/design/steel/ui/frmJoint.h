@@ -51,7 +51,8 @@ class TJointMetafileGenerator;
 class TfrmJoint : public TParForm {
  public:
   // Page Tags.
-  static constexpr intptr_t kPageStiffeners = 1, kPagePlate = 2, kPageBolts = 3, kPageForces = 5, kPageResults = 6;
+  static constexpr intptr_t kPageStiffeners = 1, kPagePlate = 2, kPageBolts = 3, kPageOther = 4, kPageForces = 5,
+                            kPageResults = 6;
 
   TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointView& view);
   ~TfrmJoint() override;
@@ -121,6 +122,10 @@ class TfrmJoint : public TParForm {
   void RowEntered(int32_t row, const std::string& text);
   // The stiffener list's checks into the parameters.
   void StiffenersChecked();
+  // The G1 length grid from the joints' lengths, and a length typed into
+  // row `row` (0-based).
+  void ShowG1Lengths();
+  void G1LengthEntered(int32_t row, const std::string& text);
   // The forces page's values read back; only the model follows them.
   void ForcesChanged();
   // The forces page's values, the edits of absent members disabled.
@@ -165,6 +170,15 @@ class TfrmJoint : public TParForm {
   TStringGrid* sgEList = nullptr;
   TGroupBox* gbMerevites = nullptr;
   TCheckListBox* clMerevites = nullptr;
+  // The page of the frame kind, the members' partial factor and the G1
+  // lengths of the joints (its tab hidden; the first design code has no
+  // frame kind nor lengths).
+  TTabSheet* tsEgyeb = nullptr;
+  TRadioGroup* rgKeret = nullptr;
+  TLabel* lblKeret = nullptr;
+  TEdit* mredAnyagBiztTeny = nullptr;
+  TGroupBox* gbG1 = nullptr;
+  TStringGrid* sgG1List = nullptr;
   // The forces page (its tab hidden): per member group (G1, G2, O3, O4) a
   // title and the N, T, M edits; the equilibrium button has no action.
   TTabSheet* tsIgenybevetelek = nullptr;
@@ -226,6 +240,7 @@ class TfrmJoint : public TParForm {
  private:
   void BuildPages();
   void BuildBoltRows();
+  void BuildOtherPage();
   void BuildForcesPage();
   void BuildToolBar();
   void BuildPanel();

@@ -466,6 +466,19 @@ TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
   w->mredCsavarAnyagBiztTeny->OnExit(w->mredCsavarAnyagBiztTeny);
   EXPECT_DOUBLE_EQ(p.GammaMb, 1.3);
 
+  // The first design code has no frame kind nor G1 lengths to show; the
+  // lengths still take what is typed, a negative one as a millimetre.
+  EXPECT_FALSE(w->tsEgyeb->TabVisible());
+  EXPECT_FALSE(w->rgKeret->Visible());
+  EXPECT_FALSE(w->gbG1->Visible());
+  ASSERT_EQ(w->sgG1List->RowCount(), 1);
+  EXPECT_NEAR(w->Params.P.G1Lengths[0], 5.0, 1e-9) << "the rafter is 5 m long";
+  w->sgG1List->OnSetEditText(w->sgG1List, 1, 0, "5.5");
+  EXPECT_NEAR(w->Params.P.G1Lengths[0], 5.5, 1e-9);
+  w->sgG1List->OnSetEditText(w->sgG1List, 1, 0, "-3");
+  EXPECT_NEAR(w->Params.P.G1Lengths[0], 0.001, 1e-12);
+  w->sgG1List->OnSetEditText(w->sgG1List, 1, 0, "5");
+
   // The forces page of the corner: no second beam, no column above.
   EXPECT_FALSE(w->tsIgenybevetelek->TabVisible());
   for (int32_t g = 0; g < 4; ++g)
@@ -596,7 +609,8 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
   Design(*w);
   w->Show();
   ASSERT_TRUE(WaitUntilShown(w));
-  for (TTabSheet* page : {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsIgenybevetelek, w->tsEredmenyek}) {
+  for (TTabSheet* page :
+       {w->tsMerevitesek, w->tsHomloklemez, w->tsCsavarok, w->tsEgyeb, w->tsIgenybevetelek, w->tsEredmenyek}) {
     w->apcJoint->SetActivePage(page);
     w->PageChanged();
     Application->ProcessMessages();
