@@ -28,6 +28,7 @@
 #include "reports/DrawingSources.h"
 #include "reports/SaveDrawing.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
@@ -213,6 +214,18 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
   // the one the pages are laid out for.
   apcJoint->OnResize = [this](TObject*) { FormResize(); };
   FormResize();
+  // After the base's own show and close: placement first, then the
+  // coordinate window.
+  auto baseShow = OnShow;
+  OnShow = [this, baseShow](TObject* s) {
+    if (baseShow) baseShow(s);
+    HideCoordWindow();
+  };
+  auto baseClose = OnClose;
+  OnClose = [this, baseClose](TObject* s, TCloseAction& a) {
+    RestoreCoordWindow();
+    if (baseClose) baseClose(s, a);
+  };
   OnCreate = [this](TObject* s) {
     FormCreate(s);
     // The window's placement is kept under its own number.
@@ -222,6 +235,7 @@ TfrmJoint::TfrmJoint(TComponent* AOwner, TKorvDataBase* db, const joint::TJointV
 }
 
 TfrmJoint::~TfrmJoint() {
+  RestoreCoordWindow();
   if (JointDesignWindow == this) JointDesignWindow = nullptr;
   if (!workFolder_.empty()) sys::RemoveFolderTree(workFolder_);
 }
@@ -695,6 +709,17 @@ void TfrmJoint::FormResize() {
   }
   btnEroEll->SetBounds(JointEquilibriumButtonLeft(gbIgenybevetel[2]->Left(), btnEroEll->Width()), bandTop + 4,
                        btnEroEll->Width(), btnEroEll->Height());
+}
+
+void TfrmJoint::HideCoordWindow() {
+  coordForm_ = CoordWindow ? dynamic_cast<TForm*>(CoordWindow->Sender) : nullptr;
+  CoordWindowWasVisible = coordForm_ && coordForm_->Visible();
+  if (coordForm_) coordForm_->SetVisible(false);
+}
+
+void TfrmJoint::RestoreCoordWindow() {
+  if (coordForm_) coordForm_->SetVisible(CoordWindowWasVisible);
+  coordForm_ = nullptr;
 }
 
 bool TfrmJoint::WireFrame() const { return cbDrotvaz && cbDrotvaz->Checked(); }

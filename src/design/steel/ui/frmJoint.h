@@ -44,6 +44,7 @@ class TStringGrid;
 class TTabSheet;
 class TToolBar;
 
+class TForm;
 class TfrmJointOUT;
 class TfrmJointTable;
 class TJointMetafileGenerator;
@@ -132,6 +133,11 @@ class TfrmJoint : public TParForm {
   void ShowForces();
   // The pages' groups and the drawing placed for the window's size.
   void FormResize();
+  // Shown, the program's coordinate window steps aside; closed, it shows
+  // again when it was visible.
+  void HideCoordWindow();
+  void RestoreCoordWindow();
+  bool CoordWindowWasVisible = false;
 
   TPageControl* apcJoint = nullptr;
   TTabSheet* tsMerevitesek = nullptr;
@@ -260,6 +266,7 @@ class TfrmJoint : public TParForm {
   joint::TJointCollector collector_;
   std::string workFolder_;
   TTabSheet* previousPage_ = nullptr;
+  TForm* coordForm_ = nullptr;
   bool changing_ = false;
   // While the controls are filled: their events change nothing.
   bool showing_ = false;

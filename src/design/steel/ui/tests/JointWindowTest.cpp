@@ -53,6 +53,7 @@
 #include "reports/DrawingPrintDialog.h"
 #include "reports/DrawingSources.h"
 #include "sections/SzelvenyRec.h"
+#include "ui/tasks/KoordObj.h"
 
 namespace {
 
@@ -524,6 +525,31 @@ TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
   EXPECT_GE(w->Width(), kJointWindowMinSize);
   EXPECT_GE(w->Height(), kJointWindowMinSize);
   w->Free();
+}
+
+// The program's coordinate window steps aside while the joint window is
+// shown and is visible again after it only when it was before.
+TEST_F(JointWindowTest, TheCoordinateWindowStepsAsideWhileTheWindowIsShown) {
+  for (const bool visibleBefore : {true, false}) {
+    TKoordObj coordinates;
+    TForm* coordForm = NewForm<TForm>(nullptr);
+    coordForm->SetVisible(visibleBefore);
+    coordinates.Sender = coordForm;
+    TKoordObj* saved = CoordWindow;
+    CoordWindow = &coordinates;
+    TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+    ASSERT_TRUE(w->CollectJoints());
+    w->OnShow(w);
+    EXPECT_FALSE(coordForm->Visible()) << visibleBefore;
+    EXPECT_EQ(w->CoordWindowWasVisible, visibleBefore);
+    TCloseAction action = TCloseAction::caHide;
+    w->OnClose(w, action);
+    EXPECT_EQ(coordForm->Visible(), visibleBefore);
+    w->Free();
+    EXPECT_EQ(coordForm->Visible(), visibleBefore) << "freed, the window leaves it as it found it";
+    CoordWindow = saved;
+    coordForm->Free();
+  }
 }
 
 // Pixels of the panel's picture in the colour of its top-left corner, the
