@@ -7,6 +7,7 @@
 #include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointOpen.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -62,7 +63,8 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtForceGroup1 = 13073, kTxtEquilibrium = 13077, kTxtDiagonal = 5539, kTxtWebPlates = 5541,
                   kTxtColumnWebPlate = 5538, kTxtBeamWebPlates = 13078, kTxtWebShearArea = 5610,
                   kTxtBoltFactor = 5550, kTxtPageOther = 5534, kTxtSwayFrame = 13079, kTxtNonSwayFrame = 13080,
-                  kTxtFrame = 13081, kTxtGammaM0 = 13082, kTxtG1Lengths = 13083, kTxtG1LengthRow = 5604;
+                  kTxtFrame = 13081, kTxtGammaM0 = 13082, kTxtG1Lengths = 13083, kTxtG1LengthRow = 5604,
+                  kTxtOpenOverUnsaved = 5605;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The toolbar above the pages.
 constexpr int kJointToolBarHeight = 26;
@@ -586,11 +588,8 @@ void TfrmJoint::BuildToolBar() {
     a->OnExecute = [run = std::move(run)](TObject*) { run(); };
     return a;
   };
-  acOpen = action("acOpen", kTxtOpenType, 0, [] {});
-  acSave = action("acSave", kTxtSaveTypeAction, 0, [] {});
-  // The named types' open and save dialog is not there yet.
-  acOpen->SetEnabled(false);
-  acSave->SetEnabled(false);
+  acOpen = action("acOpen", kTxtOpenType, 0, [this] { OpenJointType(); });
+  acSave = action("acSave", kTxtSaveTypeAction, 0, [this] { SaveJointType(); });
   acPrint = action("acPrint", kTxtPrintAction, kTxtPrintHint, [this] { PrintDrawing(); });
   acCopy = action("acCopy", kTxtCopy, kTxtCopyHint, [this] { CopyPicture(); });
   acReportFoto = action("acReportFoto", kTxtReportPicture, 0, [this] { SaveReportPicture(); });
@@ -1242,6 +1241,49 @@ void TfrmJoint::ApplyJointType(int32_t index) {
   p.AppliedJointType = r.Name.Get();
   ShowParameters();
   UpdateCaption();
+}
+
+TfrmJointOpen* TfrmJoint::MakeTypeDialog(bool saveMode) {
+  auto* dialog = NewForm<TfrmJointOpen>(nullptr, saveMode);
+  dialog->CopyGeometryToDialog(Params.P.JointKind, joint::JointTypeGeometry(Params), db_->ModelTolerance());
+  dialog->FillTypeList(db_->Joints());
+  return dialog;
+}
+
+bool TfrmJoint::SaveJointType() {
+  TakeParameters();
+  TfrmJointOpen* dialog = MakeTypeDialog(true);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  if (dialog->ShowModal() != mrOk || dialog->ChosenName().empty()) return false;
+  StoreJointType(dialog->ChosenName());
+  return true;
+}
+
+void TfrmJoint::OpenJointType() {
+  TakeParameters();
+  std::string name;
+  {
+    TfrmJointOpen* dialog = MakeTypeDialog(false);
+    TScopeExit freed{[dialog] { dialog->Free(); }};
+    if (dialog->ShowModal() != mrOk) return;
+    name = dialog->ChosenName();
+    if (AppliedJointType() == 0) {
+      // Unsaved parameters: saved first, dropped, or the opening given up.
+      const int answer = Application->MessageBox(ProgramText(kTxtOpenOverUnsaved), dialog->Caption(), MB_YESNOCANCEL);
+      if (answer == IDCANCEL) return;
+      if (answer == IDYES && !SaveJointType()) return;
+    }
+  }
+  const int64_t index = db_->Joints().IndexOfName(name);
+  if (index <= 0) return;
+  ApplyJointType(int32_t(index));
+  Params.ResultsValid = false;
+  UpdateTableAction();
+  if (apcJoint->ActivePage() == tsEredmenyek) {
+    apcJoint->SetActivePage(tsMerevitesek);
+    PageChanged();
+  }
+  ObjectChanged();
 }
 
 bool TfrmJoint::AcceptJoints() {

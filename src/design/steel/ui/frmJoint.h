@@ -46,6 +46,7 @@ class TToolBar;
 
 class TForm;
 class TfrmJointOUT;
+class TfrmJointOpen;
 class TfrmJointTable;
 class TJointMetafileGenerator;
 
@@ -76,6 +77,13 @@ class TfrmJoint : public TParForm {
   int32_t StoreJointType(const std::string& name);
   // The stored type index into the parameters.
   void ApplyJointType(int32_t index);
+  // The toolbar's open and save of a named type through the type dialog:
+  // opening over parameters that are no named type asks whether to save
+  // them first; saving stores under the name chosen (false when none).
+  void OpenJointType();
+  bool SaveJointType();
+  // The type dialog on the window's joints; the caller frees it.
+  TfrmJointOpen* MakeTypeDialog(bool saveMode);
   // The caption names the applied type, or says there is none.
   void UpdateCaption();
   // The named type the parameters are, unchanged; 0 none.

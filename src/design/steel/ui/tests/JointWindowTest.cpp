@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@
 #include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointOpen.h"
+#include "design/steel/JointTypeRecord.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
@@ -285,6 +288,81 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   AskYesNoProc = nullptr;
 }
 
+// The toolbar's save names the parameters in the type dialog (a long name
+// cut to 32 bytes, an existing name replaced only after asking); its open
+// lists every stored type with only those that fit the corner to choose (a
+// splice type is listed but not offered), asks about unsaved parameters
+// (Cancel changes nothing, No drops them) and applies the chosen type.
+TEST_F(JointWindowTest, TheToolbarSavesAndOpensNamedTypesThroughTheTypeDialog) {
+  static bool replace = false;
+  AskYesNoProc = [](const std::string&, int32_t) { return replace; };
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  // A splice type in the table beforehand.
+  joint::TJointParams splice = w->Params;
+  splice.P.JointKind = 4;
+  db().Joints().AddJoint(joint::MakeJointTypeRecord(splice, "Splice"));
+
+  std::function<void(TfrmJointOpen&)> work;
+  responder.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmJointOpen*>(&f);
+    if (!d) return int(mrCancel);
+    work(*d);
+    return d->ModalResult() == mrOk ? int(mrOk) : int(mrCancel);
+  };
+  work = [](TfrmJointOpen& d) {
+    EXPECT_TRUE(d.edName->Visible());
+    ASSERT_EQ(d.lbLista->Items()->Count(), 1);
+    EXPECT_FALSE(d.Usable(0)) << "a splice type does not fit the corner";
+    EXPECT_FALSE(d.btnOK->Enabled());
+    d.edName->SetText(std::string(40, 'k'));
+    EXPECT_EQ(d.edName->Text(), std::string(32, 'k'));
+    d.edName->SetText("Knee");
+    EXPECT_TRUE(d.btnOK->Enabled());
+    d.btnOK->Click();
+  };
+  w->acSave->Execute();
+  ASSERT_EQ(db().Joints().Count(), 2);
+  EXPECT_EQ(w->AppliedJointType(), 2);
+  // The same name again: not replaced unless the engineer says so.
+  work = [](TfrmJointOpen& d) {
+    d.edName->SetText("knee");
+    d.btnOK->Click();
+    EXPECT_NE(d.ModalResult(), mrOk) << "No keeps the dialog open";
+  };
+  EXPECT_FALSE(w->SaveJointType());
+  EXPECT_EQ(db().Joints().Count(), 2);
+
+  // Opening over a changed plate: Cancel changes nothing, No applies the type.
+  w->teVastagsag->SetCaption("25");
+  w->teVastagsag->OnExit(w->teVastagsag);
+  ASSERT_EQ(w->AppliedJointType(), 0);
+  work = [](TfrmJointOpen& d) {
+    EXPECT_FALSE(d.edName->Visible());
+    ASSERT_EQ(d.lbLista->Items()->Count(), 2);
+    d.lbLista->SetItemIndex(0);
+    d.lbLista->OnClick(d.lbLista);
+    EXPECT_FALSE(d.btnOK->Enabled()) << "the splice type is not offered";
+    d.lbLista->SetItemIndex(1);
+    d.lbLista->OnClick(d.lbLista);
+    EXPECT_TRUE(d.btnOK->Enabled());
+    d.btnOK->Click();
+  };
+  responder.MessageBoxAnswers = {IDCANCEL};
+  w->acOpen->Execute();
+  EXPECT_TRUE(responder.MessageBoxAnswers.empty()) << "the unsaved parameters were asked about";
+  EXPECT_EQ(w->teVastagsag->Caption(), "25.0");
+  EXPECT_EQ(w->AppliedJointType(), 0);
+  responder.MessageBoxAnswers = {IDNO};
+  w->acOpen->Execute();
+  EXPECT_EQ(w->teVastagsag->Caption(), "20.0");
+  EXPECT_EQ(w->AppliedJointType(), 2);
+  EXPECT_EQ(db().Joints().Count(), 2) << "No saved nothing";
+  w->Free();
+  AskYesNoProc = nullptr;
+}
+
 TEST_F(JointWindowTest, EscDoesNotCloseTheWindowCancelDoes) {
   TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
   ASSERT_TRUE(w->CollectJoints());
@@ -504,10 +582,8 @@ TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
   EXPECT_TRUE(w->ResultsValid && w->Params.ResultsValid) << "the results stay";
   EXPECT_EQ(w->AppliedJointType(), 1) << "the named type stays";
 
-  // The toolbar: print, copy, picture and table; the named types' dialog is not there yet.
-  EXPECT_FALSE(w->acOpen->Enabled());
-  EXPECT_FALSE(w->acSave->Enabled());
-  for (TAction* a : {w->acPrint, w->acCopy, w->acReportFoto}) EXPECT_TRUE(a->Enabled()) << a->Name();
+  // The toolbar: open, save, print, copy, picture always; the table with results.
+  for (TAction* a : {w->acOpen, w->acSave, w->acPrint, w->acCopy, w->acReportFoto}) EXPECT_TRUE(a->Enabled()) << a->Name();
   w->teVastagsag->SetCaption("25");
   w->teVastagsag->OnExit(w->teVastagsag);
   EXPECT_FALSE(w->acTablazat->Enabled()) << "a changed plate has no results";
@@ -671,6 +747,20 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
   const std::string viewer = std::string(KORVAN_BIN_DIR) + "/../joint-details.png";
   EXPECT_TRUE(GrabToPng(w->frmJointOUT, viewer)) << viewer;
   w->frmJointOUT->Hide();
+  // The type dialog in open mode: the stored type fits and is bold, a
+  // splice type greyed.
+  w->StoreJointType("Knee M20");
+  joint::TJointParams splice = w->Params;
+  splice.P.JointKind = 4;
+  db().Joints().AddJoint(joint::MakeJointTypeRecord(splice, "Splice M16"));
+  TfrmJointOpen* types = w->MakeTypeDialog(false);
+  types->Show();
+  ASSERT_TRUE(WaitUntilShown(types));
+  Application->ProcessMessages();
+  const std::string typesFile = std::string(KORVAN_BIN_DIR) + "/../joint-types.png";
+  EXPECT_TRUE(GrabToPng(types, typesFile)) << typesFile;
+  types->Hide();
+  types->Free();
   w->Free();
 }
 
