@@ -56,7 +56,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtWeld = 5545, kTxtExtensionRow = 5544, kTxtExtensionStiffener = 5531, kTxtBoltSize = 5546,
                   kTxtBoltGrade = 5547, kTxtRowCount = 5548, kTxtAutoPosition = 5549, kTxtRunFailed = 5557,
                   kTxtManualLayout = 5512, kTxtUseJointCalc = 12993,
-                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtTypeName = 5608, kTxtReplaceType = 5609, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556,
+                  kTxtJointsRefused = 13004, kTxtSaveType = 5540, kTxtWireFrame = 13007, kTxtNoJointType = 5606, kTxtCopy = 1479, kTxtTable = 5556,
                   kTxtStiffenerBelowRow = 5527, kTxtOpenType = 5554, kTxtSaveTypeAction = 5555, kTxtPrintAction = 2427,
                   kTxtPrintHint = 287, kTxtCopyHint = 3987, kTxtReportPicture = 1566, kTxtReportPictureHint = 403,
                   kTxtPageForces = 5535, kTxtForceN = 13070, kTxtForceT = 13071, kTxtForceM = 13072,
@@ -1288,12 +1288,10 @@ void TfrmJoint::OpenJointType() {
 
 bool TfrmJoint::AcceptJoints() {
   if (AppliedJointType() == 0) {
-    const std::string caption = ProgramText(kTxtJointCaption);
-    if (!AskYesNo(caption + "|" + ProgramText(kTxtSaveType), 0)) return false;
-    std::string name;
-    if (!InputQuery(caption, ProgramText(kTxtTypeName), name) || name.empty()) return false;
-    if (db_->Joints().IndexOfName(name) > 0 && !AskYesNo(caption + "|" + ProgramText(kTxtReplaceType), 0)) return false;
-    StoreJointType(name);
+    // Parameters that are no named type are saved as one through the type
+    // dialog first; No, or no name, keeps the window open.
+    if (!AskYesNo(ProgramText(kTxtJointCaption) + "|" + ProgramText(kTxtSaveType), 0)) return false;
+    if (!SaveJointType() || AppliedJointType() == 0) return false;
   }
   joint::WriteJointTypeToLines(*db_, Joints, AppliedJointType());
   return true;

@@ -7,9 +7,9 @@
 // draws its moment-rotation curve and lists it in the result table, whose
 // row opens the case's details; the toolbar prints the diagram through the
 // print dialog, copies it as a metafile with a PNG beside it and saves it
-// as the report's picture; OK stores the parameters as a named type on the knee. Saved and opened
-// again, the window applies the type again. Without a selection the joints
-// are chosen first.
+// as the report's picture; OK stores the parameters, named in the type
+// dialog, as a named type on the knee. Saved and opened again, the window
+// applies the type again. Without a selection the joints are chosen first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@
 #include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/frmJoint.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointOpen.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/FlagsObj.h"
@@ -111,6 +112,12 @@ class JointDesignUseCase : public AnalysedWindowUse {
       ++detailsViewed_;
       return mrOk;
     }
+    if (auto* d = dynamic_cast<TfrmJointOpen*>(&f)) {
+      // OK saves the parameters under a name typed into the type dialog.
+      d->edName->SetText(typeName_);
+      d->btnOK->Click();
+      return d->ModalResult() == mrOk ? int(mrOk) : int(mrCancel);
+    }
     if (auto* d = dynamic_cast<TfrmDrawing*>(&f)) {
       // The print dialog draws the joint window's picture.
       TDrawingSource source;
@@ -175,6 +182,7 @@ class JointDesignUseCase : public AnalysedWindowUse {
 
   TTestResponder responder_;
   int opened_ = 0;
+  std::string typeName_ = "Knee 20";
   int jointPrints_ = 0;
   bool printedPage_ = false;
   std::vector<uint8_t> copiedEmf_, copiedPng_;
@@ -199,7 +207,6 @@ class JointDesignUseCase : public AnalysedWindowUse {
 
 TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   responder_.FileNames = {SaveJointPortal(folder_)};
-  responder_.InputTexts = {"Knee 20"};
   window_->Action("acBetolt")->Execute();
   Run("acStatikaI");
   SelectOnly({2});

@@ -249,8 +249,8 @@ TEST_F(JointWindowTest, ALayoutThatBreaksTheRulesStaysOnThePages) {
 }
 
 // OK on parameters that are no named type asks first: No keeps the window
-// open and stores nothing; Yes with a name stores the type on the rafter's
-// knee end. Reopened on the same joint the type is applied again; a changed
+// open and stores nothing; Yes with a name given in the type dialog stores
+// the type on the rafter's knee end. Reopened on the same joint the type is applied again; a changed
 // parameter is no longer the type.
 TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   static bool yes = false;
@@ -263,7 +263,14 @@ TEST_F(JointWindowTest, OkStoresANamedTypeThatComesBackOnTheJoint) {
   EXPECT_FALSE(w->AcceptJoints());
   EXPECT_EQ(db().Joints().Count(), 0);
   yes = true;
-  responder.InputTexts = {"Knee M20"};
+  // The type dialog named it.
+  responder.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmJointOpen*>(&f);
+    if (!d) return int(mrCancel);
+    d->edName->SetText("Knee M20");
+    d->btnOK->Click();
+    return d->ModalResult() == mrOk ? int(mrOk) : int(mrCancel);
+  };
   EXPECT_TRUE(w->AcceptJoints());
   ASSERT_EQ(db().Joints().Count(), 1);
   EXPECT_EQ(w->AppliedJointType(), 1);
