@@ -8,6 +8,8 @@
 #include "design/steel/ui/JointTaskPanel.h"
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointOpen.h"
+#include "edit/elements/ElemHooks.h"
+#include "edit/elements/LibraryButtons.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "design/steel/ui/frmJointProgress.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -64,7 +66,7 @@ constexpr int32_t kTxtJointCaption = 5526, kTxtPageStiffeners = 5530, kTxtPagePl
                   kTxtColumnWebPlate = 5538, kTxtBeamWebPlates = 13078, kTxtWebShearArea = 5610,
                   kTxtBoltFactor = 5550, kTxtPageOther = 5534, kTxtSwayFrame = 13079, kTxtNonSwayFrame = 13080,
                   kTxtFrame = 13081, kTxtGammaM0 = 13082, kTxtG1Lengths = 13083, kTxtG1LengthRow = 5604,
-                  kTxtOpenOverUnsaved = 5605;
+                  kTxtOpenOverUnsaved = 5605, kTxtMaterialLibrary = 3883;
 constexpr int kJointWindowWidth = 900, kJointWindowHeight = 560;
 // The toolbar above the pages.
 constexpr int kJointToolBarHeight = 26;
@@ -332,8 +334,13 @@ void TfrmJoint::BuildPages() {
   material->SetCaption(ProgramText(kTxtMaterial));
   mrcAnyag = new TComboBox(this);
   mrcAnyag->SetParent(tsHomloklemez);
-  mrcAnyag->SetBounds(kJointEditLeft, 40, 100, 22);
+  mrcAnyag->SetBounds(kJointEditLeft, 40, 74, 22);
   mrcAnyag->OnChange = [this](TObject*) { ParameterChanged(); };
+  // The material library beside the list: a steel taken from it becomes
+  // the plate's material.
+  sbAnyag = NewLibraryButton(this, "sbAnyag", "BTN_ANYAGTAR", kTxtMaterialLibrary, kJointEditLeft + 76, 39);
+  sbAnyag->SetParent(tsHomloklemez);
+  sbAnyag->OnClick = [this](TObject*) { ImportPlateMaterial(); };
   teVarratA = LengthEdit(tsHomloklemez, 68, kTxtWeld, "", mm);
   teA = LengthEdit(tsHomloklemez, 96, 0, "a", mm);
   teB = LengthEdit(tsHomloklemez, 124, 0, "b", mm);
@@ -1241,6 +1248,31 @@ void TfrmJoint::ApplyJointType(int32_t index) {
   p.AppliedJointType = r.Name.Get();
   ShowParameters();
   UpdateCaption();
+}
+
+void TfrmJoint::ImportPlateMaterial() {
+  // A material that is no steel is refused and the library offered again,
+  // until a steel is taken or nothing.
+  for (;;) {
+    const int32_t added = ElemImportLibraryMaterials();
+    if (added <= 0) return;
+    const std::vector<joint::TJointMaterialItem> table = JwMaterialTable(*db_);
+    const joint::TJointMessage refused = joint::PlateMaterialMessage(table, added);
+    if (refused.TitleId != 0) {
+      Params.Messages.push_back(refused);
+      ShowRuleMessages();
+      continue;
+    }
+    mrcAnyag->Items()->Clear();
+    for (const std::string& n : joint::JointPlateMaterialNames(table)) mrcAnyag->Items()->Add(n);
+    Params.P.PlateMaterial = added;
+    Params.ResultsValid = false;
+    ShowParameters();
+    UpdateCaption();
+    UpdateTableAction();
+    ObjectChanged();
+    return;
+  }
 }
 
 TfrmJointOpen* TfrmJoint::MakeTypeDialog(bool saveMode) {

@@ -40,6 +40,7 @@ class TLabel;
 class TPageControl;
 class TPanel;
 class TRadioGroup;
+class TSpeedButton;
 class TStringGrid;
 class TTabSheet;
 class TToolBar;
@@ -82,6 +83,8 @@ class TfrmJoint : public TParForm {
   // them first; saving stores under the name chosen (false when none).
   void OpenJointType();
   bool SaveJointType();
+  // The material library: a steel taken becomes the plate's material.
+  void ImportPlateMaterial();
   // The type dialog on the window's joints; the caller frees it.
   TfrmJointOpen* MakeTypeDialog(bool saveMode);
   // The caption names the applied type, or says there is none.
@@ -166,6 +169,7 @@ class TfrmJoint : public TParForm {
   TEdit* mredCsavarAnyagBiztTeny = nullptr;
   TEdit* teVastagsag = nullptr;
   TComboBox* mrcAnyag = nullptr;
+  TSpeedButton* sbAnyag = nullptr;
   TEdit* teVarratA = nullptr;
   TEdit* teA = nullptr;
   TEdit* teB = nullptr;

@@ -25,6 +25,7 @@
 #include "design/steel/ui/frmJointOUT.h"
 #include "design/steel/ui/frmJointOpen.h"
 #include "design/steel/JointTypeRecord.h"
+#include "edit/elements/ElemHooks.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
@@ -368,6 +369,39 @@ TEST_F(JointWindowTest, TheToolbarSavesAndOpensNamedTypesThroughTheTypeDialog) {
   EXPECT_EQ(db().Joints().Count(), 2) << "No saved nothing";
   w->Free();
   AskYesNoProc = nullptr;
+}
+
+// The material library button: a concrete taken from the library is
+// refused with the rule's message and the library offered again; the steel
+// taken then is the plate's material and shows in the list; nothing taken
+// changes nothing.
+TEST_F(JointWindowTest, TheMaterialLibraryGivesThePlateASteelOnly) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  const int32_t before = w->Params.P.PlateMaterial;
+  const auto saved = ElemHooks().ImportLibraryMaterials;
+  int32_t imports = 0;
+  ElemHooks().ImportLibraryMaterials = [&]() -> int32_t {
+    ++imports;
+    TMaterialRec m{};
+    m.Name.Set(imports == 1 ? "C25/30" : "S355");
+    m.Kind = imports == 1 ? mkConcrete : mkSteel;
+    m.Standard = 2;
+    return int32_t(db().Materials().AddMaterial(m));
+  };
+  Shown().clear();
+  w->sbAnyag->Click();
+  EXPECT_EQ(imports, 2);
+  EXPECT_EQ(Shown().size(), 1u) << "the concrete was refused";
+  EXPECT_EQ(w->Params.P.PlateMaterial, 3);
+  EXPECT_EQ(w->mrcAnyag->Items()->Strings(w->mrcAnyag->ItemIndex()), "S355");
+  EXPECT_FALSE(w->Params.ResultsValid);
+  ElemHooks().ImportLibraryMaterials = [&]() -> int32_t { return -1; };
+  w->sbAnyag->Click();
+  EXPECT_EQ(w->Params.P.PlateMaterial, 3);
+  EXPECT_NE(before, 3);
+  ElemHooks().ImportLibraryMaterials = saved;
+  w->Free();
 }
 
 TEST_F(JointWindowTest, EscDoesNotCloseTheWindowCancelDoes) {
