@@ -771,6 +771,21 @@ TEST_F(JointWindowPictureChild, EveryPageAndTheResults) {
   const std::vector<uint8_t> png = played.SaveToPngBytes();
   std::ofstream(std::string(KORVAN_BIN_DIR) + "/../joint-picture.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  // The printed page of the diagram: A4 at 96 dpi as the composer lays it out.
+  InstallJointDrawingSource();
+  TComposer composer;
+  composer.SetDevice(TComposerDevice{96, 96, 794, 1123, 0, 0});
+  composer.SetSource(kDrawingSourceSteelJoint);
+  TMetafile* page = composer.RenderDrawingMetafile();
+  ASSERT_NE(page, nullptr);
+  TBitmap printed(page->Width(), page->Height());
+  printed.Canvas().Brush.Color = clWhite;
+  printed.Canvas().FillRect(TRect{0, 0, printed.Width(), printed.Height()});
+  page->Play(printed.Canvas(), TRect{0, 0, printed.Width(), printed.Height()});
+  const std::vector<uint8_t> printedPng = printed.SaveToPngBytes();
+  std::ofstream(std::string(KORVAN_BIN_DIR) + "/../joint-printed.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(printedPng.data()), std::streamsize(printedPng.size()));
+  UninstallJointDrawingSource();
   // The result table of the run.
   TfrmJointTable* table = w->MakeTable();
   table->Show();
