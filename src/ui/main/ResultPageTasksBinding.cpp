@@ -158,6 +158,7 @@ void BindResultPageTasks(TfrmKorv* main) {
 void UnbindResultPageTasks() {
   ResultPageTaskHooks() = TResultPageTaskHooks{};
   UninstallFunctionDiagramSources();
+  UninstallJointDrawingSource();
   InstallResultPageHooks(nullptr);
   ResultPageHooks.RestartPageTask = nullptr;
   boundWindow = nullptr;
