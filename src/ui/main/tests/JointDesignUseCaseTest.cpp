@@ -7,7 +7,7 @@
 // draws its moment-rotation curve and lists it in the result table, whose
 // row opens the case's details; the toolbar prints the diagram through the
 // print dialog, copies it as a metafile with a PNG beside it and saves it
-// as the report's picture; OK stores the parameters, named in the type
+// (and on the end plate page the model's bitmap) as the report's picture; OK stores the parameters, named in the type
 // dialog, as a named type on the knee. Saved and opened again, the window
 // applies the type again. Without a selection the joints are chosen first.
 #include <gtest/gtest.h>
@@ -167,6 +167,13 @@ class JointDesignUseCase : public AnalysedWindowUse {
     sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), copiedPng_);
     responder_.FileNames.push_back(folder_.File("knee.wmf"));
     ClickJointTool(w, "tbReportFoto");
+    // On a parameter page the report's picture is the model's bitmap.
+    w.apcJoint->SetActivePage(w.tsHomloklemez);
+    w.PageChanged();
+    responder_.FileNames.push_back(folder_.File("knee-plate.jpg"));
+    ClickJointTool(w, "tbReportFoto");
+    w.apcJoint->SetActivePage(w.tsEredmenyek);
+    w.PageChanged();
     tableEnabled_ = w.btnTablazat->Enabled();
     w.btnTablazat->Click();
     w.btnOK->Click();
@@ -233,6 +240,8 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   ASSERT_GT(copiedPng_.size(), 8u);
   EXPECT_EQ(std::string(copiedPng_.begin() + 1, copiedPng_.begin() + 4), "PNG");
   EXPECT_GT(sys::FileSize(folder_.File("knee.wmf")), 100) << "the report's picture was written";
+  // The model's picture: the panel's bitmap as a JPEG, the dialog's first offer.
+  EXPECT_GT(sys::FileSize(folder_.File("knee-plate.jpg")), 1000);
   // The table lists every case of the knee; the first row opens its details.
   EXPECT_TRUE(tableEnabled_);
   EXPECT_EQ(tableRows_, cases_);
