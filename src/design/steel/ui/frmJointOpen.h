@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/steel/JointTypeRecord.h"
+#include "platform/types/GraphicsTypes.h"
 #include "ui/controls/frPos.h"
 
 class TEdit;
