@@ -45,6 +45,6 @@ THookRegister ReportsHookRegister() {
       WaitingHook("DrawingSourceHooks.SectionEditor", f[7], "the cross-section editor"),
       WaitingHook("DrawingSourceHooks.ConcreteBeam", f[8], "the reinforced concrete beam design"),
       InstalledHook("DrawingSourceHooks.UtilisationDiagram", f[9]),
-      WaitingHook("DrawingSourceHooks.SteelJoint", f[10], "the steel design"),
+      InstalledHook("DrawingSourceHooks.SteelJoint", f[10]),
   };
 }
