@@ -122,7 +122,9 @@ TEST_F(HelpPicturesChild, TheMenusTheSamplesAndThePages) {
   Take(window_, "sample-Slab");
 
   OpenSample("SpaceFrame");
-  window_->Action("acPersp")->Execute();
+  TViewPanel* view = window_->Desktop->ActiveView();
+  view->SetViewKind(kViewPersp);
+  view->ZoomAll();
   Take(window_, "main-window");
   // The window opens on the geometry page: the picture above shows it.
   static const char* const kPages[] = {"geometry", "elements", "loads"};
