@@ -6,17 +6,24 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/MessageBoxes.h"
 
-THelpAnswer CheckHelpFile(const std::string& helpFile, const std::function<int32_t(const std::string&)>& shellOpen,
+THelpAnswer CheckHelpFile(const std::string& helpFile, const std::string& anchor,
+                          const std::function<int32_t(const std::string&, const std::string&)>& shellOpen,
                           const std::function<void(const std::string&)>& errorBox) {
   if (IsWinHelpFile(helpFile)) return {true, true};
-  if (shellOpen(helpFile) > 32) return {true, false};
+  if (shellOpen(helpFile, anchor) > 32) return {true, false};
   const std::string name = helpFile.substr(helpFile.find_last_of('/') + 1);
   errorBox(ProgramText(kHelpErrorTitle) + "|" + Format(ProgramText(kHelpErrorText), name));
   return {false, false};
 }
 
-THelpAnswer CheckHelpFile(const std::string& helpFile) {
-  return CheckHelpFile(helpFile, ShellOpen, [](const std::string& text) { shell::ShowError(text, 0); });
+THelpAnswer CheckHelpFile(const std::string& helpFile, const std::string& anchor) {
+  return CheckHelpFile(helpFile, anchor, ShellOpenAt, [](const std::string& text) { shell::ShowError(text, 0); });
+}
+
+std::string HelpAnchor(int32_t command, intptr_t data) {
+  const bool context = command == kHelpContextCommand || command == kHelpContextPopupCommand;
+  if (!context || data <= 0 || data == kWindowHelpContext) return {};
+  return "hc" + std::to_string(data);
 }
 
 bool WindowHelpHandles(int32_t command, intptr_t data) {

@@ -1,8 +1,10 @@
 // Help of the main window: every help request of the program ends in
 // CheckHelpFile, which hands a help file of the old help system to the help
 // system and opens any other (the HTML help beside the program) in the
-// desktop's browser, with an error box when that fails; the context help of
-// F1 comes from the first visible floating palette, else from the active page.
+// desktop's browser, with an error box when that fails; a context request
+// opens the HTML help at the context's anchor "hcN", where the section of
+// that window begins. The context help of F1 comes from the first visible
+// floating palette, else from the active page.
 #pragma once
 
 #include <array>
@@ -15,12 +17,19 @@ struct THelpAnswer {
   bool CallHelpSystem = false;
 };
 
-// shellOpen answers as the shell does (above 32: opened); errorBox gets the
-// box's "title|message" text.
-THelpAnswer CheckHelpFile(const std::string& helpFile, const std::function<int32_t(const std::string&)>& shellOpen,
+// shellOpen gets the file and the anchor to open it at (empty: its start)
+// and answers as the shell does (above 32: opened); errorBox gets the box's
+// "title|message" text.
+THelpAnswer CheckHelpFile(const std::string& helpFile, const std::string& anchor,
+                          const std::function<int32_t(const std::string&, const std::string&)>& shellOpen,
                           const std::function<void(const std::string&)>& errorBox);
 // With the program's shell and error box.
-THelpAnswer CheckHelpFile(const std::string& helpFile);
+THelpAnswer CheckHelpFile(const std::string& helpFile, const std::string& anchor = {});
+
+// The anchor of the help file at which a help request opens it: "hcN" for a
+// request of help context N (the context command, or the context pop-up
+// command with a context other than the window's own), else none.
+std::string HelpAnchor(int32_t command, intptr_t data);
 
 // Help commands of the help system that the window's own help event takes
 // over: the context command, and the context pop-up command asking for the

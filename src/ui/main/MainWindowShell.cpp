@@ -143,8 +143,8 @@ bool TfrmKorv::HandleShellMessage(TMessage& msg) {
   }
 }
 
-bool TfrmKorv::CheckHelpFile(WORD, intptr_t, bool& CallHelp) {
-  const THelpAnswer answer = ::CheckHelpFile(Application->HelpFile);
+bool TfrmKorv::CheckHelpFile(WORD Command, intptr_t Data, bool& CallHelp) {
+  const THelpAnswer answer = ::CheckHelpFile(Application->HelpFile, HelpAnchor(Command, Data));
   CallHelp = answer.CallHelpSystem;
   return answer.Result;
 }

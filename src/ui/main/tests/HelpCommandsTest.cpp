@@ -1,12 +1,19 @@
-// Help requests: the HTML help opens in the browser (an error box naming the file when it cannot), an old help file
-// goes to the help system, and F1 shows the first visible palette's help before the page's.
+// Help requests: the HTML help opens in the browser (an error box naming the file when it cannot), a context request
+// at the context's anchor, an old help file goes to the help system, and F1 shows the first visible palette's help
+// before the page's.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/SystemProcs.h"
+#include "platform/system/SysOpener.h"
 #include "ui/main/HelpCommands.h"
+
+#include <fstream>
+#include <vector>
 
 TEST(HelpCommands, TheHelpFileOpensInTheBrowserOrTheErrorNamesIt) {
   ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
@@ -24,9 +31,9 @@ TEST(HelpCommands, TheHelpFileOpensInTheBrowserOrTheErrorNamesIt) {
     bool opened = false;
     std::string error;
     const THelpAnswer a = CheckHelpFile(
-        c.file,
-        [&](const std::string& f) {
-          opened = f == c.file;
+        c.file, "hc195",
+        [&](const std::string& f, const std::string& anchor) {
+          opened = f == c.file && anchor == "hc195";
           return c.shellAnswer;
         },
         [&](const std::string& text) { error = text; });
@@ -53,4 +60,39 @@ TEST(HelpCommands, ContextHelpComesFromTheFirstVisiblePaletteElseThePage) {
   EXPECT_TRUE(WindowHelpHandles(8, 9999));
   EXPECT_FALSE(WindowHelpHandles(8, 12));
   EXPECT_FALSE(WindowHelpHandles(3, 0)) << "the contents command passes to the help system";
+}
+
+// Only a request of a window's own context opens the help at an anchor; the
+// menu's commands and the main window's own request open it at its start.
+TEST(HelpCommands, AContextRequestNamesTheAnchorOfItsSection) {
+  EXPECT_EQ(HelpAnchor(1, 195), "hc195");
+  EXPECT_EQ(HelpAnchor(8, 263), "hc263");
+  EXPECT_EQ(HelpAnchor(1, 9999), "") << "the window's own request becomes a page's before it opens";
+  EXPECT_EQ(HelpAnchor(1, 0), "");
+  EXPECT_EQ(HelpAnchor(3, 0), "") << "contents";
+  EXPECT_EQ(HelpAnchor(15, -2), "") << "the topics dialog";
+}
+
+// The anchor goes to the browser as part of the file's address, with the
+// path's spaces and "#" escaped so that they stay part of the path; a missing
+// file opens nothing.
+TEST(HelpCommands, TheHelpOpensAtAnAnchorThroughTheFilesAddress) {
+  ScratchFolder folder;
+  const std::string html = folder.File("my help#1.htm");
+  std::ofstream(html) << "<html></html>";
+  std::vector<std::string> opened;
+  sys::SetDesktopOpener([&opened](const std::string& t) {
+    opened.push_back(t);
+    return true;
+  });
+  EXPECT_GT(ShellOpenAt(html, "hc172"), 32);
+  EXPECT_GT(ShellOpenAt(html, ""), 32);
+  EXPECT_EQ(ShellOpenAt(folder.File("missing.htm"), "hc172"), 2);
+  sys::SetDesktopOpener(nullptr);
+  ASSERT_EQ(opened.size(), 2u);
+  const std::string address = opened[0];
+  EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+  EXPECT_NE(address.find("/my%20help%231.htm#hc172"), std::string::npos) << address;
+  EXPECT_EQ(address.find(' '), std::string::npos) << address;
+  EXPECT_EQ(opened[1], html) << "without an anchor the file itself opens";
 }

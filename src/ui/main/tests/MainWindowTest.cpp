@@ -705,7 +705,25 @@ TEST_F(MainWindowTest, HelpOpensInTheBrowserWithThePalettesContextBeforeThePages
   SendKey(window_, VK_F1);
   window_->Action("acWeb")->Execute();
   window_->Action("acWebService")->Execute();
-  EXPECT_EQ(opened, (std::vector<std::string>{html, html, kWebSiteAddress, kDownloadsAddress}));
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[0], html) << "the contents open the help at its start";
+  // F1 on the geometry page opens the help at the page's section.
+  EXPECT_EQ(opened[1].rfind("file:///", 0), 0u) << opened[1];
+  EXPECT_NE(opened[1].find(kHelpFileName + std::string("#hc172")), std::string::npos) << opened[1];
+  EXPECT_EQ(opened[2], kWebSiteAddress);
+  EXPECT_EQ(opened[3], kDownloadsAddress);
+  // F1 in a dialog opens the help at the dialog's own section.
+  {
+    TForm* dialog = NewForm<TForm>(nullptr);
+    dialog->HelpContext = 263;
+    dialog->Show();
+    Application->ProcessMessages();
+    opened.clear();
+    SendKey(dialog, VK_F1);
+    dialog->Free();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find(kHelpFileName + std::string("#hc263")), std::string::npos) << opened[0];
+  }
 
   // A help file of the help system shows the context: a palette's before the page's.
   Application->HelpFile = folder_.File("Korvan.HLP");
