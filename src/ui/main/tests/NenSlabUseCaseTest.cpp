@@ -251,8 +251,10 @@ class NenSlabUseCase : public AnalysedWindowUse {
 // - The top face carries the distribution rule's quarter of the bottom's
 //   area, shown negative: -95.1 mm²/m. The y direction carries no moment
 //   and needs nothing to speak of.
-// The contour shows the elements' corner values: at mid-span the 16
-// elements along the span give the moment about 0.3 % above g l² / 8.
+// The contour shows the elements' corner values, their linear moment
+// extrapolated to the corner, which lies q a² / 12 above the parabola: with
+// a = 0.25 m, 1.35 x 10 x 0.25² / 12 = 0.07 kNm/m at mid-span, 0.26 % of md
+// and 0.28 % of As; the check allows 0.5 %.
 TEST_F(NenSlabUseCase, ADutchSlabsRequiredReinforcementIsTheHandValueAndKeptOnReopening) {
   constexpr float kHandBottom = 380.4e-6f;  // m²/m
   const std::string file = SaveNenSlab(folder_);
