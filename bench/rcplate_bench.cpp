@@ -5,9 +5,11 @@
 // contiguous shares of the points, whose results must equal the serial
 // run's bit for bit. Anchor of the same run: the closed formula (WAPBEN) of
 // the same points, the floor of any design of them.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <thread>
 #include <utility>
@@ -96,6 +98,12 @@ const std::vector<RDPlateInput>& PlateBenchPoints(int64_t count, bool pure = fal
   return points;
 }
 
+double PlateBenchProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void PlateBenchRun(const std::vector<RDPlateInput>& points, size_t from, size_t to, PlateBenchOut* outs) {
   PlateBenchHandle handle;
   for (size_t i = from; i < to; ++i) {
@@ -133,9 +141,14 @@ void BM_PlatePoints(benchmark::State& state) {
                                                            : static_cast<int>(std::thread::hardware_concurrency());
   const std::vector<RDPlateInput>& points = PlateBenchPoints(count);
   std::vector<PlateBenchOut> outs;
+  double cpu = 0, wall = 0;
   for (auto _ : state) {
+    const double cpu0 = PlateBenchProcessSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
     outs = PlateBenchDesign(points, threads);
     benchmark::DoNotOptimize(outs.data());
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    cpu += PlateBenchProcessSeconds() - cpu0;
   }
   const std::vector<PlateBenchOut>& serial = PlateBenchSerial(count);
   int64_t differing = 0, refused = 0, cracking = 0;
@@ -146,13 +159,20 @@ void BM_PlatePoints(benchmark::State& state) {
   }
   if (differing) state.SkipWithError("results differ from the serial run");
   state.counters["threads"] = threads;
+  // The cores the run kept busy, and the processor time of a point: busy
+  // cores below the threads mean waiting (a lock, or a machine shared with
+  // other work); a point's time above the serial run's means the threads
+  // slow each other (shared cache lines, allocation, memory).
+  state.counters["busy_cores"] = wall > 0 ? cpu / wall : 0;
+  state.counters["cpu_us/point"] = cpu / static_cast<double>(count * static_cast<int64_t>(state.iterations())) * 1e6;
   // Points without a design, and designs whose crack control failed.
   state.counters["refused"] = static_cast<double>(refused);
   state.counters["crack1010"] = static_cast<double>(cracking);
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
-// 0 threads: one per core.
-BENCHMARK(BM_PlatePoints)->Args({100000, 1})->Args({100000, 0})->Args({1000000, 0})
+// 0 threads: one per core; 4 threads show the scaling where a shared
+// machine still has cores to spare.
+BENCHMARK(BM_PlatePoints)->Args({100000, 1})->Args({100000, 4})->Args({100000, 0})->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PlatePointsPureBending(benchmark::State& state) {

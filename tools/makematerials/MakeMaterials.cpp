@@ -235,9 +235,10 @@ int Check(const std::vector<std::string>& files) {
         expect(t, r, "eps_c2", Get(r, "205"), ec2, 0.000051);
         expect(t, r, "eps_cu2", Get(r, "213"), ecu2, 0.000051);
       } else if (t.check == "nen6720") {
-        // NEN 6720, art. 6.1.1 and 6.1.3 with B the class number: f'ck =
-        // 0.72 B, Eb = 22250 + 250 B; the bilinear diagram's strains of 6.1.4.
-        expect(t, r, "f'ck", Get(r, "221") / 1000, 0.72 * fck, 1e-9);
+        // NEN 6720, art. 6.1.1 and 6.1.3 with B the class number: the cube
+        // strength f'ck = B, Eb = 22250 + 250 B; the bilinear diagram's
+        // strains of 6.1.4.
+        expect(t, r, "f'ck", Get(r, "221") / 1000, fck, 1e-9);
         expect(t, r, "Eb", Get(r, "E"), 22250 + 250 * fck, 1e-9);
         expect(t, r, "eps'bpl", Get(r, "197"), 0.00175, 1e-12);
         expect(t, r, "eps'bu", Get(r, "213"), 0.0035, 1e-12);

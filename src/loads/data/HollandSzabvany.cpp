@@ -51,26 +51,31 @@ std::string TextOf(const int32_t* ids, int32_t count, int32_t value, bool docume
 
 float ParamSingle(const TSurfaceParamBytes& p, int32_t offset) { return Field<float>(p.b, offset); }
 
+// A Dutch concrete keeps its two values where the material table edits
+// them: f'ck, the characteristic cube strength of its grade (B 25: 25
+// N/mm2), and the upper bound of its creep coefficient.
+constexpr int32_t kNenConcreteStrength = 221, kNenConcreteCreep = 245;
+
 // The design point as the plate library reads it, from the surface's
-// reinforcement parameters: face 1 reads the second and face 2 the first byte
-// of each pair of face values; layers a and c are the x direction, b and d
-// the y direction.
+// reinforcement parameters: face 1 is the top face with layers a (x) and b
+// (y), face 2 the bottom face with layers c (x) and d (y); each face takes
+// its own environment class, surface kind, 5 mm reduction and crack check.
 TRcplatePoint DutchPoint(const TSurfaceDesignData& data) {
   TRcplatePoint p;
   const TSurfaceParamBytes& r = data.Params;
   p.Thickness = ParamSingle(r, 1);
   p.Aggregate = ParamSingle(r, 13);
-  p.Strength = MaterialValue(data.Concrete, 173);
-  p.Second = MaterialValue(data.Concrete, 181);
+  p.Strength = MaterialValue(data.Concrete, kNenConcreteStrength);
+  p.Second = MaterialValue(data.Concrete, kNenConcreteCreep);
   p.Steel = data.Steel.Name.Get();
   p.Moments[0] = data.Values[0];
   p.Forces[0] = data.Values[1];
   p.Moments[1] = data.Values[2];
   p.Forces[1] = data.Values[3];
-  for (int32_t face = 0; face < 2; ++face) {
-    const int32_t second = face == 0 ? 1 : 0;
-    p.Faces[face] = {r.b[17 + second], r.b[19 + second], r.b[55 + second], r.b[57 + second]};
-  }
+  // Bytes of the Dutch parameter record, top face first: environment class
+  // 17/18, surface kind 19/20, 5 mm reduction 21/22, crack check 55/56.
+  for (int32_t face = 0; face < 2; ++face)
+    p.Faces[face] = {r.b[17 + face], r.b[19 + face], r.b[21 + face], r.b[55 + face]};
   const int32_t depths[4] = {23, 31, 27, 35}, diameters[4] = {39, 43, 47, 51};
   for (int32_t l = 0; l < 4; ++l) p.Layers[l] = {ParamSingle(r, depths[l]), ParamSingle(r, diameters[l])};
   return p;
@@ -227,7 +232,7 @@ std::vector<TDBSzabvanyObj::TComboEntry> THollandSzabvany::SurfaceConditionCombo
 void THollandSzabvany::NenConcreteValues(const TMaterialRec& material, double h, double values[12]) const {
   std::fill(values, values + 12, 0.0);
   if (Val(material.Standard) != OwnMaterialCodeNumber() || Val(material.Kind) != 2) return;
-  const double fck = MaterialValue(material, 173), e = fck / 1000.0;
+  const double fck = MaterialValue(material, kNenConcreteStrength), e = fck / 1000.0;
   values[0] = 1.2;
   values[1] = 1.4;
   values[11] = h;
@@ -299,9 +304,11 @@ void THollandSzabvany::DesignMomentQuad(double& o1, double& o2, double a, double
   else o2 = e - b;
 }
 
+// As every caller hands them: the two normal moments a and b, then the
+// twisting moment c, which widens each away from zero.
 void THollandSzabvany::DesignForcePair(double& o1, double& o2, double a, double b, double c) const {
-  const double e = std::fabs(a);
-  o1 = c >= 0 ? c + e : c - e;
+  const double e = std::fabs(c);
+  o1 = a >= 0 ? a + e : a - e;
   o2 = b >= 0 ? b + e : b - e;
 }
 

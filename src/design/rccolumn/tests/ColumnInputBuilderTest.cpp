@@ -37,6 +37,7 @@ colfix::TConcreteValues ConcreteOf(uint8_t code) {
   c.standard = MaterialCodeNumber(code);
   c.alphaFcd = 14000;      // 14 N/mm²
   c.firstStrain = 0.0007;  // Hungarian start of the constant stress
+  if (code == 4) c.fck = 14000;  // a Dutch concrete keeps its f'ck at 221
   return c;
 }
 colfix::TSteelValues SteelOf(uint8_t code) {
@@ -142,7 +143,7 @@ TEST_F(ColumnInput, LawsAndValuesOfTheCodes) {
       // Eurocode: alpha x fck / gamma_c = 1.0 x 30 / 1.5.
       {2, 2, kConcreteParabola, kSteelElasticPlastic, -20, -0.002, -0.0035, fyd, eyd, fyd, 0.045},
       {3, 2, kConcreteParabola, kSteelElasticPlastic, -14, -0.002, -0.0035, fyd, eyd, fyd, 0.045},
-      // Dutch: 0.72 x 14 / 1.2 = 8.4 N/mm² and the fixed strains whatever the
+      // Dutch: f'ck 14, 0.72 x 14 / 1.2 = 8.4 N/mm² and the fixed strains whatever the
       // material holds; the steel's design stress from its first strain
       // field, 435 N/mm², over Es: 435 / 200 000 = 0.002175.
       {4, 2, kConcreteBilinear, kSteelElasticPlastic, -8.4, -0.00175, -0.0035, 435, 0.002175, 435, 0.045},

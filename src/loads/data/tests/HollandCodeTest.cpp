@@ -365,7 +365,7 @@ TEST(HollandCodeTest, NenConcreteValuesOfTheColumnDrawing) {
     TMaterialRec m{};
     m.Standard = c.ownConcrete ? code->OwnMaterialCodeNumber() : code->OwnMaterialCodeNumber() + 1;
     m.Kind = 2;
-    SetMaterialValue(m, 173, c.fck);
+    SetMaterialValue(m, 221, c.fck);  // a Dutch concrete's f'ck
     double v[12];
     std::fill(v, v + 12, -1.0);
     dutch.NenConcreteValues(m, c.h, v);

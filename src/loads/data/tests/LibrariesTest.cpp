@@ -98,8 +98,9 @@ TEST_F(LibrariesTest, EurocodeConcreteAgreesWithTheStandardsFormulas) {
 
 // The Dutch libraries hold the classes and grades of their standards, values
 // worked by hand: NEN 6720's B 15 to B 65 (B 25: Eb = 22250 + 250 25 = 28500
-// N/mm2, f'ck = 0.72 25 = 18 N/mm2, the bilinear strains 1.75 and 3.5 per
-// mille, creep bound 2.7), NEN 6770's Fe 360 to Fe 510 (Fe 510: 355 N/mm2 up
+// N/mm2, f'ck the class's cube strength 25 N/mm2, which the plate design and
+// the column drawing read as the grade, the bilinear strains 1.75 and 3.5
+// per mille, creep bound 2.7), NEN 6770's Fe 360 to Fe 510 (Fe 510: 355 N/mm2 up
 // to 40 mm, 335 above, 510 and 490 tensile) and table 12's reinforcing steels
 // (FeB 500 HK: 500 N/mm2, Es 200000, eps_su 3.25 %).
 TEST_F(LibrariesTest, DutchLibrariesHoldTheClassesAndGradesOfTheirStandards) {
@@ -118,7 +119,7 @@ TEST_F(LibrariesTest, DutchLibrariesHoldTheClassesAndGradesOfTheirStandards) {
   EXPECT_EQ(+b25.Kind, kMaterialConcrete);
   EXPECT_DOUBLE_EQ(b25.Ex, 28500e3);  // kN/m2
   EXPECT_DOUBLE_EQ(b25.Density, 2400);
-  EXPECT_NEAR(MaterialValue(b25, 221), 18000, 1e-9);
+  EXPECT_NEAR(MaterialValue(b25, 221), 25000, 1e-9);
   EXPECT_DOUBLE_EQ(MaterialValue(b25, 197), 0.00175);
   EXPECT_DOUBLE_EQ(MaterialValue(b25, 213), 0.0035);
   EXPECT_DOUBLE_EQ(MaterialValue(b25, 245), 2.7);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedField.h"
+#include "loads/data/CodeRecords.h"
 #include "loads/data/HollandSzabvany.h"
 #include "loads/data/RcplateBinding.h"
 #include "loads/data/tests/FakeCodeModel.h"
@@ -340,6 +341,56 @@ TEST(RcplateBindingTest, BarDistributionsFillTheSubRecordsOfTheirFaces) {
   EXPECT_EQ(widths[0], 0.0);
 }
 
+// A surface's design point as the Dutch code hands it to the library: the
+// concrete's grade from f'ck (221: 25 000 kN/m2 for B 25) and its creep bound
+// (245), both faces from their own bytes of the Dutch parameter record (top:
+// environment 17, surface 19, reduction 21, crack check 55; bottom: 18, 20,
+// 22, 56), never from the layer order bytes 57 and 58 beside them.
+TEST(RcplateBindingTest, TheDesignPointTakesTheConcreteAndEachFaceFromItsOwnFields) {
+  StandIn standIn;
+  standIn.Prepare(TRcplateOutput{});
+  TFakeCodeModel model;
+  auto code = CreateDesignCode(&model, dcDutch);
+  static_cast<THollandSzabvany&>(*code).SetLibraryFolder(kWhole);
+  std::string message;
+  ASSERT_EQ(code->PrepareSurfaceDesign(message), 0) << message;
+  TSurfaceDesignData data{};
+  data.Concrete.Standard = code->OwnMaterialCodeNumber();
+  data.Concrete.Kind = 2;
+  SetMaterialValue(data.Concrete, 173, 11);  // not a field of a Dutch concrete
+  SetMaterialValue(data.Concrete, 181, 12);
+  SetMaterialValue(data.Concrete, 221, 25000);
+  SetMaterialValue(data.Concrete, 245, 2.7);
+  data.Steel.Name.Set("FeB 500 HK");
+  uint8_t* b = data.Params.b;
+  const float thickness = 0.2f;
+  std::memcpy(b + 1, &thickness, sizeof thickness);
+  b[17] = 1, b[18] = 3;  // environment classes
+  b[19] = 0, b[20] = 2;  // surface kinds
+  b[21] = 1, b[22] = 0;  // 5 mm reduction
+  b[55] = 0, b[56] = 1;  // crack checks
+  b[57] = 1, b[58] = 1;  // y outermost on both faces
+  data.Values[0] = -27;
+  TSurfaceDesignResult result{};
+  int32_t error = 0;
+  code->DesignSurfaceBending(data, result, error, 1);
+  const TRcplateInput in = standIn.Read().input;
+  EXPECT_DOUBLE_EQ(Val(in.Strength), 25);
+  EXPECT_DOUBLE_EQ(Val(in.Second), 2.7);
+  EXPECT_DOUBLE_EQ(Val(in.DesignMoment), -27e6);
+  // Direction 1: sub-record A is the top face, B the bottom face.
+  const struct {
+    TRcplateFace face;
+    int16_t environment, surface, reduce, crack;
+  } faces[] = {{in.A, 2, 1, 1, 0}, {in.B, 4, 3, 0, 1}};
+  for (const auto& f : faces) {
+    EXPECT_EQ(Val(f.face.Environment), f.environment);
+    EXPECT_EQ(Val(f.face.Surface), f.surface);
+    EXPECT_EQ(Val(f.face.Reduce), f.reduce);
+    EXPECT_EQ(Val(f.face.Crack), f.crack);
+  }
+}
+
 TEST(RcplateBindingTest, MomentCurvatureDiagramsStayWithinTheRecord) {
   StandIn standIn;
   TRcplateOutput out{};
@@ -376,9 +427,17 @@ TEST(RcplateBindingTest, DesignForcesOfTheDutchCode) {
   EXPECT_EQ(std::vector<double>({o1, o2, o3, o4}), std::vector<double>({0, 0, 5, 7}));
   code->DesignMomentQuad(o1, o2, 2, -3, -5, o3, o4);
   EXPECT_EQ(std::vector<double>({o1, o2, o3, o4}), std::vector<double>({7, 5, 0, 0}));
-  code->DesignForcePair(o1, o2, -2, 3, -5);
-  EXPECT_EQ(o1, -7);
-  EXPECT_EQ(o2, 5);
+  // The signed design moments of (mx, my, mxy): each normal moment widened
+  // by |mxy| away from zero. A one-way strip (mxy 0) keeps its moments, the
+  // y one zero, as the strip's design needs them.
+  const struct {
+    double mx, my, mxy, x, y;
+  } pairs[] = {{-2, 3, -5, -7, 8}, {10, -4, 3, 13, -7}, {-40.5, 0, 0, -40.5, 0}, {0, 0, 2, 2, 2}};
+  for (const auto& p : pairs) {
+    code->DesignForcePair(o1, o2, p.mx, p.my, p.mxy);
+    EXPECT_EQ(o1, p.x) << p.mx << " " << p.my << " " << p.mxy;
+    EXPECT_EQ(o2, p.y) << p.mx << " " << p.my << " " << p.mxy;
+  }
   TSurfaceDesignResult r{};
   r.Part1[0] = 1, r.Part1[1] = 2, r.Part1[2] = 3, r.Part2[0] = 4, r.Part2[1] = 5, r.Part2[2] = 6;
   float values[28] = {};
