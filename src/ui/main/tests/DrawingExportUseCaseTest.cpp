@@ -209,12 +209,19 @@ class DrawingExportUseCase : public AnalysedWindowUse {
     return int(mrCancel);
   }
   // Open, run, select the slab, give it reinforcement parameters: the view
-  // shows the x bottom reinforcement.
+  // shows the x bottom reinforcement. Before the run the reinforcement
+  // drawing is refused.
   void RunDesignedSlab() {
     const std::string file = SaveDrawingExportSlab(folder_);
     responder_.FileNames = {file};
     window_->Action("acBetolt")->Execute();
     ASSERT_EQ(Db().GetFileName(), file);
+    ShownWindowBoxes().clear();
+    ExportAs(etReinforcementDXF, folder_.File("too_early.dxf"));
+    EXPECT_FALSE(sys::FileExists(folder_.File("too_early.dxf")));
+    ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+    EXPECT_NE(ShownWindowBoxes()[0].find(ProgramText(2660)), std::string::npos) << ShownWindowBoxes()[0];
+    ShownWindowBoxes().clear();
     Run("acStatikaI");
     ShowPage(kDrawingExportConcretePage);
     for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) Db().Surfaces().SetFlag(s, kFlagsSelected, true);
@@ -256,6 +263,13 @@ TEST_F(DrawingExportUseCase, TheReinforcementDrawingHasItsNineteenLayersAndTheVi
   }
   ASSERT_GT(edges, 0);
   ASSERT_GT(breaks, 0);
+  // A view showing no reinforcement: refused, nothing written.
+  View()->SetComponent(1);
+  ExportAs(etReinforcementLayersDXF, folder_.File("no_reinforcement.dxf"));
+  EXPECT_FALSE(sys::FileExists(folder_.File("no_reinforcement.dxf")));
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_NE(ShownWindowBoxes()[0].find(ProgramText(2658)), std::string::npos) << ShownWindowBoxes()[0];
+  ShownWindowBoxes().clear();
   View()->SetComponent(85);  // another reinforcement component: the drawing is the same
   const TDrawingExportViewState before(*View());
   const bool modified = window_->Desktop->IsModified();
