@@ -335,6 +335,18 @@ TEST_F(DrawingExportUseCase, TheReinforcementDrawingHasItsNineteenLayersAndTheVi
   EXPECT_LT(DrawingExportBytes(folder_.File("slab_view.dxf")).find("AC1015"), size_t(64))
       << "release 2000 in its header";
   EXPECT_TRUE(TDrawingExportViewState(*View()) == before);
+
+  // Selected only: the one selected element has its areas and labels, the
+  // lines and legends are drawn whole.
+  const std::string selected = folder_.File("selected.dxf");
+  TaskManager->StartTask(std::make_unique<TVBIExportTaszk>(selected, true, 1, 0));
+  const TDxfReading s = ReadDrawingExportDxf(selected);
+  ASSERT_EQ(s.audit, 0) << s.output;
+  EXPECT_EQ(EntitiesOn(s, names[3]), edges);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(EntitiesOn(s, names[11 + k], "TEXT"), 1) << names[11 + k];
+    EXPECT_EQ(EntitiesOn(s, names[15 + k]), EntitiesOn(r, names[15 + k])) << names[15 + k];
+  }
 }
 
 TEST_F(DrawingExportUseCase, AFailedPassOrWriteKeepsTheOldFileAndGivesTheViewBack) {
