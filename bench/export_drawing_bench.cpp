@@ -7,8 +7,9 @@
 //                                  reinforcement) as DXF, argument 0
 //                                  release 12, 1 release 2000
 //   BM_ExportDrawingPlainWrite     the anchor: the bytes of the reinforcement
-//                                  drawing written with one buffered fwrite,
-//                                  not flushed to the disk
+//                                  drawing (0) or of the view as release 12
+//                                  (1) written with one buffered fwrite, not
+//                                  flushed to the disk
 //   BM_ExportDrawingEzdxfRead      the anchor: ezdxf reading the drawing
 // Counters: elements, the file's megabytes. The files go when the run ends.
 #include <benchmark/benchmark.h>
@@ -183,10 +184,16 @@ void BM_ExportViewDrawing(benchmark::State& state) {
   state.counters["MB"] = double(sys::FileSize(file)) / 1e6;
 }
 
+// Argument 0: the bytes of the reinforcement drawing, 1: of the view as
+// release 12.
 void BM_ExportDrawingPlainWrite(benchmark::State& state) {
   TExportDrawingBenchScene& scene = ExportDrawingBenchScene();
-  const std::string source = scene.File("reinforcement.dxf");
-  if (sys::FileSize(source) <= 0) ExportReinforcementDrawing(*scene.desktop, source, 1, 0, false);
+  const bool view = state.range(0) != 0;
+  const std::string source = scene.File(view ? "view12.dxf" : "reinforcement.dxf");
+  if (sys::FileSize(source) <= 0) {
+    if (view) ExportViewToDXF(*scene.desktop, source, 1, false);
+    else ExportReinforcementDrawing(*scene.desktop, source, 1, 0, false);
+  }
   const std::string bytes = ExportDrawingBenchBytes(source);
   const std::string file = scene.File("plain.dxf");
   for (auto _ : state) {
@@ -194,6 +201,7 @@ void BM_ExportDrawingPlainWrite(benchmark::State& state) {
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("not written");
     if (f) std::fclose(f);
   }
+  std::remove(file.c_str());
   state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
@@ -217,5 +225,5 @@ void BM_ExportDrawingEzdxfRead(benchmark::State& state) {
 
 BENCHMARK(BM_ExportReinforcementDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ExportViewDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_ExportDrawingPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportDrawingPlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportDrawingEzdxfRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
