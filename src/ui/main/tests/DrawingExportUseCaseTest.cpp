@@ -335,6 +335,11 @@ TEST_F(DrawingExportUseCase, TheReinforcementDrawingHasItsNineteenLayersAndTheVi
   EXPECT_LT(DrawingExportBytes(folder_.File("slab_view.dxf")).find("AC1015"), size_t(64))
       << "release 2000 in its header";
   EXPECT_TRUE(TDrawingExportViewState(*View()) == before);
+  // And as release 12.
+  ExportAs(etViewDXF12, folder_.File("slab_view12.dxf"));
+  EXPECT_EQ(ReadDrawingExportDxf(folder_.File("slab_view12.dxf")).audit, 0);
+  EXPECT_EQ(DrawingExportBytes(folder_.File("slab_view12.dxf")).find("AC1015"), std::string::npos)
+      << "no release 2000 header";
 
   // Selected only: the one selected element has its areas and labels, the
   // lines and legends are drawn whole.
