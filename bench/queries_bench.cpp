@@ -1,9 +1,10 @@
 // The result queries of the model database, as hints and table rows ask
 // them, on an analysed model of about 10^5 elements: a strip of 10,000
-// plates beside a row of 90,000 beams on nodal supports, two load cases.
-// Each batch asks 10^6 queries spread over the model (one result, and the
-// envelope); the model is built and analysed once and the envelopes are
-// built by a first query, untimed.
+// plates beside a row of 90,000 beams on nodal supports, two load cases (a
+// permanent and a variable group). Each batch asks 10^6 queries spread over
+// the model (one result, the envelope, and for the displacements the
+// governing combination); the model is built and analysed once and the
+// envelopes and governing values are built by a first query, untimed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/tests/CaseGroups.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -27,6 +29,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
+#include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
 #include "sections/SzelvenyRec.h"
 
@@ -118,6 +121,7 @@ struct TAnalysedStrip {
     }
     supports = int32_t(db.Supports().Count());
     fixture::AddLoadCases(db, 2);
+    SetPermanentAndVariableCases(db, 2);
     for (int32_t i = 1; i <= kPlates; ++i) {
       TTeherRec q = fixture::MakeLoad(1 + i % 2, i, 16);
       for (int k = 0; k < 4; ++k) SetLoadSingle(q, 41 + 4 * k, -5.0f);
@@ -168,6 +172,10 @@ void BM_GetDisplacement(benchmark::State& state) {
   float position = 0;
   std::string name;
   s.db.GetDisplacement(Hit(qoNode, 1, 0), 1, caseKind, 1, 3, true, v, position, name);
+  // A governing query's reads of combination records and of the load groups.
+  const auto* governing =
+      dynamic_cast<const TMertElmozdulasI*>(s.db.ResultSets()->StatikaI->GoverningDisplacements[deNodes].get());
+  const int64_t reads = governing ? governing->CombinationReads() : 0, loads = governing ? governing->ModelLoads() : 0;
   for (auto _ : state)
     for (int64_t k = 0; k < kQueries; ++k) {
       s.db.GetDisplacement(Hit(qoNode, Spread(k, nodes), 0), 1, caseKind, 1 + int32_t(k & 1), 3, true, v, position,
@@ -175,8 +183,13 @@ void BM_GetDisplacement(benchmark::State& state) {
       benchmark::DoNotOptimize(v);
     }
   state.SetItemsProcessed(state.iterations() * kQueries);
+  if (IsGoverningCaseKind(caseKind) && governing) {
+    const double queries = double(state.iterations()) * kQueries;
+    state.counters["records_per_query"] = double(governing->CombinationReads() - reads) / queries;
+    state.counters["group_reads"] = double(governing->ModelLoads() - loads);
+  }
 }
-BENCHMARK(BM_GetDisplacement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetDisplacement)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_GetBeamForces(benchmark::State& state) {
   TAnalysedStrip& s = Strip();

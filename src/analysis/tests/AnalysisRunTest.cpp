@@ -14,6 +14,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/ErrorTranslator.h"
+#include "analysis/RunParamRecords.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/AnalysedModels.h"
 #include "analysis/tests/FrameModels.h"
@@ -735,9 +736,11 @@ TEST_F(AnalysisRoadTest, ASimplySupportedBeamVibratesAtItsFirstFrequency) {
   EXPECT_EQ(results.GetBlockRecordCount(rblk::kVibrationIParams, rblk::kParamBytes), 1);
 }
 
-TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
-  constexpr double L = 4, P = 10;
-  for (int k = 0; k <= 8; ++k) db.Nodes().AddNode({0, 0, L * k / 8}, 0, false, 0);
+// A column of length L along z in n beams, held whole at its foot (node 1)
+// and pressed by P at its head, in load case 1.
+namespace {
+void BuildPressedColumn(TKorvDataBase& db, int n, double L, double P) {
+  for (int k = 0; k <= n; ++k) db.Nodes().AddNode({0, 0, L * k / n}, 0, false, 0);
   db.Nodes().PutDofMask(1, kDofAll);
   TMaterialRec m{};
   m.Name.Set("S235");
@@ -748,7 +751,7 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
   s.Name.Set("bar");
   s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
   db.Sections().AddSection(s);
-  for (int k = 1; k <= 8; ++k) {
+  for (int k = 1; k <= n; ++k) {
     const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
     TLineAttrRec attr{};
     db.Lines().GetAttr(l, attr);
@@ -756,9 +759,15 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
     db.Lines().PutAttr(l, attr);
   }
   fixture::AddLoadCases(db, 1);
-  TTeherRec top = fixture::MakeLoad(1, 9, 1);
+  TTeherRec top = fixture::MakeLoad(1, n + 1, 1);
   SetLoadSingle(top, 17, float(-P));
   db.Loads().Append(&top);
+}
+}  // namespace
+
+TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
+  constexpr double L = 4, P = 10;
+  BuildPressedColumn(db, 8, L, P);
   Save();
   ASSERT_TRUE(db.ReopenForWrite());
   TSzamParamRec params = RoadEigenParams(4, 2);
@@ -779,6 +788,54 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
   EXPECT_EQ(entry[0], 2);
   EXPECT_EQ(entry[1], 1);
   EXPECT_EQ(results.GetBlockSize(rblk::kBucklingShapes), 2 * 9 * 24);
+}
+
+// A buckling run at the dialog's defaults (6 factors) of a column of one
+// beam, 6 equations, cannot find what is asked: the run says how many it
+// can find, and stores no factor. Asked for that many, it finds them; the
+// lowest is the one beam's: det(K - P Kg) = 0 with the cubic beam's
+// matrices gives 0.15 p^2 - 5.2 p + 12 = 0, p = P L^2 / EI = 2.4860
+// (pi^2 / 4 = 2.4674 exactly), twice, once in each plane.
+TEST_F(AnalysisRoadTest, ABucklingRunAskedMoreFactorsThanTheModelHasSaysSo) {
+  constexpr double L = 4, P = 10;
+  BuildPressedColumn(db, 1, L, P);
+  Save();
+  auto run = [&](int32_t modes) {
+    EXPECT_TRUE(db.ReopenForWrite());
+    TBucklingValues asked;
+    if (modes > 0) asked.Modes = modes;
+    TSzamParamRec params{};
+    FillBucklingRecord(asked, 1, params);
+    TCalcWindow w(db, params);
+    RunMessage().clear();
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    return ok;
+  };
+  EXPECT_FALSE(run(0));
+  const std::string message = RunMessage();
+  const std::string wording = ProgramText(1211);
+  const size_t number = wording.find("%s");
+  ASSERT_NE(number, std::string::npos);
+  const std::string head = ProgramText(1186) + "|" + wording.substr(0, number);
+  ASSERT_EQ(message.find(head), 0u) << message;
+  const int feasible = std::atoi(message.c_str() + head.size());
+  EXPECT_GE(feasible, 1) << message;
+  EXPECT_LT(feasible, TBucklingValues{}.Modes) << message;
+  EXPECT_EQ(message.substr(head.size() + std::to_string(feasible).size()), wording.substr(number + 2));
+  const TPackedFile* results = db.ResultFile();
+  EXPECT_TRUE(!results || results->GetBlockSize(rblk::kBucklingModes) == 0);
+
+  ASSERT_TRUE(run(feasible)) << RunMessage();
+  results = db.ResultFile();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(results->GetBlockRecordCount(rblk::kBucklingModes, rblk::kBucklingModeBytes), feasible);
+  const double expected = (5.2 - std::sqrt(5.2 * 5.2 - 4 * 0.15 * 12)) / (2 * 0.15) * kRoadE * kRoadI / (L * L) / P;
+  for (int32_t k = 0; k < std::min(feasible, 2); ++k) {
+    double factor = 0;
+    results->ReadBlockPart(rblk::kBucklingModes, k * rblk::kBucklingModeBytes + 1, 8, &factor);
+    EXPECT_NEAR(factor, expected, 1e-6 * expected) << k;
+  }
 }
 
 // A buckling run refused for memory keeps the buckling factors and shapes

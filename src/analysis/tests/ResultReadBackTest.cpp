@@ -5,10 +5,15 @@
 // seeds of the result file fuzzer.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/tests/CaseGroups.h"
@@ -21,7 +26,9 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ResultQueries.h"
 #include "platform/system/SysFiles.h"
+#include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -83,6 +90,77 @@ TEST_F(ResultReadBackTest, ACantileverRunReadsBackThroughTheResultSets) {
   EXPECT_FLOAT_EQ(gov.v[2], c1.v[2] + c2.v[2]);
   EXPECT_EQ(text, "[" + db.LoadCases().CaseName(1) + "] {" + db.LoadCases().CaseName(2) + "}");
   KeepSeed("cantilever.kve", uint8_t(2 | (2 << 2)));
+}
+
+TEST_F(ResultReadBackTest, AGoverningDisplacementQueryReadsOneRecordAndHoldsTheCantileversTheory) {
+  // A governing displacement asked through the model's queries, as hints,
+  // value windows and tables ask it, reads the combination record of its
+  // node and side and nothing else of the model: the load groups stay read,
+  // nothing is rebuilt. Its values are the combination of the cantilever's
+  // two cases by beam theory (tip force F: F x^2 (3L - x) / 6EI; uniform q:
+  // q x^2 (6L^2 - 4Lx + x^2) / 24EI), both downwards: the minimum takes
+  // the variable case with the permanent one, the maximum the permanent
+  // case alone. They are those of a query that reads the groups anew.
+  BuildCantilever(db, kDofAll);
+  SetPermanentAndVariableCases(db, 2);
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(RunLinear());
+  TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+  const auto ask = [&](int32_t node, int32_t side, int32_t component) {
+    TAzonositasRec hit = EmptyHit();
+    hit.Kind = qoNode;
+    hit.Index = node;
+    TResultValues8 values{};
+    float position = 0;
+    std::string name;
+    db.GetDisplacement(hit, 1, 4, side, component, true, values, position, name);
+    std::array<float, 8> v{};
+    std::memcpy(v.data(), values.v, sizeof values.v);
+    return std::pair{v, name};
+  };
+  ask(1, 1, 3);  // builds the governing values
+  auto* governing = dynamic_cast<TMertElmozdulasI*>(set.GoverningDisplacements[deNodes].get());
+  ASSERT_NE(governing, nullptr);
+  ASSERT_FALSE(governing->Empty());
+
+  const double EI = kCantileverE * kCantileverI, L = kCantileverLength;
+  const auto tip = [&](double x) { return kCantileverTip * x * x * (3 * L - x) / (6 * EI); };
+  const auto uniform = [&](double x) {
+    return kCantileverUniform * x * x * (6 * L * L - 4 * L * x + x * x) / (24 * EI);
+  };
+  struct TNodeAt {
+    int32_t node;
+    double x;
+  };
+  const TNodeAt nodes[] = {{1, 3}, {3, 2}, {4, 1}};
+  const int64_t loads = governing->ModelLoads(), reads = governing->CombinationReads();
+  int64_t queries = 0;
+  std::vector<std::pair<std::array<float, 8>, std::string>> kept;
+  for (const TNodeAt& n : nodes)
+    for (int32_t side = 1; side <= 2; ++side) {
+      SCOPED_TRACE("node " + std::to_string(n.node) + " side " + std::to_string(side));
+      const double expected = side == 1 ? tip(n.x) + uniform(n.x) : tip(n.x);
+      const auto [uz, name] = ask(n.node, side, 3);
+      ++queries;
+      EXPECT_NEAR(uz[2], expected, 1e-5 * std::fabs(expected));
+      const std::string permanent = "[" + db.LoadCases().CaseName(1) + "]";
+      EXPECT_EQ(name, side == 1 ? permanent + " {" + db.LoadCases().CaseName(2) + "}" : permanent);
+      for (int32_t component = 1; component <= 6; ++component, ++queries) kept.push_back(ask(n.node, side, component));
+    }
+  EXPECT_EQ(governing->ModelLoads(), loads);
+  EXPECT_EQ(governing->CombinationReads() - reads, queries);
+  // The same queries, each after a change of the model that makes the
+  // groups be read anew.
+  size_t i = 0;
+  for (const TNodeAt& n : nodes)
+    for (int32_t side = 1; side <= 2; ++side)
+      for (int32_t component = 1; component <= 6; ++component, ++i) {
+        db.Changed({ckModified});
+        const auto fresh = ask(n.node, side, component);
+        EXPECT_EQ(fresh.first, kept[i].first) << n.node << " " << side << " " << component;
+        EXPECT_EQ(fresh.second, kept[i].second);
+      }
+  EXPECT_EQ(governing->ModelLoads() - loads, int64_t(kept.size()));
 }
 
 TEST_F(ResultReadBackTest, APortalRunReadsBackThroughTheResultSets) {

@@ -1,6 +1,7 @@
 #include "exchange/export/ExportTasks.h"
 
 #include "exchange/export/MemberExport.h"
+#include "exchange/export/SCDExport.h"
 #include "exchange/export/StepWriter.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -74,4 +75,39 @@ void TXSteelExportTaszk::Start() {
     db.Errors().Clear();
   }};
   WriteFile(db, *lines);
+}
+
+TSCDExportTaszk::TSCDExportTaszk(const std::string& fileName, bool selectedOnly)
+    : TKorvTaszk(kLevelTool), FileName(fileName), SelectedOnly(selectedOnly) {}
+
+void TSCDExportTaszk::Start() {
+  TScopeExit ended{[this] { Free(); }};
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  TKorvDataBase& db = *desktop->Database;
+  TSCDExporter exporter(db, FileName);
+  exporter.SelectedOnly = SelectedOnly;
+  exporter.LineKinds = KindSet16({lkTruss, lkBeam, lkRib});
+  // The nodes of every exported bar, trusses too, so that each number of a
+  // beam record resolves in the file.
+  exporter.NodeLineKinds = exporter.LineKinds;
+  exporter.LoadKinds = kSCDLoadKinds;
+  if (const TViewPanel* view = desktop->ActiveView()) exporter.AnalysisKind = view->AnalysisKind == 2 ? 2 : 1;
+  const TDBVonalObj& lines = db.Lines();
+  bool any = false;
+  for (int64_t i = 1; i <= lines.Count() && !any; ++i)
+    any = lines.GetKind(i) <= lkRib && (!SelectedOnly || lines.HasFlag(i, kFlagsSelected));
+  if (!any) {
+    ShowInfo(ProgramText(kTextBeamModelExport) + "|" + ProgramText(kTextNothingToExport), 0);
+    return;
+  }
+  exporter.Run();
+  if (exporter.Written()) return;
+  db.Errors().Clear();
+  db.Errors().AddText(kErrorExportFileNotWritten, FileName);
+  if (ModelDesktopShell.ShowErrorList)
+    ModelDesktopShell.ShowErrorList(ProgramText(kTextBeamModelExport), db.Errors(), 10, 1, std::string());
+  else
+    ShowWarning(ProgramText(kTextBeamModelExport) + "|" + exporter.Writer.ErrorText(), 1);
+  db.Errors().Clear();
 }

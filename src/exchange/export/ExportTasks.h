@@ -61,3 +61,19 @@ class TAOFExportTaszk : public TXSteelExportTaszk {
   bool WriteFile(TKorvDataBase& db, const TSwapLong& lines) override;
   int32_t CaptionText() const override { return kTextAOFExport; }
 };
+
+// Text of the beam-model file type.
+constexpr int32_t kTextBeamModelExport = 2629;
+
+// The beam-model file (".pia"): trusses, beams and ribs with their
+// materials, sections, nodes, continuous beams, loads and internal forces
+// of the active view's static analysis.
+class TSCDExportTaszk : public TKorvTaszk {
+ public:
+  TSCDExportTaszk(const std::string& fileName, bool selectedOnly);
+
+  std::string FileName;
+  bool SelectedOnly;
+
+  void Start() override;
+};

@@ -1,15 +1,18 @@
 // The model database as its design code sees it: its tables, the combination
 // exchange and the binding of the outside combination library, which on this
-// platform answers that the library is missing.
+// platform answers that the library is missing; and the names its critical
+// combination lists give their terms.
 #pragma once
 
 #include "loads/data/CodeModel.h"
+#include "loads/data/ModelCaseNames.h"
 
 class TKorvDataBase;
 
 class TModelCodeAccess : public TCodeModel {
  public:
-  explicit TModelCodeAccess(TKorvDataBase& db) : db_(db) {}
+  explicit TModelCodeAccess(TKorvDataBase& db) : db_(db), caseNames_(db) {}
+  const TCaseNames& CaseNames() const { return caseNames_; }
 
   int32_t MaterialCount() const override;
   bool GetMaterial(int32_t i, TMaterialRec& record) const override;
@@ -44,4 +47,5 @@ class TModelCodeAccess : public TCodeModel {
 
  private:
   TKorvDataBase& db_;
+  TModelCaseNames caseNames_;
 };

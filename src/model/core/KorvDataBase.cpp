@@ -113,8 +113,11 @@ void TKorvDataBase::Create() {
   undo_->OnRestore = [this](TDataBaseUndo* sender, TUndoStepRec& step) { UndoRestore(sender, step); };
   undo_->OnSave = [this](TDataBaseUndo* sender, TUndoStepRec& step) { UndoStore(sender, step); };
   errors_ = std::make_unique<TDBErrorList>(this);
-  codeAccess_ = std::make_unique<TModelCodeAccess>(*this);
+  auto codeAccess = std::make_unique<TModelCodeAccess>(*this);
   critical_ = std::make_unique<TDBMertKombListObj>();
+  // The lists' labels name their cases as the load tables do.
+  critical_->Names = &codeAccess->CaseNames();
+  codeAccess_ = std::move(codeAccess);
   nodes_ = std::make_unique<TDBCspObj>();
   nodes_->Create(this);
   lines_ = std::make_unique<TDBVonalObj>();

@@ -205,13 +205,23 @@ void AddPinnedColumn(InputWriter& in, int n, double y, double length, bool plane
   in.Load(base + n + 1, 1, {-P, 0, 0, 0, 0, 0});
 }
 
-struct PinnedColumns {
+// A column along X at y of n elements, held whole at x = 0 and free at its
+// other end, pressed by P there: of length l it buckles at
+// (2k - 1)^2 pi^2 E I / (4 l^2 P), k = 1, 2, ..., in each of its two planes.
+void AddCantileverColumn(InputWriter& in, int n, double y, double length, double P) {
+  const int base = int(in.Nodes.size());
+  for (int i = 0; i <= n; ++i) in.AddNode(length * i / n, y, 0, i == 0 ? test::kFixed : test::kFree);
+  for (int i = 1; i <= n; ++i) in.Element("BEAM", base + i, base + i + 1, 1);
+  in.Load(base + n + 1, 1, {-P, 0, 0, 0, 0, 0});
+}
+
+struct EulerColumnsCase {
   const char* name;
   InputWriter in;
   std::vector<double> factors;  // the lowest six, in units of pi^2 E I1 / (L^2 P)
 };
 
-TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
+TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedAndCantileverColumns) {
   // The parameter dialog's defaults: 6 factors, a subspace of 12, 20
   // iterations, 1e-10. One column bending about two axes, I2 = 2 I1: 1, 2,
   // 4, 8, 9 and 16 of the series 1, 4, 9, ... and 2, 8, 18, ..., whose
@@ -219,9 +229,11 @@ TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
   // plane, of lengths L / sqrt(1 + i / 20): 1, 1.05, ..., 1.25, the
   // thirteenth 1.6, close enough that 20 iterations do not reach the
   // tolerance (the subspace converges at about (1.25 / 1.6)^2 an
-  // iteration).
+  // iteration). A cantilever column bending about two axes, I2 = 2 I1:
+  // 1/4, 9/4, 25/4, 49/4 and 2/4, 18/4 of the two series, its seventh,
+  // 50/4, within 2 % of its sixth.
   const double P = 10, I1 = 4e-6;
-  PinnedColumns cases[2];
+  EulerColumnsCase cases[3];
   cases[0].name = "one column, two axes";
   cases[0].in.Sections = {{A, 8e-4, 8e-4, 2e-6, I1, 2 * I1}};
   cases[0].in.AddNode(0, 1, 0, test::kFixed);  // the reference node
@@ -232,8 +244,13 @@ TEST_F(EigenAnalysisTest, TheDefaultsFindTheLowestEulerFactorsOfPinnedColumns) {
   cases[1].in.AddNode(0, 1, 0, test::kFixed);
   for (int i = 0; i < 16; ++i) AddPinnedColumn(cases[1].in, 10, 2.0 * (i + 1), L / std::sqrt(1 + i / 20.0), true, P);
   cases[1].factors = {1, 1.05, 1.1, 1.15, 1.2, 1.25};
+  cases[2].name = "a cantilever column, two axes";
+  cases[2].in.Sections = cases[0].in.Sections;
+  cases[2].in.AddNode(0, 1, 0, test::kFixed);
+  AddCantileverColumn(cases[2].in, 20, 0, L, P);
+  cases[2].factors = {0.25, 0.5, 2.25, 4.5, 6.25, 12.25};
   const double unit = M_PI * M_PI * E * I1 / (L * L * P);
-  for (PinnedColumns& c : cases) {
+  for (EulerColumnsCase& c : cases) {
     SCOPED_TRACE(c.name);
     c.in.Restart = 1;
     RunAs(dir, c.in, 1, "", "");

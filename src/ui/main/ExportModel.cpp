@@ -103,6 +103,9 @@ void ExportModel(TModellViewDesktop& desktop) {
     case etBoCAD:
       task = std::make_unique<TBoCADExportTaszk>(target, dialog.ExportSelected, dialog.JoinMembers, 3);
       break;
+    case etBeamModel:
+      task = std::make_unique<TSCDExportTaszk>(target, dialog.ExportSelected);
+      break;
     case etViewDXF2000:
     case etViewDXF12:
       task = std::make_unique<TDXFExportTaszk>(target, dialog.ExportSelected, dialog.LengthUnit,
@@ -114,9 +117,6 @@ void ExportModel(TModellViewDesktop& desktop) {
       task = std::make_unique<TVBIExportTaszk>(target, dialog.ExportSelected, dialog.LengthUnit,
                                                uint8_t(dialog.FilterIndex == etReinforcementDXF ? 0 : 1));
       break;
-    case etBeamModel:
-      ShowInfo(StripMenuCaption(ProgramText(kTextExportTitle)) + "|" + ProgramText(kTextExportTypeNotAvailable), 0);
-      return;
     default:
       return;
   }

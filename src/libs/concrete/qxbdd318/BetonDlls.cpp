@@ -136,6 +136,8 @@ int32_t Init_Beton_Dlls(void* owner, int32_t code, BetonDllTable* table) {
   if (code == table->code && (code != 0 || !HoldsModule(table))) return 1;
   if (table->code != 0 || HoldsModule(table)) Desel_Beton_Dlls(table);
   table->owner = owner;
+  // The bound libraries' own messages reach the process's handler through it.
+  table->voidSlots[kBetonMessageSlot] = reinterpret_cast<void*>(&beton::ShowTableMessage);
   bool bound = BindLibrary(table, beton::kQxbet318);
   if (code == 1) bound = BindLibrary(table, beton::kQxn20318) && bound;
   if (code >= 2) bound = BindLibrary(table, beton::kQxec2318) && bound;

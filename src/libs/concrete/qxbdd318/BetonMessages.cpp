@@ -8,6 +8,14 @@ namespace {
 
 std::atomic<BetonMessageHandler> messageHandler{nullptr};
 
+void BetonDeliverMessage(void* owner, const char* caption, const char* text) {
+  if (const BetonMessageHandler handler = messageHandler.load()) {
+    handler(owner, caption, text);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
 }  // namespace
 
 void Set_Beton_Message_Handler(BetonMessageHandler handler) { messageHandler.store(handler); }
@@ -18,11 +26,11 @@ void ShowMessage(void* owner, const char* format, const char* text) {
   std::string message = format;
   const size_t at = message.find("%s");
   if (at != std::string::npos) message.replace(at, 2, text ? text : "");
-  if (const BetonMessageHandler handler = messageHandler.load()) {
-    handler(owner, "error", message.c_str());
-    return;
-  }
-  std::fprintf(stderr, "error: %s\n", message.c_str());
+  BetonDeliverMessage(owner, "error", message.c_str());
+}
+
+void ShowTableMessage(BetonDllTable* table, const char* caption, const char* text) {
+  BetonDeliverMessage(table ? table->owner : nullptr, caption ? caption : "", text ? text : "");
 }
 
 }  // namespace beton

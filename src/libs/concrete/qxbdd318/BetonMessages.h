@@ -3,6 +3,7 @@
 // standard error. The library itself never shows a window.
 #pragma once
 
+#include "libs/concrete/qxbet318/BetonDllTable.h"
 #include "libs/concrete/qxbet318/QxbetExport.h"
 
 extern "C" {
@@ -17,5 +18,9 @@ namespace beton {
 
 // One message, "format" with one text filled in.
 void ShowMessage(void* owner, const char* format, const char* text);
+
+// The entry of the table's message slot: the text as it is, with its own
+// caption, to the table's owner.
+void ShowTableMessage(BetonDllTable* table, const char* caption, const char* text);
 
 }  // namespace beton

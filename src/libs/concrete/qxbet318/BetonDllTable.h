@@ -43,6 +43,12 @@ static_assert(offsetof(BetonDllTable, voidSlots) == kBetonWordVoid * kBetonWordS
 static_assert(offsetof(BetonDllTable, floatSlots) == kBetonWordFloat * kBetonWordSize);
 static_assert(offsetof(BetonDllTable, doubleSlots) == kBetonWordDouble * kBetonWordSize);
 
+// The spare void slot, which the loader fills when it binds a table: a
+// message of a bound library, shown through the handler the process gave
+// the loader, with the table's owner as the parent.
+constexpr int kBetonMessageSlot = 195;
+using BetonMessageEntry = void (*)(BetonDllTable* table, const char* caption, const char* text);
+
 // The design code a function reads once at entry (null table: none).
 inline int32_t BetonDesignCode(const BetonDllTable* table) {
   return table ? static_cast<int32_t>(table->code) : 0;

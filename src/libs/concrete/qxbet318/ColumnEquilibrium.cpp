@@ -76,7 +76,11 @@ struct ColumnSearch {
     LayeredState state;
     state.ea = ea;
     state.eb = copyAb;
-    q = concrete::Evenwicht_Iteratie(section, targetN, Mt, 0.1 * tau, copyBb, &state);
+    // εb adjusted from the pass's start towards its other limit; the search
+    // on εa around these calls is this routine's own (the εa variant of the
+    // iteration would take Ca as its start and Da as its limit).
+    q = concrete::Evenwicht_Iteratie(section, targetN, Mt, 0.1 * tau, copyBb, &state,
+                                     concrete::LayeredVariant::kAdjustEb);
     eb = state.eb;
     N = state.N;
     M = state.M;

@@ -30,6 +30,12 @@ bool KolWapBlocked(const KolWapResultaat* result) {
   return false;
 }
 
+// The two wall checks are also shown, through the loader's message entry
+// when the table has one; without it they are recorded only.
+void KolWapShow(BetonDllTable* table, const char* text) {
+  if (const auto show = BetonVoidEntry<BetonMessageEntry>(table, kBetonMessageSlot)) show(table, "ERROR", text);
+}
+
 inline bool KolWapBelow(double v, double limit) { return !(std::fabs(v) >= limit); }
 
 }  // namespace
@@ -65,8 +71,14 @@ void BETON_Kolwap_InvoerControle(BetonDllTable* table, const KolWapInvoer* input
   BETON_bepaal_min_afmeting(table, in.memberType, in.aggregate, in.length, in.option1, 0, 0,
                             !column && in.option2 != 0 ? 1 : 0, &m);
   if (wall) {
-    if (in.shape != 1) add(kKolWapWallNotRectangular, kKolWapBlocking);
-    if (in.loadKind != 1) add(kKolWapWallNotUniaxial, kKolWapBlocking);
+    if (in.shape != 1) {
+      KolWapShow(table, "Wand <> RECHTHOEKIGE KOLOM ??");
+      add(kKolWapWallNotRectangular, kKolWapBlocking);
+    }
+    if (in.loadKind != 1) {
+      KolWapShow(table, "Wand <> EXCENTRISCH BELAST ??");
+      add(kKolWapWallNotUniaxial, kKolWapBlocking);
+    }
   }
   // Conditions are written so that a value that is not a number fails them.
   if (sway && !(0.99 * in.n <= in.nStorey)) add(2, 10);

@@ -11,8 +11,9 @@
 
 // Message levels: 10 blocks the calculation; 8, 5 and 1 warn or note.
 constexpr int16_t kKolWapBlocking = 10;
-// Codes of the two wall checks that the caller would otherwise only have
-// seen as message boxes: not rectangular, not uniaxially loaded.
+// Codes of the two wall checks, which are also shown as messages through the
+// table's message slot: not rectangular, not uniaxially loaded. A headless
+// caller, or a table without the slot, sees them here only.
 constexpr int16_t kKolWapWallNotRectangular = 90;
 constexpr int16_t kKolWapWallNotUniaxial = 91;
 

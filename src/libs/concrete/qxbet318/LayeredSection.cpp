@@ -15,6 +15,9 @@ constexpr double kLayerPlainCore = 0.485;
 constexpr double kLayerForceFloor = 100.0;  // N: below this a misfit counts as met
 constexpr int kLayerTrialsMax = 40;
 constexpr int kLayerDoublingsMax = 64;
+constexpr int kLayerHalvings = 3;          // εa variant: trials by halving before regula falsi
+constexpr int kLayerFalsiTrialsMax = 20;   // εa variant
+constexpr double kLayerFactorLow = 0.1, kLayerFactorHigh = 0.9;
 
 double LayerConcreteStress(const LayeredSection& c, double strain) {
   const double elastic = c.Eb * strain;
@@ -80,15 +83,11 @@ LayeredSums Som_Lagen(const LayeredSection& c, double ea, double eb) {
   return sums;
 }
 
-int32_t Evenwicht_Iteratie(const LayeredSection& c, double targetN, double targetM, double tolerance,
-                           double ebLimit, LayeredState* state) {
-  state->trials = 0;
-  if (c.factor < kLayerPlainFactor && std::fabs(targetN) > 0.1 &&
-      std::fabs(targetM) / std::fabs(targetN) > kLayerPlainCore * c.h0) {
-    state->N = targetN;
-    state->M = std::fabs(targetN) * c.h0 * kLayerPlainCore;
-    return kLayeredPlainOutsideCore;
-  }
+namespace {
+
+// εb adjusted, εa held.
+int32_t LayerAdjustEb(const LayeredSection& c, double targetN, double tolerance, double ebLimit,
+                      LayeredState* state) {
   const double ea = state->ea;
   auto trial = [&](double eb) {
     const LayeredSums sums = Som_Lagen(c, ea, eb);
@@ -169,6 +168,85 @@ int32_t Evenwicht_Iteratie(const LayeredSection& c, double targetN, double targe
     x = (lo + hi) / 2.0;
     bisected = true;
   }
+}
+
+// εa adjusted, εb held: regula falsi between the two ends of εa's range,
+// halving for the first trials, the interpolation factor kept off the
+// interval's ends so that every trial narrows it.
+int32_t LayerAdjustEa(const LayeredSection& c, double targetN, double tolerance, double eaLimit,
+                      LayeredState* state) {
+  const double eb = state->eb;
+  auto trial = [&](double ea) {
+    const LayeredSums sums = Som_Lagen(c, ea, eb);
+    state->ea = ea;
+    state->N = sums.N;
+    state->M = sums.M;
+    return sums.N;
+  };
+  auto met = [&](double n) { return LayerForceError(targetN, n, tolerance) < tolerance; };
+
+  // N grows with εa: the interval's low end is the more tensile strain.
+  const double start = state->ea;
+  double lo = std::min(start, eaLimit), hi = std::max(start, eaLimit);
+  const double nStart = trial(start);
+  if (met(nStart)) return kLayeredConverged;
+  const double end = start == lo ? hi : lo;
+  const double nEnd = trial(end);
+  if (met(nEnd)) return kLayeredConverged;
+  double nLo = end == lo ? nEnd : nStart, nHi = end == lo ? nStart : nEnd;
+  if (!std::isfinite(nLo) || !std::isfinite(nHi)) return kLayeredNoInterval;
+  // The state left is that of the end that fails.
+  if (nHi < targetN) {
+    if (state->ea != hi) trial(hi);
+    return kLayeredOutOfReach;
+  }
+  if (nLo > targetN) {
+    if (state->ea != lo) trial(lo);
+    return kLayeredNoInterval;
+  }
+  for (;;) {
+    ++state->trials;
+    double x = (lo + hi) / 2.0;
+    char kind = 'H';
+    if (state->trials > kLayerHalvings) {
+      const double r = (targetN - nLo) / (nHi - nLo);
+      if (std::isfinite(r)) {
+        x = lo + std::clamp(r, kLayerFactorLow, kLayerFactorHigh) * (hi - lo);
+        kind = 'I';
+      }
+    }
+    state->stepKind = kind;
+    const double n = trial(x);
+    if (met(n)) return kLayeredConverged;
+    if (state->trials > kLayerFalsiTrialsMax) return kLayeredTrialLimit;
+    if (n < targetN) {
+      lo = x;
+      nLo = n;
+    } else {
+      hi = x;
+      nHi = n;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t Evenwicht_Iteratie(const LayeredSection& c, double targetN, double targetM, double tolerance,
+                           double strainLimit, LayeredState* state, LayeredVariant variant) {
+  state->trials = 0;
+  state->stepKind = 0;
+  const double given[] = {targetN, targetM, tolerance, strainLimit, state->ea, state->eb, c.h0, c.d, c.factor};
+  for (double v : given)
+    if (!std::isfinite(v)) return kLayeredNoInterval;
+  if (!(c.h0 > 0.0)) return kLayeredNoInterval;
+  if (c.factor < kLayerPlainFactor && std::fabs(targetN) > 0.1 &&
+      std::fabs(targetM) / std::fabs(targetN) > kLayerPlainCore * c.h0) {
+    state->N = targetN;
+    state->M = std::fabs(targetN) * c.h0 * kLayerPlainCore;
+    return kLayeredPlainOutsideCore;
+  }
+  return variant == LayeredVariant::kAdjustEa ? LayerAdjustEa(c, targetN, tolerance, strainLimit, state)
+                                              : LayerAdjustEb(c, targetN, tolerance, strainLimit, state);
 }
 
 double Parabool_Interpolatie(double x1, double y1, double ym, double x3, double y3, double target) {

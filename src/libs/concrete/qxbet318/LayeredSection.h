@@ -41,16 +41,27 @@ enum : int32_t {
   kLayeredPlainOutsideCore = 4,
 };
 
-struct LayeredState {
-  double ea = 0.0, eb = 0.0;  // in: εa and the start of εb; out: the strains left
-  double N = 0.0, M = 0.0;
-  int32_t trials = 0;
+// Which strain the iteration adjusts, the other held.
+enum class LayeredVariant : int32_t {
+  kAdjustEb,  // εb from its start, bisection alternating with the parabola
+  kAdjustEa,  // εa between its start and its limit, regula falsi
 };
 
-// Adjusts εb (from its start towards ebLimit, or by doubling beyond its
-// start) until N reaches targetN within the relative tolerance, εa held.
+struct LayeredState {
+  double ea = 0.0, eb = 0.0;  // in: the held strain and the start of the adjusted one; out: the strains left
+  double N = 0.0, M = 0.0;
+  int32_t trials = 0;
+  char stepKind = 0;  // εa variant: the last trial's step, 'H' halving or 'I' interpolation; 0 before any
+};
+
+// Brings N to targetN within the relative tolerance. kAdjustEb moves εb from
+// its start towards strainLimit (its upper limit), or doubles it beyond its
+// start; kAdjustEa moves εa between its start and strainLimit (the other end
+// of its range). Status 3 when more than 40 trials (εa: 20) miss. Input that
+// is not finite, or no positive depth h0, gives status 1 before any trial.
 int32_t Evenwicht_Iteratie(const LayeredSection& section, double targetN, double targetM, double tolerance,
-                           double ebLimit, LayeredState* state);
+                           double strainLimit, LayeredState* state,
+                           LayeredVariant variant = LayeredVariant::kAdjustEb);
 
 // x where the parabola through (x1, y1), ((x1 + x3)/2, ym), (x3, y3) takes
 // the target; the midpoint when it never does.

@@ -2,8 +2,15 @@
 // names and the model file records.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
 
 namespace {
 
@@ -67,6 +74,43 @@ TEST(MertKombListTest, NamesAndModelFileRecords) {
   ASSERT_EQ(pairs.size(), 4u);
   EXPECT_DOUBLE_EQ(pairs[3].Factor, 1.2);
   EXPECT_EQ(back.GetLeadingCase(1), 2);
+}
+
+TEST(MertKombListTest, TheModelsListsNameTheirTermsAfterItsCasesAndGroups) {
+  // A model's lists name their terms as its load tables do (they named
+  // none: every critical combination's label, in the combination table and
+  // on a governing result, was empty): the case's name with its factor, the
+  // leading case in angle brackets, the other cases of groups of a kind
+  // other than permanent in braces, the rest in square brackets. A renamed
+  // case shows in the next label.
+  TKorvDataBase db;
+  db.Create();
+  for (const auto& [name, kind] : {std::pair{"G", gkPermanent}, std::pair{"Q", gkVariable}}) {
+    TTeherCsoportRec g{};
+    TDBTeherCsoportObj::SetGroupName(g, name);
+    g.Kind = kind;
+    db.LoadGroups().AddGroup(g);
+  }
+  fixture::AddLoadCases(db, 4);
+  const std::pair<const char*, uint8_t> cases[] = {{"G", 1}, {"Q1", 2}, {"W", 2}, {"Free", 0}};
+  for (int32_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r{};
+    db.LoadCases().GetLoadCase(c, r);
+    TDBTeherEsetObj::SetCaseName(r, cases[c - 1].first);
+    r.Group = cases[c - 1].second;
+    db.LoadCases().PutZeroGap(c, &r);
+  }
+  TDBMertKombListObj& lists = db.CriticalCombinations();
+  lists.AddList(1, 2, false, {{1, 1.35}, {2, 1.5}, {3, 1.05}, {4, 1.0}});
+  std::string text;
+  lists.ListName(1, text);
+  EXPECT_EQ(text, "[1.35*G+Free] <1.5*Q1> {1.05*W}");
+  TTeherEsetRec renamed{};
+  ASSERT_TRUE(db.LoadCases().GetLoadCase(1, renamed));
+  TDBTeherEsetObj::SetCaseName(renamed, "Dead");
+  db.LoadCases().SetLoadCase(1, renamed);
+  lists.ListName(1, text);
+  EXPECT_EQ(text, "[1.35*Dead+Free] <1.5*Q1> {1.05*W}");
 }
 
 }  // namespace

@@ -344,6 +344,8 @@ TEST_F(DisplacementsTest, NonlinearGoverningValuesComeFromTheRun) {
   std::string text;
   g.GetGoverning(2, 3, r, text, 2);
   EXPECT_EQ(r.v[2], 223.0f);
+  // Labelled with the cases' names: the leading case in angle brackets.
+  EXPECT_EQ(text, "[1.35*" + db.LoadCases().CaseName(1) + "] <1.5*Q>");
   TAutoKombA members;
   g.GetMembers(2, 3, members, 2);
   ASSERT_EQ(members.size(), 2u);

@@ -3,7 +3,8 @@
 // as an AOF member file with joining: the girder leaves as one member from
 // column to column, read back from the file. A cancelled export keeps no
 // setting, the export leaves the model unchanged, and the model saved and
-// opened again is the same.
+// opened again is the same. After a linear run the frame leaves as a
+// beam-model file that reads back with its loads and internal forces.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,7 +24,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
+#include "display/ResultPageTasks.h"
 #include "exchange/export/ExportTasks.h"
+#include "exchange/export/PianoStream.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ResultPages.h"
+#include "platform/vcl/Bars.h"
 #include "platform/system/SysFiles.h"
 #include "ui/main/ExportDlg.h"
 #include "ui/main/ExportModel.h"
@@ -40,7 +46,8 @@ namespace {
 const TVector3 kExportUseNodes[] = {{0, 0, 0}, {0, 0, 4}, {2, 0, 4}, {4, 0, 4}, {6, 0, 4}, {6, 0, 0}};
 constexpr int32_t kExportUseBars[5][2] = {{1, 2}, {6, 5}, {2, 3}, {3, 4}, {4, 5}};
 
-std::string SaveExportFrame(const ScratchFolder& folder) {
+// analysable: the column feet held and a case pressing node 3 down by 20 kN.
+std::string SaveExportFrame(const ScratchFolder& folder, bool analysable = false) {
   TKorvDataBase db;
   db.Create();
   LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
@@ -60,7 +67,14 @@ std::string SaveExportFrame(const ScratchFolder& folder) {
   s.CentroidLeft = 0.075, s.CentroidBottom = 0.15;
   db.Sections().AddSection(s);
   for (const auto& [a, b] : kExportUseBars) analysed::AddBar(db, a, b, lkBeam);
-  const std::string file = folder.File("ExportFrame.kvs");
+  if (analysable) {
+    // A plane frame in x-z: no move along y, no turn about x and z.
+    for (int32_t n = 1; n <= 6; ++n) db.Nodes().PutDofMask(n, 0x2A);
+    for (const int32_t n : {1, 6}) analysed::AddNodalSupport(db, n);
+    fixture::AddLoadCases(db, 1);
+    analysed::AddNodalForce(db, 1, 3, 0, -20);
+  }
+  const std::string file = folder.File(analysable ? "ExportFrameLoaded.kvs" : "ExportFrame.kvs");
   EXPECT_TRUE(db.Save(file, false));
   return file;
 }
@@ -127,6 +141,19 @@ class ExportUseCase : public ProgramUnitsWindow {
     ASSERT_EQ(Db().GetFileName(), file);
   }
   TViewPanel* ShownView() const { return window_->Desktop->ActiveView(); }
+  // A tool button of a result page, clicked.
+  void ClickPageButton(int32_t kind, const char* action) {
+    Application->ProcessMessages();
+    window_->UpdateAllActions();
+    TToolBar* tools = window_->ResultPages->Page(kind).Tools;
+    TToolButton* button = nullptr;
+    for (int i = 0; tools && i < tools->ButtonCount() && !button; ++i)
+      if (tools->Buttons(i)->Action() == window_->Action(action)) button = tools->Buttons(i);
+    ASSERT_NE(button, nullptr) << action;
+    ASSERT_TRUE(button->Enabled()) << action;
+    button->Click();
+    Application->ProcessMessages();
+  }
   static TVector3 Middle(int32_t bar) {
     const TVector3 a = kExportUseNodes[kExportUseBars[bar - 1][0] - 1];
     const TVector3 b = kExportUseNodes[kExportUseBars[bar - 1][1] - 1];
@@ -263,6 +290,12 @@ TEST_F(ExportUseCase, TheDialogTakesTheTypesExtensionAsksBeforeReplacingAndSaysW
   EXPECT_FALSE(sys::FileExists(folder_.File("nobars.sc1")));
   ASSERT_EQ(ExportUseBoxes().size(), 1u);
   EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextNothingToExport)), std::string::npos);
+  // Nor is there anything for a beam-model file.
+  ExportUseBoxes().clear();
+  ExportAs(etBeamModel, {folder_.File("nobars.pia")});
+  EXPECT_FALSE(sys::FileExists(folder_.File("nobars.pia")));
+  ASSERT_EQ(ExportUseBoxes().size(), 1u);
+  EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextNothingToExport)), std::string::npos);
 
   ExportUseBoxes().clear();
   Open(SaveExportFrame(folder_));
@@ -297,12 +330,71 @@ TEST_F(ExportUseCase, TheDialogTakesTheTypesExtensionAsksBeforeReplacingAndSaysW
   EXPECT_NE(step.find("END-ISO-10303-21;"), std::string::npos);
   EXPECT_TRUE(ExportUseBoxes().empty());
 
-  // A type whose writer is still to come says so and writes nothing.
-  ExportUseBoxes().clear();
-  ExportAs(etBeamModel, {folder_.File("frame.pia")});
-  EXPECT_FALSE(sys::FileExists(folder_.File("frame.pia")));
-  ASSERT_EQ(ExportUseBoxes().size(), 1u);
-  EXPECT_NE(ExportUseBoxes()[0].find(ProgramText(kTextExportTypeNotAvailable)), std::string::npos);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+}
 
+TEST_F(ExportUseCase, AfterALinearRunTheFrameLeavesAsABeamModelFileThatReadsBack) {
+  const std::string model = SaveExportFrame(folder_, true);
+  Open(model);
+  ShowPage(kFirstResultPage);
+  ClickPageButton(ptStatic, "acStatikaI");
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  Db().SelectAll(false);
+  // Saved with its results, so that a change the export made would show.
+  Run("acMent");
+  ASSERT_FALSE(Db().PendingChanges.Has(ckModified));
+  const bool undoModified = window_->Desktop->IsModified();
+  const std::string saved = ExportUseBytes(model);
+
+  ExportUseBoxes().clear();
+  ExportAs(etBeamModel, {folder_.File("frame.txt")});
+  EXPECT_TRUE(ExportUseBoxes().empty());
+  EXPECT_EQ(ini_->GetLastExportType(), etBeamModel);
+  const std::string bytes = ExportUseBytes(folder_.File("frame.pia"));
+  TPianoFile file;
+  ASSERT_EQ(ReadPianoFile(bytes.data(), int64_t(bytes.size()), file), plOk) << bytes.size() << " bytes";
+  for (int k = 3; k < 7; ++k) ASSERT_TRUE(file.Blocks[k]) << "block " << k + 1;
+  const auto& nodes = static_cast<const TSCDCsp&>(*file.Blocks[2]);
+  ASSERT_EQ(nodes.Count(), 6) << "every node of the bars";
+  // Held along y and about x and z; the supported feet held by springs.
+  EXPECT_EQ(nodes.Record(2).Lock.Get(), "010101");
+  EXPECT_EQ(nodes.Record(1).Lock.Get(), "333101");
+  EXPECT_EQ(file.Blocks[3]->Count(), 5) << "two columns and the girder's three bars";
+  // The girder is one continuous beam of its three bars, in order.
+  const auto& chains = static_cast<const TSCDSzerkElem&>(*file.Blocks[4]);
+  std::vector<int32_t> girder;
+  for (int64_t i = 1; i <= chains.Count(); ++i) {
+    const TSCDSzerkElemRec r = chains.Record(i);
+    if (r.Beam >= 3) girder.push_back(+r.Chain);
+  }
+  ASSERT_EQ(girder.size(), 3u);
+  EXPECT_TRUE(girder[0] == girder[1] && girder[1] == girder[2]);
+  // The 20 kN at node 3 in daN.
+  const auto& loads = static_cast<const TSCDTeher&>(*file.Blocks[5]);
+  ASSERT_EQ(loads.Count(), 1);
+  EXPECT_EQ(+loads.Record(1).Type, 'N');
+  EXPECT_DOUBLE_EQ(+loads.Record(1).Value[0], -2000);
+  EXPECT_EQ(+loads.Record(1).Element, 3);
+  // Vertical equilibrium: the columns' normal forces at their feet add up
+  // to the 2000 daN. The girder, 6 m with the load 2 m from its end, never
+  // bends more than the fixed-end moment P a b² / L² = 20 x 2 x 16 / 36 kNm
+  // (177778 daN·cm), the larger of that and the simply supported P a b / L.
+  const auto& forces = static_cast<const TSCDIge&>(*file.Blocks[6]);
+  double footForces = 0;
+  for (int64_t i = 1; i <= forces.Count(); ++i) {
+    const TSCDIgeRec r = forces.Record(i);
+    EXPECT_EQ(+r.Case, 1);
+    if (r.Beam <= 2 && r.Position == 0) footForces += r.Force[0];
+    if (r.Beam >= 3) {
+      EXPECT_LT(std::fabs(r.Moment[1]), 177778.0) << r.Beam << " at " << r.Position;
+    }
+  }
+  EXPECT_NEAR(std::fabs(footForces), 2000, 1);
+
+  // The export changed nothing of the model.
+  EXPECT_FALSE(Db().PendingChanges.Has(ckModified));
+  EXPECT_EQ(window_->Desktop->IsModified(), undoModified);
+  EXPECT_EQ(ExportUseBytes(model), saved);
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }

@@ -76,10 +76,11 @@ class BetonLoaderTest : public ::testing::Test {
     return Empty(table_.intSlots, 200, 54) && Empty(table_.voidSlots, 41, 154) && Empty(table_.floatSlots, 0, 3) &&
            Empty(table_.doubleSlots, 32, 13);
   }
+  // The spare void slot holds the loader's message entry; the other spares stay empty.
   bool QxecAndSparesEmpty() const {
     return Empty(table_.intSlots, 70, 130) && Empty(table_.voidSlots, 29, 12) && Empty(table_.doubleSlots, 6, 26) &&
-           Empty(table_.intSlots, 254, 1) && Empty(table_.voidSlots, 195, 1) && Empty(table_.floatSlots, 3, 1) &&
-           Empty(table_.doubleSlots, 45, 1);
+           Empty(table_.intSlots, 254, 1) && Bound(table_.voidSlots, kBetonMessageSlot, 1) &&
+           Empty(table_.floatSlots, 3, 1) && Empty(table_.doubleSlots, 45, 1);
   }
 
   sys::DynamicLibrary lib_;
@@ -141,6 +142,27 @@ TEST_F(BetonLoaderTest, CodeTwoWithoutTheEurocodeLibrarySaysSoOnce) {
   EXPECT_EQ(init_(&owner_, 1, &table_), 1);
   EXPECT_TRUE(QxnBound());
   EXPECT_TRUE(loaderMessages.empty());
+}
+
+std::vector<std::string> slotMessages;
+void CollectSlotMessage(void* owner, const char* caption, const char* text) {
+  slotMessages.push_back(std::to_string(owner == loaderMessageOwner) + " " + caption + ": " + text);
+}
+
+TEST_F(BetonLoaderTest, TheMessageSlotShowsThroughTheHandlerWithItsOwnCaption) {
+  Open(kBoundFolder);
+  ASSERT_EQ(init_(&owner_, 1, &table_), 1);
+  const auto show = BetonVoidEntry<BetonMessageEntry>(&table_, kBetonMessageSlot);
+  ASSERT_TRUE(show);
+  reinterpret_cast<SetMessageHandler>(lib_.Entry("Set_Beton_Message_Handler"))(&CollectSlotMessage);
+  slotMessages.clear();
+  loaderMessageOwner = &owner_;
+  show(&table_, "ERROR", "a text of a bound library");
+  EXPECT_EQ(slotMessages, std::vector<std::string>{"1 ERROR: a text of a bound library"});
+  EXPECT_TRUE(loaderMessages.empty());
+  // Released, the slot is empty again.
+  desel_(&table_);
+  EXPECT_FALSE(table_.voidSlots[kBetonMessageSlot]);
 }
 
 TEST_F(BetonLoaderTest, AMissingNameLeavesOnlyItsSlotEmpty) {

@@ -2,7 +2,8 @@
 // code 1 binds every name of the basics and the clause library, and going
 // back to code 0 keeps the basics library alone; through that table the three NEN 6720 materials are
 // made, a 1000 x 200 section with two bar layers is set up on them, and
-// everything is released, down to the table's last byte.
+// everything is released, down to the table's last byte. A wall input that
+// the column check rejects shows its message through the loader's handler.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/KolWapRecords.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "platform/system/DynamicLibrary.h"
@@ -118,6 +120,69 @@ TEST(DutchTableTest, TheProgramFoldersLibrariesMakeTheMaterialsAndASection) {
   size_t nonZero = 0;
   for (size_t i = 0; i < sizeof table; ++i) nonZero += bytes[i] != 0;
   EXPECT_EQ(nonZero, 0u) << "a released table is zero";
+}
+
+std::vector<std::string> dutchShown;
+void CollectDutchShown(void* owner, const char* caption, const char* text) {
+  dutchShown.push_back(std::string(owner ? "owner " : "no owner ") + caption + ": " + text);
+}
+
+TEST(DutchTableTest, AWallTheColumnCheckRejectsIsShownOnceThroughTheLoadersHandler) {
+  sys::DynamicLibrary loader;
+  ASSERT_TRUE(loader.Load(KORVAN_BIN_DIR, "QXBDD318.DLL"));
+  const auto init = DutchEntry<DutchInit>(loader, "_Init_Beton_Dlls@12");
+  const auto desel = DutchEntry<DutchDesel>(loader, "_Desel_Beton_Dlls@4");
+  const auto handler = DutchEntry<DutchHandler>(loader, "Set_Beton_Message_Handler");
+  ASSERT_TRUE(init && desel && handler);
+  handler(&CollectDutchShown);
+  BetonDllTable table{};
+  int owner = 0;
+  ASSERT_EQ(init(&owner, 1, &table), 1);
+  using Perc = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
+  const auto perc = BetonVoidEntry<Perc>(&table, 1);
+  ASSERT_TRUE(perc);
+
+  struct Row {
+    int16_t shape, loadKind;
+    const char* shown;
+    int16_t code;
+  };
+  for (const Row& row : {Row{2, 1, "owner ERROR: Wand <> RECHTHOEKIGE KOLOM ??", 90},
+                         Row{1, 2, "owner ERROR: Wand <> EXCENTRISCH BELAST ??", 91}}) {
+    // A wall 200 thick, 3000 high, in B 30 and FeB 500.
+    KolWapInvoer in{};
+    in.length = 3000;
+    in.h = 200;
+    in.b = 1000;
+    in.memberType = 3;
+    in.shape = row.shape;
+    in.loadKind = row.loadKind;
+    in.arrangement = 1;
+    std::memcpy(in.concreteName, "\3B30", 4);
+    in.fck = 30;
+    in.aggregate = 16;
+    in.cover = 30;
+    in.bucklingFactor[0] = in.bucklingFactor[1] = 1;
+    in.biaxialN = 1.5;
+    std::memcpy(in.steelName, "\6FeB500", 7);
+    in.fyk = 500;
+    in.steelClass = 4;
+    in.dm = 12;
+    in.ds = 8;
+    in.sw = 200;
+    in.nc = 8;
+    in.n = 1e6;
+    in.nStorey = 1e6;
+    KolWapResultaat out{};
+    dutchShown.clear();
+    perc(&table, &in, &out);
+    EXPECT_EQ(dutchShown, std::vector<std::string>{row.shown});
+    bool recorded = false;
+    for (int i = 0; i < out.messageCount; ++i)
+      recorded = recorded || (out.messageCode[i] == row.code && out.messageLevel[i] == 10);
+    EXPECT_TRUE(recorded) << row.code;
+  }
+  desel(&table);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Column and wall input check: every recorded check has its row and gives
 // its code and level alone on an otherwise sound column; the message list
 // keeps at most nine entries and marks an overflow in the tenth; a blocking
-// message keeps the design code's column routine from running.
+// message keeps the design code's column routine from running; the two wall
+// checks are shown once each through the table's message slot when it has one.
 #include "libs/concrete/qxbet318/KolWap.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -170,6 +172,70 @@ TEST(KolWap, ABlockingMessageKeepsTheColumnRoutineFromRunning) {
   c.in.bucklingFactor[1] = 1.2;
   BETON_KolWap_Perc(&c.table, &c.in, &c.out);
   EXPECT_EQ(kolWapColumnRuns, 2);
+}
+
+// What the table's message slot received.
+struct KolWapShown {
+  const BetonDllTable* table;
+  std::string caption, text;
+  bool operator==(const KolWapShown&) const = default;
+};
+std::vector<KolWapShown> kolWapShown;
+void KolWapRecordShown(BetonDllTable* table, const char* caption, const char* text) {
+  kolWapShown.push_back({table, caption, text});
+}
+
+TEST(KolWap, TheTwoWallChecksAreShownOnceThroughTheMessageSlot) {
+  struct Row {
+    const char* check;
+    int16_t shape, loadKind;
+    std::vector<std::string> shown;
+    std::vector<std::pair<int, int>> messages;
+  };
+  const Row rows[] = {
+      {"a column is never shown", 1, 1, {}, {}},
+      {"not rectangular", 2, 1, {"Wand <> RECHTHOEKIGE KOLOM ??"}, {{90, 10}}},
+      {"not uniaxial", 1, 2, {"Wand <> EXCENTRISCH BELAST ??"}, {{91, 10}}},
+      {"both, in order",
+       2,
+       2,
+       {"Wand <> RECHTHOEKIGE KOLOM ??", "Wand <> EXCENTRISCH BELAST ??"},
+       {{90, 10}, {91, 10}}},
+  };
+  for (const Row& row : rows) {
+    KolWapCase c;
+    c.table.voidSlots[kBetonMessageSlot] = reinterpret_cast<void*>(&KolWapRecordShown);
+    c.in.memberType = row.shape == 1 && row.loadKind == 1 ? 2 : 3;
+    c.in.shape = row.shape;
+    c.in.loadKind = row.loadKind;
+    c.in.nc = 8;
+    kolWapShown.clear();
+    // Through the whole design, as a caller runs it: the check runs once.
+    BETON_KolWap_Perc(&c.table, &c.in, &c.out);
+    std::vector<KolWapShown> expected;
+    for (const std::string& text : row.shown) expected.push_back({&c.table, "ERROR", text});
+    EXPECT_EQ(kolWapShown, expected) << row.check;
+    std::vector<std::pair<int, int>> recorded;
+    for (int i = 0; i < c.out.messageCount; ++i) recorded.emplace_back(+c.out.messageCode[i], +c.out.messageLevel[i]);
+    EXPECT_EQ(recorded, row.messages) << row.check;
+  }
+}
+
+TEST(KolWap, WithoutAMessageSlotTheWallChecksAreRecordedOnly) {
+  KolWapCase c;
+  c.in.memberType = 3;
+  c.in.shape = 2;
+  c.in.loadKind = 2;
+  c.in.nc = 8;
+  kolWapShown.clear();
+  EXPECT_EQ(c.Messages(), (std::vector<std::pair<int, int>>{{90, 10}, {91, 10}}));
+  // No table at all: the least dimension falls back, the wall codes stay.
+  KolWapResultaat out{};
+  BETON_Kolwap_InvoerControle(nullptr, &c.in, &out);
+  ASSERT_GE(+out.messageCount, 2);
+  EXPECT_EQ(+out.messageCode[0], 90);
+  EXPECT_EQ(+out.messageCode[1], 91);
+  EXPECT_TRUE(kolWapShown.empty());
 }
 
 }  // namespace

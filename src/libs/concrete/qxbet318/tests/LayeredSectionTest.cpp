@@ -1,7 +1,8 @@
 // The layered section sums and their normal-force iteration: a 300 × 500
 // rectangle with two bar layers under strain planes worked by hand
-// (elastic, cut-off, plastic block with yielding bars), the bounds of the
-// iteration, and the parabolic interpolation with its fallbacks.
+// (elastic, cut-off, plastic block with yielding bars), both variants of the
+// iteration reaching the same hand point, their bounds and refusals, and the
+// parabolic interpolation with its fallbacks.
 #include "libs/concrete/qxbet318/LayeredSection.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,125 @@ TEST(LsIteration, PlainSectionOutsideItsCoreCarriesTheCoreMoment) {
   EXPECT_DOUBLE_EQ(state.N, 1000.0);
   EXPECT_DOUBLE_EQ(state.M, 1000.0 * 460.0 * 0.485);
 }
+
+// A point of the interaction diagram at factor 0.5 worked by hand: the top
+// fibre at εa = 0.003, the bottom bars (depth 460) at εb = −0.005.
+//   x = 460·0.003/(0.003 + 0.005) = 172.5; the concrete is plastic where
+//   ε ≥ 0.001, over 2/3·x = 115, a triangle over the 57.5 beneath:
+//   plastic 20·300·115 = 690 000 N at 57.5, triangle ½·20·300·57.5 =
+//   172 500 N at 115 + 57.5/3 = 134.1667 from the top.
+//   Top bars (depth 40): 0.003 − 0.008·40/460 = 0.0023 > 0.002175, yielding
+//   at +435; bottom bars yielding at −435: no force, a couple
+//   2·0.5·6000·435·210 = 548 100 000.
+//   N = 862 500 N; M = 690 000·192.5 + 172 500·115.8333 + 548 100 000
+//     = 700 906 250 N·mm about the centre.
+constexpr double kLsPointEa = 0.003, kLsPointEb = -0.005, kLsPointN = 862500.0, kLsPointM = 700906250.0;
+
+TEST(LsIteration, BothVariantsReachTheHandPointOfTheYieldingSection) {
+  LsRectangle r(0.5);
+  // Main variant: εa held at 0.003, εb from −0.01 up to 0.0035.
+  LayeredState onEb;
+  onEb.ea = kLsPointEa;
+  onEb.eb = -0.01;
+  ASSERT_EQ(concrete::Evenwicht_Iteratie(r.section, kLsPointN, kLsPointM, 1e-4, 0.0035, &onEb),
+            concrete::kLayeredConverged);
+  // Second variant: εb held at −0.005, εa from its start 0.0035 down to −0.01.
+  LayeredState onEa;
+  onEa.ea = 0.0035;
+  onEa.eb = kLsPointEb;
+  ASSERT_EQ(concrete::Evenwicht_Iteratie(r.section, kLsPointN, kLsPointM, 1e-4, -0.01, &onEa,
+                                         concrete::LayeredVariant::kAdjustEa),
+            concrete::kLayeredConverged);
+  EXPECT_EQ(onEa.eb, kLsPointEb);
+  EXPECT_NEAR(onEa.ea, kLsPointEa, 0.01 * kLsPointEa);
+  EXPECT_NEAR(onEb.eb, kLsPointEb, 0.01 * -kLsPointEb);
+  for (const LayeredState* s : {&onEb, &onEa}) {
+    EXPECT_NEAR(s->N, kLsPointN, 0.01 * kLsPointN);
+    EXPECT_NEAR(s->M, kLsPointM, 0.01 * kLsPointM);
+  }
+  EXPECT_NEAR(onEa.N, onEb.N, 0.01 * kLsPointN);
+  EXPECT_NEAR(onEa.M, onEb.M, 0.01 * kLsPointM);
+  // Three halvings of [−0.01, 0.0035] leave the point short; regula falsi ends it.
+  EXPECT_GT(onEa.trials, 3);
+  EXPECT_LE(onEa.trials, 21);
+  EXPECT_EQ(onEa.stepKind, 'I');
+  EXPECT_EQ(onEb.stepKind, 0);
+}
+
+TEST(LsIteration, SecondVariantHalvesFirst) {
+  // The interval 0.0025 to 0.0035 has the hand point's εa at its midpoint:
+  // the first halving meets it.
+  LsRectangle r(0.5);
+  LayeredState state;
+  state.ea = 0.0035;
+  state.eb = kLsPointEb;
+  ASSERT_EQ(concrete::Evenwicht_Iteratie(r.section, kLsPointN, 0.0, 1e-4, 0.0025, &state,
+                                         concrete::LayeredVariant::kAdjustEa),
+            concrete::kLayeredConverged);
+  EXPECT_EQ(state.trials, 1);
+  EXPECT_EQ(state.stepKind, 'H');
+  EXPECT_NEAR(state.N, kLsPointN, 1e-4 * kLsPointN);
+}
+
+struct LsVariantCase {
+  const char* name;
+  concrete::LayeredVariant variant;
+  double factor, ea, eb, limit, targetN, targetM, tolerance, h0;
+  int32_t status, trials;
+  char stepKind;
+};
+
+class LsVariantStatus : public ::testing::TestWithParam<LsVariantCase> {};
+
+TEST_P(LsVariantStatus, EndsWithItsStatus) {
+  const LsVariantCase c = GetParam();
+  LsRectangle r(c.factor);
+  r.section.h0 = c.h0;
+  LayeredState state;
+  state.ea = c.ea;
+  state.eb = c.eb;
+  EXPECT_EQ(concrete::Evenwicht_Iteratie(r.section, c.targetN, c.targetM, c.tolerance, c.limit, &state, c.variant),
+            c.status)
+      << c.name;
+  EXPECT_EQ(state.trials, c.trials) << c.name;
+  EXPECT_EQ(state.stepKind, c.stepKind) << c.name;
+  EXPECT_TRUE(std::isfinite(state.N) && std::isfinite(state.M)) << c.name;
+}
+
+constexpr auto kLsOnEa = concrete::LayeredVariant::kAdjustEa, kLsOnEb = concrete::LayeredVariant::kAdjustEb;
+const double kLsNaN = std::nan("");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LsVariantStatus,
+    ::testing::Values(
+        // More than the whole section carries at εa = 0.0035 (εb −0.005).
+        LsVariantCase{"out of reach", kLsOnEa, 0.5, 0.0035, kLsPointEb, -0.01, 1e8, 0.0, 1e-4, 460.0,
+                      concrete::kLayeredOutOfReach, 0, 0},
+        // Even at εa = −0.01 the yielding bars carry less tension than that.
+        LsVariantCase{"no interval", kLsOnEa, 0.5, 0.0035, kLsPointEb, -0.01, -1e8, 0.0, 1e-4, 460.0,
+                      concrete::kLayeredNoInterval, 0, 0},
+        // A tolerance of 0 is never met: the 21st trial ends it, an interpolation.
+        LsVariantCase{"trial limit", kLsOnEa, 0.5, 0.0035, kLsPointEb, -0.01, kLsPointN, 0.0, 0.0, 460.0,
+                      concrete::kLayeredTrialLimit, 21, 'I'},
+        LsVariantCase{"plain outside core", kLsOnEa, 0.0, 0.0035, kLsPointEb, -0.01, 1000.0, 1000.0 * 0.5 * 460.0,
+                      1e-4, 460.0, concrete::kLayeredPlainOutsideCore, 0, 0},
+        // Not a number, or no depth: refused before any trial, by both variants.
+        LsVariantCase{"NaN force", kLsOnEa, 0.5, 0.0035, kLsPointEb, -0.01, kLsNaN, 0.0, 1e-4, 460.0,
+                      concrete::kLayeredNoInterval, 0, 0},
+        LsVariantCase{"NaN start", kLsOnEa, 0.5, kLsNaN, kLsPointEb, -0.01, kLsPointN, 0.0, 1e-4, 460.0,
+                      concrete::kLayeredNoInterval, 0, 0},
+        LsVariantCase{"NaN limit", kLsOnEb, 0.5, kLsPointEa, -0.01, kLsNaN, kLsPointN, 0.0, 1e-4, 460.0,
+                      concrete::kLayeredNoInterval, 0, 0},
+        LsVariantCase{"no depth", kLsOnEa, 0.5, 0.0035, kLsPointEb, -0.01, kLsPointN, 0.0, 1e-4, 0.0,
+                      concrete::kLayeredNoInterval, 0, 0},
+        LsVariantCase{"no depth main", kLsOnEb, 0.5, kLsPointEa, -0.01, 0.0035, kLsPointN, 0.0, 1e-4, 0.0,
+                      concrete::kLayeredNoInterval, 0, 0}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
 
 void LsCollectLines(const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
 
