@@ -73,7 +73,9 @@ class TDrawFelIge : public TResultDrawing {
   void TakeUnit();
   // The element's nine values of a layer as the maps take them; false without results.
   bool MapValues(int32_t layer, std::array<float, 9>& values) const;
-  void DrawValueLabels();
+  // The value labels of the current element (its result points in WorldPts
+  // and ScreenPts); a drawing that writes its own labels replaces them.
+  virtual void DrawValueLabels();
   // The diagrams of the element's values raised off its edges (diagram, section and relief kinds).
   void DrawEdgeDiagrams();
   bool EdgeQualifies(int32_t line) const;

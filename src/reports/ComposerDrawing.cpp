@@ -417,6 +417,8 @@ bool TComposer::ExportDXFPage(const std::string& fileName, int32_t version) {
     dev->EndPaint();
     dev->Close();
   } catch (const std::exception&) {
+    // Half a drawing never replaces the file that was there.
+    dev->Discard();
     written = false;
   }
   dev.reset();

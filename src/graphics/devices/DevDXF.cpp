@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "foundation/geometry/LineGeom.h"
@@ -14,10 +16,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void Fail(const std::string& fileName) {
-  throw std::system_error(errno ? errno : EIO, std::generic_category(), fileName);
-}
+// The drawing reaches its file in pieces of this size.
+constexpr size_t kDXFPiece = size_t(1) << 20;
 
 std::string Hex(int32_t h) {
   char buf[16];
@@ -143,17 +143,59 @@ std::string DXFReal2000(double v) {
 
 // ---- the shared device ------------------------------------------------------------
 
-TDXFPaintDevice::~TDXFPaintDevice() {
-  if (file_) std::fclose(file_);
-}
+TDXFPaintDevice::~TDXFPaintDevice() { Discard(); }
 
 void TDXFPaintDevice::OpenFile(const std::string& fileName) {
+  Discard();
   FileName = fileName;
-  errno = 0;
-  file_ = std::fopen(fileName.c_str(), "wb");
-  if (!file_) Fail(fileName);
+  written_ = 0;
+  buffer_.clear();
+  // A planted link is replaced, never followed: the drawing is a new file.
+  if (!file_.OpenDerived(fileName, std::string())) {
+    const int error = file_.Error();
+    file_.Discard();
+    throw std::system_error(error ? error : EIO, std::generic_category(), fileName);
+  }
+  open_ = true;
+  failed_ = 0;
+  unwinding_ = std::uncaught_exceptions();
   // Large drawings are written in large pieces.
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  buffer_.reserve(kDXFPiece + 4096);
+}
+
+void TDXFPaintDevice::Fail() {
+  const int error = file_.Error();
+  Discard();
+  // Kept, so that a close after a swallowed failure does not report success.
+  failed_ = error ? error : EIO;
+  throw std::system_error(error ? error : EIO, std::generic_category(), FileName);
+}
+
+void TDXFPaintDevice::Flush() {
+  if (!open_ || buffer_.empty()) return;
+  if (!file_.Write(buffer_.data(), int64_t(buffer_.size()))) Fail();
+  written_ += int64_t(buffer_.size());
+  buffer_.clear();
+}
+
+void TDXFPaintDevice::Patch(int64_t position, const std::string& bytes) {
+  if (!open_ || position < 0) return;
+  if (position >= written_) {
+    const size_t at = size_t(position - written_);
+    if (at + bytes.size() <= buffer_.size()) buffer_.replace(at, bytes.size(), bytes);
+    return;
+  }
+  Flush();
+  if (!file_.WriteAt(position, bytes.data(), int64_t(bytes.size()))) Fail();
+}
+
+bool TDXFPaintDevice::Unwinding() const { return std::uncaught_exceptions() > unwinding_; }
+
+void TDXFPaintDevice::Discard() {
+  if (open_) file_.Discard();
+  open_ = false;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
 }
 
 void TDXFPaintDevice::CreatePage(bool remapColors, const std::string& fileName, double pageWidth,
@@ -190,11 +232,19 @@ void TDXFPaintDevice::CreateWorld(bool remapColors, const std::string& fileName,
 }
 
 void TDXFPaintDevice::Close() {
-  if (!file_) return;
-  const bool failed = std::fflush(file_) != 0;
-  std::fclose(file_);
-  file_ = nullptr;
-  if (failed) Fail(FileName);
+  if (failed_) {
+    const int error = failed_;
+    failed_ = 0;
+    throw std::system_error(error, std::generic_category(), FileName);
+  }
+  if (!open_) return;
+  Flush();
+  open_ = false;
+  if (!file_.Commit()) {
+    const int error = file_.Error();
+    buffer_.clear();
+    throw std::system_error(error ? error : EIO, std::generic_category(), FileName);
+  }
 }
 
 // Characters beyond ASCII as \U+XXXX escapes: the file stays plain ASCII and
@@ -218,29 +268,20 @@ static std::string EscapeText(const std::string& value) {
 }
 
 void TDXFPaintDevice::Group(int32_t code, const std::string& value) {
-  if (!file_) return;
-  // Written in place (a drawing writes millions of groups): the code, the
+  if (!open_) return;
+  // Appended in place (a drawing writes millions of groups): the code, the
   // value, each ending CR LF.
   char head[16];
   char* end = std::to_chars(head, head + sizeof head - 2, code).ptr;
   *end++ = '\r';
   *end++ = '\n';
-  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
-  const std::string escaped = ascii ? std::string() : EscapeText(value);
-  const std::string& text = ascii ? value : escaped;
-  errno = 0;
-  const size_t headSize = size_t(end - head);
-  char line[256];
-  if (headSize + text.size() + 2 <= sizeof line) {
-    std::memcpy(line, head, headSize);
-    std::memcpy(line + headSize, text.data(), text.size());
-    std::memcpy(line + headSize + text.size(), "\r\n", 2);
-    const size_t n = headSize + text.size() + 2;
-    if (std::fwrite(line, 1, n, file_) != n) Fail(FileName);
-  } else if (std::fwrite(head, 1, headSize, file_) != headSize ||
-             std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fwrite("\r\n", 1, 2, file_) != 2) {
-    Fail(FileName);
-  }
+  buffer_.append(head, size_t(end - head));
+  if (std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; }))
+    buffer_.append(value);
+  else
+    buffer_.append(EscapeText(value));
+  buffer_.append("\r\n", 2);
+  if (buffer_.size() >= kDXFPiece) Flush();
 }
 
 double TDXFPaintDevice::GetTextSize() { return std::abs(Font.Size()) * 25.40005 / 96; }
@@ -329,6 +370,8 @@ void TDXFPaintDevice::TextPlanePoint(const TVector3& p, int32_t xCoord, int32_t 
 // ---- release 12 ---------------------------------------------------------------------
 
 TDXFPaintDeviceR12::~TDXFPaintDeviceR12() {
+  // Freed while an exception leaves the drawing: the drawing is not whole.
+  if (Unwinding()) return;
   try {
     Close();
   } catch (...) {
@@ -582,6 +625,7 @@ void TDXFPaintDeviceR12::TextOutPlane(const TVector3& p, int32_t xCoord, int32_t
 // ---- release 2000: the file ---------------------------------------------------------
 
 TDXFPaintDeviceR2000::~TDXFPaintDeviceR2000() {
+  if (Unwinding()) return;
   try {
     Close();
   } catch (...) {
@@ -627,35 +671,20 @@ void TDXFPaintDeviceR2000::Close() {
     Group(0, "ENDSEC");
     WriteObjects();
     Group(0, "EOF");
+    FinishSeed();
   }
-  const bool wasOpen = !FileName.empty();
-  TDXFPaintDevice::Close();
-  if (wasOpen && open) FinishSeed();
-  FileName.clear();
+  seedPosition_ = -1;
   ClipRegion.reset();
+  TDXFPaintDevice::Close();
+  FileName.clear();
 }
 
+// The handle seed, known only now, into the room the header left for it.
 void TDXFPaintDeviceR2000::FinishSeed() {
-  std::FILE* f = std::fopen(FileName.c_str(), "r+b");
-  if (!f) return;
-  char line[1100];
-  bool found = false;
-  while (std::fgets(line, sizeof line, f)) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (s == "$HANDSEED") {
-      found = true;
-      break;
-    }
-  }
-  if (found && std::fgets(line, sizeof line, f)) {
-    char seed[32];
-    std::snprintf(seed, sizeof seed, "%16s", Hex(NewHandle()).c_str());
-    std::fseek(f, 0, SEEK_CUR);
-    std::fwrite(seed, 1, 16, f);
-  }
-  std::fclose(f);
+  if (seedPosition_ < 0) return;
+  char seed[32];
+  std::snprintf(seed, sizeof seed, "%16s", Hex(NewHandle()).c_str());
+  Patch(seedPosition_, std::string(seed, 16));
 }
 
 void TDXFPaintDeviceR2000::DeviceCoordText(int32_t value, std::string& text) {
@@ -686,6 +715,7 @@ void TDXFPaintDeviceR2000::WriteHeader() {
   Group(9, "$ACADMAINTVER");
   Group(70, 6);
   Group(9, "$HANDSEED");
+  seedPosition_ = WritePosition() + 3;  // after "5" CR LF
   Group(5, std::string(16, ' '));
   if (DrawingSize / 4000 != 0) {
     Group(9, "$LTSCALE");

@@ -3,17 +3,21 @@
 // millimetres through the device transform; world mode writes model
 // coordinates in the chosen unit. Release 12 writes a plain file; release
 // 2000 one with handles, subclass markers, classes, blocks and objects, line
-// weights and hatches. A write that fails throws, what was written stays.
+// weights and hatches. The drawing goes into a sibling of the file and
+// replaces it only when closed whole: a write that fails throws and leaves
+// the file that was there, and so does a device freed while an exception
+// leaves the drawing. A symbolic link standing at the name is replaced,
+// never written through.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/geometry/PolygonList.h"
 #include "graphics/devices/DevStd.h"
+#include "platform/system/AtomicFile.h"
 
 // Output length units: 1 mm, 2 cm, 3 dm, 4 m, 5 in, 6 ft, 7 yd.
 double DXFUnitFactor(int32_t unit);
@@ -37,8 +41,12 @@ class TDXFPaintDevice : public TPaintDevice {
   void CreateWorld(bool remapColors, const std::string& fileName, const TVector3& extMin,
                    const TVector3& extMax, const TVector3& target, const TVector3& eye, double winXMin,
                    double winYMin, double winXMax, double winYMax, int32_t unit);
-  // Finishes and closes the file (the destructors call it); once only.
+  // Finishes the file and puts it in place of the old one (the destructors
+  // call it, unless an exception is on its way); once only. Throws
+  // std::system_error when it cannot be written whole.
   virtual void Close();
+  // Gives the drawing up: the file stays as it was.
+  void Discard();
 
   std::string FileName;
   bool EntitiesOpen = false;
@@ -102,10 +110,24 @@ class TDXFPaintDevice : public TPaintDevice {
   void TextPoint(const std::string& text, double x, double y, double angle, double& px, double& py);
   void TextPlanePoint(const TVector3& p, int32_t xCoord, int32_t yCoord, const std::string& text,
                       TVector3& out);
+  // The position in the file of the next byte written.
+  int64_t WritePosition() const { return written_ + int64_t(buffer_.size()); }
+  // Overwrites bytes written before (a header value known only at the end).
+  void Patch(int64_t position, const std::string& bytes);
+  bool FileOpen() const { return open_; }
+  // Whether the destructor runs while an exception leaves the drawing.
+  bool Unwinding() const;
 
  private:
   void OpenFile(const std::string& fileName);
-  std::FILE* file_ = nullptr;
+  void Flush();
+  [[noreturn]] void Fail();
+  sys::AtomicFile file_;
+  std::string buffer_;
+  int64_t written_ = 0;
+  bool open_ = false;
+  int failed_ = 0;
+  int unwinding_ = 0;
 };
 
 class TDXFPaintDeviceR12 : public TDXFPaintDevice {
@@ -212,4 +234,5 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
              const TVector3& normal, double spacing, bool flat);
   void FillHead(double spacing, int32_t n);
   void FinishSeed();
+  int64_t seedPosition_ = -1;
 };

@@ -59,6 +59,11 @@ class TDrawingResults {
   // a result point (1 to 9), 0 without a record; whether the element has reinforcement
   // parameters; whether crack widths were computed for it and a component.
   virtual uint8_t ReinforcementStatus(int64_t /*surface*/, int32_t /*point*/, int32_t /*slot*/) const { return 0; }
+  // The same of points 1 to 9 at once (a map asks for every point of its
+  // triangles; one read of the element answers them all).
+  virtual void ReinforcementStatuses(int64_t surface, int32_t slot, std::array<uint8_t, 9>& statuses) const {
+    for (int32_t p = 1; p <= 9; ++p) statuses[size_t(p - 1)] = ReinforcementStatus(surface, p, slot);
+  }
   virtual bool HasReinforcementParams(int64_t /*surface*/) const { return false; }
   virtual bool HasCrackWidth(int64_t /*surface*/, int32_t /*component*/) const { return false; }
 

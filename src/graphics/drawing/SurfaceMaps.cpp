@@ -199,6 +199,9 @@ void TStdDrawing::DrawSurfaceMap(std::span<const float> values, int32_t /*spare*
   TSurfaceRec surfaceRec{};
   std::memcpy(&surfaceRec, CurSurface.data(), sizeof surfaceRec);
   TKorvDataBase* db = View->DrawModel();
+  // The design status of every point, read once for the element.
+  std::array<uint8_t, 9> statuses{};
+  if (checkDesign) r->ReinforcementStatuses(CurIndex, slot, statuses);
   int32_t last = 0;
   for (int32_t d = 1; d <= n && !Aborted; ++d) {
     const int32_t e = d == n ? 1 : d + 1;
@@ -241,7 +244,7 @@ void TStdDrawing::DrawSurfaceMap(std::span<const float> values, int32_t /*spare*
     if (!AcceptMapTriangle(w0, w1, w2)) continue;
     if (checkDesign) {
       auto failed = [&](int32_t point) {
-        const uint8_t s = r->ReinforcementStatus(CurIndex, point, slot);
+        const uint8_t s = point >= 1 && point <= 9 ? statuses[size_t(point - 1)] : 0;
         return s == 3 || s == 4;
       };
       const bool f0 = failed(n + 1), f1 = failed(d), f2 = failed(e);

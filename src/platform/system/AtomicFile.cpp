@@ -241,6 +241,26 @@ bool AtomicFile::Write(const void* data, int64_t n) {
   return true;
 }
 
+bool AtomicFile::WriteAt(int64_t offset, const void* data, int64_t n) {
+  if (fd_ < 0 || offset < 0) {
+    Fail(fd_ < 0 ? EBADF : EINVAL);
+    return false;
+  }
+  if (error_ != 0) return false;
+  auto* p = static_cast<const char*>(data);
+  int64_t done = 0;
+  while (done < n) {
+    const int64_t r = io::Write(fd_, p + done, n - done, offset + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      Fail(r == 0 ? ENOSPC : errno);
+      return false;
+    }
+    done += r;
+  }
+  return true;
+}
+
 bool AtomicFile::Commit() {
   if (fd_ < 0) {
     Fail(EBADF);

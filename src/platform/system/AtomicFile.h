@@ -36,6 +36,9 @@ class AtomicFile {
   // Appends n bytes; false when they cannot all be written. After a failure
   // nothing more is written and Commit fails.
   bool Write(const void* data, int64_t n);
+  // Overwrites n bytes written before, from offset on (a header whose value
+  // is known only at the end); false as Write is.
+  bool WriteAt(int64_t offset, const void* data, int64_t n);
   // Makes the bytes written the file's content. False, with the file as it
   // was and the sibling gone, when any step fails.
   bool Commit();

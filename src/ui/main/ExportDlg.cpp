@@ -104,6 +104,9 @@ void TExportDialog::TypeChange(int32_t filterIndex) {
   const bool drawing = filterIndex == etViewDXF2000 || filterIndex == etViewDXF12 ||
                        filterIndex == etReinforcementDXF || filterIndex == etReinforcementLayersDXF;
   CheckboxAut->SetVisible(members);
+  // The view drawing is the whole view: the selection does not limit it.
+  const bool viewDrawing = filterIndex == etViewDXF2000 || filterIndex == etViewDXF12;
+  CheckboxExp->SetEnabled(HasSelection && !viewDrawing);
   ComboKoord->SetVisible(drawing);
   LabelKoord->SetVisible(drawing);
   const char* ext = ExportExtension(filterIndex);
@@ -123,7 +126,7 @@ bool TExportDialog::Execute() {
   TypeChange(FilterIndex);
   Panel = PanelBox;
   const bool ok = TTransSaveDialog::Execute();
-  ExportSelected = CheckboxExp->Checked();
+  ExportSelected = CheckboxExp->Checked() && CheckboxExp->Enabled();
   JoinMembers = CheckboxAut->Checked();
   LengthUnit = ComboKoord->ItemIndex() + 1;
   Application->CancelHint();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "exchange/export/DrawingExportTasks.h"
 #include "exchange/export/ExportTasks.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
@@ -12,13 +13,16 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
+#include "results/store/KvEredmFile.h"
 #include "ui/main/ExportDlg.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
 
 namespace {
 
 constexpr int32_t kTextExportTitle = 1466, kTextReplaceExportFile = 4628;
+constexpr int32_t kTextNoReinforcementShown = 2658, kTextNoSurfaceElements = 2659, kTextNoSurfaceResults = 2660;
 
 std::string ExportFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -38,6 +42,24 @@ std::string WithName(const std::string& text, const std::string& name) {
   const size_t at = t.find("%s");
   if (at != std::string::npos) t.replace(at, 2, name);
   return t;
+}
+
+// The reinforcement drawing needs surface results of a static analysis and a
+// view that shows a reinforcement component; the refusal is said in a box.
+bool ReinforcementDrawingPossible(TModellViewDesktop& desktop) {
+  TKorvDataBase& db = *desktop.Database;
+  const TPackedFile* results = db.ResultFile();
+  const std::string title = StripMenuCaption(ProgramText(kTextExportTitle)) + "|";
+  if (!results || !(HasSurfaceResults(*results) || HasNonlinearSurfaceResults(*results))) {
+    ShowError(title + ProgramText(db.Surfaces().Count() > 0 ? kTextNoSurfaceResults : kTextNoSurfaceElements));
+    return false;
+  }
+  const TViewPanel* view = desktop.ActiveView();
+  if (!view || view->Component < 81 || view->Component > 86) {
+    ShowError(title + ProgramText(kTextNoReinforcementShown));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,10 +108,15 @@ void ExportModel(TModellViewDesktop& desktop) {
       break;
     case etViewDXF2000:
     case etViewDXF12:
+      task = std::make_unique<TDXFExportTaszk>(target, dialog.ExportSelected, dialog.LengthUnit,
+                                               dialog.FilterIndex == etViewDXF2000);
+      break;
     case etReinforcementDXF:
     case etReinforcementLayersDXF:
-      ShowInfo(StripMenuCaption(ProgramText(kTextExportTitle)) + "|" + ProgramText(kTextExportTypeNotAvailable), 0);
-      return;
+      if (!ReinforcementDrawingPossible(desktop)) return;
+      task = std::make_unique<TVBIExportTaszk>(target, dialog.ExportSelected, dialog.LengthUnit,
+                                               uint8_t(dialog.FilterIndex == etReinforcementDXF ? 0 : 1));
+      break;
     default:
       return;
   }

@@ -4,11 +4,6 @@
 // an export never changes the model.
 #pragma once
 
-#include <cstdint>
-
 class TModellViewDesktop;
-
-// Text of the file types whose writers this program does not have yet.
-constexpr int32_t kTextExportTypeNotAvailable = 12771;
 
 void ExportModel(TModellViewDesktop& desktop);

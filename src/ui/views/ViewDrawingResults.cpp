@@ -68,6 +68,15 @@ uint8_t TViewDrawingResults::ReinforcementStatus(int64_t surface, int32_t point,
   return r.Points[point - 1][75 + slot];
 }
 
+void TViewDrawingResults::ReinforcementStatuses(int64_t surface, int32_t slot,
+                                                std::array<uint8_t, 9>& statuses) const {
+  statuses.fill(0);
+  if (slot < 1 || slot > 4) return;
+  TSurfaceRebarRec r{};
+  if (!DesignOf(view_).Reinforcement(surface, r)) return;
+  for (size_t p = 0; p < 9; ++p) statuses[p] = r.Points[p][75 + slot];
+}
+
 bool TViewDrawingResults::HasReinforcementParams(int64_t surface) const {
   return DesignOf(view_).DesignsSurface(surface);
 }

@@ -21,6 +21,7 @@ class TViewDrawingResults : public TDrawingResults {
   int32_t LayerCount() const override;
   bool SurfaceExtremes(int64_t surface, int32_t layer, std::array<uint8_t, 9>& flags) const override;
   uint8_t ReinforcementStatus(int64_t surface, int32_t point, int32_t slot) const override;
+  void ReinforcementStatuses(int64_t surface, int32_t slot, std::array<uint8_t, 9>& statuses) const override;
   bool HasReinforcementParams(int64_t surface) const override;
   bool HasCrackWidth(int64_t surface, int32_t component) const override;
   bool ComponentRange(int32_t component, double& lo, double& hi) const override;

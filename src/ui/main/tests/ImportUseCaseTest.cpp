@@ -31,7 +31,9 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/ImportModel.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/views/DesktopUndo.h"
+#include "ui/views/Views.h"
 
 namespace {
 
