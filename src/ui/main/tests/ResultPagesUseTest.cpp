@@ -136,6 +136,13 @@ TEST_F(ResultPagesUse, EveryRunListsItsResultsAndEachViewKeepsItsChoiceThroughSa
   // Saved and reopened: the page, and each view with its choice.
   window_->UpdateAllActions();
   window_->Action("acMent")->Execute();
+  // The save applied every view's case again: each keeps its own choice.
+  for (int32_t v = 1; v <= 2; ++v) {
+    EXPECT_EQ(View(v)->RequestedCase, 4) << "view " << v;
+    EXPECT_EQ(View(v)->ResultObjects != nullptr, true) << "view " << v;
+  }
+  EXPECT_EQ(View(1)->DisplayKind, kUseDiagram);
+  EXPECT_EQ(View(2)->DisplayKind, secondDisplay);
   Open();
   EXPECT_EQ(window_->ActivePageIndex(), 3);
   ASSERT_EQ(window_->Desktop->ViewCount(), 2);
