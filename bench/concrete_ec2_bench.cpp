@@ -1,16 +1,20 @@
 // Eurocode 2 rules through the function table of code 2: 10^6 rectangular
 // section designs of a C30/37 section record and 10^6 shear resistances
 // VRd,c, moments and steel areas varying from call to call. Anchor of the
-// same run: the closed formulas of both evaluated inline.
+// same run: the closed formulas of both evaluated inline. And 1000 designs
+// of a slender 300 × 300 column by nominal curvature through the column
+// routine's slot, the moment varying from design to design.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
 
+#include "libs/concrete/qxbet318/KolWap.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Bending.h"
+#include "libs/concrete/qxec2318/Ec2Column.h"
 #include "libs/concrete/qxec2318/Ec2Materials.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 
@@ -101,8 +105,46 @@ void Ec2BenchInlineFormulas(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEc2BenchCalls);
 }
 
+constexpr int64_t kEc2BenchColumns = 1000;
+
+void Ec2BenchColumnDesigns(benchmark::State& state) {
+  BetonDllTable table = Ec2BenchTable();
+  table.voidSlots[4] = reinterpret_cast<void*>(&BETON_Kolwap_Add_Error_Warning);
+  table.voidSlots[35] = reinterpret_cast<void*>(&EC2_KolWap_Perc);
+  KolWapInvoer in{};
+  in.length = 3000;
+  in.h = in.b = 300;
+  in.memberType = 2;
+  in.shape = 1;
+  in.loadKind = 1;
+  in.arrangement = 1;
+  in.fck = 30;
+  in.cover = 30;
+  in.bucklingFactor[0] = in.bucklingFactor[1] = 1.0;
+  in.fyk = 500;
+  in.dm = 16;
+  in.ds = 8;
+  in.n = 1e6;
+  using Routine = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
+  const auto routine = BetonVoidEntry<Routine>(&table, 35);
+  for (auto _ : state) {
+    double total = 0.0;
+    for (int64_t i = 0; i < kEc2BenchColumns; ++i) {
+      const double m = 30e6 + 50e3 * static_cast<double>(i);
+      const double moments[3] = {m, m, m};
+      std::memcpy(in.moments[0], moments, sizeof moments);
+      KolWapResultaat out{};
+      routine(&table, &in, &out);
+      total += out.percentage[0];
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kEc2BenchColumns);
+}
+
 BENCHMARK(Ec2BenchRectangleDesigns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ec2BenchShearChecks)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ec2BenchInlineFormulas)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ec2BenchColumnDesigns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

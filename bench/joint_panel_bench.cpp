@@ -3,13 +3,21 @@
 // display lists are compiled again and the panel renders the picture at the
 // window's panel size on the software renderer and reads it back. The joint
 // has every option on (nine bolt rows with ribs, stiffeners, plates,
-// extension rib); the goal for the whole change is 10 ms.
+// extension rib); the goal for the whole change is 10 ms. The same change
+// through the window's own edit adds what the window does around it: the
+// rules' messages, every page's controls (the row grid, the stiffener list,
+// the G1 lengths) shown again and the caption.
 #include <benchmark/benchmark.h>
 
 #include "design/steel/JointModel.h"
 
 #include "JointBenchParams.h"
 #include "design/steel/ui/JointTaskPanel.h"
+#include "design/steel/ui/frmJoint.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Pages.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
 
@@ -51,4 +59,33 @@ void BM_JointPanelChangeRebuildAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_JointPanelChangeRebuildAndPaint)->Args({623, 467})->Args({1200, 800})->Unit(benchmark::kMillisecond);
 
+void BM_JointWindowChangeRebuildAndPaint(benchmark::State& state) {
+  EnsureApplication();
+  TKorvDataBase db;
+  db.Create();
+  // A rule's message would wait for a person: it is only counted.
+  static int64_t messages = 0;
+  messages = 0;
+  ShowErrorProc = [](const std::string&) { ++messages; };
+  auto* w = NewForm<TfrmJoint>(nullptr, &db, TJointView{1, 1, 1});
+  w->Params = JointBenchParams();
+  w->ShowParameters();
+  w->apcJoint->SetActivePage(w->tsCsavarok);
+  w->PageChanged();
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    w->teA->SetCaption(wide ? "300" : "290");
+    w->ParameterChanged();
+    w->Panel->PaintGL();
+  }
+  state.counters["solids"] = w->Solids.Count;
+  state.counters["rows"] = w->Params.P.RowCount;
+  state.counters["messages"] = double(messages);
+  w->Free();
+  ShowErrorProc = nullptr;
+}
+BENCHMARK(BM_JointWindowChangeRebuildAndPaint)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+

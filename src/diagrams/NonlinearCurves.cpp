@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -16,6 +17,7 @@
 #include "results/store/FelFeszObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudFeszObj.h"
+#include "results/texts/ResultLabels.h"
 #include "results/texts/TextHelpers.h"
 
 namespace {
@@ -195,6 +197,18 @@ const TMertekObj* CurveComponentUnit(int32_t component) {
   else if (CurveInRange(id, 58, 61))
     key = "SURFFORCE";
   return CurveQuantityOf(key);
+}
+
+std::string CurveComponentCaption(int32_t component) {
+  constexpr int32_t kCurveTextLoadFactor = 928, kCurveTextIncrementNumber = 929;
+  // The group of 15 to 17 is told its dimensionless form, which has no unit.
+  constexpr int32_t kCurveDimensionless = 1;
+  const int32_t id = component;
+  if (id == kCurveLoadFactor) return DocumentText(kCurveTextLoadFactor);
+  if (id == kCurveIncrementNumber) return DocumentText(kCurveTextIncrementNumber);
+  std::string text;
+  if (CurveInRange(id, 1, 68) || CurveInRange(id, 87, 113)) GetResultLabelDoc(id, true, kCurveDimensionless, text);
+  return text;
 }
 
 int32_t NonlinearEntryOfResult(const TKorvDataBase& db, int32_t result) {

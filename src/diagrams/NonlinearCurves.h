@@ -57,6 +57,10 @@ bool CurveComponentHasSource(const TKorvDataBase& db, const TAzonositasRec& hit,
 
 // The quantity object whose display unit formats an axis of component id.
 const TMertekObj* CurveComponentUnit(int32_t component);
+// The caption of an axis of component id: the result's document label with
+// its unit in brackets, the load factor's and the increment number's own
+// texts, empty for an id the diagram has no value for.
+std::string CurveComponentCaption(int32_t component);
 
 // The entry of the nonlinear set that holds result number r (the view's
 // current case); 0 when none does.

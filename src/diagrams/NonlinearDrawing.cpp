@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -69,6 +70,67 @@ std::string NlAxisLabel(int32_t component, const TMertekObj* unit, double value)
   if (component == kCurveIncrementNumber) return NlFormat("%.0f", std::nearbyint(value));
   if (unit) return unit->FormatValue(value, false);
   return NlFormat("%g", value);
+}
+
+double NlWidestLabel(size_t n, const std::function<float(size_t)>& value, const std::function<std::string(float)>& label,
+                     const std::function<double(const std::string&)>& width) {
+  const auto& at = value;
+  double widest = 0;
+  size_t i = 0;
+  while (i < n) {
+    // The run from i: values that never turn back; a NaN and a change of
+    // the sign of a zero end it, as neither orders with its neighbours.
+    size_t end = i + 1;
+    int32_t direction = 0;
+    while (end < n) {
+      const float a = at(end - 1), b = at(end);
+      if (std::isnan(a) || std::isnan(b)) break;
+      if (a == b) {
+        if (std::signbit(a) != std::signbit(b)) break;
+        ++end;
+        continue;
+      }
+      const int32_t d = b > a ? 1 : -1;
+      if (direction != 0 && d != direction) break;
+      direction = d;
+      ++end;
+    }
+    // Its runs of equal labels, each measured at its first value.
+    size_t p = i;
+    std::string current = label(at(p));
+    while (p < end) {
+      widest = std::max(widest, width(current));
+      size_t same = p, step = 1;
+      size_t other = end;  // the first value known to be labelled otherwise
+      std::string otherLabel;
+      while (same + 1 < end) {
+        const size_t k = std::min(same + step, end - 1);
+        std::string l = label(at(k));
+        if (l == current) {
+          same = k;
+          step *= 2;
+          continue;
+        }
+        other = k;
+        otherLabel = std::move(l);
+        break;
+      }
+      while (other < end && other - same > 1) {
+        const size_t m = same + (other - same) / 2;
+        std::string l = label(at(m));
+        if (l == current) {
+          same = m;
+        } else {
+          other = m;
+          otherLabel = std::move(l);
+        }
+      }
+      p = other;
+      current = std::move(otherLabel);
+    }
+    i = end;
+  }
+  return widest;
 }
 
 TIgeRajz::TIgeRajz(TPaintDevice* device, TControl* owner, TNonlinearCurves& curves)
@@ -162,25 +224,27 @@ void TIgeRajz::Layout() {
   double left = 100, right = 900, bottom = 0.1 * WorldHeight, top = 0.9 * WorldHeight;
   // A curve of many points repeats its labels: each text is measured once.
   std::unordered_map<std::string, double> widths;
-  const auto width = [&](int32_t component, const TMertekObj* unit, float v, const char* suffix) {
-    std::string label = NlMeasuredLabel(component, unit, v);
-    label += suffix;
-    auto [at, added] = widths.try_emplace(std::move(label), 0.0);
-    if (added) at->second = d.TextWidth(at->first);
-    return at->second;
+  const auto widest = [&](const TFv& points, bool ofX, int32_t component, const TMertekObj* unit,
+                          const char* suffix) {
+    return NlWidestLabel(
+        points.size(), [&](size_t i) { return ofX ? points[i].X : points[i].Y; },
+        [&](float v) { return NlMeasuredLabel(component, unit, v); },
+        [&](const std::string& label) {
+          auto [at, added] = widths.try_emplace(label + suffix, 0.0);
+          if (added) at->second = d.TextWidth(at->first);
+          return at->second;
+        });
   };
   if (c.Shown1) {
-    for (const TFvPoint& p : c.Points1) {
-      bottom = std::max(bottom, width(ComponentX1, UnitX1, p.X, "8888"));
-      left = std::max(left, width(ComponentY1, UnitY1, p.Y, "888"));
-    }
+    bottom = std::max(bottom, widest(c.Points1, true, ComponentX1, UnitX1, "8888"));
+    left = std::max(left, widest(c.Points1, false, ComponentY1, UnitY1, "888"));
     left = std::max(left, d.TextWidth(Captions[caY1] + "88"));
     right = std::min(right, 1000 - d.TextWidth(Captions[caX1] + "888"));
   }
   if (c.Shown2) {
-    for (const TFvPoint& p : c.Points2) {
-      top = std::min(top, WorldHeight - width(ComponentX2, UnitX2, p.X, "8888"));
-      right = std::min(right, 1000 - width(ComponentY2, UnitY2, p.Y, "888"));
+    if (!c.Points2.empty()) {
+      top = std::min(top, WorldHeight - widest(c.Points2, true, ComponentX2, UnitX2, "8888"));
+      right = std::min(right, 1000 - widest(c.Points2, false, ComponentY2, UnitY2, "888"));
     }
     right = std::min(right, 1000 - d.TextWidth(Captions[caY2] + "88"));
     right = std::min(right, 1000 - d.TextWidth(Captions[caX2] + "88888"));

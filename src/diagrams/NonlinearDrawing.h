@@ -28,6 +28,15 @@ double NlTickStep(double range);
 // others in the unit's display unit.
 std::string NlAxisLabel(int32_t component, const TMertekObj* unit, double value);
 
+// The widest label of the values value(0) .. value(n - 1), each label
+// measured once. Along a stretch where the values never turn back a
+// label, being the value rounded, changes only forwards, so that each run of
+// equal labels is found by doubling and halving steps instead of formatting
+// every value; a curve of many points with coarse labels is measured in a
+// few dozen steps. 0 for no values.
+double NlWidestLabel(size_t n, const std::function<float(size_t)>& value, const std::function<std::string(float)>& label,
+                     const std::function<double(const std::string&)>& width);
+
 class TIgeRajz : public TStdDrawing {
  public:
   TIgeRajz(TPaintDevice* device, TControl* owner, TNonlinearCurves& curves);

@@ -276,6 +276,8 @@ void TfrmDrawing::ReadSourceState() {
   sourceState_ = TDrawingSourceState{};
   sourceState_.ViewKind = source_.ViewKind;
   sourceState_.RenderMode = source_.RenderMode;
+  sourceState_.JointScalable = source_.PrintToScale;
+  sourceState_.JointRaster = source_.RasterPicture;
   if (FComposer) sourceState_.ColumnViewKind = FComposer->FColumnCheckView;
 }
 

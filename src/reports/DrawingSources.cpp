@@ -40,11 +40,11 @@ THookRegister ReportsHookRegister() {
       InstalledHook("DrawingSourceHooks.BarFunctionDiagram1", f[1]),
       InstalledHook("DrawingSourceHooks.BarFunctionDiagram2", f[2]),
       InstalledHook("DrawingSourceHooks.BarFunctionDiagram3", f[3]),
-      WaitingHook("DrawingSourceHooks.NonlinearFunctionDiagram", f[5], "the function diagrams"),
+      InstalledHook("DrawingSourceHooks.NonlinearFunctionDiagram", f[5]),
       WaitingHook("DrawingSourceHooks.ColumnCheck", f[6], "the reinforced concrete column design"),
       WaitingHook("DrawingSourceHooks.SectionEditor", f[7], "the cross-section editor"),
       WaitingHook("DrawingSourceHooks.ConcreteBeam", f[8], "the reinforced concrete beam design"),
       InstalledHook("DrawingSourceHooks.UtilisationDiagram", f[9]),
-      WaitingHook("DrawingSourceHooks.SteelJoint", f[10], "the steel design"),
+      InstalledHook("DrawingSourceHooks.SteelJoint", f[10]),
   };
 }

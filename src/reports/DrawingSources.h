@@ -33,6 +33,10 @@ struct TDrawingSource {
   int32_t DesktopHeight = 0;
   double ViewShareX = 1;
   double ViewShareY = 1;
+  // Steel joint: the drawing shown may be printed at a scale (not the
+  // diagram, not a free view), and it goes in as a rendered picture.
+  bool PrintToScale = false;
+  bool RasterPicture = false;
 };
 
 constexpr int32_t kDrawingSourceKinds = 11;
@@ -40,6 +44,7 @@ constexpr int32_t kDrawingSourceModelView = 0;
 constexpr int32_t kDrawingSourceNone = 4;
 constexpr int32_t kDrawingSourceColumnCheck = 6;
 constexpr int32_t kDrawingSourceConcreteBeam = 8;
+constexpr int32_t kDrawingSourceSteelJoint = 10;
 
 // Fills the source and answers true when the window of that kind is open.
 using TDrawingSourceFinder = std::function<bool(TDrawingSource& source)>;

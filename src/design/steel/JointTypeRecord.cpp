@@ -128,4 +128,21 @@ bool JointTypeFits(const TJointRec& record, uint8_t jointKind, const TJointTypeG
   return true;
 }
 
+std::vector<TJointTypeItem> JointTypeList(const TDBJointObj& table, uint8_t jointKind,
+                                          const TJointTypeGeometry& geometry, double tolerance) {
+  std::vector<TJointTypeItem> items;
+  for (int64_t i = 1; i <= table.Count(); ++i) {
+    TJointRec r;
+    table.GetJoint(i, r);
+    items.push_back({r.Name.Get(), JointTypeFits(r, jointKind, geometry, tolerance)});
+  }
+  return items;
+}
+
+std::string JointTypeName(const std::string& typed) {
+  decltype(TJointRec::Name) name;
+  name.Set(typed);
+  return name.Get();
+}
+
 }  // namespace joint

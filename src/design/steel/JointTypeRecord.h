@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "design/steel/JointParams.h"
 #include "foundation/text/ShortString.h"
@@ -78,5 +79,17 @@ TJointTypeData JointTypeFields(const TJointRec& record);
 // beam-to-column type otherwise, and the geometry of every member the kind
 // has within tolerance (strictly).
 bool JointTypeFits(const TJointRec& record, uint8_t jointKind, const TJointTypeGeometry& geometry, double tolerance);
+
+// The stored types as the open and save dialog lists them, in table order:
+// each type's name and whether it fits the window's joints.
+struct TJointTypeItem {
+  std::string Name;
+  bool Usable = false;
+};
+std::vector<TJointTypeItem> JointTypeList(const TDBJointObj& table, uint8_t jointKind,
+                                          const TJointTypeGeometry& geometry, double tolerance);
+// A typed name as a type keeps it: at most the record's 32 bytes, a UTF-8
+// character never cut in half.
+std::string JointTypeName(const std::string& typed);
 
 }  // namespace joint

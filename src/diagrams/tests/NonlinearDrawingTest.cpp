@@ -2,10 +2,14 @@
 // pixels: the world 1000 units wide and 750 high, the frame, tick steps and
 // labels of a load-displacement curve, an axis of zero range, the curve
 // itself, and a drawing between rebuilds that only puts the picture back
-// and draws the slider over it.
+// and draws the slider over it; the widest value label found without
+// formatting every value is the widest of them all.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,65 @@ TEST(NonlinearDrawing, DrawingsBetweenRebuildsRestoreThePicture) {
   EXPECT_FALSE(curves.NewData);
   draw.DragSlider(0, -100000);
   EXPECT_EQ(draw.Slider1X, 0.0f);
+}
+
+// The widest label of a curve's values, found run by run, is the widest of
+// every value's label, whatever the values do: rise, fall, turn back, repeat,
+// change the sign of a zero or hold a NaN. Widths differ by character, so
+// that a wider label is not always a larger value.
+TEST(NonlinearDrawing, TheWidestLabelIsThatOfEveryValue) {
+  const auto fixed2 = [](float v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.2f", double(v));
+    return std::string(b);
+  };
+  const auto oneDigit = [](float v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.1g", double(v));
+    return std::string(b);
+  };
+  const auto width = [](const std::string& s) {
+    double w = 0;
+    for (char c : s) w += 0.25 + 0.01 * (c % 13);
+    return w;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::vector<float>> cases = {
+      {},
+      {0.5f},
+      {0, 0.004f, 0.006f, 0.1f, 0.1f, 0.104f, 9.999f, 10.001f, 123.4f},
+      {5, 4.996f, 4.994f, 1, -0.004f, -0.006f, -1, -11.111f},
+      {-0.001f, -0.0f, 0.0f, 0.001f, 0.0f, -0.0f, -0.001f},
+      {0.2f, nan, 0.3f, 7.77f, nan, nan, -8.88f},
+      {1, 2, 3, 2, 1, 2, 3, 4, 3, 2},
+  };
+  // A snap-back path and a rough one of many points.
+  std::vector<float> snap, rough;
+  for (int32_t i = 0; i <= 5000; ++i) {
+    const float t = float(i) / 5000;
+    snap.push_back((3 * t - 4 * t * t * t) * 37.3f);
+    rough.push_back(float(std::sin(i * 0.37) * 99.9 + std::cos(i * 1.3) * 0.05));
+  }
+  cases.push_back(snap);
+  cases.push_back(rough);
+  for (const auto& label : {std::function<std::string(float)>(fixed2), std::function<std::string(float)>(oneDigit)})
+    for (size_t k = 0; k < cases.size(); ++k) {
+      SCOPED_TRACE(k);
+      const std::vector<float>& v = cases[k];
+      double every = 0;
+      for (float x : v) every = std::max(every, width(label(x)));
+      EXPECT_EQ(NlWidestLabel(v.size(), [&](size_t i) { return v[i]; }, label, width), every);
+    }
+  // Coarse labels of a long rising run take a few steps per label.
+  std::vector<float> rising(100000);
+  for (size_t i = 0; i < rising.size(); ++i) rising[i] = float(i) / 100000.0f;
+  int32_t labelled = 0;
+  const auto counted = [&](float x) {
+    ++labelled;
+    return oneDigit(x);
+  };
+  NlWidestLabel(rising.size(), [&](size_t i) { return rising[i]; }, counted, width);
+  EXPECT_LT(labelled, 1000);
 }
 
 }  // namespace

@@ -253,12 +253,14 @@ std::unique_ptr<TMetafile> TfrmFunctions::MakeMetafile() {
 
 void TfrmFunctions::CopyToClipboard() {
   std::unique_ptr<TMetafile> m = MakeMetafile();
-  if (!m) return;
-  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
-  // Beside it the same picture as a standard image, which other programs paste.
-  TBitmap picture(std::max(1, m->Width()), std::max(1, m->Height()));
-  m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
-  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
+  if (m) PutDiagramOnClipboard(*m);
+}
+
+void PutDiagramOnClipboard(const TMetafile& picture) {
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), picture.SaveToEmf());
+  TBitmap played(std::max(1, picture.Width()), std::max(1, picture.Height()));
+  picture.Play(played.Canvas(), TRect{0, 0, played.Width(), played.Height()});
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), played.SaveToPngBytes());
 }
 
 std::string TfrmFunctions::SavePicture() {

@@ -47,6 +47,10 @@ class TFnGenerator : public TMetafileGenerator {
   void SetPanelZoom(int32_t, double, double, double) override {}
 };
 
+// A diagram's metafile on the clipboard, beside it the same picture as a
+// standard image, which other programs paste.
+void PutDiagramOnClipboard(const TMetafile& picture);
+
 class TfrmFunctions : public TfrmDefault {
  public:
   explicit TfrmFunctions(TComponent* AOwner);

@@ -214,6 +214,13 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acCsTomeg", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acFoldreng", [](C c, M) { return Tool(c) && c.CaseKind == kCaseSeismic && c.VibrationResults; }},
       {"acStatikaI", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      // Curves over the increments of the nonlinear case the view shows,
+      // while its results are valid: a curve needs two increments.
+      {"acFuggvAbr",
+       [](C c, M m) {
+         return Tool(c) && c.NonlinearDiagramWindow && m.StaticResults && !m.StaleResults &&
+                c.NonlinearViewIncrements > 1;
+       }},
       // The runs with parameters need the dialog that asks for them.
       {"acStatikaII", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},
       {"acRezgesI", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},

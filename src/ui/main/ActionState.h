@@ -87,6 +87,11 @@ struct TActionConditions {
   bool RunParameters = false;
   // The parts or the section planes command runs.
   bool SubsetCommandRuns = false;
+  // The increments of the nonlinear static case the active view shows; 0
+  // while it shows no nonlinear static results.
+  int32_t NonlinearViewIncrements = 0;
+  // The nonlinear function diagram window can be shown.
+  bool NonlinearDiagramWindow = false;
 
   bool Can(int32_t level) const { return CanStart && CanStart(level); }
   bool Task(int32_t action) const { return ActionEnabled && ActionEnabled(action); }

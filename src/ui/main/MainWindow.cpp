@@ -81,6 +81,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/LibraryDialogs.h"
+#include "ui/main/FunctionDiagramBinding.h"
 #include "ui/main/SectionEditorBinding.h"
 #include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
@@ -90,6 +91,7 @@
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
 #include "ui/main/AnimationActions.h"
+#include "diagrams/NonlinearDiagramHooks.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -188,7 +190,7 @@ const std::set<std::string>& BuiltActions() {
       "acAnyag", "acAnyagTar", "acSulyelem", "acTeherKomb", "acSzelvTar",
       "acFejlec", "acPrintFile", "acPrint", "acZelReport",
       "acVasParam", "acVaskiosztas", "acVBO", "acGerenda", "acAcelParam", "acJoint",
-      "acArchiCAD",
+      "acArchiCAD", "acFuggvAbr",
   };
   return names;
 }
@@ -362,6 +364,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindElementsPage(this);
   BindLibraryDialogs();
   BindSectionEditor();
+  BindFunctionDiagrams(this);
   BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
@@ -389,6 +392,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindElementsPage();
   UnbindLibraryDialogs();
   UnbindSectionEditor();
+  UnbindFunctionDiagrams();
   UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();
@@ -1224,6 +1228,13 @@ TActionConditions TfrmKorv::Conditions() const {
     c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
   const TPackedFile* results = Desktop->Database ? Desktop->Database->ResultFile() : nullptr;
   c.VibrationResults = results && HasVibrationResults(*results);
+  c.NonlinearDiagramWindow = bool(NonlinearDiagramHooks.ShowWindow);
+  const TResultSets* sets = Desktop->Database ? Desktop->Database->ResultSets() : nullptr;
+  if (view && view->AnalysisKind == 2 && sets && sets->StatikaII) {
+    const int32_t entry = view->RequestedCase;
+    if (entry >= 1 && entry <= sets->StatikaII->EntryCount())
+      c.NonlinearViewIncrements = sets->StatikaII->GetResultCount(entry);
+  }
   return c;
 }
 
@@ -1430,6 +1441,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (name == "acJoint") {
     if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenJointWindow();
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acFuggvAbr") {
+    if (ActionEnabledByRule(name, c, contents_.Get(*Desktop->Database))) OpenNonlinearDiagram();
     UpdateAllActions();
     return;
   }

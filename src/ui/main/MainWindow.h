@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/AzonositasRec.h"
 #include "ui/controls/frDefaul.h"
 #include "ui/main/ActionState.h"
 
@@ -148,6 +149,11 @@ class TfrmKorv : public TfrmDefault {
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
+  // The last pick of a function diagram's place: the pick record, the
+  // clicked node (0 none) and the description of the element taken.
+  TAzonositasRec PickHit{};
+  int32_t PickNode = 0;
+  std::string PickText;
   bool AppInactive = false;
   bool PartsDialogOpen = false;
   bool SectionDialogOpen = false;
@@ -190,6 +196,14 @@ class TfrmKorv : public TfrmDefault {
   void RefillResultPage();
   // A view's result state changed: the controls follow the active view.
   void RefreshResultPage(class TViewData* view);
+  // The modal pick of a function diagram axis's place for the component, in
+  // the active view, into PickHit, PickNode and PickText; statusText shows
+  // while the pick waits for a node, choicePrefix after the description of
+  // the candidate while several are stepped through.
+  void PickFunctionLines(int32_t component, const std::string& statusText, const std::string& choicePrefix);
+  // The nonlinear function diagram (acFuggvAbr) of the active view's
+  // nonlinear case; each pick its window asks for runs in the view.
+  void OpenNonlinearDiagram();
   // Warns when a static run left loads on restrained freedoms.
   void CheckStaticEquilibrium(const TSzamParamRec& params);
   // The undo and redo actions follow the history.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/steel/SteelDesignStores.h"
+#include "design/steel/ui/JointDrawingSource.h"
 #include "diagrams/BarResultFunctions.h"
 #include "diagrams/ui/DiagramSources.h"
 #include "diagrams/ui/frmFuncKihasznaltsag.h"
@@ -133,8 +134,9 @@ void BindResultPageTasks(TfrmKorv* main) {
     std::vector<TDiagramCaseItem> cases = DiagramCasesOfPage(main, *db, ptSteel, chosen);
     ShowUtilisationDiagramWindow(*db, group, c, std::move(cases), chosen);
   };
-  // The print dialog and the report draw the open diagram window.
+  // The print dialog and the report draw the open diagram or joint window.
   InstallFunctionDiagramSources();
+  InstallJointDrawingSource();
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();
   };
@@ -156,6 +158,7 @@ void BindResultPageTasks(TfrmKorv* main) {
 void UnbindResultPageTasks() {
   ResultPageTaskHooks() = TResultPageTaskHooks{};
   UninstallFunctionDiagramSources();
+  UninstallJointDrawingSource();
   InstallResultPageHooks(nullptr);
   ResultPageHooks.RestartPageTask = nullptr;
   boundWindow = nullptr;

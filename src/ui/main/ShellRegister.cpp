@@ -2,6 +2,8 @@
 
 #include "analysis/AnalysisRegister.h"
 #include "design/rcbeam/surface/SurfaceDesignRegister.h"
+#include "diagrams/NonlinearDiagramHooks.h"
+#include "diagrams/ui/DiagramsRegister.h"
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "edit/geometry/KottaModTaszk.h"
@@ -66,9 +68,11 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"element tools", ElementsHookRegister()},
       {"model tables", TablesHookRegister()},
       {"import and export", ExchangeHookRegister()},
+      {"function diagrams", DiagramsHookRegister()},
       {"reports", ReportsHookRegister()},
       {"report gallery", ReportGalleryHookRegister()},
       {"surface reinforcement", SurfaceDesignHookRegister()},
+      {"nonlinear function diagram", NonlinearDiagramHookRegister()},
       {"program shell", ShellHookRegister()},
   };
 }

@@ -101,6 +101,14 @@ TEST(JointTypeRecord, ANameIsCutTo32Bytes) {
   EXPECT_EQ(r.Name.Get(), std::string(32, 'x'));
 }
 
+TEST(JointTypeRecord, ATypedNameKeepsWholeCharactersWithin32Bytes) {
+  EXPECT_EQ(JointTypeName(std::string(40, 'x')), std::string(32, 'x'));
+  EXPECT_EQ(JointTypeName("Knee"), "Knee");
+  // 31 bytes and a two-byte letter: the letter would end at byte 33.
+  EXPECT_EQ(JointTypeName(std::string(31, 'x') + "\xc3\xa9"), std::string(31, 'x'));
+  EXPECT_EQ(JointTypeName(std::string(30, 'x') + "\xc3\xa9"), std::string(30, 'x') + "\xc3\xa9");
+}
+
 TEST(JointTypeRecord, ATypeFitsOnlyJointsOfItsKindAndMembers) {
   const double tol = 1e-4;
   const TJointParams corner = JtrtParams(0);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "design/steel/ui/frmJointOUT.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/MinMax.h"
 #include "model/core/KorvDataBase.h"

@@ -111,6 +111,7 @@ constexpr int kEc2ConcreteShearSlot = 91;
 constexpr int kEc2ShearMaxSlot = 92;
 constexpr int kEc2SteelShearSlot = 94;
 constexpr int kEc2StirrupSlot = 95;
+constexpr int kEc2ShearTorsionSlot = 97;
 constexpr int kEc2CrackSlot = 105;
 constexpr int kEc2CrackBSlot = 106;
 constexpr int kEc2ClearSpacingSlot = 113;
@@ -142,6 +143,10 @@ using Ec2Shear = int32_t (*)(T, double, double, double*);
 using Ec2ConcreteShear = int32_t (*)(T, double, double, double, double, double, double, double, double*);
 using Ec2FourReals = int32_t (*)(T, double, double, double, double, double*);
 using Ec2Stirrup = int32_t (*)(T, double, double, double, double*);
+using Ec2ShearTorsion = int32_t (*)(T, double fck, double fyk, double b, double h, double ct, double c, double Tt,
+                                    double V, double N, double alpha2, double alpha1, double Amax, int32_t m,
+                                    double diameter, double As1, double* AswT, double* AswV, double* Asb,
+                                    double* Asl, int32_t* deepClass, int32_t* overLimit, int32_t* status);
 using Ec2Crack = int32_t (*)(T, double, double, double, double, double, double, double, double*, double*, double*,
                              int32_t*);
 using Ec2CrackB = int32_t (*)(T, double, double, double, double, double, double, double, double*);

@@ -320,7 +320,9 @@ int32_t BETON_tau_optredend(BetonDllTable* table, double p1, double p2, double p
     }
   } else if (WrapServesEc2(code)) {
     if (const auto ec2 = BetonIntEntry<Ec2Shear>(table, kEc2ShearSlot)) {
-      ec2(table, p6, p4, p7);
+      // The force per unit width takes the width first, as the other shear
+      // wrappers pass it: b (p4), then V (p6).
+      ec2(table, p4, p6, p7);
       return 0;
     }
   }
@@ -475,6 +477,15 @@ int32_t BETON_bep_a_dwkwrgwap(BetonDllTable* table, double p1, double p2, int32_
       *p36 = r36;
       *p37 = r37;
       *p38 = r38;
+      return 0;
+    }
+  } else if (WrapServesEc2(BetonDesignCode(table))) {
+    // The Eurocode 2 design reads the section, actions, angles, link limit,
+    // bar diameter and tension steel; spans, supports and the deep-member
+    // inputs belong to rules it does not have.
+    if (const auto ec2 = BetonIntEntry<Ec2ShearTorsion>(table, kEc2ShearTorsionSlot)) {
+      ec2(table, p1, p2, p11, p12, p13, p14, p19, p20, p21, p25, p26, p27, p28, p29, p30, p35, p36, p37, p38, p39, p40,
+          p41);
       return 0;
     }
   }

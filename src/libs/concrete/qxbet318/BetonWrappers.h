@@ -96,7 +96,9 @@ QXBET_EXPORT int32_t BETON_bepaal_emodulus_beton(BetonDllTable* table, double p1
 QXBET_EXPORT int32_t BETON_bep_max_kruipcoefficient(BetonDllTable* table, double p1, double p2, double* p3);
 
 // Shear. BETON_bepaal_tau_max and BETON_bep_a_dwkwap write nothing for a
-// code that is not served.
+// code that is not served. For codes 2 to 4 the acting, concrete and upper
+// values are shear forces per unit web width (N/mm), and the acting one
+// passes its b (p4) before its V (p6), as the other three pass theirs.
 QXBET_EXPORT int32_t BETON_tau_optredend(BetonDllTable* table, double p1, double p2, double p3, double p4, double p5,
                                          double p6, double* p7);
 QXBET_EXPORT int32_t BETON_bepaal_tau_max(BetonDllTable* table, double p1, int32_t p2, int32_t p3, int32_t p4,
@@ -122,8 +124,11 @@ QXBET_EXPORT int32_t BETON_bep_a_dwkwap(BetonDllTable* table, double p1, int32_t
 // Az; p33 and p34 are two further inputs that no code reads. Out: p35 to
 // p38 the torsion stirrups, the shear stirrups, the second shear
 // reinforcement and the torsion bars; p39 and p40 the deep-member class and
-// the over-limit flag, p41 the status. Served for code 1 only; otherwise
-// the four areas 0.0, p39 = 0 and p40 = 1.
+// the over-limit flag, p41 the status. Codes 2 to 4 pass fck, fyk, b, h,
+// the cover of the torsion bars, c, T, V, N, the two angles, the largest
+// stirrup area, the multiplier, the bar diameter and As1 (p1, p2, p11 to
+// p14, p19 to p21, p25 to p30) with the seven outputs. A code or slot not
+// served: the four areas 0.0, p39 = 0 and p40 = 1.
 QXBET_EXPORT int32_t BETON_bep_a_dwkwrgwap(
     BetonDllTable* table, double p1, double p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, double p7,
     double p8, double p9, int32_t p10, double p11, double p12, double p13, double p14, double p15, double p16,
@@ -133,7 +138,10 @@ QXBET_EXPORT int32_t BETON_bep_a_dwkwrgwap(
 // The stresses of combined shear and torsion with the reinforcement given.
 // Not served by any code: which input feeds which of its four routines is
 // not settled, so it reads none of p1 to p36 and answers the ten stresses
-// (p37 to p46) 0.0, p47 = 0 and p48 = 1; p49 is left as it is.
+// (p37 to p46) 0.0, p47 = 0 and p48 = 1; p49 is left as it is. For codes 2
+// to 4 the same holds: the Eurocode 2 combined design serves the
+// reinforcement wrapper above, and no input list of this one says which of
+// its values are the reinforcement to check.
 QXBET_EXPORT int32_t BETON_bep_a_dwkwrgtau(
     BetonDllTable* table, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8,
     double p9, double p10, double p11, double p12, double p13, double p14, double p15, double p16, double p17,

@@ -53,16 +53,15 @@ bool CrackedRectangle(double b, double d, double As, double alphaE, double M, do
 
 using namespace ec2;
 
-int32_t EC2_4_4_2_3_h2(BetonDllTable* /*table*/, double fck, double h, double c1, double As, double M,
-                       double diameter, double s, double* sigmaS, double* wk, double* srMax, int32_t* status) {
-  Zero(sigmaS);
-  Zero(wk);
-  Zero(srMax);
-  SetStatus(status, kStatusBadInput);
+namespace {
+
+// The long-term crack width of a 1000 mm strip; false for unusable input.
+bool Ec2StripCrackWidth(double fck, double h, double c1, double As, double M, double diameter, double s,
+                        double* sigmaS, CrackWidth* r) {
   ConcreteClass c;
-  if (!sigmaS || !wk || !srMax || !ConcreteClassOf(fck, &c) || !Positive(h) || !Positive(c1) || !(c1 < h) ||
-      !Positive(diameter) || !(0.5 * diameter <= c1))
-    return 0;
+  if (!ConcreteClassOf(fck, &c) || !Positive(h) || !Positive(c1) || !(c1 < h) || !Positive(diameter) ||
+      !(0.5 * diameter <= c1))
+    return false;
   CrackInput in{};
   in.b = kEc2StripWidth;
   in.h = h;
@@ -75,11 +74,35 @@ int32_t EC2_4_4_2_3_h2(BetonDllTable* /*table*/, double fck, double h, double c1
   in.Ecm = c.Ecm;
   in.Es = kSteelModulus;
   in.kt = kEc2LongTermKt;
-  CrackWidth r;
-  if (!CrackedRectangle(in.b, in.d, As, in.Es / in.Ecm, M, &in.x, &in.sigmaS) || !CrackWidthOf(in, &r)) return 0;
+  if (!CrackedRectangle(in.b, in.d, As, in.Es / in.Ecm, M, &in.x, &in.sigmaS) || !CrackWidthOf(in, r)) return false;
   *sigmaS = in.sigmaS;
+  return true;
+}
+
+}  // namespace
+
+int32_t EC2_4_4_2_3_h2(BetonDllTable* /*table*/, double fck, double h, double c1, double As, double M,
+                       double diameter, double s, double* sigmaS, double* wk, double* srMax, int32_t* status) {
+  Zero(sigmaS);
+  Zero(wk);
+  Zero(srMax);
+  SetStatus(status, kStatusBadInput);
+  double sigma = 0.0;
+  CrackWidth r;
+  if (!sigmaS || !wk || !srMax || !Ec2StripCrackWidth(fck, h, c1, As, M, diameter, s, &sigma, &r)) return 0;
+  *sigmaS = sigma;
   *wk = r.wk;
   *srMax = r.srMax;
   SetStatus(status, kStatusOk);
+  return 1;
+}
+
+int32_t EC2_4_4_2_3_h2_b(BetonDllTable* /*table*/, double fck, double h, double c1, double As, double M,
+                         double diameter, double s, double* wk) {
+  Zero(wk);
+  double sigma = 0.0;
+  CrackWidth r;
+  if (!wk || !Ec2StripCrackWidth(fck, h, c1, As, M, diameter, s, &sigma, &r)) return 0;
+  *wk = r.wk;
   return 1;
 }

@@ -45,3 +45,8 @@ bool CrackedRectangle(double b, double d, double As, double alphaE, double M, do
 EC2_EXPORT int32_t EC2_4_4_2_3_h2(BetonDllTable* table, double fck, double h, double c1, double As, double M,
                                   double diameter, double s, double* sigmaS, double* wk, double* srMax,
                                   int32_t* status);
+// The crack width alone of the same strip, with the arguments in the order
+// the basics library's second crack wrapper passes them: fck, h, c1, As per
+// metre, M per metre, φ, s. 1 with *wk, or 0 with 0.0 for unusable input.
+EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double h, double c1, double As, double M,
+                                    double diameter, double s, double* wk);

@@ -85,14 +85,54 @@ int32_t EC2_4_3_2_b(BetonDllTable* /*table*/, double tau, double b, double* flow
   return 1;
 }
 
+namespace {
+
+// (cot θ + cot α)·sin α·fywd of the truss with θ = 45°, for links at α
+// degrees (0 counts as 90); negative for an angle outside 45 to 90.
+double Ec2LinkTrussFactor(double fyk, double alpha) {
+  if (!Finite(alpha) || alpha < 0.0 || alpha > 90.0 || (alpha > 0.0 && alpha < 45.0)) return -1.0;
+  const double a = (alpha == 0.0 ? 90.0 : alpha) * M_PI / 180.0;
+  const double cotAlpha = alpha == 0.0 || alpha == 90.0 ? 0.0 : 1.0 / std::tan(a);
+  return DesignSteelStrength(fyk) * (1.0 + cotAlpha) * std::sin(a);
+}
+
+}  // namespace
+
 int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* /*table*/, double fyk, double alpha, double flow, double* AswPerS) {
   if (!AswPerS) return 0;
   *AswPerS = 0.0;
-  if (!UsableSteelStrength(fyk) || !NonNegative(flow) || !Finite(alpha) || alpha < 0.0 || alpha > 90.0 ||
-      (alpha > 0.0 && alpha < 45.0))
-    return 0;
-  const double a = (alpha == 0.0 ? 90.0 : alpha) * M_PI / 180.0;
-  const double cotAlpha = alpha == 0.0 || alpha == 90.0 ? 0.0 : 1.0 / std::tan(a);
-  *AswPerS = flow / (DesignSteelStrength(fyk) * (1.0 + cotAlpha) * std::sin(a));
+  const double factor = UsableSteelStrength(fyk) ? Ec2LinkTrussFactor(fyk, alpha) : -1.0;
+  if (!(factor > 0.0) || !NonNegative(flow)) return 0;
+  *AswPerS = flow / factor;
+  return 1;
+}
+
+int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* /*table*/, double fyk, double AswPerS, double alpha, double /*alphaAgain*/,
+                          double* flow) {
+  if (!flow) return 0;
+  *flow = 0.0;
+  const double factor = UsableSteelStrength(fyk) ? Ec2LinkTrussFactor(fyk, alpha) : -1.0;
+  if (!(factor > 0.0) || !NonNegative(AswPerS)) return 0;
+  *flow = AswPerS * factor;
+  return 1;
+}
+
+int32_t EC2_4_3_2(BetonDllTable* /*table*/, double b, double F, double* perWidth) {
+  if (!perWidth) return 0;
+  *perWidth = 0.0;
+  if (!Finite(b) || !Finite(F)) return 0;
+  *perWidth = b > 0.0 ? F / b : 1.0e10;
+  return 1;
+}
+
+int32_t EC2_4_3_2_3_h_3(BetonDllTable* /*table*/, double fck, double b, double h, double c, double* VRdmax) {
+  if (!VRdmax) return 0;
+  *VRdmax = 0.0;
+  ConcreteClass cc;
+  if (!ConcreteClassOf(fck, &cc) || !Positive(b) || !Positive(h) || !NonNegative(c) || !(c < h)) return 0;
+  const double z = 0.9 * (h - c);
+  const double nu1 = 0.6 * (1.0 - fck / 250.0);
+  // cot θ + tan θ = 2 at 45°.
+  *VRdmax = b * z * nu1 * DesignConcreteStrength(fck) / 2.0;
   return 1;
 }

@@ -55,3 +55,29 @@ EC2_EXPORT int32_t EC2_4_3_2_3_h_1(BetonDllTable* table, double fck, double gamm
 // 0.0 for unusable input.
 EC2_EXPORT int32_t EC2_4_3_2_b(BetonDllTable* table, double tau, double b, double* flow);
 EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3a(BetonDllTable* table, double fyk, double alpha, double flow, double* AswPerS);
+
+// The shear values of codes 2 to 4 are shear forces per unit web width
+// (N/mm): the acting force, VRd,c and VRd,max each divided by the same b,
+// so that they compare with each other (the lever arm cancels).
+//
+// A force F over a width b: F/b (sign kept), 1.0e10 when b ≤ 0 (no width
+// takes any force). 1, or 0 with 0.0 when F or b is not a number. Every
+// shear wrapper of the basics library passes (width, force): the acting
+// shear V with its b, VRd,c, VRd,max and the link flow of the two entries
+// below.
+EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double b, double F, double* perWidth);
+// VRd,max of 6.2.3(3) (6.9) for a web b of a rectangle of depth h with its
+// tension steel at c from the tension face: αcw·b·z·ν1·fcd/(cot θ + tan θ)
+// with θ = 45°, vertical links, αcw = 1, z = 0.9·(h − c),
+// ν1 = 0.6·(1 − fck/250), fcd = fck/1.5. A force (N). 1, or 0 with 0.0 for
+// unusable input.
+EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double fck, double b, double h, double c, double* VRdmax);
+// The shear flow that links Asw/s (mm²/mm) of steel fyk at α degrees (0
+// counts as 90; 45 to 90) carry in the truss of 6.2.3(3), (4) with
+// θ = 45°: VRd,s/z = (Asw/s)·fywd·(cot θ + cot α)·sin α, fywd = fyk/1.15.
+// No depth is among the inputs, so the value is per unit lever arm (N/mm);
+// over a web b it is the stress τ = VRd,s/(b·z) that EC2_4_3_2_4_3_h_3a
+// turns back into links. alphaAgain is the same angle as its caller passes
+// it twice, not read. 1, or 0 with 0.0 for unusable input.
+EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double fyk, double AswPerS, double alpha,
+                                     double alphaAgain, double* flow);

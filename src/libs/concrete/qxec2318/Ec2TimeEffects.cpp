@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "libs/concrete/qxec2318/Ec2Materials.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
@@ -88,3 +89,11 @@ bool PretensionedLosses(const PrestressInput& in, PrestressLosses* out) {
 }
 
 }  // namespace ec2
+
+int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* /*table*/, double* phi) {
+  if (!phi) return 0;
+  constexpr double kEc2StandardFck = 20.0, kEc2StandardRH = 50.0, kEc2StandardH0 = 100.0, kEc2StandardT0 = 7.0;
+  *phi = ec2::CreepCoefficient(kEc2StandardFck, kEc2StandardRH, kEc2StandardH0, kEc2StandardT0,
+                               std::numeric_limits<double>::infinity());
+  return 1;
+}

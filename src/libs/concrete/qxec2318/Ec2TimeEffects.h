@@ -5,6 +5,11 @@
 // relaxation together).
 #pragma once
 
+#include <cstdint>
+
+#include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxec2318/Ec2Export.h"
+
 namespace ec2 {
 
 // φ(t, t0) for a class fck, relative humidity RH (%), notional size
@@ -47,3 +52,10 @@ struct PrestressLosses {
 bool PretensionedLosses(const PrestressInput& in, PrestressLosses* out);
 
 }  // namespace ec2
+
+// The final creep coefficient φ(∞, t0) that the basics library asks for
+// without giving any conditions: the informative annex (B.1 to B.3) for
+// conditions on the safe side of most members indoors: RH = 50 %, notional
+// size h0 = 100 mm, loading at t0 = 7 days, C20/25, cement class N
+// (about 4.19). 1, or 0 when phi is null.
+EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);

@@ -1,56 +1,8 @@
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
-
 #include "libs/concrete/qxec2318/Ec2Status.h"
 
 using namespace ec2;
-
-
-
-
-
-
-int32_t EC2_4_4_2_3_h2_b(BetonDllTable*, double, double, double, double, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable*, double* phi) {
-  Zero(phi);
-  return 0;
-}
-
-int32_t EC2_4_3_2(BetonDllTable*, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-int32_t EC2_4_3_2_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-int32_t EC2_4_3_2_4_3_h_3(BetonDllTable*, double, double, double, double, double* out) {
-  Zero(out);
-  return 0;
-}
-
-
-
-// The column records belong to the caller and are left as they are.
-void EC2_KolWap_Perc(BetonDllTable*, void*, void*) {}
 
 #define EC2_DEFINE_UNREACHED_INT(name)                  \
   int32_t name(BetonDllTable*, int32_t* status) {       \

@@ -1,11 +1,6 @@
-// Names the function table binds that compute nothing yet: each answers 0
-// (0.0 for a real result) with its outputs zeroed and, where it has one, the
-// status 1099 (not served).
-//
-// The first group keeps the call shapes with which the basics library's
-// dispatchers call them (argument names as those callers fill them); the
-// second group is reached by no caller of the system and takes the table
-// and a status only.
+// Names the function table binds that no caller of the system reaches:
+// each takes the table and a status only and answers 0 (0.0 for a real
+// result) with the status 1099 (not served).
 #pragma once
 
 #include <cstdint>
@@ -14,21 +9,6 @@
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
-// Reached by the basics library, not served yet.
-// Crack width by bar spacing of a strip.
-EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double as, double diameter, double h,
-                                    double n, double s, double mu, double* out);
-// Spacing, anchorage, cover and bar quantities.
-// Creep, shear stresses and shear reinforcement.
-EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
-EC2_EXPORT int32_t EC2_4_3_2(BetonDllTable* table, double a, double b, double* out);
-EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double p1, double p9, double p10, double p11,
-                                   double* out);
-EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double p1, double p13, double p12, double p12b,
-                                     double* out);
-// Column reinforcement percentage (the column input and result records).
-EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result);
-
 // Reached by no caller of the system: (table, status), result 0.
 // clang-format off
 #define EC2_UNREACHED_INT(E) \
@@ -36,7 +16,7 @@ EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, void* input, void* result)
   E(EC2_3_1_2_3_f_3_4) E(EC2_3_1_2_4_tabel_3_1) E(EC2_3_1_2_5_3) E(EC2_3_2_4_3_h1) \
   E(EC2_4_1_3_tabel_4_2) E(EC2_4_2_1_2) E(EC2_4_2_1_3_3_fig_4_3_eps_c1) E(EC2_4_2_2_3_2_fig_4_5_eps_y) \
   E(EC2_4_2_2_3_2_h4) E(EC2_4_2_1_3_3_h9) E(EC2_4_2_1_3_3_h11) E(EC2_4_3_1_2_h1) E(EC2_4_3_2_3_nu) \
-  E(EC2_4_3_2_4_4_h_3_Vrd2) E(EC2_4_3_3_wap) E(EC2_4_3_3_1_h_6) E(EC2_4_3_3_1_h_6nu) E(EC2_4_3_3_1_h_7) \
+  E(EC2_4_3_2_4_4_h_3_Vrd2) E(EC2_4_3_3_1_h_6) E(EC2_4_3_3_1_h_6nu) E(EC2_4_3_3_1_h_7) \
   E(EC2_4_3_3_1_h_7_Asw) E(EC2_4_3_3_2_2_h_3) E(EC2_4_3_3_2_2_h_5) E(EC2_4_4_2_2_h3) \
   E(EC2_4_4_2_3_h2_diameter) E(EC2_4_4_2_3_h2_staafafstand) E(EC2_4_4_2_3_tabel_4_11) \
   E(EC2_4_4_2_3_tabel_4_11_b) E(EC2_4_4_2_3_tabel_4_12) E(EC2_4_4_2_3_tabel_4_12_b) \

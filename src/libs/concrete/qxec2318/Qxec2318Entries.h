@@ -5,7 +5,8 @@
 // state kEc2Served: computes its rule (the clause of EN 1992-1-1 with the
 // recommended values; the name carries the clause number of the earlier
 // prestandard); kEc2Pending: a dispatcher of the basics library calls it,
-// but it answers "not served" yet; kEc2Unreached: no caller of the system
+// but it answers "not served" yet (no entry is left in this state);
+// kEc2Unreached: no caller of the system
 // reaches it and it answers "not served" (Ec2Unserved.h). The arguments of
 // each entry are declared and explained in its module's header, included
 // below. Design codes 2, 3 and 4 compute alike.
@@ -14,12 +15,15 @@
 #include "libs/concrete/qxec2318/Ec2Anchorage.h"
 #include "libs/concrete/qxec2318/Ec2Bars.h"
 #include "libs/concrete/qxec2318/Ec2Bending.h"
+#include "libs/concrete/qxec2318/Ec2Column.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
 #include "libs/concrete/qxec2318/Ec2Detailing.h"
 #include "libs/concrete/qxec2318/Ec2Materials.h"
 #include "libs/concrete/qxec2318/Ec2SectionChecks.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 #include "libs/concrete/qxec2318/Ec2Stiffness.h"
+#include "libs/concrete/qxec2318/Ec2TimeEffects.h"
+#include "libs/concrete/qxec2318/Ec2Torsion.h"
 #include "libs/concrete/qxec2318/Ec2Unserved.h"
 
 namespace ec2 {
@@ -35,7 +39,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(74, EC2_3_1_2_3_f_3_4, ec2::kEc2Unreached, "-") \
   E(75, EC2_3_1_2_4_tabel_3_1, ec2::kEc2Unreached, "-") \
   E(76, EC2_3_1_2_5_2_h3, ec2::kEc2Served, "3.1.3 Table 3.1 (Ecm)") \
-  E(77, EC2_3_1_2_5_5_tabel_3_3, ec2::kEc2Pending, "-") \
+  E(77, EC2_3_1_2_5_5_tabel_3_3, ec2::kEc2Served, "Annex B (B.1 to B.3), standard conditions") \
   E(78, EC2_3_1_2_5_3, ec2::kEc2Unreached, "-") \
   E(79, EC2_3_2_4_3_h1, ec2::kEc2Unreached, "-") \
   E(80, EC2_4_1_3_3, ec2::kEc2Served, "4.4.1.1, 4.4.1.2 Tables 4.2, 4.4N, 4.4.1.3") \
@@ -47,15 +51,15 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(86, EC2_4_2_1_3_3_h9, ec2::kEc2Unreached, "-") \
   E(87, EC2_4_2_1_3_3_h11, ec2::kEc2Unreached, "-") \
   E(88, EC2_4_3_1_2_h1, ec2::kEc2Unreached, "-") \
-  E(89, EC2_4_3_2, ec2::kEc2Pending, "-") \
+  E(89, EC2_4_3_2, ec2::kEc2Served, "6.2.1 (force per unit web width)") \
   E(90, EC2_4_3_2_b, ec2::kEc2Served, "6.2.3(3)") \
   E(91, EC2_4_3_2_3_h_1, ec2::kEc2Served, "6.2.2(1) (6.2.a, 6.2.b)") \
-  E(92, EC2_4_3_2_3_h_3, ec2::kEc2Pending, "-") \
+  E(92, EC2_4_3_2_3_h_3, ec2::kEc2Served, "6.2.3(3) (6.9)") \
   E(93, EC2_4_3_2_3_nu, ec2::kEc2Unreached, "-") \
-  E(94, EC2_4_3_2_4_3_h_3, ec2::kEc2Pending, "-") \
+  E(94, EC2_4_3_2_4_3_h_3, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(95, EC2_4_3_2_4_3_h_3a, ec2::kEc2Served, "6.2.3(3), (4) (6.8, 6.13)") \
   E(96, EC2_4_3_2_4_4_h_3_Vrd2, ec2::kEc2Unreached, "-") \
-  E(97, EC2_4_3_3_wap, ec2::kEc2Pending, "-") \
+  E(97, EC2_4_3_3_wap, ec2::kEc2Served, "6.3.2 (6.26 to 6.31), 6.2.3(3), (4)") \
   E(98, EC2_4_3_3_1_h_6, ec2::kEc2Unreached, "-") \
   E(99, EC2_4_3_3_1_h_6nu, ec2::kEc2Unreached, "-") \
   E(100, EC2_4_3_3_1_h_7, ec2::kEc2Unreached, "-") \
@@ -64,7 +68,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(103, EC2_4_3_3_2_2_h_5, ec2::kEc2Unreached, "-") \
   E(104, EC2_4_4_2_2_h3, ec2::kEc2Unreached, "-") \
   E(105, EC2_4_4_2_3_h2, ec2::kEc2Served, "7.3.4 (7.8, 7.9, 7.11)") \
-  E(106, EC2_4_4_2_3_h2_b, ec2::kEc2Pending, "-") \
+  E(106, EC2_4_4_2_3_h2_b, ec2::kEc2Served, "7.3.4 (7.8, 7.9, 7.11)") \
   E(107, EC2_4_4_2_3_h2_diameter, ec2::kEc2Unreached, "-") \
   E(108, EC2_4_4_2_3_h2_staafafstand, ec2::kEc2Unreached, "-") \
   E(109, EC2_4_4_2_3_tabel_4_11, ec2::kEc2Unreached, "-") \
@@ -165,7 +169,7 @@ enum Ec2EntryState { kEc2Served, kEc2Pending, kEc2Unreached };
   E(32, EC2_4_3_5_5_3_h2_min_et, ec2::kEc2Unreached, "-") \
   E(33, EC2_5_4_1_2_1_h3, ec2::kEc2Served, "9.5.2(3)") \
   E(34, EC2_5_4_1_2_2_h4i, ec2::kEc2Unreached, "-") \
-  E(35, EC2_KolWap_Perc, ec2::kEc2Pending, "-") \
+  E(35, EC2_KolWap_Perc, ec2::kEc2Served, "5.2(5)-(7), 5.8.3.1, 5.8.8, 6.1, 9.5.2, 9.6.2") \
   E(36, NAD_5_2_2_1_aanhechting_boven, ec2::kEc2Unreached, "-") \
   E(37, NAD_5_4_1_2_1_h3, ec2::kEc2Unreached, "-") \
   E(38, EC2_Delete_Beton, ec2::kEc2Served, "-") \

@@ -324,3 +324,37 @@ TEST(ActionStateTest, PendingResultChangesMarkTheResultsStale) {
     EXPECT_EQ(cache.Get(db).StaleResults, kind != 24) << kind;
   }
 }
+
+// The nonlinear function diagram draws curves over the increments of the
+// nonlinear case the active view shows: it needs valid results and at least
+// two increments there.
+TEST(ActionStateTest, TheFunctionDiagramNeedsACurrentNonlinearCaseOfSeveralIncrements) {
+  struct TRow {
+    const char* what;
+    bool results, stale, busy;
+    int32_t increments;
+    bool window, enabled;
+  };
+  const TRow rows[] = {
+      {"ten increments shown", true, false, false, 10, true, true},
+      {"two increments", true, false, false, 2, true, true},
+      {"one increment: no curve", true, false, false, 1, true, false},
+      {"the view shows no nonlinear case", true, false, false, 0, true, false},
+      {"results out of date", true, true, false, 10, true, false},
+      {"no static results", false, false, false, 10, true, false},
+      {"the desktop busy", true, false, true, 10, true, false},
+      {"no diagram window to show", true, false, false, 10, false, false},
+  };
+  EXPECT_TRUE(HasActionRule("acFuggvAbr"));
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    TModelContents m;
+    m.StaticResults = row.results;
+    m.StaleResults = row.stale;
+    TActionConditions c = FreeDesk();
+    c.NotBusy = !row.busy;
+    c.NonlinearViewIncrements = row.increments;
+    c.NonlinearDiagramWindow = row.window;
+    EXPECT_EQ(ActionEnabledByRule("acFuggvAbr", c, m), row.enabled);
+  }
+}

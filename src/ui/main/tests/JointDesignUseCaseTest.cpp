@@ -5,9 +5,11 @@
 // with M 20 8.8 bolts and an extension row, and its results page calculates
 // the hogging case through the calculator program beside the main program,
 // draws its moment-rotation curve and lists it in the result table, whose
-// row opens the case's details; OK stores the parameters as a named type on the knee. Saved and opened
-// again, the window applies the type again. Without a selection the joints
-// are chosen first.
+// row opens the case's details; the toolbar prints the diagram through the
+// print dialog, copies it as a metafile with a PNG beside it and saves it
+// (and on the end plate page the model's bitmap) as the report's picture; OK stores the parameters, named in the type
+// dialog, as a named type on the knee. Saved and opened again, the window
+// applies the type again. Without a selection the joints are chosen first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +18,10 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/JointDiagram.h"
+#include "design/steel/ui/JointMetafileGenerator.h"
 #include "design/steel/ui/frmJoint.h"
 #include "design/steel/ui/frmJointOUT.h"
+#include "design/steel/ui/frmJointOpen.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/FlagsObj.h"
@@ -27,14 +31,18 @@
 #include "model/stores/DBJointObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "reports/DrawingPrintDialog.h"
+#include "reports/DrawingSources.h"
 #include "sections/SzelvenyDBFile.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
@@ -104,6 +112,24 @@ class JointDesignUseCase : public AnalysedWindowUse {
       ++detailsViewed_;
       return mrOk;
     }
+    if (auto* d = dynamic_cast<TfrmJointOpen*>(&f)) {
+      // OK saves the parameters under a name typed into the type dialog.
+      d->edName->SetText(typeName_);
+      d->btnOK->Click();
+      return d->ModalResult() == mrOk ? int(mrOk) : int(mrCancel);
+    }
+    if (auto* d = dynamic_cast<TfrmDrawing*>(&f)) {
+      // The print dialog draws the joint window's picture.
+      TDrawingSource source;
+      if (FindDrawingSource(d->FSource, source) && JointDesignWindow &&
+          source.Generator == JointDesignWindow->MetafileGen.get()) {
+        ++jointPrints_;
+        int32_t w = 0, h = 0;
+        source.Generator->GetPageSize(w, h);
+        printedPage_ = w > 0 && h > 0 && !source.PrintToScale;
+      }
+      return mrCancel;
+    }
     return mrCancel;
   }
   int Work(TfrmJoint& w) {
@@ -133,14 +159,40 @@ class JointDesignUseCase : public AnalysedWindowUse {
     designMoment_ = w.Joints.empty() ? 0 : w.Joints[0].Forces[joint::kSlotG1][0].M;
     cases_ = w.Joints.empty() ? 0 : w.Joints[0].CaseCount;
     joint::DrawJointDiagram(w.DiagramInput(), curves_);
+    // The toolbar's picture actions on the results page.
+    sys::EmptyClipboard();
+    ClickJointTool(w, "tbPrint");
+    ClickJointTool(w, "tbCopy");
+    sys::GetClipboardData(sys::RegisterClipboardFormat("image/emf"), copiedEmf_);
+    sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), copiedPng_);
+    responder_.FileNames.push_back(folder_.File("knee.wmf"));
+    ClickJointTool(w, "tbReportFoto");
+    // On a parameter page the report's picture is the model's bitmap.
+    w.apcJoint->SetActivePage(w.tsHomloklemez);
+    w.PageChanged();
+    responder_.FileNames.push_back(folder_.File("knee-plate.jpg"));
+    ClickJointTool(w, "tbReportFoto");
+    w.apcJoint->SetActivePage(w.tsEredmenyek);
+    w.PageChanged();
     tableEnabled_ = w.btnTablazat->Enabled();
     w.btnTablazat->Click();
     w.btnOK->Click();
     return mrOk;
   }
 
+  static void ClickJointTool(TfrmJoint& w, const char* name) {
+    auto* b = dynamic_cast<TToolButton*>(w.FindComponent(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->Enabled()) << name;
+    b->Click();
+  }
+
   TTestResponder responder_;
   int opened_ = 0;
+  std::string typeName_ = "Knee 20";
+  int jointPrints_ = 0;
+  bool printedPage_ = false;
+  std::vector<uint8_t> copiedEmf_, copiedPng_;
   std::vector<int32_t> nodes_;
   std::string folder;
   std::string openedType_;
@@ -162,7 +214,6 @@ class JointDesignUseCase : public AnalysedWindowUse {
 
 TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   responder_.FileNames = {SaveJointPortal(folder_)};
-  responder_.InputTexts = {"Knee 20"};
   window_->Action("acBetolt")->Execute();
   Run("acStatikaI");
   SelectOnly({2});
@@ -181,6 +232,16 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   // The hogging case's curve: the origin, its 26 points and the plateau.
   EXPECT_GE(curves_.curves, 1);
   EXPECT_EQ(curves_.points, 28);
+  // Printed through the print dialog, without a scale for the diagram;
+  // copied as a metafile and a PNG; saved as the report's picture.
+  EXPECT_EQ(jointPrints_, 1);
+  EXPECT_TRUE(printedPage_);
+  EXPECT_FALSE(copiedEmf_.empty());
+  ASSERT_GT(copiedPng_.size(), 8u);
+  EXPECT_EQ(std::string(copiedPng_.begin() + 1, copiedPng_.begin() + 4), "PNG");
+  EXPECT_GT(sys::FileSize(folder_.File("knee.wmf")), 100) << "the report's picture was written";
+  // The model's picture: the panel's bitmap as a JPEG, the dialog's first offer.
+  EXPECT_GT(sys::FileSize(folder_.File("knee-plate.jpg")), 1000);
   // The table lists every case of the knee; the first row opens its details.
   EXPECT_TRUE(tableEnabled_);
   EXPECT_EQ(tableRows_, cases_);

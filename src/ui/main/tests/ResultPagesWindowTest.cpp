@@ -101,10 +101,10 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
     ASSERT_NE(window_->Action(built), nullptr) << built;
     EXPECT_TRUE(window_->Action(built)->Enabled()) << built;
   }
-  for (const char* later : {"acFuggvAbr"}) {
-    ASSERT_NE(window_->Action(later), nullptr) << later;
-    EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
-  }
+  // The nonlinear function diagram needs nonlinear results, which a linear
+  // run does not make.
+  ASSERT_NE(window_->Action("acFuggvAbr"), nullptr);
+  EXPECT_FALSE(window_->Action("acFuggvAbr")->Enabled());
   // The placed reinforcement is built: the slab's plates have crack parameters.
   ASSERT_NE(window_->Action("acVaskiosztas"), nullptr);
   EXPECT_TRUE(window_->Action("acVaskiosztas")->Enabled());

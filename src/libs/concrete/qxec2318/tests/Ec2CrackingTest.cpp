@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "libs/concrete/qxbet318/BetonWrappers.h"
 #include "libs/concrete/qxec2318/Ec2Cracking.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
 #include "libs/concrete/qxec2318/tests/Ec2BoundTable.h"
@@ -54,6 +55,33 @@ TEST_F(Ec2BoundTable, CrackWidthOfASlabStripByHand) {
     EXPECT_EQ(status, ec2::kStatusBadInput);
     EXPECT_EQ(sigma + wk + sr, 0.0);
   }
+}
+
+// The crack width alone, of the same strip and the two moments above, by
+// its slot and through the basics library's second crack wrapper, which
+// passes fck (p1), h (p11), c1 (p15), As (p10), M (p14), φ (p12), s (p13).
+TEST_F(Ec2BoundTable, CrackWidthAloneOfTheSameStrip) {
+  using CrackB = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double*);
+  const auto crack = IntSlot<CrackB>(106);
+  for (const auto& [M, expected] : {std::pair{20e6, 0.21163}, {30e6, 0.33864}}) {
+    double wk = 0;
+    ASSERT_EQ(crack(&table_, 30.0, 200.0, 35.0, 523.599, M, 10.0, 150.0, &wk), 1);
+    EXPECT_NEAR(wk, expected, 1e-4) << M;
+    double wrapped = 0;
+    int32_t status = -1;
+    ASSERT_EQ(BETON_scheur_volledig_b(&table_, 30.0, 500.0, 0, 0, 0, 0, 0, 0, 0.0, 523.599, 200.0, 10.0, 150.0, M, 35.0,
+                                      0.0, 0.0, &wrapped, &status),
+              0);
+    EXPECT_EQ(wrapped, wk) << M;
+  }
+  for (const auto& [As, diameter, M] : {std::tuple{0.0, 10.0, 20e6}, {523.6, 80.0, 20e6}, {523.6, 10.0, std::nan("")}}) {
+    double wk = -1;
+    EXPECT_EQ(crack(&table_, 30.0, 200.0, 35.0, As, M, diameter, 150.0, &wk), 0);
+    EXPECT_EQ(wk, 0.0);
+  }
+  double wk = -1;
+  EXPECT_EQ(crack(&table_, 30.0, -200.0, 35.0, 523.6, 20e6, 10.0, 150.0, &wk), 0);
+  EXPECT_EQ(crack(&table_, 30.0, 200.0, 35.0, 523.6, 20e6, 10.0, 150.0, nullptr), 0);
 }
 
 }  // namespace

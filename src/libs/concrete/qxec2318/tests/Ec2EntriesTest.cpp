@@ -2,13 +2,11 @@
 // Eurocode 2 ranges once and in order, each name exported by the shared
 // library; the names no caller reaches answer "not served" and nothing
 // else; and every slot that a dispatcher of the basics library calls for
-// codes 2 to 4 has that caller's call shape and is served, apart from the
-// listed ones still to come.
+// codes 2 to 4 has that caller's call shape and is served.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,14 +88,14 @@ TEST(Ec2Entries, UnreachedNamesAnswerNotServed) {
   const std::vector<Ec2EnEntry> all = Ec2EnEntries();
   EXPECT_EQ(count, std::count_if(all.begin(), all.end(), [](const Ec2EnEntry& e) {
               return e.state == ec2::kEc2Unreached;
-            }) + 1);  // the shear reinforcement of combined shear and torsion, pending without a fixed shape
+            }));
 }
 
 // The slots that the basics library's dispatchers call for codes 2 to 4:
 // the material constructors and deletes, the result release, the stiffness
 // and moment line rules, the section design and check entries, the clause
-// wrappers and the column design.
-TEST(Ec2Entries, CallersReachOnlyServedSlotsButTheListedOnes) {
+// wrappers and the column design. Every one of them computes its rule.
+TEST(Ec2Entries, CallersReachOnlyServedSlots) {
   const std::set<std::pair<char, int>> callers = {
       {'i', 188}, {'i', 189}, {'v', 38},  {'v', 39},  {'v', 40},  {'i', 130}, {'i', 124}, {'i', 190},
       {'i', 191}, {'i', 186}, {'i', 194}, {'i', 197}, {'i', 198}, {'i', 195}, {'d', 31},  {'d', 22},
@@ -105,25 +103,14 @@ TEST(Ec2Entries, CallersReachOnlyServedSlotsButTheListedOnes) {
       {'i', 125}, {'i', 118}, {'v', 30},  {'d', 23},  {'d', 25},  {'d', 27},  {'i', 113}, {'i', 80},
       {'i', 123}, {'v', 33},  {'i', 150}, {'i', 151}, {'i', 76},  {'i', 77},  {'i', 89},  {'i', 92},
       {'i', 94},  {'i', 91},  {'i', 90},  {'i', 95},  {'i', 97},  {'v', 35},  {'i', 156}};
-  // Still to come: their rules need argument meanings or records that the
-  // callers do not fix yet.
-  const std::set<std::string> remaining = {
-      "EC2_4_4_2_3_h2_b", "EC2_3_1_2_5_5_tabel_3_3",
-      "EC2_4_3_2",       "EC2_4_3_2_3_h_3",  "EC2_4_3_2_4_3_h_3",  "EC2_4_3_3_wap",
-      "EC2_KolWap_Perc"};
-  std::set<std::string> pending;
   int reached = 0;
   for (const Ec2EnEntry& e : Ec2EnEntries()) {
-    if (!callers.count({e.kind, e.slot})) {
-      EXPECT_NE(e.state, ec2::kEc2Pending) << e.name << " is reached by no caller";
-      continue;
-    }
+    EXPECT_NE(e.state, ec2::kEc2Pending) << e.name;
+    if (!callers.count({e.kind, e.slot})) continue;
     ++reached;
-    EXPECT_NE(e.state, ec2::kEc2Unreached) << e.name;
-    if (e.state == ec2::kEc2Pending) pending.insert(e.name);
+    EXPECT_EQ(e.state, ec2::kEc2Served) << e.name;
   }
   EXPECT_EQ(reached, static_cast<int>(callers.size()));
-  EXPECT_EQ(pending, remaining);
 }
 
 }  // namespace

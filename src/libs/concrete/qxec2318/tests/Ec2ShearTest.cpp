@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "libs/concrete/qxbet318/BetonWrappers.h"
 #include "libs/concrete/qxec2318/Ec2Shear.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
 #include "libs/concrete/qxec2318/tests/Ec2BoundTable.h"
@@ -114,6 +115,93 @@ TEST_F(Ec2BoundTable, LinksForAShearStress) {
   EXPECT_EQ(IntSlot<Links>(95)(&table_, 300.0, 90.0, flow, &out), 0);
   EXPECT_EQ(out, 0.0);
   EXPECT_EQ(IntSlot<Flow>(90)(&table_, 1.0, 0.0, &flow), 0);
+}
+
+// Force per unit width: 150 kN over b = 300 is 500 N/mm, sign kept; no
+// width gives 1.0e10.
+// VRd,max (θ = 45°, αcw = 1, z = 0.9·(h − c)):
+// a) C30/37, b = 300, h = 500, c = 50: z = 405, ν1 = 0.6·(1 − 30/250) = 0.528,
+//    fcd = 20; 300·405·0.528·20/2 = 641520 N.
+// b) C50/60, b = 250, h = 600, c = 40: z = 504, ν1 = 0.6·0.8 = 0.48,
+//    fcd = 33.3333; 250·504·0.48·33.3333/2 = 1008000 N.
+// Links 0.5 mm²/mm of B500 (fywd = 434.7826): vertical 0.5·434.7826 =
+// 217.3913 N/mm; at 45°: 217.3913·(1 + 1)·0.7071068 = 307.4377 N/mm.
+TEST_F(Ec2BoundTable, ShearForcePerWidthCrushingLimitAndLinkFlowByHand) {
+  using PerWidth = int32_t (*)(BetonDllTable*, double, double, double*);
+  using Four = int32_t (*)(BetonDllTable*, double, double, double, double, double*);
+  using Links = int32_t (*)(BetonDllTable*, double, double, double, double*);
+  const auto perWidth = IntSlot<PerWidth>(89);
+  const auto crushing = IntSlot<Four>(92);
+  const auto flow = IntSlot<Four>(94);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct WidthRow {
+    double b, F, expected;
+  };
+  for (const WidthRow& r : {WidthRow{300, 150e3, 500}, {300, -150e3, -500}, {0, 150e3, 1.0e10}, {-5, 1, 1.0e10}}) {
+    double out = -1;
+    ASSERT_EQ(perWidth(&table_, r.b, r.F, &out), 1) << r.b;
+    EXPECT_DOUBLE_EQ(out, r.expected) << r.b << " " << r.F;
+  }
+  for (const auto& [b, F] : {std::pair{nan, 1.0}, {300.0, nan}}) {
+    double out = -1;
+    EXPECT_EQ(perWidth(&table_, b, F, &out), 0);
+    EXPECT_EQ(out, 0.0);
+  }
+
+  struct CrushRow {
+    double fck, b, h, c, VRdmax;
+  };
+  for (const CrushRow& r : {CrushRow{30, 300, 500, 50, 641520}, {50, 250, 600, 40, 1008000}}) {
+    double out = -1;
+    ASSERT_EQ(crushing(&table_, r.fck, r.b, r.h, r.c, &out), 1) << r.fck;
+    EXPECT_NEAR(out, r.VRdmax, 1e-6 * r.VRdmax) << r.fck;
+  }
+  for (const CrushRow& r : {CrushRow{100, 300, 500, 50, 0}, {30, 0, 500, 50, 0}, {30, 300, 500, 500, 0},
+                            {30, 300, -500, 50, 0}, {30, 300, 500, -1, 0}, {nan, 300, 500, 50, 0}}) {
+    double out = -1;
+    EXPECT_EQ(crushing(&table_, r.fck, r.b, r.h, r.c, &out), 0) << r.fck << " " << r.b << " " << r.h << " " << r.c;
+    EXPECT_EQ(out, 0.0);
+  }
+
+  struct FlowRow {
+    double fyk, AswPerS, alpha, flow;
+  };
+  for (const FlowRow& r : {FlowRow{500, 0.5, 90, 217.3913}, {500, 0.5, 0, 217.3913}, {500, 0.5, 45, 307.4377}}) {
+    double out = -1;
+    ASSERT_EQ(flow(&table_, r.fyk, r.AswPerS, r.alpha, r.alpha, &out), 1) << r.alpha;
+    EXPECT_NEAR(out, r.flow, 1e-4) << r.alpha;
+    // The links that the flow needs are the ones given.
+    double back = -1;
+    ASSERT_EQ(IntSlot<Links>(95)(&table_, r.fyk, r.alpha, out, &back), 1);
+    EXPECT_NEAR(back, r.AswPerS, 1e-12) << r.alpha;
+  }
+  for (const FlowRow& r : {FlowRow{500, 0.5, 30, 0}, {300, 0.5, 90, 0}, {500, -0.5, 90, 0}, {500, nan, 90, 0},
+                           {500, 0.5, nan, 0}}) {
+    double out = -1;
+    EXPECT_EQ(flow(&table_, r.fyk, r.AswPerS, r.alpha, r.alpha, &out), 0) << r.fyk << " " << r.alpha;
+    EXPECT_EQ(out, 0.0);
+  }
+}
+
+// The four shear wrappers of code 2 give forces per unit web width from the
+// values above: acting 150 kN on b = 300 (its b is p4, V p6) 500 N/mm;
+// VRd,max of a) 641520/300 = 2138.4 N/mm; VRd,c of the 300 × 500 rectangle
+// with 4 Ø 20 at c = 50 (81915 N, the first hand case) 81915/300 = 273.05
+// N/mm; and the vertical links 0.5 mm²/mm 217.3913/300 = 0.724638 N/mm².
+TEST_F(Ec2BoundTable, ShearWrappersOfCodeTwoGiveForcesPerUnitWidth) {
+  double acting = 0, limit = 0, concrete = 0, links = 0;
+  ASSERT_EQ(BETON_tau_optredend(&table_, 6000, 3000, 500, 300, 50, 150e3, &acting), 0);
+  EXPECT_DOUBLE_EQ(acting, 500.0);
+  ASSERT_EQ(BETON_bepaal_tau_max(&table_, 30, 0, 0, 0, 0, 0, 0, 0, 300, 500, 50, 0, 0, &limit), 0);
+  EXPECT_NEAR(limit, 2138.4, 1e-6);
+  ASSERT_EQ(BETON_bepaal_tau_staal(&table_, 500, 0, 0, 0, 0, 0, 0, 0, 300, 500, 50, 90, 0.5, &links), 0);
+  EXPECT_NEAR(links, 0.724638, 1e-6);
+  int32_t s24 = -1, s25 = -1;
+  ASSERT_EQ(BETON_tau_opneembaar_beton(&table_, 30, 0, 0, 0, 0, 0, 300, 500, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1256.64, 0,
+                                       0, 0, &concrete, &s24, &s25),
+            0);
+  EXPECT_NEAR(concrete, 273.05, 0.01);
+  EXPECT_LT(acting, limit);
 }
 
 }  // namespace

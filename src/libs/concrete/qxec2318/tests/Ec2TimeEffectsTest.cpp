@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "libs/concrete/qxbet318/BetonWrappers.h"
 #include "libs/concrete/qxec2318/Ec2TimeEffects.h"
+#include "libs/concrete/qxec2318/tests/Ec2BoundTable.h"
 
 namespace {
 
@@ -24,6 +26,22 @@ TEST(Ec2TimeEffects, CreepCoefficientOfTheAnnex) {
                                        {50.0, 200.0, 0.0, 365.0}, {50.0, 200.0, 28.0, 7.0}, {50.0, 200.0, 28.0, nan}})
     EXPECT_LT(ec2::CreepCoefficient(30.0, RH, h0, t0, t), 0.0) << RH << " " << h0 << " " << t0 << " " << t;
   EXPECT_LT(ec2::CreepCoefficient(95.0, 50.0, 200.0, 28.0, 365.0), 0.0);
+}
+
+// The creep coefficient asked for without conditions: C20/25 (fcm = 28 ≤ 35),
+// RH = 50 %, h0 = 100, t0 = 7 days: φRH = 1 + 0.5/(0.1·100^⅓) = 1 + 0.5/0.464159
+// = 2.07722; β(fcm) = 16.8/√28 = 3.17490; β(t0) = 1/(0.1 + 7^0.2) = 1/1.575770
+// = 0.634609; φ0 = 2.07722·3.17490·0.634609 = 4.1852 (the final value),
+// the same through the basics library's wrapper whatever its two inputs.
+TEST_F(Ec2BoundTable, CreepCoefficientOfTheStandardConditions) {
+  using Creep = int32_t (*)(BetonDllTable*, double*);
+  double phi = 0;
+  ASSERT_EQ(IntSlot<Creep>(77)(&table_, &phi), 1);
+  EXPECT_NEAR(phi, 4.1852, 1e-4);
+  EXPECT_EQ(IntSlot<Creep>(77)(&table_, nullptr), 0);
+  double wrapped = 0;
+  ASSERT_EQ(BETON_bep_max_kruipcoefficient(&table_, 60.0, 400.0, &wrapped), 0);
+  EXPECT_EQ(wrapped, phi);
 }
 
 // Same concrete, drying from ts = 7: εcd,0 = 0.85·(220 + 110·4)·e^(−0.12·3.8)
