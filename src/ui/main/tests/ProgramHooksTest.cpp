@@ -31,12 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The forward calls whose owners are still being built, or whose entries
-// wait for a decision; each name goes as soon as its entry is set, and the
-// list ends empty.
+// The forward calls still unset at start-up whose entries wait for a
+// decision; each name goes as soon as its entry is set, and the list ends
+// empty.
 const std::set<std::string> kStillWaiting = {
-    "DrawingSourceHooks.NonlinearFunctionDiagram",
-    "DrawingSourceHooks.SteelJoint",
     // Set by their windows only while the windows' drawing dialogs run.
     "DrawingSourceHooks.ColumnCheck",
     "DrawingSourceHooks.SectionEditor",
