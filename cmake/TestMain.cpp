@@ -16,6 +16,9 @@
 //   it without saying where, and with the stacks of its threads where gdb
 //   is at hand. KORVAN_TEST_STALL sets the limit in seconds (600 when not
 //   set; 0 turns the watch off).
+// - The desktop's shared data (its list of recent documents) is a folder of
+//   the run's own, removed at the end: a test that saves a model never
+//   writes the list of the person running it.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -136,9 +140,23 @@ std::string LeaveOutUnnamedChildren(const std::string& filter) {
   return filter + (dash == std::string::npos ? "-" : ":") + "*Child.*:*Child/*:*Seeds.*";
 }
 
+// A fresh folder for the desktop's shared data of this run; empty when none
+// could be made (the variable is then left as it was).
+std::string OwnDesktopDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  const std::filesystem::path folder = base / ("korvan-test-share-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return {};
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  return folder.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string desktopData = OwnDesktopDataFolder();
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(filter, LeaveOutUnnamedChildren(GTEST_FLAG_GET(filter)));
   testing::AddGlobalTestEnvironment(new TExitGuard);
@@ -151,6 +169,10 @@ int main(int argc, char** argv) {
   auto* skips = new TSkipList;
   listeners.Append(skips);
   const int result = RUN_ALL_TESTS();
+  if (!desktopData.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(desktopData, ec);
+  }
   const char* noSkip = std::getenv("KORVAN_TEST_NO_SKIP");
   if (result == 0 && noSkip && *noSkip && !skips->skipped_.empty()) {
     std::fprintf(stderr, "%zu test(s) skipped, which fails this run (KORVAN_TEST_NO_SKIP):\n", skips->skipped_.size());

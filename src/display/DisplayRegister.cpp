@@ -27,6 +27,6 @@ THookRegister DisplayHookRegister() {
       InstalledHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram),
       InstalledHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram),
       InstalledHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults),
-      WaitingHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
+      InstalledHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth),
   };
 }

@@ -29,6 +29,9 @@ template <class T>
 THookEntry WaitingHook(const char* name, const T& hook, const char* waitsFor) {
   return {name, static_cast<bool>(hook), waitsFor};
 }
+// A forward call whose owner is linked with its caller: it goes to the
+// owner directly and needs no installing.
+inline THookEntry DirectCall(const char* name) { return {name, true, std::string()}; }
 // A forward call that does nothing, or gives its neutral answer, until its
 // owner is built: never set.
 inline THookEntry PendingCall(const char* name, const char* waitsFor) { return {name, false, waitsFor}; }

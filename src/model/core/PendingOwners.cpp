@@ -147,11 +147,10 @@ void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, co
   SplitDomainLineLoad(db, points, domains, surfaces, templ, nullptr, true, true, nullptr, batchRegions);
 }
 
-void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
-void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) {
-  db.Dimensions().RenumberNodes(map);
-  ReportRenumber(db, kReportNodes, map);
-}
+// The report's node tables follow before the nodes are compacted, the
+// dimension lines after it: each exactly once.
+void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map) { ReportRenumber(db, kReportNodes, map); }
+void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberNodes(map); }
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map) {
   db.Dimensions().RenumberLines(map);
   ReportRenumber(db, kReportLines, map);
@@ -163,13 +162,13 @@ void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions
   if (dimensions) db.Dimensions().RenumberSurfaces(map);
   ReportRenumber(db, kReportSurfaces, map);
 }
-void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
+// A surface whose element was cleared stays a surface: only the report's
+// lists of surface elements lose it.
+void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map) { ReportRenumber(db, kReportSurfaces, map); }
 
 }  // namespace owners
 
 THookRegister ModelHookRegister() {
-  constexpr const char* kResults = "the result objects";
-  constexpr const char* kReferring = "dimension lines and the report store";
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
@@ -181,10 +180,12 @@ THookRegister ModelHookRegister() {
       InstalledHook("owners::ReportSectionDeleted", owners::ReportStoreFactory),
       InstalledHook("owners::ReportPartDeleted", owners::ReportStoreFactory),
       InstalledHook("owners::ReportRenumber", owners::ReportStoreFactory),
+      InstalledHook("owners::NodeTablesRenumbered", owners::ReportStoreFactory),
       InstalledHook("owners::NodesDeleted", owners::ReportStoreFactory),
       InstalledHook("owners::LinesRenumbered", owners::ReportStoreFactory),
       InstalledHook("owners::LineElementsCleared", owners::ReportStoreFactory),
       InstalledHook("owners::SurfacesRenumbered", owners::ReportStoreFactory),
+      InstalledHook("owners::SurfaceElementsCleared", owners::ReportStoreFactory),
       // The design result stores reach these calls through the stores the factory makes.
       InstalledHook("owners::DesignStoreFactory", owners::DesignStoreFactory),
       InstalledHook("owners::CreateResultSets", owners::DesignStoreFactory),
@@ -201,11 +202,10 @@ THookRegister ModelHookRegister() {
       // The model's member check asks the chain finder's pair test.
       InstalledHook("owners::StructuralChainProc", owners::StructuralChainProc),
       InstalledHook("owners::ContinuesStructuralChain", owners::StructuralChainProc),
-      PendingCall("owners::ClearStressResults", kResults),
-      PendingCall("owners::ClearSurfaceResults", kResults),
+      // The result sets are the model's own: these go to them directly.
+      DirectCall("owners::ClearStressResults"),
+      DirectCall("owners::ClearSurfaceResults"),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
-      PendingCall("owners::NodeTablesRenumbered", kReferring),
-      PendingCall("owners::SurfaceElementsCleared", kReferring),
   };
 }

@@ -125,14 +125,17 @@ extern TResultLabelTextProc ResultLabelTextProc;
 // The text with its lines separated by CR LF.
 std::string ResultLabelText(const TAzonositasRec& hit, int32_t options);
 
-// --- Renumbering of the tables still to come that refer to nodes, lines,
-// surfaces and domains (dimension lines, the report's tables), and deletion
-// of what loses its reference ---
+// --- Renumbering of the tables of other subsystems that refer to nodes,
+// lines, surfaces and domains (dimension lines, the report's tables), and
+// deletion of what loses its reference ---
+// The report's node tables, before the nodes are compacted.
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
+// The dimension lines, after it.
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map);
 void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions);
+// Surfaces that lost their element (map 0) leave the report's surface lists.
 void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map);
 
 }  // namespace owners

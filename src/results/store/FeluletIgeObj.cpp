@@ -328,6 +328,15 @@ void TFelNLRugModObj::Open(TPackedFile& file) {
   store_ = ViewBlock(file, rblk::kSurfaceBedModuli, int32_t(sizeof(TFelNLRugModRec)), perResult_);
 }
 
+bool TFelNLRugModObj::AnyModulus(int32_t result) const {
+  TFelNLRugModRec r;
+  for (int32_t surface = 1; surface <= perResult_; ++surface) {
+    if (!GetModuli(result, surface, r)) return false;
+    if (r.v[0] != 0 || r.v[1] != 0) return true;
+  }
+  return false;
+}
+
 bool TFelNLRugModObj::GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const {
   if (result >= 1 && surface >= 1 && surface <= perResult_ && store_ && store_->Get(int64_t(result - 1) * perResult_ + surface, &r))
     return true;

@@ -150,6 +150,8 @@ class TFelNLRugModObj {
   void Open(TPackedFile& file);
   int64_t Count() const { return store_ ? store_->Count() : 0; }
   bool GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const;
+  // Whether some surface rests on a bed in the result: a modulus not 0.
+  bool AnyModulus(int32_t result) const;
 
  private:
   int32_t perResult_;

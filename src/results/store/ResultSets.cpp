@@ -181,6 +181,14 @@ int32_t TStatikaIIEredmObj::GetCaseEntry(int32_t caseId) const {
   return 0;
 }
 
+bool TStatikaIIEredmObj::HasSpringResults(int32_t caseId) const {
+  const int32_t entry = GetCaseEntry(caseId);
+  if (entry <= 0 || !SurfaceBedModuli) return false;
+  for (int32_t step = 1; step <= GetResultCount(entry); ++step)
+    if (SurfaceBedModuli->AnyModulus(GetResultNumber(entry, step))) return true;
+  return false;
+}
+
 bool TStatikaIIEredmObj::GetIncrement(int32_t result, TStepRec& r) const {
   r.fill(0);
   if (result < 1 || result > int32_t(increments_.size())) return false;

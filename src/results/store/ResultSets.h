@@ -258,6 +258,9 @@ class TStatikaIIEredmObj : public TStatikaIEredmObj {
   bool GetIncrement(int32_t result, TStepRec& r) const;
   bool GetCaseParams(int32_t entry, TCaseParamsRec& r) const;
   uint8_t GetCaseParamFlag(int32_t entry) const;
+  // Whether an increment of the case (its id) holds the bed moduli of a
+  // surface on a nonlinear bed.
+  bool HasSpringResults(int32_t caseId) const;
   // The envelope entries (case ids -6 .. -4).
   bool HasSpecialEntries() const { return special_; }
   int32_t FirstResultOfCase4() const { return first4_; }

@@ -35,6 +35,6 @@ THookRegister TablesHookRegister() {
       InstalledHook("ModelTreeHooks.ResultPageKind", tree.ResultPageKind),
       InstalledHook("ModelTreeHooks.ResultCaseCount", tree.ResultCaseCount),
       InstalledHook("ModelTreeHooks.ResultCase", tree.ResultCase),
-      WaitingHook("ModelTreeHooks.HasNonlinearSpringResults", tree.HasNonlinearSpringResults, "the result tables"),
+      InstalledHook("ModelTreeHooks.HasNonlinearSpringResults", tree.HasNonlinearSpringResults),
   };
 }

@@ -8,6 +8,6 @@ THookRegister ControlsHookRegister() {
       InstalledHook("ExitMenuLoopProc", ExitMenuLoopProc),
       InstalledHook("MainWindowProc", MainWindowProc),
       InstalledHook("PaletteRefocusProc", PaletteRefocusProc),
-      WaitingHook("DialogAnchorProc", DialogAnchorProc, "the geometry page's tool buttons (btnPolFelo)"),
+      InstalledHook("DialogAnchorProc", DialogAnchorProc),
   };
 }

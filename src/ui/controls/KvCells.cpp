@@ -1,6 +1,7 @@
 #include "ui/controls/KvCells.h"
 
 #include <charconv>
+#include <memory>
 #include <string>
 
 #include "platform/system/Exception.h"
@@ -38,7 +39,14 @@ void TCellList::SetCell(int32_t id, TPoint cell) {
   else Add(row);
 }
 
+namespace {
+std::unique_ptr<TCellList> programCellList;
+}  // namespace
+
+void CreateCellList() { programCellList = std::make_unique<TCellList>(); }
+void FreeCellList() { programCellList.reset(); }
+
 TCellList& CellList() {
-  static TCellList list;
-  return list;
+  if (!programCellList) CreateCellList();
+  return *programCellList;
 }

@@ -17,5 +17,8 @@ class TCellList : public TStringList {
   void SetCell(int32_t id, TPoint cell);
 };
 
-// The program's one list, made on first use and kept to the end.
+// The program's one list: the start-up makes it empty and the shut-down
+// frees it; used outside a run of the program, it is made on first use.
+void CreateCellList();
+void FreeCellList();
 TCellList& CellList();

@@ -49,6 +49,7 @@
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
+#include "platform/system/RecentDocuments.h"
 #include "platform/system/SysFiles.h"
 #include "reports/HeaderDialog.h"
 #include "reports/DrawingPrintDialog.h"
@@ -1012,12 +1013,18 @@ void TfrmKorv::HookFileCommands() {
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
   s.EndViewUpdate = [this] { Desktop->EndViewUpdate(); };
   s.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
+  s.UpdateResultDisplay = [this] { Desktop->RefreshResultViews(); };
   s.FocusActiveView = [this] {
     if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
   };
   s.UpdateCaption = [this] { UpdateCaption(); };
   s.RepaintMainWindow = [this] { Repaint(); };
   s.PageChanged = [this] { PageControl1Change(PageControl1); };
+  // A desktop that keeps no such list loses nothing: the program's own
+  // recent files are kept apart.
+  s.AddToRecentDocuments = [](const std::string& fileName) {
+    sys::AddToRecentDocuments(sys::ExpandFileName(fileName), "korvan");
+  };
   s.LinearStaticCaseCount = [this]() -> int64_t {
     const TResultSets* sets = Desktop->Database->ResultSets();
     return sets && sets->StatikaI ? sets->StatikaI->EntryCount() : 0;
@@ -1091,6 +1098,7 @@ void TfrmKorv::HookFileCommands() {
   };
   // The imported building shown in every view, shown and picked by every
   // floor and kind, and the active view fitted to it and the model.
+  StartupShell.RefreshResultViews = [this] { Desktop->RefreshResultViews(); };
   StartupShell.ShowArchModel = [this] {
     for (int32_t n : {61, 8, 63, 64, 62, 65, 66}) Desktop->SetDisplaySwitch(n, 1);
     Desktop->InvalidateAllViews({0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38});

@@ -20,6 +20,7 @@
 #include "files/VersionCheck.h"
 #include "foundation/gui/DebugForm.h"
 #include "foundation/gui/ProgramInit.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
 #include "loads/edit/CaseCombinatorEntry.h"
@@ -27,13 +28,18 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "platform/system/Strings.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
 #include "reports/Reporter.h"
 #include "results/store/ResultCaptions.h"
 #include "results/texts/CaseNames.h"
 #include "results/texts/ResultHints.h"
 #include "ui/controls/FormHooks.h"
+#include "ui/controls/KvCells.h"
+#include "ui/controls/ToolTrigButton.h"
 #include "ui/main/BoxHooks.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
@@ -124,6 +130,16 @@ void InstallProgramServices() {
     return db ? db->GetFileName() : std::string();
   };
   MainWindowProc = []() -> TForm* { return frmKorv; };
+  // The tables remember their current cells for one run of the program.
+  CreateCellListProc = CreateCellList;
+  FreeCellListProc = FreeCellList;
+  // A parameter dialog without a stored place opens at the geometry page's
+  // first tool button, just below the top panel.
+  DialogAnchorProc = [](TPoint& clientPoint) {
+    if (!frmKorv || !frmKorv->PageControl1 || !frmKorv->btnPolFelo || !frmKorv->pnlfelso) return false;
+    clientPoint = Point(frmKorv->PageControl1->Left() + frmKorv->btnPolFelo->Left() + 2, frmKorv->pnlfelso->Height() - 3);
+    return true;
+  };
   PaletteRefocusProc = []() -> TWinControl* {
     TModellViewDesktop* d = MainDesktop();
     TWinControl* view = d ? d->ActivePanel() : nullptr;

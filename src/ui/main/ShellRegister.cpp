@@ -48,7 +48,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("Velmora.dll: Velmora (built-in combinator)",
                     sys::BuiltInLibraryEntry(TZel_Combinator::kLibraryName, TZel_Combinator::kEntryName)),
       InstalledHook("DimensionUnitsDialog", DimensionUnitsDialog()),
-      WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
+      InstalledHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews),
   };
 }
 
@@ -61,6 +61,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"result store", ResultStoreHookRegister()},
       {"analysis", AnalysisHookRegister()},
       {"drawings", DrawingHookRegister()},
+      {"result display", DisplayHookRegister()},
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},

@@ -12,9 +12,11 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "graphics/drawing/DxfLayers.h"
+#include "model/core/KorvDataBase.h"
 #include "reports/DrawingSources.h"
 #include "reports/RtfGridExport.h"
 #include "reports/TableFactory.h"
+#include "results/store/ResultSets.h"
 #include "tables/model/FilterHooks.h"
 #include "tables/model/ModelTreeBuilder.h"
 #include "sections/SzelvenyList.h"
@@ -64,6 +66,13 @@ void BindModelTreeHooks(TForm* owner) {
     const TResultPageControls* c = controls();
     const TStructCombo* cases = c ? c->Page().Cases : nullptr;
     return cases ? std::max(0, cases->ObjectIndex()) : 0;
+  };
+  // The nonlinear spring tables list a case whose increments give some
+  // surface a bed modulus.
+  h.HasNonlinearSpringResults = [owner](int32_t caseId) {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    const TResultSets* sets = main && main->Desktop ? main->Desktop->Database->ResultSets() : nullptr;
+    return sets && sets->StatikaII && sets->StatikaII->HasSpringResults(caseId);
   };
   h.ResultCase = [controls](int32_t list, int32_t n) {
     TResultCaseEntry e;

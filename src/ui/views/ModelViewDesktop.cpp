@@ -227,6 +227,12 @@ void TModellViewDesktop::BindResultsAllViews(bool notify) {
   ForEachView([notify](TViewPanel& v) { v.BindResultObjects(notify); });
 }
 
+void TModellViewDesktop::RefreshResultViews() {
+  ForEachView([](TViewPanel& v) {
+    if (v.AnalysisKind != 0) v.SetResultCase(v.AnalysisKind, v.RequestedCase, true, v.EnvelopeKind, v.Step);
+  });
+}
+
 void TModellViewDesktop::SelectCaseAllViews(int32_t caseNo) {
   ForEachView([caseNo](TViewPanel& v) { v.SelectCase(caseNo); });
 }

@@ -153,6 +153,9 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void ClearResultDisplayAllViews();
   void BindResultsAllViews(bool notify);
   void SelectCaseAllViews(int32_t caseNo);
+  // Every view that shows results applies its case again, as the model's
+  // result sets now hold it (after a save or a recovery), and is redrawn.
+  void RefreshResultViews();
   void SuspendAllViews();
   void ResumeAllViews();
   void BeginPaintAllViews();

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "loads/data/DBSzamParamList.h"
@@ -125,6 +126,32 @@ TEST_F(ResultSetsTest, NonlinearEntriesOwnRunsOfIncrements) {
   cut.Open(results);
   EXPECT_TRUE(cut.GetIncrement(5, inc));
   EXPECT_EQ(inc, TStepRec{});
+}
+
+// The nonlinear spring tables list only the cases of a run in which some
+// surface lies on a bed: a modulus in any of the case's increments.
+TEST_F(ResultSetsTest, ACaseHasSpringResultsWhenAnIncrementGivesASurfaceABedModulus) {
+  const int32_t S = int32_t(db.SurfaceCount());
+  ASSERT_GE(S, 1);
+  // Case 3 with two increments, case 1 with one, case 5 with one.
+  PutBlock(results, kResultIndexII, Index({{1, 2}, {3, 1}, {4, 1}}));
+  std::vector<uint8_t> params(3 * kParamBytes, 0);
+  SetAt<int32_t>(params, kParamCaseId, 3);
+  SetAt<int32_t>(params, kParamBytes + kParamCaseId, 1);
+  SetAt<int32_t>(params, 2 * kParamBytes + kParamCaseId, 5);
+  PutBlock(results, kNonlinearParams, params);
+  PutBlock(results, kStepsII, std::vector<uint8_t>(4 * kStepBytes, 0));
+  // Case 3: a modulus only in its second increment, on the last surface;
+  // case 1: none; case 5: the block ends before its result.
+  std::vector<float> moduli(size_t(3 * S) * 2, 0.0f);
+  moduli[size_t(2 * S - 1) * 2 + 1] = 4.5e4f;
+  PutBlock(results, kSurfaceBedModuli,
+           std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(moduli.data()),
+                                reinterpret_cast<const uint8_t*>(moduli.data() + moduli.size())));
+  TStatikaIIEredmObj set(db);
+  set.Open(results);
+  for (const auto& [caseId, has] : std::vector<std::pair<int32_t, bool>>{{3, true}, {1, false}, {5, false}, {7, false}})
+    EXPECT_EQ(set.HasSpringResults(caseId), has) << "case " << caseId;
 }
 
 TEST_F(ResultSetsTest, TheModelTakesTheParametersOfEveryStoredNonlinearRun) {

@@ -1,9 +1,9 @@
 // The program's real start-up, run headless as main runs it: afterwards
-// every hook and forward call in every subsystem's register is installed, or
-// is listed as waiting for an owner that is not built yet. An owner that
-// exists but is not installed, and a waiting entry that something fills in,
-// both fail; the list is printed so that what still waits is seen in one
-// place.
+// every hook and forward call in every subsystem's register is set. A call
+// still waiting for its owner fails, unless it is one of the few named
+// below whose owners are being built now; an entry listed as waiting that
+// something fills in fails too. The list is printed so that every service
+// of the program is seen in one place.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +14,14 @@
 #include "foundation/gui/ProgramInit.h"
 #include "foundation/stores/SwapMngr.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/FormHooks.h"
+#include "ui/controls/KvCells.h"
+#include "ui/controls/ToolTrigButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProgramStart.h"
 #include "ui/main/ShellRegister.h"
@@ -24,6 +30,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The forward calls still unset at start-up whose entries wait for a
+// decision; each name goes as soon as its entry is set, and the list ends
+// empty.
+const std::set<std::string> kStillWaiting = {
+    // Set by their windows only while the windows' drawing dialogs run.
+    "DrawingSourceHooks.ColumnCheck",
+    "DrawingSourceHooks.SectionEditor",
+    "DrawingSourceHooks.ConcreteBeam",
+    // No owner to install.
+    "MouseSettingReader",
+    "owners::NonlinearEnvelopeComponent",
+    "owners::RepairBackground",
+};
 
 // The program folder as the build writes it, in a folder of its own.
 class ProgramHooksTest : public ::testing::Test {
@@ -52,7 +72,7 @@ TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
   Application->CreateForm(window);
   Application->ProcessMessages();
 
-  std::string missing, stale, listing;
+  std::string missing, waitingNow, stale, listing;
   std::set<std::string> names;
   size_t installed = 0, waiting = 0;
   for (const auto& [subsystem, entries] : ProgramHookRegisters()) {
@@ -69,15 +89,44 @@ TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
         ++waiting;
         listing += "  waits      " + e.Name + "  for " + e.WaitsFor + (e.Set ? "  (SET)" : "") + "\n";
         if (e.Set) stale += where + " is filled in: list it as installed\n";
+        else if (!kStillWaiting.count(e.Name)) waitingNow += where + "  (waits for " + e.WaitsFor + ")\n";
       }
     }
   }
   std::cout << listing << installed << " installed, " << waiting << " waiting\n";
   EXPECT_EQ(missing, "") << "installed by nothing at start-up";
+  EXPECT_EQ(waitingNow, "") << "forward calls that still do nothing in the running program";
   EXPECT_EQ(stale, "");
+  for (const std::string& name : kStillWaiting)
+    EXPECT_TRUE(names.count(name)) << name << " is no register's entry: take it off the list";
 
   window->Free();
   Application->ProcessMessages();
   Application->SetMainForm(mainBefore);
   FinalizeProgram();
+}
+
+// A tool dialog without a stored place opens at the geometry page's first
+// tool button below the top panel, and the tables' current cells last one
+// run of the program.
+TEST_F(ProgramHooksTest, ToolDialogsOpenAtTheToolButtonsAndTableCellsLastOneRun) {
+  TForm* mainBefore = Application ? Application->MainForm() : nullptr;
+  StartProgram(program_.Path());
+  TfrmKorv* window = nullptr;
+  Application->CreateForm(window);
+  Application->ProcessMessages();
+
+  TPoint anchor{-1, -1};
+  ASSERT_TRUE(DialogAnchorProc && DialogAnchorProc(anchor));
+  EXPECT_EQ(anchor, Point(window->PageControl1->Left() + window->btnPolFelo->Left() + 2, window->pnlfelso->Height() - 3));
+  EXPECT_EQ(CellList().GetCell(7), (TPoint{0, 0})) << "each run starts with no remembered cell";
+  CellList().SetCell(7, TPoint{3, 4});
+  EXPECT_EQ(CellList().GetCell(7), (TPoint{3, 4}));
+
+  window->Free();
+  Application->ProcessMessages();
+  Application->SetMainForm(mainBefore);
+  FinalizeProgram();
+  EXPECT_FALSE(DialogAnchorProc && DialogAnchorProc(anchor)) << "no main window, no anchor";
+  EXPECT_EQ(CellList().GetCell(7), (TPoint{0, 0}));
 }

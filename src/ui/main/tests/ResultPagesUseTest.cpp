@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/RecentDocuments.h"
 #include "platform/vcl/Pages.h"
 #include "results/store/ResultSets.h"
 #include "ui/main/ResultPages.h"
@@ -136,6 +141,23 @@ TEST_F(ResultPagesUse, EveryRunListsItsResultsAndEachViewKeepsItsChoiceThroughSa
   // Saved and reopened: the page, and each view with its choice.
   window_->UpdateAllActions();
   window_->Action("acMent")->Execute();
+  // The save applied every view's case again: each keeps its own choice.
+  for (int32_t v = 1; v <= 2; ++v) {
+    EXPECT_EQ(View(v)->RequestedCase, 4) << "view " << v;
+    EXPECT_EQ(View(v)->ResultObjects != nullptr, true) << "view " << v;
+  }
+  EXPECT_EQ(View(1)->DisplayKind, kUseDiagram);
+  EXPECT_EQ(View(2)->DisplayKind, secondDisplay);
+  EXPECT_FALSE(Db().PendingChanges.Has(ckModified)) << "applying the cases again changes nothing of the model";
+  // The opened model is among the desktop's recent documents (the test
+  // program's own list).
+  {
+    std::ifstream list(sys::RecentDocumentsFile(), std::ios::binary);
+    std::ostringstream text;
+    text << list.rdbuf();
+    const std::string name = Db().GetFileName();
+    EXPECT_NE(text.str().find(name.substr(name.rfind('/') + 1) + "\""), std::string::npos) << text.str();
+  }
   Open();
   EXPECT_EQ(window_->ActivePageIndex(), 3);
   ASSERT_EQ(window_->Desktop->ViewCount(), 2);

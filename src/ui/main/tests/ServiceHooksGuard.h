@@ -3,10 +3,12 @@
 // tests of the program as it found them.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "analysis/AnalysisRun.h"
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
 #include "loads/data/DesignFormulas.h"
@@ -49,6 +51,9 @@ class TServiceHooksGuard {
     FontInstalledProc = fontInstalled_;
     OpenModelFileNameProc = modelFileName_;
     MainWindowProc = mainWindow_;
+    DialogAnchorProc = dialogAnchor_;
+    CreateCellListProc = createCells_;
+    FreeCellListProc = freeCells_;
     BeginViewUpdateProc = beginViews_;
     EndViewUpdateProc = endViews_;
     MouseButtonPendingProc = mouseButton_;
@@ -80,6 +85,9 @@ class TServiceHooksGuard {
   TFontInstalledProc fontInstalled_ = FontInstalledProc;
   TFileNameProc modelFileName_ = OpenModelFileNameProc;
   TMainWindowProc mainWindow_ = MainWindowProc;
+  TDialogAnchorProc dialogAnchor_ = DialogAnchorProc;
+  std::function<void()> createCells_ = CreateCellListProc;
+  std::function<void()> freeCells_ = FreeCellListProc;
   TViewUpdateProc beginViews_ = BeginViewUpdateProc;
   TViewUpdateProc endViews_ = EndViewUpdateProc;
   TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
