@@ -31,6 +31,7 @@
 #include "ui/main/frmUnits.h"
 #include "ui/controls/StructCombo.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
@@ -236,5 +237,7 @@ void UnbindTaskHooks() {
   TableHooks().HasEditableSection = nullptr;
   TableHooks().CreateTableGrid = nullptr;
   TableHooks().ResultOptions = nullptr;
+  TableHooks().ExportRtf = nullptr;
+  MakeZoomTask = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

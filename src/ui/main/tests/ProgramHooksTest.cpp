@@ -3,15 +3,19 @@
 // is listed as waiting for an owner that is not built yet. An owner that
 // exists but is not installed, and a waiting entry that something fills in,
 // both fail; the list is printed so that what still waits is seen in one
-// place.
+// place. The start-up's hooks, and a main window's, go with them again, so
+// that no later test finds a hook it did not install.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "foundation/gui/ProgramInit.h"
+#include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Application.h"
@@ -40,12 +44,29 @@ class ProgramHooksTest : public ::testing::Test {
   ScratchFolder temp_;
   EnvGuard tmpdir_;
   ScratchFolder program_;
-  TServiceHooksGuard hooks_;
+  std::optional<TServiceHooksGuard> hooks_{std::in_place};
 };
+
+// Each register entry's name and whether it holds a call.
+std::map<std::string, bool> ProgramHookStatesNow() {
+  std::map<std::string, bool> states;
+  for (const auto& [subsystem, entries] : ProgramHookRegisters())
+    for (const THookEntry& e : entries) states[e.Name] = e.Set;
+  return states;
+}
+
+// The entries that hold a call now and did not before, or the other way.
+std::string ProgramHooksChangedSince(const std::map<std::string, bool>& before) {
+  std::string changed;
+  for (const auto& [name, set] : ProgramHookStatesNow())
+    if (set != before.at(name)) changed += name + (set ? " left installed\n" : " left empty\n");
+  return changed;
+}
 
 }  // namespace
 
 TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
+  const std::map<std::string, bool> before = ProgramHookStatesNow();
   TForm* mainBefore = Application ? Application->MainForm() : nullptr;
   StartProgram(program_.Path());
   TfrmKorv* window = nullptr;
@@ -80,4 +101,24 @@ TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
   Application->ProcessMessages();
   Application->SetMainForm(mainBefore);
   FinalizeProgram();
+
+  // The start-up's hooks go with the guard, so that the tests after this one
+  // find the program's registers as they were.
+  hooks_.reset();
+  EXPECT_EQ(ProgramHooksChangedSince(before), "");
 }
+
+// A main window binds the program's hooks to itself; when it goes, every
+// register is as it found it, so that no later window or test reaches into
+// a window that is gone or finds a hook it did not install.
+TEST(MainWindowHooks, AWindowThatGoesLeavesEveryRegisterAsItFoundIt) {
+  OpenProgramTexts();
+  const std::map<std::string, bool> before = ProgramHookStatesNow();
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->Show();
+  Application->ProcessMessages();
+  window->Free();
+  Application->ProcessMessages();
+  EXPECT_EQ(ProgramHooksChangedSince(before), "");
+}
+
