@@ -111,7 +111,8 @@ class TfrmTulSzuro : public TfrmPara {
   TTickTree tree_;
   std::array<TBox, 4> boxes_;
   std::unique_ptr<TImageList> stateImages_;
-  TObjKindSet tableKinds_;
+  // No table shown yet: the first kinds a table gives are new.
+  TObjKindSet tableKinds_ = TObjKindSet::None();
   uint8_t lastChange_ = lcAll;
   uint8_t shownStartingSet_ = 0;
   bool memberMode_ = false;

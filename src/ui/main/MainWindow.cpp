@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "exchange/arch/ArchStatConversion.h"
 #include "exchange/arch/ArchTasks.h"
 #include "exchange/arch/frArchStat.h"
 #include "exchange/arch/frArchi.h"
@@ -415,6 +416,7 @@ TfrmKorv::~TfrmKorv() {
   ModelDesktopShell = TModelDesktopShell{};
   DesktopHooks = TDesktopHooks{};
   StartupShell = TStartupShell{};
+  ArchStatDialogProc = nullptr;
   if (frmOperList) frmOperList->Desktop = nullptr;
   // The list is one of this window's components: it goes with it.
   if (ownsOperList_) frmOperList = nullptr;

@@ -33,6 +33,7 @@
 #include "ui/main/frmUnits.h"
 #include "ui/controls/StructCombo.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
@@ -245,5 +246,7 @@ void UnbindTaskHooks() {
   TableHooks().HasEditableSection = nullptr;
   TableHooks().CreateTableGrid = nullptr;
   TableHooks().ResultOptions = nullptr;
+  TableHooks().ExportRtf = nullptr;
+  MakeZoomTask = nullptr;
   ModelTreeHooks() = TModelTreeHooks{};
 }

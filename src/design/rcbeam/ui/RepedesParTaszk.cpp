@@ -52,7 +52,7 @@ bool TRepedesParTaszk::PrepareCrackSelection() {
     const struct {
       int32_t kind, a, b;
     } filters[] = {{1, 14, 19}, {3, 15, 20}, {4, 16, 21}};
-    TObjKindSet kinds;
+    TObjKindSet kinds = TObjKindSet::None();
     for (const auto& f : filters)
       if (VasParKindIn(CrackWidthKinds, f.kind)) {
         kinds.Include(f.a);

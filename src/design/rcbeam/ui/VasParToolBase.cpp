@@ -68,7 +68,7 @@ bool TVasParToolBase::PrepareSelection() {
     return false;
   }
   if (VasParSelectedOfKinds(*db, DesignedKinds) == 0) {
-    TObjKindSet kinds;
+    TObjKindSet kinds = TObjKindSet::None();
     for (int32_t k : filter) kinds.Include(k);
     const bool ok = SelectObjectsModal(kVasParBaseSelectPrompt, kinds);
     if (!IsLive()) return false;

@@ -1,17 +1,21 @@
 // The program's real start-up, run headless as main runs it: afterwards
 // every hook and forward call in every subsystem's register is set. A call
 // still waiting for its owner fails, unless it is one of the few named
-// below whose owners are being built now; an entry listed as waiting that
-// something fills in fails too. The list is printed so that every service
-// of the program is seen in one place.
+// below; an entry listed as waiting that something fills in fails too. The
+// list is printed so that every service of the program is seen in one
+// place. The start-up's hooks, and a main window's, go with them again, so
+// that no later test finds a hook it did not install.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "foundation/gui/ProgramInit.h"
+#include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/types/GraphicsTypes.h"
@@ -60,12 +64,29 @@ class ProgramHooksTest : public ::testing::Test {
   ScratchFolder temp_;
   EnvGuard tmpdir_;
   ScratchFolder program_;
-  TServiceHooksGuard hooks_;
+  std::optional<TServiceHooksGuard> hooks_{std::in_place};
 };
+
+// Each register entry's name and whether it holds a call.
+std::map<std::string, bool> ProgramHookStatesNow() {
+  std::map<std::string, bool> states;
+  for (const auto& [subsystem, entries] : ProgramHookRegisters())
+    for (const THookEntry& e : entries) states[e.Name] = e.Set;
+  return states;
+}
+
+// The entries that hold a call now and did not before, or the other way.
+std::string ProgramHooksChangedSince(const std::map<std::string, bool>& before) {
+  std::string changed;
+  for (const auto& [name, set] : ProgramHookStatesNow())
+    if (set != before.at(name)) changed += name + (set ? " left installed\n" : " left empty\n");
+  return changed;
+}
 
 }  // namespace
 
 TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
+  const std::map<std::string, bool> before = ProgramHookStatesNow();
   TForm* mainBefore = Application ? Application->MainForm() : nullptr;
   StartProgram(program_.Path());
   TfrmKorv* window = nullptr;
@@ -104,6 +125,11 @@ TEST_F(ProgramHooksTest, TheStartUpInstallsEveryHookWhoseOwnerIsBuilt) {
   Application->ProcessMessages();
   Application->SetMainForm(mainBefore);
   FinalizeProgram();
+
+  // The start-up's hooks go with the guard, so that the tests after this one
+  // find the program's registers as they were.
+  hooks_.reset();
+  EXPECT_EQ(ProgramHooksChangedSince(before), "");
 }
 
 // A tool dialog without a stored place opens at the geometry page's first
@@ -130,3 +156,18 @@ TEST_F(ProgramHooksTest, ToolDialogsOpenAtTheToolButtonsAndTableCellsLastOneRun)
   EXPECT_FALSE(DialogAnchorProc && DialogAnchorProc(anchor)) << "no main window, no anchor";
   EXPECT_EQ(CellList().GetCell(7), (TPoint{0, 0}));
 }
+
+// A main window binds the program's hooks to itself; when it goes, every
+// register is as it found it, so that no later window or test reaches into
+// a window that is gone or finds a hook it did not install.
+TEST(MainWindowHooks, AWindowThatGoesLeavesEveryRegisterAsItFoundIt) {
+  OpenProgramTexts();
+  const std::map<std::string, bool> before = ProgramHookStatesNow();
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->Show();
+  Application->ProcessMessages();
+  window->Free();
+  Application->ProcessMessages();
+  EXPECT_EQ(ProgramHooksChangedSince(before), "");
+}
+

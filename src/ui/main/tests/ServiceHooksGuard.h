@@ -1,98 +1,122 @@
 // Keeps the hooks that the program's start-up installs and puts them back
 // when it goes, so that a test that runs the start-up leaves the other
-// tests of the program as it found them.
+// tests of the program as it found them. A hook the start-up installs and
+// this guard forgets stays installed for every later test: the start-up
+// test compares the registers before and after to catch that.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "display/DisplayRegister.h"
+#include "exchange/KorvClipboard.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
 #include "foundation/text/Debug.h"
 #include "loads/data/DesignFormulas.h"
 #include "mesher/DomainMeshDriver.h"
 #include "mesher/TopoLists.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/core/DesignStoreOwner.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ReportStoreOwner.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/OutsideLibrary.h"
 #include "platform/vcl/Application.h"
+#include "results/store/ResultCaptions.h"
 #include "ui/controls/FormHooks.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ResultDrawingMaker.h"
+#include "ui/views/ResultValueWindow.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewData.h"
+#include "ui/views/ViewLegend.h"
+#include "ui/views/Views.h"
 
 class TServiceHooksGuard {
  public:
-  TServiceHooksGuard() = default;
+  TServiceHooksGuard() {
+    // The boxes.
+    Keep(ShowWarningProc);
+    Keep(ShowInfoProc);
+    Keep(ShowErrorProc);
+    Keep(AskYesNoProc);
+    Keep(ShowExceptionMessageProc);
+    Keep(AskQuestionProc);
+    // The analysis' windows and dialogs.
+    Keep(CreateMeshWindow);
+    Keep(CreateCalcWindow);
+    Keep(AnalysisParamsDialog);
+    Keep(CreateErrorListView);
+    Keep(ModelDesktopShell.ErrorText);
+    // The views' results, legends and value windows.
+    Keep(BindResultObjectsProc);
+    Keep(BindDesignResultsProc);
+    Keep(MakeViewLegend);
+    Keep(MakeResultDrawing);
+    Keep(ResultUpdateProc);
+    Keep(MakeResultValueWindow);
+    Keep(ShowReinforcementInfoProc);
+    Keep(ResultCaptionHooks);
+    Keep(owners::ResultLabelTextProc);
+    // The model's owners of later subsystems.
+    Keep(owners::ReportStoreFactory);
+    Keep(owners::ColumnSectionFactory);
+    Keep(owners::StructuralChainProc);
+    Keep(owners::DesignStoreFactory);
+    // Files, the clipboard's formats and the window's services.
+    Keep(FontCharsetProc);
+    Keep(CheckModelFileVersionProc);
+    Keep(DowngradeModelFileProc);
+    Keep(DXFReadProc);
+    Keep(TableRegionClipFormat);
+    Keep(BinaryTableClipFormat);
+    Keep(SectionClipFormat);
+    Keep(MaterialClipFormat);
+    Keep(ProcessMessagesProc);
+    Keep(TopoProcessMessagesProc);
+    Keep(ScreenSizeProc);
+    Keep(FontInstalledProc);
+    Keep(OpenModelFileNameProc);
+    Keep(MainWindowProc);
+    Keep(PaletteRefocusProc);
+    Keep(BeginViewUpdateProc);
+    Keep(EndViewUpdateProc);
+    Keep(MouseButtonPendingProc);
+    Keep(DialogAnchorProc);
+    Keep(CreateCellListProc);
+    Keep(FreeCellListProc);
+  }
   TServiceHooksGuard(const TServiceHooksGuard&) = delete;
   TServiceHooksGuard& operator=(const TServiceHooksGuard&) = delete;
   ~TServiceHooksGuard() {
-    ShowWarningProc = warning_;
-    ShowErrorProc = error_;
-    AskYesNoProc = yesNo_;
-    ShowExceptionMessageProc = exception_;
-    AskQuestionProc = question_;
-    CreateMeshWindow = meshWindow_;
-    FontCharsetProc = charset_;
-    CheckModelFileVersionProc = check_;
-    DowngradeModelFileProc = downgrade_;
-    owners::ReportStoreFactory = reportStore_;
-    owners::ColumnSectionFactory = columnSections_;
-    owners::StructuralChainProc = structuralChain_;
-    DXFReadProc = dxf_;
-    ProcessMessagesProc = processMessages_;
-    TopoProcessMessagesProc = topoMessages_;
-    ScreenSizeProc = screenSize_;
-    FontInstalledProc = fontInstalled_;
-    OpenModelFileNameProc = modelFileName_;
-    MainWindowProc = mainWindow_;
-    DialogAnchorProc = dialogAnchor_;
-    CreateCellListProc = createCells_;
-    FreeCellListProc = freeCells_;
-    BeginViewUpdateProc = beginViews_;
-    EndViewUpdateProc = endViews_;
-    MouseButtonPendingProc = mouseButton_;
-    AnalysisParamsDialog = paramsDialog_;
-    ModelDesktopShell.ErrorText = errorText_;
+    for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) (*it)();
     SetClipboard(std::make_unique<TClipboard>());
     if (Application) Application->OnException = onException_;
     // The start-up's design formulas go with it.
     InstallDesignFormulas(nullptr);
+    // The program's end closes the text tables: those open before open again.
+    if (programTexts_ && !ProgramTexts) OpenProgramTexts();
+    if (documentTexts_ && !DocumentTexts) ReloadDocumentTexts();
   }
 
  private:
-  TMessageBoxProc warning_ = ShowWarningProc;
-  TErrorBoxProc error_ = ShowErrorProc;
-  TAskYesNoProc yesNo_ = AskYesNoProc;
-  TExceptionMessageProc exception_ = ShowExceptionMessageProc;
-  TAskQuestionProc question_ = AskQuestionProc;
-  TMeshWindowFactory meshWindow_ = CreateMeshWindow;
-  TFontCharsetProc charset_ = FontCharsetProc;
-  TCheckModelFileVersionProc check_ = CheckModelFileVersionProc;
-  TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
-  owners::TReportStoreFactory reportStore_ = owners::ReportStoreFactory;
-  owners::TColumnSectionFactory columnSections_ = owners::ColumnSectionFactory;
-  owners::TStructuralChainProc structuralChain_ = owners::StructuralChainProc;
-  TDXFReadProc dxf_ = DXFReadProc;
-  TProcessMessagesProc processMessages_ = ProcessMessagesProc;
-  TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
-  TScreenSizeProc screenSize_ = ScreenSizeProc;
-  TFontInstalledProc fontInstalled_ = FontInstalledProc;
-  TFileNameProc modelFileName_ = OpenModelFileNameProc;
-  TMainWindowProc mainWindow_ = MainWindowProc;
-  TDialogAnchorProc dialogAnchor_ = DialogAnchorProc;
-  std::function<void()> createCells_ = CreateCellListProc;
-  std::function<void()> freeCells_ = FreeCellListProc;
-  TViewUpdateProc beginViews_ = BeginViewUpdateProc;
-  TViewUpdateProc endViews_ = EndViewUpdateProc;
-  TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
-  TAnalysisParamsDialog paramsDialog_ = AnalysisParamsDialog;
-  decltype(ModelDesktopShell.ErrorText) errorText_ = ModelDesktopShell.ErrorText;
+  template <class T>
+  void Keep(T& hook) {
+    restore_.push_back([&hook, kept = hook] { hook = kept; });
+  }
+
+  std::vector<std::function<void()>> restore_;
   sys::TBuiltInLibrariesGuard libraries_;
   decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
+  bool programTexts_ = ProgramTexts != nullptr;
+  bool documentTexts_ = DocumentTexts != nullptr;
 };

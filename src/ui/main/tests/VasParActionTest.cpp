@@ -1,6 +1,7 @@
 // The reinforcement parameter action starts the tool of the model's design
 // code: the Dutch code's own dialog under the Dutch code, the general one
 // under every other. The placed reinforcement action opens its dialog.
+// Without a selection both ask for one of surface elements and domains only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/TaskHooks.h"
 
 namespace {
 
@@ -79,4 +81,42 @@ TEST_F(VasParActionTest, ThePlacedReinforcementActionOpensItsDialog) {
   Application->ProcessMessages();
   EXPECT_EQ(forms, std::vector<std::string>{"frmVasKiosztas"});
   EXPECT_EQ(Db().Surfaces().Distribution().ItemCount(1, 1), 0);
+}
+
+// With nothing selected, both tools ask for a selection that offers the
+// surface elements and domains of the code's kinds and nothing else.
+TEST_F(VasParActionTest, WithoutASelectionTheToolsOfferOnlySurfacesAndDomains) {
+  fixture::BuildGrid(Db(), 4, 2, false);
+  Db().AttachDesignCode(Db().CreateDesignCode(dcEurocode));
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Thickness = 0.2f;
+  for (int64_t i = 1; i <= Db().Surfaces().Count(); ++i) {
+    TSurfaceRec s = Db().Surfaces().Surface(i);
+    s.Kind = ekPlate;
+    s.Thickness = 0.2f;
+    Db().Surfaces().PutSurface(i, s);
+    Db().Surfaces().Params().PutParams(i, p);
+  }
+  const auto saved = TaskHooks().SelectObjectsModal;
+  const TObjKindSet surfacesAndDomains = TObjKindSet::Of({14, 15, 16, 19, 20, 21});
+  for (const char* action : {"acVasParam", "acVaskiosztas"}) {
+    SCOPED_TRACE(action);
+    Db().SelectAll(false);
+    int32_t asked = 0;
+    TObjKindSet offered = TObjKindSet::None();
+    TaskHooks().SelectObjectsModal = [&](int32_t, const TObjKindSet& kinds) {
+      ++asked;
+      offered = kinds;
+      return false;
+    };
+    TTestResponder r;
+    r.OnShowModal = [](TForm&) { return int(mrCancel); };
+    EXPECT_TRUE(ExecuteElementAction(action));
+    Application->ProcessMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(offered.Empty());
+    EXPECT_TRUE((offered - surfacesAndDomains).Empty()) << "no kinds beyond surfaces and domains";
+  }
+  TaskHooks().SelectObjectsModal = saved;
 }
