@@ -1,5 +1,6 @@
 #include "exchange/import/KVSMerge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/data/LoadValues.h"
@@ -30,6 +32,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -95,12 +98,6 @@ int64_t KvsNotMergedCount(TKorvDataBase& other) {
               other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
     for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
-  TDBTeherObj& loads = other.Loads();
-  for (int64_t i = 1; i <= loads.Count(); ++i) {
-    TTeherRec r;
-    loads.GetLoad(i, r);
-    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) ++n;
-  }
   return n;
 }
 
@@ -565,10 +562,57 @@ void KvsMergeCombinations(TKorvDataBase& db, TKorvDataBase& other, const std::ve
 }
 
 // --- Loads and masses ---
+// The polygons the line loads of surfaces and domains are laid along, each
+// under its merged case and moved; a polygon of a dropped case goes with its
+// pieces. The map is old polygon -> new (0: not brought over).
+std::vector<int32_t> KvsMergePolygons(TKorvDataBase& db, TKorvDataBase& other, const TKvsMaps& maps,
+                                      const TVector3& v, TKVSMergeReport& report) {
+  TPoliListObj& from = other.Loads().Polygons();
+  TPoliListObj& to = db.Loads().Polygons();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  std::vector<TVector3> vertices;
+  for (int64_t p = 1; p <= from.Count(); ++p) {
+    TPoliListRec head{};
+    from.GetItem(p, &head);
+    TTeherRec templ;
+    std::memcpy(&templ, head.Load, sizeof templ);
+    if (!KvsInTable(templ.Case, int64_t(maps.Cases.size()))) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    const int32_t c = maps.Cases[size_t(templ.Case) - 1];
+    if (c == 0) continue;  // its pieces are counted with the dropped loads
+    templ.Case = c;
+    std::memcpy(head.Load, &templ, sizeof templ);
+    vertices.resize(size_t(std::max<int64_t>(from.GetSubCount(p), 0)));
+    if (!vertices.empty()) from.GetSubItems(p, vertices.data());
+    for (TVector3& q : vertices) q = TVector3{q.x + v.x, q.y + v.y, q.z + v.z};
+    head.First = head.Count = 0;
+    const int64_t made = to.Add(&head);
+    if (!vertices.empty()) to.AddSubItems(made, int64_t(vertices.size()), vertices.data());
+    map[size_t(p) - 1] = int32_t(made);
+  }
+  return map;
+}
+
+// A piece's neighbour (kind byte at, entity index at+2..) through the domain
+// or surface map; false when it names one the other model does not hold.
+bool KvsMapNeighbour(uint8_t* raw, int kindAt, int entityAt, const std::vector<int32_t>& domainMap,
+                     const std::vector<int32_t>& surfaceMap) {
+  const uint8_t kind = raw[kindAt];
+  if (kind != kDomainLinePiece && kind != kSurfaceLinePiece) return true;
+  const int32_t e = KvsGetInt(raw + entityAt);
+  if (e <= 0) return true;
+  const int32_t n = KvsMapped(kind == kDomainLinePiece ? domainMap : surfaceMap, e);
+  KvsPutInt(raw + entityAt, n);
+  return n > 0;
+}
+
 void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                    const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
                    const std::vector<int32_t>& domainMap,
-                   const std::vector<int32_t>& supportMap, const TVector3& v, TKVSMergeReport& report) {
+                   const std::vector<int32_t>& supportMap, const std::vector<int32_t>& polygonMap, const TVector3& v,
+                   TKVSMergeReport& report) {
   TDBTeherObj& from = other.Loads();
   const int64_t nodes = other.Nodes().Count();
   std::vector<TTeherRec> added;
@@ -584,9 +628,6 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       ++report.DroppedLoads;
       continue;
     }
-    // Loads held by the polygon store are left out with it (counted among
-    // what is not merged).
-    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) continue;
     auto* raw = reinterpret_cast<uint8_t*>(&r);
     bool ok = true;
     switch (LoadEntityOf(r.Kind)) {
@@ -624,6 +665,14 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
         ok = KvsRefOk(ref, int64_t(maps.References.size()));
         if (ok && ref > 0) KvsPutInt(raw + 57, KvsMapped(maps.References, ref));
       }
+    }
+    if (ok && HasKind(kPolygonKinds, r.Kind)) {
+      KvsMovePoint(raw + line_piece::kStart, v);
+      KvsMovePoint(raw + line_piece::kEnd, v);
+      const int32_t p = KvsMapped(polygonMap, KvsGetInt(raw + line_piece::kPolygon));
+      KvsPutInt(raw + line_piece::kPolygon, p);
+      ok = p > 0 && KvsMapNeighbour(raw, line_piece::kPrevKind, line_piece::kPrevEntity, domainMap, surfaceMap) &&
+           KvsMapNeighbour(raw, line_piece::kNextKind, line_piece::kNextEntity, domainMap, surfaceMap);
     }
     if (!ok) {
       ++report.SkippedRecords;
@@ -763,7 +812,8 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   maps.Groups = KvsMergeGroups(db, other);
   maps.Cases = KvsMergeCases(db, other, maps.Groups, report);
   KvsMergeCombinations(db, other, maps.Cases);
-  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, shift, report);
+  const std::vector<int32_t> polygonMap = KvsMergePolygons(db, other, maps, shift, report);
+  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, polygonMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
   KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base);

@@ -22,8 +22,7 @@ struct TKVSMergeReport {
   int64_t DroppedLoads = 0;
   // Tables of the other model that the merge does not bring over yet
   // (interfaces, background drawings, dimension lines,
-  // reinforcement of surfaces and domains, loads held by a polygon): their
-  // records, in all.
+  // reinforcement of surfaces and domains): their records, in all.
   int64_t NotMerged = 0;
 };
 

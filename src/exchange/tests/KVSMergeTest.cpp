@@ -16,6 +16,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -25,6 +26,7 @@
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
@@ -145,9 +147,8 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   EXPECT_EQ(fixture::AllLoads(back).size(), 2u);
 }
 
-TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
-  // A unit square: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
-  TKorvDataBase plate;
+// A unit square in z = 0: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
+void KvsTestPlate(TKorvDataBase& plate) {
   plate.Create();
   const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const auto& c : corners) plate.Nodes().AddNode({c[0], c[1], 0}, DefaultDofMask, true, 0);
@@ -163,6 +164,11 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   square.Domain = 1;
   plate.Surfaces().Put(1, &square);
   plate.Domains().ValidateAll();
+}
+
+TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
   ASSERT_EQ(plate.Domains().Count(), 1);
   plate.Loads().AddLoad(fixture::MakeLoad(1, 1, 25));
   ASSERT_TRUE(plate.Save(folder.File("plate"), false));
@@ -181,6 +187,51 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(+loads[0].Entity, 1);
   EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+TEST_F(KVSMergeTest, ALineLoadOnADomainComesWithItsPolygon) {
+  // pz = -2 along y = 0.5 from x = 0.25 to 0.75: one piece on the square's
+  // domain, laid along polygon 1.
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
+  TTeherRec t{};
+  t.Case = 1;
+  SetLoadSingle(t, line_piece::kValues + 16, -2.0f);
+  SetLoadSingle(t, line_piece::kValues + 20, -2.0f);
+  ASSERT_TRUE(SplitDomainLineLoad(plate, {{0.25, 0.5, 0}, {0.75, 0.5, 0}}, {1}, {}, t, nullptr, true, false));
+  ASSERT_EQ(plate.Loads().Count(), 1);
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  // Merged twice, the second copy's piece names the second domain and polygon.
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 20}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    ASSERT_EQ(db->Domains().Count(), 2);
+    TPoliListObj& polygons = db->Loads().Polygons();
+    ASSERT_EQ(polygons.Count(), 2);
+    ASSERT_EQ(polygons.GetSubCount(2), 2);
+    TVector3 vertices[2];
+    polygons.GetSubItems(2, vertices);
+    EXPECT_DOUBLE_EQ(vertices[0].x, 0.25);
+    EXPECT_DOUBLE_EQ(vertices[1].x, 0.75);
+    EXPECT_DOUBLE_EQ(vertices[1].z, 20.0);
+    const std::vector<TTeherRec> loads = fixture::AllLoads(*db);
+    ASSERT_EQ(loads.size(), 2u);
+    const TTeherRec& second = loads[1];
+    EXPECT_EQ(+second.Kind, kDomainLinePiece);
+    EXPECT_EQ(+second.Case, 1);
+    EXPECT_EQ(+second.Entity, 2);
+    EXPECT_EQ(LoadInt(second, line_piece::kPolygon), 2);
+    EXPECT_DOUBLE_EQ(LoadPoint(second, line_piece::kStart).z, 20.0);
+    EXPECT_DOUBLE_EQ(LoadPoint(second, line_piece::kEnd).x, 0.75);
+    EXPECT_FLOAT_EQ(LoadSingle(second, line_piece::kValues + 16), -2.0f);
+    EXPECT_EQ(fixture::Inconsistency(*db), "");
+  }
 }
 
 TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
