@@ -93,8 +93,7 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
 
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
-              other.Dimensions().Count() + other.Background().TotalCount() +
+  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() + other.Dimensions().Count() +
               other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
     for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
@@ -700,10 +699,10 @@ void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& bas
   }
 }
 
-// --- Perspectives, section lines and planes, parts ---
+// --- Perspectives, section lines and planes, parts, background drawings ---
 void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
                          const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap,
-                         const TKvsBase& base) {
+                         const TKvsBase& base, const TVector3& v, double tolerance) {
   TPerspObj& views = db.Perspectives();
   for (int64_t i = 1; i <= other.Perspectives().Count(); ++i) {
     TPerspRec r;
@@ -759,6 +758,9 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
     for (uint8_t k = pmNode; k <= pmDomain; ++k)
       if (!byKind[k].empty()) parts.AddMembers(to, int32_t(byKind[k].size()), byKind[k].data(), k);
   }
+  // Its layers come under names of their own where the names are taken; the
+  // layer map it leaves places the dimension lines.
+  db.Background().MergeFrom(other.Background(), v, tolerance);
 }
 
 }  // namespace
@@ -816,7 +818,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, polygonMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
-  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base);
+  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance);
   db.ProgressStep();
   db.ProgressEnd();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);

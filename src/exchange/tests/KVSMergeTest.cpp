@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/background/LayerListFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -231,6 +234,47 @@ TEST_F(KVSMergeTest, ALineLoadOnADomainComesWithItsPolygon) {
     EXPECT_DOUBLE_EQ(LoadPoint(second, line_piece::kEnd).x, 0.75);
     EXPECT_FLOAT_EQ(LoadSingle(second, line_piece::kValues + 16), -2.0f);
     EXPECT_EQ(fixture::Inconsistency(*db), "");
+  }
+}
+
+// A drawing layer of the model's own named "Sketch"; its layer-table index.
+int32_t KvsTestSketchLayer(TKorvDataBase& db) {
+  const int32_t layer = db.Background().AddLayer(0, "Sketch", 0, 0, 0, 1);
+  db.Background().UserLayers().Add(layer);
+  return layer;
+}
+
+TEST_F(KVSMergeTest, ABackgroundDrawingComesMovedOnALayerOfItsOwn) {
+  KvsTestSketchLayer(open);
+  const int32_t sketch = KvsTestSketchLayer(other);
+  TGeomLineRec line{{sketch, -1, -1, -1.0f}, TVector3{0, 0, 0}, TVector3{0, 2, 0}};
+  other.Background().Lines().AppendRecord(&line);
+  other.Background().Regions().AddRegion({{kGeomLines, 1, 0}});
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    TGeomList& g = db->Background();
+    // The other Sketch is a second layer of the model's own, by another name.
+    ASSERT_EQ(g.UserLayers().Count(), 2);
+    const int32_t merged = g.UserLayers().LayerAt(2);
+    TLayerRec mine, theirs;
+    ASSERT_TRUE(g.GetLayerRecord(g.UserLayers().LayerAt(1), mine));
+    ASSERT_TRUE(g.GetLayerRecord(merged, theirs));
+    EXPECT_EQ(mine.Name.Get(), "Sketch");
+    EXPECT_NE(theirs.Name.Get(), "Sketch");
+    ASSERT_EQ(g.Lines().Count(), 1);
+    TGeomLineRec r{};
+    g.Lines().Records().Get(1, &r);
+    EXPECT_EQ(+r.Head.Layer, merged);
+    const TVector3 a = r.P1, b = r.P2;
+    EXPECT_DOUBLE_EQ(a.x, 10.0);
+    EXPECT_DOUBLE_EQ(b.x, 10.0);
+    EXPECT_DOUBLE_EQ(b.y, 2.0);
+    EXPECT_EQ(g.Regions().Count(), 1);
   }
 }
 
