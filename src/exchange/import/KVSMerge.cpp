@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -93,7 +96,7 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
 
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() + other.Dimensions().Count() +
+  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
               other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
     for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
@@ -699,10 +702,70 @@ void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& bas
   }
 }
 
+// --- Dimension lines ---
+// Each record moved, on the layer the background merge gave its layer, its
+// nodes, lines, surfaces or domains through their maps, and each chain of the
+// other model a chain of its own here. A record naming what the file lacks
+// is skipped and counted.
+void KvsMergeDimensions(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base,
+                        const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                        const std::vector<int32_t>& domainMap, TKVSMergeReport& report) {
+  TDBDimensionObj& from = other.Dimensions();
+  TDBDimensionObj& to = db.Dimensions();
+  const TSwapLong& layers = db.Background().LayerMap();
+  const int64_t nodes = other.Nodes().Count();
+  auto node = [&](int32_t n) { return KvsInTable(n, nodes) ? int32_t(n + base.N0) : 0; };
+  auto moved = [&v](const TVector3& p) { return TVector3{p.x + v.x, p.y + v.y, p.z + v.z}; };
+  std::map<int32_t, int32_t> groups;
+  int64_t nextGroup = to.NewGroup();
+  TDimensionRec r;
+  std::string text;
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    if (!from.GetDimension(i, r)) continue;
+    from.GetText(i, text);
+    bool ok = true;
+    if (r.Kind == dkOrthogonal || r.Kind == dkAligned || r.Kind == dkAngle) {
+      for (int j = 1; j <= (r.Kind == dkAngle ? 4 : 2); ++j) {
+        const int32_t ref = DimRef(r, j);
+        if (ref > 0) {
+          SetDimRef(r, j, node(ref));
+          ok = ok && DimRef(r, j) > 0;
+        }
+        SetDimPoint(r, j, moved(DimPoint(r, j)));
+      }
+    } else if (r.Kind >= dkPlanLevel && r.Kind <= dkResultLabel) {
+      const int32_t ref = r.Ref1;
+      if (ref > 0) {
+        switch (DimAnchorKind(r)) {
+          case daNode: r.Ref1 = node(ref); break;
+          case daLine1: case daLine2: case daLine3: r.Ref1 = KvsMapped(lineMap, ref); break;
+          case daSurface: r.Ref1 = KvsMapped(surfaceMap, ref); break;
+          case daDomain: r.Ref1 = KvsMapped(domainMap, ref); break;
+          default: break;
+        }
+        ok = r.Ref1 > 0;
+      }
+      SetDimPoint(r, 1, moved(DimPoint(r, 1)));
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (r.Layer > 0) r.Layer = layers.GetValue(r.Layer);
+    if (r.Group > 0) {
+      auto [at, added] = groups.try_emplace(r.Group, 0);
+      if (added && nextGroup <= std::numeric_limits<int32_t>::max()) at->second = int32_t(nextGroup++);
+      r.Group = at->second;
+    }
+    r.Selected = 0;
+    to.AddDimension(r, text);
+  }
+}
+
 // --- Perspectives, section lines and planes, parts, background drawings ---
 void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
                          const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap,
-                         const TKvsBase& base, const TVector3& v, double tolerance) {
+                         const TKvsBase& base, const TVector3& v, double tolerance, TKVSMergeReport& report) {
   TPerspObj& views = db.Perspectives();
   for (int64_t i = 1; i <= other.Perspectives().Count(); ++i) {
     TPerspRec r;
@@ -761,6 +824,7 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
   // Its layers come under names of their own where the names are taken; the
   // layer map it leaves places the dimension lines.
   db.Background().MergeFrom(other.Background(), v, tolerance);
+  KvsMergeDimensions(db, other, v, base, lineMap, surfaceMap, domainMap, report);
 }
 
 }  // namespace
@@ -818,7 +882,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, polygonMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
-  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance);
+  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance, report);
   db.ProgressStep();
   db.ProgressEnd();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);

@@ -21,8 +21,8 @@ struct TKVSMergeReport {
   int64_t DroppedCases = 0;
   int64_t DroppedLoads = 0;
   // Tables of the other model that the merge does not bring over yet
-  // (interfaces, dimension lines, reinforcement of surfaces and domains):
-  // their records, in all.
+  // (interfaces, reinforcement of surfaces and domains): their records, in
+  // all.
   int64_t NotMerged = 0;
 };
 

@@ -28,6 +28,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
@@ -275,6 +276,54 @@ TEST_F(KVSMergeTest, ABackgroundDrawingComesMovedOnALayerOfItsOwn) {
     EXPECT_DOUBLE_EQ(b.x, 10.0);
     EXPECT_DOUBLE_EQ(b.y, 2.0);
     EXPECT_EQ(g.Regions().Count(), 1);
+  }
+}
+
+TEST_F(KVSMergeTest, DimensionLinesFollowTheMergedNodesLinesAndLayers) {
+  const int32_t mine = KvsTestSketchLayer(open);
+  const int32_t sketch = KvsTestSketchLayer(other);
+  TDimensionRec own = fixture::MakeDimension(open, dkAligned, 1, 3);
+  own.Group = 1;
+  own.Layer = mine;
+  open.Dimensions().AddDimension(own, "a");
+  // From node 1 to node 3, and a label on line 2: one chain, on Sketch.
+  TDimensionRec length = fixture::MakeDimension(other, dkAligned, 1, 3);
+  TDimensionRec label = fixture::MakeDimension(other, dkAnnotation, 2, 0, daLine1);
+  for (TDimensionRec* r : {&length, &label}) {
+    r->Group = 1;
+    r->Layer = sketch;
+  }
+  other.Dimensions().AddDimension(length, "b");
+  other.Dimensions().AddDimension(label, "c");
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    TDBDimensionObj& dims = db->Dimensions();
+    ASSERT_EQ(dims.Count(), 3);
+    const int32_t merged = db->Background().UserLayers().LayerAt(2);
+    TDimensionRec r;
+    ASSERT_TRUE(dims.GetDimension(2, r));
+    // The other model's nodes 1 and 3 are 4 and 6 here, (10, 0, 0) and (10, 2, 0).
+    EXPECT_EQ(DimRef(r, 1), 4);
+    EXPECT_EQ(DimRef(r, 2), 6);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 2).x, 10.0);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 2).y, 2.0);
+    EXPECT_EQ(+r.Layer, merged);
+    EXPECT_EQ(+r.Group, 2);
+    EXPECT_EQ(dims.GetText(2), "b");
+    ASSERT_TRUE(dims.GetDimension(3, r));
+    EXPECT_EQ(+r.Ref1, 4);  // line 2 of the other model
+    EXPECT_EQ(DimAnchorKind(r), daLine1);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 1).x, 10.5);
+    EXPECT_EQ(+r.Group, 2);
+    ASSERT_TRUE(dims.GetDimension(1, r));
+    EXPECT_EQ(+r.Group, 1);
+    EXPECT_EQ(+r.Layer, mine);
   }
 }
 
