@@ -96,8 +96,7 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
 
 // The records of the other model that no stage below brings over.
 int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
-              other.Surfaces().Params().DefinedCount();
+  int64_t n = other.Domains().Params().DefinedCount() + other.Surfaces().Params().DefinedCount();
   for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
     for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
   return n;
@@ -433,6 +432,63 @@ void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
       }
     }
     supportMap[size_t(i) - 1] = int32_t(db.Supports().AddSupport(r));
+  }
+}
+
+// --- Interfaces ---
+// Each interface on the merged nodes, lines or surfaces, its references and
+// the object its axis rule names through their maps. One naming what the
+// file lacks is skipped and counted.
+void KvsMergeInterfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                        const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                        TKVSMergeReport& report) {
+  TDBInterfaceObj& from = other.Interfaces();
+  const int64_t nodes = other.Nodes().Count(), references = int64_t(maps.References.size());
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TInterfaceRec r;
+    if (!from.GetInterface(i, r)) continue;
+    bool ok = r.Kind <= ikSurfaces;
+    // A required index: mapped, and it must name something.
+    auto need = [&ok](int32_t mapped) {
+      ok = ok && mapped > 0;
+      return mapped;
+    };
+    auto node = [&](int32_t n) { return KvsInTable(n, nodes) ? int32_t(n + base.N0) : 0; };
+    // An optional one: 0 and negative stay none.
+    auto optional = [&need](int32_t i, auto map) { return i > 0 ? need(map(i)) : i; };
+    auto line = [&lineMap](int32_t l) { return KvsMapped(lineMap, l); };
+    auto surface = [&surfaceMap](int32_t s) { return KvsMapped(surfaceMap, s); };
+    auto reference = [&](int32_t f) { return KvsRefOk(f, references) ? KvsMapped(maps.References, f) : 0; };
+    if (r.Kind == ikNodes) {
+      r.Side1 = need(node(r.Side1));
+      r.Side2 = need(node(r.Side2));
+      r.Lines[0] = optional(r.Lines[0], line);
+    } else if (r.Kind == ikLines) {
+      r.Side1 = need(line(r.Side1));
+      r.Side2 = need(line(r.Side2));
+      for (int k = 0; k < 2; ++k) r.Lines[k] = optional(r.Lines[k], line);
+    } else if (r.Kind == ikSurfaces) {
+      const int32_t first = r.Side1;
+      const int corners = KvsInTable(first, other.Surfaces().Count()) ? other.Surfaces().Surface(first).CornerCount : 0;
+      r.Side1 = need(surface(r.Side1));
+      r.Side2 = need(surface(r.Side2));
+      for (int k = 0; k < corners && k < 4; ++k) r.Lines[k] = optional(r.Lines[k], line);
+    }
+    r.XReference = optional(r.XReference, reference);
+    r.ZReference = optional(r.ZReference, reference);
+    // The rule's objects whatever the kind: left as they are they would name
+    // objects of the open model.
+    if (r.AxisRule == iarLine) r.AxisRef = optional(r.AxisRef, line);
+    if (r.AxisRule == iarSurface) r.AxisRef = optional(r.AxisRef, surface);
+    if (r.AxisRule == iarNodes) {
+      r.AxisRef = optional(r.AxisRef, node);
+      r.AxisRefZ = optional(r.AxisRefZ, node);
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    db.Interfaces().AddInterface(r);
   }
 }
 
@@ -874,6 +930,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
   KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
   KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, report);
+  KvsMergeInterfaces(db, other, base, maps, lineMap, surfaceMap, report);
   db.ProgressStep();
   maps.Groups = KvsMergeGroups(db, other);
   maps.Cases = KvsMergeCases(db, other, maps.Groups, report);

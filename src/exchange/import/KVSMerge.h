@@ -21,8 +21,7 @@ struct TKVSMergeReport {
   int64_t DroppedCases = 0;
   int64_t DroppedLoads = 0;
   // Tables of the other model that the merge does not bring over yet
-  // (interfaces, reinforcement of surfaces and domains): their records, in
-  // all.
+  // (reinforcement of surfaces and domains): their records, in all.
   int64_t NotMerged = 0;
 };
 

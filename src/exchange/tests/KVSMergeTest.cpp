@@ -24,6 +24,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBMerevTestObj.h"
@@ -324,6 +325,43 @@ TEST_F(KVSMergeTest, DimensionLinesFollowTheMergedNodesLinesAndLayers) {
     ASSERT_TRUE(dims.GetDimension(1, r));
     EXPECT_EQ(+r.Group, 1);
     EXPECT_EQ(+r.Layer, mine);
+  }
+}
+
+TEST_F(KVSMergeTest, AnInterfaceJoinsTheMergedNodesAlongItsMergedLine) {
+  // Node 4 at (1, 0, 0) joined to node 1 by line 3; local x towards node 2,
+  // z towards node 3.
+  other.Nodes().AddNode({1, 0, 0}, DefaultDofMask, false, 0);
+  const int64_t joining = fixture::AddLine(other, 1, 4, lkInterface0);
+  TInterfaceRec r{};
+  r.Kind = ikNodes;
+  r.Side1 = 1;
+  r.Side2 = 4;
+  r.Stiffness[0] = 1.0e5f;
+  r.AxisRule = iarNodes;
+  r.AxisRef = 2;
+  r.AxisRefZ = 3;
+  r.Lines[0] = int32_t(joining);
+  other.Interfaces().AddInterface(r);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  EXPECT_EQ(report.NotMerged, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    ASSERT_EQ(db->Interfaces().Count(), 1);
+    TInterfaceRec m;
+    ASSERT_TRUE(db->Interfaces().GetInterface(1, m));
+    // The other model's nodes 1..4 are 4..7 here, its line 3 is line 5.
+    EXPECT_EQ(+m.Side1, 4);
+    EXPECT_EQ(+m.Side2, 7);
+    EXPECT_EQ(+m.AxisRef, 5);
+    EXPECT_EQ(+m.AxisRefZ, 6);
+    EXPECT_EQ(+m.Lines[0], 5);
+    EXPECT_EQ(db->Lines().GetKind(5), lkInterface0);
+    EXPECT_FLOAT_EQ(+m.Stiffness[0], 1.0e5f);
   }
 }
 
