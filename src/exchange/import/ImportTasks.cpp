@@ -41,7 +41,7 @@ constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
 // The merge dialog's caption and tolerance label; what the merge left out,
 // and its refusal of too many load cases.
 constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12783,
-                  kTextKVSSkippedRecords = 12784, kTextKVSNotMerged = 12785, kTextKVSTooManyCases = 12782;
+                  kTextKVSSkippedRecords = 12784, kTextKVSTooManyCases = 12782;
 constexpr int32_t kKVSLengthQuantity = 2;
 
 std::string ImportNameWithoutFolder(const std::string& path) {
@@ -149,7 +149,6 @@ void TKVSImportTaszk::Start() {
   if (report.DroppedCases > 0)
     add(kTextKVSDroppedCases, {std::to_string(report.DroppedCases), std::to_string(report.DroppedLoads)});
   if (report.SkippedRecords > 0) add(kTextKVSSkippedRecords, {std::to_string(report.SkippedRecords)});
-  if (report.NotMerged > 0) add(kTextKVSNotMerged, {std::to_string(report.NotMerged)});
   if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
   // What the merge added is shown in every view; new ones start hidden.
   auto showFrom = [](TSwapBool& shown, int64_t from, int64_t to) {

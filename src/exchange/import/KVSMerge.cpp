@@ -94,14 +94,6 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
   return KvsInTable(b, bodies) ? int32_t(b + base.R0) : 0;
 }
 
-// The records of the other model that no stage below brings over.
-int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.Surfaces().Params().DefinedCount();
-  for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
-    for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
-  return n;
-}
-
 // --- Stage nodes and rigid bodies ---
 void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
   TDBCspObj& from = other.Nodes();
@@ -215,9 +207,86 @@ std::vector<int32_t> KvsMergeReferences(TKorvDataBase& db, TKorvDataBase& other,
   return map;
 }
 
+// Rebar steels, which the reinforcement of surfaces and domains names: the
+// first of the same name (case ignored) and data is shared, another comes
+// under a name of its own.
+std::vector<int32_t> KvsMergeRebarSteels(TKorvDataBase& db, TKorvDataBase& other) {
+  TDBBetonacelObj& from = other.RebarSteels();
+  TDBBetonacelObj& to = db.RebarSteels();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  const int64_t own = to.Count();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TRebarSteelRec r;
+    from.GetRebarSteel(i, r);
+    int64_t used = 0;
+    for (int64_t j = 1; j <= own && used == 0; ++j) {
+      TRebarSteelRec m;
+      to.GetRebarSteel(j, m);
+      const auto* a = reinterpret_cast<const uint8_t*>(&r);
+      const auto* b = reinterpret_cast<const uint8_t*>(&m);
+      constexpr size_t at = offsetof(TRebarSteelRec, Name), end = at + sizeof(r.Name);
+      if (KvsSameName(m.Name.Get(), r.Name.Get()) && std::memcmp(a, b, at) == 0 &&
+          std::memcmp(a + end, b + end, sizeof r - end) == 0)
+        used = j;
+    }
+    if (used == 0) {
+      std::string unique;
+      to.MakeUniqueName(
+          r.Name.Get(), 0,
+          [&to](int64_t k, std::string& name) {
+            TRebarSteelRec s;
+            to.GetRebarSteel(k, s);
+            name = s.Name.Get();
+          },
+          15, true, unique);
+      r.Name.Set(unique);
+      used = to.AddRebarSteel(r);
+    }
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
 struct TKvsMaps {
-  std::vector<int32_t> Materials, Sections, References, Groups, Cases;
+  std::vector<int32_t> Materials, Sections, References, Groups, Cases, RebarSteels;
 };
+
+// --- Reinforcement of surfaces and domains ---
+// Each merged element's parameter record, its concrete and rebar steel
+// through their maps, and its placed bars. A record naming a material or
+// steel the file lacks is skipped and counted; the element stays, without
+// reinforcement.
+void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced, TDBVasParObj& toParams,
+                           TDBVasKiosztObj& toPlaced, const std::vector<int32_t>& elementMap, const TKvsMaps& maps,
+                           TKVSMergeReport& report) {
+  TVasKiosztAdatA items;
+  for (size_t k = 0; k < elementMap.size(); ++k) {
+    const int64_t i = int64_t(k) + 1, e = elementMap[k];
+    if (e == 0) continue;
+    TReinforcementParamRec p{};
+    if (i <= fromParams.Count()) fromParams.GetParams(i, p);
+    if (p.Defined != 0) {
+      if (!KvsRefOk(p.Concrete, int64_t(maps.Materials.size())) ||
+          !KvsRefOk(p.RebarSteel, int64_t(maps.RebarSteels.size()))) {
+        ++report.SkippedRecords;
+        continue;
+      }
+      if (p.Concrete > 0) p.Concrete = KvsMapped(maps.Materials, p.Concrete);
+      if (p.RebarSteel > 0) p.RebarSteel = KvsMapped(maps.RebarSteels, p.RebarSteel);
+      toParams.PutParams(e, p);
+    }
+    if (i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
+    for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
+      fromPlaced.GetItems(i, layer, items);
+      if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
+    }
+    if (i <= fromPlaced.SummaryCount()) {
+      TRebarSummaryRec r;
+      fromPlaced.GetSummary(i, r);
+      toPlaced.PutSummary(e, r);
+    }
+  }
+}
 
 // --- Lines and structural members ---
 void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
@@ -915,7 +984,6 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   }
   const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
                       db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
-  report.NotMerged = KvsNotMergedCount(other);
   db.ProgressBegin(kTextMergingModel, 5);
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
@@ -923,12 +991,17 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   maps.Materials = KvsMergeMaterials(db, other);
   maps.Sections = KvsMergeSections(db, other);
   maps.References = KvsMergeReferences(db, other, shift);
+  maps.RebarSteels = KvsMergeRebarSteels(db, other);
   std::vector<int32_t> lineMap, domainMap, surfaceMap, supportMap;
   KvsMergeLines(db, other, base, maps, lineMap, report);
   KvsMergeDomains(db, other, maps, lineMap, domainMap, report);
   KvsMergeMembers(db, other, lineMap);
   KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
   KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
+  KvsMergeReinforcement(other.Surfaces().Params(), other.Surfaces().Distribution(), db.Surfaces().Params(),
+                        db.Surfaces().Distribution(), surfaceMap, maps, report);
+  KvsMergeReinforcement(other.Domains().Params(), other.Domains().Distribution(), db.Domains().Params(),
+                        db.Domains().Distribution(), domainMap, maps, report);
   KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, report);
   KvsMergeInterfaces(db, other, base, maps, lineMap, surfaceMap, report);
   db.ProgressStep();

@@ -20,9 +20,6 @@ struct TKVSMergeReport {
   // and they are seismic (kinds 2, 3), and the loads that went with them.
   int64_t DroppedCases = 0;
   int64_t DroppedLoads = 0;
-  // Tables of the other model that the merge does not bring over yet
-  // (reinforcement of surfaces and domains): their records, in all.
-  int64_t NotMerged = 0;
 };
 
 // Refusals of the merge, before anything was added.

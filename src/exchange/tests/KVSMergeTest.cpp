@@ -15,6 +15,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/CodeRecords.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
@@ -29,6 +30,9 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/KvTyp01.h"
@@ -103,7 +107,6 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
 
   ASSERT_EQ(open.Nodes().Count(), 6);
   const TVector3 moved = At(open, 6);
@@ -179,7 +182,6 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   ASSERT_TRUE(plate.Save(folder.File("plate"), false));
   ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_EQ(open.Domains().Count(), 1);
   ASSERT_EQ(open.Surfaces().Count(), 1);
   EXPECT_EQ(+open.Surfaces().Surface(1).Domain, 1);
@@ -210,7 +212,6 @@ TEST_F(KVSMergeTest, ALineLoadOnADomainComesWithItsPolygon) {
   ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
   ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 20}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_TRUE(open.Save(folder.File("merged"), false));
   TKorvDataBase back;
   back.Create();
@@ -253,7 +254,6 @@ TEST_F(KVSMergeTest, ABackgroundDrawingComesMovedOnALayerOfItsOwn) {
   other.Background().Lines().AppendRecord(&line);
   other.Background().Regions().AddRegion({{kGeomLines, 1, 0}});
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_TRUE(open.Save(folder.File("merged"), false));
   TKorvDataBase back;
   back.Create();
@@ -298,7 +298,6 @@ TEST_F(KVSMergeTest, DimensionLinesFollowTheMergedNodesLinesAndLayers) {
   other.Dimensions().AddDimension(label, "c");
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_TRUE(open.Save(folder.File("merged"), false));
   TKorvDataBase back;
   back.Create();
@@ -345,7 +344,6 @@ TEST_F(KVSMergeTest, AnInterfaceJoinsTheMergedNodesAlongItsMergedLine) {
   other.Interfaces().AddInterface(r);
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_TRUE(open.Save(folder.File("merged"), false));
   TKorvDataBase back;
   back.Create();
@@ -363,6 +361,74 @@ TEST_F(KVSMergeTest, AnInterfaceJoinsTheMergedNodesAlongItsMergedLine) {
     EXPECT_EQ(db->Lines().GetKind(5), lkInterface0);
     EXPECT_FLOAT_EQ(+m.Stiffness[0], 1.0e5f);
   }
+}
+
+void KvsTestRebarSteel(TKorvDataBase& db, double strength) {
+  TRebarSteelRec r{};
+  r.Name.Set("B500");
+  r.E = 2.0e8;
+  r.Strength = strength;
+  db.RebarSteels().AddRebarSteel(r);
+}
+
+TEST_F(KVSMergeTest, ReinforcementNamesTheMergedConcreteAndSteel) {
+  KvsTestRebarSteel(open, 435e3);
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
+  KvsTestMaterial(plate, "S235", 2.0e8);  // differs from the open model's: appended as 3
+  KvsTestMaterial(plate, "C25", 3.0e7);   // the open model's first
+  KvsTestRebarSteel(plate, 400e3);        // differs: appended as 2
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Thickness = 0.2f;
+  p.Concrete = 2;
+  p.RebarSteel = 1;
+  plate.Surfaces().Params().PutParams(1, p);
+  p.Concrete = 1;
+  plate.Domains().Params().PutParams(1, p);
+  TVasItemRec bar{};
+  bar.Diameter = 0.012f;
+  bar.Spacing = 0.15f;
+  ASSERT_TRUE(plate.Surfaces().Distribution().SetItems(1, 3, &bar, 1));
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  ASSERT_EQ(open.Materials().Count(), 3);
+  ASSERT_EQ(open.RebarSteels().Count(), 2);
+  TReinforcementParamRec q;
+  open.Surfaces().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Concrete, 1);
+  EXPECT_EQ(+q.RebarSteel, 2);
+  open.Domains().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Concrete, 3);
+  EXPECT_EQ(+q.RebarSteel, 2);
+  // Saving drops the open model's own steel, which nothing uses; what the
+  // merged elements name stays theirs.
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  auto steelOf = [&back](const TReinforcementParamRec& r) {
+    TRebarSteelRec steel{};
+    back.RebarSteels().GetRebarSteel(r.RebarSteel, steel);
+    return steel;
+  };
+  back.Surfaces().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Defined, 1);
+  EXPECT_EQ(back.Materials().GetName(q.Concrete), "C25");
+  EXPECT_DOUBLE_EQ(+steelOf(q).Strength, 400e3);
+  back.Domains().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Defined, 1);
+  TMaterialRec m;
+  back.Materials().GetMaterial(q.Concrete, m);
+  EXPECT_DOUBLE_EQ(+m.Ex, 2.0e8);
+  EXPECT_NE(m.Name.Get(), "S235");
+  EXPECT_DOUBLE_EQ(+steelOf(q).Strength, 400e3);
+  TVasKiosztAdatA items;
+  back.Surfaces().Distribution().GetItems(1, 3, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_FLOAT_EQ(+items[0].Diameter, 0.012f);
+  EXPECT_FLOAT_EQ(+items[0].Spacing, 0.15f);
 }
 
 TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
@@ -410,7 +476,6 @@ TEST_F(KVSMergeTest, RigidBodiesAreNumberedAfterTheOpenModelsOwn) {
     db->Lines().PutFpAttrValue(1, 1);
   }
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_EQ(open.RigidBodies().Count(), 2);
   EXPECT_EQ(open.RigidBodies().GetValue(2), 2);
   EXPECT_EQ(open.Nodes().GetRigidBody(4), 2);
