@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/KVSMerge.h"
 #include "exchange/import/KVSPlacingTask.h"
@@ -15,6 +16,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
@@ -122,10 +124,23 @@ void TKVSImportTaszk::Start() {
   desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
   const int64_t sectionLines = db.SectionLines().Count(), sectionPlanes = db.SectionPlanes().Count(),
                 parts = db.Parts().Count();
+  const int64_t lines = db.Lines().Count();
   TKVSMergeReport report;
   TKVSMergeResult result = kmOpenFailed;
   try {
     result = MergeModelFile(db, FileName, shift, tolerance, report);
+    // The added lines are split where they cross the model's own, as lines
+    // drawn are; among themselves they meet as the file has them.
+    if (result == kmOk && db.ModelSettings.AutoIntersect && db.Lines().Count() > lines) {
+      std::vector<int32_t> added;
+      for (int64_t l = lines + 1; l <= db.Lines().Count(); ++l) added.push_back(int32_t(l));
+      TLineIntegration engine(db);
+      engine.LineShown = [desktop](int64_t line) {
+        const TViewPanel* v = desktop->ActiveView();
+        return !v || v->IsLineShown(line);
+      };
+      engine.IntegrateLines(added, TLineIntegrationOptions{});
+    }
   } catch (...) {
     // Never half merged: the step recorded before brings the model back.
     desktop->RollBackUndoStep();
