@@ -1,8 +1,9 @@
 // Another model file merged into the open model: its entities appended,
 // moved by a placement vector, with every index they hold renumbered into
-// the open model; materials, sections, references, load groups and load
-// cases of the same name and data are shared. Coincident geometry is joined
-// at the end. Headless: the import task asks for the file and the placing.
+// the open model; materials, rebar steels, sections, references, load
+// groups and load cases of the same name and data are shared. Coincident
+// geometry is joined at the end. Headless: the import task asks for the file
+// and the placing.
 #pragma once
 
 #include <cstdint>
