@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/KVSMerge.h"
 #include "exchange/import/KVSPlacingTask.h"
@@ -15,6 +16,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
@@ -41,7 +43,7 @@ constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
 // The merge dialog's caption and tolerance label; what the merge left out,
 // and its refusal of too many load cases.
 constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12783,
-                  kTextKVSSkippedRecords = 12784, kTextKVSNotMerged = 12785, kTextKVSTooManyCases = 12782;
+                  kTextKVSSkippedRecords = 12784, kTextKVSTooManyCases = 12782;
 constexpr int32_t kKVSLengthQuantity = 2;
 
 std::string ImportNameWithoutFolder(const std::string& path) {
@@ -122,10 +124,23 @@ void TKVSImportTaszk::Start() {
   desktop->BeginUndoStep(ProgramText(kTextKVSImportUndo), kImportUndoMask);
   const int64_t sectionLines = db.SectionLines().Count(), sectionPlanes = db.SectionPlanes().Count(),
                 parts = db.Parts().Count();
+  const int64_t lines = db.Lines().Count();
   TKVSMergeReport report;
   TKVSMergeResult result = kmOpenFailed;
   try {
     result = MergeModelFile(db, FileName, shift, tolerance, report);
+    // The added lines are split where they cross the model's own, as lines
+    // drawn are; among themselves they meet as the file has them.
+    if (result == kmOk && db.ModelSettings.AutoIntersect && db.Lines().Count() > lines) {
+      std::vector<int32_t> added;
+      for (int64_t l = lines + 1; l <= db.Lines().Count(); ++l) added.push_back(int32_t(l));
+      TLineIntegration engine(db);
+      engine.LineShown = [desktop](int64_t line) {
+        const TViewPanel* v = desktop->ActiveView();
+        return !v || v->IsLineShown(line);
+      };
+      engine.IntegrateLines(added, TLineIntegrationOptions{});
+    }
   } catch (...) {
     // Never half merged: the step recorded before brings the model back.
     desktop->RollBackUndoStep();
@@ -149,7 +164,6 @@ void TKVSImportTaszk::Start() {
   if (report.DroppedCases > 0)
     add(kTextKVSDroppedCases, {std::to_string(report.DroppedCases), std::to_string(report.DroppedLoads)});
   if (report.SkippedRecords > 0) add(kTextKVSSkippedRecords, {std::to_string(report.SkippedRecords)});
-  if (report.NotMerged > 0) add(kTextKVSNotMerged, {std::to_string(report.NotMerged)});
   if (!note.empty()) ShowInfo(ProgramText(kTextImportNoteTitle) + "|" + note, 0);
   // What the merge added is shown in every view; new ones start hidden.
   auto showFrom = [](TSwapBool& shown, int64_t from, int64_t to) {

@@ -1,16 +1,21 @@
 #include "exchange/import/KVSMerge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/data/LoadValues.h"
@@ -30,6 +35,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -86,22 +92,6 @@ struct TKvsBase {
 // one it does not hold is none.
 int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
   return KvsInTable(b, bodies) ? int32_t(b + base.R0) : 0;
-}
-
-// The records of the other model that no stage below brings over.
-int64_t KvsNotMergedCount(TKorvDataBase& other) {
-  int64_t n = other.Domains().Params().DefinedCount() + other.Interfaces().Count() +
-              other.Dimensions().Count() + other.Background().TotalCount() +
-              other.Surfaces().Params().DefinedCount();
-  for (const TDBVasKiosztObj* placed : {&other.Surfaces().Distribution(), &other.Domains().Distribution()})
-    for (int64_t e = 1; e <= placed->Count(); ++e) n += placed->HasReinforcement(e);
-  TDBTeherObj& loads = other.Loads();
-  for (int64_t i = 1; i <= loads.Count(); ++i) {
-    TTeherRec r;
-    loads.GetLoad(i, r);
-    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) ++n;
-  }
-  return n;
 }
 
 // --- Stage nodes and rigid bodies ---
@@ -217,9 +207,86 @@ std::vector<int32_t> KvsMergeReferences(TKorvDataBase& db, TKorvDataBase& other,
   return map;
 }
 
+// Rebar steels, which the reinforcement of surfaces and domains names: the
+// first of the same name (case ignored) and data is shared, another comes
+// under a name of its own.
+std::vector<int32_t> KvsMergeRebarSteels(TKorvDataBase& db, TKorvDataBase& other) {
+  TDBBetonacelObj& from = other.RebarSteels();
+  TDBBetonacelObj& to = db.RebarSteels();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  const int64_t own = to.Count();
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TRebarSteelRec r;
+    from.GetRebarSteel(i, r);
+    int64_t used = 0;
+    for (int64_t j = 1; j <= own && used == 0; ++j) {
+      TRebarSteelRec m;
+      to.GetRebarSteel(j, m);
+      const auto* a = reinterpret_cast<const uint8_t*>(&r);
+      const auto* b = reinterpret_cast<const uint8_t*>(&m);
+      constexpr size_t at = offsetof(TRebarSteelRec, Name), end = at + sizeof(r.Name);
+      if (KvsSameName(m.Name.Get(), r.Name.Get()) && std::memcmp(a, b, at) == 0 &&
+          std::memcmp(a + end, b + end, sizeof r - end) == 0)
+        used = j;
+    }
+    if (used == 0) {
+      std::string unique;
+      to.MakeUniqueName(
+          r.Name.Get(), 0,
+          [&to](int64_t k, std::string& name) {
+            TRebarSteelRec s;
+            to.GetRebarSteel(k, s);
+            name = s.Name.Get();
+          },
+          15, true, unique);
+      r.Name.Set(unique);
+      used = to.AddRebarSteel(r);
+    }
+    map[size_t(i) - 1] = int32_t(used);
+  }
+  return map;
+}
+
 struct TKvsMaps {
-  std::vector<int32_t> Materials, Sections, References, Groups, Cases;
+  std::vector<int32_t> Materials, Sections, References, Groups, Cases, RebarSteels;
 };
+
+// --- Reinforcement of surfaces and domains ---
+// Each merged element's parameter record, its concrete and rebar steel
+// through their maps, and its placed bars. A record naming a material or
+// steel the file lacks is skipped and counted; the element stays, without
+// reinforcement.
+void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced, TDBVasParObj& toParams,
+                           TDBVasKiosztObj& toPlaced, const std::vector<int32_t>& elementMap, const TKvsMaps& maps,
+                           TKVSMergeReport& report) {
+  TVasKiosztAdatA items;
+  for (size_t k = 0; k < elementMap.size(); ++k) {
+    const int64_t i = int64_t(k) + 1, e = elementMap[k];
+    if (e == 0) continue;
+    TReinforcementParamRec p{};
+    if (i <= fromParams.Count()) fromParams.GetParams(i, p);
+    if (p.Defined != 0) {
+      if (!KvsRefOk(p.Concrete, int64_t(maps.Materials.size())) ||
+          !KvsRefOk(p.RebarSteel, int64_t(maps.RebarSteels.size()))) {
+        ++report.SkippedRecords;
+        continue;
+      }
+      if (p.Concrete > 0) p.Concrete = KvsMapped(maps.Materials, p.Concrete);
+      if (p.RebarSteel > 0) p.RebarSteel = KvsMapped(maps.RebarSteels, p.RebarSteel);
+      toParams.PutParams(e, p);
+    }
+    if (i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
+    for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
+      fromPlaced.GetItems(i, layer, items);
+      if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
+    }
+    if (i <= fromPlaced.SummaryCount()) {
+      TRebarSummaryRec r;
+      fromPlaced.GetSummary(i, r);
+      toPlaced.PutSummary(e, r);
+    }
+  }
+}
 
 // --- Lines and structural members ---
 void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
@@ -437,6 +504,63 @@ void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
   }
 }
 
+// --- Interfaces ---
+// Each interface on the merged nodes, lines or surfaces, its references and
+// the object its axis rule names through their maps. One naming what the
+// file lacks is skipped and counted.
+void KvsMergeInterfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
+                        const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                        TKVSMergeReport& report) {
+  TDBInterfaceObj& from = other.Interfaces();
+  const int64_t nodes = other.Nodes().Count(), references = int64_t(maps.References.size());
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    TInterfaceRec r;
+    if (!from.GetInterface(i, r)) continue;
+    bool ok = r.Kind <= ikSurfaces;
+    // A required index: mapped, and it must name something.
+    auto need = [&ok](int32_t mapped) {
+      ok = ok && mapped > 0;
+      return mapped;
+    };
+    auto node = [&](int32_t n) { return KvsInTable(n, nodes) ? int32_t(n + base.N0) : 0; };
+    // An optional one: 0 and negative stay none.
+    auto optional = [&need](int32_t i, auto map) { return i > 0 ? need(map(i)) : i; };
+    auto line = [&lineMap](int32_t l) { return KvsMapped(lineMap, l); };
+    auto surface = [&surfaceMap](int32_t s) { return KvsMapped(surfaceMap, s); };
+    auto reference = [&](int32_t f) { return KvsRefOk(f, references) ? KvsMapped(maps.References, f) : 0; };
+    if (r.Kind == ikNodes) {
+      r.Side1 = need(node(r.Side1));
+      r.Side2 = need(node(r.Side2));
+      r.Lines[0] = optional(r.Lines[0], line);
+    } else if (r.Kind == ikLines) {
+      r.Side1 = need(line(r.Side1));
+      r.Side2 = need(line(r.Side2));
+      for (int k = 0; k < 2; ++k) r.Lines[k] = optional(r.Lines[k], line);
+    } else if (r.Kind == ikSurfaces) {
+      const int32_t first = r.Side1;
+      const int corners = KvsInTable(first, other.Surfaces().Count()) ? other.Surfaces().Surface(first).CornerCount : 0;
+      r.Side1 = need(surface(r.Side1));
+      r.Side2 = need(surface(r.Side2));
+      for (int k = 0; k < corners && k < 4; ++k) r.Lines[k] = optional(r.Lines[k], line);
+    }
+    r.XReference = optional(r.XReference, reference);
+    r.ZReference = optional(r.ZReference, reference);
+    // The rule's objects whatever the kind: left as they are they would name
+    // objects of the open model.
+    if (r.AxisRule == iarLine) r.AxisRef = optional(r.AxisRef, line);
+    if (r.AxisRule == iarSurface) r.AxisRef = optional(r.AxisRef, surface);
+    if (r.AxisRule == iarNodes) {
+      r.AxisRef = optional(r.AxisRef, node);
+      r.AxisRefZ = optional(r.AxisRefZ, node);
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    db.Interfaces().AddInterface(r);
+  }
+}
+
 // --- Load groups, cases and combinations ---
 std::vector<int32_t> KvsMergeGroups(TKorvDataBase& db, TKorvDataBase& other) {
   TDBTeherCsoportObj& from = other.LoadGroups();
@@ -565,10 +689,57 @@ void KvsMergeCombinations(TKorvDataBase& db, TKorvDataBase& other, const std::ve
 }
 
 // --- Loads and masses ---
+// The polygons the line loads of surfaces and domains are laid along, each
+// under its merged case and moved; a polygon of a dropped case goes with its
+// pieces. The map is old polygon -> new (0: not brought over).
+std::vector<int32_t> KvsMergePolygons(TKorvDataBase& db, TKorvDataBase& other, const TKvsMaps& maps,
+                                      const TVector3& v, TKVSMergeReport& report) {
+  TPoliListObj& from = other.Loads().Polygons();
+  TPoliListObj& to = db.Loads().Polygons();
+  std::vector<int32_t> map(size_t(from.Count()), 0);
+  std::vector<TVector3> vertices;
+  for (int64_t p = 1; p <= from.Count(); ++p) {
+    TPoliListRec head{};
+    from.GetItem(p, &head);
+    TTeherRec templ;
+    std::memcpy(&templ, head.Load, sizeof templ);
+    if (!KvsInTable(templ.Case, int64_t(maps.Cases.size()))) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    const int32_t c = maps.Cases[size_t(templ.Case) - 1];
+    if (c == 0) continue;  // its pieces are counted with the dropped loads
+    templ.Case = c;
+    std::memcpy(head.Load, &templ, sizeof templ);
+    vertices.resize(size_t(std::max<int64_t>(from.GetSubCount(p), 0)));
+    if (!vertices.empty()) from.GetSubItems(p, vertices.data());
+    for (TVector3& q : vertices) q = TVector3{q.x + v.x, q.y + v.y, q.z + v.z};
+    head.First = head.Count = 0;
+    const int64_t made = to.Add(&head);
+    if (!vertices.empty()) to.AddSubItems(made, int64_t(vertices.size()), vertices.data());
+    map[size_t(p) - 1] = int32_t(made);
+  }
+  return map;
+}
+
+// A piece's neighbour (kind byte at, entity index at+2..) through the domain
+// or surface map; false when it names one the other model does not hold.
+bool KvsMapNeighbour(uint8_t* raw, int kindAt, int entityAt, const std::vector<int32_t>& domainMap,
+                     const std::vector<int32_t>& surfaceMap) {
+  const uint8_t kind = raw[kindAt];
+  if (kind != kDomainLinePiece && kind != kSurfaceLinePiece) return true;
+  const int32_t e = KvsGetInt(raw + entityAt);
+  if (e <= 0) return true;
+  const int32_t n = KvsMapped(kind == kDomainLinePiece ? domainMap : surfaceMap, e);
+  KvsPutInt(raw + entityAt, n);
+  return n > 0;
+}
+
 void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                    const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
                    const std::vector<int32_t>& domainMap,
-                   const std::vector<int32_t>& supportMap, const TVector3& v, TKVSMergeReport& report) {
+                   const std::vector<int32_t>& supportMap, const std::vector<int32_t>& polygonMap, const TVector3& v,
+                   TKVSMergeReport& report) {
   TDBTeherObj& from = other.Loads();
   const int64_t nodes = other.Nodes().Count();
   std::vector<TTeherRec> added;
@@ -584,9 +755,6 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       ++report.DroppedLoads;
       continue;
     }
-    // Loads held by the polygon store are left out with it (counted among
-    // what is not merged).
-    if (r.Kind == 32 || r.Kind == 34 || r.Kind == 35) continue;
     auto* raw = reinterpret_cast<uint8_t*>(&r);
     bool ok = true;
     switch (LoadEntityOf(r.Kind)) {
@@ -625,6 +793,14 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
         if (ok && ref > 0) KvsPutInt(raw + 57, KvsMapped(maps.References, ref));
       }
     }
+    if (ok && HasKind(kPolygonKinds, r.Kind)) {
+      KvsMovePoint(raw + line_piece::kStart, v);
+      KvsMovePoint(raw + line_piece::kEnd, v);
+      const int32_t p = KvsMapped(polygonMap, KvsGetInt(raw + line_piece::kPolygon));
+      KvsPutInt(raw + line_piece::kPolygon, p);
+      ok = p > 0 && KvsMapNeighbour(raw, line_piece::kPrevKind, line_piece::kPrevEntity, domainMap, surfaceMap) &&
+           KvsMapNeighbour(raw, line_piece::kNextKind, line_piece::kNextEntity, domainMap, surfaceMap);
+    }
     if (!ok) {
       ++report.SkippedRecords;
       continue;
@@ -651,10 +827,70 @@ void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& bas
   }
 }
 
-// --- Perspectives, section lines and planes, parts ---
+// --- Dimension lines ---
+// Each record moved, on the layer the background merge gave its layer, its
+// nodes, lines, surfaces or domains through their maps, and each chain of the
+// other model a chain of its own here. A record naming what the file lacks
+// is skipped and counted.
+void KvsMergeDimensions(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base,
+                        const std::vector<int32_t>& lineMap, const std::vector<int32_t>& surfaceMap,
+                        const std::vector<int32_t>& domainMap, TKVSMergeReport& report) {
+  TDBDimensionObj& from = other.Dimensions();
+  TDBDimensionObj& to = db.Dimensions();
+  const TSwapLong& layers = db.Background().LayerMap();
+  const int64_t nodes = other.Nodes().Count();
+  auto node = [&](int32_t n) { return KvsInTable(n, nodes) ? int32_t(n + base.N0) : 0; };
+  auto moved = [&v](const TVector3& p) { return TVector3{p.x + v.x, p.y + v.y, p.z + v.z}; };
+  std::map<int32_t, int32_t> groups;
+  int64_t nextGroup = to.NewGroup();
+  TDimensionRec r;
+  std::string text;
+  for (int64_t i = 1; i <= from.Count(); ++i) {
+    if (!from.GetDimension(i, r)) continue;
+    from.GetText(i, text);
+    bool ok = true;
+    if (r.Kind == dkOrthogonal || r.Kind == dkAligned || r.Kind == dkAngle) {
+      for (int j = 1; j <= (r.Kind == dkAngle ? 4 : 2); ++j) {
+        const int32_t ref = DimRef(r, j);
+        if (ref > 0) {
+          SetDimRef(r, j, node(ref));
+          ok = ok && DimRef(r, j) > 0;
+        }
+        SetDimPoint(r, j, moved(DimPoint(r, j)));
+      }
+    } else if (r.Kind >= dkPlanLevel && r.Kind <= dkResultLabel) {
+      const int32_t ref = r.Ref1;
+      if (ref > 0) {
+        switch (DimAnchorKind(r)) {
+          case daNode: r.Ref1 = node(ref); break;
+          case daLine1: case daLine2: case daLine3: r.Ref1 = KvsMapped(lineMap, ref); break;
+          case daSurface: r.Ref1 = KvsMapped(surfaceMap, ref); break;
+          case daDomain: r.Ref1 = KvsMapped(domainMap, ref); break;
+          default: break;
+        }
+        ok = r.Ref1 > 0;
+      }
+      SetDimPoint(r, 1, moved(DimPoint(r, 1)));
+    }
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
+    }
+    if (r.Layer > 0) r.Layer = layers.GetValue(r.Layer);
+    if (r.Group > 0) {
+      auto [at, added] = groups.try_emplace(r.Group, 0);
+      if (added && nextGroup <= std::numeric_limits<int32_t>::max()) at->second = int32_t(nextGroup++);
+      r.Group = at->second;
+    }
+    r.Selected = 0;
+    to.AddDimension(r, text);
+  }
+}
+
+// --- Perspectives, section lines and planes, parts, background drawings ---
 void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
                          const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap,
-                         const TKvsBase& base) {
+                         const TKvsBase& base, const TVector3& v, double tolerance, TKVSMergeReport& report) {
   TPerspObj& views = db.Perspectives();
   for (int64_t i = 1; i <= other.Perspectives().Count(); ++i) {
     TPerspRec r;
@@ -710,6 +946,10 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
     for (uint8_t k = pmNode; k <= pmDomain; ++k)
       if (!byKind[k].empty()) parts.AddMembers(to, int32_t(byKind[k].size()), byKind[k].data(), k);
   }
+  // Its layers come under names of their own where the names are taken; the
+  // layer map it leaves places the dimension lines.
+  db.Background().MergeFrom(other.Background(), v, tolerance);
+  KvsMergeDimensions(db, other, v, base, lineMap, surfaceMap, domainMap, report);
 }
 
 }  // namespace
@@ -744,7 +984,6 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   }
   const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
                       db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
-  report.NotMerged = KvsNotMergedCount(other);
   db.ProgressBegin(kTextMergingModel, 5);
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
@@ -752,21 +991,28 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   maps.Materials = KvsMergeMaterials(db, other);
   maps.Sections = KvsMergeSections(db, other);
   maps.References = KvsMergeReferences(db, other, shift);
+  maps.RebarSteels = KvsMergeRebarSteels(db, other);
   std::vector<int32_t> lineMap, domainMap, surfaceMap, supportMap;
   KvsMergeLines(db, other, base, maps, lineMap, report);
   KvsMergeDomains(db, other, maps, lineMap, domainMap, report);
   KvsMergeMembers(db, other, lineMap);
   KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
   KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
+  KvsMergeReinforcement(other.Surfaces().Params(), other.Surfaces().Distribution(), db.Surfaces().Params(),
+                        db.Surfaces().Distribution(), surfaceMap, maps, report);
+  KvsMergeReinforcement(other.Domains().Params(), other.Domains().Distribution(), db.Domains().Params(),
+                        db.Domains().Distribution(), domainMap, maps, report);
   KvsMergeSupports(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, report);
+  KvsMergeInterfaces(db, other, base, maps, lineMap, surfaceMap, report);
   db.ProgressStep();
   maps.Groups = KvsMergeGroups(db, other);
   maps.Cases = KvsMergeCases(db, other, maps.Groups, report);
   KvsMergeCombinations(db, other, maps.Cases);
-  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, shift, report);
+  const std::vector<int32_t> polygonMap = KvsMergePolygons(db, other, maps, shift, report);
+  KvsMergeLoads(db, other, base, maps, lineMap, surfaceMap, domainMap, supportMap, polygonMap, shift, report);
   KvsMergeMasses(db, other, base, report);
   db.ProgressStep();
-  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base);
+  KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance, report);
   db.ProgressStep();
   db.ProgressEnd();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);

@@ -1,8 +1,9 @@
 // Another model file merged into the open model: its entities appended,
 // moved by a placement vector, with every index they hold renumbered into
-// the open model; materials, sections, references, load groups and load
-// cases of the same name and data are shared. Coincident geometry is joined
-// at the end. Headless: the import task asks for the file and the placing.
+// the open model; materials, rebar steels, sections, references, load
+// groups and load cases of the same name and data are shared. Coincident
+// geometry is joined at the end. Headless: the import task asks for the file
+// and the placing.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,6 @@ struct TKVSMergeReport {
   // and they are seismic (kinds 2, 3), and the loads that went with them.
   int64_t DroppedCases = 0;
   int64_t DroppedLoads = 0;
-  // Tables of the other model that the merge does not bring over yet
-  // (interfaces, background drawings, dimension lines,
-  // reinforcement of surfaces and domains, loads held by a polygon): their
-  // records, in all.
-  int64_t NotMerged = 0;
 };
 
 // Refusals of the merge, before anything was added.

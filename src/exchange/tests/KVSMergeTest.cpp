@@ -11,20 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/background/LayerListFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/CodeRecords.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
@@ -96,7 +107,6 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
 
   ASSERT_EQ(open.Nodes().Count(), 6);
   const TVector3 moved = At(open, 6);
@@ -145,9 +155,8 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   EXPECT_EQ(fixture::AllLoads(back).size(), 2u);
 }
 
-TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
-  // A unit square: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
-  TKorvDataBase plate;
+// A unit square in z = 0: 4 nodes, 4 lines, 1 plate domain and 1 surface made for it.
+void KvsTestPlate(TKorvDataBase& plate) {
   plate.Create();
   const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const auto& c : corners) plate.Nodes().AddNode({c[0], c[1], 0}, DefaultDofMask, true, 0);
@@ -163,12 +172,16 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   square.Domain = 1;
   plate.Surfaces().Put(1, &square);
   plate.Domains().ValidateAll();
+}
+
+TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
   ASSERT_EQ(plate.Domains().Count(), 1);
   plate.Loads().AddLoad(fixture::MakeLoad(1, 1, 25));
   ASSERT_TRUE(plate.Save(folder.File("plate"), false));
   ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
   EXPECT_EQ(report.SkippedRecords, 0);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_EQ(open.Domains().Count(), 1);
   ASSERT_EQ(open.Surfaces().Count(), 1);
   EXPECT_EQ(+open.Surfaces().Surface(1).Domain, 1);
@@ -181,6 +194,241 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(+loads[0].Entity, 1);
   EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+TEST_F(KVSMergeTest, ALineLoadOnADomainComesWithItsPolygon) {
+  // pz = -2 along y = 0.5 from x = 0.25 to 0.75: one piece on the square's
+  // domain, laid along polygon 1.
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
+  TTeherRec t{};
+  t.Case = 1;
+  SetLoadSingle(t, line_piece::kValues + 16, -2.0f);
+  SetLoadSingle(t, line_piece::kValues + 20, -2.0f);
+  ASSERT_TRUE(SplitDomainLineLoad(plate, {{0.25, 0.5, 0}, {0.75, 0.5, 0}}, {1}, {}, t, nullptr, true, false));
+  ASSERT_EQ(plate.Loads().Count(), 1);
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  // Merged twice, the second copy's piece names the second domain and polygon.
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 20}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    ASSERT_EQ(db->Domains().Count(), 2);
+    TPoliListObj& polygons = db->Loads().Polygons();
+    ASSERT_EQ(polygons.Count(), 2);
+    ASSERT_EQ(polygons.GetSubCount(2), 2);
+    TVector3 vertices[2];
+    polygons.GetSubItems(2, vertices);
+    EXPECT_DOUBLE_EQ(vertices[0].x, 0.25);
+    EXPECT_DOUBLE_EQ(vertices[1].x, 0.75);
+    EXPECT_DOUBLE_EQ(vertices[1].z, 20.0);
+    const std::vector<TTeherRec> loads = fixture::AllLoads(*db);
+    ASSERT_EQ(loads.size(), 2u);
+    const TTeherRec& second = loads[1];
+    EXPECT_EQ(+second.Kind, kDomainLinePiece);
+    EXPECT_EQ(+second.Case, 1);
+    EXPECT_EQ(+second.Entity, 2);
+    EXPECT_EQ(LoadInt(second, line_piece::kPolygon), 2);
+    EXPECT_DOUBLE_EQ(LoadPoint(second, line_piece::kStart).z, 20.0);
+    EXPECT_DOUBLE_EQ(LoadPoint(second, line_piece::kEnd).x, 0.75);
+    EXPECT_FLOAT_EQ(LoadSingle(second, line_piece::kValues + 16), -2.0f);
+    EXPECT_EQ(fixture::Inconsistency(*db), "");
+  }
+}
+
+// A drawing layer of the model's own named "Sketch"; its layer-table index.
+int32_t KvsTestSketchLayer(TKorvDataBase& db) {
+  const int32_t layer = db.Background().AddLayer(0, "Sketch", 0, 0, 0, 1);
+  db.Background().UserLayers().Add(layer);
+  return layer;
+}
+
+TEST_F(KVSMergeTest, ABackgroundDrawingComesMovedOnALayerOfItsOwn) {
+  KvsTestSketchLayer(open);
+  const int32_t sketch = KvsTestSketchLayer(other);
+  TGeomLineRec line{{sketch, -1, -1, -1.0f}, TVector3{0, 0, 0}, TVector3{0, 2, 0}};
+  other.Background().Lines().AppendRecord(&line);
+  other.Background().Regions().AddRegion({{kGeomLines, 1, 0}});
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    TGeomList& g = db->Background();
+    // The other Sketch is a second layer of the model's own, by another name.
+    ASSERT_EQ(g.UserLayers().Count(), 2);
+    const int32_t merged = g.UserLayers().LayerAt(2);
+    TLayerRec mine, theirs;
+    ASSERT_TRUE(g.GetLayerRecord(g.UserLayers().LayerAt(1), mine));
+    ASSERT_TRUE(g.GetLayerRecord(merged, theirs));
+    EXPECT_EQ(mine.Name.Get(), "Sketch");
+    EXPECT_NE(theirs.Name.Get(), "Sketch");
+    ASSERT_EQ(g.Lines().Count(), 1);
+    TGeomLineRec r{};
+    g.Lines().Records().Get(1, &r);
+    EXPECT_EQ(+r.Head.Layer, merged);
+    const TVector3 a = r.P1, b = r.P2;
+    EXPECT_DOUBLE_EQ(a.x, 10.0);
+    EXPECT_DOUBLE_EQ(b.x, 10.0);
+    EXPECT_DOUBLE_EQ(b.y, 2.0);
+    EXPECT_EQ(g.Regions().Count(), 1);
+  }
+}
+
+TEST_F(KVSMergeTest, DimensionLinesFollowTheMergedNodesLinesAndLayers) {
+  const int32_t mine = KvsTestSketchLayer(open);
+  const int32_t sketch = KvsTestSketchLayer(other);
+  TDimensionRec own = fixture::MakeDimension(open, dkAligned, 1, 3);
+  own.Group = 1;
+  own.Layer = mine;
+  open.Dimensions().AddDimension(own, "a");
+  // From node 1 to node 3, and a label on line 2: one chain, on Sketch.
+  TDimensionRec length = fixture::MakeDimension(other, dkAligned, 1, 3);
+  TDimensionRec label = fixture::MakeDimension(other, dkAnnotation, 2, 0, daLine1);
+  for (TDimensionRec* r : {&length, &label}) {
+    r->Group = 1;
+    r->Layer = sketch;
+  }
+  other.Dimensions().AddDimension(length, "b");
+  other.Dimensions().AddDimension(label, "c");
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    TDBDimensionObj& dims = db->Dimensions();
+    ASSERT_EQ(dims.Count(), 3);
+    const int32_t merged = db->Background().UserLayers().LayerAt(2);
+    TDimensionRec r;
+    ASSERT_TRUE(dims.GetDimension(2, r));
+    // The other model's nodes 1 and 3 are 4 and 6 here, (10, 0, 0) and (10, 2, 0).
+    EXPECT_EQ(DimRef(r, 1), 4);
+    EXPECT_EQ(DimRef(r, 2), 6);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 2).x, 10.0);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 2).y, 2.0);
+    EXPECT_EQ(+r.Layer, merged);
+    EXPECT_EQ(+r.Group, 2);
+    EXPECT_EQ(dims.GetText(2), "b");
+    ASSERT_TRUE(dims.GetDimension(3, r));
+    EXPECT_EQ(+r.Ref1, 4);  // line 2 of the other model
+    EXPECT_EQ(DimAnchorKind(r), daLine1);
+    EXPECT_DOUBLE_EQ(DimPoint(r, 1).x, 10.5);
+    EXPECT_EQ(+r.Group, 2);
+    ASSERT_TRUE(dims.GetDimension(1, r));
+    EXPECT_EQ(+r.Group, 1);
+    EXPECT_EQ(+r.Layer, mine);
+  }
+}
+
+TEST_F(KVSMergeTest, AnInterfaceJoinsTheMergedNodesAlongItsMergedLine) {
+  // Node 4 at (1, 0, 0) joined to node 1 by line 3; local x towards node 2,
+  // z towards node 3.
+  other.Nodes().AddNode({1, 0, 0}, DefaultDofMask, false, 0);
+  const int64_t joining = fixture::AddLine(other, 1, 4, lkInterface0);
+  TInterfaceRec r{};
+  r.Kind = ikNodes;
+  r.Side1 = 1;
+  r.Side2 = 4;
+  r.Stiffness[0] = 1.0e5f;
+  r.AxisRule = iarNodes;
+  r.AxisRef = 2;
+  r.AxisRefZ = 3;
+  r.Lines[0] = int32_t(joining);
+  other.Interfaces().AddInterface(r);
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  for (TKorvDataBase* db : {&open, &back}) {
+    ASSERT_EQ(db->Interfaces().Count(), 1);
+    TInterfaceRec m;
+    ASSERT_TRUE(db->Interfaces().GetInterface(1, m));
+    // The other model's nodes 1..4 are 4..7 here, its line 3 is line 5.
+    EXPECT_EQ(+m.Side1, 4);
+    EXPECT_EQ(+m.Side2, 7);
+    EXPECT_EQ(+m.AxisRef, 5);
+    EXPECT_EQ(+m.AxisRefZ, 6);
+    EXPECT_EQ(+m.Lines[0], 5);
+    EXPECT_EQ(db->Lines().GetKind(5), lkInterface0);
+    EXPECT_FLOAT_EQ(+m.Stiffness[0], 1.0e5f);
+  }
+}
+
+void KvsTestRebarSteel(TKorvDataBase& db, double strength) {
+  TRebarSteelRec r{};
+  r.Name.Set("B500");
+  r.E = 2.0e8;
+  r.Strength = strength;
+  db.RebarSteels().AddRebarSteel(r);
+}
+
+TEST_F(KVSMergeTest, ReinforcementNamesTheMergedConcreteAndSteel) {
+  KvsTestRebarSteel(open, 435e3);
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
+  KvsTestMaterial(plate, "S235", 2.0e8);  // differs from the open model's: appended as 3
+  KvsTestMaterial(plate, "C25", 3.0e7);   // the open model's first
+  KvsTestRebarSteel(plate, 400e3);        // differs: appended as 2
+  TReinforcementParamRec p{};
+  p.Defined = 1;
+  p.Thickness = 0.2f;
+  p.Concrete = 2;
+  p.RebarSteel = 1;
+  plate.Surfaces().Params().PutParams(1, p);
+  p.Concrete = 1;
+  plate.Domains().Params().PutParams(1, p);
+  TVasItemRec bar{};
+  bar.Diameter = 0.012f;
+  bar.Spacing = 0.15f;
+  ASSERT_TRUE(plate.Surfaces().Distribution().SetItems(1, 3, &bar, 1));
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  ASSERT_EQ(MergeModelFile(open, folder.File("plate.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  ASSERT_EQ(open.Materials().Count(), 3);
+  ASSERT_EQ(open.RebarSteels().Count(), 2);
+  TReinforcementParamRec q;
+  open.Surfaces().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Concrete, 1);
+  EXPECT_EQ(+q.RebarSteel, 2);
+  open.Domains().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Concrete, 3);
+  EXPECT_EQ(+q.RebarSteel, 2);
+  // Saving drops the open model's own steel, which nothing uses; what the
+  // merged elements name stays theirs.
+  ASSERT_TRUE(open.Save(folder.File("merged"), false));
+  TKorvDataBase back;
+  back.Create();
+  ASSERT_TRUE(back.Open(folder.File("merged.kvs"), false));
+  auto steelOf = [&back](const TReinforcementParamRec& r) {
+    TRebarSteelRec steel{};
+    back.RebarSteels().GetRebarSteel(r.RebarSteel, steel);
+    return steel;
+  };
+  back.Surfaces().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Defined, 1);
+  EXPECT_EQ(back.Materials().GetName(q.Concrete), "C25");
+  EXPECT_DOUBLE_EQ(+steelOf(q).Strength, 400e3);
+  back.Domains().Params().GetParams(1, q);
+  EXPECT_EQ(+q.Defined, 1);
+  TMaterialRec m;
+  back.Materials().GetMaterial(q.Concrete, m);
+  EXPECT_DOUBLE_EQ(+m.Ex, 2.0e8);
+  EXPECT_NE(m.Name.Get(), "S235");
+  EXPECT_DOUBLE_EQ(+steelOf(q).Strength, 400e3);
+  TVasKiosztAdatA items;
+  back.Surfaces().Distribution().GetItems(1, 3, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_FLOAT_EQ(+items[0].Diameter, 0.012f);
+  EXPECT_FLOAT_EQ(+items[0].Spacing, 0.15f);
 }
 
 TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
@@ -228,7 +476,6 @@ TEST_F(KVSMergeTest, RigidBodiesAreNumberedAfterTheOpenModelsOwn) {
     db->Lines().PutFpAttrValue(1, 1);
   }
   ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
-  EXPECT_EQ(report.NotMerged, 0);
   ASSERT_EQ(open.RigidBodies().Count(), 2);
   EXPECT_EQ(open.RigidBodies().GetValue(2), 2);
   EXPECT_EQ(open.Nodes().GetRigidBody(4), 2);

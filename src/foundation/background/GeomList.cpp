@@ -467,11 +467,16 @@ void TGeomList::ImportTransformed(TGeomList& source, const TGeomTransform& trans
 
 void TGeomList::MergeFrom(TGeomList& source, const TVector3& offset, double x) {
   MergeLayersAndFiles(source, layerMap_);
+  // The regions come along on the copied items, as an import brings them.
+  TSwapLong maps[3];
+  TSwapLong* const mapPtrs[3] = {&maps[0], &maps[1], &maps[2]};
   for (int32_t k = kGeomPoints; k <= kGeomArcs; ++k) {
     TGeomClass* from = source.GetKind(k);
+    maps[k - 1].Create();
     for (int64_t j = 1; j <= from->Count(); ++j)
-      GetKind(k)->CopyFrom(source, j, x, offset, layerMap_.GetValue(from->GetLayer(j)));
+      maps[k - 1].Add(int32_t(GetKind(k)->CopyFrom(source, j, x, offset, layerMap_.GetValue(from->GetLayer(j)))));
   }
+  AddMappedRegions(source, mapPtrs);
 }
 
 void TGeomList::MergeLayersAndFiles(TGeomList& source, TSwapLong& map) {

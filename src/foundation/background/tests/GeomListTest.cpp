@@ -280,8 +280,10 @@ TEST(GeomList, MergingRenamesClashingLayersAndDrawings) {
   theirs.DXFFiles().Add(std::move(other));
   AddPoint(theirs, 1, 1);
   AddPoint(theirs, 2, 2);
+  theirs.Regions().AddRegion({{kGeomPoints, 1, 0}, {kGeomPoints, 2, 0}});
 
   mine.MergeFrom(theirs, {0, 0, 1}, 0);
+  ASSERT_EQ(mine.Regions().Count(), 1);
   ASSERT_EQ(mine.Layers().Count(), 4);
   EXPECT_EQ(LayerName(mine, 3), "Walls_3");
   EXPECT_EQ(LayerName(mine, 4), "Grid");

@@ -354,6 +354,38 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   EXPECT_DOUBLE_EQ(NodeAt(6).y, 2.0);
 }
 
+TEST_F(ImportUseCase, MergedBarsCrossingTheModelsOwnAreSplitWhenAutomaticIntersectionIsOn) {
+  // The open model: bars (0..1, 0, 0) and (1..2, 0, 0); the other: bars
+  // (1.5, -0.5..0.5, 0) and (1.5, 0.5..1.5, 0). Its first bar crosses the
+  // second bar here at (1.5, 0, 0).
+  ImportUseTwoBars(Db(), {0, 0, 0}, {1, 0, 0});
+  TKorvDataBase other;
+  other.Create();
+  ImportUseTwoBars(other, {1.5, -0.5, 0}, {0, 1, 0});
+  ASSERT_TRUE(other.Save(folder_.File("Crossing"), false));
+  const std::string file = folder_.File("Crossing.kvs");
+  // Off: 3 + 3 nodes, 2 + 2 bars.
+  Db().ModelSettings.AutoIntersect = 0;
+  ImportModelFile(file);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  Run("acUndo");
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+  // On: a seventh node at the crossing splits both bars, in the same undo step.
+  Db().ModelSettings.AutoIntersect = 1;
+  ImportModelFile(file);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_EQ(Counts(), (std::vector<int64_t>{7, 6, 0}));
+  EXPECT_DOUBLE_EQ(NodeAt(7).x, 1.5);
+  EXPECT_DOUBLE_EQ(NodeAt(7).y, 0.0);
+  int atCrossing = 0;
+  for (int64_t l = 1; l <= Db().Lines().Count(); ++l)
+    atCrossing += Db().Lines().Line(l).N1 == 7 || Db().Lines().Line(l).N2 == 7;
+  EXPECT_EQ(atCrossing, 4);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextKVSImportUndo) + " (" + file + ")");
+  Run("acUndo");
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{3, 2, 0}));
+}
+
 TEST_F(ImportUseCase, AnotherModelPlacedByAPickPutsItsBasePointThere) {
   ImportUseTwoBars(Db(), {0, 0, 0}, {1, 0, 0});
   // Its first node is the base point in every kind of view: the smallest
