@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
@@ -16,8 +17,10 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/KorvPageCtrl.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
 
 namespace {
 
@@ -64,7 +67,8 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   HelpContext = kArchStatHelpContext;
   SetCaption(ProgramText(kTextArchStatCaption));
   counts_ = db_.Arch().CountSelectedByType();
-  pcArchiCAD = ArchStatControl<TPageControl>(this, this, "pcArchiCAD", 8, 8, 400, 280);
+  // Its tabs show which kinds the selection holds: the others are grey.
+  pcArchiCAD = ArchStatControl<TKorvPageCtrl>(this, this, "pcArchiCAD", 8, 8, 400, 280);
   // Tabs in the order slab, wall, column, beam, roof.
   BuildSurfacePage(Fodem, akSlab, "tsFodem", "gbFodem");
   BuildSurfacePage(Fal, akWall, "tsFal", "gbFal");
@@ -97,6 +101,10 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   sbOz1 = HingeButton(Oszlop.Group, "sbOz1", 300, 122);
   sbOy2 = HingeButton(Oszlop.Group, "sbOy2", 270, 180);
   sbOz2 = HingeButton(Oszlop.Group, "sbOz2", 300, 180);
+  laOy = ArchStatControl<TLabel>(Oszlop.Group, this, "laOy", 279, 156, 10, 16);
+  laOy->SetCaption("y");
+  laOz = ArchStatControl<TLabel>(Oszlop.Group, this, "laOz", 309, 156, 10, 16);
+  laOz->SetCaption("z");
 
   auto* gbGerendaTipus = ArchStatControl<TGroupBox>(Gerenda.Group, this, "gbGerendaTipus", 8, 84, 368, 44);
   auto* laGerendaTipus = ArchStatControl<TLabel>(gbGerendaTipus, this, "laGerendaTipus", 8, 10, 100, 16);
@@ -109,6 +117,7 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
 
   laTitle = ArchStatControl<TLabel>(this, this, "laTitle", 8, 296, 250, 18);
   laTitle->Font().Style |= fsBold;
+  shLine = ArchStatControl<TShape>(this, this, "shLine", 8, 315, 250, 2);
   laDb = ArchStatControl<TLabel>(this, this, "laDb", 8, 318, 250, 16);
   btnOK = ArchStatControl<TButton>(this, this, "btnOK", 236, 330, 82, 25);
   btnOK->SetCaption(ProgramText(kTextArchStatOK));
@@ -168,8 +177,14 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
       ArchStatControl<TLabelMertek>(av, this, ArchStatName("la", (p + "Vastagsag").c_str()).c_str(), 32, 54, 80, 16);
   c.ThicknessLabel->SetWidth(80);
   c.ThicknessLabel->SetCaption(ProgramText(kTextArchStatThickness));
-  c.Thickness = ArchStatControl<TTmrEdit>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 96, 22);
+  c.Thickness = ArchStatControl<TTmrECombo>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 96, 22);
   c.ThicknessLabel->SetSister(c.Thickness);
+  c.ThicknessLabel->Tag = kind;
+  c.ThicknessLabel->OnClick = [this](TObject* s) { VastLabelClick(s); };
+  if (kind == akSlab) {
+    c.Thickness->OnKeyPress = [this](TObject* s, char32_t& k) { VastKeyPress(s, k); };
+    c.Thickness->ValueEdit->OnKeyPress = [this](TObject* s, char32_t& k) { VastKeyPress(s, k); };
+  }
   c.ThicknessLabel->SetMertek(GetQuantityObject(kArchStatThicknessQuantity));
   c.ThicknessLabel->SetValueExt(0);
   c.Max->SetChecked(true);
@@ -242,6 +257,10 @@ void TfrmArchStat::FormShow(TObject* Sender) {
 }
 
 void TfrmArchStat::ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary) {
+  // The thicknesses of the kind's objects are offered, whatever the list.
+  c.ThicknessLabel->ClearValues();
+  for (double v : summary.Values) c.ThicknessLabel->AddValue(v);
+  c.ThicknessLabel->UpdateComboItems();
   c.ListShown = summary.ListShown();
   c.Layers->Items()->Clear();
   c.LayerThickness.clear();
@@ -283,8 +302,29 @@ void TfrmArchStat::pcArchiCADChange(TObject*) {
   TTabSheet* page = pcArchiCAD->ActivePage();
   if (!page) return;
   laTitle->SetCaption(page->Caption());
+  const bool on = page->Enabled();
+  laTitle->Font().Color = on ? clBtnText : clBtnShadow;
+  shLine->SetWidth(std::max(laTitle->Width(), 1));
+  shLine->Brush().Color = on ? DrawColor(79 + int32_t(page->Tag)) : clBtnShadow;
+  shLine->Pen().Color = shLine->Brush().Color;
+  shLine->Invalidate();
   const int32_t n = SelectedOfKind(int32_t(page->Tag));
   laDb->SetCaption(n == 0 ? std::string() : n == 1 ? ProgramText(kTextArchStatOne) : Format(ProgramText(kTextArchStatMany), n));
+}
+
+void TfrmArchStat::VastKeyPress(TObject*, char32_t&) {
+  TSurfaceControls* c = nullptr;
+  if (TTabSheet* page = pcArchiCAD->ActivePage())
+    for (TSurfaceControls* s : {&Fodem, &Fal, &Teto})
+      if (s->Sheet == page) c = s;
+  if (!c || !c->Layers) return;
+  for (int i = 0; i < c->Layers->Items()->Count(); ++i) c->Layers->SetChecked(i, false);
+}
+
+void TfrmArchStat::VastLabelClick(TObject*) {
+  if (TTabSheet* page = pcArchiCAD->ActivePage())
+    for (TSurfaceControls* s : {&Fodem, &Fal, &Teto})
+      if (s->Sheet == page && s->User) s->User->SetChecked(true);
 }
 
 void TfrmArchStat::RadioClick(TObject*) {

@@ -24,7 +24,8 @@ class TPageControl;
 class TRadioButton;
 class TSpeedButton;
 class TTabSheet;
-class TTmrEdit;
+class TShape;
+class TTmrECombo;
 
 class TfrmArchStat : public TfrmDefault {
  public:
@@ -36,7 +37,8 @@ class TfrmArchStat : public TfrmDefault {
     TGroupBox* Group = nullptr;
     TComboBox* Material = nullptr;
     TLabelMertek* ThicknessLabel = nullptr;
-    TTmrEdit* Thickness = nullptr;
+    // Offers the thicknesses of the model's objects of the kind.
+    TTmrECombo* Thickness = nullptr;
     TRadioButton* Max = nullptr;   // each object's thickest layer
     TRadioButton* All = nullptr;   // measured from each object
     TRadioButton* User = nullptr;  // the field
@@ -69,10 +71,15 @@ class TfrmArchStat : public TfrmDefault {
   TSpeedButton* sbOz1 = nullptr;
   TSpeedButton* sbOy2 = nullptr;
   TSpeedButton* sbOz2 = nullptr;
+  // Name the columns of the hinge buttons: the local axis each releases.
+  TLabel* laOy = nullptr;
+  TLabel* laOz = nullptr;
   TRadioButton* rbGerendaBorda = nullptr;
   TRadioButton* rbGerendaRud = nullptr;
   TLabel* laTitle = nullptr;
   TLabel* laDb = nullptr;
+  // Under the title, in the colour the views draw the kind in.
+  TShape* shLine = nullptr;
   TButton* btnOK = nullptr;
   TButton* btnCancel = nullptr;
 
@@ -81,6 +88,9 @@ class TfrmArchStat : public TfrmDefault {
   void pcArchiCADChange(TObject* Sender);
   void RadioClick(TObject* Sender);
   void ChecklistClickCheck(TObject* Sender);
+  // Typing a slab thickness unticks the layers it would be the sum of.
+  void VastKeyPress(TObject* Sender, char32_t& Key);
+  void VastLabelClick(TObject* Sender);
   void sbClick(TObject* Sender);
   void cbFalAlsoVegClick(TObject* Sender);
   void cbFalKonvClick(TObject* Sender);

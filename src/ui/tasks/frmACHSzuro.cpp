@@ -129,8 +129,6 @@ void TfrmACHSzuro::FormCreate(TObject* Sender) {
     r.Thickness->SetCaption(ProgramText(d.ThicknessText) + unitName);
     r.Counts->Font().Color = clNavy;
     r.Counts->SetCaption("0");
-    // The colours the views draw the kinds in.
-    r.Sample->Brush().Color = DrawColor(79 + d.Kind);
   }
   live_ = false;
 }
@@ -177,6 +175,9 @@ void TfrmACHSzuro::SetRowEnabled(int32_t kind, bool on) {
     c->SetEnabled(on);
   for (TEdit* e : {r.Lower, r.Upper}) e->SetColor(on ? clWindow : clBtnFace);
   r.Thickness->Font().Color = on ? clBtnText : clBtnShadow;
+  // The colours the views draw the kinds in; grey while the row is off.
+  r.Sample->Brush().Color = on ? DrawColor(79 + kind) : clBtnShadow;
+  r.Sample->Invalidate();
 }
 
 void TfrmACHSzuro::CheckClick(TObject* Sender) {

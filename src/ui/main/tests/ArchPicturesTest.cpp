@@ -1,5 +1,5 @@
-// The architectural model window and the conversion settings dialog on an X
-// display: each is written beside the build as a picture for a person to
+// The architectural model window, the conversion settings dialog and the
+// architectural filter on an X display: each is written beside the build as a picture for a person to
 // look at (the settings on their slab and column pages), and the test checks
 // that each shows more than its background.
 #include <gtest/gtest.h>
@@ -19,8 +19,13 @@
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/tasks/frmACHSzuro.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
@@ -93,6 +98,18 @@ TEST_F(ArchPicturesChild, TheSettingsOnTheirSlabAndColumnPages) {
   auto* d = new TfrmArchStat(nullptr, db);
   d->Show();
   Save(d, "settings-slab");
+  // The slabs' thickness is offered in the field; typing unticks the layers
+  // and a click on the label chooses the typed thickness.
+  EXPECT_EQ(d->Fodem.ThicknessLabel->ValueCount(), 1);
+  EXPECT_EQ(d->Fodem.Thickness->Items()->Count(), 1);
+  ASSERT_TRUE(d->Fodem.Layers->Checked(0));
+  char32_t typed = '3';
+  d->VastKeyPress(d->Fodem.Thickness, typed);
+  EXPECT_FALSE(d->Fodem.Layers->Checked(0));
+  d->VastLabelClick(d->Fodem.ThicknessLabel);
+  EXPECT_TRUE(d->Fodem.User->Checked());
+  EXPECT_FALSE(d->Fal.Sheet->Enabled()) << "no walls: its tab is drawn grey";
+  EXPECT_EQ(d->laOy->Caption() + d->laOz->Caption(), "yz");
   d->pcArchiCAD->SetActivePage(d->Oszlop.Sheet);
   d->pcArchiCADChange(d->pcArchiCAD);
   Save(d, "settings-column");
@@ -112,6 +129,28 @@ TEST_F(ArchPicturesChild, TheWindowOfFloorsAndKinds) {
   w->Show();
   Save(w, "window");
   w->Free();
+  form->Free();
+  FreeTaskManager();
+  Application->ProcessMessages();
+}
+
+TEST_F(ArchPicturesChild, TheFilterOfKindsAndThicknesses) {
+  CreateTaskManager();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(30, 30, 604, 404);
+  auto* desktop = new TModellViewDesktop(form, form);
+  desktop->Create();
+  ReadBuilding(*desktop->Database);
+  for (int32_t n : {61, 8, 62, 63, 64, 65, 66}) desktop->SetDisplaySwitch(n, 1);
+  form->Show();
+  Application->ProcessMessages();
+  auto* f = NewForm<TfrmACHSzuro>(nullptr);
+  f->Show();
+  f->Rows[akSlab].Check->SetChecked(false);
+  EXPECT_EQ(f->Rows[akColumn].Counts->Caption(), "2 / 2");
+  EXPECT_FALSE(f->Rows[akWall].Check->Enabled()) << "no walls";
+  Save(f, "filter");
+  f->Free();
   form->Free();
   FreeTaskManager();
   Application->ProcessMessages();
