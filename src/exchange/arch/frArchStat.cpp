@@ -1,6 +1,7 @@
 #include "exchange/arch/frArchStat.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/settings/Mertek.h"
@@ -8,6 +9,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "graphics/drawing/StdDrawing.h"
+#include "edit/elements/ElemHooks.h"
+#include "edit/elements/LibraryButtons.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
@@ -28,6 +31,9 @@ constexpr int32_t kArchStatHelpContext = 265;
 constexpr int32_t kArchStatFormNumber = 72;
 constexpr int32_t kArchStatThicknessQuantity = 1;
 constexpr double kArchStatMinThickness = 1e-4;
+constexpr int32_t kArchStatSectionImportKind = 3;
+constexpr int32_t kTextArchStatMaterialLibrary = 3883, kTextArchStatSectionLibrary = 3277,
+                  kTextArchStatNewSections = 4478;
 constexpr int32_t kTextArchStatCaption = 4156, kTextArchStatOK = 220, kTextArchStatCancel = 221,
                   kTextArchStatSlab = 4145, kTextArchStatWall = 4144, kTextArchStatColumn = 4143,
                   kTextArchStatBeam = 4147, kTextArchStatRoof = 4146, kTextArchStatLowerEnd = 5148,
@@ -141,8 +147,8 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
-void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& materials, int32_t kind,
-                                 const char* sheet, const char* group, const std::string& p) {
+void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& materials, TSpeedButton*& library,
+                                 int32_t kind, const char* sheet, const char* group, const std::string& p) {
   page = new TTabSheet(this);
   page->SetName(sheet);
   page->SetPageControl(pcArchiCAD);
@@ -155,11 +161,17 @@ void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& 
   material->SetCaption(ProgramText(kTextArchStatMaterial));
   materials = ArchStatControl<TComboBox>(box, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
   materials->SetStyle(TComboBoxStyle::csDropDownList);
+  library = NewLibraryButton(this, ArchStatName("btn", (p + "Anyagtar").c_str()).c_str(), "BTN_ANYAGTAR",
+                             kTextArchStatMaterialLibrary, 0, 0);
+  library->SetParent(box);
+  library->SetBounds(304, 17, 24, 23);
+  library->Tag = kind;
+  library->OnClick = [this](TObject* s) { AnyagtarClick(s); };
 }
 
 void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
+  BuildPageHead(c.Sheet, c.Group, c.Material, c.MaterialLibrary, kind, sheet, group, p);
   // The thickness choice and the element kind are radio groups of their own.
   auto* av = ArchStatControl<TGroupBox>(c.Group, this, ArchStatName("gb", (p + "AV").c_str()).c_str(), 8, 44, 226, 80);
   c.AV = av;
@@ -201,11 +213,21 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
 
 void TfrmArchStat::BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
+  BuildPageHead(c.Sheet, c.Group, c.Material, c.MaterialLibrary, kind, sheet, group, p);
   auto* section = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Szelveny").c_str()).c_str(), 12, 50, 100, 16);
   section->SetCaption(ProgramText(kTextArchStatSection));
   c.Section = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Szelveny").c_str()).c_str(), 120, 47, 180, 22);
   c.Section->SetStyle(TComboBoxStyle::csDropDownList);
+  auto button = [&](const char* part, const char* glyph, int32_t hint, int32_t tag, int x) {
+    TSpeedButton* b = NewLibraryButton(this, ArchStatName("btn", (p + part).c_str()).c_str(), glyph, hint, 0, 0);
+    b->SetParent(c.Group);
+    b->SetBounds(x, 47, 24, 23);
+    b->Tag = tag;
+    b->OnClick = [this](TObject* s) { SzelvenytarClick(s); };
+    return b;
+  };
+  c.SectionLibrary = button("Szelveny", "BTN_SZELVENYTAR", kTextArchStatSectionLibrary, kind, 304);
+  c.NewSection = button("Uj", "BTN_UJSZELV", kTextArchStatNewSections, -kind, 330);
 }
 
 TSpeedButton* TfrmArchStat::HingeButton(TWinControl* parent, const char* name, int left, int top) {
@@ -237,23 +259,77 @@ void TfrmArchStat::FormShow(TObject* Sender) {
     const uint16_t kind = arch.GetObjectType(i);
     if ((kind == akColumn || kind == akBeam) && arch.HasFlag(i, kArchSelected)) arch.GetObjectSection(i);
   }
-  for (TComboBox* m : {Fodem.Material, Fal.Material, Teto.Material, Oszlop.Material, Gerenda.Material}) {
-    m->Items()->Clear();
-    for (int64_t k = 1; k <= db_.Materials().Count(); ++k) m->Items()->Add(db_.Materials().GetName(k));
-    if (m->Items()->Count() > 0) m->SetItemIndex(0);
-  }
-  for (TComboBox* s : {Oszlop.Section, Gerenda.Section}) {
-    s->Items()->Clear();
-    s->Items()->Add(ProgramText(kTextArchStatAutomatic));
-    for (int32_t k = 1; k <= db_.Sections().Count(); ++k) s->Items()->Add(db_.Sections().GetName(k));
-    s->SetItemIndex(0);
-  }
+  FillMaterialLists();
+  FillSectionLists();
   const std::array<TArchLayerSummary, 3> layers = CollectArchLayers(arch);
   ShowLayers(Fal, layers[akWall - 1]);
   ShowLayers(Fodem, layers[akSlab - 1]);
   ShowLayers(Teto, layers[akRoof - 1]);
   pcArchiCADChange(pcArchiCAD);
   RadioClick(nullptr);
+}
+
+namespace {
+// The list holds the names, and the item it showed stays chosen (else the
+// first); first: the text of an item before the names.
+void RefillArchStatList(TComboBox* list, const std::vector<std::string>& names, const std::string& first) {
+  const int shown = list->ItemIndex();
+  const std::string was = shown >= 0 ? list->Items()->Strings(shown) : std::string();
+  list->Items()->Clear();
+  if (!first.empty()) list->Items()->Add(first);
+  for (const std::string& n : names) list->Items()->Add(n);
+  int chosen = list->Items()->Count() > 0 ? 0 : -1;
+  for (int i = 0; shown >= 0 && i < list->Items()->Count(); ++i)
+    if (list->Items()->Strings(i) == was) {
+      chosen = i;
+      break;
+    }
+  list->SetItemIndex(chosen);
+}
+}  // namespace
+
+void TfrmArchStat::FillMaterialLists() {
+  std::vector<std::string> names;
+  for (int64_t k = 1; k <= db_.Materials().Count(); ++k) names.push_back(db_.Materials().GetName(k));
+  for (TComboBox* m : {Fodem.Material, Fal.Material, Teto.Material, Oszlop.Material, Gerenda.Material})
+    RefillArchStatList(m, names, "");
+}
+
+void TfrmArchStat::FillSectionLists() {
+  std::vector<std::string> names;
+  for (int32_t k = 1; k <= db_.Sections().Count(); ++k) names.push_back(db_.Sections().GetName(k));
+  for (TComboBox* s : {Oszlop.Section, Gerenda.Section}) RefillArchStatList(s, names, ProgramText(kTextArchStatAutomatic));
+}
+
+void TfrmArchStat::AnyagtarClick(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  const int32_t added = ElemImportLibraryMaterials();
+  if (added < 1 || added > db_.Materials().Count()) return;
+  FillMaterialLists();
+  const std::string name = db_.Materials().GetName(added);
+  const int32_t kind = int32_t(b->Tag);
+  TComboBox* list = kind == akWall     ? Fal.Material
+                    : kind == akSlab   ? Fodem.Material
+                    : kind == akRoof   ? Teto.Material
+                    : kind == akColumn ? Oszlop.Material
+                                       : Gerenda.Material;
+  if (const int i = list->Items()->IndexOf(name); i >= 0) list->SetItemIndex(i);
+}
+
+void TfrmArchStat::SzelvenytarClick(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  const int32_t before = db_.Sections().Count();
+  if (b->Tag > 0)
+    ElemImportLibrarySections(kArchStatSectionImportKind);
+  else
+    ElemEditNewSections();
+  if (db_.Sections().Count() <= before) return;
+  FillSectionLists();
+  // Item 0 is the automatic section: item k is section k.
+  TComboBox* list = std::abs(b->Tag) == akColumn ? Oszlop.Section : Gerenda.Section;
+  list->SetItemIndex(before + 1);
 }
 
 void TfrmArchStat::ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary) {

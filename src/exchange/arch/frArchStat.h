@@ -36,6 +36,7 @@ class TfrmArchStat : public TfrmDefault {
     TTabSheet* Sheet = nullptr;
     TGroupBox* Group = nullptr;
     TComboBox* Material = nullptr;
+    TSpeedButton* MaterialLibrary = nullptr;
     TLabelMertek* ThicknessLabel = nullptr;
     // Offers the thicknesses of the model's objects of the kind.
     TTmrECombo* Thickness = nullptr;
@@ -55,7 +56,12 @@ class TfrmArchStat : public TfrmDefault {
     TTabSheet* Sheet = nullptr;
     TGroupBox* Group = nullptr;
     TComboBox* Material = nullptr;
+    TSpeedButton* MaterialLibrary = nullptr;
     TComboBox* Section = nullptr;
+    // The section library (Tag the kind) and the section editor (Tag minus
+    // the kind).
+    TSpeedButton* SectionLibrary = nullptr;
+    TSpeedButton* NewSection = nullptr;
   };
 
   TPageControl* pcArchiCAD = nullptr;
@@ -91,6 +97,10 @@ class TfrmArchStat : public TfrmDefault {
   // Typing a slab thickness unticks the layers it would be the sum of.
   void VastKeyPress(TObject* Sender, char32_t& Key);
   void VastLabelClick(TObject* Sender);
+  // A material from the library: chosen on the button's page (Tag the kind).
+  void AnyagtarClick(TObject* Sender);
+  // Sections from the library or the editor: the first new one chosen.
+  void SzelvenytarClick(TObject* Sender);
   void sbClick(TObject* Sender);
   void cbFalAlsoVegClick(TObject* Sender);
   void cbFalKonvClick(TObject* Sender);
@@ -107,8 +117,12 @@ class TfrmArchStat : public TfrmDefault {
  private:
   // The tab of a kind with its group box and material list, which every
   // kind's page starts with; p is the page's name without its prefix.
-  void BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& material, int32_t kind, const char* sheet,
-                     const char* group, const std::string& p);
+  void BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& material, TSpeedButton*& library,
+                     int32_t kind, const char* sheet, const char* group, const std::string& p);
+  // The model's materials and sections into the lists; what a list showed
+  // stays chosen.
+  void FillMaterialLists();
+  void FillSectionLists();
   void BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group);
   void BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group);
   TSpeedButton* HingeButton(TWinControl* parent, const char* name, int left, int top);

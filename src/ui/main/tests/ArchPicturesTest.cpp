@@ -10,12 +10,15 @@
 
 #include "exchange/arch/frArchStat.h"
 #include "exchange/arch/frArchi.h"
+#include "edit/elements/ElemHooks.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -110,6 +113,38 @@ TEST_F(ArchPicturesChild, TheSettingsOnTheirSlabAndColumnPages) {
   EXPECT_TRUE(d->Fodem.User->Checked());
   EXPECT_FALSE(d->Fal.Sheet->Enabled()) << "no walls: its tab is drawn grey";
   EXPECT_EQ(d->laOy->Caption() + d->laOz->Caption(), "yz");
+
+  // The library buttons: what they add is chosen on their own page, the
+  // other pages keep their choice; nothing added changes nothing.
+  TMaterialRec first{};
+  first.Name.Set("C20/25");
+  db.Materials().AddMaterial(first);
+  d->FormShow(d);
+  ElemHooks().ImportLibraryMaterials = [&db] {
+    TMaterialRec m{};
+    m.Name.Set("C30/37");
+    return int32_t(db.Materials().AddMaterial(m));
+  };
+  d->AnyagtarClick(d->Oszlop.MaterialLibrary);
+  EXPECT_EQ(d->Oszlop.Material->Text(), "C30/37");
+  EXPECT_EQ(d->Fodem.Material->Text(), "C20/25");
+  ElemHooks().ImportLibraryMaterials = [] { return -1; };
+  d->AnyagtarClick(d->Fodem.MaterialLibrary);
+  EXPECT_EQ(d->Fodem.Material->Items()->Count(), 2);
+  const int32_t sections = db.Sections().Count();
+  ElemHooks().EditNewSections = [&db] {
+    for (const char* name : {"new 1", "new 2"}) {
+      TSzelvenyRec r{};
+      r.Name.Set(name);
+      db.Sections().AddSection(r);
+    }
+    return int32_t(db.Sections().Count());
+  };
+  d->SzelvenytarClick(d->Oszlop.NewSection);
+  EXPECT_EQ(d->Oszlop.Section->ItemIndex(), sections + 1) << "the first new section";
+  EXPECT_EQ(d->Oszlop.Section->Text(), "new 1");
+  EXPECT_EQ(d->Gerenda.Section->ItemIndex(), 0) << "the beams keep the automatic section";
+  ElemHooks() = TElemHooks{};
   d->pcArchiCAD->SetActivePage(d->Oszlop.Sheet);
   d->pcArchiCADChange(d->pcArchiCAD);
   Save(d, "settings-column");
