@@ -21,6 +21,11 @@ bool TArchKindFilter::MarksFit(const TArchModell& arch) const {
   return marks_.size() == size_t(arch.GetObjectCount()) + 1;
 }
 
+bool TArchKindFilter::Passes(const TArchModell& arch, int32_t object) const {
+  if (!MarksFit(arch) || object < 0 || size_t(object) >= marks_.size()) return true;
+  return marks_[size_t(object)] != 0;
+}
+
 void TArchKindFilter::ComputeRanges(const TArchModell& arch) {
   for (TKindRow& r : Rows) {
     r.Count = 0;

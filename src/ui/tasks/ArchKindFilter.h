@@ -44,10 +44,9 @@ class TArchKindFilter {
   void Count(const TArchModell& arch, const TViewSwitches& view);
   // Members 32 to 36: set for a checked kind with a passing object.
   void WriteFilter(TObjKindSet& filter) const;
-  // The object may be selected; before any count every object may.
-  bool Passes(int32_t object) const {
-    return object < 0 || size_t(object) >= marks_.size() || marks_[size_t(object)] != 0;
-  }
+  // The object may be selected. Before any count, and once the marks no
+  // longer fit the model's objects, every object may.
+  bool Passes(const TArchModell& arch, int32_t object) const;
   const std::vector<uint8_t>& PassMarks() const { return marks_; }
 
  private:

@@ -423,7 +423,7 @@ void TDefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& hit
       const int32_t object = hit.SubIndex;
       if (object < 1 || object > arch.GetObjectCount()) return;
       const uint16_t k = arch.GetObjectType(object);
-      if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !ArchKindFilter().Passes(object)) return;
+      if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !ArchKindFilter().Passes(arch, object)) return;
       t.SelectArchObject(object, !arch.HasFlag(object, kArchSelected), true);
       return;
     }
@@ -549,7 +549,7 @@ void TDefaultCommandProcessor::SelectAll(TKorvTaszk*) {
     for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
       const uint16_t k = arch.GetObjectType(i);
       if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !view || !view->ArchObjectShown(i) ||
-          !ArchKindFilter().Passes(i))
+          !ArchKindFilter().Passes(arch, i))
         continue;
       arch.SetFlagState(i, kArchSelected, Apply(m, arch.HasFlag(i, kArchSelected)));
     }
@@ -818,7 +818,7 @@ void TDefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest& se
       if (i < 1 || i > arch.GetObjectCount() || user.NodeCount < 1) continue;
       const uint16_t k = arch.GetObjectType(i);
       if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !view->ArchObjectShown(i) ||
-          !ArchKindFilter().Passes(i))
+          !ArchKindFilter().Passes(arch, i))
         continue;
       bool inside = true;
       for (int64_t n = user.FirstNode; inside && n < int64_t(user.FirstNode) + user.NodeCount; ++n) {

@@ -410,7 +410,7 @@ TEST_F(ModalSelectionTest, TheArchitecturalSelectionTakesWhatTheFilterPasses) {
   PostSteps({[&] { Tool()->SelectAllHook(TKijeloloState::kSelect); }, [&] { palette.ClickOK(); }});
   EXPECT_TRUE(SelectArchObjectsModal(""));
   EXPECT_EQ(ArchFilterSelected(arch), "1011") << "the thin wall does not pass";
-  EXPECT_TRUE(ArchKindFilter().Passes(2)) << "reset when the selection ended";
+  EXPECT_TRUE(ArchKindFilter().Passes(arch, 2)) << "reset when the selection ended";
 
   // A shape round every point of wall 3 and some of wall 2's and the slab's.
   arch.SelectAll(false);
@@ -441,6 +441,16 @@ TEST_F(ModalSelectionTest, TheArchitecturalSelectionTakesWhatTheFilterPasses) {
   EXPECT_TRUE(SelectArchObjectsModal(""));
   EXPECT_EQ(ArchFilterSelected(arch), "0010") << "only the object wholly inside";
   EXPECT_EQ(Nodes(), "0000") << "the model's own selection is untouched";
+
+  // Marks of a model that has changed since do not hold anything back.
+  dlg->Show();
+  dlg->Rows[akWall].Check->SetChecked(false);
+  dlg->Hide();
+  ASSERT_FALSE(ArchKindFilter().Passes(arch, 1));
+  arch.SelectAll(false);
+  arch.SetFlagState(4, kArchSelected, true);
+  arch.DeleteObjects(0);
+  EXPECT_TRUE(ArchKindFilter().Passes(arch, 1)) << "three objects left, four marked";
   dlg->Free();
   EXPECT_FALSE(outlived);
 }
