@@ -1,12 +1,16 @@
 #include "exchange/arch/frArchStat.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "graphics/drawing/StdDrawing.h"
+#include "edit/elements/ElemHooks.h"
+#include "edit/elements/LibraryButtons.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
@@ -16,8 +20,10 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/KorvPageCtrl.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
 
 namespace {
 
@@ -25,6 +31,9 @@ constexpr int32_t kArchStatHelpContext = 265;
 constexpr int32_t kArchStatFormNumber = 72;
 constexpr int32_t kArchStatThicknessQuantity = 1;
 constexpr double kArchStatMinThickness = 1e-4;
+constexpr int32_t kArchStatSectionImportKind = 3;
+constexpr int32_t kTextArchStatMaterialLibrary = 3883, kTextArchStatSectionLibrary = 3277,
+                  kTextArchStatNewSections = 4478;
 constexpr int32_t kTextArchStatCaption = 4156, kTextArchStatOK = 220, kTextArchStatCancel = 221,
                   kTextArchStatSlab = 4145, kTextArchStatWall = 4144, kTextArchStatColumn = 4143,
                   kTextArchStatBeam = 4147, kTextArchStatRoof = 4146, kTextArchStatLowerEnd = 5148,
@@ -64,7 +73,8 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   HelpContext = kArchStatHelpContext;
   SetCaption(ProgramText(kTextArchStatCaption));
   counts_ = db_.Arch().CountSelectedByType();
-  pcArchiCAD = ArchStatControl<TPageControl>(this, this, "pcArchiCAD", 8, 8, 400, 280);
+  // Its tabs show which kinds the selection holds: the others are grey.
+  pcArchiCAD = ArchStatControl<TKorvPageCtrl>(this, this, "pcArchiCAD", 8, 8, 400, 280);
   // Tabs in the order slab, wall, column, beam, roof.
   BuildSurfacePage(Fodem, akSlab, "tsFodem", "gbFodem");
   BuildSurfacePage(Fal, akWall, "tsFal", "gbFal");
@@ -97,6 +107,10 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   sbOz1 = HingeButton(Oszlop.Group, "sbOz1", 300, 122);
   sbOy2 = HingeButton(Oszlop.Group, "sbOy2", 270, 180);
   sbOz2 = HingeButton(Oszlop.Group, "sbOz2", 300, 180);
+  laOy = ArchStatControl<TLabel>(Oszlop.Group, this, "laOy", 279, 156, 10, 16);
+  laOy->SetCaption("y");
+  laOz = ArchStatControl<TLabel>(Oszlop.Group, this, "laOz", 309, 156, 10, 16);
+  laOz->SetCaption("z");
 
   auto* gbGerendaTipus = ArchStatControl<TGroupBox>(Gerenda.Group, this, "gbGerendaTipus", 8, 84, 368, 44);
   auto* laGerendaTipus = ArchStatControl<TLabel>(gbGerendaTipus, this, "laGerendaTipus", 8, 10, 100, 16);
@@ -109,6 +123,7 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
 
   laTitle = ArchStatControl<TLabel>(this, this, "laTitle", 8, 296, 250, 18);
   laTitle->Font().Style |= fsBold;
+  shLine = ArchStatControl<TShape>(this, this, "shLine", 8, 315, 250, 2);
   laDb = ArchStatControl<TLabel>(this, this, "laDb", 8, 318, 250, 16);
   btnOK = ArchStatControl<TButton>(this, this, "btnOK", 236, 330, 82, 25);
   btnOK->SetCaption(ProgramText(kTextArchStatOK));
@@ -132,8 +147,8 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
-void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& materials, int32_t kind,
-                                 const char* sheet, const char* group, const std::string& p) {
+void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& materials, TSpeedButton*& library,
+                                 int32_t kind, const char* sheet, const char* group, const std::string& p) {
   page = new TTabSheet(this);
   page->SetName(sheet);
   page->SetPageControl(pcArchiCAD);
@@ -146,11 +161,17 @@ void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& 
   material->SetCaption(ProgramText(kTextArchStatMaterial));
   materials = ArchStatControl<TComboBox>(box, this, ArchStatName("co", (p + "Anyag").c_str()).c_str(), 120, 17, 180, 22);
   materials->SetStyle(TComboBoxStyle::csDropDownList);
+  library = NewLibraryButton(this, ArchStatName("btn", (p + "Anyagtar").c_str()).c_str(), "BTN_ANYAGTAR",
+                             kTextArchStatMaterialLibrary, 0, 0);
+  library->SetParent(box);
+  library->SetBounds(304, 17, 24, 23);
+  library->Tag = kind;
+  library->OnClick = [this](TObject* s) { AnyagtarClick(s); };
 }
 
 void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
+  BuildPageHead(c.Sheet, c.Group, c.Material, c.MaterialLibrary, kind, sheet, group, p);
   // The thickness choice and the element kind are radio groups of their own.
   auto* av = ArchStatControl<TGroupBox>(c.Group, this, ArchStatName("gb", (p + "AV").c_str()).c_str(), 8, 44, 226, 80);
   c.AV = av;
@@ -168,8 +189,14 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
       ArchStatControl<TLabelMertek>(av, this, ArchStatName("la", (p + "Vastagsag").c_str()).c_str(), 32, 54, 80, 16);
   c.ThicknessLabel->SetWidth(80);
   c.ThicknessLabel->SetCaption(ProgramText(kTextArchStatThickness));
-  c.Thickness = ArchStatControl<TTmrEdit>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 96, 22);
+  c.Thickness = ArchStatControl<TTmrECombo>(av, this, ArchStatName("co", (p + "Vastagsag").c_str()).c_str(), 120, 51, 96, 22);
   c.ThicknessLabel->SetSister(c.Thickness);
+  c.ThicknessLabel->Tag = kind;
+  c.ThicknessLabel->OnClick = [this](TObject* s) { VastLabelClick(s); };
+  if (kind == akSlab) {
+    c.Thickness->OnKeyPress = [this](TObject* s, char32_t& k) { VastKeyPress(s, k); };
+    c.Thickness->ValueEdit->OnKeyPress = [this](TObject* s, char32_t& k) { VastKeyPress(s, k); };
+  }
   c.ThicknessLabel->SetMertek(GetQuantityObject(kArchStatThicknessQuantity));
   c.ThicknessLabel->SetValueExt(0);
   c.Max->SetChecked(true);
@@ -186,11 +213,21 @@ void TfrmArchStat::BuildSurfacePage(TSurfaceControls& c, int32_t kind, const cha
 
 void TfrmArchStat::BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group) {
   const std::string p = std::string(sheet).substr(2);
-  BuildPageHead(c.Sheet, c.Group, c.Material, kind, sheet, group, p);
+  BuildPageHead(c.Sheet, c.Group, c.Material, c.MaterialLibrary, kind, sheet, group, p);
   auto* section = ArchStatControl<TLabel>(c.Group, this, ArchStatName("la", (p + "Szelveny").c_str()).c_str(), 12, 50, 100, 16);
   section->SetCaption(ProgramText(kTextArchStatSection));
   c.Section = ArchStatControl<TComboBox>(c.Group, this, ArchStatName("co", (p + "Szelveny").c_str()).c_str(), 120, 47, 180, 22);
   c.Section->SetStyle(TComboBoxStyle::csDropDownList);
+  auto button = [&](const char* part, const char* glyph, int32_t hint, int32_t tag, int x) {
+    TSpeedButton* b = NewLibraryButton(this, ArchStatName("btn", (p + part).c_str()).c_str(), glyph, hint, 0, 0);
+    b->SetParent(c.Group);
+    b->SetBounds(x, 47, 24, 23);
+    b->Tag = tag;
+    b->OnClick = [this](TObject* s) { SzelvenytarClick(s); };
+    return b;
+  };
+  c.SectionLibrary = button("Szelveny", "BTN_SZELVENYTAR", kTextArchStatSectionLibrary, kind, 304);
+  c.NewSection = button("Uj", "BTN_UJSZELV", kTextArchStatNewSections, -kind, 330);
 }
 
 TSpeedButton* TfrmArchStat::HingeButton(TWinControl* parent, const char* name, int left, int top) {
@@ -222,17 +259,8 @@ void TfrmArchStat::FormShow(TObject* Sender) {
     const uint16_t kind = arch.GetObjectType(i);
     if ((kind == akColumn || kind == akBeam) && arch.HasFlag(i, kArchSelected)) arch.GetObjectSection(i);
   }
-  for (TComboBox* m : {Fodem.Material, Fal.Material, Teto.Material, Oszlop.Material, Gerenda.Material}) {
-    m->Items()->Clear();
-    for (int64_t k = 1; k <= db_.Materials().Count(); ++k) m->Items()->Add(db_.Materials().GetName(k));
-    if (m->Items()->Count() > 0) m->SetItemIndex(0);
-  }
-  for (TComboBox* s : {Oszlop.Section, Gerenda.Section}) {
-    s->Items()->Clear();
-    s->Items()->Add(ProgramText(kTextArchStatAutomatic));
-    for (int32_t k = 1; k <= db_.Sections().Count(); ++k) s->Items()->Add(db_.Sections().GetName(k));
-    s->SetItemIndex(0);
-  }
+  FillMaterialLists();
+  FillSectionLists();
   const std::array<TArchLayerSummary, 3> layers = CollectArchLayers(arch);
   ShowLayers(Fal, layers[akWall - 1]);
   ShowLayers(Fodem, layers[akSlab - 1]);
@@ -241,7 +269,74 @@ void TfrmArchStat::FormShow(TObject* Sender) {
   RadioClick(nullptr);
 }
 
+namespace {
+// The list holds the names, and the item it showed stays chosen (else the
+// first); first: the text of an item before the names.
+void RefillArchStatList(TComboBox* list, const std::vector<std::string>& names, const std::string& first) {
+  const int shown = list->ItemIndex();
+  const std::string was = shown >= 0 ? list->Items()->Strings(shown) : std::string();
+  list->Items()->Clear();
+  if (!first.empty()) list->Items()->Add(first);
+  for (const std::string& n : names) list->Items()->Add(n);
+  int chosen = list->Items()->Count() > 0 ? 0 : -1;
+  for (int i = 0; shown >= 0 && i < list->Items()->Count(); ++i)
+    if (list->Items()->Strings(i) == was) {
+      chosen = i;
+      break;
+    }
+  list->SetItemIndex(chosen);
+}
+}  // namespace
+
+void TfrmArchStat::FillMaterialLists() {
+  std::vector<std::string> names;
+  for (int64_t k = 1; k <= db_.Materials().Count(); ++k) names.push_back(db_.Materials().GetName(k));
+  for (TComboBox* m : {Fodem.Material, Fal.Material, Teto.Material, Oszlop.Material, Gerenda.Material})
+    RefillArchStatList(m, names, "");
+}
+
+void TfrmArchStat::FillSectionLists() {
+  std::vector<std::string> names;
+  for (int32_t k = 1; k <= db_.Sections().Count(); ++k) names.push_back(db_.Sections().GetName(k));
+  for (TComboBox* s : {Oszlop.Section, Gerenda.Section}) RefillArchStatList(s, names, ProgramText(kTextArchStatAutomatic));
+}
+
+void TfrmArchStat::AnyagtarClick(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  const int32_t added = ElemImportLibraryMaterials();
+  if (added < 1 || added > db_.Materials().Count()) return;
+  FillMaterialLists();
+  const std::string name = db_.Materials().GetName(added);
+  const int32_t kind = int32_t(b->Tag);
+  TComboBox* list = kind == akWall     ? Fal.Material
+                    : kind == akSlab   ? Fodem.Material
+                    : kind == akRoof   ? Teto.Material
+                    : kind == akColumn ? Oszlop.Material
+                                       : Gerenda.Material;
+  if (const int i = list->Items()->IndexOf(name); i >= 0) list->SetItemIndex(i);
+}
+
+void TfrmArchStat::SzelvenytarClick(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  const int32_t before = db_.Sections().Count();
+  if (b->Tag > 0)
+    ElemImportLibrarySections(kArchStatSectionImportKind);
+  else
+    ElemEditNewSections();
+  if (db_.Sections().Count() <= before) return;
+  FillSectionLists();
+  // Item 0 is the automatic section: item k is section k.
+  TComboBox* list = std::abs(b->Tag) == akColumn ? Oszlop.Section : Gerenda.Section;
+  list->SetItemIndex(before + 1);
+}
+
 void TfrmArchStat::ShowLayers(TSurfaceControls& c, const TArchLayerSummary& summary) {
+  // The thicknesses of the kind's objects are offered, whatever the list.
+  c.ThicknessLabel->ClearValues();
+  for (double v : summary.Values) c.ThicknessLabel->AddValue(v);
+  c.ThicknessLabel->UpdateComboItems();
   c.ListShown = summary.ListShown();
   c.Layers->Items()->Clear();
   c.LayerThickness.clear();
@@ -283,8 +378,29 @@ void TfrmArchStat::pcArchiCADChange(TObject*) {
   TTabSheet* page = pcArchiCAD->ActivePage();
   if (!page) return;
   laTitle->SetCaption(page->Caption());
+  const bool on = page->Enabled();
+  laTitle->Font().Color = on ? clBtnText : clBtnShadow;
+  shLine->SetWidth(std::max(laTitle->Width(), 1));
+  shLine->Brush().Color = on ? DrawColor(79 + int32_t(page->Tag)) : clBtnShadow;
+  shLine->Pen().Color = shLine->Brush().Color;
+  shLine->Invalidate();
   const int32_t n = SelectedOfKind(int32_t(page->Tag));
   laDb->SetCaption(n == 0 ? std::string() : n == 1 ? ProgramText(kTextArchStatOne) : Format(ProgramText(kTextArchStatMany), n));
+}
+
+void TfrmArchStat::VastKeyPress(TObject*, char32_t&) {
+  TSurfaceControls* c = nullptr;
+  if (TTabSheet* page = pcArchiCAD->ActivePage())
+    for (TSurfaceControls* s : {&Fodem, &Fal, &Teto})
+      if (s->Sheet == page) c = s;
+  if (!c || !c->Layers) return;
+  for (int i = 0; i < c->Layers->Items()->Count(); ++i) c->Layers->SetChecked(i, false);
+}
+
+void TfrmArchStat::VastLabelClick(TObject*) {
+  if (TTabSheet* page = pcArchiCAD->ActivePage())
+    for (TSurfaceControls* s : {&Fodem, &Fal, &Teto})
+      if (s->Sheet == page && s->User) s->User->SetChecked(true);
 }
 
 void TfrmArchStat::RadioClick(TObject*) {

@@ -24,7 +24,8 @@ class TPageControl;
 class TRadioButton;
 class TSpeedButton;
 class TTabSheet;
-class TTmrEdit;
+class TShape;
+class TTmrECombo;
 
 class TfrmArchStat : public TfrmDefault {
  public:
@@ -35,8 +36,10 @@ class TfrmArchStat : public TfrmDefault {
     TTabSheet* Sheet = nullptr;
     TGroupBox* Group = nullptr;
     TComboBox* Material = nullptr;
+    TSpeedButton* MaterialLibrary = nullptr;
     TLabelMertek* ThicknessLabel = nullptr;
-    TTmrEdit* Thickness = nullptr;
+    // Offers the thicknesses of the model's objects of the kind.
+    TTmrECombo* Thickness = nullptr;
     TRadioButton* Max = nullptr;   // each object's thickest layer
     TRadioButton* All = nullptr;   // measured from each object
     TRadioButton* User = nullptr;  // the field
@@ -53,7 +56,12 @@ class TfrmArchStat : public TfrmDefault {
     TTabSheet* Sheet = nullptr;
     TGroupBox* Group = nullptr;
     TComboBox* Material = nullptr;
+    TSpeedButton* MaterialLibrary = nullptr;
     TComboBox* Section = nullptr;
+    // The section library (Tag the kind) and the section editor (Tag minus
+    // the kind).
+    TSpeedButton* SectionLibrary = nullptr;
+    TSpeedButton* NewSection = nullptr;
   };
 
   TPageControl* pcArchiCAD = nullptr;
@@ -69,10 +77,15 @@ class TfrmArchStat : public TfrmDefault {
   TSpeedButton* sbOz1 = nullptr;
   TSpeedButton* sbOy2 = nullptr;
   TSpeedButton* sbOz2 = nullptr;
+  // Name the columns of the hinge buttons: the local axis each releases.
+  TLabel* laOy = nullptr;
+  TLabel* laOz = nullptr;
   TRadioButton* rbGerendaBorda = nullptr;
   TRadioButton* rbGerendaRud = nullptr;
   TLabel* laTitle = nullptr;
   TLabel* laDb = nullptr;
+  // Under the title, in the colour the views draw the kind in.
+  TShape* shLine = nullptr;
   TButton* btnOK = nullptr;
   TButton* btnCancel = nullptr;
 
@@ -81,6 +94,13 @@ class TfrmArchStat : public TfrmDefault {
   void pcArchiCADChange(TObject* Sender);
   void RadioClick(TObject* Sender);
   void ChecklistClickCheck(TObject* Sender);
+  // Typing a slab thickness unticks the layers it would be the sum of.
+  void VastKeyPress(TObject* Sender, char32_t& Key);
+  void VastLabelClick(TObject* Sender);
+  // A material from the library: chosen on the button's page (Tag the kind).
+  void AnyagtarClick(TObject* Sender);
+  // Sections from the library or the editor: the first new one chosen.
+  void SzelvenytarClick(TObject* Sender);
   void sbClick(TObject* Sender);
   void cbFalAlsoVegClick(TObject* Sender);
   void cbFalKonvClick(TObject* Sender);
@@ -97,8 +117,12 @@ class TfrmArchStat : public TfrmDefault {
  private:
   // The tab of a kind with its group box and material list, which every
   // kind's page starts with; p is the page's name without its prefix.
-  void BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& material, int32_t kind, const char* sheet,
-                     const char* group, const std::string& p);
+  void BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& material, TSpeedButton*& library,
+                     int32_t kind, const char* sheet, const char* group, const std::string& p);
+  // The model's materials and sections into the lists; what a list showed
+  // stays chosen.
+  void FillMaterialLists();
+  void FillSectionLists();
   void BuildSurfacePage(TSurfaceControls& c, int32_t kind, const char* sheet, const char* group);
   void BuildLinePage(TLineControls& c, int32_t kind, const char* sheet, const char* group);
   TSpeedButton* HingeButton(TWinControl* parent, const char* name, int left, int top);

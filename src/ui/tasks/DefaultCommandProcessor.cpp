@@ -19,8 +19,10 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBDimensionObj.h"
+#include "model/stores/ObjDrotvaz.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Control.h"
+#include "ui/tasks/ArchKindFilter.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/ParcTaszk.h"
@@ -109,6 +111,9 @@ bool MarkMode(const TDefaultTaszk& t) {
 }
 
 // The state s applied in mode 0 (set), 1 (clear) or 2 (toggled) to a flag.
+// The filter member of an architectural object kind.
+uint8_t ArchMember(uint16_t kind) { return TArchKindFilter::kFilterMember[kind]; }
+
 bool Apply(uint8_t mode, bool current) { return mode == 0 ? true : mode == 1 ? false : !current; }
 
 }  // namespace
@@ -418,7 +423,7 @@ void TDefaultCommandProcessor::PickObject(TKorvTaszk*, const TAzonositasRec& hit
       const int32_t object = hit.SubIndex;
       if (object < 1 || object > arch.GetObjectCount()) return;
       const uint16_t k = arch.GetObjectType(object);
-      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k))) return;
+      if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !ArchKindFilter().Passes(arch, object)) return;
       t.SelectArchObject(object, !arch.HasFlag(object, kArchSelected), true);
       return;
     }
@@ -543,7 +548,9 @@ void TDefaultCommandProcessor::SelectAll(TKorvTaszk*) {
     const TViewPanel* view = t.ActiveView();
     for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) {
       const uint16_t k = arch.GetObjectType(i);
-      if (k < akWall || k > akBeam || !f.Has(uint8_t(31 + k)) || !view || !view->ArchObjectShown(i)) continue;
+      if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !view || !view->ArchObjectShown(i) ||
+          !ArchKindFilter().Passes(arch, i))
+        continue;
       arch.SetFlagState(i, kArchSelected, Apply(m, arch.HasFlag(i, kArchSelected)));
     }
   }
@@ -795,6 +802,31 @@ void TDefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest& se
       else
         inside = point(project(p1));
       if (inside) apply(refs.Flags(), i);
+    }
+  }
+  if (AnyOf(f, 32, 36) && view) {
+    // An object is inside when every point of its wireframe is.
+    TArchModell& arch = db->Arch();
+    TObjDrotvaz& wire = arch.GetWireframe();
+    const TCspKoordObj& points = wire.Points();
+    for (int64_t o = 1; o <= wire.Count(); ++o) {
+      TDrotvazEntry e{};
+      if (!wire.GetEntry(o, e)) continue;
+      TArchWireUser user{};
+      std::memcpy(&user, e.User, sizeof user);
+      const int32_t i = user.Object;
+      if (i < 1 || i > arch.GetObjectCount() || user.NodeCount < 1) continue;
+      const uint16_t k = arch.GetObjectType(i);
+      if (k < akWall || k > akBeam || !f.Has(ArchMember(k)) || !view->ArchObjectShown(i) ||
+          !ArchKindFilter().Passes(arch, i))
+        continue;
+      bool inside = true;
+      for (int64_t n = user.FirstNode; inside && n < int64_t(user.FirstNode) + user.NodeCount; ++n) {
+        TVector3 q;
+        points.GetCoord(n, q);
+        inside = point(project(q));
+      }
+      if (inside) arch.SetFlagState(i, kArchSelected, Apply(m, arch.HasFlag(i, kArchSelected)));
     }
   }
   t.InvalidateSelection();

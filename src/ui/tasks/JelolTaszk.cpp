@@ -9,6 +9,7 @@
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/frmACHSzuro.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -65,6 +66,7 @@ void TJelolTaszk::Finish() {
     p->Reset();
     if (RestorePaletteAtEnd) p->RestoreState();
   }
+  ResetArchFilter();
 }
 
 void TJelolTaszk::Start() {

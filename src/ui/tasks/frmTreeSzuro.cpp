@@ -14,6 +14,7 @@
 #include "platform/vcl/ImageList.h"
 #include "platform/vcl/TreeView.h"
 #include "ui/controls/CheckTree.h"
+#include "ui/tasks/frmACHSzuro.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -178,6 +179,9 @@ void TfrmTreeSzuro::FormClose(TObject* Sender, TCloseAction& Action) {
 bool EditPaletteFilter(TComponent* owner) {
   TKijeloloState* palette = SelectionPalette;
   if (!palette) return false;
+  // Architectural objects are chosen by kind and thickness instead.
+  for (int k = 32; k <= 36; ++k)
+    if (palette->AllowedKinds().Has(k)) return EditArchFilter();
   auto* dialog = NewForm<TfrmTreeSzuro>(owner);
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->LoadKinds(palette->AllowedKinds(), palette->Filter());

@@ -8,23 +8,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/FloatText.h"
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
+#include "model/stores/ObjDrotvaz.h"
 #include "platform/system/SysProcess.h"
 #include "ui/tasks/Azonosit.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Messages.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/ParcTaszk.h"
+#include "ui/tasks/frmACHSzuro.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -265,5 +278,179 @@ TEST_F(ModalSelectionTest, ArchitecturalObjectsHaveAModalSelectionOfTheirOwn) {
   EXPECT_FALSE(SelectArchObjectsModal(""));
   EXPECT_EQ(arch.SelectedCount(), 0) << "cleared after Cancel";
   EXPECT_EQ(Nodes(), "1000");
+  EXPECT_FALSE(outlived);
+}
+
+namespace {
+// Walls 0.3, 0.2 and 0.3 thick and a 0.25 slab, read into the model (an
+// object's thickness runs along its local z); the active view shows every
+// kind.
+void ReadFilterBuilding(TModellViewDesktop& desktop) {
+  achfix::TWriter w(139);
+  w.Layer(1, "Structure");
+  w.SimpleFill(1, "Concrete");
+  w.BeginObjects();
+  // Apart along x and y, so that no view draws two of them on each other.
+  for (auto [at, t] : {std::pair{0.0, 0.3}, {5.0, 0.2}, {10.0, 0.3}}) {
+    achfix::TObject wall;
+    wall.Rings.push_back(achfix::Prism(achfix::Rectangle(at, at, at + 4, at + 3), 0, t));
+    w.Object(wall);
+  }
+  achfix::TObject slab;
+  slab.Kind = akSlab;
+  slab.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 13), 3, 3.25));
+  w.Object(slab);
+  const std::string file = ::testing::TempDir() + "archfilter-" + std::to_string(sys::ProcessId()) + ".ach";
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  ASSERT_TRUE(desktop.Database->Arch().ReadAch(file));
+  std::remove(file.c_str());
+  for (int32_t n : {61, 8, 62, 63, 64, 65, 66}) desktop.SetDisplaySwitch(n, 1);
+  desktop.Database->Arch().BuildWireframe();
+}
+
+std::string ArchFilterSelected(const TArchModell& arch) {
+  std::string s;
+  for (int32_t i = 1; i <= arch.GetObjectCount(); ++i) s += arch.HasFlag(i, kArchSelected) ? '1' : '0';
+  return s;
+}
+
+// A length as the filter's edits take it.
+std::string ArchFilterEditText(double x) {
+  TMertekObj* u = GetQuantityObject(1);
+  return FloatToStrF(u ? u->BaseToDisplay(x) : x, TFloatFormat::ffGeneral, 6, 0);
+}
+}  // namespace
+
+// The architectural filter window counts per kind what passes its boxes,
+// the view's kind switches and the thickness ranges (a bound met within the
+// model tolerance passes; a crossed pair of bounds is put right); a kind
+// without objects is off; OK gives the palette its members.
+TEST_F(ModalSelectionTest, TheArchitecturalFilterCountsWhatPassesAndMarksIt) {
+  ReadFilterBuilding(*desktop);
+  TArchModell& arch = desktop->Database->Arch();
+  ASSERT_NEAR(arch.GetObjectMinThickness(2), 0.2, 1e-9);
+  ASSERT_NEAR(arch.GetObjectMaxThickness(3), 0.3, 1e-9);
+  auto* dlg = NewForm<TfrmACHSzuro>(nullptr);
+  ASSERT_EQ(frmACHSzuro, dlg);
+  dlg->Show();
+  Application->ProcessMessages();
+  const TfrmACHSzuro::TRow& walls = dlg->Rows[akWall];
+  EXPECT_EQ(walls.Counts->Caption(), "3 / 3");
+  EXPECT_EQ(dlg->Rows[akSlab].Counts->Caption(), "1 / 1");
+  EXPECT_EQ(dlg->Rows[akColumn].Counts->Caption(), "") << "no columns";
+  EXPECT_FALSE(dlg->Rows[akColumn].Check->Enabled());
+  EXPECT_FALSE(dlg->Rows[akColumn].Check->Checked());
+  EXPECT_FALSE(dlg->Rows[akColumn].Lower->Enabled());
+  EXPECT_EQ(walls.Lower->Text(), ArchFilterEditText(0.2)) << "the full range at the first showing";
+  EXPECT_EQ(walls.Upper->Text(), ArchFilterEditText(0.3));
+
+  struct TCase {
+    const char* what;
+    double lower, upper;  // negative: the edit emptied
+    const char* counts;
+    double lowerAfter, upperAfter;  // what the edits show afterwards; negative: empty
+  };
+  const TCase cases[] = {
+      {"no limits", -1, -1, "3 / 3", -1, -1},
+      {"bounds met exactly pass", 0.3, 0.3, "2 / 3", 0.3, 0.3},
+      {"above a lower bound", 0.25, -1, "2 / 3", 0.25, -1},
+      {"below an upper bound", -1, 0.25, "1 / 3", -1, 0.25},
+      {"an upper bound below the lower one lifts the lower", 0.28, 0.22, "1 / 3", -1, 0.22},
+  };
+  for (const TCase& c : cases) {
+    walls.Lower->SetText(c.lower < 0 ? "" : ArchFilterEditText(c.lower));
+    walls.Upper->SetText(c.upper < 0 ? "" : ArchFilterEditText(c.upper));
+    dlg->EditUpdate(walls.Upper);
+    EXPECT_EQ(walls.Counts->Caption(), c.counts) << c.what;
+    EXPECT_EQ(walls.Lower->Text(), c.lowerAfter < 0 ? "" : ArchFilterEditText(c.lowerAfter)) << c.what;
+    EXPECT_EQ(walls.Upper->Text(), c.upperAfter < 0 ? "" : ArchFilterEditText(c.upperAfter)) << c.what;
+  }
+  walls.Upper->SetText(ArchFilterEditText(0.22));
+  walls.Lower->SetText(ArchFilterEditText(0.25));
+  dlg->EditUpdate(walls.Lower);
+  EXPECT_EQ(walls.Upper->Text(), ArchFilterEditText(0.3)) << "a lower bound above the upper one: the largest";
+  EXPECT_EQ(walls.Counts->Caption(), "2 / 3");
+  EXPECT_EQ(ArchKindFilter().PassMarks(), (std::vector<uint8_t>{0, 1, 0, 1, 1}));
+
+  desktop->SetDisplaySwitch(62, 0);
+  walls.Check->SetChecked(false);
+  walls.Check->SetChecked(true);
+  EXPECT_EQ(walls.Counts->Caption(), "0 / 3") << "walls not drawn in the active view";
+  desktop->SetDisplaySwitch(62, 1);
+  dlg->btnFullRangeClick();
+  EXPECT_EQ(walls.Counts->Caption(), "3 / 3");
+  dlg->Rows[akSlab].Check->SetChecked(false);
+  EXPECT_FALSE(dlg->Rows[akSlab].Upper->Enabled()) << "the row follows its box";
+  EXPECT_EQ(dlg->Rows[akSlab].Counts->Caption(), "0 / 1");
+  dlg->Hide();
+
+  // The palette's filter button opens it while architectural kinds are
+  // allowed; OK sets the members of the kinds with passing objects.
+  palette.SetAllowedKinds(TObjKindSet::Of({32, 33, 34, 35, 36}));
+  PostSteps({[&] { dlg->btnOK->Click(); }});
+  EXPECT_TRUE(EditPaletteFilter(nullptr));
+  EXPECT_EQ(palette.Filter(), TObjKindSet::Of({34})) << "walls pass; no columns or beams; slabs off";
+  dlg->Free();
+  EXPECT_EQ(frmACHSzuro, nullptr);
+}
+
+// The selection of architectural objects takes only what the filter passes,
+// by select-all and by a shape that holds every point of an object; the
+// filter passes everything again once the selection ends.
+TEST_F(ModalSelectionTest, TheArchitecturalSelectionTakesWhatTheFilterPasses) {
+  ReadFilterBuilding(*desktop);
+  TArchModell& arch = desktop->Database->Arch();
+  auto* dlg = NewForm<TfrmACHSzuro>(nullptr);
+  dlg->Show();
+  Application->ProcessMessages();
+  dlg->Rows[akWall].Lower->SetText(ArchFilterEditText(0.25));
+  dlg->EditUpdate(dlg->Rows[akWall].Lower);
+  dlg->Hide();
+  ASSERT_EQ(ArchKindFilter().PassMarks(), (std::vector<uint8_t>{0, 1, 0, 1, 1}));
+  PostSteps({[&] { Tool()->SelectAllHook(TKijeloloState::kSelect); }, [&] { palette.ClickOK(); }});
+  EXPECT_TRUE(SelectArchObjectsModal(""));
+  EXPECT_EQ(ArchFilterSelected(arch), "1011") << "the thin wall does not pass";
+  EXPECT_TRUE(ArchKindFilter().Passes(arch, 2)) << "reset when the selection ended";
+
+  // A shape round every point of wall 3 and some of wall 2's and the slab's.
+  arch.SelectAll(false);
+  TObjDrotvaz& wire = arch.GetWireframe();
+  std::vector<TVector3> inside;
+  for (int64_t o = 1; o <= wire.Count(); ++o) {
+    TDrotvazEntry e{};
+    ASSERT_TRUE(wire.GetEntry(o, e));
+    TArchWireUser user{};
+    std::memcpy(&user, e.User, sizeof user);
+    const int64_t taken = user.Object == 3 ? user.NodeCount : user.Object == 1 ? 0 : 1;
+    for (int64_t n = user.FirstNode; n < user.FirstNode + taken; ++n) {
+      TVector3 q;
+      wire.Points().GetCoord(n, q);
+      inside.push_back(ShapePlanePoint(desktop->ActiveView(), q));
+    }
+  }
+  const TCommandProcessor::TPointTest inShape = [&](const TVector3& p) {
+    for (const TVector3& q : inside)
+      if (std::abs(p.x - q.x) < 1e-9 && std::abs(p.y - q.y) < 1e-9) return true;
+    return false;
+  };
+  const TCommandProcessor::TSegmentTest segmentInShape = [&](const TVector3& a, const TVector3& b) {
+    return inShape(a) && inShape(b);
+  };
+  PostSteps({[&] { Tool()->Processor()->SelectInShape(Tool(), segmentInShape, inShape); },
+             [&] { palette.ClickOK(); }});
+  EXPECT_TRUE(SelectArchObjectsModal(""));
+  EXPECT_EQ(ArchFilterSelected(arch), "0010") << "only the object wholly inside";
+  EXPECT_EQ(Nodes(), "0000") << "the model's own selection is untouched";
+
+  // Marks of a model that has changed since do not hold anything back.
+  dlg->Show();
+  dlg->Rows[akWall].Check->SetChecked(false);
+  dlg->Hide();
+  ASSERT_FALSE(ArchKindFilter().Passes(arch, 1));
+  arch.SelectAll(false);
+  arch.SetFlagState(4, kArchSelected, true);
+  arch.DeleteObjects(0);
+  EXPECT_TRUE(ArchKindFilter().Passes(arch, 1)) << "three objects left, four marked";
+  dlg->Free();
   EXPECT_FALSE(outlived);
 }
