@@ -10,17 +10,24 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "results/store/BordaFeszObj.h"
 #include "results/store/BordaIgeObj.h"
 #include "results/store/FamilyRecords.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/TeherKapcsObj.h"
 #include "results/texts/ResultLabels.h"
+#include "sections/SzelvenyList.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 
 constexpr int32_t kBarObjLine = 3;
 constexpr int32_t kBarColorMain = 12, kBarColorPair = 108, kBarColorLabel = 87;
 constexpr int32_t kBarTextFirstDisplacement = 32, kBarTextFirstForce = 39;
+constexpr int32_t kBarColorStressPoint = 83;
+constexpr int32_t kBarFirstStress = 37;
 
 // The six values of one section and the position along the chain's element.
 struct TBarReading {
@@ -84,6 +91,64 @@ struct TBarReader {
   }
 };
 
+// One section's stresses: values 1..9 at the stress points, 10 and 11 the
+// shear stresses; the points of the smallest and largest normal stress.
+struct TBarStressReading {
+  std::array<float, kStressSlots> v{};
+  float x = 0;
+  int32_t MinPoint = 0, MaxPoint = 0;  // from 1; 0 without points
+  float Value(int32_t slot) const { return slot >= 1 && slot <= kStressSlots ? v[size_t(slot - 1)] : 0.0f; }
+};
+
+struct TBarStressReader {
+  TKorvDataBase& db;
+  uint8_t analysis;
+
+  TBarStressReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
+    TAzonositasRec q = EmptyHit();
+    q.Kind = kBarObjLine;
+    q.Index = int32_t(e);
+    q.Hole = s;
+    TBarStressReading r;
+    std::string name;
+    if (db.Lines().GetKind(e) == lkRib) {
+      TBordaFeszRec b{};
+      db.GetRibStresses(q, analysis, kind, caseNo, component, b, name);
+      const size_t node = size_t(std::clamp(s, 1, kRibNodes) - 1);
+      for (size_t i = 0; i < size_t(kStressSlots); ++i) r.v[i] = b.v[node][i];
+      r.MinPoint = b.MinPoint[node];
+      r.MaxPoint = b.MaxPoint[node];
+      r.x = float(db.Lines().GetLength(e) * (s - 1) / 2);
+    } else {
+      TRudFeszRec b{};
+      db.GetBeamStresses(q, analysis, kind, caseNo, component, b, name);
+      for (int32_t i = 1; i <= kStressSlots; ++i) r.v[size_t(i - 1)] = StressSlot(b, i);
+      r.MinPoint = b.MinPoint;
+      r.MaxPoint = b.MaxPoint;
+      r.x = b.x;
+    }
+    return r;
+  }
+  // Against the chain only the shear along z turns its sign.
+  TBarStressReading Along(int64_t e, int32_t s, bool reversed, uint8_t kind, int32_t caseNo, int32_t component) const {
+    TBarStressReading r = Raw(e, s, kind, caseNo, component);
+    if (!reversed) return r;
+    r.x = float(db.Lines().GetLength(e)) - r.x;
+    r.v[10] = -r.v[10];
+    return r;
+  }
+  // An extreme read (index 1 the minimum, 2 the maximum). Against the chain
+  // the record of the index is kept, with the shear along z the extreme of
+  // both records, as that one turns its sign.
+  TBarStressReading Extreme(int64_t e, int32_t s, bool reversed, uint8_t kind, int32_t index, int32_t component) const {
+    if (!reversed) return Along(e, s, false, kind, index, component);
+    const TBarStressReading a = Along(e, s, true, kind, 1, component), b = Along(e, s, true, kind, 2, component);
+    TBarStressReading r = index == 1 ? a : b;
+    r.v[10] = index == 1 ? std::min(a.v[10], b.v[10]) : std::max(a.v[10], b.v[10]);
+    return r;
+  }
+};
+
 const char* BarAxisTexts(int32_t set) {
   static const char* const kTexts[6] = {"x  ", "xyz", "xzy", "x  ", "xzy", "xyz"};
   return kTexts[set];
@@ -116,6 +181,8 @@ int32_t TBarResultFunctions::GroupOfComponent(int32_t component) {
 
 int32_t TBarResultFunctions::SetOfPlot(int32_t plot) const {
   static const int32_t kForcePlots[6] = {0, 2, 1, 3, 4, 5};
+  static const int32_t kStressPlots[4] = {1, 2, 0, 3};
+  if (Group == kBarGroupStresses) return plot >= 0 && plot < 4 ? kStressPlots[plot] : plot;
   if (plot < 0 || plot > 5) return plot;
   return Group == kBarGroupForces ? kForcePlots[plot] : plot;
 }
@@ -140,7 +207,12 @@ std::vector<TBarChainSegment> TBarResultFunctions::Segments(const TKorvDataBase&
 
 void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
   Sets.clear();
+  StressTable.reset();
   CaseCurves = 0;
+  if (Group == kBarGroupStresses) {
+    BuildStresses(db, c);
+    return;
+  }
   if (Group != kBarGroupDisplacements && Group != kBarGroupForces) return;
   const bool disp = Group == kBarGroupDisplacements;
   const bool extreme = c.CaseKind != 0;
@@ -211,4 +283,112 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
     set->FinishAll();
     if (pair) set->AddConnection(set->FunctionCount() - 1, set->FunctionCount());
   }
+}
+
+void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase& c) {
+  const bool extreme = c.CaseKind != 0;
+  const bool pair = c.PairKind();
+  TSzelvenyRec section{};
+  StressPointCount = 0;
+  if (Section >= 1 && db.Sections().GetSection(Section, section))
+    StressPointCount = std::min<int32_t>(section.StressPointCount, kStressPointSlots);
+  const int32_t n = StressPointCount;
+  const std::vector<int32_t> cases = extreme ? c.CaseResults : std::vector<int32_t>{};
+  CaseCurves = int32_t(cases.size());
+  const TMertekObj* unit = GetQuantityObject(StressQty);
+  const bool withUnit = unit != nullptr;
+  const int32_t labelColor = pair ? kBarColorPair : kBarColorLabel;
+  static const int32_t kStressNames[4] = {45, 46, 48, 49};
+  static const char* const kStressAxes[4] = {"x  ", "xyz", "xzy", "x  "};
+  for (int32_t i = 0; i < 4; ++i) {
+    auto set = std::make_unique<TFunctions>();
+    set->YTolerance = 0.0001f;
+    const std::string axes = kStressAxes[i];
+    set->XEndText.Set(axes.substr(0, 1));
+    set->ValueTopText.Set(axes.substr(1, 1));
+    set->ValueBottomText.Set(axes.substr(2, 1));
+    set->XEndTextColor = BarAxisColor(axes[0]);
+    set->ValueTopTextColor = BarAxisColor(axes[1]);
+    set->ValueBottomTextColor = BarAxisColor(axes[2]);
+    const std::string name = DocumentText(kStressNames[i]);
+    for (size_t k = 0; k < cases.size(); ++k) set->AddFunction(name, unit, kBarCaseCurveColor, false, labelColor, withUnit);
+    // One case: the stress at every point beside the largest and smallest.
+    if (!extreme && i < 2)
+      for (int32_t j = 1; j <= n; ++j) set->AddFunction(name, unit, kBarColorStressPoint, false, labelColor, withUnit);
+    set->AddFunction(name, unit, pair ? kBarColorPair : kBarColorMain, true, labelColor, withUnit);
+    if (pair) set->AddFunction(name, unit, kBarColorMain, true, kBarColorMain, withUnit);
+    Sets.push_back(std::move(set));
+  }
+  if (extreme) {
+    StressTable = std::make_unique<TFunctions>();
+    StressTable->YTolerance = 0.0001f;
+    for (int32_t j = 1; j <= 2 * n; ++j) StressTable->AddFunction(" ", unit, kBarCaseCurveColor, false, labelColor, withUnit);
+  }
+
+  const TBarStressReader reader{db, c.AnalysisKind};
+  const int32_t P = CaseCurves;
+  const int32_t oneIndex = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
+  int32_t node = StartNode(db);
+  for (int64_t e : Chain) {
+    const uint8_t kind = db.Lines().GetKind(e);
+    const int32_t count = kind == lkBeam ? db.GetBeamResultPointCount(e, c.AnalysisKind) : kind == lkRib ? 3 : 0;
+    const TLineNodeRec ends = db.Lines().Line(e);
+    const bool reversed = ends.N1 != node;
+    for (int32_t k = 1; k <= count; ++k) {
+      const int32_t s = reversed ? count - k + 1 : k;
+      const uint8_t mark = k == 1 ? 1 : 0;
+      if (!extreme) {
+        const TBarStressReading r = reader.Along(e, s, reversed, 0, c.CaseId, kBarFirstStress);
+        for (int32_t i = 0; i < 2; ++i)
+          for (int32_t j = 1; j <= n; ++j) Sets[size_t(i)]->AddPoint(j, 0, r.x, r.Value(j));
+        Sets[0]->AddPoint(n + 1, mark, r.x, r.Value(r.MinPoint));
+        Sets[1]->AddPoint(n + 1, mark, r.x, r.Value(r.MaxPoint));
+        Sets[2]->AddPoint(1, mark, r.x, r.Value(10));
+        Sets[3]->AddPoint(1, mark, r.x, r.Value(11));
+        continue;
+      }
+      for (size_t j = 0; j < cases.size(); ++j) {
+        const TBarStressReading r = reader.Along(e, s, reversed, 0, cases[j], kBarFirstStress);
+        const int32_t f = int32_t(j) + 1;
+        Sets[0]->AddPoint(f, mark, r.x, r.Value(r.MinPoint));
+        Sets[1]->AddPoint(f, mark, r.x, r.Value(r.MaxPoint));
+        Sets[2]->AddPoint(f, mark, r.x, r.Value(10));
+        Sets[3]->AddPoint(f, mark, r.x, r.Value(11));
+      }
+      // The records governing the smallest and the largest normal stress.
+      const TBarStressReading lo = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 1 : oneIndex, kBarFirstStress);
+      const TBarStressReading hi = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 2 : oneIndex, kBarFirstStress + 1);
+      for (int32_t j = 1; j <= n; ++j) {
+        StressTable->AddPoint(2 * j - 1, 0, lo.x, lo.Value(j));
+        StressTable->AddPoint(2 * j, 0, hi.x, hi.Value(j));
+      }
+      if (pair) {
+        // The smallest beside zero, the largest beside zero: each plot keeps its pair of curves.
+        Sets[0]->AddPoint(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+        Sets[0]->AddPoint(P + 2, mark, lo.x, 0);
+        Sets[1]->AddPoint(P + 1, mark, hi.x, 0);
+        Sets[1]->AddPoint(P + 2, mark, hi.x, hi.Value(hi.MaxPoint));
+        for (int32_t j = 1; j <= 2; ++j)
+          for (int32_t m = 1; m <= 2; ++m) {
+            const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, m, kBarFirstStress + 2 + j);
+            Sets[size_t(j + 1)]->AddPoint(P + m, mark, r.x, r.Value(9 + j));
+          }
+      } else {
+        Sets[0]->AddPoint(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+        Sets[1]->AddPoint(P + 1, mark, hi.x, hi.Value(hi.MaxPoint));
+        for (int32_t j = 1; j <= 2; ++j) {
+          const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, oneIndex, kBarFirstStress + 2 + j);
+          Sets[size_t(j + 1)]->AddPoint(P + 1, mark, r.x, r.Value(9 + j));
+        }
+      }
+    }
+    for (auto& set : Sets) set->SetXOffsetToEndOfAll();
+    if (StressTable) StressTable->SetXOffsetToEndOfAll();
+    node = reversed ? ends.N1 : ends.N2;
+  }
+  for (auto& set : Sets) {
+    set->FinishAll();
+    if (pair) set->AddConnection(set->FunctionCount() - 1, set->FunctionCount());
+  }
+  if (StressTable) StressTable->FinishAll();
 }
