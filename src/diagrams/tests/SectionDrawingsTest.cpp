@@ -1,0 +1,96 @@
+// The diagram's cross-section: nothing but the frame without a section, a
+// rectangle's outline centred on the viewport's middle whatever its
+// reference point; the properties table: material, section and the areas
+// and inertias, the warping constant in place of the shear areas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/tests/AnalysedModels.h"
+#include "diagrams/FunctionDrawing.h"
+#include "diagrams/SectionDrawings.h"
+#include "diagrams/tests/FunctionDrawingFixture.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "sections/SzelvenyRec.h"
+
+namespace {
+
+using fndraw_test::TFnFigure;
+using fndraw_test::TFnFigureDevice;
+
+// Keeps the filled polygons too, which draw the section's face.
+class TXsFigureDevice : public TFnFigureDevice {
+ public:
+  int32_t polygons = 0;
+  void Polygon(int32_t, const TPoint2D*) override { ++polygons; }
+};
+
+TEST(XSectionDrawing, WithoutASectionOnlyTheFrameAndARectangleCentred) {
+  analysed::TAnalysedModel m;
+  analysed::AddSteel(m.db);
+  m.db.Sections().AddRectangle(0, true, 0.2, 0.1);  // 0.1 wide, 0.2 high
+  TXsFigureDevice dev;
+  TXSectionDrawing x(&dev, nullptr);
+  x.Viewport = dev.view;
+  x.Sections = &m.db.Sections();
+  x.Section = 0;
+  x.Paint(kAllParts);
+  EXPECT_EQ(dev.figures.size(), 4u);  // the four frame edges
+  EXPECT_EQ(dev.polygons, 0);
+  for (const TFnFigure& f : dev.figures) EXPECT_EQ(f.Pen, TColor(1000 + kFnColorFrame));
+  dev.figures.clear();
+  x.Section = 3;  // beyond the list
+  x.Paint(kAllParts);
+  EXPECT_EQ(dev.figures.size(), 4u);
+
+  dev.figures.clear();
+  x.Section = 2;
+  const int32_t viewports = dev.ViewportCount();
+  x.Paint(kAllParts);
+  EXPECT_EQ(dev.ViewportCount(), viewports);  // the section's own viewport is gone again
+  EXPECT_GT(dev.polygons, 0);
+  ASSERT_GT(dev.figures.size(), 4u);
+  double ymin = 1e9, ymax = -1e9, zmin = 1e9, zmax = -1e9;
+  for (size_t i = 4; i < dev.figures.size(); ++i)
+    for (const TPoint2D& p : dev.figures[i].Pts) {
+      ymin = std::min(ymin, p.x), ymax = std::max(ymax, p.x);
+      zmin = std::min(zmin, p.y), zmax = std::max(zmax, p.y);
+    }
+  EXPECT_NEAR(ymin, -0.05, 1e-6);
+  EXPECT_NEAR(ymax, 0.05, 1e-6);
+  EXPECT_NEAR(zmin, -0.1, 1e-6);
+  EXPECT_NEAR(zmax, 0.1, 1e-6);
+}
+
+TEST(XSectionListDrawing, RowsOfMaterialSectionAndProperties) {
+  analysed::TAnalysedModel m;
+  analysed::AddSteel(m.db);  // S235 and the section "bar": A 0.01, It 2e-5, Iy = Iz 8e-6
+  const std::string material = DocumentText(735) + "|S235";
+  const std::string section = DocumentText(736) + "|bar";
+  const struct {
+    bool warping;
+    std::vector<int32_t> texts;  // the captions after the section's name
+  } cases[] = {{false, {328, 329, 330, 331, 332, 333, 334}}, {true, {328, 331, 332, 333, 334, 361}}};
+  for (const auto& c : cases) {
+    TFnFigureDevice dev;
+    TXSectionListDrawing list(&dev, nullptr, m.db, 1, 1, c.warping);
+    ASSERT_EQ(list.Rows.size(), 4 + c.texts.size()) << c.warping;
+    EXPECT_EQ(list.Rows[0], material);
+    EXPECT_EQ(list.Rows[1].rfind(DocumentText(317) + " [", 0), 0u) << list.Rows[1];
+    EXPECT_EQ(list.Rows[2], "----");
+    EXPECT_EQ(list.Rows[3], section);
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      EXPECT_EQ(list.Rows[4 + i].rfind(DocumentText(c.texts[i]) + " [", 0), 0u) << list.Rows[4 + i];
+    ASSERT_EQ(list.ColumnWidths, (std::vector<double>{500, 400}));
+    EXPECT_EQ(list.ColumnColors, (std::vector<int32_t>{68, 87}));
+    list.Viewport = dev.view;
+    list.Paint(kAllParts);
+    // Every row of cells written in its two columns, the rule drawn.
+    EXPECT_EQ(dev.Of("Markup").size(), 2 * (list.Rows.size() - 1));
+  }
+}
+
+}  // namespace
