@@ -58,10 +58,10 @@ void TXSectionDrawing::Draw() {
   if (!Sections || Section < 1 || Section > Sections->Count()) return;
   TSzelvenyRec r{};
   if (!Sections->GetSection(Section, r)) return;
-  // The design dimensions frame the section; a section without them (a
-  // general one) is framed by its bounding box, so the window never collapses.
-  double b = r.B, ht = r.H;
-  if (!(b > 0) || !(ht > 0)) b = r.Width, ht = r.Height;
+  // Framed by its bounding box, which holds the whole drawing: the design
+  // dimensions of some families run the other way round (a rectangle's B is
+  // its height) or are not set, and would cut the section off or collapse.
+  const double b = r.Width, ht = r.Height;
   if (!(b > 0) || !(ht > 0)) return;
   const uint8_t oldFit = d.SetFitMode(0);
   const int32_t temp = d.AddViewport(vp.Left, vp.Top, vp.Right, vp.Bottom, -0.7 * b, -0.7 * ht, 0.7 * b, 0.7 * ht);

@@ -1,75 +1,27 @@
 // The bar stress functions through the real analysis: a cantilever of a
-// 0.1 x 0.2 rectangle pulled and bent about both axes at its tip, with a
-// stress point at each corner, gives at every corner
-// sigma = N/A + Pz*a*z/Iy - Py*a*y/Iz by hand at a distance a from the tip
-// (tension positive: a tip pushed down and along +y stretches the top and
-// the -y side); the smallest and largest curves follow the corners, and an
-// element drawn against the chain keeps the curves continuous.
+// rectangle pulled and bent about both axes at its tip gives the hand
+// formula's stress at every corner; the smallest and largest curves follow
+// the corners, and an element drawn against the chain keeps the curves
+// continuous.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/tests/StressCantilever.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
-#include "sections/SzelvenyList.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
 
-constexpr double kStressB = 0.1, kStressH = 0.2;  // along local y and z
-constexpr double kStressA = kStressB * kStressH;
-constexpr double kStressIy = kStressB * kStressH * kStressH * kStressH / 12;
-constexpr double kStressIz = kStressH * kStressB * kStressB * kStressB / 12;
-// The centroid, then the corners (y, z).
-constexpr double kStressCorners[5][2] = {
-    {0, 0}, {kStressB / 2, kStressH / 2}, {-kStressB / 2, kStressH / 2}, {kStressB / 2, -kStressH / 2},
-    {-kStressB / 2, -kStressH / 2}};
-
-// Material, then the rectangle with its five stress points as section 2.
-void StressRectangle(TKorvDataBase& db) {
-  analysed::AddSteel(db);
-  db.Sections().AddRectangle(0, true, kStressH, kStressB);
-  TSzelvenyRec r{};
-  ASSERT_TRUE(db.Sections().GetSection(2, r));
-  r.StressPointCount = 5;
-  for (size_t j = 0; j < 5; ++j) r.StressPoints[j] = {float(kStressCorners[j][0]), float(kStressCorners[j][1])};
-  db.Sections().PutSection(2, r);
-}
-
-int64_t StressBar(TKorvDataBase& db, int32_t a, int32_t b) {
-  const int64_t l = analysed::AddBar(db, a, b, lkBeam);
-  TLineAttrRec attr{};
-  db.Lines().GetAttr(l, attr);
-  attr.Section = 2;
-  db.Lines().PutAttr(l, attr);
-  return l;
-}
-
-void StressTipForce(TKorvDataBase& db, int32_t node, float fx, float fy, float fz) {
-  TTeherRec f = fixture::MakeLoad(1, node, 1);
-  SetLoadSingle(f, 9, fx);
-  SetLoadSingle(f, 13, fy);
-  SetLoadSingle(f, 17, fz);
-  db.Loads().Append(&f);
-}
-
-// Tension positive; the tip pushed down by pz stretches the top, along +y by py the -y side.
-double HandStress(double n, double py, double pz, double arm, double y, double z) {
-  return n / kStressA + pz * arm * z / kStressIy - py * arm * y / kStressIz;
-}
+using namespace stress_cantilever;
 
 TEST(BarStressFunctions, CornerStressesOfABiaxiallyBentTieMatchTheHandFormula) {
   analysed::TAnalysedModel m;
   constexpr double L = 2, N = 100, Py = 2, Pz = 3;
-  m.db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  m.db.Nodes().AddNode({L, 0, 0}, 0, false, 0);
-  StressRectangle(m.db);
-  StressBar(m.db, 1, 2);
-  analysed::AddNodalSupport(m.db, 1);
-  fixture::AddLoadCases(m.db, 1);
-  StressTipForce(m.db, 2, float(N), float(Py), float(-Pz));
+  BuildStressCantilever(m.db, L, float(N), float(Py), float(Pz));
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
   TSzelvenyRec r{};
   ASSERT_TRUE(m.db.Sections().GetSection(2, r));
@@ -120,17 +72,13 @@ TEST(BarStressFunctions, ReversedElementKeepsTheCurvesContinuousAndExtremesFillT
   analysed::TAnalysedModel m;
   constexpr double L = 2, N = 100, Pz = 3;
   for (const double x : {0.0, L / 2, L}) m.db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
-  StressRectangle(m.db);
-  StressBar(m.db, 1, 2);
-  StressBar(m.db, 3, 2);  // against the chain
+  AddStressRectangle(m.db);
+  AddStressBar(m.db, 1, 2);
+  AddStressBar(m.db, 3, 2);  // against the chain
   analysed::AddNodalSupport(m.db, 1);
   fixture::AddLoadCases(m.db, 2);
-  StressTipForce(m.db, 3, float(N), 0, float(-Pz));
-  {
-    TTeherRec f = fixture::MakeLoad(2, 3, 1);
-    SetLoadSingle(f, 17, float(2 * Pz));  // case 2 lifts the tip: the top fibre pressed
-    m.db.Loads().Append(&f);
-  }
+  AddTipForce(m.db, 1, 3, float(N), 0, float(-Pz));
+  AddTipForce(m.db, 2, 3, 0, 0, float(2 * Pz));  // case 2 lifts the tip: the top fibre pressed
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
 
   TBarResultFunctions f;

@@ -1,6 +1,6 @@
 // The diagram's cross-section: nothing but the frame without a section, a
 // rectangle's outline centred on the viewport's middle whatever its
-// reference point; the properties table: material, section and the areas
+// reference point and wholly inside the viewport; the properties table: material, section and the areas
 // and inertias, the warping constant in place of the shear areas.
 #include <gtest/gtest.h>
 
@@ -21,11 +21,23 @@ namespace {
 using fndraw_test::TFnFigure;
 using fndraw_test::TFnFigureDevice;
 
-// Keeps the filled polygons too, which draw the section's face.
+// Keeps the filled polygons too, which draw the section's face, and counts
+// the points drawn outside the current viewport's world window.
 class TXsFigureDevice : public TFnFigureDevice {
  public:
-  int32_t polygons = 0;
-  void Polygon(int32_t, const TPoint2D*) override { ++polygons; }
+  int32_t polygons = 0, outside = 0;
+  void Polygon(int32_t n, const TPoint2D* p) override {
+    ++polygons;
+    for (int32_t i = 0; i < n; ++i) Check(p[i]);
+  }
+  void Line(double x1, double y1, double x2, double y2) override {
+    Check({x1, y1});
+    Check({x2, y2});
+    TFnFigureDevice::Line(x1, y1, x2, y2);
+  }
+  void Check(const TPoint2D& p) {
+    if (p.x < Vp.XMin || p.x > Vp.XMax || p.y < Vp.YMin || p.y > Vp.YMax) ++outside;
+  }
 };
 
 TEST(XSectionDrawing, WithoutASectionOnlyTheFrameAndARectangleCentred) {
@@ -52,6 +64,7 @@ TEST(XSectionDrawing, WithoutASectionOnlyTheFrameAndARectangleCentred) {
   x.Paint(kAllParts);
   EXPECT_EQ(dev.ViewportCount(), viewports);  // the section's own viewport is gone again
   EXPECT_GT(dev.polygons, 0);
+  EXPECT_EQ(dev.outside, 0);  // the whole section inside its window, none cut off
   ASSERT_GT(dev.figures.size(), 4u);
   double ymin = 1e9, ymax = -1e9, zmin = 1e9, zmax = -1e9;
   for (size_t i = 4; i < dev.figures.size(); ++i)
