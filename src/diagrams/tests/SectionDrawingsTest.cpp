@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "diagrams/FunctionDrawing.h"
+#include "diagrams/MemberListDrawing.h"
 #include "diagrams/SectionDrawings.h"
 #include "diagrams/tests/FunctionDrawingFixture.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "sections/SzelvenyRec.h"
 
@@ -104,6 +107,54 @@ TEST(XSectionListDrawing, RowsOfMaterialSectionAndProperties) {
     // Every row of cells written in its two columns, the rule drawn.
     EXPECT_EQ(dev.Of("Markup").size(), 2 * (list.Rows.size() - 1));
   }
+}
+
+// One member of the bar of section 1, with kappa factors 1.1, 1.2, 1.3 at
+// offsets 1, 9, 17, a load height 0.15 at 41, a moment factor at 25, the
+// web stiffener flag at 74 and a spacing 0.5 at 65.
+TEST(MemberListDrawing, HeadRowsThenTheParametersOfTheDesignCode) {
+  analysed::TAnalysedModel m;
+  m.db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  m.db.Nodes().AddNode({4, 0, 0}, 0, false, 0);
+  analysed::AddSteel(m.db);
+  const int32_t line = int32_t(analysed::AddBar(m.db, 1, 2, lkBeam));
+  TSteelParamBytes r{};
+  const auto put = [&](size_t at, double v) { std::memcpy(r.b + at, &v, sizeof v); };
+  put(1, 1.1), put(9, 1.2), put(17, 1.3), put(41, 0.15), put(25, 1.88), put(65, 0.5), put(57, 2.5);
+  r.b[74] = 1;
+  ASSERT_EQ(m.db.SteelParams().AddParams(r, &line, 1), 1);
+  // Under NEN the bytes from 65 and 73 hold two forces; the stiffener flag is no NEN field.
+  const int32_t second = int32_t(analysed::AddBar(m.db, 1, 2, lkBeam));
+  r.b[74] = 0;
+  put(73, 12.0);
+  ASSERT_EQ(m.db.SteelParams().AddParams(r, &second, 1), 2);
+  const std::vector<std::string> head = {DocumentText(735) + "|S235", DocumentText(736) + "|bar", "----",
+                                         DocumentText(1450), "----"};
+  const struct {
+    int32_t code, set;
+    std::vector<int32_t> texts;  // the parameter rows' captions
+  } cases[] = {{3, 1, {}},
+               {0, 1, {1398, 1399, 1400, 1402, 1409}},
+               {1, 1, {1403, 1404, 1405, 1406, 1409}},
+               {2, 1, {1394, 1395, 1396, 1397, 1401, 1409, 1407}},
+               {8, 1, {1394, 1395, 1396, 1397, 1401, 1409, 1407}},
+               {2, 2, {1394, 1395, 1396, 1397, 1401, 1407}},
+               {4, 2, {1394, 1411, 1412, 1413, 1416, 1417, 1418, 1419, 1420, 1421}}};
+  for (const auto& c : cases) {
+    const std::vector<std::string> rows = MemberListRows(m.db, c.set, c.code);
+    ASSERT_EQ(rows.size(), head.size() + c.texts.size()) << c.code;
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(rows[i], head[i]) << c.code;
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      EXPECT_EQ(rows[head.size() + i].rfind(DocumentText(c.texts[i]), 0), 0u) << c.code << ": " << rows[head.size() + i];
+  }
+  // Plain factors to three decimals.
+  EXPECT_EQ(MemberListRows(m.db, 1, 2)[6], DocumentText(1395) + "|1.100");
+  EXPECT_EQ(MemberListRows(m.db, 1, 2)[5], DocumentText(1394) + "|2.500");
+  TFnFigureDevice dev;
+  TMemberListDrawing list(&dev, nullptr, m.db, 1, 2);
+  EXPECT_EQ(list.Section, 1);
+  EXPECT_EQ(list.Material, 1);
+  EXPECT_EQ(list.Rows.size(), 12u);
 }
 
 }  // namespace
