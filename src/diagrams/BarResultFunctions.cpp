@@ -149,6 +149,34 @@ struct TBarStressReader {
   }
 };
 
+// The points of one set gathered function by function and handed to the set
+// in function order at the end: a set keeps each function's points
+// together, so adding to an earlier function while later ones fill would
+// move every later point each time. The offset along the chain follows the
+// set's own rule (the end of its last function after each element).
+struct TBarPointStage {
+  struct TPoint {
+    float x, y;
+    uint8_t mark;
+  };
+  std::vector<std::vector<TPoint>> functions;
+  float offset = 0;
+
+  explicit TBarPointStage(int32_t count) : functions(size_t(std::max(count, 0))) {}
+  void Add(int32_t func, uint8_t mark, float x, float y) {
+    if (func >= 1 && size_t(func) <= functions.size())
+      functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, mark});
+  }
+  void OffsetToEnd() {
+    for (const auto& f : functions) offset = f.empty() ? 0.0f : f.back().x;
+  }
+  void Flush(TFunctions& set) const {
+    set.XOffset = 0;
+    for (size_t i = 0; i < functions.size(); ++i)
+      for (const TPoint& p : functions[i]) set.AddPoint(int32_t(i) + 1, p.mark, p.x, p.y);
+  }
+};
+
 const char* BarAxisTexts(int32_t set) {
   static const char* const kTexts[6] = {"x  ", "xyz", "xzy", "x  ", "xzy", "xyz"};
   return kTexts[set];
@@ -325,6 +353,9 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
     for (int32_t j = 1; j <= 2 * n; ++j) StressTable->AddFunction(" ", unit, kBarCaseCurveColor, false, labelColor, withUnit);
   }
 
+  std::vector<TBarPointStage> stages;
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
+  TBarPointStage table(StressTable ? StressTable->FunctionCount() : 0);
   const TBarStressReader reader{db, c.AnalysisKind};
   const int32_t P = CaseCurves;
   const int32_t oneIndex = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
@@ -340,55 +371,59 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
       if (!extreme) {
         const TBarStressReading r = reader.Along(e, s, reversed, 0, c.CaseId, kBarFirstStress);
         for (int32_t i = 0; i < 2; ++i)
-          for (int32_t j = 1; j <= n; ++j) Sets[size_t(i)]->AddPoint(j, 0, r.x, r.Value(j));
-        Sets[0]->AddPoint(n + 1, mark, r.x, r.Value(r.MinPoint));
-        Sets[1]->AddPoint(n + 1, mark, r.x, r.Value(r.MaxPoint));
-        Sets[2]->AddPoint(1, mark, r.x, r.Value(10));
-        Sets[3]->AddPoint(1, mark, r.x, r.Value(11));
+          for (int32_t j = 1; j <= n; ++j) stages[size_t(i)].Add(j, 0, r.x, r.Value(j));
+        stages[0].Add(n + 1, mark, r.x, r.Value(r.MinPoint));
+        stages[1].Add(n + 1, mark, r.x, r.Value(r.MaxPoint));
+        stages[2].Add(1, mark, r.x, r.Value(10));
+        stages[3].Add(1, mark, r.x, r.Value(11));
         continue;
       }
       for (size_t j = 0; j < cases.size(); ++j) {
         const TBarStressReading r = reader.Along(e, s, reversed, 0, cases[j], kBarFirstStress);
         const int32_t f = int32_t(j) + 1;
-        Sets[0]->AddPoint(f, mark, r.x, r.Value(r.MinPoint));
-        Sets[1]->AddPoint(f, mark, r.x, r.Value(r.MaxPoint));
-        Sets[2]->AddPoint(f, mark, r.x, r.Value(10));
-        Sets[3]->AddPoint(f, mark, r.x, r.Value(11));
+        stages[0].Add(f, mark, r.x, r.Value(r.MinPoint));
+        stages[1].Add(f, mark, r.x, r.Value(r.MaxPoint));
+        stages[2].Add(f, mark, r.x, r.Value(10));
+        stages[3].Add(f, mark, r.x, r.Value(11));
       }
       // The records governing the smallest and the largest normal stress.
       const TBarStressReading lo = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 1 : oneIndex, kBarFirstStress);
       const TBarStressReading hi = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 2 : oneIndex, kBarFirstStress + 1);
       for (int32_t j = 1; j <= n; ++j) {
-        StressTable->AddPoint(2 * j - 1, 0, lo.x, lo.Value(j));
-        StressTable->AddPoint(2 * j, 0, hi.x, hi.Value(j));
+        table.Add(2 * j - 1, 0, lo.x, lo.Value(j));
+        table.Add(2 * j, 0, hi.x, hi.Value(j));
       }
       if (pair) {
         // The smallest beside zero, the largest beside zero: each plot keeps its pair of curves.
-        Sets[0]->AddPoint(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
-        Sets[0]->AddPoint(P + 2, mark, lo.x, 0);
-        Sets[1]->AddPoint(P + 1, mark, hi.x, 0);
-        Sets[1]->AddPoint(P + 2, mark, hi.x, hi.Value(hi.MaxPoint));
+        stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+        stages[0].Add(P + 2, mark, lo.x, 0);
+        stages[1].Add(P + 1, mark, hi.x, 0);
+        stages[1].Add(P + 2, mark, hi.x, hi.Value(hi.MaxPoint));
         for (int32_t j = 1; j <= 2; ++j)
           for (int32_t m = 1; m <= 2; ++m) {
             const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, m, kBarFirstStress + 2 + j);
-            Sets[size_t(j + 1)]->AddPoint(P + m, mark, r.x, r.Value(9 + j));
+            stages[size_t(j + 1)].Add(P + m, mark, r.x, r.Value(9 + j));
           }
       } else {
-        Sets[0]->AddPoint(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
-        Sets[1]->AddPoint(P + 1, mark, hi.x, hi.Value(hi.MaxPoint));
+        stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+        stages[1].Add(P + 1, mark, hi.x, hi.Value(hi.MaxPoint));
         for (int32_t j = 1; j <= 2; ++j) {
           const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, oneIndex, kBarFirstStress + 2 + j);
-          Sets[size_t(j + 1)]->AddPoint(P + 1, mark, r.x, r.Value(9 + j));
+          stages[size_t(j + 1)].Add(P + 1, mark, r.x, r.Value(9 + j));
         }
       }
     }
-    for (auto& set : Sets) set->SetXOffsetToEndOfAll();
-    if (StressTable) StressTable->SetXOffsetToEndOfAll();
+    for (auto& stage : stages) stage.OffsetToEnd();
+    table.OffsetToEnd();
     node = reversed ? ends.N1 : ends.N2;
   }
-  for (auto& set : Sets) {
-    set->FinishAll();
-    if (pair) set->AddConnection(set->FunctionCount() - 1, set->FunctionCount());
+  for (size_t i = 0; i < Sets.size(); ++i) {
+    stages[i].Flush(*Sets[i]);
+    Sets[i]->FinishAll();
+    if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
-  if (StressTable) StressTable->FinishAll();
+  if (StressTable) {
+    table.Flush(*StressTable);
+    StressTable->FinishAll();
+  }
 }
