@@ -8,6 +8,8 @@
 //   BM_BarStressPairBuild/n  the same under the envelope of both extremes:
 //                            every case's curve, both extremes and the table
 //                            of the governing records (16 reads a point)
+//   BM_BarForcePairBuild/n   the internal forces under the same envelope:
+//                            every case's curve beside both extremes
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -105,10 +107,10 @@ void BM_BarStressStoreRead(benchmark::State& state) {
   state.counters["points"] = double(c.chain.size()) * kStressBenchSections;
 }
 
-void BarStressBuild(benchmark::State& state, uint8_t kind) {
+void BarStressBuild(benchmark::State& state, uint8_t kind, int32_t group = kBarGroupStresses) {
   TStressChain& c = StressChain(state.range(0));
   TBarResultFunctions f;
-  f.Group = kBarGroupStresses;
+  f.Group = group;
   f.Chain = c.chain;
   f.Section = 1;
   const TBarDiagramCase dc = BarDiagramCaseOf(c.db, 1, kind, 1);
@@ -121,9 +123,11 @@ void BarStressBuild(benchmark::State& state, uint8_t kind) {
 
 void BM_BarStressBuild(benchmark::State& state) { BarStressBuild(state, 0); }
 void BM_BarStressPairBuild(benchmark::State& state) { BarStressBuild(state, 3); }
+void BM_BarForcePairBuild(benchmark::State& state) { BarStressBuild(state, 3, kBarGroupForces); }
 
 }  // namespace
 
 BENCHMARK(BM_BarStressStoreRead)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarStressBuild)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarStressPairBuild)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarForcePairBuild)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

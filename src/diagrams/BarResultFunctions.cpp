@@ -271,6 +271,8 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
     Sets.push_back(std::move(set));
   }
 
+  std::vector<TBarPointStage> stages;
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
   const TBarReader reader{db, Group, c.AnalysisKind};
   int32_t node = StartNode(db);
   for (int64_t e : Chain) {
@@ -283,33 +285,34 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
       const uint8_t mark = k == 1 ? 1 : 0;
       if (!extreme) {
         const TBarReading r = reader.Along(e, s, reversed, 0, c.CaseId, 0);
-        for (size_t i = 0; i < 6; ++i) Sets[i]->AddPoint(1, mark, r.x, r.v[i]);
+        for (size_t i = 0; i < 6; ++i) stages[i].Add(1, mark, r.x, r.v[i]);
         continue;
       }
       for (size_t j = 0; j < cases.size(); ++j) {
         const TBarReading r = reader.Along(e, s, reversed, 0, cases[j], 0);
-        for (size_t i = 0; i < 6; ++i) Sets[i]->AddPoint(int32_t(j) + 1, mark, r.x, r.v[i]);
+        for (size_t i = 0; i < 6; ++i) stages[i].Add(int32_t(j) + 1, mark, r.x, r.v[i]);
       }
       for (size_t i = 0; i < 6; ++i) {
         const int32_t component = (disp ? 1 : 9) + int32_t(i);
         if (pair) {
           const TBarReading lo = reader.Extreme(e, s, reversed, c.CaseKind, 1, component);
           const TBarReading hi = reader.Extreme(e, s, reversed, c.CaseKind, 2, component);
-          Sets[i]->AddPoint(CaseCurves + 1, mark, lo.x, lo.v[i]);
-          Sets[i]->AddPoint(CaseCurves + 2, mark, hi.x, hi.v[i]);
+          stages[i].Add(CaseCurves + 1, mark, lo.x, lo.v[i]);
+          stages[i].Add(CaseCurves + 2, mark, hi.x, hi.v[i]);
         } else {
           const int32_t index = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
           const TBarReading r = reader.Extreme(e, s, reversed, c.CaseKind, index, component);
-          Sets[i]->AddPoint(CaseCurves + 1, mark, r.x, r.v[i]);
+          stages[i].Add(CaseCurves + 1, mark, r.x, r.v[i]);
         }
       }
     }
-    for (auto& set : Sets) set->SetXOffsetToEndOfAll();
+    for (auto& stage : stages) stage.OffsetToEnd();
     node = reversed ? ends.N1 : ends.N2;
   }
-  for (auto& set : Sets) {
-    set->FinishAll();
-    if (pair) set->AddConnection(set->FunctionCount() - 1, set->FunctionCount());
+  for (size_t i = 0; i < Sets.size(); ++i) {
+    stages[i].Flush(*Sets[i]);
+    Sets[i]->FinishAll();
+    if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
 }
 
