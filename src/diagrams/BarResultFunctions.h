@@ -1,6 +1,6 @@
-// The functions of a bar result diagram: displacements or internal forces
-// read from the result store section by section along a chain of beams or
-// ribs, one set per component. An element that runs against the chain is
+// The functions of a bar result diagram: displacements, internal forces or
+// stresses read from the result store section by section along a chain of
+// beams or ribs, one set per component. An element that runs against the chain is
 // read backwards (L - x) with the components that depend on the element's
 // direction negated, so that the curves stay continuous along the chain.
 // Under an envelope or governing kind the main curves follow the extremes
@@ -42,10 +42,16 @@ struct TBarChainSegment {
 
 class TBarResultFunctions {
  public:
-  int32_t Group = 0;           // kBarGroupDisplacements, kBarGroupForces; 0 draws nothing
+  int32_t Group = 0;           // kBarGroupDisplacements, kBarGroupForces, kBarGroupStresses; 0 draws nothing
   std::vector<int64_t> Chain;  // lines in chain order
   std::vector<std::unique_ptr<TFunctions>> Sets;
   int32_t CaseCurves = 0;  // per-case functions before the main ones in every set
+  // Stresses: the section whose stress points are plotted (the first
+  // element's), its point count, and under an extreme kind the smallest
+  // and largest stress at every point (functions 2j - 1 and 2j for point j).
+  int32_t Section = 0;
+  int32_t StressPointCount = 0;
+  std::unique_ptr<TFunctions> StressTable;
 
   // The group of a result component: 1-8, 9-14 and 37-41; 0 for any other.
   static int32_t GroupOfComponent(int32_t component);
@@ -60,4 +66,7 @@ class TBarResultFunctions {
   int32_t StartNode(const TKorvDataBase& db) const;
   // The main function of a set (under a pair kind the minimum one).
   int32_t MainFunction() const { return CaseCurves + 1; }
+
+ private:
+  void BuildStresses(TKorvDataBase& db, const TBarDiagramCase& c);
 };

@@ -8,6 +8,8 @@
 #include "design/steel/AcelMeretezo.h"
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/FunctionWindowCore.h"
+#include "diagrams/MemberListDrawing.h"
+#include "diagrams/SectionDrawings.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "graphics/devices/DevWPnl.h"
@@ -15,6 +17,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAcelParamObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "platform/system/Strings.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
@@ -219,6 +222,17 @@ void TfrmFuncKihasznaltsag::CreateDrawings(TPaintDevice& device) {
   table->Viewport = Viewports[size_t(places.ValueTable)];
   ListDrawings.push_back(std::move(table));
   FillValueTable(device);
+  // The value table stays first: the position's values are its overlay.
+  auto members = std::make_unique<TMemberListDrawing>(&device, this, *db_, Member, Data.CodeId);
+  members->Viewport = Viewports[size_t(places.MemberList)];
+  members->RowPitch = 100;
+  ListDrawings.push_back(std::move(members));
+  auto cross = std::make_unique<TXSectionDrawing>(&device, this);
+  cross->Viewport = Viewports[size_t(places.CrossSection)];
+  cross->Sections = &db_->Sections();
+  cross->Section = db_->SteelParams().GetMemberSection(Member);
+  cross->ShowPoints = cross->NumberPoints = false;
+  SectionDrawings.push_back(std::move(cross));
   dbPaint->SetHotCount(int32_t(FunctionDrawings.size()) + 1);
 }
 

@@ -1,6 +1,6 @@
-// The bar result diagram window: the displacements or internal forces of a
-// chain of beams or ribs plotted along it, with the chain's track, a value
-// table at the position marker, and the marker dragged on any plot or the
+// The bar result diagram window: the displacements, internal forces or
+// stresses of a chain of beams or ribs plotted along it, with the chain's
+// track, its cross-section and properties, a value table at the position marker, and the marker dragged on any plot or the
 // track or typed in the position edit. The plots are painted into an
 // off-screen picture only when they change; moving the marker copies that
 // picture and draws the markers and the table's values over it.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagrams/BarResultFunctions.h"
+#include "diagrams/FunctionWindowCore.h"
 #include "diagrams/ui/frmFunctions.h"
 
 class TKorvDataBase;
@@ -28,11 +29,16 @@ class TfrmFuncRudEredm : public TfrmFunctions {
   TBarDiagramCase Case;
   uint8_t ElementKind = 0;
   int32_t ElementNumber = 0;
+  // The first line's material and section.
+  int32_t Material = 0, Section = 0;
 
   // The chain of the selected lines, or the line alone; the result group
   // from the component shown. False when the line is no beam or rib chain or
   // the component no bar result: the window is then not shown.
   bool LoadChain(TKorvDataBase& db, int32_t line, int32_t component);
+  // The case kinds the combo offers for the group: stresses only single
+  // cases and the kinds of both extremes.
+  static const TCaseKindSet& CaseKindsAllowed(int32_t group);
   // Reads the functions and makes the drawings anew.
   void Rebuild();
   // Whether the curves of the single cases are shown.
@@ -53,6 +59,7 @@ class TfrmFuncRudEredm : public TfrmFunctions {
   void FillValueTable(TPaintDevice& device);
   void BuildAndOfferEnvelope();
   void SetCaptions();
+  void CreateSectionDrawings(TPaintDevice& device, int32_t crossSection, int32_t list);
 
   TKorvDataBase* db_ = nullptr;
 };

@@ -131,6 +131,7 @@ void TfrmFunctions::DefineAndCreate() {
   FunctionDrawings.clear();
   TrackDrawing.reset();
   ListDrawings.clear();
+  SectionDrawings.clear();
   const int32_t w = std::max(dbPaint->Width(), 64), h = std::max(dbPaint->Height(), 48);
   plots_->SetSize(w, h);
   dbPaint->ClearCanvas();
@@ -185,6 +186,7 @@ void TfrmFunctions::PaintAll(TPaintDevice& device) {
   FunctionDrawings.clear();
   TrackDrawing.reset();
   ListDrawings.clear();
+  SectionDrawings.clear();
   DefineViewports(device);
   CreateDrawings(device);
   SetPosition(Position);
@@ -196,6 +198,7 @@ void TfrmFunctions::PaintAll(TPaintDevice& device) {
     d->Paint(kAllParts);
     d->DrawOverlay(&device);
   }
+  for (auto& d : SectionDrawings) d->Paint(kAllParts);
   if (TrackDrawing) {
     // Printed, the track writes the position beside its marker.
     TrackDrawing->ShowValue = true;
@@ -316,6 +319,7 @@ void TfrmFunctions::PaintBox() {
   if (repaint_) {
     for (auto& d : FunctionDrawings) d->Paint(kAllParts);
     for (auto& d : ListDrawings) d->Paint(kAllParts);
+    for (auto& d : SectionDrawings) d->Paint(kAllParts);
     if (TrackDrawing) {
       TrackDrawing->Paint(kAllParts);
       sePosition->SetBounds(dbPaint->Left() + TrackDrawing->EditLeft, dbPaint->Top() + TrackDrawing->EditTop,

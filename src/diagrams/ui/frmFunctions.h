@@ -19,6 +19,7 @@
 #include "diagrams/ListDrawing.h"
 #include "diagrams/TrackDrawing.h"
 #include "graphics/devices/devWMF.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "ui/controls/frDefaul.h"
 
 class TBitmap;
@@ -80,6 +81,8 @@ class TfrmFunctions : public TfrmDefault {
   std::vector<std::unique_ptr<TFunctionDrawing>> FunctionDrawings;
   std::unique_ptr<TTrackDrawing> TrackDrawing;
   std::vector<std::unique_ptr<TListDrawing>> ListDrawings;
+  // Drawings that do not follow the position (the cross-section).
+  std::vector<std::unique_ptr<TStdDrawing>> SectionDrawings;
 
   // The markers and the value table follow the position.
   virtual void SetPosition(double p);

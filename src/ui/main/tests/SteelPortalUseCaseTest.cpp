@@ -29,10 +29,13 @@
 #include "design/steel/tests/EurocodeS235.h"
 #include "design/steel/ui/SteelViewResults.h"
 #include "design/steel/ui/frmAcPar.h"
+#include "diagrams/SectionDrawings.h"
 #include "diagrams/ui/frmFuncKihasznaltsag.h"
+#include "diagrams/ui/frmFuncRudEredm.h"
 #include "platform/system/SysClipboard.h"
 #include "reports/DrawingPrintDialog.h"
 #include "reports/DrawingSources.h"
+#include "results/texts/ResultLabels.h"
 #include "ui/controls/StructCombo.h"
 #include "display/ResultPageTasks.h"
 #include "display/frColorMap.h"
@@ -199,7 +202,15 @@ class SteelPortalUseCase : public AnalysedWindowUse {
       if (FindDrawingSource(d->FSource, source) && UtilisationDiagramWindow &&
           source.Generator == UtilisationDiagramWindow->Generator.get())
         ++diagramPrints_;
+      if (FindDrawingSource(d->FSource, source) && BarResultDiagramWindow &&
+          source.Generator == BarResultDiagramWindow->Generator.get())
+        ++barPrints_;
       return int(mrCancel);
+    }
+    if (auto* b = dynamic_cast<TfrmFuncRudEredm*>(&f)) {
+      ++barWindows_;
+      if (bar_) bar_(*b);
+      return int(mrOk);
     }
     if (auto* u = dynamic_cast<TfrmFuncKihasznaltsag*>(&f)) {
       ++utilisationWindows_;
@@ -408,6 +419,8 @@ class SteelPortalUseCase : public AnalysedWindowUse {
   int32_t browsers_ = 0, optionDialogs_ = 0;
   std::function<void(TfrmFuncKihasznaltsag&)> utilisation_;
   int32_t utilisationWindows_ = 0, diagramPrints_ = 0;
+  std::function<void(TfrmFuncRudEredm&)> bar_;
+  int32_t barWindows_ = 0, barPrints_ = 0;
 };
 
 }  // namespace
@@ -589,6 +602,101 @@ TEST_F(SteelPortalUseCase, AClickOnAColumnShowsItsUtilisationAlongTheMemberAsThe
   ClickBar(1, TShiftState{});
   utilisation_ = nullptr;
   EXPECT_EQ(reopened, 1) << "the reopened model's column opens its utilisation window";
+  ExpectNoMessages();
+}
+
+// On the static page a click on the left column while the largest normal
+// stress is shown opens the column's stress diagram: under case 2 (both
+// knees pressed by 60 kN, no sway) the column carries N = -60 kN alone, so
+// by hand every stress point of the IPE 300 has sigma = -60 / A along the
+// whole column, and the shears are zero. The window shows the section with
+// its stress points, copies its picture and prints through the print
+// dialog; saved and reopened, the same click shows the same stresses.
+TEST_F(SteelPortalUseCase, AClickOnAColumnOnTheStaticPageShowsItsStressesByHand) {
+  const std::string file = SaveSteelPortal(folder_);
+  Open(file);
+  ShowPage(kFirstResultPage);
+  ClickPageButton(ptStatic, "acStatikaI");
+  ExpectNoMessages();
+  TSzelvenyRec ipe{};
+  Db().Sections().GetRecord(Db().Lines().Attr(1).Section, ipe);
+  const double area = ipe.A, points = ipe.StressPointCount;
+  ASSERT_GT(area, 0.005);  // IPE 300: 53.8 cm²
+  ASSERT_GT(points, 1) << "the library's IPE 300 has its stress points";
+  const double expected = -60 / area;
+  // The column's stresses, each set's main curve and every stress point's.
+  const auto check = [&](TfrmFuncRudEredm& w, bool full) {
+    EXPECT_EQ(w.Data.Group, kBarGroupStresses);
+    EXPECT_EQ(w.Data.Chain, (std::vector<int64_t>{1}));
+    ASSERT_EQ(w.FunctionDrawings.size(), 4u);
+    ASSERT_EQ(w.Data.Sets.size(), 4u);
+    ASSERT_TRUE(w.TrackDrawing);
+    EXPECT_NEAR(w.TrackDrawing->TotalLength, 4.0, 1e-9);
+    for (size_t set = 0; set < 2; ++set) {
+      const TFunctions& s = *w.Data.Sets[set];
+      ASSERT_EQ(s.FunctionCount(), int32_t(points) + 1) << set;
+      for (int32_t f = 1; f <= s.FunctionCount(); ++f) {
+        ASSERT_GT(s.GetPointCount(f), 1);
+        for (int32_t j = 1; j <= s.GetPointCount(f); ++j)
+          EXPECT_NEAR(s.GetY(f, j), expected, 1e-3 * std::fabs(expected)) << "set " << set << " curve " << f;
+      }
+    }
+    for (size_t set = 2; set < 4; ++set)
+      for (int32_t j = 1; j <= w.Data.Sets[set]->GetPointCount(1); ++j)
+        EXPECT_NEAR(w.Data.Sets[set]->GetY(1, j), 0, 1e-3 * std::fabs(expected)) << "shear " << set;
+    if (!full) return;
+    ASSERT_EQ(w.SectionDrawings.size(), 1u);
+    const auto* cross = dynamic_cast<const TXSectionDrawing*>(w.SectionDrawings[0].get());
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->Section, Db().Lines().Attr(1).Section);
+    EXPECT_TRUE(cross->ShowPoints);
+    // The table's row of the first stress point reads the hand value at the marker.
+    w.SetPosition(2.0);
+    const std::string row = w.ListDrawings[0]->OverlayRows[4];
+    EXPECT_NE(row.find(FunctionValueText(GetQuantityObject(StressQty), float(expected))), std::string::npos) << row;
+    sys::EmptyClipboard();
+    w.tbCopy->Click();
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), png));
+    EXPECT_GT(png.size(), 100u);
+    w.tbPrint->Click();
+    EXPECT_EQ(barPrints_, 1) << "the print dialog draws the stress window";
+  };
+  const auto clickColumn = [&](bool full) {
+    TViewPanel* v = ShownView();
+    ASSERT_NE(v, nullptr);
+    v->SetViewKind(kViewXZ);
+    v->ZoomAll();
+    window_->BringToFront();
+    for (int i = 0; i < 50 && !v->Focused(); ++i) {
+      v->FocusPanel();
+      Application->ProcessMessages();
+    }
+    v->SetResultCase(1, 2, false, 0, 1);
+    v->SetComponent(38);
+    Application->ProcessMessages();
+    const int32_t before = barWindows_;
+    int32_t checked = 0;
+    bar_ = [&](TfrmFuncRudEredm& w) {
+      EXPECT_EQ(BarResultDiagramWindow, &w) << "the print dialog finds the open window";
+      check(w, full);
+      ++checked;
+    };
+    ClickBar(1, TShiftState{});
+    bar_ = nullptr;
+    EXPECT_EQ(barWindows_, before + 1) << "the click opens the stress diagram";
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(BarResultDiagramWindow, nullptr) << "closed, the window is no longer offered";
+  };
+  ASSERT_NO_FATAL_FAILURE(clickColumn(true));
+  ExpectNoMessages();
+
+  const std::string saved = folder_.File("SteelPortalStresses.kvs");
+  responder_.FileNames = {saved};
+  window_->Action("acMentesNevvel")->Execute();
+  Open(saved);
+  ShowPage(kFirstResultPage);
+  ASSERT_NO_FATAL_FAILURE(clickColumn(false));
   ExpectNoMessages();
 }
 
