@@ -41,9 +41,9 @@ THookRegister ReportsHookRegister() {
       InstalledHook("DrawingSourceHooks.BarFunctionDiagram2", f[2]),
       InstalledHook("DrawingSourceHooks.BarFunctionDiagram3", f[3]),
       InstalledHook("DrawingSourceHooks.NonlinearFunctionDiagram", f[5]),
-      WaitingHook("DrawingSourceHooks.ColumnCheck", f[6], "the reinforced concrete column design"),
-      WaitingHook("DrawingSourceHooks.SectionEditor", f[7], "the cross-section editor"),
-      WaitingHook("DrawingSourceHooks.ConcreteBeam", f[8], "the reinforced concrete beam design"),
+      WindowHook("DrawingSourceHooks.ColumnCheck"),
+      WindowHook("DrawingSourceHooks.SectionEditor"),
+      WindowHook("DrawingSourceHooks.ConcreteBeam"),
       InstalledHook("DrawingSourceHooks.UtilisationDiagram", f[9]),
       InstalledHook("DrawingSourceHooks.SteelJoint", f[10]),
   };

@@ -32,6 +32,9 @@ THookEntry WaitingHook(const char* name, const T& hook, const char* waitsFor) {
 // A forward call whose owner is linked with its caller: it goes to the
 // owner directly and needs no installing.
 inline THookEntry DirectCall(const char* name) { return {name, true, std::string()}; }
+// A hook its window sets while it shows and clears when it goes: there is
+// nothing to install at start-up.
+inline THookEntry WindowHook(const char* name) { return {name, true, std::string()}; }
 // A forward call that does nothing, or gives its neutral answer, until its
 // owner is built: never set.
 inline THookEntry PendingCall(const char* name, const char* waitsFor) { return {name, false, waitsFor}; }

@@ -39,10 +39,6 @@ namespace {
 // decision; each name goes as soon as its entry is set, and the list ends
 // empty.
 const std::set<std::string> kStillWaiting = {
-    // Set by their windows only while the windows' drawing dialogs run.
-    "DrawingSourceHooks.ColumnCheck",
-    "DrawingSourceHooks.SectionEditor",
-    "DrawingSourceHooks.ConcreteBeam",
     // No owner to install.
     "MouseSettingReader",
     "owners::NonlinearEnvelopeComponent",
