@@ -35,17 +35,13 @@ class TfrmFunctions;
 
 // Draws the window's whole diagram for the print dialog: one panel, the
 // world 0 to 360 both ways, the page the draw box's size.
-class TFnGenerator : public TMetafileGenerator {
+class TFnGenerator : public TFixedViewGenerator {
  public:
   explicit TFnGenerator(TfrmFunctions* window) : Window(window) {}
   TfrmFunctions* Window;
   void DrawPanel(int32_t panel, TPaintDevice& device) override;
   void GetPageSize(int32_t& width, int32_t& height) override;
   void GetPanelWindow(int32_t panel, double& xMin, double& xMax, double& yMin, double& yMax) override;
-  // The diagram has no view of its own to keep or zoom.
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 };
 
 // A diagram's metafile on the clipboard, beside it the same picture as a

@@ -39,17 +39,13 @@ constexpr UINT AM_UPDATEPICTURE = WM_USER + 507;  // 1531
 
 // Draws the window's diagram for the print dialog: one panel, the world
 // 1000 wide over the draw box's proportions, the page the draw box's size.
-class TNLFnGenerator : public TMetafileGenerator {
+class TNLFnGenerator : public TFixedViewGenerator {
  public:
   explicit TNLFnGenerator(TfrmNemLinFuggvAbr* window) : Window(window) {}
   TfrmNemLinFuggvAbr* Window;
   void DrawPanel(int32_t panel, TPaintDevice& device) override;
   void GetPageSize(int32_t& width, int32_t& height) override;
   void GetPanelWindow(int32_t panel, double& xMin, double& xMax, double& yMin, double& yMax) override;
-  // The diagram has no view of its own to keep or zoom.
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 };
 
 // Dialog states, as the window and its parameters dialog hand them over.

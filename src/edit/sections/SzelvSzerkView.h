@@ -98,7 +98,7 @@ class TFrmSzelvInfo : public TfrmSzvInf {
   void GetAllowedRect(TRect& r) override;
 };
 
-class TSzelvGenerator : public TMetafileGenerator {
+class TSzelvGenerator : public TFixedViewGenerator {
  public:
   explicit TSzelvGenerator(TfrmSzelvenySzerk* editor) : Editor(editor) { UseViewport1 = false; }
 
@@ -111,7 +111,4 @@ class TSzelvGenerator : public TMetafileGenerator {
   void AfterPanel(int32_t panel, TPaintDevice& device, int32_t dpiX, int32_t dpiY) override;
   void GetPageSize(int32_t& width, int32_t& height) override;
   void GetPanelWindow(int32_t panel, double& xMin, double& xMax, double& yMin, double& yMax) override;
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 };

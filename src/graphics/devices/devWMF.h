@@ -96,3 +96,11 @@ class TMetafileGenerator {
   // Strip callback of panels that render in raster strips.
   void AddBitmapStrip(const TBitmap& bitmap);
 };
+
+// A generator whose pictures have no view of their own to keep or zoom.
+class TFixedViewGenerator : public TMetafileGenerator {
+ public:
+  void RestorePanelView(int32_t) override {}
+  void SavePanelView(int32_t) override {}
+  void SetPanelZoom(int32_t, double, double, double) override {}
+};

@@ -11,7 +11,7 @@
 class TModellViewDesktop;
 class TViewPanel;
 
-class TViewGenerator : public TMetafileGenerator {
+class TViewGenerator : public TFixedViewGenerator {
  public:
   explicit TViewGenerator(TModellViewDesktop* desktop);
 
@@ -29,9 +29,6 @@ class TViewGenerator : public TMetafileGenerator {
   void GetPanelPlacement(int32_t i, float& l, float& t, float& r, float& b) override;
   void GetPanelBounds(int32_t i, TRect& rect) override;
   // The views keep their windows while they are drawn.
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 
  private:
   // The maximised view stands for every index while one is maximised.

@@ -53,7 +53,7 @@ class TGerEllKoord : public TfrmKoord {
   void FocusActiveView() override;
 };
 
-class TGerMetafileGenerator : public TMetafileGenerator {
+class TGerMetafileGenerator : public TFixedViewGenerator {
  public:
   explicit TGerMetafileGenerator(TfrmGerEll* window);
 
@@ -66,7 +66,4 @@ class TGerMetafileGenerator : public TMetafileGenerator {
   void GetPanelWindow(int32_t panel, double& xMin, double& xMax, double& yMin, double& yMax) override;
   // The chain's length over the drawing's x extent.
   double ScaleX() override;
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 };

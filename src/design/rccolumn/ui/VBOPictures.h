@@ -65,7 +65,7 @@ constexpr int32_t kVBOTextPictureNotSaved = 48060;
 // "The picture could not be copied: %s"
 constexpr int32_t kVBOTextPictureNotCopied = 48061;
 
-class TVBOMetafileGenerator : public TMetafileGenerator {
+class TVBOMetafileGenerator : public TFixedViewGenerator {
  public:
   explicit TVBOMetafileGenerator(TVBOPictureContext context);
 
@@ -92,9 +92,6 @@ class TVBOMetafileGenerator : public TMetafileGenerator {
   bool IncludePanel(int32_t i) override;
   void GetPanelPlacement(int32_t i, float& l, float& t, float& r, float& b) override;
   void GetPanelBounds(int32_t i, TRect& rect) override;
-  void RestorePanelView(int32_t) override {}
-  void SavePanelView(int32_t) override {}
-  void SetPanelZoom(int32_t, double, double, double) override {}
 
   // Panel i of the page shown (the section panel on the input page).
   TVBOPanelBase* PanelAt(int32_t i) const;
