@@ -200,8 +200,9 @@ class MenuWalkUse : public ::testing::Test {
     std::vector<std::string> names;
     for (int i = 0; i < window_->acfrmKorv->ActionCount(); ++i) names.push_back(window_->acfrmKorv->Actions(i)->Name());
     std::sort(names.begin(), names.end());
-    // Those that put another model in place of the sample run last.
-    for (const char* last : {"acUj", "acBetolt", "acModellTar", "acImport"}) {
+    // The one that closes the view runs after those that use it, and those
+    // that put another model in place of the sample run last.
+    for (const char* last : {"acAblTorles", "acUj", "acBetolt", "acModellTar", "acImport"}) {
       auto it = std::find(names.begin(), names.end(), last);
       if (it != names.end()) {
         names.erase(it);
@@ -217,7 +218,6 @@ class MenuWalkUse : public ::testing::Test {
         TAction* a = window_->Action(name);
         if (!a || !a->Enabled()) continue;
         RunOne(name, page);
-        ran_.insert(name);
       }
     }
   }
@@ -236,7 +236,6 @@ class MenuWalkUse : public ::testing::Test {
   std::string current_;
   std::vector<std::string> failures_;
   int32_t run_ = 0;
-  std::set<std::string> ran_;
 };
 
 std::string MenuWalkLines(const std::vector<std::string>& lines) {
