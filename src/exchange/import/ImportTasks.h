@@ -24,6 +24,24 @@ constexpr int32_t kTextArchImportFailed = 12778;
 // Undo name of a merged model file; the file name follows in parentheses.
 constexpr int32_t kTextKVSImportUndo = 72;
 
+// Undo name of a DXF import and its tables, into the model or as a
+// background drawing; the file name follows in parentheses.
+constexpr int32_t kTextDXFImportUndo = 71;
+constexpr uint16_t kDXFModelUndoMask = 6302;
+constexpr uint16_t kDXFBackgroundUndoMask = 5152;
+
+// A DXF drawing into the model as nodes and lines, or beside it as a
+// background drawing, after its options dialog; a cancelled dialog or a
+// file the reader refuses change nothing and record no undo step.
+class TDXFImportTaszk : public TKorvTaszk {
+ public:
+  explicit TDXFImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+};
+
 class TSTLImportTaszk : public TKorvTaszk {
  public:
   explicit TSTLImportTaszk(const std::string& fileName);
