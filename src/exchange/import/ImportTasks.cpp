@@ -8,6 +8,7 @@
 #include "edit/geometry/frmGeoEllen.h"
 #include "exchange/import/DXFImport.h"
 #include "exchange/import/DXFModelImport.h"
+#include "exchange/import/DXFPlacingTask.h"
 #include "exchange/import/KVSMerge.h"
 #include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/STLModelImport.h"
@@ -75,9 +76,6 @@ void TDXFImportTaszk::Start() {
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->DrawingLoaded = db.Background().HasDXFFile(FileName);
   dialog->SetCaption(FormatTextArgs(ProgramText(kTextDXFImportCaption), {ImportNameWithoutFolder(FileName)}));
-  // Placing by two picks is not offered yet: the drawing comes in where it
-  // stands in its file.
-  dialog->btnElhelyezes->SetVisible(false);
   if (dialog->ShowModal() != mrOk) return;
   const int32_t plane = dialog->GetPlane();
   if (plane != kDXFPlaneNone)
@@ -97,6 +95,13 @@ void TDXFImportTaszk::Start() {
     ShowError(message);
     return;
   }
+  // A cancelled placing adds nothing: no step to undo.
+  if (dialog->PlacingRequested &&
+      !RunPlacing(*reader, intoModel, overwrite, dialog->MaxDeviation(), tolerance)) {
+    desktop->DiscardUndoStep();
+    desktop->InvalidateAllViews(kImportRedraw);
+    return;
+  }
   if (!ImportDXF(db, *reader, intoModel, overwrite, tolerance)) {
     // Never half imported: the step recorded before brings the model back.
     desktop->RollBackUndoStep();
@@ -110,6 +115,36 @@ void TDXFImportTaszk::Start() {
     desktop->SetDisplaySwitch(kDXFBackgroundSwitch, 1);
   }
   desktop->InvalidateAllViews(kImportRedraw);
+}
+
+std::function<bool()>& TDXFImportTaszk::PlacingPump() {
+  static std::function<bool()> pump;
+  return pump;
+}
+
+bool TDXFImportTaszk::RunPlacing(TDXFImportObj& reader, bool intoModel, bool overwrite, double maxDeviation,
+                                 double tolerance) {
+  TTaskManager* m = Manager;
+  if (!m) return false;
+  auto task = std::make_unique<TDXFElhelyezoTaszk>(&reader, maxDeviation, intoModel, overwrite, tolerance);
+  TDXFElhelyezoTaszk* placing = task.get();
+  TTaskObj* t = m->StartLockedTask(std::move(task));
+  if (!t) return false;
+  const uint64_t serial = TTaskManager::SerialOf(t);
+  if (TViewPanel* view = Desktop() ? Desktop()->ActiveView() : nullptr) view->SetFocus();
+  // The placing task is freed at the end, also when the wait raises; its
+  // end removes the temporary layers.
+  TScopeExit freed{[m, t, serial] {
+    if (m->IsLive(t, serial)) t->Free();
+  }};
+  while (m->IsLive(t, serial) && placing->Running) {
+    const auto& pump = PlacingPump();
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
+  }
+  if (!m->IsLive(t, serial)) return false;
+  // The drawing has its own layers again before it is imported.
+  placing->Finish();
+  return placing->Result && !placing->Running;
 }
 
 TSTLImportTaszk::TSTLImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}

@@ -33,6 +33,8 @@ constexpr uint16_t kDXFBackgroundUndoMask = 5152;
 // A DXF drawing into the model as nodes and lines, or beside it as a
 // background drawing, after its options dialog; a cancelled dialog or a
 // file the reader refuses change nothing and record no undo step.
+class TDXFImportObj;
+
 class TDXFImportTaszk : public TKorvTaszk {
  public:
   explicit TDXFImportTaszk(const std::string& fileName);
@@ -40,6 +42,12 @@ class TDXFImportTaszk : public TKorvTaszk {
   std::string FileName;
 
   void Start() override;
+  // The placing task runs until the second pick (true: the reader's drawing
+  // is moved there) or a cancel.
+  bool RunPlacing(TDXFImportObj& reader, bool intoModel, bool overwrite, double maxDeviation, double tolerance);
+  // Handles one message while the placing runs; false stops the wait. The
+  // tests set it to pick; unset, the application's queue is served.
+  static std::function<bool()>& PlacingPump();
 };
 
 class TSTLImportTaszk : public TKorvTaszk {

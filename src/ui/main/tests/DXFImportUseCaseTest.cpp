@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/import/DXFPlacingTask.h"
 #include "exchange/import/ImportTasks.h"
 #include "exchange/import/frDXFImport.h"
 #include "foundation/background/GeomClass.h"
@@ -24,7 +25,9 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/FrameBox.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/views/DesktopUndo.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -176,6 +179,116 @@ TEST_F(DXFImportUseCase, OnTheXZPlaneTheActiveViewTurnsToXZAndTheDrawingsYBecome
     found = found || (std::fabs(p.x - 3) < 1e-9 && std::fabs(p.y) < 1e-9 && std::fabs(p.z - 2) < 1e-9);
   }
   EXPECT_TRUE(found);
+}
+
+TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACancelKeepsTheOldOne) {
+  const std::string file = folder_.File("Placed.dxf");
+  std::ofstream(file, std::ios::binary) << kDxfUseDrawing;
+  ImportDxf(file, false);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(shown_, 1);
+  TGeomList& bg = Db().Background();
+  ASSERT_EQ(bg.DXFFiles().Count(), 1);
+  const std::string undoFirst = NewestUndoName();
+  auto tempLayers = [&bg] {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= int32_t(bg.Layers().Count()); ++i) {
+      TLayerRec r;
+      bg.Layers().GetLayer(i, r);
+      if (r.Name.Get().rfind("TempLayer", 0) == 0) ++n;
+    }
+    return n;
+  };
+  // The picks: (1, 0, 0) then (11, 5, 0), or Esc at the first.
+  bool cancel = true;
+  int picks = 0, previewTemp = 0;
+  size_t previewFiles = 0;
+  struct PumpReset {
+    ~PumpReset() { TDXFImportTaszk::PlacingPump() = nullptr; }
+  } pumpReset;
+  TDXFImportTaszk::PlacingPump() = [&] {
+    auto* t = dynamic_cast<TDXFElhelyezoTaszk*>(TaskManager->CurrentTask);
+    if (!t) return false;
+    // In the X-Y view the base point is the drawing's point of the least
+    // x + y, the origin; the box reaches (3, 2, 0).
+    EXPECT_DOUBLE_EQ(t->BoxMax.x, 3.0);
+    EXPECT_DOUBLE_EQ(t->BoxMax.y, 2.0);
+    previewTemp = tempLayers();
+
+    previewFiles = size_t(bg.DXFFiles().Count());
+    if (cancel) {
+      t->Cancel();
+    } else {
+      t->Identifier()->Clear();
+      t->AuxCursor()->SetMark(picks == 0 ? TVector3{1, 0, 0} : TVector3{11, 5, 0});
+      t->Execute();
+    }
+    ++picks;
+    Application->ProcessMessages();
+    return true;
+  };
+  auto importPlaced = [this, &file](bool intoModel = false) {
+    responder_.FileNames = {file};
+    responder_.OnShowModal = [intoModel](TForm& form) {
+      auto* dxf = dynamic_cast<TfrmDXFImport*>(&form);
+      if (!dxf) return int(mrCancel);
+      dxf->SetLengthUnit(1);
+      if (intoModel) dxf->rbAktHal->SetChecked(true);
+      dxf->cbBasePlane->SetChecked(true);
+      dxf->rbXY->SetChecked(true);
+      dxf->btnElhelyezesClick();
+      return int(mrOk);
+    };
+    Run("acImport");
+    Application->ProcessMessages();
+    responder_.OnShowModal = nullptr;
+  };
+  // Esc: the drawing of the same file stays, the temporary layers go, no
+  // undo step.
+  importPlaced();
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(previewTemp, 1);
+  EXPECT_EQ(previewFiles, 2u);
+  EXPECT_EQ(bg.DXFFiles().Count(), 1);
+  EXPECT_EQ(tempLayers(), 0);
+  EXPECT_EQ(NewestUndoName(), undoFirst);
+
+  // Two picks: the drawing replaces the old one moved by (10, 5, 0).
+  cancel = false;
+  picks = 0;
+  importPlaced();
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(tempLayers(), 0);
+  ASSERT_EQ(bg.DXFFiles().Count(), 1);
+  const TVector3 offset = bg.DXFFiles().GetItem(0)->Offset;
+  EXPECT_DOUBLE_EQ(offset.x, 10.0);
+  EXPECT_DOUBLE_EQ(offset.y, 5.0);
+  EXPECT_DOUBLE_EQ(offset.z, 0.0);
+  EXPECT_TRUE(bg.Layers().IndexOfName("Walls") > 0);
+  EXPECT_EQ(bg.Lines().Count(), 2);
+  EXPECT_EQ(bg.Arcs().Count(), 1);
+  EXPECT_EQ(NewestUndoName(), ProgramText(kTextDXFImportUndo) + " (" + file + ")");
+  Run("acUndo");
+  EXPECT_EQ(bg.DXFFiles().Count(), 1);
+  EXPECT_DOUBLE_EQ(bg.DXFFiles().GetItem(0)->Offset.x, 0.0);
+
+  // Into the model: the drawing's origin lands on (10, 5, 0) and the second
+  // line's far end, (3, 2, 0) in the drawing, on (13, 7, 0).
+  picks = 0;
+  importPlaced(true);
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(tempLayers(), 0);
+  ASSERT_EQ(Db().Nodes().Count(), 10);
+  int32_t found = 0;
+  for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) {
+    TVector3 p;
+    Db().Nodes().GetCoord(n, p);
+    for (const TVector3& q : {TVector3{10, 5, 0}, TVector3{13, 7, 0}})
+      if (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9 && std::fabs(p.z - q.z) < 1e-9) ++found;
+  }
+  EXPECT_EQ(found, 2);
 }
 
 TEST_F(DXFImportUseCase, TheBasePlaneChoosesThePlaneCodeAndItsPicture) {
