@@ -1,5 +1,7 @@
 #include "exchange/import/DXFModelImport.h"
 
+#include <algorithm>
+
 #include "exchange/import/DXFImport.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/FlagsObj.h"
@@ -61,4 +63,32 @@ bool ImportDXF(TKorvDataBase& db, TDXFImportObj& reader, bool intoModel, bool ov
     return false;
   }
   return true;
+}
+
+TVector3 DXFBasePoint(TCspKoordObj& points, uint8_t viewKind, TVector3& boxMin, TVector3& boxMax) {
+  const TVector3 w = viewKind == 0 ? TVector3{1, 0, 1}
+                     : viewKind == 1 ? TVector3{1, 1, 0}
+                     : viewKind == 2 ? TVector3{0, 1, 1}
+                                     : TVector3{1, 1, 1};
+  TVector3 base{};
+  boxMin = boxMax = TVector3{};
+  double best = 0;
+  for (int64_t i = 1; i <= points.Count(); ++i) {
+    TVector3 p;
+    points.GetCoord(i, p);
+    const double s = p.x * w.x + p.y * w.y + p.z * w.z;
+    if (i == 1) {
+      base = boxMin = boxMax = p;
+      best = s;
+      continue;
+    }
+    boxMin = {std::min(boxMin.x, p.x), std::min(boxMin.y, p.y), std::min(boxMin.z, p.z)};
+    boxMax = {std::max(boxMax.x, p.x), std::max(boxMax.y, p.y), std::max(boxMax.z, p.z)};
+    const bool tie = s == best && (viewKind == 1 ? p.y < base.y : p.z < base.z);
+    if (s < best || tie) {
+      base = p;
+      best = s;
+    }
+  }
+  return base;
 }

@@ -168,30 +168,7 @@ void TDXFElhelyezoTaszk::Start() {
   // The base point: the point the view looks at first.
   const TViewPanel* view = ActiveView();
   const uint8_t kind = view ? view->GetViewKind() : uint8_t(kViewPersp);
-  const TVector3 w = kind == kViewXZ ? TVector3{1, 0, 1}
-                     : kind == kViewXY ? TVector3{1, 1, 0}
-                     : kind == kViewYZ ? TVector3{0, 1, 1}
-                                       : TVector3{1, 1, 1};
-  TCspKoordObj& points = reader_->Points();
-  double best = 0;
-  for (int64_t i = 1; i <= points.Count(); ++i) {
-    TVector3 p;
-    points.GetCoord(i, p);
-    const double s = p.x * w.x + p.y * w.y + p.z * w.z;
-    if (i == 1) {
-      Base = p;
-      BoxMin = BoxMax = p;
-      best = s;
-      continue;
-    }
-    BoxMin = {std::min(BoxMin.x, p.x), std::min(BoxMin.y, p.y), std::min(BoxMin.z, p.z)};
-    BoxMax = {std::max(BoxMax.x, p.x), std::max(BoxMax.y, p.y), std::max(BoxMax.z, p.z)};
-    const bool tie = s == best && (kind == kViewXY ? p.y < Base.y : p.z < Base.z);
-    if (s < best || tie) {
-      Base = p;
-      best = s;
-    }
-  }
+  Base = DXFBasePoint(reader_->Points(), kind, BoxMin, BoxMax);
   reader_->TranslateBack(Base);
   BoxMin = {BoxMin.x - Base.x, BoxMin.y - Base.y, BoxMin.z - Base.z};
   BoxMax = {BoxMax.x - Base.x, BoxMax.y - Base.y, BoxMax.z - Base.z};

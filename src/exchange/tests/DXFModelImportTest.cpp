@@ -146,4 +146,41 @@ TEST_F(DXFModelImportTest, ABackgroundDrawingIsReplacedByOverwriteAndAddedTwiceB
   EXPECT_EQ(db.Lines().Count(), 0);
 }
 
+TEST(DXFBasePoint, TheViewsTwoAxesChooseTheBasePointAndTiesGoToTheLowerPoint) {
+  // (2, 0, 1), (0, 2, 0), (1, 1, -1), (3, -1, 5): sums x+z 3 2 0 8, x+y 2 2 2 2,
+  // y+z 1 2 0 4, x+y+z 3 2 1 7.
+  TCspKoordObj points;
+  points.Create();
+  for (const TVector3& p : {TVector3{2, 0, 1}, TVector3{0, 2, 0}, TVector3{1, 1, -1}, TVector3{3, -1, 5}})
+    points.AppendCoord({p.x, p.y, p.z});
+  const struct {
+    uint8_t kind;
+    TVector3 base;
+  } rows[] = {
+      {0, {1, 1, -1}},  // X-Z: the least x + z
+      {1, {3, -1, 5}},  // X-Y: all tie at 2, the smallest y
+      {2, {1, 1, -1}},  // Y-Z: the least y + z
+      {3, {1, 1, -1}},  // perspective: the least x + y + z
+  };
+  for (const auto& r : rows) {
+    TVector3 lo, hi;
+    const TVector3 b = DXFBasePoint(points, r.kind, lo, hi);
+    EXPECT_EQ(b.x, r.base.x) << int(r.kind);
+    EXPECT_EQ(b.y, r.base.y) << int(r.kind);
+    EXPECT_EQ(b.z, r.base.z) << int(r.kind);
+    EXPECT_EQ(lo.x, 0);
+    EXPECT_EQ(lo.y, -1);
+    EXPECT_EQ(lo.z, -1);
+    EXPECT_EQ(hi.x, 3);
+    EXPECT_EQ(hi.y, 2);
+    EXPECT_EQ(hi.z, 5);
+  }
+  // Without points: the zero vector.
+  TCspKoordObj none;
+  none.Create();
+  TVector3 lo, hi;
+  const TVector3 b = DXFBasePoint(none, 1, lo, hi);
+  EXPECT_EQ(b.x + b.y + b.z, 0);
+}
+
 }  // namespace
