@@ -6,9 +6,13 @@
 
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/frmGeoEllen.h"
+#include "exchange/import/DXFImport.h"
+#include "exchange/import/DXFModelImport.h"
+#include "exchange/import/DXFPlacingTask.h"
 #include "exchange/import/KVSMerge.h"
 #include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/STLModelImport.h"
+#include "exchange/import/frDXFImport.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -46,12 +50,102 @@ constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kT
                   kTextKVSSkippedRecords = 12784, kTextKVSTooManyCases = 12782;
 constexpr int32_t kKVSLengthQuantity = 2;
 
+// The DXF dialog's caption; the display switches of the background
+// drawings.
+constexpr int32_t kTextDXFImportCaption = 12796;
+constexpr int32_t kTextDXFImportFailed = 12797;
+constexpr int32_t kDXFLayersSwitch = 38, kDXFBackgroundSwitch = 6;
+
 std::string ImportNameWithoutFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
+
+TDXFImportTaszk::TDXFImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
+
+void TDXFImportTaszk::Start() {
+  // The task ends on every way out, also when the reader raises.
+  TScopeExit ended{[this] { Free(); }};
+  Application->ProcessMessages();
+  TModellViewDesktop* desktop = Desktop();
+  if (!desktop || !desktop->Database) return;
+  TKorvDataBase& db = *desktop->Database;
+  TfrmDXFImport* dialog = NewForm<TfrmDXFImport>(nullptr);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  dialog->DrawingLoaded = db.Background().HasDXFFile(FileName);
+  dialog->SetCaption(FormatTextArgs(ProgramText(kTextDXFImportCaption), {ImportNameWithoutFolder(FileName)}));
+  if (dialog->ShowModal() != mrOk) return;
+  const int32_t plane = dialog->GetPlane();
+  if (plane != kDXFPlaneNone)
+    if (TViewPanel* view = desktop->ActiveView()) view->SetViewKind(uint8_t(plane));
+  Application->ProcessMessages();
+  const bool intoModel = dialog->IntoModel();
+  const bool overwrite = dialog->Overwrite();
+  const double tolerance = dialog->Tolerance();
+  desktop->BeginUndoStep(ProgramText(kTextDXFImportUndo), intoModel ? kDXFModelUndoMask : kDXFBackgroundUndoMask);
+  auto reader = std::make_unique<TDXFImportObj>(FileName, dialog->LengthUnit(), tolerance, dialog->MaxDeviation());
+  reader->Plane = uint8_t(plane);
+  if (reader->Read(!intoModel) != kDXFNoError) {
+    // Nothing was added: no step to undo.
+    desktop->DiscardUndoStep();
+    std::string message;
+    reader->GetErrorText(message);
+    ShowError(message);
+    return;
+  }
+  // A cancelled placing adds nothing: no step to undo.
+  if (dialog->PlacingRequested &&
+      !RunPlacing(*reader, intoModel, overwrite, dialog->MaxDeviation(), tolerance)) {
+    desktop->DiscardUndoStep();
+    desktop->InvalidateAllViews(kImportRedraw);
+    return;
+  }
+  if (!ImportDXF(db, *reader, intoModel, overwrite, tolerance)) {
+    // Never half imported: the step recorded before brings the model back.
+    desktop->RollBackUndoStep();
+    ShowError(ProgramText(kTextImportNoteTitle) + "|" + FormatTextArgs(ProgramText(kTextDXFImportFailed), {FileName}));
+    return;
+  }
+  desktop->EndUndoStep(std::string());
+  desktop->AppendUndoStepName(FormatTextArgs("(%s)", {FileName}));
+  if (!intoModel) {
+    desktop->SetDisplaySwitch(kDXFLayersSwitch, 1);
+    desktop->SetDisplaySwitch(kDXFBackgroundSwitch, 1);
+  }
+  desktop->InvalidateAllViews(kImportRedraw);
+}
+
+std::function<bool()>& TDXFImportTaszk::PlacingPump() {
+  static std::function<bool()> pump;
+  return pump;
+}
+
+bool TDXFImportTaszk::RunPlacing(TDXFImportObj& reader, bool intoModel, bool overwrite, double maxDeviation,
+                                 double tolerance) {
+  TTaskManager* m = Manager;
+  if (!m) return false;
+  auto task = std::make_unique<TDXFElhelyezoTaszk>(&reader, maxDeviation, intoModel, overwrite, tolerance);
+  TDXFElhelyezoTaszk* placing = task.get();
+  TTaskObj* t = m->StartLockedTask(std::move(task));
+  if (!t) return false;
+  const uint64_t serial = TTaskManager::SerialOf(t);
+  if (TViewPanel* view = Desktop() ? Desktop()->ActiveView() : nullptr) view->SetFocus();
+  // The placing task is freed at the end, also when the wait raises; its
+  // end removes the temporary layers.
+  TScopeExit freed{[m, t, serial] {
+    if (m->IsLive(t, serial)) t->Free();
+  }};
+  while (m->IsLive(t, serial) && placing->Running) {
+    const auto& pump = PlacingPump();
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
+  }
+  if (!m->IsLive(t, serial)) return false;
+  // The drawing has its own layers again before it is imported.
+  placing->Finish();
+  return placing->Result && !placing->Running;
+}
 
 TSTLImportTaszk::TSTLImportTaszk(const std::string& fileName) : TKorvTaszk(kLevelTool), FileName(fileName) {}
 

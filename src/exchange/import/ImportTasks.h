@@ -24,6 +24,32 @@ constexpr int32_t kTextArchImportFailed = 12778;
 // Undo name of a merged model file; the file name follows in parentheses.
 constexpr int32_t kTextKVSImportUndo = 72;
 
+// Undo name of a DXF import and its tables, into the model or as a
+// background drawing; the file name follows in parentheses.
+constexpr int32_t kTextDXFImportUndo = 71;
+constexpr uint16_t kDXFModelUndoMask = 6302;
+constexpr uint16_t kDXFBackgroundUndoMask = 5152;
+
+// A DXF drawing into the model as nodes and lines, or beside it as a
+// background drawing, after its options dialog; a cancelled dialog or a
+// file the reader refuses change nothing and record no undo step.
+class TDXFImportObj;
+
+class TDXFImportTaszk : public TKorvTaszk {
+ public:
+  explicit TDXFImportTaszk(const std::string& fileName);
+
+  std::string FileName;
+
+  void Start() override;
+  // The placing task runs until the second pick (true: the reader's drawing
+  // is moved there) or a cancel.
+  bool RunPlacing(TDXFImportObj& reader, bool intoModel, bool overwrite, double maxDeviation, double tolerance);
+  // Handles one message while the placing runs; false stops the wait. The
+  // tests set it to pick; unset, the application's queue is served.
+  static std::function<bool()>& PlacingPump();
+};
+
 class TSTLImportTaszk : public TKorvTaszk {
  public:
   explicit TSTLImportTaszk(const std::string& fileName);

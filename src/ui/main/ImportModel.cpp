@@ -79,6 +79,9 @@ void ImportModel(TModellViewDesktop& desktop) {
     case itSTL:
       task = std::make_unique<TSTLImportTaszk>(fileName);
       break;
+    case itDXF:
+      task = std::make_unique<TDXFImportTaszk>(fileName);
+      break;
     case itModel:
       task = std::make_unique<TKVSImportTaszk>(fileName);
       break;
