@@ -5,6 +5,7 @@
 // estimates, never limits; and a damaged file is refused with its fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>

@@ -36,6 +36,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/store/ResultSets.h"
 #include "ui/controls/StructCombo.h"
 
 namespace {

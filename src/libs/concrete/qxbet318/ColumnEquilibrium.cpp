@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "libs/concrete/qxbet318/LayeredSection.h"
 

@@ -17,6 +17,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
