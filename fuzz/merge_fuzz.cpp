@@ -4,18 +4,14 @@
 // open model as it was (its counts of nodes, lines, surfaces, domains,
 // materials, sections and load cases); a merged one leaves tables that agree
 // with each other and at least what the open model held.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
+#include "FuzzScratch.h"
 #include "exchange/import/KVSMerge.h"
 #include "files/VersionCheck.h"
 #include "foundation/settings/ShellHooks.h"
@@ -32,31 +28,20 @@
 
 namespace {
 
-char folderPath[128];  // plain storage: the exit handler still reads it
-
 std::string Folder() {
-  if (!folderPath[0]) {
-    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-merge-fuzz-%d/", int(::getpid()));
-    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
-    ::setenv("TMPDIR", folderPath, 1);
-    // The program makes its own temporary folder inside; both go.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderPath, ignored);
-    });
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    FuzzScratchFolder("merge-fuzz");
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};
     InstallVersionDriver();
   }
-  return folderPath;
+  return FuzzScratchFolder("merge-fuzz");
 }
 
-void Fail(int line, const std::string& what) {
-  std::fprintf(stderr, "merge_fuzz: check at line %d failed: %s\n", line, what.c_str());
-  std::abort();
-}
-#define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
+#define Check(ok, what) ((ok) ? void(0) : FuzzCheckFailed("merge_fuzz", __LINE__, what))
 
 // The open model: a steel material and a section, a bar of two lines and a
 // square plate of four nodes beside it.

@@ -7,18 +7,15 @@
 // blocks that read back into the same blocks, and is saved as 6.0 and
 // opened again without harm. Its column sections either read into runs of
 // bars that lie apart inside the bar store, or are refused whole and kept.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "files/VersionCheck.h"
 #include "foundation/settings/ShellHooks.h"
@@ -33,32 +30,21 @@
 
 namespace {
 
-char folderPath[128];  // plain storage: the exit handler still reads it
-
 std::string Folder() {
-  if (!folderPath[0]) {
-    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-modelfile-fuzz-%d/", int(::getpid()));
-    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
-    ::setenv("TMPDIR", folderPath, 1);
-    // The program makes its own temporary folder inside; both go.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderPath, ignored);
-    });
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    FuzzScratchFolder("modelfile-fuzz");
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};
     InstallVersionDriver();
     InstallColumnSectionList();
   }
-  return folderPath;
+  return FuzzScratchFolder("modelfile-fuzz");
 }
 
-void Fail(int line, const std::string& what) {
-  std::fprintf(stderr, "modelfile_fuzz: check at line %d failed: %s\n", line, what.c_str());
-  std::abort();
-}
-#define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
+#define Check(ok, what) ((ok) ? void(0) : FuzzCheckFailed("modelfile_fuzz", __LINE__, what))
 
 std::string Bytes(const TPackedFile& f) {
   std::string b(size_t(f.Count()), '\0');

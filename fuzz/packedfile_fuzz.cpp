@@ -2,40 +2,22 @@
 // opened read-write it must end up holding whole blocks only, and no reader
 // (blocks, sequential reads, block cursors, block views, indexed files on
 // blocks) may read outside the data or allocate for counts it does not hold.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedFile.h"
 
 namespace {
 
-char folderPath[128];  // plain storage: the exit handler still reads it
-
-std::string Folder() {
-  if (!folderPath[0]) {
-    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-packedfile-fuzz-%d/", int(::getpid()));
-    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
-    ::setenv("TMPDIR", folderPath, 1);  // swap files of the stores go here too
-    // The program makes its own temporary folder inside; both go.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderPath, ignored);
-    });  // empty by then
-  }
-  return folderPath;
-}
+std::string Folder() { return FuzzScratchFolder("packedfile-fuzz"); }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);

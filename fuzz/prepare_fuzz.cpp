@@ -3,18 +3,15 @@
 // the program's error) or written as a solver input that the solver reads
 // in full. The preparation never crashes, reads outside a table or writes
 // a value the solver cannot read.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "files/VersionCheck.h"
@@ -26,18 +23,11 @@
 
 namespace {
 
-char folderPath[128];  // plain storage: the exit handler still reads it
-
 std::string Folder() {
-  if (!folderPath[0]) {
-    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-prepare-fuzz-%d/", int(::getpid()));
-    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
-    ::setenv("TMPDIR", folderPath, 1);
-    // The inputs and the program's own temporary folder inside go with it.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderPath, ignored);
-    });
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    FuzzScratchFolder("prepare-fuzz");
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};
@@ -46,7 +36,7 @@ std::string Folder() {
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     InstallVersionDriver();
   }
-  return folderPath;
+  return FuzzScratchFolder("prepare-fuzz");
 }
 
 // The solver's reader alone: no analysis runs.

@@ -2,19 +2,16 @@
 // it, and every accessor, search, envelope, governing build and rebuild
 // stays inside its stores, reads a damaged file as empty where its blocks
 // contradict each other, and never raises.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
@@ -25,27 +22,9 @@
 
 namespace {
 
-char folderPath[128];  // plain storage: the exit handler still reads it
+std::string Folder() { return FuzzScratchFolder("resultfile-fuzz"); }
 
-std::string Folder() {
-  if (!folderPath[0]) {
-    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-resultfile-fuzz-%d/", int(::getpid()));
-    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
-    ::setenv("TMPDIR", folderPath, 1);
-    // The program makes its own temporary folder inside; both go.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderPath, ignored);
-    });
-  }
-  return folderPath;
-}
-
-void Fail(int line, const char* what) {
-  std::fprintf(stderr, "resultfile_fuzz: check at line %d failed: %s\n", line, what);
-  std::abort();
-}
-#define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
+#define Check(ok, what) ((ok) ? void(0) : FuzzCheckFailed("resultfile_fuzz", __LINE__, what))
 
 // The frame of the seeds: beams in a row, three load groups, six cases.
 // Trusses along the first beams, when the control byte asks for them; a
