@@ -34,6 +34,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "loads/data/tests/EurocodeConcreteMaterials.h"
 #include "loads/data/DesignFormulas.h"
 #include "model/core/ReportStoreOwner.h"
 #include "model/properties/DBAnyagObj.h"
@@ -86,28 +87,8 @@ std::string SaveTwoSpanBeam(const ScratchFolder& folder) {
   fixture::AddLoadCases(db, 1);
   analysed::AddNodalForce(db, 1, 2, 0, -100);
   analysed::AddNodalForce(db, 1, 4, 0, -100);
-  TMaterialRec c{};
-  c.Name.Set("C30/37");
-  c.Kind = kMaterialConcrete;
-  c.Standard = MaterialCodeNumber(dcEurocode);
-  c.Ex = 3.2e7;
-  c.Poisson = 0.2;
-  SetMaterialValue(c, 173, 20000);
-  SetMaterialValue(c, 189, 0.002);
-  SetMaterialValue(c, 205, 0.002);
-  SetMaterialValue(c, 213, 0.0035);
-  SetMaterialValue(c, 221, 30000);
-  SetMaterialValue(c, 229, 1.5);
-  SetMaterialValue(c, 237, 1.0);
-  EXPECT_EQ(db.Materials().AddMaterial(c), 2);
-  TRebarSteelRec s{};
-  s.Name.Set("B500");
-  s.Standard = MaterialCodeNumber(dcEurocode);
-  s.E = 2e8;
-  s.Strength = 500000.0 / 1.15;
-  s.Strain1 = s.Strength / 2e8;
-  s.Strain2 = 0.045;
-  EXPECT_EQ(db.RebarSteels().AddRebarSteel(s), 1);
+  EXPECT_EQ(db.Materials().AddMaterial(EurocodeC3037()), 2);
+  EXPECT_EQ(db.RebarSteels().AddRebarSteel(EurocodeB500()), 1);
   const std::string file = folder.File("TwoSpans.kvs");
   EXPECT_TRUE(db.Save(file, false));
   return file;

@@ -40,6 +40,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "loads/data/tests/EurocodeConcreteMaterials.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -71,28 +72,8 @@ std::string SaveBarsFrame(const ScratchFolder& folder) {
   LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
   db.SetDesignCode(dcEurocode);
   analysed::BuildFrame(db);
-  TMaterialRec c{};
-  c.Name.Set("C30/37");
-  c.Kind = kMaterialConcrete;
-  c.Standard = MaterialCodeNumber(dcEurocode);
-  c.Ex = 3.2e7;
-  c.Poisson = 0.2;
-  SetMaterialValue(c, 173, 20000);
-  SetMaterialValue(c, 189, 0.002);
-  SetMaterialValue(c, 205, 0.002);
-  SetMaterialValue(c, 213, 0.0035);
-  SetMaterialValue(c, 221, 30000);
-  SetMaterialValue(c, 229, 1.5);
-  SetMaterialValue(c, 237, 1.0);
-  const int32_t concrete = int32_t(db.Materials().AddMaterial(c));
-  TRebarSteelRec s{};
-  s.Name.Set("B500");
-  s.Standard = MaterialCodeNumber(dcEurocode);
-  s.E = 2e8;
-  s.Strength = 500000.0 / 1.15;
-  s.Strain1 = s.Strength / 2e8;
-  s.Strain2 = 0.045;
-  const int32_t steel = int32_t(db.RebarSteels().AddRebarSteel(s));
+  const int32_t concrete = int32_t(db.Materials().AddMaterial(EurocodeC3037()));
+  const int32_t steel = int32_t(db.RebarSteels().AddRebarSteel(EurocodeB500()));
   db.Sections().AddRectangle(0, true, 0.4, 0.4);
   const int32_t section = db.Sections().Count();
   TSzelvenyRec named{};

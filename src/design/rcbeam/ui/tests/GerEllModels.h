@@ -9,6 +9,7 @@
 #include "design/rcbeam/beam/BeamParams.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
+#include "loads/data/tests/EurocodeConcreteMaterials.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
@@ -29,28 +30,8 @@ inline void BuildTwoSpans(TKorvDataBase& db, int32_t& concrete, int32_t& steel) 
   fixture::AddLoadCases(db, 1);
   analysed::AddNodalForce(db, 1, 2, 0, -100);
   analysed::AddNodalForce(db, 1, 4, 0, -100);
-  TMaterialRec c{};
-  c.Name.Set("C30/37");
-  c.Kind = kMaterialConcrete;
-  c.Standard = MaterialCodeNumber(dcEurocode);
-  c.Ex = 3.2e7;
-  c.Poisson = 0.2;
-  SetMaterialValue(c, 173, 20000);
-  SetMaterialValue(c, 189, 0.002);
-  SetMaterialValue(c, 205, 0.002);
-  SetMaterialValue(c, 213, 0.0035);
-  SetMaterialValue(c, 221, 30000);
-  SetMaterialValue(c, 229, 1.5);
-  SetMaterialValue(c, 237, 1.0);
-  concrete = int32_t(db.Materials().AddMaterial(c));
-  TRebarSteelRec s{};
-  s.Name.Set("B500");
-  s.Standard = MaterialCodeNumber(dcEurocode);
-  s.E = 2e8;
-  s.Strength = 500000.0 / 1.15;
-  s.Strain1 = s.Strength / 2e8;
-  s.Strain2 = 0.045;
-  steel = int32_t(db.RebarSteels().AddRebarSteel(s));
+  concrete = int32_t(db.Materials().AddMaterial(EurocodeC3037()));
+  steel = int32_t(db.RebarSteels().AddRebarSteel(EurocodeB500()));
 }
 
 // A 300 x 500 rectangle bent in plane 1, 8 mm stirrups of two legs, bars
