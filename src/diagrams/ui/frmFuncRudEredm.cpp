@@ -16,6 +16,7 @@
 #include "model/nodes_lines/LineRecords.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Panels.h"
@@ -42,6 +43,8 @@ constexpr int32_t kBarTextStressPoint = 50;
 const TCaseKindSet kBarStressCaseKinds = {0, 3, 6};
 constexpr int32_t kBarLengthQuantity = 2;
 constexpr int32_t kBarTextEnvelopeOnly = 5085, kBarTextEnvelopeAndCases = 5086;
+// Square flat buttons round glyphs of 16 pixels.
+constexpr int32_t kBarEnvelopeButtonSize = 26;
 
 std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|')); }
 
@@ -50,13 +53,18 @@ std::string BarBeforeBar(const std::string& s) { return s.substr(0, s.find('|'))
 TfrmFuncRudEredm::TfrmFuncRudEredm(TComponent* AOwner) : TfrmFunctions(AOwner) {
   int32_t left = 4;
   for (TSpeedButton** b : {&btnBurkoltNincs, &btnBurkoltVan}) {
+    const bool only = b == &btnBurkoltNincs;
     *b = new TSpeedButton(this);
+    (*b)->SetName(only ? "btnBurkoltNincs" : "btnBurkoltVan");
     (*b)->SetParent(pnButtons);
     (*b)->SetGroupIndex(1);
-    (*b)->SetCaption(ProgramText(b == &btnBurkoltNincs ? kBarTextEnvelopeOnly : kBarTextEnvelopeAndCases));
-    (*b)->SetBounds(left, 4, 100, 25);
+    (*b)->SetFlat(true);
+    (*b)->SetGlyphFile(PictureFolder() + (only ? "FV_BURKOLT_NINCS" : "FV_BURKOLT_VAN") + ".bmp");
+    (*b)->SetHint(ProgramText(only ? kBarTextEnvelopeOnly : kBarTextEnvelopeAndCases));
+    (*b)->SetShowHint(true);
+    (*b)->SetBounds(left, 4, kBarEnvelopeButtonSize, kBarEnvelopeButtonSize);
     (*b)->OnClick = [this](TObject*) { btnBurkoltNincsClick(); };
-    left += 104;
+    left += kBarEnvelopeButtonSize + 2;
   }
   LayoutButtonBar(left + 4);
   OnCreate = [this](TObject*) { SetFormNumber(kBarWindowPlacement); };

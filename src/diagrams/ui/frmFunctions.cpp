@@ -14,7 +14,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Panels.h"
 #include "reports/DrawingPrintDialog.h"
@@ -24,6 +26,7 @@
 #include "ui/controls/DrawBox.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/controls/StructCombo.h"
+#include "ui/controls/ToolGlyphs.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
@@ -41,6 +44,8 @@ constexpr double kFnWorld = 360;
 constexpr int32_t kFnFrameColor = 68;
 
 constexpr int32_t kFnCaseComboWidth = 160;
+// Flat tool buttons round glyphs of 22 pixels.
+constexpr int32_t kFnGlyphSize = 22, kFnToolWidth = 29, kFnToolHeight = 28;
 // The output flag the metafile device clears for the diagrams.
 constexpr uint8_t kFnClearedOutputFlag = 8;
 
@@ -77,24 +82,45 @@ TfrmFunctions::TfrmFunctions(TComponent* AOwner) : TfrmDefault(AOwner) {
   btOK->ModalResult = mrOk;
   btOK->SetBounds(ClientWidth() - 80, 4, 75, 25);
   struct TFnTool {
-    TButton** Button;
-    int32_t Caption, Hint, Width;
+    TToolButton** Button;
+    const char* Name;
+    const char* Glyph;
+    int32_t Caption, Hint;
     void (TfrmFunctions::*Click)();
   };
-  const TFnTool tools[] = {{&tbPrint, kFnTextPrint, 0, 64, &TfrmFunctions::acDiagPrintExecute},
-                           {&tbCopy, kFnTextCopy, kFnTextCopyHint, 56, &TfrmFunctions::tbCopyClick},
-                           {&tbDok, kFnTextReport, 0, 64, &TfrmFunctions::tbDokClick},
-                           {&tbDokFoto, kFnTextPicture, kFnTextPictureHint, 112, &TfrmFunctions::tbDokFotoClick}};
+  const TFnTool tools[] = {{&tbPrint, "tbPrint", "FV_PRINT", kFnTextPrint, 0, &TfrmFunctions::acDiagPrintExecute},
+                           {&tbCopy, "tbCopy", "FV_COPY", kFnTextCopy, kFnTextCopyHint, &TfrmFunctions::tbCopyClick},
+                           {&tbDok, "tbDok", "FV_DOK", kFnTextReport, 0, &TfrmFunctions::tbDokClick},
+                           {&tbDokFoto, "tbDokFoto", "FV_DOKFOTO", kFnTextPicture, kFnTextPictureHint,
+                            &TfrmFunctions::tbDokFotoClick}};
+  ImageList1 = new TImageList(this);
+  ImageList1->SetName("ImageList1");
+  ImageList1->SetWidth(kFnGlyphSize);
+  ImageList1->SetHeight(kFnGlyphSize);
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(pnButtons);
+  ToolBar1->SetAlign(TAlign::alNone);
+  ToolBar1->SetImages(ImageList1);
+  ToolBar1->SetButtonWidth(kFnToolWidth);
+  ToolBar1->SetButtonHeight(kFnToolHeight);
   for (const TFnTool& t : tools) {
-    TButton* b = new TButton(this);
-    b->SetParent(pnButtons);
+    auto* b = new TToolButton(this);
+    b->SetName(t.Name);
+    b->SetParent(ToolBar1);
+    // Without its glyph the button shows the caption.
     b->SetCaption(FnNoMarks(ProgramText(t.Caption)));
-    if (t.Hint > 0) b->SetHint(ProgramText(t.Hint));
-    b->SetBounds(0, 4, t.Width, 25);
+    b->SetHint(t.Hint > 0 ? ProgramText(t.Hint) : FnNoMarks(ProgramText(t.Caption)));
+    b->SetShowHint(true);
+    b->SetImageIndex(AddPictureGlyph(*ImageList1, t.Glyph));
     const auto click = t.Click;
     b->OnClick = [this, click](TObject*) { (this->*click)(); };
     *t.Button = b;
   }
+  ToolBar1->ArrangeButtons();
+  int32_t toolsWidth = 0;
+  for (TToolButton* b : {tbPrint, tbCopy, tbDok, tbDokFoto}) toolsWidth += b->Width();
+  ToolBar1->SetBounds(0, (34 - kFnToolHeight - 4) / 2, toolsWidth, kFnToolHeight + 4);
   dbPaint = new TDrawBox(this);
   dbPaint->SetParent(this);
   dbPaint->SetAlign(TAlign::alClient);
@@ -147,10 +173,7 @@ void TfrmFunctions::DefineAndCreate() {
 void TfrmFunctions::LayoutButtonBar(int32_t left) {
   cmbStatEset->SetLeft(left);
   left += cmbStatEset->Width() + 8;
-  for (TButton* b : {tbPrint, tbCopy, tbDok, tbDokFoto}) {
-    b->SetLeft(left);
-    left += b->Width() + 4;
-  }
+  ToolBar1->SetLeft(left);
 }
 
 void TfrmFunctions::SetCases(std::vector<TDiagramCaseItem> items, int32_t chosen) {

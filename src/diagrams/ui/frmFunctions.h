@@ -26,11 +26,14 @@ class TBitmap;
 class TButton;
 class TDrawBox;
 class TEdit;
+class TImageList;
 class TKorvDataBase;
 class TMetafile;
 class TPanel;
 class TPnlPaintDevice;
 class TStructCombo;
+class TToolBar;
+class TToolButton;
 class TfrmFunctions;
 
 // Draws the window's whole diagram for the print dialog: one panel, the
@@ -55,10 +58,13 @@ class TfrmFunctions : public TfrmDefault {
 
   TPanel* pnButtons = nullptr;
   TButton* btOK = nullptr;
-  TButton* tbPrint = nullptr;
-  TButton* tbCopy = nullptr;
-  TButton* tbDok = nullptr;
-  TButton* tbDokFoto = nullptr;
+  // Print, copy, the report window and the report's picture, each a glyph.
+  TImageList* ImageList1 = nullptr;
+  TToolBar* ToolBar1 = nullptr;
+  TToolButton* tbPrint = nullptr;
+  TToolButton* tbCopy = nullptr;
+  TToolButton* tbDok = nullptr;
+  TToolButton* tbDokFoto = nullptr;
   TEdit* sePosition = nullptr;
   TDrawBox* dbPaint = nullptr;
   TStructCombo* cmbStatEset = nullptr;

@@ -24,6 +24,7 @@
 #include "reports/SaveDrawing.h"
 #include "results/texts/TextContext.h"
 #include "ui/controls/DrawBox.h"
+#include "ui/controls/ToolGlyphs.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
@@ -40,7 +41,7 @@ constexpr int32_t kNlwMinWidth = 640, kNlwMinHeight = 480;
 constexpr int32_t kNlwTextCaption = 4133, kNlwTextOk = 908, kNlwTextPrintHint = 4134, kNlwTextCopyHint = 3987;
 constexpr int32_t kNlwTextCurvesHint = 4135, kNlwTextPrintButtonHint = 3986, kNlwTextPicture = 1566,
                   kNlwTextPictureHint = 403;
-// With no pictures for the tool buttons they show these captions.
+// The captions of the tool buttons, shown when a glyph is missing.
 constexpr int32_t kNlwTextPrintCaption = 287, kNlwTextCopyCaption = 1479;
 constexpr int32_t kNlwTextMakingPicture = 3996, kNlwTextCreator = 3841, kNlwTextModel = 3843;
 constexpr int32_t kNlwMajorVersion = 7, kNlwMinorVersion = 0;
@@ -109,6 +110,11 @@ TfrmNemLinFuggvAbr::TfrmNemLinFuggvAbr(TComponent* AOwner) : TfrmDefault(AOwner)
   acPrintGraph = action("acPrintGraph", scCtrl | 'P', &TfrmNemLinFuggvAbr::acPrintGraphExecute);
   acCopyGraph = action("acCopyGraph", scCtrl | 'C', &TfrmNemLinFuggvAbr::acCopyGraphExecute);
   acDokFoto = action("acDokFoto", VK_F9, &TfrmNemLinFuggvAbr::acDokFotoExecute);
+  // The glyphs the function diagrams share; one that fails to load leaves
+  // its button showing the caption.
+  acPrintGraph->SetImageIndex(AddPictureGlyph(*ImageList1, "FV_PRINT"));
+  acCopyGraph->SetImageIndex(AddPictureGlyph(*ImageList1, "FV_COPY"));
+  acDokFoto->SetImageIndex(AddPictureGlyph(*ImageList1, "FV_DOKFOTO"));
 
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
@@ -142,7 +148,6 @@ TfrmNemLinFuggvAbr::TfrmNemLinFuggvAbr(TComponent* AOwner) : TfrmDefault(AOwner)
   tbABfgv->SetParent(ToolBar1);
   tbABfgv->SetCaption("ABfgv");
   tbABfgv->OnClick = [this](TObject*) { tbABfgvClick(); };
-  ToolBar1->SetShowCaptions(true);
 
   btnOK = new TButton(this);
   btnOK->SetName("btnOK");

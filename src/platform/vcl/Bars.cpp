@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSize>
 #include <QSlider>
 #include <QToolButton>
 
@@ -371,6 +372,8 @@ void TToolButton::UpdateLook() {
   auto* w = TB(widget_);
   auto* bar = dynamic_cast<TToolBar*>(parent_);
   w->setIcon(ImageListIcon(bar ? bar->Images() : nullptr, imageIndex_));
+  // The pictures show at the size of their list, not scaled to the style's.
+  if (bar && bar->Images()) w->setIconSize(QSize(bar->Images()->Width(), bar->Images()->Height()));
   bool captions = bar && bar->ShowCaptions();
   w->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
   if (w->icon().isNull()) w->setToolButtonStyle(Qt::ToolButtonTextOnly);

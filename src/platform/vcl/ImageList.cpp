@@ -57,6 +57,18 @@ int TImageList::AddFromFile(const std::string& fileName) {
   return first;
 }
 
+int TImageList::AddMasked(const TBitmap& bmp, TColor maskColor) {
+  QImage img = RasterOf(bmp).image.convertToFormat(QImage::Format_ARGB32);
+  if (img.isNull() || img.width() == 0 || img.height() == 0) return -1;
+  const QRgb mask = qRgb(int(maskColor & 0xFF), int((maskColor >> 8) & 0xFF), int((maskColor >> 16) & 0xFF));
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (mask & 0xFFFFFF)) img.setPixel(x, y, 0);
+  impl_->images.push_back(QPixmap::fromImage(img));
+  Change();
+  return Count() - 1;
+}
+
 int TImageList::AddPixels(int width, int height, const uint32_t* pixels) {
   QImage img(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y)

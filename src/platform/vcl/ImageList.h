@@ -2,6 +2,7 @@
 // lists.
 #pragma once
 
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Component.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ class TImageList : public TComponent {
   // Adds the pictures of an image file: a strip of Width-wide pictures is
   // cut into several. Answers the index of the first, -1 when unreadable.
   int AddFromFile(const std::string& fileName);
+  // Adds a bitmap whose pixels of maskColor (0x00BBGGRR) are transparent.
+  // Answers its index, -1 for an empty bitmap.
+  int AddMasked(const TBitmap& bmp, TColor maskColor);
   // Adds a picture of raw 0x00BBGGRR pixels, row by row.
   int AddPixels(int width, int height, const uint32_t* pixels);
   void Delete(int i);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "design/steel/jointcalc/JointCalc.h"
 #include "design/steel/ui/JointMetafileGenerator.h"
@@ -12,6 +13,7 @@
 #include "edit/elements/LibraryButtons.h"
 #include "design/steel/ui/frmJointTable.h"
 #include "design/steel/ui/frmJointProgress.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
@@ -31,6 +33,7 @@
 #include "reports/DrawingSources.h"
 #include "reports/SaveDrawing.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/controls/ToolGlyphs.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
@@ -45,6 +48,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
@@ -603,19 +607,27 @@ void TfrmJoint::BuildToolBar() {
   acReportFoto->SetHint(ProgramText(kTxtReportPicture) + "|" + ProgramText(kTxtReportPictureHint));
   acTablazat = action("acTablazat", kTxtTable, 0, [this] { ShowTable(); });
   acTablazat->SetEnabled(false);
+  // Each action's glyph; a picture that fails to load leaves its button
+  // showing the caption instead.
+  imgJoint = new TImageList(this);
+  imgJoint->SetName("imgJoint");
+  const std::pair<TAction*, const char*> glyphs[] = {{acOpen, "JOINT_OPEN"},   {acSave, "JOINT_SAVE"},
+                                                     {acPrint, "JOINT_PRINT"}, {acCopy, "JOINT_COPY"},
+                                                     {acReportFoto, "JOINT_REPORTFOTO"}, {acTablazat, "JOINT_TABLE"}};
+  for (const auto& [a, glyph] : glyphs) a->SetImageIndex(AddPictureGlyph(*imgJoint, glyph));
+  alJoint->Images = imgJoint;
   tbJoint = new TToolBar(this);
   tbJoint->SetName("tbJoint");
   tbJoint->SetParent(this);
   tbJoint->SetBounds(0, 0, kJointWindowWidth, kJointToolBarHeight);
   tbJoint->SetAnchors(akLeft | akTop | akRight);
-  for (TAction* a : {acOpen, acSave, acPrint, acCopy, acReportFoto, acTablazat}) {
+  tbJoint->SetImages(imgJoint);
+  for (const auto& [a, glyph] : glyphs) {
     auto* b = new TToolButton(this);
     b->SetName("tb" + a->Name().substr(2));
     b->SetParent(tbJoint);
     b->SetAction(a);
   }
-  // No images yet: the buttons show their captions.
-  tbJoint->SetShowCaptions(true);
   tbJoint->ArrangeButtons();
 }
 
@@ -1047,8 +1059,11 @@ joint::TJointTableInput TfrmJoint::TableInput() const {
 
 std::unique_ptr<TMetafile> TfrmJoint::MakeJointMetafile() {
   if (ProcessBar) ProcessBar->Start(ProgramText(kTxtMakingPicture), false, 0);
+  // The picture is drawn in the metafile's colours; the window gets the
+  // screen's back, also when drawing fails.
   TScopeExit finished{[] {
     if (ProcessBar) ProcessBar->Finish();
+    ApplyColorScheme(0, 0);
   }};
   const std::string creator = JwFormatNumber(kTxtPictureCreator, kJointPictureVersion);
   std::string file = db_->GetFileName();
@@ -1075,6 +1090,7 @@ std::unique_ptr<TMetafile> TfrmJoint::MakeJointMetafile() {
     if (panelDevice) panelDevice->GetViewportWindow(2, x1, y1, x2, y2);
     device.DefineViewport(2, 0, 0, width, height, x1, y1, x2, y2);
     device.SelectViewport(2);
+    ApplyColorScheme(device.MediumKind, device.DrawMode);
     Panel->DrawOverlay(device);
     device.SelectViewport(1);
   }

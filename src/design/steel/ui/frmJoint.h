@@ -43,6 +43,7 @@ class TRadioGroup;
 class TSpeedButton;
 class TStringGrid;
 class TTabSheet;
+class TImageList;
 class TToolBar;
 
 class TForm;
@@ -210,6 +211,8 @@ class TfrmJoint : public TParForm {
   // The toolbar and its actions.
   TToolBar* tbJoint = nullptr;
   TActionList* alJoint = nullptr;
+  // The buttons' glyphs, in the actions' order.
+  TImageList* imgJoint = nullptr;
   TAction* acOpen = nullptr;
   TAction* acSave = nullptr;
   TAction* acPrint = nullptr;

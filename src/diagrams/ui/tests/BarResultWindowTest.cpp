@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
@@ -21,8 +22,10 @@
 #include "loads/data/LoadRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/DrawBox.h"
 #include "ui/controls/StructCombo.h"
@@ -113,6 +116,43 @@ TEST_F(BarResultWindowModel, TypedPositionAndResizes) {
 
 TEST_F(BarResultWindowModel, AComponentOutsideTheBarResultsOpensNothing) {
   EXPECT_FALSE(w->LoadChain(m.db, 1, 60));
+}
+
+// Counts the pixels of a glyph that differ from its bottom-left one, the
+// ground it is drawn on.
+int BarGlyphPixelsDrawn(TBitmap& glyph) {
+  const TColor ground = glyph.Canvas().Pixel(0, glyph.Height() - 1);
+  int drawn = 0;
+  for (int y = 0; y < glyph.Height(); ++y)
+    for (int x = 0; x < glyph.Width(); ++x) drawn += glyph.Canvas().Pixel(x, y) != ground;
+  return drawn;
+}
+
+// Print, copy, the report and its picture are tool buttons with glyphs of
+// their own, their words in the hints; so are the two envelope buttons.
+TEST_F(BarResultWindowModel, TheToolsAndTheEnvelopeButtonsShowGlyphs) {
+  ASSERT_EQ(w->ToolBar1->ButtonCount(), 4);
+  std::set<int> glyphs;
+  for (TToolButton* b : {w->tbPrint, w->tbCopy, w->tbDok, w->tbDokFoto}) {
+    TBitmap glyph;
+    ASSERT_TRUE(w->ImageList1->GetBitmap(b->ImageIndex(), &glyph)) << b->Name() << " has no glyph";
+    EXPECT_EQ(glyph.Width(), 22) << b->Name();
+    EXPECT_EQ(glyph.Height(), 22) << b->Name();
+    EXPECT_GT(BarGlyphPixelsDrawn(glyph), 40) << b->Name() << " shows an empty glyph";
+    EXPECT_FALSE(b->Hint().empty()) << b->Name();
+    glyphs.insert(b->ImageIndex());
+  }
+  EXPECT_EQ(glyphs.size(), 4u) << "each tool a glyph of its own";
+  EXPECT_LE(w->tbDokFoto->Left() + w->tbDokFoto->Width() + w->ToolBar1->Left(), w->btOK->Left()) << "the tools stay left of OK";
+  for (TSpeedButton* b : {w->btnBurkoltNincs, w->btnBurkoltVan}) {
+    TBitmap glyph;
+    glyph.LoadFromFile(b->GlyphFile());
+    EXPECT_EQ(glyph.Width(), 16) << b->Name();
+    EXPECT_GT(BarGlyphPixelsDrawn(glyph), 30) << b->Name() << " shows an empty glyph";
+    EXPECT_TRUE(b->Caption().empty()) << b->Name();
+  }
+  EXPECT_EQ(w->btnBurkoltNincs->Hint(), ProgramText(5085));
+  EXPECT_EQ(w->btnBurkoltVan->Hint(), ProgramText(5086));
 }
 
 struct BarResultEnvelopeModel : BarResultWindowModel {

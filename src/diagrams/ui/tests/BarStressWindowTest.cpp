@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
+#include "diagrams/BarResultFunctions.h"
 #include "diagrams/SectionDrawings.h"
 #include "diagrams/tests/StressCantilever.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
@@ -24,6 +25,7 @@
 #include "foundation/settings/UnitSystem.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextContext.h"
@@ -43,15 +45,30 @@ double SwCellValue(const std::string& row) {
   return std::strtod(cell.c_str(), nullptr);
 }
 
+// The same cantilever under a second case that lifts its tip, so that the
+// envelope of both cases has two curves in every plot.
+void BuildSwTwoCaseCantilever(TKorvDataBase& db) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({kSwL, 0, 0}, 0, false, 0);
+  AddStressRectangle(db);
+  AddStressBar(db, 1, 2);
+  analysed::AddNodalSupport(db, 1);
+  fixture::AddLoadCases(db, 2);
+  AddTipForce(db, 1, 2, float(kSwN), float(kSwPy), float(-kSwPz));
+  AddTipForce(db, 2, 2, 0, 0, float(2 * kSwPz));
+}
+
 struct BarStressWindowModel : ::testing::Test {
   analysed::TAnalysedModel m;
   TfrmFuncRudEredm* w = nullptr;
+  bool twoCases = false;
   void SetUp() override {
     OpenTextTables();
     ApplyColorScheme(0, 0);
     CreateQuantityObjects();
     ApplyUnitSystem();
-    BuildStressCantilever(m.db, kSwL, float(kSwN), float(kSwPy), float(kSwPz));
+    if (twoCases) BuildSwTwoCaseCantilever(m.db);
+    else BuildStressCantilever(m.db, kSwL, float(kSwN), float(kSwPy), float(kSwPz));
     ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
     m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
     w = NewForm<TfrmFuncRudEredm>(nullptr);
@@ -121,12 +138,15 @@ TEST_F(BarStressWindowModel, StressesOfferSingleCasesAndBothExtremesOnly) {
 TEST(BarStressWindowPicture, OnAnXDisplay) {
   if (OnVirtualDisplay()) return;  // the child below
   std::string why;
-  const int code = RunOnVirtualDisplay("BarStressWindowPictureChild.*", why);
+  const int code = RunOnVirtualDisplay("BarStressWindowPictureChild.*:BarStressEnvelopePictureChild.*", why);
   ASSERT_GE(code, 0) << why;
   EXPECT_EQ(code, 0) << "the stress window did not show on the X display";
 }
 
 struct BarStressWindowPictureChild : BarStressWindowModel {};
+struct BarStressEnvelopePictureChild : BarStressWindowModel {
+  BarStressEnvelopePictureChild() { twoCases = true; }
+};
 
 TEST_F(BarStressWindowPictureChild, StressesOfTheCantilever) {
   if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
@@ -141,6 +161,29 @@ TEST_F(BarStressWindowPictureChild, StressesOfTheCantilever) {
   w->dbPaint->Invalidate();
   Application->ProcessMessages();
   const std::string file = std::string(KORVAN_BIN_DIR) + "/../bar-result-window-stresses.png";
+  EXPECT_TRUE(GrabToPng(w, file));
+  EXPECT_GE(Grab(w).ShownPixels(), 1000);
+}
+
+// The envelope of both cases: each plot shows the two extreme curves with
+// the curve of every case between them, and the table the governing points.
+TEST_F(BarStressEnvelopePictureChild, EnvelopeOfTwoCasesWithEveryCasesCurves) {
+  if (!OnVirtualDisplay()) return;  // runs in the child the test above starts
+  ProgramFonts = TKorvIniFile::DefaultFonts();
+  for (const int32_t kind : {6, 8}) CurrentUnits[kind] = TUnitSetting{1, 1, 3};
+  ApplyUnitSystem();
+  w->Case = BarDiagramCaseOf(m.db, 1, 3, 1);
+  Open(38);
+  ASSERT_EQ(w->FunctionDrawings.size(), 4u);
+  EXPECT_TRUE(w->btnBurkoltVan->Enabled());
+  EXPECT_TRUE(w->btnBurkoltVan->Down()) << "the cases' curves shown";
+  w->Show();
+  ASSERT_TRUE(WaitUntilShown(w));
+  w->SetPosition(kSwL / 4);
+  w->SetRepaint();
+  w->dbPaint->Invalidate();
+  Application->ProcessMessages();
+  const std::string file = std::string(KORVAN_BIN_DIR) + "/../bar-result-window-stresses-envelope.png";
   EXPECT_TRUE(GrabToPng(w, file));
   EXPECT_GE(Grab(w).ShownPixels(), 1000);
 }

@@ -38,7 +38,9 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/DrawingPrintDialog.h"
@@ -333,6 +335,24 @@ TEST_F(NonlinearWindowModel, TheWindowKeepsItsAspectAndItsSmallestSize) {
   EXPECT_EQ(w->Width(), int32_t(std::lround(700 * aspect)));
   EXPECT_EQ(w->db->Width(), w->ClientWidth());
   EXPECT_EQ(w->db->Height(), w->ClientHeight() - w->Panel1->Height());
+}
+
+// Print, copy and the report's picture show glyphs of their own; the curves
+// button, which has none, shows its caption.
+TEST_F(NonlinearWindowModel, TheToolsShowGlyphsAndTheCurvesButtonItsCaption) {
+  OpenWindow();
+  EXPECT_FALSE(w->ToolBar1->ShowCaptions());
+  int previous = -1;
+  for (TAction* a : {w->acPrintGraph, w->acCopyGraph, w->acDokFoto}) {
+    TBitmap glyph;
+    ASSERT_TRUE(w->ImageList1->GetBitmap(a->ImageIndex(), &glyph)) << a->Name() << " has no glyph";
+    EXPECT_EQ(glyph.Width(), 22) << a->Name();
+    EXPECT_GT(a->ImageIndex(), previous) << a->Name() << " shares a glyph";
+    previous = a->ImageIndex();
+  }
+  EXPECT_EQ(w->tbNyomtat->ImageIndex(), w->acPrintGraph->ImageIndex());
+  EXPECT_EQ(w->tbABfgv->ImageIndex(), -1);
+  EXPECT_EQ(w->tbABfgv->Caption(), "ABfgv");
 }
 
 TEST_F(NonlinearWindowModel, OnlyCtrlCCopies) {

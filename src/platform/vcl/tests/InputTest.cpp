@@ -327,6 +327,31 @@ TEST(Pictures, ImageListsDrawCopyAndTellOfChanges) {
   EXPECT_FALSE(list.GetBitmap(3, &copy));
 }
 
+// A glyph added masked keeps its drawing and lets what lies under its
+// ground colour show, wherever that colour is; an empty bitmap adds nothing.
+TEST(Pictures, AMaskedGlyphShowsWhatLiesUnderItsGround) {
+  TBitmap glyph(4, 4);
+  glyph.Canvas().Brush.Color = clSilver;
+  glyph.Canvas().FillRect(Rect(0, 0, 4, 4));
+  glyph.Canvas().SetPixel(1, 1, clRed);
+  glyph.Canvas().SetPixel(2, 2, clYellow);
+  TImageList list;
+  list.SetWidth(4);
+  list.SetHeight(4);
+  ASSERT_EQ(list.AddMasked(glyph, clSilver), 0);
+  TBitmap target(6, 6);
+  target.Canvas().Brush.Color = clBlue;
+  target.Canvas().FillRect(Rect(0, 0, 6, 6));
+  list.Draw(&target.Canvas(), 1, 1, 0);
+  EXPECT_EQ(target.Pixel(2, 2), clRed);
+  EXPECT_EQ(target.Pixel(3, 3), clYellow);
+  EXPECT_EQ(target.Pixel(1, 1), clBlue);
+  EXPECT_EQ(target.Pixel(4, 1), clBlue);
+  TBitmap empty;
+  EXPECT_EQ(list.AddMasked(empty, clSilver), -1);
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(Pictures, CheckBoxFrameAndFocusRectangle) {
   TBitmap b(20, 20);
   b.Canvas().Brush.Color = clYellow;

@@ -8,8 +8,9 @@
 // row opens the case's details; the toolbar prints the diagram through the
 // print dialog, copies it as a metafile with a PNG beside it and saves it
 // (and on the end plate page the model's bitmap) as the report's picture; OK stores the parameters, named in the type
-// dialog, as a named type on the knee. Saved and opened again, the window
-// applies the type again. Without a selection the joints are chosen first.
+// dialog, as a named type on the knee. F10: the report window's gallery
+// lists both pictures, which go into the report. Saved and opened again, the
+// window applies the type again. Without a selection the joints are chosen first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/core/ReportStoreOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -38,11 +40,15 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ListView.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/DrawingPrintDialog.h"
 #include "reports/DrawingSources.h"
+#include "reports/ReportGalleryView.h"
+#include "reports/ReportWindow.h"
+#include "reports/Reporter.h"
 #include "sections/SzelvenyDBFile.h"
 #include "ui/main/frMentes.h"
 #include "ui/main/tests/AnalysedWindowUse.h"
@@ -93,15 +99,23 @@ std::string SaveJointPortal(const ScratchFolder& folder) {
 class JointDesignUseCase : public AnalysedWindowUse {
  protected:
   void SetUp() override {
+    // Every model the window opens has its report store, as at start-up.
+    storeFactory_ = owners::ReportStoreFactory;
+    InstallReportStore();
     AnalysedWindowUse::SetUp();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     responder_.OnShowModal = [this](TForm& f) { return Answer(f); };
+  }
+  void TearDown() override {
+    AnalysedWindowUse::TearDown();
+    owners::ReportStoreFactory = storeFactory_;
   }
   std::string SettingsFileName() const override { return "User_jointdesign.ini"; }
 
   int Answer(TForm& f) {
     if (dynamic_cast<TfrmMentes*>(&f)) return 6;  // save before the run: yes
     if (auto* w = dynamic_cast<TfrmJoint*>(&f)) return Work(*w);
+    if (auto* r = dynamic_cast<TfrmReport*>(&f)) return Report(*r);
     if (auto* t = dynamic_cast<TfrmJointTable*>(&f)) {
       tableRows_ = t->Table->RowCount();
       t->ReadCell(1, 0, tableNode_);
@@ -165,12 +179,14 @@ class JointDesignUseCase : public AnalysedWindowUse {
     ClickJointTool(w, "tbCopy");
     sys::GetClipboardData(sys::RegisterClipboardFormat("image/emf"), copiedEmf_);
     sys::GetClipboardData(sys::RegisterClipboardFormat("image/png"), copiedPng_);
-    responder_.FileNames.push_back(folder_.File("knee.wmf"));
+    // The report's pictures go where the picture dialog opens: the model's
+    // images folder, whose pictures the report window's gallery lists.
+    responder_.FileNames.push_back(Db().GetImagesFolder() + "knee.wmf");
     ClickJointTool(w, "tbReportFoto");
     // On a parameter page the report's picture is the model's bitmap.
     w.apcJoint->SetActivePage(w.tsHomloklemez);
     w.PageChanged();
-    responder_.FileNames.push_back(folder_.File("knee-plate.jpg"));
+    responder_.FileNames.push_back(Db().GetImagesFolder() + "knee-plate.jpg");
     ClickJointTool(w, "tbReportFoto");
     w.apcJoint->SetActivePage(w.tsEredmenyek);
     w.PageChanged();
@@ -178,6 +194,35 @@ class JointDesignUseCase : public AnalysedWindowUse {
     w.btnTablazat->Click();
     w.btnOK->Click();
     return mrOk;
+  }
+
+  // The gallery's entries as name and type; the diagram's picture shown on
+  // the picture page with its size; then both put into the report.
+  int Report(TfrmReport& r) {
+    ++reportWindows_;
+    // The set-up the window posts itself runs once it is on screen.
+    Application->ProcessMessages();
+    auto* g = dynamic_cast<TReportGalleryView*>(r.FPictureSide.get());
+    if (!g) return mrCancel;
+    TListItem* knee = nullptr;
+    for (int i = 0; i < g->lvImages->Items()->Count(); ++i) {
+      TListItem* item = g->lvImages->Items()->Item(i);
+      gallery_.push_back(item->Caption() + " " + item->SubItems()->Strings(0));
+      if (item->Caption() == "knee") knee = item;
+    }
+    if (knee) {
+      knee->SetSelected(true);
+      g->lvImages->SetSelected(knee);
+      Application->ProcessMessages();
+      kneeShown_ = g->laName->Caption();
+    }
+    for (int i = 0; i < g->lvImages->Items()->Count(); ++i) g->lvImages->Items()->Item(i)->SetSelected(true);
+    g->acAddImages->Execute();
+    const TReporter& store = *ModelReporter(Db());
+    const int32_t report = store.CurrentReport();
+    for (int32_t i = 1; i <= store.ItemCount(report); ++i) reportPictures_ += store.GetItemKind(report, i) == rikPicture;
+    r.btnOK->Click();
+    return r.ModalResult();
   }
 
   static void ClickJointTool(TfrmJoint& w, const char* name) {
@@ -188,7 +233,12 @@ class JointDesignUseCase : public AnalysedWindowUse {
   }
 
   TTestResponder responder_;
+  owners::TReportStoreFactory storeFactory_ = nullptr;
   int opened_ = 0;
+  int reportWindows_ = 0;
+  std::vector<std::string> gallery_;
+  std::string kneeShown_;
+  int32_t reportPictures_ = 0;
   std::string typeName_ = "Knee 20";
   int jointPrints_ = 0;
   bool printedPage_ = false;
@@ -239,9 +289,10 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   EXPECT_FALSE(copiedEmf_.empty());
   ASSERT_GT(copiedPng_.size(), 8u);
   EXPECT_EQ(std::string(copiedPng_.begin() + 1, copiedPng_.begin() + 4), "PNG");
-  EXPECT_GT(sys::FileSize(folder_.File("knee.wmf")), 100) << "the report's picture was written";
+  const std::string images = Db().GetImagesFolder();
+  EXPECT_GT(sys::FileSize(images + "knee.wmf"), 100) << "the report's picture was written";
   // The model's picture: the panel's bitmap as a JPEG, the dialog's first offer.
-  EXPECT_GT(sys::FileSize(folder_.File("knee-plate.jpg")), 1000);
+  EXPECT_GT(sys::FileSize(images + "knee-plate.jpg"), 1000);
   // The table lists every case of the knee; the first row opens its details.
   EXPECT_TRUE(tableEnabled_);
   EXPECT_EQ(tableRows_, cases_);
@@ -250,6 +301,17 @@ TEST_F(JointDesignUseCase, AKneeOfAnAnalysedPortalIsDesignedFromTheSteelPage) {
   EXPECT_EQ(detailsViewed_, 1);
   EXPECT_FALSE(sys::FolderExists(folder)) << "the window's work folder went with it";
   EXPECT_EQ(openedType_, "") << "no type on the first opening";
+
+  // F10: the gallery lists the joint's two pictures; the diagram's metafile
+  // shows with its size, and both go into the report.
+  window_->UpdateAllActions();
+  SendKey(window_, VK_F10);
+  Application->ProcessMessages();
+  ASSERT_EQ(reportWindows_, 1) << "F10 opens the report window";
+  EXPECT_EQ(gallery_, (std::vector<std::string>{"knee WMF", "knee-plate JPG"}));
+  EXPECT_EQ(kneeShown_.rfind("knee.wmf  (", 0), 0u) << kneeShown_;
+  EXPECT_EQ(kneeShown_.find("(0 x"), std::string::npos) << kneeShown_;
+  EXPECT_EQ(reportPictures_, 2);
 
   // OK stored the parameters as a named type, and the knee's rafter end
   // carries it; saved, opened again and designed again, the type comes back.

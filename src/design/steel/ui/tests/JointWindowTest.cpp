@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "analysis/tests/AnalysedModels.h"
@@ -47,9 +48,11 @@
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
@@ -641,6 +644,50 @@ TEST_F(JointWindowTest, TheRowGridTheStiffenerListTheForcesPageAndTheToolbar) {
   Application->ProcessMessages();
   EXPECT_GE(w->Width(), kJointWindowMinSize);
   EXPECT_GE(w->Height(), kJointWindowMinSize);
+  w->Free();
+}
+
+// Every toolbar button shows a glyph of its own from the program's
+// pictures, so none falls back to its caption.
+TEST_F(JointWindowTest, EveryToolbarButtonShowsAGlyphOfItsOwn) {
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_EQ(w->tbJoint->ButtonCount(), 6);
+  EXPECT_FALSE(w->tbJoint->ShowCaptions());
+  std::set<int> glyphs;
+  for (int i = 0; i < w->tbJoint->ButtonCount(); ++i) {
+    TToolButton* b = w->tbJoint->Buttons(i);
+    TBitmap glyph;
+    ASSERT_TRUE(w->imgJoint->GetBitmap(b->ImageIndex(), &glyph)) << b->Name() << " has no glyph";
+    EXPECT_EQ(glyph.Width(), 16) << b->Name();
+    EXPECT_EQ(glyph.Height(), 16) << b->Name();
+    const TColor ground = glyph.Canvas().Pixel(0, glyph.Height() - 1);
+    int drawn = 0;
+    for (int y = 0; y < glyph.Height(); ++y)
+      for (int x = 0; x < glyph.Width(); ++x) drawn += glyph.Canvas().Pixel(x, y) != ground;
+    EXPECT_GT(drawn, 20) << b->Name() << " shows an empty glyph";
+    glyphs.insert(b->ImageIndex());
+  }
+  EXPECT_EQ(glyphs.size(), 6u) << "each button a glyph of its own";
+  w->Free();
+}
+
+// The diagram's metafile is drawn in the metafile's colours; afterwards the
+// window draws in the screen's colours again, as it did before.
+TEST_F(JointWindowTest, TheScreenColoursComeBackAfterThePicture) {
+  ApplyColorScheme(0, 0);
+  TfrmJoint* w = NewForm<TfrmJoint>(nullptr, &db(), joint::TJointView{1, 1, 1});
+  ASSERT_TRUE(w->CollectJoints());
+  Design(*w);
+  w->apcJoint->SetActivePage(w->tsEredmenyek);
+  w->PageChanged();
+  ASSERT_TRUE(w->ResultsValid);
+  const TDrawColorTable before = DrawColors;
+  const TMapPalette palette = MapPalette;
+  std::unique_ptr<TMetafile> m = w->MakeJointMetafile();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->Empty());
+  EXPECT_TRUE(DrawColors == before) << "the screen's drawing colours are back";
+  EXPECT_EQ(MapPalette, palette);
   w->Free();
 }
 
