@@ -5,10 +5,11 @@
 // result file): the internal force table's case fill (goal 3 s) and
 // envelope fill of its 19 components (goal 10 s), the stress table's case
 // fill of three layers (goal within 1.5 times of the force table's), the
-// force table's case fill of a tenth of the elements (the whole within 12
-// times of it), going to the last point and the paint of a page; the crack
-// width table's case and envelope fills (14 components on two faces) and
-// the reinforcement check table's envelope fill, on the same points.
+// force table's case and envelope fills of a tenth of the elements (the
+// whole within 12 times of each), going to the last point and the paint of
+// a page (beside that of a bare grid of as many columns); the crack width
+// table's case and envelope fills (14 components on two faces) and the
+// reinforcement check table's envelope fill, on the same points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -29,6 +31,7 @@
 #include "tables/results/ReinforcementCheckTable.h"
 #include "tables/results/SurfaceForceTable.h"
 #include "tables/results/SurfaceStressTable.h"
+#include "ui/controls/SajatGrid.h"
 
 #include "ResultTableBenchScene.h"
 
@@ -177,11 +180,17 @@ BENCHMARK(SurfaceForceEnvelopeFill)->Unit(benchmark::kMillisecond)->UseRealTime(
 void SurfaceStressCaseFill(benchmark::State& state) { Fill<TBenchStressGrid>(state, Scene(), 0); }
 BENCHMARK(SurfaceStressCaseFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-void SurfaceForceCaseFillTenth(benchmark::State& state) {
-  static TShellScene* small = new TShellScene(100);
-  Fill<TBenchForceGrid>(state, *small, 0);
+// The same shell of a tenth of the elements.
+TShellScene& TenthScene() {
+  static TShellScene* s = new TShellScene(100);
+  return *s;
 }
+
+void SurfaceForceCaseFillTenth(benchmark::State& state) { Fill<TBenchForceGrid>(state, TenthScene(), 0); }
 BENCHMARK(SurfaceForceCaseFillTenth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void SurfaceForceEnvelopeFillTenth(benchmark::State& state) { Fill<TBenchForceGrid>(state, TenthScene(), 3); }
+BENCHMARK(SurfaceForceEnvelopeFillTenth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void SurfaceForceGoToLastPoint(benchmark::State& state) {
   auto grid = Scene().Open<TBenchForceGrid>(0);
@@ -204,6 +213,32 @@ void SurfaceForcePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(SurfaceForcePaint)->Unit(benchmark::kMillisecond);
+
+// The anchor of the paint: a bare grid of the case set's 21 columns on the
+// same form, every cell a value text of the same width, read from nothing.
+void SurfaceBareGridPaint(benchmark::State& state) {
+  TShellScene& scene = Scene();
+  constexpr int32_t kColumns = 2 + kSurfaceForceCount;
+  auto grid = std::make_unique<TTmrDrawGrid>(&scene.form);
+  grid->SetBounds(0, 0, 1280, 680);
+  grid->SetParent(&scene.form);
+  grid->SetColumnCount(kColumns);
+  for (int32_t c = 0; c < kColumns; ++c)
+    grid->SetColumn(c, true, false, c < 2 ? okText : okFloat, c < 2 ? 5 : 8, 2, 1, "nx|[kN/m]", "", -1);
+  grid->UpdateVisibleColumns(true);
+  grid->OnRead = [](TObject*, int32_t r, int32_t c) -> std::string {
+    if (c == 0) return std::to_string(r);
+    return c == 1 ? std::to_string(r % 7 + 1) : std::string("-12.34");
+  };
+  grid->SetDataRowCount(1000);
+  grid->SetMode(0);
+  grid->SetTopRow(500);
+  for (auto _ : state) {
+    TGrab g = Grab(grid.get());
+    benchmark::DoNotOptimize(g.Pixels.data());
+  }
+}
+BENCHMARK(SurfaceBareGridPaint)->Unit(benchmark::kMillisecond);
 
 // The design tables ask the design hints which elements have crack widths.
 template <class Grid>

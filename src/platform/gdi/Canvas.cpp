@@ -1123,6 +1123,7 @@ static char16_t SymbolChar(char16_t c) {
     case 0xB8: return u'÷';
     case 0xB9: return u'≠';
     case 0xBB: return u'≈';
+    case 0xC6: return u'∅';  // the diameter sign of reinforcement labels
     case 0xD6: return u'√';
     case 0xE5: return u'∑';
     case 0xF2: return u'∫';

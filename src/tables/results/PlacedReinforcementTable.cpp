@@ -16,10 +16,10 @@
 #include "model/properties/DBVasParObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/DesignHintSource.h"
+#include "results/texts/TextHelpers.h"
 #include "results/texts/TextContext.h"
 #include "results/texts/TypeTexts.h"
 #include "tables/model/KorvFilter.h"
-#include "tables/model/SurfaceTables.h"
 #include "tables/model/TableTexts.h"
 #include "tables/model/frTulSz.h"
 #include "tables/results/ResultTableFrame.h"
@@ -78,7 +78,9 @@ void TNENTenyVasGrid::SetupColumns() {
   SetColumn(0, true, false, okInteger, 5, 0, 1, " ", ProgramText(2502), -1);
   SetColumn(1, true, false, okText, 5, 0, 0, DocumentText(549), ProgramText(3388), -1);
   SetColumn(2, true, false, okFloat, 8, 3, 1, LengthCaption(553), ProgramText(2392), -1);
-  SetColumn(3, true, false, okText, 1, 0, 0, "", ProgramText(2893) + " / " + ProgramText(2895), -1);
+  // Two characters wide: the face arrow, drawn larger in the symbol face,
+  // is wider than one letter of the table font.
+  SetColumn(3, true, false, okText, 2, 0, 0, "", ProgramText(2893) + " / " + ProgramText(2895), -1);
   SetColumn(4, true, false, okText, 12, 0, 0, DocumentText(875) + "|" + DocumentText(876),
             ProgramText(5181) + ", " + ProgramText(5182), -1);
   SetColumn(5, true, false, okText, 10, 0, 0, DocumentText(1080), ProgramText(4801), -1);
@@ -184,7 +186,8 @@ void TNENTenyVasGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& 
       if (first) text = std::to_string(s.ElementNumber);
       break;
     case 1:
-      if (first) text = SurfaceKindCellText(s);
+      // The kind's name alone: a cell carries one mark, here the line above.
+      if (first) GetSurfaceKindName(s.Kind, text);
       break;
     case 2:
       if (first) text = LengthText(s.Thickness);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -42,24 +43,62 @@ std::string MarkText(int32_t code) { return ResultCellMark(code); }
 
 // ---- Cache ----------------------------------------------------------------------------------
 
-TSwapFIge::TSwapFIge(int64_t expectedRows) {
-  const int64_t page = std::clamp<int64_t>(expectedRows, 64, int64_t(1) << 20);
-  CreatePaged(int32_t(sizeof(TFIgeRec)), int32_t(page));
+TSwapFIge::TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TPointNumber pointNumber)
+    : resolve_(std::move(resolve)), pointNumber_(std::move(pointNumber)) {
+  body_.reserve(size_t(std::max<int64_t>(expectedBodyRows, 0)));
+  tail_.CreatePaged(int32_t(sizeof(TFIgeRec)), 1024);
 }
 
 TFIgeRec TSwapFIge::Record(int64_t i) const {
   TFIgeRec r{};
-  if (i >= 1 && i <= Count()) std::memcpy(&r, GetRecordPtr(i), sizeof r);
-  return r;
+  if (i < 1 || i > Count()) return r;
+  const int64_t listed = BodyCount();
+  if (i > listed) {
+    std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
+    return r;
+  }
+  TMemo& memo = memo_[size_t(i) % kMemoRows];
+  if (memo.Row != i) {
+    // Forgotten first, so that a read that throws leaves no half record.
+    memo.Row = 0;
+    if (resolve_) resolve_(body_[size_t(i - 1)], i, r);
+    memo.Record = r;
+    memo.Row = i;
+  }
+  return memo.Record;
+}
+
+int32_t TSwapFIge::PointOf(int64_t i) const {
+  if (i < 1 || i > Count()) return 0;
+  const int64_t listed = BodyCount();
+  if (i <= listed) {
+    const TFIgeBody& b = body_[size_t(i - 1)];
+    if (b.Kind == fbkSeparator) return -1;
+    return pointNumber_ ? pointNumber_(b.PointRow) : 0;
+  }
+  int32_t point = 0;
+  std::memcpy(&point, tail_.GetRecordPtr(i - listed) + offsetof(TFIgeRec, Point), sizeof point);
+  return point;
 }
 
 int64_t TSwapFIge::FindPoint(int32_t number) const {
   if (number <= 0) return 0;
-  const int64_t n = Count();
-  for (int64_t i = 1; i <= n; ++i) {
-    int32_t point = 0;
-    std::memcpy(&point, GetRecordPtr(i) + offsetof(TFIgeRec, Point), sizeof point);
+  const int64_t listed = BodyCount();
+  // A point's rows follow each other: its number is asked once per point.
+  int32_t pointRow = 0, point = 0;
+  for (int64_t i = 1; i <= listed; ++i) {
+    const TFIgeBody& b = body_[size_t(i - 1)];
+    if (b.Kind == fbkSeparator) continue;
+    if (b.PointRow != pointRow || point == 0) {
+      pointRow = b.PointRow;
+      point = pointNumber_ ? pointNumber_(pointRow) : 0;
+    }
     if (point == number) return i;
+  }
+  const int64_t n = tail_.Count();
+  for (int64_t i = 1; i <= n; ++i) {
+    std::memcpy(&point, tail_.GetRecordPtr(i) + offsetof(TFIgeRec, Point), sizeof point);
+    if (point == number) return listed + i;
   }
   return 0;
 }
@@ -89,15 +128,21 @@ const std::string& TSurfacePointGrid::CaseName(int32_t serial) const {
 }
 
 void TSurfacePointGrid::AddCaseName(const std::string& name) {
+  if (lastNameIndex_ >= 0 && distinctNames_[size_t(lastNameIndex_)] == name) {
+    nameOfSerial_.push_back(lastNameIndex_);
+    return;
+  }
   const auto [it, added] = nameIndex_.try_emplace(name, int32_t(distinctNames_.size()));
   if (added) distinctNames_.push_back(name);
   nameOfSerial_.push_back(it->second);
+  lastNameIndex_ = it->second;
 }
 
 void TSurfacePointGrid::ClearCaseNames() {
   nameOfSerial_.clear();
   distinctNames_.clear();
   nameIndex_.clear();
+  lastNameIndex_ = -1;
 }
 
 TSurfacePointGrid::~TSurfacePointGrid() {
@@ -130,13 +175,62 @@ void TSurfacePointGrid::LoadRows() {
   TKVEGrid::LoadRows();
 }
 
+std::unique_ptr<TSwapFIge> TSurfacePointGrid::MakeCache(int64_t expectedBodyRows) {
+  return std::make_unique<TSwapFIge>(
+      ListMode == 1 ? 0 : expectedBodyRows,
+      [this](const TFIgeBody& body, int64_t row, TFIgeRec& record) { ResolveRow(body, row, record); },
+      [this](int32_t pointRow) { return PointOfRow(pointRow).Number; });
+}
+
+void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record) {
+  record = TFIgeRec{};
+  if (body.Kind == fbkSeparator) {
+    record.Serial = int32_t(row);
+    record.Point = -1;
+    return;
+  }
+  const TPointRef p = PointOfRow(body.PointRow);
+  record.Point = p.Number;
+  const std::vector<int32_t> elements = PointElements(p);
+  const size_t at = size_t(body.Candidate) / size_t(layers_);
+  // The points listed anew since the fill: nothing of the element to read.
+  if (body.Candidate < 0 || at >= elements.size()) return;
+  const int32_t layer = body.Candidate % layers_ + 1;
+  record.Element = body.Star != 0 ? -1 : elements[at];
+  record.Position = int32_t(at);
+  record.Layer = layers_ > 1 ? layer : 0;
+  std::string name;
+  if (body.Kind == fbkCase) {
+    QueryValues(p.Kind, p.Target, elements[at], layer, filledCaseKind_, filledCaseNo_, 1, record.Values, name);
+    return;
+  }
+  const int32_t slot = body.Code < 0 ? -body.Code : body.Code;
+  record.Serial = int32_t(row);
+  record.Code = body.Code;
+  record.Side = body.Side;
+  record.Rank = -1;
+  if (slot < 1 || size_t(slot) > ComponentIds.size()) return;
+  QueryValues(p.Kind, p.Target, elements[at], layer, uint8_t(filledCaseKind_ + body.Side), body.Side + 1,
+              ComponentIds[size_t(slot - 1)], record.Values, name);
+}
+
+void TSurfacePointGrid::CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed) {
+  FirstMinMaxRow = int32_t(cache_->Count() + 1);
+  if (ListMode == 0) return;
+  if (headingNamed) AddCaseName(std::string());
+  cache_->Tail().Append(&heading);
+  AppendMinMaxSection<TFIgeRec>(minMax, *this, cache_->Tail());
+}
+
 void TSurfacePointGrid::FillCaseRows() {
   RunResultFill(
       [this] {
         const int64_t rows = RowStore ? RowStore->Count() : 0;
         std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(valueCount_, int32_t(sizeof(TFIgeRec)));
-        cache_ = std::make_unique<TSwapFIge>(2 * rows + 2 * int64_t(SurfaceCount) + 63);
         ClearCaseNames();
+        filledCaseKind_ = 0;
+        filledCaseNo_ = CaseId;
+        cache_ = MakeCache(rows * int64_t(layers_));
         std::array<bool, kSurfacePointValues> all{};
         all.fill(true);
         TResultFillProgress progress(rows);
@@ -164,12 +258,19 @@ void TSurfacePointGrid::FillCaseRows() {
               rec.Layer = layers_ > 1 ? layer : 0;
               std::memcpy(rec.Values, values.data() + size_t(row.Source) * group + size_t(layer - 1) * n,
                           n * sizeof(float));
-              if (ListMode != 1) cache_->Append(&rec);
+              if (ListMode != 1) {
+                TFIgeBody body;
+                body.PointRow = int32_t(r);
+                body.Candidate = row.Source * layers_ + layer - 1;
+                body.Kind = fbkCase;
+                body.Star = row.Element == -1 ? 1 : 0;
+                cache_->AppendBody(body);
+              }
               minMax->AddMasked(p.Target, p.Number, &rec, all.data(), rec.Values, 0, 0, 0);
             }
           }
         }
-        CloseResultFill<TFIgeRec>(*this, *minMax, *cache_);
+        CloseFill(*minMax, TFIgeRec{}, false);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -184,66 +285,83 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
         for (int32_t k = 0; k < valueCount_; ++k)
           if (size_t(k) < MinMaxFlags.size() && MinMaxFlags[size_t(k)]) asked.push_back(k + 1);
         const int64_t b = int64_t(asked.size());
-        cache_ = std::make_unique<TSwapFIge>(rows * (2 * b + 1) + 3 * b + 1);
         ClearCaseNames();
         const uint8_t sideKind = envelope ? 1 : 4;
+        filledCaseKind_ = sideKind;
+        filledCaseNo_ = 0;
+        // Every point with elements: two rows per component and a separator.
+        const int64_t listed = rows * (2 * b + 1);
+        cache_ = MakeCache(listed);
+        nameOfSerial_.reserve(size_t(listed + 1));
+        std::vector<std::array<bool, kSurfacePointValues>> masks(asked.size());
+        for (size_t k = 0; k < asked.size(); ++k) masks[k][size_t(asked[k] - 1)] = true;
         TResultFillProgress progress(rows);
         int32_t n = 0;
-        std::vector<float> own;
-        std::vector<std::array<float, kSurfacePointValues>> records;
-        std::vector<std::string> scratch;
+        const size_t layers = size_t(layers_);
+        // Per candidate (every element's every layer, in chain order) its
+        // record and case name for the component and side asked.
+        std::vector<float> values, own;
+        std::vector<std::string> names;
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
           const std::vector<int32_t> elements = PointElements(p);
           if (elements.empty()) continue;
-          for (const int32_t slot : asked) {
-            std::array<bool, kSurfacePointValues> mask{};
-            mask[size_t(slot - 1)] = true;
+          const size_t candidates = elements.size() * layers;
+          values.resize(candidates * kSurfacePointValues);
+          own.resize(candidates);
+          if (names.size() < candidates) names.resize(candidates);
+          for (size_t k = 0; k < asked.size(); ++k) {
+            const int32_t slot = asked[k];
             for (uint8_t side = 0; side <= 1; ++side) {
-              // Candidates: every element's every layer, in chain order.
-              const size_t candidates = elements.size() * size_t(layers_);
-              records.assign(candidates, {});
-              scratch.assign(candidates, std::string());
-              own.assign(candidates, 0.0f);
+              std::fill(values.begin(), values.end(), 0.0f);
               for (size_t c = 0; c < candidates; ++c) {
-                const int32_t layer = int32_t(c % size_t(layers_)) + 1;
-                QueryValues(p.Kind, p.Target, elements[c / size_t(layers_)], layer, uint8_t(sideKind + side), side + 1,
-                            ComponentIds[size_t(slot - 1)], records[c].data(), scratch[c]);
-                own[c] = records[c][size_t(slot - 1)];
+                float* record = values.data() + c * kSurfacePointValues;
+                names[c].clear();
+                QueryValues(p.Kind, p.Target, elements[c / layers], int32_t(c % layers) + 1, uint8_t(sideKind + side),
+                            side + 1, ComponentIds[size_t(slot - 1)], record, names[c]);
+                own[c] = record[slot - 1];
               }
               const TPointExtreme winner = PointExtreme(own, side);
               const size_t won = winner.Position < 0 ? 0 : size_t(winner.Position);
-              const size_t at = won / size_t(layers_);
+              const size_t at = won / layers;
               TFIgeRec rec{};
               rec.Serial = ++n;
               rec.Point = p.Number;
               rec.Element = elements[at];
               rec.Position = int32_t(at);
-              std::memcpy(rec.Values, records[won].data(), sizeof rec.Values);
-              rec.Layer = layers_ > 1 ? int32_t(won % size_t(layers_)) + 1 : 0;
+              std::memcpy(rec.Values, values.data() + won * kSurfacePointValues, sizeof rec.Values);
+              rec.Layer = layers_ > 1 ? int32_t(won % layers) + 1 : 0;
               rec.Code = winner.Ambiguous ? -slot : slot;
               rec.Side = side;
               rec.Rank = -1;
-              if (ListMode != 1) cache_->Append(&rec);
-              AddCaseName(scratch[won]);
-              minMax->AddMasked(p.Target, p.Number, &rec, mask.data(), rec.Values, 0, 0, 0);
+              if (ListMode != 1) {
+                TFIgeBody body;
+                body.PointRow = int32_t(r);
+                body.Candidate = int32_t(won);
+                body.Code = int8_t(rec.Code);
+                body.Side = side;
+                body.Kind = fbkExtreme;
+                cache_->AppendBody(body);
+              }
+              AddCaseName(names[won]);
+              minMax->AddMasked(p.Target, p.Number, &rec, masks[k].data(), rec.Values, 0, 0, 0);
             }
           }
           if (r < rows && !asked.empty()) {
-            TFIgeRec separator{};
-            separator.Serial = ++n;
-            separator.Point = -1;
+            ++n;
             AddCaseName(std::string());
-            if (ListMode != 1) cache_->Append(&separator);
+            if (ListMode != 1) {
+              TFIgeBody separator;
+              separator.PointRow = int32_t(r);
+              separator.Kind = fbkSeparator;
+              cache_->AppendBody(separator);
+            }
           }
         }
-        CloseResultFillWith<TFIgeRec>(*this, *minMax, *cache_, [&] {
-          TFIgeRec heading{};
-          heading.Serial = n + 1;
-          AddCaseName(std::string());
-          cache_->Append(&heading);
-        });
+        TFIgeRec heading{};
+        heading.Serial = n + 1;
+        CloseFill(*minMax, heading, true);
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -255,9 +373,9 @@ TFIgeRec TSurfacePointGrid::RowRecord(int32_t row) const { return cache_ ? cache
 
 uint8_t TSurfacePointGrid::GetRowKind(int32_t row) {
   if (!cache_ || row < 1 || row > cache_->Count()) return rkEmpty;
-  const TFIgeRec r = cache_->Record(row);
-  if (r.Point == -1) return rkSeparator;
-  if (r.Point == 0) return rkMinMaxHeading;
+  const int32_t point = cache_->PointOf(row);
+  if (point == -1) return rkSeparator;
+  if (point == 0) return rkMinMaxHeading;
   return row < FirstMinMaxRow ? uint8_t(rkData) : rkMinMax;
 }
 
@@ -275,7 +393,7 @@ int32_t TSurfacePointGrid::ColumnSlot(int32_t col) const {
 }
 
 bool TSurfacePointGrid::IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const {
-  return row <= 1 || !cache_ || row > cache_->Count() || RowRecord(row - 1).Point != r.Point;
+  return row <= 1 || !cache_ || row > cache_->Count() || cache_->PointOf(row - 1) != r.Point;
 }
 
 void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& text) {

@@ -9,7 +9,9 @@
 // units and the store they ask.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +21,7 @@
 #include "tables/model/KVEGrid.h"
 
 class TMertekObj;
+class TSMinMaxObj;
 
 // The most components a surface point table has.
 inline constexpr int32_t kSurfacePointValues = 19;
@@ -40,12 +43,58 @@ struct TFIgeRec {
 #pragma pack(pop)
 static_assert(sizeof(TFIgeRec) == 105);
 
-class TSwapFIge : public TSwapFile {
+// What the cache keeps of a point row listed for a case or an extreme: the
+// point's row in the row store and the candidate (element index times the
+// layer count plus the layer) whose values it shows. The values and the
+// name are the store's, asked again when the row is read: an envelope of
+// 10^5 elements lists millions of rows, and a full record each would be
+// more than a gigabyte written before the first one is painted.
+struct TFIgeBody {
+  int32_t PointRow = 0;
+  int32_t Candidate = 0;
+  int8_t Code = 0;   // extreme rows: the slot, negative when ambiguous
+  uint8_t Side = 0;  // extreme rows: 0 minimum, 1 maximum
+  uint8_t Kind = 0;  // TFIgeBodyKind
+  uint8_t Star = 0;  // case rows: 1 when the row stands for every element ("*")
+};
+enum TFIgeBodyKind : uint8_t { fbkCase = 0, fbkExtreme = 1, fbkSeparator = 2 };
+
+// The rows of a surface point table: first the listed point rows (kept as
+// TFIgeBody, read back through the table), then the extreme section's full
+// records (heading and extreme rows, which the collector gave).
+class TSwapFIge {
  public:
-  explicit TSwapFIge(int64_t expectedRows);
+  // Makes a listed row's full record (row: its number in the cache).
+  using TResolve = std::function<void(const TFIgeBody& body, int64_t row, TFIgeRec& record)>;
+  // The point number of a row of the row store.
+  using TPointNumber = std::function<int32_t(int32_t pointRow)>;
+  TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TPointNumber pointNumber);
+
+  int64_t Count() const { return int64_t(body_.size()) + tail_.Count(); }
   TFIgeRec Record(int64_t i) const;
+  // The point of a row without reading its values: -1 separator, 0 the
+  // extremes' heading.
+  int32_t PointOf(int64_t i) const;
   // The first record of the point; 0 when none.
   int64_t FindPoint(int32_t number) const;
+
+  void AppendBody(const TFIgeBody& body) { body_.push_back(body); }
+  int64_t BodyCount() const { return int64_t(body_.size()); }
+  // Where the extreme section's records go, after the listed rows.
+  TSwapFile& Tail() { return tail_; }
+
+ private:
+  std::vector<TFIgeBody> body_;
+  TSwapFile tail_;
+  TResolve resolve_;
+  TPointNumber pointNumber_;
+  // The records read last: a page paints each row's cells one by one.
+  struct TMemo {
+    int64_t Row = 0;
+    TFIgeRec Record{};
+  };
+  static constexpr size_t kMemoRows = 64;
+  mutable std::array<TMemo, kMemoRows> memo_{};
 };
 
 class TSurfacePointGrid : public TKVEFGrid {
@@ -124,11 +173,21 @@ class TSurfacePointGrid : public TKVEFGrid {
   void CellTextBody(int32_t row, int32_t col, std::string& text);
   void ClearRows();
   void ShowCacheRows();
+  std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);
+  // A listed row's record: its point, element and layer, the store's values
+  // for the case or extreme the rows were filled for.
+  void ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record);
+  // The rows' end: the extreme section after them, unless list mode 0.
+  void CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed);
 
   int32_t valueCount_;
   int32_t layers_;
   uint16_t layoutId_;
   std::unique_ptr<TSwapFIge> cache_;
+  // What the listed rows were filled for: the case kind (extremes: that of
+  // the minimum side) and the case.
+  uint8_t filledCaseKind_ = 0;
+  int32_t filledCaseNo_ = 0;
   // The name list, one entry per serial, as indexes into the distinct
   // names (an envelope has millions of entries but few names).
   void AddCaseName(const std::string& name);
@@ -136,4 +195,6 @@ class TSurfacePointGrid : public TKVEFGrid {
   std::vector<int32_t> nameOfSerial_;
   std::vector<std::string> distinctNames_;
   std::unordered_map<std::string, int32_t> nameIndex_;
+  // Neighbouring rows mostly name the same case.
+  int32_t lastNameIndex_ = -1;
 };

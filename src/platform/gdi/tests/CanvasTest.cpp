@@ -670,6 +670,13 @@ TEST(Canvas, SymbolFaceDrawsGreekLetters) {
   c.Font.Name = "DejaVu Sans";
   EXPECT_EQ(alpha, c.TextExtent("\u03b1"));
   EXPECT_NE(c.TextExtent("a").cx, c.TextExtent("\u03c9").cx);
+  // The face's 0xC6, the diameter sign of reinforcement labels, is the
+  // empty set sign and not the Latin letter of that code.
+  c.Font.Name = "Symbol";
+  const TSize diameter = c.TextExtent("\u00c6");
+  c.Font.Name = "DejaVu Sans";
+  EXPECT_EQ(diameter, c.TextExtent("\u2205"));
+  EXPECT_NE(diameter, c.TextExtent("\u00c6"));
 }
 
 TEST(Canvas, ColoursAreRgbWordsWithThePaletteFlag) {

@@ -14,6 +14,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "tables/model/frmTabla.h"
 #include "tables/results/PlacedReinforcementTable.h"
 #include "tables/results/tests/ResultPictureFixture.h"
 
@@ -57,6 +58,8 @@ TEST_F(PlacedReinforcementPicturesChild, TheTableUnderTheDutchCode) {
   grid.SetParent(&form);
   grid.SetBounds(0, 0, 1080, 340);
   grid.TablaJelleg = tjVasalas;
+  // The element numbers' column in the colour the browser gives the kind.
+  ASSERT_TRUE(TableKindColour(tjVasalas, grid.FixedColColor));
   grid.SetupColumns();
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));

@@ -58,6 +58,10 @@ TEST_F(PlacedReinforcementTableTest, LayerRowsAndTheirCells) {
   const std::string line = ResultTableMark(-2);
   EXPECT_EQ(Cell(*g, 1, 0), std::to_string(db.Surfaces().Surface(1).ElementNumber) + line);
   EXPECT_EQ(Cell(*g, 2, 0), "");  // element columns on the first row only
+  // The kind's name with the line above and no second mark, which the grid
+  // would show as text.
+  EXPECT_EQ(Cell(*g, 1, 1), ProgramText(495) + line);
+  EXPECT_EQ(Cell(*g, 2, 1), "");
   EXPECT_EQ(Cell(*g, 1, 3), std::string("\xC2\xA4\\\xC2\xAD") + line);  // face 2 symbol
   EXPECT_EQ(Cell(*g, 2, 3), kDash);                                    // second row of face 2
   EXPECT_EQ(Cell(*g, 3, 3), "\xC2\xA4\\\xC2\xAF");                      // face 1 symbol

@@ -21,6 +21,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfacePointRows.h"
 #include "tables/results/tests/ResultTableFixture.h"
 
 namespace {
@@ -227,6 +228,72 @@ TEST_F(SurfaceForceTableTest, AnAnalysedPlateOnABedListsTheStoresValuesPerPoint)
     }
   }
   EXPECT_EQ(points, 21);
+}
+
+// The 2 x 2 plate held along its edges under a uniform load of 10 kN/m2,
+// analysed: a point of one element (a corner, the midpoint of a rim line)
+// has its own row; where several elements meet, one "*" row stands only
+// where the store gives every element the very same values there, else each
+// element has its row with its own values, in chain order. By symmetry the
+// middle node carries the same mx from its four elements (within 0.1 %).
+TEST_F(SurfaceForceTableTest, AnAnalysedPlateMergesAPointOnlyWhereItsElementsAgree) {
+  const TSlabGrid g = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
+  db.Surfaces().CountKinds();
+  for (const int32_t l : g.lines) db.Lines().PutFpAttrId(l, l);
+  HoldSlabEdges(db, g);
+  fixture::AddLoadCases(db, 1);
+  LoadSlabUniformly(db, g, 1, -10.0f);
+  Analyse("uniform.kvs");
+  auto t = Open<TFIgeGrid>(0, 0);
+  ASSERT_NE(t->Cache(), nullptr);
+  int32_t merged = 0, split = 0;
+  for (int32_t point = 1; point <= 21; ++point) {
+    SCOPED_TRACE(point);
+    const bool node = point <= 9;
+    const int32_t target = node ? point : point - 9;
+    const std::vector<int32_t> chain = node ? t->NodeSurfaces->ChainValues(target) : t->LineSurfaces->ChainValues(target);
+    ASSERT_FALSE(chain.empty());
+    // Each element's values there as the store gives them.
+    std::vector<std::array<float, kSurfaceForceCount>> own(chain.size());
+    for (size_t e = 0; e < chain.size(); ++e) {
+      TAzonositasRec query = EmptyHit();
+      query.Kind = node ? qoNode : qoLine;
+      query.Index = target;
+      query.Hole = chain[e];
+      std::string name;
+      TSurfaceNodeRec record;
+      std::memset(&record, 0, sizeof record);
+      db.GetSurfaceForces(query, 1, 0, 1, 1, record, false, name);
+      std::memcpy(own[e].data(), &record, sizeof record);
+    }
+    if (point == 5) {
+      ASSERT_EQ(chain.size(), 4u);
+      // About 0.048 q a^2 = 7.7 kNm/m by plate theory; the coarse mesh only
+      // has to bend the plate.
+      EXPECT_GT(std::fabs(own[0][3]), 0.1f) << "the plate bends at its middle";
+      for (size_t e = 1; e < 4; ++e)
+        EXPECT_NEAR(own[e][3], own[0][3], 1e-3f * std::fabs(own[0][3])) << "mx of element " << chain[e];
+    }
+    bool agree = chain.size() > 1;
+    for (size_t e = 1; e < chain.size() && agree; ++e)
+      agree = PointValuesAgree(own[0].data(), own[e].data(), kSurfaceForceCount);
+    const std::vector<TFIgeRec> rows = PointRows(*t, point);
+    if (agree) {
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].Element, -1);
+      ++merged;
+      continue;
+    }
+    ASSERT_EQ(rows.size(), chain.size());
+    for (size_t e = 0; e < rows.size(); ++e) {
+      EXPECT_EQ(rows[e].Element, chain[e]) << "row " << e;
+      EXPECT_EQ(std::memcmp(rows[e].Values, own[e].data(), sizeof own[e]), 0) << "row " << e;
+    }
+    if (chain.size() > 1) ++split;
+  }
+  // Several elements meet at the four nodes in the middle of the rim, the
+  // middle node and the midpoints of the four inner lines.
+  EXPECT_EQ(merged + split, 9) << merged << " merged";
 }
 
 TEST_F(SurfaceForceTableTest, ExtremesAloneStillNameTheirCases) {

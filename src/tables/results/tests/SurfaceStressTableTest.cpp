@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +40,22 @@ class TFFeszTestGrid : public TFFeszGrid {
     const auto it = given.find({pointKind, target, element, layer});
     const float v = it != given.end() ? it->second : float(target) + 0.1f * float(layer);
     for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] = v;
+  }
+};
+
+// The same, with the case kind, the case (the side in the extreme modes)
+// and the component asked for in every value.
+class TFFeszAskedGrid : public TFFeszTestGrid {
+ public:
+  using TFFeszTestGrid::TFFeszTestGrid;
+
+ protected:
+  void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind, int32_t caseNo,
+                   int32_t component, float* values, std::string& name) override {
+    TFFeszTestGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
+    for (int32_t k = 0; k < kSurfaceStressCount; ++k)
+      values[k] += 100.0f * float(caseKind) + 10.0f * float(caseNo) + 0.5f * float(component % 7);
+    name += "/" + std::to_string(caseKind) + "." + std::to_string(caseNo);
   }
 };
 
@@ -130,6 +148,64 @@ TEST_F(SurfaceStressTableTest, EnvelopeRowNamesTheElementAndLayerOfTheExtreme) {
   EXPECT_EQ(g->Columns.size(), 15u);
   const int32_t at = int32_t(g->Cache()->FindPoint(5));
   EXPECT_EQ(Cell(*g, at + 1, 5), DocumentText(48476));
+}
+
+// The listed rows keep only which element and layer they show and read
+// the values back from the store when shown; the extreme section keeps the
+// records the fill made. Both must show the same: every extreme row equals
+// the listed row it came from (in the extreme modes the row its serial
+// names, in the case set the point's row of the same element and layer),
+// also when the rows are read from the last to the first.
+TEST_F(SurfaceStressTableTest, ListedRowsReadBackWhatTheFillKeptOfThem) {
+  BuildPlates();
+  for (const uint8_t mode : {uint8_t(0), uint8_t(3)}) {
+    auto g = Open<TFFeszAskedGrid>(mode, 2, std::function<void(TFFeszAskedGrid&)>([](TFFeszAskedGrid& t) {
+                    t.SetMinMaxFlagsText("111111111");
+                    t.given[{0, 5, 3, 2}] = 20.0f;
+                    t.given[{0, 5, 2, 1}] = -20.0f;
+                    t.given[{1, 4, 1, 3}] = 30.0f;
+                    t.given[{0, 2, 2, 3}] = -7.5f;
+                  }));
+    const TSwapFIge* c = g->Cache();
+    ASSERT_NE(c, nullptr) << int(mode);
+    ASSERT_GT(c->Count(), g->FirstMinMaxRow) << int(mode);
+    std::vector<TFIgeRec> forward;
+    for (int64_t i = 1; i <= c->Count(); ++i) forward.push_back(c->Record(i));
+    for (int64_t i = c->Count(); i >= 1; --i) {
+      const TFIgeRec again = c->Record(i);
+      EXPECT_EQ(std::memcmp(&again, &forward[size_t(i - 1)], sizeof again), 0) << int(mode) << " row " << i;
+    }
+    int32_t checked = 0;
+    for (int64_t row = g->FirstMinMaxRow + 1; row <= c->Count(); ++row) {
+      const TFIgeRec extreme = c->Record(row);
+      ASSERT_GE(extreme.Rank, 1) << int(mode) << " row " << row;
+      int64_t from = 0;
+      if (mode != 0) {
+        from = extreme.Serial;
+      } else {
+        for (int64_t i = c->FindPoint(extreme.Point); i >= 1 && i < g->FirstMinMaxRow; ++i) {
+          const TFIgeRec r = c->Record(i);
+          if (r.Point != extreme.Point) break;
+          if (r.Element == extreme.Element && r.Layer == extreme.Layer) from = i;
+        }
+      }
+      ASSERT_TRUE(from >= 1 && from < g->FirstMinMaxRow) << int(mode) << " row " << row;
+      const TFIgeRec listed = c->Record(from);
+      EXPECT_EQ(listed.Point, extreme.Point) << int(mode) << " row " << row;
+      EXPECT_EQ(listed.Element, extreme.Element) << int(mode) << " row " << row;
+      EXPECT_EQ(listed.Layer, extreme.Layer) << int(mode) << " row " << row;
+      EXPECT_EQ(listed.Position, extreme.Position) << int(mode) << " row " << row;
+      EXPECT_EQ(std::memcmp(listed.Values, extreme.Values, sizeof listed.Values), 0) << int(mode) << " row " << row;
+      if (mode != 0) {
+        EXPECT_EQ(listed.Side, extreme.Side) << int(mode) << " row " << row;
+        EXPECT_EQ(std::abs(listed.Code), std::abs(extreme.Code)) << int(mode) << " row " << row;
+        EXPECT_EQ(g->CaseName(listed.Serial), g->CaseName(extreme.Serial)) << int(mode) << " row " << row;
+      }
+      ++checked;
+    }
+    // Nine components, both sides, at least one row each.
+    EXPECT_GE(checked, 18) << int(mode);
+  }
 }
 
 TEST_F(SurfaceStressTableTest, MembranesHideTheShearAcrossTheThickness) {

@@ -27,6 +27,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
 #include "tables/model/TableRefresh.h"
+#include "tables/model/frmTabla.h"
 #include "tables/model/tests/TablePictures.h"
 #include "tables/results/ResultTableFactory.h"
 #include "tables/results/ResultTableFrame.h"
@@ -498,6 +499,8 @@ TEST_F(SteelResultTablesPictureChild, TheUtilisationTableWithItsBars) {
   grid.SetParent(&form);
   grid.SetBounds(0, 0, 1080, 180);
   grid.TablaJelleg = tjAcel;
+  // The row numbers' column in the colour the browser gives the kind.
+  ASSERT_TRUE(TableKindColour(tjAcel, grid.FixedColColor));
   grid.SetupColumns();
   grid.RefreshRows();
   form.Show();
