@@ -89,7 +89,7 @@ void TDXFImportTaszk::Start() {
   desktop->BeginUndoStep(ProgramText(kTextDXFImportUndo), intoModel ? kDXFModelUndoMask : kDXFBackgroundUndoMask);
   auto reader = std::make_unique<TDXFImportObj>(FileName, dialog->LengthUnit(), tolerance, dialog->MaxDeviation());
   reader->Plane = uint8_t(plane);
-  if (reader->Read(!intoModel) != kDXFNoError) {
+  if (reader->Read(!intoModel, db.ProgressBar) != kDXFNoError) {
     // Nothing was added: no step to undo.
     desktop->DiscardUndoStep();
     std::string message;
