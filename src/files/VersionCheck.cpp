@@ -189,8 +189,10 @@ bool Damaged(const std::string& name, bool derived = false) {
   if (derived) file.NeverFollowLinks();
   file.CreateOpenRead(name, kDiskPage, kDiskPages);
   // A model file of this version is also cut when it stops at a block
-  // boundary before its last block.
-  return derived ? file.DamagedTailPosition() > 0 : ModelFileCutAt(file) > 0;
+  // boundary before its last block; a ".kvd" image numbers its blocks
+  // otherwise.
+  if (derived || IsKvdFileName(name)) return file.DamagedTailPosition() > 0;
+  return ModelFileCutAt(file) > 0;
 }
 
 }  // namespace
