@@ -188,7 +188,11 @@ bool Damaged(const std::string& name, bool derived = false) {
   TPackedFile file;
   if (derived) file.NeverFollowLinks();
   file.CreateOpenRead(name, kDiskPage, kDiskPages);
-  return file.DamagedTailPosition() > 0;
+  // A model file of this version is also cut when it stops at a block
+  // boundary before its last block; a ".kvd" image numbers its blocks
+  // otherwise.
+  if (derived || IsKvdFileName(name)) return file.DamagedTailPosition() > 0;
+  return ModelFileCutAt(file) > 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/settings/LengthFactors.h"
 #include "foundation/stores/LargeArray.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
 #include "platform/system/SysCodePage.h"
@@ -209,6 +210,7 @@ bool TDXFImportObj::OpenFile() {
   // No larger than the file: small drawings are read often (the background
   // geometry rereads them), and the buffer need not be cleared.
   const int64_t size = sys::FileSize(fileName_);
+  fileBytes_ = std::max<int64_t>(size, 0);
   bufferSize_ = size_t(std::clamp<int64_t>(size, 4096, int64_t(kBufferSize)));
   buffer_.reset(new char[bufferSize_]);
   return true;
@@ -217,10 +219,23 @@ bool TDXFImportObj::OpenFile() {
 void TDXFImportObj::Rewind() {
   std::rewind(file_);
   bufPos_ = bufLen_ = 0;
+  bytesRead_ = 0;
   eof_ = false;
   lineCounter_ = 0;
   stop_ = false;
   lastString_.clear();
+}
+
+bool TDXFImportObj::Refill() {
+  bufLen_ = std::fread(buffer_.get(), 1, bufferSize_, file_);
+  bufPos_ = 0;
+  if (bufLen_ == 0) {
+    eof_ = true;
+    return false;
+  }
+  bytesRead_ += int64_t(bufLen_);
+  if (OnPosition) OnPosition(bytesRead_, fileBytes_);
+  return true;
 }
 
 bool TDXFImportObj::ReadLine(std::string& line) {
@@ -229,12 +244,7 @@ bool TDXFImportObj::ReadLine(std::string& line) {
   while (line.size() < kMaxLine) {
     if (bufPos_ >= bufLen_) {
       if (eof_) break;
-      bufLen_ = std::fread(buffer_.get(), 1, bufferSize_, file_);
-      bufPos_ = 0;
-      if (bufLen_ == 0) {
-        eof_ = true;
-        break;
-      }
+      if (!Refill()) break;
     }
     const char* start = buffer_.get() + bufPos_;
     const size_t avail = std::min(bufLen_ - bufPos_, kMaxLine - line.size());
@@ -313,11 +323,7 @@ bool TDXFImportObj::ReadPair() {
       pair_.integer = int32_t(d);
     }
     // The end of the file must come right after its end marker.
-    if (bufPos_ >= bufLen_ && !eof_) {
-      bufLen_ = std::fread(buffer_.get(), 1, bufferSize_, file_);
-      bufPos_ = 0;
-      if (bufLen_ == 0) eof_ = true;
-    }
+    if (bufPos_ >= bufLen_ && !eof_) Refill();
     if (eof_ && bufPos_ >= bufLen_ && AsciiUpper(Trim(lastString_)) != "EOF") {
       Fail(kDXFNoEOF);
       return false;
@@ -1175,6 +1181,56 @@ int32_t TDXFImportObj::Read(bool merge) {
   std::fclose(file_);
   file_ = nullptr;
   return error_;
+}
+
+namespace {
+
+// Runs its step when the scope is left, also by an exception.
+template <class F>
+struct TDxfOnExit {
+  F f;
+  ~TDxfOnExit() { f(); }
+};
+template <class F>
+TDxfOnExit(F) -> TDxfOnExit<F>;
+
+}  // namespace
+
+int32_t TDXFImportObj::Read(bool merge, TUndoProgress* bar) {
+  if (!bar) return Read(merge);
+  // The passes over the file show how much of it is read; the stages after
+  // them only their caption.
+  bool running = false, reading = false;
+  int32_t percent = -1;
+  auto stage = OnProgress;
+  auto position = OnPosition;
+  TDxfOnExit restored{[&] {
+    OnProgress = stage;
+    OnPosition = position;
+    if (running) bar->Finish();
+  }};
+  auto show = [&](int64_t done, int64_t total) {
+    if (!running || !reading || total <= 0) return;
+    const int32_t now = int32_t(std::min<int64_t>(done, total) * 100 / total);
+    if (now == percent) return;
+    percent = now;
+    bar->SetPosition(now);
+  };
+  OnProgress = [&](int32_t text) {
+    if (stage) stage(text);
+    if (running) bar->Finish();
+    reading = text == kTextReadingBlocks || text == kTextReadingEntities;
+    bar->Start(ProgramText(text), true, reading ? 100 : 0);
+    running = true;
+    percent = 0;
+    // A stage may begin inside a pass: what is read of it so far.
+    show(bytesRead_, fileBytes_);
+  };
+  OnPosition = [&](int64_t done, int64_t total) {
+    if (position) position(done, total);
+    show(done, total);
+  };
+  return Read(merge);
 }
 
 void TDXFImportObj::GetErrorText(std::string& text) const {

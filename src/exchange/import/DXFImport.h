@@ -43,6 +43,8 @@ constexpr int64_t kDXFMaxItems = int64_t(1) << 25;
 // The most chords one curve is cut into.
 constexpr int32_t kDXFMaxSegments = 1 << 16;
 
+class TUndoProgress;
+
 class TDXFImportObj {
  public:
   // lengthUnit: 1 mm, 2 cm, 3 dm, 4 m, 5 in, 6 ft, 7 yd.
@@ -55,9 +57,16 @@ class TDXFImportObj {
   uint8_t Plane = kDXFPlaneNone;
   // Told the text number of each stage as it starts.
   std::function<void(int32_t textId)> OnProgress;
+  // Told the bytes read of the file so far and its size, as a pass over it
+  // goes on.
+  std::function<void(int64_t done, int64_t total)> OnPosition;
 
   // 0 on success, else the error code; merge joins coincident points.
   int32_t Read(bool merge);
+  // The same with its stages on the progress bar (none: nothing shown):
+  // each stage's text as the caption, the passes over the file with the
+  // share of it read; the bar is finished on every way out.
+  int32_t Read(bool merge, TUndoProgress* bar);
   int32_t ErrorCode() const { return error_; }
   int32_t LineCounter() const { return lineCounter_; }
   // Title "|" message of the current error; empty when there is none.
@@ -125,6 +134,8 @@ class TDXFImportObj {
   // ---- the file ----
   bool OpenFile();
   void Rewind();
+  // The next piece of the file into the buffer; false at its end.
+  bool Refill();
   bool ReadLine(std::string& line);
   bool ReadPair();
   void Fail(int32_t code);
@@ -197,6 +208,7 @@ class TDXFImportObj {
   size_t bufferSize_ = 0;
   size_t bufPos_ = 0, bufLen_ = 0;
   bool eof_ = false;
+  int64_t fileBytes_ = 0, bytesRead_ = 0;
   TPair pair_;
   std::string lastString_;
   std::string line_;

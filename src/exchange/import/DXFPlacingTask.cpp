@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/export/LayerSuffix.h"
 #include "exchange/import/DXFImport.h"
@@ -30,45 +32,52 @@ TDXFCursor::TDXFCursor(TTaskObj* task, TCursorViewInfo* viewInfo) : TViewCursor(
 void TDXFCursor::Draw() {
   TTaskCursor::Draw();
   if (!PaintEnabled || !Reader) return;
-  TCanvas* c = GetCanvas();
-  if (!c) return;
-  c->Pen.Mode = GetDrawMode();
-  c->Pen.Width = 1;
-  c->Pen.Style = TPenStyle::psSolid;
-  c->Pen.Color = ViewDrawColor(kShapeEntry);
+  if (TCanvas* c = GetCanvas()) DrawOn(*c);
+}
+
+void TDXFCursor::DrawOn(TCanvas& c) {
+  c.Pen.Mode = GetDrawMode();
+  c.Pen.Width = 1;
+  c.Pen.Style = TPenStyle::psSolid;
+  c.Pen.Color = ViewDrawColor(kShapeEntry);
   const TVector3 at = At();
   if (Step == 0) {
     int32_t x, y;
     if (PointToPixel(at, x, y)) {
-      c->MoveTo(x - 4, y);
-      c->LineTo(x + 5, y);
-      c->MoveTo(x, y - 4);
-      c->LineTo(x, y + 5);
+      c.MoveTo(x - 4, y);
+      c.LineTo(x + 5, y);
+      c.MoveTo(x, y - 4);
+      c.LineTo(x, y + 5);
     }
-  } else {
-    // The drawing's chords moved by the cursor's way from the first pick.
+  } else if (Polylines) {
+    // The drawing's polylines as the drawing has them, moved by the
+    // cursor's way from the first pick; a vertex without a pixel breaks its
+    // polyline there.
     const TVector3 d{at.x - FirstPick.x, at.y - FirstPick.y, at.z - FirstPick.z};
-    TCspKoordObj& points = Reader->Points();
-    auto pixel = [&](int64_t n, int32_t& x, int32_t& y) {
-      TVector3 p;
-      points.GetCoord(n, p);
-      return PointToPixel({p.x + d.x, p.y + d.y, p.z + d.z}, x, y);
-    };
-    TVonalObj& lines = Reader->Lines();
-    for (int64_t l = 1; l <= lines.Count(); ++l) {
-      TLineNodeRec e{};
-      if (!lines.GetLine(l, e) || e.N1 < 1 || e.N2 < 1 || e.N1 > points.Count() || e.N2 > points.Count()) continue;
-      int32_t x1, y1, x2, y2;
-      if (!pixel(e.N1, x1, y1) || !pixel(e.N2, x2, y2)) continue;
-      if (e.N1 == e.N2) {
-        c->Rectangle(x1 - 1, y1 - 1, x1 + 2, y1 + 2);
-        continue;
+    std::vector<TVector3> vertices;
+    std::vector<TPoint> run;
+    auto flush = [&c, &run] {
+      if (run.size() == 1) {
+        const TPoint p = run[0];
+        const TPoint square[5] = {{p.x - 1, p.y - 1}, {p.x + 1, p.y - 1}, {p.x + 1, p.y + 1}, {p.x - 1, p.y + 1},
+                                  {p.x - 1, p.y - 1}};
+        c.Polyline(square, 5);
+      } else if (run.size() > 1) {
+        c.Polyline(run);
       }
-      c->MoveTo(x1, y1);
-      c->LineTo(x2, y2);
+      run.clear();
+    };
+    for (int64_t i = 1; i <= Polylines->Count(); ++i) {
+      Polylines->GetPolygon(i, vertices);
+      for (const TVector3& v : vertices) {
+        int32_t x, y;
+        if (PointToPixel({v.x + d.x, v.y + d.y, v.z + d.z}, x, y)) run.push_back({x, y});
+        else flush();
+      }
+      flush();
     }
   }
-  c->Pen.Mode = TPenMode::pmCopy;
+  c.Pen.Mode = TPenMode::pmCopy;
 }
 
 void TDXFCursor::GetBoundsRect(TRect& r) {
@@ -138,10 +147,20 @@ void TDXFElhelyezoTaszk::Finish() {
 
 void TDXFElhelyezoTaszk::InitCursor() {
   TGeomTaszk::InitCursor();
-  auto cursor = std::make_unique<TDXFCursor>(this, ViewInfo());
-  cursor->Reader = reader_;
-  cursor->IntoModel = intoModel_;
-  SetAuxCursor(std::move(cursor));
+  SetAuxCursor(std::make_unique<TDXFCursor>(this, ViewInfo()));
+  SetUpCursor();
+}
+
+void TDXFElhelyezoTaszk::SetUpCursor() {
+  auto* c = dynamic_cast<TDXFCursor*>(AuxCursor());
+  if (!c) return;
+  c->Reader = reader_;
+  c->IntoModel = intoModel_;
+  c->BoxMin = BoxMin;
+  c->BoxMax = BoxMax;
+  c->Step = step_;
+  c->FirstPick = FirstPick;
+  c->Polylines = polylines_.get();
 }
 
 void TDXFElhelyezoTaszk::Start() {
@@ -172,16 +191,13 @@ void TDXFElhelyezoTaszk::Start() {
   reader_->TranslateBack(Base);
   BoxMin = {BoxMin.x - Base.x, BoxMin.y - Base.y, BoxMin.z - Base.z};
   BoxMax = {BoxMax.x - Base.x, BoxMax.y - Base.y, BoxMax.z - Base.z};
+  // What the cursor draws: the drawing's visible layers as the background
+  // drawing shows them.
+  polylines_ = reader_->Geometry().BuildPolylineList(kLayerArcDivisor, 0, 0);
   // The preview: a background drawing on the temporary layers to snap to;
   // a drawing of the same file stays until the final import.
   ImportDXF(*db, *reader_, false, false, tolerance_);
-  if (auto* c = dynamic_cast<TDXFCursor*>(AuxCursor())) {
-    c->Reader = reader_;
-    c->IntoModel = intoModel_;
-    c->BoxMin = BoxMin;
-    c->BoxMax = BoxMax;
-    c->Step = 0;
-  }
+  SetUpCursor();
   if (TModellViewDesktop* desktop = Desktop()) desktop->InvalidateAllViews(TViewChangeSet{6});
 }
 
@@ -195,11 +211,8 @@ void TDXFElhelyezoTaszk::Execute() {
   Result = true;
   if (step_ == 0) {
     FirstPick = p;
-    if (auto* c = dynamic_cast<TDXFCursor*>(AuxCursor())) {
-      c->FirstPick = p;
-      c->Step = 1;
-    }
     step_ = 1;
+    SetUpCursor();
     return;
   }
   SecondPick = p;

@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "edit/geometry/GeomTaszk.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/geometry/AzonPoliList.h"
 
+class TCanvas;
 class TDXFImportObj;
 class TKorvDataBase;
 
@@ -29,8 +32,13 @@ class TDXFCursor : public TViewCursor {
   // 0 before the first pick, 1 after it.
   int32_t Step = 0;
   TVector3 FirstPick{};
+  // The drawing as its polylines (arcs cut into chords) where it stands
+  // before the picks; the task's.
+  const TAzonPoliListObj* Polylines = nullptr;
 
   void Draw() override;
+  // What Draw draws, onto the canvas given.
+  void DrawOn(TCanvas& c);
   void GetBoundsRect(TRect& r) override;
 
  private:
@@ -71,4 +79,9 @@ class TDXFElhelyezoTaszk : public TGeomTaszk {
   int32_t step_ = 0;
   bool started_ = false;
   std::vector<TLayerRec> savedLayers_;
+  // What the cursor draws, built once from the reader's geometry.
+  std::unique_ptr<TAzonPoliListObj> polylines_;
+
+  // A cursor made afresh (at every activation) takes the placing's state.
+  void SetUpCursor();
 };

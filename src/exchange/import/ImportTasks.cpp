@@ -48,6 +48,8 @@ constexpr int32_t kArchDisplaySwitches[] = {61, 8, 63, 64, 62, 65, 66};
 // and its refusal of too many load cases.
 constexpr int32_t kTextKVSMergeCaption = 1341, kTextKVSMergeTolerance = 1343, kTextKVSDroppedCases = 12783,
                   kTextKVSSkippedRecords = 12784, kTextKVSTooManyCases = 12782;
+// A damaged model file's error, and that nothing of it was merged.
+constexpr int32_t kTextDamagedModelFile = 430, kTextKVSDamaged = 49600;
 constexpr int32_t kKVSLengthQuantity = 2;
 
 // The DXF dialog's caption; the display switches of the background
@@ -87,7 +89,7 @@ void TDXFImportTaszk::Start() {
   desktop->BeginUndoStep(ProgramText(kTextDXFImportUndo), intoModel ? kDXFModelUndoMask : kDXFBackgroundUndoMask);
   auto reader = std::make_unique<TDXFImportObj>(FileName, dialog->LengthUnit(), tolerance, dialog->MaxDeviation());
   reader->Plane = uint8_t(plane);
-  if (reader->Read(!intoModel) != kDXFNoError) {
+  if (reader->Read(!intoModel, db.ProgressBar) != kDXFNoError) {
     // Nothing was added: no step to undo.
     desktop->DiscardUndoStep();
     std::string message;
@@ -243,9 +245,12 @@ void TKVSImportTaszk::Start() {
   if (result != kmOk) {
     // Nothing was added: no step to undo.
     desktop->DiscardUndoStep();
-    // The model file's reader has said why it could not open the file.
+    // Otherwise the model file's reader has said why it could not open the file.
     if (result == kmTooManyCases)
       ShowError(ProgramText(kTextImportNoteTitle) + "|" + ProgramText(kTextKVSTooManyCases));
+    else if (result == kmDamaged)
+      ShowError(ProgramText(kTextImportNoteTitle) + "|" + ProgramText(kTextDamagedModelFile) + "\n" +
+                FormatTextArgs(ProgramText(kTextKVSDamaged), {FileName, std::to_string(report.CutAt - 1)}));
     return;
   }
   desktop->EndUndoStep(std::string());

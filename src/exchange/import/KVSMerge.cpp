@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
 #include "loads/data/DBTeherCsoportObj.h"
@@ -20,6 +21,8 @@
 #include "loads/data/LoadRecords.h"
 #include "loads/data/LoadValues.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelFileCheck.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -957,6 +960,19 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
 TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, const TVector3& shift,
                                double tolerance, TKVSMergeReport& report) {
   report = TKVSMergeReport{};
+  // Opened, a model file cut short would give the tables before the cut,
+  // read only; merged, they would be half a model. A file without a whole
+  // header is no model file, which opening says.
+  {
+    std::string kvs, kve;
+    ModelPairNames(fileName, kvs, kve);
+    TPackedFile file;
+    file.CreateOpenRead(kvs, 4096, 2);
+    int64_t header = 0;
+    if (file.FindBlock(kHeaderBlock, header) > 0 && header == int64_t(sizeof(TModelFileHeader)))
+      report.CutAt = ModelFileCutAt(file);
+    if (report.CutAt > 0) return kmDamaged;
+  }
   TKorvDataBase other;
   other.Create();
   if (!other.Open(fileName, true)) return kmOpenFailed;

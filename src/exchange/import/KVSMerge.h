@@ -21,6 +21,8 @@ struct TKVSMergeReport {
   // and they are seismic (kinds 2, 3), and the loads that went with them.
   int64_t DroppedCases = 0;
   int64_t DroppedLoads = 0;
+  // Where a refused file is cut short (1-based), for kmDamaged.
+  int64_t CutAt = 0;
 };
 
 // Refusals of the merge, before anything was added.
@@ -28,6 +30,7 @@ enum TKVSMergeResult : int32_t {
   kmOk = 0,
   kmOpenFailed = 1,     // the file is no readable model
   kmTooManyCases = 2,   // the combinations could not hold the merged cases
+  kmDamaged = 3,        // the file is cut short: only some of its tables would come
 };
 
 // Merges fileName into db moved by shift; tolerance joins coincident

@@ -23,6 +23,7 @@
 
 #include "foundation/geometry/ArcGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 
@@ -680,3 +681,84 @@ TEST(DXFImport, AChangedDrawingIsReadAgainIntoTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar as the program's progress display is told: runs started and
+// finished, positions, and the deepest nesting seen.
+struct TDxfRecordedBar : TUndoProgress {
+  struct TRun {
+    std::string caption;
+    int32_t maximum;
+    std::vector<int32_t> positions;
+  };
+  std::vector<TRun> runs;
+  int32_t depth = 0, deepest = 0;
+  void Start(const std::string& caption, bool, int32_t maximum) override {
+    runs.push_back({caption, maximum, {}});
+    deepest = std::max(deepest, ++depth);
+  }
+  void SetPosition(int32_t position) override {
+    if (!runs.empty()) runs.back().positions.push_back(position);
+  }
+  void Finish() override { --depth; }
+};
+
+}  // namespace
+
+// A drawing of some megabytes read with the program's progress bar: each
+// stage shows its text, one at a time; the passes over the file show the
+// share read, rising to the whole; the bar is finished at the end, also when
+// the file is damaged.
+TEST(DXFImport, ReadingShowsItsStagesAndTheShareOfTheFileRead) {
+  TProgramTextsOpen texts;
+  // A chain of lines, each with a long comment: megabytes, few points.
+  std::string body;
+  const std::string comment = "999\n" + std::string(250, 'c') + "\n";
+  for (int k = 0; k < 9000; ++k) {
+    const std::string a = std::to_string(k), b = std::to_string(k + 1);
+    body += "0\nLINE\n" + comment + "8\nWalls\n10\n" + a + "\n20\n0\n30\n0\n11\n" + b + "\n21\n0\n31\n0\n";
+  }
+  const std::string text = Entities(body);
+  ASSERT_GT(text.size(), size_t(2) << 20);
+  const struct {
+    const char* what;
+    std::string text;
+    bool merge;
+    bool fails;
+    std::vector<int32_t> stages;
+  } cases[] = {
+      {"merged", text, true, false, {2652, 2653, 2654, 2655, 2656, 2657}},
+      {"not merged", text, false, false, {2652, 2653}},
+      {"cut short", text.substr(0, text.size() - 200), true, true, {2652, 2653}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    d.folder.Write("d.dxf", c.text);
+    TDXFImportObj reader(d.folder.File("d.dxf"), 4, 0.005, 0.05);
+    TDxfRecordedBar bar;
+    EXPECT_EQ(reader.Read(c.merge, &bar) != kDXFNoError, c.fails);
+    EXPECT_EQ(bar.depth, 0);
+    EXPECT_EQ(bar.deepest, 1);
+    ASSERT_EQ(bar.runs.size(), c.stages.size());
+    for (size_t k = 0; k < c.stages.size(); ++k) EXPECT_EQ(bar.runs[k].caption, ProgramText(c.stages[k])) << k;
+    const auto& entities = bar.runs[1].positions;
+    ASSERT_GE(entities.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(entities.begin(), entities.end()));
+    EXPECT_EQ(entities.back(), 100);
+    EXPECT_EQ(bar.runs[1].maximum, 100);
+    for (size_t k = 2; k < bar.runs.size(); ++k) EXPECT_TRUE(bar.runs[k].positions.empty()) << k;
+  }
+  // Without a bar the stages are still told to the reader's own hook.
+  Drawing d;
+  std::vector<int32_t> told;
+  d.folder.Write("d.dxf", Entities("0\nPOINT\n10\n1\n20\n2\n30\n3\n"));
+  TDXFImportObj reader(d.folder.File("d.dxf"), 4, 0.005, 0.05);
+  reader.OnProgress = [&told](int32_t id) { told.push_back(id); };
+  TDxfRecordedBar bar;
+  EXPECT_EQ(reader.Read(false, &bar), 0);
+  EXPECT_EQ(told, (std::vector<int32_t>{2652, 2653}));
+  EXPECT_TRUE(bool(reader.OnProgress));
+  EXPECT_EQ(bar.runs.size(), 2u);
+}

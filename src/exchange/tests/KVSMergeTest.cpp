@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "files/VersionCheck.h"
+#include "files/tests/OldVersionFixtures.h"
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
@@ -23,6 +27,7 @@
 #include "loads/data/DomainLineSplit.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelFileCheck.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -549,6 +554,73 @@ TEST_F(KVSMergeTest, AFileThatIsNoModelChangesNothing) {
   const std::string before = fixture::TablesImage(open);
   EXPECT_EQ(MergeModelFile(open, folder.File("junk.kvs"), {1, 2, 3}, 0.001, report), kmOpenFailed);
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+}
+
+// 0-based offset of the head of block id in a plain container's bytes.
+size_t KvsCutHeadOf(const std::string& bytes, uint16_t id) {
+  size_t at = 0;
+  while (at + sizeof(TPackedBlockHead) <= bytes.size()) {
+    TPackedBlockHead head;
+    std::memcpy(&head, bytes.data() + at, sizeof head);
+    if (head.id == id) return at;
+    at += sizeof head + size_t(head.length);
+  }
+  return std::string::npos;
+}
+
+// A file cut short would merge the tables before the cut: wherever the cut
+// lies (inside a block, at a block boundary) it is refused, says where, and
+// adds nothing; cut inside its header it is no model file. The whole file
+// merges, and so does a whole file of an older version, which lacks the
+// later blocks by right.
+TEST_F(KVSMergeTest, ACutFileIsRefusedWhereverTheCutLiesAndAddsNothing) {
+  fixture::AddLoadCases(other, 2);
+  SaveOther();
+  other.CloseFiles();
+  const std::string bytes = folder.Read("other.kvs");
+  const size_t closing = KvsCutHeadOf(bytes, 615), settings = KvsCutHeadOf(bytes, 346);
+  ASSERT_NE(closing, std::string::npos);
+  ASSERT_LT(settings, 100u);
+  // Where the cut is said to lie: the head cut short or missing, 1-based.
+  const struct {
+    const char* where;
+    size_t keep;
+    TKVSMergeResult result;
+    size_t at;
+  } cuts[] = {
+      {"inside the header", 10, kmOpenFailed, 0},
+      {"inside a block", 100, kmDamaged, settings + 1},
+      {"at the boundary after the time stamps", settings, kmDamaged, settings + 1},
+      {"at the boundary before the last block", closing, kmDamaged, closing + 1},
+      {"inside the last block's head", closing + 4, kmDamaged, closing + 1},
+  };
+  const std::string before = fixture::TablesImage(open);
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.where);
+    folder.Write("cut.kvs", bytes.substr(0, cut.keep));
+    EXPECT_EQ(MergeModelFile(open, folder.File("cut.kvs"), {1, 2, 3}, 0.001, report), cut.result);
+    EXPECT_EQ(report.CutAt, int64_t(cut.at));
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+  }
+  folder.Write("cut.kvs", bytes);
+  EXPECT_EQ(MergeModelFile(open, folder.File("cut.kvs"), {1, 2, 3}, 0.001, report), kmOk);
+  EXPECT_EQ(report.CutAt, 0);
+  EXPECT_EQ(open.Nodes().Count(), 6);
+}
+
+// A file of an older version ends where its writer stopped; converted as it
+// opens, it merges.
+TEST_F(KVSMergeTest, AWholeFileOfAnOlderVersionStillMerges) {
+  const TCheckModelFileVersionProc saved = CheckModelFileVersionProc;
+  InstallVersionDriver();
+  const auto [model, results] = ofix::Pair50();
+  folder.Write("old.kvs", model);
+  folder.Write("old.kve", results);
+  const TKVSMergeResult result = MergeModelFile(open, folder.File("old.kvs"), {0, 0, 10}, 0.001, report);
+  CheckModelFileVersionProc = saved;
+  EXPECT_EQ(result, kmOk);
+  EXPECT_EQ(report.CutAt, 0);
+  EXPECT_EQ(open.Nodes().Count(), 6);
 }
 
 }  // namespace

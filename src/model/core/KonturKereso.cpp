@@ -18,6 +18,29 @@ namespace {
 
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
+// For every number from the first of the ascending run to its last, the
+// slot a binary search gives it (its place among the run's numbers, plus 1);
+// empty when the run is too sparse to be worth it.
+std::vector<int32_t> KonturSlotTable(const std::vector<int32_t>& ascending) {
+  std::vector<int32_t> table;
+  if (ascending.empty()) return table;
+  const int64_t span = int64_t(ascending.back()) - ascending.front() + 1;
+  if (span > 8 * int64_t(ascending.size()) + 4096) return table;
+  table.resize(size_t(span));
+  size_t at = 0;
+  for (int64_t v = 0; v < span; ++v) {
+    while (int64_t(ascending[at]) - ascending.front() < v) ++at;
+    table[size_t(v)] = int32_t(at) + 1;
+  }
+  return table;
+}
+
+size_t KonturSlot(const std::vector<int32_t>& ascending, const std::vector<int32_t>& table, int32_t n) {
+  if (!table.empty() && n >= ascending.front() && n <= ascending.back())
+    return size_t(table[size_t(int64_t(n) - ascending.front())]);
+  return size_t(std::lower_bound(ascending.begin(), ascending.end(), n) - ascending.begin()) + 1;
+}
+
 void EraseOne(std::vector<int32_t>& v, int32_t x) {
   for (size_t k = 0; k < v.size(); ++k)
     if (v[k] == x) {
@@ -58,6 +81,8 @@ TKonturKereso::TKonturKereso(TKorvDataBase& database, std::vector<int32_t> lines
   }
   std::sort(nodes_.begin(), nodes_.end());
   nodes_.erase(std::unique(nodes_.begin(), nodes_.end()), nodes_.end());
+  nodeSlotOf_ = KonturSlotTable(nodes_);
+  lineSlotOf_ = KonturSlotTable(lines_);
   const size_t nodes = nodes_.size() + 1;
   nodeSelected_.assign(nodes, 0);
   lineSelected_.assign(lines_.size() + 1, 1);
@@ -73,12 +98,12 @@ TKonturKereso::TKonturKereso(TKorvDataBase& database, std::vector<int32_t> lines
 
 size_t TKonturKereso::NodeSlot(int32_t n) const {
   if (!subset_) return size_t(n);
-  return size_t(std::lower_bound(nodes_.begin(), nodes_.end(), n) - nodes_.begin()) + 1;
+  return KonturSlot(nodes_, nodeSlotOf_, n);
 }
 
 size_t TKonturKereso::LineSlot(int32_t l) const {
   if (!subset_) return size_t(l);
-  return size_t(std::lower_bound(lines_.begin(), lines_.end(), l) - lines_.begin()) + 1;
+  return KonturSlot(lines_, lineSlotOf_, l);
 }
 
 int32_t TKonturKereso::NodeSlots() const { return subset_ ? int32_t(nodes_.size()) : int32_t(db_.Nodes().Count()); }

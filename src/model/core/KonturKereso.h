@@ -92,6 +92,10 @@ class TKonturKereso {
   TKorvDataBase& db_;
   bool subset_ = false;
   std::vector<int32_t> nodes_, lines_;  // ascending, for a run over given lines
+  // The slots of the numbers from the first of nodes_ (lines_) on, looked up
+  // where a binary search would be asked for every step of the finder; empty
+  // when the numbers lie too sparse for such a table.
+  std::vector<int32_t> nodeSlotOf_, lineSlotOf_;
   std::vector<uint8_t> nodeSelected_, lineSelected_;
   std::vector<std::vector<int32_t>> nodeLines_;
   std::vector<std::vector<int32_t>> planeNodeLines_;

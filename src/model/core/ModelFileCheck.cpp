@@ -19,8 +19,21 @@ namespace {
 
 // Files no larger than this hold nothing to check.
 constexpr int64_t kEmptyPairSize = 26;
+// The last of the view stores, the last block of the tables a save of the
+// whole model writes (even when empty); what follows it is kept blocks and
+// marks that older saves did not write.
+constexpr uint16_t kClosingBlock = 615;
 
 std::string Message(int32_t title, int32_t text) { return ProgramText(title) + "|" + ProgramText(text); }
+
+// A file of the pair that holds a block head claiming more than it has.
+bool SmallFileCut(const std::string& name, bool derived) {
+  if (sys::FileSize(name) <= 0) return false;
+  TPackedFile file;
+  if (derived) file.NeverFollowLinks();
+  file.CreateOpenRead(name, 4096, 2);
+  return file.DamagedTailPosition() > 0;
+}
 
 }  // namespace
 
@@ -40,7 +53,12 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
   oldMinor = 0;
   std::string kvs, kve;
   ModelPairNames(fileName, kvs, kve);
-  if (sys::FileSize(kvs) <= kEmptyPairSize && sys::FileSize(kve) <= kEmptyPairSize) return true;
+  if (sys::FileSize(kvs) <= kEmptyPairSize && sys::FileSize(kve) <= kEmptyPairSize) {
+    // An empty or header-only pair; one cut inside its header is neither.
+    if (!SmallFileCut(kvs, false) && !SmallFileCut(kve, true)) return true;
+    ShowError(ProgramText(kTextNoHeader));
+    return false;
+  }
   if (GetFileAccessState(kvs) == kAccessInUse || GetFileAccessState(kve) == kAccessInUse) {
     ShowError(Message(kTextFileInUseTitle, kTextFileInUse));
     return false;
@@ -67,6 +85,16 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
 
 void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   if (DowngradeModelFileProc) DowngradeModelFileProc(fileName, targetVersion);
+}
+
+int64_t ModelFileCutAt(const TPackedFile& file) {
+  if (const int64_t at = file.DamagedTailPosition(); at > 0) return at;
+  TModelFileHeader header;
+  if (!file.ReadBlock(kHeaderBlock, &header, int32_t(sizeof header)) || !IsCurrentVersion(header)) return 0;
+  // A header alone is the file of an empty pair.
+  if (file.ContentBytes() <= kEmptyPairSize) return 0;
+  int64_t length = 0;
+  return file.FindBlock(kClosingBlock, length) > 0 ? 0 : file.ContentBytes() + 1;
 }
 
 namespace {

@@ -26,6 +26,14 @@ using TDowngradeModelFileProc = void (*)(const std::string& fileName, int32_t ta
 extern TDowngradeModelFileProc DowngradeModelFileProc;
 void DowngradeModelFile(const std::string& fileName, int32_t targetVersion);
 
+// Where a model file is cut short, 1-based: its first damaged block head,
+// or, in a file of this version, one past its end when the block every save
+// of the whole model writes last is missing (the file ends at a block
+// boundary before it). 0 when whole. Files of older versions lack later
+// blocks by right and are judged by their blocks alone; so is a file of the
+// header alone, an empty pair's.
+int64_t ModelFileCutAt(const TPackedFile& file);
+
 // The pair of a model file name: the name with ".kvs" and with ".kve". The
 // result file lies beside the model file a link leads to.
 void ModelPairNames(const std::string& fileName, std::string& model, std::string& result);

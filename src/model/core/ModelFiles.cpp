@@ -388,8 +388,10 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
       if (!OpenPair(name, true) || !modelFile_) throw std::runtime_error(name);
     }
     if (OnBeforeRead) OnBeforeRead(modelFile_.get(), resultFile_.get(), kWholeModelMask);
-    // A damaged file is read as far as it is whole and is never written over.
-    const bool damaged = modelFile_->DamagedTailPosition() > 0;
+    // A damaged file is read as far as it is whole and is never written over;
+    // so is one of this version that ends at a block boundary before its last
+    // block. A converted image holds the blocks of its old version.
+    const bool damaged = FromStream ? modelFile_->DamagedTailPosition() > 0 : ModelFileCutAt(*modelFile_) > 0;
     bool fixed = false;
     ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true);
     if (FromStream) {

@@ -20,6 +20,8 @@
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
 
+class TPolygonBandsXY;
+
 class TKorvDataBase;
 struct TTeherRec;
 class TPackedFile;
@@ -442,7 +444,7 @@ class TDBRegioObj : public TLongIndexFile {
   void BuildTriangles(int64_t d);
   void BuildRelations(int64_t d);
   void BuildHolePolygons(int64_t d);
-  bool CoversPoint(const TVector3& p, const TMatrix3& m, double z, const TVector3A& outline,
-                   const TPoliXYList& holes) const;
+  bool CoversPoint(const TVector3& p, const TMatrix3& m, double z, const TPolygonBandsXY& outline,
+                   const std::vector<TPolygonBandsXY>& holes) const;
   double ElementSum(int64_t d, int what);
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/geometry/PolygonBands.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/geometry/Triangulation.h"
 #include "model/core/KonturKereso.h"
@@ -31,14 +32,14 @@ bool Inside(int32_t relation) {
 
 // --- Surface chains ---
 
-bool TDBRegioObj::CoversPoint(const TVector3& p, const TMatrix3& m, double z, const TVector3A& outline,
-                              const TPoliXYList& holes) const {
+bool TDBRegioObj::CoversPoint(const TVector3& p, const TMatrix3& m, double z, const TPolygonBandsXY& outline,
+                              const std::vector<TPolygonBandsXY>& holes) const {
   const double tol = database_->ModelTolerance();
   const TVector3 q = Transform(m, p);
   if (std::fabs(q.z - z) > tol) return false;
-  if (!IsPointInOrOnPolygonXY(outline, int32_t(outline.size()) - 1, q, tol)) return false;
-  for (const TVector3A& h : holes)
-    if (h.size() >= 3 && IsPointStrictlyInPolygonXY(h, int32_t(h.size()) - 1, q, tol)) return false;
+  if (!outline.InOrOn(q, tol)) return false;
+  for (const TPolygonBandsXY& h : holes)
+    if (h.StrictlyIn(q, tol)) return false;
   return true;
 }
 
@@ -229,13 +230,15 @@ void TDBRegioObj::BuildSurfaceChains() {
   }
   const TDBFeluletObj& surfaces = database_->Surfaces();
   // Each domain's outline and hole polygons in its own system, taken once.
+  // Every surface asks its domain about five points: the polygons are put
+  // into bands once, so that each test looks at the edges near the point.
   struct TLocal {
     TMatrix3 m;
     bool valid = false;
     bool built = false;
     double z = 0;
-    TVector3A outline;
-    TPoliXYList holes;
+    TPolygonBandsXY outline;
+    std::vector<TPolygonBandsXY> holes;
   };
   std::vector<TLocal> local(size_t(n) + 1);
   auto prepare = [&](int64_t d) -> TLocal& {
@@ -245,16 +248,24 @@ void TDBRegioObj::BuildSurfaceChains() {
     GetLocalSystem(d, l.m);
     l.valid = l.m != TMatrix3{};
     if (!l.valid) return l;
-    GetLocalContourPoints(d, 0, l.outline, false);
-    if (l.outline.size() < 3) {
+    TVector3A outline;
+    GetLocalContourPoints(d, 0, outline, false);
+    if (outline.size() < 3) {
       l.valid = false;
       return l;
     }
-    l.z = l.outline.front().z;
+    l.z = outline.front().z;
+    l.outline.Build(outline, int32_t(outline.size()) - 1);
+    // Holes of fewer than three points hold nothing.
+    auto addHole = [&l](const TVector3A& h) {
+      if (h.size() < 3) return;
+      l.holes.emplace_back();
+      l.holes.back().Build(h, int32_t(h.size()) - 1);
+    };
     TVector3A h;
     for (int64_t k = 1; k <= HoleCount(d); ++k) {
       GetLocalContourPoints(d, k, h, true);
-      l.holes.push_back(h);
+      addHole(h);
     }
     TVector3 nd, ni;
     GetNormal(d, nd);
@@ -263,7 +274,7 @@ void TDBRegioObj::BuildSurfaceChains() {
       GetLocalContourPoints(r.Domain, 0, h, false);
       GetNormal(r.Domain, ni);
       if (VecDot(nd, ni) > 0) ReverseVectorArray(h);
-      l.holes.push_back(h);
+      addHole(h);
     }
     return l;
   };

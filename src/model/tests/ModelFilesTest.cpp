@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ChangeSet.h"
@@ -552,4 +554,77 @@ TEST_F(ModelFilesTest, ADamagedResultFileStopsTheSaveWithAClearErrorAndKeepsTheM
   copy.Create();
   copy.LoadFromFile(File("m.kve"));
   EXPECT_TRUE(db.PurgeStaleResults(copy, false, true, changed));  // test only: stale, nothing thrown
+}
+
+namespace {
+
+// 0-based offsets of the block heads of a plain container's bytes, by id.
+size_t CutTestHeadOf(const std::string& bytes, uint16_t id) {
+  size_t at = 0;
+  while (at + sizeof(TPackedBlockHead) <= bytes.size()) {
+    TPackedBlockHead head;
+    std::memcpy(&head, bytes.data() + at, sizeof head);
+    if (head.id == id) return at;
+    at += sizeof head + size_t(head.length);
+  }
+  return std::string::npos;
+}
+
+// Warnings shown while a cut file opens (the box hook takes no state).
+int cutTestWarnings = 0;
+
+}  // namespace
+
+// A model file cut short is never taken for a whole one, wherever the cut
+// lies: cut inside its header it is refused and the open model stays; cut
+// inside a block or at a block boundary before its last block it opens read
+// only with the damage said, and a save over it keeps the cut file beside.
+TEST_F(ModelFilesTest, ACutModelFileIsNeverTakenForAWholeOne) {
+  fixture::BuildGrid(db, 3, 3);
+  ASSERT_TRUE(db.Save(File("w"), false));
+  db.CloseFiles();
+  const std::string whole = ReadFile(File("w.kvs"));
+  const size_t closing = CutTestHeadOf(whole, 615);
+  ASSERT_NE(closing, std::string::npos);
+  struct TCut {
+    const char* where;
+    size_t keep;
+    bool opens, damaged;
+  };
+  const TCut cuts[] = {
+      {"whole", whole.size(), true, false},
+      {"inside the header", 10, false, false},
+      {"inside a block", 100, true, true},
+      {"at the boundary after the time stamps", CutTestHeadOf(whole, kUnitSettingsBlock), true, true},
+      {"at the boundary before the last view store", closing, true, true},
+      {"inside the last view store's head", closing + 3, true, true},
+  };
+  ShowWarningProc = [](const std::string&, int32_t) { ++cutTestWarnings; };
+  for (const TCut& cut : cuts) {
+    SCOPED_TRACE(cut.where);
+    ASSERT_LE(cut.keep, whole.size());
+    const std::string bytes = whole.substr(0, cut.keep);
+    folder.Write("c.kvs", bytes);
+    std::filesystem::remove(File("c.kve"));
+    TKorvDataBase b;
+    b.Create();
+    fixture::BuildGrid(b, 2, 2);
+    const int64_t nodes = b.NodeCount();
+    cutTestWarnings = 0;
+    ASSERT_EQ(b.Open(File("c.kvs"), false), cut.opens);
+    if (!cut.opens) {
+      EXPECT_EQ(b.NodeCount(), nodes);
+      continue;
+    }
+    EXPECT_EQ(b.ReadOnly, cut.damaged);
+    EXPECT_EQ(cutTestWarnings, cut.damaged ? 1 : 0);
+    if (!cut.damaged) {
+      EXPECT_EQ(b.NodeCount(), db.NodeCount());
+      continue;
+    }
+    EXPECT_TRUE(b.PendingChanges.Has(ckModified));
+    ASSERT_TRUE(b.Save(File("c"), false));
+    EXPECT_EQ(ReadFile(File("c.kvs.damaged")), bytes);
+    std::filesystem::remove(File("c.kvs.damaged"));
+  }
 }

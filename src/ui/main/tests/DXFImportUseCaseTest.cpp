@@ -20,6 +20,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
@@ -83,6 +84,31 @@ class DXFImportUseCase : public ProgramUnitsWindow {
     return {Db().Nodes().Count(), Db().Lines().Count(), bg.DXFFiles().Count(), bg.Lines().Count(),
             bg.Arcs().Count()};
   }
+  // What the placing cursor draws with its mark at (4, 2, 0): the points of
+  // each figure, recorded by a metafile canvas (MoveTo and LineTo pairs
+  // count as figures of two points).
+  std::vector<std::vector<TPoint>> DxfUseCursorFigures(TDXFElhelyezoTaszk& t) {
+    auto* cursor = dynamic_cast<TDXFCursor*>(t.AuxCursor());
+    if (!cursor) return {};
+    cursor->SetMark({4, 2, 0});
+    // The pixels of the moved arc's ends, (2, 0, 0) and (3, 1, 0) in the drawing.
+    for (int k = 0; k < 2; ++k)
+      cursor->PointToPixel({5.0 + k, 2.0 + k, 0}, arcEndPixels_[k].x, arcEndPixels_[k].y);
+    TMetafile picture;
+    {
+      TMetafileCanvas canvas(picture, nullptr);
+      cursor->DrawOn(canvas);
+    }
+    std::vector<std::vector<TPoint>> figures;
+    TPoint at{};
+    for (const TMetaRecord& r : picture.Records()) {
+      if (r.Op == TMetaOp::MoveTo && !r.Pts.empty()) at = r.Pts[0];
+      if (r.Op == TMetaOp::LineTo && !r.Pts.empty()) figures.push_back({at, r.Pts.back()}), at = r.Pts.back();
+      if (r.Op == TMetaOp::Polyline || r.Op == TMetaOp::Rectangle) figures.push_back(r.Pts);
+    }
+    return figures;
+  }
+  TPoint arcEndPixels_[2]{};
   TTestResponder responder_;
   int shown_ = 0;
   DxfUseOffer offer_, intoModelOffer_;
@@ -202,6 +228,7 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
   // The picks: (1, 0, 0) then (11, 5, 0), or Esc at the first.
   bool cancel = true;
   int picks = 0, previewTemp = 0;
+  std::vector<std::vector<TPoint>> drawnAfterFirstPick;
   size_t previewFiles = 0;
   struct PumpReset {
     ~PumpReset() { TDXFImportTaszk::PlacingPump() = nullptr; }
@@ -219,6 +246,7 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
     if (cancel) {
       t->Cancel();
     } else {
+      if (picks == 1) drawnAfterFirstPick = DxfUseCursorFigures(*t);
       t->Identifier()->Clear();
       t->AuxCursor()->SetMark(picks == 0 ? TVector3{1, 0, 0} : TVector3{11, 5, 0});
       t->Execute();
@@ -269,6 +297,22 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
   EXPECT_EQ(bg.Lines().Count(), 2);
   EXPECT_EQ(bg.Arcs().Count(), 1);
   EXPECT_EQ(NewestUndoName(), ProgramText(kTextDXFImportUndo) + " (" + file + ")");
+  // Between the picks the cursor, at (4, 2, 0) after the first pick at
+  // (1, 0, 0), drew the drawing moved by (3, 2, 0) as it has it: its two
+  // lines and its arc, the arc as one run of joined chords from (2, 0, 0) to
+  // (3, 1, 0), and nothing else.
+  ASSERT_EQ(drawnAfterFirstPick.size(), 3u);
+  const std::vector<TPoint>* arc = nullptr;
+  for (const auto& run : drawnAfterFirstPick)
+    if (run.size() > 2) arc = &run;
+  ASSERT_NE(arc, nullptr);
+  EXPECT_GE(arc->size(), 5u);
+  EXPECT_EQ(arc->front(), arcEndPixels_[0]);
+  EXPECT_EQ(arc->back(), arcEndPixels_[1]);
+  for (const auto& run : drawnAfterFirstPick) {
+    if (&run == arc) continue;
+    EXPECT_EQ(run.size(), 2u);
+  }
   Run("acUndo");
   EXPECT_EQ(bg.DXFFiles().Count(), 1);
   EXPECT_DOUBLE_EQ(bg.DXFFiles().GetItem(0)->Offset.x, 0.0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,22 @@ TEST_F(ImportUseCase, AnotherModelIsMergedAsOneUndoStepAndStaysAfterSaveAndOpen)
   const std::string undoMerged = NewestUndoName();
   ImportModelFile(junk);
   EXPECT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
+  EXPECT_EQ(NewestUndoName(), undoMerged);
+
+  // A model file cut short says that it is damaged, names itself, and
+  // merges none of what lies before the cut.
+  const std::string cut = folder_.File("Cut.kvs");
+  {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  ImportModelFile(cut);
+  ASSERT_EQ(ShownWindowBoxes().size(), 2u);
+  EXPECT_NE(ShownWindowBoxes()[1].find(ProgramText(kTextDamagedModel)), std::string::npos)
+      << ShownWindowBoxes()[1];
+  EXPECT_NE(ShownWindowBoxes()[1].find(cut), std::string::npos) << ShownWindowBoxes()[1];
   EXPECT_EQ(Counts(), (std::vector<int64_t>{6, 4, 0}));
   EXPECT_EQ(NewestUndoName(), undoMerged);
 
