@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/SysLocale.h"
@@ -15,9 +18,37 @@ char& Separator() {
   return sep;
 }
 
+// The significant digits of a double: at most 17, one more after rounding
+// up; held in place, since every number formatted passes through here.
+class TDigits {
+ public:
+  bool empty() const { return n_ == 0; }
+  size_t size() const { return n_; }
+  char& operator[](size_t i) { return buf_[i]; }
+  char operator[](size_t i) const { return buf_[i]; }
+  char back() const { return buf_[n_ - 1]; }
+  void pop_back() { --n_; }
+  void clear() { n_ = 0; }
+  void resize(size_t n) { n_ = n; }  // never longer than it is
+  TDigits& operator+=(char c) {
+    buf_[n_++] = c;
+    return *this;
+  }
+  void PrependOne() {
+    for (size_t i = n_; i > 0; --i) buf_[i] = buf_[i - 1];
+    buf_[0] = '1';
+    ++n_;
+  }
+  std::string_view View(size_t from = 0) const { return std::string_view(buf_ + from, n_ - from); }
+
+ private:
+  char buf_[24];
+  size_t n_ = 0;
+};
+
 // |x| = 0.d1d2d3... * 10^exp, with digits[0] != '0' (or empty for zero).
 struct Decimal {
-  std::string digits;
+  TDigits digits;
   int exp = 0;
 };
 
@@ -51,7 +82,7 @@ void Round(Decimal& d, int n) {
     int i = n - 1;
     while (i >= 0 && d.digits[size_t(i)] == '9') d.digits[size_t(i--)] = '0';
     if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.PrependOne();
       d.exp += 1;
     } else {
       d.digits[size_t(i)] += 1;
@@ -92,7 +123,10 @@ std::string General(double x, int precision, int digits, char sep) {
   std::string sign = x < 0 ? "-" : "";
   if (d.exp > precision || d.exp < -4) {
     std::string m(1, d.digits[0]);
-    if (d.digits.size() > 1) m += sep + d.digits.substr(1);
+    if (d.digits.size() > 1) {
+      m += sep;
+      m += d.digits.View(1);
+    }
     return sign + m + ExponentText(d.exp - 1, digits, false);
   }
   int decimals = std::max(0, int(d.digits.size()) - d.exp);

@@ -44,14 +44,15 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
 // of one in exponent form) go, and the point with them when nothing follows.
 std::string TrimZeros(std::string s) {
   const size_t e = s.find_first_of("Ee");
-  std::string exponent = e == std::string::npos ? std::string() : s.substr(e);
-  std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-  if (mantissa.find('.') != std::string::npos) {
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  const size_t end = e == std::string::npos ? s.size() : e;
+  size_t keep = end;
+  if (s.find('.') < end) {
+    while (keep > 0 && s[keep - 1] == '0') --keep;
+    if (keep > 0 && s[keep - 1] == '.') --keep;
   }
-  if (mantissa == "-0") mantissa = "0";
-  return mantissa + exponent;
+  s.erase(keep, end - keep);
+  if (s.compare(0, keep, "-0") == 0 && keep == 2) s.erase(0, 1);
+  return s;
 }
 
 // The document table reads through a page cache of its own, which two
@@ -158,6 +159,7 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
 
 std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const TFormatArg> args) {
   std::string out;
+  out.reserve(format.size() + 32);
   size_t next = 0;  // the next argument
   auto argument = [&]() -> const TFormatArg& {
     if (next >= args.size())
@@ -166,10 +168,11 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
   };
   size_t i = 0;
   while (i < format.size()) {
-    const char c = format[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+    if (format[i] != '%') {  // the plain text up to the next field, at once
+      const size_t field = format.find('%', i);
+      const size_t stop = field == std::string_view::npos ? format.size() : field;
+      out.append(format.substr(i, stop - i));
+      i = stop;
       continue;
     }
     if (i + 1 >= format.size()) {  // a "%" that ends the format stays
