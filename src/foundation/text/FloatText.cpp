@@ -57,13 +57,16 @@ Decimal ToDecimal(double x) {
   if (x == 0) return d;
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
-  std::string_view s(buf, size_t(r.ptr - buf));
-  size_t e = s.find('e');
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') d.digits += s[i];
+  // "d.dddddddddddddddde+XX": the digits without the point, then the exponent.
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') d.digits += *p;
+  ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
   int ex = 0;
-  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
-  d.exp = ex + 1;
+  for (; p < r.ptr; ++p) ex = ex * 10 + (*p - '0');
+  d.exp = (negative ? -ex : ex) + 1;
   return d;
 }
 
@@ -104,6 +107,7 @@ std::string ExponentText(int e, int minDigits, bool plus) {
 // Plain positional text of d with `decimals` digits after the separator.
 std::string Positional(const Decimal& d, int decimals, char sep) {
   std::string out;
+  out.reserve(size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2));
   if (d.digits.empty() || d.exp <= 0) {
     out = "0";
   } else {
@@ -150,7 +154,8 @@ std::string Fixed(double x, int precision, int decimals, char sep) {
   if (d.exp > precision) return General(x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
   if (d.exp > precision) return General(x, precision, 0, sep);
-  return (x < 0 ? "-" : "") + Positional(d, decimals, sep);
+  if (x >= 0) return Positional(d, decimals, sep);
+  return "-" + Positional(d, decimals, sep);
 }
 
 // One section of a digit picture.

@@ -58,8 +58,9 @@ void TJointCalc::WriteMomentRotationFile() {
 
 void TJointCalc::WriteOutputs() {
   if (!WriteToFiles) {
-    if (ReportLines) *ReportLines = ReportBuffer;
-    if (CurveLines) *CurveLines = CurveBuffer;
+    // The lines move to the caller's lists (they were emptied at the start).
+    if (ReportLines) ReportLines->swap(ReportBuffer);
+    if (CurveLines) CurveLines->swap(CurveBuffer);
     return;
   }
   if (!WriteWhole(ReportFileName, ReportBuffer)) {

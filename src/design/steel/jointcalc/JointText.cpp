@@ -43,15 +43,17 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
 // Trailing zeros after the decimal point of a number (and of the mantissa
 // of one in exponent form) go, and the point with them when nothing follows.
 std::string TrimZeros(std::string s) {
-  const size_t e = s.find_first_of("Ee");
-  const size_t end = e == std::string::npos ? s.size() : e;
+  size_t end = 0;  // the end of the mantissa: an exponent or the text's end
+  bool point = false;
+  for (; end < s.size() && s[end] != 'E' && s[end] != 'e'; ++end)
+    if (s[end] == '.') point = true;
   size_t keep = end;
-  if (s.find('.') < end) {
+  if (point) {
     while (keep > 0 && s[keep - 1] == '0') --keep;
     if (keep > 0 && s[keep - 1] == '.') --keep;
   }
   s.erase(keep, end - keep);
-  if (s.compare(0, keep, "-0") == 0 && keep == 2) s.erase(0, 1);
+  if (keep == 2 && s[0] == '-' && s[1] == '0') s.erase(0, 1);
   return s;
 }
 
@@ -230,7 +232,9 @@ std::string TJointCalc::FormatQuantity(int32_t kind, double value) {
   text = TrimZeros(std::move(text));
   const std::string& name = DisplayUnitName(kind, *q);
   if (name.empty()) return text;
-  return name == "\u00B0" ? text + name : text + ' ' + name;
+  if (name != "\u00B0") text += ' ';
+  text += name;
+  return text;
 }
 
 void TJointCalc::FormatReal(std::string_view format, std::string& result, double value) {
