@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@
 namespace {
 
 // x cut towards minus infinity (down) or towards zero (cut) at k decimals.
-double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * std::pow(10.0, k)) / std::pow(10.0, k); }
-double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * std::pow(10.0, k)) / std::pow(10.0, k); }
+// 10^k for the few decimals shown, exact as pow gives them, without pow.
+double TenPower(int32_t k) {
+  constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  return k >= 0 && k < int32_t(std::size(kTens)) ? kTens[k] : std::pow(10.0, k);
+}
+double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * TenPower(k)) / TenPower(k); }
+double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * TenPower(k)) / TenPower(k); }
 
 std::string Real(double x, std::string_view format = "%9.8f") {
   return TJointCalc::FormatWithUnits(format, {TFormatArg(x)});

@@ -141,18 +141,23 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
   out.reserve(text.size() + 80);
   size_t stop = 0;  // the first tab stop a later mark may still use
   size_t from = 0;
+  // Columns count characters, not bytes: unit names hold non-ASCII letters.
+  size_t characters = 0;
   for (;;) {
     const size_t p = text.find(kTabMark, from);
-    out.append(text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from));
+    const std::string_view piece = text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from);
+    out.append(piece);
     if (p == std::string_view::npos) break;
-    // Columns count characters, not bytes: unit names hold non-ASCII letters.
-    const int32_t column = int32_t(Utf8Length(out)) + 1;
+    characters += Utf8Length(piece);
+    const int32_t column = int32_t(characters) + 1;
     while (stop < std::size(kTabStops) && column >= kTabStops[stop]) ++stop;
     if (stop < std::size(kTabStops)) {
       out.append(size_t(kTabStops[stop] - column), ' ');
+      characters += size_t(kTabStops[stop] - column);
       ++stop;
     } else {
       out += ' ';
+      ++characters;
     }
     from = p + kTabMark.size();
   }
