@@ -1,19 +1,20 @@
-// Whole joints against hand calculations: an extended and a flush end plate
-// worked by hand, component by component, give the calculator's row forces,
+// Whole joints against hand calculations: an extended and a flush end plate,
+// and the extended one on a stiffened column, worked by hand, component by component, give the calculator's row forces,
 // moment resistance Mj,Rd = sum Fr hr and initial stiffness
 // Sj,ini = E z^2 / sum(1/ki), and its first curve point cut as written.
 //
-// Both joints: IPE 300 beam (h 300, tw 7.1, b 150, tf 10.7, r 15,
+// All joints: IPE 300 beam (h 300, tw 7.1, b 150, tf 10.7, r 15,
 // Wpl/2 = 314000 mm3) on an HEB 200 column (h 200, tw 9, b 200, tf 15,
 // r 18), S235 (fy 235, fu 360), end plate 150 x 15 S235 with 5 mm welds,
 // edge distance e = 30, two M 20 8.8 rows (As 245, fub 800, s 30 / e 33 so
 // dm = 31.5, k 13, m 16, one 4 mm washer), gamma M0 1.0, gamma M2 1.25, no
-// column stiffeners, no member-end forces (force scale 1, beta 1, no shear).
+// column stiffeners unless said, no member-end forces (force scale 1,
+// beta 1, no shear).
 // Where the rules differ from EN 1993-1-8:2005 the calculator keeps its
 // own: k4 and k5 with 0.85 (6.3.2 Table 6.11 has 0.9 since the 2005 text),
 // pi as 3.1415926, 0.22 in rho and the alpha chart read bilinearly.
 //
-// Shared steps (both joints):
+// Shared steps (all joints):
 //  Beam class 1 (c/t = 75 / 10.7 = 7.0, d/tw = 248.6 / 7.1 = 35.0), so
 //    Mc,Rd = 2 x 314000 x 235 = 147 580 000 N mm.
 //  Plate and column flange edge distances: bcol 200 >= bp 150, so
@@ -176,6 +177,61 @@ TEST(JointHandCalc, FlushEndPlateJoint) {
   // 2/3 Mj,Rd = 47 529 549.6 -> 47.529 kNm; 17 247.900 kNm/rad.
   ASSERT_EQ(curve.size(), 26u);
   EXPECT_EQ(curve[0], "     47.52900000   17247.90000000 0.002755639817021");
+}
+
+// The extended joint with column stiffeners at both beam flanges: the rows
+// beside them take the alpha pattern of the column flange, the webs next to
+// a stiffener neither limit nor yield (k3 and k2 rigid), and the flanges and
+// stiffeners add a frame to the web panel.
+//  Column alphas, rolled with stiffeners: lambda1 = 26.1 / 81.1 = 0.321825;
+//    below the flange lambda2 = (50 - 5.656854) / 81.1 = 0.546771 -> 6.089556
+//    (cells 0.50/0.55 x 0.3/0.4: 6.35 6.07 / 6.15 5.81); above it
+//    lambda2 = 39.343146 / 81.1 = 0.485119 -> 6.383964 (0.45/0.50: 6.70
+//    6.28 / 6.35 6.07).
+//  Column row 1: L2 = 6.383964 x 26.1 = 166.621, L1 = min(2 pi m = 163.991,
+//    L2): mode 2 = (2 x 13 218.75 x 166.621 + 32.625 x 282 240) / 58.725 =
+//    231 811.6 N. Row 2: L = 6.089556 x 26.1 = 158.937: mode 2 = 228 352.3 N.
+//    The plate governs both rows as before: 100 795.83 and 198 901.20 N.
+//  Frame: F = 2 x 15^2 x 200 = 90 000, G = 2 x 10.7^2 x 150 = 34 347,
+//    d = 300 - 10.7 = 289.3; V1 = 4 x 90 000 x 0.25 x 235 x 0.5 / 289.3 =
+//    36 553.8, V2 = (34 347 + 90 000) x 0.5 x 235 x 0.5 / 289.3 = 25 251.9;
+//    panel = 244 219.16 + 25 251.94 = 269 471.10 N.
+//  Forces: F1 = 100 795.83 (own); F2 = min(panel left 168 675.27, own
+//    198 901.20, flange left) = 168 675.27 (panel).
+//  Mj,Rd = 100 795.83 x 339.65 + 168 675.27 x 233.95 = 73 696 883.9 N mm.
+//  Stiffness (k3 and k2 rigid): row 1 k4 (L 163.991) 26.460104, k5 (L 75)
+//    4.691961 -> keff 2.669174; row 2 k4 (L 158.937) 25.644682, k5 (alpha
+//    pattern, L 174.719) 10.930334 -> keff 3.933795; z = 286.402910, keq =
+//    6.378763, k1 = 0.38 x 2000 / z = 2.653604;
+//    Sj,ini = z^2 x 210000 / (1/6.378763 + 1/2.653604) = 3.22808668e10.
+//  Bolt shear: 2 x 94 080 x (2 - 269 471.10 / 395 136) = 248 000.43 N.
+TEST(JointHandCalc, ExtendedEndPlateOnAStiffenedColumn) {
+  TJointCalc c;
+  std::vector<std::string> report, curve;
+  ASSERT_EQ(c.ExecuteText(JointInputText(JointHandStiffenedLines()), &report, &curve, 0), jrOk);
+  const size_t s = size_t(c.Slot());
+  ExpectRel(c.AlphaColumn, 6.089556058388671, "alpha column");
+  ExpectRel(c.AlphaStiffener, 6.383963924039522, "alpha beside the stiffener");
+  ExpectRel(c.ResColumn[1], 231811.57610746438, "row 1, column");
+  ExpectRel(c.ResColumn[2], 228352.28368606692, "row 2, column");
+  ExpectRel(c.ShearPanelAdd, 25251.940027652956, "frame");
+  ExpectRel(c.ShearPanelRes, 269471.1038948647, "panel");
+  EXPECT_EQ(c.ColumnWebCompressionRes, 0);
+  ExpectRel(c.RowForce[s][1], 100795.82921883755, "F1");
+  ExpectRel(c.RowForce[s][2], 168675.27467602713, "F2");
+  ExpectRel(c.MomentSum[s], 73696883.90463471, "Mj,Rd");
+  EXPECT_EQ(c.StiffColumnWebTens[1], 1E15);
+  EXPECT_EQ(c.StiffColumnWebTens[2], 1E15);
+  EXPECT_EQ(c.StiffColumnWebComp[s], 1E15);
+  ExpectRel(c.StiffRow[1], 2.669173882592195, "keff 1");
+  ExpectRel(c.StiffRow[2], 3.9337950830353003, "keff 2");
+  ExpectRel(c.JointLeverArm[s], 286.4029096348673, "z");
+  ExpectRel(c.PanelStiffness[s], 2.6536043260486344, "k1");
+  ExpectRel(c.InitialStiffness[s], 32280866752.701447, "Sj,ini");
+  ExpectRel(c.BoltShearCapacity, 248000.4267167311, "bolt shear");
+  // 2/3 Mj,Rd = 49 131 255.9 -> 49.131 kNm; 32 280.866 kNm/rad.
+  ASSERT_EQ(curve.size(), 26u);
+  EXPECT_EQ(curve[0], "     49.13100000   32280.86600000 0.001521985190856");
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ inline std::vector<std::string> JointSpliceLines() {
   return lines;
 }
 
-// Two rolled joints worked by hand (JointHandCalcTest.cpp): an IPE 300 beam
-// on an HEB 200 column, no column stiffeners, no member-end forces, end
+// Rolled joints worked by hand (JointHandCalcTest.cpp): an IPE 300 beam on
+// an HEB 200 column, no column stiffeners, no member-end forces, end
 // plate 150 x 15, two M 20 8.8 rows; lines as JointRolledExtendedLines
 // numbers them.
 inline std::vector<std::string> JointHandMembersAndHead() {
@@ -124,5 +124,12 @@ inline std::vector<std::string> JointHandFlushLines() {
                         "30.0000000", "5.0000000", "3500.0000000"})
     lines.push_back(v);
   JointHandBoltsAndForces(lines);
+  return lines;
+}
+
+// The extended joint with column stiffeners at both beam flanges.
+inline std::vector<std::string> JointHandStiffenedLines() {
+  std::vector<std::string> lines = JointHandExtendedLines();
+  lines[2] = "a";
   return lines;
 }
