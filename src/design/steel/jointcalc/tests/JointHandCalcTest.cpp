@@ -1,7 +1,8 @@
 // Whole joints against hand calculations: an extended and a flush end plate,
-// and the extended one on a stiffened column, worked by hand, component by component, give the calculator's row forces,
-// moment resistance Mj,Rd = sum Fr hr and initial stiffness
-// Sj,ini = E z^2 / sum(1/ki), and its first curve point cut as written.
+// and the extended one on a stiffened column, worked by hand component by
+// component, give the calculator's row forces, moment resistance
+// Mj,Rd = sum Fr hr and initial stiffness Sj,ini = E z^2 / sum(1/ki), and
+// its first curve point cut as written.
 //
 // All joints: IPE 300 beam (h 300, tw 7.1, b 150, tf 10.7, r 15,
 // Wpl/2 = 314000 mm3) on an HEB 200 column (h 200, tw 9, b 200, tf 15,
@@ -195,7 +196,9 @@ TEST(JointHandCalc, FlushEndPlateJoint) {
 //  Frame: F = 2 x 15^2 x 200 = 90 000, G = 2 x 10.7^2 x 150 = 34 347,
 //    d = 300 - 10.7 = 289.3; V1 = 4 x 90 000 x 0.25 x 235 x 0.5 / 289.3 =
 //    36 553.8, V2 = (34 347 + 90 000) x 0.5 x 235 x 0.5 / 289.3 = 25 251.9;
-//    panel = 244 219.16 + 25 251.94 = 269 471.10 N.
+//    panel = 244 219.16 + 25 251.94 = 269 471.10 N (EN 1993-1-8 6.2.6.1(4)
+//    takes the stiffeners' plastic moments where this takes the beam
+//    flanges').
 //  Forces: F1 = 100 795.83 (own); F2 = min(panel left 168 675.27, own
 //    198 901.20, flange left) = 168 675.27 (panel).
 //  Mj,Rd = 100 795.83 x 339.65 + 168 675.27 x 233.95 = 73 696 883.9 N mm.
