@@ -54,11 +54,22 @@ void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double
 
 void TJointCalc::WriteReport() {
   ReportBuffer.clear();
+  // A finished line without tab marks is kept as it is, without a copy.
+  auto keep = [this](std::string&& text) {
+    if (text.find("#TAB") == std::string::npos) ReportBuffer.push_back(std::move(text));
+    else ReportBuffer.push_back(ExpandTabs(text));
+  };
   auto line = [this](std::string_view text) { ReportBuffer.push_back(ExpandTabs(text)); };
   auto empty = [this] { ReportBuffer.emplace_back(); };
-  auto value = [&](int32_t n, std::string_view values) { line(ReportText(n) + std::string(values)); };
+  auto value = [&](int32_t n, std::string_view values) {
+    const std::string& text = ReportText(n);
+    std::string joined;
+    joined.reserve(text.size() + values.size());
+    joined.append(text).append(values);
+    keep(std::move(joined));
+  };
   auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) {
-    line(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
+    keep(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
   };
   auto yesNo = [](bool yes) -> const std::string& { return ReportText(yes ? 6 : 7); };
   try {
