@@ -52,7 +52,7 @@
 
 namespace {
 
-void ExpectRel(double actual, double expected, const char* what) {
+void ExpectHandValue(double actual, double expected, const char* what) {
   EXPECT_NEAR(actual, expected, 1e-9 * std::abs(expected)) << what;
 }
 
@@ -94,32 +94,32 @@ TEST(JointHandCalc, ExtendedEndPlateJoint) {
   std::vector<std::string> report, curve;
   ASSERT_EQ(c.ExecuteText(JointInputText(JointHandExtendedLines()), &report, &curve, 0), jrOk);
   const size_t s = size_t(c.Slot());
-  ExpectRel(c.mPlate, 35.79314575050762, "m plate");
-  ExpectRel(c.mColumn, 26.1, "m column");
-  ExpectRel(c.AlphaPlate, 4.881355620916244, "alpha plate");
-  ExpectRel(c.RowRes[1], 100795.82921883755, "row 1 alone");
+  ExpectHandValue(c.mPlate, 35.79314575050762, "m plate");
+  ExpectHandValue(c.mColumn, 26.1, "m column");
+  ExpectHandValue(c.AlphaPlate, 4.881355620916244, "alpha plate");
+  ExpectHandValue(c.RowRes[1], 100795.82921883755, "row 1 alone");
   EXPECT_EQ(c.ModePlate[1], 1);
-  ExpectRel(c.RowRes[2], 198901.19781377385, "row 2 alone");
-  ExpectRel(c.ResColumn[12], 419710.15325670503, "group 1-2, column");
-  ExpectRel(c.ShearPanelRes, 244219.16386721173, "panel");
-  ExpectRel(c.ColumnWebCompressionRes, 308452.4824571085, "column web in compression");
-  ExpectRel(c.FlangeCompressionRes, 514351.9248139485, "beam flange in compression");
-  ExpectRel(c.ColumnWebTension[1], 224514.98384757558, "column web, row 1");
-  ExpectRel(c.ColumnWebTension[2], 241540.64945707953, "column web, rows 1-2 less row 1");
+  ExpectHandValue(c.RowRes[2], 198901.19781377385, "row 2 alone");
+  ExpectHandValue(c.ResColumn[12], 419710.15325670503, "group 1-2, column");
+  ExpectHandValue(c.ShearPanelRes, 244219.16386721173, "panel");
+  ExpectHandValue(c.ColumnWebCompressionRes, 308452.4824571085, "column web in compression");
+  ExpectHandValue(c.FlangeCompressionRes, 514351.9248139485, "beam flange in compression");
+  ExpectHandValue(c.ColumnWebTension[1], 224514.98384757558, "column web, row 1");
+  ExpectHandValue(c.ColumnWebTension[2], 241540.64945707953, "column web, rows 1-2 less row 1");
   ASSERT_EQ(c.RowCount[s], 2);
-  ExpectRel(c.LeverArm[1], 339.65, "h1");
-  ExpectRel(c.LeverArm[2], 233.95, "h2");
-  ExpectRel(c.RowForce[s][1], 100795.82921883755, "F1");
-  ExpectRel(c.RowForce[s][2], 143423.33464837418, "F2");
-  ExpectRel(c.MomentSum[s], 67789192.53516531, "Mj,Rd");
-  ExpectRel(c.StiffRow[1], 1.6694314692934642, "keff 1");
-  ExpectRel(c.StiffRow[2], 2.412328240804733, "keff 2");
-  ExpectRel(c.JointLeverArm[s], 286.9241717203307, "z");
-  ExpectRel(c.StiffEq[s], 3.943155376900667, "keq");
-  ExpectRel(c.PanelStiffness[s], 2.648783458860285, "k1");
-  ExpectRel(c.StiffColumnWebComp[s], 8.147090908408853, "k2");
-  ExpectRel(c.InitialStiffness[s], 22932527157.195168, "Sj,ini");
-  ExpectRel(c.BoltShearCapacity, 260025.16006323253, "bolt shear");
+  ExpectHandValue(c.LeverArm[1], 339.65, "h1");
+  ExpectHandValue(c.LeverArm[2], 233.95, "h2");
+  ExpectHandValue(c.RowForce[s][1], 100795.82921883755, "F1");
+  ExpectHandValue(c.RowForce[s][2], 143423.33464837418, "F2");
+  ExpectHandValue(c.MomentSum[s], 67789192.53516531, "Mj,Rd");
+  ExpectHandValue(c.StiffRow[1], 1.6694314692934642, "keff 1");
+  ExpectHandValue(c.StiffRow[2], 2.412328240804733, "keff 2");
+  ExpectHandValue(c.JointLeverArm[s], 286.9241717203307, "z");
+  ExpectHandValue(c.StiffEq[s], 3.943155376900667, "keq");
+  ExpectHandValue(c.PanelStiffness[s], 2.648783458860285, "k1");
+  ExpectHandValue(c.StiffColumnWebComp[s], 8.147090908408853, "k2");
+  ExpectHandValue(c.InitialStiffness[s], 22932527157.195168, "Sj,ini");
+  ExpectHandValue(c.BoltShearCapacity, 260025.16006323253, "bolt shear");
   // Point 1: 2/3 Mj,Rd = 45 192 795 N mm -> 45.192 kNm; Sj,ini -> 22 932.527
   // kNm/rad; 45.192 / 22932.527 = 0.00197065068...
   ASSERT_EQ(curve.size(), 26u);
@@ -158,23 +158,23 @@ TEST(JointHandCalc, FlushEndPlateJoint) {
   std::vector<std::string> report, curve;
   ASSERT_EQ(c.ExecuteText(JointInputText(JointHandFlushLines()), &report, &curve, 0), jrOk);
   const size_t s = size_t(c.Slot());
-  ExpectRel(c.RowRes[1], 198901.19781377385, "row 1 alone");
-  ExpectRel(c.RowRes[2], 198901.19781377385, "row 2 alone");
-  ExpectRel(c.ResPlate[12], 359741.6604377753, "group 1-2, plate");
-  ExpectRel(c.ResColumn[12], 427172.07854406134, "group 1-2, column");
-  ExpectRel(c.ShearPanelRes, 427383.5367676205, "panel");
-  ExpectRel(c.ColumnWebCompressionRes, 390818.14270201273, "column web in compression");
-  ExpectRel(c.ColumnWebTension[2], 268906.570055241, "column web, rows 1-2 less row 1");
+  ExpectHandValue(c.RowRes[1], 198901.19781377385, "row 1 alone");
+  ExpectHandValue(c.RowRes[2], 198901.19781377385, "row 2 alone");
+  ExpectHandValue(c.ResPlate[12], 359741.6604377753, "group 1-2, plate");
+  ExpectHandValue(c.ResColumn[12], 427172.07854406134, "group 1-2, column");
+  ExpectHandValue(c.ShearPanelRes, 427383.5367676205, "panel");
+  ExpectHandValue(c.ColumnWebCompressionRes, 390818.14270201273, "column web in compression");
+  ExpectHandValue(c.ColumnWebTension[2], 268906.570055241, "column web, rows 1-2 less row 1");
   ASSERT_EQ(c.RowCount[s], 2);
-  ExpectRel(c.LeverArm[1], 233.95, "h1");
-  ExpectRel(c.LeverArm[2], 153.95, "h2");
-  ExpectRel(c.RowForce[s][1], 198901.19781377385, "F1");
-  ExpectRel(c.RowForce[s][2], 160840.46262400146, "F2");
-  ExpectRel(c.MomentSum[s], 71294324.44949742, "Mj,Rd");
-  ExpectRel(c.JointLeverArm[s], 205.88686306822177, "z");
-  ExpectRel(c.StiffEq[s], 4.191776397748454, "keq");
-  ExpectRel(c.PanelStiffness[s], 6.459858488199401, "k1");
-  ExpectRel(c.InitialStiffness[s], 17247900329.135437, "Sj,ini");
+  ExpectHandValue(c.LeverArm[1], 233.95, "h1");
+  ExpectHandValue(c.LeverArm[2], 153.95, "h2");
+  ExpectHandValue(c.RowForce[s][1], 198901.19781377385, "F1");
+  ExpectHandValue(c.RowForce[s][2], 160840.46262400146, "F2");
+  ExpectHandValue(c.MomentSum[s], 71294324.44949742, "Mj,Rd");
+  ExpectHandValue(c.JointLeverArm[s], 205.88686306822177, "z");
+  ExpectHandValue(c.StiffEq[s], 4.191776397748454, "keq");
+  ExpectHandValue(c.PanelStiffness[s], 6.459858488199401, "k1");
+  ExpectHandValue(c.InitialStiffness[s], 17247900329.135437, "Sj,ini");
   // 2/3 Mj,Rd = 47 529 549.6 -> 47.529 kNm; 17 247.900 kNm/rad.
   ASSERT_EQ(curve.size(), 26u);
   EXPECT_EQ(curve[0], "     47.52900000   17247.90000000 0.002755639817021");
@@ -213,25 +213,25 @@ TEST(JointHandCalc, ExtendedEndPlateOnAStiffenedColumn) {
   std::vector<std::string> report, curve;
   ASSERT_EQ(c.ExecuteText(JointInputText(JointHandStiffenedLines()), &report, &curve, 0), jrOk);
   const size_t s = size_t(c.Slot());
-  ExpectRel(c.AlphaColumn, 6.089556058388671, "alpha column");
-  ExpectRel(c.AlphaStiffener, 6.383963924039522, "alpha beside the stiffener");
-  ExpectRel(c.ResColumn[1], 231811.57610746438, "row 1, column");
-  ExpectRel(c.ResColumn[2], 228352.28368606692, "row 2, column");
-  ExpectRel(c.ShearPanelAdd, 25251.940027652956, "frame");
-  ExpectRel(c.ShearPanelRes, 269471.1038948647, "panel");
+  ExpectHandValue(c.AlphaColumn, 6.089556058388671, "alpha column");
+  ExpectHandValue(c.AlphaStiffener, 6.383963924039522, "alpha beside the stiffener");
+  ExpectHandValue(c.ResColumn[1], 231811.57610746438, "row 1, column");
+  ExpectHandValue(c.ResColumn[2], 228352.28368606692, "row 2, column");
+  ExpectHandValue(c.ShearPanelAdd, 25251.940027652956, "frame");
+  ExpectHandValue(c.ShearPanelRes, 269471.1038948647, "panel");
   EXPECT_EQ(c.ColumnWebCompressionRes, 0);
-  ExpectRel(c.RowForce[s][1], 100795.82921883755, "F1");
-  ExpectRel(c.RowForce[s][2], 168675.27467602713, "F2");
-  ExpectRel(c.MomentSum[s], 73696883.90463471, "Mj,Rd");
+  ExpectHandValue(c.RowForce[s][1], 100795.82921883755, "F1");
+  ExpectHandValue(c.RowForce[s][2], 168675.27467602713, "F2");
+  ExpectHandValue(c.MomentSum[s], 73696883.90463471, "Mj,Rd");
   EXPECT_EQ(c.StiffColumnWebTens[1], 1E15);
   EXPECT_EQ(c.StiffColumnWebTens[2], 1E15);
   EXPECT_EQ(c.StiffColumnWebComp[s], 1E15);
-  ExpectRel(c.StiffRow[1], 2.669173882592195, "keff 1");
-  ExpectRel(c.StiffRow[2], 3.9337950830353003, "keff 2");
-  ExpectRel(c.JointLeverArm[s], 286.4029096348673, "z");
-  ExpectRel(c.PanelStiffness[s], 2.6536043260486344, "k1");
-  ExpectRel(c.InitialStiffness[s], 32280866752.701447, "Sj,ini");
-  ExpectRel(c.BoltShearCapacity, 248000.4267167311, "bolt shear");
+  ExpectHandValue(c.StiffRow[1], 2.669173882592195, "keff 1");
+  ExpectHandValue(c.StiffRow[2], 3.9337950830353003, "keff 2");
+  ExpectHandValue(c.JointLeverArm[s], 286.4029096348673, "z");
+  ExpectHandValue(c.PanelStiffness[s], 2.6536043260486344, "k1");
+  ExpectHandValue(c.InitialStiffness[s], 32280866752.701447, "Sj,ini");
+  ExpectHandValue(c.BoltShearCapacity, 248000.4267167311, "bolt shear");
   // 2/3 Mj,Rd = 49 131 255.9 -> 49.131 kNm; 32 280.866 kNm/rad.
   ASSERT_EQ(curve.size(), 26u);
   EXPECT_EQ(curve[0], "     49.13100000   32280.86600000 0.001521985190856");
