@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   }
   const std::string input = argv[1];
   try {
+    // The program folder, found once (every table and preset lies there).
+    ProgramDir = sys::ExecutableFolder();
     // The detail text is worded from the document table alone, whose index
     // is read only where its texts lie; the program table (messages) is
     // opened only when there is a message to word.
