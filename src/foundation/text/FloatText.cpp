@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -56,7 +57,17 @@ Decimal ToDecimal(double x) {
   Decimal d;
   if (x == 0) return d;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+  const double a = std::fabs(x);
+  if (a < 1e16 && a == std::trunc(a)) {
+    // A whole number of at most 16 digits is exact: its digits, padded
+    // with zeros to the 17 of the general case.
+    const auto r = std::to_chars(buf, buf + sizeof buf, uint64_t(a));
+    for (const char* p = buf; p < r.ptr; ++p) d.digits += *p;
+    d.exp = int(r.ptr - buf);
+    while (d.digits.size() < 17) d.digits += '0';
+    return d;
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
   // "d.dddddddddddddddde+XX": the digits without the point, then the exponent.
   const char* p = buf;
   for (; *p != 'e'; ++p)
