@@ -217,8 +217,25 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
       i = close + 1;
       continue;
     }
-    out += FormatArgs(format.substr(i, j - i), {argument()});
+    // The two plain fields of the texts are written directly, as printf
+    // writes them; every other field goes to the checked formatter.
+    const std::string_view field = format.substr(i, j - i);
+    const TFormatArg& a = argument();
     i = j;
+    if (field == "%s") {
+      if (const auto* text = std::get_if<std::string_view>(&a)) {
+        out.append(*text);
+        continue;
+      }
+    } else if (field == "%d") {
+      if (const auto* n = std::get_if<int32_t>(&a)) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, *n);
+        out.append(digits, r.ptr);
+        continue;
+      }
+    }
+    out += FormatArgs(field, {a});
   }
   return out;
 }
