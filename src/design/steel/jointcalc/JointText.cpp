@@ -125,6 +125,24 @@ double RealArgument(const TFormatArg& a) {
   }, a);
 }
 
+// A field "%W.Pf" (width and precision in digits, no flags): its width and
+// precision.
+bool FixedField(std::string_view field, int32_t& width, int32_t& precision) {
+  if (field.size() < 4 || field.front() != '%' || field.back() != 'f') return false;
+  const std::string_view body = field.substr(1, field.size() - 2);
+  const size_t point = body.find('.');
+  if (point == std::string_view::npos || point + 1 >= body.size()) return false;
+  auto number = [](std::string_view t, int32_t& v) {
+    v = 0;
+    for (const char c : t) {
+      if (c < '0' || c > '9' || v > 99) return false;
+      v = v * 10 + (c - '0');
+    }
+    return true;
+  };
+  return number(body.substr(0, point), width) && number(body.substr(point + 1), precision) && precision <= 40;
+}
+
 bool EndsField(char c) { return c == '\t' || c == ' ' || c == '#' || c == ')' || c == ','; }
 
 }  // namespace
@@ -221,11 +239,24 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
     // writes them; every other field goes to the checked formatter.
     const std::string_view field = format.substr(i, j - i);
     const TFormatArg& a = argument();
+    int32_t width = 0, precision = 0;
     i = j;
     if (field == "%s") {
       if (const auto* text = std::get_if<std::string_view>(&a)) {
         out.append(*text);
         continue;
+      }
+    } else if (FixedField(field, width, precision)) {
+      // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
+      if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
+        char digits[400];
+        const auto r = std::to_chars(digits, digits + sizeof digits, *x, std::chars_format::fixed, precision);
+        if (r.ec == std::errc()) {
+          const size_t n = size_t(r.ptr - digits);
+          if (n < size_t(width)) out.append(size_t(width) - n, ' ');
+          out.append(digits, n);
+          continue;
+        }
       }
     } else if (field == "%d") {
       if (const auto* n = std::get_if<int32_t>(&a)) {
