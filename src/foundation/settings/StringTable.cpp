@@ -18,10 +18,14 @@ constexpr const char* kDocumentTableName = "WDOKTEXT.TXT";
 constexpr int32_t kPageBytes = 16384;
 constexpr int32_t kDataPages = 5;
 
-std::unique_ptr<TStringTable> OpenTable(const char* name, const TTextBlocks& blocks) {
+// Pages of a paged index: the texts of one purpose lie together.
+constexpr int32_t kIndexPages = 2;
+
+std::unique_ptr<TStringTable> OpenTable(const char* name, const TTextBlocks& blocks,
+                                        TTextIndex index = TTextIndex::InMemory) {
   try {
     return std::make_unique<TStringTable>(ProgramFolder() + name, blocks.IndexBlockId,
-                                          blocks.DataBlockId);
+                                          blocks.DataBlockId, index);
   } catch (const std::exception&) {
     throw EKorvError(std::string(kTextTableOpenError));
   }
@@ -57,15 +61,17 @@ const TLanguageBlocks& LanguageEntry(int32_t language) {
 }
 
 TStringTable::TStringTable(const std::string& fileName, uint16_t indexBlockId,
-                           uint16_t dataBlockId) {
+                           uint16_t dataBlockId, TTextIndex index) {
   auto file = std::make_unique<TPackedFile>();
   file->CreateOpenRead(fileName, kPageBytes, 1);
   // The container reads an unopenable file as empty; a table that exists
   // but cannot be read is an error, not a table without texts.
   if (!file->FileOpen() && sys::FileExists(fileName)) throw ESwapFileError(sweOpen);
-  // Index records in memory, data bytes through the pages of the view.
-  CreateOnBlocks(*file, indexBlockId, int32_t(sizeof(TextIndexRecord)), 0, 0, dataBlockId, 1,
-                 kPageBytes, kDataPages, 0, 0);
+  // Index records in memory (or through pages), data bytes through the
+  // pages of the view.
+  const bool paged = index == TTextIndex::Paged;
+  CreateOnBlocks(*file, indexBlockId, int32_t(sizeof(TextIndexRecord)), paged ? kPageBytes : 0,
+                 paged ? kIndexPages : 0, dataBlockId, 1, kPageBytes, kDataPages, 0, 0);
   file_ = std::move(file);
 }
 
@@ -100,8 +106,8 @@ void OpenProgramTexts() {
   SwapErrorWords = SwapErrorMessage;
 }
 
-void ReloadDocumentTexts() {
-  std::unique_ptr<TStringTable> table = OpenTable(kDocumentTableName, DocumentBlocks());
+void ReloadDocumentTexts(TTextIndex index) {
+  std::unique_ptr<TStringTable> table = OpenTable(kDocumentTableName, DocumentBlocks(), index);
   DocumentTexts = std::move(table);
 }
 

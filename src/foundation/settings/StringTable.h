@@ -58,6 +58,11 @@ extern uint8_t DocumentLanguage;
 // gives the default language 1.
 const TLanguageBlocks& LanguageEntry(int32_t language);
 
+// How a table holds its index: whole in memory (many lookups, the program's
+// own tables) or read a page at a time (a short run that looks up a few
+// texts, such as the joint calculator's program).
+enum class TTextIndex { InMemory, Paged };
+
 class TStringTable : public TWordIndexFile {
  public:
   // Longest run a text can have: its length byte and 255 bytes.
@@ -65,7 +70,8 @@ class TStringTable : public TWordIndexFile {
 
   // Opens fileName read-only. A missing file or missing blocks give an empty
   // table; a file that exists but cannot be opened raises ESwapFileError.
-  TStringTable(const std::string& fileName, uint16_t indexBlockId, uint16_t dataBlockId);
+  TStringTable(const std::string& fileName, uint16_t indexBlockId, uint16_t dataBlockId,
+               TTextIndex index = TTextIndex::InMemory);
   ~TStringTable() override;
 
   // The text of id; empty for id <= 0, an id beyond the index, an empty or
@@ -95,7 +101,7 @@ void OpenTextTables();
 void OpenProgramTexts();
 // A document table for the current DocumentLanguage replaces the open one;
 // on failure (EKorvError) the old one stays.
-void ReloadDocumentTexts();
+void ReloadDocumentTexts(TTextIndex index = TTextIndex::InMemory);
 void CloseTextTables();
 
 // The message of EKorvError when a text table cannot be opened.

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/SysLocale.h"
@@ -15,9 +19,37 @@ char& Separator() {
   return sep;
 }
 
+// The significant digits of a double: at most 17, one more after rounding
+// up; held in place, since every number formatted passes through here.
+class TDigits {
+ public:
+  bool empty() const { return n_ == 0; }
+  size_t size() const { return n_; }
+  char& operator[](size_t i) { return buf_[i]; }
+  char operator[](size_t i) const { return buf_[i]; }
+  char back() const { return buf_[n_ - 1]; }
+  void pop_back() { --n_; }
+  void clear() { n_ = 0; }
+  void resize(size_t n) { n_ = n; }  // never longer than it is
+  TDigits& operator+=(char c) {
+    buf_[n_++] = c;
+    return *this;
+  }
+  void PrependOne() {
+    for (size_t i = n_; i > 0; --i) buf_[i] = buf_[i - 1];
+    buf_[0] = '1';
+    ++n_;
+  }
+  std::string_view View(size_t from = 0) const { return std::string_view(buf_ + from, n_ - from); }
+
+ private:
+  char buf_[24];
+  size_t n_ = 0;
+};
+
 // |x| = 0.d1d2d3... * 10^exp, with digits[0] != '0' (or empty for zero).
 struct Decimal {
-  std::string digits;
+  TDigits digits;
   int exp = 0;
 };
 
@@ -25,14 +57,27 @@ Decimal ToDecimal(double x) {
   Decimal d;
   if (x == 0) return d;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
-  std::string_view s(buf, size_t(r.ptr - buf));
-  size_t e = s.find('e');
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') d.digits += s[i];
+  const double a = std::fabs(x);
+  if (a < 1e16 && a == std::trunc(a)) {
+    // A whole number of at most 16 digits is exact: its digits, padded
+    // with zeros to the 17 of the general case.
+    const auto r = std::to_chars(buf, buf + sizeof buf, uint64_t(a));
+    for (const char* p = buf; p < r.ptr; ++p) d.digits += *p;
+    d.exp = int(r.ptr - buf);
+    while (d.digits.size() < 17) d.digits += '0';
+    return d;
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
+  // "d.dddddddddddddddde+XX": the digits without the point, then the exponent.
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') d.digits += *p;
+  ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
   int ex = 0;
-  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
-  d.exp = ex + 1;
+  for (; p < r.ptr; ++p) ex = ex * 10 + (*p - '0');
+  d.exp = (negative ? -ex : ex) + 1;
   return d;
 }
 
@@ -51,7 +96,7 @@ void Round(Decimal& d, int n) {
     int i = n - 1;
     while (i >= 0 && d.digits[size_t(i)] == '9') d.digits[size_t(i--)] = '0';
     if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.PrependOne();
       d.exp += 1;
     } else {
       d.digits[size_t(i)] += 1;
@@ -73,6 +118,7 @@ std::string ExponentText(int e, int minDigits, bool plus) {
 // Plain positional text of d with `decimals` digits after the separator.
 std::string Positional(const Decimal& d, int decimals, char sep) {
   std::string out;
+  out.reserve(size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2));
   if (d.digits.empty() || d.exp <= 0) {
     out = "0";
   } else {
@@ -92,7 +138,10 @@ std::string General(double x, int precision, int digits, char sep) {
   std::string sign = x < 0 ? "-" : "";
   if (d.exp > precision || d.exp < -4) {
     std::string m(1, d.digits[0]);
-    if (d.digits.size() > 1) m += sep + d.digits.substr(1);
+    if (d.digits.size() > 1) {
+      m += sep;
+      m += d.digits.View(1);
+    }
     return sign + m + ExponentText(d.exp - 1, digits, false);
   }
   int decimals = std::max(0, int(d.digits.size()) - d.exp);
@@ -116,7 +165,8 @@ std::string Fixed(double x, int precision, int decimals, char sep) {
   if (d.exp > precision) return General(x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
   if (d.exp > precision) return General(x, precision, 0, sep);
-  return (x < 0 ? "-" : "") + Positional(d, decimals, sep);
+  if (x >= 0) return Positional(d, decimals, sep);
+  return "-" + Positional(d, decimals, sep);
 }
 
 // One section of a digit picture.

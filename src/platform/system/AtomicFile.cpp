@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace sys {
@@ -102,6 +105,16 @@ void RemoveDeadSiblingsOf(const std::string& folder, const std::string& prefix) 
 
 void RemoveDeadSiblings(const std::string& target) { RemoveDeadSiblingsOf(FolderOf(target), SiblingPrefix(target)); }
 
+// True the first time this process writes the work file target: only then
+// is its folder searched for crashed saves (calculators on several threads
+// write work files at once).
+bool FirstWorkWrite(const std::string& target) {
+  static std::mutex lock;
+  static std::unordered_set<std::string> written;
+  std::lock_guard guard(lock);
+  return written.insert(target).second;
+}
+
 int64_t WriteAll(int fd, const void* data, int64_t n) {
   auto* p = static_cast<const char*>(data);
   int64_t done = 0;
@@ -153,13 +166,19 @@ void AtomicFile::Fail(int error) {
 
 std::string AtomicFile::ErrorText() const { return error_ ? std::strerror(error_) : std::string(); }
 
-bool AtomicFile::Open(const std::string& path) { return Open(path, true, std::string()); }
+bool AtomicFile::Open(const std::string& path) { return Open(path, true, std::string(), false); }
 
 bool AtomicFile::OpenDerived(const std::string& path, const std::string& original) {
-  return Open(path, false, original);
+  return Open(path, false, original, false);
 }
 
-bool AtomicFile::Open(const std::string& path, bool followLinks, const std::string& original) {
+bool AtomicFile::OpenWorkFile(const std::string& path) {
+  const bool opened = Open(path, true, std::string(), true);
+  SkipFlush();
+  return opened;
+}
+
+bool AtomicFile::Open(const std::string& path, bool followLinks, const std::string& original, bool workFile) {
   Discard();
   error_ = 0;
   createFailed_ = false;
@@ -193,7 +212,7 @@ bool AtomicFile::Open(const std::string& path, bool followLinks, const std::stri
     mode = from.st_mode & 0777;
     forceMode = true;
   }
-  RemoveDeadSiblings(target_);
+  if (!workFile || FirstWorkWrite(target_)) RemoveDeadSiblings(target_);
 
   static std::atomic<uint32_t> counter{0};
   char tail[48];

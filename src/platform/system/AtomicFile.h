@@ -33,6 +33,11 @@ class AtomicFile {
   // but replaced itself, and the file takes original's permission bits when
   // original exists.
   bool OpenDerived(const std::string& path, const std::string& original);
+  // A work file written again and again in a folder of many (a calculator's
+  // outputs beside its inputs): as Open, then SkipFlush; the folder is
+  // searched for siblings that crashed saves of this name left only at the
+  // name's first write in this process, not at every write.
+  bool OpenWorkFile(const std::string& path);
   // Appends n bytes; false when they cannot all be written. After a failure
   // nothing more is written and Commit fails.
   bool Write(const void* data, int64_t n);
@@ -59,7 +64,7 @@ class AtomicFile {
   const std::string& Target() const { return target_; }
 
  private:
-  bool Open(const std::string& path, bool followLinks, const std::string& original);
+  bool Open(const std::string& path, bool followLinks, const std::string& original, bool workFile);
   void Fail(int error);
 
   int fd_ = -1;

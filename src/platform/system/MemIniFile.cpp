@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -28,11 +27,26 @@ TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) 
 
 void TMemIniFile::Load() {
   Clear();
-  std::ifstream in(fileName_, std::ios::binary);
+  // Read whole with the C library: a short program that reads only its
+  // settings never starts the stream library's locale for them.
+  std::FILE* in = std::fopen(fileName_.c_str(), "rb");
   if (!in) return;
+  std::string text;
+  char buffer[8192];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  // Lines as getline gives them: split at each line feed, a last line
+  // without one kept, nothing after a final line feed.
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(std::move(line));
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find('\n', from);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
   SetStrings(lines);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/system/SysProcess.h"
 
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -49,6 +52,27 @@ namespace {
 // Waits for the child at most until the deadline; true when it ended (its
 // status is then in status).
 bool SysProcessWaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
+  // The kernel wakes a wait on a process descriptor when the child ends, so
+  // a short run is seen at once, not at the next step of a growing pause.
+  const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    for (;;) {
+      const pid_t r = ::waitpid(pid, &status, WNOHANG);
+      if (r == pid || (r < 0 && errno != EINTR)) {
+        if (r != pid) status = SIGKILL;  // nothing left to wait for: not a normal end
+        ::close(pidfd);
+        return true;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
+        ::close(pidfd);
+        return false;
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      pollfd p{pidfd, POLLIN, 0};
+      ::poll(&p, 1, int(std::min<int64_t>(left, 60000)));
+    }
+  }
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     const pid_t r = ::waitpid(pid, &status, WNOHANG);

@@ -25,9 +25,8 @@ bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) 
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   sys::AtomicFile file;
-  if (!file.Open(path)) return false;
   // A work file: the joint window reads it back and deletes it.
-  file.SkipFlush();
+  if (!file.OpenWorkFile(path)) return false;
   return file.Write(bytes.data(), int64_t(bytes.size())) && file.Commit();
 }
 
@@ -58,8 +57,9 @@ void TJointCalc::WriteMomentRotationFile() {
 
 void TJointCalc::WriteOutputs() {
   if (!WriteToFiles) {
-    if (ReportLines) *ReportLines = ReportBuffer;
-    if (CurveLines) *CurveLines = CurveBuffer;
+    // The lines move to the caller's lists (they were emptied at the start).
+    if (ReportLines) ReportLines->swap(ReportBuffer);
+    if (CurveLines) CurveLines->swap(CurveBuffer);
     return;
   }
   if (!WriteWhole(ReportFileName, ReportBuffer)) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@
 namespace {
 
 // x cut towards minus infinity (down) or towards zero (cut) at k decimals.
-double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * std::pow(10.0, k)) / std::pow(10.0, k); }
-double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * std::pow(10.0, k)) / std::pow(10.0, k); }
+// 10^k for the few decimals shown, exact as pow gives them, without pow.
+double TenPower(int32_t k) {
+  constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  return k >= 0 && k < int32_t(std::size(kTens)) ? kTens[k] : std::pow(10.0, k);
+}
+double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * TenPower(k)) / TenPower(k); }
+double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * TenPower(k)) / TenPower(k); }
 
 std::string Real(double x, std::string_view format = "%9.8f") {
   return TJointCalc::FormatWithUnits(format, {TFormatArg(x)});
@@ -48,11 +54,22 @@ void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double
 
 void TJointCalc::WriteReport() {
   ReportBuffer.clear();
+  // A finished line without tab marks is kept as it is, without a copy.
+  auto keep = [this](std::string&& text) {
+    if (text.find("#TAB") == std::string::npos) ReportBuffer.push_back(std::move(text));
+    else ReportBuffer.push_back(ExpandTabs(text));
+  };
   auto line = [this](std::string_view text) { ReportBuffer.push_back(ExpandTabs(text)); };
   auto empty = [this] { ReportBuffer.emplace_back(); };
-  auto value = [&](int32_t n, std::string_view values) { line(ReportText(n) + std::string(values)); };
+  auto value = [&](int32_t n, std::string_view values) {
+    const std::string& text = ReportText(n);
+    std::string joined;
+    joined.reserve(text.size() + values.size());
+    joined.append(text).append(values);
+    keep(std::move(joined));
+  };
   auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) {
-    line(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
+    keep(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
   };
   auto yesNo = [](bool yes) -> const std::string& { return ReportText(yes ? 6 : 7); };
   try {

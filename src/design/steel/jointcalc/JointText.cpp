@@ -43,15 +43,18 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
 // Trailing zeros after the decimal point of a number (and of the mantissa
 // of one in exponent form) go, and the point with them when nothing follows.
 std::string TrimZeros(std::string s) {
-  const size_t e = s.find_first_of("Ee");
-  std::string exponent = e == std::string::npos ? std::string() : s.substr(e);
-  std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-  if (mantissa.find('.') != std::string::npos) {
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  size_t end = 0;  // the end of the mantissa: an exponent or the text's end
+  bool point = false;
+  for (; end < s.size() && s[end] != 'E' && s[end] != 'e'; ++end)
+    if (s[end] == '.') point = true;
+  size_t keep = end;
+  if (point) {
+    while (keep > 0 && s[keep - 1] == '0') --keep;
+    if (keep > 0 && s[keep - 1] == '.') --keep;
   }
-  if (mantissa == "-0") mantissa = "0";
-  return mantissa + exponent;
+  s.erase(keep, end - keep);
+  if (keep == 2 && s[0] == '-' && s[1] == '0') s.erase(0, 1);
+  return s;
 }
 
 // The document table reads through a page cache of its own, which two
@@ -122,6 +125,24 @@ double RealArgument(const TFormatArg& a) {
   }, a);
 }
 
+// A field "%W.Pf" (width and precision in digits, no flags): its width and
+// precision.
+bool FixedField(std::string_view field, int32_t& width, int32_t& precision) {
+  if (field.size() < 4 || field.front() != '%' || field.back() != 'f') return false;
+  const std::string_view body = field.substr(1, field.size() - 2);
+  const size_t point = body.find('.');
+  if (point == std::string_view::npos || point + 1 >= body.size()) return false;
+  auto number = [](std::string_view t, int32_t& v) {
+    v = 0;
+    for (const char c : t) {
+      if (c < '0' || c > '9' || v > 99) return false;
+      v = v * 10 + (c - '0');
+    }
+    return true;
+  };
+  return number(body.substr(0, point), width) && number(body.substr(point + 1), precision) && precision <= 40;
+}
+
 bool EndsField(char c) { return c == '\t' || c == ' ' || c == '#' || c == ')' || c == ','; }
 
 }  // namespace
@@ -138,18 +159,23 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
   out.reserve(text.size() + 80);
   size_t stop = 0;  // the first tab stop a later mark may still use
   size_t from = 0;
+  // Columns count characters, not bytes: unit names hold non-ASCII letters.
+  size_t characters = 0;
   for (;;) {
     const size_t p = text.find(kTabMark, from);
-    out.append(text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from));
+    const std::string_view piece = text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from);
+    out.append(piece);
     if (p == std::string_view::npos) break;
-    // Columns count characters, not bytes: unit names hold non-ASCII letters.
-    const int32_t column = int32_t(Utf8Length(out)) + 1;
+    characters += Utf8Length(piece);
+    const int32_t column = int32_t(characters) + 1;
     while (stop < std::size(kTabStops) && column >= kTabStops[stop]) ++stop;
     if (stop < std::size(kTabStops)) {
       out.append(size_t(kTabStops[stop] - column), ' ');
+      characters += size_t(kTabStops[stop] - column);
       ++stop;
     } else {
       out += ' ';
+      ++characters;
     }
     from = p + kTabMark.size();
   }
@@ -158,6 +184,7 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
 
 std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const TFormatArg> args) {
   std::string out;
+  out.reserve(format.size() + 32);
   size_t next = 0;  // the next argument
   auto argument = [&]() -> const TFormatArg& {
     if (next >= args.size())
@@ -166,10 +193,11 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
   };
   size_t i = 0;
   while (i < format.size()) {
-    const char c = format[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+    if (format[i] != '%') {  // the plain text up to the next field, at once
+      const size_t field = format.find('%', i);
+      const size_t stop = field == std::string_view::npos ? format.size() : field;
+      out.append(format.substr(i, stop - i));
+      i = stop;
       continue;
     }
     if (i + 1 >= format.size()) {  // a "%" that ends the format stays
@@ -207,8 +235,38 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
       i = close + 1;
       continue;
     }
-    out += FormatArgs(format.substr(i, j - i), {argument()});
+    // The two plain fields of the texts are written directly, as printf
+    // writes them; every other field goes to the checked formatter.
+    const std::string_view field = format.substr(i, j - i);
+    const TFormatArg& a = argument();
+    int32_t width = 0, precision = 0;
     i = j;
+    if (field == "%s") {
+      if (const auto* text = std::get_if<std::string_view>(&a)) {
+        out.append(*text);
+        continue;
+      }
+    } else if (FixedField(field, width, precision)) {
+      // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
+      if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
+        char digits[400];
+        const auto r = std::to_chars(digits, digits + sizeof digits, *x, std::chars_format::fixed, precision);
+        if (r.ec == std::errc()) {
+          const size_t n = size_t(r.ptr - digits);
+          if (n < size_t(width)) out.append(size_t(width) - n, ' ');
+          out.append(digits, n);
+          continue;
+        }
+      }
+    } else if (field == "%d") {
+      if (const auto* n = std::get_if<int32_t>(&a)) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, *n);
+        out.append(digits, r.ptr);
+        continue;
+      }
+    }
+    out += FormatArgs(field, {a});
   }
   return out;
 }
@@ -227,7 +285,9 @@ std::string TJointCalc::FormatQuantity(int32_t kind, double value) {
   text = TrimZeros(std::move(text));
   const std::string& name = DisplayUnitName(kind, *q);
   if (name.empty()) return text;
-  return name == "\u00B0" ? text + name : text + ' ' + name;
+  if (name != "\u00B0") text += ' ';
+  text += name;
+  return text;
 }
 
 void TJointCalc::FormatReal(std::string_view format, std::string& result, double value) {

@@ -182,3 +182,27 @@ TEST_F(TextTablesTest, DamagedRecordsNeverReadOutsideTheirRun) {
     EXPECT_EQ(t.GetText(int32_t(k + 1)), cases[k].expected) << cases[k].what;
   EXPECT_EQ(t.GetText(int32_t(cases.size() + 1)), "");
 }
+
+// A table read a page of its index at a time gives every text the whole
+// index gives: the shipped document table over all its ids and past its
+// end, and a table written here whose records straddle page boundaries.
+TEST_F(TextTablesTest, APagedIndexGivesTheSameTexts) {
+  const TDocumentLanguageRec& d = LanguageEntry(DocumentLanguage).Document;
+  const std::string shipped = std::string(KORVAN_BIN_DIR) + "/WDOKTEXT.TXT";
+  const TStringTable whole(shipped, d.IndexBlockId, d.DataBlockId);
+  const TStringTable paged(shipped, d.IndexBlockId, d.DataBlockId, TTextIndex::Paged);
+  ASSERT_GT(whole.Count(), 1604);
+  EXPECT_EQ(paged.Count(), whole.Count());
+  for (int32_t id = -1; id <= int32_t(whole.Count()) + 2; ++id) {
+    ASSERT_EQ(paged.GetText(id), whole.GetText(id)) << id;
+  }
+  // 7000 records of 6 bytes: three index pages of 16 KB, records 2731 and
+  // 5462 across the boundaries.
+  std::vector<std::string> texts;
+  for (int32_t n = 1; n <= 7000; ++n) texts.push_back(n % 97 == 0 ? std::string() : "t" + std::to_string(n));
+  folder_.Write("T.TXT", Blocks(7, 8, texts));
+  const TStringTable mine(folder_.File("T.TXT"), 7, 8, TTextIndex::Paged);
+  for (int32_t id : {1, 96, 97, 2730, 2731, 2732, 5461, 5462, 5463, 7000, 7001}) {
+    EXPECT_EQ(mine.GetText(id), size_t(id) <= texts.size() ? texts[size_t(id) - 1] : std::string()) << id;
+  }
+}

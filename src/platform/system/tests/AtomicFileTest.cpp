@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -425,3 +426,23 @@ TEST(TempFiles, AFolderOfTheNameThatIsNotOursIsNeverUsed) {
 }
 
 }  // namespace
+
+// A work file replaces its file whole like any other; the sibling a crashed
+// save of its name left goes at the name's first write in this process.
+TEST_F(AtomicFileTest, AWorkFileIsWrittenWholeAndClearsACrashedSaveFirst) {
+  const std::string file = Path("J1.OUT");
+  const int dead = sys::ForkChild([] { return 0; });
+  ASSERT_GT(dead, 0);
+  sys::WaitChild(dead);
+  char name[64];
+  std::snprintf(name, sizeof name, ".J1.OUT.%X.3.new", unsigned(dead));
+  Write(Path(name), "half a save");
+  for (const char* text : {"first", "second"}) {
+    sys::AtomicFile out;
+    ASSERT_TRUE(out.OpenWorkFile(file));
+    ASSERT_TRUE(out.Write(text, int64_t(std::strlen(text))));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(Read(file), text);
+    EXPECT_EQ(Names(), std::vector<std::string>{"J1.OUT"});
+  }
+}

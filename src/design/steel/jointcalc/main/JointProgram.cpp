@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/SysFiles.h"
 
 namespace {
 
@@ -52,7 +54,12 @@ int main(int argc, char** argv) {
   }
   const std::string input = argv[1];
   try {
-    OpenTextTables();
+    // The program folder, found once (every table and preset lies there).
+    ProgramDir = sys::ExecutableFolder();
+    // The detail text is worded from the document table alone, whose index
+    // is read only where its texts lie; the program table (messages) is
+    // opened only when there is a message to word.
+    ReloadDocumentTexts(TTextIndex::Paged);
     // The units of the detail text: the default units of the program folder.
     CreateQuantityObjects();
     LoadDefaultUnits(CurrentUnits);
@@ -61,12 +68,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return Finish(jrFailed);
   }
+  // The outputs of an earlier run beside the input go first: a refused or
+  // failed run leaves none that could be taken for its own, and the new ones
+  // then replace nothing (on ext4 a rename over a file waits for its data).
+  const std::string reportName = ChangeExt(input, ".out"), curveName = ChangeExt(input, ".msf");
+  sys::RemoveFile(reportName);
+  sys::RemoveFile(curveName);
   int32_t code = jrFailed;
   std::vector<std::string> report, curve;
   try {
     TJointCalc calc;
     code = calc.Execute(input, false, &report, &curve, 0);
     if (code != jrOk) {
+      OpenProgramTexts();
       const std::string text = JointResultText(code, calc.ErrorLine);
       if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
     }
@@ -75,8 +89,11 @@ int main(int argc, char** argv) {
     code = jrFailed;
   }
   if (code == jrOk) {
-    if (!WriteWhole(ChangeExt(input, ".out"), report)) code = jeReport;
-    else if (!WriteWhole(ChangeExt(input, ".msf"), curve)) code = jeCurveFile;
+    if (!WriteWhole(reportName, report)) code = jeReport;
+    else if (!WriteWhole(curveName, curve)) {
+      code = jeCurveFile;
+      sys::RemoveFile(reportName);  // both outputs or neither
+    }
   }
   FreeQuantityObjects();
   CloseTextTables();

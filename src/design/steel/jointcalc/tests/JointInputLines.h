@@ -2,6 +2,7 @@
 // calculator's stages: the values a line each, in the order of the format.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,56 @@ inline std::vector<std::string> JointSpliceLines() {
   lines[1] = "c";
   for (size_t i = 22; i < 33; ++i) lines[i] = "0.0000000";
   lines[53] = "0.0000000";
+  return lines;
+}
+
+// Rolled joints worked by hand (JointHandCalcTest.cpp): an IPE 300 beam on
+// an HEB 200 column, no column stiffeners, no member-end forces, end
+// plate 150 x 15, two M 20 8.8 rows; lines as JointRolledExtendedLines
+// numbers them.
+inline std::vector<std::string> JointHandMembersAndHead() {
+  return {"2", "a", "d", "2", "2", "2", "1", "1", "1.0000000", "1.2500000", "1",
+          "235.0000000", "360.0000000", "300.0000000", "7.1000000", "150.0000000", "10.7000000",
+          "15.0000000", "5381.0000000", "314000.0000000", "83560000.0000000", "IPE 300",
+          "235.0000000", "360.0000000", "200.0000000", "9.0000000", "200.0000000", "15.0000000",
+          "18.0000000", "7808.0000000", "321000.0000000", "56960000.0000000", "HEB 200"};
+}
+
+inline void JointHandBoltsAndForces(std::vector<std::string>& lines) {
+  for (const char* v : {"8.8", "640.0000000", "800.0000000", "M 20", "30.0000000", "33.0000000", "245.0000000",
+                        "20.0000000", "13.0000000", "16.0000000", "1", "4.0000000", "5800.0000000"})
+    lines.push_back(v);
+  for (int32_t i = 0; i < 13; ++i) lines.push_back("0.0000000");  // four member ends, beam angle
+}
+
+// Extended: the extension row 40 mm from the plate's end and 45 mm above the
+// tension flange, the second row 50 mm below it, 180 mm on to the
+// compression flange; column web shear area 2000 mm2.
+inline std::vector<std::string> JointHandExtendedLines() {
+  std::vector<std::string> lines = JointHandMembersAndHead();
+  for (const char* v : {"0", "y", "2", "235.0000000", "360.0000000", "15.0000000", "0", "0", "400.0000000",
+                        "150.0000000", "40.0000000", "45.0000000", "50.0000000", "180.0000000", "0", "0",
+                        "30.0000000", "5.0000000", "2000.0000000"})
+    lines.push_back(v);
+  JointHandBoltsAndForces(lines);
+  return lines;
+}
+
+// Flush: the plate 25 mm past the tension flange, rows 50 mm below it and
+// 80 mm apart, 148.6 mm on to the compression flange; shear area 3500 mm2.
+inline std::vector<std::string> JointHandFlushLines() {
+  std::vector<std::string> lines = JointHandMembersAndHead();
+  for (const char* v : {"25.0000000", "n", "2", "235.0000000", "360.0000000", "15.0000000", "0", "0",
+                        "325.0000000", "150.0000000", "50.0000000", "80.0000000", "148.6000000", "0", "0",
+                        "30.0000000", "5.0000000", "3500.0000000"})
+    lines.push_back(v);
+  JointHandBoltsAndForces(lines);
+  return lines;
+}
+
+// The extended joint with column stiffeners at both beam flanges.
+inline std::vector<std::string> JointHandStiffenedLines() {
+  std::vector<std::string> lines = JointHandExtendedLines();
+  lines[2] = "a";
   return lines;
 }

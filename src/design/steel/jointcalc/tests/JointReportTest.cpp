@@ -1,13 +1,19 @@
 // The detail text: its lines cut (never rounded) to the shown decimals, the
 // tab stops of the result box, the force lines of the member ends and the
-// lines a splice leaves out.
+// lines a splice leaves out; and the whole text of two joints worked by hand
+// as golden files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/tests/JointInputLines.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -125,6 +131,30 @@ TEST_F(JointReportTest, ASpliceLeavesOutTheColumnLines) {
   EXPECT_FALSE(Has(r, "  k1 column web panel in shear:"));
   EXPECT_TRUE(Has(r, "  k4 plate in bending (1):"));
   EXPECT_TRUE(Has(r, Pad("  -------- Beam --------", 39) + " -------- Beam --------"));
+}
+
+// The ".OUT" file of the two joints of JointHandCalcTest.cpp, byte for
+// byte: wording from the language table, values cut, CR LF line ends.
+// KORVAN_WRITE_GOLDEN=1 writes the files anew.
+TEST_F(JointReportTest, TheDetailTextOfTwoJointsAsGoldenFiles) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } joints[] = {{"joint_hand_extended", JointHandExtendedLines()}, {"joint_hand_flush", JointHandFlushLines()}};
+  for (const auto& j : joints) {
+    SCOPED_TRACE(j.name);
+    ScratchFolder dir;
+    const std::string input = dir.File(std::string(j.name) + ".JIN");
+    dir.Write(std::string(j.name) + ".JIN", JointInputText(j.lines));
+    TJointCalc c;
+    ASSERT_EQ(c.Execute(input, true, nullptr, nullptr, 0), jrOk);
+    const std::string text = dir.Read(std::string(j.name) + ".OUT");
+    const std::string golden = std::string(KORVAN_TEST_DATA) + "/" + j.name + ".out";
+    if (std::getenv("KORVAN_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in.good()) << golden;
+    EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
 }
 
 }  // namespace

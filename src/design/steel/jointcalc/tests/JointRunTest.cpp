@@ -260,6 +260,9 @@ TEST(JointRun, TheProgramExitsWithTheRefusalAndWritesNothing) {
   std::vector<std::string> lines = JointWeldedExtendedLines();
   lines[35] = "12";  // twelve bolt rows: more than the tables hold
   dir.Write("J1.JIN", JointInputText(lines));
+  // Outputs of an earlier run beside the input are not taken for this one's.
+  dir.Write("J1.out", "old");
+  dir.Write("J1.msf", "old");
   struct {
     std::vector<std::string> argv;
     int exit;

@@ -144,6 +144,15 @@ TEST_F(JointFormatTest, FieldsTakeTheirArgumentsInOrder) {
       {"a%MF[4 b %d", {int32_t(9)}, "a b 9"},
       // An integer argument of a quantity field is taken as a real.
       {"%MF[11]", {int32_t(45)}, "45\u00B0"},
+      // Real fields as printf writes them: the exact binary value rounded
+      // (1.0005 lies below its half, 0.25 and 0.375 are ties that go to the
+      // even digit), the sign of -0 kept, a number wider than its field whole.
+      {"%6.3f", {1.0005}, " 1.000"},
+      {"%4.1f|%.2f", {0.25, 0.375}, " 0.2|0.38"},
+      {"%9.8f", {-0.0}, "-0.00000000"},
+      {"%3.2f", {-1234.5}, "-1234.50"},
+      // A field with flags goes to the checked formatter as before.
+      {"%-7.2f|", {1.5}, "1.50   |"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TJointCalc::FormatWithUnits(c.format, std::span<const TFormatArg>(c.args)), c.expected)
@@ -156,6 +165,9 @@ TEST_F(JointFormatTest, MalformedFieldsFailInsteadOfReadingPastTheArguments) {
   EXPECT_THROW(TJointCalc::FormatWithUnits("%MF[]", {1.0}), EConvertError);
   EXPECT_THROW(TJointCalc::FormatWithUnits("%d %d", {int32_t(1)}), EConvertError);
   EXPECT_THROW(TJointCalc::FormatWithUnits("%MF[4]", {std::string_view("text")}), EConvertError);
+  // A plain field given an argument of another kind is refused as before.
+  EXPECT_THROW(TJointCalc::FormatWithUnits("%s", {int32_t(12)}), EConvertError);
+  EXPECT_THROW(TJointCalc::FormatWithUnits("%6.2f", {std::string_view("x")}), EConvertError);
   // A user's text holding "%" is an argument and stays as it is.
   EXPECT_EQ(TJointCalc::FormatWithUnits("%s", {std::string_view("50%")}), "50%");
 }
