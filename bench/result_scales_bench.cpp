@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -248,8 +249,15 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     };
     for (int64_t k = 0; k < before; ++k)
       if (!rebuild()) state.SkipWithError("the rebuild failed");
-    for (auto _ : state)
+    // The first timed rebuild alone: with no rebuild before, the one that
+    // makes every copy.
+    double first = -1;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
       if (!rebuild()) state.SkipWithError("the rebuild failed");
+      if (first < 0) first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["first_ms"] = 1e3 * first;
     state.SetItemsProcessed(state.iterations() * surfaces * results);
     // What the rebuild left: the smoothed forces of every result.
     state.counters["smoothed_results"] =
